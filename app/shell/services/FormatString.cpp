@@ -1,0 +1,199 @@
+#include "FormatString.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <mutex>
+
+namespace {
+
+std::mutex g_handlerLock;
+FormatMismatchHandler g_handler;
+
+void ReportMismatch(const std::string& what)
+{
+    FormatMismatchHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(g_handlerLock);
+        handler = g_handler;
+    }
+    if (handler)
+        handler(what);
+    else
+        std::cerr << "format mismatch: " << what << '\n';
+}
+
+template <typename T>
+std::string FormatOne(const std::string& spec, T value)
+{
+    char small[128];
+    int n = std::snprintf(small, sizeof small, spec.c_str(), value);
+    if (n < 0)
+        return {};
+    if (static_cast<size_t>(n) < sizeof small)
+        return std::string(small, static_cast<size_t>(n));
+    std::string big(static_cast<size_t>(n) + 1, '\0');
+    std::snprintf(big.data(), big.size(), spec.c_str(), value);
+    big.resize(static_cast<size_t>(n));
+    return big;
+}
+
+} // namespace
+
+int64_t FormatArg::asInt() const
+{
+    switch (m_kind) {
+    case Kind::Int:
+        return m_int;
+    case Kind::UInt:
+        return static_cast<int64_t>(m_uint);
+    case Kind::Double:
+        return static_cast<int64_t>(m_double);
+    case Kind::Text:
+        return std::strtoll(m_text.c_str(), nullptr, 10);
+    }
+    return 0;
+}
+
+uint64_t FormatArg::asUInt() const
+{
+    return m_kind == Kind::UInt ? m_uint : static_cast<uint64_t>(asInt());
+}
+
+double FormatArg::asDouble() const
+{
+    switch (m_kind) {
+    case Kind::Int:
+        return static_cast<double>(m_int);
+    case Kind::UInt:
+        return static_cast<double>(m_uint);
+    case Kind::Double:
+        return m_double;
+    case Kind::Text:
+        return std::strtod(m_text.c_str(), nullptr);
+    }
+    return 0;
+}
+
+std::string FormatArg::asText() const
+{
+    switch (m_kind) {
+    case Kind::Int:
+        return std::to_string(m_int);
+    case Kind::UInt:
+        return std::to_string(m_uint);
+    case Kind::Double:
+        return FormatOne("%g", m_double);
+    case Kind::Text:
+        return m_text;
+    }
+    return {};
+}
+
+FormatMismatchHandler SetFormatMismatchHandler(FormatMismatchHandler handler)
+{
+    std::lock_guard<std::mutex> lock(g_handlerLock);
+    FormatMismatchHandler old = std::move(g_handler);
+    g_handler = std::move(handler);
+    return old;
+}
+
+std::string FormatStringArgs(std::string_view format, const std::vector<FormatArg>& args)
+{
+    std::string out;
+    size_t next = 0;
+    size_t i = 0;
+    while (i < format.size()) {
+        char c = format[i];
+        if (c != '%') {
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        if (i + 1 < format.size() && format[i + 1] == '%') {
+            out.push_back('%');
+            i += 2;
+            continue;
+        }
+        // %[flags][width][.precision][length]conversion; '*' is not used by the program.
+        size_t j = i + 1;
+        std::string spec = "%";
+        while (j < format.size() && std::string_view("-+ #0").find(format[j]) != std::string_view::npos)
+            spec.push_back(format[j++]);
+        while (j < format.size() && format[j] >= '0' && format[j] <= '9')
+            spec.push_back(format[j++]);
+        if (j < format.size() && format[j] == '.') {
+            spec.push_back(format[j++]);
+            while (j < format.size() && format[j] >= '0' && format[j] <= '9')
+                spec.push_back(format[j++]);
+        }
+        while (j < format.size() && std::string_view("hlLqjzt").find(format[j]) != std::string_view::npos)
+            ++j;  // the argument's own kind decides its size
+        if (j >= format.size()) {
+            ReportMismatch("incomplete conversion at the end of \"" + std::string(format) + "\"");
+            out.append(format.substr(i));
+            break;
+        }
+        const char conv = format[j];
+        i = j + 1;
+        if (next >= args.size()) {
+            ReportMismatch("too few arguments for \"" + std::string(format) + "\"");
+            continue;
+        }
+        const FormatArg& arg = args[next++];
+        using Kind = FormatArg::Kind;
+        switch (conv) {
+        case 'd':
+        case 'i':
+            if (arg.kind() != Kind::Int && arg.kind() != Kind::UInt)
+                ReportMismatch(std::string("%") + conv + " given a non-integer");
+            out += FormatOne(spec + "lld", static_cast<long long>(arg.asInt()));
+            break;
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'o':
+            if (arg.kind() != Kind::Int && arg.kind() != Kind::UInt)
+                ReportMismatch(std::string("%") + conv + " given a non-integer");
+            // An unsigned conversion of a 32-bit int shows its 32-bit pattern, as printf does.
+            if (arg.kind() == Kind::Int && arg.asInt() >= INT32_MIN && arg.asInt() < 0)
+                out += FormatOne(spec + "ll" + conv,
+                                 static_cast<unsigned long long>(static_cast<uint32_t>(arg.asInt())));
+            else
+                out += FormatOne(spec + "ll" + conv, static_cast<unsigned long long>(arg.asUInt()));
+            break;
+        case 'c':
+            if (arg.kind() != Kind::Int && arg.kind() != Kind::UInt)
+                ReportMismatch("%c given a non-integer");
+            out.push_back(static_cast<char>(arg.asInt()));
+            break;
+        case 'f':
+        case 'F':
+        case 'e':
+        case 'E':
+        case 'g':
+        case 'G':
+            if (arg.kind() != Kind::Double)
+                ReportMismatch(std::string("%") + conv + " given a non-floating value");
+            out += FormatOne(spec + conv, arg.asDouble());
+            break;
+        case 's':
+            if (arg.kind() != Kind::Text)
+                ReportMismatch("%s given a number");
+            out += FormatOne(spec + "s", arg.asText().c_str());
+            break;
+        default:
+            ReportMismatch(std::string("unknown conversion %") + conv);
+            break;
+        }
+    }
+    if (next < args.size())
+        ReportMismatch("too many arguments for \"" + std::string(format) + "\"");
+    return out;
+}
+
+int StringToInt(std::string_view text)
+{
+    std::string copy(text);
+    return std::atoi(copy.c_str());
+}

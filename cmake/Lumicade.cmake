@@ -1,0 +1,35 @@
+# Helpers shared by the folders of the tree.
+
+# lumicade_library(<target> [QT] [SHARED]): a library made of every source file of the
+# calling folder (not its subfolders), so that adding a file needs no edit here.
+function(lumicade_library target)
+    cmake_parse_arguments(ARG "QT;SHARED" "" "" ${ARGN})
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(ARG_SHARED)
+        add_library(${target} SHARED ${srcs} ${hdrs})
+    else()
+        add_library(${target} STATIC ${srcs} ${hdrs})
+        set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+    endif()
+    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    if(ARG_QT)
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    endif()
+endfunction()
+
+# lumicade_plugin(<Name> <sources...> [LIBS ...]): one PLC driver plug-in, loaded at run
+# time from bin/PLC_DLLs/<Name>.so. Only the exports of the plug-in interface are visible.
+function(lumicade_plugin name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} MODULE ${ARG_SOURCES})
+    set_target_properties(${name} PROPERTIES
+        PREFIX ""
+        OUTPUT_NAME ${name}
+        LIBRARY_OUTPUT_DIRECTORY ${LUMICADE_PLUGIN_DIR}
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON
+        AUTOMOC ON
+        BUILD_RPATH "$ORIGIN/..")
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+endfunction()

@@ -1,0 +1,147 @@
+#include "FileUtil.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::mutex g_baseLock;
+std::string g_testBase;
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+mode_t CurrentUmask()
+{
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes)
+{
+    if (path.empty()) {
+        errno = EINVAL;
+        return false;
+    }
+    std::string temp = path + ".XXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    // Keep the mode of the file being replaced; a new file gets the usual default.
+    struct stat old {};
+    mode_t mode = (::stat(path.c_str(), &old) == 0) ? (old.st_mode & 07777)
+                                                     : (0666 & ~CurrentUmask());
+    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) &&
+              ::fsync(fd) == 0;
+    int saved = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        saved = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        errno = saved;
+    }
+    return ok;
+}
+
+bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    return WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()),
+                                                  bytes.size()));
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    bytes.clear();
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return true;
+}
+
+void SetTempBaseForTests(const std::string& base)
+{
+    std::lock_guard<std::mutex> lock(g_baseLock);
+    g_testBase = base;
+}
+
+std::string PrivateTempFolder()
+{
+    std::string base;
+    {
+        std::lock_guard<std::mutex> lock(g_baseLock);
+        base = g_testBase;
+    }
+    if (base.empty()) {
+        const char* env = std::getenv("TMPDIR");
+        base = (env && *env) ? env : "/tmp";
+    }
+    if (base.back() != '/')
+        base += '/';
+    if (!g_testBase.empty())
+        ::mkdir(base.c_str(), 0700);
+    const uid_t uid = ::getuid();
+    std::string folder = base + "lumicade-" + std::to_string(uid);
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    // The folder must be a real directory of this user that nobody else can enter;
+    // anything else (a planted link, another owner) is refused.
+    struct stat st {};
+    if (::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid)
+        return {};
+    if ((st.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
+        return {};
+    return folder + '/';
+}
+
+std::string CreateUniqueTempFile(const std::string& prefix, const std::string& suffix)
+{
+    const std::string folder = PrivateTempFolder();
+    if (folder.empty())
+        return {};
+    std::string name = folder + prefix + "XXXXXX" + suffix;
+    int fd = ::mkstemps(name.data(), static_cast<int>(suffix.size()));
+    if (fd < 0)
+        return {};
+    ::close(fd);
+    return name;
+}

@@ -1,0 +1,47 @@
+#include "HelpService.h"
+
+#include "MessageBox.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <mutex>
+
+namespace {
+std::mutex g_helpLock;
+std::string g_helpFolder;
+} // namespace
+
+void SetHelpFolder(const std::string& folder)
+{
+    std::lock_guard<std::mutex> lock(g_helpLock);
+    g_helpFolder = folder;
+}
+
+std::string HelpFolder()
+{
+    std::lock_guard<std::mutex> lock(g_helpLock);
+    if (!g_helpFolder.empty())
+        return g_helpFolder;
+    if (QCoreApplication::instance())
+        return (QCoreApplication::applicationDirPath() + "/help").toStdString();
+    return "help";
+}
+
+std::string HelpPageForTopic(unsigned long topicId)
+{
+    const std::string page = HelpFolder() + "/topic-" + std::to_string(topicId) + ".html";
+    return QFileInfo::exists(QString::fromStdString(page)) ? page : std::string();
+}
+
+void ShowHelpTopic(QWidget*, unsigned long topicId)
+{
+    const std::string page = HelpPageForTopic(topicId);
+    if (!page.empty() &&
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page))))
+        return;
+    Prompt("No help is installed for topic " + std::to_string(topicId) + ".",
+           MB_OK | MB_ICONINFORMATION);
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and then starts the editor ("run") or runs every
+# test ("test"). Safe to run again: installed packages and the build are reused.
+set -euo pipefail
+
+mode="${1:-run}"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${LUMICADE_BUILD_DIR:-$root/build}"
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev qt6-5compat-dev
+          zlib1g-dev libgtest-dev libgmock-dev fonts-dejavu-core ccache)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    echo "Installing: ${missing[*]}"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+export CCACHE_BASEDIR="$root"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
+jobs="$(nproc)"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$build" -j "$jobs"
+
+case "$mode" in
+    run)
+        exec "$build/bin/lumicade" "${@:2}"
+        ;;
+    test)
+        cd "$build"
+        QT_QPA_PLATFORM=offscreen ctest --no-tests=error --output-on-failure -j "$jobs"
+        ;;
+    build)
+        ;;
+    *)
+        echo "usage: $0 [run|test|build]" >&2
+        exit 2
+        ;;
+esac

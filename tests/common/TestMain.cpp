@@ -1,0 +1,36 @@
+// Test main of every test executable: offscreen Qt, no real message box, and a format
+// mismatch in any message fails the running test.
+#include "FileUtil.h"
+#include "FormatString.h"
+#include "MessageBox.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    // Test discovery runs without the test's environment; a QApplication without a display
+    // would abort.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Lumicade");
+
+    // A message box that no test scripted must not wait for a user: answer its default.
+    SetPrompter([](const PromptRequest& r) { return DefaultButtonFor(r.type); });
+    SetFormatMismatchHandler([](const std::string& what) { ADD_FAILURE() << "format mismatch: " << what; });
+
+    // Each test process gets a temporary folder of its own.
+    char base[] = "/tmp/lumicade-test-XXXXXX";
+    if (mkdtemp(base))
+        SetTempBaseForTests(base);
+
+    ::testing::InitGoogleTest(&argc, argv);
+    int rc = RUN_ALL_TESTS();
+    std::error_code ec;
+    std::filesystem::remove_all(base, ec);
+    return rc;
+}

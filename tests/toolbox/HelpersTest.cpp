@@ -1,0 +1,126 @@
+#include "Codepage.h"
+#include "FileUtil.h"
+#include "ScriptedPrompter.h"
+#include "Toolbox.h"
+#include "ToolboxCombo.h"
+
+#include <QComboBox>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(Codepage, RoundTripsEveryDefinedHighByte)
+{
+    const std::string undefined = "\x81\x8D\x8F\x90\x9D";
+    std::string bytes;
+    for (int b = 0x80; b <= 0xFF; ++b)
+        if (undefined.find(static_cast<char>(b)) == std::string::npos)
+            bytes.push_back(static_cast<char>(b));
+    const QString text = ToQString(bytes);
+    EXPECT_EQ(text.at(0), QChar(0x20AC));  // 0x80 is the euro sign
+    EXPECT_EQ(FromQString(text), bytes);
+}
+
+TEST(Codepage, CharacterOutsideCodePageBecomesQuestionMark)
+{
+    EXPECT_EQ(FromQString(QString::fromUtf8("a\xe4\xb8\x80" "b")), "a?b");
+}
+
+TEST(AtomicWrite, ReplacesContentAndKeepsNoTemporaryFile)
+{
+    const std::string folder = PrivateTempFolder() + "atomic1";
+    fs::create_directories(folder);
+    const std::string path = folder + "/file.bin";
+    ASSERT_TRUE(WriteFileAtomic(path, std::string("first")));
+    ASSERT_TRUE(WriteFileAtomic(path, std::string("second")));
+    std::string back;
+    ASSERT_TRUE(ReadWholeFile(path, back));
+    EXPECT_EQ(back, "second");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST(AtomicWrite, FailedWriteLeavesOldContent)
+{
+    const std::string folder = PrivateTempFolder() + "atomic2";
+    fs::create_directories(folder);
+    const std::string path = folder + "/file.bin";
+    ASSERT_TRUE(WriteFileAtomic(path, std::string("old content")));
+
+    // A file-size limit makes the write fail part-way, whoever runs the test.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const bool ok = WriteFileAtomic(path, std::string(4096, 'x'));
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_FALSE(ok);
+    std::string back;
+    ASSERT_TRUE(ReadWholeFile(path, back));
+    EXPECT_EQ(back, "old content");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+}
+
+TEST(AtomicWrite, MissingFolderFails)
+{
+    EXPECT_FALSE(WriteFileAtomic(PrivateTempFolder() + "no/such/folder/x", std::string("x")));
+}
+
+TEST(TempFolder, PrivateAndUniqueFiles)
+{
+    const std::string folder = PrivateTempFolder();
+    ASSERT_FALSE(folder.empty());
+    struct stat st {};
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    const std::string a = CreateUniqueTempFile("VST");
+    const std::string b = CreateUniqueTempFile("VST");
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a.rfind(folder + "VST", 0), 0u);
+    EXPECT_TRUE(fs::exists(a));
+}
+
+TEST(TempFolder, PlantedLinkIsRefused)
+{
+    const std::string base = PrivateTempFolder() + "planted";
+    fs::create_directories(base);
+    fs::create_directory_symlink("/", base + "/lumicade-" + std::to_string(getuid()));
+    SetTempBaseForTests(base);
+    EXPECT_EQ(PrivateTempFolder(), "");
+    EXPECT_EQ(CreateUniqueTempFile("x"), "");
+    SetTempBaseForTests(fs::path(base).parent_path().parent_path().string());
+}
+
+TEST(ToolboxMessages, GoThroughThePrompter)
+{
+    ScriptedPrompter prompter;
+    prompter.Answer(IDYES);
+    EXPECT_EQ(CToolbox().QxAfxMessageBox("Plug-in says", MB_YESNO | MB_ICONQUESTION, 0), IDYES);
+    CToolbox().DisplayDLLErrorStrings(3);
+    CToolbox().DisplayDLLErrorStrings(9);  // unknown code: nothing shown
+    ASSERT_EQ(prompter.Count(), 2u);
+    EXPECT_EQ(prompter.Prompts()[0].text, "Plug-in says");
+    EXPECT_EQ(prompter.Prompts()[1].type & MB_ICONMASK, unsigned(MB_ICONSTOP));
+}
+
+TEST(ToolboxCombo, FillsSelectsAndReadsBack)
+{
+    QComboBox box;
+    InsertAndSelectBaudrateinCombo(box, BAUD_19200);
+    RemoveUnwantedBaudRates(CToolbox(), box);
+    EXPECT_EQ(box.count(), 6);
+    EXPECT_EQ(box.currentText(), "19200");
+    EXPECT_EQ(GetBaudrateFromCombo(box), BAUD_19200);
+}
+
+} // namespace
