@@ -1,0 +1,1 @@
+lumicade_test(model LIBS lumicade_model)

@@ -1,0 +1,1 @@
+lumicade_test(shell LIBS lumicade_shell)

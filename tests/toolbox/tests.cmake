@@ -1,0 +1,1 @@
+lumicade_test(toolbox LIBS toolbox)
