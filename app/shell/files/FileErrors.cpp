@@ -1,0 +1,17 @@
+#include "FileErrors.h"
+
+#include "Messages.h"
+#include "ShellStrings.h"
+
+#include <cstring>
+
+void ReportFileError(const std::string& path, int error)
+{
+    ErrorMessageBox(IDS_FILE_ACCESS_ERROR, MB_OK | MB_ICONERROR, path,
+                    std::string(std::strerror(error)));
+}
+
+void ReportFileTooShort(const std::string& path)
+{
+    ErrorMessageBox(IDS_FILE_TOO_SHORT, MB_OK | MB_ICONERROR, path);
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+// The message for an operating-system error on a file: its path and the system's reason
+// (error icon, through the prompter).
+void ReportFileError(const std::string& path, int error);
+
+// The message for a file that ends before the record it should hold.
+void ReportFileTooShort(const std::string& path);

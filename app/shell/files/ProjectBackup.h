@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// Keeps the separate files of a project in the backup archive "~" + work name without its
+// extension + ".001" in the temporary folder: the attributes file, then ".mtd", ".mmd",
+// ".mad", ".atr", ".mpo", ".ats" and ".grp" (missing ones skipped). A file that exists but
+// cannot be read, or an archive that cannot be written, is reported with a message and gives
+// false (a failed archive is removed); the caller must then keep the separate files.
+bool BackupProjectToZip(const std::string& projectPath, const std::string& workName);
+
+// The archive path BackupProjectToZip writes for a work file name.
+std::string BackupArchivePath(const std::string& workName);

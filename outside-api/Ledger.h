@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+
+// The single-file project library: packs the files of one project into one file and unpacks
+// them again. The project's files are named from the project path by replacing its
+// extension; the format of the single file is described in docs/single-file-project.md.
+class CLedger {
+public:
+    // Remembers the kind of the calling program (4 for the editor); it is recorded in every
+    // single file written afterwards.
+    static void SetProgramLoader(int kind);
+
+    // Packs the project named by projectPath (its attributes file) into singleFilePath,
+    // through a temporary file renamed into place. False, with a message and the old single
+    // file untouched, when the attributes file is missing or a file cannot be read or written;
+    // false without a message for an empty path or a single-file path that names a file of
+    // the project.
+    static bool CreateSingleFormatFile(std::string projectPath, std::string singleFilePath);
+
+    // Unpacks singleFilePath into the files named from projectPath. Every entry is checked
+    // (sizes, CRC-32) before anything is written; each file is written atomically. False,
+    // with a message and nothing left behind, for a damaged or unreadable single file or a
+    // failed write; false without a message for an empty path or a project path whose files
+    // include the single file.
+    static bool CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
+                                                       std::string projectPath);
+
+    // Deletes the files named from projectPath (attributes file, project files and the
+    // working copies of the PLC attributes). A file at projectPath that is itself a single
+    // file is never deleted.
+    static void RemoveSingleFileFornmatTempFiles(std::string projectPath);
+};

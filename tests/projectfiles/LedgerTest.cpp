@@ -1,0 +1,187 @@
+#include "Ledger.h"
+#include "ScriptedPrompter.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+// Every file a packed project can hold, after the attributes file.
+const char* const kOptional[] = {".mtd", ".mad", ".mmd", ".grp", ".mpo", ".atr", ".ats"};
+
+std::vector<std::string> FilesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class LedgerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_source = FreshFolder("ledger-source");
+        m_packs = FreshFolder("ledger-packs");
+        m_work = FreshFolder("ledger-work");
+    }
+    // A project "Plant.grq" with the given optional files; each file's bytes name it and
+    // include zero bytes and high bytes.
+    void MakeProject(unsigned subset)
+    {
+        WriteBytes(m_source + "Plant.grq", std::string("attributes\0\xFF", 12));
+        for (size_t i = 0; i < std::size(kOptional); ++i)
+            if (subset & (1u << i))
+                WriteBytes(m_source + "Plant" + kOptional[i],
+                           std::string(kOptional[i]) + std::string(i * 37, char(0x80 + i)));
+    }
+    std::string m_source, m_packs, m_work;
+};
+
+} // namespace
+
+TEST_F(LedgerTest, EverySubsetOfFilesRoundTripsByteForByte)
+{
+    ScriptedPrompter prompter;
+    for (unsigned subset = 0; subset < (1u << std::size(kOptional)); ++subset) {
+        SetUp();
+        MakeProject(subset);
+        ASSERT_TRUE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"))
+            << subset;
+        ASSERT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(m_packs + "Plant.lcm",
+                                                                    m_work + "Plant093015.lcm"))
+            << subset;
+        EXPECT_EQ(ReadBytes(m_work + "Plant093015.lcm"), ReadBytes(m_source + "Plant.grq"));
+        for (size_t i = 0; i < std::size(kOptional); ++i) {
+            const std::string out = m_work + "Plant093015" + kOptional[i];
+            if (subset & (1u << i))
+                EXPECT_EQ(ReadBytes(out), ReadBytes(m_source + "Plant" + kOptional[i]))
+                    << subset << kOptional[i];
+            else
+                EXPECT_FALSE(Exists(out)) << subset << kOptional[i];
+        }
+    }
+    EXPECT_EQ(prompter.Count(), 0u);
+}
+
+TEST_F(LedgerTest, RepackingReplacesTheSingleFile)
+{
+    MakeProject(0x7F);
+    ASSERT_TRUE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+    std::filesystem::remove(m_source + "Plant.ats");
+    WriteBytes(m_source + "Plant.mad", "changed messages");
+    ASSERT_TRUE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+    EXPECT_EQ(FilesIn(m_packs), std::vector<std::string>{"Plant.lcm"}) << "no temporary left";
+    ASSERT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(m_packs + "Plant.lcm",
+                                                                m_work + "W.lcm"));
+    EXPECT_EQ(ReadBytes(m_work + "W.mad"), "changed messages");
+    EXPECT_FALSE(Exists(m_work + "W.ats"));
+}
+
+TEST_F(LedgerTest, DamagedPackWritesNothing)
+{
+    MakeProject(0x7F);
+    ASSERT_TRUE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+    const std::string good = ReadBytes(m_packs + "Plant.lcm");
+    const size_t lastByte = good.size() - 1;
+
+    struct Damage {
+        const char* what;
+        std::string bytes;
+    };
+    auto patched = [&](size_t at, char value) {
+        std::string b = good;
+        b[at] = value;
+        return b;
+    };
+    const Damage cases[] = {
+        {"empty file", ""},
+        {"header only", good.substr(0, 16)},
+        {"wrong magic", patched(0, 'X')},
+        {"unknown version", patched(8, 2)},
+        {"no entries", patched(12, 0)},
+        {"more entries than roles", patched(12, 9)},
+        {"unknown role", patched(16, 7)},
+        {"duplicate role", patched(16 + 12 + 12, char(0xFF))},  // second entry as attributes
+        {"size past the end", patched(16 + 7, 0x40)},
+        {"flipped data byte (CRC)", patched(lastByte, char(good[lastByte] ^ 1))},
+        {"cut short", good.substr(0, good.size() - 1)},
+        {"trailing bytes", good + "x"},
+    };
+    for (const Damage& c : cases) {
+        WriteBytes(m_packs + "Bad.lcm", c.bytes);
+        ScriptedPrompter prompter;
+        EXPECT_FALSE(CLedger::CreateProjectFilesFromSingleFileFormat(m_packs + "Bad.lcm",
+                                                                     m_work + "W.lcm"))
+            << c.what;
+        EXPECT_TRUE(FilesIn(m_work).empty()) << c.what;
+        ASSERT_EQ(prompter.Count(), 1u) << c.what;
+        EXPECT_EQ(prompter.Last().text,
+                  "The project file \"" + m_packs + "Bad.lcm\" is damaged and cannot be opened.");
+    }
+}
+
+TEST_F(LedgerTest, EmptyOrClashingPathsAreRefused)
+{
+    MakeProject(0x7F);
+    ASSERT_TRUE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+    const std::string pack = ReadBytes(m_packs + "Plant.lcm");
+    const std::string grq = ReadBytes(m_source + "Plant.grq");
+    ScriptedPrompter prompter;
+
+    EXPECT_FALSE(CLedger::CreateSingleFormatFile("", m_packs + "X.lcm"));
+    EXPECT_FALSE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", ""));
+    EXPECT_FALSE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_source + "Plant.grq"));
+    EXPECT_FALSE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_source + "Plant.mtd"))
+        << "the pack would overwrite a file it reads";
+    EXPECT_FALSE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq",
+                                                 m_source + "../ledger-source/Plant.grq"));
+    EXPECT_FALSE(CLedger::CreateProjectFilesFromSingleFileFormat("", m_work + "W.lcm"));
+    EXPECT_FALSE(CLedger::CreateProjectFilesFromSingleFileFormat(m_packs + "Plant.lcm", ""));
+    EXPECT_FALSE(CLedger::CreateProjectFilesFromSingleFileFormat(m_packs + "Plant.lcm",
+                                                                 m_packs + "Plant.lcm"));
+    EXPECT_EQ(ReadBytes(m_packs + "Plant.lcm"), pack);
+    EXPECT_EQ(ReadBytes(m_source + "Plant.grq"), grq);
+    EXPECT_TRUE(FilesIn(m_work).empty());
+    EXPECT_EQ(FilesIn(m_packs), std::vector<std::string>{"Plant.lcm"});
+}
+
+TEST_F(LedgerTest, PackingFailuresAreReportedAndKeepTheOldPack)
+{
+    MakeProject(0x01);
+    ASSERT_TRUE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+    const std::string pack = ReadBytes(m_packs + "Plant.lcm");
+
+    ScriptedPrompter prompter;
+    std::filesystem::remove(m_source + "Plant.grq");
+    EXPECT_FALSE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"))
+        << "no attributes file";
+    MakeProject(0x01);
+    std::filesystem::create_directory(m_source + "Plant.mad");  // exists, cannot be read
+    EXPECT_FALSE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+    EXPECT_FALSE(
+        CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "no/such/Plant.lcm"));
+    EXPECT_EQ(prompter.Count(), 3u);
+    EXPECT_EQ(ReadBytes(m_packs + "Plant.lcm"), pack);
+}
+
+TEST_F(LedgerTest, RemoveDeletesTheProjectFilesOnly)
+{
+    MakeProject(0x7F);
+    WriteBytes(m_source + "Plant.$tr", "working copy");
+    WriteBytes(m_source + "Plant.$ts", "working copy");
+    WriteBytes(m_source + "Plant.txt", "not ours");
+    WriteBytes(m_source + "Other.mtd", "another project");
+    CLedger::RemoveSingleFileFornmatTempFiles(m_source + "Plant.grq");
+    EXPECT_EQ(FilesIn(m_source), (std::vector<std::string>{"Other.mtd", "Plant.txt"}));
+
+    // A single file named by the project path is the user's project, not a working file.
+    MakeProject(0x01);
+    ASSERT_TRUE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+    WriteBytes(m_packs + "Plant.mtd", "stray");
+    CLedger::RemoveSingleFileFornmatTempFiles(m_packs + "Plant.lcm");
+    EXPECT_EQ(FilesIn(m_packs), std::vector<std::string>{"Plant.lcm"});
+}

@@ -1,0 +1,1 @@
+lumicade_test(projectfiles LIBS lumicade_projectfiles lumicade_zip ledger ZLIB::ZLIB)
