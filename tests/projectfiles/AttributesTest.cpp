@@ -1,6 +1,8 @@
 #include "AppGlobals.h"
 #include "ProjectAttributes.h"
 #include "ScriptedPrompter.h"
+#include "TagDialogUtilities.h"
+#include "TagList.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -278,27 +280,45 @@ TEST(ProjectAttributes, FileOperations)
     EXPECT_FALSE(fresh.ReadFile(dir + "Nothing.grq"));
 }
 
-TEST(ProjectAttributes, TagUsesInRecordOrderWithAddressTypes)
+TEST(ProjectAttributes, TagUsesCountEveryNamedTagOnce)
 {
     DeviceTypeScope device(14);
-    std::vector<std::pair<unsigned, unsigned>> calls;
-    SetAttributeTagUseCounter([&](unsigned* index, unsigned type) {
-        calls.emplace_back(*index, type);
-    });
+    ResetTagServiceGlobals();
+    for (uint32_t index : {11u, 12u, 0x0102u, 29000u}) {
+        auto tag = std::make_unique<CTagList>();
+        tag->index = index;
+        tag->name = "T" + std::to_string(index);
+        tag->kind = TAG_KIND_INTERNAL;
+        g_TagDatabase.push_back(std::move(tag));
+    }
     CProjectAttributes a = Custom();
+    a.m_wDayTag = 0;
+    a.m_wHourTag = 0;
+    a.m_wMinuteTag = 0;
+    a.m_wSecondsTag = 0;
+    a.m_wMonthTag = 12;
+    a.m_wPlc1ErrorCodeTag = 0;
+    a.m_wPlc1ErrorFlagsTag = 0;
+    a.m_wPlc2ErrorCodeTag = 0;
+    a.m_wPlc2ErrorFlagsTag = 0;
+    a.m_wWatchDogTag = 0;
+    a.m_wIncrementClockTag = 0;
+    a.m_wDecrementClockTag = 0x0777;  // names no tag
+    a.m_wClearAlarmHistoryTag = 29000;
+    ScriptedPrompter prompter;
     a.AddTagUses();
-    const std::vector<std::pair<unsigned, unsigned>> internal = {
-        {11, 39},     {12, 40},     {13, 41},     {14, 42},     {15, 43},
-        {16, 44},     {0x0102, 70}, {0x0304, 31}, {0x0203, 30}, {0x0506, 31},
-        {0x0405, 30}, {0x0607, 71}, {0x1234, 65}, {0x2345, 64}, {30000, 62},
-    };
-    EXPECT_EQ(calls, internal);
 
-    calls.clear();
-    a.m_byClockSource = 1;
-    a.AddTagUses();
-    ASSERT_EQ(calls.size(), 15u);
-    for (unsigned i = 0; i < 6; ++i)
-        EXPECT_EQ(calls[i].second, 46 + i) << "external clock tags";
-    SetAttributeTagUseCounter(nullptr);
+    CTagDialogUtilities tags;
+    EXPECT_EQ(tags.FindTagByIndex(11, false)->useCount, 1u);  // year
+    EXPECT_EQ(tags.FindTagByIndex(12, false)->useCount, 1u);  // month
+    EXPECT_EQ(tags.FindTagByIndex(0x0102, false)->useCount, 1u);  // low battery
+    EXPECT_EQ(tags.FindTagByIndex(29000, false)->useCount, 1u);  // clear alarm history
+    // An index without a tag gets an internal tag of its own, with the T09 notice.
+    ASSERT_EQ(prompter.Count(), 1u);
+    EXPECT_EQ(prompter.Last().text, "Error T09: Tag index not found. \nCreating  tag with default "
+                                    "name and making it as internal.");
+    ASSERT_NE(tags.FindTagByIndex(0x0777, false), nullptr);
+    EXPECT_EQ(tags.FindTagByIndex(0x0777, false)->kind, TAG_KIND_INTERNAL);
+    EXPECT_EQ(a.m_wDecrementClockTag, 0x0777);
+    ResetTagServiceGlobals();
 }

@@ -1,5 +1,7 @@
 #include "ProjectAttributes.h"
 
+#include "TagDialogUtilities.h"
+
 #include "AppServices.h"
 #include "FileErrors.h"
 #include "FileUtil.h"
@@ -8,7 +10,6 @@
 
 namespace {
 
-AttributeTagUseCounter g_tagUseCounter;
 
 // Bytes of fields a record must hold: up to byte 61, or 63 in version 2.
 constexpr size_t kFieldBytes = 62;
@@ -49,11 +50,6 @@ RecordState CheckRecord(const std::string& bytes)
 }
 
 } // namespace
-
-void SetAttributeTagUseCounter(AttributeTagUseCounter counter)
-{
-    g_tagUseCounter = std::move(counter);
-}
 
 CProjectAttributes::CProjectAttributes() { SetDefaults(); }
 
@@ -292,8 +288,6 @@ bool CProjectAttributes::CheckFile(const std::string& path)
 
 void CProjectAttributes::AddTagUses()
 {
-    if (!g_tagUseCounter)
-        return;
     const bool external = m_byClockSource != 0;
     struct Slot {
         uint16_t* field;
@@ -317,8 +311,8 @@ void CProjectAttributes::AddTagUses()
         {&m_wClearAlarmHistoryTag, 62},
     };
     for (const Slot& slot : slots) {
-        unsigned index = *slot.field;
-        g_tagUseCounter(&index, slot.addressType);
+        uint32_t index = *slot.field;
+        CTagDialogUtilities().AddTagUseForObject(&index, slot.addressType, false, false);
         *slot.field = static_cast<uint16_t>(index);
     }
 }

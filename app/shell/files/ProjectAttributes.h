@@ -1,14 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
-
-// Counts one use of tag *index for an object slot of `addressType` in the project's tag
-// database (not a working copy, no tag is created for index 0). The tag services install
-// it; without one, AddTagUses counts nothing.
-using AttributeTagUseCounter = std::function<void(unsigned* index, unsigned addressType)>;
-void SetAttributeTagUseCounter(AttributeTagUseCounter counter);
 
 // The project-wide settings of one project. Its byte image, the project attributes record
 // (64 bytes, 66 on the newer models), is the whole content of the project's attributes file

@@ -1,25 +1,22 @@
 #include "ProjectOptions.h"
 
-// Until the tag services provide g_DefaultTagDataType and g_bTagNameAsAddress, the two
-// options are kept here; these four accessors are the one place that reaches them.
-namespace {
-uint32_t g_defaultTagDataType = 5; // UNSIGNED_INT_16
-uint8_t g_tagNameAsAddress = 0;
-} // namespace
+#include "TagDialogUtilities.h"
+#include "TagRules.h"
 
+// The options file carries these two tag options; the tag services own the globals.
 uint32_t GetDefaultTagDataTypeOption()
 {
-    return g_defaultTagDataType;
+    return g_DefaultTagDataType;
 }
 void SetDefaultTagDataTypeOption(uint32_t type)
 {
-    g_defaultTagDataType = type;
+    g_DefaultTagDataType = type;
 }
 uint8_t GetTagNameAsAddressOption()
 {
-    return g_tagNameAsAddress;
+    return g_bTagNameAsAddress ? 1 : 0;
 }
 void SetTagNameAsAddressOption(uint8_t flag)
 {
-    g_tagNameAsAddress = flag;
+    g_bTagNameAsAddress = flag != 0;
 }
