@@ -3,6 +3,7 @@
 #include "ExpressionCompile.h"
 #include "Messages.h"
 #include "ModelStrings.h"
+#include "TagDialogUtilities.h"
 
 #include <vector>
 
@@ -179,4 +180,12 @@ int CheckExpressionTokens(const CTokenList& tokens, int ownerNameLength,
         return EXPR_CHECK_TOO_LONG;
     const size_t bytes = 2 * words + (ownerNameLength < 0 ? 5 : size_t(ownerNameLength) + 6);
     return bytes > kMaxExpressionRecordBytes ? EXPR_CHECK_TOO_LONG : EXPR_CHECK_OK;
+}
+
+int CExpressionChecker::CheckExpression(const CTokenList& tokens)
+{
+    CTagDialogUtilities tags;
+    const CTagList* owner = tags.FindTagByIndex(ownerTagIndex, false);
+    return CheckExpressionTokens(tokens, owner ? int(owner->name.size()) : -1,
+                                 &previousWasOperator);
 }

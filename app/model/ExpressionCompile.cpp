@@ -1,8 +1,10 @@
 #include "ExpressionCompile.h"
 
+#include "ByteFile.h"
 #include "ExpressionConstants.h"
 #include "Messages.h"
 #include "ModelStrings.h"
+#include "TagTypes.h"
 
 #include <algorithm>
 
@@ -243,9 +245,11 @@ COpratOprand MakeToken(int code, const uint16_t* operands)
         const char* prefix;
     };
     static constexpr ConstantForm kForms[] = {
-        {2, EXPR_FORMAT_SIGNED, ""},   {5, EXPR_FORMAT_UNSIGNED, ""}, {5, EXPR_FORMAT_HEX, "$"},
-        {5, EXPR_FORMAT_OCTAL, "#"},   {3, EXPR_FORMAT_SIGNED, ""},   {6, EXPR_FORMAT_UNSIGNED, ""},
-        {6, EXPR_FORMAT_HEX, "$"},     {6, EXPR_FORMAT_OCTAL, "#"},   {10, EXPR_FORMAT_FLOAT, ""},
+        {SIGNED_INT_16, EXPR_FORMAT_SIGNED, ""},     {UNSIGNED_INT_16, EXPR_FORMAT_UNSIGNED, ""},
+        {UNSIGNED_INT_16, EXPR_FORMAT_HEX, "$"},     {UNSIGNED_INT_16, EXPR_FORMAT_OCTAL, "#"},
+        {SIGNED_INT_32, EXPR_FORMAT_SIGNED, ""},     {UNSIGNED_INT_32, EXPR_FORMAT_UNSIGNED, ""},
+        {UNSIGNED_INT_32, EXPR_FORMAT_HEX, "$"},     {UNSIGNED_INT_32, EXPR_FORMAT_OCTAL, "#"},
+        {FLOATING_PT_32, EXPR_FORMAT_FLOAT, ""},
     };
     COpratOprand token(code);
     if (code == TOK_TAG) {
@@ -329,11 +333,11 @@ bool SwapToMarqueeOrder(const ExpressionWords& postfix, std::vector<uint8_t>& by
     return false;
 }
 
-bool ReadMarqueeExpressionWords(const ByteSource& source, ExpressionWords& out)
+bool ReadMarqueeExpressionWords(CByteFile& file, ExpressionWords& out)
 {
-    auto readWord = [&source](uint16_t* word) {
+    auto readWord = [&file](uint16_t* word) {
         uint8_t b[2];
-        if (!source(b, 2))
+        if (file.Read(b, 2) != 2)
             return false;
         *word = uint16_t(b[0] << 8 | b[1]);
         return true;
@@ -383,12 +387,12 @@ bool WordsToTokens(CTokenList& tokens, const ExpressionWords& words)
     return true;
 }
 
-bool ReadExpressionTokens(const ByteSource& source, CTokenList& tokens)
+bool ReadExpressionTokens(CByteFile& file, CTokenList& tokens)
 {
     DeleteTokenList(tokens);
-    auto readWord = [&source](uint16_t* word) {
+    auto readWord = [&file](uint16_t* word) {
         uint8_t b[2];
-        if (!source(b, 2))
+        if (file.Read(b, 2) != 2)
             return false;
         *word = uint16_t(b[0] | b[1] << 8);
         return true;

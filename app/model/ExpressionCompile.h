@@ -2,9 +2,10 @@
 
 #include "OpratOprand.h"
 
+class CByteFile;
+
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 // The word forms of an expression: infix words (the tag database file, low byte first) and
@@ -16,9 +17,6 @@ inline constexpr size_t kExpressionWordLimit = 300;
 inline constexpr size_t kOperatorStackLimit = 40;
 
 using ExpressionWords = std::vector<uint16_t>;
-
-// Reads exactly `count` bytes into `buffer`; false on a short read.
-using ByteSource = std::function<bool(uint8_t* buffer, size_t count)>;
 
 // Appends the infix words of every token (no TOK_END; one word of the bound stays free for
 // it). A code 0 or above 40 shows "Error E03"
@@ -45,7 +43,7 @@ bool SwapToMarqueeOrder(const ExpressionWords& postfix, std::vector<uint8_t>& by
 // Reads one expression in marquee order and appends its postfix words in native order,
 // TOK_END included. "Error E03" on a code above 40, "Expression is too long" beyond the word
 // bound; a short read returns false without a message (the caller reports the damaged file).
-bool ReadMarqueeExpressionWords(const ByteSource& source, ExpressionWords& out);
+bool ReadMarqueeExpressionWords(CByteFile& file, ExpressionWords& out);
 
 // Tokens from infix words, up to TOK_END or the end of `words` (names are filled later by
 // the name refresh). "Error E03" and false on a code above 40 or a token cut off.
@@ -54,7 +52,7 @@ bool WordsToTokens(CTokenList& tokens, const ExpressionWords& words);
 // Tokens from the infix words of a tag database record (each word low byte first), up to
 // TOK_END. False without a message on a code above 40, a short read or more than
 // kExpressionWordLimit words; the tokens read so far stay.
-bool ReadExpressionTokens(const ByteSource& source, CTokenList& tokens);
+bool ReadExpressionTokens(CByteFile& file, CTokenList& tokens);
 
 // Removes a leading destination prefix (TOK_TAG, TOK_ASSIGN) and returns its tag index;
 // 0 and the list unchanged when there is none.

@@ -3,16 +3,17 @@
 #include "ExpressionConstants.h"
 #include "Messages.h"
 #include "ModelStrings.h"
+#include "TagTypes.h"
 
 #include <cstdlib>
 
 namespace {
 
-constexpr int kSigned16 = 2;
-constexpr int kSigned32 = 3;
-constexpr int kUnsigned16 = 5;
-constexpr int kUnsigned32 = 6;
-constexpr int kFloat32 = 10;
+constexpr int kSigned16 = SIGNED_INT_16;
+constexpr int kSigned32 = SIGNED_INT_32;
+constexpr int kUnsigned16 = UNSIGNED_INT_16;
+constexpr int kUnsigned32 = UNSIGNED_INT_32;
+constexpr int kFloat32 = FLOATING_PT_32;
 
 bool IsSpace(char c) { return c == ' ' || c == '\r' || c == '\n'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }

@@ -1,3 +1,4 @@
+#include "ByteFile.h"
 #include "ExpressionCompile.h"
 #include "ExpressionTestSupport.h"
 #include "ScriptedPrompter.h"
@@ -26,15 +27,20 @@ ExpressionWords Infix(const CTokenList& tokens)
     return words;
 }
 
-ByteSource FromBytes(const std::vector<uint8_t>& bytes, size_t& pos)
+// The readers over a file image; *left gets the bytes not read.
+bool ReadMarquee(const std::vector<uint8_t>& bytes, ExpressionWords& words, size_t* left = nullptr)
 {
-    return [&bytes, &pos](uint8_t* buffer, size_t count) {
-        if (bytes.size() - pos < count)
-            return false;
-        std::copy(bytes.begin() + long(pos), bytes.begin() + long(pos + count), buffer);
-        pos += count;
-        return true;
-    };
+    CByteFile in(bytes);
+    const bool ok = ReadMarqueeExpressionWords(in, words);
+    if (left)
+        *left = in.Remaining();
+    return ok;
+}
+
+bool ReadFileTokens(const std::vector<uint8_t>& bytes, CTokenList& tokens)
+{
+    CByteFile in(bytes);
+    return ReadExpressionTokens(in, tokens);
 }
 
 const ExpressionWords kIfInfix = {37, 1, 26, 7, 16, 27, 5, 2, 38, 27, 1, 39, 27, 2, 40, 0};
@@ -110,9 +116,8 @@ TEST(ExpressionWords, WideConstantsSwapHalvesForTheMarquee)
     EXPECT_EQ(code, (std::vector<uint8_t>{0x00, 0x23, 0x3F, 0xC0, 0x00, 0x00, 0, 0}));
 
     // Reading the marquee bytes back gives the native words.
-    size_t pos = 0;
     ExpressionWords words;
-    ASSERT_TRUE(ReadMarqueeExpressionWords(FromBytes(code, pos), words));
+    ASSERT_TRUE(ReadMarquee(code, words));
     EXPECT_EQ(words, (ExpressionWords{35, 0x0000, 0x3FC0, 0}));
 }
 
@@ -120,9 +125,8 @@ TEST(ExpressionWords, ReadsBackFromTheFileAndTheMarquee)
 {
     // File: 100000 as 1F 00 A0 86 01 00, then the end word.
     const std::vector<uint8_t> file = {0x1F, 0x00, 0xA0, 0x86, 0x01, 0x00, 0x00, 0x00};
-    size_t pos = 0;
     CTokenList tokens;
-    ASSERT_TRUE(ReadExpressionTokens(FromBytes(file, pos), tokens));
+    ASSERT_TRUE(ReadFileTokens(file, tokens));
     ASSERT_EQ(tokens.size(), 1u);
     EXPECT_EQ(tokens[0].code, TOK_DEC32);
     EXPECT_EQ(tokens[0].constType, 3);
@@ -132,10 +136,10 @@ TEST(ExpressionWords, ReadsBackFromTheFileAndTheMarquee)
     // Marquee image of the IF example with destination 9.
     std::vector<uint8_t> code;
     ASSERT_TRUE(CompileTokens(Resolved("IF([[T]]>5)THEN 1 ELSE 2 ENDIF"), true, 9, code));
-    pos = 0;
     ExpressionWords postfix;
-    ASSERT_TRUE(ReadMarqueeExpressionWords(FromBytes(code, pos), postfix));
-    EXPECT_EQ(pos, code.size());
+    size_t left = 1;
+    ASSERT_TRUE(ReadMarquee(code, postfix, &left));
+    EXPECT_EQ(left, 0u);
     ExpressionWords infix;
     ASSERT_EQ(PostfixToInfix(postfix, infix), WORD_FORM_DONE);
     ASSERT_TRUE(WordsToTokens(tokens, infix));
@@ -184,9 +188,8 @@ TEST(ExpressionWords, UnknownCodesAreRefused)
     EXPECT_EQ(Codes(tokens), (std::vector<int>{27}));
     std::vector<uint8_t> bytes;
     EXPECT_FALSE(SwapToMarqueeOrder({26, 1, 41, 0}, bytes));
-    size_t pos = 0;
     const std::vector<uint8_t> marquee = {0, 27, 0, 1, 0, 41, 0, 0};
-    EXPECT_FALSE(ReadMarqueeExpressionWords(FromBytes(marquee, pos), words));
+    EXPECT_FALSE(ReadMarquee(marquee, words));
     ASSERT_EQ(prompter.Count(), 5u);
     for (const std::string& text : prompter.Texts())
         EXPECT_EQ(text, "Error E03: Unknown token found");
@@ -196,8 +199,7 @@ TEST(ExpressionWords, UnknownCodesAreRefused)
     EXPECT_EQ(InfixToPostfix({26, 1, 41, 0}, out), WORD_FORM_FAILED);
     EXPECT_EQ(PostfixToInfix({26, 1, 41, 0}, out), WORD_FORM_FAILED);
     const std::vector<uint8_t> file = {27, 0, 1, 0, 41, 0, 0, 0};
-    pos = 0;
-    EXPECT_FALSE(ReadExpressionTokens(FromBytes(file, pos), tokens));
+    EXPECT_FALSE(ReadFileTokens(file, tokens));
     EXPECT_EQ(Codes(tokens), (std::vector<int>{27}));
     EXPECT_EQ(prompter.Count(), 5u);
 }
@@ -249,16 +251,14 @@ TEST(ExpressionWords, DamagedWordsStayWithinTheBounds)
 
     // A marquee image cut short or longer than the word bound.
     ScriptedPrompter prompter;
-    size_t pos = 0;
     const std::vector<uint8_t> cut = {0, 31, 0, 1};
     ExpressionWords words;
-    EXPECT_FALSE(ReadMarqueeExpressionWords(FromBytes(cut, pos), words));
+    EXPECT_FALSE(ReadMarquee(cut, words));
     std::vector<uint8_t> endless;
     for (int i = 0; i < 400; ++i)
         endless.insert(endless.end(), {0, 36});
-    pos = 0;
     words.clear();
-    EXPECT_FALSE(ReadMarqueeExpressionWords(FromBytes(endless, pos), words));
+    EXPECT_FALSE(ReadMarquee(endless, words));
     EXPECT_LE(words.size(), kExpressionWordLimit);
     EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{"Expression is too long"}));
 
@@ -266,12 +266,10 @@ TEST(ExpressionWords, DamagedWordsStayWithinTheBounds)
     std::vector<uint8_t> longFile;
     for (int i = 0; i < 400; ++i)
         longFile.insert(longFile.end(), {36, 0});
-    pos = 0;
     CTokenList tokens;
-    EXPECT_FALSE(ReadExpressionTokens(FromBytes(longFile, pos), tokens));
+    EXPECT_FALSE(ReadFileTokens(longFile, tokens));
     EXPECT_LT(tokens.size(), kExpressionWordLimit);
-    pos = 0;
-    EXPECT_FALSE(ReadExpressionTokens(FromBytes({26, 0, 5}, pos), tokens));
+    EXPECT_FALSE(ReadFileTokens({26, 0, 5}, tokens));
 }
 
 TEST(ExpressionWords, EncodingStopsAtTheWordBound)
@@ -338,10 +336,10 @@ TEST(ExpressionWords, GeneratedExpressionsRoundTrip)
 
         std::vector<uint8_t> code;
         ASSERT_TRUE(CompileTokens(tokens, true, 3, code));
-        size_t pos = 0;
         ExpressionWords read;
-        ASSERT_TRUE(ReadMarqueeExpressionWords(FromBytes(code, pos), read));
-        EXPECT_EQ(pos, code.size());
+        size_t left = 1;
+        ASSERT_TRUE(ReadMarquee(code, read, &left));
+        EXPECT_EQ(left, 0u);
         ASSERT_EQ(PostfixToInfix(read, again), WORD_FORM_DONE);
         ExpressionWords prefixed = {26, 3, 25};
         prefixed.insert(prefixed.end(), infix.begin(), infix.end());
