@@ -7,9 +7,7 @@
 
 #include <vector>
 
-bool CountOperatorsAndOperands(const CTokenList& tokens, unsigned* operators,
-                               unsigned* operands)
-{
+bool CountOperatorsAndOperands(const CTokenList& tokens, unsigned* operators, unsigned* operands) {
     for (const COpratOprand& token : tokens) {
         const int code = token.code;
         if (code < TOK_END || code > kHighestTokenCode) {
@@ -24,21 +22,24 @@ bool CountOperatorsAndOperands(const CTokenList& tokens, unsigned* operators,
     return true;
 }
 
-unsigned CheckResultMessageId(int result)
-{
+unsigned CheckResultMessageId(int result) {
     switch (result) {
-    case EXPR_CHECK_PARENTHESES: return IDS_EXPR_UNBALANCED_PARENS;
-    case EXPR_CHECK_IF_CLAUSE: return IDS_EXPR_UNBALANCED_IF;
-    case EXPR_CHECK_SYNTAX: return IDS_EXPR_SYNTAX;
-    case EXPR_CHECK_TOO_LONG: return IDS_EXPR_TOO_LONG;
-    default: return 0;
+    case EXPR_CHECK_PARENTHESES:
+        return IDS_EXPR_UNBALANCED_PARENS;
+    case EXPR_CHECK_IF_CLAUSE:
+        return IDS_EXPR_UNBALANCED_IF;
+    case EXPR_CHECK_SYNTAX:
+        return IDS_EXPR_SYNTAX;
+    case EXPR_CHECK_TOO_LONG:
+        return IDS_EXPR_TOO_LONG;
+    default:
+        return 0;
     }
 }
 
 namespace {
 
-bool CheckParentheses(const CTokenList& tokens)
-{
+bool CheckParentheses(const CTokenList& tokens) {
     int open = 0;
     int close = 0;
     for (const COpratOprand& token : tokens) {
@@ -53,8 +54,7 @@ bool CheckParentheses(const CTokenList& tokens)
 // Every IF has its THEN, ELSE and ENDIF in this order, nested clauses close inside the part
 // that opened them, and no parenthesis spans two parts of a clause (each part is converted
 // on its own).
-bool CheckIfClauses(const CTokenList& tokens)
-{
+bool CheckIfClauses(const CTokenList& tokens) {
     struct Open {
         int expected; // the keyword that continues the clause
         int depth;    // parenthesis depth at the IF
@@ -63,9 +63,15 @@ bool CheckIfClauses(const CTokenList& tokens)
     int depth = 0;
     for (const COpratOprand& token : tokens) {
         switch (token.code) {
-        case TOK_LPAREN: ++depth; break;
-        case TOK_RPAREN: --depth; break;
-        case TOK_IF: open.push_back({TOK_THEN, depth}); break;
+        case TOK_LPAREN:
+            ++depth;
+            break;
+        case TOK_RPAREN:
+            --depth;
+            break;
+        case TOK_IF:
+            open.push_back({TOK_THEN, depth});
+            break;
         case TOK_THEN:
         case TOK_ELSE:
         case TOK_ENDIF:
@@ -76,34 +82,31 @@ bool CheckIfClauses(const CTokenList& tokens)
             else
                 open.back().expected = token.code + 1;
             break;
-        default: break;
+        default:
+            break;
         }
     }
     return open.empty();
 }
 
 // Tokens behind which an operand (or an opening "(", a prefix operator, an IF) may stand.
-bool OpensOperand(int code)
-{
-    return IsInfixOperator(code) || IsPrefixOperator(code) || code == TOK_IF ||
-           code == TOK_THEN || code == TOK_ELSE || code == TOK_LPAREN;
+bool OpensOperand(int code) {
+    return IsInfixOperator(code) || IsPrefixOperator(code) || code == TOK_IF || code == TOK_THEN ||
+           code == TOK_ELSE || code == TOK_LPAREN;
 }
 
 // Tokens that may follow a complete operand.
-bool FollowsOperand(int code)
-{
+bool FollowsOperand(int code) {
     return IsInfixOperator(code) || code == TOK_THEN || code == TOK_ELSE || code == TOK_ENDIF ||
            code == TOK_RPAREN;
 }
 
 // Tokens that end a complete operand.
-bool EndsOperand(int code)
-{
+bool EndsOperand(int code) {
     return IsOperand(code) || code == TOK_RPAREN || code == TOK_ENDIF;
 }
 
-bool CheckTokenOrder(const CTokenList& tokens, uint8_t& previousWasOperator)
-{
+bool CheckTokenOrder(const CTokenList& tokens, uint8_t& previousWasOperator) {
     previousWasOperator = 0;
     const size_t n = tokens.size();
     for (size_t i = 0; i < n; ++i) {
@@ -116,8 +119,8 @@ bool CheckTokenOrder(const CTokenList& tokens, uint8_t& previousWasOperator)
             previousWasOperator = 0;
             if (hasBefore && !OpensOperand(before))
                 return false;
-            if (hasAfter && !(after == TOK_IF || after == TOK_LPAREN ||
-                              IsPrefixOperator(after) || IsOperand(after)))
+            if (hasAfter && !(after == TOK_IF || after == TOK_LPAREN || IsPrefixOperator(after) ||
+                              IsOperand(after)))
                 return false;
         } else if (code == TOK_RPAREN) {
             previousWasOperator = 0;
@@ -161,8 +164,7 @@ bool CheckTokenOrder(const CTokenList& tokens, uint8_t& previousWasOperator)
 } // namespace
 
 int CheckExpressionTokens(const CTokenList& tokens, int ownerNameLength,
-                          uint8_t* previousWasOperator)
-{
+                          uint8_t* previousWasOperator) {
     if (tokens.empty())
         return EXPR_CHECK_EMPTY;
     if (!CheckParentheses(tokens))
@@ -182,8 +184,7 @@ int CheckExpressionTokens(const CTokenList& tokens, int ownerNameLength,
     return bytes > kMaxExpressionRecordBytes ? EXPR_CHECK_TOO_LONG : EXPR_CHECK_OK;
 }
 
-int CExpressionChecker::CheckExpression(const CTokenList& tokens)
-{
+int CExpressionChecker::CheckExpression(const CTokenList& tokens) {
     CTagDialogUtilities tags;
     const CTagList* owner = tags.FindTagByIndex(ownerTagIndex, false);
     return CheckExpressionTokens(tokens, owner ? int(owner->name.size()) : -1,

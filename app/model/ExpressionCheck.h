@@ -12,8 +12,7 @@ inline constexpr unsigned kMaxExpressionRecordBytes = 200;
 
 // Adds the tokens with codes 1-25 to *operators and those with codes 26-40 to *operands
 // (without clearing them). A code outside 0-40 shows "Error E03" and returns false.
-bool CountOperatorsAndOperands(const CTokenList& tokens, unsigned* operators,
-                               unsigned* operands);
+bool CountOperatorsAndOperands(const CTokenList& tokens, unsigned* operators, unsigned* operands);
 
 // Results of the syntax check.
 enum EXPR_CHECK_RESULT : int {

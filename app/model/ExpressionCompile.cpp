@@ -11,13 +11,11 @@
 namespace {
 
 // Precedence by code 0-25; a higher number binds tighter.
-constexpr int kPrecedence[TOK_ASSIGN + 1] = {0,  0,  0,  12, 12, 12, 12, 11, 11,
-                                             11, 10, 10, 9,  9,  8,  8,  8,  8,
-                                             7,  7,  6,  5,  4,  3,  2,  1};
+constexpr int kPrecedence[TOK_ASSIGN + 1] = {0, 0, 0, 12, 12, 12, 12, 11, 11, 11, 10, 10, 9,
+                                             9, 8, 8, 8,  8,  7,  7,  6,  5,  4,  3,  2,  1};
 
 // Number of words that follow the code word of a token in the encoded forms (IF: postfix).
-size_t OperandWords(int code, bool postfix)
-{
+size_t OperandWords(int code, bool postfix) {
     if (code >= TOK_TAG && code <= TOK_OCT16)
         return 1;
     if (IsWideConstant(code))
@@ -27,15 +25,13 @@ size_t OperandWords(int code, bool postfix)
     return 0;
 }
 
-bool EndsPart(int code)
-{
+bool EndsPart(int code) {
     return code == TOK_END || code == TOK_THEN || code == TOK_ELSE || code == TOK_ENDIF;
 }
 
 enum class EncodeError { None, UnknownToken, TooLong };
 
-EncodeError EncodeQuietly(const CTokenList& tokens, ExpressionWords& words)
-{
+EncodeError EncodeQuietly(const CTokenList& tokens, ExpressionWords& words) {
     for (const COpratOprand& token : tokens) {
         const int code = token.code;
         if (code <= TOK_END || code > kHighestTokenCode)
@@ -59,8 +55,7 @@ class PostfixWriter {
 public:
     PostfixWriter(const ExpressionWords& in, ExpressionWords& out) : m_in(in), m_out(out) {}
 
-    bool Level(size_t& pos)
-    {
+    bool Level(size_t& pos) {
         std::vector<uint16_t> stack;
         while (true) {
             if (pos >= m_in.size())
@@ -68,67 +63,42 @@ public:
             const int code = m_in[pos++];
             if (code > kHighestTokenCode)
                 return false;
+            bool ok = true;
             if (EndsPart(code)) {
-                while (!stack.empty()) {
-                    if (!Put(stack.back()))
-                        return false;
-                    stack.pop_back();
-                }
-                return Put(uint16_t(code));
-            }
-            if (code == TOK_LPAREN) {
-                if (stack.size() >= kOperatorStackLimit)
-                    return false;
-                stack.push_back(uint16_t(code));
-                if (!Put(uint16_t(code)))
-                    return false;
+                return PopWhile(stack, [](int) { return true; }) && Put(uint16_t(code));
+            } else if (code == TOK_LPAREN) {
+                ok = Push(stack, code) && Put(uint16_t(code));
             } else if (code == TOK_RPAREN) {
-                while (!stack.empty() && stack.back() != TOK_LPAREN) {
-                    if (!Put(stack.back()))
-                        return false;
+                ok = PopWhile(stack, [](int top) { return top != TOK_LPAREN; }) &&
+                     !stack.empty(); // a ")" needs its "(" at this level
+                if (ok) {
                     stack.pop_back();
+                    ok = Put(uint16_t(code));
                 }
-                if (stack.empty()) // no "(" at this level
-                    return false;
-                stack.pop_back();
-                if (!Put(uint16_t(code)))
-                    return false;
-            } else if (IsPrefixOperator(code) || code == TOK_ASSIGN) {
-                while (!stack.empty() && kPrecedence[stack.back()] > kPrecedence[code]) {
-                    if (!Put(stack.back()))
-                        return false;
-                    stack.pop_back();
-                }
-                if (stack.size() >= kOperatorStackLimit)
-                    return false;
-                stack.push_back(uint16_t(code));
+            } else if (IsPrefixOperator(code) || code == TOK_ASSIGN) { // right-associative
+                ok = PopWhile(stack,
+                              [code](int top) { return kPrecedence[top] > kPrecedence[code]; }) &&
+                     Push(stack, code);
             } else if (IsInfixOperator(code)) {
-                while (!stack.empty() && kPrecedence[stack.back()] >= kPrecedence[code]) {
-                    if (!Put(stack.back()))
-                        return false;
-                    stack.pop_back();
-                }
-                if (stack.size() >= kOperatorStackLimit)
-                    return false;
-                stack.push_back(uint16_t(code));
+                ok = PopWhile(stack,
+                              [code](int top) { return kPrecedence[top] >= kPrecedence[code]; }) &&
+                     Push(stack, code);
             } else if (code == TOK_IF) {
-                if (!Block(pos))
-                    return false;
+                ok = Block(pos);
             } else { // operands
                 const size_t extra = OperandWords(code, false);
-                if (pos + extra > m_in.size() || !Put(uint16_t(code)))
-                    return false;
-                for (size_t i = 0; i < extra; ++i)
-                    if (!Put(m_in[pos++]))
-                        return false;
+                ok = pos + extra <= m_in.size() && Put(uint16_t(code));
+                for (size_t i = 0; ok && i < extra; ++i)
+                    ok = Put(m_in[pos++]);
             }
+            if (!ok)
+                return false;
         }
     }
 
 private:
     // An IF clause: 37, three offsets, then the condition, THEN part and ELSE part.
-    bool Block(size_t& pos)
-    {
+    bool Block(size_t& pos) {
         const size_t start = m_out.size();
         for (int i = 0; i < 4; ++i)
             if (!Put(i == 0 ? uint16_t(TOK_IF) : uint16_t(0)))
@@ -142,8 +112,24 @@ private:
         return true;
     }
 
-    bool Put(uint16_t word)
-    {
+    // Moves operators from the stack to the output while the one on top meets `condition`.
+    template <typename Condition> bool PopWhile(std::vector<uint16_t>& stack, Condition condition) {
+        while (!stack.empty() && condition(stack.back())) {
+            if (!Put(stack.back()))
+                return false;
+            stack.pop_back();
+        }
+        return true;
+    }
+
+    static bool Push(std::vector<uint16_t>& stack, int code) {
+        if (stack.size() >= kOperatorStackLimit)
+            return false;
+        stack.push_back(uint16_t(code));
+        return true;
+    }
+
+    bool Put(uint16_t word) {
         if (m_out.size() >= kExpressionWordLimit)
             return false;
         m_out.push_back(word);
@@ -161,8 +147,7 @@ public:
 
     // Converts up to the word that ends this level; `result` gets the level's words with
     // that word behind them.
-    bool Level(size_t& pos, ExpressionWords& result, int depth)
-    {
+    bool Level(size_t& pos, ExpressionWords& result, int depth) {
         if (depth > int(kExpressionWordLimit / 4))
             return false;
         std::vector<ExpressionWords> items;
@@ -230,25 +215,23 @@ private:
     const ExpressionWords& m_in;
 };
 
-void PutBigEndian(std::vector<uint8_t>& bytes, uint16_t word)
-{
+void PutBigEndian(std::vector<uint8_t>& bytes, uint16_t word) {
     bytes.push_back(uint8_t(word >> 8));
     bytes.push_back(uint8_t(word));
 }
 
 // Makes the token of one encoded token from its code and operand words.
-COpratOprand MakeToken(int code, const uint16_t* operands)
-{
+COpratOprand MakeToken(int code, const uint16_t* operands) {
     struct ConstantForm {
         int constType;
         int format;
         const char* prefix;
     };
     static constexpr ConstantForm kForms[] = {
-        {SIGNED_INT_16, EXPR_FORMAT_SIGNED, ""},     {UNSIGNED_INT_16, EXPR_FORMAT_UNSIGNED, ""},
-        {UNSIGNED_INT_16, EXPR_FORMAT_HEX, "$"},     {UNSIGNED_INT_16, EXPR_FORMAT_OCTAL, "#"},
-        {SIGNED_INT_32, EXPR_FORMAT_SIGNED, ""},     {UNSIGNED_INT_32, EXPR_FORMAT_UNSIGNED, ""},
-        {UNSIGNED_INT_32, EXPR_FORMAT_HEX, "$"},     {UNSIGNED_INT_32, EXPR_FORMAT_OCTAL, "#"},
+        {SIGNED_INT_16, EXPR_FORMAT_SIGNED, ""}, {UNSIGNED_INT_16, EXPR_FORMAT_UNSIGNED, ""},
+        {UNSIGNED_INT_16, EXPR_FORMAT_HEX, "$"}, {UNSIGNED_INT_16, EXPR_FORMAT_OCTAL, "#"},
+        {SIGNED_INT_32, EXPR_FORMAT_SIGNED, ""}, {UNSIGNED_INT_32, EXPR_FORMAT_UNSIGNED, ""},
+        {UNSIGNED_INT_32, EXPR_FORMAT_HEX, "$"}, {UNSIGNED_INT_32, EXPR_FORMAT_OCTAL, "#"},
         {FLOATING_PT_32, EXPR_FORMAT_FLOAT, ""},
     };
     COpratOprand token(code);
@@ -261,15 +244,15 @@ COpratOprand MakeToken(int code, const uint16_t* operands)
             value |= uint32_t(operands[1]) << 16;
         SetConstantValue(token, value);
         token.constType = form.constType;
-        token.text = form.prefix + ConstantImageToText(form.constType, form.format, token.constValue);
+        token.text =
+            form.prefix + ConstantImageToText(form.constType, form.format, token.constValue);
     }
     return token;
 }
 
 } // namespace
 
-bool EncodeTokens(const CTokenList& tokens, ExpressionWords& words)
-{
+bool EncodeTokens(const CTokenList& tokens, ExpressionWords& words) {
     switch (EncodeQuietly(tokens, words)) {
     case EncodeError::None:
         return true;
@@ -282,8 +265,7 @@ bool EncodeTokens(const CTokenList& tokens, ExpressionWords& words)
     }
 }
 
-int InfixToPostfix(const ExpressionWords& in, ExpressionWords& out, size_t* consumed)
-{
+int InfixToPostfix(const ExpressionWords& in, ExpressionWords& out, size_t* consumed) {
     out.clear();
     size_t pos = 0;
     PostfixWriter writer(in, out);
@@ -293,8 +275,7 @@ int InfixToPostfix(const ExpressionWords& in, ExpressionWords& out, size_t* cons
     return ok ? WORD_FORM_DONE : WORD_FORM_FAILED;
 }
 
-int PostfixToInfix(const ExpressionWords& in, ExpressionWords& out, size_t* consumed)
-{
+int PostfixToInfix(const ExpressionWords& in, ExpressionWords& out, size_t* consumed) {
     out.clear();
     size_t pos = 0;
     InfixWriter writer(in);
@@ -304,8 +285,7 @@ int PostfixToInfix(const ExpressionWords& in, ExpressionWords& out, size_t* cons
     return ok ? WORD_FORM_DONE : WORD_FORM_FAILED;
 }
 
-bool SwapToMarqueeOrder(const ExpressionWords& postfix, std::vector<uint8_t>& bytes)
-{
+bool SwapToMarqueeOrder(const ExpressionWords& postfix, std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> result;
     size_t pos = 0;
     while (pos < postfix.size()) {
@@ -333,8 +313,7 @@ bool SwapToMarqueeOrder(const ExpressionWords& postfix, std::vector<uint8_t>& by
     return false;
 }
 
-bool ReadMarqueeExpressionWords(CByteFile& file, ExpressionWords& out)
-{
+bool ReadMarqueeExpressionWords(CByteFile& file, ExpressionWords& out) {
     auto readWord = [&file](uint16_t* word) {
         uint8_t b[2];
         if (file.Read(b, 2) != 2)
@@ -368,8 +347,7 @@ bool ReadMarqueeExpressionWords(CByteFile& file, ExpressionWords& out)
     }
 }
 
-bool WordsToTokens(CTokenList& tokens, const ExpressionWords& words)
-{
+bool WordsToTokens(CTokenList& tokens, const ExpressionWords& words) {
     DeleteTokenList(tokens);
     size_t pos = 0;
     while (pos < words.size()) {
@@ -387,8 +365,7 @@ bool WordsToTokens(CTokenList& tokens, const ExpressionWords& words)
     return true;
 }
 
-bool ReadExpressionTokens(CByteFile& file, CTokenList& tokens)
-{
+bool ReadExpressionTokens(CByteFile& file, CTokenList& tokens) {
     DeleteTokenList(tokens);
     auto readWord = [&file](uint16_t* word) {
         uint8_t b[2];
@@ -416,8 +393,7 @@ bool ReadExpressionTokens(CByteFile& file, CTokenList& tokens)
     }
 }
 
-uint32_t StripDestinationPrefix(CTokenList& tokens)
-{
+uint32_t StripDestinationPrefix(CTokenList& tokens) {
     if (tokens.size() < 2 || tokens[0].code != TOK_TAG || tokens[1].code != TOK_ASSIGN)
         return 0;
     const uint32_t index = uint32_t(tokens[0].value);
@@ -426,8 +402,7 @@ uint32_t StripDestinationPrefix(CTokenList& tokens)
 }
 
 void DiffTagReferences(const CTokenList& oldTokens, const CTokenList& newTokens,
-                       std::vector<uint32_t>& added, std::vector<uint32_t>& removed)
-{
+                       std::vector<uint32_t>& added, std::vector<uint32_t>& removed) {
     auto holds = [](const CTokenList& list, int index) {
         return std::any_of(list.begin(), list.end(), [index](const COpratOprand& t) {
             return t.code == TOK_TAG && t.value == index;
@@ -442,8 +417,7 @@ void DiffTagReferences(const CTokenList& oldTokens, const CTokenList& newTokens,
 }
 
 bool CompileTokens(const CTokenList& tokens, bool hasDestination, uint32_t destinationIndex,
-                   std::vector<uint8_t>& code)
-{
+                   std::vector<uint8_t>& code) {
     CTokenList copy;
     if (hasDestination) {
         COpratOprand destination(TOK_TAG);
@@ -462,8 +436,7 @@ bool CompileTokens(const CTokenList& tokens, bool hasDestination, uint32_t desti
     return SwapToMarqueeOrder(postfix, code);
 }
 
-bool CountPostfixWords(const CTokenList& tokens, size_t* count)
-{
+bool CountPostfixWords(const CTokenList& tokens, size_t* count) {
     ExpressionWords infix;
     if (EncodeQuietly(tokens, infix) != EncodeError::None)
         return false;

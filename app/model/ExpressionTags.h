@@ -39,12 +39,12 @@ enum EXPR_DIALOG_FOCUS : int {
 
 // What the expression dialog holds when OK is pressed.
 struct ExpressionDialogInput {
-    std::string editorText;             // the editor's whole text
-    std::vector<COLOUR_CLASS> colours;  // the colour class of each character
-    uint32_t ownerTagIndex = 0;         // the expression tag being defined, 0 when new
+    std::string editorText;            // the editor's whole text
+    std::vector<COLOUR_CLASS> colours; // the colour class of each character
+    uint32_t ownerTagIndex = 0;        // the expression tag being defined, 0 when new
     bool noDestination = true;
     bool destinationOptional = false;
-    bool comboHasSelection = false;     // the destination combo has a selected entry
+    bool comboHasSelection = false; // the destination combo has a selected entry
 };
 
 // What OK hands back to the dialog's caller.

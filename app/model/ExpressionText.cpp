@@ -15,10 +15,18 @@ constexpr int kUnsigned16 = UNSIGNED_INT_16;
 constexpr int kUnsigned32 = UNSIGNED_INT_32;
 constexpr int kFloat32 = FLOATING_PT_32;
 
-bool IsSpace(char c) { return c == ' ' || c == '\r' || c == '\n'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsHexLetter(char c) { return (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\r' || c == '\n';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool IsHexLetter(char c) {
+    return (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+char Upper(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
 
 enum class Failure { None, IllegalToken, ValueTooBig, Keyword, TagReference, TagNotFound };
 
@@ -27,12 +35,9 @@ enum class Failure { None, IllegalToken, ValueTooBig, Keyword, TagReference, Tag
 class Scanner {
 public:
     Scanner(CTokenList& tokens, const std::string& text, const COLOUR_CLASS* colours)
-        : m_tokens(tokens), m_text(text), m_colours(colours)
-    {
-    }
+        : m_tokens(tokens), m_text(text), m_colours(colours) {}
 
-    Failure Run()
-    {
+    Failure Run() {
         while (true) {
             while (m_pos < m_text.size() && IsSpace(m_text[m_pos]))
                 ++m_pos;
@@ -49,8 +54,7 @@ public:
 private:
     COLOUR_CLASS ColourAt(size_t i) const { return m_colours ? m_colours[i] : COLOUR_PLAIN; }
 
-    Failure PlainToken()
-    {
+    Failure PlainToken() {
         const char c = m_text[m_pos];
         const char u = Upper(c);
         if (u == 'I' || u == 'T' || u == 'E')
@@ -64,8 +68,7 @@ private:
         return LexicalToken();
     }
 
-    Failure EditorToken()
-    {
+    Failure EditorToken() {
         switch (ColourAt(m_pos)) {
         case COLOUR_TAG:
             return EditorTagName();
@@ -77,8 +80,7 @@ private:
     }
 
     // The next letter of a keyword, passing over white space; false at the end of the text.
-    bool NextKeywordLetter(std::string& letters)
-    {
+    bool NextKeywordLetter(std::string& letters) {
         while (m_pos < m_text.size() && IsSpace(m_text[m_pos]))
             ++m_pos;
         if (m_pos >= m_text.size())
@@ -87,8 +89,7 @@ private:
         return true;
     }
 
-    Failure PlainKeyword()
-    {
+    Failure PlainKeyword() {
         std::string letters(1, m_text[m_pos++]);
         int more = 0;
         const char first = Upper(letters[0]);
@@ -120,14 +121,12 @@ private:
         return Failure::None;
     }
 
-    Failure KeywordFailure(const std::string& letters)
-    {
+    Failure KeywordFailure(const std::string& letters) {
         m_failedText = letters;
         return Failure::Keyword;
     }
 
-    static int KeywordCode(const std::string& word)
-    {
+    static int KeywordCode(const std::string& word) {
         if (word == "IF")
             return TOK_IF;
         if (word == "THEN")
@@ -139,8 +138,7 @@ private:
         return 0;
     }
 
-    Failure TagReference()
-    {
+    Failure TagReference() {
         size_t start = m_pos + 2;
         size_t end = start;
         while (end < m_text.size() && m_text[end] != ']' && m_text[end] != '\r' &&
@@ -157,8 +155,7 @@ private:
         return Failure::None;
     }
 
-    Failure EditorTagName()
-    {
+    Failure EditorTagName() {
         size_t end = m_pos;
         while (end < m_text.size() && ColourAt(end) == COLOUR_TAG && m_text[end] != '\r' &&
                m_text[end] != '\n')
@@ -181,8 +178,7 @@ private:
 
     // A blue run: the keywords in it one after another (no keyword begins another, so a run
     // such as "THEN" CR "IF" is read as THEN, IF). CR and LF inside the run are passed over.
-    Failure EditorKeyword()
-    {
+    Failure EditorKeyword() {
         std::string word;
         while (m_pos < m_text.size() && ColourAt(m_pos) == COLOUR_KEYWORD) {
             const char c = m_text[m_pos++];
@@ -203,8 +199,7 @@ private:
     void Add(int code) { m_tokens.emplace_back(code); }
 
     // Operators, the accumulator, parentheses and constants; other characters are skipped.
-    Failure LexicalToken()
-    {
+    Failure LexicalToken() {
         const char c = m_text[m_pos];
         const int tail = TailCode();
         if (IsDigit(c) || IsHexLetter(c) || c == '.' || c == '$' || c == '#')
@@ -251,30 +246,47 @@ private:
         case '+':
             Add(IsPrefixPosition(tail) ? TOK_POS : TOK_ADD);
             break;
-        case '?': Add(TOK_ACCUM); break;
-        case '(': Add(TOK_LPAREN); break;
-        case ')': Add(TOK_RPAREN); break;
-        case '~': Add(TOK_BITNOT); break;
-        case '!': Add(TOK_NOT); break;
-        case '%': Add(TOK_MOD); break;
-        case '*': Add(TOK_MUL); break;
-        case '/': Add(TOK_DIV); break;
-        case '^': Add(TOK_BITXOR); break;
-        default: break; // starts no token
+        case '?':
+            Add(TOK_ACCUM);
+            break;
+        case '(':
+            Add(TOK_LPAREN);
+            break;
+        case ')':
+            Add(TOK_RPAREN);
+            break;
+        case '~':
+            Add(TOK_BITNOT);
+            break;
+        case '!':
+            Add(TOK_NOT);
+            break;
+        case '%':
+            Add(TOK_MOD);
+            break;
+        case '*':
+            Add(TOK_MUL);
+            break;
+        case '/':
+            Add(TOK_DIV);
+            break;
+        case '^':
+            Add(TOK_BITXOR);
+            break;
+        default:
+            break; // starts no token
         }
         return Failure::None;
     }
 
     // A sign is a prefix operator at the start, after "(" and at the start of an IF part
     // (behind IF, THEN or ELSE), where no left operand can stand.
-    static bool IsPrefixPosition(int tail)
-    {
+    static bool IsPrefixPosition(int tail) {
         return tail == -1 || tail == TOK_LPAREN || tail == TOK_IF || tail == TOK_THEN ||
                tail == TOK_ELSE;
     }
 
-    Failure Constant()
-    {
+    Failure Constant() {
         const char first = m_text[m_pos];
         const COLOUR_CLASS colour = ColourAt(m_pos);
         const bool hex = first == '$';
@@ -314,8 +326,7 @@ private:
         } else if (hex) {
             const bool wide = digits.size() > 4;
             uint32_t v = 0;
-            if (!ConstantTextToValue(wide ? kUnsigned32 : kUnsigned16, EXPR_FORMAT_HEX, digits,
-                                     &v))
+            if (!ConstantTextToValue(wide ? kUnsigned32 : kUnsigned16, EXPR_FORMAT_HEX, digits, &v))
                 return Failure::ValueTooBig;
             token.code = wide ? TOK_HEX32 : TOK_HEX16;
             token.constType = wide ? kUnsigned32 : kUnsigned16;
@@ -358,16 +369,14 @@ private:
     std::string m_failedText;
 };
 
-bool IsBlankText(const std::string& text)
-{
+bool IsBlankText(const std::string& text) {
     return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
 }
 
 // The editor and export texts of one token; `editor` chooses the form.
-std::string TokenText(const COpratOprand& token, bool editor)
-{
+std::string TokenText(const COpratOprand& token, bool editor) {
     static const char* const kOperators[] = {
-        "",  "(",  ")",  "~", "!", "-",  "+", "%", "*", "/",  "+",  "-",  "<<",
+        "",   "(", ")",  "~", "!",  "-", "+",  "%", "*", "/", "+",  "-",  "<<",
         ">>", "<", "<=", ">", ">=", "=", "<>", "&", "^", "|", "&&", "||", ""};
     const int code = token.code;
     if (code >= TOK_END && code <= TOK_ASSIGN)
@@ -377,19 +386,24 @@ std::string TokenText(const COpratOprand& token, bool editor)
     if (IsConstant(code))
         return token.text;
     switch (code) {
-    case TOK_ACCUM: return "?";
-    case TOK_IF: return "IF";
-    case TOK_THEN: return editor ? "THEN\r\n" : "THEN";
-    case TOK_ELSE: return editor ? "ELSE\r\n" : "ELSE";
-    case TOK_ENDIF: return "ENDIF";
-    default: return "";
+    case TOK_ACCUM:
+        return "?";
+    case TOK_IF:
+        return "IF";
+    case TOK_THEN:
+        return editor ? "THEN\r\n" : "THEN";
+    case TOK_ELSE:
+        return editor ? "ELSE\r\n" : "ELSE";
+    case TOK_ENDIF:
+        return "ENDIF";
+    default:
+        return "";
     }
 }
 
 } // namespace
 
-int ParseExpressionText(CTokenList& tokens, const std::string& text, std::string& error)
-{
+int ParseExpressionText(CTokenList& tokens, const std::string& text, std::string& error) {
     DeleteTokenList(tokens);
     if (IsBlankText(text))
         return PARSE_TEXT_EMPTY;
@@ -408,8 +422,7 @@ int ParseExpressionText(CTokenList& tokens, const std::string& text, std::string
 }
 
 bool ParseEditorText(CTokenList& tokens, const std::string& text,
-                     const std::vector<COLOUR_CLASS>& colours, const TagNameLookup& lookup)
-{
+                     const std::vector<COLOUR_CLASS>& colours, const TagNameLookup& lookup) {
     DeleteTokenList(tokens);
     if (IsBlankText(text))
         return false;
@@ -441,8 +454,7 @@ bool ParseEditorText(CTokenList& tokens, const std::string& text,
 }
 
 void TokensToExpressionText(const CTokenList& tokens, std::string& out,
-                            std::vector<ExpressionPiece>* pieces)
-{
+                            std::vector<ExpressionPiece>* pieces) {
     out.clear();
     if (pieces)
         pieces->clear();
@@ -452,7 +464,7 @@ void TokensToExpressionText(const CTokenList& tokens, std::string& out,
             continue;
         out += piece;
         if (pieces) {
-            const COLOUR_CLASS colour = token.code == TOK_TAG ? COLOUR_TAG
+            const COLOUR_CLASS colour = token.code == TOK_TAG   ? COLOUR_TAG
                                         : IsKeyword(token.code) ? COLOUR_KEYWORD
                                                                 : COLOUR_PLAIN;
             pieces->push_back({std::move(piece), colour});
@@ -460,8 +472,7 @@ void TokensToExpressionText(const CTokenList& tokens, std::string& out,
     }
 }
 
-std::string TokensToExportText(const CTokenList& tokens)
-{
+std::string TokensToExportText(const CTokenList& tokens) {
     std::string out;
     int previous = TOK_END;
     for (const COpratOprand& token : tokens) {

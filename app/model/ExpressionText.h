@@ -16,8 +16,7 @@ enum COLOUR_CLASS : uint8_t {
 
 // Finds a tag by name for the editor tokenizer (names trimmed, compared without regard to
 // case): true with the tag's index and data type.
-using TagNameLookup =
-    std::function<bool(const std::string& name, uint32_t* index, int* dataType)>;
+using TagNameLookup = std::function<bool(const std::string& name, uint32_t* index, int* dataType)>;
 
 // Results of ParseExpressionText.
 enum PARSE_TEXT_RESULT : int {

@@ -52,22 +52,34 @@ enum EXPR_TOKEN : int {
 inline constexpr int kHighestTokenCode = TOK_ENDIF;
 
 // Token classes, as the syntax check and the word forms see them.
-inline bool IsPrefixOperator(int code) { return code >= TOK_BITNOT && code <= TOK_POS; }
-inline bool IsInfixOperator(int code) { return code >= TOK_MOD && code <= TOK_OR; }
-inline bool IsOperand(int code) { return code >= TOK_TAG && code <= TOK_ACCUM; }
-inline bool IsKeyword(int code) { return code >= TOK_IF && code <= TOK_ENDIF; }
-inline bool IsConstant(int code) { return code >= TOK_DEC16 && code <= TOK_FLOAT; }
+inline bool IsPrefixOperator(int code) {
+    return code >= TOK_BITNOT && code <= TOK_POS;
+}
+inline bool IsInfixOperator(int code) {
+    return code >= TOK_MOD && code <= TOK_OR;
+}
+inline bool IsOperand(int code) {
+    return code >= TOK_TAG && code <= TOK_ACCUM;
+}
+inline bool IsKeyword(int code) {
+    return code >= TOK_IF && code <= TOK_ENDIF;
+}
+inline bool IsConstant(int code) {
+    return code >= TOK_DEC16 && code <= TOK_FLOAT;
+}
 // Constants that carry a 32-bit value (two value words in the encoded forms).
-inline bool IsWideConstant(int code) { return code >= TOK_DEC32 && code <= TOK_FLOAT; }
+inline bool IsWideConstant(int code) {
+    return code >= TOK_DEC32 && code <= TOK_FLOAT;
+}
 
 // One token of an expression: an operator, a keyword, a tag reference or a constant.
 struct COpratOprand {
     int code = TOK_END;
-    int value = 0;             // TOK_TAG: the tag index (0 until resolved)
-    std::string name;          // TOK_TAG: the tag name
-    int constType = 0;         // constants: their data type; TOK_TAG: the tag's data type
+    int value = 0;              // TOK_TAG: the tag index (0 until resolved)
+    std::string name;           // TOK_TAG: the tag name
+    int constType = 0;          // constants: their data type; TOK_TAG: the tag's data type
     uint8_t constValue[4] = {}; // constants: little-endian value image
-    std::string text;          // constants: the text as typed or as formatted from a file
+    std::string text;           // constants: the text as typed or as formatted from a file
 
     COpratOprand() = default;
     explicit COpratOprand(int tokenCode) : code(tokenCode) {}

@@ -13,8 +13,7 @@
 
 namespace {
 
-const CTagList* FindInList(const CTagPtrList& list, uint32_t index)
-{
+const CTagList* FindInList(const CTagPtrList& list, uint32_t index) {
     for (const auto& tag : list)
         if (tag->index == index)
             return tag.get();
@@ -25,8 +24,7 @@ const CTagList* FindInList(const CTagPtrList& list, uint32_t index)
 
 // compiledCode holds the marquee form as words in marquee order (the two value words of a
 // 32-bit constant swapped); each word goes to the marquee high byte first.
-bool CTagList::CompileExpression()
-{
+bool CTagList::CompileExpression() {
     std::vector<uint8_t> code;
     if (!CompileTokens(tokens, noDestination == 0, destinationIndex, code))
         return false;
@@ -39,8 +37,7 @@ bool CTagList::CompileExpression()
     return true;
 }
 
-void CTagList::RefreshExpression()
-{
+void CTagList::RefreshExpression() {
     if (kind != TAG_KIND_EXPRESSION)
         return;
     RefreshTokenTagNames(tokens);
@@ -53,8 +50,7 @@ void CTagList::RefreshExpression()
     }
 }
 
-std::string CTagList::ResolveExpressionNames(const CTagPtrList& listA, const CTagPtrList& listB)
-{
+std::string CTagList::ResolveExpressionNames(const CTagPtrList& listA, const CTagPtrList& listB) {
     if (kind != TAG_KIND_EXPRESSION)
         return {};
     for (COpratOprand& token : tokens) {
@@ -77,8 +73,7 @@ std::string CTagList::ResolveExpressionNames(const CTagPtrList& listA, const CTa
 }
 
 void RenameTagInExpressions(int* rows, int* count, CTagPtrList& list, const std::string& oldName,
-                            const std::string& newName)
-{
+                            const std::string& newName) {
     for (size_t row = 0; row < list.size(); ++row) {
         CTagList& tag = *list[row];
         if (tag.kind != TAG_KIND_EXPRESSION || !RenameTagInExpression(tag, oldName, newName))
@@ -89,16 +84,14 @@ void RenameTagInExpressions(int* rows, int* count, CTagPtrList& list, const std:
     }
 }
 
-void RefreshAllExpressionTags(CTagPtrList& list)
-{
+void RefreshAllExpressionTags(CTagPtrList& list) {
     for (auto& tag : list)
         if (tag->kind == TAG_KIND_EXPRESSION)
             tag->RefreshExpression();
 }
 
 void AdjustTagUseCounts(CTagDialogUtilities& tags, bool increment, bool useCopy,
-                        const CTokenList& tokens)
-{
+                        const CTokenList& tokens) {
     for (const COpratOprand& token : tokens) {
         if (token.code != TOK_TAG || token.value == 0)
             continue;
@@ -112,8 +105,7 @@ void AdjustTagUseCounts(CTagDialogUtilities& tags, bool increment, bool useCopy,
     }
 }
 
-void RefreshTokenTagNames(CTokenList& tokens)
-{
+void RefreshTokenTagNames(CTokenList& tokens) {
     CTagDialogUtilities tags;
     for (COpratOprand& token : tokens) {
         if (token.code != TOK_TAG || token.value == 0)
@@ -125,8 +117,7 @@ void RefreshTokenTagNames(CTokenList& tokens)
     }
 }
 
-bool RenameTagInExpression(CTagList& tag, const std::string& oldName, const std::string& newName)
-{
+bool RenameTagInExpression(CTagList& tag, const std::string& oldName, const std::string& newName) {
     bool changed = false;
     for (COpratOprand& token : tag.tokens) {
         if (token.code == TOK_TAG && EqualsNoCase8(token.name, oldName)) {
@@ -139,8 +130,7 @@ bool RenameTagInExpression(CTagList& tag, const std::string& oldName, const std:
     return changed;
 }
 
-void AddUsesForReferencedTags(CTokenList& tokens, CTagDialogUtilities& tags, bool useCopy)
-{
+void AddUsesForReferencedTags(CTokenList& tokens, CTagDialogUtilities& tags, bool useCopy) {
     constexpr uint32_t kExpressionAddressType = 1;
     for (COpratOprand& token : tokens) {
         if (token.code != TOK_TAG)
@@ -151,8 +141,7 @@ void AddUsesForReferencedTags(CTokenList& tokens, CTagDialogUtilities& tags, boo
     }
 }
 
-bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens, const CTagPtrList& tags)
-{
+bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens, const CTagPtrList& tags) {
     std::set<uint32_t> visited;
     std::vector<const CTokenList*> pending{&tokens};
     while (!pending.empty()) {
@@ -174,8 +163,7 @@ bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens, const CTagPtrL
 
 bool AcceptExpressionDialog(CTagDialogUtilities& tags, const ITagCombo& destinationCombo,
                             const ExpressionDialogInput& in, ExpressionDialogOutput& out,
-                            EXPR_DIALOG_FOCUS* focus)
-{
+                            EXPR_DIALOG_FOCUS* focus) {
     auto refuse = [focus](EXPR_DIALOG_FOCUS where) {
         *focus = where;
         return false;

@@ -2,7 +2,7 @@
 #include "ExpressionTestSupport.h"
 #include "Messages.h"
 #include "ScriptedPrompter.h"
-#include "TagDialogUtilities.h"
+#include "TagFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,7 @@ using namespace exprtest;
 namespace {
 
 // `count` tags joined by "+", with `prefix` in front and `suffix` behind.
-std::string Chain(int count, const std::string& prefix = "", const std::string& suffix = "")
-{
+std::string Chain(int count, const std::string& prefix = "", const std::string& suffix = "") {
     std::string text = prefix;
     for (int i = 0; i < count; ++i)
         text += (i ? "+" : "") + std::string("[[a]]");
@@ -27,8 +26,7 @@ struct CheckCase {
     int result;
 };
 
-TEST(CheckExpression, ReturnsTheFirstFailure)
-{
+TEST(CheckExpression, ReturnsTheFirstFailure) {
     const CheckCase cases[] = {
         {"open_paren", "([[a]]+[[b]]", 2},
         {"close_paren", "[[a]]+[[b]])", 2},
@@ -67,8 +65,7 @@ TEST(CheckExpression, ReturnsTheFirstFailure)
     }
 }
 
-TEST(CheckExpression, RefusesAnInfixOperatorWithoutLeftOperand)
-{
+TEST(CheckExpression, RefusesAnInfixOperatorWithoutLeftOperand) {
     // A "-" behind THEN is a negation for the tokenizer; a list that holds a subtraction
     // there has no left operand for it.
     CTokenList tokens = Parse("IF [[a]] THEN -5 ELSE 2 ENDIF");
@@ -78,32 +75,23 @@ TEST(CheckExpression, RefusesAnInfixOperatorWithoutLeftOperand)
     EXPECT_EQ(CExpressionChecker().CheckExpression({COpratOprand(TOK_END)}), 4);
 }
 
-class CheckLength : public ::testing::Test {
-protected:
-    void SetUp() override { ResetTagServiceGlobals(); }
-    void TearDown() override { ResetTagServiceGlobals(); }
-};
+using CheckLength = TagTest;
 
-TEST_F(CheckLength, CountsPostfixWordsAndTheOwnerName)
-{
+TEST_F(CheckLength, CountsPostfixWordsAndTheOwnerName) {
     // k tags joined by "+" give 3k postfix words with TOK_END; "-" adds 1, "(...)" 2.
     CExpressionChecker checker;
     checker.ownerTagIndex = 12; // not in the database: 5 bytes besides the words
-    EXPECT_EQ(checker.CheckExpression(Parse(Chain(32, "-"))), 0);        // 97 words, 199
-    EXPECT_EQ(checker.CheckExpression(Parse(Chain(32, "(", ")"))), 5);   // 98 words, 201
+    EXPECT_EQ(checker.CheckExpression(Parse(Chain(32, "-"))), 0);      // 97 words, 199
+    EXPECT_EQ(checker.CheckExpression(Parse(Chain(32, "(", ")"))), 5); // 98 words, 201
 
-    auto owner = std::make_unique<CTagList>();
-    owner->index = 12;
-    owner->name = "ABCDEFGHIJ";
-    g_TagDatabase.push_back(std::move(owner));
+    Add(g_TagDatabase, 12, "ABCDEFGHIJ");
     EXPECT_EQ(checker.CheckExpression(Parse(Chain(30, "(", ")"))), 0);  // 92 words, 200
     EXPECT_EQ(checker.CheckExpression(Parse(Chain(30, "-(", ")"))), 5); // 93 words, 202
     checker.ownerTagIndex = 13;
     EXPECT_EQ(checker.CheckExpression(Parse(Chain(30, "-(", ")"))), 0); // 93 words, 191
 }
 
-TEST_F(CheckLength, ExpressionsBeyondTheWordBoundAreTooLong)
-{
+TEST_F(CheckLength, ExpressionsBeyondTheWordBoundAreTooLong) {
     // Without the 40/40 count first (as the tag import runs it), a long list must end in
     // "too long", not in a buffer overrun.
     EXPECT_EQ(CExpressionChecker().CheckExpression(Parse(Chain(200))), 5);
@@ -111,8 +99,7 @@ TEST_F(CheckLength, ExpressionsBeyondTheWordBoundAreTooLong)
     EXPECT_EQ(CExpressionChecker().CheckExpression(Parse(deep + "1" + std::string(60, ')'))), 5);
 }
 
-TEST(CountOperatorsAndOperands, CountsByClass)
-{
+TEST(CountOperatorsAndOperands, CountsByClass) {
     struct Case {
         std::string text;
         unsigned operators;
@@ -141,8 +128,7 @@ TEST(CountOperatorsAndOperands, CountsByClass)
     EXPECT_EQ(operands, 5u);
 }
 
-TEST(CountOperatorsAndOperands, StopsAtAnUnknownCode)
-{
+TEST(CountOperatorsAndOperands, StopsAtAnUnknownCode) {
     ScriptedPrompter prompter;
     unsigned operators = 0;
     unsigned operands = 0;
@@ -155,8 +141,7 @@ TEST(CountOperatorsAndOperands, StopsAtAnUnknownCode)
     EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{"Error E03: Unknown token found"}));
 }
 
-TEST(CheckExpression, MessagesOfTheResults)
-{
+TEST(CheckExpression, MessagesOfTheResults) {
     const char* const texts[] = {"Unbalanced parentheses.", "Unbalanced IF-clause.",
                                  "Expression syntax is incorrect.", "Expression is too long"};
     for (int result = 2; result <= 5; ++result) {

@@ -1,5 +1,5 @@
-#include "ByteFile.h"
 #include "ExpressionCompile.h"
+#include "ByteFile.h"
 #include "ExpressionTestSupport.h"
 #include "ScriptedPrompter.h"
 
@@ -10,8 +10,7 @@ using namespace exprtest;
 namespace {
 
 // Tokens of an export text with tag tN given index N + 1 (other names: 7).
-CTokenList Resolved(const std::string& text)
-{
+CTokenList Resolved(const std::string& text) {
     CTokenList tokens = Parse(text);
     for (COpratOprand& t : tokens)
         if (t.code == TOK_TAG)
@@ -19,8 +18,7 @@ CTokenList Resolved(const std::string& text)
     return tokens;
 }
 
-ExpressionWords Infix(const CTokenList& tokens)
-{
+ExpressionWords Infix(const CTokenList& tokens) {
     ExpressionWords words;
     EXPECT_TRUE(EncodeTokens(tokens, words));
     words.push_back(TOK_END);
@@ -28,8 +26,8 @@ ExpressionWords Infix(const CTokenList& tokens)
 }
 
 // The readers over a file image; *left gets the bytes not read.
-bool ReadMarquee(const std::vector<uint8_t>& bytes, ExpressionWords& words, size_t* left = nullptr)
-{
+bool ReadMarquee(const std::vector<uint8_t>& bytes, ExpressionWords& words,
+                 size_t* left = nullptr) {
     CByteFile in(bytes);
     const bool ok = ReadMarqueeExpressionWords(in, words);
     if (left)
@@ -37,18 +35,16 @@ bool ReadMarquee(const std::vector<uint8_t>& bytes, ExpressionWords& words, size
     return ok;
 }
 
-bool ReadFileTokens(const std::vector<uint8_t>& bytes, CTokenList& tokens)
-{
+bool ReadFileTokens(const std::vector<uint8_t>& bytes, CTokenList& tokens) {
     CByteFile in(bytes);
     return ReadExpressionTokens(in, tokens);
 }
 
 const ExpressionWords kIfInfix = {37, 1, 26, 7, 16, 27, 5, 2, 38, 27, 1, 39, 27, 2, 40, 0};
-const ExpressionWords kIfPostfix = {37, 12, 15, 18, 1,  26, 7,  27, 5, 16,
+const ExpressionWords kIfPostfix = {37, 12, 15, 18, 1,  26, 7, 27, 5, 16,
                                     2,  38, 27, 1,  39, 27, 2, 40, 0};
 
-TEST(ExpressionWords, IfExampleEncodesAndConverts)
-{
+TEST(ExpressionWords, IfExampleEncodesAndConverts) {
     const CTokenList tokens = Resolved("IF([[T]]>5)THEN 1 ELSE 2 ENDIF");
     const ExpressionWords infix = Infix(tokens);
     EXPECT_EQ(infix, kIfInfix);
@@ -65,8 +61,7 @@ TEST(ExpressionWords, IfExampleEncodesAndConverts)
     EXPECT_EQ(consumed, postfix.size());
 }
 
-TEST(ExpressionWords, CompilesWithDestinationInMarqueeOrder)
-{
+TEST(ExpressionWords, CompilesWithDestinationInMarqueeOrder) {
     const CTokenList tokens = Resolved("IF([[T]]>5)THEN 1 ELSE 2 ENDIF");
     std::vector<uint8_t> code;
     ASSERT_TRUE(CompileTokens(tokens, true, 9, code));
@@ -83,8 +78,7 @@ TEST(ExpressionWords, CompilesWithDestinationInMarqueeOrder)
     EXPECT_EQ(code.size(), 38u);
 }
 
-TEST(ExpressionWords, PostfixFollowsPrecedence)
-{
+TEST(ExpressionWords, PostfixFollowsPrecedence) {
     struct Case {
         const char* text;
         ExpressionWords postfix;
@@ -94,7 +88,8 @@ TEST(ExpressionWords, PostfixFollowsPrecedence)
         {"([[t0]]+[[t1]])*[[t2]]", {1, 26, 1, 26, 2, 10, 2, 26, 3, 8, 0}},
         {"-[[t0]]*[[t1]]", {26, 1, 5, 26, 2, 8, 0}},
         {"!~[[t0]]", {26, 1, 3, 4, 0}},
-        {"[[t0]]<<1=[[t1]]||[[t2]]&&[[t3]]", {26, 1, 27, 1, 12, 26, 2, 18, 26, 3, 26, 4, 23, 24, 0}},
+        {"[[t0]]<<1=[[t1]]||[[t2]]&&[[t3]]",
+         {26, 1, 27, 1, 12, 26, 2, 18, 26, 3, 26, 4, 23, 24, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -104,8 +99,7 @@ TEST(ExpressionWords, PostfixFollowsPrecedence)
     }
 }
 
-TEST(ExpressionWords, WideConstantsSwapHalvesForTheMarquee)
-{
+TEST(ExpressionWords, WideConstantsSwapHalvesForTheMarquee) {
     const CTokenList big = Parse("100000");
     EXPECT_EQ(Infix(big), (ExpressionWords{31, 0x86A0, 0x0001, 0}));
     std::vector<uint8_t> code;
@@ -121,8 +115,7 @@ TEST(ExpressionWords, WideConstantsSwapHalvesForTheMarquee)
     EXPECT_EQ(words, (ExpressionWords{35, 0x0000, 0x3FC0, 0}));
 }
 
-TEST(ExpressionWords, ReadsBackFromTheFileAndTheMarquee)
-{
+TEST(ExpressionWords, ReadsBackFromTheFileAndTheMarquee) {
     // File: 100000 as 1F 00 A0 86 01 00, then the end word.
     const std::vector<uint8_t> file = {0x1F, 0x00, 0xA0, 0x86, 0x01, 0x00, 0x00, 0x00};
     CTokenList tokens;
@@ -148,8 +141,7 @@ TEST(ExpressionWords, ReadsBackFromTheFileAndTheMarquee)
     EXPECT_EQ(tokens[2].value, 7);
 }
 
-TEST(ExpressionWords, ConstantTextsAreFormattedFromTheValue)
-{
+TEST(ExpressionWords, ConstantTextsAreFormattedFromTheValue) {
     struct Case {
         ExpressionWords words;
         int constType;
@@ -176,8 +168,7 @@ TEST(ExpressionWords, ConstantTextsAreFormattedFromTheValue)
     }
 }
 
-TEST(ExpressionWords, UnknownCodesAreRefused)
-{
+TEST(ExpressionWords, UnknownCodesAreRefused) {
     ScriptedPrompter prompter;
     CTokenList tokens{COpratOprand(TOK_DEC16), COpratOprand(41)};
     ExpressionWords words;
@@ -204,8 +195,7 @@ TEST(ExpressionWords, UnknownCodesAreRefused)
     EXPECT_EQ(prompter.Count(), 5u);
 }
 
-TEST(ExpressionWords, DamagedWordsStayWithinTheBounds)
-{
+TEST(ExpressionWords, DamagedWordsStayWithinTheBounds) {
     struct Case {
         const char* name;
         ExpressionWords words;
@@ -239,12 +229,12 @@ TEST(ExpressionWords, DamagedWordsStayWithinTheBounds)
 
     // Postfix words that do not form one expression.
     const ExpressionWords postfixCases[] = {
-        {10, 0},               // operator without operands
-        {26, 1, 26, 2, 0},     // two values left
-        {37, 4, 5, 6, 38},     // a block cut off
-        {37, 4, 5},            // offsets cut off
-        {26, 1, 3},            // no end
-        {2, 0},                // ")" without an item
+        {10, 0},           // operator without operands
+        {26, 1, 26, 2, 0}, // two values left
+        {37, 4, 5, 6, 38}, // a block cut off
+        {37, 4, 5},        // offsets cut off
+        {26, 1, 3},        // no end
+        {2, 0},            // ")" without an item
     };
     for (const ExpressionWords& words : postfixCases)
         EXPECT_EQ(PostfixToInfix(words, out), WORD_FORM_FAILED);
@@ -272,8 +262,7 @@ TEST(ExpressionWords, DamagedWordsStayWithinTheBounds)
     EXPECT_FALSE(ReadFileTokens({26, 0, 5}, tokens));
 }
 
-TEST(ExpressionWords, EncodingStopsAtTheWordBound)
-{
+TEST(ExpressionWords, EncodingStopsAtTheWordBound) {
     ScriptedPrompter prompter;
     CTokenList tokens(100, COpratOprand(TOK_DEC32)); // 300 words
     ExpressionWords words;
@@ -284,8 +273,7 @@ TEST(ExpressionWords, EncodingStopsAtTheWordBound)
     EXPECT_TRUE(EncodeTokens(tokens, words));
 }
 
-TEST(ExpressionWords, DestinationPrefix)
-{
+TEST(ExpressionWords, DestinationPrefix) {
     CTokenList withPrefix = Resolved("[[t4]]+1");
     withPrefix[1].code = TOK_ASSIGN;
     EXPECT_EQ(StripDestinationPrefix(withPrefix), 5u);
@@ -299,18 +287,15 @@ TEST(ExpressionWords, DestinationPrefix)
     EXPECT_EQ(single.size(), 1u);
 }
 
-TEST(ExpressionWords, DiffCountsEveryToken)
-{
+TEST(ExpressionWords, DiffCountsEveryToken) {
     std::vector<uint32_t> added;
     std::vector<uint32_t> removed;
-    DiffTagReferences(Resolved("[[t2]]+[[t2]]+[[t0]]"), Resolved("[[t0]]+[[t5]]"), added,
-                      removed);
+    DiffTagReferences(Resolved("[[t2]]+[[t2]]+[[t0]]"), Resolved("[[t0]]+[[t5]]"), added, removed);
     EXPECT_EQ(added, (std::vector<uint32_t>{6}));
     EXPECT_EQ(removed, (std::vector<uint32_t>{3, 3}));
 }
 
-TEST(ExpressionWords, GeneratedExpressionsRoundTrip)
-{
+TEST(ExpressionWords, GeneratedExpressionsRoundTrip) {
     ExpressionGenerator generator(11);
     for (int i = 0; i < 300; ++i) {
         const std::string text = generator.Next();

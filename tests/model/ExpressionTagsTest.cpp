@@ -2,6 +2,7 @@
 #include "ExpressionTestSupport.h"
 #include "ScriptedPrompter.h"
 #include "TagDialogUtilities.h"
+#include "TagFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -11,45 +12,28 @@ using namespace exprtest;
 
 namespace {
 
-CTagList* AddTag(CTagPtrList& list, uint32_t index, const std::string& name,
-                 uint32_t kind = TAG_KIND_INTERNAL, uint8_t dataType = UNSIGNED_INT_16)
-{
-    auto tag = std::make_unique<CTagList>();
-    tag->index = index;
-    tag->name = name;
-    tag->kind = kind;
-    tag->dataType = dataType;
-    list.push_back(std::move(tag));
-    return list.back().get();
-}
-
-// An expression tag whose tokens are the export text, tags resolved by name among the tags
-// already in the list.
-CTagList* AddExpression(CTagPtrList& list, uint32_t index, const std::string& name,
-                        const std::string& text)
-{
-    CTagList* tag = AddTag(list, index, name, TAG_KIND_EXPRESSION);
-    tag->tokens = Parse(text);
-    tag->ResolveExpressionNames(list, list);
-    return tag;
-}
-
-class ExpressionTags : public ::testing::Test {
+class ExpressionTags : public TagTest {
 protected:
-    void SetUp() override { ResetTagServiceGlobals(); }
-    void TearDown() override { ResetTagServiceGlobals(); }
+    // An expression tag whose tokens are the export text, tags resolved by name among the
+    // tags already in the list.
+    static CTagList* AddExpression(CTagPtrList& list, uint32_t index, const std::string& name,
+                                   const std::string& text) {
+        CTagList* tag = Add(list, index, name, TAG_KIND_EXPRESSION);
+        tag->tokens = Parse(text);
+        tag->ResolveExpressionNames(list, list);
+        return tag;
+    }
 };
 
-TEST_F(ExpressionTags, CompileExpressionFillsTheMarqueeWords)
-{
-    AddTag(g_TagDatabase, 7, "T");
+TEST_F(ExpressionTags, CompileExpressionFillsTheMarqueeWords) {
+    Add(g_TagDatabase, 7, "T");
     CTagList* tag = AddExpression(g_TagDatabase, 20, "E", "IF([[T]]>5)THEN 1 ELSE 2 ENDIF");
     tag->noDestination = 0;
     tag->destinationIndex = 9;
     ASSERT_TRUE(tag->CompileExpression());
     EXPECT_EQ(tag->compiledLength, 44);
-    const uint16_t expected[] = {26, 9,  37, 12, 15, 18, 1,  26, 7,  27, 5,
-                                 16, 2,  38, 27, 1,  39, 27, 2,  40, 25, 0};
+    const uint16_t expected[] = {26, 9, 37, 12, 15, 18, 1,  26, 7,  27, 5,
+                                 16, 2, 38, 27, 1,  39, 27, 2,  40, 25, 0};
     for (size_t i = 0; i < 22; ++i)
         EXPECT_EQ(tag->compiledCode[i], expected[i]) << i;
 
@@ -70,11 +54,10 @@ TEST_F(ExpressionTags, CompileExpressionFillsTheMarqueeWords)
     EXPECT_EQ(tag->compiledLength, 8);
 }
 
-TEST_F(ExpressionTags, RefreshTakesNamesAndTypesFromTheDatabase)
-{
-    AddTag(g_TagDatabase, 3, "Level", TAG_KIND_INTERNAL, SIGNED_INT_32);
-    AddTag(g_TagDatabase, 4, "Out");
-    CTagList* tag = AddTag(g_TagDatabase, 5, "E", TAG_KIND_EXPRESSION);
+TEST_F(ExpressionTags, RefreshTakesNamesAndTypesFromTheDatabase) {
+    Add(g_TagDatabase, 3, "Level", TAG_KIND_INTERNAL, SIGNED_INT_32);
+    Add(g_TagDatabase, 4, "Out");
+    CTagList* tag = Add(g_TagDatabase, 5, "E", TAG_KIND_EXPRESSION);
     CTokenList tokens = Parse("[[old]]+[[gone]]*2");
     tokens[0].value = 3;
     tokens[2].value = 99; // no such tag: left alone
@@ -94,13 +77,12 @@ TEST_F(ExpressionTags, RefreshTakesNamesAndTypesFromTheDatabase)
     EXPECT_EQ(tag->expressionText, "as typed");
 }
 
-TEST_F(ExpressionTags, ResolveNamesPrefersListB)
-{
+TEST_F(ExpressionTags, ResolveNamesPrefersListB) {
     CTagPtrList listA;
     CTagPtrList listB;
-    AddTag(listA, 1, "Level");
-    AddTag(listA, 2, "Out");
-    AddTag(listB, 11, "LEVEL");
+    Add(listA, 1, "Level");
+    Add(listA, 2, "Out");
+    Add(listB, 11, "LEVEL");
     CTagList tag;
     tag.kind = TAG_KIND_EXPRESSION;
     tag.tokens = Parse("[[level]]+[[out]]");
@@ -122,10 +104,9 @@ TEST_F(ExpressionTags, ResolveNamesPrefersListB)
     EXPECT_EQ(plc.ResolveExpressionNames(listA, listB), "");
 }
 
-TEST_F(ExpressionTags, RenameRebuildsTheTextOfChangedTags)
-{
+TEST_F(ExpressionTags, RenameRebuildsTheTextOfChangedTags) {
     CTagPtrList list;
-    AddTag(list, 1, "Level");
+    Add(list, 1, "Level");
     AddExpression(list, 2, "E1", "[[Level]]+[[level]]");
     AddExpression(list, 3, "E2", "5");
     AddExpression(list, 4, "E3", "[[LEVEL]]*2");
@@ -143,10 +124,9 @@ TEST_F(ExpressionTags, RenameRebuildsTheTextOfChangedTags)
     EXPECT_EQ(count, 2);
 }
 
-TEST_F(ExpressionTags, UsesAreCountedPerToken)
-{
-    AddTag(g_TagDatabase, 3, "A");
-    AddTag(g_TagDatabase, 4, "B");
+TEST_F(ExpressionTags, UsesAreCountedPerToken) {
+    Add(g_TagDatabase, 3, "A");
+    Add(g_TagDatabase, 4, "B");
     CTokenList tokens = Parse("[[A]]+[[A]]*[[B]]+[[C]]");
     tokens[0].value = 3;
     tokens[2].value = 3;
@@ -169,10 +149,9 @@ TEST_F(ExpressionTags, UsesAreCountedPerToken)
     EXPECT_EQ(prompter.Count(), 1u);
 }
 
-TEST_F(ExpressionTags, RecursionWalkEndsOnLoops)
-{
+TEST_F(ExpressionTags, RecursionWalkEndsOnLoops) {
     CTagPtrList list;
-    AddTag(list, 1, "X");
+    Add(list, 1, "X");
     AddExpression(list, 2, "A", "[[X]]+1");
     AddExpression(list, 3, "B", "[[A]]*2");
     list[1]->tokens = Parse("[[B]]+1"); // A names B, B names A
@@ -206,11 +185,10 @@ constexpr COLOUR_CLASS R = COLOUR_TAG;
 
 class ExpressionDialogOk : public ExpressionTags {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ExpressionTags::SetUp();
-        AddTag(g_TagDatabase, 1, "Level");
-        AddTag(g_TagDatabase, 2, "Out");
+        Add(g_TagDatabase, 1, "Level");
+        Add(g_TagDatabase, 2, "Out");
         AddExpression(g_TagDatabase, 3, "A", "[[Level]]");
         AddExpression(g_TagDatabase, 4, "B", "[[A]]+1");
         g_TagDatabase[2]->tokens = Parse("[[B]]*2"); // A names B, B names A
@@ -221,8 +199,7 @@ protected:
         m_tags.LoadWorkingCopy();
     }
 
-    bool Ok(const std::vector<Segment>& editor, const std::string& comboText = {})
-    {
+    bool Ok(const std::vector<Segment>& editor, const std::string& comboText = {}) {
         EditorInput text = Editor(editor);
         m_in.editorText = text.text;
         m_in.colours = text.colours;
@@ -236,8 +213,7 @@ protected:
     EXPR_DIALOG_FOCUS m_focus = EXPR_FOCUS_NONE;
 };
 
-std::vector<Segment> Operands(int count, const std::string& prefix = "")
-{
+std::vector<Segment> Operands(int count, const std::string& prefix = "") {
     std::vector<Segment> s{{prefix, P}};
     for (int i = 0; i < count; ++i) {
         if (i)
@@ -247,8 +223,7 @@ std::vector<Segment> Operands(int count, const std::string& prefix = "")
     return s;
 }
 
-TEST_F(ExpressionDialogOk, RefusesInTheOrderOfItsChecks)
-{
+TEST_F(ExpressionDialogOk, RefusesInTheOrderOfItsChecks) {
     struct Case {
         const char* name;
         std::vector<Segment> editor;
@@ -258,22 +233,55 @@ TEST_F(ExpressionDialogOk, RefusesInTheOrderOfItsChecks)
         const char* message;
         EXPR_DIALOG_FOCUS focus;
     } cases[] = {
-        {"empty", {{" \r\n", P}}, true, false, "", "Expression cannot be empty.", EXPR_FOCUS_EDITOR},
-        {"unknown_tag", {{"Nowhere", R}}, true, false, "",
-         "Error E09: Illegal token: tag name \" Nowhere \" not found", EXPR_FOCUS_EDITOR},
+        {"empty",
+         {{" \r\n", P}},
+         true,
+         false,
+         "",
+         "Expression cannot be empty.",
+         EXPR_FOCUS_EDITOR},
+        {"unknown_tag",
+         {{"Nowhere", R}},
+         true,
+         false,
+         "",
+         "Error E09: Illegal token: tag name \" Nowhere \" not found",
+         EXPR_FOCUS_EDITOR},
         {"operands", Operands(41), true, false, "", "Maximum operand cannot be more than 40.",
          EXPR_FOCUS_NONE},
         {"operators",
-         {{std::string(21, '('), P}, {"Level", R}, {std::string(21, ')'), P}}, true, false, "",
-         "Maximum operators cannot be more than 40.", EXPR_FOCUS_NONE},
-        {"syntax", {{"(", P}, {"Level", R}}, true, false, "", "Unbalanced parentheses.",
+         {{std::string(21, '('), P}, {"Level", R}, {std::string(21, ')'), P}},
+         true,
+         false,
+         "",
+         "Maximum operators cannot be more than 40.",
+         EXPR_FOCUS_NONE},
+        {"syntax",
+         {{"(", P}, {"Level", R}},
+         true,
+         false,
+         "",
+         "Unbalanced parentheses.",
          EXPR_FOCUS_EDITOR},
-        {"no_write_tag", {{"Level", R}}, false, false, "", "Please select write tag.",
+        {"no_write_tag",
+         {{"Level", R}},
+         false,
+         false,
+         "",
+         "Please select write tag.",
          EXPR_FOCUS_COMBO},
-        {"accumulator_needs_write_tag", {{"Level", R}, {"+?", P}}, true, true, "",
+        {"accumulator_needs_write_tag",
+         {{"Level", R}, {"+?", P}},
+         true,
+         true,
+         "",
          "Please select write tag as you have selected accumulator in expression",
          EXPR_FOCUS_COMBO},
-        {"destination_in_expression", {{"Level", R}, {"+1", P}}, false, false, "Level",
+        {"destination_in_expression",
+         {{"Level", R}, {"+1", P}},
+         false,
+         false,
+         "Level",
          "Expression is recursive; Please make sure that write tag does not appear in "
          "expression or expression does not include tag name for which it is being defined.",
          EXPR_FOCUS_EDITOR},
@@ -290,8 +298,7 @@ TEST_F(ExpressionDialogOk, RefusesInTheOrderOfItsChecks)
     }
 }
 
-TEST_F(ExpressionDialogOk, RefusesAnExpressionThatFeedsItsOwnTag)
-{
+TEST_F(ExpressionDialogOk, RefusesAnExpressionThatFeedsItsOwnTag) {
     ScriptedPrompter prompter;
     m_in.ownerTagIndex = 3; // defining A again as B + 1; B names A
     EXPECT_FALSE(Ok({{"B", R}, {"+1", P}}));
@@ -308,8 +315,7 @@ TEST_F(ExpressionDialogOk, RefusesAnExpressionThatFeedsItsOwnTag)
     EXPECT_EQ(prompter.Count(), 2u);
 }
 
-TEST_F(ExpressionDialogOk, AcceptsAndHandsBackItsFields)
-{
+TEST_F(ExpressionDialogOk, AcceptsAndHandsBackItsFields) {
     ScriptedPrompter prompter;
     m_in.noDestination = false;
     EXPECT_TRUE(Ok({{"Level", R}, {" * 2 ", P}}, "Out"));

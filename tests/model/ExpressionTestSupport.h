@@ -11,8 +11,7 @@
 // Helpers shared by the expression tests.
 namespace exprtest {
 
-inline std::vector<int> Codes(const CTokenList& tokens)
-{
+inline std::vector<int> Codes(const CTokenList& tokens) {
     std::vector<int> codes;
     for (const COpratOprand& t : tokens)
         codes.push_back(t.code);
@@ -30,8 +29,7 @@ struct EditorInput {
     std::vector<COLOUR_CLASS> colours;
 };
 
-inline EditorInput Editor(const std::vector<Segment>& segments)
-{
+inline EditorInput Editor(const std::vector<Segment>& segments) {
     EditorInput in;
     for (const Segment& s : segments) {
         in.text += s.text;
@@ -40,8 +38,7 @@ inline EditorInput Editor(const std::vector<Segment>& segments)
     return in;
 }
 
-inline EditorInput FromPieces(const std::vector<ExpressionPiece>& pieces)
-{
+inline EditorInput FromPieces(const std::vector<ExpressionPiece>& pieces) {
     std::vector<Segment> segments;
     for (const ExpressionPiece& p : pieces)
         segments.push_back({p.text, p.colour});
@@ -49,8 +46,7 @@ inline EditorInput FromPieces(const std::vector<ExpressionPiece>& pieces)
 }
 
 // Tokens of an export text that must parse.
-inline CTokenList Parse(const std::string& text)
-{
+inline CTokenList Parse(const std::string& text) {
     CTokenList tokens;
     std::string error;
     ParseExpressionText(tokens, text, error);
@@ -63,8 +59,7 @@ class ExpressionGenerator {
 public:
     explicit ExpressionGenerator(unsigned seed) : m_random(seed) {}
 
-    std::string Next()
-    {
+    std::string Next() {
         m_budget = 12;
         return Expression(0);
     }
@@ -72,11 +67,10 @@ public:
 private:
     int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
 
-    std::string Expression(int depth)
-    {
+    std::string Expression(int depth) {
         static const char* const kPrefix[] = {"-", "+", "~", "!"};
-        static const char* const kInfix[] = {"%", "*", "/", "+", "-", "<<", ">>", "<", "<=",
-                                             ">", ">=", "=", "<>", "&", "^", "|", "&&", "||"};
+        static const char* const kInfix[] = {"%", "*",  "/", "+",  "-", "<<", ">>", "<",  "<=",
+                                             ">", ">=", "=", "<>", "&", "^",  "|",  "&&", "||"};
         std::string text;
         if (Pick(4) == 0)
             text += kPrefix[Pick(4)];
@@ -89,11 +83,9 @@ private:
         return text;
     }
 
-    std::string Term(int depth)
-    {
-        static const char* const kConstants[] = {"5",   "40000", "100000", "3000000000",
-                                                 "$1F", "$12345", "#17",   "#7777777",
-                                                 "1.5", "?"};
+    std::string Term(int depth) {
+        static const char* const kConstants[] = {"5",      "40000", "100000",   "3000000000", "$1F",
+                                                 "$12345", "#17",   "#7777777", "1.5",        "?"};
         --m_budget;
         const int choice = depth < 3 && m_budget > 0 ? Pick(8) : Pick(6);
         if (choice < 3)

@@ -1,5 +1,5 @@
-#include "ExpressionTestSupport.h"
 #include "ExpressionText.h"
+#include "ExpressionTestSupport.h"
 #include "ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
@@ -18,13 +18,16 @@ struct PlainCase {
     const char* error; // on failure
 };
 
-TEST(ParseExpressionText, TokenizesTheExportForm)
-{
+TEST(ParseExpressionText, TokenizesTheExportForm) {
     const PlainCase cases[] = {
         {"ne_merged", "[[a]]<>[[b]]", 0, {26, 19, 26}, ""},
         {"ne_with_blanks", "[[a]] < > [[b]]", 0, {26, 19, 26}, ""},
         {"shl_then_eq", "[[a]]<<=[[b]]", 0, {26, 12, 18, 26}, ""},
-        {"le_ge_shr_and_or", "1<=2>=3>>4&&5||6", 0, {27, 15, 27, 17, 27, 13, 27, 23, 27, 24, 27}, ""},
+        {"le_ge_shr_and_or",
+         "1<=2>=3>>4&&5||6",
+         0,
+         {27, 15, 27, 17, 27, 13, 27, 23, 27, 24, 27},
+         ""},
         {"neg_at_start", "-5", 0, {5, 27}, ""},
         {"sub_between", "3-5", 0, {27, 11, 27}, ""},
         {"neg_after_paren", "(-5)", 0, {1, 5, 27, 2}, ""},
@@ -32,8 +35,11 @@ TEST(ParseExpressionText, TokenizesTheExportForm)
         {"neg_after_then", "IF 1 THEN -5 ELSE +2 ENDIF", 0, {37, 27, 38, 5, 27, 39, 6, 27, 40}, ""},
         {"not_eq_is_two", "[[a]]!=[[b]]", 0, {26, 4, 18, 26}, ""},
         {"single_ops", "?~%*/^|&", 0, {36, 3, 7, 8, 9, 21, 22, 20}, ""},
-        {"if_clause", "IF([[Tank 1]]>5)THEN(1)ELSE(2)ENDIF", 0,
-         {37, 1, 26, 16, 27, 2, 38, 1, 27, 2, 39, 1, 27, 2, 40}, ""},
+        {"if_clause",
+         "IF([[Tank 1]]>5)THEN(1)ELSE(2)ENDIF",
+         0,
+         {37, 1, 26, 16, 27, 2, 38, 1, 27, 2, 39, 1, 27, 2, 40},
+         ""},
         {"single_bracket_end", "[[Tank 1]", 0, {26}, ""},
         {"double_bracket_end", "[[Tank 1]]+1", 0, {26, 10, 27}, ""},
         {"unterminated_tag", "[[Tank 1", 2, {}, "[["},
@@ -65,8 +71,7 @@ TEST(ParseExpressionText, TokenizesTheExportForm)
     }
 }
 
-TEST(ParseExpressionText, TagReferencesStayUnresolvedByName)
-{
+TEST(ParseExpressionText, TagReferencesStayUnresolvedByName) {
     CTokenList tokens = Parse("[[ Tank 1 ]]]+1");
     ASSERT_EQ(Codes(tokens), (std::vector<int>{26, 10, 27}));
     EXPECT_EQ(tokens[0].name, " Tank 1 "); // not trimmed
@@ -81,8 +86,7 @@ struct ConstantCase {
     const char* tokenText;
 };
 
-TEST(ParseExpressionText, ClassifiesConstants)
-{
+TEST(ParseExpressionText, ClassifiesConstants) {
     const ConstantCase cases[] = {
         {"0", 27, 2, 0, "0"},
         {"32767", 27, 2, 32767, "32767"},
@@ -117,10 +121,9 @@ TEST(ParseExpressionText, ClassifiesConstants)
     }
 }
 
-TEST(ParseExpressionText, RefusesConstantsOutOfRange)
-{
+TEST(ParseExpressionText, RefusesConstantsOutOfRange) {
     const char* const texts[][2] = {
-        {"4294967296", "4294967296"}, {"#19", "19"},           {"#40000000000", "40000000000"},
+        {"4294967296", "4294967296"}, {"#19", "19"}, {"#40000000000", "40000000000"},
         {"$123456789", "123456789"},  {"$", ""},
     };
     for (const auto& t : texts) {
@@ -133,8 +136,7 @@ TEST(ParseExpressionText, RefusesConstantsOutOfRange)
     }
 }
 
-TEST(ParseExpressionText, KeepsTheTokensMadeBeforeAFailure)
-{
+TEST(ParseExpressionText, KeepsTheTokensMadeBeforeAFailure) {
     CTokenList tokens;
     std::string error;
     EXPECT_EQ(ParseExpressionText(tokens, "[[a]]+1E5", error), 2);
@@ -142,8 +144,7 @@ TEST(ParseExpressionText, KeepsTheTokensMadeBeforeAFailure)
 }
 
 // Tags of the editor tests: a lookup as the tag services give it (trimmed, any case).
-bool LookupTag(const std::string& name, uint32_t* index, int* dataType)
-{
+bool LookupTag(const std::string& name, uint32_t* index, int* dataType) {
     std::string key;
     for (char c : name)
         if (c != ' ')
@@ -167,8 +168,7 @@ constexpr COLOUR_CLASS P = COLOUR_PLAIN;
 constexpr COLOUR_CLASS R = COLOUR_TAG;
 constexpr COLOUR_CLASS B = COLOUR_KEYWORD;
 
-TEST(ParseEditorText, ReadsTagsAndKeywordsByColour)
-{
+TEST(ParseEditorText, ReadsTagsAndKeywordsByColour) {
     struct Case {
         const char* name;
         std::vector<Segment> segments;
@@ -178,8 +178,15 @@ TEST(ParseEditorText, ReadsTagsAndKeywordsByColour)
         {"ne_blanks", {{"a", R}, {" < > ", P}, {"b", R}}, {26, 19, 26}},
         {"shl_eq", {{"a", R}, {"<<=", P}, {"b", R}}, {26, 12, 18, 26}},
         {"if_clause",
-         {{"IF", B}, {"(", P}, {"Tank 1", R}, {">5)", P}, {"THEN\r\n", B}, {"1", P},
-          {"ELSE\r\n", B}, {"2", P}, {"ENDIF", B}},
+         {{"IF", B},
+          {"(", P},
+          {"Tank 1", R},
+          {">5)", P},
+          {"THEN\r\n", B},
+          {"1", P},
+          {"ELSE\r\n", B},
+          {"2", P},
+          {"ENDIF", B}},
          {37, 1, 26, 16, 27, 2, 38, 27, 39, 27, 40}},
         {"constant_ends_at_colour", {{"1", P}, {"ELSE", B}}, {27, 39}},
         {"black_letters_skipped", {{"x5", P}}, {27}},
@@ -197,8 +204,7 @@ TEST(ParseEditorText, ReadsTagsAndKeywordsByColour)
     }
 }
 
-TEST(ParseEditorText, ResolvesTagsThroughTheLookup)
-{
+TEST(ParseEditorText, ResolvesTagsThroughTheLookup) {
     EditorInput in = Editor({{" Tank 1 ", R}, {"+", P}, {"B", R}});
     CTokenList tokens;
     ASSERT_TRUE(ParseEditorText(tokens, in.text, in.colours, LookupTag));
@@ -210,8 +216,7 @@ TEST(ParseEditorText, ResolvesTagsThroughTheLookup)
     EXPECT_EQ(tokens[2].constType, 6);
 }
 
-TEST(ParseEditorText, ShowsItsMessages)
-{
+TEST(ParseEditorText, ShowsItsMessages) {
     struct Case {
         const char* name;
         std::vector<Segment> segments;
@@ -219,11 +224,14 @@ TEST(ParseEditorText, ShowsItsMessages)
     } cases[] = {
         {"unknown_tag", {{"zz", R}}, "Error E09: Illegal token: tag name \" zz \" not found"},
         {"unknown_keyword", {{"FOO", B}}, "Error E09: Illegal token: tag name \" FOO \" not found"},
-        {"tag_name_in_blue", {{"a", R}, {"b", B}}, "Error E09: Illegal token: tag name \" b \" not found"},
+        {"tag_name_in_blue",
+         {{"a", R}, {"b", B}},
+         "Error E09: Illegal token: tag name \" b \" not found"},
         {"black_if_is_hex_f", {{"IF", P}}, "Error E01: Illegal Token \"F\" is found"},
         {"lowercase_keyword", {{"if", B}}, "Error E09: Illegal token: tag name \" if \" not found"},
         {"hex_letter", {{"1E5", P}}, "Error E01: Illegal Token \"1E5\" is found"},
-        {"too_big", {{"4294967296", P}},
+        {"too_big",
+         {{"4294967296", P}},
          "Error E02: Illegal Token: Token \" 4294967296 \" value exceeds max allowed value"},
     };
     for (const Case& c : cases) {
@@ -238,8 +246,7 @@ TEST(ParseEditorText, ShowsItsMessages)
     }
 }
 
-TEST(ParseEditorText, BlankTextFailsSilently)
-{
+TEST(ParseEditorText, BlankTextFailsSilently) {
     ScriptedPrompter prompter;
     EditorInput in = Editor({{" \r\n", P}});
     CTokenList tokens{COpratOprand(TOK_ADD)};
@@ -248,17 +255,23 @@ TEST(ParseEditorText, BlankTextFailsSilently)
     EXPECT_EQ(prompter.Count(), 0u);
 }
 
-TEST(TokensToExpressionText, WritesTheEditorForm)
-{
-    EditorInput in = Editor({{"IF", B}, {"(", P}, {"T", R}, {">5)", P}, {"THEN\r\n", B},
-                             {"1", P}, {"ELSE\r\n", B}, {"2", P}, {"ENDIF", B}});
+TEST(TokensToExpressionText, WritesTheEditorForm) {
+    EditorInput in = Editor({{"IF", B},
+                             {"(", P},
+                             {"T", R},
+                             {">5)", P},
+                             {"THEN\r\n", B},
+                             {"1", P},
+                             {"ELSE\r\n", B},
+                             {"2", P},
+                             {"ENDIF", B}});
     CTokenList tokens;
-    ASSERT_TRUE(ParseEditorText(tokens, in.text, in.colours,
-                                [](const std::string&, uint32_t* i, int* t) {
-                                    *i = 9;
-                                    *t = 5;
-                                    return true;
-                                }));
+    ASSERT_TRUE(
+        ParseEditorText(tokens, in.text, in.colours, [](const std::string&, uint32_t* i, int* t) {
+            *i = 9;
+            *t = 5;
+            return true;
+        }));
     std::string text = "old";
     std::vector<ExpressionPiece> pieces;
     TokensToExpressionText(tokens, text, &pieces);
@@ -281,18 +294,16 @@ TEST(TokensToExpressionText, WritesTheEditorForm)
     EXPECT_EQ(Codes(again), Codes(tokens));
 }
 
-TEST(TokensToExpressionText, WritesNothingForCodesWithoutText)
-{
+TEST(TokensToExpressionText, WritesNothingForCodesWithoutText) {
     CTokenList tokens{COpratOprand(TOK_END), COpratOprand(TOK_ASSIGN), COpratOprand(41),
-                      COpratOprand(TOK_NE), COpratOprand(TOK_BITOR), COpratOprand(TOK_OR)};
+                      COpratOprand(TOK_NE),  COpratOprand(TOK_BITOR),  COpratOprand(TOK_OR)};
     std::string text;
     TokensToExpressionText(tokens, text);
     EXPECT_EQ(text, "<>|||");
     EXPECT_EQ(TokensToExportText(tokens), "<>|||");
 }
 
-TEST(TokensToExportText, ReadsBackToTheSameTokens)
-{
+TEST(TokensToExportText, ReadsBackToTheSameTokens) {
     // Fixed cases: a constant before a keyword must not run into it.
     const char* const fixed[] = {
         "IF [[a]]<>5 THEN 1 ELSE $5 ENDIF",
@@ -327,8 +338,7 @@ TEST(TokensToExportText, ReadsBackToTheSameTokens)
     }
 }
 
-TEST(TokenList, CopyAndAccumulator)
-{
+TEST(TokenList, CopyAndAccumulator) {
     CTokenList source = Parse("[[a]]+?");
     CTokenList destination = Parse("1");
     CopyTokenList(source, destination);
