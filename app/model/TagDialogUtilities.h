@@ -7,7 +7,6 @@
 #include <string>
 
 class CTagDialogUtilities;
-class CTokenList;
 
 // The project's one tag database: owns its tags; emptied and refilled when a project loads.
 extern CTagPtrList g_TagDatabase;

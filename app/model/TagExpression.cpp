@@ -1,32 +1,48 @@
-// The expression members of a tag. The token type and the text/word forms of an expression
-// belong to the expression module, which completes these members; until then a tag carries
-// no tokens and an expression does not compile.
+// The expression members of a tag and the expression operations that use the tag database.
+#include "ExpressionCheck.h"
+#include "ExpressionCompile.h"
+#include "ExpressionTags.h"
+#include "Messages.h"
+#include "ModelStrings.h"
 #include "TagDialogUtilities.h"
 #include "TagList.h"
+#include "Text8.h"
 
-CTokenList::CTokenList(const CTokenList& other) { *this = other; }
+#include <algorithm>
+#include <set>
 
-CTokenList& CTokenList::operator=(const CTokenList& other)
-{
-    if (this != &other)
-        RemoveAll();
-    return *this;
+namespace {
+
+const CTagList* FindInList(const CTagPtrList& list, uint32_t index) {
+    for (const auto& tag : list)
+        if (tag->index == index)
+            return tag.get();
+    return nullptr;
 }
 
-CTokenList::~CTokenList() { RemoveAll(); }
+} // namespace
 
-void CTokenList::RemoveAll() { m_items.clear(); }
-
-bool CTagList::CompileExpression()
-{
-    compiledLength = 0;
-    return false;
+// compiledCode holds the marquee form as words in marquee order (the two value words of a
+// 32-bit constant swapped); each word goes to the marquee high byte first.
+bool CTagList::CompileExpression() {
+    std::vector<uint8_t> code;
+    if (!CompileTokens(tokens, noDestination == 0, destinationIndex, code))
+        return false;
+    const size_t words = code.size() / 2;
+    if (words > compiledCode.size())
+        return false; // cannot happen: the conversion keeps within the same bound
+    for (size_t i = 0; i < words; ++i)
+        compiledCode[i] = uint16_t(code[2 * i] << 8 | code[2 * i + 1]);
+    compiledLength = uint16_t(code.size());
+    return true;
 }
 
-void CTagList::RefreshExpression()
-{
+void CTagList::RefreshExpression() {
     if (kind != TAG_KIND_EXPRESSION)
         return;
+    RefreshTokenTagNames(tokens);
+    if (expressionText.empty())
+        TokensToExpressionText(tokens, expressionText);
     if (destinationIndex != 0) {
         CTagDialogUtilities tags;
         if (const CTagList* destination = tags.FindTagByIndex(destinationIndex, false))
@@ -34,10 +50,18 @@ void CTagList::RefreshExpression()
     }
 }
 
-std::string CTagList::ResolveExpressionNames(const CTagPtrList& listA, const CTagPtrList& listB)
-{
+std::string CTagList::ResolveExpressionNames(const CTagPtrList& listA, const CTagPtrList& listB) {
     if (kind != TAG_KIND_EXPRESSION)
         return {};
+    for (COpratOprand& token : tokens) {
+        if (token.code != TOK_TAG)
+            continue;
+        const int found = FindTagIndexInLists(token.name, listA, listB);
+        if (found < 0)
+            return token.name;
+        if (found > 0)
+            token.value = found;
+    }
     if (!destinationName.empty()) {
         const int found = FindTagIndexInLists(destinationName, listA, listB);
         if (found < 0)
@@ -49,27 +73,168 @@ std::string CTagList::ResolveExpressionNames(const CTagPtrList& listA, const CTa
 }
 
 void RenameTagInExpressions(int* rows, int* count, CTagPtrList& list, const std::string& oldName,
-                            const std::string& newName)
-{
-    (void)rows;
-    (void)count;
-    (void)list;
-    (void)oldName;
-    (void)newName;
+                            const std::string& newName) {
+    for (size_t row = 0; row < list.size(); ++row) {
+        CTagList& tag = *list[row];
+        if (tag.kind != TAG_KIND_EXPRESSION || !RenameTagInExpression(tag, oldName, newName))
+            continue;
+        if (rows)
+            rows[*count] = int(row);
+        ++*count;
+    }
 }
 
-void RefreshAllExpressionTags(CTagPtrList& list)
-{
+void RefreshAllExpressionTags(CTagPtrList& list) {
     for (auto& tag : list)
         if (tag->kind == TAG_KIND_EXPRESSION)
             tag->RefreshExpression();
 }
 
 void AdjustTagUseCounts(CTagDialogUtilities& tags, bool increment, bool useCopy,
-                        const CTokenList& tokens)
-{
-    (void)tags;
-    (void)increment;
-    (void)useCopy;
-    (void)tokens;
+                        const CTokenList& tokens) {
+    for (const COpratOprand& token : tokens) {
+        if (token.code != TOK_TAG || token.value == 0)
+            continue;
+        CTagList* tag = tags.FindTagByIndex(uint32_t(token.value), useCopy);
+        if (!tag)
+            continue;
+        if (increment)
+            ++tag->useCount;
+        else if (tag->useCount > 0)
+            --tag->useCount;
+    }
+}
+
+void RefreshTokenTagNames(CTokenList& tokens) {
+    CTagDialogUtilities tags;
+    for (COpratOprand& token : tokens) {
+        if (token.code != TOK_TAG || token.value == 0)
+            continue;
+        if (const CTagList* tag = tags.FindTagByIndex(uint32_t(token.value), false)) {
+            token.name = tag->name;
+            token.constType = tag->dataType;
+        }
+    }
+}
+
+bool RenameTagInExpression(CTagList& tag, const std::string& oldName, const std::string& newName) {
+    bool changed = false;
+    for (COpratOprand& token : tag.tokens) {
+        if (token.code == TOK_TAG && EqualsNoCase8(token.name, oldName)) {
+            token.name = newName;
+            changed = true;
+        }
+    }
+    if (changed)
+        TokensToExpressionText(tag.tokens, tag.expressionText);
+    return changed;
+}
+
+void AddUsesForReferencedTags(CTokenList& tokens, CTagDialogUtilities& tags, bool useCopy) {
+    constexpr uint32_t kExpressionAddressType = 1;
+    for (COpratOprand& token : tokens) {
+        if (token.code != TOK_TAG)
+            continue;
+        uint32_t index = uint32_t(token.value);
+        tags.AddTagUse(&index, kExpressionAddressType, useCopy);
+        token.value = int(index);
+    }
+}
+
+bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens, const CTagPtrList& tags) {
+    std::set<uint32_t> visited;
+    std::vector<const CTokenList*> pending{&tokens};
+    while (!pending.empty()) {
+        const CTokenList* list = pending.back();
+        pending.pop_back();
+        for (const COpratOprand& token : *list) {
+            if (token.code != TOK_TAG)
+                continue;
+            const uint32_t index = uint32_t(token.value);
+            if (index == tagIndex)
+                return true;
+            const CTagList* tag = FindInList(tags, index);
+            if (tag && tag->kind == TAG_KIND_EXPRESSION && visited.insert(index).second)
+                pending.push_back(&tag->tokens);
+        }
+    }
+    return false;
+}
+
+bool AcceptExpressionDialog(CTagDialogUtilities& tags, const ITagCombo& destinationCombo,
+                            const ExpressionDialogInput& in, ExpressionDialogOutput& out,
+                            EXPR_DIALOG_FOCUS* focus) {
+    auto refuse = [focus](EXPR_DIALOG_FOCUS where) {
+        *focus = where;
+        return false;
+    };
+    *focus = EXPR_FOCUS_NONE;
+    if (Trim8(in.editorText).empty()) {
+        ErrorMessageBox(IDS_EXPR_EMPTY, MB_ICONINFORMATION);
+        return refuse(EXPR_FOCUS_EDITOR);
+    }
+    CExpressionChecker checker;
+    checker.ownerTagIndex = in.ownerTagIndex;
+
+    auto lookup = [&tags](const std::string& name, uint32_t* index, int* dataType) {
+        CTagList found;
+        if (!tags.GetTagByName(name, &found, true))
+            return false;
+        *index = found.index;
+        *dataType = found.dataType;
+        return true;
+    };
+    if (!ParseEditorText(out.tokens, in.editorText, in.colours, lookup))
+        return refuse(EXPR_FOCUS_EDITOR);
+
+    unsigned operators = 0;
+    unsigned operands = 0;
+    if (!CountOperatorsAndOperands(out.tokens, &operators, &operands))
+        return refuse(EXPR_FOCUS_NONE);
+    if (operands > kMaxExpressionOperands) {
+        ErrorMessageBox(IDS_EXPR_MAX_OPERANDS, MB_ICONINFORMATION, int(kMaxExpressionOperands));
+        return refuse(EXPR_FOCUS_NONE);
+    }
+    if (operators > kMaxExpressionOperators) {
+        ErrorMessageBox(IDS_EXPR_MAX_OPERATORS, MB_ICONINFORMATION, int(kMaxExpressionOperators));
+        return refuse(EXPR_FOCUS_NONE);
+    }
+    if (const unsigned message = CheckResultMessageId(checker.CheckExpression(out.tokens))) {
+        ErrorMessageBox(message, MB_ICONINFORMATION);
+        return refuse(EXPR_FOCUS_EDITOR);
+    }
+    out.expressionText = in.editorText;
+
+    // The destination named by the combo; false (after the message) when it names no tag.
+    auto takeDestination = [&](unsigned messageId) {
+        out.destinationIndex = tags.GetTagIndexFromCombo(destinationCombo);
+        if (out.destinationIndex == 0) {
+            if (messageId != 0)
+                ErrorMessageBox(messageId, MB_ICONEXCLAMATION);
+            return messageId == 0;
+        }
+        out.destinationName = destinationCombo.GetComboText();
+        return true;
+    };
+    if (!in.noDestination &&
+        !takeDestination(in.destinationOptional ? 0u : unsigned(IDS_EXPR_SELECT_WRITE_TAG)))
+        return refuse(EXPR_FOCUS_COMBO);
+    if (in.destinationOptional) {
+        if (HasAccumulator(out.tokens) && !takeDestination(IDS_EXPR_SELECT_WRITE_TAG_ACCUM))
+            return refuse(EXPR_FOCUS_COMBO);
+        if (in.comboHasSelection && !takeDestination(IDS_EXPR_SELECT_WRITE_TAG_ACCUM))
+            return refuse(EXPR_FOCUS_COMBO);
+    }
+
+    // Neither the destination nor the tag being defined may feed the expression.
+    const CTagPtrList& workingCopy = tags.WorkingCopy();
+    const bool recursive =
+        (!in.noDestination && out.destinationIndex != 0 &&
+         IsTagReferenced(out.destinationIndex, out.tokens, workingCopy)) ||
+        (in.ownerTagIndex != 0 && IsTagReferenced(in.ownerTagIndex, out.tokens, workingCopy));
+    if (recursive) {
+        ErrorMessageBox(IDS_EXPR_RECURSIVE, MB_ICONEXCLAMATION);
+        return refuse(EXPR_FOCUS_EDITOR);
+    }
+    return true;
 }

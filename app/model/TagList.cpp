@@ -92,7 +92,7 @@ void CTagList::Reset()
     noDestination = 1;
     expressionText.clear();
     destinationIndex = 0;
-    tokens.RemoveAll();
+    DeleteTokenList(tokens);
 }
 
 void CTagList::ClearInitialValue()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OpratOprand.h"
 #include "TagTypes.h"
 
 #include <array>
@@ -8,32 +9,10 @@
 #include <string>
 #include <vector>
 
-class COpratOprand;
 class CTagList;
 
 // A list of tags that owns them (the tag database, a working copy, an import list).
 using CTagPtrList = std::vector<std::unique_ptr<CTagList>>;
-
-// The parsed expression of an expression tag: a list of tokens that it owns. Copies are
-// deep. The token type and these members belong to the expression module.
-class CTokenList {
-public:
-    CTokenList() = default;
-    CTokenList(const CTokenList& other);
-    CTokenList& operator=(const CTokenList& other);
-    ~CTokenList();
-
-    void RemoveAll();
-    // Takes ownership of `token`.
-    void AddTail(COpratOprand* token) { m_items.push_back(token); }
-    size_t GetCount() const { return m_items.size(); }
-    bool IsEmpty() const { return m_items.empty(); }
-    COpratOprand* GetAt(size_t i) const { return m_items[i]; }
-    const std::vector<COpratOprand*>& Items() const { return m_items; }
-
-private:
-    std::vector<COpratOprand*> m_items;
-};
 
 // The PLC facts a tag needs from the selected-PLC set; the PLC host installs its provider.
 class ITagPlcInfo {

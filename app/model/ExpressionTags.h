@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ExpressionText.h"
+#include "OpratOprand.h"
+#include "TagList.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CTagDialogUtilities;
+class ITagCombo;
+
+// Expressions as they meet the tag database: names of referenced tags, renaming, uses,
+// recursion, and the checks of the Define Display Expression dialog's OK.
+
+// Every TOK_TAG with an index of a tag in g_TagDatabase takes that tag's current name and
+// data type.
+void RefreshTokenTagNames(CTokenList& tokens);
+
+// Renames the TOK_TAG tokens named `oldName` (without regard to case) and rebuilds the
+// tag's expression text; true when any token changed.
+bool RenameTagInExpression(CTagList& tag, const std::string& oldName, const std::string& newName);
+
+// Takes one use (address type 1) of the tag of every TOK_TAG token, in order; a missing tag
+// is created as an internal tag and the token takes its index.
+void AddUsesForReferencedTags(CTokenList& tokens, CTagDialogUtilities& tags, bool useCopy);
+
+// True when the tokens, or the tokens of an expression tag of `tags` they name (and so on),
+// refer to the tag `tagIndex`. Each expression tag is visited once, so loops end.
+bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens, const CTagPtrList& tags);
+
+// Where the expression dialog puts the focus after a refusal.
+enum EXPR_DIALOG_FOCUS : int {
+    EXPR_FOCUS_NONE = 0,
+    EXPR_FOCUS_EDITOR = 1,
+    EXPR_FOCUS_COMBO = 2,
+};
+
+// What the expression dialog holds when OK is pressed.
+struct ExpressionDialogInput {
+    std::string editorText;            // the editor's whole text
+    std::vector<COLOUR_CLASS> colours; // the colour class of each character
+    uint32_t ownerTagIndex = 0;        // the expression tag being defined, 0 when new
+    bool noDestination = true;
+    bool destinationOptional = false;
+    bool comboHasSelection = false; // the destination combo has a selected entry
+};
+
+// What OK hands back to the dialog's caller.
+struct ExpressionDialogOutput {
+    CTokenList tokens;
+    std::string expressionText;
+    uint32_t destinationIndex = 0;
+    std::string destinationName;
+};
+
+// The checks of the dialog's OK, in order, on the working copy of `tags`: empty text,
+// tokenizing, the 40/40 limits, the syntax check, the destination tag and recursion. Shows
+// the refusal's message and returns false with the focus to set; true when the dialog may
+// close. `out` holds the dialog's fields (destination index and name as the caller set
+// them).
+bool AcceptExpressionDialog(CTagDialogUtilities& tags, const ITagCombo& destinationCombo,
+                            const ExpressionDialogInput& in, ExpressionDialogOutput& out,
+                            EXPR_DIALOG_FOCUS* focus);
