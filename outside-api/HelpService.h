@@ -12,3 +12,10 @@ TOOLBOX_API void SetHelpFolder(const std::string& folder);
 TOOLBOX_API std::string HelpFolder();
 TOOLBOX_API std::string HelpPageForTopic(unsigned long topicId);  // "" when not installed
 TOOLBOX_API void ShowHelpTopic(QWidget* window, unsigned long topicId);
+
+// Opens a topic of a compiled help file (the path a plug-in composes beside the program).
+// Its pages are looked up as <help file without extension>/topic-<id>.html; without them the
+// topic is shown as ShowHelpTopic does.
+TOOLBOX_API std::string HelpPageForFileTopic(const std::string& helpFile, unsigned long topicId);
+TOOLBOX_API void ShowHelpFileTopic(QWidget* window, const std::string& helpFile,
+                                   unsigned long topicId);

@@ -45,3 +45,23 @@ void ShowHelpTopic(QWidget*, unsigned long topicId)
     Prompt("No help is installed for topic " + std::to_string(topicId) + ".",
            MB_OK | MB_ICONINFORMATION);
 }
+
+std::string HelpPageForFileTopic(const std::string& helpFile, unsigned long topicId)
+{
+    std::string base = helpFile;
+    const size_t slash = base.find_last_of('/');
+    const size_t dot = base.find_last_of('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        base.erase(dot);
+    const std::string page = base + "/topic-" + std::to_string(topicId) + ".html";
+    return QFileInfo::exists(QString::fromStdString(page)) ? page : std::string();
+}
+
+void ShowHelpFileTopic(QWidget* window, const std::string& helpFile, unsigned long topicId)
+{
+    const std::string page = HelpPageForFileTopic(helpFile, topicId);
+    if (!page.empty() &&
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page))))
+        return;
+    ShowHelpTopic(window, topicId);
+}

@@ -1,0 +1,193 @@
+#include "ModbusTcpAddress.h"
+
+#include "PlcFrame.h"
+
+#include <cstdio>
+
+const MODBUS_TCP_AREA g_ModbusTcpAreas[kModbusTcpAreaCount] = {
+    {"0", 0, 1, 9999, 0, 1, 0, 0},                // coils
+    {"1", 1, 10001, 19999, 1, 1, 0, 10000},       // discrete inputs
+    {"3", 2, 30001, 39999, 1, 4, 1, 30000},       // input registers
+    {"4", 3, 40001, 49999, 0, 4, 1, 40000},       // holding registers
+    {"4", 3, 400001, 465535, 0, 4, 1, 400000},    // holding registers, six digits
+};
+
+namespace {
+constexpr int kBitArea = 1;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+} // namespace
+
+bool CModbusTCPAddress::Fail(int code)
+{
+    m_nErrorCode = code;
+    return false;
+}
+
+void CModbusTCPAddress::ConversionFailed(int code) const
+{
+    if (m_Toolbox.GetMessageSwitch())
+        ReportNumberError(code);
+}
+
+bool CModbusTCPAddress::ParsePlcId()
+{
+    const size_t dash = m_strAddress.find('-');
+    if (dash == std::string::npos) {
+        m_nPlcId = 255;
+        return true;
+    }
+    m_strPlcId = m_strAddress.substr(0, dash);
+    if (m_strPlcId.size() > 3)
+        return Fail(1);
+    int32_t value = 0;
+    int error = 0;
+    if (!m_Toolbox.StringtoValue(m_strPlcId.c_str(), &value, TOOLBOX_FMT_UNSIGNED, &error)) {
+        ConversionFailed(error);
+        return Fail(1);
+    }
+    // The whole value is checked before it is kept as a byte.
+    if (value == 255 || value < 1 || value > 64)
+        return Fail(1);
+    m_nPlcId = value;
+    return true;
+}
+
+bool CModbusTCPAddress::ParseNumber()
+{
+    const size_t dash = m_strAddress.find('-');
+    size_t pos = dash == std::string::npos ? 0 : dash + 1;
+    m_strNumber.clear();
+    for (; pos < m_strAddress.size() && m_strAddress[pos] != '/'; ++pos) {
+        if (!IsDigit(m_strAddress[pos]))
+            return Fail(3);
+        m_strNumber += m_strAddress[pos];
+    }
+    uint32_t value = 0;
+    int error = 0;
+    if (!m_Toolbox.StringtoLongValue(m_strNumber.c_str(), &value, TOOLBOX_FMT_UNSIGNED, &error)) {
+        ConversionFailed(error);
+        return Fail(3);
+    }
+    m_nNumber = value;
+    return true;
+}
+
+bool CModbusTCPAddress::FindArea()
+{
+    for (int i = 0; i < kModbusTcpAreaCount; ++i) {
+        const MODBUS_TCP_AREA& row = g_ModbusTcpAreas[i];
+        if (m_nNumber >= row.lowest && m_nNumber <= row.highest) {
+            m_nAreaIndex = i;
+            m_strArea = row.area;
+            m_nNumber -= row.base;
+            // The type code of the first row with this area digit.
+            for (const MODBUS_TCP_AREA& named : g_ModbusTcpAreas)
+                if (m_strArea == named.area) {
+                    m_nType = named.type;
+                    return true;
+                }
+            return Fail(2);
+        }
+    }
+    return Fail(3);
+}
+
+bool CModbusTCPAddress::ParseBit(int dataType)
+{
+    const MODBUS_TCP_AREA& row = g_ModbusTcpAreas[m_nAreaIndex];
+    const bool discrete = dataType == DISCRETE;
+    const size_t slash = m_strAddress.find('/');
+    if (slash == std::string::npos) {
+        if (discrete && row.bitNumbers)
+            return Fail(5);
+        m_byBit = 255;
+        return true;
+    }
+    if (!(discrete && row.bitNumbers))
+        return Fail(5);
+    m_strBit = m_strAddress.substr(slash + 1);
+    if (m_strBit.empty() || m_strBit.size() > 2)
+        return Fail(4);
+    int32_t value = 0;
+    int error = 0;
+    if (!m_Toolbox.StringtoValue(m_strBit.c_str(), &value, TOOLBOX_FMT_UNSIGNED, &error)) {
+        ConversionFailed(error);
+        return Fail(4);
+    }
+    if (value < 0 || value > 15)
+        return Fail(4);
+    m_byBit = static_cast<uint8_t>(value);
+    return true;
+}
+
+bool CModbusTCPAddress::Validate(const char* text, PLC_ADDRESS_INFO* info, int dataType)
+{
+    m_strAddress = text ? text : "";
+    if (info == nullptr)
+        return Fail(3);
+    if (!ParsePlcId() || !ParseNumber() || !FindArea())
+        return false;
+    const MODBUS_TCP_AREA& row = g_ModbusTcpAreas[m_nAreaIndex];
+    // Bit areas hold DISCRETE tags only; a DISCRETE tag on a register needs bit numbers.
+    if (row.kind == kBitArea ? dataType != DISCRETE : (dataType == DISCRETE && !row.bitNumbers))
+        return Fail(5);
+    if (!ParseBit(dataType))
+        return false;
+    const bool bitFlag = row.kind == kBitArea || dataType == DISCRETE;
+    if (row.kind == kBitArea || !bitFlag)
+        m_byBit = 255;
+    const uint8_t record[kModbusTcpAddressSize] = {
+        static_cast<uint8_t>(m_nPlcId), static_cast<uint8_t>(m_nType),
+        static_cast<uint8_t>(m_nNumber >> 8), static_cast<uint8_t>(m_nNumber & 0xFF), m_byBit};
+    info->ioKind = row.ioKind;
+    info->bitFlag = bitFlag ? 1 : 0;
+    info->validated = 1;
+    info->addressBytes = NewAddressBytes(record, sizeof record);
+    return true;
+}
+
+bool CModbusTCPAddress::Rebuild(const PLC_ADDRESS_INFO* info, char* out)
+{
+    if (out)
+        out[0] = '\0';
+    if (info == nullptr || info->addressBytes == nullptr || out == nullptr)
+        return Fail(3);
+    const unsigned char* b = info->addressBytes;
+    std::string text;
+    if (b[0] != 255) {
+        if (b[0] < 1 || b[0] > 64)
+            return Fail(1);
+        text = std::to_string(b[0]) + "-";
+    }
+    const MODBUS_TCP_AREA* row = nullptr;
+    for (const MODBUS_TCP_AREA& r : g_ModbusTcpAreas)
+        if (r.type == b[1]) {
+            row = &r;
+            break;
+        }
+    if (row == nullptr)
+        return Fail(2);
+    char digits[16];
+    std::snprintf(digits, sizeof digits, row->type == 3 ? "%05d" : "%04d", b[2] * 256 + b[3]);
+    text += row->area;
+    text += digits;
+    if (info->bitFlag && b[4] != 255 && (row->type == 2 || row->type == 3))
+        text += "/" + std::to_string(b[4]);
+    return CopyAddressText(out, text) || Fail(3);
+}
+
+int CompareModbusTcpAddresses(const unsigned char* a, const unsigned char* b)
+{
+    if (a == nullptr || b == nullptr)
+        return 0;
+    const int idA = a[0] == 255 ? 1 : a[0];
+    const int idB = b[0] == 255 ? 1 : b[0];
+    const int keysA[] = {idA, a[1], a[2] * 256 + a[3], a[4]};
+    const int keysB[] = {idB, b[1], b[2] * 256 + b[3], b[4]};
+    for (int i = 0; i < 4; ++i) {
+        if (keysA[i] != keysB[i])
+            return keysA[i] > keysB[i] ? 1 : -1;
+    }
+    return 0;
+}

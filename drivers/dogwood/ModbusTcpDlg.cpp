@@ -1,0 +1,517 @@
+#include "ModbusTcpDlg.h"
+
+#include "CompiledHelp.h"
+#include "Dogwood.h"
+#include "MessageBox.h"
+#include "PlcFrame.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr unsigned long kHelpContext = 348224;
+constexpr int kStringCannotSave = 9;
+
+QLineEdit* NumberEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+    return edit;
+}
+
+QPushButton* Button(QWidget* parent, const char* text, const char* name)
+{
+    auto* button = new QPushButton(QString::fromLatin1(text), parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QString IpText(const uint8_t ip[4])
+{
+    return QString::asprintf("%d.%d.%d.%d", ip[0], ip[1], ip[2], ip[3]);
+}
+
+// "a.b.c.d" with each part 0-255; anything else is no address (0.0.0.0).
+void ParseIp(const QString& text, uint8_t ip[4])
+{
+    const QStringList parts = text.trimmed().split('.');
+    uint8_t out[4] = {0, 0, 0, 0};
+    if (parts.size() == 4) {
+        for (int i = 0; i < 4; ++i) {
+            bool ok = false;
+            const int v = parts[i].toInt(&ok);
+            if (!ok || v < 0 || v > 255) {
+                std::fill(out, out + 4, 0);
+                break;
+            }
+            out[i] = static_cast<uint8_t>(v);
+        }
+    }
+    std::copy(out, out + 4, ip);
+}
+
+QRadioButton* Radio(QWidget* parent, QButtonGroup* group, int index, const char* text,
+                    const char* name)
+{
+    auto* radio = new QRadioButton(QString::fromLatin1(text), parent);
+    radio->setObjectName(name);
+    group->addButton(radio, index);
+    return radio;
+}
+
+void CheckIndex(QButtonGroup* group, int index)
+{
+    group->setExclusive(false);
+    for (QAbstractButton* b : group->buttons())
+        b->setChecked(group->id(b) == index);
+    group->setExclusive(true);
+}
+
+} // namespace
+
+// ---- Attributes dialog ------------------------------------------------------------------------
+
+CModbusTCPDlg::CModbusTCPDlg(QWidget* parent) : QDialog(parent), m_pSet(&ModbusTcpGlobalSet())
+{
+    setObjectName("13000");
+    setWindowTitle("Modbus TCP/IP (CE)");
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel("PLC Revision Number :", this), 0, 0);
+    m_revision = new QLabel(this);
+    m_revision->setObjectName("1000");
+    grid->addWidget(m_revision, 0, 1);
+    grid->addWidget(new QLabel("Timeout Time(1-255)\n(tenths of a second)", this), 1, 0);
+    m_timeout = NumberEdit(this, "1003");
+    grid->addWidget(m_timeout, 1, 1);
+    grid->addWidget(new QLabel("Poll Time (0-255)\n(tenths of a second)", this), 2, 0);
+    m_pollTime = NumberEdit(this, "1005");
+    grid->addWidget(m_pollTime, 2, 1);
+    layout->addLayout(grid);
+    m_timeoutOnce = new QCheckBox("Display PLC Timeout message only once for a PLC", this);
+    m_timeoutOnce->setObjectName("20000");
+    layout->addWidget(m_timeoutOnce);
+
+    auto* group = new QGroupBox("PLC Details", this);
+    auto* groupLayout = new QVBoxLayout(group);
+    m_list = new QTableWidget(0, 4, group);
+    m_list->setObjectName("1008");
+    m_list->setHorizontalHeaderLabels({"PLC Id", "IP Address", "Port Number", "Station Address"});
+    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setShowGrid(true);
+    m_list->verticalHeader()->hide();
+    const int widths[] = {65, 65, 110, 110};
+    for (int c = 0; c < 4; ++c)
+        m_list->setColumnWidth(c, widths[c]);
+    groupLayout->addWidget(m_list);
+    auto* counts = new QGridLayout;
+    counts->addWidget(new QLabel("Maximum number of PLCs:", group), 0, 0);
+    m_maxPlcs = new QLabel(group);
+    m_maxPlcs->setObjectName("19000");
+    counts->addWidget(m_maxPlcs, 0, 1);
+    counts->addWidget(new QLabel("Number of PLCs defined:", group), 1, 0);
+    m_plcCount = new QLabel("0", group);
+    m_plcCount->setObjectName("1007");
+    counts->addWidget(m_plcCount, 1, 1);
+    groupLayout->addLayout(counts);
+    auto* listButtons = new QHBoxLayout;
+    m_addEdit = Button(group, "&Add / Edit", "1009");
+    m_delete = Button(group, "&Delete", "1010");
+    m_delete->setEnabled(false);
+    listButtons->addWidget(m_addEdit);
+    listButtons->addWidget(m_delete);
+    groupLayout->addLayout(listButtons);
+    layout->addWidget(group);
+
+    auto* buttons = new QHBoxLayout;
+    QPushButton* ok = Button(this, "OK", "1");
+    ok->setDefault(true);
+    QPushButton* cancel = Button(this, "Cancel", "2");
+    QPushButton* help = Button(this, "Help", "57670");
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addWidget(help);
+    layout->addLayout(buttons);
+
+    connect(ok, &QPushButton::clicked, this, &CModbusTCPDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CModbusTCPDlg::reject);
+    connect(help, &QPushButton::clicked, this, &CModbusTCPDlg::OnHelp);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            &CModbusTCPDlg::OnHelp);
+    connect(m_addEdit, &QPushButton::clicked, this, &CModbusTCPDlg::OnAddEdit);
+    connect(m_delete, &QPushButton::clicked, this, &CModbusTCPDlg::OnDelete);
+    connect(m_list, &QTableWidget::cellClicked, this, &CModbusTCPDlg::OnClickPlcList);
+    connect(m_list, &QTableWidget::cellDoubleClicked, this, &CModbusTCPDlg::OnDblClkPlcList);
+}
+
+bool CModbusTCPDlg::OnInitDialog()
+{
+    m_revision->setText(QString::fromLatin1(g_PlcIdentity.revisionLetter));
+    if (AtrFileExists(m_strAtrFile.c_str()) && !m_pSet->LoadFromFile(m_strAtrFile))
+        return false;
+    m_nTimeout = m_pSet->m_byTimeout;
+    m_nPollTime = m_pSet->m_byPollTime;
+    m_timeout->setText(QString::number(m_nTimeout));
+    m_pollTime->setText(QString::number(m_nPollTime));
+    for (const CPLCDetails& plc : m_pSet->m_PlcList)
+        SetPlcRow(plc, -1);
+    setWindowTitle(QString::fromLatin1(g_PlcIdentity.manufacturer) + " " + g_PlcIdentity.model +
+                   " " + g_PlcIdentity.nameSuffix);
+    m_maxPlcs->setText(QString::asprintf("%d", m_nMaxPlcs));
+    m_timeoutOnce->setChecked(m_pSet->m_bTimeoutMsgOnce);
+    return true;
+}
+
+void CModbusTCPDlg::SetPlcRow(const CPLCDetails& plc, int index)
+{
+    if (index < 0 || index >= m_list->rowCount()) {
+        index = m_list->rowCount();
+        m_list->insertRow(index);
+        UpdateCount();
+    }
+    const QString texts[] = {QString::asprintf("%d", plc.m_nPlcId), IpText(plc.m_byIpAddress),
+                             QString::asprintf("%d", plc.m_nPort),
+                             QString::asprintf("%d", plc.m_byStation)};
+    for (int c = 0; c < 4; ++c)
+        m_list->setItem(index, c, new QTableWidgetItem(texts[c]));
+}
+
+void CModbusTCPDlg::UpdateCount() { m_plcCount->setText(QString::asprintf("%d", m_list->rowCount())); }
+
+int CModbusTCPDlg::FirstSelectedRow() const
+{
+    int first = -1;
+    for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
+        if (first < 0 || index.row() < first)
+            first = index.row();
+    return first;
+}
+
+void CModbusTCPDlg::SelectFirstRow()
+{
+    if (m_list->rowCount() == 0)
+        return;
+    m_list->clearSelection();
+    m_list->selectRow(0);
+    m_list->setFocus();
+}
+
+void CModbusTCPDlg::ScrollToRow(int index)
+{
+    if (index >= 0 && index < m_list->rowCount())
+        m_list->scrollToItem(m_list->item(index, 0));
+}
+
+void CModbusTCPDlg::ShowPlcDetails(int index)
+{
+    if (m_pDetailsDlg == nullptr) {
+        m_pDetailsDlg = new CPLCDetailsEntryDlg(this);
+        m_pDetailsDlg->m_nIndex = index;
+        m_pDetailsDlg->m_nMaxPlcs = m_nMaxPlcs;
+        m_pDetailsDlg->OnInitDialog();
+    } else {
+        m_pDetailsDlg->m_nIndex = index;
+        m_pDetailsDlg->m_nMaxPlcs = m_nMaxPlcs;
+        m_pDetailsDlg->Refresh();
+    }
+}
+
+void CModbusTCPDlg::UpdateDeleteButton() { m_delete->setEnabled(FirstSelectedRow() >= 0); }
+
+void CModbusTCPDlg::OnAddEdit()
+{
+    ShowPlcDetails(FirstSelectedRow());
+    UpdateDeleteButton();
+}
+
+void CModbusTCPDlg::OnDblClkPlcList()
+{
+    ShowPlcDetails(FirstSelectedRow());
+    UpdateDeleteButton();
+}
+
+void CModbusTCPDlg::OnClickPlcList()
+{
+    if (m_pDetailsDlg)
+        ShowPlcDetails(FirstSelectedRow());
+    UpdateDeleteButton();
+}
+
+void CModbusTCPDlg::OnDelete()
+{
+    if (FirstSelectedRow() < 0)
+        return;
+    if (Prompt("Do You Want to Delete?", MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    for (int row = FirstSelectedRow(); row >= 0; row = FirstSelectedRow()) {
+        if (row < static_cast<int>(PlcList().size()))
+            PlcList().erase(PlcList().begin() + row);
+        m_list->removeRow(row);
+        UpdateCount();
+    }
+    if (m_pDetailsDlg)
+        m_pDetailsDlg->Refresh();
+    UpdateDeleteButton();
+}
+
+void CModbusTCPDlg::OnHelp() { ShowHtmlHelpContext(this, kHelpContext); }
+
+bool CModbusTCPDlg::ReadRange(QLineEdit* edit, int low, int high, int& value)
+{
+    bool ok = false;
+    const int v = edit->text().trimmed().toInt(&ok);
+    if (!ok || v < low || v > high) {
+        char text[96];
+        std::snprintf(text, sizeof text, "Please enter an integer between %d and %d.", low, high);
+        Prompt(text, MB_OK | MB_ICONEXCLAMATION);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    value = v;
+    return true;
+}
+
+void CModbusTCPDlg::accept()
+{
+    if (m_pSet->m_PlcList.empty()) {
+        Prompt("Atleast one PLC should be defined", MB_OK);
+        return;
+    }
+    if (!ReadRange(m_timeout, 1, 255, m_nTimeout) || !ReadRange(m_pollTime, 0, 255, m_nPollTime))
+        return;
+    m_pSet->SetTimeout(static_cast<uint8_t>(m_nTimeout));
+    m_pSet->SetPollTime(static_cast<uint8_t>(m_nPollTime));
+    m_pSet->m_bTimeoutMsgOnce = m_timeoutOnce->isChecked();
+    if (!m_pSet->SaveToFile(m_strAtrFile)) {
+        // An empty path has shown the message already.
+        if (!m_strAtrFile.empty())
+            ShowPluginString(kStringCannotSave);
+        return;
+    }
+    QDialog::accept();
+}
+
+// ---- PLC Details dialog -----------------------------------------------------------------------
+
+CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CModbusTCPDlg* parent)
+    : QDialog(parent), m_pParent(parent)
+{
+    setObjectName("13001");
+    setWindowTitle("PLC Details");
+    setModal(false);
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel("PLC Id", this), 0, 0);
+    m_plcId = new QComboBox(this);
+    m_plcId->setObjectName("1005");
+    grid->addWidget(m_plcId, 0, 1);
+    grid->addWidget(new QLabel("IP Address", this), 1, 0);
+    m_ipAddress = new QLineEdit(this);
+    m_ipAddress->setObjectName("1002");
+    grid->addWidget(m_ipAddress, 1, 1);
+    grid->addWidget(new QLabel("Port Number", this), 2, 0);
+    m_port = NumberEdit(this, "1016");
+    m_port->setEnabled(false);
+    grid->addWidget(m_port, 2, 1);
+    grid->addWidget(new QLabel("Modbus Station Address. ( 1-247 )", this), 3, 0);
+    m_station = NumberEdit(this, "1012");
+    grid->addWidget(m_station, 3, 1);
+    const QStringList counts = {"1", "4", "16", "32", "64"};
+    grid->addWidget(new QLabel("Registers per Message", this), 4, 0);
+    m_regsPerMsg = new QComboBox(this);
+    m_regsPerMsg->setObjectName("1020");
+    m_regsPerMsg->addItems(counts);
+    grid->addWidget(m_regsPerMsg, 4, 1);
+    grid->addWidget(new QLabel("Coils per Message", this), 5, 0);
+    m_coilsPerMsg = new QComboBox(this);
+    m_coilsPerMsg->setObjectName("1021");
+    m_coilsPerMsg->addItems(counts);
+    grid->addWidget(m_coilsPerMsg, 5, 1);
+    layout->addLayout(grid);
+
+    auto addGroup = [&](const char* title, QButtonGroup*& group, const char* text0,
+                        const char* name0, const char* text1, const char* name1) {
+        auto* box = new QGroupBox(title, this);
+        auto* boxLayout = new QVBoxLayout(box);
+        group = new QButtonGroup(box);
+        boxLayout->addWidget(Radio(box, group, 0, text0, name0));
+        boxLayout->addWidget(Radio(box, group, 1, text1, name1));
+        layout->addWidget(box);
+    };
+    addGroup("Byte Order", m_byteOrder, "Low Byte, High Byte", "1030",
+             "High Byte, Low Byte (Default)", "1031");
+    addGroup("Word Order", m_wordOrder, "Low Word, High Word (Default)", "1032",
+             "High Word, Low Word", "1033");
+    addGroup("Character Order in Registers", m_charOrder, "Char 1, Char 2 (Default)", "1035",
+             "Char 2, Char 1", "1036");
+
+    auto* buttons = new QHBoxLayout;
+    m_apply = Button(this, "&Apply Changes", "12000");
+    m_apply->setDefault(true);
+    QPushButton* close = Button(this, "&Close", "2");
+    buttons->addWidget(m_apply);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    connect(m_apply, &QPushButton::clicked, this, &CPLCDetailsEntryDlg::OnApply);
+    connect(close, &QPushButton::clicked, this, &CPLCDetailsEntryDlg::reject);
+}
+
+int CPLCDetailsEntryDlg::MessageBoxParentDisabled(const std::string& text, unsigned type)
+{
+    m_pParent->setEnabled(false);
+    const int answer = Prompt(text, type);
+    m_pParent->setEnabled(true);
+    return answer;
+}
+
+void CPLCDetailsEntryDlg::OnInitDialog()
+{
+    const QRect r = m_pParent->frameGeometry();
+    move((r.left() + r.right()) / 4, (r.top() + r.bottom()) / 4);
+    Refresh();
+    show();
+}
+
+void CPLCDetailsEntryDlg::Refresh()
+{
+    std::vector<CPLCDetails>& list = m_pParent->PlcList();
+    if (m_nIndex >= 0) {
+        if (m_nIndex < static_cast<int>(list.size()))
+            m_Plc = list[m_nIndex];
+    } else {
+        m_Plc.Reset();
+        if (static_cast<int>(list.size()) >= m_nMaxPlcs) {
+            MessageBoxParentDisabled("Maximum PLCs reached", MB_OK);
+            m_pParent->SelectFirstRow();
+            m_nIndex = 0;
+            Refresh();
+            return;
+        }
+        setWindowTitle("Add PLC Details");
+        m_apply->setText("&Add PLC Details");
+    }
+    if (m_nIndex >= 0) {
+        setWindowTitle("Edit PLC Details");
+        m_apply->setText("&Apply Changes");
+    }
+
+    m_plcId->clear();
+    for (int id = 1; id <= 64; ++id)
+        m_plcId->addItem(QString::asprintf("%d", id), id);
+    for (const CPLCDetails& plc : list)
+        if (plc.m_nPlcId != m_Plc.m_nPlcId) {
+            const int at = m_plcId->findData(plc.m_nPlcId);
+            if (at >= 0)
+                m_plcId->removeItem(at);
+        }
+    m_plcId->setCurrentIndex(m_nIndex < 0 ? 0 : m_plcId->findText(QString::number(m_Plc.m_nPlcId)));
+
+    m_ipAddress->setText(IpText(m_Plc.m_byIpAddress));
+    m_port->setText(QString::asprintf("%d", m_Plc.m_nPort));
+    m_station->setText(QString::number(m_Plc.m_byStation));
+    std::string text;
+    GetCountText(m_Plc.m_nRegsPerMsg, &text);
+    m_regsPerMsg->setCurrentIndex(m_regsPerMsg->findText(QString::fromStdString(text)));
+    GetCountText(m_Plc.m_nCoilsPerMsg, &text);
+    m_coilsPerMsg->setCurrentIndex(m_coilsPerMsg->findText(QString::fromStdString(text)));
+    int byteIndex = 1, wordIndex = 0;
+    switch (m_Plc.m_byOrder) {
+    case 1: byteIndex = 1; wordIndex = 1; break;
+    case 2: byteIndex = 0; wordIndex = 0; break;
+    case 3: byteIndex = 0; wordIndex = 1; break;
+    default: break;
+    }
+    CheckIndex(m_byteOrder, byteIndex);
+    CheckIndex(m_wordOrder, wordIndex);
+    CheckIndex(m_charOrder, m_Plc.m_byCharOrder);
+}
+
+void CPLCDetailsEntryDlg::OnApply()
+{
+    if (m_plcId->currentIndex() >= 0)
+        m_Plc.m_nPlcId = m_plcId->currentData().toInt();
+    uint8_t ip[4];
+    ParseIp(m_ipAddress->text(), ip);
+    if (ip[0] == 0 && ip[1] == 0 && ip[2] == 0 && ip[3] == 0) {
+        Prompt("Please enter a valid IP address.", MB_OK | MB_ICONSTOP);
+        return;
+    }
+    std::copy(ip, ip + 4, m_Plc.m_byIpAddress);
+    const QString stationText = m_station->text().trimmed();
+    if (stationText.isEmpty())
+        return;
+    const int station = stationText.length() > 6 ? -1 : stationText.toInt();
+    if (!((station >= 1 && station <= 247) || station == 255)) {
+        Prompt("Please enter a valid Station number.", MB_OK | MB_ICONSTOP);
+        m_station->setFocus();
+        return;
+    }
+    m_Plc.m_byStation = static_cast<uint8_t>(station);
+    auto codeOf = [](const QComboBox* box, int current) {
+        for (int code = 0; code <= 4; ++code) {
+            std::string text;
+            GetCountText(code, &text);
+            if (box->currentText().compare(QString::fromStdString(text), Qt::CaseInsensitive) == 0)
+                return code;
+        }
+        return current;
+    };
+    m_Plc.m_nRegsPerMsg = codeOf(m_regsPerMsg, m_Plc.m_nRegsPerMsg);
+    m_Plc.m_nCoilsPerMsg = codeOf(m_coilsPerMsg, m_Plc.m_nCoilsPerMsg);
+    const int byteIndex = m_byteOrder->checkedId();
+    const int wordIndex = m_wordOrder->checkedId();
+    uint8_t order = 0;
+    if (byteIndex == 1 && wordIndex == 1)
+        order = 1;
+    else if (byteIndex == 0 && wordIndex == 0)
+        order = 2;
+    else if (byteIndex == 0 && wordIndex == 1)
+        order = 3;
+    m_Plc.m_byOrder = order;
+    m_Plc.m_byCharOrder = m_charOrder->checkedId() == 1 ? 1 : 0;
+
+    std::vector<CPLCDetails>& list = m_pParent->PlcList();
+    if (m_nIndex < 0) {
+        if (static_cast<int>(list.size()) >= m_nMaxPlcs) {
+            MessageBoxParentDisabled("Maximum PLCs Reached", MB_OK);
+            return;
+        }
+        list.push_back(m_Plc);
+        m_pParent->SetPlcRow(m_Plc, -1);
+        m_pParent->ScrollToRow(static_cast<int>(list.size()) - 1);
+        Refresh();
+    } else if (m_nIndex < static_cast<int>(list.size())) {
+        list[m_nIndex] = m_Plc;
+        m_pParent->SetPlcRow(m_Plc, m_nIndex);
+        m_pParent->ScrollToRow(m_nIndex);
+    }
+}
+
+void CPLCDetailsEntryDlg::reject()
+{
+    m_pParent->ForgetDetailsDialog();
+    hide();
+    deleteLater();
+}

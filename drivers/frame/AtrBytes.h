@@ -1,0 +1,39 @@
+#pragma once
+
+// Little helpers to build and read attributes-file images. The reader checks every length
+// against the bytes that are there and never reads past the end.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Appends bytes to an attributes-file image.
+class CAtrWriter {
+public:
+    // The ATR_HEADER: the three codes and 29 zero bytes.
+    void Header(uint8_t mfgCode, uint8_t modelCode, uint8_t protocolCode);
+    void U8(uint8_t value) { m_bytes.push_back(static_cast<char>(value)); }
+    void U16LE(uint16_t value);
+    void U16BE(uint16_t value);
+    const std::string& Bytes() const { return m_bytes; }
+
+private:
+    std::string m_bytes;
+};
+
+// Reads an attributes-file image front to back; a read past the end fails and leaves the
+// value untouched.
+class CAtrReader {
+public:
+    explicit CAtrReader(const std::string& bytes) : m_bytes(bytes) {}
+    bool Skip(size_t count);
+    bool U8(uint8_t& value);
+    bool U16LE(uint16_t& value);
+    bool U16BE(uint16_t& value);
+    size_t Remaining() const { return m_bytes.size() - m_pos; }
+    size_t Position() const { return m_pos; }
+
+private:
+    const std::string& m_bytes;
+    size_t m_pos = 0;
+};

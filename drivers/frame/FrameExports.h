@@ -1,0 +1,35 @@
+#pragma once
+
+// Declarations of the plug-in exports, each with its function type from the plug-in
+// interface, so that every definition is checked against the one signature. The frame's
+// exports/FrameExports.cpp defines the common ones; each plug-in defines the rest it has.
+
+#include "PlcPluginApi.h"
+
+// The data exports (defined with PLC_EXPORT in exports/FrameExports.cpp).
+extern "C" {
+__attribute__((visibility("default"))) extern const char* Plc_Name;
+__attribute__((visibility("default"))) extern const uint8_t Plc_Mfg_Code;
+__attribute__((visibility("default"))) extern const uint8_t Plc_Model_Code;
+__attribute__((visibility("default"))) extern const uint8_t Plc_Protocol_code;
+}
+
+// Provided by the frame.
+PLC_EXPORT FN_PlcDetails PlcDetails;
+PLC_EXPORT FN_LoadResourceDll LoadResourceDll;
+PLC_EXPORT FN_UnloadResourceDll UnloadResourceDll;
+PLC_EXPORT FN_InitializeGlobalAttributeValues InitializeGlobalAttributeValues;
+PLC_EXPORT FN_IsAtrFileExist IsAtrFileExist;
+PLC_EXPORT FN_IsAtrFileMatchingWithPLCDll IsAtrFileMatchingWithPLCDll;
+PLC_EXPORT FN_LaunchObjectQxText LaunchObjectQxText;
+PLC_EXPORT FN_ValidatePlcWithOutMsg ValidatePlcWithOutMsg;
+PLC_EXPORT FN_ReBuildAddressWithOutMsg ReBuildAddressWithOutMsg;
+PLC_EXPORT FN_RemoveTempPLCAttributeFile RemoveTempPLCAttributeFile;
+
+// Provided by each plug-in.
+PLC_EXPORT FN_CreateAtrFileWithDefaultAttributes CreateAtrFileWithDefaultAttributes;
+PLC_EXPORT FN_LaunchObject LaunchObject;
+PLC_EXPORT FN_ValidatePlc ValidatePlc;
+PLC_EXPORT FN_ReBuildAddress ReBuildAddress;
+// CompareMapStrings: a plug-in declares it with FN_CompareMapStringsBytes or
+// FN_CompareMapStringsText, whichever its family uses.

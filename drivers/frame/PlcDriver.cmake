@@ -1,0 +1,15 @@
+# lumicade_driver(<Name> SOURCES ... [LIBS ...]): one PLC driver plug-in built on the frame:
+# bin/PLC_DLLs/<Name>.so, hidden visibility, and no symbol of a static library exported, so
+# that only the exports of the plug-in interface are visible.
+include_guard(GLOBAL)
+set(LUMICADE_FRAME_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+function(lumicade_driver name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    lumicade_plugin(${name}
+        SOURCES ${ARG_SOURCES} ${LUMICADE_FRAME_DIR}/exports/FrameExports.cpp
+        LIBS plc_frame toolbox plugin_api Qt6::Widgets ${ARG_LIBS})
+    target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined
+        -Wl,--version-script=${LUMICADE_FRAME_DIR}/exports/plugin.map)
+    set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${LUMICADE_FRAME_DIR}/exports/plugin.map)
+endfunction()

@@ -1,0 +1,357 @@
+#include "PlcFrame.h"
+
+#include "MessageBox.h"
+#include "ResourceModule.h"
+#include "Toolbox.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+uint8_t g_bShowMessages = 1;
+
+namespace {
+
+// Resource state of this plug-in.
+void* g_resourceModule = nullptr;   // own module or the separate resource library
+bool g_resourceLoaded = false;
+bool g_resourceIsLibrary = false;   // loaded with mode 1: released on unload
+void* g_savedResourceModule = nullptr;
+bool g_haveSavedModule = false;
+int g_scopeDepth = 0;
+
+int g_applicationType = 0;
+
+std::string& HelpFileState()
+{
+    static std::string helpFile = g_PlcIdentity.helpFile ? g_PlcIdentity.helpFile : "";
+    return helpFile;
+}
+
+// The map-string file lives as long as the library; its destructor runs at unload.
+struct MapStringFile {
+    std::string name;
+    ~MapStringFile()
+    {
+        if (!name.empty())
+            ::unlink(name.c_str());
+    }
+};
+
+MapStringFile& MapFile()
+{
+    static MapStringFile file;
+    return file;
+}
+
+// Path of the module this frame is linked into.
+std::string OwnModulePath()
+{
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&g_bShowMessages), &info) && info.dli_fname)
+        return info.dli_fname;
+    return {};
+}
+
+std::string OwnModuleFolder()
+{
+    const std::string path = OwnModulePath();
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+void CopyText(char* out, const char* text)
+{
+    std::snprintf(out, PLC_DETAILS_TEXT_SIZE, "%s", text ? text : "");
+}
+
+} // namespace
+
+// ---- Identity -------------------------------------------------------------------------------
+
+const char* FramePlcName()
+{
+    static const std::string name = std::string(g_PlcIdentity.manufacturer) + " " +
+                                    g_PlcIdentity.model + " " + g_PlcIdentity.nameSuffix +
+                                    g_PlcIdentity.revisionPrefix + g_PlcIdentity.revisionLetter;
+    return name.c_str();
+}
+
+void FrameFillDetails(PLC_DETAILS* out)
+{
+    if (out == nullptr)
+        return;
+    const PLC_IDENTITY& id = g_PlcIdentity;
+    CopyText(out->plcName, FramePlcName());
+    CopyText(out->driverName, id.driverName);
+    out->mfgCode = id.mfgCode;
+    out->modelCode = id.modelCode;
+    out->protocolCode = id.protocolCode;
+    CopyText(out->manufacturer, id.manufacturer);
+    CopyText(out->model, id.model);
+    CopyText(out->nameSuffix, id.nameSuffix);
+    CopyText(out->helpFile, FrameHelpFile().c_str());
+    out->helpContextId = id.helpContextId;
+    out->helpContextId2 = id.helpContextId2;
+    out->addressSize = id.addressSize;
+    if (id.detailsFields & DETAILS_RESERVED1)
+        out->reserved1 = id.reserved1;
+    if (id.detailsFields & DETAILS_RESERVED2)
+        out->reserved2 = id.reserved2;
+    if (id.detailsFields & DETAILS_DISCRETE_SIZE)
+        out->discreteValueSize = id.discreteValueSize;
+    if (id.detailsFields & DETAILS_RESERVED3)
+        out->reserved3 = id.reserved3;
+    if (id.detailsFields & DETAILS_FLAG1)
+        out->flag1 = id.flag1;
+    if (id.detailsFields & DETAILS_FLAG2)
+        out->flag2 = id.flag2;
+    if (id.detailsFields & DETAILS_FLAG3)
+        out->flag3 = id.flag3;
+}
+
+const std::string& FrameHelpFile() { return HelpFileState(); }
+
+void FrameSetApplicationType(int type)
+{
+    g_applicationType = type;
+    const char* file = type != 0 ? g_PlcIdentity.helpFileX : g_PlcIdentity.helpFile;
+    HelpFileState() = file ? file : "";
+}
+
+void FrameStoreApplicationType(int type) { g_applicationType = type; }
+
+int FrameApplicationType() { return g_applicationType; }
+
+// ---- Resource scope -------------------------------------------------------------------------
+
+void EnterDllResources()
+{
+    ++g_scopeDepth;
+    if (g_scopeDepth != 1)
+        return;
+    if (g_PlcIdentity.resourceForm == RESOURCE_OWN_MODULE && !g_resourceLoaded) {
+        // The own-module form installs the plug-in's module unless a handle is saved already.
+        if (!g_haveSavedModule) {
+            g_savedResourceModule = CurrentResourceModule();
+            g_haveSavedModule = true;
+            Dl_info info{};
+            dladdr(reinterpret_cast<void*>(&g_bShowMessages), &info);
+            SetCurrentResourceModule(info.dli_fbase);
+        }
+        return;
+    }
+    if (!g_resourceLoaded)
+        return;
+    if (!g_haveSavedModule) {
+        g_savedResourceModule = CurrentResourceModule();
+        g_haveSavedModule = true;
+    }
+    if (g_resourceModule != nullptr)
+        SetCurrentResourceModule(g_resourceModule);
+}
+
+void LeaveDllResources()
+{
+    const int before = g_scopeDepth;
+    if (g_scopeDepth > 0)
+        --g_scopeDepth;
+    if (before != 1)
+        return;
+    if ((g_resourceLoaded || g_PlcIdentity.resourceForm == RESOURCE_OWN_MODULE) &&
+        g_haveSavedModule) {
+        SetCurrentResourceModule(g_savedResourceModule);
+        g_savedResourceModule = nullptr;
+        g_haveSavedModule = false;
+    }
+}
+
+int DllResourceDepth() { return g_scopeDepth; }
+
+void* FrameResourceModule() { return g_resourceModule; }
+
+bool FrameLoadResourceDll(int mode)
+{
+    if (g_PlcIdentity.resourceForm == RESOURCE_OWN_MODULE)
+        return true;
+    if (mode != 0 && mode != 1)
+        return false;
+    const std::string name = g_PlcIdentity.resourceModule;
+    void* handle = nullptr;
+    bool library = false;
+    if (mode == 0) {
+        // The module of that name when it is loaded; taking it adds no reference.
+        const std::string path = OwnModuleFolder() + "/" + name + ".so";
+        handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+        if (handle)
+            dlclose(handle);
+    } else {
+        const std::string path = OwnModuleFolder() + "/" + name + "_Res.so";
+        handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        library = handle != nullptr;
+    }
+    g_resourceModule = handle;
+    if (handle == nullptr) {
+        const std::string text =
+            "Unable to load " + name + (mode == 0 ? ".dll" : "_Res.dll");
+        Prompt(text, MB_OK);
+        return false;
+    }
+    g_resourceIsLibrary = library;
+    g_resourceLoaded = true;
+    return true;
+}
+
+bool FrameUnloadResourceDll()
+{
+    if (!g_resourceLoaded)
+        return true;
+    if (g_resourceIsLibrary && g_resourceModule)
+        dlclose(g_resourceModule);
+    g_resourceModule = nullptr;
+    g_resourceIsLibrary = false;
+    g_resourceLoaded = false;
+    return true;
+}
+
+// ---- Strings and messages -------------------------------------------------------------------
+
+std::string LoadPluginString(int id)
+{
+    for (size_t i = 0; i < g_PlcIdentity.stringCount; ++i)
+        if (g_PlcIdentity.strings[i].id == id)
+            return g_PlcIdentity.strings[i].text;
+    return {};
+}
+
+void ShowPluginString(int id) { Prompt(LoadPluginString(id), MB_OK | MB_ICONSTOP); }
+
+void ReportAddressError(int code)
+{
+    CDllResourceScope scope;
+    if (!g_bShowMessages)
+        return;
+    int stringId = g_PlcIdentity.addressErrorDefaultId;
+    for (size_t i = 0; i < g_PlcIdentity.addressErrorCount; ++i)
+        if (g_PlcIdentity.addressErrors[i].code == code)
+            stringId = g_PlcIdentity.addressErrors[i].stringId;
+    CToolbox toolbox;
+    toolbox.QxAfxMessageBox(LoadPluginString(stringId).c_str(), MB_ICONSTOP, 0);
+}
+
+void ReportNumberError(int code)
+{
+    if (!g_bShowMessages || code < 1 || code > 8)
+        return;
+    Prompt(LoadPluginString(g_PlcIdentity.numberErrorBase + code), MB_OK | MB_ICONSTOP);
+}
+
+// ---- Addresses ------------------------------------------------------------------------------
+
+bool SamePathIgnoringCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool SplitPlcIdAndAddress(const char* text, char separator, int missingId,
+                          CPlcListLookup& list, const char* atrPath, std::string& address,
+                          int& plcId, int& plcType, int& plcPosition)
+{
+    const std::string whole = text ? text : "";
+    const size_t sep = whole.find(separator);
+    if (sep == std::string::npos) {
+        address = whole;
+        plcId = missingId;
+    } else {
+        address = whole.substr(sep + 1);
+        const std::string idText = whole.substr(0, sep);
+        CToolbox toolbox;
+        int32_t value = 0;
+        int error = 0;
+        if (!toolbox.StringtoValue(idText.c_str(), &value, TOOLBOX_FMT_UNSIGNED, &error)) {
+            ReportAddressError(9);
+            return false;
+        }
+        plcId = value;
+    }
+    const std::string path = atrPath ? atrPath : "";
+    if (!SamePathIgnoringCase(path, list.LoadedPath()))
+        list.Load(path);
+    if (!list.FindPlc(plcId, plcType, plcPosition)) {
+        ReportAddressError(9);
+        return false;
+    }
+    return true;
+}
+
+bool CopyAddressText(char* out, const std::string& text)
+{
+    if (out == nullptr)
+        return false;
+    if (text.size() >= PLC_ADDRESS_TEXT_SIZE) {
+        out[0] = '\0';
+        return false;
+    }
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return true;
+}
+
+unsigned char* NewAddressBytes(const uint8_t* bytes, size_t count)
+{
+    auto* out = new unsigned char[count];
+    std::memcpy(out, bytes, count);
+    return out;
+}
+
+// ---- Attributes files -----------------------------------------------------------------------
+
+bool AtrFileExists(const char* path)
+{
+    if (path == nullptr || *path == '\0')
+        return false;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+bool AtrFileMatches(const char* path)
+{
+    if (path == nullptr || *path == '\0')
+        return false;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    unsigned char header[3] = {};
+    size_t got = 0;
+    while (got < sizeof header) {
+        const ssize_t n = ::read(fd, header + got, sizeof header - got);
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return got >= 2 && header[0] == g_PlcIdentity.mfgCode && header[1] == g_PlcIdentity.modelCode;
+}
+
+// ---- Map-string file ------------------------------------------------------------------------
+
+const std::string& InitMapStringFileName()
+{
+    MapStringFile& file = MapFile();
+    if (file.name.empty())
+        file.name = CToolbox().GetTemporaryFileName("");
+    return file.name;
+}
+
+const std::string& MapStringFileName() { return MapFile().name; }
