@@ -2,10 +2,10 @@
 # bin/PLC_DLLs/<Name>.so, hidden visibility, and no symbol of a static library exported, so
 # that only the exports of the plug-in interface are visible.
 include_guard(GLOBAL)
-set(LUMICADE_FRAME_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(lumicade_driver name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    set(LUMICADE_FRAME_DIR ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
     lumicade_plugin(${name}
         SOURCES ${ARG_SOURCES} ${LUMICADE_FRAME_DIR}/exports/FrameExports.cpp
         LIBS plc_frame toolbox plugin_api Qt6::Widgets ${ARG_LIBS})

@@ -1,0 +1,143 @@
+#include "BaldorHostCommsDlg.h"
+
+#include "MessageBox.h"
+#include "PlcFrame.h"
+#include "Toolbox.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr unsigned long kHelpContext = 417808;
+
+// Leading decimal digits of an edit's text; 0 when there are none. Saturates far beyond
+// every accepted range.
+int LeadingNumber(const QString& text)
+{
+    long long value = 0;
+    for (QChar c : text) {
+        if (c < '0' || c > '9')
+            break;
+        value = std::min<long long>(value * 10 + (c.unicode() - '0'), 1000000000LL);
+    }
+    return static_cast<int>(value);
+}
+
+QLineEdit* DigitsEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+    return edit;
+}
+
+QPushButton* Button(QWidget* parent, const char* text, const char* name)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+CBaldorHostCommsDlg::CBaldorHostCommsDlg(QWidget* parent, const std::string& atrPath)
+    : QDialog(parent), m_strAtrPath(atrPath)
+{
+    setObjectName("6001");
+    setWindowTitle("Baldor HostComms2 Attributes");
+    setWindowFlags(windowFlags() & ~Qt::WindowSystemMenuHint);
+    auto* layout = new QVBoxLayout(this);
+    auto* revision = new QHBoxLayout;
+    auto* revisionLabel = new QLabel("PLC Dll Revision", this);
+    revisionLabel->setObjectName("5001");
+    m_revision = new QLabel(this);
+    m_revision->setObjectName("5002");
+    revision->addWidget(revisionLabel);
+    revision->addWidget(m_revision);
+    layout->addLayout(revision);
+
+    auto* frame = new QGroupBox(this);
+    frame->setObjectName("5003");
+    auto* grid = new QGridLayout(frame);
+    grid->addWidget(new QLabel("Default Controller Node ID (1-255)", frame), 0, 0);
+    m_node = DigitsEdit(frame, "5005");
+    grid->addWidget(m_node, 0, 1);
+    grid->addWidget(new QLabel("Baud Rate", frame), 1, 0);
+    m_baud = new QComboBox(frame);
+    m_baud->setObjectName("5007");
+    m_baud->addItems({"1200", "2400", "4800", "9600", "19200", "38400"});
+    grid->addWidget(m_baud, 1, 1);
+    grid->addWidget(new QLabel("Wiring", frame), 2, 0);
+    m_wiring = new QComboBox(frame);
+    m_wiring->setObjectName("5009");
+    m_wiring->addItems({"RS232", "RS422", "RS485"});
+    grid->addWidget(m_wiring, 2, 1);
+    grid->addWidget(new QLabel("Data Timeout (1-40)", frame), 3, 0);
+    m_timeout = DigitsEdit(frame, "5011");
+    grid->addWidget(m_timeout, 3, 1);
+    layout->addWidget(frame);
+
+    auto* buttons = new QHBoxLayout;
+    QPushButton* ok = Button(this, "OK", "5012");
+    ok->setDefault(true);
+    QPushButton* cancel = Button(this, "Cancel", "5013");
+    QPushButton* help = Button(this, "Help", "5014");
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addWidget(help);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &CBaldorHostCommsDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &CBaldorHostCommsDlg::reject);
+    connect(help, &QPushButton::clicked, this, &CBaldorHostCommsDlg::OnHelp);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            &CBaldorHostCommsDlg::OnHelp);
+}
+
+void CBaldorHostCommsDlg::OnInitDialog()
+{
+    if (AtrFileExists(m_strAtrPath.c_str()) && !m_Save.LoadFromFile(m_strAtrPath))
+        return;
+    m_revision->setText("B");
+    m_node->setText(QString::number(m_Save.m_nNodeId));
+    m_baud->setCurrentIndex(m_Save.m_eBaud);
+    m_wiring->setCurrentIndex(m_Save.m_eWiring);
+    m_timeout->setText(QString::number(m_Save.m_nDataTimeout));
+}
+
+void CBaldorHostCommsDlg::accept()
+{
+    const int node = LeadingNumber(m_node->text());
+    if (node < 1 || node > 255) {
+        Prompt("Error T02_1:  Invalid Controller ID.", MB_OK);
+        return;
+    }
+    const int timeout = LeadingNumber(m_timeout->text());
+    if (timeout < 1 || timeout > 40) {
+        Prompt("Invalid value for data timeout", MB_OK);
+        return;
+    }
+    m_Save.m_nNodeId = node;
+    m_Save.m_nDataTimeout = timeout;
+    m_Save.m_eBaud = CToolbox::ConvertUnsignedChartoBaudEnum(
+        static_cast<unsigned char>(std::max(0, m_baud->currentIndex())));
+    m_Save.m_eWiring = CToolbox::ConvertUnsignedChartoRS232Enum(
+        static_cast<unsigned char>(std::max(0, m_wiring->currentIndex())));
+    m_Save.m_eControlRts = m_Save.m_eWiring == RS485 ? CONTROL_RTS_YES : CONTROL_RTS_NO;
+    if (!m_Save.SaveToFile(m_strAtrPath)) {
+        Prompt(kTextCannotSaveAtr, MB_OK);
+        return;
+    }
+    QDialog::accept();
+}
+
+void CBaldorHostCommsDlg::OnHelp() { CToolbox().DisplayContextSensitiveHelp(this, kHelpContext); }

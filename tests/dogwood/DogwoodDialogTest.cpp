@@ -1,0 +1,218 @@
+#include "FileUtil.h"
+#include "PluginLoader.h"
+#include "ScriptedPrompter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes DefaultFile() { Bytes b = {20, 8, 0}; b.resize(32, 0); b.insert(b.end(), {6, 0, 30, 0, 0, 0}); return b; }
+
+Bytes ReadBytes(const std::string& path)
+{
+    std::string s;
+    ReadWholeFile(path, s);
+    return Bytes(s.begin(), s.end());
+}
+
+template <typename T>
+T* Child(QWidget* parent, const char* name)
+{
+    T* w = parent->findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+}
+
+void Click(QWidget* parent, const char* name)
+{
+    auto* button = Child<QAbstractButton>(parent, name);
+    if (button)
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QDialog* Details(QDialog* dialog) { return dialog->findChild<QDialog*>("13001"); }
+
+// Adds one PLC through the PLC Details dialog.
+void AddPlc(QDialog* dialog, const char* ip, const char* station)
+{
+    Click(dialog, "1009");
+    QDialog* details = Details(dialog);
+    ASSERT_NE(details, nullptr);
+    Child<QLineEdit>(details, "1002")->setText(ip);
+    Child<QLineEdit>(details, "1012")->setText(station);
+    Click(details, "12000");
+}
+
+class DogwoodDialogTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_plugin = new LoadedPlugin("Dogwood"); }
+    static void TearDownTestSuite()
+    {
+        delete s_plugin;
+        s_plugin = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_plugin->Loaded());
+        m_launch = s_plugin->Bind<FN_LaunchObject>("LaunchObject");
+        s_plugin->Bind<FN_SetPipPanel>("SetPipPanel")(0);
+    }
+    void Launch(const std::string& path, const std::function<void(QDialog*)>& drive)
+    {
+        DriveModal([&] { EXPECT_TRUE(m_launch(path.c_str())); }, drive);
+    }
+
+    static LoadedPlugin* s_plugin;
+    PFN_LaunchObject m_launch = nullptr;
+};
+
+LoadedPlugin* DogwoodDialogTest::s_plugin = nullptr;
+
+TEST_F(DogwoodDialogTest, AddingAPlcAndOkWritesTheFile)
+{
+    const std::string path = PrivateTempFolder() + "add.atr";
+    Launch(path, [&](QDialog* dialog) {
+        // The missing file was created with the defaults before the dialog opened.
+        EXPECT_EQ(ReadBytes(path), DefaultFile());
+        EXPECT_EQ(Child<QLabel>(dialog, "1000")->text(), "E");
+        EXPECT_EQ(Child<QLineEdit>(dialog, "1003")->text(), "30");
+        EXPECT_EQ(Child<QLabel>(dialog, "19000")->text(), "64");
+        EXPECT_EQ(dialog->windowTitle(), "Ethernet Drivers Modbus TCP/IP ");
+
+        AddPlc(dialog, "192.168.1.10", "255");
+        QDialog* details = Details(dialog);
+        // Ready for the next PLC: the lowest free id is offered, the used one is gone.
+        EXPECT_EQ(details->windowTitle(), "Add PLC Details");
+        EXPECT_EQ(Child<QComboBox>(details, "1005")->currentText(), "2");
+        EXPECT_EQ(Child<QComboBox>(details, "1005")->findText("1"), -1);
+        EXPECT_EQ(Child<QLabel>(dialog, "1007")->text(), "1");
+        EXPECT_EQ(Child<QTableWidget>(dialog, "1008")->item(0, 1)->text(), "192.168.1.10");
+
+        // A second PLC: low byte first and registers per message 1 (code 4).
+        Child<QLineEdit>(details, "1002")->setText("10.0.0.2");
+        Child<QLineEdit>(details, "1012")->setText("7");
+        Child<QComboBox>(details, "1020")->setCurrentText("1");
+        Child<QRadioButton>(details, "1030")->setChecked(true);
+        Click(details, "12000");
+
+        Child<QLineEdit>(dialog, "1003")->setText("45");
+        Child<QCheckBox>(dialog, "20000")->setChecked(true);
+        Click(dialog, "1");
+    });
+    Bytes expected = {20, 8, 0};
+    expected.resize(32, 0);
+    expected.insert(expected.end(), {30, 0, 45, 0, 2});
+    expected.insert(expected.end(), {1, 0xC0, 0xA8, 1, 10, 0x01, 0xF6, 0xFF, 0, 0, 3, 3});
+    expected.insert(expected.end(), {2, 10, 0, 0, 2, 0x01, 0xF6, 7, 2, 0, 4, 3});
+    expected.push_back(1);
+    EXPECT_EQ(ReadBytes(path), expected);
+
+    // Opened again, the file reads back and OK writes the same bytes.
+    Launch(path, [&](QDialog* dialog) {
+        EXPECT_EQ(Child<QTableWidget>(dialog, "1008")->rowCount(), 2);
+        EXPECT_TRUE(Child<QCheckBox>(dialog, "20000")->isChecked());
+        Click(dialog, "1");
+    });
+    EXPECT_EQ(ReadBytes(path), expected);
+}
+
+TEST_F(DogwoodDialogTest, CancelLeavesTheFileUntouched)
+{
+    const std::string path = PrivateTempFolder() + "cancel.atr";
+    Launch(path, [&](QDialog* dialog) {
+        AddPlc(dialog, "192.168.1.10", "1");
+        Click(dialog, "2");
+    });
+    EXPECT_EQ(ReadBytes(path), DefaultFile());
+}
+
+TEST_F(DogwoodDialogTest, RefusesBadInputAndKeepsTheDialogOpen)
+{
+    const std::string path = PrivateTempFolder() + "bad.atr";
+    Launch(path, [&](QDialog* dialog) {
+        ScriptedPrompter prompter;
+        Click(dialog, "1");
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Atleast one PLC should be defined"});
+
+        for (const char* station : {"248", "0"}) {
+            prompter.Clear();
+            AddPlc(dialog, "192.168.1.10", station);
+            EXPECT_EQ(prompter.Texts(),
+                      std::vector<std::string>{"Please enter a valid Station number."});
+        }
+        prompter.Clear();
+        AddPlc(dialog, "0.0.0.0", "5");
+        EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Please enter a valid IP address."});
+        EXPECT_EQ(Child<QTableWidget>(dialog, "1008")->rowCount(), 0);
+
+        prompter.Clear();
+        AddPlc(dialog, "192.168.1.10", "5");
+        Child<QLineEdit>(dialog, "1005")->setText("256");
+        Click(dialog, "1");
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(prompter.Texts(),
+                  std::vector<std::string>{"Please enter an integer between 0 and 255."});
+        Click(dialog, "2");
+    });
+    EXPECT_EQ(ReadBytes(path), DefaultFile());
+}
+
+TEST_F(DogwoodDialogTest, SmallPanelAllowsFourPlcs)
+{
+    Bytes four = DefaultFile();
+    four[32] = 6 + 48;
+    four[36] = 4;
+    four.pop_back();
+    for (uint8_t id = 1; id <= 4; ++id)
+        four.insert(four.end(), {id, 10, 0, 0, id, 0x01, 0xF6, 0xFF, 0, 0, 3, 3});
+    four.push_back(0);
+    const std::string path = PrivateTempFolder() + "four.atr";
+    ASSERT_TRUE(WriteFileAtomic(path, four));
+    s_plugin->Bind<FN_SetPipPanel>("SetPipPanel")(1);
+    Launch(path, [&](QDialog* dialog) {
+        ScriptedPrompter prompter;
+        EXPECT_EQ(Child<QLabel>(dialog, "19000")->text(), "4");
+        Click(dialog, "1009");
+        EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Maximum PLCs reached"});
+        QDialog* details = Details(dialog);
+        ASSERT_NE(details, nullptr);
+        EXPECT_EQ(details->windowTitle(), "Edit PLC Details");
+        EXPECT_EQ(Child<QLineEdit>(details, "1002")->text(), "10.0.0.1");
+        EXPECT_TRUE(dialog->isEnabled());
+
+        // Deleting the selected first PLC.
+        prompter.Answer(IDYES);
+        Click(dialog, "1010");
+        EXPECT_EQ(Child<QLabel>(dialog, "1007")->text(), "3");
+        Click(dialog, "1");
+    });
+    s_plugin->Bind<FN_SetPipPanel>("SetPipPanel")(0);
+    const Bytes written = ReadBytes(path);
+    ASSERT_EQ(written.size(), 38u + 36u);
+    EXPECT_EQ(written[36], 3);
+    EXPECT_EQ(written[37], 2);  // PLC 1 is gone
+}
+
+TEST_F(DogwoodDialogTest, ForeignFileIsReplacedByTheDefaults)
+{
+    const std::string path = PrivateTempFolder() + "foreign.atr";
+    ASSERT_TRUE(WriteFileAtomic(path, std::string("\x2c\x01\x00garbage", 10)));
+    Launch(path, [&](QDialog* dialog) {
+        EXPECT_EQ(ReadBytes(path), DefaultFile());
+        Click(dialog, "2");
+    });
+}
+
+} // namespace

@@ -1,0 +1,356 @@
+#include "CompiledHelp.h"
+#include "FileUtil.h"
+#include "PluginLoader.h"
+#include "ScriptedPrompter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+const char* const kInvalidUnit = "Error T02_1:  Invalid Unit Number.";
+const char* const kInvalidAddress = "Error T02_3:  Invalid Address.";
+const char* const kInvalidBit = "Error T02_4:  Invalid Bit Number.";
+const char* const kTypeMismatch =
+    "Error T02_7:  Address type does not match Tag data type, or the address is invalid.";
+const char* const kCannotOpen = "Error M02_5:  Unable to open PLC attributes file (*.atr).";
+
+// One 12-byte PLC record: id, IP, port (big-endian), station, order, char order, counts.
+Bytes Record(uint8_t id, Bytes ip = {192, 168, 1, 10})
+{
+    Bytes r = {id};
+    r.insert(r.end(), ip.begin(), ip.end());
+    Bytes rest = {0x01, 0xF6, 0xFF, 0x00, 0x00, 0x03, 0x03};
+    r.insert(r.end(), rest.begin(), rest.end());
+    return r;
+}
+
+Bytes AtrFile(const std::vector<Bytes>& records, int flag = 0, uint8_t timeout = 30)
+{
+    Bytes b = {20, 8, 0};
+    b.resize(32, 0);
+    const size_t length = 6 + 12 * records.size();
+    b.push_back(static_cast<uint8_t>(length & 0xFF));
+    b.push_back(static_cast<uint8_t>(length >> 8));
+    b.push_back(timeout);
+    b.push_back(0);
+    b.push_back(static_cast<uint8_t>(records.size()));
+    for (const Bytes& r : records)
+        b.insert(b.end(), r.begin(), r.end());
+    if (flag >= 0)
+        b.push_back(static_cast<uint8_t>(flag));
+    return b;
+}
+
+Bytes ReadBytes(const std::string& path)
+{
+    std::string s;
+    ReadWholeFile(path, s);
+    return Bytes(s.begin(), s.end());
+}
+
+std::string WriteAtr(const std::string& name, const Bytes& bytes)
+{
+    const std::string path = PrivateTempFolder() + name;
+    EXPECT_TRUE(WriteFileAtomic(path, bytes));
+    return path;
+}
+
+class DogwoodTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_plugin = new LoadedPlugin("Dogwood"); }
+    static void TearDownTestSuite()
+    {
+        delete s_plugin;
+        s_plugin = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_plugin->Loaded()) << dlerror();
+        m_validate = s_plugin->Bind<FN_ValidatePlc>("ValidatePlc");
+        m_validateQuiet = s_plugin->Bind<FN_ValidatePlc>("ValidatePlcWithOutMsg");
+        m_rebuild = s_plugin->Bind<FN_ReBuildAddress>("ReBuildAddress");
+        m_compare = s_plugin->Bind<FN_CompareMapStringsBytes>("CompareMapStrings");
+        m_launch = s_plugin->Bind<FN_LaunchObject>("LaunchObject");
+        ASSERT_TRUE(m_validate && m_validateQuiet && m_rebuild && m_compare && m_launch);
+    }
+
+    static LoadedPlugin* s_plugin;
+    PFN_ValidatePlc m_validate = nullptr;
+    PFN_ValidatePlc m_validateQuiet = nullptr;
+    PFN_ReBuildAddress m_rebuild = nullptr;
+    PFN_CompareMapStringsBytes m_compare = nullptr;
+    PFN_LaunchObject m_launch = nullptr;
+};
+
+LoadedPlugin* DogwoodTest::s_plugin = nullptr;
+
+// ---- Identity and exports ------------------------------------------------------------------
+
+TEST_F(DogwoodTest, IdentityAndDetails)
+{
+    EXPECT_STREQ(s_plugin->Name(), "Ethernet Drivers Modbus TCP/IP - Rev E");
+    EXPECT_EQ(s_plugin->Byte("Plc_Mfg_Code"), 20);
+    EXPECT_EQ(s_plugin->Byte("Plc_Model_Code"), 8);
+    EXPECT_EQ(s_plugin->Byte("Plc_Protocol_code"), 0);
+
+    PLC_DETAILS d{};
+    d.flag1 = 1;
+    s_plugin->Bind<FN_PlcDetails>("PlcDetails")(&d);
+    EXPECT_STREQ(d.plcName, s_plugin->Name());
+    EXPECT_STREQ(d.driverName, "Dogwood");
+    EXPECT_STREQ(d.manufacturer, "Ethernet Drivers");
+    EXPECT_STREQ(d.model, "Modbus TCP/IP");
+    EXPECT_STREQ(d.nameSuffix, "");
+    EXPECT_STREQ(d.helpFile, "Plover.hlp");
+    EXPECT_EQ(d.helpContextId, 344133u);
+    EXPECT_EQ(d.helpContextId2, 348224u);
+    EXPECT_EQ(d.addressSize, 5u);
+    EXPECT_EQ(d.reserved1, 4u);
+    EXPECT_EQ(d.reserved2, 2u);
+    EXPECT_EQ(d.discreteValueSize, 1u);
+    EXPECT_EQ(d.reserved3, 1u);
+    EXPECT_EQ(d.flag1, 1);
+    EXPECT_EQ(d.flag2, 0);
+    EXPECT_EQ(d.flag3, 0);
+
+    auto setType = s_plugin->Bind<FN_SetApplicationType>("SetApplicationType");
+    setType(1);
+    s_plugin->Bind<FN_PlcDetails>("PlcDetails")(&d);
+    EXPECT_STREQ(d.helpFile, "Plover_X.hlp");
+    setType(0);
+    s_plugin->Bind<FN_PlcDetails>("PlcDetails")(&d);
+    EXPECT_STREQ(d.helpFile, "Plover.hlp");
+
+    EXPECT_EQ(s_plugin->Bind<FN_SetPipPanel>("SetPipPanel")(0), 0);
+    EXPECT_TRUE(s_plugin->Bind<FN_IsPipPLCFileAvailable>("IsPipPLCFileAvailable")());
+    EXPECT_TRUE(s_plugin->Bind<FN_InitializeGlobalAttributeValues>(
+        "InitializeGlobalAttributeValues")("whatever.atr"));
+}
+
+TEST_F(DogwoodTest, ExportsOnlyTheInterface)
+{
+    const std::set<std::string> expected = {
+        PLC_COMMON_EXPORT_NAMES, "SetApplicationType", "SetPipPanel", "IsPipPLCFileAvailable",
+        "GetNoOfPlcsMapped"};
+    EXPECT_EQ(ExportedSymbols(s_plugin->Path()), expected);
+}
+
+TEST_F(DogwoodTest, ResourceLibraryIsAbsent)
+{
+    ScriptedPrompter prompter;
+    EXPECT_FALSE(s_plugin->Bind<FN_LoadResourceDll>("LoadResourceDll")(2));
+    EXPECT_EQ(prompter.Count(), 0u);
+    EXPECT_TRUE(s_plugin->Bind<FN_UnloadResourceDll>("UnloadResourceDll")());
+    EXPECT_FALSE(s_plugin->Bind<FN_LoadResourceDll>("LoadResourceDll")(1));
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Unable to load Dogwood_Res.dll"});
+}
+
+// ---- Attributes file -----------------------------------------------------------------------
+
+TEST_F(DogwoodTest, DefaultFileAndHeaderChecks)
+{
+    const std::string path = PrivateTempFolder() + "default.atr";
+    ASSERT_TRUE(s_plugin->Bind<FN_CreateAtrFileWithDefaultAttributes>(
+        "CreateAtrFileWithDefaultAttributes")(path.c_str()));
+    EXPECT_EQ(ReadBytes(path), AtrFile({}, 0));
+    EXPECT_EQ(ReadBytes(path).size(), 38u);
+
+    auto matches = s_plugin->Bind<FN_IsAtrFileMatchingWithPLCDll>("IsAtrFileMatchingWithPLCDll");
+    auto exists = s_plugin->Bind<FN_IsAtrFileExist>("IsAtrFileExist");
+    EXPECT_TRUE(exists(path.c_str()));
+    EXPECT_TRUE(matches(path.c_str()));
+    EXPECT_TRUE(matches(WriteAtr("two.atr", {20, 8}).c_str()));
+    EXPECT_FALSE(matches(WriteAtr("one.atr", {20}).c_str()));
+    EXPECT_FALSE(matches(WriteAtr("other.atr", {44, 1, 0}).c_str()));
+    EXPECT_FALSE(exists((PrivateTempFolder() + "missing.atr").c_str()));
+    EXPECT_FALSE(matches((PrivateTempFolder() + "missing.atr").c_str()));
+
+    ScriptedPrompter prompter;
+    EXPECT_FALSE(s_plugin->Bind<FN_CreateAtrFileWithDefaultAttributes>(
+        "CreateAtrFileWithDefaultAttributes")(""));
+    EXPECT_EQ(prompter.Texts(),
+              std::vector<std::string>{"Error M03_7:  Unable to save PLC attributes file (*.atr)."});
+}
+
+TEST_F(DogwoodTest, ReadsPlcCountAndRefusesShortOrForeignFiles)
+{
+    auto count = s_plugin->Bind<FN_GetNoOfPlcsMapped>("GetNoOfPlcsMapped");
+    EXPECT_EQ(count(WriteAtr("d.atr", AtrFile({})).c_str()), 0);
+    EXPECT_EQ(count(WriteAtr("p2.atr", AtrFile({Record(1), Record(2)})).c_str()), 2);
+    // Without the trailing flag byte the file is still whole.
+    EXPECT_EQ(count(WriteAtr("noflag.atr", AtrFile({Record(1)}, -1)).c_str()), 1);
+
+    Bytes shortFile = AtrFile({Record(1), Record(2), Record(3)});
+    shortFile.resize(shortFile.size() - 14);  // the last record cut short
+    Bytes foreign = AtrFile({Record(1)});
+    foreign[0] = 44;
+    for (const Bytes& bad : {shortFile, foreign, Bytes{20, 8, 0}}) {
+        ScriptedPrompter prompter;
+        // The list read before stays as it was.
+        EXPECT_EQ(count(WriteAtr("bad.atr", bad).c_str()), 1) ;
+        EXPECT_EQ(prompter.Texts(), std::vector<std::string>{kCannotOpen});
+        count(WriteAtr("noflag.atr", AtrFile({Record(1)}, -1)).c_str());
+    }
+}
+
+// ---- Addresses -----------------------------------------------------------------------------
+
+struct AddressCase {
+    const char* text;
+    int dataType;
+    Bytes bytes;
+    int ioKind;
+    int bitFlag;
+    const char* rebuilt;
+};
+
+TEST_F(DogwoodTest, ValidatesAndRebuildsAddresses)
+{
+    const std::string atr = WriteAtr("plcs.atr", AtrFile({Record(1), Record(2), Record(64)}));
+    const AddressCase cases[] = {
+        {"1", DISCRETE, {255, 0, 0, 1, 255}, 0, 1, "00001"},
+        {"10001", DISCRETE, {255, 1, 0, 1, 255}, 1, 1, "10001"},
+        {"40001", UNSIGNED_INT_16, {255, 3, 0, 1, 255}, 0, 0, "400001"},
+        {"400001", UNSIGNED_INT_16, {255, 3, 0, 1, 255}, 0, 0, "400001"},
+        {"465535", FLOATING_PT_32, {255, 3, 0xFF, 0xFF, 255}, 0, 0, "465535"},
+        {"2-30001/15", DISCRETE, {2, 2, 0, 1, 15}, 1, 1, "2-30001/15"},
+        {"64-49999/0", DISCRETE, {64, 3, 0x27, 0x0F, 0}, 0, 1, "64-409999/0"},
+        {"1-39999", SIGNED_INT_32, {1, 2, 0x27, 0x0F, 255}, 1, 0, "1-39999"},
+    };
+    for (const AddressCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScriptedPrompter prompter;
+        const ValidateResult r = ValidateAsHost(m_validate, c.text, c.dataType, atr.c_str(), 5);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.bytes, c.bytes);
+        EXPECT_EQ(r.ioKind, c.ioKind);
+        EXPECT_EQ(r.bitFlag, c.bitFlag);
+        EXPECT_EQ(RebuildAsHost(m_rebuild, r.bytes, c.bitFlag), c.rebuilt);
+        EXPECT_EQ(prompter.Count(), 0u);
+        // The rebuilt text checks to the same record.
+        EXPECT_EQ(ValidateAsHost(m_validate, c.rebuilt, c.dataType, atr.c_str(), 5).bytes,
+                  c.bytes);
+    }
+}
+
+struct RejectCase {
+    const char* text;
+    int dataType;
+    std::vector<std::string> messages;
+};
+
+TEST_F(DogwoodTest, RejectsAddressesWithTheirMessages)
+{
+    const std::string atr = WriteAtr("plcs2.atr", AtrFile({Record(1), Record(2)}));
+    const RejectCase cases[] = {
+        {"0", DISCRETE, {kInvalidAddress}},
+        {"10000", DISCRETE, {kInvalidAddress}},
+        {"20001", UNSIGNED_INT_16, {kInvalidAddress}},
+        {"50000", UNSIGNED_INT_16, {kInvalidAddress}},
+        {"400000", UNSIGNED_INT_16, {kInvalidAddress}},
+        {"465536", UNSIGNED_INT_16, {kInvalidAddress}},
+        {"2-30001/15", SIGNED_INT_16, {kTypeMismatch}},
+        {"30001", DISCRETE, {kTypeMismatch}},
+        {"00001", FLOATING_PT_32, {kTypeMismatch}},
+        {"00001/1", DISCRETE, {kTypeMismatch}},
+        {"40001/16", DISCRETE, {kInvalidBit}},
+        {"40001/", DISCRETE, {kInvalidBit}},
+        {"40001/1x", DISCRETE, {"The number is not an unsigned value.", kInvalidBit}},
+        {"2-4-1", UNSIGNED_INT_16, {kInvalidAddress}},
+        {" 40001", UNSIGNED_INT_16, {kInvalidAddress}},
+        // PLC id not in the list, not a number, or too large to be one: no conversion message.
+        {"9-40001", UNSIGNED_INT_16, {kInvalidAddress}},
+        {"x-40001", UNSIGNED_INT_16, {kInvalidAddress}},
+        {"-40001", UNSIGNED_INT_16, {kInvalidAddress}},
+        {"258-40001", UNSIGNED_INT_16, {kInvalidAddress}},
+        {"4294967297-1", DISCRETE, {kInvalidAddress}},
+        {"99999999999", UNSIGNED_INT_16, {"The number is out of range.", kInvalidAddress}},
+    };
+    auto validate = s_plugin->Bind<FN_ValidatePlc>("ValidatePlc");
+    for (const RejectCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        ScriptedPrompter prompter;
+        EXPECT_FALSE(ValidateAsHost(validate, c.text, c.dataType, atr.c_str(), 5).ok);
+        EXPECT_EQ(prompter.Texts(), c.messages);
+        prompter.Clear();
+        EXPECT_FALSE(ValidateAsHost(m_validateQuiet, c.text, c.dataType, atr.c_str(), 5).ok);
+        EXPECT_EQ(prompter.Count(), 0u);
+    }
+    // After the silent export the messages are back on.
+    ScriptedPrompter prompter;
+    EXPECT_FALSE(ValidateAsHost(validate, "0", DISCRETE, atr.c_str(), 5).ok);
+    EXPECT_EQ(prompter.Count(), 1u);
+}
+
+TEST_F(DogwoodTest, PlcListComesFromTheNamedFile)
+{
+    const std::string onlyTwo = WriteAtr("only2.atr", AtrFile({Record(2)}));
+    const std::string withOne = WriteAtr("with1.atr", AtrFile({Record(1)}));
+    ScriptedPrompter prompter;
+    EXPECT_FALSE(ValidateAsHost(m_validate, "40001", UNSIGNED_INT_16, onlyTwo.c_str(), 5).ok);
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{kInvalidAddress});
+    EXPECT_TRUE(ValidateAsHost(m_validate, "40001", UNSIGNED_INT_16, withOne.c_str(), 5).ok);
+    EXPECT_TRUE(ValidateAsHost(m_validate, "2-40001", UNSIGNED_INT_16, onlyTwo.c_str(), 5).ok);
+
+    // An unreadable file shows its message; the list loaded before is used.
+    prompter.Clear();
+    const std::string missing = PrivateTempFolder() + "missing.atr";
+    EXPECT_TRUE(ValidateAsHost(m_validate, "2-40001", UNSIGNED_INT_16, missing.c_str(), 5).ok);
+    EXPECT_EQ(prompter.Texts().front(), kCannotOpen);
+}
+
+TEST_F(DogwoodTest, RebuildRefusesDamagedRecords)
+{
+    ScriptedPrompter prompter;
+    bool ok = true;
+    EXPECT_EQ(RebuildAsHost(m_rebuild, {65, 3, 0, 1, 255}, false, &ok), "");
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(RebuildAsHost(m_rebuild, {1, 4, 0, 1, 255}, false, &ok), "");
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(prompter.Texts(),
+              (std::vector<std::string>{kInvalidUnit, "Error T02_2:  Invalid Address Type."}));
+    prompter.Clear();
+    auto quiet = s_plugin->Bind<FN_ReBuildAddress>("ReBuildAddressWithOutMsg");
+    EXPECT_EQ(RebuildAsHost(quiet, {65, 3, 0, 1, 255}, false, &ok), "");
+    EXPECT_EQ(prompter.Count(), 0u);
+    // The bit shows only for a discrete tag on a register.
+    EXPECT_EQ(RebuildAsHost(m_rebuild, {3, 3, 0, 1, 7}, false), "3-400001");
+}
+
+TEST_F(DogwoodTest, OrdersRecords)
+{
+    const Bytes noId40001 = {255, 3, 0, 1, 255};
+    const Bytes plc1Bit = {1, 3, 0, 1, 0};
+    const Bytes plc2Coil = {2, 0, 0, 1, 255};
+    EXPECT_EQ(m_compare(noId40001.data(), noId40001.data()), 0);
+    EXPECT_EQ(m_compare(plc1Bit.data(), noId40001.data()), -1);  // bit 0 before no bit
+    EXPECT_EQ(m_compare(noId40001.data(), plc2Coil.data()), -1); // 255 counts as PLC 1
+    EXPECT_EQ(m_compare(plc2Coil.data(), plc1Bit.data()), 1);
+    const Bytes highOffset = {1, 3, 1, 0, 255};
+    const Bytes lowOffset = {1, 3, 0, 255, 255};
+    EXPECT_EQ(m_compare(highOffset.data(), lowOffset.data()), 1);
+}
+
+TEST(DogwoodHelp, ComposesHelpPathBesideTheProgram)
+{
+    EXPECT_EQ(ComposeCompiledHelpPath("/opt/lumicade/bin/lumicade.exe"), "/opt/lumicade/bin/lumicade.chm");
+    EXPECT_EQ(ComposeCompiledHelpPath("/opt/bin/a.b.c"), "/opt/bin/a.chm");
+    EXPECT_EQ(ComposeCompiledHelpPath("/opt/bin/lumicade"), "/opt/bin/.chm");
+}
+
+} // namespace

@@ -1,0 +1,136 @@
+#pragma once
+
+// Loads a built plug-in exactly as the program does (dlopen RTLD_NOW | RTLD_LOCAL, exports
+// bound by name) and drives its modal dialogs from the event loop.
+
+#include "PlcPluginApi.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <dlfcn.h>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+class LoadedPlugin {
+public:
+    explicit LoadedPlugin(const std::string& name)
+        : m_path(std::string(LUMICADE_PLUGIN_DIR) + "/" + name + ".so")
+    {
+        m_handle = dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+    ~LoadedPlugin()
+    {
+        if (m_handle)
+            dlclose(m_handle);
+    }
+    LoadedPlugin(const LoadedPlugin&) = delete;
+    LoadedPlugin& operator=(const LoadedPlugin&) = delete;
+
+    bool Loaded() const { return m_handle != nullptr; }
+    const std::string& Path() const { return m_path; }
+
+    template <typename Fn>
+    Fn* Bind(const char* name) const
+    {
+        return reinterpret_cast<Fn*>(dlsym(m_handle, name));
+    }
+    const char* Name() const { return *Bind<const char*>("Plc_Name"); }
+    uint8_t Byte(const char* name) const { return *Bind<const uint8_t>(name); }
+
+private:
+    std::string m_path;
+    void* m_handle = nullptr;
+};
+
+// What the program keeps of a ValidatePlc call made as it makes it: pass 0, then pass 1 on a
+// second fresh record.
+struct ValidateResult {
+    bool ok = false;
+    std::vector<uint8_t> bytes;
+    int ioKind = -1;
+    int bitFlag = -1;
+};
+
+inline ValidateResult ValidateAsHost(PFN_ValidatePlc validate, const char* text, int dataType,
+                                     const char* atrPath, size_t addressSize)
+{
+    ValidateResult r;
+    PLC_ADDRESS_INFO first{};
+    r.ok = validate(&first, text, 0, dataType, 0, 0, atrPath) != 0;
+    if (r.ok) {
+        EXPECT_NE(first.addressBytes, nullptr);
+        r.bytes.assign(first.addressBytes, first.addressBytes + addressSize);
+        r.ioKind = first.ioKind;
+        r.bitFlag = first.bitFlag;
+        EXPECT_EQ(first.validated, 1);
+        PLC_ADDRESS_INFO second{};
+        EXPECT_TRUE(validate(&second, text, 0, dataType, 0, 1, atrPath));
+        delete[] second.addressBytes;
+    } else {
+        EXPECT_EQ(first.addressBytes, nullptr);
+    }
+    delete[] first.addressBytes;
+    return r;
+}
+
+inline std::string RebuildAsHost(PFN_ReBuildAddress rebuild, std::vector<uint8_t> bytes,
+                                 bool discrete, bool* ok = nullptr)
+{
+    PLC_ADDRESS_INFO info{};
+    info.addressBytes = bytes.data();
+    info.bitFlag = discrete ? 1 : 0;
+    char text[PLC_ADDRESS_TEXT_SIZE];
+    std::fill(text, text + sizeof text, 'x');
+    const bool result = rebuild(&info, text, "error") != 0;
+    if (ok)
+        *ok = result;
+    return result ? std::string(text) : std::string();
+}
+
+// The dynamic symbols that a shared library defines (without the linker's own).
+inline std::set<std::string> ExportedSymbols(const std::string& path)
+{
+    std::set<std::string> names;
+    const std::string command = "nm -D --defined-only '" + path + "'";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return names;
+    char line[512];
+    while (fgets(line, sizeof line, pipe)) {
+        std::string s(line);
+        while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
+            s.pop_back();
+        const std::string name = s.substr(s.find_last_of(' ') + 1);
+        if (name != "_edata" && name != "_end" && name != "__bss_start")
+            names.insert(name);
+    }
+    pclose(pipe);
+    return names;
+}
+
+// Runs launch() (which opens a modal dialog) and calls drive() with that dialog once it is
+// up. drive() must close it; a dialog it leaves open is rejected so the test cannot hang.
+inline void DriveModal(const std::function<void()>& launch,
+                       const std::function<void(QDialog*)>& drive)
+{
+    bool driven = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        driven = true;
+        drive(dialog);
+        if (dialog->isVisible()) {
+            ADD_FAILURE() << "dialog left open";
+            dialog->reject();
+        }
+    });
+    launch();
+    EXPECT_TRUE(driven);
+}
