@@ -20,3 +20,4 @@ uint8_t g_bMessagesModified = 0;
 uint8_t g_bAttributesModified = 0;
 uint8_t g_bTagsModified = 0;
 uint8_t g_bPlcHelpShown = 0;
+uint8_t g_TagFileVersion = 2;

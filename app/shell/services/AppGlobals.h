@@ -59,3 +59,4 @@ extern uint8_t g_bMessagesModified;
 extern uint8_t g_bAttributesModified;
 extern uint8_t g_bTagsModified;
 extern uint8_t g_bPlcHelpShown;
+extern uint8_t g_TagFileVersion;  // format version of the tag database file last read or written

@@ -1,0 +1,3 @@
+#include "PanelGlobal.h"
+
+CPanel g_Panel(1);

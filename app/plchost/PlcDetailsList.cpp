@@ -1,0 +1,528 @@
+#include "PlcDetailsList.h"
+
+#include "AppGlobals.h"
+#include "AppServices.h"
+#include "FileUtil.h"
+#include "Messages.h"
+#include "PlcDllRegistry.h"
+#include "PlchostStrings.h"
+#include "PluginProbe.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct PlcCodes {
+    uint8_t mfg;
+    uint8_t model;
+};
+
+template <std::size_t N>
+bool InTable(const PlcCodes (&table)[N], uint8_t mfg, uint8_t model)
+{
+    return std::any_of(std::begin(table), std::end(table),
+                       [&](const PlcCodes& c) { return c.mfg == mfg && c.model == model; });
+}
+
+const PlcCodes kLinqet[] = {{33, 1}, {33, 2}, {34, 2}};
+const PlcCodes kControlLogix[] = {{41, 1}, {49, 1}, {20, 7}, {20, 15}, {20, 16}, {1, 13}};
+const PlcCodes kEthernet[] = {{5, 5},   {20, 7},  {20, 8},  {20, 9},  {20, 10}, {20, 11},
+                              {20, 14}, {20, 15}, {20, 16}, {20, 18}, {31, 6},  {31, 9}};
+const PlcCodes kCorbitSerial[] = {{20, 6}, {20, 12}};
+const PlcCodes kCorbitTcp[] = {{20, 11}, {20, 14}};
+
+CPlcDetailsList* g_pAppPlcSet = nullptr;
+
+bool EqualNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool FileExists(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+// The system's reason for a failed file operation, in the program's file-error box.
+void ReportFileError(const std::string& path, int error)
+{
+    ErrorMessageBox(IDS_FILE_ACCESS_ERROR, MB_OK | MB_ICONEXCLAMATION, path,
+                    std::strerror(error ? error : EIO));
+}
+
+// A missing plug-in export: the plug-in is older than the program.
+void ReportMissingExport()
+{
+    ErrorMessageBox(IDS_UPGRADE_PLC_DLL, MB_OK);
+}
+
+bool Rename(const std::string& from, const std::string& to)
+{
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+// Exchanges an attributes file with its working copy through a third name; each rename is
+// checked and a failed step undoes the ones before it.
+void SwapPair(const std::string& attr, const std::string& work)
+{
+    if (!FileExists(work))
+        return;
+    if (!FileExists(attr)) {
+        Rename(work, attr);
+        return;
+    }
+    const std::string third = work + "1";
+    if (!Rename(attr, third))
+        return;
+    if (!Rename(work, attr)) {
+        Rename(third, attr);
+        return;
+    }
+    if (!Rename(third, work)) {
+        // Put both files back where they were before the exchange.
+        if (Rename(attr, work))
+            Rename(third, attr);
+    }
+}
+
+void RecoverPair(const std::string& attr, const std::string& work)
+{
+    const std::string third = work + "1";
+    if (!FileExists(third))
+        return;
+    const bool hasAttr = FileExists(attr);
+    const bool hasWork = FileExists(work);
+    if (!hasAttr)
+        Rename(third, attr);  // stopped after the attributes file was moved aside
+    else if (!hasWork)
+        Rename(third, work);  // stopped before the last move
+}
+
+std::string ProjectOrOpen(const std::string& projectPath)
+{
+    return projectPath.empty() ? g_strProjectPath : projectPath;
+}
+
+} // namespace
+
+bool IsLinqetPlcFamily(uint8_t mfg, uint8_t model) { return InTable(kLinqet, mfg, model); }
+bool IsControlLogixPlcFamily(uint8_t mfg, uint8_t model)
+{
+    return InTable(kControlLogix, mfg, model);
+}
+bool IsEthernetPlcFamily(uint8_t mfg, uint8_t model) { return InTable(kEthernet, mfg, model); }
+bool IsCorbitSerialPlcFamily(uint8_t mfg, uint8_t model)
+{
+    return InTable(kCorbitSerial, mfg, model);
+}
+bool IsCorbitTcpPlcFamily(uint8_t mfg, uint8_t model) { return InTable(kCorbitTcp, mfg, model); }
+bool IsThinkNDoPlcFamily(uint8_t mfg, uint8_t) { return mfg == 34; }
+
+CPlcDetailsList* GetAppPlcSet() { return g_pAppPlcSet; }
+void SetAppPlcSet(CPlcDetailsList* plcs) { g_pAppPlcSet = plcs; }
+
+// ---- CPlcDetails --------------------------------------------------------------------------
+
+CPlcDetails::CPlcDetails(int plcIndex, const PLC_DETAILS& details, HMODULE module)
+    : m_plcIndex(plcIndex), m_details(details), m_module(module)
+{
+}
+
+CPlcDetails::~CPlcDetails()
+{
+    FreePluginLibrary(m_module);
+    m_module = nullptr;
+    ClearPlcDetails(m_details);
+    m_plcIndex = 0;
+}
+
+std::string CPlcDetails::GetPlcName() const
+{
+    return DetailsText(m_details.plcName, sizeof m_details.plcName);
+}
+
+bool CPlcDetails::IsLinqetPlcFamily() const
+{
+    return ::IsLinqetPlcFamily(GetMfgCode(), GetModelCode());
+}
+bool CPlcDetails::IsControlLogixPlcFamily() const
+{
+    return ::IsControlLogixPlcFamily(GetMfgCode(), GetModelCode());
+}
+bool CPlcDetails::IsEthernetPlcFamily() const
+{
+    return ::IsEthernetPlcFamily(GetMfgCode(), GetModelCode());
+}
+bool CPlcDetails::IsThinkNDoPlc() const
+{
+    return IsThinkNDoPlcFamily(GetMfgCode(), GetModelCode());
+}
+
+// ---- CPlcDetailsList ----------------------------------------------------------------------
+
+CPlcDetailsList::~CPlcDetailsList() { RemoveAllPlcs(); }
+
+bool CPlcDetailsList::IsValidPlcIndex(int plcIndex) const
+{
+    if (m_nodes.empty())
+        return false;
+    return plcIndex == 1 || ((plcIndex >= 2 && plcIndex <= 4) && m_nodes.size() >= 2);
+}
+
+CPlcDetails* CPlcDetailsList::GetPlc(int plcIndex) const
+{
+    if (!IsValidPlcIndex(plcIndex))
+        return nullptr;
+    if (m_nodes.size() == 1)
+        return m_nodes.front().get();
+    for (const auto& node : m_nodes)
+        if (node->GetPlcIndex() == plcIndex)
+            return node.get();
+    return nullptr;
+}
+
+CPlcDetails* CPlcDetailsList::NodeByPosition(int plcIndex) const
+{
+    if (m_nodes.empty())
+        return nullptr;
+    return plcIndex == 1 ? m_nodes.front().get() : m_nodes.back().get();
+}
+
+void CPlcDetailsList::AddPlc(CPlcDetails* node)
+{
+    if (!node)
+        return;
+    if (node->GetPlcIndex() == 1)
+        m_nodes.insert(m_nodes.begin(), std::unique_ptr<CPlcDetails>(node));
+    else
+        m_nodes.emplace_back(node);
+}
+
+bool CPlcDetailsList::RemovePlc(int plcIndex)
+{
+    auto it = std::find_if(m_nodes.begin(), m_nodes.end(),
+                           [&](const auto& node) { return node->GetPlcIndex() == plcIndex; });
+    if (it == m_nodes.end())
+        return false;
+    m_nodes.erase(it);
+    return true;
+}
+
+void CPlcDetailsList::RemoveAllPlcs()
+{
+    // The tail first, so that PLC 1's plug-in is freed last.
+    while (!m_nodes.empty())
+        m_nodes.pop_back();
+}
+
+bool CPlcDetailsList::LoadPlugin(uint8_t mfg, uint8_t model, const std::string& plcName,
+                                 bool byCodes, HMODULE* module, PLC_DETAILS* details)
+{
+    return g_PlcDllRegistry.LoadPlugin(mfg, model, plcName, byCodes, module, details);
+}
+
+bool CPlcDetailsList::LoadPlcByName(const std::string& plcName, HMODULE* module,
+                                    PLC_DETAILS* details)
+{
+    return LoadPlugin(0, 0, plcName, false, module, details);
+}
+
+bool CPlcDetailsList::LoadPlcByCodes(uint8_t mfg, uint8_t model, HMODULE* module,
+                                     PLC_DETAILS* details)
+{
+    return LoadPlugin(mfg, model, std::string(), true, module, details);
+}
+
+bool CPlcDetailsList::LoadPlcs(uint8_t mfg1, uint8_t model1, uint8_t mfg2, uint8_t model2)
+{
+    RemoveAllPlcs();
+    if (model1 == 0)
+        return false;
+    HMODULE module = nullptr;
+    PLC_DETAILS details;
+    ClearPlcDetails(details);
+    if (!LoadPlcByCodes(mfg1, model1, &module, &details))
+        return false;
+    AddPlc(new CPlcDetails(1, details, module));
+    if (model2 != 0) {
+        module = nullptr;
+        ClearPlcDetails(details);
+        if (!LoadPlcByCodes(mfg2, model2, &module, &details))
+            return false;
+        AddPlc(new CPlcDetails(2, details, module));
+    }
+    return true;
+}
+
+bool CPlcDetailsList::LoadFromProject(const std::string& projectPath)
+{
+    RemoveAllPlcs();
+    std::ifstream in(GetProjectFilePath(projectPath, PFK_MTD), std::ios::binary);
+    if (!in)
+        return false;
+    // Head of the tag database file: PLC 1 codes, format version, then (version above 0)
+    // PLC 2 codes.
+    unsigned char head[5] = {};
+    if (!in.read(reinterpret_cast<char*>(head), 3))
+        return false;
+    g_TagFileVersion = head[2];
+    uint8_t mfg2 = 0;
+    uint8_t model2 = 0;
+    if (static_cast<int8_t>(head[2]) > 0) {
+        if (!in.read(reinterpret_cast<char*>(head + 3), 2))
+            return false;
+        mfg2 = head[3];
+        model2 = head[4];
+    }
+    in.close();
+    return LoadPlcs(head[0], head[1], mfg2, model2);
+}
+
+unsigned CPlcDetailsList::GetAddressSize(int plcIndex) const
+{
+    const CPlcDetails* plc = GetPlc(plcIndex);
+    return plc ? plc->GetDetails().addressSize : 0;
+}
+
+void CPlcDetailsList::GetPlcName(std::string& out, int plcIndex) const
+{
+    const CPlcDetails* plc = GetPlc(plcIndex);
+    out = plc ? plc->GetPlcName() : std::string();
+}
+
+bool CPlcDetailsList::IsThinkNDoPlc(int plcIndex) const
+{
+    const CPlcDetails* plc = GetPlc(plcIndex);
+    return plc && plc->IsThinkNDoPlc();
+}
+
+bool CPlcDetailsList::IsLinqetPlc(int plcIndex) const
+{
+    const CPlcDetails* plc = GetPlc(plcIndex);
+    return plc && plc->IsLinqetPlcFamily();
+}
+
+bool CPlcDetailsList::IsControlLogixPlc(int plcIndex) const
+{
+    const CPlcDetails* plc = GetPlc(plcIndex);
+    return plc && plc->IsControlLogixPlcFamily();
+}
+
+bool CPlcDetailsList::IsEthernetPlc(int plcIndex) const
+{
+    const CPlcDetails* plc = GetPlc(plcIndex);
+    return plc && plc->IsEthernetPlcFamily();
+}
+
+bool CPlcDetailsList::HasThinkNDoPlc() const
+{
+    return IsThinkNDoPlc(1) || (m_nodes.size() == 2 && IsThinkNDoPlc(2));
+}
+
+bool CPlcDetailsList::HasLinqetPlc() const
+{
+    return IsLinqetPlc(1) || (m_nodes.size() == 2 && IsLinqetPlc(2));
+}
+
+HMODULE CPlcDetailsList::GetControlLogixModule() const
+{
+    for (const auto& node : m_nodes)
+        if (node->IsControlLogixPlcFamily())
+            return node->GetModule();
+    return nullptr;
+}
+
+bool CPlcDetailsList::IsPlcSelectionChanged(const std::string& name1,
+                                            const std::string& name2) const
+{
+    std::string current;
+    GetPlcName(current, 1);
+    if (!EqualNoCase(name1, current))
+        return true;
+    if (m_nodes.size() == 2 && !name2.empty()) {
+        GetPlcName(current, 2);
+        return !EqualNoCase(name2, current);
+    }
+    return false;
+}
+
+void CPlcDetailsList::GetAttrFilePath(std::string& out, int plcIndex,
+                                      const std::string& projectPath) const
+{
+    out.clear();
+    if (!IsValidPlcIndex(plcIndex))
+        return;
+    out = GetProjectFilePath(ProjectOrOpen(projectPath), plcIndex == 1 ? PFK_ATR : PFK_ATS);
+}
+
+void CPlcDetailsList::GetTempAttrFilePath(std::string& out, int plcIndex,
+                                          const std::string& projectPath) const
+{
+    out.clear();
+    if (!IsValidPlcIndex(plcIndex))
+        return;
+    out = GetProjectFilePath(ProjectOrOpen(projectPath),
+                             plcIndex == 1 ? PFK_ATR_WORK : PFK_ATS_WORK);
+}
+
+bool CPlcDetailsList::PrepareAttrFiles(const std::string& projectPath, int plcIndex)
+{
+    if (!IsValidPlcIndex(plcIndex))
+        return false;
+    RecoverAttrFileSwap(projectPath);
+    std::string attr;
+    std::string work;
+    GetAttrFilePath(attr, plcIndex, projectPath);
+    GetTempAttrFilePath(work, plcIndex, projectPath);
+    const CPlcDetails* node = NodeByPosition(plcIndex);
+    bool writeDefaults = !FileExists(attr);
+    if (!writeDefaults && plcIndex != 1) {
+        // An empty PLC 2 file gets the plug-in's defaults too.
+        std::error_code ec;
+        writeDefaults = fs::file_size(attr, ec) == 0 && !ec;
+    }
+    if (writeDefaults && !CallCreateAtrFileWithDefaultAttributes(attr, node->GetModule()))
+        return false;
+    if (!CopyAttrFile(attr, work)) {
+        ErrorMessageBox(IDS_TEMP_ATR_CREATE_FAILED, MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    return true;
+}
+
+bool CPlcDetailsList::PrepareAllAttrFiles(const std::string& projectPath)
+{
+    if (m_nodes.empty())
+        return false;
+    if (!PrepareAttrFiles(projectPath, 1))
+        return false;
+    return m_nodes.size() < 2 || PrepareAttrFiles(projectPath, 2);
+}
+
+void CPlcDetailsList::SwapAttrFilesWithTemp(const std::string& projectPath)
+{
+    if (m_nodes.empty())
+        return;
+    RecoverAttrFileSwap(projectPath);
+    for (int plcIndex = 1; plcIndex <= (m_nodes.size() == 2 ? 2 : 1); ++plcIndex) {
+        std::string attr;
+        std::string work;
+        GetAttrFilePath(attr, plcIndex, projectPath);
+        GetTempAttrFilePath(work, plcIndex, projectPath);
+        SwapPair(attr, work);
+    }
+}
+
+bool CPlcDetailsList::EnsureAttrFileMatches(int plcIndex, const std::string& projectPath)
+{
+    const CPlcDetails* plc = GetPlc(plcIndex);
+    if (!plc || !plc->GetModule())
+        return false;
+    RecoverAttrFileSwap(projectPath);
+    std::string attr;
+    GetAttrFilePath(attr, plcIndex, projectPath);
+    auto matches = BindExport<PFN_IsAtrFileMatchingWithPLCDll>(plc->GetModule(),
+                                                               "IsAtrFileMatchingWithPLCDll");
+    if (FileExists(attr) && matches && matches(attr.c_str()))
+        return true;
+    return CallCreateAtrFileWithDefaultAttributes(attr, plc->GetModule());
+}
+
+void CPlcDetailsList::InitializeAttributes(const std::string& projectPath)
+{
+    for (int plcIndex = 1; plcIndex <= (m_nodes.size() > 1 ? 2 : 1); ++plcIndex) {
+        const CPlcDetails* node = NodeByPosition(plcIndex);
+        if (!node)
+            return;
+        auto initialize = BindExport<PFN_InitializeGlobalAttributeValues>(
+            node->GetModule(), "InitializeGlobalAttributeValues");
+        if (!initialize) {
+            ReportMissingExport();
+            return;
+        }
+        std::string attr;
+        GetAttrFilePath(attr, plcIndex, projectPath);
+        initialize(attr.c_str());
+    }
+}
+
+bool CPlcDetailsList::LaunchPlcConfiguration(const std::string& attrFilePath, int plcIndex)
+{
+    if (!IsValidPlcIndex(plcIndex))
+        return false;
+    const CPlcDetails* node = NodeByPosition(plcIndex);
+    if (!node || !node->GetModule())
+        return false;
+    // The option-card form of the settings dialog needs the option card library, which is
+    // not part of this system.
+    if (node->IsLinqetPlcFamily())
+        return false;
+    auto launch = BindExport<PFN_LaunchObject>(node->GetModule(), "LaunchObject");
+    if (!launch) {
+        ReportMissingExport();
+        return false;
+    }
+    launch(attrFilePath.c_str());
+    return true;
+}
+
+// ---- free functions -----------------------------------------------------------------------
+
+bool CallCreateAtrFileWithDefaultAttributes(const std::string& path, HMODULE module)
+{
+    auto create = BindExport<PFN_CreateAtrFileWithDefaultAttributes>(
+        module, "CreateAtrFileWithDefaultAttributes");
+    if (!create) {
+        ReportMissingExport();
+        return false;
+    }
+    return create(path.c_str()) != 0;
+}
+
+bool CopyAttrFile(const std::string& from, const std::string& to)
+{
+    std::string bytes;
+    errno = 0;
+    if (!ReadWholeFile(from, bytes)) {
+        ReportFileError(from, errno);
+        ErrorMessageBox(IDS_ATR_OPEN_FAILED, MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    errno = 0;
+    if (!WriteFileAtomic(to, bytes)) {
+        ReportFileError(to, errno);
+        ErrorMessageBox(IDS_TEMP_ATR_CREATE_FAILED, MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    return true;
+}
+
+void DeleteTempAttrFiles(const std::string& projectPath)
+{
+    for (int kind : {PFK_ATR_WORK, PFK_ATS_WORK}) {
+        std::error_code ec;
+        fs::remove(GetProjectFilePath(ProjectOrOpen(projectPath), kind), ec);
+    }
+}
+
+void RecoverAttrFileSwap(const std::string& projectPath)
+{
+    const std::string path = ProjectOrOpen(projectPath);
+    if (path.empty())
+        return;
+    RecoverPair(GetProjectFilePath(path, PFK_ATR), GetProjectFilePath(path, PFK_ATR_WORK));
+    RecoverPair(GetProjectFilePath(path, PFK_ATS), GetProjectFilePath(path, PFK_ATS_WORK));
+}

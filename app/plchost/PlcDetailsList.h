@@ -1,0 +1,112 @@
+#pragma once
+
+#include "PlcPluginApi.h"
+#include "PluginLibrary.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// PLC families by (manufacturer code, model code).
+bool IsLinqetPlcFamily(uint8_t mfg, uint8_t model);       // through the Ethernet option card
+bool IsControlLogixPlcFamily(uint8_t mfg, uint8_t model); // register-map plug-ins
+bool IsEthernetPlcFamily(uint8_t mfg, uint8_t model);     // ValidatePlc takes the .atr path
+bool IsCorbitSerialPlcFamily(uint8_t mfg, uint8_t model); // the maker's PLC over serial
+bool IsCorbitTcpPlcFamily(uint8_t mfg, uint8_t model);    // the maker's PLC over TCP/IP
+bool IsThinkNDoPlcFamily(uint8_t mfg, uint8_t model);     // tags from a Think-n-Do map file
+
+// One selected PLC: its index, the plug-in's description and the loaded plug-in, which the
+// node owns and frees.
+class CPlcDetails {
+public:
+    CPlcDetails(int plcIndex, const PLC_DETAILS& details, HMODULE module);
+    ~CPlcDetails();
+    CPlcDetails(const CPlcDetails&) = delete;
+    CPlcDetails& operator=(const CPlcDetails&) = delete;
+
+    PLC_DETAILS GetDetails() const { return m_details; }
+    std::string GetPlcName() const;
+    int GetPlcIndex() const { return m_plcIndex; }
+    HMODULE GetModule() const { return m_module; }
+    uint8_t GetMfgCode() const { return m_details.mfgCode; }
+    uint8_t GetModelCode() const { return m_details.modelCode; }
+
+    bool IsLinqetPlcFamily() const;
+    bool IsControlLogixPlcFamily() const;
+    bool IsEthernetPlcFamily() const;
+    bool IsThinkNDoPlc() const;
+
+private:
+    int m_plcIndex;
+    PLC_DETAILS m_details;
+    HMODULE m_module;
+};
+
+// The selected PLCs of a project: PLC 1 at the head, PLC 2 at the tail. Every use of a
+// plug-in goes through it.
+class CPlcDetailsList {
+public:
+    CPlcDetailsList() = default;
+    ~CPlcDetailsList();
+    CPlcDetailsList(const CPlcDetailsList&) = delete;
+    CPlcDetailsList& operator=(const CPlcDetailsList&) = delete;
+
+    int GetCount() const { return static_cast<int>(m_nodes.size()); }
+    bool IsValidPlcIndex(int plcIndex) const;
+    CPlcDetails* GetPlc(int plcIndex) const;
+    // Takes ownership: PLC 1 goes to the head, any other to the tail.
+    void AddPlc(CPlcDetails* node);
+    bool RemovePlc(int plcIndex);
+    void RemoveAllPlcs();
+
+    static bool LoadPlugin(uint8_t mfg, uint8_t model, const std::string& plcName, bool byCodes,
+                           HMODULE* module, PLC_DETAILS* details);
+    static bool LoadPlcByName(const std::string& plcName, HMODULE* module, PLC_DETAILS* details);
+    static bool LoadPlcByCodes(uint8_t mfg, uint8_t model, HMODULE* module,
+                               PLC_DETAILS* details);
+    bool LoadPlcs(uint8_t mfg1, uint8_t model1, uint8_t mfg2, uint8_t model2);
+    // Loads the PLCs named by the head of the project's tag database file.
+    bool LoadFromProject(const std::string& projectPath);
+
+    unsigned GetAddressSize(int plcIndex) const;
+    void GetPlcName(std::string& out, int plcIndex) const;
+    bool IsThinkNDoPlc(int plcIndex) const;
+    bool IsLinqetPlc(int plcIndex) const;
+    bool IsControlLogixPlc(int plcIndex) const;
+    bool IsEthernetPlc(int plcIndex) const;
+    bool HasThinkNDoPlc() const;
+    bool HasLinqetPlc() const;
+    HMODULE GetControlLogixModule() const;
+    bool IsPlcSelectionChanged(const std::string& name1, const std::string& name2) const;
+
+    // Attributes file and working copy of a PLC ("" for an invalid index); an empty project
+    // path means the open project.
+    void GetAttrFilePath(std::string& out, int plcIndex, const std::string& projectPath) const;
+    void GetTempAttrFilePath(std::string& out, int plcIndex,
+                             const std::string& projectPath) const;
+    bool PrepareAttrFiles(const std::string& projectPath, int plcIndex);
+    bool PrepareAllAttrFiles(const std::string& projectPath);
+    void SwapAttrFilesWithTemp(const std::string& projectPath);
+    bool EnsureAttrFileMatches(int plcIndex, const std::string& projectPath);
+    void InitializeAttributes(const std::string& projectPath);
+    bool LaunchPlcConfiguration(const std::string& attrFilePath, int plcIndex);
+
+private:
+    // PLC n by position: the head for 1, the tail for any other index.
+    CPlcDetails* NodeByPosition(int plcIndex) const;
+
+    std::vector<std::unique_ptr<CPlcDetails>> m_nodes;
+};
+
+// The selected-PLC set of the open project (owned by the application object).
+CPlcDetailsList* GetAppPlcSet();
+void SetAppPlcSet(CPlcDetailsList* plcs);
+
+bool CallCreateAtrFileWithDefaultAttributes(const std::string& path, HMODULE module);
+// Whole-file copy of an attributes file; shows the messages of a failed copy.
+bool CopyAttrFile(const std::string& from, const std::string& to);
+void DeleteTempAttrFiles(const std::string& projectPath);
+// Completes or undoes an exchange of attributes files that was interrupted, so that both
+// files of each PLC exist under their own names again.
+void RecoverAttrFileSwap(const std::string& projectPath);

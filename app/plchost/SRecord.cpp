@@ -1,0 +1,47 @@
+#include "SRecord.h"
+
+#include <fstream>
+
+namespace {
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+uint8_t GetSRecordFileRevision(const char* path)
+{
+    if (!path || !*path)
+        return 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.size() < 2 || (line[0] != 'S' && line[0] != 's'))
+            continue;
+        std::size_t at;
+        if (line[1] == '2')
+            at = 26;  // "S2", count, 3 address bytes: data starts at 10
+        else if (line[1] == '3')
+            at = 28;  // "S3", count, 4 address bytes: data starts at 12
+        else
+            continue;
+        if (line.size() < at + 2)
+            return 0;
+        int high = HexDigit(line[at]);
+        int low = HexDigit(line[at + 1]);
+        if (high < 0 || low < 0)
+            return 0;
+        return static_cast<uint8_t>(high << 4 | low);
+    }
+    return 0;
+}

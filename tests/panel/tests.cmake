@@ -1,0 +1,1 @@
+lumicade_test(panel LIBS panel)
