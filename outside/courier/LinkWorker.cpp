@@ -154,6 +154,7 @@ int LinkWorker::Start(const Exchange& exchange)
 int LinkWorker::RunExchange(Exchange ex)
 {
     int rc = LINK_TIME_OUT;
+    m_lastError.clear();
     for (int attempt = 0; attempt <= std::max(0, ex.retries); ++attempt) {
         if (m_abort.load())
             return LINK_ABORTED;
@@ -224,7 +225,8 @@ int LinkWorker::RunExchange(Exchange ex)
         if (ex.replyOut) {
             *ex.replyOut = std::move(reply);
         } else {
-            if (reply.size() > ex.rxMax || (!ex.rx && !reply.empty() && ex.rxMax > 0))
+            // Without a reply buffer the caller wants no reply: what came is dropped.
+            if (ex.rx && reply.size() > ex.rxMax)
                 return LINK_BAD_LENGTH;
             if (ex.rx && !reply.empty())
                 std::memcpy(ex.rx, reply.data(), reply.size());
