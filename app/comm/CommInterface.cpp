@@ -55,7 +55,7 @@ void ShowStatus(QWidget* window, unsigned stringId)
 void DispatchEvents()
 {
     QCoreApplication::processEvents();
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::this_thread::yield();
 }
 
 } // namespace

@@ -31,10 +31,18 @@ uint32_t Get32(const uint8_t* p)
 
 uint16_t Checksum1(const uint8_t* data, size_t length)
 {
-    uint32_t sum = 0;
-    for (size_t i = 0; i < length; ++i)
-        sum += data[i];
-    return uint16_t(sum);
+    // Four independent sums let the compiler keep several additions in flight.
+    uint64_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    size_t i = 0;
+    for (; i + 4 <= length; i += 4) {
+        s0 += data[i];
+        s1 += data[i + 1];
+        s2 += data[i + 2];
+        s3 += data[i + 3];
+    }
+    for (; i < length; ++i)
+        s0 += data[i];
+    return uint16_t(s0 + s1 + s2 + s3);
 }
 
 void EncodeMessage(const FrameHeader& header, const uint8_t* payload, uint32_t length,
