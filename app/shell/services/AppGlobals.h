@@ -54,6 +54,9 @@ extern uint8_t g_byDeviceType;       // current DEVICE_TYPE
 extern int g_nCommMode;              // current COMM_MODE
 extern uint16_t g_wGroupAndUnit;     // group (top 4 bits) and unit (low 12 bits); 0 = all
 extern uint8_t g_bEthernetCardLink;  // the link goes through the Ethernet option card
+extern uint8_t g_byMarqueeIp[4];     // the marquee's IPv4 address, first octet first
+extern unsigned g_nMarqueePort;      // the marquee's TCP port, 10001 by default
+extern void* g_hLinqetDll;           // the option card's library; never loaded here
 extern int g_bProjectOpen;
 extern uint8_t g_bMessagesModified;
 extern uint8_t g_bAttributesModified;

@@ -1,0 +1,244 @@
+#include "CommInterface.h"
+
+#include "AppGlobals.h"
+#include "CommModeAddress.h"
+#include "CommStrings.h"
+#include "FormatString.h"
+#include "MarqueeInfo.h"
+#include "Messages.h"
+#include "ProductVariants.h"
+#include "TextProgressCtrl.h"
+#include "WindowText.h"
+
+#include <QCoreApplication>
+
+#include <cctype>
+#include <chrono>
+#include <thread>
+
+MARQUEE_INFO g_MarqueeInfo{};
+
+namespace {
+
+// Pace of the bar when the size of the transfer is not known.
+constexpr auto kStepPace = std::chrono::milliseconds(400);
+
+struct LinkErrorText {
+    uint32_t code;
+    unsigned stringId;
+};
+
+const LinkErrorText kLinkErrors[] = {
+    {1, IDS_LINK_CHECKSUM_ERROR},       {3, IDS_LINK_BAD_MESSAGE_CODE},
+    {6, IDS_LINK_OUT_OF_MEMORY},        {7, IDS_LINK_BAD_MESSAGE_NUMBER},
+    {8, IDS_LINK_BAD_MESSAGE_LENGTH},   {9, IDS_LINK_BAD_TYPE},
+    {10, IDS_LINK_EEPROM_ERROR},        {11, IDS_LINK_BAD_MESSAGE_LOAD},
+    {14, IDS_LINK_READ_ONLY},           {15, IDS_LINK_BAD_FORMAT},
+    {16, IDS_LINK_IMAGE_NOT_FOUND},     {17, IDS_LINK_PORT_CONFLICT},
+    {18, IDS_LINK_NO_FIRMWARE},         {19, IDS_LINK_PROTECTION_ERROR},
+    {20, IDS_LINK_BAD_PASSWORD},        {21, IDS_LINK_INIT_ERROR},
+    {23, IDS_LINK_MSG_ECHOED},          {30, IDS_LINK_LINQET_NOT_INIT},
+    {31, IDS_LINK_INVALID_ARGUMENT},    {32, IDS_LINK_THREAD_FAILED},
+    {33, IDS_LINK_CLOSE_FAILED},        {34, IDS_LINK_LINQET_NOT_LOADED},
+    {35, IDS_LINK_TRANSMIT_ERROR},      {36, IDS_LINK_PORT_OPEN_FAILED},
+    {37, IDS_LINK_PORT_ACCESS_DENIED},  {100, IDS_LINK_START_ADDRESS},
+    {101, IDS_LINK_BAD_HEX_FILE},       {212, IDS_LINK_ABORTED},
+};
+
+void ShowStatus(QWidget* window, unsigned stringId)
+{
+    if (window)
+        SetWindowText(window, LoadFormattedString(stringId));
+}
+
+// Lets the window events that are waiting run, then gives the link a moment.
+void DispatchEvents()
+{
+    QCoreApplication::processEvents();
+    std::this_thread::yield();
+}
+
+} // namespace
+
+CCommInterface::CCommInterface()
+{
+    Init();
+}
+
+CCommInterface::CCommInterface(CTextProgressCtrl* progress)
+{
+    Init();
+    m_pProgress = progress;
+}
+
+CCommInterface::~CCommInterface()
+{
+    CloseLink();
+}
+
+void CCommInterface::Init()
+{
+    m_bQuiet = 0;
+    m_nExpectedBytes = 0;
+    m_pProgress = nullptr;
+    m_bLinkOpen = 0;
+    m_nReserved = 1;
+    m_pStatusWnd = nullptr;
+}
+
+bool CCommInterface::OpenLink()
+{
+    if (m_bLinkOpen)
+        return true;
+
+    if (g_bEthernetCardLink) {
+        if (!g_hLinqetDll) {
+            ErrorMessageBox(IDS_LINK_LINQET_NOT_INIT, MB_ICONINFORMATION);
+            return false;
+        }
+        m_link.SetCommModeToEthernet(g_hLinqetDll);
+        m_bLinkOpen = 1;
+        return true;
+    }
+
+    if (g_nCommMode == COMM_MODE_MODEM) {
+        m_link.SetCommModeToModem();
+        bool ok = true;
+        if (!m_link.IsModemInitialized()) {
+            ShowStatus(m_pStatusWnd, IDS_MODEM_INITIALIZING);
+            m_link.SetCommPortName(g_strComPort);
+            const int rc = m_link.InitializeCommMode();
+            ok = rc == 0;
+            ShowStatus(m_pStatusWnd, ok ? IDS_MODEM_CONNECTED : IDS_MODEM_NOT_CONNECTED);
+        }
+        // A failed dial is not tried again by later commands of this object.
+        m_bLinkOpen = 1;
+        return ok;
+    }
+
+    uint32_t ip = 0;
+    unsigned port = kDefaultMarqueePort;
+    if (GetCommModeAddress(ip, port)) {
+        m_link.SetCommModeToEthernetCE();
+        if (g_nCommMode == COMM_MODE_LANTRONIX)
+            m_link.SetCommModeToLantronix();
+        m_link.SetIPAndPort(FormatString("%d.%d.%d.%d", int(ip & 0xFF), int(ip >> 8 & 0xFF),
+                                         int(ip >> 16 & 0xFF), int(ip >> 24)),
+                            port);
+        m_bLinkOpen = 1;
+        return true;
+    }
+
+    m_link.SetCommModeToCOM();
+    m_link.SetCommPortName(g_strComPort);
+    m_link.SetGroupAndUnit(g_wGroupAndUnit);
+    const int rc = m_link.InitializeCommMode();
+    if (rc != 0) {
+        ShowLinkError(uint32_t(rc));
+        return false;
+    }
+    m_bLinkOpen = 1;
+    return true;
+}
+
+bool CCommInterface::SendMsgCode(uint8_t code, bool bulk, const uint8_t* tx, uint32_t txLen,
+                                 uint8_t* rx, uint32_t rxMax, uint32_t* rxLen)
+{
+    if (!OpenLink())
+        return false;
+    const int r = m_link.ProccessMsgCode_NoThread(code, bulk, tx, txLen, rx, rxMax, rxLen);
+    if (r != 0) {
+        m_nExpectedBytes = 0;
+        if (g_wGroupAndUnit != 0) {
+            ShowLinkError(uint32_t(r));
+            return false;
+        }
+        // Broadcast: the start error is not shown. There is no exchange to wait for.
+        m_link.SetCommErrorCode(LINK_IDLE);
+        return true;
+    }
+    if (WaitForLink())
+        return true;
+    return g_wGroupAndUnit == 0;
+}
+
+bool CCommInterface::WaitForLink()
+{
+    const bool drawBar = m_pProgress && !m_bQuiet;
+    if (drawBar) {
+        m_pProgress->SetRange(0, 100);
+        m_pProgress->SetPos(0);
+    }
+    int status = m_link.GetCommunicationStatusOfDll();
+    while (status == LINK_RUNNING) {
+        if (!m_bQuiet && m_nExpectedBytes == 0) {
+            // Step the bar at a steady pace, but stop waiting as soon as the exchange ends.
+            const auto until = std::chrono::steady_clock::now() + kStepPace;
+            while (m_link.GetCommunicationStatusOfDll() == LINK_RUNNING &&
+                   std::chrono::steady_clock::now() < until)
+                DispatchEvents();
+            if (m_pProgress) {
+                m_pProgress->SetShowText(false);
+                m_pProgress->StepIt();
+            }
+        } else if (!m_bQuiet && m_pProgress) {
+            m_pProgress->SetShowText(true);
+            const uint32_t percent = m_link.GetAmountOfDataSent() * 100u / m_nExpectedBytes;
+            m_pProgress->SetPos(int(percent));
+            m_pProgress->SetWindowText(
+                QString::fromStdString(FormatString("%d%%", int(percent))));
+        }
+        DispatchEvents();
+        status = m_link.GetCommunicationStatusOfDll();
+    }
+    if (drawBar)
+        m_pProgress->SetPos(100);
+    m_nExpectedBytes = 0;
+    m_link.TerminateThread();
+    const bool ok = m_link.GetCommErrorCode() == 0;
+    m_link.SetCommErrorCode(LINK_IDLE);
+    if (status != 0)
+        ShowLinkError(uint32_t(status));
+    return ok;
+}
+
+void CCommInterface::ShowLinkError(uint32_t code)
+{
+    if (code == 0)
+        return;
+    if (code == LINK_TIME_OUT) {
+        ErrorMessageBox(IDS_LINK_TIME_OUT, MB_OK, std::string(RunningProductVariant().productName));
+        return;
+    }
+    for (const LinkErrorText& e : kLinkErrors) {
+        if (e.code == code) {
+            ErrorMessageBox(e.stringId, MB_ICONINFORMATION);
+            return;
+        }
+    }
+    const std::string system = m_link.GetLastSystemErrorText();
+    if (!system.empty())
+        Prompt(system, MB_ICONINFORMATION, 0, "Error");
+    else
+        ErrorMessageBox(IDS_LINK_UNKNOWN_ERROR, MB_OK);
+}
+
+void CCommInterface::CloseLink()
+{
+    m_link.CloseComPort();
+    m_link.EthernetClose();
+    m_bLinkOpen = 0;
+}
+
+void CCommInterface::Abort()
+{
+    m_link.AbortCommunication();
+}
+
+bool CCommInterface::IsBootRevisionOkForLink() const
+{
+    if (g_nCommMode != COMM_MODE_ETHERNET_CARD)
+        return true;
+    const unsigned char letter = g_MarqueeInfo.byBootRevLetter;
+    return std::isalpha(letter) && std::toupper(letter) >= 'D';
+}

@@ -1,0 +1,318 @@
+#include "LinkWorker.h"
+
+#include "SerialComm.h"
+#include "Transport.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cstring>
+#include <future>
+
+namespace courier {
+
+namespace {
+constexpr int kSliceMs = 20;
+}
+
+int CommandTimeoutMs(uint8_t code)
+{
+    switch (code) {
+    case 4:    // warm start
+    case 8:    // start upload
+    case 11:   // clear memory
+    case 39:   // memory test
+    case 60:   // RAM to flash
+    case 61:   // flash to RAM
+    case 62:   // execute boot
+    case 63:   // finish firmware upgrade
+    case LINK_CMD_LOAD_END:
+        return 180000;
+    default:
+        return 5000;
+    }
+}
+
+LinkWorker::LinkWorker(LinkTarget target) : m_target(std::move(target))
+{
+    m_thread = std::thread([this] { Run(); });
+}
+
+LinkWorker::~LinkWorker()
+{
+    Abort();
+    Wait();
+    Close();
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        m_quit = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+}
+
+void LinkWorker::Run()
+{
+    std::unique_lock<std::mutex> g(m_lock);
+    for (;;) {
+        m_wake.wait(g, [this] { return m_quit || m_task; });
+        if (m_task) {
+            auto task = std::move(m_task);
+            m_task = nullptr;
+            g.unlock();
+            task();
+            g.lock();
+            m_busy = false;
+            m_done.notify_all();
+            continue;
+        }
+        if (m_quit)
+            break;
+    }
+    if (m_transport)
+        m_transport->Close();
+    m_transport.reset();
+}
+
+void LinkWorker::Post(std::function<void()> task)
+{
+    std::unique_lock<std::mutex> g(m_lock);
+    m_done.wait(g, [this] { return !m_busy; });
+    m_busy = true;
+    m_task = std::move(task);
+    m_wake.notify_all();
+}
+
+void LinkWorker::Call(std::function<void()> task)
+{
+    Post(std::move(task));
+    Wait();
+}
+
+void LinkWorker::Wait()
+{
+    std::unique_lock<std::mutex> g(m_lock);
+    m_done.wait(g, [this] { return !m_busy; });
+}
+
+int LinkWorker::Open()
+{
+    int rc = LINK_OK;
+    m_abort.store(false);
+    Call([this, &rc] {
+        if (m_transport && m_transport->IsOpen())
+            return;
+        m_transport = MakeTransport(m_target);
+        m_reader.Reset();
+        rc = m_transport->Open(m_lastError, m_abort);
+        if (rc != LINK_OK)
+            m_transport.reset();
+    });
+    return rc;
+}
+
+bool LinkWorker::IsOpen()
+{
+    bool open = false;
+    Call([this, &open] { open = m_transport && m_transport->IsOpen(); });
+    return open;
+}
+
+void LinkWorker::Close()
+{
+    Call([this] {
+        if (m_transport)
+            m_transport->Close();
+        m_transport.reset();
+    });
+}
+
+std::string LinkWorker::LastSystemError()
+{
+    std::string text;
+    Call([this, &text] { text = m_lastError; });
+    return text;
+}
+
+int LinkWorker::Start(const Exchange& exchange)
+{
+    {
+        std::lock_guard<std::mutex> g(m_lock);
+        if (m_busy)
+            return LINK_THREAD_FAILED;
+    }
+    m_abort.store(false);
+    m_sent.store(0);
+    m_status.store(LINK_RUNNING, std::memory_order_release);
+    Post([this, exchange] {
+        const int rc = RunExchange(exchange);
+        m_status.store(rc, std::memory_order_release);
+    });
+    return LINK_OK;
+}
+
+int LinkWorker::RunExchange(Exchange ex)
+{
+    int rc = LINK_TIME_OUT;
+    m_lastError.clear();
+    for (int attempt = 0; attempt <= std::max(0, ex.retries); ++attempt) {
+        if (m_abort.load())
+            return LINK_ABORTED;
+        if (!m_transport || !m_transport->IsOpen()) {
+            m_transport = MakeTransport(m_target);
+            m_reader.Reset();
+            rc = m_transport->Open(m_lastError, m_abort);
+            if (rc != LINK_OK) {
+                m_transport.reset();
+                return rc;
+            }
+        }
+        m_transport->Discard();
+        m_reader.Reset();
+        ex.header.sequence = ++m_sequence;
+        ex.header.totalLength = ex.txLen;
+
+        // Send the request frame by frame so that the byte counter follows the transfer.
+        m_sent.store(0);
+        std::vector<uint8_t> wire;
+        linkframe::EncodeMessage(ex.header, ex.tx, ex.txLen, wire);
+        const size_t frameBytes = linkframe::kHeaderSize + linkframe::kChecksumSize;
+        size_t at = 0;
+        uint32_t payloadSent = 0;
+        while (at < wire.size()) {
+            // Frames are whole segments; write them in groups of about 64 KB.
+            size_t end = at;
+            uint32_t payloadInGroup = 0;
+            while (end < wire.size() && end - at < 65536) {
+                const size_t n = size_t(wire[end + 21]) << 8 | wire[end + 22];
+                end += frameBytes + n;
+                payloadInGroup += uint32_t(n);
+            }
+            rc = m_transport->Write(wire.data() + at, end - at, m_abort);
+            if (rc != LINK_OK)
+                break;
+            payloadSent += payloadInGroup;
+            m_sent.store(payloadSent);
+            at = end;
+        }
+        if (rc == LINK_ABORTED)
+            return rc;
+        if (rc != LINK_OK) {
+            m_transport->Close();
+            m_transport.reset();
+            continue;
+        }
+        if (!ex.expectReply) {
+            if (ex.rxLen)
+                *ex.rxLen = 0;
+            return LINK_OK;
+        }
+
+        std::vector<uint8_t> reply;
+        rc = ReceiveReply(ex, ex.header.sequence, reply);
+        if (rc == LINK_ABORTED)
+            return rc;
+        if (rc == LINK_TIME_OUT || rc == LINK_CHECKSUM_ERROR || rc == LINK_TRANSMIT_ERROR) {
+            if (rc == LINK_TRANSMIT_ERROR || m_target.kind == LinkTarget::Tcp) {
+                // A late reply must not be taken for the next one: start a fresh connection.
+                m_transport->Close();
+                m_transport.reset();
+            }
+            continue;
+        }
+        if (rc != LINK_OK)
+            return rc;
+        if (ex.replyOut) {
+            *ex.replyOut = std::move(reply);
+        } else {
+            // Without a reply buffer the caller wants no reply: what came is dropped.
+            if (ex.rx && reply.size() > ex.rxMax)
+                return LINK_BAD_LENGTH;
+            if (ex.rx && !reply.empty())
+                std::memcpy(ex.rx, reply.data(), reply.size());
+            if (ex.rxLen)
+                *ex.rxLen = uint32_t(reply.size());
+        }
+        return LINK_OK;
+    }
+    return rc;
+}
+
+int LinkWorker::ReceiveReply(const Exchange& ex, uint8_t sequence, std::vector<uint8_t>& reply)
+{
+    linkframe::MessageAssembler assembler;
+    linkframe::Frame frame;
+    std::vector<uint8_t> buffer(65536);
+    QElapsedTimer quiet;
+    quiet.start();
+    const unsigned badBefore = m_reader.BadFrames();
+    for (;;) {
+        while (m_reader.Next(frame)) {
+            const auto& h = frame.header;
+            if (h.kind != linkframe::kKindReply || h.sequence != sequence)
+                continue;  // an echo or a stale reply
+            if (h.code != ex.header.code)
+                return LINK_BAD_MESSAGE_CODE;
+            const auto r = assembler.Add(frame);
+            if (r == linkframe::MessageAssembler::Broken)
+                return LINK_CHECKSUM_ERROR;
+            if (r == linkframe::MessageAssembler::Complete) {
+                if (assembler.Header().status != 0)
+                    return assembler.Header().status;
+                reply = std::move(assembler.Payload());
+                return LINK_OK;
+            }
+        }
+        if (m_abort.load())
+            return LINK_ABORTED;
+        if (quiet.elapsed() >= ex.timeoutMs)
+            return m_reader.BadFrames() != badBefore ? LINK_CHECKSUM_ERROR : LINK_TIME_OUT;
+        const long n = m_transport->Read(buffer.data(), buffer.size(), kSliceMs);
+        if (n < 0)
+            return LINK_TRANSMIT_ERROR;
+        if (n > 0) {
+            m_reader.Feed(buffer.data(), size_t(n));
+            quiet.restart();
+        }
+    }
+}
+
+bool LinkWorker::ModemCommand(const std::string& line, const std::vector<std::string>& accept,
+                              int timeoutMs)
+{
+    bool ok = false;
+    m_abort.store(false);
+    Call([&] {
+        if (!m_transport || !m_transport->IsOpen())
+            return;
+        m_transport->Discard();
+        const std::string out = line + "\r";
+        if (m_transport->Write(reinterpret_cast<const uint8_t*>(out.data()), out.size(),
+                               m_abort) != LINK_OK)
+            return;
+        std::string got;
+        QElapsedTimer timer;
+        timer.start();
+        uint8_t buf[256];
+        while (timer.elapsed() < timeoutMs && !m_abort.load()) {
+            const long n = m_transport->Read(buf, sizeof buf, kSliceMs);
+            if (n < 0)
+                return;
+            got.append(reinterpret_cast<const char*>(buf), size_t(std::max(0L, n)));
+            size_t eol;
+            while ((eol = got.find_first_of("\r\n")) != std::string::npos) {
+                const std::string reply = got.substr(0, eol);
+                got.erase(0, eol + 1);
+                if (reply.empty() || reply == line)
+                    continue;  // blank line or the modem's echo
+                for (const std::string& a : accept)
+                    if (reply.compare(0, a.size(), a) == 0)
+                        ok = true;
+                return;
+            }
+        }
+    });
+    return ok;
+}
+
+} // namespace courier

@@ -1,0 +1,383 @@
+#include "SerialComm.h"
+
+#include "LinkWorker.h"
+#include "SRecord.h"
+#include "TextProgressCtrl.h"
+
+#include <QCoreApplication>
+#include <QSerialPortInfo>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+using courier::LinkTarget;
+using courier::LinkWorker;
+
+std::vector<std::string> CSerialComm::m_arrCOMPortNames;
+int CSerialComm::m_enumAppType = 0;
+bool CSerialComm::m_bResetLantronixServer = false;
+
+namespace {
+
+// The modem connection belongs to the program, not to one link object: it stays up until
+// it is hung up, and every link object in modem mode uses it.
+struct ModemState {
+    MODEM_OPTIONS options;
+    std::shared_ptr<LinkWorker> worker;
+    bool connected = false;
+};
+
+ModemState& Modem()
+{
+    static ModemState state;
+    return state;
+}
+
+constexpr int kModemCommandMs = 5000;
+constexpr int kModemDialMs = 60000;
+constexpr int kLoadBlock = 4096;
+
+void Put32(std::vector<uint8_t>& v, uint32_t x)
+{
+    for (int s = 24; s >= 0; s -= 8)
+        v.push_back(uint8_t(x >> s));
+}
+
+} // namespace
+
+CSerialComm::CSerialComm()
+{
+    if (m_arrCOMPortNames.empty()) {
+        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+            m_arrCOMPortNames.push_back(info.systemLocation().toStdString());
+    }
+}
+
+CSerialComm::~CSerialComm()
+{
+    if (m_worker && m_mode != Mode::Modem) {
+        m_worker->Abort();
+        m_worker->Wait();
+    }
+}
+
+void CSerialComm::SetCommModeToCOM()
+{
+    m_mode = Mode::Com;
+}
+
+void CSerialComm::SetCommPortName(const std::string& name)
+{
+    if (name != m_strPort && m_mode != Mode::Modem)
+        m_worker.reset();
+    m_strPort = name;
+}
+
+void CSerialComm::SetGroupAndUnit(uint16_t groupAndUnit)
+{
+    m_wGroupAndUnit = groupAndUnit;
+    m_bAddressed = true;
+}
+
+void CSerialComm::SetCommModeToEthernetCE()
+{
+    m_mode = Mode::Tcp;
+    m_bLantronix = false;
+}
+
+void CSerialComm::SetCommModeToLantronix()
+{
+    m_bLantronix = true;
+}
+
+void CSerialComm::SetIPAndPort(const std::string& ip, unsigned port)
+{
+    if (ip != m_strIp || port != m_nTcpPort)
+        m_worker.reset();
+    m_strIp = ip;
+    m_nTcpPort = port;
+}
+
+void CSerialComm::SetCommModeToModem()
+{
+    m_mode = Mode::Modem;
+}
+
+bool CSerialComm::IsModemInitialized()
+{
+    return Modem().connected;
+}
+
+void CSerialComm::SetCommModeToEthernet(void*)
+{
+    m_mode = Mode::OptionCard;
+}
+
+void CSerialComm::SetPlcNum(int plcNum)
+{
+    m_byPlcNum = uint8_t(plcNum);
+}
+
+void CSerialComm::SetScreenID(uint16_t screenId)
+{
+    m_wScreenId = screenId;
+}
+
+void CSerialComm::SetFrameFlags(uint8_t flags)
+{
+    m_byFrameFlags = flags;
+}
+
+courier::LinkWorker* CSerialComm::Worker()
+{
+    switch (m_mode) {
+    case Mode::Modem:
+        m_worker = Modem().worker;
+        break;
+    case Mode::Com:
+        if (!m_worker)
+            m_worker = std::make_shared<LinkWorker>(LinkTarget{LinkTarget::Serial, {}, 0, m_strPort});
+        break;
+    case Mode::Tcp:
+        if (!m_worker)
+            m_worker = std::make_shared<LinkWorker>(LinkTarget{LinkTarget::Tcp, m_strIp, m_nTcpPort, {}});
+        break;
+    default:
+        m_worker.reset();
+        break;
+    }
+    return m_worker.get();
+}
+
+int CSerialComm::InitializeCommMode()
+{
+    if (m_mode == Mode::Com) {
+        if (m_strPort.empty())
+            return LINK_PORT_OPEN_FAILED;
+        return Worker()->Open();
+    }
+    if (m_mode != Mode::Modem)
+        return LINK_INVALID_ARGUMENT;
+
+    // Dial: the modem sits on a serial port; its commands are AT lines, and after CONNECT
+    // the port carries the link's frames.
+    ModemState& modem = Modem();
+    if (modem.connected)
+        return LINK_OK;
+    const std::string port =
+        modem.options.deviceId.empty() ? m_strPort : modem.options.deviceId;
+    if (port.empty())
+        return LINK_PORT_OPEN_FAILED;
+    modem.worker = std::make_shared<LinkWorker>(LinkTarget{LinkTarget::Serial, {}, 0, port});
+    m_worker = modem.worker;
+    int rc = modem.worker->Open();
+    if (rc != LINK_OK) {
+        modem.worker.reset();
+        return rc;
+    }
+    std::string number = modem.options.dialableNumber.empty() ? modem.options.phoneNumber
+                                                              : modem.options.dialableNumber;
+    if (modem.options.useCountryAndArea && modem.options.dialableNumber.empty())
+        number = modem.options.areaCode + number;
+    const std::string init = modem.options.initCommand.empty() ? "AT" : modem.options.initCommand;
+    if (!modem.worker->ModemCommand(init, {"OK"}, kModemCommandMs) ||
+        !modem.worker->ModemCommand("ATDT" + number, {"CONNECT"}, kModemDialMs)) {
+        modem.worker.reset();
+        m_worker.reset();
+        return LINK_TIME_OUT;
+    }
+    modem.connected = true;
+    return LINK_OK;
+}
+
+int CSerialComm::ProccessMsgCode_NoThread(uint8_t code, bool, const uint8_t* tx, uint32_t txLen,
+                                          uint8_t* rx, uint32_t rxMax, uint32_t* rxLen)
+{
+    if ((txLen > 0 && !tx) || (rxMax > 0 && !rx) || txLen > linkframe::kMaxMessage)
+        return LINK_INVALID_ARGUMENT;
+    if (m_mode == Mode::OptionCard)
+        return LINK_LINQET_NOT_LOADED;
+    if (m_mode == Mode::None)
+        return LINK_PORT_OPEN_FAILED;
+    if (m_mode == Mode::Modem && !Modem().connected)
+        return LINK_PORT_OPEN_FAILED;
+    LinkWorker* worker = Worker();
+    if (!worker)
+        return LINK_PORT_OPEN_FAILED;
+    if (rxLen)
+        *rxLen = 0;
+
+    courier::Exchange ex;
+    ex.header.kind = linkframe::kKindRequest;
+    ex.header.control = m_bAddressed ? linkframe::kControlAddressed : 0;
+    ex.header.groupAndUnit = m_wGroupAndUnit;
+    ex.header.code = code;
+    ex.header.plcNum = m_byPlcNum;
+    ex.header.screenId = m_wScreenId;
+    ex.header.frameFlags = m_byFrameFlags;
+    ex.tx = tx;
+    ex.txLen = txLen;
+    ex.rx = rx;
+    ex.rxMax = rxMax;
+    ex.rxLen = rxLen;
+    ex.timeoutMs = m_nReplyTimeoutMs > 0 ? m_nReplyTimeoutMs : courier::CommandTimeoutMs(code);
+    ex.retries = m_nRetries;
+    // Every unit takes a command sent to group/unit 0, and none answers it.
+    ex.expectReply = !(m_bAddressed && m_wGroupAndUnit == 0);
+    m_nErrorCode = LINK_RUNNING;
+    return worker->Start(ex);
+}
+
+int CSerialComm::GetCommunicationStatusOfDll() const
+{
+    return m_worker ? m_worker->Status() : LINK_OK;
+}
+
+uint32_t CSerialComm::GetAmountOfDataSent() const
+{
+    return m_worker ? m_worker->Sent() : 0;
+}
+
+void CSerialComm::TerminateThread()
+{
+    if (!m_worker)
+        return;
+    m_worker->Wait();
+    if (m_nErrorCode == LINK_RUNNING)
+        m_nErrorCode = m_worker->Status();
+}
+
+void CSerialComm::AbortCommunication()
+{
+    if (m_worker)
+        m_worker->Abort();
+}
+
+bool CSerialComm::CalculateChecksum(int type, const uint8_t* data, uint32_t length,
+                                    uint16_t* sum)
+{
+    if (type != 1 || !sum || (length > 0 && !data))
+        return false;
+    *sum = linkframe::Checksum1(data, length);
+    return true;
+}
+
+int CSerialComm::RunSync(uint8_t code, const uint8_t* tx, uint32_t txLen,
+                         std::vector<uint8_t>* reply)
+{
+    uint8_t rx[64];
+    uint32_t rxLen = 0;
+    int rc = ProccessMsgCode_NoThread(code, true, tx, txLen, rx, sizeof rx, &rxLen);
+    if (rc != LINK_OK)
+        return rc;
+    while (GetCommunicationStatusOfDll() == LINK_RUNNING) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    TerminateThread();
+    rc = GetCommErrorCode();
+    SetCommErrorCode(LINK_IDLE);
+    if (reply)
+        reply->assign(rx, rx + rxLen);
+    return rc;
+}
+
+int CSerialComm::UploadDriverExecToPanel(const std::string& path, CTextProgressCtrl* bar,
+                                         bool isPlcDriver, const std::string& extension, int)
+{
+    courier::SRecordImage image;
+    std::string error;
+    if (!courier::ReadSRecordFile(path + extension, image, error))
+        return LINK_BAD_HEX_FILE;
+
+    std::vector<uint8_t> begin;
+    begin.push_back(isPlcDriver ? 1 : 2);
+    begin.push_back(m_byPlcNum);
+    Put32(begin, image.dataBytes);
+    Put32(begin, image.blocks.front().address);
+    begin.insert(begin.end(), extension.begin(), extension.end());
+    int rc = RunSync(LINK_CMD_LOAD_BEGIN, begin.data(), uint32_t(begin.size()), nullptr);
+    if (rc != LINK_OK)
+        return rc;
+
+    if (bar) {
+        bar->SetRange(0, 100);
+        bar->SetPos(0);
+    }
+    uint32_t done = 0;
+    uint16_t sum = 0;
+    std::vector<uint8_t> block;
+    for (const auto& b : image.blocks) {
+        for (size_t at = 0; at < b.bytes.size(); at += kLoadBlock) {
+            const size_t n = std::min<size_t>(kLoadBlock, b.bytes.size() - at);
+            block.clear();
+            Put32(block, b.address + uint32_t(at));
+            block.insert(block.end(), b.bytes.begin() + long(at), b.bytes.begin() + long(at + n));
+            rc = RunSync(LINK_CMD_LOAD_BLOCK, block.data(), uint32_t(block.size()), nullptr);
+            if (rc != LINK_OK)
+                return rc;
+            sum = uint16_t(sum + linkframe::Checksum1(b.bytes.data() + at, n));
+            done += uint32_t(n);
+            if (bar) {
+                const int percent = int(uint64_t(done) * 100 / std::max<uint32_t>(1, image.dataBytes));
+                bar->SetPos(percent);
+                bar->SetWindowText(QString::number(percent) + QLatin1Char('%'));
+            }
+        }
+    }
+    std::vector<uint8_t> end;
+    Put32(end, image.dataBytes);
+    end.push_back(uint8_t(sum >> 8));
+    end.push_back(uint8_t(sum));
+    return RunSync(LINK_CMD_LOAD_END, end.data(), uint32_t(end.size()), nullptr);
+}
+
+void CSerialComm::GetModemOptions(MODEM_OPTIONS& options) const
+{
+    options = Modem().options;
+}
+
+void CSerialComm::SetModemOptions(const MODEM_OPTIONS& options)
+{
+    Modem().options = options;
+}
+
+void CSerialComm::ShutDownTAPICommunication()
+{
+    ModemState& modem = Modem();
+    if (modem.worker && modem.connected) {
+        // Back to command mode, then hang up; the answers do not matter any more.
+        modem.worker->ModemCommand("+++", {"OK"}, 1500);
+        modem.worker->ModemCommand("ATH", {"OK"}, kModemCommandMs);
+    }
+    modem.connected = false;
+    if (m_worker == modem.worker)
+        m_worker.reset();
+    modem.worker.reset();
+}
+
+void CSerialComm::CloseComPort()
+{
+    if (m_mode == Mode::Modem) {
+        m_worker.reset();  // the modem connection stays up
+        return;
+    }
+    if (m_worker && m_worker->Target().kind == LinkTarget::Serial) {
+        m_worker->Abort();
+        m_worker.reset();
+    }
+}
+
+void CSerialComm::EthernetClose()
+{
+    if (m_worker && m_worker->Target().kind == LinkTarget::Tcp && m_mode != Mode::Modem) {
+        m_worker->Abort();
+        m_worker.reset();
+    }
+}
+
+std::string CSerialComm::GetLastSystemErrorText() const
+{
+    return m_worker ? m_worker->LastSystemError() : std::string();
+}

@@ -1,0 +1,185 @@
+// Opening the link of each COMM_MODE.
+#include "CommFixture.h"
+#include "CommModeAddress.h"
+#include "MarqueeInfo.h"
+
+#include <QLabel>
+
+TEST(CommModeAddress, EachModeGivesItsAddress)
+{
+    const int savedMode = g_nCommMode;
+    const unsigned savedPort = g_nMarqueePort;
+    const uint8_t savedIp[4] = {g_byMarqueeIp[0], g_byMarqueeIp[1], g_byMarqueeIp[2], g_byMarqueeIp[3]};
+    const uint8_t ip[4] = {10, 1, 2, 3};
+    std::copy(ip, ip + 4, g_byMarqueeIp);
+    g_nMarqueePort = 2101;
+    struct Case {
+        int mode;
+        bool has;
+        uint32_t ip;
+        unsigned port;
+    } cases[] = {
+        {COMM_MODE_SERIAL, false, 0, 10001},
+        {COMM_MODE_ETHERNET, true, 0x0302010A, 2101},
+        {COMM_MODE_LOCALHOST, true, 0x0100007F, 10001},
+        {COMM_MODE_WIFI, true, kWifiAccessPointIp, 10001},
+        {COMM_MODE_MODEM, false, 0, 10001},
+        {COMM_MODE_ETHERNET_CARD, false, 0, 10001},
+        {COMM_MODE_LANTRONIX, true, 0x0302010A, 2101},
+        {9, false, 0, 10001},
+    };
+    for (const Case& c : cases) {
+        g_nCommMode = c.mode;
+        uint32_t got = 0;
+        unsigned port = 0;
+        EXPECT_EQ(GetCommModeAddress(got, port), c.has) << c.mode;
+        EXPECT_EQ(port, c.port) << c.mode;
+        if (c.has) {
+            EXPECT_EQ(got, c.ip) << c.mode;
+        }
+    }
+    g_nCommMode = savedMode;
+    g_nMarqueePort = savedPort;
+    std::copy(savedIp, savedIp + 4, g_byMarqueeIp);
+}
+
+TEST_F(CommFixture, SerialPortOpensOncePerObjectAndAFailedOpenIsTriedAgain)
+{
+    UseSerial();
+    const std::string pty = g_strComPort;
+    {
+        CCommInterface first;
+        ASSERT_TRUE(first.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
+        // The open port is kept: a changed setting does not reopen it for this object.
+        g_strComPort = "/dev/lumicade-no-such-port";
+        EXPECT_TRUE(first.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
+    }  // closes the port: a serial port has one user at a time
+
+    CCommInterface second;
+    EXPECT_FALSE(second.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(prompter.Texts(),
+              std::vector<std::string>{"Error C01: Unable to open communication port."});
+    EXPECT_EQ(second.m_bLinkOpen, 0);
+    g_strComPort = pty;
+    EXPECT_TRUE(second.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(sim.State().warmStarts, 3u);
+}
+
+TEST_F(CommFixture, SerialFramesCarryTheGroupAndUnit)
+{
+    UseSerial();
+    g_wGroupAndUnit = 0x2005;  // another unit: the simulated one (0x1001) does not answer
+    CCommInterface comm;
+    Fast(comm);
+    EXPECT_FALSE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
+    sim.WithState([](marqueesim::MarqueeState& s) { s.groupAndUnit = 0x2005; });
+    prompter.Clear();
+    EXPECT_TRUE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(prompter.Count(), 0u);
+}
+
+TEST_F(CommFixture, EthernetAndDeviceServerUseTheConfiguredAddress)
+{
+    for (int mode : {COMM_MODE_ETHERNET, COMM_MODE_LANTRONIX}) {
+        g_nCommMode = mode;
+        CCommInterface comm;
+        ASSERT_TRUE(comm.OpenLink());
+        EXPECT_EQ(comm.m_bLinkOpen, 1);
+        EXPECT_TRUE(comm.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr)) << mode;
+    }
+    EXPECT_EQ(sim.State().warmStarts, 2u);
+}
+
+TEST_F(CommFixture, LocalHostReachesTheSimulatorOnItsDefaultPort)
+{
+    marqueesim::MarqueeSimulator local;
+    if (!local.Listen(10001))
+        GTEST_SKIP() << "port 10001 is taken on this machine";
+    g_nCommMode = COMM_MODE_LOCALHOST;
+    g_nMarqueePort = 1;  // not used by LocalHost
+    CCommInterface comm;
+    EXPECT_TRUE(comm.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(local.State().warmStarts, 1u);
+}
+
+TEST_F(CommFixture, OptionCardLinkIsNotAvailable)
+{
+    g_nCommMode = COMM_MODE_ETHERNET_CARD;
+    g_bEthernetCardLink = 1;
+    CCommInterface comm;
+    EXPECT_FALSE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
+    ASSERT_EQ(prompter.Count(), 1u);
+    EXPECT_EQ(prompter.Last().text, "Error C45: Linqet dll not initialized.");
+    EXPECT_EQ(prompter.Last().type, unsigned(MB_ICONINFORMATION));
+    EXPECT_EQ(comm.m_bLinkOpen, 0);
+}
+
+TEST_F(CommFixture, ModemDialsOnceAndAFailedDialIsNotRepeated)
+{
+    marqueesim::MarqueeSimulator modem;
+    modem.SetModemOnPty(true);
+    ASSERT_TRUE(modem.OpenPty());
+    g_nCommMode = COMM_MODE_MODEM;
+    CSerialComm settings;
+    MODEM_OPTIONS o;
+    o.deviceId = "/dev/lumicade-no-such-modem";
+    o.phoneNumber = "5550100";
+    settings.SetModemOptions(o);
+
+    QLabel status;
+    {
+        CCommInterface comm;
+        comm.m_pStatusWnd = &status;
+        EXPECT_FALSE(comm.OpenLink());
+        EXPECT_EQ(status.text().toStdString(), "Modem connection could not be established.");
+        EXPECT_EQ(comm.m_bLinkOpen, 1);
+        // The object counts as open: the next command fails in the link without dialling.
+        EXPECT_FALSE(comm.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
+        EXPECT_EQ(prompter.Texts(),
+                  std::vector<std::string>{"Error C01: Unable to open communication port."});
+    }
+
+    o.deviceId = modem.PtyPath();
+    settings.SetModemOptions(o);
+    {
+        CCommInterface comm;
+        comm.m_pStatusWnd = &status;
+        ASSERT_TRUE(comm.OpenLink());
+        EXPECT_EQ(status.text().toStdString(), "Modem connection established.");
+        EXPECT_TRUE(comm.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
+    }
+    {
+        // The connection outlives the object that dialled it.
+        CCommInterface comm;
+        status.clear();
+        comm.m_pStatusWnd = &status;
+        EXPECT_TRUE(comm.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
+        EXPECT_TRUE(status.text().isEmpty());
+    }
+    EXPECT_EQ(modem.State().warmStarts, 2u);
+    settings.ShutDownTAPICommunication();
+    EXPECT_EQ(modem.ModemCommands(),
+              (std::vector<std::string>{"ATZ", "ATDT5550100", "+++", "ATH"}));
+}
+
+TEST(CommBootRevision, OnlyTheOptionCardNeedsBootRevisionD)
+{
+    const int savedMode = g_nCommMode;
+    struct Case {
+        int mode;
+        uint8_t letter;
+        bool ok;
+    } cases[] = {
+        {COMM_MODE_SERIAL, 'A', true}, {COMM_MODE_ETHERNET_CARD, 'C', false},
+        {COMM_MODE_ETHERNET_CARD, 'D', true}, {COMM_MODE_ETHERNET_CARD, 'e', true},
+        {COMM_MODE_ETHERNET_CARD, 'c', false}, {COMM_MODE_ETHERNET_CARD, '9', false},
+        {COMM_MODE_ETHERNET_CARD, 0, false},
+    };
+    CCommInterface comm;
+    for (const Case& c : cases) {
+        g_nCommMode = c.mode;
+        g_MarqueeInfo.byBootRevLetter = c.letter;
+        EXPECT_EQ(comm.IsBootRevisionOkForLink(), c.ok) << c.mode << " " << int(c.letter);
+    }
+    g_nCommMode = savedMode;
+}

@@ -1,0 +1,120 @@
+// Commands through the link object over TCP and a pseudo-terminal, with the progress bar.
+#include "CommFixture.h"
+#include "TextProgressCtrl.h"
+
+#include <QTimer>
+
+namespace {
+
+enum class Via { Tcp, Pty };
+
+class CommTransport : public CommFixture, public ::testing::WithParamInterface<Via> {
+protected:
+    void SetUp() override
+    {
+        CommFixture::SetUp();
+        if (GetParam() == Via::Pty)
+            UseSerial();
+    }
+};
+
+std::vector<uint8_t> Pattern(size_t n)
+{
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = uint8_t(i * 13 + (i >> 10));
+    return v;
+}
+
+} // namespace
+
+TEST_P(CommTransport, SmallExchangeEndsWithTheBarFull)
+{
+    CTextProgressCtrl bar;
+    CCommInterface comm(&bar);
+    std::vector<uint8_t> rx(65535);
+    uint32_t rxLen = 0;
+    ASSERT_TRUE(comm.SendMsgCode(18, false, nullptr, 0, rx.data(), 65535, &rxLen));
+    const auto info = sim.State().info;
+    ASSERT_EQ(rxLen, 44u);
+    EXPECT_TRUE(std::equal(info.begin(), info.end(), rx.begin()));
+    EXPECT_EQ(bar.value(), 100);
+    EXPECT_EQ(prompter.Count(), 0u);
+}
+
+TEST_P(CommTransport, BulkTransferShowsThePercentageSentAndComesBackIntact)
+{
+    const auto image = Pattern(512000);
+    CTextProgressCtrl bar;
+    std::vector<int> positions;
+    QObject::connect(&bar, &QProgressBar::valueChanged, [&](int v) { positions.push_back(v); });
+    CCommInterface comm(&bar);
+    comm.m_nExpectedBytes = uint32_t(image.size());
+    ASSERT_TRUE(comm.SendMsgCode(7, true, image.data(), uint32_t(image.size()), nullptr, 0, nullptr));
+    EXPECT_EQ(comm.m_nExpectedBytes, 0u);
+    EXPECT_EQ(comm.m_link.GetAmountOfDataSent(), 512000u);
+    ASSERT_FALSE(positions.empty());
+    EXPECT_EQ(positions.back(), 100);
+    EXPECT_TRUE(std::is_sorted(positions.begin() + 1, positions.end()));
+    EXPECT_EQ(sim.State().images["system attributes"], image);
+
+    std::vector<uint8_t> rx(512000);
+    uint32_t rxLen = 0;
+    ASSERT_TRUE(comm.SendMsgCode(6, true, nullptr, 0, rx.data(), uint32_t(rx.size()), &rxLen));
+    ASSERT_EQ(rxLen, 512000u);
+    EXPECT_EQ(rx, image);
+    EXPECT_EQ(prompter.Count(), 0u);
+}
+
+TEST_P(CommTransport, QuietWaitLeavesTheCallersBarAlone)
+{
+    CTextProgressCtrl bar;
+    bar.SetRange(0, 100);
+    bar.SetPos(37);
+    CCommInterface comm(&bar);
+    comm.m_bQuiet = 1;
+    ASSERT_TRUE(comm.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(bar.value(), 37);
+}
+
+TEST_P(CommTransport, AbortFromInsideTheWaitEndsTheExchange)
+{
+    sim.InjectFault(1, {marqueesim::SimFault::Silent, 0, 0, -1});
+    CCommInterface comm;
+    comm.m_link.SetReplyTimeout(30000);
+    // A window event that arrives during the wait: the Abort button.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (sim.ReceivedCount() > 0)
+            comm.Abort();
+    });
+    poll.start(5);
+    EXPECT_FALSE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
+    ASSERT_EQ(prompter.Count(), 1u);
+    EXPECT_EQ(prompter.Last().text, "User aborted communication.");
+    EXPECT_EQ(prompter.Last().type, unsigned(MB_ICONINFORMATION));
+}
+
+TEST_P(CommTransport, TimeOutAndRefusalShowTheirTexts)
+{
+    CCommInterface comm;
+    Fast(comm);
+    sim.InjectFault(1, {marqueesim::SimFault::Silent, 0, 0, -1});
+    sim.InjectFault(2, {marqueesim::SimFault::Refuse, 6, 0, -1});
+    EXPECT_FALSE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
+    EXPECT_FALSE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(prompter.Texts(),
+              (std::vector<std::string>{
+                  "Error C28: Incorrect Communication Packet  (Time Out Error). \nCheck cable, "
+                  "communication port and ports assignment on Lumicade .",
+                  "Error C29: Marquee is out of memory;  \nPlease delete few messages and try "
+                  "again. "}));
+    EXPECT_EQ(prompter.Prompts()[0].type, unsigned(MB_OK));
+    uint8_t rx[64];
+    uint32_t rxLen = 0;
+    EXPECT_TRUE(comm.SendMsgCode(18, false, nullptr, 0, rx, sizeof rx, &rxLen));
+    EXPECT_EQ(rxLen, 44u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, CommTransport, ::testing::Values(Via::Tcp, Via::Pty),
+                         [](const auto& info) { return info.param == Via::Tcp ? "Tcp" : "Pty"; });

@@ -1,0 +1,1 @@
+lumicade_test(comm LIBS lumicade_comm marquee_sim)

@@ -1,0 +1,309 @@
+// The link against the simulated marquee, over TCP and over a pseudo-terminal.
+#include "MarqueeSimulator.h"
+#include "SerialComm.h"
+#include "TextProgressCtrl.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+using marqueesim::MarqueeSimulator;
+using marqueesim::SimFault;
+
+namespace {
+
+enum class Via { Tcp, Pty };
+
+// Waits for the exchange under way to end (deadline 20 s) and takes its result.
+int Finish(CSerialComm& link)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (link.GetCommunicationStatusOfDll() == LINK_RUNNING &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    link.TerminateThread();
+    const int rc = link.GetCommErrorCode();
+    link.SetCommErrorCode(LINK_IDLE);
+    return rc;
+}
+
+class LinkSim : public ::testing::TestWithParam<Via> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(sim.Listen(0));
+        ASSERT_TRUE(sim.OpenPty());
+        if (GetParam() == Via::Tcp) {
+            link.SetCommModeToEthernetCE();
+            link.SetIPAndPort("127.0.0.1", sim.TcpPort());
+        } else {
+            link.SetCommModeToCOM();
+            link.SetCommPortName(sim.PtyPath());
+            link.SetGroupAndUnit(0x1001);
+            ASSERT_EQ(link.InitializeCommMode(), LINK_OK);
+        }
+        link.SetReplyTimeout(300);
+    }
+
+    int Exchange(uint8_t code, const std::vector<uint8_t>& tx, std::vector<uint8_t>* reply,
+                 uint32_t rxMax = 65535)
+    {
+        std::vector<uint8_t> rx(rxMax);
+        uint32_t rxLen = 0;
+        int rc = link.ProccessMsgCode_NoThread(code, true, tx.data(), uint32_t(tx.size()),
+                                               rx.data(), rxMax, &rxLen);
+        if (rc != LINK_OK)
+            return rc;
+        rc = Finish(link);
+        if (reply)
+            reply->assign(rx.begin(), rx.begin() + rxLen);
+        return rc;
+    }
+
+    MarqueeSimulator sim;
+    CSerialComm link;
+};
+
+std::vector<uint8_t> Pattern(size_t n)
+{
+    std::vector<uint8_t> v(n);
+    for (size_t i = 0; i < n; ++i)
+        v[i] = uint8_t(i ^ (i >> 9));
+    return v;
+}
+
+} // namespace
+
+TEST_P(LinkSim, SmallExchangeReturnsTheInformationBlock)
+{
+    std::vector<uint8_t> reply;
+    ASSERT_EQ(Exchange(18, {}, &reply), LINK_OK);
+    const auto info = sim.State().info;
+    EXPECT_EQ(reply, std::vector<uint8_t>(info.begin(), info.end()));
+}
+
+TEST_P(LinkSim, BulkImageGoesOutAndComesBackIntact)
+{
+    const auto image = Pattern(512000);
+    ASSERT_EQ(Exchange(7, image, nullptr), LINK_OK);
+    EXPECT_EQ(link.GetAmountOfDataSent(), 512000u);
+    EXPECT_EQ(sim.State().images["system attributes"], image);
+    std::vector<uint8_t> reply;
+    ASSERT_EQ(Exchange(6, {}, &reply, 512000), LINK_OK);
+    EXPECT_EQ(reply, image);
+}
+
+TEST_P(LinkSim, CommandFieldsReachTheMarquee)
+{
+    link.SetPlcNum(2);
+    link.SetScreenID(65001);
+    link.SetFrameFlags(3);
+    ASSERT_EQ(Exchange(48, {1, 2, 3}, nullptr), LINK_OK);
+    const auto got = sim.Received().back();
+    EXPECT_EQ(got.header.code, 48);
+    EXPECT_EQ(got.header.plcNum, 2);
+    EXPECT_EQ(got.header.screenId, 65001);
+    EXPECT_EQ(got.header.frameFlags, 3);
+    EXPECT_EQ(sim.State().messages.at(65001), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST_P(LinkSim, FaultsGiveTheirCodes)
+{
+    link.SetRetries(0);
+    struct Case {
+        const char* name;
+        SimFault fault;
+        int expect;
+    } cases[] = {
+        {"refused", {SimFault::Refuse, 6, 0, -1}, 6},
+        {"silent", {SimFault::Silent, 0, 0, -1}, LINK_TIME_OUT},
+        {"cut short", {SimFault::CutReply, 0, 30, -1}, LINK_TIME_OUT},
+    };
+    for (const Case& c : cases) {
+        sim.InjectFault(1, c.fault);
+        EXPECT_EQ(Exchange(18, {}, nullptr), c.expect) << c.name;
+        // The next command is answered normally on the same link.
+        EXPECT_EQ(Exchange(18, {}, nullptr), LINK_OK) << c.name;
+    }
+    EXPECT_EQ(Exchange(0x77, {}, nullptr), marqueesim::SIM_BAD_CODE);
+}
+
+TEST_P(LinkSim, LostOrCutReplyIsRepeated)
+{
+    link.SetRetries(2);
+    sim.InjectFault(1, {SimFault::CutReply, 0, 0, -1});
+    sim.InjectFault(2, {SimFault::Silent, 0, 0, -1});
+    std::vector<uint8_t> reply;
+    ASSERT_EQ(Exchange(18, {}, &reply), LINK_OK);
+    EXPECT_EQ(reply.size(), 44u);
+    EXPECT_EQ(sim.ReceivedCount(), 3u);
+}
+
+TEST_P(LinkSim, ReplyLargerThanTheBufferIsALengthError)
+{
+    std::vector<uint8_t> reply;
+    EXPECT_EQ(Exchange(18, {}, &reply, 10), LINK_BAD_LENGTH);
+    EXPECT_TRUE(reply.empty());
+}
+
+TEST_P(LinkSim, AbortEndsASilentExchangePromptly)
+{
+    link.SetReplyTimeout(60000);
+    sim.InjectFault(1, {SimFault::Silent, 0, 0, -1});
+    uint8_t rx[64];
+    uint32_t rxLen = 0;
+    ASSERT_EQ(link.ProccessMsgCode_NoThread(18, false, nullptr, 0, rx, sizeof rx, &rxLen), LINK_OK);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (sim.ReceivedCount() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(link.GetCommunicationStatusOfDll(), LINK_RUNNING);
+    const auto start = std::chrono::steady_clock::now();
+    link.AbortCommunication();
+    EXPECT_EQ(Finish(link), LINK_ABORTED);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(Exchange(18, {}, nullptr), LINK_OK);
+}
+
+TEST_P(LinkSim, DriverFileIsLoadedWhole)
+{
+    // Two blocks of S2 records.
+    std::string text;
+    std::vector<uint8_t> expect;
+    for (uint32_t addr = 0x10000; addr < 0x10000 + 6000; addr += 32) {
+        std::vector<uint8_t> b = {uint8_t(4 + 32), uint8_t(addr >> 16), uint8_t(addr >> 8), uint8_t(addr)};
+        for (int i = 0; i < 32; ++i)
+            b.push_back(uint8_t(addr + uint32_t(i)));
+        expect.insert(expect.end(), b.begin() + 4, b.end());
+        unsigned sum = 0;
+        for (uint8_t x : b)
+            sum += x;
+        b.push_back(uint8_t(~sum));
+        text += "S2";
+        for (uint8_t x : b) {
+            char hex[3];
+            snprintf(hex, sizeof hex, "%02X", x);
+            text += hex;
+        }
+        text += "\n";
+    }
+    const std::string base = "/tmp/lumicade-link-driver-" + std::to_string(getpid()) + "-" +
+                             std::to_string(int(GetParam()));
+    std::ofstream(base + ".plc") << text;
+    CTextProgressCtrl bar;
+    link.SetPlcNum(1);
+    EXPECT_EQ(link.UploadDriverExecToPanel(base, &bar, true, ".plc", 0), LINK_OK);
+    EXPECT_EQ(sim.State().images["driver 1"], expect);
+    EXPECT_EQ(bar.value(), 100);
+
+    sim.WithState([](marqueesim::MarqueeState& s) { s.expectedLoadAddress = 0x20000; });
+    EXPECT_EQ(link.UploadDriverExecToPanel(base, &bar, true, ".plc", 0), LINK_START_ADDRESS);
+
+    std::ofstream(base + ".plc") << "S2 not hex\n";
+    EXPECT_EQ(link.UploadDriverExecToPanel(base, &bar, true, ".plc", 0), LINK_BAD_HEX_FILE);
+    EXPECT_EQ(link.UploadDriverExecToPanel(base + "-missing", &bar, true, ".plc", 0),
+              LINK_BAD_HEX_FILE);
+    std::remove((base + ".plc").c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, LinkSim, ::testing::Values(Via::Tcp, Via::Pty),
+                         [](const auto& info) { return info.param == Via::Tcp ? "Tcp" : "Pty"; });
+
+TEST(LinkAddressing, SerialLineAnswersOnlyItsOwnAddressAndBroadcastsGetNoReply)
+{
+    MarqueeSimulator sim;
+    ASSERT_TRUE(sim.OpenPty());
+    CSerialComm link;
+    link.SetCommModeToCOM();
+    link.SetCommPortName(sim.PtyPath());
+    link.SetReplyTimeout(200);
+    link.SetRetries(0);
+    ASSERT_EQ(link.InitializeCommMode(), LINK_OK);
+    uint8_t rx[64];
+    uint32_t rxLen = 99;
+    const uint16_t gu[] = {0x1002, 0x0000, 0x1001};
+    const int expect[] = {LINK_TIME_OUT, LINK_OK, LINK_OK};
+    for (int i = 0; i < 3; ++i) {
+        link.SetGroupAndUnit(gu[i]);
+        ASSERT_EQ(link.ProccessMsgCode_NoThread(4, false, nullptr, 0, rx, sizeof rx, &rxLen), LINK_OK);
+        EXPECT_EQ(Finish(link), expect[i]) << i;
+    }
+    // The broadcast and the addressed warm start were taken; the other unit's was not.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (sim.State().warmStarts < 2 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    EXPECT_EQ(sim.State().warmStarts, 2u);
+}
+
+TEST(LinkOpen, MissingPortAndRefusedConnection)
+{
+    CSerialComm serial;
+    serial.SetCommModeToCOM();
+    serial.SetCommPortName("/dev/lumicade-no-such-port");
+    EXPECT_EQ(serial.InitializeCommMode(), LINK_PORT_OPEN_FAILED);
+
+    MarqueeSimulator sim;
+    ASSERT_TRUE(sim.Listen(0));
+    const uint16_t port = sim.TcpPort();
+    sim.Stop();  // nobody listens there now
+    CSerialComm tcp;
+    tcp.SetCommModeToEthernetCE();
+    tcp.SetIPAndPort("127.0.0.1", port);
+    uint8_t rx[64];
+    uint32_t rxLen = 0;
+    ASSERT_EQ(tcp.ProccessMsgCode_NoThread(18, false, nullptr, 0, rx, sizeof rx, &rxLen), LINK_OK);
+    EXPECT_EQ(Finish(tcp), LINK_PORT_OPEN_FAILED);
+    EXPECT_FALSE(tcp.GetLastSystemErrorText().empty());
+}
+
+TEST(LinkStart, BadArgumentsAndTheOptionCardDoNotStart)
+{
+    CSerialComm link;
+    link.SetCommModeToEthernetCE();
+    link.SetIPAndPort("127.0.0.1", 1);
+    uint32_t rxLen = 0;
+    EXPECT_EQ(link.ProccessMsgCode_NoThread(7, true, nullptr, 5, nullptr, 0, &rxLen),
+              LINK_INVALID_ARGUMENT);
+    EXPECT_EQ(link.ProccessMsgCode_NoThread(18, false, nullptr, 0, nullptr, 44, &rxLen),
+              LINK_INVALID_ARGUMENT);
+    link.SetCommModeToEthernet(nullptr);
+    EXPECT_EQ(link.ProccessMsgCode_NoThread(18, false, nullptr, 0, nullptr, 0, &rxLen),
+              LINK_LINQET_NOT_LOADED);
+}
+
+TEST(LinkChecksum, TypeOneOnlyAndItIsTheByteSum)
+{
+    const uint8_t bytes[] = {0x80, 0x80, 0x80};
+    uint16_t sum = 0;
+    EXPECT_TRUE(CSerialComm::CalculateChecksum(1, bytes, 3, &sum));
+    EXPECT_EQ(sum, 0x180);
+    EXPECT_FALSE(CSerialComm::CalculateChecksum(2, bytes, 3, &sum));
+}
+
+TEST(LinkModem, DialsOverThePortAndHangsUp)
+{
+    MarqueeSimulator sim;
+    sim.SetModemOnPty(true);
+    ASSERT_TRUE(sim.OpenPty());
+    CSerialComm link;
+    MODEM_OPTIONS o;
+    o.deviceId = sim.PtyPath();
+    o.initCommand = "ATZ";
+    o.phoneNumber = "5551234";
+    link.SetModemOptions(o);
+    link.SetCommModeToModem();
+    EXPECT_FALSE(link.IsModemInitialized());
+    ASSERT_EQ(link.InitializeCommMode(), LINK_OK);
+    EXPECT_TRUE(CSerialComm().IsModemInitialized());  // the connection is the program's
+    uint8_t rx[64];
+    uint32_t rxLen = 0;
+    ASSERT_EQ(link.ProccessMsgCode_NoThread(18, false, nullptr, 0, rx, sizeof rx, &rxLen), LINK_OK);
+    EXPECT_EQ(Finish(link), LINK_OK);
+    EXPECT_EQ(rxLen, 44u);
+    link.ShutDownTAPICommunication();
+    EXPECT_FALSE(link.IsModemInitialized());
+    EXPECT_EQ(sim.ModemCommands(),
+              (std::vector<std::string>{"ATZ", "ATDT5551234", "+++", "ATH"}));
+}

@@ -1,0 +1,1 @@
+lumicade_test(courier LIBS courier marquee_sim)

@@ -1,0 +1,599 @@
+#include "MarqueeSimulator.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <list>
+#include <optional>
+#include <cerrno>
+#include <condition_variable>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+
+namespace marqueesim {
+
+namespace {
+
+uint16_t Get16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+uint32_t Get32(const uint8_t* p)
+{
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+void SetNonBlocking(int fd)
+{
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+// One peer: a TCP client or the pseudo-terminal.
+struct Peer {
+    int fd = -1;
+    bool pty = false;
+    bool modemCommandMode = false;
+    std::string modemLine;
+    linkframe::FrameReader reader;
+    linkframe::MessageAssembler assembler;
+    std::vector<uint8_t> out;
+    size_t outAt = 0;
+};
+
+uint8_t StoreImage(const char* name, MarqueeState& s, const SimRequest& r)
+{
+    s.images[name] = r.payload;
+    return SIM_OK;
+}
+
+uint8_t ReturnImage(const char* name, MarqueeState& s, std::vector<uint8_t>& reply)
+{
+    auto it = s.images.find(name);
+    if (it == s.images.end())
+        return SIM_IMAGE_NOT_FOUND;
+    reply = it->second;
+    return SIM_OK;
+}
+
+std::string PlcImageName(const char* what, const SimRequest& r)
+{
+    return std::string(what) + " " + std::to_string(r.header.plcNum);
+}
+
+} // namespace
+
+void MarqueeState::SetInfo32(size_t offset, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        info[offset + size_t(i)] = uint8_t(value >> (8 * i));
+}
+
+std::array<uint8_t, INFO_SIZE> DefaultInfo()
+{
+    MarqueeState s;
+    s.info[INFO_DEVICE_TYPE] = 209;
+    s.info[INFO_HARDWARE_REV] = 'A';
+    s.info[INFO_BOOT_REV_LETTER] = 'D';
+    s.info[INFO_BOOT_REV_NUMBER] = 1;
+    s.info[INFO_EXEC_REV_LETTER] = 'B';
+    s.info[INFO_EXEC_REV_NUMBER] = 4;
+    s.SetInfo32(INFO_EXEC_FLASH, 1048576);
+    s.SetInfo32(INFO_USER_FLASH, 524288);
+    s.SetInfo32(INFO_USER_MEMORY, 524288);
+    s.SetInfo32(INFO_FREE_MEMORY, 524288);
+    s.SetInfo32(INFO_SYSTEM_MEMORY, 65536);
+    s.SetInfo32(INFO_DRIVER_MEMORY, 65536);
+    return s.info;
+}
+
+std::map<uint8_t, Handler> DefaultHandlers()
+{
+    std::map<uint8_t, Handler> t;
+    t[4] = [](MarqueeState& s, const SimRequest&, std::vector<uint8_t>&) -> uint8_t {
+        ++s.warmStarts;
+        return SIM_OK;
+    };
+    t[6] = [](MarqueeState& s, const SimRequest&, std::vector<uint8_t>& reply) -> uint8_t {
+        return ReturnImage("system attributes", s, reply);
+    };
+    t[7] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        return StoreImage("system attributes", s, r);
+    };
+    t[12] = [](MarqueeState& s, const SimRequest&, std::vector<uint8_t>& reply) -> uint8_t {
+        reply.assign(s.clock.begin(), s.clock.end());
+        return SIM_OK;
+    };
+    t[13] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        if (r.payload.size() != s.clock.size())
+            return SIM_BAD_LENGTH;
+        std::copy(r.payload.begin(), r.payload.end(), s.clock.begin());
+        return SIM_OK;
+    };
+    t[18] = [](MarqueeState& s, const SimRequest&, std::vector<uint8_t>& reply) -> uint8_t {
+        reply.assign(s.info.begin(), s.info.end());
+        return SIM_OK;
+    };
+    t[48] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        s.messages[r.header.screenId] = r.payload;
+        return SIM_OK;
+    };
+    t[49] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>& reply) -> uint8_t {
+        if (r.payload.size() != 2)
+            return SIM_BAD_LENGTH;
+        auto it = s.messages.find(Get16(r.payload.data()));
+        if (it == s.messages.end())
+            return SIM_IMAGE_NOT_FOUND;
+        reply = it->second;
+        return SIM_OK;
+    };
+    t[50] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        if (r.payload.size() != 2)
+            return SIM_BAD_LENGTH;
+        s.messages.erase(Get16(r.payload.data()));
+        return SIM_OK;
+    };
+    t[53] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>& reply) -> uint8_t {
+        if (r.payload.size() != 4)
+            return SIM_BAD_LENGTH;
+        const uint16_t first = Get16(r.payload.data());
+        const uint16_t last = Get16(r.payload.data() + 2);
+        for (auto it = s.messages.lower_bound(first); it != s.messages.end() && it->first <= last;
+             ++it) {
+            reply.push_back(uint8_t(it->first >> 8));
+            reply.push_back(uint8_t(it->first));
+        }
+        return SIM_OK;
+    };
+    t[91] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        s.images[PlcImageName("plc attributes", r)] = r.payload;
+        return SIM_OK;
+    };
+    t[92] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>& reply) -> uint8_t {
+        return ReturnImage(PlcImageName("plc attributes", r).c_str(), s, reply);
+    };
+    t[99] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        if (r.payload.size() != 2)
+            return SIM_BAD_LENGTH;
+        s.groupAndUnit = Get16(r.payload.data());
+        return SIM_OK;
+    };
+    // Loading a driver or firmware file: begin (kind, PLC, total, start address, extension),
+    // blocks (address, data), end (total, 16-bit byte sum).
+    t[0xE0] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        if (r.payload.size() < 10)
+            return SIM_BAD_LENGTH;
+        const uint32_t start = Get32(r.payload.data() + 6);
+        if (s.expectedLoadAddress != 0 && start != s.expectedLoadAddress)
+            return SIM_START_ADDRESS;
+        s.loadName = r.payload[0] == 1 ? "driver " + std::to_string(r.payload[1]) : "firmware";
+        s.loadTotal = Get32(r.payload.data() + 2);
+        s.loadData.clear();
+        return SIM_OK;
+    };
+    t[0xE1] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        if (r.payload.size() < 4 || s.loadName.empty())
+            return SIM_BAD_LENGTH;
+        s.loadData.insert(s.loadData.end(), r.payload.begin() + 4, r.payload.end());
+        return s.loadData.size() <= s.loadTotal ? SIM_OK : SIM_BAD_LENGTH;
+    };
+    t[0xE2] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        if (r.payload.size() != 6 || s.loadName.empty())
+            return SIM_BAD_LENGTH;
+        const uint16_t sum = linkframe::Checksum1(s.loadData.data(), s.loadData.size());
+        if (Get32(r.payload.data()) != s.loadData.size() ||
+            uint16_t(r.payload[4] << 8 | r.payload[5]) != sum)
+            return uint8_t(1);  // checksum error
+        s.images[s.loadName] = std::move(s.loadData);
+        s.loadName.clear();
+        s.loadData.clear();
+        return SIM_OK;
+    };
+    return t;
+}
+
+struct MarqueeSimulator::Impl {
+    mutable std::mutex lock;
+    MarqueeState state;
+    std::map<uint8_t, Handler> handlers = DefaultHandlers();
+    std::list<std::pair<unsigned, SimFault>> faults;  // commands still to come, fault
+    std::vector<SimRequest> received;
+    std::vector<std::string> modemCommands;
+    bool modemOnPty = false;
+
+    int listenFd = -1;
+    uint16_t tcpPort = 0;
+    int ptyMaster = -1;
+    int ptySlave = -1;
+    std::string ptyPath;
+    int wake[2] = {-1, -1};
+    std::vector<std::unique_ptr<Peer>> peers;
+    std::thread thread;
+    bool running = false;
+
+    void EnsureThread();
+    void Loop();
+    void Wake();
+    void OnInput(Peer& p, const uint8_t* data, size_t n);
+    void OnModemInput(Peer& p, const uint8_t* data, size_t n);
+    void OnRequest(Peer& p, SimRequest req);
+    void Send(Peer& p, const std::vector<uint8_t>& bytes);
+    bool Flush(Peer& p);
+};
+
+MarqueeSimulator::MarqueeSimulator() : m(std::make_unique<Impl>())
+{
+    m->state.info = DefaultInfo();
+}
+
+MarqueeSimulator::~MarqueeSimulator()
+{
+    Stop();
+}
+
+void MarqueeSimulator::Impl::Wake()
+{
+    if (wake[1] >= 0) {
+        const char c = 1;
+        [[maybe_unused]] auto n = ::write(wake[1], &c, 1);
+    }
+}
+
+void MarqueeSimulator::Impl::EnsureThread()
+{
+    if (running)
+        return;
+    if (::pipe(wake) != 0)
+        return;
+    SetNonBlocking(wake[0]);
+    running = true;
+    thread = std::thread([this] { Loop(); });
+}
+
+bool MarqueeSimulator::Listen(uint16_t port)
+{
+    std::lock_guard<std::mutex> g(m->lock);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd, 8) != 0) {
+        ::close(fd);
+        return false;
+    }
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    SetNonBlocking(fd);
+    m->listenFd = fd;
+    m->tcpPort = ntohs(addr.sin_port);
+    m->EnsureThread();
+    m->Wake();
+    return true;
+}
+
+uint16_t MarqueeSimulator::TcpPort() const
+{
+    std::lock_guard<std::mutex> g(m->lock);
+    return m->tcpPort;
+}
+
+bool MarqueeSimulator::OpenPty()
+{
+    std::lock_guard<std::mutex> g(m->lock);
+    int master = -1, slave = -1;
+    char name[256] = {};
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
+        return false;
+    termios t{};
+    tcgetattr(slave, &t);
+    cfmakeraw(&t);
+    tcsetattr(slave, TCSANOW, &t);
+    SetNonBlocking(master);
+    fcntl(master, F_SETFD, FD_CLOEXEC);
+    fcntl(slave, F_SETFD, FD_CLOEXEC);
+    // The slave stays open here too, so that the master never sees a hang-up when the link
+    // closes its side and opens it again.
+    m->ptyMaster = master;
+    m->ptySlave = slave;
+    m->ptyPath = name;
+    auto peer = std::make_unique<Peer>();
+    peer->fd = master;
+    peer->pty = true;
+    peer->modemCommandMode = m->modemOnPty;
+    m->peers.push_back(std::move(peer));
+    m->EnsureThread();
+    m->Wake();
+    return true;
+}
+
+std::string MarqueeSimulator::PtyPath() const
+{
+    std::lock_guard<std::mutex> g(m->lock);
+    return m->ptyPath;
+}
+
+void MarqueeSimulator::SetModemOnPty(bool modem)
+{
+    std::lock_guard<std::mutex> g(m->lock);
+    m->modemOnPty = modem;
+    for (auto& p : m->peers)
+        if (p->pty)
+            p->modemCommandMode = modem;
+}
+
+void MarqueeSimulator::Stop()
+{
+    {
+        std::lock_guard<std::mutex> g(m->lock);
+        if (!m->running)
+            return;
+        m->running = false;
+    }
+    m->Wake();
+    m->thread.join();
+    for (auto& p : m->peers)
+        if (!p->pty)
+            ::close(p->fd);
+    m->peers.clear();
+    for (int* fd : {&m->listenFd, &m->ptyMaster, &m->ptySlave, &m->wake[0], &m->wake[1]}) {
+        if (*fd >= 0)
+            ::close(*fd);
+        *fd = -1;
+    }
+}
+
+void MarqueeSimulator::SetHandler(uint8_t code, Handler handler)
+{
+    std::lock_guard<std::mutex> g(m->lock);
+    if (handler)
+        m->handlers[code] = std::move(handler);
+    else
+        m->handlers.erase(code);
+}
+
+void MarqueeSimulator::InjectFault(unsigned nth, SimFault fault)
+{
+    std::lock_guard<std::mutex> g(m->lock);
+    if (nth > 0)
+        m->faults.emplace_back(nth, fault);
+}
+
+void MarqueeSimulator::WithState(const std::function<void(MarqueeState&)>& f)
+{
+    std::lock_guard<std::mutex> g(m->lock);
+    f(m->state);
+}
+
+MarqueeState MarqueeSimulator::State() const
+{
+    std::lock_guard<std::mutex> g(m->lock);
+    return m->state;
+}
+
+std::vector<SimRequest> MarqueeSimulator::Received() const
+{
+    std::lock_guard<std::mutex> g(m->lock);
+    return m->received;
+}
+
+size_t MarqueeSimulator::ReceivedCount() const
+{
+    std::lock_guard<std::mutex> g(m->lock);
+    return m->received.size();
+}
+
+unsigned MarqueeSimulator::BadFrames() const
+{
+    std::lock_guard<std::mutex> g(m->lock);
+    unsigned n = 0;
+    for (const auto& p : m->peers)
+        n += p->reader.BadFrames();
+    return n;
+}
+
+std::vector<std::string> MarqueeSimulator::ModemCommands() const
+{
+    std::lock_guard<std::mutex> g(m->lock);
+    return m->modemCommands;
+}
+
+void MarqueeSimulator::Impl::Loop()
+{
+    std::vector<pollfd> fds;
+    std::vector<uint8_t> buffer(65536);
+    for (;;) {
+        fds.clear();
+        {
+            std::lock_guard<std::mutex> g(lock);
+            if (!running)
+                return;
+            fds.push_back({wake[0], POLLIN, 0});
+            fds.push_back({listenFd, short(listenFd >= 0 ? POLLIN : 0), 0});
+            for (const auto& p : peers)
+                fds.push_back({p->fd, short(POLLIN | (p->outAt < p->out.size() ? POLLOUT : 0)), 0});
+        }
+        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
+            return;
+        std::lock_guard<std::mutex> g(lock);
+        if (!running)
+            return;
+        if (fds[0].revents & POLLIN) {
+            char c[64];
+            while (::read(wake[0], c, sizeof c) > 0) {
+            }
+        }
+        if (listenFd >= 0 && (fds[1].revents & POLLIN)) {
+            const int c = ::accept4(listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (c >= 0) {
+                int one = 1;
+                setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                auto peer = std::make_unique<Peer>();
+                peer->fd = c;
+                peers.push_back(std::move(peer));
+            }
+        }
+        // Peers are matched by descriptor: the list may have grown since the poll.
+        for (size_t i = 2; i < fds.size(); ++i) {
+            auto it = std::find_if(peers.begin(), peers.end(),
+                                   [&](const auto& p) { return p->fd == fds[i].fd; });
+            if (it == peers.end())
+                continue;
+            Peer& p = **it;
+            bool closed = false;
+            if (fds[i].revents & POLLOUT)
+                closed = !Flush(p);
+            if (!closed && (fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
+                const ssize_t n = ::read(p.fd, buffer.data(), buffer.size());
+                if (n > 0)
+                    OnInput(p, buffer.data(), size_t(n));
+                else if (!p.pty && (n == 0 || (errno != EAGAIN && errno != EINTR)))
+                    closed = true;
+            }
+            if (closed && !p.pty) {
+                ::close(p.fd);
+                peers.erase(it);
+            }
+        }
+    }
+}
+
+void MarqueeSimulator::Impl::OnInput(Peer& p, const uint8_t* data, size_t n)
+{
+    if (p.pty && modemOnPty) {
+        OnModemInput(p, data, n);
+        return;
+    }
+    p.reader.Feed(data, n);
+    linkframe::Frame frame;
+    while (p.reader.Next(frame)) {
+        if (frame.header.kind != linkframe::kKindRequest)
+            continue;
+        const auto r = p.assembler.Add(frame);
+        if (r == linkframe::MessageAssembler::Complete)
+            OnRequest(p, SimRequest{p.assembler.Header(), std::move(p.assembler.Payload())});
+    }
+}
+
+void MarqueeSimulator::Impl::OnModemInput(Peer& p, const uint8_t* data, size_t n)
+{
+    if (!p.modemCommandMode) {
+        const std::string text(reinterpret_cast<const char*>(data), n);
+        if (text == "+++\r" || text == "+++") {
+            p.modemCommandMode = true;
+            modemCommands.push_back("+++");
+            const std::string ok = "\r\nOK\r\n";
+            Send(p, std::vector<uint8_t>(ok.begin(), ok.end()));
+            return;
+        }
+        // Data mode: the link's frames.
+        modemOnPty = false;
+        OnInput(p, data, n);
+        modemOnPty = true;
+        return;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const char c = char(data[i]);
+        if (c != '\r' && c != '\n') {
+            p.modemLine.push_back(c);
+            continue;
+        }
+        if (p.modemLine.empty())
+            continue;
+        const std::string line = p.modemLine;
+        p.modemLine.clear();
+        modemCommands.push_back(line);
+        std::string answer = "\r\nERROR\r\n";
+        if (line.compare(0, 3, "ATD") == 0) {
+            answer = "\r\nCONNECT 9600\r\n";
+            p.modemCommandMode = false;
+        } else if (line.compare(0, 2, "AT") == 0 || line == "+++") {
+            answer = "\r\nOK\r\n";
+        }
+        Send(p, std::vector<uint8_t>(answer.begin(), answer.end()));
+        if (!p.modemCommandMode)
+            return;  // the rest is data
+    }
+}
+
+void MarqueeSimulator::Impl::OnRequest(Peer& p, SimRequest req)
+{
+    const auto& h = req.header;
+    const bool addressed = (h.control & linkframe::kControlAddressed) != 0;
+    const bool broadcast = addressed && h.groupAndUnit == 0;
+    if (addressed && !broadcast && h.groupAndUnit != state.groupAndUnit)
+        return;  // for another unit on the line
+    received.push_back(req);
+
+    // Each pending fault counts down the commands it watches; the one that reaches zero hits.
+    std::optional<SimFault> fault;
+    for (auto f = faults.begin(); f != faults.end();) {
+        if (f->second.code >= 0 && f->second.code != h.code) {
+            ++f;
+            continue;
+        }
+        if (--f->first == 0) {
+            if (!fault)
+                fault = f->second;
+            f = faults.erase(f);
+        } else {
+            ++f;
+        }
+    }
+
+    std::vector<uint8_t> reply;
+    uint8_t status = SIM_BAD_CODE;
+    if (fault && fault->kind == SimFault::Refuse) {
+        status = fault->status;
+    } else if (auto it = handlers.find(h.code); it != handlers.end()) {
+        status = it->second(state, req, reply);
+    }
+    if (broadcast || (fault && fault->kind == SimFault::Silent))
+        return;
+    if (status != SIM_OK)
+        reply.clear();
+
+    linkframe::FrameHeader rh = h;
+    rh.kind = linkframe::kKindReply;
+    rh.status = status;
+    std::vector<uint8_t> wire;
+    linkframe::EncodeMessage(rh, reply.data(), uint32_t(reply.size()), wire);
+    if (fault && fault->kind == SimFault::CutReply)
+        wire.resize(fault->keepBytes ? std::min(fault->keepBytes, wire.size()) : wire.size() / 2);
+    Send(p, wire);
+}
+
+void MarqueeSimulator::Impl::Send(Peer& p, const std::vector<uint8_t>& bytes)
+{
+    if (p.outAt == p.out.size()) {
+        p.out.clear();
+        p.outAt = 0;
+    }
+    p.out.insert(p.out.end(), bytes.begin(), bytes.end());
+    Flush(p);
+}
+
+bool MarqueeSimulator::Impl::Flush(Peer& p)
+{
+    while (p.outAt < p.out.size()) {
+        const ssize_t n = ::write(p.fd, p.out.data() + p.outAt, p.out.size() - p.outAt);
+        if (n > 0) {
+            p.outAt += size_t(n);
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return true;
+        if (p.pty)
+            return true;
+        return false;
+    }
+    return true;
+}
+
+} // namespace marqueesim

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "LinkFrame.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace marqueesim {
+
+// Offsets of the 44-byte information block the marquee returns to command 18.
+enum InfoOffset : size_t {
+    INFO_DEVICE_TYPE = 0,
+    INFO_HARDWARE_REV = 1,
+    INFO_BOOT_REV_LETTER = 2,
+    INFO_BOOT_REV_NUMBER = 3,
+    INFO_EXEC_REV_LETTER = 4,
+    INFO_EXEC_REV_NUMBER = 5,
+    INFO_EXEC_FLASH = 6,
+    INFO_USER_FLASH = 10,
+    INFO_USER_MEMORY = 14,
+    INFO_FREE_MEMORY = 18,
+    INFO_USER_PROGRAM = 22,
+    INFO_PLC1_MAKER = 26,
+    INFO_PLC1_MODEL = 27,
+    INFO_PLC1_DRIVER_REV = 28,
+    INFO_OPTION_BOARD = 30,
+    INFO_SYSTEM_MEMORY = 33,
+    INFO_DRIVER_MEMORY = 37,
+    INFO_PLC2_MAKER = 41,
+    INFO_PLC2_MODEL = 42,
+    INFO_PLC2_DRIVER_REV = 43,
+    INFO_SIZE = 44,
+};
+
+// Status codes the simulated marquee answers with.
+enum : uint8_t {
+    SIM_OK = 0,
+    SIM_BAD_CODE = 3,          // unknown command
+    SIM_BAD_LENGTH = 8,
+    SIM_IMAGE_NOT_FOUND = 16,
+    SIM_START_ADDRESS = 100,   // a driver or firmware file that starts at the wrong address
+};
+
+// Everything the simulated marquee stores. Handlers change it; tests read and preset it.
+struct MarqueeState {
+    std::array<uint8_t, INFO_SIZE> info{};
+    uint16_t groupAndUnit = 0x1001;
+    std::array<uint8_t, 7> clock{255, 255, 255, 255, 255, 255, 255};
+    // File images by name: "system attributes", "plc attributes 1", "driver 1", "firmware"...
+    std::map<std::string, std::vector<uint8_t>> images;
+    std::map<uint16_t, std::vector<uint8_t>> messages;  // by screen id
+    uint32_t expectedLoadAddress = 0;    // 0: any start address is taken
+    // A load of a driver or firmware file under way.
+    std::string loadName;
+    uint32_t loadTotal = 0;
+    std::vector<uint8_t> loadData;
+    unsigned warmStarts = 0;
+
+    // 32-bit little-endian field of the information block.
+    void SetInfo32(size_t offset, uint32_t value);
+};
+
+// The default information block: a Lumicade marquee (209) with revisions, memory sizes and
+// no PLC program.
+std::array<uint8_t, INFO_SIZE> DefaultInfo();
+
+// One command as the marquee received it.
+struct SimRequest {
+    linkframe::FrameHeader header;
+    std::vector<uint8_t> payload;
+};
+
+// A command handler: fills the reply and returns the status (SIM_OK or an error code).
+using Handler =
+    std::function<uint8_t(MarqueeState&, const SimRequest&, std::vector<uint8_t>& reply)>;
+
+// What to do to one command instead of answering it normally.
+struct SimFault {
+    enum Kind { Refuse, Silent, CutReply } kind = Refuse;
+    uint8_t status = SIM_BAD_CODE;  // Refuse: the status sent back
+    size_t keepBytes = 0;           // CutReply: wire bytes of the reply sent (0 = half)
+    int code = -1;                  // only commands with this code count (-1 = every one)
+};
+
+// A simulated marquee: answers the link's frames on a TCP port of 127.0.0.1 and on a
+// pseudo-terminal, from a table of command handlers over a stored state. Runs its own
+// thread; every method may be called from any thread.
+class MarqueeSimulator {
+public:
+    MarqueeSimulator();
+    ~MarqueeSimulator();
+    MarqueeSimulator(const MarqueeSimulator&) = delete;
+    MarqueeSimulator& operator=(const MarqueeSimulator&) = delete;
+
+    // Listens on 127.0.0.1:port (0 = a free port). False when the port cannot be had.
+    bool Listen(uint16_t port = 10001);
+    uint16_t TcpPort() const;
+    // Opens a pseudo-terminal; the link opens PtyPath() as its serial port.
+    bool OpenPty();
+    std::string PtyPath() const;
+    // The pseudo-terminal side behaves as a modem: AT commands until a dial connects.
+    void SetModemOnPty(bool modem);
+    void Stop();
+
+    // Replaces (or, with an empty handler, removes) the handler of a command code.
+    void SetHandler(uint8_t code, Handler handler);
+    // Applies `fault` to the nth command from now on (1 = the next one).
+    void InjectFault(unsigned nth, SimFault fault);
+
+    // Runs `f` on the state under the simulator's lock.
+    void WithState(const std::function<void(MarqueeState&)>& f);
+    MarqueeState State() const;
+    // Commands addressed to this marquee (or to all) received so far, in order.
+    std::vector<SimRequest> Received() const;
+    size_t ReceivedCount() const;
+    // Frames dropped for a bad checksum or a broken sequence.
+    unsigned BadFrames() const;
+    // AT commands seen on the modem side.
+    std::vector<std::string> ModemCommands() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+// The handler table a new simulator starts with.
+std::map<uint8_t, Handler> DefaultHandlers();
+
+} // namespace marqueesim
