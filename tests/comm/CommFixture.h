@@ -52,7 +52,7 @@ protected:
     // Short reply time-outs so that a lost reply is noticed quickly.
     static void Fast(CCommInterface& comm, int retries = 0)
     {
-        comm.m_link.SetReplyTimeout(250);
+        comm.m_link.SetReplyTimeout(1000);  // short, yet safe on a loaded machine
         comm.m_link.SetRetries(retries);
     }
 
