@@ -5,6 +5,7 @@
 #include "MessageTagLinks.h"
 #include "Messages.h"
 #include "ModelStrings.h"
+#include "Text8.h"
 #include "Vocabulary.h"
 
 #include <cstring>
@@ -237,7 +238,7 @@ bool CBZMsg::SetNumberFromText(const std::string& t, int context)
 
 bool CBZMsg::SetTypeFromText(const std::string& t)
 {
-    const std::string u = UpperText(TrimText(t));
+    const std::string u = ToUpper8(Trim8(t));
     for (uint32_t k = 0; k < 4; ++k) {
         if (u == kTypeNames[k]) {
             type = k;
@@ -273,23 +274,23 @@ bool CBZMsg::SetTriggerFromText(const std::string& tagName, const std::string& c
                                 const std::string& low, const std::string& high)
 {
     MessageTagFacts tag;
-    if (!LookupMessageTagByName(UpperText(tagName), &tag))
+    if (!LookupMessageTagByName(ToUpper8(tagName), &tag))
         return false;
     triggerTag = tag.index;
     if (tag.dataType == 0) {
-        discreteValue = EqualsNoCase(conditionText, LoadResString(IDS_DISCRETE_OFF)) ? 0 : 1;
+        discreteValue = EqualsNoCase8(conditionText, LoadResString(IDS_DISCRETE_OFF)) ? 0 : 1;
         return true;
     }
-    const std::string cond = UpperText(conditionText);
+    const std::string cond = ToUpper8(conditionText);
     condition = COND_OUT_OF_RANGE;
     for (uint32_t k = 0; k < 6; ++k) {
-        if (cond == UpperText(LoadResString(kConditionIds[k]))) {
+        if (cond == ToUpper8(LoadResString(kConditionIds[k]))) {
             condition = k;
             break;
         }
     }
-    MessageValueTextToImage(tag.dataType, UpperText(low), lowValue);
-    MessageValueTextToImage(tag.dataType, UpperText(high), highValue);
+    MessageValueTextToImage(tag.dataType, ToUpper8(low), lowValue);
+    MessageValueTextToImage(tag.dataType, ToUpper8(high), highValue);
     return true;
 }
 

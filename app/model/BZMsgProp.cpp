@@ -66,7 +66,7 @@ void SetYesNo(const std::string& t, uint8_t* field)
 // Display state of the walk: the display text, the printable lines, the editor pieces.
 class DisplayBuilder : public LineTextVisitor {
 public:
-    explicit DisplayBuilder(const CTagDialogUtilities* tags) : m_tags(tags) {}
+    explicit DisplayBuilder(CTagDialogUtilities* tags) : m_tags(tags) {}
 
     void OnColour(uint8_t d) override { m_colour = ColourFromDigit(d); }
     void OnBlink(uint8_t v) override { m_blink = (v == 1); }
@@ -120,7 +120,7 @@ private:
         p.push_back(LineRenderPiece{s, m_size, m_colour, m_blink, isItem});
     }
 
-    const CTagDialogUtilities* m_tags;
+    CTagDialogUtilities* m_tags;
     int m_size = CHAR_SIZE_2IN;
     uint32_t m_colour = LED_RED;
     bool m_blink = false;
@@ -472,7 +472,7 @@ void CBZMsgProp::AddCrossReferenceRows(std::vector<CTagIDMsg>* rows, int kind,
     }
 }
 
-std::string CBZMsgProp::GetDisplayText(const CTagDialogUtilities* tags) const
+std::string CBZMsgProp::GetDisplayText(CTagDialogUtilities* tags) const
 {
     DisplayBuilder b(tags);
     WalkLineText(text, b);
@@ -480,7 +480,7 @@ std::string CBZMsgProp::GetDisplayText(const CTagDialogUtilities* tags) const
 }
 
 void CBZMsgProp::GetDisplayLines(std::vector<std::string>* lines,
-                                 const CTagDialogUtilities* tags) const
+                                 CTagDialogUtilities* tags) const
 {
     if (!lines)
         return;
@@ -490,7 +490,7 @@ void CBZMsgProp::GetDisplayLines(std::vector<std::string>* lines,
     lines->insert(lines->end(), b.lines.begin(), b.lines.end());
 }
 
-LineRenderData CBZMsgProp::RenderToPage(const CTagDialogUtilities* tags) const
+LineRenderData CBZMsgProp::RenderToPage(CTagDialogUtilities* tags) const
 {
     DisplayBuilder b(tags);
     WalkLineText(text, b);

@@ -120,10 +120,10 @@ public:
     void AddCrossReferenceRows(std::vector<CTagIDMsg>* rows, int kind, uint16_t number) const;
 
     // Display forms.
-    std::string GetDisplayText(const CTagDialogUtilities* tags = nullptr) const;
+    std::string GetDisplayText(CTagDialogUtilities* tags = nullptr) const;
     void GetDisplayLines(std::vector<std::string>* lines,
-                         const CTagDialogUtilities* tags = nullptr) const;
-    LineRenderData RenderToPage(const CTagDialogUtilities* tags = nullptr) const;
+                         CTagDialogUtilities* tags = nullptr) const;
+    LineRenderData RenderToPage(CTagDialogUtilities* tags = nullptr) const;
 
     // Record form (message record line block).
     std::string EncodeLine(bool wireForm, int* total = nullptr) const;

@@ -5,6 +5,7 @@
 #include "MessageTagLinks.h"
 #include "Messages.h"
 #include "ModelStrings.h"
+#include "Text8.h"
 #include "Vocabulary.h"
 
 #include <stdexcept>
@@ -15,13 +16,6 @@ constexpr int kDataTypeDiscrete = 0;
 constexpr int kDataTypeAsciiString = 12;
 
 const char* const kFillNames[3] = {"LEADING ZEROS", "LEADING SPACES", "TRAILING SPACES"};
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-}
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 void ReplaceAll(std::string* text, std::string_view token, std::string_view replacement)
 {
@@ -88,47 +82,19 @@ private:
 
 } // namespace
 
-std::string TrimText(std::string_view t)
-{
-    size_t b = 0, e = t.size();
-    while (b < e && IsBlank(t[b]))
-        ++b;
-    while (e > b && IsBlank(t[e - 1]))
-        --e;
-    return std::string(t.substr(b, e - b));
-}
-
-std::string UpperText(std::string_view t)
-{
-    std::string s(t);
-    for (char& c : s)
-        c = Upper(c);
-    return s;
-}
-
-bool EqualsNoCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (Upper(a[i]) != Upper(b[i]))
-            return false;
-    return true;
-}
-
 const char* YesNoText(bool flag) { return flag ? "YES" : "NO"; }
 
 bool ParseYesNo(std::string_view text, bool* value)
 {
     if (value)
         *value = false;
-    const std::string t = TrimText(text);
-    if (EqualsNoCase(t, "YES")) {
+    const std::string t = Trim8(text);
+    if (EqualsNoCase8(t, "YES")) {
         if (value)
             *value = true;
         return true;
     }
-    return EqualsNoCase(t, "NO");
+    return EqualsNoCase8(t, "NO");
 }
 
 int FindBytes(std::string_view haystack, std::string_view needle)
@@ -184,7 +150,7 @@ uint8_t ParseCharacterName(std::string_view name)
     return ((low >= 1 && low <= 47) || low >= 127) ? low : 0;
 }
 
-std::string EmbeddedItemToToken(std::string_view item, const CTagDialogUtilities* tags)
+std::string EmbeddedItemToToken(std::string_view item, CTagDialogUtilities* tags)
 {
     if (item.empty())
         return {};
@@ -294,7 +260,7 @@ std::string ColumnsToEmbeddedItem(const std::vector<std::string>& columns)
     return BuildEmbeddedItem(it);
 }
 
-std::string LineTextToReadable(std::string_view text, const CTagDialogUtilities* tags,
+std::string LineTextToReadable(std::string_view text, CTagDialogUtilities* tags,
                                std::vector<std::string>* items)
 {
     if (items)

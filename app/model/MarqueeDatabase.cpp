@@ -5,6 +5,7 @@
 #include "LineExchangeText.h"
 #include "Messages.h"
 #include "ModelStrings.h"
+#include "Text8.h"
 
 #include <algorithm>
 
@@ -164,7 +165,7 @@ std::string GetGroupName(const std::vector<CMarqueeComGroup>& table, int id)
 int GetGroupNumber(const std::vector<CMarqueeComGroup>& table, const std::string& name)
 {
     for (const auto& e : table)
-        if (EqualsNoCase(e.name, name))
+        if (EqualsNoCase8(e.name, name))
             return e.id;
     return 0;
 }

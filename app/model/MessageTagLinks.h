@@ -25,13 +25,13 @@ struct MessageTagFacts {
 
 // A tag by index, in the working copy of `tags` when given, else in the global database.
 bool LookupMessageTag(uint32_t index, MessageTagFacts* out,
-                      const CTagDialogUtilities* tags = nullptr);
+                      CTagDialogUtilities* tags = nullptr);
 // A tag by name (trimmed, without regard to case) in the global database.
 bool LookupMessageTagByName(const std::string& name, MessageTagFacts* out);
 // The data type of the tag with that index, or the default data type of the address type
 // when no tag has the index.
 int MessageTagDataType(uint32_t index, int addressType,
-                       const CTagDialogUtilities* tags = nullptr);
+                       CTagDialogUtilities* tags = nullptr);
 
 // Tag uses in the global database. A tag created for an absent index may get another index,
 // which is written back into `index`; callers that must keep theirs pass a copy.

@@ -1,0 +1,56 @@
+#include "ByteOrder.h"
+
+#include "ByteFile.h"
+
+#include <algorithm>
+#include <cstring>
+
+int CLsbMsb::SetValue(int v)
+{
+    lsb = static_cast<uint8_t>(v & 0xFF);
+    msb = static_cast<uint8_t>((v >> 8) & 0xFF);
+    return v;
+}
+
+unsigned CLsbMsb::GetValue() const { return msb * 256u + lsb; }
+
+unsigned CLsbMsb::GetValueSwapped() const { return lsb * 256u + msb; }
+
+int CLsbMsb::WriteToFile(CByteFile* file) const
+{
+    if (!file)
+        return 0;
+    file->WriteByte(lsb);
+    file->WriteByte(msb);
+    return 2;
+}
+
+void CLsbMsbFourBytes::SetValue(uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
+}
+
+uint32_t CLsbMsbFourBytes::GetValue() const
+{
+    return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
+}
+
+void CByteFile::Write(const void* data, size_t count)
+{
+    if (count == 0)
+        return;
+    if (m_position + count > m_bytes.size())
+        m_bytes.resize(m_position + count);
+    std::memcpy(m_bytes.data() + m_position, data, count);
+    m_position += count;
+}
+
+size_t CByteFile::Read(void* data, size_t count)
+{
+    const size_t n = std::min(count, m_bytes.size() - m_position);
+    if (n)
+        std::memcpy(data, m_bytes.data() + m_position, n);
+    m_position += n;
+    return n;
+}

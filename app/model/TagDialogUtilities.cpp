@@ -1,0 +1,488 @@
+#include "TagDialogUtilities.h"
+
+#include "Messages.h"
+#include "ModelStrings.h"
+#include "TagRules.h"
+#include "Text8.h"
+
+#include <unordered_set>
+
+CTagPtrList g_TagDatabase;
+bool g_bTagNameAsAddress = false;
+
+void ResetTagServiceGlobals()
+{
+    DeleteAllTags(g_TagDatabase);
+    g_bTagNameAsAddress = false;
+    g_DefaultTagDataType = UNSIGNED_INT_16;
+    g_DefaultNumericTagDataType = UNSIGNED_INT_16;
+}
+
+void CTagDialogUtilities::LoadWorkingCopy() { CopyTagList(g_TagDatabase, m_workingCopy); }
+
+void CTagDialogUtilities::CommitWorkingCopy() { CopyTagList(m_workingCopy, g_TagDatabase); }
+
+CTagList* CTagDialogUtilities::FindTagByIndex(uint32_t index, bool useCopy)
+{
+    for (auto& tag : GetList(useCopy))
+        if (tag->index == index)
+            return tag.get();
+    return nullptr;
+}
+
+CTagList* CTagDialogUtilities::FindTagByName(const std::string& name, bool useCopy)
+{
+    for (auto& tag : GetList(useCopy))
+        if (EqualsNoCase8(tag->name, name))
+            return tag.get();
+    return nullptr;
+}
+
+bool CTagDialogUtilities::GetTagByName(const std::string& name, CTagList* out, bool useCopy)
+{
+    const std::string wanted = Trim8(name);
+    for (auto& tag : GetList(useCopy)) {
+        if (EqualsNoCase8(Trim8(tag->name), wanted)) {
+            if (out)
+                *out = *tag;
+            return true;
+        }
+    }
+    return false;
+}
+
+uint32_t CTagDialogUtilities::GetTagIndexFromCombo(const ITagCombo& combo)
+{
+    const std::string text = Trim8(combo.GetComboText());
+    if (text.empty())
+        return 0;
+    // Names are unique without regard to case, so a typed "level" names the tag "Level".
+    const CTagList* tag = FindTagByName(text, true);
+    return tag ? tag->index : 0;
+}
+
+uint32_t CTagDialogUtilities::GetTagDataType(uint32_t index, uint32_t addressType, bool useCopy)
+{
+    const CTagList* tag = FindTagByIndex(index, useCopy);
+    return tag ? tag->dataType : GetDefaultDataType(addressType);
+}
+
+uint32_t CTagDialogUtilities::GetTagIOType(uint32_t index, uint32_t addressType, bool useCopy)
+{
+    const CTagList* tag = FindTagByIndex(index, useCopy);
+    return tag ? tag->ioType : GetDefaultIOType(addressType, nullptr);
+}
+
+uint32_t CTagDialogUtilities::GetHighestTagIndex(bool useCopy)
+{
+    uint32_t highest = 0;
+    for (const auto& tag : GetList(useCopy))
+        if (tag->index > highest)
+            highest = tag->index;
+    if (highest > kMaxTagIndex)
+        ErrorMessageBox(IDS_TAG_INDEX_LIMIT, MB_ICONINFORMATION);
+    return highest;
+}
+
+void CTagDialogUtilities::CountTags(bool useCopy, uint32_t* plc1, uint32_t* plc2, uint32_t* internal,
+                                    uint32_t* expression, uint32_t* highest)
+{
+    uint32_t counts[4] = {0, 0, 0, 0};
+    uint32_t top = 0;
+    for (const auto& tag : GetList(useCopy)) {
+        switch (tag->kind) {
+        case TAG_KIND_PLC1: ++counts[0]; break;
+        case TAG_KIND_PLC2: ++counts[1]; break;
+        case TAG_KIND_INTERNAL: ++counts[2]; break;
+        default: ++counts[3]; break;
+        }
+        if (tag->index > top)
+            top = tag->index;
+    }
+    if (plc1)
+        *plc1 = counts[0];
+    if (plc2)
+        *plc2 = counts[1];
+    if (internal)
+        *internal = counts[2];
+    if (expression)
+        *expression = counts[3];
+    if (highest)
+        *highest = top;
+}
+
+bool CTagDialogUtilities::CanAddInitialValueBytes(uint32_t extra, bool useCopy)
+{
+    uint64_t total = 2 + static_cast<uint64_t>(extra);
+    for (const auto& tag : GetList(useCopy))
+        total += tag->GetInitialValueImageSize();
+    return total <= kMaxInitialValueImage;
+}
+
+void CTagDialogUtilities::AddTagUse(uint32_t* index, uint32_t addressType, bool useCopy)
+{
+    if (!index || *index == 0)
+        return;
+    if (CTagList* tag = FindTagByIndex(*index, useCopy)) {
+        ++tag->useCount;
+        return;
+    }
+    ErrorMessageBox(IDS_TAG_EXPECTED_NOT_FOUND, MB_ICONINFORMATION);
+    CreateDefaultTag(*index, addressType, useCopy);
+}
+
+void CTagDialogUtilities::AddTagUseForObject(uint32_t* index, uint32_t addressType, bool create,
+                                             bool useCopy)
+{
+    if (!index)
+        return;
+    if (addressType == 11 && !create && *index != 0) {
+        *index = 0;
+        return;
+    }
+    if (*index == 0) {
+        if (create) {
+            ErrorMessageBox(IDS_TAG_EXPECTED_NOT_FOUND, MB_ICONINFORMATION);
+            *index = CreateDefaultTag(0, addressType, useCopy);
+        }
+        return;
+    }
+    CTagList* tag = FindTagByIndex(*index, useCopy);
+    if (!tag) {
+        ErrorMessageBox(IDS_TAG_INDEX_NOT_FOUND, MB_ICONINFORMATION);
+        CreateDefaultTag(*index, addressType, useCopy);
+        return;
+    }
+    tag->usageCategory = GetAllowedDataTypes(addressType, nullptr);
+    ++tag->useCount;
+    if (tag->kind == TAG_KIND_EXPRESSION) {
+        AdjustTagUseCounts(*this, true, useCopy, tag->tokens);
+        if (tag->destinationIndex != 0)
+            if (CTagList* destination = FindTagByIndex(tag->destinationIndex, useCopy))
+                ++destination->useCount;
+    }
+}
+
+CTagList* CTagDialogUtilities::ReleaseTagUse(uint32_t index, bool useCopy)
+{
+    if (index == 0)
+        return nullptr;
+    CTagList* tag = FindTagByIndex(index, useCopy);
+    if (!tag)
+        return nullptr;
+    if (tag->useCount > 0)
+        --tag->useCount;
+    if (tag->useCount == 0)
+        tag->usageCategory = 0;
+    return tag;
+}
+
+void CTagDialogUtilities::TakeTag(CTagList& tag, uint32_t* index, uint32_t addressType)
+{
+    ReleaseTagUse(*index, true);
+    if (tag.usageCategory == 0)
+        tag.usageCategory = GetAllowedDataTypes(addressType, nullptr);
+    ++tag.useCount;
+    *index = tag.index;
+}
+
+uint32_t CTagDialogUtilities::UseTagFromCombo(const ITagCombo& combo, uint32_t addressType,
+                                              uint32_t oldIndex)
+{
+    const std::string text = ToUpper8(Trim8(combo.GetComboText()));
+    if (text.empty())
+        return 0;
+    ReleaseTagUse(oldIndex, true);
+    // The text is upper-cased, so the lookup must ignore case to find a name such as "Level".
+    CTagList* tag = FindTagByName(text, true);
+    if (!tag)
+        return 0;
+    if (tag->usageCategory == 0)
+        tag->usageCategory = GetAllowedDataTypes(addressType, nullptr);
+    ++tag->useCount;
+    return tag->index;
+}
+
+void CTagDialogUtilities::CountExpressionTagUses(bool useCopy)
+{
+    // Collect first: counting may not change the list, but keep the walk independent of it.
+    std::vector<CTagList*> expressions;
+    for (auto& tag : GetList(useCopy))
+        if (tag->kind == TAG_KIND_EXPRESSION && tag->useCount == 0)
+            expressions.push_back(tag.get());
+    for (CTagList* tag : expressions) {
+        AdjustTagUseCounts(*this, true, useCopy, tag->tokens);
+        if (tag->destinationIndex != 0)
+            if (CTagList* destination = FindTagByIndex(tag->destinationIndex, useCopy))
+                ++destination->useCount;
+    }
+}
+
+uint32_t CTagDialogUtilities::CreateDefaultTag(uint32_t index, uint32_t addressType, bool useCopy)
+{
+    const uint32_t highest = GetHighestTagIndex(useCopy);
+    if (highest >= kMaxTagIndex) {
+        ErrorMessageBox(IDS_TAG_ADD_LIMIT, MB_ICONERROR);
+        return 0;
+    }
+    std::string base;
+    if (index != 0) {
+        base = FormatString("UNKNOWN TAG %d", index);
+    } else {
+        index = highest + 1;
+        base = FormatString("CREATED TAG %d", index);
+    }
+
+    CTagPtrList& list = GetList(useCopy);
+    std::unordered_set<std::string> taken;
+    for (const auto& tag : list)
+        taken.insert(ToUpper8(tag->name));
+
+    // The base name, then "-A" ... "-Z", then "-AA" ... "-ZZ": 703 candidates.
+    std::string name;
+    for (int n = 0; n <= 702; ++n) {
+        std::string candidate = base;
+        if (n >= 1 && n <= 26)
+            candidate += FormatString("-%c", 'A' + (n - 1) % 26);
+        else if (n >= 27)
+            candidate += FormatString("-%c%c", 'A' - 1 + (n - 1) / 26, 'A' + (n - 1) % 26);
+        candidate = ToUpper8(Trim8(candidate));
+        if (!taken.count(candidate)) {
+            name = candidate;
+            break;
+        }
+    }
+    if (name.empty()) {
+        // Every candidate is taken: a name is never handed out twice.
+        ErrorMessageBox(IDS_TAG_ADD_LIMIT, MB_ICONERROR);
+        return 0;
+    }
+
+    auto tag = std::make_unique<CTagList>();
+    tag->kind = TAG_KIND_INTERNAL;
+    tag->name = name;
+    tag->index = index;
+    tag->usageCategory = GetAllowedDataTypes(addressType, nullptr);
+    tag->dataType = static_cast<uint8_t>(GetDefaultDataType(addressType));
+    tag->useCount = 1;
+    tag->charCount = tag->dataType == ASCII_STRING ? 2 : 0;
+    tag->ioType = static_cast<uint8_t>(GetDefaultIOType(addressType, nullptr));
+    list.push_back(std::move(tag));
+    return index;
+}
+
+namespace {
+
+// Copies what the Tag Entry dialog decides about a tag into `tag` (not its name, index or uses).
+void TakeDialogFields(CTagList& tag, const CTagList& edited)
+{
+    tag.expressionText = edited.expressionText;
+    tag.destinationIndex = edited.destinationIndex;
+    tag.destinationName = edited.destinationName;
+    tag.tokens = edited.tokens;
+    tag.kind = edited.kind;
+    tag.dataType = edited.dataType;
+    tag.address = edited.address;
+    if ((edited.kind == TAG_KIND_PLC1 || edited.kind == TAG_KIND_PLC2) && edited.addressLength > 0)
+        tag.SetAddressBytes(static_cast<uint32_t>(edited.addressBytes.size()),
+                            edited.addressBytes.empty() ? nullptr : edited.addressBytes.data());
+    else
+        tag.FreeAddressBytes();
+    tag.ioType = edited.ioType;
+    tag.charCount = edited.dataType == ASCII_STRING ? edited.charCount : 0;
+    tag.initialValue = edited.initialValue;
+    tag.initialText = edited.initialText;
+    tag.retentive = edited.retentive;
+    tag.hasInitialValue = edited.hasInitialValue;
+}
+
+bool IsAcceptedAddress(int result)
+{
+    return result != TAG_ADDRESS_INVALID && result != TAG_ADDRESS_WRONG_TYPE &&
+           result != TAG_ADDRESS_IO_REFUSED;
+}
+
+} // namespace
+
+int CTagDialogUtilities::GetOrCreateTagFromControl(ITagCombo& combo, uint32_t* index,
+                                                   uint32_t addressType, ITagEntryDialog& dialog,
+                                                   bool showDialog, bool internalOnly)
+{
+    const std::string text = ToUpper8(Trim8(combo.GetComboText()));
+    if (text.empty()) {
+        if (*index != 0)
+            ReleaseTagUse(*index, true);
+        *index = 0;
+        return TAG_CONTROL_CLEARED;
+    }
+    if (text.size() > kMaxTagNameLength) {
+        ErrorMessageBox(IDS_TAG_NAME_TOO_LONG, MB_OK, static_cast<int>(kMaxTagNameLength));
+        combo.SetFocus();
+        return TAG_CONTROL_UNCHANGED;
+    }
+
+    const uint8_t noDestination = IsNotWriteOnlyCapable(addressType) ? 1 : 0;
+
+    // Names are unique without regard to case: "level" names the tag "Level".
+    if (CTagList* tag = FindTagByName(text, true)) {
+        if (!IsDataTypeAllowed(addressType, tag->dataType)) {
+            ErrorMessageBox(IDS_TAG_CATEGORY_MISMATCH, MB_ICONINFORMATION);
+            combo.SetFocus();
+            return TAG_CONTROL_MISMATCH;
+        }
+        if (!IsIOTypeAllowed(tag->ioType, addressType)) {
+            ErrorMessageBox(IDS_TAG_IO_MISMATCH, MB_ICONINFORMATION);
+            combo.SetFocus();
+            return TAG_CONTROL_MISMATCH;
+        }
+        if (showDialog) {
+            CTagList edited(*tag);
+            TAG_ENTRY_REQUEST request;
+            request.addressType = addressType;
+            request.editMode = true;
+            request.internalOnly = internalOnly;
+            request.kindChoice = static_cast<int>(tag->kind) - 1;
+            if (!dialog.Run(*this, edited, request)) {
+                combo.SetFocus();
+                return TAG_CONTROL_UNCHANGED;
+            }
+            TakeDialogFields(*tag, edited);
+            tag->noDestination = noDestination;
+        }
+        TakeTag(*tag, index, addressType);
+        return TAG_CONTROL_EXISTING;
+    }
+
+    // A name that no tag has: define a new tag.
+    ITagPlcInfo* plcs = GetTagPlcInfo();
+    auto isThinkNDo = [plcs](int plc) { return plcs && plcs->IsThinkNDoPlc(plc); };
+
+    CTagList fresh;
+    fresh.name = text;
+    fresh.kind = internalOnly ? TAG_KIND_INTERNAL : TAG_KIND_PLC1;
+    fresh.noDestination = noDestination;
+    fresh.dataType = static_cast<uint8_t>(GetDefaultDataType(addressType));
+    fresh.ioType = static_cast<uint8_t>(GetDefaultIOType(addressType, nullptr));
+    fresh.charCount = 2;
+    TAG_ENTRY_REQUEST request;
+    request.addressType = addressType;
+    request.internalOnly = internalOnly;
+    request.kindChoice = internalOnly ? 2 : 0;
+
+    if (g_bTagNameAsAddress && !showDialog && !internalOnly) {
+        // Try the typed name as an address without showing the dialog.
+        const bool twoPlcs = plcs && plcs->IsPlcSelected(2);
+        const uint32_t charCount = fresh.dataType == ASCII_STRING ? 2 : 0;
+        CTagList asPlc1(fresh);
+        TAG_ENTRY_REQUEST request1 = request;
+        request1.kindChoice = 0;
+        const int result1 = dialog.ApplyAddress(*this, asPlc1, request1, isThinkNDo(1) ? "" : text,
+                                                fresh.dataType, charCount, !twoPlcs);
+        if (!twoPlcs) {
+            if (!IsAcceptedAddress(result1))
+                return TAG_CONTROL_UNCHANGED;
+            fresh = asPlc1;
+        } else {
+            CTagList asPlc2(fresh);
+            TAG_ENTRY_REQUEST request2 = request;
+            request2.kindChoice = 1;
+            const int result2 = dialog.ApplyAddress(*this, asPlc2, request2,
+                                                    isThinkNDo(2) ? "" : text, fresh.dataType,
+                                                    charCount, false);
+            const bool valid1 = IsAcceptedAddress(result1);
+            const bool valid2 = IsAcceptedAddress(result2);
+            if (valid1 && valid2) {
+                const int answer =
+                    ErrorMessageBox(IDS_TAG_VALID_FOR_BOTH_PLCS, MB_YESNO | MB_ICONQUESTION);
+                fresh = answer == IDYES ? asPlc1 : asPlc2;
+            } else if (valid1) {
+                fresh = asPlc1;
+            } else if (valid2) {
+                fresh = asPlc2;
+            } else {
+                ErrorMessageBox(IDS_TAG_VALID_FOR_NEITHER_PLC, MB_ICONINFORMATION);
+                combo.SetFocus();
+                return TAG_CONTROL_UNCHANGED;
+            }
+        }
+    } else {
+        if (g_bTagNameAsAddress && showDialog && !internalOnly)
+            fresh.address = isThinkNDo(1) ? "" : text;
+        if (!dialog.Run(*this, fresh, request)) {
+            combo.SetFocus();
+            return TAG_CONTROL_UNCHANGED;
+        }
+    }
+
+    // Check the limit before anything changes, so the object keeps its old reference whole.
+    const uint32_t highest = GetHighestTagIndex(true);
+    if (highest >= kMaxTagIndex)
+        return TAG_CONTROL_UNCHANGED;
+    ReleaseTagUse(*index, true);
+
+    auto tag = std::make_unique<CTagList>();
+    tag->index = highest + 1;
+    tag->name = text;
+    TakeDialogFields(*tag, fresh);
+    tag->usageCategory = GetAllowedDataTypes(addressType, nullptr);
+    tag->useCount = 1;
+    tag->noDestination = noDestination;
+    *index = tag->index;
+    m_workingCopy.push_back(std::move(tag));
+    combo.Fill(FillTagCombo(*index, addressType, internalOnly));
+    return TAG_CONTROL_CREATED;
+}
+
+std::string CTagDialogUtilities::GetTagDescription(uint32_t index, bool useCopy)
+{
+    const CTagList* tag = index ? FindTagByIndex(index, useCopy) : nullptr;
+    if (!tag)
+        return "No Tag";
+    std::string text;
+    if (tag->kind == TAG_KIND_INTERNAL) {
+        text = "Address = <internal>";
+    } else if (tag->kind == TAG_KIND_EXPRESSION) {
+        // A tool tip shows "&" as a mnemonic marker; "&&" shows one "&".
+        std::string expression;
+        for (char c : tag->expressionText) {
+            expression += c;
+            if (c == '&')
+                expression += '&';
+        }
+        text = FormatString("%s =[ %s ]", "Expression", expression);
+    } else {
+        text = FormatString("Address = %s  ", tag->address);
+    }
+    text += "; DataType = " + GetDataTypeCodeName(tag->dataType);
+    text += "; IOType = " + GetIOTypeName(tag->ioType);
+    return text;
+}
+
+ComboFill CTagDialogUtilities::FillTagCombo(uint32_t selectIndex, uint32_t addressType,
+                                            bool internalOnly)
+{
+    ComboFill combo;
+    combo.textLimit = static_cast<int>(kMaxTagNameLength);
+    std::string selectName;
+    bool selectListed = false;
+    for (const auto& tag : m_workingCopy) {
+        if (!IsDataTypeAllowed(addressType, tag->dataType) || !IsIOTypeAllowed(tag->ioType, addressType))
+            continue;
+        const bool isSelected = selectIndex != 0 && tag->index == selectIndex;
+        if (internalOnly && !isSelected &&
+            !(tag->kind == TAG_KIND_INTERNAL && tag->address.empty()))
+            continue;
+        combo.entries.push_back({tag->name, tag->index});
+        if (isSelected) {
+            selectName = tag->name;
+            selectListed = true;
+        }
+    }
+    if (selectListed) {
+        // The entry of that very tag, not one whose name merely begins with its name.
+        for (size_t i = 0; i < combo.entries.size(); ++i)
+            if (combo.entries[i].data == selectIndex)
+                combo.selected = static_cast<int>(i);
+    }
+    return combo;
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "TagTypes.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class COpratOprand;
+class CTagList;
+
+// A list of tags that owns them (the tag database, a working copy, an import list).
+using CTagPtrList = std::vector<std::unique_ptr<CTagList>>;
+
+// The parsed expression of an expression tag: a list of tokens that it owns. Copies are
+// deep. The token type and these members belong to the expression module.
+class CTokenList {
+public:
+    CTokenList() = default;
+    CTokenList(const CTokenList& other);
+    CTokenList& operator=(const CTokenList& other);
+    ~CTokenList();
+
+    void RemoveAll();
+    // Takes ownership of `token`.
+    void AddTail(COpratOprand* token) { m_items.push_back(token); }
+    size_t GetCount() const { return m_items.size(); }
+    bool IsEmpty() const { return m_items.empty(); }
+    COpratOprand* GetAt(size_t i) const { return m_items[i]; }
+    const std::vector<COpratOprand*>& Items() const { return m_items; }
+
+private:
+    std::vector<COpratOprand*> m_items;
+};
+
+// The PLC facts a tag needs from the selected-PLC set; the PLC host installs its provider.
+class ITagPlcInfo {
+public:
+    virtual ~ITagPlcInfo() = default;
+    // Binary address size of PLC 1 or 2; -1 when that PLC is not selected.
+    virtual int GetAddressSize(int plcIndex) const = 0;
+    virtual bool IsPlcSelected(int plcIndex) const = 0;
+    // The Think-n-Do family takes no address text from a typed tag name.
+    virtual bool IsThinkNDoPlc(int plcIndex) const = 0;
+};
+// Installs the provider (nullptr: none, every PLC counts as not selected).
+void SetTagPlcInfo(ITagPlcInfo* info);
+ITagPlcInfo* GetTagPlcInfo();
+
+// One tag (not a list): a named value that the marquee reads from or writes to a PLC, keeps
+// internally, or computes from an expression. Other objects refer to it by index only.
+class CTagList {
+public:
+    CTagList();
+    CTagList(const CTagList& other);
+    CTagList& operator=(const CTagList& other);
+    virtual ~CTagList();
+
+    // Equal in index, character count, address, name, data type, kind and expression fields
+    // (texts case-sensitive); IO type, initial value, uses and address bytes are ignored.
+    bool operator==(const CTagList& other) const;
+
+    // Every field to its default; an address buffer is forgotten (fresh objects only).
+    void Reset();
+    void ClearInitialValue();
+    void FreeAddressBytes();
+    // Takes `length` bytes (zeros when `bytes` is null); 0 leaves no buffer.
+    void SetAddressBytes(uint32_t length, const uint8_t* bytes);
+
+    uint32_t GetValueSize() const;
+    std::string GetDataTypeName() const;
+    // Bytes of this tag's entry in the initial-value image; 0 without an initial value.
+    uint32_t GetInitialValueImageSize() const;
+    // Appends this tag's initial-value entry (index low/high, retentive, value) to `image`;
+    // returns the bytes appended, exactly GetInitialValueImageSize().
+    uint16_t BuildInitialValueImage(std::vector<uint8_t>& image) const;
+
+    std::string GetExpressionText() const { return expressionText; }
+
+    // Expression members, completed by the expression module.
+    bool CompileExpression();
+    void RefreshExpression();
+    std::string ResolveExpressionNames(const CTagPtrList& listA, const CTagPtrList& listB);
+
+    int32_t addressLength = -1;
+    uint32_t usageCategory = 0;
+    uint32_t useCount = 0;
+    uint32_t index = 0;
+    std::string name;
+    uint8_t dataType = DISCRETE;
+    uint8_t ioType = TAG_IO_READ_WRITE;
+    std::string address;
+    uint32_t charCount = 0;
+    std::vector<uint8_t> addressBytes;  // addressLength bytes when addressLength > 0
+    std::array<uint8_t, 4> initialValue = {0, 0, 0, 0};
+    std::string initialText;
+    uint8_t retentive = 0;
+    uint8_t hasInitialValue = 0;
+    uint32_t kind = TAG_KIND_PLC1;
+    std::string destinationName;
+    uint8_t noDestination = 1;
+    std::string expressionText;
+    uint32_t destinationIndex = 0;
+    CTokenList tokens;
+    std::array<uint16_t, kCompiledCodeWords> compiledCode{};
+    uint16_t compiledLength = 0;
+};
+
+// Operations on lists of tags.
+void DeleteAllTags(CTagPtrList& list);
+void ClearTagUsage(CTagPtrList& list);
+void CopyTagList(const CTagPtrList& source, CTagPtrList& destination);
+// Index of the tag of that name (without regard to case), list B first; -1 when absent.
+int FindTagIndexInLists(const std::string& name, const CTagPtrList& listA, const CTagPtrList& listB);
+// Renames the tag references of every expression tag; counts and records changed rows.
+void RenameTagInExpressions(int* rows, int* count, CTagPtrList& list, const std::string& oldName,
+                            const std::string& newName);
+void RefreshAllExpressionTags(CTagPtrList& list);

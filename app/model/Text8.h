@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// 8-bit (Windows-1252) text helpers that never depend on the C locale.
+
+// Upper case of one Windows-1252 character (ASCII letters and the accented letters).
+char ToUpper8(char c);
+// Lower case of one Windows-1252 character.
+char ToLower8(char c);
+std::string ToUpper8(std::string_view text);
+
+// White space as the framework's trimming sees it: blank, tab, CR, LF, VT, FF.
+bool IsSpace8(char c);
+// The text without white space at either end.
+std::string Trim8(std::string_view text);
+
+// Comparison without regard to case: <0, 0 or >0 by the lower-cased character codes.
+int CompareNoCase8(std::string_view a, std::string_view b);
+bool EqualsNoCase8(std::string_view a, std::string_view b);
+// Whether `text` begins with `prefix`, without regard to case.
+bool StartsWithNoCase8(std::string_view text, std::string_view prefix);
