@@ -109,7 +109,9 @@ void CBZMsgList::Insert(std::unique_ptr<CBZMsg> message)
     if (sortKey == 0) {
         // Before the first message that the new one precedes; in a list known to be in order
         // that message is found by halving.
-        if (m_ordered) {
+        if (m_ordered && (m_messages.empty() || Precedes(m_messages.back()->number, n))) {
+            // Beyond the tail of an ordered list (the usual case while a file loads).
+        } else if (m_ordered) {
             auto it = std::upper_bound(
                 m_messages.begin(), m_messages.end(), n,
                 [this](uint16_t v, const std::unique_ptr<CBZMsg>& m) { return Precedes(v, m->number); });
@@ -234,11 +236,12 @@ bool CBZMsgList::ReadAll(std::string_view bytes)
 {
     size_t pos = 0;
     while (pos < bytes.size()) {
-        CBZMsg message;
-        const size_t used = message.ReadRecord(bytes.substr(pos));
+        auto message = std::make_unique<CBZMsg>();
+        const size_t used = message->ReadRecord(bytes.substr(pos));
         if (used == 0)
             return false;
-        Add(message);
+        if (GetCount() < kCapacity && !m_present[message->number])
+            Insert(std::move(message));
         pos += used;
     }
     return true;

@@ -141,8 +141,16 @@ bool DecodeLineText(std::string_view b, size_t& p, std::string* out, bool stopAt
             return true;
         }
         if (c != kEsc) {
-            out->push_back(static_cast<char>(c));
-            ++p;
+            // Plain characters up to the next ESC (or the closing 0) go in one piece.
+            const char* base = b.data() + p;
+            size_t end = size;
+            if (const void* e = std::memchr(base, kEsc, size - p))
+                end = p + static_cast<size_t>(static_cast<const char*>(e) - base);
+            if (stopAtZero)
+                if (const void* z = std::memchr(base, 0, end - p))
+                    end = p + static_cast<size_t>(static_cast<const char*>(z) - base);
+            out->append(b.substr(p, end - p));
+            p = end;
             continue;
         }
         if (p + 2 >= size)
