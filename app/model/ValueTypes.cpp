@@ -219,12 +219,8 @@ int CValueTypeUtilities::ParseValue(const std::string& text, uint32_t* value) co
     switch (valueClass) {
     case VALUE_CLASS_SIGNED: {
         if (displayFormat == VALUE_FORMAT_FLOAT) {
-            const size_t minus = text.find('-');
-            std::string_view body = minus != std::string::npos
-                                        ? std::string_view(text).substr(minus)
-                                        : SkipSpace(text);
-            if (minus != std::string::npos && !SkipSpace(std::string_view(text).substr(0, minus)).empty())
-                return PARSE_BAD_TEXT;
+            // After leading white space only digits, "e", "+", "-" and "." may follow.
+            std::string_view body = SkipSpace(text);
             int points = 0, exps = 0, pluses = 0, minuses = 0;
             for (char c : body) {
                 if (c == '.') ++points;

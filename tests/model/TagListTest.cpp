@@ -1,0 +1,227 @@
+#include "TagFixtures.h"
+
+#include <vector>
+
+namespace {
+
+using TagListTest = TagTest;
+
+class FakePlcs : public ITagPlcInfo {
+public:
+    int GetAddressSize(int plc) const override { return plc == 1 ? size1 : -1; }
+    bool IsPlcSelected(int plc) const override { return plc == 1; }
+    bool IsThinkNDoPlc(int) const override { return false; }
+    int size1 = 6;
+};
+
+TEST_F(TagListTest, NewTagHasTheDefaults)
+{
+    CTagList tag;
+    EXPECT_EQ(tag.kind, uint32_t(TAG_KIND_PLC1));
+    EXPECT_EQ(tag.dataType, DISCRETE);
+    EXPECT_EQ(tag.ioType, TAG_IO_READ_WRITE);
+    EXPECT_EQ(tag.index, 0u);
+    EXPECT_EQ(tag.addressLength, -1);
+    EXPECT_TRUE(tag.addressBytes.empty());
+    EXPECT_EQ(tag.noDestination, 1);
+    EXPECT_EQ(tag.hasInitialValue, 0);
+    EXPECT_EQ(tag.GetValueSize(), 1u);
+    EXPECT_EQ(tag.GetInitialValueImageSize(), 0u);
+}
+
+TEST_F(TagListTest, ValueSizesAndNames)
+{
+    struct Row {
+        uint8_t type;
+        uint32_t size;
+        const char* name;
+    };
+    const Row rows[] = {
+        {DISCRETE, 1, "Discrete"},          {SIGNED_INT_8, 1, "Signed 8 bit"},
+        {SIGNED_INT_16, 2, "Signed 16 bit"}, {SIGNED_INT_32, 4, "Signed 32 bit"},
+        {UNSIGNED_INT_8, 1, "Unsigned 8 bit"}, {UNSIGNED_INT_16, 2, "Unsigned 16 bit"},
+        {UNSIGNED_INT_32, 4, "Unsigned 32 bit"}, {BCD_INT_8, 1, "BCD 8 bit"},
+        {BCD_INT_16, 2, "BCD 16 bit"},      {BCD_INT_32, 4, "BCD 32 bit"},
+        {FLOATING_PT_32, 4, "FloatingPoint 32 bit"}, {NOTHING, 0, "UnKnown TagDataType"},
+        {ASCII_STRING, 40, "String"},        {13, 0, "UnKnown TagDataType"},
+    };
+    for (const Row& r : rows) {
+        CTagList tag;
+        tag.dataType = r.type;
+        tag.charCount = 40;
+        EXPECT_EQ(tag.GetValueSize(), r.size) << int(r.type);
+        EXPECT_EQ(tag.GetDataTypeName(), r.name) << int(r.type);
+    }
+}
+
+TEST_F(TagListTest, CopyIsDeepAndInternalTagsLoseAddressBytes)
+{
+    CTagList plc;
+    plc.kind = TAG_KIND_PLC1;
+    const uint8_t bytes[3] = {1, 2, 3};
+    plc.SetAddressBytes(3, bytes);
+    plc.name = "Motor";
+    plc.initialText = "AB";
+    CTagList copy(plc);
+    EXPECT_EQ(copy.addressLength, 3);
+    EXPECT_EQ(copy.addressBytes, (std::vector<uint8_t>{1, 2, 3}));
+    plc.addressBytes[0] = 9;
+    EXPECT_EQ(copy.addressBytes[0], 1);
+    EXPECT_TRUE(copy == plc);
+
+    plc.kind = TAG_KIND_INTERNAL;
+    CTagList internal(plc);
+    EXPECT_TRUE(internal.addressBytes.empty());
+}
+
+TEST_F(TagListTest, CopyOfPlcTagWithoutLengthTakesThePlcsSizeAndNeverReadsPastTheSource)
+{
+    CTagList source;
+    source.kind = TAG_KIND_PLC1;  // addressLength -1, no buffer
+    CTagList unselected(source);
+    EXPECT_EQ(unselected.addressLength, -1);
+    EXPECT_TRUE(unselected.addressBytes.empty());
+
+    FakePlcs plcs;
+    SetTagPlcInfo(&plcs);
+    CTagList sized(source);
+    EXPECT_EQ(sized.addressLength, 6);
+    EXPECT_EQ(sized.addressBytes, std::vector<uint8_t>(6, 0));
+
+    source.kind = TAG_KIND_PLC2;  // PLC 2 not selected
+    CTagList plc2(source);
+    EXPECT_EQ(plc2.addressLength, -1);
+}
+
+TEST_F(TagListTest, EqualityComparesTheEditedFieldsOnly)
+{
+    CTagList a;
+    a.name = "Level";
+    a.index = 4;
+    CTagList b(a);
+    b.ioType = TAG_IO_READ_ONLY;
+    b.initialValue = {1, 2, 3, 4};
+    b.hasInitialValue = 1;
+    b.useCount = 7;
+    EXPECT_TRUE(a == b);
+    b.name = "LEVEL";
+    EXPECT_FALSE(a == b);
+    b = a;
+    b.expressionText = "A+1";
+    EXPECT_FALSE(a == b);
+}
+
+TEST_F(TagListTest, InitialValueImageEntries)
+{
+    CTagList u16;
+    u16.index = 300;
+    u16.dataType = UNSIGNED_INT_16;
+    u16.retentive = 1;
+    u16.hasInitialValue = 1;
+    u16.initialValue = {0xE8, 0x03, 0, 0};
+    std::vector<uint8_t> image;
+    EXPECT_EQ(u16.BuildInitialValueImage(image), 5);
+    EXPECT_EQ(image, (std::vector<uint8_t>{0x2C, 0x01, 0x01, 0xE8, 0x03}));
+
+    CTagList str;
+    str.index = 2;
+    str.dataType = ASCII_STRING;
+    str.charCount = 4;
+    str.hasInitialValue = 1;
+    str.initialText = "AB";
+    image = {0xAA};  // entries append behind what is there
+    EXPECT_EQ(str.BuildInitialValueImage(image), 7);
+    EXPECT_EQ(image, (std::vector<uint8_t>{0xAA, 2, 0, 0, 'A', 'B', 0, 0}));
+
+    str.initialText = "ABCD";  // exactly charCount: no padding
+    image.clear();
+    EXPECT_EQ(str.BuildInitialValueImage(image), 7);
+    EXPECT_EQ(image.back(), 'D');
+
+    str.initialText = "ABCDEFGH";  // longer than charCount: cut, never past the entry
+    image.clear();
+    EXPECT_EQ(str.BuildInitialValueImage(image), str.GetInitialValueImageSize());
+    EXPECT_EQ(image.size(), 7u);
+
+    str.hasInitialValue = 0;
+    image.clear();
+    EXPECT_EQ(str.BuildInitialValueImage(image), 0);
+    EXPECT_TRUE(image.empty());
+}
+
+TEST_F(TagListTest, ClearAndAddressBuffer)
+{
+    CTagList tag;
+    tag.hasInitialValue = 1;
+    tag.retentive = 1;
+    tag.initialText = "X";
+    tag.initialValue = {1, 1, 1, 1};
+    tag.ClearInitialValue();
+    EXPECT_EQ(tag.hasInitialValue, 0);
+    EXPECT_EQ(tag.retentive, 0);
+    EXPECT_TRUE(tag.initialText.empty());
+    EXPECT_EQ(tag.initialValue[3], 0);
+
+    tag.SetAddressBytes(4, nullptr);
+    EXPECT_EQ(tag.addressBytes, std::vector<uint8_t>(4, 0));
+    tag.SetAddressBytes(0, nullptr);
+    EXPECT_EQ(tag.addressLength, -1);
+    EXPECT_TRUE(tag.addressBytes.empty());
+}
+
+TEST_F(TagListTest, ListOperations)
+{
+    CTagPtrList a, b;
+    Add(a, 1, "Level");
+    Add(a, 2, "Pump")->useCount = 3;
+    a[1]->usageCategory = 2;
+    Add(b, 9, "LEVEL");
+
+    EXPECT_EQ(FindTagIndexInLists("level", a, b), 9);  // list B wins
+    EXPECT_EQ(FindTagIndexInLists("PUMP", a, b), 2);
+    EXPECT_EQ(FindTagIndexInLists("Valve", a, b), -1);
+
+    ClearTagUsage(a);
+    EXPECT_EQ(a[1]->useCount, 0u);
+    EXPECT_EQ(a[1]->usageCategory, 0u);
+
+    CopyTagList(a, b);
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(b[0]->name, "Level");
+    EXPECT_NE(b[0].get(), a[0].get());
+    DeleteAllTags(b);
+    EXPECT_TRUE(b.empty());
+}
+
+TEST_F(TagListTest, ResolveDestinationName)
+{
+    CTagPtrList db, imported;
+    Add(db, 5, "Target");
+    CTagList expr;
+    expr.kind = TAG_KIND_EXPRESSION;
+    expr.destinationName = "target";
+    EXPECT_EQ(expr.ResolveExpressionNames(db, imported), "");
+    EXPECT_EQ(expr.destinationIndex, 5u);
+
+    expr.destinationIndex = 3;
+    expr.destinationName = "Missing";
+    EXPECT_EQ(expr.ResolveExpressionNames(db, imported), "Missing");
+    EXPECT_EQ(expr.destinationIndex, 3u);
+
+    CTagList plain;
+    plain.destinationName = "Missing";
+    EXPECT_EQ(plain.ResolveExpressionNames(db, imported), "");
+}
+
+TEST_F(TagListTest, RefreshTakesTheDestinationsCurrentName)
+{
+    Add(g_TagDatabase, 5, "Renamed");
+    CTagList expr;
+    expr.kind = TAG_KIND_EXPRESSION;
+    expr.destinationIndex = 5;
+    expr.destinationName = "Old";
+    expr.RefreshExpression();
+    EXPECT_EQ(expr.destinationName, "Renamed");
+}
+
+} // namespace
