@@ -1,0 +1,473 @@
+#include "BZMsg.h"
+
+#include "AppServices.h"
+#include "LineExchangeText.h"
+#include "MessageTagLinks.h"
+#include "Messages.h"
+#include "ModelStrings.h"
+#include "Text8.h"
+#include "Vocabulary.h"
+
+#include <cstring>
+
+namespace {
+
+const char* const kTypeNames[4] = {"EVENT MESSAGE", "TIMED MESSAGE", "PRIORITY MESSAGE",
+                                   "POWER-UP MESSAGE"};
+const unsigned kConditionIds[6] = {IDS_COND_IN_RANGE,   IDS_COND_OUT_OF_RANGE,
+                                   IDS_COND_EQUAL,      IDS_COND_NOT_EQUAL,
+                                   IDS_COND_GREATER_THAN, IDS_COND_LESS_THAN};
+
+void Put(std::string* out, unsigned byte) { out->push_back(static_cast<char>(byte & 0xFF)); }
+void PutLe16(std::string* out, unsigned v)
+{
+    Put(out, v);
+    Put(out, v >> 8);
+}
+
+// The line block: rate, frame flag, ESC, A + 3, 0x0B, N, the line encoding.
+void PutLineBlock(std::string* out, const CBZMsgProp& line, bool wireForm)
+{
+    int total = 0;
+    const std::string enc = line.EncodeLine(wireForm, &total);
+    Put(out, line.scrollRate);
+    Put(out, line.includesFrameInfo);
+    Put(out, 0x1B);
+    Put(out, static_cast<unsigned>(line.GetAttributeLength() + 3));
+    Put(out, 0x0B);
+    Put(out, static_cast<unsigned>(total));
+    out->append(enc);
+}
+
+// Fills in the length and appends the checksum.
+void FinishRecord(std::string* r)
+{
+    const size_t length = r->size() + 1;
+    (*r)[0] = static_cast<char>(length & 0xFF);
+    (*r)[1] = static_cast<char>((length >> 8) & 0xFF);
+    (*r)[2] = static_cast<char>((length >> 16) & 0xFF);
+    unsigned sum = 0;
+    for (char c : *r)
+        sum += static_cast<uint8_t>(c);
+    Put(r, (0x100 - (sum & 0xFF)) & 0xFF);
+}
+
+// Bounded reading of record bytes; once past the end every read gives 0 and ok() is false.
+class RecordReader {
+public:
+    explicit RecordReader(std::string_view b) : m_b(b) {}
+    uint8_t U8()
+    {
+        if (m_p >= m_b.size()) {
+            m_ok = false;
+            return 0;
+        }
+        return static_cast<uint8_t>(m_b[m_p++]);
+    }
+    uint16_t Le16()
+    {
+        const uint8_t lo = U8();
+        return static_cast<uint16_t>(lo | (U8() << 8));
+    }
+    void Skip(size_t n)
+    {
+        if (m_b.size() - std::min(m_p, m_b.size()) < n)
+            m_ok = false;
+        m_p = std::min(m_b.size(), m_p + n);
+    }
+    bool Line(CBZMsgProp& line)
+    {
+        line.scrollRate = U8();  // kept for a line without its own rate attribute
+        line.includesFrameInfo = U8() != 0;
+        Skip(4);
+        if (!m_ok)
+            return false;
+        const size_t used = line.ParseLine(m_b.substr(m_p));
+        if (used == 0)
+            return m_ok = false;
+        m_p += used;
+        return true;
+    }
+    bool ok() const { return m_ok; }
+    size_t pos() const { return m_p; }
+
+private:
+    std::string_view m_b;
+    size_t m_p = 0;
+    bool m_ok = true;
+};
+
+// Bytes of each value that a trigger data type carries.
+size_t ValueWidth(int t)
+{
+    if (t == 0 || t == 1 || t == 4 || t == 7)
+        return 1;
+    if (t == 2 || t == 5 || t == 8)
+        return 2;
+    return 4;
+}
+
+void SetFlagFromYesNo(const std::string& t, uint8_t* field, uint8_t otherwise)
+{
+    bool v = false;
+    *field = ParseYesNo(t, &v) ? (v ? 1 : 0) : otherwise;
+}
+
+} // namespace
+
+MessageRecordContext CurrentMessageRecordContext()
+{
+    MessageRecordContext c;
+    c.newModel = IsNewModelDevice();
+    return c;
+}
+
+CBZMsg::CBZMsg() { Reset(); }
+
+CBZMsg::CBZMsg(const CBZMsg& other) : CBZMsg() { *this = other; }
+
+CBZMsg::~CBZMsg() = default;
+
+void CBZMsg::Reset()
+{
+    activeLine.Reset();
+    inactiveLine.Reset();
+    number = 1;
+    triggerTag = 0;
+    discreteValue = 1;
+    condition = COND_OUT_OF_RANGE;
+    std::memset(lowValue, 0, sizeof lowValue);
+    std::memset(highValue, 0, sizeof highValue);
+    log = 0;
+    print = 0;
+    type = MSG_TYPE_EVENT;
+    slaveGroup = 0;
+    slaveUnit = 0;
+    sendToSlave = 1;
+    matchFrameLine = 1;
+    allowInactive = 1;
+    marqueeGroupId = 0;
+}
+
+CBZMsg& CBZMsg::operator=(const CBZMsg& o)
+{
+    if (this == &o)
+        return *this;
+    activeLine = o.activeLine;
+    inactiveLine = o.inactiveLine;
+    number = o.number;
+    triggerTag = o.triggerTag;
+    discreteValue = o.discreteValue;
+    condition = o.condition;
+    std::memcpy(lowValue, o.lowValue, sizeof lowValue);
+    std::memcpy(highValue, o.highValue, sizeof highValue);
+    log = o.log;
+    print = o.print;
+    type = o.type;
+    slaveGroup = o.slaveGroup;
+    slaveUnit = o.slaveUnit;
+    sendToSlave = o.sendToSlave;
+    matchFrameLine = o.matchFrameLine;
+    allowInactive = o.allowInactive;
+    marqueeGroupId = o.marqueeGroupId;
+    return *this;
+}
+
+std::string CBZMsg::GetNumberText() const { return FormatString("%d", number); }
+std::string CBZMsg::GetSlaveGroupText() const { return FormatString("%02d", slaveGroup); }
+std::string CBZMsg::GetUnitNumberText() const { return FormatString("%d", slaveUnit); }
+std::string CBZMsg::GetUnitNumberPaddedText() const { return FormatString("%04d", slaveUnit); }
+
+std::string CBZMsg::GetTypeName() const { return type < 4 ? kTypeNames[type] : "MESSAGE"; }
+
+std::string CBZMsg::GetConditionText() const
+{
+    if (condition > COND_LESS_THAN) {
+        ErrorMessageBox(IDS_INVALID_ARGUMENT_TYPE, MB_ICONERROR);
+        return {};
+    }
+    return LoadResString(kConditionIds[condition]);
+}
+
+std::string CBZMsg::GetDiscreteValueText() const
+{
+    return LoadResString(discreteValue ? IDS_DISCRETE_ON : IDS_DISCRETE_OFF);
+}
+
+std::string CBZMsg::GetTriggerTagName() const
+{
+    MessageTagFacts tag;
+    return LookupMessageTag(triggerTag, &tag) ? tag.name : std::string();
+}
+
+std::string CBZMsg::GetTriggerTagTypeName() const
+{
+    MessageTagFacts tag;
+    if (!LookupMessageTag(triggerTag, &tag) || tag.dataType < 0 || tag.dataType >= kTagDataTypeCount)
+        return {};
+    return g_TagDataTypeNames[2 * tag.dataType];
+}
+
+int CBZMsg::GetTriggerTagDataType() const
+{
+    MessageTagFacts tag;
+    return LookupMessageTag(triggerTag, &tag) ? tag.dataType : 0;
+}
+
+bool CBZMsg::SetNumber(uint16_t value, int context)
+{
+    const int high = context == 1 ? kMaxPowerUpMessageNumber : kMaxMessageNumber;
+    if (value < 1 || value > high) {
+        g_MessageSettingError = LoadResString(IDS_ERR_MESSAGE_NUMBER);
+        return false;
+    }
+    number = value;
+    return true;
+}
+
+bool CBZMsg::SetNumberFromText(const std::string& t, int context)
+{
+    // Checked as the whole number, so 65537 is refused instead of becoming 1.
+    const int value = StringToInt(t);
+    if (value < 1 || value > kMaxMessageNumber) {
+        g_MessageSettingError = LoadResString(IDS_ERR_MESSAGE_NUMBER);
+        return false;
+    }
+    return SetNumber(static_cast<uint16_t>(value), context);
+}
+
+bool CBZMsg::SetTypeFromText(const std::string& t)
+{
+    const std::string u = ToUpper8(Trim8(t));
+    for (uint32_t k = 0; k < 4; ++k) {
+        if (u == kTypeNames[k]) {
+            type = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+void CBZMsg::SetLogFromText(const std::string& t) { SetFlagFromYesNo(t, &log, 1); }
+void CBZMsg::SetPrintFromText(const std::string& t) { SetFlagFromYesNo(t, &print, 0); }
+void CBZMsg::SetMatchFrameLineFromText(const std::string& t)
+{
+    SetFlagFromYesNo(t, &matchFrameLine, 0);
+}
+void CBZMsg::SetAllowInactiveFromText(const std::string& t)
+{
+    SetFlagFromYesNo(t, &allowInactive, 0);
+}
+
+bool CBZMsg::SetUnitNumberText(const std::string& t)
+{
+    const int value = StringToInt(t);
+    if (value < 0 || value > 4095) {
+        g_MessageSettingError = LoadFormattedString(IDS_ERR_UNIT_NUMBER, 0, 4095);
+        return false;
+    }
+    slaveUnit = static_cast<uint16_t>(value);
+    return true;
+}
+
+bool CBZMsg::SetTriggerFromText(const std::string& tagName, const std::string& conditionText,
+                                const std::string& low, const std::string& high)
+{
+    MessageTagFacts tag;
+    if (!LookupMessageTagByName(ToUpper8(tagName), &tag))
+        return false;
+    triggerTag = tag.index;
+    if (tag.dataType == 0) {
+        discreteValue = EqualsNoCase8(conditionText, LoadResString(IDS_DISCRETE_OFF)) ? 0 : 1;
+        return true;
+    }
+    const std::string cond = ToUpper8(conditionText);
+    condition = COND_OUT_OF_RANGE;
+    for (uint32_t k = 0; k < 6; ++k) {
+        if (cond == ToUpper8(LoadResString(kConditionIds[k]))) {
+            condition = k;
+            break;
+        }
+    }
+    MessageValueTextToImage(tag.dataType, ToUpper8(low), lowValue);
+    MessageValueTextToImage(tag.dataType, ToUpper8(high), highValue);
+    return true;
+}
+
+void CBZMsg::AddTagUsesChecked()
+{
+    AddMessageTagUseChecked(triggerTag, ADDR_TYPE_MESSAGE_TRIGGER);
+    activeLine.AddTagUsesChecked();
+    inactiveLine.AddTagUsesChecked();
+}
+
+void CBZMsg::AddTagUses()
+{
+    AddMessageTagUse(triggerTag, ADDR_TYPE_MESSAGE_TRIGGER);
+    activeLine.AddTagUses();
+    inactiveLine.AddTagUses();
+}
+
+void CBZMsg::ReleaseTagUses() const
+{
+    ReleaseMessageTagUse(triggerTag);
+    activeLine.ReleaseTagUses();
+    inactiveLine.ReleaseTagUses();
+}
+
+void CBZMsg::AddCrossReferenceRows(std::vector<CTagIDMsg>* rows, int kind) const
+{
+    if (!rows)
+        return;
+    const char* word = kind == 0 ? LoadResString(IDS_WORD_MESSAGE)
+                       : kind == 1 ? LoadResString(IDS_WORD_POWERUP_MESSAGE) : "";
+    CTagIDMsg row;
+    row.tagIndex = triggerTag;
+    if (kind == 0 || kind == 1)
+        row.text = FormatString("%s %s %34s", word, GetNumberText(),
+                                LoadResString(IDS_DISPLAY_CONDITION_USE));
+    rows->push_back(std::move(row));
+    activeLine.AddCrossReferenceRows(rows, kind, number);
+    inactiveLine.AddCrossReferenceRows(rows, kind, number);
+}
+
+// ---- message record ----
+
+std::string CBZMsg::BuildRecord(bool wireForm) const
+{
+    return BuildRecord(wireForm, CurrentMessageRecordContext());
+}
+
+std::string CBZMsg::BuildRecord(bool wireForm, const MessageRecordContext& context) const
+{
+    return type == MSG_TYPE_POWER_UP ? BuildPowerUpRecord(wireForm, context)
+                                     : BuildFullRecord(wireForm, context);
+}
+
+std::string CBZMsg::BuildFullRecord(bool wireForm, const MessageRecordContext& context) const
+{
+    std::string r(3, '\0');
+    PutLe16(&r, number);
+    Put(&r, context.newModel ? 1 : 0);
+    Put(&r, type);
+    Put(&r, log);
+    Put(&r, print);
+    Put(&r, sendToSlave);
+    PutLe16(&r, ((slaveGroup & 15u) << 12) | (slaveUnit & 0xFFFu));
+    Put(&r, matchFrameLine);
+    PutLe16(&r, triggerTag);
+    const int t = context.triggerDataType
+                      ? context.triggerDataType(triggerTag)
+                      : MessageTagDataType(triggerTag, ADDR_TYPE_MESSAGE_TRIGGER);
+    Put(&r, t == 0 ? discreteValue : condition + 2);
+    Put(&r, static_cast<unsigned>(t));
+    const size_t width = ValueWidth(t);
+    r.append(reinterpret_cast<const char*>(lowValue), width);
+    r.append(reinterpret_cast<const char*>(highValue), width);
+    PutLineBlock(&r, activeLine, wireForm);
+    Put(&r, allowInactive);
+    if (allowInactive)
+        PutLineBlock(&r, inactiveLine, wireForm);
+    if (context.newModel) {
+        Put(&r, marqueeGroupId >> 8);
+        Put(&r, marqueeGroupId);
+    }
+    FinishRecord(&r);
+    return r;
+}
+
+std::string CBZMsg::BuildPowerUpRecord(bool wireForm, const MessageRecordContext& context) const
+{
+    std::string r(3, '\0');
+    PutLe16(&r, (number + 65000u) % 65536u);
+    Put(&r, context.newModel ? 1 : 0);
+    Put(&r, MSG_TYPE_POWER_UP);
+    PutLe16(&r, ((slaveGroup & 15u) << 12) | (slaveUnit & 0xFFFu));
+    PutLineBlock(&r, activeLine, wireForm);
+    if (context.newModel) {
+        Put(&r, marqueeGroupId >> 8);
+        Put(&r, marqueeGroupId);
+    }
+    FinishRecord(&r);
+    return r;
+}
+
+size_t CBZMsg::WriteRecord(std::string* out, const MessageRecordContext& context) const
+{
+    if (!out)
+        return 0;
+    const std::string r = BuildRecord(false, context);
+    out->append(r);
+    return r.size();
+}
+
+size_t CBZMsg::ReadRecord(std::string_view bytes)
+{
+    if (bytes.size() < 3)
+        return 0;
+    const size_t length = static_cast<uint8_t>(bytes[0]) | (static_cast<uint8_t>(bytes[1]) << 8) |
+                          (static_cast<size_t>(static_cast<uint8_t>(bytes[2])) << 16);
+    if (length < 8 || length > bytes.size())
+        return 0;
+    const size_t used = ParseRecordBody(bytes.substr(3, length - 3));
+    return used == 0 ? 0 : length;
+}
+
+size_t CBZMsg::ParseRecordBody(std::string_view body)
+{
+    if (body.size() < 4)
+        return 0;
+    type = static_cast<uint8_t>(body[3]);
+    RecordReader in(body);
+    if (type == MSG_TYPE_POWER_UP) {
+        number = static_cast<uint16_t>((in.Le16() + 536u) % 65536u);
+        const uint8_t revision = in.U8();
+        in.U8();  // type
+        const uint16_t w = in.Le16();
+        slaveGroup = w >> 12;
+        slaveUnit = w & 0xFFF;
+        if (!in.Line(activeLine))
+            return 0;
+        if (revision != 0) {
+            const uint8_t hi = in.U8();
+            marqueeGroupId = hi * 256u + in.U8();
+        }
+        in.U8();  // checksum
+        return in.ok() ? in.pos() : 0;
+    }
+    number = in.Le16();
+    const uint8_t revision = in.U8();
+    in.U8();  // type
+    log = in.U8() != 0;
+    print = in.U8() != 0;
+    sendToSlave = in.U8() != 0;
+    const uint16_t w = in.Le16();
+    slaveGroup = w >> 12;
+    slaveUnit = w & 0xFFF;
+    matchFrameLine = in.U8() != 0;
+    triggerTag = in.Le16();
+    const uint8_t compare = in.U8();
+    const uint8_t t = in.U8();
+    if (t == 0)
+        discreteValue = compare != 0;
+    else
+        condition = static_cast<uint32_t>(compare) - 2u;
+    const size_t width = ValueWidth(t);
+    std::memset(lowValue, 0, sizeof lowValue);
+    std::memset(highValue, 0, sizeof highValue);
+    for (size_t k = 0; k < width; ++k)
+        lowValue[k] = in.U8();
+    for (size_t k = 0; k < width; ++k)
+        highValue[k] = in.U8();
+    if (!in.ok() || !in.Line(activeLine))
+        return 0;
+    allowInactive = in.U8() != 0;
+    if (allowInactive && !in.Line(inactiveLine))
+        return 0;
+    if (revision != 0) {
+        const uint8_t hi = in.U8();
+        marqueeGroupId = hi * 256u + in.U8();
+    }
+    in.U8();  // checksum
+    return in.ok() ? in.pos() : 0;
+}

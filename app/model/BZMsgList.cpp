@@ -1,0 +1,277 @@
+#include "BZMsgList.h"
+
+#include "AppServices.h"
+#include "FileUtil.h"
+#include "LineExchangeText.h"
+#include "Messages.h"
+#include "ModelStrings.h"
+
+#include <algorithm>
+
+namespace {
+
+// The text a message is compared by under a sort key (key 0 compares numbers).
+std::string SortText(const CBZMsg& m, int key)
+{
+    switch (key) {
+    case SORT_TRIGGER_TAG: return m.GetTriggerTagName();
+    case SORT_ACTIVE_TEXT: return m.activeLine.GetDisplayText();
+    case SORT_INACTIVE_TEXT: return m.inactiveLine.GetDisplayText();
+    case SORT_TYPE: return FormatString("%d", m.type);
+    case SORT_TRIGGER_TYPE: return m.GetTriggerTagTypeName();
+    case SORT_CONDITION: return m.GetConditionText();
+    case SORT_SLAVE_GROUP: return m.GetSlaveGroupText();
+    case SORT_SCROLLING: return YesNoText(m.activeLine.enableScrolling);
+    case SORT_CLEAR_DISPLAY: return YesNoText(m.activeLine.clearDisplay);
+    case SORT_CENTER: return YesNoText(m.activeLine.centerMessage);
+    case SORT_BLINKS: return YesNoText(m.activeLine.blinks);
+    default: return {};
+    }
+}
+
+} // namespace
+
+CBZMsgList::CBZMsgList() : m_present(65536, false) {}
+
+CBZMsgList::CBZMsgList(const CBZMsgList& other) : CBZMsgList() { *this = other; }
+
+CBZMsgList::~CBZMsgList() = default;
+
+CBZMsgList& CBZMsgList::operator=(const CBZMsgList& other)
+{
+    if (this == &other)
+        return *this;
+    RemoveAll();
+    m_messages.reserve(other.m_messages.size());
+    for (const auto& m : other.m_messages) {
+        m_messages.push_back(std::make_unique<CBZMsg>(*m));
+        m_present[m->number] = true;
+    }
+    sortKey = other.sortKey;
+    RecheckOrder();
+    return *this;
+}
+
+int CBZMsgList::IndexOf(uint16_t number) const
+{
+    if (!m_present[number])
+        return -1;
+    for (size_t i = 0; i < m_messages.size(); ++i)
+        if (m_messages[i]->number == number)
+            return static_cast<int>(i);
+    return -1;
+}
+
+CBZMsg CBZMsgList::GetAt(int index)
+{
+    const uint16_t i = static_cast<uint16_t>(index);
+    if (i >= m_messages.size())
+        return CBZMsg();
+    Cache(i);
+    return *m_messages[i];
+}
+
+bool CBZMsgList::Find(uint16_t number)
+{
+    const int i = IndexOf(number);
+    if (i < 0)
+        return false;
+    Cache(i);
+    return true;
+}
+
+CBZMsg CBZMsgList::GetByNumber(uint16_t number)
+{
+    return Find(number) ? *m_messages[m_cachedIndex] : CBZMsg();
+}
+
+uint16_t CBZMsgList::GetHighestNumber() const
+{
+    uint16_t high = 1;
+    for (const auto& m : m_messages)
+        high = std::max(high, m->number);
+    return high;
+}
+
+bool CBZMsgList::Precedes(uint16_t a, uint16_t b) const { return ascending ? a < b : a > b; }
+
+void CBZMsgList::RecheckOrder()
+{
+    m_ordered = true;
+    for (size_t i = 1; i < m_messages.size() && m_ordered; ++i)
+        m_ordered = Precedes(m_messages[i - 1]->number, m_messages[i]->number);
+}
+
+void CBZMsgList::Insert(std::unique_ptr<CBZMsg> message)
+{
+    const uint16_t n = message->number;
+    size_t pos = m_messages.size();
+    if (sortKey == 0) {
+        // Before the first message that the new one precedes; in a list known to be in order
+        // that message is found by halving.
+        if (m_ordered && (m_messages.empty() || Precedes(m_messages.back()->number, n))) {
+            // Beyond the tail of an ordered list (the usual case while a file loads).
+        } else if (m_ordered) {
+            auto it = std::upper_bound(
+                m_messages.begin(), m_messages.end(), n,
+                [this](uint16_t v, const std::unique_ptr<CBZMsg>& m) { return Precedes(v, m->number); });
+            pos = static_cast<size_t>(it - m_messages.begin());
+        } else {
+            for (size_t i = 0; i < m_messages.size(); ++i) {
+                if (Precedes(n, m_messages[i]->number)) {
+                    pos = i;
+                    break;
+                }
+            }
+        }
+    } else if (m_ordered && !m_messages.empty()) {
+        m_ordered = Precedes(m_messages.back()->number, n);
+    }
+    m_present[n] = true;
+    m_messages.insert(m_messages.begin() + static_cast<std::ptrdiff_t>(pos), std::move(message));
+    Cache(static_cast<int>(pos));
+}
+
+bool CBZMsgList::Add(const CBZMsg& message)
+{
+    if (GetCount() >= kCapacity || m_present[message.number])
+        return false;
+    Insert(std::make_unique<CBZMsg>(message));
+    return true;
+}
+
+bool CBZMsgList::Replace(const CBZMsg& message)
+{
+    if (!Find(message.number))
+        return false;
+    *m_messages[m_cachedIndex] = message;
+    return true;
+}
+
+bool CBZMsgList::RemoveAt(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return false;
+    m_present[m_messages[index]->number] = false;
+    m_messages.erase(m_messages.begin() + index);
+    m_cachedIndex = -1;
+    return true;
+}
+
+bool CBZMsgList::RemoveByNumber(uint16_t number)
+{
+    const int i = IndexOf(number);
+    return i >= 0 && RemoveAt(i);
+}
+
+void CBZMsgList::RemoveAll()
+{
+    for (const auto& m : m_messages)
+        m_present[m->number] = false;
+    m_messages.clear();
+    m_cachedIndex = -1;
+    m_ordered = true;
+}
+
+void CBZMsgList::Sort(int key)
+{
+    if (m_messages.size() < 2)
+        return;
+    ascending = key != sortKey ? true : !ascending;
+    sortKey = key;
+    struct Entry {
+        std::string text;
+        size_t index;
+    };
+    std::vector<Entry> entries(m_messages.size());
+    for (size_t i = 0; i < m_messages.size(); ++i)
+        entries[i] = Entry{key == SORT_NUMBER ? std::string() : SortText(*m_messages[i], key), i};
+    const bool up = ascending;
+    auto less = [&](const Entry& a, const Entry& b) {
+        const Entry& x = up ? a : b;
+        const Entry& y = up ? b : a;
+        if (key == SORT_NUMBER)
+            return m_messages[x.index]->number < m_messages[y.index]->number;
+        return x.text < y.text;
+    };
+    std::sort(entries.begin(), entries.end(), less);
+    std::vector<std::unique_ptr<CBZMsg>> sorted;
+    sorted.reserve(m_messages.size());
+    for (const Entry& e : entries)
+        sorted.push_back(std::move(m_messages[e.index]));
+    m_messages = std::move(sorted);
+    m_cachedIndex = -1;
+    RecheckOrder();
+}
+
+void CBZMsgList::AddAllTagUses()
+{
+    for (auto& m : m_messages)
+        m->AddTagUsesChecked();
+}
+
+bool CBZMsgList::WriteAll(std::string* out, const MessageRecordContext& context,
+                          MessageWriteProgress* progress) const
+{
+    if (!out)
+        return false;
+    if (m_messages.empty())
+        return true;
+    const int count = GetCount();
+    if (progress)
+        progress->Begin(LoadResString(IDS_WRITING_MESSAGES), count);
+    int position = 0;
+    for (const auto& m : m_messages) {
+        m->WriteRecord(out, context);
+        ++position;
+        if (progress)
+            progress->Step(LoadFormattedString(IDS_WRITING_MESSAGES_STEP, position, count));
+    }
+    if (progress)
+        progress->End();
+    return true;
+}
+
+bool CBZMsgList::ReadAll(std::string_view bytes)
+{
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        auto message = std::make_unique<CBZMsg>();
+        const size_t used = message->ReadRecord(bytes.substr(pos));
+        if (used == 0)
+            return false;
+        if (GetCount() < kCapacity && !m_present[message->number])
+            Insert(std::move(message));
+        pos += used;
+    }
+    return true;
+}
+
+bool CBZMsgList::Save(const std::string& projectPath, bool powerUp,
+                      MessageWriteProgress* progress) const
+{
+    return Save(projectPath, powerUp, CurrentMessageRecordContext(), progress);
+}
+
+bool CBZMsgList::Save(const std::string& projectPath, bool powerUp,
+                      const MessageRecordContext& context, MessageWriteProgress* progress) const
+{
+    const std::string path = GetProjectFilePath(projectPath, powerUp ? PFK_MMD : PFK_MAD);
+    std::string bytes;
+    if (!WriteAll(&bytes, context, progress) || !WriteFileAtomic(path, bytes)) {
+        ErrorMessageBox(IDS_MSG_FILE_ERROR, MB_ICONERROR);
+        return false;
+    }
+    return true;
+}
+
+bool CBZMsgList::Load(const std::string& projectPath, bool powerUp)
+{
+    const std::string path = GetProjectFilePath(projectPath, powerUp ? PFK_MMD : PFK_MAD);
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes) || !ReadAll(bytes)) {
+        ErrorMessageBox(IDS_MSG_FILE_ERROR, MB_ICONERROR);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "BZMsg.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Keys of the message-list sort (the list control's columns map onto them).
+enum MESSAGE_SORT_KEY : int {
+    SORT_NUMBER = 0,
+    SORT_TRIGGER_TAG = 1,
+    SORT_ACTIVE_TEXT = 2,
+    SORT_INACTIVE_TEXT = 3,
+    SORT_TYPE = 4,
+    SORT_TRIGGER_TYPE = 5,
+    SORT_CONDITION = 6,
+    SORT_SLAVE_GROUP = 9,
+    SORT_SCROLLING = 10,
+    SORT_CLEAR_DISPLAY = 11,
+    SORT_CENTER = 12,
+    SORT_BLINKS = 13,
+};
+
+// An ordered list of messages with unique numbers. It owns its messages; messages go in and
+// come out as copies, and nobody keeps a pointer into it.
+class CBZMsgList {
+public:
+    // The list never holds more messages than there are message numbers.
+    static constexpr int kCapacity = 65000;
+
+    CBZMsgList();
+    CBZMsgList(const CBZMsgList& other);
+    CBZMsgList& operator=(const CBZMsgList& other);
+    virtual ~CBZMsgList();
+
+    int GetCount() const { return static_cast<int>(m_messages.size()); }
+    CBZMsg GetAt(int index);
+    bool Find(uint16_t number);
+    CBZMsg GetByNumber(uint16_t number);
+    uint16_t GetHighestNumber() const;
+    bool Add(const CBZMsg& message);
+    bool Replace(const CBZMsg& message);
+    bool RemoveByNumber(uint16_t number);
+    bool RemoveAt(int index);
+    void RemoveAll();
+    void Sort(int key);
+    void AddAllTagUses();
+
+    int GetCachedIndex() const { return m_cachedIndex; }
+    int GetSortKey() const { return sortKey; }
+    bool IsAscending() const { return ascending; }
+
+    // The file form of every message, back to back in list order.
+    bool WriteAll(std::string* out, const MessageRecordContext& context,
+                  MessageWriteProgress* progress = nullptr) const;
+    // Adds the records of `bytes`; a number already in the list is dropped. False when the
+    // bytes end in a damaged or cut record: the messages read before it are kept.
+    bool ReadAll(std::string_view bytes);
+    // The project's ".mmd" (power-up) or ".mad" file.
+    bool Save(const std::string& projectPath, bool powerUp,
+              MessageWriteProgress* progress = nullptr) const;
+    bool Save(const std::string& projectPath, bool powerUp, const MessageRecordContext& context,
+              MessageWriteProgress* progress = nullptr) const;
+    bool Load(const std::string& projectPath, bool powerUp);
+
+private:
+    void Cache(int index) { m_cachedIndex = index; }
+    int IndexOf(uint16_t number) const;
+    void Insert(std::unique_ptr<CBZMsg> message);
+    bool Precedes(uint16_t a, uint16_t b) const;
+    void RecheckOrder();
+
+    std::vector<std::unique_ptr<CBZMsg>> m_messages;
+    std::vector<bool> m_present;  // by message number
+    bool m_ordered = true;  // the numbers run in the direction of `ascending`
+    int m_cachedIndex = -1;
+    int sortKey = 0;
+    bool ascending = true;
+};

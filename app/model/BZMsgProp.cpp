@@ -1,0 +1,743 @@
+#include "BZMsgProp.h"
+
+#include "EmbeddedRecord.h"
+#include "LineExchangeText.h"
+#include "MessageTagLinks.h"
+#include "ModelStrings.h"
+#include "Messages.h"
+#include "Vocabulary.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+uint8_t ByteAt(std::string_view s, size_t i) { return static_cast<uint8_t>(s[i]); }
+
+bool ColourAt(std::string_view t, size_t i, uint8_t* out)
+{
+    // ESC n 0x0B ESC 'C' c: the 0x0B keeps an item whose tag index holds 0x1B from being taken
+    // for a colour.
+    if (t.size() < i + 6 || ByteAt(t, i) != kEsc || ByteAt(t, i + 2) != 0x0B ||
+        ByteAt(t, i + 3) != kEsc || t[i + 4] != 'C' || t[i + 5] < '1' || t[i + 5] > '3')
+        return false;
+    if (out)
+        *out = ByteAt(t, i + 5);
+    return true;
+}
+
+bool BlinkAt(std::string_view t, size_t i, uint8_t* out)
+{
+    if (t.size() < i + 4 || ByteAt(t, i) != kEsc || ByteAt(t, i + 2) != 0x0C)
+        return false;
+    if (out)
+        *out = ByteAt(t, i + 3);
+    return true;
+}
+
+bool SizeAt(std::string_view t, size_t i, uint8_t* out)
+{
+    if (t.size() < i + 5 || ByteAt(t, i) != kEsc || ByteAt(t, i + 2) != 0x0B ||
+        ByteAt(t, i + 3) != kEsc || t[i + 4] < '0' || t[i + 4] > '4')
+        return false;
+    if (out)
+        *out = ByteAt(t, i + 4);
+    return true;
+}
+
+bool SetRanged(uint16_t value, uint16_t low, uint16_t high, unsigned messageId, uint16_t* field)
+{
+    if (value < low || value > high) {
+        g_LineSettingError = LoadFormattedString(messageId, low, high);
+        return false;
+    }
+    *field = value;
+    return true;
+}
+
+void SetYesNo(const std::string& t, uint8_t* field)
+{
+    *field = 0;
+    bool v = false;
+    if (ParseYesNo(t, &v))
+        *field = v ? 1 : 0;
+}
+
+// Display state of the walk: the display text, the printable lines, the editor pieces.
+class DisplayBuilder : public LineTextVisitor {
+public:
+    explicit DisplayBuilder(CTagDialogUtilities* tags) : m_tags(tags) {}
+
+    void OnColour(uint8_t d) override { m_colour = ColourFromDigit(d); }
+    void OnBlink(uint8_t v) override { m_blink = (v == 1); }
+    void OnSize(uint8_t d) override { m_size = SizeCodeFromDigit(d); }
+    void OnLineEnd() override
+    {
+        display.push_back(static_cast<char>(kPilcrow));
+        lines.push_back(m_line);
+        m_line.clear();
+        AddPiece("\r\n", false);
+    }
+    void OnChar(uint8_t raw) override
+    {
+        uint8_t c = raw;
+        if (raw != kNarrowBlank && raw >= 0x80) {
+            c = raw & 0x7F;
+            m_blink = true;
+        }
+        display.push_back(static_cast<char>(c));
+        m_line.push_back(static_cast<char>(c));
+        AddPiece(std::string(1, static_cast<char>(c)), false);
+    }
+    void OnItem(std::string_view item, int ordinal) override
+    {
+        if (ordinal < 4)
+            render.items.emplace_back(item);
+        const std::string token = EmbeddedItemToToken(item, m_tags);
+        display += token;
+        m_line += token;
+        AddPiece(token, true);
+    }
+    void Finish()
+    {
+        if (!m_line.empty())
+            lines.push_back(m_line);
+    }
+
+    std::string display;
+    std::vector<std::string> lines;
+    LineRenderData render;
+
+private:
+    void AddPiece(const std::string& s, bool isItem)
+    {
+        auto& p = render.pieces;
+        if (!isItem && !p.empty() && !p.back().isItem && p.back().size == m_size &&
+            p.back().colour == m_colour && p.back().blink == m_blink) {
+            p.back().text += s;
+            return;
+        }
+        p.push_back(LineRenderPiece{s, m_size, m_colour, m_blink, isItem});
+    }
+
+    CTagDialogUtilities* m_tags;
+    int m_size = CHAR_SIZE_2IN;
+    uint32_t m_colour = LED_RED;
+    bool m_blink = false;
+    std::string m_line;
+};
+
+// Reads line text bytes from p: narrow blank runs of the wire form become 0x93 bytes,
+// sequences and items are copied whole. With `stopAtZero` a 0 byte outside a sequence ends
+// the text and p moves past it. False when the bytes end inside a sequence, or before the
+// closing 0 when one is required.
+bool DecodeLineText(std::string_view b, size_t& p, std::string* out, bool stopAtZero)
+{
+    const size_t size = b.size();
+    while (p < size) {
+        const uint8_t c = ByteAt(b, p);
+        if (c == 0 && stopAtZero) {
+            ++p;
+            return true;
+        }
+        if (c != kEsc) {
+            // Plain characters up to the next ESC (or the closing 0) go in one piece.
+            const char* base = b.data() + p;
+            size_t end = size;
+            if (const void* e = std::memchr(base, kEsc, size - p))
+                end = p + static_cast<size_t>(static_cast<const char*>(e) - base);
+            if (stopAtZero)
+                if (const void* z = std::memchr(base, 0, end - p))
+                    end = p + static_cast<size_t>(static_cast<const char*>(z) - base);
+            out->append(b.substr(p, end - p));
+            p = end;
+            continue;
+        }
+        if (p + 2 >= size)
+            return false;
+        const uint8_t n = ByteAt(b, p + 1);
+        const uint8_t k = ByteAt(b, p + 2);
+        const bool hasNext = p + 3 < size;
+        const uint8_t next = hasNext ? ByteAt(b, p + 3) : 0;
+        if (k == 0x0B && n >= 3 && hasNext && next == 0) {
+            // A run of n - 2 narrow blanks: ESC, n, 0x0B and n - 2 zero bytes.
+            const size_t run = n - 2u;
+            if (p + 3 + run > size)
+                return false;
+            out->append(run, static_cast<char>(kNarrowBlank));
+            p += 3 + run;
+        } else if ((k == 0x0B && n >= 2) || (k >= EMBED_DISCRETE && k <= EMBED_SLAVE && n >= 2)) {
+            // A colour or size sequence, or an embedded item (an empty slave string included):
+            // ESC and the n bytes from the count byte on.
+            if (p + 1 + n > size)
+                return false;
+            out->append(b.substr(p, n + 1u));
+            p += n + 1u;
+        } else if (k == 0x0C) {
+            if (p + 4 > size)
+                return false;
+            out->append(b.substr(p, 4));
+            p += 4;
+        } else {
+            out->push_back(static_cast<char>(kEsc));
+            ++p;
+        }
+    }
+    return !stopAtZero;
+}
+
+// The number of attribute bytes at the start of `b`, or 0 when they run past its end.
+size_t AttributeCount(std::string_view b)
+{
+    if (b.empty())
+        return 0;
+    size_t n = 1;
+    const uint8_t a0 = ByteAt(b, 0);
+    if (a0 & 0x01) {
+        if (b.size() < 2)
+            return 0;
+        const uint8_t a1 = ByteAt(b, 1);
+        n = 2;
+        if (a1 & 0x40) {
+            if (b.size() < 3)
+                return 0;
+            n = (ByteAt(b, 2) & 0x80) ? 4 : 3;
+        } else if (a1 & 0x02) {
+            n = 3;
+        }
+        if (a1 & 0x20)
+            n += 2;
+    }
+    return n <= b.size() ? n : 0;
+}
+
+} // namespace
+
+int SizeCodeFromDigit(uint8_t digit)
+{
+    switch (digit) {
+    case '1': return CHAR_SIZE_4IN;
+    case '2': return CHAR_SIZE_6IN;
+    case '3': return CHAR_SIZE_8IN;
+    case '4': return CHAR_SIZE_8IN_NARROW;
+    default: return CHAR_SIZE_2IN;
+    }
+}
+
+uint32_t ColourFromDigit(uint8_t digit)
+{
+    if (digit == '3')
+        return LED_YELLOW;
+    if (digit == '2')
+        return LED_GREEN;
+    return LED_RED;
+}
+
+void WalkLineText(std::string_view t, LineTextVisitor& v)
+{
+    const size_t size = t.size();
+    size_t i = 0;
+    int items = 0;
+    uint8_t x = 0;
+    while (i < size) {
+        if (i == size - 1 && ByteAt(t, i) == kLineEnd)
+            break;
+        if (ColourAt(t, i, &x)) {
+            v.OnColour(x);
+            i += 6;
+        } else if (BlinkAt(t, i, &x)) {
+            v.OnBlink(x);
+            i += 4;
+        } else if (SizeAt(t, i, &x)) {
+            v.OnSize(x);
+            i += 5;
+        } else if (ByteAt(t, i) == kLineEnd) {
+            v.OnLineEnd();
+            ++i;
+        } else if (ByteAt(t, i) != kEsc) {
+            v.OnChar(ByteAt(t, i));
+            ++i;
+        } else {
+            const size_t len = EmbeddedItemLength(t, i);
+            if (len == 0)
+                break;  // an item cut short by the end of the text
+            v.OnItem(t.substr(i, len), items);
+            if (items < 4)
+                ++items;
+            i += len;
+        }
+    }
+}
+
+CBZMsgProp::CBZMsgProp() { Reset(); }
+
+CBZMsgProp::CBZMsgProp(const CBZMsgProp& other) : CBZMsgProp() { *this = other; }
+
+CBZMsgProp::~CBZMsgProp() = default;
+
+void CBZMsgProp::Reset()
+{
+    std::memset(lowFlags, 0, sizeof lowFlags);
+    specialLine = 0;
+    specialClear = 0;
+    enableScrolling = 0;
+    scrollLeft = 1;
+    scrollBottomLine = 4;
+    scrollTopLine = 1;
+    scrollLine = 1;
+    visibleLines = 0;
+    scrollRepeats = 0;
+    scrollRate = 1;
+    attr0Bit5 = attr0Bit3 = attr0Bit2 = 0;
+    clearDisplay = 0;
+    centerMessage = 0;
+    blinks = 0;
+    attr1Bit7 = attr1Bit3 = attr1Bit2 = 0;
+    lineSendToSlave = 0;
+    lineSlaveUnit = 0;
+    lineSlaveGroup = 0;
+    includesFrameInfo = 1;
+    frameUpperRow = 1;
+    frameLowerRow = 4;
+    text.clear();
+}
+
+CBZMsgProp& CBZMsgProp::operator=(const CBZMsgProp& o)
+{
+    if (this == &o)
+        return *this;
+    std::memcpy(lowFlags, o.lowFlags, sizeof lowFlags);
+    specialLine = o.specialLine;
+    specialClear = o.specialClear;
+    enableScrolling = o.enableScrolling;
+    scrollLeft = o.scrollLeft;
+    scrollBottomLine = o.scrollBottomLine;
+    scrollTopLine = o.scrollTopLine;
+    scrollLine = o.scrollLine;
+    scrollRepeats = o.scrollRepeats;
+    scrollRate = o.scrollRate;
+    attr0Bit5 = o.attr0Bit5;
+    attr0Bit3 = o.attr0Bit3;
+    attr0Bit2 = o.attr0Bit2;
+    clearDisplay = o.clearDisplay;
+    centerMessage = o.centerMessage;
+    blinks = o.blinks;
+    attr1Bit7 = o.attr1Bit7;
+    attr1Bit3 = o.attr1Bit3;
+    attr1Bit2 = o.attr1Bit2;
+    lineSendToSlave = o.lineSendToSlave;
+    lineSlaveUnit = o.lineSlaveUnit;
+    lineSlaveGroup = o.lineSlaveGroup;
+    includesFrameInfo = o.includesFrameInfo;
+    frameUpperRow = o.frameUpperRow;
+    frameLowerRow = o.frameLowerRow;
+    text = o.text;
+    return *this;
+}
+
+bool CBZMsgProp::SetScrollBottomLine(uint16_t v)
+{
+    return SetRanged(v, 1, 8, IDS_ERR_BOTTOM_LINE, &scrollBottomLine);
+}
+bool CBZMsgProp::SetScrollTopLine(uint16_t v)
+{
+    return SetRanged(v, 1, 8, IDS_ERR_TOP_LINE, &scrollTopLine);
+}
+bool CBZMsgProp::SetScrollLine(uint16_t v)
+{
+    return SetRanged(v, 1, 8, IDS_ERR_SCROLL_LINE, &scrollLine);
+}
+bool CBZMsgProp::SetScrollRate(uint16_t v)
+{
+    return SetRanged(v, 1, 99, IDS_ERR_SCROLL_RATE, &scrollRate);
+}
+bool CBZMsgProp::SetBottomLineFromText(const std::string& t)
+{
+    return SetScrollBottomLine(static_cast<uint16_t>(StringToInt(t)));
+}
+bool CBZMsgProp::SetTopLineFromText(const std::string& t)
+{
+    return SetScrollTopLine(static_cast<uint16_t>(StringToInt(t)));
+}
+bool CBZMsgProp::SetScrollLineFromText(const std::string& t)
+{
+    return SetScrollLine(static_cast<uint16_t>(StringToInt(t)));
+}
+bool CBZMsgProp::SetScrollRateFromText(const std::string& t)
+{
+    return SetScrollRate(static_cast<uint16_t>(StringToInt(t)));
+}
+std::string CBZMsgProp::GetScrollBottomLineText() const { return FormatString("%d", scrollBottomLine); }
+std::string CBZMsgProp::GetScrollTopLineText() const { return FormatString("%d", scrollTopLine); }
+std::string CBZMsgProp::GetScrollLineText() const { return FormatString("%d", scrollLine); }
+std::string CBZMsgProp::GetScrollRateText() const { return FormatString("%d", scrollRate); }
+
+void CBZMsgProp::SetIncludesFrameInfoFromText(const std::string& t) { SetYesNo(t, &includesFrameInfo); }
+void CBZMsgProp::SetEnableScrollingFromText(const std::string& t) { SetYesNo(t, &enableScrolling); }
+void CBZMsgProp::SetScrollLeftFromText(const std::string& t) { SetYesNo(t, &scrollLeft); }
+void CBZMsgProp::SetScrollRepeatsFromText(const std::string& t) { SetYesNo(t, &scrollRepeats); }
+void CBZMsgProp::SetClearDisplayFromText(const std::string& t) { SetYesNo(t, &clearDisplay); }
+void CBZMsgProp::SetCenterMessageFromText(const std::string& t) { SetYesNo(t, &centerMessage); }
+void CBZMsgProp::SetBlinksFromText(const std::string& t) { SetYesNo(t, &blinks); }
+void CBZMsgProp::SetFrameUpperRowFromText(const std::string& t)
+{
+    frameUpperRow = static_cast<uint16_t>(StringToInt(t));
+}
+void CBZMsgProp::SetFrameLowerRowFromText(const std::string& t)
+{
+    frameLowerRow = static_cast<uint16_t>(StringToInt(t));
+}
+
+bool CBZMsgProp::IsColourAt(size_t i, uint8_t* out) const { return ColourAt(text, i, out); }
+bool CBZMsgProp::IsBlinkAt(size_t i, uint8_t* out) const { return BlinkAt(text, i, out); }
+bool CBZMsgProp::IsSizeAt(size_t i, uint8_t* out) const { return SizeAt(text, i, out); }
+bool CBZMsgProp::IsLineEndAt(size_t i) const
+{
+    return i < text.size() && ByteAt(text, i) == kLineEnd;
+}
+bool CBZMsgProp::IsBlinkingCharAt(size_t i, uint8_t* out) const
+{
+    if (i >= text.size() || ByteAt(text, i) < 0x80)
+        return false;
+    if (out)
+        *out = ByteAt(text, i) & 0x7F;
+    return true;
+}
+
+int CBZMsgProp::GetEmbeddedTags(uint32_t indices[4], uint32_t addressTypes[4]) const
+{
+    int count = 0;
+    const size_t size = text.size();
+    size_t i = 0;
+    while (i < size) {
+        if (ByteAt(text, i) != kEsc) {
+            ++i;
+            continue;
+        }
+        if (i + 4 < size) {
+            const uint8_t kind = ByteAt(text, i + 2);
+            uint32_t type = 0;
+            if (kind == EMBED_DISCRETE)
+                type = ADDR_TYPE_EMBEDDED_DISCRETE;
+            else if (kind == EMBED_NUMERIC)
+                type = ADDR_TYPE_EMBEDDED_NUMERIC;
+            else if (kind == EMBED_STRING)
+                type = ADDR_TYPE_EMBEDDED_STRING;
+            if (type != 0 && count < 4) {
+                indices[count] = ByteAt(text, i + 3) | (ByteAt(text, i + 4) << 8);
+                if (addressTypes)
+                    addressTypes[count] = type;
+                ++count;
+            }
+        }
+        if (i + 1 >= size)
+            break;
+        i += static_cast<size_t>(ByteAt(text, i + 1)) + 1;
+    }
+    return count;
+}
+
+void CBZMsgProp::AddTagUsesChecked() const
+{
+    uint32_t idx[4], types[4];
+    const int n = GetEmbeddedTags(idx, types);
+    for (int k = 0; k < n; ++k)
+        AddMessageTagUseChecked(idx[k], static_cast<int>(types[k]));
+}
+
+void CBZMsgProp::AddTagUses() const
+{
+    uint32_t idx[4], types[4];
+    const int n = GetEmbeddedTags(idx, types);
+    for (int k = 0; k < n; ++k)
+        AddMessageTagUse(idx[k], static_cast<int>(types[k]));
+}
+
+void CBZMsgProp::ReleaseTagUses() const
+{
+    uint32_t idx[4];
+    const int n = GetEmbeddedTags(idx);
+    for (int k = 0; k < n; ++k)
+        ReleaseMessageTagUse(idx[k]);
+}
+
+void CBZMsgProp::AddCrossReferenceRows(std::vector<CTagIDMsg>* rows, int kind,
+                                       uint16_t number) const
+{
+    if (!rows)
+        return;
+    uint32_t idx[4];
+    const int n = GetEmbeddedTags(idx);
+    const char* use = LoadResString(IDS_EMBEDDED_TAG_USE);
+    for (int k = 0; k < n; ++k) {
+        CTagIDMsg row;
+        row.tagIndex = idx[k];
+        if (kind == 0)
+            row.text = FormatString("%s %d %29s", LoadResString(IDS_WORD_MESSAGE), number, use);
+        else if (kind == 1)
+            row.text = FormatString("%s %d %s", LoadResString(IDS_WORD_POWERUP_MESSAGE), number, use);
+        rows->push_back(std::move(row));
+    }
+}
+
+std::string CBZMsgProp::GetDisplayText(CTagDialogUtilities* tags) const
+{
+    DisplayBuilder b(tags);
+    WalkLineText(text, b);
+    return b.display;
+}
+
+void CBZMsgProp::GetDisplayLines(std::vector<std::string>* lines,
+                                 CTagDialogUtilities* tags) const
+{
+    if (!lines)
+        return;
+    DisplayBuilder b(tags);
+    WalkLineText(text, b);
+    b.Finish();
+    lines->insert(lines->end(), b.lines.begin(), b.lines.end());
+}
+
+LineRenderData CBZMsgProp::RenderToPage(CTagDialogUtilities* tags) const
+{
+    DisplayBuilder b(tags);
+    WalkLineText(text, b);
+    return std::move(b.render);
+}
+
+// ---- record form ----
+
+void CBZMsgProp::AttributeBytes(std::string* out) const
+{
+    if (specialLine) {
+        out->push_back(static_cast<char>(specialClear ? 0x80 : 0xC0));
+        return;
+    }
+    uint8_t a0 = 0;
+    if (!clearDisplay)
+        a0 |= 0x40;
+    if (attr0Bit5) {
+        a0 |= 0x20;
+        if (attr0Bit3)
+            a0 |= 0x08;
+        if (attr0Bit2)
+            a0 |= 0x04;
+    }
+    if (centerMessage)
+        a0 |= 0x10;
+    if (blinks || enableScrolling || lineSendToSlave)
+        a0 |= 0x01;
+    out->push_back(static_cast<char>(a0));
+    if (!(a0 & 0x01))
+        return;
+    const bool anyLowFlag = lowFlags[0] || lowFlags[1] || lowFlags[2] || lowFlags[3];
+    uint8_t a1 = 0;
+    if (attr1Bit7) a1 |= 0x80;
+    if (enableScrolling) a1 |= 0x40;
+    if (lineSendToSlave) a1 |= 0x20;
+    if (blinks) a1 |= 0x10;
+    if (attr1Bit3) a1 |= 0x08;
+    if (attr1Bit2) a1 |= 0x04;
+    if (anyLowFlag && !enableScrolling) a1 |= 0x02;
+    out->push_back(static_cast<char>(a1));
+    if (a1 & 0x40) {
+        uint8_t a2 = 0;
+        if (scrollRate > 0) a2 |= 0x80;
+        if (scrollRepeats) a2 |= 0x40;
+        if (scrollLeft) {
+            a2 |= 0x02;
+            if (scrollLine >= 1 && scrollLine <= 4)
+                a2 |= static_cast<uint8_t>(1u << (scrollLine + 1));
+        } else {
+            a2 |= 0x01;
+            for (unsigned l = 1; l <= 4; ++l)
+                if (scrollTopLine <= l && l <= scrollBottomLine)
+                    a2 |= static_cast<uint8_t>(1u << (l + 1));
+        }
+        out->push_back(static_cast<char>(a2));
+        if (a2 & 0x80)
+            out->push_back(static_cast<char>(scrollRate & 0xFF));
+    } else if (a1 & 0x02) {
+        uint8_t flags = 0;
+        for (int k = 0; k < 4; ++k)
+            if (lowFlags[k])
+                flags |= static_cast<uint8_t>(1u << k);
+        out->push_back(static_cast<char>(flags));
+    }
+    if (a1 & 0x20) {
+        const uint16_t w = static_cast<uint16_t>(((lineSlaveGroup & 15u) << 12) | (lineSlaveUnit & 0xFFFu));
+        out->push_back(static_cast<char>(w & 0xFF));
+        out->push_back(static_cast<char>(w >> 8));
+    }
+}
+
+int CBZMsgProp::GetAttributeLength() const
+{
+    std::string a;
+    AttributeBytes(&a);
+    return static_cast<int>(a.size()) + (includesFrameInfo ? 6 : 0);
+}
+
+std::string CBZMsgProp::EncodeLine(bool wireForm, int* total) const
+{
+    std::string out;
+    AttributeBytes(&out);
+    if (includesFrameInfo) {
+        out.push_back(static_cast<char>(kEsc));
+        out.push_back('F');
+        out.push_back('0');
+        out.push_back(static_cast<char>('0' + (frameUpperRow & 0xFF)));
+        out.push_back('0');
+        out.push_back(static_cast<char>('0' + (frameLowerRow & 0xFF)));
+    }
+    out += wireForm ? GetWireText() : text;
+    out.push_back(0);
+    if (total)
+        *total = static_cast<int>(out.size());
+    return out;
+}
+
+std::string CBZMsgProp::GetWireText() const
+{
+    if (text.find(static_cast<char>(kNarrowBlank)) == std::string::npos)
+        return text;
+    std::string out;
+    const size_t size = text.size();
+    size_t i = 0;
+    while (i < size) {
+        size_t len = 0;
+        if (ColourAt(text, i, nullptr))
+            len = 6;
+        else if (BlinkAt(text, i, nullptr))
+            len = 4;
+        else if (SizeAt(text, i, nullptr))
+            len = 5;
+        else if (ByteAt(text, i) == kEsc)
+            len = std::max<size_t>(1, EmbeddedItemLength(text, i));
+        if (len == 0 && ByteAt(text, i) == kNarrowBlank) {
+            size_t run = 0;
+            while (i + run < size && ByteAt(text, i + run) == kNarrowBlank)
+                ++run;
+            i += run;
+            // A run's count byte holds run + 2; longer runs go out in pieces.
+            while (run > 0) {
+                const size_t k = std::min<size_t>(run, 253);
+                out.push_back(static_cast<char>(kEsc));
+                out.push_back(static_cast<char>(k + 2));
+                out.push_back(0x0B);
+                out.append(k, '\0');
+                run -= k;
+            }
+            continue;
+        }
+        if (len == 0)
+            len = 1;
+        out.append(text, i, len);
+        i += len;
+    }
+    return out;
+}
+
+std::string CBZMsgProp::ExpandNarrowBlankRuns(std::string_view wire)
+{
+    if (wire.find(static_cast<char>(kEsc)) == std::string_view::npos)
+        return std::string(wire);
+    std::string out;
+    size_t p = 0;
+    if (!DecodeLineText(wire, p, &out, false))
+        out.append(wire.substr(p));  // a sequence cut short stays as it was
+    return out;
+}
+
+int CBZMsgProp::DecodeAttributes(std::string_view b)
+{
+    const size_t count = AttributeCount(b);
+    if (count == 0)
+        return 0;
+    const uint8_t a0 = ByteAt(b, 0);
+    attr0Bit5 = (a0 >> 5) & 1;
+    attr0Bit3 = (a0 >> 3) & 1;
+    attr0Bit2 = (a0 >> 2) & 1;
+    specialLine = (a0 >> 7) & 1;
+    specialClear = !((a0 >> 6) & 1);
+    centerMessage = (a0 >> 4) & 1;
+    clearDisplay = attr1Bit7 = enableScrolling = lineSendToSlave = blinks = 0;
+    attr1Bit3 = attr1Bit2 = scrollRepeats = scrollLeft = 0;
+    std::memset(lowFlags, 0, sizeof lowFlags);
+    if (!(a0 & 0x80))
+        clearDisplay = !((a0 >> 6) & 1);
+    if (!(a0 & 0x01))
+        return static_cast<int>(count);
+    const uint8_t a1 = ByteAt(b, 1);
+    attr1Bit7 = (a1 >> 7) & 1;
+    enableScrolling = (a1 >> 6) & 1;
+    lineSendToSlave = (a1 >> 5) & 1;
+    blinks = (a1 >> 4) & 1;
+    attr1Bit3 = (a1 >> 3) & 1;
+    attr1Bit2 = (a1 >> 2) & 1;
+    size_t p = 2;
+    if (a1 & 0x40) {
+        const uint8_t a2 = ByteAt(b, p++);
+        scrollRepeats = (a2 >> 6) & 1;
+        scrollLeft = (a2 >> 1) & 1;
+        scrollLine = scrollTopLine = scrollBottomLine = 1;
+        if (scrollLeft) {
+            if (a2 & 0x20) scrollLine = 4;
+            else if (a2 & 0x10) scrollLine = 3;
+            else if (a2 & 0x08) scrollLine = 2;
+            else scrollLine = 1;
+        } else {
+            bool first = true;
+            for (uint16_t l = 1; l <= 4; ++l) {
+                if (a2 & (1u << (l + 1))) {
+                    if (first)
+                        scrollTopLine = l;
+                    first = false;
+                    scrollBottomLine = l;
+                }
+            }
+        }
+        if (a2 & 0x80)
+            scrollRate = ByteAt(b, p++);
+    } else if (a1 & 0x02) {
+        const uint8_t flags = ByteAt(b, p++);
+        for (int k = 0; k < 4; ++k)
+            lowFlags[k] = (flags >> k) & 1;
+    }
+    if (a1 & 0x20) {
+        const uint16_t w = static_cast<uint16_t>(ByteAt(b, p) | (ByteAt(b, p + 1) << 8));
+        lineSlaveGroup = (w >> 12) & 15;
+        lineSlaveUnit = w & 0xFFF;
+    }
+    return static_cast<int>(count);
+}
+
+size_t CBZMsgProp::ParseLine(std::string_view b)
+{
+    const size_t count = AttributeCount(b);
+    if (count == 0)
+        return 0;
+    size_t p = count;
+    uint16_t upper = frameUpperRow, lower = frameLowerRow;
+    // The frame sequence is looked for only when the line says it has one (a line without
+    // frame info may start with an item whose count byte is 'F').
+    if (includesFrameInfo && p + 1 < b.size() && ByteAt(b, p) == kEsc && b[p + 1] == 'F') {
+        if (p + 6 > b.size())
+            return 0;
+        upper = static_cast<uint16_t>(static_cast<uint8_t>(ByteAt(b, p + 3) - '0'));
+        lower = static_cast<uint16_t>(static_cast<uint8_t>(ByteAt(b, p + 5) - '0'));
+        if (upper == 0)
+            upper = 1;
+        if (lower == 0)
+            lower = 1;
+        p += 6;
+    }
+    std::string newText;
+    if (!DecodeLineText(b, p, &newText, true))
+        return 0;
+    frameUpperRow = upper;
+    frameLowerRow = lower;
+    text = std::move(newText);
+    DecodeAttributes(b.substr(0, count));
+    return p;
+}

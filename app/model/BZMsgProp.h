@@ -1,0 +1,174 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CTagDialogUtilities;
+
+// One row of the tag cross-reference: a tag index and the text naming its use.
+struct CTagIDMsg {
+    uint32_t tagIndex = 0;
+    std::string text;
+};
+
+// Bytes of the internal line text.
+inline constexpr uint8_t kLineEnd = 0xFF;
+inline constexpr uint8_t kNarrowBlank = 0x93;
+inline constexpr uint8_t kPilcrow = 0xB6;
+
+// Character size codes: 1 = 2-inch ... 5 = 8-inch narrow.
+enum CHAR_SIZE : int { CHAR_SIZE_2IN = 1, CHAR_SIZE_4IN, CHAR_SIZE_6IN, CHAR_SIZE_8IN, CHAR_SIZE_8IN_NARROW };
+// LED colours as colour references (0x00BBGGRR).
+enum LED_COLOR : uint32_t { LED_RED = 0x0000FF, LED_GREEN = 0x00FF00, LED_YELLOW = 0x00FFFF };
+
+// A size digit '0'-'4' to its CHAR_SIZE ('1' gives 2 ... '4' gives 5, others 1).
+int SizeCodeFromDigit(uint8_t digit);
+// A colour digit to its LED_COLOR ('3' yellow, '2' green, every other red).
+uint32_t ColourFromDigit(uint8_t digit);
+
+// Receives the pieces of a line text in order (the one walk behind display, printing, the
+// editor content and the exchange text).
+class LineTextVisitor {
+public:
+    virtual ~LineTextVisitor() = default;
+    virtual void OnColour(uint8_t digit) = 0;
+    virtual void OnBlink(uint8_t value) = 0;
+    virtual void OnSize(uint8_t digit) = 0;
+    virtual void OnLineEnd() = 0;
+    // A character; `raw` is the byte as stored (0x80 and above blink, except 0x93).
+    virtual void OnChar(uint8_t raw) = 0;
+    // An embedded item (its whole record), `ordinal` counting from 0.
+    virtual void OnItem(std::string_view item, int ordinal) = 0;
+};
+
+// Walks a line text; a final line end produces nothing, and an item cut short by the end of
+// the text ends the walk.
+void WalkLineText(std::string_view text, LineTextVisitor& visitor);
+
+// One piece of a line as the message editor shows it.
+struct LineRenderPiece {
+    std::string text;  // characters, CR LF, or an item token
+    int size = 1;      // CHAR_SIZE
+    uint32_t colour = LED_RED;
+    bool blink = false;
+    bool isItem = false;
+};
+
+// What the message editor is filled with: the pieces in order and copies of the first four
+// item records.
+struct LineRenderData {
+    std::vector<LineRenderPiece> pieces;
+    std::vector<std::string> items;
+};
+
+// One text line of a message: display settings, record-only attribute flags and the text in
+// the internal 8-bit encoding.
+class CBZMsgProp {
+public:
+    CBZMsgProp();
+    CBZMsgProp(const CBZMsgProp& other);
+    CBZMsgProp& operator=(const CBZMsgProp& other);
+    virtual ~CBZMsgProp();
+
+    void Reset();
+
+    const std::string& GetText() const { return text; }
+    void SetText(std::string_view bytes) { text.assign(bytes); }
+
+    // Validated settings; a refused value leaves its message in g_LineSettingError.
+    bool SetScrollBottomLine(uint16_t value);
+    bool SetScrollTopLine(uint16_t value);
+    bool SetScrollLine(uint16_t value);
+    bool SetScrollRate(uint16_t value);
+    bool SetBottomLineFromText(const std::string& t);
+    bool SetTopLineFromText(const std::string& t);
+    bool SetScrollLineFromText(const std::string& t);
+    bool SetScrollRateFromText(const std::string& t);
+    std::string GetScrollBottomLineText() const;
+    std::string GetScrollTopLineText() const;
+    std::string GetScrollLineText() const;
+    std::string GetScrollRateText() const;
+
+    // YES/NO setters of the exchange files (a text that is neither leaves 0).
+    void SetIncludesFrameInfoFromText(const std::string& t);
+    void SetEnableScrollingFromText(const std::string& t);
+    void SetScrollLeftFromText(const std::string& t);
+    void SetScrollRepeatsFromText(const std::string& t);
+    void SetClearDisplayFromText(const std::string& t);
+    void SetCenterMessageFromText(const std::string& t);
+    void SetBlinksFromText(const std::string& t);
+    void SetFrameUpperRowFromText(const std::string& t);
+    void SetFrameLowerRowFromText(const std::string& t);
+
+    // Scanners of the text at byte index i; none reads past the end. `out` receives the
+    // colour digit, blink byte, size digit or character.
+    bool IsColourAt(size_t i, uint8_t* out = nullptr) const;
+    bool IsBlinkAt(size_t i, uint8_t* out = nullptr) const;
+    bool IsSizeAt(size_t i, uint8_t* out = nullptr) const;
+    bool IsLineEndAt(size_t i) const;
+    bool IsBlinkingCharAt(size_t i, uint8_t* out = nullptr) const;
+
+    // Embedded tags (DISCRETE, numeric, STRING items): indices and their address types, at
+    // most 4; returns how many.
+    int GetEmbeddedTags(uint32_t indices[4], uint32_t addressTypes[4] = nullptr) const;
+    void AddTagUsesChecked() const;
+    void AddTagUses() const;
+    void ReleaseTagUses() const;
+    void AddCrossReferenceRows(std::vector<CTagIDMsg>* rows, int kind, uint16_t number) const;
+
+    // Display forms.
+    std::string GetDisplayText(CTagDialogUtilities* tags = nullptr) const;
+    void GetDisplayLines(std::vector<std::string>* lines,
+                         CTagDialogUtilities* tags = nullptr) const;
+    LineRenderData RenderToPage(CTagDialogUtilities* tags = nullptr) const;
+
+    // Record form (message record line block).
+    std::string EncodeLine(bool wireForm, int* total = nullptr) const;
+    int GetAttributeLength() const;
+    std::string GetWireText() const;
+    static std::string ExpandNarrowBlankRuns(std::string_view wire);
+    // Reads a line encoding; returns the bytes read (closing 0 included), or 0 when the bytes
+    // end before the encoding does (the line is then left as it was).
+    size_t ParseLine(std::string_view bytes);
+    // Sets the fields carried by the attribute bytes; returns the count used (0 when the
+    // bytes end before the attributes do).
+    int DecodeAttributes(std::string_view bytes);
+
+    // Exchange text (caret codes) and exchange columns; see LineExchangeText.cpp.
+    // Throws std::invalid_argument for an item without exchange columns.
+    void GetCodeString(std::vector<std::string>* itemColumns, std::string* code) const;
+    void SetFromCodeString(const std::string& code, std::vector<std::string> itemGroups[4]);
+    // Throws std::invalid_argument for a row that lacks a column it needs.
+    void SetFromRow(const std::vector<std::string>& row, std::vector<std::string> itemGroups[4]);
+
+    // Settings (defaults in Reset).
+    uint8_t lowFlags[4];
+    uint8_t specialLine;
+    uint8_t specialClear;
+    uint8_t enableScrolling;
+    uint8_t scrollLeft;
+    uint16_t scrollBottomLine;
+    uint16_t scrollTopLine;
+    uint16_t scrollLine;
+    uint16_t visibleLines;  // computed by the preview; not copied
+    uint8_t scrollRepeats;
+    uint16_t scrollRate;
+    uint8_t attr0Bit5, attr0Bit3, attr0Bit2;
+    uint8_t clearDisplay;
+    uint8_t centerMessage;
+    uint8_t blinks;
+    uint8_t attr1Bit7, attr1Bit3, attr1Bit2;
+    uint8_t lineSendToSlave;
+    uint16_t lineSlaveUnit;
+    uint16_t lineSlaveGroup;
+    uint8_t includesFrameInfo;
+    uint16_t frameUpperRow;
+    uint16_t frameLowerRow;
+    std::string text;
+
+private:
+    void AttributeBytes(std::string* out) const;
+};

@@ -1,0 +1,355 @@
+#include "LineExchangeText.h"
+
+#include "BZMsgProp.h"
+#include "EmbeddedRecord.h"
+#include "MessageTagLinks.h"
+#include "Messages.h"
+#include "ModelStrings.h"
+#include "Text8.h"
+#include "Vocabulary.h"
+
+#include <stdexcept>
+
+namespace {
+
+constexpr int kDataTypeDiscrete = 0;
+constexpr int kDataTypeAsciiString = 12;
+
+const char* const kFillNames[3] = {"LEADING ZEROS", "LEADING SPACES", "TRAILING SPACES"};
+
+void ReplaceAll(std::string* text, std::string_view token, std::string_view replacement)
+{
+    size_t pos = 0;
+    while ((pos = text->find(token, pos)) != std::string::npos) {
+        text->replace(pos, token.size(), replacement);
+        pos += replacement.size();
+    }
+}
+
+// Replacements that hold a zero byte replace at most the first four occurrences.
+void ReplaceCode(std::string* text, std::string_view token, std::string_view replacement)
+{
+    if (replacement.find('\0') != std::string_view::npos)
+        ReplaceBytes(text, token, replacement);
+    else
+        ReplaceAll(text, token, replacement);
+}
+
+std::string Bytes(std::initializer_list<int> list)
+{
+    std::string s;
+    for (int b : list)
+        s.push_back(static_cast<char>(b));
+    return s;
+}
+
+const std::string& Column(const std::vector<std::string>& row, size_t oneBased)
+{
+    if (oneBased == 0 || oneBased > row.size())
+        throw std::invalid_argument("exchange row lacks a column");
+    return row[oneBased - 1];
+}
+
+// Writes the caret codes of a line text.
+class CodeWriter : public LineTextVisitor {
+public:
+    explicit CodeWriter(std::vector<std::string>* columns) : m_columns(columns) {}
+    void OnColour(uint8_t d) override { code += "^C"; code.push_back(static_cast<char>(d)); }
+    void OnBlink(uint8_t v) override { code += FormatString("^X%d", v); }
+    void OnSize(uint8_t d) override { code += "^S"; code.push_back(static_cast<char>(d)); }
+    void OnLineEnd() override { code += "<EOL>"; }
+    void OnChar(uint8_t raw) override
+    {
+        if (raw == kNarrowBlank)
+            code += "<OL>";
+        else
+            code.push_back(static_cast<char>(raw));
+    }
+    void OnItem(std::string_view item, int) override
+    {
+        std::vector<std::string> cols;
+        if (!EmbeddedItemToColumns(item, &cols))
+            throw std::invalid_argument("embedded item without exchange columns");
+        code += "^" + cols[0];
+        if (m_columns)
+            m_columns->insert(m_columns->end(), cols.begin(), cols.end());
+    }
+    std::string code;
+
+private:
+    std::vector<std::string>* m_columns;
+};
+
+} // namespace
+
+const char* YesNoText(bool flag) { return flag ? "YES" : "NO"; }
+
+bool ParseYesNo(std::string_view text, bool* value)
+{
+    if (value)
+        *value = false;
+    const std::string t = Trim8(text);
+    if (EqualsNoCase8(t, "YES")) {
+        if (value)
+            *value = true;
+        return true;
+    }
+    return EqualsNoCase8(t, "NO");
+}
+
+int FindBytes(std::string_view haystack, std::string_view needle)
+{
+    const size_t pos = haystack.find(needle);
+    return pos == std::string_view::npos ? -1 : static_cast<int>(pos);
+}
+
+void ReplaceBytes(std::string* text, std::string_view token, std::string_view replacement)
+{
+    if (!text || token.empty())
+        return;
+    for (int k = 0; k < 4; ++k) {
+        const int pos = FindBytes(*text, token);
+        if (pos < 0)
+            return;
+        text->replace(static_cast<size_t>(pos), token.size(), replacement);
+    }
+}
+
+uint8_t ParseCharacterName(std::string_view name)
+{
+    std::string n;
+    for (char c : name)
+        if (c != '<' && c != '>')
+            n.push_back(c);
+    if (n == "ESC")
+        return 27;
+    if (n == "CR")
+        return 13;
+    if (n == "FF")
+        return 12;
+    if (n == "LF")
+        return 10;
+    if (n.size() >= 2 && n[0] == '0' && (n[1] == 'x' || n[1] == 'X'))
+        n.erase(0, 2);
+    if (n.empty() || n.size() > 4)
+        return 0;
+    unsigned value = 0;
+    for (char c : n) {
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            return 0;
+        value = value * 16 + static_cast<unsigned>(d);
+    }
+    const uint8_t low = static_cast<uint8_t>(value & 0xFF);
+    return ((low >= 1 && low <= 47) || low >= 127) ? low : 0;
+}
+
+std::string EmbeddedItemToToken(std::string_view item, CTagDialogUtilities* tags)
+{
+    if (item.empty())
+        return {};
+    if (static_cast<uint8_t>(item[0]) != kEsc) {
+        ErrorMessageBox(IDS_EMBED_FORMAT_ERROR, MB_ICONINFORMATION);
+        return {};
+    }
+    const uint8_t kind = item.size() > 2 ? static_cast<uint8_t>(item[2]) : 0;
+    switch (kind) {
+    case EMBED_DISCRETE: return "<DISCRETE>";
+    case EMBED_STRING: return "<STRING>";
+    case EMBED_TIME: return "<TIME>";
+    case EMBED_DATE: return "<DATE>";
+    case EMBED_PRINT: return "<PRINT>";
+    case EMBED_SLAVE: return "<SLAVE>";
+    case EMBED_NUMERIC: {
+        EmbeddedItem it;
+        if (!ParseEmbeddedItem(item, &it))
+            return "<>";
+        if (it.digits == 0)
+            return "<AutoSize>";
+        const int type = MessageTagDataType(it.tagIndex, ADDR_TYPE_EMBEDDED_NUMERIC, tags);
+        std::string pic = MessageNumericPicture(type, it.displayFormat, it.digits,
+                                                it.fractionalDigits, it.fill);
+        for (char& c : pic) {
+            if (c == ' ' || c == '.')
+                c = '_';
+            else if (c == '1' || c == '0')
+                c = '#';
+        }
+        return "<" + pic + ">";
+    }
+    default:
+        return "<>";
+    }
+}
+
+bool EmbeddedItemToColumns(std::string_view item, std::vector<std::string>* columns)
+{
+    if (!columns)
+        return false;
+    columns->clear();
+    EmbeddedItem it;
+    if (item.empty() || static_cast<uint8_t>(item[0]) != kEsc || !ParseEmbeddedItem(item, &it))
+        return false;
+    std::vector<std::string> c(7);
+    if (EmbeddedKindHasTag(it.kind)) {
+        MessageTagFacts tag;
+        if (!LookupMessageTag(it.tagIndex, &tag))
+            return false;
+        c[0] = "<" + tag.name + ">";
+        if (it.kind == EMBED_DISCRETE && tag.dataType == kDataTypeDiscrete) {
+            c[1] = it.onText;
+            c[2] = it.offText;
+        } else if (it.kind == EMBED_NUMERIC) {
+            c[3] = MessageDisplayFormatName(tag.dataType, it.displayFormat);
+            if (it.digits == 0) {
+                c[4] = "AUTOSIZE";
+            } else {
+                c[4] = FormatString("%d", it.digits);
+                c[5] = FormatString("%d", it.fractionalDigits);
+            }
+            c[6] = (it.fill == 1 || it.fill == 2) ? kFillNames[it.fill] : kFillNames[0];
+        }
+    } else if (it.kind == EMBED_TIME || it.kind == EMBED_DATE) {
+        if (it.format > 3)
+            return false;
+        c[0] = it.kind == EMBED_TIME ? g_TimeFormatTokens[it.format] : g_DateFormatTokens[it.format];
+    }
+    // Printer and slave strings have no exchange form: seven empty columns.
+    *columns = std::move(c);
+    return true;
+}
+
+std::string ColumnsToEmbeddedItem(const std::vector<std::string>& columns)
+{
+    auto col = [&](size_t i) -> std::string { return i < columns.size() ? columns[i] : std::string(); };
+    const std::string nameColumn = col(0);
+    if (nameColumn.size() < 2)
+        return {};
+    MessageTagFacts tag;
+    if (!LookupMessageTagByName(nameColumn.substr(1, nameColumn.size() - 2), &tag))
+        return {};
+    EmbeddedItem it;
+    it.tagIndex = static_cast<uint16_t>(tag.index);
+    if (tag.dataType == kDataTypeDiscrete) {
+        std::string r = Bytes({kEsc, 0, EMBED_DISCRETE, it.tagIndex & 0xFF, it.tagIndex >> 8});
+        r += col(1);
+        r.push_back(0);
+        r += col(2);
+        r.push_back(0);
+        r[1] = static_cast<char>((r.size() - 1) & 0xFF);
+        return r;
+    }
+    if (tag.dataType == kDataTypeAsciiString) {
+        it.kind = EMBED_STRING;
+        return BuildEmbeddedItem(it);
+    }
+    it.kind = EMBED_NUMERIC;
+    if (col(4) != "AUTOSIZE") {
+        it.digits = static_cast<uint8_t>(StringToInt(col(4)));
+        it.fractionalDigits = static_cast<uint8_t>(StringToInt(col(5)));
+    }
+    it.displayFormat = MessageDisplayFormatCode(tag.dataType, col(3));
+    const std::string fill = col(6);
+    it.fill = fill == kFillNames[1] ? 1 : fill == kFillNames[2] ? 2 : 0;
+    return BuildEmbeddedItem(it);
+}
+
+std::string LineTextToReadable(std::string_view text, CTagDialogUtilities* tags,
+                               std::vector<std::string>* items)
+{
+    if (items)
+        items->clear();
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (static_cast<uint8_t>(text[i]) != kEsc) {
+            out.push_back(text[i++]);
+            continue;
+        }
+        const size_t len = EmbeddedItemLength(text, i);
+        if (len == 0)
+            break;
+        const std::string_view item = text.substr(i, len);
+        out += EmbeddedItemToToken(item, tags);
+        if (items && items->size() < 4)
+            items->emplace_back(item);
+        i += len;
+    }
+    return out;
+}
+
+void CBZMsgProp::GetCodeString(std::vector<std::string>* itemColumns, std::string* code) const
+{
+    if (itemColumns)
+        itemColumns->clear();
+    if (code)
+        code->clear();
+    CodeWriter w(itemColumns);
+    WalkLineText(text, w);
+    ReplaceAll(&w.code, ",", "~");
+    if (code)
+        *code = std::move(w.code);
+}
+
+void CBZMsgProp::SetFromCodeString(const std::string& codeText, std::vector<std::string> groups[4])
+{
+    std::string t = codeText;
+    text.clear();
+    auto consume = [&](const char* const tokens[4], uint8_t kind) {
+        for (int j = 0; j < 4; ++j) {
+            const std::string token = std::string("^") + tokens[j];
+            ReplaceCode(&t, token, Bytes({kEsc, 3, kind, j}));
+            for (int k = 0; groups && k < 4; ++k)
+                if (!groups[k].empty() && groups[k][0] == tokens[j])
+                    groups[k][0].clear();
+        }
+    };
+    consume(g_TimeFormatTokens, EMBED_TIME);
+    consume(g_DateFormatTokens, EMBED_DATE);
+    for (char s = '0'; s <= '4'; ++s)
+        ReplaceCode(&t, std::string("^S") + s, Bytes({kEsc, 4, 0x0B, kEsc, s}));
+    for (int c = 1; c <= 3; ++c)
+        ReplaceCode(&t, "^C" + std::to_string(c), Bytes({kEsc, 5, 0x0B, kEsc, 'C', '0' + c}));
+    ReplaceCode(&t, "^X1", Bytes({kEsc, 3, 0x0C, 1}));
+    ReplaceCode(&t, "^X0", Bytes({kEsc, 3, 0x0C, 0}));
+    ReplaceCode(&t, "<EOL>", Bytes({kLineEnd}));
+    for (int k = 0; groups && k < 4; ++k) {
+        if (groups[k].empty() || groups[k][0].empty())
+            continue;
+        ReplaceBytes(&t, "^" + groups[k][0], ColumnsToEmbeddedItem(groups[k]));
+    }
+    ReplaceCode(&t, "<OL>", Bytes({kNarrowBlank}));
+    ReplaceCode(&t, "~", ",");
+    text = std::move(t);
+}
+
+void CBZMsgProp::SetFromRow(const std::vector<std::string>& row, std::vector<std::string> groups[4])
+{
+    SetFromCodeString(Column(row, 1), groups);
+    SetIncludesFrameInfoFromText(Column(row, 2));
+    if (includesFrameInfo) {
+        SetFrameUpperRowFromText(Column(row, 3));
+        SetFrameLowerRowFromText(Column(row, 4));
+    }
+    SetClearDisplayFromText(Column(row, 5));
+    SetCenterMessageFromText(Column(row, 6));
+    SetBlinksFromText(Column(row, 7));
+    SetEnableScrollingFromText(Column(row, 8));
+    if (enableScrolling) {
+        SetScrollLeftFromText(Column(row, 12));
+        if (scrollLeft) {
+            SetScrollLineFromText(Column(row, 13));
+        } else {
+            SetTopLineFromText(Column(row, 10));
+            SetBottomLineFromText(Column(row, 11));
+        }
+    }
+    SetScrollRateFromText(Column(row, 14));
+    SetScrollRepeatsFromText(Column(row, 15));
+}

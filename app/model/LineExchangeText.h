@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CTagDialogUtilities;
+
+// Text forms of embedded items and the byte helpers of the exchange text.
+
+// The display token of an item ("<DISCRETE>", a numeric picture "<##_#>", "<TIME>" ...);
+// numeric items take their tag's data type from the working copy of `tags` when given, else
+// from the global database. Empty for an empty item; an item that does not start with ESC
+// shows "Error M34" and gives "".
+std::string EmbeddedItemToToken(std::string_view item, CTagDialogUtilities* tags = nullptr);
+
+// The seven exchange columns of an item; false (no columns) for an item that is not one, or
+// whose tag is not in the global database.
+bool EmbeddedItemToColumns(std::string_view item, std::vector<std::string>* columns);
+
+// Builds an item from its seven columns; empty when it cannot be built.
+std::string ColumnsToEmbeddedItem(const std::vector<std::string>& columns);
+
+// The readable form of a printer or slave string: every item becomes its token. `items`
+// (when given) receives copies of the first four items.
+std::string LineTextToReadable(std::string_view text, CTagDialogUtilities* tags,
+                               std::vector<std::string>* items = nullptr);
+
+// The byte of a special character typed by name ("<ESC>", "CR", "0x1F" ...); 0 when refused.
+uint8_t ParseCharacterName(std::string_view name);
+
+// Byte-exact search; -1 when absent.
+int FindBytes(std::string_view haystack, std::string_view needle);
+// Replaces the first occurrences of `token` (at most four) by `replacement`.
+void ReplaceBytes(std::string* text, std::string_view token, std::string_view replacement);
+
+// "YES" / "NO".
+const char* YesNoText(bool flag);
+// Trimmed YES or NO without regard to case; false for every other text.
+bool ParseYesNo(std::string_view text, bool* value);

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class CTagDialogUtilities;
+
+// What the message classes ask of the tag database and of the value types, in one place:
+// the messages refer to tags by index only and never look into a tag themselves.
+
+// Address types under which message slots count their tag uses.
+enum : int {
+    ADDR_TYPE_EMBEDDED_DISCRETE = 9,
+    ADDR_TYPE_EMBEDDED_STRING = 24,
+    ADDR_TYPE_MESSAGE_TRIGGER = 72,
+    ADDR_TYPE_EMBEDDED_NUMERIC = 74,
+};
+
+// The facts of one tag that the messages use.
+struct MessageTagFacts {
+    uint32_t index = 0;
+    std::string name;
+    int dataType = 0;  // TAG_DATA_TYPE
+};
+
+// A tag by index, in the working copy of `tags` when given, else in the global database.
+bool LookupMessageTag(uint32_t index, MessageTagFacts* out,
+                      CTagDialogUtilities* tags = nullptr);
+// A tag by name (trimmed, without regard to case) in the global database.
+bool LookupMessageTagByName(const std::string& name, MessageTagFacts* out);
+// The data type of the tag with that index, or the default data type of the address type
+// when no tag has the index.
+int MessageTagDataType(uint32_t index, int addressType,
+                       CTagDialogUtilities* tags = nullptr);
+
+// Tag uses in the global database. A tag created for an absent index may get another index,
+// which is written back into `index`; callers that must keep theirs pass a copy.
+void AddMessageTagUseChecked(uint32_t& index, int addressType);  // creates absent tags
+void AddMessageTagUse(uint32_t& index, int addressType);
+void ReleaseMessageTagUse(uint32_t index);
+
+// Value text -> 4-byte little-endian value image for the data type; false when refused.
+bool MessageValueTextToImage(int dataType, const std::string& text, uint8_t image[4]);
+
+// The picture of a numeric item: the value 1 formatted for the data type with the item's
+// display format, digits, fractional digits and fill.
+std::string MessageNumericPicture(int dataType, uint8_t displayFormat, uint8_t digits,
+                                  uint8_t fractionalDigits, uint8_t fill);
+// The name of the item's display format for the data type, or of the type's natural format
+// when the type does not allow the item's.
+std::string MessageDisplayFormatName(int dataType, uint8_t displayFormat);
+// The display format code of a name for the data type (trimmed; empty gives the natural
+// format; "BCD" and "Discrete" give 0; an unknown name gives 1).
+uint8_t MessageDisplayFormatCode(int dataType, const std::string& name);

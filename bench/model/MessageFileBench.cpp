@@ -1,0 +1,113 @@
+// Writing and reading a full message file (65,000 messages, two items each) against the raw
+// write and read of the same bytes.
+#include "BZMsgList.h"
+#include "FileUtil.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <malloc.h>
+#include <string>
+
+namespace {
+
+constexpr int kMessages = 65000;
+
+std::string Bytes(std::initializer_list<int> list)
+{
+    std::string s;
+    for (int b : list)
+        s.push_back(static_cast<char>(b));
+    return s;
+}
+
+const CBZMsgList& FullList()
+{
+    static const CBZMsgList list = [] {
+        CBZMsgList l;
+        for (int n = 1; n <= kMessages; ++n) {
+            CBZMsg m;
+            m.number = static_cast<uint16_t>(n);
+            m.type = static_cast<uint32_t>(n % 3);
+            m.triggerTag = static_cast<uint32_t>(n % 300);
+            m.allowInactive = n % 2;
+            m.activeLine.enableScrolling = n % 4 == 0;
+            m.activeLine.blinks = n % 5 == 0;
+            m.activeLine.SetText("Tank " + std::to_string(n) + Bytes({0x93, 0x93}) +
+                                 Bytes({0x1B, 8, 6, static_cast<int>(n & 0xFF), 1, 0, 5, 1, 1}) +
+                                 Bytes({0xFF, 0x1B, 5, 0x0B, 0x1B, 'C', '2'}) + "level high at " +
+                                 Bytes({0x1B, 3, 8, 1, 0xFF}));
+            m.inactiveLine.SetText("Tank " + std::to_string(n) + " normal");
+            l.Add(m);
+        }
+        return l;
+    }();
+    return list;
+}
+
+MessageRecordContext Context()
+{
+    MessageRecordContext c;
+    c.newModel = true;
+    c.triggerDataType = [](uint32_t) { return 5; };
+    return c;
+}
+
+std::string Folder() { return PrivateTempFolder(); }
+
+// Heap bytes in use, in KiB.
+long HeapKiB() { return static_cast<long>(mallinfo2().uordblks / 1024); }
+
+void BM_SaveMessageFile(benchmark::State& state)
+{
+    const CBZMsgList& list = FullList();
+    const std::string project = Folder() + "bench.lcm";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(list.Save(project, false, Context()));
+}
+
+void BM_RawWrite(benchmark::State& state)
+{
+    std::string bytes;
+    FullList().WriteAll(&bytes, Context());
+    const std::string path = Folder() + "raw.mad";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteFileAtomic(path, bytes));
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+
+void BM_LoadMessageFile(benchmark::State& state)
+{
+    const std::string project = Folder() + "bench.lcm";
+    FullList().Save(project, false, Context());
+    long memory = 0;
+    for (auto _ : state) {
+        const long before = HeapKiB();
+        CBZMsgList list;
+        list.Load(project, false);
+        memory = std::max(memory, HeapKiB() - before);
+        benchmark::DoNotOptimize(list.GetCount());
+    }
+    state.counters["loaded_list_KiB"] = static_cast<double>(memory);
+}
+
+void BM_RawRead(benchmark::State& state)
+{
+    const std::string path = Folder() + "raw.mad";
+    std::string bytes;
+    FullList().WriteAll(&bytes, Context());
+    WriteFileAtomic(path, bytes);
+    for (auto _ : state) {
+        std::string read;
+        benchmark::DoNotOptimize(ReadWholeFile(path, read));
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveMessageFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMessageFile)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

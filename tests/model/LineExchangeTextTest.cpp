@@ -1,0 +1,214 @@
+#include "BZMsgProp.h"
+#include "LineExchangeText.h"
+#include "MessageTestSupport.h"
+#include "ScriptedPrompter.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using msgtest::AddTag;
+using msgtest::Bytes;
+using msgtest::ToInts;
+
+namespace {
+
+class LineExchange : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetTagServiceGlobals();
+        AddTag(3, "Pump", DISCRETE);
+        AddTag(4, "Level", UNSIGNED_INT_16);
+        AddTag(6, "Label", ASCII_STRING);
+    }
+    void TearDown() override { ResetTagServiceGlobals(); }
+};
+
+struct CodeCase {
+    const char* name;
+    std::string text;  // internal text
+    std::string code;  // caret code
+    std::string back;  // internal text read back from the code
+};
+
+TEST_F(LineExchange, CaretCodesBothWays)
+{
+    const CodeCase cases[] = {
+        {"colour_lines_comma", Bytes({0x1B, 5, 0x0B, 0x1B, 'C', '2', 'A', 'B', 0xFF, 'C', ',', 'D', 0xFF}),
+         "^C2AB<EOL>C~D", Bytes({0x1B, 5, 0x0B, 0x1B, 'C', '2', 'A', 'B', 0xFF, 'C', ',', 'D'})},
+        {"editor_size_reads_back_count_4", Bytes({0x1B, 3, 0x0B, 0x1B, '2', 'x'}), "^S2x",
+         Bytes({0x1B, 4, 0x0B, 0x1B, '2', 'x'})},
+        {"blink_on_off", Bytes({0x1B, 3, 0x0C, 1, 'a', 0x1B, 3, 0x0C, 0, 'b'}), "^X1a^X0b",
+         Bytes({0x1B, 3, 0x0C, 1, 'a', 0x1B, 3, 0x0C, 0, 'b'})},
+        {"narrow_blank", Bytes({'a', 0x93, 'b'}), "a<OL>b", Bytes({'a', 0x93, 'b'})},
+        {"time_item", Bytes({'t', 0x1B, 3, 8, 1}), "t^<HH:MM_24>", Bytes({'t', 0x1B, 3, 8, 1})},
+        {"date_item_format_0", Bytes({0x1B, 3, 9, 0}), "^<DD:MMM:YY>", Bytes({0x1B, 3, 9, 0})},
+        {"tilde_typed", "a,b", "a~b", "a,b"},
+    };
+    for (const CodeCase& c : cases) {
+        CBZMsgProp line;
+        line.SetText(c.text);
+        std::vector<std::string> cols;
+        std::string code;
+        line.GetCodeString(&cols, &code);
+        EXPECT_EQ(code, c.code) << c.name;
+        std::vector<std::string> groups[4];
+        for (size_t k = 0; k < cols.size() / 7 && k < 4; ++k)
+            groups[k].assign(cols.begin() + 7 * k, cols.begin() + 7 * (k + 1));
+        CBZMsgProp back;
+        back.SetFromCodeString(code, groups);
+        EXPECT_EQ(ToInts(back.GetText()), ToInts(c.back)) << c.name;
+    }
+}
+
+TEST_F(LineExchange, TimeItemIsReadFromTheCodeAndItsGroupConsumed)
+{
+    std::vector<std::string> groups[4];
+    groups[0] = {"<HH:MM_24>", "", "", "", "", "", ""};
+    CBZMsgProp line;
+    line.SetFromCodeString("^<HH:MM_24>", groups);
+    EXPECT_EQ(ToInts(line.GetText()), ToInts(Bytes({0x1B, 3, 8, 1})));
+    EXPECT_EQ(groups[0][0], "");
+}
+
+TEST_F(LineExchange, TaggedItemsExportAndImport)
+{
+    const std::string discrete = Bytes({0x1B, 10, 5, 3, 0, 'O', 'n', 0, 'O', 'f', 0});
+    const std::string numeric = Bytes({0x1B, 8, 6, 4, 0, 0, 4, 1, 1});
+    const std::string autosize = Bytes({0x1B, 8, 6, 4, 0, 0, 0, 0, 0});
+    const std::string text = Bytes({0x1B, 4, 7, 6, 0});
+    CBZMsgProp line;
+    line.SetText("x" + discrete + numeric + text + autosize);
+    std::vector<std::string> cols;
+    std::string code;
+    line.GetCodeString(&cols, &code);
+    EXPECT_EQ(code, "x^<Pump>^<Level>^<Label>^<Level>");
+    const std::vector<std::string> expected = {
+        "<Pump>", "On", "Of", "", "", "", "",
+        "<Level>", "", "", "Unsigned Decimal", "4", "1", "LEADING SPACES",
+        "<Label>", "", "", "", "", "", "",
+        "<Level>", "", "", "Unsigned Decimal", "AUTOSIZE", "", "LEADING ZEROS"};
+    EXPECT_EQ(cols, expected);
+
+    std::vector<std::string> groups[4];
+    for (int k = 0; k < 3; ++k)
+        groups[k].assign(cols.begin() + 7 * k, cols.begin() + 7 * (k + 1));
+    CBZMsgProp back;
+    back.SetFromCodeString("x^<Pump>^<Level>^<Label>", groups);
+    EXPECT_EQ(ToInts(back.GetText()), ToInts("x" + discrete + numeric + text));
+
+    // AUTOSIZE reads back as digits 0 and fractional digits 0.
+    EXPECT_EQ(ToInts(ColumnsToEmbeddedItem({"<Level>", "", "", "", "AUTOSIZE", "7", ""})),
+              ToInts(autosize));
+}
+
+TEST_F(LineExchange, DiscreteItemOfANumericTag)
+{
+    // The ON and OFF columns are empty once the tag is no longer DISCRETE; importing builds
+    // the item from the tag's current type.
+    std::vector<std::string> cols;
+    ASSERT_TRUE(EmbeddedItemToColumns(Bytes({0x1B, 10, 5, 4, 0, 'O', 'n', 0, 'O', 'f', 0}), &cols));
+    EXPECT_EQ(cols[0], "<Level>");
+    EXPECT_EQ(cols[1], "");
+    EXPECT_EQ(cols[2], "");
+    const std::string item = ColumnsToEmbeddedItem(cols);
+    ASSERT_GE(item.size(), 3u);
+    EXPECT_EQ(item[2], 6);
+}
+
+TEST_F(LineExchange, ItemOfAMissingTagHasNoColumns)
+{
+    CBZMsgProp line;
+    line.SetText(Bytes({0x1B, 4, 7, 99, 0}));
+    std::vector<std::string> cols;
+    std::string code;
+    EXPECT_THROW(line.GetCodeString(&cols, &code), std::invalid_argument);
+}
+
+TEST_F(LineExchange, ZeroByteReplacementsStopAtFour)
+{
+    CBZMsgProp line;
+    std::vector<std::string> groups[4];
+    line.SetFromCodeString("^X0^X0^X0^X0^X0", groups);
+    const std::string off = Bytes({0x1B, 3, 0x0C, 0});
+    EXPECT_EQ(ToInts(line.GetText()), ToInts(off + off + off + off + "^X0"));
+}
+
+TEST_F(LineExchange, SetFromRowReadsTheLineColumns)
+{
+    std::vector<std::string> groups[4];
+    const std::vector<std::string> row = {"Hi", "YES", "2", "5", "NO", "yes", "NO", "YES",
+                                          "YES", "2", "3", "NO", "1", "12", "YES"};
+    CBZMsgProp line;
+    line.SetFromRow(row, groups);
+    EXPECT_EQ(line.GetText(), "Hi");
+    EXPECT_EQ(line.includesFrameInfo, 1);
+    EXPECT_EQ(line.frameUpperRow, 2);
+    EXPECT_EQ(line.frameLowerRow, 5);
+    EXPECT_EQ(line.clearDisplay, 0);
+    EXPECT_EQ(line.centerMessage, 1);
+    EXPECT_EQ(line.enableScrolling, 1);
+    EXPECT_EQ(line.scrollLeft, 0);
+    EXPECT_EQ(line.scrollTopLine, 2);
+    EXPECT_EQ(line.scrollBottomLine, 3);
+    EXPECT_EQ(line.scrollRate, 12);
+    EXPECT_EQ(line.scrollRepeats, 1);
+
+    const std::vector<std::string> shortRow(row.begin(), row.begin() + 9);
+    CBZMsgProp other;
+    EXPECT_THROW(other.SetFromRow(shortRow, groups), std::invalid_argument);
+}
+
+TEST_F(LineExchange, TokensOfItems)
+{
+    ScriptedPrompter prompter;
+    EXPECT_EQ(EmbeddedItemToToken(Bytes({0x1B, 8, 6, 4, 0, 0, 0, 0, 0})), "<AutoSize>");
+    EXPECT_EQ(EmbeddedItemToToken(Bytes({0x1B, 2, 10})), "<PRINT>");
+    EXPECT_EQ(EmbeddedItemToToken(Bytes({0x1B, 2, 42})), "<>");
+    EXPECT_EQ(EmbeddedItemToToken(""), "");
+    EXPECT_EQ(prompter.Count(), 0u);
+    EXPECT_EQ(EmbeddedItemToToken("x"), "");
+    ASSERT_EQ(prompter.Count(), 1u);
+    EXPECT_EQ(prompter.Last().text, "Error M34: Incorrect Embedded Data Format.");
+    const std::string token = EmbeddedItemToToken(Bytes({0x1B, 8, 6, 4, 0, 0, 3, 0, 0}));
+    EXPECT_EQ(token.front(), '<');
+    EXPECT_EQ(token.find_first_not_of("<#_>"), std::string::npos) << token;
+}
+
+TEST(LineExchangeHelpers, ParseCharacterName)
+{
+    struct Case {
+        const char* name;
+        int value;
+    } cases[] = {{"<ESC>", 27}, {"CR", 13}, {"<FF>", 12}, {"LF", 10}, {"0x1F", 31}, {"2F", 0x2F},
+                 {"41", 0}, {"ZZ", 0}, {"7F", 127}, {"1FF", 255}, {"10000", 0}, {"", 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseCharacterName(c.name), c.value) << c.name;
+}
+
+TEST(LineExchangeHelpers, ParseYesNo)
+{
+    struct Case {
+        const char* text;
+        bool ok, value;
+    } cases[] = {{" yes ", true, true}, {"No", true, false}, {"", false, false},
+                 {"Y", false, false}, {"NOPE", false, false}, {"ZEBRA", false, false}};
+    for (const Case& c : cases) {
+        bool v = true;
+        EXPECT_EQ(ParseYesNo(c.text, &v), c.ok) << c.text;
+        EXPECT_EQ(v, c.value) << c.text;
+    }
+}
+
+TEST(LineExchangeHelpers, ByteSearchAndReplace)
+{
+    const std::string hay = Bytes({'a', 0, 'b', 0, 'b'});
+    EXPECT_EQ(FindBytes(hay, Bytes({0, 'b'})), 1);
+    EXPECT_EQ(FindBytes(hay, "c"), -1);
+    std::string t = "xxxxxx";
+    ReplaceBytes(&t, "x", "y");
+    EXPECT_EQ(t, "yyyyxx");
+}
+
+} // namespace

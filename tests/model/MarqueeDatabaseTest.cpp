@@ -1,0 +1,176 @@
+#include "FileUtil.h"
+#include "MarqueeDatabase.h"
+#include "MessageTestSupport.h"
+#include "ScriptedPrompter.h"
+
+#include <gtest/gtest.h>
+
+using msgtest::Bytes;
+using msgtest::ToInts;
+
+namespace {
+
+CMarqueeComGroup Marquee(int id, const std::string& name, int group, int unit)
+{
+    CMarqueeComGroup e;
+    e.id = id;
+    e.name = name;
+    e.address.group = group;
+    e.address.unit = unit;
+    return e;
+}
+
+CMarqueeComGroup Ethernet(int id, const std::string& name, std::initializer_list<int> ip)
+{
+    CMarqueeComGroup e = Marquee(id, name, 1, 1);
+    e.address.ipFlag = 1;
+    int k = 0;
+    for (int b : ip)
+        e.address.ipAddress[k++] = static_cast<uint8_t>(b);
+    return e;
+}
+
+CMarqueeComGroup Group(int id, const std::string& name, std::vector<int> members)
+{
+    CMarqueeComGroup e;
+    e.id = id;
+    e.name = name;
+    e.members = std::move(members);
+    return e;
+}
+
+TEST(MarqueeDatabase, RecordsAreByteExact)
+{
+    CMarqueeComGroup single = Ethernet(0x0102, "Ab", {10, 0, 0, 5});
+    single.address.group = 3;
+    single.address.unit = 0x456;
+    EXPECT_EQ(ToInts(single.BuildRecord()),
+              ToInts(Bytes({0x01, 0x02, 'A', 'b', 0, 0, 1, 0x34, 0x56, 10, 0, 0, 5})));
+    const CMarqueeComGroup group = Group(7, "G", {1, 0x0203});
+    EXPECT_EQ(ToInts(group.BuildRecord()), ToInts(Bytes({0, 7, 'G', 0, 1, 2, 0, 1, 2, 3})));
+    EXPECT_EQ(ToInts(Group(9, "", {}).BuildRecord()).size(), 11u);
+}
+
+TEST(MarqueeDatabase, SaveAndLoadKeepEveryField)
+{
+    std::vector<CMarqueeComGroup> table = {
+        Marquee(1, "Master", 1, 1),
+        Ethernet(2, "Hall", {192, 168, 1, 20}),
+        Marquee(3, "", 16, 4096),  // 4 and 12 bits are kept
+        Marquee(4, "Edge", 15, 4095),
+        Group(5, "All", {1, 2, 4}),
+    };
+    table[1].address.group = 9;
+    table[1].address.unit = 33;
+    const std::string project = PrivateTempFolder() + "grp.lcm";
+    ASSERT_TRUE(SaveMarqueeGroups(table, project));
+    std::vector<CMarqueeComGroup> read = {Marquee(99, "old", 1, 1)};
+    ASSERT_TRUE(LoadMarqueeGroups(read, project));
+    ASSERT_EQ(read.size(), 5u);
+    EXPECT_EQ(read[1].address.ipFlag, 1);
+    EXPECT_EQ(read[1].address.group, 9);
+    EXPECT_EQ(read[1].address.unit, 33);
+    EXPECT_EQ(read[1].address.ipAddress[3], 20);
+    EXPECT_EQ(read[2].name, "");
+    EXPECT_EQ(read[2].address.group, 0);
+    EXPECT_EQ(read[2].address.unit, 0);
+    EXPECT_EQ(read[3].address.group, 15);
+    EXPECT_EQ(read[3].address.unit, 4095);
+    EXPECT_EQ(read[4].members, (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(BuildMarqueeGroupFile(read), BuildMarqueeGroupFile(table));
+}
+
+TEST(MarqueeDatabase, AddressTexts)
+{
+    const std::vector<CMarqueeComGroup> table = {
+        Marquee(1, "A", 1, 1), Ethernet(2, "B", {10, 0, 0, 5}), Group(3, "G", {1, 2, 8}),
+        Group(4, "Outer", {3, 1}), Group(5, "Gone", {77})};
+    EXPECT_EQ(table[0].GetAddressText(table), "1-1");
+    EXPECT_EQ(table[2].GetAddressText(table), "1-1; 10.0.0.5");
+    EXPECT_EQ(table[3].GetAddressText(table), "1-1; 10.0.0.5; 1-1");
+    EXPECT_EQ(table[4].GetAddressText(table), "");
+    EXPECT_EQ(Group(0, "", {}).GetAddressText(table), "1-1");  // no members: a marquee
+}
+
+TEST(MarqueeDatabase, GroupsThatContainThemselvesEnd)
+{
+    const std::vector<CMarqueeComGroup> table = {
+        Marquee(1, "A", 2, 3), Group(2, "Self", {2, 1}), Group(3, "X", {4, 1}), Group(4, "Y", {3})};
+    EXPECT_EQ(table[1].GetAddressText(table), "2-3");
+    EXPECT_EQ(table[2].GetAddressText(table), "2-3");
+    EXPECT_EQ(table[3].GetAddressText(table), "2-3");
+}
+
+TEST(MarqueeDatabase, NamesAndNumbers)
+{
+    const std::vector<CMarqueeComGroup> table = {Marquee(1, "Master", 1, 1), Marquee(2, "master", 1, 2)};
+    EXPECT_EQ(GetGroupName(table, 2), "master");
+    EXPECT_EQ(GetGroupName(table, 5), "");
+    EXPECT_EQ(GetGroupNumber(table, "MASTER"), 1);
+    EXPECT_EQ(GetGroupNumber(table, "none"), 0);
+    CMarqueeComGroup out = Marquee(42, "keep", 1, 1);
+    EXPECT_FALSE(FindMarqueeGroup(table, 9, &out));
+    EXPECT_EQ(out.id, 42);
+    EXPECT_TRUE(table[0].HasMember(1) == false);
+}
+
+TEST(MarqueeDatabase, KindTwoReadsAsAGroup)
+{
+    std::vector<CMarqueeComGroup> table;
+    ASSERT_TRUE(ParseMarqueeGroupFile(Bytes({1, 0, 0, 4, 'K', 0, 2, 1, 0, 1}), &table));
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_TRUE(table[0].IsGroup());
+    EXPECT_EQ(table[0].members, (std::vector<int>{1}));
+}
+
+TEST(MarqueeDatabase, DamagedFilesKeepTheEntriesBeforeTheDamage)
+{
+    const std::vector<CMarqueeComGroup> table = {Marquee(1, "A", 1, 1), Group(2, "G", {1})};
+    const std::string good = BuildMarqueeGroupFile(table);
+    // Every cut of the file, and a count larger than the records present.
+    for (size_t n = 1; n < good.size(); ++n) {
+        std::vector<CMarqueeComGroup> read;
+        EXPECT_FALSE(ParseMarqueeGroupFile(std::string_view(good).substr(0, n), &read)) << n;
+        EXPECT_LE(read.size(), 1u) << n;
+    }
+    std::string more = good;
+    more[0] = 3;
+    std::vector<CMarqueeComGroup> read;
+    EXPECT_FALSE(ParseMarqueeGroupFile(more, &read));
+    EXPECT_EQ(read.size(), 2u);
+
+    ScriptedPrompter prompter;
+    const std::string project = PrivateTempFolder() + "badgrp.lcm";
+    ASSERT_TRUE(WriteFileAtomic(PrivateTempFolder() + "badgrp.grp", more));
+    std::vector<CMarqueeComGroup> loaded;
+    EXPECT_FALSE(LoadMarqueeGroups(loaded, project));
+    EXPECT_EQ(loaded.size(), 2u);
+    ASSERT_EQ(prompter.Count(), 1u);
+    EXPECT_EQ(prompter.Last().text, "Error M02_3:  Unable to open message database file (*.msd).");
+}
+
+TEST(MarqueeDatabase, MissingAndEmptyFilesKeepTheTable)
+{
+    ScriptedPrompter prompter;
+    std::vector<CMarqueeComGroup> table = {Marquee(1, "Master", 1, 1)};
+    EXPECT_FALSE(LoadMarqueeGroups(table, PrivateTempFolder() + "nogrp.lcm"));
+    ASSERT_TRUE(WriteFileAtomic(PrivateTempFolder() + "emptygrp.grp", std::string()));
+    EXPECT_TRUE(LoadMarqueeGroups(table, PrivateTempFolder() + "emptygrp.lcm"));
+    EXPECT_EQ(table.size(), 1u);
+    EXPECT_EQ(prompter.Count(), 0u);
+}
+
+TEST(MarqueeDatabase, OversizedGroupStaysReadable)
+{
+    std::vector<int> members(300);
+    for (int k = 0; k < 300; ++k)
+        members[k] = k + 1;
+    const std::vector<CMarqueeComGroup> table = {Group(1, "Big", members), Marquee(2, "After", 4, 5)};
+    std::vector<CMarqueeComGroup> read;
+    ASSERT_TRUE(ParseMarqueeGroupFile(BuildMarqueeGroupFile(table), &read));
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].members.size(), 255u);
+    EXPECT_EQ(read[1].name, "After");
+}
+
+} // namespace

@@ -1,0 +1,368 @@
+#include "AppGlobals.h"
+#include "BZMsgList.h"
+#include "FileUtil.h"
+#include "MessageTestSupport.h"
+#include "ScriptedPrompter.h"
+#include "Vocabulary.h"
+
+#include <gtest/gtest.h>
+
+using msgtest::AddTag;
+using msgtest::Bytes;
+using msgtest::Context;
+
+namespace {
+
+std::vector<int> Numbers(CBZMsgList& list)
+{
+    std::vector<int> v;
+    for (int i = 0; i < list.GetCount(); ++i)
+        v.push_back(list.GetAt(i).number);
+    return v;
+}
+
+CBZMsg Numbered(uint16_t n)
+{
+    CBZMsg m;
+    m.number = n;
+    return m;
+}
+
+TEST(MessageList, OrderedInsertionBothDirections)
+{
+    CBZMsgList list;
+    for (uint16_t n : {5, 9, 7, 1})
+        ASSERT_TRUE(list.Add(Numbered(n)));
+    EXPECT_EQ(Numbers(list), (std::vector<int>{1, 5, 7, 9}));
+    EXPECT_FALSE(list.Add(Numbered(7)));
+    EXPECT_EQ(list.GetHighestNumber(), 9);
+
+    list.Sort(SORT_NUMBER);  // same key again: descending
+    EXPECT_FALSE(list.IsAscending());
+    EXPECT_EQ(Numbers(list), (std::vector<int>{9, 7, 5, 1}));
+    ASSERT_TRUE(list.Add(Numbered(6)));
+    EXPECT_EQ(list.GetCachedIndex(), 2);
+    EXPECT_EQ(Numbers(list), (std::vector<int>{9, 7, 6, 5, 1}));
+}
+
+TEST(MessageList, OtherSortKeysAppendAndToggle)
+{
+    CBZMsgList list;
+    const char* texts[] = {"b", "c", "a"};
+    for (uint16_t n = 1; n <= 3; ++n) {
+        CBZMsg m = Numbered(n);
+        m.activeLine.SetText(texts[n - 1]);
+        list.Add(m);
+    }
+    list.Sort(SORT_ACTIVE_TEXT);
+    EXPECT_TRUE(list.IsAscending());
+    EXPECT_EQ(Numbers(list), (std::vector<int>{3, 1, 2}));
+    list.Sort(SORT_ACTIVE_TEXT);
+    EXPECT_EQ(Numbers(list), (std::vector<int>{2, 1, 3}));
+    list.Add(Numbered(0));
+    EXPECT_EQ(Numbers(list), (std::vector<int>{2, 1, 3, 0}));
+
+    CBZMsgList copy(list);
+    EXPECT_EQ(copy.GetSortKey(), SORT_ACTIVE_TEXT);
+    EXPECT_TRUE(copy.IsAscending());
+    EXPECT_EQ(Numbers(copy), Numbers(list));
+}
+
+TEST(MessageList, CopiesInAndOut)
+{
+    CBZMsgList list;
+    CBZMsg m = Numbered(4);
+    list.Add(m);
+    m.activeLine.SetText("changed");
+    EXPECT_EQ(list.GetByNumber(4).activeLine.GetText(), "");
+    EXPECT_TRUE(list.Replace(m));
+    EXPECT_EQ(list.GetByNumber(4).activeLine.GetText(), "changed");
+    EXPECT_FALSE(list.Replace(Numbered(5)));
+    EXPECT_EQ(list.GetAt(10).number, 1);  // a default message
+    EXPECT_TRUE(list.RemoveByNumber(4));
+    EXPECT_FALSE(list.Find(4));
+    EXPECT_TRUE(list.Add(Numbered(4)));
+}
+
+TEST(MessageList, NeverHoldsMoreThan65000)
+{
+    CBZMsgList list;
+    for (int n = 1; n <= 65000; ++n)
+        ASSERT_TRUE(list.Add(Numbered(static_cast<uint16_t>(n))));
+    EXPECT_FALSE(list.Add(Numbered(65001)));
+    EXPECT_EQ(list.GetCount(), 65000);
+}
+
+TEST(MessageList, NumberTextOutsideTheRangeIsRefused)
+{
+    struct Case {
+        const char* text;
+        int context;
+        bool ok;
+        int number;
+    } cases[] = {{"1", 0, true, 1},       {"65000", 0, true, 65000}, {"65001", 0, false, 9},
+                 {"65537", 0, false, 9},  {"0", 0, false, 9},        {"-3", 0, false, 9},
+                 {"500", 1, true, 500},   {"501", 1, false, 9},      {"abc", 0, false, 9}};
+    for (const Case& c : cases) {
+        CBZMsg m = Numbered(9);
+        g_MessageSettingError.clear();
+        EXPECT_EQ(m.SetNumberFromText(c.text, c.context), c.ok) << c.text;
+        EXPECT_EQ(m.number, c.number) << c.text;
+        EXPECT_EQ(g_MessageSettingError.empty(), c.ok) << c.text;
+    }
+}
+
+TEST(MessageList, MessageTextSetters)
+{
+    CBZMsg m;
+    EXPECT_TRUE(m.SetTypeFromText("  power-up message "));
+    EXPECT_EQ(m.type, 3u);
+    EXPECT_FALSE(m.SetTypeFromText("POWERUP"));
+    m.SetLogFromText("");
+    EXPECT_EQ(m.log, 1);
+    m.print = 1;
+    m.SetPrintFromText("");
+    EXPECT_EQ(m.print, 0);
+    m.slaveUnit = 17;
+    EXPECT_FALSE(m.SetUnitNumberText("4096"));
+    EXPECT_EQ(m.slaveUnit, 17);
+    EXPECT_EQ(g_MessageSettingError,
+              "ERR_MSG_PROP_05: Invalid Unit Number.\nUnit Number must be between 0 and 4095.");
+    EXPECT_FALSE(m.SetUnitNumberText("65537"));
+    EXPECT_TRUE(m.SetUnitNumberText("4095"));
+    EXPECT_EQ(m.slaveUnit, 4095);
+}
+
+TEST(MessageList, TriggerFromText)
+{
+    ResetTagServiceGlobals();
+    AddTag(3, "Pump", DISCRETE);
+    AddTag(4, "Level", UNSIGNED_INT_16);
+    CBZMsg m;
+    EXPECT_FALSE(m.SetTriggerFromText("nothing", "EQUAL", "1", "2"));
+    EXPECT_EQ(m.triggerTag, 0u);
+    EXPECT_TRUE(m.SetTriggerFromText("pump", "off", "", ""));
+    EXPECT_EQ(m.triggerTag, 3u);
+    EXPECT_EQ(m.discreteValue, 0);
+    EXPECT_TRUE(m.SetTriggerFromText("LEVEL", "greater than", "258", "0"));
+    EXPECT_EQ(m.condition, static_cast<uint32_t>(COND_GREATER_THAN));
+    EXPECT_EQ(m.lowValue[0], 2);
+    EXPECT_EQ(m.lowValue[1], 1);
+    EXPECT_TRUE(m.SetTriggerFromText("Level", "sideways", "", ""));
+    EXPECT_EQ(m.condition, static_cast<uint32_t>(COND_OUT_OF_RANGE));
+    EXPECT_EQ(m.GetTriggerTagName(), "Level");
+    EXPECT_EQ(m.GetTriggerTagTypeName(), "UNSIGNED_INT_16");
+    ResetTagServiceGlobals();
+}
+
+TEST(MessageList, ConditionTextOfABadCode)
+{
+    ScriptedPrompter prompter;
+    CBZMsg m;
+    m.condition = 5;
+    EXPECT_EQ(m.GetConditionText(), "Less Than");
+    m.condition = 6;
+    EXPECT_EQ(m.GetConditionText(), "");
+    ASSERT_EQ(prompter.Count(), 1u);
+    EXPECT_EQ(prompter.Last().text, "Invalid argument type.");
+}
+
+// A list of varied messages: every line setting, items of every kind.
+CBZMsgList VariedList(bool powerUp)
+{
+    CBZMsgList list;
+    const std::string items[] = {
+        Bytes({0x1B, 4, 5, 3, 0}),
+        Bytes({0x1B, 10, 5, 3, 0, 'O', 'n', 0, 'O', 'f', 0}),
+        Bytes({0x1B, 8, 6, 0x93, 0, 4, 5, 1, 2}),
+        Bytes({0x1B, 4, 7, 0x1B, 0x32}),
+        Bytes({0x1B, 3, 8, 2}),
+        Bytes({0x1B, 3, 9, 3}),
+        Bytes({0x1B, 6, 10, 'p', 'r', 'n', 0}),
+        Bytes({0x1B, 6, 11, 's', 'l', 'v', 0}),
+        Bytes({0x1B, 2, 10}),
+    };
+    for (int n = 1; n <= 40; ++n) {
+        CBZMsg m;
+        m.number = static_cast<uint16_t>(powerUp ? n : n * 7);
+        m.type = powerUp ? 3 : static_cast<uint32_t>(n % 3);
+        m.log = n % 2;
+        m.print = (n / 2) % 2;
+        m.sendToSlave = (n / 3) % 2;
+        m.slaveGroup = static_cast<uint16_t>(n % 16);
+        m.slaveUnit = static_cast<uint16_t>(n * 97 % 4096);
+        m.matchFrameLine = (n / 4) % 2;
+        m.triggerTag = static_cast<uint32_t>(n % 5);
+        m.discreteValue = n % 2;
+        m.condition = static_cast<uint32_t>(n % 6);
+        m.lowValue[0] = static_cast<uint8_t>(n);
+        m.highValue[0] = static_cast<uint8_t>(n + 1);
+        m.allowInactive = n % 3 != 0;
+        m.marqueeGroupId = static_cast<uint32_t>(n);
+        for (CBZMsgProp* line : {&m.activeLine, &m.inactiveLine}) {
+            line->clearDisplay = n % 2;
+            line->centerMessage = (n / 2) % 2;
+            line->blinks = n % 5 == 0;
+            line->enableScrolling = n % 4 == 1;
+            line->scrollLeft = n % 8 < 4;
+            line->scrollLine = static_cast<uint16_t>(n % 4 + 1);
+            line->scrollTopLine = 2;
+            line->scrollBottomLine = 3;
+            line->scrollRate = static_cast<uint16_t>(n % 99 + 1);
+            line->scrollRepeats = n % 2;
+            line->includesFrameInfo = n % 3 != 1;
+            line->frameUpperRow = static_cast<uint16_t>(n % 3 + 1);
+            line->frameLowerRow = static_cast<uint16_t>(n % 4 + 4);
+            line->lineSendToSlave = n % 7 == 0;
+            line->lineSlaveGroup = 5;
+            line->lineSlaveUnit = 300;
+            line->lowFlags[n % 4] = n % 6 == 0;
+            line->SetText("L" + std::to_string(n) + Bytes({0x93, 0x93, 0xFF, 0xC1}) +
+                          items[n % 9] + Bytes({0x1B, 5, 0x0B, 0x1B, 'C', '3'}) + items[(n + 4) % 9] +
+                          Bytes({0xFF}));
+        }
+        list.Add(m);
+    }
+    return list;
+}
+
+TEST(MessageFiles, RoundTripIsByteIdenticalForBothFamilies)
+{
+    for (bool powerUp : {false, true}) {
+        for (bool newModel : {false, true}) {
+            const CBZMsgList list = VariedList(powerUp);
+            const MessageRecordContext ctx = Context(newModel, 5);
+            std::string first;
+            ASSERT_TRUE(list.WriteAll(&first, ctx));
+            CBZMsgList read;
+            ASSERT_TRUE(read.ReadAll(first));
+            EXPECT_EQ(read.GetCount(), list.GetCount());
+            std::string second;
+            ASSERT_TRUE(read.WriteAll(&second, ctx));
+            EXPECT_EQ(second, first) << powerUp << newModel;
+
+            // The wire form reads back to the same messages.
+            CBZMsgList wired;
+            std::string wire;
+            CBZMsgList source(list);
+            for (int i = 0; i < source.GetCount(); ++i)
+                wire += source.GetAt(i).BuildRecord(true, ctx);
+            ASSERT_TRUE(wired.ReadAll(wire));
+            std::string third;
+            wired.WriteAll(&third, ctx);
+            EXPECT_EQ(third, first);
+        }
+    }
+}
+
+TEST(MessageFiles, SaveAndLoadThroughTheProjectFiles)
+{
+    ScriptedPrompter prompter;
+    const std::string project = PrivateTempFolder() + "proj.lcm";
+    const CBZMsgList list = VariedList(false);
+    const MessageRecordContext ctx = Context(true, 5);
+    ASSERT_TRUE(list.Save(project, false, ctx));
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(PrivateTempFolder() + "proj.mad", bytes));
+    CBZMsgList read;
+    ASSERT_TRUE(read.Load(project, false));
+    EXPECT_EQ(read.GetCount(), 40);
+    EXPECT_EQ(prompter.Count(), 0u);
+
+    CBZMsgList none;
+    EXPECT_FALSE(none.Load(PrivateTempFolder() + "absent.lcm", true));
+    ASSERT_EQ(prompter.Count(), 1u);
+    EXPECT_EQ(prompter.Last().text, "Error M02:  Unable to open Message database  file.");
+}
+
+TEST(MessageFiles, DuplicateNumbersAreDropped)
+{
+    CBZMsg a = Numbered(3);
+    a.activeLine.SetText("first");
+    CBZMsg b = Numbered(3);
+    b.activeLine.SetText("second");
+    const MessageRecordContext ctx = Context(false, 0);
+    const std::string bytes = a.BuildRecord(false, ctx) + b.BuildRecord(false, ctx);
+    CBZMsgList list;
+    ASSERT_TRUE(list.ReadAll(bytes));
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetAt(0).activeLine.GetText(), "first");
+}
+
+TEST(MessageFiles, DamagedFilesFailCleanlyAndKeepWhatWasRead)
+{
+    const CBZMsgList list = VariedList(false);
+    std::string bytes;
+    list.WriteAll(&bytes, Context(false, 5));
+    const CBZMsg first = CBZMsgList(list).GetAt(0);
+    const size_t firstLength = first.BuildRecord(false, Context(false, 5)).size();
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"cut_in_second_record", bytes.substr(0, firstLength + 10)},
+        {"cut_in_length", bytes.substr(0, firstLength + 2)},
+        {"length_past_end", [&] {
+             std::string b = bytes.substr(0, firstLength + 30);
+             return b;
+         }()},
+        {"zero_length", bytes.substr(0, firstLength) + Bytes({0, 0, 0, 1})},
+        {"huge_length", bytes.substr(0, firstLength) + Bytes({0xFF, 0xFF, 0xFF, 1, 2, 3})},
+    };
+    for (const Case& c : cases) {
+        CBZMsgList read;
+        EXPECT_FALSE(read.ReadAll(c.bytes)) << c.name;
+        ASSERT_EQ(read.GetCount(), 1) << c.name;
+        EXPECT_EQ(read.GetAt(0).number, first.number) << c.name;
+    }
+
+    ScriptedPrompter prompter;
+    const std::string project = PrivateTempFolder() + "damaged.lcm";
+    ASSERT_TRUE(WriteFileAtomic(PrivateTempFolder() + "damaged.mmd", cases[0].bytes));
+    CBZMsgList read;
+    EXPECT_FALSE(read.Load(project, true));
+    EXPECT_EQ(read.GetCount(), 1);
+    EXPECT_EQ(prompter.Count(), 1u);
+}
+
+class CountingProgress : public MessageWriteProgress {
+public:
+    void Begin(const std::string& text, int count) override { begin = text; total = count; }
+    void Step(const std::string& text) override { last = text; ++steps; }
+    void End() override { ended = true; }
+    std::string begin, last;
+    int total = 0, steps = 0;
+    bool ended = false;
+};
+
+TEST(MessageFiles, WriteReportsProgress)
+{
+    const CBZMsgList list = VariedList(true);
+    CountingProgress progress;
+    std::string out;
+    ASSERT_TRUE(list.WriteAll(&out, Context(false, 0), &progress));
+    EXPECT_EQ(progress.begin, "Writing message(s) to file.");
+    EXPECT_EQ(progress.total, 40);
+    EXPECT_EQ(progress.steps, 40);
+    EXPECT_EQ(progress.last, "Writing message(s) [40/40]...");
+    EXPECT_TRUE(progress.ended);
+}
+
+TEST(MessageFiles, CurrentContextFollowsTheDeviceType)
+{
+    ResetTagServiceGlobals();
+    const uint8_t saved = g_byDeviceType;
+    CBZMsg m;
+    m.marqueeGroupId = 0x0304;
+    g_byDeviceType = DEVICE_TYPE_GLOWRAIL;
+    const std::string old = m.BuildRecord(false);
+    g_byDeviceType = DEVICE_TYPE_LUMICADE;
+    const std::string fresh = m.BuildRecord(false);
+    g_byDeviceType = saved;
+    EXPECT_EQ(old[5], 0);
+    EXPECT_EQ(fresh[5], 1);
+    EXPECT_EQ(fresh.size(), old.size() + 2);
+}
+
+} // namespace

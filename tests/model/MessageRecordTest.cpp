@@ -1,0 +1,359 @@
+#include "BZMsg.h"
+#include "BZMsgProp.h"
+#include "MessageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using msgtest::Bytes;
+using msgtest::Context;
+using msgtest::ToInts;
+
+namespace {
+
+// The message of the worked example: number 1, discrete trigger tag 5, one line "A".
+CBZMsg WorkedExample()
+{
+    CBZMsg m;
+    m.sendToSlave = 1;
+    m.matchFrameLine = 1;
+    m.triggerTag = 5;
+    m.discreteValue = 1;
+    m.activeLine.clearDisplay = 1;
+    m.activeLine.includesFrameInfo = 0;
+    m.activeLine.SetText("A");
+    m.allowInactive = 0;
+    return m;
+}
+
+TEST(MessageRecord, WorkedExampleIsByteExact)
+{
+    const std::string r = WorkedExample().BuildRecord(false, Context(false, 0));
+    const std::string expected =
+        Bytes({0x1E, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 5, 0, 1, 0, 0, 0,
+               0x01, 0x00, 0x1B, 0x04, 0x0B, 0x03, 0x00, 0x41, 0x00, 0x00, 0x6A});
+    EXPECT_EQ(ToInts(r), ToInts(expected));
+    unsigned sum = 0;
+    for (char c : r)
+        sum += static_cast<uint8_t>(c);
+    EXPECT_EQ(sum % 256, 0u);
+}
+
+TEST(MessageRecord, WorkedExampleReadsBack)
+{
+    const std::string r = WorkedExample().BuildRecord(false, Context(false, 0));
+    CBZMsg back;
+    ASSERT_EQ(back.ReadRecord(r), r.size());
+    EXPECT_EQ(back.number, 1);
+    EXPECT_EQ(back.triggerTag, 5u);
+    EXPECT_EQ(back.discreteValue, 1);
+    EXPECT_EQ(back.activeLine.GetText(), "A");
+    EXPECT_EQ(back.activeLine.clearDisplay, 1);
+    EXPECT_EQ(back.allowInactive, 0);
+    EXPECT_EQ(back.BuildRecord(false, Context(false, 0)), r);
+}
+
+TEST(MessageRecord, RevisionOneEndsWithGroupIdHighByteFirst)
+{
+    CBZMsg m = WorkedExample();
+    m.marqueeGroupId = 0x0102;
+    const std::string r = m.BuildRecord(false, Context(true, 0));
+    ASSERT_GE(r.size(), 3u);
+    EXPECT_EQ(static_cast<uint8_t>(r[5]), 1);  // revision
+    EXPECT_EQ(static_cast<uint8_t>(r[r.size() - 3]), 0x01);
+    EXPECT_EQ(static_cast<uint8_t>(r[r.size() - 2]), 0x02);
+    EXPECT_EQ(static_cast<uint8_t>(r[0]), r.size());
+    CBZMsg back;
+    ASSERT_EQ(back.ReadRecord(r), r.size());
+    EXPECT_EQ(back.marqueeGroupId, 0x0102u);
+}
+
+TEST(MessageRecord, PowerUpNumbering)
+{
+    struct Case {
+        uint16_t number;
+        int lo, hi;
+    } cases[] = {{1, 0xE9, 0xFD}, {536, 0x00, 0x00}, {500, 0xDC, 0xFF}};
+    for (const Case& c : cases) {
+        CBZMsg m;
+        m.type = MSG_TYPE_POWER_UP;
+        m.number = c.number;
+        m.activeLine.SetText("P");
+        const std::string r = m.BuildRecord(false, Context(false, 0));
+        EXPECT_EQ(static_cast<uint8_t>(r[3]), c.lo) << c.number;
+        EXPECT_EQ(static_cast<uint8_t>(r[4]), c.hi) << c.number;
+        EXPECT_EQ(static_cast<uint8_t>(r[6]), 3);
+        CBZMsg back;
+        ASSERT_EQ(back.ReadRecord(r), r.size());
+        EXPECT_EQ(back.number, c.number);
+        EXPECT_EQ(back.type, 3u);
+        EXPECT_EQ(back.activeLine.GetText(), "P");
+    }
+}
+
+TEST(MessageRecord, ValueBytesFollowTriggerType)
+{
+    struct Case {
+        int type;
+        size_t width;
+    } cases[] = {{0, 1}, {1, 1}, {4, 1}, {7, 1}, {2, 2}, {5, 2}, {8, 2}, {3, 4}, {6, 4}, {10, 4}};
+    for (const Case& c : cases) {
+        CBZMsg m;
+        m.condition = COND_EQUAL;
+        for (int k = 0; k < 4; ++k) {
+            m.lowValue[k] = static_cast<uint8_t>(0x10 + k);
+            m.highValue[k] = static_cast<uint8_t>(0x20 + k);
+        }
+        const std::string r = m.BuildRecord(false, Context(false, c.type));
+        EXPECT_EQ(static_cast<uint8_t>(r[16]), c.type);
+        EXPECT_EQ(static_cast<uint8_t>(r[15]), c.type == 0 ? 1 : COND_EQUAL + 2);
+        EXPECT_EQ(static_cast<uint8_t>(r[17]), 0x10);
+        EXPECT_EQ(static_cast<uint8_t>(r[17 + c.width]), 0x20);
+        CBZMsg back;
+        ASSERT_EQ(back.ReadRecord(r), r.size());
+        for (size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(back.lowValue[k], k < c.width ? 0x10 + k : 0) << c.type;
+            EXPECT_EQ(back.highValue[k], k < c.width ? 0x20 + k : 0) << c.type;
+        }
+        if (c.type != 0)
+            EXPECT_EQ(back.condition, static_cast<uint32_t>(COND_EQUAL));
+    }
+}
+
+// Attribute bytes of a line: the first bytes of its encoding.
+struct AttrCase {
+    const char* name;
+    void (*setup)(CBZMsgProp&);
+    std::vector<int> attributes;
+    bool sameAfterReading = true;  // scroll lines 5-8 have no bit and read back as 1
+};
+
+const AttrCase kAttrCases[] = {
+    {"plain_clear", [](CBZMsgProp& l) { l.clearDisplay = 1; }, {0x00}},
+    {"plain_no_clear_centered", [](CBZMsgProp& l) { l.centerMessage = 1; }, {0x50}},
+    {"scroll_left_line3_rate5_repeat",
+     [](CBZMsgProp& l) {
+         l.clearDisplay = 1;
+         l.enableScrolling = 1;
+         l.scrollLeft = 1;
+         l.scrollLine = 3;
+         l.scrollRate = 5;
+         l.scrollRepeats = 1;
+     },
+     {0x01, 0x40, 0xD2, 0x05}},
+    {"scroll_up_2_to_3",
+     [](CBZMsgProp& l) {
+         l.clearDisplay = 1;
+         l.enableScrolling = 1;
+         l.scrollLeft = 0;
+         l.scrollTopLine = 2;
+         l.scrollBottomLine = 3;
+         l.scrollRate = 7;
+     },
+     {0x01, 0x40, 0x80 | 0x01 | 0x08 | 0x10, 0x07}},
+    {"scroll_left_line6_sets_no_line_bit",
+     [](CBZMsgProp& l) {
+         l.clearDisplay = 1;
+         l.enableScrolling = 1;
+         l.scrollLine = 6;
+         l.scrollRate = 1;
+     },
+     {0x01, 0x40, 0x82, 0x01},
+     false},
+    {"blink_with_low_flag",
+     [](CBZMsgProp& l) {
+         l.clearDisplay = 1;
+         l.blinks = 1;
+         l.lowFlags[2] = 1;
+     },
+     {0x01, 0x12, 0x04}},
+    {"low_flag_without_attr1_is_not_written",
+     [](CBZMsgProp& l) {
+         l.clearDisplay = 1;
+         l.lowFlags[0] = 1;
+     },
+     {0x00}},
+    {"own_slave_address",
+     [](CBZMsgProp& l) {
+         l.clearDisplay = 1;
+         l.lineSendToSlave = 1;
+         l.lineSlaveGroup = 3;
+         l.lineSlaveUnit = 0x123;
+     },
+     {0x01, 0x20, 0x23, 0x31}},
+    {"special_clear", [](CBZMsgProp& l) { l.specialLine = 1; l.specialClear = 1; l.blinks = 1; }, {0x80}},
+    {"special_no_clear", [](CBZMsgProp& l) { l.specialLine = 1; }, {0xC0}},
+    {"record_only_bits",
+     [](CBZMsgProp& l) {
+         l.clearDisplay = 1;
+         l.attr0Bit5 = l.attr0Bit3 = l.attr0Bit2 = 1;
+         l.blinks = 1;
+         l.attr1Bit7 = l.attr1Bit3 = l.attr1Bit2 = 1;
+     },
+     {0x2D, 0x9C}},
+};
+
+TEST(MessageRecord, AttributeBytesTable)
+{
+    for (const AttrCase& c : kAttrCases) {
+        CBZMsgProp line;
+        line.includesFrameInfo = 0;
+        c.setup(line);
+        line.SetText("Z");
+        int total = 0;
+        const std::string enc = line.EncodeLine(false, &total);
+        const std::vector<int> got = ToInts(enc.substr(0, c.attributes.size()));
+        EXPECT_EQ(got, c.attributes) << c.name;
+        EXPECT_EQ(line.GetAttributeLength(), static_cast<int>(c.attributes.size())) << c.name;
+        EXPECT_EQ(static_cast<uint8_t>(enc[c.attributes.size()]), 'Z') << c.name;
+        EXPECT_EQ(total, static_cast<int>(enc.size())) << c.name;
+
+        // Decoding and encoding again gives the same bytes.
+        CBZMsgProp back;
+        back.includesFrameInfo = 0;
+        ASSERT_EQ(back.ParseLine(enc), enc.size()) << c.name;
+        if (c.sameAfterReading)
+            EXPECT_EQ(back.EncodeLine(false), enc) << c.name;
+        EXPECT_EQ(back.GetText(), "Z") << c.name;
+    }
+}
+
+TEST(MessageRecord, ScrollUpwardsReadsBackTopAndBottom)
+{
+    CBZMsgProp line;
+    line.enableScrolling = 1;
+    line.scrollLeft = 0;
+    line.scrollTopLine = 2;
+    line.scrollBottomLine = 3;
+    line.scrollRate = 9;
+    CBZMsgProp back;
+    ASSERT_GT(back.ParseLine(line.EncodeLine(false)), 0u);
+    EXPECT_EQ(back.scrollTopLine, 2);
+    EXPECT_EQ(back.scrollBottomLine, 3);
+    EXPECT_EQ(back.scrollRate, 9);
+    EXPECT_EQ(back.scrollLeft, 0);
+    EXPECT_EQ(back.enableScrolling, 1);
+}
+
+TEST(MessageRecord, FrameSequenceRowZeroReadsAsOne)
+{
+    CBZMsgProp line;
+    const std::string enc = Bytes({0x00, 0x1B, 'F', '0', '0', '0', '4', 'X', 0});
+    ASSERT_EQ(line.ParseLine(enc), enc.size());
+    EXPECT_EQ(line.frameUpperRow, 1);
+    EXPECT_EQ(line.frameLowerRow, 4);
+    EXPECT_EQ(line.GetText(), "X");
+}
+
+TEST(MessageRecord, LineWithoutFrameInfoKeepsAnItemCountedF)
+{
+    // A DISCRETE item of 71 bytes has the count byte 'F'; without frame info it is text.
+    CBZMsgProp line;
+    line.includesFrameInfo = 0;
+    std::string item = Bytes({0x1B, 'F', 5, 1, 0});
+    item += std::string(32, 'a') + std::string(1, '\0') + std::string(32, 'b') + std::string(1, '\0');
+    ASSERT_EQ(item.size(), 71u);
+    line.SetText(item + "Q");
+    const std::string enc = line.EncodeLine(false);
+    CBZMsgProp back;
+    back.includesFrameInfo = 0;
+    ASSERT_EQ(back.ParseLine(enc), enc.size());
+    EXPECT_EQ(back.GetText(), item + "Q");
+}
+
+TEST(MessageRecord, WireFormOfNarrowBlanks)
+{
+    CBZMsgProp line;
+    line.SetText(Bytes({'A', 0x93, 0x93, 'B'}));
+    EXPECT_EQ(ToInts(line.GetWireText()), ToInts(Bytes({'A', 0x1B, 4, 0x0B, 0, 0, 'B'})));
+    EXPECT_EQ(ToInts(CBZMsgProp::ExpandNarrowBlankRuns(line.GetWireText())),
+              ToInts(line.GetText()));
+
+    const std::string enc = line.EncodeLine(true);
+    CBZMsgProp back;
+    ASSERT_EQ(back.ParseLine(enc), enc.size());
+    EXPECT_EQ(ToInts(back.GetText()), ToInts(line.GetText()));
+}
+
+TEST(MessageRecord, WireFormKeepsItemBytesAndSequences)
+{
+    // A DISCRETE item whose tag index has the low byte 0x93, a colour and a blink sequence,
+    // and a run of three blanks.
+    const std::string item = Bytes({0x1B, 4, 5, 0x93, 0x00});
+    const std::string colour = Bytes({0x1B, 5, 0x0B, 0x1B, 'C', '2'});
+    const std::string blink = Bytes({0x1B, 3, 0x0C, 1});
+    CBZMsgProp line;
+    line.SetText(colour + item + blink + Bytes({0x93, 0x93, 0x93, 0xFF}));
+    const std::string wire = line.GetWireText();
+    EXPECT_EQ(ToInts(wire), ToInts(colour + item + blink + Bytes({0x1B, 5, 0x0B, 0, 0, 0, 0xFF})));
+    const std::string enc = line.EncodeLine(true);
+    CBZMsgProp back;
+    ASSERT_EQ(back.ParseLine(enc), enc.size());
+    EXPECT_EQ(ToInts(back.GetText()), ToInts(line.GetText()));
+}
+
+TEST(MessageRecord, LongBlankRunsSurviveTheWireForm)
+{
+    CBZMsgProp line;
+    line.SetText(std::string(300, static_cast<char>(0x93)) + "E");
+    const std::string enc = line.EncodeLine(true);
+    CBZMsgProp back;
+    ASSERT_EQ(back.ParseLine(enc), enc.size());
+    EXPECT_EQ(back.GetText(), line.GetText());
+}
+
+TEST(MessageRecord, PrinterAndSlaveItemsReadBackWhole)
+{
+    const std::string printer = Bytes({0x1B, 5, 10, 'P', 'Q', 0});
+    const std::string slave = Bytes({0x1B, 5, 11, 'S', 'T', 0});
+    const std::string emptySlave = Bytes({0x1B, 2, 11});
+    for (bool wire : {false, true}) {
+        CBZMsgProp line;
+        line.SetText("a" + printer + "b" + slave + "c" + emptySlave);
+        const std::string enc = line.EncodeLine(wire);
+        CBZMsgProp back;
+        ASSERT_EQ(back.ParseLine(enc), enc.size()) << wire;
+        EXPECT_EQ(ToInts(back.GetText()), ToInts(line.GetText())) << wire;
+    }
+}
+
+TEST(MessageRecord, SizeSequenceOfTheEditorIsCopied)
+{
+    CBZMsgProp line;
+    line.SetText(Bytes({0x1B, 3, 0x0B, 0x1B, '2', 'H', 0x1B, 4, 0x0B, 0x1B, '3', 'I'}));
+    const std::string enc = line.EncodeLine(false);
+    CBZMsgProp back;
+    ASSERT_EQ(back.ParseLine(enc), enc.size());
+    EXPECT_EQ(back.GetText(), line.GetText());
+}
+
+TEST(MessageRecord, CutRecordsAreRefused)
+{
+    CBZMsg m = WorkedExample();
+    m.allowInactive = 1;
+    m.inactiveLine.SetText("inactive");
+    const std::string r = m.BuildRecord(false, Context(true, 0));
+    // Every shorter prefix, and the whole record with a length that claims less than the
+    // fields need, is refused without reading past what is given.
+    for (size_t n = 0; n < r.size(); ++n) {
+        CBZMsg back;
+        EXPECT_EQ(back.ReadRecord(std::string_view(r).substr(0, n)), 0u) << n;
+    }
+    for (size_t claimed = 0; claimed < r.size() - 3; ++claimed) {
+        std::string bad = r;
+        bad[0] = static_cast<char>(claimed);
+        CBZMsg back;
+        EXPECT_EQ(back.ReadRecord(bad), 0u) << claimed;
+    }
+}
+
+TEST(MessageRecord, LineWithoutClosingZeroIsRefused)
+{
+    CBZMsgProp line;
+    line.SetText("keep");
+    EXPECT_EQ(line.ParseLine(Bytes({0x00, 'a', 'b'})), 0u);
+    EXPECT_EQ(line.ParseLine(Bytes({0x01})), 0u);               // attr1 missing
+    EXPECT_EQ(line.ParseLine(Bytes({0x00, 0x1B, 9, 5, 1})), 0u);  // item cut short
+    EXPECT_EQ(line.GetText(), "keep");
+}
+
+} // namespace
