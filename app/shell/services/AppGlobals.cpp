@@ -13,7 +13,7 @@ const std::string g_strOptionsMagic = "QXTOPT";
 
 uint8_t g_byDeviceType = DEVICE_TYPE_LUMICADE;
 int g_nCommMode = COMM_MODE_SERIAL;
-uint16_t g_wGroupAndUnit = 0;
+uint16_t g_wGroupAndUnit = 0x1001;  // group 1, unit 1
 uint8_t g_bEthernetCardLink = 0;
 uint8_t g_byMarqueeIp[4] = {0, 0, 0, 0};
 unsigned g_nMarqueePort = 10001;
