@@ -1,23 +1,12 @@
 #pragma once
 
+#include "PlcPluginApi.h"
+
 #include <cstdint>
 
-// Data type of a tag value (the plug-ins number their DATA_TYPE the same way).
-enum TAG_DATA_TYPE : uint32_t {
-    DISCRETE = 0,
-    SIGNED_INT_8 = 1,
-    SIGNED_INT_16 = 2,
-    SIGNED_INT_32 = 3,
-    UNSIGNED_INT_8 = 4,
-    UNSIGNED_INT_16 = 5,
-    UNSIGNED_INT_32 = 6,
-    BCD_INT_8 = 7,
-    BCD_INT_16 = 8,
-    BCD_INT_32 = 9,
-    FLOATING_PT_32 = 10,
-    NOTHING = 11,
-    ASCII_STRING = 12,
-};
+// Data type of a tag value: the same numbering, and the same enumeration, as the DATA_TYPE
+// that crosses the plug-in interface.
+using TAG_DATA_TYPE = DATA_TYPE;
 
 // Where a tag's value lives.
 enum TAG_KIND : uint32_t {
