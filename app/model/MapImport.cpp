@@ -23,8 +23,7 @@ const MapHeader kMapHeaders[] = {
 const char* const kLineEnd = "\r\n";
 
 // The next line from `position` without its line end (LF or CR LF); false at the end.
-bool NextLine(const std::string& text, size_t* position, std::string* line)
-{
+bool NextLine(const std::string& text, size_t* position, std::string* line) {
     if (*position >= text.size())
         return false;
     size_t end = text.find('\n', *position);
@@ -38,8 +37,7 @@ bool NextLine(const std::string& text, size_t* position, std::string* line)
 }
 
 std::string RefusedEntry(int number, const std::string& lead, const std::string& address,
-                         const char* reason)
-{
+                         const char* reason) {
     return FormatString("%d ) ", number) + lead + "and Address " + address +
            "  -- Unable to add to TagData Base." + kLineEnd + "Reason: " + reason + kLineEnd +
            kLineEnd;
@@ -47,8 +45,7 @@ std::string RefusedEntry(int number, const std::string& lead, const std::string&
 
 } // namespace
 
-bool CTagDialogUtilities::ReadMapFile(const std::string& path, std::string* readLog, int plcIndex)
-{
+bool CTagDialogUtilities::ReadMapFile(const std::string& path, std::string* readLog, int plcIndex) {
     if (path.empty())
         return false;
     std::string text;
@@ -82,8 +79,7 @@ bool CTagDialogUtilities::ReadMapFile(const std::string& path, std::string* read
     return true;
 }
 
-void CTagDialogUtilities::AddWorkingCopyToDatabase(std::string* log)
-{
+void CTagDialogUtilities::AddWorkingCopyToDatabase(std::string* log) {
     std::string scratch;
     std::string& out = log ? *log : scratch;
     uint32_t highest = 0;
@@ -110,8 +106,8 @@ void CTagDialogUtilities::AddWorkingCopyToDatabase(std::string* log)
     }
 }
 
-bool CTagDialogUtilities::ImportMapFile(const std::string& path, int plcIndex, std::string* report)
-{
+bool CTagDialogUtilities::ImportMapFile(const std::string& path, int plcIndex,
+                                        std::string* report) {
     if (report)
         report->clear();
     DeleteAllTags(m_workingCopy);

@@ -13,8 +13,7 @@ namespace {
 
 // Whether an area of IO kind `area` may hold a tag of IO type `given` (a read-only tag may
 // sit on a read/write area).
-bool IoKindMatches(uint32_t given, int area)
-{
+bool IoKindMatches(uint32_t given, int area) {
     return static_cast<int>(given) == area ||
            (given == TAG_IO_READ_ONLY && area == TAG_IO_READ_WRITE);
 }
@@ -24,8 +23,7 @@ bool IoKindMatches(uint32_t given, int area)
 int CTagDialogUtilities::ValidateAddress(std::string& address, uint32_t dataType,
                                          std::vector<uint8_t>* addressBytes, uint32_t* ioType,
                                          uint32_t addressType, int ioCheck, int plcIndex,
-                                         bool showMessages)
-{
+                                         bool showMessages) {
     address = Trim8(address);
     if (address.empty())
         return ADDRESS_EMPTY;
@@ -49,10 +47,17 @@ int CTagDialogUtilities::ValidateAddress(std::string& address, uint32_t dataType
 
     bool ioAccepted = false;
     switch (ioCheck) {
-    case 0: ioAccepted = IsIOTypeAllowed(static_cast<uint32_t>(second.ioKind), addressType); break;
-    case 1: ioAccepted = IoKindMatches(ioType ? *ioType : TAG_IO_READ_WRITE, first.ioKind); break;
-    case 2: ioAccepted = true; break;
-    default: break;
+    case 0:
+        ioAccepted = IsIOTypeAllowed(static_cast<uint32_t>(second.ioKind), addressType);
+        break;
+    case 1:
+        ioAccepted = IoKindMatches(ioType ? *ioType : TAG_IO_READ_WRITE, first.ioKind);
+        break;
+    case 2:
+        ioAccepted = true;
+        break;
+    default:
+        break;
     }
     if (!ioAccepted)
         result = ADDRESS_IO_REFUSED;
@@ -75,8 +80,7 @@ int CTagDialogUtilities::ValidateAddress(std::string& address, uint32_t dataType
 
 std::string CTagDialogUtilities::RebuildAddressText(int plcIndex,
                                                     const std::vector<uint8_t>& addressBytes,
-                                                    bool discrete)
-{
+                                                    bool discrete) {
     ITagAddressService* plcs = GetTagAddressService();
     if (!plcs || !plcs->HasPlcModule(plcIndex)) {
         ErrorMessageBox(IDS_INVALID_PLC_MODULE, MB_ICONERROR);
@@ -85,14 +89,13 @@ std::string CTagDialogUtilities::RebuildAddressText(int plcIndex,
     if (plcs->IsLinqetPlc(plcIndex) && !LoadLinqetLibrary())
         return {};
     std::string text;
-    if (plcs->RebuildAddress(plcIndex, addressBytes.data(), addressBytes.size(), discrete,
-                             &text) != PLUGIN_CALL_DONE)
+    if (plcs->RebuildAddress(plcIndex, addressBytes.data(), addressBytes.size(), discrete, &text) !=
+        PLUGIN_CALL_DONE)
         return {};
     return text;
 }
 
-bool CTagDialogUtilities::FormRegisterMaps()
-{
+bool CTagDialogUtilities::FormRegisterMaps() {
     ITagAddressService* plcs = GetTagAddressService();
     if (!plcs)
         return true;
@@ -123,8 +126,7 @@ bool CTagDialogUtilities::FormRegisterMaps()
 // The option card's library lies outside this system: g_hLinqetDll is never set, so every
 // operation below ends on the library's failure, as a missing library does.
 
-bool CTagDialogUtilities::LoadLinqetLibrary()
-{
+bool CTagDialogUtilities::LoadLinqetLibrary() {
     if (g_hLinqetDll)
         return true;
     ITagAddressService* plcs = GetTagAddressService();
@@ -134,35 +136,30 @@ bool CTagDialogUtilities::LoadLinqetLibrary()
     return false;
 }
 
-std::string CTagDialogUtilities::GetTempConfigFilePath() const
-{
+std::string CTagDialogUtilities::GetTempConfigFilePath() const {
     return g_strPlcDllFolder + "Temp.cfg";
 }
 
-bool CTagDialogUtilities::LaunchLinqetObject(int, const std::string&)
-{
+bool CTagDialogUtilities::LaunchLinqetObject(int, const std::string&) {
     if (!LoadLinqetLibrary())
         return false;
     // PLC 1's option-card export is only reached through the library's handle.
     return false;
 }
 
-int CTagDialogUtilities::CommitToPanel()
-{
+int CTagDialogUtilities::CommitToPanel() {
     if (!LoadLinqetLibrary())
         return 0;
     return 0;
 }
 
-bool CTagDialogUtilities::InitializeLinqetConfig(const std::string&)
-{
+bool CTagDialogUtilities::InitializeLinqetConfig(const std::string&) {
     if (!LoadLinqetLibrary())
         return false;
     return false;
 }
 
-bool CTagDialogUtilities::InitializeLinqetFromProject(bool fromProject)
-{
+bool CTagDialogUtilities::InitializeLinqetFromProject(bool fromProject) {
     std::string file = GetTempConfigFilePath();
     ITagAddressService* plcs = GetTagAddressService();
     if (fromProject && plcs && (plcs->IsLinqetPlc(1) || plcs->IsLinqetPlc(2)))

@@ -39,29 +39,27 @@
 
 namespace {
 
-void Put16(CByteFile& file, uint32_t v)
-{
+void Put16(CByteFile& file, uint32_t v) {
     const uint8_t b[2] = {uint8_t(v & 0xFF), uint8_t((v >> 8) & 0xFF)};
     file.Write(b, 2);
 }
 
-void Put32(CByteFile& file, uint32_t v)
-{
+void Put32(CByteFile& file, uint32_t v) {
     const uint8_t b[4] = {uint8_t(v & 0xFF), uint8_t((v >> 8) & 0xFF), uint8_t((v >> 16) & 0xFF),
                           uint8_t((v >> 24) & 0xFF)};
     file.Write(b, 4);
 }
 
 // Text up to its first zero byte, then a zero byte.
-void PutText(CByteFile& file, const std::string& text)
-{
+void PutText(CByteFile& file, const std::string& text) {
     file.Write(text.c_str(), std::strlen(text.c_str()) + 1);
 }
 
-bool Get8(CByteFile& file, uint8_t* v) { return file.Read(v, 1) == 1; }
+bool Get8(CByteFile& file, uint8_t* v) {
+    return file.Read(v, 1) == 1;
+}
 
-bool Get16(CByteFile& file, uint32_t* v)
-{
+bool Get16(CByteFile& file, uint32_t* v) {
     uint8_t b[2];
     if (file.Read(b, 2) != 2)
         return false;
@@ -69,8 +67,7 @@ bool Get16(CByteFile& file, uint32_t* v)
     return true;
 }
 
-bool Get32(CByteFile& file, uint32_t* v)
-{
+bool Get32(CByteFile& file, uint32_t* v) {
     uint8_t b[4];
     if (file.Read(b, 4) != 4)
         return false;
@@ -78,8 +75,7 @@ bool Get32(CByteFile& file, uint32_t* v)
     return true;
 }
 
-bool Skip(CByteFile& file, size_t count)
-{
+bool Skip(CByteFile& file, size_t count) {
     if (file.Remaining() < count)
         return false;
     file.Seek(file.GetPosition() + count);
@@ -87,8 +83,7 @@ bool Skip(CByteFile& file, size_t count)
 }
 
 // A text ended by a zero byte; false when the file ends first.
-bool GetText(CByteFile& file, std::string* text)
-{
+bool GetText(CByteFile& file, std::string* text) {
     text->clear();
     uint8_t c = 0;
     while (Get8(file, &c)) {
@@ -99,16 +94,16 @@ bool GetText(CByteFile& file, std::string* text)
     return false;
 }
 
-bool IsPlcKind(uint32_t kind) { return kind == TAG_KIND_PLC1 || kind == TAG_KIND_PLC2; }
+bool IsPlcKind(uint32_t kind) {
+    return kind == TAG_KIND_PLC1 || kind == TAG_KIND_PLC2;
+}
 
-int AddressSizeOf(uint32_t kind)
-{
+int AddressSizeOf(uint32_t kind) {
     ITagPlcInfo* info = GetTagPlcInfo();
     return info ? info->GetAddressSize(static_cast<int>(kind)) : -1;
 }
 
-uint8_t ValueSizeByte(const CTagList& tag)
-{
+uint8_t ValueSizeByte(const CTagList& tag) {
     if (tag.dataType == DISCRETE) {
         ITagAddressService* plcs = GetTagAddressService();
         if (IsPlcKind(tag.kind) && plcs && AddressSizeOf(tag.kind) >= 0)
@@ -120,8 +115,7 @@ uint8_t ValueSizeByte(const CTagList& tag)
 
 } // namespace
 
-bool CTagList::WriteRecord(CByteFile& file) const
-{
+bool CTagList::WriteRecord(CByteFile& file) const {
     // Encode the expression first, so a refusal leaves nothing written.
     ExpressionWords words;
     if (kind == TAG_KIND_EXPRESSION) {
@@ -171,8 +165,7 @@ bool CTagList::WriteRecord(CByteFile& file) const
     return true;
 }
 
-bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, int version)
-{
+bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, int version) {
     kind = tagKind;
     uint32_t v = 0;
     if (!marqueeImage) {
@@ -194,7 +187,7 @@ bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, 
     if (!marqueeImage && version < 2 && !Skip(file, 4))
         return false;
     if (type > ASCII_STRING || static_cast<int8_t>(size) < 0)
-        return false;  // not a record of this program
+        return false; // not a record of this program
     index = v;
     ioType = io;
     dataType = type;
@@ -214,8 +207,8 @@ bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, 
                 return false;
             SetAddressBytes(static_cast<uint32_t>(addressSize), bytes.data());
             CTagDialogUtilities plcs;
-            address = plcs.RebuildAddressText(static_cast<int>(kind), addressBytes,
-                                              dataType == DISCRETE);
+            address =
+                plcs.RebuildAddressText(static_cast<int>(kind), addressBytes, dataType == DISCRETE);
         }
     }
 
@@ -268,8 +261,7 @@ bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, 
     return true;
 }
 
-bool CTagDialogUtilities::SaveTagDatabase(const std::string& path)
-{
+bool CTagDialogUtilities::SaveTagDatabase(const std::string& path) {
     uint32_t plc1 = 0, plc2 = 0, internal = 0, expression = 0, highest = 0;
     CountTags(false, &plc1, &plc2, &internal, &expression, &highest);
     SortTags(kSortKeyAddress, false, true);
@@ -314,7 +306,7 @@ bool CTagDialogUtilities::SaveTagDatabase(const std::string& path)
     Put16(file, expression);
     for (const auto& tag : g_TagDatabase)
         if (!tag->WriteRecord(file))
-            return false;  // the encoding has said why; the old file stays
+            return false; // the encoding has said why; the old file stays
 
     if (!WriteFileAtomic(path, file.Bytes())) {
         ErrorMessageBox(IDS_PROJECT_FILE_OPEN_FAILED, MB_ICONERROR);
@@ -324,14 +316,12 @@ bool CTagDialogUtilities::SaveTagDatabase(const std::string& path)
     return true;
 }
 
-bool CTagDialogUtilities::SaveProjectTagDatabase()
-{
+bool CTagDialogUtilities::SaveProjectTagDatabase() {
     return SaveTagDatabase(GetProjectFilePath(g_strProjectPath, PFK_MTD));
 }
 
 bool CTagDialogUtilities::LoadTagDatabase(const std::string& path, bool marqueeImage,
-                                          const uint8_t* imagePlcCodes)
-{
+                                          const uint8_t* imagePlcCodes) {
     std::string bytes;
     if (path.empty() || !ReadWholeFile(path, bytes)) {
         ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
@@ -361,8 +351,7 @@ bool CTagDialogUtilities::LoadTagDatabase(const std::string& path, bool marqueeI
         }
     } else {
         headRead = Get16(file, &skip) && Get16(file, &internal) && Get16(file, &plc1) &&
-                   Skip(file, 1) && Get16(file, &plc2) && Skip(file, 1) &&
-                   Get16(file, &expression);
+                   Skip(file, 1) && Get16(file, &plc2) && Skip(file, 1) && Get16(file, &expression);
     }
     if (!headRead) {
         ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
@@ -387,7 +376,6 @@ bool CTagDialogUtilities::LoadTagDatabase(const std::string& path, bool marqueeI
     return true;
 }
 
-bool CTagDialogUtilities::LoadProjectTagDatabase()
-{
+bool CTagDialogUtilities::LoadProjectTagDatabase() {
     return LoadTagDatabase(GetProjectFilePath(g_strProjectPath, PFK_MTD), false);
 }

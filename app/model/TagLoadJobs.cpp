@@ -9,8 +9,7 @@
 #include <algorithm>
 #include <memory>
 
-bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress)
-{
+bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress) {
     if (!job.file)
         return false;
     CByteFile& file = *job.file;
@@ -18,8 +17,7 @@ bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress)
     const uint32_t kinds[4] = {TAG_KIND_INTERNAL, TAG_KIND_PLC1, TAG_KIND_PLC2,
                                TAG_KIND_EXPRESSION};
     static const char* const kDetails[4] = {"Building Internal Tags...", "Building PLC Tags...",
-                                            "Building PLC Tags...",
-                                            "Building expression tags..."};
+                                            "Building PLC Tags...", "Building expression tags..."};
     uint32_t left[4] = {left0[0], left0[1], left0[2], left0[3]};
     const uint32_t total = left[0] + left[1] + left[2] + left[3];
     const uint32_t plcStart = left[1] + left[2];
@@ -40,7 +38,7 @@ bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress)
     uint32_t read = 0;
     while (read < total) {
         if (file.Remaining() == 0)
-            return false;  // the file ends before its counts are used up
+            return false; // the file ends before its counts are used up
         int group = 0;
         while (left[group] == 0)
             ++group;
@@ -58,8 +56,8 @@ bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress)
             status.status = FormatString("Internal Tags %d / %d  and PLC Tags %d / %d.",
                                          int(left0[0] - left[0]), int(left0[0]),
                                          int(plcStart - left[1] - left[2]), int(plcStart));
-            status.title = FormatString("Building Tag Database for %d / %d tags.", int(read),
-                                        int(total));
+            status.title =
+                FormatString("Building Tag Database for %d / %d tags.", int(read), int(total));
             status.position = size_t(100) * read / total;
             progress(status);
         }
@@ -88,27 +86,28 @@ struct MapType {
 };
 
 const MapType kMapTypes[] = {
-    {1, DISCRETE, 0},        {2, DISCRETE, 0},      {4, DISCRETE, 0},
-    {5, SIGNED_INT_16, 0},   {7, SIGNED_INT_32, 0}, {19, FLOATING_PT_32, 0},
-    {22, ASCII_STRING, 40},
+    {1, DISCRETE, 0},      {2, DISCRETE, 0},        {4, DISCRETE, 0},       {5, SIGNED_INT_16, 0},
+    {7, SIGNED_INT_32, 0}, {19, FLOATING_PT_32, 0}, {22, ASCII_STRING, 40},
 };
 
 const char* const kEntryUnableToRead = "  -- Unable to Read\r\n";
 
-const char* ReasonOfResult(int result)
-{
+const char* ReasonOfResult(int result) {
     switch (result) {
-    case ADDRESS_INVALID: return "Error E04: Address is not valid or Unable to load Dll.";
-    case ADDRESS_WRONG_DATA_TYPE: return "DataType Mismatch.";
-    case ADDRESS_IO_REFUSED: return "IO Type Mismatch.";
-    default: return "";
+    case ADDRESS_INVALID:
+        return "Error E04: Address is not valid or Unable to load Dll.";
+    case ADDRESS_WRONG_DATA_TYPE:
+        return "DataType Mismatch.";
+    case ADDRESS_IO_REFUSED:
+        return "IO Type Mismatch.";
+    default:
+        return "";
     }
 }
 
 } // namespace
 
-void ImportMapLines(const MAP_IMPORT_JOB& job, const LongJobProgress& progress)
-{
+void ImportMapLines(const MAP_IMPORT_JOB& job, const LongJobProgress& progress) {
     if (!job.text || !job.target)
         return;
     const std::string& text = *job.text;
@@ -149,8 +148,9 @@ void ImportMapLines(const MAP_IMPORT_JOB& job, const LongJobProgress& progress)
             if (line[i] == ',')
                 commas.push_back(i);
         if (commas.size() != static_cast<size_t>(job.separators) || commas.size() < 3) {
-            log += FormatString("%d ) ", ++entry) + kEntryUnableToRead + "Reason: Tag with TagName and Address " +
-                   line + " does not contain expected number of seperators.\r\n\r\n";
+            log += FormatString("%d ) ", ++entry) + kEntryUnableToRead +
+                   "Reason: Tag with TagName and Address " + line +
+                   " does not contain expected number of seperators.\r\n\r\n";
             status.position = position - start;
             continue;
         }
@@ -160,8 +160,9 @@ void ImportMapLines(const MAP_IMPORT_JOB& job, const LongJobProgress& progress)
             if (t.typeId == typeId)
                 type = &t;
         if (!type) {
-            log += FormatString("%d ) ", ++entry) + kEntryUnableToRead + "Reason: Tag with TagName and Address " +
-                   line + " Error E06: does not contain supported Type Id's.\r\n"
+            log += FormatString("%d ) ", ++entry) + kEntryUnableToRead +
+                   "Reason: Tag with TagName and Address " + line +
+                   " Error E06: does not contain supported Type Id's.\r\n"
                    "Supported TypeId's are 1-input  2- flag 4-output  5-counter  7-number  "
                    "19 -float  22 -string\r\n\r\n";
             status.position = position - start;
@@ -188,7 +189,8 @@ void ImportMapLines(const MAP_IMPORT_JOB& job, const LongJobProgress& progress)
             tag->address = address;
         } else {
             log += FormatString("%d ) ", ++entry) + "Tag with TagName " + tag->name +
-                   " and Address " + tag->address + "  -- Error E05: Unable to convert Address.\r\n" +
+                   " and Address " + tag->address +
+                   "  -- Error E05: Unable to convert Address.\r\n" +
                    "Reason: " + ReasonOfResult(result) + "\r\n.Made as Internal Tag.\r\n\r\n";
             tag->address.clear();
             tag->FreeAddressBytes();

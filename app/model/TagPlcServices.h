@@ -26,29 +26,29 @@ ITagPlcInfo* GetTagPlcInfo();
 
 // Outcome of one call into a plug-in.
 enum PLUGIN_CALL_RESULT : int {
-    PLUGIN_CALL_REFUSED = 0,    // the export ran and answered zero
-    PLUGIN_CALL_DONE = 1,       // the export ran and answered non-zero
-    PLUGIN_CALL_NO_PLC = 2,     // no such PLC, or it has no loaded module
-    PLUGIN_CALL_NO_EXPORT = 3,  // the plug-in lacks the export; nothing was called
+    PLUGIN_CALL_REFUSED = 0,   // the export ran and answered zero
+    PLUGIN_CALL_DONE = 1,      // the export ran and answered non-zero
+    PLUGIN_CALL_NO_PLC = 2,    // no such PLC, or it has no loaded module
+    PLUGIN_CALL_NO_EXPORT = 3, // the plug-in lacks the export; nothing was called
 };
 
 // Results of the register-map step of a tag database save.
 enum REGISTER_MAP_RESULT : int {
-    REGISTER_MAP_SKIPPED = 0,  // the plug-in has no register map (or no module)
+    REGISTER_MAP_SKIPPED = 0, // the plug-in has no register map (or no module)
     REGISTER_MAP_DONE = 1,
-    REGISTER_MAP_FAILED = 2,   // the plug-in refused a tag, or its attributes file
+    REGISTER_MAP_FAILED = 2, // the plug-in refused a tag, or its attributes file
 };
 
 // What one address check of a plug-in hands back.
 struct PLC_ADDRESS_CHECK {
-    int ioKind = 0;              // 0 read/write, 1 read-only, 2 write-only
-    std::vector<uint8_t> bytes;  // the binary address, the PLC's address size
+    int ioKind = 0;             // 0 read/write, 1 read-only, 2 write-only
+    std::vector<uint8_t> bytes; // the binary address, the PLC's address size
 };
 
 // One PLC tag as the plug-in's address order sees it.
 struct PLC_ADDRESS_KEY {
     const uint8_t* bytes = nullptr;
-    size_t length = 0;  // bytes held; the host pads to the PLC's address size
+    size_t length = 0; // bytes held; the host pads to the PLC's address size
     const char* text = "";
     uint32_t dataType = 0;
 };
@@ -83,8 +83,8 @@ public:
     virtual int ValidateAddressPass(int plcIndex, bool showMessages, const std::string& text,
                                     uint32_t dataType, int pass, PLC_ADDRESS_CHECK* out) = 0;
     // ReBuildAddress of `length` bytes (padded to the address size) with the bit flag.
-    virtual int RebuildAddress(int plcIndex, const uint8_t* bytes, size_t length,
-                               bool discrete, std::string* text) = 0;
+    virtual int RebuildAddress(int plcIndex, const uint8_t* bytes, size_t length, bool discrete,
+                               std::string* text) = 0;
 
     // Binds the address order of PLC `plcIndex` for the next comparisons (and forgets the
     // one bound before); false when the PLC has no module. Without the export the

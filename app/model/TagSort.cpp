@@ -10,8 +10,7 @@ using Compare = int (*)(const CTagList&, const CTagList&);
 
 // A merge sort that reads and writes only inside the array, however the comparison
 // answers (std::sort may run past the range with an inconsistent comparison).
-void MergeSort(std::vector<CTagList*>& tags, Compare compare)
-{
+void MergeSort(std::vector<CTagList*>& tags, Compare compare) {
     const size_t n = tags.size();
     std::vector<CTagList*> buffer(n);
     for (size_t width = 1; width < n; width *= 2) {
@@ -30,13 +29,11 @@ void MergeSort(std::vector<CTagList*>& tags, Compare compare)
     }
 }
 
-bool IsPlcTag(const CTagList& tag)
-{
+bool IsPlcTag(const CTagList& tag) {
     return tag.kind == TAG_KIND_PLC1 || tag.kind == TAG_KIND_PLC2;
 }
 
-PLC_ADDRESS_KEY KeyOf(const CTagList& tag)
-{
+PLC_ADDRESS_KEY KeyOf(const CTagList& tag) {
     PLC_ADDRESS_KEY key;
     key.bytes = tag.addressBytes.data();
     key.length = tag.addressBytes.size();
@@ -46,8 +43,7 @@ PLC_ADDRESS_KEY KeyOf(const CTagList& tag)
 }
 
 // Group of a tag in address order: expression tags, internal tags, PLC tags.
-int AddressGroup(const CTagList& tag)
-{
+int AddressGroup(const CTagList& tag) {
     if (IsPlcTag(tag))
         return 2;
     return tag.kind == TAG_KIND_INTERNAL ? 1 : 0;
@@ -55,24 +51,20 @@ int AddressGroup(const CTagList& tag)
 
 } // namespace
 
-int CompareTagsByIndex(const CTagList& a, const CTagList& b)
-{
+int CompareTagsByIndex(const CTagList& a, const CTagList& b) {
     return a.index < b.index ? -1 : (a.index > b.index ? 1 : 0);
 }
 
-int CompareTagsByName(const CTagList& a, const CTagList& b)
-{
+int CompareTagsByName(const CTagList& a, const CTagList& b) {
     const int c = a.name.compare(b.name);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-int CompareTagsByNameReverse(const CTagList& a, const CTagList& b)
-{
+int CompareTagsByNameReverse(const CTagList& a, const CTagList& b) {
     return CompareTagsByName(b, a);
 }
 
-int CompareTagsByAddress(const CTagList& a, const CTagList& b)
-{
+int CompareTagsByAddress(const CTagList& a, const CTagList& b) {
     const int groupA = AddressGroup(a);
     const int groupB = AddressGroup(b);
     if (groupA != groupB)
@@ -85,26 +77,22 @@ int CompareTagsByAddress(const CTagList& a, const CTagList& b)
     return plcs->CompareAddresses(KeyOf(a), KeyOf(b), static_cast<int>(b.kind));
 }
 
-int CompareTagsByAddressReverse(const CTagList& a, const CTagList& b)
-{
+int CompareTagsByAddressReverse(const CTagList& a, const CTagList& b) {
     return CompareTagsByAddress(b, a);
 }
 
-int CompareTagsByDataType(const CTagList& a, const CTagList& b)
-{
+int CompareTagsByDataType(const CTagList& a, const CTagList& b) {
     if (a.dataType != b.dataType)
         return a.dataType < b.dataType ? -1 : 1;
     return CompareTagsByAddress(a, b);
 }
 
-int CompareTagsByDataTypeReverse(const CTagList& a, const CTagList& b)
-{
+int CompareTagsByDataTypeReverse(const CTagList& a, const CTagList& b) {
     return CompareTagsByDataType(b, a);
 }
 
 void SortTagArray(const std::string& key, bool ascending, std::vector<CTagList*>& tags,
-                  int plcIndex)
-{
+                  int plcIndex) {
     if (tags.size() < 2)
         return;
     if (key == kSortKeyIndex) {
@@ -138,8 +126,7 @@ void SortTagArray(const std::string& key, bool ascending, std::vector<CTagList*>
     plcs->ClearAddressOrder();
 }
 
-void CTagDialogUtilities::SortTags(const std::string& key, bool useCopy, bool ascending)
-{
+void CTagDialogUtilities::SortTags(const std::string& key, bool useCopy, bool ascending) {
     CTagPtrList& list = GetList(useCopy);
     if (list.empty())
         return;
@@ -154,10 +141,18 @@ void CTagDialogUtilities::SortTags(const std::string& key, bool useCopy, bool as
         std::vector<CTagList*> groups[4];
         for (auto& tag : list) {
             switch (tag->kind) {
-            case TAG_KIND_INTERNAL: groups[0].push_back(tag.get()); break;
-            case TAG_KIND_PLC1: groups[1].push_back(tag.get()); break;
-            case TAG_KIND_PLC2: groups[2].push_back(tag.get()); break;
-            default: groups[3].push_back(tag.get()); break;
+            case TAG_KIND_INTERNAL:
+                groups[0].push_back(tag.get());
+                break;
+            case TAG_KIND_PLC1:
+                groups[1].push_back(tag.get());
+                break;
+            case TAG_KIND_PLC2:
+                groups[2].push_back(tag.get());
+                break;
+            default:
+                groups[3].push_back(tag.get());
+                break;
             }
         }
         const int plcOfGroup[4] = {1, 1, 2, 1};

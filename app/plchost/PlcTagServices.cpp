@@ -16,11 +16,12 @@ using FN_FormConfigAttributes = PLC_BOOL(const char* address, int dataType, cons
 using FN_ResetReBuildIndexes = void(const char* atrPath);
 
 // A plug-in export the program needs is missing: the plug-in is older than the program.
-void ReportMissingExport() { ErrorMessageBox(IDS_UPGRADE_PLC_DLL, MB_OK); }
+void ReportMissingExport() {
+    ErrorMessageBox(IDS_UPGRADE_PLC_DLL, MB_OK);
+}
 
 // `bytes` in a buffer of exactly `size` bytes (zero-padded, or cut).
-const uint8_t* Padded(const uint8_t* bytes, size_t length, size_t size, std::vector<uint8_t>& pad)
-{
+const uint8_t* Padded(const uint8_t* bytes, size_t length, size_t size, std::vector<uint8_t>& pad) {
     if (bytes && length >= size)
         return bytes;
     pad.assign(size, 0);
@@ -33,44 +34,40 @@ CPlcTagServices g_appServices;
 
 } // namespace
 
-CPlcDetailsList* CPlcTagServices::Plcs() const { return m_plcs ? m_plcs : GetAppPlcSet(); }
+CPlcDetailsList* CPlcTagServices::Plcs() const {
+    return m_plcs ? m_plcs : GetAppPlcSet();
+}
 
-int CPlcTagServices::GetAddressSize(int plcIndex) const
-{
+int CPlcTagServices::GetAddressSize(int plcIndex) const {
     const CPlcDetailsList* plcs = Plcs();
     const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
     return plc ? static_cast<int>(plc->GetDetails().addressSize) : -1;
 }
 
-bool CPlcTagServices::IsPlcSelected(int plcIndex) const
-{
+bool CPlcTagServices::IsPlcSelected(int plcIndex) const {
     const CPlcDetailsList* plcs = Plcs();
     return plcs && plcs->GetPlc(plcIndex) != nullptr;
 }
 
-bool CPlcTagServices::IsThinkNDoPlc(int plcIndex) const
-{
+bool CPlcTagServices::IsThinkNDoPlc(int plcIndex) const {
     const CPlcDetailsList* plcs = Plcs();
     return plcs && plcs->IsThinkNDoPlc(plcIndex);
 }
 
-bool CPlcTagServices::HasPlcModule(int plcIndex) const
-{
+bool CPlcTagServices::HasPlcModule(int plcIndex) const {
     const CPlcDetailsList* plcs = Plcs();
     const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
     return plc && plc->GetModule();
 }
 
-std::string CPlcTagServices::GetPlcName(int plcIndex) const
-{
+std::string CPlcTagServices::GetPlcName(int plcIndex) const {
     std::string name;
     if (const CPlcDetailsList* plcs = Plcs())
         plcs->GetPlcName(name, plcIndex);
     return name;
 }
 
-void CPlcTagServices::GetPlcCodes(int plcIndex, uint8_t* maker, uint8_t* model) const
-{
+void CPlcTagServices::GetPlcCodes(int plcIndex, uint8_t* maker, uint8_t* model) const {
     const CPlcDetailsList* plcs = Plcs();
     const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
     if (maker)
@@ -79,21 +76,18 @@ void CPlcTagServices::GetPlcCodes(int plcIndex, uint8_t* maker, uint8_t* model) 
         *model = plc ? plc->GetModelCode() : 0;
 }
 
-uint32_t CPlcTagServices::GetDiscreteValueSize(int plcIndex) const
-{
+uint32_t CPlcTagServices::GetDiscreteValueSize(int plcIndex) const {
     const CPlcDetailsList* plcs = Plcs();
     const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
     return plc ? plc->GetDetails().discreteValueSize : 1;
 }
 
-bool CPlcTagServices::IsLinqetPlc(int plcIndex) const
-{
+bool CPlcTagServices::IsLinqetPlc(int plcIndex) const {
     const CPlcDetailsList* plcs = Plcs();
     return plcs && plcs->IsLinqetPlc(plcIndex);
 }
 
-std::string CPlcTagServices::GetAttrFilePath(int plcIndex) const
-{
+std::string CPlcTagServices::GetAttrFilePath(int plcIndex) const {
     std::string path;
     if (const CPlcDetailsList* plcs = Plcs())
         plcs->GetAttrFilePath(path, plcIndex, std::string());
@@ -101,8 +95,7 @@ std::string CPlcTagServices::GetAttrFilePath(int plcIndex) const
 }
 
 int CPlcTagServices::ValidateAddressPass(int plcIndex, bool showMessages, const std::string& text,
-                                         uint32_t dataType, int pass, PLC_ADDRESS_CHECK* out)
-{
+                                         uint32_t dataType, int pass, PLC_ADDRESS_CHECK* out) {
     const CPlcDetailsList* plcs = Plcs();
     const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
     if (!plc || !plc->GetModule())
@@ -132,8 +125,7 @@ int CPlcTagServices::ValidateAddressPass(int plcIndex, bool showMessages, const 
 }
 
 int CPlcTagServices::RebuildAddress(int plcIndex, const uint8_t* bytes, size_t length,
-                                    bool discrete, std::string* text)
-{
+                                    bool discrete, std::string* text) {
     if (text)
         text->clear();
     const CPlcDetailsList* plcs = Plcs();
@@ -163,15 +155,13 @@ int CPlcTagServices::RebuildAddress(int plcIndex, const uint8_t* bytes, size_t l
     return PLUGIN_CALL_DONE;
 }
 
-void CPlcTagServices::ClearAddressOrder()
-{
+void CPlcTagServices::ClearAddressOrder() {
     m_compareBytes = nullptr;
     m_compareText = nullptr;
     m_orderAddressSize = 0;
 }
 
-bool CPlcTagServices::BindAddressOrder(int plcIndex)
-{
+bool CPlcTagServices::BindAddressOrder(int plcIndex) {
     ClearAddressOrder();
     const CPlcDetailsList* plcs = Plcs();
     const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
@@ -193,8 +183,7 @@ bool CPlcTagServices::BindAddressOrder(int plcIndex)
 }
 
 int CPlcTagServices::CompareAddresses(const PLC_ADDRESS_KEY& a, const PLC_ADDRESS_KEY& b,
-                                      int plcIndexB)
-{
+                                      int plcIndexB) {
     if (m_compareText) {
         const std::string& atr = m_orderAttrPath[plcIndexB == 2 ? 2 : 1];
         return reinterpret_cast<PFN_CompareMapStringsText>(m_compareText)(
@@ -210,8 +199,7 @@ int CPlcTagServices::CompareAddresses(const PLC_ADDRESS_KEY& a, const PLC_ADDRES
     return 0;
 }
 
-int CPlcTagServices::FormRegisterMap(int plcIndex, const std::vector<PLC_REGISTER_ENTRY>& tags)
-{
+int CPlcTagServices::FormRegisterMap(int plcIndex, const std::vector<PLC_REGISTER_ENTRY>& tags) {
     const CPlcDetailsList* plcs = Plcs();
     const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
     if (!plc || !plc->GetModule())
@@ -234,8 +222,7 @@ int CPlcTagServices::FormRegisterMap(int plcIndex, const std::vector<PLC_REGISTE
                                                                          : REGISTER_MAP_FAILED;
 }
 
-void CPlcTagServices::ResetRebuildIndexes()
-{
+void CPlcTagServices::ResetRebuildIndexes() {
     const CPlcDetailsList* plcs = Plcs();
     if (!plcs)
         return;
@@ -244,21 +231,19 @@ void CPlcTagServices::ResetRebuildIndexes()
         if (!plc || !plc->IsControlLogixPlcFamily())
             continue;
         // The plug-in's own PLC's attributes: PLC 2's addresses are rebuilt from ".ats".
-        if (auto reset = BindExport<FN_ResetReBuildIndexes*>(plc->GetModule(),
-                                                             "ResetReBuildIndexes"))
+        if (auto reset =
+                BindExport<FN_ResetReBuildIndexes*>(plc->GetModule(), "ResetReBuildIndexes"))
             reset(GetAttrFilePath(plcIndex).c_str());
         return;
     }
 }
 
-bool CPlcTagServices::LoadOptionCardLibrary()
-{
+bool CPlcTagServices::LoadOptionCardLibrary() {
     // The Ethernet option card's library is not part of this system.
     return false;
 }
 
-bool CPlcTagServices::LoadImagePlcs(const uint8_t codes[4], const std::string& imagePath)
-{
+bool CPlcTagServices::LoadImagePlcs(const uint8_t codes[4], const std::string& imagePath) {
     CPlcDetailsList* plcs = Plcs();
     if (!plcs || !plcs->LoadPlcs(codes[0], codes[1], codes[2], codes[3]))
         return false;
@@ -266,14 +251,12 @@ bool CPlcTagServices::LoadImagePlcs(const uint8_t codes[4], const std::string& i
     return true;
 }
 
-void InstallPlcTagServices()
-{
+void InstallPlcTagServices() {
     SetTagPlcInfo(&g_appServices);
     SetTagAddressService(&g_appServices);
 }
 
-void RemovePlcTagServices()
-{
+void RemovePlcTagServices() {
     SetTagPlcInfo(nullptr);
     SetTagAddressService(nullptr);
 }

@@ -44,7 +44,7 @@ private:
     void* m_compareBytes = nullptr;
     void* m_compareText = nullptr;
     size_t m_orderAddressSize = 0;
-    std::string m_orderAttrPath[3];  // by PLC index 1 and 2
+    std::string m_orderAttrPath[3]; // by PLC index 1 and 2
     std::vector<uint8_t> m_padA;
     std::vector<uint8_t> m_padB;
 };

@@ -15,8 +15,7 @@
 namespace {
 
 struct Setup {
-    Setup()
-    {
+    Setup() {
         g_strPlcDllFolder = LUMICADE_PLUGIN_DIR;
         plcs = NewPlcSet();
         loaded = LoadPlcSet(plcs, 20, 8, 0, 0);
@@ -31,8 +30,7 @@ struct Setup {
         ReadWholeFile(path, bytes);
     }
 
-    void Build()
-    {
+    void Build() {
         DeleteAllTags(g_TagDatabase);
         uint32_t index = 1;
         for (int i = 0; i < 10000; ++i) {
@@ -87,14 +85,12 @@ struct Setup {
     std::string bytes;
 };
 
-Setup& TheSetup()
-{
+Setup& TheSetup() {
     static Setup setup;
     return setup;
 }
 
-void BM_SaveTagDatabase(benchmark::State& state)
-{
+void BM_SaveTagDatabase(benchmark::State& state) {
     Setup& s = TheSetup();
     if (!s.loaded || !s.saved) {
         state.SkipWithError("Dogwood did not load");
@@ -107,8 +103,7 @@ void BM_SaveTagDatabase(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
 }
 
-void BM_LoadTagDatabase(benchmark::State& state)
-{
+void BM_LoadTagDatabase(benchmark::State& state) {
     Setup& s = TheSetup();
     CTagDialogUtilities tags;
     for (auto _ : state)
@@ -117,16 +112,14 @@ void BM_LoadTagDatabase(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
 }
 
-void BM_RawWrite(benchmark::State& state)
-{
+void BM_RawWrite(benchmark::State& state) {
     Setup& s = TheSetup();
     for (auto _ : state)
         benchmark::DoNotOptimize(WriteFileAtomic(s.rawPath, s.bytes));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
 }
 
-void BM_RawRead(benchmark::State& state)
-{
+void BM_RawRead(benchmark::State& state) {
     Setup& s = TheSetup();
     std::string bytes;
     for (auto _ : state)
@@ -134,8 +127,7 @@ void BM_RawRead(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
 }
 
-void BM_SortByAddress(benchmark::State& state)
-{
+void BM_SortByAddress(benchmark::State& state) {
     Setup& s = TheSetup();
     CTagDialogUtilities tags;
     tags.LoadTagDatabase(s.path, false);

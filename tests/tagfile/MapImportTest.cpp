@@ -6,8 +6,7 @@ namespace {
 
 const std::string kCrLf = "\r\n";
 
-std::string Join(std::initializer_list<std::string> lines, const std::string& end = kCrLf)
-{
+std::string Join(std::initializer_list<std::string> lines, const std::string& end = kCrLf) {
     std::string text;
     for (const std::string& line : lines)
         text += line + end;
@@ -18,8 +17,7 @@ std::string Join(std::initializer_list<std::string> lines, const std::string& en
 
 class MapImportTest : public RealPlcTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RealPlcTest::SetUp();
         SetTagPlcInfo(&m_fake);
         SetTagAddressService(&m_fake);
@@ -29,8 +27,7 @@ protected:
         };
     }
 
-    std::string MapFile(const std::string& text)
-    {
+    std::string MapFile(const std::string& text) {
         const std::string path = m_root + "plant.map";
         WriteBytes(path, Bytes(text.begin(), text.end()));
         return path;
@@ -43,13 +40,13 @@ struct HeaderCase {
     const char* what;
     std::string text;
     bool ok;
-    const char* message;  // %s: the path
+    const char* message; // %s: the path
 };
 
-TEST_F(MapImportTest, ChecksTheHeader)
-{
+TEST_F(MapImportTest, ChecksTheHeader) {
     const char* m26 = "Error M26: Invalid Think and Do map file.";
-    const char* t16 = "Error T16: No map data found in tag database file named %s.\n Unable to read MapData.";
+    const char* t16 =
+        "Error T16: No map data found in tag database file named %s.\n Unable to read MapData.";
     const HeaderCase cases[] = {
         {"V1.0, CR LF", "RTID MAP V1.0\r\nnames\r\nA,X1,1,B,C\r\n", true, nullptr},
         {"V6.0, LF", "RTID MAP V6.0\nnames\nA,X1,1,B,C,D,E,F,G\n", true, nullptr},
@@ -91,8 +88,7 @@ TEST_F(MapImportTest, ChecksTheHeader)
               std::vector<std::string>{"Error T10:  Unable to open tag database file (*.ptd)."});
 }
 
-TEST_F(MapImportTest, AddsTheTagsAndReportsWhatItLeftOut)
-{
+TEST_F(MapImportTest, AddsTheTagsAndReportsWhatItLeftOut) {
     Add(TAG_KIND_INTERNAL, 10, "Tank1");
     const std::string path = MapFile(Join({
         "RTID MAP V1.0",
@@ -116,7 +112,9 @@ TEST_F(MapImportTest, AddsTheTagsAndReportsWhatItLeftOut)
         "4-output  5-counter  7-number  19 -float  22 -string\r\n\r\n"
         "3 )   -- Unable to Read\r\nReason: Tag with TagName and Address SHORT,X4,1 does not "
         "contain expected number of seperators.\r\n\r\n"
-        "Reading done.\r\n\r\n" + std::string(68, '=') + "\r\n\r\n"
+        "Reading done.\r\n\r\n" +
+        std::string(68, '=') +
+        "\r\n\r\n"
         "Adding Tags to TagDataBase...\r\n\r\n"
         "1 ) Tag with TagName TANK1 and Address X1,1,A,B  -- Unable to add to TagData Base.\r\n"
         "Reason: Tag is already there in existing TagData Base.\r\n\r\n"
@@ -143,12 +141,10 @@ TEST_F(MapImportTest, AddsTheTagsAndReportsWhatItLeftOut)
         EXPECT_EQ(call.find("NEVER"), std::string::npos) << call;
 }
 
-TEST_F(MapImportTest, NewTagsFollowTheHighestIndexWithoutAReport)
-{
+TEST_F(MapImportTest, NewTagsFollowTheHighestIndexWithoutAReport) {
     Add(TAG_KIND_INTERNAL, 41, "OLD");
-    const std::string path =
-        MapFile(Join({"RTID MAP V6.2", "x", "IN1,X1,1,a,b,c,d,e,f", "NUM,X2,7,a,b,c,d,e,f",
-                      "REAL,X3,19,a,b,c,d,e,f"}));
+    const std::string path = MapFile(Join({"RTID MAP V6.2", "x", "IN1,X1,1,a,b,c,d,e,f",
+                                           "NUM,X2,7,a,b,c,d,e,f", "REAL,X3,19,a,b,c,d,e,f"}));
     std::string report = "old";
     CTagDialogUtilities tags;
     ASSERT_TRUE(tags.ImportMapFile(path, 1, &report));
@@ -160,8 +156,7 @@ TEST_F(MapImportTest, NewTagsFollowTheHighestIndexWithoutAReport)
     EXPECT_EQ(g_TagDatabase[3]->dataType, FLOATING_PT_32);
 }
 
-TEST_F(MapImportTest, StopsAddingAtTheIndexLimit)
-{
+TEST_F(MapImportTest, StopsAddingAtTheIndexLimit) {
     Add(TAG_KIND_INTERNAL, 30000, "LAST");
     const std::string path = MapFile(Join({"RTID MAP V1.0", "x", "new,X1,1,a,b"}));
     std::string report;
@@ -176,8 +171,7 @@ TEST_F(MapImportTest, StopsAddingAtTheIndexLimit)
 
 class RealMapImportTest : public RealPlcTest {};
 
-TEST_F(RealMapImportTest, DogwoodRefusesMapAddressesQuietly)
-{
+TEST_F(RealMapImportTest, DogwoodRefusesMapAddressesQuietly) {
     ASSERT_TRUE(Select(20, 8));
     const std::string path = m_root + "plant.map";
     const std::string text = Join({"RTID MAP V1.0", "x", "tank,40001,1,a,b"});

@@ -19,27 +19,24 @@
 
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes ReadBytes(const std::string& path)
-{
+inline Bytes ReadBytes(const std::string& path) {
     std::string s;
     if (!ReadWholeFile(path, s))
         return {};
     return Bytes(s.begin(), s.end());
 }
 
-inline void WriteBytes(const std::string& path, const Bytes& bytes)
-{
+inline void WriteBytes(const std::string& path, const Bytes& bytes) {
     ASSERT_TRUE(WriteFileAtomic(path, bytes));
 }
 
 // A Dogwood attributes file that lists PLC ids 1 and 2.
-inline Bytes DogwoodAtr()
-{
+inline Bytes DogwoodAtr() {
     Bytes b = {20, 8, 0};
     b.resize(32, 0);
-    const Bytes body = {30, 0, 30, 0, 2,
-                        1, 192, 168, 1, 10, 0x01, 0xF6, 0xFF, 0x00, 0x00, 0x03, 0x03,
-                        2, 192, 168, 1, 11, 0x01, 0xF6, 0xFF, 0x00, 0x00, 0x03, 0x03, 0};
+    const Bytes body = {30,   0,    30,   0,    2,    1,    192,  168,  1,    10,
+                        0x01, 0xF6, 0xFF, 0x00, 0x00, 0x03, 0x03, 2,    192,  168,
+                        1,    11,   0x01, 0xF6, 0xFF, 0x00, 0x00, 0x03, 0x03, 0};
     b.insert(b.end(), body.begin(), body.end());
     return b;
 }
@@ -52,11 +49,11 @@ protected:
     RealPlcTest() : m_plcs(NewPlcSet()), m_services(m_plcs) {}
     ~RealPlcTest() override { DeletePlcSet(m_plcs); }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         ResetTagServiceGlobals();
         namespace fs = std::filesystem;
-        m_root = PrivateTempFolder() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        m_root = PrivateTempFolder() +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
         std::error_code ec;
         fs::remove_all(m_root, ec);
         fs::create_directories(m_root + "PLC_DLLs");
@@ -75,12 +72,11 @@ protected:
         SetTagAddressService(&m_services);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         ResetTagServiceGlobals();
         SetTagPlcInfo(nullptr);
         SetTagAddressService(nullptr);
-        LoadPlcSet(m_plcs, 0, 0, 0, 0);  // frees the plug-ins
+        LoadPlcSet(m_plcs, 0, 0, 0, 0); // frees the plug-ins
         g_PlcDllRegistry.ResetForTests();
         g_strPlcDllFolder = m_oldDllFolder;
         g_strProjectPath = m_oldProject;
@@ -88,8 +84,7 @@ protected:
     }
 
     // Selects the PLCs by codes (model 0: none) and gives a Dogwood PLC its PLC list.
-    bool Select(uint8_t mfg1, uint8_t model1, uint8_t mfg2 = 0, uint8_t model2 = 0)
-    {
+    bool Select(uint8_t mfg1, uint8_t model1, uint8_t mfg2 = 0, uint8_t model2 = 0) {
         if (!LoadPlcSet(m_plcs, mfg1, model1, mfg2, model2))
             return false;
         if (mfg1 == 20 && model1 == 8)
@@ -102,8 +97,7 @@ protected:
     std::string Path(int kind) const { return GetProjectFilePath(m_project, kind); }
 
     static CTagList* Add(uint32_t kind, uint32_t index, const std::string& name,
-                         uint8_t dataType = UNSIGNED_INT_16)
-    {
+                         uint8_t dataType = UNSIGNED_INT_16) {
         auto tag = std::make_unique<CTagList>();
         tag->kind = kind;
         tag->index = index;
@@ -115,8 +109,7 @@ protected:
 
     // A PLC tag whose address the plug-in has checked.
     CTagList* AddPlc(uint32_t kind, uint32_t index, const std::string& name, uint8_t dataType,
-                     const std::string& address)
-    {
+                     const std::string& address) {
         CTagList* tag = Add(kind, index, name, dataType);
         std::string text = address;
         uint32_t io = 0;
@@ -131,8 +124,7 @@ protected:
         return tag;
     }
 
-    std::vector<std::string> Names() const
-    {
+    std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (const auto& tag : g_TagDatabase)
             names.push_back(tag->name);

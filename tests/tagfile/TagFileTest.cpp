@@ -7,16 +7,14 @@ namespace {
 
 const char* const kOpenFailed = "Error T10:  Unable to open tag database file (*.ptd).";
 
-Bytes Concat(std::initializer_list<Bytes> parts)
-{
+Bytes Concat(std::initializer_list<Bytes> parts) {
     Bytes all;
     for (const Bytes& p : parts)
         all.insert(all.end(), p.begin(), p.end());
     return all;
 }
 
-Bytes Text(const std::string& s)
-{
+Bytes Text(const std::string& s) {
     Bytes b(s.begin(), s.end());
     b.push_back(0);
     return b;
@@ -24,8 +22,7 @@ Bytes Text(const std::string& s)
 
 // An expression tag whose export text names tags of g_TagDatabase.
 CTagList* AddExpression(uint32_t index, const std::string& name, const std::string& text,
-                        uint32_t destination = 0)
-{
+                        uint32_t destination = 0) {
     auto tag = std::make_unique<CTagList>();
     tag->kind = TAG_KIND_EXPRESSION;
     tag->index = index;
@@ -41,8 +38,7 @@ CTagList* AddExpression(uint32_t index, const std::string& name, const std::stri
     return g_TagDatabase.back().get();
 }
 
-CTagList* Find(const std::string& name)
-{
+CTagList* Find(const std::string& name) {
     for (const auto& tag : g_TagDatabase)
         if (tag->name == name)
             return tag.get();
@@ -53,8 +49,7 @@ CTagList* Find(const std::string& name)
 
 class TagFileTest : public RealPlcTest {};
 
-TEST_F(TagFileTest, WritesTheHeadAndRecordsInKindOrder)
-{
+TEST_F(TagFileTest, WritesTheHeadAndRecordsInKindOrder) {
     ASSERT_TRUE(Select(20, 8));
     AddPlc(TAG_KIND_PLC1, 5, "PUMP", UNSIGNED_INT_16, "40001");
     Add(TAG_KIND_INTERNAL, 2, "B");
@@ -70,9 +65,15 @@ TEST_F(TagFileTest, WritesTheHeadAndRecordsInKindOrder)
     ASSERT_TRUE(tags.SaveTagDatabase(Path(PFK_MTD)));
     const Bytes expected = Concat({
         {20, 8, 2, 0, 0, 5, 0, 2, 0, 1, 0, 5, 0, 0, 0, 0, 0},
-        {2, 0, 1, 0, 0, 0, 3, 3, 0, 0, 5, 2}, Text("A"), {1, 1, 0x34, 0x12},
-        {0, 0, 0, 0, 0, 0, 3, 2, 0, 0, 5, 2}, Text("B"), {0},
-        {0, 0, 0, 0, 0, 0, 1, 5, 0, 0, 5, 2, 0xFF, 3, 0, 1, 0xFF}, Text("PUMP"), {0},
+        {2, 0, 1, 0, 0, 0, 3, 3, 0, 0, 5, 2},
+        Text("A"),
+        {1, 1, 0x34, 0x12},
+        {0, 0, 0, 0, 0, 0, 3, 2, 0, 0, 5, 2},
+        Text("B"),
+        {0},
+        {0, 0, 0, 0, 0, 0, 1, 5, 0, 0, 5, 2, 0xFF, 3, 0, 1, 0xFF},
+        Text("PUMP"),
+        {0},
     });
     EXPECT_EQ(ReadBytes(Path(PFK_MTD)), expected);
     EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B", "PUMP"}));
@@ -85,8 +86,7 @@ struct PlcSetup {
     uint8_t codes[4];
 };
 
-TEST_F(TagFileTest, SaveLoadSaveKeepsEveryByte)
-{
+TEST_F(TagFileTest, SaveLoadSaveKeepsEveryByte) {
     const PlcSetup setups[] = {{"one PLC", {20, 8, 0, 0}}, {"two PLCs", {20, 8, 44, 1}}};
     for (const PlcSetup& setup : setups) {
         SCOPED_TRACE(setup.what);
@@ -154,8 +154,7 @@ TEST_F(TagFileTest, SaveLoadSaveKeepsEveryByte)
     }
 }
 
-TEST_F(TagFileTest, DiscreteValueSizeComesFromThePlc)
-{
+TEST_F(TagFileTest, DiscreteValueSizeComesFromThePlc) {
     ASSERT_TRUE(Select(20, 8, 44, 1));
     Add(TAG_KIND_INTERNAL, 1, "I", DISCRETE);
     CTagList* plc2 = Add(TAG_KIND_PLC2, 2, "P", DISCRETE);
@@ -164,37 +163,41 @@ TEST_F(TagFileTest, DiscreteValueSizeComesFromThePlc)
     ASSERT_TRUE(tags.SaveTagDatabase(Path(PFK_MTD)));
     const Bytes file = ReadBytes(Path(PFK_MTD));
     ASSERT_GE(file.size(), 44u);
-    EXPECT_EQ(file[17 + 11], 1);  // internal DISCRETE
-    EXPECT_EQ(file[32 + 11], 2);  // Willow's DISCRETE value size
-    EXPECT_EQ(file[14], 2);       // Willow's address size
+    EXPECT_EQ(file[17 + 11], 1); // internal DISCRETE
+    EXPECT_EQ(file[32 + 11], 2); // Willow's DISCRETE value size
+    EXPECT_EQ(file[14], 2);      // Willow's address size
 }
 
 // ---- Older versions and the read-back image -------------------------------------------------
 
-Bytes VersionOneFile()
-{
+Bytes VersionOneFile() {
     return Concat({
         {20, 8, 1, 44, 1, 7, 0, 1, 0, 1, 0, 5, 1, 0, 2},
-        {0, 0, 0, 0, 0, 0, 3, 1, 0, 0, 5, 2, 0xAA, 0xBB, 0xCC, 0xDD}, Text("TEMP"), {1, 1, 2, 1},
+        {0, 0, 0, 0, 0, 0, 3, 1, 0, 0, 5, 2, 0xAA, 0xBB, 0xCC, 0xDD},
+        Text("TEMP"),
+        {1, 1, 2, 1},
         {0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 5, 2, 0xAA, 0xBB, 0xCC, 0xDD, 0xFF, 3, 0, 1, 0xFF},
-        Text("PUMP"), {0},
-        {0, 0, 0, 0, 0, 0, 2, 7, 0, 0, 3, 4, 0, 0, 0, 0, 3, 150}, Text("DRIVE"), {0},
+        Text("PUMP"),
+        {0},
+        {0, 0, 0, 0, 0, 0, 2, 7, 0, 0, 3, 4, 0, 0, 0, 0, 3, 150},
+        Text("DRIVE"),
+        {0},
     });
 }
 
-Bytes VersionZeroFile()
-{
+Bytes VersionZeroFile() {
     Bytes head = {20, 8, 0, 2, 0, 1, 0, 1, 0, 5};
     head.resize(32, 0);
     return Concat({
         head,
-        {0, 0, 0, 0, 0, 0, 1, 0, 0, 5, 2, 0, 0, 0, 0}, Text("TEMP"),
-        {0, 0, 0, 0, 0, 0, 2, 0, 0, 5, 2, 0, 0, 0, 0, 0xFF, 3, 0, 1, 0xFF}, Text("PUMP"),
+        {0, 0, 0, 0, 0, 0, 1, 0, 0, 5, 2, 0, 0, 0, 0},
+        Text("TEMP"),
+        {0, 0, 0, 0, 0, 0, 2, 0, 0, 5, 2, 0, 0, 0, 0, 0xFF, 3, 0, 1, 0xFF},
+        Text("PUMP"),
     });
 }
 
-Bytes ReadBackImage()
-{
+Bytes ReadBackImage() {
     CTokenList tokens(3);
     tokens[0].code = TOK_TAG;
     tokens[0].value = 1;
@@ -205,14 +208,17 @@ Bytes ReadBackImage()
     EXPECT_TRUE(CompileTokens(tokens, true, 2, code));
     return Concat({
         {3, 0, 1, 0, 1, 0, 5, 0, 0, 0, 1, 0},
-        {1, 0, 0, 5, 2}, Text("LEVEL"),
-        {2, 0, 1, 5, 2, 0xFF, 3, 0, 1, 0xFF}, Text("PUMP"),
-        {3, 0, 0, 5, 2}, code, Text("CALC"),
+        {1, 0, 0, 5, 2},
+        Text("LEVEL"),
+        {2, 0, 1, 5, 2, 0xFF, 3, 0, 1, 0xFF},
+        Text("PUMP"),
+        {3, 0, 0, 5, 2},
+        code,
+        Text("CALC"),
     });
 }
 
-TEST_F(TagFileTest, ReadsVersionOneFiles)
-{
+TEST_F(TagFileTest, ReadsVersionOneFiles) {
     ASSERT_TRUE(Select(20, 8, 44, 1));
     WriteBytes(Path(PFK_MTD), VersionOneFile());
     CTagDialogUtilities tags;
@@ -229,8 +235,7 @@ TEST_F(TagFileTest, ReadsVersionOneFiles)
     EXPECT_EQ(g_TagDatabase[2]->index, 7u);
 }
 
-TEST_F(TagFileTest, ReadsVersionZeroFiles)
-{
+TEST_F(TagFileTest, ReadsVersionZeroFiles) {
     ASSERT_TRUE(Select(20, 8));
     WriteBytes(Path(PFK_MTD), VersionZeroFile());
     CTagDialogUtilities tags;
@@ -242,8 +247,7 @@ TEST_F(TagFileTest, ReadsVersionZeroFiles)
     EXPECT_EQ(g_TagDatabase[1]->address, "400001");
 }
 
-TEST_F(TagFileTest, ReadsTheReadBackImage)
-{
+TEST_F(TagFileTest, ReadsTheReadBackImage) {
     const std::string image = m_root + "ONLINE.$ap";
     WriteBytes(image, ReadBackImage());
     g_TagFileVersion = 1;
@@ -271,8 +275,7 @@ struct DamagedCase {
     uint8_t codes[4];
 };
 
-TEST_F(TagFileTest, EveryCutShortFileFailsAndKeepsTheDatabase)
-{
+TEST_F(TagFileTest, EveryCutShortFileFailsAndKeepsTheDatabase) {
     const DamagedCase cases[] = {
         {"version 1", VersionOneFile, false, {20, 8, 44, 1}},
         {"version 0", VersionZeroFile, false, {20, 8, 0, 0}},
@@ -296,14 +299,13 @@ TEST_F(TagFileTest, EveryCutShortFileFailsAndKeepsTheDatabase)
     }
 }
 
-TEST_F(TagFileTest, RefusesFilesItCannotRead)
-{
+TEST_F(TagFileTest, RefusesFilesItCannotRead) {
     ASSERT_TRUE(Select(20, 8));
     Bytes unknownVersion = VersionOneFile();
     unknownVersion[2] = 3;
     Bytes badType = VersionZeroFile();
-    badType[32 + 9] = 13;  // data type of the first record
-    const Bytes plc2WithoutPlc2 = VersionOneFile();  // PLC 2 is not selected
+    badType[32 + 9] = 13;                           // data type of the first record
+    const Bytes plc2WithoutPlc2 = VersionOneFile(); // PLC 2 is not selected
     for (const Bytes& bytes : {unknownVersion, badType, plc2WithoutPlc2}) {
         DeleteAllTags(g_TagDatabase);
         WriteBytes(Path(PFK_MTD), bytes);
@@ -325,16 +327,14 @@ TEST_F(TagFileTest, RefusesFilesItCannotRead)
 class RefusingRegisterMap : public CPlcTagServices {
 public:
     using CPlcTagServices::CPlcTagServices;
-    int FormRegisterMap(int, const std::vector<PLC_REGISTER_ENTRY>& tags) override
-    {
+    int FormRegisterMap(int, const std::vector<PLC_REGISTER_ENTRY>& tags) override {
         seen = tags.size();
         return REGISTER_MAP_FAILED;
     }
     size_t seen = 0;
 };
 
-TEST_F(TagFileTest, FailedSavesKeepTheOldFile)
-{
+TEST_F(TagFileTest, FailedSavesKeepTheOldFile) {
     ASSERT_TRUE(Select(20, 8));
     const Bytes old = {'O', 'L', 'D'};
     AddPlc(TAG_KIND_PLC1, 1, "PUMP", UNSIGNED_INT_16, "40001");

@@ -11,8 +11,7 @@ using Names_t = std::vector<std::string>;
 class TagSortTest : public RealPlcTest {
 protected:
     // Dogwood orders by PLC id, area, offset, bit: COIL, R2, R5, R21.
-    void AddTags()
-    {
+    void AddTags() {
         ASSERT_TRUE(Select(20, 8, 44, 1));
         AddPlc(TAG_KIND_PLC1, 2, "R5", UNSIGNED_INT_16, "40005");
         Add(TAG_KIND_INTERNAL, 7, "ZONE", UNSIGNED_INT_16);
@@ -33,19 +32,26 @@ struct SortCase {
     Names_t order;
 };
 
-TEST_F(TagSortTest, EachKeyBothWays)
-{
+TEST_F(TagSortTest, EachKeyBothWays) {
     AddTags();
     const Names_t inserted = Names();
     const SortCase cases[] = {
-        {"TagAddress", true, {"Mid", "ZONE", "alpha", "COIL", "R2", "R5", "R21", "W", "AVG", "SUM"}},
-        {"TagAddress", false, {"SUM", "AVG", "W", "R21", "R5", "R2", "COIL", "alpha", "ZONE", "Mid"}},
+        {"TagAddress",
+         true,
+         {"Mid", "ZONE", "alpha", "COIL", "R2", "R5", "R21", "W", "AVG", "SUM"}},
+        {"TagAddress",
+         false,
+         {"SUM", "AVG", "W", "R21", "R5", "R2", "COIL", "alpha", "ZONE", "Mid"}},
         {"TagName", true, {"AVG", "COIL", "Mid", "R2", "R21", "R5", "SUM", "W", "ZONE", "alpha"}},
         {"TagName", false, {"alpha", "ZONE", "W", "SUM", "R5", "R21", "R2", "Mid", "COIL", "AVG"}},
         {"TagIndex", true, {"alpha", "Mid", "ZONE", "R21", "R5", "COIL", "R2", "W", "AVG", "SUM"}},
         {"TagIndex", false, {"AVG", "SUM", "W", "R21", "R5", "COIL", "R2", "alpha", "Mid", "ZONE"}},
-        {"TagDataType", true, {"alpha", "ZONE", "Mid", "COIL", "R5", "R21", "R2", "W", "AVG", "SUM"}},
-        {"TagDataType", false, {"SUM", "AVG", "W", "R2", "R21", "R5", "COIL", "Mid", "ZONE", "alpha"}},
+        {"TagDataType",
+         true,
+         {"alpha", "ZONE", "Mid", "COIL", "R5", "R21", "R2", "W", "AVG", "SUM"}},
+        {"TagDataType",
+         false,
+         {"SUM", "AVG", "W", "R2", "R21", "R5", "COIL", "Mid", "ZONE", "alpha"}},
         {"Other", true, {"ZONE", "alpha", "Mid", "R5", "COIL", "R21", "R2", "W", "SUM", "AVG"}},
     };
     for (const SortCase& c : cases) {
@@ -61,14 +67,13 @@ TEST_F(TagSortTest, EachKeyBothWays)
     }
 }
 
-TEST_F(TagSortTest, WithoutThePlugInOnlyTheKindsAreGrouped)
-{
+TEST_F(TagSortTest, WithoutThePlugInOnlyTheKindsAreGrouped) {
     AddTags();
     LoadPlcSet(m_plcs, 0, 0, 0, 0);
     CTagDialogUtilities tags;
     tags.SortTags("TagAddress", false, true);
-    EXPECT_EQ(Names(), (Names_t{"ZONE", "alpha", "Mid", "R5", "COIL", "R21", "R2", "W", "SUM",
-                                "AVG"}));
+    EXPECT_EQ(Names(),
+              (Names_t{"ZONE", "alpha", "Mid", "R5", "COIL", "R21", "R2", "W", "SUM", "AVG"}));
     // The working copy sorts on its own.
     tags.LoadWorkingCopy();
     tags.SortTags("TagName", true, false);
@@ -77,13 +82,11 @@ TEST_F(TagSortTest, WithoutThePlugInOnlyTheKindsAreGrouped)
     EXPECT_EQ(m_prompter.Count(), 0u);
 }
 
-TEST(TagSortArray, AnInconsistentPlugInOrderStaysInsideTheArray)
-{
+TEST(TagSortArray, AnInconsistentPlugInOrderStaysInsideTheArray) {
     std::mt19937 random(7);
     struct Lying : FakePlcServices {
         std::mt19937* random = nullptr;
-        int CompareAddresses(const PLC_ADDRESS_KEY&, const PLC_ADDRESS_KEY&, int) override
-        {
+        int CompareAddresses(const PLC_ADDRESS_KEY&, const PLC_ADDRESS_KEY&, int) override {
             return static_cast<int>((*random)() % 3) - 1;
         }
     } lying;
