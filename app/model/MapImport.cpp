@@ -22,20 +22,6 @@ const MapHeader kMapHeaders[] = {
 
 const char* const kLineEnd = "\r\n";
 
-// The next line from `position` without its line end (LF or CR LF); false at the end.
-bool NextLine(const std::string& text, size_t* position, std::string* line) {
-    if (*position >= text.size())
-        return false;
-    size_t end = text.find('\n', *position);
-    if (end == std::string::npos)
-        end = text.size();
-    *line = text.substr(*position, end - *position);
-    *position = end < text.size() ? end + 1 : end;
-    if (!line->empty() && line->back() == '\r')
-        line->pop_back();
-    return true;
-}
-
 std::string RefusedEntry(int number, const std::string& lead, const std::string& address,
                          const char* reason) {
     return FormatString("%d ) ", number) + lead + "and Address " + address +
@@ -56,7 +42,7 @@ bool CTagDialogUtilities::ReadMapFile(const std::string& path, std::string* read
     size_t position = 0;
     std::string line;
     int separators = 0;
-    if (NextLine(text, &position, &line))
+    if (NextTextLine(text, &position, &line))
         for (const MapHeader& header : kMapHeaders)
             if (line == header.text)
                 separators = header.separators;
@@ -64,7 +50,7 @@ bool CTagDialogUtilities::ReadMapFile(const std::string& path, std::string* read
         ErrorMessageBox(IDS_MAP_FILE_INVALID, MB_ICONERROR);
         return false;
     }
-    if (!NextLine(text, &position, &line)) {
+    if (!NextTextLine(text, &position, &line)) {
         ErrorMessageBox(IDS_MAP_FILE_NO_DATA, MB_ICONERROR, path);
         return false;
     }

@@ -134,13 +134,8 @@ void ImportMapLines(const MAP_IMPORT_JOB& job, const LongJobProgress& progress) 
             progress(status);
         }
         ++lineNumber;
-        size_t end = text.find('\n', position);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(position, end - position);
-        position = end < text.size() ? end + 1 : end;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        std::string line;
+        NextTextLine(text, &position, &line);
         line = ToUpper8(line);
 
         std::vector<size_t> commas;
