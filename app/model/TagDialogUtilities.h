@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class CTagDialogUtilities;
 
@@ -62,6 +63,15 @@ public:
     virtual int ApplyAddress(CTagDialogUtilities& owner, CTagList& tag,
                              const TAG_ENTRY_REQUEST& request, const std::string& address,
                              uint32_t dataType, uint32_t charCount, bool showMessages) = 0;
+};
+
+// Results of CTagDialogUtilities::ValidateAddress.
+enum ADDRESS_CHECK_RESULT : int {
+    ADDRESS_INVALID = 0,          // not an address of that PLC (or no such PLC or plug-in)
+    ADDRESS_WRONG_DATA_TYPE = 1,  // an address whose data type does not suit it
+    ADDRESS_VALID = 2,
+    ADDRESS_EMPTY = 3,
+    ADDRESS_IO_REFUSED = 4,       // valid, but its IO kind does not suit the object
 };
 
 // Results of GetOrCreateTagFromControl.
@@ -124,6 +134,56 @@ public:
 
     // The tag combo of a slot: working-copy tags that suit the address type.
     ComboFill FillTagCombo(uint32_t selectIndex, uint32_t addressType, bool internalOnly);
+
+    // ---- Addresses through the plug-in of the tag's PLC (TagAddress.cpp) ----
+    // Checks `address` (trimmed in place) as an address of PLC `plcIndex` in two passes of
+    // the plug-in, then its IO kind by `ioCheck` (0 by address type, 1 against *ioType, 2
+    // none). ADDRESS_VALID: `address` as the plug-in left it, *ioType the area's IO kind and
+    // *addressBytes the binary address; ADDRESS_WRONG_DATA_TYPE: only the bytes;
+    // ADDRESS_IO_REFUSED: only *ioType. With `showMessages` the plug-in's and the refusals'
+    // messages are shown, else nothing is.
+    int ValidateAddress(std::string& address, uint32_t dataType,
+                        std::vector<uint8_t>* addressBytes, uint32_t* ioType,
+                        uint32_t addressType, int ioCheck, int plcIndex, bool showMessages);
+    // The address text of binary address bytes of PLC `plcIndex`; "" when refused.
+    std::string RebuildAddressText(int plcIndex, const std::vector<uint8_t>& addressBytes,
+                                   bool discrete);
+    // The register-map step of a save: the plug-ins of PLC 1 and 2 that keep a register map
+    // form it from the tags of g_TagDatabase. False (message shown) when one fails.
+    bool FormRegisterMaps();
+
+    // The Ethernet option card. Its library is not part of this system, so every operation
+    // that needs it reports "Error M17" and fails.
+    bool LoadLinqetLibrary();
+    std::string GetTempConfigFilePath() const;
+    bool LaunchLinqetObject(int mode, const std::string& file);
+    int CommitToPanel();
+    bool InitializeLinqetConfig(const std::string& configFile);
+    bool InitializeLinqetFromProject(bool fromProject);
+
+    // ---- Sorting (TagSort.cpp) ----
+    // Sorts the working copy or g_TagDatabase by "TagIndex", "TagName", "TagDataType" or
+    // "TagAddress"; every key but the name groups the tags by kind.
+    void SortTags(const std::string& key, bool useCopy, bool ascending);
+
+    // ---- The tag database file (TagFile.cpp) ----
+    // Writes g_TagDatabase (sorted by address first) to `path` as a whole; on any failure
+    // the old file stays as it was and the message is shown.
+    bool SaveTagDatabase(const std::string& path);
+    bool SaveProjectTagDatabase();
+    // Replaces g_TagDatabase with the tags of a tag database file or, with `marqueeImage`,
+    // of a read-back image, whose PLCs are given by `imagePlcCodes` (PLC 1 maker, model,
+    // PLC 2 maker, model). A file that cannot be read whole leaves g_TagDatabase unchanged.
+    bool LoadTagDatabase(const std::string& path, bool marqueeImage,
+                         const uint8_t* imagePlcCodes = nullptr);
+    bool LoadProjectTagDatabase();
+
+    // ---- Think-n-Do map import (MapImport.cpp) ----
+    // Imports the map file's tags of PLC `plcIndex` into g_TagDatabase; *report receives the
+    // text for the log viewer ("" when there is nothing to show).
+    bool ImportMapFile(const std::string& path, int plcIndex, std::string* report);
+    bool ReadMapFile(const std::string& path, std::string* readLog, int plcIndex);
+    void AddWorkingCopyToDatabase(std::string* log);
 
 private:
     void TakeTag(CTagList& tag, uint32_t* index, uint32_t addressType);

@@ -9,7 +9,9 @@
 #include "Text8.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
+#include <unordered_map>
 
 namespace {
 
@@ -18,6 +20,30 @@ const CTagList* FindInList(const CTagPtrList& list, uint32_t index) {
         if (tag->index == index)
             return tag.get();
     return nullptr;
+}
+
+using TagByIndex = std::function<const CTagList*(uint32_t)>;
+
+// Every TOK_TAG takes the current name and data type of the tag of its index.
+void RefreshTokenNamesWith(CTokenList& tokens, const TagByIndex& find) {
+    for (COpratOprand& token : tokens) {
+        if (token.code != TOK_TAG || token.value == 0)
+            continue;
+        if (const CTagList* tag = find(uint32_t(token.value))) {
+            token.name = tag->name;
+            token.constType = tag->dataType;
+        }
+    }
+}
+
+// The names of the tokens, the text when there is none, and the destination's name.
+void RefreshExpressionWith(CTagList& tag, const TagByIndex& find) {
+    RefreshTokenNamesWith(tag.tokens, find);
+    if (tag.expressionText.empty())
+        TokensToExpressionText(tag.tokens, tag.expressionText);
+    if (tag.destinationIndex != 0)
+        if (const CTagList* destination = find(tag.destinationIndex))
+            tag.destinationName = destination->name;
 }
 
 } // namespace
@@ -40,14 +66,10 @@ bool CTagList::CompileExpression() {
 void CTagList::RefreshExpression() {
     if (kind != TAG_KIND_EXPRESSION)
         return;
-    RefreshTokenTagNames(tokens);
-    if (expressionText.empty())
-        TokensToExpressionText(tokens, expressionText);
-    if (destinationIndex != 0) {
-        CTagDialogUtilities tags;
-        if (const CTagList* destination = tags.FindTagByIndex(destinationIndex, false))
-            destinationName = destination->name;
-    }
+    CTagDialogUtilities tags;
+    RefreshExpressionWith(*this, [&tags](uint32_t index) -> const CTagList* {
+        return tags.FindTagByIndex(index, false);
+    });
 }
 
 std::string CTagList::ResolveExpressionNames(const CTagPtrList& listA, const CTagPtrList& listB) {
@@ -85,9 +107,19 @@ void RenameTagInExpressions(int* rows, int* count, CTagPtrList& list, const std:
 }
 
 void RefreshAllExpressionTags(CTagPtrList& list) {
+    // One index of g_TagDatabase for all the tags (the first tag of each index, as
+    // FindTagByIndex finds it): a whole database loads in linear time.
+    std::unordered_map<uint32_t, const CTagList*> byIndex;
+    byIndex.reserve(g_TagDatabase.size());
+    for (const auto& tag : g_TagDatabase)
+        byIndex.emplace(tag->index, tag.get());
+    const TagByIndex find = [&byIndex](uint32_t index) -> const CTagList* {
+        const auto it = byIndex.find(index);
+        return it == byIndex.end() ? nullptr : it->second;
+    };
     for (auto& tag : list)
         if (tag->kind == TAG_KIND_EXPRESSION)
-            tag->RefreshExpression();
+            RefreshExpressionWith(*tag, find);
 }
 
 void AdjustTagUseCounts(CTagDialogUtilities& tags, bool increment, bool useCopy,
@@ -107,14 +139,9 @@ void AdjustTagUseCounts(CTagDialogUtilities& tags, bool increment, bool useCopy,
 
 void RefreshTokenTagNames(CTokenList& tokens) {
     CTagDialogUtilities tags;
-    for (COpratOprand& token : tokens) {
-        if (token.code != TOK_TAG || token.value == 0)
-            continue;
-        if (const CTagList* tag = tags.FindTagByIndex(uint32_t(token.value), false)) {
-            token.name = tag->name;
-            token.constType = tag->dataType;
-        }
-    }
+    RefreshTokenNamesWith(tokens, [&tags](uint32_t index) -> const CTagList* {
+        return tags.FindTagByIndex(index, false);
+    });
 }
 
 bool RenameTagInExpression(CTagList& tag, const std::string& oldName, const std::string& newName) {

@@ -7,10 +7,13 @@
 
 namespace {
 ITagPlcInfo* g_tagPlcInfo = nullptr;
+ITagAddressService* g_tagAddressService = nullptr;
 }
 
 void SetTagPlcInfo(ITagPlcInfo* info) { g_tagPlcInfo = info; }
 ITagPlcInfo* GetTagPlcInfo() { return g_tagPlcInfo; }
+void SetTagAddressService(ITagAddressService* service) { g_tagAddressService = service; }
+ITagAddressService* GetTagAddressService() { return g_tagAddressService; }
 
 CTagList::CTagList() { Reset(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OpratOprand.h"
+#include "TagPlcServices.h"
 #include "TagTypes.h"
 
 #include <array>
@@ -9,24 +10,12 @@
 #include <string>
 #include <vector>
 
+class CByteFile;
 class CTagList;
 
 // A list of tags that owns them (the tag database, a working copy, an import list).
 using CTagPtrList = std::vector<std::unique_ptr<CTagList>>;
 
-// The PLC facts a tag needs from the selected-PLC set; the PLC host installs its provider.
-class ITagPlcInfo {
-public:
-    virtual ~ITagPlcInfo() = default;
-    // Binary address size of PLC 1 or 2; -1 when that PLC is not selected.
-    virtual int GetAddressSize(int plcIndex) const = 0;
-    virtual bool IsPlcSelected(int plcIndex) const = 0;
-    // The Think-n-Do family takes no address text from a typed tag name.
-    virtual bool IsThinkNDoPlc(int plcIndex) const = 0;
-};
-// Installs the provider (nullptr: none, every PLC counts as not selected).
-void SetTagPlcInfo(ITagPlcInfo* info);
-ITagPlcInfo* GetTagPlcInfo();
 
 // One tag (not a list): a named value that the marquee reads from or writes to a PLC, keeps
 // internally, or computes from an expression. Other objects refer to it by index only.
@@ -57,6 +46,13 @@ public:
     uint16_t BuildInitialValueImage(std::vector<uint8_t>& image) const;
 
     std::string GetExpressionText() const { return expressionText; }
+
+    // One record of the tag database file, in the current layout (version 2). False, with
+    // nothing written, when the expression cannot be encoded.
+    bool WriteRecord(CByteFile& file) const;
+    // Reads one record of a file of format `version` (0, 1 or 2) or of a read-back image
+    // into this tag, which takes `kind`. False when the record is cut short or damaged.
+    bool ReadRecord(CByteFile& file, uint32_t kind, bool marqueeImage, int version);
 
     // Expression members, completed by the expression module.
     bool CompileExpression();

@@ -79,3 +79,17 @@ bool StartsWithNoCase8(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() && EqualsNoCase8(text.substr(0, prefix.size()), prefix);
 }
+
+bool NextTextLine(const std::string& text, size_t* position, std::string* line)
+{
+    if (*position >= text.size())
+        return false;
+    size_t end = text.find('\n', *position);
+    if (end == std::string::npos)
+        end = text.size();
+    *line = text.substr(*position, end - *position);
+    *position = end < text.size() ? end + 1 : end;
+    if (!line->empty() && line->back() == '\r')
+        line->pop_back();
+    return true;
+}

@@ -412,6 +412,8 @@ static size_t StoredBytes(uint32_t dataType)
     }
 }
 
+size_t CValueTypeUtilities::GetStoredBytes() const { return StoredBytes(dataType); }
+
 size_t CValueTypeUtilities::ReadValue(CByteFile* file, uint8_t image[4]) const
 {
     std::memset(image, 0, 4);

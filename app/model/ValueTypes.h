@@ -67,6 +67,8 @@ public:
     // ImageToText then ParseValue; 0 when that fails.
     void ImageToValue(uint32_t* value, const uint8_t image[4]) const;
 
+    // Bytes of the type's value in a file (1, 2 or 4).
+    size_t GetStoredBytes() const;
     // The stored bytes of the type (1, 2 or 4) from/to a file; the rest of the image is 0.
     size_t ReadValue(CByteFile* file, uint8_t image[4]) const;
     void WriteValue(CByteFile* file, const uint8_t image[4]) const;

@@ -1,0 +1,115 @@
+// Think-n-Do map files: the header check, the tags added to the tag database and the report
+// of the import.
+#include "FileUtil.h"
+#include "FormatString.h"
+#include "Messages.h"
+#include "ModelStrings.h"
+#include "TagDialogUtilities.h"
+#include "TagLoadJobs.h"
+#include "Text8.h"
+
+namespace {
+
+struct MapHeader {
+    const char* text;
+    int separators;
+};
+
+const MapHeader kMapHeaders[] = {
+    {"RTID MAP V1.0", 4}, {"RTID MAP V6.0", 8}, {"RTID MAP V6.1", 8},
+    {"RTID MAP V6.2", 8}, {"RTID MAP V6.3", 8},
+};
+
+const char* const kLineEnd = "\r\n";
+
+std::string RefusedEntry(int number, const std::string& lead, const std::string& address,
+                         const char* reason) {
+    return FormatString("%d ) ", number) + lead + "and Address " + address +
+           "  -- Unable to add to TagData Base." + kLineEnd + "Reason: " + reason + kLineEnd +
+           kLineEnd;
+}
+
+} // namespace
+
+bool CTagDialogUtilities::ReadMapFile(const std::string& path, std::string* readLog, int plcIndex) {
+    if (path.empty())
+        return false;
+    std::string text;
+    if (!ReadWholeFile(path, text)) {
+        ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
+        return false;
+    }
+    size_t position = 0;
+    std::string line;
+    int separators = 0;
+    if (NextTextLine(text, &position, &line))
+        for (const MapHeader& header : kMapHeaders)
+            if (line == header.text)
+                separators = header.separators;
+    if (separators == 0) {
+        ErrorMessageBox(IDS_MAP_FILE_INVALID, MB_ICONERROR);
+        return false;
+    }
+    if (!NextTextLine(text, &position, &line)) {
+        ErrorMessageBox(IDS_MAP_FILE_NO_DATA, MB_ICONERROR, path);
+        return false;
+    }
+    MAP_IMPORT_JOB job;
+    job.text = &text;
+    job.position = position;
+    job.separators = separators;
+    job.plcIndex = plcIndex;
+    job.log = readLog;
+    job.target = &m_workingCopy;
+    ImportMapLines(job, nullptr);
+    return true;
+}
+
+void CTagDialogUtilities::AddWorkingCopyToDatabase(std::string* log) {
+    std::string scratch;
+    std::string& out = log ? *log : scratch;
+    uint32_t highest = 0;
+    CountTags(false, nullptr, nullptr, nullptr, nullptr, &highest);
+    int entry = 0;
+    for (const auto& tag : m_workingCopy) {
+        bool present = false;
+        for (const auto& existing : g_TagDatabase) {
+            if (EqualsNoCase8(existing->name, tag->name)) {
+                present = true;
+                out += RefusedEntry(++entry, "Tag with TagName " + tag->name + " ", tag->address,
+                                    "Tag is already there in existing TagData Base.");
+            }
+        }
+        if (present)
+            continue;
+        if (highest < kMaxTagIndex) {
+            auto copy = std::make_unique<CTagList>(*tag);
+            copy->index = ++highest;
+            g_TagDatabase.push_back(std::move(copy));
+        } else {
+            out += RefusedEntry(++entry, tag->name + "  ", tag->address, "Maximum Limit reached.");
+        }
+    }
+}
+
+bool CTagDialogUtilities::ImportMapFile(const std::string& path, int plcIndex,
+                                        std::string* report) {
+    if (report)
+        report->clear();
+    DeleteAllTags(m_workingCopy);
+    std::string readLog;
+    std::string addLog;
+    if (!ReadMapFile(path, &readLog, plcIndex))
+        return false;
+    AddWorkingCopyToDatabase(&addLog);
+    DeleteAllTags(m_workingCopy);
+    if (readLog.empty() && addLog.empty())
+        return true;
+    if (report) {
+        *report = std::string("Reading From MapFile...") + kLineEnd + kLineEnd + readLog +
+                  "Reading done." + kLineEnd + kLineEnd + std::string(68, '=') + kLineEnd +
+                  kLineEnd + "Adding Tags to TagDataBase..." + kLineEnd + kLineEnd + addLog +
+                  "Adding Tags to TagDataBase Over." + kLineEnd + kLineEnd;
+    }
+    return true;
+}

@@ -1,0 +1,171 @@
+// Tag addresses through the plug-in of the tag's PLC: checking an address text, rebuilding
+// the text of binary address bytes, the register-map step of a save and the option card.
+#include "AppGlobals.h"
+#include "Messages.h"
+#include "ModelStrings.h"
+#include "TagDialogUtilities.h"
+#include "TagRules.h"
+#include "Text8.h"
+
+#include <filesystem>
+
+namespace {
+
+// Whether an area of IO kind `area` may hold a tag of IO type `given` (a read-only tag may
+// sit on a read/write area).
+bool IoKindMatches(uint32_t given, int area) {
+    return static_cast<int>(given) == area ||
+           (given == TAG_IO_READ_ONLY && area == TAG_IO_READ_WRITE);
+}
+
+} // namespace
+
+int CTagDialogUtilities::ValidateAddress(std::string& address, uint32_t dataType,
+                                         std::vector<uint8_t>* addressBytes, uint32_t* ioType,
+                                         uint32_t addressType, int ioCheck, int plcIndex,
+                                         bool showMessages) {
+    address = Trim8(address);
+    if (address.empty())
+        return ADDRESS_EMPTY;
+    ITagAddressService* plcs = GetTagAddressService();
+    if (!plcs || !plcs->HasPlcModule(plcIndex))
+        return ADDRESS_INVALID;
+    if (plcs->IsLinqetPlc(plcIndex) && !LoadLinqetLibrary())
+        return ADDRESS_INVALID;
+
+    // Pass 0 decides whether the text is an address of this PLC at all, pass 1 whether it
+    // suits the data type; each pass gets a fresh record.
+    PLC_ADDRESS_CHECK first;
+    if (plcs->ValidateAddressPass(plcIndex, showMessages, address, dataType, 0, &first) !=
+        PLUGIN_CALL_DONE)
+        return ADDRESS_INVALID;
+    int result = ADDRESS_WRONG_DATA_TYPE;
+    PLC_ADDRESS_CHECK second;
+    if (plcs->ValidateAddressPass(plcIndex, showMessages, address, dataType, 1, &second) ==
+        PLUGIN_CALL_DONE)
+        result = ADDRESS_VALID;
+
+    bool ioAccepted = false;
+    switch (ioCheck) {
+    case 0:
+        ioAccepted = IsIOTypeAllowed(static_cast<uint32_t>(second.ioKind), addressType);
+        break;
+    case 1:
+        ioAccepted = IoKindMatches(ioType ? *ioType : TAG_IO_READ_WRITE, first.ioKind);
+        break;
+    case 2:
+        ioAccepted = true;
+        break;
+    default:
+        break;
+    }
+    if (!ioAccepted)
+        result = ADDRESS_IO_REFUSED;
+
+    if (result == ADDRESS_WRONG_DATA_TYPE && showMessages)
+        ErrorMessageBox(IDS_ADDRESS_WRONG_DATA_TYPE, MB_ICONINFORMATION, address,
+                        plcs->GetPlcName(plcIndex));
+    if (result == ADDRESS_IO_REFUSED) {
+        if (ioType)
+            *ioType = static_cast<uint32_t>(first.ioKind);
+        if (showMessages)
+            ErrorMessageBox(IDS_ADDRESS_READ_ONLY, MB_ICONINFORMATION, address);
+    }
+    if (result == ADDRESS_VALID && ioType)
+        *ioType = static_cast<uint32_t>(first.ioKind);
+    if ((result == ADDRESS_VALID || result == ADDRESS_WRONG_DATA_TYPE) && addressBytes)
+        *addressBytes = first.bytes;
+    return result;
+}
+
+std::string CTagDialogUtilities::RebuildAddressText(int plcIndex,
+                                                    const std::vector<uint8_t>& addressBytes,
+                                                    bool discrete) {
+    ITagAddressService* plcs = GetTagAddressService();
+    if (!plcs || !plcs->HasPlcModule(plcIndex)) {
+        ErrorMessageBox(IDS_INVALID_PLC_MODULE, MB_ICONERROR);
+        return {};
+    }
+    if (plcs->IsLinqetPlc(plcIndex) && !LoadLinqetLibrary())
+        return {};
+    std::string text;
+    if (plcs->RebuildAddress(plcIndex, addressBytes.data(), addressBytes.size(), discrete, &text) !=
+        PLUGIN_CALL_DONE)
+        return {};
+    return text;
+}
+
+bool CTagDialogUtilities::FormRegisterMaps() {
+    ITagAddressService* plcs = GetTagAddressService();
+    if (!plcs)
+        return true;
+    for (int plcIndex = 1; plcIndex <= 2; ++plcIndex) {
+        if (!plcs->HasPlcModule(plcIndex))
+            continue;
+        std::vector<PLC_REGISTER_ENTRY> entries;
+        for (const auto& tag : g_TagDatabase) {
+            if (tag->kind != static_cast<uint32_t>(plcIndex))
+                continue;
+            PLC_REGISTER_ENTRY entry;
+            entry.address = tag->address.c_str();
+            entry.dataType = tag->dataType;
+            entry.bytes = tag->addressBytes.data();
+            entry.length = tag->addressBytes.size();
+            entry.valueSize = tag->GetValueSize();
+            entries.push_back(entry);
+        }
+        if (plcs->FormRegisterMap(plcIndex, entries) == REGISTER_MAP_FAILED) {
+            ErrorMessageBox(IDS_REGISTER_MAP_FAILED, MB_ICONERROR);
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- The Ethernet option card ------------------------------------------------------------
+// The option card's library lies outside this system: g_hLinqetDll is never set, so every
+// operation below ends on the library's failure, as a missing library does.
+
+bool CTagDialogUtilities::LoadLinqetLibrary() {
+    if (g_hLinqetDll)
+        return true;
+    ITagAddressService* plcs = GetTagAddressService();
+    if (plcs && plcs->LoadOptionCardLibrary())
+        return true;
+    ErrorMessageBox(IDS_OPTION_CARD_INIT_FAILED, MB_ICONINFORMATION);
+    return false;
+}
+
+std::string CTagDialogUtilities::GetTempConfigFilePath() const {
+    return g_strPlcDllFolder + "Temp.cfg";
+}
+
+bool CTagDialogUtilities::LaunchLinqetObject(int, const std::string&) {
+    if (!LoadLinqetLibrary())
+        return false;
+    // PLC 1's option-card export is only reached through the library's handle.
+    return false;
+}
+
+int CTagDialogUtilities::CommitToPanel() {
+    if (!LoadLinqetLibrary())
+        return 0;
+    return 0;
+}
+
+bool CTagDialogUtilities::InitializeLinqetConfig(const std::string&) {
+    if (!LoadLinqetLibrary())
+        return false;
+    return false;
+}
+
+bool CTagDialogUtilities::InitializeLinqetFromProject(bool fromProject) {
+    std::string file = GetTempConfigFilePath();
+    ITagAddressService* plcs = GetTagAddressService();
+    if (fromProject && plcs && (plcs->IsLinqetPlc(1) || plcs->IsLinqetPlc(2)))
+        file = plcs->GetAttrFilePath(plcs->IsLinqetPlc(1) ? 1 : 2);
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::exists(file, ec))
+        return true;
+    return InitializeLinqetConfig(file);
+}

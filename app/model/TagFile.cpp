@@ -1,0 +1,381 @@
+// The tag database file (".mtd") and the read-back image of a marquee (".$ap"): one record
+// per tag. Numbers are little-endian unless said otherwise.
+//
+// File head, version 2 (17 bytes): PLC 1 maker, PLC 1 model, version, PLC 2 maker, PLC 2
+// model, highest index (2), internal count (2), PLC 1 count (2), PLC 1 address size (1),
+// PLC 2 count (2), PLC 2 address size (1), expression count (2). Version 1 lacks the
+// expression count; version 0 has only the first three bytes, a 7-byte block (highest
+// index, internal count, PLC 1 count, address size) and 22 bytes of nothing.
+//
+// Record, version 2: usage category (2), use count (4), kind (1), index (2), IO type (1),
+// data type (1), value size (1); PLC tags: the address bytes (the PLC's address size);
+// expression tags: no-destination flag (1), text and a zero byte, infix words (2 each, the
+// destination prefix in front when there is a destination) ended by a 0 word; the name and
+// a zero byte; the initial-value flag (1) and, when set, the retentive flag (1) and the value
+// (ASCII_STRING: the character count of bytes, zero-padded; else the type's stored bytes).
+// Versions 0 and 1 carry 4 more bytes after the value size; version 0 has no kind byte and
+// no initial-value part.
+//
+// The image has a 10-byte count block (as offsets 5 to 14) and the expression count, then
+// per record: index (2), IO type, data type, value size; PLC tags: the address bytes;
+// expression tags: the marquee's postfix words, big-endian, ended by a 0 word; the name and
+// a zero byte.
+
+#include "AppGlobals.h"
+#include "AppServices.h"
+#include "ByteFile.h"
+#include "ExpressionCompile.h"
+#include "FileUtil.h"
+#include "Messages.h"
+#include "ModelStrings.h"
+#include "TagDialogUtilities.h"
+#include "TagLoadJobs.h"
+#include "TagSort.h"
+#include "ValueTypes.h"
+
+#include <cstring>
+#include <filesystem>
+#include <unistd.h>
+
+namespace {
+
+void Put16(CByteFile& file, uint32_t v) {
+    const uint8_t b[2] = {uint8_t(v & 0xFF), uint8_t((v >> 8) & 0xFF)};
+    file.Write(b, 2);
+}
+
+void Put32(CByteFile& file, uint32_t v) {
+    const uint8_t b[4] = {uint8_t(v & 0xFF), uint8_t((v >> 8) & 0xFF), uint8_t((v >> 16) & 0xFF),
+                          uint8_t((v >> 24) & 0xFF)};
+    file.Write(b, 4);
+}
+
+// Text up to its first zero byte, then a zero byte.
+void PutText(CByteFile& file, const std::string& text) {
+    file.Write(text.c_str(), std::strlen(text.c_str()) + 1);
+}
+
+bool Get8(CByteFile& file, uint8_t* v) {
+    return file.Read(v, 1) == 1;
+}
+
+bool Get16(CByteFile& file, uint32_t* v) {
+    uint8_t b[2];
+    if (file.Read(b, 2) != 2)
+        return false;
+    *v = uint32_t(b[0]) | uint32_t(b[1]) << 8;
+    return true;
+}
+
+bool Get32(CByteFile& file, uint32_t* v) {
+    uint8_t b[4];
+    if (file.Read(b, 4) != 4)
+        return false;
+    *v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    return true;
+}
+
+bool Skip(CByteFile& file, size_t count) {
+    if (file.Remaining() < count)
+        return false;
+    file.Seek(file.GetPosition() + count);
+    return true;
+}
+
+// A text ended by a zero byte; false when the file ends first.
+bool GetText(CByteFile& file, std::string* text) {
+    text->clear();
+    uint8_t c = 0;
+    while (Get8(file, &c)) {
+        if (c == 0)
+            return true;
+        text->push_back(static_cast<char>(c));
+    }
+    return false;
+}
+
+bool IsPlcKind(uint32_t kind) {
+    return kind == TAG_KIND_PLC1 || kind == TAG_KIND_PLC2;
+}
+
+int AddressSizeOf(uint32_t kind) {
+    ITagPlcInfo* info = GetTagPlcInfo();
+    return info ? info->GetAddressSize(static_cast<int>(kind)) : -1;
+}
+
+uint8_t ValueSizeByte(const CTagList& tag) {
+    if (tag.dataType == DISCRETE) {
+        ITagAddressService* plcs = GetTagAddressService();
+        if (IsPlcKind(tag.kind) && plcs && AddressSizeOf(tag.kind) >= 0)
+            return static_cast<uint8_t>(plcs->GetDiscreteValueSize(static_cast<int>(tag.kind)));
+        return 1;
+    }
+    return static_cast<uint8_t>(tag.GetValueSize() & 0xFF);
+}
+
+} // namespace
+
+bool CTagList::WriteRecord(CByteFile& file) const {
+    // Encode the expression first, so a refusal leaves nothing written.
+    ExpressionWords words;
+    if (kind == TAG_KIND_EXPRESSION) {
+        CTokenList copy;
+        if (noDestination == 0) {
+            COpratOprand destination(TOK_TAG);
+            destination.value = static_cast<int>(destinationIndex);
+            copy.push_back(destination);
+            copy.emplace_back(TOK_ASSIGN);
+        }
+        copy.insert(copy.end(), tokens.begin(), tokens.end());
+        if (!EncodeTokens(copy, words))
+            return false;
+        words.push_back(TOK_END);
+    }
+
+    Put16(file, usageCategory);
+    Put32(file, useCount);
+    file.WriteByte(static_cast<uint8_t>(kind));
+    Put16(file, index);
+    file.WriteByte(ioType);
+    file.WriteByte(dataType);
+    file.WriteByte(ValueSizeByte(*this));
+
+    if (IsPlcKind(kind)) {
+        const int size = AddressSizeOf(kind);
+        for (int i = 0; i < size; ++i)
+            file.WriteByte(static_cast<size_t>(i) < addressBytes.size() ? addressBytes[i] : 0);
+    }
+    if (kind == TAG_KIND_EXPRESSION) {
+        file.WriteByte(noDestination);
+        PutText(file, expressionText);
+        for (uint16_t w : words)
+            Put16(file, w);
+    }
+    PutText(file, name);
+    file.WriteByte(hasInitialValue ? 1 : 0);
+    if (hasInitialValue) {
+        file.WriteByte(retentive);
+        if (dataType == ASCII_STRING) {
+            for (uint32_t i = 0; i < charCount; ++i)
+                file.WriteByte(i < initialText.size() ? static_cast<uint8_t>(initialText[i]) : 0);
+        } else {
+            CValueTypeUtilities(dataType).WriteValue(&file, initialValue.data());
+        }
+    }
+    return true;
+}
+
+bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, int version) {
+    kind = tagKind;
+    uint32_t v = 0;
+    if (!marqueeImage) {
+        if (!Get16(file, &v))
+            return false;
+        usageCategory = v;
+        if (!Get32(file, &v))
+            return false;
+        useCount = v;
+        if (version >= 1 && !Skip(file, 1))
+            return false;
+    } else {
+        usageCategory = 0;
+        useCount = 0;
+    }
+    uint8_t io = 0, type = 0, size = 0;
+    if (!Get16(file, &v) || !Get8(file, &io) || !Get8(file, &type) || !Get8(file, &size))
+        return false;
+    if (!marqueeImage && version < 2 && !Skip(file, 4))
+        return false;
+    if (type > ASCII_STRING || static_cast<int8_t>(size) < 0)
+        return false; // not a record of this program
+    index = v;
+    ioType = io;
+    dataType = type;
+    charCount = static_cast<uint32_t>(static_cast<int8_t>(size));
+
+    FreeAddressBytes();
+    address.clear();
+    if (IsPlcKind(kind)) {
+        // The address size comes from the plug-in of the tag's PLC; without that PLC the
+        // record's length is unknown.
+        const int addressSize = AddressSizeOf(kind);
+        if (addressSize < 0)
+            return false;
+        if (addressSize > 0) {
+            std::vector<uint8_t> bytes(static_cast<size_t>(addressSize));
+            if (file.Read(bytes.data(), bytes.size()) != bytes.size())
+                return false;
+            SetAddressBytes(static_cast<uint32_t>(addressSize), bytes.data());
+            CTagDialogUtilities plcs;
+            address =
+                plcs.RebuildAddressText(static_cast<int>(kind), addressBytes, dataType == DISCRETE);
+        }
+    }
+
+    if (kind == TAG_KIND_EXPRESSION) {
+        expressionText.clear();
+        if (!marqueeImage) {
+            uint8_t flag = 0;
+            if (!Get8(file, &flag) || !GetText(file, &expressionText) ||
+                !ReadExpressionTokens(file, tokens))
+                return false;
+        } else {
+            ExpressionWords postfix;
+            ExpressionWords infix;
+            if (!ReadMarqueeExpressionWords(file, postfix) ||
+                PostfixToInfix(postfix, infix) != WORD_FORM_DONE || !WordsToTokens(tokens, infix))
+                return false;
+        }
+        destinationIndex = StripDestinationPrefix(tokens);
+        noDestination = destinationIndex == 0 ? 1 : 0;
+    }
+
+    if (!GetText(file, &name))
+        return false;
+
+    if (!marqueeImage) {
+        ClearInitialValue();
+        if (version >= 1) {
+            uint8_t flag = 0;
+            if (!Get8(file, &flag))
+                return false;
+            if (flag > 0) {
+                hasInitialValue = 1;
+                uint8_t keep = 0;
+                if (!Get8(file, &keep))
+                    return false;
+                retentive = keep > 0 ? 1 : 0;
+                if (dataType == ASCII_STRING) {
+                    std::string text(charCount, '\0');
+                    if (file.Read(text.data(), text.size()) != text.size())
+                        return false;
+                    initialText = text.c_str();
+                } else {
+                    const CValueTypeUtilities values(dataType);
+                    if (values.ReadValue(&file, initialValue.data()) != values.GetStoredBytes())
+                        return false;
+                }
+            }
+        }
+    }
+    return true;
+}
+
+bool CTagDialogUtilities::SaveTagDatabase(const std::string& path) {
+    uint32_t plc1 = 0, plc2 = 0, internal = 0, expression = 0, highest = 0;
+    CountTags(false, &plc1, &plc2, &internal, &expression, &highest);
+    SortTags(kSortKeyAddress, false, true);
+
+    // The file is written whole, through a new file beside it: a folder that takes no new
+    // file is the case of a tag file that cannot be created.
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const std::string folderText = folder.empty() ? std::string(".") : folder.string();
+    if (path.empty() || access(folderText.c_str(), W_OK | X_OK) != 0) {
+        ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
+        return false;
+    }
+    // The register-map plug-ins form their attributes before anything is written.
+    if (!FormRegisterMaps())
+        return false;
+
+    ITagPlcInfo* info = GetTagPlcInfo();
+    ITagAddressService* plcs = GetTagAddressService();
+    uint8_t codes[4] = {0, 0, 0, 0};
+    if (plcs) {
+        plcs->GetPlcCodes(1, &codes[0], &codes[1]);
+        if (info && info->IsPlcSelected(2))
+            plcs->GetPlcCodes(2, &codes[2], &codes[3]);
+    }
+    auto sizeByte = [info](int plcIndex) -> uint8_t {
+        const int size = info ? info->GetAddressSize(plcIndex) : -1;
+        return size > 0 ? static_cast<uint8_t>(size & 0xFF) : 0;
+    };
+
+    CByteFile file;
+    file.WriteByte(codes[0]);
+    file.WriteByte(codes[1]);
+    file.WriteByte(2);
+    file.WriteByte(codes[2]);
+    file.WriteByte(codes[3]);
+    Put16(file, highest);
+    Put16(file, internal);
+    Put16(file, plc1);
+    file.WriteByte(sizeByte(1));
+    Put16(file, plc2);
+    file.WriteByte(info && info->IsPlcSelected(2) ? sizeByte(2) : 0);
+    Put16(file, expression);
+    for (const auto& tag : g_TagDatabase)
+        if (!tag->WriteRecord(file))
+            return false; // the encoding has said why; the old file stays
+
+    if (!WriteFileAtomic(path, file.Bytes())) {
+        ErrorMessageBox(IDS_PROJECT_FILE_OPEN_FAILED, MB_ICONERROR);
+        return false;
+    }
+    g_TagFileVersion = 2;
+    return true;
+}
+
+bool CTagDialogUtilities::SaveProjectTagDatabase() {
+    return SaveTagDatabase(GetProjectFilePath(g_strProjectPath, PFK_MTD));
+}
+
+bool CTagDialogUtilities::LoadTagDatabase(const std::string& path, bool marqueeImage,
+                                          const uint8_t* imagePlcCodes) {
+    std::string bytes;
+    if (path.empty() || !ReadWholeFile(path, bytes)) {
+        ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
+        return false;
+    }
+    CByteFile file(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    bytes.clear();
+
+    TAG_LOAD_JOB job;
+    job.file = &file;
+    job.marqueeImage = marqueeImage;
+    uint32_t skip = 0, internal = 0, plc1 = 0, plc2 = 0, expression = 0;
+    bool headRead = false;
+    if (!marqueeImage) {
+        uint8_t head[5] = {};
+        if (file.Read(head, 3) == 3 && head[2] <= 2) {
+            job.version = head[2];
+            if (job.version >= 1) {
+                headRead = file.Read(head + 3, 2) == 2 && Get16(file, &skip) &&
+                           Get16(file, &internal) && Get16(file, &plc1) && Skip(file, 1) &&
+                           Get16(file, &plc2) && Skip(file, 1) &&
+                           (job.version < 2 || Get16(file, &expression));
+            } else {
+                headRead = Get16(file, &skip) && Get16(file, &internal) && Get16(file, &plc1) &&
+                           Skip(file, 1) && Skip(file, 22);
+            }
+        }
+    } else {
+        headRead = Get16(file, &skip) && Get16(file, &internal) && Get16(file, &plc1) &&
+                   Skip(file, 1) && Get16(file, &plc2) && Skip(file, 1) && Get16(file, &expression);
+    }
+    if (!headRead) {
+        ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
+        return false;
+    }
+    if (marqueeImage) {
+        ITagAddressService* plcs = GetTagAddressService();
+        const uint8_t none[4] = {0, 0, 0, 0};
+        if (!plcs || !plcs->LoadImagePlcs(imagePlcCodes ? imagePlcCodes : none, path))
+            return false;
+    }
+    job.internalTags = internal;
+    job.plc1Tags = plc1;
+    job.plc2Tags = plc2;
+    job.expressionTags = expression;
+    if (!BuildTagDatabase(job, nullptr)) {
+        ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
+        return false;
+    }
+    if (!marqueeImage)
+        g_TagFileVersion = static_cast<uint8_t>(job.version);
+    return true;
+}
+
+bool CTagDialogUtilities::LoadProjectTagDatabase() {
+    return LoadTagDatabase(GetProjectFilePath(g_strProjectPath, PFK_MTD), false);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "TagList.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CByteFile;
+
+// The two long jobs of the tag model, as plain functions: the long-job dialog runs them and
+// shows what they report through the progress callback.
+
+// What a long job shows: a title, a status line, a detail line and a bar.
+struct LONG_JOB_STATUS {
+    std::string title;
+    std::string status;
+    std::string detail;
+    size_t position = 0;
+    size_t range = 100;
+    bool percentText = false; // the bar shows "%d%%" of its position
+};
+using LongJobProgress = std::function<void(const LONG_JOB_STATUS&)>;
+
+// Job 1: the records of a tag database file or read-back image.
+struct TAG_LOAD_JOB {
+    CByteFile* file = nullptr; // positioned at the first record
+    bool marqueeImage = false;
+    int version = 2; // file format version (ignored for an image)
+    uint32_t internalTags = 0;
+    uint32_t plc1Tags = 0;
+    uint32_t plc2Tags = 0;
+    uint32_t expressionTags = 0;
+};
+// Reads the records in the order internal, PLC 1, PLC 2, expression tags, each taking its
+// kind from that position, after letting a register-map plug-in reset its rebuilding. On
+// success g_TagDatabase holds them, with every expression tag refreshed; a record that is
+// cut short or damaged fails the job and leaves g_TagDatabase as it was.
+bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress);
+
+// Job 2: the tag lines of a Think-n-Do map file.
+struct MAP_IMPORT_JOB {
+    const std::string* text = nullptr; // the whole file
+    size_t position = 0;               // the start of the first tag line
+    int separators = 4;                // commas per tag line
+    int plcIndex = 1;
+    std::string* log = nullptr;    // receives the entries of refused lines
+    CTagPtrList* target = nullptr; // receives the tags
+};
+// Turns each line into a tag of PLC `plcIndex` (an address the plug-in refuses makes an
+// internal tag); lines that cannot be used are logged and skipped.
+void ImportMapLines(const MAP_IMPORT_JOB& job, const LongJobProgress& progress);

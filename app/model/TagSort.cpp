@@ -1,0 +1,173 @@
+#include "TagSort.h"
+
+#include "TagDialogUtilities.h"
+
+#include <utility>
+
+namespace {
+
+using Compare = int (*)(const CTagList&, const CTagList&);
+
+// A merge sort that reads and writes only inside the array, however the comparison
+// answers (std::sort may run past the range with an inconsistent comparison).
+void MergeSort(std::vector<CTagList*>& tags, Compare compare) {
+    const size_t n = tags.size();
+    std::vector<CTagList*> buffer(n);
+    for (size_t width = 1; width < n; width *= 2) {
+        for (size_t left = 0; left < n; left += 2 * width) {
+            const size_t mid = std::min(left + width, n);
+            const size_t right = std::min(left + 2 * width, n);
+            size_t i = left, j = mid, k = left;
+            while (i < mid && j < right)
+                buffer[k++] = compare(*tags[j], *tags[i]) < 0 ? tags[j++] : tags[i++];
+            while (i < mid)
+                buffer[k++] = tags[i++];
+            while (j < right)
+                buffer[k++] = tags[j++];
+        }
+        tags.swap(buffer);
+    }
+}
+
+bool IsPlcTag(const CTagList& tag) {
+    return tag.kind == TAG_KIND_PLC1 || tag.kind == TAG_KIND_PLC2;
+}
+
+PLC_ADDRESS_KEY KeyOf(const CTagList& tag) {
+    PLC_ADDRESS_KEY key;
+    key.bytes = tag.addressBytes.data();
+    key.length = tag.addressBytes.size();
+    key.text = tag.address.c_str();
+    key.dataType = tag.dataType;
+    return key;
+}
+
+// Group of a tag in address order: expression tags, internal tags, PLC tags.
+int AddressGroup(const CTagList& tag) {
+    if (IsPlcTag(tag))
+        return 2;
+    return tag.kind == TAG_KIND_INTERNAL ? 1 : 0;
+}
+
+} // namespace
+
+int CompareTagsByIndex(const CTagList& a, const CTagList& b) {
+    return a.index < b.index ? -1 : (a.index > b.index ? 1 : 0);
+}
+
+int CompareTagsByName(const CTagList& a, const CTagList& b) {
+    const int c = a.name.compare(b.name);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int CompareTagsByNameReverse(const CTagList& a, const CTagList& b) {
+    return CompareTagsByName(b, a);
+}
+
+int CompareTagsByAddress(const CTagList& a, const CTagList& b) {
+    const int groupA = AddressGroup(a);
+    const int groupB = AddressGroup(b);
+    if (groupA != groupB)
+        return groupA < groupB ? -1 : 1;
+    if (groupA != 2)
+        return CompareTagsByName(a, b);
+    ITagAddressService* plcs = GetTagAddressService();
+    if (!plcs)
+        return 0;
+    return plcs->CompareAddresses(KeyOf(a), KeyOf(b), static_cast<int>(b.kind));
+}
+
+int CompareTagsByAddressReverse(const CTagList& a, const CTagList& b) {
+    return CompareTagsByAddress(b, a);
+}
+
+int CompareTagsByDataType(const CTagList& a, const CTagList& b) {
+    if (a.dataType != b.dataType)
+        return a.dataType < b.dataType ? -1 : 1;
+    return CompareTagsByAddress(a, b);
+}
+
+int CompareTagsByDataTypeReverse(const CTagList& a, const CTagList& b) {
+    return CompareTagsByDataType(b, a);
+}
+
+void SortTagArray(const std::string& key, bool ascending, std::vector<CTagList*>& tags,
+                  int plcIndex) {
+    if (tags.size() < 2)
+        return;
+    if (key == kSortKeyIndex) {
+        MergeSort(tags, CompareTagsByIndex);
+        return;
+    }
+    if (key == kSortKeyName) {
+        MergeSort(tags, ascending ? CompareTagsByName : CompareTagsByNameReverse);
+        return;
+    }
+    const bool byDataType = key == kSortKeyDataType;
+    if (!byDataType && key != kSortKeyAddress)
+        return;
+    ITagAddressService* plcs = GetTagAddressService();
+    if (!plcs)
+        return;
+    plcs->ClearAddressOrder();
+    if (!plcs->HasPlcModule(plcIndex))
+        return;
+    if (plcs->IsLinqetPlc(plcIndex)) {
+        CTagDialogUtilities card;
+        if (!card.LoadLinqetLibrary())
+            return;
+    }
+    if (!plcs->BindAddressOrder(plcIndex))
+        return;
+    if (byDataType)
+        MergeSort(tags, ascending ? CompareTagsByDataType : CompareTagsByDataTypeReverse);
+    else
+        MergeSort(tags, ascending ? CompareTagsByAddress : CompareTagsByAddressReverse);
+    plcs->ClearAddressOrder();
+}
+
+void CTagDialogUtilities::SortTags(const std::string& key, bool useCopy, bool ascending) {
+    CTagPtrList& list = GetList(useCopy);
+    if (list.empty())
+        return;
+    std::vector<CTagList*> order;
+    order.reserve(list.size());
+    if (key == kSortKeyName) {
+        for (auto& tag : list)
+            order.push_back(tag.get());
+        SortTagArray(key, ascending, order, 1);
+    } else {
+        // Internal, PLC 1, PLC 2 and expression tags, each group sorted on its own.
+        std::vector<CTagList*> groups[4];
+        for (auto& tag : list) {
+            switch (tag->kind) {
+            case TAG_KIND_INTERNAL:
+                groups[0].push_back(tag.get());
+                break;
+            case TAG_KIND_PLC1:
+                groups[1].push_back(tag.get());
+                break;
+            case TAG_KIND_PLC2:
+                groups[2].push_back(tag.get());
+                break;
+            default:
+                groups[3].push_back(tag.get());
+                break;
+            }
+        }
+        const int plcOfGroup[4] = {1, 1, 2, 1};
+        for (int g = 0; g < 4; ++g)
+            SortTagArray(key, ascending, groups[g], plcOfGroup[g]);
+        for (int i = 0; i < 4; ++i) {
+            const auto& group = groups[ascending ? i : 3 - i];
+            order.insert(order.end(), group.begin(), group.end());
+        }
+    }
+    // Rebuild the list in the new order; the tag objects themselves move along. `order`
+    // holds every tag once, and clear() keeps the capacity, so nothing can fail half-way.
+    for (auto& tag : list)
+        tag.release();
+    list.clear();
+    for (CTagList* tag : order)
+        list.emplace_back(tag);
+}

@@ -1,0 +1,262 @@
+#include "PlcTagServices.h"
+
+#include "Messages.h"
+#include "PlcDetailsList.h"
+#include "PlchostStrings.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Exports of the register-map plug-ins (their own, outside the common interface).
+using FN_ResetConfigAttributes = void(void);
+using FN_FormConfigAttributes = PLC_BOOL(const char* address, int dataType, const char* atrPath,
+                                         const unsigned char* addressBytes, int valueSize);
+using FN_ResetReBuildIndexes = void(const char* atrPath);
+
+// A plug-in export the program needs is missing: the plug-in is older than the program.
+void ReportMissingExport() {
+    ErrorMessageBox(IDS_UPGRADE_PLC_DLL, MB_OK);
+}
+
+// `bytes` in a buffer of exactly `size` bytes (zero-padded, or cut).
+const uint8_t* Padded(const uint8_t* bytes, size_t length, size_t size, std::vector<uint8_t>& pad) {
+    if (bytes && length >= size)
+        return bytes;
+    pad.assign(size, 0);
+    if (bytes)
+        std::copy_n(bytes, std::min(length, size), pad.begin());
+    return pad.data();
+}
+
+CPlcTagServices g_appServices;
+
+} // namespace
+
+CPlcDetailsList* CPlcTagServices::Plcs() const {
+    return m_plcs ? m_plcs : GetAppPlcSet();
+}
+
+int CPlcTagServices::GetAddressSize(int plcIndex) const {
+    const CPlcDetailsList* plcs = Plcs();
+    const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
+    return plc ? static_cast<int>(plc->GetDetails().addressSize) : -1;
+}
+
+bool CPlcTagServices::IsPlcSelected(int plcIndex) const {
+    const CPlcDetailsList* plcs = Plcs();
+    return plcs && plcs->GetPlc(plcIndex) != nullptr;
+}
+
+bool CPlcTagServices::IsThinkNDoPlc(int plcIndex) const {
+    const CPlcDetailsList* plcs = Plcs();
+    return plcs && plcs->IsThinkNDoPlc(plcIndex);
+}
+
+bool CPlcTagServices::HasPlcModule(int plcIndex) const {
+    const CPlcDetailsList* plcs = Plcs();
+    const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
+    return plc && plc->GetModule();
+}
+
+std::string CPlcTagServices::GetPlcName(int plcIndex) const {
+    std::string name;
+    if (const CPlcDetailsList* plcs = Plcs())
+        plcs->GetPlcName(name, plcIndex);
+    return name;
+}
+
+void CPlcTagServices::GetPlcCodes(int plcIndex, uint8_t* maker, uint8_t* model) const {
+    const CPlcDetailsList* plcs = Plcs();
+    const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
+    if (maker)
+        *maker = plc ? plc->GetMfgCode() : 0;
+    if (model)
+        *model = plc ? plc->GetModelCode() : 0;
+}
+
+uint32_t CPlcTagServices::GetDiscreteValueSize(int plcIndex) const {
+    const CPlcDetailsList* plcs = Plcs();
+    const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
+    return plc ? plc->GetDetails().discreteValueSize : 1;
+}
+
+bool CPlcTagServices::IsLinqetPlc(int plcIndex) const {
+    const CPlcDetailsList* plcs = Plcs();
+    return plcs && plcs->IsLinqetPlc(plcIndex);
+}
+
+std::string CPlcTagServices::GetAttrFilePath(int plcIndex) const {
+    std::string path;
+    if (const CPlcDetailsList* plcs = Plcs())
+        plcs->GetAttrFilePath(path, plcIndex, std::string());
+    return path;
+}
+
+int CPlcTagServices::ValidateAddressPass(int plcIndex, bool showMessages, const std::string& text,
+                                         uint32_t dataType, int pass, PLC_ADDRESS_CHECK* out) {
+    const CPlcDetailsList* plcs = Plcs();
+    const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
+    if (!plc || !plc->GetModule())
+        return PLUGIN_CALL_NO_PLC;
+    auto validate = BindExport<PFN_ValidatePlc>(
+        plc->GetModule(), showMessages ? "ValidatePlc" : "ValidatePlcWithOutMsg");
+    if (!validate) {
+        if (showMessages)
+            ReportMissingExport();
+        return PLUGIN_CALL_NO_EXPORT;
+    }
+    // The register-map and Ethernet families read their PLC list from the attributes file.
+    std::string atr;
+    if (plc->IsControlLogixPlcFamily() || plc->IsEthernetPlcFamily())
+        atr = GetAttrFilePath(plcIndex);
+    PLC_ADDRESS_INFO info{};
+    const PLC_BOOL ok = validate(&info, text.c_str(), 0, static_cast<int>(dataType), 0, pass,
+                                 atr.empty() ? nullptr : atr.c_str());
+    if (ok && out) {
+        out->ioKind = info.ioKind;
+        out->bytes.assign(plc->GetDetails().addressSize, 0);
+        if (info.addressBytes)
+            std::copy_n(info.addressBytes, out->bytes.size(), out->bytes.begin());
+    }
+    delete[] info.addressBytes;
+    return ok ? PLUGIN_CALL_DONE : PLUGIN_CALL_REFUSED;
+}
+
+int CPlcTagServices::RebuildAddress(int plcIndex, const uint8_t* bytes, size_t length,
+                                    bool discrete, std::string* text) {
+    if (text)
+        text->clear();
+    const CPlcDetailsList* plcs = Plcs();
+    const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
+    if (!plc || !plc->GetModule())
+        return PLUGIN_CALL_NO_PLC;
+    auto rebuild = BindExport<PFN_ReBuildAddress>(plc->GetModule(), "ReBuildAddress");
+    if (!rebuild) {
+        ReportMissingExport();
+        return PLUGIN_CALL_NO_EXPORT;
+    }
+    // A buffer of the whole address size of our own: the plug-in reads all of it.
+    const size_t size = plc->GetDetails().addressSize;
+    std::vector<uint8_t> own(size, 0);
+    if (bytes)
+        std::copy_n(bytes, std::min(length, size), own.begin());
+    PLC_ADDRESS_INFO info{};
+    info.addressBytes = own.empty() ? nullptr : own.data();
+    info.bitFlag = discrete ? 1 : 0;
+    char buffer[PLC_ADDRESS_TEXT_SIZE] = {};
+    const PLC_BOOL ok = rebuild(&info, buffer, "error");
+    buffer[PLC_ADDRESS_TEXT_SIZE - 1] = '\0';
+    if (!ok)
+        return PLUGIN_CALL_REFUSED;
+    if (text)
+        *text = buffer;
+    return PLUGIN_CALL_DONE;
+}
+
+void CPlcTagServices::ClearAddressOrder() {
+    m_compareBytes = nullptr;
+    m_compareText = nullptr;
+    m_orderAddressSize = 0;
+}
+
+bool CPlcTagServices::BindAddressOrder(int plcIndex) {
+    ClearAddressOrder();
+    const CPlcDetailsList* plcs = Plcs();
+    const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
+    if (!plc || !plc->GetModule())
+        return false;
+    // The option card's form needs the card's library, which is not part of this system.
+    if (plc->IsLinqetPlcFamily())
+        return false;
+    void* compare = GetPluginSymbol(plc->GetModule(), "CompareMapStrings");
+    if (plc->IsControlLogixPlcFamily()) {
+        m_compareText = compare;
+        for (int i = 1; i <= 2; ++i)
+            m_orderAttrPath[i] = GetAttrFilePath(i);
+    } else {
+        m_compareBytes = compare;
+    }
+    m_orderAddressSize = plc->GetDetails().addressSize;
+    return true;
+}
+
+int CPlcTagServices::CompareAddresses(const PLC_ADDRESS_KEY& a, const PLC_ADDRESS_KEY& b,
+                                      int plcIndexB) {
+    if (m_compareText) {
+        const std::string& atr = m_orderAttrPath[plcIndexB == 2 ? 2 : 1];
+        return reinterpret_cast<PFN_CompareMapStringsText>(m_compareText)(
+            a.text ? a.text : "", b.text ? b.text : "", static_cast<int>(a.dataType),
+            static_cast<int>(b.dataType), atr.c_str());
+    }
+    if (m_compareBytes) {
+        // The plug-in reads a whole address of each: never hand it a shorter buffer.
+        return reinterpret_cast<PFN_CompareMapStringsBytes>(m_compareBytes)(
+            Padded(a.bytes, a.length, m_orderAddressSize, m_padA),
+            Padded(b.bytes, b.length, m_orderAddressSize, m_padB));
+    }
+    return 0;
+}
+
+int CPlcTagServices::FormRegisterMap(int plcIndex, const std::vector<PLC_REGISTER_ENTRY>& tags) {
+    const CPlcDetailsList* plcs = Plcs();
+    const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
+    if (!plc || !plc->GetModule())
+        return REGISTER_MAP_SKIPPED;
+    const std::string atr = GetAttrFilePath(plcIndex);
+    auto reset = BindExport<FN_ResetConfigAttributes*>(plc->GetModule(), "ResetConfigAttributes");
+    auto form = BindExport<FN_FormConfigAttributes*>(plc->GetModule(), "FormConfigAttributes");
+    if (reset)
+        reset();
+    if (!reset || !form)
+        return REGISTER_MAP_SKIPPED;
+    std::vector<uint8_t> pad;
+    for (const PLC_REGISTER_ENTRY& tag : tags) {
+        const uint8_t* bytes = Padded(tag.bytes, tag.length, plc->GetDetails().addressSize, pad);
+        if (!form(tag.address ? tag.address : "", static_cast<int>(tag.dataType), atr.c_str(),
+                  bytes, static_cast<int>(tag.valueSize)))
+            return REGISTER_MAP_FAILED;
+    }
+    return CallCreateAtrFileWithDefaultAttributes(atr, plc->GetModule()) ? REGISTER_MAP_DONE
+                                                                         : REGISTER_MAP_FAILED;
+}
+
+void CPlcTagServices::ResetRebuildIndexes() {
+    const CPlcDetailsList* plcs = Plcs();
+    if (!plcs)
+        return;
+    for (int plcIndex = 1; plcIndex <= 2; ++plcIndex) {
+        const CPlcDetails* plc = plcs->GetPlc(plcIndex);
+        if (!plc || !plc->IsControlLogixPlcFamily())
+            continue;
+        // The plug-in's own PLC's attributes: PLC 2's addresses are rebuilt from ".ats".
+        if (auto reset =
+                BindExport<FN_ResetReBuildIndexes*>(plc->GetModule(), "ResetReBuildIndexes"))
+            reset(GetAttrFilePath(plcIndex).c_str());
+        return;
+    }
+}
+
+bool CPlcTagServices::LoadOptionCardLibrary() {
+    // The Ethernet option card's library is not part of this system.
+    return false;
+}
+
+bool CPlcTagServices::LoadImagePlcs(const uint8_t codes[4], const std::string& imagePath) {
+    CPlcDetailsList* plcs = Plcs();
+    if (!plcs || !plcs->LoadPlcs(codes[0], codes[1], codes[2], codes[3]))
+        return false;
+    plcs->InitializeAttributes(imagePath);
+    return true;
+}
+
+void InstallPlcTagServices() {
+    SetTagPlcInfo(&g_appServices);
+    SetTagAddressService(&g_appServices);
+}
+
+void RemovePlcTagServices() {
+    SetTagPlcInfo(nullptr);
+    SetTagAddressService(nullptr);
+}

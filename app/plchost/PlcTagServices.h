@@ -1,0 +1,55 @@
+#pragma once
+
+#include "TagPlcServices.h"
+
+class CPlcDetailsList;
+
+// The tag model's view of the selected PLCs and their plug-ins, over one selected-PLC set
+// (the application's, looked up at each call, when none is given). Exports are bound by
+// name at the moment of use; a missing export is reported, never called.
+class CPlcTagServices : public ITagPlcInfo, public ITagAddressService {
+public:
+    explicit CPlcTagServices(CPlcDetailsList* plcs = nullptr) : m_plcs(plcs) {}
+
+    // ITagPlcInfo
+    int GetAddressSize(int plcIndex) const override;
+    bool IsPlcSelected(int plcIndex) const override;
+    bool IsThinkNDoPlc(int plcIndex) const override;
+
+    // ITagAddressService
+    bool HasPlcModule(int plcIndex) const override;
+    std::string GetPlcName(int plcIndex) const override;
+    void GetPlcCodes(int plcIndex, uint8_t* maker, uint8_t* model) const override;
+    uint32_t GetDiscreteValueSize(int plcIndex) const override;
+    bool IsLinqetPlc(int plcIndex) const override;
+    std::string GetAttrFilePath(int plcIndex) const override;
+    int ValidateAddressPass(int plcIndex, bool showMessages, const std::string& text,
+                            uint32_t dataType, int pass, PLC_ADDRESS_CHECK* out) override;
+    int RebuildAddress(int plcIndex, const uint8_t* bytes, size_t length, bool discrete,
+                       std::string* text) override;
+    bool BindAddressOrder(int plcIndex) override;
+    void ClearAddressOrder() override;
+    int CompareAddresses(const PLC_ADDRESS_KEY& a, const PLC_ADDRESS_KEY& b,
+                         int plcIndexB) override;
+    int FormRegisterMap(int plcIndex, const std::vector<PLC_REGISTER_ENTRY>& tags) override;
+    void ResetRebuildIndexes() override;
+    bool LoadOptionCardLibrary() override;
+    bool LoadImagePlcs(const uint8_t codes[4], const std::string& imagePath) override;
+
+private:
+    CPlcDetailsList* Plcs() const;
+
+    CPlcDetailsList* m_plcs;
+    // The bound address order: one of the two forms of CompareMapStrings (or neither).
+    void* m_compareBytes = nullptr;
+    void* m_compareText = nullptr;
+    size_t m_orderAddressSize = 0;
+    std::string m_orderAttrPath[3]; // by PLC index 1 and 2
+    std::vector<uint8_t> m_padA;
+    std::vector<uint8_t> m_padB;
+};
+
+// Installs one instance over the application's selected-PLC set as the tag model's PLC
+// services; RemovePlcTagServices takes it away again.
+void InstallPlcTagServices();
+void RemovePlcTagServices();

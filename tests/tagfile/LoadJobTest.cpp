@@ -1,0 +1,70 @@
+#include "TagFileFixture.h"
+
+#include "TagLoadJobs.h"
+
+namespace {
+
+// One internal-form record of version 2 with its own kind byte, DISCRETE, no initial value.
+Bytes Record(uint8_t kindByte, uint8_t index, const std::string& name) {
+    Bytes r = {0, 0, 0, 0, 0, 0, kindByte, index, 0, 0, 0, 1};
+    r.insert(r.end(), name.begin(), name.end());
+    r.push_back(0);
+    r.push_back(0);
+    return r;
+}
+
+} // namespace
+
+class LoadJobTest : public RealPlcTest {};
+
+TEST_F(LoadJobTest, KindsComeFromThePositionAndTheProgressCounts) {
+    // Two internal and two expression records that all claim kind 1; an expression record
+    // also carries its flag, text and words.
+    Bytes bytes;
+    for (uint8_t i = 1; i <= 2; ++i) {
+        Bytes r = Record(1, i, "I" + std::to_string(i));
+        bytes.insert(bytes.end(), r.begin(), r.end());
+    }
+    for (uint8_t i = 3; i <= 4; ++i) {
+        Bytes r = {0, 0, 0, 0, 0, 0, 1, i, 0, 0, 2, 2, 1, 0, 36, 0, 0, 0, 'E', uint8_t('0' + i),
+                   0, 0};
+        bytes.insert(bytes.end(), r.begin(), r.end());
+    }
+    CByteFile file(bytes);
+    TAG_LOAD_JOB job;
+    job.file = &file;
+    job.internalTags = 2;
+    job.expressionTags = 2;
+    std::vector<std::string> titles;
+    std::vector<size_t> positions;
+    std::string lastDetail;
+    ASSERT_TRUE(BuildTagDatabase(job, [&](const LONG_JOB_STATUS& s) {
+        if (titles.empty() || titles.back() != s.title) {
+            titles.push_back(s.title);
+            positions.push_back(s.position);
+        }
+        lastDetail = s.detail;
+    }));
+    ASSERT_EQ(Names(), (std::vector<std::string>{"I1", "I2", "E3", "E4"}));
+    EXPECT_EQ(g_TagDatabase[1]->kind, TAG_KIND_INTERNAL);
+    EXPECT_EQ(g_TagDatabase[2]->kind, TAG_KIND_EXPRESSION);
+    EXPECT_EQ(g_TagDatabase[3]->tokens.size(), 1u); // the accumulator
+    EXPECT_EQ(titles, (std::vector<std::string>{"Building Tag Database for 0 / 4 tags.",
+                                                "Building Tag Database for 1 / 4 tags.",
+                                                "Building Tag Database for 2 / 4 tags.",
+                                                "Building Tag Database for 3 / 4 tags.",
+                                                "Building Tag Database for 4 / 4 tags."}));
+    EXPECT_EQ(positions, (std::vector<size_t>{0, 25, 50, 75, 100}));
+    EXPECT_EQ(lastDetail, "Building expression tag details...");
+}
+
+TEST_F(LoadJobTest, AnEmptyFileBuildsAnEmptyDatabase) {
+    Add(TAG_KIND_INTERNAL, 1, "OLD");
+    CByteFile file;
+    TAG_LOAD_JOB job;
+    job.file = &file;
+    std::string title;
+    ASSERT_TRUE(BuildTagDatabase(job, [&](const LONG_JOB_STATUS& s) { title = s.title; }));
+    EXPECT_TRUE(g_TagDatabase.empty());
+    EXPECT_EQ(title, "Building Tag Database for 0 / 0 tags.");
+}

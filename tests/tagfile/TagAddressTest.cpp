@@ -1,0 +1,234 @@
+#include "TagFileFixture.h"
+
+#include "FakePlcServices.h"
+
+namespace {
+
+const char* const kReadOnly =
+    "Error T05: This object requires a Read/Write Address.  \nEntered Address : %s  is READONLY "
+    "location.  \nPlease enter a READWRITE location for this object;";
+
+std::string ReadOnlyText(const std::string& address) {
+    std::string text = kReadOnly;
+    text.replace(text.find("%s"), 2, address);
+    return text;
+}
+
+} // namespace
+
+class TagAddressTest : public RealPlcTest {};
+
+struct ValidateCase {
+    const char* what;
+    const char* address;
+    uint32_t dataType;
+    uint32_t ioType;      // given IO type (ioCheck 1)
+    uint32_t addressType; // ioCheck 0
+    int ioCheck;
+    int result;
+    uint32_t ioAfter;
+    Bytes bytes;
+    const char* addressAfter;
+    std::vector<std::string> messages; // with showMessages
+};
+
+TEST_F(TagAddressTest, ValidatesThroughDogwood) {
+    ASSERT_TRUE(Select(20, 8));
+    const char* const invalid = "Error T02_3:  Invalid Address.";
+    const ValidateCase cases[] = {
+        {"blank", "   ", UNSIGNED_INT_16, 0, 1, 2, ADDRESS_EMPTY, 9, {}, "", {}},
+        {"valid, trimmed",
+         " 40001 ",
+         UNSIGNED_INT_16,
+         9,
+         1,
+         2,
+         ADDRESS_VALID,
+         0,
+         {255, 3, 0, 1, 255},
+         "40001",
+         {}},
+        {"not an address", "0", UNSIGNED_INT_16, 9, 1, 2, ADDRESS_INVALID, 9, {}, "0", {invalid}},
+        {"read-only tag on a read/write area",
+         "40001",
+         UNSIGNED_INT_16,
+         1,
+         1,
+         1,
+         ADDRESS_VALID,
+         0,
+         {255, 3, 0, 1, 255},
+         "40001",
+         {}},
+        {"read/write tag on a read-only area",
+         "30001",
+         UNSIGNED_INT_16,
+         0,
+         1,
+         1,
+         ADDRESS_IO_REFUSED,
+         1,
+         {},
+         "30001",
+         {ReadOnlyText("30001")}},
+        {"write-only tag on a read/write area",
+         "40001",
+         UNSIGNED_INT_16,
+         2,
+         1,
+         1,
+         ADDRESS_IO_REFUSED,
+         0,
+         {},
+         "40001",
+         {ReadOnlyText("40001")}},
+        {"read-only area for an R/W-only object",
+         "30001",
+         UNSIGNED_INT_16,
+         9,
+         1,
+         0,
+         ADDRESS_IO_REFUSED,
+         1,
+         {},
+         "30001",
+         {ReadOnlyText("30001")}},
+        {"read-only area for an object that reads",
+         "30001",
+         UNSIGNED_INT_16,
+         9,
+         3,
+         0,
+         ADDRESS_VALID,
+         1,
+         {255, 2, 0, 1, 255},
+         "30001",
+         {}},
+        {"no check",
+         "10001",
+         DISCRETE,
+         9,
+         1,
+         2,
+         ADDRESS_VALID,
+         1,
+         {255, 1, 0, 1, 255},
+         "10001",
+         {}},
+        {"unknown check",
+         "40001",
+         UNSIGNED_INT_16,
+         9,
+         1,
+         7,
+         ADDRESS_IO_REFUSED,
+         0,
+         {},
+         "40001",
+         {ReadOnlyText("40001")}},
+    };
+    for (bool showMessages : {true, false}) {
+        for (const ValidateCase& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (showMessages ? " (messages)" : " (silent)"));
+            m_prompter.Clear();
+            std::string address = c.address;
+            Bytes bytes;
+            uint32_t io = c.ioType;
+            CTagDialogUtilities tags;
+            EXPECT_EQ(tags.ValidateAddress(address, c.dataType, &bytes, &io, c.addressType,
+                                           c.ioCheck, 1, showMessages),
+                      c.result);
+            EXPECT_EQ(io, c.ioAfter == 9 ? c.ioType : c.ioAfter);
+            EXPECT_EQ(bytes, c.bytes);
+            EXPECT_EQ(address, c.addressAfter);
+            EXPECT_EQ(m_prompter.Texts(), showMessages ? c.messages : std::vector<std::string>{});
+        }
+    }
+}
+
+TEST_F(TagAddressTest, WithoutThePlcNothingIsValid) {
+    CTagDialogUtilities tags;
+    std::string address = "40001";
+    EXPECT_EQ(tags.ValidateAddress(address, UNSIGNED_INT_16, nullptr, nullptr, 1, 2, 1, true),
+              ADDRESS_INVALID);
+    EXPECT_EQ(tags.RebuildAddressText(1, {255, 3, 0, 1, 255}, false), "");
+    EXPECT_EQ(m_prompter.Texts(),
+              std::vector<std::string>{"Error P04: Invalid PLC dll instance handle!"});
+}
+
+TEST_F(TagAddressTest, RebuildsWithTheBitFlagOfDiscreteTags) {
+    ASSERT_TRUE(Select(20, 8));
+    CTagDialogUtilities tags;
+    EXPECT_EQ(tags.RebuildAddressText(1, {3, 3, 0, 1, 7}, true), "3-400001/7");
+    EXPECT_EQ(tags.RebuildAddressText(1, {3, 3, 0, 1, 7}, false), "3-400001");
+    // A short buffer is padded to the plug-in's address size, never read past.
+    EXPECT_EQ(tags.RebuildAddressText(1, {3, 3}, false), "3-400000");
+    EXPECT_EQ(m_prompter.Count(), 0u);
+}
+
+TEST_F(TagAddressTest, MissingExportsAreReportedNotCalled) {
+    ASSERT_TRUE(Select(60, 1)); // a plug-in without address exports
+    CTagDialogUtilities tags;
+    std::string address = "40001";
+    EXPECT_EQ(tags.ValidateAddress(address, UNSIGNED_INT_16, nullptr, nullptr, 1, 2, 1, true),
+              ADDRESS_INVALID);
+    EXPECT_EQ(tags.RebuildAddressText(1, {1, 2}, false), "");
+    const std::string upgrade = "Please upgrade to PLC Dll released with this version of software";
+    EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{upgrade, upgrade}));
+    m_prompter.Clear();
+    EXPECT_EQ(tags.ValidateAddress(address, UNSIGNED_INT_16, nullptr, nullptr, 1, 2, 1, false),
+              ADDRESS_INVALID);
+    EXPECT_EQ(m_prompter.Count(), 0u);
+    // Without a register map the save goes on.
+    Add(TAG_KIND_PLC1, 1, "P")->addressBytes = {1, 2};
+    EXPECT_TRUE(tags.SaveProjectTagDatabase());
+}
+
+class FakeAddressTest : public RealPlcTest {
+protected:
+    void SetUp() override {
+        RealPlcTest::SetUp();
+        SetTagPlcInfo(&m_fake);
+        SetTagAddressService(&m_fake);
+    }
+    FakePlcServices m_fake;
+};
+
+TEST_F(FakeAddressTest, AnAddressOfTheWrongDataTypeKeepsOnlyItsBytes) {
+    m_fake.accept = [](const std::string&, int pass) { return pass == 0; };
+    m_fake.ioKind = 1;
+    for (bool showMessages : {true, false}) {
+        m_prompter.Clear();
+        m_fake.calls.clear();
+        std::string address = " X7 ";
+        Bytes bytes;
+        uint32_t io = 2;
+        CTagDialogUtilities tags;
+        EXPECT_EQ(
+            tags.ValidateAddress(address, UNSIGNED_INT_16, &bytes, &io, 1, 2, 1, showMessages),
+            ADDRESS_WRONG_DATA_TYPE);
+        EXPECT_EQ(bytes, (Bytes{'X', '7'}));
+        EXPECT_EQ(io, 2u);
+        const std::string mode = showMessages ? " messages " : " quiet ";
+        EXPECT_EQ(m_fake.calls, (std::vector<std::string>{"validate 0" + mode + "X7",
+                                                          "validate 1" + mode + "X7"}));
+        EXPECT_EQ(m_prompter.Texts(),
+                  showMessages
+                      ? std::vector<std::string>{"X7 is  correct format for Fake Maker "
+                                                 "Fake PLC - Rev A\n Not correct Data type"}
+                      : std::vector<std::string>{});
+    }
+}
+
+TEST_F(FakeAddressTest, TheOptionCardIsNotThere) {
+    const std::string m17 = "Error M17: Initialization of configuration file data failed.";
+    CTagDialogUtilities tags;
+    EXPECT_EQ(tags.GetTempConfigFilePath(), g_strPlcDllFolder + "Temp.cfg");
+    EXPECT_TRUE(tags.InitializeLinqetFromProject(false)); // no configuration file
+    EXPECT_EQ(m_prompter.Count(), 0u);
+    WriteBytes(tags.GetTempConfigFilePath(), {1});
+    EXPECT_FALSE(tags.InitializeLinqetFromProject(false));
+    EXPECT_FALSE(tags.LaunchLinqetObject(2, "x.atr"));
+    EXPECT_EQ(tags.CommitToPanel(), 0);
+    EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{m17, m17, m17}));
+}

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "AppGlobals.h"
+#include "AppServices.h"
+#include "ByteFile.h"
+#include "FileUtil.h"
+#include "PlcDllRegistry.h"
+#include "PlcSelection.h"
+#include "PlcTagServices.h"
+#include "ScriptedPrompter.h"
+#include "TagDialogUtilities.h"
+#include "TagList.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes ReadBytes(const std::string& path) {
+    std::string s;
+    if (!ReadWholeFile(path, s))
+        return {};
+    return Bytes(s.begin(), s.end());
+}
+
+inline void WriteBytes(const std::string& path, const Bytes& bytes) {
+    ASSERT_TRUE(WriteFileAtomic(path, bytes));
+}
+
+// A Dogwood attributes file that lists PLC ids 1 and 2.
+inline Bytes DogwoodAtr() {
+    Bytes b = {20, 8, 0};
+    b.resize(32, 0);
+    const Bytes body = {30,   0,    30,   0,    2,    1,    192,  168,  1,    10,
+                        0x01, 0xF6, 0xFF, 0x00, 0x00, 0x03, 0x03, 2,    192,  168,
+                        1,    11,   0x01, 0xF6, 0xFF, 0x00, 0x00, 0x03, 0x03, 0};
+    b.insert(b.end(), body.begin(), body.end());
+    return b;
+}
+
+// A project in a folder of its own with the real plug-ins (and fixture plug-ins) in a
+// plug-in folder of its own; the tag model talks to a selected-PLC set of the test through
+// the PLC host's services.
+class RealPlcTest : public ::testing::Test {
+protected:
+    RealPlcTest() : m_plcs(NewPlcSet()), m_services(m_plcs) {}
+    ~RealPlcTest() override { DeletePlcSet(m_plcs); }
+
+    void SetUp() override {
+        ResetTagServiceGlobals();
+        namespace fs = std::filesystem;
+        m_root = PrivateTempFolder() +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        std::error_code ec;
+        fs::remove_all(m_root, ec);
+        fs::create_directories(m_root + "PLC_DLLs");
+        for (const char* name : {"Dogwood", "Willow"})
+            fs::copy_file(std::string(LUMICADE_PLUGIN_DIR) + "/" + name + ".so",
+                          m_root + "PLC_DLLs/" + name + ".so", ec);
+        fs::copy_file(std::string(TAGFILE_FIXTURE_DIR) + "FixRevB.so",
+                      m_root + "PLC_DLLs/FixRevB.so", ec);
+        m_oldDllFolder = g_strPlcDllFolder;
+        m_oldProject = g_strProjectPath;
+        g_strPlcDllFolder = m_root + "PLC_DLLs/";
+        g_PlcDllRegistry.ResetForTests();
+        m_project = m_root + "Proj.grq";
+        g_strProjectPath = m_project;
+        SetTagPlcInfo(&m_services);
+        SetTagAddressService(&m_services);
+    }
+
+    void TearDown() override {
+        ResetTagServiceGlobals();
+        SetTagPlcInfo(nullptr);
+        SetTagAddressService(nullptr);
+        LoadPlcSet(m_plcs, 0, 0, 0, 0); // frees the plug-ins
+        g_PlcDllRegistry.ResetForTests();
+        g_strPlcDllFolder = m_oldDllFolder;
+        g_strProjectPath = m_oldProject;
+        g_TagFileVersion = 2;
+    }
+
+    // Selects the PLCs by codes (model 0: none) and gives a Dogwood PLC its PLC list.
+    bool Select(uint8_t mfg1, uint8_t model1, uint8_t mfg2 = 0, uint8_t model2 = 0) {
+        if (!LoadPlcSet(m_plcs, mfg1, model1, mfg2, model2))
+            return false;
+        if (mfg1 == 20 && model1 == 8)
+            WriteBytes(Path(PFK_ATR), DogwoodAtr());
+        if (mfg2 == 20 && model2 == 8)
+            WriteBytes(Path(PFK_ATS), DogwoodAtr());
+        return true;
+    }
+
+    std::string Path(int kind) const { return GetProjectFilePath(m_project, kind); }
+
+    static CTagList* Add(uint32_t kind, uint32_t index, const std::string& name,
+                         uint8_t dataType = UNSIGNED_INT_16) {
+        auto tag = std::make_unique<CTagList>();
+        tag->kind = kind;
+        tag->index = index;
+        tag->name = name;
+        tag->dataType = dataType;
+        g_TagDatabase.push_back(std::move(tag));
+        return g_TagDatabase.back().get();
+    }
+
+    // A PLC tag whose address the plug-in has checked.
+    CTagList* AddPlc(uint32_t kind, uint32_t index, const std::string& name, uint8_t dataType,
+                     const std::string& address) {
+        CTagList* tag = Add(kind, index, name, dataType);
+        std::string text = address;
+        uint32_t io = 0;
+        CTagDialogUtilities tags;
+        EXPECT_EQ(tags.ValidateAddress(text, dataType, &tag->addressBytes, &io, 1, 2,
+                                       static_cast<int>(kind), false),
+                  ADDRESS_VALID)
+            << address;
+        tag->addressLength = static_cast<int32_t>(tag->addressBytes.size());
+        tag->address = text;
+        tag->ioType = static_cast<uint8_t>(io);
+        return tag;
+    }
+
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& tag : g_TagDatabase)
+            names.push_back(tag->name);
+        return names;
+    }
+
+    ScriptedPrompter m_prompter;
+    CPlcDetailsList* m_plcs;
+    CPlcTagServices m_services;
+    std::string m_root;
+    std::string m_project;
+    std::string m_oldDllFolder;
+    std::string m_oldProject;
+};

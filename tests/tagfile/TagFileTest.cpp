@@ -1,0 +1,362 @@
+#include "TagFileFixture.h"
+
+#include "ExpressionCompile.h"
+#include "ExpressionText.h"
+
+namespace {
+
+const char* const kOpenFailed = "Error T10:  Unable to open tag database file (*.ptd).";
+
+Bytes Concat(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+Bytes Text(const std::string& s) {
+    Bytes b(s.begin(), s.end());
+    b.push_back(0);
+    return b;
+}
+
+// An expression tag whose export text names tags of g_TagDatabase.
+CTagList* AddExpression(uint32_t index, const std::string& name, const std::string& text,
+                        uint32_t destination = 0) {
+    auto tag = std::make_unique<CTagList>();
+    tag->kind = TAG_KIND_EXPRESSION;
+    tag->index = index;
+    tag->name = name;
+    tag->dataType = SIGNED_INT_32;
+    std::string error;
+    EXPECT_EQ(ParseExpressionText(tag->tokens, text, error), PARSE_TEXT_DONE) << error;
+    EXPECT_EQ(tag->ResolveExpressionNames(g_TagDatabase, g_TagDatabase), "");
+    TokensToExpressionText(tag->tokens, tag->expressionText);
+    tag->noDestination = destination ? 0 : 1;
+    tag->destinationIndex = destination;
+    g_TagDatabase.push_back(std::move(tag));
+    return g_TagDatabase.back().get();
+}
+
+CTagList* Find(const std::string& name) {
+    for (const auto& tag : g_TagDatabase)
+        if (tag->name == name)
+            return tag.get();
+    return nullptr;
+}
+
+} // namespace
+
+class TagFileTest : public RealPlcTest {};
+
+TEST_F(TagFileTest, WritesTheHeadAndRecordsInKindOrder) {
+    ASSERT_TRUE(Select(20, 8));
+    AddPlc(TAG_KIND_PLC1, 5, "PUMP", UNSIGNED_INT_16, "40001");
+    Add(TAG_KIND_INTERNAL, 2, "B");
+    CTagList* a = Add(TAG_KIND_INTERNAL, 3, "A");
+    a->usageCategory = 2;
+    a->useCount = 1;
+    a->hasInitialValue = 1;
+    a->retentive = 1;
+    a->initialValue = {0x34, 0x12, 0, 0};
+    g_TagFileVersion = 0;
+
+    CTagDialogUtilities tags;
+    ASSERT_TRUE(tags.SaveTagDatabase(Path(PFK_MTD)));
+    const Bytes expected = Concat({
+        {20, 8, 2, 0, 0, 5, 0, 2, 0, 1, 0, 5, 0, 0, 0, 0, 0},
+        {2, 0, 1, 0, 0, 0, 3, 3, 0, 0, 5, 2},
+        Text("A"),
+        {1, 1, 0x34, 0x12},
+        {0, 0, 0, 0, 0, 0, 3, 2, 0, 0, 5, 2},
+        Text("B"),
+        {0},
+        {0, 0, 0, 0, 0, 0, 1, 5, 0, 0, 5, 2, 0xFF, 3, 0, 1, 0xFF},
+        Text("PUMP"),
+        {0},
+    });
+    EXPECT_EQ(ReadBytes(Path(PFK_MTD)), expected);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"A", "B", "PUMP"}));
+    EXPECT_EQ(g_TagFileVersion, 2);
+    EXPECT_EQ(m_prompter.Count(), 0u);
+}
+
+struct PlcSetup {
+    const char* what;
+    uint8_t codes[4];
+};
+
+TEST_F(TagFileTest, SaveLoadSaveKeepsEveryByte) {
+    const PlcSetup setups[] = {{"one PLC", {20, 8, 0, 0}}, {"two PLCs", {20, 8, 44, 1}}};
+    for (const PlcSetup& setup : setups) {
+        SCOPED_TRACE(setup.what);
+        DeleteAllTags(g_TagDatabase);
+        ASSERT_TRUE(Select(setup.codes[0], setup.codes[1], setup.codes[2], setup.codes[3]));
+        const bool twoPlcs = setup.codes[3] != 0;
+
+        uint32_t index = 1;
+        // Every data type as an internal tag, every other one with an initial value.
+        for (uint8_t type = DISCRETE; type <= ASCII_STRING; ++type) {
+            CTagList* tag = Add(TAG_KIND_INTERNAL, index++, "I" + std::to_string(type), type);
+            tag->ioType = type % 3;
+            tag->usageCategory = type;
+            tag->useCount = 1000u * type;
+            if (type % 2 == 0) {
+                tag->hasInitialValue = 1;
+                tag->retentive = type % 4 == 0;
+                tag->initialValue = {uint8_t(type), 0x80, 0x7F, 0x01};
+            }
+        }
+        CTagList* text = Add(TAG_KIND_INTERNAL, index++, "MSG", ASCII_STRING);
+        text->charCount = 6;
+        text->hasInitialValue = 1;
+        text->initialText = "AB";
+        AddPlc(TAG_KIND_PLC1, index++, "COIL", DISCRETE, "1");
+        AddPlc(TAG_KIND_PLC1, index++, "BIT", DISCRETE, "2-30001/15");
+        AddPlc(TAG_KIND_PLC1, index++, "PUMP", UNSIGNED_INT_16, "40001")->hasInitialValue = 1;
+        AddPlc(TAG_KIND_PLC1, index++, "FLOW", FLOATING_PT_32, "465535");
+        AddPlc(TAG_KIND_PLC1, index++, "COUNT", SIGNED_INT_32, "1-39999");
+        if (twoPlcs) {
+            AddPlc(TAG_KIND_PLC2, index++, "SPEED", SIGNED_INT_32, "12");
+            AddPlc(TAG_KIND_PLC2, index++, "LIMIT", UNSIGNED_INT_32, "3-150");
+        }
+        const uint32_t pump = Find("PUMP")->index;
+        AddExpression(index++, "SUM", "[[PUMP]] + 5 * [[FLOW]]");
+        AddExpression(index++, "SET", "IF [[I5]] > 2 THEN 100000 ELSE -1 ENDIF", pump);
+
+        CTagDialogUtilities tags;
+        ASSERT_TRUE(tags.SaveTagDatabase(Path(PFK_MTD)));
+        const Bytes first = ReadBytes(Path(PFK_MTD));
+        const Bytes stringValue = Concat({Text("MSG"), {1, 0, 'A', 'B', 0, 0, 0, 0}});
+        EXPECT_NE(std::search(first.begin(), first.end(), stringValue.begin(), stringValue.end()),
+                  first.end());
+
+        DeleteAllTags(g_TagDatabase);
+        ASSERT_TRUE(tags.LoadTagDatabase(Path(PFK_MTD), false));
+        EXPECT_EQ(g_TagDatabase.size(), twoPlcs ? 23u : 21u);
+        EXPECT_EQ(Find("MSG")->initialText, "AB");
+        EXPECT_EQ(Find("PUMP")->address, "400001");
+        EXPECT_EQ(Find("BIT")->address, "2-30001/15");
+        EXPECT_EQ(Find("SUM")->noDestination, 1);
+        EXPECT_EQ(Find("SET")->noDestination, 0);
+        EXPECT_EQ(Find("SET")->destinationIndex, pump);
+        EXPECT_EQ(Find("SET")->destinationName, "PUMP");
+        EXPECT_EQ(Find("SET")->tokens.front().code, TOK_IF);
+        EXPECT_EQ(Find("I4")->initialValue, (std::array<uint8_t, 4>{4, 0, 0, 0}));
+        EXPECT_EQ(Find("I3")->hasInitialValue, 0);
+        if (twoPlcs)
+            EXPECT_EQ(Find("LIMIT")->kind, TAG_KIND_PLC2);
+
+        const std::string again = m_root + "again.mtd";
+        ASSERT_TRUE(tags.SaveTagDatabase(again));
+        EXPECT_EQ(ReadBytes(again), first);
+        EXPECT_EQ(m_prompter.Count(), 0u) << m_prompter.Texts().front();
+    }
+}
+
+TEST_F(TagFileTest, DiscreteValueSizeComesFromThePlc) {
+    ASSERT_TRUE(Select(20, 8, 44, 1));
+    Add(TAG_KIND_INTERNAL, 1, "I", DISCRETE);
+    CTagList* plc2 = Add(TAG_KIND_PLC2, 2, "P", DISCRETE);
+    plc2->addressBytes = {3, 7};
+    CTagDialogUtilities tags;
+    ASSERT_TRUE(tags.SaveTagDatabase(Path(PFK_MTD)));
+    const Bytes file = ReadBytes(Path(PFK_MTD));
+    ASSERT_GE(file.size(), 44u);
+    EXPECT_EQ(file[17 + 11], 1); // internal DISCRETE
+    EXPECT_EQ(file[32 + 11], 2); // Willow's DISCRETE value size
+    EXPECT_EQ(file[14], 2);      // Willow's address size
+}
+
+// ---- Older versions and the read-back image -------------------------------------------------
+
+Bytes VersionOneFile() {
+    return Concat({
+        {20, 8, 1, 44, 1, 7, 0, 1, 0, 1, 0, 5, 1, 0, 2},
+        {0, 0, 0, 0, 0, 0, 3, 1, 0, 0, 5, 2, 0xAA, 0xBB, 0xCC, 0xDD},
+        Text("TEMP"),
+        {1, 1, 2, 1},
+        {0, 0, 0, 0, 0, 0, 1, 2, 0, 0, 5, 2, 0xAA, 0xBB, 0xCC, 0xDD, 0xFF, 3, 0, 1, 0xFF},
+        Text("PUMP"),
+        {0},
+        {0, 0, 0, 0, 0, 0, 2, 7, 0, 0, 3, 4, 0, 0, 0, 0, 3, 150},
+        Text("DRIVE"),
+        {0},
+    });
+}
+
+Bytes VersionZeroFile() {
+    Bytes head = {20, 8, 0, 2, 0, 1, 0, 1, 0, 5};
+    head.resize(32, 0);
+    return Concat({
+        head,
+        {0, 0, 0, 0, 0, 0, 1, 0, 0, 5, 2, 0, 0, 0, 0},
+        Text("TEMP"),
+        {0, 0, 0, 0, 0, 0, 2, 0, 0, 5, 2, 0, 0, 0, 0, 0xFF, 3, 0, 1, 0xFF},
+        Text("PUMP"),
+    });
+}
+
+Bytes ReadBackImage() {
+    CTokenList tokens(3);
+    tokens[0].code = TOK_TAG;
+    tokens[0].value = 1;
+    tokens[1].code = TOK_ADD;
+    tokens[2].code = TOK_DEC16;
+    SetConstantValue(tokens[2], 5);
+    std::vector<uint8_t> code;
+    EXPECT_TRUE(CompileTokens(tokens, true, 2, code));
+    return Concat({
+        {3, 0, 1, 0, 1, 0, 5, 0, 0, 0, 1, 0},
+        {1, 0, 0, 5, 2},
+        Text("LEVEL"),
+        {2, 0, 1, 5, 2, 0xFF, 3, 0, 1, 0xFF},
+        Text("PUMP"),
+        {3, 0, 0, 5, 2},
+        code,
+        Text("CALC"),
+    });
+}
+
+TEST_F(TagFileTest, ReadsVersionOneFiles) {
+    ASSERT_TRUE(Select(20, 8, 44, 1));
+    WriteBytes(Path(PFK_MTD), VersionOneFile());
+    CTagDialogUtilities tags;
+    ASSERT_TRUE(tags.LoadProjectTagDatabase());
+    EXPECT_EQ(g_TagFileVersion, 1);
+    ASSERT_EQ(Names(), (std::vector<std::string>{"TEMP", "PUMP", "DRIVE"}));
+    EXPECT_EQ(g_TagDatabase[0]->kind, TAG_KIND_INTERNAL);
+    EXPECT_EQ(g_TagDatabase[0]->hasInitialValue, 1);
+    EXPECT_EQ(g_TagDatabase[0]->retentive, 1);
+    EXPECT_EQ(g_TagDatabase[0]->initialValue, (std::array<uint8_t, 4>{2, 1, 0, 0}));
+    EXPECT_EQ(g_TagDatabase[1]->address, "400001");
+    EXPECT_EQ(g_TagDatabase[2]->kind, TAG_KIND_PLC2);
+    EXPECT_EQ(g_TagDatabase[2]->address, "3-150");
+    EXPECT_EQ(g_TagDatabase[2]->index, 7u);
+}
+
+TEST_F(TagFileTest, ReadsVersionZeroFiles) {
+    ASSERT_TRUE(Select(20, 8));
+    WriteBytes(Path(PFK_MTD), VersionZeroFile());
+    CTagDialogUtilities tags;
+    ASSERT_TRUE(tags.LoadProjectTagDatabase());
+    EXPECT_EQ(g_TagFileVersion, 0);
+    ASSERT_EQ(Names(), (std::vector<std::string>{"TEMP", "PUMP"}));
+    EXPECT_EQ(g_TagDatabase[0]->hasInitialValue, 0);
+    EXPECT_EQ(g_TagDatabase[1]->kind, TAG_KIND_PLC1);
+    EXPECT_EQ(g_TagDatabase[1]->address, "400001");
+}
+
+TEST_F(TagFileTest, ReadsTheReadBackImage) {
+    const std::string image = m_root + "ONLINE.$ap";
+    WriteBytes(image, ReadBackImage());
+    g_TagFileVersion = 1;
+    const uint8_t codes[4] = {20, 8, 0, 0};
+    CTagDialogUtilities tags;
+    ASSERT_TRUE(tags.LoadTagDatabase(image, true, codes));
+    EXPECT_EQ(g_TagFileVersion, 1);
+    ASSERT_EQ(Names(), (std::vector<std::string>{"LEVEL", "PUMP", "CALC"}));
+    EXPECT_EQ(g_TagDatabase[1]->address, "400001");
+    const CTagList* calc = g_TagDatabase[2].get();
+    EXPECT_EQ(calc->kind, TAG_KIND_EXPRESSION);
+    EXPECT_EQ(calc->noDestination, 0);
+    EXPECT_EQ(calc->destinationIndex, 2u);
+    EXPECT_EQ(calc->destinationName, "PUMP");
+    ASSERT_EQ(calc->tokens.size(), 3u);
+    EXPECT_EQ(calc->tokens[0].name, "LEVEL");
+    EXPECT_EQ(calc->expressionText, "LEVEL+5");
+    EXPECT_EQ(calc->useCount, 0u);
+}
+
+struct DamagedCase {
+    const char* what;
+    Bytes (*make)();
+    bool image;
+    uint8_t codes[4];
+};
+
+TEST_F(TagFileTest, EveryCutShortFileFailsAndKeepsTheDatabase) {
+    const DamagedCase cases[] = {
+        {"version 1", VersionOneFile, false, {20, 8, 44, 1}},
+        {"version 0", VersionZeroFile, false, {20, 8, 0, 0}},
+        {"image", ReadBackImage, true, {20, 8, 0, 0}},
+    };
+    const std::string path = m_root + "cut.mtd";
+    for (const DamagedCase& c : cases) {
+        const Bytes whole = c.make();
+        for (size_t length = 0; length < whole.size(); ++length) {
+            SCOPED_TRACE(std::string(c.what) + " cut at " + std::to_string(length));
+            ASSERT_TRUE(Select(c.codes[0], c.codes[1], c.codes[2], c.codes[3]));
+            DeleteAllTags(g_TagDatabase);
+            Add(TAG_KIND_INTERNAL, 9, "KEPT");
+            WriteBytes(path, Bytes(whole.begin(), whole.begin() + length));
+            m_prompter.Clear();
+            CTagDialogUtilities tags;
+            EXPECT_FALSE(tags.LoadTagDatabase(path, c.image, c.codes));
+            EXPECT_EQ(Names(), std::vector<std::string>{"KEPT"});
+            EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{kOpenFailed});
+        }
+    }
+}
+
+TEST_F(TagFileTest, RefusesFilesItCannotRead) {
+    ASSERT_TRUE(Select(20, 8));
+    Bytes unknownVersion = VersionOneFile();
+    unknownVersion[2] = 3;
+    Bytes badType = VersionZeroFile();
+    badType[32 + 9] = 13;                           // data type of the first record
+    const Bytes plc2WithoutPlc2 = VersionOneFile(); // PLC 2 is not selected
+    for (const Bytes& bytes : {unknownVersion, badType, plc2WithoutPlc2}) {
+        DeleteAllTags(g_TagDatabase);
+        WriteBytes(Path(PFK_MTD), bytes);
+        m_prompter.Clear();
+        CTagDialogUtilities tags;
+        EXPECT_FALSE(tags.LoadProjectTagDatabase());
+        EXPECT_TRUE(g_TagDatabase.empty());
+        EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{kOpenFailed});
+    }
+    m_prompter.Clear();
+    CTagDialogUtilities tags;
+    EXPECT_FALSE(tags.LoadTagDatabase(m_root + "missing.mtd", false));
+    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{kOpenFailed});
+}
+
+// ---- Failed saves leave the old file whole ---------------------------------------------------
+
+// The PLC host over the test's PLCs, with a register map that refuses.
+class RefusingRegisterMap : public CPlcTagServices {
+public:
+    using CPlcTagServices::CPlcTagServices;
+    int FormRegisterMap(int, const std::vector<PLC_REGISTER_ENTRY>& tags) override {
+        seen = tags.size();
+        return REGISTER_MAP_FAILED;
+    }
+    size_t seen = 0;
+};
+
+TEST_F(TagFileTest, FailedSavesKeepTheOldFile) {
+    ASSERT_TRUE(Select(20, 8));
+    const Bytes old = {'O', 'L', 'D'};
+    AddPlc(TAG_KIND_PLC1, 1, "PUMP", UNSIGNED_INT_16, "40001");
+    CTagDialogUtilities tags;
+
+    WriteBytes(Path(PFK_MTD), old);
+    RefusingRegisterMap refusing(m_plcs);
+    SetTagAddressService(&refusing);
+    EXPECT_FALSE(tags.SaveProjectTagDatabase());
+    EXPECT_EQ(refusing.seen, 1u);
+    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Error in forming Alder Attributes"});
+    EXPECT_EQ(ReadBytes(Path(PFK_MTD)), old);
+    SetTagAddressService(&m_services);
+
+    m_prompter.Clear();
+    CTagList* broken = Add(TAG_KIND_EXPRESSION, 2, "BROKEN");
+    broken->tokens.emplace_back(99);
+    EXPECT_FALSE(tags.SaveProjectTagDatabase());
+    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Error E03: Unknown token found"});
+    EXPECT_EQ(ReadBytes(Path(PFK_MTD)), old);
+
+    m_prompter.Clear();
+    EXPECT_FALSE(tags.SaveTagDatabase(m_root + "no/such/folder/Proj.mtd"));
+    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{kOpenFailed});
+}

@@ -1,0 +1,10 @@
+# The tag database file, tag addresses, sorting and the map import, through the real
+# plug-ins Dogwood and Willow (and a fixture plug-in without address exports).
+lumicade_test(tagfile LIBS lumicade_model lumicade_plchost)
+foreach(plugin Dogwood Willow FixRevB)
+    if(TARGET ${plugin})
+        add_dependencies(test_tagfile ${plugin})
+    endif()
+endforeach()
+target_compile_definitions(test_tagfile PRIVATE
+    TAGFILE_FIXTURE_DIR="${CMAKE_BINARY_DIR}/tests/plchost_fixtures/")
