@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "FileUtil.h"
 #include "PluginLoader.h"
 #include "ScriptedPrompter.h"
@@ -15,31 +16,8 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 
 Bytes DefaultFile() { Bytes b = {20, 8, 0}; b.resize(32, 0); b.insert(b.end(), {6, 0, 30, 0, 0, 0}); return b; }
-
-Bytes ReadBytes(const std::string& path)
-{
-    std::string s;
-    ReadWholeFile(path, s);
-    return Bytes(s.begin(), s.end());
-}
-
-template <typename T>
-T* Child(QWidget* parent, const char* name)
-{
-    T* w = parent->findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-void Click(QWidget* parent, const char* name)
-{
-    auto* button = Child<QAbstractButton>(parent, name);
-    if (button)
-        QTest::mouseClick(button, Qt::LeftButton);
-}
 
 QDialog* Details(QDialog* dialog) { return dialog->findChild<QDialog*>("13001"); }
 

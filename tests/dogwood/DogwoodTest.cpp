@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "CompiledHelp.h"
 #include "FileUtil.h"
 #include "PluginLoader.h"
@@ -20,7 +21,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 
 const char* const kInvalidUnit = "Error T02_1:  Invalid Unit Number.";
 const char* const kInvalidAddress = "Error T02_3:  Invalid Address.";
@@ -54,13 +54,6 @@ Bytes AtrFile(const std::vector<Bytes>& records, int flag = 0, uint8_t timeout =
     if (flag >= 0)
         b.push_back(static_cast<uint8_t>(flag));
     return b;
-}
-
-Bytes ReadBytes(const std::string& path)
-{
-    std::string s;
-    ReadWholeFile(path, s);
-    return Bytes(s.begin(), s.end());
 }
 
 std::string WriteAtr(const std::string& name, const Bytes& bytes)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestSupport.h"
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "ByteFile.h"
@@ -17,14 +18,6 @@
 #include <string>
 #include <vector>
 
-using Bytes = std::vector<uint8_t>;
-
-inline Bytes ReadBytes(const std::string& path) {
-    std::string s;
-    if (!ReadWholeFile(path, s))
-        return {};
-    return Bytes(s.begin(), s.end());
-}
 
 inline void WriteBytes(const std::string& path, const Bytes& bytes) {
     ASSERT_TRUE(WriteFileAtomic(path, bytes));

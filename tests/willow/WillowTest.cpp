@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "FileUtil.h"
 #include "PluginLoader.h"
 #include "ScriptedPrompter.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
 
 const char* const kInvalidAddress = "Error T02_3:  Invalid Address.";
 const char* const kTypeMismatch =
@@ -24,27 +24,6 @@ Bytes DefaultFile()
     b.resize(32, 0);
     b.insert(b.end(), {11, 0, 255, 4, 0, 0, 1, 0, 0, 0, 30});
     return b;
-}
-
-Bytes ReadBytes(const std::string& path)
-{
-    std::string s;
-    ReadWholeFile(path, s);
-    return Bytes(s.begin(), s.end());
-}
-
-template <typename T>
-T* Child(QWidget* parent, const char* name)
-{
-    T* w = parent->findChild<T*>(name);
-    EXPECT_NE(w, nullptr) << name;
-    return w;
-}
-
-void Click(QWidget* parent, const char* name)
-{
-    if (auto* button = Child<QAbstractButton>(parent, name))
-        QTest::mouseClick(button, Qt::LeftButton);
 }
 
 class WillowTest : public ::testing::Test {
