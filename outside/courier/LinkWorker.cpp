@@ -6,13 +6,14 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
-#include <future>
 
 namespace courier {
 
 namespace {
 constexpr int kSliceMs = 20;
+constexpr size_t kReadChunk = 65536;
 }
 
 int CommandTimeoutMs(uint8_t code)
@@ -95,6 +96,13 @@ void LinkWorker::Wait()
     m_done.wait(g, [this] { return !m_busy; });
 }
 
+bool LinkWorker::WaitFor(int milliseconds)
+{
+    std::unique_lock<std::mutex> g(m_lock);
+    return m_done.wait_for(g, std::chrono::milliseconds(std::max(0, milliseconds)),
+                           [this] { return !m_busy; });
+}
+
 int LinkWorker::Open()
 {
     int rc = LINK_OK;
@@ -174,7 +182,8 @@ int LinkWorker::RunExchange(Exchange ex)
 
         // Send the request frame by frame so that the byte counter follows the transfer.
         m_sent.store(0);
-        std::vector<uint8_t> wire;
+        std::vector<uint8_t>& wire = m_wire;
+        wire.clear();
         linkframe::EncodeMessage(ex.header, ex.tx, ex.txLen, wire);
         const size_t frameBytes = linkframe::kHeaderSize + linkframe::kChecksumSize;
         size_t at = 0;
@@ -208,8 +217,8 @@ int LinkWorker::RunExchange(Exchange ex)
             return LINK_OK;
         }
 
-        std::vector<uint8_t> reply;
-        rc = ReceiveReply(ex, ex.header.sequence, reply);
+        uint32_t replyLength = 0;
+        rc = ReceiveReply(ex, ex.header.sequence, replyLength);
         if (rc == LINK_ABORTED)
             return rc;
         if (rc == LINK_TIME_OUT || rc == LINK_CHECKSUM_ERROR || rc == LINK_TRANSMIT_ERROR) {
@@ -222,27 +231,22 @@ int LinkWorker::RunExchange(Exchange ex)
         }
         if (rc != LINK_OK)
             return rc;
-        if (ex.replyOut) {
-            *ex.replyOut = std::move(reply);
-        } else {
-            // Without a reply buffer the caller wants no reply: what came is dropped.
-            if (ex.rx && reply.size() > ex.rxMax)
-                return LINK_BAD_LENGTH;
-            if (ex.rx && !reply.empty())
-                std::memcpy(ex.rx, reply.data(), reply.size());
-            if (ex.rxLen)
-                *ex.rxLen = uint32_t(reply.size());
-        }
+        // Without a reply buffer the caller wants no reply: what came is dropped.
+        if (ex.rx && replyLength > ex.rxMax)
+            return LINK_BAD_LENGTH;
+        if (ex.rxLen)
+            *ex.rxLen = replyLength;
         return LINK_OK;
     }
     return rc;
 }
 
-int LinkWorker::ReceiveReply(const Exchange& ex, uint8_t sequence, std::vector<uint8_t>& reply)
+int LinkWorker::ReceiveReply(const Exchange& ex, uint8_t sequence, uint32_t& replyLength)
 {
-    linkframe::MessageAssembler assembler;
+    // The reply's data goes from the reader's buffer straight into the caller's.
+    linkframe::MessageAssembler& assembler = m_assembler;
+    assembler.SetTarget(ex.rx, ex.rx ? ex.rxMax : 0);
     linkframe::Frame frame;
-    std::vector<uint8_t> buffer(65536);
     QElapsedTimer quiet;
     quiet.start();
     const unsigned badBefore = m_reader.BadFrames();
@@ -259,7 +263,7 @@ int LinkWorker::ReceiveReply(const Exchange& ex, uint8_t sequence, std::vector<u
             if (r == linkframe::MessageAssembler::Complete) {
                 if (assembler.Header().status != 0)
                     return assembler.Header().status;
-                reply = std::move(assembler.Payload());
+                replyLength = assembler.Header().totalLength;
                 return LINK_OK;
             }
         }
@@ -267,11 +271,11 @@ int LinkWorker::ReceiveReply(const Exchange& ex, uint8_t sequence, std::vector<u
             return LINK_ABORTED;
         if (quiet.elapsed() >= ex.timeoutMs)
             return m_reader.BadFrames() != badBefore ? LINK_CHECKSUM_ERROR : LINK_TIME_OUT;
-        const long n = m_transport->Read(buffer.data(), buffer.size(), kSliceMs);
+        const long n = m_transport->Read(m_reader.Space(kReadChunk), kReadChunk, kSliceMs);
         if (n < 0)
             return LINK_TRANSMIT_ERROR;
         if (n > 0) {
-            m_reader.Feed(buffer.data(), size_t(n));
+            m_reader.Commit(size_t(n));
             quiet.restart();
         }
     }

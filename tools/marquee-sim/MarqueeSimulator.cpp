@@ -219,7 +219,7 @@ struct MarqueeSimulator::Impl {
     void OnInput(Peer& p, const uint8_t* data, size_t n);
     void OnModemInput(Peer& p, const uint8_t* data, size_t n);
     void OnRequest(Peer& p, SimRequest req);
-    void Send(Peer& p, const std::vector<uint8_t>& bytes);
+    void Send(Peer& p, std::vector<uint8_t> bytes);
     bool Flush(Peer& p);
 };
 
@@ -566,16 +566,18 @@ void MarqueeSimulator::Impl::OnRequest(Peer& p, SimRequest req)
     linkframe::EncodeMessage(rh, reply.data(), uint32_t(reply.size()), wire);
     if (fault && fault->kind == SimFault::CutReply)
         wire.resize(fault->keepBytes ? std::min(fault->keepBytes, wire.size()) : wire.size() / 2);
-    Send(p, wire);
+    Send(p, std::move(wire));
 }
 
-void MarqueeSimulator::Impl::Send(Peer& p, const std::vector<uint8_t>& bytes)
+void MarqueeSimulator::Impl::Send(Peer& p, std::vector<uint8_t> bytes)
 {
     if (p.outAt == p.out.size()) {
-        p.out.clear();
+        // Nothing waits: the bytes become the output as they are.
+        p.out = std::move(bytes);
         p.outAt = 0;
+    } else {
+        p.out.insert(p.out.end(), bytes.begin(), bytes.end());
     }
-    p.out.insert(p.out.end(), bytes.begin(), bytes.end());
     Flush(p);
 }
 
