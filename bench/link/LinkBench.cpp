@@ -35,6 +35,10 @@ void BM_SendMsgCodeBulkReply(benchmark::State& state)
     CCommInterface comm;
     comm.m_bQuiet = 1;
     std::vector<uint8_t> rx(kReply);
+    // Warm, as the socket pair is: the connection is made and every buffer has its room.
+    uint32_t warmLen = 0;
+    if (!comm.SendMsgCode(6, true, nullptr, 0, rx.data(), kReply, &warmLen) || warmLen != kReply)
+        state.SkipWithError("exchange failed");
     for (auto _ : state) {
         uint32_t rxLen = 0;
         if (!comm.SendMsgCode(6, true, nullptr, 0, rx.data(), kReply, &rxLen) || rxLen != kReply)
@@ -92,7 +96,7 @@ void BM_PlainSocketPairReply(benchmark::State& state)
     int one = 1;
     setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     std::vector<uint8_t> rx(size);
-    for (auto _ : state) {
+    auto exchange = [&] {
         const char req = 6;
         [[maybe_unused]] auto w = ::write(client, &req, 1);
         size_t got = 0;
@@ -102,6 +106,13 @@ void BM_PlainSocketPairReply(benchmark::State& state)
                 break;
             got += size_t(n);
         }
+        return got == size;
+    };
+    if (!exchange())
+        state.SkipWithError("exchange failed");
+    for (auto _ : state) {
+        if (!exchange())
+            state.SkipWithError("exchange failed");
         benchmark::DoNotOptimize(rx.data());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kReply));

@@ -72,37 +72,43 @@ size_t EncodedSize(uint32_t length)
     return size_t(length) + frames * (kHeaderSize + kChecksumSize);
 }
 
+uint32_t EncodeFrame(const FrameHeader& header, const uint8_t* payload, uint32_t length,
+                     uint32_t offset, std::vector<uint8_t>& out)
+{
+    const uint32_t n = offset < length ? std::min<uint32_t>(length - offset, kMaxSegment) : 0;
+    uint8_t head[kHeaderSize];
+    head[0] = kSync0;
+    head[1] = kSync1;
+    head[2] = header.kind;
+    head[3] = header.sequence;
+    head[4] = header.control;
+    Put16(head + 5, header.groupAndUnit);
+    head[7] = header.code;
+    head[8] = header.plcNum;
+    Put16(head + 9, header.screenId);
+    head[11] = header.frameFlags;
+    head[12] = header.status;
+    Put32(head + 13, length);
+    Put32(head + 17, offset);
+    Put16(head + 21, uint16_t(n));
+    // The sum is taken from the payload itself, before it is copied.
+    const uint16_t sum = uint16_t(Checksum1(head, kHeaderSize) + Checksum1(payload + offset, n));
+    const uint8_t tail[kChecksumSize] = {uint8_t(sum), uint8_t(sum >> 8)};
+    out.insert(out.end(), head, head + kHeaderSize);
+    if (n > 0)
+        out.insert(out.end(), payload + offset, payload + offset + n);
+    out.insert(out.end(), tail, tail + kChecksumSize);
+    return offset + n;
+}
+
 void EncodeMessage(const FrameHeader& header, const uint8_t* payload, uint32_t length,
                    std::vector<uint8_t>& out)
 {
-    size_t at = out.size();
-    out.resize(at + EncodedSize(length));
+    out.reserve(out.size() + EncodedSize(length));
     uint32_t offset = 0;
-    do {
-        const uint32_t n = std::min<uint32_t>(length - offset, kMaxSegment);
-        uint8_t* p = out.data() + at;
-        p[0] = kSync0;
-        p[1] = kSync1;
-        p[2] = header.kind;
-        p[3] = header.sequence;
-        p[4] = header.control;
-        Put16(p + 5, header.groupAndUnit);
-        p[7] = header.code;
-        p[8] = header.plcNum;
-        Put16(p + 9, header.screenId);
-        p[11] = header.frameFlags;
-        p[12] = header.status;
-        Put32(p + 13, length);
-        Put32(p + 17, offset);
-        Put16(p + 21, uint16_t(n));
-        if (n > 0)
-            std::memcpy(p + kHeaderSize, payload + offset, n);
-        const uint16_t sum = Checksum1(p, kHeaderSize + n);
-        p[kHeaderSize + n] = uint8_t(sum);
-        p[kHeaderSize + n + 1] = uint8_t(sum >> 8);
-        offset += n;
-        at += kHeaderSize + n + kChecksumSize;
-    } while (offset < length);
+    do
+        offset = EncodeFrame(header, payload, length, offset, out);
+    while (offset < length);
 }
 
 uint8_t* FrameReader::Space(size_t want)

@@ -39,6 +39,11 @@ uint16_t Checksum1(const uint8_t* data, size_t length);
 // Wire bytes of a message with `length` payload bytes.
 size_t EncodedSize(uint32_t length);
 
+// Appends the frame of `payload` (`length` bytes in all) that starts at `offset` to `out`;
+// returns the offset of the next frame.
+uint32_t EncodeFrame(const FrameHeader& header, const uint8_t* payload, uint32_t length,
+                     uint32_t offset, std::vector<uint8_t>& out);
+
 // Appends the frames that carry `payload` with `header` to `out`.
 void EncodeMessage(const FrameHeader& header, const uint8_t* payload, uint32_t length,
                    std::vector<uint8_t>& out);
@@ -62,6 +67,8 @@ public:
     void Commit(size_t length);
     // The next whole frame, if one has arrived.
     bool Next(Frame& frame);
+    // Bytes taken in but not yet cut into frames.
+    size_t Buffered() const { return m_end - m_start; }
     unsigned BadFrames() const { return m_badFrames; }
     void Reset();
 
@@ -83,6 +90,8 @@ public:
     Result Add(const Frame& frame);
     const FrameHeader& Header() const { return m_header; }
     std::vector<uint8_t>& Payload() { return m_payload; }
+    // Payload bytes still to come of the message under way; 0 when none is under way.
+    uint32_t Remaining() const { return m_started ? m_header.totalLength - m_received : 0; }
     // Whether the payload of the message was kept (always, without a target).
     bool Kept() const { return !m_external || m_header.totalLength <= m_capacity; }
     void Reset();

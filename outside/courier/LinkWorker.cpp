@@ -13,7 +13,7 @@ namespace courier {
 
 namespace {
 constexpr int kSliceMs = 20;
-constexpr size_t kReadChunk = 65536;
+constexpr size_t kReadChunk = 262144;  // at least the transport's low-water mark
 }
 
 int CommandTimeoutMs(uint8_t code)
@@ -64,7 +64,10 @@ void LinkWorker::Run()
             task();
             g.lock();
             m_busy = false;
+            // Woken after the unlock, a waiter does not block again on the lock.
+            g.unlock();
             m_done.notify_all();
+            g.lock();
             continue;
         }
         if (m_quit)
@@ -77,10 +80,12 @@ void LinkWorker::Run()
 
 void LinkWorker::Post(std::function<void()> task)
 {
-    std::unique_lock<std::mutex> g(m_lock);
-    m_done.wait(g, [this] { return !m_busy; });
-    m_busy = true;
-    m_task = std::move(task);
+    {
+        std::unique_lock<std::mutex> g(m_lock);
+        m_done.wait(g, [this] { return !m_busy; });
+        m_busy = true;
+        m_task = std::move(task);
+    }
     m_wake.notify_all();
 }
 
@@ -271,6 +276,11 @@ int LinkWorker::ReceiveReply(const Exchange& ex, uint8_t sequence, uint32_t& rep
             return LINK_ABORTED;
         if (quiet.elapsed() >= ex.timeoutMs)
             return m_reader.BadFrames() != badBefore ? LINK_CHECKSUM_ERROR : LINK_TIME_OUT;
+        // Once the reply's length is known, the rest of it (its payload and last checksum,
+        // less what is already here) can come before the read wakes.
+        const size_t rest = assembler.Remaining() + linkframe::kChecksumSize;
+        m_transport->ExpectBytes(assembler.Remaining() > 0 && rest > m_reader.Buffered()
+                                     ? rest - m_reader.Buffered() : 1);
         const long n = m_transport->Read(m_reader.Space(kReadChunk), kReadChunk, kSliceMs);
         if (n < 0)
             return LINK_TRANSMIT_ERROR;

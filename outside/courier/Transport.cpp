@@ -24,6 +24,7 @@ namespace {
 constexpr int kSliceMs = 20;             // abort is noticed within one slice
 constexpr int kConnectTimeoutMs = 5000;
 constexpr int kWriteStallMs = 10000;     // no byte leaves for this long: the link is broken
+constexpr size_t kMaxLowWater = 262144;  // bytes a read may wait for
 
 using Clock = std::chrono::steady_clock;
 
@@ -131,6 +132,16 @@ public:
         }
     }
 
+    void ExpectBytes(size_t bytes) override
+    {
+        // The kernel's low-water mark: poll wakes once that much has come instead of at
+        // every segment of a bulk reply.
+        const int mark = int(std::clamp<size_t>(bytes, 1, kMaxLowWater));
+        if (IsOpen() && mark != m_lowWater &&
+            ::setsockopt(m_fd, SOL_SOCKET, SO_RCVLOWAT, &mark, sizeof mark) == 0)
+            m_lowWater = mark;
+    }
+
     void Discard() override
     {
         uint8_t scrap[4096];
@@ -199,6 +210,7 @@ private:
         }
         m_fd = fd;
         m_broken = false;
+        m_lowWater = 1;
         return LINK_OK;
     }
 
@@ -212,6 +224,7 @@ private:
     unsigned m_port;
     int m_fd = -1;
     bool m_broken = false;  // the connection failed or the peer closed it
+    int m_lowWater = 1;     // SO_RCVLOWAT
 };
 
 class SerialTransport final : public Transport {
