@@ -93,11 +93,16 @@ public:
     uint8_t GetImageTitleBit() const { return 0x04; }
 
     // Starts one exchange: 0 when started, else a link code. tx/rx stay owned by the caller
-    // and must live until the exchange has ended; the reply is copied into rx at the end.
+    // and must live until the exchange has ended; the reply's data is written into rx as it
+    // arrives, and *rxLen is set once the whole reply has come (a failed exchange leaves it
+    // 0, and rx may then hold part of a reply).
     int ProccessMsgCode_NoThread(uint8_t code, bool bulk, const uint8_t* tx, uint32_t txLen,
                                  uint8_t* rx, uint32_t rxMax, uint32_t* rxLen);
     // LINK_RUNNING while the exchange runs, then 0 or a link code.
     int GetCommunicationStatusOfDll() const;
+    // Sleeps until the exchange under way has ended, at most `milliseconds`; true when none
+    // runs any more. A waiting window thread calls it between rounds of its events.
+    bool WaitForCommunication(int milliseconds) const;
     // Payload bytes of the request sent so far in the exchange under way.
     uint32_t GetAmountOfDataSent() const;
     // Waits until the exchange has ended and takes its result.

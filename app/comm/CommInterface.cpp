@@ -12,9 +12,9 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
-#include <thread>
 
 MARQUEE_INFO g_MarqueeInfo{};
 
@@ -51,11 +51,17 @@ void ShowStatus(QWidget* window, unsigned stringId)
         SetWindowText(window, LoadFormattedString(stringId));
 }
 
-// Lets the window events that are waiting run, then gives the link a moment.
-void DispatchEvents()
+// Window events run at least this often while an exchange is waited for.
+constexpr auto kEventSlice = std::chrono::milliseconds(10);
+
+// Lets the window events that are waiting run, then sleeps until the exchange ends or
+// `until` or one slice has passed, whichever comes first.
+void DispatchEvents(const CSerialComm& link, std::chrono::steady_clock::time_point until)
 {
+    using std::chrono::milliseconds;
     QCoreApplication::processEvents();
-    std::this_thread::yield();
+    const auto left = std::chrono::ceil<milliseconds>(until - std::chrono::steady_clock::now());
+    link.WaitForCommunication(int(std::clamp(left, milliseconds(0), kEventSlice).count()));
 }
 
 } // namespace
@@ -176,7 +182,7 @@ bool CCommInterface::WaitForLink()
             const auto until = std::chrono::steady_clock::now() + kStepPace;
             while (m_link.GetCommunicationStatusOfDll() == LINK_RUNNING &&
                    std::chrono::steady_clock::now() < until)
-                DispatchEvents();
+                DispatchEvents(m_link, until);
             if (m_pProgress) {
                 m_pProgress->SetShowText(false);
                 m_pProgress->StepIt();
@@ -188,7 +194,7 @@ bool CCommInterface::WaitForLink()
             m_pProgress->SetWindowText(
                 QString::fromStdString(FormatString("%d%%", int(percent))));
         }
-        DispatchEvents();
+        DispatchEvents(m_link, std::chrono::steady_clock::now() + kEventSlice);
         status = m_link.GetCommunicationStatusOfDll();
     }
     if (drawBar)

@@ -1,6 +1,11 @@
 #include "LinkFrame.h"
 
 #include <algorithm>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace linkframe {
 
@@ -31,9 +36,25 @@ uint32_t Get32(const uint8_t* p)
 
 uint16_t Checksum1(const uint8_t* data, size_t length)
 {
-    // Four independent sums let the compiler keep several additions in flight.
     uint64_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
     size_t i = 0;
+#if defined(__SSE2__)
+    // psadbw against zero adds eight bytes into each 64-bit half of a register; two
+    // registers keep two of them in flight.
+    const __m128i zero = _mm_setzero_si128();
+    __m128i a0 = zero, a1 = zero;
+    for (; i + 32 <= length; i += 32) {
+        const __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i + 16));
+        a0 = _mm_add_epi64(a0, _mm_sad_epu8(x0, zero));
+        a1 = _mm_add_epi64(a1, _mm_sad_epu8(x1, zero));
+    }
+    uint64_t lanes[2];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(lanes), _mm_add_epi64(a0, a1));
+    s0 = lanes[0];
+    s1 = lanes[1];
+#endif
+    // Four independent sums let the compiler keep several additions in flight.
     for (; i + 4 <= length; i += 4) {
         s0 += data[i];
         s1 += data[i + 1];
@@ -45,59 +66,99 @@ uint16_t Checksum1(const uint8_t* data, size_t length)
     return uint16_t(s0 + s1 + s2 + s3);
 }
 
+size_t EncodedSize(uint32_t length)
+{
+    const size_t frames = length == 0 ? 1 : (size_t(length) + kMaxSegment - 1) / kMaxSegment;
+    return size_t(length) + frames * (kHeaderSize + kChecksumSize);
+}
+
+uint32_t EncodeFrame(const FrameHeader& header, const uint8_t* payload, uint32_t length,
+                     uint32_t offset, std::vector<uint8_t>& out)
+{
+    const uint32_t n = offset < length ? std::min<uint32_t>(length - offset, kMaxSegment) : 0;
+    uint8_t head[kHeaderSize];
+    head[0] = kSync0;
+    head[1] = kSync1;
+    head[2] = header.kind;
+    head[3] = header.sequence;
+    head[4] = header.control;
+    Put16(head + 5, header.groupAndUnit);
+    head[7] = header.code;
+    head[8] = header.plcNum;
+    Put16(head + 9, header.screenId);
+    head[11] = header.frameFlags;
+    head[12] = header.status;
+    Put32(head + 13, length);
+    Put32(head + 17, offset);
+    Put16(head + 21, uint16_t(n));
+    // The sum is taken from the payload itself, before it is copied.
+    const uint16_t sum = uint16_t(Checksum1(head, kHeaderSize) + Checksum1(payload + offset, n));
+    const uint8_t tail[kChecksumSize] = {uint8_t(sum), uint8_t(sum >> 8)};
+    out.insert(out.end(), head, head + kHeaderSize);
+    if (n > 0)
+        out.insert(out.end(), payload + offset, payload + offset + n);
+    out.insert(out.end(), tail, tail + kChecksumSize);
+    return offset + n;
+}
+
 void EncodeMessage(const FrameHeader& header, const uint8_t* payload, uint32_t length,
                    std::vector<uint8_t>& out)
 {
+    out.reserve(out.size() + EncodedSize(length));
     uint32_t offset = 0;
-    do {
-        const uint32_t n = std::min<uint32_t>(length - offset, kMaxSegment);
-        const size_t at = out.size();
-        out.resize(at + kHeaderSize + n + kChecksumSize);
-        uint8_t* p = out.data() + at;
-        p[0] = kSync0;
-        p[1] = kSync1;
-        p[2] = header.kind;
-        p[3] = header.sequence;
-        p[4] = header.control;
-        Put16(p + 5, header.groupAndUnit);
-        p[7] = header.code;
-        p[8] = header.plcNum;
-        Put16(p + 9, header.screenId);
-        p[11] = header.frameFlags;
-        p[12] = header.status;
-        Put32(p + 13, length);
-        Put32(p + 17, offset);
-        Put16(p + 21, uint16_t(n));
-        if (n > 0)
-            std::copy(payload + offset, payload + offset + n, p + kHeaderSize);
-        const uint16_t sum = Checksum1(p, kHeaderSize + n);
-        p[kHeaderSize + n] = uint8_t(sum);
-        p[kHeaderSize + n + 1] = uint8_t(sum >> 8);
-        offset += n;
-    } while (offset < length);
+    do
+        offset = EncodeFrame(header, payload, length, offset, out);
+    while (offset < length);
+}
+
+uint8_t* FrameReader::Space(size_t want)
+{
+    if (m_buffer.size() - m_end < want) {
+        // Move what is left of the last read (less than a frame) to the front.
+        if (m_start > 0) {
+            std::memmove(m_buffer.data(), m_buffer.data() + m_start, m_end - m_start);
+            m_end -= m_start;
+            m_start = 0;
+        }
+        if (m_buffer.size() - m_end < want)
+            m_buffer.resize(m_end + want);
+    }
+    return m_buffer.data() + m_end;
+}
+
+void FrameReader::Commit(size_t length)
+{
+    m_end = std::min(m_end + length, m_buffer.size());
 }
 
 void FrameReader::Feed(const uint8_t* data, size_t length)
 {
-    if (m_start > 0 && m_start >= m_buffer.size() / 2) {
-        m_buffer.erase(m_buffer.begin(), m_buffer.begin() + long(m_start));
-        m_start = 0;
-    }
-    m_buffer.insert(m_buffer.end(), data, data + length);
+    if (length == 0)
+        return;
+    std::memcpy(Space(length), data, length);
+    Commit(length);
 }
 
 bool FrameReader::Next(Frame& frame)
 {
     for (;;) {
         // Find the sync pair.
-        while (m_start < m_buffer.size() &&
-               !(m_buffer[m_start] == kSync0 &&
-                 (m_start + 1 == m_buffer.size() || m_buffer[m_start + 1] == kSync1)))
+        const uint8_t* base = m_buffer.data();
+        while (m_start < m_end) {
+            const void* hit = std::memchr(base + m_start, kSync0, m_end - m_start);
+            if (!hit) {
+                m_start = m_end;
+                break;
+            }
+            m_start = size_t(static_cast<const uint8_t*>(hit) - base);
+            if (m_start + 1 == m_end || base[m_start + 1] == kSync1)
+                break;
             ++m_start;
-        const size_t avail = m_buffer.size() - m_start;
+        }
+        const size_t avail = m_end - m_start;
         if (avail < kHeaderSize)
             return false;
-        const uint8_t* p = m_buffer.data() + m_start;
+        const uint8_t* p = base + m_start;
         const uint32_t total = Get32(p + 13);
         const uint32_t offset = Get32(p + 17);
         const uint16_t n = Get16(p + 21);
@@ -128,7 +189,8 @@ bool FrameReader::Next(Frame& frame)
         h.status = p[12];
         h.totalLength = total;
         frame.offset = offset;
-        frame.data.assign(p + kHeaderSize, p + kHeaderSize + n);
+        frame.data = p + kHeaderSize;
+        frame.length = n;
         m_start += kHeaderSize + n + kChecksumSize;
         return true;
     }
@@ -136,8 +198,16 @@ bool FrameReader::Next(Frame& frame)
 
 void FrameReader::Reset()
 {
-    m_buffer.clear();
     m_start = 0;
+    m_end = 0;
+}
+
+void MessageAssembler::SetTarget(uint8_t* buffer, uint32_t capacity)
+{
+    Reset();
+    m_external = true;
+    m_target = buffer;
+    m_capacity = buffer ? capacity : 0;
 }
 
 MessageAssembler::Result MessageAssembler::Add(const Frame& frame)
@@ -146,16 +216,24 @@ MessageAssembler::Result MessageAssembler::Add(const Frame& frame)
     if (frame.offset == 0) {
         m_started = true;
         m_header = h;
-        m_payload.clear();
-        m_payload.reserve(h.totalLength);
-    } else if (!m_started || frame.offset != m_payload.size() || h.code != m_header.code ||
+        m_received = 0;
+        if (!m_external) {
+            m_payload.clear();
+            m_payload.reserve(h.totalLength);
+        }
+    } else if (!m_started || frame.offset != m_received || h.code != m_header.code ||
                h.sequence != m_header.sequence || h.kind != m_header.kind ||
                h.totalLength != m_header.totalLength) {
         Reset();
         return Broken;
     }
-    m_payload.insert(m_payload.end(), frame.data.begin(), frame.data.end());
-    if (m_payload.size() < m_header.totalLength)
+    // The reader has checked offset + length <= total.
+    if (!m_external)
+        m_payload.insert(m_payload.end(), frame.data, frame.data + frame.length);
+    else if (Kept() && frame.length > 0)
+        std::memcpy(m_target + frame.offset, frame.data, frame.length);
+    m_received += frame.length;
+    if (m_received < m_header.totalLength)
         return Incomplete;
     m_started = false;
     return Complete;
@@ -164,6 +242,7 @@ MessageAssembler::Result MessageAssembler::Add(const Frame& frame)
 void MessageAssembler::Reset()
 {
     m_started = false;
+    m_received = 0;
     m_payload.clear();
 }
 

@@ -6,13 +6,14 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
-#include <future>
 
 namespace courier {
 
 namespace {
 constexpr int kSliceMs = 20;
+constexpr size_t kReadChunk = 262144;  // at least the transport's low-water mark
 }
 
 int CommandTimeoutMs(uint8_t code)
@@ -63,7 +64,10 @@ void LinkWorker::Run()
             task();
             g.lock();
             m_busy = false;
+            // Woken after the unlock, a waiter does not block again on the lock.
+            g.unlock();
             m_done.notify_all();
+            g.lock();
             continue;
         }
         if (m_quit)
@@ -76,10 +80,12 @@ void LinkWorker::Run()
 
 void LinkWorker::Post(std::function<void()> task)
 {
-    std::unique_lock<std::mutex> g(m_lock);
-    m_done.wait(g, [this] { return !m_busy; });
-    m_busy = true;
-    m_task = std::move(task);
+    {
+        std::unique_lock<std::mutex> g(m_lock);
+        m_done.wait(g, [this] { return !m_busy; });
+        m_busy = true;
+        m_task = std::move(task);
+    }
     m_wake.notify_all();
 }
 
@@ -93,6 +99,13 @@ void LinkWorker::Wait()
 {
     std::unique_lock<std::mutex> g(m_lock);
     m_done.wait(g, [this] { return !m_busy; });
+}
+
+bool LinkWorker::WaitFor(int milliseconds)
+{
+    std::unique_lock<std::mutex> g(m_lock);
+    return m_done.wait_for(g, std::chrono::milliseconds(std::max(0, milliseconds)),
+                           [this] { return !m_busy; });
 }
 
 int LinkWorker::Open()
@@ -174,7 +187,8 @@ int LinkWorker::RunExchange(Exchange ex)
 
         // Send the request frame by frame so that the byte counter follows the transfer.
         m_sent.store(0);
-        std::vector<uint8_t> wire;
+        std::vector<uint8_t>& wire = m_wire;
+        wire.clear();
         linkframe::EncodeMessage(ex.header, ex.tx, ex.txLen, wire);
         const size_t frameBytes = linkframe::kHeaderSize + linkframe::kChecksumSize;
         size_t at = 0;
@@ -208,8 +222,8 @@ int LinkWorker::RunExchange(Exchange ex)
             return LINK_OK;
         }
 
-        std::vector<uint8_t> reply;
-        rc = ReceiveReply(ex, ex.header.sequence, reply);
+        uint32_t replyLength = 0;
+        rc = ReceiveReply(ex, ex.header.sequence, replyLength);
         if (rc == LINK_ABORTED)
             return rc;
         if (rc == LINK_TIME_OUT || rc == LINK_CHECKSUM_ERROR || rc == LINK_TRANSMIT_ERROR) {
@@ -222,27 +236,22 @@ int LinkWorker::RunExchange(Exchange ex)
         }
         if (rc != LINK_OK)
             return rc;
-        if (ex.replyOut) {
-            *ex.replyOut = std::move(reply);
-        } else {
-            // Without a reply buffer the caller wants no reply: what came is dropped.
-            if (ex.rx && reply.size() > ex.rxMax)
-                return LINK_BAD_LENGTH;
-            if (ex.rx && !reply.empty())
-                std::memcpy(ex.rx, reply.data(), reply.size());
-            if (ex.rxLen)
-                *ex.rxLen = uint32_t(reply.size());
-        }
+        // Without a reply buffer the caller wants no reply: what came is dropped.
+        if (ex.rx && replyLength > ex.rxMax)
+            return LINK_BAD_LENGTH;
+        if (ex.rxLen)
+            *ex.rxLen = replyLength;
         return LINK_OK;
     }
     return rc;
 }
 
-int LinkWorker::ReceiveReply(const Exchange& ex, uint8_t sequence, std::vector<uint8_t>& reply)
+int LinkWorker::ReceiveReply(const Exchange& ex, uint8_t sequence, uint32_t& replyLength)
 {
-    linkframe::MessageAssembler assembler;
+    // The reply's data goes from the reader's buffer straight into the caller's.
+    linkframe::MessageAssembler& assembler = m_assembler;
+    assembler.SetTarget(ex.rx, ex.rx ? ex.rxMax : 0);
     linkframe::Frame frame;
-    std::vector<uint8_t> buffer(65536);
     QElapsedTimer quiet;
     quiet.start();
     const unsigned badBefore = m_reader.BadFrames();
@@ -259,7 +268,7 @@ int LinkWorker::ReceiveReply(const Exchange& ex, uint8_t sequence, std::vector<u
             if (r == linkframe::MessageAssembler::Complete) {
                 if (assembler.Header().status != 0)
                     return assembler.Header().status;
-                reply = std::move(assembler.Payload());
+                replyLength = assembler.Header().totalLength;
                 return LINK_OK;
             }
         }
@@ -267,11 +276,16 @@ int LinkWorker::ReceiveReply(const Exchange& ex, uint8_t sequence, std::vector<u
             return LINK_ABORTED;
         if (quiet.elapsed() >= ex.timeoutMs)
             return m_reader.BadFrames() != badBefore ? LINK_CHECKSUM_ERROR : LINK_TIME_OUT;
-        const long n = m_transport->Read(buffer.data(), buffer.size(), kSliceMs);
+        // Once the reply's length is known, the rest of it (its payload and last checksum,
+        // less what is already here) can come before the read wakes.
+        const size_t rest = assembler.Remaining() + linkframe::kChecksumSize;
+        m_transport->ExpectBytes(assembler.Remaining() > 0 && rest > m_reader.Buffered()
+                                     ? rest - m_reader.Buffered() : 1);
+        const long n = m_transport->Read(m_reader.Space(kReadChunk), kReadChunk, kSliceMs);
         if (n < 0)
             return LINK_TRANSMIT_ERROR;
         if (n > 0) {
-            m_reader.Feed(buffer.data(), size_t(n));
+            m_reader.Commit(size_t(n));
             quiet.restart();
         }
     }

@@ -31,7 +31,6 @@ struct Exchange {
     uint8_t* rx = nullptr;
     uint32_t rxMax = 0;
     uint32_t* rxLen = nullptr;
-    std::vector<uint8_t>* replyOut = nullptr;  // instead of rx: the whole reply
     int timeoutMs = 5000;
     int retries = 2;
     bool expectReply = true;
@@ -57,6 +56,8 @@ public:
     uint32_t Sent() const { return m_sent.load(std::memory_order_relaxed); }
     // Waits until the exchange under way has ended.
     void Wait();
+    // Waits at most `milliseconds` for it; true when it has ended.
+    bool WaitFor(int milliseconds);
     void Abort() { m_abort.store(true); }
     std::string LastSystemError();
 
@@ -70,13 +71,15 @@ private:
     void Post(std::function<void()> task);
     void Call(std::function<void()> task);
     int RunExchange(Exchange ex);
-    int ReceiveReply(const Exchange& ex, uint8_t sequence, std::vector<uint8_t>& reply);
+    int ReceiveReply(const Exchange& ex, uint8_t sequence, uint32_t& replyLength);
 
     LinkTarget m_target;
     std::unique_ptr<Transport> m_transport;  // worker thread only
     std::string m_lastError;
     uint8_t m_sequence = 0;
     linkframe::FrameReader m_reader;
+    linkframe::MessageAssembler m_assembler;
+    std::vector<uint8_t> m_wire;  // the request's frames
 
     std::mutex m_lock;
     std::condition_variable m_wake;

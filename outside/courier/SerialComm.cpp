@@ -8,8 +8,6 @@
 #include <QSerialPortInfo>
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 using courier::LinkTarget;
 using courier::LinkWorker;
@@ -37,6 +35,7 @@ ModemState& Modem()
 constexpr int kModemCommandMs = 5000;
 constexpr int kModemDialMs = 60000;
 constexpr int kLoadBlock = 4096;
+constexpr int kEventSliceMs = 10;  // window events run at least this often during a wait
 
 void Put32(std::vector<uint8_t>& v, uint32_t x)
 {
@@ -234,6 +233,11 @@ int CSerialComm::GetCommunicationStatusOfDll() const
     return m_worker ? m_worker->Status() : LINK_OK;
 }
 
+bool CSerialComm::WaitForCommunication(int milliseconds) const
+{
+    return !m_worker || m_worker->WaitFor(milliseconds);
+}
+
 uint32_t CSerialComm::GetAmountOfDataSent() const
 {
     return m_worker ? m_worker->Sent() : 0;
@@ -273,7 +277,7 @@ int CSerialComm::RunSync(uint8_t code, const uint8_t* tx, uint32_t txLen,
         return rc;
     while (GetCommunicationStatusOfDll() == LINK_RUNNING) {
         QCoreApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        WaitForCommunication(kEventSliceMs);
     }
     TerminateThread();
     rc = GetCommErrorCode();

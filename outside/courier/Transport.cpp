@@ -4,7 +4,18 @@
 
 #include <QElapsedTimer>
 #include <QSerialPort>
-#include <QTcpSocket>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <system_error>
+
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace courier {
 
@@ -13,97 +24,207 @@ namespace {
 constexpr int kSliceMs = 20;             // abort is noticed within one slice
 constexpr int kConnectTimeoutMs = 5000;
 constexpr int kWriteStallMs = 10000;     // no byte leaves for this long: the link is broken
+constexpr size_t kMaxLowWater = 262144;  // bytes a read may wait for
 
+using Clock = std::chrono::steady_clock;
+
+std::string SystemText(int error)
+{
+    return std::system_category().message(error);
+}
+
+// TCP on a plain socket: bytes go from the kernel straight into the frame reader's buffer.
 class TcpTransport final : public Transport {
 public:
     TcpTransport(std::string host, unsigned port) : m_host(std::move(host)), m_port(port) {}
+    ~TcpTransport() override { Close(); }
 
     int Open(std::string& error, const std::atomic<bool>& abort) override
     {
-        m_socket = std::make_unique<QTcpSocket>();
-        m_socket->connectToHost(QString::fromStdString(m_host), quint16(m_port));
-        QElapsedTimer timer;
-        timer.start();
-        while (m_socket->state() != QAbstractSocket::ConnectedState) {
-            if (abort.load())
-                return Fail(error, LINK_ABORTED);
-            if (timer.elapsed() > kConnectTimeoutMs)
-                return Fail(error, LINK_PORT_OPEN_FAILED);
-            if (!m_socket->waitForConnected(kSliceMs) &&
-                m_socket->state() == QAbstractSocket::UnconnectedState)
-                return Fail(error, LINK_PORT_OPEN_FAILED);
+        Close();
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        const int gai = ::getaddrinfo(m_host.c_str(), std::to_string(m_port).c_str(), &hints, &found);
+        if (gai != 0) {
+            error = ::gai_strerror(gai);
+            return LINK_PORT_OPEN_FAILED;
         }
-        m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        const auto deadline = Clock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
+        int rc = LINK_PORT_OPEN_FAILED;
+        error = SystemText(ETIMEDOUT);
+        for (addrinfo* a = found; a && m_fd < 0; a = a->ai_next) {
+            rc = Connect(*a, deadline, error, abort);
+            if (rc == LINK_ABORTED)
+                break;
+        }
+        ::freeaddrinfo(found);
+        if (m_fd < 0)
+            return rc;
+        int one = 1;
+        ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         return LINK_OK;
     }
 
-    bool IsOpen() const override
-    {
-        return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
-    }
+    bool IsOpen() const override { return m_fd >= 0 && !m_broken; }
 
     int Write(const uint8_t* data, size_t length, const std::atomic<bool>& abort) override
     {
         if (!IsOpen())
             return LINK_TRANSMIT_ERROR;
-        if (m_socket->write(reinterpret_cast<const char*>(data), qint64(length)) !=
-            qint64(length))
-            return LINK_TRANSMIT_ERROR;
-        QElapsedTimer stall;
-        stall.start();
-        qint64 left = m_socket->bytesToWrite();
-        while (left > 0) {
+        auto lastProgress = Clock::now();
+        size_t at = 0;
+        while (at < length) {
             if (abort.load())
                 return LINK_ABORTED;
-            if (!m_socket->waitForBytesWritten(kSliceMs) && !IsOpen())
-                return LINK_TRANSMIT_ERROR;
-            const qint64 now = m_socket->bytesToWrite();
-            if (now < left)
-                stall.restart();
-            else if (stall.elapsed() > kWriteStallMs)
-                return LINK_TRANSMIT_ERROR;
-            left = now;
+            const ssize_t n = ::send(m_fd, data + at, length - at, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                at += size_t(n);
+                lastProgress = Clock::now();
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                // The peer does not take bytes: wait a slice for room, give up after a stall.
+                if (Clock::now() - lastProgress > std::chrono::milliseconds(kWriteStallMs))
+                    return Broken();
+                pollfd p{m_fd, POLLOUT, 0};
+                if (::poll(&p, 1, kSliceMs) < 0 && errno != EINTR)
+                    return Broken();
+                continue;
+            }
+            return Broken();
         }
         return LINK_OK;
     }
 
     long Read(uint8_t* buffer, size_t size, int waitMs) override
     {
-        if (!m_socket)
+        if (!IsOpen())
             return -1;
-        if (m_socket->bytesAvailable() == 0 && !m_socket->waitForReadyRead(waitMs)) {
-            if (m_socket->state() != QAbstractSocket::ConnectedState)
+        for (bool waited = false;;) {
+            const ssize_t n = ::recv(m_fd, buffer, size, MSG_DONTWAIT);
+            if (n > 0)
+                return long(n);
+            if (n == 0) {
+                Broken();  // the peer closed the connection
                 return -1;
-            return 0;
+            }
+            if (errno == EINTR)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                Broken();
+                return -1;
+            }
+            if (waited)
+                return 0;
+            pollfd p{m_fd, POLLIN, 0};
+            const int r = ::poll(&p, 1, waitMs);
+            if (r < 0 && errno != EINTR) {
+                Broken();
+                return -1;
+            }
+            if (r == 0)
+                return 0;
+            waited = true;
         }
-        return long(m_socket->read(reinterpret_cast<char*>(buffer), qint64(size)));
+    }
+
+    void ExpectBytes(size_t bytes) override
+    {
+        // The kernel's low-water mark: poll wakes once that much has come instead of at
+        // every segment of a bulk reply.
+        const int mark = int(std::clamp<size_t>(bytes, 1, kMaxLowWater));
+        if (IsOpen() && mark != m_lowWater &&
+            ::setsockopt(m_fd, SOL_SOCKET, SO_RCVLOWAT, &mark, sizeof mark) == 0)
+            m_lowWater = mark;
     }
 
     void Discard() override
     {
-        if (m_socket)
-            m_socket->readAll();
+        uint8_t scrap[4096];
+        while (IsOpen()) {
+            const ssize_t n = ::recv(m_fd, scrap, sizeof scrap, MSG_DONTWAIT);
+            if (n > 0 || (n < 0 && errno == EINTR))
+                continue;
+            if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+                Broken();
+            break;
+        }
     }
 
     void Close() override
     {
-        if (m_socket) {
-            m_socket->abort();
-            m_socket.reset();
-        }
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        m_broken = false;
     }
 
 private:
-    int Fail(std::string& error, int code)
+    // Connects to one address without blocking past the deadline or an abort.
+    int Connect(const addrinfo& a, Clock::time_point deadline, std::string& error,
+                const std::atomic<bool>& abort)
     {
-        error = m_socket->errorString().toStdString();
-        m_socket.reset();
-        return code;
+        const int fd = ::socket(a.ai_family, a.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
+                                a.ai_protocol);
+        if (fd < 0) {
+            error = SystemText(errno);
+            return LINK_PORT_OPEN_FAILED;
+        }
+        int err = 0;
+        if (::connect(fd, a.ai_addr, a.ai_addrlen) != 0) {
+            err = errno;
+            while (err == EINPROGRESS || err == EINTR) {
+                if (abort.load()) {
+                    ::close(fd);
+                    error = SystemText(ECANCELED);
+                    return LINK_ABORTED;
+                }
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      deadline - Clock::now()).count();
+                if (left <= 0) {
+                    err = ETIMEDOUT;
+                    break;
+                }
+                pollfd p{fd, POLLOUT, 0};
+                const int r = ::poll(&p, 1, int(std::min<long long>(left, kSliceMs)));
+                if (r < 0 && errno != EINTR) {
+                    err = errno;
+                    break;
+                }
+                if (r > 0) {
+                    socklen_t len = sizeof err;
+                    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0)
+                        err = errno;
+                    break;
+                }
+            }
+        }
+        if (err != 0) {
+            ::close(fd);
+            error = SystemText(err);
+            return LINK_PORT_OPEN_FAILED;
+        }
+        m_fd = fd;
+        m_broken = false;
+        m_lowWater = 1;
+        return LINK_OK;
+    }
+
+    int Broken()
+    {
+        m_broken = true;
+        return LINK_TRANSMIT_ERROR;
     }
 
     std::string m_host;
     unsigned m_port;
-    std::unique_ptr<QTcpSocket> m_socket;
+    int m_fd = -1;
+    bool m_broken = false;  // the connection failed or the peer closed it
+    int m_lowWater = 1;     // SO_RCVLOWAT
 };
 
 class SerialTransport final : public Transport {

@@ -21,6 +21,9 @@ public:
     virtual int Write(const uint8_t* data, size_t length, const std::atomic<bool>& abort) = 0;
     // Waits at most waitMs for input; the bytes read, 0 for none, -1 when the link broke.
     virtual long Read(uint8_t* buffer, size_t size, int waitMs) = 0;
+    // A hint: the reader has no use for fewer than `bytes` more bytes, so Read need not wake
+    // before that many have come (it still returns what has come when its wait ends).
+    virtual void ExpectBytes(size_t bytes) { (void)bytes; }
     // Drops input that nobody asked for.
     virtual void Discard() = 0;
     virtual void Close() = 0;

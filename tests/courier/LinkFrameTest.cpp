@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace linkframe;
 
 namespace {
@@ -144,4 +146,63 @@ TEST(LinkFrame, ChecksumTypeOneIsTheByteSum)
     EXPECT_EQ(Checksum1(bytes, 4), 0x020F);
     std::vector<uint8_t> big(300, 0xFF);
     EXPECT_EQ(Checksum1(big.data(), big.size()), uint16_t(300 * 0xFF));
+}
+
+TEST(LinkFrame, ChecksumAgreesWithThePlainSumAtEveryLengthAndAlignment)
+{
+    // The vector path handles 32 bytes at a time; the lengths and starts around that width
+    // reach every mix of vector and byte steps.
+    const auto bytes = Pattern(70000);
+    auto plain = [&](size_t at, size_t n) {
+        unsigned sum = 0;
+        for (size_t i = at; i < at + n; ++i)
+            sum += bytes[i];
+        return uint16_t(sum);
+    };
+    for (size_t at = 0; at < 17; ++at)
+        for (size_t n : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, 64u, 65u, 100u, 4121u, 65535u, 69000u})
+            EXPECT_EQ(Checksum1(bytes.data() + at, n), plain(at, n)) << at << " " << n;
+    std::vector<uint8_t> ff(70000, 0xFF);  // the largest bytes: the sums must not overflow
+    EXPECT_EQ(Checksum1(ff.data(), ff.size()), uint16_t(70000u * 0xFF));
+}
+
+TEST(LinkFrame, ReplyGoesStraightIntoTheTargetAndALongerOneIsNotKept)
+{
+    FrameHeader h;
+    h.kind = kKindReply;
+    const auto payload = Pattern(kMaxSegment * 2 + 100);
+    std::vector<uint8_t> wire;
+    EncodeMessage(h, payload.data(), uint32_t(payload.size()), wire);
+    struct Case {
+        uint32_t capacity;
+        bool kept;
+    } cases[] = {{uint32_t(payload.size()), true}, {uint32_t(payload.size()) - 1, false}};
+    for (const Case& c : cases) {
+        // Guard bytes after the capacity: nothing may be written there.
+        std::vector<uint8_t> target(c.capacity + 64, 0xEE);
+        FrameReader reader;
+        MessageAssembler assembler;
+        assembler.SetTarget(target.data(), c.capacity);
+        MessageAssembler::Result last = MessageAssembler::Incomplete;
+        Frame f;
+        for (size_t at = 0; at < wire.size(); at += 1000) {
+            const size_t n = std::min<size_t>(1000, wire.size() - at);
+            // Read into the reader's own room, as a transport does.
+            std::copy(wire.begin() + long(at), wire.begin() + long(at + n), reader.Space(n));
+            reader.Commit(n);
+            while (reader.Next(f))
+                last = assembler.Add(f);
+        }
+        EXPECT_EQ(last, MessageAssembler::Complete) << c.capacity;
+        EXPECT_EQ(assembler.Kept(), c.kept) << c.capacity;
+        EXPECT_EQ(assembler.Remaining(), 0u);
+        EXPECT_TRUE(assembler.Payload().empty());
+        if (c.kept)
+            EXPECT_TRUE(std::equal(payload.begin(), payload.end(), target.begin()));
+        else
+            EXPECT_TRUE(std::all_of(target.begin(), target.begin() + c.capacity,
+                                    [](uint8_t b) { return b == 0xEE; }));
+        EXPECT_TRUE(std::all_of(target.begin() + c.capacity, target.end(),
+                                [](uint8_t b) { return b == 0xEE; }));
+    }
 }

@@ -6,9 +6,14 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <fstream>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 using marqueesim::MarqueeSimulator;
 using marqueesim::SimFault;
@@ -256,6 +261,47 @@ TEST(LinkOpen, MissingPortAndRefusedConnection)
     ASSERT_EQ(tcp.ProccessMsgCode_NoThread(18, false, nullptr, 0, rx, sizeof rx, &rxLen), LINK_OK);
     EXPECT_EQ(Finish(tcp), LINK_PORT_OPEN_FAILED);
     EXPECT_FALSE(tcp.GetLastSystemErrorText().empty());
+}
+
+TEST(LinkOpen, PeerThatClosesIsABrokenLinkAndNotATimeOut)
+{
+    // A peer that takes the request and hangs up, every time it is called.
+    const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(server, 4), 0);
+    socklen_t len = sizeof addr;
+    ::getsockname(server, reinterpret_cast<sockaddr*>(&addr), &len);
+    int connections = 0;
+    std::thread peer([server, &connections] {
+        for (int i = 0; i < 2; ++i) {
+            pollfd p{server, POLLIN, 0};
+            if (::poll(&p, 1, 20000) != 1)
+                return;
+            const int c = ::accept(server, nullptr, nullptr);
+            if (c < 0)
+                return;
+            ++connections;
+            char request[64];
+            [[maybe_unused]] auto n = ::read(c, request, sizeof request);
+            ::close(c);
+        }
+    });
+    CSerialComm link;
+    link.SetCommModeToEthernetCE();
+    link.SetIPAndPort("127.0.0.1", ntohs(addr.sin_port));
+    link.SetReplyTimeout(60000);  // far beyond the deadline of Finish: no waiting it out
+    link.SetRetries(1);           // the repeat goes over a fresh connection
+    uint8_t rx[64];
+    uint32_t rxLen = 0;
+    ASSERT_EQ(link.ProccessMsgCode_NoThread(18, false, nullptr, 0, rx, sizeof rx, &rxLen), LINK_OK);
+    EXPECT_EQ(Finish(link), LINK_TRANSMIT_ERROR);
+    EXPECT_EQ(rxLen, 0u);
+    peer.join();
+    EXPECT_EQ(connections, 2);
+    ::close(server);
 }
 
 TEST(LinkStart, BadArgumentsAndTheOptionCardDoNotStart)

@@ -26,6 +26,8 @@ uint32_t Get32(const uint8_t* p)
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
+constexpr size_t kSendGroup = 65536;  // reply bytes made between two writes
+
 void SetNonBlocking(int fd)
 {
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -210,6 +212,7 @@ struct MarqueeSimulator::Impl {
     std::string ptyPath;
     int wake[2] = {-1, -1};
     std::vector<std::unique_ptr<Peer>> peers;
+    std::vector<uint8_t> replyBuffer;
     std::thread thread;
     bool running = false;
 
@@ -219,7 +222,8 @@ struct MarqueeSimulator::Impl {
     void OnInput(Peer& p, const uint8_t* data, size_t n);
     void OnModemInput(Peer& p, const uint8_t* data, size_t n);
     void OnRequest(Peer& p, SimRequest req);
-    void Send(Peer& p, const std::vector<uint8_t>& bytes);
+    void StartOutput(Peer& p);
+    void Send(Peer& p, const std::string& text);
     bool Flush(Peer& p);
 };
 
@@ -488,8 +492,7 @@ void MarqueeSimulator::Impl::OnModemInput(Peer& p, const uint8_t* data, size_t n
         if (text == "+++\r" || text == "+++") {
             p.modemCommandMode = true;
             modemCommands.push_back("+++");
-            const std::string ok = "\r\nOK\r\n";
-            Send(p, std::vector<uint8_t>(ok.begin(), ok.end()));
+            Send(p, "\r\nOK\r\n");
             return;
         }
         // Data mode: the link's frames.
@@ -516,7 +519,7 @@ void MarqueeSimulator::Impl::OnModemInput(Peer& p, const uint8_t* data, size_t n
         } else if (line.compare(0, 2, "AT") == 0 || line == "+++") {
             answer = "\r\nOK\r\n";
         }
-        Send(p, std::vector<uint8_t>(answer.begin(), answer.end()));
+        Send(p, answer);
         if (!p.modemCommandMode)
             return;  // the rest is data
     }
@@ -547,7 +550,10 @@ void MarqueeSimulator::Impl::OnRequest(Peer& p, SimRequest req)
         }
     }
 
-    std::vector<uint8_t> reply;
+    // One reply buffer for every command: its room is kept, so a bulk reply does not pay for
+    // fresh memory each time.
+    std::vector<uint8_t>& reply = replyBuffer;
+    reply.clear();
     uint8_t status = SIM_BAD_CODE;
     if (fault && fault->kind == SimFault::Refuse) {
         status = fault->status;
@@ -562,20 +568,42 @@ void MarqueeSimulator::Impl::OnRequest(Peer& p, SimRequest req)
     linkframe::FrameHeader rh = h;
     rh.kind = linkframe::kKindReply;
     rh.status = status;
-    std::vector<uint8_t> wire;
-    linkframe::EncodeMessage(rh, reply.data(), uint32_t(reply.size()), wire);
+    const uint32_t length = uint32_t(reply.size());
+    size_t keep = linkframe::EncodedSize(length);
     if (fault && fault->kind == SimFault::CutReply)
-        wire.resize(fault->keepBytes ? std::min(fault->keepBytes, wire.size()) : wire.size() / 2);
-    Send(p, wire);
+        keep = fault->keepBytes ? std::min(fault->keepBytes, keep) : keep / 2;
+    // The frames go out as they are made, a group at a time, as a marquee streams a reply.
+    StartOutput(p);
+    const size_t start = p.out.size();
+    size_t flushed = start;
+    uint32_t offset = 0;
+    do {
+        offset = linkframe::EncodeFrame(rh, reply.data(), length, offset, p.out);
+        if (p.out.size() - start >= keep) {
+            p.out.resize(start + keep);
+            break;
+        }
+        if (p.out.size() - flushed >= kSendGroup) {
+            if (!Flush(p))
+                return;  // the peer has gone; the loop closes it
+            flushed = p.out.size();
+        }
+    } while (offset < length);
+    Flush(p);
 }
 
-void MarqueeSimulator::Impl::Send(Peer& p, const std::vector<uint8_t>& bytes)
+void MarqueeSimulator::Impl::StartOutput(Peer& p)
 {
     if (p.outAt == p.out.size()) {
-        p.out.clear();
+        p.out.clear();  // keeps its room for the next reply
         p.outAt = 0;
     }
-    p.out.insert(p.out.end(), bytes.begin(), bytes.end());
+}
+
+void MarqueeSimulator::Impl::Send(Peer& p, const std::string& text)
+{
+    StartOutput(p);
+    p.out.insert(p.out.end(), text.begin(), text.end());
     Flush(p);
 }
 
