@@ -51,7 +51,7 @@ TEST_F(CommFixture, SerialPortOpensOncePerObjectAndAFailedOpenIsTriedAgain)
         CCommInterface first;
         ASSERT_TRUE(first.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
         // The open port is kept: a changed setting does not reopen it for this object.
-        g_strComPort = "/dev/lumicade-no-such-port";
+        g_strComPort = "/dev/lumicade-no-such-port-b";
         EXPECT_TRUE(first.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
     }  // closes the port: a serial port has one user at a time
 

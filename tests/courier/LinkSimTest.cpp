@@ -246,7 +246,7 @@ TEST(LinkOpen, MissingPortAndRefusedConnection)
 {
     CSerialComm serial;
     serial.SetCommModeToCOM();
-    serial.SetCommPortName("/dev/lumicade-no-such-port");
+    serial.SetCommPortName("/dev/lumicade-no-such-port-a");
     EXPECT_EQ(serial.InitializeCommMode(), LINK_PORT_OPEN_FAILED);
 
     MarqueeSimulator sim;
