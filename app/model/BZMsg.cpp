@@ -122,7 +122,8 @@ MessageRecordContext CurrentMessageRecordContext()
     return c;
 }
 
-CBZMsg::CBZMsg() { Reset(); }
+// The lines are in their reset state once constructed.
+CBZMsg::CBZMsg() { ResetFields(); }
 
 CBZMsg::CBZMsg(const CBZMsg& other) : CBZMsg() { *this = other; }
 
@@ -132,6 +133,11 @@ void CBZMsg::Reset()
 {
     activeLine.Reset();
     inactiveLine.Reset();
+    ResetFields();
+}
+
+void CBZMsg::ResetFields()
+{
     number = 1;
     triggerTag = 0;
     discreteValue = 1;

@@ -116,6 +116,9 @@ public:
     uint8_t matchFrameLine;
     uint8_t allowInactive;
     uint32_t marqueeGroupId;
+
+private:
+    void ResetFields();  // everything but the lines
 };
 
 // Progress of a long message-file write (the shell shows it in its progress window).

@@ -7,6 +7,7 @@
 #include "ModelStrings.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -269,6 +270,11 @@ bool CBZMsgList::Load(const std::string& projectPath, bool powerUp)
 {
     const std::string path = GetProjectFilePath(projectPath, powerUp ? PFK_MMD : PFK_MAD);
     std::string bytes;
+    // Room for the whole file up front: the read then fills one buffer without regrowing it.
+    std::error_code sizeError;
+    const auto fileSize = std::filesystem::file_size(path, sizeError);
+    if (!sizeError)
+        bytes.reserve(static_cast<size_t>(fileSize));
     if (!ReadWholeFile(path, bytes) || !ReadAll(bytes)) {
         ErrorMessageBox(IDS_MSG_FILE_ERROR, MB_ICONERROR);
         return false;

@@ -127,11 +127,30 @@ private:
     std::string m_line;
 };
 
+// Where decoded line text goes: appended to `out`, or only measured when `out` is null.
+struct TextSink {
+    std::string* out = nullptr;
+    size_t size = 0;  // bytes passed on so far
+
+    void Copy(std::string_view s)
+    {
+        if (out)
+            out->append(s);
+        size += s.size();
+    }
+    void Blanks(size_t n)
+    {
+        if (out)
+            out->append(n, static_cast<char>(kNarrowBlank));
+        size += n;
+    }
+};
+
 // Reads line text bytes from p: narrow blank runs of the wire form become 0x93 bytes,
 // sequences and items are copied whole. With `stopAtZero` a 0 byte outside a sequence ends
 // the text and p moves past it. False when the bytes end inside a sequence, or before the
 // closing 0 when one is required.
-bool DecodeLineText(std::string_view b, size_t& p, std::string* out, bool stopAtZero)
+bool DecodeLineText(std::string_view b, size_t& p, TextSink& out, bool stopAtZero)
 {
     const size_t size = b.size();
     while (p < size) {
@@ -141,15 +160,16 @@ bool DecodeLineText(std::string_view b, size_t& p, std::string* out, bool stopAt
             return true;
         }
         if (c != kEsc) {
-            // Plain characters up to the next ESC (or the closing 0) go in one piece.
-            const char* base = b.data() + p;
-            size_t end = size;
-            if (const void* e = std::memchr(base, kEsc, size - p))
-                end = p + static_cast<size_t>(static_cast<const char*>(e) - base);
-            if (stopAtZero)
-                if (const void* z = std::memchr(base, 0, end - p))
-                    end = p + static_cast<size_t>(static_cast<const char*>(z) - base);
-            out->append(b.substr(p, end - p));
+            // Plain characters up to the next ESC (or the closing 0) go in one piece; the
+            // pieces are short, so a plain scan beats library searches.
+            size_t end = p + 1;
+            while (end < size) {
+                const uint8_t d = ByteAt(b, end);
+                if (d == kEsc || (d == 0 && stopAtZero))
+                    break;
+                ++end;
+            }
+            out.Copy(b.substr(p, end - p));
             p = end;
             continue;
         }
@@ -164,22 +184,22 @@ bool DecodeLineText(std::string_view b, size_t& p, std::string* out, bool stopAt
             const size_t run = n - 2u;
             if (p + 3 + run > size)
                 return false;
-            out->append(run, static_cast<char>(kNarrowBlank));
+            out.Blanks(run);
             p += 3 + run;
         } else if ((k == 0x0B && n >= 2) || (k >= EMBED_DISCRETE && k <= EMBED_SLAVE && n >= 2)) {
             // A colour or size sequence, or an embedded item (an empty slave string included):
             // ESC and the n bytes from the count byte on.
             if (p + 1 + n > size)
                 return false;
-            out->append(b.substr(p, n + 1u));
+            out.Copy(b.substr(p, n + 1u));
             p += n + 1u;
         } else if (k == 0x0C) {
             if (p + 4 > size)
                 return false;
-            out->append(b.substr(p, 4));
+            out.Copy(b.substr(p, 4));
             p += 4;
         } else {
-            out->push_back(static_cast<char>(kEsc));
+            out.Copy(b.substr(p, 1));  // a lone ESC
             ++p;
         }
     }
@@ -643,8 +663,9 @@ std::string CBZMsgProp::ExpandNarrowBlankRuns(std::string_view wire)
     if (wire.find(static_cast<char>(kEsc)) == std::string_view::npos)
         return std::string(wire);
     std::string out;
+    TextSink sink{&out};
     size_t p = 0;
-    if (!DecodeLineText(wire, p, &out, false))
+    if (!DecodeLineText(wire, p, sink, false))
         out.append(wire.substr(p));  // a sequence cut short stays as it was
     return out;
 }
@@ -732,12 +753,24 @@ size_t CBZMsgProp::ParseLine(std::string_view b)
             lower = 1;
         p += 6;
     }
-    std::string newText;
-    if (!DecodeLineText(b, p, &newText, true))
+    // Checked and measured first, so that a damaged line leaves the line as it was and the
+    // text is allocated once at its final size.
+    const size_t start = p;
+    TextSink measure;
+    if (!DecodeLineText(b, p, measure, true))
         return 0;
+    if (measure.size == p - start - 1) {
+        // No narrow blank runs: the text is the bytes before the closing 0 as they stand.
+        text.assign(b.substr(start, measure.size));
+    } else {
+        text.clear();
+        text.reserve(measure.size);
+        TextSink sink{&text};
+        size_t q = start;
+        DecodeLineText(b, q, sink, true);
+    }
     frameUpperRow = upper;
     frameLowerRow = lower;
-    text = std::move(newText);
     DecodeAttributes(b.substr(0, count));
     return p;
 }

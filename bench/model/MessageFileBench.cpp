@@ -110,4 +110,19 @@ BENCHMARK(BM_SaveMessageFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMessageFile)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // A loaded list is some 20 MB of small blocks. Freed at the end of an iteration it would
+    // merge into the heap top, and whether malloc then hands those pages back to the kernel
+    // (to fault them in again on the next load) depends on which block happens to sit at the
+    // top. Heap and buffers stay in the process, so every figure is the steady state of the
+    // code and not of that accident.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

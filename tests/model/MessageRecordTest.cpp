@@ -353,6 +353,8 @@ TEST(MessageRecord, LineWithoutClosingZeroIsRefused)
     EXPECT_EQ(line.ParseLine(Bytes({0x00, 'a', 'b'})), 0u);
     EXPECT_EQ(line.ParseLine(Bytes({0x01})), 0u);               // attr1 missing
     EXPECT_EQ(line.ParseLine(Bytes({0x00, 0x1B, 9, 5, 1})), 0u);  // item cut short
+    EXPECT_EQ(line.ParseLine(Bytes({0x00, 'a', 0x1B, 4, 0x0B, 0, 0})), 0u);  // blank run, no 0
+    EXPECT_EQ(line.ParseLine(Bytes({0x00, 'a', 0x1B, 6, 0x0B, 0, 0})), 0u);  // blank run cut short
     EXPECT_EQ(line.GetText(), "keep");
 }
 
