@@ -108,7 +108,9 @@ inline std::set<std::string> ExportedSymbols(const std::string& path)
         while (!s.empty() && (s.back() == '\n' || s.back() == '\r'))
             s.pop_back();
         const std::string name = s.substr(s.find_last_of(' ') + 1);
-        if (name != "_edata" && name != "_end" && name != "__bss_start")
+        // Linker symbols, and the markers an address-sanitizer build adds, are no exports.
+        if (name != "_edata" && name != "_end" && name != "__bss_start" &&
+            name.rfind("__odr_asan", 0) != 0)
             names.insert(name);
     }
     pclose(pipe);

@@ -48,6 +48,8 @@ public:
     }
     void Bytes(const char* s, size_t n)
     {
+        if (n == 0)
+            return;  // an empty name or field may come with no buffer at all
         std::memcpy(m_p, s, n);
         m_p += n;
     }
