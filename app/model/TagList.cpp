@@ -127,21 +127,7 @@ void CTagList::SetAddressBytes(uint32_t length, const uint8_t* bytes)
 
 uint32_t CTagList::GetValueSize() const
 {
-    switch (dataType) {
-    case DISCRETE:
-    case SIGNED_INT_8:
-    case UNSIGNED_INT_8:
-    case BCD_INT_8: return 1;
-    case SIGNED_INT_16:
-    case UNSIGNED_INT_16:
-    case BCD_INT_16: return 2;
-    case SIGNED_INT_32:
-    case UNSIGNED_INT_32:
-    case BCD_INT_32:
-    case FLOATING_PT_32: return 4;
-    case ASCII_STRING: return charCount;
-    default: return 0;
-    }
+    return dataType == ASCII_STRING ? charCount : NumericValueSize(dataType);
 }
 
 std::string CTagList::GetDataTypeName() const

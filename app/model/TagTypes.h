@@ -28,3 +28,27 @@ inline constexpr uint32_t kMaxTagNameLength = 40;      // characters of a tag na
 inline constexpr uint32_t kMaxTagCharCount = 40;       // characters of an ASCII_STRING tag
 inline constexpr uint32_t kMaxInitialValueImage = 65530;  // bytes of the initial-value image
 inline constexpr uint32_t kCompiledCodeWords = 300;    // room of a compiled expression
+
+// Bytes of a numeric value of this data type (1, 2 or 4); 0 for NOTHING, ASCII_STRING (whose
+// size is its character count) and unknown types.
+inline uint32_t NumericValueSize(uint32_t dataType)
+{
+    switch (dataType) {
+    case DISCRETE:
+    case SIGNED_INT_8:
+    case UNSIGNED_INT_8:
+    case BCD_INT_8:
+        return 1;
+    case SIGNED_INT_16:
+    case UNSIGNED_INT_16:
+    case BCD_INT_16:
+        return 2;
+    case SIGNED_INT_32:
+    case UNSIGNED_INT_32:
+    case BCD_INT_32:
+    case FLOATING_PT_32:
+        return 4;
+    default:
+        return 0;
+    }
+}

@@ -398,18 +398,11 @@ void CValueTypeUtilities::ImageToValue(uint32_t* value, const uint8_t image[4]) 
     *value = v;
 }
 
+// Every value image holds 4 bytes; the numeric types store only their own size of them.
 static size_t StoredBytes(uint32_t dataType)
 {
-    switch (dataType) {
-    case DISCRETE:
-    case SIGNED_INT_8:
-    case UNSIGNED_INT_8:
-    case BCD_INT_8: return 1;
-    case SIGNED_INT_16:
-    case UNSIGNED_INT_16:
-    case BCD_INT_16: return 2;
-    default: return 4;
-    }
+    const uint32_t size = NumericValueSize(dataType);
+    return size != 0 ? size : 4;
 }
 
 size_t CValueTypeUtilities::GetStoredBytes() const { return StoredBytes(dataType); }

@@ -63,34 +63,20 @@ std::string WriteAtr(const std::string& name, const Bytes& bytes)
     return path;
 }
 
-class DogwoodTest : public ::testing::Test {
+class DogwoodTest : public PluginFixture<DogwoodTest> {
+public:
+    static constexpr const char* kPluginName = "Dogwood";
+
 protected:
-    static void SetUpTestSuite() { s_plugin = new LoadedPlugin("Dogwood"); }
-    static void TearDownTestSuite()
-    {
-        delete s_plugin;
-        s_plugin = nullptr;
-    }
     void SetUp() override
     {
-        ASSERT_TRUE(s_plugin->Loaded()) << dlerror();
-        m_validate = s_plugin->Bind<FN_ValidatePlc>("ValidatePlc");
-        m_validateQuiet = s_plugin->Bind<FN_ValidatePlc>("ValidatePlcWithOutMsg");
-        m_rebuild = s_plugin->Bind<FN_ReBuildAddress>("ReBuildAddress");
+        PluginFixture::SetUp();
         m_compare = s_plugin->Bind<FN_CompareMapStringsBytes>("CompareMapStrings");
-        m_launch = s_plugin->Bind<FN_LaunchObject>("LaunchObject");
-        ASSERT_TRUE(m_validate && m_validateQuiet && m_rebuild && m_compare && m_launch);
+        ASSERT_TRUE(m_compare);
     }
 
-    static LoadedPlugin* s_plugin;
-    PFN_ValidatePlc m_validate = nullptr;
-    PFN_ValidatePlc m_validateQuiet = nullptr;
-    PFN_ReBuildAddress m_rebuild = nullptr;
     PFN_CompareMapStringsBytes m_compare = nullptr;
-    PFN_LaunchObject m_launch = nullptr;
 };
-
-LoadedPlugin* DogwoodTest::s_plugin = nullptr;
 
 // ---- Identity and exports ------------------------------------------------------------------
 

@@ -49,6 +49,34 @@ private:
     void* m_handle = nullptr;
 };
 
+// Fixture of one plug-in's tests: the library is loaded once per suite (Derived::kPluginName)
+// and the exports every plug-in has are bound before each test.
+template <typename Derived>
+class PluginFixture : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_plugin = new LoadedPlugin(Derived::kPluginName); }
+    static void TearDownTestSuite()
+    {
+        delete s_plugin;
+        s_plugin = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_plugin->Loaded()) << dlerror();
+        m_validate = s_plugin->template Bind<FN_ValidatePlc>("ValidatePlc");
+        m_validateQuiet = s_plugin->template Bind<FN_ValidatePlc>("ValidatePlcWithOutMsg");
+        m_rebuild = s_plugin->template Bind<FN_ReBuildAddress>("ReBuildAddress");
+        m_launch = s_plugin->template Bind<FN_LaunchObject>("LaunchObject");
+        ASSERT_TRUE(m_validate && m_validateQuiet && m_rebuild && m_launch);
+    }
+
+    static inline LoadedPlugin* s_plugin = nullptr;
+    PFN_ValidatePlc m_validate = nullptr;
+    PFN_ValidatePlc m_validateQuiet = nullptr;
+    PFN_ReBuildAddress m_rebuild = nullptr;
+    PFN_LaunchObject m_launch = nullptr;
+};
+
 // What the program keeps of a ValidatePlc call made as it makes it: pass 0, then pass 1 on a
 // second fresh record.
 struct ValidateResult {

@@ -26,35 +26,16 @@ Bytes DefaultFile()
     return b;
 }
 
-class WillowTest : public ::testing::Test {
+class WillowTest : public PluginFixture<WillowTest> {
+public:
+    static constexpr const char* kPluginName = "Willow";
+
 protected:
-    static void SetUpTestSuite() { s_plugin = new LoadedPlugin("Willow"); }
-    static void TearDownTestSuite()
-    {
-        delete s_plugin;
-        s_plugin = nullptr;
-    }
-    void SetUp() override
-    {
-        ASSERT_TRUE(s_plugin->Loaded()) << dlerror();
-        m_validate = s_plugin->Bind<FN_ValidatePlc>("ValidatePlc");
-        m_validateQuiet = s_plugin->Bind<FN_ValidatePlc>("ValidatePlcWithOutMsg");
-        m_rebuild = s_plugin->Bind<FN_ReBuildAddress>("ReBuildAddress");
-        m_launch = s_plugin->Bind<FN_LaunchObject>("LaunchObject");
-    }
     void Launch(const std::string& path, const std::function<void(QDialog*)>& drive)
     {
         DriveModal([&] { EXPECT_TRUE(m_launch(path.c_str())); }, drive);
     }
-
-    static LoadedPlugin* s_plugin;
-    PFN_ValidatePlc m_validate = nullptr;
-    PFN_ValidatePlc m_validateQuiet = nullptr;
-    PFN_ReBuildAddress m_rebuild = nullptr;
-    PFN_LaunchObject m_launch = nullptr;
 };
-
-LoadedPlugin* WillowTest::s_plugin = nullptr;
 
 TEST_F(WillowTest, IdentityDetailsAndExports)
 {

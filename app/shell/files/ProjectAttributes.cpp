@@ -257,9 +257,12 @@ bool CProjectAttributes::Read(const std::string& b)
     return true;
 }
 
-bool CProjectAttributes::ReadFile(const std::string& path)
+namespace {
+
+// The bytes of an attributes file whose record is not damaged; false (with its message)
+// when the file cannot be read or its record is cut or impossible.
+bool ReadRecordFile(const std::string& path, std::string& bytes)
 {
-    std::string bytes;
     if (!ReadWholeFile(path, bytes)) {
         ReportFileError(path, errno);
         return false;
@@ -268,21 +271,23 @@ bool CProjectAttributes::ReadFile(const std::string& path)
         ReportFileTooShort(path);
         return false;
     }
-    return Read(bytes);
+    return true;
+}
+
+} // namespace
+
+bool CProjectAttributes::ReadFile(const std::string& path)
+{
+    std::string bytes;
+    return ReadRecordFile(path, bytes) && Read(bytes);
 }
 
 bool CProjectAttributes::CheckFile(const std::string& path)
 {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        ReportFileError(path, errno);
+    if (!ReadRecordFile(path, bytes))
         return false;
-    }
-    if (CheckRecord(bytes) == RecordState::Damaged) {
-        ReportFileTooShort(path);
-        return false;
-    }
-    Read(bytes);
+    Read(bytes);  // an empty record leaves the fields as they are and still passes the check
     return true;
 }
 
