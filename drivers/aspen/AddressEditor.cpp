@@ -163,6 +163,7 @@ CAddressChildDlg::CAddressChildDlg(QWidget* parent)
     m_ioAddress = new CIoAddressEdit(stack);
     stack->addWidget(m_address);
     stack->addWidget(m_ioAddress);
+    stack->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     grid->addWidget(Caption(this, "Address String"), 0, column);
     grid->addWidget(stack, 1, column++);
     grid->setColumnStretch(column - 1, 1);

@@ -109,6 +109,8 @@ bool CModbusTCPDlg::OnInitDialog() {
         SetPlcRow(plc, -1);
     setWindowTitle(QString::fromLatin1(g_PlcIdentity.manufacturer) + " " + g_PlcIdentity.model +
                    " " + g_PlcIdentity.nameSuffix);
+    // Wide enough for the whole caption.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 140);
     m_maxPlcs->setText(QString::asprintf("%d", m_nMaxPlcs));
     m_timeoutOnce->setChecked(m_pSet->m_bTimeoutMsgOnce);
     return true;
