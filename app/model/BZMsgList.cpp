@@ -1,12 +1,14 @@
 #include "BZMsgList.h"
 
 #include "AppServices.h"
+#include "FileErrors.h"
 #include "FileUtil.h"
 #include "LineExchangeText.h"
 #include "Messages.h"
 #include "ModelStrings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -260,6 +262,7 @@ bool CBZMsgList::Save(const std::string& projectPath, bool powerUp,
     const std::string path = GetProjectFilePath(projectPath, powerUp ? PFK_MMD : PFK_MAD);
     std::string bytes;
     if (!WriteAll(&bytes, context, progress) || !WriteFileAtomic(path, bytes)) {
+        ReportFileError(path, errno);
         ErrorMessageBox(IDS_MSG_FILE_ERROR, MB_ICONERROR);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "MarqueeDatabase.h"
 
 #include "AppServices.h"
+#include "FileErrors.h"
 #include "FileUtil.h"
 #include "LineExchangeText.h"
 #include "Messages.h"
@@ -8,6 +9,7 @@
 #include "Text8.h"
 
 #include <algorithm>
+#include <cerrno>
 
 namespace {
 
@@ -203,6 +205,7 @@ bool SaveMarqueeGroups(const std::vector<CMarqueeComGroup>& table, const std::st
 {
     const std::string path = GetProjectFilePath(projectPath, PFK_GRP);
     if (!WriteFileAtomic(path, BuildMarqueeGroupFile(table))) {
+        ReportFileError(path, errno);
         ErrorMessageBox(IDS_GRP_FILE_ERROR, MB_ICONERROR);
         return false;
     }
