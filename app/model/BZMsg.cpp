@@ -77,7 +77,7 @@ public:
     }
     bool Line(CBZMsgProp& line)
     {
-        line.scrollRate = U8();  // kept for a line without its own rate attribute
+        U8();  // the rate byte: the rate comes from the attribute bytes
         line.includesFrameInfo = U8() != 0;
         Skip(4);
         if (!m_ok)
