@@ -102,3 +102,61 @@ TEST(ProjectFileSafety, ReadersRefuseAFifoAtOnce)
     EXPECT_FALSE(LoadMarqueeGroups(table, project));
     EXPECT_EQ(table.size(), 1u);
 }
+
+// A damaged file is loaded into a fresh list that replaces the target as a whole: what is
+// kept is what was read before the damage, never mixed with what the target held.
+TEST(ProjectFileSafety, DamagedFilesReplaceTheTargetWhole)
+{
+    const std::string folder = PrivateTempFolder() + "damagedload/";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string project = folder + "Plant.lcm";
+    ScriptedPrompter prompter;
+
+    for (const bool powerUp : {false, true}) {
+        SCOPED_TRACE(powerUp ? "power-up" : "messages");
+        CBZMsgList written;
+        for (uint16_t n : {10, 20}) {
+            CBZMsg m;
+            m.number = n;
+            m.type = powerUp ? 3 : 0;
+            m.activeLine.SetText("NEW" + std::to_string(n));
+            written.Add(m);
+        }
+        std::string bytes;
+        written.WriteAll(&bytes, msgtest::Context(false, 5));
+        const std::string path = folder + (powerUp ? "Plant.mmd" : "Plant.mad");
+        ASSERT_TRUE(WriteFileAtomic(path, bytes.substr(0, bytes.size() - 5)));  // second cut
+        CBZMsgList target = OneMessage(powerUp);  // number 3, "HELLO"
+        prompter.Clear();
+        EXPECT_FALSE(target.Load(project, powerUp));
+        ASSERT_EQ(target.GetCount(), 1);
+        EXPECT_EQ(target.GetAt(0).number, 10);
+        EXPECT_FALSE(target.Find(3)) << "the old message is gone";
+        EXPECT_EQ(prompter.Texts(),
+                  std::vector<std::string>{"Error M02:  Unable to open Message database  file."});
+        // A whole file replaces the list too.
+        ASSERT_TRUE(WriteFileAtomic(path, bytes));
+        target = OneMessage(powerUp);
+        EXPECT_TRUE(target.Load(project, powerUp));
+        ASSERT_EQ(target.GetCount(), 2);
+        EXPECT_FALSE(target.Find(3));
+    }
+
+    CMarqueeComGroup a, b;
+    a.id = 1;
+    a.name = "A";
+    b.id = 2;
+    b.name = "B";
+    const std::string grp = BuildMarqueeGroupFile({a, b});
+    ASSERT_TRUE(WriteFileAtomic(folder + "Plant.grp", grp.substr(0, grp.size() - 3)));
+    CMarqueeComGroup old;
+    old.id = 9;
+    old.name = "OLD";
+    std::vector<CMarqueeComGroup> table = {old, old};
+    prompter.Clear();
+    EXPECT_FALSE(LoadMarqueeGroups(table, project));
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table[0].name, "A");
+    EXPECT_EQ(prompter.Count(), 1u);
+}
