@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -97,4 +98,21 @@ TEST(LedgerFullDisk, FailedUnpackLeavesTheOldProjectByteIdentical)
         EXPECT_EQ(ReadBytes(work + f.first), f.second) << f.first;
     EXPECT_EQ(Names(work), (std::vector<std::string>{"W.grp", "W.lcm", "W.mad", "W.mtd"}))
         << "no temporary left";
+}
+
+// A packed project the user made read-only is not replaced by a save.
+TEST(LedgerReadOnly, PackingOntoAReadOnlyProjectKeepsIt)
+{
+    const std::string source = FreshFolder("readonly-source");
+    const std::string packs = FreshFolder("readonly-packs");
+    WriteBytes(source + "Plant.grq", "attributes");
+    WriteBytes(packs + "Plant.lcm", "the user's only copy");
+    ASSERT_EQ(::chmod((packs + "Plant.lcm").c_str(), 0444), 0);
+    ScriptedPrompter prompter;
+    EXPECT_FALSE(CLedger::CreateSingleFormatFile(source + "Plant.grq", packs + "Plant.lcm"));
+    EXPECT_EQ(ReadBytes(packs + "Plant.lcm"), "the user's only copy");
+    ASSERT_EQ(prompter.Count(), 1u);
+    EXPECT_NE(prompter.Last().text.find(packs + "Plant.lcm"), std::string::npos);
+    EXPECT_NE(prompter.Last().text.find("Permission denied"), std::string::npos);
+    EXPECT_EQ(Names(packs), std::vector<std::string>{"Plant.lcm"});
 }
