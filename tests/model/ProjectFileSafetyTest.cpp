@@ -34,10 +34,14 @@ struct SaveCase {
 
 const SaveCase kSaves[] = {
     {"messages", ".mad",
-     [](const std::string& p) { return OneMessage(false).Save(p, false, msgtest::Context(false, 5)); },
+     [](const std::string& p) {
+         return OneMessage(false).Save(p, false, msgtest::Context(false, 5));
+     },
      "Error M02:  Unable to open Message database  file."},
     {"power-up messages", ".mmd",
-     [](const std::string& p) { return OneMessage(true).Save(p, true, msgtest::Context(false, 5)); },
+     [](const std::string& p) {
+         return OneMessage(true).Save(p, true, msgtest::Context(false, 5));
+     },
      "Error M02:  Unable to open Message database  file."},
     {"marquee groups", ".grp",
      [](const std::string& p) {
@@ -64,8 +68,8 @@ TEST(ProjectFileSafety, SaveOntoAReadOnlyFileKeepsItAndSaysWhy)
         ScriptedPrompter prompter;
         EXPECT_FALSE(c.save(project)) << c.name;
         EXPECT_EQ(prompter.Texts(),
-                  (std::vector<std::string>{"Unable to use the file " + path + ": Permission denied.",
-                                            c.message}))
+                  (std::vector<std::string>{
+                      "Unable to use the file " + path + ": Permission denied.", c.message}))
             << c.name;
         std::string back;
         ASSERT_TRUE(ReadWholeFile(path, back));

@@ -131,8 +131,8 @@ TEST_F(OptionsTest, FileWithoutTheMagicIsRefusedAndGlobalsStay)
         WriteBytes(MpoPath(), b);
         ScriptedPrompter prompter;
         EXPECT_FALSE(CProjectOptions().Load(m_project)) << magic;
-        EXPECT_EQ(prompter.Texts(),
-                  std::vector<std::string>{"Error M04:  Unable to open project options file (*.ppo)."})
+        EXPECT_EQ(prompter.Texts(), std::vector<std::string>{
+                                        "Error M04:  Unable to open project options file (*.ppo)."})
             << magic;
         EXPECT_EQ(GetDefaultTagDataTypeOption(), 5u) << magic;
         EXPECT_EQ(GetTagNameAsAddressOption(), 0) << magic;
@@ -166,7 +166,8 @@ TEST_F(OptionsTest, UnwritableFileShowsTheReasonThenM09)
     const std::string path = m_folder + "no/such/Plant.mpo";
     EXPECT_FALSE(CProjectOptions().Save(m_folder + "no/such/Plant.lcm", true));
     ASSERT_EQ(prompter.Count(), 2u);
-    EXPECT_EQ(prompter.Texts()[0], "Unable to use the file " + path + ": No such file or directory.");
+    EXPECT_EQ(prompter.Texts()[0],
+              "Unable to use the file " + path + ": No such file or directory.");
     EXPECT_EQ(prompter.Last().text, "Error M09:  Unable to create project options file (*.ppo).");
     EXPECT_EQ(prompter.Last().type & MB_ICONMASK, unsigned(MB_ICONERROR));
 }

@@ -131,7 +131,8 @@ bool CProjectOptions::Load(const std::string& projectPath)
     }
     // A short file has fields beyond its end, and a file without the magic is no options
     // file: neither is taken.
-    if (image.size() < kFileSize || image.compare(0, g_strOptionsMagic.size(), g_strOptionsMagic) != 0) {
+    if (image.size() < kFileSize ||
+        image.compare(0, g_strOptionsMagic.size(), g_strOptionsMagic) != 0) {
         ErrorMessageBox(IDS_OPTIONS_OPEN_FAILED, MB_OK | MB_ICONERROR);
         return false;
     }
