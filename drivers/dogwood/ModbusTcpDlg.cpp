@@ -286,21 +286,7 @@ CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CModbusTCPDlg* parent)
     layout->addWidget(modbus);
     modbus->setVisible(g_ModbusTcpVariant.showStationAndOrder);
 
-    auto addGroup = [&](const char* title, QButtonGroup*& group, const char* text0,
-                        const char* name0, const char* text1, const char* name1) {
-        auto* box = new QGroupBox(title, modbus);
-        auto* boxLayout = new QVBoxLayout(box);
-        group = new QButtonGroup(box);
-        boxLayout->addWidget(GroupRadio(box, group, 0, text0, name0));
-        boxLayout->addWidget(GroupRadio(box, group, 1, text1, name1));
-        modbusLayout->addWidget(box);
-    };
-    addGroup("Byte Order", m_byteOrder, "Low Byte, High Byte", "1030",
-             "High Byte, Low Byte (Default)", "1031");
-    addGroup("Word Order", m_wordOrder, "Low Word, High Word (Default)", "1032",
-             "High Word, Low Word", "1033");
-    addGroup("Character Order in Registers", m_charOrder, "Char 1, Char 2 (Default)", "1035",
-             "Char 2, Char 1", "1036");
+    AddModbusOrderGroups(modbus, modbusLayout, m_byteOrder, m_wordOrder, m_charOrder);
 
     auto* buttons = new QHBoxLayout;
     m_apply = DialogButton(this, "&Apply Changes", "12000");
