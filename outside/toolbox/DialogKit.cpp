@@ -4,6 +4,7 @@
 
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -20,6 +21,13 @@ QLineEdit* NumberEdit(QWidget* parent, const char* name) {
     edit->setObjectName(name);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
     return edit;
+}
+
+QComboBox* DropDownList(QWidget* parent, const char* name, const QStringList& items) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->addItems(items);
+    return box;
 }
 
 QLineEdit* IpAddressEdit(QWidget* parent, const char* name) {
