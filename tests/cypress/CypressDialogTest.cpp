@@ -189,4 +189,19 @@ TEST_F(CypressDialogTest, ReplacesAnotherPluginsFile)
     });
 }
 
+TEST_F(CypressDialogTest, FileWithoutTheFlagByteReadsAsFlagOff)
+{
+    Bytes file = FileWith({{1, 10, 0, 0, 1, 0x47, 0x45}}, 30, 1);
+    file.pop_back();
+    const std::string path = PrivateTempFolder() + "cy-noflag.atr";
+    ASSERT_TRUE(WriteFileAtomic(path, file));
+    Launch(path, [&](QDialog* dialog) {
+        EXPECT_FALSE(Child<QCheckBox>(dialog, "20000")->isChecked());
+        EXPECT_EQ(Child<QTableWidget>(dialog, "1008")->rowCount(), 1);
+        Click(dialog, "1");
+    });
+    file.push_back(0);
+    EXPECT_EQ(ReadBytes(path), file);
+}
+
 } // namespace

@@ -277,6 +277,19 @@ TEST_F(PineTest, ReadsOlderAndDamagedFiles)
     v15.push_back(1);
     EXPECT_EQ(ReadBytes(path), AtrFile(v15));
 
+    // Another version keeps the byte settings of the set and takes the serial codes of 0.
+    Bytes other = kDefaultSettings;
+    for (uint8_t& b : other)
+        b = 9;
+    ASSERT_TRUE(WriteFileAtomic(path, AtrFile(other, 13)));
+    Launch(path, [&](QDialog* dialog) {
+        EXPECT_EQ(Child<QComboBox>(dialog, "7010")->currentText(), "None");
+        EXPECT_EQ(Child<QComboBox>(dialog, "7016")->currentText(), "Seven");
+        EXPECT_EQ(Child<QLineEdit>(dialog, "7008")->text(), "30");
+        EXPECT_EQ(Child<QLineEdit>(dialog, "1001")->text(), "1");
+        Click(dialog, "2");
+    });
+
     // A short file of this plug-in reads what it has; the rest counts as zero and must be
     // corrected before OK writes anything.
     Bytes cut = AtrFile(kDefaultSettings);
