@@ -27,8 +27,6 @@ class QWidget;
 TOOLBOX_API QLineEdit* NumberEdit(QWidget* parent, const char* name);
 // A line edit for a dotted IPv4 address ("a.b.c.d", each part up to three digits).
 TOOLBOX_API QLineEdit* IpAddressEdit(QWidget* parent, const char* name);
-// A drop-down list of fixed items, named `name`.
-TOOLBOX_API QComboBox* DropDownList(QWidget* parent, const char* name, const QStringList& items);
 // A push button that never becomes the default by focus alone.
 TOOLBOX_API QPushButton* DialogButton(QWidget* parent, const QString& text, const char* name);
 // A radio button that stands for `index` in `group`.

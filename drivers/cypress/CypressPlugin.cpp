@@ -1,7 +1,7 @@
 // Cypress: the plug-in for GE PLCs reached with SRTP over TCP.
 
 #include "Cypress.h"
-#include "AddressExports.h"
+#include "FrameExports.h"
 #include "PlcFrame.h"
 #include "SrtpStrings.h"
 #include "SrtpTcpAddress.h"
@@ -86,13 +86,13 @@ PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int,
 {
     CDllResourceScope scope;
     return CheckSrtpPlcId(text, atrPath, SrtpTcpGlobalSet()) &&
-           ValidateWithGrammar<CSRTPTCPAddress>(info, text, dataType);
+           ValidateWith<CSRTPTCPAddress>(info, text, dataType);
 }
 
 PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
 {
     CDllResourceScope scope;
-    return RebuildWithGrammar<CSRTPTCPAddress>(info, textOut);
+    return RebuildWith<CSRTPTCPAddress>(info, textOut);
 }
 
 int CompareMapStrings(const unsigned char* addressA, const unsigned char* addressB)

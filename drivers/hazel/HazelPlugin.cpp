@@ -1,6 +1,6 @@
 // Hazel: the plug-in for redundant pairs of GE PLCs reached with SRTP over TCP.
 
-#include "AddressExports.h"
+#include "FrameExports.h"
 #include "Hazel.h"
 #include "PlcFrame.h"
 #include "RedundantSrtpDlg.h"
@@ -87,13 +87,13 @@ PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int,
 {
     CDllResourceScope scope;
     return CheckSrtpPlcId(text, atrPath, RedundantSrtpGlobalSet()) &&
-           ValidateWithGrammar<CSRTPTCPAddress>(info, text, dataType);
+           ValidateWith<CSRTPTCPAddress>(info, text, dataType);
 }
 
 PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
 {
     CDllResourceScope scope;
-    return RebuildWithGrammar<CSRTPTCPAddress>(info, textOut);
+    return RebuildWith<CSRTPTCPAddress>(info, textOut);
 }
 
 int CompareMapStrings(const unsigned char* addressA, const unsigned char* addressB)

@@ -3,7 +3,7 @@
 #include "ABRioAddress.h"
 #include "ABRioDlg.h"
 #include "ABRioSav.h"
-#include "AddressExports.h"
+#include "FrameExports.h"
 #include "PlcFrame.h"
 
 #include <iterator>
@@ -82,13 +82,13 @@ PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int,
                      const char*)
 {
     CDllResourceScope scope;
-    return ValidateWithGrammar<CABRIOAddress>(info, text, dataType);
+    return ValidateWith<CABRIOAddress>(info, text, dataType);
 }
 
 PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
 {
     CDllResourceScope scope;
-    return RebuildWithGrammar<CABRIOAddress>(info, textOut);
+    return RebuildWith<CABRIOAddress>(info, textOut);
 }
 
 int CompareMapStrings(const unsigned char* addressA, const unsigned char* addressB)

@@ -38,14 +38,13 @@ CPineDlg::CPineDlg(QWidget* parent, const std::string& atrPath)
     m_revision = new QLabel(this);
     m_revision->setObjectName("7011");
     AddLabelledRow(grid, 0, "PLC Revision Number :", m_revision);
-    m_baud = DropDownList(this, "7009", {});
-    m_baud->setEnabled(false);
+    m_baud = ListCombo(this, "7009", {}, false);
     AddLabelledRow(grid, 1, "Baud Rate", m_baud);
-    m_parity = DropDownList(this, "7010", {"None", "Odd", "Even"});
+    m_parity = ListCombo(this, "7010", {"None", "Odd", "Even"});
     AddLabelledRow(grid, 2, "Parity", m_parity);
-    m_stopBits = DropDownList(this, "7014", {"One", "Two"});
+    m_stopBits = ListCombo(this, "7014", {"One", "Two"});
     AddLabelledRow(grid, 3, "Stop Bits", m_stopBits);
-    m_dataBits = DropDownList(this, "7016", {"Seven", "Eight"});
+    m_dataBits = ListCombo(this, "7016", {"Seven", "Eight"});
     AddLabelledRow(grid, 4, "Data Bits", m_dataBits);
     m_dataTimeout = NumberEdit(this, "7008");
     AddLabelledRow(grid, 5, "Data Timeout (1-255)\n(tenths of a second)", m_dataTimeout);
@@ -62,8 +61,7 @@ CPineDlg::CPineDlg(QWidget* parent, const std::string& atrPath)
     layout->addLayout(grid);
 
     // Carried through the dialog without being shown: wiring and poll time.
-    m_wiring = DropDownList(this, "7012", {"No", "Yes"});
-    m_wiring->setEnabled(false);
+    m_wiring = ListCombo(this, "7012", {"No", "Yes"}, false);
     m_wiring->hide();
     m_pollTime = NumberEdit(this, "7018");
     m_pollTime->setEnabled(false);

@@ -1,6 +1,6 @@
 // Pine: the plug-in for S7-200 PLCs on the PPI serial network.
 
-#include "AddressExports.h"
+#include "FrameExports.h"
 #include "PineDlg.h"
 #include "PlcFrame.h"
 #include "SiemensS7_200Address.h"
@@ -93,13 +93,13 @@ PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int,
                      const char*)
 {
     CDllResourceScope scope;
-    return ValidateWithGrammar<CSiemensS7_200Address>(info, text, dataType);
+    return ValidateWith<CSiemensS7_200Address>(info, text, dataType);
 }
 
 PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
 {
     CDllResourceScope scope;
-    return RebuildWithGrammar<CSiemensS7_200Address>(info, textOut);
+    return RebuildWith<CSiemensS7_200Address>(info, textOut);
 }
 
 int CompareMapStrings(const unsigned char* addressA, const unsigned char* addressB)

@@ -51,13 +51,13 @@ CModbusRTUDlg::CModbusRTUDlg(QWidget* parent, const std::string& atrPath)
     m_revision = new QLabel(this);
     m_revision->setObjectName("1000");
     AddLabelledRow(grid, 0, "DLL Revision Number :", m_revision);
-    m_baud = DropDownList(this, "1013", {});
+    m_baud = ListCombo(this, "1013", {});
     AddLabelledRow(grid, 1, "Baud Rate", m_baud);
-    m_parity = DropDownList(this, "1015", {"None", "Odd", "Even"});
+    m_parity = ListCombo(this, "1015", {"None", "Odd", "Even"});
     AddLabelledRow(grid, 2, "Parity", m_parity);
-    m_stopBits = DropDownList(this, "1016", {"One", "Two"});
+    m_stopBits = ListCombo(this, "1016", {"One", "Two"});
     AddLabelledRow(grid, 3, "Stop Bits", m_stopBits);
-    m_wiring = DropDownList(this, "1017", {"RS422", "RS485"});
+    m_wiring = ListCombo(this, "1017", {"RS422", "RS485"});
     AddLabelledRow(grid, 4, "Wiring", m_wiring);
     m_timeout = NumberEdit(this, "1023");
     AddLabelledRow(grid, 5, "Timeout Time(1-255)\n(tenths of a second)", m_timeout);
@@ -68,11 +68,11 @@ CModbusRTUDlg::CModbusRTUDlg(QWidget* parent, const std::string& atrPath)
     layout->addLayout(grid);
 
     // Carried through the dialog without being shown.
-    m_protocol = DropDownList(this, "1014", {"RTU"});
-    m_controlRts = DropDownList(this, "1018", {"No", "Yes"});
-    m_requireCts = DropDownList(this, "1019", {"No", "Yes"});
-    m_regsPerMsg = DropDownList(this, "1020", {"4", "16", "32", "64", "100"});
-    m_coilsPerMsg = DropDownList(this, "1021", {"8", "16", "32", "64", "128"});
+    m_protocol = ListCombo(this, "1014", {"RTU"});
+    m_controlRts = ListCombo(this, "1018", {"No", "Yes"});
+    m_requireCts = ListCombo(this, "1019", {"No", "Yes"});
+    m_regsPerMsg = ListCombo(this, "1020", {"4", "16", "32", "64", "100"});
+    m_coilsPerMsg = ListCombo(this, "1021", {"8", "16", "32", "64", "128"});
     for (QComboBox* hidden : {m_protocol, m_controlRts, m_requireCts, m_regsPerMsg, m_coilsPerMsg})
         hidden->hide();
     m_controlRts->setEnabled(false);

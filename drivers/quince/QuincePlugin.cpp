@@ -1,7 +1,7 @@
 // Quince: the plug-in for Yaskawa PLCs polled as Memobus master over a serial line, with
 // addresses in the PLC's own register names.
 
-#include "AddressExports.h"
+#include "FrameExports.h"
 #include "ModbusRtuAddress.h"
 #include "ModbusRtuDlg.h"
 #include "ModbusRtuSave.h"
@@ -81,13 +81,13 @@ PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int,
                      const char*)
 {
     CDllResourceScope scope;
-    return ValidateWithGrammar<CModbusRTUAddress>(info, text, dataType);
+    return ValidateWith<CModbusRTUAddress>(info, text, dataType);
 }
 
 PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
 {
     CDllResourceScope scope;
-    return RebuildWithGrammar<CModbusRTUAddress>(info, textOut);
+    return RebuildWith<CModbusRTUAddress>(info, textOut);
 }
 
 int CompareMapStrings(const unsigned char* addressA, const unsigned char* addressB)

@@ -23,13 +23,6 @@ QLineEdit* NumberEdit(QWidget* parent, const char* name) {
     return edit;
 }
 
-QComboBox* DropDownList(QWidget* parent, const char* name, const QStringList& items) {
-    auto* box = new QComboBox(parent);
-    box->setObjectName(name);
-    box->addItems(items);
-    return box;
-}
-
 QLineEdit* IpAddressEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
