@@ -1,8 +1,8 @@
 // Cypress: the plug-in for GE PLCs reached with SRTP over TCP.
 
 #include "Cypress.h"
-#include "FrameExports.h"
 #include "PlcFrame.h"
+#include "SrtpExports.h"
 #include "SrtpStrings.h"
 #include "SrtpTcpAddress.h"
 #include "SrtpTcpDlg.h"
@@ -69,29 +69,18 @@ PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath)
 
 PLC_BOOL LaunchObject(const char* atrPath)
 {
-    CDllResourceScope scope;
-    const std::string path = atrPath ? atrPath : "";
-    CSRTPTCPDialog dialog(nullptr);
-    dialog.m_strAtrFile = path;
-    dialog.m_nMaxPlcs = g_bPipPanel ? 4 : 64;
-    // Only another plug-in's file is replaced; a missing one is written by OK.
-    PrepareAtrFile(path, false);
-    dialog.OnInitDialog();
-    dialog.exec();
+    RunSrtpDialog<CSRTPTCPDialog>(atrPath, g_bPipPanel ? 4 : 64);
     return 1;
 }
 
 PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
                      const char* atrPath)
 {
-    CDllResourceScope scope;
-    return CheckSrtpPlcId(text, atrPath, SrtpTcpGlobalSet()) &&
-           ValidateWith<CSRTPTCPAddress>(info, text, dataType);
+    return ValidateSrtpAddress(SrtpTcpGlobalSet(), info, text, dataType, atrPath);
 }
 
 PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
 {
-    CDllResourceScope scope;
     return RebuildWith<CSRTPTCPAddress>(info, textOut);
 }
 
@@ -113,7 +102,5 @@ PLC_BOOL IsPipPLCFileAvailable(void) { return 1; }
 
 int GetNoOfPlcsMapped(const char* atrPath)
 {
-    CSRTPTCPSave& set = SrtpTcpGlobalSet();
-    set.LoadFromFile(atrPath ? atrPath : "");
-    return static_cast<int>(set.m_PlcList.size());
+    return CountMappedPlcs(SrtpTcpGlobalSet(), atrPath);
 }

@@ -1,9 +1,9 @@
 // Hazel: the plug-in for redundant pairs of GE PLCs reached with SRTP over TCP.
 
-#include "FrameExports.h"
 #include "Hazel.h"
 #include "PlcFrame.h"
 #include "RedundantSrtpDlg.h"
+#include "SrtpExports.h"
 #include "SrtpStrings.h"
 #include "SrtpTcpAddress.h"
 
@@ -69,30 +69,19 @@ PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath)
 
 PLC_BOOL LaunchObject(const char* atrPath)
 {
-    CDllResourceScope scope;
-    const std::string path = atrPath ? atrPath : "";
-    CSRTPTCPDialog dialog(nullptr);
-    dialog.m_strAtrFile = path;
     // One redundant pair at most, whatever the panel.
-    dialog.m_nMaxPlcs = 1;
-    // Only another plug-in's file is replaced; a missing one is written by OK.
-    PrepareAtrFile(path, false);
-    dialog.OnInitDialog();
-    dialog.exec();
+    RunSrtpDialog<CSRTPTCPDialog>(atrPath, 1);
     return 1;
 }
 
 PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
                      const char* atrPath)
 {
-    CDllResourceScope scope;
-    return CheckSrtpPlcId(text, atrPath, RedundantSrtpGlobalSet()) &&
-           ValidateWith<CSRTPTCPAddress>(info, text, dataType);
+    return ValidateSrtpAddress(RedundantSrtpGlobalSet(), info, text, dataType, atrPath);
 }
 
 PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
 {
-    CDllResourceScope scope;
     return RebuildWith<CSRTPTCPAddress>(info, textOut);
 }
 
@@ -115,7 +104,5 @@ PLC_BOOL IsPipPLCFileAvailable(void) { return 1; }
 
 int GetNoOfPlcsMapped(const char* atrPath)
 {
-    CSRTPTCPSave& set = RedundantSrtpGlobalSet();
-    set.LoadFromFile(atrPath ? atrPath : "");
-    return static_cast<int>(set.m_PlcList.size());
+    return CountMappedPlcs(RedundantSrtpGlobalSet(), atrPath);
 }

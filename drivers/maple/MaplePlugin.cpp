@@ -81,13 +81,11 @@ PLC_BOOL LaunchObject(const char* atrPath)
 PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
                      const char*)
 {
-    CDllResourceScope scope;
     return ValidateWith<CABRIOAddress>(info, text, dataType);
 }
 
 PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
 {
-    CDllResourceScope scope;
     return RebuildWith<CABRIOAddress>(info, textOut);
 }
 

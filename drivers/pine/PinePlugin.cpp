@@ -92,13 +92,11 @@ PLC_BOOL LaunchObject(const char* atrPath)
 PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
                      const char*)
 {
-    CDllResourceScope scope;
     return ValidateWith<CSiemensS7_200Address>(info, text, dataType);
 }
 
 PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
 {
-    CDllResourceScope scope;
     return RebuildWith<CSiemensS7_200Address>(info, textOut);
 }
 

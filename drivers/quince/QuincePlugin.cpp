@@ -80,13 +80,11 @@ PLC_BOOL LaunchObject(const char* atrPath)
 PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
                      const char*)
 {
-    CDllResourceScope scope;
     return ValidateWith<CModbusRTUAddress>(info, text, dataType);
 }
 
 PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
 {
-    CDllResourceScope scope;
     return RebuildWith<CModbusRTUAddress>(info, textOut);
 }
 
