@@ -45,3 +45,17 @@ inline void PrepareAtrFile(const std::string& path, bool createMissing)
     if ((createMissing && !exists) || (exists && !AtrFileMatches(path.c_str())))
         CreateAtrFileWithDefaultAttributes(path.c_str());
 }
+
+// The usual body of LaunchObject: the settings dialog of the path (Dialog(parent, path)),
+// after a missing or foreign attributes file has been replaced by the default file.
+template <class Dialog>
+PLC_BOOL LaunchWith(const char* atrPath)
+{
+    CDllResourceScope scope;
+    const std::string path = atrPath ? atrPath : "";
+    Dialog dialog(nullptr, path);
+    PrepareAtrFile(path, true);
+    dialog.OnInitDialog();
+    dialog.exec();
+    return 1;
+}

@@ -78,16 +78,7 @@ PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath)
     return defaults.Save(atrPath ? atrPath : "");
 }
 
-PLC_BOOL LaunchObject(const char* atrPath)
-{
-    CDllResourceScope scope;
-    const std::string path = atrPath ? atrPath : "";
-    CPineDlg dialog(nullptr, path);
-    PrepareAtrFile(path, true);
-    dialog.OnInitDialog();
-    dialog.exec();
-    return 1;
-}
+PLC_BOOL LaunchObject(const char* atrPath) { return LaunchWith<CPineDlg>(atrPath); }
 
 PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
                      const char*)
