@@ -73,6 +73,12 @@ TEST_F(CypressDialogTest, AddingPlcsAndOkWritesTheFile)
         EXPECT_EQ(dialog->windowTitle(), "Ethernet Drivers GE SRTP ");
         EXPECT_EQ(Child<QLabel>(dialog, "1000")->text(), "E");
         EXPECT_EQ(Child<QLabel>(dialog, "19000")->text(), "64");
+        {
+            ScriptedPrompter help;
+            Click(dialog, "57670");
+            EXPECT_EQ(help.Texts(),
+                      std::vector<std::string>{"No help is installed for topic 348256."});
+        }
 
         AddPlc(dialog, "10.0.0.5");
         QDialog* details = Details(dialog);

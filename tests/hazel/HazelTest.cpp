@@ -153,6 +153,12 @@ TEST_F(HazelTest, AddingAPairWritesItsRecord)
         EXPECT_EQ(dialog->windowTitle(), "Ethernet Drivers GE SRTP RED ");
         EXPECT_EQ(Child<QLabel>(dialog, "1000")->text(), "A");
         EXPECT_EQ(Child<QLabel>(dialog, "19000")->text(), "1");
+        {
+            ScriptedPrompter help;
+            Click(dialog, "57670");
+            EXPECT_EQ(help.Texts(),
+                      std::vector<std::string>{"No help is installed for topic 495664."});
+        }
         Click(dialog, "1009");
         QDialog* details = Details(dialog);
         ASSERT_NE(details, nullptr);

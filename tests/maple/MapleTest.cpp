@@ -206,6 +206,12 @@ TEST_F(MapleTest, FreshFileShowsDefaultsAndDefiningARackWritesIt)
         ASSERT_EQ(list->rowCount(), 32);
         EXPECT_EQ(list->item(31, 0)->text(), "37");
         EXPECT_EQ(list->item(7, 1)->text(), "Undefined");
+        {
+            ScriptedPrompter help;
+            Click(dialog, "57670");
+            EXPECT_EQ(help.Texts(),
+                      std::vector<std::string>{"No help is installed for topic 331840."});
+        }
 
         // "Define" and "Delete" before any row was clicked do nothing.
         Click(dialog, "1004");

@@ -197,6 +197,12 @@ TEST_F(PineTest, LaunchWritesTheDefaultFileFirst)
         EXPECT_EQ(Child<QComboBox>(dialog, "7010")->currentText(), "Even");
         EXPECT_EQ(Child<QComboBox>(dialog, "7016")->currentText(), "Eight");
         EXPECT_EQ(Child<QLineEdit>(dialog, "1001")->text(), "1");
+        {
+            ScriptedPrompter help;
+            Click(dialog, "57670");
+            EXPECT_EQ(help.Texts(),
+                      std::vector<std::string>{"No help is installed for topic 409632."});
+        }
         Click(dialog, "2");
     });
     // Cancel leaves the default file behind.

@@ -191,6 +191,12 @@ TEST_F(QuinceTest, LaunchWritesTheDefaultFileAndShowsIt)
         EXPECT_EQ(Child<QLineEdit>(dialog, "1022")->text(), "0");
         EXPECT_EQ(Child<QLineEdit>(dialog, "1012")->text(), "1");
         EXPECT_FALSE(Child<QComboBox>(dialog, "1020")->isVisibleTo(dialog));
+        {
+            ScriptedPrompter help;
+            Click(dialog, "1024");
+            EXPECT_EQ(help.Texts(),
+                      std::vector<std::string>{"No help is installed for topic 495680."});
+        }
         Click(dialog, "2");
     });
     EXPECT_EQ(ReadBytes(path), AtrFile(kDefaults));
