@@ -10,15 +10,20 @@
 #include <QString>
 
 #include <cstdint>
+#include <string>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 class QBoxLayout;
 class QButtonGroup;
+class QComboBox;
 class QDialog;
 class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTableWidget;
 class QWidget;
 
 // A line edit that takes decimal digits only, named `name`.
@@ -34,6 +39,23 @@ TOOLBOX_API QRadioButton* GroupRadio(QWidget* parent, QButtonGroup* group, int i
 TOOLBOX_API void CheckGroupIndex(QButtonGroup* group, int index);
 // A label and its control on one row of a grid.
 TOOLBOX_API void AddLabelledRow(QGridLayout* grid, int row, const QString& label, QWidget* control);
+
+// A report-style list: the column headers and widths, grid lines, whole rows selected (several
+// at once), not editable in place, no row numbers.
+struct LIST_COLUMN {
+    const char* header;
+    int width;
+};
+TOOLBOX_API QTableWidget* ReportList(QWidget* parent, const char* name,
+                                     std::initializer_list<LIST_COLUMN> columns);
+// The rows selected in a report list, in ascending order.
+TOOLBOX_API std::vector<int> SelectedRows(const QTableWidget* list);
+
+// The PLC ids 1 to 64 (item data = the id) that no PLC of usedIds has, keepId staying in;
+// keepId is selected when it is there, else the first (lowest free) id.
+TOOLBOX_API void FillFreePlcIds(QComboBox* box, const std::vector<int>& usedIds, int keepId);
+// "You are about to delete 2 PLCs.\nAre you sure you want to continue? " for a count of PLCs.
+TOOLBOX_API std::string DeletePlcsQuestion(int count);
 
 // "a.b.c.d" of four address bytes.
 TOOLBOX_API QString IpAddressText(const uint8_t ip[4]);

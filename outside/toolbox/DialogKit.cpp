@@ -4,7 +4,9 @@
 
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
+#include <QTableWidget>
 
 #include <algorithm>
 
@@ -128,4 +131,46 @@ DIALOG_BUTTONS AddOkCancelHelp(QDialog* dialog, QBoxLayout* layout,
     }
     layout->addLayout(row);
     return b;
+}
+
+QTableWidget* ReportList(QWidget* parent, const char* name,
+                         std::initializer_list<LIST_COLUMN> columns) {
+    auto* list = new QTableWidget(0, static_cast<int>(columns.size()), parent);
+    list->setObjectName(QString::fromLatin1(name));
+    QStringList headers;
+    for (const LIST_COLUMN& c : columns)
+        headers << QString::fromLatin1(c.header);
+    list->setHorizontalHeaderLabels(headers);
+    int column = 0;
+    for (const LIST_COLUMN& c : columns)
+        list->setColumnWidth(column++, c.width);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setShowGrid(true);
+    list->verticalHeader()->hide();
+    list->horizontalHeader()->setStretchLastSection(true);
+    return list;
+}
+
+std::vector<int> SelectedRows(const QTableWidget* list) {
+    std::vector<int> rows;
+    for (const QModelIndex& index : list->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void FillFreePlcIds(QComboBox* box, const std::vector<int>& usedIds, int keepId) {
+    box->clear();
+    for (int id = 1; id <= 64; ++id)
+        if (id == keepId || std::find(usedIds.begin(), usedIds.end(), id) == usedIds.end())
+            box->addItem(QString::number(id), id);
+    const int keep = box->findData(keepId);
+    box->setCurrentIndex(keep >= 0 ? keep : (box->count() > 0 ? 0 : -1));
+}
+
+std::string DeletePlcsQuestion(int count) {
+    return "You are about to delete " + std::to_string(count) + (count > 1 ? " PLCs" : " PLC") +
+           ".\nAre you sure you want to continue? ";
 }
