@@ -65,6 +65,10 @@ TOOLBOX_API bool ParseIpAddress(const QString& text, uint8_t ip[4]);
 // beyond every range a dialog accepts, so no typed number wraps.
 TOOLBOX_API int LeadingNumber(const QString& text);
 
+// A whole number at the start of a text, with an optional sign ("-1" is -1, "12ab" 12, "x"
+// 0); saturates at +-1,000,000,000 like LeadingNumber.
+TOOLBOX_API int LeadingInteger(const QString& text);
+
 // The text of a failed range check: "Please enter an integer between %d and %d.".
 TOOLBOX_API QString RangeMessage(int low, int high);
 // Reads a whole number within [low, high] from `edit`. Outside the range (or not a number)

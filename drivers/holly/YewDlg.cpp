@@ -203,14 +203,14 @@ void CYewDlg::OnHelp() { CToolbox().DisplayContextSensitiveHelp(this, kHelpConte
 bool CYewDlg::ValidateSettings()
 {
     CYewSave& set = HollyGlobalSet();
-    const int timeout = LeadingNumber(m_timeout->text());
+    const int timeout = LeadingInteger(m_timeout->text());
     if (timeout < 1 || timeout > 255) {
         CToolbox().QxAfxMessageBox("Timeout value is invalid!", MB_ICONEXCLAMATION, 0);
         return false;
     }
     set.m_byTimeout = static_cast<uint8_t>(timeout);
-    const int poll = LeadingNumber(m_pollTime->text());
-    if (poll > 255) {
+    const int poll = LeadingInteger(m_pollTime->text());
+    if (poll < 0 || poll > 255) {
         CToolbox().QxAfxMessageBox("PollTime value is invalid!", MB_ICONEXCLAMATION, 0);
         return false;
     }

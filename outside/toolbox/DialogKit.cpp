@@ -92,6 +92,12 @@ int LeadingNumber(const QString& text) {
     return static_cast<int>(value);
 }
 
+int LeadingInteger(const QString& text) {
+    if (text.startsWith('-'))
+        return -LeadingNumber(text.mid(1));
+    return LeadingNumber(text.startsWith('+') ? text.mid(1) : text);
+}
+
 QString RangeMessage(int low, int high) {
     return QString::asprintf("Please enter an integer between %d and %d.", low, high);
 }
