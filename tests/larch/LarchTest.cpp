@@ -73,6 +73,17 @@ TEST_F(LarchTest, IdentityDetailsAndExports)
     s_plugin->Bind<FN_PlcDetails>("PlcDetails")(&d);
     EXPECT_STREQ(d.helpFile, "Heron.hlp");
     EXPECT_TRUE(s_plugin->Bind<FN_IsPipPLCFileAvailable>("IsPipPLCFileAvailable")());
+
+    // Resources: the own module, or a separate resource library that is not there.
+    auto load = s_plugin->Bind<FN_LoadResourceDll>("LoadResourceDll");
+    auto unload = s_plugin->Bind<FN_UnloadResourceDll>("UnloadResourceDll");
+    ScriptedPrompter prompter;
+    EXPECT_FALSE(load(2));
+    EXPECT_TRUE(load(0));
+    EXPECT_TRUE(unload());
+    EXPECT_FALSE(load(1));
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Unable to load Larch_Res.dll"});
+    EXPECT_TRUE(unload());
 }
 
 TEST_F(LarchTest, AcceptedAddressesGiveTheirRecordAndRebuild)
