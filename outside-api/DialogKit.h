@@ -48,6 +48,9 @@ struct LIST_COLUMN {
 };
 TOOLBOX_API QTableWidget* ReportList(QWidget* parent, const char* name,
                                      std::initializer_list<LIST_COLUMN> columns);
+// Writes the texts into the cells of a row (a new last row when row is out of range); returns
+// the row.
+TOOLBOX_API int SetListRow(QTableWidget* list, int row, std::initializer_list<QString> texts);
 // The rows selected in a report list, in ascending order.
 TOOLBOX_API std::vector<int> SelectedRows(const QTableWidget* list);
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iterator>
 
+// clang-format off
 const CORBIT_AREA g_CorbitAreas[kCorbitAreaCount] = {
     {"I", 0, 1, 128, 0, 1, CORBIT_BIT_AREA, 0},
     {"O", 1, 1, 128, 0, 0, CORBIT_BIT_AREA, 0},
@@ -19,23 +20,26 @@ const CORBIT_AREA g_CorbitAreas[kCorbitAreaCount] = {
     {"XR", 17, 1, 4, 15, 0, CORBIT_WORD_AREA, 0},
     {"#R", 18, 1, 4, 15, 0, CORBIT_WORD_AREA, 0},
 };
+// clang-format on
 
 namespace {
 
 // Areas that hold only unsigned 16-bit values.
-bool IsUnsigned16OnlyArea(uint32_t areaId) { return areaId == 17 || areaId == 18; }
+bool IsUnsigned16OnlyArea(uint32_t areaId) {
+    return areaId == 17 || areaId == 18;
+}
 
-bool Is32BitType(int dataType)
-{
+bool Is32BitType(int dataType) {
     return dataType == SIGNED_INT_32 || dataType == UNSIGNED_INT_32 || dataType == BCD_INT_32 ||
            dataType == FLOATING_PT_32;
 }
 
-bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsAsciiLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // A decimal number of the text (the Toolbox's unsigned conversion, at most 65535).
-bool ConvertDecimal(const std::string& text, uint32_t& value)
-{
+bool ConvertDecimal(const std::string& text, uint32_t& value) {
     int32_t converted = 0;
     int error = 0;
     if (!CToolbox().StringtoValue(text.c_str(), &converted, TOOLBOX_FMT_UNSIGNED, &error))
@@ -46,22 +50,19 @@ bool ConvertDecimal(const std::string& text, uint32_t& value)
 
 } // namespace
 
-const CORBIT_AREA* FindCorbitAreaById(uint32_t areaId)
-{
+const CORBIT_AREA* FindCorbitAreaById(uint32_t areaId) {
     for (const CORBIT_AREA& area : g_CorbitAreas)
         if (area.areaId == areaId)
             return &area;
     return nullptr;
 }
 
-bool CYewAddress::Fail(uint32_t code)
-{
+bool CYewAddress::Fail(uint32_t code) {
     m_nErrorCode = code;
     return false;
 }
 
-bool CYewAddress::ParsePlcId()
-{
+bool CYewAddress::ParsePlcId() {
     const size_t dash = m_strAddress.find('-');
     if (dash == std::string::npos) {
         m_nPlcId = 1;
@@ -73,13 +74,11 @@ bool CYewAddress::ParsePlcId()
     return ConvertDecimal(m_strPlcId, m_nPlcId) || Fail(1);
 }
 
-bool CYewAddress::IsPlcIdInRange()
-{
+bool CYewAddress::IsPlcIdInRange() {
     return (m_nPlcId >= 1 && m_nPlcId <= static_cast<uint32_t>(m_form.plcLimit)) || Fail(1);
 }
 
-bool CYewAddress::ParseStation()
-{
+bool CYewAddress::ParseStation() {
     const size_t dash = m_strAddress.find('-');
     if (dash == std::string::npos)
         return true;
@@ -92,8 +91,7 @@ bool CYewAddress::ParseStation()
     return true;
 }
 
-bool CYewAddress::ParseAddressType()
-{
+bool CYewAddress::ParseAddressType() {
     size_t pos = m_nPos;
     m_strArea.clear();
     while (pos < m_strAddress.size()) {
@@ -109,8 +107,7 @@ bool CYewAddress::ParseAddressType()
     return true;
 }
 
-bool CYewAddress::FindAddressType()
-{
+bool CYewAddress::FindAddressType() {
     for (size_t i = 0; i < kCorbitAreaCount; ++i) {
         if (m_strArea == g_CorbitAreas[i].name) {
             m_nAreaIndex = i;
@@ -121,8 +118,7 @@ bool CYewAddress::FindAddressType()
     return Fail(2);
 }
 
-bool CYewAddress::ParseAddressNumber()
-{
+bool CYewAddress::ParseAddressNumber() {
     const size_t slash = m_strAddress.find('/');
     if (slash != std::string::npos)
         m_bBitGiven = 1;
@@ -131,14 +127,12 @@ bool CYewAddress::ParseAddressNumber()
     return ConvertDecimal(m_strNumber, m_nNumber) || Fail(3);
 }
 
-bool CYewAddress::IsAddressInRange()
-{
+bool CYewAddress::IsAddressInRange() {
     const CORBIT_AREA& area = g_CorbitAreas[m_nAreaIndex];
     return (m_nNumber >= area.lowest && m_nNumber <= area.highest) || Fail(3);
 }
 
-bool CYewAddress::ParseBitNumber()
-{
+bool CYewAddress::ParseBitNumber() {
     // In distributed mode the bit byte carries the station: a bit would silently replace it.
     if (m_form.distributed)
         return Fail(4);
@@ -146,8 +140,7 @@ bool CYewAddress::ParseBitNumber()
     return ConvertDecimal(m_strBit, m_nBitValue) || Fail(4);
 }
 
-bool CYewAddress::IsBitInRange()
-{
+bool CYewAddress::IsBitInRange() {
     // The whole number is checked before its byte is kept, so /256 is no bit 0 and /255 is no
     // word without a bit.
     const CORBIT_AREA& area = g_CorbitAreas[m_nAreaIndex];
@@ -157,8 +150,7 @@ bool CYewAddress::IsBitInRange()
     return true;
 }
 
-bool CYewAddress::CheckDataType(int dataType)
-{
+bool CYewAddress::CheckDataType(int dataType) {
     const CORBIT_AREA& area = g_CorbitAreas[m_nAreaIndex];
     if (dataType != DISCRETE) {
         if (m_bBitGiven || area.kind == CORBIT_BIT_AREA)
@@ -173,8 +165,7 @@ bool CYewAddress::CheckDataType(int dataType)
     return true;
 }
 
-bool CYewAddress::Validate(const char* text, PLC_ADDRESS_INFO* info, const char*, int dataType)
-{
+bool CYewAddress::Validate(const char* text, PLC_ADDRESS_INFO* info, const char*, int dataType) {
     m_strAddress = text ? text : "";
     if (m_strAddress.empty() || info == nullptr)
         return Fail(3);
@@ -213,8 +204,7 @@ bool CYewAddress::Validate(const char* text, PLC_ADDRESS_INFO* info, const char*
     return true;
 }
 
-bool CYewAddress::Rebuild(const PLC_ADDRESS_INFO* info, char* out)
-{
+bool CYewAddress::Rebuild(const PLC_ADDRESS_INFO* info, char* out) {
     if (out != nullptr)
         out[0] = '\0';
     if (info == nullptr || info->addressBytes == nullptr || out == nullptr)
@@ -244,8 +234,7 @@ bool CYewAddress::Rebuild(const PLC_ADDRESS_INFO* info, char* out)
     return CopyAddressText(out, text) || Fail(3);
 }
 
-bool CYewAddress::CheckLimit(const uint8_t* address, int count)
-{
+bool CYewAddress::CheckLimit(const uint8_t* address, int count) {
     if (address == nullptr)
         return Fail(3);
     const CORBIT_AREA* area = FindCorbitAreaById(address[0]);
@@ -258,8 +247,7 @@ bool CYewAddress::CheckLimit(const uint8_t* address, int count)
     return end >= area->lowest && end <= area->highest;
 }
 
-int CompareCorbitAddresses(const CORBIT_FORM& form, const uint8_t* a, const uint8_t* b)
-{
+int CompareCorbitAddresses(const CORBIT_FORM& form, const uint8_t* a, const uint8_t* b) {
     const size_t size = form.plcIdPrefix ? kHollyAddressSize : kYewAddressSize;
     if (!form.plcIdPrefix && form.distributed) {
         const unsigned stationA = a[3] == 255 ? 0 : a[3];

@@ -22,13 +22,13 @@ enum : uint32_t {
 // One memory area of the PLC.
 struct CORBIT_AREA {
     const char* name;
-    uint32_t areaId;    // the code kept in the address bytes
-    uint32_t lowest;    // first number
-    uint32_t highest;   // last number
+    uint32_t areaId;  // the code kept in the address bytes
+    uint32_t lowest;  // first number
+    uint32_t highest; // last number
     uint32_t highestBit;
-    uint32_t readOnly;  // the IO kind of the area's tags: 1 read-only, 0 read/write
-    uint32_t kind;      // CORBIT_BIT_AREA or CORBIT_WORD_AREA
-    uint8_t bitSuffix;  // 1 when a "/bit" may follow the number
+    uint32_t readOnly; // the IO kind of the area's tags: 1 read-only, 0 read/write
+    uint32_t kind;     // CORBIT_BIT_AREA or CORBIT_WORD_AREA
+    uint8_t bitSuffix; // 1 when a "/bit" may follow the number
 };
 
 inline constexpr size_t kCorbitAreaCount = 10;
@@ -93,7 +93,7 @@ private:
     bool CheckDataType(int dataType);
 
     CORBIT_FORM m_form;
-    size_t m_nPos = 0;      // where the area letters start
+    size_t m_nPos = 0; // where the area letters start
     uint32_t m_nBitValue = 0;
 };
 

@@ -19,9 +19,14 @@ const PLC_STRING kStrings[] = {
     {5, "Invalid Address (Address is on the boundary.  32 bit addresses cannot be defined for "
         "this address value)."},
     {6, "Invalid Bit Number."},
-    {11, kTextNumberErrors[0]}, {12, kTextNumberErrors[1]}, {13, kTextNumberErrors[2]},
-    {14, kTextNumberErrors[3]}, {15, kTextNumberErrors[4]}, {16, kTextNumberErrors[5]},
-    {17, kTextNumberErrors[6]}, {18, kTextNumberErrors[7]},
+    {11, kTextNumberErrors[0]},
+    {12, kTextNumberErrors[1]},
+    {13, kTextNumberErrors[2]},
+    {14, kTextNumberErrors[3]},
+    {15, kTextNumberErrors[4]},
+    {16, kTextNumberErrors[5]},
+    {17, kTextNumberErrors[6]},
+    {18, kTextNumberErrors[7]},
     {19, kTextCannotSaveAtr},
 };
 
@@ -30,7 +35,9 @@ const PLC_ERROR_STRING kAddressErrors[] = {
     {1, 1}, {2, 2}, {4, 6}, {5, 4}, {8, 5}, {9, 1},
 };
 
-CORBIT_FORM HollyForm() { return CORBIT_FORM{.plcIdPrefix = true, .plcLimit = HollyPlcLimit()}; }
+CORBIT_FORM HollyForm() {
+    return CORBIT_FORM{.plcIdPrefix = true, .plcLimit = HollyPlcLimit()};
+}
 
 } // namespace
 
@@ -69,10 +76,11 @@ const PLC_IDENTITY g_PlcIdentity = {
 
 uint8_t g_bPipPanel = 0;
 
-int HollyPlcLimit() { return g_bPipPanel ? 4 : 64; }
+int HollyPlcLimit() {
+    return g_bPipPanel ? 4 : 64;
+}
 
-CYewSave& HollyGlobalSet()
-{
+CYewSave& HollyGlobalSet() {
     static CYewSave set;
     return set;
 }
@@ -88,14 +96,12 @@ PLC_EXPORT FN_IsPipPLCFileAvailable IsPipPLCFileAvailable;
 PLC_EXPORT FN_GetNoOfPlcsMapped GetNoOfPlcsMapped;
 PLC_EXPORT FN_GetPlcUnitIDs GetPlcUnitIDs;
 
-PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath)
-{
+PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath) {
     CYewSave defaults;
     return defaults.Save(atrPath ? atrPath : "");
 }
 
-PLC_BOOL LaunchObject(const char* atrPath)
-{
+PLC_BOOL LaunchObject(const char* atrPath) {
     CDllResourceScope scope;
     const std::string path = atrPath ? atrPath : "";
     CYewDlg dialog(nullptr);
@@ -109,8 +115,7 @@ PLC_BOOL LaunchObject(const char* atrPath)
 }
 
 PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
-                     const char* atrPath)
-{
+                     const char* atrPath) {
     CDllResourceScope scope;
     std::string rest;
     int plcId = 0, plcType = 0, plcPosition = 0;
@@ -125,37 +130,34 @@ PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int,
     return 1;
 }
 
-PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
-{
+PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*) {
     // Bytes of no known area or number (a damaged tag file) give no text; nothing is shown.
     CDllResourceScope scope;
     CYewAddress address(HollyForm());
     return address.Rebuild(info, textOut);
 }
 
-int CompareMapStrings(const unsigned char* addressA, const unsigned char* addressB)
-{
+int CompareMapStrings(const unsigned char* addressA, const unsigned char* addressB) {
     CDllResourceScope scope;
     return CompareCorbitAddresses(HollyForm(), addressA, addressB);
 }
 
-unsigned char SetPipPanel(unsigned char flag)
-{
+unsigned char SetPipPanel(unsigned char flag) {
     g_bPipPanel = flag;
     return flag;
 }
 
-PLC_BOOL IsPipPLCFileAvailable(void) { return 1; }
+PLC_BOOL IsPipPLCFileAvailable(void) {
+    return 1;
+}
 
-int GetNoOfPlcsMapped(const char* atrPath)
-{
+int GetNoOfPlcsMapped(const char* atrPath) {
     CYewSave& set = HollyGlobalSet();
     set.Load(atrPath ? atrPath : "");
     return static_cast<int>(set.m_Plcs.size());
 }
 
-int GetPlcUnitIDs(unsigned char* ids, const char* atrPath)
-{
+int GetPlcUnitIDs(unsigned char* ids, const char* atrPath) {
     CYewSave& set = HollyGlobalSet();
     const std::string path = atrPath ? atrPath : "";
     if (!SamePathIgnoringCase(path, set.LoadedPath()))

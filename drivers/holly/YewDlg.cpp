@@ -23,8 +23,7 @@ namespace {
 constexpr unsigned long kHelpContext = 348272;
 constexpr int kStringCannotSave = 19;
 
-QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name)
-{
+QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     return label;
@@ -34,8 +33,7 @@ QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name)
 
 // ---- PLC Attributes ---------------------------------------------------------------------------
 
-CYewDlg::CYewDlg(QWidget* parent) : QDialog(parent)
-{
+CYewDlg::CYewDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("17000");
     setWindowTitle("PLC Attributes");
     auto* layout = new QVBoxLayout(this);
@@ -59,8 +57,7 @@ CYewDlg::CYewDlg(QWidget* parent) : QDialog(parent)
     auto* group = new QGroupBox("PLC Details", this);
     group->setObjectName("17002");
     auto* groupLayout = new QVBoxLayout(group);
-    m_list = ReportList(group, "17003",
-                        {{"PLC Id", 70}, {"IP Address", 150}, {"Port Number", 95}});
+    m_list = ReportList(group, "17003", {{"PLC Id", 70}, {"IP Address", 150}, {"Port Number", 95}});
     groupLayout->addWidget(m_list);
     auto* counts = new QGridLayout;
     counts->addWidget(NamedLabel(group, "Maximum Number of PLCs:", "17006"), 0, 0);
@@ -89,8 +86,7 @@ CYewDlg::CYewDlg(QWidget* parent) : QDialog(parent)
     connect(m_list, &QTableWidget::itemSelectionChanged, this, &CYewDlg::OnItemChangedPlcList);
 }
 
-void CYewDlg::OnInitDialog()
-{
+void CYewDlg::OnInitDialog() {
     setWindowTitle(QString::fromLatin1(g_PlcIdentity.manufacturer) + " " +
                    QString::fromLatin1(g_PlcIdentity.model));
     CYewSave& set = HollyGlobalSet();
@@ -108,23 +104,18 @@ void CYewDlg::OnInitDialog()
     m_Backup.CopyFrom(set);
 }
 
-void CYewDlg::RefreshPlcList()
-{
+void CYewDlg::RefreshPlcList() {
     const std::vector<CPLCDetailsInfo>& plcs = HollyGlobalSet().m_Plcs;
     m_plcCount->setText(QString::number(plcs.size()));
     m_list->setRowCount(0);
-    for (const CPLCDetailsInfo& plc : plcs) {
-        const int row = m_list->rowCount();
-        m_list->insertRow(row);
-        m_list->setItem(row, 0, new QTableWidgetItem(QString::number(plc.m_byPlcId)));
-        m_list->setItem(row, 1, new QTableWidgetItem(IpAddressText(plc.m_byIpAddress)));
-        m_list->setItem(row, 2, new QTableWidgetItem(QString::number(plc.m_wPort)));
-    }
+    for (const CPLCDetailsInfo& plc : plcs)
+        SetListRow(m_list, -1,
+                   {QString::number(plc.m_byPlcId), IpAddressText(plc.m_byIpAddress),
+                    QString::number(plc.m_wPort)});
     OnItemChangedPlcList();
 }
 
-void CYewDlg::OnItemChangedPlcList()
-{
+void CYewDlg::OnItemChangedPlcList() {
     const size_t selected = SelectedRows(m_list).size();
     const bool roomLeft = static_cast<int>(HollyGlobalSet().m_Plcs.size()) < m_nMaxPlcs;
     m_add->setEnabled(selected == 0 && roomLeft);
@@ -132,16 +123,14 @@ void CYewDlg::OnItemChangedPlcList()
     m_delete->setEnabled(selected >= 1);
 }
 
-std::vector<int> CYewDlg::UsedIds() const
-{
+std::vector<int> CYewDlg::UsedIds() const {
     std::vector<int> ids;
     for (const CPLCDetailsInfo& plc : HollyGlobalSet().m_Plcs)
         ids.push_back(plc.m_byPlcId);
     return ids;
 }
 
-void CYewDlg::OnAdd()
-{
+void CYewDlg::OnAdd() {
     CPLCDDetailsDlg details(this);
     details.m_bAdding = true;
     details.m_nMaxPlcs = m_nMaxPlcs;
@@ -152,8 +141,7 @@ void CYewDlg::OnAdd()
     RefreshPlcList();
 }
 
-void CYewDlg::OnEdit()
-{
+void CYewDlg::OnEdit() {
     const std::vector<int> rows = SelectedRows(m_list);
     std::vector<CPLCDetailsInfo>& plcs = HollyGlobalSet().m_Plcs;
     if (rows.size() != 1 || rows[0] >= static_cast<int>(plcs.size()))
@@ -170,14 +158,13 @@ void CYewDlg::OnEdit()
     RefreshPlcList();
 }
 
-void CYewDlg::OnDelete()
-{
+void CYewDlg::OnDelete() {
     const std::vector<int> rows = SelectedRows(m_list);
     if (rows.empty())
         return;
-    const int answer = CToolbox().QxAfxMessageBox(
-        DeletePlcsQuestion(static_cast<int>(rows.size())).c_str(), MB_YESNO | MB_ICONINFORMATION,
-        0);
+    const int answer =
+        CToolbox().QxAfxMessageBox(DeletePlcsQuestion(static_cast<int>(rows.size())).c_str(),
+                                   MB_YESNO | MB_ICONINFORMATION, 0);
     if (answer != IDYES)
         return;
     std::vector<CPLCDetailsInfo>& plcs = HollyGlobalSet().m_Plcs;
@@ -189,8 +176,7 @@ void CYewDlg::OnDelete()
     RefreshPlcList();
 }
 
-void CYewDlg::OnDblClkPlcList()
-{
+void CYewDlg::OnDblClkPlcList() {
     const size_t selected = SelectedRows(m_list).size();
     if (selected == 0 && static_cast<int>(HollyGlobalSet().m_Plcs.size()) < m_nMaxPlcs)
         OnAdd();
@@ -198,10 +184,11 @@ void CYewDlg::OnDblClkPlcList()
         OnEdit();
 }
 
-void CYewDlg::OnHelp() { CToolbox().DisplayContextSensitiveHelp(this, kHelpContext); }
+void CYewDlg::OnHelp() {
+    CToolbox().DisplayContextSensitiveHelp(this, kHelpContext);
+}
 
-bool CYewDlg::ValidateSettings()
-{
+bool CYewDlg::ValidateSettings() {
     CYewSave& set = HollyGlobalSet();
     const int timeout = LeadingInteger(m_timeout->text());
     if (timeout < 1 || timeout > 255) {
@@ -217,16 +204,15 @@ bool CYewDlg::ValidateSettings()
     set.m_byPollTime = static_cast<uint8_t>(poll);
     const int count = static_cast<int>(set.m_Plcs.size());
     if (count < 1 || count > m_nMaxPlcs) {
-        const std::string text = "The number of PLCs must be between 1 and " +
-                                 std::to_string(m_nMaxPlcs) + "!";
+        const std::string text =
+            "The number of PLCs must be between 1 and " + std::to_string(m_nMaxPlcs) + "!";
         CToolbox().QxAfxMessageBox(text.c_str(), MB_ICONEXCLAMATION, 0);
         return false;
     }
     return true;
 }
 
-void CYewDlg::accept()
-{
+void CYewDlg::accept() {
     if (!ValidateSettings())
         return;
     // A file that could not be written is no reason to close as if it were.
@@ -238,8 +224,7 @@ void CYewDlg::accept()
     QDialog::accept();
 }
 
-void CYewDlg::reject()
-{
+void CYewDlg::reject() {
     HollyGlobalSet().CopyFrom(m_Backup);
     m_Backup.RemoveAllPlcs();
     QDialog::reject();
@@ -247,8 +232,7 @@ void CYewDlg::reject()
 
 // ---- PLC details ------------------------------------------------------------------------------
 
-CPLCDDetailsDlg::CPLCDDetailsDlg(QWidget* parent) : QDialog(parent)
-{
+CPLCDDetailsDlg::CPLCDDetailsDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("17001");
     setWindowTitle("PLC Details Information");
     auto* layout = new QVBoxLayout(this);
@@ -269,8 +253,7 @@ CPLCDDetailsDlg::CPLCDDetailsDlg(QWidget* parent) : QDialog(parent)
     m_ok = AddOkCancelHelp(this, layout, {}).ok;
 }
 
-void CPLCDDetailsDlg::OnInitDialog()
-{
+void CPLCDDetailsDlg::OnInitDialog() {
     setWindowTitle(m_bAdding ? "Add new PLC details" : "Edit exisitng PLC details");
     FillFreePlcIds(m_plcId, m_UsedIds, m_bAdding ? 0 : m_nEditedId);
     m_ipAddress->setText(IpAddressText(m_Entry.m_byIpAddress));
@@ -280,8 +263,7 @@ void CPLCDDetailsDlg::OnInitDialog()
     m_ok->setEnabled(m_plcId->count() > 0);
 }
 
-bool CPLCDDetailsDlg::StoreEntry()
-{
+bool CPLCDDetailsDlg::StoreEntry() {
     if (m_plcId->currentIndex() < 0)
         return false;
     uint8_t ip[4];
@@ -295,8 +277,7 @@ bool CPLCDDetailsDlg::StoreEntry()
     return true;
 }
 
-void CPLCDDetailsDlg::accept()
-{
+void CPLCDDetailsDlg::accept() {
     if (StoreEntry())
         QDialog::accept();
 }

@@ -10,8 +10,7 @@ namespace {
 constexpr size_t kFixedPart = PLC_ATR_HEADER_SIZE + 5; // header, length, time-out, poll, n
 } // namespace
 
-void CPLCDetailsInfo::Write(CAtrWriter& out) const
-{
+void CPLCDetailsInfo::Write(CAtrWriter& out) const {
     out.U8(m_byPlcId);
     for (uint8_t octet : m_byIpAddress)
         out.U8(octet);
@@ -20,8 +19,7 @@ void CPLCDetailsInfo::Write(CAtrWriter& out) const
     out.U8(m_bySpare2);
 }
 
-bool CPLCDetailsInfo::Read(CAtrReader& in)
-{
+bool CPLCDetailsInfo::Read(CAtrReader& in) {
     CPLCDetailsInfo entry;
     bool ok = in.U8(entry.m_byPlcId);
     for (uint8_t& octet : entry.m_byIpAddress)
@@ -32,15 +30,13 @@ bool CPLCDetailsInfo::Read(CAtrReader& in)
     return ok;
 }
 
-CYewSave::CYewSave()
-{
+CYewSave::CYewSave() {
     m_byHeader[0] = g_PlcIdentity.mfgCode;
     m_byHeader[1] = g_PlcIdentity.modelCode;
     m_byHeader[2] = g_PlcIdentity.protocolCode;
 }
 
-std::string CYewSave::Image() const
-{
+std::string CYewSave::Image() const {
     CAtrWriter out;
     for (uint8_t byte : m_byHeader)
         out.U8(byte);
@@ -53,16 +49,14 @@ std::string CYewSave::Image() const
     return out.Bytes();
 }
 
-bool CYewSave::Save(const std::string& path) const
-{
+bool CYewSave::Save(const std::string& path) const {
     // The count is one byte: a longer list could not be read back whole.
     if (path.empty() || m_Plcs.size() > 255)
         return false;
     return WriteFileAtomic(path, Image());
 }
 
-bool CYewSave::Load(const std::string& path)
-{
+bool CYewSave::Load(const std::string& path) {
     RemoveAllPlcs();
     // The emptied list no longer is the file loaded last: forget its path, so that the next
     // use of that file reads it again instead of finding no PLC in it.
@@ -86,8 +80,7 @@ bool CYewSave::Load(const std::string& path)
     return true;
 }
 
-void CYewSave::CopyFrom(const CYewSave& other)
-{
+void CYewSave::CopyFrom(const CYewSave& other) {
     if (&other == this)
         return;
     m_byTimeout = other.m_byTimeout;
@@ -97,8 +90,7 @@ void CYewSave::CopyFrom(const CYewSave& other)
     std::copy(std::begin(other.m_byHeader), std::end(other.m_byHeader), m_byHeader);
 }
 
-bool CYewSave::FindPlc(int plcId, int& plcType, int& plcPosition) const
-{
+bool CYewSave::FindPlc(int plcId, int& plcType, int& plcPosition) const {
     const int position = PlcListPosition(m_Plcs, &CPLCDetailsInfo::m_byPlcId, plcId);
     if (position == 0)
         return false;

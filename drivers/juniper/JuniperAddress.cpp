@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+// clang-format off
 const S7_AREA g_S7Areas[kS7AreaCount] = {
     {"C", 0x1C, 0, 255, 0, S7_TYPE_INT16, ""},
     {"T", 0x1D, 0, 255, 0, S7_TYPE_INT16, ""},
@@ -26,25 +27,28 @@ const S7_AREA g_S7Areas[kS7AreaCount] = {
     {"DB", 0xA4, 0, 8190, 0, S7_TYPE_INT16, "DBW"},
     {"DB", 0xB4, 0, 8191, 0, S7_TYPE_DISCRETE, "DBX"},
 };
+// clang-format on
 
 namespace {
 
 constexpr size_t kFirstBlockRow = 14;
 constexpr uint32_t kNoBlock = 0xFFFF;
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-std::string Upper(std::string text)
-{
+std::string Upper(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     return text;
 }
 
-bool AllDigits(const std::string& text)
-{
+bool AllDigits(const std::string& text) {
     if (text.empty())
         return false;
     for (char c : text)
@@ -54,8 +58,7 @@ bool AllDigits(const std::string& text)
 }
 
 // The highest bit of an area that takes bits (-1 when it takes none).
-int HighestBit(uint32_t mask)
-{
+int HighestBit(uint32_t mask) {
     if (!(mask & S7_TYPE_DISCRETE))
         return -1;
     if (mask & S7_TYPE_INT16)
@@ -65,8 +68,7 @@ int HighestBit(uint32_t mask)
     return 7;
 }
 
-uint32_t TypeBit(int dataType)
-{
+uint32_t TypeBit(int dataType) {
     switch (dataType) {
     case DISCRETE:
         return S7_TYPE_DISCRETE;
@@ -86,8 +88,7 @@ uint32_t TypeBit(int dataType)
 }
 
 // A decimal conversion through the Toolbox; a failure shows its number message.
-bool Convert(const std::string& text, uint32_t& value, bool wide)
-{
+bool Convert(const std::string& text, uint32_t& value, bool wide) {
     CToolbox toolbox;
     int32_t converted = 0;
     int error = 0;
@@ -104,14 +105,12 @@ bool Convert(const std::string& text, uint32_t& value, bool wide)
 
 } // namespace
 
-bool CJuniper_Address::Fail(int code)
-{
+bool CJuniper_Address::Fail(int code) {
     m_nErrorCode = code;
     return false;
 }
 
-bool CJuniper_Address::Validate(const char* text, PLC_ADDRESS_INFO* info, int dataType)
-{
+bool CJuniper_Address::Validate(const char* text, PLC_ADDRESS_INFO* info, int dataType) {
     m_strAddress = text ? text : "";
     if (m_strAddress.empty() || info == nullptr)
         return Fail(3);
@@ -196,9 +195,12 @@ bool CJuniper_Address::Validate(const char* text, PLC_ADDRESS_INFO* info, int da
         return Fail(4);
 
     const uint8_t bytes[kJuniperAddressSize] = {
-        static_cast<uint8_t>(m_nPlcId),         area.areaCode,
-        static_cast<uint8_t>(m_nOffset >> 8),   static_cast<uint8_t>(m_nOffset & 0xFF),
-        static_cast<uint8_t>(m_nBlock >> 8),    static_cast<uint8_t>(m_nBlock & 0xFF),
+        static_cast<uint8_t>(m_nPlcId),
+        area.areaCode,
+        static_cast<uint8_t>(m_nOffset >> 8),
+        static_cast<uint8_t>(m_nOffset & 0xFF),
+        static_cast<uint8_t>(m_nBlock >> 8),
+        static_cast<uint8_t>(m_nBlock & 0xFF),
         m_byBit,
     };
     info->addressBytes = NewAddressBytes(bytes, kJuniperAddressSize);
@@ -208,8 +210,7 @@ bool CJuniper_Address::Validate(const char* text, PLC_ADDRESS_INFO* info, int da
     return true;
 }
 
-bool CJuniper_Address::Rebuild(const PLC_ADDRESS_INFO* info, char* out)
-{
+bool CJuniper_Address::Rebuild(const PLC_ADDRESS_INFO* info, char* out) {
     if (out != nullptr)
         out[0] = '\0';
     if (info == nullptr || info->addressBytes == nullptr || out == nullptr)
@@ -242,8 +243,7 @@ bool CJuniper_Address::Rebuild(const PLC_ADDRESS_INFO* info, char* out)
     return CopyAddressText(out, text) || Fail(3);
 }
 
-int CompareS7Addresses(const uint8_t* a, const uint8_t* b)
-{
+int CompareS7Addresses(const uint8_t* a, const uint8_t* b) {
     for (size_t i = 0; i < kJuniperAddressSize; ++i)
         if (a[i] != b[i])
             return int(a[i]) - int(b[i]);

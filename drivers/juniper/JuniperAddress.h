@@ -15,8 +15,8 @@
 // Data types an area takes (a bit set over the tag data types).
 enum : uint32_t {
     S7_TYPE_DISCRETE = 0x001,
-    S7_TYPE_INT16 = 0x002,   // SIGNED_INT_16, UNSIGNED_INT_16
-    S7_TYPE_INT32 = 0x004,   // SIGNED_INT_32, UNSIGNED_INT_32
+    S7_TYPE_INT16 = 0x002, // SIGNED_INT_16, UNSIGNED_INT_16
+    S7_TYPE_INT32 = 0x004, // SIGNED_INT_32, UNSIGNED_INT_32
     S7_TYPE_FLOAT = 0x040,
     S7_TYPE_STRING = 0x100,
 };
@@ -27,9 +27,9 @@ struct S7_AREA {
     uint8_t areaCode;
     uint32_t firstOffset;
     uint32_t lastOffset;
-    int ioKind;          // 0 read/write, 1 read-only
-    uint32_t typeMask;   // S7_TYPE_* bits
-    const char* suffix;  // "DBB", "DBW", "DBD", "DBX" in data blocks, else ""
+    int ioKind;         // 0 read/write, 1 read-only
+    uint32_t typeMask;  // S7_TYPE_* bits
+    const char* suffix; // "DBB", "DBW", "DBD", "DBX" in data blocks, else ""
 };
 
 inline constexpr size_t kS7AreaCount = 18;

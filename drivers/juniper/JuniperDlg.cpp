@@ -24,15 +24,13 @@ namespace {
 constexpr unsigned long kHelpContext = 495648;
 constexpr int kStringCannotSave = 9;
 
-QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name)
-{
+QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     return label;
 }
 
-QComboBox* NamedCombo(QWidget* parent, const char* name, const QStringList& items)
-{
+QComboBox* NamedCombo(QWidget* parent, const char* name, const QStringList& items) {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
     box->addItems(items);
@@ -43,8 +41,7 @@ QComboBox* NamedCombo(QWidget* parent, const char* name, const QStringList& item
 
 // ---- PLC Attributes ---------------------------------------------------------------------------
 
-CJuniper_Dlg::CJuniper_Dlg(QWidget* parent) : QDialog(parent)
-{
+CJuniper_Dlg::CJuniper_Dlg(QWidget* parent) : QDialog(parent) {
     setObjectName("17000");
     setWindowTitle("PLC Attributes");
     auto* layout = new QVBoxLayout(this);
@@ -68,8 +65,7 @@ CJuniper_Dlg::CJuniper_Dlg(QWidget* parent) : QDialog(parent)
 
     auto* group = new QGroupBox("PLC Details", this);
     auto* groupLayout = new QVBoxLayout(group);
-    m_list = ReportList(group, "17003",
-                        {{"PLC Id", 70}, {"IP Address", 150}, {"Port Number", 95}});
+    m_list = ReportList(group, "17003", {{"PLC Id", 70}, {"IP Address", 150}, {"Port Number", 95}});
     groupLayout->addWidget(m_list);
     auto* counts = new QGridLayout;
     counts->addWidget(new QLabel("Maximum Number of PLCs:", group), 0, 0);
@@ -98,8 +94,7 @@ CJuniper_Dlg::CJuniper_Dlg(QWidget* parent) : QDialog(parent)
     connect(m_list, &QTableWidget::itemSelectionChanged, this, &CJuniper_Dlg::UpdateButtons);
 }
 
-void CJuniper_Dlg::OnInitDialog()
-{
+void CJuniper_Dlg::OnInitDialog() {
     setWindowTitle(QString::fromLatin1(g_PlcIdentity.manufacturer) + " " +
                    QString::fromLatin1(g_PlcIdentity.model));
     CJuniper_Save& set = JuniperGlobalSet();
@@ -116,33 +111,26 @@ void CJuniper_Dlg::OnInitDialog()
     m_Backup.Assign(set);
 }
 
-void CJuniper_Dlg::FillList()
-{
+void CJuniper_Dlg::FillList() {
     const std::vector<CPLCDetails>& plcs = JuniperGlobalSet().m_PlcList;
     m_plcCount->setText(QString::number(plcs.size()));
     m_list->setRowCount(0);
-    for (const CPLCDetails& plc : plcs) {
-        const int row = m_list->rowCount();
-        m_list->insertRow(row);
-        m_list->setItem(row, 0, new QTableWidgetItem(QString::number(plc.m_nPlcId)));
-        m_list->setItem(row, 1, new QTableWidgetItem(IpAddressText(plc.m_byIpAddress)));
-        m_list->setItem(row, 2, new QTableWidgetItem(QString::number(plc.m_nPort)));
-    }
+    for (const CPLCDetails& plc : plcs)
+        SetListRow(m_list, -1,
+                   {QString::number(plc.m_nPlcId), IpAddressText(plc.m_byIpAddress),
+                    QString::number(plc.m_nPort)});
     UpdateButtons();
 }
 
-void CJuniper_Dlg::UpdateButtons()
-{
+void CJuniper_Dlg::UpdateButtons() {
     const size_t selected = SelectedRows(m_list).size();
-    const bool roomLeft =
-        static_cast<int>(JuniperGlobalSet().m_PlcList.size()) < JuniperPlcLimit();
+    const bool roomLeft = static_cast<int>(JuniperGlobalSet().m_PlcList.size()) < JuniperPlcLimit();
     m_add->setEnabled(selected == 0 && roomLeft);
     m_edit->setEnabled(selected == 1);
     m_delete->setEnabled(selected >= 1);
 }
 
-void CJuniper_Dlg::OnAdd()
-{
+void CJuniper_Dlg::OnAdd() {
     if (!m_add->isEnabled())
         return;
     CPLCDDetailsDlg details(this);
@@ -153,8 +141,7 @@ void CJuniper_Dlg::OnAdd()
     }
 }
 
-void CJuniper_Dlg::OnEdit()
-{
+void CJuniper_Dlg::OnEdit() {
     const std::vector<int> rows = SelectedRows(m_list);
     std::vector<CPLCDetails>& plcs = JuniperGlobalSet().m_PlcList;
     if (rows.size() != 1 || rows[0] >= static_cast<int>(plcs.size()))
@@ -168,14 +155,13 @@ void CJuniper_Dlg::OnEdit()
     }
 }
 
-void CJuniper_Dlg::OnDelete()
-{
+void CJuniper_Dlg::OnDelete() {
     const std::vector<int> rows = SelectedRows(m_list);
     if (rows.empty())
         return;
-    const int answer = CToolbox().QxAfxMessageBox(
-        DeletePlcsQuestion(static_cast<int>(rows.size())).c_str(), MB_YESNO | MB_ICONINFORMATION,
-        0);
+    const int answer =
+        CToolbox().QxAfxMessageBox(DeletePlcsQuestion(static_cast<int>(rows.size())).c_str(),
+                                   MB_YESNO | MB_ICONINFORMATION, 0);
     if (answer == IDNO)
         return;
     std::vector<CPLCDetails>& plcs = JuniperGlobalSet().m_PlcList;
@@ -185,8 +171,7 @@ void CJuniper_Dlg::OnDelete()
     FillList();
 }
 
-void CJuniper_Dlg::OnDblClkList()
-{
+void CJuniper_Dlg::OnDblClkList() {
     const size_t selected = SelectedRows(m_list).size();
     if (selected == 0)
         OnAdd();
@@ -194,10 +179,11 @@ void CJuniper_Dlg::OnDblClkList()
         OnEdit();
 }
 
-void CJuniper_Dlg::OnHelp() { CToolbox().DisplayContextSensitiveHelp(this, kHelpContext); }
+void CJuniper_Dlg::OnHelp() {
+    CToolbox().DisplayContextSensitiveHelp(this, kHelpContext);
+}
 
-void CJuniper_Dlg::accept()
-{
+void CJuniper_Dlg::accept() {
     CJuniper_Save& set = JuniperGlobalSet();
     const int limit = JuniperPlcLimit();
     if (set.m_PlcList.empty()) {
@@ -233,16 +219,14 @@ void CJuniper_Dlg::accept()
     QDialog::accept();
 }
 
-void CJuniper_Dlg::reject()
-{
+void CJuniper_Dlg::reject() {
     JuniperGlobalSet().Assign(m_Backup);
     QDialog::reject();
 }
 
 // ---- PLC Details Information ------------------------------------------------------------------
 
-CPLCDDetailsDlg::CPLCDDetailsDlg(QWidget* parent) : QDialog(parent)
-{
+CPLCDDetailsDlg::CPLCDDetailsDlg(QWidget* parent) : QDialog(parent) {
     m_Plc.m_nPlcId = 0;
     setObjectName("17001");
     setWindowTitle("PLC Details Information");
@@ -265,8 +249,7 @@ CPLCDDetailsDlg::CPLCDDetailsDlg(QWidget* parent) : QDialog(parent)
     AddOkCancelHelp(this, layout, {});
 }
 
-void CPLCDDetailsDlg::OnInitDialog()
-{
+void CPLCDDetailsDlg::OnInitDialog() {
     setWindowTitle(m_Plc.m_nPlcId != 0 ? "Edit PLC" : "Add New PLC");
     std::vector<int> used;
     for (const CPLCDetails& plc : JuniperGlobalSet().m_PlcList)
@@ -275,15 +258,13 @@ void CPLCDDetailsDlg::OnInitDialog()
     m_ipAddress->setText(IpAddressText(m_Plc.m_byIpAddress));
     m_port->setText(QString::number(m_Plc.m_nPort));
     // A value that the lists do not hold (a damaged file) selects nothing and is kept.
-    m_linkType->setCurrentIndex(m_Plc.m_byLinkType >= 1 && m_Plc.m_byLinkType <= 3
-                                    ? m_Plc.m_byLinkType - 1
-                                    : -1);
+    m_linkType->setCurrentIndex(
+        m_Plc.m_byLinkType >= 1 && m_Plc.m_byLinkType <= 3 ? m_Plc.m_byLinkType - 1 : -1);
     m_rack->setCurrentIndex(m_rack->findText(QString::number(m_Plc.m_byRack)));
     m_slot->setCurrentIndex(m_slot->findText(QString::number(m_Plc.m_bySlot)));
 }
 
-void CPLCDDetailsDlg::accept()
-{
+void CPLCDDetailsDlg::accept() {
     uint8_t ip[4];
     if (!ParseIpAddress(m_ipAddress->text(), ip) ||
         (ip[0] == 0 && ip[1] == 0 && ip[2] == 0 && ip[3] == 0)) {

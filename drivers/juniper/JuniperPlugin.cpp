@@ -21,9 +21,14 @@ const PLC_STRING kStrings[] = {
     {8, "Invalid Block Offset value!"},
     {9, kTextCannotSaveAtr},
     {10, kTextCannotOpenAtr},
-    {15, kTextNumberErrors[0]}, {16, kTextNumberErrors[1]}, {17, kTextNumberErrors[2]},
-    {18, kTextNumberErrors[3]}, {19, kTextNumberErrors[4]}, {20, kTextNumberErrors[5]},
-    {21, kTextNumberErrors[6]}, {22, kTextNumberErrors[7]},
+    {15, kTextNumberErrors[0]},
+    {16, kTextNumberErrors[1]},
+    {17, kTextNumberErrors[2]},
+    {18, kTextNumberErrors[3]},
+    {19, kTextNumberErrors[4]},
+    {20, kTextNumberErrors[5]},
+    {21, kTextNumberErrors[6]},
+    {22, kTextNumberErrors[7]},
 };
 
 const PLC_ERROR_STRING kAddressErrors[] = {
@@ -33,8 +38,7 @@ const PLC_ERROR_STRING kAddressErrors[] = {
 // Small-panel flag (SetPipPanel).
 uint8_t g_byPipPanel = 0;
 
-bool StartsWithDb(const std::string& text)
-{
+bool StartsWithDb(const std::string& text) {
     return text.size() >= 2 && (text[0] == 'D' || text[0] == 'd') &&
            (text[1] == 'B' || text[1] == 'b');
 }
@@ -42,8 +46,7 @@ bool StartsWithDb(const std::string& text)
 // The PLC id in front of the address must name a PLC of the attributes file's list. A part
 // before the '-' that is no number passes on when it begins with "DB" (the grammar then
 // refuses it with its own message).
-bool CheckPlcId(const char* text, const char* atrPath)
-{
+bool CheckPlcId(const char* text, const char* atrPath) {
     const std::string address = text ? text : "";
     int plcId = 1;
     const size_t dash = address.find('-');
@@ -99,10 +102,11 @@ const PLC_IDENTITY g_PlcIdentity = {
     .numberErrorBase = 14,
 };
 
-int JuniperPlcLimit() { return g_byPipPanel == 1 ? 4 : 64; }
+int JuniperPlcLimit() {
+    return g_byPipPanel == 1 ? 4 : 64;
+}
 
-CJuniper_Save& JuniperGlobalSet()
-{
+CJuniper_Save& JuniperGlobalSet() {
     static CJuniper_Save set;
     return set;
 }
@@ -116,13 +120,11 @@ PLC_EXPORT FN_CompareMapStringsBytes CompareMapStrings;
 PLC_EXPORT FN_SetPipPanel SetPipPanel;
 PLC_EXPORT FN_GetNoOfPlcsMapped GetNoOfPlcsMapped;
 
-PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath)
-{
+PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath) {
     return JuniperGlobalSet().Save(atrPath ? atrPath : "");
 }
 
-PLC_BOOL LaunchObject(const char* atrPath)
-{
+PLC_BOOL LaunchObject(const char* atrPath) {
     CDllResourceScope scope;
     const std::string path = atrPath ? atrPath : "";
     CJuniper_Dlg dialog(nullptr);
@@ -135,8 +137,7 @@ PLC_BOOL LaunchObject(const char* atrPath)
 }
 
 PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
-                     const char* atrPath)
-{
+                     const char* atrPath) {
     CDllResourceScope scope;
     if (!CheckPlcId(text, atrPath)) {
         ReportAddressError(1);
@@ -150,8 +151,7 @@ PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int,
     return 1;
 }
 
-PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
-{
+PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*) {
     CDllResourceScope scope;
     CJuniper_Address address;
     if (!address.Rebuild(info, textOut)) {
@@ -161,20 +161,17 @@ PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
     return 1;
 }
 
-int CompareMapStrings(const unsigned char* addressA, const unsigned char* addressB)
-{
+int CompareMapStrings(const unsigned char* addressA, const unsigned char* addressB) {
     CDllResourceScope scope;
     return CompareS7Addresses(addressA, addressB);
 }
 
-unsigned char SetPipPanel(unsigned char flag)
-{
+unsigned char SetPipPanel(unsigned char flag) {
     g_byPipPanel = flag;
     return flag;
 }
 
-int GetNoOfPlcsMapped(const char* atrPath)
-{
+int GetNoOfPlcsMapped(const char* atrPath) {
     CJuniper_Save& set = JuniperGlobalSet();
     set.Load(atrPath ? atrPath : "");
     return static_cast<int>(set.m_PlcList.size());

@@ -12,8 +12,7 @@ constexpr int kStringCannotSave = 9;
 constexpr int kStringCannotOpen = 10;
 } // namespace
 
-void CPLCDetails::WriteRecord(CAtrWriter& out) const
-{
+void CPLCDetails::WriteRecord(CAtrWriter& out) const {
     out.U8(static_cast<uint8_t>(m_nPlcId - 1));
     for (uint8_t octet : m_byIpAddress)
         out.U8(octet);
@@ -23,8 +22,7 @@ void CPLCDetails::WriteRecord(CAtrWriter& out) const
     out.U8(m_bySlot);
 }
 
-bool CPLCDetails::ReadRecord(CAtrReader& in)
-{
+bool CPLCDetails::ReadRecord(CAtrReader& in) {
     CPLCDetails r;
     uint8_t id = 0;
     uint16_t port = 0;
@@ -40,15 +38,13 @@ bool CPLCDetails::ReadRecord(CAtrReader& in)
     return true;
 }
 
-CJuniper_Save::CJuniper_Save()
-{
+CJuniper_Save::CJuniper_Save() {
     m_byHeader[0] = g_PlcIdentity.mfgCode;
     m_byHeader[1] = g_PlcIdentity.modelCode;
     m_byHeader[2] = g_PlcIdentity.protocolCode;
 }
 
-std::string CJuniper_Save::Image() const
-{
+std::string CJuniper_Save::Image() const {
     CAtrWriter out;
     for (uint8_t byte : m_byHeader)
         out.U8(byte);
@@ -62,8 +58,7 @@ std::string CJuniper_Save::Image() const
     return out.Bytes();
 }
 
-bool CJuniper_Save::Save(const std::string& path) const
-{
+bool CJuniper_Save::Save(const std::string& path) const {
     if (path.empty()) {
         Prompt(LoadPluginString(kStringCannotSave), MB_OK);
         return false;
@@ -74,8 +69,7 @@ bool CJuniper_Save::Save(const std::string& path) const
     return WriteFileAtomic(path, Image());
 }
 
-bool CJuniper_Save::Load(const std::string& path)
-{
+bool CJuniper_Save::Load(const std::string& path) {
     m_PlcList.clear();
     // The emptied list no longer is the file loaded last: forget its path, so that the next
     // use of that file reads it again instead of finding no PLC in it.
@@ -105,8 +99,7 @@ bool CJuniper_Save::Load(const std::string& path)
     return true;
 }
 
-void CJuniper_Save::Assign(const CJuniper_Save& other)
-{
+void CJuniper_Save::Assign(const CJuniper_Save& other) {
     if (&other == this)
         return;
     m_byTimeout = other.m_byTimeout;
@@ -117,8 +110,7 @@ void CJuniper_Save::Assign(const CJuniper_Save& other)
     std::copy(std::begin(other.m_byHeader), std::end(other.m_byHeader), m_byHeader);
 }
 
-bool CJuniper_Save::FindPlc(int plcId, int& plcType, int& plcPosition) const
-{
+bool CJuniper_Save::FindPlc(int plcId, int& plcType, int& plcPosition) const {
     const int position = PlcListPosition(m_PlcList, &CPLCDetails::m_nPlcId, plcId);
     if (position == 0)
         return false;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 // The addresses and image bases are octal literals, as DirectLogic addresses are written.
+// clang-format off
 const DL_AREA g_DirectLogicAreas[kDirectLogicAreaCount] = {
     {"X", 0, 0, 01777, 0, true, 040400},
     {"V", 2, 040400, 040477, 0, false, 0},
@@ -35,14 +36,16 @@ const DL_AREA g_DirectLogicAreas[kDirectLogicAreaCount] = {
     {"V", 2, 037000, 037777, 0, false, 0},
     {"V", 2, 0400, 0677, 0, false, 0},
 };
+// clang-format on
 
 namespace {
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsLetter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
 // A conversion through the Toolbox; a failure shows its number message.
-bool Convert(const std::string& text, int format, bool wide, int32_t& value)
-{
+bool Convert(const std::string& text, int format, bool wide, int32_t& value) {
     CToolbox toolbox;
     int error = 0;
     const bool ok = wide ? toolbox.StringtoLongValue(text.c_str(), &value, format, &error)
@@ -53,8 +56,7 @@ bool Convert(const std::string& text, int format, bool wide, int32_t& value)
 }
 
 // The first row of that name whose range holds the address, or nullptr.
-const DL_AREA* FindRow(const std::string& name, uint32_t address, size_t* index = nullptr)
-{
+const DL_AREA* FindRow(const std::string& name, uint32_t address, size_t* index = nullptr) {
     for (size_t i = 0; i < kDirectLogicAreaCount; ++i) {
         const DL_AREA& row = g_DirectLogicAreas[i];
         if (name == row.name && address >= row.first && address <= row.last) {
@@ -68,14 +70,12 @@ const DL_AREA* FindRow(const std::string& name, uint32_t address, size_t* index 
 
 } // namespace
 
-bool CDirectLogic_UDPAddress::Fail(int code)
-{
+bool CDirectLogic_UDPAddress::Fail(int code) {
     m_nErrorCode = code;
     return false;
 }
 
-bool CDirectLogic_UDPAddress::Validate(const char* text, PLC_ADDRESS_INFO* info, int dataType)
-{
+bool CDirectLogic_UDPAddress::Validate(const char* text, PLC_ADDRESS_INFO* info, int dataType) {
     m_strAddress = text ? text : "";
     if (info == nullptr)
         return Fail(3);
@@ -145,9 +145,9 @@ bool CDirectLogic_UDPAddress::Validate(const char* text, PLC_ADDRESS_INFO* info,
     } else {
         m_nWord = m_nAddress;
     }
-    const uint8_t bytes[kLarchAddressSize] = {
-        m_byPlcId, static_cast<uint8_t>(m_nWord >> 8), static_cast<uint8_t>(m_nWord & 0xFF),
-        m_byBit, row->memoryType};
+    const uint8_t bytes[kLarchAddressSize] = {m_byPlcId, static_cast<uint8_t>(m_nWord >> 8),
+                                              static_cast<uint8_t>(m_nWord & 0xFF), m_byBit,
+                                              row->memoryType};
     info->addressBytes = NewAddressBytes(bytes, kLarchAddressSize);
     info->ioKind = row->ioKind;
     info->bitFlag = (row->bitArea || dataType == DISCRETE) ? 1 : 0;
@@ -155,8 +155,7 @@ bool CDirectLogic_UDPAddress::Validate(const char* text, PLC_ADDRESS_INFO* info,
     return true;
 }
 
-bool CDirectLogic_UDPAddress::Rebuild(const PLC_ADDRESS_INFO* info, char* out)
-{
+bool CDirectLogic_UDPAddress::Rebuild(const PLC_ADDRESS_INFO* info, char* out) {
     if (out != nullptr)
         out[0] = '\0';
     if (info == nullptr || info->addressBytes == nullptr || out == nullptr)
@@ -204,8 +203,7 @@ bool CDirectLogic_UDPAddress::Rebuild(const PLC_ADDRESS_INFO* info, char* out)
     return CopyAddressText(out, text) || Fail(3);
 }
 
-int CompareDirectLogicAddresses(const uint8_t* a, const uint8_t* b)
-{
+int CompareDirectLogicAddresses(const uint8_t* a, const uint8_t* b) {
     const uint32_t keyA = uint32_t(a[0]) << 24 | uint32_t(a[1]) << 16 | uint32_t(a[2]) << 8 | a[3];
     const uint32_t keyB = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
     return keyA < keyB ? -1 : (keyA > keyB ? 1 : 0);

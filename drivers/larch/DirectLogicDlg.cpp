@@ -23,8 +23,7 @@ namespace {
 constexpr unsigned long kHelpContext = 348240;
 constexpr int kStringCannotSave = 9;
 
-QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name)
-{
+QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(name);
     return label;
@@ -34,8 +33,7 @@ QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name)
 
 // ---- Attributes dialog ------------------------------------------------------------------------
 
-CDirectLogicUDPDialog::CDirectLogicUDPDialog(QWidget* parent) : QDialog(parent)
-{
+CDirectLogicUDPDialog::CDirectLogicUDPDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("19000");
     setWindowTitle("Directlogic ECOM");
     auto* layout = new QVBoxLayout(this);
@@ -52,7 +50,8 @@ CDirectLogicUDPDialog::CDirectLogicUDPDialog(QWidget* parent) : QDialog(parent)
     auto* groupLayout = new QVBoxLayout(group);
     m_list = ReportList(group, "1008", {{"PLC Id", 65}, {"IP Address", 65}, {"Port Number", 110}});
     // Wide enough for a whole address, so that no IP address shows cut short.
-    m_list->setColumnWidth(1, std::max(65, fontMetrics().horizontalAdvance("255.255.255.255") + 16));
+    m_list->setColumnWidth(1,
+                           std::max(65, fontMetrics().horizontalAdvance("255.255.255.255") + 16));
     groupLayout->addWidget(m_list);
     auto* counts = new QGridLayout;
     m_maxPlcs = NamedLabel(group, "", "19000");
@@ -78,10 +77,11 @@ CDirectLogicUDPDialog::CDirectLogicUDPDialog(QWidget* parent) : QDialog(parent)
     connect(m_list, &QTableWidget::cellDoubleClicked, this, &CDirectLogicUDPDialog::OnDblClkList);
 }
 
-std::vector<CPLCDetails>& CDirectLogicUDPDialog::PlcList() { return LarchGlobalSet().m_PlcList; }
+std::vector<CPLCDetails>& CDirectLogicUDPDialog::PlcList() {
+    return LarchGlobalSet().m_PlcList;
+}
 
-void CDirectLogicUDPDialog::OnInitDialog()
-{
+void CDirectLogicUDPDialog::OnInitDialog() {
     m_revision->setText(QString::fromLatin1(g_PlcIdentity.revisionLetter));
     CDirectLogicUDPSave& set = LarchGlobalSet();
     // A file that cannot be read has shown its message; the set stays as it was and the dialog
@@ -99,39 +99,32 @@ void CDirectLogicUDPDialog::OnInitDialog()
     m_maxPlcs->setText(QString::number(m_nMaxPlcs));
 }
 
-void CDirectLogicUDPDialog::SetPlcRow(const CPLCDetails& plc, int row)
-{
-    if (row < 0 || row >= m_list->rowCount()) {
-        row = m_list->rowCount();
-        m_list->insertRow(row);
-        UpdateCount();
-    }
-    m_list->setItem(row, 0, new QTableWidgetItem(QString::number(plc.m_nPlcId)));
-    m_list->setItem(row, 1, new QTableWidgetItem(IpAddressText(plc.m_byIpAddress)));
-    m_list->setItem(row, 2, new QTableWidgetItem(QString::number(plc.m_nPort)));
+void CDirectLogicUDPDialog::SetPlcRow(const CPLCDetails& plc, int row) {
+    SetListRow(m_list, row,
+               {QString::number(plc.m_nPlcId), IpAddressText(plc.m_byIpAddress),
+                QString::number(plc.m_nPort)});
+    UpdateCount();
 }
 
-void CDirectLogicUDPDialog::UpdateCount()
-{
+void CDirectLogicUDPDialog::UpdateCount() {
     m_plcCount->setText(QString::number(m_list->rowCount()));
 }
 
-void CDirectLogicUDPDialog::UpdateDelete() { m_delete->setEnabled(FirstSelectedRow() >= 0); }
+void CDirectLogicUDPDialog::UpdateDelete() {
+    m_delete->setEnabled(FirstSelectedRow() >= 0);
+}
 
-int CDirectLogicUDPDialog::FirstSelectedRow() const
-{
+int CDirectLogicUDPDialog::FirstSelectedRow() const {
     const std::vector<int> rows = SelectedRows(m_list);
     return rows.empty() ? -1 : rows.front();
 }
 
-void CDirectLogicUDPDialog::ScrollToRow(int row)
-{
+void CDirectLogicUDPDialog::ScrollToRow(int row) {
     if (row >= 0 && row < m_list->rowCount())
         m_list->scrollToItem(m_list->item(row, 0));
 }
 
-void CDirectLogicUDPDialog::SelectFirstRow()
-{
+void CDirectLogicUDPDialog::SelectFirstRow() {
     if (m_list->rowCount() == 0)
         return;
     m_list->clearSelection();
@@ -139,8 +132,7 @@ void CDirectLogicUDPDialog::SelectFirstRow()
     m_list->setFocus();
 }
 
-void CDirectLogicUDPDialog::OpenCompanion(int row)
-{
+void CDirectLogicUDPDialog::OpenCompanion(int row) {
     const bool created = m_pCompanion == nullptr;
     if (created)
         m_pCompanion = new CPLCDetailsEntryDlg(this);
@@ -152,27 +144,23 @@ void CDirectLogicUDPDialog::OpenCompanion(int row)
         m_pCompanion->Fill();
 }
 
-void CDirectLogicUDPDialog::OnAddEdit()
-{
+void CDirectLogicUDPDialog::OnAddEdit() {
     OpenCompanion(FirstSelectedRow());
     UpdateDelete();
 }
 
-void CDirectLogicUDPDialog::OnDblClkList()
-{
+void CDirectLogicUDPDialog::OnDblClkList() {
     OpenCompanion(FirstSelectedRow());
     UpdateDelete();
 }
 
-void CDirectLogicUDPDialog::OnClickList()
-{
+void CDirectLogicUDPDialog::OnClickList() {
     if (m_pCompanion)
         OpenCompanion(FirstSelectedRow());
     UpdateDelete();
 }
 
-void CDirectLogicUDPDialog::OnDelete()
-{
+void CDirectLogicUDPDialog::OnDelete() {
     if (FirstSelectedRow() < 0)
         return;
     if (Prompt("Do You Want to Delete?", MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -189,10 +177,11 @@ void CDirectLogicUDPDialog::OnDelete()
     UpdateDelete();
 }
 
-void CDirectLogicUDPDialog::OnHelp() { CToolbox().DisplayContextSensitiveHelp(this, kHelpContext); }
+void CDirectLogicUDPDialog::OnHelp() {
+    CToolbox().DisplayContextSensitiveHelp(this, kHelpContext);
+}
 
-void CDirectLogicUDPDialog::accept()
-{
+void CDirectLogicUDPDialog::accept() {
     CDirectLogicUDPSave& set = LarchGlobalSet();
     if (set.m_PlcList.empty()) {
         Prompt("Atleast one PLC should be defined", MB_OK);
@@ -213,8 +202,7 @@ void CDirectLogicUDPDialog::accept()
     QDialog::accept();
 }
 
-void CDirectLogicUDPDialog::reject()
-{
+void CDirectLogicUDPDialog::reject() {
     LarchGlobalSet().Assign(m_Backup);
     m_Backup.RemoveAllPlcs();
     QDialog::reject();
@@ -223,8 +211,7 @@ void CDirectLogicUDPDialog::reject()
 // ---- PLC Details companion --------------------------------------------------------------------
 
 CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CDirectLogicUDPDialog* parent)
-    : QDialog(parent), m_pParent(parent)
-{
+    : QDialog(parent), m_pParent(parent) {
     setObjectName("19001");
     setWindowTitle("PLC Details");
     setModal(false);
@@ -251,24 +238,21 @@ CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CDirectLogicUDPDialog* parent)
     connect(close, &QPushButton::clicked, this, &CPLCDetailsEntryDlg::reject);
 }
 
-int CPLCDetailsEntryDlg::MessageParentDisabled(const std::string& text)
-{
+int CPLCDetailsEntryDlg::MessageParentDisabled(const std::string& text) {
     m_pParent->setEnabled(false);
     const int answer = Prompt(text, MB_OK);
     m_pParent->setEnabled(true);
     return answer;
 }
 
-void CPLCDetailsEntryDlg::OnInitDialog()
-{
+void CPLCDetailsEntryDlg::OnInitDialog() {
     const QRect r = m_pParent->frameGeometry();
     move((r.left() + r.right()) / 4, (r.top() + r.bottom()) / 4);
     show();
     Fill();
 }
 
-void CPLCDetailsEntryDlg::Fill()
-{
+void CPLCDetailsEntryDlg::Fill() {
     std::vector<CPLCDetails>& plcs = m_pParent->PlcList();
     // A row that a delete has taken away leaves the companion ready for a new PLC.
     if (m_nRow >= static_cast<int>(plcs.size()))
@@ -298,8 +282,7 @@ void CPLCDetailsEntryDlg::Fill()
     m_Shown = m_Plc;
 }
 
-void CPLCDetailsEntryDlg::OnApply()
-{
+void CPLCDetailsEntryDlg::OnApply() {
     if (m_plcId->currentIndex() >= 0)
         m_Plc.m_nPlcId = m_plcId->currentData().toInt();
     uint8_t ip[4];
@@ -335,8 +318,7 @@ void CPLCDetailsEntryDlg::OnApply()
     }
 }
 
-void CPLCDetailsEntryDlg::reject()
-{
+void CPLCDetailsEntryDlg::reject() {
     m_pParent->ForgetCompanion();
     QDialog::reject();
 }

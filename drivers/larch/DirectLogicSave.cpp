@@ -12,16 +12,14 @@ constexpr int kStringCannotSave = 9;
 constexpr int kStringCannotOpen = 10;
 } // namespace
 
-void CPLCDetails::WriteRecord(CAtrWriter& out) const
-{
+void CPLCDetails::WriteRecord(CAtrWriter& out) const {
     out.U8(static_cast<uint8_t>(m_nPlcId - 1));
     for (uint8_t octet : m_byIpAddress)
         out.U8(octet);
     out.U16BE(static_cast<uint16_t>(m_nPort));
 }
 
-bool CPLCDetails::ReadRecord(CAtrReader& in)
-{
+bool CPLCDetails::ReadRecord(CAtrReader& in) {
     CPLCDetails r;
     uint8_t id = 0;
     uint16_t port = 0;
@@ -36,15 +34,13 @@ bool CPLCDetails::ReadRecord(CAtrReader& in)
     return true;
 }
 
-CDirectLogicUDPSave::CDirectLogicUDPSave()
-{
+CDirectLogicUDPSave::CDirectLogicUDPSave() {
     m_byHeader[0] = g_PlcIdentity.mfgCode;
     m_byHeader[1] = g_PlcIdentity.modelCode;
     m_byHeader[2] = g_PlcIdentity.protocolCode;
 }
 
-std::string CDirectLogicUDPSave::Image() const
-{
+std::string CDirectLogicUDPSave::Image() const {
     CAtrWriter out;
     for (uint8_t byte : m_byHeader)
         out.U8(byte);
@@ -57,8 +53,7 @@ std::string CDirectLogicUDPSave::Image() const
     return out.Bytes();
 }
 
-bool CDirectLogicUDPSave::Save(const std::string& path) const
-{
+bool CDirectLogicUDPSave::Save(const std::string& path) const {
     if (path.empty()) {
         Prompt(LoadPluginString(kStringCannotSave), MB_OK);
         return false;
@@ -69,8 +64,7 @@ bool CDirectLogicUDPSave::Save(const std::string& path) const
     return WriteFileAtomic(path, Image());
 }
 
-bool CDirectLogicUDPSave::Load(const std::string& path)
-{
+bool CDirectLogicUDPSave::Load(const std::string& path) {
     std::string bytes;
     bool ok = !path.empty() && ReadWholeFile(path, bytes);
     CAtrReader in(bytes);
@@ -94,8 +88,7 @@ bool CDirectLogicUDPSave::Load(const std::string& path)
     return true;
 }
 
-void CDirectLogicUDPSave::Assign(const CDirectLogicUDPSave& other)
-{
+void CDirectLogicUDPSave::Assign(const CDirectLogicUDPSave& other) {
     if (&other == this)
         return;
     m_byTimeout = other.m_byTimeout;
@@ -105,8 +98,7 @@ void CDirectLogicUDPSave::Assign(const CDirectLogicUDPSave& other)
     std::copy(std::begin(other.m_byHeader), std::end(other.m_byHeader), m_byHeader);
 }
 
-bool CDirectLogicUDPSave::FindPlc(int plcId, int& plcType, int& plcPosition) const
-{
+bool CDirectLogicUDPSave::FindPlc(int plcId, int& plcType, int& plcPosition) const {
     const int position = PlcListPosition(m_PlcList, &CPLCDetails::m_nPlcId, plcId);
     if (position == 0)
         return false;

@@ -30,8 +30,7 @@ uint8_t g_byPipPanel = 0;
 
 // A PLC id in front of the address must name a PLC of the attributes file's list; an address
 // without one, or with 255, names none and is not looked up.
-bool CheckPlcId(const char* text, const char* atrPath)
-{
+bool CheckPlcId(const char* text, const char* atrPath) {
     const std::string address = text ? text : "";
     const size_t dash = address.find('-');
     if (dash == std::string::npos)
@@ -87,8 +86,7 @@ const PLC_IDENTITY g_PlcIdentity = {
     .numberErrorBase = 10,
 };
 
-CDirectLogicUDPSave& LarchGlobalSet()
-{
+CDirectLogicUDPSave& LarchGlobalSet() {
     static CDirectLogicUDPSave set;
     return set;
 }
@@ -104,14 +102,12 @@ PLC_EXPORT FN_SetPipPanel SetPipPanel;
 PLC_EXPORT FN_IsPipPLCFileAvailable IsPipPLCFileAvailable;
 PLC_EXPORT FN_GetNoOfPlcsMapped GetNoOfPlcsMapped;
 
-PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath)
-{
+PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath) {
     CDirectLogicUDPSave defaults;
     return defaults.Save(atrPath ? atrPath : "");
 }
 
-PLC_BOOL LaunchObject(const char* atrPath)
-{
+PLC_BOOL LaunchObject(const char* atrPath) {
     CDllResourceScope scope;
     const std::string path = atrPath ? atrPath : "";
     CDirectLogicUDPDialog dialog(nullptr);
@@ -126,8 +122,7 @@ PLC_BOOL LaunchObject(const char* atrPath)
 }
 
 PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
-                     const char* atrPath)
-{
+                     const char* atrPath) {
     CDllResourceScope scope;
     if (!CheckPlcId(text, atrPath)) {
         ReportAddressError(9);
@@ -141,8 +136,7 @@ PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int,
     return 1;
 }
 
-PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
-{
+PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*) {
     CDllResourceScope scope;
     CDirectLogic_UDPAddress address;
     if (!address.Rebuild(info, textOut)) {
@@ -152,24 +146,25 @@ PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
     return 1;
 }
 
-int CompareMapStrings(const unsigned char* addressA, const unsigned char* addressB)
-{
+int CompareMapStrings(const unsigned char* addressA, const unsigned char* addressB) {
     CDllResourceScope scope;
     return CompareDirectLogicAddresses(addressA, addressB);
 }
 
-void SetApplicationType(int type) { FrameStoreApplicationType(type); }
+void SetApplicationType(int type) {
+    FrameStoreApplicationType(type);
+}
 
-unsigned char SetPipPanel(unsigned char flag)
-{
+unsigned char SetPipPanel(unsigned char flag) {
     g_byPipPanel = flag;
     return flag;
 }
 
-PLC_BOOL IsPipPLCFileAvailable(void) { return 1; }
+PLC_BOOL IsPipPLCFileAvailable(void) {
+    return 1;
+}
 
-int GetNoOfPlcsMapped(const char* atrPath)
-{
+int GetNoOfPlcsMapped(const char* atrPath) {
     CDirectLogicUDPSave& set = LarchGlobalSet();
     set.Load(atrPath ? atrPath : "");
     return static_cast<int>(set.m_PlcList.size());

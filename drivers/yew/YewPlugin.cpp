@@ -15,16 +15,24 @@ const PLC_STRING kStrings[] = {
     {2, "Error T02_2: Invalid Address Type"},
     {3, "Error T02_3: Invalid Address"},
     {4, "Error T02_4: Invalid Bit Number"},
-    {16, kTextNumberErrors[0]}, {17, kTextNumberErrors[1]}, {18, kTextNumberErrors[2]},
-    {19, kTextNumberErrors[3]}, {20, kTextNumberErrors[4]}, {21, kTextNumberErrors[5]},
-    {22, kTextNumberErrors[6]}, {23, kTextNumberErrors[7]},
+    {16, kTextNumberErrors[0]},
+    {17, kTextNumberErrors[1]},
+    {18, kTextNumberErrors[2]},
+    {19, kTextNumberErrors[3]},
+    {20, kTextNumberErrors[4]},
+    {21, kTextNumberErrors[5]},
+    {22, kTextNumberErrors[6]},
+    {23, kTextNumberErrors[7]},
     {25, "Invalid Address (Address is on the boundary.  32 bit addresses cannot be defined for "
          "this address value)."},
     {26, "Error T02_7:  Address type does not match Tag data type, or the address is invalid.  "},
 };
 
 const PLC_ERROR_STRING kAddressErrors[] = {
-    {2, 2}, {4, 4}, {5, 26}, {8, 25},
+    {2, 2},
+    {4, 4},
+    {5, 26},
+    {8, 25},
 };
 
 // Offset of the wiring code in the attributes file.
@@ -35,13 +43,14 @@ RS232_422_485 g_nWiring = RS232;
 // Distributed station mode (SetDistributedCorbit); nothing clears it.
 uint8_t g_bDistributed = 0;
 
-CORBIT_FORM YewForm() { return CORBIT_FORM{.distributed = g_bDistributed != 0}; }
+CORBIT_FORM YewForm() {
+    return CORBIT_FORM{.distributed = g_bDistributed != 0};
+}
 
 // The 43-byte attributes file: header, the value 11 (low byte first), then the fixed serial
 // settings (38400 baud, eight data bits, no parity, one stop bit, time-out 30, poll time 0),
 // the wiring, no RTS control, no CTS.
-bool WriteYewAttributes(const std::string& path)
-{
+bool WriteYewAttributes(const std::string& path) {
     if (path.empty())
         return false;
     std::string bytes(PLC_ATR_HEADER_SIZE, '\0');
@@ -66,13 +75,12 @@ bool WriteYewAttributes(const std::string& path)
 }
 
 // Takes the wiring from the file; a file too short to hold it changes nothing.
-bool ReadYewWiring(const std::string& path)
-{
+bool ReadYewWiring(const std::string& path) {
     std::string bytes;
     if (!ReadWholeFile(path, bytes) || bytes.size() <= kWiringOffset)
         return false;
-    g_nWiring = CToolbox::ConvertUnsignedChartoRS232Enum(
-        static_cast<unsigned char>(bytes[kWiringOffset]));
+    g_nWiring =
+        CToolbox::ConvertUnsignedChartoRS232Enum(static_cast<unsigned char>(bytes[kWiringOffset]));
     return true;
 }
 
@@ -115,13 +123,11 @@ PLC_EXPORT FN_CompareMapStringsBytes CompareMapStrings;
 PLC_EXPORT FN_SetDistributedCorbit SetDistributedCorbit;
 PLC_EXPORT FN_IsWithinLimit IsWithinLimit;
 
-PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath)
-{
+PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath) {
     return WriteYewAttributes(atrPath ? atrPath : "");
 }
 
-PLC_BOOL LaunchObject(const char* atrPath)
-{
+PLC_BOOL LaunchObject(const char* atrPath) {
     CDllResourceScope scope;
     const std::string path = atrPath ? atrPath : "";
     CBalvetCorbitDlg dialog(nullptr);
@@ -139,9 +145,7 @@ PLC_BOOL LaunchObject(const char* atrPath)
     return result;
 }
 
-PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
-                     const char*)
-{
+PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int, const char*) {
     CDllResourceScope scope;
     CYewAddress address(YewForm());
     if (!address.Validate(text, info, "error_string", dataType)) {
@@ -151,8 +155,7 @@ PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int,
     return 1;
 }
 
-PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
-{
+PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*) {
     CDllResourceScope scope;
     CYewAddress address(YewForm());
     if (!address.Rebuild(info, textOut)) {
@@ -162,16 +165,16 @@ PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
     return 1;
 }
 
-int CompareMapStrings(const unsigned char* addressA, const unsigned char* addressB)
-{
+int CompareMapStrings(const unsigned char* addressA, const unsigned char* addressB) {
     CDllResourceScope scope;
     return CompareCorbitAddresses(YewForm(), addressA, addressB);
 }
 
-void SetDistributedCorbit(void) { g_bDistributed = 1; }
+void SetDistributedCorbit(void) {
+    g_bDistributed = 1;
+}
 
-PLC_BOOL IsWithinLimit(const unsigned char* address, int count)
-{
+PLC_BOOL IsWithinLimit(const unsigned char* address, int count) {
     CYewAddress check(YewForm());
     return check.CheckLimit(address, count);
 }

@@ -159,6 +159,17 @@ QTableWidget* ReportList(QWidget* parent, const char* name,
     return list;
 }
 
+int SetListRow(QTableWidget* list, int row, std::initializer_list<QString> texts) {
+    if (row < 0 || row >= list->rowCount()) {
+        row = list->rowCount();
+        list->insertRow(row);
+    }
+    int column = 0;
+    for (const QString& text : texts)
+        list->setItem(row, column++, new QTableWidgetItem(text));
+    return row;
+}
+
 std::vector<int> SelectedRows(const QTableWidget* list) {
     std::vector<int> rows;
     for (const QModelIndex& index : list->selectionModel()->selectedRows())

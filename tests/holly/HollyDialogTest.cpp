@@ -1,6 +1,6 @@
 #include "FileUtil.h"
 #include "HollyFiles.h"
-#include "PluginLoader.h"
+#include "PlcListTestSupport.h"
 #include "ScriptedPrompter.h"
 
 #include <QComboBox>
@@ -16,65 +16,30 @@
 
 namespace {
 
-QTableWidget* List(QDialog* dialog) { return Child<QTableWidget>(dialog, "17003"); }
+QTableWidget* List(QDialog* dialog) {
+    return Child<QTableWidget>(dialog, "17003");
+}
 
 // Selects exactly these rows of the PLC list.
-void SelectRows(QDialog* dialog, std::initializer_list<int> rows)
-{
-    QTableWidget* list = List(dialog);
-    list->clearSelection();
-    for (int row : rows)
-        list->selectionModel()->select(list->model()->index(row, 0),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
-}
-
-std::vector<std::string> Column(QDialog* dialog, int column)
-{
-    std::vector<std::string> texts;
-    QTableWidget* list = List(dialog);
-    for (int row = 0; row < list->rowCount(); ++row)
-        texts.push_back(list->item(row, column)->text().toStdString());
-    return texts;
-}
-
-std::vector<std::string> Items(QComboBox* box)
-{
-    std::vector<std::string> texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts.push_back(box->itemText(i).toStdString());
-    return texts;
-}
-
-std::vector<std::string> IdsFrom(int first, int last, std::vector<std::string> before = {})
-{
-    for (int id = first; id <= last; ++id)
-        before.push_back(std::to_string(id));
-    return before;
-}
-
 class HollyDialogTest : public PluginFixture<HollyDialogTest> {
 public:
     static constexpr const char* kPluginName = "Holly";
 
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PluginFixture::SetUp();
         m_setPip = s_plugin->Bind<FN_SetPipPanel>("SetPipPanel");
         m_setPip(0);
     }
-    void Launch(const std::string& path, const std::function<void(QDialog*)>& drive)
-    {
+    void Launch(const std::string& path, const std::function<void(QDialog*)>& drive) {
         DriveModal([&] { EXPECT_TRUE(m_launch(path.c_str())); }, drive);
     }
     // Runs the PLC details dialog that `button` opens.
     static void Details(QDialog* dialog, const char* button,
-                        const std::function<void(QDialog*)>& drive)
-    {
+                        const std::function<void(QDialog*)>& drive) {
         DriveModal([&] { Click(dialog, button); }, drive);
     }
-    static void AddPlc(QDialog* dialog, const char* ip)
-    {
+    static void AddPlc(QDialog* dialog, const char* ip) {
         Details(dialog, "17004", [&](QDialog* details) {
             Child<QLineEdit>(details, "17020")->setText(ip);
             Click(details, "1");
@@ -84,8 +49,7 @@ protected:
     PFN_SetPipPanel m_setPip = nullptr;
 };
 
-TEST_F(HollyDialogTest, NewFileAddPlcsAndOkWritesTheFile)
-{
+TEST_F(HollyDialogTest, NewFileAddPlcsAndOkWritesTheFile) {
     const std::string path = PrivateTempFolder() + "new.atr";
     ::unlink(path.c_str());
     Launch(path, [&](QDialog* dialog) {
@@ -109,7 +73,7 @@ TEST_F(HollyDialogTest, NewFileAddPlcsAndOkWritesTheFile)
 
         Details(dialog, "17004", [&](QDialog* details) {
             EXPECT_EQ(details->windowTitle(), "Add new PLC details");
-            EXPECT_EQ(Items(Child<QComboBox>(details, "17019")), IdsFrom(1, 64));
+            EXPECT_EQ(ComboItems(Child<QComboBox>(details, "17019")), NumberTexts({}, 1, 64));
             EXPECT_EQ(Child<QLabel>(details, "17027")->text(), "49999");
             // A zero address or a missing field is refused and the dialog stays.
             for (const char* ip : {"0.0.0.0", "192.168.1", ""}) {
@@ -122,8 +86,9 @@ TEST_F(HollyDialogTest, NewFileAddPlcsAndOkWritesTheFile)
             Click(details, "1");
         });
         AddPlc(dialog, "10.0.0.2");
-        EXPECT_EQ(Column(dialog, 0), (std::vector<std::string>{"1", "2"}));
-        EXPECT_EQ(Column(dialog, 1), (std::vector<std::string>{"192.168.1.10", "10.0.0.2"}));
+        EXPECT_EQ(ListColumn(List(dialog), 0), (std::vector<std::string>{"1", "2"}));
+        EXPECT_EQ(ListColumn(List(dialog), 1),
+                  (std::vector<std::string>{"192.168.1.10", "10.0.0.2"}));
         EXPECT_EQ(Child<QLabel>(dialog, "17009")->text(), "2");
 
         prompter.Clear();
@@ -152,28 +117,27 @@ TEST_F(HollyDialogTest, NewFileAddPlcsAndOkWritesTheFile)
               HollyFile({{1, {192, 168, 1, 10}, 49999}, {2, {10, 0, 0, 2}, 49999}}, 255, 7));
 }
 
-TEST_F(HollyDialogTest, IdListsOfferFreeIdsAndEditKeepsThePort)
-{
+TEST_F(HollyDialogTest, IdListsOfferFreeIdsAndEditKeepsThePort) {
     const std::string path = PrivateTempFolder() + "edit.atr";
-    ASSERT_TRUE(WriteFileAtomic(path, HollyFile({{1, {10, 0, 0, 1}, 49999},
-                                                 {3, {10, 0, 0, 3}, 502}})));
+    ASSERT_TRUE(
+        WriteFileAtomic(path, HollyFile({{1, {10, 0, 0, 1}, 49999}, {3, {10, 0, 0, 3}, 502}})));
     Launch(path, [&](QDialog* dialog) {
-        EXPECT_EQ(Column(dialog, 2), (std::vector<std::string>{"49999", "502"}));
+        EXPECT_EQ(ListColumn(List(dialog), 2), (std::vector<std::string>{"49999", "502"}));
         Details(dialog, "17004", [&](QDialog* details) {
             auto* ids = Child<QComboBox>(details, "17019");
-            EXPECT_EQ(Items(ids), IdsFrom(4, 64, {"2"}));
+            EXPECT_EQ(ComboItems(ids), NumberTexts({"2"}, 4, 64));
             EXPECT_EQ(ids->currentText(), "2");
             Click(details, "2");
         });
         EXPECT_EQ(List(dialog)->rowCount(), 2);
 
-        SelectRows(dialog, {1});
+        SelectListRows(List(dialog), {1});
         EXPECT_FALSE(Child<QPushButton>(dialog, "17004")->isEnabled());
         EXPECT_TRUE(Child<QPushButton>(dialog, "17028")->isEnabled());
         Details(dialog, "17028", [&](QDialog* details) {
             EXPECT_EQ(details->windowTitle(), "Edit exisitng PLC details");
             auto* ids = Child<QComboBox>(details, "17019");
-            EXPECT_EQ(Items(ids), IdsFrom(2, 64));
+            EXPECT_EQ(ComboItems(ids), NumberTexts({}, 2, 64));
             EXPECT_EQ(ids->currentText(), "3");
             EXPECT_EQ(Child<QLineEdit>(details, "17020")->text(), "10.0.0.3");
             EXPECT_EQ(Child<QLabel>(details, "17027")->text(), "502");
@@ -183,12 +147,10 @@ TEST_F(HollyDialogTest, IdListsOfferFreeIdsAndEditKeepsThePort)
         });
         Click(dialog, "1");
     });
-    EXPECT_EQ(ReadBytes(path),
-              HollyFile({{1, {10, 0, 0, 1}, 49999}, {7, {10, 0, 0, 7}, 502}}));
+    EXPECT_EQ(ReadBytes(path), HollyFile({{1, {10, 0, 0, 1}, 49999}, {7, {10, 0, 0, 7}, 502}}));
 }
 
-TEST_F(HollyDialogTest, DeleteKeepsTheOtherRowsInOrder)
-{
+TEST_F(HollyDialogTest, DeleteKeepsTheOtherRowsInOrder) {
     const std::string path = PrivateTempFolder() + "delete.atr";
     ASSERT_TRUE(WriteFileAtomic(path, HollyFile({{1, {10, 0, 0, 1}, 49999},
                                                  {2, {10, 0, 0, 2}, 49999},
@@ -197,7 +159,7 @@ TEST_F(HollyDialogTest, DeleteKeepsTheOtherRowsInOrder)
                                                  {5, {10, 0, 0, 5}, 49999}})));
     Launch(path, [&](QDialog* dialog) {
         ScriptedPrompter prompter;
-        SelectRows(dialog, {1, 3});
+        SelectListRows(List(dialog), {1, 3});
         EXPECT_FALSE(Child<QPushButton>(dialog, "17028")->isEnabled());
         EXPECT_TRUE(Child<QPushButton>(dialog, "17005")->isEnabled());
         prompter.Answer(IDNO);
@@ -208,20 +170,18 @@ TEST_F(HollyDialogTest, DeleteKeepsTheOtherRowsInOrder)
         EXPECT_EQ(prompter.Last().text,
                   "You are about to delete 2 PLCs.\nAre you sure you want to continue? ");
         EXPECT_EQ(prompter.Last().type, unsigned(MB_YESNO | MB_ICONINFORMATION));
-        EXPECT_EQ(Column(dialog, 0), (std::vector<std::string>{"1", "3", "5"}));
-        SelectRows(dialog, {0});
+        EXPECT_EQ(ListColumn(List(dialog), 0), (std::vector<std::string>{"1", "3", "5"}));
+        SelectListRows(List(dialog), {0});
         prompter.Answer(IDYES);
         Click(dialog, "17005");
         EXPECT_EQ(prompter.Last().text,
                   "You are about to delete 1 PLC.\nAre you sure you want to continue? ");
         Click(dialog, "1");
     });
-    EXPECT_EQ(ReadBytes(path),
-              HollyFile({{3, {10, 0, 0, 3}, 49999}, {5, {10, 0, 0, 5}, 49999}}));
+    EXPECT_EQ(ReadBytes(path), HollyFile({{3, {10, 0, 0, 3}, 49999}, {5, {10, 0, 0, 5}, 49999}}));
 }
 
-TEST_F(HollyDialogTest, CancelRestoresTheSetAndLeavesTheFile)
-{
+TEST_F(HollyDialogTest, CancelRestoresTheSetAndLeavesTheFile) {
     const std::string path = PrivateTempFolder() + "cancel.atr";
     const Bytes original = HollyFile({{1, {10, 0, 0, 1}, 49999}}, 40, 2);
     ASSERT_TRUE(WriteFileAtomic(path, original));
@@ -247,8 +207,7 @@ TEST_F(HollyDialogTest, CancelRestoresTheSetAndLeavesTheFile)
     });
 }
 
-TEST_F(HollyDialogTest, ForeignFileIsReplacedAndSmallPanelLimitsThePlcs)
-{
+TEST_F(HollyDialogTest, ForeignFileIsReplacedAndSmallPanelLimitsThePlcs) {
     const std::string path = PrivateTempFolder() + "foreign.atr";
     ASSERT_TRUE(WriteFileAtomic(path, std::string("\x14\x08\x00\x01", 4)));
     Launch(path, [&](QDialog* dialog) {
@@ -272,7 +231,7 @@ TEST_F(HollyDialogTest, ForeignFileIsReplacedAndSmallPanelLimitsThePlcs)
         Click(dialog, "1");
         EXPECT_EQ(prompter.Texts(),
                   std::vector<std::string>{"The number of PLCs must be between 1 and 4!"});
-        SelectRows(dialog, {4});
+        SelectListRows(List(dialog), {4});
         prompter.Answer(IDYES);
         Click(dialog, "17005");
         Click(dialog, "1");
@@ -285,16 +244,16 @@ TEST_F(HollyDialogTest, ForeignFileIsReplacedAndSmallPanelLimitsThePlcs)
     EXPECT_EQ(ReadBytes(path), four);
 }
 
-TEST_F(HollyDialogTest, OkReportsAFileThatCannotBeWritten)
-{
+TEST_F(HollyDialogTest, OkReportsAFileThatCannotBeWritten) {
     const std::string folder = PrivateTempFolder() + "gone/";
     const std::string path = folder + "x.atr";
     Launch(path, [&](QDialog* dialog) {
         AddPlc(dialog, "10.0.0.1");
         ScriptedPrompter prompter;
         Click(dialog, "1");
-        EXPECT_EQ(prompter.Texts(), std::vector<std::string>{
-                                        "Error M03_7:  Unable to save PLC attributes file (*.atr)."});
+        EXPECT_EQ(
+            prompter.Texts(),
+            std::vector<std::string>{"Error M03_7:  Unable to save PLC attributes file (*.atr)."});
         EXPECT_TRUE(dialog->isVisible());
         Click(dialog, "2");
     });

@@ -1,6 +1,6 @@
 #include "FileUtil.h"
 #include "HollyFiles.h"
-#include "PluginLoader.h"
+#include "PlcListTestSupport.h"
 #include "ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
@@ -18,38 +18,30 @@ const char* const kBoundary = "Invalid Address (Address is on the boundary.  32 
                               "cannot be defined for this address value).";
 const char* const kBadBit = "Invalid Bit Number.";
 
-class HollyTest : public PluginFixture<HollyTest> {
+class HollyTest : public PlcListFixture<HollyTest> {
 public:
     static constexpr const char* kPluginName = "Holly";
+    static constexpr size_t kAddressSize = 5;
 
 protected:
-    void SetUp() override
-    {
-        PluginFixture::SetUp();
+    void SetUp() override {
+        PlcListFixture::SetUp();
         m_setPip = s_plugin->Bind<FN_SetPipPanel>("SetPipPanel");
         ASSERT_NE(m_setPip, nullptr);
         m_setPip(0);
         // PLCs 1, 2, 3 and 64 are listed.
-        m_atr = PrivateTempFolder() + "holly.atr";
-        ASSERT_TRUE(WriteFileAtomic(m_atr, HollyFile({{1, {192, 168, 1, 10}, 49999},
-                                                      {2, {10, 0, 0, 2}, 502},
-                                                      {3, {10, 0, 0, 3}, 49999},
-                                                      {64, {10, 0, 0, 64}, 49999}})));
-        // The plug-in keeps the set of the last path it read: read this file afresh.
-        ASSERT_EQ(s_plugin->Bind<FN_GetNoOfPlcsMapped>("GetNoOfPlcsMapped")(m_atr.c_str()), 4);
-    }
-    ValidateResult Validate(const char* text, int dataType, bool quiet = false)
-    {
-        return ValidateAsHost(quiet ? m_validateQuiet : m_validate, text, dataType,
-                              m_atr.c_str(), 5);
+        UseAtrFile("holly.atr",
+                   HollyFile({{1, {192, 168, 1, 10}, 49999},
+                              {2, {10, 0, 0, 2}, 502},
+                              {3, {10, 0, 0, 3}, 49999},
+                              {64, {10, 0, 0, 64}, 49999}}),
+                   4);
     }
 
     PFN_SetPipPanel m_setPip = nullptr;
-    std::string m_atr;
 };
 
-TEST_F(HollyTest, IdentityDetailsAndExports)
-{
+TEST_F(HollyTest, IdentityDetailsAndExports) {
     ExpectDetails(*s_plugin, {.plcName = "Ethernet Drivers Corbit TCP/IP  - Rev e",
                               .driverName = "Holly",
                               .mfgCode = 20,
@@ -80,8 +72,7 @@ TEST_F(HollyTest, IdentityDetailsAndExports)
     m_setPip(0);
 }
 
-TEST_F(HollyTest, AcceptedAddressesGiveTheirBytesAndRebuild)
-{
+TEST_F(HollyTest, AcceptedAddressesGiveTheirBytesAndRebuild) {
     struct Case {
         const char* text;
         int dataType;
@@ -124,8 +115,7 @@ TEST_F(HollyTest, AcceptedAddressesGiveTheirBytesAndRebuild)
     }
 }
 
-TEST_F(HollyTest, RefusedAddressesShowTheirMessageOnce)
-{
+TEST_F(HollyTest, RefusedAddressesShowTheirMessageOnce) {
     struct Case {
         const char* text;
         int dataType;
@@ -174,8 +164,7 @@ TEST_F(HollyTest, RefusedAddressesShowTheirMessageOnce)
     }
 }
 
-TEST_F(HollyTest, PlcIdsAreLookedUpInTheNamedFile)
-{
+TEST_F(HollyTest, PlcIdsAreLookedUpInTheNamedFile) {
     ScriptedPrompter prompter;
     const std::string other = PrivateTempFolder() + "holly2.ats";
     ASSERT_TRUE(WriteFileAtomic(other, HollyFile({{2, {10, 0, 0, 2}, 49999}})));
@@ -200,8 +189,7 @@ TEST_F(HollyTest, PlcIdsAreLookedUpInTheNamedFile)
     m_setPip(0);
 }
 
-TEST_F(HollyTest, CompareOrdersByPlcAreaNumberAndBit)
-{
+TEST_F(HollyTest, CompareOrdersByPlcAreaNumberAndBit) {
     auto compare = s_plugin->Bind<FN_CompareMapStringsBytes>("CompareMapStrings");
     ASSERT_NE(compare, nullptr);
     auto bytes = [&](const char* text, int dataType) {
@@ -224,8 +212,7 @@ TEST_F(HollyTest, CompareOrdersByPlcAreaNumberAndBit)
     }
 }
 
-TEST_F(HollyTest, RebuildRefusesBytesOfNoArea)
-{
+TEST_F(HollyTest, RebuildRefusesBytesOfNoArea) {
     ScriptedPrompter prompter;
     bool ok = true;
     EXPECT_EQ(RebuildAsHost(m_rebuild, {1, 9, 0, 0, 255}, false, &ok), "");
@@ -237,11 +224,10 @@ TEST_F(HollyTest, RebuildRefusesBytesOfNoArea)
     EXPECT_EQ(prompter.Count(), 0u);
 }
 
-TEST_F(HollyTest, DefaultFileAndPlcQueries)
-{
-    auto create = s_plugin->Bind<FN_CreateAtrFileWithDefaultAttributes>(
-        "CreateAtrFileWithDefaultAttributes");
-    auto count = s_plugin->Bind<FN_GetNoOfPlcsMapped>("GetNoOfPlcsMapped");
+TEST_F(HollyTest, DefaultFileAndPlcQueries) {
+    auto create =
+        s_plugin->Bind<FN_CreateAtrFileWithDefaultAttributes>("CreateAtrFileWithDefaultAttributes");
+    auto count = m_count;
     auto ids = s_plugin->Bind<FN_GetPlcUnitIDs>("GetPlcUnitIDs");
     ASSERT_TRUE(create && count && ids);
 
@@ -273,9 +259,8 @@ TEST_F(HollyTest, DefaultFileAndPlcQueries)
     EXPECT_EQ(buffer[0], 9);
 }
 
-TEST_F(HollyTest, DamagedFilesLeaveNoPlc)
-{
-    auto count = s_plugin->Bind<FN_GetNoOfPlcsMapped>("GetNoOfPlcsMapped");
+TEST_F(HollyTest, DamagedFilesLeaveNoPlc) {
+    auto count = m_count;
     const Bytes whole = HollyFile({{1, {1, 1, 1, 1}, 49999}, {2, {2, 2, 2, 2}, 49999}});
     struct Case {
         const char* name;

@@ -1,6 +1,6 @@
 #include "FileUtil.h"
 #include "JuniperFiles.h"
-#include "PluginLoader.h"
+#include "PlcListTestSupport.h"
 #include "ScriptedPrompter.h"
 
 #include <QCheckBox>
@@ -17,34 +17,11 @@
 
 namespace {
 
-QTableWidget* List(QDialog* dialog) { return Child<QTableWidget>(dialog, "17003"); }
-
-void SelectRows(QDialog* dialog, std::initializer_list<int> rows)
-{
-    QTableWidget* list = List(dialog);
-    list->clearSelection();
-    for (int row : rows)
-        list->selectionModel()->select(list->model()->index(row, 0),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+QTableWidget* List(QDialog* dialog) {
+    return Child<QTableWidget>(dialog, "17003");
 }
 
-std::vector<std::string> Items(QComboBox* box)
-{
-    std::vector<std::string> texts;
-    for (int i = 0; i < box->count(); ++i)
-        texts.push_back(box->itemText(i).toStdString());
-    return texts;
-}
-
-std::vector<std::string> Ids(std::vector<std::string> first, int from, int to)
-{
-    for (int id = from; id <= to; ++id)
-        first.push_back(std::to_string(id));
-    return first;
-}
-
-bool Enabled(QDialog* dialog, const char* name)
-{
+bool Enabled(QDialog* dialog, const char* name) {
     return Child<QPushButton>(dialog, name)->isEnabled();
 }
 
@@ -53,27 +30,23 @@ public:
     static constexpr const char* kPluginName = "Juniper";
 
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PluginFixture::SetUp();
         m_setPip = s_plugin->Bind<FN_SetPipPanel>("SetPipPanel");
         m_setPip(0);
     }
-    void Launch(const std::string& path, const std::function<void(QDialog*)>& drive)
-    {
+    void Launch(const std::string& path, const std::function<void(QDialog*)>& drive) {
         DriveModal([&] { EXPECT_TRUE(m_launch(path.c_str())); }, drive);
     }
     static void Details(QDialog* dialog, const char* button,
-                        const std::function<void(QDialog*)>& drive)
-    {
+                        const std::function<void(QDialog*)>& drive) {
         DriveModal([&] { Click(dialog, button); }, drive);
     }
 
     PFN_SetPipPanel m_setPip = nullptr;
 };
 
-TEST_F(JuniperDialogTest, AddEditAndOkWriteTheFile)
-{
+TEST_F(JuniperDialogTest, AddEditAndOkWriteTheFile) {
     const std::string path = PrivateTempFolder() + "dlg.atr";
     ASSERT_TRUE(WriteFileAtomic(path, JuniperFile({{1, {10, 0, 0, 1}}, {3, {10, 0, 0, 3}}})));
     Launch(path, [&](QDialog* dialog) {
@@ -89,7 +62,7 @@ TEST_F(JuniperDialogTest, AddEditAndOkWriteTheFile)
         Details(dialog, "17004", [&](QDialog* details) {
             EXPECT_EQ(details->windowTitle(), "Add New PLC");
             auto* ids = Child<QComboBox>(details, "17019");
-            EXPECT_EQ(Items(ids), Ids({"2"}, 4, 64));
+            EXPECT_EQ(ComboItems(ids), NumberTexts({"2"}, 4, 64));
             EXPECT_EQ(ids->currentText(), "2");
             EXPECT_EQ(Child<QLabel>(details, "17027")->text(), "102");
             EXPECT_EQ(Child<QComboBox>(details, "1045")->currentText(), "PG");
@@ -109,13 +82,13 @@ TEST_F(JuniperDialogTest, AddEditAndOkWriteTheFile)
         });
         EXPECT_EQ(List(dialog)->rowCount(), 3);
 
-        SelectRows(dialog, {1});
+        SelectListRows(List(dialog), {1});
         EXPECT_FALSE(Enabled(dialog, "17004"));
         EXPECT_TRUE(Enabled(dialog, "17028"));
         Details(dialog, "17028", [&](QDialog* details) {
             EXPECT_EQ(details->windowTitle(), "Edit PLC");
             auto* ids = Child<QComboBox>(details, "17019");
-            EXPECT_EQ(Items(ids), Ids({}, 3, 64));
+            EXPECT_EQ(ComboItems(ids), NumberTexts({}, 3, 64));
             EXPECT_EQ(ids->currentText(), "3");
             ids->setCurrentText("64");
             Click(details, "1");
@@ -145,48 +118,45 @@ TEST_F(JuniperDialogTest, AddEditAndOkWriteTheFile)
         Child<QCheckBox>(dialog, "1046")->setChecked(true);
         Click(dialog, "1");
     });
-    EXPECT_EQ(ReadBytes(path), JuniperFile({{1, {10, 0, 0, 1}},
-                                            {64, {10, 0, 0, 3}},
-                                            {2, {192, 168, 0, 10}, 102, 3, 1, 9}},
-                                           45, 0, 1));
+    EXPECT_EQ(
+        ReadBytes(path),
+        JuniperFile({{1, {10, 0, 0, 1}}, {64, {10, 0, 0, 3}}, {2, {192, 168, 0, 10}, 102, 3, 1, 9}},
+                    45, 0, 1));
 }
 
-TEST_F(JuniperDialogTest, DeleteCancelAndEmptyList)
-{
+TEST_F(JuniperDialogTest, DeleteCancelAndEmptyList) {
     const std::string path = PrivateTempFolder() + "del.atr";
-    const Bytes original = JuniperFile({{1, {10, 0, 0, 1}}, {2, {10, 0, 0, 2}},
-                                        {3, {10, 0, 0, 3}}});
+    const Bytes original =
+        JuniperFile({{1, {10, 0, 0, 1}}, {2, {10, 0, 0, 2}}, {3, {10, 0, 0, 3}}});
     ASSERT_TRUE(WriteFileAtomic(path, original));
     Launch(path, [&](QDialog* dialog) {
         ScriptedPrompter prompter;
-        SelectRows(dialog, {0, 2});
+        SelectListRows(List(dialog), {0, 2});
         prompter.Answer(IDYES);
         Click(dialog, "17005");
         EXPECT_EQ(prompter.Last().text,
                   "You are about to delete 2 PLCs.\nAre you sure you want to continue? ");
         ASSERT_EQ(List(dialog)->rowCount(), 1);
         EXPECT_EQ(List(dialog)->item(0, 0)->text(), "2");
-        SelectRows(dialog, {0});
+        SelectListRows(List(dialog), {0});
         prompter.Answer(IDYES);
         Click(dialog, "17005");
         prompter.Clear();
         Click(dialog, "1");
-        EXPECT_EQ(prompter.Texts(),
-                  std::vector<std::string>{"Atleast one PLC should be defined!"});
+        EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Atleast one PLC should be defined!"});
         EXPECT_TRUE(dialog->isVisible());
         Click(dialog, "2");
     });
     EXPECT_EQ(ReadBytes(path), original);
     // Cancel brought the deleted PLCs back into the set as well.
-    auto create = s_plugin->Bind<FN_CreateAtrFileWithDefaultAttributes>(
-        "CreateAtrFileWithDefaultAttributes");
+    auto create =
+        s_plugin->Bind<FN_CreateAtrFileWithDefaultAttributes>("CreateAtrFileWithDefaultAttributes");
     const std::string copy = PrivateTempFolder() + "copy.atr";
     ASSERT_TRUE(create(copy.c_str()));
     EXPECT_EQ(ReadBytes(copy), original);
 }
 
-TEST_F(JuniperDialogTest, ForeignFileAndTheSmallPanelLimit)
-{
+TEST_F(JuniperDialogTest, ForeignFileAndTheSmallPanelLimit) {
     const std::string path = PrivateTempFolder() + "foreign.atr";
     ASSERT_TRUE(WriteFileAtomic(path, std::string("\x14\x0b", 2)));
     // Another plug-in's file is replaced by the set as it stands before the dialog opens.
@@ -196,8 +166,11 @@ TEST_F(JuniperDialogTest, ForeignFileAndTheSmallPanelLimit)
         Click(dialog, "2");
     });
 
-    const Bytes five = JuniperFile({{1, {10, 0, 0, 1}}, {2, {10, 0, 0, 2}}, {3, {10, 0, 0, 3}},
-                                    {4, {10, 0, 0, 4}}, {5, {10, 0, 0, 5}}});
+    const Bytes five = JuniperFile({{1, {10, 0, 0, 1}},
+                                    {2, {10, 0, 0, 2}},
+                                    {3, {10, 0, 0, 3}},
+                                    {4, {10, 0, 0, 4}},
+                                    {5, {10, 0, 0, 5}}});
     ASSERT_TRUE(WriteFileAtomic(path, five));
     m_setPip(1);
     Launch(path, [&](QDialog* dialog) {

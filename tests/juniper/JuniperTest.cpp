@@ -1,6 +1,6 @@
 #include "FileUtil.h"
 #include "JuniperFiles.h"
-#include "PluginLoader.h"
+#include "PlcListTestSupport.h"
 #include "ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
@@ -20,35 +20,21 @@ const char* const kBadBlockType = "Invalid Block Type!";
 const char* const kBadBlock = "Invalid Block Offset value!";
 const char* const kCannotOpen = "Error M02_5:  Unable to open PLC attributes file (*.atr).";
 
-class JuniperTest : public PluginFixture<JuniperTest> {
+class JuniperTest : public PlcListFixture<JuniperTest> {
 public:
     static constexpr const char* kPluginName = "Juniper";
+    static constexpr size_t kAddressSize = 7;
 
 protected:
-    void SetUp() override
-    {
-        PluginFixture::SetUp();
+    void SetUp() override {
+        PlcListFixture::SetUp();
         s_plugin->Bind<FN_SetPipPanel>("SetPipPanel")(0);
-        m_count = s_plugin->Bind<FN_GetNoOfPlcsMapped>("GetNoOfPlcsMapped");
-        m_atr = PrivateTempFolder() + "juniper.atr";
-        ASSERT_TRUE(WriteFileAtomic(m_atr, JuniperFile({{1, {10, 0, 0, 1}},
-                                                        {2, {10, 0, 0, 2}},
-                                                        {64, {10, 0, 0, 64}}})));
-        // The plug-in keeps the set of the last path it read: read this file afresh.
-        ASSERT_EQ(m_count(m_atr.c_str()), 3);
+        UseAtrFile("juniper.atr",
+                   JuniperFile({{1, {10, 0, 0, 1}}, {2, {10, 0, 0, 2}}, {64, {10, 0, 0, 64}}}), 3);
     }
-    ValidateResult Validate(const char* text, int dataType, bool quiet = false)
-    {
-        return ValidateAsHost(quiet ? m_validateQuiet : m_validate, text, dataType,
-                              m_atr.c_str(), 7);
-    }
-
-    PFN_GetNoOfPlcsMapped m_count = nullptr;
-    std::string m_atr;
 };
 
-TEST_F(JuniperTest, IdentityDetailsAndExports)
-{
+TEST_F(JuniperTest, IdentityDetailsAndExports) {
     ExpectDetails(*s_plugin, {.plcName = "Ethernet Drivers Siemens ISO TCP/IP  - Rev A",
                               .driverName = "Juniper",
                               .mfgCode = 5,
@@ -74,8 +60,7 @@ TEST_F(JuniperTest, IdentityDetailsAndExports)
     EXPECT_TRUE(s_plugin->Bind<FN_LoadResourceDll>("LoadResourceDll")(1));
 }
 
-TEST_F(JuniperTest, AcceptedAddressesGiveTheirRecordAndRebuild)
-{
+TEST_F(JuniperTest, AcceptedAddressesGiveTheirRecordAndRebuild) {
     struct Case {
         const char* text;
         int dataType;
@@ -88,10 +73,12 @@ TEST_F(JuniperTest, AcceptedAddressesGiveTheirRecordAndRebuild)
         {"mw20", SIGNED_INT_16, {1, 0xA3, 0, 20, 0xFF, 0xFF, 0xFF}, 0, "1-MW20"},
         {"DB10.DBX3.2", DISCRETE, {1, 0xB4, 0, 3, 0, 10, 2}, 0, "1-DB10.DBX3.2"},
         {"DB10.DBW20", SIGNED_INT_16, {1, 0xA4, 0, 20, 0, 10, 0xFF}, 0, "1-DB10.DBW20"},
-        {"64-db127.dbx8191.7", DISCRETE, {64, 0xB4, 0x1F, 0xFF, 0, 127, 7}, 0,
+        {"64-db127.dbx8191.7",
+         DISCRETE,
+         {64, 0xB4, 0x1F, 0xFF, 0, 127, 7},
+         0,
          "64-DB127.DBX8191.7"},
-        {"2-DB1.DBD8188", FLOATING_PT_32, {2, 0x94, 0x1F, 0xFC, 0, 1, 0xFF}, 0,
-         "2-DB1.DBD8188"},
+        {"2-DB1.DBD8188", FLOATING_PT_32, {2, 0x94, 0x1F, 0xFC, 0, 1, 0xFF}, 0, "2-DB1.DBD8188"},
         {"DB5.DBB0", ASCII_STRING, {1, 0x84, 0, 0, 0, 5, 0xFF}, 0, "1-DB5.DBB0"},
         {"2-I0.3", DISCRETE, {2, 0xB1, 0, 0, 0xFF, 0xFF, 3}, 0, "2-I0.3"},
         {"I0.0", DISCRETE, {1, 0xB1, 0, 0, 0xFF, 0xFF, 0}, 0, "1-I0.0"},
@@ -116,8 +103,7 @@ TEST_F(JuniperTest, AcceptedAddressesGiveTheirRecordAndRebuild)
     }
 }
 
-TEST_F(JuniperTest, RefusedAddressesShowTheirMessages)
-{
+TEST_F(JuniperTest, RefusedAddressesShowTheirMessages) {
     struct Case {
         const char* text;
         int dataType;
@@ -170,8 +156,7 @@ TEST_F(JuniperTest, RefusedAddressesShowTheirMessages)
     }
 }
 
-TEST_F(JuniperTest, RebuildChecksTheRecord)
-{
+TEST_F(JuniperTest, RebuildChecksTheRecord) {
     struct Case {
         Bytes bytes;
         const char* message;
@@ -196,8 +181,7 @@ TEST_F(JuniperTest, RebuildChecksTheRecord)
     EXPECT_EQ(RebuildAsHost(m_rebuild, {200, 0xA3, 0, 2, 0xFF, 0xFF, 0xFF}, false), "200-MW2");
 }
 
-TEST_F(JuniperTest, CompareGivesTheFirstByteDifference)
-{
+TEST_F(JuniperTest, CompareGivesTheFirstByteDifference) {
     auto compare = s_plugin->Bind<FN_CompareMapStringsBytes>("CompareMapStrings");
     auto bytes = [&](const char* text, int dataType) { return Validate(text, dataType).bytes; };
     const Bytes db10w0 = bytes("DB10.DBW0", UNSIGNED_INT_16);
@@ -210,8 +194,7 @@ TEST_F(JuniperTest, CompareGivesTheFirstByteDifference)
     EXPECT_EQ(compare(plc1.data(), plc1.data()), 0);
 }
 
-TEST_F(JuniperTest, PlcIdsComeFromTheNamedFile)
-{
+TEST_F(JuniperTest, PlcIdsComeFromTheNamedFile) {
     ScriptedPrompter prompter;
     const std::string ats = PrivateTempFolder() + "juniper.ats";
     ASSERT_TRUE(WriteFileAtomic(ats, JuniperFile({{2, {10, 0, 0, 2}}})));
@@ -235,21 +218,19 @@ TEST_F(JuniperTest, PlcIdsComeFromTheNamedFile)
     EXPECT_TRUE(ValidateAsHost(m_validate, "2-MW20", UNSIGNED_INT_16, ats.c_str(), 7).ok);
 }
 
-TEST_F(JuniperTest, AttributesFileBytesAndDamagedFiles)
-{
-    auto create = s_plugin->Bind<FN_CreateAtrFileWithDefaultAttributes>(
-        "CreateAtrFileWithDefaultAttributes");
+TEST_F(JuniperTest, AttributesFileBytesAndDamagedFiles) {
+    auto create =
+        s_plugin->Bind<FN_CreateAtrFileWithDefaultAttributes>("CreateAtrFileWithDefaultAttributes");
     const std::string path = PrivateTempFolder() + "out.atr";
     // The current set: the file read in SetUp, written back byte for byte.
-    const Bytes original = JuniperFile({{1, {10, 0, 0, 1}}, {2, {10, 0, 0, 2}},
-                                        {64, {10, 0, 0, 64}}});
+    const Bytes original =
+        JuniperFile({{1, {10, 0, 0, 1}}, {2, {10, 0, 0, 2}}, {64, {10, 0, 0, 64}}});
     ASSERT_TRUE(create(path.c_str()));
     EXPECT_EQ(ReadBytes(path), original);
 
     // A non-default set survives write -> read -> write.
-    const Bytes custom = JuniperFile({{64, {192, 168, 0, 10}, 1102, 3, 9, 7},
-                                      {1, {192, 168, 0, 11}, 102, 2, 0, 0}},
-                                     255, 17, 1);
+    const Bytes custom = JuniperFile(
+        {{64, {192, 168, 0, 10}, 1102, 3, 9, 7}, {1, {192, 168, 0, 11}, 102, 2, 0, 0}}, 255, 17, 1);
     ASSERT_TRUE(WriteFileAtomic(m_atr, custom));
     ASSERT_EQ(m_count(m_atr.c_str()), 2);
     ASSERT_TRUE(create(path.c_str()));
@@ -257,8 +238,8 @@ TEST_F(JuniperTest, AttributesFileBytesAndDamagedFiles)
     // One PLC at 192.168.0.10, port 102, PG, rack 0, slot 2: length 16, one 10-byte record.
     Bytes one = {5, 5, 0};
     one.resize(32, 0);
-    one.insert(one.end(), {0x10, 0x00, 0x1E, 0x00, 0x01, 0x00, 0xC0, 0xA8, 0x00, 0x0A, 0x00,
-                           0x66, 0x01, 0x00, 0x02, 0x00});
+    one.insert(one.end(), {0x10, 0x00, 0x1E, 0x00, 0x01, 0x00, 0xC0, 0xA8, 0x00, 0x0A, 0x00, 0x66,
+                           0x01, 0x00, 0x02, 0x00});
     EXPECT_EQ(JuniperFile({{1, {192, 168, 0, 10}}}), one);
     ASSERT_TRUE(WriteFileAtomic(m_atr, one));
     ASSERT_EQ(m_count(m_atr.c_str()), 1);

@@ -1,6 +1,6 @@
 #include "FileUtil.h"
 #include "LarchFiles.h"
-#include "PluginLoader.h"
+#include "PlcListTestSupport.h"
 #include "ScriptedPrompter.h"
 
 #include <QComboBox>
@@ -15,20 +15,15 @@
 
 namespace {
 
-QTableWidget* List(QDialog* dialog) { return Child<QTableWidget>(dialog, "1008"); }
-QDialog* Companion(QDialog* dialog) { return dialog->findChild<QDialog*>("19001"); }
-
-std::vector<std::string> Column(QDialog* dialog, int column)
-{
-    std::vector<std::string> texts;
-    for (int row = 0; row < List(dialog)->rowCount(); ++row)
-        texts.push_back(List(dialog)->item(row, column)->text().toStdString());
-    return texts;
+QTableWidget* List(QDialog* dialog) {
+    return Child<QTableWidget>(dialog, "1008");
+}
+QDialog* Companion(QDialog* dialog) {
+    return dialog->findChild<QDialog*>("19001");
 }
 
 // Applies an IP address in the open companion.
-void Apply(QDialog* dialog, const char* ip)
-{
+void Apply(QDialog* dialog, const char* ip) {
     QDialog* companion = Companion(dialog);
     ASSERT_NE(companion, nullptr);
     Child<QLineEdit>(companion, "1002")->setText(ip);
@@ -40,19 +35,16 @@ public:
     static constexpr const char* kPluginName = "Larch";
 
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PluginFixture::SetUp();
         m_setPip = s_plugin->Bind<FN_SetPipPanel>("SetPipPanel");
         m_setPip(0);
     }
-    void Launch(const std::string& path, const std::function<void(QDialog*)>& drive)
-    {
+    void Launch(const std::string& path, const std::function<void(QDialog*)>& drive) {
         DriveModal([&] { EXPECT_TRUE(m_launch(path.c_str())); }, drive);
     }
     // Starts from a known global set: the one of this file.
-    void Start(const std::string& path, const Bytes& bytes)
-    {
+    void Start(const std::string& path, const Bytes& bytes) {
         ASSERT_TRUE(WriteFileAtomic(path, bytes));
         s_plugin->Bind<FN_GetNoOfPlcsMapped>("GetNoOfPlcsMapped")(path.c_str());
     }
@@ -60,8 +52,7 @@ protected:
     PFN_SetPipPanel m_setPip = nullptr;
 };
 
-TEST_F(LarchDialogTest, CompanionAddsPlcsAndOkWritesTheFile)
-{
+TEST_F(LarchDialogTest, CompanionAddsPlcsAndOkWritesTheFile) {
     const std::string start = PrivateTempFolder() + "start.atr";
     Start(start, LarchFile({}));
     const std::string path = PrivateTempFolder() + "new.atr";
@@ -76,8 +67,7 @@ TEST_F(LarchDialogTest, CompanionAddsPlcsAndOkWritesTheFile)
 
         ScriptedPrompter prompter;
         Click(dialog, "1");
-        EXPECT_EQ(prompter.Texts(),
-                  std::vector<std::string>{"Atleast one PLC should be defined"});
+        EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Atleast one PLC should be defined"});
         prompter.Clear();
 
         Click(dialog, "1009");
@@ -88,8 +78,7 @@ TEST_F(LarchDialogTest, CompanionAddsPlcsAndOkWritesTheFile)
         EXPECT_EQ(Child<QComboBox>(companion, "1005")->currentText(), "1");
         EXPECT_EQ(Child<QLineEdit>(companion, "1016")->text(), "28784");
         Apply(dialog, "0.0.0.0");
-        EXPECT_EQ(prompter.Texts(),
-                  std::vector<std::string>{"Please enter a valid IP address."});
+        EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Please enter a valid IP address."});
         Apply(dialog, "192.168.1.5");
         // Ready for the next PLC with the next free id.
         EXPECT_EQ(Child<QComboBox>(companion, "1005")->currentText(), "2");
@@ -98,7 +87,7 @@ TEST_F(LarchDialogTest, CompanionAddsPlcsAndOkWritesTheFile)
         Apply(dialog, "192.168.1.5");
         EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"IP Address already present"});
         Apply(dialog, "192.168.1.6");
-        EXPECT_EQ(Column(dialog, 0), (std::vector<std::string>{"1", "2"}));
+        EXPECT_EQ(ListColumn(List(dialog), 0), (std::vector<std::string>{"1", "2"}));
         EXPECT_EQ(Child<QLabel>(dialog, "1007")->text(), "2");
 
         // A click on a row while the companion is open edits that row; its own address is
@@ -113,7 +102,7 @@ TEST_F(LarchDialogTest, CompanionAddsPlcsAndOkWritesTheFile)
         EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"IP Address already present"});
         Child<QComboBox>(companion, "1005")->setCurrentText("64");
         Apply(dialog, "192.168.1.6");
-        EXPECT_EQ(Column(dialog, 0), (std::vector<std::string>{"1", "64"}));
+        EXPECT_EQ(ListColumn(List(dialog), 0), (std::vector<std::string>{"1", "64"}));
         Click(companion, "2");
 
         prompter.Clear();
@@ -129,15 +118,13 @@ TEST_F(LarchDialogTest, CompanionAddsPlcsAndOkWritesTheFile)
         Child<QLineEdit>(dialog, "1005")->setText("5");
         Click(dialog, "1");
     });
-    EXPECT_EQ(ReadBytes(path),
-              LarchFile({{1, {192, 168, 1, 5}}, {64, {192, 168, 1, 6}}}, 40, 5));
+    EXPECT_EQ(ReadBytes(path), LarchFile({{1, {192, 168, 1, 5}}, {64, {192, 168, 1, 6}}}, 40, 5));
 }
 
-TEST_F(LarchDialogTest, LimitDeleteAndCancel)
-{
+TEST_F(LarchDialogTest, LimitDeleteAndCancel) {
     const std::string path = PrivateTempFolder() + "four.atr";
-    const Bytes four = LarchFile({{1, {10, 0, 0, 1}}, {2, {10, 0, 0, 2}}, {3, {10, 0, 0, 3}},
-                                  {4, {10, 0, 0, 4}}});
+    const Bytes four =
+        LarchFile({{1, {10, 0, 0, 1}}, {2, {10, 0, 0, 2}}, {3, {10, 0, 0, 3}}, {4, {10, 0, 0, 4}}});
     Start(path, four);
     m_setPip(2);
     Launch(path, [&](QDialog* dialog) {
@@ -161,7 +148,7 @@ TEST_F(LarchDialogTest, LimitDeleteAndCancel)
         prompter.Answer(IDYES);
         Click(dialog, "1010");
         EXPECT_EQ(prompter.Last().text, "Do You Want to Delete?");
-        EXPECT_EQ(Column(dialog, 0), (std::vector<std::string>{"1", "3", "4"}));
+        EXPECT_EQ(ListColumn(List(dialog), 0), (std::vector<std::string>{"1", "3", "4"}));
         EXPECT_EQ(Child<QLabel>(dialog, "1007")->text(), "3");
         EXPECT_FALSE(Child<QPushButton>(dialog, "1010")->isEnabled());
         Click(dialog, "2");
@@ -173,8 +160,7 @@ TEST_F(LarchDialogTest, LimitDeleteAndCancel)
     EXPECT_TRUE(ValidateAsHost(m_validate, "2-X0", DISCRETE, path.c_str(), 5).ok);
 }
 
-TEST_F(LarchDialogTest, ForeignFileIsReplacedByTheDefaults)
-{
+TEST_F(LarchDialogTest, ForeignFileIsReplacedByTheDefaults) {
     const std::string path = PrivateTempFolder() + "foreign.atr";
     ASSERT_TRUE(WriteFileAtomic(path, std::string("\x05\x05\x00", 3)));
     Launch(path, [&](QDialog* dialog) {

@@ -1,6 +1,6 @@
 #include "FileUtil.h"
 #include "LarchFiles.h"
-#include "PluginLoader.h"
+#include "PlcListTestSupport.h"
 #include "ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
@@ -17,33 +17,20 @@ const char* const kMismatch =
     "Error T02_7:  Address type does not match Tag data type, or the address is invalid.";
 const char* const kCannotOpen = "Error M02_5:  Unable to open PLC attributes file (*.atr).";
 
-class LarchTest : public PluginFixture<LarchTest> {
+class LarchTest : public PlcListFixture<LarchTest> {
 public:
     static constexpr const char* kPluginName = "Larch";
+    static constexpr size_t kAddressSize = 5;
 
 protected:
-    void SetUp() override
-    {
-        PluginFixture::SetUp();
-        m_count = s_plugin->Bind<FN_GetNoOfPlcsMapped>("GetNoOfPlcsMapped");
-        m_atr = PrivateTempFolder() + "larch.atr";
-        ASSERT_TRUE(WriteFileAtomic(m_atr, LarchFile({{1, {10, 0, 0, 1}}, {2, {10, 0, 0, 2}},
-                                                      {12, {10, 0, 0, 12}}})));
-        // The plug-in keeps the set of the last path it read: read this file afresh.
-        ASSERT_EQ(m_count(m_atr.c_str()), 3);
+    void SetUp() override {
+        PlcListFixture::SetUp();
+        UseAtrFile("larch.atr",
+                   LarchFile({{1, {10, 0, 0, 1}}, {2, {10, 0, 0, 2}}, {12, {10, 0, 0, 12}}}), 3);
     }
-    ValidateResult Validate(const char* text, int dataType, bool quiet = false)
-    {
-        return ValidateAsHost(quiet ? m_validateQuiet : m_validate, text, dataType,
-                              m_atr.c_str(), 5);
-    }
-
-    PFN_GetNoOfPlcsMapped m_count = nullptr;
-    std::string m_atr;
 };
 
-TEST_F(LarchTest, IdentityDetailsAndExports)
-{
+TEST_F(LarchTest, IdentityDetailsAndExports) {
     ExpectDetails(*s_plugin, {.plcName = "Ethernet Drivers Directlogic ECOM  - Rev C",
                               .driverName = "Larch",
                               .mfgCode = 20,
@@ -86,8 +73,7 @@ TEST_F(LarchTest, IdentityDetailsAndExports)
     EXPECT_TRUE(unload());
 }
 
-TEST_F(LarchTest, AcceptedAddressesGiveTheirRecordAndRebuild)
-{
+TEST_F(LarchTest, AcceptedAddressesGiveTheirRecordAndRebuild) {
     struct Case {
         const char* text;
         int dataType;
@@ -127,8 +113,7 @@ TEST_F(LarchTest, AcceptedAddressesGiveTheirRecordAndRebuild)
     }
 }
 
-TEST_F(LarchTest, RefusedAddressesShowTheirMessages)
-{
+TEST_F(LarchTest, RefusedAddressesShowTheirMessages) {
     struct Case {
         const char* text;
         int dataType;
@@ -170,8 +155,7 @@ TEST_F(LarchTest, RefusedAddressesShowTheirMessages)
     }
 }
 
-TEST_F(LarchTest, PlcIdsAreLookedUpOnlyWhenGiven)
-{
+TEST_F(LarchTest, PlcIdsAreLookedUpOnlyWhenGiven) {
     ScriptedPrompter prompter;
     const std::string empty = PrivateTempFolder() + "empty.atr";
     ASSERT_TRUE(WriteFileAtomic(empty, LarchFile({})));
@@ -185,8 +169,7 @@ TEST_F(LarchTest, PlcIdsAreLookedUpOnlyWhenGiven)
     EXPECT_TRUE(Validate("12-X20", DISCRETE).ok);
 }
 
-TEST_F(LarchTest, RebuildAndCompare)
-{
+TEST_F(LarchTest, RebuildAndCompare) {
     struct Case {
         Bytes bytes;
         const char* text; // nullptr: refused with message
@@ -197,10 +180,10 @@ TEST_F(LarchTest, RebuildAndCompare)
         {{0x02, 0x04, 0x00, 0xFF, 2}, "2-V02000", nullptr},
         {{0x41, 0x04, 0x00, 0xFF, 2}, nullptr, kBadUnit},
         {{0xFF, 0x04, 0x00, 0xFF, 10}, nullptr, kBadArea},
-        {{0xFF, 0x42, 0x00, 0x00, 0}, nullptr, kBadAddress},  // X below its image
-        {{0xFF, 0x41, 0x40, 0x00, 0}, nullptr, kBadAddress},  // X past 1777
-        {{0xFF, 0x41, 0x00, 0x10, 0}, nullptr, kBadAddress},  // bit 16 of an X word
-        {{0xFF, 0x42, 0x50, 0xFF, 2}, nullptr, kBadAddress},  // V41120 is in no row
+        {{0xFF, 0x42, 0x00, 0x00, 0}, nullptr, kBadAddress}, // X below its image
+        {{0xFF, 0x41, 0x40, 0x00, 0}, nullptr, kBadAddress}, // X past 1777
+        {{0xFF, 0x41, 0x00, 0x10, 0}, nullptr, kBadAddress}, // bit 16 of an X word
+        {{0xFF, 0x42, 0x50, 0xFF, 2}, nullptr, kBadAddress}, // V41120 is in no row
         {{0xFF, 0x04, 0x00, 0x10, 2}, nullptr, kBadBit},
     };
     for (const Case& c : cases) {
@@ -227,10 +210,9 @@ TEST_F(LarchTest, RebuildAndCompare)
     }
 }
 
-TEST_F(LarchTest, AttributesFileBytesAndDamagedFiles)
-{
-    auto create = s_plugin->Bind<FN_CreateAtrFileWithDefaultAttributes>(
-        "CreateAtrFileWithDefaultAttributes");
+TEST_F(LarchTest, AttributesFileBytesAndDamagedFiles) {
+    auto create =
+        s_plugin->Bind<FN_CreateAtrFileWithDefaultAttributes>("CreateAtrFileWithDefaultAttributes");
     const std::string path = PrivateTempFolder() + "def.atr";
     // Always the defaults, whatever the set holds.
     ASSERT_TRUE(create(path.c_str()));

@@ -20,8 +20,7 @@ const char* const kMismatch =
 const char* const kBoundary = "Invalid Address (Address is on the boundary.  32 bit addresses "
                               "cannot be defined for this address value).";
 
-Bytes YewFile(uint8_t wiring)
-{
+Bytes YewFile(uint8_t wiring) {
     Bytes b = {20, 6, 0};
     b.resize(32, 0);
     b.insert(b.end(), {11, 0, 5, 1, 0, 0, 30, 0, wiring, 0, 0});
@@ -33,19 +32,16 @@ public:
     static constexpr const char* kPluginName = "Yew";
 
 protected:
-    ValidateResult Validate(const char* text, int dataType, bool quiet = false)
-    {
+    ValidateResult Validate(const char* text, int dataType, bool quiet = false) {
         return ValidateAsHost(quiet ? m_validateQuiet : m_validate, text, dataType, nullptr, 4);
     }
     void Launch(const std::string& path, const std::function<void(QDialog*)>& drive,
-                bool expected = true)
-    {
+                bool expected = true) {
         DriveModal([&] { EXPECT_EQ(m_launch(path.c_str()) != 0, expected); }, drive);
     }
 };
 
-TEST_F(YewTest, IdentityDetailsAndExports)
-{
+TEST_F(YewTest, IdentityDetailsAndExports) {
     ExpectDetails(*s_plugin, {.plcName = "QRL Corbit - Rev d",
                               .driverName = "Yew",
                               .mfgCode = 20,
@@ -70,8 +66,7 @@ TEST_F(YewTest, IdentityDetailsAndExports)
     EXPECT_EQ(ExportedSymbols(s_plugin->Path()), expected);
 }
 
-TEST_F(YewTest, AddressesWithoutPlcIdInFourBytes)
-{
+TEST_F(YewTest, AddressesWithoutPlcIdInFourBytes) {
     struct Case {
         const char* text;
         int dataType;
@@ -107,12 +102,9 @@ TEST_F(YewTest, AddressesWithoutPlcIdInFourBytes)
     };
     const Bad bad[] = {
         {"3-R100", UNSIGNED_INT_16, kBadArea}, // a '-' is nothing special here
-        {"", UNSIGNED_INT_16, kBadAddress},
-        {"R8193", UNSIGNED_INT_16, kBadAddress},
-        {"R8192", UNSIGNED_INT_32, kBoundary},
-        {"R5/16", DISCRETE, kBadBit},
-        {"R5/255", DISCRETE, kBadBit},
-        {"R5", DISCRETE, kMismatch},
+        {"", UNSIGNED_INT_16, kBadAddress},    {"R8193", UNSIGNED_INT_16, kBadAddress},
+        {"R8192", UNSIGNED_INT_32, kBoundary}, {"R5/16", DISCRETE, kBadBit},
+        {"R5/255", DISCRETE, kBadBit},         {"R5", DISCRETE, kMismatch},
         {"XR1", SIGNED_INT_16, kMismatch},
     };
     for (const Bad& b : bad) {
@@ -123,8 +115,7 @@ TEST_F(YewTest, AddressesWithoutPlcIdInFourBytes)
     }
 }
 
-TEST_F(YewTest, RebuildRefusesUnknownBytesWithItsMessage)
-{
+TEST_F(YewTest, RebuildRefusesUnknownBytesWithItsMessage) {
     struct Case {
         Bytes bytes;
         const char* message;
@@ -147,8 +138,7 @@ TEST_F(YewTest, RebuildRefusesUnknownBytesWithItsMessage)
     }
 }
 
-TEST_F(YewTest, CompareAndLimits)
-{
+TEST_F(YewTest, CompareAndLimits) {
     auto compare = s_plugin->Bind<FN_CompareMapStringsBytes>("CompareMapStrings");
     const Bytes ordered[] = {{2, 0, 0, 255}, {5, 0, 4, 3}, {5, 0, 4, 255}, {5, 1, 0, 255}};
     for (size_t i = 0; i + 1 < std::size(ordered); ++i) {
@@ -168,12 +158,11 @@ TEST_F(YewTest, CompareAndLimits)
     EXPECT_FALSE(within(r8190.data(), 0x7FFFFFFF));
 }
 
-TEST_F(YewTest, AttributesFileAndWiringDialog)
-{
+TEST_F(YewTest, AttributesFileAndWiringDialog) {
     const std::string path = PrivateTempFolder() + "yew.atr";
     ::unlink(path.c_str());
-    auto create = s_plugin->Bind<FN_CreateAtrFileWithDefaultAttributes>(
-        "CreateAtrFileWithDefaultAttributes");
+    auto create =
+        s_plugin->Bind<FN_CreateAtrFileWithDefaultAttributes>("CreateAtrFileWithDefaultAttributes");
     ASSERT_TRUE(create(path.c_str()));
     EXPECT_EQ(ReadBytes(path), YewFile(0));
     EXPECT_FALSE(create(""));
@@ -234,15 +223,13 @@ public:
     static constexpr const char* kPluginName = "Yew";
 
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PluginFixture::SetUp();
         s_plugin->Bind<FN_SetDistributedCorbit>("SetDistributedCorbit")();
     }
 };
 
-TEST_F(YewDistributedTest, StationsTakeTheBitByte)
-{
+TEST_F(YewDistributedTest, StationsTakeTheBitByte) {
     struct Case {
         const char* text;
         int dataType;
@@ -273,8 +260,8 @@ TEST_F(YewDistributedTest, StationsTakeTheBitByte)
 
     // Station first (none counts as 0), then area, number and the stored byte.
     auto compare = s_plugin->Bind<FN_CompareMapStringsBytes>("CompareMapStrings");
-    const Bytes ordered[] = {{5, 0, 0, 255}, {5, 0, 1, 0}, {0, 0, 0, 1}, {18, 0, 0, 1},
-                             {0, 0, 0, 2}};
+    const Bytes ordered[] = {
+        {5, 0, 0, 255}, {5, 0, 1, 0}, {0, 0, 0, 1}, {18, 0, 0, 1}, {0, 0, 0, 2}};
     for (size_t i = 0; i + 1 < std::size(ordered); ++i) {
         EXPECT_EQ(compare(ordered[i].data(), ordered[i + 1].data()), -1) << i;
         EXPECT_EQ(compare(ordered[i + 1].data(), ordered[i].data()), 1) << i;
