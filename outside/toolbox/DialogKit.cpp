@@ -56,6 +56,23 @@ void CheckGroupIndex(QButtonGroup* group, int index) {
     group->setExclusive(true);
 }
 
+QComboBox* ListCombo(QWidget* parent, const char* name, const QStringList& items, bool enabled) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->addItems(items);
+    combo->setEnabled(enabled);
+    return combo;
+}
+
+QWidget* WithUnit(QWidget* parent, QWidget* control, const QString& unit) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(control);
+    row->addWidget(new QLabel(unit, box));
+    return box;
+}
+
 void AddLabelledRow(QGridLayout* grid, int row, const QString& label, QWidget* control) {
     grid->addWidget(new QLabel(label, grid->parentWidget()), row, 0);
     grid->addWidget(control, row, 1);
