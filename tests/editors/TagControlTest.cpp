@@ -229,3 +229,46 @@ TEST(TagControlInit, CountZeroLeavesItInert)
 }
 
 } // namespace
+
+namespace {
+
+// With Tag Name As Address, a typed name that is an address of a selected PLC becomes a PLC
+// tag through the Tag Entry dialog's address check and the real plug-ins.
+TEST_F(TagControlTest, NameAsAddressThroughThePlugins)
+{
+    ASSERT_TRUE(Select(20, 8, 44, 1));
+    g_bTagNameAsAddress = true;
+    g_DefaultTagDataType = UNSIGNED_INT_32;  // new tags for the trigger take this type
+    m_control.SetEntryDialog(nullptr);
+    struct AddressCase {
+        const char* typed;
+        int answer;
+        int result;
+        uint32_t kind;
+        std::vector<std::string> messages;
+    };
+    const AddressCase cases[] = {
+        {"40001", 0, TAG_CONTROL_CREATED, TAG_KIND_PLC1, {}},
+        {"3-150", 0, TAG_CONTROL_CREATED, TAG_KIND_PLC2, {}},
+        {"NOWHERE", 0, TAG_CONTROL_UNCHANGED, 0,
+         {"Error T18: Address is not valid for either selected PLC."}},
+    };
+    for (const AddressCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_prompter.Clear();
+        m_triggerIndex = 0;
+        m_trigger->setEditText(c.typed);
+        EXPECT_EQ(m_control.ResolveCombo(0, false), c.result);
+        EXPECT_EQ(m_prompter.Texts(), c.messages);
+        if (c.result != TAG_CONTROL_CREATED)
+            continue;
+        const CTagList* tag = m_tags.FindTagByIndex(m_triggerIndex, true);
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(tag->name, c.typed);
+        EXPECT_EQ(tag->kind, c.kind);
+        EXPECT_EQ(tag->address, c.typed);
+        EXPECT_FALSE(tag->addressBytes.empty());
+    }
+}
+
+} // namespace
