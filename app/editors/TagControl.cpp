@@ -95,6 +95,12 @@ void CTagControl::SetEntry(int i, uint32_t* index, uint32_t addressType, QComboB
     connect(combo, &QComboBox::activated, this, [this, i] { OnSelChange(i); });
 }
 
+void CTagControl::SetAddressType(int i, uint32_t addressType)
+{
+    if (i >= 0 && i < m_count)
+        m_entries[static_cast<size_t>(i)].addressType = addressType;
+}
+
 int CTagControl::ComboOf(QObject* object) const
 {
     for (int i = 0; i < m_count; ++i) {

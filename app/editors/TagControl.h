@@ -28,6 +28,8 @@ public:
     // label that messages name the object by.
     void SetEntry(int i, uint32_t* index, uint32_t addressType, QComboBox* combo,
                   const std::string& label);
+    // Changes the object's address type of combo i (an owner whose object changes kind).
+    void SetAddressType(int i, uint32_t addressType);
     // The owner's guard: notifications are handled only while it is set, and it is cleared
     // while one is handled (so the owner's own handlers stay out of the way).
     void SetOwnerGuard(bool* guard) { m_ownerGuard = guard; }
