@@ -726,6 +726,9 @@ void CGRDProRichEditCtrl::keyPressEvent(QKeyEvent* event)
     const QString text = event->text();
     if (!text.isEmpty() && !(mods & Qt::ControlModifier)) {
         m_formatPending = true;
+        // '<' and '>' belong to item tokens; other characters the marquee cannot show.
+        if (HoldsBracket(text))
+            return;
         for (QChar c : text)
             if (!IsShowable(c))
                 return;
