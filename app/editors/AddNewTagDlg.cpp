@@ -26,19 +26,17 @@
 
 namespace {
 constexpr unsigned kHelpAddNewTag = 131457;
-constexpr uint32_t kNewTagDataType = 15;  // selects the default data type of new tags
+constexpr uint32_t kNewTagDataType = 15; // selects the default data type of new tags
 // The object type under which the dialog checks addresses (no IO rule applies).
 constexpr uint32_t kAddNewTagAddressType = 1;
 
-std::string PlcName(int plcIndex)
-{
+std::string PlcName(int plcIndex) {
     ITagAddressService* service = GetTagAddressService();
     return service ? service->GetPlcName(plcIndex) : std::string();
 }
 } // namespace
 
-CAddNewTagDlg::CAddNewTagDlg(QWidget* parent) : QDialog(parent)
-{
+CAddNewTagDlg::CAddNewTagDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("CAddNewTagDlg");
     setWindowTitle("Add New Tag");
 
@@ -118,8 +116,7 @@ CAddNewTagDlg::CAddNewTagDlg(QWidget* parent) : QDialog(parent)
     OnDataTypeChanged();
 }
 
-void CAddNewTagDlg::UpdateKind()
-{
+void CAddNewTagDlg::UpdateKind() {
     const int choice = m_kinds->checkedId();
     bool addressEnabled = choice != 2;
     if (addressEnabled) {
@@ -130,15 +127,13 @@ void CAddNewTagDlg::UpdateKind()
     m_address->setEnabled(addressEnabled);
 }
 
-void CAddNewTagDlg::OnDataTypeChanged()
-{
+void CAddNewTagDlg::OnDataTypeChanged() {
     const bool isString = ComboData(m_dataType) == ASCII_STRING;
     m_chars->setEnabled(isString);
     m_charLabel->setEnabled(isString);
 }
 
-void CAddNewTagDlg::OnInitialToggled(bool checked)
-{
+void CAddNewTagDlg::OnInitialToggled(bool checked) {
     m_initial->setEnabled(checked);
     m_initialLabel->setEnabled(checked);
     m_retentive->setEnabled(checked);
@@ -148,8 +143,7 @@ void CAddNewTagDlg::OnInitialToggled(bool checked)
     }
 }
 
-void CAddNewTagDlg::accept()
-{
+void CAddNewTagDlg::accept() {
     if (!m_target)
         return;
     const std::string name = ToUpper8(Trim8(FromQString(m_name->text())));
@@ -205,7 +199,8 @@ void CAddNewTagDlg::accept()
     if (check == ADDRESS_VALID) {
         tag->kind = choice == 0 ? TAG_KIND_PLC1 : TAG_KIND_PLC2;
         tag->address = address;
-        tag->SetAddressBytes(static_cast<uint32_t>(bytes.size()), bytes.empty() ? nullptr : bytes.data());
+        tag->SetAddressBytes(static_cast<uint32_t>(bytes.size()),
+                             bytes.empty() ? nullptr : bytes.data());
         tag->ioType = static_cast<uint8_t>(ioType);
     } else {
         tag->kind = TAG_KIND_INTERNAL;

@@ -6,8 +6,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-void ApplyComboFill(QComboBox* box, const ComboFill& fill)
-{
+void ApplyComboFill(QComboBox* box, const ComboFill& fill) {
     if (!box)
         return;
     const QSignalBlocker blocker(box);
@@ -22,8 +21,7 @@ void ApplyComboFill(QComboBox* box, const ComboFill& fill)
     box->setEnabled(fill.enabled);
 }
 
-std::string ComboText(const QComboBox* box)
-{
+std::string ComboText(const QComboBox* box) {
     if (!box)
         return {};
     if (box->isEditable())
@@ -31,23 +29,20 @@ std::string ComboText(const QComboBox* box)
     return box->currentIndex() >= 0 ? FromQString(box->currentText()) : std::string();
 }
 
-uint32_t ComboData(const QComboBox* box, uint32_t fallback)
-{
+uint32_t ComboData(const QComboBox* box, uint32_t fallback) {
     if (!box || box->currentIndex() < 0)
         return fallback;
     return box->currentData().toUInt();
 }
 
-void SelectComboData(QComboBox* box, uint32_t data)
-{
+void SelectComboData(QComboBox* box, uint32_t data) {
     if (!box)
         return;
     const QSignalBlocker blocker(box);
     box->setCurrentIndex(box->findData(QVariant::fromValue<uint>(data)));
 }
 
-void PrepareTagNameCombo(QComboBox* box)
-{
+void PrepareTagNameCombo(QComboBox* box) {
     if (!box)
         return;
     box->setEditable(true);
@@ -56,12 +51,15 @@ void PrepareTagNameCombo(QComboBox* box)
     box->setDuplicatesEnabled(true);
 }
 
-std::string CQtTagCombo::GetComboText() const { return ComboText(m_box); }
+std::string CQtTagCombo::GetComboText() const {
+    return ComboText(m_box);
+}
 
-void CQtTagCombo::SetFocus()
-{
+void CQtTagCombo::SetFocus() {
     if (m_box)
         m_box->setFocus(Qt::OtherFocusReason);
 }
 
-void CQtTagCombo::Fill(const ComboFill& fill) { ApplyComboFill(m_box, fill); }
+void CQtTagCombo::Fill(const ComboFill& fill) {
+    ApplyComboFill(m_box, fill);
+}

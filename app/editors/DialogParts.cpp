@@ -5,8 +5,7 @@
 #include <QDialog>
 #include <QPushButton>
 
-QDialogButtonBox* MakeOkCancelHelp(QDialog* dialog, unsigned helpId, const char* okText)
-{
+QDialogButtonBox* MakeOkCancelHelp(QDialog* dialog, unsigned helpId, const char* okText) {
     auto* box = new QDialogButtonBox(dialog);
     QPushButton* ok = box->addButton(okText, QDialogButtonBox::AcceptRole);
     ok->setObjectName("IDOK");

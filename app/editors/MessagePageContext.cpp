@@ -4,8 +4,7 @@
 
 #include <QWidget>
 
-void ShowSettingError(const std::string& text, QWidget* focus)
-{
+void ShowSettingError(const std::string& text, QWidget* focus) {
     Prompt(text, MB_OK | MB_ICONEXCLAMATION);
     if (focus)
         focus->setFocus();

@@ -59,16 +59,14 @@ constexpr ColourEntry kColours[] = {
     {3, LED_GREEN, "Green"},
 };
 
-const SizeEntry& SizeOf(int code)
-{
+const SizeEntry& SizeOf(int code) {
     for (const SizeEntry& s : kSizes)
         if (s.code == code)
             return s;
     return kSizes[0];
 }
 
-int SizeCodeOfPoints(double points)
-{
+int SizeCodeOfPoints(double points) {
     const int rounded = static_cast<int>(points + 0.5);
     for (const SizeEntry& s : kSizes)
         if (s.points == rounded)
@@ -76,13 +74,11 @@ int SizeCodeOfPoints(double points)
     return CHAR_SIZE_2IN;
 }
 
-QColor QColorOf(uint32_t colour)
-{
+QColor QColorOf(uint32_t colour) {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
-uint32_t ColourRefOf(const QColor& c)
-{
+uint32_t ColourRefOf(const QColor& c) {
     return static_cast<uint32_t>(c.red()) | (static_cast<uint32_t>(c.green()) << 8) |
            (static_cast<uint32_t>(c.blue()) << 16);
 }
@@ -92,27 +88,26 @@ const QChar kItemChar = QChar::ObjectReplacementCharacter;
 const QChar kOverlayChar(0x201C);
 
 // What the marquee shows: printable ASCII and the overlay character.
-bool IsShowable(QChar c) { return (c.unicode() >= 0x20 && c.unicode() < 0x7F) || c == kOverlayChar; }
+bool IsShowable(QChar c) {
+    return (c.unicode() >= 0x20 && c.unicode() < 0x7F) || c == kOverlayChar;
+}
 
-QFont ItemFont(QTextDocument* doc, const QTextCharFormat& format)
-{
+QFont ItemFont(QTextDocument* doc, const QTextCharFormat& format) {
     QFont font = format.font().resolve(doc->defaultFont());
     return font;
 }
 
 } // namespace
 
-QSizeF CEmbeddedItemObject::intrinsicSize(QTextDocument* doc, int, const QTextFormat& format)
-{
+QSizeF CEmbeddedItemObject::intrinsicSize(QTextDocument* doc, int, const QTextFormat& format) {
     const QTextCharFormat chars = format.toCharFormat();
     const QFontMetricsF metrics(ItemFont(doc, chars));
     return QSizeF(metrics.horizontalAdvance(format.property(kTokenProperty).toString()),
                   metrics.ascent());
 }
 
-void CEmbeddedItemObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc,
-                                     int, const QTextFormat& format)
-{
+void CEmbeddedItemObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int,
+                                     const QTextFormat& format) {
     const QTextCharFormat chars = format.toCharFormat();
     const QFont font = ItemFont(doc, chars);
     painter->save();
@@ -124,8 +119,7 @@ void CEmbeddedItemObject::drawObject(QPainter* painter, const QRectF& rect, QTex
     painter->restore();
 }
 
-CGRDProRichEditCtrl::CGRDProRichEditCtrl(QWidget* parent) : QTextEdit(parent)
-{
+CGRDProRichEditCtrl::CGRDProRichEditCtrl(QWidget* parent) : QTextEdit(parent) {
     setObjectName("CGRDProRichEditCtrl");
     setAcceptRichText(false);
     setAcceptDrops(false);
@@ -147,16 +141,14 @@ CGRDProRichEditCtrl::CGRDProRichEditCtrl(QWidget* parent) : QTextEdit(parent)
 
 CGRDProRichEditCtrl::~CGRDProRichEditCtrl() = default;
 
-uint32_t CGRDProRichEditCtrl::ColourOfCode(int code)
-{
+uint32_t CGRDProRichEditCtrl::ColourOfCode(int code) {
     for (const ColourEntry& c : kColours)
         if (c.code == code)
             return c.colour;
     return LED_RED;
 }
 
-int CGRDProRichEditCtrl::CodeOfColour(uint32_t colour)
-{
+int CGRDProRichEditCtrl::CodeOfColour(uint32_t colour) {
     for (const ColourEntry& c : kColours)
         if (c.colour == colour)
             return c.code;
@@ -164,8 +156,7 @@ int CGRDProRichEditCtrl::CodeOfColour(uint32_t colour)
 }
 
 void CGRDProRichEditCtrl::Init(QWidget* owner, CTagDialogUtilities* tags, QComboBox* sizeCombo,
-                               QComboBox* colourCombo, QComboBox* blinkCombo)
-{
+                               QComboBox* colourCombo, QComboBox* blinkCombo) {
     m_owner = owner;
     m_tags = tags;
     m_sizeCombo = sizeCombo;
@@ -192,15 +183,13 @@ void CGRDProRichEditCtrl::Init(QWidget* owner, CTagDialogUtilities* tags, QCombo
     }
 }
 
-void CGRDProRichEditCtrl::SetDisplays(QLabel* size, QLabel* blink, QLabel* colour)
-{
+void CGRDProRichEditCtrl::SetDisplays(QLabel* size, QLabel* blink, QLabel* colour) {
     m_sizeDisplay = size;
     m_blinkDisplay = blink;
     m_colourDisplay = colour;
 }
 
-QTextCharFormat CGRDProRichEditCtrl::PlainFormat(int sizeCode, uint32_t colour, bool blink) const
-{
+QTextCharFormat CGRDProRichEditCtrl::PlainFormat(int sizeCode, uint32_t colour, bool blink) const {
     QTextCharFormat format;
     format.setFontFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
     format.setFontPointSize(SizeOf(sizeCode).points);
@@ -209,8 +198,7 @@ QTextCharFormat CGRDProRichEditCtrl::PlainFormat(int sizeCode, uint32_t colour, 
     return format;
 }
 
-void CGRDProRichEditCtrl::ResetContent()
-{
+void CGRDProRichEditCtrl::ResetContent() {
     const QSignalBlocker blocker(this);
     setUndoRedoEnabled(false);
     clear();
@@ -224,8 +212,7 @@ void CGRDProRichEditCtrl::ResetContent()
 }
 
 void CGRDProRichEditCtrl::InsertItem(QTextCursor& cursor, const std::string& record,
-                                     const QTextCharFormat& base)
-{
+                                     const QTextCharFormat& base) {
     QTextCharFormat format = base;
     format.setObjectType(kItemObjectType);
     format.setProperty(kRecordProperty, QByteArray(record.data(), static_cast<int>(record.size())));
@@ -233,8 +220,7 @@ void CGRDProRichEditCtrl::InsertItem(QTextCursor& cursor, const std::string& rec
     cursor.insertText(QString(kItemChar), format);
 }
 
-void CGRDProRichEditCtrl::RenderLine(const LineRenderData& line)
-{
+void CGRDProRichEditCtrl::RenderLine(const LineRenderData& line) {
     ResetContent();
     // A stored line carries its own formats: nothing chosen before it applies to the
     // first character typed into it.
@@ -265,7 +251,8 @@ void CGRDProRichEditCtrl::RenderLine(const LineRenderData& line)
         size_t start = 0;
         while (start <= piece.text.size()) {
             const size_t end = piece.text.find("\r\n", start);
-            const std::string part = piece.text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            const std::string part = piece.text.substr(
+                start, end == std::string::npos ? std::string::npos : end - start);
             if (!part.empty())
                 cursor.insertText(ToQString(part), format);
             if (end == std::string::npos)
@@ -280,8 +267,7 @@ void CGRDProRichEditCtrl::RenderLine(const LineRenderData& line)
     ReportCursor();
 }
 
-bool CGRDProRichEditCtrl::IsItemAt(int position) const
-{
+bool CGRDProRichEditCtrl::IsItemAt(int position) const {
     if (position < 0 || position >= document()->characterCount() - 1)
         return false;
     if (document()->characterAt(position) != kItemChar)
@@ -289,16 +275,14 @@ bool CGRDProRichEditCtrl::IsItemAt(int position) const
     return FormatAt(position).objectType() == kItemObjectType;
 }
 
-QTextCharFormat CGRDProRichEditCtrl::FormatAt(int position) const
-{
+QTextCharFormat CGRDProRichEditCtrl::FormatAt(int position) const {
     QTextCursor cursor(document());
     cursor.setPosition(position);
     cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
     return cursor.charFormat();
 }
 
-QTextCharFormat CGRDProRichEditCtrl::TypingFormat() const
-{
+QTextCharFormat CGRDProRichEditCtrl::TypingFormat() const {
     QTextCharFormat format = textCursor().charFormat();
     format.setObjectType(QTextFormat::NoObject);
     format.clearProperty(QTextFormat::ObjectType);
@@ -307,8 +291,7 @@ QTextCharFormat CGRDProRichEditCtrl::TypingFormat() const
     return format;
 }
 
-std::vector<LineTextPiece> CGRDProRichEditCtrl::Pieces() const
-{
+std::vector<LineTextPiece> CGRDProRichEditCtrl::Pieces() const {
     std::vector<LineTextPiece> pieces;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         if (block != document()->begin()) {
@@ -341,10 +324,11 @@ std::vector<LineTextPiece> CGRDProRichEditCtrl::Pieces() const
     return pieces;
 }
 
-std::string CGRDProRichEditCtrl::EncodeMessageText() const { return EncodeLineText(Pieces()); }
+std::string CGRDProRichEditCtrl::EncodeMessageText() const {
+    return EncodeLineText(Pieces());
+}
 
-std::vector<std::string> CGRDProRichEditCtrl::Records() const
-{
+std::vector<std::string> CGRDProRichEditCtrl::Records() const {
     std::vector<std::string> records;
     for (const LineTextPiece& piece : Pieces())
         if (piece.kind == LineTextPiece::Item && !piece.record.empty())
@@ -352,8 +336,7 @@ std::vector<std::string> CGRDProRichEditCtrl::Records() const
     return records;
 }
 
-bool CGRDProRichEditCtrl::SelectionHasItem() const
-{
+bool CGRDProRichEditCtrl::SelectionHasItem() const {
     const QTextCursor cursor = textCursor();
     for (int p = cursor.selectionStart(); p < cursor.selectionEnd(); ++p)
         if (IsItemAt(p))
@@ -361,15 +344,13 @@ bool CGRDProRichEditCtrl::SelectionHasItem() const
     return false;
 }
 
-bool CGRDProRichEditCtrl::WholeItemsSelected() const
-{
+bool CGRDProRichEditCtrl::WholeItemsSelected() const {
     const QTextCursor cursor = textCursor();
     return cursor.hasSelection() && IsItemAt(cursor.selectionStart()) &&
            IsItemAt(cursor.selectionEnd() - 1);
 }
 
-CGRDProRichEditCtrl::Permissions CGRDProRichEditCtrl::CurrentPermissions() const
-{
+CGRDProRichEditCtrl::Permissions CGRDProRichEditCtrl::CurrentPermissions() const {
     Permissions p;
     const QTextCursor cursor = textCursor();
     if (SelectionHasItem())
@@ -394,8 +375,7 @@ CGRDProRichEditCtrl::Permissions CGRDProRichEditCtrl::CurrentPermissions() const
     return p;
 }
 
-void CGRDProRichEditCtrl::CursorReport(int* line, int* column) const
-{
+void CGRDProRichEditCtrl::CursorReport(int* line, int* column) const {
     const QTextCursor cursor = textCursor();
     const int s = cursor.selectionStart();
     const QTextBlock block = document()->findBlock(s);
@@ -410,16 +390,13 @@ void CGRDProRichEditCtrl::CursorReport(int* line, int* column) const
     *column = count;
 }
 
-void CGRDProRichEditCtrl::ReportCursor()
-{
+void CGRDProRichEditCtrl::ReportCursor() {
     int line = 1, column = 0;
     CursorReport(&line, &column);
     emit CursorPositionReport(line, column);
 }
 
-template <typename Change>
-bool CGRDProRichEditCtrl::ChangeSelection(Change change)
-{
+template <typename Change> bool CGRDProRichEditCtrl::ChangeSelection(Change change) {
     // Items are whole characters, so no selection can cut one; the change goes character
     // by character so that each keeps what is not changed.
     QTextCursor cursor = textCursor();
@@ -438,8 +415,7 @@ bool CGRDProRichEditCtrl::ChangeSelection(Change change)
     return true;
 }
 
-bool CGRDProRichEditCtrl::SetSizeAndColor(int sizeCode, uint32_t colour, bool asDefault)
-{
+bool CGRDProRichEditCtrl::SetSizeAndColor(int sizeCode, uint32_t colour, bool asDefault) {
     if (asDefault) {
         QTextCharFormat format = currentCharFormat();
         format.setFontPointSize(SizeOf(sizeCode).points);
@@ -453,8 +429,7 @@ bool CGRDProRichEditCtrl::SetSizeAndColor(int sizeCode, uint32_t colour, bool as
     });
 }
 
-bool CGRDProRichEditCtrl::SetBlink(int mode, bool asDefault)
-{
+bool CGRDProRichEditCtrl::SetBlink(int mode, bool asDefault) {
     if (asDefault) {
         QTextCharFormat format = currentCharFormat();
         format.setFontUnderline(mode == 0 ? true : mode == 1 ? false : !format.fontUnderline());
@@ -471,19 +446,18 @@ bool CGRDProRichEditCtrl::SetBlink(int mode, bool asDefault)
     return ChangeSelection([on](QTextCharFormat& f) { f.setFontUnderline(on); });
 }
 
-bool CGRDProRichEditCtrl::SetSize(int sizeCode, bool asDefault)
-{
+bool CGRDProRichEditCtrl::SetSize(int sizeCode, bool asDefault) {
     if (asDefault) {
         QTextCharFormat format = currentCharFormat();
         format.setFontPointSize(SizeOf(sizeCode).points);
         setCurrentCharFormat(format);
         return true;
     }
-    return ChangeSelection([&](QTextCharFormat& f) { f.setFontPointSize(SizeOf(sizeCode).points); });
+    return ChangeSelection(
+        [&](QTextCharFormat& f) { f.setFontPointSize(SizeOf(sizeCode).points); });
 }
 
-bool CGRDProRichEditCtrl::SetColor(uint32_t colour, bool asDefault)
-{
+bool CGRDProRichEditCtrl::SetColor(uint32_t colour, bool asDefault) {
     if (asDefault) {
         QTextCharFormat format = currentCharFormat();
         format.setForeground(QColorOf(colour));
@@ -493,8 +467,7 @@ bool CGRDProRichEditCtrl::SetColor(uint32_t colour, bool asDefault)
     return ChangeSelection([&](QTextCharFormat& f) { f.setForeground(QColorOf(colour)); });
 }
 
-void CGRDProRichEditCtrl::ShowPending()
-{
+void CGRDProRichEditCtrl::ShowPending() {
     const QSignalBlocker sizeBlock(m_sizeCombo);
     const QSignalBlocker colourBlock(m_colourCombo);
     const QSignalBlocker blinkBlock(m_blinkCombo);
@@ -510,8 +483,7 @@ void CGRDProRichEditCtrl::ShowPending()
         m_blinkCombo->setCurrentIndex(m_pendingBlink ? 1 : 0);
 }
 
-void CGRDProRichEditCtrl::OnSizeCommand(int sizeCode)
-{
+void CGRDProRichEditCtrl::OnSizeCommand(int sizeCode) {
     if (textCursor().hasSelection()) {
         SetSize(sizeCode, false);
     } else {
@@ -521,8 +493,7 @@ void CGRDProRichEditCtrl::OnSizeCommand(int sizeCode)
     m_formatPending = true;
 }
 
-void CGRDProRichEditCtrl::OnColorCommand(int colourCode)
-{
+void CGRDProRichEditCtrl::OnColorCommand(int colourCode) {
     if (textCursor().hasSelection()) {
         SetColor(ColourOfCode(colourCode), false);
     } else {
@@ -532,8 +503,7 @@ void CGRDProRichEditCtrl::OnColorCommand(int colourCode)
     m_formatPending = true;
 }
 
-void CGRDProRichEditCtrl::OnBlinkCommand()
-{
+void CGRDProRichEditCtrl::OnBlinkCommand() {
     if (textCursor().hasSelection()) {
         SetBlink(2, false);
     } else {
@@ -545,8 +515,7 @@ void CGRDProRichEditCtrl::OnBlinkCommand()
     m_formatPending = true;
 }
 
-void CGRDProRichEditCtrl::ApplyPendingFormats()
-{
+void CGRDProRichEditCtrl::ApplyPendingFormats() {
     QTextCursor cursor = textCursor();
     if (!m_formatPending || cursor.hasSelection() || cursor.position() == 0)
         return;
@@ -577,8 +546,7 @@ void CGRDProRichEditCtrl::ApplyPendingFormats()
     setCurrentCharFormat(typing);
 }
 
-void CGRDProRichEditCtrl::ShowFormatAtCaret()
-{
+void CGRDProRichEditCtrl::ShowFormatAtCaret() {
     const QTextCursor cursor = textCursor();
     int position = cursor.position();
     QTextCharFormat format;
@@ -611,8 +579,7 @@ void CGRDProRichEditCtrl::ShowFormatAtCaret()
 
 namespace {
 
-bool IsNavigationKey(int key)
-{
+bool IsNavigationKey(int key) {
     switch (key) {
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
@@ -628,15 +595,13 @@ bool IsNavigationKey(int key)
     }
 }
 
-bool HoldsBracket(const QString& text)
-{
+bool HoldsBracket(const QString& text) {
     return text.contains(QLatin1Char('<')) || text.contains(QLatin1Char('>'));
 }
 
 } // namespace
 
-void CGRDProRichEditCtrl::keyPressEvent(QKeyEvent* event)
-{
+void CGRDProRichEditCtrl::keyPressEvent(QKeyEvent* event) {
     const Permissions p = CurrentPermissions();
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers();
@@ -652,15 +617,32 @@ void CGRDProRichEditCtrl::keyPressEvent(QKeyEvent* event)
             int size = 0;
             uint32_t colour = 0;
             switch (key) {
-            case Qt::Key_2: size = CHAR_SIZE_2IN; break;
-            case Qt::Key_4: size = CHAR_SIZE_4IN; break;
-            case Qt::Key_6: size = CHAR_SIZE_6IN; break;
-            case Qt::Key_8: size = CHAR_SIZE_8IN; break;
-            case Qt::Key_7: size = CHAR_SIZE_8IN_NARROW; break;
-            case Qt::Key_R: colour = LED_RED; break;
-            case Qt::Key_Y: colour = LED_YELLOW; break;
-            case Qt::Key_G: colour = LED_GREEN; break;
-            default: break;
+            case Qt::Key_2:
+                size = CHAR_SIZE_2IN;
+                break;
+            case Qt::Key_4:
+                size = CHAR_SIZE_4IN;
+                break;
+            case Qt::Key_6:
+                size = CHAR_SIZE_6IN;
+                break;
+            case Qt::Key_8:
+                size = CHAR_SIZE_8IN;
+                break;
+            case Qt::Key_7:
+                size = CHAR_SIZE_8IN_NARROW;
+                break;
+            case Qt::Key_R:
+                colour = LED_RED;
+                break;
+            case Qt::Key_Y:
+                colour = LED_YELLOW;
+                break;
+            case Qt::Key_G:
+                colour = LED_GREEN;
+                break;
+            default:
+                break;
             }
             if (size || colour) {
                 // On the selection only: with nothing selected nothing changes.
@@ -742,15 +724,13 @@ void CGRDProRichEditCtrl::keyPressEvent(QKeyEvent* event)
         QTextEdit::keyPressEvent(event);
 }
 
-void CGRDProRichEditCtrl::keyReleaseEvent(QKeyEvent* event)
-{
+void CGRDProRichEditCtrl::keyReleaseEvent(QKeyEvent* event) {
     if (IsNavigationKey(event->key()))
         ShowFormatAtCaret();
     QTextEdit::keyReleaseEvent(event);
 }
 
-int CGRDProRichEditCtrl::ItemAtPoint(const QPoint& point) const
-{
+int CGRDProRichEditCtrl::ItemAtPoint(const QPoint& point) const {
     const int position = cursorForPosition(point).position();
     for (int candidate : {position - 1, position}) {
         if (!IsItemAt(candidate))
@@ -768,8 +748,7 @@ int CGRDProRichEditCtrl::ItemAtPoint(const QPoint& point) const
     return -1;
 }
 
-bool CGRDProRichEditCtrl::ClickOnItem(QMouseEvent* event)
-{
+bool CGRDProRichEditCtrl::ClickOnItem(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return false;
     const int item = ItemAtPoint(event->position().toPoint());
@@ -783,27 +762,23 @@ bool CGRDProRichEditCtrl::ClickOnItem(QMouseEvent* event)
     return true;
 }
 
-void CGRDProRichEditCtrl::mousePressEvent(QMouseEvent* event)
-{
+void CGRDProRichEditCtrl::mousePressEvent(QMouseEvent* event) {
     if (!ClickOnItem(event))
         QTextEdit::mousePressEvent(event);
 }
 
-void CGRDProRichEditCtrl::mouseDoubleClickEvent(QMouseEvent* event)
-{
+void CGRDProRichEditCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
     if (!ClickOnItem(event))
         QTextEdit::mouseDoubleClickEvent(event);
 }
 
-void CGRDProRichEditCtrl::mouseReleaseEvent(QMouseEvent* event)
-{
+void CGRDProRichEditCtrl::mouseReleaseEvent(QMouseEvent* event) {
     QTextEdit::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton)
         ShowFormatAtCaret();
 }
 
-void CGRDProRichEditCtrl::mouseMoveEvent(QMouseEvent* event)
-{
+void CGRDProRichEditCtrl::mouseMoveEvent(QMouseEvent* event) {
     const bool overItem = ItemAtPoint(event->position().toPoint()) >= 0;
     if (overItem != m_handCursor) {
         m_handCursor = overItem;
@@ -812,8 +787,7 @@ void CGRDProRichEditCtrl::mouseMoveEvent(QMouseEvent* event)
     QTextEdit::mouseMoveEvent(event);
 }
 
-void CGRDProRichEditCtrl::contextMenuEvent(QContextMenuEvent* event)
-{
+void CGRDProRichEditCtrl::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     QMenu* colours = menu.addMenu("Color");
     const struct {
@@ -840,13 +814,11 @@ void CGRDProRichEditCtrl::contextMenuEvent(QContextMenuEvent* event)
     menu.exec(event->globalPos());
 }
 
-bool CGRDProRichEditCtrl::canInsertFromMimeData(const QMimeData* source) const
-{
+bool CGRDProRichEditCtrl::canInsertFromMimeData(const QMimeData* source) const {
     return source && source->hasText();
 }
 
-void CGRDProRichEditCtrl::insertFromMimeData(const QMimeData* source)
-{
+void CGRDProRichEditCtrl::insertFromMimeData(const QMimeData* source) {
     if (!source || !CurrentPermissions().type)
         return;
     QString text = source->text();
@@ -873,8 +845,7 @@ void CGRDProRichEditCtrl::insertFromMimeData(const QMimeData* source)
     ApplyPendingFormats();
 }
 
-QMimeData* CGRDProRichEditCtrl::createMimeDataFromSelection() const
-{
+QMimeData* CGRDProRichEditCtrl::createMimeDataFromSelection() const {
     // Plain text with each item as its token: pasted back it is refused like typed brackets.
     const QTextCursor cursor = textCursor();
     QString text;
@@ -892,15 +863,14 @@ QMimeData* CGRDProRichEditCtrl::createMimeDataFromSelection() const
     return data;
 }
 
-void CGRDProRichEditCtrl::InsertEmbeddedItem()
-{
+void CGRDProRichEditCtrl::InsertEmbeddedItem() {
     const QTextCursor cursor = textCursor();
     const int start = cursor.selectionStart();
     if (cursor.hasSelection()) {
         if (SelectionHasItem() && !WholeItemsSelected())
             return;
     } else if (IsItemAt(start)) {
-        return;  // the caret just before an item counts as inside it
+        return; // the caret just before an item counts as inside it
     }
     if (RecordCount() >= 4) {
         ErrorMessageBox(IDS_MAX_DATA_VARIABLES, MB_ICONINFORMATION, 4);
@@ -909,8 +879,7 @@ void CGRDProRichEditCtrl::InsertEmbeddedItem()
     EditEmbeddedItem(true, start);
 }
 
-void CGRDProRichEditCtrl::EditEmbeddedItem(bool insert, int position)
-{
+void CGRDProRichEditCtrl::EditEmbeddedItem(bool insert, int position) {
     CMsgEmbedDataDlg dialog(this);
     if (!insert) {
         const QByteArray record = FormatAt(position).property(kRecordProperty).toByteArray();

@@ -55,14 +55,14 @@ public:
 
     // Formats of the selection (or the default format); false when refused.
     bool SetSizeAndColor(int sizeCode, uint32_t colour, bool asDefault);
-    bool SetBlink(int mode, bool asDefault);  // 0 set, 1 clear, 2 toggle
+    bool SetBlink(int mode, bool asDefault); // 0 set, 1 clear, 2 toggle
     bool SetSize(int sizeCode, bool asDefault);
     bool SetColor(uint32_t colour, bool asDefault);
 
     // The format commands of the page's combos and of the context menu: with nothing
     // selected they wait for the next typed character.
     void OnSizeCommand(int sizeCode);
-    void OnColorCommand(int colourCode);  // 1 red, 2 yellow, 3 green
+    void OnColorCommand(int colourCode); // 1 red, 2 yellow, 3 green
     void OnBlinkCommand();
 
     void InsertEmbeddedItem();
@@ -123,8 +123,7 @@ private:
     void ReportCursor();
     void InsertItem(QTextCursor& cursor, const std::string& record, const QTextCharFormat& base);
     bool ClickOnItem(QMouseEvent* event);
-    template <typename Change>
-    bool ChangeSelection(Change change);
+    template <typename Change> bool ChangeSelection(Change change);
 
     QLabel* m_sizeDisplay = nullptr;
     QLabel* m_blinkDisplay = nullptr;

@@ -33,8 +33,8 @@ constexpr size_t kMaxPrinterString = 40;
 constexpr int kMaxOnOffText = 40;
 
 // The kind names, by kind 5 to 11; the editor offers the first five.
-const char* const kKindNames[] = {"Discrete", "Numeric", "String", "Time", "Date", "Printer",
-                                  "Slave"};
+const char* const kKindNames[] = {"Discrete", "Numeric", "String", "Time",
+                                  "Date",     "Printer", "Slave"};
 constexpr int kFirstKind = EMBED_DISCRETE;
 constexpr int kOfferedKinds = 5;
 
@@ -42,22 +42,22 @@ const char* const kJustifications[] = {"Leading Zeros", "Leading Spaces", "Trail
 const char* const kTimeFormats[] = {"HH_MM_SS_24", "HH_MM_24", "HH_MM_SS_12", "HH_MM_12"};
 const char* const kDateFormats[] = {"DD_MMM_YY", "DD_MM_YY", "MM_DD_YY", "YY_MM_DD"};
 
-uint8_t At(const std::string& r, size_t i) { return i < r.size() ? static_cast<uint8_t>(r[i]) : 0; }
+uint8_t At(const std::string& r, size_t i) {
+    return i < r.size() ? static_cast<uint8_t>(r[i]) : 0;
+}
 
 // The text from `pos` up to its 0 byte, never beyond the record's length byte.
-std::string TextAt(const std::string& r, size_t* pos)
-{
+std::string TextAt(const std::string& r, size_t* pos) {
     const size_t end = std::min(r.size(), static_cast<size_t>(At(r, 1)) + 1);
     std::string text;
     while (*pos < end && r[*pos] != '\0')
         text.push_back(r[(*pos)++]);
     if (*pos < end)
-        ++*pos;  // the 0
+        ++*pos; // the 0
     return text;
 }
 
-QComboBox* ListCombo(QWidget* parent, const char* name, const char* const* texts, int count)
-{
+QComboBox* ListCombo(QWidget* parent, const char* name, const char* const* texts, int count) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(name);
     for (int i = 0; i < count; ++i)
@@ -65,8 +65,7 @@ QComboBox* ListCombo(QWidget* parent, const char* name, const char* const* texts
     return combo;
 }
 
-QToolButton* Arrow(QWidget* parent, Qt::ArrowType arrow)
-{
+QToolButton* Arrow(QWidget* parent, Qt::ArrowType arrow) {
     auto* button = new QToolButton(parent);
     button->setArrowType(arrow);
     button->setAutoRaise(true);
@@ -76,8 +75,7 @@ QToolButton* Arrow(QWidget* parent, Qt::ArrowType arrow)
 
 } // namespace
 
-CMsgEmbedDataDlg::CMsgEmbedDataDlg(QWidget* parent) : QDialog(parent)
-{
+CMsgEmbedDataDlg::CMsgEmbedDataDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("CMsgEmbedDataDlg");
     setWindowTitle("Embedding Data  Value");
 
@@ -119,27 +117,30 @@ CMsgEmbedDataDlg::CMsgEmbedDataDlg(QWidget* parent) : QDialog(parent)
     m_fractionSpin[1] = Arrow(m_numericBox, Qt::DownArrow);
     connect(m_totalSpin[0], &QToolButton::clicked, this, [this] { StepDigits(m_totalEdit, 1); });
     connect(m_totalSpin[1], &QToolButton::clicked, this, [this] { StepDigits(m_totalEdit, -1); });
-    connect(m_fractionSpin[0], &QToolButton::clicked, this, [this] { StepDigits(m_fractionEdit, 1); });
-    connect(m_fractionSpin[1], &QToolButton::clicked, this, [this] { StepDigits(m_fractionEdit, -1); });
+    connect(m_fractionSpin[0], &QToolButton::clicked, this,
+            [this] { StepDigits(m_fractionEdit, 1); });
+    connect(m_fractionSpin[1], &QToolButton::clicked, this,
+            [this] { StepDigits(m_fractionEdit, -1); });
     m_sample = new QLabel(m_numericBox);
     m_sample->setObjectName("m_Sample");
 
-    auto* numeric = new QGridLayout(m_numericBox);
-    numeric->addWidget(new QLabel("Display Format", m_numericBox), 0, 0);
-    numeric->addWidget(m_formatCombo, 0, 1, 1, 3);
-    numeric->addWidget(new QLabel("Justification", m_numericBox), 1, 0);
-    numeric->addWidget(m_justifyCombo, 1, 1, 1, 3);
-    numeric->addWidget(m_auto, 2, 0);
-    numeric->addWidget(new QLabel("Total Digits", m_numericBox), 3, 0);
-    numeric->addWidget(m_totalEdit, 3, 1);
-    numeric->addWidget(m_totalSpin[0], 3, 2);
-    numeric->addWidget(m_totalSpin[1], 3, 3);
-    numeric->addWidget(new QLabel("Fractional Digits", m_numericBox), 4, 0);
-    numeric->addWidget(m_fractionEdit, 4, 1);
-    numeric->addWidget(m_fractionSpin[0], 4, 2);
-    numeric->addWidget(m_fractionSpin[1], 4, 3);
-    numeric->addWidget(new QLabel("Sample:", m_numericBox), 5, 0);
-    numeric->addWidget(m_sample, 5, 1, 1, 3);
+    auto digitsRow = [this](QLineEdit* edit, QToolButton* up, QToolButton* down) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(0);
+        row->addWidget(edit);
+        row->addWidget(up);
+        row->addWidget(down);
+        row->addStretch();
+        return row;
+    };
+    auto* numeric = new QFormLayout(m_numericBox);
+    numeric->addRow("Display Format", m_formatCombo);
+    numeric->addRow("Justification", m_justifyCombo);
+    numeric->addRow(m_auto);
+    numeric->addRow("Total Digits", digitsRow(m_totalEdit, m_totalSpin[0], m_totalSpin[1]));
+    numeric->addRow("Fractional Digits",
+                    digitsRow(m_fractionEdit, m_fractionSpin[0], m_fractionSpin[1]));
+    numeric->addRow("Sample:", m_sample);
 
     m_discreteBox = new QGroupBox("Selected tag is a discrete tag", this);
     m_onText = new QLineEdit(m_discreteBox);
@@ -179,9 +180,14 @@ CMsgEmbedDataDlg::CMsgEmbedDataDlg(QWidget* parent) : QDialog(parent)
     connect(m_cancel, &QPushButton::clicked, this, &CMsgEmbedDataDlg::reject);
     connect(help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, kHelpEmbedData); });
 
-    auto* top = new QFormLayout;
-    top->addRow("Embedded Command", m_kindCombo);
-    top->addRow("Select tag from where value will be read for embedded data", m_tagCombo);
+    auto* top = new QVBoxLayout;
+    auto* kindRow = new QHBoxLayout;
+    kindRow->addWidget(new QLabel("Embedded Command", this));
+    kindRow->addWidget(m_kindCombo);
+    kindRow->addStretch();
+    top->addLayout(kindRow);
+    top->addWidget(new QLabel("Select tag from where value will be read for embedded data", this));
+    top->addWidget(m_tagCombo);
     auto* columns = new QHBoxLayout;
     auto* left = new QVBoxLayout;
     left->addWidget(m_numericBox);
@@ -212,8 +218,7 @@ CMsgEmbedDataDlg::CMsgEmbedDataDlg(QWidget* parent) : QDialog(parent)
     });
 }
 
-std::string CMsgEmbedDataDlg::NewItemRecord(int kind)
-{
+std::string CMsgEmbedDataDlg::NewItemRecord(int kind) {
     EmbeddedItem item;
     item.kind = static_cast<uint8_t>(kind);
     if (kind == EMBED_NUMERIC) {
@@ -226,18 +231,20 @@ std::string CMsgEmbedDataDlg::NewItemRecord(int kind)
     return BuildEmbeddedItem(item);
 }
 
-uint32_t CMsgEmbedDataDlg::AddressTypeOfKind(int kind) const
-{
+uint32_t CMsgEmbedDataDlg::AddressTypeOfKind(int kind) const {
     switch (kind) {
-    case EMBED_DISCRETE: return ADDR_TYPE_EMBEDDED_DISCRETE;
-    case EMBED_NUMERIC: return ADDR_TYPE_EMBEDDED_NUMERIC;
-    case EMBED_STRING: return ADDR_TYPE_EMBEDDED_STRING;
-    default: return 0;
+    case EMBED_DISCRETE:
+        return ADDR_TYPE_EMBEDDED_DISCRETE;
+    case EMBED_NUMERIC:
+        return ADDR_TYPE_EMBEDDED_NUMERIC;
+    case EMBED_STRING:
+        return ADDR_TYPE_EMBEDDED_STRING;
+    default:
+        return 0;
     }
 }
 
-void CMsgEmbedDataDlg::InitDialog()
-{
+void CMsgEmbedDataDlg::InitDialog() {
     if (m_initialised)
         return;
     m_tagControl.Init(this, 1, &m_tags);
@@ -264,14 +271,12 @@ void CMsgEmbedDataDlg::InitDialog()
     m_initialised = true;
 }
 
-int CMsgEmbedDataDlg::exec()
-{
+int CMsgEmbedDataDlg::exec() {
     InitDialog();
     return QDialog::exec();
 }
 
-void CMsgEmbedDataDlg::ShowKind()
-{
+void CMsgEmbedDataDlg::ShowKind() {
     for (QWidget* w : {static_cast<QWidget*>(m_tagCombo), static_cast<QWidget*>(m_numericBox),
                        static_cast<QWidget*>(m_discreteBox), static_cast<QWidget*>(m_timeBox),
                        static_cast<QWidget*>(m_dateBox)})
@@ -305,7 +310,7 @@ void CMsgEmbedDataDlg::ShowKind()
         const bool automatic = m_total == 0;
         if (automatic) {
             m_fraction = 0;
-            m_total = 99;  // lowered to the type's largest count below
+            m_total = 99; // lowered to the type's largest count below
         }
         m_auto->setChecked(automatic);
         m_justifyCombo->setCurrentIndex(m_justify);
@@ -331,8 +336,7 @@ void CMsgEmbedDataDlg::ShowKind()
     }
 }
 
-void CMsgEmbedDataDlg::OnKindChosen()
-{
+void CMsgEmbedDataDlg::OnKindChosen() {
     const int kind = m_kindCombo->currentData().toInt();
     if (kind == m_kind)
         return;
@@ -345,13 +349,11 @@ void CMsgEmbedDataDlg::OnKindChosen()
     ShowKind();
 }
 
-uint32_t CMsgEmbedDataDlg::NumericDataType()
-{
+uint32_t CMsgEmbedDataDlg::NumericDataType() {
     return m_tags.GetTagDataType(m_tagIndex, ADDR_TYPE_EMBEDDED_NUMERIC, true);
 }
 
-void CMsgEmbedDataDlg::RefreshNumericLimits()
-{
+void CMsgEmbedDataDlg::RefreshNumericLimits() {
     const uint32_t type = NumericDataType();
     uint32_t format = m_format;
     const CValueTypeUtilities values(type, &format);
@@ -368,10 +370,10 @@ void CMsgEmbedDataDlg::RefreshNumericLimits()
     m_totalEdit->setText(QString::number(m_total));
     m_fractionEdit->setText(QString::number(m_fraction));
     const bool digits = !m_auto->isChecked();
-    for (QWidget* w : {static_cast<QWidget*>(m_totalEdit), static_cast<QWidget*>(m_fractionEdit),
-                       static_cast<QWidget*>(m_totalSpin[0]), static_cast<QWidget*>(m_totalSpin[1]),
-                       static_cast<QWidget*>(m_fractionSpin[0]),
-                       static_cast<QWidget*>(m_fractionSpin[1])})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_totalEdit), static_cast<QWidget*>(m_fractionEdit),
+          static_cast<QWidget*>(m_totalSpin[0]), static_cast<QWidget*>(m_totalSpin[1]),
+          static_cast<QWidget*>(m_fractionSpin[0]), static_cast<QWidget*>(m_fractionSpin[1])})
         w->setEnabled(digits);
     ApplyComboFill(m_formatCombo, values.FillFormatCombo(false));
     const std::string picture = MessageNumericPicture(
@@ -381,14 +383,12 @@ void CMsgEmbedDataDlg::RefreshNumericLimits()
     m_sample->setText(ToQString("<" + picture + ">"));
 }
 
-void CMsgEmbedDataDlg::OnAutoToggled(bool)
-{
+void CMsgEmbedDataDlg::OnAutoToggled(bool) {
     // On: the digits are the type's largest count and are not edited; off: they are.
     RefreshNumericLimits();
 }
 
-void CMsgEmbedDataDlg::OnDigitsEdited(QLineEdit* edit)
-{
+void CMsgEmbedDataDlg::OnDigitsEdited(QLineEdit* edit) {
     if (!m_initialised || !edit->isEnabled())
         return;
     uint32_t format = m_format;
@@ -405,8 +405,7 @@ void CMsgEmbedDataDlg::OnDigitsEdited(QLineEdit* edit)
     RefreshNumericLimits();
 }
 
-void CMsgEmbedDataDlg::StepDigits(QLineEdit* edit, int delta)
-{
+void CMsgEmbedDataDlg::StepDigits(QLineEdit* edit, int delta) {
     uint32_t format = m_format;
     const int largest = CValueTypeUtilities(NumericDataType(), &format).GetMarqueeFormatCode();
     const bool total = edit == m_totalEdit;
@@ -419,8 +418,7 @@ void CMsgEmbedDataDlg::StepDigits(QLineEdit* edit, int delta)
     RefreshNumericLimits();
 }
 
-bool CMsgEmbedDataDlg::TagSuitsKind()
-{
+bool CMsgEmbedDataDlg::TagSuitsKind() {
     const CTagList* tag = m_tags.FindTagByIndex(m_tagIndex, true);
     if (!tag || IsDataTypeAllowed(AddressTypeOfKind(m_kind), tag->dataType))
         return true;
@@ -429,8 +427,7 @@ bool CMsgEmbedDataDlg::TagSuitsKind()
     return false;
 }
 
-bool CMsgEmbedDataDlg::BuildRecord(int kind)
-{
+bool CMsgEmbedDataDlg::BuildRecord(int kind) {
     EmbeddedItem item;
     item.kind = static_cast<uint8_t>(kind);
     item.tagIndex = static_cast<uint16_t>(m_tagIndex);
@@ -475,8 +472,7 @@ bool CMsgEmbedDataDlg::BuildRecord(int kind)
     return true;
 }
 
-void CMsgEmbedDataDlg::accept()
-{
+void CMsgEmbedDataDlg::accept() {
     if (EmbeddedKindHasTag(static_cast<uint8_t>(m_kind))) {
         if (m_tagControl.ValidatePending() == 0)
             return;
@@ -493,14 +489,12 @@ void CMsgEmbedDataDlg::accept()
     QDialog::accept();
 }
 
-void CMsgEmbedDataDlg::reject()
-{
+void CMsgEmbedDataDlg::reject() {
     m_tagControl.EnableValidation(false);
     QDialog::reject();
 }
 
-void CMsgEmbedDataDlg::OnDelete()
-{
+void CMsgEmbedDataDlg::OnDelete() {
     m_tagControl.EnableValidation(false);
     m_tags.ReleaseTagUse(m_tagIndex, true);
     m_tagIndex = 0;

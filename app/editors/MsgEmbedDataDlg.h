@@ -62,7 +62,7 @@ private:
     int m_total = 0;
     int m_fraction = 0;
     int m_kind = 6;
-    std::string m_string;  // printer or slave string
+    std::string m_string; // printer or slave string
     uint32_t m_tagIndex = 0;
     CTagDialogUtilities m_tags;
     std::string m_record;

@@ -24,8 +24,7 @@ namespace {
 
 constexpr size_t kMaxLineBytes = 200;
 
-QLineEdit* NumberEdit(QWidget* parent, const char* name)
-{
+QLineEdit* NumberEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setMaxLength(5);
@@ -33,26 +32,25 @@ QLineEdit* NumberEdit(QWidget* parent, const char* name)
     return edit;
 }
 
-QCheckBox* Check(QWidget* parent, const char* text, const char* name)
-{
+QCheckBox* Check(QWidget* parent, const char* text, const char* name) {
     auto* box = new QCheckBox(text, parent);
     box->setObjectName(name);
     return box;
 }
 
-void SetChecked(QCheckBox* box, bool on)
-{
+void SetChecked(QCheckBox* box, bool on) {
     const QSignalBlocker blocker(box);
     box->setChecked(on);
 }
 
-int RowIndex(uint16_t row) { return row >= 1 && row <= 8 ? row - 1 : 0; }
+int RowIndex(uint16_t row) {
+    return row >= 1 && row <= 8 ? row - 1 : 0;
+}
 
 } // namespace
 
 CPageActiveText::CPageActiveText(int lineIndex, bool powerUp, QWidget* parent)
-    : QWidget(parent), m_lineIndex(lineIndex), m_powerUp(powerUp)
-{
+    : QWidget(parent), m_lineIndex(lineIndex), m_powerUp(powerUp) {
     setObjectName(lineIndex == 0 ? "CPageActiveText" : "CPageInactiveText");
 
     m_body = new QWidget(this);
@@ -63,17 +61,19 @@ CPageActiveText::CPageActiveText(int lineIndex, bool powerUp, QWidget* parent)
 
     m_definition = new QLabel(m_body);
     m_definition->setObjectName("m_Definition");
-    m_definition->setText(lineIndex == 0
-                              ? "Active Text will be displayed when Message Trigger condition is True."
-                              : "InActive Text will be displayed when Message Trigger condition is False.");
+    m_definition->setText(
+        lineIndex == 0
+            ? "Active Text will be displayed when Message Trigger condition is True."
+            : "InActive Text will be displayed when Message Trigger condition is False.");
     m_cursorPosition = new QLabel(m_body);
     m_cursorPosition->setObjectName("m_CursorPosition");
     m_editor = new CGRDProRichEditCtrl(m_body);
     m_editor->setObjectName("m_Editor");
     m_editor->setMinimumHeight(150);
-    auto* hint = new QLabel("Use arrow keys (Or) CTRL+ENTER to move up down.  Use ALT+F9 for Overlay "
-                            "Characters.  Use Rightmouse click for color,size,etc.",
-                            m_body);
+    auto* hint =
+        new QLabel("Use arrow keys (Or) CTRL+ENTER to move up down.  Use ALT+F9 for Overlay "
+                   "Characters.  Use Rightmouse click for color,size,etc.",
+                   m_body);
     hint->setWordWrap(true);
 
     m_sizeCombo = new QComboBox(m_body);
@@ -152,18 +152,18 @@ CPageActiveText::CPageActiveText(int lineIndex, bool powerUp, QWidget* parent)
 
     auto* scrollBox = new QGroupBox(m_body);
     auto* scroll = new QGridLayout(scrollBox);
-    scroll->addWidget(m_enableScrolling, 0, 0);
-    scroll->addWidget(m_scrollUp, 0, 1);
-    scroll->addWidget(m_scrollLeft, 0, 2);
-    scroll->addWidget(m_repeat, 0, 3);
-    scroll->addWidget(new QLabel("Top Line", scrollBox), 1, 0);
-    scroll->addWidget(m_topLine, 1, 1);
-    scroll->addWidget(new QLabel("Bottom Line", scrollBox), 1, 2);
-    scroll->addWidget(m_bottomLine, 1, 3);
-    scroll->addWidget(new QLabel("Scroll Line", scrollBox), 2, 0);
-    scroll->addWidget(m_scrollLine, 2, 1);
-    scroll->addWidget(new QLabel("Scroll Rate", scrollBox), 2, 2);
-    scroll->addWidget(m_scrollRate, 2, 3);
+    scroll->addWidget(m_enableScrolling, 0, 0, 1, 2);
+    scroll->addWidget(m_repeat, 0, 2, 1, 2);
+    scroll->addWidget(m_scrollUp, 1, 0, 1, 2);
+    scroll->addWidget(m_scrollLeft, 1, 2, 1, 2);
+    scroll->addWidget(new QLabel("Top Line", scrollBox), 2, 0);
+    scroll->addWidget(m_topLine, 2, 1);
+    scroll->addWidget(new QLabel("Bottom Line", scrollBox), 2, 2);
+    scroll->addWidget(m_bottomLine, 2, 3);
+    scroll->addWidget(new QLabel("Scroll Line", scrollBox), 3, 0);
+    scroll->addWidget(m_scrollLine, 3, 1);
+    scroll->addWidget(new QLabel("Scroll Rate", scrollBox), 3, 2);
+    scroll->addWidget(m_scrollRate, 3, 3);
 
     auto* frameBox = new QGroupBox(m_body);
     auto* frame = new QGridLayout(frameBox);
@@ -182,8 +182,8 @@ CPageActiveText::CPageActiveText(int lineIndex, bool powerUp, QWidget* parent)
 
     auto* attributes = new QHBoxLayout;
     attributes->addLayout(flags);
-    attributes->addWidget(scrollBox);
-    attributes->addWidget(frameBox);
+    attributes->addWidget(scrollBox, 2);
+    attributes->addWidget(frameBox, 1);
 
     auto* body = new QVBoxLayout(m_body);
     body->setContentsMargins(0, 0, 0, 0);
@@ -238,15 +238,15 @@ CPageActiveText::CPageActiveText(int lineIndex, bool powerUp, QWidget* parent)
     UpdateCursorPosition(1, 0);
 }
 
-void CPageActiveText::InitDialog(const MessagePageContext& context)
-{
+void CPageActiveText::InitDialog(const MessagePageContext& context) {
     m_context = context;
     m_message = context.message;
     if (!m_message)
         return;
     m_line = m_lineIndex == 0 ? &m_message->activeLine : &m_message->inactiveLine;
-    m_otherLine = m_powerUp ? nullptr
-                            : (m_lineIndex == 0 ? &m_message->inactiveLine : &m_message->activeLine);
+    m_otherLine = m_powerUp
+                      ? nullptr
+                      : (m_lineIndex == 0 ? &m_message->inactiveLine : &m_message->activeLine);
 
     m_editor->ResetContent();
     m_editor->Init(this, context.tags, m_sizeCombo, m_colourCombo, m_blinkCombo);
@@ -283,27 +283,23 @@ void CPageActiveText::InitDialog(const MessagePageContext& context)
     m_initialised = true;
 }
 
-bool CPageActiveText::IsLineInUse() const
-{
+bool CPageActiveText::IsLineInUse() const {
     return m_powerUp || m_lineIndex == 0 || !m_message || m_message->allowInactive;
 }
 
-void CPageActiveText::ApplyVisibility()
-{
+void CPageActiveText::ApplyVisibility() {
     const bool inUse = IsLineInUse();
     m_body->setVisible(inUse);
     m_notInUse->setVisible(!inUse);
 }
 
-bool CPageActiveText::IsActivePage() const
-{
+bool CPageActiveText::IsActivePage() const {
     if (m_context.isActivePage)
         return m_context.isActivePage(this);
     return isVisible();
 }
 
-void CPageActiveText::ApplyEnableRules()
-{
+void CPageActiveText::ApplyEnableRules() {
     const bool scrolling = m_enableScrolling->isChecked();
     const bool upwards = m_scrollUp->isChecked();
     const bool frame = m_frameInfo->isChecked();
@@ -320,8 +316,7 @@ void CPageActiveText::ApplyEnableRules()
     m_lowerRow->setEnabled(frame);
 }
 
-void CPageActiveText::LoadFromMessage()
-{
+void CPageActiveText::LoadFromMessage() {
     if (!m_initialised || !m_message)
         return;
     m_number->setText(ToQString(m_message->GetNumberText()));
@@ -352,8 +347,7 @@ void CPageActiveText::LoadFromMessage()
     m_modified = false;
 }
 
-void CPageActiveText::OnSetActive()
-{
+void CPageActiveText::OnSetActive() {
     ApplyVisibility();
     if (!IsLineInUse())
         return;
@@ -379,15 +373,13 @@ void CPageActiveText::OnSetActive()
     ApplyEnableRules();
 }
 
-bool CPageActiveText::OnKillActive()
-{
+bool CPageActiveText::OnKillActive() {
     if (m_initialised && IsLineInUse() && m_message && m_message->matchFrameLine)
         CopyToOtherLine(false);
     return true;
 }
 
-void CPageActiveText::CopyToOtherLine(bool frameOnly)
-{
+void CPageActiveText::CopyToOtherLine(bool frameOnly) {
     if (!m_otherLine)
         return;
     m_otherLine->includesFrameInfo = m_frameInfo->isChecked() ? 1 : 0;
@@ -411,8 +403,7 @@ void CPageActiveText::CopyToOtherLine(bool frameOnly)
     }
 }
 
-void CPageActiveText::OnEnableScrolling()
-{
+void CPageActiveText::OnEnableScrolling() {
     const bool on = m_enableScrolling->isChecked();
     if (m_line) {
         m_line->enableScrolling = on ? 1 : 0;
@@ -425,8 +416,7 @@ void CPageActiveText::OnEnableScrolling()
     Modified();
 }
 
-void CPageActiveText::OnBlinkMessage()
-{
+void CPageActiveText::OnBlinkMessage() {
     const bool on = m_blinkMessage->isChecked();
     if (m_line) {
         m_line->blinks = on ? 1 : 0;
@@ -439,8 +429,7 @@ void CPageActiveText::OnBlinkMessage()
     Modified();
 }
 
-void CPageActiveText::OnFrameInfo()
-{
+void CPageActiveText::OnFrameInfo() {
     const bool on = m_frameInfo->isChecked();
     if (m_line)
         m_line->includesFrameInfo = on ? 1 : 0;
@@ -454,8 +443,7 @@ void CPageActiveText::OnFrameInfo()
     Modified();
 }
 
-void CPageActiveText::OnNumberEditingFinished()
-{
+void CPageActiveText::OnNumberEditingFinished() {
     if (!m_powerUp || !m_initialised || !m_message)
         return;
     const std::string text = FromQString(m_number->text().trimmed());
@@ -469,16 +457,16 @@ void CPageActiveText::OnNumberEditingFinished()
         emit ShowMessageRequested(number);
 }
 
-int CPageActiveText::UpdateCursorPosition(int line, int column)
-{
+int CPageActiveText::UpdateCursorPosition(int line, int column) {
     m_cursorPosition->setText(ToQString(LoadFormattedString(IDS_CURSOR_POSITION, line, column)));
     return 0;
 }
 
-bool CPageActiveText::IsTextModified() const { return m_editor->IsFormatPending(); }
+bool CPageActiveText::IsTextModified() const {
+    return m_editor->IsFormatPending();
+}
 
-bool CPageActiveText::StoreToMessage()
-{
+bool CPageActiveText::StoreToMessage() {
     if (!m_initialised || !m_message || !IsLineInUse())
         return true;
 

@@ -29,9 +29,11 @@
 namespace {
 
 const char* const kConditions[] = {"In the  Range", "Out of Range", "Equal",
-                                   "Not Equal", "Greater Than", "Less Than"};
+                                   "Not Equal",     "Greater Than", "Less Than"};
 
-bool UsesRange(int condition) { return condition == 0 || condition == 1 || condition < 0; }
+bool UsesRange(int condition) {
+    return condition == 0 || condition == 1 || condition < 0;
+}
 
 // Holds off nested limit checks while one runs and releases the guard on every exit.
 class Guard {
@@ -46,13 +48,13 @@ private:
 } // namespace
 
 CPageMsgAttributes::CPageMsgAttributes(int listKind, QWidget* parent)
-    : QWidget(parent), m_listKind(listKind)
-{
+    : QWidget(parent), m_listKind(listKind) {
     setObjectName("CPageMsgAttributes");
 
     m_number = new QLineEdit(this);
     m_number->setObjectName("m_MessageNumber");
     m_number->setMaxLength(5);
+    m_number->setMaximumWidth(80);
     m_marqueeLabel = new QLabel("Select Marquee or Marquee Group", this);
     m_marquee = new QComboBox(this);
     m_marquee->setObjectName("m_Marquee");
@@ -66,6 +68,7 @@ CPageMsgAttributes::CPageMsgAttributes(int listKind, QWidget* parent)
     m_unit = new QLineEdit(this);
     m_unit->setObjectName("m_Unit");
     m_unit->setMaxLength(4);
+    m_unit->setMaximumWidth(60);
 
     auto* priorityBox = new QGroupBox("Message Priority", this);
     m_normal = new QRadioButton("Normal Message", priorityBox);
@@ -79,8 +82,8 @@ CPageMsgAttributes::CPageMsgAttributes(int listKind, QWidget* parent)
     auto* updateBox = new QGroupBox("Update Displayed Active Messages", this);
     m_timeBased = new QRadioButton(updateBox);
     m_timeBased->setObjectName("m_TimeBased");
-    m_eventBased =
-        new QRadioButton("Event based when any embedded data within the message changes", updateBox);
+    m_eventBased = new QRadioButton("Event based when any embedded data within the message changes",
+                                    updateBox);
     m_eventBased->setObjectName("m_EventBased");
     auto* update = new QVBoxLayout(updateBox);
     update->addWidget(m_timeBased);
@@ -114,6 +117,7 @@ CPageMsgAttributes::CPageMsgAttributes(int listKind, QWidget* parent)
     trigger->addWidget(m_low, 2, 1);
     trigger->addWidget(m_highLabel, 3, 0);
     trigger->addWidget(m_high, 3, 1);
+    trigger->setColumnStretch(2, 1);
 
     m_print = new QCheckBox("&Print", this);
     m_print->setObjectName("m_Print");
@@ -142,8 +146,11 @@ CPageMsgAttributes::CPageMsgAttributes(int listKind, QWidget* parent)
     radios->addWidget(priorityBox);
     radios->addWidget(updateBox, 1);
 
-    auto* tagRow = new QFormLayout;
-    tagRow->addRow("Message Tag", m_tagCombo);
+    m_tagCombo->setMinimumWidth(320);
+    auto* tagRow = new QHBoxLayout;
+    tagRow->addWidget(new QLabel("Message Tag", this));
+    tagRow->addWidget(m_tagCombo);
+    tagRow->addStretch();
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(numberRow);
@@ -214,8 +221,7 @@ CPageMsgAttributes::CPageMsgAttributes(int listKind, QWidget* parent)
     });
 }
 
-void CPageMsgAttributes::InitDialog(const MessagePageContext& context)
-{
+void CPageMsgAttributes::InitDialog(const MessagePageContext& context) {
     m_context = context;
     m_message = context.message;
     m_tagControl.Init(this, 1, context.tags);
@@ -235,15 +241,13 @@ void CPageMsgAttributes::InitDialog(const MessagePageContext& context)
         w->setVisible(!newModel);
 }
 
-void CPageMsgAttributes::ShowInterval(bool priority)
-{
+void CPageMsgAttributes::ShowInterval(bool priority) {
     const unsigned seconds =
         priority ? m_context.priorityRefreshSeconds : m_context.normalRefreshSeconds;
     m_timeBased->setText(ToQString(FormatString("Time based (every %u seconds)", seconds)));
 }
 
-void CPageMsgAttributes::LoadFromMessage()
-{
+void CPageMsgAttributes::LoadFromMessage() {
     if (!m_message)
         return;
     m_loaded = false;
@@ -285,17 +289,17 @@ void CPageMsgAttributes::LoadFromMessage()
     m_modified = false;
 }
 
-uint32_t CPageMsgAttributes::TriggerDataType() const
-{
+uint32_t CPageMsgAttributes::TriggerDataType() const {
     if (!m_context.tags)
         return GetDefaultDataType(ADDR_TYPE_MESSAGE_TRIGGER);
     return m_context.tags->GetTagDataType(m_triggerIndex, ADDR_TYPE_MESSAGE_TRIGGER, true);
 }
 
-int CPageMsgAttributes::ChosenCondition() const { return m_condition->currentIndex(); }
+int CPageMsgAttributes::ChosenCondition() const {
+    return m_condition->currentIndex();
+}
 
-void CPageMsgAttributes::UpdateTriggerFields(bool fromMessage)
-{
+void CPageMsgAttributes::UpdateTriggerFields(bool fromMessage) {
     if (!m_message)
         return;
     const uint32_t type = TriggerDataType();
@@ -311,10 +315,12 @@ void CPageMsgAttributes::UpdateTriggerFields(bool fromMessage)
         std::fill(std::begin(m_message->highValue), std::end(m_message->highValue), 0);
         m_low->clear();
         m_high->clear();
-        m_condition->setCurrentIndex(m_message->condition <= 5 ? static_cast<int>(m_message->condition) : -1);
-        for (QWidget* w : {static_cast<QWidget*>(m_low), static_cast<QWidget*>(m_high),
-                           static_cast<QWidget*>(m_condition), static_cast<QWidget*>(m_lowLabel),
-                           static_cast<QWidget*>(m_highLabel), static_cast<QWidget*>(m_conditionLabel)}) {
+        m_condition->setCurrentIndex(
+            m_message->condition <= 5 ? static_cast<int>(m_message->condition) : -1);
+        for (QWidget* w :
+             {static_cast<QWidget*>(m_low), static_cast<QWidget*>(m_high),
+              static_cast<QWidget*>(m_condition), static_cast<QWidget*>(m_lowLabel),
+              static_cast<QWidget*>(m_highLabel), static_cast<QWidget*>(m_conditionLabel)}) {
             w->hide();
             w->setEnabled(false);
         }
@@ -323,9 +329,10 @@ void CPageMsgAttributes::UpdateTriggerFields(bool fromMessage)
     m_triggerBox->setTitle("Numeric");
     m_on->hide();
     m_off->hide();
-    for (QWidget* w : {static_cast<QWidget*>(m_low), static_cast<QWidget*>(m_high),
-                       static_cast<QWidget*>(m_condition), static_cast<QWidget*>(m_lowLabel),
-                       static_cast<QWidget*>(m_highLabel), static_cast<QWidget*>(m_conditionLabel)}) {
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_low), static_cast<QWidget*>(m_high),
+          static_cast<QWidget*>(m_condition), static_cast<QWidget*>(m_lowLabel),
+          static_cast<QWidget*>(m_highLabel), static_cast<QWidget*>(m_conditionLabel)}) {
         w->show();
         w->setEnabled(true);
     }
@@ -344,7 +351,8 @@ void CPageMsgAttributes::UpdateTriggerFields(bool fromMessage)
         low = values.GetMinValueText();
     if (!values.IsValidValueText(high))
         high = values.GetMaxValueText();
-    if (UsesRange(static_cast<int>(m_message->condition)) && values.CompareValueTexts(low, high) > 0) {
+    if (UsesRange(static_cast<int>(m_message->condition)) &&
+        values.CompareValueTexts(low, high) > 0) {
         low = values.GetMinValueText();
         high = values.GetMaxValueText();
     }
@@ -352,12 +360,12 @@ void CPageMsgAttributes::UpdateTriggerFields(bool fromMessage)
     m_high->setText(ToQString(high));
     values.TextToImage(low, m_message->lowValue);
     values.TextToImage(high, m_message->highValue);
-    m_condition->setCurrentIndex(m_message->condition <= 5 ? static_cast<int>(m_message->condition) : -1);
+    m_condition->setCurrentIndex(m_message->condition <= 5 ? static_cast<int>(m_message->condition)
+                                                           : -1);
     m_high->setEnabled(UsesRange(static_cast<int>(m_message->condition)));
 }
 
-bool CPageMsgAttributes::ValidateLimits(bool store)
-{
+bool CPageMsgAttributes::ValidateLimits(bool store) {
     if (!m_loaded || m_inLimitsCheck || !m_message)
         return true;
     Guard guard(&m_inLimitsCheck);
@@ -389,8 +397,7 @@ bool CPageMsgAttributes::ValidateLimits(bool store)
     return true;
 }
 
-void CPageMsgAttributes::OnPriorityChosen(bool priority)
-{
+void CPageMsgAttributes::OnPriorityChosen(bool priority) {
     if (priority) {
         m_eventBased->setChecked(false);
         m_eventBased->setEnabled(false);
@@ -402,8 +409,7 @@ void CPageMsgAttributes::OnPriorityChosen(bool priority)
     Modified();
 }
 
-void CPageMsgAttributes::OnUseInactive()
-{
+void CPageMsgAttributes::OnUseInactive() {
     if (!m_message)
         return;
     if (!m_message->allowInactive) {
@@ -420,8 +426,7 @@ void CPageMsgAttributes::OnUseInactive()
     Modified();
 }
 
-void CPageMsgAttributes::OnNumberEditingFinished()
-{
+void CPageMsgAttributes::OnNumberEditingFinished() {
     if (!m_loaded || !m_message)
         return;
     const std::string text = FromQString(m_number->text().trimmed());
@@ -435,15 +440,13 @@ void CPageMsgAttributes::OnNumberEditingFinished()
         emit GoToNumberRequested(number);
 }
 
-void CPageMsgAttributes::OnSetActive()
-{
+void CPageMsgAttributes::OnSetActive() {
     // Tags may have been added meanwhile.
     if (m_loaded)
         m_tagControl.FillAll();
 }
 
-bool CPageMsgAttributes::OnKillActive()
-{
+bool CPageMsgAttributes::OnKillActive() {
     const int pending = m_tagControl.ValidatePending();
     if (pending == 0)
         return false;
@@ -454,8 +457,7 @@ bool CPageMsgAttributes::OnKillActive()
     return ValidateLimits(true);
 }
 
-bool CPageMsgAttributes::StoreToMessage()
-{
+bool CPageMsgAttributes::StoreToMessage() {
     if (!m_message)
         return true;
     if (m_tagControl.ValidatePending() == 0) {

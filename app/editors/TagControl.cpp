@@ -25,13 +25,11 @@ bool g_resolving = false;
 // Restores a flag when a step ends, whichever way it ends.
 class FlagRestorer {
 public:
-    FlagRestorer(bool* flag, bool during) : m_flag(flag), m_old(flag ? *flag : false)
-    {
+    FlagRestorer(bool* flag, bool during) : m_flag(flag), m_old(flag ? *flag : false) {
         if (m_flag)
             *m_flag = during;
     }
-    ~FlagRestorer()
-    {
+    ~FlagRestorer() {
         if (m_flag)
             *m_flag = m_old;
     }
@@ -47,22 +45,22 @@ public:
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
 
-bool Accepted(int result)
-{
+bool Accepted(int result) {
     return result == TAG_CONTROL_EXISTING || result == TAG_CONTROL_CREATED ||
            result == TAG_CONTROL_CLEARED;
 }
 
 } // namespace
 
-bool IsTagResolutionRunning() { return g_resolving; }
+bool IsTagResolutionRunning() {
+    return g_resolving;
+}
 
 CTagControl::CTagControl(QObject* parent) : QObject(parent) {}
 
 CTagControl::~CTagControl() = default;
 
-bool CTagControl::Init(QWidget* owner, int count, CTagDialogUtilities* tags)
-{
+bool CTagControl::Init(QWidget* owner, int count, CTagDialogUtilities* tags) {
     if (count < 1)
         return false;
     m_entries.assign(static_cast<size_t>(count), Entry{});
@@ -75,8 +73,7 @@ bool CTagControl::Init(QWidget* owner, int count, CTagDialogUtilities* tags)
 }
 
 void CTagControl::SetEntry(int i, uint32_t* index, uint32_t addressType, QComboBox* combo,
-                           const std::string& label)
-{
+                           const std::string& label) {
     if (i < 0 || i >= m_count)
         return;
     Entry& entry = m_entries[static_cast<size_t>(i)];
@@ -95,14 +92,12 @@ void CTagControl::SetEntry(int i, uint32_t* index, uint32_t addressType, QComboB
     connect(combo, &QComboBox::activated, this, [this, i] { OnSelChange(i); });
 }
 
-void CTagControl::SetAddressType(int i, uint32_t addressType)
-{
+void CTagControl::SetAddressType(int i, uint32_t addressType) {
     if (i >= 0 && i < m_count)
         m_entries[static_cast<size_t>(i)].addressType = addressType;
 }
 
-int CTagControl::ComboOf(QObject* object) const
-{
+int CTagControl::ComboOf(QObject* object) const {
     for (int i = 0; i < m_count; ++i) {
         QComboBox* combo = m_entries[static_cast<size_t>(i)].combo;
         if (combo && (object == combo || object == combo->lineEdit()))
@@ -111,8 +106,7 @@ int CTagControl::ComboOf(QObject* object) const
     return -1;
 }
 
-void CTagControl::FillAll()
-{
+void CTagControl::FillAll() {
     if (m_count < 1 || !m_tags)
         return;
     for (int i = 0; i < m_count; ++i) {
@@ -124,15 +118,13 @@ void CTagControl::FillAll()
     }
 }
 
-void CTagControl::UpdateToolTip(int i)
-{
+void CTagControl::UpdateToolTip(int i) {
     const Entry& entry = m_entries[static_cast<size_t>(i)];
     if (entry.combo && entry.index && m_tags)
         entry.combo->setToolTip(ToQString(m_tags->GetTagDescription(*entry.index, true)));
 }
 
-int CTagControl::ResolveCombo(int i, bool edit)
-{
+int CTagControl::ResolveCombo(int i, bool edit) {
     if (i < 0 || i >= m_count || !m_tags)
         return TAG_CONTROL_UNCHANGED;
     // A message box or the Tag Entry dialog moves the focus while a resolution runs; the
@@ -157,16 +149,13 @@ int CTagControl::ResolveCombo(int i, bool edit)
     return result;
 }
 
-template <typename Step>
-void CTagControl::GuardedStep(Step step)
-{
+template <typename Step> void CTagControl::GuardedStep(Step step) {
     FlagRestorer guard(m_ownerGuard, false);
     FlagRestorer validation(&m_validation, false);
     step();
 }
 
-void CTagControl::OnKillFocus(int i)
-{
+void CTagControl::OnKillFocus(int i) {
     if (!Handling() || !m_validation)
         return;
     int result = TAG_CONTROL_UNCHANGED;
@@ -182,8 +171,7 @@ void CTagControl::OnKillFocus(int i)
     }
 }
 
-void CTagControl::OnSelChange(int i)
-{
+void CTagControl::OnSelChange(int i) {
     if (!Handling() || !m_validation)
         return;
     GuardedStep([&] {
@@ -195,8 +183,7 @@ void CTagControl::OnSelChange(int i)
     emit TagChanged(i);
 }
 
-void CTagControl::OnEditUpdate(int i)
-{
+void CTagControl::OnEditUpdate(int i) {
     if (Handling() && m_validation)
         m_pending = i;
     if (!m_autoComplete)
@@ -232,8 +219,7 @@ void CTagControl::OnEditUpdate(int i)
         edit->setSelection(selectionStart, selectionEnd - selectionStart);
 }
 
-int CTagControl::ValidatePending()
-{
+int CTagControl::ValidatePending() {
     if (m_count < 1 || m_pending < 0)
         return 1;
     WaitCursor wait;
@@ -255,8 +241,7 @@ int CTagControl::ValidatePending()
     return 2;
 }
 
-bool CTagControl::CheckIOType(int i)
-{
+bool CTagControl::CheckIOType(int i) {
     const Entry& entry = m_entries[static_cast<size_t>(i)];
     if (!entry.index || *entry.index == 0)
         return true;
@@ -267,16 +252,14 @@ bool CTagControl::CheckIOType(int i)
     return false;
 }
 
-bool CTagControl::ValidateAll()
-{
+bool CTagControl::ValidateAll() {
     for (int i = 0; i < m_count; ++i)
         if (!CheckIOType(i))
             return false;
     return true;
 }
 
-void CTagControl::ActivateCombo(QComboBox* combo)
-{
+void CTagControl::ActivateCombo(QComboBox* combo) {
     // Bring the page that holds the combo to the front, then give the combo the focus.
     QWidget* child = combo;
     for (QWidget* parent = combo->parentWidget(); parent; parent = parent->parentWidget()) {
@@ -291,8 +274,7 @@ void CTagControl::ActivateCombo(QComboBox* combo)
     combo->setFocus(Qt::OtherFocusReason);
 }
 
-bool CTagControl::CheckDefined(int i, bool showMessage)
-{
+bool CTagControl::CheckDefined(int i, bool showMessage) {
     const Entry& entry = m_entries[static_cast<size_t>(i)];
     if (entry.index && *entry.index != 0)
         return true;
@@ -303,16 +285,14 @@ bool CTagControl::CheckDefined(int i, bool showMessage)
     return false;
 }
 
-bool CTagControl::CheckAllDefined()
-{
+bool CTagControl::CheckAllDefined() {
     for (int i = 0; i < m_count; ++i)
         if (!CheckDefined(i, true))
             return false;
     return true;
 }
 
-bool CTagControl::eventFilter(QObject* watched, QEvent* event)
-{
+bool CTagControl::eventFilter(QObject* watched, QEvent* event) {
     const int i = m_count >= 1 ? ComboOf(watched) : -1;
     if (i < 0)
         return QObject::eventFilter(watched, event);

@@ -81,8 +81,7 @@ private:
     bool CheckDefined(int i, bool showMessage);
     void ActivateCombo(QComboBox* combo);
     // Runs a notification step with the owner's guard and the validation flag cleared.
-    template <typename Step>
-    void GuardedStep(Step step);
+    template <typename Step> void GuardedStep(Step step);
     bool Handling() const { return m_count >= 1 && (!m_ownerGuard || *m_ownerGuard); }
 
     std::vector<Entry> m_entries;

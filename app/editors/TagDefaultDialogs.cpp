@@ -19,8 +19,7 @@ constexpr unsigned kHelpDuplicateTags = 131458;
 constexpr uint32_t kMaxCopies = 1000;
 } // namespace
 
-CTagDefaultDatatypeDlg::CTagDefaultDatatypeDlg(QWidget* parent) : QDialog(parent)
-{
+CTagDefaultDatatypeDlg::CTagDefaultDatatypeDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("CTagDefaultDatatypeDlg");
     setWindowTitle("Default Tag Datatype");
     m_dataType = new QComboBox(this);
@@ -36,15 +35,13 @@ CTagDefaultDatatypeDlg::CTagDefaultDatatypeDlg(QWidget* parent) : QDialog(parent
     layout->addWidget(MakeOkCancelHelp(this, kHelpDefaultDatatype));
 }
 
-void CTagDefaultDatatypeDlg::accept()
-{
+void CTagDefaultDatatypeDlg::accept() {
     if (m_dataType->currentIndex() >= 0)
         TakeDefaultTagDataType(ComboData(m_dataType));
     QDialog::accept();
 }
 
-CDlgDuplicateTags::CDlgDuplicateTags(QWidget* parent) : QDialog(parent)
-{
+CDlgDuplicateTags::CDlgDuplicateTags(QWidget* parent) : QDialog(parent) {
     setObjectName("CDlgDuplicateTags");
     setWindowTitle("Duplicate Tags");
     m_count = new QLineEdit("0", this);
@@ -60,8 +57,7 @@ CDlgDuplicateTags::CDlgDuplicateTags(QWidget* parent) : QDialog(parent)
     layout->addWidget(buttons);
 }
 
-void CDlgDuplicateTags::accept()
-{
+void CDlgDuplicateTags::accept() {
     bool ok = false;
     const unsigned value = m_count->text().trimmed().toUInt(&ok);
     if (!ok || value > kMaxCopies) {

@@ -6,8 +6,8 @@
 #include "DialogParts.h"
 #include "EditorsStrings.h"
 #include "ExpressionCompile.h"
-#include "ExpressionText.h"
 #include "ExpressionTags.h"
+#include "ExpressionText.h"
 #include "Messages.h"
 #include "ShellServices.h"
 #include "TagRules.h"
@@ -31,8 +31,7 @@
 
 namespace {
 
-ExpressionEditorFn& ExpressionEditor()
-{
+ExpressionEditorFn& ExpressionEditor() {
     static ExpressionEditorFn editor;
     return editor;
 }
@@ -40,32 +39,32 @@ ExpressionEditorFn& ExpressionEditor()
 // What a data-type combo passes for a new tag, so that the default data type is selected.
 constexpr uint32_t kNewTagDataType = 15;
 
-ITagPlcInfo* PlcInfo() { return GetTagPlcInfo(); }
+ITagPlcInfo* PlcInfo() {
+    return GetTagPlcInfo();
+}
 
-std::string PlcName(int plcIndex)
-{
+std::string PlcName(int plcIndex) {
     ITagAddressService* service = GetTagAddressService();
     return service ? service->GetPlcName(plcIndex) : std::string();
 }
 
-bool IsThinkNDo(int plcIndex)
-{
+bool IsThinkNDo(int plcIndex) {
     ITagPlcInfo* plcs = PlcInfo();
     return plcs && plcs->IsThinkNDoPlc(plcIndex);
 }
 
 } // namespace
 
-void SetExpressionEditor(ExpressionEditorFn editor) { ExpressionEditor() = std::move(editor); }
+void SetExpressionEditor(ExpressionEditorFn editor) {
+    ExpressionEditor() = std::move(editor);
+}
 
-bool IsValidCharCount(uint32_t count)
-{
+bool IsValidCharCount(uint32_t count) {
     return count >= 2 && count <= kMaxTagCharCount && count % 2 == 0;
 }
 
 bool CheckInitialValue(CTagDialogUtilities& tags, const std::string& text, uint32_t dataType,
-                       uint32_t charCount, uint32_t replacedBytes)
-{
+                       uint32_t charCount, uint32_t replacedBytes) {
     CTagList probe;
     probe.dataType = static_cast<uint8_t>(dataType);
     probe.charCount = charCount;
@@ -86,8 +85,7 @@ bool CheckInitialValue(CTagDialogUtilities& tags, const std::string& text, uint3
     return true;
 }
 
-void TakeInitialValue(CTagList& tag, bool has, const std::string& text, bool retentive)
-{
+void TakeInitialValue(CTagList& tag, bool has, const std::string& text, bool retentive) {
     tag.ClearInitialValue();
     if (!has)
         return;
@@ -100,8 +98,7 @@ void TakeInitialValue(CTagList& tag, bool has, const std::string& text, bool ret
     tag.hasInitialValue = 1;
 }
 
-CTagEntryDialog::CTagEntryDialog(QWidget* parent) : QDialog(parent)
-{
+CTagEntryDialog::CTagEntryDialog(QWidget* parent) : QDialog(parent) {
     setObjectName("CTagEntryDialog");
     setWindowTitle("Tag Entry");
 
@@ -198,8 +195,7 @@ CTagEntryDialog::CTagEntryDialog(QWidget* parent) : QDialog(parent)
 }
 
 void CTagEntryDialog::Prepare(CTagDialogUtilities& owner, const CTagList& tag,
-                              const TAG_ENTRY_REQUEST& request)
-{
+                              const TAG_ENTRY_REQUEST& request) {
     m_owner = &owner;
     m_request = request;
     m_tag = tag;
@@ -255,8 +251,8 @@ void CTagEntryDialog::Prepare(CTagDialogUtilities& owner, const CTagList& tag,
     }
 }
 
-bool CTagEntryDialog::Run(CTagDialogUtilities& owner, CTagList& tag, const TAG_ENTRY_REQUEST& request)
-{
+bool CTagEntryDialog::Run(CTagDialogUtilities& owner, CTagList& tag,
+                          const TAG_ENTRY_REQUEST& request) {
     Prepare(owner, tag, request);
     m_shown = true;
     const bool accepted = exec() == QDialog::Accepted;
@@ -266,21 +262,18 @@ bool CTagEntryDialog::Run(CTagDialogUtilities& owner, CTagList& tag, const TAG_E
     return accepted;
 }
 
-uint32_t CTagEntryDialog::SelectedDataType() const
-{
+uint32_t CTagEntryDialog::SelectedDataType() const {
     return ComboData(m_dataType, m_tag.dataType);
 }
 
-void CTagEntryDialog::ShowExpressionText()
-{
+void CTagEntryDialog::ShowExpressionText() {
     std::string text = m_tag.expressionText;
     if (text.empty())
         TokensToExpressionText(m_tag.tokens, text);
     m_address->setText(ToQString(text));
 }
 
-void CTagEntryDialog::UpdateControls()
-{
+void CTagEntryDialog::UpdateControls() {
     const bool expression = m_kindChoice == 3;
     const bool internal = m_kindChoice == 2;
     m_addressLabel->setText(expression ? "Expression String" : "Address String");
@@ -303,8 +296,7 @@ void CTagEntryDialog::UpdateControls()
     m_charLabel->setEnabled(isString);
 }
 
-void CTagEntryDialog::OnKindChosen()
-{
+void CTagEntryDialog::OnKindChosen() {
     m_kindChoice = m_kinds->checkedId();
     if (m_kindChoice == 3)
         ShowExpressionText();
@@ -313,10 +305,11 @@ void CTagEntryDialog::OnKindChosen()
     UpdateControls();
 }
 
-void CTagEntryDialog::OnDataTypeChanged() { UpdateControls(); }
+void CTagEntryDialog::OnDataTypeChanged() {
+    UpdateControls();
+}
 
-void CTagEntryDialog::OnDefineExpression()
-{
+void CTagEntryDialog::OnDefineExpression() {
     ExpressionEditorFn& editor = ExpressionEditor();
     if (!editor || !m_owner)
         return;
@@ -347,8 +340,7 @@ void CTagEntryDialog::OnDefineExpression()
 
 int CTagEntryDialog::ApplyAddress(CTagDialogUtilities& owner, CTagList& tag,
                                   const TAG_ENTRY_REQUEST& request, const std::string& address,
-                                  uint32_t dataType, uint32_t charCount, bool showMessages)
-{
+                                  uint32_t dataType, uint32_t charCount, bool showMessages) {
     m_owner = &owner;
     m_request = request;
     m_tag = tag;
@@ -360,17 +352,23 @@ int CTagEntryDialog::ApplyAddress(CTagDialogUtilities& owner, CTagList& tag,
 }
 
 int CTagEntryDialog::ApplyAddressToMembers(const std::string& addressText, uint32_t dataType,
-                                           uint32_t charCount, bool showMessages)
-{
+                                           uint32_t charCount, bool showMessages) {
     int plcIndex = 1;
     switch (m_kindChoice) {
-    case 1: plcIndex = 2; break;
-    case 2: plcIndex = 3; break;
-    case 3: plcIndex = 4; break;
-    default: break;
+    case 1:
+        plcIndex = 2;
+        break;
+    case 2:
+        plcIndex = 3;
+        break;
+    case 3:
+        plcIndex = 4;
+        break;
+    default:
+        break;
     }
-    uint32_t ioType = m_request.editMode ? m_tag.ioType
-                                          : GetDefaultIOType(m_request.addressType, nullptr);
+    uint32_t ioType =
+        m_request.editMode ? m_tag.ioType : GetDefaultIOType(m_request.addressType, nullptr);
     std::string address = Trim8(addressText);
     std::vector<uint8_t> bytes;
     uint32_t kind = 0;
@@ -424,8 +422,7 @@ int CTagEntryDialog::ApplyAddressToMembers(const std::string& addressText, uint3
     return result;
 }
 
-void CTagEntryDialog::accept()
-{
+void CTagEntryDialog::accept() {
     const uint32_t dataType = SelectedDataType();
     const uint32_t charCount = static_cast<uint32_t>(m_chars->value());
     const bool expression = m_kindChoice == 3;

@@ -58,7 +58,7 @@ private:
     CTagDialogUtilities* m_owner = nullptr;
     TAG_ENTRY_REQUEST m_request;
     CTagList m_tag;
-    int m_kindChoice = -1;  // 0 PLC 1, 1 PLC 2, 2 internal, 3 expression
+    int m_kindChoice = -1; // 0 PLC 1, 1 PLC 2, 2 internal, 3 expression
     bool m_shown = false;
 
     QLabel* m_title = nullptr;

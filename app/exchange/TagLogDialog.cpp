@@ -10,8 +10,7 @@
 #include <QVBoxLayout>
 
 CTagLogDialog::CTagLogDialog(const std::string& log, QWidget* parent)
-    : QDialog(parent), m_strLog(log)
-{
+    : QDialog(parent), m_strLog(log) {
     setObjectName("CTagLogDialog");
     setWindowTitle("Errors Log View");
 
@@ -40,8 +39,7 @@ CTagLogDialog::CTagLogDialog(const std::string& log, QWidget* parent)
     resize(620, 360);
 }
 
-QString CTagLogDialog::AskFileName()
-{
+QString CTagLogDialog::AskFileName() {
     QFileDialog dialog(this, "Specify Log File Name.");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("txt");
@@ -52,8 +50,7 @@ QString CTagLogDialog::AskFileName()
     return dialog.selectedFiles().first();
 }
 
-void CTagLogDialog::OnSave()
-{
+void CTagLogDialog::OnSave() {
     const QString path = AskFileName();
     if (path.isEmpty())
         return;
@@ -61,13 +58,11 @@ void CTagLogDialog::OnSave()
     SaveTo(FromQString(path));
 }
 
-bool CTagLogDialog::SaveTo(const std::string& path) const
-{
+bool CTagLogDialog::SaveTo(const std::string& path) const {
     return WriteFileAtomic(path, LogTextWithCrLf(m_strLog));
 }
 
-std::string LogTextWithCrLf(const std::string& log)
-{
+std::string LogTextWithCrLf(const std::string& log) {
     std::string out;
     out.reserve(log.size() + log.size() / 16);
     for (size_t i = 0; i < log.size(); ++i) {

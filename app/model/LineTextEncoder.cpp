@@ -17,23 +17,20 @@ constexpr ColourDigit kColourDigits[] = {
 
 } // namespace
 
-uint8_t ColourDigitOf(uint32_t colour)
-{
+uint8_t ColourDigitOf(uint32_t colour) {
     for (const ColourDigit& entry : kColourDigits)
         if (entry.colour == colour)
             return entry.digit;
     return '1';
 }
 
-uint8_t SizeDigitOf(int sizeCode)
-{
+uint8_t SizeDigitOf(int sizeCode) {
     if (sizeCode < CHAR_SIZE_2IN || sizeCode > CHAR_SIZE_8IN_NARROW)
         sizeCode = CHAR_SIZE_2IN;
     return static_cast<uint8_t>('0' + sizeCode - 1);
 }
 
-std::string EncodeLineText(const std::vector<LineTextPiece>& pieces)
-{
+std::string EncodeLineText(const std::vector<LineTextPiece>& pieces) {
     std::string out;
     int size = CHAR_SIZE_2IN;
     uint32_t colour = LED_RED;
@@ -48,17 +45,17 @@ std::string EncodeLineText(const std::vector<LineTextPiece>& pieces)
             continue;
 
         // A height the editor does not use counts as 2-inch, as the control reads it back.
-        const int pieceSize =
-            piece.size >= CHAR_SIZE_2IN && piece.size <= CHAR_SIZE_8IN_NARROW ? piece.size
-                                                                               : CHAR_SIZE_2IN;
+        const int pieceSize = piece.size >= CHAR_SIZE_2IN && piece.size <= CHAR_SIZE_8IN_NARROW
+                                  ? piece.size
+                                  : CHAR_SIZE_2IN;
         if (pieceSize != size) {
             out += {static_cast<char>(kEsc), 0x03, 0x0B, static_cast<char>(kEsc),
                     static_cast<char>(SizeDigitOf(pieceSize))};
             size = pieceSize;
         }
         if (piece.colour != colour) {
-            out += {static_cast<char>(kEsc), 0x05, 0x0B, static_cast<char>(kEsc), 'C',
-                    static_cast<char>(ColourDigitOf(piece.colour))};
+            out += {static_cast<char>(kEsc), 0x05, 0x0B,
+                    static_cast<char>(kEsc), 'C',  static_cast<char>(ColourDigitOf(piece.colour))};
             colour = piece.colour;
         }
         if (piece.blink != blink) {
@@ -74,7 +71,6 @@ std::string EncodeLineText(const std::vector<LineTextPiece>& pieces)
     return out;
 }
 
-void CBZMsgProp::SetTextFromRichEdit(const IMessageTextSource& editor)
-{
+void CBZMsgProp::SetTextFromRichEdit(const IMessageTextSource& editor) {
     text = editor.EncodeMessageText();
 }

@@ -11,10 +11,10 @@
 struct LineTextPiece {
     enum Kind : uint8_t { Char, LineEnd, Item };
     Kind kind = Char;
-    uint8_t ch = 0;          // Char: the byte of the character
-    std::string record;      // Item: the record bytes; empty when the item has none
+    uint8_t ch = 0;     // Char: the byte of the character
+    std::string record; // Item: the record bytes; empty when the item has none
     int size = CHAR_SIZE_2IN;
-    uint32_t colour = LED_RED;  // a colour reference (LED_COLOR)
+    uint32_t colour = LED_RED; // a colour reference (LED_COLOR)
     bool blink = false;
 };
 

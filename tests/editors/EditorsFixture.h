@@ -17,22 +17,20 @@
 class ScriptedEntryDialog : public ITagEntryDialog {
 public:
     std::function<bool(CTagList&, const TAG_ENTRY_REQUEST&)> answer = [](CTagList& tag,
-                                                                        const TAG_ENTRY_REQUEST&) {
+                                                                         const TAG_ENTRY_REQUEST&) {
         tag.kind = TAG_KIND_INTERNAL;
         return true;
     };
     int runs = 0;
     TAG_ENTRY_REQUEST lastRequest;
 
-    bool Run(CTagDialogUtilities&, CTagList& tag, const TAG_ENTRY_REQUEST& request) override
-    {
+    bool Run(CTagDialogUtilities&, CTagList& tag, const TAG_ENTRY_REQUEST& request) override {
         ++runs;
         lastRequest = request;
         return answer(tag, request);
     }
-    int ApplyAddress(CTagDialogUtilities&, CTagList&, const TAG_ENTRY_REQUEST&,
-                     const std::string&, uint32_t, uint32_t, bool) override
-    {
+    int ApplyAddress(CTagDialogUtilities&, CTagList&, const TAG_ENTRY_REQUEST&, const std::string&,
+                     uint32_t, uint32_t, bool) override {
         return TAG_ADDRESS_INVALID;
     }
 };
@@ -40,8 +38,7 @@ public:
 // Appends a tag to a list.
 inline CTagList* AddTagTo(CTagPtrList& list, uint32_t index, const std::string& name,
                           uint8_t dataType, uint32_t kind = TAG_KIND_INTERNAL,
-                          uint8_t ioType = TAG_IO_READ_WRITE)
-{
+                          uint8_t ioType = TAG_IO_READ_WRITE) {
     auto tag = std::make_unique<CTagList>();
     tag->index = index;
     tag->name = name;

@@ -10,16 +10,14 @@
 #include <functional>
 #include <string>
 
-inline std::string B(std::initializer_list<int> list)
-{
+inline std::string B(std::initializer_list<int> list) {
     std::string s;
     for (int b : list)
         s.push_back(static_cast<char>(b));
     return s;
 }
 
-inline std::vector<int> Ints(const std::string& s)
-{
+inline std::vector<int> Ints(const std::string& s) {
     std::vector<int> v;
     for (char c : s)
         v.push_back(static_cast<uint8_t>(c));
@@ -27,8 +25,8 @@ inline std::vector<int> Ints(const std::string& s)
 }
 
 // Runs `act` on the embedded-data dialog once it is open; `opened` counts the dialogs seen.
-inline void WhenEmbedDialogOpens(std::function<void(CMsgEmbedDataDlg*)> act, int* opened = nullptr)
-{
+inline void WhenEmbedDialogOpens(std::function<void(CMsgEmbedDataDlg*)> act,
+                                 int* opened = nullptr) {
     QTimer::singleShot(0, [act, opened] {
         auto* dialog = qobject_cast<CMsgEmbedDataDlg*>(QApplication::activeModalWidget());
         if (!dialog) {

@@ -18,8 +18,7 @@ namespace {
 
 class MessagePagesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ResetTagServiceGlobals();
         m_oldDevice = g_byDeviceType;
         AddTagTo(m_tags.WorkingCopy(), 1, "RUN", DISCRETE);
@@ -29,17 +28,12 @@ protected:
         m_context.tags = &m_tags;
         m_context.marquees = &m_marquees;
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         g_byDeviceType = m_oldDevice;
         ResetTagServiceGlobals();
     }
 
-    template <typename T>
-    T* C(QWidget* page, const char* name)
-    {
-        return Child<T>(page, name);
-    }
+    template <typename T> T* C(QWidget* page, const char* name) { return Child<T>(page, name); }
 
     ScriptedPrompter m_prompter;
     CTagDialogUtilities m_tags;
@@ -49,8 +43,7 @@ protected:
     uint8_t m_oldDevice = 0;
 };
 
-TEST_F(MessagePagesTest, InactivePageWithoutInactiveTextStoresNothing)
-{
+TEST_F(MessagePagesTest, InactivePageWithoutInactiveTextStoresNothing) {
     m_message.allowInactive = 0;
     m_message.inactiveLine.text = B({'o', 'l', 'd', 0xFF});
     CPageActiveText page(1, false);
@@ -71,13 +64,12 @@ struct TextStoreCase {
     const char* scrollLine;
     const char* rate;
     bool frame;
-    int upper;  // row index
+    int upper; // row index
     int lower;
-    std::string message;  // "" when stored
+    std::string message; // "" when stored
 };
 
-TEST_F(MessagePagesTest, TextPageStoreChecks)
-{
+TEST_F(MessagePagesTest, TextPageStoreChecks) {
     const TextStoreCase cases[] = {
         {"bottom equal to top", true, false, "3", "3", "1", "5", false, 0, 3, ""},
         {"bottom above top", true, false, "4", "3", "1", "5", false, 0, 3,
@@ -91,7 +83,8 @@ TEST_F(MessagePagesTest, TextPageStoreChecks)
         {"upper row below lower row", false, false, "1", "4", "1", "5", true, 4, 3,
          "ERR_MSG_11: Upper Row must be less than or equal to Lower row."},
         {"rows not checked without frame info", false, false, "1", "4", "1", "5", false, 4, 3, ""},
-        {"not scrolling: scroll fields not read", false, false, "9", "0", "0", "0", false, 0, 3, ""},
+        {"not scrolling: scroll fields not read", false, false, "9", "0", "0", "0", false, 0, 3,
+         ""},
     };
     for (const TextStoreCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -114,15 +107,14 @@ TEST_F(MessagePagesTest, TextPageStoreChecks)
         C<QComboBox>(&page, "m_LowerRow")->setCurrentIndex(c.lower);
         const bool stored = page.StoreToMessage();
         EXPECT_EQ(stored, c.message.empty());
-        EXPECT_EQ(m_prompter.Texts(),
-                  c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+        EXPECT_EQ(m_prompter.Texts(), c.message.empty() ? std::vector<std::string>{}
+                                                        : std::vector<std::string>{c.message});
         if (stored && c.scrolling)
             EXPECT_EQ(m_message.activeLine.scrollTopLine, 3);
     }
 }
 
-TEST_F(MessagePagesTest, TextLengthLimitIs200Bytes)
-{
+TEST_F(MessagePagesTest, TextLengthLimitIs200Bytes) {
     for (int count : {199, 200}) {
         SCOPED_TRACE(count);
         m_prompter.Clear();
@@ -139,15 +131,14 @@ TEST_F(MessagePagesTest, TextLengthLimitIs200Bytes)
         EXPECT_EQ(stored, count == 199);
         EXPECT_EQ(m_message.activeLine.text.size(), static_cast<size_t>(count + 1));
         if (!stored)
-            EXPECT_EQ(m_prompter.Texts(),
-                      std::vector<std::string>{"Length of current message = 201.\nLength of message "
-                                               "should not exceed 200 characters including the "
-                                               "embed commands."});
+            EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{
+                                              "Length of current message = 201.\nLength of message "
+                                              "should not exceed 200 characters including the "
+                                              "embed commands."});
     }
 }
 
-TEST_F(MessagePagesTest, BlinkAndScrollingExcludeEachOther)
-{
+TEST_F(MessagePagesTest, BlinkAndScrollingExcludeEachOther) {
     CPageActiveText page(0, false);
     page.InitDialog(m_context);
     page.OnSetActive();
@@ -164,8 +155,7 @@ TEST_F(MessagePagesTest, BlinkAndScrollingExcludeEachOther)
 }
 
 // Values typed on a text page are stored even when another page is showing.
-TEST_F(MessagePagesTest, ScrollValuesOfAHiddenPageAreStored)
-{
+TEST_F(MessagePagesTest, ScrollValuesOfAHiddenPageAreStored) {
     m_context.isActivePage = [](const QWidget*) { return false; };
     CPageActiveText page(0, false);
     page.InitDialog(m_context);
@@ -181,8 +171,7 @@ TEST_F(MessagePagesTest, ScrollValuesOfAHiddenPageAreStored)
     EXPECT_EQ(m_message.activeLine.scrollRate, 12);
 }
 
-TEST_F(MessagePagesTest, MatchFrameLineCopiesToTheOtherLine)
-{
+TEST_F(MessagePagesTest, MatchFrameLineCopiesToTheOtherLine) {
     m_message.matchFrameLine = 1;
     CPageActiveText page(0, false);
     page.InitDialog(m_context);
@@ -196,9 +185,8 @@ TEST_F(MessagePagesTest, MatchFrameLineCopiesToTheOtherLine)
     EXPECT_EQ(m_message.inactiveLine.scrollLine, 3);
 }
 
-TEST_F(MessagePagesTest, PowerUpPageStoresNumberUnitAndType)
-{
-    g_byDeviceType = DEVICE_TYPE_GLOWRAIL;  // an older model: group and unit
+TEST_F(MessagePagesTest, PowerUpPageStoresNumberUnitAndType) {
+    g_byDeviceType = DEVICE_TYPE_GLOWRAIL; // an older model: group and unit
     CPageActiveText page(0, true);
     page.InitDialog(m_context);
     page.OnSetActive();
@@ -206,8 +194,9 @@ TEST_F(MessagePagesTest, PowerUpPageStoresNumberUnitAndType)
     C<QComboBox>(&page, "m_Group")->setCurrentIndex(3);
     C<QLineEdit>(&page, "m_Unit")->setText("4096");
     EXPECT_FALSE(page.StoreToMessage());
-    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"ERR_MSG_PROP_05: Invalid Unit Number.\n"
-                                                           "Unit Number must be between 0 and 4095."});
+    EXPECT_EQ(m_prompter.Texts(),
+              std::vector<std::string>{"ERR_MSG_PROP_05: Invalid Unit Number.\n"
+                                       "Unit Number must be between 0 and 4095."});
     C<QLineEdit>(&page, "m_Unit")->setText("4095");
     ASSERT_TRUE(page.StoreToMessage());
     EXPECT_EQ(m_message.number, 12);
@@ -218,22 +207,16 @@ TEST_F(MessagePagesTest, PowerUpPageStoresNumberUnitAndType)
 
 class AttributesPageTest : public MessagePagesTest {
 protected:
-    void Open()
-    {
+    void Open() {
         m_page = std::make_unique<CPageMsgAttributes>(0);
         m_page->InitDialog(m_context);
         m_page->LoadFromMessage();
     }
-    template <typename T>
-    T* P(const char* name)
-    {
-        return Child<T>(m_page.get(), name);
-    }
+    template <typename T> T* P(const char* name) { return Child<T>(m_page.get(), name); }
     std::unique_ptr<CPageMsgAttributes> m_page;
 };
 
-TEST_F(AttributesPageTest, DiscreteTriggerStoresZeroLimits)
-{
+TEST_F(AttributesPageTest, DiscreteTriggerStoresZeroLimits) {
     m_message.triggerTag = 1;
     m_message.lowValue[0] = 7;
     m_message.highValue[0] = 9;
@@ -255,11 +238,11 @@ struct LimitCase {
     std::string message;
 };
 
-TEST_F(AttributesPageTest, NumericLimitChecks)
-{
+TEST_F(AttributesPageTest, NumericLimitChecks) {
     const LimitCase cases[] = {
         {"Equal keeps low above high", 2, "10", "5", ""},
-        {"In Range refuses low above high", 0, "10", "5", "Minimum value is greater than maximum value."},
+        {"In Range refuses low above high", 0, "10", "5",
+         "Minimum value is greater than maximum value."},
         {"low not a value", 1, "abc", "5", "Minimum value is not within range."},
         {"high out of range", 1, "0", "40000", "Maximum value is not within range."},
         {"Out of Range in order", 1, "-5", "5", ""},
@@ -277,8 +260,8 @@ TEST_F(AttributesPageTest, NumericLimitChecks)
         P<QLineEdit>("m_LowLimit")->setText(c.low);
         P<QLineEdit>("m_HighLimit")->setText(c.high);
         EXPECT_EQ(m_page->StoreToMessage(), c.message.empty());
-        EXPECT_EQ(m_prompter.Texts(),
-                  c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+        EXPECT_EQ(m_prompter.Texts(), c.message.empty() ? std::vector<std::string>{}
+                                                        : std::vector<std::string>{c.message});
         if (c.message.empty()) {
             EXPECT_EQ(m_message.condition, static_cast<uint32_t>(c.condition));
             EXPECT_EQ(CValueTypeUtilities(SIGNED_INT_16).ImageToText(m_message.lowValue), c.low);
@@ -291,8 +274,7 @@ TEST_F(AttributesPageTest, NumericLimitChecks)
     EXPECT_EQ(P<QLineEdit>("m_LowLimit")->text(), "-32768");
 }
 
-TEST_F(AttributesPageTest, TypeFromTheRadios)
-{
+TEST_F(AttributesPageTest, TypeFromTheRadios) {
     m_message.triggerTag = 1;
     m_message.type = 0;
     Open();
@@ -305,16 +287,14 @@ TEST_F(AttributesPageTest, TypeFromTheRadios)
     EXPECT_EQ(m_message.type, 2u);
 }
 
-TEST_F(AttributesPageTest, TriggerTagIsMandatoryForMessages)
-{
+TEST_F(AttributesPageTest, TriggerTagIsMandatoryForMessages) {
     m_message.triggerTag = 0;
     Open();
     EXPECT_FALSE(m_page->StoreToMessage());
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Define a valid tag for  MESSAGE TAG"});
 }
 
-TEST_F(AttributesPageTest, SwitchingInactiveTextOffAsksWhenItHasText)
-{
+TEST_F(AttributesPageTest, SwitchingInactiveTextOffAsksWhenItHasText) {
     m_message.allowInactive = 1;
     m_message.inactiveLine.text = B({'z', 0xFF});
     m_message.inactiveLine.centerMessage = 1;

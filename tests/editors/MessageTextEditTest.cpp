@@ -17,8 +17,7 @@ namespace {
 
 class MessageTextEditTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ResetTagServiceGlobals();
         AddTagTo(m_tags.WorkingCopy(), 1, "RUN", DISCRETE);
         AddTagTo(m_tags.WorkingCopy(), 2, "LEVEL", UNSIGNED_INT_16);
@@ -28,23 +27,20 @@ protected:
     }
     void TearDown() override { ResetTagServiceGlobals(); }
 
-    void Render(const std::string& bytes)
-    {
+    void Render(const std::string& bytes) {
         CBZMsgProp line;
         line.SetText(bytes);
         m_edit.RenderLine(line.RenderToPage(&m_tags));
     }
     std::string Encoded() const { return m_edit.EncodeMessageText(); }
-    void Caret(int position, int anchor = -1)
-    {
+    void Caret(int position, int anchor = -1) {
         QTextCursor cursor(m_edit.document());
         cursor.setPosition(anchor < 0 ? position : anchor);
         if (anchor >= 0)
             cursor.setPosition(position, QTextCursor::KeepAnchor);
         m_edit.setTextCursor(cursor);
     }
-    void Type(const QString& text)
-    {
+    void Type(const QString& text) {
         for (QChar c : text) {
             QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
             QApplication::sendEvent(&m_edit, &press);
@@ -64,8 +60,7 @@ const std::string kDiscrete = B({0x1B, 7, 5, 1, 0, 'A', 0, 0});
 const std::string kNumeric = B({0x1B, 8, 6, 2, 0, 0, 5, 1, 1});
 
 // What the page stores after showing a stored line is that line, byte for byte.
-TEST_F(MessageTextEditTest, RenderThenEncodeGivesTheStoredBytes)
-{
+TEST_F(MessageTextEditTest, RenderThenEncodeGivesTheStoredBytes) {
     const std::pair<const char*, std::string> lines[] = {
         {"empty", B({0xFF})},
         {"two lines", B({'A', 'B', 0xFF, 'C', 'D', 0xFF})},
@@ -75,13 +70,13 @@ TEST_F(MessageTextEditTest, RenderThenEncodeGivesTheStoredBytes)
         {"size carried into the next line",
          B({'A', 0x1B, 3, 0x0B, 0x1B, '2', 'B', 0xFF, 'C', 0xFF})},
         {"every size and colour",
-         B({0x1B, 3, 0x0B, 0x1B, '4', 'n', 0x1B, 5, 0x0B, 0x1B, 'C', '3', 'y', 0x1B, 3, 0x0B, 0x1B,
-            '3', 0x1B, 5, 0x0B, 0x1B, 'C', '1', 'r', 0xFF})},
+         B({0x1B, 3, 0x0B, 0x1B, '4', 'n',  0x1B, 5,    0x0B, 0x1B, 'C', '3', 'y',
+            0x1B, 3, 0x0B, 0x1B, '3', 0x1B, 5,    0x0B, 0x1B, 'C',  '1', 'r', 0xFF})},
         {"overlay character", B({'a', 0x93, 'b', 0xFF})},
         {"four items over two lines",
          "T" + kTime + kDiscrete + B({0xFF}) + kNumeric + B({' '}) + kDate + B({0xFF})},
-        {"green item between red text",
-         B({'x', 0x1B, 5, 0x0B, 0x1B, 'C', '2'}) + kTime + B({0x1B, 5, 0x0B, 0x1B, 'C', '1', 'y', 0xFF})},
+        {"green item between red text", B({'x', 0x1B, 5, 0x0B, 0x1B, 'C', '2'}) + kTime +
+                                            B({0x1B, 5, 0x0B, 0x1B, 'C', '1', 'y', 0xFF})},
     };
     for (const auto& [name, bytes] : lines) {
         SCOPED_TRACE(name);
@@ -90,21 +85,21 @@ TEST_F(MessageTextEditTest, RenderThenEncodeGivesTheStoredBytes)
     }
 }
 
-TEST_F(MessageTextEditTest, AFifthItemHasNoRecordAndIsDropped)
-{
+TEST_F(MessageTextEditTest, AFifthItemHasNoRecordAndIsDropped) {
     Render(kTime + kTime + kTime + kTime + kDate + B({0xFF}));
     EXPECT_EQ(m_edit.RecordCount(), 4);
     EXPECT_EQ(Ints(Encoded()), Ints(kTime + kTime + kTime + kTime + B({0xFF})));
 
     m_edit.moveCursor(QTextCursor::End);
     m_edit.InsertEmbeddedItem();
-    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Maximum 4 data variables can be added."});
+    EXPECT_EQ(m_prompter.Texts(),
+              std::vector<std::string>{"Maximum 4 data variables can be added."});
 }
 
-TEST_F(MessageTextEditTest, TypedTextIsWhatTheMarqueeShows)
-{
+TEST_F(MessageTextEditTest, TypedTextIsWhatTheMarqueeShows) {
     Type("a<b>c");
-    Type(QString(QChar(0xE9)));  // not a marquee character
+    Type(QString(QChar(0xE9))); // not a marquee character
+    Type(QString(QChar(0xFF))); // the line-end byte of the code page
     Type("\t");
     QTest::keyClick(&m_edit, Qt::Key_F9, Qt::AltModifier);
     EXPECT_EQ(Ints(Encoded()), Ints(B({'a', 'b', 'c', 0x93, 0xFF})));
@@ -117,8 +112,7 @@ TEST_F(MessageTextEditTest, TypedTextIsWhatTheMarqueeShows)
     EXPECT_EQ(Ints(Encoded()), Ints(B({'a', 'b', 'c', 0x93, 0xFF, 'd', 0xFF})));
 }
 
-TEST_F(MessageTextEditTest, PasteRefusesBracketsAndForeignCharacters)
-{
+TEST_F(MessageTextEditTest, PasteRefusesBracketsAndForeignCharacters) {
     struct PasteCase {
         const char* what;
         QString clipboard;
@@ -139,26 +133,24 @@ TEST_F(MessageTextEditTest, PasteRefusesBracketsAndForeignCharacters)
     }
 }
 
-TEST_F(MessageTextEditTest, AltKeysFormatTheSelectionOnly)
-{
+TEST_F(MessageTextEditTest, AltKeysFormatTheSelectionOnly) {
     Render(B({'A', 'B', 'C', 0xFF}));
     Caret(1);
-    QTest::keyClick(&m_edit, Qt::Key_R, Qt::AltModifier);  // nothing selected: nothing changes
+    QTest::keyClick(&m_edit, Qt::Key_R, Qt::AltModifier); // nothing selected: nothing changes
     QTest::keyClick(&m_edit, Qt::Key_4, Qt::AltModifier);
     EXPECT_EQ(Ints(Encoded()), Ints(B({'A', 'B', 'C', 0xFF})));
 
-    Caret(2, 1);  // B selected
+    Caret(2, 1); // B selected
     QTest::keyClick(&m_edit, Qt::Key_4, Qt::AltModifier);
     QTest::keyClick(&m_edit, Qt::Key_G, Qt::AltModifier);
     EXPECT_EQ(Ints(Encoded()),
-              Ints(B({'A', 0x1B, 3, 0x0B, 0x1B, '1', 0x1B, 5, 0x0B, 0x1B, 'C', '2', 'B', 0x1B, 3,
-                      0x0B, 0x1B, '0', 0x1B, 5, 0x0B, 0x1B, 'C', '1', 'C', 0xFF})));
+              Ints(B({'A', 0x1B, 3,    0x0B, 0x1B, '1', 0x1B, 5,    0x0B, 0x1B, 'C', '2', 'B', 0x1B,
+                      3,   0x0B, 0x1B, '0',  0x1B, 5,   0x0B, 0x1B, 'C',  '1',  'C', 0xFF})));
 }
 
-TEST_F(MessageTextEditTest, AChosenFormatWaitsForTheNextCharacter)
-{
+TEST_F(MessageTextEditTest, AChosenFormatWaitsForTheNextCharacter) {
     Type("a");
-    m_edit.OnColorCommand(3);  // green, nothing selected
+    m_edit.OnColorCommand(3); // green, nothing selected
     m_edit.OnSizeCommand(CHAR_SIZE_6IN);
     EXPECT_EQ(m_colour.currentText(), "Green");
     EXPECT_EQ(m_sizeDisplay.text(), "6\" H");
@@ -168,8 +160,7 @@ TEST_F(MessageTextEditTest, AChosenFormatWaitsForTheNextCharacter)
                                        'b', 'c', 0xFF})));
 }
 
-TEST_F(MessageTextEditTest, ItemsAreDeletedWholeOrNotAtAll)
-{
+TEST_F(MessageTextEditTest, ItemsAreDeletedWholeOrNotAtAll) {
     // A, TIME, DATE, B: positions 0 to 3.
     const std::string line = B({'A'}) + kTime + kDate + B({'B', 0xFF});
     struct KeyCase {
@@ -202,8 +193,7 @@ TEST_F(MessageTextEditTest, ItemsAreDeletedWholeOrNotAtAll)
     EXPECT_EQ(m_edit.RecordCount(), 0) << "the records go with their items";
 }
 
-TEST_F(MessageTextEditTest, CursorReportCountsItemsWithoutBrackets)
-{
+TEST_F(MessageTextEditTest, CursorReportCountsItemsWithoutBrackets) {
     int line = 0, column = 0;
     m_edit.CursorReport(&line, &column);
     EXPECT_EQ(std::make_pair(line, column), std::make_pair(1, 0));
@@ -212,14 +202,13 @@ TEST_F(MessageTextEditTest, CursorReportCountsItemsWithoutBrackets)
     Caret(2);
     ASSERT_FALSE(report.isEmpty());
     EXPECT_EQ(report.last().at(0).toInt(), 1);
-    EXPECT_EQ(report.last().at(1).toInt(), 9);  // A and <DISCRETE> without its brackets
+    EXPECT_EQ(report.last().at(1).toInt(), 9); // A and <DISCRETE> without its brackets
     Caret(5);
     EXPECT_EQ(report.last().at(0).toInt(), 2);
     EXPECT_EQ(report.last().at(1).toInt(), 2);
 }
 
-TEST_F(MessageTextEditTest, ItemsAreInsertedEditedAndDeletedThroughTheDialog)
-{
+TEST_F(MessageTextEditTest, ItemsAreInsertedEditedAndDeletedThroughTheDialog) {
     Type("ab");
     Caret(1);
     int opened = 0;

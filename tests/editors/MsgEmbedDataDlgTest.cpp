@@ -13,8 +13,7 @@ namespace {
 
 class EmbedDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ResetTagServiceGlobals();
         CTagPtrList& tags = m_dialog.Tags().WorkingCopy();
         AddTagTo(tags, 1, "RUN", DISCRETE)->useCount = 1;
@@ -24,14 +23,12 @@ protected:
     }
     void TearDown() override { ResetTagServiceGlobals(); }
 
-    void ChooseKind(const char* name)
-    {
+    void ChooseKind(const char* name) {
         auto* kind = Child<QComboBox>(&m_dialog, "m_EmbeddedCommand");
         kind->setCurrentIndex(kind->findText(name));
         emit kind->activated(kind->currentIndex());
     }
-    void ChooseTag(const char* name)
-    {
+    void ChooseTag(const char* name) {
         auto* combo = Child<QComboBox>(&m_dialog, "m_TagCombo");
         const int i = combo->findText(name);
         ASSERT_GE(i, 0) << name;
@@ -44,12 +41,11 @@ protected:
     CMsgEmbedDataDlg m_dialog;
 };
 
-TEST(EmbedDialogRecords, NewItemRecordOfEachKind)
-{
+TEST(EmbedDialogRecords, NewItemRecordOfEachKind) {
     ResetTagServiceGlobals();
     const std::pair<int, std::string> cases[] = {
         {5, B({0x1B, 4, 5, 0, 0})},
-        {6, B({0x1B, 8, 6, 0, 0, 0, 5, 0, 1})},  // UNSIGNED_INT_16: unsigned, 5 digits
+        {6, B({0x1B, 8, 6, 0, 0, 0, 5, 0, 1})}, // UNSIGNED_INT_16: unsigned, 5 digits
         {7, B({0x1B, 4, 7, 0, 0})},
         {8, B({0x1B, 3, 8, 0})},
         {9, B({0x1B, 3, 9, 0})},
@@ -60,8 +56,7 @@ TEST(EmbedDialogRecords, NewItemRecordOfEachKind)
         EXPECT_EQ(Ints(CMsgEmbedDataDlg::NewItemRecord(kind)), Ints(record)) << kind;
 }
 
-TEST_F(EmbedDialogTest, NewDiscreteItemWithItsTexts)
-{
+TEST_F(EmbedDialogTest, NewDiscreteItemWithItsTexts) {
     m_dialog.InitDialog();
     EXPECT_FALSE(Child<QPushButton>(&m_dialog, "IDC_DELETE")->isEnabled());
     EXPECT_EQ(Child<QComboBox>(&m_dialog, "m_EmbeddedCommand")->count(), 5) << "no Printer, Slave";
@@ -74,8 +69,7 @@ TEST_F(EmbedDialogTest, NewDiscreteItemWithItsTexts)
     EXPECT_EQ(Uses(1), 2u);
 }
 
-TEST_F(EmbedDialogTest, SwitchingTheKindClearsTheTag)
-{
+TEST_F(EmbedDialogTest, SwitchingTheKindClearsTheTag) {
     m_dialog.InitDialog();
     ChooseTag("LEVEL");
     EXPECT_EQ(Uses(2), 1u);
@@ -88,19 +82,18 @@ TEST_F(EmbedDialogTest, SwitchingTheKindClearsTheTag)
     EXPECT_NE(m_dialog.result(), QDialog::Accepted);
 }
 
-TEST_F(EmbedDialogTest, ATagOfTheWrongTypeIsRefusedAtOk)
-{
-    m_dialog.SetRecord(B({0x1B, 4, 5, 2, 0}));  // a discrete item on the numeric LEVEL
+TEST_F(EmbedDialogTest, ATagOfTheWrongTypeIsRefusedAtOk) {
+    m_dialog.SetRecord(B({0x1B, 4, 5, 2, 0})); // a discrete item on the numeric LEVEL
     m_dialog.InitDialog();
     EXPECT_EQ(Child<QPushButton>(&m_dialog, "IDOK")->text(), "Apply");
     m_dialog.accept();
-    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Error T02:  Tag category does not match."});
+    EXPECT_EQ(m_prompter.Texts(),
+              std::vector<std::string>{"Error T02:  Tag category does not match."});
     EXPECT_NE(m_dialog.result(), QDialog::Accepted);
 }
 
-TEST_F(EmbedDialogTest, DigitsFollowTheTagAndAuto)
-{
-    m_dialog.SetRecord(B({0x1B, 8, 6, 3, 0, 0, 10, 7, 2}));  // TOTAL, 10 digits, 7 fractional
+TEST_F(EmbedDialogTest, DigitsFollowTheTagAndAuto) {
+    m_dialog.SetRecord(B({0x1B, 8, 6, 3, 0, 0, 10, 7, 2})); // TOTAL, 10 digits, 7 fractional
     m_dialog.InitDialog();
     EXPECT_EQ(Child<QLineEdit>(&m_dialog, "m_TotalDigits")->text(), "10");
     ChooseTag("LEVEL");
@@ -113,7 +106,8 @@ TEST_F(EmbedDialogTest, DigitsFollowTheTagAndAuto)
     auto* total = Child<QLineEdit>(&m_dialog, "m_TotalDigits");
     total->setText("12");
     emit total->editingFinished();
-    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Total Digits must be between 1 and 5."});
+    EXPECT_EQ(m_prompter.Texts(),
+              std::vector<std::string>{"Total Digits must be between 1 and 5."});
     EXPECT_EQ(total->text(), "5");
 
     Child<QCheckBox>(&m_dialog, "m_Auto")->click();
@@ -123,8 +117,7 @@ TEST_F(EmbedDialogTest, DigitsFollowTheTagAndAuto)
     EXPECT_EQ(Child<QLabel>(&m_dialog, "m_Sample")->text().front(), '<');
 }
 
-TEST_F(EmbedDialogTest, APrinterItemKeepsItsString)
-{
+TEST_F(EmbedDialogTest, APrinterItemKeepsItsString) {
     const std::string printer = B({0x1B, 6, 10, 'a', 'b', 'c', 0});
     m_dialog.SetRecord(printer);
     m_dialog.InitDialog();
@@ -140,13 +133,13 @@ TEST_F(EmbedDialogTest, APrinterItemKeepsItsString)
     tooLong.accept();
     EXPECT_NE(tooLong.result(), QDialog::Accepted);
     ASSERT_EQ(m_prompter.Count(), 1u);
-    EXPECT_EQ(m_prompter.Last().text,
-              "Length of current message = 41.\nLength of printer/slave string should not exceed 40 "
-              "characters including the embed commands.");
+    EXPECT_EQ(
+        m_prompter.Last().text,
+        "Length of current message = 41.\nLength of printer/slave string should not exceed 40 "
+        "characters including the embed commands.");
 }
 
-TEST_F(EmbedDialogTest, DeleteReturnsNoRecordAndReleasesTheTag)
-{
+TEST_F(EmbedDialogTest, DeleteReturnsNoRecordAndReleasesTheTag) {
     m_dialog.SetRecord(B({0x1B, 4, 5, 1, 0}));
     m_dialog.InitDialog();
     Click(&m_dialog, "IDC_DELETE");
@@ -155,8 +148,7 @@ TEST_F(EmbedDialogTest, DeleteReturnsNoRecordAndReleasesTheTag)
     EXPECT_EQ(Uses(1), 0u);
 }
 
-TEST_F(EmbedDialogTest, CancelChecksNoTypedName)
-{
+TEST_F(EmbedDialogTest, CancelChecksNoTypedName) {
     m_dialog.InitDialog();
     m_dialog.show();
     QApplication::setActiveWindow(&m_dialog);

@@ -16,8 +16,7 @@ namespace {
 // the focus to.
 class TagControlTest : public RealPlcTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         RealPlcTest::SetUp();
         AddTagTo(m_tags.WorkingCopy(), 1, "PUMP1", UNSIGNED_INT_16);
         AddTagTo(m_tags.WorkingCopy(), 2, "PUMP", UNSIGNED_INT_16);
@@ -40,8 +39,7 @@ protected:
         m_control.FillAll();
     }
 
-    void Show()
-    {
+    void Show() {
         m_window->show();
         QApplication::setActiveWindow(m_window.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
@@ -65,21 +63,35 @@ struct ResolveCase {
     std::string text;
     bool dialogOk;
     int result;
-    uint32_t indexAfter;  // 0: the index the case started from stays or clears, see below
+    uint32_t indexAfter; // 0: the index the case started from stays or clears, see below
     int dialogRuns;
     std::vector<std::string> messages;
 };
 
-TEST_F(TagControlTest, ResolutionTable)
-{
+TEST_F(TagControlTest, ResolutionTable) {
     const ResolveCase cases[] = {
         {"existing tag, other case", "pump1", true, TAG_CONTROL_EXISTING, 1, 0, {}},
         {"exact name, not a prefix", "PUMP", true, TAG_CONTROL_EXISTING, 2, 0, {}},
-        {"IO type does not suit", "OUTONLY", true, TAG_CONTROL_MISMATCH, 3, 0,
+        {"IO type does not suit",
+         "OUTONLY",
+         true,
+         TAG_CONTROL_MISMATCH,
+         3,
+         0,
          {"Error T04:  Tag IO Type does not match Object type."}},
-        {"breaks the expression texts", "A,B", true, TAG_CONTROL_UNCHANGED, 3, 0,
+        {"breaks the expression texts",
+         "A,B",
+         true,
+         TAG_CONTROL_UNCHANGED,
+         3,
+         0,
          {"Tag name cannot contain \"[[\", \"]]\", \",\" or control characters."}},
-        {"control character", std::string("A\x01") + "B", true, TAG_CONTROL_UNCHANGED, 3, 0,
+        {"control character",
+         std::string("A\x01") + "B",
+         true,
+         TAG_CONTROL_UNCHANGED,
+         3,
+         0,
          {"Tag name cannot contain \"[[\", \"]]\", \",\" or control characters."}},
         {"new name, dialog cancelled", "NEWTAG", false, TAG_CONTROL_UNCHANGED, 3, 1, {}},
         {"new name, dialog OK", "newtag", true, TAG_CONTROL_CREATED, 5, 1, {}},
@@ -116,8 +128,7 @@ TEST_F(TagControlTest, ResolutionTable)
     EXPECT_EQ(created->index, 5u);
 }
 
-TEST_F(TagControlTest, FillSelectsByIndexNeverByPrefix)
-{
+TEST_F(TagControlTest, FillSelectsByIndexNeverByPrefix) {
     m_triggerIndex = 2;
     m_control.FillAll();
     EXPECT_EQ(m_trigger->currentText(), "PUMP");
@@ -133,8 +144,7 @@ TEST_F(TagControlTest, FillSelectsByIndexNeverByPrefix)
     EXPECT_TRUE(m_trigger->currentText().isEmpty());
 }
 
-TEST_F(TagControlTest, TypingCompletesAndBackspaceStopsIt)
-{
+TEST_F(TagControlTest, TypingCompletesAndBackspaceStopsIt) {
     Show();
     m_trigger->setFocus();
     QTest::keyClicks(m_trigger, "AL");
@@ -148,8 +158,7 @@ TEST_F(TagControlTest, TypingCompletesAndBackspaceStopsIt)
     EXPECT_EQ(m_trigger->currentText(), "ALARM") << "a character key completes again";
 }
 
-TEST_F(TagControlTest, LeavingAComboResolvesItOnce)
-{
+TEST_F(TagControlTest, LeavingAComboResolvesItOnce) {
     Show();
     m_dialog.answer = [](CTagList&, const TAG_ENTRY_REQUEST&) { return false; };
     m_trigger->setFocus();
@@ -186,8 +195,7 @@ TEST_F(TagControlTest, LeavingAComboResolvesItOnce)
     EXPECT_EQ(changed.count(), 1);
 }
 
-TEST_F(TagControlTest, PendingNewTagHoldsTheOwnerForOneStep)
-{
+TEST_F(TagControlTest, PendingNewTagHoldsTheOwnerForOneStep) {
     m_trigger->setEditText("FRESH");
     QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
     QCoreApplication::sendEvent(m_trigger, &in);
@@ -197,8 +205,7 @@ TEST_F(TagControlTest, PendingNewTagHoldsTheOwnerForOneStep)
     EXPECT_EQ(m_control.ValidatePending(), 1) << "the second OK goes on";
 }
 
-TEST_F(TagControlTest, DefinedAndIoChecks)
-{
+TEST_F(TagControlTest, DefinedAndIoChecks) {
     m_triggerIndex = 3;
     m_valueIndex = 0;
     m_control.FillAll();
@@ -208,17 +215,17 @@ TEST_F(TagControlTest, DefinedAndIoChecks)
     EXPECT_TRUE(m_value->hasFocus());
 
     m_prompter.Clear();
-    m_valueIndex = 4;  // write-only: not for a numeric item that reads
+    m_valueIndex = 4; // write-only: not for a numeric item that reads
     EXPECT_FALSE(m_control.ValidateAll());
     EXPECT_EQ(m_prompter.Texts(),
-              std::vector<std::string>{"Error T07:  IO Type is not valid for Embed Tag. \n Unable to convert"});
+              std::vector<std::string>{
+                  "Error T07:  IO Type is not valid for Embed Tag. \n Unable to convert"});
     m_valueIndex = 1;
     EXPECT_TRUE(m_control.ValidateAll());
     EXPECT_TRUE(m_control.CheckAllDefined());
 }
 
-TEST(TagControlInit, CountZeroLeavesItInert)
-{
+TEST(TagControlInit, CountZeroLeavesItInert) {
     CTagDialogUtilities tags;
     CTagControl control;
     EXPECT_FALSE(control.Init(nullptr, 0, &tags));
@@ -234,11 +241,10 @@ namespace {
 
 // With Tag Name As Address, a typed name that is an address of a selected PLC becomes a PLC
 // tag through the Tag Entry dialog's address check and the real plug-ins.
-TEST_F(TagControlTest, NameAsAddressThroughThePlugins)
-{
+TEST_F(TagControlTest, NameAsAddressThroughThePlugins) {
     ASSERT_TRUE(Select(20, 8, 44, 1));
     g_bTagNameAsAddress = true;
-    g_DefaultTagDataType = UNSIGNED_INT_32;  // new tags for the trigger take this type
+    g_DefaultTagDataType = UNSIGNED_INT_32; // new tags for the trigger take this type
     m_control.SetEntryDialog(nullptr);
     struct AddressCase {
         const char* typed;
@@ -250,7 +256,10 @@ TEST_F(TagControlTest, NameAsAddressThroughThePlugins)
     const AddressCase cases[] = {
         {"40001", 0, TAG_CONTROL_CREATED, TAG_KIND_PLC1, {}},
         {"3-150", 0, TAG_CONTROL_CREATED, TAG_KIND_PLC2, {}},
-        {"NOWHERE", 0, TAG_CONTROL_UNCHANGED, 0,
+        {"NOWHERE",
+         0,
+         TAG_CONTROL_UNCHANGED,
+         0,
          {"Error T18: Address is not valid for either selected PLC."}},
     };
     for (const AddressCase& c : cases) {

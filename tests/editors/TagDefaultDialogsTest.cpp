@@ -14,8 +14,7 @@ protected:
     ScriptedPrompter m_prompter;
 };
 
-TEST_F(TagDefaultsTest, DefaultDataTypeKeepsTheNumericDefaultForDiscrete)
-{
+TEST_F(TagDefaultsTest, DefaultDataTypeKeepsTheNumericDefaultForDiscrete) {
     g_DefaultTagDataType = SIGNED_INT_32;
     CTagDefaultDatatypeDlg dialog;
     auto* combo = Child<QComboBox>(&dialog, "m_DataType");
@@ -37,15 +36,14 @@ TEST_F(TagDefaultsTest, DefaultDataTypeKeepsTheNumericDefaultForDiscrete)
     EXPECT_EQ(g_DefaultNumericTagDataType, FLOATING_PT_32);
 }
 
-TEST_F(TagDefaultsTest, DuplicateCountRange)
-{
+TEST_F(TagDefaultsTest, DuplicateCountRange) {
     struct CountCase {
         const char* text;
         bool accepted;
         uint32_t copies;
     };
-    const CountCase cases[] = {{"0", true, 0}, {"1000", true, 1000}, {"1001", false, 0},
-                               {"-1", false, 0}, {"", false, 0}, {"12x", false, 0}};
+    const CountCase cases[] = {{"0", true, 0},   {"1000", true, 1000}, {"1001", false, 0},
+                               {"-1", false, 0}, {"", false, 0},       {"12x", false, 0}};
     for (const CountCase& c : cases) {
         SCOPED_TRACE(c.text);
         m_prompter.Clear();

@@ -16,16 +16,14 @@ const char* const kInvalidDogwood = "Error T02_3:  Invalid Address.";
 class TagEntryTest : public RealPlcTest {
 protected:
     // A new tag as the combo resolution hands it to the dialog.
-    static CTagList NewTag(const std::string& name, uint8_t dataType = UNSIGNED_INT_16)
-    {
+    static CTagList NewTag(const std::string& name, uint8_t dataType = UNSIGNED_INT_16) {
         CTagList tag;
         tag.name = name;
         tag.dataType = dataType;
         tag.charCount = 2;
         return tag;
     }
-    static TAG_ENTRY_REQUEST Request(int kindChoice, uint32_t addressType = kTriggerAddressType)
-    {
+    static TAG_ENTRY_REQUEST Request(int kindChoice, uint32_t addressType = kTriggerAddressType) {
         TAG_ENTRY_REQUEST r;
         r.addressType = addressType;
         r.kindChoice = kindChoice;
@@ -42,35 +40,124 @@ struct ApplyCase {
     bool withTokens;
     uint32_t addressType;
     int result;
-    uint32_t kind;  // on success
+    uint32_t kind; // on success
     const char* addressAfter;
     Bytes bytes;
     uint8_t ioType;
     std::vector<std::string> messages;
 };
 
-TEST_F(TagEntryTest, ApplyAddressResultsThroughDogwoodAndWillow)
-{
+TEST_F(TagEntryTest, ApplyAddressResultsThroughDogwoodAndWillow) {
     ASSERT_TRUE(Select(20, 8, 44, 1));
     const ApplyCase cases[] = {
-        {"PLC 1 address", 0, " 40001 ", UNSIGNED_INT_16, false, 72, TAG_ADDRESS_PLC,
-         TAG_KIND_PLC1, "40001", {255, 3, 0, 1, 255}, TAG_IO_READ_WRITE, {}},
-        {"read-only area for an object that reads", 0, "30001", UNSIGNED_INT_16, false, 72,
-         TAG_ADDRESS_PLC, TAG_KIND_PLC1, "30001", {255, 2, 0, 1, 255}, TAG_IO_READ_ONLY, {}},
-        {"PLC 2 address", 1, "3-150", UNSIGNED_INT_32, false, 72, TAG_ADDRESS_PLC, TAG_KIND_PLC2,
-         "3-150", {}, TAG_IO_READ_ONLY, {}},
-        {"empty PLC address is internal", 0, "  ", UNSIGNED_INT_16, false, 72, TAG_ADDRESS_NONE,
-         TAG_KIND_INTERNAL, "", {}, TAG_IO_READ_WRITE, {}},
-        {"not an address", 0, "0", UNSIGNED_INT_16, false, 72, TAG_ADDRESS_INVALID, 0, "", {}, 0,
+        {"PLC 1 address",
+         0,
+         " 40001 ",
+         UNSIGNED_INT_16,
+         false,
+         72,
+         TAG_ADDRESS_PLC,
+         TAG_KIND_PLC1,
+         "40001",
+         {255, 3, 0, 1, 255},
+         TAG_IO_READ_WRITE,
+         {}},
+        {"read-only area for an object that reads",
+         0,
+         "30001",
+         UNSIGNED_INT_16,
+         false,
+         72,
+         TAG_ADDRESS_PLC,
+         TAG_KIND_PLC1,
+         "30001",
+         {255, 2, 0, 1, 255},
+         TAG_IO_READ_ONLY,
+         {}},
+        {"PLC 2 address",
+         1,
+         "3-150",
+         UNSIGNED_INT_32,
+         false,
+         72,
+         TAG_ADDRESS_PLC,
+         TAG_KIND_PLC2,
+         "3-150",
+         {},
+         TAG_IO_READ_ONLY,
+         {}},
+        {"empty PLC address is internal",
+         0,
+         "  ",
+         UNSIGNED_INT_16,
+         false,
+         72,
+         TAG_ADDRESS_NONE,
+         TAG_KIND_INTERNAL,
+         "",
+         {},
+         TAG_IO_READ_WRITE,
+         {}},
+        {"not an address",
+         0,
+         "0",
+         UNSIGNED_INT_16,
+         false,
+         72,
+         TAG_ADDRESS_INVALID,
+         0,
+         "",
+         {},
+         0,
          {kInvalidDogwood}},
-        {"expression without tokens", 3, "", UNSIGNED_INT_16, false, 72,
-         TAG_ADDRESS_NO_EXPRESSION, 0, "", {}, 0, {}},
-        {"string expression", 3, "", ASCII_STRING, true, 72, TAG_ADDRESS_STRING_EXPRESSION, 0, "",
-         {}, 0, {}},
-        {"expression of a reading object is read-only", 3, "", SIGNED_INT_32, true, 72,
-         TAG_ADDRESS_NONE, TAG_KIND_EXPRESSION, "", {}, TAG_IO_READ_ONLY, {}},
-        {"expression of a writing object is write-only", 3, "", SIGNED_INT_32, true, 2,
-         TAG_ADDRESS_NONE, TAG_KIND_EXPRESSION, "", {}, TAG_IO_WRITE_ONLY, {}},
+        {"expression without tokens",
+         3,
+         "",
+         UNSIGNED_INT_16,
+         false,
+         72,
+         TAG_ADDRESS_NO_EXPRESSION,
+         0,
+         "",
+         {},
+         0,
+         {}},
+        {"string expression",
+         3,
+         "",
+         ASCII_STRING,
+         true,
+         72,
+         TAG_ADDRESS_STRING_EXPRESSION,
+         0,
+         "",
+         {},
+         0,
+         {}},
+        {"expression of a reading object is read-only",
+         3,
+         "",
+         SIGNED_INT_32,
+         true,
+         72,
+         TAG_ADDRESS_NONE,
+         TAG_KIND_EXPRESSION,
+         "",
+         {},
+         TAG_IO_READ_ONLY,
+         {}},
+        {"expression of a writing object is write-only",
+         3,
+         "",
+         SIGNED_INT_32,
+         true,
+         2,
+         TAG_ADDRESS_NONE,
+         TAG_KIND_EXPRESSION,
+         "",
+         {},
+         TAG_IO_WRITE_ONLY,
+         {}},
     };
     for (const ApplyCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -96,8 +183,7 @@ TEST_F(TagEntryTest, ApplyAddressResultsThroughDogwoodAndWillow)
     }
 }
 
-TEST_F(TagEntryTest, OkRefusalsInTheirOrder)
-{
+TEST_F(TagEntryTest, OkRefusalsInTheirOrder) {
     ASSERT_TRUE(Select(20, 8));
     struct OkCase {
         const char* what;
@@ -126,7 +212,8 @@ TEST_F(TagEntryTest, OkRefusalsInTheirOrder)
         CTagEntryDialog dialog;
         dialog.Prepare(m_tags, NewTag("T", c.dataType), Request(c.kindChoice, 86));
         auto* type = Child<QComboBox>(&dialog, "m_DataType");
-        type->setCurrentIndex(type->findText(QString::fromStdString(GetDataTypeCodeName(c.dataType))));
+        type->setCurrentIndex(
+            type->findText(QString::fromStdString(GetDataTypeCodeName(c.dataType))));
         Child<QSpinBox>(&dialog, "m_NumOfChars")->setValue(c.chars);
         Child<QCheckBox>(&dialog, "m_HasInitialValue")->setChecked(c.initial);
         Child<QLineEdit>(&dialog, "m_InitialValue")->setText(c.initialText);
@@ -138,8 +225,7 @@ TEST_F(TagEntryTest, OkRefusalsInTheirOrder)
 }
 
 // The initial-value image is limited as in the other tag dialogs.
-TEST_F(TagEntryTest, OkRefusesAnInitialValueWithoutRoom)
-{
+TEST_F(TagEntryTest, OkRefusesAnInitialValueWithoutRoom) {
     // 16,381 tags with a 2-byte value take 2 + 16381 * 5 = 81,907 bytes... keep it exact:
     // 13,105 entries of 5 bytes make 65,527 bytes with the 2-byte head; 5 more do not fit.
     for (uint32_t i = 1; i <= 13105; ++i) {
@@ -152,7 +238,8 @@ TEST_F(TagEntryTest, OkRefusesAnInitialValueWithoutRoom)
     Child<QLineEdit>(&dialog, "m_InitialValue")->setText("5");
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Cannot accomodate tag initial values."});
+    EXPECT_EQ(m_prompter.Texts(),
+              std::vector<std::string>{"Cannot accomodate tag initial values."});
 
     // Editing a tag that already has its entry replaces it, so the same value fits.
     m_prompter.Clear();
@@ -167,8 +254,7 @@ TEST_F(TagEntryTest, OkRefusesAnInitialValueWithoutRoom)
     EXPECT_TRUE(m_prompter.Texts().empty());
 }
 
-TEST_F(TagEntryTest, OkDefinesTheTagAndTakesItsDataTypeAsDefault)
-{
+TEST_F(TagEntryTest, OkDefinesTheTagAndTakesItsDataTypeAsDefault) {
     ASSERT_TRUE(Select(20, 8));
     CTagEntryDialog dialog;
     dialog.Prepare(m_tags, NewTag("LEVEL"), Request(0));
@@ -201,8 +287,7 @@ TEST_F(TagEntryTest, OkDefinesTheTagAndTakesItsDataTypeAsDefault)
     EXPECT_EQ(second.Tag().kind, TAG_KIND_INTERNAL);
 }
 
-TEST_F(TagEntryTest, ControlsFollowTheModeAndUses)
-{
+TEST_F(TagEntryTest, ControlsFollowTheModeAndUses) {
     ASSERT_TRUE(Select(20, 8));
     // A tag used by two objects keeps its data type.
     CTagList shared = NewTag("SHARED", SIGNED_INT_16);
@@ -233,8 +318,7 @@ class AddNewTagTest : public RealPlcTest {
 protected:
     // Fills the dialog and presses Add; true when it closed.
     bool Add(CAddNewTagDlg& dialog, const char* name, const char* type, const char* address,
-             bool internal = false, int chars = 2, const char* initial = nullptr)
-    {
+             bool internal = false, int chars = 2, const char* initial = nullptr) {
         Child<QLineEdit>(&dialog, "m_TagName")->setText(name);
         auto* combo = Child<QComboBox>(&dialog, "m_DataType");
         combo->setCurrentIndex(combo->findText(type));
@@ -252,8 +336,7 @@ protected:
     CTagDialogUtilities m_tags;
 };
 
-TEST_F(AddNewTagTest, RefusalsKeepTheDialogOpen)
-{
+TEST_F(AddNewTagTest, RefusalsKeepTheDialogOpen) {
     ASSERT_TRUE(Select(20, 8));
     AddTagTo(m_tags.WorkingCopy(), 3, "Pump", UNSIGNED_INT_16);
     struct RefuseCase {
@@ -266,7 +349,8 @@ TEST_F(AddNewTagTest, RefusalsKeepTheDialogOpen)
         std::string message;
     };
     const RefuseCase cases[] = {
-        {"empty name", "  ", "UNSIGNED_INT_16", "", 2, nullptr, "Error T03:  Tag name cannot be empty."},
+        {"empty name", "  ", "UNSIGNED_INT_16", "", 2, nullptr,
+         "Error T03:  Tag name cannot be empty."},
         {"name in another case", "pump", "UNSIGNED_INT_16", "", 2, nullptr,
          "Error T01:  Tag name already exists."},
         {"name that breaks expressions", "A]]B", "UNSIGNED_INT_16", "", 2, nullptr,
@@ -288,8 +372,7 @@ TEST_F(AddNewTagTest, RefusalsKeepTheDialogOpen)
     EXPECT_EQ(m_tags.WorkingCopy().size(), 1u);
 }
 
-TEST_F(AddNewTagTest, AppendsACompleteTagWithoutAUse)
-{
+TEST_F(AddNewTagTest, AppendsACompleteTagWithoutAUse) {
     ASSERT_TRUE(Select(20, 8));
     AddTagTo(m_tags.WorkingCopy(), 7, "OLD", UNSIGNED_INT_16);
     CAddNewTagDlg plc;

@@ -1,5 +1,5 @@
-#include "ScriptedPrompter.h"
 #include "TagLogDialog.h"
+#include "ScriptedPrompter.h"
 #include "TestSupport.h"
 
 #include <QPlainTextEdit>
@@ -18,17 +18,17 @@ public:
     int asked = 0;
 
 protected:
-    QString AskFileName() override
-    {
+    QString AskFileName() override {
         ++asked;
         return answer;
     }
 };
 
-Bytes AsBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes AsBytes(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
-TEST(TagLogDialog, ShowsTheLogReadOnly)
-{
+TEST(TagLogDialog, ShowsTheLogReadOnly) {
     CTagLogDialog dialog("1  first\r\n2  second\r\n");
     auto* edit = Child<QPlainTextEdit>(&dialog, "m_strLog");
     EXPECT_TRUE(edit->isReadOnly());
@@ -36,8 +36,7 @@ TEST(TagLogDialog, ShowsTheLogReadOnly)
     EXPECT_EQ(dialog.windowTitle(), "Errors Log View");
 }
 
-TEST(TagLogDialog, SavesEveryLineEndAsOneCrLf)
-{
+TEST(TagLogDialog, SavesEveryLineEndAsOneCrLf) {
     struct SaveCase {
         const char* what;
         std::string log;
@@ -60,8 +59,7 @@ TEST(TagLogDialog, SavesEveryLineEndAsOneCrLf)
     }
 }
 
-TEST(TagLogDialog, CancelAndUnwritableFilesWriteNothing)
-{
+TEST(TagLogDialog, CancelAndUnwritableFilesWriteNothing) {
     ScriptedLogDialog cancelled("text");
     Click(&cancelled, "IDC_SAVE");
     EXPECT_EQ(cancelled.asked, 1);
@@ -76,8 +74,7 @@ TEST(TagLogDialog, CancelAndUnwritableFilesWriteNothing)
 } // namespace
 
 // Shows the window for a person to look at (LUMICADE_SHOW=<seconds> with a display).
-TEST(ShowWindows, TagLogDialog)
-{
+TEST(ShowWindows, TagLogDialog) {
     if (!std::getenv("LUMICADE_SHOW"))
         GTEST_SKIP();
     std::string log = "Tag import from Excel\r\n\r\n";

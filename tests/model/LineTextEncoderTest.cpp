@@ -1,5 +1,5 @@
-#include "BZMsgProp.h"
 #include "LineTextEncoder.h"
+#include "BZMsgProp.h"
 #include "MessageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,7 @@ using msgtest::ToInts;
 
 namespace {
 
-LineTextPiece Ch(char c, int size = CHAR_SIZE_2IN, uint32_t colour = LED_RED, bool blink = false)
-{
+LineTextPiece Ch(char c, int size = CHAR_SIZE_2IN, uint32_t colour = LED_RED, bool blink = false) {
     LineTextPiece p;
     p.ch = static_cast<uint8_t>(c);
     p.size = size;
@@ -19,15 +18,13 @@ LineTextPiece Ch(char c, int size = CHAR_SIZE_2IN, uint32_t colour = LED_RED, bo
     return p;
 }
 
-LineTextPiece End()
-{
+LineTextPiece End() {
     LineTextPiece p;
     p.kind = LineTextPiece::LineEnd;
     return p;
 }
 
-LineTextPiece Item(const std::string& record, uint32_t colour = LED_RED)
-{
+LineTextPiece Item(const std::string& record, uint32_t colour = LED_RED) {
     LineTextPiece p;
     p.kind = LineTextPiece::Item;
     p.record = record;
@@ -41,8 +38,7 @@ struct EncodeCase {
     std::string bytes;
 };
 
-TEST(LineTextEncoder, EncodesOnlyTheChangesInSizeColourBlinkOrder)
-{
+TEST(LineTextEncoder, EncodesOnlyTheChangesInSizeColourBlinkOrder) {
     const std::string discrete = Bytes({0x1B, 4, 5, 7, 0});
     const std::string time = Bytes({0x1B, 3, 8, 2});
     const EncodeCase cases[] = {
@@ -51,16 +47,18 @@ TEST(LineTextEncoder, EncodesOnlyTheChangesInSizeColourBlinkOrder)
         {"text and an empty last line", {Ch('A'), Ch('B'), End()}, Bytes({'A', 'B', 0xFF, 0xFF})},
         {"4-inch green blinking A",
          {Ch('A', CHAR_SIZE_4IN, LED_GREEN, true)},
-         Bytes({0x1B, 3, 0x0B, 0x1B, '1', 0x1B, 5, 0x0B, 0x1B, 'C', '2', 0x1B, 3, 0x0C, 1, 'A', 0xFF})},
+         Bytes({0x1B, 3, 0x0B, 0x1B, '1', 0x1B, 5, 0x0B, 0x1B, 'C', '2', 0x1B, 3, 0x0C, 1, 'A',
+                0xFF})},
         {"size carried into the next line",
          {Ch('A'), Ch('B', CHAR_SIZE_6IN), End(), Ch('C', CHAR_SIZE_6IN)},
          Bytes({'A', 0x1B, 3, 0x0B, 0x1B, '2', 'B', 0xFF, 'C', 0xFF})},
         {"back to the start state",
          {Ch('A', CHAR_SIZE_8IN_NARROW, LED_YELLOW, true), Ch('B')},
-         Bytes({0x1B, 3, 0x0B, 0x1B, '4', 0x1B, 5, 0x0B, 0x1B, 'C', '3', 0x1B, 3, 0x0C, 1, 'A',
-                0x1B, 3, 0x0B, 0x1B, '0', 0x1B, 5, 0x0B, 0x1B, 'C', '1', 0x1B, 3, 0x0C, 0, 'B',
-                0xFF})},
-        {"overlay character as typed", {Ch('a'), Ch(static_cast<char>(0x93)), Ch('b')},
+         Bytes({0x1B, 3,    0x0B, 0x1B, '4', 0x1B, 5, 0x0B, 0x1B, 'C', '3',
+                0x1B, 3,    0x0C, 1,    'A', 0x1B, 3, 0x0B, 0x1B, '0', 0x1B,
+                5,    0x0B, 0x1B, 'C',  '1', 0x1B, 3, 0x0C, 0,    'B', 0xFF})},
+        {"overlay character as typed",
+         {Ch('a'), Ch(static_cast<char>(0x93)), Ch('b')},
          Bytes({'a', 0x93, 'b', 0xFF})},
         {"items in text order over two lines",
          {Ch('A'), Item(discrete), End(), Item(time)},
@@ -78,11 +76,10 @@ TEST(LineTextEncoder, EncodesOnlyTheChangesInSizeColourBlinkOrder)
 }
 
 // Reading the encoding back gives the same characters and formats.
-TEST(LineTextEncoder, ReaderTakesTheEncodingBack)
-{
+TEST(LineTextEncoder, ReaderTakesTheEncodingBack) {
     const std::vector<LineTextPiece> pieces = {
-        Ch('A', CHAR_SIZE_4IN, LED_GREEN, true), Ch('B', CHAR_SIZE_4IN, LED_GREEN), End(),
-        Ch('C', CHAR_SIZE_8IN, LED_YELLOW), Item(Bytes({0x1B, 3, 9, 1}), LED_YELLOW), End()};
+        Ch('A', CHAR_SIZE_4IN, LED_GREEN, true), Ch('B', CHAR_SIZE_4IN, LED_GREEN),        End(),
+        Ch('C', CHAR_SIZE_8IN, LED_YELLOW),      Item(Bytes({0x1B, 3, 9, 1}), LED_YELLOW), End()};
     CBZMsgProp line;
     line.SetText(EncodeLineText(pieces));
     const LineRenderData render = line.RenderToPage();
