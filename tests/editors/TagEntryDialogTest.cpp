@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -404,6 +405,46 @@ TEST_F(AddNewTagTest, AppendsACompleteTagWithoutAUse) {
     EXPECT_TRUE(Child<QRadioButton>(&internal, "m_InternalTag")->isChecked());
     EXPECT_FALSE(Child<QRadioButton>(&internal, "m_PlcTag")->isChecked());
     EXPECT_FALSE(Child<QRadioButton>(&internal, "m_Plc2Tag")->isVisibleTo(&internal));
+}
+
+} // namespace
+
+namespace {
+
+// Define Expression... runs the installed expression editor; the uses follow the references.
+TEST_F(TagEntryTest, ExpressionDefinedThroughTheEditorMovesUses) {
+    AddTagTo(m_tags.WorkingCopy(), 5, "A", UNSIGNED_INT_16)->useCount = 1;
+    AddTagTo(m_tags.WorkingCopy(), 6, "B", UNSIGNED_INT_16)->useCount = 1;
+    int runs = 0;
+    SetExpressionEditor([&runs](QWidget*, CTagDialogUtilities&, CTagList& tag) {
+        ++runs;
+        COpratOprand reference(TOK_TAG);
+        reference.value = 6;
+        reference.name = "B";
+        tag.tokens = {reference};
+        tag.expressionText = "B";
+        return true;
+    });
+    CTagList tag = NewTag("SUM", SIGNED_INT_32);
+    COpratOprand old(TOK_TAG);
+    old.value = 5;
+    old.name = "A";
+    tag.tokens = {old};
+    CTagEntryDialog dialog;
+    dialog.Prepare(m_tags, tag, Request(3));
+    EXPECT_TRUE(Child<QPushButton>(&dialog, "m_DefineExpression")->isVisibleTo(&dialog));
+    Click(&dialog, "m_DefineExpression");
+    SetExpressionEditor(nullptr);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(m_tags.FindTagByIndex(5, true)->useCount, 0u);
+    EXPECT_EQ(m_tags.FindTagByIndex(6, true)->useCount, 2u);
+    EXPECT_EQ(Child<QLineEdit>(&dialog, "m_Address")->text(), "B");
+    dialog.accept();
+    ASSERT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.Tag().kind, TAG_KIND_EXPRESSION);
+    EXPECT_EQ(dialog.Tag().ioType, TAG_IO_READ_ONLY);
+    EXPECT_EQ(dialog.Tag().noDestination, 1);
+    EXPECT_EQ(dialog.Tag().expressionText, "B");
 }
 
 } // namespace
