@@ -13,13 +13,13 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -104,7 +104,7 @@ CAddNewTagDlg::CAddNewTagDlg(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(initialBox);
-    layout->addWidget(MakeOkCancelHelp(this, kHelpAddNewTag, "Add"));
+    AddTagDialogButtons(this, layout, kHelpAddNewTag)->setText("Add");
 
     // The start state: PLC tag, the default data type, no initial value.
     ApplyComboFill(m_dataType, FillDataTypeCombo(kNewTagDataType, kAddressTypeTagEditor));

@@ -1,14 +1,15 @@
 #pragma once
 
-#include <QDialogButtonBox>
-
-class QDialog;
-class QPushButton;
+#include <cstdint>
 
 // Address type of the tags that the tag editors make on their own (internal tags and the
 // tags of the Add New Tag dialog): every data type but NOTHING.
 inline constexpr uint32_t kAddressTypeTagEditor = 86;
 
-// The OK / Cancel / Help row of a dialog: OK accepts, Cancel rejects, Help shows the help
-// topic. The buttons are named "IDOK", "IDCANCEL" and "IDHELP".
-QDialogButtonBox* MakeOkCancelHelp(QDialog* dialog, unsigned helpId, const char* okText = "OK");
+class QBoxLayout;
+class QDialog;
+class QPushButton;
+
+// The OK / Cancel / Help row of a tag dialog, Help showing the context help topic `helpId`;
+// returns the OK button.
+QPushButton* AddTagDialogButtons(QDialog* dialog, QBoxLayout* layout, unsigned helpId);

@@ -14,7 +14,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -22,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -163,14 +163,14 @@ CMsgEmbedDataDlg::CMsgEmbedDataDlg(QWidget* parent) : QDialog(parent) {
     date->addRow("Date Format", m_dateCombo);
 
     m_add = new QPushButton("&Add", this);
-    m_add->setObjectName("IDOK");
+    m_add->setObjectName("1");
     m_add->setDefault(true);
     m_delete = new QPushButton("&Delete", this);
     m_delete->setObjectName("IDC_DELETE");
     m_cancel = new QPushButton("&Cancel", this);
-    m_cancel->setObjectName("IDCANCEL");
+    m_cancel->setObjectName("2");
     auto* help = new QPushButton("&Help", this);
-    help->setObjectName("IDHELP");
+    help->setObjectName("57670");
     // A click on Cancel or Delete must not move the focus out of the tag combo first: that
     // would check the name the user is leaving behind.
     m_delete->setFocusPolicy(Qt::TabFocus);
@@ -179,6 +179,8 @@ CMsgEmbedDataDlg::CMsgEmbedDataDlg(QWidget* parent) : QDialog(parent) {
     connect(m_delete, &QPushButton::clicked, this, &CMsgEmbedDataDlg::OnDelete);
     connect(m_cancel, &QPushButton::clicked, this, &CMsgEmbedDataDlg::reject);
     connect(help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, kHelpEmbedData); });
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            [this] { ShowContextHelp(this, kHelpEmbedData); });
 
     auto* top = new QVBoxLayout;
     auto* kindRow = new QHBoxLayout;

@@ -1,9 +1,8 @@
 #include "TagDefaultDialogs.h"
 
 #include "ComboAdapters.h"
+#include "DialogKit.h"
 #include "DialogParts.h"
-#include "EditorsStrings.h"
-#include "Messages.h"
 #include "TagRules.h"
 
 #include <QComboBox>
@@ -32,7 +31,7 @@ CTagDefaultDatatypeDlg::CTagDefaultDatatypeDlg(QWidget* parent) : QDialog(parent
     form->addRow("Default Data Type:", m_dataType);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(MakeOkCancelHelp(this, kHelpDefaultDatatype));
+    AddTagDialogButtons(this, layout, kHelpDefaultDatatype);
 }
 
 void CTagDefaultDatatypeDlg::accept() {
@@ -53,20 +52,13 @@ CDlgDuplicateTags::CDlgDuplicateTags(QWidget* parent) : QDialog(parent) {
     form->addRow("Enter Number of Tags to be created", m_count);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    QDialogButtonBox* buttons = MakeOkCancelHelp(this, kHelpDuplicateTags, "Duplicate");
-    layout->addWidget(buttons);
+    AddTagDialogButtons(this, layout, kHelpDuplicateTags)->setText("Duplicate");
 }
 
 void CDlgDuplicateTags::accept() {
-    bool ok = false;
-    const unsigned value = m_count->text().trimmed().toUInt(&ok);
-    if (!ok || value > kMaxCopies) {
-        ErrorMessageBox(IDS_DUPLICATE_COUNT_RANGE, MB_ICONEXCLAMATION, 0,
-                        static_cast<int>(kMaxCopies));
-        m_count->setFocus();
-        m_count->selectAll();
+    int value = 0;
+    if (!ReadIntInRange(m_count, 0, static_cast<int>(kMaxCopies), value))
         return;
-    }
-    m_nCopies = value;
+    m_nCopies = static_cast<uint32_t>(value);
     QDialog::accept();
 }

@@ -17,7 +17,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -189,9 +188,8 @@ CTagEntryDialog::CTagEntryDialog(QWidget* parent) : QDialog(parent) {
     middle->addLayout(typeGrid, 1);
     layout->addLayout(middle);
     layout->addWidget(initialBox);
-    QDialogButtonBox* buttons = MakeOkCancelHelp(this, 0);
-    // Help shows the topic of PLC 1's plug-in; the common help topic stands in for it.
-    layout->addWidget(buttons);
+    // Help shows the common topic: the PLC plug-ins do not tell their own help topic yet.
+    AddTagDialogButtons(this, layout, 0);
 }
 
 void CTagEntryDialog::Prepare(CTagDialogUtilities& owner, const CTagList& tag,

@@ -21,7 +21,7 @@ CTagLogDialog::CTagLogDialog(const std::string& log, QWidget* parent)
     m_edit->setPlainText(ToQString(m_strLog));
 
     auto* ok = new QPushButton("&OK", this);
-    ok->setObjectName("IDOK");
+    ok->setObjectName("1");
     ok->setDefault(true);
     auto* save = new QPushButton("&Save", this);
     save->setObjectName("IDC_SAVE");

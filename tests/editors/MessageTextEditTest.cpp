@@ -218,7 +218,7 @@ TEST_F(MessageTextEditTest, ItemsAreInsertedEditedAndDeletedThroughTheDialog) {
             kind->setCurrentIndex(kind->findText("Date"));
             emit kind->activated(kind->currentIndex());
             Child<QComboBox>(dialog, "m_DateFormat")->setCurrentIndex(2);
-            Click(dialog, "IDOK");
+            Click(dialog, "1");
         },
         &opened);
     m_edit.InsertEmbeddedItem();
@@ -236,7 +236,7 @@ TEST_F(MessageTextEditTest, ItemsAreInsertedEditedAndDeletedThroughTheDialog) {
     const QPoint middle((from.left() + to.left()) / 2, from.center().y());
     WhenEmbedDialogOpens(
         [](CMsgEmbedDataDlg* dialog) {
-            EXPECT_EQ(Child<QPushButton>(dialog, "IDOK")->text(), "Apply");
+            EXPECT_EQ(Child<QPushButton>(dialog, "1")->text(), "Apply");
             EXPECT_EQ(Child<QComboBox>(dialog, "m_DateFormat")->currentIndex(), 2);
             Click(dialog, "IDC_DELETE");
         },

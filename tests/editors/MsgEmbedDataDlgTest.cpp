@@ -85,7 +85,7 @@ TEST_F(EmbedDialogTest, SwitchingTheKindClearsTheTag) {
 TEST_F(EmbedDialogTest, ATagOfTheWrongTypeIsRefusedAtOk) {
     m_dialog.SetRecord(B({0x1B, 4, 5, 2, 0})); // a discrete item on the numeric LEVEL
     m_dialog.InitDialog();
-    EXPECT_EQ(Child<QPushButton>(&m_dialog, "IDOK")->text(), "Apply");
+    EXPECT_EQ(Child<QPushButton>(&m_dialog, "1")->text(), "Apply");
     m_dialog.accept();
     EXPECT_EQ(m_prompter.Texts(),
               std::vector<std::string>{"Error T02:  Tag category does not match."});
@@ -156,7 +156,7 @@ TEST_F(EmbedDialogTest, CancelChecksNoTypedName) {
     auto* combo = Child<QComboBox>(&m_dialog, "m_TagCombo");
     combo->setFocus();
     QTest::keyClicks(combo, "NOSUCHTAG");
-    QTest::mouseClick(Child<QPushButton>(&m_dialog, "IDCANCEL"), Qt::LeftButton);
+    QTest::mouseClick(Child<QPushButton>(&m_dialog, "2"), Qt::LeftButton);
     EXPECT_EQ(m_dialog.result(), QDialog::Rejected);
     EXPECT_EQ(m_prompter.Count(), 0u);
 }
