@@ -2,6 +2,7 @@
 
 #include "Codepage.h"
 #include "ComboAdapters.h"
+#include "DialogKit.h"
 #include "EditorsStrings.h"
 #include "EmbeddedRecord.h"
 #include "GlowrailApp.h"
@@ -57,12 +58,11 @@ std::string TextAt(const std::string& r, size_t* pos) {
     return text;
 }
 
-QComboBox* ListCombo(QWidget* parent, const char* name, const char* const* texts, int count) {
-    auto* combo = new QComboBox(parent);
-    combo->setObjectName(name);
+QStringList Texts(const char* const* texts, int count) {
+    QStringList list;
     for (int i = 0; i < count; ++i)
-        combo->addItem(texts[i]);
-    return combo;
+        list << texts[i];
+    return list;
 }
 
 QToolButton* Arrow(QWidget* parent, Qt::ArrowType arrow) {
@@ -94,7 +94,7 @@ CMsgEmbedDataDlg::CMsgEmbedDataDlg(QWidget* parent) : QDialog(parent) {
         m_format = values.SelectFormatFromCombo(ComboText(m_formatCombo), true);
         RefreshNumericLimits();
     });
-    m_justifyCombo = ListCombo(m_numericBox, "m_Justification", kJustifications, 3);
+    m_justifyCombo = ListCombo(m_numericBox, "m_Justification", Texts(kJustifications, 3));
     connect(m_justifyCombo, &QComboBox::activated, this, [this](int index) {
         m_justify = index;
         RefreshNumericLimits();
@@ -102,10 +102,8 @@ CMsgEmbedDataDlg::CMsgEmbedDataDlg(QWidget* parent) : QDialog(parent) {
     m_auto = new QCheckBox("Auto Chec&k", m_numericBox);
     m_auto->setObjectName("m_Auto");
     connect(m_auto, &QCheckBox::clicked, this, &CMsgEmbedDataDlg::OnAutoToggled);
-    m_totalEdit = new QLineEdit(m_numericBox);
-    m_totalEdit->setObjectName("m_TotalDigits");
-    m_fractionEdit = new QLineEdit(m_numericBox);
-    m_fractionEdit->setObjectName("m_FractionalDigits");
+    m_totalEdit = NumberEdit(m_numericBox, "m_TotalDigits");
+    m_fractionEdit = NumberEdit(m_numericBox, "m_FractionalDigits");
     for (QLineEdit* edit : {m_totalEdit, m_fractionEdit}) {
         edit->setMaxLength(3);
         edit->setMaximumWidth(60);
@@ -154,11 +152,11 @@ CMsgEmbedDataDlg::CMsgEmbedDataDlg(QWidget* parent) : QDialog(parent) {
     discrete->addRow("Off Text", m_offText);
 
     m_timeBox = new QGroupBox("Time command", this);
-    m_timeCombo = ListCombo(m_timeBox, "m_TimeFormat", kTimeFormats, 4);
+    m_timeCombo = ListCombo(m_timeBox, "m_TimeFormat", Texts(kTimeFormats, 4));
     auto* time = new QFormLayout(m_timeBox);
     time->addRow("Time Format", m_timeCombo);
     m_dateBox = new QGroupBox("Date command", this);
-    m_dateCombo = ListCombo(m_dateBox, "m_DateFormat", kDateFormats, 4);
+    m_dateCombo = ListCombo(m_dateBox, "m_DateFormat", Texts(kDateFormats, 4));
     auto* date = new QFormLayout(m_dateBox);
     date->addRow("Date Format", m_dateCombo);
 

@@ -3,6 +3,7 @@
 #include "AppServices.h"
 #include "Codepage.h"
 #include "ComboAdapters.h"
+#include "DialogKit.h"
 #include "EditorsStrings.h"
 #include "FormatString.h"
 #include "MessageTextEdit.h"
@@ -24,9 +25,9 @@ namespace {
 
 constexpr size_t kMaxLineBytes = 200;
 
-QLineEdit* NumberEdit(QWidget* parent, const char* name) {
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
+// A short digits-only edit of a line setting.
+QLineEdit* SettingEdit(QWidget* parent, const char* name) {
+    QLineEdit* edit = NumberEdit(parent, name);
     edit->setMaxLength(5);
     edit->setMaximumWidth(70);
     return edit;
@@ -98,10 +99,10 @@ CPageActiveText::CPageActiveText(int lineIndex, bool powerUp, QWidget* parent)
     m_scrollLeft = new QRadioButton("Scrolls Left", m_body);
     m_scrollLeft->setObjectName("m_ScrollLeft");
     m_repeat = Check(m_body, "Repeat Message", "m_RepeatMessage");
-    m_topLine = NumberEdit(m_body, "m_TopLine");
-    m_bottomLine = NumberEdit(m_body, "m_BottomLine");
-    m_scrollLine = NumberEdit(m_body, "m_ScrollLine");
-    m_scrollRate = NumberEdit(m_body, "m_ScrollRate");
+    m_topLine = SettingEdit(m_body, "m_TopLine");
+    m_bottomLine = SettingEdit(m_body, "m_BottomLine");
+    m_scrollLine = SettingEdit(m_body, "m_ScrollLine");
+    m_scrollRate = SettingEdit(m_body, "m_ScrollRate");
     m_frameInfo = Check(m_body, "Include Marquee Frame Info", "m_FrameInfo");
     m_upperRow = new QComboBox(m_body);
     m_upperRow->setObjectName("m_UpperRow");
@@ -109,14 +110,14 @@ CPageActiveText::CPageActiveText(int lineIndex, bool powerUp, QWidget* parent)
     m_lowerRow->setObjectName("m_LowerRow");
 
     m_powerUpBox = new QWidget(m_body);
-    m_number = NumberEdit(m_powerUpBox, "m_MessageNumber");
+    m_number = SettingEdit(m_powerUpBox, "m_MessageNumber");
     m_groupLabel = new QLabel("Group", m_powerUpBox);
     m_group = new QComboBox(m_powerUpBox);
     m_group->setObjectName("m_Group");
     for (int g = 0; g <= 15; ++g)
         m_group->addItem(QString::number(g));
     m_unitLabel = new QLabel("Unit", m_powerUpBox);
-    m_unit = NumberEdit(m_powerUpBox, "m_Unit");
+    m_unit = SettingEdit(m_powerUpBox, "m_Unit");
     m_marqueeLabel = new QLabel("Select Marquee or Marquee Group", m_powerUpBox);
     m_marquee = new QComboBox(m_powerUpBox);
     m_marquee->setObjectName("m_Marquee");

@@ -3,6 +3,7 @@
 #include "AppServices.h"
 #include "Codepage.h"
 #include "ComboAdapters.h"
+#include "DialogKit.h"
 #include "EditorsStrings.h"
 #include "FormatString.h"
 #include "MessageTagLinks.h"
@@ -51,8 +52,7 @@ CPageMsgAttributes::CPageMsgAttributes(int listKind, QWidget* parent)
     : QWidget(parent), m_listKind(listKind) {
     setObjectName("CPageMsgAttributes");
 
-    m_number = new QLineEdit(this);
-    m_number->setObjectName("m_MessageNumber");
+    m_number = NumberEdit(this, "m_MessageNumber");
     m_number->setMaxLength(5);
     m_number->setMaximumWidth(80);
     m_marqueeLabel = new QLabel("Select Marquee or Marquee Group", this);
@@ -65,8 +65,7 @@ CPageMsgAttributes::CPageMsgAttributes(int listKind, QWidget* parent)
     for (int g = 0; g <= 15; ++g)
         m_group->addItem(QString::number(g));
     m_unitLabel = new QLabel("Unit", this);
-    m_unit = new QLineEdit(this);
-    m_unit->setObjectName("m_Unit");
+    m_unit = NumberEdit(this, "m_Unit");
     m_unit->setMaxLength(4);
     m_unit->setMaximumWidth(60);
 
