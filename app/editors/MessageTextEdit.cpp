@@ -883,6 +883,10 @@ void CGRDProRichEditCtrl::EditEmbeddedItem(bool insert, int position) {
     CMsgEmbedDataDlg dialog(this);
     if (!insert) {
         const QByteArray record = FormatAt(position).property(kRecordProperty).toByteArray();
+        // A token beyond the fourth item has no record: there is nothing to edit, and giving
+        // it one would make a fifth.
+        if (record.isEmpty())
+            return;
         dialog.SetRecord(std::string(record.constData(), static_cast<size_t>(record.size())));
     }
     if (m_tags)

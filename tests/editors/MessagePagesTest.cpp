@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalSpy>
 
 #include "ValueTypes.h"
 
@@ -312,6 +313,29 @@ TEST_F(AttributesPageTest, SwitchingInactiveTextOffAsksWhenItHasText) {
     EXPECT_TRUE(m_message.inactiveLine.text.empty());
     EXPECT_EQ(m_message.inactiveLine.centerMessage, 0);
     EXPECT_FALSE(P<QCheckBox>("m_Match")->isEnabled());
+}
+
+} // namespace
+
+namespace {
+
+// Leaving "Message #": an empty number is refused; another number moves the sheet.
+TEST_F(AttributesPageTest, MessageNumberLeavingMovesTheSheet)
+{
+    m_message.number = 7;
+    Open();
+    QSignalSpy goTo(m_page.get(), &CPageMsgAttributes::GoToNumberRequested);
+    auto* number = P<QLineEdit>("m_MessageNumber");
+    number->setText("");
+    emit number->editingFinished();
+    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"You must specify valid message number."});
+    number->setText("7");
+    emit number->editingFinished();
+    EXPECT_EQ(goTo.count(), 0);
+    number->setText("12");
+    emit number->editingFinished();
+    ASSERT_EQ(goTo.count(), 1);
+    EXPECT_EQ(goTo.first().at(0).value<uint16_t>(), 12);
 }
 
 } // namespace
