@@ -94,6 +94,8 @@ TEST_F(MessageTextEditTest, AFifthItemHasNoRecordAndIsDropped) {
     m_edit.InsertEmbeddedItem();
     EXPECT_EQ(m_prompter.Texts(),
               std::vector<std::string>{"Maximum 4 data variables can be added."});
+    m_edit.EditEmbeddedItem(false, 4); // the fifth token: no dialog, no fifth record
+    EXPECT_EQ(m_edit.RecordCount(), 4);
 }
 
 TEST_F(MessageTextEditTest, TypedTextIsWhatTheMarqueeShows) {
