@@ -198,13 +198,15 @@ void CTagControl::OnEditUpdate(int i) {
     const int selectionStart = edit->hasSelectedText() ? edit->selectionStart() : -1;
     const int selectionEnd = edit->hasSelectedText() ? selectionStart + edit->selectedText().size()
                                                      : edit->cursorPosition();
+    // A name typed in full is that tag, even when another name begins with it (PUMP is not
+    // PUMP1); otherwise the first name that begins with the text completes it.
     int found = -1;
-    for (int k = 0; k < combo->count(); ++k) {
-        if (combo->itemText(k).startsWith(typed, Qt::CaseInsensitive)) {
+    for (int k = 0; k < combo->count() && found < 0; ++k)
+        if (combo->itemText(k).compare(typed, Qt::CaseInsensitive) == 0)
             found = k;
-            break;
-        }
-    }
+    for (int k = 0; k < combo->count() && found < 0; ++k)
+        if (combo->itemText(k).startsWith(typed, Qt::CaseInsensitive))
+            found = k;
     if (found < 0)
         return;
     const QString entry = combo->itemText(found);

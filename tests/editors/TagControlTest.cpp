@@ -156,6 +156,15 @@ TEST_F(TagControlTest, TypingCompletesAndBackspaceStopsIt) {
     EXPECT_EQ(m_trigger->currentText(), "A");
     QTest::keyClicks(m_trigger, "l");
     EXPECT_EQ(m_trigger->currentText(), "ALARM") << "a character key completes again";
+
+    // PUMP1 comes first in the list, but a name typed in full is not completed to another.
+    m_trigger->lineEdit()->clear();
+    QTest::keyClicks(m_trigger, "PUM");
+    EXPECT_EQ(m_trigger->currentText(), "PUMP1");
+    QTest::keyClicks(m_trigger, "P");
+    EXPECT_EQ(m_trigger->currentText(), "PUMP");
+    QTest::keyClick(m_trigger, Qt::Key_Tab);
+    EXPECT_EQ(m_triggerIndex, 2u);
 }
 
 TEST_F(TagControlTest, LeavingAComboResolvesItOnce) {
