@@ -250,3 +250,17 @@ TEST_F(MessageTextEditTest, ItemsAreInsertedEditedAndDeletedThroughTheDialog) {
 }
 
 } // namespace
+
+namespace {
+
+// Typing into a stored line continues its format: nothing chosen before the line was shown
+// (a new control waits with 2-inch red) falls on the first typed character.
+TEST_F(MessageTextEditTest, TypingIntoAStoredLineKeepsItsFormat) {
+    const std::string green8 = B({0x1B, 3, 0x0B, 0x1B, '3', 0x1B, 5, 0x0B, 0x1B, 'C', '2'});
+    Render(green8 + B({'a', 0xFF}));
+    m_edit.moveCursor(QTextCursor::End);
+    Type("b");
+    EXPECT_EQ(Ints(Encoded()), Ints(green8 + B({'a', 'b', 0xFF})));
+}
+
+} // namespace
