@@ -1,5 +1,6 @@
 #include "TagDialogUtilities.h"
 
+#include "EditorsStrings.h"
 #include "Messages.h"
 #include "ModelStrings.h"
 #include "TagRules.h"
@@ -353,7 +354,13 @@ int CTagDialogUtilities::GetOrCreateTagFromControl(ITagCombo& combo, uint32_t* i
         return TAG_CONTROL_EXISTING;
     }
 
-    // A name that no tag has: define a new tag.
+    // A name that no tag has: define a new tag, unless the name would break the expression
+    // and exchange texts that quote it.
+    if (!IsTagNameAllowed(text)) {
+        ErrorMessageBox(IDS_TAG_NAME_CHARACTERS, MB_ICONINFORMATION);
+        combo.SetFocus();
+        return TAG_CONTROL_UNCHANGED;
+    }
     ITagPlcInfo* plcs = GetTagPlcInfo();
     auto isThinkNDo = [plcs](int plc) { return plcs && plcs->IsThinkNDoPlc(plc); };
 
