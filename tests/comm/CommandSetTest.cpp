@@ -326,22 +326,8 @@ TEST_F(CommandRoundTrip, TagDatabaseReadBackLoadsTheSameTags) {
         Add(TAG_KIND_INTERNAL, 10 + uint32_t(i), "FILLER_TAG_NUMBER_" + std::to_string(i),
             FLOATING_PT_32)
             ->ioType = uint8_t(i % 3);
-    CTagList* calc = Add(TAG_KIND_EXPRESSION, 5, "CALC", UNSIGNED_INT_16);
-    calc->tokens.resize(3);
-    calc->tokens[0].code = TOK_TAG;
-    calc->tokens[0].value = 1;
-    calc->tokens[1].code = TOK_ADD;
-    calc->tokens[2].code = TOK_DEC16;
-    SetConstantValue(calc->tokens[2], 5);
-    calc->noDestination = 0;
-    calc->destinationIndex = 2;
-    calc->expressionText = "LEVEL+5";
-    RefreshAllExpressionTags(g_TagDatabase);
-    // The database as a project keeps it: saved and loaded again (sorted, addresses and
-    // expression texts as the plug-ins and the expression module write them).
+    AddCalcAndStore();
     CTagDialogUtilities tags;
-    ASSERT_TRUE(tags.SaveProjectTagDatabase());
-    ASSERT_TRUE(tags.LoadProjectTagDatabase());
     CTagPtrList before;
     CopyTagList(g_TagDatabase, before);
 
