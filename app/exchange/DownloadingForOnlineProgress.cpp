@@ -180,11 +180,10 @@ void CDownloadingForOnlineProgress::BuildTagDatabase() {
     const bool whole =
         ::BuildTagDatabase(job, [this](const LONG_JOB_STATUS& status) { ShowProgress(status); });
     m_nInternalTags = m_nPlc1Tags = m_nPlc2Tags = m_nPlcTags = m_nExpressionTags = 0;
-    if (!whole) {
-        // A file cut short or damaged: the user is told.
+    // A file cut short or damaged keeps the tags read before the damage; the user is told,
+    // and the job goes on with them.
+    if (!whole)
         ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
-        return;
-    }
     if (m_bMarqueeImage && MarqueeKeepsInitialValues()) {
         m_DetailLine->setText(ToQString(LoadFormattedString(IDS_LONG_JOB_INITIAL_VALUES)));
         ReadTagInitialValuesAfterImage(m_Progress);

@@ -122,7 +122,13 @@ TEST_F(LongJobTest, ACutTagImageIsReported) {
     dlg.exec();
     EXPECT_EQ(m_prompter.Texts(),
               std::vector<std::string>{"Error T10:  Unable to open tag database file (*.ptd)."});
-    EXPECT_EQ(sim.ReceivedCount(), before) << "no initial values for a damaged image";
+    // The last record (the expression tag) is cut: the others stay, and get their values.
+    EXPECT_EQ(g_TagDatabase.size(), m_written.size() - 1);
+    EXPECT_EQ(CTagDialogUtilities().FindTagByIndex(5, false), nullptr);
+    EXPECT_EQ(sim.ReceivedCount() - before, 1u);
+    const CTagList* level = CTagDialogUtilities().FindTagByIndex(1, false);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->hasInitialValue, 1);
 }
 
 TEST_F(LongJobTest, AnEmptyFileAndAJobWithoutWorker) {
