@@ -315,6 +315,21 @@ TEST_F(CommandRoundTrip, MarqueeGroupsOverSeveralFrames) {
     EXPECT_EQ(m_prompter.Count(), 0u);
 }
 
+TEST_F(CommandRoundTrip, AGroupTooLongForAFrameSendsNothing) {
+    CMarqueeComGroup big;
+    big.id = 1;
+    big.name = "EVERY MARQUEE";
+    for (int i = 2; i <= 120; ++i)
+        big.members.push_back(i);
+    project.groups.push_back(big);
+    CCommInterface comm;
+    EXPECT_FALSE(comm.WriteMarqueeGroups());
+    EXPECT_EQ(sim.ReceivedCount(), 0u);
+    EXPECT_EQ(m_prompter.Texts(),
+              std::vector<std::string>{"The marquee group EVERY MARQUEE cannot be written to the "
+                                       "Marquee: its record does not fit into one frame."});
+}
+
 TEST_F(CommandRoundTrip, TagDatabaseReadBackLoadsTheSameTags) {
     ASSERT_TRUE(Select(20, 8, 44, 1));
     Add(TAG_KIND_INTERNAL, 1, "LEVEL", UNSIGNED_INT_16);

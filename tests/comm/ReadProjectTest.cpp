@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <chrono>
 #include <filesystem>
 
 using marqueesim::MarqueeState;
@@ -320,4 +321,18 @@ TEST_F(ReadProjectTest, OnlineTheTagDatabaseIsSavedAndWritten) {
     EXPECT_TRUE(fs::exists(Path(PFK_MTD)));
     EXPECT_EQ(Codes(), (std::vector<int>{97}));
     EXPECT_TRUE(sim.State().images.count("tag database"));
+}
+
+TEST_F(ReadProjectTest, DialogAbortDuringAReadEndsTheReadAtOnce) {
+    WriteSample();
+    // The marquee goes silent after the information: the read would wait for its time-outs.
+    sim.InjectFault(2, {marqueesim::SimFault::Silent, 0, 0, -1});
+    CDownloadProgressDlg dlg;
+    dlg.m_strBasePath = m_base;
+    QTimer::singleShot(0, &dlg, [&] { Click(&dlg, "IDC_START"); });
+    QTimer::singleShot(300, &dlg, [&] { Click(&dlg, "IDC_ABORT"); });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(dlg.RunAndSucceeded());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(m_prompter.Texts().front(), "User aborted communication.");
 }
