@@ -28,15 +28,13 @@ uint8_t Lo(unsigned v) {
 
 bool CCommInterface::Exchange(uint8_t code, bool bulk, const uint8_t* tx, uint32_t txLen,
                               std::vector<uint8_t>* reply, uint32_t rxMax, uint32_t minReply) {
-    uint32_t received = 0;
-    if (reply)
-        reply->assign(rxMax, 0);
-    const bool ok = SendMsgCode(code, bulk, tx, txLen, reply ? reply->data() : nullptr,
-                                reply ? rxMax : 0, reply ? &received : nullptr);
     if (!reply)
-        return ok;
-    reply->resize(ok ? received : 0);
-    if (!ok)
+        return SendMsgCode(code, bulk, tx, txLen, nullptr, 0, nullptr);
+    reply->clear();
+    if (m_rx.size() < rxMax)
+        m_rx.resize(rxMax);
+    uint32_t received = 0;
+    if (!SendMsgCode(code, bulk, tx, txLen, m_rx.data(), rxMax, &received))
         return false;
     // A reply too short for what the command returns is a failed command, never read past
     // its end.
@@ -44,6 +42,7 @@ bool CCommInterface::Exchange(uint8_t code, bool bulk, const uint8_t* tx, uint32
         ErrorMessageBox(IDS_LINK_BAD_MESSAGE_LENGTH, MB_ICONINFORMATION);
         return false;
     }
+    reply->assign(m_rx.begin(), m_rx.begin() + received);
     return true;
 }
 

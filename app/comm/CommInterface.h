@@ -104,4 +104,8 @@ private:
                   std::vector<uint8_t>* reply, uint32_t rxMax, uint32_t minReply = 0);
     bool WriteMessagesOf(bool powerUp);
     void SetBar(int pos, bool percentText);
+
+    // The room the replies of Exchange arrive in, kept between commands so that a long run
+    // of large replies (a read of every message) does not clear fresh memory each time.
+    std::vector<uint8_t> m_rx;
 };
