@@ -132,7 +132,8 @@ bool CCommInterface::WriteMessage(bool powerUp, int number) {
     if (!project)
         return false;
     CBZMsgList& list = project->GetMessageList(powerUp);
-    if (list.GetCount() == 0)
+    // A number the list does not hold would send a default message under that number.
+    if (list.GetCount() == 0 || !list.Find(uint16_t(number)))
         return false;
     const CBZMsg message = list.GetByNumber(uint16_t(number));
     const std::string record = message.BuildRecord(true);

@@ -297,6 +297,8 @@ TEST_F(ReadProjectTest, OnlineAStoredMessageReachesTheMarqueeAtOnce) {
     other.number = 78;
     project.messages.Add(other);
     ASSERT_TRUE(SendMessagesOnline(nullptr, false, {77}));
+    CCommInterface comm;
+    EXPECT_FALSE(comm.WriteMessage(false, 5)) << "no message 5 in the list";
     const auto stored = sim.State().messages;
     ASSERT_EQ(stored.count(77), 1u);
     const std::string record = project.messages.GetByNumber(77).BuildRecord(true);
