@@ -190,13 +190,16 @@ bool CopyAddressText(char* out, const std::string& text);
 unsigned char* NewAddressBytes(const uint8_t* bytes, size_t count);
 
 // The usual bodies of ValidatePlc and ReBuildAddress: one address object (with Validate,
-// Rebuild of the address bytes and m_nErrorCode) inside the resource scope, its error
-// reported.
+// Rebuild of the record or of its address bytes, and m_nErrorCode) inside the resource scope,
+// its error reported.
 template <typename Address>
 PLC_BOOL ValidateWith(PLC_ADDRESS_INFO* info, const char* text, int dataType)
 {
     CDllResourceScope scope;
     Address address;
+    // A grammar with a Toolbox object shows its conversion messages as the flag says.
+    if constexpr (requires { address.m_Toolbox.SetMessageSwitch(g_bShowMessages); })
+        address.m_Toolbox.SetMessageSwitch(g_bShowMessages);
     if (!address.Validate(text, info, dataType)) {
         ReportAddressError(address.m_nErrorCode);
         return 0;
@@ -209,7 +212,13 @@ PLC_BOOL RebuildWith(PLC_ADDRESS_INFO* info, char* textOut)
 {
     CDllResourceScope scope;
     Address address;
-    if (!address.Rebuild(info ? info->addressBytes : nullptr, textOut)) {
+    bool rebuilt = false;
+    // A grammar may take the whole record (to set its IO kind) or only the address bytes.
+    if constexpr (requires { address.Rebuild(info, textOut); })
+        rebuilt = address.Rebuild(info, textOut);
+    else
+        rebuilt = address.Rebuild(info ? info->addressBytes : nullptr, textOut);
+    if (!rebuilt) {
         ReportAddressError(address.m_nErrorCode);
         return 0;
     }

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,6 +45,28 @@ QRadioButton* GroupRadio(QWidget* parent, QButtonGroup* group, int index, const 
     radio->setObjectName(name);
     group->addButton(radio, index);
     return radio;
+}
+
+QWidget* AddRadioPair(QWidget* parent, QBoxLayout* layout, const QString& title,
+                      QButtonGroup*& group, const QString& text0, const char* name0,
+                      const QString& text1, const char* name1) {
+    auto* box = new QGroupBox(title, parent);
+    auto* boxLayout = new QVBoxLayout(box);
+    group = new QButtonGroup(box);
+    boxLayout->addWidget(GroupRadio(box, group, 0, text0, name0));
+    boxLayout->addWidget(GroupRadio(box, group, 1, text1, name1));
+    layout->addWidget(box);
+    return box;
+}
+
+void AddModbusOrderGroups(QWidget* parent, QBoxLayout* layout, QButtonGroup*& byteOrder,
+                          QButtonGroup*& wordOrder, QButtonGroup*& charOrder) {
+    AddRadioPair(parent, layout, "Byte Order", byteOrder, "Low Byte, High Byte", "1030",
+                 "High Byte, Low Byte (Default)", "1031");
+    AddRadioPair(parent, layout, "Word Order", wordOrder, "Low Word, High Word (Default)", "1032",
+                 "High Word, Low Word", "1033");
+    AddRadioPair(parent, layout, "Character Order in Registers", charOrder,
+                 "Char 1, Char 2 (Default)", "1035", "Char 2, Char 1", "1036");
 }
 
 void CheckGroupIndex(QButtonGroup* group, int index) {
