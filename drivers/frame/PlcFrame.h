@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Texts that every plug-in's string table holds under its own ids.
 inline constexpr const char* kTextInvalidUnit = "Error T02_1:  Invalid Unit Number.";
@@ -181,6 +182,17 @@ bool SplitPlcIdAndAddress(const char* text, char separator, int missingId,
                           int& plcId, int& plcType, int& plcPosition);
 
 bool SamePathIgnoringCase(const std::string& a, const std::string& b);
+
+// The place, counted from 1, of the first PLC of a list whose id member equals plcId; 0 when
+// there is none. The lookup of the attribute sets' FindPlc.
+template <typename Plc, typename Id>
+int PlcListPosition(const std::vector<Plc>& list, Id Plc::*id, int plcId)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        if (static_cast<int>(list[i].*id) == plcId)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
 
 // Copies an address text into a ReBuildAddress buffer of PLC_ADDRESS_TEXT_SIZE bytes; a
 // text that does not fit leaves the buffer empty and gives false.

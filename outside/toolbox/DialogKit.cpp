@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
+#include <QTableWidget>
 
 #include <algorithm>
 
@@ -130,6 +132,12 @@ int LeadingNumber(const QString& text) {
     return static_cast<int>(value);
 }
 
+int LeadingInteger(const QString& text) {
+    if (text.startsWith('-'))
+        return -LeadingNumber(text.mid(1));
+    return LeadingNumber(text.startsWith('+') ? text.mid(1) : text);
+}
+
 QString RangeMessage(int low, int high) {
     return QString::asprintf("Please enter an integer between %d and %d.", low, high);
 }
@@ -169,4 +177,57 @@ DIALOG_BUTTONS AddOkCancelHelp(QDialog* dialog, QBoxLayout* layout,
     }
     layout->addLayout(row);
     return b;
+}
+
+QTableWidget* ReportList(QWidget* parent, const char* name,
+                         std::initializer_list<LIST_COLUMN> columns) {
+    auto* list = new QTableWidget(0, static_cast<int>(columns.size()), parent);
+    list->setObjectName(QString::fromLatin1(name));
+    QStringList headers;
+    for (const LIST_COLUMN& c : columns)
+        headers << QString::fromLatin1(c.header);
+    list->setHorizontalHeaderLabels(headers);
+    int column = 0;
+    for (const LIST_COLUMN& c : columns)
+        list->setColumnWidth(column++, c.width);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setShowGrid(true);
+    list->verticalHeader()->hide();
+    list->horizontalHeader()->setStretchLastSection(true);
+    return list;
+}
+
+int SetListRow(QTableWidget* list, int row, std::initializer_list<QString> texts) {
+    if (row < 0 || row >= list->rowCount()) {
+        row = list->rowCount();
+        list->insertRow(row);
+    }
+    int column = 0;
+    for (const QString& text : texts)
+        list->setItem(row, column++, new QTableWidgetItem(text));
+    return row;
+}
+
+std::vector<int> SelectedRows(const QTableWidget* list) {
+    std::vector<int> rows;
+    for (const QModelIndex& index : list->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void FillFreePlcIds(QComboBox* box, const std::vector<int>& usedIds, int keepId) {
+    box->clear();
+    for (int id = 1; id <= 64; ++id)
+        if (id == keepId || std::find(usedIds.begin(), usedIds.end(), id) == usedIds.end())
+            box->addItem(QString::number(id), id);
+    const int keep = box->findData(keepId);
+    box->setCurrentIndex(keep >= 0 ? keep : (box->count() > 0 ? 0 : -1));
+}
+
+std::string DeletePlcsQuestion(int count) {
+    return "You are about to delete " + std::to_string(count) + (count > 1 ? " PLCs" : " PLC") +
+           ".\nAre you sure you want to continue? ";
 }
