@@ -233,10 +233,22 @@ bool CBZMsgList::WriteAll(std::string* out, const MessageRecordContext& context,
     return true;
 }
 
-bool CBZMsgList::ReadAll(std::string_view bytes)
+bool CBZMsgList::ReadAll(std::string_view bytes, MessageWriteProgress* progress)
 {
+    // Progress in per cent of the bytes read.
+    struct ProgressEnd {
+        MessageWriteProgress* p;
+        ~ProgressEnd() { if (p) p->End(); }
+    } progressEnd{progress};
+    if (progress)
+        progress->Begin(std::string(), 100);
     size_t pos = 0;
+    size_t percentShown = 0;
     while (pos < bytes.size()) {
+        if (progress && pos * 100 / bytes.size() > percentShown) {
+            percentShown = pos * 100 / bytes.size();
+            progress->Step(std::string());
+        }
         auto message = std::make_unique<CBZMsg>();
         const size_t used = message->ReadRecord(bytes.substr(pos));
         if (used == 0)
@@ -266,7 +278,8 @@ bool CBZMsgList::Save(const std::string& projectPath, bool powerUp,
     return true;
 }
 
-bool CBZMsgList::Load(const std::string& projectPath, bool powerUp)
+bool CBZMsgList::Load(const std::string& projectPath, bool powerUp,
+                      MessageWriteProgress* progress)
 {
     const std::string path = GetProjectFilePath(projectPath, powerUp ? PFK_MMD : PFK_MAD);
     std::string bytes;
@@ -275,7 +288,7 @@ bool CBZMsgList::Load(const std::string& projectPath, bool powerUp)
     const auto fileSize = std::filesystem::file_size(path, sizeError);
     if (!sizeError)
         bytes.reserve(static_cast<size_t>(fileSize));
-    if (!ReadWholeFile(path, bytes) || !ReadAll(bytes)) {
+    if (!ReadWholeFile(path, bytes) || !ReadAll(bytes, progress)) {
         ErrorMessageBox(IDS_MSG_FILE_ERROR, MB_ICONERROR);
         return false;
     }

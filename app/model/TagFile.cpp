@@ -320,6 +320,19 @@ bool CTagDialogUtilities::SaveProjectTagDatabase() {
     return SaveTagDatabase(GetProjectFilePath(g_strProjectPath, PFK_MTD));
 }
 
+namespace {
+LongJobProgress& TagDatabaseLoadProgress()
+{
+    static LongJobProgress progress;
+    return progress;
+}
+}  // namespace
+
+void SetTagDatabaseLoadProgress(LongJobProgress progress)
+{
+    TagDatabaseLoadProgress() = std::move(progress);
+}
+
 bool CTagDialogUtilities::LoadTagDatabase(const std::string& path, bool marqueeImage,
                                           const uint8_t* imagePlcCodes) {
     std::string bytes;
@@ -367,7 +380,7 @@ bool CTagDialogUtilities::LoadTagDatabase(const std::string& path, bool marqueeI
     job.plc1Tags = plc1;
     job.plc2Tags = plc2;
     job.expressionTags = expression;
-    if (!BuildTagDatabase(job, nullptr)) {
+    if (!BuildTagDatabase(job, TagDatabaseLoadProgress())) {
         ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
         return false;
     }

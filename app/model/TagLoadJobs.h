@@ -38,6 +38,9 @@ struct TAG_LOAD_JOB {
 // success g_TagDatabase holds them, with every expression tag refreshed; a record that is
 // cut short or damaged fails the job and leaves g_TagDatabase as it was.
 bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress);
+// The progress that the tag database file load reports to (none by default); the shell
+// shows it in its progress window.
+void SetTagDatabaseLoadProgress(LongJobProgress progress);
 
 // Job 2: the tag lines of a Think-n-Do map file.
 struct MAP_IMPORT_JOB {
