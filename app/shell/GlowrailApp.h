@@ -159,6 +159,9 @@ public:
     void SetCommandHandler(unsigned id, std::function<void()> handler);
     bool HasCommandHandler(unsigned id) const { return m_commandHandlers.count(id) != 0; }
     void RunCommand(unsigned id);
+    // The marquee-command gate: ON-LINE at once, else the link to the marquee must open.
+    bool CheckMarqueeCommand();
+    bool CheckMarqueeLink();
 
     // ---- Services ----
     bool ValidateNumericEdit(bool check, unsigned* value, QLineEdit* edit, unsigned max,

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QVBoxLayout>
 
 #include <filesystem>
 
@@ -108,7 +109,9 @@ void RunStandInStartDialog(StartDialogResult& result) {
     dialog.setObjectName("103");
     dialog.setWindowTitle(
         QStringLiteral("%1 - Open Project").arg(theApp.m_pProductVariant->productName));
-    auto* form = new QFormLayout(&dialog);
+    auto* outer = new QVBoxLayout(&dialog);
+    auto* form = new QFormLayout;
+    outer->addLayout(form);
     auto* pathEdit = new QLineEdit(&dialog);
     pathEdit->setObjectName("projectPath");
     pathEdit->setMinimumWidth(420);
@@ -123,7 +126,7 @@ void RunStandInStartDialog(StartDialogResult& result) {
         plcCombo->addItem(ToQString(entry.plcName));
     form->addRow("PLC of a new project:", plcCombo);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    form->addRow(buttons);
+    outer->addWidget(buttons);
 
     std::string initial;
     if (!g_strCmdLineProject.empty()) {

@@ -8,10 +8,10 @@
 #include "MessageBox.h"
 #include "PlcDllRegistry.h"
 #include "PlcTagServices.h"
+#include "QtBenchMain.h"
 #include "StandInStartDialog.h"
 #include "TagDialogUtilities.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -131,10 +131,5 @@ BENCHMARK(BM_RawReadSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksWithWidgets(argc, argv);
 }
