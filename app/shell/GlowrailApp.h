@@ -126,6 +126,13 @@ public:
         m_chooseSaveFile = std::move(chooser);
     }
     void SetTransferDialog(std::function<void()> dialog) { m_transferDialog = std::move(dialog); }
+    // The reader of a message import file (Excel or not) into a list of messages of `kind`.
+    using MessageImporter = std::function<void(bool excel, int kind, CBZMsgList& into)>;
+    void SetMessageImporter(MessageImporter importer) { m_messageImporter = std::move(importer); }
+    bool HasMessageImporter() const { return static_cast<bool>(m_messageImporter); }
+    // Setup > Import Messages / Import Power-Up Messages: asks first, then reads the file into
+    // the copied-messages list of the kind and pastes what it holds into the project.
+    void ImportMessages(bool excel, int kind);
     bool HasTransferDialog() const { return static_cast<bool>(m_transferDialog); }
     SingleFileCalls& SingleFile() { return m_singleFile; }
     // The conversion of tag addresses to changed PLCs (project path, old PLC 1, old PLC 2).
@@ -217,6 +224,7 @@ private:
     StartDialogRunner m_startDialog;
     std::function<std::string(const std::string&)> m_chooseSaveFile;
     std::function<void()> m_transferDialog;
+    MessageImporter m_messageImporter;
     SingleFileCalls m_singleFile;
     std::function<bool(const std::string&, const std::string&, const std::string&)>
         m_convertTagAddresses;

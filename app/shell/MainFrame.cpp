@@ -232,6 +232,9 @@ QAction* CMainFrame::Action(unsigned id) const {
 bool CMainFrame::IsCommandRouted(unsigned id) const {
     if (id == ID_FILE_TRANSFER)
         return theApp.HasTransferDialog();
+    if (id == ID_IMPORT_MESSAGES_EXCEL || id == ID_IMPORT_MESSAGES_CSV ||
+        id == ID_IMPORT_POWERUP_EXCEL || id == ID_IMPORT_POWERUP_CSV)
+        return theApp.HasMessageImporter();
     return id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR || theApp.HasCommandHandler(id);
 }
 
@@ -263,6 +266,14 @@ void CMainFrame::OnCommand(unsigned id) {
         return;
     if (id == ID_FILE_TRANSFER)
         theApp.TransferToMarquee();
+    else if (id == ID_IMPORT_MESSAGES_EXCEL || id == ID_IMPORT_MESSAGES_CSV)
+        theApp.ImportMessages(id == ID_IMPORT_MESSAGES_EXCEL, 0);
+    else if (id == ID_IMPORT_POWERUP_EXCEL || id == ID_IMPORT_POWERUP_CSV)
+        theApp.ImportMessages(id == ID_IMPORT_POWERUP_EXCEL, 1);
+    else if (id == ID_IMPORT_MESSAGES_EXCEL || id == ID_IMPORT_MESSAGES_CSV)
+        theApp.ImportMessages(id == ID_IMPORT_MESSAGES_EXCEL, 0);
+    else if (id == ID_IMPORT_POWERUP_EXCEL || id == ID_IMPORT_POWERUP_CSV)
+        theApp.ImportMessages(id == ID_IMPORT_POWERUP_EXCEL, 1);
     else if (id == ID_VIEW_TOOLBAR)
         m_toolBar->setVisible(!m_toolBar->isVisible());
     else if (id == ID_VIEW_STATUS_BAR)
@@ -326,6 +337,19 @@ CMainFrame* CGlowrailApp::MainFrame() const {
 CGRDProView* CGlowrailApp::GetActiveView() const {
     CMainFrame* frame = MainFrame();
     return frame ? frame->View() : nullptr;
+}
+
+void CGlowrailApp::ImportMessages(bool excel, int kind) {
+    if (!m_messageImporter ||
+        ErrorMessageBox(IDS_IMPORT_MESSAGES_ASK, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    CBZMsgList& copied = CopiedList(kind);
+    copied.RemoveAll();
+    m_messageImporter(excel, kind, copied);
+    if (copied.GetCount() == 0)
+        return;
+    if (CGRDProView* view = GetActiveView())
+        (kind == 1 ? view->PowerUpMessages() : view->Messages())->PasteMessages();
 }
 
 void CGlowrailApp::InvalidateActiveView() {

@@ -286,3 +286,38 @@ TEST_F(ShellTest, TitleFollowsModeAndProject) {
     EXPECT_EQ(theApp.WindowTitle(), base + " - [ONLINE]");
     theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
 }
+
+TEST_F(ShellTest, DamagedMessageFileOpensWhatItKeepsAndChangesNothing) {
+    // A packed project whose messages file ends inside its second record.
+    const std::string good = m_root + "good.lcm";
+    ASSERT_TRUE(Open(good));
+    theApp.m_MsgList.Add(Message(1));
+    theApp.m_MsgList.Add(Message(2));
+    CBZMsg p = Message(1);
+    p.type = MSG_TYPE_POWER_UP;
+    theApp.m_PowerUpMsgList.Add(p);
+    theApp.m_MarqueeGroups.push_back(CMarqueeComGroup());
+    theApp.m_MarqueeGroups.back().id = 2;
+    theApp.m_MarqueeGroups.back().name = "Line 2";
+    ASSERT_TRUE(theApp.SaveProject());
+    const std::string mad = GetProjectFilePath(g_strProjectPath, PFK_MAD);
+    std::string bytes = FileText(mad);
+    ASSERT_TRUE(WriteFileAtomic(mad, bytes.substr(0, bytes.size() - 5)));
+    const std::string damaged = m_root + "damaged.lcm";
+    ASSERT_TRUE(CLedger::CreateSingleFormatFile(g_strProjectPath, damaged));
+    ScriptedPrompter prompts;
+    prompts.Answer(IDNO);
+    theApp.CloseProject();
+    const std::string packed = FileText(damaged);
+
+    prompts.Clear();
+    ASSERT_TRUE(Open(damaged));
+    ASSERT_GE(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Texts().front(), LoadResString(653));
+    EXPECT_EQ(theApp.m_MsgList.GetCount(), 1) << "the whole first record is kept";
+    EXPECT_EQ(theApp.m_PowerUpMsgList.GetCount(), 0) << "power-up messages are not read";
+    EXPECT_EQ(theApp.GetGroupName(2), "Line 2") << "the marquee database is read all the same";
+    prompts.Answer(IDNO);
+    theApp.CloseProject();
+    EXPECT_EQ(FileText(damaged), packed);
+}

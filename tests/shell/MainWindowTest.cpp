@@ -504,3 +504,34 @@ TEST_F(MainWindowTest, CancelAtCloseKeepsTheWindowAndSavesTheToolBarState) {
     settings->beginGroup(SettingsKeys::kToolBarState);
     EXPECT_FALSE(settings->value(SettingsKeys::kToolBarStateValue).toByteArray().isEmpty());
 }
+
+TEST_F(MainWindowTest, ImportMessagesAsksFirst) {
+    MakeFrame();
+    int reads = 0;
+    theApp.SetMessageImporter([&](bool excel, int kind, CBZMsgList& into) {
+        ++reads;
+        EXPECT_TRUE(excel);
+        EXPECT_EQ(kind, 1);
+        into.Add(Message(77));
+    });
+    theApp.m_CopiedPowerUpMsgList.RemoveAll();
+    theApp.m_CopiedPowerUpMsgList.Add(Message(5));
+    {
+        ScriptedPrompter prompts;
+        prompts.Answer(IDNO);
+        theApp.ImportMessages(true, 1);
+        EXPECT_EQ(prompts.Last().text, LoadResString(IDS_IMPORT_MESSAGES_ASK));
+        EXPECT_EQ(reads, 0);
+        EXPECT_TRUE(theApp.m_CopiedPowerUpMsgList.Find(5)) << "No changes nothing";
+    }
+    {
+        ScriptedPrompter prompts;
+        prompts.Answer(IDYES);
+        theApp.ImportMessages(true, 1);
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(theApp.m_CopiedPowerUpMsgList.GetCount(), 1);
+        EXPECT_TRUE(theApp.m_CopiedPowerUpMsgList.Find(77));
+    }
+    theApp.SetMessageImporter(nullptr);
+    theApp.m_CopiedPowerUpMsgList.RemoveAll();
+}

@@ -3,6 +3,7 @@
 #include "GlowrailApp.h"
 #include "ScriptedPrompter.h"
 #include "SettingsKeys.h"
+#include "ShellServices.h"
 #include "ShellStrings.h"
 #include "StringTable.h"
 
@@ -167,4 +168,19 @@ TEST(CommandLine, ProjectFileExtensions) {
         }
     }
     g_strCmdLineProject.clear();
+}
+
+TEST_F(SettingsTest, StoredPortTheComputerDoesNotHave) {
+    {
+        QSettings s = File();
+        s.setValue(SettingsKeys::kProjectFolder, QString::fromStdString(m_root));
+        s.setValue(QString("%1/%2").arg(SettingsKeys::kCommunication, SettingsKeys::kComPort),
+                   "COM77");
+    }
+    const std::string old = g_strComPort;
+    theApp.LoadSettings();
+    const std::vector<std::string> ports = ListComPortNames();
+    EXPECT_EQ(g_strComPort, ports.empty() ? std::string() : ports.front())
+        << "the first port of the computer, or none";
+    g_strComPort = old;
 }
