@@ -151,10 +151,11 @@ int CMsgListModel::columnCount(const QModelIndex& parent) const {
 
 const std::vector<std::string>& CMsgListModel::Row(int row) const {
     if (row != m_cachedRow) {
-        bool missing = false;
-        m_cachedTexts = MessageRowTexts(m_list.GetAt(row), m_kind, IsNewModelDevice(), &missing);
+        m_cachedTexts =
+            MessageRowTexts(m_list.GetAt(row), m_kind, IsNewModelDevice(), &m_cachedMissing);
         m_cachedRow = row;
-        if (missing && std::find(m_missing.begin(), m_missing.end(), row) == m_missing.end())
+        if (m_cachedMissing &&
+            std::find(m_missing.begin(), m_missing.end(), row) == m_missing.end())
             m_missing.push_back(row);
     }
     return m_cachedTexts;
@@ -163,14 +164,12 @@ const std::vector<std::string>& CMsgListModel::Row(int row) const {
 QVariant CMsgListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_list.GetCount())
         return {};
-    if (role == Qt::DisplayRole) {
-        const auto& texts = Row(index.row());
-        return ToQString(texts[static_cast<size_t>(index.column())]);
-    }
-    if (role == Qt::ForegroundRole && m_kind == 0 && index.column() == 1) {
-        const auto& texts = Row(index.row());
-        if (texts[1] == MissingTagMarker(m_list.GetAt(index.row()).triggerTag))
-            return QColor(Qt::red);
+    if (role == Qt::DisplayRole)
+        return ToQString(Row(index.row())[static_cast<size_t>(index.column())]);
+    if (role == Qt::ForegroundRole && index.column() == 1) {
+        Row(index.row());
+        if (m_cachedMissing)
+            return QColor(Qt::red); // the marker of a missing trigger tag
     }
     return {};
 }

@@ -58,5 +58,6 @@ private:
     int m_kind;
     mutable int m_cachedRow = -1;
     mutable std::vector<std::string> m_cachedTexts;
+    mutable bool m_cachedMissing = false;
     mutable std::vector<int> m_missing; // rows found without their trigger tag
 };

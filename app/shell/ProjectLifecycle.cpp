@@ -277,7 +277,9 @@ bool CGlowrailApp::CopyProjectTo(const std::string& destination, bool protectedC
         if (protectedCopy)
             ok = SaveAttributesAs(g_strProjectPath);
         m_strSingleFilePath = destination;
-        if (ok && m_bSingleFileMode)
+        // The destination is a packed project whatever form the open project has (an ON-LINE
+        // project is kept as separate files): it is packed, or nothing would be copied.
+        if (ok)
             ok = PackProject(destination);
         m_strSingleFilePath = saved;
         // The working attributes file goes back to its unprotected record at once.
@@ -485,6 +487,11 @@ bool CGlowrailApp::OpenStartChoice(const StartDialogResult& choice) {
     StartDialogResult c = choice;
     CPlcDetailsList& set = SelectedPlcs();
     if (c.m_nProjectState != PROJECT_CHOICE_NEW) {
+        // An existing project whose file is gone is not opened (nor made anew in its place).
+        if (!FileExists(c.m_strChosenPath)) {
+            ErrorMessageBox(IDS_COPY_FILE_NOT_FOUND, MB_ICONERROR, c.m_strChosenPath);
+            return false;
+        }
         set.InitializeAttributes(c.m_strChosenPath);
         m_nProjectMode = c.m_nMode;
         m_pProjectAttributes->SetDefaults();

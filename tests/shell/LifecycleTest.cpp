@@ -321,3 +321,34 @@ TEST_F(ShellTest, DamagedMessageFileOpensWhatItKeepsAndChangesNothing) {
     theApp.CloseProject();
     EXPECT_EQ(FileText(damaged), packed);
 }
+
+TEST_F(ShellTest, OnlineCloseOffersACopyAndWritesIt) {
+    ASSERT_TRUE(Open(m_root + "demo.lcm"));
+    theApp.m_nProjectMode = PROJECT_MODE_ONLINE;
+    theApp.m_bSingleFileMode = 0; // an ON-LINE project is kept as separate files
+    g_bMessagesModified = 1;
+    const std::string copy = m_root + "online-copy.lcm";
+    theApp.SetSaveFileChooser([&](const std::string&) { return copy; });
+    ScriptedPrompter prompts;
+    prompts.Answers({IDYES, IDNO});
+    EXPECT_TRUE(theApp.CloseProject());
+    EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{LoadResString(IDS_SAVE_ONLINE_AS_COPY),
+                                                         LoadResString(IDS_WRITE_BEFORE_COPY_ASK)}))
+        << "no save question ON-LINE";
+    EXPECT_TRUE(fs::exists(copy)) << "the copy is packed although the project is not";
+    theApp.m_bSingleFileMode = 1;
+}
+
+TEST_F(ShellTest, ExistingProjectWhoseFileIsGoneIsNotMadeAnew) {
+    StartDialogResult choice;
+    choice.m_nMode = PROJECT_MODE_OFFLINE;
+    choice.m_nProjectState = PROJECT_CHOICE_EXISTING;
+    choice.m_strChosenPath = m_root + "tmp/gone.lcm";
+    choice.m_strChosenName = "gone.lcm";
+    ScriptedPrompter prompts;
+    EXPECT_FALSE(theApp.OpenStartChoice(choice));
+    EXPECT_EQ(prompts.Last().text,
+              LoadFormattedString(IDS_COPY_FILE_NOT_FOUND, choice.m_strChosenPath));
+    EXPECT_FALSE(fs::exists(choice.m_strChosenPath));
+    EXPECT_FALSE(g_bProjectOpen);
+}

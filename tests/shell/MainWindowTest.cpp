@@ -415,7 +415,8 @@ TEST_F(MainWindowTest, SplashClosesAndTheStartDialogOpens) {
 }
 
 // A project of a few hundred messages in the main window: every column heading fits its
-// column. With LUMICADE_SHOW_SECONDS set the window stays up that long (to look at it).
+// column. With LUMICADE_SHOW_SECONDS set the window stays up that long (to look at it); with
+// LUMICADE_KEEP_PROJECT_AS the project is also packed into that file.
 TEST_F(MainWindowTest, SeveralHundredMessagesAreReadable) {
     CMainFrame* frame = MakeFrame();
     ASSERT_TRUE(Open(m_root + "plant.lcm"));
@@ -459,6 +460,10 @@ TEST_F(MainWindowTest, SeveralHundredMessagesAreReadable) {
             EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(heading))
                 << heading.toStdString() << " is clipped";
         }
+    }
+    if (const char* keep = std::getenv("LUMICADE_KEEP_PROJECT_AS")) {
+        ASSERT_TRUE(theApp.SaveProject());
+        theApp.CopyProjectTo(keep, false);
     }
     if (const char* seconds = std::getenv("LUMICADE_SHOW_SECONDS"))
         QTest::qWait(1000 * std::atoi(seconds));
