@@ -7,7 +7,6 @@
 #include "Messages.h"
 #include "ProductVariants.h"
 
-#include <QRect>
 #include <QSettings>
 
 #include <cstdint>

@@ -255,7 +255,6 @@ void CGlowrailApp::CopyProjectAs(bool protectedCopy, bool fromClose) {
             QStringLiteral("%1 Projects (*.lcm)").arg(m_pProductVariant->productName));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix("lcm");
-        dialog.setOption(QFileDialog::DontUseNativeDialog, false);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             path = dialog.selectedFiles().front().toStdString();
     }

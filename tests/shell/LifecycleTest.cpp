@@ -352,3 +352,24 @@ TEST_F(ShellTest, ExistingProjectWhoseFileIsGoneIsNotMadeAnew) {
     EXPECT_FALSE(fs::exists(choice.m_strChosenPath));
     EXPECT_FALSE(g_bProjectOpen);
 }
+
+TEST_F(ShellTest, SavingShowsProgressOverTheMainWindowAndGivesItBack) {
+    QWidget window;
+    window.show();
+    theApp.SetMainWindow(&window, nullptr);
+    ASSERT_TRUE(Open(m_root + "demo.lcm"));
+    for (uint16_t n = 1; n <= 400; ++n)
+        theApp.m_MsgList.Add(Message(n));
+    bool blockedWhileSaving = false;
+    theApp.SingleFile().pack = [&](const std::string& project, const std::string& single) {
+        blockedWhileSaving = !window.isEnabled();
+        return m_savedCalls.pack(project, single);
+    };
+    EXPECT_TRUE(theApp.SaveProject());
+    EXPECT_FALSE(blockedWhileSaving) << "the progress window is gone before the pack";
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_TRUE(theApp.LoadMessageLists());
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_EQ(theApp.m_MsgList.GetCount(), 400);
+    theApp.SetMainWindow(nullptr, nullptr);
+}
