@@ -80,7 +80,8 @@ public:
     // The start-up steps up to the message loop; false ends the program. `args` are the
     // command-line arguments after the program name.
     bool InitInstance(const std::vector<std::string>& args);
-    // Gives the tag model's way to the plug-ins back when the message loop has ended.
+    // After the message loop: deletes the main window and takes the tag model's way to the
+    // plug-ins away again.
     void ExitInstance();
     // Checks a project file named on the command line; false (after M29) for another
     // extension. Sets g_strProjectFolder and g_strCmdLineProject.
