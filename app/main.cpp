@@ -1,10 +1,14 @@
+#include "AppCommProject.h"
 #include "GlowrailApp.h"
+#include "InitialDlg.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    InstallAppCommProject();
+    theApp.SetStartDialogRunner(&RunInitialDlg);
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!theApp.InitInstance(args))
         return 0;

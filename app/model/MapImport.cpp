@@ -31,6 +31,13 @@ std::string RefusedEntry(int number, const std::string& lead, const std::string&
 
 } // namespace
 
+bool IsMapFileHeader(const std::string& line) {
+    for (const MapHeader& header : kMapHeaders)
+        if (line == header.text)
+            return true;
+    return false;
+}
+
 bool CTagDialogUtilities::ReadMapFile(const std::string& path, std::string* readLog, int plcIndex) {
     if (path.empty())
         return false;

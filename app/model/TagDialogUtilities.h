@@ -192,3 +192,6 @@ private:
 
     CTagPtrList m_workingCopy;
 };
+
+// True when `line` (without its line end) is the first line of a Think-n-Do map file.
+bool IsMapFileHeader(const std::string& line);

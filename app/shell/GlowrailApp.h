@@ -134,6 +134,11 @@ public:
     // the copied-messages list of the kind and pastes what it holds into the project.
     void ImportMessages(bool excel, int kind);
     bool HasTransferDialog() const { return static_cast<bool>(m_transferDialog); }
+    // Runs the Write Program To Marquee dialog on the project as it is, without saving first.
+    void RunTransferDialog() {
+        if (m_transferDialog)
+            m_transferDialog();
+    }
     SingleFileCalls& SingleFile() { return m_singleFile; }
     // The conversion of tag addresses to changed PLCs (project path, old PLC 1, old PLC 2).
     void SetTagAddressConverter(

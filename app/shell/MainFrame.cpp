@@ -10,7 +10,6 @@
 #include "ShellServices.h"
 #include "ShellStrings.h"
 #include "SplashWnd.h"
-#include "StandInStartDialog.h"
 #include "TagDialogUtilities.h"
 
 #include <QAction>
@@ -325,7 +324,6 @@ CMainFrame* CreateMainFrame() {
     auto* frame = new CMainFrame;
     theApp.SetMainWindow(frame, [frame](bool resort) { frame->View()->Refresh(resort); });
     frame->View()->OnInitialUpdate();
-    theApp.SetStartDialogRunner(&RunStandInStartDialog);
     CSplashWnd::ShowAtStartup(frame);
     return frame;
 }

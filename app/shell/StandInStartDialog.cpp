@@ -1,40 +1,33 @@
 #include "StandInStartDialog.h"
 
-#include "Codepage.h"
 #include "PlcDetailsList.h"
 #include "PlcDllRegistry.h"
 #include "ProjectOptions.h"
-#include "SettingsKeys.h"
 
-#include <QComboBox>
 #include <QDateTime>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSettings>
-#include <QVBoxLayout>
 
 #include <filesystem>
 
 namespace fs = std::filesystem;
 
+std::string UniqueWorkingName(const std::string& folder, const std::string& base,
+                              const std::string& userFile) {
+    const fs::path user = fs::path(userFile).lexically_normal();
+    for (int n = 0;; ++n) {
+        std::string name = base + (n ? "_" + std::to_string(n) : "") + ".lcm";
+        std::error_code ec;
+        const fs::path candidate = fs::path(folder + name).lexically_normal();
+        if (!fs::exists(candidate, ec) && candidate != user)
+            return name;
+    }
+}
+
 void MakeWorkingNames(const std::string& path, StartDialogResult& r) {
     const std::string stem = fs::path(path).stem().string();
     const QString stamp = QDateTime::currentDateTime().toString("HHmmss");
     r.m_strWorkFolder = g_strTempFolder;
-    for (int n = 0;; ++n) {
-        std::string name = stem + stamp.toStdString() + (n ? "_" + std::to_string(n) : "") + ".lcm";
-        std::error_code ec;
-        if (!fs::exists(r.m_strWorkFolder + name, ec)) {
-            r.m_strWorkName = name;
-            break;
-        }
-    }
+    r.m_strWorkName = UniqueWorkingName(r.m_strWorkFolder, stem + stamp.toStdString(), path);
     r.m_strWorkPath = r.m_strWorkFolder + r.m_strWorkName;
 }
 
@@ -102,57 +95,4 @@ bool PrepareStartChoice(const std::string& pathIn, const std::string& plcName,
     r.m_bHadPlc2 = plcs.GetCount() > 1;
     r.m_nMode = PROJECT_MODE_OFFLINE;
     return true;
-}
-
-void RunStandInStartDialog(StartDialogResult& result) {
-    QDialog dialog(theApp.MainWindow());
-    dialog.setObjectName("103");
-    dialog.setWindowTitle(
-        QStringLiteral("%1 - Open Project").arg(theApp.m_pProductVariant->productName));
-    auto* outer = new QVBoxLayout(&dialog);
-    auto* form = new QFormLayout;
-    outer->addLayout(form);
-    auto* pathEdit = new QLineEdit(&dialog);
-    pathEdit->setObjectName("projectPath");
-    pathEdit->setMinimumWidth(420);
-    auto* browse = new QPushButton("Browse...", &dialog);
-    auto* row = new QHBoxLayout;
-    row->addWidget(pathEdit);
-    row->addWidget(browse);
-    form->addRow("Project file:", row);
-    auto* plcCombo = new QComboBox(&dialog);
-    plcCombo->setObjectName("plc1");
-    for (const PLC_DLL_LIST& entry : g_PlcDllRegistry.GetEntries())
-        plcCombo->addItem(ToQString(entry.plcName));
-    form->addRow("PLC of a new project:", plcCombo);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-    outer->addWidget(buttons);
-
-    std::string initial;
-    if (!g_strCmdLineProject.empty()) {
-        initial = g_strProjectFolder + g_strCmdLineProject;
-    } else {
-        auto settings = theApp.OpenSettings();
-        const QString last = settings->value(SettingsKeys::kLastProject).toString();
-        if (!last.isEmpty())
-            initial = g_strProjectFolder + last.toStdString();
-    }
-    pathEdit->setText(QString::fromStdString(initial));
-
-    QObject::connect(browse, &QPushButton::clicked, &dialog, [&] {
-        const QString file = QFileDialog::getOpenFileName(
-            &dialog, "Open Project", QString::fromStdString(g_strProjectFolder),
-            QStringLiteral("%1 Projects (*.lcm *.grq)").arg(theApp.m_pProductVariant->productName));
-        if (!file.isEmpty())
-            pathEdit->setText(file);
-    });
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
-        const std::string path = pathEdit->text().trimmed().toStdString();
-        if (!path.empty() &&
-            PrepareStartChoice(path, plcCombo->currentText().toStdString(), result))
-            dialog.accept();
-    });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    if (dialog.exec() != QDialog::Accepted)
-        result.m_nMode = PROJECT_MODE_NONE;
 }
