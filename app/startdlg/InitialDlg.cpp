@@ -79,10 +79,10 @@ CStartPlcPicker::CStartPlcPicker(QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(0, 0, 0, 0);
     m_manufacturers = new QComboBox(this);
     m_manufacturers->setObjectName("manufacturers");
-    m_manufacturers->setMinimumContentsLength(16);
+    m_manufacturers->setMinimumContentsLength(12);
     m_models = new QComboBox(this);
     m_models->setObjectName("models");
-    m_models->setMinimumContentsLength(16);
+    m_models->setMinimumContentsLength(24);
     m_comSetup = new QPushButton(Res(IDS_START_COM_SETUP), this);
     m_comSetup->setObjectName("comSetup");
     m_comSetup->setAutoDefault(false);
@@ -431,6 +431,7 @@ void CInitialDlg::OnOffLine() {
     m_nMode = PROJECT_MODE_OFFLINE;
     theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
     PaintSelectedAction(m_nMode);
+    m_projectCombo->setFocus(); // the user names the project next
 }
 
 bool CInitialDlg::ConfirmModeChange(int newMode) {
