@@ -456,3 +456,60 @@ TEST_F(StartDialogTest, MapFileHeaders) {
     EXPECT_TRUE(dlg.CheckMapFile(1));
     EXPECT_TRUE(dlg.m_strMapFile1.empty());
 }
+
+TEST_F(StartDialogTest, PlainProjectsByNameAndByBrowsing) {
+    MakeProject("seed.lcm");
+    ASSERT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(m_root + "seed.lcm",
+                                                                m_root + "old.grq"));
+    ScriptedPrompter prompts;
+    {
+        // An existing plain project is used where it is; it is stored packed after OK.
+        CInitialDlg dlg;
+        TypeName(dlg, "old.grq");
+        dlg.OnOkButton();
+        EXPECT_EQ(prompts.Count(), 0u) << prompts.Texts().front();
+        EXPECT_EQ(dlg.m_nProjectState, PROJECT_CHOICE_EXISTING);
+        EXPECT_EQ(theApp.m_bSingleFileMode, 0);
+        EXPECT_EQ(dlg.m_strChosenPath, m_root + "old.grq");
+        EXPECT_EQ(theApp.m_strSingleFilePath, m_root + "old.lcm");
+        EXPECT_TRUE(fs::exists(GetProjectFilePath(m_root + "old.grq", PFK_ATR_WORK)));
+        dlg.OnOkButton();
+        EXPECT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(dlg.m_strChosenPath, m_root + "old.grq");
+        EXPECT_EQ(theApp.m_bSingleFileMode, 1);
+    }
+    {
+        // A plain name that does not exist makes a new packed project.
+        CInitialDlg dlg;
+        TypeName(dlg, "new.grq");
+        dlg.OnOkButton();
+        EXPECT_EQ(dlg.m_nProjectState, PROJECT_CHOICE_NEW);
+        EXPECT_EQ(dlg.m_strChosenPath, m_root + "new.grq.lcm");
+        EXPECT_EQ(theApp.m_bSingleFileMode, 1);
+    }
+    struct Browse {
+        std::string file;
+        std::string message; // "" accepted
+    };
+    const Browse cases[] = {
+        {m_root + "notes.txt", LoadFormattedString(IDS_NOT_VALID_PROJECT_FILE, "*.lcm")},
+        {m_root + "missing.grq", LoadFormattedString(IDS_CANT_CREATE_EXTENSION, ".grq")},
+        {m_root + "old.grq", ""},
+        {m_root + "seed.lcm", ""},
+    };
+    for (const Browse& c : cases) {
+        prompts.Clear();
+        CInitialDlg dlg;
+        dlg.chooseProjectFile = [&] { return c.file; };
+        dlg.OnBrowseProject();
+        if (c.message.empty()) {
+            EXPECT_EQ(prompts.Count(), 0u) << c.file;
+            EXPECT_EQ(dlg.m_strChosenPath, c.file);
+            EXPECT_EQ(dlg.m_nProjectState, PROJECT_CHOICE_EXISTING) << c.file;
+        } else {
+            EXPECT_EQ(prompts.Texts(), std::vector<std::string>{c.message}) << c.file;
+            EXPECT_TRUE(dlg.m_strChosenPath.empty()) << c.file;
+            EXPECT_EQ(dlg.m_nMode, PROJECT_MODE_OFFLINE) << c.file;
+        }
+    }
+}
