@@ -85,6 +85,8 @@ CDlgAlder::CDlgAlder(QWidget* parent) : QDialog(parent), m_pSet(&AlderGlobalSet(
     m_list->setShowGrid(true);
     m_list->verticalHeader()->hide();
     m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
+    m_list->horizontalHeader()->setStretchLastSection(true);
+    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
     const int widths[] = {65, 170, 110, 90};
     for (int c = 0; c < 4; ++c)
         m_list->setColumnWidth(c, widths[c]);

@@ -1,7 +1,7 @@
 # The tag database file, tag addresses, sorting and the map import, through the real
-# plug-ins Dogwood and Willow (and a fixture plug-in without address exports).
+# plug-ins Dogwood, Willow, Alder and Birch (and a fixture plug-in without address exports).
 lumicade_test(tagfile LIBS lumicade_model lumicade_plchost)
-foreach(plugin Dogwood Willow FixRevB)
+foreach(plugin Dogwood Willow Alder Birch FixRevB)
     if(TARGET ${plugin})
         add_dependencies(test_tagfile ${plugin})
     endif()
