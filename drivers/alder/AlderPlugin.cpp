@@ -12,6 +12,7 @@
 #include "ModbusAlderAddress.h"
 #include "PcccAddress.h"
 #include "PlcFrame.h"
+#include "RegisterMapExports.h"
 #include "SrtpAlderAddress.h"
 
 #include <cstdio>
@@ -146,20 +147,6 @@ bool AppendToMap(std::vector<Entry>& map, Entry entry, int plcPosition, int valu
     return true;
 }
 
-// The next entry of a map: the cursor starts at the first entry and starts over after the
-// last. False for an empty map.
-template <typename Entry>
-bool NextEntry(const std::vector<Entry>& map, int& cursor, Entry& entry)
-{
-    if (map.empty())
-        return false;
-    if (cursor < 0 || cursor >= static_cast<int>(map.size()))
-        cursor = 0;
-    entry = map[static_cast<size_t>(cursor)];
-    cursor = cursor + 1 < static_cast<int>(map.size()) ? cursor + 1 : -1;
-    return true;
-}
-
 template <typename Grammar, typename Entry>
 bool RebuildWith(Entry entry, uint8_t bit, char* textOut)
 {
@@ -172,8 +159,6 @@ bool RebuildWith(Entry entry, uint8_t bit, char* textOut)
     }
     return true;
 }
-
-int Order(int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 } // namespace
 
@@ -335,19 +320,19 @@ PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
     switch (bytes ? bytes[0] : 0) {
     case ALDER_MAP_MODBUS: {
         CModbusTCPConfigRegisters entry;
-        if (NextEntry(set.modbusMap, set.modbusCursor, entry))
+        if (NextMapEntry(set.modbusMap, set.modbusCursor, entry))
             return RebuildWith<CModbusAlderAddress>(entry, bit, textOut);
         break;
     }
     case ALDER_MAP_CONTROLLOGIX: {
         CControlLogixConfigRegisters entry;
-        if (NextEntry(set.controlLogixMap, set.controlLogixCursor, entry))
+        if (NextMapEntry(set.controlLogixMap, set.controlLogixCursor, entry))
             return RebuildWith<CControlLogixAddress>(entry, bit, textOut);
         break;
     }
     case ALDER_MAP_PCCC: {
         CPCCCConfigRegisters entry;
-        if (!NextEntry(set.pcccMap, set.pcccCursor, entry))
+        if (!NextMapEntry(set.pcccMap, set.pcccCursor, entry))
             break;
         int type = 0, position = 0;
         found = set.FindPlc(set.FindPlcIdByPosition(entry.plcPosition), type, position);
@@ -359,7 +344,7 @@ PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
     }
     case ALDER_MAP_SRTP: {
         CSRTPConfigRegisters entry;
-        if (NextEntry(set.srtpMap, set.srtpCursor, entry))
+        if (NextMapEntry(set.srtpMap, set.srtpCursor, entry))
             return RebuildWith<CSRTPAddress>(entry, bit, textOut);
         break;
     }
@@ -383,9 +368,9 @@ int CompareMapStrings(const char* addressA, const char* addressB, int dataTypeA,
     // An address that fails its check sorts after every valid one.
     if (!okA || !okB)
         return okA == okB ? 0 : (okA ? -1 : 1);
-    if (int c = Order(a.plcPosition, b.plcPosition))
+    if (int c = OrderOf(a.plcPosition, b.plcPosition))
         return c;
-    if (int c = Order(a.plcType, b.plcType))
+    if (int c = OrderOf(a.plcType, b.plcType))
         return c;
     switch (a.plcType) {
     case PLC_MODBUS:
@@ -410,26 +395,10 @@ void SetApplicationType(int type)
 
 int GetAttrString(char* buffer, int bufferSize)
 {
-    std::string text = std::string("PLC DETAILS FOR\r\n") + FramePlcName() + "\r\n\r\n" +
-                       "Id-   IP Address  -Name\r\n" + std::string(30, '-') + "\r\n";
-    for (const CPLCDetails& plc : AlderGlobalSet().plcList) {
-        char line[128];
-        std::snprintf(line, sizeof line, "%02d-%03d.%03d.%03d.%03d-%s\r\n", plc.plcId, plc.ip[0],
-                      plc.ip[1], plc.ip[2], plc.ip[3], plc.GetTypeName());
-        text += line;
-    }
-    if (buffer && bufferSize > 0)
-        std::snprintf(buffer, static_cast<size_t>(bufferSize), "%s", text.c_str());
-    return static_cast<int>(text.size());
+    return WritePlcListSummary(AlderGlobalSet().plcList, buffer, bufferSize);
 }
 
 PLC_BOOL GetControlLogixPLCIDs(unsigned int* ids, int maxIds, int* count)
 {
-    int written = 0;
-    for (const CPLCDetails& plc : AlderGlobalSet().plcList)
-        if (plc.plcType == PLC_CONTROLLOGIX && ids && written < maxIds)
-            ids[written++] = static_cast<unsigned int>(plc.plcId);
-    if (count)
-        *count = written;
-    return written > 0 ? 1 : 0;
+    return WritePlcIdsOfType(AlderGlobalSet().plcList, PLC_CONTROLLOGIX, ids, maxIds, count);
 }
