@@ -1,5 +1,5 @@
 #include "AlderFiles.h"
-#include "PluginLoader.h"
+#include "PlcListDialogs.h"
 #include "ScriptedPrompter.h"
 
 #include <QComboBox>
@@ -14,21 +14,6 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-QDialog* Details(QDialog* dialog) { return dialog->findChild<QDialog*>("CPLCDetailsEntryDlg"); }
-
-// Opens the PLC Details dialog in add mode (no row selected) and applies one PLC.
-void AddPlc(QDialog* dialog, const char* ip, const char* type, const char* slot = "0")
-{
-    Child<QTableWidget>(dialog, "1000")->clearSelection();
-    Click(dialog, "1673");
-    QDialog* details = Details(dialog);
-    ASSERT_NE(details, nullptr);
-    Child<QLineEdit>(details, "1002")->setText(ip);
-    Child<QComboBox>(details, "1001")->setCurrentText(type);
-    Child<QLineEdit>(details, "1003")->setText(slot);
-    Click(details, "1682");
-}
-
 class AlderDialogTest : public PluginFixture<AlderDialogTest> {
 public:
     static constexpr const char* kPluginName = "Alder";
@@ -36,15 +21,9 @@ public:
 protected:
     void Launch(const std::string& path, const std::function<void(QDialog*)>& drive)
     {
-        DriveModal([&] { EXPECT_TRUE(m_launch(path.c_str())); }, drive);
+        LaunchAndDrive(m_launch, path, drive);
     }
-    Bytes CurrentSet()
-    {
-        const std::string path = PrivateTempFolder() + "dialog-current.atr";
-        EXPECT_TRUE(s_plugin->Bind<FN_CreateAtrFileWithDefaultAttributes>(
-            "CreateAtrFileWithDefaultAttributes")(path.c_str()));
-        return ReadBytes(path);
-    }
+    Bytes CurrentSet() { return WrittenSet(*s_plugin); }
 };
 
 TEST_F(AlderDialogTest, OkWritesTheEditedSet)
@@ -57,8 +36,8 @@ TEST_F(AlderDialogTest, OkWritesTheEditedSet)
         EXPECT_EQ(Child<QLineEdit>(dialog, "1005")->text(), "255.255.255.0");
         EXPECT_EQ(Child<QLabel>(dialog, "1698")->text(), "1");
 
-        AddPlc(dialog, "192.168.1.20", "ControlLogix Ethernet/IP", "2");
-        QDialog* details = Details(dialog);
+        AddPlcThroughDetails(dialog, "192.168.1.20", "ControlLogix Ethernet/IP", "2");
+        QDialog* details = PlcDetailsDialog(dialog);
         // Ready for the next PLC: the lowest free id, the defaults.
         EXPECT_EQ(details->windowTitle(), "Add PLC Details");
         EXPECT_EQ(Child<QComboBox>(details, "1005")->currentText(), "3");
@@ -111,11 +90,11 @@ TEST_F(AlderDialogTest, BadValuesKeepTheDialogOpen)
         // The PLC Details dialog refuses an empty address, a slot above 255 and a time out
         // that its word could not hold; the list stays as it was.
         prompter.Clear();
-        AddPlc(dialog, "0.0.0.0", "GE SRTP");
-        AddPlc(dialog, "10.0.0.9", "GE SRTP", "256");
-        Child<QLineEdit>(Details(dialog), "1003")->setText("255");
-        Child<QLineEdit>(Details(dialog), "1004")->setText("6554");
-        Click(Details(dialog), "1682");
+        AddPlcThroughDetails(dialog, "0.0.0.0", "GE SRTP");
+        AddPlcThroughDetails(dialog, "10.0.0.9", "GE SRTP", "256");
+        Child<QLineEdit>(PlcDetailsDialog(dialog), "1003")->setText("255");
+        Child<QLineEdit>(PlcDetailsDialog(dialog), "1004")->setText("6554");
+        Click(PlcDetailsDialog(dialog), "1682");
         EXPECT_EQ(prompter.Texts(), (Texts{"Please enter a valid IP address.",
                                            "Please enter a valid Slot Location.",
                                            "Please enter an integer between 0 and 6553."}));
@@ -136,8 +115,8 @@ TEST_F(AlderDialogTest, CancelPutsTheSetBack)
     const std::string path = WriteTemp("dlg-cancel.atr", file);
     Launch(path, [&](QDialog* dialog) {
         EXPECT_EQ(Child<QLabel>(dialog, "1698")->text(), "3");
-        AddPlc(dialog, "10.0.0.4", "GE SRTP");
-        Click(Details(dialog), "2");
+        AddPlcThroughDetails(dialog, "10.0.0.4", "GE SRTP");
+        Click(PlcDetailsDialog(dialog), "2");
         ScriptedPrompter prompter;
         prompter.Answer(IDYES);
         Child<QTableWidget>(dialog, "1000")->selectRow(1);
@@ -183,7 +162,7 @@ TEST_F(AlderDialogTest, PlcDetailsOffersFreeIdsAndFollowsTheSelection)
     const std::string path = WriteTemp("dlg-ids.atr", AlderFile({{1, 1}, {3, 3}}));
     Launch(path, [&](QDialog* dialog) {
         Click(dialog, "1673");
-        QDialog* details = Details(dialog);
+        QDialog* details = PlcDetailsDialog(dialog);
         ASSERT_NE(details, nullptr);
         auto* ids = Child<QComboBox>(details, "1005");
         EXPECT_EQ(ids->count(), 62);
@@ -219,7 +198,7 @@ TEST_F(AlderDialogTest, SixtyFourPlcsAtMost)
         ScriptedPrompter prompter;
         Click(dialog, "1673");
         EXPECT_EQ(prompter.Texts(), Texts{"Maximum PLCs reached"});
-        QDialog* details = Details(dialog);
+        QDialog* details = PlcDetailsDialog(dialog);
         ASSERT_NE(details, nullptr);
         EXPECT_EQ(details->windowTitle(), "Edit PLC Details");
         EXPECT_EQ(Child<QComboBox>(details, "1005")->currentText(), "1");

@@ -1,5 +1,5 @@
 #include "AlderFiles.h"
-#include "PluginLoader.h"
+#include "PlcListDialogs.h"
 #include "ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
@@ -59,13 +59,7 @@ protected:
         return buffer;
     }
 
-    // The set as the plug-in holds it, written to a file of its own.
-    Bytes CurrentSet()
-    {
-        const std::string path = PrivateTempFolder() + "current.atr";
-        EXPECT_TRUE(m_create(path.c_str()));
-        return ReadBytes(path);
-    }
+    Bytes CurrentSet() { return WrittenSet(*s_plugin); }
 
     PFN_CompareMapStringsText m_compare = nullptr;
     PFN_FormConfigAttributes m_form = nullptr;

@@ -1,6 +1,6 @@
 #include "BirchFiles.h"
 #include "ByteAtr.h"
-#include "PluginLoader.h"
+#include "PlcListDialogs.h"
 #include "ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
@@ -91,12 +91,7 @@ protected:
         return bytes;
     }
 
-    Bytes CurrentSet()
-    {
-        const std::string path = PrivateTempFolder() + "birch-current.atr";
-        EXPECT_TRUE(m_create(path.c_str()));
-        return ReadBytes(path);
-    }
+    Bytes CurrentSet() { return WrittenSet(*s_plugin); }
 
     std::string AttrString()
     {

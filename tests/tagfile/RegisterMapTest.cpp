@@ -1,5 +1,8 @@
 #include "TagFileFixture.h"
 
+// The register maps of Alder and Birch, end to end: tags saved through the tag database file
+// build the maps into the attributes file, and reading the file back rebuilds every address.
+
 namespace {
 
 void Word(Bytes& b, int value) {
@@ -59,14 +62,65 @@ struct MapTag {
     const char* rebuilt;
 };
 
+
+// A Birch attributes file with PLC ids 1 to 4 of the types ControlLogix, SLC 5/05, PLC-5 and
+// Micro800, and no register maps.
+Bytes BirchFourTypes() {
+    Bytes body = {30, 0, 1, 0, 50, 0, 0, 4, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (uint8_t id = 1; id <= 4; ++id)
+        body.insert(body.end(), {10, 0, 0, id, 0, id, 30, id, 0, 0});
+    Bytes file = {20, 7, 0};
+    file.resize(32, 0);
+    file.push_back(static_cast<uint8_t>(body.size() + 2));
+    file.push_back(0);
+    file.insert(file.end(), body.begin(), body.end());
+    return file;
+}
+
 } // namespace
 
-class AlderRegisterMapTest : public RealPlcTest {};
+class RegisterMapTest : public RealPlcTest {
+protected:
+    // Saves the tags (checked as typed), reads the tag database back and expects each address
+    // rebuilt; a second save writes the same files. Returns the attributes file of the save.
+    Bytes SaveAndReadBack(const std::vector<MapTag>& tags) {
+        uint32_t index = 1;
+        for (const MapTag& t : tags) {
+            CTagList* tag = AddPlc(TAG_KIND_PLC1, index++, t.name, t.dataType, t.typed);
+            if (t.dataType == ASCII_STRING)
+                tag->charCount = 10;
+        }
+        Add(TAG_KIND_INTERNAL, index++, "LOCAL");
+        CTagDialogUtilities utilities;
+        EXPECT_TRUE(utilities.SaveProjectTagDatabase());
+        EXPECT_EQ(m_prompter.Count(), 0u);
+        const Bytes atr = ReadBytes(Path(PFK_ATR));
+        const Bytes mtd = ReadBytes(Path(PFK_MTD));
 
-TEST_F(AlderRegisterMapTest, SavingBuildsTheMapsAndLoadingRebuildsEveryAddress) {
+        DeleteAllTags(g_TagDatabase);
+        EXPECT_TRUE(utilities.LoadProjectTagDatabase());
+        EXPECT_EQ(g_TagDatabase.size(), tags.size() + 1);
+        for (const MapTag& t : tags) {
+            SCOPED_TRACE(t.name);
+            const auto found = std::find_if(g_TagDatabase.begin(), g_TagDatabase.end(),
+                                            [&](const auto& tag) { return tag->name == t.name; });
+            if (found == g_TagDatabase.end())
+                ADD_FAILURE() << "missing";
+            else
+                EXPECT_EQ((*found)->address, t.rebuilt);
+        }
+        EXPECT_TRUE(utilities.SaveProjectTagDatabase());
+        EXPECT_EQ(ReadBytes(Path(PFK_ATR)), atr);
+        EXPECT_EQ(ReadBytes(Path(PFK_MTD)), mtd);
+        EXPECT_EQ(m_prompter.Count(), 0u);
+        return atr;
+    }
+};
+
+TEST_F(RegisterMapTest, AlderMapsAreSavedAndEveryAddressRebuilt) {
     ASSERT_TRUE(Select(41, 1));
     WriteBytes(Path(PFK_ATR), AlderFiveTypes());
-    const MapTag tags[] = {
+    const Bytes atr = SaveAndReadBack({
         {"PUMP", UNSIGNED_INT_16, "40001", "1>1-400001"},
         {"FLOW", SIGNED_INT_32, "2-30001", "1>2-30001"},
         {"VALVE", DISCRETE, "1>40010/4", "1>1-400010/4"},
@@ -77,42 +131,28 @@ TEST_F(AlderRegisterMapTest, SavingBuildsTheMapsAndLoadingRebuildsEveryAddress) 
         {"LAMP", DISCRETE, "4>B3/37", "4>B3:2/5"},
         {"LEVEL", UNSIGNED_INT_16, "5>%R100", "5>%R100"},
         {"INPUT", DISCRETE, "5>%I1", "5>%I01"},
-    };
-    uint32_t index = 1;
-    for (const MapTag& t : tags) {
-        CTagList* tag = AddPlc(TAG_KIND_PLC1, index++, t.name, t.dataType, t.typed);
-        if (t.dataType == ASCII_STRING)
-            tag->charCount = 10;
-    }
-    Add(TAG_KIND_INTERNAL, index++, "LOCAL");
-
-    CTagDialogUtilities utilities;
-    ASSERT_TRUE(utilities.SaveProjectTagDatabase());
-    EXPECT_EQ(m_prompter.Count(), 0u);
-    // The attributes file now carries the maps, one entry per tag of each protocol.
-    const Bytes atr = ReadBytes(Path(PFK_ATR));
+    });
+    // One map entry per tag of each protocol.
     EXPECT_EQ(MapCounts(atr), (std::vector<int>{3, 2, 3, 2}));
-    const Bytes mtd = ReadBytes(Path(PFK_MTD));
-
-    DeleteAllTags(g_TagDatabase);
-    ASSERT_TRUE(utilities.LoadProjectTagDatabase());
-    ASSERT_EQ(g_TagDatabase.size(), std::size(tags) + 1);
-    for (const MapTag& t : tags) {
-        SCOPED_TRACE(t.name);
-        const auto found = std::find_if(g_TagDatabase.begin(), g_TagDatabase.end(),
-                                        [&](const auto& tag) { return tag->name == t.name; });
-        ASSERT_NE(found, g_TagDatabase.end());
-        EXPECT_EQ((*found)->address, t.rebuilt);
-    }
-
-    // Saved again, both files come out the same.
-    ASSERT_TRUE(utilities.SaveProjectTagDatabase());
-    EXPECT_EQ(ReadBytes(Path(PFK_ATR)), atr);
-    EXPECT_EQ(ReadBytes(Path(PFK_MTD)), mtd);
-    EXPECT_EQ(m_prompter.Count(), 0u);
 }
 
-TEST_F(AlderRegisterMapTest, AnAddressThatNoLongerChecksStopsTheSave) {
+TEST_F(RegisterMapTest, BirchMapsAreSavedAndEveryAddressRebuilt) {
+    ASSERT_TRUE(Select(20, 7));
+    WriteBytes(Path(PFK_ATR), BirchFourTypes());
+    const Bytes atr = SaveAndReadBack({
+        {"SPEED", FLOATING_PT_32, "Line.Speed", "1>Line.Speed"},
+        {"FLAG", DISCRETE, "1>Flags[70]", "1>Flags[70]"},
+        {"TOTAL", SIGNED_INT_32, "Totals[2,300]", "1>Totals[2,300]"},
+        {"COUNT", SIGNED_INT_16, "2>N7:10", "2>N7:10"},
+        {"LAMP", DISCRETE, "3>B3/37", "3>B3:2/5"},
+        {"DONE", DISCRETE, "3>T4:0.DN", "3>T4:0.DN"},
+        {"MICRO", UNSIGNED_INT_16, "4>Counter", "4>Counter"},
+    });
+    ASSERT_GT(atr.size(), 36u);
+    EXPECT_EQ(atr[36], 5); // the PLC list and four maps
+}
+
+TEST_F(RegisterMapTest, AnAlderAddressThatNoLongerChecksStopsTheSave) {
     ASSERT_TRUE(Select(41, 1));
     WriteBytes(Path(PFK_ATR), AlderFiveTypes());
     AddPlc(TAG_KIND_PLC1, 1, "PUMP", UNSIGNED_INT_16, "40001");
