@@ -31,14 +31,15 @@ constexpr int kMaxPlcs = 64;
 // The PLC entry stores the time out times ten in one word.
 constexpr int kMaxPlcTimeout = 0xFFFF / 10;
 
-bool IsZero(const uint8_t ip[4]) { return ip[0] == 0 && ip[1] == 0 && ip[2] == 0 && ip[3] == 0; }
+bool IsZero(const uint8_t ip[4]) {
+    return ip[0] == 0 && ip[1] == 0 && ip[2] == 0 && ip[3] == 0;
+}
 
 } // namespace
 
 // ---- Ethernet Attributes dialog -------------------------------------------------------------
 
-CDlgAlder::CDlgAlder(QWidget* parent) : QDialog(parent), m_pSet(&AlderGlobalSet())
-{
+CDlgAlder::CDlgAlder(QWidget* parent) : QDialog(parent), m_pSet(&AlderGlobalSet()) {
     setObjectName("CDlgAlder");
     setWindowTitle("Ethernet Attributes");
     auto* layout = new QVBoxLayout(this);
@@ -113,13 +114,12 @@ CDlgAlder::CDlgAlder(QWidget* parent) : QDialog(parent), m_pSet(&AlderGlobalSet(
     connect(m_list, &QTableWidget::cellDoubleClicked, this, [this] { FollowSelection(true); });
     connect(m_list, &QTableWidget::itemSelectionChanged, this, &CDlgAlder::UpdateDeleteButton);
     connect(m_list, &QWidget::customContextMenuRequested, this, &CDlgAlder::ShowListMenu);
-    auto* deleteKey = new QShortcut(QKeySequence::Delete, m_list, nullptr, nullptr,
-                                    Qt::WidgetShortcut);
+    auto* deleteKey =
+        new QShortcut(QKeySequence::Delete, m_list, nullptr, nullptr, Qt::WidgetShortcut);
     connect(deleteKey, &QShortcut::activated, this, &CDlgAlder::DeleteSelectedPlcs);
 }
 
-void CDlgAlder::OnInitDialog()
-{
+void CDlgAlder::OnInitDialog() {
     m_revision->setText(QString::fromLatin1(g_PlcIdentity.revisionLetter));
     // The backup is taken whatever the read gives, so that Cancel never puts anything but
     // the set as it was into place.
@@ -140,8 +140,7 @@ void CDlgAlder::OnInitDialog()
         SetPlcRow(plc, -1);
 }
 
-void CDlgAlder::SetPlcRow(const CPLCDetails& plc, int row)
-{
+void CDlgAlder::SetPlcRow(const CPLCDetails& plc, int row) {
     if (row < 0 || row >= m_list->rowCount()) {
         row = m_list->rowCount();
         m_list->insertRow(row);
@@ -153,10 +152,11 @@ void CDlgAlder::SetPlcRow(const CPLCDetails& plc, int row)
         m_list->setItem(row, c, new QTableWidgetItem(texts[c]));
 }
 
-void CDlgAlder::UpdateCount() { m_plcCount->setText(QString::number(m_list->rowCount())); }
+void CDlgAlder::UpdateCount() {
+    m_plcCount->setText(QString::number(m_list->rowCount()));
+}
 
-int CDlgAlder::GetFirstSelected() const
-{
+int CDlgAlder::GetFirstSelected() const {
     int first = -1;
     for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
         if (first < 0 || index.row() < first)
@@ -164,8 +164,7 @@ int CDlgAlder::GetFirstSelected() const
     return first;
 }
 
-void CDlgAlder::OpenPlcDetails(int row)
-{
+void CDlgAlder::OpenPlcDetails(int row) {
     if (m_pPlcDetails == nullptr) {
         m_pPlcDetails = new CPLCDetailsEntryDlg(this);
         m_pPlcDetails->m_nIndex = row;
@@ -176,18 +175,18 @@ void CDlgAlder::OpenPlcDetails(int row)
     }
 }
 
-void CDlgAlder::FollowSelection(bool open)
-{
+void CDlgAlder::FollowSelection(bool open) {
     const int row = GetFirstSelected();
     if (m_pPlcDetails || open)
         OpenPlcDetails(row);
     UpdateDeleteButton();
 }
 
-void CDlgAlder::UpdateDeleteButton() { m_delete->setEnabled(GetFirstSelected() >= 0); }
+void CDlgAlder::UpdateDeleteButton() {
+    m_delete->setEnabled(GetFirstSelected() >= 0);
+}
 
-void CDlgAlder::SelectFirstRow()
-{
+void CDlgAlder::SelectFirstRow() {
     if (m_list->rowCount() == 0)
         return;
     m_list->clearSelection();
@@ -195,16 +194,16 @@ void CDlgAlder::SelectFirstRow()
     m_list->setCurrentCell(0, 0);
 }
 
-void CDlgAlder::ScrollToRow(int row)
-{
+void CDlgAlder::ScrollToRow(int row) {
     if (row >= 0 && row < m_list->rowCount())
         m_list->scrollToItem(m_list->item(row, 0));
 }
 
-void CDlgAlder::ShowHelp() { CToolbox().DisplayContextSensitiveHelp(this, kAlderHelpContext); }
+void CDlgAlder::ShowHelp() {
+    CToolbox().DisplayContextSensitiveHelp(this, kAlderHelpContext);
+}
 
-void CDlgAlder::ShowListMenu(const QPoint& at)
-{
+void CDlgAlder::ShowListMenu(const QPoint& at) {
     if (m_pPlcDetails)
         return;
     QMenu menu(this);
@@ -220,8 +219,7 @@ void CDlgAlder::ShowListMenu(const QPoint& at)
         DeleteSelectedPlcs();
 }
 
-void CDlgAlder::DeleteSelectedPlcs()
-{
+void CDlgAlder::DeleteSelectedPlcs() {
     if (GetFirstSelected() < 0)
         return;
     if (Prompt("Do You Want to Delete?", MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -237,16 +235,14 @@ void CDlgAlder::DeleteSelectedPlcs()
     FollowSelection(false);
 }
 
-void CDlgAlder::OnSetByteOrder()
-{
+void CDlgAlder::OnSetByteOrder() {
     CSetByteOrderDialog dialog(this, m_nByteOrder);
     dialog.OnInitDialog();
     if (dialog.exec() == QDialog::Accepted)
         m_nByteOrder = dialog.m_nFlags;
 }
 
-void CDlgAlder::accept()
-{
+void CDlgAlder::accept() {
     if (!ReadIntInRange(m_timeout, 1, 255, m_nTimeout) ||
         !ReadIntInRange(m_pollTime, 0, 255, m_nPollTime))
         return;
@@ -276,8 +272,7 @@ void CDlgAlder::accept()
     QDialog::accept();
 }
 
-void CDlgAlder::reject()
-{
+void CDlgAlder::reject() {
     m_pSet->CopyFrom(m_Backup);
     m_Backup.ClearLists();
     QDialog::reject();
@@ -285,8 +280,7 @@ void CDlgAlder::reject()
 
 // ---- PLC Details dialog ---------------------------------------------------------------------
 
-CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CDlgAlder* owner) : QDialog(owner), m_pOwner(owner)
-{
+CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CDlgAlder* owner) : QDialog(owner), m_pOwner(owner) {
     setObjectName("CPLCDetailsEntryDlg");
     setWindowTitle("PLC Details");
     setModal(false);
@@ -325,24 +319,21 @@ CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CDlgAlder* owner) : QDialog(owner), m_p
     connect(f1, &QShortcut::activated, owner, &CDlgAlder::ShowHelp);
 }
 
-int CPLCDetailsEntryDlg::MessageBoxOverParent(const std::string& text, unsigned type)
-{
+int CPLCDetailsEntryDlg::MessageBoxOverParent(const std::string& text, unsigned type) {
     m_pOwner->setEnabled(false);
     const int answer = Prompt(text, type);
     m_pOwner->setEnabled(true);
     return answer;
 }
 
-void CPLCDetailsEntryDlg::OnInitDialog()
-{
+void CPLCDetailsEntryDlg::OnInitDialog() {
     const QRect r = m_pOwner->frameGeometry();
     move((r.left() + r.right()) / 4, (r.top() + r.bottom()) / 4);
     Refresh();
     show();
 }
 
-void CPLCDetailsEntryDlg::Refresh()
-{
+void CPLCDetailsEntryDlg::Refresh() {
     std::vector<CPLCDetails>& list = m_pOwner->PlcList();
     if (m_nIndex >= 0) {
         if (m_nIndex < static_cast<int>(list.size()))
@@ -379,14 +370,12 @@ void CPLCDetailsEntryDlg::Refresh()
     UpdateSlotEnable();
 }
 
-void CPLCDetailsEntryDlg::UpdateSlotEnable()
-{
+void CPLCDetailsEntryDlg::UpdateSlotEnable() {
     const int type = m_plcType->currentData().toInt();
     m_slot->setEnabled(type == 2 || type == 5);
 }
 
-void CPLCDetailsEntryDlg::OnApply()
-{
+void CPLCDetailsEntryDlg::OnApply() {
     uint8_t ip[4];
     if (!ParseIpAddress(m_ipAddress->text(), ip) || IsZero(ip)) {
         Prompt("Please enter a valid IP address.", MB_OK | MB_ICONSTOP);
@@ -428,8 +417,7 @@ void CPLCDetailsEntryDlg::OnApply()
     }
 }
 
-void CPLCDetailsEntryDlg::reject()
-{
+void CPLCDetailsEntryDlg::reject() {
     m_pOwner->ForgetPlcDetails();
     hide();
     deleteLater();
@@ -442,8 +430,7 @@ namespace {
 // A group box with a pair of radio buttons that form one group of their own.
 QButtonGroup* RadioPair(QWidget* parent, QBoxLayout* layout, const QString& title,
                         const char* groupName, const QString& left, const char* leftName,
-                        const QString& right, const char* rightName)
-{
+                        const QString& right, const char* rightName) {
     auto* box = new QGroupBox(title, parent);
     box->setObjectName(groupName);
     auto* row = new QHBoxLayout(box);
@@ -457,8 +444,7 @@ QButtonGroup* RadioPair(QWidget* parent, QBoxLayout* layout, const QString& titl
 } // namespace
 
 CSetByteOrderDialog::CSetByteOrderDialog(QWidget* parent, int flags)
-    : QDialog(parent), m_nFlags(flags)
-{
+    : QDialog(parent), m_nFlags(flags) {
     setObjectName("CSetByteOrderDialog");
     setWindowTitle("Set Byte Order for PLCs");
     auto* layout = new QVBoxLayout(this);
@@ -468,9 +454,8 @@ CSetByteOrderDialog::CSetByteOrderDialog(QWidget* parent, int flags)
     auto* abNote = new QLabel("(applies to BCD_INT_32, SIGNED_INT_32 and UNSIGNED_INT_32)", ab);
     abNote->setObjectName("1024");
     abLayout->addWidget(abNote);
-    m_abWordOrder = RadioPair(ab, abLayout, "Word Order", "1020",
-                              "High Word, Low Word (Default)", "1010", "Low Word, High Word",
-                              "1011");
+    m_abWordOrder = RadioPair(ab, abLayout, "Word Order", "1020", "High Word, Low Word (Default)",
+                              "1010", "Low Word, High Word", "1011");
     layout->addWidget(ab);
 
     auto* modbus = new QGroupBox("Modbus TCP/IP", this);
@@ -479,20 +464,19 @@ CSetByteOrderDialog::CSetByteOrderDialog(QWidget* parent, int flags)
         new QLabel("(applies to all 32 bit data types [including FLOATING_PT_32])", modbus);
     modbusNote->setObjectName("1025");
     modbusLayout->addWidget(modbusNote);
-    m_modbusByteOrder = RadioPair(modbus, modbusLayout, "Byte Order", "1021",
-                                  "High Byte, Low Byte (Default)", "1016", "Low Byte, High Byte",
-                                  "1017");
-    m_modbusWordOrder = RadioPair(modbus, modbusLayout, "Word Order", "1022",
-                                  "Low Word, High Word (Default)", "1015", "High Word, Low Word",
-                                  "1014");
+    m_modbusByteOrder =
+        RadioPair(modbus, modbusLayout, "Byte Order", "1021", "High Byte, Low Byte (Default)",
+                  "1016", "Low Byte, High Byte", "1017");
+    m_modbusWordOrder =
+        RadioPair(modbus, modbusLayout, "Word Order", "1022", "Low Word, High Word (Default)",
+                  "1015", "High Word, Low Word", "1014");
     m_charOrder = RadioPair(modbus, modbusLayout, "Character Order in Registers", "1023",
                             "Char 1, Char 2 (Default)", "1012", "Char 2, Char 1", "1013");
     layout->addWidget(modbus);
     AddOkCancelHelp(this, layout, {});
 }
 
-void CSetByteOrderDialog::OnInitDialog()
-{
+void CSetByteOrderDialog::OnInitDialog() {
     CheckGroupIndex(m_abWordOrder, (m_nFlags & 0x02) ? 1 : 0);
     int byteIndex = 0, wordIndex = 0; // high byte first, low word first
     if (m_nFlags & 0x04) {
@@ -508,8 +492,7 @@ void CSetByteOrderDialog::OnInitDialog()
     CheckGroupIndex(m_charOrder, (m_nFlags & 0x20) ? 1 : 0);
 }
 
-void CSetByteOrderDialog::accept()
-{
+void CSetByteOrderDialog::accept() {
     int flags = 0;
     if (m_abWordOrder->checkedId() == 1)
         flags |= 0x02;

@@ -2,13 +2,11 @@
 
 #include "PlcFrame.h"
 
-bool WriteRebuiltText(int plcId, const std::string& text, char* textOut)
-{
+bool WriteRebuiltText(int plcId, const std::string& text, char* textOut) {
     return CopyAddressText(textOut, std::to_string(plcId) + ">" + text);
 }
 
-void FillAddressInfo(PLC_ADDRESS_INFO* out, int ioKind, bool bitFlag, uint8_t bit)
-{
+void FillAddressInfo(PLC_ADDRESS_INFO* out, int ioKind, bool bitFlag, uint8_t bit) {
     if (out == nullptr)
         return;
     const uint8_t bytes[kAlderAddressSize] = {0, 0, 0, bit};
@@ -19,8 +17,7 @@ void FillAddressInfo(PLC_ADDRESS_INFO* out, int ioKind, bool bitFlag, uint8_t bi
 }
 
 bool ConvertNumber(const CToolbox& toolbox, const std::string& text, int format, bool wide,
-                   int32_t& value)
-{
+                   int32_t& value) {
     int error = 0;
     int32_t result = 0;
     const bool ok = wide ? toolbox.StringtoLongValue(text.c_str(), &result, format, &error)

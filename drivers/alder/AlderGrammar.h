@@ -13,7 +13,9 @@
 bool WriteRebuiltText(int plcId, const std::string& text, char* textOut);
 
 // -1, 0 or 1 for two unsigned values.
-inline int CompareUnsigned(uint32_t a, uint32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+inline int CompareUnsigned(uint32_t a, uint32_t b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
 
 // The binary address that ValidatePlc hands out: 0, 0, 0, bit.
 inline constexpr size_t kAlderAddressSize = 4;

@@ -23,12 +23,24 @@
 namespace {
 
 const PLC_STRING kStrings[] = {
-    {1, kTextInvalidUnit},      {2, kTextInvalidAddressType}, {3, kTextInvalidAddress},
-    {4, kTextInvalidBit},       {5, kTextNotEvenAligned},     {6, kTextNotOddAligned},
-    {7, kTextTypeMismatch},     {8, kTextIoTypeMismatch},     {9, kTextCannotSaveAtr},
-    {10, kTextCannotOpenAtr},   {14, kTextNumberErrors[0]},   {15, kTextNumberErrors[1]},
-    {16, kTextNumberErrors[2]}, {17, kTextNumberErrors[3]},   {18, kTextNumberErrors[4]},
-    {19, kTextNumberErrors[5]}, {20, kTextNumberErrors[6]},   {21, kTextNumberErrors[7]},
+    {1, kTextInvalidUnit},
+    {2, kTextInvalidAddressType},
+    {3, kTextInvalidAddress},
+    {4, kTextInvalidBit},
+    {5, kTextNotEvenAligned},
+    {6, kTextNotOddAligned},
+    {7, kTextTypeMismatch},
+    {8, kTextIoTypeMismatch},
+    {9, kTextCannotSaveAtr},
+    {10, kTextCannotOpenAtr},
+    {14, kTextNumberErrors[0]},
+    {15, kTextNumberErrors[1]},
+    {16, kTextNumberErrors[2]},
+    {17, kTextNumberErrors[3]},
+    {18, kTextNumberErrors[4]},
+    {19, kTextNumberErrors[5]},
+    {20, kTextNumberErrors[6]},
+    {21, kTextNumberErrors[7]},
     {22, kTextInvalidPlcId},
     {23, "This address type should specify a flag"},
     {24, "This address type should NOT specify a flag"},
@@ -59,8 +71,7 @@ struct ALDER_RESULT_RECORD {
 // Runs the grammar of the record's PLC type on one entry of the record.
 template <typename Grammar, typename Entry>
 bool CheckWith(const std::string& address, int dataType, Entry& entry, ALDER_RESULT_RECORD& r,
-               PLC_ADDRESS_INFO& info)
-{
+               PLC_ADDRESS_INFO& info) {
     Grammar grammar;
     grammar.m_Toolbox.SetMessageSwitch(g_bShowMessages);
     if (!grammar.Check(address.c_str(), &info, dataType, &entry)) {
@@ -85,8 +96,7 @@ bool CheckWith(const std::string& address, int dataType, Entry& entry, ALDER_RES
 // The check of ValidatePlc, FormConfigAttributes and CompareMapStrings: takes the PLC id off,
 // finds the PLC and runs the grammar of its type. On success info holds the result.
 bool CheckAddress(const char* text, int dataType, const char* atrPath, bool resetMaps,
-                  ALDER_RESULT_RECORD& r, PLC_ADDRESS_INFO& info)
-{
+                  ALDER_RESULT_RECORD& r, PLC_ADDRESS_INFO& info) {
     CAlderSave& set = AlderGlobalSet();
     std::string address;
     set.resetMapsOnLoad = resetMaps;
@@ -124,8 +134,7 @@ bool CheckAddress(const char* text, int dataType, const char* atrPath, bool rese
 // could no longer hold its offset, element count or size.
 template <typename Entry>
 bool AppendToMap(std::vector<Entry>& map, Entry entry, int plcPosition, int valueSize,
-                 int& offset)
-{
+                 int& offset) {
     entry.plcPosition = plcPosition;
     entry.valueWords = WordsForBytes(valueSize);
     offset = 0;
@@ -148,8 +157,7 @@ bool AppendToMap(std::vector<Entry>& map, Entry entry, int plcPosition, int valu
 }
 
 template <typename Grammar, typename Entry>
-bool RebuildWith(Entry entry, uint8_t bit, char* textOut)
-{
+bool RebuildWith(Entry entry, uint8_t bit, char* textOut) {
     const CAlderSave& set = AlderGlobalSet();
     entry.plcPosition = set.FindPlcIdByPosition(entry.plcPosition);
     Grammar grammar;
@@ -209,13 +217,11 @@ PLC_EXPORT FN_ResetReBuildIndexes ResetReBuildIndexes;
 PLC_EXPORT FN_GetAttrString GetAttrString;
 PLC_EXPORT FN_GetControlLogixPLCIDs GetControlLogixPLCIDs;
 
-PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath)
-{
+PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath) {
     return AlderGlobalSet().SaveToFile(atrPath ? atrPath : "");
 }
 
-PLC_BOOL LaunchObject(const char* atrPath)
-{
+PLC_BOOL LaunchObject(const char* atrPath) {
     CDllResourceScope scope;
     const std::string path = atrPath ? atrPath : "";
     CDlgAlder dialog(nullptr);
@@ -228,8 +234,7 @@ PLC_BOOL LaunchObject(const char* atrPath)
 }
 
 PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
-                     const char* atrPath)
-{
+                     const char* atrPath) {
     CDllResourceScope scope;
     InitMapStringFileName();
     ALDER_RESULT_RECORD record;
@@ -248,8 +253,7 @@ PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int,
 }
 
 PLC_BOOL FormConfigAttributes(const char* addressText, int dataType, const char* atrPath,
-                              unsigned char* addressBytes, int valueSize)
-{
+                              unsigned char* addressBytes, int valueSize) {
     CDllResourceScope scope;
     InitMapStringFileName();
     ALDER_RESULT_RECORD r;
@@ -291,14 +295,12 @@ PLC_BOOL FormConfigAttributes(const char* addressText, int dataType, const char*
     return 1;
 }
 
-void ResetConfigAttributes(void)
-{
+void ResetConfigAttributes(void) {
     CDllResourceScope scope;
     AlderGlobalSet().ResetMaps();
 }
 
-void ResetReBuildIndexes(const char* atrPath)
-{
+void ResetReBuildIndexes(const char* atrPath) {
     CDllResourceScope scope;
     CAlderSave& set = AlderGlobalSet();
     const std::string path = atrPath ? atrPath : "";
@@ -307,8 +309,7 @@ void ResetReBuildIndexes(const char* atrPath)
     set.ResetCursors();
 }
 
-PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
-{
+PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*) {
     CDllResourceScope scope;
     InitMapStringFileName();
     if (textOut)
@@ -356,8 +357,7 @@ PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
 }
 
 int CompareMapStrings(const char* addressA, const char* addressB, int dataTypeA, int dataTypeB,
-                      const char* atrPath)
-{
+                      const char* atrPath) {
     CDllResourceScope scope;
     ALDER_RESULT_RECORD a, b;
     PLC_ADDRESS_INFO infoA{}, infoB{};
@@ -387,18 +387,15 @@ int CompareMapStrings(const char* addressA, const char* addressB, int dataTypeA,
     }
 }
 
-void SetApplicationType(int type)
-{
+void SetApplicationType(int type) {
     FrameStoreApplicationType(type);
     FrameSetHelpFile(type != 0 ? "Wren_X.hlp" : "Wren.hlp");
 }
 
-int GetAttrString(char* buffer, int bufferSize)
-{
+int GetAttrString(char* buffer, int bufferSize) {
     return WritePlcListSummary(AlderGlobalSet().plcList, buffer, bufferSize);
 }
 
-PLC_BOOL GetControlLogixPLCIDs(unsigned int* ids, int maxIds, int* count)
-{
+PLC_BOOL GetControlLogixPLCIDs(unsigned int* ids, int maxIds, int* count) {
     return WritePlcIdsOfType(AlderGlobalSet().plcList, PLC_CONTROLLOGIX, ids, maxIds, count);
 }

@@ -8,17 +8,15 @@ namespace {
 constexpr int kUnknownSize = 255;
 } // namespace
 
-int CRegisterEntry::WriteCommon(CAtrWriter& file) const
-{
+int CRegisterEntry::WriteCommon(CAtrWriter& file) const {
     return WriteAtrWord(file, plcPosition) + WriteAtrWord(file, accessFlags) +
            WriteAtrWord(file, mapOffset) + WriteAtrByte(file, elementCount);
 }
 
-int CRegisterEntry::ReadCommon(CAtrInput& file)
-{
+int CRegisterEntry::ReadCommon(CAtrInput& file) {
     uint32_t position = 0, flags = 0, offset = 0;
-    int bytes = ReadAtrWord(file, position) + ReadAtrWord(file, flags) +
-                ReadAtrWord(file, offset) + ReadAtrByte(file, elementCount);
+    int bytes = ReadAtrWord(file, position) + ReadAtrWord(file, flags) + ReadAtrWord(file, offset) +
+                ReadAtrByte(file, elementCount);
     plcPosition = static_cast<int>(position);
     accessFlags = static_cast<int>(flags);
     mapOffset = static_cast<int>(offset);
@@ -27,14 +25,12 @@ int CRegisterEntry::ReadCommon(CAtrInput& file)
 
 // ---- Modbus ---------------------------------------------------------------------------------
 
-int CModbusTCPConfigRegisters::Write(CAtrWriter& file) const
-{
+int CModbusTCPConfigRegisters::Write(CAtrWriter& file) const {
     return WriteCommon(file) + WriteAtrByte(file, typeCode) + WriteAtrByte(file, unitId) +
            WriteAtrWord(file, registerNumber) + WriteAtrWord(file, bitMask);
 }
 
-int CModbusTCPConfigRegisters::Read(CAtrInput& file, int version)
-{
+int CModbusTCPConfigRegisters::Read(CAtrInput& file, int version) {
     uint32_t number = 0;
     int bytes = ReadCommon(file) + ReadAtrByte(file, typeCode) + ReadAtrByte(file, unitId) +
                 ReadAtrWord(file, number);
@@ -47,8 +43,7 @@ int CModbusTCPConfigRegisters::Read(CAtrInput& file, int version)
     return bytes;
 }
 
-int CModbusTCPConfigRegisters::ElementSize() const
-{
+int CModbusTCPConfigRegisters::ElementSize() const {
     switch (typeCode) {
     case 0:
     case 1:
@@ -63,14 +58,12 @@ int CModbusTCPConfigRegisters::ElementSize() const
 
 // ---- ControlLogix ---------------------------------------------------------------------------
 
-int CControlLogixConfigRegisters::Write(CAtrWriter& file) const
-{
+int CControlLogixConfigRegisters::Write(CAtrWriter& file) const {
     return WriteCommon(file) + WriteAtrByte(file, typeCode) +
            WriteAtrWord(file, static_cast<int>(tagName.size())) + WriteAtrText(file, tagName);
 }
 
-int CControlLogixConfigRegisters::Read(CAtrInput& file, int)
-{
+int CControlLogixConfigRegisters::Read(CAtrInput& file, int) {
     uint32_t length = 0;
     int bytes = ReadCommon(file) + ReadAtrByte(file, typeCode) + ReadAtrWord(file, length);
     nameLength = static_cast<int>(length);
@@ -79,22 +72,19 @@ int CControlLogixConfigRegisters::Read(CAtrInput& file, int)
     return bytes;
 }
 
-int CControlLogixConfigRegisters::ElementSize() const
-{
+int CControlLogixConfigRegisters::ElementSize() const {
     static const int kSizes[] = {1, 4, 1, 2, 4, 4, 1, 2, 1, 1, 1};
     return typeCode < std::size(kSizes) ? kSizes[typeCode] : kUnknownSize;
 }
 
 // ---- PCCC -----------------------------------------------------------------------------------
 
-int CPCCCConfigRegisters::Write(CAtrWriter& file) const
-{
+int CPCCCConfigRegisters::Write(CAtrWriter& file) const {
     return WriteCommon(file) + WriteAtrByte(file, fileCode) + WriteAtrWord(file, fileNumber) +
            WriteAtrWord(file, elementNumber) + WriteAtrWord(file, bitMask);
 }
 
-int CPCCCConfigRegisters::Read(CAtrInput& file, int version)
-{
+int CPCCCConfigRegisters::Read(CAtrInput& file, int version) {
     uint32_t number = 0, element = 0;
     int bytes = ReadCommon(file) + ReadAtrByte(file, fileCode) + ReadAtrWord(file, number) +
                 ReadAtrWord(file, element);
@@ -108,22 +98,19 @@ int CPCCCConfigRegisters::Read(CAtrInput& file, int version)
     return bytes;
 }
 
-int CPCCCConfigRegisters::ElementSize() const
-{
+int CPCCCConfigRegisters::ElementSize() const {
     const PCCC_FILE_CODE* row = FindPcccFileCode(fileCode);
     return row ? row->elementSize : kUnknownSize;
 }
 
 // ---- SRTP -----------------------------------------------------------------------------------
 
-int CSRTPConfigRegisters::Write(CAtrWriter& file) const
-{
-    return WriteCommon(file) + WriteAtrByte(file, typeCode) +
-           WriteAtrWord(file, registerNumber) + WriteAtrWord(file, bitMask);
+int CSRTPConfigRegisters::Write(CAtrWriter& file) const {
+    return WriteCommon(file) + WriteAtrByte(file, typeCode) + WriteAtrWord(file, registerNumber) +
+           WriteAtrWord(file, bitMask);
 }
 
-int CSRTPConfigRegisters::Read(CAtrInput& file, int version)
-{
+int CSRTPConfigRegisters::Read(CAtrInput& file, int version) {
     uint32_t number = 0;
     int bytes = ReadCommon(file) + ReadAtrByte(file, typeCode) + ReadAtrWord(file, number);
     registerNumber = static_cast<int>(number);
@@ -135,8 +122,7 @@ int CSRTPConfigRegisters::Read(CAtrInput& file, int version)
     return bytes;
 }
 
-int CSRTPConfigRegisters::ElementSize() const
-{
+int CSRTPConfigRegisters::ElementSize() const {
     if (typeCode <= 2)
         return 2;
     if (typeCode <= 20)

@@ -15,22 +15,19 @@ constexpr uint16_t kLongLength = 65533; // above it the length takes 6 bytes
 // Section types of the four register maps, in file order.
 enum : uint8_t { SECTION_MODBUS = 2, SECTION_CONTROLLOGIX = 4, SECTION_PCCC = 6, SECTION_SRTP = 8 };
 
-void WriteIp(CAtrWriter& out, const uint8_t ip[4])
-{
+void WriteIp(CAtrWriter& out, const uint8_t ip[4]) {
     for (int i = 0; i < 4; ++i)
         WriteAtrByte(out, ip[i]);
 }
 
-void ReadIp(CAtrInput& in, uint8_t ip[4])
-{
+void ReadIp(CAtrInput& in, uint8_t ip[4]) {
     for (int i = 0; i < 4; ++i)
         ReadAtrByte(in, ip[i]);
 }
 
 // A register-map section: its header and list block, or the empty form.
 template <typename Entry>
-void WriteMapSection(CAtrWriter& out, uint8_t type, const std::vector<Entry>& map)
-{
+void WriteMapSection(CAtrWriter& out, uint8_t type, const std::vector<Entry>& map) {
     out.U8(type);
     if (map.empty()) {
         for (uint8_t b : {0, 1, 0, 1, 0, 0})
@@ -43,9 +40,7 @@ void WriteMapSection(CAtrWriter& out, uint8_t type, const std::vector<Entry>& ma
     WriteRegisterList(map, out);
 }
 
-template <typename Entry>
-int MapBlockSize(const std::vector<Entry>& map)
-{
+template <typename Entry> int MapBlockSize(const std::vector<Entry>& map) {
     return map.empty() ? 2 : GetRegisterListSize(map);
 }
 
@@ -61,8 +56,7 @@ const ALDER_PLC_TYPE g_PlcTypeTable[kAlderPlcTypeCount] = {
 
 // ---- PLC list entry -------------------------------------------------------------------------
 
-int CPLCDetails::Write(CAtrWriter& file) const
-{
+int CPLCDetails::Write(CAtrWriter& file) const {
     WriteIp(file, ip);
     WriteAtrWord(file, slot);
     WriteAtrWord(file, plcType);
@@ -72,8 +66,7 @@ int CPLCDetails::Write(CAtrWriter& file) const
     return 20;
 }
 
-int CPLCDetails::Read(CAtrInput& file, int)
-{
+int CPLCDetails::Read(CAtrInput& file, int) {
     uint32_t words[4] = {};
     ReadIp(file, ip);
     for (uint32_t& word : words)
@@ -86,8 +79,7 @@ int CPLCDetails::Read(CAtrInput& file, int)
     return 20;
 }
 
-const char* CPLCDetails::GetTypeName() const
-{
+const char* CPLCDetails::GetTypeName() const {
     for (const ALDER_PLC_TYPE& row : g_PlcTypeTable)
         if (row.type == plcType)
             return row.name;
@@ -96,23 +88,20 @@ const char* CPLCDetails::GetTypeName() const
 
 // ---- The attribute set ----------------------------------------------------------------------
 
-CAlderSave::CAlderSave()
-{
+CAlderSave::CAlderSave() {
     header[0] = g_PlcIdentity.mfgCode;
     header[1] = g_PlcIdentity.modelCode;
     header[2] = g_PlcIdentity.protocolCode;
 }
 
-int CAlderSave::GetFileLength() const
-{
+int CAlderSave::GetFileLength() const {
     const int plcBlock = 18 + 20 * static_cast<int>(plcList.size());
-    const int sum = 59 + plcBlock + MapBlockSize(modbusMap) +
-              MapBlockSize(controlLogixMap) + MapBlockSize(pcccMap) + MapBlockSize(srtpMap);
+    const int sum = 59 + plcBlock + MapBlockSize(modbusMap) + MapBlockSize(controlLogixMap) +
+                    MapBlockSize(pcccMap) + MapBlockSize(srtpMap);
     return sum > kLongLength ? sum + 4 : sum;
 }
 
-std::string CAlderSave::Image() const
-{
+std::string CAlderSave::Image() const {
     // Everything after the length field first: the length depends on its size.
     CAtrWriter body;
     body.U8(0);
@@ -161,8 +150,7 @@ std::string CAlderSave::Image() const
     return image + body.Bytes();
 }
 
-bool CAlderSave::SaveToFile(const std::string& path) const
-{
+bool CAlderSave::SaveToFile(const std::string& path) const {
     if (path.empty()) {
         ShowPluginString(kStringCannotSave);
         return false;
@@ -170,8 +158,7 @@ bool CAlderSave::SaveToFile(const std::string& path) const
     return WriteFileAtomic(path, Image());
 }
 
-bool CAlderSave::LoadFromImage(const std::string& bytes)
-{
+bool CAlderSave::LoadFromImage(const std::string& bytes) {
     CAtrInput in(bytes);
     CAlderSave set;
     CAlderConfigRegisters gateway;
@@ -266,8 +253,7 @@ bool CAlderSave::LoadFromImage(const std::string& bytes)
     return true;
 }
 
-bool CAlderSave::LoadFromFile(const std::string& path)
-{
+bool CAlderSave::LoadFromFile(const std::string& path) {
     std::string bytes;
     if (path.empty() || !ReadWholeFile(path, bytes) || !LoadFromImage(bytes)) {
         ShowPluginString(kStringCannotOpen);
@@ -277,8 +263,7 @@ bool CAlderSave::LoadFromFile(const std::string& path)
     return true;
 }
 
-bool CAlderSave::Load(const std::string& atrPath)
-{
+bool CAlderSave::Load(const std::string& atrPath) {
     if (!LoadFromFile(atrPath))
         return false;
     if (resetMapsOnLoad)
@@ -286,8 +271,7 @@ bool CAlderSave::Load(const std::string& atrPath)
     return true;
 }
 
-void CAlderSave::CopyFrom(const CAlderSave& other)
-{
+void CAlderSave::CopyFrom(const CAlderSave& other) {
     if (&other == this)
         return;
     std::copy(other.header, other.header + PLC_ATR_HEADER_SIZE, header);
@@ -305,19 +289,16 @@ void CAlderSave::CopyFrom(const CAlderSave& other)
     ResetCursors();
 }
 
-void CAlderSave::ClearLists()
-{
+void CAlderSave::ClearLists() {
     plcList.clear();
     ResetMaps();
 }
 
-void CAlderSave::ResetCursors()
-{
+void CAlderSave::ResetCursors() {
     modbusCursor = controlLogixCursor = pcccCursor = srtpCursor = -1;
 }
 
-void CAlderSave::ResetMaps()
-{
+void CAlderSave::ResetMaps() {
     modbusMap.clear();
     controlLogixMap.clear();
     pcccMap.clear();
@@ -325,8 +306,7 @@ void CAlderSave::ResetMaps()
     ResetCursors();
 }
 
-void CAlderSave::RemovePlcPosition(int position)
-{
+void CAlderSave::RemovePlcPosition(int position) {
     auto renumber = [position](auto& map) {
         for (auto& entry : map) {
             if (entry.plcPosition == position)
@@ -341,15 +321,13 @@ void CAlderSave::RemovePlcPosition(int position)
     renumber(srtpMap);
 }
 
-int CAlderSave::FindPlcIdByPosition(int position) const
-{
+int CAlderSave::FindPlcIdByPosition(int position) const {
     if (position < 1 || position > static_cast<int>(plcList.size()))
         return 0;
     return plcList[static_cast<size_t>(position) - 1].plcId;
 }
 
-bool CAlderSave::FindPlc(int plcId, int& type, int& position) const
-{
+bool CAlderSave::FindPlc(int plcId, int& type, int& position) const {
     for (size_t i = 0; i < plcList.size(); ++i) {
         if (plcList[i].plcId == plcId) {
             type = plcList[i].plcType;
@@ -360,14 +338,12 @@ bool CAlderSave::FindPlc(int plcId, int& type, int& position) const
     return false;
 }
 
-CAlderSave& AlderGlobalSet()
-{
+CAlderSave& AlderGlobalSet() {
     static CAlderSave set;
     return set;
 }
 
-CAlderConfigRegisters& AlderGateway()
-{
+CAlderConfigRegisters& AlderGateway() {
     static CAlderConfigRegisters gateway;
     return gateway;
 }

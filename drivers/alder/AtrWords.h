@@ -36,9 +36,7 @@ int WordsForBytes(int n);
 
 // The four list operations of a stored record kind. Entry offers Write (CAtrWriter&) -> bytes,
 // Read (CAtrInput&, int version) -> bytes and Size () -> bytes.
-template <typename Entry>
-int WriteRegisterList(const std::vector<Entry>& list, CAtrWriter& file)
-{
+template <typename Entry> int WriteRegisterList(const std::vector<Entry>& list, CAtrWriter& file) {
     int bytes = WriteAtrWord(file, static_cast<int>(list.size()));
     bytes += WriteAtrPad(file, 1);
     for (const Entry& entry : list)
@@ -47,8 +45,7 @@ int WriteRegisterList(const std::vector<Entry>& list, CAtrWriter& file)
 }
 
 template <typename Entry>
-int ReadRegisterList(std::vector<Entry>& list, CAtrInput& file, int version)
-{
+int ReadRegisterList(std::vector<Entry>& list, CAtrInput& file, int version) {
     list.clear();
     uint32_t count = 0;
     int bytes = ReadAtrWord(file, count);
@@ -61,9 +58,7 @@ int ReadRegisterList(std::vector<Entry>& list, CAtrInput& file, int version)
     return bytes;
 }
 
-template <typename Entry>
-int GetRegisterListSize(const std::vector<Entry>& list)
-{
+template <typename Entry> int GetRegisterListSize(const std::vector<Entry>& list) {
     int bytes = 4;
     for (const Entry& entry : list)
         bytes += entry.Size();
@@ -71,8 +66,7 @@ int GetRegisterListSize(const std::vector<Entry>& list)
 }
 
 template <typename Entry>
-void CopyRegisterList(const std::vector<Entry>& source, std::vector<Entry>& destination)
-{
+void CopyRegisterList(const std::vector<Entry>& source, std::vector<Entry>& destination) {
     if (&source != &destination)
         destination = source;
 }

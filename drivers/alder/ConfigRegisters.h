@@ -23,15 +23,13 @@ class CAtrInput {
 public:
     explicit CAtrInput(const std::string& bytes) : m_in(bytes) {}
 
-    uint8_t Byte()
-    {
+    uint8_t Byte() {
         uint8_t value = 0;
         if (!m_in.U8(value))
             m_bShort = true;
         return value;
     }
-    void Skip(size_t count)
-    {
+    void Skip(size_t count) {
         if (!m_in.Skip(count)) {
             m_in.Skip(m_in.Remaining());
             m_bShort = true;

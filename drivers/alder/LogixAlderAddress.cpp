@@ -11,8 +11,7 @@ constexpr size_t kMaxNameLength = 256;
 
 // The ControlLogix type code of a tag data type; -1 for NOTHING, which names no PLC value.
 // The 8-bit types take code 2, the one-byte element.
-int TypeCodeOf(int dataType)
-{
+int TypeCodeOf(int dataType) {
     switch (dataType) {
     case DISCRETE:
         return 0;
@@ -37,16 +36,14 @@ int TypeCodeOf(int dataType)
     }
 }
 
-bool IsValidName(const std::string& name)
-{
+bool IsValidName(const std::string& name) {
     return name.size() <= kMaxNameLength && name.find(' ') == std::string::npos;
 }
 
 } // namespace
 
 bool CControlLogixAddress::Check(const char* address, PLC_ADDRESS_INFO* out, int dataType,
-                                 CControlLogixConfigRegisters* entry)
-{
+                                 CControlLogixConfigRegisters* entry) {
     const std::string name = address ? address : "";
     if (!IsValidName(name)) {
         m_nErrorCode = 3;
@@ -68,9 +65,9 @@ bool CControlLogixAddress::Check(const char* address, PLC_ADDRESS_INFO* out, int
 }
 
 bool CControlLogixAddress::Rebuild(const CControlLogixConfigRegisters& entry, uint8_t,
-                                   char* textOut)
-{
-    if (!IsValidName(entry.tagName) || !WriteRebuiltText(entry.plcPosition, entry.tagName, textOut)) {
+                                   char* textOut) {
+    if (!IsValidName(entry.tagName) ||
+        !WriteRebuiltText(entry.plcPosition, entry.tagName, textOut)) {
         m_nErrorCode = 3;
         return false;
     }
@@ -79,8 +76,7 @@ bool CControlLogixAddress::Rebuild(const CControlLogixConfigRegisters& entry, ui
 
 int CControlLogixAddress::Compare(const CControlLogixConfigRegisters* a,
                                   const CControlLogixConfigRegisters* b, const uint8_t* bytesA,
-                                  const uint8_t* bytesB)
-{
+                                  const uint8_t* bytesB) {
     if (!a || !b)
         return 0;
     if (int c = CompareUnsigned(a->typeCode, b->typeCode))

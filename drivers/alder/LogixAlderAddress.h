@@ -14,9 +14,8 @@ public:
     bool Check(const char* address, PLC_ADDRESS_INFO* out, int dataType,
                CControlLogixConfigRegisters* entry);
     bool Rebuild(const CControlLogixConfigRegisters& entry, uint8_t bit, char* textOut);
-    static int Compare(const CControlLogixConfigRegisters* a,
-                       const CControlLogixConfigRegisters* b, const uint8_t* bytesA,
-                       const uint8_t* bytesB);
+    static int Compare(const CControlLogixConfigRegisters* a, const CControlLogixConfigRegisters* b,
+                       const uint8_t* bytesA, const uint8_t* bytesB);
 
     CToolbox m_Toolbox;
     int m_nErrorCode = 0;

@@ -19,10 +19,8 @@ struct MODBUS_AREA {
 
 // Searched in this order: the five-digit holding registers come before the six-digit form.
 const MODBUS_AREA kAreas[] = {
-    {"4", 0, 40001, 49999, 40000, 0, false},
-    {"4", 0, 400001, 465535, 400000, 0, false},
-    {"3", 1, 30001, 39999, 30000, 1, false},
-    {"1", 2, 10001, 19999, 10000, 1, true},
+    {"4", 0, 40001, 49999, 40000, 0, false}, {"4", 0, 400001, 465535, 400000, 0, false},
+    {"3", 1, 30001, 39999, 30000, 1, false}, {"1", 2, 10001, 19999, 10000, 1, true},
     {"0", 3, 1, 9999, 0, 0, true},
 };
 
@@ -32,8 +30,7 @@ constexpr uint8_t kNoBit = 255;
 } // namespace
 
 bool CModbusAlderAddress::Check(const char* address, PLC_ADDRESS_INFO* out, int dataType,
-                                CModbusTCPConfigRegisters* entry)
-{
+                                CModbusTCPConfigRegisters* entry) {
     const std::string text = address ? address : "";
     int unit = 1;
     size_t pos = 0;
@@ -56,8 +53,7 @@ bool CModbusAlderAddress::Check(const char* address, PLC_ADDRESS_INFO* out, int 
     while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])))
         ++end;
     int32_t number = 0;
-    if (!ConvertNumber(m_Toolbox, text.substr(pos, end - pos), TOOLBOX_FMT_UNSIGNED, true,
-                       number))
+    if (!ConvertNumber(m_Toolbox, text.substr(pos, end - pos), TOOLBOX_FMT_UNSIGNED, true, number))
         return Fail(3);
     const MODBUS_AREA* area = nullptr;
     for (const MODBUS_AREA& row : kAreas)
@@ -105,8 +101,7 @@ bool CModbusAlderAddress::Check(const char* address, PLC_ADDRESS_INFO* out, int 
 }
 
 bool CModbusAlderAddress::Rebuild(const CModbusTCPConfigRegisters& entry, uint8_t bit,
-                                  char* textOut)
-{
+                                  char* textOut) {
     std::string text;
     if (entry.unitId != 255) {
         if (entry.unitId < 1 || entry.unitId > kMaxUnit)
@@ -122,8 +117,7 @@ bool CModbusAlderAddress::Rebuild(const CModbusTCPConfigRegisters& entry, uint8_
     if (area == nullptr)
         return Fail(2);
     char number[16];
-    std::snprintf(number, sizeof number, area->areaId == 0 ? "%05d" : "%04d",
-                  entry.registerNumber);
+    std::snprintf(number, sizeof number, area->areaId == 0 ? "%05d" : "%04d", entry.registerNumber);
     text += area->prefix;
     text += number;
     if (bit != kNoBit && !area->bitArea)
@@ -135,8 +129,7 @@ bool CModbusAlderAddress::Rebuild(const CModbusTCPConfigRegisters& entry, uint8_
 
 int CModbusAlderAddress::Compare(const CModbusTCPConfigRegisters* a,
                                  const CModbusTCPConfigRegisters* b, const uint8_t* bytesA,
-                                 const uint8_t* bytesB)
-{
+                                 const uint8_t* bytesB) {
     if (!a || !b)
         return 0;
     if (int c = CompareUnsigned(a->unitId, b->unitId))

@@ -24,8 +24,7 @@ public:
     int m_nErrorCode = 0;
 
 private:
-    bool Fail(int code)
-    {
+    bool Fail(int code) {
         m_nErrorCode = code;
         return false;
     }

@@ -33,26 +33,17 @@ constexpr int kStringNeedsFlag = 23;
 constexpr int kStringNoFlag = 24;
 
 const PCCC_FILE_ROW kPlc5Files[] = {
-    {"O", KIND_O, false, 0, 0, 255, 8191, 30, 0},
-    {"I", KIND_I, false, 1, 0, 255, 8191, 30, 1},
-    {"S", KIND_S, false, 2, 0, 255, 999, 255, 0},
-    {"B", KIND_B, true, 3, 9, 999, 999, 255, 0},
-    {"T", KIND_T, true, 4, 9, 999, 999, 255, -1},
-    {"C", KIND_C, true, 5, 9, 999, 999, 255, -1},
-    {"R", KIND_R, true, 6, 9, 999, 999, 255, -1},
-    {"N", KIND_N, true, 7, 9, 999, 999, 255, 0},
-    {"F", KIND_F, true, 8, 9, 999, 999, 255, 0},
-    {"ST", KIND_ST, true, -1, 3, 999, 779, 255, 0},
+    {"O", KIND_O, false, 0, 0, 255, 8191, 30, 0}, {"I", KIND_I, false, 1, 0, 255, 8191, 30, 1},
+    {"S", KIND_S, false, 2, 0, 255, 999, 255, 0}, {"B", KIND_B, true, 3, 9, 999, 999, 255, 0},
+    {"T", KIND_T, true, 4, 9, 999, 999, 255, -1}, {"C", KIND_C, true, 5, 9, 999, 999, 255, -1},
+    {"R", KIND_R, true, 6, 9, 999, 999, 255, -1}, {"N", KIND_N, true, 7, 9, 999, 999, 255, 0},
+    {"F", KIND_F, true, 8, 9, 999, 999, 255, 0},  {"ST", KIND_ST, true, -1, 3, 999, 779, 255, 0},
 };
 const PCCC_FILE_ROW kSlcFiles[] = {
-    {"S", KIND_S, false, 2, 0, 255, 255, 255, 0},
-    {"B", KIND_B, true, 3, 9, 255, 255, 255, 0},
-    {"T", KIND_T, true, 4, 9, 255, 255, 255, -1},
-    {"C", KIND_C, true, 5, 9, 255, 255, 255, -1},
-    {"R", KIND_R, true, 6, 9, 255, 255, 255, -1},
-    {"N", KIND_N, true, 7, 9, 255, 255, 255, 0},
-    {"F", KIND_F, true, 8, 9, 255, 255, 255, 0},
-    {"ST", KIND_ST, true, -1, 3, 255, 255, 255, 0},
+    {"S", KIND_S, false, 2, 0, 255, 255, 255, 0}, {"B", KIND_B, true, 3, 9, 255, 255, 255, 0},
+    {"T", KIND_T, true, 4, 9, 255, 255, 255, -1}, {"C", KIND_C, true, 5, 9, 255, 255, 255, -1},
+    {"R", KIND_R, true, 6, 9, 255, 255, 255, -1}, {"N", KIND_N, true, 7, 9, 255, 255, 255, 0},
+    {"F", KIND_F, true, 8, 9, 255, 255, 255, 0},  {"ST", KIND_ST, true, -1, 3, 255, 255, 255, 0},
 };
 
 // Sub-elements of timers, counters and control files: status bits (read-only, DISCRETE
@@ -64,53 +55,51 @@ struct PCCC_SUB_ELEMENT {
     bool statusBit;
 };
 const PCCC_SUB_ELEMENT kSubElements[] = {
-    {KIND_T, "EN", 15, true}, {KIND_T, "TT", 14, true}, {KIND_T, "DN", 13, true},
-    {KIND_T, "PRE", 0, false}, {KIND_T, "ACC", 1, false},
-    {KIND_C, "CU", 15, true}, {KIND_C, "CD", 14, true}, {KIND_C, "DN", 13, true},
-    {KIND_C, "OV", 12, true}, {KIND_C, "UN", 11, true}, {KIND_C, "PRE", 0, false},
-    {KIND_C, "ACC", 1, false},
-    {KIND_R, "EN", 15, true}, {KIND_R, "EU", 14, true}, {KIND_R, "DN", 13, true},
-    {KIND_R, "EM", 12, true}, {KIND_R, "ER", 11, true}, {KIND_R, "UL", 10, true},
-    {KIND_R, "IN", 9, true}, {KIND_R, "FD", 8, true}, {KIND_R, "LEN", 0, false},
+    {KIND_T, "EN", 15, true},  {KIND_T, "TT", 14, true},  {KIND_T, "DN", 13, true},
+    {KIND_T, "PRE", 0, false}, {KIND_T, "ACC", 1, false}, {KIND_C, "CU", 15, true},
+    {KIND_C, "CD", 14, true},  {KIND_C, "DN", 13, true},  {KIND_C, "OV", 12, true},
+    {KIND_C, "UN", 11, true},  {KIND_C, "PRE", 0, false}, {KIND_C, "ACC", 1, false},
+    {KIND_R, "EN", 15, true},  {KIND_R, "EU", 14, true},  {KIND_R, "DN", 13, true},
+    {KIND_R, "EM", 12, true},  {KIND_R, "ER", 11, true},  {KIND_R, "UL", 10, true},
+    {KIND_R, "IN", 9, true},   {KIND_R, "FD", 8, true},   {KIND_R, "LEN", 0, false},
     {KIND_R, "POS", 1, false},
 };
 
 const PCCC_FILE_CODE kFileCodes[] = {
-    {0, KIND_O, nullptr, 2, 0},   {1, KIND_I, nullptr, 2, 1},   {2, KIND_S, nullptr, 2, 2},
-    {3, KIND_B, nullptr, 2, 3},   {4, KIND_T, "EN", 1, 4},      {5, KIND_T, "TT", 1, 5},
-    {6, KIND_T, "DN", 1, 6},      {7, KIND_T, "PRE", 2, 7},     {8, KIND_T, "ACC", 2, 8},
-    {9, KIND_C, "CU", 1, 19},     {10, KIND_C, "CD", 1, 20},    {11, KIND_C, "DN", 1, 21},
-    {12, KIND_C, "OV", 1, 22},    {13, KIND_C, "UN", 1, 23},    {14, KIND_C, "PRE", 2, 24},
-    {15, KIND_C, "ACC", 2, 25},   {16, KIND_R, "EN", 1, 9},     {17, KIND_R, "EU", 1, 10},
-    {18, KIND_R, "DN", 1, 11},    {19, KIND_R, "EM", 1, 12},    {20, KIND_R, "ER", 1, 13},
-    {21, KIND_R, "UL", 1, 14},    {22, KIND_R, "IN", 1, 15},    {23, KIND_R, "FD", 1, 16},
-    {24, KIND_R, "LEN", 2, 17},   {25, KIND_R, "POS", 2, 18},   {26, KIND_N, nullptr, 2, 26},
+    {0, KIND_O, nullptr, 2, 0},   {1, KIND_I, nullptr, 2, 1},    {2, KIND_S, nullptr, 2, 2},
+    {3, KIND_B, nullptr, 2, 3},   {4, KIND_T, "EN", 1, 4},       {5, KIND_T, "TT", 1, 5},
+    {6, KIND_T, "DN", 1, 6},      {7, KIND_T, "PRE", 2, 7},      {8, KIND_T, "ACC", 2, 8},
+    {9, KIND_C, "CU", 1, 19},     {10, KIND_C, "CD", 1, 20},     {11, KIND_C, "DN", 1, 21},
+    {12, KIND_C, "OV", 1, 22},    {13, KIND_C, "UN", 1, 23},     {14, KIND_C, "PRE", 2, 24},
+    {15, KIND_C, "ACC", 2, 25},   {16, KIND_R, "EN", 1, 9},      {17, KIND_R, "EU", 1, 10},
+    {18, KIND_R, "DN", 1, 11},    {19, KIND_R, "EM", 1, 12},     {20, KIND_R, "ER", 1, 13},
+    {21, KIND_R, "UL", 1, 14},    {22, KIND_R, "IN", 1, 15},     {23, KIND_R, "FD", 1, 16},
+    {24, KIND_R, "LEN", 2, 17},   {25, KIND_R, "POS", 2, 18},    {26, KIND_N, nullptr, 2, 26},
     {27, KIND_F, nullptr, 4, 27}, {29, KIND_ST, nullptr, 1, 29},
 };
 
-bool HasSubElements(int kind) { return kind == KIND_T || kind == KIND_C || kind == KIND_R; }
+bool HasSubElements(int kind) {
+    return kind == KIND_T || kind == KIND_C || kind == KIND_R;
+}
 
-const PCCC_SUB_ELEMENT* FindSubElement(int kind, const std::string& name)
-{
+const PCCC_SUB_ELEMENT* FindSubElement(int kind, const std::string& name) {
     for (const PCCC_SUB_ELEMENT& sub : kSubElements)
         if (sub.kind == kind && name == sub.name)
             return &sub;
     return nullptr;
 }
 
-const PCCC_FILE_CODE* FindFileCode(int kind, const char* subElement)
-{
+const PCCC_FILE_CODE* FindFileCode(int kind, const char* subElement) {
     for (const PCCC_FILE_CODE& row : kFileCodes)
-        if (row.kind == kind && (row.subElement == subElement ||
-                                 (row.subElement && subElement &&
-                                  std::string(row.subElement) == subElement)))
+        if (row.kind == kind &&
+            (row.subElement == subElement ||
+             (row.subElement && subElement && std::string(row.subElement) == subElement)))
             return &row;
     return nullptr;
 }
 
 // The data types a file accepts (word or bit form); a mismatch is code 5.
-bool IsDataTypeAccepted(int kind, bool withBit, const PCCC_SUB_ELEMENT* sub, int dataType)
-{
+bool IsDataTypeAccepted(int kind, bool withBit, const PCCC_SUB_ELEMENT* sub, int dataType) {
     auto noneOf = [dataType](std::initializer_list<int> refused) {
         for (int type : refused)
             if (type == dataType)
@@ -121,21 +110,21 @@ bool IsDataTypeAccepted(int kind, bool withBit, const PCCC_SUB_ELEMENT* sub, int
     case KIND_O:
     case KIND_I:
         return withBit ? dataType == DISCRETE
-                       : noneOf({DISCRETE, SIGNED_INT_8, UNSIGNED_INT_8, BCD_INT_8,
-                                 FLOATING_PT_32, ASCII_STRING});
+                       : noneOf({DISCRETE, SIGNED_INT_8, UNSIGNED_INT_8, BCD_INT_8, FLOATING_PT_32,
+                                 ASCII_STRING});
     case KIND_S:
     case KIND_B:
     case KIND_N:
-        return withBit ? dataType == DISCRETE
-                       : noneOf({DISCRETE, SIGNED_INT_8, UNSIGNED_INT_8, BCD_INT_8,
-                                 FLOATING_PT_32});
+        return withBit
+                   ? dataType == DISCRETE
+                   : noneOf({DISCRETE, SIGNED_INT_8, UNSIGNED_INT_8, BCD_INT_8, FLOATING_PT_32});
     case KIND_T:
     case KIND_C:
     case KIND_R:
-        return sub && (sub->statusBit
-                           ? dataType == DISCRETE
-                           : noneOf({DISCRETE, SIGNED_INT_8, UNSIGNED_INT_8, BCD_INT_8,
-                                     FLOATING_PT_32}));
+        return sub &&
+               (sub->statusBit
+                    ? dataType == DISCRETE
+                    : noneOf({DISCRETE, SIGNED_INT_8, UNSIGNED_INT_8, BCD_INT_8, FLOATING_PT_32}));
     case KIND_F:
         return withBit ? dataType == DISCRETE : dataType == FLOATING_PT_32;
     case KIND_ST:
@@ -145,14 +134,12 @@ bool IsDataTypeAccepted(int kind, bool withBit, const PCCC_SUB_ELEMENT* sub, int
     }
 }
 
-void ShowFlagMessage(int stringId)
-{
+void ShowFlagMessage(int stringId) {
     if (g_bShowMessages)
         Prompt(LoadPluginString(stringId), MB_OK | MB_ICONSTOP);
 }
 
-std::string Upper(std::string text)
-{
+std::string Upper(std::string text) {
     for (char& c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
@@ -160,16 +147,14 @@ std::string Upper(std::string text)
 
 } // namespace
 
-const PCCC_FILE_CODE* FindPcccFileCode(int code)
-{
+const PCCC_FILE_CODE* FindPcccFileCode(int code) {
     for (const PCCC_FILE_CODE& row : kFileCodes)
         if (row.code == code)
             return &row;
     return nullptr;
 }
 
-const PCCC_FILE_ROW* CPCCCAddress::FindRow(const std::string& letters) const
-{
+const PCCC_FILE_ROW* CPCCCAddress::FindRow(const std::string& letters) const {
     const PCCC_FILE_ROW* begin = m_bDecimal ? std::begin(kSlcFiles) : std::begin(kPlc5Files);
     const PCCC_FILE_ROW* end = m_bDecimal ? std::end(kSlcFiles) : std::end(kPlc5Files);
     for (const PCCC_FILE_ROW* row = begin; row != end; ++row)
@@ -178,8 +163,7 @@ const PCCC_FILE_ROW* CPCCCAddress::FindRow(const std::string& letters) const
     return nullptr;
 }
 
-const PCCC_FILE_ROW* CPCCCAddress::FindRowByKind(int kind) const
-{
+const PCCC_FILE_ROW* CPCCCAddress::FindRowByKind(int kind) const {
     const PCCC_FILE_ROW* begin = m_bDecimal ? std::begin(kSlcFiles) : std::begin(kPlc5Files);
     const PCCC_FILE_ROW* end = m_bDecimal ? std::end(kSlcFiles) : std::end(kPlc5Files);
     for (const PCCC_FILE_ROW* row = begin; row != end; ++row)
@@ -188,27 +172,23 @@ const PCCC_FILE_ROW* CPCCCAddress::FindRowByKind(int kind) const
     return nullptr;
 }
 
-bool CPCCCAddress::IsFileAccepted(const PCCC_FILE_ROW& row, int32_t file) const
-{
+bool CPCCCAddress::IsFileAccepted(const PCCC_FILE_ROW& row, int32_t file) const {
     if (row.defaultFile >= 0 && file == row.defaultFile)
         return true;
     const int32_t highest = m_bDecimal ? kDecimalHighest : row.highestFile;
     return file >= row.lowestFile && file <= highest;
 }
 
-int32_t CPCCCAddress::HighestElement(const PCCC_FILE_ROW& row) const
-{
+int32_t CPCCCAddress::HighestElement(const PCCC_FILE_ROW& row) const {
     return m_bDecimal ? row.highestDecimalElement : row.highestElement;
 }
 
-bool CPCCCAddress::IsOctal(const PCCC_FILE_ROW& row) const
-{
+bool CPCCCAddress::IsOctal(const PCCC_FILE_ROW& row) const {
     return !m_bDecimal && (row.kind == KIND_O || row.kind == KIND_I);
 }
 
 bool CPCCCAddress::Check(const char* address, PLC_ADDRESS_INFO* out, int dataType,
-                         CPCCCConfigRegisters* entry)
-{
+                         CPCCCConfigRegisters* entry) {
     const std::string text = address ? address : "";
     size_t pos = 0;
     while (pos < text.size() && std::isalpha(static_cast<unsigned char>(text[pos])))
@@ -227,8 +207,8 @@ bool CPCCCAddress::Check(const char* address, PLC_ADDRESS_INFO* out, int dataTyp
     } else {
         if (m_bDecimal && !row->fileRequired)
             return Fail(3); // the SLC status file takes no number
-        if (!ConvertNumber(m_Toolbox, text.substr(fileStart, pos - fileStart),
-                           TOOLBOX_FMT_UNSIGNED, true, file))
+        if (!ConvertNumber(m_Toolbox, text.substr(fileStart, pos - fileStart), TOOLBOX_FMT_UNSIGNED,
+                           true, file))
             return Fail(3);
     }
     if (!IsFileAccepted(*row, file))
@@ -244,8 +224,7 @@ bool CPCCCAddress::Check(const char* address, PLC_ADDRESS_INFO* out, int dataTyp
                 return Fail(3);
             ++pos;
         }
-        if (!ConvertNumber(m_Toolbox, text.substr(start, pos - start), numberFormat, true,
-                           element))
+        if (!ConvertNumber(m_Toolbox, text.substr(start, pos - start), numberFormat, true, element))
             return Fail(3);
         if (element < 0 || element > HighestElement(*row))
             return Fail(3);
@@ -318,8 +297,7 @@ bool CPCCCAddress::Check(const char* address, PLC_ADDRESS_INFO* out, int dataTyp
     return true;
 }
 
-bool CPCCCAddress::Rebuild(const CPCCCConfigRegisters& entry, uint8_t bit, char* textOut)
-{
+bool CPCCCAddress::Rebuild(const CPCCCConfigRegisters& entry, uint8_t bit, char* textOut) {
     const PCCC_FILE_CODE* code = FindPcccFileCode(entry.fileCode);
     const PCCC_FILE_ROW* row = code ? FindRowByKind(code->kind) : nullptr;
     if (row == nullptr)
@@ -350,8 +328,7 @@ bool CPCCCAddress::Rebuild(const CPCCCConfigRegisters& entry, uint8_t bit, char*
 }
 
 int CPCCCAddress::Compare(const CPCCCConfigRegisters* a, const CPCCCConfigRegisters* b,
-                          const uint8_t* bytesA, const uint8_t* bytesB)
-{
+                          const uint8_t* bytesA, const uint8_t* bytesB) {
     if (!a || !b)
         return 0;
     const PCCC_FILE_CODE* codeA = FindPcccFileCode(a->fileCode);

@@ -46,8 +46,7 @@ private:
     bool IsFileAccepted(const PCCC_FILE_ROW& row, int32_t file) const;
     int32_t HighestElement(const PCCC_FILE_ROW& row) const;
     bool IsOctal(const PCCC_FILE_ROW& row) const;
-    bool Fail(int code)
-    {
+    bool Fail(int code) {
         m_nErrorCode = code;
         return false;
     }

@@ -12,8 +12,7 @@
 // The next entry of a map for ReBuildAddress: the cursor starts at the first entry and starts
 // over after the last. False for an empty map.
 template <typename Map>
-bool NextMapEntry(const Map& map, int& cursor, typename Map::value_type& entry)
-{
+bool NextMapEntry(const Map& map, int& cursor, typename Map::value_type& entry) {
     if (map.empty())
         return false;
     if (cursor < 0 || cursor >= static_cast<int>(map.size()))
@@ -23,13 +22,14 @@ bool NextMapEntry(const Map& map, int& cursor, typename Map::value_type& entry)
     return true;
 }
 
-inline int OrderOf(int a, int b) { return a < b ? -1 : (a > b ? 1 : 0); }
+inline int OrderOf(int a, int b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
 
 // "PLC DETAILS FOR", the plug-in's name and one line per PLC, each line ending in CR LF,
 // written into the caller's buffer (cut to fit); the result is the length of the whole text.
 template <typename PlcList>
-int WritePlcListSummary(const PlcList& plcs, char* buffer, int bufferSize)
-{
+int WritePlcListSummary(const PlcList& plcs, char* buffer, int bufferSize) {
     std::string text = std::string("PLC DETAILS FOR\r\n") + FramePlcName() + "\r\n\r\n" +
                        "Id-   IP Address  -Name\r\n" + std::string(30, '-') + "\r\n";
     for (const auto& plc : plcs) {
@@ -46,8 +46,7 @@ int WritePlcListSummary(const PlcList& plcs, char* buffer, int bufferSize)
 // The ids of the PLCs of one type, in list order, into the caller's array.
 template <typename PlcList>
 PLC_BOOL WritePlcIdsOfType(const PlcList& plcs, int plcType, unsigned int* ids, int maxIds,
-                           int* count)
-{
+                           int* count) {
     int written = 0;
     for (const auto& plc : plcs)
         if (plc.plcType == plcType && ids && written < maxIds)

@@ -17,17 +17,16 @@ struct SRTP_MEMORY {
 };
 
 const SRTP_MEMORY kMemories[] = {
-    {"%I", 3, 12288, 1, true},   {"%Q", 5, 12288, 1, true},  {"%G", 19, 7680, 0, true},
-    {"%M", 9, 12288, 0, true},   {"%T", 7, 256, 0, true},    {"%S", 17, 128, 1, true},
-    {"%SA", 11, 128, 0, true},   {"%SB", 13, 128, 0, true},  {"%SC", 15, 128, 0, true},
-    {"%R", 0, 16384, 0, false},  {"%AI", 1, 8192, 1, false}, {"%AQ", 2, 8192, 1, false},
+    {"%I", 3, 12288, 1, true},  {"%Q", 5, 12288, 1, true},  {"%G", 19, 7680, 0, true},
+    {"%M", 9, 12288, 0, true},  {"%T", 7, 256, 0, true},    {"%S", 17, 128, 1, true},
+    {"%SA", 11, 128, 0, true},  {"%SB", 13, 128, 0, true},  {"%SC", 15, 128, 0, true},
+    {"%R", 0, 16384, 0, false}, {"%AI", 1, 8192, 1, false}, {"%AQ", 2, 8192, 1, false},
 };
 
 } // namespace
 
 bool CSRTPAddress::Check(const char* address, PLC_ADDRESS_INFO* out, int dataType,
-                         CSRTPConfigRegisters* entry)
-{
+                         CSRTPConfigRegisters* entry) {
     const std::string text = address ? address : "";
     std::string name;
     size_t pos = 0;
@@ -69,8 +68,7 @@ bool CSRTPAddress::Check(const char* address, PLC_ADDRESS_INFO* out, int dataTyp
     return true;
 }
 
-bool CSRTPAddress::Rebuild(const CSRTPConfigRegisters& entry, uint8_t, char* textOut)
-{
+bool CSRTPAddress::Rebuild(const CSRTPConfigRegisters& entry, uint8_t, char* textOut) {
     const SRTP_MEMORY* byType = nullptr;
     for (const SRTP_MEMORY& row : kMemories)
         if (row.typeCode == entry.typeCode) {
@@ -89,8 +87,7 @@ bool CSRTPAddress::Rebuild(const CSRTPConfigRegisters& entry, uint8_t, char* tex
 }
 
 int CSRTPAddress::Compare(const CSRTPConfigRegisters* a, const CSRTPConfigRegisters* b,
-                          const uint8_t* bytesA, const uint8_t* bytesB)
-{
+                          const uint8_t* bytesA, const uint8_t* bytesB) {
     if (!a || !b)
         return 0;
     if (int c = CompareUnsigned(a->typeCode, b->typeCode))

@@ -16,29 +16,19 @@ constexpr int kStringNeedsFlag = 24;
 constexpr int kStringNoFlag = 25;
 
 const AB_FILE_ROW kPlc5Rows[] = {
-    {"O", AB_KIND_O, false, 0, 0, 255, 8191, 0},
-    {"I", AB_KIND_I, false, 1, 0, 255, 8191, 1},
-    {"S", AB_KIND_S, false, 2, 0, 255, 9999, 1},
-    {"B", AB_KIND_B, true, 3, 9, 999, 999, 0},
-    {"T", AB_KIND_T, true, 4, 9, 999, 999, -1},
-    {"C", AB_KIND_C, true, 5, 9, 999, 999, -1},
-    {"R", AB_KIND_R, true, 6, 9, 999, 999, -1},
-    {"N", AB_KIND_N, true, 7, 9, 999, 999, 0},
-    {"F", AB_KIND_F, true, 8, 9, 999, 999, 0},
-    {"ST", AB_KIND_ST, true, -1, 3, 999, 779, 0},
+    {"O", AB_KIND_O, false, 0, 0, 255, 8191, 0}, {"I", AB_KIND_I, false, 1, 0, 255, 8191, 1},
+    {"S", AB_KIND_S, false, 2, 0, 255, 9999, 1}, {"B", AB_KIND_B, true, 3, 9, 999, 999, 0},
+    {"T", AB_KIND_T, true, 4, 9, 999, 999, -1},  {"C", AB_KIND_C, true, 5, 9, 999, 999, -1},
+    {"R", AB_KIND_R, true, 6, 9, 999, 999, -1},  {"N", AB_KIND_N, true, 7, 9, 999, 999, 0},
+    {"F", AB_KIND_F, true, 8, 9, 999, 999, 0},   {"ST", AB_KIND_ST, true, -1, 3, 999, 779, 0},
 };
 
 const AB_FILE_ROW kSlcRows[] = {
-    {"O", AB_KIND_O, false, 0, 0, 255, 30, 0},
-    {"I", AB_KIND_I, false, 1, 0, 255, 30, 1},
-    {"S", AB_KIND_S, false, 2, 0, 255, 255, 1},
-    {"B", AB_KIND_B, true, 3, 9, 255, 255, 0},
-    {"T", AB_KIND_T, true, 4, 9, 255, 255, -1},
-    {"C", AB_KIND_C, true, 5, 9, 255, 255, -1},
-    {"R", AB_KIND_R, true, 6, 9, 255, 255, -1},
-    {"N", AB_KIND_N, true, 7, 9, 255, 255, 0},
-    {"F", AB_KIND_F, true, 8, 9, 255, 255, 0},
-    {"ST", AB_KIND_ST, true, -1, 3, 255, 255, 0},
+    {"O", AB_KIND_O, false, 0, 0, 255, 30, 0},  {"I", AB_KIND_I, false, 1, 0, 255, 30, 1},
+    {"S", AB_KIND_S, false, 2, 0, 255, 255, 1}, {"B", AB_KIND_B, true, 3, 9, 255, 255, 0},
+    {"T", AB_KIND_T, true, 4, 9, 255, 255, -1}, {"C", AB_KIND_C, true, 5, 9, 255, 255, -1},
+    {"R", AB_KIND_R, true, 6, 9, 255, 255, -1}, {"N", AB_KIND_N, true, 7, 9, 255, 255, 0},
+    {"F", AB_KIND_F, true, 8, 9, 255, 255, 0},  {"ST", AB_KIND_ST, true, -1, 3, 255, 255, 0},
 };
 
 const AB_SUB_ELEMENT kSubElements[] = {
@@ -55,37 +45,39 @@ const AB_SUB_ELEMENT kSubElements[] = {
     {AB_KIND_R, "LEN", 0, false, 0}, {AB_KIND_R, "POS", 1, false, 0},
 };
 
-bool HasSubElements(int kind) { return kind == AB_KIND_T || kind == AB_KIND_C || kind == AB_KIND_R; }
+bool HasSubElements(int kind) {
+    return kind == AB_KIND_T || kind == AB_KIND_C || kind == AB_KIND_R;
+}
 
-std::string Upper(std::string text)
-{
+std::string Upper(std::string text) {
     for (char& c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
 }
 
-bool IsDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }
+bool IsDigit(char c) {
+    return std::isdigit(static_cast<unsigned char>(c)) != 0;
+}
 
-void ShowFlagMessage(int stringId, unsigned icon)
-{
+void ShowFlagMessage(int stringId, unsigned icon) {
     if (g_bShowMessages)
         Prompt(LoadPluginString(stringId), MB_OK | icon);
 }
 
-int CompareUnsigned(uint32_t a, uint32_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+int CompareUnsigned(uint32_t a, uint32_t b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
 
 } // namespace
 
-const AB_SUB_ELEMENT* FindABSubElement(int kind, const std::string& name)
-{
+const AB_SUB_ELEMENT* FindABSubElement(int kind, const std::string& name) {
     for (const AB_SUB_ELEMENT& sub : kSubElements)
         if (sub.kind == kind && name == sub.name)
             return &sub;
     return nullptr;
 }
 
-const AB_SUB_ELEMENT* FindABSubElementByBit(int kind, uint8_t bit)
-{
+const AB_SUB_ELEMENT* FindABSubElementByBit(int kind, uint8_t bit) {
     for (const AB_SUB_ELEMENT& sub : kSubElements)
         if (sub.kind == kind && sub.bit == bit)
             return &sub;
@@ -94,16 +86,14 @@ const AB_SUB_ELEMENT* FindABSubElementByBit(int kind, uint8_t bit)
 
 // ---- Register-map entry ---------------------------------------------------------------------
 
-int CABDF1PLC5ConfigRegisters::Write(CAtrWriter& out) const
-{
+int CABDF1PLC5ConfigRegisters::Write(CAtrWriter& out) const {
     return WriteAtrUInt8(out, static_cast<unsigned>(plc)) + WriteAtrByte(out, kind) +
            WriteAtrWordOrdered(out, static_cast<unsigned>(file), 0) +
            WriteAtrWordOrdered(out, static_cast<unsigned>(element), 0) +
            WriteAtrUInt8(out, static_cast<unsigned>(bit));
 }
 
-int CABDF1PLC5ConfigRegisters::Read(CAtrInput& in)
-{
+int CABDF1PLC5ConfigRegisters::Read(CAtrInput& in) {
     unsigned values[4] = {};
     ReadAtrUInt8(in, &values[0]);
     ReadAtrByte(in, &kind);
@@ -117,16 +107,14 @@ int CABDF1PLC5ConfigRegisters::Read(CAtrInput& in)
     return 7;
 }
 
-int WriteDF1RegisterList(const CDF1RegisterList& list, CAtrWriter& file)
-{
+int WriteDF1RegisterList(const CDF1RegisterList& list, CAtrWriter& file) {
     int bytes = WriteAtrWordOrdered(file, static_cast<unsigned>(list.size()), 1);
     for (const CABDF1PLC5ConfigRegisters& entry : list)
         bytes += entry.Write(file);
     return bytes;
 }
 
-int ReadDF1RegisterList(CDF1RegisterList& list, CAtrInput& file)
-{
+int ReadDF1RegisterList(CDF1RegisterList& list, CAtrInput& file) {
     list.clear();
     unsigned count = 0;
     int bytes = ReadAtrWordOrdered(file, &count, 1);
@@ -138,13 +126,11 @@ int ReadDF1RegisterList(CDF1RegisterList& list, CAtrInput& file)
     return bytes;
 }
 
-int GetDF1RegisterListSize(const CDF1RegisterList& list)
-{
+int GetDF1RegisterListSize(const CDF1RegisterList& list) {
     return 2 + 7 * static_cast<int>(list.size());
 }
 
-void CopyDF1RegisterList(const CDF1RegisterList& source, CDF1RegisterList& destination)
-{
+void CopyDF1RegisterList(const CDF1RegisterList& source, CDF1RegisterList& destination) {
     if (&source != &destination)
         destination = source;
 }
@@ -154,14 +140,11 @@ void CopyDF1RegisterList(const CDF1RegisterList& source, CDF1RegisterList& desti
 CABAddress::CABAddress() : CABAddress(kPlc5Rows, std::size(kPlc5Rows), true) {}
 
 CABAddress::CABAddress(const AB_FILE_ROW* rows, size_t rowCount, bool octalIo)
-    : m_pRows(rows), m_nRowCount(rowCount), m_bOctalIo(octalIo)
-{
-}
+    : m_pRows(rows), m_nRowCount(rowCount), m_bOctalIo(octalIo) {}
 
 CABSLC5Address::CABSLC5Address() : CABAddress(kSlcRows, std::size(kSlcRows), false) {}
 
-const AB_FILE_ROW* CABAddress::FindTypeByLetters(const std::string& letters) const
-{
+const AB_FILE_ROW* CABAddress::FindTypeByLetters(const std::string& letters) const {
     for (size_t i = 0; i < m_nRowCount; ++i)
         if (letters == m_pRows[i].letters)
             return &m_pRows[i];
@@ -169,8 +152,7 @@ const AB_FILE_ROW* CABAddress::FindTypeByLetters(const std::string& letters) con
 }
 
 const AB_FILE_ROW* CABAddress::FindTypeByNameAndFile(const std::string& letters,
-                                                     int32_t fileNumber) const
-{
+                                                     int32_t fileNumber) const {
     for (size_t i = 0; i < m_nRowCount; ++i) {
         const AB_FILE_ROW& row = m_pRows[i];
         if (letters == row.letters &&
@@ -181,43 +163,39 @@ const AB_FILE_ROW* CABAddress::FindTypeByNameAndFile(const std::string& letters,
     return nullptr;
 }
 
-const AB_FILE_ROW* CABAddress::FindTypeByCode(int code) const
-{
+const AB_FILE_ROW* CABAddress::FindTypeByCode(int code) const {
     for (size_t i = 0; i < m_nRowCount; ++i)
         if (m_pRows[i].kind == code)
             return &m_pRows[i];
     return nullptr;
 }
 
-bool CABAddress::IsElementInRange(const AB_FILE_ROW& row, int32_t value) const
-{
+bool CABAddress::IsElementInRange(const AB_FILE_ROW& row, int32_t value) const {
     return value >= 0 && value <= row.highestElement;
 }
 
-bool CABAddress::IsBitInRange(const AB_FILE_ROW& row, int32_t value) const
-{
+bool CABAddress::IsBitInRange(const AB_FILE_ROW& row, int32_t value) const {
     if (row.kind == AB_KIND_O || row.kind == AB_KIND_I)
         return value >= 0 && value <= 31;
     return IsElementInRange(row, element) && value >= 0 && value <= 15;
 }
 
-int CABAddress::NumberFormat(const AB_FILE_ROW& row) const
-{
+int CABAddress::NumberFormat(const AB_FILE_ROW& row) const {
     return m_bOctalIo && (row.kind == AB_KIND_O || row.kind == AB_KIND_I) ? TOOLBOX_FMT_OCTAL
                                                                           : TOOLBOX_FMT_UNSIGNED;
 }
 
 bool CABAddress::CheckDataType(const AB_FILE_ROW& row, const AB_SUB_ELEMENT* sub, bool withBit,
-                               int dataType)
-{
+                               int dataType) {
     auto oneOf = [dataType](std::initializer_list<int> types) {
         for (int type : types)
             if (type == dataType)
                 return true;
         return false;
     };
-    const std::initializer_list<int> words = {SIGNED_INT_16, SIGNED_INT_32, UNSIGNED_INT_16, UNSIGNED_INT_32,
-                        BCD_INT_16, BCD_INT_32, NOTHING};
+    const std::initializer_list<int> words = {SIGNED_INT_16,   SIGNED_INT_32, UNSIGNED_INT_16,
+                                              UNSIGNED_INT_32, BCD_INT_16,    BCD_INT_32,
+                                              NOTHING};
     switch (row.kind) {
     case AB_KIND_O:
     case AB_KIND_I:
@@ -242,9 +220,8 @@ bool CABAddress::CheckDataType(const AB_FILE_ROW& row, const AB_SUB_ELEMENT* sub
     }
 }
 
-bool CABAddress::ValidateAddress(const std::string& addressText, PLC_ADDRESS_INFO* out,
-                                 const char*, int dataType, CABDF1PLC5ConfigRegisters* entry)
-{
+bool CABAddress::ValidateAddress(const std::string& addressText, PLC_ADDRESS_INFO* out, const char*,
+                                 int dataType, CABDF1PLC5ConfigRegisters* entry) {
     m_strAddress = addressText;
     const std::string& a = m_strAddress;
     size_t pos = 0;
@@ -368,8 +345,7 @@ bool CABAddress::ValidateAddress(const std::string& addressText, PLC_ADDRESS_INF
 }
 
 bool CABAddress::RebuildAddressText(const CABDF1PLC5ConfigRegisters* entry, uint8_t,
-                                    char* textOut)
-{
+                                    char* textOut) {
     if (entry == nullptr)
         return Fail(3);
     const AB_FILE_ROW* row = FindTypeByCode(entry->kind);
@@ -406,8 +382,7 @@ bool CABAddress::RebuildAddressText(const CABDF1PLC5ConfigRegisters* entry, uint
 }
 
 int CABAddress::CompareRegisters(const CABDF1PLC5ConfigRegisters* a,
-                                 const CABDF1PLC5ConfigRegisters* b, const void*, const void*)
-{
+                                 const CABDF1PLC5ConfigRegisters* b, const void*, const void*) {
     if (!a || !b)
         return 0;
     if (int c = CompareUnsigned(a->kind, b->kind))
@@ -415,8 +390,8 @@ int CABAddress::CompareRegisters(const CABDF1PLC5ConfigRegisters* a,
     if (a->kind != AB_KIND_O && a->kind != AB_KIND_I)
         if (int c = CompareUnsigned(static_cast<uint32_t>(a->file), static_cast<uint32_t>(b->file)))
             return c;
-    if (int c = CompareUnsigned(static_cast<uint32_t>(a->element),
-                                static_cast<uint32_t>(b->element)))
+    if (int c =
+            CompareUnsigned(static_cast<uint32_t>(a->element), static_cast<uint32_t>(b->element)))
         return c;
     return CompareUnsigned(static_cast<uint32_t>(a->bit), static_cast<uint32_t>(b->bit));
 }

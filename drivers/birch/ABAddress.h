@@ -62,8 +62,16 @@ struct AB_SUB_ELEMENT {
 };
 
 enum : int {
-    AB_KIND_O, AB_KIND_I, AB_KIND_S, AB_KIND_B, AB_KIND_T,
-    AB_KIND_C, AB_KIND_R, AB_KIND_N, AB_KIND_F, AB_KIND_ST,
+    AB_KIND_O,
+    AB_KIND_I,
+    AB_KIND_S,
+    AB_KIND_B,
+    AB_KIND_T,
+    AB_KIND_C,
+    AB_KIND_R,
+    AB_KIND_N,
+    AB_KIND_F,
+    AB_KIND_ST,
 };
 
 // The PLC-5 grammar.
@@ -71,11 +79,10 @@ class CABAddress {
 public:
     CABAddress();
 
-    bool ValidateAddress(const std::string& addressText, PLC_ADDRESS_INFO* out,
-                         const char* ignored, int dataType, CABDF1PLC5ConfigRegisters* entry);
+    bool ValidateAddress(const std::string& addressText, PLC_ADDRESS_INFO* out, const char* ignored,
+                         int dataType, CABDF1PLC5ConfigRegisters* entry);
     // Writes "<plc>>" and the entry's address text into the program's address buffer.
-    bool RebuildAddressText(const CABDF1PLC5ConfigRegisters* entry, uint8_t ignored,
-                            char* textOut);
+    bool RebuildAddressText(const CABDF1PLC5ConfigRegisters* entry, uint8_t ignored, char* textOut);
     static int CompareRegisters(const CABDF1PLC5ConfigRegisters* a,
                                 const CABDF1PLC5ConfigRegisters* b, const void* ignoredA = nullptr,
                                 const void* ignoredB = nullptr);
@@ -105,8 +112,7 @@ protected:
     static bool CheckDataType(const AB_FILE_ROW& row, const AB_SUB_ELEMENT* sub, bool withBit,
                               int dataType);
     int NumberFormat(const AB_FILE_ROW& row) const;
-    bool Fail(int code)
-    {
+    bool Fail(int code) {
         m_nErrorCode = code;
         return false;
     }

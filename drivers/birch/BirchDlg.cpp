@@ -31,8 +31,7 @@ constexpr int kMaxPlcTimeout = 255;
 
 // ---- Ethernet/IP Attributes dialog ----------------------------------------------------------
 
-CDlgBirch::CDlgBirch(QWidget* parent) : QDialog(parent), m_pSet(&BirchGlobalSet())
-{
+CDlgBirch::CDlgBirch(QWidget* parent) : QDialog(parent), m_pSet(&BirchGlobalSet()) {
     setObjectName("CDlgBirch");
     setWindowTitle("Ethernet/IP (CE) Attributes");
     auto* layout = new QVBoxLayout(this);
@@ -89,7 +88,8 @@ CDlgBirch::CDlgBirch(QWidget* parent) : QDialog(parent), m_pSet(&BirchGlobalSet(
     listButtons->addStretch();
     plcLayout->addLayout(listButtons);
     layout->addWidget(plcs);
-    AddOkCancelHelp(this, layout, [this] { OnHelp(); }, "10");
+    AddOkCancelHelp(
+        this, layout, [this] { OnHelp(); }, "10");
     resize(520, 460);
 
     connect(addEdit, &QPushButton::clicked, this, [this] { EditSelection(true); });
@@ -97,13 +97,12 @@ CDlgBirch::CDlgBirch(QWidget* parent) : QDialog(parent), m_pSet(&BirchGlobalSet(
     connect(m_list, &QTableWidget::cellClicked, this, [this] { EditSelection(false); });
     connect(m_list, &QTableWidget::cellDoubleClicked, this, [this] { EditSelection(true); });
     connect(m_list, &QTableWidget::itemSelectionChanged, this, &CDlgBirch::UpdateDeleteButton);
-    auto* deleteKey = new QShortcut(QKeySequence::Delete, m_list, nullptr, nullptr,
-                                    Qt::WidgetShortcut);
+    auto* deleteKey =
+        new QShortcut(QKeySequence::Delete, m_list, nullptr, nullptr, Qt::WidgetShortcut);
     connect(deleteKey, &QShortcut::activated, this, &CDlgBirch::OnDelete);
 }
 
-void CDlgBirch::OnInitDialog()
-{
+void CDlgBirch::OnInitDialog() {
     m_revision->setText(QString::fromLatin1(g_PlcIdentity.revisionLetter));
     if (AtrFileExists(m_strAtrFile.c_str()))
         m_pSet->LoadFromFile(m_strAtrFile);
@@ -119,8 +118,7 @@ void CDlgBirch::OnInitDialog()
     m_maxPlcs->setText(QString::number(m_nMaxPlcs));
 }
 
-void CDlgBirch::SetListRow(const CPLCDetails& plc, int row)
-{
+void CDlgBirch::SetListRow(const CPLCDetails& plc, int row) {
     if (row < 0 || row >= m_list->rowCount()) {
         row = m_list->rowCount();
         m_list->insertRow(row);
@@ -132,10 +130,11 @@ void CDlgBirch::SetListRow(const CPLCDetails& plc, int row)
         m_list->setItem(row, c, new QTableWidgetItem(texts[c]));
 }
 
-void CDlgBirch::UpdateCount() { m_plcCount->setText(QString::number(m_list->rowCount())); }
+void CDlgBirch::UpdateCount() {
+    m_plcCount->setText(QString::number(m_list->rowCount()));
+}
 
-int CDlgBirch::FirstSelected() const
-{
+int CDlgBirch::FirstSelected() const {
     int first = -1;
     for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
         if (first < 0 || index.row() < first)
@@ -143,10 +142,11 @@ int CDlgBirch::FirstSelected() const
     return first;
 }
 
-void CDlgBirch::UpdateDeleteButton() { m_delete->setEnabled(FirstSelected() >= 0); }
+void CDlgBirch::UpdateDeleteButton() {
+    m_delete->setEnabled(FirstSelected() >= 0);
+}
 
-void CDlgBirch::SelectFirstRow()
-{
+void CDlgBirch::SelectFirstRow() {
     if (m_list->rowCount() == 0)
         return;
     m_list->clearSelection();
@@ -154,14 +154,12 @@ void CDlgBirch::SelectFirstRow()
     m_list->setCurrentCell(0, 0);
 }
 
-void CDlgBirch::ScrollToRow(int row)
-{
+void CDlgBirch::ScrollToRow(int row) {
     if (row >= 0 && row < m_list->rowCount())
         m_list->scrollToItem(m_list->item(row, 0));
 }
 
-void CDlgBirch::OpenPlcDetails(int row)
-{
+void CDlgBirch::OpenPlcDetails(int row) {
     const bool created = m_pPlcDetails == nullptr;
     if (created)
         m_pPlcDetails = new CPLCDetailsEntryDlg(this);
@@ -173,15 +171,13 @@ void CDlgBirch::OpenPlcDetails(int row)
         m_pPlcDetails->Populate();
 }
 
-void CDlgBirch::EditSelection(bool open)
-{
+void CDlgBirch::EditSelection(bool open) {
     if (m_pPlcDetails || open)
         OpenPlcDetails(FirstSelected());
     UpdateDeleteButton();
 }
 
-void CDlgBirch::OnDelete()
-{
+void CDlgBirch::OnDelete() {
     if (FirstSelected() < 0)
         return;
     if (Prompt("Do You Want to Delete?", MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -197,10 +193,11 @@ void CDlgBirch::OnDelete()
     EditSelection(false);
 }
 
-void CDlgBirch::OnHelp() { CToolbox().DisplayContextSensitiveHelp(this, kHelpContext); }
+void CDlgBirch::OnHelp() {
+    CToolbox().DisplayContextSensitiveHelp(this, kHelpContext);
+}
 
-void CDlgBirch::accept()
-{
+void CDlgBirch::accept() {
     if (!ReadIntInRange(m_timeout, 1, 255, m_nTimeout) ||
         !ReadIntInRange(m_pollTime, 0, 255, m_nPollTime))
         return;
@@ -216,8 +213,7 @@ void CDlgBirch::accept()
     QDialog::accept();
 }
 
-void CDlgBirch::reject()
-{
+void CDlgBirch::reject() {
     m_pSet->CopyFrom(m_Backup);
     m_Backup.ClearLists();
     QDialog::reject();
@@ -225,8 +221,7 @@ void CDlgBirch::reject()
 
 // ---- PLC Details dialog ---------------------------------------------------------------------
 
-CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CDlgBirch* parent) : QDialog(parent), m_pParent(parent)
-{
+CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CDlgBirch* parent) : QDialog(parent), m_pParent(parent) {
     setObjectName("CPLCDetailsEntryDlg");
     setWindowTitle("PLC Details");
     setModal(false);
@@ -263,16 +258,14 @@ CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CDlgBirch* parent) : QDialog(parent), m
     connect(f1, &QShortcut::activated, parent, &CDlgBirch::OnHelp);
 }
 
-int CPLCDetailsEntryDlg::MessageBoxOverParent(const std::string& text, unsigned type)
-{
+int CPLCDetailsEntryDlg::MessageBoxOverParent(const std::string& text, unsigned type) {
     m_pParent->setEnabled(false);
     const int answer = Prompt(text, type);
     m_pParent->setEnabled(true);
     return answer;
 }
 
-void CPLCDetailsEntryDlg::OnInitDialog()
-{
+void CPLCDetailsEntryDlg::OnInitDialog() {
     const QRect r = m_pParent->frameGeometry();
     move((r.left() + r.right()) / 4, (r.top() + r.bottom()) / 4);
     for (const BIRCH_PLC_TYPE& row : g_PlcTypeTable)
@@ -281,8 +274,7 @@ void CPLCDetailsEntryDlg::OnInitDialog()
     show();
 }
 
-void CPLCDetailsEntryDlg::Populate()
-{
+void CPLCDetailsEntryDlg::Populate() {
     std::vector<CPLCDetails>& list = m_pParent->PlcList();
     if (m_nRow >= 0) {
         if (m_nRow < static_cast<int>(list.size()))
@@ -319,13 +311,11 @@ void CPLCDetailsEntryDlg::Populate()
     UpdateSlotEnable();
 }
 
-void CPLCDetailsEntryDlg::UpdateSlotEnable()
-{
+void CPLCDetailsEntryDlg::UpdateSlotEnable() {
     m_slot->setEnabled(m_plcType->currentData().toInt() != BIRCH_MICRO800);
 }
 
-void CPLCDetailsEntryDlg::OnApply()
-{
+void CPLCDetailsEntryDlg::OnApply() {
     uint8_t ip[4];
     if (!ParseIpAddress(m_ipAddress->text(), ip) ||
         (ip[0] == 0 && ip[1] == 0 && ip[2] == 0 && ip[3] == 0)) {
@@ -370,8 +360,7 @@ void CPLCDetailsEntryDlg::OnApply()
     }
 }
 
-void CPLCDetailsEntryDlg::reject()
-{
+void CPLCDetailsEntryDlg::reject() {
     m_pParent->ForgetPlcDetails();
     hide();
     deleteLater();

@@ -88,8 +88,7 @@ uint8_t g_bPipPanel = 0;
 // buffer is refused.
 template <typename Grammar, typename Entry>
 bool CheckWith(Grammar grammar, const std::string& address, int dataType, Entry& entry,
-               BIRCH_RESULT_RECORD& r)
-{
+               BIRCH_RESULT_RECORD& r) {
     grammar.m_Toolbox.SetMessageSwitch(g_bShowMessages);
     if (!grammar.ValidateAddress(address, &r.info, nullptr, dataType, &entry)) {
         ReportAddressError(grammar.m_nErrorCode);
@@ -108,8 +107,7 @@ bool CheckWith(Grammar grammar, const std::string& address, int dataType, Entry&
 }
 
 bool CheckAddress(const char* text, int dataType, const char* atrPath, bool resetMaps,
-                  BIRCH_RESULT_RECORD& r)
-{
+                  BIRCH_RESULT_RECORD& r) {
     CBirchSave& set = BirchGlobalSet();
     std::string address;
     set.resetMapsOnLoad = resetMaps;
@@ -132,17 +130,13 @@ bool CheckAddress(const char* text, int dataType, const char* atrPath, bool rese
     }
 }
 
-template <typename Entry>
-int EntrySize(const Entry& entry)
-{
+template <typename Entry> int EntrySize(const Entry& entry) {
     return entry.GetSize();
 }
 
 // Appends an entry to its map at the next offset; false (code 0) when the offset would no
 // longer fit the address bytes.
-template <typename List, typename Entry>
-bool AppendToMap(List& map, Entry entry, int plcPosition)
-{
+template <typename List, typename Entry> bool AppendToMap(List& map, Entry entry, int plcPosition) {
     if (!map.empty())
         entry.offset = map.back().offset + EntrySize(map.back());
     if (entry.offset > kMaxOffset) {
@@ -155,12 +149,16 @@ bool AppendToMap(List& map, Entry entry, int plcPosition)
 }
 
 // Element count of a ControlLogix entry: the elements the value covers, rounded up.
-bool SetElementCount(CControlLogixConfigRegisters& entry, int valueSize)
-{
+bool SetElementCount(CControlLogixConfigRegisters& entry, int valueSize) {
+    // Strings and structure members always store one element.
+    if (entry.dataType == 10 || entry.dataType == 11) {
+        entry.elementCount = 1;
+        return true;
+    }
     const int size = CControlLogixAddress::GetElementSize(entry.dataType);
     const int count = valueSize / size + (valueSize % size ? 1 : 0);
-    // Strings and members always store one element; any other count must fit its byte.
-    if (entry.dataType != 10 && entry.dataType != 11 && count > 255) {
+    // Any other count must fit its byte.
+    if (count > 255) {
         ReportAddressError(0);
         return false;
     }
@@ -169,8 +167,7 @@ bool SetElementCount(CControlLogixConfigRegisters& entry, int valueSize)
 }
 
 template <typename Grammar, typename Entry>
-bool RebuildWith(Grammar grammar, Entry entry, uint8_t bit, char* textOut)
-{
+bool RebuildWith(Grammar grammar, Entry entry, uint8_t bit, char* textOut) {
     entry.plc = BirchGlobalSet().FindPlcIdByPosition(entry.plc);
     if (!grammar.RebuildAddressText(&entry, bit, textOut)) {
         ReportAddressError(grammar.m_nErrorCode);
@@ -230,13 +227,11 @@ PLC_EXPORT FN_ResetReBuildIndexes ResetReBuildIndexes;
 PLC_EXPORT FN_GetAttrString GetAttrString;
 PLC_EXPORT FN_GetControlLogixPLCIDs GetControlLogixPLCIDs;
 
-PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath)
-{
+PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath) {
     return BirchGlobalSet().SaveToFile(atrPath ? atrPath : "");
 }
 
-PLC_BOOL LaunchObject(const char* atrPath)
-{
+PLC_BOOL LaunchObject(const char* atrPath) {
     CDllResourceScope scope;
     const std::string path = atrPath ? atrPath : "";
     CDlgBirch dialog(nullptr);
@@ -250,8 +245,7 @@ PLC_BOOL LaunchObject(const char* atrPath)
 }
 
 PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
-                     const char* atrPath)
-{
+                     const char* atrPath) {
     CDllResourceScope scope;
     InitMapStringFileName();
     BIRCH_RESULT_RECORD record;
@@ -268,8 +262,7 @@ PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int,
 }
 
 PLC_BOOL FormConfigAttributes(const char* addressText, int dataType, const char* atrPath,
-                              unsigned char* addressBytes, int valueSize)
-{
+                              unsigned char* addressBytes, int valueSize) {
     CDllResourceScope scope;
     InitMapStringFileName();
     BIRCH_RESULT_RECORD r;
@@ -312,14 +305,12 @@ PLC_BOOL FormConfigAttributes(const char* addressText, int dataType, const char*
     return 1;
 }
 
-void ResetConfigAttributes(void)
-{
+void ResetConfigAttributes(void) {
     CDllResourceScope scope;
     BirchGlobalSet().ClearMaps();
 }
 
-void ResetReBuildIndexes(const char* atrPath)
-{
+void ResetReBuildIndexes(const char* atrPath) {
     CDllResourceScope scope;
     CBirchSave& set = BirchGlobalSet();
     const std::string path = atrPath ? atrPath : "";
@@ -328,8 +319,7 @@ void ResetReBuildIndexes(const char* atrPath)
     set.ResetCursors();
 }
 
-PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
-{
+PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*) {
     CDllResourceScope scope;
     InitMapStringFileName();
     if (textOut)
@@ -365,8 +355,7 @@ PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
 }
 
 int CompareMapStrings(const char* addressA, const char* addressB, int dataTypeA, int dataTypeB,
-                      const char* atrPath)
-{
+                      const char* atrPath) {
     CDllResourceScope scope;
     BIRCH_RESULT_RECORD a, b;
     const bool okA = CheckAddress(addressA, dataTypeA, atrPath, false, a);
@@ -392,29 +381,29 @@ int CompareMapStrings(const char* addressA, const char* addressB, int dataTypeA,
     }
 }
 
-void SetApplicationType(int type) { FrameStoreApplicationType(type); }
+void SetApplicationType(int type) {
+    FrameStoreApplicationType(type);
+}
 
-unsigned char SetPipPanel(unsigned char flag)
-{
+unsigned char SetPipPanel(unsigned char flag) {
     g_bPipPanel = flag;
     return flag;
 }
 
-PLC_BOOL IsPipPLCFileAvailable(void) { return 1; }
+PLC_BOOL IsPipPLCFileAvailable(void) {
+    return 1;
+}
 
-int GetNoOfPlcsMapped(const char* atrPath)
-{
+int GetNoOfPlcsMapped(const char* atrPath) {
     CBirchSave& set = BirchGlobalSet();
     set.LoadFromFile(atrPath ? atrPath : "");
     return static_cast<int>(set.plcList.size());
 }
 
-int GetAttrString(char* buffer, int bufferSize)
-{
+int GetAttrString(char* buffer, int bufferSize) {
     return WritePlcListSummary(BirchGlobalSet().plcList, buffer, bufferSize);
 }
 
-PLC_BOOL GetControlLogixPLCIDs(unsigned int* ids, int maxIds, int* count)
-{
+PLC_BOOL GetControlLogixPLCIDs(unsigned int* ids, int maxIds, int* count) {
     return WritePlcIdsOfType(BirchGlobalSet().plcList, BIRCH_CONTROLLOGIX, ids, maxIds, count);
 }

@@ -12,8 +12,7 @@ constexpr int kStringCannotSave = 22;
 constexpr int kStringCannotOpen = 23;
 constexpr uint32_t kLongLength = 0xFFFD; // above it the length takes 6 bytes
 
-void WriteSize3(CAtrWriter& out, size_t size)
-{
+void WriteSize3(CAtrWriter& out, size_t size) {
     for (int shift = 0; shift < 24; shift += 8)
         out.U8(static_cast<uint8_t>((size >> shift) & 0xFF));
 }
@@ -27,8 +26,7 @@ const BIRCH_PLC_TYPE g_PlcTypeTable[kBirchPlcTypeCount] = {
     {BIRCH_MICRO800, "Micro800 Ethernet/IP"},
 };
 
-int CPLCDetails::Write(CAtrWriter& file) const
-{
+int CPLCDetails::Write(CAtrWriter& file) const {
     for (uint8_t octet : ip)
         WriteAtrByte(file, octet);
     WriteAtrUInt8(file, static_cast<unsigned>(slot));
@@ -39,8 +37,7 @@ int CPLCDetails::Write(CAtrWriter& file) const
     return 10;
 }
 
-int CPLCDetails::Read(CAtrInput& file)
-{
+int CPLCDetails::Read(CAtrInput& file) {
     unsigned values[4] = {};
     for (uint8_t& octet : ip)
         ReadAtrByte(file, &octet);
@@ -54,23 +51,20 @@ int CPLCDetails::Read(CAtrInput& file)
     return 10;
 }
 
-const char* CPLCDetails::GetTypeName() const
-{
+const char* CPLCDetails::GetTypeName() const {
     for (const BIRCH_PLC_TYPE& row : g_PlcTypeTable)
         if (row.type == plcType)
             return row.name;
     return g_PlcTypeTable[0].name;
 }
 
-CBirchSave::CBirchSave()
-{
+CBirchSave::CBirchSave() {
     header[0] = g_PlcIdentity.mfgCode;
     header[1] = g_PlcIdentity.modelCode;
     header[2] = g_PlcIdentity.protocolCode;
 }
 
-int CBirchSave::GetFileLength() const
-{
+int CBirchSave::GetFileLength() const {
     int length = 9 + 10 + 10 * static_cast<int>(plcList.size());
     if (!controlLogixMap.empty())
         length += 4 + GetControlLogixRegisterListSize(controlLogixMap);
@@ -83,10 +77,9 @@ int CBirchSave::GetFileLength() const
     return length >= static_cast<int>(kLongLength) + 1 ? length + 4 : length;
 }
 
-std::string CBirchSave::Image()
-{
-    const int sections = 1 + !controlLogixMap.empty() + !slcMap.empty() + !plc5Map.empty() +
-                         !micro800Map.empty();
+std::string CBirchSave::Image() {
+    const int sections =
+        1 + !controlLogixMap.empty() + !slcMap.empty() + !plc5Map.empty() + !micro800Map.empty();
     CAtrWriter out;
     out.Header(header[0], header[1], header[2]);
     const uint32_t length = static_cast<uint32_t>(GetFileLength());
@@ -128,8 +121,7 @@ std::string CBirchSave::Image()
     return out.Bytes();
 }
 
-bool CBirchSave::SaveToFile(const std::string& path)
-{
+bool CBirchSave::SaveToFile(const std::string& path) {
     if (path.empty()) {
         ShowPluginString(kStringCannotSave);
         return false;
@@ -137,8 +129,7 @@ bool CBirchSave::SaveToFile(const std::string& path)
     return WriteFileAtomic(path, Image());
 }
 
-bool CBirchSave::LoadFromImage(const std::string& bytes)
-{
+bool CBirchSave::LoadFromImage(const std::string& bytes) {
     CAtrInput in(bytes);
     CBirchSave set;
     in.Skip(PLC_ATR_HEADER_SIZE);
@@ -200,8 +191,7 @@ bool CBirchSave::LoadFromImage(const std::string& bytes)
     return true;
 }
 
-bool CBirchSave::LoadFromFile(const std::string& path)
-{
+bool CBirchSave::LoadFromFile(const std::string& path) {
     std::string bytes;
     if (path.empty() || !ReadWholeFile(path, bytes) || !LoadFromImage(bytes)) {
         ShowPluginString(kStringCannotOpen);
@@ -211,8 +201,7 @@ bool CBirchSave::LoadFromFile(const std::string& path)
     return true;
 }
 
-bool CBirchSave::Load(const std::string& atrPath)
-{
+bool CBirchSave::Load(const std::string& atrPath) {
     if (!LoadFromFile(atrPath))
         return false;
     if (resetMapsOnLoad)
@@ -220,8 +209,7 @@ bool CBirchSave::Load(const std::string& atrPath)
     return true;
 }
 
-void CBirchSave::CopyFrom(const CBirchSave& other)
-{
+void CBirchSave::CopyFrom(const CBirchSave& other) {
     if (&other == this)
         return;
     CopyControlLogixRegisterList(other.controlLogixMap, controlLogixMap);
@@ -236,24 +224,23 @@ void CBirchSave::CopyFrom(const CBirchSave& other)
     std::copy(other.header, other.header + PLC_ATR_HEADER_SIZE, header);
 }
 
-void CBirchSave::ClearLists()
-{
+void CBirchSave::ClearLists() {
     plcList.clear();
     ClearMaps();
 }
 
-void CBirchSave::ClearMaps()
-{
+void CBirchSave::ClearMaps() {
     ClearRegisterList(controlLogixMap);
     ClearRegisterList(slcMap);
     ClearRegisterList(plc5Map);
     ClearRegisterList(micro800Map);
 }
 
-void CBirchSave::ResetCursors() { std::fill(std::begin(cursors), std::end(cursors), -1); }
+void CBirchSave::ResetCursors() {
+    std::fill(std::begin(cursors), std::end(cursors), -1);
+}
 
-void CBirchSave::OnPlcRemoved(int position)
-{
+void CBirchSave::OnPlcRemoved(int position) {
     auto renumber = [position](auto& map) {
         for (auto& entry : map) {
             if (entry.plc == position)
@@ -268,15 +255,13 @@ void CBirchSave::OnPlcRemoved(int position)
     renumber(micro800Map);
 }
 
-int CBirchSave::FindPlcIdByPosition(int position) const
-{
+int CBirchSave::FindPlcIdByPosition(int position) const {
     if (position < 1 || position > static_cast<int>(plcList.size()))
         return 0;
     return plcList[static_cast<size_t>(position) - 1].plcId;
 }
 
-bool CBirchSave::FindPlc(int plcId, int& type, int& position) const
-{
+bool CBirchSave::FindPlc(int plcId, int& type, int& position) const {
     for (size_t i = 0; i < plcList.size(); ++i)
         if (plcList[i].plcId == plcId) {
             type = plcList[i].plcType;
@@ -286,8 +271,7 @@ bool CBirchSave::FindPlc(int plcId, int& type, int& position) const
     return false;
 }
 
-CBirchSave& BirchGlobalSet()
-{
+CBirchSave& BirchGlobalSet() {
     static CBirchSave set;
     return set;
 }

@@ -25,8 +25,7 @@ enum : uint8_t {
     REG_MEMBER = 11,
 };
 
-std::string Trim(const std::string& text)
-{
+std::string Trim(const std::string& text) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos)
         return {};
@@ -34,8 +33,7 @@ std::string Trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-void AppendSymbol(const std::string& name, std::vector<uint8_t>& path)
-{
+void AppendSymbol(const std::string& name, std::vector<uint8_t>& path) {
     path.push_back(kSymbolSegment);
     path.push_back(static_cast<uint8_t>(name.size()));
     path.insert(path.end(), name.begin(), name.end());
@@ -47,8 +45,7 @@ void AppendSymbol(const std::string& name, std::vector<uint8_t>& path)
 
 // ---- Register-map entry ---------------------------------------------------------------------
 
-int CControlLogixConfigRegisters::Write(CAtrWriter& file)
-{
+int CControlLogixConfigRegisters::Write(CAtrWriter& file) {
     if (dataType == REG_STRING || dataType == REG_MEMBER)
         elementCount = 1;
     int bytes = WriteAtrUInt8(file, static_cast<unsigned>(plc));
@@ -60,8 +57,7 @@ int CControlLogixConfigRegisters::Write(CAtrWriter& file)
     return bytes;
 }
 
-int CControlLogixConfigRegisters::Read(CAtrInput& file, bool newLayout)
-{
+int CControlLogixConfigRegisters::Read(CAtrInput& file, bool newLayout) {
     unsigned value = 0, length = 0;
     int bytes = ReadAtrUInt8(file, &value);
     plc = static_cast<int>(value);
@@ -100,8 +96,7 @@ int CControlLogixConfigRegisters::Read(CAtrInput& file, bool newLayout)
     return bytes;
 }
 
-int WriteControlLogixRegisterList(CControlLogixRegisterList& list, CAtrWriter& file)
-{
+int WriteControlLogixRegisterList(CControlLogixRegisterList& list, CAtrWriter& file) {
     int bytes = WriteAtrWordOrdered(file, static_cast<unsigned>(list.size()), 1);
     bytes += WriteAtrPad(file, 2);
     for (CControlLogixConfigRegisters& entry : list)
@@ -109,8 +104,7 @@ int WriteControlLogixRegisterList(CControlLogixRegisterList& list, CAtrWriter& f
     return bytes;
 }
 
-int ReadControlLogixRegisterList(CControlLogixRegisterList& list, CAtrInput& file)
-{
+int ReadControlLogixRegisterList(CControlLogixRegisterList& list, CAtrInput& file) {
     ClearRegisterList(list);
     unsigned count = 0;
     int bytes = ReadAtrWordOrdered(file, &count, 1);
@@ -129,8 +123,7 @@ int ReadControlLogixRegisterList(CControlLogixRegisterList& list, CAtrInput& fil
     return bytes;
 }
 
-int GetControlLogixRegisterListSize(const CControlLogixRegisterList& list)
-{
+int GetControlLogixRegisterListSize(const CControlLogixRegisterList& list) {
     int bytes = 4;
     for (const CControlLogixConfigRegisters& entry : list)
         bytes += entry.GetSize();
@@ -138,16 +131,14 @@ int GetControlLogixRegisterListSize(const CControlLogixRegisterList& list)
 }
 
 void CopyControlLogixRegisterList(const CControlLogixRegisterList& source,
-                                  CControlLogixRegisterList& destination)
-{
+                                  CControlLogixRegisterList& destination) {
     if (&source != &destination)
         destination = source;
 }
 
 // ---- Grammar --------------------------------------------------------------------------------
 
-std::vector<std::string> CControlLogixAddress::SplitText(const std::string& text, char separator)
-{
+std::vector<std::string> CControlLogixAddress::SplitText(const std::string& text, char separator) {
     std::vector<std::string> parts;
     size_t start = 0;
     for (;;) {
@@ -161,8 +152,7 @@ std::vector<std::string> CControlLogixAddress::SplitText(const std::string& text
     }
 }
 
-std::string CControlLogixAddress::GetDimensionText(const std::string& segment)
-{
+std::string CControlLogixAddress::GetDimensionText(const std::string& segment) {
     const std::string trimmed = Trim(segment);
     if (trimmed.size() < 2 || trimmed.back() != ']')
         return {};
@@ -171,8 +161,7 @@ std::string CControlLogixAddress::GetDimensionText(const std::string& segment)
 }
 
 int CControlLogixAddress::ParseDimensions(const std::string& bracketText,
-                                          std::vector<unsigned>& values) const
-{
+                                          std::vector<unsigned>& values) const {
     const std::string trimmed = Trim(bracketText);
     const std::string inner =
         trimmed.size() >= 2 ? trimmed.substr(1, trimmed.size() - 2) : std::string();
@@ -196,8 +185,7 @@ int CControlLogixAddress::ParseDimensions(const std::string& bracketText,
     return 0;
 }
 
-int CControlLogixAddress::CheckSymbolName(const std::string& name) const
-{
+int CControlLogixAddress::CheckSymbolName(const std::string& name) const {
     if (name.size() > m_nMaxNameLength)
         return CLX_NAME_LENGTH;
     if (name.empty())
@@ -207,8 +195,7 @@ int CControlLogixAddress::CheckSymbolName(const std::string& name) const
     return 0;
 }
 
-bool CControlLogixAddress::AddSymbolSegment(const std::string& name, std::vector<uint8_t>& path)
-{
+bool CControlLogixAddress::AddSymbolSegment(const std::string& name, std::vector<uint8_t>& path) {
     if (const int code = CheckSymbolName(name)) {
         m_nErrorCode = code;
         return false;
@@ -217,8 +204,7 @@ bool CControlLogixAddress::AddSymbolSegment(const std::string& name, std::vector
     return true;
 }
 
-void CControlLogixAddress::AddElementSegment(unsigned value, std::vector<uint8_t>& path)
-{
+void CControlLogixAddress::AddElementSegment(unsigned value, std::vector<uint8_t>& path) {
     if (value <= 255) {
         path.insert(path.end(), {kElement8, static_cast<uint8_t>(value)});
     } else if (value <= 65535) {
@@ -231,8 +217,7 @@ void CControlLogixAddress::AddElementSegment(unsigned value, std::vector<uint8_t
     }
 }
 
-bool CControlLogixAddress::SetRegisterType(int dataType, bool dimensioned)
-{
+bool CControlLogixAddress::SetRegisterType(int dataType, bool dimensioned) {
     if (!m_strMember.empty() && dataType != DISCRETE) {
         m_nRegisterType = REG_MEMBER;
         return true;
@@ -270,8 +255,7 @@ bool CControlLogixAddress::SetRegisterType(int dataType, bool dimensioned)
 
 bool CControlLogixAddress::ValidateAddress(const std::string& addressText, PLC_ADDRESS_INFO* out,
                                            const char*, int dataType,
-                                           CControlLogixConfigRegisters* entry)
-{
+                                           CControlLogixConfigRegisters* entry) {
     m_byBit = kNoBit;
     m_Dimension.clear();
     m_strMember.clear();
@@ -345,8 +329,7 @@ bool CControlLogixAddress::ValidateAddress(const std::string& addressText, PLC_A
 }
 
 bool CControlLogixAddress::RebuildAddressText(const CControlLogixConfigRegisters* entry,
-                                              uint8_t bit, char* textOut)
-{
+                                              uint8_t bit, char* textOut) {
     if (entry == nullptr) {
         m_nErrorCode = 3;
         return false;
@@ -407,8 +390,7 @@ bool CControlLogixAddress::RebuildAddressText(const CControlLogixConfigRegisters
 
 int CControlLogixAddress::CompareRegisters(const CControlLogixConfigRegisters* a,
                                            const CControlLogixConfigRegisters* b,
-                                           const PLC_ADDRESS_INFO* ia, const PLC_ADDRESS_INFO* ib)
-{
+                                           const PLC_ADDRESS_INFO* ia, const PLC_ADDRESS_INFO* ib) {
     if (!a || !b)
         return 0;
     if (a->dataType != b->dataType)
@@ -421,8 +403,7 @@ int CControlLogixAddress::CompareRegisters(const CControlLogixConfigRegisters* a
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-uint8_t CControlLogixAddress::GetElementSize(uint8_t code)
-{
+uint8_t CControlLogixAddress::GetElementSize(uint8_t code) {
     static const uint8_t kSizes[] = {1, 1, 1, 2, 4, 4, 1, 2, 4, 4, 1, 1};
     return code < sizeof kSizes ? kSizes[code] : 255;
 }

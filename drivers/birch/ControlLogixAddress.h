@@ -19,8 +19,8 @@
 enum : int {
     CLX_NO_DIMENSIONS = 100,
     CLX_TOO_MANY_DIMENSIONS = 101,
-    CLX_DIMENSION_INVALID = 101,  // + the dimension's position (102-104)
-    CLX_DIMENSION_RANGE = 104,    // + the dimension's position (105-107)
+    CLX_DIMENSION_INVALID = 101, // + the dimension's position (102-104)
+    CLX_DIMENSION_RANGE = 104,   // + the dimension's position (105-107)
     CLX_MULTI_DIMENSION_BIT = 112,
     CLX_NAME_BLANK = 121,
     CLX_NAME_LENGTH = 122,
@@ -64,9 +64,7 @@ void CopyControlLogixRegisterList(const CControlLogixRegisterList& source,
                                   CControlLogixRegisterList& destination);
 
 // Deletes every entry of a list and empties it.
-template <typename List>
-void ClearRegisterList(List& list)
-{
+template <typename List> void ClearRegisterList(List& list) {
     list.clear();
 }
 
@@ -78,12 +76,11 @@ public:
     // Checks the address (without its PLC id) for the data type. On success fills out (a new
     // 5-byte address 0, 0, 0, 0, bit) and, when given, the entry's data type, tag name and
     // path; on failure m_nErrorCode holds the reason.
-    bool ValidateAddress(const std::string& addressText, PLC_ADDRESS_INFO* out,
-                         const char* ignored, int dataType, CControlLogixConfigRegisters* entry);
+    bool ValidateAddress(const std::string& addressText, PLC_ADDRESS_INFO* out, const char* ignored,
+                         int dataType, CControlLogixConfigRegisters* entry);
     // Writes "<plc>>" and the address text of a stored entry; false (code 3) when it would
     // not fit the program's address buffer.
-    bool RebuildAddressText(const CControlLogixConfigRegisters* entry, uint8_t bit,
-                            char* textOut);
+    bool RebuildAddressText(const CControlLogixConfigRegisters* entry, uint8_t bit, char* textOut);
     static int CompareRegisters(const CControlLogixConfigRegisters* a,
                                 const CControlLogixConfigRegisters* b, const PLC_ADDRESS_INFO* ia,
                                 const PLC_ADDRESS_INFO* ib);

@@ -19,15 +19,13 @@ public:
     static constexpr const char* kPluginName = "Alder";
 
 protected:
-    void Launch(const std::string& path, const std::function<void(QDialog*)>& drive)
-    {
+    void Launch(const std::string& path, const std::function<void(QDialog*)>& drive) {
         LaunchAndDrive(m_launch, path, drive);
     }
     Bytes CurrentSet() { return WrittenSet(*s_plugin); }
 };
 
-TEST_F(AlderDialogTest, OkWritesTheEditedSet)
-{
+TEST_F(AlderDialogTest, OkWritesTheEditedSet) {
     const std::string path = WriteTemp("dlg-ok.atr", AlderFile({{1, 1, {10, 0, 0, 1}}}));
     Launch(path, [&](QDialog* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "Ethernet Attributes");
@@ -71,8 +69,7 @@ TEST_F(AlderDialogTest, OkWritesTheEditedSet)
                         {192, 168, 1, 1, 255, 255, 255, 0, 192, 168, 1, 254}));
 }
 
-TEST_F(AlderDialogTest, BadValuesKeepTheDialogOpen)
-{
+TEST_F(AlderDialogTest, BadValuesKeepTheDialogOpen) {
     const Bytes file = AlderFile({{1, 1}});
     const std::string path = WriteTemp("dlg-bad.atr", file);
     Launch(path, [&](QDialog* dialog) {
@@ -95,9 +92,9 @@ TEST_F(AlderDialogTest, BadValuesKeepTheDialogOpen)
         Child<QLineEdit>(PlcDetailsDialog(dialog), "1003")->setText("255");
         Child<QLineEdit>(PlcDetailsDialog(dialog), "1004")->setText("6554");
         Click(PlcDetailsDialog(dialog), "1682");
-        EXPECT_EQ(prompter.Texts(), (Texts{"Please enter a valid IP address.",
-                                           "Please enter a valid Slot Location.",
-                                           "Please enter an integer between 0 and 6553."}));
+        EXPECT_EQ(prompter.Texts(),
+                  (Texts{"Please enter a valid IP address.", "Please enter a valid Slot Location.",
+                         "Please enter an integer between 0 and 6553."}));
         EXPECT_EQ(Child<QTableWidget>(dialog, "1000")->rowCount(), 1);
         Click(dialog, "2");
     });
@@ -105,8 +102,7 @@ TEST_F(AlderDialogTest, BadValuesKeepTheDialogOpen)
     EXPECT_EQ(CurrentSet(), file);
 }
 
-TEST_F(AlderDialogTest, CancelPutsTheSetBack)
-{
+TEST_F(AlderDialogTest, CancelPutsTheSetBack) {
     AlderMaps maps;
     maps.modbus = {Entry({1, 0xC000, 0, 1, 0, 1, 1, 0xFFFF}),
                    Entry({2, 0xC000, 33, 1, 0, 1, 1, 0xFFFF}),
@@ -128,14 +124,12 @@ TEST_F(AlderDialogTest, CancelPutsTheSetBack)
     EXPECT_EQ(CurrentSet(), file);
 }
 
-TEST_F(AlderDialogTest, DeletingAPlcRenumbersTheMaps)
-{
+TEST_F(AlderDialogTest, DeletingAPlcRenumbersTheMaps) {
     AlderMaps maps;
     maps.modbus = {Entry({1, 0xC000, 0, 1, 0, 1, 1, 0xFFFF}),
                    Entry({2, 0xC000, 33, 1, 0, 1, 1, 0xFFFF}),
                    Entry({3, 0xC000, 66, 1, 0, 1, 1, 0xFFFF})};
-    const std::string path =
-        WriteTemp("dlg-delete.atr", AlderFile({{1, 1}, {2, 1}, {3, 1}}, maps));
+    const std::string path = WriteTemp("dlg-delete.atr", AlderFile({{1, 1}, {2, 1}, {3, 1}}, maps));
     Launch(path, [&](QDialog* dialog) {
         ScriptedPrompter prompter;
         prompter.Answer(IDNO);
@@ -157,8 +151,7 @@ TEST_F(AlderDialogTest, DeletingAPlcRenumbersTheMaps)
     EXPECT_EQ(ReadBytes(path), AlderFile({{1, 1}, {3, 1}}, renumbered));
 }
 
-TEST_F(AlderDialogTest, PlcDetailsOffersFreeIdsAndFollowsTheSelection)
-{
+TEST_F(AlderDialogTest, PlcDetailsOffersFreeIdsAndFollowsTheSelection) {
     const std::string path = WriteTemp("dlg-ids.atr", AlderFile({{1, 1}, {3, 3}}));
     Launch(path, [&](QDialog* dialog) {
         Click(dialog, "1673");
@@ -188,8 +181,7 @@ TEST_F(AlderDialogTest, PlcDetailsOffersFreeIdsAndFollowsTheSelection)
     });
 }
 
-TEST_F(AlderDialogTest, SixtyFourPlcsAtMost)
-{
+TEST_F(AlderDialogTest, SixtyFourPlcsAtMost) {
     std::vector<AlderPlc> plcs;
     for (int id = 1; id <= 64; ++id)
         plcs.push_back({id, 1});
@@ -213,8 +205,7 @@ struct ByteOrderCase {
     uint32_t written;
 };
 
-TEST_F(AlderDialogTest, ByteOrderDialogShowsAndRebuildsTheFlags)
-{
+TEST_F(AlderDialogTest, ByteOrderDialogShowsAndRebuildsTheFlags) {
     const ByteOrderCase cases[] = {
         {0x00, {"1010", "1016", "1015", "1012"}, 0x00},
         {0x22, {"1011", "1016", "1015", "1013"}, 0x22},
@@ -226,7 +217,8 @@ TEST_F(AlderDialogTest, ByteOrderDialogShowsAndRebuildsTheFlags)
     };
     for (const ByteOrderCase& c : cases) {
         SCOPED_TRACE(c.flags);
-        const std::string path = WriteTemp("dlg-order.atr", AlderFile({{1, 1}}, {}, 30, 0, c.flags));
+        const std::string path =
+            WriteTemp("dlg-order.atr", AlderFile({{1, 1}}, {}, 30, 0, c.flags));
         Launch(path, [&](QDialog* dialog) {
             QTimer::singleShot(0, [&] {
                 auto* order = qobject_cast<QDialog*>(QApplication::activeModalWidget());

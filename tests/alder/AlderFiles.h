@@ -3,14 +3,13 @@
 // Alder attributes files built byte by byte, as the marquee reads them: every number a word,
 // high byte first.
 
-#include "TestSupport.h"
 #include "FileUtil.h"
+#include "TestSupport.h"
 
 #include <string>
 #include <vector>
 
-inline void Word(Bytes& b, int value)
-{
+inline void Word(Bytes& b, int value) {
     b.push_back(static_cast<uint8_t>((value >> 8) & 0xFF));
     b.push_back(static_cast<uint8_t>(value & 0xFF));
 }
@@ -23,8 +22,7 @@ struct AlderPlc {
     int timeout = 30;
 };
 
-inline Bytes PlcEntry(const AlderPlc& plc)
-{
+inline Bytes PlcEntry(const AlderPlc& plc) {
     Bytes b;
     for (uint8_t octet : plc.ip)
         Word(b, octet);
@@ -38,8 +36,7 @@ inline Bytes PlcEntry(const AlderPlc& plc)
 }
 
 // One map section: type, size in words, 0, 1, then count, 0 and the entries.
-inline Bytes MapSection(uint8_t type, const std::vector<Bytes>& entries)
-{
+inline Bytes MapSection(uint8_t type, const std::vector<Bytes>& entries) {
     if (entries.empty())
         return {type, 0, 1, 0, 1, 0, 0};
     Bytes block;
@@ -62,8 +59,7 @@ struct AlderMaps {
 // A whole file as Alder writes it (version 1, 2-byte length).
 inline Bytes AlderFile(const std::vector<AlderPlc>& plcs, const AlderMaps& maps = {},
                        uint8_t timeout = 30, uint8_t poll = 0, uint32_t byteOrder = 0,
-                       Bytes gateway = {0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 0, 0})
-{
+                       Bytes gateway = {0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 0, 0}) {
     Bytes body = {0, poll, 8, timeout};
     for (int shift = 0; shift < 32; shift += 8)
         body.push_back(static_cast<uint8_t>(byteOrder >> shift));
@@ -94,16 +90,14 @@ inline Bytes AlderFile(const std::vector<AlderPlc>& plcs, const AlderMaps& maps 
 }
 
 // Entries: position, access flags, offset, element count, then the protocol words.
-inline Bytes Entry(std::initializer_list<int> words)
-{
+inline Bytes Entry(std::initializer_list<int> words) {
     Bytes b;
     for (int w : words)
         Word(b, w);
     return b;
 }
 
-inline Bytes LogixEntry(int position, int offset, int count, int type, const std::string& name)
-{
+inline Bytes LogixEntry(int position, int offset, int count, int type, const std::string& name) {
     Bytes b = Entry({position, 0xC000, offset, count, type, static_cast<int>(name.size())});
     b.insert(b.end(), name.begin(), name.end());
     if (name.size() % 2)
@@ -111,15 +105,13 @@ inline Bytes LogixEntry(int position, int offset, int count, int type, const std
     return b;
 }
 
-inline std::string WriteTemp(const std::string& name, const Bytes& bytes)
-{
+inline std::string WriteTemp(const std::string& name, const Bytes& bytes) {
     const std::string path = PrivateTempFolder() + name;
     EXPECT_TRUE(WriteFileAtomic(path, bytes));
     return path;
 }
 
 // The five PLC types behind the gateway, ids 1 to 5 in list order.
-inline std::vector<AlderPlc> FiveTypes()
-{
+inline std::vector<AlderPlc> FiveTypes() {
     return {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}};
 }

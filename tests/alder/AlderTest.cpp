@@ -25,8 +25,7 @@ public:
     static constexpr const char* kPluginName = "Alder";
 
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PluginFixture::SetUp();
         m_compare = s_plugin->Bind<FN_CompareMapStringsText>("CompareMapStrings");
         m_form = s_plugin->Bind<FN_FormConfigAttributes>("FormConfigAttributes");
@@ -41,8 +40,7 @@ protected:
 
     // Enters a tag into its map as the program does at a save; the completed address bytes.
     Bytes Form(const char* text, int dataType, const std::string& atr, int valueSize,
-               bool* ok = nullptr)
-    {
+               bool* ok = nullptr) {
         Bytes bytes(4, 0);
         const bool result = m_form(text, dataType, atr.c_str(), bytes.data(), valueSize) != 0;
         if (ok)
@@ -52,8 +50,7 @@ protected:
         return bytes;
     }
 
-    std::string AttrString()
-    {
+    std::string AttrString() {
         char buffer[4096];
         m_attrString(buffer, sizeof buffer);
         return buffer;
@@ -71,8 +68,7 @@ protected:
 
 // ---- Identity, exports and the frame -------------------------------------------------------
 
-TEST_F(AlderTest, IdentityAndExports)
-{
+TEST_F(AlderTest, IdentityAndExports) {
     EXPECT_EQ(std::string(s_plugin->Name()), "Ethernet Drivers Universal Ethernet  - Rev G");
     EXPECT_EQ(s_plugin->Byte("Plc_Mfg_Code"), 41);
     EXPECT_EQ(s_plugin->Byte("Plc_Model_Code"), 1);
@@ -104,9 +100,10 @@ TEST_F(AlderTest, IdentityAndExports)
     s_plugin->Bind<FN_PlcDetails>("PlcDetails")(&d);
     EXPECT_STREQ(d.helpFile, "Wren.hlp");
 
-    const std::set<std::string> expected = {
-        PLC_COMMON_EXPORT_NAMES, "SetApplicationType", "FormConfigAttributes",
-        "ResetConfigAttributes", "ResetReBuildIndexes", "GetAttrString", "GetControlLogixPLCIDs"};
+    const std::set<std::string> expected = {PLC_COMMON_EXPORT_NAMES, "SetApplicationType",
+                                            "FormConfigAttributes",  "ResetConfigAttributes",
+                                            "ResetReBuildIndexes",   "GetAttrString",
+                                            "GetControlLogixPLCIDs"};
     EXPECT_EQ(ExportedSymbols(s_plugin->Path()), expected);
 
     ScriptedPrompter prompter;
@@ -116,8 +113,7 @@ TEST_F(AlderTest, IdentityAndExports)
     EXPECT_EQ(prompter.Texts(), Texts{"Unable to load Alder_Res.dll"});
 }
 
-TEST_F(AlderTest, PlcIdPicksThePlcAndItsFileIsLoadedOnce)
-{
+TEST_F(AlderTest, PlcIdPicksThePlcAndItsFileIsLoadedOnce) {
     const std::string atr = WriteTemp("ids.atr", AlderFile({{1, 1}, {2, 1}}));
     EXPECT_TRUE(ValidateAsHost(m_validate, "40001", UNSIGNED_INT_16, atr.c_str(), 4).ok);
     EXPECT_TRUE(ValidateAsHost(m_validate, "2>40001", UNSIGNED_INT_16, atr.c_str(), 4).ok);
@@ -134,8 +130,7 @@ TEST_F(AlderTest, PlcIdPicksThePlcAndItsFileIsLoadedOnce)
     EXPECT_FALSE(ValidateAsHost(m_validate, "9>40001", UNSIGNED_INT_16, upper.c_str(), 4).ok);
 }
 
-TEST_F(AlderTest, QuietCallsLeaveMessagesOn)
-{
+TEST_F(AlderTest, QuietCallsLeaveMessagesOn) {
     const std::string atr = WriteTemp("quiet.atr", AlderFile({{1, 1}}));
     ScriptedPrompter prompter;
     EXPECT_FALSE(ValidateAsHost(m_validateQuiet, "50000", UNSIGNED_INT_16, atr.c_str(), 4).ok);
@@ -160,8 +155,7 @@ struct Accepted {
 };
 
 // PLC 1 Modbus, 2 ControlLogix, 3 PLC-5, 4 SLC 5/05, 5 SRTP.
-TEST_F(AlderTest, AcceptsAndRebuildsEveryGrammarsAddresses)
-{
+TEST_F(AlderTest, AcceptsAndRebuildsEveryGrammarsAddresses) {
     const std::string atr = WriteTemp("five.atr", AlderFile(FiveTypes()));
     const std::string name77(77, 'n');
     const std::string long77 = "2>" + name77;
@@ -225,8 +219,7 @@ struct Refused {
     Texts messages;
 };
 
-TEST_F(AlderTest, RefusesAddressesWithTheirMessages)
-{
+TEST_F(AlderTest, RefusesAddressesWithTheirMessages) {
     const std::string atr = WriteTemp("five2.atr", AlderFile(FiveTypes()));
     const Refused cases[] = {
         {"0-40001", UNSIGNED_INT_16, {kInvalidUnit}},
@@ -253,7 +246,8 @@ TEST_F(AlderTest, RefusesAddressesWithTheirMessages)
         {"3>T4:0.ACC", DISCRETE, {kTypeMismatch}},
         {"3>T4:0.XX", UNSIGNED_INT_16, {kInvalidAddress}},
         {"3>T4:0", UNSIGNED_INT_16, {"This address type should specify a flag", kInvalidAddress}},
-        {"3>N7:0.5", SIGNED_INT_16,
+        {"3>N7:0.5",
+         SIGNED_INT_16,
          {"This address type should NOT specify a flag", kInvalidAddress}},
         {"3>ST9:0", SIGNED_INT_16, {kTypeMismatch}},
         {"3>F8:0", SIGNED_INT_32, {kTypeMismatch}},
@@ -283,8 +277,8 @@ TEST_F(AlderTest, RefusesAddressesWithTheirMessages)
         std::vector<char> buffer(std::max<size_t>(c.text.size() + 1, PLC_ADDRESS_TEXT_SIZE));
         std::copy(c.text.begin(), c.text.end(), buffer.begin());
         PLC_ADDRESS_INFO info{};
-        EXPECT_FALSE(m_validate(&info, buffer.data(), static_cast<int>(buffer.size()),
-                                c.dataType, 0, 0, atr.c_str()));
+        EXPECT_FALSE(m_validate(&info, buffer.data(), static_cast<int>(buffer.size()), c.dataType,
+                                0, 0, atr.c_str()));
         EXPECT_EQ(info.addressBytes, nullptr);
         EXPECT_EQ(prompter.Texts(), c.messages);
     }
@@ -298,11 +292,9 @@ struct Order {
     int expected;
 };
 
-TEST_F(AlderTest, OrdersByListPositionThenTypeThenGrammar)
-{
+TEST_F(AlderTest, OrdersByListPositionThenTypeThenGrammar) {
     // PLC 7 stands first in the list, PLC 2 second.
-    const std::string atr = WriteTemp(
-        "order.atr", AlderFile({{7, 1}, {2, 2}, {3, 3}, {4, 5}}));
+    const std::string atr = WriteTemp("order.atr", AlderFile({{7, 1}, {2, 2}, {3, 3}, {4, 5}}));
     const Order cases[] = {
         {"2>A", SIGNED_INT_16, "7>40001", SIGNED_INT_16, 1},
         {"7>49999", SIGNED_INT_16, "2>A", SIGNED_INT_16, -1},
@@ -328,8 +320,7 @@ TEST_F(AlderTest, OrdersByListPositionThenTypeThenGrammar)
 
 // ---- Register maps -------------------------------------------------------------------------
 
-TEST_F(AlderTest, MapsGetOffsetsCountsAndBlocksPerPlc)
-{
+TEST_F(AlderTest, MapsGetOffsetsCountsAndBlocksPerPlc) {
     const std::vector<AlderPlc> plcs = {{1, 1}, {2, 1}, {3, 2}};
     const std::string atr = WriteTemp("maps.atr", AlderFile(plcs));
     m_resetMaps();
@@ -341,10 +332,9 @@ TEST_F(AlderTest, MapsGetOffsetsCountsAndBlocksPerPlc)
     EXPECT_EQ(Form("3>Name", ASCII_STRING, atr, 10), (Bytes{5, 0, 2, 255}));
 
     AlderMaps maps;
-    maps.modbus = {Entry({1, 0xC000, 0, 1, 0, 1, 1, 0xFFFF}),
-                   Entry({1, 0xC000, 1, 2, 0, 1, 2, 0xFFFF}),
-                   Entry({1, 0xE000, 3, 1, 0, 1, 4, 0x20}),
-                   Entry({2, 0xC000, 36, 5, 0, 1, 1, 0xFFFF})};
+    maps.modbus = {
+        Entry({1, 0xC000, 0, 1, 0, 1, 1, 0xFFFF}), Entry({1, 0xC000, 1, 2, 0, 1, 2, 0xFFFF}),
+        Entry({1, 0xE000, 3, 1, 0, 1, 4, 0x20}), Entry({2, 0xC000, 36, 5, 0, 1, 1, 0xFFFF})};
     maps.logix = {LogixEntry(3, 0, 1, 4, "Count"), LogixEntry(3, 2, 10, 10, "Name")};
     const Bytes expected = AlderFile(plcs, maps);
     EXPECT_EQ(CurrentSet(), expected);
@@ -354,8 +344,7 @@ TEST_F(AlderTest, MapsGetOffsetsCountsAndBlocksPerPlc)
     EXPECT_EQ(Form("2>40001", SIGNED_INT_16, atr, 2), (Bytes{3, 0, 0, 255}));
 }
 
-TEST_F(AlderTest, RebuildTakesTheEntriesInTheOrderTheyWereFormed)
-{
+TEST_F(AlderTest, RebuildTakesTheEntriesInTheOrderTheyWereFormed) {
     const std::string atr = WriteTemp("rebuild.atr", AlderFile({{1, 1}, {2, 1}, {4, 3}}));
     m_resetMaps();
     for (const char* text : {"40001", "40002", "40004", "2>40001"})
@@ -371,8 +360,7 @@ TEST_F(AlderTest, RebuildTakesTheEntriesInTheOrderTheyWereFormed)
     std::vector<std::string> texts;
     for (int i = 0; i < 5; ++i)
         texts.push_back(RebuildAsHost(m_rebuild, {3, 0x12, 0x34, 255}, false));
-    EXPECT_EQ(texts, (Texts{"1>1-400001", "1>1-400002", "1>1-400004", "2>1-400001",
-                            "1>1-400001"}));
+    EXPECT_EQ(texts, (Texts{"1>1-400001", "1>1-400002", "1>1-400004", "2>1-400001", "1>1-400001"}));
     EXPECT_EQ(RebuildAsHost(m_rebuild, {7, 0, 0, 255}, false), "4>N7:1");
 
     // Empty maps and unknown kinds are refused with the address message.
@@ -384,8 +372,7 @@ TEST_F(AlderTest, RebuildTakesTheEntriesInTheOrderTheyWereFormed)
     EXPECT_EQ(prompter.Texts(), (Texts{kInvalidAddress, kInvalidAddress}));
 }
 
-TEST_F(AlderTest, RefusesToFormAnAddressThatFailsOrNoLongerFitsTheMap)
-{
+TEST_F(AlderTest, RefusesToFormAnAddressThatFailsOrNoLongerFitsTheMap) {
     const std::string atr = WriteTemp("limits.atr", AlderFile({{1, 1}}));
     m_resetMaps();
     ScriptedPrompter prompter;
@@ -399,8 +386,7 @@ TEST_F(AlderTest, RefusesToFormAnAddressThatFailsOrNoLongerFitsTheMap)
     EXPECT_EQ(prompter.Texts(), (Texts{kInvalidAddress, kInvalidAddress}));
 }
 
-TEST_F(AlderTest, AttrStringAndControlLogixIds)
-{
+TEST_F(AlderTest, AttrStringAndControlLogixIds) {
     const std::string atr = WriteTemp(
         "summary.atr", AlderFile({{3, 1, {192, 168, 0, 10}}, {12, 2, {10, 1, 2, 3}}, {5, 2}}));
     auto ids = s_plugin->Bind<FN_GetControlLogixPLCIDs>("GetControlLogixPLCIDs");
@@ -411,11 +397,12 @@ TEST_F(AlderTest, AttrStringAndControlLogixIds)
     EXPECT_EQ(count, 0);
 
     m_resetIndexes(atr.c_str());
-    EXPECT_EQ(AttrString(), "PLC DETAILS FOR\r\nEthernet Drivers Universal Ethernet  - Rev G\r\n\r\n"
-                            "Id-   IP Address  -Name\r\n------------------------------\r\n"
-                            "03-192.168.000.010-Modbus TCP/IP\r\n"
-                            "12-010.001.002.003-ControlLogix Ethernet/IP\r\n"
-                            "05-192.168.000.010-ControlLogix Ethernet/IP\r\n");
+    EXPECT_EQ(AttrString(),
+              "PLC DETAILS FOR\r\nEthernet Drivers Universal Ethernet  - Rev G\r\n\r\n"
+              "Id-   IP Address  -Name\r\n------------------------------\r\n"
+              "03-192.168.000.010-Modbus TCP/IP\r\n"
+              "12-010.001.002.003-ControlLogix Ethernet/IP\r\n"
+              "05-192.168.000.010-ControlLogix Ethernet/IP\r\n");
     EXPECT_TRUE(ids(found, 8, &count));
     EXPECT_EQ(count, 2);
     EXPECT_EQ(found[0], 12u);
@@ -428,8 +415,7 @@ TEST_F(AlderTest, AttrStringAndControlLogixIds)
 
 // ---- Attributes file -----------------------------------------------------------------------
 
-TEST_F(AlderTest, DefaultFileAndHeaderChecks)
-{
+TEST_F(AlderTest, DefaultFileAndHeaderChecks) {
     // A library that never loaded a file writes the defaults: a copy of the plug-in loads
     // as a library of its own.
     const std::string copy = PrivateTempFolder() + "AlderFresh.so";
@@ -459,26 +445,25 @@ TEST_F(AlderTest, DefaultFileAndHeaderChecks)
     EXPECT_EQ(prompter.Texts(), Texts{kCannotSave});
 }
 
-TEST_F(AlderTest, WriteReadWriteKeepsANonDefaultSet)
-{
+TEST_F(AlderTest, WriteReadWriteKeepsANonDefaultSet) {
     AlderMaps maps;
     maps.modbus = {Entry({1, 0xE000, 0, 1, 0, 7, 12, 0x8000})};
     maps.logix = {LogixEntry(2, 0, 1, 5, "Tank.Level"), LogixEntry(2, 2, 1, 3, "Odd")};
-    maps.pccc = {Entry({3, 0x4000, 0, 1, 6, 4, 2, 0x2000}), Entry({4, 0xC000, 1, 1, 26, 7, 9, 0xFFFF})};
+    maps.pccc = {Entry({3, 0x4000, 0, 1, 6, 4, 2, 0x2000}),
+                 Entry({4, 0xC000, 1, 1, 26, 7, 9, 0xFFFF})};
     maps.srtp = {Entry({5, 0x4000, 0, 1, 3, 100, 0xFFFF})};
     const std::vector<AlderPlc> plcs = {{1, 1, {10, 0, 0, 1}, 0, 5},
                                         {2, 2, {10, 0, 0, 2}, 3, 120},
                                         {3, 3},
                                         {4, 4},
                                         {64, 5, {172, 16, 1, 200}, 1, 6553}};
-    const Bytes file = AlderFile(plcs, maps, 45, 12, 0x22,
-                                 {192, 168, 5, 5, 255, 255, 0, 0, 192, 168, 5, 1});
+    const Bytes file =
+        AlderFile(plcs, maps, 45, 12, 0x22, {192, 168, 5, 5, 255, 255, 0, 0, 192, 168, 5, 1});
     m_resetIndexes(WriteTemp("full.atr", file).c_str());
     EXPECT_EQ(CurrentSet(), file);
 }
 
-TEST_F(AlderTest, ReadsOlderFormsOfTheFile)
-{
+TEST_F(AlderTest, ReadsOlderFormsOfTheFile) {
     // Version 0: the entries carry no bit mask (14-byte Modbus entries).
     Bytes v0 = AlderFile({{1, 1}}, {{Entry({1, 0xC000, 0, 1, 0, 1, 1})}, {}, {}, {}});
     v0[80] = 0;
@@ -502,9 +487,10 @@ TEST_F(AlderTest, ReadsOlderFormsOfTheFile)
     EXPECT_EQ(CurrentSet(), AlderFile({{1, 1}}));
 }
 
-TEST_F(AlderTest, ShortOrDamagedFilesChangeNothing)
-{
-    const Bytes good = AlderFile({{1, 1}, {2, 2}}, {{Entry({1, 0xC000, 0, 1, 0, 1, 1, 0xFFFF})}});
+TEST_F(AlderTest, ShortOrDamagedFilesChangeNothing) {
+    AlderMaps maps;
+    maps.modbus = {Entry({1, 0xC000, 0, 1, 0, 1, 1, 0xFFFF})};
+    const Bytes good = AlderFile({{1, 1}, {2, 2}}, maps);
     const std::string goodPath = WriteTemp("good.atr", good);
     Bytes cutInPlcList = good;
     cutInPlcList.resize(110);
@@ -521,8 +507,7 @@ TEST_F(AlderTest, ShortOrDamagedFilesChangeNothing)
     }
 }
 
-TEST_F(AlderTest, LargeMapsUseTheLongLength)
-{
+TEST_F(AlderTest, LargeMapsUseTheLongLength) {
     const std::string atr = WriteTemp("long.atr", AlderFile({{1, 2}}));
     m_resetMaps();
     const std::string name(70, 'T');

@@ -19,15 +19,13 @@ public:
 
 protected:
     void TearDown() override { s_plugin->Bind<FN_SetPipPanel>("SetPipPanel")(0); }
-    void Launch(const std::string& path, const std::function<void(QDialog*)>& drive)
-    {
+    void Launch(const std::string& path, const std::function<void(QDialog*)>& drive) {
         LaunchAndDrive(m_launch, path, drive);
     }
     Bytes CurrentSet() { return WrittenSet(*s_plugin); }
 };
 
-TEST_F(BirchDialogTest, OkOnAMissingFileWritesTheSet)
-{
+TEST_F(BirchDialogTest, OkOnAMissingFileWritesTheSet) {
     // The set loaded last is shown; the missing file is written at OK.
     WriteTemp("bd-first.atr", BirchFile({{1, 1}}));
     s_plugin->Bind<FN_GetNoOfPlcsMapped>("GetNoOfPlcsMapped")(
@@ -59,13 +57,12 @@ TEST_F(BirchDialogTest, OkOnAMissingFileWritesTheSet)
         Click(dialog, "10");
         EXPECT_FALSE(dialog->isVisible());
     });
-    EXPECT_EQ(ReadBytes(path),
-              BirchFile({{1, 1}, {2, 2, {10, 0, 0, 2}, 3, 45}, {3, 4, {10, 0, 0, 3}, 0, 30}}, {},
-                        50, 9));
+    EXPECT_EQ(
+        ReadBytes(path),
+        BirchFile({{1, 1}, {2, 2, {10, 0, 0, 2}, 3, 45}, {3, 4, {10, 0, 0, 3}, 0, 30}}, {}, 50, 9));
 }
 
-TEST_F(BirchDialogTest, BadValuesKeepTheDialogsOpen)
-{
+TEST_F(BirchDialogTest, BadValuesKeepTheDialogsOpen) {
     const Bytes file = BirchFile({{1, 1}});
     const std::string path = WriteTemp("bd-bad.atr", file);
     Launch(path, [&](QDialog* dialog) {
@@ -82,19 +79,18 @@ TEST_F(BirchDialogTest, BadValuesKeepTheDialogsOpen)
         AddPlcThroughDetails(dialog, "10.0.0.9", "ControlLogix Ethernet/IP", "256");
         // The file keeps a PLC's time-out in one byte: 300 would come back as 44.
         AddPlcThroughDetails(dialog, "10.0.0.9", "ControlLogix Ethernet/IP", "1", "300");
-        EXPECT_EQ(prompter.Texts(), (Texts{"Please enter an integer between 1 and 255.",
-                                           "Please enter an integer between 0 and 255.",
-                                           "Please enter a valid IP address.",
-                                           "Please enter a valid Slot Location.",
-                                           "Please enter an integer between 0 and 255."}));
+        EXPECT_EQ(prompter.Texts(),
+                  (Texts{"Please enter an integer between 1 and 255.",
+                         "Please enter an integer between 0 and 255.",
+                         "Please enter a valid IP address.", "Please enter a valid Slot Location.",
+                         "Please enter an integer between 0 and 255."}));
         EXPECT_EQ(Child<QTableWidget>(dialog, "1000")->rowCount(), 1);
         Click(dialog, "2");
     });
     EXPECT_EQ(ReadBytes(path), file);
 }
 
-TEST_F(BirchDialogTest, CancelPutsTheSetBackAndDeleteRenumbersTheMaps)
-{
+TEST_F(BirchDialogTest, CancelPutsTheSetBackAndDeleteRenumbersTheMaps) {
     BirchMaps maps;
     maps.plc5 = {Df1Entry(1, 7, 7, 0, 255), Df1Entry(2, 7, 7, 1, 255), Df1Entry(3, 7, 7, 2, 255)};
     const std::vector<BirchPlc> plcs = {{1, 3}, {2, 3}, {3, 3}};
@@ -131,10 +127,8 @@ TEST_F(BirchDialogTest, CancelPutsTheSetBackAndDeleteRenumbersTheMaps)
     EXPECT_EQ(ReadBytes(path), BirchFile({{1, 3}, {3, 3}}, renumbered));
 }
 
-TEST_F(BirchDialogTest, SmallPanelTakesFourPlcs)
-{
-    const std::string path =
-        WriteTemp("bd-four.atr", BirchFile({{1, 1}, {3, 1}, {4, 2}, {5, 3}}));
+TEST_F(BirchDialogTest, SmallPanelTakesFourPlcs) {
+    const std::string path = WriteTemp("bd-four.atr", BirchFile({{1, 1}, {3, 1}, {4, 2}, {5, 3}}));
     s_plugin->Bind<FN_SetPipPanel>("SetPipPanel")(1);
     Launch(path, [&](QDialog* dialog) {
         ScriptedPrompter prompter;

@@ -19,12 +19,13 @@ const char* const kInvalidPlcId = "Error T02_9: Invalid PLC ID";
 const char* const kCannotOpen = "Error M02_5:  Unable to open PLC attributes file (*.atr).";
 using Texts = std::vector<std::string>;
 
-Bytes AsBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes AsBytes(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
 
 // ---- Single-byte primitives ----------------------------------------------------------------
 
-TEST(BirchPrimitives, WriteAndReadInTheChosenOrder)
-{
+TEST(BirchPrimitives, WriteAndReadInTheChosenOrder) {
     using namespace SingleByteAtr;
     CAtrWriter out;
     EXPECT_EQ(WriteAtrWordOrdered(out, 0x1234, 1), 2);
@@ -36,7 +37,10 @@ TEST(BirchPrimitives, WriteAndReadInTheChosenOrder)
     EXPECT_EQ(WriteAtrPad(out, 2), 2);
     EXPECT_EQ(AsBytes(out.Bytes()), (Bytes{0x34, 0x12, 0x12, 0x34, 0x12, 0x34, 44, 0, 0}));
 
-    const std::string image = "\x34\x12" "abc" "\x01" "abcd";
+    const std::string image = "\x34\x12"
+                              "abc"
+                              "\x01"
+                              "abcd";
     CAtrInput in(image);
     unsigned value = 0;
     EXPECT_EQ(ReadAtrWordOrdered(in, &value, 1), 2);
@@ -63,8 +67,7 @@ public:
     static constexpr const char* kPluginName = "Birch";
 
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         PluginFixture::SetUp();
         m_compare = s_plugin->Bind<FN_CompareMapStringsText>("CompareMapStrings");
         m_form = s_plugin->Bind<FN_FormConfigAttributes>("FormConfigAttributes");
@@ -79,8 +82,7 @@ protected:
     }
 
     Bytes Form(const std::string& text, int dataType, const std::string& atr, int valueSize,
-               bool* ok = nullptr)
-    {
+               bool* ok = nullptr) {
         Bytes bytes(5, 0);
         const bool result =
             m_form(text.c_str(), dataType, atr.c_str(), bytes.data(), valueSize) != 0;
@@ -93,8 +95,7 @@ protected:
 
     Bytes CurrentSet() { return WrittenSet(*s_plugin); }
 
-    std::string AttrString()
-    {
+    std::string AttrString() {
         char buffer[4096];
         m_attrString(buffer, sizeof buffer);
         return buffer;
@@ -109,8 +110,7 @@ protected:
     PFN_GetNoOfPlcsMapped m_count = nullptr;
 };
 
-TEST_F(BirchTest, IdentityAndExports)
-{
+TEST_F(BirchTest, IdentityAndExports) {
     EXPECT_EQ(std::string(s_plugin->Name()), "Ethernet Drivers Ethernet/IP - Rev H");
     EXPECT_EQ(s_plugin->Byte("Plc_Mfg_Code"), 20);
     EXPECT_EQ(s_plugin->Byte("Plc_Model_Code"), 7);
@@ -133,10 +133,11 @@ TEST_F(BirchTest, IdentityAndExports)
     s_plugin->Bind<FN_PlcDetails>("PlcDetails")(&d);
     EXPECT_STREQ(d.helpFile, "Birch.hlp");
 
-    const std::set<std::string> expected = {
-        PLC_COMMON_EXPORT_NAMES, "SetApplicationType", "SetPipPanel", "IsPipPLCFileAvailable",
-        "GetNoOfPlcsMapped", "FormConfigAttributes", "ResetConfigAttributes",
-        "ResetReBuildIndexes", "GetAttrString", "GetControlLogixPLCIDs"};
+    const std::set<std::string> expected = {PLC_COMMON_EXPORT_NAMES, "SetApplicationType",
+                                            "SetPipPanel",           "IsPipPLCFileAvailable",
+                                            "GetNoOfPlcsMapped",     "FormConfigAttributes",
+                                            "ResetConfigAttributes", "ResetReBuildIndexes",
+                                            "GetAttrString",         "GetControlLogixPLCIDs"};
     EXPECT_EQ(ExportedSymbols(s_plugin->Path()), expected);
     EXPECT_EQ(s_plugin->Bind<FN_SetPipPanel>("SetPipPanel")(0), 0);
     EXPECT_TRUE(s_plugin->Bind<FN_IsPipPLCFileAvailable>("IsPipPLCFileAvailable")());
@@ -146,8 +147,7 @@ TEST_F(BirchTest, IdentityAndExports)
     EXPECT_EQ(prompter.Texts(), Texts{"Unable to load Birch_Res.dll"});
 }
 
-TEST_F(BirchTest, PlcIdPicksThePlcAndItsType)
-{
+TEST_F(BirchTest, PlcIdPicksThePlcAndItsType) {
     const std::string atr = WriteTemp("b-ids.atr", BirchFile({{1, 3}, {2, 1}}));
     EXPECT_EQ(m_count(atr.c_str()), 2);
     // N7 is a tag name on the ControlLogix PLC and no data-table address on the PLC-5.
@@ -181,29 +181,27 @@ struct LogixCase {
     std::string rebuilt;
 };
 
-TEST_F(BirchTest, ControlLogixAddressesBecomeRequestPaths)
-{
+TEST_F(BirchTest, ControlLogixAddressesBecomeRequestPaths) {
     const std::string atr = WriteTemp("b-logix.atr", BirchFile(FourTypes()));
     const std::string name77(77, 'n');
     const LogixCase cases[] = {
         {"Motor", SIGNED_INT_16, 2, Symbol("Motor"), 3, 1, 0, 255, "1>Motor"},
         {"Line.Speed", FLOATING_PT_32, 4, Cat({Symbol("Line"), Symbol("Speed")}), 11, 1, 0, 255,
          "1>Line.Speed"},
-        {"Arr[2,300]", UNSIGNED_INT_32, 4, Cat({Symbol("Arr"), {0x28, 2, 0x29, 0, 0x2C, 1}}), 8,
-         1, 0, 255, "1>Arr[2,300]"},
+        {"Arr[2,300]", UNSIGNED_INT_32, 4, Cat({Symbol("Arr"), {0x28, 2, 0x29, 0, 0x2C, 1}}), 8, 1,
+         0, 255, "1>Arr[2,300]"},
         {"Flags[70]", DISCRETE, 1, Cat({Symbol("Flags"), {0x28, 2}}), 1, 1, 0, 6, "1>Flags[70]"},
         {"Status.5", DISCRETE, 1, Symbol("Status"), 0, 1, 1, 5, "1>Status.5"},
         {"Tag.31", DISCRETE, 1, Symbol("Tag"), 0, 1, 1, 31, "1>Tag.31"},
         {"Tag.32", DISCRETE, 1, Cat({Symbol("Tag"), Symbol("32")}), 0, 1, 1, 255, "1>Tag.32"},
         {"Tag.5", SIGNED_INT_32, 4, Cat({Symbol("Tag"), Symbol("5")}), 11, 1, 0, 255, "1>Tag.5"},
         {"5", DISCRETE, 1, Symbol("5"), 0, 1, 1, 255, "1>5"},
-        {"Arr[3].Val", UNSIGNED_INT_16, 2, Cat({Symbol("Arr"), {0x28, 3}, Symbol("Val")}), 11, 1,
-         0, 255, "1>Arr[3].Val"},
+        {"Arr[3].Val", UNSIGNED_INT_16, 2, Cat({Symbol("Arr"), {0x28, 3}, Symbol("Val")}), 11, 1, 0,
+         255, "1>Arr[3].Val"},
         {"Bits[1,2]", SIGNED_INT_16, 2, Cat({Symbol("Bits"), {0x28, 1, 0x28, 2}}), 7, 1, 0, 255,
          "1>Bits[1,2]"},
         {"Arr[ 5 ]", SIGNED_INT_16, 2, Cat({Symbol("Arr"), {0x28, 5}}), 7, 1, 0, 255, "1>Arr[5]"},
-        {"Name[3]", ASCII_STRING, 20, Cat({Symbol("Name"), {0x28, 3}}), 10, 1, 0, 255,
-         "1>Name[3]"},
+        {"Name[3]", ASCII_STRING, 20, Cat({Symbol("Name"), {0x28, 3}}), 10, 1, 0, 255, "1>Name[3]"},
         {"Total", SIGNED_INT_32, 10, Symbol("Total"), 4, 3, 0, 255, "1>Total"},
         {"Level", SIGNED_INT_8, 1, Symbol("Level"), 2, 1, 0, 255, "1>Level"},
         {"Buf[4]", UNSIGNED_INT_8, 1, Cat({Symbol("Buf"), {0x28, 4}}), 6, 1, 0, 255, "1>Buf[4]"},
@@ -237,42 +235,46 @@ struct Refused {
 };
 
 void ExpectRefused(PFN_ValidatePlc validate, const std::string& atr,
-                   std::initializer_list<Refused> cases)
-{
+                   std::initializer_list<Refused> cases) {
     for (const Refused& c : cases) {
         SCOPED_TRACE(c.text);
         ScriptedPrompter prompter;
         std::vector<char> buffer(std::max<size_t>(c.text.size() + 1, PLC_ADDRESS_TEXT_SIZE));
         std::copy(c.text.begin(), c.text.end(), buffer.begin());
         PLC_ADDRESS_INFO info{};
-        EXPECT_FALSE(validate(&info, buffer.data(), static_cast<int>(buffer.size()), c.dataType,
-                              0, 0, atr.c_str()));
+        EXPECT_FALSE(validate(&info, buffer.data(), static_cast<int>(buffer.size()), c.dataType, 0,
+                              0, atr.c_str()));
         EXPECT_EQ(info.addressBytes, nullptr);
         EXPECT_EQ(prompter.Texts(), c.messages);
     }
 }
 
-TEST_F(BirchTest, RefusesControlLogixAddressesWithTheirMessages)
-{
+TEST_F(BirchTest, RefusesControlLogixAddressesWithTheirMessages) {
     const std::string atr = WriteTemp("b-logix2.atr", BirchFile(FourTypes()));
     const std::string member = "Invlaid Structure Member:\n";
     const std::string dims = "Invlaid Dimension(s):\n";
-    ExpectRefused(m_validate, atr, {
-        {"A..B", SIGNED_INT_16, {member + "Member name not found."}},
-        {"", SIGNED_INT_16, {member + "Member name not found."}},
-        {"My Tag", SIGNED_INT_16, {member + "Found spaces in member name."}},
-        {"4>" + std::string(256, 'a'), SIGNED_INT_16, {member + "Member name length is out of range."}},
-        {"Tag." + std::string(256, 'a'), SIGNED_INT_16, {member + "Member name length is out of range."}},
-        // A name that the grammar takes but whose text would not fit the program's buffer.
-        {std::string(78, 'a'), SIGNED_INT_16, {kInvalidAddress}},
-        {"Arr[]", SIGNED_INT_16, {dims + "Diemension(s) not found."}},
-        {"Arr[1,2,3,4]", SIGNED_INT_16, {dims + "Maximum 3 dimensions allowed."}},
-        {"Arr[1,x]", SIGNED_INT_16, {dims + "Dimension 2 value is not valid."}},
-        {"Arr[1,2,-3]", SIGNED_INT_16, {dims + "Dimension 3 value is not valid."}},
-        {"Arr[65536]", SIGNED_INT_16, {dims + "Dimension 1 value is out of range."}},
-        {"Bits[1,2]", DISCRETE, {"Multi-dimensional Bit Arrays are not supported."}},
-        {"Tag", NOTHING, {kTypeMismatch}},
-    });
+    ExpectRefused(
+        m_validate, atr,
+        {
+            {"A..B", SIGNED_INT_16, {member + "Member name not found."}},
+            {"", SIGNED_INT_16, {member + "Member name not found."}},
+            {"My Tag", SIGNED_INT_16, {member + "Found spaces in member name."}},
+            {"4>" + std::string(256, 'a'),
+             SIGNED_INT_16,
+             {member + "Member name length is out of range."}},
+            {"Tag." + std::string(256, 'a'),
+             SIGNED_INT_16,
+             {member + "Member name length is out of range."}},
+            // A name that the grammar takes but whose text would not fit the program's buffer.
+            {std::string(78, 'a'), SIGNED_INT_16, {kInvalidAddress}},
+            {"Arr[]", SIGNED_INT_16, {dims + "Diemension(s) not found."}},
+            {"Arr[1,2,3,4]", SIGNED_INT_16, {dims + "Maximum 3 dimensions allowed."}},
+            {"Arr[1,x]", SIGNED_INT_16, {dims + "Dimension 2 value is not valid."}},
+            {"Arr[1,2,-3]", SIGNED_INT_16, {dims + "Dimension 3 value is not valid."}},
+            {"Arr[65536]", SIGNED_INT_16, {dims + "Dimension 1 value is out of range."}},
+            {"Bits[1,2]", DISCRETE, {"Multi-dimensional Bit Arrays are not supported."}},
+            {"Tag", NOTHING, {kTypeMismatch}},
+        });
 }
 
 // ---- PLC-5 and SLC data-table addresses ----------------------------------------------------
@@ -285,8 +287,7 @@ struct TableCase {
     const char* rebuilt;
 };
 
-TEST_F(BirchTest, DataTableAddressesOfPlc5AndSlc)
-{
+TEST_F(BirchTest, DataTableAddressesOfPlc5AndSlc) {
     const std::string atr = WriteTemp("b-table.atr", BirchFile(FourTypes()));
     const TableCase cases[] = {
         {"3>N7:0", SIGNED_INT_16, 0, {7, 7, 0, 255}, "3>N7:0"},
@@ -322,8 +323,8 @@ TEST_F(BirchTest, DataTableAddressesOfPlc5AndSlc)
         const int plc = c.text[0] - '0';
         EXPECT_EQ(Form(c.text, c.dataType, atr, 2), (Bytes{uint8_t(plc), 3, 0, 0, bit}));
         BirchMaps maps;
-        (plc == 2 ? maps.slc : maps.plc5) = {Df1Entry(plc, c.entry[0], c.entry[1], c.entry[2],
-                                                      c.entry[3])};
+        (plc == 2 ? maps.slc
+                  : maps.plc5) = {Df1Entry(plc, c.entry[0], c.entry[1], c.entry[2], c.entry[3])};
         EXPECT_EQ(CurrentSet(), BirchFile(FourTypes(), maps));
         m_resetIndexes(atr.c_str());
         EXPECT_EQ(RebuildAsHost(m_rebuild, {uint8_t(plc), 3, 0, 0, bit}, false), c.rebuilt);
@@ -331,36 +332,40 @@ TEST_F(BirchTest, DataTableAddressesOfPlc5AndSlc)
     }
 }
 
-TEST_F(BirchTest, RefusesDataTableAddressesWithTheirMessages)
-{
+TEST_F(BirchTest, RefusesDataTableAddressesWithTheirMessages) {
     const std::string atr = WriteTemp("b-table2.atr", BirchFile(FourTypes()));
-    ExpectRefused(m_validate, atr, {
-        {"3>N7", SIGNED_INT_16, {kInvalidAddress}},
-        {"3>N7:1000", SIGNED_INT_16, {kInvalidAddress}},
-        {"2>N7:256", SIGNED_INT_16, {kInvalidAddress}},
-        {"2>I:31", SIGNED_INT_16, {kInvalidAddress}},
-        {"3>B4:0", SIGNED_INT_16, {kInvalidAddress}},
-        {"3>N7:1x", SIGNED_INT_16, {kInvalidAddress}},
-        {"3>X1:0", SIGNED_INT_16, {kInvalidType}},
-        {"3>T4:0", UNSIGNED_INT_16, {"This address type should specify a flag", kInvalidAddress}},
-        {"3>N7:0.ACC", SIGNED_INT_16,
-         {"This address type should NOT specify a flag", kInvalidAddress}},
-        {"3>T4:0.PRE", DISCRETE, {kInvalidAddress}},
-        {"3>T4:0.DN", UNSIGNED_INT_16, {kInvalidAddress}},
-        {"3>T4:0.XY", DISCRETE, {kInvalidAddress}},
-        {"3>B3:0", DISCRETE, {kInvalidAddress}},
-        {"3>B3:0/16", DISCRETE, {kInvalidBit}},
-        {"3>B3:0/", DISCRETE, {kInvalidBit}},
-        {"3>N7:0/3", SIGNED_INT_16, {kInvalidBit}},
-        // Only the whole bit number counts, never its low byte.
-        {"3>N7:0/259", DISCRETE, {kInvalidBit}},
-        {"3>O:0/8", DISCRETE, {"The number is not an octal value.", kInvalidBit}},
-        {"3>I:018/00", DISCRETE, {"The number is not an octal value.", kInvalidAddress}},
-        {"3>B3/16000", DISCRETE, {kInvalidBit}},
-        {"3>F8:0", SIGNED_INT_32, {kInvalidAddress}},
-        {"3>ST9:0", SIGNED_INT_16, {kInvalidAddress}},
-        {"3>N7:0", FLOATING_PT_32, {kInvalidAddress}},
-    });
+    ExpectRefused(
+        m_validate, atr,
+        {
+            {"3>N7", SIGNED_INT_16, {kInvalidAddress}},
+            {"3>N7:1000", SIGNED_INT_16, {kInvalidAddress}},
+            {"2>N7:256", SIGNED_INT_16, {kInvalidAddress}},
+            {"2>I:31", SIGNED_INT_16, {kInvalidAddress}},
+            {"3>B4:0", SIGNED_INT_16, {kInvalidAddress}},
+            {"3>N7:1x", SIGNED_INT_16, {kInvalidAddress}},
+            {"3>X1:0", SIGNED_INT_16, {kInvalidType}},
+            {"3>T4:0",
+             UNSIGNED_INT_16,
+             {"This address type should specify a flag", kInvalidAddress}},
+            {"3>N7:0.ACC",
+             SIGNED_INT_16,
+             {"This address type should NOT specify a flag", kInvalidAddress}},
+            {"3>T4:0.PRE", DISCRETE, {kInvalidAddress}},
+            {"3>T4:0.DN", UNSIGNED_INT_16, {kInvalidAddress}},
+            {"3>T4:0.XY", DISCRETE, {kInvalidAddress}},
+            {"3>B3:0", DISCRETE, {kInvalidAddress}},
+            {"3>B3:0/16", DISCRETE, {kInvalidBit}},
+            {"3>B3:0/", DISCRETE, {kInvalidBit}},
+            {"3>N7:0/3", SIGNED_INT_16, {kInvalidBit}},
+            // Only the whole bit number counts, never its low byte.
+            {"3>N7:0/259", DISCRETE, {kInvalidBit}},
+            {"3>O:0/8", DISCRETE, {"The number is not an octal value.", kInvalidBit}},
+            {"3>I:018/00", DISCRETE, {"The number is not an octal value.", kInvalidAddress}},
+            {"3>B3/16000", DISCRETE, {kInvalidBit}},
+            {"3>F8:0", SIGNED_INT_32, {kInvalidAddress}},
+            {"3>ST9:0", SIGNED_INT_16, {kInvalidAddress}},
+            {"3>N7:0", FLOATING_PT_32, {kInvalidAddress}},
+        });
 }
 
 struct Order {
@@ -371,11 +376,9 @@ struct Order {
     int expected;
 };
 
-TEST_F(BirchTest, OrdersByListPositionThenTypeThenGrammar)
-{
+TEST_F(BirchTest, OrdersByListPositionThenTypeThenGrammar) {
     // PLC 9 (PLC-5) stands first in the list, PLC 1 (ControlLogix) second.
-    const std::string atr =
-        WriteTemp("b-order.atr", BirchFile({{9, 3}, {1, 1}, {4, 4}, {2, 2}}));
+    const std::string atr = WriteTemp("b-order.atr", BirchFile({{9, 3}, {1, 1}, {4, 4}, {2, 2}}));
     const Order cases[] = {
         {"1>A", SIGNED_INT_16, "9>N7:0", SIGNED_INT_16, 1},
         {"4>A", SIGNED_INT_16, "1>Z", SIGNED_INT_16, 1},
@@ -397,8 +400,7 @@ TEST_F(BirchTest, OrdersByListPositionThenTypeThenGrammar)
 
 // ---- Register maps -------------------------------------------------------------------------
 
-TEST_F(BirchTest, MapsGetOffsetsAndRebuildInOrder)
-{
+TEST_F(BirchTest, MapsGetOffsetsAndRebuildInOrder) {
     const std::string atr = WriteTemp("b-maps.atr", BirchFile(FourTypes()));
     m_resetMaps();
     EXPECT_EQ(Form("3>N7:0", SIGNED_INT_16, atr, 2), (Bytes{3, 3, 0, 0, 255}));
@@ -440,8 +442,7 @@ TEST_F(BirchTest, MapsGetOffsetsAndRebuildInOrder)
     EXPECT_EQ(prompter.Texts(), (Texts{kInvalidAddress, kInvalidAddress}));
 }
 
-TEST_F(BirchTest, AttrStringAndControlLogixIds)
-{
+TEST_F(BirchTest, AttrStringAndControlLogixIds) {
     auto ids = s_plugin->Bind<FN_GetControlLogixPLCIDs>("GetControlLogixPLCIDs");
     unsigned int found[4] = {};
     int count = -1;
@@ -449,10 +450,9 @@ TEST_F(BirchTest, AttrStringAndControlLogixIds)
     EXPECT_FALSE(ids(found, 4, &count));
     EXPECT_EQ(count, 0);
 
-    m_resetIndexes(
-        WriteTemp("b-summary.atr",
-                  BirchFile({{3, 1, {192, 168, 0, 10}}, {12, 7, {10, 1, 2, 3}}, {5, 2}}))
-            .c_str());
+    m_resetIndexes(WriteTemp("b-summary.atr",
+                             BirchFile({{3, 1, {192, 168, 0, 10}}, {12, 7, {10, 1, 2, 3}}, {5, 2}}))
+                       .c_str());
     EXPECT_EQ(AttrString(), "PLC DETAILS FOR\r\nEthernet Drivers Ethernet/IP - Rev H\r\n\r\n"
                             "Id-   IP Address  -Name\r\n------------------------------\r\n"
                             "03-192.168.000.010-ControlLogix Ethernet/IP\r\n"
@@ -465,8 +465,7 @@ TEST_F(BirchTest, AttrStringAndControlLogixIds)
 
 // ---- Attributes file -----------------------------------------------------------------------
 
-TEST_F(BirchTest, DefaultFileOfAFreshLibrary)
-{
+TEST_F(BirchTest, DefaultFileOfAFreshLibrary) {
     const std::string copy = PrivateTempFolder() + "BirchFresh.so";
     std::filesystem::copy_file(s_plugin->Path(), copy,
                                std::filesystem::copy_options::overwrite_existing);
@@ -484,8 +483,7 @@ TEST_F(BirchTest, DefaultFileOfAFreshLibrary)
     EXPECT_EQ(bytes, BirchFile({}));
 }
 
-TEST_F(BirchTest, WriteReadWriteKeepsANonDefaultSet)
-{
+TEST_F(BirchTest, WriteReadWriteKeepsANonDefaultSet) {
     BirchMaps maps;
     maps.logix = {LogixEntry(1, 3, 4, Symbol("Total")),
                   LogixEntry(1, 1, 1, Cat({Symbol("Flags"), {0x28, 2}}))};
@@ -508,15 +506,14 @@ TEST_F(BirchTest, WriteReadWriteKeepsANonDefaultSet)
     EXPECT_EQ(CurrentSet(), BirchFile(plcs));
 }
 
-TEST_F(BirchTest, ReadsTheOlderControlLogixLayout)
-{
+TEST_F(BirchTest, ReadsTheOlderControlLogixLayout) {
     // Older entries carry the names and dimensions (16-bit values low byte first) in place
     // of the path, and the list has no two zero bytes after its count.
     Bytes older = BirchFile({{1, 1}});
     const Bytes entries = Cat({
-        {1, 1, 3, 3, 'T', 'a', 'g', 0},                                   // plain tag
+        {1, 1, 3, 3, 'T', 'a', 'g', 0},                                      // plain tag
         {1, 1, 11, 4, 'L', 'i', 'n', 'e', 5, 0, 'S', 'p', 'e', 'e', 'd', 0}, // member
-        {1, 2, 8, 3, 'A', 'r', 'r', 0, 2, 0, 2, 0, 0x2C, 0x01},         // two dimensions
+        {1, 2, 8, 3, 'A', 'r', 'r', 0, 2, 0, 2, 0, 0x2C, 0x01},              // two dimensions
     });
     Bytes section = {1};
     Size3(section, 2 + entries.size());
@@ -536,8 +533,7 @@ TEST_F(BirchTest, ReadsTheOlderControlLogixLayout)
     EXPECT_EQ(RebuildAsHost(m_rebuild, {1, 0, 0, 0, 255}, false), "1>Arr[2,300]");
 }
 
-TEST_F(BirchTest, ShortOrDamagedFilesChangeNothing)
-{
+TEST_F(BirchTest, ShortOrDamagedFilesChangeNothing) {
     BirchMaps maps;
     maps.plc5 = {Df1Entry(1, 7, 7, 0, 255)};
     const Bytes good = BirchFile({{1, 3}, {2, 1}}, maps);
@@ -557,8 +553,7 @@ TEST_F(BirchTest, ShortOrDamagedFilesChangeNothing)
     }
 }
 
-TEST_F(BirchTest, LargeMapsUseTheLongLength)
-{
+TEST_F(BirchTest, LargeMapsUseTheLongLength) {
     const std::string atr = WriteTemp("b-long.atr", BirchFile({{1, 1}}));
     m_resetMaps();
     const std::string name(70, 'T');

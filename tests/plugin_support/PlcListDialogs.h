@@ -13,16 +13,14 @@
 #include <functional>
 #include <string>
 
-inline QDialog* PlcDetailsDialog(QDialog* dialog)
-{
+inline QDialog* PlcDetailsDialog(QDialog* dialog) {
     return dialog->findChild<QDialog*>("CPLCDetailsEntryDlg");
 }
 
 // Opens the PLC Details dialog for a new PLC (no row selected) and applies one; the time out
 // is left as shown when none is given.
 inline void AddPlcThroughDetails(QDialog* dialog, const char* ip, const char* type,
-                                 const char* slot = "0", const char* timeout = nullptr)
-{
+                                 const char* slot = "0", const char* timeout = nullptr) {
     Child<QTableWidget>(dialog, "1000")->clearSelection();
     Click(dialog, "1673");
     QDialog* details = PlcDetailsDialog(dialog);
@@ -37,14 +35,12 @@ inline void AddPlcThroughDetails(QDialog* dialog, const char* ip, const char* ty
 
 // Runs LaunchObject on the path and drives its dialog.
 inline void LaunchAndDrive(PFN_LaunchObject launch, const std::string& path,
-                           const std::function<void(QDialog*)>& drive)
-{
+                           const std::function<void(QDialog*)>& drive) {
     DriveModal([&] { EXPECT_TRUE(launch(path.c_str())); }, drive);
 }
 
 // The plug-in's current attribute set, as CreateAtrFileWithDefaultAttributes writes it.
-inline Bytes WrittenSet(const LoadedPlugin& plugin)
-{
+inline Bytes WrittenSet(const LoadedPlugin& plugin) {
     const std::string path = PrivateTempFolder() + "written-set.atr";
     EXPECT_TRUE(plugin.Bind<FN_CreateAtrFileWithDefaultAttributes>(
         "CreateAtrFileWithDefaultAttributes")(path.c_str()));

@@ -62,7 +62,6 @@ struct MapTag {
     const char* rebuilt;
 };
 
-
 // A Birch attributes file with PLC ids 1 to 4 of the types ControlLogix, SLC 5/05, PLC-5 and
 // Micro800, and no register maps.
 Bytes BirchFourTypes() {
