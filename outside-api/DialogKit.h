@@ -8,12 +8,14 @@
 #include "ToolboxExport.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
 
 class QBoxLayout;
 class QButtonGroup;
+class QComboBox;
 class QDialog;
 class QGridLayout;
 class QLineEdit;
@@ -32,6 +34,11 @@ TOOLBOX_API QRadioButton* GroupRadio(QWidget* parent, QButtonGroup* group, int i
                                      const QString& text, const char* name);
 // Checks the button of `index` (none when no button has it).
 TOOLBOX_API void CheckGroupIndex(QButtonGroup* group, int index);
+// A drop-down list of fixed items, named `name`; a disabled one only shows its setting.
+TOOLBOX_API QComboBox* ListCombo(QWidget* parent, const char* name, const QStringList& items,
+                                 bool enabled = true);
+// A control followed by its unit ("(tenths of a second)"), as one widget for a grid row.
+TOOLBOX_API QWidget* WithUnit(QWidget* parent, QWidget* control, const QString& unit);
 // A label and its control on one row of a grid.
 TOOLBOX_API void AddLabelledRow(QGridLayout* grid, int row, const QString& label, QWidget* control);
 

@@ -64,6 +64,9 @@ public:
               MessageWriteProgress* progress = nullptr) const;
     bool Save(const std::string& projectPath, bool powerUp, const MessageRecordContext& context,
               MessageWriteProgress* progress = nullptr) const;
+    // Replaces the list with the messages of the project's ".mmd" or ".mad" file; a file
+    // that is damaged part-way gives the messages before the damage (false, with the
+    // message); one that cannot be read leaves the list as it was.
     bool Load(const std::string& projectPath, bool powerUp);
 
 private:

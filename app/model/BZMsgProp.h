@@ -129,6 +129,8 @@ public:
     std::string EncodeLine(bool wireForm, int* total = nullptr) const;
     int GetAttributeLength() const;
     std::string GetWireText() const;
+    // The wire form of `text`: each run of narrow blanks as an escape sequence.
+    static std::string WireTextOf(const std::string& text);
     static std::string ExpandNarrowBlankRuns(std::string_view wire);
     // Reads a line encoding; returns the bytes read (closing 0 included), or 0 when the bytes
     // end before the encoding does (the line is then left as it was).

@@ -4,6 +4,7 @@
 
 #include <QBoxLayout>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -51,6 +52,23 @@ void CheckGroupIndex(QButtonGroup* group, int index) {
     for (QAbstractButton* b : group->buttons())
         b->setChecked(group->id(b) == index);
     group->setExclusive(true);
+}
+
+QComboBox* ListCombo(QWidget* parent, const char* name, const QStringList& items, bool enabled) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->addItems(items);
+    combo->setEnabled(enabled);
+    return combo;
+}
+
+QWidget* WithUnit(QWidget* parent, QWidget* control, const QString& unit) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(control);
+    row->addWidget(new QLabel(unit, box));
+    return box;
 }
 
 void AddLabelledRow(QGridLayout* grid, int row, const QString& label, QWidget* control) {
