@@ -157,7 +157,7 @@ bool AppendToMap(std::vector<Entry>& map, Entry entry, int plcPosition, int valu
 }
 
 template <typename Grammar, typename Entry>
-bool RebuildWith(Entry entry, uint8_t bit, char* textOut) {
+bool RebuildFromEntry(Entry entry, uint8_t bit, char* textOut) {
     const CAlderSave& set = AlderGlobalSet();
     entry.plcPosition = set.FindPlcIdByPosition(entry.plcPosition);
     Grammar grammar;
@@ -322,13 +322,13 @@ PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*) {
     case ALDER_MAP_MODBUS: {
         CModbusTCPConfigRegisters entry;
         if (NextMapEntry(set.modbusMap, set.modbusCursor, entry))
-            return RebuildWith<CModbusAlderAddress>(entry, bit, textOut);
+            return RebuildFromEntry<CModbusAlderAddress>(entry, bit, textOut);
         break;
     }
     case ALDER_MAP_CONTROLLOGIX: {
         CControlLogixConfigRegisters entry;
         if (NextMapEntry(set.controlLogixMap, set.controlLogixCursor, entry))
-            return RebuildWith<CControlLogixAddress>(entry, bit, textOut);
+            return RebuildFromEntry<CControlLogixAddress>(entry, bit, textOut);
         break;
     }
     case ALDER_MAP_PCCC: {
@@ -338,15 +338,15 @@ PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*) {
         int type = 0, position = 0;
         found = set.FindPlc(set.FindPlcIdByPosition(entry.plcPosition), type, position);
         if (found && type == PLC_PLC5)
-            return RebuildWith<CPCCCAddress>(entry, bit, textOut);
+            return RebuildFromEntry<CPCCCAddress>(entry, bit, textOut);
         if (found && type == PLC_SLC)
-            return RebuildWith<CPCCCSLC5Address>(entry, bit, textOut);
+            return RebuildFromEntry<CPCCCSLC5Address>(entry, bit, textOut);
         break;
     }
     case ALDER_MAP_SRTP: {
         CSRTPConfigRegisters entry;
         if (NextMapEntry(set.srtpMap, set.srtpCursor, entry))
-            return RebuildWith<CSRTPAddress>(entry, bit, textOut);
+            return RebuildFromEntry<CSRTPAddress>(entry, bit, textOut);
         break;
     }
     default:

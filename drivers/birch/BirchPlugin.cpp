@@ -167,7 +167,7 @@ bool SetElementCount(CControlLogixConfigRegisters& entry, int valueSize) {
 }
 
 template <typename Grammar, typename Entry>
-bool RebuildWith(Grammar grammar, Entry entry, uint8_t bit, char* textOut) {
+bool RebuildFromEntry(Grammar grammar, Entry entry, uint8_t bit, char* textOut) {
     entry.plc = BirchGlobalSet().FindPlcIdByPosition(entry.plc);
     if (!grammar.RebuildAddressText(&entry, bit, textOut)) {
         ReportAddressError(grammar.m_nErrorCode);
@@ -333,19 +333,19 @@ PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*) {
     switch (type) {
     case BIRCH_CONTROLLOGIX:
         if (NextMapEntry(set.controlLogixMap, set.cursors[type], logix))
-            return RebuildWith(CControlLogixAddress(), logix, bit, textOut);
+            return RebuildFromEntry(CControlLogixAddress(), logix, bit, textOut);
         break;
     case BIRCH_SLC:
         if (NextMapEntry(set.slcMap, set.cursors[type], df1))
-            return RebuildWith(CABSLC5Address(), df1, bit, textOut);
+            return RebuildFromEntry(CABSLC5Address(), df1, bit, textOut);
         break;
     case BIRCH_PLC5:
         if (NextMapEntry(set.plc5Map, set.cursors[type], df1))
-            return RebuildWith(CABAddress(), df1, bit, textOut);
+            return RebuildFromEntry(CABAddress(), df1, bit, textOut);
         break;
     case BIRCH_MICRO800:
         if (NextMapEntry(set.micro800Map, set.cursors[type], logix))
-            return RebuildWith(CControlLogixAddress(), logix, bit, textOut);
+            return RebuildFromEntry(CControlLogixAddress(), logix, bit, textOut);
         break;
     default:
         break;
