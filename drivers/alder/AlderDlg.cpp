@@ -4,6 +4,9 @@
 #include "DialogKit.h"
 #include "MessageBox.h"
 #include "PlcFrame.h"
+#include "PlcListDialog.h"
+#include "PlcListRows.h"
+#include "TableKit.h"
 #include "Toolbox.h"
 
 #include <QButtonGroup>
@@ -11,7 +14,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,10 +32,6 @@ constexpr int kStringCannotSave = 9;
 constexpr int kMaxPlcs = 64;
 // The PLC entry stores the time out times ten in one word.
 constexpr int kMaxPlcTimeout = 0xFFFF / 10;
-
-bool IsZero(const uint8_t ip[4]) {
-    return ip[0] == 0 && ip[1] == 0 && ip[2] == 0 && ip[3] == 0;
-}
 
 } // namespace
 
@@ -77,20 +75,7 @@ CDlgAlder::CDlgAlder(QWidget* parent) : QDialog(parent), m_pSet(&AlderGlobalSet(
     countRow->addWidget(m_plcCount);
     countRow->addStretch();
     plcLayout->addLayout(countRow);
-    m_list = new QTableWidget(0, 4, plcs);
-    m_list->setObjectName("1000");
-    m_list->setHorizontalHeaderLabels({"PLC Id", "PLC Type", "IP Address", "Slot Location"});
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setShowGrid(true);
-    m_list->verticalHeader()->hide();
-    m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
-    m_list->horizontalHeader()->setStretchLastSection(true);
-    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
-    const int widths[] = {65, 170, 110, 90};
-    for (int c = 0; c < 4; ++c)
-        m_list->setColumnWidth(c, widths[c]);
+    m_list = RowListTable(plcs, "1000", kPlcListHeaders, {65, 170, 110, 90});
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     plcLayout->addWidget(m_list);
     auto* listButtons = new QHBoxLayout;
@@ -141,15 +126,10 @@ void CDlgAlder::OnInitDialog() {
 }
 
 void CDlgAlder::SetPlcRow(const CPLCDetails& plc, int row) {
-    if (row < 0 || row >= m_list->rowCount()) {
-        row = m_list->rowCount();
-        m_list->insertRow(row);
+    const int rows = m_list->rowCount();
+    SetRowTexts(m_list, row, PlcRowTexts(plc));
+    if (m_list->rowCount() != rows)
         UpdateCount();
-    }
-    const QString texts[] = {QString::number(plc.plcId), QString::fromLatin1(plc.GetTypeName()),
-                             IpAddressText(plc.ip), QString::number(plc.slot)};
-    for (int c = 0; c < 4; ++c)
-        m_list->setItem(row, c, new QTableWidgetItem(texts[c]));
 }
 
 void CDlgAlder::UpdateCount() {
@@ -157,11 +137,7 @@ void CDlgAlder::UpdateCount() {
 }
 
 int CDlgAlder::GetFirstSelected() const {
-    int first = -1;
-    for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
-        if (first < 0 || index.row() < first)
-            first = index.row();
-    return first;
+    return FirstSelectedRow(m_list);
 }
 
 void CDlgAlder::OpenPlcDetails(int row) {
@@ -187,16 +163,11 @@ void CDlgAlder::UpdateDeleteButton() {
 }
 
 void CDlgAlder::SelectFirstRow() {
-    if (m_list->rowCount() == 0)
-        return;
-    m_list->clearSelection();
-    m_list->selectRow(0);
-    m_list->setCurrentCell(0, 0);
+    SelectOnlyRow(m_list, 0);
 }
 
 void CDlgAlder::ScrollToRow(int row) {
-    if (row >= 0 && row < m_list->rowCount())
-        m_list->scrollToItem(m_list->item(row, 0));
+    ::ScrollToRow(m_list, row);
 }
 
 void CDlgAlder::ShowHelp() {
@@ -220,19 +191,17 @@ void CDlgAlder::ShowListMenu(const QPoint& at) {
 }
 
 void CDlgAlder::DeleteSelectedPlcs() {
-    if (GetFirstSelected() < 0)
-        return;
-    if (Prompt("Do You Want to Delete?", MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    for (int row = GetFirstSelected(); row >= 0; row = GetFirstSelected()) {
-        if (row < static_cast<int>(PlcList().size())) {
-            m_pSet->RemovePlcPosition(row + 1);
-            PlcList().erase(PlcList().begin() + row);
-        }
-        m_list->removeRow(row);
-        UpdateCount();
-    }
-    FollowSelection(false);
+    const bool removed = DeleteSelectedRows(
+        m_list,
+        [this](int row) {
+            if (row < static_cast<int>(PlcList().size())) {
+                m_pSet->RemovePlcPosition(row + 1);
+                PlcList().erase(PlcList().begin() + row);
+            }
+        },
+        [this] { UpdateCount(); });
+    if (removed)
+        FollowSelection(false);
 }
 
 void CDlgAlder::OnSetByteOrder() {
@@ -262,19 +231,12 @@ void CDlgAlder::accept() {
     std::copy(addresses[0], addresses[0] + 4, gateway.ipAddress);
     std::copy(addresses[1], addresses[1] + 4, gateway.subnetMask);
     std::copy(addresses[2], addresses[2] + 4, gateway.gateway);
-    if (!m_pSet->SaveToFile(m_strAtrFile)) {
-        // An empty path has shown the message already.
-        if (!m_strAtrFile.empty())
-            ShowPluginString(kStringCannotSave);
-        return;
-    }
-    m_Backup.ClearLists();
-    QDialog::accept();
+    if (WriteSetAtOk(*m_pSet, m_Backup, m_strAtrFile, kStringCannotSave))
+        QDialog::accept();
 }
 
 void CDlgAlder::reject() {
-    m_pSet->CopyFrom(m_Backup);
-    m_Backup.ClearLists();
+    RestoreSetAtCancel(*m_pSet, m_Backup);
     QDialog::reject();
 }
 
@@ -285,22 +247,15 @@ CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CDlgAlder* owner) : QDialog(owner), m_p
     setWindowTitle("PLC Details");
     setModal(false);
     auto* layout = new QVBoxLayout(this);
-    auto* grid = new QGridLayout;
-    m_plcId = new QComboBox(this);
-    m_plcId->setObjectName("1005");
-    m_plcType = new QComboBox(this);
-    m_plcType->setObjectName("1001");
+    std::vector<std::pair<const char*, int>> types;
     for (const ALDER_PLC_TYPE& row : g_PlcTypeTable)
-        m_plcType->addItem(QString::fromLatin1(row.name), row.type);
-    m_ipAddress = IpAddressEdit(this, "1002");
-    m_slot = NumberEdit(this, "1003");
-    m_timeout = NumberEdit(this, "1004");
-    AddLabelledRow(grid, 0, "PLC Id", m_plcId);
-    AddLabelledRow(grid, 1, "PLC Type", m_plcType);
-    AddLabelledRow(grid, 2, "IP Address", m_ipAddress);
-    AddLabelledRow(grid, 3, "Controller Slot Location", m_slot);
-    AddLabelledRow(grid, 4, "  Message Time Out\n(tenths of a second)", m_timeout);
-    layout->addLayout(grid);
+        types.emplace_back(row.name, row.type);
+    const PLC_DETAILS_CONTROLS controls = AddPlcDetailsControls(this, layout, types);
+    m_plcId = controls.plcId;
+    m_plcType = controls.plcType;
+    m_ipAddress = controls.ipAddress;
+    m_slot = controls.slot;
+    m_timeout = controls.timeout;
     auto* buttons = new QHBoxLayout;
     QPushButton* help = DialogButton(this, "&Help", "1008");
     m_apply = DialogButton(this, "&Apply Changes", "1682");
@@ -352,15 +307,7 @@ void CPLCDetailsEntryDlg::Refresh() {
     setWindowTitle(adding ? "Add PLC Details" : "Edit PLC Details");
     m_apply->setText(adding ? "&Add PLC Details" : "&Apply Changes");
 
-    m_plcId->clear();
-    for (int id = 1; id <= kMaxPlcs; ++id)
-        m_plcId->addItem(QString::number(id), id);
-    for (const CPLCDetails& plc : list)
-        if (plc.plcId != m_Plc.plcId) {
-            const int at = m_plcId->findData(plc.plcId);
-            if (at >= 0)
-                m_plcId->removeItem(at);
-        }
+    FillFreeIds(m_plcId, 1, kMaxPlcs, IdsOfOtherPlcs(list, m_Plc));
     m_plcId->setCurrentIndex(adding ? 0 : m_plcId->findData(m_Plc.plcId));
 
     m_plcType->setCurrentIndex(m_plcType->findText(QString::fromLatin1(m_Plc.GetTypeName())));
@@ -376,21 +323,13 @@ void CPLCDetailsEntryDlg::UpdateSlotEnable() {
 }
 
 void CPLCDetailsEntryDlg::OnApply() {
-    uint8_t ip[4];
-    if (!ParseIpAddress(m_ipAddress->text(), ip) || IsZero(ip)) {
-        Prompt("Please enter a valid IP address.", MB_OK | MB_ICONSTOP);
-        return;
-    }
     CPLCDetails plc = m_Plc;
-    std::copy(ip, ip + 4, plc.ip);
+    if (!ReadPlcIpAddress(m_ipAddress, plc.ip))
+        return;
     if (m_plcType->currentIndex() >= 0)
         plc.plcType = m_plcType->currentData().toInt();
-    const int slot = LeadingNumber(m_slot->text());
-    if (slot > 255) {
-        Prompt("Please enter a valid Slot Location.", MB_OK | MB_ICONSTOP);
+    if (!ReadPlcSlot(m_slot, plc.slot))
         return;
-    }
-    plc.slot = slot;
     // The file keeps the time out times ten in one word: a larger value would come back
     // as another time out.
     if (!ReadIntInRange(m_timeout, 0, kMaxPlcTimeout, plc.timeout))

@@ -170,6 +170,7 @@ bool RebuildFromEntry(Entry entry, uint8_t bit, char* textOut) {
 
 } // namespace
 
+// Fields that the plug-in does not write are left out (zero).
 const PLC_IDENTITY g_PlcIdentity = {
     .manufacturer = "Ethernet Drivers",
     .model = "Universal Ethernet",
@@ -186,11 +187,6 @@ const PLC_IDENTITY g_PlcIdentity = {
     .helpContextId = 364565,
     .helpContextId2 = 364560,
     .addressSize = kAlderAddressSize,
-    .reserved1 = 0,
-    .reserved2 = 0,
-    .discreteValueSize = 0,
-    .reserved3 = 0,
-    .flag1 = 0,
     .flag2 = 0,
     .flag3 = 1,
     .detailsFields = DETAILS_FLAG2 | DETAILS_FLAG3,
@@ -297,7 +293,7 @@ PLC_BOOL FormConfigAttributes(const char* addressText, int dataType, const char*
 
 void ResetConfigAttributes(void) {
     CDllResourceScope scope;
-    AlderGlobalSet().ResetMaps();
+    AlderGlobalSet().ClearMaps();
 }
 
 void ResetReBuildIndexes(const char* atrPath) {

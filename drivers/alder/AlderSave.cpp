@@ -1,6 +1,7 @@
 #include "AlderSave.h"
 
 #include "FileUtil.h"
+#include "PlcListSet.h"
 
 #include <algorithm>
 
@@ -254,21 +255,11 @@ bool CAlderSave::LoadFromImage(const std::string& bytes) {
 }
 
 bool CAlderSave::LoadFromFile(const std::string& path) {
-    std::string bytes;
-    if (path.empty() || !ReadWholeFile(path, bytes) || !LoadFromImage(bytes)) {
-        ShowPluginString(kStringCannotOpen);
-        return false;
-    }
-    loadedPath = path;
-    return true;
+    return LoadSetFile(*this, path, kStringCannotOpen);
 }
 
 bool CAlderSave::Load(const std::string& atrPath) {
-    if (!LoadFromFile(atrPath))
-        return false;
-    if (resetMapsOnLoad)
-        ResetMaps();
-    return true;
+    return LoadForSplit(*this, atrPath);
 }
 
 void CAlderSave::CopyFrom(const CAlderSave& other) {
@@ -291,14 +282,14 @@ void CAlderSave::CopyFrom(const CAlderSave& other) {
 
 void CAlderSave::ClearLists() {
     plcList.clear();
-    ResetMaps();
+    ClearMaps();
 }
 
 void CAlderSave::ResetCursors() {
     modbusCursor = controlLogixCursor = pcccCursor = srtpCursor = -1;
 }
 
-void CAlderSave::ResetMaps() {
+void CAlderSave::ClearMaps() {
     modbusMap.clear();
     controlLogixMap.clear();
     pcccMap.clear();
@@ -307,35 +298,18 @@ void CAlderSave::ResetMaps() {
 }
 
 void CAlderSave::RemovePlcPosition(int position) {
-    auto renumber = [position](auto& map) {
-        for (auto& entry : map) {
-            if (entry.plcPosition == position)
-                entry.plcPosition = 0;
-            else if (entry.plcPosition > position)
-                --entry.plcPosition;
-        }
-    };
-    renumber(modbusMap);
-    renumber(controlLogixMap);
-    renumber(pcccMap);
-    renumber(srtpMap);
+    RenumberPlcPositions(modbusMap, position, &CRegisterEntry::plcPosition);
+    RenumberPlcPositions(controlLogixMap, position, &CRegisterEntry::plcPosition);
+    RenumberPlcPositions(pcccMap, position, &CRegisterEntry::plcPosition);
+    RenumberPlcPositions(srtpMap, position, &CRegisterEntry::plcPosition);
 }
 
 int CAlderSave::FindPlcIdByPosition(int position) const {
-    if (position < 1 || position > static_cast<int>(plcList.size()))
-        return 0;
-    return plcList[static_cast<size_t>(position) - 1].plcId;
+    return PlcIdAtPosition(plcList, position);
 }
 
 bool CAlderSave::FindPlc(int plcId, int& type, int& position) const {
-    for (size_t i = 0; i < plcList.size(); ++i) {
-        if (plcList[i].plcId == plcId) {
-            type = plcList[i].plcType;
-            position = static_cast<int>(i) + 1;
-            return true;
-        }
-    }
-    return false;
+    return FindPlcInList(plcList, plcId, type, position);
 }
 
 CAlderSave& AlderGlobalSet() {

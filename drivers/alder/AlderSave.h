@@ -74,7 +74,7 @@ public:
     void SetPollTime(uint8_t value) { pollTime = value; }
     void ResetCursors();
     // Empties the four register maps (and forgets their cursors).
-    void ResetMaps();
+    void ClearMaps();
     // Before the PLC at this position (from 1) leaves the list: its entries get position 0,
     // entries of later PLCs move down by one.
     void RemovePlcPosition(int position);

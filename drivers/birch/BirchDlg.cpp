@@ -3,13 +3,15 @@
 #include "DialogKit.h"
 #include "MessageBox.h"
 #include "PlcFrame.h"
+#include "PlcListDialog.h"
+#include "PlcListRows.h"
+#include "TableKit.h"
 #include "Toolbox.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -64,20 +66,7 @@ CDlgBirch::CDlgBirch(QWidget* parent) : QDialog(parent), m_pSet(&BirchGlobalSet(
     counts->addWidget(m_plcCount, 1, 1);
     counts->setColumnStretch(2, 1);
     plcLayout->addLayout(counts);
-    m_list = new QTableWidget(0, 4, plcs);
-    m_list->setObjectName("1000");
-    m_list->setHorizontalHeaderLabels({"PLC Id", "PLC Type", "IP Address", "Slot Location"});
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setShowGrid(true);
-    m_list->verticalHeader()->hide();
-    m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
-    m_list->horizontalHeader()->setStretchLastSection(true);
-    m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
-    const int widths[] = {65, 190, 110, 90};
-    for (int c = 0; c < 4; ++c)
-        m_list->setColumnWidth(c, widths[c]);
+    m_list = RowListTable(plcs, "1000", kPlcListHeaders, {65, 190, 110, 90});
     plcLayout->addWidget(m_list);
     auto* listButtons = new QHBoxLayout;
     QPushButton* addEdit = DialogButton(plcs, "&Add / Edit", "1673");
@@ -119,15 +108,10 @@ void CDlgBirch::OnInitDialog() {
 }
 
 void CDlgBirch::SetListRow(const CPLCDetails& plc, int row) {
-    if (row < 0 || row >= m_list->rowCount()) {
-        row = m_list->rowCount();
-        m_list->insertRow(row);
+    const int rows = m_list->rowCount();
+    SetRowTexts(m_list, row, PlcRowTexts(plc));
+    if (m_list->rowCount() != rows)
         UpdateCount();
-    }
-    const QString texts[] = {QString::number(plc.plcId), QString::fromLatin1(plc.GetTypeName()),
-                             IpAddressText(plc.ip), QString::number(plc.slot)};
-    for (int c = 0; c < 4; ++c)
-        m_list->setItem(row, c, new QTableWidgetItem(texts[c]));
 }
 
 void CDlgBirch::UpdateCount() {
@@ -135,11 +119,7 @@ void CDlgBirch::UpdateCount() {
 }
 
 int CDlgBirch::FirstSelected() const {
-    int first = -1;
-    for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
-        if (first < 0 || index.row() < first)
-            first = index.row();
-    return first;
+    return FirstSelectedRow(m_list);
 }
 
 void CDlgBirch::UpdateDeleteButton() {
@@ -147,16 +127,11 @@ void CDlgBirch::UpdateDeleteButton() {
 }
 
 void CDlgBirch::SelectFirstRow() {
-    if (m_list->rowCount() == 0)
-        return;
-    m_list->clearSelection();
-    m_list->selectRow(0);
-    m_list->setCurrentCell(0, 0);
+    SelectOnlyRow(m_list, 0);
 }
 
 void CDlgBirch::ScrollToRow(int row) {
-    if (row >= 0 && row < m_list->rowCount())
-        m_list->scrollToItem(m_list->item(row, 0));
+    ::ScrollToRow(m_list, row);
 }
 
 void CDlgBirch::OpenPlcDetails(int row) {
@@ -178,19 +153,17 @@ void CDlgBirch::EditSelection(bool open) {
 }
 
 void CDlgBirch::OnDelete() {
-    if (FirstSelected() < 0)
-        return;
-    if (Prompt("Do You Want to Delete?", MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return;
-    for (int row = FirstSelected(); row >= 0; row = FirstSelected()) {
-        if (row < static_cast<int>(PlcList().size())) {
-            PlcList().erase(PlcList().begin() + row);
-            m_pSet->OnPlcRemoved(row + 1);
-        }
-        m_list->removeRow(row);
-        UpdateCount();
-    }
-    EditSelection(false);
+    const bool removed = DeleteSelectedRows(
+        m_list,
+        [this](int row) {
+            if (row < static_cast<int>(PlcList().size())) {
+                PlcList().erase(PlcList().begin() + row);
+                m_pSet->OnPlcRemoved(row + 1);
+            }
+        },
+        [this] { UpdateCount(); });
+    if (removed)
+        EditSelection(false);
 }
 
 void CDlgBirch::OnHelp() {
@@ -203,19 +176,12 @@ void CDlgBirch::accept() {
         return;
     m_pSet->SetTimeout(static_cast<uint8_t>(m_nTimeout));
     m_pSet->SetPollTime(static_cast<uint8_t>(m_nPollTime));
-    if (!m_pSet->SaveToFile(m_strAtrFile)) {
-        // An empty path has shown the message already.
-        if (!m_strAtrFile.empty())
-            ShowPluginString(kStringCannotSave);
-        return;
-    }
-    m_Backup.ClearLists();
-    QDialog::accept();
+    if (WriteSetAtOk(*m_pSet, m_Backup, m_strAtrFile, kStringCannotSave))
+        QDialog::accept();
 }
 
 void CDlgBirch::reject() {
-    m_pSet->CopyFrom(m_Backup);
-    m_Backup.ClearLists();
+    RestoreSetAtCancel(*m_pSet, m_Backup);
     QDialog::reject();
 }
 
@@ -226,20 +192,15 @@ CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CDlgBirch* parent) : QDialog(parent), m
     setWindowTitle("PLC Details");
     setModal(false);
     auto* layout = new QVBoxLayout(this);
-    auto* grid = new QGridLayout;
-    m_plcId = new QComboBox(this);
-    m_plcId->setObjectName("1005");
-    m_plcType = new QComboBox(this);
-    m_plcType->setObjectName("1001");
-    m_ipAddress = IpAddressEdit(this, "1002");
-    m_slot = NumberEdit(this, "1003");
-    m_timeout = NumberEdit(this, "1004");
-    AddLabelledRow(grid, 0, "PLC Id", m_plcId);
-    AddLabelledRow(grid, 1, "PLC Type", m_plcType);
-    AddLabelledRow(grid, 2, "IP Address", m_ipAddress);
-    AddLabelledRow(grid, 3, "Controller Slot Location", m_slot);
-    AddLabelledRow(grid, 4, "  Message Time Out\n(tenths of a second)", m_timeout);
-    layout->addLayout(grid);
+    std::vector<std::pair<const char*, int>> types;
+    for (const BIRCH_PLC_TYPE& row : g_PlcTypeTable)
+        types.emplace_back(row.name, row.type);
+    const PLC_DETAILS_CONTROLS controls = AddPlcDetailsControls(this, layout, types);
+    m_plcId = controls.plcId;
+    m_plcType = controls.plcType;
+    m_ipAddress = controls.ipAddress;
+    m_slot = controls.slot;
+    m_timeout = controls.timeout;
     auto* buttons = new QHBoxLayout;
     m_apply = DialogButton(this, "&Apply Changes", "1682");
     m_apply->setDefault(true);
@@ -268,8 +229,6 @@ int CPLCDetailsEntryDlg::MessageBoxOverParent(const std::string& text, unsigned 
 void CPLCDetailsEntryDlg::OnInitDialog() {
     const QRect r = m_pParent->frameGeometry();
     move((r.left() + r.right()) / 4, (r.top() + r.bottom()) / 4);
-    for (const BIRCH_PLC_TYPE& row : g_PlcTypeTable)
-        m_plcType->addItem(QString::fromLatin1(row.name), row.type);
     Populate();
     show();
 }
@@ -294,15 +253,7 @@ void CPLCDetailsEntryDlg::Populate() {
     setWindowTitle(adding ? "Add PLC Details" : "Edit PLC Details");
     m_apply->setText(adding ? "&Add PLC Details" : "&Apply Changes");
 
-    m_plcId->clear();
-    for (int id = 1; id <= kMaxPlcIds; ++id)
-        m_plcId->addItem(QString::number(id), id);
-    for (const CPLCDetails& plc : list)
-        if (plc.plcId != m_Plc.plcId) {
-            const int at = m_plcId->findData(plc.plcId);
-            if (at >= 0)
-                m_plcId->removeItem(at);
-        }
+    FillFreeIds(m_plcId, 1, kMaxPlcIds, IdsOfOtherPlcs(list, m_Plc));
     m_plcId->setCurrentIndex(adding ? 0 : m_plcId->findData(m_Plc.plcId));
     m_plcType->setCurrentIndex(m_plcType->findText(QString::fromLatin1(m_Plc.GetTypeName())));
     m_ipAddress->setText(IpAddressText(m_Plc.ip));
@@ -316,25 +267,14 @@ void CPLCDetailsEntryDlg::UpdateSlotEnable() {
 }
 
 void CPLCDetailsEntryDlg::OnApply() {
-    uint8_t ip[4];
-    if (!ParseIpAddress(m_ipAddress->text(), ip) ||
-        (ip[0] == 0 && ip[1] == 0 && ip[2] == 0 && ip[3] == 0)) {
-        Prompt("Please enter a valid IP address.", MB_OK | MB_ICONSTOP);
-        return;
-    }
     CPLCDetails plc = m_Plc;
-    std::copy(ip, ip + 4, plc.ip);
+    if (!ReadPlcIpAddress(m_ipAddress, plc.ip))
+        return;
     plc.plcType = m_plcType->currentData().toInt();
-    if (plc.plcType == BIRCH_MICRO800) {
+    if (plc.plcType == BIRCH_MICRO800)
         plc.slot = 0;
-    } else {
-        const int slot = LeadingNumber(m_slot->text());
-        if (slot > 255) {
-            Prompt("Please enter a valid Slot Location.", MB_OK | MB_ICONSTOP);
-            return;
-        }
-        plc.slot = slot;
-    }
+    else if (!ReadPlcSlot(m_slot, plc.slot))
+        return;
     // The file keeps the time-out in one byte: a larger value would come back as another.
     if (!ReadIntInRange(m_timeout, 0, kMaxPlcTimeout, plc.timeout))
         return;

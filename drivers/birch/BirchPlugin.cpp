@@ -178,6 +178,7 @@ bool RebuildFromEntry(Grammar grammar, Entry entry, uint8_t bit, char* textOut) 
 
 } // namespace
 
+// Fields that the plug-in does not write are left out (zero).
 const PLC_IDENTITY g_PlcIdentity = {
     .manufacturer = "Ethernet Drivers",
     .model = "Ethernet/IP",
@@ -194,11 +195,6 @@ const PLC_IDENTITY g_PlcIdentity = {
     .helpContextId = 348213,
     .helpContextId2 = 348208,
     .addressSize = kBirchAddressSize,
-    .reserved1 = 0,
-    .reserved2 = 0,
-    .discreteValueSize = 0,
-    .reserved3 = 0,
-    .flag1 = 0,
     .flag2 = 0,
     .flag3 = 1,
     .detailsFields = DETAILS_FLAG2 | DETAILS_FLAG3,

@@ -1,6 +1,7 @@
 #include "BirchSave.h"
 
 #include "FileUtil.h"
+#include "PlcListSet.h"
 
 #include <algorithm>
 
@@ -192,21 +193,11 @@ bool CBirchSave::LoadFromImage(const std::string& bytes) {
 }
 
 bool CBirchSave::LoadFromFile(const std::string& path) {
-    std::string bytes;
-    if (path.empty() || !ReadWholeFile(path, bytes) || !LoadFromImage(bytes)) {
-        ShowPluginString(kStringCannotOpen);
-        return false;
-    }
-    loadedPath = path;
-    return true;
+    return LoadSetFile(*this, path, kStringCannotOpen);
 }
 
 bool CBirchSave::Load(const std::string& atrPath) {
-    if (!LoadFromFile(atrPath))
-        return false;
-    if (resetMapsOnLoad)
-        ClearMaps();
-    return true;
+    return LoadForSplit(*this, atrPath);
 }
 
 void CBirchSave::CopyFrom(const CBirchSave& other) {
@@ -241,34 +232,18 @@ void CBirchSave::ResetCursors() {
 }
 
 void CBirchSave::OnPlcRemoved(int position) {
-    auto renumber = [position](auto& map) {
-        for (auto& entry : map) {
-            if (entry.plc == position)
-                entry.plc = 0;
-            else if (entry.plc > position)
-                --entry.plc;
-        }
-    };
-    renumber(controlLogixMap);
-    renumber(slcMap);
-    renumber(plc5Map);
-    renumber(micro800Map);
+    RenumberPlcPositions(controlLogixMap, position, &CControlLogixConfigRegisters::plc);
+    RenumberPlcPositions(slcMap, position, &CABDF1PLC5ConfigRegisters::plc);
+    RenumberPlcPositions(plc5Map, position, &CABDF1PLC5ConfigRegisters::plc);
+    RenumberPlcPositions(micro800Map, position, &CControlLogixConfigRegisters::plc);
 }
 
 int CBirchSave::FindPlcIdByPosition(int position) const {
-    if (position < 1 || position > static_cast<int>(plcList.size()))
-        return 0;
-    return plcList[static_cast<size_t>(position) - 1].plcId;
+    return PlcIdAtPosition(plcList, position);
 }
 
 bool CBirchSave::FindPlc(int plcId, int& type, int& position) const {
-    for (size_t i = 0; i < plcList.size(); ++i)
-        if (plcList[i].plcId == plcId) {
-            type = plcList[i].plcType;
-            position = static_cast<int>(i) + 1;
-            return true;
-        }
-    return false;
+    return FindPlcInList(plcList, plcId, type, position);
 }
 
 CBirchSave& BirchGlobalSet() {
