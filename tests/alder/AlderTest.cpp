@@ -472,15 +472,18 @@ TEST_F(AlderTest, ReadsOlderFormsOfTheFile) {
     m_resetIndexes(WriteTemp("v0.atr", v0).c_str());
     EXPECT_EQ(CurrentSet(), AlderFile({{1, 1}}, written));
 
-    // The two-byte settings: timeout and poll time, no byte order.
+    // The two-byte settings: timeout and poll time, no byte order. (Its empty Modbus section
+    // also empties the map that the file before filled.)
     Bytes old = AlderFile({{1, 1}}, {}, 30, 0, 0x10);
     old.erase(old.begin() + 34, old.begin() + 42);
     old.insert(old.begin() + 34, {45, 9});
     m_resetIndexes(WriteTemp("old.atr", old).c_str());
     EXPECT_EQ(CurrentSet(), AlderFile({{1, 1}}, {}, 45, 9, 0));
 
-    // A stored PLC timeout of 305 tenths reads back as 30.
+    // A stored PLC timeout of 305 tenths reads back as 30; the high half of a byte's word is
+    // not part of the byte.
     Bytes odd = AlderFile({{1, 1}});
+    odd[95] = 0x12;
     odd[107] = 0x01;
     odd[108] = 0x31;
     m_resetIndexes(WriteTemp("odd.atr", odd).c_str());
