@@ -6,7 +6,6 @@
 #include "PlcFrame.h"
 #include "PlcListDialog.h"
 #include "PlcListRows.h"
-#include "TableKit.h"
 #include "Toolbox.h"
 
 #include <QButtonGroup>
@@ -75,7 +74,7 @@ CDlgAlder::CDlgAlder(QWidget* parent) : QDialog(parent), m_pSet(&AlderGlobalSet(
     countRow->addWidget(m_plcCount);
     countRow->addStretch();
     plcLayout->addLayout(countRow);
-    m_list = RowListTable(plcs, "1000", kPlcListHeaders, {65, 170, 110, 90});
+    m_list = PlcListControl(plcs, 170);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     plcLayout->addWidget(m_list);
     auto* listButtons = new QHBoxLayout;
@@ -127,7 +126,7 @@ void CDlgAlder::OnInitDialog() {
 
 void CDlgAlder::SetPlcRow(const CPLCDetails& plc, int row) {
     const int rows = m_list->rowCount();
-    SetRowTexts(m_list, row, PlcRowTexts(plc));
+    SetPlcListRow(m_list, row, plc);
     if (m_list->rowCount() != rows)
         UpdateCount();
 }
@@ -137,7 +136,7 @@ void CDlgAlder::UpdateCount() {
 }
 
 int CDlgAlder::GetFirstSelected() const {
-    return FirstSelectedRow(m_list);
+    return FirstSelectedPlcRow(m_list);
 }
 
 void CDlgAlder::OpenPlcDetails(int row) {
@@ -163,11 +162,11 @@ void CDlgAlder::UpdateDeleteButton() {
 }
 
 void CDlgAlder::SelectFirstRow() {
-    SelectOnlyRow(m_list, 0);
+    SelectOnlyPlcRow(m_list, 0);
 }
 
 void CDlgAlder::ScrollToRow(int row) {
-    ::ScrollToRow(m_list, row);
+    ScrollToPlcRow(m_list, row);
 }
 
 void CDlgAlder::ShowHelp() {
@@ -307,8 +306,8 @@ void CPLCDetailsEntryDlg::Refresh() {
     setWindowTitle(adding ? "Add PLC Details" : "Edit PLC Details");
     m_apply->setText(adding ? "&Add PLC Details" : "&Apply Changes");
 
-    FillFreeIds(m_plcId, 1, kMaxPlcs, IdsOfOtherPlcs(list, m_Plc));
-    m_plcId->setCurrentIndex(adding ? 0 : m_plcId->findData(m_Plc.plcId));
+    // The ids of the other PLCs are not offered: one id names one PLC.
+    FillFreePlcIds(m_plcId, PlcIdsOf(list), adding ? 0 : m_Plc.plcId);
 
     m_plcType->setCurrentIndex(m_plcType->findText(QString::fromLatin1(m_Plc.GetTypeName())));
     m_ipAddress->setText(IpAddressText(m_Plc.ip));
@@ -366,12 +365,13 @@ void CPLCDetailsEntryDlg::reject() {
 
 namespace {
 
-// A group box with a pair of radio buttons that form one group of their own.
+// A pair of radio buttons side by side (the first on the left) in a box of its own, named as
+// the box's id; the kit's pair box stacks its buttons.
 QButtonGroup* RadioPair(QWidget* parent, QBoxLayout* layout, const QString& title,
-                        const char* groupName, const QString& left, const char* leftName,
+                        const char* boxName, const QString& left, const char* leftName,
                         const QString& right, const char* rightName) {
     auto* box = new QGroupBox(title, parent);
-    box->setObjectName(groupName);
+    box->setObjectName(boxName);
     auto* row = new QHBoxLayout(box);
     auto* group = new QButtonGroup(box);
     row->addWidget(GroupRadio(box, group, 0, left, leftName));

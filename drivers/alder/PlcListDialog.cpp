@@ -2,7 +2,7 @@
 
 #include "DialogKit.h"
 #include "MessageBox.h"
-#include "TableKit.h"
+#include "PlcListRows.h"
 
 #include <QBoxLayout>
 #include <QComboBox>
@@ -52,11 +52,11 @@ bool ReadPlcSlot(QLineEdit* edit, int& slot) {
 
 bool DeleteSelectedRows(QTableWidget* list, const std::function<void(int row)>& removePlc,
                         const std::function<void()>& rowRemoved) {
-    if (FirstSelectedRow(list) < 0)
+    if (FirstSelectedPlcRow(list) < 0)
         return false;
     if (Prompt("Do You Want to Delete?", MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
-    for (int row = FirstSelectedRow(list); row >= 0; row = FirstSelectedRow(list)) {
+    for (int row = FirstSelectedPlcRow(list); row >= 0; row = FirstSelectedPlcRow(list)) {
         removePlc(row);
         list->removeRow(row);
         rowRemoved();

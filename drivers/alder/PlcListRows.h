@@ -1,28 +1,53 @@
 #pragma once
 
-// What the PLC-list dialogs of Alder, Birch and Cedar show of a PLC: its row in the list and
-// the ids that other PLCs already use. Each plug-in's PLC entry offers plcId, ip[4], slot
-// and GetTypeName().
+// The PLC list of the settings dialogs of Alder, Birch and Cedar: its columns, the row of a
+// PLC, the selection and the ids that the PLCs use. Each plug-in's PLC entry offers plcId,
+// ip[4], slot and GetTypeName().
 
 #include "DialogKit.h"
 
-#include <QStringList>
+#include <QTableWidget>
 
 #include <vector>
 
-template <typename Plc> QStringList PlcRowTexts(const Plc& plc) {
-    return {QString::number(plc.plcId), QString::fromLatin1(plc.GetTypeName()),
-            IpAddressText(plc.ip), QString::number(plc.slot)};
+// The list (id 1000): PLC Id, PLC Type, IP Address, Slot Location.
+inline QTableWidget* PlcListControl(QWidget* parent, int typeWidth) {
+    return ReportList(
+        parent, "1000",
+        {{"PLC Id", 65}, {"PLC Type", typeWidth}, {"IP Address", 110}, {"Slot Location", 90}});
 }
 
-// The ids of the list's PLCs except the one being edited (one id names one PLC).
-template <typename PlcList, typename Plc>
-std::vector<int> IdsOfOtherPlcs(const PlcList& list, const Plc& edited) {
+// Writes a PLC into a row (a new last row when row is out of range); returns the row.
+template <typename Plc> int SetPlcListRow(QTableWidget* list, int row, const Plc& plc) {
+    return SetListRow(list, row,
+                      {QString::number(plc.plcId), QString::fromLatin1(plc.GetTypeName()),
+                       IpAddressText(plc.ip), QString::number(plc.slot)});
+}
+
+// The first selected row; -1 when none is.
+inline int FirstSelectedPlcRow(const QTableWidget* list) {
+    const std::vector<int> rows = SelectedRows(list);
+    return rows.empty() ? -1 : rows.front();
+}
+
+// Selects and focuses that row alone.
+inline void SelectOnlyPlcRow(QTableWidget* list, int row) {
+    if (row < 0 || row >= list->rowCount())
+        return;
+    list->clearSelection();
+    list->selectRow(row);
+    list->setCurrentCell(row, 0);
+}
+
+inline void ScrollToPlcRow(QTableWidget* list, int row) {
+    if (row >= 0 && row < list->rowCount())
+        list->scrollToItem(list->item(row, 0));
+}
+
+// The ids of the list's PLCs.
+template <typename PlcList> std::vector<int> PlcIdsOf(const PlcList& list) {
     std::vector<int> ids;
     for (const auto& plc : list)
-        if (plc.plcId != edited.plcId)
-            ids.push_back(plc.plcId);
+        ids.push_back(plc.plcId);
     return ids;
 }
-
-inline const QStringList kPlcListHeaders = {"PLC Id", "PLC Type", "IP Address", "Slot Location"};

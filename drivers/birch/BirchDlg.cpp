@@ -5,7 +5,6 @@
 #include "PlcFrame.h"
 #include "PlcListDialog.h"
 #include "PlcListRows.h"
-#include "TableKit.h"
 #include "Toolbox.h"
 
 #include <QComboBox>
@@ -66,7 +65,7 @@ CDlgBirch::CDlgBirch(QWidget* parent) : QDialog(parent), m_pSet(&BirchGlobalSet(
     counts->addWidget(m_plcCount, 1, 1);
     counts->setColumnStretch(2, 1);
     plcLayout->addLayout(counts);
-    m_list = RowListTable(plcs, "1000", kPlcListHeaders, {65, 190, 110, 90});
+    m_list = PlcListControl(plcs, 190);
     plcLayout->addWidget(m_list);
     auto* listButtons = new QHBoxLayout;
     QPushButton* addEdit = DialogButton(plcs, "&Add / Edit", "1673");
@@ -109,7 +108,7 @@ void CDlgBirch::OnInitDialog() {
 
 void CDlgBirch::SetListRow(const CPLCDetails& plc, int row) {
     const int rows = m_list->rowCount();
-    SetRowTexts(m_list, row, PlcRowTexts(plc));
+    SetPlcListRow(m_list, row, plc);
     if (m_list->rowCount() != rows)
         UpdateCount();
 }
@@ -119,7 +118,7 @@ void CDlgBirch::UpdateCount() {
 }
 
 int CDlgBirch::FirstSelected() const {
-    return FirstSelectedRow(m_list);
+    return FirstSelectedPlcRow(m_list);
 }
 
 void CDlgBirch::UpdateDeleteButton() {
@@ -127,11 +126,11 @@ void CDlgBirch::UpdateDeleteButton() {
 }
 
 void CDlgBirch::SelectFirstRow() {
-    SelectOnlyRow(m_list, 0);
+    SelectOnlyPlcRow(m_list, 0);
 }
 
 void CDlgBirch::ScrollToRow(int row) {
-    ::ScrollToRow(m_list, row);
+    ScrollToPlcRow(m_list, row);
 }
 
 void CDlgBirch::OpenPlcDetails(int row) {
@@ -253,8 +252,8 @@ void CPLCDetailsEntryDlg::Populate() {
     setWindowTitle(adding ? "Add PLC Details" : "Edit PLC Details");
     m_apply->setText(adding ? "&Add PLC Details" : "&Apply Changes");
 
-    FillFreeIds(m_plcId, 1, kMaxPlcIds, IdsOfOtherPlcs(list, m_Plc));
-    m_plcId->setCurrentIndex(adding ? 0 : m_plcId->findData(m_Plc.plcId));
+    // The ids of the other PLCs are not offered: one id names one PLC.
+    FillFreePlcIds(m_plcId, PlcIdsOf(list), adding ? 0 : m_Plc.plcId);
     m_plcType->setCurrentIndex(m_plcType->findText(QString::fromLatin1(m_Plc.GetTypeName())));
     m_ipAddress->setText(IpAddressText(m_Plc.ip));
     m_slot->setText(QString::number(m_Plc.slot));
