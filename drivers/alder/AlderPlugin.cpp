@@ -170,7 +170,7 @@ bool RebuildFromEntry(Entry entry, uint8_t bit, char* textOut) {
 
 } // namespace
 
-// Fields that the plug-in does not write are left out (zero).
+// The fields that PlcDetails does not write (detailsFields) are zero.
 const PLC_IDENTITY g_PlcIdentity = {
     .manufacturer = "Ethernet Drivers",
     .model = "Universal Ethernet",
@@ -187,6 +187,11 @@ const PLC_IDENTITY g_PlcIdentity = {
     .helpContextId = 364565,
     .helpContextId2 = 364560,
     .addressSize = kAlderAddressSize,
+    .reserved1 = 0,
+    .reserved2 = 0,
+    .discreteValueSize = 0,
+    .reserved3 = 0,
+    .flag1 = 0,
     .flag2 = 0,
     .flag3 = 1,
     .detailsFields = DETAILS_FLAG2 | DETAILS_FLAG3,
@@ -222,8 +227,7 @@ PLC_BOOL LaunchObject(const char* atrPath) {
     const std::string path = atrPath ? atrPath : "";
     CDlgAlder dialog(nullptr);
     dialog.m_strAtrFile = path;
-    if (AtrFileExists(path.c_str()) && !AtrFileMatches(path.c_str()))
-        CreateAtrFileWithDefaultAttributes(path.c_str());
+    PrepareAtrFile(path, false); // a missing file is not created here
     dialog.OnInitDialog();
     dialog.exec();
     return 1;
@@ -297,12 +301,7 @@ void ResetConfigAttributes(void) {
 }
 
 void ResetReBuildIndexes(const char* atrPath) {
-    CDllResourceScope scope;
-    CAlderSave& set = AlderGlobalSet();
-    const std::string path = atrPath ? atrPath : "";
-    if (!SamePathIgnoringCase(path, set.loadedPath))
-        set.LoadFromFile(path);
-    set.ResetCursors();
+    ReloadAndRewindMaps(AlderGlobalSet(), atrPath);
 }
 
 PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*) {

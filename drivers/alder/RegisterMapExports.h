@@ -55,3 +55,13 @@ PLC_BOOL WritePlcIdsOfType(const PlcList& plcs, int plcType, unsigned int* ids, 
         *count = written;
     return written > 0 ? 1 : 0;
 }
+
+// ResetReBuildIndexes: the attributes file is loaded when its path differs (ignoring case)
+// from the one loaded last; then every map is read from its first entry again.
+template <typename Set> void ReloadAndRewindMaps(Set& set, const char* atrPath) {
+    CDllResourceScope scope;
+    const std::string path = atrPath ? atrPath : "";
+    if (!SamePathIgnoringCase(path, set.loadedPath))
+        set.LoadFromFile(path);
+    set.ResetCursors();
+}

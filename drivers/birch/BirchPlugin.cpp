@@ -178,7 +178,7 @@ bool RebuildFromEntry(Grammar grammar, Entry entry, uint8_t bit, char* textOut) 
 
 } // namespace
 
-// Fields that the plug-in does not write are left out (zero).
+// The fields that PlcDetails does not write (detailsFields) are zero.
 const PLC_IDENTITY g_PlcIdentity = {
     .manufacturer = "Ethernet Drivers",
     .model = "Ethernet/IP",
@@ -195,6 +195,11 @@ const PLC_IDENTITY g_PlcIdentity = {
     .helpContextId = 348213,
     .helpContextId2 = 348208,
     .addressSize = kBirchAddressSize,
+    .reserved1 = 0,
+    .reserved2 = 0,
+    .discreteValueSize = 0,
+    .reserved3 = 0,
+    .flag1 = 0,
     .flag2 = 0,
     .flag3 = 1,
     .detailsFields = DETAILS_FLAG2 | DETAILS_FLAG3,
@@ -233,8 +238,7 @@ PLC_BOOL LaunchObject(const char* atrPath) {
     CDlgBirch dialog(nullptr);
     dialog.m_strAtrFile = path;
     dialog.m_nMaxPlcs = g_bPipPanel ? 4 : 64;
-    if (AtrFileExists(path.c_str()) && !AtrFileMatches(path.c_str()))
-        CreateAtrFileWithDefaultAttributes(path.c_str());
+    PrepareAtrFile(path, false); // a missing file is not created here
     dialog.OnInitDialog();
     dialog.exec();
     return 1;
@@ -307,12 +311,7 @@ void ResetConfigAttributes(void) {
 }
 
 void ResetReBuildIndexes(const char* atrPath) {
-    CDllResourceScope scope;
-    CBirchSave& set = BirchGlobalSet();
-    const std::string path = atrPath ? atrPath : "";
-    if (!SamePathIgnoringCase(path, set.loadedPath))
-        set.LoadFromFile(path);
-    set.ResetCursors();
+    ReloadAndRewindMaps(BirchGlobalSet(), atrPath);
 }
 
 PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*) {
