@@ -6,15 +6,20 @@
 
 #include "DialogKit.h"
 
+#include <QHeaderView>
 #include <QTableWidget>
 
 #include <vector>
 
 // The list (id 1000): PLC Id, PLC Type, IP Address, Slot Location.
 inline QTableWidget* PlcListControl(QWidget* parent, int typeWidth) {
-    return ReportList(
+    QTableWidget* list = ReportList(
         parent, "1000",
         {{"PLC Id", 65}, {"PLC Type", typeWidth}, {"IP Address", 110}, {"Slot Location", 90}});
+    // Rows as high as their text and left-aligned columns, as in a report-style list view.
+    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
+    list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
+    return list;
 }
 
 // Writes a PLC into a row (a new last row when row is out of range); returns the row.
