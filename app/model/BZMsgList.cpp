@@ -235,10 +235,22 @@ bool CBZMsgList::WriteAll(std::string* out, const MessageRecordContext& context,
     return true;
 }
 
-bool CBZMsgList::ReadAll(std::string_view bytes)
+bool CBZMsgList::ReadAll(std::string_view bytes, MessageWriteProgress* progress)
 {
+    // Progress in per cent of the bytes read.
+    struct ProgressEnd {
+        MessageWriteProgress* p;
+        ~ProgressEnd() { if (p) p->End(); }
+    } progressEnd{progress};
+    if (progress)
+        progress->Begin(std::string(), 100);
     size_t pos = 0;
+    size_t percentShown = 0;
     while (pos < bytes.size()) {
+        if (progress && pos * 100 / bytes.size() > percentShown) {
+            percentShown = pos * 100 / bytes.size();
+            progress->Step(std::string());
+        }
         auto message = std::make_unique<CBZMsg>();
         const size_t used = message->ReadRecord(bytes.substr(pos));
         if (used == 0)
@@ -269,7 +281,8 @@ bool CBZMsgList::Save(const std::string& projectPath, bool powerUp,
     return true;
 }
 
-bool CBZMsgList::Load(const std::string& projectPath, bool powerUp)
+bool CBZMsgList::Load(const std::string& projectPath, bool powerUp,
+                      MessageWriteProgress* progress)
 {
     const std::string path = GetProjectFilePath(projectPath, powerUp ? PFK_MMD : PFK_MAD);
     std::string bytes;
@@ -287,7 +300,7 @@ bool CBZMsgList::Load(const std::string& projectPath, bool powerUp)
     CBZMsgList read;
     read.sortKey = sortKey;
     read.ascending = ascending;
-    const bool whole = read.ReadAll(bytes);
+    const bool whole = read.ReadAll(bytes, progress);
     m_messages.swap(read.m_messages);
     m_present.swap(read.m_present);
     m_ordered = read.m_ordered;

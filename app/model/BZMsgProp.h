@@ -7,6 +7,7 @@
 #include <vector>
 
 class CTagDialogUtilities;
+class IMessageTextSource;
 
 // One row of the tag cross-reference: a tag index and the text naming its use.
 struct CTagIDMsg {
@@ -124,6 +125,8 @@ public:
     void GetDisplayLines(std::vector<std::string>* lines,
                          CTagDialogUtilities* tags = nullptr) const;
     LineRenderData RenderToPage(CTagDialogUtilities* tags = nullptr) const;
+    // Replaces the text with the editor's encoding of its content; checks nothing.
+    void SetTextFromRichEdit(const IMessageTextSource& editor);
 
     // Record form (message record line block).
     std::string EncodeLine(bool wireForm, int* total = nullptr) const;

@@ -325,6 +325,19 @@ bool CTagDialogUtilities::SaveProjectTagDatabase() {
     return SaveTagDatabase(GetProjectFilePath(g_strProjectPath, PFK_MTD));
 }
 
+namespace {
+LongJobProgress& TagDatabaseLoadProgress()
+{
+    static LongJobProgress progress;
+    return progress;
+}
+}  // namespace
+
+void SetTagDatabaseLoadProgress(LongJobProgress progress)
+{
+    TagDatabaseLoadProgress() = std::move(progress);
+}
+
 bool CTagDialogUtilities::LoadTagDatabase(const std::string& path, bool marqueeImage,
                                           const uint8_t* imagePlcCodes) {
     std::string bytes;
@@ -374,7 +387,7 @@ bool CTagDialogUtilities::LoadTagDatabase(const std::string& path, bool marqueeI
     job.expressionTags = expression;
     // A file that ends early or holds a damaged record keeps the tags read before it; the
     // user is told that the file was damaged, and the load goes on.
-    const bool whole = BuildTagDatabase(job, nullptr);
+    const bool whole = BuildTagDatabase(job, TagDatabaseLoadProgress());
     if (!marqueeImage)
         g_TagFileVersion = static_cast<uint8_t>(job.version);
     if (!whole)

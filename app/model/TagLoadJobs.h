@@ -39,6 +39,9 @@ struct TAG_LOAD_JOB {
 // the counts promise, or those before the end of the file or before a record that is cut
 // short or damaged. True when every promised record was read.
 bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress);
+// The progress that the tag database file load reports to (none by default); the shell
+// shows it in its progress window.
+void SetTagDatabaseLoadProgress(LongJobProgress progress);
 
 // Job 2: the tag lines of a Think-n-Do map file.
 struct MAP_IMPORT_JOB {
