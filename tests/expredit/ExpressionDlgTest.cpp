@@ -2,9 +2,7 @@
 // Tag, and OK with its refusals in order.
 #include "ExpressionDlg.h"
 #include "ExpressionRichEditCtrl.h"
-#include "ScriptedPrompter.h"
-#include "TagDialogUtilities.h"
-#include "TagList.h"
+#include "../model/TagFixtures.h"
 #include "TestSupport.h"
 #include "TypeText.h"
 
@@ -17,11 +15,11 @@
 
 namespace {
 
-class ExpressionDialog : public ::testing::Test {
+class ExpressionDialog : public TagTest {
 protected:
     void SetUp() override
     {
-        ResetTagServiceGlobals();
+        TagTest::SetUp();
         Add(1, "TANK", TAG_KIND_INTERNAL, UNSIGNED_INT_16, TAG_IO_READ_WRITE);
         Add(2, "LEVEL", TAG_KIND_INTERNAL, UNSIGNED_INT_16, TAG_IO_READ_ONLY);
         Add(3, "OUT", TAG_KIND_INTERNAL, UNSIGNED_INT_16, TAG_IO_WRITE_ONLY);
@@ -29,19 +27,10 @@ protected:
         Add(5, "SELF", TAG_KIND_EXPRESSION, UNSIGNED_INT_16, TAG_IO_READ_WRITE);
         dlg.tagServices = &tags;
     }
-    void TearDown() override { ResetTagServiceGlobals(); }
-
     CTagList* Add(uint32_t index, const std::string& name, uint32_t kind, uint8_t dataType,
                   uint8_t io)
     {
-        auto tag = std::make_unique<CTagList>();
-        tag->index = index;
-        tag->name = name;
-        tag->kind = kind;
-        tag->dataType = dataType;
-        tag->ioType = io;
-        tags.WorkingCopy().push_back(std::move(tag));
-        return tags.WorkingCopy().back().get();
+        return TagTest::Add(tags.WorkingCopy(), index, name, kind, dataType, io);
     }
     void Open()
     {
@@ -67,7 +56,6 @@ protected:
     }
     void Type(const char* text) { TypeText(editor, QString::fromUtf8(text)); }
 
-    ScriptedPrompter prompter;
     CTagDialogUtilities tags;
     CExpressionDlg dlg;
     CExpressionRichEditCtrl* editor = nullptr;
