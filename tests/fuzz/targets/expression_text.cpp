@@ -1,0 +1,30 @@
+// The export form of an expression (tag import and exchange files): what is read is written
+// and reads back to the same tokens and text.
+#include "ExpressionCheck.h"
+#include "ExpressionText.h"
+#include "FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::Quiet();
+    CTokenList tokens;
+    std::string error;
+    if (ParseExpressionText(tokens, std::string(fuzz::Bytes(data, size)), error) != PARSE_TEXT_DONE)
+        return 0;
+    (void)CheckExpressionTokens(tokens, 0);
+    for (const COpratOprand& t : tokens)
+        if (t.code == TOK_TAG && t.name.find(']') != std::string::npos)
+            return 0;  // a name holding "]" has no export form that reads back
+    const std::string first = TokensToExportText(tokens);
+    CTokenList again;
+    fuzz::Check(ParseExpressionText(again, first, error) == PARSE_TEXT_DONE,
+                "expression: the export text does not read back");
+    fuzz::Check(again.size() == tokens.size(), "expression: read back to other tokens");
+    for (size_t i = 0; i < tokens.size(); ++i) {
+        fuzz::Check(again[i].code == tokens[i].code && again[i].name == tokens[i].name &&
+                        ConstantValue(again[i]) == ConstantValue(tokens[i]),
+                    "expression: read back to other tokens");
+    }
+    fuzz::Check(TokensToExportText(again) == first, "expression: written again differently");
+    return 0;
+}
