@@ -5,7 +5,8 @@
 # in build-fuzz/ (installing clang from Debian when missing), runs one target or all of them for
 # SECONDS each (default 300) over a working copy of tests/fuzz/corpus/<target>/, and keeps each
 # input that crashes, hangs or breaks a round trip as tests/fuzz/findings/<target>/<name>: a
-# regression file to move into the corpus folder with its fix.
+# regression file to move into the corpus folder with its fix. FUZZ_PARALLEL=N runs N targets
+# at a time (default 1); FUZZ_BUILD_JOBS sets the build's jobs (default 3).
 set -euo pipefail
 
 target="${1:?usage: scripts/fuzz.sh TARGET|all [SECONDS]}"
@@ -47,14 +48,26 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-for t in "${targets[@]}"; do
-    work="$build/corpus/$t"
+
+# One target: its log is build-fuzz/fuzz-<target>.log; the last lines give the executions
+# and the findings.
+run_one() {
+    local t="$1"
+    local work="$build/corpus/$t"
     mkdir -p "$work" "$findings/$t"
     cp -n "$corpus/$t"/* "$work"/ 2>/dev/null || true
-    echo "== $t: $seconds s"
     # -fork keeps going after a finding; each one is written to the findings folder.
     "$build/fuzz/fuzz_$t" "$work" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -max_len=65536 -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-        -artifact_prefix="$findings/$t/" 2>&1 | tee "$build/fuzz-$t.log" | grep -E "^#|INFO: fuzzed|crash|timeout|FINDING|SUMMARY|==ERROR" | tail -n 20 || true
+        -artifact_prefix="$findings/$t/" >"$build/fuzz-$t.log" 2>&1 || true
     rmdir "$findings/$t" 2>/dev/null || true
+    echo "== $t: $(grep -E '^#[0-9]+:' "$build/fuzz-$t.log" | tail -n 1)"
+    grep -E "FINDING|SUMMARY" "$build/fuzz-$t.log" | sort | uniq -c || true
+}
+
+parallel="${FUZZ_PARALLEL:-1}"
+for t in "${targets[@]}"; do
+    while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+    run_one "$t" &
 done
+wait

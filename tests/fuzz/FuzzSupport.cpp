@@ -37,15 +37,16 @@ std::string MakeFolder()
 
 const std::string& Folder()
 {
-    static const std::string folder = [] {
-        std::string f = MakeFolder();
+    // Kept for the whole run (never destroyed), so the removal at exit can still read it.
+    static const std::string* folder = [] {
+        auto* f = new std::string(MakeFolder());
         std::atexit([] {
             std::error_code ignored;
             std::filesystem::remove_all(Folder(), ignored);
         });
         return f;
     }();
-    return folder;
+    return *folder;
 }
 
 std::string WriteFile(const std::string& name, std::string_view bytes)

@@ -195,6 +195,14 @@ void LinkSeeds()
     Seed("link_frames", "two-frame-reply.bin", std::string(wire.begin(), wire.end()));
 }
 
+// Byte 0 the plug-in (0 Dogwood, 1 Willow), byte 1 the data type, byte 2 the address type.
+void PluginSeeds()
+{
+    Seed("plugin_address", "dogwood-holding-register", std::string("\x00\x05\x01", 3) + "40001");
+    Seed("plugin_address", "dogwood-coil", std::string("\x00\x00\x01", 3) + "00017");
+    Seed("plugin_address", "willow-parameter", std::string("\x01\x03\x01", 3) + "3-150");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }
@@ -213,5 +221,6 @@ int main(int argc, char** argv)
     TextSeeds();
     ProjectSeeds();
     LinkSeeds();
+    PluginSeeds();
     return 0;
 }

@@ -1,7 +1,6 @@
 # Fuzz targets: one per parser of outside input. In the normal build each is linked with a
 # plain driver and ctest replays its corpus (tests/fuzz/corpus/<target>/); scripts/fuzz.sh
 # configures a build of its own with LUMICADE_FUZZ=ON, where they link with libFuzzer.
-option(LUMICADE_FUZZ "Link the fuzz targets with libFuzzer (clang)" OFF)
 set(LUMICADE_FUZZ_DIR ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
 
 add_library(lumicade_fuzzsupport STATIC ${LUMICADE_FUZZ_DIR}/FuzzSupport.cpp)
@@ -47,3 +46,12 @@ if(NOT LUMICADE_FUZZ)
         lumicade_projectfiles ledger courier)
     set_target_properties(fuzz_make_seeds PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endif()
+
+# Addresses through the real plug-ins, loaded from their .so files.
+lumicade_fuzz_target(plugin_address LIBS lumicade_model lumicade_plchost)
+target_compile_definitions(fuzz_plugin_address PRIVATE LUMICADE_PLUGIN_DIR="${LUMICADE_PLUGIN_DIR}")
+foreach(plugin Dogwood Willow)
+    if(TARGET ${plugin})
+        add_dependencies(fuzz_plugin_address ${plugin})
+    endif()
+endforeach()
