@@ -21,7 +21,9 @@
  *   program with delete[]; program and plug-ins share one C++ run-time (never link it
  *   statically).
  * - There is one ValidatePlc signature (seven arguments) for every plug-in; plug-ins that do
- *   not use the attributes-file path ignore it. The address text is never rewritten.
+ *   not use the attributes-file path ignore it. The address text arrives in a writable buffer
+ *   of a stated size: a plug-in may respell the address in place (never past the buffer), and
+ *   the program keeps the text as the plug-in left it when the address is accepted.
  * - ReBuildAddress writes at most PLC_ADDRESS_TEXT_SIZE bytes including the terminator, and
  *   fails (returns 0 and leaves an empty text) rather than overflow.
  * - CompareMapStrings comes in two forms (address bytes, or address texts with data types and
@@ -31,8 +33,11 @@
  *   PlcDetails (and the library's static initialisers) also run on the start-up scan thread:
  *   static initialisers create no widget and touch no file. Dialogs are created only inside
  *   exports.
- * - PLCAddressUI_Set (embeddable address editor, later plug-ins) takes the binary address
- *   record, or NULL for a new tag.
+ * - PLCAddressUI_Set (embeddable address editor) takes the binary address record, or NULL
+ *   for a new tag.
+ * - Texts that a plug-in hands back (GetAttrString, PLCAddressUI_Get) are written into a
+ *   caller's buffer of a stated size, always terminated and cut to fit; the result is the
+ *   length of the whole text, so a caller can ask again with a larger buffer.
  */
 
 #include <stdint.h>
@@ -162,12 +167,14 @@ typedef PLC_BOOL FN_CreateAtrFileWithDefaultAttributes(const char* atrPath);
 typedef PLC_BOOL FN_LaunchObject(const char* atrPath);
 typedef PLC_BOOL FN_LaunchObjectQxText(const char* atrPath);
 /*
- * Checks one tag address for a data type: (record, address text, 0, data type, 0, pass,
- * attributes-file path or NULL). On success allocates record->addressBytes and sets ioKind,
- * bitFlag and validated. ValidatePlcWithOutMsg shows no message.
+ * Checks one tag address for a data type: (record, address text buffer, its size in bytes,
+ * data type, 0, pass, attributes-file path or NULL). text holds a zero-terminated address in
+ * a buffer of textSize bytes; the plug-in may rewrite it in place (its own spelling of the
+ * address, terminator included within textSize). On success allocates record->addressBytes
+ * and sets ioKind, bitFlag and validated. ValidatePlcWithOutMsg shows no message.
  */
-typedef PLC_BOOL FN_ValidatePlc(PLC_ADDRESS_INFO* info, const char* text, int unused1,
-                                int dataType, int unused2, int pass, const char* atrPath);
+typedef PLC_BOOL FN_ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int textSize, int dataType,
+                                int unused, int pass, const char* atrPath);
 typedef FN_ValidatePlc FN_ValidatePlcWithOutMsg;
 /* Writes the text of a binary address into textOut (PLC_ADDRESS_TEXT_SIZE bytes). */
 typedef PLC_BOOL FN_ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char* unused);
@@ -185,9 +192,56 @@ typedef unsigned char FN_SetPipPanel(unsigned char flag);
 typedef PLC_BOOL FN_IsPipPLCFileAvailable(void);
 /* Reads the attributes file and returns the number of PLCs it defines. */
 typedef int FN_GetNoOfPlcsMapped(const char* atrPath);
-/* Embeddable address editor (later plug-ins). */
+
+/*
+ * Register-map plug-ins. Before the tag database is written the program calls
+ * ResetConfigAttributes, then FormConfigAttributes for every tag of the PLC in address order
+ * (the plug-in enters the tag into its map and completes addressBytes, which the program owns
+ * and which hold PLC_DETAILS.addressSize bytes), then CreateAtrFileWithDefaultAttributes.
+ * Before the tag database is read it calls ResetReBuildIndexes, then ReBuildAddress per tag.
+ */
+typedef PLC_BOOL FN_FormConfigAttributes(const char* addressText, int dataType,
+                                         const char* atrPath, unsigned char* addressBytes,
+                                         int valueSize);
+typedef void FN_ResetConfigAttributes(void);
+typedef void FN_ResetReBuildIndexes(const char* atrPath);
+
+/*
+ * A printable summary of the current PLC list (lines end in CR LF), written into the caller's
+ * buffer of bufferSize bytes (terminated, cut to fit). Returns the length of the whole text.
+ */
+typedef int FN_GetAttrString(char* buffer, int bufferSize);
+/*
+ * PLC ids of the ControlLogix PLCs of the list, in list order: at most maxIds are written
+ * into the caller's ids; *count receives the number written. Nonzero when any was written.
+ */
+typedef PLC_BOOL FN_GetControlLogixPLCIDs(unsigned int* ids, int maxIds, int* count);
+/* Reads the attributes file and writes up to maxIds PLC ids into the caller's ids. */
+typedef void FN_GetPLCIdArray(const char* atrPath, unsigned int* ids, unsigned int maxIds);
+/* Writes the PLC id of each list entry into the caller's 64-byte ids; returns the count. */
+typedef int FN_GetPlcUnitIDs(unsigned char* ids, const char* atrPath);
+/* Switches the plug-in to its distributed station mode. */
+typedef void FN_SetDistributedCorbit(void);
+/* The `count` registers from the binary address lie inside their area. */
+typedef PLC_BOOL FN_IsWithinLimit(const unsigned char* addressBytes, int count);
+/* Stores the application and panel types; returns panelType. */
+typedef int FN_SetApplicationAndPanelType(int appType, int panelType);
+
+/*
+ * Embeddable address editor. PLCAddressUI_Init creates the editor as a child of the host's
+ * widget (or returns the one that exists; NULL when parent is NULL); the plug-in owns the
+ * editor and destroys it in PLCAddressUI_Exit, which the host calls before it destroys its
+ * dialog and before the plug-in is unloaded. PLCAddressUI_Set takes the stored binary address
+ * (read only during the call) or NULL for a new tag; PLCAddressUI_Get writes the composed
+ * address text into the caller's buffer (terminated, cut to fit) and returns its whole length.
+ */
 typedef QWidget* FN_PLCAddressUI_Init(QWidget* parent);
+typedef void FN_PLCAddressUI_Exit(void);
 typedef void FN_PLCAddressUI_Set(const unsigned char* addressBytes, int dataType, int flags);
+typedef int FN_PLCAddressUI_Get(char* buffer, int bufferSize);
+typedef void FN_PLCAddressUI_Enable(PLC_BOOL enable);
+typedef void FN_PLCAddressUI_DataType(int dataType);
+typedef void FN_PLCAddressUI_SetFocus(void);
 
 typedef FN_PlcDetails* PFN_PlcDetails;
 typedef FN_LoadResourceDll* PFN_LoadResourceDll;
@@ -209,8 +263,23 @@ typedef FN_RemoveTempPLCAttributeFile* PFN_RemoveTempPLCAttributeFile;
 typedef FN_SetPipPanel* PFN_SetPipPanel;
 typedef FN_IsPipPLCFileAvailable* PFN_IsPipPLCFileAvailable;
 typedef FN_GetNoOfPlcsMapped* PFN_GetNoOfPlcsMapped;
+typedef FN_FormConfigAttributes* PFN_FormConfigAttributes;
+typedef FN_ResetConfigAttributes* PFN_ResetConfigAttributes;
+typedef FN_ResetReBuildIndexes* PFN_ResetReBuildIndexes;
+typedef FN_GetAttrString* PFN_GetAttrString;
+typedef FN_GetControlLogixPLCIDs* PFN_GetControlLogixPLCIDs;
+typedef FN_GetPLCIdArray* PFN_GetPLCIdArray;
+typedef FN_GetPlcUnitIDs* PFN_GetPlcUnitIDs;
+typedef FN_SetDistributedCorbit* PFN_SetDistributedCorbit;
+typedef FN_IsWithinLimit* PFN_IsWithinLimit;
+typedef FN_SetApplicationAndPanelType* PFN_SetApplicationAndPanelType;
 typedef FN_PLCAddressUI_Init* PFN_PLCAddressUI_Init;
+typedef FN_PLCAddressUI_Exit* PFN_PLCAddressUI_Exit;
 typedef FN_PLCAddressUI_Set* PFN_PLCAddressUI_Set;
+typedef FN_PLCAddressUI_Get* PFN_PLCAddressUI_Get;
+typedef FN_PLCAddressUI_Enable* PFN_PLCAddressUI_Enable;
+typedef FN_PLCAddressUI_DataType* PFN_PLCAddressUI_DataType;
+typedef FN_PLCAddressUI_SetFocus* PFN_PLCAddressUI_SetFocus;
 
 /* Export names that every plug-in carries (the frame provides most of them). */
 #define PLC_COMMON_EXPORT_NAMES                                                             \

@@ -62,9 +62,10 @@ int CTagDialogUtilities::ValidateAddress(std::string& address, uint32_t dataType
     if (!ioAccepted)
         result = ADDRESS_IO_REFUSED;
 
+    // The message names the address as the plug-in spelled it in pass 0.
     if (result == ADDRESS_WRONG_DATA_TYPE && showMessages)
-        ErrorMessageBox(IDS_ADDRESS_WRONG_DATA_TYPE, MB_ICONINFORMATION, address,
-                        plcs->GetPlcName(plcIndex));
+        ErrorMessageBox(IDS_ADDRESS_WRONG_DATA_TYPE, MB_ICONINFORMATION,
+                        first.text.empty() ? address : first.text, plcs->GetPlcName(plcIndex));
     if (result == ADDRESS_IO_REFUSED) {
         if (ioType)
             *ioType = static_cast<uint32_t>(first.ioKind);
@@ -73,6 +74,9 @@ int CTagDialogUtilities::ValidateAddress(std::string& address, uint32_t dataType
     }
     if (result == ADDRESS_VALID && ioType)
         *ioType = static_cast<uint32_t>(first.ioKind);
+    // An accepted address is kept as the plug-in spelled it in pass 1.
+    if (result == ADDRESS_VALID && !second.text.empty())
+        address = second.text;
     if ((result == ADDRESS_VALID || result == ADDRESS_WRONG_DATA_TYPE) && addressBytes)
         *addressBytes = first.bytes;
     return result;
@@ -103,9 +107,14 @@ bool CTagDialogUtilities::FormRegisterMaps() {
         if (!plcs->HasPlcModule(plcIndex))
             continue;
         std::vector<PLC_REGISTER_ENTRY> entries;
+        const ITagPlcInfo* info = GetTagPlcInfo();
+        const int addressSize = info ? info->GetAddressSize(plcIndex) : -1;
         for (const auto& tag : g_TagDatabase) {
             if (tag->kind != static_cast<uint32_t>(plcIndex))
                 continue;
+            // The plug-in writes a whole binary address: give every tag room for one.
+            if (addressSize > 0 && tag->addressBytes.size() < static_cast<size_t>(addressSize))
+                tag->addressBytes.resize(static_cast<size_t>(addressSize), 0);
             PLC_REGISTER_ENTRY entry;
             entry.address = tag->address.c_str();
             entry.dataType = tag->dataType;

@@ -43,6 +43,7 @@ enum REGISTER_MAP_RESULT : int {
 struct PLC_ADDRESS_CHECK {
     int ioKind = 0;             // 0 read/write, 1 read-only, 2 write-only
     std::vector<uint8_t> bytes; // the binary address, the PLC's address size
+    std::string text;           // the address as the plug-in left it (it may respell it)
 };
 
 // One PLC tag as the plug-in's address order sees it.
@@ -53,11 +54,12 @@ struct PLC_ADDRESS_KEY {
     uint32_t dataType = 0;
 };
 
-// One PLC tag handed to a register-map plug-in.
+// One PLC tag handed to a register-map plug-in, which completes the tag's binary address in
+// place (the tag file keeps what it wrote).
 struct PLC_REGISTER_ENTRY {
     const char* address = "";
     uint32_t dataType = 0;
-    const uint8_t* bytes = nullptr;
+    uint8_t* bytes = nullptr;
     size_t length = 0;
     uint32_t valueSize = 0;
 };

@@ -9,12 +9,6 @@
 
 namespace {
 
-// Exports of the register-map plug-ins (their own, outside the common interface).
-using FN_ResetConfigAttributes = void(void);
-using FN_FormConfigAttributes = PLC_BOOL(const char* address, int dataType, const char* atrPath,
-                                         const unsigned char* addressBytes, int valueSize);
-using FN_ResetReBuildIndexes = void(const char* atrPath);
-
 // A plug-in export the program needs is missing: the plug-in is older than the program.
 void ReportMissingExport() {
     ErrorMessageBox(IDS_UPGRADE_PLC_DLL, MB_OK);
@@ -111,10 +105,17 @@ int CPlcTagServices::ValidateAddressPass(int plcIndex, bool showMessages, const 
     std::string atr;
     if (plc->IsControlLogixPlcFamily() || plc->IsEthernetPlcFamily())
         atr = GetAttrFilePath(plcIndex);
+    // The plug-in may respell the address in place; it never needs more room than the larger
+    // of the text and an address text of its own.
+    std::vector<char> buffer(std::max<size_t>(text.size() + 1, PLC_ADDRESS_TEXT_SIZE), '\0');
+    std::copy(text.begin(), text.end(), buffer.begin());
     PLC_ADDRESS_INFO info{};
-    const PLC_BOOL ok = validate(&info, text.c_str(), 0, static_cast<int>(dataType), 0, pass,
+    const PLC_BOOL ok = validate(&info, buffer.data(), static_cast<int>(buffer.size()),
+                                 static_cast<int>(dataType), 0, pass,
                                  atr.empty() ? nullptr : atr.c_str());
+    buffer.back() = '\0';
     if (ok && out) {
+        out->text = buffer.data();
         out->ioKind = info.ioKind;
         out->bytes.assign(plc->GetDetails().addressSize, 0);
         if (info.addressBytes)
@@ -205,18 +206,24 @@ int CPlcTagServices::FormRegisterMap(int plcIndex, const std::vector<PLC_REGISTE
     if (!plc || !plc->GetModule())
         return REGISTER_MAP_SKIPPED;
     const std::string atr = GetAttrFilePath(plcIndex);
-    auto reset = BindExport<FN_ResetConfigAttributes*>(plc->GetModule(), "ResetConfigAttributes");
-    auto form = BindExport<FN_FormConfigAttributes*>(plc->GetModule(), "FormConfigAttributes");
+    auto reset = BindExport<PFN_ResetConfigAttributes>(plc->GetModule(), "ResetConfigAttributes");
+    auto form = BindExport<PFN_FormConfigAttributes>(plc->GetModule(), "FormConfigAttributes");
     if (reset)
         reset();
     if (!reset || !form)
         return REGISTER_MAP_SKIPPED;
-    std::vector<uint8_t> pad;
+    const size_t size = plc->GetDetails().addressSize;
+    std::vector<uint8_t> work;
     for (const PLC_REGISTER_ENTRY& tag : tags) {
-        const uint8_t* bytes = Padded(tag.bytes, tag.length, plc->GetDetails().addressSize, pad);
+        // The plug-in completes a whole address; what it wrote goes back into the tag's bytes.
+        work.assign(size, 0);
+        if (tag.bytes)
+            std::copy_n(tag.bytes, std::min(tag.length, size), work.begin());
         if (!form(tag.address ? tag.address : "", static_cast<int>(tag.dataType), atr.c_str(),
-                  bytes, static_cast<int>(tag.valueSize)))
+                  work.data(), static_cast<int>(tag.valueSize)))
             return REGISTER_MAP_FAILED;
+        if (tag.bytes)
+            std::copy_n(work.begin(), std::min(tag.length, size), tag.bytes);
     }
     return CallCreateAtrFileWithDefaultAttributes(atr, plc->GetModule()) ? REGISTER_MAP_DONE
                                                                          : REGISTER_MAP_FAILED;
@@ -232,7 +239,7 @@ void CPlcTagServices::ResetRebuildIndexes() {
             continue;
         // The plug-in's own PLC's attributes: PLC 2's addresses are rebuilt from ".ats".
         if (auto reset =
-                BindExport<FN_ResetReBuildIndexes*>(plc->GetModule(), "ResetReBuildIndexes"))
+                BindExport<PFN_ResetReBuildIndexes>(plc->GetModule(), "ResetReBuildIndexes"))
             reset(GetAttrFilePath(plcIndex).c_str());
         return;
     }

@@ -41,10 +41,12 @@ void ModbusValidateAndRebuild(benchmark::State& state)
         texts.push_back(std::to_string(i % 4 + 1) + "-" + std::to_string(400001 + i));
 
     char out[PLC_ADDRESS_TEXT_SIZE];
+    char in[PLC_ADDRESS_TEXT_SIZE];
     for (auto _ : state) {
         for (const std::string& text : texts) {
             PLC_ADDRESS_INFO info{};
-            if (!validate(&info, text.c_str(), 0, UNSIGNED_INT_16, 0, 0, atrPath.c_str()) ||
+            std::snprintf(in, sizeof in, "%s", text.c_str());
+            if (!validate(&info, in, sizeof in, UNSIGNED_INT_16, 0, 0, atrPath.c_str()) ||
                 !rebuild(&info, out, "error")) {
                 state.SkipWithError("address refused");
                 break;

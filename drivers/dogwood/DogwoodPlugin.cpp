@@ -77,7 +77,7 @@ PLC_BOOL LaunchObject(const char* atrPath)
     return 1;
 }
 
-PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, const char* text, int, int dataType, int, int,
+PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
                      const char* atrPath)
 {
     CDllResourceScope scope;

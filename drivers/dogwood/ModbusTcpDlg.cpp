@@ -1,6 +1,7 @@
 #include "ModbusTcpDlg.h"
 
 #include "CompiledHelp.h"
+#include "DialogKit.h"
 #include "Dogwood.h"
 #include "MessageBox.h"
 #include "PlcFrame.h"
@@ -29,69 +30,11 @@ namespace {
 constexpr unsigned long kHelpContext = 348224;
 constexpr int kStringCannotSave = 9;
 
-QLineEdit* NumberEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
-    return edit;
-}
-
-QPushButton* Button(QWidget* parent, const char* text, const char* name)
-{
-    auto* button = new QPushButton(QString::fromLatin1(text), parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QString IpText(const uint8_t ip[4])
-{
-    return QString::asprintf("%d.%d.%d.%d", ip[0], ip[1], ip[2], ip[3]);
-}
-
-// "a.b.c.d" with each part 0-255; anything else is no address (0.0.0.0).
-void ParseIp(const QString& text, uint8_t ip[4])
-{
-    const QStringList parts = text.trimmed().split('.');
-    uint8_t out[4] = {0, 0, 0, 0};
-    if (parts.size() == 4) {
-        for (int i = 0; i < 4; ++i) {
-            bool ok = false;
-            const int v = parts[i].toInt(&ok);
-            if (!ok || v < 0 || v > 255) {
-                std::fill(out, out + 4, 0);
-                break;
-            }
-            out[i] = static_cast<uint8_t>(v);
-        }
-    }
-    std::copy(out, out + 4, ip);
-}
-
-QRadioButton* Radio(QWidget* parent, QButtonGroup* group, int index, const char* text,
-                    const char* name)
-{
-    auto* radio = new QRadioButton(QString::fromLatin1(text), parent);
-    radio->setObjectName(name);
-    group->addButton(radio, index);
-    return radio;
-}
-
-void CheckIndex(QButtonGroup* group, int index)
-{
-    group->setExclusive(false);
-    for (QAbstractButton* b : group->buttons())
-        b->setChecked(group->id(b) == index);
-    group->setExclusive(true);
-}
-
 } // namespace
 
 // ---- Attributes dialog ------------------------------------------------------------------------
 
-CModbusTCPDlg::CModbusTCPDlg(QWidget* parent) : QDialog(parent), m_pSet(&ModbusTcpGlobalSet())
-{
+CModbusTCPDlg::CModbusTCPDlg(QWidget* parent) : QDialog(parent), m_pSet(&ModbusTcpGlobalSet()) {
     setObjectName("13000");
     setWindowTitle("Modbus TCP/IP (CE)");
     auto* layout = new QVBoxLayout(this);
@@ -136,37 +79,23 @@ CModbusTCPDlg::CModbusTCPDlg(QWidget* parent) : QDialog(parent), m_pSet(&ModbusT
     counts->addWidget(m_plcCount, 1, 1);
     groupLayout->addLayout(counts);
     auto* listButtons = new QHBoxLayout;
-    m_addEdit = Button(group, "&Add / Edit", "1009");
-    m_delete = Button(group, "&Delete", "1010");
+    m_addEdit = DialogButton(group, "&Add / Edit", "1009");
+    m_delete = DialogButton(group, "&Delete", "1010");
     m_delete->setEnabled(false);
     listButtons->addWidget(m_addEdit);
     listButtons->addWidget(m_delete);
     groupLayout->addLayout(listButtons);
     layout->addWidget(group);
 
-    auto* buttons = new QHBoxLayout;
-    QPushButton* ok = Button(this, "OK", "1");
-    ok->setDefault(true);
-    QPushButton* cancel = Button(this, "Cancel", "2");
-    QPushButton* help = Button(this, "Help", "57670");
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
-    layout->addLayout(buttons);
+    AddOkCancelHelp(this, layout, [this] { OnHelp(); });
 
-    connect(ok, &QPushButton::clicked, this, &CModbusTCPDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CModbusTCPDlg::reject);
-    connect(help, &QPushButton::clicked, this, &CModbusTCPDlg::OnHelp);
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
-            &CModbusTCPDlg::OnHelp);
     connect(m_addEdit, &QPushButton::clicked, this, &CModbusTCPDlg::OnAddEdit);
     connect(m_delete, &QPushButton::clicked, this, &CModbusTCPDlg::OnDelete);
     connect(m_list, &QTableWidget::cellClicked, this, &CModbusTCPDlg::OnClickPlcList);
     connect(m_list, &QTableWidget::cellDoubleClicked, this, &CModbusTCPDlg::OnDblClkPlcList);
 }
 
-bool CModbusTCPDlg::OnInitDialog()
-{
+bool CModbusTCPDlg::OnInitDialog() {
     m_revision->setText(QString::fromLatin1(g_PlcIdentity.revisionLetter));
     if (AtrFileExists(m_strAtrFile.c_str()) && !m_pSet->LoadFromFile(m_strAtrFile))
         return false;
@@ -183,24 +112,24 @@ bool CModbusTCPDlg::OnInitDialog()
     return true;
 }
 
-void CModbusTCPDlg::SetPlcRow(const CPLCDetails& plc, int index)
-{
+void CModbusTCPDlg::SetPlcRow(const CPLCDetails& plc, int index) {
     if (index < 0 || index >= m_list->rowCount()) {
         index = m_list->rowCount();
         m_list->insertRow(index);
         UpdateCount();
     }
-    const QString texts[] = {QString::asprintf("%d", plc.m_nPlcId), IpText(plc.m_byIpAddress),
-                             QString::asprintf("%d", plc.m_nPort),
+    const QString texts[] = {QString::asprintf("%d", plc.m_nPlcId),
+                             IpAddressText(plc.m_byIpAddress), QString::asprintf("%d", plc.m_nPort),
                              QString::asprintf("%d", plc.m_byStation)};
     for (int c = 0; c < 4; ++c)
         m_list->setItem(index, c, new QTableWidgetItem(texts[c]));
 }
 
-void CModbusTCPDlg::UpdateCount() { m_plcCount->setText(QString::asprintf("%d", m_list->rowCount())); }
+void CModbusTCPDlg::UpdateCount() {
+    m_plcCount->setText(QString::asprintf("%d", m_list->rowCount()));
+}
 
-int CModbusTCPDlg::FirstSelectedRow() const
-{
+int CModbusTCPDlg::FirstSelectedRow() const {
     int first = -1;
     for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
         if (first < 0 || index.row() < first)
@@ -208,8 +137,7 @@ int CModbusTCPDlg::FirstSelectedRow() const
     return first;
 }
 
-void CModbusTCPDlg::SelectFirstRow()
-{
+void CModbusTCPDlg::SelectFirstRow() {
     if (m_list->rowCount() == 0)
         return;
     m_list->clearSelection();
@@ -217,14 +145,12 @@ void CModbusTCPDlg::SelectFirstRow()
     m_list->setFocus();
 }
 
-void CModbusTCPDlg::ScrollToRow(int index)
-{
+void CModbusTCPDlg::ScrollToRow(int index) {
     if (index >= 0 && index < m_list->rowCount())
         m_list->scrollToItem(m_list->item(index, 0));
 }
 
-void CModbusTCPDlg::ShowPlcDetails(int index)
-{
+void CModbusTCPDlg::ShowPlcDetails(int index) {
     if (m_pDetailsDlg == nullptr) {
         m_pDetailsDlg = new CPLCDetailsEntryDlg(this);
         m_pDetailsDlg->m_nIndex = index;
@@ -237,29 +163,27 @@ void CModbusTCPDlg::ShowPlcDetails(int index)
     }
 }
 
-void CModbusTCPDlg::UpdateDeleteButton() { m_delete->setEnabled(FirstSelectedRow() >= 0); }
+void CModbusTCPDlg::UpdateDeleteButton() {
+    m_delete->setEnabled(FirstSelectedRow() >= 0);
+}
 
-void CModbusTCPDlg::OnAddEdit()
-{
+void CModbusTCPDlg::OnAddEdit() {
     ShowPlcDetails(FirstSelectedRow());
     UpdateDeleteButton();
 }
 
-void CModbusTCPDlg::OnDblClkPlcList()
-{
+void CModbusTCPDlg::OnDblClkPlcList() {
     ShowPlcDetails(FirstSelectedRow());
     UpdateDeleteButton();
 }
 
-void CModbusTCPDlg::OnClickPlcList()
-{
+void CModbusTCPDlg::OnClickPlcList() {
     if (m_pDetailsDlg)
         ShowPlcDetails(FirstSelectedRow());
     UpdateDeleteButton();
 }
 
-void CModbusTCPDlg::OnDelete()
-{
+void CModbusTCPDlg::OnDelete() {
     if (FirstSelectedRow() < 0)
         return;
     if (Prompt("Do You Want to Delete?", MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -275,31 +199,17 @@ void CModbusTCPDlg::OnDelete()
     UpdateDeleteButton();
 }
 
-void CModbusTCPDlg::OnHelp() { ShowHtmlHelpContext(this, kHelpContext); }
-
-bool CModbusTCPDlg::ReadRange(QLineEdit* edit, int low, int high, int& value)
-{
-    bool ok = false;
-    const int v = edit->text().trimmed().toInt(&ok);
-    if (!ok || v < low || v > high) {
-        char text[96];
-        std::snprintf(text, sizeof text, "Please enter an integer between %d and %d.", low, high);
-        Prompt(text, MB_OK | MB_ICONEXCLAMATION);
-        edit->setFocus();
-        edit->selectAll();
-        return false;
-    }
-    value = v;
-    return true;
+void CModbusTCPDlg::OnHelp() {
+    ShowHtmlHelpContext(this, kHelpContext);
 }
 
-void CModbusTCPDlg::accept()
-{
+void CModbusTCPDlg::accept() {
     if (m_pSet->m_PlcList.empty()) {
         Prompt("Atleast one PLC should be defined", MB_OK);
         return;
     }
-    if (!ReadRange(m_timeout, 1, 255, m_nTimeout) || !ReadRange(m_pollTime, 0, 255, m_nPollTime))
+    if (!ReadIntInRange(m_timeout, 1, 255, m_nTimeout) ||
+        !ReadIntInRange(m_pollTime, 0, 255, m_nPollTime))
         return;
     m_pSet->SetTimeout(static_cast<uint8_t>(m_nTimeout));
     m_pSet->SetPollTime(static_cast<uint8_t>(m_nPollTime));
@@ -316,8 +226,7 @@ void CModbusTCPDlg::accept()
 // ---- PLC Details dialog -----------------------------------------------------------------------
 
 CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CModbusTCPDlg* parent)
-    : QDialog(parent), m_pParent(parent)
-{
+    : QDialog(parent), m_pParent(parent) {
     setObjectName("13001");
     setWindowTitle("PLC Details");
     setModal(false);
@@ -356,8 +265,8 @@ CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CModbusTCPDlg* parent)
         auto* box = new QGroupBox(title, this);
         auto* boxLayout = new QVBoxLayout(box);
         group = new QButtonGroup(box);
-        boxLayout->addWidget(Radio(box, group, 0, text0, name0));
-        boxLayout->addWidget(Radio(box, group, 1, text1, name1));
+        boxLayout->addWidget(GroupRadio(box, group, 0, text0, name0));
+        boxLayout->addWidget(GroupRadio(box, group, 1, text1, name1));
         layout->addWidget(box);
     };
     addGroup("Byte Order", m_byteOrder, "Low Byte, High Byte", "1030",
@@ -368,9 +277,9 @@ CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CModbusTCPDlg* parent)
              "Char 2, Char 1", "1036");
 
     auto* buttons = new QHBoxLayout;
-    m_apply = Button(this, "&Apply Changes", "12000");
+    m_apply = DialogButton(this, "&Apply Changes", "12000");
     m_apply->setDefault(true);
-    QPushButton* close = Button(this, "&Close", "2");
+    QPushButton* close = DialogButton(this, "&Close", "2");
     buttons->addWidget(m_apply);
     buttons->addWidget(close);
     layout->addLayout(buttons);
@@ -378,24 +287,21 @@ CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CModbusTCPDlg* parent)
     connect(close, &QPushButton::clicked, this, &CPLCDetailsEntryDlg::reject);
 }
 
-int CPLCDetailsEntryDlg::MessageBoxParentDisabled(const std::string& text, unsigned type)
-{
+int CPLCDetailsEntryDlg::MessageBoxParentDisabled(const std::string& text, unsigned type) {
     m_pParent->setEnabled(false);
     const int answer = Prompt(text, type);
     m_pParent->setEnabled(true);
     return answer;
 }
 
-void CPLCDetailsEntryDlg::OnInitDialog()
-{
+void CPLCDetailsEntryDlg::OnInitDialog() {
     const QRect r = m_pParent->frameGeometry();
     move((r.left() + r.right()) / 4, (r.top() + r.bottom()) / 4);
     Refresh();
     show();
 }
 
-void CPLCDetailsEntryDlg::Refresh()
-{
+void CPLCDetailsEntryDlg::Refresh() {
     std::vector<CPLCDetails>& list = m_pParent->PlcList();
     if (m_nIndex >= 0) {
         if (m_nIndex < static_cast<int>(list.size()))
@@ -428,7 +334,7 @@ void CPLCDetailsEntryDlg::Refresh()
         }
     m_plcId->setCurrentIndex(m_nIndex < 0 ? 0 : m_plcId->findText(QString::number(m_Plc.m_nPlcId)));
 
-    m_ipAddress->setText(IpText(m_Plc.m_byIpAddress));
+    m_ipAddress->setText(IpAddressText(m_Plc.m_byIpAddress));
     m_port->setText(QString::asprintf("%d", m_Plc.m_nPort));
     m_station->setText(QString::number(m_Plc.m_byStation));
     std::string text;
@@ -438,22 +344,31 @@ void CPLCDetailsEntryDlg::Refresh()
     m_coilsPerMsg->setCurrentIndex(m_coilsPerMsg->findText(QString::fromStdString(text)));
     int byteIndex = 1, wordIndex = 0;
     switch (m_Plc.m_byOrder) {
-    case 1: byteIndex = 1; wordIndex = 1; break;
-    case 2: byteIndex = 0; wordIndex = 0; break;
-    case 3: byteIndex = 0; wordIndex = 1; break;
-    default: break;
+    case 1:
+        byteIndex = 1;
+        wordIndex = 1;
+        break;
+    case 2:
+        byteIndex = 0;
+        wordIndex = 0;
+        break;
+    case 3:
+        byteIndex = 0;
+        wordIndex = 1;
+        break;
+    default:
+        break;
     }
-    CheckIndex(m_byteOrder, byteIndex);
-    CheckIndex(m_wordOrder, wordIndex);
-    CheckIndex(m_charOrder, m_Plc.m_byCharOrder);
+    CheckGroupIndex(m_byteOrder, byteIndex);
+    CheckGroupIndex(m_wordOrder, wordIndex);
+    CheckGroupIndex(m_charOrder, m_Plc.m_byCharOrder);
 }
 
-void CPLCDetailsEntryDlg::OnApply()
-{
+void CPLCDetailsEntryDlg::OnApply() {
     if (m_plcId->currentIndex() >= 0)
         m_Plc.m_nPlcId = m_plcId->currentData().toInt();
     uint8_t ip[4];
-    ParseIp(m_ipAddress->text(), ip);
+    ParseIpAddress(m_ipAddress->text(), ip);
     if (ip[0] == 0 && ip[1] == 0 && ip[2] == 0 && ip[3] == 0) {
         Prompt("Please enter a valid IP address.", MB_OK | MB_ICONSTOP);
         return;
@@ -509,8 +424,7 @@ void CPLCDetailsEntryDlg::OnApply()
     }
 }
 
-void CPLCDetailsEntryDlg::reject()
-{
+void CPLCDetailsEntryDlg::reject() {
     m_pParent->ForgetDetailsDialog();
     hide();
     deleteLater();

@@ -48,7 +48,6 @@ private:
     void OnHelp();
     void UpdateDeleteButton();
     void UpdateCount();
-    bool ReadRange(QLineEdit* edit, int low, int high, int& value);
 
     CModbusTCPSave* m_pSet;
     CPLCDetailsEntryDlg* m_pDetailsDlg = nullptr;

@@ -189,6 +189,33 @@ bool CopyAddressText(char* out, const std::string& text);
 // New address bytes for PLC_ADDRESS_INFO (freed by the program with delete[]).
 unsigned char* NewAddressBytes(const uint8_t* bytes, size_t count);
 
+// The usual bodies of ValidatePlc and ReBuildAddress: one address object (with Validate,
+// Rebuild of the address bytes and m_nErrorCode) inside the resource scope, its error
+// reported.
+template <typename Address>
+PLC_BOOL ValidateWith(PLC_ADDRESS_INFO* info, const char* text, int dataType)
+{
+    CDllResourceScope scope;
+    Address address;
+    if (!address.Validate(text, info, dataType)) {
+        ReportAddressError(address.m_nErrorCode);
+        return 0;
+    }
+    return 1;
+}
+
+template <typename Address>
+PLC_BOOL RebuildWith(PLC_ADDRESS_INFO* info, char* textOut)
+{
+    CDllResourceScope scope;
+    Address address;
+    if (!address.Rebuild(info ? info->addressBytes : nullptr, textOut)) {
+        ReportAddressError(address.m_nErrorCode);
+        return 0;
+    }
+    return 1;
+}
+
 // ---- Attributes files ----------------------------------------------------------------------
 bool AtrFileExists(const char* path);
 // The file's first two bytes are the plug-in's manufacturer and model codes.

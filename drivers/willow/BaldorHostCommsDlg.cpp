@@ -1,5 +1,6 @@
 #include "BaldorHostCommsDlg.h"
 
+#include "DialogKit.h"
 #include "MessageBox.h"
 #include "PlcFrame.h"
 #include "Toolbox.h"
@@ -19,40 +20,10 @@ namespace {
 
 constexpr unsigned long kHelpContext = 417808;
 
-// Leading decimal digits of an edit's text; 0 when there are none. Saturates far beyond
-// every accepted range.
-int LeadingNumber(const QString& text)
-{
-    long long value = 0;
-    for (QChar c : text) {
-        if (c < '0' || c > '9')
-            break;
-        value = std::min<long long>(value * 10 + (c.unicode() - '0'), 1000000000LL);
-    }
-    return static_cast<int>(value);
-}
-
-QLineEdit* DigitsEdit(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(name);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
-    return edit;
-}
-
-QPushButton* Button(QWidget* parent, const char* text, const char* name)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 CBaldorHostCommsDlg::CBaldorHostCommsDlg(QWidget* parent, const std::string& atrPath)
-    : QDialog(parent), m_strAtrPath(atrPath)
-{
+    : QDialog(parent), m_strAtrPath(atrPath) {
     setObjectName("6001");
     setWindowTitle("Baldor HostComms2 Attributes");
     setWindowFlags(windowFlags() & ~Qt::WindowSystemMenuHint);
@@ -70,7 +41,7 @@ CBaldorHostCommsDlg::CBaldorHostCommsDlg(QWidget* parent, const std::string& atr
     frame->setObjectName("5003");
     auto* grid = new QGridLayout(frame);
     grid->addWidget(new QLabel("Default Controller Node ID (1-255)", frame), 0, 0);
-    m_node = DigitsEdit(frame, "5005");
+    m_node = NumberEdit(frame, "5005");
     grid->addWidget(m_node, 0, 1);
     grid->addWidget(new QLabel("Baud Rate", frame), 1, 0);
     m_baud = new QComboBox(frame);
@@ -83,28 +54,15 @@ CBaldorHostCommsDlg::CBaldorHostCommsDlg(QWidget* parent, const std::string& atr
     m_wiring->addItems({"RS232", "RS422", "RS485"});
     grid->addWidget(m_wiring, 2, 1);
     grid->addWidget(new QLabel("Data Timeout (1-40)", frame), 3, 0);
-    m_timeout = DigitsEdit(frame, "5011");
+    m_timeout = NumberEdit(frame, "5011");
     grid->addWidget(m_timeout, 3, 1);
     layout->addWidget(frame);
 
-    auto* buttons = new QHBoxLayout;
-    QPushButton* ok = Button(this, "OK", "5012");
-    ok->setDefault(true);
-    QPushButton* cancel = Button(this, "Cancel", "5013");
-    QPushButton* help = Button(this, "Help", "5014");
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addWidget(help);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &CBaldorHostCommsDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CBaldorHostCommsDlg::reject);
-    connect(help, &QPushButton::clicked, this, &CBaldorHostCommsDlg::OnHelp);
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
-            &CBaldorHostCommsDlg::OnHelp);
+    AddOkCancelHelp(
+        this, layout, [this] { OnHelp(); }, "5012", "5013", "5014");
 }
 
-void CBaldorHostCommsDlg::OnInitDialog()
-{
+void CBaldorHostCommsDlg::OnInitDialog() {
     if (AtrFileExists(m_strAtrPath.c_str()) && !m_Save.LoadFromFile(m_strAtrPath))
         return;
     m_revision->setText("B");
@@ -114,8 +72,7 @@ void CBaldorHostCommsDlg::OnInitDialog()
     m_timeout->setText(QString::number(m_Save.m_nDataTimeout));
 }
 
-void CBaldorHostCommsDlg::accept()
-{
+void CBaldorHostCommsDlg::accept() {
     const int node = LeadingNumber(m_node->text());
     if (node < 1 || node > 255) {
         Prompt("Error T02_1:  Invalid Controller ID.", MB_OK);
@@ -140,4 +97,6 @@ void CBaldorHostCommsDlg::accept()
     QDialog::accept();
 }
 
-void CBaldorHostCommsDlg::OnHelp() { CToolbox().DisplayContextSensitiveHelp(this, kHelpContext); }
+void CBaldorHostCommsDlg::OnHelp() {
+    CToolbox().DisplayContextSensitiveHelp(this, kHelpContext);
+}

@@ -26,28 +26,47 @@ const PLC_ERROR_STRING kAddressErrors[] = {
 } // namespace
 
 const PLC_IDENTITY g_PlcIdentity = {
-    "Baldor", "Host_Comms2", "", " - Rev ", "B",
-    "Willow", "Grebe", "Grebe.hlp", "Grebe_X.hlp",
-    44, 1, 0,
-    417813, 417808, 2,
-    0, 1, 2, 0,
-    1, 0, 1,
-    DETAILS_ALL, RESOURCE_COUNTED,
-    kStrings, std::size(kStrings),
-    kAddressErrors, std::size(kAddressErrors), 3, 13,
+    "Baldor",
+    "Host_Comms2",
+    "",
+    " - Rev ",
+    "B",
+    "Willow",
+    "Grebe",
+    "Grebe.hlp",
+    "Grebe_X.hlp",
+    44,
+    1,
+    0,
+    417813,
+    417808,
+    2,
+    0,
+    1,
+    2,
+    0,
+    1,
+    0,
+    1,
+    DETAILS_ALL,
+    RESOURCE_COUNTED,
+    kStrings,
+    std::size(kStrings),
+    kAddressErrors,
+    std::size(kAddressErrors),
+    3,
+    13,
 };
 
 PLC_EXPORT FN_CompareMapStringsBytes CompareMapStrings;
 PLC_EXPORT FN_SetApplicationType SetApplicationType;
 
-PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath)
-{
+PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath) {
     CBaldorHostCommsSave defaults;
     return defaults.SaveToFile(atrPath ? atrPath : "");
 }
 
-PLC_BOOL LaunchObject(const char* atrPath)
-{
+PLC_BOOL LaunchObject(const char* atrPath) {
     CDllResourceScope scope;
     const std::string path = atrPath ? atrPath : "";
     CBaldorHostCommsDlg dialog(nullptr, path);
@@ -58,33 +77,19 @@ PLC_BOOL LaunchObject(const char* atrPath)
     return 1;
 }
 
-PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, const char* text, int, int dataType, int, int,
-                     const char*)
-{
-    CDllResourceScope scope;
-    CBaldorHostCommsAddress address;
-    if (!address.Validate(text, info, dataType)) {
-        ReportAddressError(address.m_nErrorCode);
-        return 0;
-    }
-    return 1;
+PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int, const char*) {
+    return ValidateWith<CBaldorHostCommsAddress>(info, text, dataType);
 }
 
-PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
-{
-    CDllResourceScope scope;
-    CBaldorHostCommsAddress address;
-    if (!address.Rebuild(info ? info->addressBytes : nullptr, textOut)) {
-        ReportAddressError(address.m_nErrorCode);
-        return 0;
-    }
-    return 1;
+PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*) {
+    return RebuildWith<CBaldorHostCommsAddress>(info, textOut);
 }
 
-int CompareMapStrings(const unsigned char* addressA, const unsigned char* addressB)
-{
+int CompareMapStrings(const unsigned char* addressA, const unsigned char* addressB) {
     CDllResourceScope scope;
     return CompareParameterAddresses(addressA, addressB);
 }
 
-void SetApplicationType(int type) { FrameSetApplicationType(type); }
+void SetApplicationType(int type) {
+    FrameSetApplicationType(type);
+}

@@ -60,9 +60,10 @@ TEST_F(FrameTest, ShowMessagesFlagComesBackAfterSilentCall)
     PLC_ADDRESS_INFO info{};
     auto validate = Bind<FN_ValidatePlc>("ValidatePlc");
     auto quiet = Bind<FN_ValidatePlc>("ValidatePlcWithOutMsg");
-    EXPECT_FALSE(quiet(&info, "x", 0, 0, 0, 0, nullptr));
+    char text[] = "x";
+    EXPECT_FALSE(quiet(&info, text, sizeof text, 0, 0, 0, nullptr));
     EXPECT_EQ(prompter.Count(), 0u);
-    EXPECT_FALSE(validate(&info, "x", 0, 0, 0, 0, nullptr));
+    EXPECT_FALSE(validate(&info, text, sizeof text, 0, 0, 0, nullptr));
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Error T02_9: Invalid PLC ID"});
     EXPECT_EQ(prompter.Last().type, 0x10u);
 }

@@ -81,6 +81,7 @@ protected:
 // second fresh record.
 struct ValidateResult {
     bool ok = false;
+    std::string text; // the address as the plug-in left it after pass 1
     std::vector<uint8_t> bytes;
     int ioKind = -1;
     int bitFlag = -1;
@@ -90,8 +91,11 @@ inline ValidateResult ValidateAsHost(PFN_ValidatePlc validate, const char* text,
                                      const char* atrPath, size_t addressSize)
 {
     ValidateResult r;
+    // The program hands the text in a writable buffer that the plug-in may respell in place.
+    char buffer[PLC_ADDRESS_TEXT_SIZE] = {};
+    std::snprintf(buffer, sizeof buffer, "%s", text);
     PLC_ADDRESS_INFO first{};
-    r.ok = validate(&first, text, 0, dataType, 0, 0, atrPath) != 0;
+    r.ok = validate(&first, buffer, sizeof buffer, dataType, 0, 0, atrPath) != 0;
     if (r.ok) {
         EXPECT_NE(first.addressBytes, nullptr);
         r.bytes.assign(first.addressBytes, first.addressBytes + addressSize);
@@ -99,7 +103,9 @@ inline ValidateResult ValidateAsHost(PFN_ValidatePlc validate, const char* text,
         r.bitFlag = first.bitFlag;
         EXPECT_EQ(first.validated, 1);
         PLC_ADDRESS_INFO second{};
-        EXPECT_TRUE(validate(&second, text, 0, dataType, 0, 1, atrPath));
+        std::snprintf(buffer, sizeof buffer, "%s", text);
+        EXPECT_TRUE(validate(&second, buffer, sizeof buffer, dataType, 0, 1, atrPath));
+        r.text = buffer;
         delete[] second.addressBytes;
     } else {
         EXPECT_EQ(first.addressBytes, nullptr);

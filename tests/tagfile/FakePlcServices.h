@@ -13,6 +13,9 @@ public:
     std::function<bool(const std::string& text, int pass)> accept = [](const std::string&, int) {
         return true;
     };
+    // The plug-in's own spelling of an accepted address (it may rewrite the text in place).
+    std::function<std::string(const std::string& text, int pass)> respell =
+        [](const std::string& text, int) { return text; };
     int ioKind = 0;
     std::vector<std::string> calls; // "validate <pass> <quiet|messages> <text>"
 
@@ -36,6 +39,7 @@ public:
             return PLUGIN_CALL_REFUSED;
         out->ioKind = ioKind;
         out->bytes = {uint8_t(text[0]), uint8_t(text.size() > 1 ? text[1] : 0)};
+        out->text = respell(text, pass);
         return PLUGIN_CALL_DONE;
     }
     int RebuildAddress(int, const uint8_t* bytes, size_t, bool, std::string* text) override {

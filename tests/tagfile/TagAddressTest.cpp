@@ -220,6 +220,30 @@ TEST_F(FakeAddressTest, AnAddressOfTheWrongDataTypeKeepsOnlyItsBytes) {
     }
 }
 
+TEST_F(FakeAddressTest, TheAddressIsKeptAsThePluginSpelledIt) {
+    // Accepted: the text of pass 1 replaces the user's spelling.
+    m_fake.respell = [](const std::string& text, int pass) {
+        return (pass == 0 ? "P0:" : "P1:") + text;
+    };
+    std::string address = " x7 ";
+    Bytes bytes;
+    uint32_t io = 0;
+    CTagDialogUtilities tags;
+    EXPECT_EQ(tags.ValidateAddress(address, UNSIGNED_INT_16, &bytes, &io, 1, 2, 1, true),
+              ADDRESS_VALID);
+    EXPECT_EQ(address, "P1:x7");
+
+    // Wrong data type: the user's text stays, and the message names pass 0's spelling.
+    m_fake.accept = [](const std::string&, int pass) { return pass == 0; };
+    address = "x7";
+    EXPECT_EQ(tags.ValidateAddress(address, UNSIGNED_INT_16, &bytes, &io, 1, 2, 1, true),
+              ADDRESS_WRONG_DATA_TYPE);
+    EXPECT_EQ(address, "x7");
+    EXPECT_EQ(m_prompter.Texts(),
+              (std::vector<std::string>{"P0:x7 is  correct format for Fake Maker "
+                                        "Fake PLC - Rev A\n Not correct Data type"}));
+}
+
 TEST_F(FakeAddressTest, TheOptionCardIsNotThere) {
     const std::string m17 = "Error M17: Initialization of configuration file data failed.";
     CTagDialogUtilities tags;

@@ -32,12 +32,12 @@ PLC_BOOL LaunchObjectQxText(const char* atrPath)
     return 1;
 }
 
-PLC_BOOL ValidatePlcWithOutMsg(PLC_ADDRESS_INFO* info, const char* text, int unused1,
-                               int dataType, int unused2, int pass, const char* atrPath)
+PLC_BOOL ValidatePlcWithOutMsg(PLC_ADDRESS_INFO* info, char* text, int textSize, int dataType,
+                               int unused, int pass, const char* atrPath)
 {
     CDllResourceScope scope;
     CSilentMessages silent;
-    return ValidatePlc(info, text, unused1, dataType, unused2, pass, atrPath);
+    return ValidatePlc(info, text, textSize, dataType, unused, pass, atrPath);
 }
 
 PLC_BOOL ReBuildAddressWithOutMsg(PLC_ADDRESS_INFO* info, char* textOut, const char* unused)

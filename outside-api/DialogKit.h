@@ -1,0 +1,70 @@
+#pragma once
+
+// The building blocks that the settings dialogs of the program and of the plug-ins repeat:
+// named controls, a digits-only edit, radio groups bound to an index, IP address text, the
+// OK / Cancel / Help row and the range check of a numeric edit. Each dialog then reads as the
+// list of its controls.
+
+#include "ToolboxExport.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+class QBoxLayout;
+class QButtonGroup;
+class QComboBox;
+class QDialog;
+class QGridLayout;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+// A line edit that takes decimal digits only, named `name`.
+TOOLBOX_API QLineEdit* NumberEdit(QWidget* parent, const char* name);
+// A line edit for a dotted IPv4 address ("a.b.c.d", each part up to three digits).
+TOOLBOX_API QLineEdit* IpAddressEdit(QWidget* parent, const char* name);
+// A push button that never becomes the default by focus alone.
+TOOLBOX_API QPushButton* DialogButton(QWidget* parent, const QString& text, const char* name);
+// A radio button that stands for `index` in `group`.
+TOOLBOX_API QRadioButton* GroupRadio(QWidget* parent, QButtonGroup* group, int index,
+                                     const QString& text, const char* name);
+// Checks the button of `index` (none when no button has it).
+TOOLBOX_API void CheckGroupIndex(QButtonGroup* group, int index);
+// A drop-down list of fixed items, named `name`; a disabled one only shows its setting.
+TOOLBOX_API QComboBox* ListCombo(QWidget* parent, const char* name, const QStringList& items,
+                                 bool enabled = true);
+// A control followed by its unit ("(tenths of a second)"), as one widget for a grid row.
+TOOLBOX_API QWidget* WithUnit(QWidget* parent, QWidget* control, const QString& unit);
+// A label and its control on one row of a grid.
+TOOLBOX_API void AddLabelledRow(QGridLayout* grid, int row, const QString& label, QWidget* control);
+
+// "a.b.c.d" of four address bytes.
+TOOLBOX_API QString IpAddressText(const uint8_t ip[4]);
+// Reads "a.b.c.d" with each part 0-255; anything else gives 0.0.0.0 and false.
+TOOLBOX_API bool ParseIpAddress(const QString& text, uint8_t ip[4]);
+// Leading decimal digits of a text; 0 when there are none. Saturates at 1,000,000,000, far
+// beyond every range a dialog accepts, so no typed number wraps.
+TOOLBOX_API int LeadingNumber(const QString& text);
+
+// The text of a failed range check: "Please enter an integer between %d and %d.".
+TOOLBOX_API QString RangeMessage(int low, int high);
+// Reads a whole number within [low, high] from `edit`. Outside the range (or not a number)
+// it shows the range message, puts the focus on the edit with its text selected and returns
+// false; `value` is then unchanged.
+TOOLBOX_API bool ReadIntInRange(QLineEdit* edit, int low, int high, int& value);
+
+// The OK / Cancel / Help row at the end of a dialog. OK runs accept(), Cancel reject(); Help
+// and F1 run `onHelp` (no Help button when it is empty). The names are the controls' ids.
+struct DIALOG_BUTTONS {
+    QPushButton* ok = nullptr;
+    QPushButton* cancel = nullptr;
+    QPushButton* help = nullptr;
+};
+TOOLBOX_API DIALOG_BUTTONS AddOkCancelHelp(QDialog* dialog, QBoxLayout* layout,
+                                           const std::function<void()>& onHelp,
+                                           const char* okName = "1", const char* cancelName = "2",
+                                           const char* helpName = "57670");

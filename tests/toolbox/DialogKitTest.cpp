@@ -1,0 +1,95 @@
+#include "DialogKit.h"
+#include "ScriptedPrompter.h"
+
+#include <QButtonGroup>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(DialogKit, ParsesOnlyWholeDottedAddresses)
+{
+    struct Case {
+        const char* text;
+        bool valid;
+        uint8_t ip[4];
+    } cases[] = {
+        {"192.168.0.10", true, {192, 168, 0, 10}},
+        {" 10.0.0.1 ", true, {10, 0, 0, 1}},
+        {"255.255.255.255", true, {255, 255, 255, 255}},
+        {"256.1.1.1", false, {0, 0, 0, 0}},
+        {"1.2.3", false, {0, 0, 0, 0}},
+        {"1.2.3.4.5", false, {0, 0, 0, 0}},
+        {"1..3.4", false, {0, 0, 0, 0}},
+        {"a.b.c.d", false, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        uint8_t ip[4] = {9, 9, 9, 9};
+        EXPECT_EQ(ParseIpAddress(c.text, ip), c.valid) << c.text;
+        EXPECT_EQ(std::vector<uint8_t>(ip, ip + 4), std::vector<uint8_t>(c.ip, c.ip + 4))
+            << c.text;
+    }
+    const uint8_t ip[4] = {1, 2, 3, 40};
+    EXPECT_EQ(IpAddressText(ip), "1.2.3.40");
+}
+
+TEST(DialogKit, LeadingNumberNeverWraps)
+{
+    EXPECT_EQ(LeadingNumber("42abc"), 42);
+    EXPECT_EQ(LeadingNumber("x1"), 0);
+    EXPECT_EQ(LeadingNumber("99999999999999999999"), 1000000000);
+}
+
+TEST(DialogKit, RangeCheckShowsTheMessageAndKeepsTheValue)
+{
+    ScriptedPrompter prompter;
+    QLineEdit edit;
+    int value = 7;
+    for (const char* bad : {"0", "256", "", "12x"}) {
+        edit.setText(bad);
+        EXPECT_FALSE(ReadIntInRange(&edit, 1, 255, value)) << bad;
+        EXPECT_EQ(value, 7);
+    }
+    EXPECT_EQ(prompter.Last().text, "Please enter an integer between 1 and 255.");
+    EXPECT_EQ(prompter.Count(), 4u);
+    edit.setText(" 255 ");
+    EXPECT_TRUE(ReadIntInRange(&edit, 1, 255, value));
+    EXPECT_EQ(value, 255);
+}
+
+TEST(DialogKit, RadioGroupFollowsItsIndex)
+{
+    QWidget parent;
+    QButtonGroup group;
+    QRadioButton* a = GroupRadio(&parent, &group, 0, "A", "a");
+    QRadioButton* b = GroupRadio(&parent, &group, 1, "B", "b");
+    CheckGroupIndex(&group, 1);
+    EXPECT_TRUE(b->isChecked());
+    EXPECT_EQ(group.checkedId(), 1);
+    CheckGroupIndex(&group, 5);  // no button has it: none checked
+    EXPECT_FALSE(a->isChecked() || b->isChecked());
+}
+
+TEST(DialogKit, ButtonRowAcceptsRejectsAndHelps)
+{
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    int helps = 0;
+    const DIALOG_BUTTONS buttons = AddOkCancelHelp(&dialog, layout, [&helps] { ++helps; });
+    ASSERT_TRUE(buttons.ok && buttons.cancel && buttons.help);
+    EXPECT_EQ(buttons.help->objectName(), "57670");
+    buttons.help->click();
+    EXPECT_EQ(helps, 1);
+    buttons.ok->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    buttons.cancel->click();
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    QDialog plain;
+    EXPECT_EQ(AddOkCancelHelp(&plain, new QVBoxLayout(&plain), {}).help, nullptr);
+}
+
+} // namespace
