@@ -1,6 +1,7 @@
 #include "ExpressionDlg.h"
 
 #include "Codepage.h"
+#include "DialogKit.h"
 #include "EditorsStrings.h"
 #include "ExpressionRichEditCtrl.h"
 #include "ExpressionTags.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -97,20 +99,13 @@ CExpressionDlg::CExpressionDlg(QWidget* parent) : QDialog(parent)
     m_destinationCombo->setObjectName("2022");
     m_destinationCombo->hide();
 
-    auto* addNewTag = new QPushButton(Text(IDS_EXPRDLG_ADD_NEW_TAG));
-    addNewTag->setObjectName("2042");
-    auto* ok = new QPushButton(Text(IDS_EXPRDLG_OK));
-    ok->setObjectName("1");
+    auto* addNewTag = DialogButton(this, Text(IDS_EXPRDLG_ADD_NEW_TAG), "2042");
+    auto* ok = DialogButton(this, Text(IDS_EXPRDLG_OK), "1");
     ok->setDefault(true);
-    ok->setAutoDefault(true);
-    auto* cancel = new QPushButton(Text(IDS_EXPRDLG_CANCEL));
-    cancel->setObjectName("2");
-    auto* help = new QPushButton(Text(IDS_EXPRDLG_HELP));
-    help->setObjectName("57670");
+    auto* cancel = DialogButton(this, Text(IDS_EXPRDLG_CANCEL), "2");
+    auto* help = DialogButton(this, Text(IDS_EXPRDLG_HELP), "57670");
     for (QPushButton* b : {addNewTag, ok, cancel, help})
         b->setMinimumWidth(90);
-    for (QPushButton* b : {addNewTag, cancel, help})
-        b->setAutoDefault(false);
 
     // The tag and operator lists keep their width and grow downwards, the editor grows both
     // ways, the operator list follows the right edge and the buttons the bottom edge.
@@ -149,6 +144,8 @@ CExpressionDlg::CExpressionDlg(QWidget* parent) : QDialog(parent)
     connect(ok, &QPushButton::clicked, this, &CExpressionDlg::OnOK);
     connect(cancel, &QPushButton::clicked, this, &CExpressionDlg::reject);
     connect(help, &QPushButton::clicked, this, &CExpressionDlg::OnHelp);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            &CExpressionDlg::OnHelp);
 }
 
 CExpressionDlg::~CExpressionDlg() = default;

@@ -195,12 +195,18 @@ void LinkSeeds()
     Seed("link_frames", "two-frame-reply.bin", std::string(wire.begin(), wire.end()));
 }
 
-// Byte 0 the plug-in (0 Dogwood, 1 Willow), byte 1 the data type, byte 2 the address type.
+// Byte 0 the plug-in (Dogwood, Willow, Rowan, Spruce, Teak), byte 1 the data type, byte 2 the
+// address type.
 void PluginSeeds()
 {
     Seed("plugin_address", "dogwood-holding-register", std::string("\x00\x05\x01", 3) + "40001");
     Seed("plugin_address", "dogwood-coil", std::string("\x00\x00\x01", 3) + "00017");
     Seed("plugin_address", "willow-parameter", std::string("\x01\x03\x01", 3) + "3-150");
+    Seed("plugin_address", "rowan-result", std::string("\x02\x05\x01", 3) + "PR");
+    Seed("plugin_address", "spruce-register", std::string("\x03\x03\x01", 3) + "1-A");
+    Seed("plugin_address", "spruce-bit", std::string("\x03\x00\x01", 3) + "2-j(16)");
+    Seed("plugin_address", "teak-word", std::string("\x04\x05\x01", 3) + "V2000");
+    Seed("plugin_address", "teak-timer-bit", std::string("\x04\x00\x01", 3) + "CT3.Done");
 }
 
 } // namespace

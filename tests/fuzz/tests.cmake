@@ -50,7 +50,7 @@ endif()
 # Addresses through the real plug-ins, loaded from their .so files.
 lumicade_fuzz_target(plugin_address LIBS lumicade_model lumicade_plchost)
 target_compile_definitions(fuzz_plugin_address PRIVATE LUMICADE_PLUGIN_DIR="${LUMICADE_PLUGIN_DIR}")
-foreach(plugin Dogwood Willow)
+foreach(plugin Dogwood Willow Rowan Spruce Teak)
     if(TARGET ${plugin})
         add_dependencies(fuzz_plugin_address ${plugin})
     endif()

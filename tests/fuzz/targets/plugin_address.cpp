@@ -1,6 +1,6 @@
 // PLC addresses as the user types them, checked by the plug-in of the PLC, loaded from its
-// .so as the program does (byte 0: Dogwood or Willow; byte 1: the data type; byte 2: the
-// address type; the rest: the address text). An address a plug-in accepts is written back
+// .so as the program does (byte 0: the plug-in, Dogwood, Willow, Rowan, Spruce or Teak;
+// byte 1: the data type; byte 2: the address type; the rest: the address text). An address a plug-in accepts is written back
 // from its bytes, and that text is accepted again with the same bytes.
 #include "AppGlobals.h"
 #include "AppServices.h"
@@ -17,10 +17,14 @@
 namespace {
 
 struct Plc {
+    const char* name;
     uint8_t mfg;
     uint8_t model;
 };
-const Plc kPlcs[] = {{20, 8}, {44, 1}};
+const Plc kPlcs[] = {
+    {"Dogwood", 20, 8}, {"Willow", 44, 1}, {"Rowan", 32, 2}, {"Spruce", 48, 1}, {"Teak", 31, 7},
+};
+constexpr int kPlcCount = int(sizeof kPlcs / sizeof kPlcs[0]);
 
 // A Dogwood attributes file that lists PLC ids 1 and 2.
 std::string DogwoodAtr()
@@ -42,9 +46,9 @@ public:
         namespace fs = std::filesystem;
         const std::string dlls = fuzz::Folder() + "/PLC_DLLs/";
         fs::create_directories(dlls);
-        for (const char* name : {"Dogwood", "Willow"}) {
-            const std::string file = dlls + name + ".so";
-            fs::copy_file(std::string(LUMICADE_PLUGIN_DIR) + "/" + name + ".so", file,
+        for (const Plc& plc : kPlcs) {
+            const std::string file = dlls + plc.name + ".so";
+            fs::copy_file(std::string(LUMICADE_PLUGIN_DIR) + "/" + plc.name + ".so", file,
                           fs::copy_options::overwrite_existing);
             // Kept loaded for the whole run: the fuzzer's coverage counters of a plug-in
             // must not go away when the program frees it.
@@ -83,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static Host host;
     if (size < 3)
         return 0;
-    if (!host.Select(data[0] & 1))
+    if (!host.Select(data[0] % kPlcCount))
         fuzz::Finding("plug-in: cannot be selected");
     const uint32_t dataType = data[1] % 13;
     const uint32_t addressType = 1 + data[2] % 85;
