@@ -95,7 +95,14 @@ void TagSeeds()
         std::fprintf(stderr, "tag file not written\n");
     const std::string bytes = fuzz::ReadFile(path);
     Seed("tag_file", "four-tags.mtd", bytes);
-    Seed("tag_image", "four-tags.$ap", std::string(4, '\0') + bytes);
+    // A read-back image of Dogwood as PLC 1 and no PLC 2 (bytes 0 and 1 of the input): counts
+    // of skipped, internal, PLC 1, PLC 2 and expression tags, then the records.
+    const std::string image = std::string("\x00\x05", 2) +
+                              std::string("\x00\x00\x02\x00\x01\x00\x00\x00\x00\x00\x00\x00", 12) +
+                              std::string("\x01\x00\x00\x05\x00" "LEVEL\x00", 11) +
+                              std::string("\x02\x00\x00\x0c\x08" "NAME\x00", 10) +
+                              std::string("\x03\x00\x00\x05\x00\xff\x03\x00\x01\xff" "PUMP\x00", 15);
+    Seed("tag_image", "dogwood-three-tags.$ap", image);
     ResetTagServiceGlobals();
 }
 

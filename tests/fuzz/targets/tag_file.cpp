@@ -1,12 +1,17 @@
-// The tag database file (".mtd"): what is read is saved, and the saved file reads back and
-// saves to the same bytes.
+// The tag database file (".mtd") of a project whose PLCs are Dogwood and Willow (their
+// plug-ins loaded as the program does): what is read is saved, and the saved file reads back
+// and saves to the same bytes.
 #include "FuzzSupport.h"
+#include "PluginHost.h"
 #include "TagDialogUtilities.h"
 #include "TagList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Quiet();
+    static fuzz::PluginHost host;
+    if (!host.Select(0, 1))
+        fuzz::Finding("tag file: the PLCs cannot be selected");
     ResetTagServiceGlobals();
     CTagDialogUtilities tags;
     if (!tags.LoadTagDatabase(fuzz::WriteFile("in.mtd", fuzz::Bytes(data, size)), false))
