@@ -131,12 +131,18 @@ TEST_F(StartDialogTest, NewNameTakesTwoOksAndASecondNewNameAsks) {
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.m_nProjectState, PROJECT_CHOICE_NEW);
     EXPECT_EQ(dlg.m_strChosenPath, m_root + "plant.lcm");
-    for (const std::string& text : prompts.Texts())
-        EXPECT_EQ(text.find("create a new project"), std::string::npos);
-    // No plug-in has the default codes 3 and 1: the first model of the first maker is taken.
+    // The default PLC has the codes 3 and 1; without such a plug-in the loader says so and
+    // the first model of the first maker is taken.
     ASSERT_FALSE(dlg.m_strPlc1Name.empty());
     EXPECT_EQ(dlg.m_strPlc1Name, dlg.m_pPlc1Picker->GetSelectedPlcName());
-    EXPECT_EQ(dlg.m_pPlc1Picker->m_manufacturers->currentIndex(), 0);
+    if (const PLC_DLL_LIST* standard = g_PlcDllRegistry.FindByCodes(3, 1)) {
+        EXPECT_EQ(dlg.m_strPlc1Name, standard->plcName);
+    } else {
+        EXPECT_EQ(prompts.Texts(), std::vector<std::string>{
+                                       LoadFormattedString(IDS_PLC_DLL_NOT_FOUND, 3, 1)});
+        EXPECT_EQ(dlg.m_pPlc1Picker->m_manufacturers->currentIndex(), 0);
+        EXPECT_EQ(dlg.m_pPlc1Picker->m_models->currentIndex(), 0);
+    }
 
     // A second new name asks; No leaves the dialog with no action.
     prompts.Clear();

@@ -117,6 +117,15 @@ TEST_F(OnlineStartTest, ReadsTheMarqueesProgramAndLocksTheChoice) {
     EXPECT_EQ(r.m_nProjectState, PROJECT_CHOICE_EXISTING);
     EXPECT_EQ(r.m_strChosenPath, Online(".grq"));
     EXPECT_TRUE(theApp.m_strSingleFilePath.empty());
+
+    // The application opens the read project for ON-LINE work.
+    m_prompter.Clear();
+    ASSERT_TRUE(theApp.OpenStartChoice(r));
+    EXPECT_TRUE(g_bProjectOpen);
+    EXPECT_EQ(g_strProjectPath, Online(".grq"));
+    EXPECT_EQ(Records(theApp.m_MsgList), m_messages);
+    m_prompter.Answer(IDNO); // no copy of the ON-LINE project
+    theApp.CloseProject();
 }
 
 TEST_F(OnlineStartTest, ProtectedProgramOrFailedReadEndInNoAction) {
