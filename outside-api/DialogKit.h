@@ -11,7 +11,10 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <string>
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 class QBoxLayout;
 class QButtonGroup;
@@ -21,6 +24,7 @@ class QGridLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QTableWidget;
 class QWidget;
 
 // A line edit that takes decimal digits only, named `name`.
@@ -32,6 +36,15 @@ TOOLBOX_API QPushButton* DialogButton(QWidget* parent, const QString& text, cons
 // A radio button that stands for `index` in `group`.
 TOOLBOX_API QRadioButton* GroupRadio(QWidget* parent, QButtonGroup* group, int index,
                                      const QString& text, const char* name);
+// A titled box of two radio buttons standing for 0 and 1 in a new group (returned in
+// `group`), added to `layout`.
+TOOLBOX_API QWidget* AddRadioPair(QWidget* parent, QBoxLayout* layout, const QString& title,
+                                  QButtonGroup*& group, const QString& text0, const char* name0,
+                                  const QString& text1, const char* name1);
+// The byte, word and character order groups of Modbus settings (ids 1030/1031, 1032/1033,
+// 1035/1036), each radio standing for 0 and 1.
+TOOLBOX_API void AddModbusOrderGroups(QWidget* parent, QBoxLayout* layout, QButtonGroup*& byteOrder,
+                                      QButtonGroup*& wordOrder, QButtonGroup*& charOrder);
 // Checks the button of `index` (none when no button has it).
 TOOLBOX_API void CheckGroupIndex(QButtonGroup* group, int index);
 // A drop-down list of fixed items, named `name`; a disabled one only shows its setting.
@@ -42,6 +55,26 @@ TOOLBOX_API QWidget* WithUnit(QWidget* parent, QWidget* control, const QString& 
 // A label and its control on one row of a grid.
 TOOLBOX_API void AddLabelledRow(QGridLayout* grid, int row, const QString& label, QWidget* control);
 
+// A report-style list: the column headers and widths, grid lines, whole rows selected (several
+// at once), not editable in place, no row numbers.
+struct LIST_COLUMN {
+    const char* header;
+    int width;
+};
+TOOLBOX_API QTableWidget* ReportList(QWidget* parent, const char* name,
+                                     std::initializer_list<LIST_COLUMN> columns);
+// Writes the texts into the cells of a row (a new last row when row is out of range); returns
+// the row.
+TOOLBOX_API int SetListRow(QTableWidget* list, int row, std::initializer_list<QString> texts);
+// The rows selected in a report list, in ascending order.
+TOOLBOX_API std::vector<int> SelectedRows(const QTableWidget* list);
+
+// The PLC ids 1 to 64 (item data = the id) that no PLC of usedIds has, keepId staying in;
+// keepId is selected when it is there, else the first (lowest free) id.
+TOOLBOX_API void FillFreePlcIds(QComboBox* box, const std::vector<int>& usedIds, int keepId);
+// "You are about to delete 2 PLCs.\nAre you sure you want to continue? " for a count of PLCs.
+TOOLBOX_API std::string DeletePlcsQuestion(int count);
+
 // "a.b.c.d" of four address bytes.
 TOOLBOX_API QString IpAddressText(const uint8_t ip[4]);
 // Reads "a.b.c.d" with each part 0-255; anything else gives 0.0.0.0 and false.
@@ -49,6 +82,10 @@ TOOLBOX_API bool ParseIpAddress(const QString& text, uint8_t ip[4]);
 // Leading decimal digits of a text; 0 when there are none. Saturates at 1,000,000,000, far
 // beyond every range a dialog accepts, so no typed number wraps.
 TOOLBOX_API int LeadingNumber(const QString& text);
+
+// A whole number at the start of a text, with an optional sign ("-1" is -1, "12ab" 12, "x"
+// 0); saturates at +-1,000,000,000 like LeadingNumber.
+TOOLBOX_API int LeadingInteger(const QString& text);
 
 // The text of a failed range check: "Please enter an integer between %d and %d.".
 TOOLBOX_API QString RangeMessage(int low, int high);

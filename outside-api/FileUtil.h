@@ -8,12 +8,26 @@
 #include <vector>
 
 // Writes a whole file through a temporary file in the same folder renamed into place, so a
-// failed write leaves the old file whole. Returns false (errno kept) on any failure.
+// failed write leaves the old file whole. An existing file that may not be written (no write
+// permission, or none of its write bits set) is refused with EACCES and left as it is.
+// Returns false (errno kept) on any failure.
 TOOLBOX_API bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 TOOLBOX_API bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
 
-// Reads a whole file; false when it cannot be opened or read.
+// The first half of WriteFileAtomic, for writers that put several files in place together:
+// writes `bytes` to a new temporary file in the folder of `path`, with the mode of the file at
+// `path` (or the usual default), and returns the temporary's name; the caller renames it
+// over `path` or removes it. "" (errno kept, nothing left behind) when the file at `path` may
+// not be written or the write fails.
+TOOLBOX_API std::string WriteFileBeside(const std::string& path, std::string_view bytes);
+
+// Reads a whole file; false (errno kept) when it cannot be opened or read, or is no regular
+// file.
 TOOLBOX_API bool ReadWholeFile(const std::string& path, std::string& bytes);
+
+// Opens a regular file for reading: a descriptor, or -1 with errno set. A FIFO, a device or
+// a socket is refused (EINVAL, a folder EISDIR) without ever waiting on it.
+TOOLBOX_API int OpenRegularFile(const std::string& path);
 
 // The user's private temporary folder (created with mode 0700, owned by the user), with a
 // trailing '/'. Empty when it cannot be made safe.

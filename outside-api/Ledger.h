@@ -19,10 +19,11 @@ public:
     static bool CreateSingleFormatFile(std::string projectPath, std::string singleFilePath);
 
     // Unpacks singleFilePath into the files named from projectPath. Every entry is checked
-    // (sizes, CRC-32) before anything is written; each file is written atomically. False,
-    // with a message and nothing left behind, for a damaged or unreadable single file or a
-    // failed write; false without a message for an empty path or a project path whose files
-    // include the single file.
+    // (sizes, CRC-32) before anything is written; every file is written under a temporary
+    // name and the project's files are replaced only once all of them are written. False,
+    // with a message, the old files whole and nothing left behind, for a damaged or
+    // unreadable single file or a failed write; false without a message for an empty path or
+    // a project path whose files include the single file.
     static bool CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
                                                        std::string projectPath);
 

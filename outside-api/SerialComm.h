@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,13 +10,15 @@ class CTextProgressCtrl;
 class QWidget;
 
 // Result and status codes of the link. 0 is success; the marquee's own status codes
-// (1 to 23) come back unchanged in its replies.
+// (1 to 23, 100) come back unchanged in its replies, except a status that would read as one
+// of the link's own codes (LinkCodeOfMarqueeStatus).
 enum LINK_CODE : int {
     LINK_OK = 0,
     LINK_CHECKSUM_ERROR = 1,
     LINK_TIME_OUT = 2,
     LINK_BAD_MESSAGE_CODE = 3,
     LINK_BAD_LENGTH = 8,
+    LINK_MARQUEE_REFUSED = 24, // the marquee refused with a status the link cannot pass on
     LINK_RUNNING = 27,         // status while an exchange runs
     LINK_IDLE = 29,            // error code between exchanges
     LINK_LINQET_NOT_INIT = 30,
@@ -30,6 +33,12 @@ enum LINK_CODE : int {
     LINK_BAD_HEX_FILE = 101,
     LINK_ABORTED = 212,
 };
+
+// The result code of a reply whose status byte is `status` (not 0): the status itself, or
+// LINK_MARQUEE_REFUSED when the number is one the link uses for its own states and failures
+// (running, idle, aborted, port and thread errors), so that a reply can never look like an
+// exchange still running or an abort the user never made.
+int LinkCodeOfMarqueeStatus(uint8_t status);
 
 // Command codes the link itself uses to load a driver or firmware file into the marquee.
 enum : uint8_t {
@@ -98,7 +107,9 @@ public:
     // 0, and rx may then hold part of a reply).
     int ProccessMsgCode_NoThread(uint8_t code, bool bulk, const uint8_t* tx, uint32_t txLen,
                                  uint8_t* rx, uint32_t rxMax, uint32_t* rxLen);
-    // LINK_RUNNING while the exchange runs, then 0 or a link code.
+    // LINK_RUNNING while the exchange runs, then 0 or a link code. An exchange still running
+    // past its time limit (its time-outs, transfer times and repeats, plus a margin) is
+    // ended here with LINK_TIME_OUT, so that every loop that polls the status ends.
     int GetCommunicationStatusOfDll() const;
     // Sleeps until the exchange under way has ended, at most `milliseconds`; true when none
     // runs any more. A waiting window thread calls it between rounds of its events.
@@ -157,4 +168,7 @@ private:
     int m_nReplyTimeoutMs = 0;
     int m_nRetries = 2;
     std::shared_ptr<courier::LinkWorker> m_worker;
+    // The time limit of the exchange under way, and whether it has run past it.
+    std::chrono::steady_clock::time_point m_deadline{};
+    mutable bool m_bOverdue = false;
 };

@@ -3,9 +3,13 @@
 #include "SerialComm.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class CTextProgressCtrl;
 class QWidget;
+class IMAGE_INFO;
+struct MARQUEE_TIME_DATE;
 
 // The program's side of one conversation with a marquee: opens the link of the current
 // COMM_MODE once, sends every command through SendMsgCode, shows progress while it waits
@@ -36,6 +40,55 @@ public:
     // Over the Ethernet option card the marquee's boot revision must be 'D' or later.
     bool IsBootRevisionOkForLink() const;
 
+    // ---- The marquee command set (one wrapper per command; CommCommands.cpp,
+    // CommTransfers.cpp). Each returns true on success; failures are shown here.
+    bool WarmStart();
+    bool ExecuteBoot();
+    bool FinishFirmwareUpgrade();
+    bool RamToFlash();
+    bool FlashToRam();
+    bool StartUpload();
+    bool ClearMemory();
+    bool ReadMarqueeInfo();
+    bool ReadTimeDate(MARQUEE_TIME_DATE* out);
+    bool WriteTimeDate(const MARQUEE_TIME_DATE* timeDate);
+    bool TestMemory(uint8_t selector, uint8_t* status, uint32_t* value, uint8_t* b5, uint8_t* b6);
+    bool ReadPlcStatus(uint32_t* status);
+    bool SendControlByte(uint8_t b);
+    bool SetGroupAndUnit(int group, int unit);
+    bool DeleteMessage(bool powerUp, int number);
+    bool WriteTagValue(int length, const uint8_t* payload);
+    bool SendMonitorRequest(int length, const uint8_t* payload);
+    bool ReadMonitorValues(uint32_t length, uint8_t* buffer, uint32_t* rxLen);
+    bool WriteEthernetSettings(uint8_t subCode, const std::string& bytes);
+    bool ReadEthernetSettings(std::string& out);
+    bool WriteProjectAttributes();
+    bool WritePlcAttributes(int plcNum);
+    bool ReadPlcAttributes(const std::string& base, int plcNum);
+    bool ReadSystemAttributes(const std::string& path, bool exact);
+    bool ReadTagDatabase(const std::string& base);
+    bool WriteMessage(bool powerUp, int number);
+    bool WriteAllMessages();
+    bool WriteAllPowerUpMessages();
+    bool ReadMessageList(uint16_t first, uint16_t last, std::vector<IMAGE_INFO>& list);
+    bool ReadMessageNumbers(int kind, std::vector<IMAGE_INFO>& list);
+    bool ReadMessages(const std::string& base, int kind, QWidget* status);
+    bool WriteTagDatabase();
+    // Sends one frame of the tag database with its frame flags; moves the bar to the share
+    // of `totalTags` placed.
+    bool WriteTagDatabaseFrame(const struct TAG_DATABASE_FRAME& frame, uint32_t totalTags);
+    bool WriteTagInitialValues();
+    bool ReadTagInitialValues();
+    bool WriteMarqueeGroups();
+    bool ReadMarqueeGroups();
+    bool SendFirmwareFile(const std::string& path);
+    bool UploadPlcDriver(int plcNum);
+    bool UploadFirmwareFile(const std::string& path);
+    bool ReadMemoryAndRevision(std::string& userMemory, std::string& freeMemory,
+                               std::string& revision);
+    // Reads a whole project back into files named after `base` (ReadProject.cpp).
+    bool ReadProject(const std::string& base, QWidget* status);
+
     int m_nReserved = 1;
     CSerialComm m_link;
     CTextProgressCtrl* m_pProgress = nullptr;
@@ -43,4 +96,16 @@ public:
     uint32_t m_nExpectedBytes = 0;
     QWidget* m_pStatusWnd = nullptr;
     uint8_t m_bQuiet = 0;
+
+private:
+    // One exchange whose reply must hold at least `minReply` bytes; a shorter reply is
+    // shown as a bad message length and fails.
+    bool Exchange(uint8_t code, bool bulk, const uint8_t* tx, uint32_t txLen,
+                  std::vector<uint8_t>* reply, uint32_t rxMax, uint32_t minReply = 0);
+    bool WriteMessagesOf(bool powerUp);
+    void SetBar(int pos, bool percentText);
+
+    // The room the replies of Exchange arrive in, kept between commands so that a long run
+    // of large replies (a read of every message) does not clear fresh memory each time.
+    std::vector<uint8_t> m_rx;
 };

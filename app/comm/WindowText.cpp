@@ -20,3 +20,19 @@ void SetWindowText(QWidget* window, const std::string& text)
     else
         window->setWindowTitle(t);
 }
+
+std::string GetWindowText(const QWidget* window)
+{
+    if (!window)
+        return {};
+    QString t;
+    if (auto* label = qobject_cast<const QLabel*>(window))
+        t = label->text();
+    else if (auto* edit = qobject_cast<const QLineEdit*>(window))
+        t = edit->text();
+    else if (auto* button = qobject_cast<const QAbstractButton*>(window))
+        t = button->text();
+    else
+        t = window->windowTitle();
+    return FromQString(t);
+}

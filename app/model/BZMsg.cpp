@@ -77,7 +77,7 @@ public:
     }
     bool Line(CBZMsgProp& line)
     {
-        line.scrollRate = U8();  // kept for a line without its own rate attribute
+        U8();  // the rate byte: the rate comes from the attribute bytes
         line.includesFrameInfo = U8() != 0;
         Skip(4);
         if (!m_ok)
@@ -327,11 +327,11 @@ void CBZMsg::AddCrossReferenceRows(std::vector<CTagIDMsg>* rows, int kind) const
         return;
     const char* word = kind == 0 ? LoadResString(IDS_WORD_MESSAGE)
                        : kind == 1 ? LoadResString(IDS_WORD_POWERUP_MESSAGE) : "";
+    // Every kind gets its row; a kind without a word of its own leaves the word empty.
     CTagIDMsg row;
     row.tagIndex = triggerTag;
-    if (kind == 0 || kind == 1)
-        row.text = FormatString("%s %s %34s", word, GetNumberText(),
-                                LoadResString(IDS_DISPLAY_CONDITION_USE));
+    row.text = FormatString("%s %s %34s", word, GetNumberText(),
+                            LoadResString(IDS_DISPLAY_CONDITION_USE));
     rows->push_back(std::move(row));
     activeLine.AddCrossReferenceRows(rows, kind, number);
     inactiveLine.AddCrossReferenceRows(rows, kind, number);

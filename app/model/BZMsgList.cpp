@@ -1,12 +1,14 @@
 #include "BZMsgList.h"
 
 #include "AppServices.h"
+#include "FileErrors.h"
 #include "FileUtil.h"
 #include "LineExchangeText.h"
 #include "Messages.h"
 #include "ModelStrings.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -233,10 +235,22 @@ bool CBZMsgList::WriteAll(std::string* out, const MessageRecordContext& context,
     return true;
 }
 
-bool CBZMsgList::ReadAll(std::string_view bytes)
+bool CBZMsgList::ReadAll(std::string_view bytes, MessageWriteProgress* progress)
 {
+    // Progress in per cent of the bytes read.
+    struct ProgressEnd {
+        MessageWriteProgress* p;
+        ~ProgressEnd() { if (p) p->End(); }
+    } progressEnd{progress};
+    if (progress)
+        progress->Begin(std::string(), 100);
     size_t pos = 0;
+    size_t percentShown = 0;
     while (pos < bytes.size()) {
+        if (progress && pos * 100 / bytes.size() > percentShown) {
+            percentShown = pos * 100 / bytes.size();
+            progress->Step(std::string());
+        }
         auto message = std::make_unique<CBZMsg>();
         const size_t used = message->ReadRecord(bytes.substr(pos));
         if (used == 0)
@@ -260,13 +274,15 @@ bool CBZMsgList::Save(const std::string& projectPath, bool powerUp,
     const std::string path = GetProjectFilePath(projectPath, powerUp ? PFK_MMD : PFK_MAD);
     std::string bytes;
     if (!WriteAll(&bytes, context, progress) || !WriteFileAtomic(path, bytes)) {
+        ReportFileError(path, errno);
         ErrorMessageBox(IDS_MSG_FILE_ERROR, MB_ICONERROR);
         return false;
     }
     return true;
 }
 
-bool CBZMsgList::Load(const std::string& projectPath, bool powerUp)
+bool CBZMsgList::Load(const std::string& projectPath, bool powerUp,
+                      MessageWriteProgress* progress)
 {
     const std::string path = GetProjectFilePath(projectPath, powerUp ? PFK_MMD : PFK_MAD);
     std::string bytes;
@@ -275,7 +291,21 @@ bool CBZMsgList::Load(const std::string& projectPath, bool powerUp)
     const auto fileSize = std::filesystem::file_size(path, sizeError);
     if (!sizeError)
         bytes.reserve(static_cast<size_t>(fileSize));
-    if (!ReadWholeFile(path, bytes) || !ReadAll(bytes)) {
+    if (!ReadWholeFile(path, bytes)) {
+        ErrorMessageBox(IDS_MSG_FILE_ERROR, MB_ICONERROR);
+        return false;
+    }
+    // The records go into a fresh list that then replaces this one as a whole: a damaged
+    // file leaves the messages read before the damage, never mixed with those there were.
+    CBZMsgList read;
+    read.sortKey = sortKey;
+    read.ascending = ascending;
+    const bool whole = read.ReadAll(bytes, progress);
+    m_messages.swap(read.m_messages);
+    m_present.swap(read.m_present);
+    m_ordered = read.m_ordered;
+    m_cachedIndex = -1;
+    if (!whole) {
         ErrorMessageBox(IDS_MSG_FILE_ERROR, MB_ICONERROR);
         return false;
     }

@@ -58,13 +58,17 @@ public:
                   MessageWriteProgress* progress = nullptr) const;
     // Adds the records of `bytes`; a number already in the list is dropped. False when the
     // bytes end in a damaged or cut record: the messages read before it are kept.
-    bool ReadAll(std::string_view bytes);
+    bool ReadAll(std::string_view bytes, MessageWriteProgress* progress = nullptr);
     // The project's ".mmd" (power-up) or ".mad" file.
     bool Save(const std::string& projectPath, bool powerUp,
               MessageWriteProgress* progress = nullptr) const;
     bool Save(const std::string& projectPath, bool powerUp, const MessageRecordContext& context,
               MessageWriteProgress* progress = nullptr) const;
-    bool Load(const std::string& projectPath, bool powerUp);
+    // Replaces the list with the messages of the project's ".mmd" or ".mad" file; a file
+    // that is damaged part-way gives the messages before the damage (false, with the
+    // message); one that cannot be read leaves the list as it was.
+    bool Load(const std::string& projectPath, bool powerUp,
+              MessageWriteProgress* progress = nullptr);
 
 private:
     void Cache(int index) { m_cachedIndex = index; }

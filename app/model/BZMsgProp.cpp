@@ -146,6 +146,40 @@ struct TextSink {
     }
 };
 
+// The bytes of the escape unit that starts at p (an ESC) as the reader takes it: a colour,
+// size or blink sequence, an embedded item, a run of narrow blanks of the wire form
+// (*blanks gets its length) or a lone ESC. 0 when the unit runs past the end of `b`.
+size_t EscapeUnitAt(std::string_view b, size_t p, size_t* blanks)
+{
+    const size_t size = b.size();
+    *blanks = 0;
+    if (p + 1 >= size)
+        return 0;
+    const uint8_t n = ByteAt(b, p + 1);
+    if (n == 0)
+        return 1;  // ESC before the closing 0: no sequence has a count of 0
+    if (p + 2 >= size)
+        return 0;
+    const uint8_t k = ByteAt(b, p + 2);
+    const bool hasNext = p + 3 < size;
+    const uint8_t next = hasNext ? ByteAt(b, p + 3) : 0;
+    if (k == 0x0B && n >= 3 && hasNext && next == 0) {
+        // A run of n - 2 narrow blanks: ESC, n, 0x0B and n - 2 zero bytes.
+        if (p + 1 + n > size)
+            return 0;
+        *blanks = n - 2u;
+        return n + 1u;
+    }
+    if ((k == 0x0B && n >= 2) || (k >= EMBED_DISCRETE && k <= EMBED_SLAVE && n >= 2)) {
+        // A colour or size sequence, or an embedded item (an empty slave string included):
+        // ESC and the n bytes from the count byte on.
+        return p + 1 + n > size ? 0 : n + 1u;
+    }
+    if (k == 0x0C)
+        return p + 4 > size ? 0 : 4;
+    return 1;  // a lone ESC
+}
+
 // Reads line text bytes from p: narrow blank runs of the wire form become 0x93 bytes,
 // sequences and items are copied whole. With `stopAtZero` a 0 byte outside a sequence ends
 // the text and p moves past it. False when the bytes end inside a sequence, or before the
@@ -173,37 +207,50 @@ bool DecodeLineText(std::string_view b, size_t& p, TextSink& out, bool stopAtZer
             p = end;
             continue;
         }
-        if (p + 2 >= size)
+        size_t blanks = 0;
+        const size_t length = EscapeUnitAt(b, p, &blanks);
+        if (length == 0)
             return false;
-        const uint8_t n = ByteAt(b, p + 1);
-        const uint8_t k = ByteAt(b, p + 2);
-        const bool hasNext = p + 3 < size;
-        const uint8_t next = hasNext ? ByteAt(b, p + 3) : 0;
-        if (k == 0x0B && n >= 3 && hasNext && next == 0) {
-            // A run of n - 2 narrow blanks: ESC, n, 0x0B and n - 2 zero bytes.
-            const size_t run = n - 2u;
-            if (p + 3 + run > size)
-                return false;
-            out.Blanks(run);
-            p += 3 + run;
-        } else if ((k == 0x0B && n >= 2) || (k >= EMBED_DISCRETE && k <= EMBED_SLAVE && n >= 2)) {
-            // A colour or size sequence, or an embedded item (an empty slave string included):
-            // ESC and the n bytes from the count byte on.
-            if (p + 1 + n > size)
-                return false;
-            out.Copy(b.substr(p, n + 1u));
-            p += n + 1u;
-        } else if (k == 0x0C) {
-            if (p + 4 > size)
-                return false;
-            out.Copy(b.substr(p, 4));
-            p += 4;
-        } else {
-            out.Copy(b.substr(p, 1));  // a lone ESC
-            ++p;
-        }
+        if (blanks > 0)
+            out.Blanks(blanks);
+        else
+            out.Copy(b.substr(p, length));
+        p += length;
     }
     return !stopAtZero;
+}
+
+// The text as a line record can carry it, so that the reader takes back exactly what was
+// written: a 0 byte outside a sequence would end the line early and is dropped; a sequence
+// cut short by the end of the text would swallow the closing 0 and the bytes after it, so it
+// is dropped with the rest of the text; a run of the wire form already in the text becomes
+// the narrow blanks the reader makes of it.
+std::string StorableLineText(std::string_view text)
+{
+    std::string closed(text);
+    closed.push_back('\0');  // the reader sees the text with its closing 0
+    std::string out;
+    out.reserve(text.size());
+    size_t p = 0;
+    while (p < text.size()) {
+        const uint8_t c = ByteAt(text, p);
+        if (c != kEsc) {
+            if (c != 0)
+                out.push_back(static_cast<char>(c));
+            ++p;
+            continue;
+        }
+        size_t blanks = 0;
+        const size_t length = EscapeUnitAt(closed, p, &blanks);
+        if (length == 0 || p + length > text.size())
+            break;
+        if (blanks > 0)
+            out.append(blanks, static_cast<char>(kNarrowBlank));
+        else
+            out.append(text.substr(p, length));
+        p += length;
+    }
+    return out;
 }
 
 // The number of attribute bytes at the start of `b`, or 0 when they run past its end.
@@ -618,7 +665,11 @@ std::string CBZMsgProp::EncodeLine(bool wireForm, int* total) const
         out.push_back('0');
         out.push_back(static_cast<char>('0' + (frameLowerRow & 0xFF)));
     }
-    out += wireForm ? GetWireText() : text;
+    // Most texts hold no ESC and no 0 byte and go out as they are.
+    const bool plain = text.find_first_of(std::string_view("\x1b\0", 2)) == std::string::npos;
+    const std::string stored = plain ? std::string() : StorableLineText(text);
+    const std::string& body = plain ? text : stored;
+    out += wireForm ? WireTextOf(body) : body;
     out.push_back(0);
     if (total)
         *total = static_cast<int>(out.size());
@@ -626,6 +677,11 @@ std::string CBZMsgProp::EncodeLine(bool wireForm, int* total) const
 }
 
 std::string CBZMsgProp::GetWireText() const
+{
+    return WireTextOf(text);
+}
+
+std::string CBZMsgProp::WireTextOf(const std::string& text)
 {
     if (text.find(static_cast<char>(kNarrowBlank)) == std::string::npos)
         return text;

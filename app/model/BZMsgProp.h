@@ -7,6 +7,7 @@
 #include <vector>
 
 class CTagDialogUtilities;
+class IMessageTextSource;
 struct PANELDETAILSMARQUEE;
 
 // One row of the tag cross-reference: a tag index and the text naming its use.
@@ -154,11 +155,15 @@ public:
     void GetDisplayLines(std::vector<std::string>* lines,
                          CTagDialogUtilities* tags = nullptr) const;
     LineRenderData RenderToPage(CTagDialogUtilities* tags = nullptr) const;
+    // Replaces the text with the editor's encoding of its content; checks nothing.
+    void SetTextFromRichEdit(const IMessageTextSource& editor);
 
     // Record form (message record line block).
     std::string EncodeLine(bool wireForm, int* total = nullptr) const;
     int GetAttributeLength() const;
     std::string GetWireText() const;
+    // The wire form of `text`: each run of narrow blanks as an escape sequence.
+    static std::string WireTextOf(const std::string& text);
     static std::string ExpandNarrowBlankRuns(std::string_view wire);
     // Reads a line encoding; returns the bytes read (closing 0 included), or 0 when the bytes
     // end before the encoding does (the line is then left as it was).

@@ -17,24 +17,6 @@ constexpr int kDataTypeAsciiString = 12;
 
 const char* const kFillNames[3] = {"LEADING ZEROS", "LEADING SPACES", "TRAILING SPACES"};
 
-void ReplaceAll(std::string* text, std::string_view token, std::string_view replacement)
-{
-    size_t pos = 0;
-    while ((pos = text->find(token, pos)) != std::string::npos) {
-        text->replace(pos, token.size(), replacement);
-        pos += replacement.size();
-    }
-}
-
-// Replacements that hold a zero byte replace at most the first four occurrences.
-void ReplaceCode(std::string* text, std::string_view token, std::string_view replacement)
-{
-    if (replacement.find('\0') != std::string_view::npos)
-        ReplaceBytes(text, token, replacement);
-    else
-        ReplaceAll(text, token, replacement);
-}
-
 std::string Bytes(std::initializer_list<int> list)
 {
     std::string s;
@@ -107,11 +89,12 @@ void ReplaceBytes(std::string* text, std::string_view token, std::string_view re
 {
     if (!text || token.empty())
         return;
-    for (int k = 0; k < 4; ++k) {
-        const int pos = FindBytes(*text, token);
-        if (pos < 0)
-            return;
-        text->replace(static_cast<size_t>(pos), token.size(), replacement);
+    // Every occurrence; the search goes on after the bytes put in, so a replacement that
+    // holds the token is not replaced again.
+    size_t pos = 0;
+    while ((pos = text->find(token, pos)) != std::string::npos) {
+        text->replace(pos, token.size(), replacement);
+        pos += replacement.size();
     }
 }
 
@@ -292,7 +275,7 @@ void CBZMsgProp::GetCodeString(std::vector<std::string>* itemColumns, std::strin
         code->clear();
     CodeWriter w(itemColumns);
     WalkLineText(text, w);
-    ReplaceAll(&w.code, ",", "~");
+    ReplaceBytes(&w.code, ",", "~");
     if (code)
         *code = std::move(w.code);
 }
@@ -304,7 +287,7 @@ void CBZMsgProp::SetFromCodeString(const std::string& codeText, std::vector<std:
     auto consume = [&](const char* const tokens[4], uint8_t kind) {
         for (int j = 0; j < 4; ++j) {
             const std::string token = std::string("^") + tokens[j];
-            ReplaceCode(&t, token, Bytes({kEsc, 3, kind, j}));
+            ReplaceBytes(&t, token, Bytes({kEsc, 3, kind, j}));
             for (int k = 0; groups && k < 4; ++k)
                 if (!groups[k].empty() && groups[k][0] == tokens[j])
                     groups[k][0].clear();
@@ -313,19 +296,19 @@ void CBZMsgProp::SetFromCodeString(const std::string& codeText, std::vector<std:
     consume(g_TimeFormatTokens, EMBED_TIME);
     consume(g_DateFormatTokens, EMBED_DATE);
     for (char s = '0'; s <= '4'; ++s)
-        ReplaceCode(&t, std::string("^S") + s, Bytes({kEsc, 4, 0x0B, kEsc, s}));
+        ReplaceBytes(&t, std::string("^S") + s, Bytes({kEsc, 4, 0x0B, kEsc, s}));
     for (int c = 1; c <= 3; ++c)
-        ReplaceCode(&t, "^C" + std::to_string(c), Bytes({kEsc, 5, 0x0B, kEsc, 'C', '0' + c}));
-    ReplaceCode(&t, "^X1", Bytes({kEsc, 3, 0x0C, 1}));
-    ReplaceCode(&t, "^X0", Bytes({kEsc, 3, 0x0C, 0}));
-    ReplaceCode(&t, "<EOL>", Bytes({kLineEnd}));
+        ReplaceBytes(&t, "^C" + std::to_string(c), Bytes({kEsc, 5, 0x0B, kEsc, 'C', '0' + c}));
+    ReplaceBytes(&t, "^X1", Bytes({kEsc, 3, 0x0C, 1}));
+    ReplaceBytes(&t, "^X0", Bytes({kEsc, 3, 0x0C, 0}));
+    ReplaceBytes(&t, "<EOL>", Bytes({kLineEnd}));
     for (int k = 0; groups && k < 4; ++k) {
         if (groups[k].empty() || groups[k][0].empty())
             continue;
         ReplaceBytes(&t, "^" + groups[k][0], ColumnsToEmbeddedItem(groups[k]));
     }
-    ReplaceCode(&t, "<OL>", Bytes({kNarrowBlank}));
-    ReplaceCode(&t, "~", ",");
+    ReplaceBytes(&t, "<OL>", Bytes({kNarrowBlank}));
+    ReplaceBytes(&t, "~", ",");
     text = std::move(t);
 }
 

@@ -32,7 +32,7 @@ uint8_t ParseCharacterName(std::string_view name);
 
 // Byte-exact search; -1 when absent.
 int FindBytes(std::string_view haystack, std::string_view needle);
-// Replaces the first occurrences of `token` (at most four) by `replacement`.
+// Replaces every occurrence of `token` by `replacement`, byte for byte.
 void ReplaceBytes(std::string* text, std::string_view token, std::string_view replacement);
 
 // "YES" / "NO".

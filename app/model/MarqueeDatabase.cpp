@@ -1,6 +1,7 @@
 #include "MarqueeDatabase.h"
 
 #include "AppServices.h"
+#include "FileErrors.h"
 #include "FileUtil.h"
 #include "LineExchangeText.h"
 #include "Messages.h"
@@ -8,6 +9,9 @@
 #include "Text8.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -17,32 +21,6 @@ constexpr size_t kMaxEntries = 65535;
 
 void Put(std::string* out, unsigned b) { out->push_back(static_cast<char>(b & 0xFF)); }
 uint8_t At(std::string_view s, size_t i) { return static_cast<uint8_t>(s[i]); }
-
-void AppendAddressText(const CMarqueeComGroup& entry, const std::vector<CMarqueeComGroup>& table,
-                       std::vector<int>& path, std::string* out)
-{
-    if (!entry.IsGroup()) {
-        *out = entry.address.GetAddressText();
-        return;
-    }
-    path.push_back(entry.id);
-    std::string text;
-    for (int memberId : entry.members) {
-        CMarqueeComGroup member;
-        if (!FindMarqueeGroup(table, memberId, &member))
-            continue;
-        // A member that leads back into a group being expanded would never end.
-        if (member.IsGroup() && std::find(path.begin(), path.end(), member.id) != path.end())
-            continue;
-        std::string memberText;
-        AppendAddressText(member, table, path, &memberText);
-        if (!text.empty())
-            text += "; ";
-        text += memberText;
-    }
-    path.pop_back();
-    *out = std::move(text);
-}
 
 } // namespace
 
@@ -138,9 +116,47 @@ size_t CMarqueeComGroup::ParseRecord(std::string_view in)
 
 std::string CMarqueeComGroup::GetAddressText(const std::vector<CMarqueeComGroup>& table) const
 {
-    std::vector<int> path;
+    if (!IsGroup())
+        return address.GetAddressText();
+    // The first entry of each id, as FindMarqueeGroup finds it.
+    std::unordered_map<int, size_t> first;
+    first.reserve(table.size());
+    for (size_t k = 0; k < table.size(); ++k)
+        first.emplace(table[k].id, k);
+
+    // The member lists are walked with a stack of their own instead of by recursion, and
+    // each group is expanded once: a group met again (a loop, or a second path to it) gives
+    // nothing. A group's text starts where its frame starts, so "; " goes between the texts
+    // of its members exactly as if each group's text were built on its own.
+    struct Frame {
+        const std::vector<int>* members;
+        size_t next;
+        size_t start;  // length of the text when this group's own text began
+    };
+    std::unordered_set<int> expanded = {id};
+    std::vector<Frame> stack = {{&members, 0, 0}};
     std::string text;
-    AppendAddressText(*this, table, path, &text);
+    while (!stack.empty() && text.size() < kMaxAddressText) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.members->size()) {
+            stack.pop_back();
+            continue;
+        }
+        const auto found = first.find((*frame.members)[frame.next++]);
+        if (found == first.end())
+            continue;  // not in the table
+        const CMarqueeComGroup& member = table[found->second];
+        if (member.IsGroup() && !expanded.insert(member.id).second)
+            continue;
+        if (text.size() > frame.start)
+            text += "; ";
+        if (member.IsGroup())
+            stack.push_back({&member.members, 0, text.size()});
+        else
+            text += member.address.GetAddressText();
+    }
+    if (text.size() > kMaxAddressText)
+        text.resize(kMaxAddressText);
     return text;
 }
 
@@ -203,6 +219,7 @@ bool SaveMarqueeGroups(const std::vector<CMarqueeComGroup>& table, const std::st
 {
     const std::string path = GetProjectFilePath(projectPath, PFK_GRP);
     if (!WriteFileAtomic(path, BuildMarqueeGroupFile(table))) {
+        ReportFileError(path, errno);
         ErrorMessageBox(IDS_GRP_FILE_ERROR, MB_ICONERROR);
         return false;
     }

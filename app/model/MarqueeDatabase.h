@@ -46,9 +46,10 @@ public:
     size_t ParseRecord(std::string_view in);
 
     // The "Address" text: a marquee's address, or the texts of a group's members joined by
-    // "; " (members that are not in the table, or that lead back into the group, give
-    // nothing).
+    // "; " (members that are not in the table, and groups already expanded in this text,
+    // give nothing). At most kMaxAddressText bytes: the rest would not show in a list cell.
     std::string GetAddressText(const std::vector<CMarqueeComGroup>& table) const;
+    static constexpr size_t kMaxAddressText = 8192;
 
     std::string name;
     std::vector<int> members;

@@ -4,6 +4,9 @@
 #include "TagTypes.h"
 #include "ValueTypes.h"
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 void Copy(const CTagList& tag, MessageTagFacts* out)
@@ -92,4 +95,21 @@ uint8_t MessageDisplayFormatCode(int dataType, const std::string& name)
 {
     CValueTypeUtilities v(static_cast<uint32_t>(dataType));
     return static_cast<uint8_t>(v.SelectFormatFromCombo(name, true));
+}
+
+std::function<int(uint32_t)> IndexedTriggerDataTypes()
+{
+    // One pass over the tag database; a lookup is then an array access.
+    auto types = std::make_shared<std::vector<int>>();
+    for (const auto& tag : g_TagDatabase) {
+        if (tag->index >= types->size())
+            types->resize(tag->index + 1, -1);
+        if ((*types)[tag->index] < 0)
+            (*types)[tag->index] = tag->dataType;
+    }
+    return [types](uint32_t index) {
+        if (index < types->size() && (*types)[index] >= 0)
+            return (*types)[index];
+        return MessageTagDataType(index, ADDR_TYPE_MESSAGE_TRIGGER);
+    };
 }

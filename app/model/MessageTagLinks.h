@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CTagDialogUtilities;
@@ -32,6 +33,10 @@ bool LookupMessageTagByName(const std::string& name, MessageTagFacts* out);
 // when no tag has the index.
 int MessageTagDataType(uint32_t index, int addressType,
                        CTagDialogUtilities* tags = nullptr);
+
+// The data type of a trigger tag by index, as MessageTagDataType gives it, from a table of the
+// global database taken once (for writing many messages while the tags do not change).
+std::function<int(uint32_t)> IndexedTriggerDataTypes();
 
 // Tag uses in the global database. A tag created for an absent index may get another index,
 // which is written back into `index`; callers that must keep theirs pass a copy.

@@ -1,11 +1,13 @@
 #include "TagDialogUtilities.h"
 
+#include "EditorsStrings.h"
 #include "Messages.h"
 #include "ModelStrings.h"
 #include "TagRules.h"
 #include "Text8.h"
 
 #include <unordered_set>
+#include <vector>
 
 CTagPtrList g_TagDatabase;
 bool g_bTagNameAsAddress = false;
@@ -24,7 +26,32 @@ void CTagDialogUtilities::CommitWorkingCopy() { CopyTagList(m_workingCopy, g_Tag
 
 CTagList* CTagDialogUtilities::FindTagByIndex(uint32_t index, bool useCopy)
 {
-    for (auto& tag : GetList(useCopy))
+    CTagPtrList& list = GetList(useCopy);
+    constexpr uint32_t kTableLimit = 65536;  // tag indices are 1 to 30000
+    if (!useCopy && list.size() > 64 && index < kTableLimit) {
+        // Positions of the global database's tags by index, rebuilt when a lookup finds the
+        // list changed under it; every hit is checked against the tag itself.
+        static std::vector<int32_t> positions;
+        auto hit = [&]() -> CTagList* {
+            if (index >= positions.size() || positions[index] < 0)
+                return nullptr;
+            const size_t p = static_cast<size_t>(positions[index]);
+            return p < list.size() && list[p]->index == index ? list[p].get() : nullptr;
+        };
+        if (CTagList* tag = hit())
+            return tag;
+        positions.assign(positions.size(), -1);
+        for (size_t p = list.size(); p-- > 0;) {
+            const uint32_t i = list[p]->index;
+            if (i >= kTableLimit)
+                continue;
+            if (i >= positions.size())
+                positions.resize(i + 1, -1);
+            positions[i] = static_cast<int32_t>(p);  // the first tag of an index wins
+        }
+        return hit();
+    }
+    for (auto& tag : list)
         if (tag->index == index)
             return tag.get();
     return nullptr;
@@ -353,7 +380,13 @@ int CTagDialogUtilities::GetOrCreateTagFromControl(ITagCombo& combo, uint32_t* i
         return TAG_CONTROL_EXISTING;
     }
 
-    // A name that no tag has: define a new tag.
+    // A name that no tag has: define a new tag, unless the name would break the expression
+    // and exchange texts that quote it.
+    if (!IsTagNameAllowed(text)) {
+        ErrorMessageBox(IDS_TAG_NAME_CHARACTERS, MB_ICONINFORMATION);
+        combo.SetFocus();
+        return TAG_CONTROL_UNCHANGED;
+    }
     ITagPlcInfo* plcs = GetTagPlcInfo();
     auto isThinkNDo = [plcs](int plc) { return plcs && plcs->IsThinkNDoPlc(plc); };
 

@@ -25,6 +25,7 @@
 #include "AppServices.h"
 #include "ByteFile.h"
 #include "ExpressionCompile.h"
+#include "FileErrors.h"
 #include "FileUtil.h"
 #include "Messages.h"
 #include "ModelStrings.h"
@@ -33,6 +34,7 @@
 #include "TagSort.h"
 #include "ValueTypes.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <unistd.h>
@@ -271,6 +273,8 @@ bool CTagDialogUtilities::SaveTagDatabase(const std::string& path) {
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     const std::string folderText = folder.empty() ? std::string(".") : folder.string();
     if (path.empty() || access(folderText.c_str(), W_OK | X_OK) != 0) {
+        if (!path.empty())
+            ReportFileError(path, errno);
         ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
         return false;
     }
@@ -309,6 +313,7 @@ bool CTagDialogUtilities::SaveTagDatabase(const std::string& path) {
             return false; // the encoding has said why; the old file stays
 
     if (!WriteFileAtomic(path, file.Bytes())) {
+        ReportFileError(path, errno);
         ErrorMessageBox(IDS_PROJECT_FILE_OPEN_FAILED, MB_ICONERROR);
         return false;
     }
@@ -318,6 +323,19 @@ bool CTagDialogUtilities::SaveTagDatabase(const std::string& path) {
 
 bool CTagDialogUtilities::SaveProjectTagDatabase() {
     return SaveTagDatabase(GetProjectFilePath(g_strProjectPath, PFK_MTD));
+}
+
+namespace {
+LongJobProgress& TagDatabaseLoadProgress()
+{
+    static LongJobProgress progress;
+    return progress;
+}
+}  // namespace
+
+void SetTagDatabaseLoadProgress(LongJobProgress progress)
+{
+    TagDatabaseLoadProgress() = std::move(progress);
 }
 
 bool CTagDialogUtilities::LoadTagDatabase(const std::string& path, bool marqueeImage,
@@ -367,12 +385,13 @@ bool CTagDialogUtilities::LoadTagDatabase(const std::string& path, bool marqueeI
     job.plc1Tags = plc1;
     job.plc2Tags = plc2;
     job.expressionTags = expression;
-    if (!BuildTagDatabase(job, nullptr)) {
-        ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
-        return false;
-    }
+    // A file that ends early or holds a damaged record keeps the tags read before it; the
+    // user is told that the file was damaged, and the load goes on.
+    const bool whole = BuildTagDatabase(job, TagDatabaseLoadProgress());
     if (!marqueeImage)
         g_TagFileVersion = static_cast<uint8_t>(job.version);
+    if (!whole)
+        ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
     return true;
 }
 

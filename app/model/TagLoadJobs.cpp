@@ -36,17 +36,24 @@ bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress) 
     // The counts come from the file: never trust them for more room than the file can hold.
     tags.reserve(std::min<size_t>(total, file.Remaining() / 6 + 1));
     uint32_t read = 0;
+    bool whole = true;
     while (read < total) {
-        if (file.Remaining() == 0)
-            return false; // the file ends before its counts are used up
+        // The file ends before its counts are used up, or a record is cut or damaged: the
+        // tags read so far are what the file holds.
+        if (file.Remaining() == 0) {
+            whole = false;
+            break;
+        }
         int group = 0;
         while (left[group] == 0)
             ++group;
         auto tag = std::make_unique<CTagList>();
         if (!CheckAllocation(tag.get()))
             return false;
-        if (!tag->ReadRecord(file, kinds[group], job.marqueeImage, job.version))
-            return false;
+        if (!tag->ReadRecord(file, kinds[group], job.marqueeImage, job.version)) {
+            whole = false;
+            break;
+        }
         tag->kind = kinds[group];
         --left[group];
         ++read;
@@ -74,7 +81,7 @@ bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress) 
         progress(status);
     }
     RefreshAllExpressionTags(g_TagDatabase);
-    return true;
+    return whole;
 }
 
 namespace {

@@ -34,10 +34,14 @@ struct TAG_LOAD_JOB {
     uint32_t expressionTags = 0;
 };
 // Reads the records in the order internal, PLC 1, PLC 2, expression tags, each taking its
-// kind from that position, after letting a register-map plug-in reset its rebuilding. On
-// success g_TagDatabase holds them, with every expression tag refreshed; a record that is
-// cut short or damaged fails the job and leaves g_TagDatabase as it was.
+// kind from that position, after letting a register-map plug-in reset its rebuilding.
+// g_TagDatabase is replaced by the tags read, with every expression tag refreshed: all that
+// the counts promise, or those before the end of the file or before a record that is cut
+// short or damaged. True when every promised record was read.
 bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress);
+// The progress that the tag database file load reports to (none by default); the shell
+// shows it in its progress window.
+void SetTagDatabaseLoadProgress(LongJobProgress progress);
 
 // Job 2: the tag lines of a Think-n-Do map file.
 struct MAP_IMPORT_JOB {

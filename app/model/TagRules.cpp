@@ -196,17 +196,24 @@ ComboFill FillDataTypeCombo(uint32_t selectType, uint32_t addressType)
 
 void SelectDataTypeInCombo(ComboFill& combo, uint32_t dataType)
 {
+    // By the exact code name: a name that merely begins like another selects nothing.
+    auto select = [&combo](uint32_t type) {
+        const int i = combo.FindExact(GetDataTypeCodeName(type));
+        if (i >= 0)
+            combo.selected = i;
+        return i >= 0;
+    };
     if (dataType <= FLOATING_PT_32 || dataType == ASCII_STRING) {
-        combo.SelectStartingWith(GetDataTypeCodeName(dataType));
+        select(dataType);
         return;
     }
     const bool validDefault = g_DefaultTagDataType <= FLOATING_PT_32 || g_DefaultTagDataType == ASCII_STRING;
-    if (validDefault && combo.SelectStartingWith(GetDataTypeCodeName(g_DefaultTagDataType)))
+    if (validDefault && select(g_DefaultTagDataType))
         return;
     const bool validNumeric = g_DefaultNumericTagDataType <= FLOATING_PT_32 ||
                               g_DefaultNumericTagDataType == ASCII_STRING;
     if (validDefault && validNumeric &&
-        combo.SelectStartingWith(GetDataTypeCodeName(g_DefaultNumericTagDataType)))
+        select(g_DefaultNumericTagDataType))
         return;
     if (!combo.entries.empty())
         combo.selected = 0;
@@ -224,3 +231,23 @@ uint32_t GetDataTypeFromCombo(const std::string& text)
 }
 
 bool IsStringTypeInCombo(const std::string& text) { return GetDataTypeFromCombo(text) == ASCII_STRING; }
+
+bool IsTagNameAllowed(const std::string& name)
+{
+    if (name.find("[[") != std::string::npos || name.find("]]") != std::string::npos ||
+        name.find(',') != std::string::npos)
+        return false;
+    for (char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+void TakeDefaultTagDataType(uint32_t dataType)
+{
+    g_DefaultTagDataType = dataType;
+    if (dataType != DISCRETE && dataType != ASCII_STRING)
+        g_DefaultNumericTagDataType = dataType;
+}

@@ -14,6 +14,9 @@
 // project options; the tag editors set both.
 extern uint32_t g_DefaultTagDataType;
 extern uint32_t g_DefaultNumericTagDataType;
+// A tag editor stored a tag of this type: it becomes the default of new tags and, unless it
+// is DISCRETE or ASCII_STRING, also the default numeric type.
+void TakeDefaultTagDataType(uint32_t dataType);
 
 // Fills `types` (when given) with the allowed data types in ascending order; returns the
 // data-type category (0-9) of the address type.
@@ -29,6 +32,10 @@ std::string GetIOTypeName(uint32_t ioType);
 bool IsNotWriteOnlyCapable(uint32_t addressType);
 bool IsIOTypeSelectable(uint32_t addressType);
 uint32_t GetDefaultDataType(uint32_t addressType);
+
+// Whether a new tag may take this name: it must not hold "[[", "]]", "," or a control
+// character, which would break the expression and exchange texts that quote tag names.
+bool IsTagNameAllowed(const std::string& name);
 
 // The code name of a data type ("UNSIGNED_INT_16"); "" for a code above 12.
 std::string GetDataTypeCodeName(uint32_t dataType);

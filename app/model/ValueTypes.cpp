@@ -299,12 +299,14 @@ int CValueTypeUtilities::ParseValue(const std::string& text, uint32_t* value) co
         if (!AllIn(digits, base))
             return PARSE_BAD_TEXT;
         read = ReadDigits(digits, base);
-        if (read > 0xFFFFFFFFu)
-            return PARSE_BAD_TEXT;
+        // A number too large for a 1- or 2-byte type is out of its range, however many
+        // digits it has; only a 4-byte type refuses digits beyond 32 bits as bad text.
         if (dataType == DISCRETE && read > 1)
             return PARSE_OUT_OF_RANGE;
         if ((byteSize == 1 && read > 255) || (byteSize == 2 && read > 65535))
             return PARSE_OUT_OF_RANGE;
+        if (read > 0xFFFFFFFFu)
+            return PARSE_BAD_TEXT;
         *value = byteSize == 1 ? static_cast<uint32_t>(read & 0xFF) : static_cast<uint32_t>(read);
         return PARSE_OK;
     }

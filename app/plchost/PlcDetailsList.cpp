@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "AppServices.h"
+#include "FileErrors.h"
 #include "FileUtil.h"
 #include "Messages.h"
 #include "PlcDllRegistry.h"
@@ -14,7 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -54,13 +55,6 @@ bool FileExists(const std::string& path)
 {
     std::error_code ec;
     return !path.empty() && fs::is_regular_file(path, ec);
-}
-
-// The system's reason for a failed file operation, in the program's file-error box.
-void ReportFileError(const std::string& path, int error)
-{
-    ErrorMessageBox(IDS_FILE_ACCESS_ERROR, MB_OK | MB_ICONEXCLAMATION, path,
-                    std::strerror(error ? error : EIO));
 }
 
 // A missing plug-in export: the plug-in is older than the program.
@@ -270,24 +264,33 @@ bool CPlcDetailsList::LoadPlcs(uint8_t mfg1, uint8_t model1, uint8_t mfg2, uint8
 bool CPlcDetailsList::LoadFromProject(const std::string& projectPath)
 {
     RemoveAllPlcs();
-    std::ifstream in(GetProjectFilePath(projectPath, PFK_MTD), std::ios::binary);
-    if (!in)
-        return false;
     // Head of the tag database file: PLC 1 codes, format version, then (version above 0)
     // PLC 2 codes.
+    const int fd = OpenRegularFile(GetProjectFilePath(projectPath, PFK_MTD));
+    if (fd < 0)
+        return false;
     unsigned char head[5] = {};
-    if (!in.read(reinterpret_cast<char*>(head), 3))
+    size_t got = 0;
+    while (got < sizeof head) {
+        const ssize_t n = ::read(fd, head + got, sizeof head - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    if (got < 3)
         return false;
     g_TagFileVersion = head[2];
     uint8_t mfg2 = 0;
     uint8_t model2 = 0;
     if (static_cast<int8_t>(head[2]) > 0) {
-        if (!in.read(reinterpret_cast<char*>(head + 3), 2))
+        if (got < 5)
             return false;
         mfg2 = head[3];
         model2 = head[4];
     }
-    in.close();
     return LoadPlcs(head[0], head[1], mfg2, model2);
 }
 

@@ -2,18 +2,115 @@
 
 #include "AppServices.h"
 #include "Codepage.h"
+#include "Ledger.h"
+#include "PlcDetailsList.h"
+#include "ProjectAttributes.h"
+#include "SerialComm.h"
 #include "StringTable.h"
 
 #include <QLineEdit>
+#include <QWidget>
 
 CGlowrailApp theApp;
 
-CGlowrailApp::CGlowrailApp() : m_pProductVariant(&RunningProductVariant()) {}
+CGlowrailApp::CGlowrailApp() : m_pProductVariant(&RunningProductVariant()) {
+    // The link library serves this program as its kind 3.
+    CSerialComm::m_enumAppType = 3;
+    m_IpAddress[0] = 192;
+    m_IpAddress[1] = 168;
+    m_IpAddress[2] = 0;
+    m_IpAddress[3] = 1;
+    m_pPlcDetailsList = std::make_unique<CPlcDetailsList>();
+    SetAppPlcSet(m_pPlcDetailsList.get());
+    g_TagFileVersion = 2;
+    m_pProjectAttributes = std::make_unique<CProjectAttributes>();
+    m_singleFile.pack = [](const std::string& project, const std::string& single) {
+        return CLedger::CreateSingleFormatFile(project, single);
+    };
+    m_singleFile.unpack = [](const std::string& single, const std::string& project) {
+        return CLedger::CreateProjectFilesFromSingleFileFormat(single, project);
+    };
+    m_singleFile.removeWorkingFiles = [](const std::string& project) {
+        CLedger::RemoveSingleFileFornmatTempFiles(project);
+    };
+    // The project starts cleared: the lists and the current message are new. (The program's
+    // global strings may not be constructed yet, so they are not touched here.)
+}
 
-bool CGlowrailApp::ValidateNumericEdit(bool check, unsigned* value, QLineEdit* edit,
-                                       unsigned max, unsigned min, const std::string& label,
-                                       bool ask)
-{
+CGlowrailApp::~CGlowrailApp() {
+    if (GetAppPlcSet() == m_pPlcDetailsList.get())
+        SetAppPlcSet(nullptr);
+}
+
+void CGlowrailApp::ClearProject() {
+    g_strProjectPath.clear();
+    m_CurrentMsg.Reset();
+    m_MsgList.RemoveAll();
+    m_PowerUpMsgList.RemoveAll();
+    m_MarqueeGroups.clear();
+    m_bTextCommandsEnabled = 0;
+    m_bColorSizeCommandsEnabled = 0;
+    UpdateWindowTitle();
+    RefreshViews(false);
+}
+
+void CGlowrailApp::SetMainWindow(QWidget* window, std::function<void(bool)> refreshLists) {
+    m_pMainWindow = window;
+    m_refreshLists = std::move(refreshLists);
+}
+
+void CGlowrailApp::RefreshViews(bool resort) {
+    if (m_pMainWindow && m_refreshLists)
+        m_refreshLists(resort);
+    UpdateWindowTitle();
+}
+
+std::string CGlowrailApp::WindowTitle() const {
+    std::string title = std::string(m_pProductVariant->productName) + " " + GetProductVersion();
+    if (m_nProjectMode == PROJECT_MODE_ONLINE)
+        title += " - [ONLINE]";
+    else if (!g_strProjectPath.empty())
+        title += " - [" + m_strSingleFilePath + "]";
+    return title;
+}
+
+void CGlowrailApp::UpdateWindowTitle() {
+    if (m_pMainWindow)
+        m_pMainWindow->setWindowTitle(ToQString(WindowTitle()));
+}
+
+bool CGlowrailApp::CanExit() {
+    if (!g_bProjectOpen)
+        return true;
+    return CloseProject();
+}
+
+std::string CGlowrailApp::GetGroupName(int groupNumber) const {
+    return ::GetGroupName(m_MarqueeGroups, groupNumber);
+}
+
+int CGlowrailApp::GetGroupNumber(const std::string& name) const {
+    return ::GetGroupNumber(m_MarqueeGroups, name);
+}
+
+void CGlowrailApp::SetCommandHandler(unsigned id, std::function<void()> handler) {
+    if (handler)
+        m_commandHandlers[id] = std::move(handler);
+    else
+        m_commandHandlers.erase(id);
+}
+
+void CGlowrailApp::RunCommand(unsigned id) {
+    auto it = m_commandHandlers.find(id);
+    if (it != m_commandHandlers.end()) {
+        // A copy: the handler may replace itself.
+        std::function<void()> handler = it->second;
+        handler();
+    }
+}
+
+bool CGlowrailApp::ValidateNumericEdit(bool check, unsigned* value, QLineEdit* edit, unsigned max,
+                                       unsigned min, const std::string& label, bool ask) {
     const std::string text = edit ? FromQString(edit->text()) : std::string();
     NumericEditResult result = ValidateNumericText(check, value, text, max, min, label, ask);
     if (edit && result.restoreText)
@@ -23,9 +120,8 @@ bool CGlowrailApp::ValidateNumericEdit(bool check, unsigned* value, QLineEdit* e
     return result.accepted;
 }
 
-bool CGlowrailApp::ValidateEditRangeById(bool check, unsigned* value, QLineEdit* edit,
-                                         unsigned max, unsigned min, unsigned labelId, bool ask)
-{
+bool CGlowrailApp::ValidateEditRangeById(bool check, unsigned* value, QLineEdit* edit, unsigned max,
+                                         unsigned min, unsigned labelId, bool ask) {
     const char* label = LoadResString(labelId);
     return ValidateNumericEdit(check, value, edit, max, min, label ? label : "", ask);
 }

@@ -11,12 +11,12 @@
 namespace {
 
 const PLC_STRING kStrings[] = {
-    {1, kTextInvalidUnit},       {2, kTextInvalidAddressType}, {3, kTextInvalidAddress},
-    {4, kTextInvalidBit},        {5, kTextNotEvenAligned},     {6, kTextNotOddAligned},
-    {7, kTextTypeMismatch},      {9, kTextCannotSaveAtr},      {10, kTextCannotOpenAtr},
-    {15, kTextNumberErrors[0]},  {16, kTextNumberErrors[1]},   {17, kTextNumberErrors[2]},
-    {18, kTextNumberErrors[3]},  {19, kTextNumberErrors[4]},   {20, kTextNumberErrors[5]},
-    {21, kTextNumberErrors[6]},  {22, kTextNumberErrors[7]},
+    {1, kTextInvalidUnit},      {2, kTextInvalidAddressType}, {3, kTextInvalidAddress},
+    {4, kTextInvalidBit},       {5, kTextNotEvenAligned},     {6, kTextNotOddAligned},
+    {7, kTextTypeMismatch},     {9, kTextCannotSaveAtr},      {10, kTextCannotOpenAtr},
+    {15, kTextNumberErrors[0]}, {16, kTextNumberErrors[1]},   {17, kTextNumberErrors[2]},
+    {18, kTextNumberErrors[3]}, {19, kTextNumberErrors[4]},   {20, kTextNumberErrors[5]},
+    {21, kTextNumberErrors[6]}, {22, kTextNumberErrors[7]},
 };
 
 // Code 9 (PLC not in the list) has no string of its own: it shows "Invalid Address".
@@ -27,21 +27,52 @@ const PLC_ERROR_STRING kAddressErrors[] = {
 } // namespace
 
 const PLC_IDENTITY g_PlcIdentity = {
-    "Ethernet Drivers", "Modbus TCP/IP", "", "- Rev ", "E",
-    "Dogwood", "Dogwood", "Plover.hlp", "Plover_X.hlp",
-    20, 8, 0,
-    344133, 348224, 5,
-    4, 2, 1, 1,
-    1, 0, 0,
-    DETAILS_ALL, RESOURCE_COUNTED,
-    kStrings, std::size(kStrings),
-    kAddressErrors, std::size(kAddressErrors), 3, 14,
+    "Ethernet Drivers",
+    "Modbus TCP/IP",
+    "",
+    "- Rev ",
+    "E",
+    "Dogwood",
+    "Dogwood",
+    "Plover.hlp",
+    "Plover_X.hlp",
+    20,
+    8,
+    0,
+    344133,
+    348224,
+    5,
+    4,
+    2,
+    1,
+    1,
+    1,
+    0,
+    0,
+    DETAILS_ALL,
+    RESOURCE_COUNTED,
+    kStrings,
+    std::size(kStrings),
+    kAddressErrors,
+    std::size(kAddressErrors),
+    3,
+    14,
+};
+
+const MODBUS_TCP_VARIANT g_ModbusTcpVariant = {
+    .newPlcOrder = 0,
+    .countsArePositions = false,
+    .readerChecksCodes = true,
+    .showStationAndOrder = true,
+    .editablePort = false,
+    .invalidValueTexts = false,
+    .compiledHelp = true,
+    .helpContext = 348224,
 };
 
 uint8_t g_bPipPanel = 0;
 
-CModbusTCPSave& ModbusTcpGlobalSet()
-{
+CModbusTCPSave& ModbusTcpGlobalSet() {
     static CModbusTCPSave set;
     return set;
 }
@@ -57,14 +88,12 @@ PLC_EXPORT FN_SetPipPanel SetPipPanel;
 PLC_EXPORT FN_IsPipPLCFileAvailable IsPipPLCFileAvailable;
 PLC_EXPORT FN_GetNoOfPlcsMapped GetNoOfPlcsMapped;
 
-PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath)
-{
+PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath) {
     CModbusTCPSave defaults;
     return defaults.SaveToFile(atrPath ? atrPath : "");
 }
 
-PLC_BOOL LaunchObject(const char* atrPath)
-{
+PLC_BOOL LaunchObject(const char* atrPath) {
     CDllResourceScope scope;
     const std::string path = atrPath ? atrPath : "";
     CModbusTCPDlg dialog(nullptr);
@@ -78,8 +107,7 @@ PLC_BOOL LaunchObject(const char* atrPath)
 }
 
 PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
-                     const char* atrPath)
-{
+                     const char* atrPath) {
     CDllResourceScope scope;
     std::string rest;
     int plcId = 0, plcType = 0, plcPosition = 0;
@@ -95,8 +123,7 @@ PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int,
     return 1;
 }
 
-PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
-{
+PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*) {
     CDllResourceScope scope;
     CModbusTCPAddress address;
     address.m_Toolbox.SetMessageSwitch(g_bShowMessages);
@@ -107,24 +134,25 @@ PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*)
     return 1;
 }
 
-int CompareMapStrings(const unsigned char* addressA, const unsigned char* addressB)
-{
+int CompareMapStrings(const unsigned char* addressA, const unsigned char* addressB) {
     CDllResourceScope scope;
     return CompareModbusTcpAddresses(addressA, addressB);
 }
 
-void SetApplicationType(int type) { FrameSetApplicationType(type); }
+void SetApplicationType(int type) {
+    FrameSetApplicationType(type);
+}
 
-unsigned char SetPipPanel(unsigned char flag)
-{
+unsigned char SetPipPanel(unsigned char flag) {
     g_bPipPanel = flag;
     return flag;
 }
 
-PLC_BOOL IsPipPLCFileAvailable(void) { return 1; }
+PLC_BOOL IsPipPLCFileAvailable(void) {
+    return 1;
+}
 
-int GetNoOfPlcsMapped(const char* atrPath)
-{
+int GetNoOfPlcsMapped(const char* atrPath) {
     CModbusTCPSave& set = ModbusTcpGlobalSet();
     set.LoadFromFile(atrPath ? atrPath : "");
     return static_cast<int>(set.m_PlcList.size());

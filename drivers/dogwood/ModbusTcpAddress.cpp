@@ -5,33 +5,32 @@
 #include <cstdio>
 
 const MODBUS_TCP_AREA g_ModbusTcpAreas[kModbusTcpAreaCount] = {
-    {"0", 0, 1, 9999, 0, 1, 0, 0},                // coils
-    {"1", 1, 10001, 19999, 1, 1, 0, 10000},       // discrete inputs
-    {"3", 2, 30001, 39999, 1, 4, 1, 30000},       // input registers
-    {"4", 3, 40001, 49999, 0, 4, 1, 40000},       // holding registers
-    {"4", 3, 400001, 465535, 0, 4, 1, 400000},    // holding registers, six digits
+    {"0", 0, 1, 9999, 0, 1, 0, 0},             // coils
+    {"1", 1, 10001, 19999, 1, 1, 0, 10000},    // discrete inputs
+    {"3", 2, 30001, 39999, 1, 4, 1, 30000},    // input registers
+    {"4", 3, 40001, 49999, 0, 4, 1, 40000},    // holding registers
+    {"4", 3, 400001, 465535, 0, 4, 1, 400000}, // holding registers, six digits
 };
 
 namespace {
 constexpr int kBitArea = 1;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 } // namespace
 
-bool CModbusTCPAddress::Fail(int code)
-{
+bool CModbusTCPAddress::Fail(int code) {
     m_nErrorCode = code;
     return false;
 }
 
-void CModbusTCPAddress::ConversionFailed(int code) const
-{
+void CModbusTCPAddress::ConversionFailed(int code) const {
     if (m_Toolbox.GetMessageSwitch())
         ReportNumberError(code);
 }
 
-bool CModbusTCPAddress::ParsePlcId()
-{
+bool CModbusTCPAddress::ParsePlcId() {
     const size_t dash = m_strAddress.find('-');
     if (dash == std::string::npos) {
         m_nPlcId = 255;
@@ -53,8 +52,7 @@ bool CModbusTCPAddress::ParsePlcId()
     return true;
 }
 
-bool CModbusTCPAddress::ParseNumber()
-{
+bool CModbusTCPAddress::ParseNumber() {
     const size_t dash = m_strAddress.find('-');
     size_t pos = dash == std::string::npos ? 0 : dash + 1;
     m_strNumber.clear();
@@ -73,8 +71,7 @@ bool CModbusTCPAddress::ParseNumber()
     return true;
 }
 
-bool CModbusTCPAddress::FindArea()
-{
+bool CModbusTCPAddress::FindArea() {
     for (int i = 0; i < kModbusTcpAreaCount; ++i) {
         const MODBUS_TCP_AREA& row = g_ModbusTcpAreas[i];
         if (m_nNumber >= row.lowest && m_nNumber <= row.highest) {
@@ -93,8 +90,7 @@ bool CModbusTCPAddress::FindArea()
     return Fail(3);
 }
 
-bool CModbusTCPAddress::ParseBit(int dataType)
-{
+bool CModbusTCPAddress::ParseBit(int dataType) {
     const MODBUS_TCP_AREA& row = g_ModbusTcpAreas[m_nAreaIndex];
     const bool discrete = dataType == DISCRETE;
     const size_t slash = m_strAddress.find('/');
@@ -121,8 +117,7 @@ bool CModbusTCPAddress::ParseBit(int dataType)
     return true;
 }
 
-bool CModbusTCPAddress::Validate(const char* text, PLC_ADDRESS_INFO* info, int dataType)
-{
+bool CModbusTCPAddress::Validate(const char* text, PLC_ADDRESS_INFO* info, int dataType) {
     m_strAddress = text ? text : "";
     if (info == nullptr)
         return Fail(3);
@@ -147,8 +142,7 @@ bool CModbusTCPAddress::Validate(const char* text, PLC_ADDRESS_INFO* info, int d
     return true;
 }
 
-bool CModbusTCPAddress::Rebuild(const PLC_ADDRESS_INFO* info, char* out)
-{
+bool CModbusTCPAddress::Rebuild(const PLC_ADDRESS_INFO* info, char* out) {
     if (out)
         out[0] = '\0';
     if (info == nullptr || info->addressBytes == nullptr || out == nullptr)
@@ -177,8 +171,7 @@ bool CModbusTCPAddress::Rebuild(const PLC_ADDRESS_INFO* info, char* out)
     return CopyAddressText(out, text) || Fail(3);
 }
 
-int CompareModbusTcpAddresses(const unsigned char* a, const unsigned char* b)
-{
+int CompareModbusTcpAddresses(const unsigned char* a, const unsigned char* b) {
     if (a == nullptr || b == nullptr)
         return 0;
     const int idA = a[0] == 255 ? 1 : a[0];

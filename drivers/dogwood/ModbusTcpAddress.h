@@ -11,8 +11,8 @@
 
 // One row of the area table.
 struct MODBUS_TCP_AREA {
-    const char* area;   // area digit of the reference number
-    int type;           // type code stored in the record
+    const char* area; // area digit of the reference number
+    int type;         // type code stored in the record
     uint32_t lowest;
     uint32_t highest;
     int ioKind;         // 0 read/write, 1 read-only

@@ -5,6 +5,7 @@
 #include "Dogwood.h"
 #include "MessageBox.h"
 #include "PlcFrame.h"
+#include "Toolbox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr unsigned long kHelpContext = 348224;
 constexpr int kStringCannotSave = 9;
 
 } // namespace
@@ -58,14 +58,16 @@ CModbusTCPDlg::CModbusTCPDlg(QWidget* parent) : QDialog(parent), m_pSet(&ModbusT
     auto* groupLayout = new QVBoxLayout(group);
     m_list = new QTableWidget(0, 4, group);
     m_list->setObjectName("1008");
+    const bool station = g_ModbusTcpVariant.showStationAndOrder;
+    m_list->setColumnCount(station ? 4 : 3);
     m_list->setHorizontalHeaderLabels({"PLC Id", "IP Address", "Port Number", "Station Address"});
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setShowGrid(true);
     m_list->verticalHeader()->hide();
-    const int widths[] = {65, 65, 110, 110};
-    for (int c = 0; c < 4; ++c)
+    const int widths[] = {65, station ? 65 : 110, 110, 110};
+    for (int c = 0; c < m_list->columnCount(); ++c)
         m_list->setColumnWidth(c, widths[c]);
     groupLayout->addWidget(m_list);
     auto* counts = new QGridLayout;
@@ -107,6 +109,8 @@ bool CModbusTCPDlg::OnInitDialog() {
         SetPlcRow(plc, -1);
     setWindowTitle(QString::fromLatin1(g_PlcIdentity.manufacturer) + " " + g_PlcIdentity.model +
                    " " + g_PlcIdentity.nameSuffix);
+    // Wide enough for the whole caption.
+    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 140);
     m_maxPlcs->setText(QString::asprintf("%d", m_nMaxPlcs));
     m_timeoutOnce->setChecked(m_pSet->m_bTimeoutMsgOnce);
     return true;
@@ -121,7 +125,7 @@ void CModbusTCPDlg::SetPlcRow(const CPLCDetails& plc, int index) {
     const QString texts[] = {QString::asprintf("%d", plc.m_nPlcId),
                              IpAddressText(plc.m_byIpAddress), QString::asprintf("%d", plc.m_nPort),
                              QString::asprintf("%d", plc.m_byStation)};
-    for (int c = 0; c < 4; ++c)
+    for (int c = 0; c < m_list->columnCount(); ++c)
         m_list->setItem(index, c, new QTableWidgetItem(texts[c]));
 }
 
@@ -200,7 +204,10 @@ void CModbusTCPDlg::OnDelete() {
 }
 
 void CModbusTCPDlg::OnHelp() {
-    ShowHtmlHelpContext(this, kHelpContext);
+    if (g_ModbusTcpVariant.compiledHelp)
+        ShowHtmlHelpContext(this, g_ModbusTcpVariant.helpContext);
+    else
+        CToolbox().DisplayContextSensitiveHelp(this, g_ModbusTcpVariant.helpContext);
 }
 
 void CModbusTCPDlg::accept() {
@@ -208,9 +215,24 @@ void CModbusTCPDlg::accept() {
         Prompt("Atleast one PLC should be defined", MB_OK);
         return;
     }
-    if (!ReadIntInRange(m_timeout, 1, 255, m_nTimeout) ||
-        !ReadIntInRange(m_pollTime, 0, 255, m_nPollTime))
+    if (g_ModbusTcpVariant.invalidValueTexts) {
+        // Leading digits count; anything else ends the number.
+        m_nTimeout = LeadingNumber(m_timeout->text());
+        m_nPollTime = LeadingNumber(m_pollTime->text());
+        if (m_nTimeout < 1 || m_nTimeout > 255) {
+            Prompt("Timeout value is invalid!", MB_OK | MB_ICONSTOP);
+            m_timeout->setFocus();
+            return;
+        }
+        if (m_nPollTime > 255) {
+            Prompt("PollTime value is invalid!", MB_OK | MB_ICONSTOP);
+            m_pollTime->setFocus();
+            return;
+        }
+    } else if (!ReadIntInRange(m_timeout, 1, 255, m_nTimeout) ||
+               !ReadIntInRange(m_pollTime, 0, 255, m_nPollTime)) {
         return;
+    }
     m_pSet->SetTimeout(static_cast<uint8_t>(m_nTimeout));
     m_pSet->SetPollTime(static_cast<uint8_t>(m_nPollTime));
     m_pSet->m_bTimeoutMsgOnce = m_timeoutOnce->isChecked();
@@ -242,39 +264,29 @@ CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CModbusTCPDlg* parent)
     grid->addWidget(m_ipAddress, 1, 1);
     grid->addWidget(new QLabel("Port Number", this), 2, 0);
     m_port = NumberEdit(this, "1016");
-    m_port->setEnabled(false);
+    m_port->setEnabled(g_ModbusTcpVariant.editablePort);
     grid->addWidget(m_port, 2, 1);
-    grid->addWidget(new QLabel("Modbus Station Address. ( 1-247 )", this), 3, 0);
-    m_station = NumberEdit(this, "1012");
-    grid->addWidget(m_station, 3, 1);
-    const QStringList counts = {"1", "4", "16", "32", "64"};
-    grid->addWidget(new QLabel("Registers per Message", this), 4, 0);
-    m_regsPerMsg = new QComboBox(this);
-    m_regsPerMsg->setObjectName("1020");
-    m_regsPerMsg->addItems(counts);
-    grid->addWidget(m_regsPerMsg, 4, 1);
-    grid->addWidget(new QLabel("Coils per Message", this), 5, 0);
-    m_coilsPerMsg = new QComboBox(this);
-    m_coilsPerMsg->setObjectName("1021");
-    m_coilsPerMsg->addItems(counts);
-    grid->addWidget(m_coilsPerMsg, 5, 1);
     layout->addLayout(grid);
 
-    auto addGroup = [&](const char* title, QButtonGroup*& group, const char* text0,
-                        const char* name0, const char* text1, const char* name1) {
-        auto* box = new QGroupBox(title, this);
-        auto* boxLayout = new QVBoxLayout(box);
-        group = new QButtonGroup(box);
-        boxLayout->addWidget(GroupRadio(box, group, 0, text0, name0));
-        boxLayout->addWidget(GroupRadio(box, group, 1, text1, name1));
-        layout->addWidget(box);
-    };
-    addGroup("Byte Order", m_byteOrder, "Low Byte, High Byte", "1030",
-             "High Byte, Low Byte (Default)", "1031");
-    addGroup("Word Order", m_wordOrder, "Low Word, High Word (Default)", "1032",
-             "High Word, Low Word", "1033");
-    addGroup("Character Order in Registers", m_charOrder, "Char 1, Char 2 (Default)", "1035",
-             "Char 2, Char 1", "1036");
+    // Station, per-message counts and orders: shown only where the variant says so; where
+    // hidden they still carry the entry's values through an edit unchanged.
+    auto* modbus = new QWidget(this);
+    modbus->setObjectName("modbusDetails");
+    auto* modbusLayout = new QVBoxLayout(modbus);
+    modbusLayout->setContentsMargins(0, 0, 0, 0);
+    auto* modbusGrid = new QGridLayout;
+    m_station = NumberEdit(modbus, "1012");
+    AddLabelledRow(modbusGrid, 0, "Modbus Station Address. ( 1-247 )", m_station);
+    const QStringList counts = {"1", "4", "16", "32", "64"};
+    m_regsPerMsg = ListCombo(modbus, "1020", counts);
+    AddLabelledRow(modbusGrid, 1, "Registers per Message", m_regsPerMsg);
+    m_coilsPerMsg = ListCombo(modbus, "1021", counts);
+    AddLabelledRow(modbusGrid, 2, "Coils per Message", m_coilsPerMsg);
+    modbusLayout->addLayout(modbusGrid);
+    layout->addWidget(modbus);
+    modbus->setVisible(g_ModbusTcpVariant.showStationAndOrder);
+
+    AddModbusOrderGroups(modbus, modbusLayout, m_byteOrder, m_wordOrder, m_charOrder);
 
     auto* buttons = new QHBoxLayout;
     m_apply = DialogButton(this, "&Apply Changes", "12000");
@@ -296,7 +308,10 @@ int CPLCDetailsEntryDlg::MessageBoxParentDisabled(const std::string& text, unsig
 
 void CPLCDetailsEntryDlg::OnInitDialog() {
     const QRect r = m_pParent->frameGeometry();
-    move((r.left() + r.right()) / 4, (r.top() + r.bottom()) / 4);
+    if (g_ModbusTcpVariant.editablePort)
+        move(r.topLeft());
+    else
+        move((r.left() + r.right()) / 4, (r.top() + r.bottom()) / 4);
     Refresh();
     show();
 }
@@ -337,11 +352,16 @@ void CPLCDetailsEntryDlg::Refresh() {
     m_ipAddress->setText(IpAddressText(m_Plc.m_byIpAddress));
     m_port->setText(QString::asprintf("%d", m_Plc.m_nPort));
     m_station->setText(QString::number(m_Plc.m_byStation));
-    std::string text;
-    GetCountText(m_Plc.m_nRegsPerMsg, &text);
-    m_regsPerMsg->setCurrentIndex(m_regsPerMsg->findText(QString::fromStdString(text)));
-    GetCountText(m_Plc.m_nCoilsPerMsg, &text);
-    m_coilsPerMsg->setCurrentIndex(m_coilsPerMsg->findText(QString::fromStdString(text)));
+    if (g_ModbusTcpVariant.countsArePositions) {
+        m_regsPerMsg->setCurrentIndex(m_Plc.m_nRegsPerMsg);
+        m_coilsPerMsg->setCurrentIndex(m_Plc.m_nCoilsPerMsg);
+    } else {
+        std::string text;
+        GetCountText(m_Plc.m_nRegsPerMsg, &text);
+        m_regsPerMsg->setCurrentIndex(m_regsPerMsg->findText(QString::fromStdString(text)));
+        GetCountText(m_Plc.m_nCoilsPerMsg, &text);
+        m_coilsPerMsg->setCurrentIndex(m_coilsPerMsg->findText(QString::fromStdString(text)));
+    }
     int byteIndex = 1, wordIndex = 0;
     switch (m_Plc.m_byOrder) {
     case 1:
@@ -374,6 +394,15 @@ void CPLCDetailsEntryDlg::OnApply() {
         return;
     }
     std::copy(ip, ip + 4, m_Plc.m_byIpAddress);
+    if (g_ModbusTcpVariant.editablePort) {
+        const int port = LeadingNumber(m_port->text());
+        if (port > 65535) {
+            Prompt("Please enter valid port number.", MB_OK | MB_ICONSTOP);
+            m_port->setFocus();
+            return;
+        }
+        m_Plc.m_nPort = port;
+    }
     const QString stationText = m_station->text().trimmed();
     if (stationText.isEmpty())
         return;
@@ -393,8 +422,16 @@ void CPLCDetailsEntryDlg::OnApply() {
         }
         return current;
     };
-    m_Plc.m_nRegsPerMsg = codeOf(m_regsPerMsg, m_Plc.m_nRegsPerMsg);
-    m_Plc.m_nCoilsPerMsg = codeOf(m_coilsPerMsg, m_Plc.m_nCoilsPerMsg);
+    if (g_ModbusTcpVariant.countsArePositions) {
+        // A stored position that the list does not have passes through unchanged.
+        if (m_regsPerMsg->currentIndex() >= 0)
+            m_Plc.m_nRegsPerMsg = m_regsPerMsg->currentIndex();
+        if (m_coilsPerMsg->currentIndex() >= 0)
+            m_Plc.m_nCoilsPerMsg = m_coilsPerMsg->currentIndex();
+    } else {
+        m_Plc.m_nRegsPerMsg = codeOf(m_regsPerMsg, m_Plc.m_nRegsPerMsg);
+        m_Plc.m_nCoilsPerMsg = codeOf(m_coilsPerMsg, m_Plc.m_nCoilsPerMsg);
+    }
     const int byteIndex = m_byteOrder->checkedId();
     const int wordIndex = m_wordOrder->checkedId();
     uint8_t order = 0;

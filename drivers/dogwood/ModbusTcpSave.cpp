@@ -10,10 +10,11 @@ constexpr size_t kFixedPart = PLC_ATR_HEADER_SIZE + 2 + 3; // header, length, ti
 constexpr size_t kRecordSize = 12;
 } // namespace
 
-int NormaliseCountCode(int code) { return (code >= 1 && code <= 4) ? code : 0; }
+int NormaliseCountCode(int code) {
+    return (code >= 1 && code <= 4) ? code : 0;
+}
 
-int GetCountText(int code, std::string* text)
-{
+int GetCountText(int code, std::string* text) {
     static const char* const kCounts[] = {"4", "16", "32", "64", "1"};
     const int normal = NormaliseCountCode(code);
     if (text)
@@ -21,8 +22,14 @@ int GetCountText(int code, std::string* text)
     return normal;
 }
 
-void CPLCDetails::WriteRecord(CAtrWriter& out) const
-{
+namespace {
+// A per-message byte as this plug-in stores it.
+int CountByte(int value) {
+    return g_ModbusTcpVariant.countsArePositions ? value : NormaliseCountCode(value);
+}
+} // namespace
+
+void CPLCDetails::WriteRecord(CAtrWriter& out) const {
     out.U8(static_cast<uint8_t>(m_nPlcId & 0xFF));
     for (uint8_t octet : m_byIpAddress)
         out.U8(octet);
@@ -30,12 +37,11 @@ void CPLCDetails::WriteRecord(CAtrWriter& out) const
     out.U8(m_byStation);
     out.U8(m_byOrder);
     out.U8(m_byCharOrder);
-    out.U8(static_cast<uint8_t>(NormaliseCountCode(m_nRegsPerMsg)));
-    out.U8(static_cast<uint8_t>(NormaliseCountCode(m_nCoilsPerMsg)));
+    out.U8(static_cast<uint8_t>(CountByte(m_nRegsPerMsg)));
+    out.U8(static_cast<uint8_t>(CountByte(m_nCoilsPerMsg)));
 }
 
-bool CPLCDetails::ReadRecord(CAtrReader& in)
-{
+bool CPLCDetails::ReadRecord(CAtrReader& in) {
     uint8_t id = 0, regs = 0, coils = 0;
     uint16_t port = 0;
     CPLCDetails r;
@@ -48,27 +54,24 @@ bool CPLCDetails::ReadRecord(CAtrReader& in)
         return false;
     r.m_nPlcId = id;
     r.m_nPort = port;
-    r.m_nRegsPerMsg = NormaliseCountCode(regs);
-    r.m_nCoilsPerMsg = NormaliseCountCode(coils);
+    r.m_nRegsPerMsg = CountByte(regs);
+    r.m_nCoilsPerMsg = CountByte(coils);
     *this = r;
     return true;
 }
 
-CModbusTCPSave::CModbusTCPSave()
-{
+CModbusTCPSave::CModbusTCPSave() {
     m_byHeader[0] = g_PlcIdentity.mfgCode;
     m_byHeader[1] = g_PlcIdentity.modelCode;
     m_byHeader[2] = g_PlcIdentity.protocolCode;
 }
 
-int CModbusTCPSave::GetFileLength() const
-{
+int CModbusTCPSave::GetFileLength() const {
     const int n = static_cast<int>(m_PlcList.size());
     return n <= 0 ? 6 : 6 + 12 * n;
 }
 
-std::string CModbusTCPSave::Image() const
-{
+std::string CModbusTCPSave::Image() const {
     CAtrWriter out;
     out.Header(m_byHeader[0], m_byHeader[1], m_byHeader[2]);
     out.U16LE(static_cast<uint16_t>(GetFileLength()));
@@ -81,8 +84,7 @@ std::string CModbusTCPSave::Image() const
     return out.Bytes();
 }
 
-bool CModbusTCPSave::SaveToFile(const std::string& path) const
-{
+bool CModbusTCPSave::SaveToFile(const std::string& path) const {
     if (path.empty()) {
         ShowPluginString(kStringCannotSave);
         return false;
@@ -93,17 +95,17 @@ bool CModbusTCPSave::SaveToFile(const std::string& path) const
     return WriteFileAtomic(path, Image());
 }
 
-bool CModbusTCPSave::LoadFromImage(const std::string& bytes)
-{
+bool CModbusTCPSave::LoadFromImage(const std::string& bytes) {
     CAtrReader in(bytes);
     uint8_t mfg = 0, model = 0, timeout = 0, poll = 0, count = 0;
     uint16_t length = 0;
-    if (bytes.size() < kFixedPart || !in.U8(mfg) || !in.U8(model) ||
-        mfg != m_byHeader[0] || model != m_byHeader[1])
+    if (bytes.size() < kFixedPart || !in.U8(mfg) || !in.U8(model))
+        return false;
+    if (g_ModbusTcpVariant.readerChecksCodes && (mfg != m_byHeader[0] || model != m_byHeader[1]))
         return false;
     // The header's other bytes and the length word are not used: the set keeps its own.
-    if (!in.Skip(PLC_ATR_HEADER_SIZE - 2) || !in.U16LE(length) || !in.U8(timeout) ||
-        !in.U8(poll) || !in.U8(count) || in.Remaining() < size_t(count) * kRecordSize)
+    if (!in.Skip(PLC_ATR_HEADER_SIZE - 2) || !in.U16LE(length) || !in.U8(timeout) || !in.U8(poll) ||
+        !in.U8(count) || in.Remaining() < size_t(count) * kRecordSize)
         return false;
     std::vector<CPLCDetails> list(count);
     for (CPLCDetails& plc : list)
@@ -118,8 +120,7 @@ bool CModbusTCPSave::LoadFromImage(const std::string& bytes)
     return true;
 }
 
-bool CModbusTCPSave::LoadFromFile(const std::string& path)
-{
+bool CModbusTCPSave::LoadFromFile(const std::string& path) {
     std::string bytes;
     if (path.empty() || !ReadWholeFile(path, bytes) || !LoadFromImage(bytes)) {
         ShowPluginString(kStringCannotOpen);
@@ -129,16 +130,14 @@ bool CModbusTCPSave::LoadFromFile(const std::string& path)
     return true;
 }
 
-bool CModbusTCPSave::HasPlcId(int plcId) const
-{
+bool CModbusTCPSave::HasPlcId(int plcId) const {
     for (const CPLCDetails& plc : m_PlcList)
         if (plc.m_nPlcId == plcId)
             return true;
     return false;
 }
 
-bool CModbusTCPSave::FindPlc(int plcId, int& plcType, int& plcPosition) const
-{
+bool CModbusTCPSave::FindPlc(int plcId, int& plcType, int& plcPosition) const {
     for (size_t i = 0; i < m_PlcList.size(); ++i) {
         if (m_PlcList[i].m_nPlcId == plcId) {
             plcType = 1;

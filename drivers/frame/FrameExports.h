@@ -4,7 +4,10 @@
 // interface, so that every definition is checked against the one signature. The frame's
 // exports/FrameExports.cpp defines the common ones; each plug-in defines the rest it has.
 
+#include "PlcFrame.h"
 #include "PlcPluginApi.h"
+
+#include <string>
 
 // The data exports (defined with PLC_EXPORT in exports/FrameExports.cpp).
 extern "C" {
@@ -33,3 +36,26 @@ PLC_EXPORT FN_ValidatePlc ValidatePlc;
 PLC_EXPORT FN_ReBuildAddress ReBuildAddress;
 // CompareMapStrings: a plug-in declares it with FN_CompareMapStringsBytes or
 // FN_CompareMapStringsText, whichever its family uses.
+
+// Before a settings dialog opens: an attributes file of another plug-in is replaced by the
+// plug-in's default file, and so is a missing one when createMissing is set.
+inline void PrepareAtrFile(const std::string& path, bool createMissing)
+{
+    const bool exists = AtrFileExists(path.c_str());
+    if ((createMissing && !exists) || (exists && !AtrFileMatches(path.c_str())))
+        CreateAtrFileWithDefaultAttributes(path.c_str());
+}
+
+// The usual body of LaunchObject: the settings dialog of the path (Dialog(parent, path)),
+// after a missing or foreign attributes file has been replaced by the default file.
+template <class Dialog>
+PLC_BOOL LaunchWith(const char* atrPath)
+{
+    CDllResourceScope scope;
+    const std::string path = atrPath ? atrPath : "";
+    Dialog dialog(nullptr, path);
+    PrepareAtrFile(path, true);
+    dialog.OnInitDialog();
+    dialog.exec();
+    return 1;
+}

@@ -1,5 +1,6 @@
 #include "PlcFrame.h"
 
+#include "FileUtil.h"
 #include "MessageBox.h"
 #include "ResourceModule.h"
 #include "Toolbox.h"
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 uint8_t g_bShowMessages = 1;
@@ -318,7 +318,7 @@ bool AtrFileExists(const char* path)
 {
     if (path == nullptr || *path == '\0')
         return false;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path);
     if (fd < 0)
         return false;
     ::close(fd);
@@ -329,7 +329,7 @@ bool AtrFileMatches(const char* path)
 {
     if (path == nullptr || *path == '\0')
         return false;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path);
     if (fd < 0)
         return false;
     unsigned char header[3] = {};

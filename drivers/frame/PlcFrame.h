@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Texts that every plug-in's string table holds under its own ids.
 inline constexpr const char* kTextInvalidUnit = "Error T02_1:  Invalid Unit Number.";
@@ -182,6 +183,17 @@ bool SplitPlcIdAndAddress(const char* text, char separator, int missingId,
 
 bool SamePathIgnoringCase(const std::string& a, const std::string& b);
 
+// The place, counted from 1, of the first PLC of a list whose id member equals plcId; 0 when
+// there is none. The lookup of the attribute sets' FindPlc.
+template <typename Plc, typename Id>
+int PlcListPosition(const std::vector<Plc>& list, Id Plc::*id, int plcId)
+{
+    for (size_t i = 0; i < list.size(); ++i)
+        if (static_cast<int>(list[i].*id) == plcId)
+            return static_cast<int>(i) + 1;
+    return 0;
+}
+
 // Copies an address text into a ReBuildAddress buffer of PLC_ADDRESS_TEXT_SIZE bytes; a
 // text that does not fit leaves the buffer empty and gives false.
 bool CopyAddressText(char* out, const std::string& text);
@@ -190,13 +202,16 @@ bool CopyAddressText(char* out, const std::string& text);
 unsigned char* NewAddressBytes(const uint8_t* bytes, size_t count);
 
 // The usual bodies of ValidatePlc and ReBuildAddress: one address object (with Validate,
-// Rebuild of the address bytes and m_nErrorCode) inside the resource scope, its error
-// reported.
+// Rebuild of the record or of its address bytes, and m_nErrorCode) inside the resource scope,
+// its error reported.
 template <typename Address>
 PLC_BOOL ValidateWith(PLC_ADDRESS_INFO* info, const char* text, int dataType)
 {
     CDllResourceScope scope;
     Address address;
+    // A grammar with a Toolbox object shows its conversion messages as the flag says.
+    if constexpr (requires { address.m_Toolbox.SetMessageSwitch(g_bShowMessages); })
+        address.m_Toolbox.SetMessageSwitch(g_bShowMessages);
     if (!address.Validate(text, info, dataType)) {
         ReportAddressError(address.m_nErrorCode);
         return 0;
@@ -209,7 +224,13 @@ PLC_BOOL RebuildWith(PLC_ADDRESS_INFO* info, char* textOut)
 {
     CDllResourceScope scope;
     Address address;
-    if (!address.Rebuild(info ? info->addressBytes : nullptr, textOut)) {
+    bool rebuilt = false;
+    // A grammar may take the whole record (to set its IO kind) or only the address bytes.
+    if constexpr (requires { address.Rebuild(info, textOut); })
+        rebuilt = address.Rebuild(info, textOut);
+    else
+        rebuilt = address.Rebuild(info ? info->addressBytes : nullptr, textOut);
+    if (!rebuilt) {
         ReportAddressError(address.m_nErrorCode);
         return 0;
     }

@@ -4,6 +4,7 @@
 #include "Transport.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -14,7 +15,18 @@ namespace courier {
 namespace {
 constexpr int kSliceMs = 20;
 constexpr size_t kReadChunk = 262144;  // at least the transport's low-water mark
+// Bytes per second of the slowest line an exchange may cross (9600 baud, ten bits a byte):
+// transfer times are reckoned at this rate.
+constexpr uint64_t kSlowestBytesPerSecond = 960;
+constexpr int kLimitMarginMs = 2000;
+constexpr int64_t kLongestMs = 24LL * 3600 * 1000;
+
+// Milliseconds the frames of a message of `payload` bytes take on the slowest line.
+int64_t TransferMs(uint32_t payload)
+{
+    return int64_t(linkframe::EncodedSize(payload) * 1000 / kSlowestBytesPerSecond);
 }
+} // namespace
 
 int CommandTimeoutMs(uint8_t code)
 {
@@ -34,9 +46,24 @@ int CommandTimeoutMs(uint8_t code)
     }
 }
 
+int ReplyDeadlineMs(const Exchange& ex)
+{
+    const int64_t ms = int64_t(std::max(0, ex.timeoutMs)) + TransferMs(ex.rx ? ex.rxMax : 0);
+    return int(std::min(ms, kLongestMs));
+}
+
+int ExchangeLimitMs(const Exchange& ex)
+{
+    const int64_t attempt = kConnectTimeoutMs + kWriteStallMs + TransferMs(ex.txLen) +
+                            (ex.expectReply ? ReplyDeadlineMs(ex) : 0);
+    const int64_t ms = attempt * (std::max(0, ex.retries) + 1) + kLimitMarginMs;
+    return int(std::min(ms, kLongestMs));
+}
+
 LinkWorker::LinkWorker(LinkTarget target) : m_target(std::move(target))
 {
-    m_thread = std::thread([this] { Run(); });
+    m_thread.reset(QThread::create([this] { Run(); }));
+    m_thread->start();
 }
 
 LinkWorker::~LinkWorker()
@@ -49,7 +76,7 @@ LinkWorker::~LinkWorker()
         m_quit = true;
     }
     m_wake.notify_all();
-    m_thread.join();
+    m_thread->wait();
 }
 
 void LinkWorker::Run()
@@ -223,9 +250,12 @@ int LinkWorker::RunExchange(Exchange ex)
         }
 
         uint32_t replyLength = 0;
-        rc = ReceiveReply(ex, ex.header.sequence, replyLength);
+        uint8_t status = 0;
+        rc = ReceiveReply(ex, ex.header.sequence, replyLength, status);
         if (rc == LINK_ABORTED)
             return rc;
+        if (rc == LINK_OK && status != 0)
+            return LinkCodeOfMarqueeStatus(status);  // a refusal is not repeated
         if (rc == LINK_TIME_OUT || rc == LINK_CHECKSUM_ERROR || rc == LINK_TRANSMIT_ERROR) {
             if (rc == LINK_TRANSMIT_ERROR || m_target.kind == LinkTarget::Tcp) {
                 // A late reply must not be taken for the next one: start a fresh connection.
@@ -246,7 +276,8 @@ int LinkWorker::RunExchange(Exchange ex)
     return rc;
 }
 
-int LinkWorker::ReceiveReply(const Exchange& ex, uint8_t sequence, uint32_t& replyLength)
+int LinkWorker::ReceiveReply(const Exchange& ex, uint8_t sequence, uint32_t& replyLength,
+                             uint8_t& status)
 {
     // The reply's data goes from the reader's buffer straight into the caller's.
     linkframe::MessageAssembler& assembler = m_assembler;
@@ -254,6 +285,9 @@ int LinkWorker::ReceiveReply(const Exchange& ex, uint8_t sequence, uint32_t& rep
     linkframe::Frame frame;
     QElapsedTimer quiet;
     quiet.start();
+    QElapsedTimer total;
+    total.start();
+    const int deadlineMs = ReplyDeadlineMs(ex);
     const unsigned badBefore = m_reader.BadFrames();
     for (;;) {
         while (m_reader.Next(frame)) {
@@ -266,15 +300,15 @@ int LinkWorker::ReceiveReply(const Exchange& ex, uint8_t sequence, uint32_t& rep
             if (r == linkframe::MessageAssembler::Broken)
                 return LINK_CHECKSUM_ERROR;
             if (r == linkframe::MessageAssembler::Complete) {
-                if (assembler.Header().status != 0)
-                    return assembler.Header().status;
-                replyLength = assembler.Header().totalLength;
+                status = assembler.Header().status;
+                replyLength = status == 0 ? assembler.Header().totalLength : 0;
                 return LINK_OK;
             }
         }
         if (m_abort.load())
             return LINK_ABORTED;
-        if (quiet.elapsed() >= ex.timeoutMs)
+        // Silence for the time-out, or bytes that never make the reply within its deadline.
+        if (quiet.elapsed() >= ex.timeoutMs || total.elapsed() >= deadlineMs)
             return m_reader.BadFrames() != badBefore ? LINK_CHECKSUM_ERROR : LINK_TIME_OUT;
         // Once the reply's length is known, the rest of it (its payload and last checksum,
         // less what is already here) can come before the read wakes.

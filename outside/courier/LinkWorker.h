@@ -9,7 +9,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
+
+class QThread;
 
 namespace courier {
 
@@ -37,7 +38,8 @@ struct Exchange {
 };
 
 // The thread that does a link's input and output. The transport (socket or port) is made,
-// used and closed on this thread only.
+// used and closed on this thread only. It is a QThread: the serial port's notifiers need a
+// thread that Qt started.
 class LinkWorker {
 public:
     explicit LinkWorker(LinkTarget target);
@@ -71,7 +73,8 @@ private:
     void Post(std::function<void()> task);
     void Call(std::function<void()> task);
     int RunExchange(Exchange ex);
-    int ReceiveReply(const Exchange& ex, uint8_t sequence, uint32_t& replyLength);
+    int ReceiveReply(const Exchange& ex, uint8_t sequence, uint32_t& replyLength,
+                     uint8_t& status);
 
     LinkTarget m_target;
     std::unique_ptr<Transport> m_transport;  // worker thread only
@@ -90,10 +93,20 @@ private:
     std::atomic<int> m_status{0};
     std::atomic<uint32_t> m_sent{0};
     std::atomic<bool> m_abort{false};
-    std::thread m_thread;
+    std::unique_ptr<QThread> m_thread;
 };
 
 // Reply time-out of a command in milliseconds: some commands run for minutes.
 int CommandTimeoutMs(uint8_t code);
+
+// The longest a reply may take in all, from the end of the request: the reply time-out plus
+// the time the largest reply the caller takes needs on the slowest line. The time-out counts
+// from the last byte received; this bound holds however the bytes trickle in.
+int ReplyDeadlineMs(const Exchange& exchange);
+
+// The longest a whole exchange may take, every repeat included: connecting, sending and
+// receiving for each attempt, plus a margin. A waiter that still sees it running after this
+// long ends it.
+int ExchangeLimitMs(const Exchange& exchange);
 
 } // namespace courier

@@ -45,6 +45,27 @@ void Put32(std::vector<uint8_t>& v, uint32_t x)
 
 } // namespace
 
+int LinkCodeOfMarqueeStatus(uint8_t status)
+{
+    switch (status) {
+    case LINK_RUNNING:
+    case LINK_IDLE:
+    case LINK_LINQET_NOT_INIT:
+    case LINK_INVALID_ARGUMENT:
+    case LINK_THREAD_FAILED:
+    case LINK_CLOSE_FAILED:
+    case LINK_LINQET_NOT_LOADED:
+    case LINK_TRANSMIT_ERROR:
+    case LINK_PORT_OPEN_FAILED:
+    case LINK_PORT_ACCESS_DENIED:
+    case LINK_BAD_HEX_FILE:
+    case LINK_ABORTED:
+        return LINK_MARQUEE_REFUSED;
+    default:
+        return status;
+    }
+}
+
 CSerialComm::CSerialComm()
 {
     if (m_arrCOMPortNames.empty()) {
@@ -225,12 +246,26 @@ int CSerialComm::ProccessMsgCode_NoThread(uint8_t code, bool, const uint8_t* tx,
     // Every unit takes a command sent to group/unit 0, and none answers it.
     ex.expectReply = !(m_bAddressed && m_wGroupAndUnit == 0);
     m_nErrorCode = LINK_RUNNING;
+    m_bOverdue = false;
+    m_deadline = std::chrono::steady_clock::now() +
+                 std::chrono::milliseconds(courier::ExchangeLimitMs(ex));
     return worker->Start(ex);
 }
 
 int CSerialComm::GetCommunicationStatusOfDll() const
 {
-    return m_worker ? m_worker->Status() : LINK_OK;
+    if (!m_worker)
+        return LINK_OK;
+    if (m_bOverdue)
+        return LINK_TIME_OUT;
+    const int status = m_worker->Status();
+    if (status == LINK_RUNNING && std::chrono::steady_clock::now() >= m_deadline) {
+        // The exchange has outlived every time-out it was given: end it as a time-out.
+        m_bOverdue = true;
+        m_worker->Abort();
+        return LINK_TIME_OUT;
+    }
+    return status;
 }
 
 bool CSerialComm::WaitForCommunication(int milliseconds) const
@@ -249,7 +284,7 @@ void CSerialComm::TerminateThread()
         return;
     m_worker->Wait();
     if (m_nErrorCode == LINK_RUNNING)
-        m_nErrorCode = m_worker->Status();
+        m_nErrorCode = m_bOverdue ? LINK_TIME_OUT : m_worker->Status();
 }
 
 void CSerialComm::AbortCommunication()

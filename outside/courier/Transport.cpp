@@ -22,8 +22,6 @@ namespace courier {
 namespace {
 
 constexpr int kSliceMs = 20;             // abort is noticed within one slice
-constexpr int kConnectTimeoutMs = 5000;
-constexpr int kWriteStallMs = 10000;     // no byte leaves for this long: the link is broken
 constexpr size_t kMaxLowWater = 262144;  // bytes a read may wait for
 
 using Clock = std::chrono::steady_clock;
@@ -64,6 +62,7 @@ public:
             return rc;
         int one = 1;
         ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        error.clear();  // connected: no failure to tell
         return LINK_OK;
     }
 

@@ -10,6 +10,9 @@
 
 namespace courier {
 
+inline constexpr int kConnectTimeoutMs = 5000;  // a TCP connection is made within this
+inline constexpr int kWriteStallMs = 10000;     // no byte leaves for this long: the link is broken
+
 // The byte pipe under the frames: a TCP connection or a serial port.
 class Transport {
 public:

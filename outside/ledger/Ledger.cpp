@@ -227,17 +227,33 @@ bool CLedger::CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
         return false;
     }
 
-    std::vector<std::string> written;
+    // Every file goes to a temporary name first; only when all of them are written do they
+    // replace the project's files, so a failure (a full disk) leaves the old files whole.
+    std::vector<std::pair<std::string, std::string>> staged;  // temporary, final name
+    auto dropStaged = [&staged] {
+        for (const auto& s : staged)
+            ::unlink(s.first.c_str());
+    };
     for (const Entry& entry : entries) {
         const std::string path = WithExtension(projectPath, entry.role->extension);
-        if (!WriteFileAtomic(path, std::string_view(pack).substr(entry.offset, entry.size))) {
+        const std::string temp =
+            WriteFileBeside(path, std::string_view(pack).substr(entry.offset, entry.size));
+        if (temp.empty()) {
             const int error = errno;
-            for (const std::string& done : written)
-                ::unlink(done.c_str());
+            dropStaged();
             ReportError("Unable to write the project file", path, error);
             return false;
         }
-        written.push_back(path);
+        staged.emplace_back(temp, path);
+    }
+    for (size_t i = 0; i < staged.size(); ++i) {
+        if (::rename(staged[i].first.c_str(), staged[i].second.c_str()) != 0) {
+            const int error = errno;
+            staged.erase(staged.begin(), staged.begin() + static_cast<long>(i));
+            dropStaged();
+            ReportError("Unable to write the project file", staged.front().second, error);
+            return false;
+        }
     }
     return true;
 }

@@ -6,13 +6,16 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
 #include <QShortcut>
+#include <QTableWidget>
 
 #include <algorithm>
 
@@ -44,6 +47,28 @@ QRadioButton* GroupRadio(QWidget* parent, QButtonGroup* group, int index, const 
     radio->setObjectName(name);
     group->addButton(radio, index);
     return radio;
+}
+
+QWidget* AddRadioPair(QWidget* parent, QBoxLayout* layout, const QString& title,
+                      QButtonGroup*& group, const QString& text0, const char* name0,
+                      const QString& text1, const char* name1) {
+    auto* box = new QGroupBox(title, parent);
+    auto* boxLayout = new QVBoxLayout(box);
+    group = new QButtonGroup(box);
+    boxLayout->addWidget(GroupRadio(box, group, 0, text0, name0));
+    boxLayout->addWidget(GroupRadio(box, group, 1, text1, name1));
+    layout->addWidget(box);
+    return box;
+}
+
+void AddModbusOrderGroups(QWidget* parent, QBoxLayout* layout, QButtonGroup*& byteOrder,
+                          QButtonGroup*& wordOrder, QButtonGroup*& charOrder) {
+    AddRadioPair(parent, layout, "Byte Order", byteOrder, "Low Byte, High Byte", "1030",
+                 "High Byte, Low Byte (Default)", "1031");
+    AddRadioPair(parent, layout, "Word Order", wordOrder, "Low Word, High Word (Default)", "1032",
+                 "High Word, Low Word", "1033");
+    AddRadioPair(parent, layout, "Character Order in Registers", charOrder,
+                 "Char 1, Char 2 (Default)", "1035", "Char 2, Char 1", "1036");
 }
 
 void CheckGroupIndex(QButtonGroup* group, int index) {
@@ -107,6 +132,12 @@ int LeadingNumber(const QString& text) {
     return static_cast<int>(value);
 }
 
+int LeadingInteger(const QString& text) {
+    if (text.startsWith('-'))
+        return -LeadingNumber(text.mid(1));
+    return LeadingNumber(text.startsWith('+') ? text.mid(1) : text);
+}
+
 QString RangeMessage(int low, int high) {
     return QString::asprintf("Please enter an integer between %d and %d.", low, high);
 }
@@ -146,4 +177,57 @@ DIALOG_BUTTONS AddOkCancelHelp(QDialog* dialog, QBoxLayout* layout,
     }
     layout->addLayout(row);
     return b;
+}
+
+QTableWidget* ReportList(QWidget* parent, const char* name,
+                         std::initializer_list<LIST_COLUMN> columns) {
+    auto* list = new QTableWidget(0, static_cast<int>(columns.size()), parent);
+    list->setObjectName(QString::fromLatin1(name));
+    QStringList headers;
+    for (const LIST_COLUMN& c : columns)
+        headers << QString::fromLatin1(c.header);
+    list->setHorizontalHeaderLabels(headers);
+    int column = 0;
+    for (const LIST_COLUMN& c : columns)
+        list->setColumnWidth(column++, c.width);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setShowGrid(true);
+    list->verticalHeader()->hide();
+    list->horizontalHeader()->setStretchLastSection(true);
+    return list;
+}
+
+int SetListRow(QTableWidget* list, int row, std::initializer_list<QString> texts) {
+    if (row < 0 || row >= list->rowCount()) {
+        row = list->rowCount();
+        list->insertRow(row);
+    }
+    int column = 0;
+    for (const QString& text : texts)
+        list->setItem(row, column++, new QTableWidgetItem(text));
+    return row;
+}
+
+std::vector<int> SelectedRows(const QTableWidget* list) {
+    std::vector<int> rows;
+    for (const QModelIndex& index : list->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void FillFreePlcIds(QComboBox* box, const std::vector<int>& usedIds, int keepId) {
+    box->clear();
+    for (int id = 1; id <= 64; ++id)
+        if (id == keepId || std::find(usedIds.begin(), usedIds.end(), id) == usedIds.end())
+            box->addItem(QString::number(id), id);
+    const int keep = box->findData(keepId);
+    box->setCurrentIndex(keep >= 0 ? keep : (box->count() > 0 ? 0 : -1));
+}
+
+std::string DeletePlcsQuestion(int count) {
+    return "You are about to delete " + std::to_string(count) + (count > 1 ? " PLCs" : " PLC") +
+           ".\nAre you sure you want to continue? ";
 }

@@ -37,20 +37,26 @@ mode_t CurrentUmask()
 
 } // namespace
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes)
+std::string WriteFileBeside(const std::string& path, std::string_view bytes)
 {
     if (path.empty()) {
         errno = EINVAL;
-        return false;
+        return {};
+    }
+    // Keep the mode of the file being replaced; a new file gets the usual default. A file
+    // made read-only stays: the rename would replace it whatever its mode.
+    struct stat old {};
+    const bool exists = ::stat(path.c_str(), &old) == 0;
+    if (exists && (::access(path.c_str(), W_OK) != 0 ||
+                   (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)) {
+        errno = EACCES;
+        return {};
     }
     std::string temp = path + ".XXXXXX";
     int fd = ::mkstemp(temp.data());
     if (fd < 0)
-        return false;
-    // Keep the mode of the file being replaced; a new file gets the usual default.
-    struct stat old {};
-    mode_t mode = (::stat(path.c_str(), &old) == 0) ? (old.st_mode & 07777)
-                                                     : (0666 & ~CurrentUmask());
+        return {};
+    const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
     bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) &&
               ::fsync(fd) == 0;
     int saved = errno;
@@ -58,15 +64,26 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes)
         ok = false;
         saved = errno;
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        saved = errno;
-    }
     if (!ok) {
         ::unlink(temp.c_str());
         errno = saved;
+        return {};
     }
-    return ok;
+    return temp;
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes)
+{
+    const std::string temp = WriteFileBeside(path, bytes);
+    if (temp.empty())
+        return false;
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int saved = errno;
+        ::unlink(temp.c_str());
+        errno = saved;
+        return false;
+    }
+    return true;
 }
 
 bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
@@ -75,10 +92,28 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
                                                   bytes.size()));
 }
 
+int OpenRegularFile(const std::string& path)
+{
+    // Without O_NONBLOCK opening a FIFO waits for a writer; O_NOCTTY keeps a terminal from
+    // becoming the program's.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& bytes)
 {
     bytes.clear();
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenRegularFile(path);
     if (fd < 0)
         return false;
     char buffer[65536];

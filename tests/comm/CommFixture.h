@@ -10,27 +10,33 @@
 #include <string>
 #include <vector>
 
-// A simulated marquee on a free TCP port and a pseudo-terminal, the link settings pointing
-// at one of them, and a recorder for the message boxes. Restores the settings afterwards.
-class CommFixture : public ::testing::Test {
-protected:
-    void SetUp() override
+// The link settings pointed at a simulated marquee on a free TCP port and a pseudo-terminal;
+// the settings are restored when it goes.
+class SimulatedLink {
+public:
+    SimulatedLink()
+        : m_saved{g_nCommMode, g_wGroupAndUnit, g_strComPort, g_nMarqueePort, g_bEthernetCardLink}
     {
-        m_saved = {g_nCommMode, g_wGroupAndUnit, g_strComPort, g_nMarqueePort, g_bEthernetCardLink};
-        ASSERT_TRUE(sim.Listen(0));
-        ASSERT_TRUE(sim.OpenPty());
-        g_bEthernetCardLink = 0;
-        g_wGroupAndUnit = 0x1001;
-        UseTcp();
     }
-
-    void TearDown() override
+    ~SimulatedLink()
     {
         g_nCommMode = m_saved.mode;
         g_wGroupAndUnit = m_saved.gu;
         g_strComPort = m_saved.port;
         g_nMarqueePort = m_saved.tcpPort;
         g_bEthernetCardLink = m_saved.card;
+    }
+    SimulatedLink(const SimulatedLink&) = delete;
+    SimulatedLink& operator=(const SimulatedLink&) = delete;
+
+    // Starts the simulator and points the link at its TCP port.
+    void Start()
+    {
+        ASSERT_TRUE(sim.Listen(0));
+        ASSERT_TRUE(sim.OpenPty());
+        g_bEthernetCardLink = 0;
+        g_wGroupAndUnit = 0x1001;
+        UseTcp();
     }
 
     void UseTcp()
@@ -57,7 +63,6 @@ protected:
     }
 
     marqueesim::MarqueeSimulator sim;
-    ScriptedPrompter prompter;
 
 private:
     struct Saved {
@@ -66,5 +71,14 @@ private:
         std::string port;
         unsigned tcpPort;
         uint8_t card;
-    } m_saved{};
+    } m_saved;
+};
+
+// A simulated marquee with the link settings pointing at it, and a recorder for the message
+// boxes.
+class CommFixture : public ::testing::Test, public SimulatedLink {
+protected:
+    void SetUp() override { Start(); }
+
+    ScriptedPrompter prompter;
 };

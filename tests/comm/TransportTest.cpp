@@ -26,6 +26,20 @@ std::vector<uint8_t> Pattern(size_t n)
     return v;
 }
 
+// The pattern as a PLC attributes image, which the marquee checks: the wide length field
+// and the type-1 checksum at the end.
+std::vector<uint8_t> SealedImage(std::vector<uint8_t> v)
+{
+    const uint32_t n = uint32_t(v.size());
+    v[0] = v[1] = 0;
+    for (int i = 0; i < 4; ++i)
+        v[size_t(2 + i)] = uint8_t(n >> (8 * i));
+    const uint16_t sum = linkframe::Checksum1(v.data(), n - 2);
+    v[n - 2] = uint8_t(sum & 0xFF);
+    v[n - 1] = uint8_t(sum >> 8);
+    return v;
+}
+
 } // namespace
 
 TEST_P(CommTransport, SmallExchangeEndsWithTheBarFull)
@@ -44,23 +58,23 @@ TEST_P(CommTransport, SmallExchangeEndsWithTheBarFull)
 
 TEST_P(CommTransport, BulkTransferShowsThePercentageSentAndComesBackIntact)
 {
-    const auto image = Pattern(512000);
+    const auto image = SealedImage(Pattern(512000));
     CTextProgressCtrl bar;
     std::vector<int> positions;
     QObject::connect(&bar, &QProgressBar::valueChanged, [&](int v) { positions.push_back(v); });
     CCommInterface comm(&bar);
     comm.m_nExpectedBytes = uint32_t(image.size());
-    ASSERT_TRUE(comm.SendMsgCode(7, true, image.data(), uint32_t(image.size()), nullptr, 0, nullptr));
+    ASSERT_TRUE(comm.SendMsgCode(91, true, image.data(), uint32_t(image.size()), nullptr, 0, nullptr));
     EXPECT_EQ(comm.m_nExpectedBytes, 0u);
     EXPECT_EQ(comm.m_link.GetAmountOfDataSent(), 512000u);
     ASSERT_FALSE(positions.empty());
     EXPECT_EQ(positions.back(), 100);
     EXPECT_TRUE(std::is_sorted(positions.begin() + 1, positions.end()));
-    EXPECT_EQ(sim.State().images["system attributes"], image);
+    EXPECT_EQ(sim.State().images["plc attributes 0"], image);
 
     std::vector<uint8_t> rx(512000);
     uint32_t rxLen = 0;
-    ASSERT_TRUE(comm.SendMsgCode(6, true, nullptr, 0, rx.data(), uint32_t(rx.size()), &rxLen));
+    ASSERT_TRUE(comm.SendMsgCode(92, true, nullptr, 0, rx.data(), uint32_t(rx.size()), &rxLen));
     ASSERT_EQ(rxLen, 512000u);
     EXPECT_EQ(rx, image);
     EXPECT_EQ(prompter.Count(), 0u);

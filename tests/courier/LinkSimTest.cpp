@@ -1,4 +1,5 @@
 // The link against the simulated marquee, over TCP and over a pseudo-terminal.
+#include "LinkFrame.h"
 #include "MarqueeSimulator.h"
 #include "SerialComm.h"
 #include "TextProgressCtrl.h"
@@ -80,6 +81,20 @@ std::vector<uint8_t> Pattern(size_t n)
     return v;
 }
 
+// The pattern as a PLC attributes image, which the marquee checks: the wide length field
+// and the type-1 checksum at the end.
+std::vector<uint8_t> SealedImage(std::vector<uint8_t> v)
+{
+    const uint32_t n = uint32_t(v.size());
+    v[0] = v[1] = 0;
+    for (int i = 0; i < 4; ++i)
+        v[size_t(2 + i)] = uint8_t(n >> (8 * i));
+    const uint16_t sum = linkframe::Checksum1(v.data(), n - 2);
+    v[n - 2] = uint8_t(sum & 0xFF);
+    v[n - 1] = uint8_t(sum >> 8);
+    return v;
+}
+
 } // namespace
 
 TEST_P(LinkSim, SmallExchangeReturnsTheInformationBlock)
@@ -92,12 +107,12 @@ TEST_P(LinkSim, SmallExchangeReturnsTheInformationBlock)
 
 TEST_P(LinkSim, BulkImageGoesOutAndComesBackIntact)
 {
-    const auto image = Pattern(512000);
-    ASSERT_EQ(Exchange(7, image, nullptr), LINK_OK);
+    const auto image = SealedImage(Pattern(512000));
+    ASSERT_EQ(Exchange(91, image, nullptr), LINK_OK);
     EXPECT_EQ(link.GetAmountOfDataSent(), 512000u);
-    EXPECT_EQ(sim.State().images["system attributes"], image);
+    EXPECT_EQ(sim.State().images["plc attributes 0"], image);
     std::vector<uint8_t> reply;
-    ASSERT_EQ(Exchange(6, {}, &reply, 512000), LINK_OK);
+    ASSERT_EQ(Exchange(92, {}, &reply, 512000), LINK_OK);
     EXPECT_EQ(reply, image);
 }
 
@@ -106,13 +121,14 @@ TEST_P(LinkSim, CommandFieldsReachTheMarquee)
     link.SetPlcNum(2);
     link.SetScreenID(65001);
     link.SetFrameFlags(3);
-    ASSERT_EQ(Exchange(48, {1, 2, 3}, nullptr), LINK_OK);
+    // The smallest message record the marquee takes: its length, and a sum of 0.
+    ASSERT_EQ(Exchange(48, {4, 0, 0, 0xFC}, nullptr), LINK_OK);
     const auto got = sim.Received().back();
     EXPECT_EQ(got.header.code, 48);
     EXPECT_EQ(got.header.plcNum, 2);
     EXPECT_EQ(got.header.screenId, 65001);
     EXPECT_EQ(got.header.frameFlags, 3);
-    EXPECT_EQ(sim.State().messages.at(65001), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(sim.State().messages.at(65001), (std::vector<uint8_t>{4, 0, 0, 0xFC}));
 }
 
 TEST_P(LinkSim, FaultsGiveTheirCodes)
@@ -133,7 +149,7 @@ TEST_P(LinkSim, FaultsGiveTheirCodes)
         // The next command is answered normally on the same link.
         EXPECT_EQ(Exchange(18, {}, nullptr), LINK_OK) << c.name;
     }
-    EXPECT_EQ(Exchange(0x77, {}, nullptr), marqueesim::SIM_BAD_CODE);
+    EXPECT_EQ(Exchange(0x7F, {}, nullptr), marqueesim::SIM_BAD_CODE);  // no such command
 }
 
 TEST_P(LinkSim, LostOrCutReplyIsRepeated)

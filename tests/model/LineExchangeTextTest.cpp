@@ -2,6 +2,7 @@
 #include "LineExchangeText.h"
 #include "MessageTestSupport.h"
 #include "ScriptedPrompter.h"
+#include "Vocabulary.h"
 
 #include <gtest/gtest.h>
 
@@ -126,13 +127,32 @@ TEST_F(LineExchange, ItemOfAMissingTagHasNoColumns)
     EXPECT_THROW(line.GetCodeString(&cols, &code), std::invalid_argument);
 }
 
-TEST_F(LineExchange, ZeroByteReplacementsStopAtFour)
+// Replacements that hold a zero byte (blink off, time and date format 0, items) convert
+// every occurrence, not only the first four.
+TEST_F(LineExchange, ZeroByteReplacementsConvertEveryOccurrence)
 {
-    CBZMsgProp line;
-    std::vector<std::string> groups[4];
-    line.SetFromCodeString("^X0^X0^X0^X0^X0", groups);
-    const std::string off = Bytes({0x1B, 3, 0x0C, 0});
-    EXPECT_EQ(ToInts(line.GetText()), ToInts(off + off + off + off + "^X0"));
+    struct Case {
+        const char* name;
+        std::string code;
+        std::string once;  // the bytes of one occurrence
+    } cases[] = {
+        {"blink off", "^X0", Bytes({0x1B, 3, 0x0C, 0})},
+        {"time format 0", std::string("^") + g_TimeFormatTokens[0], Bytes({0x1B, 3, 8, 0})},
+        {"date format 0", std::string("^") + g_DateFormatTokens[0], Bytes({0x1B, 3, 9, 0})},
+        {"item", "^<Label>", Bytes({0x1B, 4, 7, 6, 0})},
+    };
+    for (const Case& c : cases) {
+        std::string code, expect;
+        for (int k = 0; k < 6; ++k) {
+            code += c.code + "x";
+            expect += c.once + "x";
+        }
+        CBZMsgProp line;
+        std::vector<std::string> groups[4];
+        groups[0] = {"<Label>", "", "", "", "", "", ""};
+        line.SetFromCodeString(code, groups);
+        EXPECT_EQ(ToInts(line.GetText()), ToInts(expect)) << c.name;
+    }
 }
 
 TEST_F(LineExchange, SetFromRowReadsTheLineColumns)
@@ -208,7 +228,10 @@ TEST(LineExchangeHelpers, ByteSearchAndReplace)
     EXPECT_EQ(FindBytes(hay, "c"), -1);
     std::string t = "xxxxxx";
     ReplaceBytes(&t, "x", "y");
-    EXPECT_EQ(t, "yyyyxx");
+    EXPECT_EQ(t, "yyyyyy");
+    std::string grow = Bytes({'a', 0, 'a'});
+    ReplaceBytes(&grow, "a", Bytes({'a', 0, 'a'}));  // holds the token: replaced once
+    EXPECT_EQ(ToInts(grow), ToInts(Bytes({'a', 0, 'a', 0, 'a', 0, 'a'})));
 }
 
 } // namespace

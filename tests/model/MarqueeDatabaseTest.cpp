@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using msgtest::Bytes;
 using msgtest::ToInts;
 
@@ -99,6 +101,71 @@ TEST(MarqueeDatabase, GroupsThatContainThemselvesEnd)
     EXPECT_EQ(table[1].GetAddressText(table), "2-3");
     EXPECT_EQ(table[2].GetAddressText(table), "2-3");
     EXPECT_EQ(table[3].GetAddressText(table), "2-3");
+}
+
+TEST(MarqueeDatabase, EmptyMemberGroupKeepsItsPlaceInTheText)
+{
+    const std::vector<CMarqueeComGroup> table = {
+        Marquee(1, "A", 1, 1), Group(2, "Empty", {77}), Marquee(3, "B", 2, 2),
+        Group(4, "G", {1, 2, 3}), Group(5, "Twice", {6, 6, 3}), Group(6, "Inner", {1})};
+    EXPECT_EQ(table[3].GetAddressText(table), "1-1; ; 2-2");
+    // A group met a second time is expanded once only.
+    EXPECT_EQ(table[4].GetAddressText(table), "1-1; 2-2");
+}
+
+// A chain as long as the file allows: one group holding the next.
+TEST(MarqueeDatabase, LongChainOfGroupsEnds)
+{
+    std::vector<CMarqueeComGroup> table;
+    const int depth = 65000;
+    for (int id = 1; id < depth; ++id)
+        table.push_back(Group(id, "", {id + 1}));
+    table.push_back(Marquee(depth, "End", 3, 4));
+    EXPECT_EQ(table[0].GetAddressText(table), "3-4");
+}
+
+// Groups of 255 members that all name each other: each group is expanded once, so every
+// marquee appears once.
+TEST(MarqueeDatabase, GroupsNamingEachOtherAreExpandedOnce)
+{
+    std::vector<CMarqueeComGroup> table;
+    const int groups = 200;
+    for (int g = 1; g <= groups; ++g) {
+        std::vector<int> members;
+        for (int k = 1; k <= 254; ++k)
+            members.push_back((g + k - 1) % groups + 1);
+        members.push_back(1000 + g);
+        table.push_back(Group(g, "", members));
+    }
+    for (int g = 1; g <= groups; ++g)
+        table.push_back(Marquee(1000 + g, "", g % 16, g));
+    const std::string text = table[0].GetAddressText(table);
+    for (int g = 1; g <= groups; ++g) {
+        const std::string one = std::to_string(g % 16) + "-" + std::to_string(g);
+        const size_t at = (" " + text + ";").find(" " + one + ";");
+        EXPECT_NE(at, std::string::npos) << one;
+    }
+    EXPECT_EQ(std::count(text.begin(), text.end(), ';'), groups - 1);
+}
+
+TEST(MarqueeDatabase, AddressTextStopsAtItsLimit)
+{
+    std::vector<CMarqueeComGroup> table;
+    std::vector<int> all;
+    for (int k = 1; k <= 255; ++k) {
+        table.push_back(Ethernet(k, "", {192, 168, 100, k}));
+        all.push_back(k);
+    }
+    for (int g = 0; g < 10; ++g) {
+        std::vector<int> members = all;
+        members.resize(254);
+        members.push_back(1000 + g + 1);  // the next group of the chain
+        table.push_back(Group(1000 + g, "", members));
+    }
+    table.push_back(Group(1010, "", all));
+    const std::string text = table[255].GetAddressText(table);
+    EXPECT_EQ(text.size(), CMarqueeComGroup::kMaxAddressText);
+    EXPECT_EQ(text.compare(0, 32, "192.168.100.1; 192.168.100.2; 19"), 0);
 }
 
 TEST(MarqueeDatabase, NamesAndNumbers)

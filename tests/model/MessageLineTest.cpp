@@ -1,3 +1,4 @@
+#include "BZMsg.h"
 #include "BZMsgProp.h"
 #include "LineExchangeText.h"
 #include "MessageTestSupport.h"
@@ -153,6 +154,35 @@ TEST(MessageLine, CrossReferenceRows)
     EXPECT_EQ(rows[0].text, "Message 42                (Embedded Tag)");
     EXPECT_EQ(rows[1].text, "Powerup Message 3 (Embedded Tag)");
     EXPECT_EQ(rows[2].text, "");
+}
+
+// The message's own row names the display condition for every kind of list; a kind without
+// a word of its own gives the row with an empty word. The line's rows follow it.
+TEST(MessageLine, MessageCrossReferenceRowsForEveryKind)
+{
+    ResetTagServiceGlobals();
+    CBZMsg m;
+    m.number = 42;
+    m.triggerTag = 9;
+    m.activeLine.SetText(Bytes({0x1B, 4, 7, 12, 0}));
+    const std::string use = "               (Display Condition)";  // "%34s"
+    const struct {
+        int kind;
+        std::string text;
+    } cases[] = {
+        {0, "Message 42 " + use},
+        {1, "Powerup Message 42 " + use},
+        {2, " 42 " + use},
+        {-1, " 42 " + use},
+    };
+    for (const auto& c : cases) {
+        std::vector<CTagIDMsg> rows;
+        m.AddCrossReferenceRows(&rows, c.kind);
+        ASSERT_EQ(rows.size(), 2u) << c.kind;
+        EXPECT_EQ(rows[0].tagIndex, 9u) << c.kind;
+        EXPECT_EQ(rows[0].text, c.text) << c.kind;
+        EXPECT_EQ(rows[1].tagIndex, 12u) << c.kind;
+    }
 }
 
 } // namespace

@@ -208,7 +208,8 @@ CBZMsgList VariedList(bool powerUp)
             line->scrollLine = static_cast<uint16_t>(n % 4 + 1);
             line->scrollTopLine = 2;
             line->scrollBottomLine = 3;
-            line->scrollRate = static_cast<uint16_t>(n % 99 + 1);
+            // Only a scrolling line carries its rate in its attribute bytes.
+            line->scrollRate = line->enableScrolling ? static_cast<uint16_t>(n % 99 + 1) : 1;
             line->scrollRepeats = n % 2;
             line->includesFrameInfo = n % 3 != 1;
             line->frameUpperRow = static_cast<uint16_t>(n % 3 + 1);

@@ -52,6 +52,37 @@ TEST(MessageRecord, WorkedExampleReadsBack)
     EXPECT_EQ(back.BuildRecord(false, Context(false, 0)), r);
 }
 
+// The rate byte of a line block is not read: the rate comes from the attribute bytes, so a
+// line that does not scroll reads back with the default rate whatever the byte holds.
+TEST(MessageRecord, RateByteIsSkippedOnReading)
+{
+    struct Case {
+        const char* name;
+        int rateByte;
+        bool scrolling;
+        int rate;  // the line's rate when written
+        int expect;
+    } cases[] = {
+        {"still, byte 0", 0, false, 1, 1},
+        {"still, byte 7", 7, false, 1, 1},
+        {"still, rate 9 set", 9, false, 9, 1},
+        {"scrolling at 5, byte 0", 0, true, 5, 5},
+        {"scrolling at 5, byte 99", 99, true, 5, 5},
+    };
+    for (const Case& c : cases) {
+        CBZMsg m = WorkedExample();
+        m.activeLine.enableScrolling = c.scrolling;
+        m.activeLine.scrollRate = static_cast<uint16_t>(c.rate);
+        std::string r = m.BuildRecord(false, Context(false, 0));
+        const size_t rateAt = 19;  // the first byte of the active line block
+        r[rateAt] = static_cast<char>(c.rateByte);
+        CBZMsg back;
+        ASSERT_EQ(back.ReadRecord(r), r.size()) << c.name;
+        EXPECT_EQ(back.activeLine.scrollRate, c.expect) << c.name;
+        EXPECT_EQ(back.activeLine.enableScrolling, c.scrolling) << c.name;
+    }
+}
+
 TEST(MessageRecord, RevisionOneEndsWithGroupIdHighByteFirst)
 {
     CBZMsg m = WorkedExample();

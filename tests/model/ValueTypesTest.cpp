@@ -41,6 +41,12 @@ const ParseCase kParseCases[] = {
     {"u8_above", UNSIGNED_INT_8, 0, "256", 2, 0},
     {"u8_negative", UNSIGNED_INT_8, 0, "-1", 1, 0},
     {"u16_above", UNSIGNED_INT_16, 0, "65536", 2, 0},
+    // Too large for the type, with more digits than 32 bits hold: out of range all the same.
+    {"u8_beyond_32_bits", UNSIGNED_INT_8, 0, "99999999999", 2, 0},
+    {"u16_beyond_32_bits", UNSIGNED_INT_16, 0, "4294967296", 2, 0},
+    {"u16_hex_beyond_32_bits", UNSIGNED_INT_16, 3, "123456789ABC", 2, 0},
+    {"u8_octal_beyond_32_bits", UNSIGNED_INT_8, 2, "777777777777", 2, 0},
+    {"discrete_beyond_32_bits", DISCRETE, 0, "5000000000", 2, 0},
     {"u32_max", UNSIGNED_INT_32, 0, "4294967295", 3, 4294967295u},
     {"u32_above", UNSIGNED_INT_32, 0, "4294967296", 1, 0},
     {"u32_eleven_digits", UNSIGNED_INT_32, 0, "10000000000", 1, 0},

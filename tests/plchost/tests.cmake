@@ -25,7 +25,7 @@ plchost_fixture(FixCorbit FIXTURE_NAME="QRL Corbit Fixture - Rev d" FIXTURE_MFG=
 plchost_fixture(FixCorbitTcp FIXTURE_NAME="Ethernet Drivers Corbit TCP Fix - Rev e" FIXTURE_MFG=20
     FIXTURE_MODEL=14 FIXTURE_MANUFACTURER="Ethernet Drivers" FIXTURE_DRIVER="CorbitTcpFix")
 target_compile_definitions(test_plchost PRIVATE PLCHOST_FIXTURE_DIR="${PLCHOST_FIXTURE_DIR}/")
-foreach(real Dogwood Willow)
+foreach(real Dogwood Willow Cypress Hazel Maple Pine Quince)
     if(TARGET ${real})
         add_dependencies(test_plchost ${real})
     endif()

@@ -49,6 +49,38 @@ private:
     void* m_handle = nullptr;
 };
 
+// PlcDetails of the plug-in, filled over the cleared record the program hands, compared field
+// by field with `expected` (plcName must equal Plc_Name).
+inline void ExpectDetails(const LoadedPlugin& plugin, const PLC_DETAILS& expected)
+{
+    PLC_DETAILS d{};
+    d.flag1 = 1;
+    plugin.Bind<FN_PlcDetails>("PlcDetails")(&d);
+    EXPECT_STREQ(d.plcName, plugin.Name());
+    EXPECT_STREQ(d.plcName, expected.plcName);
+    EXPECT_STREQ(d.driverName, expected.driverName);
+    EXPECT_EQ(d.mfgCode, expected.mfgCode);
+    EXPECT_EQ(d.modelCode, expected.modelCode);
+    EXPECT_EQ(d.protocolCode, expected.protocolCode);
+    EXPECT_EQ(plugin.Byte("Plc_Mfg_Code"), expected.mfgCode);
+    EXPECT_EQ(plugin.Byte("Plc_Model_Code"), expected.modelCode);
+    EXPECT_EQ(plugin.Byte("Plc_Protocol_code"), expected.protocolCode);
+    EXPECT_STREQ(d.manufacturer, expected.manufacturer);
+    EXPECT_STREQ(d.model, expected.model);
+    EXPECT_STREQ(d.nameSuffix, expected.nameSuffix);
+    EXPECT_STREQ(d.helpFile, expected.helpFile);
+    EXPECT_EQ(d.helpContextId, expected.helpContextId);
+    EXPECT_EQ(d.helpContextId2, expected.helpContextId2);
+    EXPECT_EQ(d.addressSize, expected.addressSize);
+    EXPECT_EQ(d.reserved1, expected.reserved1);
+    EXPECT_EQ(d.reserved2, expected.reserved2);
+    EXPECT_EQ(d.discreteValueSize, expected.discreteValueSize);
+    EXPECT_EQ(d.reserved3, expected.reserved3);
+    EXPECT_EQ(d.flag1, expected.flag1);
+    EXPECT_EQ(d.flag2, expected.flag2);
+    EXPECT_EQ(d.flag3, expected.flag3);
+}
+
 // Fixture of one plug-in's tests: the library is loaded once per suite (Derived::kPluginName)
 // and the exports every plug-in has are bound before each test.
 template <typename Derived>

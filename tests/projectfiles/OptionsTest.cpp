@@ -106,10 +106,10 @@ TEST_F(OptionsTest, SaveFromGlobalsThenLoadRoundTrips)
     EXPECT_EQ(GetTagNameAsAddressOption(), 1) << "saving defaults leaves the globals";
 }
 
-TEST_F(OptionsTest, ForeignMagicAndDeviceByteLoadAllTheSame)
+TEST_F(OptionsTest, ForeignDeviceByteLoadsAllTheSame)
 {
     std::string b(140, '\0');
-    b.replace(0, 6, "XXXXXX");
+    b.replace(0, 6, "QXTOPT");
     b[15] = 0;
     b[16] = 7;
     b[136] = 1;
@@ -119,6 +119,25 @@ TEST_F(OptionsTest, ForeignMagicAndDeviceByteLoadAllTheSame)
     EXPECT_EQ(GetDefaultTagDataTypeOption(), 7u);
     EXPECT_EQ(GetTagNameAsAddressOption(), 1);
     EXPECT_EQ(g_byDeviceType, RunningProductVariant().deviceType);
+}
+
+TEST_F(OptionsTest, FileWithoutTheMagicIsRefusedAndGlobalsStay)
+{
+    for (const char* magic : {"XXXXXX", "qxtopt", "QXTOP\x01", "\0\0\0\0\0\0"}) {
+        std::string b(140, '\0');
+        b.replace(0, 6, std::string(magic, 6));
+        b[16] = 7;
+        b[136] = 1;
+        WriteBytes(MpoPath(), b);
+        ScriptedPrompter prompter;
+        EXPECT_FALSE(CProjectOptions().Load(m_project)) << magic;
+        EXPECT_EQ(prompter.Texts(), std::vector<std::string>{
+                                        "Error M04:  Unable to open project options file (*.ppo)."})
+            << magic;
+        EXPECT_EQ(GetDefaultTagDataTypeOption(), 5u) << magic;
+        EXPECT_EQ(GetTagNameAsAddressOption(), 0) << magic;
+        EXPECT_EQ(ReadBytes(MpoPath()), b) << "the refused file is left as it was";
+    }
 }
 
 TEST_F(OptionsTest, ShortOrUnreadableFileIsRefusedAndGlobalsStay)
@@ -141,11 +160,14 @@ TEST_F(OptionsTest, ShortOrUnreadableFileIsRefusedAndGlobalsStay)
     EXPECT_EQ(prompter.Texts()[1], "Error M04:  Unable to open project options file (*.ppo).");
 }
 
-TEST_F(OptionsTest, UnwritableFileShowsM09)
+TEST_F(OptionsTest, UnwritableFileShowsTheReasonThenM09)
 {
     ScriptedPrompter prompter;
+    const std::string path = m_folder + "no/such/Plant.mpo";
     EXPECT_FALSE(CProjectOptions().Save(m_folder + "no/such/Plant.lcm", true));
-    ASSERT_EQ(prompter.Count(), 1u);
+    ASSERT_EQ(prompter.Count(), 2u);
+    EXPECT_EQ(prompter.Texts()[0],
+              "Unable to use the file " + path + ": No such file or directory.");
     EXPECT_EQ(prompter.Last().text, "Error M09:  Unable to create project options file (*.ppo).");
     EXPECT_EQ(prompter.Last().type & MB_ICONMASK, unsigned(MB_ICONERROR));
 }

@@ -30,8 +30,7 @@ struct FileKindCase {
     const char* expected;
 };
 
-TEST(ProjectFilePath, EveryKindReplacesTheExtension)
-{
+TEST(ProjectFilePath, EveryKindReplacesTheExtension) {
     const FileKindCase cases[] = {
         {0, "/p/demo.atr"},  {1, "/p/demo.man"}, {2, "/p/demo.mtd"},  {3, "/p/demo.mmd"},
         {4, "/p/demo.mad"},  {5, "/p/demo.mpo"}, {6, "/p/demo.tmp"},  {7, "/p/demo.tmp1"},
@@ -44,14 +43,12 @@ TEST(ProjectFilePath, EveryKindReplacesTheExtension)
     EXPECT_EQ(prompter.Count(), 0u);
 }
 
-TEST(ProjectFilePath, MultiDotNamesAndDottedFolders)
-{
+TEST(ProjectFilePath, MultiDotNamesAndDottedFolders) {
     EXPECT_EQ(GetProjectFilePath("/p/my.demo.v2.lcm", 2), "/p/my.demo.v2.mtd");
     EXPECT_EQ(GetProjectFilePath("/p.d/demo", 4), "/p.d/demo.mad");
 }
 
-TEST(ProjectFilePath, UnknownKindShowsMessageAndKeepsPath)
-{
+TEST(ProjectFilePath, UnknownKindShowsMessageAndKeepsPath) {
     for (int kind : {10, -1, 14, 99}) {
         ScriptedPrompter prompter;
         EXPECT_EQ(GetProjectFilePath("/p/demo.lcm", kind), "/p/demo.lcm");
@@ -61,8 +58,7 @@ TEST(ProjectFilePath, UnknownKindShowsMessageAndKeepsPath)
     }
 }
 
-TEST(Messages, FormatsStringTableTextThroughThePrompter)
-{
+TEST(Messages, FormatsStringTableTextThroughThePrompter) {
     ScriptedPrompter prompter;
     prompter.Answer(IDNO);
     EXPECT_EQ(ErrorMessageBox(IDS_RANGE_ASK, MB_YESNO | MB_ICONQUESTION, "Unit", 1, 4095), IDNO);
@@ -75,23 +71,20 @@ TEST(Messages, FormatsStringTableTextThroughThePrompter)
     EXPECT_EQ(prompter.Last().text, "Error M29: Not a valid project file (\".lcm\").");
 }
 
-TEST(Messages, MissingStringShowsFixedTextAndReturnsOk)
-{
+TEST(Messages, MissingStringShowsFixedTextAndReturnsOk) {
     ScriptedPrompter prompter;
     prompter.Answer(IDCANCEL);
     EXPECT_EQ(ErrorMessageBox(999999, MB_OKCANCEL), IDOK);
     EXPECT_EQ(prompter.Last().text, "Unable to load error string from resources.");
 }
 
-TEST(Messages, StringTableIdsAreUnique)
-{
+TEST(Messages, StringTableIdsAreUnique) {
     std::set<unsigned> ids;
     for (const StringEntry* e = StringTableBegin(); e != StringTableEnd(); ++e)
         EXPECT_TRUE(ids.insert(e->id).second) << "string id " << e->id << " defined twice";
 }
 
-TEST(FormatString, MismatchesAreReportedAndNeverCrash)
-{
+TEST(FormatString, MismatchesAreReportedAndNeverCrash) {
     std::vector<std::string> reports;
     FormatMismatchHandler previous =
         SetFormatMismatchHandler([&](const std::string& what) { reports.push_back(what); });
@@ -102,15 +95,13 @@ TEST(FormatString, MismatchesAreReportedAndNeverCrash)
     EXPECT_EQ(reports.size(), 4u);
 }
 
-TEST(FormatString, PrintfConversions)
-{
+TEST(FormatString, PrintfConversions) {
     EXPECT_EQ(FormatString("%05d|%-3s|%X|%u|%c|%.2f|%%", 42, "a", 255u, -1, 'Z', 1.5),
               "00042|a  |FF|4294967295|Z|1.50|%");
     EXPECT_EQ(FormatString("%ld %lu", 7L, 8UL), "7 8");
 }
 
-TEST(StringToInt, BehavesAsTheCLibrary)
-{
+TEST(StringToInt, BehavesAsTheCLibrary) {
     EXPECT_EQ(StringToInt(" 12abc"), 12);
     EXPECT_EQ(StringToInt("-1"), -1);
     EXPECT_EQ(StringToInt("abc"), 0);
@@ -120,15 +111,14 @@ struct NumericCase {
     const char* name;
     const char* text;
     bool ask;
-    int answer;  // scripted answer, 0 for none
+    int answer; // scripted answer, 0 for none
     bool accepted;
     unsigned valueAfter;
     const char* message;  // "" for none
     const char* restored; // nullptr: text not restored
 };
 
-TEST(NumericEdit, RangeAndEmptyChecks)
-{
+TEST(NumericEdit, RangeAndEmptyChecks) {
     const char* range = "Unit must be between 1 and 4095.";
     const char* rangeAsk =
         "Unit must be between 1 and 4095. \nContinue loading previous valid value ?";
@@ -168,8 +158,7 @@ TEST(NumericEdit, RangeAndEmptyChecks)
     }
 }
 
-TEST(NumericEdit, UncheckedAcceptsAnythingAndWidgetIsRestored)
-{
+TEST(NumericEdit, UncheckedAcceptsAnythingAndWidgetIsRestored) {
     unsigned value = 3;
     EXPECT_TRUE(ValidateNumericText(false, &value, "junk", 10, 1, "X", false).accepted);
 
@@ -181,8 +170,7 @@ TEST(NumericEdit, UncheckedAcceptsAnythingAndWidgetIsRestored)
     EXPECT_EQ(prompter.Last().text, "This field cannot be empty.");
 }
 
-TEST(DeviceTypes, PredicatesAndProductNames)
-{
+TEST(DeviceTypes, PredicatesAndProductNames) {
     {
         DeviceTypeScope scope(208);
         EXPECT_TRUE(IsDeviceType208());
@@ -215,8 +203,7 @@ TEST(DeviceTypes, PredicatesAndProductNames)
     EXPECT_EQ(theApp.m_pProductVariant->deviceType, 209u);
 }
 
-TEST(CommMode, NamesAndComboEntries)
-{
+TEST(CommMode, NamesAndComboEntries) {
     const int saved = g_nCommMode;
     g_nCommMode = COMM_MODE_ETHERNET_CARD;
     EXPECT_EQ(GetCommModeName(), "Ethernet");
@@ -237,8 +224,7 @@ TEST(CommMode, NamesAndComboEntries)
     EXPECT_EQ(ComPortComboEntries({}, 15).back().name, "Lantronix");
 }
 
-TEST(TempFiles, MakeTempFileNameIsUniqueAndPrivate)
-{
+TEST(TempFiles, MakeTempFileNameIsUniqueAndPrivate) {
     const std::string a = MakeTempFileName();
     const std::string b = MakeTempFileName();
     EXPECT_NE(a, b);
@@ -246,8 +232,7 @@ TEST(TempFiles, MakeTempFileNameIsUniqueAndPrivate)
     EXPECT_NE(a.find("/VST"), std::string::npos);
 }
 
-TEST(Allocation, NullStopsTheCallerAndRequestsQuit)
-{
+TEST(Allocation, NullStopsTheCallerAndRequestsQuit) {
     int quitCode = -1;
     SetQuitRequestHandler([&](int code) { quitCode = code; });
     int x = 0;
@@ -258,15 +243,13 @@ TEST(Allocation, NullStopsTheCallerAndRequestsQuit)
     SetQuitRequestHandler(nullptr);
 }
 
-TEST(HelpFile, NamedAfterProgramOrDeviceType)
-{
+TEST(HelpFile, NamedAfterProgramOrDeviceType) {
     EXPECT_EQ(GetHelpFilePath("/opt/lc/lumicade.bin"), "/opt/lc/lumicade.hlp");
     DeviceTypeScope scope(208);
     EXPECT_EQ(GetHelpFilePath("/opt/lc/lumicade"), "/opt/lc/Stormline.hlp");
 }
 
-TEST(EmbeddedRecord, CopyTakesLengthBytePlusOne)
-{
+TEST(EmbeddedRecord, CopyTakesLengthBytePlusOne) {
     const uint8_t record[] = {0x1B, 4, 6, 1, 2, 0xEE};
     EXPECT_EQ(CopyEmbeddedRecord(record), (std::vector<uint8_t>{0x1B, 4, 6, 1, 2}));
     EXPECT_TRUE(CopyEmbeddedRecord(nullptr).empty());

@@ -1,1 +1,7 @@
 lumicade_test(shell LIBS lumicade_shell)
+# The lifecycle tests open projects with a real plug-in.
+foreach(plugin Dogwood Willow)
+    if(TARGET ${plugin})
+        add_dependencies(test_shell ${plugin})
+    endif()
+endforeach()

@@ -3,6 +3,8 @@
 #include "ExpressionCompile.h"
 #include "ExpressionText.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 const char* const kOpenFailed = "Error T10:  Unable to open tag database file (*.ptd).";
@@ -273,17 +275,26 @@ struct DamagedCase {
     Bytes (*make)();
     bool image;
     uint8_t codes[4];
+    size_t headSize; // bytes before the first record
 };
 
-TEST_F(TagFileTest, EveryCutShortFileFailsAndKeepsTheDatabase) {
+// A cut in the head refuses the file and keeps the database; a cut in the records keeps the
+// tags read before it (never mixed with the tags there were) and says the file was damaged.
+TEST_F(TagFileTest, EveryCutShortFileKeepsTheTagsBeforeTheCut) {
     const DamagedCase cases[] = {
-        {"version 1", VersionOneFile, false, {20, 8, 44, 1}},
-        {"version 0", VersionZeroFile, false, {20, 8, 0, 0}},
-        {"image", ReadBackImage, true, {20, 8, 0, 0}},
+        {"version 1", VersionOneFile, false, {20, 8, 44, 1}, 15},
+        {"version 0", VersionZeroFile, false, {20, 8, 0, 0}, 32},
+        {"image", ReadBackImage, true, {20, 8, 0, 0}, 12},
     };
     const std::string path = m_root + "cut.mtd";
     for (const DamagedCase& c : cases) {
         const Bytes whole = c.make();
+        ASSERT_TRUE(Select(c.codes[0], c.codes[1], c.codes[2], c.codes[3]));
+        WriteBytes(path, whole);
+        ASSERT_TRUE(CTagDialogUtilities().LoadTagDatabase(path, c.image, c.codes)) << c.what;
+        const std::vector<std::string> all = Names();
+        size_t previous = 0;
+        bool keptSome = false;
         for (size_t length = 0; length < whole.size(); ++length) {
             SCOPED_TRACE(std::string(c.what) + " cut at " + std::to_string(length));
             ASSERT_TRUE(Select(c.codes[0], c.codes[1], c.codes[2], c.codes[3]));
@@ -292,11 +303,38 @@ TEST_F(TagFileTest, EveryCutShortFileFailsAndKeepsTheDatabase) {
             WriteBytes(path, Bytes(whole.begin(), whole.begin() + length));
             m_prompter.Clear();
             CTagDialogUtilities tags;
-            EXPECT_FALSE(tags.LoadTagDatabase(path, c.image, c.codes));
-            EXPECT_EQ(Names(), std::vector<std::string>{"KEPT"});
+            const bool loaded = tags.LoadTagDatabase(path, c.image, c.codes);
+            if (length < c.headSize) {
+                EXPECT_FALSE(loaded);
+                EXPECT_EQ(Names(), std::vector<std::string>{"KEPT"});
+                EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{kOpenFailed});
+                continue;
+            }
+            EXPECT_TRUE(loaded);
+            const std::vector<std::string> got = Names();
+            ASSERT_LT(got.size(), all.size());
+            EXPECT_TRUE(std::equal(got.begin(), got.end(), all.begin()));
+            EXPECT_GE(got.size(), previous) << "a longer file never gives fewer tags";
+            previous = got.size();
+            keptSome = keptSome || !got.empty();
             EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{kOpenFailed});
         }
+        EXPECT_TRUE(keptSome);
     }
+}
+
+TEST_F(TagFileTest, ImageThatPromisesMoreRecordsGivesTheTagsItHolds) {
+    Bytes image = ReadBackImage();
+    image[10] = 3; // expression count: two more than the image holds
+    const std::string path = m_root + "ONLINE.$ap";
+    WriteBytes(path, image);
+    const uint8_t codes[4] = {20, 8, 0, 0};
+    DeleteAllTags(g_TagDatabase);
+    Add(TAG_KIND_INTERNAL, 9, "OLD");
+    CTagDialogUtilities tags;
+    EXPECT_TRUE(tags.LoadTagDatabase(path, true, codes));
+    EXPECT_EQ(Names(), (std::vector<std::string>{"LEVEL", "PUMP", "CALC"}));
+    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{kOpenFailed});
 }
 
 TEST_F(TagFileTest, RefusesFilesItCannotRead) {
@@ -306,14 +344,25 @@ TEST_F(TagFileTest, RefusesFilesItCannotRead) {
     Bytes badType = VersionZeroFile();
     badType[32 + 9] = 13;                           // data type of the first record
     const Bytes plc2WithoutPlc2 = VersionOneFile(); // PLC 2 is not selected
-    for (const Bytes& bytes : {unknownVersion, badType, plc2WithoutPlc2}) {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        bool loaded;                      // the head was read
+        std::vector<std::string> names;   // the tags before the damage
+    } cases[] = {
+        {"unknown version", unknownVersion, false, {"OLD"}},
+        {"bad data type", badType, true, {}},
+        {"PLC 2 not selected", plc2WithoutPlc2, true, {"TEMP", "PUMP"}},
+    };
+    for (const Case& c : cases) {
         DeleteAllTags(g_TagDatabase);
-        WriteBytes(Path(PFK_MTD), bytes);
+        Add(TAG_KIND_INTERNAL, 9, "OLD");
+        WriteBytes(Path(PFK_MTD), c.bytes);
         m_prompter.Clear();
         CTagDialogUtilities tags;
-        EXPECT_FALSE(tags.LoadProjectTagDatabase());
-        EXPECT_TRUE(g_TagDatabase.empty());
-        EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{kOpenFailed});
+        EXPECT_EQ(tags.LoadProjectTagDatabase(), c.loaded) << c.what;
+        EXPECT_EQ(Names(), c.names) << c.what;
+        EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{kOpenFailed}) << c.what;
     }
     m_prompter.Clear();
     CTagDialogUtilities tags;
@@ -356,7 +405,24 @@ TEST_F(TagFileTest, FailedSavesKeepTheOldFile) {
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Error E03: Unknown token found"});
     EXPECT_EQ(ReadBytes(Path(PFK_MTD)), old);
 
+    // A tag file the user made read-only stays, and the message says why.
     m_prompter.Clear();
-    EXPECT_FALSE(tags.SaveTagDatabase(m_root + "no/such/folder/Proj.mtd"));
-    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{kOpenFailed});
+    DeleteAllTags(g_TagDatabase);
+    AddPlc(TAG_KIND_PLC1, 1, "PUMP", UNSIGNED_INT_16, "40001");
+    ASSERT_EQ(::chmod(Path(PFK_MTD).c_str(), 0444), 0);
+    EXPECT_FALSE(tags.SaveProjectTagDatabase());
+    EXPECT_EQ(m_prompter.Texts(),
+              (std::vector<std::string>{
+                  "Unable to use the file " + Path(PFK_MTD) + ": Permission denied.",
+                  "Error M01:  Unable to open the project file (*.prp)."}));
+    EXPECT_EQ(ReadBytes(Path(PFK_MTD)), old);
+    ASSERT_EQ(::chmod(Path(PFK_MTD).c_str(), 0644), 0);
+
+    m_prompter.Clear();
+    const std::string nowhere = m_root + "no/such/folder/Proj.mtd";
+    EXPECT_FALSE(tags.SaveTagDatabase(nowhere));
+    EXPECT_EQ(m_prompter.Texts(),
+              (std::vector<std::string>{
+                  "Unable to use the file " + nowhere + ": No such file or directory.",
+                  kOpenFailed}));
 }

@@ -1,7 +1,8 @@
 # The tag database file, tag addresses, sorting and the map import, through the real
-# plug-ins Dogwood and Willow (and a fixture plug-in without address exports).
+# plug-ins Dogwood, Willow, Cypress, Maple, Pine and Quince (and a fixture plug-in without
+# address exports).
 lumicade_test(tagfile LIBS lumicade_model lumicade_plchost)
-foreach(plugin Dogwood Willow FixRevB)
+foreach(plugin Dogwood Willow Cypress Maple Pine Quince FixRevB)
     if(TARGET ${plugin})
         add_dependencies(test_tagfile ${plugin})
     endif()

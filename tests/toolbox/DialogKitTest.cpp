@@ -42,6 +42,10 @@ TEST(DialogKit, LeadingNumberNeverWraps)
     EXPECT_EQ(LeadingNumber("42abc"), 42);
     EXPECT_EQ(LeadingNumber("x1"), 0);
     EXPECT_EQ(LeadingNumber("99999999999999999999"), 1000000000);
+    EXPECT_EQ(LeadingInteger("-1"), -1);
+    EXPECT_EQ(LeadingInteger("+12ab"), 12);
+    EXPECT_EQ(LeadingInteger("-"), 0);
+    EXPECT_EQ(LeadingInteger("-99999999999999999999"), -1000000000);
 }
 
 TEST(DialogKit, RangeCheckShowsTheMessageAndKeepsTheValue)

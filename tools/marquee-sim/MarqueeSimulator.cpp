@@ -65,6 +65,105 @@ std::string PlcImageName(const char* what, const SimRequest& r)
     return std::string(what) + " " + std::to_string(r.header.plcNum);
 }
 
+uint32_t Le16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+uint32_t Le32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// A file image (commands 7 and 91): its length field (2 bytes, or 0, 0 and 4 bytes) must
+// equal its size, and its last two bytes the type-1 checksum of the others.
+uint8_t CheckFileImage(const std::vector<uint8_t>& image, bool wideLength)
+{
+    if (image.size() < 4)
+        return SIM_BAD_LENGTH;
+    uint32_t n = Le16(image.data());
+    if (wideLength && n == 0) {
+        if (image.size() < 8)
+            return SIM_BAD_LENGTH;
+        n = Le32(image.data() + 2);
+    }
+    if (n != image.size())
+        return SIM_BAD_LENGTH;
+    const uint16_t sum = linkframe::Checksum1(image.data(), image.size() - 2);
+    if (Le16(image.data() + image.size() - 2) != sum)
+        return SIM_CHECKSUM;
+    return SIM_OK;
+}
+
+// A message record (command 48): a 24-bit length equal to its size and bytes that sum to 0
+// modulo 256.
+uint8_t CheckMessageRecord(const std::vector<uint8_t>& record)
+{
+    if (record.size() < 4 || (Le16(record.data()) | uint32_t(record[2]) << 16) != record.size())
+        return SIM_BAD_LENGTH;
+    unsigned sum = 0;
+    for (uint8_t b : record)
+        sum += b;
+    return (sum & 0xFF) == 0 ? SIM_OK : SIM_CHECKSUM;
+}
+
+// One frame of the tag database write: the first (flag 1) opens a new image with the
+// 12 bytes of counts of its 26-byte header; the record areas follow one another; the last
+// (flag 2) stores the image when the records received make up the announced counts.
+uint8_t TakeTagFrame(MarqueeState& s, const SimRequest& r)
+{
+    const auto& p = r.payload;
+    const uint8_t flags = r.header.frameFlags;
+    size_t at = 0;
+    if (flags & 1) {
+        if (p.size() < 26)
+            return SIM_BAD_LENGTH;
+        s.tagImageBuild.assign(p.begin() + 1, p.begin() + 13);
+        s.tagRecordsAnnounced = Le16(p.data() + 3) + Le16(p.data() + 5) + Le16(p.data() + 8) +
+                                Le16(p.data() + 11);
+        s.tagRecordsReceived = 0;
+        s.tagWriteOpen = true;
+        at = 25;
+    } else if (!s.tagWriteOpen) {
+        return SIM_BAD_FORMAT;
+    }
+    if (p.size() <= at || p.size() - at - 1 >= 200) {
+        s.tagWriteOpen = false;
+        return SIM_BAD_LENGTH;  // a record area must stay under 200 bytes
+    }
+    s.tagRecordsReceived += p[at];
+    s.tagImageBuild.insert(s.tagImageBuild.end(), p.begin() + ptrdiff_t(at) + 1, p.end());
+    if (flags & 2) {
+        s.tagWriteOpen = false;
+        if (s.tagRecordsReceived != s.tagRecordsAnnounced)
+            return SIM_BAD_FORMAT;
+        s.images["tag database"] = std::move(s.tagImageBuild);
+        s.tagImageBuild.clear();
+    }
+    return SIM_OK;
+}
+
+// One 203-byte firmware frame: sequence, flags, data length, 200 data bytes.
+uint8_t TakeFirmwareFrame(MarqueeState& s, const SimRequest& r)
+{
+    const auto& p = r.payload;
+    if (p.size() != 203 || p[2] > 200)
+        return SIM_BAD_LENGTH;
+    unsigned expected = (s.firmwareSequence + 1) & 0xFF;
+    if (p[1] & 1) {
+        s.firmwareBuild.clear();
+        expected = 1;
+    } else if (s.firmwareSequence == 0) {
+        return SIM_BAD_FORMAT;  // no file under way
+    }
+    if (p[0] != expected)
+        return SIM_BAD_FORMAT;
+    s.firmwareSequence = expected;
+    s.firmwareBuild.insert(s.firmwareBuild.end(), p.begin() + 3, p.begin() + 3 + p[2]);
+    if (p[1] & 2) {
+        s.images["firmware file"] = std::move(s.firmwareBuild);
+        s.firmwareBuild.clear();
+        s.firmwareSequence = 0;
+    }
+    return SIM_OK;
+}
+
 } // namespace
 
 void MarqueeState::SetInfo32(size_t offset, uint32_t value)
@@ -91,6 +190,23 @@ std::array<uint8_t, INFO_SIZE> DefaultInfo()
     return s.info;
 }
 
+std::vector<uint8_t> DefaultAttributesImage()
+{
+    std::vector<uint8_t> r(66, 0);
+    r[0] = 66;
+    r[2] = 2;  // record version of the newer models
+    const uint8_t defaults[][2] = {{33, 5}, {34, 99}, {35, 5}, {36, 99}, {39, 3}, {41, 1},
+                                   {43, 1}, {44, 1}, {46, 2}, {47, 1}, {48, 4}, {51, 2},
+                                   {54, 1}, {55, 1}, {56, 4}, {57, 5}, {58, 5}, {59, 10},
+                                   {60, 0xF4}, {61, 1}};
+    for (const auto& d : defaults)
+        r[d[0]] = d[1];
+    const uint16_t sum = linkframe::Checksum1(r.data(), r.size() - 2);
+    r[64] = uint8_t(sum & 0xFF);
+    r[65] = uint8_t(sum >> 8);
+    return r;
+}
+
 std::map<uint8_t, Handler> DefaultHandlers()
 {
     std::map<uint8_t, Handler> t;
@@ -102,7 +218,26 @@ std::map<uint8_t, Handler> DefaultHandlers()
         return ReturnImage("system attributes", s, reply);
     };
     t[7] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        if (const uint8_t status = CheckFileImage(r.payload, false))
+            return status;
         return StoreImage("system attributes", s, r);
+    };
+    t[8] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        if (r.payload.size() != 1)
+            return SIM_BAD_LENGTH;
+        ++s.startUploads;
+        return SIM_OK;
+    };
+    // Clearing the memory leaves a marquee without a program and with default attributes.
+    t[11] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        if (r.payload != std::vector<uint8_t>(6, 1))
+            return SIM_BAD_FORMAT;
+        ++s.memoryClears;
+        s.messages.clear();
+        s.groupFrames.clear();
+        s.images.clear();
+        s.images["system attributes"] = DefaultAttributesImage();
+        return SIM_OK;
     };
     t[12] = [](MarqueeState& s, const SimRequest&, std::vector<uint8_t>& reply) -> uint8_t {
         reply.assign(s.clock.begin(), s.clock.end());
@@ -118,7 +253,16 @@ std::map<uint8_t, Handler> DefaultHandlers()
         reply.assign(s.info.begin(), s.info.end());
         return SIM_OK;
     };
+    t[39] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>& reply) -> uint8_t {
+        if (r.payload.size() != 1)
+            return SIM_BAD_LENGTH;
+        s.memoryTests.push_back(r.payload[0]);
+        reply.assign(s.memoryTestReply.begin(), s.memoryTestReply.end());
+        return SIM_OK;
+    };
     t[48] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        if (const uint8_t status = CheckMessageRecord(r.payload))
+            return status;
         s.messages[r.header.screenId] = r.payload;
         return SIM_OK;
     };
@@ -149,17 +293,117 @@ std::map<uint8_t, Handler> DefaultHandlers()
         }
         return SIM_OK;
     };
+    t[55] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        s.tagValueWrites.push_back(r.payload);
+        return SIM_OK;
+    };
+    t[56] = [](MarqueeState& s, const SimRequest&, std::vector<uint8_t>& reply) -> uint8_t {
+        reply = s.monitorValues;
+        return SIM_OK;
+    };
+    t[60] = [](MarqueeState& s, const SimRequest&, std::vector<uint8_t>&) -> uint8_t {
+        ++s.ramToFlash;
+        s.flashMessages = s.messages;
+        s.flashImages = s.images;
+        s.flashGroupFrames = s.groupFrames;
+        return SIM_OK;
+    };
+    t[61] = [](MarqueeState& s, const SimRequest&, std::vector<uint8_t>&) -> uint8_t {
+        ++s.flashToRam;
+        s.messages = s.flashMessages;
+        s.images = s.flashImages;
+        s.groupFrames = s.flashGroupFrames;
+        return SIM_OK;
+    };
+    t[62] = [](MarqueeState& s, const SimRequest&, std::vector<uint8_t>&) -> uint8_t {
+        ++s.executeBoots;
+        return SIM_OK;
+    };
+    t[63] = [](MarqueeState& s, const SimRequest&, std::vector<uint8_t>&) -> uint8_t {
+        ++s.firmwareFinishes;
+        return SIM_OK;
+    };
+    t[84] = [](MarqueeState& s, const SimRequest&, std::vector<uint8_t>& reply) -> uint8_t {
+        reply = {uint8_t(s.plcStatus & 0xFF), uint8_t(s.plcStatus >> 8)};
+        return SIM_OK;
+    };
+    t[85] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        s.monitorRequests.push_back(r.payload);
+        return SIM_OK;
+    };
+    t[88] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        if (r.payload.size() < 2 || Le16(r.payload.data()) != r.payload.size())
+            return SIM_BAD_LENGTH;
+        return StoreImage("tag initial values", s, r);
+    };
+    // A marquee without initial values answers with an image of no record.
+    t[89] = [](MarqueeState& s, const SimRequest&, std::vector<uint8_t>& reply) -> uint8_t {
+        if (ReturnImage("tag initial values", s, reply) != SIM_OK)
+            reply = {2, 0};
+        return SIM_OK;
+    };
     t[91] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        if (const uint8_t status = CheckFileImage(r.payload, true))
+            return status;
         s.images[PlcImageName("plc attributes", r)] = r.payload;
         return SIM_OK;
     };
     t[92] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>& reply) -> uint8_t {
         return ReturnImage(PlcImageName("plc attributes", r).c_str(), s, reply);
     };
+    t[97] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        return TakeTagFrame(s, r);
+    };
+    t[98] = [](MarqueeState& s, const SimRequest&, std::vector<uint8_t>& reply) -> uint8_t {
+        return ReturnImage("tag database", s, reply);
+    };
     t[99] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
         if (r.payload.size() != 2)
             return SIM_BAD_LENGTH;
         s.groupAndUnit = Get16(r.payload.data());
+        return SIM_OK;
+    };
+    // Marquee groups: 200-byte frames numbered from 1, kept as received.
+    t[100] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        const auto& p = r.payload;
+        if (p.size() != 200)
+            return SIM_BAD_LENGTH;
+        if (p[1] & 1)
+            s.groupFrames.clear();
+        if (p[0] != s.groupFrames.size() + 1)
+            return SIM_BAD_FORMAT;
+        s.groupFrames.push_back(p);
+        return SIM_OK;
+    };
+    t[101] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>& reply) -> uint8_t {
+        if (r.payload.size() != 2 || r.payload[0] == 0)
+            return SIM_BAD_LENGTH;
+        if (s.groupFrames.empty() && r.payload[0] == 1) {
+            reply = {1, 3, 0, 0, 0};  // no groups
+            return SIM_OK;
+        }
+        if (r.payload[0] > s.groupFrames.size())
+            return SIM_IMAGE_NOT_FOUND;
+        reply = s.groupFrames[r.payload[0] - 1u];
+        return SIM_OK;
+    };
+    t[104] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        return TakeFirmwareFrame(s, r);
+    };
+    t[105] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        if (r.payload.size() != 1)
+            return SIM_BAD_LENGTH;
+        s.controlBytes.push_back(r.payload[0]);
+        return SIM_OK;
+    };
+    t[118] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
+        if (r.payload.empty())
+            return SIM_BAD_LENGTH;
+        s.ethernetWrites.push_back(r.payload);
+        return SIM_OK;
+    };
+    t[119] = [](MarqueeState& s, const SimRequest&, std::vector<uint8_t>& reply) -> uint8_t {
+        reply = s.ethernetSettings;
         return SIM_OK;
     };
     // Loading a driver or firmware file: begin (kind, PLC, total, start address, extension),
@@ -230,6 +474,7 @@ struct MarqueeSimulator::Impl {
 MarqueeSimulator::MarqueeSimulator() : m(std::make_unique<Impl>())
 {
     m->state.info = DefaultInfo();
+    m->state.images["system attributes"] = DefaultAttributesImage();
 }
 
 MarqueeSimulator::~MarqueeSimulator()

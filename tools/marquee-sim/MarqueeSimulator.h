@@ -42,7 +42,9 @@ enum InfoOffset : size_t {
 enum : uint8_t {
     SIM_OK = 0,
     SIM_BAD_CODE = 3,          // unknown command
+    SIM_CHECKSUM = 1,          // a file image or message record whose checksum is wrong
     SIM_BAD_LENGTH = 8,
+    SIM_BAD_FORMAT = 15,       // a frame out of its sequence or of the wrong layout
     SIM_IMAGE_NOT_FOUND = 16,
     SIM_START_ADDRESS = 100,   // a driver or firmware file that starts at the wrong address
 };
@@ -61,6 +63,36 @@ struct MarqueeState {
     uint32_t loadTotal = 0;
     std::vector<uint8_t> loadData;
     unsigned warmStarts = 0;
+    unsigned startUploads = 0;
+    unsigned memoryClears = 0;
+    unsigned ramToFlash = 0;
+    unsigned flashToRam = 0;
+    unsigned executeBoots = 0;
+    unsigned firmwareFinishes = 0;
+    std::vector<uint8_t> controlBytes;      // command 105, in order
+    uint16_t plcStatus = 0;                 // command 84: 0 = the marquee talks to its PLC
+    // Command 39: the reply (status, 32-bit value, two bytes) and the selectors asked for.
+    std::array<uint8_t, 7> memoryTestReply{0, 0, 8, 0, 0, 0, 0};
+    std::vector<uint8_t> memoryTests;
+    std::vector<std::vector<uint8_t>> tagValueWrites;   // command 55 payloads
+    std::vector<std::vector<uint8_t>> monitorRequests;  // command 85 payloads
+    std::vector<uint8_t> monitorValues;                 // command 56 reply
+    std::vector<std::vector<uint8_t>> ethernetWrites;   // command 118 payloads
+    std::vector<uint8_t> ethernetSettings;              // command 119 reply
+    // Marquee groups as received (200-byte frames), returned frame by frame.
+    std::vector<std::vector<uint8_t>> groupFrames;
+    // The tag database write under way: its counts and the image built from its frames.
+    std::vector<uint8_t> tagImageBuild;
+    uint32_t tagRecordsAnnounced = 0;
+    uint32_t tagRecordsReceived = 0;
+    bool tagWriteOpen = false;
+    // The firmware file of command 104 under way.
+    std::vector<uint8_t> firmwareBuild;
+    unsigned firmwareSequence = 0;
+    // The program copied to flash by command 60 (messages and images).
+    std::map<uint16_t, std::vector<uint8_t>> flashMessages;
+    std::map<std::string, std::vector<uint8_t>> flashImages;
+    std::vector<std::vector<uint8_t>> flashGroupFrames;
 
     // 32-bit little-endian field of the information block.
     void SetInfo32(size_t offset, uint32_t value);
@@ -69,6 +101,9 @@ struct MarqueeState {
 // The default information block: a Lumicade marquee (209) with revisions, memory sizes and
 // no PLC program.
 std::array<uint8_t, INFO_SIZE> DefaultInfo();
+// The project attributes image a new marquee holds: a 66-byte record of default settings
+// (the computer port on port 1) sealed with its checksum.
+std::vector<uint8_t> DefaultAttributesImage();
 
 // One command as the marquee received it.
 struct SimRequest {

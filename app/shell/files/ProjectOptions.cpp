@@ -110,6 +110,7 @@ bool CProjectOptions::Save(const std::string& projectPath, bool defaults)
     image[kOffNameAsAddress] = static_cast<char>(m_bTagNameAsAddress);
 
     if (!WriteFileAtomic(path, image)) {
+        ReportFileError(path, errno);
         ErrorMessageBox(IDS_OPTIONS_CREATE_FAILED, MB_OK | MB_ICONERROR);
         return false;
     }
@@ -128,12 +129,14 @@ bool CProjectOptions::Load(const std::string& projectPath)
         ErrorMessageBox(IDS_OPTIONS_OPEN_FAILED, MB_OK | MB_ICONERROR);
         return false;
     }
-    if (image.size() < kFileSize) {
-        // Never take a field from beyond the end of a short file.
+    // A short file has fields beyond its end, and a file without the magic is no options
+    // file: neither is taken.
+    if (image.size() < kFileSize ||
+        image.compare(0, g_strOptionsMagic.size(), g_strOptionsMagic) != 0) {
         ErrorMessageBox(IDS_OPTIONS_OPEN_FAILED, MB_OK | MB_ICONERROR);
         return false;
     }
-    // The magic and the stored device type are not checked: the program keeps its own.
+    // The stored device type is not checked: the program keeps its own.
     m_dwDefaultTagDataType =
         GetU16(image, kOffDefaultType) | (GetU16(image, kOffDefaultType + 2) << 16);
     m_DatabaseDlgOptions.m_byOption1 = static_cast<uint8_t>(image[kOffOption1]);

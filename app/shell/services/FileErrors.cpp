@@ -3,12 +3,13 @@
 #include "Messages.h"
 #include "ShellStrings.h"
 
+#include <cerrno>
 #include <cstring>
 
 void ReportFileError(const std::string& path, int error)
 {
     ErrorMessageBox(IDS_FILE_ACCESS_ERROR, MB_OK | MB_ICONERROR, path,
-                    std::string(std::strerror(error)));
+                    std::string(std::strerror(error != 0 ? error : EIO)));
 }
 
 void ReportFileTooShort(const std::string& path)

@@ -1,0 +1,447 @@
+// The transfers of the command set: file images, messages, the tag database, marquee groups,
+// firmware and driver files.
+#include "CommInterface.h"
+
+#include "AppGlobals.h"
+#include "AppServices.h"
+#include "BZMsgList.h"
+#include "CommProject.h"
+#include "CommStrings.h"
+#include "CommandSet.h"
+#include "FileUtil.h"
+#include "FormatString.h"
+#include "MarqueeDatabase.h"
+#include "MarqueeInfo.h"
+#include "Messages.h"
+#include "ModelStrings.h"
+#include "PlcDetailsList.h"
+#include "PlcDllRegistry.h"
+#include "TagDialogUtilities.h"
+#include "TagPlcServices.h"
+#include "TextProgressCtrl.h"
+#include "WindowText.h"
+
+#include <filesystem>
+
+namespace {
+
+constexpr uint32_t kFileImageReply = 65535;
+constexpr uint32_t kPlcImageReply = 300000;
+constexpr uint32_t kBigReply = 512000;
+constexpr uint32_t kListReply = 131072;
+constexpr uint32_t kInitialValuesReply = 65530;
+constexpr uint32_t kGroupReply = 240;
+
+// Messages 1 to 65000; power-up messages 65001 to 65500 on the marquee.
+constexpr uint16_t kPowerUpOffset = 65000;
+
+bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return WriteFileAtomic(path, bytes);
+}
+
+unsigned AddressSize(int plcIndex) {
+    ITagPlcInfo* info = GetTagPlcInfo();
+    const int size = info && info->IsPlcSelected(plcIndex) ? info->GetAddressSize(plcIndex) : 0;
+    return size > 0 ? unsigned(size) : 0;
+}
+
+std::string StatusText(unsigned what, int i, int n) {
+    return LoadFormattedString(IDS_COMM_STATUS_COUNT, LoadFormattedString(what), i, n);
+}
+
+} // namespace
+
+// ---- File images ----
+
+bool CCommInterface::WriteProjectAttributes() {
+    std::string bytes;
+    std::vector<uint8_t> image;
+    if (g_strProjectPath.empty() || !ReadWholeFile(g_strProjectPath, bytes) ||
+        !BuildProjectAttributesImage(bytes, image)) {
+        ErrorMessageBox(IDS_COMM_ATTRIBUTES_WRITE_FAILED, MB_ICONINFORMATION);
+        return false;
+    }
+    m_nExpectedBytes = uint32_t(image.size());
+    if (Exchange(MSG_WRITE_PROJECT_ATTRIBUTES, true, image.data(), uint32_t(image.size()), nullptr,
+                 0))
+        return true;
+    ErrorMessageBox(IDS_COMM_ATTRIBUTES_WRITE_FAILED, MB_ICONINFORMATION);
+    return false;
+}
+
+bool CCommInterface::WritePlcAttributes(int plcNum) {
+    CPlcDetailsList* plcs = GetAppPlcSet();
+    if (!plcs)
+        return false;
+    std::string path, bytes;
+    plcs->GetAttrFilePath(path, plcNum, "");
+    std::vector<uint8_t> image;
+    if (path.empty() || !ReadWholeFile(path, bytes) || !BuildPlcAttributesImage(bytes, image))
+        return false;
+    m_link.SetPlcNum(plcNum);
+    m_nExpectedBytes = uint32_t(image.size());
+    return Exchange(MSG_WRITE_PLC_ATTRIBUTES, true, image.data(), uint32_t(image.size()), nullptr,
+                    0);
+}
+
+bool CCommInterface::ReadPlcAttributes(const std::string& base, int plcNum) {
+    const unsigned failure =
+        plcNum == 2 ? IDS_COMM_PLC2_ATTRIBUTES_READ_FAILED : IDS_COMM_PLC1_ATTRIBUTES_READ_FAILED;
+    m_link.SetPlcNum(plcNum);
+    std::vector<uint8_t> reply;
+    std::string file;
+    const uint8_t maker = plcNum == 2 ? g_MarqueeInfo.byPlc2Maker : g_MarqueeInfo.byPlc1Maker;
+    const uint8_t model = plcNum == 2 ? g_MarqueeInfo.byPlc2Model : g_MarqueeInfo.byPlc1Model;
+    if (!Exchange(MSG_READ_PLC_ATTRIBUTES, true, nullptr, 0, &reply, kPlcImageReply) ||
+        !PlcAttributesFileFromImage(reply, maker, model, file) ||
+        !WriteFileAtomic(base + (plcNum == 2 ? ".$ts" : ".$tr"), file)) {
+        ErrorMessageBox(failure, MB_ICONINFORMATION);
+        return false;
+    }
+    return true;
+}
+
+bool CCommInterface::ReadSystemAttributes(const std::string& path, bool exact) {
+    std::vector<uint8_t> reply;
+    if (!Exchange(MSG_READ_SYSTEM_ATTRIBUTES, true, nullptr, 0, &reply, kFileImageReply)) {
+        if (!exact)
+            ErrorMessageBox(IDS_COMM_SYSTEM_ATTRIBUTES_READ_FAILED, MB_ICONINFORMATION);
+        return false;
+    }
+    if (!WriteBytes(exact ? path : path + ".$mq", reply)) {
+        ErrorMessageBox(IDS_COMM_SYSTEM_ATTRIBUTES_READ_FAILED, MB_ICONINFORMATION);
+        return false;
+    }
+    return true;
+}
+
+bool CCommInterface::ReadTagDatabase(const std::string& base) {
+    std::vector<uint8_t> reply;
+    if (!Exchange(MSG_READ_TAG_DATABASE, true, nullptr, 0, &reply, kBigReply) ||
+        !WriteBytes(base + ".$ap", reply)) {
+        ErrorMessageBox(IDS_COMM_TAGS_READ_FAILED, MB_ICONINFORMATION);
+        return false;
+    }
+    return true;
+}
+
+// ---- Messages ----
+
+bool CCommInterface::WriteMessage(bool powerUp, int number) {
+    ICommProject* project = GetCommProject();
+    if (!project)
+        return false;
+    CBZMsgList& list = project->GetMessageList(powerUp);
+    // A number the list does not hold would send a default message under that number.
+    if (list.GetCount() == 0 || !list.Find(uint16_t(number)))
+        return false;
+    const CBZMsg message = list.GetByNumber(uint16_t(number));
+    const std::string record = message.BuildRecord(true);
+    m_link.SetScreenID(
+        uint16_t(powerUp ? (unsigned(number) + kPowerUpOffset) % 65536u : unsigned(number)));
+    if (Exchange(MSG_WRITE_MESSAGE, true, reinterpret_cast<const uint8_t*>(record.data()),
+                 uint32_t(record.size()), nullptr, 0))
+        return true;
+    m_bQuiet = 0;
+    ErrorMessageBox(powerUp ? IDS_COMM_POWERUP_WRITE_FAILED : IDS_COMM_MESSAGES_WRITE_FAILED,
+                    MB_ICONINFORMATION);
+    return false;
+}
+
+bool CCommInterface::WriteMessagesOf(bool powerUp) {
+    ICommProject* project = GetCommProject();
+    if (!project)
+        return false;
+    CBZMsgList& list = project->GetMessageList(powerUp);
+    const int n = list.GetCount();
+    if (n == 0)
+        return true;
+    m_bQuiet = 1;
+    if (m_pProgress) {
+        m_pProgress->SetRange(0, 100);
+        m_pProgress->SetPos(0);
+        m_pProgress->SetShowText(true);
+    }
+    const MessageRecordContext context = CurrentMessageRecordContext();
+    for (int i = 1; i <= n; ++i) {
+        SetWindowText(
+            m_pStatusWnd,
+            StatusText(powerUp ? IDS_COMM_WRITING_POWERUP : IDS_COMM_WRITING_MESSAGE, i, n));
+        const CBZMsg message = list.GetAt(i - 1);
+        const std::string record = message.BuildRecord(true, context);
+        m_link.SetScreenID(uint16_t(powerUp ? (unsigned(message.number) + kPowerUpOffset) % 65536u
+                                            : message.number));
+        if (!Exchange(MSG_WRITE_MESSAGE, true, reinterpret_cast<const uint8_t*>(record.data()),
+                      uint32_t(record.size()), nullptr, 0)) {
+            m_bQuiet = 0;
+            ErrorMessageBox(powerUp ? IDS_COMM_POWERUP_WRITE_FAILED
+                                    : IDS_COMM_MESSAGES_WRITE_FAILED,
+                            MB_ICONINFORMATION);
+            return false;
+        }
+        SetBar(i * 100 / n, true);
+    }
+    if (m_pProgress) {
+        m_pProgress->SetWindowText("100%");
+        m_pProgress->SetShowText(false);
+    }
+    m_bQuiet = 0;
+    return true;
+}
+
+bool CCommInterface::WriteAllMessages() {
+    return WriteMessagesOf(false);
+}
+
+bool CCommInterface::WriteAllPowerUpMessages() {
+    return WriteMessagesOf(true);
+}
+
+bool CCommInterface::ReadMessageList(uint16_t first, uint16_t last, std::vector<IMAGE_INFO>& list) {
+    const uint8_t request[4] = {uint8_t(first >> 8), uint8_t(first & 0xFF), uint8_t(last >> 8),
+                                uint8_t(last & 0xFF)};
+    uint8_t flags = FRAME_FIRST;
+    if (first == 1 || first == kPowerUpOffset + 1)
+        flags = uint8_t(m_link.GetImageTitleBit() | FRAME_FIRST);
+    m_link.SetFrameFlags(flags);
+    std::vector<uint8_t> reply;
+    if (!Exchange(MSG_READ_MESSAGE_LIST, true, request, 4, &reply, kListReply))
+        return false;
+    for (size_t i = 0; i + 1 < reply.size(); i += 2)
+        list.emplace_back(uint32_t(reply[i]) << 8 | reply[i + 1]);
+    return true;
+}
+
+bool CCommInterface::ReadMessageNumbers(int kind, std::vector<IMAGE_INFO>& list) {
+    if (kind == 3)
+        return ReadMessageList(kPowerUpOffset + 1, kPowerUpOffset + 500, list);
+    return ReadMessageList(1, kPowerUpOffset, list);
+}
+
+bool CCommInterface::ReadMessages(const std::string& base, int kind, QWidget* status) {
+    if (kind < 0 || kind > 3)
+        return false;
+    const std::string path = base + (kind == 3 ? ".$md" : ".$lr");
+    m_bQuiet = 1;
+    if (m_pProgress) {
+        m_pProgress->SetRange(0, 100);
+        m_pProgress->SetPos(0);
+        m_pProgress->SetShowText(true);
+    }
+    std::string file;
+    if (!WriteFileAtomic(path, file)) {
+        m_bQuiet = 0;
+        return false;
+    }
+    // A list that cannot be read is a failed read: an empty file would pass for a marquee
+    // without messages.
+    std::vector<IMAGE_INFO> numbers;
+    if (!ReadMessageNumbers(kind, numbers)) {
+        m_bQuiet = 0;
+        return false;
+    }
+    const int n = int(numbers.size());
+    bool ok = true;
+    for (int i = 1; i <= n && ok; ++i) {
+        SetWindowText(
+            status,
+            StatusText(kind == 3 ? IDS_COMM_READING_SCREEN : IDS_COMM_READING_MESSAGES, i, n));
+        const uint32_t number = numbers[size_t(i - 1)].m_nNumber;
+        const uint8_t request[2] = {uint8_t(number >> 8 & 0xFF), uint8_t(number & 0xFF)};
+        std::vector<uint8_t> reply;
+        ok = Exchange(MSG_READ_MESSAGE, true, request, 2, &reply, kBigReply);
+        if (ok) {
+            file.append(reinterpret_cast<const char*>(reply.data()), reply.size());
+            SetBar(i * 100 / n, true);
+        }
+    }
+    m_bQuiet = 0;
+    return WriteFileAtomic(path, file) && ok;
+}
+
+// ---- Tag database ----
+
+bool CCommInterface::WriteTagDatabaseFrame(const TAG_DATABASE_FRAME& frame, uint32_t totalTags) {
+    m_link.SetFrameFlags(frame.flags);
+    if (!Exchange(MSG_WRITE_TAG_DATABASE, true, frame.bytes.data(), uint32_t(frame.bytes.size()),
+                  nullptr, 0))
+        return false;
+    if (m_pProgress && totalTags > 0)
+        SetBar(int(uint64_t(frame.placed) * 100 / totalTags), true);
+    return true;
+}
+
+bool CCommInterface::WriteTagDatabase() {
+    if (g_TagDatabase.empty())
+        return true;
+    // Every frame is built before the first is sent: a tag that cannot be sent stops the
+    // write before the marquee's tag database is touched.
+    std::vector<TAG_DATABASE_FRAME> frames;
+    std::string badTag;
+    const unsigned plc2 = GetTagPlcInfo() && GetTagPlcInfo()->IsPlcSelected(2) ? AddressSize(2) : 0;
+    switch (BuildTagDatabaseFrames(g_TagDatabase, AddressSize(1), plc2, frames, &badTag)) {
+    case TAG_FRAMES_OK:
+        break;
+    case TAG_FRAMES_TOO_LONG:
+        ErrorMessageBox(IDS_COMM_TAG_TOO_LONG, MB_ICONINFORMATION, badTag);
+        return false;
+    case TAG_FRAMES_EXPRESSION:
+        ErrorMessageBox(IDS_COMM_TAGS_WRITE_FAILED, MB_ICONINFORMATION);
+        return false;
+    default:
+        ErrorMessageBox(IDS_TAG_NO_DATATYPE, MB_ICONINFORMATION);
+        return false;
+    }
+    m_bQuiet = 1;
+    if (m_pProgress) {
+        m_pProgress->SetRange(0, 100);
+        m_pProgress->SetPos(0);
+        m_pProgress->SetShowText(true);
+    }
+    const uint32_t total = uint32_t(g_TagDatabase.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        if (!WriteTagDatabaseFrame(frames[i], total)) {
+            m_bQuiet = 0;
+            if (i + 1 < frames.size())
+                ErrorMessageBox(IDS_COMM_TAGS_WRITE_FAILED, MB_ICONINFORMATION);
+            return false;
+        }
+    }
+    SetBar(100, false);
+    m_bQuiet = 0;
+    SetWindowText(m_pStatusWnd, LoadFormattedString(IDS_COMM_WRITING_INITIAL_VALUES));
+    return WriteTagInitialValues();
+}
+
+bool CCommInterface::WriteTagInitialValues() {
+    const std::vector<uint8_t> image = BuildTagInitialValueImage(g_TagDatabase);
+    if (image.size() <= 2)
+        return true;
+    m_nExpectedBytes = uint32_t(image.size());
+    return Exchange(MSG_WRITE_TAG_INITIAL_VALUES, true, image.data(), uint32_t(image.size()),
+                    nullptr, 0);
+}
+
+bool CCommInterface::ReadTagInitialValues() {
+    std::vector<uint8_t> reply;
+    if (!Exchange(MSG_READ_TAG_INITIAL_VALUES, true, nullptr, 0, &reply, kInitialValuesReply))
+        return false;
+    return ApplyTagInitialValueImage(reply, g_TagDatabase);
+}
+
+// ---- Marquee groups ----
+
+bool CCommInterface::WriteMarqueeGroups() {
+    ICommProject* project = GetCommProject();
+    if (!project)
+        return false;
+    std::vector<std::vector<uint8_t>> frames;
+    std::string badGroup;
+    if (!BuildMarqueeGroupFrames(project->GetMarqueeGroups(), frames, &badGroup)) {
+        ErrorMessageBox(IDS_COMM_GROUP_TOO_LONG, MB_ICONINFORMATION, badGroup);
+        return false;
+    }
+    for (const auto& frame : frames)
+        if (!Exchange(MSG_WRITE_MARQUEE_GROUPS, false, frame.data(), uint32_t(frame.size()),
+                      nullptr, 0))
+            return false;
+    return true;
+}
+
+bool CCommInterface::ReadMarqueeGroups() {
+    ICommProject* project = GetCommProject();
+    if (!project)
+        return false;
+    std::vector<CMarqueeComGroup>& table = project->GetMarqueeGroups();
+    table.clear();
+    unsigned received = 0;
+    for (unsigned sequence = 1; sequence <= 255; ++sequence) {
+        const uint8_t request[2] = {uint8_t(sequence), uint8_t(sequence == 1 ? 1 : 0)};
+        std::vector<uint8_t> reply;
+        if (!Exchange(MSG_READ_MARQUEE_GROUPS, false, request, 2, &reply, kGroupReply,
+                      uint32_t(kGroupFrameHeader)))
+            return false;
+        unsigned total = 0, count = 0;
+        if (!ParseMarqueeGroupFrame(reply, table, &total, &count)) {
+            ErrorMessageBox(IDS_LINK_BAD_MESSAGE_LENGTH, MB_ICONINFORMATION);
+            return false;
+        }
+        received += count;
+        if (received >= total)
+            return true;
+        // A frame without records while more are announced would be asked for forever.
+        if (count == 0) {
+            ErrorMessageBox(IDS_LINK_BAD_MESSAGE_LENGTH, MB_ICONINFORMATION);
+            return false;
+        }
+    }
+    ErrorMessageBox(IDS_LINK_BAD_MESSAGE_LENGTH, MB_ICONINFORMATION);
+    return false;
+}
+
+// ---- Firmware and driver files ----
+
+bool CCommInterface::SendFirmwareFile(const std::string& path) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes))
+        return false;
+    if (m_pProgress) {
+        m_pProgress->SetRange(0, int(bytes.size()));
+        m_pProgress->SetPos(0);
+        m_pProgress->SetShowText(true);
+    }
+    // This loop draws the bar in bytes sent; the waits leave it alone.
+    m_bQuiet = 1;
+    size_t sent = 0;
+    for (const auto& frame : BuildFirmwareFrames(bytes)) {
+        if (!Exchange(MSG_FIRMWARE_CHUNK, false, frame.data(), uint32_t(frame.size()), nullptr,
+                      0)) {
+            m_bQuiet = 0;
+            return false;
+        }
+        sent += frame[2];
+        if (m_pProgress)
+            m_pProgress->SetPos(int(sent));
+    }
+    m_bQuiet = 0;
+    return true;
+}
+
+bool CCommInterface::UploadPlcDriver(int plcNum) {
+    std::string path;
+    g_PlcDllRegistry.GetMarqueeDriverFile(path, plcNum);
+    if (path.empty())
+        return false;
+    m_link.SetPlcNum(plcNum);
+    if (m_pProgress)
+        m_pProgress->SetShowText(true);
+    const std::filesystem::path file(path);
+    if (m_pStatusWnd && file.has_parent_path())
+        SetWindowText(m_pStatusWnd, GetWindowText(m_pStatusWnd) + " " + file.filename().string());
+    // The extension is the file name's own, never a dot of a folder.
+    const std::string name = file.filename().string();
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos)
+        return false;
+    const std::string extension = name.substr(dot);
+    const std::string stem = path.substr(0, path.size() - extension.size());
+    const int rc = m_link.UploadDriverExecToPanel(stem, m_pProgress, true, extension, 0);
+    if (m_pProgress)
+        m_pProgress->SetShowText(false);
+    if (rc != 0) {
+        ShowLinkError(uint32_t(rc));
+        return false;
+    }
+    return true;
+}
+
+bool CCommInterface::UploadFirmwareFile(const std::string& path) {
+    if (m_pProgress)
+        m_pProgress->SetShowText(true);
+    const int rc = m_link.UploadDriverExecToPanel(path, m_pProgress, false, "", 0);
+    if (rc != 0) {
+        ShowLinkError(uint32_t(rc));
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,33 @@
+#include "OnlineWrites.h"
+
+#include "AppServices.h"
+#include "CommProgDlg.h"
+#include "CommStrings.h"
+#include "Messages.h"
+#include "TagDialogUtilities.h"
+
+bool SendMessagesOnline(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers) {
+    for (uint16_t number : numbers) {
+        CCommProgDlg dlg(parent);
+        dlg.m_nOp = COMM_OP_SEND_MESSAGE;
+        dlg.m_bPowerUp = powerUp ? 1 : 0;
+        dlg.m_nMessageNumber = number;
+        dlg.exec();
+        if (!dlg.m_bSuccess) {
+            ErrorMessageBox(powerUp ? IDS_ONLINE_POWERUP_NOT_SENT : IDS_ONLINE_MESSAGE_NOT_SENT,
+                            MB_ICONINFORMATION, int(number));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WriteTagDatabaseOnline(QWidget* parent) {
+    CTagDialogUtilities tags;
+    if (!tags.SaveProjectTagDatabase())
+        return false;
+    CCommProgDlg dlg(parent);
+    dlg.m_nOp = COMM_OP_WRITE_TAG_DATABASE;
+    dlg.exec();
+    return dlg.m_bSuccess != 0;
+}

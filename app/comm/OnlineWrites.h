@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class QWidget;
+
+// ON-LINE editing: an accepted change is written to the marquee at once, each through the
+// one-operation progress dialog.
+
+// Sends the stored messages (or power-up messages) of these numbers, in order. At the first
+// one that cannot be written it says which (the message stays stored in the project) and
+// sends no further one. True when every message went.
+bool SendMessagesOnline(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers);
+
+// After the Tag Database dialog's OK: saves the project's tag database file, then writes the
+// tag database to the marquee. False when either fails (each says why).
+bool WriteTagDatabaseOnline(QWidget* parent);

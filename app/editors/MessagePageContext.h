@@ -1,0 +1,29 @@
+#pragma once
+
+#include "BZMsg.h"
+#include "MarqueeDatabase.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CTagDialogUtilities;
+class QLineEdit;
+class QWidget;
+
+// What the Add/Edit Message sheet gives its pages: the working message they edit in place,
+// the sheet's tag utilities, the marquee database, the project's refresh intervals and
+// whether a page is the sheet's active page.
+struct MessagePageContext {
+    CBZMsg* message = nullptr;
+    CTagDialogUtilities* tags = nullptr;
+    const std::vector<CMarqueeComGroup>* marquees = nullptr;
+    uint8_t normalRefreshSeconds = 5;
+    uint8_t priorityRefreshSeconds = 5;
+    // Null: a page counts as active while it is visible.
+    std::function<bool(const QWidget* page)> isActivePage;
+};
+
+// Shows a text that a model setter left behind (the line and message setting errors) and
+// puts the focus into the edit it came from.
+void ShowSettingError(const std::string& text, QWidget* focus);

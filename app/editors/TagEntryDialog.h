@@ -1,0 +1,94 @@
+#pragma once
+
+#include "TagDialogUtilities.h"
+#include "TagList.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+// The expression editor as the Tag Entry dialog runs it: edits the tokens, destination and
+// expression text of `tag` (whose index is the edited tag's) on the working copy of `tags`;
+// true on OK.
+using ExpressionEditorFn =
+    std::function<bool(QWidget* parent, CTagDialogUtilities& tags, CTagList& tag)>;
+// Installs the expression editor (none: Define Expression... does nothing).
+void SetExpressionEditor(ExpressionEditorFn editor);
+
+// "Tag Entry": defines a tag whose name was typed into a tag combo, or edits an existing one
+// from a right click. Without being shown, ApplyAddress checks a typed name as an address.
+class CTagEntryDialog : public QDialog, public ITagEntryDialog {
+    Q_OBJECT
+public:
+    explicit CTagEntryDialog(QWidget* parent = nullptr);
+
+    bool Run(CTagDialogUtilities& owner, CTagList& tag, const TAG_ENTRY_REQUEST& request) override;
+    int ApplyAddress(CTagDialogUtilities& owner, CTagList& tag, const TAG_ENTRY_REQUEST& request,
+                     const std::string& address, uint32_t dataType, uint32_t charCount,
+                     bool showMessages) override;
+
+    // Fills the controls from `tag` and `request` without running the dialog (Run does this
+    // first; tests look at the controls through it).
+    void Prepare(CTagDialogUtilities& owner, const CTagList& tag, const TAG_ENTRY_REQUEST& request);
+    // The tag as the dialog holds it (after OK: what Run hands back).
+    const CTagList& Tag() const { return m_tag; }
+
+    void accept() override;
+
+private:
+    // The address check on the dialog's own members.
+    int ApplyAddressToMembers(const std::string& address, uint32_t dataType, uint32_t charCount,
+                              bool showMessages);
+    void UpdateControls();
+    void OnKindChosen();
+    void OnDataTypeChanged();
+    void OnDefineExpression();
+    uint32_t SelectedDataType() const;
+    void ShowExpressionText();
+
+    CTagDialogUtilities* m_owner = nullptr;
+    TAG_ENTRY_REQUEST m_request;
+    CTagList m_tag;
+    int m_kindChoice = -1; // 0 PLC 1, 1 PLC 2, 2 internal, 3 expression
+    bool m_shown = false;
+
+    QLabel* m_title = nullptr;
+    QLineEdit* m_name = nullptr;
+    QRadioButton* m_plc1 = nullptr;
+    QRadioButton* m_plc2 = nullptr;
+    QRadioButton* m_internal = nullptr;
+    QRadioButton* m_expression = nullptr;
+    QButtonGroup* m_kinds = nullptr;
+    QComboBox* m_dataType = nullptr;
+    QLabel* m_ioType = nullptr;
+    QLabel* m_charLabel = nullptr;
+    QSpinBox* m_chars = nullptr;
+    QLabel* m_addressLabel = nullptr;
+    QLineEdit* m_address = nullptr;
+    QPushButton* m_defineExpression = nullptr;
+    QCheckBox* m_hasInitial = nullptr;
+    QLabel* m_initialLabel = nullptr;
+    QLineEdit* m_initial = nullptr;
+    QCheckBox* m_retentive = nullptr;
+};
+
+// The checks of an initial value shared by the tag dialogs: the text (trimmed) must fit the
+// data type (strings: at most `charCount` characters) and the initial-value image of the
+// working copy must have room for the tag's entry (`replacedBytes`: the entry the tag has
+// there already). Shows the message and returns false on a refusal.
+bool CheckInitialValue(CTagDialogUtilities& tags, const std::string& text, uint32_t dataType,
+                       uint32_t charCount, uint32_t replacedBytes);
+// Sets the tag's initial value from the text (strings: the initial text; otherwise the value
+// image of the data type), with the retentive flag, or clears it when `has` is false.
+void TakeInitialValue(CTagList& tag, bool has, const std::string& text, bool retentive);
+// Whether a character count is even and from 2 to 40.
+bool IsValidCharCount(uint32_t count);

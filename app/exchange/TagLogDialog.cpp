@@ -1,0 +1,81 @@
+#include "TagLogDialog.h"
+
+#include "Codepage.h"
+#include "FileUtil.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+CTagLogDialog::CTagLogDialog(const std::string& log, QWidget* parent)
+    : QDialog(parent), m_strLog(log) {
+    setObjectName("CTagLogDialog");
+    setWindowTitle("Errors Log View");
+
+    m_edit = new QPlainTextEdit(this);
+    m_edit->setObjectName("m_strLog");
+    m_edit->setReadOnly(true);
+    m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_edit->setPlainText(ToQString(m_strLog));
+
+    auto* ok = new QPushButton("&OK", this);
+    ok->setObjectName("1");
+    ok->setDefault(true);
+    auto* save = new QPushButton("&Save", this);
+    save->setObjectName("IDC_SAVE");
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(save, &QPushButton::clicked, this, &CTagLogDialog::OnSave);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(save);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_edit);
+    layout->addLayout(buttons);
+    resize(620, 360);
+}
+
+QString CTagLogDialog::AskFileName() {
+    QFileDialog dialog(this, "Specify Log File Name.");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix("txt");
+    dialog.setNameFilter("Log File (*.txt)");
+    dialog.selectFile("*.txt");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+void CTagLogDialog::OnSave() {
+    const QString path = AskFileName();
+    if (path.isEmpty())
+        return;
+    // A file that cannot be written is passed over silently; the dialog stays open.
+    SaveTo(FromQString(path));
+}
+
+bool CTagLogDialog::SaveTo(const std::string& path) const {
+    return WriteFileAtomic(path, LogTextWithCrLf(m_strLog));
+}
+
+std::string LogTextWithCrLf(const std::string& log) {
+    std::string out;
+    out.reserve(log.size() + log.size() / 16);
+    for (size_t i = 0; i < log.size(); ++i) {
+        const char c = log[i];
+        if (c == '\r') {
+            if (i + 1 < log.size() && log[i + 1] == '\n')
+                ++i;
+            out += "\r\n";
+        } else if (c == '\n') {
+            out += "\r\n";
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}

@@ -1,0 +1,220 @@
+// The settings of the current user: project folder, link, window placement, list columns.
+#include "GlowrailApp.h"
+
+#include "AppServices.h"
+#include "SerialComm.h"
+#include "SettingsKeys.h"
+#include "ShellServices.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <algorithm>
+#include <cctype>
+
+using namespace SettingsKeys;
+
+namespace {
+
+QString Str(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+bool SameTextNoCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+int* PlacementField(WINDOWPLACEMENT& p, int i) {
+    int* fields[11] = {&p.length,    &p.flags,       &p.showCmd,     &p.minX,
+                       &p.minY,      &p.maxX,        &p.maxY,        &p.normalLeft,
+                       &p.normalTop, &p.normalRight, &p.normalBottom};
+    return fields[i];
+}
+
+// The window's placement as the settings keep it (show state 3 maximized, 1 normal).
+WINDOWPLACEMENT PlacementOf(const QWidget* window) {
+    WINDOWPLACEMENT p;
+    p.length = 44;
+    p.showCmd = window->isMaximized() ? 3 : (window->isMinimized() ? 2 : 1);
+    p.maxX = p.maxY = -1;
+    p.minX = p.minY = -1;
+    const QRect r =
+        window->normalGeometry().isValid() ? window->normalGeometry() : window->geometry();
+    p.normalLeft = r.left();
+    p.normalTop = r.top();
+    p.normalRight = r.right() + 1;
+    p.normalBottom = r.bottom() + 1;
+    return p;
+}
+
+} // namespace
+
+std::unique_ptr<QSettings> CGlowrailApp::OpenSettings() const {
+    QString path = Str(m_settingsFile);
+    if (path.isEmpty())
+        path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" +
+               m_pProductVariant->registryCompany + "/" + m_pProductVariant->productName + ".conf";
+    return std::make_unique<QSettings>(path, QSettings::IniFormat);
+}
+
+void CGlowrailApp::LoadSettings() {
+    auto settings = OpenSettings();
+    QSettings& s = *settings;
+    const std::string cmdLineFolder = g_strCmdLineProject.empty() ? "" : g_strProjectFolder;
+
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString defaultFolder =
+        QStringLiteral("%1/%2/%3")
+            .arg(documents, m_pProductVariant->registryCompany, m_pProductVariant->productName);
+
+    const QString stored = s.value(kProjectFolder).toString();
+    if (stored.isEmpty()) {
+        QString folder = defaultFolder;
+        if (!QDir(folder).exists())
+            QDir().mkpath(folder);
+        if (!QDir(folder).exists())
+            folder = Str(g_strProgramFolder);
+        if (!folder.endsWith('/'))
+            folder += '/';
+        g_strProjectFolder = folder.toStdString();
+        s.setValue(kProjectFolder, folder);
+        m_bFirstRun = 1;
+    } else {
+        g_strProjectFolder = stored.toStdString();
+        s.beginGroup(kWindowPlacement);
+        for (int i = 0; i < 11; ++i)
+            *PlacementField(m_WindowPlacement, i) = s.value(kPlacementNames[i], 0).toInt();
+        s.endGroup();
+        s.beginGroup(kListControl);
+        for (int i = 0; i < 10; ++i)
+            m_nMsgColWidth[i] = s.value(QString(kMsgColFormat).arg(i), 0).toInt();
+        for (int i = 0; i < 8; ++i)
+            m_nPowerUpColWidth[i] = s.value(QString(kPowerUpColFormat).arg(i), 0).toInt();
+        s.endGroup();
+        m_bFirstRun = 0;
+    }
+    if (!cmdLineFolder.empty())
+        g_strProjectFolder = cmdLineFolder;
+    g_byDeviceType = static_cast<uint8_t>(m_pProductVariant->deviceType);
+
+    s.beginGroup(kCommunication);
+    bool ok = false;
+    const int mode = s.value(kComMode, 0).toInt(&ok);
+    g_nCommMode = ok && mode >= 0 && mode <= 6 ? mode : 0;
+
+    const std::string port = s.value(kComPort).toString().trimmed().toStdString();
+    if (!port.empty()) {
+        const std::vector<std::string> ports = ListComPortNames();
+        g_strComPort = ports.empty() ? std::string() : ports.front();
+        for (const std::string& p : ports)
+            if (SameTextNoCase(p, port))
+                g_strComPort = port;
+    } else {
+        s.setValue(kComPort, Str(g_strComPort));
+    }
+
+    const QString groupUnit = s.value(kGroupAndUnit).toString().trimmed();
+    if (groupUnit.isEmpty())
+        s.setValue(kGroupAndUnit, QString::number(g_wGroupAndUnit));
+    else
+        g_wGroupAndUnit = static_cast<uint16_t>(groupUnit.toUInt());
+    s.endGroup();
+    if (g_nCommMode == COMM_MODE_ETHERNET_CARD)
+        g_bEthernetCardLink = 1;
+
+    s.beginGroup(kModem);
+    m_szModemCountryName = s.value(kCountryName, "").toString().toStdString();
+    m_szModemAreaCode = s.value(kAreaCode, "").toString().toStdString();
+    m_szModemPhoneNumber = s.value(kPhoneNumber, "").toString().toStdString();
+    m_szModemDisplayableNumber = s.value(kDisplayableNumber, "").toString().toStdString();
+    m_szModemDialableNumber =
+        s.value(kDialableNumber, Str(m_szModemDialableNumber)).toString().toStdString();
+    const QString deviceId = s.value(kDeviceId, "-1").toString().trimmed();
+    m_dwModemDeviceId = static_cast<uint32_t>(deviceId.toInt());
+    m_bModemUseCountryAndAreaCode = s.value(kUseCountryAndAreaCode, 1).toInt();
+    m_strModemInitString = s.value(kModemInit, "ZOOM").toString().toStdString();
+    s.endGroup();
+    MODEM_OPTIONS modem;
+    modem.country = m_szModemCountryName;
+    modem.areaCode = m_szModemAreaCode;
+    modem.phoneNumber = m_szModemPhoneNumber;
+    modem.displayableNumber = m_szModemDisplayableNumber;
+    modem.dialableNumber = m_szModemDialableNumber;
+    // The link names the modem by its serial device; -1 means none chosen.
+    modem.deviceId = deviceId == "-1" ? std::string() : deviceId.toStdString();
+    modem.useCountryAndArea = m_bModemUseCountryAndAreaCode != 0;
+    modem.initCommand = m_strModemInitString;
+    CSerialComm().SetModemOptions(modem);
+
+    s.beginGroup(kEthernet);
+    bool allZero = true;
+    for (int i = 0; i < 4; ++i) {
+        m_IpAddress[i] = static_cast<uint8_t>(s.value(QString(kIpByteFormat).arg(i), 0).toInt());
+        allZero = allZero && m_IpAddress[i] == 0;
+    }
+    if (allZero) {
+        const uint8_t def[4] = {192, 168, 0, 1};
+        std::copy(def, def + 4, m_IpAddress);
+    }
+    m_nIpPort = s.value(kPortNumber, 10001).toUInt();
+    s.endGroup();
+}
+
+void CGlowrailApp::SaveSettings() {
+    auto settings = OpenSettings();
+    QSettings& s = *settings;
+    s.setValue(kDeviceType, int(g_byDeviceType));
+    s.setValue(kVersion, Str(GetProductVersion()));
+    s.setValue(kProjectFolder, Str(g_strProjectFolder));
+
+    if (m_pMainWindow)
+        m_WindowPlacement = PlacementOf(m_pMainWindow);
+    s.beginGroup(kWindowPlacement);
+    for (int i = 0; i < 11; ++i)
+        s.setValue(kPlacementNames[i], *PlacementField(m_WindowPlacement, i));
+    s.endGroup();
+    s.beginGroup(kListControl);
+    for (int i = 0; i < 10; ++i)
+        s.setValue(QString(kMsgColFormat).arg(i), m_nMsgColWidth[i]);
+    for (int i = 0; i < 8; ++i)
+        s.setValue(QString(kPowerUpColFormat).arg(i), m_nPowerUpColWidth[i]);
+    s.endGroup();
+
+    s.beginGroup(kCommunication);
+    s.setValue(kComPort, Str(g_strComPort));
+    s.setValue(kGroupAndUnit, QString::number(g_wGroupAndUnit));
+    s.setValue(kComMode, g_nCommMode);
+    s.endGroup();
+
+    MODEM_OPTIONS modem;
+    CSerialComm().GetModemOptions(modem);
+    m_szModemCountryName = modem.country;
+    m_szModemAreaCode = modem.areaCode;
+    m_szModemPhoneNumber = modem.phoneNumber;
+    m_szModemDisplayableNumber = modem.displayableNumber;
+    m_szModemDialableNumber = modem.dialableNumber;
+    m_bModemUseCountryAndAreaCode = modem.useCountryAndArea ? 1 : 0;
+    m_strModemInitString = modem.initCommand;
+    s.beginGroup(kModem);
+    s.setValue(kCountryName, Str(m_szModemCountryName));
+    s.setValue(kAreaCode, Str(m_szModemAreaCode));
+    s.setValue(kPhoneNumber, Str(m_szModemPhoneNumber));
+    s.setValue(kDisplayableNumber, Str(m_szModemDisplayableNumber));
+    s.setValue(kDialableNumber, Str(m_szModemDialableNumber));
+    s.setValue(kDeviceId, modem.deviceId.empty() ? QStringLiteral("-1") : Str(modem.deviceId));
+    s.setValue(kUseCountryAndAreaCode, m_bModemUseCountryAndAreaCode != 0 ? 1 : 0);
+    s.setValue(kModemInit, Str(m_strModemInitString));
+    s.endGroup();
+
+    s.beginGroup(kEthernet);
+    for (int i = 0; i < 4; ++i)
+        s.setValue(QString(kIpByteFormat).arg(i), int(m_IpAddress[i]));
+    s.setValue(kPortNumber, m_nIpPort);
+    s.endGroup();
+    s.sync();
+}

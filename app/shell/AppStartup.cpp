@@ -1,0 +1,98 @@
+// Start-up of the program: the steps up to the message loop, and the hand-over from the
+// splash window to the start dialog.
+#include "GlowrailApp.h"
+
+#include "AppServices.h"
+#include "FileUtil.h"
+#include "Ledger.h"
+#include "MainFrame.h"
+#include "PlcDllRegistry.h"
+#include "PlcTagServices.h"
+#include "ShellStrings.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+bool CGlowrailApp::ParseCommandLineProject(const std::string& file) {
+    const QFileInfo info(QString::fromStdString(file));
+    const QString name = info.fileName();
+    const int dot = name.lastIndexOf('.');
+    const QString extension = dot < 0 ? QString() : name.mid(dot);
+    if (extension.compare(".lcm", Qt::CaseInsensitive) != 0 &&
+        extension.compare(".grq", Qt::CaseInsensitive) != 0) {
+        ErrorMessageBox(IDS_NOT_VALID_PROJECT_FILE, MB_ICONERROR, ".lcm");
+        return false;
+    }
+    g_strProjectFolder = info.absolutePath().toStdString() + "/";
+    g_strCmdLineProject = name.toStdString();
+    return true;
+}
+
+bool CGlowrailApp::InitInstance(const std::vector<std::string>& args) {
+    // Steps of another platform (OLE, sockets, control containment) need nothing here.
+    QApplication::setApplicationName(m_pProductVariant->productName);
+    QApplication::setOrganizationName(m_pProductVariant->registryCompany);
+    QApplication::setApplicationVersion(QString::fromStdString(GetProductVersion()));
+    SetQuitRequestHandler([](int code) { QCoreApplication::exit(code); });
+
+    if (!args.empty() && !args.front().empty() && !ParseCommandLineProject(args.front()))
+        return false;
+
+    g_strProgramFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
+    g_strPlcDllFolder = g_strProgramFolder + "PLC_DLLs/";
+    g_strPlcDriverFolder = g_strProgramFolder + "PLC_Drivers/";
+    g_strFirmwareFolder = g_strProgramFolder + "Firmware/";
+
+    LoadSettings();
+
+    g_strTempFolder = PrivateTempFolder();
+    if (g_strTempFolder.empty())
+        g_strTempFolder = g_strProjectFolder;
+
+    g_PlcDllRegistry.StartScanThread();
+    InstallPlcTagServices();
+
+    // The main frame shows the splash window while it is created.
+    CMainFrame* frame = CreateMainFrame();
+    if (!frame)
+        return false;
+    if (m_bFirstRun || m_WindowPlacement.normalRight <= m_WindowPlacement.normalLeft) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            frame->move(screen->availableGeometry().center() - frame->rect().center());
+        frame->showMaximized();
+    } else {
+        frame->setGeometry(m_WindowPlacement.normalLeft, m_WindowPlacement.normalTop,
+                           m_WindowPlacement.normalRight - m_WindowPlacement.normalLeft,
+                           m_WindowPlacement.normalBottom - m_WindowPlacement.normalTop);
+        if (m_WindowPlacement.showCmd == 3)
+            frame->showMaximized();
+        else
+            frame->show();
+    }
+    CLedger::SetProgramLoader(4);
+    return true;
+}
+
+void CGlowrailApp::ExitInstance() {
+    RemovePlcTagServices();
+}
+
+bool CGlowrailApp::OnSplashClosed() {
+    UpdateWindowTitle();
+    if (m_pMainWindow) {
+        m_pMainWindow->update();
+        m_pMainWindow->show();
+    }
+    const bool ok = RunStartDialog();
+    if (ok)
+        UpdateWindowTitle();
+    return ok;
+}
+
+void CGlowrailApp::OnFileExit() {
+    if (CanExit())
+        QCoreApplication::exit(0);
+}

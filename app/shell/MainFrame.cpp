@@ -1,0 +1,358 @@
+#include "MainFrame.h"
+
+#include "AppServices.h"
+#include "CommandIds.h"
+#include "GRDProMsgListCtrl.h"
+#include "GRDProView.h"
+#include "GlowrailApp.h"
+#include "MenuCommands.h"
+#include "SettingsKeys.h"
+#include "ShellServices.h"
+#include "ShellStrings.h"
+#include "SplashWnd.h"
+#include "StandInStartDialog.h"
+#include "TagDialogUtilities.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+// A tool-bar picture: the standard one of the style where there is one, else two letters on
+// a coloured tile (marquee commands amber, tag commands green, exchange blue).
+QIcon CommandIcon(unsigned id, QStyle* style) {
+    switch (id) {
+    case ID_FILE_OPEN_PROJECT:
+        return style->standardIcon(QStyle::SP_DialogOpenButton);
+    case ID_FILE_SAVE_PROJECT:
+        return style->standardIcon(QStyle::SP_DialogSaveButton);
+    case ID_APP_ABOUT:
+        return style->standardIcon(QStyle::SP_MessageBoxInformation);
+    case ID_HELP_TOPICS:
+        return style->standardIcon(QStyle::SP_DialogHelpButton);
+    default:
+        break;
+    }
+    struct Tile {
+        unsigned id;
+        const char* letters;
+        QColor colour;
+    };
+    const QColor marquee(200, 120, 0), tags(30, 130, 60), exchange(40, 90, 170), other(90, 90, 90);
+    static const Tile tiles[] = {
+        {ID_FILE_PRINT, "Pr", other},
+        {ID_DEFAULT_TAG_DATATYPE, "DT", tags},
+        {ID_FILE_TRANSFER, "W", marquee},
+        {ID_SET_GROUP_UNIT, "GU", marquee},
+        {ID_MARQUEE_INFORMATION, "i", marquee},
+        {ID_MARQUEE_REBOOT, "Rb", marquee},
+        {ID_TIME_DATE, "TD", marquee},
+        {ID_MONITOR_TAGS, "Mo", marquee},
+        {ID_MARQUEE_CLEAR_PROGRAM, "Cl", marquee},
+        {ID_DIAGNOSTICS, "Dg", marquee},
+        {ID_COM_CONFIGURATION, "CC", marquee},
+        {ID_TAG_DATABASE, "TB", tags},
+        {ID_PROJECT_ATTRIBUTES, "PA", other},
+        {ID_EXPORT_TAGS_EXCEL, "TX", exchange},
+        {ID_EXPORT_TAGS_CSV, "TC", exchange},
+        {ID_IMPORT_TAGS_EXCEL, "tX", exchange},
+        {ID_IMPORT_TAGS_CSV, "tC", exchange},
+        {ID_EXPORT_MESSAGES_EXCEL, "MX", exchange},
+        {ID_EXPORT_MESSAGES_CSV, "MC", exchange},
+        {ID_IMPORT_MESSAGES_EXCEL, "mX", exchange},
+        {ID_IMPORT_MESSAGES_CSV, "mC", exchange},
+    };
+    for (const Tile& t : tiles) {
+        if (t.id != id)
+            continue;
+        QPixmap pixmap(36, 36);
+        pixmap.fill(Qt::transparent);
+        QPainter p(&pixmap);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(t.colour);
+        p.setPen(Qt::NoPen);
+        p.drawRoundedRect(QRectF(2, 2, 32, 32), 6, 6);
+        QFont font = QApplication::font();
+        font.setBold(true);
+        font.setPixelSize(strlen(t.letters) == 1 ? 22 : 16);
+        p.setFont(font);
+        p.setPen(Qt::white);
+        p.drawText(pixmap.rect(), Qt::AlignCenter, QString::fromLatin1(t.letters));
+        return QIcon(pixmap);
+    }
+    return {};
+}
+
+QString MenuText(const char* text) {
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+CMainFrame::CMainFrame() : m_doc(std::make_unique<CGRDProDoc>()) {
+    setObjectName("mainFrame");
+    setMinimumSize(300, 300);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    BuildMenu();
+    BuildToolBar();
+    if (IsNewModelDevice())
+        RemoveNewModelItems();
+    BuildStatusBar();
+    m_view = new CGRDProView(this);
+    setCentralWidget(m_view);
+    RegisterShellCommands();
+
+    // The update rules run while the program is idle, as well as before a menu opens.
+    auto* idle = new QTimer(this);
+    idle->setInterval(250);
+    connect(idle, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
+    idle->start();
+}
+
+CMainFrame::~CMainFrame() {
+    if (theApp.MainWindow() == this)
+        theApp.SetMainWindow(nullptr, nullptr);
+}
+
+QAction* CMainFrame::MakeAction(unsigned id, const QString& text) {
+    auto* action = new QAction(text, this);
+    action->setObjectName(QString::number(id));
+    action->setIcon(CommandIcon(id, style()));
+    action->setIconVisibleInMenu(true);
+    QString tip = text;
+    tip.remove('&');
+    tip.remove("...");
+    action->setToolTip(tip);
+    action->setStatusTip(tip);
+    connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    m_actions[id] = action;
+    return action;
+}
+
+void CMainFrame::BuildMenu() {
+    std::function<void(QMenu*, const std::vector<MenuItem>&)> fill =
+        [&](QMenu* menu, const std::vector<MenuItem>& items) {
+            for (const MenuItem& item : items) {
+                if (item.id == 0 && !item.text) {
+                    menu->addSeparator();
+                } else if (item.id == 0) {
+                    QMenu* sub = menu->addMenu(MenuText(item.text));
+                    sub->setObjectName(QString(item.text).remove('&'));
+                    connect(sub, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+                    fill(sub, item.items);
+                } else {
+                    menu->addAction(MakeAction(item.id, MenuText(item.text)));
+                }
+            }
+        };
+    for (const MenuItem& top : MainMenu()) {
+        QMenu* menu = menuBar()->addMenu(MenuText(top.text));
+        menu->setObjectName(QString(top.text).remove('&'));
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+        fill(menu, top.items);
+    }
+    for (unsigned id :
+         {ID_TAG_NAME_AS_ADDRESS, ID_SHOW_PLC_HELP, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR})
+        m_actions[id]->setCheckable(true);
+    m_actions[ID_HELP_TOPICS]->setShortcut(QKeySequence::HelpContents);
+}
+
+void CMainFrame::BuildToolBar() {
+    m_toolBar = new QToolBar("Toolbar", this);
+    m_toolBar->setObjectName("59392");
+    m_toolBar->setIconSize(QSize(18, 18));
+    m_toolBar->setMovable(true);
+    m_toolBar->setAllowedAreas(Qt::AllToolBarAreas);
+    for (unsigned id : ToolBarCommands()) {
+        if (id == 0)
+            m_toolBar->addSeparator();
+        else
+            m_toolBar->addAction(m_actions.at(id));
+    }
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+}
+
+void CMainFrame::RemoveNewModelItems() {
+    // The newer models have no Time/Date, Diagnostics or FLASH commands in the menu; the tool
+    // bar loses Time/Date and keeps Diagnostics (greyed by its rule).
+    m_toolBar->removeAction(m_actions.at(ID_TIME_DATE));
+    for (unsigned id : {ID_TIME_DATE, ID_DIAGNOSTICS, ID_RAM_TO_FLASH, ID_FLASH_TO_RAM}) {
+        QAction* action = m_actions.at(id);
+        for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+            menu->removeAction(action);
+    }
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+        if (menu->actions().isEmpty()) {
+            if (QAction* owner = menu->menuAction())
+                for (QMenu* parent : menuBar()->findChildren<QMenu*>())
+                    parent->removeAction(owner);
+        }
+    }
+}
+
+void CMainFrame::BuildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName("59393");
+    const char* names[3] = {"CAP", "NUM", "SCRL"};
+    for (int i = 0; i < 3; ++i) {
+        m_lockPanes[i] = new QLabel(names[i], bar);
+        m_lockPanes[i]->setMinimumWidth(m_lockPanes[i]->fontMetrics().horizontalAdvance("SCRL") +
+                                        12);
+        m_lockPanes[i]->setAlignment(Qt::AlignCenter);
+        bar->addPermanentWidget(m_lockPanes[i]);
+    }
+    bar->showMessage("Ready");
+    UpdateLockIndicators();
+}
+
+void CMainFrame::UpdateLockIndicators() {
+    // The lock keys' state is not known on every platform; the panes show their names greyed
+    // unless a key event reported the lock on.
+    for (QLabel* pane : m_lockPanes)
+        pane->setEnabled(false);
+}
+
+QAction* CMainFrame::Action(unsigned id) const {
+    auto it = m_actions.find(id);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+bool CMainFrame::IsCommandRouted(unsigned id) const {
+    if (id == ID_FILE_TRANSFER)
+        return theApp.HasTransferDialog();
+    if (id == ID_IMPORT_MESSAGES_EXCEL || id == ID_IMPORT_MESSAGES_CSV ||
+        id == ID_IMPORT_POWERUP_EXCEL || id == ID_IMPORT_POWERUP_CSV)
+        return theApp.HasMessageImporter();
+    return id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR || theApp.HasCommandHandler(id);
+}
+
+void CMainFrame::UpdateCommandUI() {
+    const CommandContext context = CurrentCommandContext();
+    for (const auto& [id, action] : m_actions) {
+        const CommandState state = CommandUpdate(id, context);
+        action->setEnabled(state.enabled && IsCommandRouted(id));
+        if (action->isCheckable())
+            action->setChecked(state.checked);
+    }
+    // A pop-up of the menu none of whose commands can run is greyed too.
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>()) {
+        if (menu->parent() == menuBar())
+            continue;
+        bool any = false;
+        for (QAction* a : menu->actions())
+            any = any || (!a->isSeparator() && a->isEnabled());
+        menu->menuAction()->setEnabled(any);
+    }
+    m_actions.at(ID_VIEW_TOOLBAR)->setChecked(m_toolBar->isVisible());
+    m_actions.at(ID_VIEW_STATUS_BAR)->setChecked(statusBar()->isVisible());
+}
+
+void CMainFrame::OnCommand(unsigned id) {
+    if (!IsCommandRouted(id))
+        return;
+    if (IsGatedCommand(id) && !theApp.CheckMarqueeCommand())
+        return;
+    if (id == ID_FILE_TRANSFER)
+        theApp.TransferToMarquee();
+    else if (id == ID_IMPORT_MESSAGES_EXCEL || id == ID_IMPORT_MESSAGES_CSV)
+        theApp.ImportMessages(id == ID_IMPORT_MESSAGES_EXCEL, 0);
+    else if (id == ID_IMPORT_POWERUP_EXCEL || id == ID_IMPORT_POWERUP_CSV)
+        theApp.ImportMessages(id == ID_IMPORT_POWERUP_EXCEL, 1);
+    else if (id == ID_IMPORT_MESSAGES_EXCEL || id == ID_IMPORT_MESSAGES_CSV)
+        theApp.ImportMessages(id == ID_IMPORT_MESSAGES_EXCEL, 0);
+    else if (id == ID_IMPORT_POWERUP_EXCEL || id == ID_IMPORT_POWERUP_CSV)
+        theApp.ImportMessages(id == ID_IMPORT_POWERUP_EXCEL, 1);
+    else if (id == ID_VIEW_TOOLBAR)
+        m_toolBar->setVisible(!m_toolBar->isVisible());
+    else if (id == ID_VIEW_STATUS_BAR)
+        statusBar()->setVisible(!statusBar()->isVisible());
+    else
+        theApp.RunCommand(id);
+    UpdateCommandUI();
+}
+
+void CMainFrame::RegisterShellCommands() {
+    theApp.SetCommandHandler(ID_FILE_OPEN_PROJECT, [] { theApp.RunStartDialog(); });
+    theApp.SetCommandHandler(ID_FILE_CLOSE_PROJECT, [] { theApp.CloseProject(); });
+    theApp.SetCommandHandler(ID_FILE_SAVE_PROJECT, [] { theApp.SaveProject(); });
+    theApp.SetCommandHandler(ID_FILE_COPY_PROJECT_AS, [] { theApp.CopyProjectAs(false, false); });
+    theApp.SetCommandHandler(ID_FILE_COPY_PROTECTED, [] { theApp.CopyProjectAs(true, false); });
+    theApp.SetCommandHandler(ID_APP_EXIT, [] { theApp.OnFileExit(); });
+    theApp.SetCommandHandler(ID_TAG_NAME_AS_ADDRESS,
+                             [] { g_bTagNameAsAddress = !g_bTagNameAsAddress; });
+    theApp.SetCommandHandler(ID_HELP_TOPICS, [this] { ShowContextHelp(this, 10001); });
+    theApp.SetCommandHandler(ID_UPGRADE_SLAVE_FIRMWARE, [] {
+        const QString program = QString::fromStdString(g_strProgramFolder + "Tidewell.exe");
+        if (!QProcess::startDetached(program, {}))
+            CGlowrailApp::ErrorMessageBox(IDS_SLAVE_UTILITY_FAILED, MB_OK);
+    });
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    {
+        auto settings = theApp.OpenSettings();
+        settings->beginGroup(SettingsKeys::kToolBarState);
+        settings->setValue(SettingsKeys::kToolBarStateValue, saveState());
+        settings->endGroup();
+    }
+    if (theApp.CanExit())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool CMainFrame::event(QEvent* event) {
+    if (event->type() == QEvent::WhatsThis) {
+        ShowContextHelp(this, 10001);
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+CMainFrame* CreateMainFrame() {
+    auto* frame = new CMainFrame;
+    theApp.SetMainWindow(frame, [frame](bool resort) { frame->View()->Refresh(resort); });
+    frame->View()->OnInitialUpdate();
+    theApp.SetStartDialogRunner(&RunStandInStartDialog);
+    CSplashWnd::ShowAtStartup(frame);
+    return frame;
+}
+
+CMainFrame* CGlowrailApp::MainFrame() const {
+    return qobject_cast<CMainFrame*>(m_pMainWindow);
+}
+
+CGRDProView* CGlowrailApp::GetActiveView() const {
+    CMainFrame* frame = MainFrame();
+    return frame ? frame->View() : nullptr;
+}
+
+void CGlowrailApp::ImportMessages(bool excel, int kind) {
+    if (!m_messageImporter ||
+        ErrorMessageBox(IDS_IMPORT_MESSAGES_ASK, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    CBZMsgList& copied = CopiedList(kind);
+    copied.RemoveAll();
+    m_messageImporter(excel, kind, copied);
+    if (copied.GetCount() == 0)
+        return;
+    if (CGRDProView* view = GetActiveView())
+        (kind == 1 ? view->PowerUpMessages() : view->Messages())->PasteMessages();
+}
+
+void CGlowrailApp::InvalidateActiveView() {
+    if (CGRDProView* view = GetActiveView())
+        view->repaint();
+}

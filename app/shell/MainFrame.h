@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QMainWindow>
+
+#include <map>
+
+class CGRDProDoc;
+class CGRDProView;
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
+
+// The main window of the editor: menu, tool bar, status bar and the message view. Its
+// commands go to the application object; their update rules run before a menu opens and
+// while the program is idle.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    CGRDProView* View() const { return m_view; }
+    CGRDProDoc* Document() const { return m_doc.get(); }
+    QToolBar* ToolBar() const { return m_toolBar; }
+    // The action of a command id, or null when the menu and the tool bar do not have it.
+    QAction* Action(unsigned id) const;
+    // Runs a command as the menu does: the marquee-command gate first, where it applies.
+    void OnCommand(unsigned id);
+    // Applies every update rule to the menu items and the tool-bar buttons.
+    void UpdateCommandUI();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void BuildMenu();
+    void BuildToolBar();
+    void BuildStatusBar();
+    void RemoveNewModelItems();
+    void RegisterShellCommands();
+    bool IsCommandRouted(unsigned id) const;
+    QAction* MakeAction(unsigned id, const QString& text);
+    void UpdateLockIndicators();
+
+    CGRDProView* m_view = nullptr;
+    std::unique_ptr<CGRDProDoc> m_doc;
+    QToolBar* m_toolBar = nullptr;
+    std::map<unsigned, QAction*> m_actions;
+    QLabel* m_lockPanes[3] = {};
+};
+
+// Creates the main frame, registers it with the application object and shows the splash
+// window (whose end opens the start dialog).
+CMainFrame* CreateMainFrame();

@@ -1,0 +1,565 @@
+// When the files of a project are read and written: open, create, save, close, copy, the
+// conversion of a project kept as separate files, and the PLC carry-over.
+#include "GlowrailApp.h"
+
+#include "AppServices.h"
+#include "Codepage.h"
+#include "FileErrors.h"
+#include "FileUtil.h"
+#include "MessageTagLinks.h"
+#include "PanelGlobal.h"
+#include "PlcDetailsList.h"
+#include "ProjectAttributes.h"
+#include "ProjectBackup.h"
+#include "ProjectOptions.h"
+#include "SettingsKeys.h"
+#include "ShellProgress.h"
+#include "ShellStrings.h"
+#include "StringTable.h"
+#include "TagDialogUtilities.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A wait cursor for the lifetime of the object.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+bool ContainsNoCase(const std::string& text, const std::string& part) {
+    return QString::fromStdString(text).contains(QString::fromStdString(part), Qt::CaseInsensitive);
+}
+
+bool SameProjectPath(const std::string& a, const std::string& b) {
+    std::error_code ec1, ec2;
+    const fs::path ca = fs::weakly_canonical(a, ec1);
+    const fs::path cb = fs::weakly_canonical(b, ec2);
+    if (ec1 || ec2)
+        return a == b;
+    return ca == cb;
+}
+
+bool IsReadOnlyFile(const std::string& path) {
+    struct stat st {};
+    // The owner's write bit decides, also for a user who could write anyway.
+    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & S_IWUSR) == 0;
+}
+
+bool RenameChecked(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    fs::rename(from, to, ec);
+    if (ec) {
+        CGlowrailApp::ErrorMessageBox(IDS_RENAME_FAILED, MB_ICONERROR, from, to, ec.message());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void RecoverPlcCarryOver(const std::string& projectPath) {
+    // A carry-over renames "X.atr" to "X.atr1" and the working copy "X.$tr" to "X.atr"; put
+    // both back when it was interrupted.
+    const std::pair<int, int> kinds[2] = {{PFK_ATR, PFK_ATR_WORK}, {PFK_ATS, PFK_ATS_WORK}};
+    for (const auto& [attrKind, workKind] : kinds) {
+        const std::string attr = GetProjectFilePath(projectPath, attrKind);
+        const std::string work = GetProjectFilePath(projectPath, workKind);
+        const std::string kept = attr + "1";
+        if (!FileExists(kept))
+            continue;
+        if (FileExists(attr) && !FileExists(work) && !RenameChecked(attr, work))
+            continue;
+        if (FileExists(attr))
+            continue; // both exist: leave them to the user rather than lose one
+        RenameChecked(kept, attr);
+    }
+}
+
+bool CopyProjectFile(const std::string& source, const std::string& destination) {
+    if (!FileExists(source)) {
+        CGlowrailApp::ErrorMessageBox(IDS_COPY_FILE_NOT_FOUND, MB_ICONERROR, source);
+        return false;
+    }
+    std::string bytes;
+    if (!ReadWholeFile(source, bytes)) {
+        CGlowrailApp::ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_ICONERROR, source);
+        return false;
+    }
+    if (!WriteFileAtomic(destination, bytes)) {
+        CGlowrailApp::ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_ICONERROR, destination);
+        return false;
+    }
+    return true;
+}
+
+void DeleteOnlineTempFiles() {
+    for (const char* ext : {".grq", ".atr", ".mad", ".mmd", ".mtd", ".man", ".mpo", ".$tr"}) {
+        std::error_code ec;
+        fs::remove(g_strTempFolder + "ONLINE" + ext, ec);
+    }
+}
+
+bool CGlowrailApp::WriteAttributesRecord(const std::string& path) {
+    return m_pProjectAttributes->WriteFile(path);
+}
+
+bool CGlowrailApp::SaveAttributes(bool protectedCopy) {
+    if (protectedCopy)
+        m_pProjectAttributes->m_bProtected = 1;
+    const bool ok = WriteAttributesRecord(g_strProjectPath);
+    if (protectedCopy)
+        m_pProjectAttributes->m_bProtected = 0;
+    return ok;
+}
+
+bool CGlowrailApp::SaveAttributesAs(const std::string& path) {
+    const std::string saved = g_strProjectPath;
+    g_strProjectPath = path;
+    const bool ok = SaveAttributes(true);
+    g_strProjectPath = saved;
+    return ok;
+}
+
+bool CGlowrailApp::SaveMessageLists() {
+    WindowMessageProgress progress(m_pMainWindow);
+    MessageRecordContext context = CurrentMessageRecordContext();
+    context.triggerDataType = IndexedTriggerDataTypes();
+    // Without a window there is nothing to show, and the step texts are not made.
+    MessageWriteProgress* shown = m_pMainWindow ? &progress : nullptr;
+    const bool powerUp = m_PowerUpMsgList.Save(g_strProjectPath, true, context, shown);
+    const bool messages = m_MsgList.Save(g_strProjectPath, false, context, shown);
+    const bool groups = SaveMarqueeGroups(m_MarqueeGroups, g_strProjectPath);
+    return powerUp && messages && groups;
+}
+
+bool CGlowrailApp::LoadMessageLists() {
+    WindowMessageProgress progress(m_pMainWindow, LoadResString(IDS_READING_MESSAGES));
+    MessageWriteProgress* shown = m_pMainWindow ? &progress : nullptr;
+    bool ok = m_MsgList.Load(g_strProjectPath, false, shown);
+    if (ok)
+        ok = m_PowerUpMsgList.Load(g_strProjectPath, true, shown);
+    LoadMarqueeGroups(m_MarqueeGroups, g_strProjectPath);
+    RefreshViews(ok);
+    return ok;
+}
+
+void CGlowrailApp::RelinkMessageTags() {
+    m_MsgList.AddAllTagUses();
+}
+
+bool CGlowrailApp::PackProject(const std::string& singleFile) {
+    if (IsReadOnlyFile(singleFile)) {
+        ErrorMessageBox(IDS_PROJECT_FILE_READ_ONLY, MB_ICONERROR, singleFile);
+        return false;
+    }
+    return m_singleFile.pack(g_strProjectPath, singleFile);
+}
+
+bool CGlowrailApp::SaveProject() {
+    std::string failed;
+    auto note = [&failed](bool ok, const std::string& file) {
+        if (!ok && failed.empty())
+            failed = file;
+    };
+    note(CTagDialogUtilities().SaveProjectTagDatabase(),
+         GetProjectFilePath(g_strProjectPath, PFK_MTD));
+    note(SaveMessageLists(), GetProjectFilePath(g_strProjectPath, PFK_MAD));
+    note(SaveAttributes(false), g_strProjectPath);
+    note(CProjectOptions().Save(g_strProjectPath, false),
+         GetProjectFilePath(g_strProjectPath, PFK_MPO));
+    if (m_bSingleFileMode)
+        note(PackProject(m_strSingleFilePath), m_strSingleFilePath);
+    m_lastSaveOk = failed.empty();
+    if (!m_lastSaveOk) {
+        // The changes stay marked, so that closing asks again.
+        ErrorMessageBox(IDS_SAVE_INCOMPLETE, MB_ICONERROR, failed);
+        return false;
+    }
+    g_bMessagesModified = g_bAttributesModified = g_bTagsModified = 0;
+    return true;
+}
+
+void CGlowrailApp::ReleaseProject() {
+    DeleteAllTags(g_TagDatabase);
+    ClearProject();
+    g_bPlcHelpShown = 0;
+}
+
+bool CGlowrailApp::CloseProject() {
+    if (!g_bProjectOpen)
+        return true;
+    bool saveFailed = false;
+    if (m_nProjectMode == PROJECT_MODE_ONLINE) {
+        if (ErrorMessageBox(IDS_SAVE_ONLINE_AS_COPY, MB_YESNO | MB_ICONQUESTION) == IDYES)
+            CopyProjectAs(false, false);
+    } else if (g_bMessagesModified || g_bAttributesModified || g_bTagsModified) {
+        const int answer =
+            ErrorMessageBox(IDS_SAVE_BEFORE_CLOSING, MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return false;
+        if (answer == IDYES)
+            saveFailed = !SaveProject();
+    }
+    if (m_bSingleFileMode) {
+        if (saveFailed) {
+            const std::string folder = fs::path(g_strProjectPath).parent_path().string();
+            ErrorMessageBox(IDS_CLOSE_KEEPS_WORK_FILES, MB_ICONWARNING, folder);
+        } else {
+            m_singleFile.removeWorkingFiles(g_strProjectPath);
+        }
+    }
+    ReleaseProject();
+    g_bProjectOpen = 0;
+    g_bMessagesModified = g_bAttributesModified = g_bTagsModified = 0;
+    SaveSettings();
+    return true;
+}
+
+void CGlowrailApp::CopyProjectAs(bool protectedCopy, bool fromClose) {
+    if (protectedCopy &&
+        ErrorMessageBox(IDS_PROTECTED_COPY_ASK, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    if (m_nProjectMode == PROJECT_MODE_ONLINE && !fromClose) {
+        if (ErrorMessageBox(IDS_WRITE_BEFORE_COPY_ASK, MB_YESNO | MB_ICONINFORMATION) == IDYES)
+            SaveProject();
+        else
+            CProjectOptions().Save(g_strProjectPath, false);
+    } else {
+        SaveProject();
+    }
+    QDir::setCurrent(QString::fromStdString(g_strProjectFolder));
+    const std::string title =
+        LoadResString(protectedCopy ? IDS_COPY_PROTECTED_TITLE : IDS_COPY_PROJECT_TITLE);
+    std::string path;
+    if (m_chooseSaveFile) {
+        path = m_chooseSaveFile(title);
+    } else {
+        QFileDialog dialog(
+            m_pMainWindow, ToQString(title), QString::fromStdString(g_strProjectFolder),
+            QStringLiteral("%1 Projects (*.lcm)").arg(m_pProductVariant->productName));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix("lcm");
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().front().toStdString();
+    }
+    path = QString::fromStdString(path).trimmed().toStdString();
+    if (!path.empty() && !SameProjectPath(path, g_strProjectPath))
+        CopyProjectTo(path, protectedCopy);
+    QDir::setCurrent(QString::fromStdString(g_strProjectFolder));
+}
+
+bool CGlowrailApp::CopyProjectTo(const std::string& destination, bool protectedCopy) {
+    if (ContainsNoCase(destination, ".lcm")) {
+        if (protectedCopy && SameProjectPath(destination, m_strSingleFilePath)) {
+            // The user's own project would become one that can never be edited again.
+            ErrorMessageBox(IDS_PROTECTED_COPY_OWN_FILE, MB_ICONERROR, destination);
+            return false;
+        }
+        const std::string saved = m_strSingleFilePath;
+        bool ok = true;
+        if (protectedCopy)
+            ok = SaveAttributesAs(g_strProjectPath);
+        m_strSingleFilePath = destination;
+        // The destination is a packed project whatever form the open project has (an ON-LINE
+        // project is kept as separate files): it is packed, or nothing would be copied.
+        if (ok)
+            ok = PackProject(destination);
+        m_strSingleFilePath = saved;
+        // The working attributes file goes back to its unprotected record at once.
+        if (protectedCopy)
+            SaveAttributes(false);
+        return ok;
+    }
+    bool ok = CopyProjectFile(g_strProjectPath, destination);
+    if (ok && protectedCopy)
+        ok = SaveAttributesAs(destination);
+    for (int kind : {PFK_MTD, PFK_ATR, PFK_ATS, PFK_MAD, PFK_MMD, PFK_MPO}) {
+        const std::string from = GetProjectFilePath(g_strProjectPath, kind);
+        if (kind == PFK_ATS && !FileExists(from))
+            continue;
+        ok = CopyProjectFile(from, GetProjectFilePath(destination, kind)) && ok;
+    }
+    return ok;
+}
+
+void CGlowrailApp::TransferToMarquee() {
+    if (SaveProject() && m_transferDialog)
+        m_transferDialog();
+}
+
+bool CGlowrailApp::LoadOrCreateProject() {
+    WaitCursor wait;
+    CTagDialogUtilities tags;
+    if (FileExists(g_strProjectPath)) {
+        std::string bytes;
+        if (!ReadWholeFile(g_strProjectPath, bytes)) {
+            ReportFileError(g_strProjectPath, errno);
+            return false;
+        }
+        // A damaged record keeps the defaults for what it cannot give.
+        m_pProjectAttributes->SetDefaults();
+        m_pProjectAttributes->ReadFile(g_strProjectPath);
+        g_bProjectOpen = 1;
+        bool linqetOk = true;
+        if (SelectedPlcs().HasLinqetPlc())
+            linqetOk = tags.InitializeLinqetFromProject(true);
+        else if (g_nCommMode == COMM_MODE_ETHERNET_CARD)
+            linqetOk = tags.InitializeLinqetFromProject(false);
+        if (!linqetOk)
+            ErrorMessageBox(IDS_LINQET_INIT_FAILED, MB_ICONINFORMATION);
+        LoadProjectTagDatabaseWithProgress(m_pMainWindow);
+        LoadMessageLists();
+        ClearTagUsage(g_TagDatabase);
+        m_pProjectAttributes->AddTagUses();
+        RelinkMessageTags();
+        tags.CountExpressionTagUses(false);
+        return true;
+    }
+
+    if (!WriteFileAtomic(g_strProjectPath, std::string_view())) {
+        return false;
+    }
+    m_pProjectAttributes->SetDefaults();
+    if (const CPlcDetails* plc1 = SelectedPlcs().GetPlc(1);
+        plc1 && g_Panel.IsOptionCardDriverPLC(plc1->GetMfgCode(), plc1->GetModelCode())) {
+        m_pProjectAttributes->m_byPlc1Port = 0; // not used
+        m_pProjectAttributes->m_byPlc2Port = 2; // PLC port
+    }
+    m_pProjectAttributes->WriteFile(g_strProjectPath);
+    SaveProject();
+    g_bProjectOpen = 1;
+    if (g_nCommMode == COMM_MODE_ETHERNET_CARD && !SelectedPlcs().HasThinkNDoPlc() &&
+        !tags.InitializeLinqetFromProject(false))
+        ErrorMessageBox(IDS_LINQET_INIT_FAILED_M17, MB_ICONINFORMATION);
+    return true;
+}
+
+bool CGlowrailApp::RunStartDialog() {
+    if (g_bProjectOpen && !CloseProject())
+        return false;
+    StartDialogResult choice;
+    choice.m_nMode = PROJECT_MODE_NONE;
+    if (m_startDialog)
+        m_startDialog(choice);
+    if (choice.m_nMode == PROJECT_MODE_NONE)
+        return false;
+    const bool ok = OpenStartChoice(choice);
+    UpdateWindowTitle();
+    return ok;
+}
+
+bool CGlowrailApp::ConvertSeparateFiles(StartDialogResult& c) {
+    if (m_strSingleFilePath.empty() || !ContainsNoCase(m_strSingleFilePath, ".lcm"))
+        m_strSingleFilePath = fs::path(c.m_strPath).replace_extension(".lcm").string();
+    const bool existedBefore = FileExists(m_strSingleFilePath);
+    auto dropPacked = [&] {
+        std::error_code ec;
+        if (!existedBefore)
+            fs::remove(m_strSingleFilePath, ec);
+    };
+    if (!m_singleFile.pack(c.m_strPath, m_strSingleFilePath)) {
+        ErrorMessageBox(IDS_CONVERSION_NOT_VERIFIED, MB_ICONERROR, m_strSingleFilePath);
+        dropPacked();
+        return false;
+    }
+    if (!m_singleFile.unpack(m_strSingleFilePath, c.m_strWorkPath)) {
+        dropPacked();
+        return false;
+    }
+    // The packed file must give back every file of the project before any original goes.
+    for (int kind : {-1, int(PFK_MTD), int(PFK_MAD), int(PFK_MMD), int(PFK_GRP), int(PFK_MPO),
+                     int(PFK_ATR), int(PFK_ATS)}) {
+        const std::string original = kind < 0 ? c.m_strPath : GetProjectFilePath(c.m_strPath, kind);
+        const std::string copy =
+            kind < 0 ? c.m_strWorkPath : GetProjectFilePath(c.m_strWorkPath, kind);
+        if (!FileExists(original))
+            continue;
+        std::string a, b;
+        if (!ReadWholeFile(original, a) || !ReadWholeFile(copy, b) || a != b) {
+            ErrorMessageBox(IDS_CONVERSION_NOT_VERIFIED, MB_ICONERROR, m_strSingleFilePath);
+            m_singleFile.removeWorkingFiles(c.m_strWorkPath);
+            dropPacked();
+            return false;
+        }
+    }
+    if (BackupProjectToZip(c.m_strPath, c.m_strWorkName))
+        m_singleFile.removeWorkingFiles(c.m_strPath);
+    else
+        ErrorMessageBox(IDS_BACKUP_KEEPS_FILES, MB_ICONINFORMATION);
+    c.m_strChosenFolder = c.m_strWorkFolder;
+    c.m_strChosenName = c.m_strWorkName;
+    c.m_strChosenPath = c.m_strWorkPath;
+    return true;
+}
+
+bool CGlowrailApp::CarryOverPlcs(const StartDialogResult& c) {
+    CPlcDetailsList& set = SelectedPlcs();
+    const bool changed = set.IsPlcSelectionChanged(c.m_strPlc1Selected, c.m_strPlc2Selected);
+    const std::string savedPath = g_strProjectPath;
+    g_strProjectPath = c.m_strChosenPath;
+    RecoverPlcCarryOver(g_strProjectPath);
+
+    // With changed PLCs the tags are read with the project's own PLCs; their working copies
+    // stand in for the attributes files meanwhile.
+    const std::string name1 = changed ? c.m_strPlc1Name : c.m_strPlc1Selected;
+    const std::string name2 = changed ? c.m_strPlc2Name : c.m_strPlc2Selected;
+    bool renamed[2] = {false, false};
+    if (changed) {
+        const std::pair<int, int> kinds[2] = {{PFK_ATR, PFK_ATR_WORK}, {PFK_ATS, PFK_ATS_WORK}};
+        for (int i = 0; i < 2; ++i) {
+            const std::string attr = GetProjectFilePath(g_strProjectPath, kinds[i].first);
+            const std::string work = GetProjectFilePath(g_strProjectPath, kinds[i].second);
+            if (!FileExists(attr) || !FileExists(work))
+                continue;
+            if (!RenameChecked(attr, attr + "1"))
+                continue;
+            if (!RenameChecked(work, attr)) {
+                RenameChecked(attr + "1", attr);
+                continue;
+            }
+            renamed[i] = true;
+        }
+    }
+    auto restore = [&] {
+        const std::pair<int, int> kinds[2] = {{PFK_ATR, PFK_ATR_WORK}, {PFK_ATS, PFK_ATS_WORK}};
+        for (int i = 0; i < 2; ++i) {
+            if (!renamed[i])
+                continue;
+            const std::string attr = GetProjectFilePath(g_strProjectPath, kinds[i].first);
+            const std::string work = GetProjectFilePath(g_strProjectPath, kinds[i].second);
+            // The working copy goes back under its own name: it holds the new PLC's settings.
+            if (RenameChecked(attr, work))
+                RenameChecked(attr + "1", attr);
+        }
+    };
+
+    uint8_t codes[4] = {};
+    for (int i = 0; i < 2; ++i) {
+        const std::string& name = i == 0 ? name1 : name2;
+        HMODULE module = nullptr;
+        PLC_DETAILS details{};
+        if (!name.empty() && CPlcDetailsList::LoadPlcByName(name, &module, &details)) {
+            codes[2 * i] = details.mfgCode;
+            codes[2 * i + 1] = details.modelCode;
+        }
+        FreePluginLibrary(module);
+    }
+    auto list = std::make_unique<CPlcDetailsList>();
+    if (!list->LoadPlcs(codes[0], codes[1], codes[2], codes[3])) {
+        restore();
+        g_strProjectPath = savedPath;
+        return false;
+    }
+    list->InitializeAttributes(g_strProjectPath);
+    SetAppPlcSet(list.get());
+    const bool tagsOk = LoadProjectTagDatabaseWithProgress(m_pMainWindow);
+    SetAppPlcSet(m_pPlcDetailsList.get());
+    restore();
+    list.reset();
+    g_strProjectPath = savedPath;
+    if (!tagsOk) {
+        DeleteAllTags(g_TagDatabase);
+        return false;
+    }
+    if (m_convertTagAddresses)
+        return m_convertTagAddresses(c.m_strChosenPath, c.m_strPlc1Name, c.m_strPlc2Name);
+    return true;
+}
+
+bool CGlowrailApp::OpenStartChoice(const StartDialogResult& choice) {
+    StartDialogResult c = choice;
+    CPlcDetailsList& set = SelectedPlcs();
+    if (c.m_nProjectState != PROJECT_CHOICE_NEW) {
+        // An existing project whose file is gone is not opened (nor made anew in its place).
+        if (!FileExists(c.m_strChosenPath)) {
+            ErrorMessageBox(IDS_COPY_FILE_NOT_FOUND, MB_ICONERROR, c.m_strChosenPath);
+            return false;
+        }
+        set.InitializeAttributes(c.m_strChosenPath);
+        m_nProjectMode = c.m_nMode;
+        m_pProjectAttributes->SetDefaults();
+        m_pProjectAttributes->ReadFile(c.m_strChosenPath);
+        if (m_pProjectAttributes->IsOldFormat()) {
+            const int answer =
+                ErrorMessageBox(IDS_OLDER_PROJECT_CONVERT, MB_YESNOCANCEL | MB_ICONQUESTION);
+            if (answer == IDCANCEL)
+                return false;
+            if (answer == IDYES)
+                BackupProjectToZip(c.m_strChosenPath, c.m_strChosenName);
+        }
+        if (ContainsNoCase(c.m_strChosenName, ".grq") && m_bSingleFileMode &&
+            !ConvertSeparateFiles(c))
+            return false;
+        const bool carryOver =
+            set.IsEthernetPlc(1) || set.IsEthernetPlc(2) || set.IsControlLogixPlc(1) ||
+            set.IsControlLogixPlc(2) ||
+            set.IsPlcSelectionChanged(c.m_strPlc1Selected, c.m_strPlc2Selected) ||
+            (c.m_bHadPlc2 && set.GetCount() == 1);
+        if (carryOver && !CarryOverPlcs(c))
+            return false;
+    } else {
+        set.InitializeAttributes(c.m_strChosenPath);
+    }
+
+    m_nProjectMode = c.m_nMode;
+    WaitCursor wait;
+    switch (c.m_nMode) {
+    case PROJECT_MODE_OFFLINE: {
+        g_strProjectPath = c.m_strChosenPath;
+        {
+            auto settings = OpenSettings();
+            settings->setValue(
+                SettingsKeys::kLastProject,
+                QString::fromStdString(fs::path(m_strSingleFilePath).filename().string()));
+        }
+        DeleteAllTags(g_TagDatabase);
+        if (!LoadOrCreateProject()) {
+            g_strProjectPath.clear();
+            return false;
+        }
+        CTagDialogUtilities tags;
+        std::string report;
+        if (set.IsThinkNDoPlc(1) && !c.m_strMapFile1.empty())
+            tags.ImportMapFile(c.m_strMapFile1, 1, &report);
+        if (set.GetCount() == 2 && set.IsThinkNDoPlc(2) && !c.m_strMapFile2.empty())
+            tags.ImportMapFile(c.m_strMapFile2, 2, &report);
+        if (m_MarqueeGroups.empty()) {
+            CMarqueeComGroup master;
+            master.id = 1;
+            master.name = "Master";
+            m_MarqueeGroups.push_back(master);
+        }
+        m_pProjectAttributes->m_wStatusMarqueeId = 1;
+        RefreshViews(false);
+        return true;
+    }
+    case PROJECT_MODE_READ_OFFLINE:
+        return true;
+    case PROJECT_MODE_ONLINE:
+        g_strProjectPath = c.m_strChosenPath;
+        DeleteAllTags(g_TagDatabase);
+        if (!LoadOrCreateProject()) {
+            g_strProjectPath.clear();
+            return false;
+        }
+        return true;
+    default:
+        return false;
+    }
+}

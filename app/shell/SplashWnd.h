@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+// The splash window over the main window at start-up. It waits for a key or mouse press or
+// three seconds, stays one second more (or until the next press), and when it closes the
+// application opens the start dialog. At most one exists.
+class CSplashWnd : public QWidget {
+    Q_OBJECT
+public:
+    static void Enable(bool enable);
+    static bool IsEnabled();
+    // Shows the splash over `parent`. Without a splash (disabled, or no picture) the start
+    // dialog follows at once.
+    static void ShowAtStartup(QWidget* parent);
+    static CSplashWnd* Current() { return s_pSplashWnd; }
+    // The picture of the running variant; a null picture means none.
+    static QPixmap VariantPicture();
+    // Test hook: the picture used instead of the variant's (a null one: no picture).
+    static void SetPictureForTests(const QPixmap* picture);
+
+    // A press or the timer: the first ends the waiting, the second closes the splash.
+    void Hide();
+    bool IsWaiting() const { return m_bWaiting; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    explicit CSplashWnd(const QPixmap& picture, QWidget* parent);
+    ~CSplashWnd() override;
+
+    static inline bool s_bSplashEnabled = true;
+    static inline CSplashWnd* s_pSplashWnd = nullptr;
+    QPixmap m_bitmap;
+    bool m_bWaiting = true;
+    QTimer m_timer;
+};

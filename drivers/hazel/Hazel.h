@@ -1,0 +1,12 @@
+#pragma once
+
+// Hazel's process-wide state beside the frame's.
+
+#include "RedundantSrtpSave.h"
+
+#include <cstdint>
+
+// The attribute set that the dialogs edit and the address checks consult.
+CSRTPTCPSave& RedundantSrtpGlobalSet();
+// Small-panel flag (SetPipPanel): stored only; the pair list always holds one pair at most.
+extern uint8_t g_bPipPanel;

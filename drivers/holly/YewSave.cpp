@@ -1,0 +1,100 @@
+#include "YewSave.h"
+
+#include "AtrBytes.h"
+#include "FileUtil.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+constexpr size_t kFixedPart = PLC_ATR_HEADER_SIZE + 5; // header, length, time-out, poll, n
+} // namespace
+
+void CPLCDetailsInfo::Write(CAtrWriter& out) const {
+    out.U8(m_byPlcId);
+    for (uint8_t octet : m_byIpAddress)
+        out.U8(octet);
+    out.U16BE(m_wPort);
+    out.U8(m_bySpare1);
+    out.U8(m_bySpare2);
+}
+
+bool CPLCDetailsInfo::Read(CAtrReader& in) {
+    CPLCDetailsInfo entry;
+    bool ok = in.U8(entry.m_byPlcId);
+    for (uint8_t& octet : entry.m_byIpAddress)
+        ok = ok && in.U8(octet);
+    ok = ok && in.U16BE(entry.m_wPort) && in.U8(entry.m_bySpare1) && in.U8(entry.m_bySpare2);
+    if (ok)
+        *this = entry;
+    return ok;
+}
+
+CYewSave::CYewSave() {
+    m_byHeader[0] = g_PlcIdentity.mfgCode;
+    m_byHeader[1] = g_PlcIdentity.modelCode;
+    m_byHeader[2] = g_PlcIdentity.protocolCode;
+}
+
+std::string CYewSave::Image() const {
+    CAtrWriter out;
+    for (uint8_t byte : m_byHeader)
+        out.U8(byte);
+    out.U16BE(static_cast<uint16_t>(kFixedPart + CPLCDetailsInfo::GetSize() * m_Plcs.size()));
+    out.U8(m_byTimeout);
+    out.U8(m_byPollTime);
+    out.U8(static_cast<uint8_t>(m_Plcs.size()));
+    for (const CPLCDetailsInfo& plc : m_Plcs)
+        plc.Write(out);
+    return out.Bytes();
+}
+
+bool CYewSave::Save(const std::string& path) const {
+    // The count is one byte: a longer list could not be read back whole.
+    if (path.empty() || m_Plcs.size() > 255)
+        return false;
+    return WriteFileAtomic(path, Image());
+}
+
+bool CYewSave::Load(const std::string& path) {
+    RemoveAllPlcs();
+    // The emptied list no longer is the file loaded last: forget its path, so that the next
+    // use of that file reads it again instead of finding no PLC in it.
+    m_strAtrPath.clear();
+    std::string bytes;
+    if (path.empty() || !ReadWholeFile(path, bytes))
+        return false;
+    CAtrReader in(bytes);
+    uint8_t timeout = 0, poll = 0, count = 0;
+    if (!in.Skip(PLC_ATR_HEADER_SIZE + 2) || !in.U8(timeout) || !in.U8(poll) || !in.U8(count) ||
+        count > kMaxPlcs || bytes.size() > kFixedPart + CPLCDetailsInfo::GetSize() * kMaxPlcs)
+        return false;
+    std::vector<CPLCDetailsInfo> list(count);
+    for (CPLCDetailsInfo& plc : list)
+        if (!plc.Read(in))
+            return false;
+    m_strAtrPath = path;
+    m_byTimeout = timeout;
+    m_byPollTime = poll;
+    m_Plcs = std::move(list);
+    return true;
+}
+
+void CYewSave::CopyFrom(const CYewSave& other) {
+    if (&other == this)
+        return;
+    m_byTimeout = other.m_byTimeout;
+    m_byPollTime = other.m_byPollTime;
+    m_Plcs = other.m_Plcs;
+    m_strAtrPath = other.m_strAtrPath;
+    std::copy(std::begin(other.m_byHeader), std::end(other.m_byHeader), m_byHeader);
+}
+
+bool CYewSave::FindPlc(int plcId, int& plcType, int& plcPosition) const {
+    const int position = PlcListPosition(m_Plcs, &CPLCDetailsInfo::m_byPlcId, plcId);
+    if (position == 0)
+        return false;
+    plcType = 1;
+    plcPosition = position;
+    return true;
+}

@@ -1,0 +1,236 @@
+// The one-operation progress dialog and the marquee information dialog.
+#include "CommProgDlg.h"
+#include "DisplayStatusID.h"
+#include "PlcDetailsList.h"
+#include "ProjectCommFixture.h"
+#include "TestSupport.h"
+#include "TextProgressCtrl.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+using marqueesim::MarqueeState;
+
+class CommProgDlgTest : public ProjectCommTest {
+protected:
+    // Runs the dialog for one operation and gives its success byte.
+    uint8_t Run(CCommProgDlg& dlg) {
+        dlg.exec();
+        return dlg.m_bSuccess;
+    }
+};
+
+TEST_F(CommProgDlgTest, EachOperationSendsItsCommands) {
+    const uint8_t savedType = g_byDeviceType;
+    // The project's tag database and a message, for the operations that send them.
+    Add(TAG_KIND_INTERNAL, 1, "LEVEL", UNSIGNED_INT_16)->hasInitialValue = 1;
+    CBZMsg message;
+    message.number = 12;
+    project.messages.Add(message);
+    CProjectAttributes attributes;
+    std::string bytes;
+    attributes.Write(bytes);
+    WriteBytes(g_strProjectPath, Bytes(bytes.begin(), bytes.end()));
+
+    struct Case {
+        const char* what;
+        int op;
+        uint8_t deviceType;
+        uint8_t tagsModified;
+        std::vector<int> codes;
+        std::string status;
+    } cases[] = {
+        {"information", COMM_OP_GET_INFO, 209, 0, {18}, "Getting Marquee information..."},
+        {"clear a 209", COMM_OP_CLEAR_MEMORY, 209, 0, {11}, "Clearing Marquee memory..."},
+        {"clear a 208", COMM_OP_CLEAR_MEMORY, 208, 0, {11, 105}, "Clearing Marquee memory..."},
+        {"flash to RAM",
+         COMM_OP_FLASH_TO_RAM,
+         209,
+         0,
+         {61},
+         "Sending program from Flash to RAM..."},
+        {"RAM to flash",
+         COMM_OP_RAM_TO_FLASH,
+         209,
+         0,
+         {60},
+         "Sending program from RAM to Flash..."},
+        {"reboot", COMM_OP_REBOOT, 209, 0, {4}, "Rebooting Marquee..."},
+        {"clock", COMM_OP_GET_TIME_DATE, 209, 0, {12}, "Getting time and date from Marquee..."},
+        {"delete", COMM_OP_DELETE_MESSAGE, 209, 0, {50}, "Deleting Message 12 from Marquee..."},
+        {"tag database",
+         COMM_OP_WRITE_TAG_DATABASE,
+         209,
+         0,
+         {97, 88},
+         "Writing tag initial values to Marquee..."},
+        {"attributes",
+         COMM_OP_WRITE_PROJECT_ATTRIBUTES,
+         209,
+         0,
+         {7},
+         "Writing project attributes to Marquee..."},
+        {"message, tags unchanged",
+         COMM_OP_SEND_MESSAGE,
+         209,
+         0,
+         {48},
+         "Sending Message to Marquee...."},
+        {"message, tags changed",
+         COMM_OP_SEND_MESSAGE,
+         209,
+         1,
+         {97, 88, 48},
+         "Sending Message to Marquee...."},
+        {"group and unit",
+         COMM_OP_SET_GROUP_UNIT,
+         209,
+         0,
+         {99},
+         "Setting Group and Unit Number on the Marquee..."},
+    };
+    for (const Case& c : cases) {
+        g_byDeviceType = c.deviceType;
+        g_bTagsModified = c.tagsModified;
+        g_wGroupAndUnit = 0x1001;
+        const size_t before = sim.ReceivedCount();
+        CCommProgDlg dlg;
+        dlg.m_nOp = c.op;
+        dlg.m_nMessageNumber = 12;
+        dlg.m_strItemName = "Message 12";
+        dlg.m_nGroup = 1;
+        dlg.m_nUnit = 1;
+        EXPECT_EQ(Run(dlg), 1) << c.what;
+        std::vector<int> codes = Codes();
+        codes.erase(codes.begin(), codes.begin() + long(before));
+        EXPECT_EQ(codes, c.codes) << c.what;
+        EXPECT_EQ(dlg.m_status->text().toStdString(), c.status) << c.what;
+        EXPECT_EQ(dlg.m_progress->value(), 100) << c.what;
+    }
+    EXPECT_EQ(g_bTagsModified, 0);
+    EXPECT_TRUE(std::filesystem::exists(Path(PFK_MTD))) << "the changed tags were saved first";
+    EXPECT_EQ(m_prompter.Count(), 0u) << m_prompter.Texts().front();
+    g_byDeviceType = savedType;
+}
+
+TEST_F(CommProgDlgTest, GroupAndUnitStaysNewWhenTheMarqueeDoesNotAnswer) {
+    g_wGroupAndUnit = 0x1001;
+    sim.InjectFault(1, {marqueesim::SimFault::Refuse, 3, 0, -1});
+    CCommProgDlg dlg;
+    dlg.m_nOp = COMM_OP_SET_GROUP_UNIT;
+    dlg.m_nGroup = 3;
+    dlg.m_nUnit = 0x456;
+    Run(dlg);
+    // Sent to every unit, so that the marquee whose address changes hears it.
+    EXPECT_EQ(sim.Received().back().header.groupAndUnit, 0);
+    EXPECT_EQ(g_wGroupAndUnit, 0x3456);
+}
+
+TEST_F(CommProgDlgTest, AFailedTagWriteKeepsTheTagsMarkedAndSendsNoMessage) {
+    Add(TAG_KIND_INTERNAL, 1, "LEVEL", UNSIGNED_INT_16);
+    CBZMsg message;
+    message.number = 3;
+    project.messages.Add(message);
+    g_bTagsModified = 1;
+    sim.InjectFault(1, {marqueesim::SimFault::Refuse, 6, 0, 97});
+    CCommProgDlg dlg;
+    dlg.m_nOp = COMM_OP_SEND_MESSAGE;
+    dlg.m_nMessageNumber = 3;
+    EXPECT_EQ(Run(dlg), 0);
+    EXPECT_EQ(g_bTagsModified, 1);
+    EXPECT_EQ(Codes(), (std::vector<int>{97}));
+    g_bTagsModified = 0;
+}
+
+TEST_F(CommProgDlgTest, TheCloseRequestWaitsForTheOperation) {
+    // The marquee answers after a while; a close request in between is ignored.
+    sim.SetHandler(4, [](MarqueeState& s, const marqueesim::SimRequest&, std::vector<uint8_t>&) {
+        ++s.warmStarts;
+        return uint8_t(0);
+    });
+    sim.InjectFault(1, {marqueesim::SimFault::Silent, 0, 0, 4});
+    CCommProgDlg dlg;
+    dlg.m_nOp = COMM_OP_REBOOT;
+    dlg.m_comm.m_link.SetReplyTimeout(600);
+    dlg.m_comm.m_link.SetRetries(0);
+    bool stillOpen = false;
+    QTimer::singleShot(300, &dlg, [&] {
+        dlg.close();
+        stillOpen = dlg.isVisible();
+    });
+    dlg.exec();
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(dlg.m_bDone, 1);
+    EXPECT_EQ(dlg.m_bSuccess, 0);
+}
+
+TEST_F(CommProgDlgTest, AnUnknownOperationIsRefused) {
+    CCommProgDlg dlg;
+    dlg.m_nOp = 7;
+    EXPECT_EQ(Run(dlg), 0);
+    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Invalid argument type."});
+    EXPECT_EQ(sim.ReceivedCount(), 0u);
+}
+
+// ---- Marquee information ----
+
+class MarqueeInfoTest : public ProjectCommTest {
+protected:
+    std::string Text(CDisplayStatusID& dlg, const char* name) {
+        auto* field = Child<QLineEdit>(&dlg, name);
+        return field ? field->text().toStdString() : std::string();
+    }
+};
+
+TEST_F(MarqueeInfoTest, ShowsTheInformationOfTheSimulatedMarquee) {
+    sim.WithState([](MarqueeState& s) {
+        s.info[marqueesim::INFO_DEVICE_TYPE] = 1;
+        s.info[marqueesim::INFO_BOOT_REV_LETTER] = 'B';
+        s.info[marqueesim::INFO_BOOT_REV_NUMBER] = 3;
+        s.info[marqueesim::INFO_PLC1_MAKER] = 20;
+        s.info[marqueesim::INFO_PLC1_MODEL] = 8;
+        s.info[marqueesim::INFO_PLC1_DRIVER_REV] = 'C';
+        s.info[marqueesim::INFO_PLC2_MAKER] = 44;
+        s.info[marqueesim::INFO_PLC2_MODEL] = 1;
+        s.info[marqueesim::INFO_PLC2_DRIVER_REV] = 'A';
+        s.SetInfo32(marqueesim::INFO_USER_PROGRAM, 1234);
+    });
+    CCommProgDlg op;
+    op.m_nOp = COMM_OP_GET_INFO;
+    op.exec();
+    ASSERT_EQ(op.m_bSuccess, 1);
+
+    CDisplayStatusID dlg;
+    EXPECT_EQ(Text(dlg, "m_strProductType"), "Stormline") << "1 is shown as 208";
+    EXPECT_EQ(Text(dlg, "m_strBootSoftware"), "B.3");
+    EXPECT_EQ(Text(dlg, "m_strExecSoftware"), "B.4");
+    EXPECT_EQ(Text(dlg, "m_strHardware"), "A");
+    EXPECT_EQ(Text(dlg, "m_strUserProgram"), "1234");
+    EXPECT_EQ(Text(dlg, "m_strExecFlash"), "1048576");
+    EXPECT_EQ(Text(dlg, "m_strPlcDriverRevision"), "C");
+    EXPECT_EQ(Text(dlg, "m_strPlc2DriverRevision"), "A");
+    // Each PLC is named by its own plug-in.
+    EXPECT_FALSE(Text(dlg, "m_strPlcManufacturer").empty());
+    EXPECT_FALSE(Text(dlg, "m_strPlc2Manufacturer").empty());
+    EXPECT_NE(Text(dlg, "m_strPlcManufacturer") + Text(dlg, "m_strPlcModel"),
+              Text(dlg, "m_strPlc2Manufacturer") + Text(dlg, "m_strPlc2Model"));
+    EXPECT_EQ(Text(dlg, "m_strOptionBoardType"), "None");
+    EXPECT_TRUE(Child<QLineEdit>(&dlg, "m_strOptionHardwareRevision")->isHidden());
+}
+
+TEST_F(MarqueeInfoTest, WithoutPlcTwoItsFieldsStayEmptyAndAnUnknownTypeIsNamed) {
+    g_MarqueeInfo = MARQUEE_INFO{};
+    g_MarqueeInfo.byDeviceType = 77;
+    g_MarqueeInfo.byPlc1Maker = 20;
+    g_MarqueeInfo.byPlc1Model = 8;
+    g_MarqueeInfo.byPlc2Maker = 0;
+    g_MarqueeInfo.byPlc2Model = 1;
+    g_MarqueeInfo.byPlc2DriverRev = 'Z';
+    CDisplayStatusID dlg;
+    EXPECT_EQ(Text(dlg, "m_strProductType"), "Unknown Device");
+    EXPECT_EQ(Text(dlg, "m_strPlc2Manufacturer"), "");
+    EXPECT_EQ(Text(dlg, "m_strPlc2Model"), "");
+    EXPECT_EQ(Text(dlg, "m_strPlc2DriverRevision"), "Z");
+}

@@ -1,0 +1,184 @@
+#pragma once
+
+#include "CommFixture.h"
+#include "TagFileFixture.h"
+
+#include "BZMsgList.h"
+#include "CommProject.h"
+#include "MarqueeDatabase.h"
+#include "MarqueeInfo.h"
+#include "ProjectAttributes.h"
+
+#include "CommInterface.h"
+#include "PlcDetailsList.h"
+
+#include <vector>
+
+// The open project of a test, as the marquee communication reads and refills it.
+class TestCommProject : public ICommProject {
+public:
+    CBZMsgList& GetMessageList(bool powerUp) override {
+        return powerUp ? powerUpMessages : messages;
+    }
+    std::vector<CMarqueeComGroup>& GetMarqueeGroups() override { return groups; }
+    CProjectAttributes& GetProjectAttributes() override { return attributes; }
+    bool LoadMessageLists() override {
+        messages.RemoveAll();
+        powerUpMessages.RemoveAll();
+        groups.clear();
+        const bool ok =
+            messages.Load(g_strProjectPath, false) && powerUpMessages.Load(g_strProjectPath, true);
+        LoadMarqueeGroups(groups, g_strProjectPath);
+        ++loads;
+        return ok;
+    }
+    // A message without a trigger tag (a power-up message) keeps none.
+    void RelinkMessageTags() override {
+        for (CBZMsgList* list : {&messages, &powerUpMessages})
+            for (int i = 0; i < list->GetCount(); ++i) {
+                CBZMsg m = list->GetAt(i);
+                m.AddTagUses();
+                list->Replace(m);
+            }
+    }
+
+    CBZMsgList messages;
+    CBZMsgList powerUpMessages;
+    std::vector<CMarqueeComGroup> groups;
+    CProjectAttributes attributes;
+    int loads = 0;
+};
+
+// A project with real plug-ins (Dogwood 20/8, Willow 44/1) and a simulated marquee that the
+// link points at; the command set reads the test's project.
+class ProjectCommTest : public RealPlcTest, public SimulatedLink {
+protected:
+    void SetUp() override {
+        RealPlcTest::SetUp();
+        m_savedInfo = g_MarqueeInfo;
+        m_savedDeviceType = g_byDeviceType;
+        Start();
+        SetCommProject(&project);
+    }
+    void TearDown() override {
+        SetCommProject(nullptr);
+        g_MarqueeInfo = m_savedInfo;
+        g_byDeviceType = m_savedDeviceType;
+        RealPlcTest::TearDown();
+    }
+
+    // Command codes the marquee received, in order.
+    std::vector<int> Codes() const {
+        std::vector<int> codes;
+        for (const auto& r : sim.Received())
+            codes.push_back(r.header.code);
+        return codes;
+    }
+
+    // A project with both PLCs, tags of every kind with initial values, an attributes file,
+    // messages, power-up messages and marquee groups; the tag database as a project keeps it
+    // (saved and loaded again).
+    void BuildSampleProject() {
+        ASSERT_TRUE(Select(20, 8, 44, 1));
+        // Willow's attributes file, as its plug-in makes it.
+        ASSERT_TRUE(
+            CallCreateAtrFileWithDefaultAttributes(Path(PFK_ATS), m_plcs->GetPlc(2)->GetModule()));
+        CTagList* level = Add(TAG_KIND_INTERNAL, 1, "LEVEL", UNSIGNED_INT_16);
+        level->hasInitialValue = 1;
+        level->retentive = 1;
+        level->initialValue = {0x39, 0x30, 0, 0};
+        CTagList* text = Add(TAG_KIND_INTERNAL, 6, "BANNER", ASCII_STRING);
+        text->charCount = 8;
+        text->hasInitialValue = 1;
+        text->initialText = "HELLO";
+        AddPlc(TAG_KIND_PLC1, 2, "PUMP", UNSIGNED_INT_16, "40001");
+        AddPlc(TAG_KIND_PLC1, 3, "COIL", DISCRETE, "1");
+        AddPlc(TAG_KIND_PLC2, 4, "SPEED", SIGNED_INT_32, "12");
+        AddCalcAndStore();
+
+        CProjectAttributes attributes;
+        attributes.m_byPriorityDisplayTime = 7;
+        attributes.m_wLowBatteryTag = 1;
+        std::string bytes;
+        attributes.Write(bytes);
+        WriteBytes(g_strProjectPath, Bytes(bytes.begin(), bytes.end()));
+
+        for (uint16_t n : {1, 2, 40}) {
+            CBZMsg m;
+            m.number = n;
+            m.type = MSG_TYPE_EVENT;
+            m.triggerTag = 2;
+            m.activeLine.text = "MESSAGE " + std::to_string(n);
+            m.marqueeGroupId = n == 40 ? 2 : 0;
+            project.messages.Add(m);
+        }
+        CBZMsg powerUp;
+        powerUp.number = 1;
+        powerUp.type = MSG_TYPE_POWER_UP;
+        powerUp.activeLine.text = "STARTING";
+        project.powerUpMessages.Add(powerUp);
+
+        CMarqueeComGroup one;
+        one.id = 1;
+        one.name = "HALL";
+        one.address.ipFlag = 1;
+        one.address.ipAddress[0] = 10;
+        one.address.ipAddress[3] = 7;
+        CMarqueeComGroup all;
+        all.id = 2;
+        all.name = "ALL";
+        all.members = {1};
+        project.groups = {one, all};
+    }
+
+    // The expression tag CALC = LEVEL (index 1) + 5 with destination PUMP (index 2); then the
+    // database as a project keeps it: saved and loaded again (sorted, addresses and expression
+    // texts as the plug-ins and the expression module write them).
+    void AddCalcAndStore()
+    {
+        CTagList* calc = Add(TAG_KIND_EXPRESSION, 5, "CALC", UNSIGNED_INT_16);
+        calc->tokens.resize(3);
+        calc->tokens[0].code = TOK_TAG;
+        calc->tokens[0].value = 1;
+        calc->tokens[1].code = TOK_ADD;
+        calc->tokens[2].code = TOK_DEC16;
+        SetConstantValue(calc->tokens[2], 5);
+        calc->noDestination = 0;
+        calc->destinationIndex = 2;
+        calc->expressionText = "LEVEL+5";
+        RefreshAllExpressionTags(g_TagDatabase);
+        CTagDialogUtilities tags;
+        ASSERT_TRUE(tags.SaveProjectTagDatabase());
+        ASSERT_TRUE(tags.LoadProjectTagDatabase());
+    }
+
+    // The marquee's information as after a write of the sample project, and the project
+    // written with the command set.
+    void WriteSampleProject(uint8_t revisionLetter = 'D') {
+        sim.WithState([revisionLetter](marqueesim::MarqueeState& s) {
+            s.info[marqueesim::INFO_DEVICE_TYPE] = 209;
+            s.info[marqueesim::INFO_EXEC_REV_LETTER] = revisionLetter;
+            s.info[marqueesim::INFO_PLC1_MAKER] = 20;
+            s.info[marqueesim::INFO_PLC1_MODEL] = 8;
+            s.info[marqueesim::INFO_PLC2_MAKER] = 44;
+            s.info[marqueesim::INFO_PLC2_MODEL] = 1;
+        });
+        CPlcDetailsList* saved = GetAppPlcSet();
+        SetAppPlcSet(m_plcs);
+        CCommInterface comm;
+        ASSERT_TRUE(comm.WritePlcAttributes(1));
+        ASSERT_TRUE(comm.WritePlcAttributes(2));
+        ASSERT_TRUE(comm.WriteTagDatabase());
+        ASSERT_TRUE(comm.WriteProjectAttributes());
+        ASSERT_TRUE(comm.WriteAllMessages());
+        ASSERT_TRUE(comm.WriteAllPowerUpMessages());
+        ASSERT_TRUE(comm.WriteMarqueeGroups());
+        SetAppPlcSet(saved);
+    }
+
+    TestCommProject project;
+
+private:
+    MARQUEE_INFO m_savedInfo{};
+    uint8_t m_savedDeviceType = 0;
+};

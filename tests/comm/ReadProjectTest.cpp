@@ -1,0 +1,340 @@
+// Reading a project back from the simulated marquee and moving it into a project.
+#include "DownloadProgressDlg.h"
+#include "OnlineWrites.h"
+#include "ProjectCommFixture.h"
+#include "ProjectFileName.h"
+#include "ReadBackFiles.h"
+#include "TestSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
+#include <filesystem>
+
+using marqueesim::MarqueeState;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Records(CBZMsgList& list) {
+    std::vector<std::string> records;
+    for (int i = 0; i < list.GetCount(); ++i)
+        records.push_back(list.GetAt(i).BuildRecord(false));
+    return records;
+}
+
+std::vector<std::string> Records(const std::vector<CMarqueeComGroup>& groups) {
+    std::vector<std::string> records;
+    for (const auto& g : groups)
+        records.push_back(g.BuildRecord());
+    return records;
+}
+
+} // namespace
+
+class ReadProjectTest : public ProjectCommTest {
+protected:
+    void SetUp() override {
+        ProjectCommTest::SetUp();
+        m_base = m_root + "work/VSTREAD";
+        fs::create_directories(m_root + "work");
+        fs::create_directories(m_root + "projects");
+        m_target = m_root + "projects/Back.grq";
+    }
+
+    // The sample project written to the marquee, with what the read must give back.
+    void WriteSample(uint8_t revisionLetter = 'D') {
+        BuildSampleProject();
+        CopyTagList(g_TagDatabase, m_tags);
+        m_messages = Records(project.messages);
+        m_powerUp = Records(project.powerUpMessages);
+        m_groups = Records(project.groups);
+        m_attributes = ReadBytes(g_strProjectPath);
+        WriteSampleProject(revisionLetter);
+        sim.WithState([](MarqueeState& s) { s.images.erase("tag initial values"); });
+        CCommInterface comm;
+        ASSERT_TRUE(comm.WriteTagInitialValues());
+        // The project in memory is forgotten: the read must bring everything back.
+        DeleteAllTags(g_TagDatabase);
+        project.messages.RemoveAll();
+        project.powerUpMessages.RemoveAll();
+        project.groups.clear();
+        sim.WithState([](MarqueeState&) {});
+        m_prompter.Clear();
+    }
+
+    std::string m_base;
+    std::string m_target;
+    CTagPtrList m_tags;
+    std::vector<std::string> m_messages, m_powerUp, m_groups;
+    Bytes m_attributes;
+};
+
+TEST_F(ReadProjectTest, AProjectWrittenComesBackIntoANewProject) {
+    WriteSample();
+    CCommInterface comm;
+    QLabel status;
+    ASSERT_TRUE(comm.ReadProject(m_base, &status));
+    for (const char* ext : {".$tr", ".$ts", ".$ap", ".$mq", ".$lr", ".$md"})
+        EXPECT_TRUE(fs::exists(m_base + ext)) << ext;
+    EXPECT_TRUE(fs::exists(GetProjectFilePath(m_base, PFK_GRP)));
+    EXPECT_EQ(g_byDeviceType, 209);
+
+    ASSERT_TRUE(MoveReadFilesIntoProject(m_base, m_target));
+    EXPECT_EQ(m_prompter.Count(), 0u) << m_prompter.Texts().front();
+    EXPECT_EQ(Records(project.messages), m_messages);
+    EXPECT_EQ(Records(project.powerUpMessages), m_powerUp);
+    EXPECT_EQ(Records(project.groups), m_groups);
+    const Bytes attributes = ReadBytes(m_target);
+    ASSERT_EQ(attributes.size(), m_attributes.size());
+    EXPECT_EQ(Bytes(attributes.begin(), attributes.end() - 2),
+              Bytes(m_attributes.begin(), m_attributes.end() - 2));
+    EXPECT_EQ(project.attributes.m_byPriorityDisplayTime, 7);
+
+    ASSERT_EQ(g_TagDatabase.size(), m_tags.size());
+    for (size_t i = 0; i < m_tags.size(); ++i) {
+        CTagList got = *g_TagDatabase[i];
+        const CTagList& want = *m_tags[i];
+        if (got.dataType != ASCII_STRING)
+            got.charCount = want.charCount; // the reader's count of a numeric record
+        EXPECT_TRUE(got == want) << want.name;
+        EXPECT_EQ(got.ioType, want.ioType) << want.name;
+        EXPECT_EQ(got.hasInitialValue, want.hasInitialValue) << want.name;
+        EXPECT_EQ(got.initialValue, want.initialValue) << want.name;
+        EXPECT_EQ(got.initialText, want.initialText) << want.name;
+        EXPECT_EQ(got.retentive, want.retentive) << want.name;
+    }
+    // The uses of the project's objects are counted: the trigger of three messages and the
+    // destination of CALC.
+    const CTagList* pump = CTagDialogUtilities().FindTagByIndex(2, false);
+    ASSERT_NE(pump, nullptr);
+    EXPECT_EQ(pump->useCount, 4u);
+
+    for (int kind : {PFK_ATR, PFK_ATS, PFK_MTD, PFK_MAD, PFK_MMD, PFK_GRP, PFK_MPO})
+        EXPECT_TRUE(fs::exists(GetProjectFilePath(m_target, kind))) << kind;
+    for (const char* ext : {".$tr", ".$ts", ".$ap", ".$mq", ".$lr", ".$md"})
+        EXPECT_FALSE(fs::exists(m_base + ext)) << ext << " moved";
+    EXPECT_FALSE(fs::exists(
+        GetProjectFilePath(m_target, PFK_ATR_WORK).substr(0, m_target.size() - 4) + ".$ap"));
+}
+
+TEST_F(ReadProjectTest, InitialValuesAreReadOnlyFromFirmwareAfterC) {
+    struct Case {
+        uint8_t letter;
+        bool read;
+    } cases[] = {{'B', false}, {'C', false}, {'D', true}, {'a', true}};
+    for (const Case& c : cases) {
+        g_MarqueeInfo.byExecRevLetter = c.letter;
+        const size_t before = sim.ReceivedCount();
+        EXPECT_EQ(ReadTagInitialValuesAfterImage(nullptr), c.read) << c.letter;
+        EXPECT_EQ(sim.ReceivedCount() - before, c.read ? 1u : 0u) << c.letter;
+    }
+}
+
+TEST_F(ReadProjectTest, RefusedMarqueesWriteNoFile) {
+    struct Case {
+        const char* what;
+        uint8_t deviceType, plc1Maker, plc1Model;
+        const char* text;
+    } cases[] = {
+        {"Skyvane Marquee", 15, 20, 8,
+         "The device connected is not valid.\nAborting transmission."},
+        {"no program", 209, 0, 0,
+         "Error M27: Cannot edit ON-LINE unless the Marquee has a program.  Edit OFF-LINE first "
+         "and write a program to the Marquee."},
+    };
+    for (const Case& c : cases) {
+        sim.WithState([&](MarqueeState& s) {
+            s.info[marqueesim::INFO_DEVICE_TYPE] = c.deviceType;
+            s.info[marqueesim::INFO_PLC1_MAKER] = c.plc1Maker;
+            s.info[marqueesim::INFO_PLC1_MODEL] = c.plc1Model;
+        });
+        m_prompter.Clear();
+        const size_t before = sim.ReceivedCount();
+        CCommInterface comm;
+        EXPECT_FALSE(comm.ReadProject(m_base, nullptr)) << c.what;
+        EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{c.text}) << c.what;
+        EXPECT_EQ(sim.ReceivedCount() - before, 1u) << c.what << ": information only";
+        EXPECT_FALSE(fs::exists(m_base + ".$tr")) << c.what;
+    }
+}
+
+TEST_F(ReadProjectTest, APlcTwoWithoutMakerIsNotRead) {
+    WriteSample();
+    sim.WithState([](MarqueeState& s) { s.info[marqueesim::INFO_PLC2_MAKER] = 0; });
+    CCommInterface comm;
+    ASSERT_TRUE(comm.ReadProject(m_base, nullptr));
+    for (const auto& r : sim.Received())
+        if (r.header.code == 92) {
+            EXPECT_EQ(r.header.plcNum, 1);
+        }
+    EXPECT_FALSE(fs::exists(m_base + ".$ts"));
+}
+
+TEST_F(ReadProjectTest, FailuresOfTheListAndOfTheGroupsFailTheRead) {
+    WriteSample();
+    struct Case {
+        const char* what;
+        int code;
+        const char* file; // still written before the failure
+    } cases[] = {
+        {"message list", 53, ".$mq"},
+        {"marquee groups", 101, ".$md"},
+    };
+    for (const Case& c : cases) {
+        sim.InjectFault(1, {marqueesim::SimFault::Refuse, 16, 0, c.code});
+        CCommInterface comm;
+        EXPECT_FALSE(comm.ReadProject(m_base, nullptr)) << c.what;
+        EXPECT_TRUE(fs::exists(m_base + c.file)) << c.what;
+    }
+}
+
+TEST(ReadBackNames, ProjectExtensionAndFileNameRules) {
+    struct Ext {
+        const char* in;
+        const char* out;
+    } extensions[] = {
+        {"plant", "plant.grq"},     {"plant.old", "plant.old.grq"},     {"plant.GRQ", "plant.GRQ"},
+        {"plant.grq", "plant.grq"}, {"dir.x/plant", "dir.x/plant.grq"},
+    };
+    for (const Ext& e : extensions) {
+        std::string path = e.in;
+        ForceProjectExtension(path);
+        EXPECT_EQ(path, e.out) << e.in;
+    }
+    struct Name {
+        const char* name;
+        bool valid;
+    } names[] = {
+        {"plant.grq", true}, {"", false},           {" plant", false}, {"plant.", false},
+        {"\tplant", false},  {"pl*ant", false},     {"a/b", false},    {"a:b", false},
+        {"a|b", false},      {"caf\xE9.grq", true}, {"a\"b", false},   {".hidden", false},
+    };
+    for (const Name& n : names)
+        EXPECT_EQ(ValidateProjectFileName(n.name), n.valid) << n.name;
+    EXPECT_FALSE(ValidateProjectFileName(nullptr));
+}
+
+TEST(ReadBackNames, AMoveReplacesTheOldFile) {
+    const std::string dir = PrivateTempFolder() + "move-replacing/";
+    fs::create_directories(dir);
+    ASSERT_TRUE(WriteFileAtomic(dir + "new", std::string("NEW")));
+    ASSERT_TRUE(WriteFileAtomic(dir + "old", std::string("OLD")));
+    EXPECT_TRUE(MoveFileReplacing(dir + "new", dir + "old"));
+    EXPECT_EQ(ReadBytes(dir + "old"), (Bytes{'N', 'E', 'W'}));
+    EXPECT_FALSE(fs::exists(dir + "new"));
+    EXPECT_FALSE(MoveFileReplacing(dir + "missing", dir + "old"));
+    EXPECT_EQ(ReadBytes(dir + "old"), (Bytes{'N', 'E', 'W'}));
+    fs::remove_all(dir);
+}
+
+// ---- The dialog "Read Project from Marquee" ----
+
+TEST_F(ReadProjectTest, DialogReadsAndSavesUnderTheGivenName) {
+    WriteSample();
+    g_strProjectFolder = m_root + "projects/";
+    CDownloadProgressDlg dlg;
+    dlg.m_strBasePath = m_base;
+    std::vector<std::string> seen;
+    QTimer::singleShot(0, &dlg, [&] {
+        seen.push_back(dlg.m_connecting->text().toStdString());
+        Click(&dlg, "IDC_START");
+        seen.push_back(dlg.m_message->text().toStdString());
+        seen.push_back(dlg.m_abort->text().toStdString());
+        // No name yet: the dialog stays open and asks for one.
+        Click(&dlg, "IDC_ABORT");
+        seen.push_back(dlg.isVisible() ? "open" : "closed");
+        dlg.m_name->setText("plant.old");
+        Click(&dlg, "IDC_ABORT");
+    });
+    EXPECT_TRUE(dlg.RunAndSucceeded());
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"Connecting Using Ethernet",
+                                        "Project read from Marquee successfully.", "OK", "open"}));
+    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Specify the project name."});
+    EXPECT_EQ(dlg.m_strTargetPath, m_root + "projects/plant.old.grq");
+    EXPECT_TRUE(fs::exists(m_root + "projects/plant.old.mad"));
+    EXPECT_EQ(Records(project.messages), m_messages);
+}
+
+TEST_F(ReadProjectTest, DialogAbortBeforeStartAndAFailedRead) {
+    {
+        CDownloadProgressDlg dlg;
+        dlg.m_strBasePath = m_base;
+        QTimer::singleShot(0, &dlg, [&] { Click(&dlg, "IDC_ABORT"); });
+        EXPECT_FALSE(dlg.RunAndSucceeded());
+        EXPECT_EQ(sim.ReceivedCount(), 0u);
+    }
+    sim.WithState([](MarqueeState& s) { s.info[marqueesim::INFO_DEVICE_TYPE] = 15; });
+    CDownloadProgressDlg dlg;
+    dlg.m_strBasePath = m_base;
+    std::string message;
+    bool startEnabled = true;
+    QTimer::singleShot(0, &dlg, [&] {
+        Click(&dlg, "IDC_START");
+        message = dlg.m_message->text().toStdString();
+        startEnabled = dlg.m_start->isEnabled();
+        dlg.m_name->setText("ignored");
+        Click(&dlg, "IDC_ABORT");
+    });
+    EXPECT_FALSE(dlg.RunAndSucceeded());
+    EXPECT_EQ(message, "Error C56: Error reading project from Marquee.");
+    EXPECT_FALSE(startEnabled);
+    EXPECT_FALSE(fs::exists(m_root + "projects/ignored.grq"));
+}
+
+// ---- ON-LINE editing ----
+
+TEST_F(ReadProjectTest, OnlineAStoredMessageReachesTheMarqueeAtOnce) {
+    CBZMsg message;
+    message.number = 77;
+    message.activeLine.text = "ON-LINE";
+    project.messages.Add(message);
+    CBZMsg other = message;
+    other.number = 78;
+    project.messages.Add(other);
+    ASSERT_TRUE(SendMessagesOnline(nullptr, false, {77}));
+    CCommInterface comm;
+    EXPECT_FALSE(comm.WriteMessage(false, 5)) << "no message 5 in the list";
+    const auto stored = sim.State().messages;
+    ASSERT_EQ(stored.count(77), 1u);
+    const std::string record = project.messages.GetByNumber(77).BuildRecord(true);
+    EXPECT_EQ(stored.at(77), Bytes(record.begin(), record.end()));
+
+    // The first message that cannot be written is named, and the rest are not sent.
+    sim.InjectFault(1, {marqueesim::SimFault::Refuse, 6, 0, 48});
+    m_prompter.Clear();
+    EXPECT_FALSE(SendMessagesOnline(nullptr, false, {78, 77}));
+    ASSERT_FALSE(m_prompter.Texts().empty());
+    EXPECT_EQ(m_prompter.Texts().back(),
+              "Message 78 could not be written to the Marquee; it stays stored in the project.");
+    EXPECT_EQ(sim.State().messages.count(78), 0u);
+    const std::vector<int> codes = Codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 48), 2) << "77 was not sent again";
+}
+
+TEST_F(ReadProjectTest, OnlineTheTagDatabaseIsSavedAndWritten) {
+    ASSERT_TRUE(Select(20, 8));
+    Add(TAG_KIND_INTERNAL, 1, "LEVEL", UNSIGNED_INT_16);
+    ASSERT_TRUE(WriteTagDatabaseOnline(nullptr));
+    EXPECT_TRUE(fs::exists(Path(PFK_MTD)));
+    EXPECT_EQ(Codes(), (std::vector<int>{97}));
+    EXPECT_TRUE(sim.State().images.count("tag database"));
+}
+
+TEST_F(ReadProjectTest, DialogAbortDuringAReadEndsTheReadAtOnce) {
+    WriteSample();
+    // The marquee goes silent after the information: the read would wait for its time-outs.
+    sim.InjectFault(2, {marqueesim::SimFault::Silent, 0, 0, -1});
+    CDownloadProgressDlg dlg;
+    dlg.m_strBasePath = m_base;
+    QTimer::singleShot(0, &dlg, [&] { Click(&dlg, "IDC_START"); });
+    QTimer::singleShot(300, &dlg, [&] { Click(&dlg, "IDC_ABORT"); });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(dlg.RunAndSucceeded());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_EQ(m_prompter.Texts().front(), "User aborted communication.");
+}

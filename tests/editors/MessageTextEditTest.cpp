@@ -1,0 +1,266 @@
+#include "EditorsFixture.h"
+#include "MessageEditorSupport.h"
+
+#include "BZMsgProp.h"
+#include "LineExchangeText.h"
+#include "MessageTextEdit.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextBlock>
+
+namespace {
+
+class MessageTextEditTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetTagServiceGlobals();
+        AddTagTo(m_tags.WorkingCopy(), 1, "RUN", DISCRETE);
+        AddTagTo(m_tags.WorkingCopy(), 2, "LEVEL", UNSIGNED_INT_16);
+        m_edit.Init(nullptr, &m_tags, &m_size, &m_colour, &m_blink);
+        m_edit.SetDisplays(&m_sizeDisplay, &m_blinkDisplay, &m_colourDisplay);
+        m_edit.resize(600, 200);
+    }
+    void TearDown() override { ResetTagServiceGlobals(); }
+
+    void Render(const std::string& bytes) {
+        CBZMsgProp line;
+        line.SetText(bytes);
+        m_edit.RenderLine(line.RenderToPage(&m_tags));
+    }
+    std::string Encoded() const { return m_edit.EncodeMessageText(); }
+    void Caret(int position, int anchor = -1) {
+        QTextCursor cursor(m_edit.document());
+        cursor.setPosition(anchor < 0 ? position : anchor);
+        if (anchor >= 0)
+            cursor.setPosition(position, QTextCursor::KeepAnchor);
+        m_edit.setTextCursor(cursor);
+    }
+    void Type(const QString& text) {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&m_edit, &press);
+        }
+    }
+
+    ScriptedPrompter m_prompter;
+    CTagDialogUtilities m_tags;
+    QComboBox m_size, m_colour, m_blink;
+    QLabel m_sizeDisplay, m_blinkDisplay, m_colourDisplay;
+    CGRDProRichEditCtrl m_edit;
+};
+
+const std::string kTime = B({0x1B, 3, 8, 0});
+const std::string kDate = B({0x1B, 3, 9, 2});
+const std::string kDiscrete = B({0x1B, 7, 5, 1, 0, 'A', 0, 0});
+const std::string kNumeric = B({0x1B, 8, 6, 2, 0, 0, 5, 1, 1});
+
+// What the page stores after showing a stored line is that line, byte for byte.
+TEST_F(MessageTextEditTest, RenderThenEncodeGivesTheStoredBytes) {
+    const std::pair<const char*, std::string> lines[] = {
+        {"empty", B({0xFF})},
+        {"two lines", B({'A', 'B', 0xFF, 'C', 'D', 0xFF})},
+        {"text and an empty last line", B({'A', 'B', 0xFF, 0xFF})},
+        {"4-inch green blinking A",
+         B({0x1B, 3, 0x0B, 0x1B, '1', 0x1B, 5, 0x0B, 0x1B, 'C', '2', 0x1B, 3, 0x0C, 1, 'A', 0xFF})},
+        {"size carried into the next line",
+         B({'A', 0x1B, 3, 0x0B, 0x1B, '2', 'B', 0xFF, 'C', 0xFF})},
+        {"every size and colour",
+         B({0x1B, 3, 0x0B, 0x1B, '4', 'n',  0x1B, 5,    0x0B, 0x1B, 'C', '3', 'y',
+            0x1B, 3, 0x0B, 0x1B, '3', 0x1B, 5,    0x0B, 0x1B, 'C',  '1', 'r', 0xFF})},
+        {"overlay character", B({'a', 0x93, 'b', 0xFF})},
+        {"four items over two lines",
+         "T" + kTime + kDiscrete + B({0xFF}) + kNumeric + B({' '}) + kDate + B({0xFF})},
+        {"green item between red text", B({'x', 0x1B, 5, 0x0B, 0x1B, 'C', '2'}) + kTime +
+                                            B({0x1B, 5, 0x0B, 0x1B, 'C', '1', 'y', 0xFF})},
+    };
+    for (const auto& [name, bytes] : lines) {
+        SCOPED_TRACE(name);
+        Render(bytes);
+        EXPECT_EQ(Ints(Encoded()), Ints(bytes));
+    }
+}
+
+TEST_F(MessageTextEditTest, AFifthItemHasNoRecordAndIsDropped) {
+    Render(kTime + kTime + kTime + kTime + kDate + B({0xFF}));
+    EXPECT_EQ(m_edit.RecordCount(), 4);
+    EXPECT_EQ(Ints(Encoded()), Ints(kTime + kTime + kTime + kTime + B({0xFF})));
+
+    m_edit.moveCursor(QTextCursor::End);
+    m_edit.InsertEmbeddedItem();
+    EXPECT_EQ(m_prompter.Texts(),
+              std::vector<std::string>{"Maximum 4 data variables can be added."});
+    m_edit.EditEmbeddedItem(false, 4); // the fifth token: no dialog, no fifth record
+    EXPECT_EQ(m_edit.RecordCount(), 4);
+}
+
+TEST_F(MessageTextEditTest, TypedTextIsWhatTheMarqueeShows) {
+    Type("a<b>c");
+    Type(QString(QChar(0xE9))); // not a marquee character
+    Type(QString(QChar(0xFF))); // the line-end byte of the code page
+    Type("\t");
+    QTest::keyClick(&m_edit, Qt::Key_F9, Qt::AltModifier);
+    EXPECT_EQ(Ints(Encoded()), Ints(B({'a', 'b', 'c', 0x93, 0xFF})));
+
+    // Plain Enter belongs to the dialog; Ctrl+Enter starts a new line.
+    QTest::keyClick(&m_edit, Qt::Key_Return);
+    EXPECT_EQ(m_edit.document()->blockCount(), 1);
+    QTest::keyClick(&m_edit, Qt::Key_Return, Qt::ControlModifier);
+    Type("d");
+    EXPECT_EQ(Ints(Encoded()), Ints(B({'a', 'b', 'c', 0x93, 0xFF, 'd', 0xFF})));
+}
+
+TEST_F(MessageTextEditTest, PasteRefusesBracketsAndForeignCharacters) {
+    struct PasteCase {
+        const char* what;
+        QString clipboard;
+        std::string bytes;
+    };
+    const PasteCase cases[] = {
+        {"plain text", "ab", B({'a', 'b', 0xFF})},
+        {"line breaks become lines", "a\r\nb", B({'a', 0xFF, 'b', 0xFF})},
+        {"brackets would forge an item", "a<TIME>", B({0xFF})},
+        {"a character the marquee cannot show", QString("a") + QChar(0xE9), B({0xFF})},
+    };
+    for (const PasteCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_edit.ResetContent();
+        QApplication::clipboard()->setText(c.clipboard);
+        QTest::keyClick(&m_edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Ints(Encoded()), Ints(c.bytes));
+    }
+}
+
+TEST_F(MessageTextEditTest, AltKeysFormatTheSelectionOnly) {
+    Render(B({'A', 'B', 'C', 0xFF}));
+    Caret(1);
+    QTest::keyClick(&m_edit, Qt::Key_R, Qt::AltModifier); // nothing selected: nothing changes
+    QTest::keyClick(&m_edit, Qt::Key_4, Qt::AltModifier);
+    EXPECT_EQ(Ints(Encoded()), Ints(B({'A', 'B', 'C', 0xFF})));
+
+    Caret(2, 1); // B selected
+    QTest::keyClick(&m_edit, Qt::Key_4, Qt::AltModifier);
+    QTest::keyClick(&m_edit, Qt::Key_G, Qt::AltModifier);
+    EXPECT_EQ(Ints(Encoded()),
+              Ints(B({'A', 0x1B, 3,    0x0B, 0x1B, '1', 0x1B, 5,    0x0B, 0x1B, 'C', '2', 'B', 0x1B,
+                      3,   0x0B, 0x1B, '0',  0x1B, 5,   0x0B, 0x1B, 'C',  '1',  'C', 0xFF})));
+}
+
+TEST_F(MessageTextEditTest, AChosenFormatWaitsForTheNextCharacter) {
+    Type("a");
+    m_edit.OnColorCommand(3); // green, nothing selected
+    m_edit.OnSizeCommand(CHAR_SIZE_6IN);
+    EXPECT_EQ(m_colour.currentText(), "Green");
+    EXPECT_EQ(m_sizeDisplay.text(), "6\" H");
+    EXPECT_TRUE(m_edit.IsFormatPending());
+    Type("bc");
+    EXPECT_EQ(Ints(Encoded()), Ints(B({'a', 0x1B, 3, 0x0B, 0x1B, '2', 0x1B, 5, 0x0B, 0x1B, 'C', '2',
+                                       'b', 'c', 0xFF})));
+}
+
+TEST_F(MessageTextEditTest, ItemsAreDeletedWholeOrNotAtAll) {
+    // A, TIME, DATE, B: positions 0 to 3.
+    const std::string line = B({'A'}) + kTime + kDate + B({'B', 0xFF});
+    struct KeyCase {
+        const char* what;
+        int caret;
+        int anchor;
+        Qt::Key key;
+        std::string bytes;
+    };
+    const KeyCase cases[] = {
+        {"Backspace just before an item", 1, -1, Qt::Key_Backspace, kTime + kDate + B({'B', 0xFF})},
+        {"Delete just before an item", 1, -1, Qt::Key_Delete, line},
+        {"Backspace between two items", 2, -1, Qt::Key_Backspace, line},
+        {"Delete between two items", 2, -1, Qt::Key_Delete, line},
+        {"Backspace just after an item", 3, -1, Qt::Key_Backspace, line},
+        {"Delete just after an item", 3, -1, Qt::Key_Delete, B({'A'}) + kTime + kDate + B({0xFF})},
+        {"Delete on two whole items", 3, 1, Qt::Key_Delete, B({'A', 'B', 0xFF})},
+        {"typing over an item is refused", 2, 0, Qt::Key_X, line},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Render(line);
+        Caret(c.caret, c.anchor);
+        QTest::keyClick(&m_edit, c.key);
+        EXPECT_EQ(Ints(Encoded()), Ints(c.bytes));
+    }
+    Render(line);
+    Caret(3, 1);
+    QTest::keyClick(&m_edit, Qt::Key_Delete);
+    EXPECT_EQ(m_edit.RecordCount(), 0) << "the records go with their items";
+}
+
+TEST_F(MessageTextEditTest, CursorReportCountsItemsWithoutBrackets) {
+    int line = 0, column = 0;
+    m_edit.CursorReport(&line, &column);
+    EXPECT_EQ(std::make_pair(line, column), std::make_pair(1, 0));
+    Render(B({'A'}) + B({0x1B, 4, 5, 1, 0}) + B({0xFF, 'x', 'y', 0xFF}));
+    QSignalSpy report(&m_edit, &CGRDProRichEditCtrl::CursorPositionReport);
+    Caret(2);
+    ASSERT_FALSE(report.isEmpty());
+    EXPECT_EQ(report.last().at(0).toInt(), 1);
+    EXPECT_EQ(report.last().at(1).toInt(), 9); // A and <DISCRETE> without its brackets
+    Caret(5);
+    EXPECT_EQ(report.last().at(0).toInt(), 2);
+    EXPECT_EQ(report.last().at(1).toInt(), 2);
+}
+
+TEST_F(MessageTextEditTest, ItemsAreInsertedEditedAndDeletedThroughTheDialog) {
+    Type("ab");
+    Caret(1);
+    int opened = 0;
+    WhenEmbedDialogOpens(
+        [](CMsgEmbedDataDlg* dialog) {
+            auto* kind = Child<QComboBox>(dialog, "m_EmbeddedCommand");
+            kind->setCurrentIndex(kind->findText("Date"));
+            emit kind->activated(kind->currentIndex());
+            Child<QComboBox>(dialog, "m_DateFormat")->setCurrentIndex(2);
+            Click(dialog, "1");
+        },
+        &opened);
+    m_edit.InsertEmbeddedItem();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(Ints(Encoded()), Ints(B({'a'}) + kDate + B({'b', 0xFF})));
+
+    // A click on the item opens it for editing; Delete removes item and record.
+    m_edit.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_edit));
+    QTextCursor at(m_edit.document());
+    at.setPosition(1);
+    const QRect from = m_edit.cursorRect(at);
+    at.setPosition(2);
+    const QRect to = m_edit.cursorRect(at);
+    const QPoint middle((from.left() + to.left()) / 2, from.center().y());
+    WhenEmbedDialogOpens(
+        [](CMsgEmbedDataDlg* dialog) {
+            EXPECT_EQ(Child<QPushButton>(dialog, "1")->text(), "Apply");
+            EXPECT_EQ(Child<QComboBox>(dialog, "m_DateFormat")->currentIndex(), 2);
+            Click(dialog, "IDC_DELETE");
+        },
+        &opened);
+    QTest::mouseClick(m_edit.viewport(), Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(Ints(Encoded()), Ints(B({'a', 'b', 0xFF})));
+    EXPECT_EQ(m_edit.RecordCount(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Typing into a stored line continues its format: nothing chosen before the line was shown
+// (a new control waits with 2-inch red) falls on the first typed character.
+TEST_F(MessageTextEditTest, TypingIntoAStoredLineKeepsItsFormat) {
+    const std::string green8 = B({0x1B, 3, 0x0B, 0x1B, '3', 0x1B, 5, 0x0B, 0x1B, 'C', '2'});
+    Render(green8 + B({'a', 0xFF}));
+    m_edit.moveCursor(QTextCursor::End);
+    Type("b");
+    EXPECT_EQ(Ints(Encoded()), Ints(green8 + B({'a', 'b', 0xFF})));
+}
+
+} // namespace

@@ -1,0 +1,137 @@
+// Shows the editors' windows for a person to look at (LUMICADE_SHOW=1 with a display, e.g.
+// through the screenshot tool); skipped otherwise.
+#include "EditorsFixture.h"
+
+#include "AddNewTagDlg.h"
+#include "TagDefaultDialogs.h"
+#include "TagEntryDialog.h"
+
+#include <cstdlib>
+
+namespace {
+
+bool Showing() {
+    return std::getenv("LUMICADE_SHOW") != nullptr;
+}
+
+void ShowFor(QWidget* window) {
+    window->show();
+    QTest::qWait(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000);
+}
+
+class ShowWindows : public RealPlcTest {};
+
+TEST_F(ShowWindows, TagEntry) {
+    if (!Showing())
+        GTEST_SKIP();
+    ASSERT_TRUE(Select(20, 8));
+    CTagDialogUtilities tags;
+    CTagList tag;
+    tag.name = "TANK LEVEL";
+    tag.dataType = UNSIGNED_INT_16;
+    tag.address = "40001";
+    TAG_ENTRY_REQUEST request;
+    request.addressType = 72;
+    CTagEntryDialog dialog;
+    dialog.Prepare(tags, tag, request);
+    ShowFor(&dialog);
+}
+
+TEST_F(ShowWindows, AddNewTag) {
+    if (!Showing())
+        GTEST_SKIP();
+    ASSERT_TRUE(Select(20, 8));
+    CTagDialogUtilities tags;
+    CAddNewTagDlg dialog;
+    dialog.SetTarget(&tags);
+    ShowFor(&dialog);
+}
+
+TEST_F(ShowWindows, DefaultDatatype) {
+    if (!Showing())
+        GTEST_SKIP();
+    CTagDefaultDatatypeDlg dialog;
+    ShowFor(&dialog);
+}
+
+TEST_F(ShowWindows, DuplicateTags) {
+    if (!Showing())
+        GTEST_SKIP();
+    CDlgDuplicateTags dialog;
+    ShowFor(&dialog);
+}
+
+} // namespace
+
+#include "MessageTextEdit.h"
+#include "MsgEmbedDataDlg.h"
+#include "PageActiveText.h"
+#include "PageMsgAttributes.h"
+
+#include <QTabWidget>
+
+namespace {
+
+// A message whose active line mixes sizes and colours and holds two items.
+struct ShownMessage {
+    ShownMessage() {
+        AddTagTo(tags.WorkingCopy(), 1, "TANK LEVEL", UNSIGNED_INT_16);
+        AddTagTo(tags.WorkingCopy(), 2, "PUMP RUN", DISCRETE);
+        message.Reset();
+        message.triggerTag = 1;
+        auto bytes = [](std::initializer_list<int> list) {
+            std::string out;
+            for (int b : list)
+                out.push_back(static_cast<char>(b));
+            return out;
+        };
+        const std::string text =
+            "Tank " + bytes({0x1B, 3, 0x0B, 0x1B, '1'}) + "at " +
+            bytes({0x1B, 5, 0x0B, 0x1B, 'C', '2', 0x1B, 8, 6, 1, 0, 0, 5, 1, 1}) +
+            bytes({0x1B, 5, 0x0B, 0x1B, 'C', '3'}) + " gal" +
+            bytes({0xFF, 0x1B, 3, 0x0B, 0x1B, '3', 0x1B, 3, 0x0C, 1}) + "Pump " +
+            bytes({0x1B, 3, 0x0C, 0, 0x1B, 4, 5, 2, 0, 0xFF});
+        message.activeLine.text = text;
+        context.message = &message;
+        context.tags = &tags;
+        context.marquees = &marquees;
+    }
+    CTagDialogUtilities tags;
+    CBZMsg message;
+    std::vector<CMarqueeComGroup> marquees;
+    MessagePageContext context;
+};
+
+TEST_F(ShowWindows, MessageTextPage) {
+    if (!Showing())
+        GTEST_SKIP();
+    g_bMessageSheetOpen = true;
+    ShownMessage shown;
+    QTabWidget sheet;
+    sheet.setWindowTitle("Add/Edit Message");
+    auto* attributes = new CPageMsgAttributes(0);
+    auto* active = new CPageActiveText(0, false);
+    sheet.addTab(attributes, "Message Attributes");
+    sheet.addTab(active, "Active Text");
+    sheet.setCurrentWidget(std::getenv("LUMICADE_SHOW_PAGE") ? static_cast<QWidget*>(attributes)
+                                                             : active);
+    attributes->InitDialog(shown.context);
+    attributes->LoadFromMessage();
+    active->InitDialog(shown.context);
+    active->OnSetActive();
+    sheet.resize(900, 640);
+    ShowFor(&sheet);
+}
+
+TEST_F(ShowWindows, EmbedData) {
+    if (!Showing())
+        GTEST_SKIP();
+    ShownMessage shown;
+    CMsgEmbedDataDlg dialog;
+    CopyTagList(shown.tags.WorkingCopy(), dialog.Tags().WorkingCopy());
+    dialog.SetRecord(std::string("\x1B\x08\x06\x01\x00\x00\x05\x01\x01", 9));
+    dialog.InitDialog();
+    ShowFor(&dialog);
+}
+
+} // namespace

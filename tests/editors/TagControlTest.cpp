@@ -1,0 +1,292 @@
+#include "EditorsFixture.h"
+
+#include "ComboAdapters.h"
+#include "TagControl.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace {
+
+// A window with two tag combos (a discrete and a numeric object) and a plain edit to move
+// the focus to.
+class TagControlTest : public RealPlcTest {
+protected:
+    void SetUp() override {
+        RealPlcTest::SetUp();
+        AddTagTo(m_tags.WorkingCopy(), 1, "PUMP1", UNSIGNED_INT_16);
+        AddTagTo(m_tags.WorkingCopy(), 2, "PUMP", UNSIGNED_INT_16);
+        AddTagTo(m_tags.WorkingCopy(), 3, "ALARM", DISCRETE);
+        AddTagTo(m_tags.WorkingCopy(), 4, "OUTONLY", UNSIGNED_INT_16, TAG_KIND_INTERNAL,
+                 TAG_IO_WRITE_ONLY);
+        m_window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(m_window.get());
+        m_trigger = new QComboBox(m_window.get());
+        m_trigger->setObjectName("trigger");
+        m_value = new QComboBox(m_window.get());
+        m_other = new QLineEdit(m_window.get());
+        layout->addWidget(m_trigger);
+        layout->addWidget(m_value);
+        layout->addWidget(m_other);
+        ASSERT_TRUE(m_control.Init(m_window.get(), 2, &m_tags));
+        m_control.SetEntry(0, &m_triggerIndex, kTriggerAddressType, m_trigger, "Message Tag");
+        m_control.SetEntry(1, &m_valueIndex, kEmbeddedNumericType, m_value, "Embed Tag");
+        m_control.SetEntryDialog(&m_dialog);
+        m_control.FillAll();
+    }
+
+    void Show() {
+        m_window->show();
+        QApplication::setActiveWindow(m_window.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
+    }
+
+    uint32_t Uses(uint32_t index) { return m_tags.FindTagByIndex(index, true)->useCount; }
+
+    CTagDialogUtilities m_tags;
+    ScriptedEntryDialog m_dialog;
+    CTagControl m_control;
+    std::unique_ptr<QWidget> m_window;
+    QComboBox* m_trigger = nullptr;
+    QComboBox* m_value = nullptr;
+    QLineEdit* m_other = nullptr;
+    uint32_t m_triggerIndex = 0;
+    uint32_t m_valueIndex = 0;
+};
+
+struct ResolveCase {
+    const char* what;
+    std::string text;
+    bool dialogOk;
+    int result;
+    uint32_t indexAfter; // 0: the index the case started from stays or clears, see below
+    int dialogRuns;
+    std::vector<std::string> messages;
+};
+
+TEST_F(TagControlTest, ResolutionTable) {
+    const ResolveCase cases[] = {
+        {"existing tag, other case", "pump1", true, TAG_CONTROL_EXISTING, 1, 0, {}},
+        {"exact name, not a prefix", "PUMP", true, TAG_CONTROL_EXISTING, 2, 0, {}},
+        {"IO type does not suit",
+         "OUTONLY",
+         true,
+         TAG_CONTROL_MISMATCH,
+         3,
+         0,
+         {"Error T04:  Tag IO Type does not match Object type."}},
+        {"breaks the expression texts",
+         "A,B",
+         true,
+         TAG_CONTROL_UNCHANGED,
+         3,
+         0,
+         {"Tag name cannot contain \"[[\", \"]]\", \",\" or control characters."}},
+        {"control character",
+         std::string("A\x01") + "B",
+         true,
+         TAG_CONTROL_UNCHANGED,
+         3,
+         0,
+         {"Tag name cannot contain \"[[\", \"]]\", \",\" or control characters."}},
+        {"new name, dialog cancelled", "NEWTAG", false, TAG_CONTROL_UNCHANGED, 3, 1, {}},
+        {"new name, dialog OK", "newtag", true, TAG_CONTROL_CREATED, 5, 1, {}},
+        {"empty", "  ", true, TAG_CONTROL_CLEARED, 0, 0, {}},
+    };
+    for (const ResolveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompter.Clear();
+        m_dialog.runs = 0;
+        m_dialog.answer = [&c](CTagList& tag, const TAG_ENTRY_REQUEST&) {
+            tag.kind = TAG_KIND_INTERNAL;
+            return c.dialogOk;
+        };
+        // Every case starts from the discrete trigger tag ALARM with one use.
+        for (auto& tag : m_tags.WorkingCopy())
+            tag->useCount = 0;
+        m_tags.FindTagByIndex(3, true)->useCount = 1;
+        m_triggerIndex = 3;
+        m_trigger->setEditText(QString::fromLatin1(c.text.c_str()));
+        EXPECT_EQ(m_control.ResolveCombo(0, false), c.result);
+        EXPECT_EQ(m_triggerIndex, c.indexAfter);
+        EXPECT_EQ(m_dialog.runs, c.dialogRuns);
+        EXPECT_EQ(m_prompter.Texts(), c.messages);
+        const bool moved = c.result == TAG_CONTROL_EXISTING || c.result == TAG_CONTROL_CREATED ||
+                           c.result == TAG_CONTROL_CLEARED;
+        EXPECT_EQ(Uses(3), moved ? 0u : 1u) << "the previous tag's use";
+        if (c.indexAfter != 0 && c.indexAfter != 3)
+            EXPECT_EQ(Uses(c.indexAfter), 1u);
+        if (c.result == TAG_CONTROL_CREATED)
+            EXPECT_EQ(m_trigger->currentText(), "NEWTAG") << "refilled with the new tag selected";
+    }
+    const CTagList* created = m_tags.FindTagByName("NEWTAG", true);
+    ASSERT_NE(created, nullptr);
+    EXPECT_EQ(created->index, 5u);
+}
+
+TEST_F(TagControlTest, FillSelectsByIndexNeverByPrefix) {
+    m_triggerIndex = 2;
+    m_control.FillAll();
+    EXPECT_EQ(m_trigger->currentText(), "PUMP");
+    EXPECT_EQ(m_trigger->itemText(m_trigger->currentIndex()), "PUMP");
+    EXPECT_EQ(m_trigger->findText("OUTONLY"), -1) << "write-only tags do not suit a trigger";
+    EXPECT_EQ(m_value->findText("ALARM"), -1) << "discrete tags do not suit a numeric item";
+    EXPECT_EQ(m_trigger->lineEdit()->maxLength(), 40);
+    EXPECT_EQ(m_trigger->toolTip().toStdString(),
+              "Address = <internal>; DataType = UNSIGNED_INT_16; IOType = R/W");
+    m_triggerIndex = 0;
+    m_control.FillAll();
+    EXPECT_EQ(m_trigger->toolTip(), "No Tag");
+    EXPECT_TRUE(m_trigger->currentText().isEmpty());
+}
+
+TEST_F(TagControlTest, TypingCompletesAndBackspaceStopsIt) {
+    Show();
+    m_trigger->setFocus();
+    QTest::keyClicks(m_trigger, "AL");
+    EXPECT_EQ(m_trigger->currentText(), "ALARM");
+    EXPECT_EQ(m_trigger->lineEdit()->selectedText(), "ARM");
+    QTest::keyClick(m_trigger, Qt::Key_Backspace);
+    EXPECT_EQ(m_trigger->currentText(), "AL");
+    QTest::keyClick(m_trigger, Qt::Key_Backspace);
+    EXPECT_EQ(m_trigger->currentText(), "A");
+    QTest::keyClicks(m_trigger, "l");
+    EXPECT_EQ(m_trigger->currentText(), "ALARM") << "a character key completes again";
+
+    // PUMP1 comes first in the list, but a name typed in full is not completed to another.
+    m_trigger->lineEdit()->clear();
+    QTest::keyClicks(m_trigger, "PUM");
+    EXPECT_EQ(m_trigger->currentText(), "PUMP1");
+    QTest::keyClicks(m_trigger, "P");
+    EXPECT_EQ(m_trigger->currentText(), "PUMP");
+    QTest::keyClick(m_trigger, Qt::Key_Tab);
+    EXPECT_EQ(m_triggerIndex, 2u);
+}
+
+TEST_F(TagControlTest, LeavingAComboResolvesItOnce) {
+    Show();
+    m_dialog.answer = [](CTagList&, const TAG_ENTRY_REQUEST&) { return false; };
+    m_trigger->setFocus();
+    QTest::keyClicks(m_trigger, "NOSUCH");
+    EXPECT_EQ(m_control.PendingCombo(), 0);
+    QTest::keyClick(m_trigger, Qt::Key_Tab);
+    EXPECT_EQ(m_dialog.runs, 1);
+    EXPECT_EQ(m_triggerIndex, 0u);
+    EXPECT_TRUE(m_trigger->hasFocus()) << "a cancelled definition keeps the focus in the combo";
+
+    // A message box or another program taking the focus checks nothing.
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(m_trigger, &away);
+    EXPECT_EQ(m_dialog.runs, 1);
+    // The owner's OK checks the pending name again.
+    EXPECT_EQ(m_control.ValidatePending(), 0);
+    EXPECT_EQ(m_dialog.runs, 2);
+
+    // Switched off (Escape, Cancel), leaving checks nothing.
+    m_control.EnableValidation(false);
+    m_other->setFocus();
+    EXPECT_EQ(m_dialog.runs, 2);
+    m_control.EnableValidation(true);
+
+    // Clearing the text and leaving releases the tag.
+    m_trigger->setFocus();
+    m_triggerIndex = 3;
+    m_tags.FindTagByIndex(3, true)->useCount = 1;
+    m_trigger->lineEdit()->clear();
+    QSignalSpy changed(&m_control, &CTagControl::TagChanged);
+    m_other->setFocus();
+    EXPECT_EQ(m_triggerIndex, 0u);
+    EXPECT_EQ(Uses(3), 0u);
+    EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(TagControlTest, PendingNewTagHoldsTheOwnerForOneStep) {
+    m_trigger->setEditText("FRESH");
+    QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(m_trigger, &in);
+    ASSERT_EQ(m_control.PendingCombo(), 0);
+    EXPECT_EQ(m_control.ValidatePending(), 0) << "the user sees the new tag first";
+    EXPECT_NE(m_triggerIndex, 0u);
+    EXPECT_EQ(m_control.ValidatePending(), 1) << "the second OK goes on";
+}
+
+TEST_F(TagControlTest, DefinedAndIoChecks) {
+    m_triggerIndex = 3;
+    m_valueIndex = 0;
+    m_control.FillAll();
+    Show();
+    EXPECT_FALSE(m_control.CheckAllDefined());
+    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Define a valid tag for  EMBED TAG"});
+    EXPECT_TRUE(m_value->hasFocus());
+
+    m_prompter.Clear();
+    m_valueIndex = 4; // write-only: not for a numeric item that reads
+    EXPECT_FALSE(m_control.ValidateAll());
+    EXPECT_EQ(m_prompter.Texts(),
+              std::vector<std::string>{
+                  "Error T07:  IO Type is not valid for Embed Tag. \n Unable to convert"});
+    m_valueIndex = 1;
+    EXPECT_TRUE(m_control.ValidateAll());
+    EXPECT_TRUE(m_control.CheckAllDefined());
+}
+
+TEST(TagControlInit, CountZeroLeavesItInert) {
+    CTagDialogUtilities tags;
+    CTagControl control;
+    EXPECT_FALSE(control.Init(nullptr, 0, &tags));
+    control.FillAll();
+    EXPECT_EQ(control.ValidatePending(), 1);
+    EXPECT_TRUE(control.CheckAllDefined());
+    EXPECT_EQ(control.ResolveCombo(0, false), TAG_CONTROL_UNCHANGED);
+}
+
+} // namespace
+
+namespace {
+
+// With Tag Name As Address, a typed name that is an address of a selected PLC becomes a PLC
+// tag through the Tag Entry dialog's address check and the real plug-ins.
+TEST_F(TagControlTest, NameAsAddressThroughThePlugins) {
+    ASSERT_TRUE(Select(20, 8, 44, 1));
+    g_bTagNameAsAddress = true;
+    g_DefaultTagDataType = UNSIGNED_INT_32; // new tags for the trigger take this type
+    m_control.SetEntryDialog(nullptr);
+    struct AddressCase {
+        const char* typed;
+        int answer;
+        int result;
+        uint32_t kind;
+        std::vector<std::string> messages;
+    };
+    const AddressCase cases[] = {
+        {"40001", 0, TAG_CONTROL_CREATED, TAG_KIND_PLC1, {}},
+        {"3-150", 0, TAG_CONTROL_CREATED, TAG_KIND_PLC2, {}},
+        {"NOWHERE",
+         0,
+         TAG_CONTROL_UNCHANGED,
+         0,
+         {"Error T18: Address is not valid for either selected PLC."}},
+    };
+    for (const AddressCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_prompter.Clear();
+        m_triggerIndex = 0;
+        m_trigger->setEditText(c.typed);
+        EXPECT_EQ(m_control.ResolveCombo(0, false), c.result);
+        EXPECT_EQ(m_prompter.Texts(), c.messages);
+        if (c.result != TAG_CONTROL_CREATED)
+            continue;
+        const CTagList* tag = m_tags.FindTagByIndex(m_triggerIndex, true);
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(tag->name, c.typed);
+        EXPECT_EQ(tag->kind, c.kind);
+        EXPECT_EQ(tag->address, c.typed);
+        EXPECT_FALSE(tag->addressBytes.empty());
+    }
+}
+
+} // namespace

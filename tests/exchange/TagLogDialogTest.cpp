@@ -1,0 +1,87 @@
+#include "TagLogDialog.h"
+#include "ScriptedPrompter.h"
+#include "TestSupport.h"
+
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+// The log viewer with the file dialog answered by the test.
+class ScriptedLogDialog : public CTagLogDialog {
+public:
+    using CTagLogDialog::CTagLogDialog;
+    QString answer;
+    int asked = 0;
+
+protected:
+    QString AskFileName() override {
+        ++asked;
+        return answer;
+    }
+};
+
+Bytes AsBytes(const std::string& s) {
+    return Bytes(s.begin(), s.end());
+}
+
+TEST(TagLogDialog, ShowsTheLogReadOnly) {
+    CTagLogDialog dialog("1  first\r\n2  second\r\n");
+    auto* edit = Child<QPlainTextEdit>(&dialog, "m_strLog");
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_EQ(edit->toPlainText(), "1  first\n2  second\n");
+    EXPECT_EQ(dialog.windowTitle(), "Errors Log View");
+}
+
+TEST(TagLogDialog, SavesEveryLineEndAsOneCrLf) {
+    struct SaveCase {
+        const char* what;
+        std::string log;
+        std::string bytes;
+    };
+    const SaveCase cases[] = {
+        {"CR LF stays one CR LF", "1  a\r\n2  b\r\n", "1  a\r\n2  b\r\n"},
+        {"LF and CR become CR LF", "a\nb\rc", "a\r\nb\r\nc"},
+        {"empty log, empty file", "", ""},
+    };
+    const std::string path = PrivateTempFolder() + "log.txt";
+    for (const SaveCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedLogDialog dialog(c.log);
+        dialog.answer = QString::fromStdString(path);
+        Click(&dialog, "IDC_SAVE");
+        EXPECT_EQ(dialog.asked, 1);
+        EXPECT_EQ(ReadBytes(path), AsBytes(c.bytes));
+        EXPECT_FALSE(dialog.isVisible() && dialog.result() == QDialog::Accepted);
+    }
+}
+
+TEST(TagLogDialog, CancelAndUnwritableFilesWriteNothing) {
+    ScriptedLogDialog cancelled("text");
+    Click(&cancelled, "IDC_SAVE");
+    EXPECT_EQ(cancelled.asked, 1);
+
+    ScriptedPrompter prompter;
+    ScriptedLogDialog blocked("text");
+    blocked.answer = "/nonexistent-folder/log.txt";
+    Click(&blocked, "IDC_SAVE");
+    EXPECT_EQ(prompter.Count(), 0u) << "a file that cannot be written is passed over silently";
+}
+
+} // namespace
+
+// Shows the window for a person to look at (LUMICADE_SHOW=<seconds> with a display).
+TEST(ShowWindows, TagLogDialog) {
+    if (!std::getenv("LUMICADE_SHOW"))
+        GTEST_SKIP();
+    std::string log = "Tag import from Excel\r\n\r\n";
+    for (int i = 1; i <= 30; ++i)
+        log += std::to_string(i) + "  Row " + std::to_string(i + 1) +
+               ": Address 4000x is not valid for the PLC; the tag was imported as internal.\r\n";
+    CTagLogDialog dialog(log);
+    dialog.show();
+    QTest::qWait(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000);
+}

@@ -1,0 +1,13 @@
+# Data exchange: the log viewer; the long-job dialog and its jobs, against the simulated
+# marquee and the real plug-ins Dogwood and Willow.
+lumicade_test(exchange LIBS lumicade_exchange marquee_sim
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/../tagfile/PlcSelection.cpp)
+target_include_directories(test_exchange PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tagfile
+    ${CMAKE_CURRENT_LIST_DIR}/../comm)
+foreach(plugin Dogwood Willow FixRevB)
+    if(TARGET ${plugin})
+        add_dependencies(test_exchange ${plugin})
+    endif()
+endforeach()
+target_compile_definitions(test_exchange PRIVATE
+    TAGFILE_FIXTURE_DIR="${CMAKE_BINARY_DIR}/tests/plchost_fixtures/")

@@ -1,0 +1,375 @@
+#include "ShellFixture.h"
+
+#include "AppServices.h"
+#include "Ledger.h"
+#include "ProjectAttributes.h"
+#include "ShellStrings.h"
+#include "StringTable.h"
+
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FileText(const std::string& path) {
+    std::string s;
+    ReadWholeFile(path, s);
+    return s;
+}
+
+// The files of a packed project, unpacked into a folder of their own.
+std::string Unpacked(const std::string& single, const std::string& folder, const char* ext) {
+    fs::create_directories(folder);
+    const std::string project = folder + "p.lcm";
+    EXPECT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(single, project));
+    return FileText(ext ? GetProjectFilePath(project, PFK_MAD) : project);
+}
+
+} // namespace
+
+TEST_F(ShellTest, CreateSaveCloseAndReopenGiveBackTheSameBytes) {
+    const std::string lcm = m_root + "demo.lcm";
+    ASSERT_TRUE(Open(lcm));
+    EXPECT_TRUE(g_bProjectOpen);
+    EXPECT_TRUE(fs::exists(lcm)) << "a new project is packed at once";
+    ASSERT_EQ(theApp.m_MarqueeGroups.size(), 1u);
+    EXPECT_EQ(theApp.m_MarqueeGroups[0].name, "Master");
+    EXPECT_EQ(theApp.m_MarqueeGroups[0].id, 1);
+
+    const uint32_t tag = CTagDialogUtilities().CreateDefaultTag(1, 72, false);
+    ASSERT_EQ(tag, 1u);
+    for (uint16_t n : {7, 3, 12}) {
+        CBZMsg m = Message(n);
+        m.triggerTag = tag;
+        m.activeLine.SetText("line " + std::to_string(n));
+        ASSERT_TRUE(theApp.m_MsgList.Add(m));
+    }
+    CBZMsg p = Message(2);
+    p.type = MSG_TYPE_POWER_UP;
+    p.triggerTag = tag;
+    theApp.m_PowerUpMsgList.Add(p);
+    // The uses of the tags are counted as the editors count them.
+    ClearTagUsage(g_TagDatabase);
+    theApp.Attributes().AddTagUses();
+    theApp.RelinkMessageTags();
+    g_bMessagesModified = 1;
+    const std::string work = g_strProjectPath;
+
+    ScriptedPrompter prompts;
+    prompts.Answer(IDYES);
+    ASSERT_TRUE(theApp.CloseProject());
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{LoadResString(IDS_SAVE_BEFORE_CLOSING)});
+    EXPECT_FALSE(g_bProjectOpen);
+    EXPECT_FALSE(fs::exists(work)) << "closing removes the working files";
+    const std::string saved = FileText(lcm);
+
+    ASSERT_TRUE(Open(lcm));
+    EXPECT_EQ(theApp.m_MsgList.GetCount(), 3);
+    EXPECT_EQ(theApp.m_PowerUpMsgList.GetCount(), 1);
+    EXPECT_EQ(theApp.m_MsgList.GetByNumber(12).activeLine.text, "line 12");
+    ASSERT_TRUE(theApp.SaveProject());
+    EXPECT_EQ(FileText(lcm), saved) << "an unchanged project saves to the same bytes";
+}
+
+TEST_F(ShellTest, CloseAnswersDecideWhatSurvives) {
+    const std::string lcm = m_root + "demo.lcm";
+    ASSERT_TRUE(Open(lcm));
+    const std::string packed = FileText(lcm);
+    theApp.m_MsgList.Add(Message(5));
+    g_bMessagesModified = 1;
+
+    { // Cancel: nothing is closed.
+        ScriptedPrompter prompts;
+        prompts.Answers({IDCANCEL, IDCANCEL});
+        EXPECT_FALSE(theApp.CloseProject());
+        EXPECT_FALSE(theApp.CanExit());
+        EXPECT_TRUE(g_bProjectOpen);
+        EXPECT_TRUE(fs::exists(g_strProjectPath));
+    }
+    { // No: the changes are dropped, the packed file stays as it was.
+        ScriptedPrompter prompts;
+        prompts.Answer(IDNO);
+        EXPECT_TRUE(theApp.CloseProject());
+        EXPECT_EQ(FileText(lcm), packed);
+    }
+    { // An unmodified project closes without a question.
+        ASSERT_TRUE(Open(lcm));
+        ScriptedPrompter prompts;
+        EXPECT_TRUE(theApp.CanExit());
+        EXPECT_EQ(prompts.Count(), 0u);
+    }
+}
+
+TEST_F(ShellTest, CopyAsAndCopyProtected) {
+    const std::string lcm = m_root + "demo.lcm";
+    ASSERT_TRUE(Open(lcm));
+    CBZMsg m = Message(9);
+    m.activeLine.SetText("copied");
+    theApp.m_MsgList.Add(m);
+    std::string next;
+    theApp.SetSaveFileChooser([&](const std::string&) { return next; });
+
+    next = m_root + "copy.lcm";
+    theApp.CopyProjectAs(false, false);
+    EXPECT_EQ(Unpacked(next, m_root + "u1/", "mad"),
+              FileText(GetProjectFilePath(g_strProjectPath, PFK_MAD)));
+
+    ScriptedPrompter prompts;
+    prompts.Answer(IDYES);
+    next = m_root + "prot.lcm";
+    theApp.CopyProjectAs(true, false);
+    CProjectAttributes copy, work;
+    ASSERT_TRUE(copy.Read(Unpacked(next, m_root + "u2/", nullptr)));
+    ASSERT_TRUE(work.ReadFile(g_strProjectPath));
+    EXPECT_EQ(copy.m_bProtected, 1);
+    EXPECT_EQ(work.m_bProtected, 0) << "the working project stays editable";
+
+    // The user's own project file never becomes a protected copy.
+    const std::string own = FileText(lcm);
+    prompts.Clear();
+    prompts.Answer(IDYES);
+    next = lcm;
+    theApp.CopyProjectAs(true, false);
+    EXPECT_EQ(prompts.Last().text, LoadFormattedString(IDS_PROTECTED_COPY_OWN_FILE, lcm));
+    CProjectAttributes ownAttributes;
+    ASSERT_TRUE(ownAttributes.Read(Unpacked(lcm, m_root + "u3/", nullptr)));
+    EXPECT_EQ(ownAttributes.m_bProtected, 0);
+    (void)own;
+
+    // The working file itself as destination copies nothing.
+    prompts.Clear();
+    next = g_strProjectPath;
+    const std::string before = FileText(g_strProjectPath);
+    theApp.CopyProjectAs(false, false);
+    EXPECT_EQ(prompts.Count(), 0u);
+    EXPECT_EQ(FileText(g_strProjectPath), before);
+}
+
+TEST_F(ShellTest, PerFileCopyWithoutPlc2MakesNoAtsFile) {
+    ASSERT_TRUE(Open(m_root + "demo.lcm"));
+    ASSERT_TRUE(theApp.CopyProjectTo(m_root + "flat.grq", false));
+    for (int kind : {PFK_MTD, PFK_ATR, PFK_MAD, PFK_MMD, PFK_MPO})
+        EXPECT_TRUE(fs::exists(GetProjectFilePath(m_root + "flat.grq", kind))) << kind;
+    EXPECT_FALSE(fs::exists(m_root + "flat.ats"));
+    EXPECT_FALSE(fs::exists(m_root + "flat.grp"));
+}
+
+// A project kept as separate files: the files of a packed project unpacked beside "old.grq".
+class SeparateFilesTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        ASSERT_TRUE(Open(m_root + "seed.lcm"));
+        theApp.m_MsgList.Add(Message(4));
+        ASSERT_TRUE(theApp.SaveProject());
+        ScriptedPrompter quiet;
+        theApp.CloseProject();
+        fs::create_directories(m_root + "sep");
+        m_grq = m_root + "sep/old.grq";
+        ASSERT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(m_root + "seed.lcm", m_grq));
+        for (const auto& e : fs::directory_iterator(m_root + "sep"))
+            m_before[e.path().string()] = FileText(e.path().string());
+    }
+
+    void ExpectOriginalsKept() {
+        for (const auto& [path, bytes] : m_before)
+            EXPECT_EQ(FileText(path), bytes) << path;
+        EXPECT_FALSE(fs::exists(m_root + "sep/old.lcm"));
+        EXPECT_FALSE(g_bProjectOpen);
+    }
+
+    bool OpenSeparate() {
+        StartDialogResult choice;
+        return PrepareStartChoice(m_grq, "", choice) && theApp.OpenStartChoice(choice);
+    }
+
+    std::string m_grq;
+    std::map<std::string, std::string> m_before;
+};
+
+TEST_F(SeparateFilesTest, FailedPackKeepsEveryOriginal) {
+    theApp.SingleFile().pack = [](const std::string&, const std::string&) { return false; };
+    ScriptedPrompter prompts;
+    EXPECT_FALSE(OpenSeparate());
+    ExpectOriginalsKept();
+}
+
+TEST_F(SeparateFilesTest, PackThatLosesAFileIsCaughtBeforeAnythingIsRemoved) {
+    // A pack that reports success but leaves out the messages.
+    theApp.SingleFile().pack = [](const std::string& project, const std::string& single) {
+        const std::string mad = GetProjectFilePath(project, PFK_MAD);
+        const std::string hidden = mad + ".hidden";
+        fs::rename(mad, hidden);
+        const bool ok = CLedger::CreateSingleFormatFile(project, single);
+        fs::rename(hidden, mad);
+        return ok;
+    };
+    ScriptedPrompter prompts;
+    EXPECT_FALSE(OpenSeparate());
+    EXPECT_EQ(prompts.Last().text,
+              LoadFormattedString(IDS_CONVERSION_NOT_VERIFIED, m_root + "sep/old.lcm"));
+    ExpectOriginalsKept();
+}
+
+TEST_F(SeparateFilesTest, ConversionPacksBacksUpAndRemovesTheSeparateFiles) {
+    ScriptedPrompter prompts;
+    ASSERT_TRUE(OpenSeparate());
+    EXPECT_TRUE(fs::exists(m_root + "sep/old.lcm"));
+    EXPECT_EQ(theApp.m_MsgList.GetCount(), 1);
+    for (const auto& [path, bytes] : m_before)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    // The backup archive names every file it holds.
+    std::string archive;
+    for (const auto& e : fs::directory_iterator(g_strTempFolder))
+        if (e.path().filename().string().rfind("~old", 0) == 0)
+            archive = FileText(e.path().string());
+    ASSERT_FALSE(archive.empty());
+    for (const auto& [path, bytes] : m_before)
+        EXPECT_NE(archive.find(fs::path(path).filename().string()), std::string::npos) << path;
+}
+
+TEST_F(ShellTest, ReadOnlyProjectFileIsNotReplaced) {
+    const std::string lcm = m_root + "demo.lcm";
+    ASSERT_TRUE(Open(lcm));
+    const std::string packed = FileText(lcm);
+    ::chmod(lcm.c_str(), 0444);
+    theApp.m_MsgList.Add(Message(1));
+    g_bMessagesModified = 1;
+
+    ScriptedPrompter prompts;
+    EXPECT_FALSE(theApp.SaveProject());
+    EXPECT_EQ(prompts.Texts().front(), LoadFormattedString(IDS_PROJECT_FILE_READ_ONLY, lcm));
+    EXPECT_EQ(FileText(lcm), packed);
+    EXPECT_TRUE(g_bMessagesModified) << "the changes are still unsaved";
+
+    // Closing with Yes keeps the working files and says where they are.
+    prompts.Clear();
+    prompts.Answer(IDYES);
+    const std::string work = g_strProjectPath;
+    EXPECT_TRUE(theApp.CloseProject());
+    EXPECT_TRUE(fs::exists(GetProjectFilePath(work, PFK_MAD)));
+    EXPECT_EQ(prompts.Last().text, LoadFormattedString(IDS_CLOSE_KEEPS_WORK_FILES,
+                                                       fs::path(work).parent_path().string()));
+    ::chmod(lcm.c_str(), 0644);
+}
+
+TEST_F(ShellTest, FileThatIsNoProjectIsNotOpenedAndNotChanged) {
+    const std::string lcm = m_root + "junk.lcm";
+    ASSERT_TRUE(WriteFileAtomic(lcm, std::string("not a project at all")));
+    ScriptedPrompter prompts;
+    EXPECT_FALSE(Open(lcm));
+    EXPECT_GE(prompts.Count(), 1u);
+    EXPECT_FALSE(g_bProjectOpen);
+    EXPECT_EQ(FileText(lcm), "not a project at all");
+}
+
+TEST_F(ShellTest, InterruptedCarryOverIsPutBackAtTheNextOpen) {
+    const std::string project = m_root + "c.lcm";
+    // The state between the two renames of a carry-over: the attributes under "1", the
+    // working copy under the attributes file's name.
+    WriteFileAtomic(project + "x", std::string());
+    WriteFileAtomic(GetProjectFilePath(project, PFK_ATR) + "1", std::string("original"));
+    WriteFileAtomic(GetProjectFilePath(project, PFK_ATR), std::string("working"));
+    RecoverPlcCarryOver(project);
+    EXPECT_EQ(FileText(GetProjectFilePath(project, PFK_ATR)), "original");
+    EXPECT_EQ(FileText(GetProjectFilePath(project, PFK_ATR_WORK)), "working");
+    EXPECT_FALSE(fs::exists(GetProjectFilePath(project, PFK_ATR) + "1"));
+}
+
+TEST_F(ShellTest, TitleFollowsModeAndProject) {
+    const std::string base = std::string("Lumicade ") + GetProductVersion();
+    EXPECT_EQ(theApp.WindowTitle(), base);
+    ASSERT_TRUE(Open(m_root + "demo.lcm"));
+    EXPECT_EQ(theApp.WindowTitle(), base + " - [" + m_root + "demo.lcm]");
+    theApp.m_nProjectMode = PROJECT_MODE_ONLINE;
+    EXPECT_EQ(theApp.WindowTitle(), base + " - [ONLINE]");
+    theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
+}
+
+TEST_F(ShellTest, DamagedMessageFileOpensWhatItKeepsAndChangesNothing) {
+    // A packed project whose messages file ends inside its second record.
+    const std::string good = m_root + "good.lcm";
+    ASSERT_TRUE(Open(good));
+    theApp.m_MsgList.Add(Message(1));
+    theApp.m_MsgList.Add(Message(2));
+    CBZMsg p = Message(1);
+    p.type = MSG_TYPE_POWER_UP;
+    theApp.m_PowerUpMsgList.Add(p);
+    theApp.m_MarqueeGroups.push_back(CMarqueeComGroup());
+    theApp.m_MarqueeGroups.back().id = 2;
+    theApp.m_MarqueeGroups.back().name = "Line 2";
+    ASSERT_TRUE(theApp.SaveProject());
+    const std::string mad = GetProjectFilePath(g_strProjectPath, PFK_MAD);
+    std::string bytes = FileText(mad);
+    ASSERT_TRUE(WriteFileAtomic(mad, bytes.substr(0, bytes.size() - 5)));
+    const std::string damaged = m_root + "damaged.lcm";
+    ASSERT_TRUE(CLedger::CreateSingleFormatFile(g_strProjectPath, damaged));
+    ScriptedPrompter prompts;
+    prompts.Answer(IDNO);
+    theApp.CloseProject();
+    const std::string packed = FileText(damaged);
+
+    prompts.Clear();
+    ASSERT_TRUE(Open(damaged));
+    ASSERT_GE(prompts.Count(), 1u);
+    EXPECT_EQ(prompts.Texts().front(), LoadResString(653));
+    EXPECT_EQ(theApp.m_MsgList.GetCount(), 1) << "the whole first record is kept";
+    EXPECT_EQ(theApp.m_PowerUpMsgList.GetCount(), 0) << "power-up messages are not read";
+    EXPECT_EQ(theApp.GetGroupName(2), "Line 2") << "the marquee database is read all the same";
+    prompts.Answer(IDNO);
+    theApp.CloseProject();
+    EXPECT_EQ(FileText(damaged), packed);
+}
+
+TEST_F(ShellTest, OnlineCloseOffersACopyAndWritesIt) {
+    ASSERT_TRUE(Open(m_root + "demo.lcm"));
+    theApp.m_nProjectMode = PROJECT_MODE_ONLINE;
+    theApp.m_bSingleFileMode = 0; // an ON-LINE project is kept as separate files
+    g_bMessagesModified = 1;
+    const std::string copy = m_root + "online-copy.lcm";
+    theApp.SetSaveFileChooser([&](const std::string&) { return copy; });
+    ScriptedPrompter prompts;
+    prompts.Answers({IDYES, IDNO});
+    EXPECT_TRUE(theApp.CloseProject());
+    EXPECT_EQ(prompts.Texts(), (std::vector<std::string>{LoadResString(IDS_SAVE_ONLINE_AS_COPY),
+                                                         LoadResString(IDS_WRITE_BEFORE_COPY_ASK)}))
+        << "no save question ON-LINE";
+    EXPECT_TRUE(fs::exists(copy)) << "the copy is packed although the project is not";
+    theApp.m_bSingleFileMode = 1;
+}
+
+TEST_F(ShellTest, ExistingProjectWhoseFileIsGoneIsNotMadeAnew) {
+    StartDialogResult choice;
+    choice.m_nMode = PROJECT_MODE_OFFLINE;
+    choice.m_nProjectState = PROJECT_CHOICE_EXISTING;
+    choice.m_strChosenPath = m_root + "tmp/gone.lcm";
+    choice.m_strChosenName = "gone.lcm";
+    ScriptedPrompter prompts;
+    EXPECT_FALSE(theApp.OpenStartChoice(choice));
+    EXPECT_EQ(prompts.Last().text,
+              LoadFormattedString(IDS_COPY_FILE_NOT_FOUND, choice.m_strChosenPath));
+    EXPECT_FALSE(fs::exists(choice.m_strChosenPath));
+    EXPECT_FALSE(g_bProjectOpen);
+}
+
+TEST_F(ShellTest, SavingShowsProgressOverTheMainWindowAndGivesItBack) {
+    QWidget window;
+    window.show();
+    theApp.SetMainWindow(&window, nullptr);
+    ASSERT_TRUE(Open(m_root + "demo.lcm"));
+    for (uint16_t n = 1; n <= 400; ++n)
+        theApp.m_MsgList.Add(Message(n));
+    bool blockedWhileSaving = false;
+    theApp.SingleFile().pack = [&](const std::string& project, const std::string& single) {
+        blockedWhileSaving = !window.isEnabled();
+        return m_savedCalls.pack(project, single);
+    };
+    EXPECT_TRUE(theApp.SaveProject());
+    EXPECT_FALSE(blockedWhileSaving) << "the progress window is gone before the pack";
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_TRUE(theApp.LoadMessageLists());
+    EXPECT_TRUE(window.isEnabled());
+    EXPECT_EQ(theApp.m_MsgList.GetCount(), 400);
+    theApp.SetMainWindow(nullptr, nullptr);
+}

@@ -1,0 +1,542 @@
+#include "ShellFixture.h"
+
+#include "../model/MessageTestSupport.h"
+
+#include "CommandIds.h"
+#include "GRDProMsgListCtrl.h"
+#include "GRDProView.h"
+#include "MainFrame.h"
+#include "MenuCommands.h"
+#include "MsgListModel.h"
+#include "SettingsKeys.h"
+#include "ShellStrings.h"
+#include "SplashWnd.h"
+#include "StringTable.h"
+
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolBar>
+
+#include <cstdlib>
+#include <thread>
+
+using msgtest::AddTag;
+
+namespace {
+
+// A little-endian value image.
+void SetValue(uint8_t image[4], uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        image[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+bool Contains(const std::vector<unsigned>& v, unsigned id) {
+    return std::find(v.begin(), v.end(), id) != v.end();
+}
+
+// Every command id reachable from the frame's menu bar.
+std::vector<unsigned> MenuIds(QWidget* menuBar) {
+    std::vector<unsigned> ids;
+    std::function<void(const QList<QAction*>&)> walk = [&](const QList<QAction*>& actions) {
+        for (QAction* a : actions) {
+            if (a->menu())
+                walk(a->menu()->actions());
+            else if (!a->isSeparator())
+                ids.push_back(a->objectName().toUInt());
+        }
+    };
+    walk(menuBar->actions());
+    return ids;
+}
+
+} // namespace
+
+TEST(UpdateRules, CommandByDeviceModeAndProject) {
+    struct Case {
+        unsigned id;
+        uint8_t device;
+        int mode;
+        bool open;
+        bool flash;
+        bool enabled;
+    } cases[] = {
+        {ID_FILE_SAVE_PROJECT, 209, 0, false, false, false},
+        {ID_FILE_SAVE_PROJECT, 209, 0, true, false, true},
+        {ID_FILE_OPEN_PROJECT, 209, 0, false, false, true},
+        {ID_MARQUEE_REBOOT, 209, 0, false, false, true}, // also without a project
+        {ID_TIME_DATE, 209, 0, true, false, false},
+        {ID_TIME_DATE, 14, 0, true, false, true},
+        {ID_DIAGNOSTICS, 210, 2, true, false, false},
+        {ID_DIAGNOSTICS, 15, 0, false, false, true},
+        {ID_MARQUEE_DATABASE, 14, 0, true, false, false},
+        {ID_MARQUEE_DATABASE, 208, 0, true, false, true},
+        {ID_ETHERNET_SETUP, 15, 0, true, false, false},
+        {ID_MONITOR_TAGS, 209, 0, true, false, false},
+        {ID_MONITOR_TAGS, 209, 2, true, false, true},
+        {ID_RAM_TO_FLASH, 14, 2, true, true, true},
+        {ID_RAM_TO_FLASH, 14, 2, true, false, false}, // no program flash read
+        {ID_RAM_TO_FLASH, 14, 0, true, true, false},  // not ON-LINE
+        {ID_FLASH_TO_RAM, 209, 2, true, true, false}, // newer model
+        {ID_FILE_TRANSFER, 209, 0, false, false, false},
+        {ID_FILE_TRANSFER, 209, 0, true, false, true},
+        {ID_COM_CONFIGURATION, 209, 0, false, false, true},
+        {ID_COM_CONFIGURATION, 209, 2, true, false, false}, // ON-LINE without an option card
+        {ID_PROJECT_ATTRIBUTES, 209, 0, false, false, true},
+        {ID_SELECT_PLC, 209, 0, false, false, false},
+        {ID_IMPORT_POWERUP_CSV, 14, 1, true, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " type " << int(c.device) << " mode " << c.mode
+                                        << (c.open ? " open" : " closed"));
+        CommandContext context;
+        context.deviceType = c.device;
+        context.mode = c.mode;
+        context.projectOpen = c.open;
+        context.flashPresent = c.flash;
+        EXPECT_EQ(CommandUpdate(c.id, context).enabled, c.enabled);
+    }
+}
+
+TEST(UpdateRules, CheckedItemsAndPlcHelp) {
+    CommandContext context;
+    context.tagNameAsAddress = true;
+    context.plcHelpShown = true;
+    EXPECT_TRUE(CommandUpdate(ID_TAG_NAME_AS_ADDRESS, context).checked);
+    const CommandState help = CommandUpdate(ID_SHOW_PLC_HELP, context);
+    EXPECT_FALSE(help.enabled);
+    EXPECT_FALSE(help.checked) << "unchecked unless PLC 1 keeps a register map";
+    context.controlLogixPlc1 = true;
+    EXPECT_TRUE(CommandUpdate(ID_SHOW_PLC_HELP, context).checked);
+    context.mode = PROJECT_MODE_ONLINE;
+    context.linqetPlc = true;
+    EXPECT_TRUE(CommandUpdate(ID_COM_CONFIGURATION, context).enabled);
+}
+
+TEST(UpdateRules, GateRunsForTheMarqueeCommandsOnly) {
+    for (unsigned id : {ID_SET_GROUP_UNIT, ID_MARQUEE_INFORMATION, ID_MARQUEE_REBOOT,
+                        ID_MARQUEE_CLEAR_PROGRAM, ID_UPDATE_PLC_DRIVER, ID_RAM_TO_FLASH,
+                        ID_FLASH_TO_RAM, ID_TIME_DATE, ID_DIAGNOSTICS, ID_UPGRADE_FIRMWARE})
+        EXPECT_TRUE(IsGatedCommand(id)) << id;
+    for (unsigned id : {ID_MONITOR_TAGS, ID_ETHERNET_SETUP, ID_COM_CONFIGURATION, ID_FILE_TRANSFER,
+                        ID_MARQUEE_DATABASE})
+        EXPECT_FALSE(IsGatedCommand(id)) << id;
+}
+
+TEST(MessageRows, TextsForEachConditionKind) {
+    ResetTagServiceGlobals();
+    AddTag(1, "RUNNING", DISCRETE);
+    AddTag(2, "LEVEL", UNSIGNED_INT_16);
+    struct Case {
+        const char* name;
+        uint32_t tag;
+        uint32_t condition;
+        uint8_t discrete;
+        std::vector<std::string> columns1to8;
+    } cases[] = {
+        {"discrete on",
+         1,
+         COND_EQUAL,
+         1,
+         {"RUNNING", "", "", "EVENT MESSAGE", "DISCRETE", "On", "", ""}},
+        {"discrete off",
+         1,
+         COND_IN_RANGE,
+         0,
+         {"RUNNING", "", "", "EVENT MESSAGE", "DISCRETE", "Off", "", ""}},
+        {"in range",
+         2,
+         COND_IN_RANGE,
+         0,
+         {"LEVEL", "", "", "EVENT MESSAGE", "UNSIGNED_INT_16", "In Range", "10", "90"}},
+        {"out of range",
+         2,
+         COND_OUT_OF_RANGE,
+         0,
+         {"LEVEL", "", "", "EVENT MESSAGE", "UNSIGNED_INT_16", "Out of Range", "10", "90"}},
+        {"equal",
+         2,
+         COND_EQUAL,
+         0,
+         {"LEVEL", "", "", "EVENT MESSAGE", "UNSIGNED_INT_16", "Equal", "10", ""}},
+        {"greater than",
+         2,
+         COND_GREATER_THAN,
+         0,
+         {"LEVEL", "", "", "EVENT MESSAGE", "UNSIGNED_INT_16", "Greater Than", "10", ""}},
+        {"missing tag",
+         7,
+         COND_EQUAL,
+         0,
+         {"<missing tag 7>", "", "", "EVENT MESSAGE", "", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBZMsg m;
+        m.number = 42;
+        m.triggerTag = c.tag;
+        m.condition = c.condition;
+        m.discreteValue = c.discrete;
+        SetValue(m.lowValue, 10);
+        SetValue(m.highValue, 90);
+        bool missing = false;
+        const auto texts = MessageRowTexts(m, 0, false, &missing);
+        ASSERT_EQ(texts.size(), 10u);
+        EXPECT_EQ(texts[0], "42");
+        EXPECT_EQ(std::vector<std::string>(texts.begin() + 1, texts.begin() + 9), c.columns1to8);
+        EXPECT_EQ(missing, c.tag == 7);
+    }
+    ResetTagServiceGlobals();
+}
+
+TEST(MessageRows, PowerUpColumnsOfOlderAndNewerModels) {
+    CBZMsg m;
+    m.number = 3;
+    m.type = MSG_TYPE_POWER_UP;
+    m.slaveGroup = 2;
+    m.slaveUnit = 17;
+    m.marqueeGroupId = 1;
+    m.activeLine.enableScrolling = 1;
+    m.activeLine.scrollLeft = 1;
+    m.activeLine.blinks = 1;
+    theApp.m_MarqueeGroups = {CMarqueeComGroup()};
+    theApp.m_MarqueeGroups[0].id = 1;
+    theApp.m_MarqueeGroups[0].name = "Master";
+    const auto older = MessageRowTexts(m, 1, false);
+    EXPECT_EQ(older[2], "02");
+    EXPECT_EQ(older[3], "0017");
+    EXPECT_EQ(older[4], "SCROLL LEFT");
+    EXPECT_EQ(older[5], "NO");
+    EXPECT_EQ(older[7], "YES");
+    const auto newer = MessageRowTexts(m, 1, true);
+    EXPECT_EQ(newer[2], "Master");
+    EXPECT_EQ(newer[3], "");
+    EXPECT_STREQ(MessageColumnHeading(1, 2, true), "Marquee or Marquee Group Name");
+    EXPECT_STREQ(MessageColumnHeading(1, 2, false), "Group #");
+    theApp.m_MarqueeGroups.clear();
+}
+
+TEST(MessageRows, ColumnToSortKey) {
+    const int messages[10] = {0, 1, 2, 3, 4, 5, 6, 0, 0, 0};
+    const int powerUp[8] = {0, 2, 9, -1, 10, 11, 12, 13};
+    for (int c = 0; c < 10; ++c)
+        EXPECT_EQ(SortKeyForColumn(0, c), messages[c]) << c;
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(SortKeyForColumn(1, c), powerUp[c]) << c;
+    // The arrow: key back to column; a key without a column keeps the previous one.
+    EXPECT_EQ(ColumnForSortKey(1, 9, 0), 2);
+    EXPECT_EQ(ColumnForSortKey(1, 1, 4), 4);
+    EXPECT_EQ(ColumnForSortKey(0, 9, 3), 3);
+}
+
+TEST(MessageRows, NewMessageNumber) {
+    struct Case {
+        const char* name;
+        int kind;
+        std::vector<int> numbers;
+        int expected;
+    } cases[] = {
+        {"empty list", 0, {}, 1},
+        {"one above the highest", 0, {3, 9}, 10},
+        {"highest at the top: lowest free", 0, {1, 2, 65000}, 3},
+        {"power-up top at 500", 1, {1, 500}, 2},
+        {"power-up in range", 1, {4}, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBZMsgList list;
+        for (int n : c.numbers) {
+            CBZMsg m;
+            m.number = static_cast<uint16_t>(n);
+            list.Add(m);
+        }
+        EXPECT_EQ(NextMessageNumber(list, c.kind), c.expected);
+    }
+}
+
+// The main window over the application object, without the splash.
+class MainWindowTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        m_oldDevice = g_byDeviceType;
+        CSplashWnd::Enable(false);
+    }
+    void TearDown() override {
+        delete m_frame;
+        CSplashWnd::Enable(true);
+        g_byDeviceType = m_oldDevice;
+        theApp.SetStartDialogRunner(nullptr);
+        ShellTest::TearDown();
+    }
+    CMainFrame* MakeFrame() {
+        m_frame = CreateMainFrame();
+        theApp.SetStartDialogRunner(nullptr);
+        m_frame->UpdateCommandUI();
+        return m_frame;
+    }
+    CMainFrame* m_frame = nullptr;
+    uint8_t m_oldDevice = 209;
+};
+
+TEST_F(MainWindowTest, NewerModelMenuAndToolBar) {
+    g_byDeviceType = 209;
+    CMainFrame* frame = MakeFrame();
+    const auto menu = MenuIds(frame->menuBar());
+    for (unsigned id : {ID_TIME_DATE, ID_DIAGNOSTICS, ID_RAM_TO_FLASH, ID_FLASH_TO_RAM})
+        EXPECT_FALSE(Contains(menu, id)) << id;
+    EXPECT_EQ(
+        frame->menuBar()->findChild<QMenu*>("FLASH")->menuAction()->associatedObjects().size(), 0)
+        << "the emptied FLASH pop-up is gone from its menu";
+    for (unsigned id : {ID_MARQUEE_DATABASE, ID_ETHERNET_SETUP, ID_UPGRADE_SLAVE_FIRMWARE,
+                        ID_FILE_OPEN_PROJECT, ID_APP_EXIT, ID_IMPORT_POWERUP_CSV})
+        EXPECT_TRUE(Contains(menu, id)) << id;
+    const QList<QAction*> tools = frame->ToolBar()->actions();
+    EXPECT_FALSE(tools.contains(frame->Action(ID_TIME_DATE)));
+    ASSERT_TRUE(tools.contains(frame->Action(ID_DIAGNOSTICS)));
+    EXPECT_FALSE(frame->Action(ID_DIAGNOSTICS)->isEnabled());
+    EXPECT_TRUE(frame->Action(ID_FILE_OPEN_PROJECT)->isEnabled());
+    EXPECT_FALSE(frame->Action(ID_FILE_SAVE_PROJECT)->isEnabled()) << "no project is open";
+}
+
+TEST_F(MainWindowTest, OlderModelMenuAndToolBar) {
+    g_byDeviceType = 14;
+    CMainFrame* frame = MakeFrame();
+    const auto menu = MenuIds(frame->menuBar());
+    for (unsigned id : {ID_TIME_DATE, ID_DIAGNOSTICS, ID_RAM_TO_FLASH, ID_FLASH_TO_RAM})
+        EXPECT_TRUE(Contains(menu, id)) << id;
+    EXPECT_TRUE(frame->ToolBar()->actions().contains(frame->Action(ID_TIME_DATE)));
+    EXPECT_FALSE(frame->Action(ID_MARQUEE_DATABASE)->isEnabled());
+    EXPECT_FALSE(frame->Action(ID_ETHERNET_SETUP)->isEnabled());
+    EXPECT_FALSE(frame->Action(ID_RAM_TO_FLASH)->isEnabled()) << "not ON-LINE";
+}
+
+TEST_F(MainWindowTest, ListsShowTheProjectAndDeleteAsksFirst) {
+    CMainFrame* frame = MakeFrame();
+    ASSERT_TRUE(Open(m_root + "demo.lcm"));
+    for (uint16_t n : {5, 2, 9})
+        theApp.m_MsgList.Add(Message(n));
+    theApp.RefreshViews(false);
+    CGRDProView* view = frame->View();
+    EXPECT_EQ(view->findChild<QLabel*>("1086")->text(), "Total Messages: 3");
+    CGRDProMsgListCtrl* list = view->Messages();
+    EXPECT_EQ(list->GetNextSelectedRow(-1), 2) << "after a refresh the last row is selected";
+    EXPECT_TRUE(view->findChild<QPushButton*>("1002")->isEnabled());
+
+    ScriptedPrompter prompts;
+    prompts.Answer(IDNO);
+    list->DeleteSelected();
+    EXPECT_EQ(theApp.m_MsgList.GetCount(), 3);
+    prompts.Answer(IDYES);
+    g_bMessagesModified = 0;
+    list->SelectRow(0);
+    list->DeleteSelected();
+    EXPECT_EQ(theApp.m_MsgList.GetCount(), 2);
+    EXPECT_TRUE(g_bMessagesModified);
+    EXPECT_EQ(view->findChild<QLabel*>("1086")->text(), "Total Messages: 2");
+
+    // ON-LINE, a delete that cannot reach the marquee keeps the message.
+    theApp.m_nProjectMode = PROJECT_MODE_ONLINE;
+    prompts.Clear();
+    prompts.Answer(IDYES);
+    list->SelectRow(0);
+    list->DeleteSelected();
+    EXPECT_EQ(theApp.m_MsgList.GetCount(), 2);
+    EXPECT_EQ(prompts.Last().text,
+              LoadFormattedString(IDS_DELETE_ON_MARQUEE_FAILED, "Message", int(list->NumberAt(0))));
+    theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
+}
+
+TEST_F(MainWindowTest, ColumnClickSortsThroughTheList) {
+    CMainFrame* frame = MakeFrame();
+    ASSERT_TRUE(Open(m_root + "demo.lcm"));
+    const char* texts[] = {"charlie", "alpha", "bravo"};
+    for (uint16_t n = 1; n <= 3; ++n) {
+        CBZMsg m = Message(n);
+        m.activeLine.SetText(texts[n - 1]);
+        theApp.m_MsgList.Add(m);
+    }
+    theApp.RefreshViews(false);
+    CGRDProMsgListCtrl* list = frame->View()->Messages();
+    list->horizontalHeader()->sectionClicked(2);
+    EXPECT_EQ(list->NumberAt(0), 2);
+    EXPECT_EQ(list->SortColumn(), 2);
+    list->horizontalHeader()->sectionClicked(2);
+    EXPECT_EQ(list->NumberAt(0), 1) << "the same column again reverses";
+    list->horizontalHeader()->sectionClicked(8);
+    EXPECT_EQ(list->NumberAt(0), 1);
+    EXPECT_EQ(list->NumberAt(2), 3) << "columns 7 to 9 sort by number";
+    EXPECT_EQ(list->SortColumn(), 0);
+}
+
+TEST_F(MainWindowTest, ViewSplitsSixtyFivePercent) {
+    CGRDProView standalone;
+    CGRDProView* view = &standalone;
+    view->OnInitialUpdate();
+    view->resize(800, 600);
+    view->show();
+    auto* totals = view->findChild<QLabel*>("1086");
+    const int top = totals->geometry().bottom() + 1 + totals->height() / 2;
+    view->resize(800, top + 400);
+    auto* messages = view->findChild<QGroupBox*>("1005");
+    auto* powerUp = view->findChild<QGroupBox*>("1006");
+    EXPECT_EQ(messages->height(), 260);
+    EXPECT_EQ(powerUp->y(), messages->geometry().bottom() + 1 + 10);
+    EXPECT_EQ(view->Messages()->geometry(), messages->rect().adjusted(20, 20, -20, -20));
+}
+
+TEST_F(MainWindowTest, SplashClosesAndTheStartDialogOpens) {
+    CSplashWnd::Enable(true);
+    QPixmap picture(40, 20);
+    picture.fill(Qt::black);
+    CSplashWnd::SetPictureForTests(&picture);
+    int started = 0;
+    m_frame = new CMainFrame;
+    theApp.SetMainWindow(m_frame, nullptr);
+    theApp.SetStartDialogRunner([&](StartDialogResult& r) {
+        ++started;
+        r.m_nMode = PROJECT_MODE_NONE;
+    });
+    CSplashWnd::ShowAtStartup(m_frame);
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    QTest::keyClick(CSplashWnd::Current(), Qt::Key_Space);
+    EXPECT_EQ(started, 0) << "the first press ends the waiting; the splash stays a second";
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    EXPECT_FALSE(CSplashWnd::Current()->IsWaiting());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return started == 1; }, 3000));
+
+    // Without a picture the start dialog follows at once.
+    CSplashWnd::SetPictureForTests(nullptr);
+    CSplashWnd::ShowAtStartup(m_frame);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return started == 2; }, 1000));
+    CSplashWnd::SetPictureForTests(nullptr);
+}
+
+// A project of a few hundred messages in the main window: every column heading fits its
+// column. With LUMICADE_SHOW_SECONDS set the window stays up that long (to look at it); with
+// LUMICADE_KEEP_PROJECT_AS the project is also packed into that file.
+TEST_F(MainWindowTest, SeveralHundredMessagesAreReadable) {
+    CMainFrame* frame = MakeFrame();
+    ASSERT_TRUE(Open(m_root + "plant.lcm"));
+    const char* names[] = {"MOTOR_RUNNING", "TANK_LEVEL", "LINE_SPEED", "OVEN_TEMP", "DOOR_OPEN"};
+    const uint8_t types[] = {DISCRETE, UNSIGNED_INT_16, SIGNED_INT_32, SIGNED_INT_16, DISCRETE};
+    for (uint32_t i = 0; i < 5; ++i)
+        AddTag(100 + i, names[i], types[i]);
+    const char* words[] = {"Conveyor stopped", "Tank level high", "Line speed low",
+                           "Oven temperature out of range", "Door open - check interlock"};
+    for (int n = 1; n <= 300; ++n) {
+        CBZMsg m = Message(static_cast<uint16_t>(n));
+        m.triggerTag = 100 + n % 5;
+        m.condition = static_cast<uint32_t>(n % 6);
+        m.discreteValue = n % 2;
+        m.type = static_cast<uint32_t>(n % 3);
+        SetValue(m.lowValue, static_cast<uint32_t>(n));
+        SetValue(m.highValue, static_cast<uint32_t>(n * 3));
+        m.marqueeGroupId = 1;
+        m.activeLine.SetText(std::string(words[n % 5]) + " #" + std::to_string(n));
+        m.inactiveLine.SetText("Cleared " + std::to_string(n));
+        theApp.m_MsgList.Add(m);
+    }
+    for (int n = 1; n <= 12; ++n) {
+        CBZMsg m = Message(static_cast<uint16_t>(n));
+        m.type = MSG_TYPE_POWER_UP;
+        m.marqueeGroupId = 1;
+        m.activeLine.SetText("Starting up, step " + std::to_string(n));
+        theApp.m_PowerUpMsgList.Add(m);
+    }
+    theApp.RefreshViews(false);
+    frame->resize(1280, 800);
+    frame->show();
+    EXPECT_EQ(frame->View()->Messages()->model()->rowCount(), 300);
+    EXPECT_EQ(frame->View()->PowerUpMessages()->model()->rowCount(), 12);
+    for (CGRDProMsgListCtrl* list : {frame->View()->Messages(), frame->View()->PowerUpMessages()}) {
+        QHeaderView* header = list->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c))
+                continue;
+            const QString heading = list->model()->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(heading))
+                << heading.toStdString() << " is clipped";
+        }
+    }
+    if (const char* keep = std::getenv("LUMICADE_KEEP_PROJECT_AS")) {
+        ASSERT_TRUE(theApp.SaveProject());
+        theApp.CopyProjectTo(keep, false);
+    }
+    if (const char* seconds = std::getenv("LUMICADE_SHOW_SECONDS"))
+        QTest::qWait(1000 * std::atoi(seconds));
+}
+
+TEST_F(MainWindowTest, GatedCommandsRunOnlyWhenTheLinkOpens) {
+    CMainFrame* frame = MakeFrame();
+    int reboots = 0;
+    theApp.SetCommandHandler(ID_MARQUEE_REBOOT, [&] { ++reboots; });
+    const int oldMode = g_nCommMode;
+    const std::string oldPort = g_strComPort;
+    g_nCommMode = COMM_MODE_SERIAL;
+    g_strComPort = m_root + "no-such-port";
+    {
+        ScriptedPrompter prompts; // whatever the link layer reports is answered
+        frame->OnCommand(ID_MARQUEE_REBOOT);
+        EXPECT_EQ(reboots, 0) << "a link that does not open stops the command";
+    }
+    {
+        ScriptedPrompter prompts;
+        theApp.m_nProjectMode = PROJECT_MODE_ONLINE;
+        frame->OnCommand(ID_MARQUEE_REBOOT);
+        EXPECT_EQ(reboots, 1) << "ON-LINE the gate opens no link";
+        EXPECT_EQ(prompts.Count(), 0u);
+    }
+    theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
+    theApp.SetCommandHandler(ID_MARQUEE_REBOOT, nullptr);
+    g_nCommMode = oldMode;
+    g_strComPort = oldPort;
+}
+
+TEST_F(MainWindowTest, CancelAtCloseKeepsTheWindowAndSavesTheToolBarState) {
+    CMainFrame* frame = MakeFrame();
+    frame->show();
+    ASSERT_TRUE(Open(m_root + "demo.lcm"));
+    g_bMessagesModified = 1;
+    ScriptedPrompter prompts;
+    prompts.Answer(IDCANCEL);
+    EXPECT_FALSE(frame->close());
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(g_bProjectOpen);
+    auto settings = theApp.OpenSettings();
+    settings->beginGroup(SettingsKeys::kToolBarState);
+    EXPECT_FALSE(settings->value(SettingsKeys::kToolBarStateValue).toByteArray().isEmpty());
+}
+
+TEST_F(MainWindowTest, ImportMessagesAsksFirst) {
+    MakeFrame();
+    int reads = 0;
+    theApp.SetMessageImporter([&](bool excel, int kind, CBZMsgList& into) {
+        ++reads;
+        EXPECT_TRUE(excel);
+        EXPECT_EQ(kind, 1);
+        into.Add(Message(77));
+    });
+    theApp.m_CopiedPowerUpMsgList.RemoveAll();
+    theApp.m_CopiedPowerUpMsgList.Add(Message(5));
+    {
+        ScriptedPrompter prompts;
+        prompts.Answer(IDNO);
+        theApp.ImportMessages(true, 1);
+        EXPECT_EQ(prompts.Last().text, LoadResString(IDS_IMPORT_MESSAGES_ASK));
+        EXPECT_EQ(reads, 0);
+        EXPECT_TRUE(theApp.m_CopiedPowerUpMsgList.Find(5)) << "No changes nothing";
+    }
+    {
+        ScriptedPrompter prompts;
+        prompts.Answer(IDYES);
+        theApp.ImportMessages(true, 1);
+        EXPECT_EQ(reads, 1);
+        EXPECT_EQ(theApp.m_CopiedPowerUpMsgList.GetCount(), 1);
+        EXPECT_TRUE(theApp.m_CopiedPowerUpMsgList.Find(77));
+    }
+    theApp.SetMessageImporter(nullptr);
+    theApp.m_CopiedPowerUpMsgList.RemoveAll();
+}

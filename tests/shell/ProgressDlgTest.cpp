@@ -1,0 +1,70 @@
+#include "GRDProProgressDlg.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+TEST(ProgressWindow, CountedStepsAndClamping) {
+    QWidget owner;
+    owner.show();
+    CGRDProProgressDlg progress(&owner, "Writing message(s) to file.");
+    EXPECT_FALSE(owner.isEnabled()) << "the window below is blocked";
+    EXPECT_EQ(progress.findChild<QLabel*>("1312")->text(), "Writing message(s) to file.");
+    progress.SetRange(1, 5);
+    QProgressBar* bar = progress.findChild<QProgressBar*>("1630");
+    EXPECT_EQ(bar->value(), 1);
+    progress.StepIt();
+    progress.StepIt();
+    EXPECT_EQ(bar->value(), 3);
+    progress.SetPos(99);
+    EXPECT_EQ(bar->value(), 5);
+    progress.SetPos(-4);
+    EXPECT_EQ(bar->value(), 1);
+    progress.SetText3("third");
+    EXPECT_EQ(progress.findChild<QLabel*>("1313")->text(), "third");
+    progress.Close();
+    EXPECT_TRUE(owner.isEnabled());
+}
+
+TEST(ProgressWindow, EndlessModeStepsByItselfAndIgnoresTheCaller) {
+    QWidget owner;
+    owner.show();
+    CGRDProProgressDlg progress(&owner, "Reading");
+    progress.StartEndlessProgress();
+    QProgressBar* bar = progress.Bar();
+    progress.SetRange(10, 20);
+    progress.SetPos(15);
+    EXPECT_EQ(bar->minimum(), 0);
+    EXPECT_EQ(bar->maximum(), 100);
+    EXPECT_EQ(bar->value(), 0);
+    (void)QTest::qWaitFor([&] { return bar->value() >= 2; }, 2000);
+    EXPECT_GE(bar->value(), 2) << "the timer steps the bar every 100 ms";
+}
+
+TEST(ProgressWindow, EscapeClosesAndLaterCallsDoNothing) {
+    QWidget owner;
+    owner.show();
+    auto* progress = new CGRDProProgressDlg(&owner, "Busy");
+    progress->SetRange(0, 10);
+    QTest::keyClick(progress, Qt::Key_Escape);
+    EXPECT_FALSE(progress->IsShown());
+    EXPECT_TRUE(owner.isEnabled());
+    progress->StepIt();
+    progress->SetText1("ignored");
+    EXPECT_NE(progress->findChild<QLabel*>("1389")->text(), "ignored");
+    delete progress;
+}
+
+TEST(ProgressWindow, WithoutAWindowNothingShows) {
+    CGRDProProgressDlg progress(nullptr, "none");
+    EXPECT_FALSE(progress.IsShown());
+    EXPECT_EQ(progress.Bar(), nullptr);
+    progress.SetRange(0, 3);
+    progress.StepIt();
+    progress.StartEndlessProgress();
+    EXPECT_FALSE(progress.IsEndless());
+    EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+}

@@ -1,0 +1,186 @@
+#include "AppGlobals.h"
+#include "FileUtil.h"
+#include "GlowrailApp.h"
+#include "ScriptedPrompter.h"
+#include "SettingsKeys.h"
+#include "ShellServices.h"
+#include "ShellStrings.h"
+#include "StringTable.h"
+
+#include <QSettings>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A settings file and a home folder of the test's own.
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_root = PrivateTempFolder() + "settings-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        std::error_code ec;
+        fs::remove_all(m_root, ec);
+        fs::create_directories(m_root + "home");
+        m_oldHome = getenv("HOME") ? getenv("HOME") : "";
+        setenv("HOME", (m_root + "home").c_str(), 1);
+        theApp.SetSettingsFile(m_root + "Lumicade.conf");
+        g_strCmdLineProject.clear();
+        m_oldGroupUnit = g_wGroupAndUnit;
+    }
+    void TearDown() override {
+        setenv("HOME", m_oldHome.c_str(), 1);
+        g_nCommMode = 0;
+        g_bEthernetCardLink = 0;
+        g_wGroupAndUnit = m_oldGroupUnit;
+    }
+    QSettings File() const {
+        return QSettings(QString::fromStdString(m_root + "Lumicade.conf"), QSettings::IniFormat);
+    }
+
+    std::string m_root, m_oldHome;
+    uint16_t m_oldGroupUnit = 0;
+};
+
+} // namespace
+
+TEST_F(SettingsTest, FirstRunCreatesTheProjectFolderAndRemembersIt) {
+    theApp.LoadSettings();
+    const std::string expected = m_root + "home/Documents/Orvenko/Lumicade/";
+    EXPECT_EQ(g_strProjectFolder, expected);
+    EXPECT_TRUE(fs::is_directory(expected));
+    EXPECT_EQ(theApp.m_bFirstRun, 1);
+    EXPECT_EQ(File().value(SettingsKeys::kProjectFolder).toString().toStdString(), expected);
+
+    theApp.LoadSettings();
+    EXPECT_EQ(theApp.m_bFirstRun, 0) << "the second start is not a first run";
+}
+
+TEST_F(SettingsTest, StoredValuesAndTheirDefaults) {
+    struct Case {
+        const char* name;
+        int comMode; // stored "COM Mode"
+        int ip[4];   // stored address bytes
+        int expectMode;
+        uint8_t expectIp[4];
+    } cases[] = {
+        {"serial", 0, {10, 0, 0, 7}, 0, {10, 0, 0, 7}},
+        {"mode 7 reads as serial", 7, {10, 0, 0, 7}, 0, {10, 0, 0, 7}},
+        {"mode -1 reads as serial", -1, {10, 0, 0, 7}, 0, {10, 0, 0, 7}},
+        {"option card", 5, {10, 0, 0, 7}, 5, {10, 0, 0, 7}},
+        {"address 0.0.0.0", 1, {0, 0, 0, 0}, 1, {192, 168, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QSettings s = File();
+            s.setValue(SettingsKeys::kProjectFolder, QString::fromStdString(m_root));
+            s.setValue(QString("%1/%2").arg(SettingsKeys::kCommunication, SettingsKeys::kComMode),
+                       c.comMode);
+            for (int i = 0; i < 4; ++i)
+                s.setValue(QString("%1/%2").arg(SettingsKeys::kEthernet,
+                                                QString(SettingsKeys::kIpByteFormat).arg(i)),
+                           c.ip[i]);
+        }
+        g_bEthernetCardLink = 0;
+        theApp.LoadSettings();
+        EXPECT_EQ(g_nCommMode, c.expectMode);
+        EXPECT_EQ(g_bEthernetCardLink, c.expectMode == 5 ? 1 : 0);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(theApp.m_IpAddress[i], c.expectIp[i]) << i;
+        EXPECT_EQ(theApp.m_nIpPort, 10001u);
+    }
+}
+
+TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
+    theApp.LoadSettings();
+    g_wGroupAndUnit = 0x2005;
+    g_nCommMode = 2;
+    theApp.m_nIpPort = 4001;
+    int value = 1;
+    for (int* field : {&theApp.m_WindowPlacement.length, &theApp.m_WindowPlacement.flags,
+                       &theApp.m_WindowPlacement.showCmd, &theApp.m_WindowPlacement.minX,
+                       &theApp.m_WindowPlacement.minY, &theApp.m_WindowPlacement.maxX,
+                       &theApp.m_WindowPlacement.maxY, &theApp.m_WindowPlacement.normalLeft,
+                       &theApp.m_WindowPlacement.normalTop, &theApp.m_WindowPlacement.normalRight,
+                       &theApp.m_WindowPlacement.normalBottom})
+        *field = value++;
+    for (int i = 0; i < 10; ++i)
+        theApp.m_nMsgColWidth[i] = 40 + i;
+    for (int i = 0; i < 8; ++i)
+        theApp.m_nPowerUpColWidth[i] = 60 + i;
+    const WINDOWPLACEMENT placement = theApp.m_WindowPlacement;
+    theApp.SaveSettings();
+
+    g_wGroupAndUnit = 0;
+    g_nCommMode = 0;
+    theApp.m_WindowPlacement = WINDOWPLACEMENT();
+    std::fill(std::begin(theApp.m_nMsgColWidth), std::end(theApp.m_nMsgColWidth), 0);
+    theApp.LoadSettings();
+    EXPECT_EQ(g_wGroupAndUnit, 0x2005);
+    EXPECT_EQ(g_nCommMode, 2);
+    EXPECT_EQ(theApp.m_nIpPort, 4001u);
+    EXPECT_EQ(std::memcmp(&theApp.m_WindowPlacement, &placement, sizeof placement), 0)
+        << "all eleven placement values survive";
+    EXPECT_EQ(theApp.m_nMsgColWidth[9], 49);
+    EXPECT_EQ(theApp.m_nPowerUpColWidth[7], 67);
+
+    // The group-and-unit value is kept under one name only.
+    QSettings s = File();
+    s.beginGroup(SettingsKeys::kCommunication);
+    int groupUnitKeys = 0;
+    for (const QString& key : s.childKeys())
+        groupUnitKeys += key.compare(SettingsKeys::kGroupAndUnit, Qt::CaseInsensitive) == 0;
+    EXPECT_EQ(groupUnitKeys, 1);
+    theApp.m_nIpPort = 10001;
+}
+
+TEST(CommandLine, ProjectFileExtensions) {
+    struct Case {
+        const char* arg;
+        bool accepted;
+        const char* folder;
+        const char* name;
+    } cases[] = {
+        {"/data/projects/demo.LCM", true, "/data/projects/", "demo.LCM"},
+        {"/data/old.grq", true, "/data/", "old.grq"},
+        {"/data/notes.txt", false, "", ""},
+        {"/data/noextension", false, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arg);
+        g_strProjectFolder = "unchanged/";
+        g_strCmdLineProject.clear();
+        ScriptedPrompter prompts;
+        EXPECT_EQ(theApp.ParseCommandLineProject(c.arg), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(g_strProjectFolder, c.folder);
+            EXPECT_EQ(g_strCmdLineProject, c.name);
+            EXPECT_EQ(prompts.Count(), 0u);
+        } else {
+            ASSERT_EQ(prompts.Count(), 1u);
+            EXPECT_EQ(prompts.Last().text, "Error M29: Not a valid project file (\".lcm\").");
+            EXPECT_EQ(g_strProjectFolder, "unchanged/");
+        }
+    }
+    g_strCmdLineProject.clear();
+}
+
+TEST_F(SettingsTest, StoredPortTheComputerDoesNotHave) {
+    {
+        QSettings s = File();
+        s.setValue(SettingsKeys::kProjectFolder, QString::fromStdString(m_root));
+        s.setValue(QString("%1/%2").arg(SettingsKeys::kCommunication, SettingsKeys::kComPort),
+                   "COM77");
+    }
+    const std::string old = g_strComPort;
+    theApp.LoadSettings();
+    const std::vector<std::string> ports = ListComPortNames();
+    EXPECT_EQ(g_strComPort, ports.empty() ? std::string() : ports.front())
+        << "the first port of the computer, or none";
+    g_strComPort = old;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+// A project folder of the test's own, the real plug-in folder, the application's settings in
+// a file of the test and a scripted prompter.
+
+#include "AppGlobals.h"
+#include "GlowrailApp.h"
+#include "PlcDetailsList.h"
+#include "PlcDllRegistry.h"
+#include "PlcTagServices.h"
+#include "ScriptedPrompter.h"
+#include "StandInStartDialog.h"
+#include "TagDialogUtilities.h"
+#include "TestSupport.h"
+
+#include <filesystem>
+#include <string>
+
+class ShellTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        namespace fs = std::filesystem;
+        m_root = PrivateTempFolder() + "shell-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name() + "/";
+        std::error_code ec;
+        fs::remove_all(m_root, ec);
+        fs::create_directories(m_root + "tmp");
+        m_oldTemp = g_strTempFolder;
+        g_strTempFolder = m_root + "tmp/";
+        g_strProjectFolder = m_root;
+        g_strPlcDllFolder = std::string(LUMICADE_PLUGIN_DIR) + "/";
+        g_PlcDllRegistry.ResetForTests();
+        theApp.SetSettingsFile(m_root + "settings.conf");
+        InstallPlcTagServices();
+        m_savedCalls = theApp.SingleFile();
+    }
+
+    void TearDown() override {
+        theApp.SingleFile() = m_savedCalls;
+        theApp.SetSaveFileChooser(nullptr);
+        g_bMessagesModified = g_bAttributesModified = g_bTagsModified = 0;
+        if (g_bProjectOpen) {
+            ScriptedPrompter quiet;
+            quiet.Answer(IDNO);
+            theApp.CloseProject();
+        }
+        theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
+        theApp.SelectedPlcs().RemoveAllPlcs();
+        RemovePlcTagServices();
+        ResetTagServiceGlobals();
+        g_PlcDllRegistry.ResetForTests();
+        g_strTempFolder = m_oldTemp;
+    }
+
+    // The Plc_Name of a plug-in of the build.
+    static std::string PlcName(const char* file) {
+        for (const PLC_DLL_LIST& e : g_PlcDllRegistry.GetEntries())
+            if (e.dllPath.find(file) != std::string::npos)
+                return e.plcName;
+        ADD_FAILURE() << "no plug-in " << file;
+        return {};
+    }
+
+    // Opens (or creates) the packed project `path` as the start dialog would.
+    bool Open(const std::string& path) {
+        StartDialogResult choice;
+        return PrepareStartChoice(path, PlcName("Dogwood"), choice) &&
+               theApp.OpenStartChoice(choice);
+    }
+
+    // A message numbered `number` with an active text.
+    static CBZMsg Message(uint16_t number) {
+        CBZMsg m;
+        m.number = number;
+        return m;
+    }
+
+    std::string m_root;
+    std::string m_oldTemp;
+    SingleFileCalls m_savedCalls;
+};
