@@ -1,4 +1,5 @@
 #include "AppCommProject.h"
+#include "ExpressionDlg.h"
 #include "GlowrailApp.h"
 #include "InitialDlg.h"
 
@@ -9,6 +10,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     InstallAppCommProject();
     theApp.SetStartDialogRunner(&RunInitialDlg);
+    InstallExpressionEditor();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!theApp.InitInstance(args))
         return 0;
