@@ -44,6 +44,8 @@ TEST(ShowSheets, About) {
     if (!Showing())
         GTEST_SKIP();
     g_strProgramFolder = std::string(LUMICADE_BIN_DIR) + "/";
+    g_strFirmwareFolder = g_strProgramFolder + "Firmware/";
+    g_strPlcDllFolder = std::string(LUMICADE_PLUGIN_DIR) + "/";
     CAboutSheet sheet;
     sheet.Tabs()->setCurrentIndex(EnvInt("LUMICADE_PAGE", 0));
     sheet.show();

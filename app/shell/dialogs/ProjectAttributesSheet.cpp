@@ -279,6 +279,8 @@ CProjectAttributesPage4::CProjectAttributesPage4(CProjectAttributesSheet* sheet)
                                              rows) {
         auto* box = new QGroupBox(QString::fromLatin1(title), this);
         auto* grid = new QGridLayout(box);
+        // Both boxes share one column width, so their tag columns line up.
+        grid->setColumnMinimumWidth(0, 130);
         grid->addWidget(Static(box, "Item"), 0, 0);
         grid->addWidget(Static(box, "Tag Name"), 0, 1);
         int row = 1;
@@ -323,6 +325,7 @@ CProjectAttributesPage4::CProjectAttributesPage4(CProjectAttributesSheet* sheet)
     auto wrapped = [&](const char* text, const char* name) {
         QLabel* label = Static(source, text, name);
         label->setWordWrap(true);
+        label->setMinimumHeight(label->sizeHint().height());
         return label;
     };
     QLabel* internalTitle = wrapped("INTERNAL", "1086");
@@ -686,6 +689,8 @@ CProjectAttributesSheet::CProjectAttributesSheet(QWidget* parent) : QDialog(pare
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName("tabs");
+    // Every page's tab stays in sight: the sheet is as wide as its tabs.
+    m_tabs->setUsesScrollButtons(false);
     layout->addWidget(m_tabs);
     const bool newModel = IsNewModelDevice();
     AddPage(new CProjectAttributesPage1(this), "General");
@@ -723,6 +728,8 @@ CProjectAttributesSheet::CProjectAttributesSheet(QWidget* parent) : QDialog(pare
     });
     layout->addWidget(buttons);
 
+    // Room for the tallest page (Clock) with its wrapped texts.
+    resize(660, 640);
     m_nCurrent = 0;
     m_pages[0]->EnsureInitialized();
     m_pages[0]->OnSetActive();
