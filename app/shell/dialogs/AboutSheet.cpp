@@ -10,6 +10,7 @@
 #include "Messages.h"
 #include "PlcDllRegistry.h"
 #include "ProductVariants.h"
+#include "ResizableDialog.h"
 #include "RtfText.h"
 #include "ShellStrings.h"
 
@@ -299,7 +300,6 @@ void CAboutSheet::SetExportFileChooser(FileChooser chooser) {
 CAboutSheet::CAboutSheet(QWidget* parent) : QDialog(parent) {
     setObjectName("aboutSheet");
     setWindowTitle("About " + ToQString(RunningProductVariant().productName));
-    setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName("tabs");
@@ -332,7 +332,7 @@ CAboutSheet::CAboutSheet(QWidget* parent) : QDialog(parent) {
     m_files->Fill(CollectFileRevisions());
     m_license->LoadLicense(g_strProgramFolder + "license.rtf");
     resize(760, 460);
-    setMinimumSize(sizeHint().boundedTo(QSize(760, 460)));
+    MakeResizable(this);
 }
 
 void CAboutSheet::OnExport() {
