@@ -2,6 +2,7 @@
 #include "ExpressionDlg.h"
 #include "GlowrailApp.h"
 #include "InitialDlg.h"
+#include "ShellDialogCommands.h"
 
 #include <QApplication>
 
@@ -10,6 +11,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     InstallAppCommProject();
     theApp.SetStartDialogRunner(&RunInitialDlg);
+    InstallShellDialogCommands();
     InstallExpressionEditor();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!theApp.InitInstance(args))

@@ -1,0 +1,340 @@
+// The project attribute sheet: its pages per device type, the range checks, the port rules,
+// the status page and what OK and Cancel leave behind.
+#include "ShellFixture.h"
+
+#include "CommandIds.h"
+#include "MenuCommands.h"
+#include "ProjectAttributes.h"
+#include "ProjectAttributesSheet.h"
+#include "ShellStrings.h"
+#include "TagControl.h"
+#include "TagList.h"
+#include "TagTypes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+// A Tag Entry dialog that accepts every new tag as an internal one.
+class AcceptingEntryDialog : public ITagEntryDialog {
+public:
+    int runs = 0;
+    bool Run(CTagDialogUtilities&, CTagList& tag, const TAG_ENTRY_REQUEST&) override {
+        ++runs;
+        tag.kind = TAG_KIND_INTERNAL;
+        return true;
+    }
+    int ApplyAddress(CTagDialogUtilities&, CTagList&, const TAG_ENTRY_REQUEST&, const std::string&,
+                     uint32_t, uint32_t, bool) override {
+        return TAG_ADDRESS_INVALID;
+    }
+};
+
+class AttributesSheetTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_savedType = g_byDeviceType;
+        m_savedAttributes = theApp.Attributes();
+        g_TagDatabase.clear();
+        AddTag(1, "YEARWORD", UNSIGNED_INT_16);
+        AddTag(2, "TOGGLE", DISCRETE);
+        g_bAttributesModified = 0;
+    }
+    void TearDown() override {
+        g_byDeviceType = m_savedType;
+        theApp.Attributes() = m_savedAttributes;
+        theApp.m_MarqueeGroups.clear();
+        g_TagDatabase.clear();
+        g_bAttributesModified = 0;
+    }
+    static void AddTag(uint32_t index, const char* name, uint8_t dataType) {
+        auto tag = std::make_unique<CTagList>();
+        tag->index = index;
+        tag->name = name;
+        tag->dataType = dataType;
+        tag->kind = TAG_KIND_INTERNAL;
+        tag->ioType = TAG_IO_READ_WRITE;
+        g_TagDatabase.push_back(std::move(tag));
+    }
+    static QStringList Captions(const CProjectAttributesSheet& sheet) {
+        QStringList captions;
+        for (int i = 0; i < sheet.Tabs()->count(); ++i)
+            captions << sheet.Tabs()->tabText(i);
+        return captions;
+    }
+    static int PageIndex(const CProjectAttributesSheet& sheet, const QString& caption) {
+        return Captions(sheet).indexOf(caption);
+    }
+
+    uint8_t m_savedType = 0;
+    CProjectAttributes m_savedAttributes;
+};
+
+TEST_F(AttributesSheetTest, PageSetPerDeviceType) {
+    const QStringList older = {"General",        "Printer", "Clock",          "Marquee to PLC",
+                               "PLC to Marquee", "Ports",   "Status Messages"};
+    const QStringList newer = {"General", "Clock", "Marquee to PLC", "Status Messages"};
+    const struct {
+        uint8_t type;
+        QStringList pages;
+    } cases[] = {{14, older}, {15, older}, {208, newer}, {209, newer}, {210, newer}};
+    for (const auto& c : cases) {
+        g_byDeviceType = c.type;
+        CProjectAttributesSheet sheet;
+        EXPECT_EQ(Captions(sheet), c.pages) << int(c.type);
+        EXPECT_EQ(sheet.windowTitle(), "Project Attributes");
+    }
+}
+
+TEST_F(AttributesSheetTest, NewerModelsFixClockSourceAndHideLowBattery) {
+    g_byDeviceType = 209;
+    theApp.Attributes().m_byClockSource = 0;
+    CProjectAttributesSheet sheet;
+    sheet.SetActivePage(PageIndex(sheet, "Clock"));
+    auto* internal = Child<QRadioButton>(&sheet, "1160");
+    auto* external = Child<QRadioButton>(&sheet, "1004");
+    EXPECT_FALSE(internal->isEnabled());
+    EXPECT_FALSE(external->isEnabled());
+    EXPECT_TRUE(external->isChecked());
+    sheet.SetActivePage(PageIndex(sheet, "Marquee to PLC"));
+    EXPECT_TRUE(Child<QComboBox>(&sheet, "1459")->isHidden());
+    EXPECT_TRUE(Child<QWidget>(&sheet, "1089")->isHidden());
+    EXPECT_FALSE(Child<QComboBox>(&sheet, "1458")->isHidden());
+}
+
+TEST_F(AttributesSheetTest, GeneralPageRangeChecks) {
+    g_byDeviceType = 14;
+    const struct {
+        const char* edit;
+        const char* typed;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"1281", "75", {"Value must be between 1 and 60"}},
+        {"1281", "7", {}},
+        {"1281", "", {"Value must be between 1 and 60"}},  // empty counts as 0
+        {"1283", "99", {}},
+        {"1287", "0", {"Value must be between 1 and 99"}},
+        {"1293", "256", {"Value must be between 1 and 255"}},
+        {"1293", "255", {}},
+    };
+    for (const auto& c : cases) {
+        CProjectAttributesSheet sheet;
+        auto* edit = Child<QLineEdit>(&sheet, c.edit);
+        ScriptedPrompter prompter;
+        edit->clear();
+        QTest::keyClick(edit, Qt::Key_Backspace);  // an empty text is a change too
+        prompter.Clear();
+        QTest::keyClicks(edit, c.typed);
+        if (std::string(c.typed).empty()) {
+            edit->setText("5");
+            QTest::keyClick(edit, Qt::Key_Backspace);
+        }
+        EXPECT_EQ(prompter.Texts(), c.messages) << c.edit << " '" << c.typed << "'";
+    }
+}
+
+TEST_F(AttributesSheetTest, GeneralPageStoresLastValidValues) {
+    g_byDeviceType = 14;
+    CProjectAttributesSheet sheet;
+    ScriptedPrompter prompter;
+    auto* time = Child<QLineEdit>(&sheet, "1281");
+    time->selectAll();
+    QTest::keyClicks(time, "7");
+    auto* blink = Child<QLineEdit>(&sheet, "1291");
+    blink->selectAll();
+    QTest::keyClicks(blink, "150");  // "15" is taken, "150" refused
+    sheet.accept();
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_EQ(sheet.WorkingCopy().m_byPriorityDisplayTime, 7);
+    EXPECT_EQ(sheet.WorkingCopy().m_byBlinkOffTime, 15);
+    EXPECT_EQ(sheet.WorkingCopy().m_wMessageInterval, 500) << "the hidden interval stays";
+}
+
+TEST_F(AttributesSheetTest, PortRules) {
+    // Port codes: 0 not used, 1 COM1, 2 PLC port, 3 COM2, 4 COM3.
+    const struct {
+        uint8_t computer, plc1, slave, printer;
+        unsigned error;
+    } cases[] = {
+        {1, 4, 2, 0, 0},
+        {1, 4, 2, 1, IDS_COM1_ASSIGNED_TWICE},
+        {3, 3, 2, 0, IDS_COM2_ASSIGNED_TWICE},
+        {1, 4, 4, 0, IDS_COM3_ASSIGNED_TWICE},
+        {1, 2, 2, 0, IDS_PLC_PORT_ASSIGNED_TWICE},
+        {1, 1, 2, 2, IDS_COM1_ASSIGNED_TWICE},  // the first rule that applies
+        {0, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PortAssignmentError(c.computer, c.plc1, c.slave, c.printer), c.error)
+            << int(c.computer) << int(c.plc1) << int(c.slave) << int(c.printer);
+}
+
+TEST_F(AttributesSheetTest, PortsPageRefusesOkAndAllowsPlc2OnThePlcPort) {
+    g_byDeviceType = 14;
+    CProjectAttributesSheet sheet;
+    sheet.SetActivePage(PageIndex(sheet, "Ports"));
+    Child<QComboBox>(&sheet, "1945")->setCurrentIndex(1);
+    Child<QComboBox>(&sheet, "1032")->setCurrentIndex(1);
+    ScriptedPrompter prompter;
+    sheet.accept();
+    EXPECT_NE(sheet.result(), QDialog::Accepted);
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"COM1 Port can be assigned only once."});
+    EXPECT_EQ(prompter.Last().type & MB_ICONINFORMATION, unsigned(MB_ICONINFORMATION));
+    EXPECT_EQ(sheet.Tabs()->tabText(sheet.Tabs()->currentIndex()), "Ports");
+
+    Child<QComboBox>(&sheet, "1032")->setCurrentIndex(0);
+    Child<QComboBox>(&sheet, "1031")->setCurrentIndex(2);  // PLC 2 on the PLC port
+    Child<QComboBox>(&sheet, "1033")->setCurrentIndex(2);  // and the slave too
+    prompter.Clear();
+    sheet.accept();
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    EXPECT_EQ(prompter.Count(), 0u);
+    EXPECT_EQ(sheet.WorkingCopy().m_byPlc2Port, 2);
+    EXPECT_EQ(sheet.WorkingCopy().m_bySlavePort, 2);
+    EXPECT_EQ(sheet.WorkingCopy().m_byPrinterPort, 0);
+}
+
+TEST_F(AttributesSheetTest, StatusPageUnitAndMarqueeEntry) {
+    g_byDeviceType = 14;
+    {
+        CProjectAttributesSheet sheet;
+        sheet.SetActivePage(PageIndex(sheet, "Status Messages"));
+        EXPECT_EQ(Child<QWidget>(&sheet, "1090")->property("title").toString(),
+                  "Error Messages will be displayed on this Group and Unit Number");
+        auto* unit = Child<QLineEdit>(&sheet, "1075");
+        unit->selectAll();
+        QTest::keyClicks(unit, "300");
+        auto* group = Child<QLineEdit>(&sheet, "1009");
+        group->selectAll();
+        QTest::keyClicks(group, "3");
+        sheet.accept();
+        EXPECT_EQ(sheet.WorkingCopy().m_wStatusUnit, 300);
+        EXPECT_EQ(sheet.WorkingCopy().m_byStatusGroup, 3);
+        std::string bytes;
+        CProjectAttributes record = sheet.WorkingCopy();
+        record.Write(bytes);
+        EXPECT_EQ(uint8_t(bytes[52]), 0x31);
+        EXPECT_EQ(uint8_t(bytes[53]), 0x2C);
+    }
+    g_byDeviceType = 208;
+    const struct {
+        std::vector<int> ids;
+        uint16_t stored;
+        uint16_t expected;  // 65535: no entry selected
+    } cases[] = {{{4, 9}, 9, 9}, {{4, 9}, 5, 65535}, {{}, 0, 65535}};
+    for (const auto& c : cases) {
+        theApp.m_MarqueeGroups.clear();
+        for (int id : c.ids) {
+            CMarqueeComGroup entry;
+            entry.id = id;
+            entry.name = "M" + std::to_string(id);
+            theApp.m_MarqueeGroups.push_back(entry);
+        }
+        theApp.Attributes().m_wStatusMarqueeId = c.stored;
+        CProjectAttributesSheet sheet;
+        sheet.SetActivePage(PageIndex(sheet, "Status Messages"));
+        EXPECT_FALSE(Child<QComboBox>(&sheet, "1077")->isHidden());
+        EXPECT_FALSE(Child<QLineEdit>(&sheet, "1075")->isVisibleTo(&sheet));
+        sheet.accept();
+        EXPECT_EQ(sheet.WorkingCopy().m_wStatusMarqueeId, c.expected) << c.stored;
+    }
+}
+
+TEST_F(AttributesSheetTest, FrameInformationEnablesSticks) {
+    g_byDeviceType = 14;
+    theApp.Attributes().m_bIncludeFrameInfo = 1;
+    theApp.Attributes().m_byTopStick = 12;  // no such entry: shows "1"
+    theApp.Attributes().m_byBottomStick = 6;
+    CProjectAttributesSheet sheet;
+    sheet.SetActivePage(PageIndex(sheet, "Status Messages"));
+    auto* top = Child<QComboBox>(&sheet, "1011");
+    EXPECT_EQ(top->currentText(), "1");
+    EXPECT_EQ(Child<QComboBox>(&sheet, "1946")->currentText(), "6");
+    Click(&sheet, "1012");
+    EXPECT_FALSE(top->isEnabled());
+    EXPECT_EQ(sheet.WorkingCopy().m_bIncludeFrameInfo, 0);
+    sheet.accept();
+    EXPECT_EQ(sheet.WorkingCopy().m_byTopStick, 1);
+    EXPECT_EQ(sheet.WorkingCopy().m_byBottomStick, 6);
+}
+
+TEST_F(AttributesSheetTest, UntouchedPagesKeepTheirFields) {
+    g_byDeviceType = 14;
+    theApp.Attributes().m_byClockSource = 1;
+    theApp.Attributes().m_wYearTag = 1;
+    theApp.Attributes().m_byPrinterParity = 2;
+    CProjectAttributesSheet sheet;
+    sheet.SetActivePage(PageIndex(sheet, "Clock"));
+    EXPECT_TRUE(Child<QRadioButton>(&sheet, "1004")->isChecked());
+    EXPECT_EQ(Child<QComboBox>(&sheet, "1323")->currentText(), "YEARWORD");
+    sheet.SetActivePage(PageIndex(sheet, "Printer"));
+    EXPECT_TRUE(Child<QRadioButton>(&sheet, "1304")->isChecked()) << "2 is Even";
+    sheet.accept();
+    EXPECT_EQ(sheet.WorkingCopy().m_byClockSource, 1);
+    EXPECT_EQ(sheet.WorkingCopy().m_wYearTag, 1);
+    EXPECT_EQ(sheet.WorkingCopy().m_byPrinterParity, 2);
+}
+
+TEST_F(AttributesSheetTest, CancelLeavesTagsUsesAndAttributes) {
+    g_byDeviceType = 14;
+    const size_t tagsBefore = g_TagDatabase.size();
+    const uint32_t usesBefore = g_TagDatabase.front()->useCount;
+    const CProjectAttributes before = theApp.Attributes();
+    AcceptingEntryDialog dialog;
+    {
+        CProjectAttributesSheet sheet;
+        sheet.SetActivePage(PageIndex(sheet, "Clock"));
+        auto* page = dynamic_cast<CProjectAttributesPage4*>(sheet.Tabs()->currentWidget());
+        ASSERT_NE(page, nullptr);
+        page->TagControl().SetEntryDialog(&dialog);
+        auto* month = Child<QComboBox>(&sheet, "1324");
+        month->setEditText("NEWMONTH");
+        QFocusEvent in(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(month, &in);
+        EXPECT_EQ(page->TagControl().ValidatePending(), 0);
+        ASSERT_EQ(dialog.runs, 1);
+        EXPECT_EQ(sheet.Tags().WorkingCopy().size(), tagsBefore + 1);
+        auto* year = Child<QComboBox>(&sheet, "1323");
+        year->setCurrentIndex(year->findText("YEARWORD"));
+        QTimer::singleShot(0, &sheet, [&sheet] { sheet.reject(); });
+        EXPECT_EQ(sheet.EditAttributes(), QDialog::Rejected);
+    }
+    EXPECT_EQ(g_TagDatabase.size(), tagsBefore);
+    EXPECT_EQ(g_TagDatabase.front()->useCount, usesBefore);
+    EXPECT_EQ(theApp.Attributes().m_wMonthTag, before.m_wMonthTag);
+    EXPECT_EQ(theApp.Attributes().m_wYearTag, before.m_wYearTag);
+    EXPECT_EQ(g_bAttributesModified, 0);
+}
+
+TEST_F(AttributesSheetTest, OkCommitsTagsAndAttributes) {
+    g_byDeviceType = 14;
+    AcceptingEntryDialog dialog;
+    CProjectAttributesSheet sheet;
+    sheet.SetActivePage(PageIndex(sheet, "Marquee to PLC"));
+    auto* page = dynamic_cast<CAttributeTagPage*>(sheet.Tabs()->currentWidget());
+    ASSERT_NE(page, nullptr);
+    page->TagControl().SetEntryDialog(&dialog);
+    auto* toggle = Child<QComboBox>(&sheet, "1458");
+    toggle->setEditText("TOGGLE");
+    // Accepting the sheet runs the commit as EditAttributes does after exec().
+    QTimer::singleShot(0, &sheet, [&sheet] { sheet.accept(); });
+    EXPECT_EQ(sheet.EditAttributes(), QDialog::Accepted);
+    EXPECT_EQ(theApp.Attributes().m_wWatchDogTag, 2);
+    EXPECT_EQ(g_bAttributesModified, 1);
+    EXPECT_EQ(g_TagDatabase.size(), 2u);
+}
+
+TEST_F(AttributesSheetTest, ProjectAttributesNeedsAnOpenProject) {
+    CommandContext context;
+    context.projectOpen = false;
+    EXPECT_FALSE(CommandUpdate(ID_PROJECT_ATTRIBUTES, context).enabled);
+    context.projectOpen = true;
+    EXPECT_TRUE(CommandUpdate(ID_PROJECT_ATTRIBUTES, context).enabled);
+}
+
+} // namespace
