@@ -1,10 +1,12 @@
 #include "GlowrailApp.h"
+#include "MessageEditors.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    InstallMessageEditors();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!theApp.InitInstance(args))
         return 0;
