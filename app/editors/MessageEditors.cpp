@@ -2,6 +2,7 @@
 
 #include "BZMsgList.h"
 #include "DlgMsgPaste.h"
+#include "DlgMsgPreview.h"
 #include "GRDProMsgListCtrl.h"
 #include "GlowrailApp.h"
 #include "MessageTextEdit.h"
@@ -22,7 +23,7 @@ namespace {
 struct ListWindows {
     QPointer<CSheetAlarmDetails> sheet;
     QPointer<CPropMsgFindReplaceSheet> find;
-    QPointer<QWidget> preview;
+    QPointer<CDlgMsgPreview> preview;
 };
 
 std::map<const CGRDProMsgListCtrl*, ListWindows>& Windows() {
@@ -74,6 +75,31 @@ void ShowFindSheet(CGRDProMsgListCtrl& list, int page) {
     windows.find->activateWindow();
 }
 
+// The list's preview, made when none is open and `create` is set; null otherwise.
+CDlgMsgPreview* PreviewWindow(CGRDProMsgListCtrl& list, bool create) {
+    ListWindows& windows = Windows()[&list];
+    if (!windows.preview && create) {
+        auto* preview = new CDlgMsgPreview(list.Kind(), &list);
+        windows.preview = preview;
+        QObject::connect(preview, &QObject::destroyed, &list, [&list] { list.OnPreviewClosed(); });
+    }
+    if (windows.preview && create) {
+        windows.preview->raise();
+        windows.preview->activateWindow();
+    }
+    return windows.preview;
+}
+
+void ShowPreview(CGRDProMsgListCtrl& list, bool create, uint16_t number) {
+    if (number == 0) {
+        if (CDlgMsgPreview* preview = Windows()[&list].preview)
+            preview->ClosePreview();
+        return;
+    }
+    if (CDlgMsgPreview* preview = PreviewWindow(list, create))
+        preview->ShowMessageNumber(number);
+}
+
 } // namespace
 
 CSheetAlarmDetails* EditSheetOf(const CGRDProMsgListCtrl& list) {
@@ -91,9 +117,15 @@ QWidget* PreviewOf(const CGRDProMsgListCtrl& list) {
     return w ? w->preview.data() : nullptr;
 }
 
-void OpenPreview(CGRDProMsgListCtrl&, const CBZMsg&) {}
+void OpenPreview(CGRDProMsgListCtrl& list, const CBZMsg& message) {
+    if (CDlgMsgPreview* preview = PreviewWindow(list, true))
+        preview->ShowMessage(message);
+}
 
-void UpdatePreview(CGRDProMsgListCtrl&, const CBZMsg&) {}
+void UpdatePreview(CGRDProMsgListCtrl& list, const CBZMsg& message) {
+    if (CDlgMsgPreview* preview = PreviewWindow(list, false))
+        preview->ShowMessage(message);
+}
 
 int MessageNumberLimit(int listKind) {
     return listKind == 1 ? kMaxPowerUpMessageNumber : kMaxMessageNumber;
@@ -129,6 +161,7 @@ void InstallMessageEditors() {
     hooks.editSheetOpen = [](CGRDProMsgListCtrl& list) { return EditSheetOf(list) != nullptr; };
     hooks.showFindSheet = ShowFindSheet;
     hooks.findSheetOpen = [](CGRDProMsgListCtrl& list) { return FindSheetOf(list) != nullptr; };
+    hooks.showPreview = ShowPreview;
     hooks.pasteMessages = [](CGRDProMsgListCtrl& list) {
         CDlgMsgPaste dialog(list.Kind(), nullptr);
         return dialog.exec() == QDialog::Accepted;
