@@ -113,6 +113,8 @@ CDlgMsgPaste::CDlgMsgPaste(int listKind, QWidget* parent)
     m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_preview->setShowGrid(true);
     m_preview->verticalHeader()->hide();
+    m_preview->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_preview->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     m_preview->horizontalHeader()->setStretchLastSection(true);
     m_preview->setColumnWidth(0, 70);
     m_preview->setColumnWidth(1, 90);

@@ -156,6 +156,7 @@ CPropMsgFindReplaceSheet::CPropMsgFindReplaceSheet(int listKind, const QString& 
     connect(f1, &QShortcut::activated, this, [this] { ShowContextHelp(this, kFindHelpId); });
     m_pFindPage->OnSetActive();
     show();
+    m_pFindPage->findChild<QLineEdit*>("IDC_FIND_WHAT")->setFocus();
 }
 
 void CPropMsgFindReplaceSheet::FindNext() {
