@@ -257,3 +257,21 @@ TEST_F(MessageSheetTest, UseCountsAfterStoresEqualARecount) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MessageSheetTest, PreviewStoresANewMessageAndShowsIt) {
+    theApp.m_MsgList.Add(Msg(1, "A"));
+    CGRDProMsgListCtrl* ctrl = List(0);
+    CSheetAlarmDetails* sheet = Open(ctrl, 2);
+    TypeText(sheet, 1, "NEW");
+    QTest::mouseClick(sheet->findChild<QPushButton*>("IDC_PREVIEW"), Qt::LeftButton);
+    EXPECT_EQ(Numbers(0), (std::vector<int>{1, 2}));
+    EXPECT_EQ(Title(sheet), "Edit Message Details #2");
+    EXPECT_EQ(theApp.m_bPreviewShown, 1);
+    QWidget* preview = PreviewOf(*ctrl);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), "Message Preview on Slave [Message # 2]");
+}
+
+} // namespace
