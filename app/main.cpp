@@ -1,3 +1,4 @@
+#include "ExpressionDlg.h"
 #include "GlowrailApp.h"
 #include "MessageEditors.h"
 
@@ -7,6 +8,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     InstallMessageEditors();
+    InstallExpressionEditor();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!theApp.InitInstance(args))
         return 0;

@@ -1,6 +1,8 @@
 #include "ExpressionDlg.h"
 
+#include "AddNewTagDlg.h"
 #include "Codepage.h"
+#include "ComboAdapters.h"
 #include "DialogKit.h"
 #include "EditorsStrings.h"
 #include "ExpressionRichEditCtrl.h"
@@ -10,6 +12,7 @@
 #include "ResizableDialog.h"
 #include "ShellServices.h"
 #include "TagDialogUtilities.h"
+#include "TagEntryDialog.h"
 #include "TagList.h"
 #include "Vocabulary.h"
 
@@ -29,25 +32,6 @@
 namespace {
 
 QString Text(unsigned id) { return ToQString(LoadResString(id)); }
-
-// The destination combo as the tag services read it.
-class DestinationCombo : public ITagCombo {
-public:
-    explicit DestinationCombo(QComboBox* box) : m_box(box) {}
-    std::string GetComboText() const override { return FromQString(m_box->currentText()); }
-    void SetFocus() override { m_box->setFocus(); }
-    void Fill(const ComboFill& fill) override
-    {
-        m_box->clear();
-        for (const ComboEntry& e : fill.entries)
-            m_box->addItem(ToQString(e.text), e.data);
-        m_box->setCurrentIndex(fill.selected);
-        m_box->setEnabled(fill.enabled);
-    }
-
-private:
-    QComboBox* m_box;
-};
 
 bool IsDestinationCandidate(const CTagList& tag)
 {
@@ -250,8 +234,15 @@ void CExpressionDlg::OnAddNewTag()
         return;
     }
     const size_t before = tagServices->WorkingCopy().size();
-    if (!addNewTagDialog || !addNewTagDialog(*tagServices))
-        return;
+    if (addNewTagDialog) {
+        if (!addNewTagDialog(*tagServices))
+            return;
+    } else {
+        CAddNewTagDlg dialog;
+        dialog.SetTarget(tagServices);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+    }
     if (tagServices->WorkingCopy().size() <= before)
         return;
     const CTagList& tag = *tagServices->WorkingCopy().back();
@@ -286,7 +277,7 @@ void CExpressionDlg::OnOK()
     ExpressionDialogOutput out;
     out.destinationIndex = destinationIndex;
     out.destinationName = destinationName;
-    DestinationCombo combo(m_destinationCombo);
+    CQtTagCombo combo(m_destinationCombo);
     EXPR_DIALOG_FOCUS focus = EXPR_FOCUS_NONE;
     const bool accepted = AcceptExpressionDialog(*tagServices, combo, in, out, &focus);
     if (!accepted) {
@@ -302,3 +293,26 @@ void CExpressionDlg::OnOK()
     destinationName = out.destinationName;
     accept();
 }
+
+bool EditTagExpression(QWidget* parent, CTagDialogUtilities& tags, CTagList& tag)
+{
+    CExpressionDlg dialog(parent);
+    dialog.tagServices = &tags;
+    CopyTokenList(tag.tokens, dialog.tokens);
+    dialog.noDestination = tag.noDestination;
+    dialog.destinationIndex = tag.destinationIndex;
+    dialog.ownerTagIndex = tag.index;
+    if (dialog.exec() != QDialog::Accepted) {
+        DeleteTokenList(dialog.tokens);
+        return false;
+    }
+    CopyTokenList(dialog.tokens, tag.tokens);
+    tag.destinationIndex = dialog.destinationIndex;
+    if (dialog.destinationIndex != 0)
+        tag.destinationName = dialog.destinationName;
+    tag.expressionText = dialog.expressionText;
+    DeleteTokenList(dialog.tokens);
+    return true;
+}
+
+void InstallExpressionEditor() { SetExpressionEditor(EditTagExpression); }

@@ -47,7 +47,8 @@ public:
     CTagDialogUtilities* tagServices = nullptr;     // not owned: its working copy is used
     uint32_t ownerTagIndex = 0;
     uint8_t destinationOptional = 0;
-    // Runs the Add New Tag dialog on the tag services; true when it appended a tag.
+    // Stands in for the Add New Tag dialog when set (tests script it): runs on the tag
+    // services and returns true when a tag was appended.
     std::function<bool(CTagDialogUtilities&)> addNewTagDialog;
 
     int exec() override;
@@ -71,3 +72,10 @@ private:
     QComboBox* m_destinationCombo;
     bool m_initialised = false;
 };
+
+// The tag editors' expression editor: runs the dialog on `tag` (its tokens, destination and
+// index) over the working copy of `tags`; on OK the tag takes the dialog's tokens,
+// destination and expression text. True on OK.
+bool EditTagExpression(QWidget* parent, CTagDialogUtilities& tags, CTagList& tag);
+// Makes the tag editors' Define Expression... open this dialog.
+void InstallExpressionEditor();

@@ -2,13 +2,16 @@
 // Tag, and OK with its refusals in order.
 #include "ExpressionDlg.h"
 #include "ExpressionRichEditCtrl.h"
+#include "ExpressionText.h"
 #include "../model/TagFixtures.h"
 #include "TestSupport.h"
 #include "TypeText.h"
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -241,6 +244,43 @@ TEST_F(ExpressionDialog, AddedTagJoinsTheListsAndTheDatabaseDialog)
     EXPECT_TRUE(Items(tagList).contains("PUMP"));
     EXPECT_GE(combo->findText("PUMP"), 0);
     EXPECT_EQ(rows.names, (std::vector<std::string>{"PUMP"}));
+}
+
+} // namespace
+
+namespace {
+
+// The tag editors' expression editor: the tag's expression is shown, and OK hands the
+// dialog's tokens, destination and text back to the tag; Cancel leaves the tag alone.
+TEST_F(ExpressionDialog, TagEditorsEditTheTagThroughTheDialog)
+{
+    CTagList tag;
+    tag.index = 5;
+    tag.name = "SELF";
+    tag.kind = TAG_KIND_EXPRESSION;
+    std::string error;
+    ASSERT_EQ(ParseExpressionText(tag.tokens, "[[TANK]]+1", error), PARSE_TEXT_DONE);
+    tag.tokens[0].value = 1;
+    TokensToExpressionText(tag.tokens, tag.expressionText);
+
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        std::string shown;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<CExpressionDlg*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            auto* edit = Child<CExpressionRichEditCtrl>(dialog, "1976");
+            shown = edit->EditorText();
+            QTest::keyClick(edit, Qt::Key_End);
+            QTest::keyClicks(edit, "*2");
+            Click(dialog, ok ? "1" : "2");
+        });
+        EXPECT_EQ(EditTagExpression(nullptr, tags, tag), ok);
+        EXPECT_EQ(shown, "TANK+1");
+        EXPECT_EQ(tag.expressionText, ok ? "TANK+1*2" : "TANK+1");
+        EXPECT_EQ(tag.tokens.size(), ok ? 5u : 3u);
+    }
+    EXPECT_EQ(prompter.Count(), 0u);
 }
 
 } // namespace
