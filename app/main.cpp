@@ -1,7 +1,7 @@
-#include "AppCommProject.h"
 #include "ExpressionDlg.h"
 #include "GlowrailApp.h"
 #include "InitialDlg.h"
+#include "MessageEditors.h"
 #include "ShellDialogCommands.h"
 
 #include <QApplication>
@@ -9,9 +9,9 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    InstallAppCommProject();
     theApp.SetStartDialogRunner(&RunInitialDlg);
     InstallShellDialogCommands();
+    InstallMessageEditors();
     InstallExpressionEditor();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!theApp.InitInstance(args))

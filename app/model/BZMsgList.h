@@ -39,6 +39,8 @@ public:
     int GetCount() const { return static_cast<int>(m_messages.size()); }
     CBZMsg GetAt(int index);
     bool Find(uint16_t number);
+    // Whether a message carries the number (the cached index is left alone).
+    bool Contains(uint16_t number) const { return m_present[number]; }
     CBZMsg GetByNumber(uint16_t number);
     uint16_t GetHighestNumber() const;
     bool Add(const CBZMsg& message);

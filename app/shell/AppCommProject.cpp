@@ -5,7 +5,8 @@
 
 namespace {
 
-class AppCommProject : public ICommProject {
+// The open project of the application object, as the command set reaches it.
+class CAppCommProject : public ICommProject {
 public:
     CBZMsgList& GetMessageList(bool powerUp) override { return theApp.MessageList(powerUp ? 1 : 0); }
     std::vector<CMarqueeComGroup>& GetMarqueeGroups() override { return theApp.m_MarqueeGroups; }
@@ -17,6 +18,6 @@ public:
 } // namespace
 
 void InstallAppCommProject() {
-    static AppCommProject project;
+    static CAppCommProject project;
     SetCommProject(&project);
 }

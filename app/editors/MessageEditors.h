@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CBZMsg;
+class CBZMsgList;
+class CGRDProMsgListCtrl;
+class CPropMsgFindReplaceSheet;
+class CSheetAlarmDetails;
+class QWidget;
+
+// The modeless windows of the main window's message lists (the Add/Edit sheet, the Find
+// window and the preview, at most one of each per list) and the paste dialog, reached through
+// the list's hooks.
+
+// Installs the message list hooks.
+void InstallMessageEditors();
+
+// The open windows of a list control (null when none).
+CSheetAlarmDetails* EditSheetOf(const CGRDProMsgListCtrl& list);
+CPropMsgFindReplaceSheet* FindSheetOf(const CGRDProMsgListCtrl& list);
+QWidget* PreviewOf(const CGRDProMsgListCtrl& list);
+
+// Opens the list's preview when none is open (the preview toggle on) and shows `message`.
+void OpenPreview(CGRDProMsgListCtrl& list, const CBZMsg& message);
+// Shows `message` in the list's preview when it is open.
+void UpdatePreview(CGRDProMsgListCtrl& list, const CBZMsg& message);
+
+// The lowest number from 1 to `limit` that no message of the list carries, whatever the
+// list's order; 0 when every one is in use.
+uint16_t LowestFreeMessageNumber(const CBZMsgList& list, int limit);
+// The highest message number of a list kind (0 messages, 1 power-up messages).
+int MessageNumberLimit(int listKind);
+
+// ON-LINE writes of stored messages (the one-operation dialog, one message after the other;
+// the first failure is shown and ends it). Tests replace the sender.
+using OnlineMessageSender =
+    std::function<bool(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers)>;
+void SetOnlineMessageSender(OnlineMessageSender sender);
+bool SendMessagesToMarquee(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers);
+
+// Rebuilds every tag use count of the project, as a project load does.
+void RecountProjectTagUses();

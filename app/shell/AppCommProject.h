@@ -1,0 +1,5 @@
+#pragma once
+
+// Gives the marquee communication its way to the open project (the application object's
+// message lists, marquee database and attributes).
+void InstallAppCommProject();

@@ -1,0 +1,120 @@
+#pragma once
+
+// The message lists of the application with a list control over them, the global tag
+// database, a scripted prompter and a recorded ON-LINE sender: what the message sheet, paste
+// and find tests share.
+
+#include "AppGlobals.h"
+#include "BZMsgList.h"
+#include "GRDProMsgListCtrl.h"
+#include "MsgListModel.h"
+#include "GlowrailApp.h"
+#include "MessageEditors.h"
+#include "MessageTextEdit.h"
+#include "ScriptedPrompter.h"
+#include "TagDialogUtilities.h"
+#include "TagList.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class MessageListTest : public ::testing::Test {
+protected:
+    static constexpr uint32_t kRun = 1;
+
+    void SetUp() override {
+        ResetTagServiceGlobals();
+        InstallMessageEditors();
+        // Fresh lists, sorted by number.
+        for (int kind : {0, 1}) {
+            for (CBZMsgList* list : {&theApp.MessageList(kind), &theApp.CopiedList(kind)}) {
+                *list = CBZMsgList();
+                if (!list->IsAscending()) {
+                    // An assignment keeps the direction; a sort by number turns it round.
+                    list->Add(Msg(1));
+                    list->Add(Msg(2));
+                    list->Sort(SORT_NUMBER);
+                    list->RemoveAll();
+                }
+            }
+        }
+        // Messages must have a trigger tag: every message of the tests uses RUN.
+        AddTag(kRun, "RUN", DISCRETE);
+        theApp.m_CurrentMsg.Reset();
+        theApp.m_CurrentMsg.triggerTag = kRun;
+        theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
+        theApp.m_bPreviewShown = 0;
+        g_bMessagesModified = 0;
+        SetOnlineMessageSender([this](QWidget*, bool powerUp, const std::vector<uint16_t>& n) {
+            m_sent.push_back({powerUp, n});
+            return m_sendSucceeds;
+        });
+    }
+    void TearDown() override {
+        m_lists.clear();
+        QApplication::processEvents();
+        SetOnlineMessageSender(nullptr);
+        for (int kind : {0, 1}) {
+            theApp.MessageList(kind).RemoveAll();
+            theApp.CopiedList(kind).RemoveAll();
+        }
+        theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
+        g_bMessagesModified = 0;
+        ResetTagServiceGlobals();
+    }
+
+    // A message of `number` whose active line shows `text`.
+    static CBZMsg Msg(uint16_t number, const std::string& text = "", uint32_t type = 0) {
+        CBZMsg m;
+        m.number = number;
+        m.type = type;
+        m.triggerTag = type == MSG_TYPE_POWER_UP ? 0 : kRun;
+        if (!text.empty())
+            m.activeLine.text = text + "\xFF";
+        return m;
+    }
+    static std::vector<int> Numbers(int kind) {
+        std::vector<int> n;
+        CBZMsgList& list = theApp.MessageList(kind);
+        for (int i = 0; i < list.GetCount(); ++i)
+            n.push_back(list.GetAt(i).number);
+        return n;
+    }
+    static void AddTag(uint32_t index, const std::string& name, uint8_t dataType) {
+        auto tag = std::make_unique<CTagList>();
+        tag->index = index;
+        tag->name = name;
+        tag->dataType = dataType;
+        tag->kind = TAG_KIND_INTERNAL;
+        g_TagDatabase.push_back(std::move(tag));
+    }
+    static uint32_t Uses(uint32_t index) {
+        CTagDialogUtilities tags;
+        const CTagList* tag = tags.FindTagByIndex(index, false);
+        return tag ? tag->useCount : 0xFFFFFFFFu;
+    }
+    // The list control of a kind over the application's list.
+    CGRDProMsgListCtrl* List(int kind) {
+        auto list = std::make_unique<CGRDProMsgListCtrl>();
+        list->Init(kind);
+        list->FillRows();
+        list->resize(600, 300);
+        m_lists.push_back(std::move(list));
+        return m_lists.back().get();
+    }
+
+    struct Sent {
+        bool powerUp;
+        std::vector<uint16_t> numbers;
+    };
+    ScriptedPrompter m_prompter;
+    std::vector<Sent> m_sent;
+    bool m_sendSucceeds = true;
+    std::vector<std::unique_ptr<CGRDProMsgListCtrl>> m_lists;
+};

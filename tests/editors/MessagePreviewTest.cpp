@@ -1,0 +1,133 @@
+#include "MessageListFixture.h"
+
+#include "DlgMsgPreview.h"
+#include "ProjectAttributes.h"
+
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace {
+
+class MessagePreviewTest : public MessageListTest {
+protected:
+    void SetUp() override {
+        MessageListTest::SetUp();
+        CDlgMsgPreview::s_nWidth = 1;
+        CDlgMsgPreview::s_nHeight = 4;
+    }
+    CDlgMsgPreview* Open(int kind) {
+        CGRDProMsgListCtrl* list = List(kind);
+        theApp.m_bPreviewShown = 1;
+        OpenPreview(*list, Msg(1, "A"));
+        return static_cast<CDlgMsgPreview*>(PreviewOf(*list));
+    }
+    static void Choose(CDlgMsgPreview* p, const char* name, int value) {
+        auto* box = Child<QComboBox>(p, name);
+        box->setCurrentIndex(value - 1);
+        emit box->activated(value - 1);
+    }
+};
+
+TEST_F(MessagePreviewTest, SizeSetsThePanelAndTheScrollBars) {
+    struct Case {
+        const char* what;
+        int w, h;
+        bool accepted;
+        bool hbar, vbar;
+        int hmax, vmax;
+    } cases[] = {
+        {"the first size: no bars", 1, 4, true, false, false, 1, 1},
+        {"16 sticks", 4, 4, true, true, false, 61, 1},
+        {"17 sticks refused", 4, 5, false, true, false, 61, 1},
+        {"16 lines", 1, 16, true, false, true, 1, 13},
+    };
+    CDlgMsgPreview* preview = Open(0);
+    ASSERT_NE(preview, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompter.Clear();
+        Choose(preview, "IDC_WIDTH", c.w);
+        Choose(preview, "IDC_HEIGHT", c.h);
+        EXPECT_EQ(m_prompter.Texts(),
+                  c.accepted ? std::vector<std::string>{}
+                             : std::vector<std::string>{
+                                   "Maximum of 16 sticks are allowed for a Lumicade. Please "
+                                   "choose a right combination of Width and Height"});
+        const int h = c.accepted ? c.h : 4;
+        EXPECT_EQ(Child<QComboBox>(preview, "IDC_HEIGHT")->currentIndex() + 1, h);
+        EXPECT_EQ(preview->PanelRecord().rows, h);
+        EXPECT_EQ(preview->PanelRecord().columns, c.w * 20);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(preview->HorizontalBar(i)->isVisibleTo(preview), c.hbar);
+            EXPECT_EQ(preview->VerticalBar(i)->isVisibleTo(preview), c.vbar);
+            EXPECT_EQ(preview->HorizontalBar(i)->maximum(), c.hmax);
+            EXPECT_EQ(preview->VerticalBar(i)->maximum(), c.vmax);
+            EXPECT_EQ(preview->VerticalBar(i)->minimum(), 1);
+        }
+    }
+    // The size stays for the next preview of this run.
+    EXPECT_EQ(CDlgMsgPreview::s_nHeight, 16);
+}
+
+TEST_F(MessagePreviewTest, PaintsTheLineAsLedDots) {
+    CDlgMsgPreview* preview = Open(0);
+    CBZMsg m = Msg(5, "I");
+    preview->ShowMessage(m);
+    EXPECT_EQ(preview->windowTitle(), "Message Preview on Slave [Message # 5]");
+    QImage image(CDlgMsgPreview::kPanelWidth, CDlgMsgPreview::kPanelHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    preview->PaintPanel(0, painter, image.rect());
+    painter.end();
+    int red = 0, other = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (p == qRgb(255, 0, 0))
+                ++red;
+            else if (p != qRgb(0, 0, 0))
+                ++other;
+        }
+    EXPECT_GT(red, 0) << "the character's dots are red";
+    EXPECT_EQ(other, 0) << "everything else is black";
+}
+
+TEST_F(MessagePreviewTest, TimersFollowTheLineAndTheBlinkTimes) {
+    theApp.Attributes().m_byBlinkOnTime = 5;
+    theApp.Attributes().m_byBlinkOffTime = 5;
+    CDlgMsgPreview* preview = Open(0);
+    CBZMsg m = Msg(2, "SCROLLING TEXT THAT IS LONGER THAN THE PANEL");
+    m.activeLine.enableScrolling = 1;
+    m.activeLine.scrollLeft = 1;
+    m.activeLine.scrollRate = 1;
+    preview->ShowMessage(m);
+    preview->OnTimer(CDlgMsgPreview::TIMER_STEP_0);
+    EXPECT_EQ(preview->TimerInterval(CDlgMsgPreview::TIMER_STEP_0), 60);
+    EXPECT_EQ(preview->TimerInterval(CDlgMsgPreview::TIMER_BLINK_ON), 100);
+    EXPECT_EQ(preview->TimerInterval(CDlgMsgPreview::TIMER_BLINK_OFF), 100);
+    EXPECT_GT(preview->Shown().activeLine.scrollStep, 0);
+    // Taking a message in starts its scroll again.
+    preview->ShowMessage(m);
+    EXPECT_EQ(preview->Shown().activeLine.scrollStep, 0);
+}
+
+TEST_F(MessagePreviewTest, PowerUpPreviewHasOnePanel) {
+    CDlgMsgPreview* preview = Open(1);
+    EXPECT_EQ(Child<QLabel>(preview, "IDC_ACTIVE_LABEL")->text(), "Initialization Msg");
+    EXPECT_FALSE(preview->Panel(1)->isVisibleTo(preview));
+}
+
+TEST_F(MessagePreviewTest, ClosingSwitchesTheToggleOff) {
+    CDlgMsgPreview* preview = Open(0);
+    EXPECT_EQ(theApp.m_bPreviewShown, 1);
+    QPointer<CDlgMsgPreview> guard = preview;
+    preview->ClosePreview();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(theApp.m_bPreviewShown, 0);
+}
+
+} // namespace

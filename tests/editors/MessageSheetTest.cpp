@@ -1,0 +1,277 @@
+#include "MessageListFixture.h"
+
+#include "MessageTextEdit.h"
+#include "PageActiveText.h"
+#include "SheetAlarmDetails.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTextDocument>
+
+namespace {
+
+class MessageSheetTest : public MessageListTest {
+protected:
+    // Opens the list's sheet as the list's Add/Edit command does, on `number`.
+    CSheetAlarmDetails* Open(CGRDProMsgListCtrl* list, uint16_t number) {
+        MsgListHooks().showEditSheet(*list, true, number);
+        CSheetAlarmDetails* sheet = EditSheetOf(*list);
+        EXPECT_NE(sheet, nullptr);
+        return sheet;
+    }
+    static QString Title(CSheetAlarmDetails* s) { return s->windowTitle(); }
+    static QString AddText(CSheetAlarmDetails* s) {
+        return s->findChild<QPushButton*>("IDOK")->text();
+    }
+    static QString CancelText(CSheetAlarmDetails* s) {
+        return s->findChild<QPushButton*>("IDCANCEL")->text();
+    }
+    // Types into the active text of the sheet's page `page`.
+    static void TypeText(CSheetAlarmDetails* s, int page, const QString& text) {
+        auto* tabs = s->findChild<QTabWidget*>("m_Tabs");
+        tabs->setCurrentIndex(page);
+        auto* editor = tabs->widget(page)->findChild<CGRDProRichEditCtrl*>("m_Editor");
+        editor->setFocus();
+        QTest::keyClicks(editor, text);
+    }
+};
+
+struct NumberingCase {
+    const char* what;
+    int kind;
+    std::vector<int> numbers;
+    bool sortByText; // the list sorted by its active texts, not by number
+    int requested;
+    const char* title;
+    const char* button;
+    const char* error; // "" when none
+};
+
+TEST_F(MessageSheetTest, LoadChoosesTheNumberAndTheMode) {
+    std::vector<int> full;
+    for (int n = 1; n <= 500; ++n)
+        full.push_back(n);
+    const NumberingCase cases[] = {
+        {"empty project", 0, {}, false, 1, "Add New Message #1", "&Add", ""},
+        {"a number above the limit takes the lowest free one", 0, {1, 2, 4}, false, 65001,
+         "Add New Message #3", "&Add", ""},
+        {"the lowest free one in a list sorted by text", 0, {4, 1, 2}, true, 0,
+         "Add New Message #3", "&Add", ""},
+        {"an existing number is edited", 0, {1, 2, 4}, false, 2, "Edit Message Details #2",
+         "&Apply", ""},
+        {"a free number is kept", 0, {1, 2, 4}, false, 9, "Add New Message #9", "&Add", ""},
+        {"power-up numbers end at 500", 1, {1, 2}, false, 501, "Add New Power-Up Message #3",
+         "&Add", ""},
+        {"every power-up number in use", 1, full, false, 501, "Edit Power-Up Message Details #1",
+         "&Apply", "ERR_MSG_02: Total messages limit reached."},
+    };
+    for (const NumberingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompter.Clear();
+        CBZMsgList& list = theApp.MessageList(c.kind);
+        list.RemoveAll();
+        for (int n : c.numbers)
+            list.Add(Msg(static_cast<uint16_t>(n), "T" + std::to_string(10 - n % 10),
+                         c.kind == 1 ? 3 : 0));
+        if (c.sortByText)
+            list.Sort(SORT_ACTIVE_TEXT);
+        CGRDProMsgListCtrl* ctrl = List(c.kind);
+        CSheetAlarmDetails* sheet = Open(ctrl, static_cast<uint16_t>(c.requested));
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(Title(sheet), c.title);
+        EXPECT_EQ(AddText(sheet), c.button);
+        EXPECT_EQ(m_prompter.Texts(),
+                  *c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+        EXPECT_EQ(sheet->findChild<QTabWidget*>("m_Tabs")->count(), c.kind == 1 ? 1 : 3);
+        m_lists.clear();
+    }
+}
+
+TEST_F(MessageSheetTest, AddMovesToTheNextNumber) {
+    for (bool nextExists : {false, true}) {
+        SCOPED_TRACE(nextExists);
+        theApp.m_MsgList.RemoveAll();
+        theApp.m_CurrentMsg = Msg(1);
+        theApp.m_MsgList.Add(Msg(1, "ONE"));
+        if (nextExists)
+            theApp.m_MsgList.Add(Msg(8, "EIGHT"));
+        g_bMessagesModified = 0;
+        CGRDProMsgListCtrl* ctrl = List(0);
+        CSheetAlarmDetails* sheet = Open(ctrl, 7);
+        TypeText(sheet, 1, "SEVEN");
+        QTest::mouseClick(sheet->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
+        EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{});
+        EXPECT_EQ(Numbers(0), nextExists ? (std::vector<int>{1, 7, 8}) : (std::vector<int>{1, 7}));
+        EXPECT_EQ(theApp.m_MsgList.GetByNumber(7).activeLine.GetDisplayText(), "SEVEN");
+        EXPECT_EQ(Title(sheet), nextExists ? "Edit Message Details #8" : "Add New Message #8");
+        EXPECT_EQ(CancelText(sheet), "Close");
+        EXPECT_EQ(g_bMessagesModified, 1);
+        EXPECT_TRUE(sheet->IsUnchanged());
+        // The next new message starts from the stored one.
+        EXPECT_EQ(theApp.m_CurrentMsg.number, 7);
+        EXPECT_EQ(ctrl->Model()->rowCount(), nextExists ? 3 : 2);
+        m_lists.clear();
+    }
+}
+
+TEST_F(MessageSheetTest, ApplyRewritesTheEditedMessageInPlace) {
+    theApp.m_MsgList.Add(Msg(3, "OLD"));
+    theApp.m_MsgList.Add(Msg(5, "KEEP"));
+    CSheetAlarmDetails* sheet = Open(List(0), 3);
+    EXPECT_EQ(AddText(sheet), "&Apply");
+    TypeText(sheet, 1, "X");
+    EXPECT_FALSE(sheet->IsUnchanged());
+    QTest::mouseClick(sheet->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
+    EXPECT_EQ(Numbers(0), (std::vector<int>{3, 5}));
+    EXPECT_NE(theApp.m_MsgList.GetByNumber(3).activeLine.GetDisplayText().find('X'),
+              std::string::npos);
+    EXPECT_EQ(Title(sheet), "Edit Message Details #3");
+    EXPECT_TRUE(m_sent.empty()); // OFF-LINE: nothing goes to the marquee
+}
+
+TEST_F(MessageSheetTest, RefusedStoreKeepsTheChangesAndStoresNothing) {
+    theApp.m_MsgList.Add(Msg(3, "OLD"));
+    CSheetAlarmDetails* sheet = Open(List(0), 3);
+    TypeText(sheet, 1, "NEW");
+    // A scroll rate the page refuses.
+    auto* page = sheet->findChild<QTabWidget*>("m_Tabs")->widget(1);
+    Child<QCheckBox>(page, "m_EnableScrolling")->click();
+    Child<QRadioButton>(page, "m_ScrollUp")->click();
+    Child<QLineEdit>(page, "m_ScrollRate")->setText("100");
+    sheet->findChild<QTabWidget*>("m_Tabs")->setCurrentIndex(0);
+    QTest::mouseClick(sheet->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
+    EXPECT_EQ(m_prompter.Count(), 1u);
+    EXPECT_EQ(theApp.m_MsgList.GetByNumber(3).activeLine.GetDisplayText(), "OLD");
+    EXPECT_FALSE(sheet->IsUnchanged());
+    EXPECT_EQ(CancelText(sheet), "Cancel");
+    EXPECT_EQ(g_bMessagesModified, 0);
+    EXPECT_EQ(sheet->findChild<QTabWidget*>("m_Tabs")->currentIndex(), 1);
+}
+
+TEST_F(MessageSheetTest, NumberBeyondTheListIsRefused) {
+    CSheetAlarmDetails* sheet = Open(List(1), 1);
+    TypeText(sheet, 0, "PU");
+    auto* number = sheet->findChild<QLineEdit*>("m_MessageNumber");
+    for (const char* text : {"501", "0", "65537"}) {
+        SCOPED_TRACE(text);
+        m_prompter.Clear();
+        number->setText(text);
+        EXPECT_FALSE(sheet->StoreMessage(true));
+        EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"ERR_MSG_08: Incorrect Message Number"});
+        EXPECT_EQ(theApp.m_PowerUpMsgList.GetCount(), 0);
+    }
+}
+
+TEST_F(MessageSheetTest, OnlineSendFailureKeepsTheProjectModified) {
+    theApp.m_nProjectMode = PROJECT_MODE_ONLINE;
+    for (bool succeeds : {true, false}) {
+        SCOPED_TRACE(succeeds);
+        m_sendSucceeds = succeeds;
+        m_sent.clear();
+        g_bMessagesModified = 0;
+        theApp.m_PowerUpMsgList.RemoveAll();
+        CSheetAlarmDetails* sheet = Open(List(1), 4);
+        TypeText(sheet, 0, "PU");
+        QTest::mouseClick(sheet->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
+        ASSERT_EQ(m_sent.size(), 1u);
+        EXPECT_TRUE(m_sent[0].powerUp);
+        EXPECT_EQ(m_sent[0].numbers, std::vector<uint16_t>{4});
+        EXPECT_EQ(Numbers(1), std::vector<int>{4});
+        EXPECT_EQ(g_bMessagesModified, 1);
+        EXPECT_EQ(CancelText(sheet), succeeds ? "Close" : "Cancel");
+        m_lists.clear();
+    }
+}
+
+TEST_F(MessageSheetTest, LeavingAsksOnlyAfterAChange) {
+    theApp.m_MsgList.Add(Msg(1, "A"));
+    struct Case {
+        const char* what;
+        bool change;
+        int answer;
+        bool closed;
+        bool stored;
+    } cases[] = {
+        {"unchanged closes at once", false, 0, true, false},
+        {"No closes without storing", true, IDNO, true, false},
+        {"Cancel keeps the sheet", true, IDCANCEL, false, false},
+        {"Yes stores and keeps the sheet", true, IDYES, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompter.Clear();
+        theApp.m_MsgList.RemoveAll();
+        theApp.m_MsgList.Add(Msg(1, "A"));
+        CGRDProMsgListCtrl* ctrl = List(0);
+        QPointer<CSheetAlarmDetails> sheet = Open(ctrl, 1);
+        if (c.change)
+            TypeText(sheet, 1, "B");
+        if (c.answer)
+            m_prompter.Answer(c.answer);
+        QTest::mouseClick(sheet->findChild<QPushButton*>("IDCANCEL"), Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(m_prompter.Count(), c.change ? 1u : 0u);
+        EXPECT_EQ(sheet.isNull() || !sheet->isVisible(), c.closed);
+        EXPECT_EQ(EditSheetOf(*ctrl) == nullptr || !sheet->isVisible(), c.closed);
+        EXPECT_EQ(theApp.m_MsgList.GetByNumber(1).activeLine.GetDisplayText() != "A", c.stored);
+        m_lists.clear();
+    }
+}
+
+TEST_F(MessageSheetTest, SheetOpenFlagFollowsTheSheet) {
+    CGRDProMsgListCtrl* ctrl = List(0);
+    QPointer<CSheetAlarmDetails> sheet = Open(ctrl, 1);
+    EXPECT_TRUE(g_bMessageSheetOpen);
+    EXPECT_TRUE(MsgListHooks().editSheetOpen(*ctrl));
+    sheet->close();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(sheet.isNull());
+    EXPECT_FALSE(g_bMessageSheetOpen);
+    EXPECT_FALSE(MsgListHooks().editSheetOpen(*ctrl));
+}
+
+TEST_F(MessageSheetTest, UseCountsAfterStoresEqualARecount) {
+    AddTag(2, "NAME", ASCII_STRING);
+    // Message 1: trigger RUN and a STRING item on NAME; the template starts from it.
+    CBZMsg first = Msg(1);
+    first.activeLine.text = std::string("A\x1B\x04\x07\x02\x00", 6) + "\xFF";
+    theApp.m_MsgList.Add(first);
+    theApp.m_CurrentMsg = first;
+    RecountProjectTagUses();
+    ASSERT_EQ(Uses(1), 1u);
+    ASSERT_EQ(Uses(2), 1u);
+    CSheetAlarmDetails* sheet = Open(List(0), 2);
+    for (int added = 0; added < 2; ++added)
+        QTest::mouseClick(sheet->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
+    ASSERT_EQ(Numbers(0), (std::vector<int>{1, 2, 3}));
+    const uint32_t run = Uses(1), name = Uses(2);
+    RecountProjectTagUses();
+    EXPECT_EQ(run, Uses(1));
+    EXPECT_EQ(name, Uses(2));
+    EXPECT_EQ(Uses(1), 3u);
+    EXPECT_EQ(Uses(2), 3u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MessageSheetTest, PreviewStoresANewMessageAndShowsIt) {
+    theApp.m_MsgList.Add(Msg(1, "A"));
+    CGRDProMsgListCtrl* ctrl = List(0);
+    CSheetAlarmDetails* sheet = Open(ctrl, 2);
+    TypeText(sheet, 1, "NEW");
+    QTest::mouseClick(sheet->findChild<QPushButton*>("IDC_PREVIEW"), Qt::LeftButton);
+    EXPECT_EQ(Numbers(0), (std::vector<int>{1, 2}));
+    EXPECT_EQ(Title(sheet), "Edit Message Details #2");
+    EXPECT_EQ(theApp.m_bPreviewShown, 1);
+    QWidget* preview = PreviewOf(*ctrl);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->windowTitle(), "Message Preview on Slave [Message # 2]");
+}
+
+} // namespace
