@@ -216,6 +216,13 @@ TEST_F(CedarTest, RegisterMapIsBuiltStoredAndRebuilt) {
     const Bytes untouched = Form("2>Tag", SIGNED_INT_16, atr, 2, &ok);
     EXPECT_FALSE(ok);
     EXPECT_EQ(untouched, Bytes(5, 0xEE));
+    {
+        // 512 elements do not fit the entry's count byte: refused, not wrapped.
+        ScriptedPrompter prompter;
+        EXPECT_EQ(Form("Arr[0]", SIGNED_INT_16, atr, 1024, &ok), Bytes(5, 0xEE));
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(prompter.Count(), 1u);
+    }
 
     const std::string saved = PrivateTempFolder() + "c-map-saved.atr";
     ASSERT_TRUE(s_plugin->Bind<FN_CreateAtrFileWithDefaultAttributes>(
@@ -272,6 +279,10 @@ TEST_F(CedarTest, AttributesFileLayout) {
         EXPECT_EQ(prompter.Texts(), Texts{kCannotOpen});
         EXPECT_EQ(WrittenSet(*s_plugin), custom);
     }
+    // A file without a map leaves none of the map loaded before.
+    const Bytes noMap = CedarFile({{1, 9}});
+    Use("c-nomap.atr", noMap);
+    EXPECT_EQ(WrittenSet(*s_plugin), noMap);
     std::remove(path.c_str());
 }
 

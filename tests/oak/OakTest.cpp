@@ -341,6 +341,20 @@ TEST_F(OakTest, DialogWritesGoodValuesAndKeepsBadOnesOut) {
     EXPECT_EQ(ReadBytes(path), expected);
 }
 
+TEST_F(OakTest, AFailedSaveKeepsTheDialogOpen) {
+    const std::string path = PrivateTempFolder() + "no-such-folder/o.atr";
+    Launch(path, [&](QDialog* dialog) {
+        EXPECT_EQ(Child<QLineEdit>(dialog, "8007")->text(), "8");
+        ScriptedPrompter prompter;
+        Click(dialog, "1");
+        EXPECT_EQ(prompter.Texts(),
+                  Texts{"Error M03_7:  Unable to save PLC attributes file (*.atr)."});
+        EXPECT_TRUE(dialog->isVisible());
+        Click(dialog, "2");
+    });
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 // A library of its own for the I/O index: its map-string file starts empty and goes at unload.
 TEST(OakIoIndex, IndexesAreSharedPerStationAndElementAndEndAt255) {
     const std::set<std::string> before = MapStringFiles();
