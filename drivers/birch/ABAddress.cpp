@@ -12,8 +12,6 @@ using namespace SingleByteAtr;
 namespace {
 
 constexpr uint8_t kNoBit = 255;
-constexpr int kStringNeedsFlag = 24;
-constexpr int kStringNoFlag = 25;
 
 const AB_FILE_ROW kPlc5Rows[] = {
     {"O", AB_KIND_O, false, 0, 0, 255, 8191, 0}, {"I", AB_KIND_I, false, 1, 0, 255, 8191, 1},
@@ -215,6 +213,8 @@ bool CABAddress::CheckDataType(const AB_FILE_ROW& row, const AB_SUB_ELEMENT* sub
         return withBit ? dataType == DISCRETE : dataType == FLOATING_PT_32;
     case AB_KIND_ST:
         return dataType == ASCII_STRING;
+    case AB_KIND_L:
+        return !withBit && oneOf({SIGNED_INT_32, UNSIGNED_INT_32, BCD_INT_32});
     default:
         return false;
     }
@@ -284,7 +284,7 @@ bool CABAddress::ValidateAddress(const std::string& addressText, PLC_ADDRESS_INF
     const AB_SUB_ELEMENT* sub = nullptr;
     if (HasSubElements(row->kind)) {
         if (dot == std::string::npos) {
-            ShowFlagMessage(kStringNeedsFlag, 0);
+            ShowFlagMessage(m_nNeedsFlagString, m_nNeedsFlagIcon);
             return Fail(0);
         }
         m_strSubElement = Upper(a.substr(dot + 1));
@@ -295,7 +295,7 @@ bool CABAddress::ValidateAddress(const std::string& addressText, PLC_ADDRESS_INF
         m_nSubElement = static_cast<int>(sub - kSubElements);
         bit = sub->bit;
     } else if (dot != std::string::npos) {
-        ShowFlagMessage(kStringNoFlag, MB_ICONSTOP);
+        ShowFlagMessage(m_nNoFlagString, m_nNoFlagIcon);
         return Fail(0);
     } else {
         const size_t slash = a.find('/');

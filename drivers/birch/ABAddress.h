@@ -6,6 +6,7 @@
 // for its PLC-5 and SLC PLCs, Oak builds its grammar on it.
 
 #include "ByteAtr.h"
+#include "MessageBox.h"
 #include "PlcPluginApi.h"
 #include "Toolbox.h"
 
@@ -72,6 +73,7 @@ enum : int {
     AB_KIND_N,
     AB_KIND_F,
     AB_KIND_ST,
+    AB_KIND_L, // long integers, in Oak's full table only
 };
 
 // The PLC-5 grammar.
@@ -120,6 +122,11 @@ protected:
     const AB_FILE_ROW* m_pRows;
     size_t m_nRowCount;
     bool m_bOctalIo;
+    // The texts (string ids) and icons of the sub-element delimiter messages.
+    int m_nNeedsFlagString = 24;
+    unsigned m_nNeedsFlagIcon = 0;
+    int m_nNoFlagString = 25;
+    unsigned m_nNoFlagIcon = MB_ICONSTOP;
 };
 
 // The SLC 5/05 grammar: its own ranges, every number decimal.

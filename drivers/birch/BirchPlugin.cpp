@@ -7,6 +7,8 @@
 #include "BirchDlg.h"
 #include "BirchSave.h"
 #include "FrameExports.h"
+#include "LogixStrings.h"
+#include "MapEntrySteps.h"
 #include "PlcFrame.h"
 #include "RegisterMapExports.h"
 
@@ -16,53 +18,9 @@
 
 namespace {
 
-const PLC_STRING kStrings[] = {
-    {1, kTextInvalidUnit},
-    {2, kTextInvalidAddressType},
-    {3, kTextInvalidAddress},
-    {4, kTextInvalidBit},
-    {5, kTextNotEvenAligned},
-    {6, kTextNotOddAligned},
-    {7, kTextTypeMismatch},
-    {8, kTextInvalidPlcId},
-    {9, kTextCannotSaveAtr},
-    {10, kTextCannotOpenAtr},
-    {14, kTextNumberErrors[0]},
-    {15, kTextNumberErrors[1]},
-    {16, kTextNumberErrors[2]},
-    {17, kTextNumberErrors[3]},
-    {18, kTextNumberErrors[4]},
-    {19, kTextNumberErrors[5]},
-    {20, kTextNumberErrors[6]},
-    {21, kTextNumberErrors[7]},
-    {22, kTextCannotSaveAtr},
-    {23, kTextCannotOpenAtr},
-    {24, "This address type should specify a flag"},
-    {25, "This address type should NOT specify a flag"},
-    {100, "Invlaid Dimension(s):\nDiemension(s) not found."},
-    {101, "Invlaid Dimension(s):\nMaximum 3 dimensions allowed."},
-    {102, "Invlaid Dimension(s):\nDimension 1 value is not valid."},
-    {103, "Invlaid Dimension(s):\nDimension 2 value is not valid."},
-    {104, "Invlaid Dimension(s):\nDimension 3 value is not valid."},
-    {105, "Invlaid Dimension(s):\nDimension 1 value is out of range."},
-    {106, "Invlaid Dimension(s):\nDimension 2 value is out of range."},
-    {107, "Invlaid Dimension(s):\nDimension 3 value is out of range."},
-    {112, "Multi-dimensional Bit Arrays are not supported."},
-    {121, "Invlaid Structure Member:\nFound spaces in member name."},
-    {122, "Invlaid Structure Member:\nMember name length is out of range."},
-    {123, "Invlaid Structure Member:\nMember name not found."},
-};
-
-const PLC_ERROR_STRING kAddressErrors[] = {
-    {1, 1},     {2, 2},     {4, 4},     {5, 7},     {6, 5},     {7, 6},     {9, 8},
-    {100, 100}, {101, 101}, {102, 102}, {103, 103}, {104, 104}, {105, 105}, {106, 106},
-    {107, 107}, {112, 112}, {121, 121}, {122, 122}, {123, 123},
-};
-
 constexpr char kPlcIdSeparator = '>';
 constexpr int kMissingPlcId = 1;
 constexpr size_t kBirchAddressSize = 5;
-constexpr int kMaxOffset = 0xFFFFFF; // three bytes of the binary address
 
 // One entry of each map kind, the PLC of the address and the address bytes.
 struct BIRCH_RESULT_RECORD {
@@ -130,42 +88,6 @@ bool CheckAddress(const char* text, int dataType, const char* atrPath, bool rese
     }
 }
 
-template <typename Entry> int EntrySize(const Entry& entry) {
-    return entry.GetSize();
-}
-
-// Appends an entry to its map at the next offset; false (code 0) when the offset would no
-// longer fit the address bytes.
-template <typename List, typename Entry> bool AppendToMap(List& map, Entry entry, int plcPosition) {
-    if (!map.empty())
-        entry.offset = map.back().offset + EntrySize(map.back());
-    if (entry.offset > kMaxOffset) {
-        ReportAddressError(0);
-        return false;
-    }
-    entry.plc = plcPosition;
-    map.push_back(entry);
-    return true;
-}
-
-// Element count of a ControlLogix entry: the elements the value covers, rounded up.
-bool SetElementCount(CControlLogixConfigRegisters& entry, int valueSize) {
-    // Strings and structure members always store one element.
-    if (entry.dataType == 10 || entry.dataType == 11) {
-        entry.elementCount = 1;
-        return true;
-    }
-    const int size = CControlLogixAddress::GetElementSize(entry.dataType);
-    const int count = valueSize / size + (valueSize % size ? 1 : 0);
-    // Any other count must fit its byte.
-    if (count > 255) {
-        ReportAddressError(0);
-        return false;
-    }
-    entry.elementCount = static_cast<uint8_t>(count);
-    return true;
-}
-
 template <typename Grammar, typename Entry>
 bool RebuildFromEntry(Grammar grammar, Entry entry, uint8_t bit, char* textOut) {
     entry.plc = BirchGlobalSet().FindPlcIdByPosition(entry.plc);
@@ -204,10 +126,10 @@ const PLC_IDENTITY g_PlcIdentity = {
     .flag3 = 1,
     .detailsFields = DETAILS_FLAG2 | DETAILS_FLAG3,
     .resourceForm = RESOURCE_COUNTED,
-    .strings = kStrings,
-    .stringCount = std::size(kStrings),
-    .addressErrors = kAddressErrors,
-    .addressErrorCount = std::size(kAddressErrors),
+    .strings = kLogixStrings,
+    .stringCount = std::size(kLogixStrings),
+    .addressErrors = kLogixAddressErrors,
+    .addressErrorCount = std::size(kLogixAddressErrors),
     .addressErrorDefaultId = 3,
     .numberErrorBase = 13,
 };

@@ -199,10 +199,10 @@ std::string CToolbox::GetTemporaryFileName(const std::string& prefix) const
 void CToolbox::DisplayDLLErrorStrings(int code) const
 {
     static const char* const kTexts[] = {
-        "Invalid station number.",
-        "Invalid address type.",
-        "Invalid address.",
-        "Invalid bit number.",
+        "Error T02_1:  Invalid Station Number.",
+        "Error T02_2:  Invalid Address Type.",
+        "Error T02_3:  Invalid Address.",
+        "Error T02_4:  Invalid Bit Number.",
     };
     if (code >= 1 && code <= 4)
         Prompt(kTexts[code - 1], MB_OK | MB_ICONSTOP);
