@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include "AppServices.h"
+#include "CommHooks.h"
 #include "CommandIds.h"
 #include "GRDProMsgListCtrl.h"
 #include "GRDProView.h"
@@ -326,6 +327,7 @@ CMainFrame* CreateMainFrame() {
     theApp.SetMainWindow(frame, [frame](bool resort) { frame->View()->Refresh(resort); });
     frame->View()->OnInitialUpdate();
     theApp.SetStartDialogRunner(&RunStandInStartDialog);
+    InstallMarqueeCommunication();
     CSplashWnd::ShowAtStartup(frame);
     return frame;
 }

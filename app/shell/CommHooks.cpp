@@ -1,0 +1,64 @@
+#include "CommHooks.h"
+
+#include "AppServices.h"
+#include "CommProject.h"
+#include "CommandIds.h"
+#include "GlowrailApp.h"
+#include "LinkConfigDlgs.h"
+#include "PlcDetailsList.h"
+#include "ProjectAttributes.h"
+#include "TagDialogUtilities.h"
+#include "UploadProgressDlg.h"
+
+#include <filesystem>
+
+namespace {
+
+// The open project of the application object, as the command set sends and refills it.
+class AppCommProject : public ICommProject {
+public:
+    CBZMsgList& GetMessageList(bool powerUp) override { return theApp.MessageList(powerUp ? 1 : 0); }
+    std::vector<CMarqueeComGroup>& GetMarqueeGroups() override { return theApp.m_MarqueeGroups; }
+    CProjectAttributes& GetProjectAttributes() override { return theApp.Attributes(); }
+    bool LoadMessageLists() override { return theApp.LoadMessageLists(); }
+    void RelinkMessageTags() override { theApp.RelinkMessageTags(); }
+};
+
+AppCommProject g_appProject;
+
+void RunWriteProgramDialog()
+{
+    CUploadProgressDlg dlg(theApp.MainWindow());
+    dlg.m_nWorkingMode = theApp.ProjectMode();
+    const std::string shown =
+        theApp.m_strSingleFilePath.empty() ? g_strProjectPath : theApp.m_strSingleFilePath;
+    dlg.m_strProjectTitle = std::filesystem::path(shown).stem().string();
+    dlg.exec();
+}
+
+void RunComConfiguration()
+{
+    if (IsNewModelDevice()) {
+        CSelectEthCom dlg(theApp.MainWindow());
+        dlg.exec();
+        return;
+    }
+    CConfigDlg dlg(theApp.MainWindow());
+    dlg.m_nWorkingMode = theApp.ProjectMode();
+    CPlcDetailsList& plcs = theApp.SelectedPlcs();
+    for (int plc = 1; plc <= 2 && dlg.m_strConfigFile.empty(); ++plc)
+        if (plcs.IsLinqetPlc(plc))
+            plcs.GetAttrFilePath(dlg.m_strConfigFile, plc, std::string());
+    if (dlg.m_strConfigFile.empty())
+        dlg.m_strConfigFile = CTagDialogUtilities().GetTempConfigFilePath();
+    dlg.exec();
+}
+
+} // namespace
+
+void InstallMarqueeCommunication()
+{
+    SetCommProject(&g_appProject);
+    theApp.SetTransferDialog(&RunWriteProgramDialog);
+    theApp.SetCommandHandler(ID_COM_CONFIGURATION, &RunComConfiguration);
+}
