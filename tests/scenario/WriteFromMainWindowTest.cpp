@@ -4,6 +4,7 @@
 #include "../shell/ShellFixture.h"
 
 #include "CommandIds.h"
+#include "CommSelectionDlg.h"
 #include "CommandSet.h"
 #include "EmbeddedRecord.h"
 #include "LineTextEncoder.h"
@@ -56,7 +57,7 @@ void WriteDriverFile(const std::string& path)
 // The simulator on the LocalHost link's port; another program may hold it for a moment.
 bool ListenOnLocalHostPort(marqueesim::MarqueeSimulator& sim)
 {
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 30; ++i) {
         if (sim.Listen(10001))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -101,7 +102,13 @@ private:
 
 TEST_F(WriteFromMainWindow, TransferWritesTheSavedProjectIntoTheMarquee) {
     marqueesim::MarqueeSimulator sim;
-    ASSERT_TRUE(ListenOnLocalHostPort(sim));
+    // LocalHost always uses port 10001. When another program holds it on this machine, the
+    // same road is taken over Ethernet to 127.0.0.1 on a free port.
+    const bool localHost = ListenOnLocalHostPort(sim);
+    if (!localHost) {
+        ASSERT_TRUE(sim.Listen(0));
+        RecordProperty("link", "Ethernet to 127.0.0.1: port 10001 is taken");
+    }
     sim.WithState([](marqueesim::MarqueeState& s) {
         s.SetInfo32(marqueesim::INFO_USER_FLASH, 0);
     });
@@ -150,7 +157,12 @@ TEST_F(WriteFromMainWindow, TransferWritesTheSavedProjectIntoTheMarquee) {
     WriteDriverFile(driver);
 
     // File > Transfer to Marquee over LocalHost: Start, then OK.
-    g_nCommMode = COMM_MODE_LOCALHOST;
+    const unsigned savedPort = g_nMarqueePort;
+    const uint8_t savedIp[4] = {g_byMarqueeIp[0], g_byMarqueeIp[1], g_byMarqueeIp[2],
+                                g_byMarqueeIp[3]};
+    g_nCommMode = localHost ? COMM_MODE_LOCALHOST : COMM_MODE_ETHERNET;
+    g_byMarqueeIp[0] = 127, g_byMarqueeIp[1] = 0, g_byMarqueeIp[2] = 0, g_byMarqueeIp[3] = 1;
+    g_nMarqueePort = sim.TcpPort();
     g_wGroupAndUnit = 0x1001;
     m_frame->UpdateCommandUI();
     QAction* transfer = m_frame->Action(ID_FILE_TRANSFER);
@@ -171,7 +183,11 @@ TEST_F(WriteFromMainWindow, TransferWritesTheSavedProjectIntoTheMarquee) {
     poll->start(10);
     transfer->trigger();
 
-    EXPECT_EQ(connection, "Local Host IP\n[127.0.0.1/10001]");
+    g_nMarqueePort = savedPort;
+    std::copy(savedIp, savedIp + 4, g_byMarqueeIp);
+    EXPECT_EQ(connection, localHost ? "Local Host IP\n[127.0.0.1/10001]"
+                                    : "Specify IP/Port...\n[127.0.0.1/" +
+                                          std::to_string(sim.TcpPort()) + "]");
     EXPECT_EQ(status, "Operation complete - project written to the Marquee.");
     const marqueesim::MarqueeState s = sim.State();
     ASSERT_EQ(s.messages.size(), 1u);
