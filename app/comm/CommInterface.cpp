@@ -56,12 +56,17 @@ void ShowStatus(QWidget* window, unsigned stringId)
 // Window events run at least this often while an exchange is waited for.
 constexpr auto kEventSlice = std::chrono::milliseconds(10);
 
-// Lets the window events that are waiting run, then sleeps until the exchange ends or
-// `until` or one slice has passed, whichever comes first.
+// Lets the window events that are waiting run (once a slice: a long run of short exchanges
+// does not pay for a round of events each), then sleeps until the exchange ends or `until` or
+// one slice has passed, whichever comes first.
 void DispatchEvents(const CSerialComm& link, std::chrono::steady_clock::time_point until)
 {
     using std::chrono::milliseconds;
-    QCoreApplication::processEvents();
+    static std::chrono::steady_clock::time_point lastRound{};
+    if (std::chrono::steady_clock::now() - lastRound >= kEventSlice) {
+        QCoreApplication::processEvents();
+        lastRound = std::chrono::steady_clock::now();
+    }
     const auto left = std::chrono::ceil<milliseconds>(until - std::chrono::steady_clock::now());
     link.WaitForCommunication(int(std::clamp(left, milliseconds(0), kEventSlice).count()));
 }
