@@ -386,3 +386,36 @@ TEST_F(LinkSettings, SpecifyIpPortChecksAndMarksTheDeviceServerForReset) {
         }
     }
 }
+
+TEST_F(LinkSettings, SelectComPortTriesTheLinkBeforeItCloses) {
+    g_byDeviceType = 209;
+    g_nCommMode = COMM_MODE_ETHERNET;
+    g_strComPort = "/dev/lumicade-no-such-port";
+    {
+        CSelectEthCom dlg;
+        bool open = false;
+        RunModal(dlg, [&] {
+            dlg.m_pPanel->m_radioSerial->click();
+            EXPECT_EQ(g_nCommMode, COMM_MODE_SERIAL);
+            dlg.m_pPanel->m_comPort->lineEdit()->setText("/dev/lumicade-no-such-port");
+            emit dlg.m_pPanel->m_comPort->lineEdit()->editingFinished();
+            Click(&dlg, "IDOK");
+            open = dlg.isVisible();
+            Click(&dlg, "IDCANCEL");
+        });
+        // The port cannot be opened: the dialog stays for another choice; Cancel puts the
+        // link of before back.
+        EXPECT_TRUE(open);
+        EXPECT_EQ(prompter.Texts(),
+                  std::vector<std::string>{"Error C01: Unable to open communication port."});
+        EXPECT_EQ(g_nCommMode, COMM_MODE_ETHERNET);
+    }
+    // A TCP link opens without a connection being made yet: OK closes at once.
+    CSelectEthCom dlg;
+    bool closed = false;
+    RunModal(dlg, [&] {
+        Click(&dlg, "IDOK");
+        closed = !dlg.isVisible();
+    });
+    EXPECT_TRUE(closed);
+}

@@ -430,3 +430,25 @@ TEST(PortsMismatchPrompt, ContinueGoesOnAndEverythingElseAborts) {
         EXPECT_EQ(box.m_cancel->text(), "Abort");
     }
 }
+
+TEST_F(CommFixture, AModemDialLeavesTheWindowLive) {
+    // A port whose far side is no modem: the dial waits for its answer until it gives up.
+    g_nCommMode = COMM_MODE_MODEM;
+    CSerialComm settings;
+    MODEM_OPTIONS o;
+    o.deviceId = sim.PtyPath();
+    o.phoneNumber = "5550100";
+    settings.SetModemOptions(o);
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(50);
+    CCommInterface comm;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(comm.OpenLink());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GT(waited, std::chrono::seconds(1));
+    // The window's timer kept running while the dial waited.
+    EXPECT_GE(ticks, int(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() /
+                         50 / 2));
+}
