@@ -40,29 +40,6 @@ std::string DogwoodName() {
     return {};
 }
 
-// A marquee-side driver file of 16 KB in S2 records.
-void WriteDriverFile(const std::string& path) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(path);
-    for (uint32_t addr = 0x10000; addr < 0x10000 + 16384; addr += 32) {
-        std::vector<uint8_t> b = {uint8_t(4 + 32), uint8_t(addr >> 16), uint8_t(addr >> 8),
-                                  uint8_t(addr)};
-        for (int i = 0; i < 32; ++i)
-            b.push_back(uint8_t(addr + uint32_t(i)));
-        unsigned sum = 0;
-        for (uint8_t x : b)
-            sum += x;
-        b.push_back(uint8_t(~sum));
-        out << "S2";
-        for (uint8_t x : b) {
-            char hex[3];
-            std::snprintf(hex, sizeof hex, "%02X", x);
-            out << hex;
-        }
-        out << "\n";
-    }
-}
-
 struct Setup {
     Setup() {
         SetPrompter([](const PromptRequest& r) { return DefaultButtonFor(r.type); });
@@ -94,7 +71,7 @@ struct Setup {
         ok = theApp.SaveProject();
         std::string driver;
         g_PlcDllRegistry.GetMarqueeDriverFile(driver, 1);
-        WriteDriverFile(driver);
+        ok = ok && marqueesim::WriteDriverFile(driver, 16384);
 
         ok = ok && sim.Listen(0);
         sim.WithState([](marqueesim::MarqueeState& s) {

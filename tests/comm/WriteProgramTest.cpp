@@ -24,30 +24,6 @@ namespace {
 const char kFailed[] = "Error C58: Communications Error: Operation cannot be performed !";
 const char kComplete[] = "Operation complete - project written to the Marquee.";
 
-// A small marquee-side driver file: S2 records of 64 bytes from 0x10000.
-void WriteDriverFile(const std::string& path, uint8_t seed)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(path);
-    for (uint32_t addr = 0x10000; addr < 0x10000 + 256; addr += 64) {
-        std::vector<uint8_t> b = {uint8_t(4 + 64), uint8_t(addr >> 16), uint8_t(addr >> 8),
-                                  uint8_t(addr)};
-        for (int i = 0; i < 64; ++i)
-            b.push_back(uint8_t(seed + addr + uint32_t(i)));
-        unsigned sum = 0;
-        for (uint8_t x : b)
-            sum += x;
-        b.push_back(uint8_t(~sum));
-        out << "S2";
-        for (uint8_t x : b) {
-            char hex[3];
-            std::snprintf(hex, sizeof hex, "%02X", x);
-            out << hex;
-        }
-        out << "\n";
-    }
-}
-
 // Runs of equal command codes folded into one entry: the shape of a sequence.
 std::vector<int> Folded(const std::vector<int>& codes)
 {
@@ -138,7 +114,7 @@ protected:
             std::string driver;
             g_PlcDllRegistry.GetMarqueeDriverFile(driver, plc, m_plcs);
             ASSERT_FALSE(driver.empty());
-            WriteDriverFile(driver, uint8_t(plc * 17));
+            ASSERT_TRUE(marqueesim::WriteDriverFile(driver, 256, uint8_t(plc * 17)));
         }
         sim.WithState([deviceType](MarqueeState& s) {
             s.info[marqueesim::INFO_DEVICE_TYPE] = deviceType;

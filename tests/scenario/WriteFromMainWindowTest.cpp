@@ -30,30 +30,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A marquee-side driver file of a few S2 records.
-void WriteDriverFile(const std::string& path)
-{
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(path);
-    for (uint32_t addr = 0x10000; addr < 0x10000 + 128; addr += 32) {
-        std::vector<uint8_t> b = {uint8_t(4 + 32), uint8_t(addr >> 16), uint8_t(addr >> 8),
-                                  uint8_t(addr)};
-        for (int i = 0; i < 32; ++i)
-            b.push_back(uint8_t(addr + uint32_t(i)));
-        unsigned sum = 0;
-        for (uint8_t x : b)
-            sum += x;
-        b.push_back(uint8_t(~sum));
-        out << "S2";
-        for (uint8_t x : b) {
-            char hex[3];
-            std::snprintf(hex, sizeof hex, "%02X", x);
-            out << hex;
-        }
-        out << "\n";
-    }
-}
-
 // The simulator on the LocalHost link's port; another program may hold it for a moment.
 bool ListenOnLocalHostPort(marqueesim::MarqueeSimulator& sim)
 {
@@ -154,7 +130,7 @@ TEST_F(WriteFromMainWindow, TransferWritesTheSavedProjectIntoTheMarquee) {
     std::string driver;
     g_PlcDllRegistry.GetMarqueeDriverFile(driver, 1);
     ASSERT_FALSE(driver.empty());
-    WriteDriverFile(driver);
+    ASSERT_TRUE(marqueesim::WriteDriverFile(driver, 128));
 
     // File > Transfer to Marquee over LocalHost: Start, then OK.
     const unsigned savedPort = g_nMarqueePort;
