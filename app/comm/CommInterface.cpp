@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cctype>
 #include <chrono>
 
@@ -54,12 +56,17 @@ void ShowStatus(QWidget* window, unsigned stringId)
 // Window events run at least this often while an exchange is waited for.
 constexpr auto kEventSlice = std::chrono::milliseconds(10);
 
-// Lets the window events that are waiting run, then sleeps until the exchange ends or
-// `until` or one slice has passed, whichever comes first.
+// Lets the window events that are waiting run (once a slice: a long run of short exchanges
+// does not pay for a round of events each), then sleeps until the exchange ends or `until` or
+// one slice has passed, whichever comes first.
 void DispatchEvents(const CSerialComm& link, std::chrono::steady_clock::time_point until)
 {
     using std::chrono::milliseconds;
-    QCoreApplication::processEvents();
+    static std::chrono::steady_clock::time_point lastRound{};
+    if (std::chrono::steady_clock::now() - lastRound >= kEventSlice) {
+        QCoreApplication::processEvents();
+        lastRound = std::chrono::steady_clock::now();
+    }
     const auto left = std::chrono::ceil<milliseconds>(until - std::chrono::steady_clock::now());
     link.WaitForCommunication(int(std::clamp(left, milliseconds(0), kEventSlice).count()));
 }
@@ -113,7 +120,7 @@ bool CCommInterface::OpenLink()
         if (!m_link.IsModemInitialized()) {
             ShowStatus(m_pStatusWnd, IDS_MODEM_INITIALIZING);
             m_link.SetCommPortName(g_strComPort);
-            const int rc = m_link.InitializeCommMode();
+            const int rc = DialModem();
             ok = rc == 0;
             ShowStatus(m_pStatusWnd, ok ? IDS_MODEM_CONNECTED : IDS_MODEM_NOT_CONNECTED);
         }
@@ -152,6 +159,10 @@ bool CCommInterface::SendMsgCode(uint8_t code, bool bulk, const uint8_t* tx, uin
 {
     if (!OpenLink())
         return false;
+    if (m_bAbortRequested) {
+        ShowLinkError(LINK_ABORTED);
+        return false;
+    }
     const int r = m_link.ProccessMsgCode_NoThread(code, bulk, tx, txLen, rx, rxMax, rxLen);
     if (r != 0) {
         m_nExpectedBytes = 0;
@@ -208,6 +219,23 @@ bool CCommInterface::WaitForLink()
     return ok;
 }
 
+int CCommInterface::DialModem()
+{
+    // The dial takes up to a minute: it runs on a thread of its own while the window's events
+    // go on. Nothing else touches the link object until it has ended (Abort only notes the
+    // request then).
+    m_bDialing = 1;
+    std::atomic<int> result{LINK_RUNNING};
+    std::thread dial([this, &result] { result.store(m_link.InitializeCommMode()); });
+    while (result.load() == LINK_RUNNING) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(kEventSlice);
+    }
+    dial.join();
+    m_bDialing = 0;
+    return result.load();
+}
+
 void CCommInterface::ShowLinkError(uint32_t code)
 {
     if (code == 0)
@@ -238,7 +266,9 @@ void CCommInterface::CloseLink()
 
 void CCommInterface::Abort()
 {
-    m_link.AbortCommunication();
+    m_bAbortRequested = 1;
+    if (!m_bDialing)
+        m_link.AbortCommunication();
 }
 
 bool CCommInterface::IsBootRevisionOkForLink() const

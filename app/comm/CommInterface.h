@@ -35,8 +35,12 @@ public:
     // Shows the message of a link error code (nothing for 0).
     void ShowLinkError(uint32_t code);
     void CloseLink();
-    // Ends the exchange under way; the Abort buttons call it from inside the wait.
+    // Ends the exchange under way; the Abort buttons call it from inside the wait. The request
+    // stays until ClearAbort: every later exchange of this object fails as aborted, so an
+    // Abort that arrives just as one exchange ends still stops the operation.
     void Abort();
+    void ClearAbort() { m_bAbortRequested = 0; }
+    bool AbortRequested() const { return m_bAbortRequested != 0; }
     // Over the Ethernet option card the marquee's boot revision must be 'D' or later.
     bool IsBootRevisionOkForLink() const;
 
@@ -96,6 +100,8 @@ public:
     uint32_t m_nExpectedBytes = 0;
     QWidget* m_pStatusWnd = nullptr;
     uint8_t m_bQuiet = 0;
+    uint8_t m_bAbortRequested = 0;
+    uint8_t m_bDialing = 0;
 
 private:
     // One exchange whose reply must hold at least `minReply` bytes; a shorter reply is
@@ -103,6 +109,8 @@ private:
     bool Exchange(uint8_t code, bool bulk, const uint8_t* tx, uint32_t txLen,
                   std::vector<uint8_t>* reply, uint32_t rxMax, uint32_t minReply = 0);
     bool WriteMessagesOf(bool powerUp);
+    // Opens the modem's port and dials on a thread of its own; 0 or a link code.
+    int DialModem();
     void SetBar(int pos, bool percentText);
 
     // The room the replies of Exchange arrive in, kept between commands so that a long run

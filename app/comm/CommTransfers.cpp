@@ -412,6 +412,10 @@ bool CCommInterface::UploadPlcDriver(int plcNum) {
     g_PlcDllRegistry.GetMarqueeDriverFile(path, plcNum);
     if (path.empty())
         return false;
+    if (m_bAbortRequested) {
+        ShowLinkError(LINK_ABORTED);
+        return false;
+    }
     m_link.SetPlcNum(plcNum);
     if (m_pProgress)
         m_pProgress->SetShowText(true);

@@ -1,6 +1,7 @@
 #include "MainFrame.h"
 
 #include "AppServices.h"
+#include "CommHooks.h"
 #include "CommandIds.h"
 #include "GRDProMsgListCtrl.h"
 #include "GRDProView.h"
@@ -324,6 +325,7 @@ CMainFrame* CreateMainFrame() {
     auto* frame = new CMainFrame;
     theApp.SetMainWindow(frame, [frame](bool resort) { frame->View()->Refresh(resort); });
     frame->View()->OnInitialUpdate();
+    InstallMarqueeCommunication();
     CSplashWnd::ShowAtStartup(frame);
     return frame;
 }

@@ -6,6 +6,9 @@
 #include <optional>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -867,6 +870,31 @@ bool MarqueeSimulator::Impl::Flush(Peer& p)
         return false;
     }
     return true;
+}
+
+bool WriteDriverFile(const std::string& path, uint32_t bytes, uint8_t seed)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::ofstream out(path);
+    for (uint32_t addr = 0x10000; addr < 0x10000 + bytes; addr += 32) {
+        std::vector<uint8_t> b = {uint8_t(4 + 32), uint8_t(addr >> 16), uint8_t(addr >> 8),
+                                  uint8_t(addr)};
+        for (uint32_t i = 0; i < 32; ++i)
+            b.push_back(uint8_t(seed + addr + i));
+        unsigned sum = 0;
+        for (uint8_t x : b)
+            sum += x;
+        b.push_back(uint8_t(~sum));
+        out << "S2";
+        for (uint8_t x : b) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02X", x);
+            out << hex;
+        }
+        out << "\n";
+    }
+    return bool(out);
 }
 
 } // namespace marqueesim

@@ -164,6 +164,11 @@ private:
     std::unique_ptr<Impl> m;
 };
 
+// Writes a marquee-side driver file of `bytes` data bytes (S2 records of 32 bytes from address
+// 0x10000, each byte the low byte of its address plus `seed`), making its folder; false when
+// it cannot be written.
+bool WriteDriverFile(const std::string& path, uint32_t bytes, uint8_t seed = 0);
+
 // The handler table a new simulator starts with.
 std::map<uint8_t, Handler> DefaultHandlers();
 

@@ -1,0 +1,345 @@
+#include "CommSelectionDlg.h"
+
+#include "AppGlobals.h"
+#include "AppServices.h"
+#include "Codepage.h"
+#include "CommModeAddress.h"
+#include "CommStrings.h"
+#include "FormatString.h"
+#include "LinkConfigDlgs.h"
+#include "Messages.h"
+#include "SerialComm.h"
+#include "ShellServices.h"
+#include "TagDialogUtilities.h"
+#include "WifiCheck.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimerEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cctype>
+
+CCommSelectionDlg* g_pCommSelectionPanel = nullptr;
+
+namespace {
+
+constexpr int kPortWatchMs = 2000;
+const char kNoPorts[] = "No Ports";
+
+bool SameNoCase(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix)
+{
+    return text.size() >= prefix.size() && SameNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+// The link library's port list, read again.
+void ReloadPortList()
+{
+    CSerialComm::m_arrCOMPortNames = ListComPortNames();
+}
+
+} // namespace
+
+CCommSelectionDlg::CCommSelectionDlg(QWidget* parent, int workingMode)
+    : QWidget(parent), m_nWorkingMode(workingMode)
+{
+    setObjectName("CCommSelectionDlg");
+    g_pCommSelectionPanel = this;
+
+    m_frame = new QGroupBox("PC to Marquee Connection", this);
+    m_radioSerial = new QRadioButton("Serial", m_frame);
+    m_radioSerial->setObjectName("IDC_RADIO_SERIAL");
+    m_radioEthernet = new QRadioButton("Ethernet", m_frame);
+    m_radioEthernet->setObjectName("IDC_RADIO_ETHERNET");
+    m_radioWifi = new QRadioButton("QRL WiFi ( Adhoc )", m_frame);
+    m_radioWifi->setObjectName("IDC_RADIO_WIFI");
+    m_radioModem = new QRadioButton("Modem", m_frame);
+    m_radioModem->setObjectName("IDC_RADIO_MODEM");
+    m_radioLocalHost = new QRadioButton("Local Host", m_frame);
+    m_radioLocalHost->setObjectName("IDC_RADIO_LOCALHOST");
+    m_radioLinqet = new QRadioButton("Ethernet (Linqet)", m_frame);
+    m_radioLinqet->setObjectName("IDC_RADIO_LINQET");
+    // The radios are set one by one by the program; only clicks pass through OnLinkRadio.
+    for (QRadioButton* r : Radios())
+        r->setAutoExclusive(false);
+    m_radioLocalHost->hide();
+    m_radioLinqet->hide();
+
+    m_comPort = new QComboBox(m_frame);
+    m_comPort->setObjectName("IDC_COM_PORT");
+    // A device path the enumeration does not list (a pseudo-terminal) may be typed.
+    m_comPort->setEditable(true);
+    m_comPort->setInsertPolicy(QComboBox::NoInsert);
+    m_comPort->setMinimumContentsLength(12);
+    m_linkButton = new QPushButton(m_frame);
+    m_linkButton->setObjectName("IDC_LINK_BUTTON");
+    m_configuration = new QPushButton("Configuration...", m_frame);
+    m_configuration->setObjectName("IDC_CONFIGURATION");
+
+    auto* grid = new QGridLayout(m_frame);
+    grid->addWidget(m_radioSerial, 0, 0);
+    grid->addWidget(m_radioEthernet, 1, 0);
+    grid->addWidget(m_radioWifi, 2, 0);
+    grid->addWidget(m_radioModem, 3, 0);
+    grid->addWidget(m_comPort, 0, 1);
+    grid->addWidget(m_linkButton, 1, 1, 3, 1);
+    grid->addWidget(m_configuration, 4, 0, 1, 2, Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+
+    for (QRadioButton* r : Radios())
+        connect(r, &QRadioButton::clicked, this, [this, r] {
+            SelectOnly(r);
+            OnLinkRadio();
+        });
+    connect(m_linkButton, &QPushButton::clicked, this, &CCommSelectionDlg::OnLinkButton);
+    connect(m_configuration, &QPushButton::clicked, this, &CCommSelectionDlg::OnConfiguration);
+    connect(m_comPort, &QComboBox::activated, this, &CCommSelectionDlg::OnSelchangeComPort);
+    connect(m_comPort->lineEdit(), &QLineEdit::editingFinished, this,
+            &CCommSelectionDlg::OnSelchangeComPort);
+
+    FillComPorts();
+    ShowLinkTypeControls();
+    m_portWatch.start(kPortWatchMs, this);
+}
+
+CCommSelectionDlg::~CCommSelectionDlg()
+{
+    if (g_pCommSelectionPanel == this)
+        g_pCommSelectionPanel = nullptr;
+}
+
+std::vector<QRadioButton*> CCommSelectionDlg::Radios() const
+{
+    return {m_radioSerial, m_radioEthernet, m_radioWifi, m_radioModem, m_radioLocalHost,
+            m_radioLinqet};
+}
+
+void CCommSelectionDlg::SelectOnly(QRadioButton* radio)
+{
+    for (QRadioButton* r : Radios())
+        r->setChecked(r == radio);
+}
+
+void CCommSelectionDlg::ShowLinkTypeControls()
+{
+    const bool newer = IsNewModelDevice();
+    m_configuration->setVisible(!newer);
+    for (QRadioButton* r : {m_radioSerial, m_radioEthernet, m_radioModem, m_radioWifi})
+        r->setVisible(newer);
+    m_linkButton->setVisible(newer);
+    m_comPort->setVisible(newer);
+    if (!newer)
+        return;
+    if (g_nCommMode == COMM_MODE_ETHERNET_CARD)
+        g_nCommMode = COMM_MODE_SERIAL;
+    switch (g_nCommMode) {
+    case COMM_MODE_ETHERNET:
+        SelectOnly(m_radioEthernet);
+        break;
+    case COMM_MODE_LOCALHOST:
+        SelectOnly(m_radioLocalHost);
+        break;
+    case COMM_MODE_WIFI:
+        SelectOnly(m_radioWifi);
+        break;
+    case COMM_MODE_MODEM:
+        SelectOnly(m_radioModem);
+        break;
+    default:
+        SelectOnly(m_radioSerial);
+        break;
+    }
+    UpdateCommModeFromRadios();
+}
+
+void CCommSelectionDlg::UpdateCommModeFromRadios()
+{
+    const char* caption = nullptr;
+    if (m_radioEthernet->isChecked()) {
+        g_nCommMode = COMM_MODE_ETHERNET;
+        caption = "Specify IP/Port...";
+    } else if (m_radioModem->isChecked()) {
+        g_nCommMode = COMM_MODE_MODEM;
+        caption = "Configure Modem...";
+    } else if (m_radioLocalHost->isChecked()) {
+        g_nCommMode = COMM_MODE_LOCALHOST;
+        caption = "Local Host IP";
+    } else if (m_radioWifi->isChecked()) {
+        g_nCommMode = COMM_MODE_WIFI;
+        caption = "Check QRL WiFi";
+    } else {
+        g_nCommMode = COMM_MODE_SERIAL;
+    }
+    const bool serial = caption == nullptr;
+    m_comPort->setVisible(serial);
+    m_linkButton->setVisible(!serial);
+    if (serial)
+        return;
+    std::string text = caption;
+    uint32_t ip = 0;
+    unsigned port = 0;
+    if (GetCommModeAddress(ip, port))
+        text += FormatString("\n[%d.%d.%d.%d/%d]", int(ip & 0xFF), int(ip >> 8 & 0xFF),
+                             int(ip >> 16 & 0xFF), int(ip >> 24), int(port));
+    m_linkButton->setText(ToQString(text));
+}
+
+void CCommSelectionDlg::FillComPorts()
+{
+    ReloadPortList();
+    m_lastPorts = ListComPortNames();
+    const std::vector<std::string>& names = CSerialComm::m_arrCOMPortNames;
+    m_comPort->clear();
+    for (const std::string& n : names)
+        m_comPort->addItem(ToQString(n));
+    if (names.empty()) {
+        m_comPort->addItem(kNoPorts);
+        m_comPort->setCurrentIndex(0);
+        // Left enabled: without a listed port, a device path typed here is the only way to
+        // a serial link.
+        m_comPort->setEnabled(true);
+        return;
+    }
+    if (names.size() == 1) {
+        g_strComPort = names.front();
+        m_comPort->setCurrentIndex(0);
+        m_comPort->setEnabled(true);
+        return;
+    }
+    int index = -1;
+    for (size_t i = 0; i < names.size() && index < 0; ++i)
+        if (StartsWithNoCase(names[i], g_strComPort))
+            index = int(i);
+    if (index < 0) {
+        index = 0;
+        g_strComPort = names.front();
+    }
+    m_comPort->setCurrentIndex(index);
+    m_comPort->setEnabled(m_nWorkingMode != PROJECT_MODE_ONLINE);
+}
+
+void CCommSelectionDlg::OnSelchangeComPort()
+{
+    const std::string text = FromQString(m_comPort->currentText().trimmed());
+    if (text.empty() || text == kNoPorts)
+        return;
+    g_strComPort = text;
+}
+
+bool CCommSelectionDlg::HangUpModemIfConnected()
+{
+    CSerialComm probe;
+    if (!probe.IsModemInitialized())
+        return true;
+    if (ErrorMessageBox(IDS_MODEM_HANG_UP_ASK, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return false;
+    probe.ShutDownTAPICommunication();
+    return true;
+}
+
+void CCommSelectionDlg::OnLinkRadio()
+{
+    if (!m_radioModem->isChecked() && !HangUpModemIfConnected())
+        SelectOnly(m_radioModem);
+    UpdateCommModeFromRadios();
+    if (!m_radioWifi->isChecked())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_bWiFiConnected = 0;
+    bool connected = false;
+    std::string text = CheckWiFiConnection(connected);
+    m_bWiFiConnected = connected ? 1 : 0;
+    if (text.empty())
+        text = LoadFormattedString(IDS_WIFI_NOT_AVAILABLE);
+    QApplication::restoreOverrideCursor();
+    Prompt(text, MB_OK | (m_bWiFiConnected ? MB_ICONINFORMATION : MB_ICONERROR));
+}
+
+void CCommSelectionDlg::OnLinkButton()
+{
+    switch (g_nCommMode) {
+    case COMM_MODE_WIFI:
+        OnLinkRadio();
+        break;
+    case COMM_MODE_ETHERNET:
+    case COMM_MODE_LANTRONIX: {
+        CIPPortDlg dlg(this);
+        dlg.exec();
+        UpdateCommModeFromRadios();
+        break;
+    }
+    case COMM_MODE_MODEM: {
+        if (!HangUpModemIfConnected())
+            return;
+        CSerialComm link;
+        link.ShowModemSetUpDlg(this);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CCommSelectionDlg::OnConfiguration()
+{
+    CConfigDlg dlg(this);
+    dlg.m_nWorkingMode = m_nWorkingMode;
+    dlg.m_strConfigFile = CTagDialogUtilities().GetTempConfigFilePath();
+    dlg.exec();
+}
+
+bool CCommSelectionDlg::event(QEvent* event)
+{
+    // Escape stays here: the embedding dialog is not closed from the panel.
+    if (event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void CCommSelectionDlg::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_portWatch.timerId()) {
+        QWidget::timerEvent(event);
+        return;
+    }
+    if (ListComPortNames() != m_lastPorts)
+        RefreshComPortList();
+}
+
+void RefreshComPortList()
+{
+    ReloadPortList();
+    const std::vector<std::string>& names = CSerialComm::m_arrCOMPortNames;
+    if (names.size() == 1) {
+        g_strComPort = names.front();
+    } else if (names.size() > 1) {
+        const bool kept = std::any_of(names.begin(), names.end(), [](const std::string& n) {
+            return SameNoCase(n, g_strComPort);
+        });
+        if (!kept)
+            g_strComPort = names.front();
+    }
+    if (g_pCommSelectionPanel)
+        g_pCommSelectionPanel->FillComPorts();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QBasicTimer>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+
+// The "PC to Marquee Connection" panel that dialogs embed wherever the user says how this
+// computer reaches the marquee. Every choice is written at once into the program-wide link
+// settings (g_nCommMode, g_strComPort), which the next link object reads.
+class CCommSelectionDlg : public QWidget {
+public:
+    CCommSelectionDlg(QWidget* parent, int workingMode);
+    ~CCommSelectionDlg() override;
+
+    // Shows the controls of the current device type and selects the current link.
+    void ShowLinkTypeControls();
+    // Fills the port box from a fresh list of the computer's serial ports.
+    void FillComPorts();
+    // Sets g_nCommMode from the radios and the link button's caption.
+    void UpdateCommModeFromRadios();
+    void OnLinkRadio();
+    void OnLinkButton();
+    void OnConfiguration();
+    void OnSelchangeComPort();
+
+    uint8_t m_bWiFiConnected = 0;
+    int m_nWorkingMode = 2;
+    QGroupBox* m_frame = nullptr;
+    QRadioButton* m_radioSerial = nullptr;
+    QRadioButton* m_radioEthernet = nullptr;
+    QRadioButton* m_radioWifi = nullptr;
+    QRadioButton* m_radioModem = nullptr;
+    QRadioButton* m_radioLocalHost = nullptr;
+    QRadioButton* m_radioLinqet = nullptr;
+    QComboBox* m_comPort = nullptr;
+    QPushButton* m_linkButton = nullptr;
+    QPushButton* m_configuration = nullptr;
+
+protected:
+    bool event(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+
+private:
+    std::vector<QRadioButton*> Radios() const;
+    void SelectOnly(QRadioButton* radio);
+    // Hangs up a connected modem after the user's Yes; false when the user says no.
+    bool HangUpModemIfConnected();
+
+    QBasicTimer m_portWatch;
+    std::vector<std::string> m_lastPorts;
+};
+
+// The panel created last, while it lives.
+extern CCommSelectionDlg* g_pCommSelectionPanel;
+
+// Reads the computer's serial ports again, keeps g_strComPort where it can and refills the
+// live panel. The panel runs it whenever the set of ports changes.
+void RefreshComPortList();

@@ -1,0 +1,361 @@
+#include "LinkConfigDlgs.h"
+
+#include "AppGlobals.h"
+#include "AppServices.h"
+#include "Codepage.h"
+#include "CommInterface.h"
+#include "CommSelectionDlg.h"
+#include "CommStrings.h"
+#include "Messages.h"
+#include "PlcDetailsList.h"
+#include "SerialComm.h"
+#include "ShellServices.h"
+#include "TagDialogUtilities.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QDialogButtonBox* OkCancelHelp(QDialog* dlg, unsigned helpId)
+{
+    auto* box = new QDialogButtonBox(dlg);
+    box->addButton(QDialogButtonBox::Ok)->setObjectName("IDOK");
+    box->addButton(QDialogButtonBox::Cancel)->setObjectName("IDCANCEL");
+    QPushButton* help = box->addButton("&Help", QDialogButtonBox::HelpRole);
+    help->setObjectName("IDHELP");
+    QObject::connect(box, &QDialogButtonBox::accepted, dlg, &QDialog::accept);
+    QObject::connect(box, &QDialogButtonBox::rejected, dlg, &QDialog::reject);
+    QObject::connect(help, &QPushButton::clicked, dlg, [dlg, helpId] { ShowContextHelp(dlg, helpId); });
+    return box;
+}
+
+QValidator* Digits(QObject* parent)
+{
+    return new QRegularExpressionValidator(QRegularExpression("[0-9]*"), parent);
+}
+
+// The leading digits of a text as a number; none read as 0. Large values saturate.
+long LeadingNumber(const QString& text)
+{
+    long value = 0;
+    for (QChar c : text.trimmed()) {
+        if (!c.isDigit())
+            break;
+        value = std::min(value * 10 + c.digitValue(), 1L << 30);
+    }
+    return value;
+}
+
+// The option card's library for a PLC of its family; none is part of this system.
+void* LinqetPlcModule()
+{
+    const CPlcDetailsList* plcs = GetAppPlcSet();
+    return plcs && plcs->HasLinqetPlc() ? g_hLinqetDll : nullptr;
+}
+
+} // namespace
+
+// ---- CConfigDlg ----
+
+CConfigDlg::CConfigDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("CConfigDlg");
+    setWindowTitle("Configure");
+    m_group = new QComboBox(this);
+    m_group->setObjectName("IDC_GROUP");
+    m_unit = new QLineEdit(this);
+    m_unit->setObjectName("IDC_UNIT");
+    m_unit->setValidator(Digits(m_unit));
+    m_unit->setMaxLength(4);
+    m_port = new QComboBox(this);
+    m_port->setObjectName("IDC_PORT");
+    m_linkButton = new QPushButton(this);
+    m_linkButton->setObjectName("IDC_LINK_BUTTON");
+    m_linkButton->hide();
+
+    auto* address = new QGroupBox(this);
+    auto* addressForm = new QFormLayout(address);
+    addressForm->addRow("Group Number", m_group);
+    addressForm->addRow("Unit Number (1 - 4095)", m_unit);
+    auto* link = new QGroupBox("Ethernet/COM Port", this);
+    auto* linkForm = new QFormLayout(link);
+    linkForm->addRow("Port", m_port);
+    linkForm->addRow(QString(), m_linkButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(address);
+    layout->addWidget(link);
+    layout->addWidget(OkCancelHelp(this, 0));
+
+    connect(m_port, &QComboBox::activated, this, &CConfigDlg::OnSelchangePort);
+    connect(m_linkButton, &QPushButton::clicked, this, &CConfigDlg::OnLinkButton);
+}
+
+void CConfigDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_initialized) {
+        m_initialized = true;
+        OnInitDialog();
+    }
+}
+
+void CConfigDlg::OnInitDialog()
+{
+    FillComPortCombo(m_port, false);
+    if (IsDeviceType14() && g_nCommMode == COMM_MODE_ETHERNET)
+        g_nCommMode = COMM_MODE_SERIAL;
+    m_nCommModeAtOpen = g_nCommMode;
+    m_strComPortAtOpen = g_strComPort;
+    SelectCurrentLink();
+    UpdateLinkButton();
+    LoadGroupUnit();
+    m_group->clear();
+    for (int g = 1; g <= 15; ++g)
+        m_group->addItem(QString::number(g));
+    m_group->setCurrentIndex(m_nGroup - 1);
+    m_unit->setText(QString::number(m_nUnit));
+    const CPlcDetailsList* plcs = GetAppPlcSet();
+    if (m_nWorkingMode == PROJECT_MODE_ONLINE && plcs && plcs->HasLinqetPlc())
+        m_port->setEnabled(false);
+}
+
+void CConfigDlg::SelectCurrentLink()
+{
+    int index = m_port->findData(g_nCommMode);
+    if (g_nCommMode == COMM_MODE_SERIAL) {
+        index = m_port->findText(ToQString(g_strComPort), Qt::MatchStartsWith);
+        if (index < 0)
+            index = 0;
+    }
+    m_port->setCurrentIndex(index);
+}
+
+void CConfigDlg::UpdateLinkButton()
+{
+    const char* caption = nullptr;
+    switch (g_nCommMode) {
+    case COMM_MODE_ETHERNET_CARD:
+        caption = "Select Panel...";
+        break;
+    case COMM_MODE_MODEM:
+        caption = "Configure Modem...";
+        break;
+    case COMM_MODE_LANTRONIX:
+        caption = "Specify IP/Port...";
+        break;
+    default:
+        break;
+    }
+    m_linkButton->setVisible(caption != nullptr);
+    if (caption)
+        m_linkButton->setText(caption);
+}
+
+void CConfigDlg::LoadGroupUnit()
+{
+    m_nUnit = g_wGroupAndUnit & 0xFFF;
+    m_nGroup = g_wGroupAndUnit >> 12;
+}
+
+void CConfigDlg::StoreGroupUnit()
+{
+    g_wGroupAndUnit = uint16_t((m_nUnit & 0xFFF) | (m_nGroup & 15) << 12);
+}
+
+void CConfigDlg::OnSelchangePort()
+{
+    const int d = m_port->currentData().toInt();
+    if (d == COMM_MODE_ETHERNET_CARD && !LinqetPlcModule()) {
+        ErrorMessageBox(IDS_CONFIG_ETHERNET_UNSUPPORTED, MB_ICONINFORMATION);
+        SelectCurrentLink();
+        return;
+    }
+    if (d != COMM_MODE_MODEM && g_nCommMode == COMM_MODE_MODEM) {
+        CSerialComm probe;
+        if (probe.IsModemInitialized()) {
+            if (ErrorMessageBox(IDS_CONFIG_MODEM_HANG_UP_ASK, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+                SelectCurrentLink();
+                return;
+            }
+            probe.ShutDownTAPICommunication();
+        }
+    }
+    g_nCommMode = d;
+    if (d == COMM_MODE_SERIAL)
+        g_strComPort = FromQString(m_port->currentText());
+    UpdateLinkButton();
+}
+
+void CConfigDlg::OnLinkButton()
+{
+    switch (g_nCommMode) {
+    case COMM_MODE_ETHERNET_CARD:
+        CTagDialogUtilities().LaunchLinqetObject(m_nWorkingMode == PROJECT_MODE_ONLINE ? 1 : 3,
+                                                 m_strConfigFile);
+        break;
+    case COMM_MODE_MODEM: {
+        CSerialComm link;
+        if (link.IsModemInitialized()) {
+            if (ErrorMessageBox(IDS_MODEM_HANG_UP_ASK, MB_YESNO | MB_ICONQUESTION) != IDYES)
+                return;
+            link.ShutDownTAPICommunication();
+        }
+        link.ShowModemSetUpDlg(this);
+        break;
+    }
+    case COMM_MODE_LANTRONIX: {
+        CIPPortDlg dlg(this);
+        dlg.exec();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CConfigDlg::accept()
+{
+    const long unit = LeadingNumber(m_unit->text());
+    if (unit < 1 || unit > 4095) {
+        ErrorMessageBox(IDS_CONFIG_UNIT_RANGE, MB_ICONINFORMATION);
+        return;
+    }
+    m_nUnit = int(unit);
+    m_nGroup = m_group->currentIndex() + 1;  // nothing selected: -1 + 1 = 0
+    StoreGroupUnit();
+    QDialog::accept();
+}
+
+void CConfigDlg::reject()
+{
+    if (m_initialized) {
+        g_nCommMode = m_nCommModeAtOpen;
+        g_strComPort = m_strComPortAtOpen;
+    }
+    QDialog::reject();
+}
+
+// ---- CSelectEthCom ----
+
+CSelectEthCom::CSelectEthCom(QWidget* parent) : QDialog(parent), m_nCommModeAtOpen(g_nCommMode)
+{
+    setObjectName("CSelectEthCom");
+    setWindowTitle("Select  COM Port/ Ethernet");
+    m_pPanel = new CCommSelectionDlg(this, PROJECT_MODE_ONLINE);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pPanel);
+    layout->addWidget(OkCancelHelp(this, 10073));
+}
+
+CSelectEthCom::~CSelectEthCom() = default;
+
+void CSelectEthCom::OnHelp()
+{
+    ShowContextHelp(this, 10073);
+}
+
+void CSelectEthCom::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) {
+        OnHelp();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CSelectEthCom::accept()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    g_bEthernetCardLink = 0;
+    bool opened = false;
+    {
+        CCommInterface link;
+        opened = link.OpenLink();
+    }
+    QApplication::restoreOverrideCursor();
+    if (opened)
+        QDialog::accept();
+}
+
+void CSelectEthCom::reject()
+{
+    g_nCommMode = m_nCommModeAtOpen;
+    QDialog::reject();
+}
+
+// ---- CIPPortDlg ----
+
+CIPPortDlg::CIPPortDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("CIPPortDlg");
+    setWindowTitle("Specify IP/Port");
+    auto* address = new QHBoxLayout;
+    for (int i = 0; i < 4; ++i) {
+        m_octet[i] = new QSpinBox(this);
+        m_octet[i]->setObjectName(QString("IDC_IPADDRESS_%1").arg(i));
+        m_octet[i]->setRange(0, 255);
+        m_octet[i]->setButtonSymbols(QAbstractSpinBox::NoButtons);
+        m_octet[i]->setAlignment(Qt::AlignCenter);
+        m_octet[i]->setValue(g_byMarqueeIp[i]);
+        if (i > 0)
+            address->addWidget(new QLabel(".", this));
+        address->addWidget(m_octet[i]);
+    }
+    m_port = new QLineEdit(QString::number(g_nMarqueePort), this);
+    m_port->setObjectName("IDC_PORT");
+    m_port->setValidator(Digits(m_port));
+    auto* form = new QFormLayout;
+    form->addRow("IP Address ", address);
+    form->addRow("Port", m_port);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(OkCancelHelp(this, 0));
+}
+
+void CIPPortDlg::accept()
+{
+    bool number = false;
+    const unsigned long port = m_port->text().trimmed().toULong(&number);
+    if (!number) {
+        ErrorMessageBox(IDS_CONFIG_PORT_NOT_NUMBER, MB_ICONEXCLAMATION);
+        m_port->setFocus();
+        return;
+    }
+    // A TCP port has 16 bits: a larger number could never be reached.
+    if (port > 65535) {
+        ErrorMessageBox(IDS_CONFIG_PORT_RANGE, MB_ICONEXCLAMATION);
+        m_port->setFocus();
+        return;
+    }
+    uint8_t ip[4];
+    for (int i = 0; i < 4; ++i)
+        ip[i] = uint8_t(m_octet[i]->value());
+    if ((ip[0] | ip[1] | ip[2] | ip[3]) == 0) {
+        ErrorMessageBox(IDS_CONFIG_INVALID_IP, MB_ICONERROR);
+        return;
+    }
+    bool changed = port != g_nMarqueePort;
+    for (int i = 0; i < 4; ++i)
+        changed = changed || ip[i] != g_byMarqueeIp[i];
+    if (changed)
+        CSerialComm::m_bResetLantronixServer = true;
+    for (int i = 0; i < 4; ++i)
+        g_byMarqueeIp[i] = ip[i];
+    g_nMarqueePort = unsigned(port);
+    QDialog::accept();
+}

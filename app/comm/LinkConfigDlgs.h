@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDialog>
+
+#include <cstdint>
+#include <string>
+
+class CCommSelectionDlg;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+
+// "Configure": the link of the older marquee models, the marquee's group and unit number and
+// the port (a serial port, or the option card, a modem or a device server).
+class CConfigDlg : public QDialog {
+public:
+    explicit CConfigDlg(QWidget* parent = nullptr);
+
+    void SelectCurrentLink();
+    void UpdateLinkButton();
+    void LoadGroupUnit();
+    void StoreGroupUnit();
+    void OnSelchangePort();
+    void OnLinkButton();
+    void accept() override;
+    void reject() override;
+
+    int m_nWorkingMode = 0;
+    int m_nCommModeAtOpen = 0;
+    std::string m_strComPortAtOpen;
+    int m_nUnit = 1;
+    int m_nGroup = 0;
+    std::string m_strConfigFile;
+    QComboBox* m_port = nullptr;
+    QLineEdit* m_unit = nullptr;
+    QComboBox* m_group = nullptr;
+    QPushButton* m_linkButton = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OnInitDialog();
+    bool m_initialized = false;
+};
+
+// "Select  COM Port/ Ethernet": the link of the newer models; hosts the link selection panel
+// and tries the chosen link before it closes.
+class CSelectEthCom : public QDialog {
+public:
+    explicit CSelectEthCom(QWidget* parent = nullptr);
+    ~CSelectEthCom() override;
+
+    void OnHelp();
+    void accept() override;
+    void reject() override;
+
+    int m_nCommModeAtOpen = 0;
+    CCommSelectionDlg* m_pPanel = nullptr;
+
+protected:
+    void keyPressEvent(class QKeyEvent* event) override;
+};
+
+// "Specify IP/Port": the IPv4 address and TCP port of the Ethernet and device-server links.
+class CIPPortDlg : public QDialog {
+public:
+    explicit CIPPortDlg(QWidget* parent = nullptr);
+
+    void accept() override;
+
+    QSpinBox* m_octet[4] = {};
+    QLineEdit* m_port = nullptr;
+};

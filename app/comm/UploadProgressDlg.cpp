@@ -1,0 +1,424 @@
+#include "UploadProgressDlg.h"
+
+#include "AppGlobals.h"
+#include "AppServices.h"
+#include "Codepage.h"
+#include "CommProject.h"
+#include "CommSelectionDlg.h"
+#include "CommStrings.h"
+#include "FileUtil.h"
+#include "FormatString.h"
+#include "MarqueeInfo.h"
+#include "Messages.h"
+#include "MsgBox.h"
+#include "PlcDetailsList.h"
+#include "ProductVariants.h"
+#include "ProjectAttributes.h"
+#include "ShellServices.h"
+#include "ShellStrings.h"
+#include "TagDialogUtilities.h"
+#include "TextProgressCtrl.h"
+#include "WindowText.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+const char kCancel[] = "Cancel";
+const char kAbort[] = "Abort";
+const char kOk[] = "OK";
+constexpr int kFinishSteps = 30;
+
+QLineEdit* ReadOnlyField(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    return e;
+}
+
+// The settings a link object reads when it opens.
+std::string LinkKey()
+{
+    return FormatString("%d|%s|%d.%d.%d.%d:%d|%d", g_nCommMode, g_strComPort, int(g_byMarqueeIp[0]),
+                        int(g_byMarqueeIp[1]), int(g_byMarqueeIp[2]), int(g_byMarqueeIp[3]),
+                        int(g_nMarqueePort), int(g_wGroupAndUnit));
+}
+
+} // namespace
+
+CUploadProgressDlg::CUploadProgressDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("CUploadProgressDlg");
+    setWindowTitle("Write Program To Marquee");
+
+    m_projectTitle = ReadOnlyField(this, "IDC_PROJECT_TITLE");
+    m_plc1 = ReadOnlyField(this, "IDC_PLC1_TYPE");
+    m_plc2 = ReadOnlyField(this, "IDC_PLC2_TYPE");
+    m_plc2->hide();
+    m_totalMemory = ReadOnlyField(this, "IDC_TOTAL_MEMORY");
+    m_freeMemory = ReadOnlyField(this, "IDC_FREE_MEMORY");
+    m_firmware = ReadOnlyField(this, "IDC_FIRMWARE_REVISION");
+    m_plcLink = new QLabel("Not Connected", this);
+    m_plcLink->setObjectName("IDC_PLC_LINK");
+    m_plcLinkPicture = new QLabel(this);
+    m_plcLinkPicture->setObjectName("IDC_PLC_LINK_PICTURE");
+    m_plcLinkPicture->setPixmap(style()->standardIcon(QStyle::SP_DialogNoButton).pixmap(20, 20));
+    m_btnStart = new QPushButton("Start", this);
+    m_btnStart->setObjectName("m_btnStart");
+    m_btnCancel = new QPushButton(kCancel, this);
+    m_btnCancel->setObjectName("m_btnCancel");
+    m_btnCancel->setDefault(true);
+    auto* help = new QPushButton("Help", this);
+    help->setObjectName("IDHELP");
+    m_progress = new CTextProgressCtrl(this);
+    m_progress->setObjectName("m_progress");
+    m_status = new QLabel(ToQString(LoadFormattedString(IDS_UPLOAD_PRESS_START)), this);
+    m_status->setObjectName("m_status");
+    m_status->setAlignment(Qt::AlignCenter);
+    m_status->setWordWrap(true);
+    m_status->setMinimumHeight(fontMetrics().height() * 2);
+    auto* caution = new QLabel(ToQString(LoadFormattedString(IDS_UPLOAD_CAUTION)), this);
+    caution->setObjectName("IDC_CAUTION");
+    caution->setWordWrap(true);
+    m_pPanel = new CCommSelectionDlg(this, PROJECT_MODE_ONLINE);
+
+    auto* project = new QGroupBox("Project", this);
+    auto* projectForm = new QFormLayout(project);
+    projectForm->addRow("Project Title", m_projectTitle);
+    projectForm->addRow("PLC Type", m_plc1);
+    projectForm->addRow(QString(), m_plc2);
+    auto* marquee = new QGroupBox("Marquee", this);
+    auto* marqueeForm = new QFormLayout(marquee);
+    marqueeForm->addRow("Total Memory", m_totalMemory);
+    marqueeForm->addRow("Free Memory", m_freeMemory);
+    marqueeForm->addRow("Firmware Revision", m_firmware);
+    auto* linkRow = new QHBoxLayout;
+    linkRow->addWidget(m_plcLinkPicture);
+    linkRow->addWidget(m_plcLink, 1);
+    marqueeForm->addRow("Marquee to PLC", linkRow);
+
+    auto* top = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    left->addWidget(project);
+    left->addWidget(marquee);
+    top->addLayout(left, 1);
+    top->addWidget(m_pPanel, 0, Qt::AlignTop);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_btnStart);
+    buttons->addWidget(m_btnCancel);
+    buttons->addWidget(help);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(caution);
+    layout->addWidget(m_status);
+    layout->addWidget(m_progress);
+    layout->addLayout(buttons);
+    setMinimumWidth(560);
+
+    connect(m_btnStart, &QPushButton::clicked, this, &CUploadProgressDlg::OnStart);
+    connect(m_btnCancel, &QPushButton::clicked, this, &CUploadProgressDlg::OnAbortOrOk);
+    connect(help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, 0); });
+}
+
+CUploadProgressDlg::~CUploadProgressDlg()
+{
+    // The panel goes with the dialog's children; the link object closes its link here.
+    m_comm.CloseLink();
+}
+
+void CUploadProgressDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_initialized) {
+        m_initialized = true;
+        OnInitDialog();
+    }
+}
+
+void CUploadProgressDlg::OnInitDialog()
+{
+    if (m_strProjectTitle.empty())
+        m_strProjectTitle = std::filesystem::path(g_strProjectPath).stem().string();
+    m_projectTitle->setText(ToQString(m_strProjectTitle));
+    if (const CPlcDetailsList* plcs = GetAppPlcSet()) {
+        std::string name;
+        plcs->GetPlcName(name, 1);
+        m_plc1->setText(ToQString(name));
+        plcs->GetPlcName(name, 2);
+        m_plc2->setText(ToQString(name));
+    }
+    m_progress->hide();
+}
+
+void CUploadProgressDlg::SetStatus(unsigned stringId)
+{
+    SetWindowText(m_status, LoadFormattedString(stringId));
+}
+
+void CUploadProgressDlg::SetAbortEnabled(bool enabled)
+{
+    m_btnCancel->setEnabled(enabled);
+}
+
+void CUploadProgressDlg::OnStart()
+{
+    if (m_bRunning)
+        return;
+    m_progress->show();
+    m_comm.m_pProgress = m_progress;
+    m_comm.m_pStatusWnd = m_status;
+    g_bEthernetCardLink = g_nCommMode == COMM_MODE_ETHERNET_CARD ? 1 : 0;
+    if (!PrepareOptionCardLink())
+        return;
+    m_btnCancel->setText(kAbort);
+    m_btnStart->setEnabled(false);
+    m_progress->SetRange(1, 100);
+    m_progress->SetStep(10);
+
+    // A link chosen anew in the panel since the last run is opened anew.
+    if (LinkKey() != m_strOpenLink)
+        m_comm.CloseLink();
+    m_strOpenLink = LinkKey();
+    m_comm.ClearAbort();
+    m_bAbortPressed = false;
+    m_bRunning = true;
+    m_pPanel->setEnabled(false);
+    const bool ok = RunSequence();
+    m_bRunning = false;
+    m_pPanel->setEnabled(true);
+    SetAbortEnabled(true);
+    if (!ok) {
+        SetStatus(IDS_UPLOAD_FAILED);
+        m_btnStart->setEnabled(true);
+    }
+    // An Abort pressed during the write closes the dialog once the sequence has unwound.
+    if (m_bAbortPressed)
+        done(QDialog::Rejected);
+}
+
+bool CUploadProgressDlg::CheckPorts()
+{
+    SetStatus(IDS_UPLOAD_CHECKING);
+    const std::string temp = MakeTempFileName();
+    const bool read = m_comm.ReadSystemAttributes(temp, true);
+    uint8_t marqueePort = 1;
+    if (read) {
+        // A record that cannot be taken counts as the default assignment.
+        std::string bytes;
+        CProjectAttributes marquee;
+        if (ReadWholeFile(temp, bytes) && marquee.Read(bytes))
+            marqueePort = marquee.m_byComputerPort;
+    }
+    std::error_code ec;
+    std::filesystem::remove(temp, ec);
+    if (!read)
+        return false;
+    ICommProject* project = GetCommProject();
+    if (!project)
+        return false;
+    if (marqueePort != project->GetProjectAttributes().m_byComputerPort) {
+        CMsgBox box(CMsgBox::MODE_PORTS_MISMATCH, this);
+        if (box.DoModal() != IDOK)
+            return false;
+    }
+    return true;
+}
+
+bool CUploadProgressDlg::RunSequence()
+{
+    const auto aborted = [this] { return m_comm.AbortRequested(); };
+    const auto step = [&](unsigned status, auto&& run, unsigned failText = 0) {
+        if (aborted())
+            return false;
+        if (status)
+            SetStatus(status);
+        if (run())
+            return !aborted();
+        if (failText)
+            ErrorMessageBox(failText, MB_ICONINFORMATION);
+        return false;
+    };
+    const CPlcDetailsList* plcs = GetAppPlcSet();
+    const bool twoPlcs = plcs && plcs->GetPlc(2) != nullptr;
+
+    if (!CheckPorts() || aborted())
+        return false;
+
+    SetStatus(IDS_UPLOAD_GETTING_INFO);
+    if (!m_comm.ReadMarqueeInfo() || aborted())
+        return false;
+    if (g_MarqueeInfo.byDeviceType != g_byDeviceType) {
+        std::string product;
+        GetProductNameForDevice(product, g_byDeviceType);
+        ErrorMessageBox(IDS_UPLOAD_WRONG_DEVICE, MB_ICONERROR, product);
+        return false;
+    }
+    m_bFlashPresent = MarqueeInfo32(g_MarqueeInfo.userMemoryFlash) > 0 ? 1 : 0;
+
+    if (!step(IDS_UPLOAD_START_COMMAND, [&] { return m_comm.StartUpload(); }) ||
+        !step(IDS_UPLOAD_CLEARING, [&] { return m_comm.ClearMemory(); }) ||
+        !step(IDS_UPLOAD_DRIVER1, [&] { return m_comm.UploadPlcDriver(1); },
+              IDS_UPLOAD_DRIVER1_FAILED) ||
+        (twoPlcs && !step(IDS_UPLOAD_DRIVER2, [&] { return m_comm.UploadPlcDriver(2); },
+                          IDS_UPLOAD_DRIVER2_FAILED)) ||
+        !step(IDS_UPLOAD_ATTR1, [&] { return m_comm.WritePlcAttributes(1); },
+              IDS_UPLOAD_ATTR1_FAILED) ||
+        (twoPlcs && !step(IDS_UPLOAD_ATTR2, [&] { return m_comm.WritePlcAttributes(2); },
+                          IDS_UPLOAD_ATTR2_FAILED)) ||
+        !step(IDS_OP_WRITE_TAG_DATABASE, [&] { return m_comm.WriteTagDatabase(); }) ||
+        !step(IDS_OP_WRITE_PROJECT_ATTRIBUTES, [&] { return m_comm.WriteProjectAttributes(); }) ||
+        !step(IDS_UPLOAD_MESSAGES, [&] { return m_comm.WriteAllMessages(); }) ||
+        !step(IDS_COMM_WRITING_POWERUP, [&] { return m_comm.WriteAllPowerUpMessages(); }) ||
+        (IsNewModelDevice() &&
+         !step(IDS_UPLOAD_GROUPS, [&] { return m_comm.WriteMarqueeGroups(); })))
+        return false;
+
+    std::string total, free, revision;
+    if (m_comm.ReadMemoryAndRevision(total, free, revision)) {
+        m_totalMemory->setText(ToQString(total));
+        m_freeMemory->setText(ToQString(free));
+        m_firmware->setText(ToQString(revision));
+    } else {
+        SetStatus(IDS_UPLOAD_FAILED);
+    }
+    if (aborted())
+        return false;
+
+    // The PLC status read and the warm start must not be interrupted.
+    SetAbortEnabled(false);
+    uint32_t plcStatus = 0;
+    if (!step(IDS_UPLOAD_PLC_STATUS, [&] { return m_comm.ReadPlcStatus(&plcStatus); }))
+        return false;
+    SetStatus(IDS_UPLOAD_WARM_START);
+    if (!m_comm.WarmStart() || !m_comm.ReadPlcStatus(&plcStatus)) {
+        SetAbortEnabled(true);
+        return false;
+    }
+    SetAbortEnabled(true);
+    if (plcStatus == 0) {
+        m_plcLink->setText("Connected");
+        m_plcLinkPicture->setPixmap(
+            style()->standardIcon(QStyle::SP_DialogYesButton).pixmap(20, 20));
+    }
+
+    bool toFlash = IsDeviceType208();
+    if (!toFlash && m_bFlashPresent)
+        toFlash = ErrorMessageBox(IDS_UPLOAD_FLASH_ASK, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    if (toFlash) {
+        SetAbortEnabled(false);
+        SetStatus(IDS_UPLOAD_FLASHING);
+        if (!m_comm.RamToFlash())
+            ErrorMessageBox(IDS_UPLOAD_FLASH_FAILED, MB_ICONINFORMATION);
+        SetAbortEnabled(true);
+    }
+    if (g_nCommMode == COMM_MODE_ETHERNET_CARD) {
+        SetAbortEnabled(false);
+        SetStatus(IDS_UPLOAD_ETHERNET_CONFIG);
+        CTagDialogUtilities().CommitToPanel();
+        SetAbortEnabled(true);
+    }
+    m_comm.SendControlByte(2);
+    if (IsDeviceType208()) {
+        if (g_nCommMode == COMM_MODE_SERIAL)
+            ErrorMessageBox(IDS_UPLOAD_EXIT_SETUP, MB_OK);
+        SetStatus(IDS_UPLOAD_FINALIZING);
+        if (!FinishingWait())
+            return false;
+    }
+    m_progress->SetPos(100);
+    SetStatus(IDS_UPLOAD_COMPLETE);
+    m_btnCancel->setText(kOk);
+    m_progress->hide();
+    m_bSucceeded = 1;
+    return true;
+}
+
+bool CUploadProgressDlg::FinishingWait()
+{
+    m_progress->SetPos(0);
+    m_progress->SetRange(0, kFinishSteps);
+    m_progress->SetStep(1);
+    // Each second runs on a timer, so the window stays live; Abort ends the wait.
+    for (int i = 0; i < kFinishSteps; ++i) {
+        QEventLoop loop;
+        m_pWait = &loop;
+        QTimer::singleShot(m_nFinishStepMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        m_pWait = nullptr;
+        if (m_bAbortPressed)
+            return false;
+        m_progress->StepIt();
+    }
+    return true;
+}
+
+void CUploadProgressDlg::OnAbortOrOk()
+{
+    if (m_bRunning) {
+        // The sequence notices the request at its current exchange and unwinds; the dialog
+        // closes after that (OnStart).
+        m_bAbortPressed = true;
+        m_comm.Abort();
+        if (m_pWait)
+            m_pWait->quit();
+        return;
+    }
+    if (m_btnCancel->text() == kAbort)
+        m_comm.Abort();
+    done(m_bSucceeded ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void CUploadProgressDlg::accept()
+{
+    OnAbortOrOk();
+}
+
+void CUploadProgressDlg::reject()
+{
+    // Escape and the window's close button act as the button, and not while it is disabled.
+    if (m_bRunning && !m_btnCancel->isEnabled())
+        return;
+    OnAbortOrOk();
+}
+
+void CUploadProgressDlg::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    reject();
+}
+
+bool CUploadProgressDlg::PrepareOptionCardLink()
+{
+    if (!g_bEthernetCardLink || g_hLinqetDll)
+        return true;
+    // Said once: the card's configuration opens right after.
+    ErrorMessageBox(IDS_ETHERNET_NOT_CONFIGURED, MB_ICONINFORMATION);
+    std::string file;
+    const CPlcDetailsList* plcs = GetAppPlcSet();
+    for (int plc = 1; plc <= 2 && plcs && file.empty(); ++plc) {
+        if (!plcs->IsLinqetPlc(plc))
+            continue;
+        plcs->GetAttrFilePath(file, plc, std::string());
+    }
+    CTagDialogUtilities tags;
+    if (file.empty())
+        file = tags.GetTempConfigFilePath();
+    return tags.LaunchLinqetObject(m_nWorkingMode, file);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "CommInterface.h"
+
+#include <QDialog>
+
+#include <cstdint>
+#include <string>
+
+class CCommSelectionDlg;
+class CTextProgressCtrl;
+class QEventLoop;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "Write Program To Marquee": shows the project and the marquee, embeds the link selection
+// panel and on Start writes the whole program into the marquee in one fixed sequence:
+// checks, clearing, PLC drivers and attributes, tag database, project attributes, messages,
+// power-up messages and marquee groups, then the finishing steps.
+class CUploadProgressDlg : public QDialog {
+public:
+    explicit CUploadProgressDlg(QWidget* parent = nullptr);
+    ~CUploadProgressDlg() override;
+
+    void OnStart();
+    // The Cancel/Abort/OK button (also Enter and Escape).
+    void OnAbortOrOk();
+    bool PrepareOptionCardLink();
+
+    CCommInterface m_comm;
+    CCommSelectionDlg* m_pPanel = nullptr;
+    QLineEdit* m_projectTitle = nullptr;
+    QLineEdit* m_plc1 = nullptr;
+    QLineEdit* m_plc2 = nullptr;  // stays hidden
+    QLineEdit* m_totalMemory = nullptr;
+    QLineEdit* m_freeMemory = nullptr;
+    QLineEdit* m_firmware = nullptr;
+    QLabel* m_plcLink = nullptr;
+    QLabel* m_plcLinkPicture = nullptr;
+    QPushButton* m_btnStart = nullptr;
+    QPushButton* m_btnCancel = nullptr;
+    CTextProgressCtrl* m_progress = nullptr;
+    QLabel* m_status = nullptr;
+    uint8_t m_bFlashPresent = 0;
+    // The title shown; the opener may set it (default: the project file's name).
+    std::string m_strProjectTitle;
+    // Length of one of the thirty steps of the finishing wait of device type 208.
+    int m_nFinishStepMs = 1000;
+    uint8_t m_bSucceeded = 0;
+    // The project's working mode, set by the opener (the option card's configuration asks).
+    int m_nWorkingMode = 0;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void accept() override;
+
+private:
+    void OnInitDialog();
+    // Steps 4 to 27 of a write; false at the first failed step.
+    bool RunSequence();
+    bool CheckPorts();
+    bool FinishingWait();
+    void SetStatus(unsigned stringId);
+    void SetAbortEnabled(bool enabled);
+
+    bool m_initialized = false;
+    bool m_bRunning = false;
+    bool m_bAbortPressed = false;
+    QEventLoop* m_pWait = nullptr;
+    std::string m_strOpenLink;  // the link settings the link object was opened with
+};

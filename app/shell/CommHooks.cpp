@@ -1,0 +1,52 @@
+#include "CommHooks.h"
+
+#include "AppCommProject.h"
+#include "AppServices.h"
+#include "CommandIds.h"
+#include "GlowrailApp.h"
+#include "LinkConfigDlgs.h"
+#include "PlcDetailsList.h"
+#include "ProjectAttributes.h"
+#include "TagDialogUtilities.h"
+#include "UploadProgressDlg.h"
+
+#include <filesystem>
+
+namespace {
+
+void RunWriteProgramDialog()
+{
+    CUploadProgressDlg dlg(theApp.MainWindow());
+    dlg.m_nWorkingMode = theApp.ProjectMode();
+    const std::string shown =
+        theApp.m_strSingleFilePath.empty() ? g_strProjectPath : theApp.m_strSingleFilePath;
+    dlg.m_strProjectTitle = std::filesystem::path(shown).stem().string();
+    dlg.exec();
+}
+
+void RunComConfiguration()
+{
+    if (IsNewModelDevice()) {
+        CSelectEthCom dlg(theApp.MainWindow());
+        dlg.exec();
+        return;
+    }
+    CConfigDlg dlg(theApp.MainWindow());
+    dlg.m_nWorkingMode = theApp.ProjectMode();
+    CPlcDetailsList& plcs = theApp.SelectedPlcs();
+    for (int plc = 1; plc <= 2 && dlg.m_strConfigFile.empty(); ++plc)
+        if (plcs.IsLinqetPlc(plc))
+            plcs.GetAttrFilePath(dlg.m_strConfigFile, plc, std::string());
+    if (dlg.m_strConfigFile.empty())
+        dlg.m_strConfigFile = CTagDialogUtilities().GetTempConfigFilePath();
+    dlg.exec();
+}
+
+} // namespace
+
+void InstallMarqueeCommunication()
+{
+    InstallAppCommProject();
+    theApp.SetTransferDialog(&RunWriteProgramDialog);
+    theApp.SetCommandHandler(ID_COM_CONFIGURATION, &RunComConfiguration);
+}

@@ -1,0 +1,421 @@
+// The link selection panel, the WiFi access-point check and the link configuration dialogs.
+#include "AppGlobals.h"
+#include "CommSelectionDlg.h"
+#include "LinkConfigDlgs.h"
+#include "ScriptedPrompter.h"
+#include "SerialComm.h"
+#include "TestSupport.h"
+#include "WifiCheck.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <array>
+#include <memory>
+#include <thread>
+
+namespace {
+
+// Keeps the link settings of the program and restores them.
+class LinkSettings : public ::testing::Test {
+protected:
+    LinkSettings()
+        : m_mode(g_nCommMode), m_port(g_strComPort), m_gu(g_wGroupAndUnit),
+          m_type(g_byDeviceType), m_tcpPort(g_nMarqueePort)
+    {
+        std::copy(g_byMarqueeIp, g_byMarqueeIp + 4, m_ip);
+    }
+    ~LinkSettings() override
+    {
+        g_nCommMode = m_mode;
+        g_strComPort = m_port;
+        g_wGroupAndUnit = m_gu;
+        g_byDeviceType = m_type;
+        g_nMarqueePort = m_tcpPort;
+        std::copy(m_ip, m_ip + 4, g_byMarqueeIp);
+        CSerialComm::m_bResetLantronixServer = false;
+    }
+
+    ScriptedPrompter prompter;
+
+private:
+    int m_mode;
+    std::string m_port;
+    uint16_t m_gu;
+    uint8_t m_type;
+    unsigned m_tcpPort;
+    uint8_t m_ip[4];
+};
+
+// Runs a modal dialog, does `what` inside it, and closes it if it is still open.
+template <typename Dlg>
+void RunModal(Dlg& dlg, const std::function<void()>& what)
+{
+    QTimer::singleShot(0, &dlg, [&] {
+        what();
+        if (dlg.isVisible())
+            dlg.done(QDialog::Rejected);
+    });
+    dlg.exec();
+}
+
+} // namespace
+
+TEST_F(LinkSettings, PanelSelectsTheStoredLinkOfTheNewerModels) {
+    g_byDeviceType = 209;
+    struct Case {
+        int stored;
+        int mode;
+        const char* radio;
+        std::string caption;  // "" for the serial link: the port box shows instead
+    };
+    g_byMarqueeIp[0] = 10, g_byMarqueeIp[1] = 0, g_byMarqueeIp[2] = 0, g_byMarqueeIp[3] = 9;
+    g_nMarqueePort = 2101;
+    const Case cases[] = {
+        {COMM_MODE_ETHERNET_CARD, COMM_MODE_SERIAL, "IDC_RADIO_SERIAL", ""},
+        {COMM_MODE_LANTRONIX, COMM_MODE_SERIAL, "IDC_RADIO_SERIAL", ""},
+        {COMM_MODE_LOCALHOST, COMM_MODE_LOCALHOST, "IDC_RADIO_LOCALHOST",
+         "Local Host IP\n[127.0.0.1/10001]"},
+        {COMM_MODE_ETHERNET, COMM_MODE_ETHERNET, "IDC_RADIO_ETHERNET",
+         "Specify IP/Port...\n[10.0.0.9/2101]"},
+        {COMM_MODE_MODEM, COMM_MODE_MODEM, "IDC_RADIO_MODEM", "Configure Modem..."},
+    };
+    for (const Case& c : cases) {
+        g_nCommMode = c.stored;
+        CCommSelectionDlg panel(nullptr, PROJECT_MODE_OFFLINE);
+        EXPECT_EQ(g_nCommMode, c.mode) << c.stored;
+        EXPECT_TRUE(Child<QRadioButton>(&panel, c.radio)->isChecked()) << c.stored;
+        EXPECT_EQ(panel.m_linkButton->text().toStdString(), c.caption) << c.stored;
+        EXPECT_EQ(panel.m_linkButton->isVisibleTo(&panel), !c.caption.empty()) << c.stored;
+        EXPECT_EQ(panel.m_comPort->isVisibleTo(&panel), c.caption.empty()) << c.stored;
+        EXPECT_FALSE(panel.m_configuration->isVisibleTo(&panel));
+        EXPECT_EQ(g_pCommSelectionPanel, &panel);
+    }
+    EXPECT_EQ(g_pCommSelectionPanel, nullptr);
+
+    // The older models choose their link in "Configure": the stored mode is left alone.
+    g_byDeviceType = 14;
+    g_nCommMode = COMM_MODE_LANTRONIX;
+    CCommSelectionDlg panel(nullptr, PROJECT_MODE_OFFLINE);
+    EXPECT_EQ(g_nCommMode, COMM_MODE_LANTRONIX);
+    EXPECT_TRUE(panel.m_configuration->isVisibleTo(&panel));
+    EXPECT_FALSE(panel.m_radioSerial->isVisibleTo(&panel));
+}
+
+TEST_F(LinkSettings, PanelRadiosAndTypedPortsSetTheLinkAtOnce) {
+    g_byDeviceType = 209;
+    g_nCommMode = COMM_MODE_SERIAL;
+    CCommSelectionDlg panel(nullptr, PROJECT_MODE_OFFLINE);
+    panel.show();
+    panel.m_radioEthernet->click();
+    EXPECT_EQ(g_nCommMode, COMM_MODE_ETHERNET);
+    EXPECT_FALSE(panel.m_radioSerial->isChecked());
+    panel.m_radioSerial->click();
+    EXPECT_EQ(g_nCommMode, COMM_MODE_SERIAL);
+    EXPECT_FALSE(panel.m_radioEthernet->isChecked());
+
+    // A device path the enumeration does not list (a pseudo-terminal) is typed in.
+    char path[] = "/tmp/lumicade-panel-pty-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    panel.m_comPort->lineEdit()->setText(path);
+    emit panel.m_comPort->lineEdit()->editingFinished();
+    EXPECT_EQ(g_strComPort, path);
+    // Filled again (as when a port arrives), the box keeps the typed device.
+    RefreshComPortList();
+    EXPECT_GE(panel.m_comPort->findText(path), 0);
+    EXPECT_EQ(panel.m_comPort->currentText().toStdString(), path);
+    unlink(path);
+    EXPECT_TRUE(prompter.Texts().empty());
+}
+
+TEST(WifiCheck, ScanTexts) {
+    struct Case {
+        std::vector<WIFI_NETWORK> networks;
+        bool connected;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{}, false, "QRL WiFi Access Point not available."},
+        // Six characters after all: not one of the maker's.
+        {{{"QRL_AP", true}}, false,
+         "Connected to SSID : QRL_AP.\nNot an QRL WiFi Access Point.\n\nQRL WiFi Access Point "
+         "not available."},
+        {{{"QRL_Marquee01", true}}, true, "Connected to QRL WiFi SSID : QRL_Marquee01"},
+        {{{"QRL_Marquee01", false}}, false,
+         "Not Connected to QRL WiFi Access Point.\n\nAvailable QRL WiFi Access Point: "
+         "QRL_Marquee01"},
+        {{{"Office", true}, {"QRL_Marquee01", false}, {"QRL_Marquee02", false}}, false,
+         "Connected to SSID : Office.\nNot an QRL WiFi Access Point.\n\nAvailable QRL WiFi "
+         "Access Points : \n\tQRL_Marquee01\n\tQRL_Marquee02\n"},
+        // The name is compared with its case.
+        {{{"qrl_Marquee01", true}}, false,
+         "Connected to SSID : qrl_Marquee01.\nNot an QRL WiFi Access Point.\n\nQRL WiFi Access "
+         "Point not available."},
+    };
+    for (const Case& c : cases) {
+        bool connected = !c.connected;
+        EXPECT_EQ(WifiScanText(c.networks, connected), c.text);
+        EXPECT_EQ(connected, c.connected);
+    }
+}
+
+namespace {
+
+// An HTTP stub on a free loopback port that answers one request with `blocks`, one send
+// each, a little apart.
+class HttpStub {
+public:
+    explicit HttpStub(std::vector<std::string> blocks) : m_blocks(std::move(blocks))
+    {
+        m_listen = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(m_listen, 1);
+        socklen_t len = sizeof a;
+        getsockname(m_listen, reinterpret_cast<sockaddr*>(&a), &len);
+        m_port = ntohs(a.sin_port);
+        m_thread = std::thread([this] {
+            const int c = accept(m_listen, nullptr, nullptr);
+            if (c < 0)
+                return;
+            char buf[256];
+            const ssize_t n = recv(c, buf, sizeof buf, 0);
+            m_request.assign(buf, size_t(std::max<ssize_t>(n, 0)));
+            for (const std::string& b : m_blocks) {
+                send(c, b.data(), b.size(), 0);
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            close(c);
+        });
+    }
+    ~HttpStub()
+    {
+        shutdown(m_listen, SHUT_RDWR);
+        close(m_listen);
+        m_thread.join();
+    }
+    unsigned Port() const { return m_port; }
+    std::string m_request;
+
+private:
+    std::vector<std::string> m_blocks;
+    int m_listen = -1;
+    unsigned m_port = 0;
+    std::thread m_thread;
+};
+
+// A computer with a wireless adapter and no scan service; the access point is the stub.
+class StubProvider : public IWifiProvider {
+public:
+    explicit StubProvider(unsigned port) : m_port(port) {}
+    bool HasWirelessAdapter() override { return true; }
+    bool ScanNetworks(std::vector<WIFI_NETWORK>&) override { return false; }
+    std::string QueryAccessPointSsid() override
+    {
+        return RequestAccessPointSsid("127.0.0.1", m_port);
+    }
+
+private:
+    unsigned m_port;
+};
+
+} // namespace
+
+TEST(WifiCheck, TheAccessPointNamesItselfOverHttp) {
+    const std::string head = "HTTP/1.1 200 OK\r\n\r\n";
+    struct Case {
+        std::vector<std::string> blocks;
+        std::string ssid;
+    };
+    const Case cases[] = {
+        {{head + "{ \"ap_ssid\": \"QRL_Marquee01\", \"ch\": 6 }"}, "QRL_Marquee01"},
+        {{head, "x", "{ \"ap_ssid\": \"QRL_Marquee01\" }"}, "QRL_Marquee01"},
+        // The key split across two receives is not recognised.
+        {{head + "{ \"ap_ss", "id\": \"QRL_Marquee01\" }"}, ""},
+        {{head, "a", "b", "{ \"ap_ssid\": \"QRL_Late\" }"}, ""},
+        {{head + "{ \"ap_ssid\": \"" + std::string(60, 'Q') + "\" }"}, std::string(49, 'Q')},
+    };
+    for (const Case& c : cases) {
+        HttpStub stub(c.blocks);
+        EXPECT_EQ(RequestAccessPointSsid("127.0.0.1", stub.Port()), c.ssid);
+        EXPECT_EQ(stub.m_request, "GET /wifi/apinfo HTTP/1.1\r\n\r\n");
+    }
+}
+
+TEST_F(LinkSettings, WifiRadioShowsTheCheckAndKeepsTheLink) {
+    g_byDeviceType = 209;
+    g_nCommMode = COMM_MODE_SERIAL;
+    auto stub = std::make_unique<HttpStub>(
+        std::vector<std::string>{"HTTP/1.1 200 OK\r\n\r\n{ \"ap_ssid\": \"QRL_Marquee01\" }"});
+    StubProvider provider(stub->Port());
+    IWifiProvider* previous = SetWifiProvider(&provider);
+    {
+        CCommSelectionDlg panel(nullptr, PROJECT_MODE_OFFLINE);
+        panel.show();
+        panel.m_radioWifi->click();
+        EXPECT_EQ(g_nCommMode, COMM_MODE_WIFI);
+        EXPECT_EQ(panel.m_bWiFiConnected, 1);
+        ASSERT_EQ(prompter.Count(), 1u);
+        EXPECT_EQ(prompter.Last().text, "Connected to QRL WiFi SSID : QRL_Marquee01");
+        EXPECT_EQ(prompter.Last().type & MB_ICONMASK, unsigned(MB_ICONINFORMATION));
+        // The access point is gone now: the error icon, and the link stays WiFi.
+        stub.reset();
+        panel.m_linkButton->click();
+        EXPECT_EQ(prompter.Last().text, "QRL WiFi Access Point not available.");
+        EXPECT_EQ(prompter.Last().type & MB_ICONMASK, unsigned(MB_ICONERROR));
+        EXPECT_EQ(g_nCommMode, COMM_MODE_WIFI);
+    }
+    SetWifiProvider(previous);
+}
+
+TEST_F(LinkSettings, ConfigureStoresGroupAndUnit) {
+    g_byDeviceType = 15;
+    g_nCommMode = COMM_MODE_SERIAL;
+    struct Case {
+        const char* unit;
+        int groupIndex;
+        bool accepted;
+        uint16_t stored;
+    };
+    const Case cases[] = {
+        {"4095", 14, true, 0xFFFF}, {"1", 0, true, 0x1001}, {"4096", 0, false, 0x2005},
+        {"0", 0, false, 0x2005},    {"", 3, false, 0x2005},
+    };
+    for (const Case& c : cases) {
+        g_wGroupAndUnit = 0x2005;
+        prompter.Clear();
+        CConfigDlg dlg;
+        int result = -1;
+        RunModal(dlg, [&] {
+            EXPECT_EQ(dlg.m_unit->text(), "5");
+            EXPECT_EQ(dlg.m_group->currentText(), "2");
+            dlg.m_unit->setText(c.unit);
+            dlg.m_group->setCurrentIndex(c.groupIndex);
+            Click(&dlg, "IDOK");
+            result = dlg.isVisible() ? -1 : dlg.result();
+        });
+        EXPECT_EQ(result, c.accepted ? QDialog::Accepted : -1) << c.unit;
+        EXPECT_EQ(g_wGroupAndUnit, c.stored) << c.unit;
+        EXPECT_EQ(prompter.Texts(),
+                  c.accepted ? std::vector<std::string>{}
+                             : std::vector<std::string>{"Error M23: Unit Number is out of range."})
+            << c.unit;
+    }
+}
+
+TEST_F(LinkSettings, ConfigureOnType14LeavesBuiltInEthernetForSerial) {
+    g_byDeviceType = 14;
+    for (bool ok : {true, false}) {
+        g_nCommMode = COMM_MODE_ETHERNET;
+        g_wGroupAndUnit = 0x1001;
+        CConfigDlg dlg;
+        RunModal(dlg, [&] {
+            EXPECT_EQ(dlg.m_port->currentData().toInt(), COMM_MODE_SERIAL);
+            // The option card is not part of this system: it is refused.
+            const int card = dlg.m_port->findData(COMM_MODE_ETHERNET_CARD);
+            ASSERT_GE(card, 0);
+            dlg.m_port->setCurrentIndex(card);
+            dlg.OnSelchangePort();
+            EXPECT_EQ(dlg.m_port->currentData().toInt(), COMM_MODE_SERIAL);
+            // Lantronix shows its address button.
+            dlg.m_port->setCurrentIndex(dlg.m_port->findData(COMM_MODE_LANTRONIX));
+            dlg.OnSelchangePort();
+            EXPECT_EQ(g_nCommMode, COMM_MODE_LANTRONIX);
+            EXPECT_TRUE(dlg.m_linkButton->isVisibleTo(&dlg));
+            EXPECT_EQ(dlg.m_linkButton->text(), "Specify IP/Port...");
+            Click(&dlg, ok ? "IDOK" : "IDCANCEL");
+        });
+        EXPECT_EQ(g_nCommMode, ok ? COMM_MODE_LANTRONIX : COMM_MODE_SERIAL) << ok;
+        EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Ethernet currently not supported."});
+        prompter.Clear();
+    }
+}
+
+TEST_F(LinkSettings, SpecifyIpPortChecksAndMarksTheDeviceServerForReset) {
+    struct Case {
+        std::array<int, 4> ip;
+        std::string port;
+        bool accepted;
+        bool reset;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{192, 168, 1, 20}, "10001", true, false, ""},
+        {{192, 168, 1, 20}, "10002", true, true, ""},
+        {{192, 168, 1, 21}, "10001", true, true, ""},
+        {{0, 0, 0, 0}, "10001", false, false, "Please enter a valid IP address."},
+        {{192, 168, 1, 20}, "", false, false, "Please enter an integer."},
+        {{192, 168, 1, 20}, "70000", false, false, "Please enter an integer between 0 and 65535."},
+    };
+    for (const Case& c : cases) {
+        g_byMarqueeIp[0] = 192, g_byMarqueeIp[1] = 168, g_byMarqueeIp[2] = 1, g_byMarqueeIp[3] = 20;
+        g_nMarqueePort = 10001;
+        CSerialComm::m_bResetLantronixServer = false;
+        prompter.Clear();
+        CIPPortDlg dlg;
+        bool closed = false;
+        RunModal(dlg, [&] {
+            EXPECT_EQ(dlg.m_port->text(), "10001");
+            for (int i = 0; i < 4; ++i)
+                dlg.m_octet[i]->setValue(c.ip[i]);
+            dlg.m_port->setText(QString::fromStdString(c.port));
+            Click(&dlg, "IDOK");
+            closed = !dlg.isVisible();
+        });
+        EXPECT_EQ(closed, c.accepted) << c.port;
+        EXPECT_EQ(CSerialComm::m_bResetLantronixServer, c.reset) << c.port;
+        if (c.accepted) {
+            EXPECT_EQ(g_byMarqueeIp[3], c.ip[3]);
+            EXPECT_EQ(g_nMarqueePort, unsigned(std::stoi(c.port)));
+        } else {
+            EXPECT_EQ(g_nMarqueePort, 10001u);
+            EXPECT_EQ(prompter.Texts(), std::vector<std::string>{c.message});
+        }
+    }
+}
+
+TEST_F(LinkSettings, SelectComPortTriesTheLinkBeforeItCloses) {
+    g_byDeviceType = 209;
+    g_nCommMode = COMM_MODE_ETHERNET;
+    g_strComPort = "/dev/lumicade-no-such-port";
+    {
+        CSelectEthCom dlg;
+        bool open = false;
+        RunModal(dlg, [&] {
+            dlg.m_pPanel->m_radioSerial->click();
+            EXPECT_EQ(g_nCommMode, COMM_MODE_SERIAL);
+            dlg.m_pPanel->m_comPort->lineEdit()->setText("/dev/lumicade-no-such-port");
+            emit dlg.m_pPanel->m_comPort->lineEdit()->editingFinished();
+            Click(&dlg, "IDOK");
+            open = dlg.isVisible();
+            Click(&dlg, "IDCANCEL");
+        });
+        // The port cannot be opened: the dialog stays for another choice; Cancel puts the
+        // link of before back.
+        EXPECT_TRUE(open);
+        EXPECT_EQ(prompter.Texts(),
+                  std::vector<std::string>{"Error C01: Unable to open communication port."});
+        EXPECT_EQ(g_nCommMode, COMM_MODE_ETHERNET);
+    }
+    // A TCP link opens without a connection being made yet: OK closes at once.
+    CSelectEthCom dlg;
+    bool closed = false;
+    RunModal(dlg, [&] {
+        Click(&dlg, "IDOK");
+        closed = !dlg.isVisible();
+    });
+    EXPECT_TRUE(closed);
+}

@@ -1,0 +1,430 @@
+// Writing a whole project into the simulated marquee through the Write Program To Marquee
+// dialog: the command sequence, what the marquee stores, refusals, aborts and the prompts.
+#include "CommandSet.h"
+#include "MsgBox.h"
+#include "PlcDllRegistry.h"
+#include "ProjectCommFixture.h"
+#include "TestSupport.h"
+#include "UploadProgressDlg.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+using marqueesim::MarqueeState;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kFailed[] = "Error C58: Communications Error: Operation cannot be performed !";
+const char kComplete[] = "Operation complete - project written to the Marquee.";
+
+// Runs of equal command codes folded into one entry: the shape of a sequence.
+std::vector<int> Folded(const std::vector<int>& codes)
+{
+    std::vector<int> out;
+    for (int c : codes)
+        if (out.empty() || out.back() != c)
+            out.push_back(c);
+    return out;
+}
+
+// What one run of the dialog showed when Start had done its work.
+struct RunResult {
+    std::string status;
+    std::string button;
+    bool startEnabled = false;
+    int result = -1;
+};
+
+} // namespace
+
+class WriteProgramTest : public ProjectCommTest {
+protected:
+    void SetUp() override {
+        m_savedDriverFolder = g_strPlcDriverFolder;
+        ProjectCommTest::SetUp();
+        g_strPlcDriverFolder = m_root + "PLC_Drivers/";
+        g_PlcDllRegistry.ResetForTests();
+    }
+    void TearDown() override {
+        SetAppPlcSet(m_savedPlcs);
+        g_strPlcDriverFolder = m_savedDriverFolder;
+        ProjectCommTest::TearDown();
+    }
+
+    // A project of one or two PLCs for a marquee of `deviceType`, with tags, an initial value,
+    // messages, a power-up message and marquee groups; the marquee reports that type.
+    void Prepare(bool twoPlcs, uint8_t deviceType) {
+        g_byDeviceType = deviceType;
+        ASSERT_TRUE(twoPlcs ? Select(20, 8, 44, 1) : Select(20, 8));
+        if (twoPlcs)
+            ASSERT_TRUE(CallCreateAtrFileWithDefaultAttributes(Path(PFK_ATS),
+                                                               m_plcs->GetPlc(2)->GetModule()));
+        CTagList* level = Add(TAG_KIND_INTERNAL, 1, "LEVEL", UNSIGNED_INT_16);
+        level->hasInitialValue = 1;
+        level->initialValue = {0x39, 0x30, 0, 0};
+        AddPlc(TAG_KIND_PLC1, 2, "PUMP", UNSIGNED_INT_16, "40001");
+        if (twoPlcs)
+            AddPlc(TAG_KIND_PLC2, 3, "SPEED", SIGNED_INT_32, "12");
+        CTagDialogUtilities tags;
+        ASSERT_TRUE(tags.SaveProjectTagDatabase());
+        ASSERT_TRUE(tags.LoadProjectTagDatabase());
+
+        CProjectAttributes attributes;
+        attributes.m_byPriorityDisplayTime = 7;
+        std::string bytes;
+        attributes.Write(bytes);
+        WriteBytes(g_strProjectPath, Bytes(bytes.begin(), bytes.end()));
+
+        for (uint16_t n : {1, 2, 40}) {
+            CBZMsg m;
+            m.number = n;
+            m.type = MSG_TYPE_EVENT;
+            m.triggerTag = 2;
+            m.activeLine.text = "MESSAGE " + std::to_string(n);
+            m.marqueeGroupId = n == 40 ? 2 : 0;
+            project.messages.Add(m);
+        }
+        CBZMsg powerUp;
+        powerUp.number = 3;
+        powerUp.type = MSG_TYPE_POWER_UP;
+        powerUp.activeLine.text = "STARTING";
+        project.powerUpMessages.Add(powerUp);
+        CMarqueeComGroup one;
+        one.id = 1;
+        one.name = "HALL";
+        one.address.ipFlag = 1;
+        one.address.ipAddress[0] = 10;
+        one.address.ipAddress[3] = 7;
+        CMarqueeComGroup all;
+        all.id = 2;
+        all.name = "ALL";
+        all.members = {1};
+        project.groups = {one, all};
+
+        m_savedPlcs = GetAppPlcSet();
+        SetAppPlcSet(m_plcs);
+        for (int plc = 1; plc <= (twoPlcs ? 2 : 1); ++plc) {
+            std::string driver;
+            g_PlcDllRegistry.GetMarqueeDriverFile(driver, plc, m_plcs);
+            ASSERT_FALSE(driver.empty());
+            ASSERT_TRUE(marqueesim::WriteDriverFile(driver, 256, uint8_t(plc * 17)));
+        }
+        sim.WithState([deviceType](MarqueeState& s) {
+            s.info[marqueesim::INFO_DEVICE_TYPE] = deviceType;
+            s.SetInfo32(marqueesim::INFO_USER_FLASH, 0);
+        });
+    }
+
+    // Opens the dialog, presses Start, notes what it shows, then presses its button.
+    RunResult Run(const std::function<void(CUploadProgressDlg&)>& during = {}) {
+        RunResult r;
+        CUploadProgressDlg dlg;
+        dlg.m_nFinishStepMs = 1;
+        QTimer::singleShot(0, &dlg, [&] {
+            if (during)
+                during(dlg);
+            Click(&dlg, "m_btnStart");
+            r.status = dlg.m_status->text().toStdString();
+            r.button = dlg.m_btnCancel->text().toStdString();
+            r.startEnabled = dlg.m_btnStart->isEnabled();
+            if (dlg.isVisible())
+                Click(&dlg, "m_btnCancel");
+        });
+        r.result = dlg.exec();
+        return r;
+    }
+
+    // Presses a button of the next modal prompt that opens (the ports mismatch prompt).
+    void AnswerNextPrompt(const char* button) {
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll, button] {
+            if (auto* box = dynamic_cast<CMsgBox*>(QApplication::activeModalWidget())) {
+                poll->stop();
+                poll->deleteLater();
+                Click(box, button);
+            }
+        });
+        poll->start(5);
+    }
+
+    // The marquee holds exactly the project's records.
+    void ExpectStoredProject(bool twoPlcs) {
+        const MarqueeState s = sim.State();
+        std::map<uint16_t, std::vector<uint8_t>> expected;
+        for (int i = 0; i < project.messages.GetCount(); ++i) {
+            const std::string r = project.messages.GetAt(i).BuildRecord(true);
+            expected[project.messages.GetAt(i).number] = Bytes(r.begin(), r.end());
+        }
+        for (int i = 0; i < project.powerUpMessages.GetCount(); ++i) {
+            const std::string r = project.powerUpMessages.GetAt(i).BuildRecord(true);
+            expected[uint16_t(65000 + project.powerUpMessages.GetAt(i).number)] =
+                Bytes(r.begin(), r.end());
+        }
+        EXPECT_EQ(s.messages, expected);
+        std::string bytes;
+        std::vector<uint8_t> image;
+        ASSERT_TRUE(ReadWholeFile(g_strProjectPath, bytes));
+        ASSERT_TRUE(BuildProjectAttributesImage(bytes, image));
+        EXPECT_EQ(s.images.at("system attributes"), image);
+        for (int plc = 1; plc <= (twoPlcs ? 2 : 1); ++plc) {
+            std::string path;
+            m_plcs->GetAttrFilePath(path, plc, "");
+            ASSERT_TRUE(ReadWholeFile(path, bytes));
+            ASSERT_TRUE(BuildPlcAttributesImage(bytes, image));
+            EXPECT_EQ(s.images.at("plc attributes " + std::to_string(plc)), image) << plc;
+            EXPECT_FALSE(s.images.at("driver " + std::to_string(plc)).empty()) << plc;
+        }
+        EXPECT_EQ(s.images.count("driver 2"), twoPlcs ? 1u : 0u);
+        EXPECT_TRUE(s.images.count("tag database"));
+        EXPECT_EQ(s.startUploads, 1u);
+        EXPECT_EQ(s.memoryClears, 1u);
+        EXPECT_EQ(s.warmStarts, 1u);
+    }
+
+private:
+    std::string m_savedDriverFolder;
+    CPlcDetailsList* m_savedPlcs = nullptr;
+};
+
+namespace {
+
+constexpr int L0 = LINK_CMD_LOAD_BEGIN, L1 = LINK_CMD_LOAD_BLOCK, L2 = LINK_CMD_LOAD_END;
+
+struct Variant {
+    const char* name;
+    bool twoPlcs;
+    uint8_t deviceType;
+    bool serial;
+    std::vector<int> folded;
+    std::vector<std::string> prompts;
+};
+
+const char kSetupMode[] = "If the marquee is in setup mode please exit setup mode by pressing "
+                          "setup or push button before continuing.";
+
+const Variant kVariants[] = {
+    {"newer_one_plc", false, 209, false,
+     {6, 18, 8, 11, L0, L1, L2, 91, 97, 88, 7, 48, 100, 18, 84, 4, 84}, {}},
+    {"newer_two_plcs", true, 209, false,
+     {6, 18, 8, 11, L0, L1, L2, L0, L1, L2, 91, 97, 88, 7, 48, 100, 18, 84, 4, 84}, {}},
+    {"older_one_plc", false, 14, false,
+     {6, 18, 8, 11, L0, L1, L2, 91, 97, 88, 7, 48, 18, 84, 4, 84}, {}},
+    {"older_two_plcs", true, 14, false,
+     {6, 18, 8, 11, L0, L1, L2, L0, L1, L2, 91, 97, 88, 7, 48, 18, 84, 4, 84}, {}},
+    // Device type 208 copies to flash without asking, sends the control byte and, over a
+    // serial link, asks the user to leave setup mode before the finishing wait.
+    {"type208_serial", true, 208, true,
+     {6, 18, 8, 11, L0, L1, L2, L0, L1, L2, 91, 97, 88, 7, 48, 100, 18, 84, 4, 84, 60, 105},
+     {kSetupMode}},
+};
+
+} // namespace
+
+class WriteProgramVariants : public WriteProgramTest,
+                             public ::testing::WithParamInterface<Variant> {};
+
+TEST_P(WriteProgramVariants, TheWholeProjectReachesTheMarqueeInItsSequence) {
+    const Variant& c = GetParam();
+    Prepare(c.twoPlcs, c.deviceType);
+    if (c.serial)
+        UseSerial();
+    const RunResult r = Run();
+    EXPECT_EQ(r.status, kComplete);
+    EXPECT_EQ(r.button, "OK");
+    EXPECT_FALSE(r.startEnabled);
+    EXPECT_EQ(r.result, QDialog::Accepted);
+    EXPECT_EQ(Folded(Codes()), c.folded);
+    EXPECT_EQ(m_prompter.Texts(), c.prompts);
+    ExpectStoredProject(c.twoPlcs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, WriteProgramVariants, ::testing::ValuesIn(kVariants),
+                         [](const ::testing::TestParamInfo<Variant>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST_F(WriteProgramTest, ARefusalAtAnyCommandStopsTheWrite) {
+    Prepare(true, 209);
+    Run();
+    const std::vector<int> clean = Codes();
+    ASSERT_GT(clean.size(), 15u);
+    // The second information read only fills the memory fields: its failure lets the write go on.
+    size_t memoryRead = 0;
+    for (size_t i = 2; i < clean.size(); ++i)
+        if (clean[i] == MSG_READ_MARQUEE_INFO)
+            memoryRead = i + 1;
+    ASSERT_GT(memoryRead, 0u);
+    for (size_t k = 1; k <= clean.size(); ++k) {
+        SCOPED_TRACE("refused command " + std::to_string(k) + " code " +
+                     std::to_string(clean[k - 1]));
+        sim.WithState([](MarqueeState& s) {
+            s.messages.clear();
+            s.images.clear();
+            s.images["system attributes"] = marqueesim::DefaultAttributesImage();
+        });
+        const size_t before = sim.ReceivedCount();
+        sim.InjectFault(unsigned(k),
+                        {marqueesim::SimFault::Refuse, marqueesim::SIM_BAD_FORMAT, 0, -1});
+        m_prompter.Clear();
+        const RunResult r = Run();
+        const size_t sent = sim.ReceivedCount() - before;
+        if (k == memoryRead) {
+            EXPECT_EQ(r.status, kComplete);
+            EXPECT_EQ(sent, clean.size());
+        } else {
+            EXPECT_EQ(r.status, kFailed);
+            EXPECT_TRUE(r.startEnabled);
+            EXPECT_EQ(r.button, "Abort");
+            EXPECT_EQ(sent, k);
+            EXPECT_FALSE(m_prompter.Texts().empty());
+        }
+    }
+}
+
+TEST_F(WriteProgramTest, AMarqueeOfAnotherTypeIsNotCleared) {
+    Prepare(false, 209);
+    sim.WithState([](MarqueeState& s) { s.info[marqueesim::INFO_DEVICE_TYPE] = 15; });
+    const RunResult r = Run();
+    EXPECT_EQ(r.status, kFailed);
+    EXPECT_EQ(Codes(), (std::vector<int>{MSG_READ_SYSTEM_ATTRIBUTES, MSG_READ_MARQUEE_INFO}));
+    EXPECT_EQ(m_prompter.Texts(),
+              std::vector<std::string>{"Device connected is not a Lumicade.\nAborting transmission."});
+    EXPECT_EQ(sim.State().memoryClears, 0u);
+}
+
+TEST_F(WriteProgramTest, PortsMismatchAsksBeforeAnythingIsCleared) {
+    // The newer models have fixed ports; an older one may have its computer port elsewhere.
+    Prepare(false, 14);
+    // The marquee's computer port is on port 2; the project keeps port 1.
+    std::vector<uint8_t> image = marqueesim::DefaultAttributesImage();
+    image[47] = 2;
+    const uint16_t sum = linkframe::Checksum1(image.data(), image.size() - 2);
+    image[64] = uint8_t(sum & 0xFF);
+    image[65] = uint8_t(sum >> 8);
+    sim.WithState([&](MarqueeState& s) { s.images["system attributes"] = image; });
+
+    AnswerNextPrompt("IDCANCEL");
+    RunResult r = Run();
+    EXPECT_EQ(r.status, kFailed);
+    EXPECT_EQ(Codes(), std::vector<int>{MSG_READ_SYSTEM_ATTRIBUTES});
+
+    sim.WithState([&](MarqueeState& s) { s.images["system attributes"] = image; });
+    AnswerNextPrompt("IDOK");
+    size_t before = sim.ReceivedCount();
+    r = Run();
+    const size_t whole = sim.ReceivedCount() - before;
+    EXPECT_EQ(r.status, kComplete);
+    EXPECT_EQ(sim.State().memoryClears, 1u);
+
+    // A record the program cannot take counts as port 1: no question.
+    sim.WithState([](MarqueeState& s) { s.images["system attributes"] = {1, 2, 3}; });
+    before = sim.ReceivedCount();
+    r = Run();
+    EXPECT_EQ(r.status, kComplete);
+    EXPECT_EQ(sim.ReceivedCount() - before, whole);
+}
+
+TEST_F(WriteProgramTest, AbortEndsTheExchangeAndClosesOnceTheSequenceHasUnwound) {
+    Prepare(false, 209);
+    // The clearing command is never answered; Abort is pressed while the dialog waits for it.
+    sim.InjectFault(4, {marqueesim::SimFault::Silent, 0, 0, -1});
+    CUploadProgressDlg dlg;
+    std::vector<std::string> seen;
+    QTimer::singleShot(0, &dlg, [&] {
+        QTimer::singleShot(300, &dlg, [&] {
+            seen.push_back(dlg.m_status->text().toStdString());
+            seen.push_back(dlg.m_btnCancel->text().toStdString());
+            Click(&dlg, "m_btnCancel");
+            seen.push_back(dlg.isVisible() ? "open" : "closed");
+        });
+        Click(&dlg, "m_btnStart");
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(dlg.exec(), QDialog::Rejected);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_EQ(seen, (std::vector<std::string>{"Clearing Marquee memory...", "Abort", "open"}));
+    EXPECT_EQ(Codes(), (std::vector<int>{6, 18, 8, 11}));
+    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"User aborted communication."});
+}
+
+TEST_F(CommFixture, AnAbortBetweenExchangesStopsTheNextOne) {
+    CCommInterface comm;
+    Fast(comm);
+    uint8_t rx[64];
+    uint32_t rxLen = 0;
+    ASSERT_TRUE(comm.SendMsgCode(18, false, nullptr, 0, rx, sizeof rx, &rxLen));
+    // The Abort arrives when no exchange runs: it is not lost.
+    comm.Abort();
+    EXPECT_FALSE(comm.SendMsgCode(18, false, nullptr, 0, rx, sizeof rx, &rxLen));
+    EXPECT_EQ(sim.ReceivedCount(), 1u);
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"User aborted communication."});
+    comm.ClearAbort();
+    EXPECT_TRUE(comm.SendMsgCode(18, false, nullptr, 0, rx, sizeof rx, &rxLen));
+}
+
+TEST_F(WriteProgramTest, FlashCopyIsAskedWhenTheMarqueeHasFlash) {
+    Prepare(false, 209);
+    for (int answer : {IDNO, IDYES}) {
+        sim.WithState([](MarqueeState& s) { s.SetInfo32(marqueesim::INFO_USER_FLASH, 0x8000); });
+        m_prompter.Clear();
+        m_prompter.Answer(answer);
+        const RunResult r = Run();
+        EXPECT_EQ(r.status, kComplete);
+        EXPECT_EQ(m_prompter.Texts(),
+                  std::vector<std::string>{"Do you want to transfer user program to flash?"});
+        EXPECT_EQ(sim.State().ramToFlash, answer == IDYES ? 1u : 0u);
+    }
+}
+
+TEST(PortsMismatchPrompt, ContinueGoesOnAndEverythingElseAborts) {
+    struct Case {
+        const char* button;  // null: the window is closed
+        int result;
+    };
+    for (const Case c : {Case{"IDOK", IDOK}, Case{"IDCANCEL", IDCANCEL}, Case{nullptr, IDCANCEL}}) {
+        CMsgBox box(CMsgBox::MODE_PORTS_MISMATCH);
+        QTimer::singleShot(0, &box, [&] {
+            if (c.button)
+                Click(&box, c.button);
+            else
+                box.close();
+        });
+        EXPECT_EQ(box.DoModal(), c.result);
+        EXPECT_EQ(box.windowTitle(), "Ports Mismatch");
+        EXPECT_EQ(box.m_message->text().toStdString(),
+                  "Error E59: There is a mismatch between the project and the Marquee "
+                  "communication port assignments. Place the Marquee into setup mode to avoid "
+                  "loss of communication during project download.");
+        EXPECT_EQ(box.m_ok->text(), "Continue");
+        EXPECT_EQ(box.m_cancel->text(), "Abort");
+    }
+}
+
+TEST_F(CommFixture, AModemDialLeavesTheWindowLive) {
+    // A port whose far side is no modem: the dial waits for its answer until it gives up.
+    g_nCommMode = COMM_MODE_MODEM;
+    CSerialComm settings;
+    MODEM_OPTIONS o;
+    o.deviceId = sim.PtyPath();
+    o.phoneNumber = "5550100";
+    settings.SetModemOptions(o);
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(50);
+    CCommInterface comm;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(comm.OpenLink());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GT(waited, std::chrono::seconds(1));
+    // The window's timer kept running while the dial waited.
+    EXPECT_GE(ticks, int(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() /
+                         50 / 2));
+}
