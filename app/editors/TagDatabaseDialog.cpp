@@ -30,6 +30,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -119,6 +120,7 @@ CTagDatabaseDialog::CTagDatabaseDialog(QWidget* parent) : QDialog(parent) {
     m_list->horizontalHeader()->setSectionsClickable(true);
     m_list->horizontalHeader()->setHighlightSections(false);
     m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_list->horizontalHeader()->setStretchLastSection(true);
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &CTagDatabaseDialog::OnHeaderClicked);
     connect(m_list, &QTableView::doubleClicked, this, &CTagDatabaseDialog::OnAddEdit);
@@ -251,10 +253,18 @@ void CTagDatabaseDialog::OnInitDialog() {
     m_bInitialised = true;
     m_bHighlightIntExp = g_DatabaseDlgOptions.m_byOption1 != 0;
     m_bHighlightUnused = g_DatabaseDlgOptions.m_byOption2 != 0;
+    // The saved widths, but never narrower than the column's title or, for the data type,
+    // its longest code name: a cut title or type name reads as another one.
     QHeaderView* header = m_list->horizontalHeader();
-    for (int c = 0; c < CTagDatabaseModel::kColumnCount; ++c)
-        if (const int width = g_DatabaseDlgOptions.m_wColumnWidths[c]; width > 0)
-            header->resizeSection(c, width);
+    const QFontMetrics metrics(m_list->font());
+    for (int c = 0; c < CTagDatabaseModel::kColumnCount; ++c) {
+        int least = header->fontMetrics().horizontalAdvance(
+                        m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) +
+                    24;
+        if (c == 2)
+            least = std::max(least, metrics.horizontalAdvance("UNSIGNED_INT_16") + 12);
+        header->resizeSection(c, std::max<int>(least, g_DatabaseDlgOptions.m_wColumnWidths[c]));
+    }
     m_plc1Name->setText(ToQString("PLC : " + PlcName(1)));
     if (PlcSelected(2))
         m_plc2Name->setText(ToQString("PLC 2: " + PlcName(2)));
@@ -373,6 +383,15 @@ void CTagDatabaseDialog::RefreshDetails() {
 void CTagDatabaseDialog::OnAddEdit() {
     if (!m_pDetails) {
         m_pDetails = new CTagDetailsEntryDlg(this);
+        // Beside the dialog, not over its list, as far as the screen allows.
+        m_pDetails->adjustSize();
+        QPoint at = frameGeometry().topRight() + QPoint(8, 0);
+        if (QScreen* screen = this->screen()) {
+            const QRect room = screen->availableGeometry();
+            at.setX(std::min(at.x(), room.right() - m_pDetails->frameGeometry().width()));
+            at.setX(std::max(at.x(), room.left()));
+        }
+        m_pDetails->move(at);
         m_pDetails->show();
     }
     m_pDetails->raise();
