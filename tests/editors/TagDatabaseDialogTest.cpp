@@ -6,7 +6,9 @@
 #include "GlowrailApp.h"
 #include "ProjectAttributes.h"
 #include "ProjectOptions.h"
+#include "CommandIds.h"
 #include "TagCrossReferenceDlg.h"
+#include "TagDatabaseCommands.h"
 #include "TagDatabaseDialog.h"
 #include "TagDatabaseModel.h"
 #include "TagDetailsEntryDlg.h"
@@ -21,6 +23,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -599,6 +602,50 @@ TEST_F(TagDatabaseTest, CrossReferenceRows) {
     QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
     EXPECT_EQ(Child<QLabel>(&dialog, "m_Address")->text(), "N/A");
     EXPECT_NE(dialog.result(), QDialog::Accepted);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TagDatabaseTest, CommandRecountsRunsTheDialogAndCommitsOnOk) {
+    InstallTagDatabaseCommands();
+    EXPECT_TRUE(theApp.HasCommandHandler(ID_TAG_DATABASE));
+    EXPECT_TRUE(theApp.HasCommandHandler(ID_TAG_CROSS_REFERENCE));
+    Add(TAG_KIND_INTERNAL, 1, "USED");
+    Add(TAG_KIND_INTERNAL, 2, "SPARE");
+    CBZMsg message;
+    message.number = 1;
+    message.triggerTag = 1;
+    theApp.MessageList(0).Add(message);
+
+    // In the dialog: highlight unused tags (the recount shows SPARE alone unused), delete
+    // the unused tags, OK.
+    bool sawCounts = false;
+    QTimer::singleShot(0, [&sawCounts] {
+        auto* dialog = qobject_cast<CTagDatabaseDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        sawCounts = dialog->Tags().FindTagByName("USED", true)->useCount == 1 &&
+                    dialog->Tags().FindTagByName("SPARE", true)->useCount == 0;
+        dialog->DeleteUnusedTags();
+        dialog->accept();
+    });
+    m_prompter.Answer(IDYES);
+    EXPECT_TRUE(RunTagDatabaseCommand(nullptr));
+    EXPECT_TRUE(sawCounts);
+    ASSERT_EQ(g_TagDatabase.size(), 1u);
+    EXPECT_EQ(g_TagDatabase.front()->name, "USED");
+    EXPECT_EQ(g_bTagsModified, 1);
+
+    // Cancel leaves the tag database as it was.
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<CTagDatabaseDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->WorkingCopy().front()->name = "CHANGED";
+        dialog->reject();
+    });
+    EXPECT_FALSE(RunTagDatabaseCommand(nullptr));
+    EXPECT_EQ(g_TagDatabase.front()->name, "USED");
 }
 
 } // namespace
