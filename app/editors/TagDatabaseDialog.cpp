@@ -336,6 +336,11 @@ void CTagDatabaseDialog::InsertTagRow(CTagList* tag, int row) {
     m_totalCount->setText(QString::number(m_nPlc + m_nExpression + m_nInternal));
 }
 
+void CTagDatabaseDialog::InsertTagRow(const CTagList& tag) {
+    if (!WorkingCopy().empty() && WorkingCopy().back().get() == &tag)
+        InsertTagRow(WorkingCopy().back().get(), -1);
+}
+
 void CTagDatabaseDialog::RenumberRows() {
     m_model->AllRowsChanged();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExpressionDlg.h"
 #include "TagDialogUtilities.h"
 
 #include <QDialog>
@@ -20,7 +21,7 @@ class QTableView;
 // "Tag Database": the editor of the whole tag database. It works on the working copy of its
 // own tag utilities, which the caller fills before exec() and commits after OK; the list
 // shows the working copy's tags in their order, row for row.
-class CTagDatabaseDialog : public QDialog {
+class CTagDatabaseDialog : public QDialog, public ITagRowSink {
     Q_OBJECT
 public:
     explicit CTagDatabaseDialog(QWidget* parent = nullptr);
@@ -39,6 +40,8 @@ public:
     // Rewrites the row of `tag` at `row`, or with -1 appends the working copy's last tag as a
     // new row and counts it.
     void InsertTagRow(CTagList* tag, int row);
+    // A tag that the expression editor appended to the working copy.
+    void InsertTagRow(const CTagList& tag) override;
     void UpdateCounts();
     void RenumberRows();
     // Renames references to `oldName` in the expression tags and rewrites their rows.

@@ -1,11 +1,13 @@
 #include "TagDetailsEntryDlg.h"
 
+#include "AddNewTagDlg.h"
 #include "AppGlobals.h"
 #include "Codepage.h"
 #include "ComboAdapters.h"
 #include "DialogParts.h"
 #include "EditorsStrings.h"
 #include "ExpressionCompile.h"
+#include "ExpressionDlg.h"
 #include "ExpressionTags.h"
 #include "ExpressionText.h"
 #include "GlowrailApp.h"
@@ -27,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -39,22 +42,29 @@ constexpr unsigned kHelpTagDetails = 131183;
 // What a data-type combo is given for a new tag, so that the default data type is selected.
 constexpr uint32_t kNewTagDataType = 15;
 
-// Keeps the Tag Database dialog disabled while the details window asks or checks something.
+// Keeps the Tag Database dialog's own controls disabled while the details window asks or
+// checks something. Its child windows (this window, the expression dialog) stay usable.
 class ParentDisabled {
 public:
-    explicit ParentDisabled(QWidget* parent) : m_parent(parent) {
-        if (m_parent)
-            m_parent->setEnabled(false);
+    explicit ParentDisabled(QWidget* parent) {
+        if (!parent)
+            return;
+        for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (!child->isWindow() && child->isEnabled()) {
+                child->setEnabled(false);
+                m_disabled.push_back(child);
+            }
     }
     ~ParentDisabled() {
-        if (m_parent)
-            m_parent->setEnabled(true);
+        for (const QPointer<QWidget>& child : m_disabled)
+            if (child)
+                child->setEnabled(true);
     }
     ParentDisabled(const ParentDisabled&) = delete;
     ParentDisabled& operator=(const ParentDisabled&) = delete;
 
 private:
-    QWidget* m_parent;
+    std::vector<QPointer<QWidget>> m_disabled;
 };
 
 std::string PlcName(int plcIndex) {
@@ -328,7 +338,26 @@ void CTagDetailsEntryDlg::OnDefineExpression() {
     bool accepted = false;
     {
         ParentDisabled disabled(m_pParent);
-        accepted = RunExpressionEditor(this, tags, edited);
+        CExpressionDlg dialog(this);
+        dialog.tagDatabaseDialog = m_pParent;
+        CopyTokenList(m_copy.tokens, dialog.tokens);
+        dialog.noDestination = m_copy.noDestination;
+        dialog.destinationIndex = m_copy.destinationIndex;
+        dialog.destinationName = m_copy.destinationName;
+        dialog.tagServices = &tags;
+        dialog.ownerTagIndex = m_pEdited ? m_pEdited->index : 0;
+        dialog.addNewTagDialog = [this](CTagDialogUtilities& target) {
+            CAddNewTagDlg add(this);
+            add.SetTarget(&target);
+            return add.exec() == QDialog::Accepted;
+        };
+        accepted = dialog.exec() == QDialog::Accepted;
+        if (accepted) {
+            edited.tokens = dialog.tokens;
+            edited.expressionText = dialog.expressionText;
+            edited.destinationIndex = dialog.destinationIndex;
+            edited.destinationName = dialog.destinationName;
+        }
     }
     if (!accepted)
         return;

@@ -58,11 +58,6 @@ void SetExpressionEditor(ExpressionEditorFn editor) {
     ExpressionEditor() = std::move(editor);
 }
 
-bool RunExpressionEditor(QWidget* parent, CTagDialogUtilities& tags, CTagList& tag) {
-    const ExpressionEditorFn& editor = ExpressionEditor();
-    return editor && editor(parent, tags, tag);
-}
-
 bool IsValidCharCount(uint32_t count) {
     return count >= 2 && count <= kMaxTagCharCount && count % 2 == 0;
 }

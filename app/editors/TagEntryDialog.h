@@ -23,8 +23,6 @@ using ExpressionEditorFn =
     std::function<bool(QWidget* parent, CTagDialogUtilities& tags, CTagList& tag)>;
 // Installs the expression editor (none: Define Expression... does nothing).
 void SetExpressionEditor(ExpressionEditorFn editor);
-// Runs the installed expression editor; false on Cancel or when none is installed.
-bool RunExpressionEditor(QWidget* parent, CTagDialogUtilities& tags, CTagList& tag);
 
 // "Tag Entry": defines a tag whose name was typed into a tag combo, or edits an existing one
 // from a right click. Without being shown, ApplyAddress checks a typed name as an address.
