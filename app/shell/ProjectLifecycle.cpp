@@ -160,9 +160,7 @@ bool CGlowrailApp::LoadMessageLists() {
 }
 
 void CGlowrailApp::RelinkMessageTags() {
-    // Power-up messages use tags as the messages do: a tag that only they use is not unused.
     m_MsgList.AddAllTagUses();
-    m_PowerUpMsgList.AddAllTagUses();
 }
 
 bool CGlowrailApp::PackProject(const std::string& singleFile) {

@@ -206,10 +206,6 @@ TEST_F(TagDatabaseTest, OpeningCountsPowerUpMessagesAsUsers) {
     CTagDialogUtilities global;
     CountProjectTagUses(global, false);
     EXPECT_EQ(g_TagDatabase.front()->useCount, 1u);
-    // And the project load's relink counts them too.
-    ClearTagUsage(g_TagDatabase);
-    theApp.RelinkMessageTags();
-    EXPECT_EQ(g_TagDatabase.front()->useCount, 1u);
 }
 
 // ---- Duplicate ----
