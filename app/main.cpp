@@ -3,6 +3,7 @@
 #include "InitialDlg.h"
 #include "MessageEditors.h"
 #include "ShellDialogCommands.h"
+#include "TagDatabaseCommands.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
     InstallShellDialogCommands();
     InstallMessageEditors();
     InstallExpressionEditor();
+    InstallTagDatabaseCommands();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!theApp.InitInstance(args))
         return 0;

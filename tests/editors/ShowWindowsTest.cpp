@@ -3,8 +3,13 @@
 #include "EditorsFixture.h"
 
 #include "AddNewTagDlg.h"
+#include "TagCrossReferenceDlg.h"
+#include "TagDatabaseDialog.h"
 #include "TagDefaultDialogs.h"
 #include "TagEntryDialog.h"
+
+#include <QTableView>
+#include <QTimer>
 
 #include <cstdlib>
 
@@ -135,3 +140,56 @@ TEST_F(ShowWindows, EmbedData) {
 }
 
 } // namespace
+
+// The Tag Database dialog with a few hundred tags of both PLCs, its details window and the
+// cross reference.
+class ShowTagDatabase : public RealPlcTest {
+protected:
+    void FillTags() {
+        ASSERT_TRUE(Select(20, 8, 44, 1));
+        uint32_t index = 1;
+        for (int i = 0; i < 150; ++i) {
+            AddPlc(TAG_KIND_PLC1, index++, "TANK_LEVEL_" + std::to_string(i), UNSIGNED_INT_16,
+                   std::to_string(40001 + i));
+            AddPlc(TAG_KIND_PLC2, index++, "MOTOR_SPEED_" + std::to_string(i), UNSIGNED_INT_32,
+                   "3-" + std::to_string(100 + i % 150));
+        }
+        for (int i = 0; i < 60; ++i) {
+            CTagList* tag = Add(TAG_KIND_INTERNAL, index++, "SETPOINT_" + std::to_string(i));
+            if (i % 3 == 0) {
+                tag->hasInitialValue = 1;
+                tag->initialValue = {static_cast<uint8_t>(i), 0, 0, 0};
+                tag->retentive = i % 2;
+            }
+            tag->useCount = i % 4 == 0 ? 1 : 0;
+        }
+        for (int i = 0; i < 20; ++i) {
+            CTagList* tag = Add(TAG_KIND_EXPRESSION, index++, "TOTAL_" + std::to_string(i),
+                                SIGNED_INT_32);
+            tag->expressionText = "[[TANK_LEVEL_" + std::to_string(i) + "]] * 2 + 1";
+        }
+        CTagList* text = Add(TAG_KIND_INTERNAL, index++, "OPERATOR_NAME", ASCII_STRING);
+        text->charCount = 20;
+    }
+};
+
+TEST_F(ShowTagDatabase, Dialog) {
+    if (!Showing())
+        GTEST_SKIP();
+    FillTags();
+    CTagDatabaseDialog dialog;
+    CopyTagList(g_TagDatabase, dialog.WorkingCopy());
+    dialog.OnInitDialog();
+    dialog.List()->selectRow(2);
+    if (std::getenv("LUMICADE_SHOW_DETAILS"))
+        QTimer::singleShot(0, &dialog, [&dialog] { dialog.OnAddEdit(); });
+    ShowFor(&dialog);
+}
+
+TEST_F(ShowTagDatabase, CrossReference) {
+    if (!Showing())
+        GTEST_SKIP();
+    FillTags();
+    CTagCrossReferenceDlg dialog;
+    ShowFor(&dialog);
+}

@@ -291,31 +291,31 @@ bool CProjectAttributes::CheckFile(const std::string& path)
     return true;
 }
 
-void CProjectAttributes::AddTagUses()
+std::vector<CProjectAttributes::TagSlot> CProjectAttributes::TagSlots()
 {
     const bool external = m_byClockSource != 0;
-    struct Slot {
-        uint16_t* field;
-        unsigned addressType;
+    return {
+        {"Year", &m_wYearTag, external ? 46u : 39u},
+        {"Month", &m_wMonthTag, external ? 47u : 40u},
+        {"Day", &m_wDayTag, external ? 48u : 41u},
+        {"Hour", &m_wHourTag, external ? 49u : 42u},
+        {"Minute", &m_wMinuteTag, external ? 50u : 43u},
+        {"Seconds", &m_wSecondsTag, external ? 51u : 44u},
+        {"Low Battery", &m_wLowBatteryTag, 70},
+        {"ErrorCode To PLC", &m_wPlc1ErrorCodeTag, 31},
+        {"Error Flags", &m_wPlc1ErrorFlagsTag, 30},
+        {"ErrorCode To PLC2", &m_wPlc2ErrorCodeTag, 31},
+        {"Error Flags2", &m_wPlc2ErrorFlagsTag, 30},
+        {"Watch Dog", &m_wWatchDogTag, 71},
+        {"Increment Clock", &m_wIncrementClockTag, 65},
+        {"Decrement Clock", &m_wDecrementClockTag, 64},
+        {"Clear Alarm History", &m_wClearAlarmHistoryTag, 62},
     };
-    const Slot slots[] = {
-        {&m_wYearTag, external ? 46u : 39u},
-        {&m_wMonthTag, external ? 47u : 40u},
-        {&m_wDayTag, external ? 48u : 41u},
-        {&m_wHourTag, external ? 49u : 42u},
-        {&m_wMinuteTag, external ? 50u : 43u},
-        {&m_wSecondsTag, external ? 51u : 44u},
-        {&m_wLowBatteryTag, 70},
-        {&m_wPlc1ErrorCodeTag, 31},
-        {&m_wPlc1ErrorFlagsTag, 30},
-        {&m_wPlc2ErrorCodeTag, 31},
-        {&m_wPlc2ErrorFlagsTag, 30},
-        {&m_wWatchDogTag, 71},
-        {&m_wIncrementClockTag, 65},
-        {&m_wDecrementClockTag, 64},
-        {&m_wClearAlarmHistoryTag, 62},
-    };
-    for (const Slot& slot : slots) {
+}
+
+void CProjectAttributes::AddTagUses()
+{
+    for (const TagSlot& slot : TagSlots()) {
         uint32_t index = *slot.field;
         CTagDialogUtilities().AddTagUseForObject(&index, slot.addressType, false, false);
         *slot.field = static_cast<uint16_t>(index);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The project-wide settings of one project. Its byte image, the project attributes record
 // (64 bytes, 66 on the newer models), is the whole content of the project's attributes file
@@ -39,6 +40,14 @@ public:
     bool CheckFile(const std::string& path);
     // Adds one use of every tag the record names, in the record's tag order.
     void AddTagUses();
+    // One tag slot of the record: its name, its field and the address type of its tag.
+    struct TagSlot {
+        const char* name;
+        uint16_t* field;
+        unsigned addressType;
+    };
+    // The tag slots in the record's tag order (Year first, Clear Alarm History last).
+    std::vector<TagSlot> TagSlots();
 
     uint8_t m_byVersion = 1;
     uint8_t m_bProtected = 0;

@@ -1,0 +1,34 @@
+#include "TagDatabaseCommands.h"
+
+#include "AppGlobals.h"
+#include "CommandIds.h"
+#include "GlowrailApp.h"
+#include "OnlineWrites.h"
+#include "TagCrossReferenceDlg.h"
+#include "TagDatabaseDialog.h"
+
+bool RunTagDatabaseCommand(QWidget* parent) {
+    CTagDialogUtilities global;
+    CountProjectTagUses(global, false);
+    CTagDatabaseDialog dialog(parent);
+    CopyTagList(g_TagDatabase, dialog.WorkingCopy());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    CopyTagList(dialog.WorkingCopy(), g_TagDatabase);
+    if (theApp.ProjectMode() == PROJECT_MODE_ONLINE && dialog.IsModified() &&
+        WriteTagDatabaseOnline(parent))
+        g_bTagsModified = 0;
+    theApp.RefreshViews(true);
+    return true;
+}
+
+void RunTagCrossReferenceCommand(QWidget* parent) {
+    CTagCrossReferenceDlg dialog(parent);
+    dialog.exec();
+}
+
+void InstallTagDatabaseCommands() {
+    theApp.SetCommandHandler(ID_TAG_DATABASE, [] { RunTagDatabaseCommand(theApp.MainWindow()); });
+    theApp.SetCommandHandler(ID_TAG_CROSS_REFERENCE,
+                             [] { RunTagCrossReferenceCommand(theApp.MainWindow()); });
+}

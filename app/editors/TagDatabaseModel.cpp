@@ -1,0 +1,143 @@
+#include "TagDatabaseModel.h"
+
+#include "Codepage.h"
+#include "EditorsStrings.h"
+#include "LineExchangeText.h"
+#include "TagRules.h"
+#include "ValueTypes.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QColor>
+#include <QStyle>
+
+namespace {
+
+const unsigned kColumnTitles[CTagDatabaseModel::kColumnCount] = {
+    IDS_TAGDB_COL_NUMBER,     IDS_TAGDB_COL_NAME,    IDS_TAGDB_COL_DATA_TYPE,
+    IDS_TAGDB_COL_ADDRESS,    IDS_TAGDB_COL_CHARACTERS, IDS_TAGDB_COL_INITIAL,
+    IDS_TAGDB_COL_RETENTIVE, IDS_TAGDB_COL_KIND};
+
+const char* KindText(uint32_t kind) {
+    switch (kind) {
+    case TAG_KIND_PLC2:
+        return "PLC2";
+    case TAG_KIND_INTERNAL:
+        return "INTERNAL";
+    case TAG_KIND_EXPRESSION:
+        return "EXPRESSION";
+    default:
+        return "PLC";
+    }
+}
+
+} // namespace
+
+CTagDatabaseModel::CTagDatabaseModel(CTagPtrList& tags, QObject* parent)
+    : QAbstractTableModel(parent), m_tags(tags) {}
+
+int CTagDatabaseModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(m_tags.size());
+}
+
+int CTagDatabaseModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+std::string CTagDatabaseModel::CellText(int row, int column) const {
+    if (row < 0 || row >= static_cast<int>(m_tags.size()))
+        return {};
+    const CTagList& tag = *m_tags[static_cast<size_t>(row)];
+    switch (column) {
+    case 0:
+        return std::to_string(row + 1);
+    case 1:
+        return tag.name;
+    case 2:
+        return GetDataTypeCodeName(tag.dataType);
+    case 3:
+        if (tag.kind == TAG_KIND_EXPRESSION)
+            return tag.expressionText;
+        return tag.kind == TAG_KIND_INTERNAL ? std::string() : tag.address;
+    case 4:
+        return tag.dataType == ASCII_STRING ? std::to_string(tag.charCount) : std::string();
+    case 5:
+        if (!tag.hasInitialValue)
+            return {};
+        return tag.dataType == ASCII_STRING
+                   ? tag.initialText
+                   : CValueTypeUtilities(tag.dataType).ImageToText(tag.initialValue.data());
+    case 6:
+        return tag.hasInitialValue ? YesNoText(tag.retentive != 0) : std::string();
+    case 7:
+        return KindText(tag.kind);
+    default:
+        return {};
+    }
+}
+
+QVariant CTagDatabaseModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= static_cast<int>(m_tags.size()))
+        return {};
+    const CTagList& tag = *m_tags[static_cast<size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return ToQString(CellText(index.row(), index.column()));
+    case Qt::ForegroundRole:
+        if (m_highlightIntExp && tag.kind == TAG_KIND_EXPRESSION)
+            return QBrush(QColor(255, 0, 0));
+        if (m_highlightIntExp && tag.kind == TAG_KIND_INTERNAL)
+            return QBrush(QColor(0, 0, 255));
+        return {};
+    case Qt::BackgroundRole:
+        if (m_highlightUnused && tag.useCount == 0)
+            return QBrush(QColor(255, 255, 0));
+        return {};
+    default:
+        return {};
+    }
+}
+
+QVariant CTagDatabaseModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return ToQString(LoadResString(kColumnTitles[section]));
+    if (role == Qt::DecorationRole && section == m_sortColumn && m_sortColumn != 0)
+        return QApplication::style()->standardIcon(m_sortAscending ? QStyle::SP_ArrowUp
+                                                                   : QStyle::SP_ArrowDown);
+    return {};
+}
+
+void CTagDatabaseModel::SetHighlights(bool internalAndExpression, bool unused) {
+    m_highlightIntExp = internalAndExpression;
+    m_highlightUnused = unused;
+    AllRowsChanged();
+}
+
+void CTagDatabaseModel::SetSortArrow(int column, bool ascending) {
+    m_sortColumn = column;
+    m_sortAscending = ascending;
+    emit headerDataChanged(Qt::Horizontal, 1, 3);
+}
+
+void CTagDatabaseModel::Reload() {
+    beginResetModel();
+    endResetModel();
+}
+
+void CTagDatabaseModel::RowAppended() {
+    const int row = static_cast<int>(m_tags.size()) - 1;
+    beginInsertRows({}, row, row);
+    endInsertRows();
+}
+
+void CTagDatabaseModel::RowChanged(int row) {
+    if (row >= 0 && row < rowCount())
+        emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
+}
+
+void CTagDatabaseModel::AllRowsChanged() {
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
+}

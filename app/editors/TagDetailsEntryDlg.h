@@ -1,0 +1,81 @@
+#pragma once
+
+#include "TagList.h"
+
+#include <QDialog>
+
+#include <string>
+
+class CTagDatabaseDialog;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+
+// The modeless window beside the Tag Database dialog in which a tag of its working copy is
+// added or edited; every accepted change goes straight into the working copy and the list.
+class CTagDetailsEntryDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CTagDetailsEntryDlg(CTagDatabaseDialog* parent);
+    ~CTagDetailsEntryDlg() override;
+
+    // The tag to show next: the name of the selected row ("" and -1 for a new tag).
+    void SetTagToShow(const std::string& name, int row) {
+        m_strName = name;
+        m_nRow = row;
+    }
+    void LoadTag();
+    void OnApplyChanges();
+    void OnDefineExpression();
+    // Close: asks before unapplied changes are lost; false when the window stays.
+    bool TryClose();
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+    bool IsAdding() const { return m_bAdding; }
+    const CTagList& Copy() const { return m_copy; }
+
+private:
+    void UpdateControls(bool switchEditor = true);
+    void OnKindClicked(int id);
+    void OnDataTypeChanged();
+    uint32_t SelectedDataType() const;
+    // The address the user entered. The plug-in's own address editor, once the PLC host
+    // attaches it over the placeholder, is read here instead of the address edit.
+    std::string EnteredAddress() const;
+    uint32_t EditedUseCount() const;
+
+    CTagList* m_pEdited = nullptr;
+    CTagList m_copy;
+    std::string m_strName;
+    int m_nRow = -1;
+    bool m_bAdding = true;
+    int m_nKind = 0; // 0 PLC 1, 1 PLC 2, 2 internal, 3 expression
+    CTagDatabaseDialog* m_pParent = nullptr;
+
+    QLabel* m_addressLabel = nullptr;
+    QPushButton* m_defineExpression = nullptr;
+    QRadioButton* m_plc1 = nullptr;
+    QRadioButton* m_plc2 = nullptr;
+    QRadioButton* m_internal = nullptr;
+    QRadioButton* m_expression = nullptr;
+    QButtonGroup* m_kinds = nullptr;
+    QLabel* m_initialLabel = nullptr;
+    QCheckBox* m_hasInitial = nullptr;
+    QCheckBox* m_retentive = nullptr;
+    QLineEdit* m_initial = nullptr;
+    QPushButton* m_apply = nullptr;
+    QLineEdit* m_name = nullptr;
+    QLabel* m_plcName = nullptr;
+    QComboBox* m_dataType = nullptr;
+    QSpinBox* m_chars = nullptr;
+    QLineEdit* m_address = nullptr;
+    QWidget* m_placeholder = nullptr;
+};

@@ -1,0 +1,83 @@
+// The Tag Database dialog on a 30,000-tag database (10,000 internal, 15,000 Dogwood PLC tags,
+// 5,000 expressions): from the command's copy of the tags to the first paint of the list,
+// plain and sorted by address.
+#include "AppGlobals.h"
+#include "BenchTagDatabase.h"
+#include "FileUtil.h"
+#include "MessageBox.h"
+#include "PlcDllRegistry.h"
+#include "PlcSelection.h"
+#include "PlcTagServices.h"
+#include "QtBenchMain.h"
+#include "TagDatabaseDialog.h"
+#include "TagSort.h"
+
+#include <QTableView>
+
+#include <memory>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Setup {
+    Setup() {
+        SetPrompter([](const PromptRequest& r) { return DefaultButtonFor(r.type); });
+        g_strPlcDllFolder = LUMICADE_PLUGIN_DIR;
+        plcs = NewPlcSet();
+        loaded = LoadPlcSet(plcs, 20, 8, 0, 0);
+        services = new CPlcTagServices(plcs);
+        SetTagPlcInfo(services);
+        SetTagAddressService(services);
+        // Saved and loaded once, so that the PLC tags carry the plug-in's address texts.
+        FillBenchTagDatabase();
+        const std::string path = PrivateTempFolder() + "bench_tagdb.mtd";
+        CTagDialogUtilities tags;
+        loaded = loaded && tags.SaveTagDatabase(path) && tags.LoadTagDatabase(path, false);
+    }
+    CPlcDetailsList* plcs = nullptr;
+    CPlcTagServices* services = nullptr;
+    bool loaded = false;
+};
+
+Setup& TheSetup() {
+    static Setup setup;
+    return setup;
+}
+
+void OpenToFirstPaint(benchmark::State& state, bool sortByAddress) {
+    Setup& s = TheSetup();
+    if (!s.loaded) {
+        state.SkipWithError("Dogwood did not load");
+        return;
+    }
+    for (auto _ : state) {
+        auto dialog = std::make_unique<CTagDatabaseDialog>();
+        CopyTagList(g_TagDatabase, dialog->WorkingCopy());
+        dialog->OnInitDialog();
+        dialog->show();
+        if (sortByAddress)
+            dialog->SortList(kSortKeyAddress);
+        benchmark::DoNotOptimize(dialog->List()->viewport()->grab());
+        state.PauseTiming(); // closing the dialog is not part of the figure
+        dialog.reset();
+        state.ResumeTiming();
+    }
+    state.counters["tags"] = static_cast<double>(g_TagDatabase.size());
+}
+
+void BM_OpenToFirstPaint(benchmark::State& state) {
+    OpenToFirstPaint(state, false);
+}
+
+void BM_OpenSortByAddressToFirstPaint(benchmark::State& state) {
+    OpenToFirstPaint(state, true);
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenToFirstPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSortByAddressToFirstPaint)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    return RunBenchmarksWithWidgets(argc, argv);
+}
