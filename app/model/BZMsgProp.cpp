@@ -300,14 +300,14 @@ uint32_t ColourFromDigit(uint8_t digit)
     return LED_RED;
 }
 
-void WalkLineText(std::string_view t, LineTextVisitor& v)
+void WalkLineText(std::string_view t, LineTextVisitor& v, bool finalLineEnd)
 {
     const size_t size = t.size();
     size_t i = 0;
     int items = 0;
     uint8_t x = 0;
     while (i < size) {
-        if (i == size - 1 && ByteAt(t, i) == kLineEnd)
+        if (i == size - 1 && ByteAt(t, i) == kLineEnd && !finalLineEnd)
             break;
         if (ColourAt(t, i, &x)) {
             v.OnColour(x);
@@ -367,6 +367,14 @@ void CBZMsgProp::Reset()
     frameUpperRow = 1;
     frameLowerRow = 4;
     text.clear();
+    stepFlag = 0;
+    blinkShown = 1;
+    scrollStep = 1;
+    originX = 0;
+    originY = 0;
+    lines.clear();
+    lineChars.clear();
+    paintChars.clear();
 }
 
 CBZMsgProp& CBZMsgProp::operator=(const CBZMsgProp& o)

@@ -8,6 +8,7 @@
 
 class CTagDialogUtilities;
 class IMessageTextSource;
+struct PANELDETAILSMARQUEE;
 
 // One row of the tag cross-reference: a tag index and the text naming its use.
 struct CTagIDMsg {
@@ -45,9 +46,9 @@ public:
     virtual void OnItem(std::string_view item, int ordinal) = 0;
 };
 
-// Walks a line text; a final line end produces nothing, and an item cut short by the end of
-// the text ends the walk.
-void WalkLineText(std::string_view text, LineTextVisitor& visitor);
+// Walks a line text; a final line end produces nothing (unless `finalLineEnd` asks for it, as
+// the LED layout does), and an item cut short by the end of the text ends the walk.
+void WalkLineText(std::string_view text, LineTextVisitor& visitor, bool finalLineEnd = false);
 
 // One piece of a line as the message editor shows it.
 struct LineRenderPiece {
@@ -64,6 +65,35 @@ struct LineRenderData {
     std::vector<LineRenderPiece> pieces;
     std::vector<std::string> items;
 };
+
+// One laid-out character of the LED preview.
+struct CHAR_PROP {
+    int size = CHAR_SIZE_2IN;  // CHAR_SIZE in force at the character
+    uint8_t character = ' ';
+    uint32_t colour = LED_RED; // LED_COLOR
+    uint8_t blink = 0;         // blink in force at the character
+};
+
+// The characters of one display line.
+using LINE1_PROP = std::vector<CHAR_PROP>;
+
+// A frame of the LED preview, one entry per LED dot, row by row: 0 for a dark dot, else the
+// dot's LED_COLOR. A panel column is 6 dots wide and a panel row 8 dots high.
+struct LedDotImage {
+    int width = 0;   // dots
+    int height = 0;  // dots
+    std::vector<uint32_t> dots;
+
+    void Reset(int w, int h);
+    uint32_t At(int x, int y) const { return dots[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+inline constexpr int kDotsPerColumn = 6;
+inline constexpr int kDotsPerRow = 8;
+
+// The panel the preview draws on when its caller names none: the generic tricolour slave's
+// record, 4 rows of 20 columns.
+void GetDefaultPanelDetails(PANELDETAILSMARQUEE* panel);
 
 // One text line of a message: display settings, record-only attribute flags and the text in
 // the internal 8-bit encoding.
@@ -174,6 +204,53 @@ public:
     uint16_t frameLowerRow;
     std::string text;
 
+    // ---- LED layout and preview (LineLayout.cpp) ----
+    // One display line: six 32-bit values.
+    struct LINE_PROP {
+        int32_t largestSize = 1;  // CHAR_SIZE, 8-inch narrow counted as 4
+        int32_t firstIndex = 0;   // index in the text of the line's first byte
+        int32_t charCount = 0;    // plain characters (item tokens not counted)
+        int32_t width = 0;        // width units of the plain characters
+        int32_t startSize = 1;
+        uint32_t startColour = LED_RED;
+    };
+
+    // Rebuilds `lines` and `lineChars` from the text (item tokens from g_TagDatabase).
+    void BuildLayout();
+    // The largest size code among the characters, 8-inch narrow counted as 4, at least 1.
+    static int GetLargestSize(const LINE1_PROP& chars);
+    // Lays the line out and paints one frame of the panel (the default panel when none is
+    // given) as LED dots at the present scroll step and blink phase. Painting never moves the
+    // scroll: that is AdvanceScroll's, on the preview's scroll timer.
+    void PaintPreview(const PANELDETAILSMARQUEE* panel, LedDotImage* frame);
+    // How many scroll steps one pass of the line takes on the panel (0 when it does not
+    // scroll).
+    int GetScrollStepCount(const PANELDETAILSMARQUEE* panel);
+    // One tick of the scroll timer: with `stepFlag` set the scroll moves one step, restarting
+    // once it has passed when the line repeats; the flag is then cleared.
+    void AdvanceScroll(const PANELDETAILSMARQUEE* panel);
+
+    // Layout state: never stored or copied, cleared by Reset.
+    uint8_t stepFlag;
+    uint8_t blinkShown;  // 1 shows blinking characters, 0 draws them blank
+    int scrollStep;
+    int originX;
+    int originY;
+    std::vector<LINE_PROP> lines;
+    std::vector<LINE1_PROP> lineChars;
+    std::vector<LINE1_PROP> paintChars;
+
 private:
     void AttributeBytes(std::string* out) const;
+
+    // What the frame of the present layout measures, in panel rows and columns.
+    struct FrameGeometry {
+        int panelRows = 0;
+        int panelColumns = 0;
+        int contentRows = 0;
+        int contentColumns = 0;
+        bool scrollsLeft = false;
+        bool scrollsUp = false;
+    };
+    FrameGeometry LayOutFrame(const PANELDETAILSMARQUEE* panel);
 };

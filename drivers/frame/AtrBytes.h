@@ -30,6 +30,8 @@ public:
     bool U8(uint8_t& value);
     bool U16LE(uint16_t& value);
     bool U16BE(uint16_t& value);
+    // Steps back over bytes already read (never before the start).
+    void Rewind(size_t count) { m_pos -= count < m_pos ? count : m_pos; }
     size_t Remaining() const { return m_bytes.size() - m_pos; }
     size_t Position() const { return m_pos; }
 

@@ -9,7 +9,12 @@ function(lumicade_driver name)
     lumicade_plugin(${name}
         SOURCES ${ARG_SOURCES} ${LUMICADE_FRAME_DIR}/exports/FrameExports.cpp
         LIBS plc_frame toolbox plugin_api Qt6::Widgets ${ARG_LIBS})
-    target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL -Wl,--no-undefined
+    # In the sanitizer build of the fuzz targets the sanitizer runtime lives in the program,
+    # so a plug-in may leave those symbols undefined.
+    if(NOT LUMICADE_FUZZ)
+        target_link_options(${name} PRIVATE -Wl,--no-undefined)
+    endif()
+    target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL
         -Wl,--version-script=${LUMICADE_FRAME_DIR}/exports/plugin.map)
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${LUMICADE_FRAME_DIR}/exports/plugin.map)
 endfunction()

@@ -124,6 +124,8 @@ void FrameSetApplicationType(int type)
 
 void FrameStoreApplicationType(int type) { g_applicationType = type; }
 
+void FrameSetHelpFile(const char* helpFile) { HelpFileState() = helpFile ? helpFile : ""; }
+
 int FrameApplicationType() { return g_applicationType; }
 
 // ---- Resource scope -------------------------------------------------------------------------

@@ -123,6 +123,8 @@ void FrameFillDetails(PLC_DETAILS* out);
 const std::string& FrameHelpFile();
 void FrameSetApplicationType(int type);
 void FrameStoreApplicationType(int type);
+// Replaces the help file that PlcDetails reports (a plug-in with its own help-file rule).
+void FrameSetHelpFile(const char* helpFile);
 int FrameApplicationType();
 
 // ---- Resource scope -------------------------------------------------------------------

@@ -50,7 +50,8 @@ protected:
         std::error_code ec;
         fs::remove_all(m_root, ec);
         fs::create_directories(m_root + "PLC_DLLs");
-        for (const char* name : {"Dogwood", "Willow", "Cypress", "Maple", "Pine", "Quince"})
+        for (const char* name :
+             {"Dogwood", "Willow", "Cypress", "Maple", "Pine", "Quince", "Alder", "Birch"})
             fs::copy_file(std::string(LUMICADE_PLUGIN_DIR) + "/" + name + ".so",
                           m_root + "PLC_DLLs/" + name + ".so", ec);
         fs::copy_file(std::string(TAGFILE_FIXTURE_DIR) + "FixRevB.so",

@@ -1,8 +1,8 @@
 # The tag database file, tag addresses, sorting and the map import, through the real
-# plug-ins Dogwood, Willow, Cypress, Maple, Pine and Quince (and a fixture plug-in without
-# address exports).
+# plug-ins Dogwood, Willow, Cypress, Maple, Pine, Quince, Alder and Birch (and a fixture
+# plug-in without address exports).
 lumicade_test(tagfile LIBS lumicade_model lumicade_plchost)
-foreach(plugin Dogwood Willow Cypress Maple Pine Quince FixRevB)
+foreach(plugin Dogwood Willow Cypress Maple Pine Quince Alder Birch FixRevB)
     if(TARGET ${plugin})
         add_dependencies(test_tagfile ${plugin})
     endif()

@@ -1,0 +1,304 @@
+#include "ExpressionDlg.h"
+
+#include "Codepage.h"
+#include "DialogKit.h"
+#include "EditorsStrings.h"
+#include "ExpressionRichEditCtrl.h"
+#include "ExpressionTags.h"
+#include "Messages.h"
+#include "ModelStrings.h"
+#include "ResizableDialog.h"
+#include "ShellServices.h"
+#include "TagDialogUtilities.h"
+#include "TagList.h"
+#include "Vocabulary.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShortcut>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QString Text(unsigned id) { return ToQString(LoadResString(id)); }
+
+// The destination combo as the tag services read it.
+class DestinationCombo : public ITagCombo {
+public:
+    explicit DestinationCombo(QComboBox* box) : m_box(box) {}
+    std::string GetComboText() const override { return FromQString(m_box->currentText()); }
+    void SetFocus() override { m_box->setFocus(); }
+    void Fill(const ComboFill& fill) override
+    {
+        m_box->clear();
+        for (const ComboEntry& e : fill.entries)
+            m_box->addItem(ToQString(e.text), e.data);
+        m_box->setCurrentIndex(fill.selected);
+        m_box->setEnabled(fill.enabled);
+    }
+
+private:
+    QComboBox* m_box;
+};
+
+bool IsDestinationCandidate(const CTagList& tag)
+{
+    return tag.ioType == TAG_IO_READ_WRITE || tag.ioType == TAG_IO_WRITE_ONLY;
+}
+
+bool IsListedTag(const CTagList& tag)
+{
+    return tag.dataType != ASCII_STRING && tag.ioType != TAG_IO_WRITE_ONLY;
+}
+
+// The help topic of the dialog: its template number plus 0x20000.
+constexpr unsigned kHelpId = 0x2017D;
+// Items of the operator list: all operators but the accumulator, which cannot be typed either.
+constexpr int kListedOperators = kExpressionOperatorCount - 1;
+
+} // namespace
+
+CExpressionDlg::CExpressionDlg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("381");
+    setWindowTitle(Text(IDS_EXPRDLG_CAPTION));
+    MakeResizable(this);
+
+    auto* tagHint = new QLabel(Text(IDS_EXPRDLG_TAG_HINT));
+    tagHint->setWordWrap(true);
+    m_tagList = new QListWidget;
+    m_tagList->setObjectName("1971");
+    m_tagList->setSortingEnabled(true);
+
+    auto* operatorHint = new QLabel(Text(IDS_EXPRDLG_OPERATOR_HINT));
+    operatorHint->setObjectName("1110");
+    operatorHint->setWordWrap(true);
+    m_operatorList = new QListWidget;
+    m_operatorList->setObjectName("1970");
+
+    auto* expressionCaption = new QLabel(Text(IDS_EXPRDLG_EXPRESSION));
+    expressionCaption->setAlignment(Qt::AlignCenter);
+    auto* newLineHint = new QLabel(Text(IDS_EXPRDLG_NEW_LINE_HINT));
+    newLineHint->setAlignment(Qt::AlignCenter);
+    m_editor = new CExpressionRichEditCtrl;
+    m_editor->setObjectName("1976");
+
+    // The destination controls are filled, selected and read, but never shown.
+    m_destinationBox = new QGroupBox(Text(IDS_EXPRDLG_DESTINATION), this);
+    m_destinationBox->setObjectName("2023");
+    m_destinationBox->hide();
+    m_destinationCombo = new QComboBox(this);
+    m_destinationCombo->setObjectName("2022");
+    m_destinationCombo->hide();
+
+    auto* addNewTag = DialogButton(this, Text(IDS_EXPRDLG_ADD_NEW_TAG), "2042");
+    auto* ok = DialogButton(this, Text(IDS_EXPRDLG_OK), "1");
+    ok->setDefault(true);
+    auto* cancel = DialogButton(this, Text(IDS_EXPRDLG_CANCEL), "2");
+    auto* help = DialogButton(this, Text(IDS_EXPRDLG_HELP), "57670");
+    for (QPushButton* b : {addNewTag, ok, cancel, help})
+        b->setMinimumWidth(90);
+
+    // The tag and operator lists keep their width and grow downwards, the editor grows both
+    // ways, the operator list follows the right edge and the buttons the bottom edge.
+    auto* grid = new QGridLayout;
+    grid->addWidget(tagHint, 0, 0, 2, 1, Qt::AlignTop);
+    grid->addWidget(expressionCaption, 0, 1);
+    grid->addWidget(newLineHint, 1, 1);
+    grid->addWidget(operatorHint, 0, 2, 2, 1, Qt::AlignTop);
+    grid->addWidget(m_tagList, 2, 0);
+    grid->addWidget(m_editor, 2, 1);
+    grid->addWidget(m_operatorList, 2, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowStretch(2, 1);
+    const int listWidth = fontMetrics().horizontalAdvance(QString(26, QChar('x'))) + 30;
+    for (QWidget* w : {static_cast<QWidget*>(tagHint), static_cast<QWidget*>(m_tagList),
+                       static_cast<QWidget*>(operatorHint), static_cast<QWidget*>(m_operatorList)})
+        w->setFixedWidth(listWidth);
+    m_editor->setMinimumSize(listWidth * 3 / 2, 320);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(addNewTag);
+    buttons->addSpacing(20);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addWidget(help);
+    buttons->addStretch(1);
+
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(grid, 1);
+    main->addLayout(buttons);
+
+    connect(m_operatorList, &QListWidget::itemDoubleClicked, this,
+            &CExpressionDlg::OnOperatorDoubleClick);
+    connect(m_tagList, &QListWidget::itemDoubleClicked, this, &CExpressionDlg::OnTagDoubleClick);
+    connect(addNewTag, &QPushButton::clicked, this, &CExpressionDlg::OnAddNewTag);
+    connect(ok, &QPushButton::clicked, this, &CExpressionDlg::OnOK);
+    connect(cancel, &QPushButton::clicked, this, &CExpressionDlg::reject);
+    connect(help, &QPushButton::clicked, this, &CExpressionDlg::OnHelp);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
+            &CExpressionDlg::OnHelp);
+}
+
+CExpressionDlg::~CExpressionDlg() = default;
+
+int CExpressionDlg::exec()
+{
+    OnInitDialog();
+    return QDialog::exec();
+}
+
+void CExpressionDlg::showEvent(QShowEvent* event)
+{
+    if (!m_initialised)
+        OnInitDialog();
+    QDialog::showEvent(event);
+}
+
+void CExpressionDlg::OnInitDialog()
+{
+    if (m_initialised)
+        return;
+    m_initialised = true;
+
+    for (int i = 0; i < kListedOperators; ++i)
+        m_operatorList->addItem(ToQString(g_ExpressionOperatorTexts[i]));
+
+    if (tagServices) {
+        for (const auto& tag : tagServices->WorkingCopy())
+            if (IsListedTag(*tag) && tag->index != ownerTagIndex)
+                m_tagList->addItem(ToQString(tag->name));
+    }
+
+    if (!destinationOptional) {
+        m_destinationCombo->setEnabled(!noDestination);
+        m_destinationBox->setEnabled(!noDestination);
+    }
+
+    m_editor->SetUp(this);
+    m_editor->tagServices = tagServices;
+
+    if ((!noDestination || destinationOptional) && tagServices) {
+        for (const auto& tag : tagServices->WorkingCopy())
+            if (IsDestinationCandidate(*tag))
+                m_destinationCombo->addItem(ToQString(tag->name));
+        m_destinationCombo->model()->sort(0);
+        SelectDestination(destinationIndex);
+    }
+
+    m_editor->ShowTokens(tokens);
+    m_editor->setFocus();
+}
+
+void CExpressionDlg::SelectDestination(uint32_t index)
+{
+    m_destinationCombo->setCurrentIndex(-1);
+    if (index == 0 || !tagServices)
+        return;
+    if (const CTagList* tag = tagServices->FindTagByIndex(index, true))
+        m_destinationCombo->setCurrentIndex(m_destinationCombo->findText(ToQString(tag->name)));
+}
+
+void CExpressionDlg::OnOperatorDoubleClick(QListWidgetItem*)
+{
+    const int row = m_operatorList->currentRow();
+    if (row < 0)
+        return;
+    if (row == 0) {
+        // IF ( ) THEN ( ) ELSE ( ) ENDIF, the keywords in blue.
+        m_editor->InsertColoured("IF", kKeywordColour);
+        m_editor->InsertColoured("()", kPlainColour);
+        m_editor->InsertColoured("THEN", kKeywordColour);
+        m_editor->InsertColoured("()", kPlainColour);
+        m_editor->InsertColoured("ELSE", kKeywordColour);
+        m_editor->InsertColoured("()", kPlainColour);
+        m_editor->InsertColoured("ENDIF", kKeywordColour);
+    } else {
+        m_editor->InsertColoured(g_ExpressionOperators[row], kPlainColour);
+    }
+    m_editor->SetInsertColour(kPlainColour);
+    m_editor->setFocus();
+}
+
+void CExpressionDlg::OnTagDoubleClick(QListWidgetItem*)
+{
+    const QListWidgetItem* item = m_tagList->currentItem();
+    if (!item || item->text().isEmpty())
+        return;
+    m_editor->InsertColoured(FromQString(item->text()), kTagColour);
+    m_editor->SetInsertColour(kPlainColour);
+    m_editor->setFocus();
+}
+
+void CExpressionDlg::OnAddNewTag()
+{
+    if (!tagServices)
+        return;
+    uint32_t highest = 0;  // counted here: the tag services' count shows a message of its own
+    for (const auto& tag : tagServices->WorkingCopy())
+        highest = std::max(highest, tag->index);
+    if (highest >= 30000) {
+        ErrorMessageBox(IDS_TAG_INDEX_LIMIT, MB_ICONINFORMATION);
+        return;
+    }
+    const size_t before = tagServices->WorkingCopy().size();
+    if (!addNewTagDialog || !addNewTagDialog(*tagServices))
+        return;
+    if (tagServices->WorkingCopy().size() <= before)
+        return;
+    const CTagList& tag = *tagServices->WorkingCopy().back();
+    if (IsDestinationCandidate(tag))
+        m_destinationCombo->addItem(ToQString(tag.name));
+    if (IsListedTag(tag))
+        m_tagList->addItem(ToQString(tag.name));
+    if (tagDatabaseDialog)
+        tagDatabaseDialog->InsertTagRow(tag);
+}
+
+void CExpressionDlg::OnHelp() { ShowContextHelp(this, kHelpId); }
+
+bool CExpressionDlg::IsTagReferenced(uint32_t tagIndex, const CTokenList& list)
+{
+    return tagServices && ::IsTagReferenced(tagIndex, list, tagServices->WorkingCopy());
+}
+
+void CExpressionDlg::OnOK()
+{
+    if (!tagServices)
+        return;
+    m_editor->ownerTagIndex = ownerTagIndex;
+    ExpressionDialogInput in;
+    in.editorText = m_editor->EditorText();
+    in.colours = m_editor->EditorColours();
+    in.ownerTagIndex = ownerTagIndex;
+    in.noDestination = noDestination != 0;
+    in.destinationOptional = destinationOptional != 0;
+    in.comboHasSelection = m_destinationCombo->currentIndex() >= 0;
+
+    ExpressionDialogOutput out;
+    out.destinationIndex = destinationIndex;
+    out.destinationName = destinationName;
+    DestinationCombo combo(m_destinationCombo);
+    EXPR_DIALOG_FOCUS focus = EXPR_FOCUS_NONE;
+    const bool accepted = AcceptExpressionDialog(*tagServices, combo, in, out, &focus);
+    if (!accepted) {
+        if (focus == EXPR_FOCUS_EDITOR)
+            m_editor->setFocus();
+        else if (focus == EXPR_FOCUS_COMBO)
+            m_destinationCombo->setFocus();
+        return;
+    }
+    tokens = std::move(out.tokens);
+    expressionText = out.expressionText;
+    destinationIndex = out.destinationIndex;
+    destinationName = out.destinationName;
+    accept();
+}

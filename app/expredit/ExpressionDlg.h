@@ -1,0 +1,73 @@
+#pragma once
+
+#include "OpratOprand.h"
+
+#include <QDialog>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CExpressionRichEditCtrl;
+class CTagDialogUtilities;
+class CTagList;
+class QComboBox;
+class QGroupBox;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+// A tag database dialog that shows a row for every tag added while an expression is written.
+class ITagRowSink {
+public:
+    virtual ~ITagRowSink() = default;
+    virtual void InsertTagRow(const CTagList& tag) = 0;
+};
+
+// The Define Display Expression dialog: the expression of an expression tag is built from
+// the operator list, the tag list and typed constants; OK checks it and hands back the
+// tokens, the text and the destination tag.
+class CExpressionDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CExpressionDlg(QWidget* parent = nullptr);
+    ~CExpressionDlg() override;
+
+    // Whether `tagIndex` is referred to by the tokens or, through expression tags of the
+    // working copy, by theirs.
+    bool IsTagReferenced(uint32_t tagIndex, const CTokenList& list);
+
+    // Set by the caller before the run.
+    ITagRowSink* tagDatabaseDialog = nullptr;       // not owned; may be none
+    CTokenList tokens;                              // rebuilt on OK
+    uint8_t noDestination = 1;
+    std::string expressionText;                     // on OK: the editor's text
+    uint32_t destinationIndex = 0;
+    std::string destinationName;
+    CTagDialogUtilities* tagServices = nullptr;     // not owned: its working copy is used
+    uint32_t ownerTagIndex = 0;
+    uint8_t destinationOptional = 0;
+    // Runs the Add New Tag dialog on the tag services; true when it appended a tag.
+    std::function<bool(CTagDialogUtilities&)> addNewTagDialog;
+
+    int exec() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void OnInitDialog();
+    void OnOK();
+    void OnOperatorDoubleClick(QListWidgetItem* item);
+    void OnTagDoubleClick(QListWidgetItem* item);
+    void OnAddNewTag();
+    void OnHelp();
+    void SelectDestination(uint32_t index);
+
+    QListWidget* m_tagList;
+    QListWidget* m_operatorList;
+    CExpressionRichEditCtrl* m_editor;
+    QGroupBox* m_destinationBox;
+    QComboBox* m_destinationCombo;
+    bool m_initialised = false;
+};

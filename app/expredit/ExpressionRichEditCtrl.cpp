@@ -1,0 +1,266 @@
+#include "ExpressionRichEditCtrl.h"
+
+#include "Codepage.h"
+#include "ExpressionCheck.h"
+#include "TagDialogUtilities.h"
+#include "TagList.h"
+
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+
+namespace {
+
+// The characters that may be typed: those of constants and operators.
+bool IsTypeable(uint8_t c)
+{
+    static const std::string kOthers = " !$%&()*+-./<=>^|~#";
+    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == 136)
+        return true;
+    return c != 0 && kOthers.find(char(c)) != std::string::npos;
+}
+
+COLOUR_CLASS ClassOf(const QTextCharFormat& format)
+{
+    if (format.foreground().style() == Qt::NoBrush)
+        return COLOUR_PLAIN;
+    const QColor c = format.foreground().color();
+    if (c == kTagColour)
+        return COLOUR_TAG;
+    if (c == kKeywordColour)
+        return COLOUR_KEYWORD;
+    return COLOUR_PLAIN;
+}
+
+QTextCharFormat ColourFormat(const QColor& colour)
+{
+    QTextCharFormat format;
+    format.setForeground(colour);
+    return format;
+}
+
+} // namespace
+
+CExpressionRichEditCtrl::CExpressionRichEditCtrl(QWidget* parent) : QTextEdit(parent)
+{
+    setAcceptRichText(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAcceptDrops(false);
+    setTabChangesFocus(true);
+}
+
+void CExpressionRichEditCtrl::SetUp(QWidget* owner)
+{
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    clear();
+    setUndoRedoEnabled(false);
+    // Tab stops every 288 twips (a fifth of an inch).
+    setTabStopDistance(logicalDpiX() / 5.0);
+    QTextCharFormat plain;
+    plain.setFontWeight(QFont::Normal);
+    plain.setFontUnderline(false);
+    plain.setForeground(kPlainColour);
+    setCurrentCharFormat(plain);
+    ownerDialog = owner;
+    ownerTagIndex = 0;
+}
+
+bool CExpressionRichEditCtrl::ParseEditorText(CTokenList& tokens)
+{
+    auto lookup = [this](const std::string& name, uint32_t* index, int* dataType) {
+        CTagList found;
+        if (!tagServices || !tagServices->GetTagByName(name, &found, true))
+            return false;
+        *index = found.index;
+        *dataType = found.dataType;
+        return true;
+    };
+    std::string text;
+    std::vector<COLOUR_CLASS> colours;
+    ReadText(&text, &colours);
+    return ::ParseEditorText(tokens, text, colours, lookup);
+}
+
+int CExpressionRichEditCtrl::CheckExpression(const CTokenList& tokens)
+{
+    CExpressionChecker checker;
+    checker.ownerTagIndex = ownerTagIndex;
+    const int result = checker.CheckExpression(tokens);
+    previousWasOperator = checker.previousWasOperator;
+    return result;
+}
+
+void CExpressionRichEditCtrl::ShowTokens(const CTokenList& tokens)
+{
+    std::string text;
+    std::vector<ExpressionPiece> pieces;
+    TokensToExpressionText(tokens, text, &pieces);
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    clear();
+    QTextCursor cursor(document());
+    for (const ExpressionPiece& piece : pieces) {
+        const QColor colour = piece.colour == COLOUR_TAG       ? kTagColour
+                              : piece.colour == COLOUR_KEYWORD ? kKeywordColour
+                                                               : kPlainColour;
+        std::string bytes;
+        for (char c : piece.text)
+            if (c != '\r')
+                bytes += c;
+        cursor.insertText(ToQString(bytes), ColourFormat(colour));
+    }
+    moveCursor(QTextCursor::Start);
+    SetInsertColour(kPlainColour);
+}
+
+void CExpressionRichEditCtrl::InsertColoured(const std::string& text, const QColor& colour)
+{
+    QTextCursor cursor = textCursor();
+    QTextCharFormat format = cursor.charFormat();
+    format.setForeground(colour);
+    cursor.insertText(ToQString(text), format);
+    setTextCursor(cursor);
+}
+
+void CExpressionRichEditCtrl::SetInsertColour(const QColor& colour)
+{
+    QTextCharFormat format = currentCharFormat();
+    format.setForeground(colour);
+    setCurrentCharFormat(format);
+}
+
+std::string CExpressionRichEditCtrl::EditorText() const
+{
+    std::string text;
+    ReadText(&text, nullptr);
+    return text;
+}
+
+std::vector<COLOUR_CLASS> CExpressionRichEditCtrl::EditorColours() const
+{
+    std::string text;
+    std::vector<COLOUR_CLASS> colours;
+    ReadText(&text, &colours);
+    return colours;
+}
+
+void CExpressionRichEditCtrl::ReadText(std::string* text, std::vector<COLOUR_CLASS>* colours) const
+{
+    text->clear();
+    if (colours)
+        colours->clear();
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        if (block != document()->begin()) {
+            *text += "\r\n";
+            if (colours)
+                colours->insert(colours->end(), 2, COLOUR_PLAIN);
+        }
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const std::string bytes = FromQString(fragment.text());
+            *text += bytes;
+            if (colours)
+                colours->insert(colours->end(), bytes.size(), ClassOf(fragment.charFormat()));
+        }
+    }
+}
+
+bool CExpressionRichEditCtrl::IsTagCharAt(int position) const
+{
+    if (position < 0)
+        return false;
+    const QTextBlock block = document()->findBlock(position);
+    if (!block.isValid())
+        return false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (position >= f.position() && position < f.position() + f.length())
+            return ClassOf(f.charFormat()) == COLOUR_TAG;
+    }
+    return false;  // the line break at the block's end
+}
+
+void CExpressionRichEditCtrl::WidenOverTags(Widen how)
+{
+    QTextCursor cursor = textCursor();
+    int start = cursor.selectionStart();
+    int end = cursor.selectionEnd();
+    auto runStart = [this](int p) {
+        while (IsTagCharAt(p - 1))
+            --p;
+        return p;
+    };
+    auto runEnd = [this](int p) {  // one past the run's last character
+        while (IsTagCharAt(p))
+            ++p;
+        return p;
+    };
+    if (cursor.hasSelection()) {
+        const int first = how == Widen::Backspace ? start - 1 : start;
+        if (IsTagCharAt(first))
+            start = runStart(first);
+        if (IsTagCharAt(end - 1))
+            end = runEnd(end - 1);
+    } else {
+        const int at = how == Widen::Backspace ? start - 1 : how == Widen::Delete ? start : -1;
+        if (!IsTagCharAt(at))
+            return;
+        start = runStart(at);
+        end = runEnd(at);
+    }
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void CExpressionRichEditCtrl::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    // No paste and no undo: V and Z are swallowed, whatever the modifiers, and so are the
+    // platform's other paste and undo keys.
+    if (key == Qt::Key_V || key == Qt::Key_Z || event->matches(QKeySequence::Paste) ||
+        event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+        WidenOverTags(key == Qt::Key_Backspace ? Widen::Backspace : Widen::Delete);
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Ctrl+Enter starts a new line; Return alone types nothing.
+        if (event->modifiers() & Qt::ControlModifier) {
+            QTextCursor cursor = textCursor();
+            cursor.insertBlock();
+            setTextCursor(cursor);
+            SetInsertColour(kPlainColour);
+        }
+        event->accept();
+        return;
+    }
+    const QString typed = event->text();
+    const bool command = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+    if (typed.isEmpty() || command || typed.at(0).unicode() < 0x20 || typed.at(0) == QChar(0x7F)) {
+        QTextEdit::keyPressEvent(event);  // moving, selecting, copying, cutting
+        return;
+    }
+    const std::string bytes = FromQString(typed);
+    for (char c : bytes) {
+        if (!IsTypeable(uint8_t(c)) || typed.size() != qsizetype(bytes.size())) {
+            event->accept();  // letters G to Z, "?" and the rest are swallowed
+            return;
+        }
+    }
+    if (textCursor().hasSelection())
+        WidenOverTags(Widen::Selection);
+    // Typed text is always black, even next to a tag or a keyword.
+    InsertColoured(bytes, kPlainColour);
+    SetInsertColour(kPlainColour);
+    event->accept();
+}
+
+void CExpressionRichEditCtrl::insertFromMimeData(const QMimeData*)
+{
+    // Nothing is pasted or dropped: text gets in only through the filter and the lists.
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ExpressionText.h"
+#include "OpratOprand.h"
+
+#include <QColor>
+#include <QTextEdit>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CTagDialogUtilities;
+
+// The expression editor: tag names are runs of red characters and IF/THEN/ELSE/ENDIF runs of
+// blue ones, which is what the editor tokenizer reads. Its key filter keeps tags whole (a
+// deletion or an overtyping takes the whole name) and lets only the characters of constants
+// and operators be typed, always in black.
+class CExpressionRichEditCtrl : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit CExpressionRichEditCtrl(QWidget* parent = nullptr);
+
+    // The set-up of the dialog that owns the control: fixed-pitch font, empty text, tab stops
+    // every 0.2 inch, a plain default format, no undo; `ownerTagIndex` back to 0.
+    void SetUp(QWidget* owner);
+
+    // Reads the text and its colours into tokens, looking tag names up in `tagServices`'
+    // working copy. Shows its message and returns false on failure.
+    bool ParseEditorText(CTokenList& tokens);
+    // The syntax check (EXPR_CHECK_RESULT) with this control's state.
+    int CheckExpression(const CTokenList& tokens);
+
+    // Shows the tokens' editor form, coloured.
+    void ShowTokens(const CTokenList& tokens);
+    // Inserts `text` at the caret in `colour`.
+    void InsertColoured(const std::string& text, const QColor& colour);
+    // The colour the next typed character takes (also applied to a selection).
+    void SetInsertColour(const QColor& colour);
+
+    // The whole text, line breaks as CR LF, and the colour class of each of its bytes.
+    std::string EditorText() const;
+    std::vector<COLOUR_CLASS> EditorColours() const;
+
+    QWidget* ownerDialog = nullptr;
+    CTagDialogUtilities* tagServices = nullptr;  // not owned
+    uint8_t previousWasOperator = 0;
+    uint32_t ownerTagIndex = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    // Which character decides whether a selection grows over a tag.
+    enum class Widen { Selection, Backspace, Delete };
+    void WidenOverTags(Widen how);
+    bool IsTagCharAt(int position) const;
+    void ReadText(std::string* text, std::vector<COLOUR_CLASS>* colours) const;
+};
+
+// The editor's colours.
+inline const QColor kTagColour(255, 0, 0);
+inline const QColor kKeywordColour(0, 0, 255);
+inline const QColor kPlainColour(0, 0, 0);

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "BZMsgProp.h"
+#include "Panel.h"
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+class QPainter;
+
+// Pixels of one LED dot's grid cell (a panel column is 24 pixels, a row 32).
+inline constexpr int kPixelsPerDot = 4;
+
+// The LED dots of a frame as an image: each dot a filled circle in its 4-pixel cell, on
+// black.
+QImage PaintLedDots(const LedDotImage& dots);
+
+// Paints one frame of `line` into `target` of `dc`: the target is filled black and the panel
+// is copied into it from panel column `columnOffset` and row `rowOffset` (counted from 1; 0
+// means the first). `panel` null paints on the default panel.
+void DrawPreview(CBZMsgProp& line, QPainter& dc, const QRect& target, int rowOffset,
+                 int columnOffset, const PANELDETAILSMARQUEE* panel);
+
+// A widget that shows one message line on a panel as the marquee would, stepping the scroll
+// and the blink phase on its own timers.
+class CLedPreviewWidget : public QWidget {
+    Q_OBJECT
+public:
+    explicit CLedPreviewWidget(QWidget* parent = nullptr);
+
+    // Shows `line` (a copy) on `panel`, or on the default panel when it is null; the scroll
+    // starts from its first step.
+    void SetLine(const CBZMsgProp& line, const PANELDETAILSMARQUEE* panel = nullptr);
+    const CBZMsgProp& Line() const { return m_line; }
+    const PANELDETAILSMARQUEE& Panel() const { return m_panel; }
+
+    // Starts the timers: a scroll step every `scrollMs` and a blink phase change every
+    // `blinkMs` milliseconds (0 leaves that timer stopped).
+    void StartTimers(int scrollMs, int blinkMs);
+    void StopTimers();
+
+    // One tick of each timer; the timers call them, tests may too.
+    void StepScroll();
+    void ToggleBlink();
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    CBZMsgProp m_line;
+    PANELDETAILSMARQUEE m_panel;
+    QTimer m_scrollTimer;
+    QTimer m_blinkTimer;
+};

@@ -1,0 +1,1 @@
+lumicade_test(expredit LIBS lumicade_expredit)

@@ -1,0 +1,239 @@
+// Writes the seed corpus of the fuzz targets with the project's own writers:
+//   fuzz_make_seeds tests/fuzz/corpus
+// Each target's folder gets a few small files; regression files kept from findings live
+// beside them and are never overwritten here.
+#include "BZMsgList.h"
+#include "ExpressionText.h"
+#include "FuzzSupport.h"
+#include "Ledger.h"
+#include "LinkFrame.h"
+#include "MarqueeDatabase.h"
+#include "ProjectAttributes.h"
+#include "ProjectOptions.h"
+#include "TagDialogUtilities.h"
+#include "TagList.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+namespace {
+
+namespace fs = std::filesystem;
+fs::path g_root;
+
+void Seed(const std::string& target, const std::string& name, std::string_view bytes)
+{
+    fs::create_directories(g_root / target);
+    std::ofstream out(g_root / target / name, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string Colour(char d) { return std::string("\x1b\x05\x0b\x1b" "C") + d; }
+std::string Size(char d) { return std::string("\x1b\x03\x0b\x1b") + d; }
+
+void MessageSeeds()
+{
+    CBZMsgList list;
+    CBZMsg a;
+    a.number = 1;
+    a.activeLine.SetText(Size('1') + Colour('2') + "Tank high" + "\xff");
+    a.inactiveLine.SetText("Tank normal\xff");
+    list.Add(a);
+    CBZMsg b;
+    b.number = 7;
+    b.type = 1;
+    b.triggerTag = 3;
+    b.activeLine.enableScrolling = 1;
+    b.activeLine.blinks = 1;
+    b.activeLine.SetText("Level " + std::string("\x1b\x08\x06\x03\x00\x00\x05\x01\x01", 9) +
+                         " ft\x93\x93" + "at " + std::string("\x1b\x03\x08\x01", 4) + "\xff");
+    list.Add(b);
+    MessageRecordContext context;
+    context.triggerDataType = [](uint32_t) { return int(UNSIGNED_INT_16); };
+    std::string bytes;
+    list.WriteAll(&bytes, context);
+    Seed("message_file", "two-messages.mad", bytes);
+    context.newModel = true;
+    bytes.clear();
+    list.WriteAll(&bytes, context);
+    Seed("message_file", "two-messages-new-model.mad", bytes);
+}
+
+void AddTag(uint32_t index, const std::string& name, uint32_t kind, uint8_t type)
+{
+    auto tag = std::make_unique<CTagList>();
+    tag->index = index;
+    tag->name = name;
+    tag->kind = kind;
+    tag->dataType = type;
+    if (type == ASCII_STRING)
+        tag->charCount = 8;
+    g_TagDatabase.push_back(std::move(tag));
+}
+
+void TagSeeds()
+{
+    ResetTagServiceGlobals();
+    AddTag(1, "LEVEL", TAG_KIND_INTERNAL, UNSIGNED_INT_16);
+    AddTag(2, "NAME", TAG_KIND_INTERNAL, ASCII_STRING);
+    AddTag(3, "SPEED", TAG_KIND_INTERNAL, SIGNED_INT_32);
+    auto expr = std::make_unique<CTagList>();
+    expr->index = 4;
+    expr->name = "DOUBLE";
+    expr->kind = TAG_KIND_EXPRESSION;
+    expr->dataType = SIGNED_INT_32;
+    std::string error;
+    ParseExpressionText(expr->tokens, "IF([[LEVEL]]>$10)THEN([[SPEED]]*2)ELSE(0)ENDIF", error);
+    expr->ResolveExpressionNames(g_TagDatabase, g_TagDatabase);
+    TokensToExpressionText(expr->tokens, expr->expressionText);
+    g_TagDatabase.push_back(std::move(expr));
+    CTagDialogUtilities tags;
+    const std::string path = fuzz::Folder() + "/seed.mtd";
+    if (!tags.SaveTagDatabase(path))
+        std::fprintf(stderr, "tag file not written\n");
+    const std::string bytes = fuzz::ReadFile(path);
+    Seed("tag_file", "four-tags.mtd", bytes);
+    // A read-back image of Dogwood as PLC 1 and no PLC 2 (bytes 0 and 1 of the input): counts
+    // of skipped, internal, PLC 1, PLC 2 and expression tags, then the records.
+    const std::string image = std::string("\x00\x05", 2) +
+                              std::string("\x00\x00\x02\x00\x01\x00\x00\x00\x00\x00\x00\x00", 12) +
+                              std::string("\x01\x00\x00\x05\x00" "LEVEL\x00", 11) +
+                              std::string("\x02\x00\x00\x0c\x08" "NAME\x00", 10) +
+                              std::string("\x03\x00\x00\x05\x00\xff\x03\x00\x01\xff" "PUMP\x00", 15);
+    Seed("tag_image", "dogwood-three-tags.$ap", image);
+    ResetTagServiceGlobals();
+}
+
+void GroupSeeds()
+{
+    std::vector<CMarqueeComGroup> table(3);
+    table[0].id = 1;
+    table[0].name = "Line 1";
+    table[0].address.group = 2;
+    table[0].address.unit = 5;
+    table[1].id = 2;
+    table[1].name = "Office";
+    table[1].address.ipFlag = 1;
+    const uint8_t ip[4] = {192, 168, 0, 9};
+    std::copy(ip, ip + 4, table[1].address.ipAddress);
+    table[2].id = 3;
+    table[2].name = "All";
+    table[2].members = {1, 2};
+    Seed("marquee_groups", "three-entries.grp", BuildMarqueeGroupFile(table));
+}
+
+void TextSeeds()
+{
+    Seed("expression_text", "if-then-else.txt", "IF([[LEVEL]]>$10)THEN([[SPEED]]*2)ELSE(#17)ENDIF");
+    Seed("expression_text", "operators.txt", "~[[A]]<<2|!([[B]]>=-3.5)&&[[C]]<>65536%7");
+    Seed("expression_text", "accumulator.txt", "?+1");
+    Seed("line_exchange", "codes.txt", "^S1^C2Tank^X1 high<EOL>^S0^C3level^X0 ^T0 ^D1<EOL>");
+    Seed("map_file", "v1.map", "RTID MAP V1.0\r\nnames\r\nPUMP,X1,1,B,C\r\nFLOW,Y20,2,B,C\r\n");
+    Seed("map_file", "v6.map", "RTID MAP V6.2\nnames\nPUMP,X1,1,B,C,D,E,F,G\n");
+}
+
+void ProjectSeeds()
+{
+    CProjectAttributes attributes;
+    std::string record;
+    attributes.Write(record);
+    Seed("attributes", "defaults.grq", record);
+
+    const std::string folder = fuzz::Folder() + "/project";
+    fs::create_directories(folder);
+    const std::string project = folder + "/p.grq";
+    CProjectOptions options;
+    options.Save(project, true);
+    Seed("options", "defaults.mpo", fuzz::ReadFile(folder + "/p.mpo"));
+
+    std::ofstream(project, std::ios::binary) << record;
+    std::ofstream(folder + "/p.mad", std::ios::binary) << "";
+    const std::string single = fuzz::Folder() + "/p.lcm";
+    if (!CLedger::CreateSingleFormatFile(project, single))
+        std::fprintf(stderr, "single file not written\n");
+    Seed("single_file_project", "attributes-options.lcm", fuzz::ReadFile(single));
+}
+
+// One record of an S-record file with its count and checksum.
+std::string SRecord(char type, std::initializer_list<int> addressAndData)
+{
+    unsigned sum = unsigned(addressAndData.size() + 1);
+    char text[8];
+    std::string line = std::string("S") + type;
+    std::snprintf(text, sizeof text, "%02X", unsigned(addressAndData.size() + 1));
+    line += text;
+    for (int b : addressAndData) {
+        std::snprintf(text, sizeof text, "%02X", unsigned(b));
+        line += text;
+        sum += unsigned(b);
+    }
+    std::snprintf(text, sizeof text, "%02X", ~sum & 0xFF);
+    return line + text + "\r\n";
+}
+
+void LinkSeeds()
+{
+    Seed("srecord", "s2-firmware.s28",
+         SRecord('0', {0, 0, 'f', 'w'}) +
+             SRecord('2', {0x01, 0x00, 0x00, 1, 2, 3, 4, 5, 6, 7, 8, 0x41, 10}) +
+             SRecord('2', {0x01, 0x00, 0x0A, 0xFF, 0xEE}) + SRecord('8', {0x01, 0x00, 0x00}));
+    Seed("srecord", "s1-driver.s19",
+         SRecord('1', {0x10, 0x00, 0xDE, 0xAD}) + SRecord('9', {0x10, 0x00}));
+
+    using namespace linkframe;
+    FrameHeader request;
+    request.code = 0x21;
+    request.sequence = 3;
+    std::vector<uint8_t> wire;
+    const uint8_t ask[] = {1, 2, 3};
+    EncodeMessage(request, ask, sizeof ask, wire);
+    Seed("link_frames", "request.bin", std::string(wire.begin(), wire.end()));
+    FrameHeader reply;
+    reply.kind = kKindReply;
+    reply.code = 0x21;
+    reply.sequence = 3;
+    std::vector<uint8_t> payload(kMaxSegment + 100);
+    for (size_t i = 0; i < payload.size(); ++i)
+        payload[i] = uint8_t(i * 7);
+    wire.clear();
+    EncodeMessage(reply, payload.data(), uint32_t(payload.size()), wire);
+    Seed("link_frames", "two-frame-reply.bin", std::string(wire.begin(), wire.end()));
+}
+
+// Byte 0 the plug-in (Dogwood, Willow, Rowan, Spruce, Teak), byte 1 the data type, byte 2 the
+// address type.
+void PluginSeeds()
+{
+    Seed("plugin_address", "dogwood-holding-register", std::string("\x00\x05\x01", 3) + "40001");
+    Seed("plugin_address", "dogwood-coil", std::string("\x00\x00\x01", 3) + "00017");
+    Seed("plugin_address", "willow-parameter", std::string("\x01\x03\x01", 3) + "3-150");
+    Seed("plugin_address", "rowan-result", std::string("\x02\x05\x01", 3) + "PR");
+    Seed("plugin_address", "spruce-register", std::string("\x03\x03\x01", 3) + "1-A");
+    Seed("plugin_address", "spruce-bit", std::string("\x03\x00\x01", 3) + "2-j(16)");
+    Seed("plugin_address", "teak-word", std::string("\x04\x05\x01", 3) + "V2000");
+    Seed("plugin_address", "teak-timer-bit", std::string("\x04\x00\x01", 3) + "CT3.Done");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s CORPUS-FOLDER\n", argv[0]);
+        return 2;
+    }
+    g_root = argv[1];
+    fuzz::Quiet();
+    MessageSeeds();
+    TagSeeds();
+    GroupSeeds();
+    TextSeeds();
+    ProjectSeeds();
+    LinkSeeds();
+    PluginSeeds();
+    return 0;
+}

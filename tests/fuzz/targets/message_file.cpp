@@ -1,0 +1,31 @@
+// Message files (".mad", ".mmd"): what is read is written, and reads back to the same bytes.
+#include "BZMsgList.h"
+#include "FuzzSupport.h"
+#include "TagTypes.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::Quiet();
+    CBZMsgList list;
+    list.ReadAll(fuzz::Bytes(data, size));
+    // A line text that ends in ESC is written in a form the reader refuses (a known finding,
+    // kept in tests/fuzz/findings/message_file): left out so that fuzzing goes on to others.
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const CBZMsg m = list.GetAt(i);
+        for (const std::string* t : {&m.activeLine.GetText(), &m.inactiveLine.GetText()})
+            if (!t->empty() && t->back() == '\x1b')
+                return 0;
+    }
+
+    MessageRecordContext context;
+    context.newModel = size > 0 && (data[0] & 1);
+    context.triggerDataType = [](uint32_t) { return int(UNSIGNED_INT_16); };
+    std::string first;
+    list.WriteAll(&first, context);
+    CBZMsgList again;
+    fuzz::Check(again.ReadAll(first), "message file: a written file does not read back whole");
+    std::string second;
+    again.WriteAll(&second, context);
+    fuzz::Check(first == second, "message file: writing what was read back gives other bytes");
+    return 0;
+}

@@ -1,0 +1,57 @@
+# Fuzz targets: one per parser of outside input. In the normal build each is linked with a
+# plain driver and ctest replays its corpus (tests/fuzz/corpus/<target>/); scripts/fuzz.sh
+# configures a build of its own with LUMICADE_FUZZ=ON, where they link with libFuzzer.
+set(LUMICADE_FUZZ_DIR ${CMAKE_CURRENT_SOURCE_DIR}/fuzz)
+
+add_library(lumicade_fuzzsupport STATIC ${LUMICADE_FUZZ_DIR}/FuzzSupport.cpp)
+target_include_directories(lumicade_fuzzsupport PUBLIC ${LUMICADE_FUZZ_DIR})
+target_link_libraries(lumicade_fuzzsupport PUBLIC toolbox)
+
+# lumicade_fuzz_target(<name> LIBS ...): fuzz_<name> from targets/<name>.cpp.
+function(lumicade_fuzz_target name)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    if(LUMICADE_FUZZ)
+        add_executable(fuzz_${name} ${LUMICADE_FUZZ_DIR}/targets/${name}.cpp)
+        target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+    else()
+        add_executable(fuzz_${name} ${LUMICADE_FUZZ_DIR}/targets/${name}.cpp
+            ${LUMICADE_FUZZ_DIR}/ReplayMain.cpp)
+        add_test(NAME fuzz_${name}
+            COMMAND fuzz_${name} ${LUMICADE_FUZZ_DIR}/corpus/${name})
+        set_tests_properties(fuzz_${name} PROPERTIES
+            ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
+    endif()
+    target_link_libraries(fuzz_${name} PRIVATE lumicade_fuzzsupport ${ARG_LIBS})
+    set_target_properties(fuzz_${name} PROPERTIES
+        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endfunction()
+
+lumicade_fuzz_target(message_file LIBS lumicade_model)
+lumicade_fuzz_target(marquee_groups LIBS lumicade_model)
+lumicade_fuzz_target(expression_text LIBS lumicade_model)
+lumicade_fuzz_target(line_exchange LIBS lumicade_model)
+lumicade_fuzz_target(map_file LIBS lumicade_model)
+lumicade_fuzz_target(attributes LIBS lumicade_projectfiles)
+lumicade_fuzz_target(options LIBS lumicade_projectfiles)
+lumicade_fuzz_target(single_file_project LIBS ledger)
+lumicade_fuzz_target(srecord LIBS courier)
+lumicade_fuzz_target(link_frames LIBS courier)
+
+# Writes the seed files of the corpus with the project's own writers (run by hand).
+if(NOT LUMICADE_FUZZ)
+    add_executable(fuzz_make_seeds ${LUMICADE_FUZZ_DIR}/MakeSeeds.cpp)
+    target_link_libraries(fuzz_make_seeds PRIVATE lumicade_fuzzsupport lumicade_model
+        lumicade_projectfiles ledger courier)
+    set_target_properties(fuzz_make_seeds PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+endif()
+
+# Targets that go through the real plug-ins, loaded from their .so files.
+foreach(target plugin_address tag_file tag_image)
+    lumicade_fuzz_target(${target} LIBS lumicade_model lumicade_plchost)
+    target_compile_definitions(fuzz_${target} PRIVATE LUMICADE_PLUGIN_DIR="${LUMICADE_PLUGIN_DIR}")
+    foreach(plugin Dogwood Willow Rowan Spruce Teak)
+        if(TARGET ${plugin})
+            add_dependencies(fuzz_${target} ${plugin})
+        endif()
+    endforeach()
+endforeach()

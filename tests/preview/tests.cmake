@@ -1,0 +1,1 @@
+lumicade_test(preview LIBS lumicade_preview)
