@@ -2,6 +2,7 @@
 #include "GlowrailApp.h"
 #include "InitialDlg.h"
 #include "MessageEditors.h"
+#include "PlcCommands.h"
 #include "ShellDialogCommands.h"
 #include "TagDatabaseCommands.h"
 
@@ -15,6 +16,7 @@ int main(int argc, char* argv[])
     InstallMessageEditors();
     InstallExpressionEditor();
     InstallTagDatabaseCommands();
+    InstallPlcCommands();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!theApp.InitInstance(args))
         return 0;

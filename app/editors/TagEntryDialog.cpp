@@ -141,6 +141,13 @@ CTagEntryDialog::CTagEntryDialog(QWidget* parent) : QDialog(parent) {
     m_addressLabel->setObjectName("m_AddressLabel");
     m_address = new QLineEdit(this);
     m_address->setObjectName("m_Address");
+    // Where a plug-in's own address editor goes when the tag's PLC offers one.
+    m_addressPlace = new QWidget(this);
+    m_addressPlace->setObjectName("m_AddressPlace");
+    m_addressPlace->hide();
+    m_addressHost.m_pParent = this;
+    m_addressHost.m_pOwnEdit = m_address;
+    m_addressHost.m_pPlaceholder = m_addressPlace;
     m_defineExpression = new QPushButton("Define Expression...", this);
     m_defineExpression->setObjectName("m_DefineExpression");
     connect(m_defineExpression, &QPushButton::clicked, this, &CTagEntryDialog::OnDefineExpression);
@@ -170,6 +177,7 @@ CTagEntryDialog::CTagEntryDialog(QWidget* parent) : QDialog(parent) {
     typeGrid->addWidget(m_chars, 1, 1);
     typeGrid->addWidget(m_addressLabel, 2, 0);
     typeGrid->addWidget(m_address, 2, 1, 1, 2);
+    typeGrid->addWidget(m_addressPlace, 2, 1, 1, 2);
     typeGrid->addWidget(m_defineExpression, 3, 1);
     typeGrid->setColumnStretch(1, 1);
 
@@ -237,16 +245,38 @@ void CTagEntryDialog::Prepare(CTagDialogUtilities& owner, const CTagList& tag,
     m_expression->setEnabled(IsIOTypeSelectable(request.addressType) &&
                              (m_kindChoice == 3 || !sharedTag));
     m_expression->show();
+    AttachAddressEditor();
     UpdateControls();
 
-    if (m_kindChoice == 0 || m_kindChoice == 1)
+    if (m_kindChoice == 0 || m_kindChoice == 1) {
         m_address->setFocus();
+        m_addressHost.SetFocus();
+    }
     if (request.internalOnly && m_kindChoice == 2) {
         for (QRadioButton* radio : {m_plc1, m_plc2, m_internal, m_expression})
             radio->setEnabled(false);
         m_address->setEnabled(false);
         m_address->clear();
+        m_addressHost.Enable(false);
     }
+}
+
+void CTagEntryDialog::AttachAddressEditor() {
+    const bool plc = m_kindChoice == 0 || m_kindChoice == 1;
+    const int ioRule = m_request.editMode && m_tag.useCount >= 2 ? 1 : 0;
+    const uint32_t ioType =
+        m_request.editMode ? m_tag.ioType : GetDefaultIOType(m_request.addressType, nullptr);
+    // The stored address is the tag's only while the tag stays with the same PLC.
+    const bool samePlc = plc && m_tag.kind == static_cast<uint32_t>(m_kindChoice + 1);
+    m_addressHost.SetAddress(plc ? m_kindChoice + 1 : 3,
+                             samePlc ? m_tag.addressBytes : std::vector<uint8_t>(),
+                             static_cast<int>(SelectedDataType()),
+                             static_cast<int>(m_request.addressType), static_cast<int>(ioType),
+                             ioRule);
+}
+
+std::string CTagEntryDialog::AddressText() const {
+    return m_addressHost.HasEditor() ? m_addressHost.GetAddress() : FromQString(m_address->text());
 }
 
 bool CTagEntryDialog::Run(CTagDialogUtilities& owner, CTagList& tag,
@@ -276,6 +306,7 @@ void CTagEntryDialog::UpdateControls() {
     const bool internal = m_kindChoice == 2;
     m_addressLabel->setText(expression ? "Expression String" : "Address String");
     m_address->setEnabled(!internal && !(m_request.internalOnly && internal));
+    m_addressHost.Enable(m_address->isEnabled());
     m_defineExpression->setVisible(expression);
     m_hasInitial->setEnabled(!expression);
     const bool initial = m_hasInitial->isEnabled() && m_hasInitial->isChecked();
@@ -296,6 +327,7 @@ void CTagEntryDialog::UpdateControls() {
 
 void CTagEntryDialog::OnKindChosen() {
     m_kindChoice = m_kinds->checkedId();
+    AttachAddressEditor();
     if (m_kindChoice == 3)
         ShowExpressionText();
     else if (m_address->isReadOnly())
@@ -304,6 +336,7 @@ void CTagEntryDialog::OnKindChosen() {
 }
 
 void CTagEntryDialog::OnDataTypeChanged() {
+    m_addressHost.SetDataType(static_cast<int>(SelectedDataType()));
     UpdateControls();
 }
 
@@ -450,7 +483,7 @@ void CTagEntryDialog::accept() {
     TakeInitialValue(m_tag, initial, FromQString(m_initial->text()), m_retentive->isChecked());
 
     const std::string address =
-        (m_kindChoice == 2 || expression) ? std::string() : FromQString(m_address->text());
+        (m_kindChoice == 2 || expression) ? std::string() : AddressText();
     const int result = ApplyAddressToMembers(address, dataType, charCount, true);
     switch (result) {
     case TAG_ADDRESS_INVALID:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PlcAddressUIHost.h"
 #include "TagDialogUtilities.h"
 #include "TagList.h"
 
@@ -44,7 +45,13 @@ public:
 
     void accept() override;
 
+    // The address editor of the tag's PLC, when its plug-in offers one.
+    const CPlcAddressUIHost& AddressHost() const { return m_addressHost; }
+
 private:
+    // Attaches the address editor of the chosen PLC (or none) with the tag's address.
+    void AttachAddressEditor();
+    std::string AddressText() const;
     // The address check on the dialog's own members.
     int ApplyAddressToMembers(const std::string& address, uint32_t dataType, uint32_t charCount,
                               bool showMessages);
@@ -79,6 +86,8 @@ private:
     QLabel* m_initialLabel = nullptr;
     QLineEdit* m_initial = nullptr;
     QCheckBox* m_retentive = nullptr;
+    QWidget* m_addressPlace = nullptr;
+    CPlcAddressUIHost m_addressHost;
 };
 
 // The checks of an initial value shared by the tag dialogs: the text (trimmed) must fit the

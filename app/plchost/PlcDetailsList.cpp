@@ -8,6 +8,7 @@
 #include "PlcDllRegistry.h"
 #include "PlchostStrings.h"
 #include "PluginProbe.h"
+#include "Text8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -41,15 +42,6 @@ const PlcCodes kCorbitSerial[] = {{20, 6}, {20, 12}};
 const PlcCodes kCorbitTcp[] = {{20, 11}, {20, 14}};
 
 CPlcDetailsList* g_pAppPlcSet = nullptr;
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
 
 bool FileExists(const std::string& path)
 {
@@ -353,13 +345,25 @@ bool CPlcDetailsList::IsPlcSelectionChanged(const std::string& name1,
 {
     std::string current;
     GetPlcName(current, 1);
-    if (!EqualNoCase(name1, current))
+    if (!IsSamePlcName(name1, current))
         return true;
     if (m_nodes.size() == 2 && !name2.empty()) {
         GetPlcName(current, 2);
-        return !EqualNoCase(name2, current);
+        return !IsSamePlcName(name2, current);
     }
     return false;
+}
+
+void CPlcDetailsList::TakePlcs(CPlcDetailsList& from)
+{
+    RemoveAllPlcs();
+    m_nodes = std::move(from.m_nodes);
+    from.m_nodes.clear();
+}
+
+bool IsSamePlcName(const std::string& a, const std::string& b)
+{
+    return EqualsNoCase8(a, b);
 }
 
 void CPlcDetailsList::GetAttrFilePath(std::string& out, int plcIndex,

@@ -4,6 +4,7 @@
 #include "PluginLibrary.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,6 +80,21 @@ public:
     bool HasLinqetPlc() const;
     HMODULE GetControlLogixModule() const;
     bool IsPlcSelectionChanged(const std::string& name1, const std::string& name2) const;
+    // Makes this set's nodes those of `from` (which is left empty), freeing the plug-ins this
+    // set held before.
+    void TakePlcs(CPlcDetailsList& from);
+
+    // ---- PLC change (PlcChange.cpp) ----
+    // Before a change is accepted: asks, for each PLC whose plug-in differs from the previous
+    // one, whether its tags may move (P01/P02). True when every change was accepted.
+    bool CheckPlcChanges(const std::string& name1, const std::string& name2);
+    bool CheckPlcChange(const std::string& previousName, int plcIndex);
+    // After the change: checks every PLC tag of g_TagDatabase again with this set's plug-in
+    // of its PLC, makes the refused ones (and those of a PLC no longer selected) internal,
+    // saves the project's tag file and shows the log. False only when an option-card PLC's
+    // settings cannot be opened.
+    bool ConvertTagAddresses(const std::string& projectPath, const std::string& previousPlc1Name,
+                             const std::string& previousPlc2Name, bool showLog);
 
     // Attributes file and working copy of a PLC ("" for an invalid index); an empty project
     // path means the open project.
@@ -102,6 +118,14 @@ private:
 // The selected-PLC set of the open project (owned by the application object).
 CPlcDetailsList* GetAppPlcSet();
 void SetAppPlcSet(CPlcDetailsList* plcs);
+
+// The one rule by which two plug-in names name the same PLC: equal without regard to case.
+bool IsSamePlcName(const std::string& a, const std::string& b);
+
+// Shows a conversion log modally (the log viewer, installed by the program's dialogs); the
+// call returns when the user has closed it. Without one the log is not shown.
+using TagLogViewer = std::function<void(const std::string& log)>;
+void SetTagLogViewer(TagLogViewer viewer);
 
 bool CallCreateAtrFileWithDefaultAttributes(const std::string& path, HMODULE module);
 // Whole-file copy of an attributes file; shows the messages of a failed copy.

@@ -348,7 +348,7 @@ const PLC_DLL_LIST* CPlcDllRegistry::FindByName(const std::string& plcName)
 {
     Scan();
     for (const auto& entry : m_entries)
-        if (EqualNoCase(entry.plcName, plcName))
+        if (IsSamePlcName(entry.plcName, plcName))
             return &entry;
     return nullptr;
 }
@@ -590,7 +590,7 @@ int CPlcDllRegistry::SelectByName(PlcComboData* manufacturers, PlcComboData* mod
     UpdateUsableFlags();
     int index = -1;
     for (int i = 0; i < static_cast<int>(m_entries.size()); ++i) {
-        if (m_entries[i].usable[plcIndex - 1] && EqualNoCase(m_entries[i].plcName, plcName)) {
+        if (m_entries[i].usable[plcIndex - 1] && IsSamePlcName(m_entries[i].plcName, plcName)) {
             index = i;
             break;
         }

@@ -1,14 +1,19 @@
 #include "EditorsFixture.h"
 
 #include "AddNewTagDlg.h"
+#include "PlcDetailsList.h"
+#include "PlcDllRegistry.h"
 #include "TagEntryDialog.h"
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+
+#include <filesystem>
 
 namespace {
 
@@ -445,6 +450,44 @@ TEST_F(TagEntryTest, ExpressionDefinedThroughTheEditorMovesUses) {
     EXPECT_EQ(dialog.Tag().ioType, TAG_IO_READ_ONLY);
     EXPECT_EQ(dialog.Tag().noDestination, 1);
     EXPECT_EQ(dialog.Tag().expressionText, "B");
+}
+
+// A PLC whose plug-in offers an address editor: the dialog shows it in place of its own edit
+// and takes the address from it.
+TEST_F(TagEntryTest, PlugInAddressEditorTakesTheEditsPlace) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::copy_file(std::string(LUMICADE_PLUGIN_DIR) + "/Ginkgo.so", m_root + "PLC_DLLs/Ginkgo.so",
+                  ec);
+    g_PlcDllRegistry.ResetForTests();
+    ASSERT_TRUE(Select(31, 8));
+    CPlcDetailsList* app = GetAppPlcSet();
+    SetAppPlcSet(m_plcs);
+    {
+        CTagList tag = NewTag("Level", SIGNED_INT_16);
+        tag.kind = TAG_KIND_PLC1;
+        tag.address = "5-S16-100";
+        tag.SetAddressBytes(10, Bytes{5, 4, 0, 0, 100, 0, 0, 0, 0, 255}.data());
+        TAG_ENTRY_REQUEST request = Request(0);
+        request.editMode = true;
+        CTagEntryDialog dialog;
+        dialog.Prepare(m_tags, tag, request);
+        ASSERT_TRUE(dialog.AddressHost().HasEditor());
+        QPointer<QWidget> editor = dialog.AddressHost().Editor();
+        EXPECT_TRUE(Child<QLineEdit>(&dialog, "m_Address")->isHidden());
+        EXPECT_EQ(dialog.AddressHost().GetAddress(), "5-S16-100");
+        ScriptedPrompter prompts;
+        dialog.accept();
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << ::testing::PrintToString(prompts.Texts());
+        EXPECT_EQ(dialog.Tag().kind, TAG_KIND_PLC1);
+        EXPECT_EQ(dialog.Tag().address, "5-S16-100");
+
+        // An internal tag has no address: the editor goes, the own edit comes back.
+        Child<QRadioButton>(&dialog, "m_InternalTag")->click();
+        EXPECT_TRUE(editor.isNull());
+        EXPECT_FALSE(Child<QLineEdit>(&dialog, "m_Address")->isHidden());
+    }
+    SetAppPlcSet(app);
 }
 
 } // namespace

@@ -3,7 +3,7 @@ lumicade_test(editors LIBS lumicade_editors lumicade_plchost
     SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tagfile/PlcSelection.cpp)
 target_include_directories(test_editors PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tagfile
     ${CMAKE_CURRENT_SOURCE_DIR}/model)
-foreach(plugin Dogwood Willow FixRevB)
+foreach(plugin Dogwood Willow FixRevB Ginkgo)
     if(TARGET ${plugin})
         add_dependencies(test_editors ${plugin})
     endif()

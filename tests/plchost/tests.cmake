@@ -24,8 +24,14 @@ plchost_fixture(FixCorbit FIXTURE_NAME="QRL Corbit Fixture - Rev d" FIXTURE_MFG=
     FIXTURE_MODEL=12 FIXTURE_MANUFACTURER="QRL" FIXTURE_DRIVER="CorbitFix")
 plchost_fixture(FixCorbitTcp FIXTURE_NAME="Ethernet Drivers Corbit TCP Fix - Rev e" FIXTURE_MFG=20
     FIXTURE_MODEL=14 FIXTURE_MANUFACTURER="Ethernet Drivers" FIXTURE_DRIVER="CorbitTcpFix")
+plchost_fixture(FixRegisterMap FIXTURE_NAME="Fixture Logix Map - Rev A" FIXTURE_MFG=41
+    FIXTURE_MODEL=1 FIXTURE_MANUFACTURER="Fixture Logix" FIXTURE_DRIVER="LogixFix"
+    FIXTURE_ATTR_TEXT FIXTURE_LAUNCH)
+plchost_fixture(FixSettings FIXTURE_NAME="Fixture Serial Settings - Rev A" FIXTURE_MFG=1
+    FIXTURE_MODEL=1 FIXTURE_MANUFACTURER="Fixture Serial" FIXTURE_DRIVER="SettingsFix"
+    FIXTURE_LAUNCH)
 target_compile_definitions(test_plchost PRIVATE PLCHOST_FIXTURE_DIR="${PLCHOST_FIXTURE_DIR}/")
-foreach(real Dogwood Willow Cypress Hazel Maple Pine Quince)
+foreach(real Dogwood Willow Cypress Hazel Maple Pine Quince Aspen Ginkgo)
     if(TARGET ${real})
         add_dependencies(test_plchost ${real})
     endif()

@@ -1,0 +1,86 @@
+#include "PlcCommands.h"
+
+#include "AppGlobals.h"
+#include "AppServices.h"
+#include "CommandIds.h"
+#include "GlowrailApp.h"
+#include "PLCHelpDlg.h"
+#include "PlcDetailsList.h"
+#include "SelectPLC.h"
+#include "TagLogDialog.h"
+
+#include <filesystem>
+
+namespace {
+
+bool Exists(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+} // namespace
+
+void RunSelectPlcCommand(const SelectPlcRunner& run)
+{
+    CPlcDetailsList& plcs = theApp.SelectedPlcs();
+    const std::string project = g_strProjectPath;
+    std::string name1, name2;
+    plcs.GetPlcName(name1, 1);
+    if (plcs.GetCount() >= 2)
+        plcs.GetPlcName(name2, 2);
+    // The dialog works on copies of the attributes files; a failed copy has said so.
+    plcs.PrepareAttrFiles(project, 1);
+    if (plcs.GetCount() >= 2)
+        plcs.PrepareAttrFiles(project, 2);
+
+    CSelectPLC dialog(project, theApp.ProjectMode(), theApp.MainWindow());
+    if (!dialog.LoadCurrentPlcs(name1, name2)) {
+        DeleteTempAttrFiles(project);
+        return;
+    }
+    dialog.OnInitDialog();
+    const int result = run ? run(dialog) : dialog.exec();
+    if (result != QDialog::Accepted) {
+        // The plug-ins the dialog loaded go with it; the attributes files were not touched.
+        DeleteTempAttrFiles(project);
+        return;
+    }
+
+    // The working copies, edited in the dialog, become the attributes files.
+    CPlcDetailsList& chosen = dialog.PlcSet();
+    for (int plcIndex = 1; plcIndex <= (chosen.GetCount() >= 2 ? 2 : 1); ++plcIndex) {
+        std::string attr;
+        chosen.GetAttrFilePath(attr, plcIndex, project);
+        const std::string work = dialog.WorkingAttrFile(plcIndex);
+        if (Exists(work))
+            CopyAttrFile(work, attr);
+    }
+    plcs.TakePlcs(chosen);
+    plcs.InitializeAttributes(project);
+    // The help text is read from the plug-in now selected.
+    if (CPLCHelpDlg* help = PlcHelpWindow())
+        help->ShowPlcText();
+    if (dialog.m_bPlcChanged) {
+        plcs.ConvertTagAddresses(project, dialog.m_strPreviousPlc1, dialog.m_strPreviousPlc2,
+                                 true);
+        g_bTagsModified = 1;
+    }
+    DeleteTempAttrFiles(project);
+    theApp.RefreshViews(false);
+}
+
+void InstallPlcCommands()
+{
+    theApp.SetCommandHandler(ID_SELECT_PLC, [] { RunSelectPlcCommand(); });
+    theApp.SetCommandHandler(ID_SHOW_PLC_HELP,
+                             [] { TogglePlcHelpWindow(theApp.MainWindow()); });
+    theApp.SetTagAddressConverter([](const std::string& project, const std::string& plc1,
+                                     const std::string& plc2) {
+        return theApp.SelectedPlcs().ConvertTagAddresses(project, plc1, plc2, true);
+    });
+    SetTagLogViewer([](const std::string& log) {
+        CTagLogDialog dialog(log, theApp.MainWindow());
+        dialog.exec();
+    });
+}

@@ -1,0 +1,304 @@
+#include "SelectPLC.h"
+
+#include "AppGlobals.h"
+#include "Codepage.h"
+#include "DialogKit.h"
+#include "HelpService.h"
+#include "Messages.h"
+#include "PLCHelpDlg.h"
+#include "PlcDllRegistry.h"
+#include "PlcPickerCombos.h"
+#include "PlchostStrings.h"
+#include "TagDialogUtilities.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+// ---- CPLCDriverSelectChildDlg -------------------------------------------------------------
+
+CPLCDriverSelectChildDlg::CPLCDriverSelectChildDlg(int plcIndex, QWidget* owner,
+                                                   bool inStartDialog)
+    : QWidget(owner), m_nPlcIndex(plcIndex), m_bInStartDialog(inStartDialog)
+{
+    setObjectName(QStringLiteral("CPLCDriverSelectChildDlg%1").arg(plcIndex));
+    m_makerLabel = new QLabel("PLC Manufacturer :", this);
+    m_makerLabel->setObjectName("2195");
+    m_manufacturers = new QComboBox(this);
+    m_manufacturers->setObjectName("2193");
+    m_modelLabel = new QLabel("PLC Model and Protocol :", this);
+    m_modelLabel->setObjectName("2196");
+    m_models = new QComboBox(this);
+    m_models->setObjectName("1981");
+    m_models->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_comSetup = new QPushButton("View/Edit PLC Com Setup...", this);
+    m_comSetup->setObjectName("1012");
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(m_makerLabel, 0, 0);
+    grid->addWidget(m_manufacturers, 0, 1);
+    grid->addWidget(m_modelLabel, 1, 0);
+    grid->addWidget(m_models, 1, 1);
+    grid->addWidget(m_comSetup, 2, 1, Qt::AlignRight);
+    grid->setColumnStretch(1, 1);
+
+    connect(m_manufacturers, &QComboBox::currentIndexChanged, this,
+            &CPLCDriverSelectChildDlg::OnManufacturerChanged);
+    connect(m_models, &QComboBox::currentIndexChanged, this,
+            [this] { emit PlcChanged(m_nPlcIndex); });
+    connect(m_comSetup, &QPushButton::clicked, this,
+            [this] { emit ComSetupRequested(m_nPlcIndex); });
+}
+
+bool CPLCDriverSelectChildDlg::FillCombos(bool quiet)
+{
+    FillManufacturerCombo(g_PlcDllRegistry, m_manufacturers, m_nPlcIndex);
+    if (m_manufacturers->count() > 0) {
+        FillModelCombo(g_PlcDllRegistry, m_manufacturers, m_models, m_nPlcIndex);
+        return true;
+    }
+    if (!quiet)
+        ErrorMessageBox(IDS_PLC_DLLS_NONE_M14, MB_ICONINFORMATION);
+    return false;
+}
+
+int CPLCDriverSelectChildDlg::SelectPlcByName(const std::string& plcName)
+{
+    return ::SelectPlcByName(g_PlcDllRegistry, m_manufacturers, m_models, plcName, m_nPlcIndex);
+}
+
+void CPLCDriverSelectChildDlg::GetSelectedPlcName(std::string& out) const
+{
+    if (m_models->currentIndex() < 0)
+        return;
+    const QVariant data = m_models->currentData();
+    if (data.isValid())
+        g_PlcDllRegistry.GetPlcName(out, data.toInt());
+}
+
+void CPLCDriverSelectChildDlg::ResetCombos()
+{
+    m_manufacturers->clear();
+    m_models->clear();
+}
+
+void CPLCDriverSelectChildDlg::EnableControls(bool enable)
+{
+    if (m_nPlcIndex == 2) {
+        hide();
+        return;
+    }
+    const bool online = m_nProjectMode == PROJECT_MODE_ONLINE;
+    m_comSetup->setEnabled(enable);
+    m_manufacturers->setEnabled(enable && !online);
+    m_models->setEnabled(enable && !online);
+    m_makerLabel->setEnabled(online || enable);
+    m_modelLabel->setEnabled(online || enable);
+}
+
+void CPLCDriverSelectChildDlg::OnManufacturerChanged()
+{
+    FillModelCombo(g_PlcDllRegistry, m_manufacturers, m_models, m_nPlcIndex);
+    emit PlcChanged(m_nPlcIndex);
+}
+
+std::string BrowseMapFile(QWidget* parent)
+{
+    QFileDialog dialog(parent, "Open Map File", QString(), "Map files (*.map)");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix("map");
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.selectFile("*.map");
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return FromQString(dialog.selectedFiles().front());
+}
+
+// ---- CSelectPLC ---------------------------------------------------------------------------
+
+CSelectPLC::CSelectPLC(const std::string& projectPath, int projectMode, QWidget* parent)
+    : QDialog(parent), m_strProjectPath(projectPath), m_nProjectMode(projectMode),
+      m_pPlcSet(std::make_unique<CPlcDetailsList>())
+{
+    setObjectName("CSelectPLC");
+    setWindowTitle("Select PLC Driver");
+
+    m_plc1Group = new QGroupBox("PLC Manufacturer and Model", this);
+    m_plc1Group->setObjectName("2194");
+    m_pPlc1 = new CPLCDriverSelectChildDlg(1, m_plc1Group, false);
+    (new QVBoxLayout(m_plc1Group))->addWidget(m_pPlc1);
+    m_plc2Group = new QGroupBox("Second PLC Manufacturer and Model", this);
+    m_plc2Group->setObjectName("2195");
+    m_pPlc2 = new CPLCDriverSelectChildDlg(2, m_plc2Group, false);
+    (new QVBoxLayout(m_plc2Group))->addWidget(m_pPlc2);
+    m_plc2Group->hide();
+    for (CPLCDriverSelectChildDlg* picker : {m_pPlc1, m_pPlc2}) {
+        picker->SetProjectMode(projectMode);
+        connect(picker, &CPLCDriverSelectChildDlg::PlcChanged, this, &CSelectPLC::OnPlcChanged);
+        connect(picker, &CPLCDriverSelectChildDlg::ComSetupRequested, this,
+                &CSelectPLC::EditPlcComSetup);
+    }
+
+    m_mapFile1 = new QLineEdit(this);
+    m_mapFile1->setObjectName("1000");
+    m_mapFile1->setReadOnly(true);
+    m_mapFile1->setEnabled(false);
+    m_browse1 = new QPushButton("Browse...", this);
+    m_browse1->setObjectName("1896");
+    connect(m_browse1, &QPushButton::clicked, this, &CSelectPLC::OnBrowseMap1);
+    auto* mapRow = new QHBoxLayout;
+    mapRow->addWidget(new QLabel("Think-N-Do\n Map File", this));
+    mapRow->addWidget(m_mapFile1, 1);
+    mapRow->addWidget(m_browse1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_plc1Group);
+    layout->addLayout(mapRow);
+    layout->addWidget(m_plc2Group);
+    AddOkCancelHelp(this, layout, [this] { ShowHelpTopic(this, 10001); });
+    setMinimumWidth(460);
+}
+
+CSelectPLC::~CSelectPLC() = default;
+
+bool CSelectPLC::LoadCurrentPlcs(const std::string& plc1Name, const std::string& plc2Name)
+{
+    if (plc1Name.empty())
+        return true;
+    const std::string names[2] = {plc1Name, plc2Name};
+    for (int i = 0; i < 2; ++i) {
+        if (names[i].empty())
+            continue;
+        HMODULE module = nullptr;
+        PLC_DETAILS details{};
+        if (!CPlcDetailsList::LoadPlcByName(names[i], &module, &details))
+            return false;
+        m_pPlcSet->AddPlc(new CPlcDetails(i + 1, details, module));
+    }
+    return true;
+}
+
+std::string CSelectPLC::WorkingAttrFile(int plcIndex) const
+{
+    std::string path;
+    m_pPlcSet->GetTempAttrFilePath(path, plcIndex, m_strProjectPath);
+    return path;
+}
+
+void CSelectPLC::SetPlc1MapControls(bool thinkNDo)
+{
+    m_browse1->setEnabled(thinkNDo && m_nProjectMode != PROJECT_MODE_ONLINE);
+    if (!thinkNDo) {
+        m_mapFile1->clear();
+        m_strMapFile1.clear();
+    }
+}
+
+bool CSelectPLC::OnInitDialog()
+{
+    if (!m_pPlc1->FillCombos())
+        return false;
+    m_pPlcSet->GetPlcName(m_strCurrentPlc1, 1);
+    m_strPreviousPlc1 = m_strCurrentPlc1;
+    if (m_pPlc1->SelectPlcByName(m_strCurrentPlc1) < 0) {
+        ErrorMessageBox(IDS_PLC_PROJECT_DLL_MISSING_M15, MB_ICONINFORMATION);
+        return false;
+    }
+    SetPlc1MapControls(m_pPlcSet->IsThinkNDoPlc(1));
+
+    if (m_pPlcSet->GetCount() >= 2) {
+        m_pPlcSet->GetPlcName(m_strCurrentPlc2, 2);
+        m_strPreviousPlc2 = m_strCurrentPlc2;
+        // No plug-in is offered as a new PLC 2: the project keeps the one it has, and the
+        // PLC 2 picker is shown only when there is something to pick.
+        if (m_pPlc2->FillCombos(true) && m_pPlc2->SelectPlcByName(m_strCurrentPlc2) >= 0)
+            m_plc2Group->show();
+        else
+            m_pPlc2->ResetCombos();
+    } else {
+        m_pPlc2->ResetCombos();
+    }
+    if (m_nProjectMode == PROJECT_MODE_ONLINE) {
+        m_pPlc1->EnableControls(false);
+        m_pPlc2->EnableControls(false);
+        m_plc2Group->hide();
+        m_browse1->setEnabled(false);
+    }
+    m_mapFile1->setEnabled(false);
+    return true;
+}
+
+void CSelectPLC::OnPlcChanged(int plcIndex)
+{
+    CPLCDriverSelectChildDlg* picker = Picker(plcIndex);
+    std::string& current = plcIndex == 1 ? m_strCurrentPlc1 : m_strCurrentPlc2;
+    const std::string& previous = plcIndex == 1 ? m_strPreviousPlc1 : m_strPreviousPlc2;
+    std::string picked;
+    picker->GetSelectedPlcName(picked);
+    if (picked.empty() || IsSamePlcName(picked, current))
+        return;
+    HMODULE module = nullptr;
+    PLC_DETAILS details{};
+    if (!CPlcDetailsList::LoadPlcByName(picked, &module, &details)) {
+        picker->SelectPlcByName(current);  // the previous choice stays
+        return;
+    }
+    m_pPlcSet->RemovePlc(plcIndex);
+    auto* node = new CPlcDetails(plcIndex, details, module);
+    m_pPlcSet->AddPlc(node);
+    if (plcIndex == 1)
+        SetPlc1MapControls(node->IsThinkNDoPlc());
+    current = picked;
+
+    // Only the working copy changes: the project's own plug-in gets its settings back, any
+    // other plug-in starts from its defaults.
+    const std::string work = WorkingAttrFile(plcIndex);
+    if (IsSamePlcName(picked, previous)) {
+        std::string attr;
+        m_pPlcSet->GetAttrFilePath(attr, plcIndex, m_strProjectPath);
+        CopyAttrFile(attr, work);
+    } else {
+        CallCreateAtrFileWithDefaultAttributes(work, module);
+    }
+}
+
+void CSelectPLC::EditPlcComSetup(int plcIndex)
+{
+    const std::string work = WorkingAttrFile(plcIndex);
+    if (m_pPlcSet->IsLinqetPlc(plcIndex)) {
+        CTagDialogUtilities tags;
+        tags.LaunchLinqetObject(m_nProjectMode, work);
+        return;
+    }
+    LaunchPlcConfigurationWithWaitCursor(*m_pPlcSet, work, plcIndex);
+}
+
+void CSelectPLC::OnBrowseMap1()
+{
+    const std::string path = BrowseMapFile(this);
+    if (path.empty())
+        return;
+    m_strMapFile1 = path;
+    m_mapFile1->setText(ToQString(path));
+}
+
+void CSelectPLC::accept()
+{
+    if (m_pPlcSet->IsPlcSelectionChanged(m_strPreviousPlc1, m_strPreviousPlc2)) {
+        if (!m_pPlcSet->CheckPlcChanges(m_strPreviousPlc1, m_strPreviousPlc2))
+            return;
+        m_bPlcChanged = 1;
+        if (!m_pPlcSet->IsControlLogixPlc(1) && g_bPlcHelpShown)
+            ClosePlcHelpWindow();
+    }
+    // These families check every address against their attributes, which may have changed.
+    if (!m_bPlcChanged && (m_pPlcSet->IsControlLogixPlc(1) || m_pPlcSet->IsEthernetPlc(1)))
+        m_bPlcChanged = 1;
+    QDialog::accept();
+}

@@ -1,0 +1,273 @@
+#include "AppGlobals.h"
+#include "AppServices.h"
+#include "FileUtil.h"
+#include "MessageBox.h"
+#include "PlcDetailsList.h"
+#include "PlcDllRegistry.h"
+#include "PlcHostFixture.h"
+#include "PlcTagServices.h"
+#include "ScriptedPrompter.h"
+#include "TagDialogUtilities.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kDogwood[] = "Ethernet Drivers Modbus TCP/IP - Rev E";
+const char kWillow[] = "Baldor Host_Comms2  - Rev B";
+
+// A project folder with Dogwood (20/8), Willow (44/1), Aspen (31/9) and Ginkgo (31/8) in its
+// plug-in folder; the set under test is the application's while the test runs.
+class PlcChangeTest : public ::testing::Test {
+protected:
+    PlcChangeTest() : m_folder("plcchange")
+    {
+        m_ok = m_folder.AddReal("Dogwood") && m_folder.AddReal("Willow") &&
+               m_folder.AddReal("Aspen") && m_folder.AddReal("Ginkgo");
+        g_PlcDllRegistry.ResetForTests();
+        m_oldDevice = g_byDeviceType;
+        g_byDeviceType = 209;
+        m_project = m_folder.Root() + "Proj.grq";
+        m_oldApp = GetAppPlcSet();
+        SetAppPlcSet(&m_plcs);
+        InstallPlcTagServices();
+        SetTagLogViewer([this](const std::string& log) {
+            m_logs.push_back(log);
+            std::string kept;
+            m_backupDuringLog = ReadWholeFile(TagFile() + ".bak", kept) ? kept : "<none>";
+        });
+        DeleteAllTags(g_TagDatabase);
+    }
+    ~PlcChangeTest() override
+    {
+        DeleteAllTags(g_TagDatabase);
+        SetTagLogViewer({});
+        RemovePlcTagServices();
+        SetAppPlcSet(m_oldApp);
+        m_plcs.RemoveAllPlcs();
+        g_PlcDllRegistry.ResetForTests();
+        g_byDeviceType = m_oldDevice;
+    }
+    std::string TagFile() const { return GetProjectFilePath(m_project, PFK_MTD); }
+    CTagList& AddTag(const std::string& name, uint32_t kind, const std::string& address,
+                     uint8_t dataType, uint32_t useCount)
+    {
+        auto tag = std::make_unique<CTagList>();
+        tag->index = static_cast<uint32_t>(g_TagDatabase.size() + 1);
+        tag->name = name;
+        tag->kind = kind;
+        tag->address = address;
+        tag->dataType = dataType;
+        tag->ioType = TAG_IO_READ_WRITE;
+        tag->useCount = useCount;
+        g_TagDatabase.push_back(std::move(tag));
+        return *g_TagDatabase.back();
+    }
+    // Loads the set and gives each PLC its default attributes, as a project has them.
+    bool Select(uint8_t mfg1, uint8_t model1, uint8_t mfg2, uint8_t model2)
+    {
+        if (!m_plcs.LoadPlcs(mfg1, model1, mfg2, model2))
+            return false;
+        for (int plcIndex = 1; plcIndex <= m_plcs.GetCount(); ++plcIndex) {
+            std::string attr;
+            m_plcs.GetAttrFilePath(attr, plcIndex, m_project);
+            if (!CallCreateAtrFileWithDefaultAttributes(attr, m_plcs.GetPlc(plcIndex)->GetModule()))
+                return false;
+        }
+        m_plcs.InitializeAttributes(m_project);
+        return true;
+    }
+    const CTagList* Find(const std::string& name) const
+    {
+        for (const auto& tag : g_TagDatabase)
+            if (tag->name == name)
+                return tag.get();
+        return nullptr;
+    }
+
+    PluginFolder m_folder;
+    bool m_ok = false;
+    uint8_t m_oldDevice = 0;
+    std::string m_project;
+    CPlcDetailsList m_plcs;
+    CPlcDetailsList* m_oldApp = nullptr;
+    std::vector<std::string> m_logs;
+    std::string m_backupDuringLog;
+};
+
+// What becomes of each tag when the project moves from Dogwood + Willow to Willow alone
+// (PLC 2 dropped) or to Willow + Dogwood (PLC 2 kept).
+TEST_F(PlcChangeTest, ConversionTable)
+{
+    ASSERT_TRUE(m_ok);
+    struct Row {
+        const char* name;
+        uint32_t kind;
+        const char* address;
+        uint8_t dataType;
+        uint32_t uses;
+        // after, with PLC 2 dropped / with PLC 2 kept
+        uint32_t kindDropped;
+        const char* addressDropped;
+        uint32_t kindKept;
+        const char* addressKept;
+    };
+    const Row rows[] = {
+        {"Valid", 1, "12", SIGNED_INT_32, 1, 1, "12", 1, "12"},
+        {"NotWillow", 1, "3-x", SIGNED_INT_32, 1, 3, "", 3, ""},
+        {"WrongType", 1, "12", SIGNED_INT_16, 1, 3, "", 3, ""},
+        {"ReadOnlyUsed", 1, "3-150", UNSIGNED_INT_32, 2, 3, "", 3, ""},
+        {"ReadOnlyIdle", 1, "3-150", UNSIGNED_INT_32, 0, 1, "3-150", 1, "3-150"},
+        {"NoAddress", 1, "", SIGNED_INT_32, 1, 1, "", 1, ""},
+        // Dogwood's default attributes list no PLC, so it refuses every address.
+        {"Second", 2, "1-40001", UNSIGNED_INT_16, 1, 3, "", 3, ""},
+        {"Inside", 3, "", SIGNED_INT_32, 1, 3, "", 3, ""},
+    };
+    const std::string entries[] = {
+        "1 ) NotWillow  with address 3-x  -- Error E05: Unable to convert Address.\r\n"
+        "Reason: Error E04: Address is not valid or Unable to load Dll..  Made as Internal "
+        "Tag.\r\n\r\n",
+        // The real plug-ins refuse a data type in their first pass already.
+        "2 ) WrongType  with address 12  -- Error E05: Unable to convert Address.\r\n"
+        "Reason: Error E04: Address is not valid or Unable to load Dll..  Made as Internal "
+        "Tag.\r\n\r\n",
+        "3 ) ReadOnlyUsed  with address 3-150  -- Error E05: Unable to convert Address.\r\n"
+        "Reason: IO Type Mismatch..  Made as Internal Tag.\r\n\r\n",
+        "4 ) Second  with address 1-40001  -- Error E05: Unable to convert Address.\r\n"
+        "Reason: Deselected second PLC.  Made as Internal Tag.\r\n\r\n",
+        "4 ) Second  with address 1-40001  -- Error E05: Unable to convert Address.\r\n"
+        "Reason: Error E04: Address is not valid or Unable to load Dll..  Made as Internal "
+        "Tag.\r\n\r\n",
+    };
+    for (const bool keepPlc2 : {false, true}) {
+        SCOPED_TRACE(keepPlc2 ? "PLC 2 kept" : "PLC 2 dropped");
+        m_logs.clear();
+        DeleteAllTags(g_TagDatabase);
+        for (const Row& r : rows)
+            AddTag(r.name, r.kind, r.address, r.dataType, r.uses);
+        ASSERT_TRUE(WriteFileAtomic(TagFile(), "old tag file"));
+        ASSERT_TRUE(keepPlc2 ? Select(44, 1, 20, 8) : Select(44, 1, 0, 0));
+        ScriptedPrompter prompts;
+
+        EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, kWillow, true));
+
+        EXPECT_EQ(prompts.Texts(), std::vector<std::string>{}) << "the check is quiet";
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.name);
+            const CTagList* tag = Find(r.name);
+            ASSERT_NE(tag, nullptr);
+            EXPECT_EQ(tag->kind, keepPlc2 ? r.kindKept : r.kindDropped);
+            EXPECT_EQ(tag->address, keepPlc2 ? r.addressKept : r.addressDropped);
+            EXPECT_EQ(tag->ioType, TAG_IO_READ_WRITE);
+            if (tag->kind == TAG_KIND_PLC1 || tag->kind == TAG_KIND_PLC2)
+                EXPECT_EQ(tag->addressBytes.size(), m_plcs.GetAddressSize(tag->kind));
+            else
+                EXPECT_TRUE(tag->addressBytes.empty());
+        }
+        EXPECT_EQ(Find("Valid")->addressBytes, (std::vector<uint8_t>{255, 12}));
+        EXPECT_EQ(Find("NoAddress")->addressBytes, (std::vector<uint8_t>{0, 0}));
+
+        std::string expected = std::string("Converting tag addresses from ") + kDogwood +
+                               " to " + kWillow + "\r\n";
+        if (keepPlc2)
+            expected += std::string("and\r\nConverting tag addresses from ") + kWillow +
+                        " to " + kDogwood + "\r\n";
+        expected += "....................\r\n\r\n";
+        for (int i = 0; i < 3; ++i)
+            expected += entries[i];
+        expected += entries[keepPlc2 ? 4 : 3];
+        ASSERT_EQ(m_logs.size(), 1u);
+        EXPECT_EQ(m_logs[0], expected);
+        // The old tag file stays beside the new one until the log is closed.
+        EXPECT_EQ(m_backupDuringLog, "old tag file");
+        EXPECT_FALSE(fs::exists(TagFile() + ".bak"));
+
+        // What was saved reads back as it is in memory.
+        std::vector<std::pair<std::string, uint32_t>> saved;
+        for (const auto& tag : g_TagDatabase)
+            saved.emplace_back(tag->name, tag->kind);
+        CTagDialogUtilities tags;
+        ASSERT_TRUE(tags.LoadTagDatabase(TagFile(), false));
+        EXPECT_EQ(prompts.Count(), 0u);
+        ASSERT_EQ(g_TagDatabase.size(), saved.size());
+        for (const auto& [name, kind] : saved) {
+            ASSERT_NE(Find(name), nullptr) << name;
+            EXPECT_EQ(Find(name)->kind, kind) << name;
+        }
+        EXPECT_EQ(Find("Valid")->address, "255-12") << "rebuilt from the saved bytes";
+    }
+}
+
+TEST_F(PlcChangeTest, NothingToShowOrSave)
+{
+    ASSERT_TRUE(m_ok);
+    ASSERT_TRUE(Select(44, 1, 0, 0));
+    ScriptedPrompter prompts;
+    // No tags: nothing written.
+    EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true));
+    EXPECT_FALSE(fs::exists(TagFile()));
+    // Every tag converts: the file is written, no log window.
+    AddTag("Fine", 1, "12", SIGNED_INT_32, 1);
+    EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true));
+    EXPECT_TRUE(fs::exists(TagFile()));
+    EXPECT_TRUE(m_logs.empty());
+    EXPECT_EQ(prompts.Count(), 0u);
+}
+
+// The question before a change, by the families involved and the user's answer.
+TEST_F(PlcChangeTest, ChangeQuestions)
+{
+    ASSERT_TRUE(m_ok);
+    const std::string p01 = std::string("Error P01:  \" ") + kDogwood +
+                            " \"  is not compatible with \" " + kWillow +
+                            " \". \n\nIf you continue, any tag with an invalid PLC address "
+                            "will be converted to an internal tag. \nDo you want to Continue ?";
+    const std::string p02 = "Error P02:  Change in selected plc may result in possible loss "
+                            "\nof tag data.  Do you want to continue?";
+    struct Row {
+        const char* what;
+        uint8_t mfg, model;     // the set's new PLC 1
+        std::string previous;   // PLC 1 before
+        int answer;
+        std::string question;   // "" when none is asked
+        unsigned type;
+        bool accepted;
+    };
+    const Row rows[] = {
+        {"not convertible, Yes", 44, 1, kDogwood, IDYES, p01, MB_YESNO | MB_ICONQUESTION, true},
+        {"not convertible, No", 44, 1, kDogwood, IDNO, p01, MB_YESNO | MB_ICONQUESTION, false},
+        {"same family, Yes", 31, 9, "Automation Direct Heron Productivity Serial  - Rev A", IDYES,
+         p02, MB_YESNO, true},
+        {"same family, No", 31, 9, "Automation Direct Heron Productivity Serial  - Rev A", IDNO,
+         p02, MB_YESNO, false},
+        {"same plug-in in other case", 44, 1, "BALDOR host_comms2  - rev b", IDNO, "", 0, true},
+        {"no PLC before", 44, 1, "", IDNO, "", 0, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(m_plcs.LoadPlcs(r.mfg, r.model, 0, 0));
+        ScriptedPrompter prompts;
+        prompts.Answer(r.answer);
+        EXPECT_EQ(m_plcs.CheckPlcChanges(r.previous, ""), r.accepted);
+        if (r.question.empty()) {
+            EXPECT_EQ(prompts.Count(), 0u);
+        } else {
+            ASSERT_EQ(prompts.Count(), 1u);
+            EXPECT_EQ(prompts.Last().text, r.question);
+            EXPECT_EQ(prompts.Last().type, r.type);
+        }
+    }
+    // A previous plug-in that is gone refuses the change with the registry's message.
+    ScriptedPrompter prompts;
+    EXPECT_FALSE(m_plcs.CheckPlcChange("Nobody's PLC - Rev A", 1));
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{
+                                   "Error M30: Unable to find PLC dll with manufacturer id : 0 "
+                                   "and model id : 0."});
+    EXPECT_FALSE(m_plcs.CheckPlcChange(kDogwood, 2)) << "no PLC 2 in the set";
+}
+
+} // namespace
