@@ -29,28 +29,10 @@ const PLC_STRING kStrings[] = {
     {20, kTextNumberErrors[5]},
     {21, kTextNumberErrors[6]},
     {22, kTextNumberErrors[7]},
-    {PRODUCTIVITY_ERR_ROW_NEEDED, "Row Number Needed!"},
-    {PRODUCTIVITY_ERR_ROW_NOT_ALLOWED, "Row Number Not Allowed!"},
-    {PRODUCTIVITY_ERR_COLUMN_NEEDED, "Column Number Needed!"},
-    {PRODUCTIVITY_ERR_ROW, "Invalid Row Number!"},
-    {PRODUCTIVITY_ERR_COLUMN, "Invalid Column Number!"},
-    {PRODUCTIVITY_ERR_ARRAY_NOT_ALLOWED, "Row / Column Not Allowed!"},
-    {PRODUCTIVITY_ERR_ARRAY_SIZE, "Invalid Row times Column!"},
+    PRODUCTIVITY_ARRAY_STRINGS,
 };
 
-const PLC_ERROR_STRING kAddressErrors[] = {
-    {PRODUCTIVITY_ERR_PREFIX, PRODUCTIVITY_ERR_PREFIX},
-    {PRODUCTIVITY_ERR_TYPE, 2},
-    {PRODUCTIVITY_ERR_BIT, 4},
-    {PRODUCTIVITY_ERR_DATA_TYPE, 7},
-    {101, 101},
-    {102, 102},
-    {103, 103},
-    {104, 104},
-    {105, 105},
-    {106, 106},
-    {107, 107},
-};
+const PLC_ERROR_STRING kAddressErrors[] = {PRODUCTIVITY_ADDRESS_ERRORS};
 
 } // namespace
 

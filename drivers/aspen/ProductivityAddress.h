@@ -47,6 +47,21 @@ enum : int {
     PRODUCTIVITY_ERR_ARRAY_SIZE = 107,
 };
 
+// String-table rows of the array messages and the address-error mapping that both Productivity
+// plug-ins share (their tables list these after their own rows).
+#define PRODUCTIVITY_ARRAY_STRINGS                                                          \
+    {PRODUCTIVITY_ERR_ROW_NEEDED, "Row Number Needed!"},                                    \
+        {PRODUCTIVITY_ERR_ROW_NOT_ALLOWED, "Row Number Not Allowed!"},                      \
+        {PRODUCTIVITY_ERR_COLUMN_NEEDED, "Column Number Needed!"},                          \
+        {PRODUCTIVITY_ERR_ROW, "Invalid Row Number!"},                                      \
+        {PRODUCTIVITY_ERR_COLUMN, "Invalid Column Number!"},                                \
+        {PRODUCTIVITY_ERR_ARRAY_NOT_ALLOWED, "Row / Column Not Allowed!"},                  \
+        {PRODUCTIVITY_ERR_ARRAY_SIZE, "Invalid Row times Column!"}
+#define PRODUCTIVITY_ADDRESS_ERRORS                                                         \
+    {PRODUCTIVITY_ERR_PREFIX, PRODUCTIVITY_ERR_PREFIX}, {PRODUCTIVITY_ERR_TYPE, 2},         \
+        {PRODUCTIVITY_ERR_BIT, 4}, {PRODUCTIVITY_ERR_DATA_TYPE, 7}, {101, 101}, {102, 102}, \
+        {103, 103}, {104, 104}, {105, 105}, {106, 106}, {107, 107}
+
 // The row of a type name (any case), or of a type id; nullptr when there is none.
 const PRODUCTIVITY_MEMORY_TYPE* FindProductivityType(const std::string& name);
 const PRODUCTIVITY_MEMORY_TYPE* FindProductivityType(int typeId);
