@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 // A file image in memory with a read/write position: the byte formats of the model read and
@@ -16,7 +17,19 @@ public:
     void Write(const void* data, size_t count);
     void WriteByte(uint8_t b) { Write(&b, 1); }
     // Reads up to `count` bytes; returns the number read (less at the end of the image).
-    size_t Read(void* data, size_t count);
+    size_t Read(void* data, size_t count)
+    {
+        const size_t n = count < Remaining() ? count : Remaining();
+        if (n)
+            std::memcpy(data, m_bytes.data() + m_position, n);
+        m_position += n;
+        return n;
+    }
+    // The bytes at the position (Remaining() of them), for a reader that walks them itself
+    // and then moves the position with Skip.
+    const uint8_t* Cursor() const { return m_bytes.data() + m_position; }
+    // Moves the position on by `count` bytes, at most to the end of the image.
+    void Skip(size_t count) { m_position += count < Remaining() ? count : Remaining(); }
 
     size_t GetPosition() const { return m_position; }
     // Moves the position, at most to the end of the image.

@@ -46,11 +46,3 @@ void CByteFile::Write(const void* data, size_t count)
     m_position += count;
 }
 
-size_t CByteFile::Read(void* data, size_t count)
-{
-    const size_t n = std::min(count, m_bytes.size() - m_position);
-    if (n)
-        std::memcpy(data, m_bytes.data() + m_position, n);
-    m_position += n;
-    return n;
-}

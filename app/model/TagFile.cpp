@@ -57,43 +57,54 @@ void PutText(CByteFile& file, const std::string& text) {
     file.Write(text.c_str(), std::strlen(text.c_str()) + 1);
 }
 
+// The readers below take the bytes straight at the file's position.
 bool Get8(CByteFile& file, uint8_t* v) {
-    return file.Read(v, 1) == 1;
+    if (file.Remaining() < 1)
+        return false;
+    *v = file.Cursor()[0];
+    file.Skip(1);
+    return true;
 }
 
 bool Get16(CByteFile& file, uint32_t* v) {
-    uint8_t b[2];
-    if (file.Read(b, 2) != 2)
+    if (file.Remaining() < 2)
         return false;
+    const uint8_t* b = file.Cursor();
     *v = uint32_t(b[0]) | uint32_t(b[1]) << 8;
+    file.Skip(2);
     return true;
 }
 
 bool Get32(CByteFile& file, uint32_t* v) {
-    uint8_t b[4];
-    if (file.Read(b, 4) != 4)
+    if (file.Remaining() < 4)
         return false;
+    const uint8_t* b = file.Cursor();
     *v = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+    file.Skip(4);
     return true;
 }
 
 bool Skip(CByteFile& file, size_t count) {
     if (file.Remaining() < count)
         return false;
-    file.Seek(file.GetPosition() + count);
+    file.Skip(count);
     return true;
 }
 
-// A text ended by a zero byte; false when the file ends first.
+// A text ended by a zero byte; false when the file ends first (the text then holds what
+// there was).
 bool GetText(CByteFile& file, std::string* text) {
-    text->clear();
-    uint8_t c = 0;
-    while (Get8(file, &c)) {
-        if (c == 0)
-            return true;
-        text->push_back(static_cast<char>(c));
+    const size_t left = file.Remaining();
+    if (left == 0) {
+        text->clear();
+        return false;
     }
-    return false;
+    const uint8_t* at = file.Cursor();
+    const void* zero = std::memchr(at, 0, left);
+    const size_t length = zero ? size_t(static_cast<const uint8_t*>(zero) - at) : left;
+    text->assign(reinterpret_cast<const char*>(at), length);
+    file.Skip(zero ? length + 1 : length);
+    return zero != nullptr;
 }
 
 bool IsPlcKind(uint32_t kind) {

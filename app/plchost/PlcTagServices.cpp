@@ -138,13 +138,21 @@ int CPlcTagServices::RebuildAddress(int plcIndex, const uint8_t* bytes, size_t l
         ReportMissingExport();
         return PLUGIN_CALL_NO_EXPORT;
     }
-    // A buffer of the whole address size of our own: the plug-in reads all of it.
+    // A buffer of the whole address size of our own: the plug-in reads all of it. Addresses
+    // are short; a long one gets room on the heap.
     const size_t size = plc->GetDetails().addressSize;
-    std::vector<uint8_t> own(size, 0);
+    uint8_t small[64];
+    std::vector<uint8_t> large;
+    uint8_t* own = small;
+    if (size > sizeof small) {
+        large.resize(size);
+        own = large.data();
+    }
+    std::fill_n(own, size, uint8_t(0));
     if (bytes)
-        std::copy_n(bytes, std::min(length, size), own.begin());
+        std::copy_n(bytes, std::min(length, size), own);
     PLC_ADDRESS_INFO info{};
-    info.addressBytes = own.empty() ? nullptr : own.data();
+    info.addressBytes = size == 0 ? nullptr : own;
     info.bitFlag = discrete ? 1 : 0;
     char buffer[PLC_ADDRESS_TEXT_SIZE] = {};
     const PLC_BOOL ok = rebuild(&info, buffer, "error");

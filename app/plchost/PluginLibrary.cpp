@@ -1,6 +1,30 @@
 #include "PluginLibrary.h"
 
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
 #include <dlfcn.h>
+
+namespace {
+
+// The exports looked up so far, by library: a plug-in's functions are bound once per loaded
+// library, not at every call (a tag load calls one for every tag). A library's entries go
+// when it is freed, so that a handle the system hands out again starts afresh.
+struct ExportCache {
+    std::mutex lock;
+    std::unordered_map<HMODULE, std::vector<std::pair<std::string, void*>>> byModule;
+};
+
+ExportCache& Exports()
+{
+    static ExportCache cache;
+    return cache;
+}
+
+} // namespace
 
 HMODULE LoadPluginLibrary(const std::string& path)
 {
@@ -13,6 +37,11 @@ bool FreePluginLibrary(HMODULE module)
 {
     if (!module)
         return true;
+    {
+        ExportCache& cache = Exports();
+        std::lock_guard<std::mutex> g(cache.lock);
+        cache.byModule.erase(module);
+    }
     return dlclose(module) == 0;
 }
 
@@ -20,5 +49,13 @@ void* GetPluginSymbol(HMODULE module, const char* name)
 {
     if (!module || !name)
         return nullptr;
-    return dlsym(module, name);
+    ExportCache& cache = Exports();
+    std::lock_guard<std::mutex> g(cache.lock);
+    auto& exports = cache.byModule[module];
+    for (const auto& e : exports)
+        if (std::strcmp(e.first.c_str(), name) == 0)
+            return e.second;
+    void* symbol = dlsym(module, name);
+    exports.emplace_back(name, symbol);
+    return symbol;
 }

@@ -120,12 +120,17 @@ void BM_WriteProgramToMarquee(benchmark::State& state) {
     state.counters["tags"] = double(g_TagDatabase.size());
 }
 
-// The requests of one whole write, as the simulator received them.
+// The requests of one whole write, as the simulator received them: for this one write the
+// simulator keeps them all, payloads too.
 std::vector<marqueesim::SimRequest> OneWrite(Setup& s) {
+    s.sim.SetHistory(0, 0);
+    s.sim.SetHistory(size_t(-1), size_t(-1));
     const size_t before = s.sim.ReceivedCount();
     s.WriteOnce();
     std::vector<marqueesim::SimRequest> all = s.sim.Received();
-    return std::vector<marqueesim::SimRequest>(all.begin() + long(before), all.end());
+    const size_t count = s.sim.ReceivedCount() - before;
+    s.sim.SetHistory(marqueesim::kDefaultHistoryRequests, marqueesim::kDefaultHistoryPayloads);
+    return std::vector<marqueesim::SimRequest>(all.end() - long(count), all.end());
 }
 
 void BM_PlainClientSameFrames(benchmark::State& state) {

@@ -1,5 +1,8 @@
 // A 512 KB reply through the link object over loopback TCP, against the same wire bytes
-// (the reply's frames) over a plain socket pair in the same run.
+// (the reply's frames) over a plain socket pair in the same run; the same reply, and one
+// small command's request and reply, from a minimal peer that only answers frames, through
+// the link object and through a plain client that sends the request's bytes and reads the
+// reply's, one exchange at a time.
 #include "AppGlobals.h"
 #include "CommInterface.h"
 #include "LinkFrame.h"
@@ -15,6 +18,7 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+#include <map>
 
 namespace {
 
@@ -121,6 +125,203 @@ void BM_PlainSocketPairReply(benchmark::State& state)
     ::close(server);
 }
 BENCHMARK(BM_PlainSocketPairReply)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A peer that does nothing but answer: it cuts each request out of the stream and sends back
+// the reply's frames, made once beforehand, with the request's sequence put in.
+class MinimalPeer {
+public:
+    MinimalPeer()
+    {
+        m_server = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_server, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        ::listen(m_server, 4);
+        socklen_t len = sizeof addr;
+        getsockname(m_server, reinterpret_cast<sockaddr*>(&addr), &len);
+        m_port = ntohs(addr.sin_port);
+        m_replies[6] = Reply(6, std::vector<uint8_t>(kReply, 0x5A));
+        m_replies[18] = Reply(18, std::vector<uint8_t>(44, 0x11));
+        m_thread = std::thread([this] { Serve(); });
+    }
+    ~MinimalPeer()
+    {
+        ::shutdown(m_server, SHUT_RDWR);
+        ::close(m_server);
+        m_thread.join();
+    }
+    uint16_t Port() const { return m_port; }
+    // The wire bytes of the reply to `code`.
+    const std::vector<uint8_t>& ReplyOf(uint8_t code) const { return m_replies.at(code); }
+
+private:
+    static std::vector<uint8_t> Reply(uint8_t code, const std::vector<uint8_t>& payload)
+    {
+        linkframe::FrameHeader h;
+        h.kind = linkframe::kKindReply;
+        h.control = linkframe::kControlAddressed;
+        h.groupAndUnit = 0x1001;
+        h.code = code;
+        std::vector<uint8_t> wire;
+        linkframe::EncodeMessage(h, payload.data(), uint32_t(payload.size()), wire);
+        return wire;
+    }
+
+    // Puts `sequence` into every frame of `wire`, mending each frame's checksum.
+    static void SetSequence(std::vector<uint8_t>& wire, uint8_t sequence)
+    {
+        size_t at = 0;
+        while (at < wire.size()) {
+            const size_t n = size_t(wire[at + 21]) << 8 | wire[at + 22];
+            const size_t tail = at + linkframe::kHeaderSize + n;
+            const uint16_t sum = uint16_t(wire[tail] | wire[tail + 1] << 8);
+            const uint16_t mended = uint16_t(sum - wire[at + 3] + sequence);
+            wire[at + 3] = sequence;
+            wire[tail] = uint8_t(mended);
+            wire[tail + 1] = uint8_t(mended >> 8);
+            at = tail + linkframe::kChecksumSize;
+        }
+    }
+
+    void Serve()
+    {
+        for (;;) {
+            const int c = ::accept(m_server, nullptr, nullptr);
+            if (c < 0)
+                return;
+            int one = 1;
+            setsockopt(c, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            linkframe::FrameReader reader;
+            linkframe::MessageAssembler assembler;
+            bool open = true;
+            while (open) {
+                uint8_t* space = reader.Space(65536);
+                const ssize_t n = ::read(c, space, 65536);
+                if (n <= 0)
+                    break;
+                reader.Commit(size_t(n));
+                linkframe::Frame frame;
+                while (open && reader.Next(frame)) {
+                    if (assembler.Add(frame) != linkframe::MessageAssembler::Complete)
+                        continue;
+                    auto it = m_replies.find(assembler.Header().code);
+                    if (it == m_replies.end())
+                        continue;
+                    std::vector<uint8_t>& wire = it->second;
+                    SetSequence(wire, assembler.Header().sequence);
+                    size_t at = 0;
+                    while (open && at < wire.size()) {
+                        const ssize_t w = ::write(c, wire.data() + at, wire.size() - at);
+                        open = w > 0;
+                        at += size_t(std::max<ssize_t>(w, 0));
+                    }
+                }
+            }
+            ::close(c);
+        }
+    }
+
+    int m_server = -1;
+    uint16_t m_port = 0;
+    std::map<uint8_t, std::vector<uint8_t>> m_replies;
+    std::thread m_thread;
+};
+
+// The link object against the minimal peer: a command with a 512,000-byte reply (bulk) or
+// command 18 with its 44-byte reply (small), one exchange per iteration.
+void LinkToMinimalPeer(benchmark::State& state, uint8_t code, uint32_t replyBytes)
+{
+    MinimalPeer peer;
+    g_nCommMode = COMM_MODE_ETHERNET;
+    g_byMarqueeIp[0] = 127;
+    g_byMarqueeIp[3] = 1;
+    g_nMarqueePort = peer.Port();
+    g_wGroupAndUnit = 0x1001;
+    CCommInterface comm;
+    comm.m_bQuiet = 1;
+    std::vector<uint8_t> rx(replyBytes);
+    auto exchange = [&] {
+        uint32_t rxLen = 0;
+        return comm.SendMsgCode(code, code == 6, nullptr, 0, rx.data(), replyBytes, &rxLen) &&
+               rxLen == replyBytes;
+    };
+    // Warm: the connection is made and every buffer has its room.
+    if (!exchange())
+        state.SkipWithError("exchange failed");
+    for (auto _ : state) {
+        if (!exchange())
+            state.SkipWithError("exchange failed");
+        benchmark::DoNotOptimize(rx.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(replyBytes));
+}
+
+// A plain client against the same peer: writes the request's frames and reads until the
+// reply's bytes have all come, one exchange at a time.
+void PlainClientToMinimalPeer(benchmark::State& state, uint8_t code, uint32_t replyBytes)
+{
+    MinimalPeer peer;
+    const size_t replyWire = peer.ReplyOf(code).size();
+    linkframe::FrameHeader h;
+    h.control = linkframe::kControlAddressed;
+    h.groupAndUnit = 0x1001;
+    h.code = code;
+    h.sequence = 1;
+    std::vector<uint8_t> request;
+    linkframe::EncodeMessage(h, nullptr, 0, request);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(peer.Port());
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    ::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    int one = 1;
+    setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    std::vector<uint8_t> rx(replyWire);
+    auto exchange = [&] {
+        if (::write(client, request.data(), request.size()) != ssize_t(request.size()))
+            return false;
+        size_t got = 0;
+        while (got < replyWire) {
+            const ssize_t n = ::read(client, rx.data() + got, replyWire - got);
+            if (n <= 0)
+                return false;
+            got += size_t(n);
+        }
+        return true;
+    };
+    if (!exchange())
+        state.SkipWithError("exchange failed");
+    for (auto _ : state) {
+        if (!exchange())
+            state.SkipWithError("exchange failed");
+        benchmark::DoNotOptimize(rx.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(replyBytes));
+    ::close(client);
+}
+
+void BM_LinkBulkReplyFromMinimalPeer(benchmark::State& state)
+{
+    LinkToMinimalPeer(state, 6, kReply);
+}
+void BM_PlainBulkReplyFromMinimalPeer(benchmark::State& state)
+{
+    PlainClientToMinimalPeer(state, 6, kReply);
+}
+void BM_LinkOneCommandToMinimalPeer(benchmark::State& state)
+{
+    LinkToMinimalPeer(state, 18, 44);
+}
+void BM_PlainOneCommandToMinimalPeer(benchmark::State& state)
+{
+    PlainClientToMinimalPeer(state, 18, 44);
+}
+BENCHMARK(BM_LinkBulkReplyFromMinimalPeer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainBulkReplyFromMinimalPeer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LinkOneCommandToMinimalPeer)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PlainOneCommandToMinimalPeer)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 

@@ -3,8 +3,11 @@
 #include "AppGlobals.h"
 #include "BenchTagDatabase.h"
 #include "FileUtil.h"
+#include "PlcDetailsList.h"
 #include "PlcDllRegistry.h"
+#include "PlcPluginApi.h"
 #include "PlcSelection.h"
+#include "PluginLibrary.h"
 #include "PlcTagServices.h"
 #include "TagDialogUtilities.h"
 
@@ -29,6 +32,10 @@ struct Setup {
         CTagDialogUtilities tags;
         saved = tags.SaveTagDatabase(path);
         ReadWholeFile(path, bytes);
+        // The PLC tags' addresses, as the load hands them to the plug-in.
+        for (const auto& tag : g_TagDatabase)
+            if (tag->kind == TAG_KIND_PLC1)
+                plcAddresses.push_back({tag->addressBytes, tag->dataType == DISCRETE});
     }
 
     void Build() { FillBenchTagDatabase(); }
@@ -40,6 +47,7 @@ struct Setup {
     std::string path;
     std::string rawPath;
     std::string bytes;
+    std::vector<std::pair<std::vector<uint8_t>, bool>> plcAddresses;
 };
 
 Setup& TheSetup() {
@@ -84,6 +92,35 @@ void BM_RawRead(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
 }
 
+// What a load cannot avoid: reading the file's bytes, and one call of the plug-in's
+// ReBuildAddress per PLC tag through a function pointer bound once.
+void BM_RawReadAndRebuildAddresses(benchmark::State& state) {
+    Setup& s = TheSetup();
+    const CPlcDetails* plc = s.plcs ? s.plcs->GetPlc(1) : nullptr;
+    auto rebuild = plc ? BindExport<PFN_ReBuildAddress>(plc->GetModule(), "ReBuildAddress")
+                       : nullptr;
+    if (!s.loaded || !rebuild) {
+        state.SkipWithError("Dogwood did not load");
+        return;
+    }
+    std::string bytes;
+    size_t rebuilt = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ReadWholeFile(s.path, bytes));
+        rebuilt = 0;
+        for (auto& [address, discrete] : s.plcAddresses) {
+            PLC_ADDRESS_INFO info{};
+            info.addressBytes = address.data();
+            info.bitFlag = discrete ? 1 : 0;
+            char text[PLC_ADDRESS_TEXT_SIZE];
+            rebuilt += rebuild(&info, text, "error") ? 1 : 0;
+            benchmark::DoNotOptimize(text);
+        }
+    }
+    state.counters["rebuilt"] = static_cast<double>(rebuilt);
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
+}
+
 void BM_SortByAddress(benchmark::State& state) {
     Setup& s = TheSetup();
     CTagDialogUtilities tags;
@@ -102,6 +139,7 @@ void BM_SortByAddress(benchmark::State& state) {
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveTagDatabase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawReadAndRebuildAddresses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTagDatabase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByAddress)->Unit(benchmark::kMillisecond);
 

@@ -72,11 +72,10 @@ size_t EncodedSize(uint32_t length)
     return size_t(length) + frames * (kHeaderSize + kChecksumSize);
 }
 
-uint32_t EncodeFrame(const FrameHeader& header, const uint8_t* payload, uint32_t length,
-                     uint32_t offset, std::vector<uint8_t>& out)
+uint32_t EncodeFrameEnds(const FrameHeader& header, const uint8_t* payload, uint32_t length,
+                         uint32_t offset, uint8_t* head, uint8_t* tail, uint32_t* segment)
 {
     const uint32_t n = offset < length ? std::min<uint32_t>(length - offset, kMaxSegment) : 0;
-    uint8_t head[kHeaderSize];
     head[0] = kSync0;
     head[1] = kSync1;
     head[2] = header.kind;
@@ -91,14 +90,27 @@ uint32_t EncodeFrame(const FrameHeader& header, const uint8_t* payload, uint32_t
     Put32(head + 13, length);
     Put32(head + 17, offset);
     Put16(head + 21, uint16_t(n));
+    const uint16_t sum =
+        uint16_t(Checksum1(head, kHeaderSize) + (n > 0 ? Checksum1(payload + offset, n) : 0));
+    tail[0] = uint8_t(sum);
+    tail[1] = uint8_t(sum >> 8);
+    *segment = n;
+    return offset + n;
+}
+
+uint32_t EncodeFrame(const FrameHeader& header, const uint8_t* payload, uint32_t length,
+                     uint32_t offset, std::vector<uint8_t>& out)
+{
+    uint8_t head[kHeaderSize];
+    uint8_t tail[kChecksumSize];
+    uint32_t n = 0;
     // The sum is taken from the payload itself, before it is copied.
-    const uint16_t sum = uint16_t(Checksum1(head, kHeaderSize) + Checksum1(payload + offset, n));
-    const uint8_t tail[kChecksumSize] = {uint8_t(sum), uint8_t(sum >> 8)};
+    const uint32_t next = EncodeFrameEnds(header, payload, length, offset, head, tail, &n);
     out.insert(out.end(), head, head + kHeaderSize);
     if (n > 0)
         out.insert(out.end(), payload + offset, payload + offset + n);
     out.insert(out.end(), tail, tail + kChecksumSize);
-    return offset + n;
+    return next;
 }
 
 void EncodeMessage(const FrameHeader& header, const uint8_t* payload, uint32_t length,

@@ -39,6 +39,12 @@ uint16_t Checksum1(const uint8_t* data, size_t length);
 // Wire bytes of a message with `length` payload bytes.
 size_t EncodedSize(uint32_t length);
 
+// The header and checksum bytes of the frame of `payload` (`length` bytes in all) that starts
+// at `offset`; the frame's data are the `*segment` bytes at payload + offset, sent between the
+// two. Returns the offset of the next frame.
+uint32_t EncodeFrameEnds(const FrameHeader& header, const uint8_t* payload, uint32_t length,
+                         uint32_t offset, uint8_t* head, uint8_t* tail, uint32_t* segment);
+
 // Appends the frame of `payload` (`length` bytes in all) that starts at `offset` to `out`;
 // returns the offset of the next frame.
 uint32_t EncodeFrame(const FrameHeader& header, const uint8_t* payload, uint32_t length,

@@ -258,7 +258,7 @@ int CSerialComm::GetCommunicationStatusOfDll() const
         return LINK_OK;
     if (m_bOverdue)
         return LINK_TIME_OUT;
-    const int status = m_worker->Status();
+    const int status = m_worker->Poll();
     if (status == LINK_RUNNING && std::chrono::steady_clock::now() >= m_deadline) {
         // The exchange has outlived every time-out it was given: end it as a time-out.
         m_bOverdue = true;

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <system_error>
+#include <vector>
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -18,6 +20,16 @@
 #include <unistd.h>
 
 namespace courier {
+
+int Transport::WriteParts(const iovec* parts, int count, const std::atomic<bool>& abort)
+{
+    std::vector<uint8_t> joined;
+    for (int i = 0; i < count; ++i) {
+        const auto* p = static_cast<const uint8_t*>(parts[i].iov_base);
+        joined.insert(joined.end(), p, p + parts[i].iov_len);
+    }
+    return Write(joined.data(), joined.size(), abort);
+}
 
 namespace {
 
@@ -99,11 +111,77 @@ public:
         return LINK_OK;
     }
 
+    int WriteParts(const iovec* parts, int count, const std::atomic<bool>& abort) override
+    {
+        if (!IsOpen())
+            return LINK_TRANSMIT_ERROR;
+        // The parts left to write; the first of them may have been written in part.
+        std::vector<iovec>& left = m_left;
+        left.assign(parts, parts + count);
+        size_t first = 0;
+        auto lastProgress = Clock::now();
+        while (first < left.size()) {
+            if (abort.load())
+                return LINK_ABORTED;
+            const long n = SendSome(left.data() + first, left.size() - first);
+            if (n > 0) {
+                first = Advance(left, first, size_t(n));
+                lastProgress = Clock::now();
+                continue;
+            }
+            if (n < 0)
+                return Broken();
+            // The peer does not take bytes: wait a slice for room, give up after a stall.
+            if (Clock::now() - lastProgress > std::chrono::milliseconds(kWriteStallMs))
+                return Broken();
+            pollfd p{m_fd, POLLOUT, 0};
+            if (::poll(&p, 1, kSliceMs) < 0 && errno != EINTR)
+                return Broken();
+        }
+        return LINK_OK;
+    }
+
+    long TryWriteParts(const iovec* parts, int count) override
+    {
+        if (!IsOpen())
+            return -1;
+        std::vector<iovec>& left = m_left;
+        left.assign(parts, parts + count);
+        size_t first = 0;
+        long written = 0;
+        while (first < left.size()) {
+            const long n = SendSome(left.data() + first, left.size() - first);
+            if (n < 0) {
+                Broken();
+                return -1;
+            }
+            if (n == 0)
+                break;
+            written += n;
+            first = Advance(left, first, size_t(n));
+        }
+        return written;
+    }
+
+    bool AnyThread() const override { return true; }
+
     long Read(uint8_t* buffer, size_t size, int waitMs) override
     {
         if (!IsOpen())
             return -1;
+        // A reply is awaited: ask the kernel first, and read once it has something.
         for (bool waited = false;;) {
+            if (!waited) {
+                pollfd p{m_fd, POLLIN, 0};
+                const int r = ::poll(&p, 1, waitMs);
+                if (r < 0 && errno != EINTR) {
+                    Broken();
+                    return -1;
+                }
+                if (r == 0)
+                    return 0;
+                waited = true;
+            }
             const ssize_t n = ::recv(m_fd, buffer, size, MSG_DONTWAIT);
             if (n > 0)
                 return long(n);
@@ -117,17 +195,7 @@ public:
                 Broken();
                 return -1;
             }
-            if (waited)
-                return 0;
-            pollfd p{m_fd, POLLIN, 0};
-            const int r = ::poll(&p, 1, waitMs);
-            if (r < 0 && errno != EINTR) {
-                Broken();
-                return -1;
-            }
-            if (r == 0)
-                return 0;
-            waited = true;
+            return 0;
         }
     }
 
@@ -219,11 +287,43 @@ private:
         return LINK_TRANSMIT_ERROR;
     }
 
+    // One sendmsg of the parts without waiting: the bytes written, 0 when the socket takes
+    // none now, -1 when the link broke.
+    long SendSome(iovec* parts, size_t count)
+    {
+        msghdr m{};
+        m.msg_iov = parts;
+        m.msg_iovlen = std::min<size_t>(count, IOV_MAX);
+        for (;;) {
+            const ssize_t n = ::sendmsg(m_fd, &m, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n >= 0)
+                return long(n);
+            if (errno == EINTR)
+                continue;
+            return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+        }
+    }
+
+    // Moves past `n` written bytes of the parts from `first`; the first part not yet whole.
+    static size_t Advance(std::vector<iovec>& parts, size_t first, size_t n)
+    {
+        while (first < parts.size() && n >= parts[first].iov_len) {
+            n -= parts[first].iov_len;
+            ++first;
+        }
+        if (first < parts.size() && n > 0) {
+            parts[first].iov_base = static_cast<uint8_t*>(parts[first].iov_base) + n;
+            parts[first].iov_len -= n;
+        }
+        return first;
+    }
+
     std::string m_host;
     unsigned m_port;
     int m_fd = -1;
     bool m_broken = false;  // the connection failed or the peer closed it
     int m_lowWater = 1;     // SO_RCVLOWAT
+    std::vector<iovec> m_left;  // the parts of a write still to go
 };
 
 class SerialTransport final : public Transport {

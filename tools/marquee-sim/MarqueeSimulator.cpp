@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <deque>
 #include <list>
 #include <optional>
 #include <cerrno>
@@ -448,7 +449,12 @@ struct MarqueeSimulator::Impl {
     MarqueeState state;
     std::map<uint8_t, Handler> handlers = DefaultHandlers();
     std::list<std::pair<unsigned, SimFault>> faults;  // commands still to come, fault
-    std::vector<SimRequest> received;
+    // The latest requests, oldest first: at most historyRequests of them, and only the last
+    // historyPayloads with their payloads. receivedTotal counts every request ever taken.
+    std::deque<SimRequest> received;
+    size_t receivedTotal = 0;
+    size_t historyRequests = kDefaultHistoryRequests;
+    size_t historyPayloads = kDefaultHistoryPayloads;
     std::vector<std::string> modemCommands;
     bool modemOnPty = false;
 
@@ -469,6 +475,10 @@ struct MarqueeSimulator::Impl {
     void OnInput(Peer& p, const uint8_t* data, size_t n);
     void OnModemInput(Peer& p, const uint8_t* data, size_t n);
     void OnRequest(Peer& p, SimRequest req);
+    // Keeps `req` in the history, within its bounds; a payload the history lets go of is
+    // handed back to the peer's assembler, whose next request reuses its room.
+    void Remember(Peer& p, SimRequest&& req);
+    void TrimHistory();
     void StartOutput(Peer& p);
     void Send(Peer& p, const std::string& text);
     bool Flush(Peer& p);
@@ -632,13 +642,46 @@ MarqueeState MarqueeSimulator::State() const
 std::vector<SimRequest> MarqueeSimulator::Received() const
 {
     std::lock_guard<std::mutex> g(m->lock);
-    return m->received;
+    return std::vector<SimRequest>(m->received.begin(), m->received.end());
 }
 
 size_t MarqueeSimulator::ReceivedCount() const
 {
     std::lock_guard<std::mutex> g(m->lock);
-    return m->received.size();
+    return m->receivedTotal;
+}
+
+void MarqueeSimulator::SetHistory(size_t requests, size_t payloads)
+{
+    std::lock_guard<std::mutex> g(m->lock);
+    m->historyRequests = requests;
+    m->historyPayloads = payloads;
+    m->TrimHistory();
+}
+
+void MarqueeSimulator::Impl::TrimHistory()
+{
+    while (received.size() > historyRequests)
+        received.pop_front();
+    // Only the newest keep their payloads; those before them keep their headers.
+    for (size_t i = 0; i + historyPayloads < received.size(); ++i)
+        std::vector<uint8_t>().swap(received[i].payload);
+}
+
+void MarqueeSimulator::Impl::Remember(Peer& p, SimRequest&& req)
+{
+    ++receivedTotal;
+    received.push_back(std::move(req));
+    if (received.size() > historyRequests) {
+        p.assembler.Payload().swap(received.front().payload);
+        received.pop_front();
+    }
+    if (received.size() > historyPayloads) {
+        SimRequest& old = received[received.size() - 1 - historyPayloads];
+        if (old.payload.capacity() > p.assembler.Payload().capacity())
+            p.assembler.Payload().swap(old.payload);
+        std::vector<uint8_t>().swap(old.payload);
+    }
 }
 
 unsigned MarqueeSimulator::BadFrames() const
@@ -780,7 +823,13 @@ void MarqueeSimulator::Impl::OnRequest(Peer& p, SimRequest req)
     const bool broadcast = addressed && h.groupAndUnit == 0;
     if (addressed && !broadcast && h.groupAndUnit != state.groupAndUnit)
         return;  // for another unit on the line
-    received.push_back(req);
+    // The request goes into the history once it has been handled, whichever way that ends.
+    struct Keep {
+        Impl& impl;
+        Peer& peer;
+        SimRequest& req;
+        ~Keep() { impl.Remember(peer, std::move(req)); }
+    } remember{*this, p, req};
 
     // Each pending fault counts down the commands it watches; the one that reaches zero hits.
     std::optional<SimFault> fault;

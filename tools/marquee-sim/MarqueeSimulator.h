@@ -105,6 +105,10 @@ std::array<uint8_t, INFO_SIZE> DefaultInfo();
 // (the computer port on port 1) sealed with its checksum.
 std::vector<uint8_t> DefaultAttributesImage();
 
+// Bounds of a new simulator's history of commands (SetHistory).
+inline constexpr size_t kDefaultHistoryRequests = 1u << 17;
+inline constexpr size_t kDefaultHistoryPayloads = 4096;
+
 // One command as the marquee received it.
 struct SimRequest {
     linkframe::FrameHeader header;
@@ -151,9 +155,14 @@ public:
     // Runs `f` on the state under the simulator's lock.
     void WithState(const std::function<void(MarqueeState&)>& f);
     MarqueeState State() const;
-    // Commands addressed to this marquee (or to all) received so far, in order.
+    // Commands addressed to this marquee (or to all) received so far, in order: the latest
+    // ones, within the bounds of SetHistory.
     std::vector<SimRequest> Received() const;
+    // Every command received so far, also those the history no longer holds.
     size_t ReceivedCount() const;
+    // Bounds of the history: at most `requests` commands are kept, and the payloads of only
+    // the last `payloads` of them, so that a long transfer keeps the memory flat.
+    void SetHistory(size_t requests, size_t payloads);
     // Frames dropped for a bad checksum or a broken sequence.
     unsigned BadFrames() const;
     // AT commands seen on the modem side.
