@@ -367,6 +367,8 @@ bool WordsToTokens(CTokenList& tokens, const ExpressionWords& words) {
 
 bool ReadExpressionTokens(CByteFile& file, CTokenList& tokens) {
     DeleteTokenList(tokens);
+    // Room for the usual expression at once: a few operands and operators.
+    tokens.reserve(8);
     auto readWord = [&file](uint16_t* word) {
         uint8_t b[2];
         if (file.Read(b, 2) != 2)

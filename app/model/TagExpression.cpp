@@ -22,10 +22,10 @@ const CTagList* FindInList(const CTagPtrList& list, uint32_t index) {
     return nullptr;
 }
 
-using TagByIndex = std::function<const CTagList*(uint32_t)>;
-
-// Every TOK_TAG takes the current name and data type of the tag of its index.
-void RefreshTokenNamesWith(CTokenList& tokens, const TagByIndex& find) {
+// Every TOK_TAG takes the current name and data type of the tag of its index; `find` maps an
+// index to its tag or null.
+template <typename Find>
+void RefreshTokenNamesWith(CTokenList& tokens, const Find& find) {
     for (COpratOprand& token : tokens) {
         if (token.code != TOK_TAG || token.value == 0)
             continue;
@@ -37,7 +37,8 @@ void RefreshTokenNamesWith(CTokenList& tokens, const TagByIndex& find) {
 }
 
 // The names of the tokens, the text when there is none, and the destination's name.
-void RefreshExpressionWith(CTagList& tag, const TagByIndex& find) {
+template <typename Find>
+void RefreshExpressionWith(CTagList& tag, const Find& find) {
     RefreshTokenNamesWith(tag.tokens, find);
     if (tag.expressionText.empty())
         TokensToExpressionText(tag.tokens, tag.expressionText);
@@ -107,15 +108,30 @@ void RenameTagInExpressions(int* rows, int* count, CTagPtrList& list, const std:
 }
 
 void RefreshAllExpressionTags(CTagPtrList& list) {
-    // One index of g_TagDatabase for all the tags (the first tag of each index, as
-    // FindTagByIndex finds it): a whole database loads in linear time.
-    std::unordered_map<uint32_t, const CTagList*> byIndex;
-    byIndex.reserve(g_TagDatabase.size());
-    for (const auto& tag : g_TagDatabase)
-        byIndex.emplace(tag->index, tag.get());
-    const TagByIndex find = [&byIndex](uint32_t index) -> const CTagList* {
-        const auto it = byIndex.find(index);
-        return it == byIndex.end() ? nullptr : it->second;
+    // One table of g_TagDatabase for all the tags, by index (the first tag of each index, as
+    // FindTagByIndex finds it): a whole database loads in linear time. Indexes are 16-bit in
+    // every file; a larger one, should a list hold it, goes into a map beside the table.
+    constexpr uint32_t kTableLimit = 65536;
+    std::vector<const CTagList*> byIndex;
+    std::unordered_map<uint32_t, const CTagList*> beyond;
+    for (const auto& tag : g_TagDatabase) {
+        const uint32_t index = tag->index;
+        if (index >= kTableLimit) {
+            beyond.emplace(index, tag.get());
+            continue;
+        }
+        if (index >= byIndex.size())
+            byIndex.resize(std::max<size_t>(index + 1, std::min<size_t>(g_TagDatabase.size() + 1, kTableLimit)), nullptr);
+        if (!byIndex[index])
+            byIndex[index] = tag.get();
+    }
+    const auto find = [&byIndex, &beyond](uint32_t index) -> const CTagList* {
+        if (index < byIndex.size())
+            return byIndex[index];
+        if (beyond.empty())
+            return nullptr;
+        const auto it = beyond.find(index);
+        return it == beyond.end() ? nullptr : it->second;
     };
     for (auto& tag : list)
         if (tag->kind == TAG_KIND_EXPRESSION)

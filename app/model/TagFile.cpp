@@ -215,10 +215,10 @@ bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, 
         if (addressSize < 0)
             return false;
         if (addressSize > 0) {
-            std::vector<uint8_t> bytes(static_cast<size_t>(addressSize));
-            if (file.Read(bytes.data(), bytes.size()) != bytes.size())
+            if (file.Remaining() < static_cast<size_t>(addressSize))
                 return false;
-            SetAddressBytes(static_cast<uint32_t>(addressSize), bytes.data());
+            SetAddressBytes(static_cast<uint32_t>(addressSize), file.Cursor());
+            file.Skip(static_cast<size_t>(addressSize));
             CTagDialogUtilities plcs;
             address =
                 plcs.RebuildAddressText(static_cast<int>(kind), addressBytes, dataType == DISCRETE);

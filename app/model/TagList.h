@@ -17,6 +17,37 @@ class CTagList;
 using CTagPtrList = std::vector<std::unique_ptr<CTagList>>;
 
 
+// The compiled form of an expression tag, kept apart from the tag: only the tags whose
+// expression is compiled need its room, so every other tag stays small and quick to make.
+// Reads of a form never written give 0, as a fresh form holds zeros.
+class CCompiledCode {
+public:
+    CCompiledCode() = default;
+    CCompiledCode(const CCompiledCode& other)
+        : m_words(other.m_words ? std::make_unique<Words>(*other.m_words) : nullptr) {}
+    CCompiledCode& operator=(const CCompiledCode& other)
+    {
+        if (this != &other)
+            m_words = other.m_words ? std::make_unique<Words>(*other.m_words) : nullptr;
+        return *this;
+    }
+    CCompiledCode(CCompiledCode&&) noexcept = default;
+    CCompiledCode& operator=(CCompiledCode&&) noexcept = default;
+
+    static constexpr size_t size() { return kCompiledCodeWords; }
+    uint16_t& operator[](size_t i)
+    {
+        if (!m_words)
+            m_words = std::make_unique<Words>();
+        return (*m_words)[i];
+    }
+    uint16_t operator[](size_t i) const { return m_words ? (*m_words)[i] : uint16_t(0); }
+
+private:
+    using Words = std::array<uint16_t, kCompiledCodeWords>;
+    std::unique_ptr<Words> m_words;
+};
+
 // One tag (not a list): a named value that the marquee reads from or writes to a PLC, keeps
 // internally, or computes from an expression. Other objects refer to it by index only.
 class CTagList {
@@ -79,7 +110,7 @@ public:
     std::string expressionText;
     uint32_t destinationIndex = 0;
     CTokenList tokens;
-    std::array<uint16_t, kCompiledCodeWords> compiledCode{};
+    CCompiledCode compiledCode;
     uint16_t compiledLength = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "PluginLibrary.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
@@ -24,6 +26,21 @@ ExportCache& Exports()
     return cache;
 }
 
+// Counts the libraries freed: a look-up remembered under an older count may name a library
+// that is gone.
+std::atomic<unsigned> g_freed{0};
+
+// The last look-ups of this thread, by the address of the name asked for (the call sites
+// pass their own constant texts): a call made for every tag finds its export here without
+// the lock.
+struct RecentExport {
+    HMODULE module = nullptr;
+    const char* name = nullptr;
+    unsigned freed = 0;
+    void* symbol = nullptr;
+};
+thread_local RecentExport t_recent[8];
+
 } // namespace
 
 HMODULE LoadPluginLibrary(const std::string& path)
@@ -41,6 +58,7 @@ bool FreePluginLibrary(HMODULE module)
         ExportCache& cache = Exports();
         std::lock_guard<std::mutex> g(cache.lock);
         cache.byModule.erase(module);
+        g_freed.fetch_add(1);
     }
     return dlclose(module) == 0;
 }
@@ -49,13 +67,28 @@ void* GetPluginSymbol(HMODULE module, const char* name)
 {
     if (!module || !name)
         return nullptr;
+    RecentExport& recent = t_recent[(reinterpret_cast<uintptr_t>(name) >> 3) & 7];
+    const unsigned freed = g_freed.load();
+    if (recent.module == module && recent.name == name && recent.freed == freed)
+        return recent.symbol;
     ExportCache& cache = Exports();
     std::lock_guard<std::mutex> g(cache.lock);
     auto& exports = cache.byModule[module];
-    for (const auto& e : exports)
-        if (std::strcmp(e.first.c_str(), name) == 0)
-            return e.second;
-    void* symbol = dlsym(module, name);
-    exports.emplace_back(name, symbol);
+    void* symbol = nullptr;
+    bool found = false;
+    for (const auto& e : exports) {
+        if (std::strcmp(e.first.c_str(), name) == 0) {
+            symbol = e.second;
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
+        symbol = dlsym(module, name);
+        exports.emplace_back(name, symbol);
+    }
+    // Remembered with the count read before the look-up: a library freed meanwhile makes it
+    // stale at once.
+    recent = RecentExport{module, name, freed, symbol};
     return symbol;
 }

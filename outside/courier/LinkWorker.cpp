@@ -14,6 +14,7 @@ namespace courier {
 
 namespace {
 constexpr int kSliceMs = 20;
+constexpr int kPollGapUs = 100;  // Poll asks the kernel at most this often
 constexpr size_t kReadChunk = 262144;  // at least the transport's low-water mark
 // Bytes per second of the slowest line an exchange may cross (9600 baud, ten bits a byte):
 // transfer times are reckoned at this rate.
@@ -155,7 +156,9 @@ bool LinkWorker::WaitFor(int milliseconds)
 
 int LinkWorker::Poll()
 {
-    if (InlineHere())
+    // A status asked for again at once (a wait loop looks before it waits) takes what the
+    // last look took: the kernel is asked at most once in kPollGapUs.
+    if (InlineHere() && Clock::now() - m_lastLook >= std::chrono::microseconds(kPollGapUs))
         StepInline(0);
     return Status();
 }
@@ -167,6 +170,7 @@ bool LinkWorker::InlineHere() const
 
 void LinkWorker::StepInline(int budgetMs)
 {
+    m_lastLook = Clock::now();
     uint32_t replyLength = 0;
     uint8_t status = 0;
     int rc = ReceiveReply(m_inlineEx, m_inlineWait, budgetMs, replyLength, status);
@@ -276,6 +280,7 @@ int LinkWorker::Start(const Exchange& exchange)
     } else {
         m_inlineEx = ex;
         m_inlineWait = StartReplyWait(ex);
+        m_lastLook = Clock::now();  // the request has just gone: no reply can be here yet
         m_owner = std::this_thread::get_id();
         m_inline.store(true, std::memory_order_release);
     }

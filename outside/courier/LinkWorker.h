@@ -143,6 +143,7 @@ private:
     std::thread::id m_owner;
     Exchange m_inlineEx;
     ReplyWait m_inlineWait;
+    Clock::time_point m_lastLook;  // when the exchange's input was last looked at
 
     std::mutex m_lock;
     std::condition_variable m_wake;

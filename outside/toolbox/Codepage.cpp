@@ -1,10 +1,17 @@
 #include "Codepage.h"
 
+#include <algorithm>
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 QString ToQString(const std::string& text)
 {
+    // Plain ASCII reads the same in the code page: it needs no converter, whose making costs
+    // far more than the text (a status line shown for every message of a transfer).
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
     QStringDecoder decoder("windows-1252");
     return decoder(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
 }

@@ -116,9 +116,32 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
     int fd = OpenRegularFile(path);
     if (fd < 0)
         return false;
+    // The bytes go straight into the string, sized once to the file; a file that has grown
+    // meanwhile is read on to its end.
+    struct stat st {};
+    const size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+    bytes.resize(size);
+    size_t got = 0;
+    bool atEnd = false;
+    while (got < size) {
+        const ssize_t n = ::read(fd, bytes.data() + got, size - got);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            bytes.resize(got);
+            ::close(fd);
+            return false;
+        }
+        if (n == 0) {
+            atEnd = true;
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
     char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+    while (!atEnd) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
