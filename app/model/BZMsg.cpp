@@ -353,6 +353,8 @@ std::string CBZMsg::BuildRecord(bool wireForm, const MessageRecordContext& conte
 std::string CBZMsg::BuildFullRecord(bool wireForm, const MessageRecordContext& context) const
 {
     std::string r(3, '\0');
+    // Room for the fixed fields, both lines and the checksum at once.
+    r.reserve(64 + activeLine.text.size() + inactiveLine.text.size());
     PutLe16(&r, number);
     Put(&r, context.newModel ? 1 : 0);
     Put(&r, type);

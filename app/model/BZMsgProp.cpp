@@ -656,6 +656,7 @@ int CBZMsgProp::GetAttributeLength() const
 std::string CBZMsgProp::EncodeLine(bool wireForm, int* total) const
 {
     std::string out;
+    out.reserve(text.size() + 16);
     AttributeBytes(&out);
     if (includesFrameInfo) {
         out.push_back(static_cast<char>(kEsc));
@@ -669,7 +670,12 @@ std::string CBZMsgProp::EncodeLine(bool wireForm, int* total) const
     const bool plain = text.find_first_of(std::string_view("\x1b\0", 2)) == std::string::npos;
     const std::string stored = plain ? std::string() : StorableLineText(text);
     const std::string& body = plain ? text : stored;
-    out += wireForm ? WireTextOf(body) : body;
+    // Appended straight from the text when there is nothing to convert (a conditional
+    // expression would copy it first).
+    if (wireForm)
+        out += WireTextOf(body);
+    else
+        out += body;
     out.push_back(0);
     if (total)
         *total = static_cast<int>(out.size());
