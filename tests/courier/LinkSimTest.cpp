@@ -163,6 +163,55 @@ TEST_P(LinkSim, LostOrCutReplyIsRepeated)
     EXPECT_EQ(sim.ReceivedCount(), 3u);
 }
 
+TEST_P(LinkSim, LinkInUseRepeatsLostRepliesAndSendsALargeRequestWhole)
+{
+    link.SetRetries(2);
+    ASSERT_EQ(Exchange(18, {}, nullptr), LINK_OK);  // the link is open and has been used
+    sim.InjectFault(1, {SimFault::CutReply, 0, 0, -1});
+    sim.InjectFault(2, {SimFault::Silent, 0, 0, -1});
+    const size_t before = sim.ReceivedCount();
+    std::vector<uint8_t> reply;
+    ASSERT_EQ(Exchange(18, {}, &reply), LINK_OK);
+    EXPECT_EQ(reply.size(), 44u);
+    EXPECT_EQ(sim.ReceivedCount() - before, 3u);
+    // A request of the largest size while the marquee is busy for a while (its state held):
+    // it still arrives whole and in order.
+    const auto image = SealedImage(Pattern(linkframe::kMaxMessage));
+    std::thread busy([this] {
+        sim.WithState([](marqueesim::MarqueeState&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        });
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int rc = Exchange(91, image, nullptr);
+    busy.join();
+    ASSERT_EQ(rc, LINK_OK);
+    EXPECT_EQ(link.GetAmountOfDataSent(), image.size());
+    EXPECT_EQ(sim.State().images["plc attributes 0"], image);
+}
+
+TEST_P(LinkSim, HistoryKeepsTheLatestCommandsAndCountsThemAll)
+{
+    sim.SetHistory(3, 1);
+    const std::vector<uint8_t> record = {4, 0, 0, 0xFC};
+    for (uint8_t code : {18, 18, 48, 48, 18})
+        ASSERT_EQ(Exchange(code, code == 48 ? record : std::vector<uint8_t>{}, nullptr), LINK_OK);
+    EXPECT_EQ(sim.ReceivedCount(), 5u);
+    const auto kept = sim.Received();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].header.code, 48);
+    EXPECT_EQ(kept[1].header.code, 48);
+    EXPECT_EQ(kept[2].header.code, 18);
+    // Only the newest keeps its payload; the older ones keep their headers.
+    EXPECT_TRUE(kept[0].payload.empty());
+    EXPECT_TRUE(kept[1].payload.empty());
+    // Wider bounds keep what comes next whole.
+    sim.SetHistory(10, 10);
+    ASSERT_EQ(Exchange(48, record, nullptr), LINK_OK);
+    EXPECT_EQ(sim.Received().back().payload, record);
+    EXPECT_EQ(sim.ReceivedCount(), 6u);
+}
+
 TEST_P(LinkSim, ReplyLargerThanTheBufferIsALengthError)
 {
     std::vector<uint8_t> reply;
