@@ -3,6 +3,7 @@
 #include "InitialDlg.h"
 #include "MessageEditors.h"
 #include "PlcCommands.h"
+#include "PrintCommands.h"
 #include "ShellDialogCommands.h"
 #include "TagDatabaseCommands.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
     InstallExpressionEditor();
     InstallTagDatabaseCommands();
     InstallPlcCommands();
+    InstallPrintCommands();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!theApp.InitInstance(args))
         return 0;
