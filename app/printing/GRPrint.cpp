@@ -93,6 +93,7 @@ CGRPrint::ListGroup CGRPrint::AddListGroup(QVBoxLayout* layout, const QString& p
                            kMaxRangeChars, false);
     g.from->SetPos(1);
     g.to->SetPos(count);
+    g.to->Edit()->setText(QString::number(count));  // "0" for an empty list
     g.from->setEnabled(false);
     g.to->setEnabled(false);
     row->addWidget(g.all);

@@ -56,7 +56,7 @@ CGlowrailPrintUtil::~CGlowrailPrintUtil() {
 // ---- Output ----
 
 QPainter* CGlowrailPrintUtil::Painter() {
-    if (m_outputFailed || !m_surface)
+    if (m_outputFailed || m_aborted || !m_surface)
         return nullptr;
     if (!m_painter.isActive()) {
         m_surface->SetDocumentName(QString("%1 Messages and Tag Database").arg(ProductName()));
@@ -94,8 +94,18 @@ void CGlowrailPrintUtil::TextOut(int x, int y, const QString& text, Align align)
         left = x - metrics.horizontalAdvance(text) / 2;
     p->setFont(m_currentFont);
     p->setPen(Qt::black);
-    // y is the top of the character cell; the painter's y runs downwards.
-    p->drawText(QPointF(left, -y + metrics.ascent()), text);
+    // y is the top of the character cell; the painter's y runs downwards. A tab moves on to
+    // the next stop, eight average characters apart, counted from the start of the text.
+    const qreal baseline = -y + metrics.ascent();
+    const qreal tab = std::max<qreal>(1, 8 * metrics.averageCharWidth());
+    qreal pieceX = left;
+    const QStringList pieces = text.split('\t');
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+        if (i > 0)
+            pieceX = left + (std::floor((pieceX - left) / tab) + 1) * tab;
+        p->drawText(QPointF(pieceX, baseline), pieces[i]);
+        pieceX += metrics.horizontalAdvance(pieces[i]);
+    }
 }
 
 void CGlowrailPrintUtil::RedLine(int x1, int y1, int x2, int y2) {
@@ -142,7 +152,8 @@ bool CGlowrailPrintUtil::BeginDocument() {
     m_curY = m_top;
     m_wrapOffset = 0;
     ResetBody();
-    return true;
+    PageStarted();
+    return !m_aborted;
 }
 
 void CGlowrailPrintUtil::EndDocument() {
@@ -151,6 +162,18 @@ void CGlowrailPrintUtil::EndDocument() {
     m_documentOpen = false;
     if (m_painter.isActive() && !m_surface->SharesOneOutput())
         m_painter.end();
+}
+
+void CGlowrailPrintUtil::PageStarted() {
+    if (m_aborted || !m_observer || m_observer(m_nCurPage))
+        return;
+    m_aborted = true;
+    m_documentOpen = false;
+    if (m_painter.isActive()) {
+        m_surface->Abort();
+        m_painter.end();
+    }
+    m_surface->DiscardOutput();
 }
 
 void CGlowrailPrintUtil::ResetBody() {
@@ -188,11 +211,12 @@ bool CGlowrailPrintUtil::RowsFit() const {
 }
 
 void CGlowrailPrintUtil::StartNextPage() {
+    ++m_nCurPage;
+    PageStarted();
     if (QPainter* p = Painter()) {
         m_surface->NewPage();
         p->setTransform(QTransform::fromScale(m_scaleX, m_scaleY));
     }
-    ++m_nCurPage;
     ResetBody();
     PrintHeader();
     PrintFooter();
@@ -216,16 +240,18 @@ void CGlowrailPrintUtil::PrintLabelValue(int x, int y, const QString& label,
     const int w = static_cast<int>(kLabelHeight * 0.75);
     SelectFont(m_valueFont);
     TextOut(x + 15 * w, line, ":");
-    // A page narrower than one character still takes one character per line.
+    // Characters per line: as many as fit between the value's column and the right edge (a
+    // line as wide as the whole body would run off the page); at least one.
+    const int valueX = x + 16 * w;
     const int perLine =
-        std::max(1, (m_rightEdge - m_textX) / static_cast<int>(kValueHeight * 0.75));
+        std::max(1, (m_rightEdge - valueX) / static_cast<int>(kValueHeight * 0.75));
     const int pieces = static_cast<int>(value.size()) / perLine + 1;
     for (int k = 0; k < pieces; ++k) {
         if (k > 0) {
             line -= 2 * kValueHeight - 5;
             m_wrapOffset += 2 * kValueHeight - 5;
         }
-        TextOut(x + 16 * w, line, value.mid(k * perLine, perLine));
+        TextOut(valueX, line, value.mid(k * perLine, perLine));
     }
 }
 

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,6 +54,12 @@ public:
     void PrintPowerUpMessages(bool all, int from, int to);
     void PrintTags(bool byAddress);
 
+    // Told the number of each page as it starts; false stops the printing: the print job is
+    // abandoned and a file being written is removed.
+    using PageObserver = std::function<bool(int page)>;
+    void SetPageObserver(PageObserver observer) { m_observer = std::move(observer); }
+    bool Aborted() const { return m_aborted; }
+
     // ---- State, for the command and for tests ----
     int CurrentPage() const { return m_nCurPage; }
     // True when the printer or the output file could not be opened: nothing was printed.
@@ -98,6 +105,8 @@ private:
     // Ends the page and starts the next: page number, header, footer, no wrap offset.
     void StartNextPage();
     void ResetBody();
+    // Tells the observer that page m_nCurPage starts; abandons the output when it says stop.
+    void PageStarted();
     bool RowsFit() const;
 
     void PrintMessageList(int kind, bool all, int from, int to);
@@ -111,6 +120,8 @@ private:
     std::unique_ptr<CPrintSurface> m_surface;
     QPainter m_painter;
     bool m_outputFailed = false;
+    bool m_aborted = false;
+    PageObserver m_observer;
     bool m_documentOpen = false;
     bool m_documentPrinted = false;  // a document of this object was begun before
     double m_scaleX = 1, m_scaleY = 1;

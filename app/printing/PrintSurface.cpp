@@ -1,5 +1,6 @@
 #include "PrintSurface.h"
 
+#include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -22,6 +23,15 @@ bool CPrinterSurface::NewPage() {
 
 bool CPrinterSurface::SharesOneOutput() const {
     return !m_printer->outputFileName().isEmpty();
+}
+
+void CPrinterSurface::Abort() {
+    m_printer->abort();
+}
+
+void CPrinterSurface::DiscardOutput() {
+    if (!m_printer->outputFileName().isEmpty())
+        QFile::remove(m_printer->outputFileName());
 }
 
 std::unique_ptr<CPrintSurface> AskForPrinter(QWidget* parent) {

@@ -22,6 +22,10 @@ public:
     // True when every document must go into one output: a file that a second print job
     // would overwrite. The reports then follow each other on new pages of one file.
     virtual bool SharesOneOutput() const { return false; }
+    // A print run the user stopped: Abort with the painter still active, then DiscardOutput
+    // once it has ended (a half-written file is removed).
+    virtual void Abort() {}
+    virtual void DiscardOutput() {}
 };
 
 // A printer (or the print system's PDF file) as a print surface.
@@ -33,6 +37,8 @@ public:
     void SetDocumentName(const QString& name) override;
     bool NewPage() override;
     bool SharesOneOutput() const override;
+    void Abort() override;
+    void DiscardOutput() override;
     QPrinter* Printer() const { return m_printer.get(); }
 
 private:

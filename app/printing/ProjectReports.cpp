@@ -56,7 +56,7 @@ void CGlowrailPrintUtil::PrintProject(const PRINT_PROJECT_OPTIONS& options) {
         EndDocument();
         printed = true;
     }
-    if (options.m_bPrintPowerUp) {
+    if (options.m_bPrintPowerUp && !m_aborted) {
         if (printed && !BeginDocument())
             return;
         PrintPowerUpMessages(options.m_bAllPowerUp != 0, options.m_nPowerUpFrom,
@@ -64,7 +64,7 @@ void CGlowrailPrintUtil::PrintProject(const PRINT_PROJECT_OPTIONS& options) {
         EndDocument();
         printed = true;
     }
-    if (options.m_bPrintTags) {
+    if (options.m_bPrintTags && !m_aborted) {
         if (printed && !BeginDocument())
             return;
         PrintTags(options.m_bSortByName == 0);
@@ -105,7 +105,7 @@ void CGlowrailPrintUtil::PrintMessageList(int kind, bool all, int from, int to) 
     // Positions outside the list print nothing (the options dialog keeps them inside).
     const int first = all ? 0 : std::max(0, from - 1);
     const int last = all ? count - 1 : std::min(count - 1, to - 1);
-    for (int pos = first; pos <= last; ++pos) {
+    for (int pos = first; pos <= last && !m_aborted; ++pos) {
         int headingY = 0;
         CBZMsg message;
         // A message whose rows do not fit on the rest of the page is done again on the next
@@ -218,7 +218,7 @@ void CGlowrailPrintUtil::PrintTags(bool byAddress) {
     PrintTagSummary();
     for (;;) {
         PrintTagPage();
-        if (m_tagsDone)
+        if (m_tagsDone || m_aborted)
             break;
         StartNextPage();
         SelectFont(m_tableFont);

@@ -89,19 +89,19 @@ TEST_F(PrintTest, WrapTextSplitsAtLineFeedsBlanksOrTheLimit) {
     }
 }
 
-// Values wrap at (right edge - text x) / 9 characters; each further line moves the rest of the
-// page's rows down with it.
+// Values wrap at the right edge, 9 units a character from the value column (75 + 160); each
+// further line moves the rest of the page's rows down with it.
 TEST_F(PrintTest, LongValuesWrapAndPushTheFollowingRowsDown) {
     auto engine = Begin();
-    const int perLine = (engine->PageRight() - 75) / 9;
+    const int perLine = (engine->PageRight() - 75 - 160) / 9;
     struct Case {
         const char* what;
         int length;
         QStringList pieces;  // the value lines drawn, "" for an empty one
     } cases[] = {
-        {"shorter than a line", perLine - 1, {QString(perLine - 1, 'x')}},
-        {"exactly one line: a second, empty line", perLine, {QString(perLine, 'x'), ""}},
-        {"one and a bit", perLine + 5, {QString(perLine, 'x'), QString(5, 'x')}},
+        {"shorter than a line", perLine - 1, {QString(perLine - 1, 'H')}},
+        {"exactly one line: a second, empty line", perLine, {QString(perLine, 'H'), ""}},
+        {"one and a bit", perLine + 5, {QString(perLine, 'H'), QString(5, 'H')}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -109,7 +109,7 @@ TEST_F(PrintTest, LongValuesWrapAndPushTheFollowingRowsDown) {
         e->PrintHeader();
         int y = -200;
         e->ClearRows();
-        e->AddRow(75, &y, "First", QString(c.length, 'x'));
+        e->AddRow(75, &y, "First", QString(c.length, 'H'));
         e->AddRow(75, &y, "Second", "after");
         const int secondY = -200 - (-200 - y) / 2;
         e->PrintRows();
@@ -124,13 +124,15 @@ TEST_F(PrintTest, LongValuesWrapAndPushTheFollowingRowsDown) {
         // The value pieces drawn beside the first label (empty pieces draw nothing).
         std::vector<QString> drawn;
         for (const DrawnText& t : page.texts)
-            if (t.text.startsWith('x'))
+            if (t.text.startsWith('H'))
                 drawn.push_back(t.text);
         std::vector<QString> expected;
         for (const QString& p : c.pieces)
             if (!p.isEmpty())
                 expected.push_back(p);
         EXPECT_EQ(drawn, expected);
+        for (const DrawnText& t : page.texts)
+            EXPECT_LE(t.right, 800) << "nothing runs off the page";
         // Colon and value columns: 15 and 16 label-character widths (10 units) from the label.
         const auto colon = page.Find(":");
         ASSERT_FALSE(colon.empty());

@@ -183,9 +183,11 @@ TEST_F(PrintTest, AMessageThatDoesNotFitMovesWholeToTheNextPage) {
         EXPECT_EQ(page.Has("Messages"), p == 0) << "only the first page has the title";
         ASSERT_FALSE(page.lines.empty());
         EXPECT_EQ(Round(page.lines[0].line.y1()), footerRule) << "the body keeps its bottom";
-        for (const DrawnText& t : page.texts)
-            if (!t.text.startsWith("Page "))
+        for (const DrawnText& t : page.texts) {
+            if (!t.text.startsWith("Page ")) {
                 EXPECT_LT(-t.top + 15, footerRule) << "above the footer: " << t.text.toStdString();
+            }
+        }
     }
     // Every message is whole on one page: heading and its last row together.
     for (int n = 1; n <= 40; ++n) {
@@ -374,6 +376,74 @@ TEST_F(PrintTest, AnUnwritablePdfIsReported) {
     options.m_bAllMessages = 1;
     engine.PrintProject(options);
     EXPECT_TRUE(engine.OutputFailed());
+}
+
+} // namespace
+
+// Writes the reports of a sample project to a PDF for a person to look at
+// (LUMICADE_SHOW_PDF=<path>).
+TEST_F(PrintTest, ShowSampleReports) {
+    const char* path = std::getenv("LUMICADE_SHOW_PDF");
+    if (!path)
+        GTEST_SKIP();
+    AddTag(1, "TANK_LEVEL", TAG_KIND_PLC1)->address = "40001";
+    AddTag(2, "PUMP_RUNNING", TAG_KIND_PLC1, DISCRETE)->address = "00017";
+    CTagList* counter = AddTag(3, "SHIFT_COUNT", TAG_KIND_INTERNAL);
+    counter->hasInitialValue = 1;
+    CValueTypeUtilities(UNSIGNED_INT_16).ValueToImage(250, counter->initialValue.data());
+    CTagList* sum = AddTag(4, "TOTAL_FLOW", TAG_KIND_EXPRESSION, SIGNED_INT_32);
+    sum->expressionText = "TANK_LEVEL * 3 + SHIFT_COUNT - (TANK_LEVEL / 2) + TANK_LEVEL * "
+                          "TANK_LEVEL + SHIFT_COUNT * 7 - 12345 + TANK_LEVEL";
+    sum->destinationName = "SHIFT_COUNT";
+    for (int i = 0; i < 40; ++i)
+        AddTag(static_cast<uint32_t>(10 + i), "LINE_" + std::to_string(i), TAG_KIND_PLC2)->address =
+            "N7:" + std::to_string(i);
+    for (int n = 1; n <= 12; ++n) {
+        CBZMsg m = Message(static_cast<uint16_t>(n * 5),
+                           {"TANK " + std::to_string(n) + " LEVEL HIGH", "CHECK PUMP",
+                            n == 2 ? std::string(120, 'W') : std::string("CALL SHIFT LEAD")});
+        m.triggerTag = n % 2 ? 1 : 2;
+        m.condition = COND_IN_RANGE;
+        m.inactiveLine.SetText("NORMAL\xFF");
+        theApp.m_MsgList.Add(m);
+    }
+    theApp.m_PowerUpMsgList.Add(Message(1, {"GOOD MORNING"}, 1));
+    PRINT_PROJECT_OPTIONS options;
+    options.m_bAllMessages = options.m_bAllPowerUp = 1;
+    CGlowrailPrintUtil engine([path] { return PdfFileSurface(path); });
+    ASSERT_TRUE(engine.BeginDocument());
+    engine.PrintProject(options);
+}
+
+namespace {
+
+// Cancel while printing: nothing more is drawn and the half-written file is removed.
+TEST_F(PrintTest, StoppingAtAPageAbandonsTheOutput) {
+    for (int n = 1; n <= 60; ++n)
+        theApp.m_MsgList.Add(Message(static_cast<uint16_t>(n)));
+    AddTag(1, "A", TAG_KIND_INTERNAL);
+    PRINT_PROJECT_OPTIONS options;
+    options.m_bAllMessages = 1;
+
+    std::vector<int> told;
+    auto engine = Begin();
+    engine->SetPageObserver([&told](int page) {
+        told.push_back(page);
+        return page < 2;
+    });
+    engine->PrintProject(options);
+    EXPECT_TRUE(engine->Aborted());
+    EXPECT_EQ(told, (std::vector<int>{2}));
+    EXPECT_EQ(Pages().size(), 1u) << "nothing is drawn after the stop";
+    EXPECT_EQ(m_device->Documents(), 1) << "no further report starts";
+
+    const std::string path = PrivateTempFolder() + "stopped.pdf";
+    CGlowrailPrintUtil pdf([&path] { return PdfFileSurface(QString::fromStdString(path)); });
+    pdf.SetPageObserver([](int page) { return page < 2; });
+    ASSERT_TRUE(pdf.BeginDocument());
+    pdf.PrintProject(options);
+    EXPECT_TRUE(pdf.Aborted());
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 } // namespace
