@@ -23,6 +23,7 @@ void RunPrintCommand() {
     progress.setRange(0, 0);
     progress.setMinimumDuration(500);
     progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumWidth(320);
     printer.SetPageObserver([&progress](int page) {
         progress.setLabelText(QString::fromStdString(LoadFormattedString(IDS_PRINT_PROGRESS, page)));
         progress.setValue(0);

@@ -221,9 +221,10 @@ void CGlowrailPrintUtil::PrintTags(bool byAddress) {
         if (m_tagsDone || m_aborted)
             break;
         StartNextPage();
+        // The table starts one line below the header.
         SelectFont(m_tableFont);
         m_bodyTop -= m_tmHeight;
-        m_curY = m_bodyTop;
+        m_curY -= m_tmHeight;
     }
 }
 
@@ -328,11 +329,12 @@ void CGlowrailPrintUtil::PrintTagPage() {
     }
     m_tagsDone = m_nextTagRow >= m_tagRows.size();
 
-    // Close the table: a rule under the last row and the column rules.
+    // Close the page: a rule under the last row, and the column rules of the headings (from
+    // the top rule down one pitch; the detail lines of a row run across the columns).
     const int ruleBottom = y + 5;
     RedLine(m_textX, ruleBottom, m_rightEdge, ruleBottom);
     for (int c = 0; c < 5; ++c)
-        RedLine(columnStart[c], ruleTop, columnStart[c], ruleBottom);
-    RedLine(m_rightEdge, ruleTop, m_rightEdge, ruleBottom);
+        RedLine(columnStart[c], ruleTop, columnStart[c], ruleTop - pitch);
+    RedLine(m_rightEdge, ruleTop, m_rightEdge, ruleTop - pitch);
     m_curY = ruleBottom;
 }

@@ -193,3 +193,24 @@ TEST(ShowWindows, PrintProjectDialog) {
     dialog.show();
     QTest::qWait(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000);
 }
+
+// Shows the page counter of a long print for a person to look at (LUMICADE_SHOW=<seconds>).
+TEST(ShowWindows, PrintProgress) {
+    if (!std::getenv("LUMICADE_SHOW"))
+        GTEST_SKIP();
+    for (int n = 1; n <= 20000; ++n) {
+        CBZMsg m;
+        m.number = static_cast<uint16_t>(n);
+        m.activeLine.SetText("TANK LEVEL HIGH\xFF");
+        theApp.m_MsgList.Add(m);
+    }
+    const std::string path = PrivateTempFolder() + "show.pdf";
+    SetPrintSurfaceChooser([&path] { return PdfFileSurface(QString::fromStdString(path)); });
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<CGRPrint*>(QApplication::activeModalWidget()))
+            d->accept();
+    });
+    RunPrintCommand();
+    SetPrintSurfaceChooser({});
+    theApp.m_MsgList.RemoveAll();
+}
