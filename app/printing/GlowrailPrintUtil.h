@@ -110,7 +110,7 @@ private:
     bool RowsFit() const;
 
     void PrintMessageList(int kind, bool all, int from, int to);
-    void CollectMessageRows(CBZMsg& message, int kind, int* y);
+    void CollectMessageRows(const CBZMsg& message, int kind, int* y);
     void BuildTagRows(bool byAddress);
     void PrintTagTitle();
     void PrintTagSummary();

@@ -128,7 +128,7 @@ void CGlowrailPrintUtil::PrintMessageList(int kind, bool all, int from, int to) 
     }
 }
 
-void CGlowrailPrintUtil::CollectMessageRows(CBZMsg& message, int kind, int* y) {
+void CGlowrailPrintUtil::CollectMessageRows(const CBZMsg& message, int kind, int* y) {
     const int x = m_textX;
     if (IsNewModelDevice()) {
         AddRow(x, y, "Marquee Or Group Name",

@@ -447,3 +447,39 @@ TEST_F(PrintTest, StoppingAtAPageAbandonsTheOutput) {
 }
 
 } // namespace
+
+namespace {
+
+// A wrapped value pushes everything after it down: the next heading never overlaps it and
+// nothing lands on the footer.
+TEST_F(PrintTest, WrappedValuesPushTheNextMessagesDown) {
+    for (int n = 1; n <= 30; ++n)
+        theApp.m_MsgList.Add(Message(static_cast<uint16_t>(n), {std::string(150, 'A'), "END"}));
+    auto engine = Begin();
+    engine->PrintMessages(true, 0, 0);
+    engine->EndDocument();
+    ASSERT_GT(Pages().size(), 1u);
+    for (const RecordedPage& page : Pages()) {
+        std::vector<DrawnText> texts = page.texts;
+        std::stable_sort(texts.begin(), texts.end(),
+                         [](const DrawnText& a, const DrawnText& b) { return a.top > b.top; });
+        double lastBottom = 0;  // the lowest text of the message before
+        bool seenHeading = false;
+        const double footerRule = -(engine->PageBottom() + 20);
+        for (const DrawnText& t : texts) {
+            if (t.text.startsWith("Page "))
+                continue;
+            EXPECT_LT(-t.top + 15, footerRule) << t.text.toStdString();
+            if (t.text.startsWith("Message #  :")) {
+                if (seenHeading) {
+                    EXPECT_LT(t.top, lastBottom) << t.text.toStdString() << " overlaps";
+                }
+                seenHeading = true;
+            } else if (t.text == "END") {
+                lastBottom = t.top - 13;
+            }
+        }
+    }
+}
+
+} // namespace
