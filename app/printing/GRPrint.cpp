@@ -89,11 +89,11 @@ CGRPrint::ListGroup CGRPrint::AddListGroup(QVBoxLayout* layout, const QString& p
     const int high = count > 0 ? count : 1;
     g.from = new CUpDownEdit(parent, name("m_edt%1From"), name("m_spn%1From"), 1, high,
                              kMaxRangeChars, false);
-    g.to = new CUpDownEdit(parent, name("m_edt%1To"), name("m_spn%1To"), 1, high,
-                           kMaxRangeChars, false);
+    g.to = new CUpDownEdit(parent, name("m_edt%1To"), name("m_spn%1To"), 1, high, kMaxRangeChars,
+                           false);
     g.from->SetPos(1);
     g.to->SetPos(count);
-    g.to->Edit()->setText(QString::number(count));  // "0" for an empty list
+    g.to->Edit()->setText(QString::number(count)); // "0" for an empty list
     g.from->setEnabled(false);
     g.to->setEnabled(false);
     row->addWidget(g.all);

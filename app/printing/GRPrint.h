@@ -5,9 +5,9 @@
 #include <cstdint>
 
 class CUpDownEdit;
-class QAbstractButton;
 class QCheckBox;
 class QRadioButton;
+class QVBoxLayout;
 
 // What the Print Project dialog chose; the report engine reads it. Ranges are 1-based
 // positions in a list's stored order, not message numbers.
@@ -43,7 +43,7 @@ private:
         CUpDownEdit* from = nullptr;
         CUpDownEdit* to = nullptr;
     };
-    ListGroup AddListGroup(class QVBoxLayout* layout, const QString& printText, const char* prefix,
+    ListGroup AddListGroup(QVBoxLayout* layout, const QString& printText, const char* prefix,
                            int count);
     void OnRadioClicked(const ListGroup& group);
     void OnPrintToggled(const ListGroup& group);

@@ -232,8 +232,7 @@ bool CGlowrailPrintUtil::NewPageIfNeeded() {
 
 // ---- Label/value rows ----
 
-void CGlowrailPrintUtil::PrintLabelValue(int x, int y, const QString& label,
-                                         const QString& value) {
+void CGlowrailPrintUtil::PrintLabelValue(int x, int y, const QString& label, const QString& value) {
     int line = y - m_wrapOffset;
     SelectFont(m_labelFont);
     TextOut(x, line, label);
@@ -243,8 +242,7 @@ void CGlowrailPrintUtil::PrintLabelValue(int x, int y, const QString& label,
     // Characters per line: as many as fit between the value's column and the right edge (a
     // line as wide as the whole body would run off the page); at least one.
     const int valueX = x + 16 * w;
-    const int perLine =
-        std::max(1, (m_rightEdge - valueX) / static_cast<int>(kValueHeight * 0.75));
+    const int perLine = std::max(1, (m_rightEdge - valueX) / static_cast<int>(kValueHeight * 0.75));
     const int pieces = static_cast<int>(value.size()) / perLine + 1;
     for (int k = 0; k < pieces; ++k) {
         if (k > 0) {

@@ -123,7 +123,7 @@ private:
     bool m_aborted = false;
     PageObserver m_observer;
     bool m_documentOpen = false;
-    bool m_documentPrinted = false;  // a document of this object was begun before
+    bool m_documentPrinted = false; // a document of this object was begun before
     double m_scaleX = 1, m_scaleY = 1;
 
     int m_nCurPage = 1;

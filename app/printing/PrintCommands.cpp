@@ -25,7 +25,8 @@ void RunPrintCommand() {
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumWidth(320);
     printer.SetPageObserver([&progress](int page) {
-        progress.setLabelText(QString::fromStdString(LoadFormattedString(IDS_PRINT_PROGRESS, page)));
+        progress.setLabelText(
+            QString::fromStdString(LoadFormattedString(IDS_PRINT_PROGRESS, page)));
         progress.setValue(0);
         QCoreApplication::processEvents();
         return !progress.wasCanceled();

@@ -1,6 +1,6 @@
 // The project reports printed by the engine: messages, power-up messages, tag database.
-#include "GlowrailPrintUtil.h"
 #include "GRPrint.h"
+#include "GlowrailPrintUtil.h"
 
 #include "AppServices.h"
 #include "BZMsgList.h"
@@ -189,10 +189,10 @@ void CGlowrailPrintUtil::BuildTagRows(bool byAddress) {
         row.address = Q(tag->address);
         row.hasInitialValue = tag->hasInitialValue != 0;
         if (row.hasInitialValue) {
-            row.initialValue = tag->dataType == ASCII_STRING
-                                   ? Q(tag->initialText)
-                                   : Q(CValueTypeUtilities(tag->dataType)
-                                           .ImageToText(tag->initialValue.data()));
+            row.initialValue =
+                tag->dataType == ASCII_STRING
+                    ? Q(tag->initialText)
+                    : Q(CValueTypeUtilities(tag->dataType).ImageToText(tag->initialValue.data()));
         }
         row.retentive = tag->retentive ? "Retentive Flag" : "Not Retentive";
         if (tag->kind == TAG_KIND_EXPRESSION) {

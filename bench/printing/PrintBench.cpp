@@ -30,7 +30,7 @@ double ResidentMb() {
 double PeakMb() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
 }
 
 struct Setup {

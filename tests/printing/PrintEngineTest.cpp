@@ -9,10 +9,10 @@ TEST_F(PrintTest, PageIsThePrintableAreaInWholeInches) {
         int width, height;
         int right, bottom;
     } cases[] = {
-        {827, 1169, 800, -1100},   // A4: 8.27 inches wide
-        {850, 1100, 800, -1100},   // Letter
-        {1100, 850, 1100, -800},   // Letter, landscape
-        {99, 99, 0, 0},            // less than an inch
+        {827, 1169, 800, -1100}, // A4: 8.27 inches wide
+        {850, 1100, 800, -1100}, // Letter
+        {1100, 850, 1100, -800}, // Letter, landscape
+        {99, 99, 0, 0},          // less than an inch
     };
     for (const Case& c : cases) {
         auto engine = Begin(c.width, c.height);
@@ -84,7 +84,8 @@ TEST_F(PrintTest, WrapTextSplitsAtLineFeedsBlanksOrTheLimit) {
     };
     for (const Case& c : cases) {
         QStringList pieces;
-        EXPECT_EQ(CGlowrailPrintUtil::WrapText(c.text, c.limit, &pieces), c.pieces.size()) << c.what;
+        EXPECT_EQ(CGlowrailPrintUtil::WrapText(c.text, c.limit, &pieces), c.pieces.size())
+            << c.what;
         EXPECT_EQ(pieces, c.pieces) << c.what;
     }
 }
@@ -97,7 +98,7 @@ TEST_F(PrintTest, LongValuesWrapAndPushTheFollowingRowsDown) {
     struct Case {
         const char* what;
         int length;
-        QStringList pieces;  // the value lines drawn, "" for an empty one
+        QStringList pieces; // the value lines drawn, "" for an empty one
     } cases[] = {
         {"shorter than a line", perLine - 1, {QString(perLine - 1, 'H')}},
         {"exactly one line: a second, empty line", perLine, {QString(perLine, 'H'), ""}},

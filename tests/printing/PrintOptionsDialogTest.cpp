@@ -82,10 +82,10 @@ TEST_F(PrintOptionsTest, OkChecksTheRanges) {
     struct Case {
         const char* what;
         int messages, powerUp;
-        const char* group;  // "Msg" or "PowerUp"
+        const char* group; // "Msg" or "PowerUp"
         const char* from;
         const char* to;
-        const char* refused;  // the edit that keeps the focus; null: accepted
+        const char* refused; // the edit that keeps the focus; null: accepted
     } cases[] = {
         {"within the list", 10, 4, "Msg", "3", "10", nullptr},
         {"To beyond the count", 10, 4, "Msg", "3", "12", "m_edtMsgTo"},
@@ -173,7 +173,10 @@ TEST_F(PrintOptionsTest, FilePrintCommandPrintsTheChosenReports) {
 
     // Cancel in the options dialog asks for no printer.
     int asked = 0;
-    SetPrintSurfaceChooser([&asked] { ++asked; return std::unique_ptr<CPrintSurface>(); });
+    SetPrintSurfaceChooser([&asked] {
+        ++asked;
+        return std::unique_ptr<CPrintSurface>();
+    });
     QTimer::singleShot(0, [] {
         if (auto* d = qobject_cast<CGRPrint*>(QApplication::activeModalWidget()))
             d->reject();

@@ -112,7 +112,7 @@ TEST_F(PrintTest, MessageRowsFollowTheTriggerAndTheModel) {
     discrete.discreteValue = 0;
     CBZMsg damaged = Message(4);
     damaged.triggerTag = 1;
-    damaged.condition = 77;  // not a condition
+    damaged.condition = 77; // not a condition
     for (const CBZMsg& m : {ranged, equal, discrete, damaged})
         theApp.m_MsgList.Add(m);
     theApp.m_PowerUpMsgList.Add(Message(9, {"HELLO"}, 1));
@@ -360,9 +360,9 @@ TEST_F(PrintTest, PdfHoldsEveryReport) {
     text.start("pdftotext", {"-layout", QString::fromStdString(path), "-"});
     ASSERT_TRUE(text.waitForFinished(20000));
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
-    for (const char* expected : {"Messages", "Message # :7", "TANK 3 HIGH", "Power-Up Messages",
-                                 "POWER ON", "Tag Database", "LEVEL", "INT", "Page 1", "Page 3",
-                                 "Plant.lcm"})
+    for (const char* expected :
+         {"Messages", "Message # :7", "TANK 3 HIGH", "Power-Up Messages", "POWER ON",
+          "Tag Database", "LEVEL", "INT", "Page 1", "Page 3", "Plant.lcm"})
         EXPECT_TRUE(out.simplified().contains(expected)) << expected << "\n" << out.toStdString();
     EXPECT_EQ(pages, 3);
     EXPECT_EQ(out.count(QChar('\f')), 3) << "three pages, one per report";
@@ -463,7 +463,7 @@ TEST_F(PrintTest, WrappedValuesPushTheNextMessagesDown) {
         std::vector<DrawnText> texts = page.texts;
         std::stable_sort(texts.begin(), texts.end(),
                          [](const DrawnText& a, const DrawnText& b) { return a.top > b.top; });
-        double lastBottom = 0;  // the lowest text of the message before
+        double lastBottom = 0; // the lowest text of the message before
         bool seenHeading = false;
         const double footerRule = -(engine->PageBottom() + 20);
         for (const DrawnText& t : texts) {

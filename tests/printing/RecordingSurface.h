@@ -17,13 +17,13 @@
 
 struct DrawnText {
     QString text;
-    double left = 0, right = 0;  // dots from the left
-    double top = 0;              // the top of the character cell, in the engine's y (negative)
+    double left = 0, right = 0; // dots from the left
+    double top = 0;             // the top of the character cell, in the engine's y (negative)
     QFont font;
 };
 
 struct DrawnLine {
-    QLineF line;  // device dots, y downwards
+    QLineF line; // device dots, y downwards
     QColor colour;
 };
 
