@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cctype>
 #include <filesystem>
 
 namespace {
@@ -38,46 +39,40 @@ constexpr unsigned kHelpId = 65655;
 constexpr int kFinishSteps = 50;
 const char kAbort[] = "Abort";
 
-FirmwareFileChooser& Chooser()
-{
+FirmwareFileChooser& Chooser() {
     static FirmwareFileChooser chooser;
     return chooser;
 }
 
-QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name)
-{
+QLineEdit* ReadOnlyEdit(QWidget* parent, const char* name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     e->setReadOnly(true);
     return e;
 }
 
-QPushButton* Button(QWidget* parent, const QString& text, const char* name)
-{
+QPushButton* Button(QWidget* parent, const QString& text, const char* name) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
 }
 
-QLabel* WrappedLabel(QWidget* parent, unsigned stringId, const char* name)
-{
+QLabel* WrappedLabel(QWidget* parent, unsigned stringId, const char* name) {
     auto* label = new QLabel(ToQString(LoadFormattedString(stringId)), parent);
     label->setObjectName(name);
     label->setWordWrap(true);
     return label;
 }
 
-void AddHelp(QDialog* dialog, QPushButton* help)
-{
+void AddHelp(QDialog* dialog, QPushButton* help) {
     QObject::connect(help, &QPushButton::clicked, dialog,
                      [dialog] { ShowContextHelp(dialog, kHelpId); });
     QObject::connect(new QShortcut(QKeySequence::HelpContents, dialog), &QShortcut::activated,
                      dialog, [dialog] { ShowContextHelp(dialog, kHelpId); });
 }
 
-std::string FileNameOf(const std::string& path)
-{
+std::string FileNameOf(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
 
@@ -91,13 +86,11 @@ struct WaitCursor {
 
 } // namespace
 
-void SetFirmwareFileChooser(FirmwareFileChooser chooser)
-{
+void SetFirmwareFileChooser(FirmwareFileChooser chooser) {
     Chooser() = std::move(chooser);
 }
 
-std::string ChooseFirmwareFile(QWidget* parent)
-{
+std::string ChooseFirmwareFile(QWidget* parent) {
     if (Chooser())
         return Chooser()(parent);
     QDir::setCurrent(ToQString(g_strFirmwareFolder));
@@ -114,8 +107,7 @@ std::string ChooseFirmwareFile(QWidget* parent)
 
 // ---- CExecRevision ----
 
-CExecRevision::CExecRevision(QWidget* parent) : QDialog(parent)
-{
+CExecRevision::CExecRevision(QWidget* parent) : QDialog(parent) {
     setObjectName("CExecRevision");
     setWindowTitle("Upgrade Firmware");
 
@@ -168,8 +160,7 @@ CExecRevision::CExecRevision(QWidget* parent) : QDialog(parent)
 
 CExecRevision::~CExecRevision() = default;
 
-void CExecRevision::showEvent(QShowEvent* event)
-{
+void CExecRevision::showEvent(QShowEvent* event) {
     if (!m_initialized) {
         m_initialized = true;
         OnInitDialog();
@@ -177,16 +168,15 @@ void CExecRevision::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void CExecRevision::OnInitDialog()
-{
+void CExecRevision::OnInitDialog() {
     m_strPath.clear();
     m_strFileName.clear();
     m_pathEdit->clear();
     m_folder->setText(ToQString(g_strFirmwareFolder));
+    m_btnBrowse->setFocus();
 }
 
-void CExecRevision::OnBrowse()
-{
+void CExecRevision::OnBrowse() {
     const std::string path = ChooseFirmwareFile(this);
     if (path.empty())
         return;
@@ -195,14 +185,12 @@ void CExecRevision::OnBrowse()
     m_pathEdit->setText(ToQString(path));
 }
 
-void CExecRevision::EnableButtons(bool enabled)
-{
+void CExecRevision::EnableButtons(bool enabled) {
     m_btnOk->setEnabled(enabled);
     m_btnCancel->setEnabled(enabled);
 }
 
-void CExecRevision::OnOK()
-{
+void CExecRevision::OnOK() {
     m_bCheckPassed = 0;
     if (m_strPath.empty()) {
         ErrorMessageBox(IDS_FW_NOT_SPECIFIED, MB_OK);
@@ -243,8 +231,7 @@ void CExecRevision::OnOK()
 
 // ---- CExecProgress ----
 
-CExecProgress::CExecProgress(QWidget* parent) : QDialog(parent)
-{
+CExecProgress::CExecProgress(QWidget* parent) : QDialog(parent) {
     setObjectName("CExecProgress");
     setWindowTitle("Upgrading Firmware");
 
@@ -290,7 +277,7 @@ CExecProgress::CExecProgress(QWidget* parent) : QDialog(parent)
     layout->addWidget(m_status);
     layout->addWidget(m_progress);
     layout->addLayout(buttons);
-    setMinimumWidth(480);
+    setMinimumWidth(520);
 
     connect(m_btnContinue, &QPushButton::clicked, this, &CExecProgress::OnOK);
     connect(m_btnCancel, &QPushButton::clicked, this, &CExecProgress::OnCancel);
@@ -298,34 +285,36 @@ CExecProgress::CExecProgress(QWidget* parent) : QDialog(parent)
     AddHelp(this, help);
 }
 
-CExecProgress::~CExecProgress()
-{
+CExecProgress::~CExecProgress() {
     m_comm.CloseLink();
 }
 
-void CExecProgress::showEvent(QShowEvent* event)
-{
+void CExecProgress::showEvent(QShowEvent* event) {
     if (!m_initialized) {
         m_initialized = true;
         OnInitDialog();
+        // The heading's text is known only now: the dialog takes the height it needs.
+        adjustSize();
     }
     QDialog::showEvent(event);
 }
 
-void CExecProgress::GetFirmwareRevisionText(std::string& out, const char* path)
-{
+void CExecProgress::GetFirmwareRevisionText(std::string& out, const char* path) {
     out = FirmwareRevisionText(path ? path : "", g_byDeviceType);
     if (m_fileRevision)
         m_fileRevision->setText(ToQString(out));
 }
 
-void CExecProgress::OnInitDialog()
-{
+void CExecProgress::OnInitDialog() {
     std::string product;
     GetProductNameForDevice(product, g_byDeviceType);
     m_heading->setText(ToQString(product + " " + LoadFormattedString(IDS_FW_HEADING)));
-    m_marqueeRevision->setText(ToQString(FormatString(
-        "%c.%d", char(g_MarqueeInfo.byExecRevLetter), int(g_MarqueeInfo.byExecRevNumber))));
+    // No revision letter: no information was read from this marquee.
+    const char letter = char(g_MarqueeInfo.byExecRevLetter);
+    m_marqueeRevision->setText(
+        std::isprint(static_cast<unsigned char>(letter))
+            ? ToQString(FormatString("%c.%d", letter, int(g_MarqueeInfo.byExecRevNumber)))
+            : QString());
     m_pathEdit->setText(ToQString(m_strPath));
     if (m_strFileName.empty())
         m_strFileName = FileNameOf(m_strPath);
@@ -333,8 +322,7 @@ void CExecProgress::OnInitDialog()
     GetFirmwareRevisionText(revision, m_strPath.c_str());
 }
 
-void CExecProgress::OnSelectFile()
-{
+void CExecProgress::OnSelectFile() {
     const std::string path = ChooseFirmwareFile(this);
     if (path.empty())
         return;
@@ -345,13 +333,11 @@ void CExecProgress::OnSelectFile()
     GetFirmwareRevisionText(revision, path.c_str());
 }
 
-void CExecProgress::SetStatus(unsigned stringId)
-{
+void CExecProgress::SetStatus(unsigned stringId) {
     SetWindowText(m_status, LoadFormattedString(stringId));
 }
 
-void CExecProgress::OnOK()
-{
+void CExecProgress::OnOK() {
     if (m_bRunning || !m_btnContinue->isEnabled())
         return;
     // Continue never comes back: a failed upgrade is retried by running the command again.
@@ -369,8 +355,7 @@ void CExecProgress::OnOK()
         done(QDialog::Rejected);
 }
 
-bool CExecProgress::RunUpgrade()
-{
+bool CExecProgress::RunUpgrade() {
     const bool frames = IsDeviceType208();
     if (!frames && !m_comm.ExecuteBoot()) {
         SetStatus(IDS_FW_BOOT_FAILED);
@@ -405,8 +390,7 @@ bool CExecProgress::RunUpgrade()
     return true;
 }
 
-void CExecProgress::FinishingWait()
-{
+void CExecProgress::FinishingWait() {
     m_progress->SetRange(0, kFinishSteps);
     m_progress->SetPos(0);
     m_progress->SetStep(1);
@@ -422,8 +406,7 @@ void CExecProgress::FinishingWait()
     m_btnCancel->setEnabled(true);
 }
 
-void CExecProgress::OnCancel()
-{
+void CExecProgress::OnCancel() {
     if (m_bRunning) {
         if (!m_btnCancel->isEnabled())
             return;
@@ -437,13 +420,11 @@ void CExecProgress::OnCancel()
     done(m_bSucceeded ? QDialog::Accepted : QDialog::Rejected);
 }
 
-void CExecProgress::reject()
-{
+void CExecProgress::reject() {
     OnCancel();
 }
 
-void CExecProgress::closeEvent(QCloseEvent* event)
-{
+void CExecProgress::closeEvent(QCloseEvent* event) {
     event->ignore();
     OnCancel();
 }

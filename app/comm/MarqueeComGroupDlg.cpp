@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,33 +27,35 @@
 
 namespace {
 
-std::vector<CMarqueeComGroup>* ProjectTable()
-{
+std::vector<CMarqueeComGroup>* ProjectTable() {
     ICommProject* project = GetCommProject();
     return project ? &project->GetMarqueeGroups() : nullptr;
 }
 
-int RowId(const QTableWidget* list, int row)
-{
+int RowId(const QTableWidget* list, int row) {
     const QTableWidgetItem* item = list->item(row, 0);
     return item ? item->data(Qt::UserRole).toInt() : 0;
 }
 
 // Writes name, address text and id into a row (a new last row when row is out of range).
 int SetEntryRow(QTableWidget* list, int row, const CMarqueeComGroup& entry,
-                const std::vector<CMarqueeComGroup>& table)
-{
-    row = SetListRow(list, row,
-                     {ToQString(entry.name), ToQString(entry.GetAddressText(table))});
+                const std::vector<CMarqueeComGroup>& table) {
+    row = SetListRow(list, row, {ToQString(entry.name), ToQString(entry.GetAddressText(table))});
     list->item(row, 0)->setData(Qt::UserRole, entry.id);
     return row;
 }
 
+// One line per entry: long names and addresses end in "..." rather than wrapping.
+void OneLineRows(QTableWidget* list) {
+    list->setWordWrap(false);
+    list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
+}
+
 // A report list whose rows are moved whole: name and address columns.
-QTableWidget* MemberList(QWidget* parent, const char* name)
-{
-    QTableWidget* list = ReportList(parent, name, {{"Name", 73}, {"Address", 100}});
-    list->setMinimumSize(200, 180);
+QTableWidget* MemberList(QWidget* parent, const char* name) {
+    QTableWidget* list = ReportList(parent, name, {{"Name", 100}, {"Address", 120}});
+    OneLineRows(list);
+    list->setMinimumSize(240, 180);
     return list;
 }
 
@@ -60,8 +63,7 @@ QTableWidget* MemberList(QWidget* parent, const char* name)
 
 // ---- CAddEditIPDlg ----
 
-CAddEditIPDlg::CAddEditIPDlg(QWidget* parent) : QDialog(parent), m_pTable(ProjectTable())
-{
+CAddEditIPDlg::CAddEditIPDlg(QWidget* parent) : QDialog(parent), m_pTable(ProjectTable()) {
     setObjectName("CAddEditIPDlg");
     setWindowTitle("Add Marquee Address");
 
@@ -106,8 +108,7 @@ CAddEditIPDlg::CAddEditIPDlg(QWidget* parent) : QDialog(parent), m_pTable(Projec
     m_name->setMinimumWidth(220);
 }
 
-void CAddEditIPDlg::showEvent(QShowEvent* event)
-{
+void CAddEditIPDlg::showEvent(QShowEvent* event) {
     if (!m_initialized) {
         m_initialized = true;
         OnInitDialog();
@@ -115,8 +116,7 @@ void CAddEditIPDlg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void CAddEditIPDlg::OnInitDialog()
-{
+void CAddEditIPDlg::OnInitDialog() {
     // Only name, group and unit are edited here; the layout closes the hidden section's gap.
     m_modeFrame->hide();
     m_ipSection->hide();
@@ -127,16 +127,14 @@ void CAddEditIPDlg::OnInitDialog()
     m_ip->setText(IpAddressText(m_entry.address.ipAddress));
     m_radioEthernet->setChecked(m_entry.address.ipFlag != 0);
     m_radioSerial->setChecked(m_entry.address.ipFlag == 0);
-    m_group->setCurrentIndex(m_entry.address.group >= 0 && m_entry.address.group <= 15
-                                 ? m_entry.address.group
-                                 : 0);
+    m_group->setCurrentIndex(
+        m_entry.address.group >= 0 && m_entry.address.group <= 15 ? m_entry.address.group : 0);
     m_unit->setText(QString::number(m_entry.address.unit));
     m_group->setEnabled(m_entry.address.ipFlag == 0);
     m_unit->setEnabled(m_entry.address.ipFlag == 0);
 }
 
-void CAddEditIPDlg::OnOK()
-{
+void CAddEditIPDlg::OnOK() {
     CMarqueeComGroup candidate = m_entry;
     candidate.name = FromQString(m_name->text());
     if (candidate.address.ipFlag) {
@@ -173,8 +171,8 @@ void CAddEditIPDlg::OnOK()
 
 // ---- CAddEditIPGroupDlg ----
 
-CAddEditIPGroupDlg::CAddEditIPGroupDlg(QWidget* parent) : QDialog(parent), m_pTable(ProjectTable())
-{
+CAddEditIPGroupDlg::CAddEditIPGroupDlg(QWidget* parent)
+    : QDialog(parent), m_pTable(ProjectTable()) {
     setObjectName("CAddEditIPGroupDlg");
     setWindowTitle("Add Marquee Group");
 
@@ -216,8 +214,7 @@ CAddEditIPGroupDlg::CAddEditIPGroupDlg(QWidget* parent) : QDialog(parent), m_pTa
             &CAddEditIPGroupDlg::OnRemoveFromGroup);
 }
 
-void CAddEditIPGroupDlg::showEvent(QShowEvent* event)
-{
+void CAddEditIPGroupDlg::showEvent(QShowEvent* event) {
     if (!m_initialized) {
         m_initialized = true;
         OnInitDialog();
@@ -225,8 +222,7 @@ void CAddEditIPGroupDlg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void CAddEditIPGroupDlg::OnInitDialog()
-{
+void CAddEditIPGroupDlg::OnInitDialog() {
     if (m_entry.id != 0) {
         setWindowTitle("Edit Marquee Group");
         m_name->setText(ToQString(m_entry.name));
@@ -236,14 +232,13 @@ void CAddEditIPGroupDlg::OnInitDialog()
     for (const CMarqueeComGroup& e : *m_pTable) {
         if (m_entry.id != 0 && e.id == m_entry.id)
             continue;
-        const bool member =
-            std::find(m_entry.members.begin(), m_entry.members.end(), e.id) != m_entry.members.end();
+        const bool member = std::find(m_entry.members.begin(), m_entry.members.end(), e.id) !=
+                            m_entry.members.end();
         SetEntryRow(member ? m_members : m_source, -1, e, *m_pTable);
     }
 }
 
-void CAddEditIPGroupDlg::MoveSelected(QTableWidget* from, QTableWidget* to)
-{
+void CAddEditIPGroupDlg::MoveSelected(QTableWidget* from, QTableWidget* to) {
     const std::vector<int> rows = SelectedRows(from);
     for (int row : rows) {
         const int at = to->rowCount();
@@ -255,18 +250,15 @@ void CAddEditIPGroupDlg::MoveSelected(QTableWidget* from, QTableWidget* to)
         from->removeRow(*it);
 }
 
-void CAddEditIPGroupDlg::OnAddToGroup()
-{
+void CAddEditIPGroupDlg::OnAddToGroup() {
     MoveSelected(m_source, m_members);
 }
 
-void CAddEditIPGroupDlg::OnRemoveFromGroup()
-{
+void CAddEditIPGroupDlg::OnRemoveFromGroup() {
     MoveSelected(m_members, m_source);
 }
 
-void CAddEditIPGroupDlg::OnOK()
-{
+void CAddEditIPGroupDlg::OnOK() {
     CMarqueeComGroup candidate = m_entry;
     candidate.name = FromQString(m_name->text());
     std::vector<int> rowIds;
@@ -297,8 +289,8 @@ void CAddEditIPGroupDlg::OnOK()
 
 // ---- CMarqueeComGroupDlg ----
 
-CMarqueeComGroupDlg::CMarqueeComGroupDlg(QWidget* parent) : QDialog(parent), m_pTable(ProjectTable())
-{
+CMarqueeComGroupDlg::CMarqueeComGroupDlg(QWidget* parent)
+    : QDialog(parent), m_pTable(ProjectTable()) {
     setObjectName("CMarqueeComGroupDlg");
     setWindowTitle("Marquee Database");
     if (ICommProject* project = GetCommProject()) {
@@ -307,6 +299,7 @@ CMarqueeComGroupDlg::CMarqueeComGroupDlg(QWidget* parent) : QDialog(parent), m_p
     }
 
     m_list = ReportList(this, "m_list", {{"Name", 125}, {"Address", 238}});
+    OneLineRows(m_list);
     m_list->setMinimumSize(390, 240);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     m_list->installEventFilter(this);
@@ -335,12 +328,10 @@ CMarqueeComGroupDlg::CMarqueeComGroupDlg(QWidget* parent) : QDialog(parent), m_p
     connect(m_btnGroup, &QPushButton::clicked, this, &CMarqueeComGroupDlg::OnCreateGroup);
     connect(m_list, &QTableWidget::customContextMenuRequested, this,
             &CMarqueeComGroupDlg::OnContextMenu);
-    connect(m_list, &QTableWidget::itemSelectionChanged, this,
-            &CMarqueeComGroupDlg::UpdateButtons);
+    connect(m_list, &QTableWidget::itemSelectionChanged, this, &CMarqueeComGroupDlg::UpdateButtons);
 }
 
-void CMarqueeComGroupDlg::showEvent(QShowEvent* event)
-{
+void CMarqueeComGroupDlg::showEvent(QShowEvent* event) {
     if (!m_initialized) {
         m_initialized = true;
         OnInitDialog();
@@ -348,8 +339,7 @@ void CMarqueeComGroupDlg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void CMarqueeComGroupDlg::OnInitDialog()
-{
+void CMarqueeComGroupDlg::OnInitDialog() {
     m_list->setRowCount(0);
     if (m_pTable)
         for (const CMarqueeComGroup& e : *m_pTable)
@@ -357,13 +347,11 @@ void CMarqueeComGroupDlg::OnInitDialog()
     UpdateButtons();
 }
 
-bool CMarqueeComGroupDlg::IsReadOnly() const
-{
+bool CMarqueeComGroupDlg::IsReadOnly() const {
     return m_nWorkingMode == PROJECT_MODE_ONLINE || !m_pTable;
 }
 
-void CMarqueeComGroupDlg::UpdateButtons()
-{
+void CMarqueeComGroupDlg::UpdateButtons() {
     const size_t n = SelectedRows(m_list).size();
     const bool editable = !IsReadOnly();
     m_btnAdd->setEnabled(editable);
@@ -372,20 +360,17 @@ void CMarqueeComGroupDlg::UpdateButtons()
     m_btnGroup->setEnabled(editable);
 }
 
-void CMarqueeComGroupDlg::WriteRow(int row)
-{
+void CMarqueeComGroupDlg::WriteRow(int row) {
     SetEntryRow(m_list, row, (*m_pTable)[static_cast<size_t>(row)], *m_pTable);
 }
 
-void CMarqueeComGroupDlg::RefreshAddresses()
-{
+void CMarqueeComGroupDlg::RefreshAddresses() {
     for (int row = 0; row < m_list->rowCount() && row < static_cast<int>(m_pTable->size()); ++row)
         m_list->item(row, 1)->setText(
             ToQString((*m_pTable)[static_cast<size_t>(row)].GetAddressText(*m_pTable)));
 }
 
-bool CMarqueeComGroupDlg::RunEditor(CMarqueeComGroup& entry, bool group)
-{
+bool CMarqueeComGroupDlg::RunEditor(CMarqueeComGroup& entry, bool group) {
     if (group) {
         CAddEditIPGroupDlg dlg(this);
         dlg.m_pTable = m_pTable;
@@ -404,8 +389,7 @@ bool CMarqueeComGroupDlg::RunEditor(CMarqueeComGroup& entry, bool group)
     return true;
 }
 
-void CMarqueeComGroupDlg::AddEntry(CMarqueeComGroup entry, bool group)
-{
+void CMarqueeComGroupDlg::AddEntry(CMarqueeComGroup entry, bool group) {
     if (!RunEditor(entry, group))
         return;
     const int index = CMarqueeTableRules(*m_pTable).Add(entry);
@@ -413,15 +397,13 @@ void CMarqueeComGroupDlg::AddEntry(CMarqueeComGroup entry, bool group)
     UpdateButtons();
 }
 
-void CMarqueeComGroupDlg::OnAdd()
-{
+void CMarqueeComGroupDlg::OnAdd() {
     if (IsReadOnly())
         return;
     AddEntry(CMarqueeComGroup(), false);
 }
 
-void CMarqueeComGroupDlg::OnCreateGroup()
-{
+void CMarqueeComGroupDlg::OnCreateGroup() {
     if (IsReadOnly())
         return;
     CMarqueeComGroup group;
@@ -430,8 +412,7 @@ void CMarqueeComGroupDlg::OnCreateGroup()
     AddEntry(group, true);
 }
 
-void CMarqueeComGroupDlg::OnEdit()
-{
+void CMarqueeComGroupDlg::OnEdit() {
     if (IsReadOnly())
         return;
     const std::vector<int> rows = SelectedRows(m_list);
@@ -447,8 +428,7 @@ void CMarqueeComGroupDlg::OnEdit()
     UpdateButtons();
 }
 
-void CMarqueeComGroupDlg::OnDelete()
-{
+void CMarqueeComGroupDlg::OnDelete() {
     if (IsReadOnly())
         return;
     std::vector<int> rows = SelectedRows(m_list);
@@ -485,11 +465,11 @@ void CMarqueeComGroupDlg::OnDelete()
             if (check.reason == MARQUEE_DELETE_CHECK::DELETE_IN_GROUP)
                 reason = LoadFormattedString(IDS_MDB_IN_GROUP, check.groupName);
             else
-                reason = LoadFormattedString(
-                    check.reason == MARQUEE_DELETE_CHECK::DELETE_USED_BY_MESSAGE
-                        ? IDS_MDB_USED_BY_MESSAGE
-                        : IDS_MDB_USED_BY_POWERUP,
-                    std::to_string(check.messageNumber), kind);
+                reason =
+                    LoadFormattedString(check.reason == MARQUEE_DELETE_CHECK::DELETE_USED_BY_MESSAGE
+                                            ? IDS_MDB_USED_BY_MESSAGE
+                                            : IDS_MDB_USED_BY_POWERUP,
+                                        std::to_string(check.messageNumber), kind);
             ErrorMessageBox(IDS_MDB_CANNOT_DELETE, MB_OK, kind, entry.name, reason);
             break;
         }
@@ -500,8 +480,7 @@ void CMarqueeComGroupDlg::OnDelete()
     UpdateButtons();
 }
 
-void CMarqueeComGroupDlg::OnContextMenu(const QPoint& pos)
-{
+void CMarqueeComGroupDlg::OnContextMenu(const QPoint& pos) {
     const size_t n = SelectedRows(m_list).size();
     const bool editable = !IsReadOnly();
     QMenu menu(this);
@@ -525,8 +504,7 @@ void CMarqueeComGroupDlg::OnContextMenu(const QPoint& pos)
         OnCreateGroup();
 }
 
-void CMarqueeComGroupDlg::OnDoubleClick()
-{
+void CMarqueeComGroupDlg::OnDoubleClick() {
     const size_t n = SelectedRows(m_list).size();
     if (n == 0)
         OnAdd();
@@ -534,8 +512,7 @@ void CMarqueeComGroupDlg::OnDoubleClick()
         OnEdit();
 }
 
-bool CMarqueeComGroupDlg::eventFilter(QObject* watched, QEvent* event)
-{
+bool CMarqueeComGroupDlg::eventFilter(QObject* watched, QEvent* event) {
     // The first click of a double click has already set the selection the double click acts on.
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         OnDoubleClick();

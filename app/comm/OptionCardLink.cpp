@@ -6,8 +6,7 @@
 #include "ShellStrings.h"
 #include "TagDialogUtilities.h"
 
-bool ConfigureOptionCardLink(int workingMode)
-{
+bool ConfigureOptionCardLink(int workingMode) {
     if (g_hLinqetDll)
         return true;
     // Said once: the card's configuration opens right after.

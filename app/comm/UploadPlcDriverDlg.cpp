@@ -25,15 +25,13 @@ namespace {
 const char kAbort[] = "Abort";
 
 // The marquee-side driver name of a selected PLC; "" when there is no such PLC.
-std::string DriverName(int plc)
-{
+std::string DriverName(int plc) {
     const CPlcDetailsList* plcs = GetAppPlcSet();
     const CPlcDetails* details = plcs ? plcs->GetPlc(plc) : nullptr;
     return details ? std::string(details->GetDetails().driverName) : std::string();
 }
 
-int PlcCount()
-{
+int PlcCount() {
     const CPlcDetailsList* plcs = GetAppPlcSet();
     return plcs ? plcs->GetCount() : 0;
 }
@@ -41,8 +39,7 @@ int PlcCount()
 } // namespace
 
 CUploadPlcDriverDlg::CUploadPlcDriverDlg(unsigned templateId, QWidget* parent)
-    : QDialog(parent), m_nTemplateId(templateId)
-{
+    : QDialog(parent), m_nTemplateId(templateId) {
     setObjectName("CUploadPlcDriverDlg");
     setWindowTitle("Update Driver");
 
@@ -91,17 +88,14 @@ CUploadPlcDriverDlg::CUploadPlcDriverDlg(unsigned templateId, QWidget* parent)
     connect(m_btnCancel, &QPushButton::clicked, this, &CUploadPlcDriverDlg::OnCancel);
     const auto showHelp = [this] { ShowContextHelp(this, m_nTemplateId); };
     connect(help, &QPushButton::clicked, this, showHelp);
-    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
-            showHelp);
+    connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, showHelp);
 }
 
-CUploadPlcDriverDlg::~CUploadPlcDriverDlg()
-{
+CUploadPlcDriverDlg::~CUploadPlcDriverDlg() {
     m_comm.CloseLink();
 }
 
-void CUploadPlcDriverDlg::showEvent(QShowEvent* event)
-{
+void CUploadPlcDriverDlg::showEvent(QShowEvent* event) {
     if (!m_initialized) {
         m_initialized = true;
         OnInitDialog();
@@ -109,8 +103,7 @@ void CUploadPlcDriverDlg::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void CUploadPlcDriverDlg::OnInitDialog()
-{
+void CUploadPlcDriverDlg::OnInitDialog() {
     m_chkPlc1->setChecked(true);
     if (PlcCount() < 2) {
         m_chkPlc2->setChecked(false);
@@ -122,8 +115,7 @@ void CUploadPlcDriverDlg::OnInitDialog()
     m_progress->hide();
 }
 
-void CUploadPlcDriverDlg::OnOK()
-{
+void CUploadPlcDriverDlg::OnOK() {
     if (m_bBusy)
         return;
     if (!m_chkPlc1->isChecked() && !m_chkPlc2->isChecked()) {
@@ -141,8 +133,7 @@ void CUploadPlcDriverDlg::OnOK()
         QDialog::done(QDialog::Accepted);
 }
 
-bool CUploadPlcDriverDlg::SendDrivers()
-{
+bool CUploadPlcDriverDlg::SendDrivers() {
     SetWindowText(m_status, LoadFormattedString(IDS_UPLOAD_GETTING_INFO));
     m_btnCancel->setText(kAbort);
     m_comm.m_pProgress = m_progress;
@@ -168,8 +159,7 @@ bool CUploadPlcDriverDlg::SendDrivers()
     return m_comm.UploadPlcDriver(2);
 }
 
-void CUploadPlcDriverDlg::OnCancel()
-{
+void CUploadPlcDriverDlg::OnCancel() {
     m_comm.Abort();
     if (m_bBusy) {
         // The transfer under way ends with a failure; the dialog closes once it has unwound.

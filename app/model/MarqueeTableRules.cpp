@@ -9,8 +9,7 @@
 namespace {
 
 // The number of the first message of the list shown on entry `id`; -1 when none.
-int FirstMessageOn(CBZMsgList* list, int id)
-{
+int FirstMessageOn(CBZMsgList* list, int id) {
     if (!list)
         return -1;
     for (int i = 0; i < list->GetCount(); ++i) {
@@ -23,8 +22,7 @@ int FirstMessageOn(CBZMsgList* list, int id)
 
 } // namespace
 
-int CMarqueeTableRules::NextId() const
-{
+int CMarqueeTableRules::NextId() const {
     // The highest id, not the last entry's: a table read from a file or a marquee need not
     // hold its ids in ascending order, and a repeated id would merge two entries.
     int highest = 0;
@@ -33,31 +31,27 @@ int CMarqueeTableRules::NextId() const
     return highest + 1;
 }
 
-int CMarqueeTableRules::Add(CMarqueeComGroup entry)
-{
+int CMarqueeTableRules::Add(CMarqueeComGroup entry) {
     entry.id = NextId();
     m_table.push_back(std::move(entry));
     return static_cast<int>(m_table.size()) - 1;
 }
 
-bool CMarqueeTableRules::Replace(int index, const CMarqueeComGroup& entry)
-{
+bool CMarqueeTableRules::Replace(int index, const CMarqueeComGroup& entry) {
     if (index < 0 || index >= static_cast<int>(m_table.size()))
         return false;
     m_table[static_cast<size_t>(index)] = entry;
     return true;
 }
 
-int CMarqueeTableRules::IndexOf(int id) const
-{
+int CMarqueeTableRules::IndexOf(int id) const {
     for (size_t i = 0; i < m_table.size(); ++i)
         if (m_table[i].id == id)
             return static_cast<int>(i);
     return -1;
 }
 
-bool CMarqueeTableRules::Remove(int id)
-{
+bool CMarqueeTableRules::Remove(int id) {
     const int index = IndexOf(id);
     if (index < 0)
         return false;
@@ -65,15 +59,13 @@ bool CMarqueeTableRules::Remove(int id)
     return true;
 }
 
-bool CMarqueeTableRules::IsNameInUse(const std::string& name, int exceptId) const
-{
+bool CMarqueeTableRules::IsNameInUse(const std::string& name, int exceptId) const {
     return std::any_of(m_table.begin(), m_table.end(), [&](const CMarqueeComGroup& e) {
         return e.id != exceptId && EqualsNoCase8(e.name, name);
     });
 }
 
-MARQUEE_ENTRY_CHECK CMarqueeTableRules::CheckMarquee(const CMarqueeComGroup& entry) const
-{
+MARQUEE_ENTRY_CHECK CMarqueeTableRules::CheckMarquee(const CMarqueeComGroup& entry) const {
     if (entry.name.empty())
         return ENTRY_NAME_EMPTY;
     if (entry.address.ipFlag) {
@@ -88,8 +80,7 @@ MARQUEE_ENTRY_CHECK CMarqueeTableRules::CheckMarquee(const CMarqueeComGroup& ent
     return ENTRY_OK;
 }
 
-MARQUEE_ENTRY_CHECK CMarqueeTableRules::CheckGroup(const CMarqueeComGroup& entry) const
-{
+MARQUEE_ENTRY_CHECK CMarqueeTableRules::CheckGroup(const CMarqueeComGroup& entry) const {
     if (entry.name.empty())
         return ENTRY_NAME_EMPTY;
     if (entry.members.empty())
@@ -99,8 +90,7 @@ MARQUEE_ENTRY_CHECK CMarqueeTableRules::CheckGroup(const CMarqueeComGroup& entry
     return ENTRY_OK;
 }
 
-std::vector<int> CMarqueeTableRules::ResolveMembers(const std::vector<int>& rowIds) const
-{
+std::vector<int> CMarqueeTableRules::ResolveMembers(const std::vector<int>& rowIds) const {
     std::vector<int> members;
     std::unordered_set<int> seen;
     const auto take = [&](int id) {
@@ -123,8 +113,7 @@ std::vector<int> CMarqueeTableRules::ResolveMembers(const std::vector<int>& rowI
 }
 
 MARQUEE_DELETE_CHECK CMarqueeTableRules::CheckDelete(int id, CBZMsgList* messages,
-                                                     CBZMsgList* powerUp) const
-{
+                                                     CBZMsgList* powerUp) const {
     MARQUEE_DELETE_CHECK check;
     const int index = IndexOf(id);
     if (index < 0)
@@ -132,9 +121,8 @@ MARQUEE_DELETE_CHECK CMarqueeTableRules::CheckDelete(int id, CBZMsgList* message
     const CMarqueeComGroup& entry = m_table[static_cast<size_t>(index)];
     // The table always keeps one single marquee: the messages need somewhere to show.
     const bool otherMarquee =
-        std::any_of(m_table.begin(), m_table.end(), [&](const CMarqueeComGroup& e) {
-            return e.id != id && !e.IsGroup();
-        });
+        std::any_of(m_table.begin(), m_table.end(),
+                    [&](const CMarqueeComGroup& e) { return e.id != id && !e.IsGroup(); });
     if (m_table.size() < 2 || (!entry.IsGroup() && !otherMarquee)) {
         check.reason = MARQUEE_DELETE_CHECK::DELETE_LAST_MARQUEE;
         return check;

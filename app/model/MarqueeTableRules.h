@@ -24,10 +24,10 @@ struct MARQUEE_DELETE_CHECK {
 enum MARQUEE_ENTRY_CHECK : int {
     ENTRY_OK = 0,
     ENTRY_NAME_EMPTY,
-    ENTRY_IP_ZERO,        // an entry addressed by IP with the address 0.0.0.0
-    ENTRY_UNIT_RANGE,     // a unit above kMaxUnit
-    ENTRY_NO_MEMBERS,     // a group without members
-    ENTRY_NAME_IN_USE,    // another entry has the name (without regard to case)
+    ENTRY_IP_ZERO,     // an entry addressed by IP with the address 0.0.0.0
+    ENTRY_UNIT_RANGE,  // a unit above kMaxUnit
+    ENTRY_NO_MEMBERS,  // a group without members
+    ENTRY_NAME_IN_USE, // another entry has the name (without regard to case)
 };
 
 // The rules of editing the marquee database in place: ids of new entries, names, the members

@@ -10,21 +10,18 @@ namespace {
 
 constexpr unsigned kUpdateDriverTemplate = 112;
 
-void RunMarqueeDatabase()
-{
+void RunMarqueeDatabase() {
     CMarqueeComGroupDlg dlg(theApp.MainWindow());
     dlg.m_nWorkingMode = theApp.ProjectMode();
     dlg.exec();
 }
 
-void RunUpdatePlcDriver()
-{
+void RunUpdatePlcDriver() {
     CUploadPlcDriverDlg dlg(kUpdateDriverTemplate, theApp.MainWindow());
     dlg.exec();
 }
 
-void RunUpgradeFirmware()
-{
+void RunUpgradeFirmware() {
     CExecRevision check(theApp.MainWindow());
     check.m_nWorkingMode = theApp.ProjectMode();
     if (check.exec() != QDialog::Accepted || !check.m_bCheckPassed || check.m_strPath.empty())
@@ -37,8 +34,7 @@ void RunUpgradeFirmware()
 
 } // namespace
 
-void InstallMarqueeSetupCommands()
-{
+void InstallMarqueeSetupCommands() {
     theApp.SetCommandHandler(ID_MARQUEE_DATABASE, &RunMarqueeDatabase);
     theApp.SetCommandHandler(ID_UPDATE_PLC_DRIVER, &RunUpdatePlcDriver);
     theApp.SetCommandHandler(ID_UPGRADE_FIRMWARE, &RunUpgradeFirmware);

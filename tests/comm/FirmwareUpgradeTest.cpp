@@ -30,8 +30,7 @@ const char kPowerCycle[] = "Please power cycle the controller for new firmware t
 
 // One S-record line of `type` ('0'-'9') with its count and checksum.
 std::string SRecordLine(char type, uint32_t address, int addressBytes,
-                        const std::vector<uint8_t>& data)
-{
+                        const std::vector<uint8_t>& data) {
     std::vector<uint8_t> b{uint8_t(addressBytes + data.size() + 1)};
     for (int i = addressBytes - 1; i >= 0; --i)
         b.push_back(uint8_t(address >> (8 * i)));
@@ -52,8 +51,7 @@ std::string SRecordLine(char type, uint32_t address, int addressBytes,
 
 // The data bytes of a firmware file whose revision is letter.number: the ninth and tenth data
 // bytes of the first data record hold them.
-std::vector<uint8_t> FirmwareData(char letter, int number, size_t size = 96)
-{
+std::vector<uint8_t> FirmwareData(char letter, int number, size_t size = 96) {
     std::vector<uint8_t> data(size);
     for (size_t i = 0; i < size; ++i)
         data[i] = uint8_t(i * 7 + 1);
@@ -64,28 +62,26 @@ std::vector<uint8_t> FirmwareData(char letter, int number, size_t size = 96)
 
 // A firmware file of S2 records (32 data bytes each) from 0x20000, with a header and an end
 // record.
-void WriteFirmwareFile(const std::string& path, const std::vector<uint8_t>& data)
-{
+void WriteFirmwareFile(const std::string& path, const std::vector<uint8_t>& data) {
     std::ofstream out(path, std::ios::binary);
     out << SRecordLine('0', 0, 2, {'F', 'W'});
     for (size_t at = 0; at < data.size(); at += 32) {
         const size_t n = std::min<size_t>(32, data.size() - at);
-        out << SRecordLine('2', uint32_t(0x20000 + at), 3,
-                           std::vector<uint8_t>(data.begin() + long(at), data.begin() + long(at + n)));
+        out << SRecordLine(
+            '2', uint32_t(0x20000 + at), 3,
+            std::vector<uint8_t>(data.begin() + long(at), data.begin() + long(at + n)));
     }
     out << SRecordLine('8', 0x20000, 3, {});
 }
 
-void WriteText(const std::string& path, const std::string& text)
-{
+void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
 // The settings the firmware dialogs read, restored afterwards.
 class FirmwareTest : public CommFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         CommFixture::SetUp();
         m_savedType = g_byDeviceType;
         m_savedInfo = g_MarqueeInfo;
@@ -94,22 +90,19 @@ protected:
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetFirmwareFileChooser({});
         g_byDeviceType = m_savedType;
         g_MarqueeInfo = m_savedInfo;
     }
 
     // The marquee and the program both of `type`.
-    void UseDeviceType(uint8_t type)
-    {
+    void UseDeviceType(uint8_t type) {
         g_byDeviceType = type;
         sim.WithState([type](MarqueeState& s) { s.info[marqueesim::INFO_DEVICE_TYPE] = type; });
     }
 
-    std::vector<int> Codes() const
-    {
+    std::vector<int> Codes() const {
         std::vector<int> codes;
         for (const auto& r : sim.Received())
             if (codes.empty() || codes.back() != r.header.code)
@@ -124,8 +117,7 @@ protected:
         bool succeeded = false;
         bool continueEnabled = true;
     };
-    Outcome Continue(const std::string& path)
-    {
+    Outcome Continue(const std::string& path) {
         CExecProgress dlg;
         dlg.m_nFinishStepMs = 1;
         dlg.m_strPath = path;
@@ -145,8 +137,7 @@ private:
 
 } // namespace
 
-TEST(FirmwareRevisionFiles, DriverRevisionReadsPlcFilesToTheirEnd)
-{
+TEST(FirmwareRevisionFiles, DriverRevisionReadsPlcFilesToTheirEnd) {
     const std::string folder = PrivateTempFolder() + "driver-revisions/";
     std::filesystem::create_directories(folder);
     std::string early = SRecordLine('0', 0, 2, {1});
@@ -161,12 +152,10 @@ TEST(FirmwareRevisionFiles, DriverRevisionReadsPlcFilesToTheirEnd)
         std::string text;
         int expected;
     } cases[] = {
-        {"early.plc", early + s2, 'K'},
-        {"early_s3.plc_1", early + s3, 'K'},
-        {"late.plc", late + s3, 'K'},        // past line 10, still read
-        {"late.hex", late + s3, 0},          // other files: only the first 10 lines
-        {"early.hex", early + s2, 'K'},
-        {"none.plc", early + SRecordLine('1', 0, 2, data), 0},
+        {"early.plc", early + s2, 'K'}, {"early_s3.plc_1", early + s3, 'K'},
+        {"late.plc", late + s3, 'K'}, // past line 10, still read
+        {"late.hex", late + s3, 0},   // other files: only the first 10 lines
+        {"early.hex", early + s2, 'K'}, {"none.plc", early + SRecordLine('1', 0, 2, data), 0},
         {"empty.plc", "", 0},
     };
     for (const auto& c : cases) {
@@ -177,12 +166,11 @@ TEST(FirmwareRevisionFiles, DriverRevisionReadsPlcFilesToTheirEnd)
     EXPECT_EQ(GetDriverFileRevision(nullptr), 0);
 }
 
-TEST_F(FirmwareTest, FileRevisionComesFromTheNameOnlyOnType208)
-{
+TEST_F(FirmwareTest, FileRevisionComesFromTheNameOnlyOnType208) {
     const std::string path = m_folder + "Fw_C.7.hex";
     WriteFirmwareFile(path, FirmwareData('E', 3));
-    for (const auto& [type, text] : std::vector<std::pair<uint8_t, std::string>>{
-             {208, "C.7"}, {209, "E.3"}, {14, "E.3"}}) {
+    for (const auto& [type, text] :
+         std::vector<std::pair<uint8_t, std::string>>{{208, "C.7"}, {209, "E.3"}, {14, "E.3"}}) {
         g_byDeviceType = type;
         CExecProgress dlg;
         std::string out;
@@ -192,8 +180,7 @@ TEST_F(FirmwareTest, FileRevisionComesFromTheNameOnlyOnType208)
     }
 }
 
-TEST_F(FirmwareTest, TheCheckNeedsAFileAndAMarqueeOfTheCurrentType)
-{
+TEST_F(FirmwareTest, TheCheckNeedsAFileAndAMarqueeOfTheCurrentType) {
     const std::string path = m_folder + "Lumi_D.2.hex";
     WriteFirmwareFile(path, FirmwareData('D', 2));
     const struct {
@@ -205,15 +192,20 @@ TEST_F(FirmwareTest, TheCheckNeedsAFileAndAMarqueeOfTheCurrentType)
         size_t exchanges;
     } cases[] = {
         {"no file", false, 209, {"The firmware file was not specfied!"}, false, 0},
-        {"another model", true, 15,
-         {"Device connected is not a Lumicade.\nAborting transmission."}, false, 1},
+        {"another model",
+         true,
+         15,
+         {"Device connected is not a Lumicade.\nAborting transmission."},
+         false,
+         1},
         {"the right model", true, 209, {}, true, 1},
     };
     g_byDeviceType = 209;
     SetFirmwareFileChooser([&](QWidget*) { return path; });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        sim.WithState([&](MarqueeState& s) { s.info[marqueesim::INFO_DEVICE_TYPE] = c.marqueeType; });
+        sim.WithState(
+            [&](MarqueeState& s) { s.info[marqueesim::INFO_DEVICE_TYPE] = c.marqueeType; });
         prompter.Clear();
         const size_t before = sim.ReceivedCount();
         CExecRevision dlg;
@@ -233,8 +225,7 @@ TEST_F(FirmwareTest, TheCheckNeedsAFileAndAMarqueeOfTheCurrentType)
     }
 }
 
-TEST_F(FirmwareTest, BootLoaderRoadBootsLoadsAndFinishes)
-{
+TEST_F(FirmwareTest, BootLoaderRoadBootsLoadsAndFinishes) {
     UseDeviceType(209);
     const std::string path = m_folder + "Lumi_F.1.hex";
     const std::vector<uint8_t> data = FirmwareData('F', 1, 200);
@@ -244,9 +235,8 @@ TEST_F(FirmwareTest, BootLoaderRoadBootsLoadsAndFinishes)
     EXPECT_EQ(o.button, "OK");
     EXPECT_TRUE(o.succeeded);
     EXPECT_FALSE(o.continueEnabled);
-    EXPECT_EQ(Codes(), (std::vector<int>{MSG_EXECUTE_BOOT, LINK_CMD_LOAD_BEGIN,
-                                         LINK_CMD_LOAD_BLOCK, LINK_CMD_LOAD_END,
-                                         MSG_FINISH_FIRMWARE}));
+    EXPECT_EQ(Codes(), (std::vector<int>{MSG_EXECUTE_BOOT, LINK_CMD_LOAD_BEGIN, LINK_CMD_LOAD_BLOCK,
+                                         LINK_CMD_LOAD_END, MSG_FINISH_FIRMWARE}));
     const MarqueeState s = sim.State();
     EXPECT_EQ(s.images.at("firmware"), data);
     EXPECT_EQ(s.executeBoots, 1u);
@@ -254,8 +244,7 @@ TEST_F(FirmwareTest, BootLoaderRoadBootsLoadsAndFinishes)
     EXPECT_TRUE(prompter.Texts().empty());
 }
 
-TEST_F(FirmwareTest, AFailedStepNeverShowsSuccess)
-{
+TEST_F(FirmwareTest, AFailedStepNeverShowsSuccess) {
     UseDeviceType(209);
     const std::string path = m_folder + "Lumi_F.1.hex";
     WriteFirmwareFile(path, FirmwareData('F', 1));
@@ -266,18 +255,22 @@ TEST_F(FirmwareTest, AFailedStepNeverShowsSuccess)
         std::vector<int> codes;
     } cases[] = {
         {"boot refused", MSG_EXECUTE_BOOT, kBootFailed, {MSG_EXECUTE_BOOT}},
-        {"load refused", LINK_CMD_LOAD_BLOCK, kWriteFailed,
+        {"load refused",
+         LINK_CMD_LOAD_BLOCK,
+         kWriteFailed,
          {MSG_EXECUTE_BOOT, LINK_CMD_LOAD_BEGIN, LINK_CMD_LOAD_BLOCK}},
         // The marquee does not confirm the new firmware: the upgrade has failed.
-        {"finish refused", MSG_FINISH_FIRMWARE, kWriteFailed,
+        {"finish refused",
+         MSG_FINISH_FIRMWARE,
+         kWriteFailed,
          {MSG_EXECUTE_BOOT, LINK_CMD_LOAD_BEGIN, LINK_CMD_LOAD_BLOCK, LINK_CMD_LOAD_END,
           MSG_FINISH_FIRMWARE}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const size_t before = sim.ReceivedCount();
-        sim.InjectFault(1, {marqueesim::SimFault::Refuse, marqueesim::SIM_BAD_FORMAT, 0,
-                            c.refusedCode});
+        sim.InjectFault(
+            1, {marqueesim::SimFault::Refuse, marqueesim::SIM_BAD_FORMAT, 0, c.refusedCode});
         prompter.Clear();
         const Outcome o = Continue(path);
         EXPECT_EQ(o.status, c.status);
@@ -296,8 +289,7 @@ TEST_F(FirmwareTest, AFailedStepNeverShowsSuccess)
     }
 }
 
-TEST_F(FirmwareTest, FrameRoadOfType208)
-{
+TEST_F(FirmwareTest, FrameRoadOfType208) {
     UseDeviceType(208);
     const std::string path = m_folder + "Storm_B.4.hex";
     WriteFirmwareFile(path, FirmwareData('B', 4, 500));
@@ -323,8 +315,7 @@ TEST_F(FirmwareTest, FrameRoadOfType208)
     EXPECT_EQ(sim.State().firmwareFinishes, 0u);
 }
 
-TEST_F(FirmwareTest, AbortDuringTheTransferClosesTheDialog)
-{
+TEST_F(FirmwareTest, AbortDuringTheTransferClosesTheDialog) {
     UseDeviceType(209);
     const std::string path = m_folder + "Lumi_F.1.hex";
     WriteFirmwareFile(path, FirmwareData('F', 1));

@@ -19,8 +19,7 @@
 
 namespace {
 
-CMarqueeComGroup Marquee(int id, const std::string& name, int unit = 1)
-{
+CMarqueeComGroup Marquee(int id, const std::string& name, int unit = 1) {
     CMarqueeComGroup e;
     e.id = id;
     e.name = name;
@@ -28,8 +27,7 @@ CMarqueeComGroup Marquee(int id, const std::string& name, int unit = 1)
     return e;
 }
 
-CMarqueeComGroup Group(int id, const std::string& name, std::vector<int> members)
-{
+CMarqueeComGroup Group(int id, const std::string& name, std::vector<int> members) {
     CMarqueeComGroup e;
     e.id = id;
     e.name = name;
@@ -38,9 +36,7 @@ CMarqueeComGroup Group(int id, const std::string& name, std::vector<int> members
 }
 
 // Runs `act` on the next modal dialog of type T that opens (an editor opened by a button).
-template <typename T>
-void OnNextModal(std::function<void(T&)> act)
-{
+template <typename T> void OnNextModal(std::function<void(T&)> act) {
     auto* poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, [poll, act] {
         if (auto* dlg = dynamic_cast<T*>(QApplication::activeModalWidget())) {
@@ -52,24 +48,21 @@ void OnNextModal(std::function<void(T&)> act)
     poll->start(5);
 }
 
-void SelectRows(QTableWidget* list, const std::vector<int>& rows)
-{
+void SelectRows(QTableWidget* list, const std::vector<int>& rows) {
     list->clearSelection();
     for (int row : rows)
         list->selectionModel()->select(list->model()->index(row, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-std::vector<std::string> Column(QTableWidget* list, int column)
-{
+std::vector<std::string> Column(QTableWidget* list, int column) {
     std::vector<std::string> texts;
     for (int row = 0; row < list->rowCount(); ++row)
         texts.push_back(list->item(row, column)->text().toStdString());
     return texts;
 }
 
-std::vector<int> Ids(const std::vector<CMarqueeComGroup>& table)
-{
+std::vector<int> Ids(const std::vector<CMarqueeComGroup>& table) {
     std::vector<int> ids;
     for (const auto& e : table)
         ids.push_back(e.id);
@@ -79,8 +72,7 @@ std::vector<int> Ids(const std::vector<CMarqueeComGroup>& table)
 class MarqueeDatabaseDlgTest : public ::testing::Test {
 protected:
     // The dialog over the test's table and messages, shown.
-    std::unique_ptr<CMarqueeComGroupDlg> Open(int mode = PROJECT_MODE_OFFLINE)
-    {
+    std::unique_ptr<CMarqueeComGroupDlg> Open(int mode = PROJECT_MODE_OFFLINE) {
         auto dlg = std::make_unique<CMarqueeComGroupDlg>();
         dlg->m_pTable = &table;
         dlg->m_pMessages = &messages;
@@ -98,8 +90,7 @@ protected:
 
 } // namespace
 
-TEST_F(MarqueeDatabaseDlgTest, AddAndGroupThroughTheEditors)
-{
+TEST_F(MarqueeDatabaseDlgTest, AddAndGroupThroughTheEditors) {
     table = {Marquee(4, "Master"), Marquee(2, "Door")};
     auto dlg = Open();
     EXPECT_EQ(Column(dlg->m_list, 1), (std::vector<std::string>{"1-1", "1-1"}));
@@ -140,12 +131,10 @@ TEST_F(MarqueeDatabaseDlgTest, AddAndGroupThroughTheEditors)
     });
     Click(dlg.get(), "m_btnEdit");
     EXPECT_EQ(table[2].address.unit, 9);
-    EXPECT_EQ(Column(dlg->m_list, 1),
-              (std::vector<std::string>{"1-1", "1-1", "3-9", "1-1; 3-9"}));
+    EXPECT_EQ(Column(dlg->m_list, 1), (std::vector<std::string>{"1-1", "1-1", "3-9", "1-1; 3-9"}));
 }
 
-TEST_F(MarqueeDatabaseDlgTest, MarqueeEditorChecks)
-{
+TEST_F(MarqueeDatabaseDlgTest, MarqueeEditorChecks) {
     table = {Marquee(1, "Master"), Group(2, "All", {1})};
     const struct {
         const char* what;
@@ -157,10 +146,18 @@ TEST_F(MarqueeDatabaseDlgTest, MarqueeEditorChecks)
     } cases[] = {
         {"empty name", "", "5", {"Name cannot be empty!"}, false, 0},
         {"unit 4096", "Gate", "4096", {"Unit Number is out of range"}, false, 0},
-        {"name of a marquee in other case", "MASTER", "5",
-         {"'MASTER' is already in use.\nPlease specify another name!"}, false, 0},
-        {"name of a group", "all", "5",
-         {"'all' is already in use.\nPlease specify another name!"}, false, 0},
+        {"name of a marquee in other case",
+         "MASTER",
+         "5",
+         {"'MASTER' is already in use.\nPlease specify another name!"},
+         false,
+         0},
+        {"name of a group",
+         "all",
+         "5",
+         {"'all' is already in use.\nPlease specify another name!"},
+         false,
+         0},
         {"empty unit reads 0", "Gate", "", {}, true, 0},
         {"unit 4095", "Gate", "4095", {}, true, 4095},
     };
@@ -193,8 +190,7 @@ TEST_F(MarqueeDatabaseDlgTest, MarqueeEditorChecks)
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Invalid IP Address!"});
 }
 
-TEST_F(MarqueeDatabaseDlgTest, GroupEditorStoresTheMembersOfGroupsItHolds)
-{
+TEST_F(MarqueeDatabaseDlgTest, GroupEditorStoresTheMembersOfGroupsItHolds) {
     // A, B = {C, D}, C, D: a group of A and B holds A, C and D.
     table = {Marquee(1, "A"), Group(2, "B", {3, 4}), Marquee(3, "C"), Marquee(4, "D")};
     CAddEditIPGroupDlg editor;
@@ -226,8 +222,7 @@ TEST_F(MarqueeDatabaseDlgTest, GroupEditorStoresTheMembersOfGroupsItHolds)
     EXPECT_EQ(Column(edit.m_source, 0), std::vector<std::string>{"A"});
 }
 
-TEST_F(MarqueeDatabaseDlgTest, DeleteRefusals)
-{
+TEST_F(MarqueeDatabaseDlgTest, DeleteRefusals) {
     const char kKeepOne[] = "Atleast one Marquee has to be defined";
     CBZMsg m;
     m.number = 12;
@@ -248,25 +243,41 @@ TEST_F(MarqueeDatabaseDlgTest, DeleteRefusals)
         std::vector<int> left;
     } cases[] = {
         {"the only entry", {Marquee(2, "B")}, {0}, {}, {kKeepOne}, {2}},
-        {"answered No", {Marquee(2, "B"), Marquee(3, "C")}, {0}, {IDNO},
-         {"Are you sure you wanted to delete the selected item?"}, {2, 3}},
-        {"used by message 12", {Marquee(1, "A"), Marquee(2, "B")}, {0}, {IDYES},
+        {"answered No",
+         {Marquee(2, "B"), Marquee(3, "C")},
+         {0},
+         {IDNO},
+         {"Are you sure you wanted to delete the selected item?"},
+         {2, 3}},
+        {"used by message 12",
+         {Marquee(1, "A"), Marquee(2, "B")},
+         {0},
+         {IDYES},
          {"Are you sure you wanted to delete the selected item?",
           "Can not delete Marquee \"A\" \nReason: Messgae # 12 contains this Marquee."},
          {1, 2}},
-        {"group used by a power-up message", {Marquee(2, "B"), Group(5, "G", {2})}, {1}, {IDYES},
+        {"group used by a power-up message",
+         {Marquee(2, "B"), Group(5, "G", {2})},
+         {1},
+         {IDYES},
          {"Are you sure you wanted to delete the selected item?",
           "Can not delete Marquee Group \"G\" \nReason: Power-Up Messgae # 3 contains this "
           "Marquee Group."},
          {2, 5}},
-        {"member of a group", {Marquee(2, "B"), Marquee(3, "C"), Group(6, "G", {3})}, {1},
+        {"member of a group",
+         {Marquee(2, "B"), Marquee(3, "C"), Group(6, "G", {3})},
+         {1},
          {IDYES},
          {"Are you sure you wanted to delete the selected item?",
           "Can not delete Marquee \"C\" \nReason: Marquee Group \"G\" contains this Marquee."},
          {2, 3, 6}},
         // Deleting every row stops at the last marquee; the ones before stay deleted.
-        {"all rows", {Marquee(2, "B"), Marquee(3, "C"), Marquee(4, "D")}, {0, 1, 2}, {IDYES},
-         {"Are you sure you want to delete the 3 seleted items?", kKeepOne}, {4}},
+        {"all rows",
+         {Marquee(2, "B"), Marquee(3, "C"), Marquee(4, "D")},
+         {0, 1, 2},
+         {IDYES},
+         {"Are you sure you want to delete the 3 seleted items?", kKeepOne},
+         {4}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -283,8 +294,7 @@ TEST_F(MarqueeDatabaseDlgTest, DeleteRefusals)
     }
 }
 
-TEST_F(MarqueeDatabaseDlgTest, OnlineWorkShowsTheTableButChangesNothing)
-{
+TEST_F(MarqueeDatabaseDlgTest, OnlineWorkShowsTheTableButChangesNothing) {
     table = {Marquee(1, "A"), Marquee(2, "B")};
     auto dlg = Open(PROJECT_MODE_ONLINE);
     EXPECT_EQ(Column(dlg->m_list, 0), (std::vector<std::string>{"A", "B"}));

@@ -2,6 +2,7 @@
 // (LUMICADE_SHOW=seconds with a display, e.g. through the screenshot tool); skipped otherwise.
 #include "FirmwareUpgradeDlg.h"
 #include "MarqueeComGroupDlg.h"
+#include "MarqueeInfo.h"
 #include "PlcDllRegistry.h"
 #include "ProjectCommFixture.h"
 #include "TestSupport.h"
@@ -14,19 +15,16 @@
 
 namespace {
 
-bool Showing()
-{
+bool Showing() {
     return std::getenv("LUMICADE_SHOW") != nullptr;
 }
 
-void ShowFor(QWidget* window)
-{
+void ShowFor(QWidget* window) {
     window->show();
     QTest::qWait(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000);
 }
 
-std::vector<CMarqueeComGroup> SampleTable()
-{
+std::vector<CMarqueeComGroup> SampleTable() {
     std::vector<CMarqueeComGroup> table(4);
     const char* names[] = {"Master", "Loading Dock", "Office", "Floor"};
     for (int i = 0; i < 4; ++i) {
@@ -44,8 +42,7 @@ std::vector<CMarqueeComGroup> SampleTable()
 
 } // namespace
 
-TEST(ShowSetupDialogs, MarqueeDatabase)
-{
+TEST(ShowSetupDialogs, MarqueeDatabase) {
     if (!Showing())
         GTEST_SKIP();
     std::vector<CMarqueeComGroup> table = SampleTable();
@@ -56,8 +53,7 @@ TEST(ShowSetupDialogs, MarqueeDatabase)
     ShowFor(&dlg);
 }
 
-TEST(ShowSetupDialogs, MarqueeEditor)
-{
+TEST(ShowSetupDialogs, MarqueeEditor) {
     if (!Showing())
         GTEST_SKIP();
     std::vector<CMarqueeComGroup> table = SampleTable();
@@ -67,8 +63,7 @@ TEST(ShowSetupDialogs, MarqueeEditor)
     ShowFor(&dlg);
 }
 
-TEST(ShowSetupDialogs, GroupEditor)
-{
+TEST(ShowSetupDialogs, GroupEditor) {
     if (!Showing())
         GTEST_SKIP();
     std::vector<CMarqueeComGroup> table = SampleTable();
@@ -78,20 +73,21 @@ TEST(ShowSetupDialogs, GroupEditor)
     ShowFor(&dlg);
 }
 
-TEST(ShowSetupDialogs, UpgradeFirmware)
-{
+TEST(ShowSetupDialogs, UpgradeFirmware) {
     if (!Showing())
         GTEST_SKIP();
+    g_strFirmwareFolder = "/home/user/Lumicade/Firmware/";
     CExecRevision dlg;
     dlg.show();
     dlg.m_pathEdit->setText("/home/user/Firmware/Lumi_D.2.hex");
     ShowFor(&dlg);
 }
 
-TEST(ShowSetupDialogs, UpgradingFirmware)
-{
+TEST(ShowSetupDialogs, UpgradingFirmware) {
     if (!Showing())
         GTEST_SKIP();
+    g_MarqueeInfo.byExecRevLetter = 'C';
+    g_MarqueeInfo.byExecRevNumber = 7;
     CExecProgress dlg;
     dlg.m_strPath = "/home/user/Firmware/Lumi_D.2.hex";
     ShowFor(&dlg);
@@ -99,8 +95,7 @@ TEST(ShowSetupDialogs, UpgradingFirmware)
 
 class ShowDriverDialog : public ProjectCommTest {};
 
-TEST_F(ShowDriverDialog, UpdateDriver)
-{
+TEST_F(ShowDriverDialog, UpdateDriver) {
     if (!Showing())
         GTEST_SKIP();
     ASSERT_TRUE(Select(20, 8, 44, 1));

@@ -17,8 +17,7 @@ using marqueesim::MarqueeState;
 
 class UpdatePlcDriverTest : public ProjectCommTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         m_savedDriverFolder = g_strPlcDriverFolder;
         ProjectCommTest::SetUp();
         g_strPlcDriverFolder = m_root + "PLC_Drivers/";
@@ -28,16 +27,14 @@ protected:
         g_byDeviceType = 209;
         sim.WithState([](MarqueeState& s) { s.info[marqueesim::INFO_DEVICE_TYPE] = 209; });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetAppPlcSet(m_savedPlcs);
         g_strPlcDriverFolder = m_savedDriverFolder;
         ProjectCommTest::TearDown();
     }
 
     // A project of one or two PLCs whose driver files exist; returns the driver files' data.
-    std::vector<Bytes> Prepare(bool twoPlcs)
-    {
+    std::vector<Bytes> Prepare(bool twoPlcs) {
         EXPECT_TRUE(twoPlcs ? Select(20, 8, 44, 1) : Select(20, 8));
         std::vector<Bytes> data;
         for (int plc = 1; plc <= (twoPlcs ? 2 : 1); ++plc) {
@@ -60,8 +57,7 @@ protected:
     CPlcDetailsList* m_savedPlcs = nullptr;
 };
 
-TEST_F(UpdatePlcDriverTest, TheTickedDriversReachTheMarquee)
-{
+TEST_F(UpdatePlcDriverTest, TheTickedDriversReachTheMarquee) {
     const struct {
         const char* what;
         bool twoPlcs;
@@ -101,8 +97,7 @@ TEST_F(UpdatePlcDriverTest, TheTickedDriversReachTheMarquee)
     }
 }
 
-TEST_F(UpdatePlcDriverTest, InitialControlsNameTheDrivers)
-{
+TEST_F(UpdatePlcDriverTest, InitialControlsNameTheDrivers) {
     Prepare(true);
     std::string driver1 = m_plcs->GetPlc(1)->GetDetails().driverName;
     std::string driver2 = m_plcs->GetPlc(2)->GetDetails().driverName;
@@ -111,12 +106,12 @@ TEST_F(UpdatePlcDriverTest, InitialControlsNameTheDrivers)
     EXPECT_EQ(dlg.windowTitle(), "Update Driver");
     EXPECT_EQ(dlg.m_driverName->text().toStdString(), driver1);
     EXPECT_EQ(dlg.m_chkPlc2->text().toStdString(), "PLC 2 Driver: " + driver2);
-    EXPECT_EQ(Status(dlg),
-              "Updating driver will remove existing driver from Marquee.  Do you want to continue?");
+    EXPECT_EQ(
+        Status(dlg),
+        "Updating driver will remove existing driver from Marquee.  Do you want to continue?");
 }
 
-TEST_F(UpdatePlcDriverTest, NothingIsSentWithoutATickOrToAnotherModel)
-{
+TEST_F(UpdatePlcDriverTest, NothingIsSentWithoutATickOrToAnotherModel) {
     Prepare(true);
     CUploadPlcDriverDlg dlg(112);
     dlg.show();
@@ -130,8 +125,9 @@ TEST_F(UpdatePlcDriverTest, NothingIsSentWithoutATickOrToAnotherModel)
     sim.WithState([](MarqueeState& s) { s.info[marqueesim::INFO_DEVICE_TYPE] = 15; });
     dlg.m_chkPlc1->setChecked(true);
     Click(&dlg, "1");
-    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{
-                                      "Device connected is not a Lumicade.\nAborting transmission."});
+    EXPECT_EQ(
+        m_prompter.Texts(),
+        std::vector<std::string>{"Device connected is not a Lumicade.\nAborting transmission."});
     EXPECT_EQ(Codes(), std::vector<int>{MSG_READ_MARQUEE_INFO});
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(dlg.m_bBusy, 0);
@@ -140,8 +136,8 @@ TEST_F(UpdatePlcDriverTest, NothingIsSentWithoutATickOrToAnotherModel)
     // A refused transfer leaves the dialog open for another try, which then succeeds.
     m_prompter.Clear();
     sim.WithState([](MarqueeState& s) { s.info[marqueesim::INFO_DEVICE_TYPE] = 209; });
-    sim.InjectFault(1, {marqueesim::SimFault::Refuse, marqueesim::SIM_BAD_FORMAT, 0,
-                        LINK_CMD_LOAD_BEGIN});
+    sim.InjectFault(
+        1, {marqueesim::SimFault::Refuse, marqueesim::SIM_BAD_FORMAT, 0, LINK_CMD_LOAD_BEGIN});
     dlg.m_chkPlc2->setChecked(false);
     Click(&dlg, "1");
     EXPECT_TRUE(dlg.isVisible());
@@ -152,8 +148,7 @@ TEST_F(UpdatePlcDriverTest, NothingIsSentWithoutATickOrToAnotherModel)
     EXPECT_EQ(sim.State().images.count("driver 1"), 1u);
 }
 
-TEST_F(UpdatePlcDriverTest, CancelDuringATransferAbortsAndCloses)
-{
+TEST_F(UpdatePlcDriverTest, CancelDuringATransferAbortsAndCloses) {
     Prepare(false);
     // The first load block is never answered; Cancel is pressed while the dialog waits.
     sim.InjectFault(1, {marqueesim::SimFault::Silent, 0, 0, LINK_CMD_LOAD_BLOCK});

@@ -1,14 +1,13 @@
 // The rules the marquee database dialogs follow: new ids, names, group members and what may be
 // deleted.
-#include "BZMsgList.h"
 #include "MarqueeTableRules.h"
+#include "BZMsgList.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-CMarqueeComGroup Marquee(int id, const std::string& name, int unit = 1)
-{
+CMarqueeComGroup Marquee(int id, const std::string& name, int unit = 1) {
     CMarqueeComGroup e;
     e.id = id;
     e.name = name;
@@ -16,8 +15,7 @@ CMarqueeComGroup Marquee(int id, const std::string& name, int unit = 1)
     return e;
 }
 
-CMarqueeComGroup Group(int id, const std::string& name, std::vector<int> members)
-{
+CMarqueeComGroup Group(int id, const std::string& name, std::vector<int> members) {
     CMarqueeComGroup e;
     e.id = id;
     e.name = name;
@@ -25,8 +23,7 @@ CMarqueeComGroup Group(int id, const std::string& name, std::vector<int> members
     return e;
 }
 
-CBZMsgList MessagesOn(std::initializer_list<std::pair<int, int>> numberAndEntry, bool powerUp)
-{
+CBZMsgList MessagesOn(std::initializer_list<std::pair<int, int>> numberAndEntry, bool powerUp) {
     CBZMsgList list;
     for (auto [number, entry] : numberAndEntry) {
         CBZMsg m;
@@ -38,8 +35,7 @@ CBZMsgList MessagesOn(std::initializer_list<std::pair<int, int>> numberAndEntry,
     return list;
 }
 
-std::vector<int> Ids(const std::vector<CMarqueeComGroup>& table)
-{
+std::vector<int> Ids(const std::vector<CMarqueeComGroup>& table) {
     std::vector<int> ids;
     for (const auto& e : table)
         ids.push_back(e.id);
@@ -48,17 +44,14 @@ std::vector<int> Ids(const std::vector<CMarqueeComGroup>& table)
 
 } // namespace
 
-TEST(MarqueeTableRules, NewIdIsTheHighestPlusOneWhateverTheOrder)
-{
+TEST(MarqueeTableRules, NewIdIsTheHighestPlusOneWhateverTheOrder) {
     const struct {
         const char* what;
         std::vector<int> ids;
         int expected;
     } cases[] = {
-        {"empty table", {}, 1},
-        {"ascending", {1, 2, 3}, 4},
-        {"highest not last", {5, 2}, 6},
-        {"highest first of many", {9, 1, 2, 3}, 10},
+        {"empty table", {}, 1},          {"ascending", {1, 2, 3}, 4},
+        {"highest not last", {5, 2}, 6}, {"highest first of many", {9, 1, 2, 3}, 10},
         {"gaps", {1, 7, 4}, 8},
     };
     for (const auto& c : cases) {
@@ -72,8 +65,7 @@ TEST(MarqueeTableRules, NewIdIsTheHighestPlusOneWhateverTheOrder)
     }
 }
 
-TEST(MarqueeTableRules, DeletingTheLastEntryFreesItsIdForTheNextOne)
-{
+TEST(MarqueeTableRules, DeletingTheLastEntryFreesItsIdForTheNextOne) {
     std::vector<CMarqueeComGroup> table{Marquee(1, "A"), Marquee(2, "B")};
     CMarqueeTableRules rules(table);
     ASSERT_TRUE(rules.Remove(2));
@@ -82,8 +74,7 @@ TEST(MarqueeTableRules, DeletingTheLastEntryFreesItsIdForTheNextOne)
     EXPECT_FALSE(rules.Remove(99));
 }
 
-TEST(MarqueeTableRules, EntryChecksInTheirOrder)
-{
+TEST(MarqueeTableRules, EntryChecksInTheirOrder) {
     std::vector<CMarqueeComGroup> table{Marquee(1, "Hall"), Group(2, "Floor", {1})};
     CMarqueeTableRules rules(table);
     CMarqueeComGroup ip = Marquee(0, "Gate");
@@ -119,8 +110,7 @@ TEST(MarqueeTableRules, EntryChecksInTheirOrder)
     EXPECT_EQ(rules.CheckGroup(Group(2, "FLOOR", {1})), ENTRY_OK);
 }
 
-TEST(MarqueeTableRules, GroupMembersExpandGroupsAndDropRepeats)
-{
+TEST(MarqueeTableRules, GroupMembersExpandGroupsAndDropRepeats) {
     // A, B = group of C and D, C, D, E.
     std::vector<CMarqueeComGroup> table{Marquee(1, "A"), Group(2, "B", {3, 4}), Marquee(3, "C"),
                                         Marquee(4, "D"), Marquee(5, "E")};
@@ -140,8 +130,7 @@ TEST(MarqueeTableRules, GroupMembersExpandGroupsAndDropRepeats)
         EXPECT_EQ(rules.ResolveMembers(c.rows), c.expected) << c.what;
 }
 
-TEST(MarqueeTableRules, DeleteChecks)
-{
+TEST(MarqueeTableRules, DeleteChecks) {
     using R = MARQUEE_DELETE_CHECK;
     // A (used by message 12), B (used by power-up 3), C (in group G), D (free), G = {C}.
     std::vector<CMarqueeComGroup> table{Marquee(1, "A"), Marquee(2, "B"), Marquee(3, "C"),
@@ -172,8 +161,7 @@ TEST(MarqueeTableRules, DeleteChecks)
     EXPECT_EQ(rules.CheckDelete(1, nullptr, nullptr).reason, R::DELETE_ALLOWED);
 }
 
-TEST(MarqueeTableRules, TheLastMarqueeIsNeverDeleted)
-{
+TEST(MarqueeTableRules, TheLastMarqueeIsNeverDeleted) {
     using R = MARQUEE_DELETE_CHECK;
     // Deleting every row one by one, as a multi-row delete does, stops at the last marquee.
     std::vector<CMarqueeComGroup> table{Marquee(1, "A"), Marquee(2, "B")};
