@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -513,8 +514,14 @@ void CMarqueeComGroupDlg::OnDoubleClick() {
 }
 
 bool CMarqueeComGroupDlg::eventFilter(QObject* watched, QEvent* event) {
-    // The first click of a double click has already set the selection the double click acts on.
+    // A double click acts on the row under the pointer, or (below the rows) on no row.
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const QModelIndex at =
+            m_list->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (!at.isValid())
+            m_list->clearSelection();
+        else if (!m_list->selectionModel()->isRowSelected(at.row(), QModelIndex()))
+            m_list->selectRow(at.row());
         OnDoubleClick();
         return true;
     }

@@ -322,3 +322,22 @@ TEST_F(MarqueeDatabaseDlgTest, OnlineWorkShowsTheTableButChangesNothing) {
         EXPECT_TRUE(offline->m_btnGroup->isEnabled());
     }
 }
+
+TEST_F(MarqueeDatabaseDlgTest, DoubleClickEditsTheRowOrAddsBelowTheRows) {
+    table = {Marquee(1, "A"), Marquee(2, "B")};
+    auto dlg = Open();
+    std::vector<std::string> opened;
+    const auto cancel = [&](CAddEditIPDlg& editor) {
+        opened.push_back(editor.windowTitle().toStdString() + ":" +
+                         editor.m_name->text().toStdString());
+        Click(&editor, "2");
+    };
+    OnNextModal<CAddEditIPDlg>(cancel);
+    const QRect row1 = dlg->m_list->visualRect(dlg->m_list->model()->index(1, 0));
+    QTest::mouseDClick(dlg->m_list->viewport(), Qt::LeftButton, {}, row1.center());
+    OnNextModal<CAddEditIPDlg>(cancel);
+    QTest::mouseDClick(dlg->m_list->viewport(), Qt::LeftButton, {},
+                       QPoint(5, dlg->m_list->viewport()->height() - 5));
+    EXPECT_EQ(opened, (std::vector<std::string>{"Edit Marquee Address:B", "Add Marquee Address:"}));
+    EXPECT_EQ(Ids(table), (std::vector<int>{1, 2}));
+}
