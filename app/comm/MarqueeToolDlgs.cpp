@@ -98,6 +98,7 @@ CDlgSetGroupUnitNumber::CDlgSetGroupUnitNumber(QWidget* parent) : QDialog(parent
     AddLabelledRow(grid, 0, "Group Number:", m_groupList);
     AddLabelledRow(grid, 1, "Unit Number (1 - 4095)", m_unitEdit);
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(grid);
     const DIALOG_BUTTONS buttons = AddOkCancelHelp(
         this, layout, [this] { ShowContextHelp(this, kGroupUnitHelpId); }, "IDOK", "IDCANCEL",
@@ -151,7 +152,10 @@ CEthernetSetupDialog::CEthernetSetupDialog(uint8_t displayOnly, QWidget* parent)
     grid->addWidget(m_gateway, 3, 1);
     grid->addWidget(m_setupInfo, 4, 0, 1, 2);
     grid->addWidget(m_set, 5, 1, Qt::AlignRight);
+    for (QLineEdit* address : {m_ip, m_mask, m_gateway})
+        address->setFixedWidth(address->fontMetrics().horizontalAdvance("255.255.255.255") + 16);
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_dhcp);
     layout->addWidget(frame);
     auto* buttons = new QHBoxLayout;
@@ -244,6 +248,8 @@ CMemTestDlg1::CMemTestDlg1(QWidget* parent) : QDialog(parent)
     m_help = DialogButton(this, "&Help", "IDHELP");
 
     auto* layout = new QVBoxLayout(this);
+    // The dialog shrinks and grows as the choosing and testing controls take turns.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_testFlash);
     layout->addWidget(m_testRam);
     layout->addWidget(m_testingText);
@@ -275,7 +281,6 @@ void CMemTestDlg1::OnInitDialog()
     m_testingText->hide();
     // Bytes 10 to 13 of the marquee information: the size of its program flash.
     m_testFlash->setEnabled(MarqueeInfo32(g_MarqueeInfo.userMemoryFlash) != 0);
-    adjustSize();
 }
 
 void CMemTestDlg1::OnOK()

@@ -106,6 +106,7 @@ CMonitorTagsDlg::CMonitorTagsDlg(QWidget* parent) : QDialog(parent)
     m_monitored = ReportList(this, "m_monitored", {{"Tag Name", 125}, {"Value", 240}});
     for (QTableWidget* list : {m_source, m_monitored}) {
         list->setMinimumHeight(300);
+        list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
         list->installEventFilter(this);
     }
     m_source->setMinimumWidth(270);

@@ -112,6 +112,7 @@ CTimeDateDlg::CTimeDateDlg(QWidget* parent) : QDialog(parent)
     setLayout->addLayout(sendRow);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(read);
     layout->addWidget(set);
     auto* buttons = new QHBoxLayout;

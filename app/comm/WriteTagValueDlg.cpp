@@ -70,6 +70,7 @@ CWriteTagValueDlg::CWriteTagValueDlg(QWidget* parent) : QDialog(parent)
     AddLabelledRow(entry, 1, "New Value :", m_newValue);
 
     auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(details);
     layout->addLayout(entry);
     const DIALOG_BUTTONS buttons = AddOkCancelHelp(
