@@ -260,6 +260,11 @@ TEST_F(MarqueeMenuCommandsTest, EthernetSetupReadsAndWritesTheAddresses)
               (std::vector<uint8_t>{1, 10, 1, 2, 3, 255, 255, 0, 0, 10, 1, 0, 1, 0, 0, 0, 0}));
     EXPECT_EQ(prompter.Texts(),
               (std::vector<std::string>{"Ethernet Parameters Successfully Sent!"}));
+    // Opened again, the dialog reads what was written.
+    CEthernetSetupDialog again(0);
+    again.show();
+    EXPECT_EQ(again.m_ip->text(), "10.1.2.3");
+    EXPECT_EQ(again.m_gateway->text(), "10.1.0.1");
 }
 
 TEST_F(MarqueeMenuCommandsTest, EthernetSetupWithAShortOrFailedRead)

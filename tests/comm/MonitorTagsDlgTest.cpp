@@ -1,5 +1,6 @@
 // The Monitor Tags dialog and its worker against the simulated marquee, and Write Tag Value.
 #include "CommFixture.h"
+#include "DialogKit.h"
 #include "ModalDriver.h"
 #include "MonitorTagsDlg.h"
 #include "TagDialogUtilities.h"
@@ -382,4 +383,31 @@ TEST(WriteTagValueDlg, ShowsTheTagAndItsFormats)
     none.show();
     none.OnOK();
     EXPECT_TRUE(none.isVisible());
+}
+
+TEST_F(MonitorTagsTest, HeaderClicksSortAndKeepTheSelectedTag)
+{
+    AddTag(1, "BETA", UNSIGNED_INT_16);
+    AddTag(2, "ALPHA", UNSIGNED_INT_16);
+    AddTag(3, "GAMMA", UNSIGNED_INT_16);
+    Monitor({3, 1});
+    CMonitorTagsDlg dlg;
+    dlg.show();
+    ASSERT_EQ(Names(dlg.m_source), (QStringList{"ALPHA"}));
+    dlg.m_source->selectAll();
+    Click(&dlg, "IDC_ADD");
+    ASSERT_EQ(Names(dlg.m_monitored), (QStringList{"GAMMA", "BETA", "ALPHA"}));
+    SelectRows(dlg.m_monitored, {1});
+    dlg.ToggleMonitoring();
+
+    dlg.SortMonitoredList(0);
+    EXPECT_EQ(Names(dlg.m_monitored), (QStringList{"ALPHA", "BETA", "GAMMA"}));
+    EXPECT_EQ(SelectedRows(dlg.m_monitored), std::vector<int>{1}) << "BETA stays selected";
+    EXPECT_TRUE(dlg.IsMonitoring()) << "sorting restarts monitoring";
+    dlg.SortMonitoredList(0);
+    EXPECT_EQ(Names(dlg.m_monitored), (QStringList{"GAMMA", "BETA", "ALPHA"}));
+    dlg.SortMonitoredList(1);  // the value column only stops and restarts
+    EXPECT_EQ(Names(dlg.m_monitored), (QStringList{"GAMMA", "BETA", "ALPHA"}));
+    EXPECT_TRUE(dlg.IsMonitoring());
+    dlg.ToggleMonitoring();
 }

@@ -424,6 +424,12 @@ std::map<uint8_t, Handler> DefaultHandlers()
         if (r.payload.empty())
             return SIM_BAD_LENGTH;
         s.ethernetWrites.push_back(r.payload);
+        if (r.payload[0] == 1 && r.payload.size() >= 13) {
+            if (s.ethernetSettings.size() < 18)
+                s.ethernetSettings.resize(18);
+            std::copy(r.payload.begin() + 1, r.payload.begin() + 13,
+                      s.ethernetSettings.begin() + 6);
+        }
         return SIM_OK;
     };
     t[119] = [](MarqueeState& s, const SimRequest&, std::vector<uint8_t>& reply) -> uint8_t {
