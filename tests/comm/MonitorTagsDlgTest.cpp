@@ -411,3 +411,21 @@ TEST_F(MonitorTagsTest, HeaderClicksSortAndKeepTheSelectedTag)
     EXPECT_TRUE(dlg.IsMonitoring());
     dlg.ToggleMonitoring();
 }
+
+TEST_F(MonitorTagsTest, AReplyLongerThanItsBufferIsRefusedNotWritten)
+{
+    sim.WithState([](MarqueeState& s) { s.monitorValues = std::vector<uint8_t>(40, 0xAB); });
+    CCommInterface comm;
+    // A request for one 2-byte tag expects 5 bytes; a guard follows the buffer.
+    std::vector<uint8_t> room{1, 0, 1, 0, 0, 0x5A, 0x5A};
+    uint32_t received = 0;
+    EXPECT_FALSE(comm.ReadMonitorValues(3, room.data(), 5, &received));
+    EXPECT_EQ(room[5], 0x5A);
+    EXPECT_EQ(room[6], 0x5A);
+    EXPECT_EQ(prompter.Count(), 1u) << "the link reports the bad length";
+
+    sim.WithState([](MarqueeState& s) { s.monitorValues = {1, 0, 1, 0x1A, 0}; });
+    ASSERT_TRUE(comm.ReadMonitorValues(3, room.data(), 5, &received));
+    EXPECT_EQ(received, 5u);
+    EXPECT_EQ(room, (std::vector<uint8_t>{1, 0, 1, 0x1A, 0, 0x5A, 0x5A}));
+}
