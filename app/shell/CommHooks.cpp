@@ -6,6 +6,7 @@
 #include "GlowrailApp.h"
 #include "LinkConfigDlgs.h"
 #include "MarqueeToolCommands.h"
+#include "MarqueeSetupCommands.h"
 #include "PlcDetailsList.h"
 #include "ProjectAttributes.h"
 #include "TagDialogUtilities.h"
@@ -51,4 +52,5 @@ void InstallMarqueeCommunication()
     theApp.SetTransferDialog(&RunWriteProgramDialog);
     theApp.SetCommandHandler(ID_COM_CONFIGURATION, &RunComConfiguration);
     InstallMarqueeToolCommands();
+    InstallMarqueeSetupCommands();
 }
