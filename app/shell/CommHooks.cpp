@@ -5,6 +5,8 @@
 #include "CommandIds.h"
 #include "GlowrailApp.h"
 #include "LinkConfigDlgs.h"
+#include "MarqueeToolCommands.h"
+#include "MarqueeSetupCommands.h"
 #include "PlcDetailsList.h"
 #include "ProjectAttributes.h"
 #include "TagDialogUtilities.h"
@@ -49,4 +51,6 @@ void InstallMarqueeCommunication()
     InstallAppCommProject();
     theApp.SetTransferDialog(&RunWriteProgramDialog);
     theApp.SetCommandHandler(ID_COM_CONFIGURATION, &RunComConfiguration);
+    InstallMarqueeToolCommands();
+    InstallMarqueeSetupCommands();
 }
