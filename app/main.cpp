@@ -2,6 +2,7 @@
 #include "GlowrailApp.h"
 #include "InitialDlg.h"
 #include "MessageEditors.h"
+#include "MessageExchangeCommands.h"
 #include "PlcCommands.h"
 #include "ShellDialogCommands.h"
 #include "TagDatabaseCommands.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
     InstallExpressionEditor();
     InstallTagDatabaseCommands();
     InstallPlcCommands();
+    InstallMessageExchangeCommands();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!theApp.InitInstance(args))
         return 0;

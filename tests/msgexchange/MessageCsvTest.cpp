@@ -1,0 +1,267 @@
+#include "MessageExchangeFixture.h"
+
+#include "CommandIds.h"
+#include "DlgMsgPaste.h"
+#include "MessageExchangeCommands.h"
+#include "TagLogDialog.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <filesystem>
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> list) {
+    std::string s;
+    for (int b : list)
+        s.push_back(static_cast<char>(b));
+    return s;
+}
+
+class MessageCsv : public MessageExchangeTest {
+protected:
+    // Messages that use every kind of cell: triggers of each kind, items on both lines, a
+    // comma in a line text and in the texts of a discrete item.
+    void FillMessages() {
+        CBZMsg a;
+        a.number = 3;
+        a.triggerTag = kRun;
+        a.discreteValue = 0;
+        a.log = 1;
+        a.slaveGroup = 2;
+        a.slaveUnit = 40;
+        a.activeLine.text = Bytes({0x1B, 5, 0x0B, 0x1B, 'C', '2', 'A', ',', 'B', 0xFF, 'C'});
+        a.inactiveLine.text = Bytes({'o', 'f', 'f', 0x1B, 3, 8, 2});
+        a.inactiveLine.includesFrameInfo = 0;
+        CBZMsg b;
+        b.number = 10;
+        b.type = MSG_TYPE_PRIORITY;
+        b.triggerTag = kTemp;
+        b.condition = COND_IN_RANGE;
+        SetValue(b.lowValue, SIGNED_INT_16, "-5");
+        SetValue(b.highValue, SIGNED_INT_16, "7");
+        b.marqueeGroupId = 5;
+        b.print = 1;
+        b.matchFrameLine = 0;
+        b.activeLine.text = Bytes({'N', 0x1B, 8, 6, kLevel, 0, 0, 4, 1, 1, 0x1B, 10, 5, kPump, 0,
+                                   'R', ',', 'n', 0, 'S', 0});
+        b.activeLine.enableScrolling = 1;
+        b.activeLine.scrollLeft = 0;
+        b.activeLine.scrollTopLine = 2;
+        b.activeLine.scrollBottomLine = 3;
+        b.activeLine.scrollRate = 12;
+        b.activeLine.scrollRepeats = 1;
+        b.allowInactive = 0;
+        CBZMsg c;
+        c.number = 11;
+        c.type = MSG_TYPE_TIMED;
+        c.triggerTag = kLevel;
+        c.condition = COND_GREATER_THAN;
+        SetValue(c.lowValue, UNSIGNED_INT_16, "600");
+        c.activeLine.text = Bytes({'X', 0x1B, 3, 0x0C, 1, 'Y', 0x93, 'Z'});
+        c.activeLine.centerMessage = 1;
+        c.activeLine.blinks = 1;
+        c.inactiveLine.text = Bytes({0x1B, 4, 7, kLabel, 0});
+        c.inactiveLine.clearDisplay = 1;
+        c.inactiveLine.enableScrolling = 1;
+        c.inactiveLine.scrollLine = 3;
+        for (const CBZMsg& m : {a, b, c})
+            theApp.m_MsgList.Add(m);
+
+        CBZMsg p;
+        p.type = MSG_TYPE_POWER_UP;
+        p.slaveGroup = 1;
+        p.slaveUnit = 4095;
+        p.marqueeGroupId = 5;
+        p.activeLine.text = Bytes({'P', 0x1B, 3, 9, 0});
+        for (uint16_t n : {1, 2, 500}) {
+            p.number = n;
+            theApp.m_PowerUpMsgList.Add(p);
+        }
+    }
+    static std::vector<std::string> Records(int kind, bool newModel) {
+        MessageRecordContext context = CurrentMessageRecordContext();
+        context.newModel = newModel;
+        std::vector<std::string> records;
+        CBZMsgList& list = theApp.MessageList(kind);
+        for (int i = 0; i < list.GetCount(); ++i)
+            records.push_back(list.GetAt(i).BuildRecord(false, context));
+        return records;
+    }
+    // The Paste command of the list control, accepting the paste dialog at its start number.
+    void Paste(int kind) {
+        CGRDProMsgListCtrl* list = List(kind);
+        QTimer::singleShot(0, [] {
+            if (auto* d = qobject_cast<CDlgMsgPaste*>(QApplication::activeModalWidget()))
+                d->accept();
+        });
+        list->PasteMessages();
+    }
+    void Export(int kind, const std::string& path) {
+        m_paths.push_back(path);
+        CGRDProExcelUtil util;
+        util.ExportMessages(false, nullptr, kind);
+    }
+    void Import(int kind, const std::string& path) {
+        m_paths.push_back(path);
+        CGRDProExcelUtil util;
+        util.ImportMessages(false, nullptr, kind);
+    }
+};
+
+TEST_F(MessageCsv, ExportImportPasteGivesTheOriginalMessages) {
+    FillMessages();
+    for (bool newModel : {false, true}) {
+        g_byDeviceType = newModel ? 208 : 14;
+        if (newModel) {
+            // The newer models name a marquee group instead of a slave group and unit.
+            for (int kind : {0, 1}) {
+                CBZMsgList& list = theApp.MessageList(kind);
+                for (int i = 0; i < list.GetCount(); ++i) {
+                    CBZMsg m = list.GetAt(i);
+                    m.slaveGroup = m.slaveUnit = 0;
+                    list.Replace(m);
+                }
+            }
+        }
+        for (int kind : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "new " << newModel << " kind " << kind);
+            m_prompter.Clear();
+            const std::vector<std::string> before = Records(kind, newModel);
+            const std::string path = Path("round.csv");
+            Export(kind, path);
+            theApp.CopiedList(kind).RemoveAll();
+            Import(kind, path);
+            EXPECT_EQ(theApp.CopiedList(kind).GetCount(), 3);
+            const CBZMsgList original = theApp.MessageList(kind);
+            theApp.MessageList(kind).RemoveAll();
+            Paste(kind);
+            EXPECT_EQ(Records(kind, newModel), before);
+            const std::string item = kind == 1 ? "Power-up Message" : "Message";
+            EXPECT_EQ(m_prompter.Texts(),
+                      (std::vector<std::string>{
+                          "Successfully exported 3 " + item + "(s) to " + path + ".",
+                          "Successfully imported 3 " + item + "(s) from file : " + path + "."}));
+            theApp.MessageList(kind) = original;
+        }
+    }
+}
+
+TEST_F(MessageCsv, ExportWritesTheHeaderAndOneLinePerMessage) {
+    // An empty list gives the header alone and a count of 0.
+    const std::string path = Path("empty.csv");
+    Export(0, path);
+    EXPECT_EQ(ReadText(path), JoinCsvCells(MessageSheetHeader(false)) + "\r\n");
+    EXPECT_EQ(m_prompter.Texts(),
+              (std::vector<std::string>{"Successfully exported 0 Message(s) to " + path + "."}));
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_TRUE(m_requests[0].save);
+    EXPECT_EQ(m_requests[0].title, "Save Message(s) in CSV Format");
+    EXPECT_EQ(m_requests[0].filter, "Lumicade  Message (s) CSV Files (*.csv)");
+    EXPECT_EQ(m_requests[0].defaultSuffix, "csv");
+
+    // Power-up messages: their own columns and item name.
+    FillMessages();
+    const std::string pu = Path("pu.csv");
+    Export(1, pu);
+    const std::string text = ReadText(pu);
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), JoinCsvCells(PowerUpSheetHeader(false)));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
+    EXPECT_EQ(m_requests.back().title, "Save Power-up Message(s) in CSV Format");
+    EXPECT_EQ(m_prompter.Last().text,
+              "Successfully exported 3 Power-up Message(s) to " + pu + ".");
+}
+
+TEST_F(MessageCsv, ExportFailuresWriteNoFile) {
+    FillMessages();
+    // Cancel: nothing asked, nothing written.
+    Export(0, "");
+    EXPECT_EQ(m_prompter.Count(), 0u);
+
+    // A folder that does not exist.
+    const std::string missing = Path("no/such/folder.csv");
+    Export(0, missing);
+    EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{"Unable to Open " + missing}));
+
+    // An embedded item whose tag has gone ends the export and leaves the old file whole.
+    const std::string path = Path("keep.csv");
+    ASSERT_TRUE(WriteFileAtomic(path, std::string("old")));
+    CBZMsg gone;
+    gone.number = 40;
+    gone.triggerTag = kRun;
+    gone.activeLine.text = Bytes({0x1B, 4, 7, 99, 0});
+    theApp.m_MsgList.Add(gone);
+    m_prompter.Clear();
+    Export(0, path);
+    EXPECT_EQ(m_prompter.Texts(),
+              (std::vector<std::string>{"Message 40 cannot be exported: an embedded item refers "
+                                        "to a tag that is not in the Tag Database."}));
+    EXPECT_EQ(ReadText(path), "old");
+}
+
+TEST_F(MessageCsv, RefusedRowsAreListedAndTheOthersTaken) {
+    const std::vector<std::string> header = MessageSheetHeader(false);
+    CGRDProExcelUtil util;
+    util.SetNewModel(false);
+    CBZMsg m;
+    m.triggerTag = kRun;
+    std::string text = JoinCsvCells(header) + "\r\n";
+    for (uint16_t n : {5, 6}) {
+        m.number = n;
+        util.BuildRow(m);
+        util.WriteCsvRow(&text);
+    }
+    util.Cells()[2] = "NOPE";
+    util.Cells()[0] = "9";
+    std::string bad;
+    util.WriteCsvRow(&bad);
+    text.insert(text.find("\r\n") + 2, bad);  // first data line refused
+    text += "\r\n";                            // an empty line
+    text += std::string(110, ',') + "\n";      // too many cells, LF alone
+    const std::string path = Path("mixed.csv");
+    ASSERT_TRUE(WriteFileAtomic(path, text));
+
+    std::string log;
+    QTimer::singleShot(0, [&log] {
+        if (auto* d = qobject_cast<CTagLogDialog*>(QApplication::activeModalWidget())) {
+            log = d->m_strLog;
+            d->accept();
+        }
+    });
+    Import(0, path);
+    EXPECT_EQ(log,
+              "Error # 1: Tag details for Message #9 is not valid.\n\nReason: Tag does not exist "
+              "in Tag Database.\n \r\n"
+              "Error # 2: The row has 1 cells; it needs at least 29. \r\n"
+              "Error # 3: The row has more than 102 cells. \r\n");
+    EXPECT_EQ(m_prompter.Count(), 0u);
+    EXPECT_EQ(theApp.m_CopiedMsgList.GetCount(), 2);
+}
+
+TEST_F(MessageCsv, CommandsAreRoutedAndImportAsksFirst) {
+    InstallMessageExchangeCommands();
+    for (unsigned id : {ID_EXPORT_MESSAGES_EXCEL, ID_EXPORT_MESSAGES_CSV, ID_EXPORT_POWERUP_EXCEL,
+                        ID_EXPORT_POWERUP_CSV})
+        EXPECT_TRUE(theApp.HasCommandHandler(id)) << id;
+    ASSERT_TRUE(theApp.HasMessageImporter());
+    theApp.m_CopiedMsgList.Add(Msg(4));
+    // Yes, then the file dialog is cancelled: the copied list stays empty.
+    m_prompter.Answer(IDYES);
+    theApp.ImportMessages(false, 0);
+    EXPECT_EQ(theApp.m_CopiedMsgList.GetCount(), 0);
+    ASSERT_EQ(m_prompter.Count(), 1u);
+    EXPECT_EQ(m_prompter.Last().text.rfind("Please ensure that Tag Database", 0), 0u);
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].title, "Read Message(s) CSV File");
+    // No: nothing is emptied or read.
+    theApp.m_CopiedPowerUpMsgList.Add(Msg(4, "", MSG_TYPE_POWER_UP));
+    m_prompter.Answer(IDNO);
+    theApp.ImportMessages(false, 1);
+    EXPECT_EQ(theApp.m_CopiedPowerUpMsgList.GetCount(), 1);
+    EXPECT_EQ(m_requests.size(), 1u);
+    theApp.SetMessageImporter(nullptr);
+}
+
+} // namespace
