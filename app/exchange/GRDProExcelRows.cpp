@@ -311,6 +311,14 @@ const std::string& CGRDProExcelUtil::Cell(size_t oneBased) const
     return oneBased >= 1 && oneBased <= m_cells.size() ? m_cells[oneBased - 1] : empty;
 }
 
+bool CGRDProExcelUtil::RefuseShortRow(size_t needed)
+{
+    // Rows of comma-delimited files written by hand or cut short.
+    m_strRowError = LoadFormattedString(IDS_MSGX_TOO_FEW_CELLS, static_cast<int>(m_cells.size()),
+                                        static_cast<int>(needed));
+    return false;
+}
+
 bool CGRDProExcelUtil::ImportRow(int kind)
 {
     m_strRowError.clear();
@@ -365,12 +373,8 @@ bool CGRDProExcelUtil::ImportMessageRow()
 {
     m_strRowError.clear();
     const size_t fixed = FixedColumns(0, m_bNewModel);
-    if (m_cells.size() < fixed + kLineColumns) {
-        m_strRowError = LoadFormattedString(IDS_MSGX_TOO_FEW_CELLS,
-                                            static_cast<int>(m_cells.size()),
-                                            static_cast<int>(fixed + kLineColumns));
-        return false;
-    }
+    if (m_cells.size() < 7)
+        return RefuseShortRow(fixed + kLineColumns);
     CBZMsg m;
     if (!m.SetTypeFromText(Cell(7))) {
         m_strRowError = LoadResString(IDS_MSGX_BAD_TYPE);
@@ -387,6 +391,8 @@ bool CGRDProExcelUtil::ImportMessageRow()
                         LoadResString(IDS_MSGX_NO_SUCH_TAG);
         return false;
     }
+    if (m_cells.size() < fixed + kLineColumns)
+        return RefuseShortRow(fixed + kLineColumns);
     m.SetLogFromText(Cell(8));
     m.SetPrintFromText(Cell(9));
     size_t col = 11;
@@ -399,12 +405,8 @@ bool CGRDProExcelUtil::ImportMessageRow()
     }
     m.SetMatchFrameLineFromText(Cell(col++));
     m.SetAllowInactiveFromText(Cell(col++));
-    if (m.allowInactive && m_cells.size() < fixed + 2 * kLineColumns) {
-        m_strRowError = LoadFormattedString(IDS_MSGX_TOO_FEW_CELLS,
-                                            static_cast<int>(m_cells.size()),
-                                            static_cast<int>(fixed + 2 * kLineColumns));
-        return false;
-    }
+    if (m.allowInactive && m_cells.size() < fixed + 2 * kLineColumns)
+        return RefuseShortRow(fixed + 2 * kLineColumns);
     const size_t itemsStart = fixed + 2 * kLineColumns + 1;
     std::vector<std::string> activeGroups[4], inactiveGroups[4];
     if (!TakeItemGroups(itemsStart, 4, activeGroups, numberText))
@@ -423,12 +425,8 @@ bool CGRDProExcelUtil::ImportPowerUpRow()
 {
     m_strRowError.clear();
     const size_t fixed = FixedColumns(1, m_bNewModel);
-    if (m_cells.size() < fixed + kLineColumns) {
-        m_strRowError = LoadFormattedString(IDS_MSGX_TOO_FEW_CELLS,
-                                            static_cast<int>(m_cells.size()),
-                                            static_cast<int>(fixed + kLineColumns));
-        return false;
-    }
+    if (m_cells.size() < 3)
+        return RefuseShortRow(fixed + kLineColumns);
     CBZMsg m;
     if (!m.SetTypeFromText(Cell(3))) {
         m_strRowError = LoadResString(IDS_MSGX_BAD_TYPE);
@@ -438,6 +436,8 @@ bool CGRDProExcelUtil::ImportPowerUpRow()
         m_strRowError = LoadResString(IDS_MSGX_NOT_POWERUP);
         return false;
     }
+    if (m_cells.size() < fixed + kLineColumns)
+        return RefuseShortRow(fixed + kLineColumns);
     const std::string& numberText = Cell(1);
     m.number = static_cast<uint16_t>(StringToInt(numberText));
     if (m_bNewModel) {

@@ -107,6 +107,7 @@ private:
     void ReadLine(CBZMsgProp* line, size_t firstCell, std::vector<std::string> groups[4]);
     bool TakeItemGroups(size_t firstCell, int count, std::vector<std::string> groups[4],
                         const std::string& number);
+    bool RefuseShortRow(size_t needed);
     void KeepInCopiedList(const CBZMsg& message, int kind);
     const std::string& Cell(size_t oneBased) const;
 

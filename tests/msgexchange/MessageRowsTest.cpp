@@ -260,6 +260,8 @@ TEST_F(ImportRows, RowsAreTakenOrRefusedWithTheirReason) {
          "Tag details for Message #7 is not valid.\n\nReason: Embedded tag <GONE> does not "
          "exist in Tag Database.\n"},
         {"too short for the active line", 0, "", 20, "The row has 20 cells; it needs at least 29."},
+        {"short, with an unknown type", 7, "ALARM", 7, "Not a valid Message Type"},
+        {"too short for the type", 0, "", 6, "The row has 6 cells; it needs at least 29."},
         {"empty line", 0, "", 1, "The row has 1 cells; it needs at least 29."},
         {"too short for the inactive line", 0, "", 40,
          "The row has 40 cells; it needs at least 44."},
