@@ -161,37 +161,39 @@ std::vector<std::string> SplitCsvLine(std::string_view line, size_t maxCells, bo
                 *more = true;
             break;
         }
+        if (i >= line.size() || line[i] != '"') {
+            // The usual cell: up to the next comma, as it stands.
+            const size_t comma = line.find(',', i);
+            const size_t end = comma == std::string_view::npos ? line.size() : comma;
+            cells.emplace_back(line.substr(i, end - i));
+            if (comma == std::string_view::npos)
+                break;
+            i = comma + 1;
+            continue;
+        }
+        // A quoted cell runs to a quote that is not doubled, and text after that quote up to
+        // the comma stays with it; without a closing quote the cell is taken as it stands.
         std::string cell;
-        bool quoted = false;
-        if (i < line.size() && line[i] == '"') {
-            // A quoted cell runs to a quote that is not doubled; without one the cell is
-            // taken as it stands.
-            std::string inner;
-            size_t j = i + 1;
-            bool closed = false;
-            while (j < line.size()) {
-                if (line[j] == '"') {
-                    if (j + 1 < line.size() && line[j + 1] == '"') {
-                        inner.push_back('"');
-                        j += 2;
-                        continue;
-                    }
-                    closed = true;
-                    ++j;
-                    break;
-                }
-                inner.push_back(line[j++]);
-            }
-            if (closed) {
-                cell = std::move(inner);
-                i = j;
-                quoted = true;
+        size_t j = i + 1;
+        bool closed = false;
+        while (j < line.size() && !closed) {
+            if (line[j] != '"') {
+                cell.push_back(line[j++]);
+            } else if (j + 1 < line.size() && line[j + 1] == '"') {
+                cell.push_back('"');
+                j += 2;
+            } else {
+                closed = true;
+                ++j;
             }
         }
-        const size_t comma = line.find(',', i);
+        if (!closed) {
+            cell.clear();
+            j = i;
+        }
+        const size_t comma = line.find(',', j);
         const size_t end = comma == std::string_view::npos ? line.size() : comma;
-        if (!quoted || end > i)
-            cell += std::string(line.substr(i, end - i));
+        cell.append(line.substr(j, end - j));
         cells.push_back(std::move(cell));
         if (comma == std::string_view::npos)
             break;
