@@ -6,6 +6,7 @@
 #include "AppServices.h"
 #include "BZMsgList.h"
 #include "Codepage.h"
+#include "ExchangeFileDialog.h"
 #include "ExchangeStrings.h"
 #include "FileErrors.h"
 #include "FileUtil.h"
@@ -16,7 +17,6 @@
 #include "Text8.h"
 
 #include <QDateTime>
-#include <QFileDialog>
 #include <QString>
 
 #include <cerrno>
@@ -28,25 +28,6 @@ namespace {
 constexpr size_t kMaxCsvCells = 102;
 // The progress window is brought up to date at most this often while rows run.
 constexpr long long kProgressIntervalMs = 50;
-
-ExchangeFileChooser& FileChooser()
-{
-    static ExchangeFileChooser chooser;
-    return chooser;
-}
-
-std::string ShowFileDialog(QWidget* parent, const ExchangeFileRequest& r)
-{
-    QFileDialog dialog(parent, ToQString(r.title), QString(), ToQString(r.filter));
-    dialog.setAcceptMode(r.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(r.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix(QString::fromStdString(r.defaultSuffix));
-    if (!r.initialName.empty() && r.initialName[0] != '*')
-        dialog.selectFile(QString::fromStdString(r.initialName));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    return dialog.selectedFiles().first().toStdString();
-}
 
 // A file path (UTF-8, as the file system has it) in the 8-bit form of the program's texts.
 std::string DisplayPath(const std::string& path)
@@ -71,16 +52,16 @@ CGRDProExcelUtil::CGRDProExcelUtil() : m_bNewModel(IsNewModelDevice()) {}
 
 CGRDProExcelUtil::~CGRDProExcelUtil() = default;
 
-void CGRDProExcelUtil::SetFileChooser(ExchangeFileChooser chooser)
+std::string CGRDProExcelUtil::ChooseFile(QWidget* parent, bool save, unsigned titleId,
+                                         unsigned filterId, const char* suffix) const
 {
-    FileChooser() = std::move(chooser);
-}
-
-std::string CGRDProExcelUtil::ChooseFile(QWidget* parent, const ExchangeFileRequest& request) const
-{
-    if (FileChooser())
-        return FileChooser()(parent, request);
-    return ShowFileDialog(parent, request);
+    EXCHANGE_FILE_REQUEST request;
+    request.save = save;
+    request.title = ToQString(LoadFormattedString(titleId, m_strItemName));
+    request.defaultSuffix = QString::fromLatin1(suffix);
+    request.fileName = QStringLiteral("*.") + request.defaultSuffix;
+    request.filter = ToQString(LoadFormattedString(filterId, ProductName(), m_strItemName));
+    return AskExchangeFileName(parent, request).toStdString();
 }
 
 void CGRDProExcelUtil::SetSheetName(int kind)
@@ -172,13 +153,8 @@ void CGRDProExcelUtil::ExportToCsv(QWidget* parent)
     ShowProgress(parent, LoadFormattedString(IDS_MSGX_EXPORT_CSV_TITLE, m_strItemName));
     if (m_progress)
         m_progress->SetRange(0, m_nRows + 2);
-    ExchangeFileRequest request;
-    request.save = true;
-    request.title = LoadFormattedString(IDS_MSGX_SAVE_CSV_TITLE, m_strItemName);
-    request.defaultSuffix = "csv";
-    request.filter = LoadFormattedString(IDS_MSGX_CSV_FILTER, ProductName(), m_strItemName);
-    request.initialName = "*.csv";
-    const std::string path = ChooseFile(parent, request);
+    const std::string path =
+        ChooseFile(parent, true, IDS_MSGX_SAVE_CSV_TITLE, IDS_MSGX_CSV_FILTER, "csv");
     if (path.empty())
         return;
     if (m_progress)
@@ -255,12 +231,8 @@ void CGRDProExcelUtil::ShowImportResult(QWidget* parent, int taken, const std::s
 bool CGRDProExcelUtil::ImportFromCsv(QWidget* parent)
 {
     ShowProgress(parent, LoadFormattedString(IDS_MSGX_IMPORT_CSV_TITLE, m_strItemName));
-    ExchangeFileRequest request;
-    request.title = LoadFormattedString(IDS_MSGX_READ_CSV_TITLE, m_strItemName);
-    request.defaultSuffix = "csv";
-    request.filter = LoadFormattedString(IDS_MSGX_CSV_FILTER, ProductName(), m_strItemName);
-    request.initialName = "*.csv";
-    const std::string path = ChooseFile(parent, request);
+    const std::string path =
+        ChooseFile(parent, false, IDS_MSGX_READ_CSV_TITLE, IDS_MSGX_CSV_FILTER, "csv");
     if (path.empty())
         return false;
     Text2(LoadResString(IDS_MSGX_FILE_SELECTED));

@@ -2,26 +2,14 @@
 
 #include "BZMsg.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class CGRDProProgressDlg;
+class CSheetArray;
 class QWidget;
-
-// What a file dialog of the message exchange asks for.
-struct ExchangeFileRequest {
-    bool save = false;
-    std::string title;
-    std::string defaultSuffix; // without the dot
-    std::string filter;        // "description (*.a *.b)"
-    std::string initialName;
-};
-// Shows the file dialog and gives the chosen path, "" when the user cancels.
-using ExchangeFileChooser =
-    std::function<std::string(QWidget* parent, const ExchangeFileRequest& request)>;
 
 // The headers of the two exchange tables: the message sheet and the power-up sheet, in the
 // variant of the older marquee models or of the newer ones (a marquee group name in place of
@@ -39,6 +27,11 @@ std::string JoinCsvCells(const std::vector<std::string>& cells);
 // that starts with a double quote is unquoted up to its closing quote. At most `maxCells`
 // cells are made; *more (when given) tells whether the line held further cells.
 std::vector<std::string> SplitCsvLine(std::string_view line, size_t maxCells, bool* more = nullptr);
+
+// The text of one element of an array read from a spreadsheet: empty for an empty cell, a
+// number as a whole number (the fraction rounded away), a string as it stands, any other
+// kind of value empty.
+std::string GetArrayCellText(const CSheetArray& values, long row, long column);
 
 // Exports a message list to, and imports one from, the exchange tables: comma-delimited files
 // and spreadsheets. Made on the stack by a menu command, run once and destroyed; its progress
@@ -71,6 +64,9 @@ public:
     void BuildPowerUpRow(CBZMsg message);
     // Appends the cell array as one comma-delimited line ended by CR LF.
     void WriteCsvRow(std::string* out) const;
+    // Puts each cell of the cell array, from column 0 on, into that row of an array for a
+    // spreadsheet range.
+    void PutSheetRow(CSheetArray* values, long row) const;
     // Takes the cell array as one row of `kind`: true when the row went into the copied list,
     // false with the reason in RowError().
     bool ImportRow(int kind);
@@ -87,12 +83,10 @@ public:
     // the current device type when an export or import starts.
     void SetNewModel(bool newModel) { m_bNewModel = newModel; }
 
-    // The file dialogs of every export and import; tests script them (empty: the real
-    // dialogs).
-    static void SetFileChooser(ExchangeFileChooser chooser);
-
 private:
-    std::string ChooseFile(QWidget* parent, const ExchangeFileRequest& request) const;
+    // The path chosen in the file dialog (UTF-8, as the file system has it), "" on Cancel.
+    std::string ChooseFile(QWidget* parent, bool save, unsigned titleId, unsigned filterId,
+                           const char* suffix) const;
     void ShowProgress(QWidget* parent, const std::string& line1);
     void Text1(const std::string& text);
     void Text2(const std::string& text);

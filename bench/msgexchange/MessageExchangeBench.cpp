@@ -1,5 +1,6 @@
 // Exporting and importing 65,000 messages (a trigger tag each, items on both lines) as a
 // comma-delimited file, against the raw write and read of the same bytes.
+#include "ExchangeFileDialog.h"
 #include "FileUtil.h"
 #include "GRDProExcelUtil.h"
 #include "GlowrailApp.h"
@@ -61,8 +62,7 @@ std::string CsvPath() { return PrivateTempFolder() + "bench-messages.csv"; }
 
 void UseFile(const std::string& path)
 {
-    CGRDProExcelUtil::SetFileChooser(
-        [path](QWidget*, const ExchangeFileRequest&) { return path; });
+    SetExchangeFileHook([path](const EXCHANGE_FILE_REQUEST&) { return QString::fromStdString(path); });
 }
 
 void BM_ExportCsv(benchmark::State& state)

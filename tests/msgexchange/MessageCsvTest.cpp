@@ -1,11 +1,9 @@
 #include "MessageExchangeFixture.h"
 
 #include "CommandIds.h"
-#include "DlgMsgPaste.h"
 #include "MessageExchangeCommands.h"
 #include "TagLogDialog.h"
 
-#include <QApplication>
 #include <QPlainTextEdit>
 #include <QTimer>
 
@@ -13,92 +11,8 @@
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> list) {
-    std::string s;
-    for (int b : list)
-        s.push_back(static_cast<char>(b));
-    return s;
-}
-
 class MessageCsv : public MessageExchangeTest {
 protected:
-    // Messages that use every kind of cell: triggers of each kind, items on both lines, a
-    // comma in a line text and in the texts of a discrete item.
-    void FillMessages() {
-        CBZMsg a;
-        a.number = 3;
-        a.triggerTag = kRun;
-        a.discreteValue = 0;
-        a.log = 1;
-        a.slaveGroup = 2;
-        a.slaveUnit = 40;
-        a.activeLine.text = Bytes({0x1B, 5, 0x0B, 0x1B, 'C', '2', 'A', ',', 'B', 0xFF, 'C'});
-        a.inactiveLine.text = Bytes({'o', 'f', 'f', 0x1B, 3, 8, 2});
-        a.inactiveLine.includesFrameInfo = 0;
-        CBZMsg b;
-        b.number = 10;
-        b.type = MSG_TYPE_PRIORITY;
-        b.triggerTag = kTemp;
-        b.condition = COND_IN_RANGE;
-        SetValue(b.lowValue, SIGNED_INT_16, "-5");
-        SetValue(b.highValue, SIGNED_INT_16, "7");
-        b.marqueeGroupId = 5;
-        b.print = 1;
-        b.matchFrameLine = 0;
-        b.activeLine.text = Bytes({'N', 0x1B, 8, 6, kLevel, 0, 0, 4, 1, 1, 0x1B, 10, 5, kPump, 0,
-                                   'R', ',', 'n', 0, 'S', 0});
-        b.activeLine.enableScrolling = 1;
-        b.activeLine.scrollLeft = 0;
-        b.activeLine.scrollTopLine = 2;
-        b.activeLine.scrollBottomLine = 3;
-        b.activeLine.scrollRate = 12;
-        b.activeLine.scrollRepeats = 1;
-        b.allowInactive = 0;
-        CBZMsg c;
-        c.number = 11;
-        c.type = MSG_TYPE_TIMED;
-        c.triggerTag = kLevel;
-        c.condition = COND_GREATER_THAN;
-        SetValue(c.lowValue, UNSIGNED_INT_16, "600");
-        c.activeLine.text = Bytes({'X', 0x1B, 3, 0x0C, 1, 'Y', 0x93, 'Z'});
-        c.activeLine.centerMessage = 1;
-        c.activeLine.blinks = 1;
-        c.inactiveLine.text = Bytes({0x1B, 4, 7, kLabel, 0});
-        c.inactiveLine.clearDisplay = 1;
-        c.inactiveLine.enableScrolling = 1;
-        c.inactiveLine.scrollLine = 3;
-        for (const CBZMsg& m : {a, b, c})
-            theApp.m_MsgList.Add(m);
-
-        CBZMsg p;
-        p.type = MSG_TYPE_POWER_UP;
-        p.slaveGroup = 1;
-        p.slaveUnit = 4095;
-        p.marqueeGroupId = 5;
-        p.activeLine.text = Bytes({'P', 0x1B, 3, 9, 0});
-        for (uint16_t n : {1, 2, 500}) {
-            p.number = n;
-            theApp.m_PowerUpMsgList.Add(p);
-        }
-    }
-    static std::vector<std::string> Records(int kind, bool newModel) {
-        MessageRecordContext context = CurrentMessageRecordContext();
-        context.newModel = newModel;
-        std::vector<std::string> records;
-        CBZMsgList& list = theApp.MessageList(kind);
-        for (int i = 0; i < list.GetCount(); ++i)
-            records.push_back(list.GetAt(i).BuildRecord(false, context));
-        return records;
-    }
-    // The Paste command of the list control, accepting the paste dialog at its start number.
-    void Paste(int kind) {
-        CGRDProMsgListCtrl* list = List(kind);
-        QTimer::singleShot(0, [] {
-            if (auto* d = qobject_cast<CDlgMsgPaste*>(QApplication::activeModalWidget()))
-                d->accept();
-        });
-        list->PasteMessages();
-    }
     void Export(int kind, const std::string& path) {
         m_paths.push_back(path);
         CGRDProExcelUtil util;
@@ -158,9 +72,9 @@ TEST_F(MessageCsv, ExportWritesTheHeaderAndOneLinePerMessage) {
               (std::vector<std::string>{"Successfully exported 0 Message(s) to " + path + "."}));
     ASSERT_EQ(m_requests.size(), 1u);
     EXPECT_TRUE(m_requests[0].save);
-    EXPECT_EQ(m_requests[0].title, "Save Message(s) in CSV Format");
-    EXPECT_EQ(m_requests[0].filter, "Lumicade  Message (s) CSV Files (*.csv)");
-    EXPECT_EQ(m_requests[0].defaultSuffix, "csv");
+    EXPECT_EQ(m_requests[0].title.toStdString(), "Save Message(s) in CSV Format");
+    EXPECT_EQ(m_requests[0].filter.toStdString(), "Lumicade  Message (s) CSV Files (*.csv)");
+    EXPECT_EQ(m_requests[0].defaultSuffix.toStdString(), "csv");
 
     // Power-up messages: their own columns and item name.
     FillMessages();
@@ -169,7 +83,7 @@ TEST_F(MessageCsv, ExportWritesTheHeaderAndOneLinePerMessage) {
     const std::string text = ReadText(pu);
     EXPECT_EQ(text.substr(0, text.find("\r\n")), JoinCsvCells(PowerUpSheetHeader(false)));
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
-    EXPECT_EQ(m_requests.back().title, "Save Power-up Message(s) in CSV Format");
+    EXPECT_EQ(m_requests.back().title.toStdString(), "Save Power-up Message(s) in CSV Format");
     EXPECT_EQ(m_prompter.Last().text,
               "Successfully exported 3 Power-up Message(s) to " + pu + ".");
 }
@@ -254,7 +168,7 @@ TEST_F(MessageCsv, CommandsAreRoutedAndImportAsksFirst) {
     ASSERT_EQ(m_prompter.Count(), 1u);
     EXPECT_EQ(m_prompter.Last().text.rfind("Please ensure that Tag Database", 0), 0u);
     ASSERT_EQ(m_requests.size(), 1u);
-    EXPECT_EQ(m_requests[0].title, "Read Message(s) CSV File");
+    EXPECT_EQ(m_requests[0].title.toStdString(), "Read Message(s) CSV File");
     // No: nothing is emptied or read.
     theApp.m_CopiedPowerUpMsgList.Add(Msg(4, "", MSG_TYPE_POWER_UP));
     m_prompter.Answer(IDNO);

@@ -20,13 +20,6 @@ Cells Concat(std::initializer_list<Cells> parts) {
     return all;
 }
 
-std::string Bytes(std::initializer_list<int> list) {
-    std::string s;
-    for (int b : list)
-        s.push_back(static_cast<char>(b));
-    return s;
-}
-
 class MessageRows : public MessageExchangeTest {
 protected:
     Cells RowOf(const CBZMsg& m, bool newModel) {

@@ -33,16 +33,16 @@ protected:
 
 // The save dialog over the progress window of a comma-delimited export.
 TEST_F(ShowMessageExchange, ExportFileDialog) {
-    CGRDProExcelUtil::SetFileChooser(nullptr);
+    SetExchangeFileHook(nullptr);
     CGRDProExcelUtil util;
     util.ExportMessages(false, &m_main, 0);
 }
 
 // The progress window while the file dialog would be up.
 TEST_F(ShowMessageExchange, ProgressWindow) {
-    CGRDProExcelUtil::SetFileChooser([](QWidget*, const ExchangeFileRequest&) {
+    SetExchangeFileHook([](const EXCHANGE_FILE_REQUEST&) {
         QTest::qWait(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000);
-        return std::string();
+        return QString();
     });
     CGRDProExcelUtil util;
     util.ExportMessages(false, &m_main, 0);
