@@ -25,38 +25,48 @@ constexpr size_t kItemColumns = 7;
 constexpr size_t kItemsPerLine = 4;
 
 // Fixed columns before the first line's columns.
-size_t FixedColumns(int kind, bool newModel)
-{
+size_t FixedColumns(int kind, bool newModel) {
     if (kind == 1)
         return newModel ? 5 : 6;
     return newModel ? 13 : 14;
 }
 
-const char* const kLineHeaders[kLineColumns] = {
-    "Text",           "Includes Frame Info", "Vantor Frame Upper Row", "Vantor Frame Lower Row",
-    "Clear Display",  "Center Message",      "Blinks",                 "Enable Scrolling",
-    "Scroll Upwards", "Scroll Top Line",     "Scroll Bottom Line",     "Scroll Left",
-    "Scroll Line",    "Scroll Rate",         "Scroll Repeats"};
+const char* const kLineHeaders[kLineColumns] = {"Text",
+                                                "Includes Frame Info",
+                                                "Vantor Frame Upper Row",
+                                                "Vantor Frame Lower Row",
+                                                "Clear Display",
+                                                "Center Message",
+                                                "Blinks",
+                                                "Enable Scrolling",
+                                                "Scroll Upwards",
+                                                "Scroll Top Line",
+                                                "Scroll Bottom Line",
+                                                "Scroll Left",
+                                                "Scroll Line",
+                                                "Scroll Rate",
+                                                "Scroll Repeats"};
 
-const char* const kItemHeaders[kItemColumns] = {
-    "Name",          "ON text", "Off Text", "Display Format", "Number of Digits",
-    "Number of fractional digits", "padding (NUM_FILL)"};
+const char* const kItemHeaders[kItemColumns] = {"Name",
+                                                "ON text",
+                                                "Off Text",
+                                                "Display Format",
+                                                "Number of Digits",
+                                                "Number of fractional digits",
+                                                "padding (NUM_FILL)"};
 
-void AddLineHeaders(std::vector<std::string>* h, const char* prefix)
-{
+void AddLineHeaders(std::vector<std::string>* h, const char* prefix) {
     for (const char* name : kLineHeaders)
         h->push_back(std::string(prefix) + name);
 }
 
-void AddItemHeaders(std::vector<std::string>* h, const char* prefix)
-{
+void AddItemHeaders(std::vector<std::string>* h, const char* prefix) {
     for (size_t n = 1; n <= kItemsPerLine; ++n)
         for (const char* name : kItemHeaders)
             h->push_back(FormatString("%s Embedded Tag%d %s", prefix, static_cast<int>(n), name));
 }
 
-void AddSlaveHeaders(std::vector<std::string>* h, bool newModel)
-{
+void AddSlaveHeaders(std::vector<std::string>* h, bool newModel) {
     if (newModel) {
         h->push_back("Marquee or Marquee Group Name");
     } else {
@@ -65,11 +75,11 @@ void AddSlaveHeaders(std::vector<std::string>* h, bool newModel)
     }
 }
 
-std::vector<std::string> MakeMessageHeader(bool newModel)
-{
-    std::vector<std::string> h = {"Message Number", "Revision Number",  "Monitored Tagname",
-                                  "Display Condition", "Low Value", "High value",
-                                  "Message Type", "Log", "Print", "Send Message to Slave"};
+std::vector<std::string> MakeMessageHeader(bool newModel) {
+    std::vector<std::string> h = {
+        "Message Number", "Revision Number",      "Monitored Tagname", "Display Condition",
+        "Low Value",      "High value",           "Message Type",      "Log",
+        "Print",          "Send Message to Slave"};
     AddSlaveHeaders(&h, newModel);
     h.push_back("Match frame/line settings for active/inactive message");
     h.push_back("Allow Inactive Text");
@@ -80,8 +90,7 @@ std::vector<std::string> MakeMessageHeader(bool newModel)
     return h;
 }
 
-std::vector<std::string> MakePowerUpHeader(bool newModel)
-{
+std::vector<std::string> MakePowerUpHeader(bool newModel) {
     std::vector<std::string> h = {"Message Number", "Revision Number", "Message Type",
                                   "Send Message to Slave"};
     AddSlaveHeaders(&h, newModel);
@@ -91,13 +100,11 @@ std::vector<std::string> MakePowerUpHeader(bool newModel)
 }
 
 // The natural text of a trigger value image.
-std::string ValueText(int dataType, const uint8_t image[4])
-{
+std::string ValueText(int dataType, const uint8_t image[4]) {
     return CValueTypeUtilities(static_cast<uint32_t>(dataType)).ImageToText(image);
 }
 
-bool IsTimeOrDateToken(const std::string& name)
-{
+bool IsTimeOrDateToken(const std::string& name) {
     for (int k = 0; k < 4; ++k)
         if (name == g_TimeFormatTokens[k] || name == g_DateFormatTokens[k])
             return true;
@@ -106,28 +113,24 @@ bool IsTimeOrDateToken(const std::string& name)
 
 } // namespace
 
-const std::vector<std::string>& MessageSheetHeader(bool newModel)
-{
+const std::vector<std::string>& MessageSheetHeader(bool newModel) {
     static const std::vector<std::string> older = MakeMessageHeader(false);
     static const std::vector<std::string> newer = MakeMessageHeader(true);
     return newModel ? newer : older;
 }
 
-const std::vector<std::string>& PowerUpSheetHeader(bool newModel)
-{
+const std::vector<std::string>& PowerUpSheetHeader(bool newModel) {
     static const std::vector<std::string> older = MakePowerUpHeader(false);
     static const std::vector<std::string> newer = MakePowerUpHeader(true);
     return newModel ? newer : older;
 }
 
-int ExchangeSheetColumns(int kind, bool newModel)
-{
+int ExchangeSheetColumns(int kind, bool newModel) {
     return static_cast<int>(kind == 1 ? PowerUpSheetHeader(newModel).size()
                                       : MessageSheetHeader(newModel).size());
 }
 
-std::string JoinCsvCells(const std::vector<std::string>& cells)
-{
+std::string JoinCsvCells(const std::vector<std::string>& cells) {
     std::string line;
     for (size_t i = 0; i < cells.size(); ++i) {
         if (i)
@@ -149,8 +152,7 @@ std::string JoinCsvCells(const std::vector<std::string>& cells)
     return line;
 }
 
-std::vector<std::string> SplitCsvLine(std::string_view line, size_t maxCells, bool* more)
-{
+std::vector<std::string> SplitCsvLine(std::string_view line, size_t maxCells, bool* more) {
     std::vector<std::string> cells;
     if (more)
         *more = false;
@@ -204,8 +206,7 @@ std::vector<std::string> SplitCsvLine(std::string_view line, size_t maxCells, bo
 
 // ---- Building rows ----
 
-void CGRDProExcelUtil::AppendLineColumns(const CBZMsgProp& line, std::vector<std::string>* items)
-{
+void CGRDProExcelUtil::AppendLineColumns(const CBZMsgProp& line, std::vector<std::string>* items) {
     std::string code;
     line.GetCodeString(items, &code);
     m_cells.push_back(code);
@@ -225,16 +226,14 @@ void CGRDProExcelUtil::AppendLineColumns(const CBZMsgProp& line, std::vector<std
     m_cells.push_back(YesNoText(line.scrollRepeats));
 }
 
-void CGRDProExcelUtil::BuildRow(CBZMsg message)
-{
+void CGRDProExcelUtil::BuildRow(CBZMsg message) {
     if (message.type == MSG_TYPE_POWER_UP)
         BuildPowerUpRow(std::move(message));
     else
         BuildMessageRow(std::move(message));
 }
 
-void CGRDProExcelUtil::BuildMessageRow(CBZMsg m)
-{
+void CGRDProExcelUtil::BuildMessageRow(CBZMsg m) {
     m_cells.clear();
     m_cells.push_back(m.GetNumberText());
     m_cells.push_back(m_bNewModel ? "1" : "0");
@@ -279,8 +278,7 @@ void CGRDProExcelUtil::BuildMessageRow(CBZMsg m)
     }
 }
 
-void CGRDProExcelUtil::BuildPowerUpRow(CBZMsg m)
-{
+void CGRDProExcelUtil::BuildPowerUpRow(CBZMsg m) {
     m_cells.clear();
     m_cells.push_back(m.GetNumberText());
     m_cells.push_back(m_bNewModel ? "1" : "0");
@@ -297,8 +295,7 @@ void CGRDProExcelUtil::BuildPowerUpRow(CBZMsg m)
     m_cells.insert(m_cells.end(), items.begin(), items.end());
 }
 
-void CGRDProExcelUtil::WriteCsvRow(std::string* out) const
-{
+void CGRDProExcelUtil::WriteCsvRow(std::string* out) const {
     if (!out)
         return;
     *out += JoinCsvCells(m_cells);
@@ -307,28 +304,24 @@ void CGRDProExcelUtil::WriteCsvRow(std::string* out) const
 
 // ---- Reading rows ----
 
-const std::string& CGRDProExcelUtil::Cell(size_t oneBased) const
-{
+const std::string& CGRDProExcelUtil::Cell(size_t oneBased) const {
     static const std::string empty;
     return oneBased >= 1 && oneBased <= m_cells.size() ? m_cells[oneBased - 1] : empty;
 }
 
-bool CGRDProExcelUtil::RefuseShortRow(size_t needed)
-{
+bool CGRDProExcelUtil::RefuseShortRow(size_t needed) {
     // Rows of comma-delimited files written by hand or cut short.
     m_strRowError = LoadFormattedString(IDS_MSGX_TOO_FEW_CELLS, static_cast<int>(m_cells.size()),
                                         static_cast<int>(needed));
     return false;
 }
 
-bool CGRDProExcelUtil::ImportRow(int kind)
-{
+bool CGRDProExcelUtil::ImportRow(int kind) {
     m_strRowError.clear();
     return kind == 1 ? ImportPowerUpRow() : ImportMessageRow();
 }
 
-void CGRDProExcelUtil::KeepInCopiedList(const CBZMsg& message, int kind)
-{
+void CGRDProExcelUtil::KeepInCopiedList(const CBZMsg& message, int kind) {
     CBZMsgList& copied = theApp.CopiedList(kind);
     if (copied.Contains(message.number))
         copied.Replace(message);
@@ -338,8 +331,7 @@ void CGRDProExcelUtil::KeepInCopiedList(const CBZMsg& message, int kind)
 
 bool CGRDProExcelUtil::TakeItemGroups(size_t firstCell, int count,
                                       std::vector<std::string> groups[4],
-                                      const std::string& number)
-{
+                                      const std::string& number) {
     for (int k = 0; k < count; ++k) {
         const size_t start = firstCell + static_cast<size_t>(k) * kItemColumns;
         // A group counts only when all its cells are in the row, and gives an item only
@@ -363,16 +355,14 @@ bool CGRDProExcelUtil::TakeItemGroups(size_t firstCell, int count,
 }
 
 void CGRDProExcelUtil::ReadLine(CBZMsgProp* line, size_t firstCell,
-                                std::vector<std::string> groups[4])
-{
+                                std::vector<std::string> groups[4]) {
     const std::vector<std::string> cells(m_cells.begin() + static_cast<long>(firstCell - 1),
                                          m_cells.begin() +
                                              static_cast<long>(firstCell - 1 + kLineColumns));
     line->SetFromRow(cells, groups);
 }
 
-bool CGRDProExcelUtil::ImportMessageRow()
-{
+bool CGRDProExcelUtil::ImportMessageRow() {
     m_strRowError.clear();
     const size_t fixed = FixedColumns(0, m_bNewModel);
     if (m_cells.size() < 7)
@@ -389,8 +379,8 @@ bool CGRDProExcelUtil::ImportMessageRow()
     const std::string& numberText = Cell(1);
     m.number = static_cast<uint16_t>(StringToInt(numberText));
     if (!m.SetTriggerFromText(Cell(3), Cell(4), Cell(5), Cell(6))) {
-        m_strRowError = LoadFormattedString(IDS_MSGX_BAD_TAG, numberText) +
-                        LoadResString(IDS_MSGX_NO_SUCH_TAG);
+        m_strRowError =
+            LoadFormattedString(IDS_MSGX_BAD_TAG, numberText) + LoadResString(IDS_MSGX_NO_SUCH_TAG);
         return false;
     }
     if (m_cells.size() < fixed + kLineColumns)
@@ -423,8 +413,7 @@ bool CGRDProExcelUtil::ImportMessageRow()
     return true;
 }
 
-bool CGRDProExcelUtil::ImportPowerUpRow()
-{
+bool CGRDProExcelUtil::ImportPowerUpRow() {
     m_strRowError.clear();
     const size_t fixed = FixedColumns(1, m_bNewModel);
     if (m_cells.size() < 3)

@@ -17,8 +17,7 @@
 namespace {
 
 // The spreadsheet file types the import reads.
-bool IsWorkbookPath(const std::string& path)
-{
+bool IsWorkbookPath(const std::string& path) {
     auto endsWith = [&](std::string_view ext) {
         return path.size() >= ext.size() &&
                EqualsNoCase8(std::string_view(path).substr(path.size() - ext.size()), ext);
@@ -28,24 +27,24 @@ bool IsWorkbookPath(const std::string& path)
 
 } // namespace
 
-std::string GetArrayCellText(const CSheetArray& values, long row, long column)
-{
+std::string GetArrayCellText(const CSheetArray& values, long row, long column) {
     const SHEET_VARIANT& v = values.At(row, column);
     switch (v.type) {
-    case SHEET_NUMBER: return FormatString("%1.0f", v.number);
-    case SHEET_STRING: return v.text;
-    default: return {};
+    case SHEET_NUMBER:
+        return FormatString("%1.0f", v.number);
+    case SHEET_STRING:
+        return v.text;
+    default:
+        return {};
     }
 }
 
-void CGRDProExcelUtil::PutSheetRow(CSheetArray* values, long row) const
-{
+void CGRDProExcelUtil::PutSheetRow(CSheetArray* values, long row) const {
     for (size_t c = 0; c < m_cells.size(); ++c)
         values->PutString(row, static_cast<long>(c), m_cells[c]);
 }
 
-void CGRDProExcelUtil::ExportToExcel(QWidget* parent)
-{
+void CGRDProExcelUtil::ExportToExcel(QWidget* parent) {
     ShowProgress(parent, LoadFormattedString(IDS_MSGX_EXPORT_EXCEL_TITLE, m_strItemName));
     Text2(LoadResString(IDS_MSGX_INIT_EXCEL_APP));
     if (m_progress) {
@@ -84,8 +83,8 @@ void CGRDProExcelUtil::ExportToExcel(QWidget* parent)
                 BuildRow(list.GetAt(pos));
                 PutSheetRow(&values, pos + 1);
                 if (ProgressDue(pos + 1, count)) {
-                    Text3(LoadFormattedString(IDS_MSGX_WRITING_EXCEL, m_strItemName, pos + 1,
-                                              count));
+                    Text3(
+                        LoadFormattedString(IDS_MSGX_WRITING_EXCEL, m_strItemName, pos + 1, count));
                     m_progress->SetPos(pos + 3);
                 }
             }
@@ -114,8 +113,7 @@ void CGRDProExcelUtil::ExportToExcel(QWidget* parent)
     }
 }
 
-bool CGRDProExcelUtil::ImportFromExcel(QWidget* parent)
-{
+bool CGRDProExcelUtil::ImportFromExcel(QWidget* parent) {
     ShowProgress(parent, LoadFormattedString(IDS_MSGX_IMPORT_EXCEL_TITLE, m_strItemName));
     const std::string path =
         ChooseFile(parent, false, IDS_MSGX_READ_EXCEL_TITLE, IDS_MSGX_EXCEL_FILTER, "xls");
@@ -159,8 +157,8 @@ bool CGRDProExcelUtil::ImportFromExcel(QWidget* parent)
             const long rows = used.GetRow() + used.GetRows() - 1;
             const long columns = ExchangeSheetColumns(m_nKind, m_bNewModel);
             Text2(LoadResString(IDS_MSGX_INIT_DONE_READ));
-            Text3(LoadFormattedString(IDS_MSGX_START_READING, static_cast<int>(rows),
-                                      m_strItemName));
+            Text3(
+                LoadFormattedString(IDS_MSGX_START_READING, static_cast<int>(rows), m_strItemName));
             if (m_progress)
                 m_progress->SetRange(0, static_cast<int>(rows));
             for (long r = 2; r <= rows; ++r) {

@@ -30,19 +30,16 @@ constexpr size_t kMaxCsvCells = 102;
 constexpr long long kProgressIntervalMs = 50;
 
 // A file path (UTF-8, as the file system has it) in the 8-bit form of the program's texts.
-std::string DisplayPath(const std::string& path)
-{
+std::string DisplayPath(const std::string& path) {
     return FromQString(QString::fromStdString(path));
 }
 
-std::string ProductName()
-{
+std::string ProductName() {
     return theApp.m_pProductVariant ? theApp.m_pProductVariant->productName
                                     : RunningProductVariant().productName;
 }
 
-bool IsWriteFailure(int error)
-{
+bool IsWriteFailure(int error) {
     return error == ENOSPC || error == EIO || error == EFBIG || error == EDQUOT;
 }
 
@@ -53,8 +50,7 @@ CGRDProExcelUtil::CGRDProExcelUtil() : m_bNewModel(IsNewModelDevice()) {}
 CGRDProExcelUtil::~CGRDProExcelUtil() = default;
 
 std::string CGRDProExcelUtil::ChooseFile(QWidget* parent, bool save, unsigned titleId,
-                                         unsigned filterId, const char* suffix) const
-{
+                                         unsigned filterId, const char* suffix) const {
     EXCHANGE_FILE_REQUEST request;
     request.save = save;
     request.title = ToQString(LoadFormattedString(titleId, m_strItemName));
@@ -64,15 +60,13 @@ std::string CGRDProExcelUtil::ChooseFile(QWidget* parent, bool save, unsigned ti
     return AskExchangeFileName(parent, request).toStdString();
 }
 
-void CGRDProExcelUtil::SetSheetName(int kind)
-{
+void CGRDProExcelUtil::SetSheetName(int kind) {
     m_strItemName = LoadResString(kind == 1 ? IDS_MSGX_ITEM_POWERUP : IDS_MSGX_ITEM_MESSAGE);
 }
 
 // ---- Progress window ----
 
-void CGRDProExcelUtil::ShowProgress(QWidget* parent, const std::string& line1)
-{
+void CGRDProExcelUtil::ShowProgress(QWidget* parent, const std::string& line1) {
     if (!m_progress)
         m_progress = std::make_unique<CGRDProProgressDlg>(
             parent, ToQString(LoadResString(IDS_MSGX_OPENING_DIALOG)));
@@ -83,26 +77,22 @@ void CGRDProExcelUtil::ShowProgress(QWidget* parent, const std::string& line1)
     m_lastProgressMs = -1;
 }
 
-void CGRDProExcelUtil::Text1(const std::string& text)
-{
+void CGRDProExcelUtil::Text1(const std::string& text) {
     if (m_progress)
         m_progress->SetText1(ToQString(text));
 }
 
-void CGRDProExcelUtil::Text2(const std::string& text)
-{
+void CGRDProExcelUtil::Text2(const std::string& text) {
     if (m_progress)
         m_progress->SetText2(ToQString(text));
 }
 
-void CGRDProExcelUtil::Text3(const std::string& text)
-{
+void CGRDProExcelUtil::Text3(const std::string& text) {
     if (m_progress)
         m_progress->SetText3(ToQString(text));
 }
 
-bool CGRDProExcelUtil::ProgressDue(int done, int total)
-{
+bool CGRDProExcelUtil::ProgressDue(int done, int total) {
     if (!m_progress || !m_progress->IsShown())
         return false;
     const long long now = QDateTime::currentMSecsSinceEpoch();
@@ -114,8 +104,7 @@ bool CGRDProExcelUtil::ProgressDue(int done, int total)
 
 // ---- Export ----
 
-void CGRDProExcelUtil::ExportMessages(bool excel, QWidget* parent, int kind)
-{
+void CGRDProExcelUtil::ExportMessages(bool excel, QWidget* parent, int kind) {
     m_nKind = kind;
     m_bNewModel = IsNewModelDevice();
     if (kind == 1)
@@ -124,8 +113,7 @@ void CGRDProExcelUtil::ExportMessages(bool excel, QWidget* parent, int kind)
         ExportMessageSheet(excel, parent);
 }
 
-void CGRDProExcelUtil::ExportMessageSheet(bool excel, QWidget* parent)
-{
+void CGRDProExcelUtil::ExportMessageSheet(bool excel, QWidget* parent) {
     m_cells = MessageSheetHeader(m_bNewModel);
     m_nRows = theApp.MessageList(0).GetCount() + 1;
     m_nColumns = static_cast<int>(m_cells.size());
@@ -136,8 +124,7 @@ void CGRDProExcelUtil::ExportMessageSheet(bool excel, QWidget* parent)
         ExportToCsv(parent);
 }
 
-void CGRDProExcelUtil::ExportPowerUpSheet(bool excel, QWidget* parent)
-{
+void CGRDProExcelUtil::ExportPowerUpSheet(bool excel, QWidget* parent) {
     m_cells = PowerUpSheetHeader(m_bNewModel);
     m_nRows = theApp.MessageList(1).GetCount() + 1;
     m_nColumns = static_cast<int>(m_cells.size());
@@ -148,8 +135,7 @@ void CGRDProExcelUtil::ExportPowerUpSheet(bool excel, QWidget* parent)
         ExportToCsv(parent);
 }
 
-void CGRDProExcelUtil::ExportToCsv(QWidget* parent)
-{
+void CGRDProExcelUtil::ExportToCsv(QWidget* parent) {
     ShowProgress(parent, LoadFormattedString(IDS_MSGX_EXPORT_CSV_TITLE, m_strItemName));
     if (m_progress)
         m_progress->SetRange(0, m_nRows + 2);
@@ -199,8 +185,7 @@ void CGRDProExcelUtil::ExportToCsv(QWidget* parent)
 
 // ---- Import ----
 
-bool CGRDProExcelUtil::ImportMessages(bool excel, QWidget* parent, int kind)
-{
+bool CGRDProExcelUtil::ImportMessages(bool excel, QWidget* parent, int kind) {
     SetSheetName(kind);
     m_nKind = kind;
     m_bNewModel = IsNewModelDevice();
@@ -211,14 +196,12 @@ bool CGRDProExcelUtil::ImportMessages(bool excel, QWidget* parent, int kind)
     return true;
 }
 
-void CGRDProExcelUtil::AppendRowError(int number)
-{
+void CGRDProExcelUtil::AppendRowError(int number) {
     m_strErrors += LoadFormattedString(IDS_MSGX_ROW_ERROR, number, m_strRowError, "\r\n");
 }
 
 void CGRDProExcelUtil::ShowImportResult(QWidget* parent, int taken, const std::string& path,
-                                        bool excel)
-{
+                                        bool excel) {
     if (m_nErrors == 0) {
         CGlowrailApp::ErrorMessageBox(excel ? IDS_MSGX_IMPORTED_EXCEL : IDS_MSGX_IMPORTED_CSV,
                                       MB_OK, taken, m_strItemName, DisplayPath(path));
@@ -228,8 +211,7 @@ void CGRDProExcelUtil::ShowImportResult(QWidget* parent, int taken, const std::s
     log.exec();
 }
 
-bool CGRDProExcelUtil::ImportFromCsv(QWidget* parent)
-{
+bool CGRDProExcelUtil::ImportFromCsv(QWidget* parent) {
     ShowProgress(parent, LoadFormattedString(IDS_MSGX_IMPORT_CSV_TITLE, m_strItemName));
     const std::string path =
         ChooseFile(parent, false, IDS_MSGX_READ_CSV_TITLE, IDS_MSGX_CSV_FILTER, "csv");
@@ -264,8 +246,8 @@ bool CGRDProExcelUtil::ImportFromCsv(QWidget* parent)
         m_cells = SplitCsvLine(line, kMaxCsvCells, &more);
         bool ok;
         if (more) {
-            m_strRowError = LoadFormattedString(IDS_MSGX_TOO_MANY_CELLS,
-                                                static_cast<int>(kMaxCsvCells));
+            m_strRowError =
+                LoadFormattedString(IDS_MSGX_TOO_MANY_CELLS, static_cast<int>(kMaxCsvCells));
             ok = false;
         } else {
             ok = ImportRow(m_nKind);

@@ -4,8 +4,7 @@
 #include "GRDProExcelUtil.h"
 #include "GlowrailApp.h"
 
-void InstallMessageExchangeCommands()
-{
+void InstallMessageExchangeCommands() {
     struct Export {
         unsigned id;
         bool excel;

@@ -1,5 +1,7 @@
 // Exporting and importing 65,000 messages (a trigger tag each, items on both lines) as a
-// comma-delimited file, against the raw write and read of the same bytes.
+// comma-delimited file and as an .xlsx workbook, against the raw write and read of the same
+// bytes. "peakMiB" is the process's peak resident size so far: run one benchmark at a time
+// (--benchmark_filter) to read it for that benchmark.
 #include "ExchangeFileDialog.h"
 #include "FileUtil.h"
 #include "GRDProExcelUtil.h"
@@ -13,14 +15,14 @@
 
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
 constexpr int kMessages = 65000;
 constexpr int kTags = 300;
 
-std::string Bytes(std::initializer_list<int> list)
-{
+std::string Bytes(std::initializer_list<int> list) {
     std::string s;
     for (int b : list)
         s.push_back(static_cast<char>(b));
@@ -28,8 +30,7 @@ std::string Bytes(std::initializer_list<int> list)
 }
 
 // The tag database and the full messages list, made once.
-void MakeProject()
-{
+void MakeProject() {
     static bool made = false;
     if (made)
         return;
@@ -58,72 +59,94 @@ void MakeProject()
     }
 }
 
-std::string CsvPath() { return PrivateTempFolder() + "bench-messages.csv"; }
-
-void UseFile(const std::string& path)
-{
-    SetExchangeFileHook([path](const EXCHANGE_FILE_REQUEST&) { return QString::fromStdString(path); });
+std::string CsvPath() {
+    return PrivateTempFolder() + "bench-messages.csv";
+}
+std::string XlsxPath() {
+    return PrivateTempFolder() + "bench-messages.xlsx";
 }
 
-void BM_ExportCsv(benchmark::State& state)
-{
+double PeakMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void UseFile(const std::string& path) {
+    SetExchangeFileHook(
+        [path](const EXCHANGE_FILE_REQUEST&) { return QString::fromStdString(path); });
+}
+
+const std::string& PathOf(bool excel) {
+    static const std::string c = CsvPath(), x = XlsxPath();
+    return excel ? x : c;
+}
+
+void Export(bool excel) {
+    UseFile(PathOf(excel));
+    CGRDProExcelUtil util;
+    util.ExportMessages(excel, nullptr, 0);
+}
+
+void BM_Export(benchmark::State& state, bool excel) {
     MakeProject();
-    UseFile(CsvPath());
-    for (auto _ : state) {
-        CGRDProExcelUtil util;
-        util.ExportMessages(false, nullptr, 0);
-    }
+    for (auto _ : state)
+        Export(excel);
     std::string bytes;
-    ReadWholeFile(CsvPath(), bytes);
+    ReadWholeFile(PathOf(excel), bytes);
     state.counters["bytes"] = static_cast<double>(bytes.size());
+    state.counters["peakMiB"] = PeakMiB();
 }
 
-void BM_RawWriteCsvBytes(benchmark::State& state)
-{
+void BM_RawWrite(benchmark::State& state, bool excel) {
     MakeProject();
     std::string bytes;
-    if (!ReadWholeFile(CsvPath(), bytes)) {
-        UseFile(CsvPath());
-        CGRDProExcelUtil util;
-        util.ExportMessages(false, nullptr, 0);
-        ReadWholeFile(CsvPath(), bytes);
+    if (!ReadWholeFile(PathOf(excel), bytes)) {
+        Export(excel);
+        ReadWholeFile(PathOf(excel), bytes);
     }
-    const std::string path = PrivateTempFolder() + "bench-raw.csv";
+    const std::string path = PrivateTempFolder() + "bench-raw";
     for (auto _ : state)
         benchmark::DoNotOptimize(WriteFileAtomic(path, bytes));
 }
 
-void BM_ImportCsv(benchmark::State& state)
-{
+void BM_Import(benchmark::State& state, bool excel) {
     MakeProject();
-    UseFile(CsvPath());
-    {
-        CGRDProExcelUtil util;
-        util.ExportMessages(false, nullptr, 0);
-    }
+    std::string bytes;
+    if (!ReadWholeFile(PathOf(excel), bytes))
+        Export(excel);
+    UseFile(PathOf(excel));
     for (auto _ : state) {
         theApp.m_CopiedMsgList.RemoveAll();
         CGRDProExcelUtil util;
-        util.ImportMessages(false, nullptr, 0);
+        util.ImportMessages(excel, nullptr, 0);
     }
     state.counters["messages"] = theApp.m_CopiedMsgList.GetCount();
+    state.counters["peakMiB"] = PeakMiB();
 }
 
-void BM_RawReadCsvBytes(benchmark::State& state)
-{
+void BM_RawRead(benchmark::State& state, bool excel) {
     MakeProject();
-    const std::string path = CsvPath();
+    std::string bytes;
+    if (!ReadWholeFile(PathOf(excel), bytes))
+        Export(excel);
     for (auto _ : state) {
-        std::string bytes;
-        benchmark::DoNotOptimize(ReadWholeFile(path, bytes));
+        std::string read;
+        benchmark::DoNotOptimize(ReadWholeFile(PathOf(excel), read));
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawWriteCsvBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawReadCsvBytes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, csv, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RawWrite, csv, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, csv, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RawRead, csv, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Export, xlsx, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RawWrite, xlsx, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, xlsx, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RawRead, xlsx, true)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) { return RunBenchmarksWithWidgets(argc, argv); }
+int main(int argc, char** argv) {
+    return RunBenchmarksWithWidgets(argc, argv);
+}

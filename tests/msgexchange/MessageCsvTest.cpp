@@ -84,8 +84,7 @@ TEST_F(MessageCsv, ExportWritesTheHeaderAndOneLinePerMessage) {
     EXPECT_EQ(text.substr(0, text.find("\r\n")), JoinCsvCells(PowerUpSheetHeader(false)));
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
     EXPECT_EQ(m_requests.back().title.toStdString(), "Save Power-up Message(s) in CSV Format");
-    EXPECT_EQ(m_prompter.Last().text,
-              "Successfully exported 3 Power-up Message(s) to " + pu + ".");
+    EXPECT_EQ(m_prompter.Last().text, "Successfully exported 3 Power-up Message(s) to " + pu + ".");
 }
 
 TEST_F(MessageCsv, ExportFailuresWriteNoFile) {
@@ -131,9 +130,9 @@ TEST_F(MessageCsv, RefusedRowsAreListedAndTheOthersTaken) {
     util.Cells()[0] = "9";
     std::string bad;
     util.WriteCsvRow(&bad);
-    text.insert(text.find("\r\n") + 2, bad);  // first data line refused
-    text += "\r\n";                            // an empty line
-    text += std::string(110, ',') + "\n";      // too many cells, LF alone
+    text.insert(text.find("\r\n") + 2, bad); // first data line refused
+    text += "\r\n";                          // an empty line
+    text += std::string(110, ',') + "\n";    // too many cells, LF alone
     const std::string path = Path("mixed.csv");
     ASSERT_TRUE(WriteFileAtomic(path, text));
 

@@ -19,10 +19,10 @@
 
 class MessageExchangeTest : public MessageListTest {
 protected:
-    static constexpr uint32_t kLevel = 2;  // UNSIGNED_INT_16
-    static constexpr uint32_t kTemp = 3;   // SIGNED_INT_16
-    static constexpr uint32_t kLabel = 4;  // ASCII_STRING
-    static constexpr uint32_t kPump = 5;   // DISCRETE
+    static constexpr uint32_t kLevel = 2; // UNSIGNED_INT_16
+    static constexpr uint32_t kTemp = 3;  // SIGNED_INT_16
+    static constexpr uint32_t kLabel = 4; // ASCII_STRING
+    static constexpr uint32_t kPump = 5;  // DISCRETE
 
     void SetUp() override {
         MessageListTest::SetUp();
@@ -75,8 +75,8 @@ protected:
         b.marqueeGroupId = 5;
         b.print = 1;
         b.matchFrameLine = 0;
-        b.activeLine.text = Bytes({'N', 0x1B, 8, 6, kLevel, 0, 0, 4, 1, 1, 0x1B, 10, 5, kPump, 0,
-                                   'R', ',', 'n', 0, 'S', 0});
+        b.activeLine.text = Bytes({'N', 0x1B, 8,     6, kLevel, 0,   0,   4, 1,   1, 0x1B,
+                                   10,  5,    kPump, 0, 'R',    ',', 'n', 0, 'S', 0});
         b.activeLine.enableScrolling = 1;
         b.activeLine.scrollLeft = 0;
         b.activeLine.scrollTopLine = 2;
@@ -148,7 +148,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
-    std::deque<std::string> m_paths;  // the answers of the next file dialogs
+    std::deque<std::string> m_paths; // the answers of the next file dialogs
     std::vector<EXCHANGE_FILE_REQUEST> m_requests;
     uint8_t m_savedDevice = 0;
 };

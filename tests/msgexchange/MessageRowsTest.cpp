@@ -37,25 +37,44 @@ TEST_F(MessageRows, HeadersOfBothTablesAndVariants) {
         size_t count;
         std::vector<std::pair<size_t, const char*>> at; // 1-based column, header
     } cases[] = {
-        {0, false, 100, {{11, "Slave group number"}, {12, "Send unit number"},
-                         {15, "AM Text"}, {30, "IAM Text"}, {44, "IAM Scroll Repeats"},
-                         {45, "Active Embedded Tag1 Name"},
-                         {73, "InActive Embedded Tag1 Name"},
-                         {100, "InActive Embedded Tag4 padding (NUM_FILL)"}}},
-        {0, true, 99, {{11, "Marquee or Marquee Group Name"},
-                       {12, "Match frame/line settings for active/inactive message"},
-                       {14, "AM Text"}, {16, "AM Vantor Frame Upper Row"},
-                       {72, "InActive Embedded Tag1 Name"}}},
-        {1, false, 49, {{3, "Message Type"}, {5, "Slave group number"}, {7, "AM Text"},
-                        {22, "Active Embedded Tag1 Name"},
-                        {27, "Active Embedded Tag1 Number of fractional digits"}}},
-        {1, true, 48, {{5, "Marquee or Marquee Group Name"}, {6, "AM Text"},
-                       {48, "Active Embedded Tag4 padding (NUM_FILL)"}}},
+        {0,
+         false,
+         100,
+         {{11, "Slave group number"},
+          {12, "Send unit number"},
+          {15, "AM Text"},
+          {30, "IAM Text"},
+          {44, "IAM Scroll Repeats"},
+          {45, "Active Embedded Tag1 Name"},
+          {73, "InActive Embedded Tag1 Name"},
+          {100, "InActive Embedded Tag4 padding (NUM_FILL)"}}},
+        {0,
+         true,
+         99,
+         {{11, "Marquee or Marquee Group Name"},
+          {12, "Match frame/line settings for active/inactive message"},
+          {14, "AM Text"},
+          {16, "AM Vantor Frame Upper Row"},
+          {72, "InActive Embedded Tag1 Name"}}},
+        {1,
+         false,
+         49,
+         {{3, "Message Type"},
+          {5, "Slave group number"},
+          {7, "AM Text"},
+          {22, "Active Embedded Tag1 Name"},
+          {27, "Active Embedded Tag1 Number of fractional digits"}}},
+        {1,
+         true,
+         48,
+         {{5, "Marquee or Marquee Group Name"},
+          {6, "AM Text"},
+          {48, "Active Embedded Tag4 padding (NUM_FILL)"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " new " << c.newModel);
-        const Cells& h = c.kind == 1 ? PowerUpSheetHeader(c.newModel)
-                                     : MessageSheetHeader(c.newModel);
+        const Cells& h =
+            c.kind == 1 ? PowerUpSheetHeader(c.newModel) : MessageSheetHeader(c.newModel);
         ASSERT_EQ(h.size(), c.count);
         EXPECT_EQ(ExchangeSheetColumns(c.kind, c.newModel), static_cast<int>(c.count));
         for (const auto& [column, text] : c.at)
@@ -76,7 +95,9 @@ TEST_F(MessageRows, GoldenCellsOfMessageRows) {
     a.activeLine.text = "Hi,there\xFF";
     const Cells goldenA = Concat({{"7", "0", "RUN", "Off", "", "", "EVENT MESSAGE", "YES", "NO",
                                    "YES", "03", "0012", "YES", "NO", "Hi~there"},
-                                  DefaultLineSettings(), {""}, DefaultLineSettings()});
+                                  DefaultLineSettings(),
+                                  {""},
+                                  DefaultLineSettings()});
 
     // B: numeric trigger with Equal (no high value), a numeric item on the active line and a
     // time item of a format without a token on the inactive line.
@@ -95,14 +116,16 @@ TEST_F(MessageRows, GoldenCellsOfMessageRows) {
     b.activeLine.scrollRate = 12;
     b.activeLine.scrollRepeats = 1;
     b.inactiveLine.text = Bytes({'T', 0x1B, 3, 8, 5});
-    const Cells goldenB = Concat({
-        {"8", "0", "LEVEL", "Equal", "10", "", "TIMED MESSAGE", "NO", "NO", "YES", "00", "0000",
-         "YES", "YES"},
-        {"V^<LEVEL>", "YES", "1", "4", "NO", "NO", "NO", "YES", "YES", "2", "3", "NO", "1", "12",
-         "YES"},
-        {"T^"}, DefaultLineSettings(),
-        {"<LEVEL>", "", "", "Unsigned Decimal", "AUTOSIZE", "", "LEADING ZEROS"},
-        Cells(21), Cells(7)});
+    const Cells goldenB =
+        Concat({{"8", "0", "LEVEL", "Equal", "10", "", "TIMED MESSAGE", "NO", "NO", "YES", "00",
+                 "0000", "YES", "YES"},
+                {"V^<LEVEL>", "YES", "1", "4", "NO", "NO", "NO", "YES", "YES", "2", "3", "NO", "1",
+                 "12", "YES"},
+                {"T^"},
+                DefaultLineSettings(),
+                {"<LEVEL>", "", "", "Unsigned Decimal", "AUTOSIZE", "", "LEADING ZEROS"},
+                Cells(21),
+                Cells(7)});
 
     // C: newer models: marquee group name, In Range with both limits, a discrete item whose
     // texts hold a comma, a date item on the inactive line.
@@ -117,12 +140,14 @@ TEST_F(MessageRows, GoldenCellsOfMessageRows) {
     c.print = 1;
     c.activeLine.text = Bytes({0x1B, 10, 5, kPump, 0, 'R', ',', 'n', 0, 'S', 0});
     c.inactiveLine.text = Bytes({0x1B, 3, 9, 1});
-    const Cells goldenC = Concat({
-        {"9", "1", "TEMP", "In Range", "-5", "7", "PRIORITY MESSAGE", "NO", "YES", "YES",
-         "Lobby", "YES", "YES", "^<PUMP>"},
-        DefaultLineSettings(), {"^<DD:MM:YY>"}, DefaultLineSettings(),
-        {"<PUMP>", "R,n", "S", "", "", "", ""}, Cells(21),
-        {"<DD:MM:YY>", "", "", "", "", "", ""}});
+    const Cells goldenC = Concat({{"9", "1", "TEMP", "In Range", "-5", "7", "PRIORITY MESSAGE",
+                                   "NO", "YES", "YES", "Lobby", "YES", "YES", "^<PUMP>"},
+                                  DefaultLineSettings(),
+                                  {"^<DD:MM:YY>"},
+                                  DefaultLineSettings(),
+                                  {"<PUMP>", "R,n", "S", "", "", "", ""},
+                                  Cells(21),
+                                  {"<DD:MM:YY>", "", "", "", "", "", ""}});
 
     // D: a trigger tag that is gone leaves the four trigger cells empty.
     CBZMsg d = a;
@@ -158,11 +183,13 @@ TEST_F(MessageRows, GoldenCellsOfPowerUpRows) {
     const Cells item = {"<LABEL>", "", "", "", "", "", ""};
     EXPECT_EQ(RowOf(p, false),
               Concat({{"3", "0", "POWER-UP MESSAGE", "YES", "03", "0012", "P^<LABEL>"},
-                      DefaultLineSettings(), item}));
+                      DefaultLineSettings(),
+                      item}));
     p.marqueeGroupId = 99; // no such group
     p.sendToSlave = 0;
     EXPECT_EQ(RowOf(p, true), Concat({{"3", "1", "POWER-UP MESSAGE", "NO", "", "P^<LABEL>"},
-                                      DefaultLineSettings(), item}));
+                                      DefaultLineSettings(),
+                                      item}));
 }
 
 TEST_F(MessageRows, CsvLinesOfRows) {
@@ -233,7 +260,7 @@ TEST_F(ImportRows, RowsAreTakenOrRefusedWithTheirReason) {
         const char* what;
         size_t column; // 1-based; 0: none changed
         std::string value;
-        size_t keep;   // cells kept; 0: all
+        size_t keep; // cells kept; 0: all
         std::string error;
     } cases[] = {
         {"as exported", 0, "", 0, ""},

@@ -61,8 +61,8 @@ TEST_F(MessageXlsx, EveryCellGoesToTheSheetAsText) {
     FillMessages();
     const std::string path = Path("cells.xlsx");
     Export(0, path);
-    const std::string dump = RunTool(kHere + "../exchange/sheet_tool.py",
-                                     {"dump", QString::fromStdString(path)});
+    const std::string dump =
+        RunTool(kHere + "../exchange/sheet_tool.py", {"dump", QString::fromStdString(path)});
     EXPECT_NE(dump.find("A1\tstr\tMessage Number\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("CV1\tstr\tInActive Embedded Tag4 padding (NUM_FILL)\n"),
               std::string::npos);

@@ -53,8 +53,7 @@ TEST_F(ShowMessageExchange, ImportLog) {
     std::string text = "header\r\n";
     for (int n = 1; n <= 3; ++n)
         text += std::to_string(n) + ",0,RUN,On,,,ALARM\r\n";
-    text += "4,0,GONE,On,,,EVENT MESSAGE,NO,NO,YES,00,0000,YES,YES" + std::string(30, ',') +
-            "\r\n";
+    text += "4,0,GONE,On,,,EVENT MESSAGE,NO,NO,YES,00,0000,YES,YES" + std::string(30, ',') + "\r\n";
     const std::string path = Path("bad.csv");
     WriteFileAtomic(path, text);
     m_paths.push_back(path);
