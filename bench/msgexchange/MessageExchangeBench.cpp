@@ -15,7 +15,10 @@
 
 #include <memory>
 #include <string>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,14 +128,34 @@ void BM_Import(benchmark::State& state, bool excel) {
     state.counters["peakMiB"] = PeakMiB();
 }
 
-void BM_RawRead(benchmark::State& state, bool excel) {
+// The plain read of a file of known size into one buffer.
+bool RawRead(const std::string& path, std::string* bytes)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return false;
+    bytes->resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    while (done < bytes->size()) {
+        const ssize_t n = ::read(fd, bytes->data() + done, bytes->size() - done);
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    return done == bytes->size();
+}
+
+void BM_RawRead(benchmark::State& state, bool excel)
+{
     MakeProject();
     std::string bytes;
     if (!ReadWholeFile(PathOf(excel), bytes))
         Export(excel);
     for (auto _ : state) {
         std::string read;
-        benchmark::DoNotOptimize(ReadWholeFile(PathOf(excel), read));
+        benchmark::DoNotOptimize(RawRead(PathOf(excel), &read));
     }
 }
 
