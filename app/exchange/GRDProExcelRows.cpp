@@ -316,6 +316,31 @@ bool CGRDProExcelUtil::RefuseShortRow(size_t needed) {
     return false;
 }
 
+bool CGRDProExcelUtil::ReadType(CBZMsg* m, size_t column, bool powerUpList) {
+    if (!m->SetTypeFromText(Cell(column))) {
+        m_strRowError = LoadResString(IDS_MSGX_BAD_TYPE);
+        return false;
+    }
+    if ((m->type == MSG_TYPE_POWER_UP) != powerUpList) {
+        m_strRowError =
+            LoadResString(powerUpList ? IDS_MSGX_NOT_POWERUP : IDS_MSGX_POWERUP_IN_MESSAGES);
+        return false;
+    }
+    return true;
+}
+
+size_t CGRDProExcelUtil::ReadSlaveColumns(CBZMsg* m, size_t column) {
+    if (m_bNewModel) {
+        m->marqueeGroupId = static_cast<uint32_t>(theApp.GetGroupNumber(Cell(column)));
+        return column + 1;
+    }
+    // The group is taken as it is; a unit out of range leaves the unit 0.
+    m->slaveGroup = static_cast<uint16_t>(StringToInt(Cell(column)));
+    if (!m->SetUnitNumberText(Cell(column + 1)))
+        m->slaveUnit = 0;
+    return column + 2;
+}
+
 bool CGRDProExcelUtil::ImportRow(int kind) {
     m_strRowError.clear();
     return kind == 1 ? ImportPowerUpRow() : ImportMessageRow();
@@ -368,14 +393,8 @@ bool CGRDProExcelUtil::ImportMessageRow() {
     if (m_cells.size() < 7)
         return RefuseShortRow(fixed + kLineColumns);
     CBZMsg m;
-    if (!m.SetTypeFromText(Cell(7))) {
-        m_strRowError = LoadResString(IDS_MSGX_BAD_TYPE);
+    if (!ReadType(&m, 7, false))
         return false;
-    }
-    if (m.type == MSG_TYPE_POWER_UP) {
-        m_strRowError = LoadResString(IDS_MSGX_POWERUP_IN_MESSAGES);
-        return false;
-    }
     const std::string& numberText = Cell(1);
     m.number = static_cast<uint16_t>(StringToInt(numberText));
     if (!m.SetTriggerFromText(Cell(3), Cell(4), Cell(5), Cell(6))) {
@@ -387,14 +406,7 @@ bool CGRDProExcelUtil::ImportMessageRow() {
         return RefuseShortRow(fixed + kLineColumns);
     m.SetLogFromText(Cell(8));
     m.SetPrintFromText(Cell(9));
-    size_t col = 11;
-    if (m_bNewModel) {
-        m.marqueeGroupId = static_cast<uint32_t>(theApp.GetGroupNumber(Cell(col++)));
-    } else {
-        m.slaveGroup = static_cast<uint16_t>(StringToInt(Cell(col++)));
-        if (!m.SetUnitNumberText(Cell(col++)))
-            m.slaveUnit = 0;
-    }
+    size_t col = ReadSlaveColumns(&m, 11);
     m.SetMatchFrameLineFromText(Cell(col++));
     m.SetAllowInactiveFromText(Cell(col++));
     if (m.allowInactive && m_cells.size() < fixed + 2 * kLineColumns)
@@ -419,25 +431,13 @@ bool CGRDProExcelUtil::ImportPowerUpRow() {
     if (m_cells.size() < 3)
         return RefuseShortRow(fixed + kLineColumns);
     CBZMsg m;
-    if (!m.SetTypeFromText(Cell(3))) {
-        m_strRowError = LoadResString(IDS_MSGX_BAD_TYPE);
+    if (!ReadType(&m, 3, true))
         return false;
-    }
-    if (m.type != MSG_TYPE_POWER_UP) {
-        m_strRowError = LoadResString(IDS_MSGX_NOT_POWERUP);
-        return false;
-    }
     if (m_cells.size() < fixed + kLineColumns)
         return RefuseShortRow(fixed + kLineColumns);
     const std::string& numberText = Cell(1);
     m.number = static_cast<uint16_t>(StringToInt(numberText));
-    if (m_bNewModel) {
-        m.marqueeGroupId = static_cast<uint32_t>(theApp.GetGroupNumber(Cell(5)));
-    } else {
-        m.slaveGroup = static_cast<uint16_t>(StringToInt(Cell(5)));
-        if (!m.SetUnitNumberText(Cell(6)))
-            m.slaveUnit = 0;
-    }
+    ReadSlaveColumns(&m, 5);
     std::vector<std::string> groups[4];
     if (!TakeItemGroups(fixed + kLineColumns + 1, 4, groups, numberText))
         return false;

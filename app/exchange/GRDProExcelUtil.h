@@ -102,6 +102,11 @@ private:
     bool TakeItemGroups(size_t firstCell, int count, std::vector<std::string> groups[4],
                         const std::string& number);
     bool RefuseShortRow(size_t needed);
+    // The type cell; false with the reason when the type does not belong in the list.
+    bool ReadType(CBZMsg* message, size_t column, bool powerUpList);
+    // The slave group and unit (older models) or the marquee group name (newer models) from
+    // `column` on; returns the column after them.
+    size_t ReadSlaveColumns(CBZMsg* message, size_t column);
     void KeepInCopiedList(const CBZMsg& message, int kind);
     const std::string& Cell(size_t oneBased) const;
 
