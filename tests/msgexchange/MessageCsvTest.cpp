@@ -1,6 +1,8 @@
 #include "MessageExchangeFixture.h"
 
 #include "CommandIds.h"
+#include "GRDProView.h"
+#include "MainFrame.h"
 #include "MessageExchangeCommands.h"
 #include "TagLogDialog.h"
 
@@ -175,6 +177,47 @@ TEST_F(MessageCsv, CommandsAreRoutedAndImportAsksFirst) {
     EXPECT_EQ(theApp.m_CopiedPowerUpMsgList.GetCount(), 1);
     EXPECT_EQ(m_requests.size(), 1u);
     theApp.SetMessageImporter(nullptr);
+}
+
+TEST_F(MessageCsv, ImportCommandOfTheMainWindowEndsInThePasteDialog) {
+    FillMessages();
+    const std::string path = Path("menu.csv");
+    Export(0, path);
+    theApp.m_MsgList.RemoveAll();
+    m_prompter.Clear();
+
+    auto* frame = new CMainFrame;
+    theApp.SetMainWindow(frame, [frame](bool resort) { frame->View()->Refresh(resort); });
+    frame->View()->OnInitialUpdate();
+    InstallMessageExchangeCommands();
+    const int wasOpen = g_bProjectOpen;
+    g_bProjectOpen = 1;
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->Action(ID_IMPORT_MESSAGES_CSV)->isEnabled());
+    EXPECT_TRUE(frame->Action(ID_EXPORT_POWERUP_EXCEL)->isEnabled());
+
+    m_prompter.Answer(IDYES);
+    m_paths.push_back(path);
+    // The progress window lets events run while it shows: wait for the paste dialog itself.
+    bool pasted = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&pasted] {
+        if (auto* d = qobject_cast<CDlgMsgPaste*>(QApplication::activeModalWidget())) {
+            pasted = true;
+            d->accept();
+        }
+    });
+    poll.start(20);
+    frame->OnCommand(ID_IMPORT_MESSAGES_CSV);
+    poll.stop();
+    EXPECT_TRUE(pasted);
+    EXPECT_EQ(Numbers(0), (std::vector<int>{3, 10, 11}));
+    EXPECT_EQ(frame->View()->Messages()->Model()->rowCount(), 3);
+
+    g_bProjectOpen = wasOpen;
+    theApp.SetMessageImporter(nullptr);
+    theApp.SetMainWindow(nullptr, nullptr);
+    delete frame;
 }
 
 } // namespace
