@@ -6,6 +6,7 @@
 #include "MessageEditors.h"
 #include "MessageExchangeCommands.h"
 #include "PlcCommands.h"
+#include "PrintCommands.h"
 #include "ShellDialogCommands.h"
 #include "TagDatabaseCommands.h"
 
@@ -18,4 +19,5 @@ void InstallProgramParts()
     InstallTagDatabaseCommands();
     InstallPlcCommands();
     InstallMessageExchangeCommands();
+    InstallPrintCommands();
 }
