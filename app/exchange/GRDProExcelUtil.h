@@ -76,9 +76,6 @@ public:
     void SetSheetName(int kind);
     std::vector<std::string>& Cells() { return m_cells; }
     const std::string& RowError() const { return m_strRowError; }
-    const std::string& ItemName() const { return m_strItemName; }
-    // The errors of the last import, one "Error # n: ..." entry per refused row.
-    const std::string& ErrorList() const { return m_strErrors; }
     // Uses the column variant of the newer marquee models (else of the older ones); set from
     // the current device type when an export or import starts.
     void SetNewModel(bool newModel) { m_bNewModel = newModel; }
@@ -96,9 +93,10 @@ private:
     bool ProgressDue(int done, int total);
     void AppendRowError(int number);
     void ShowImportResult(QWidget* parent, int taken, const std::string& path, bool excel);
-    bool ExportCsvAfterChoice(QWidget* parent);
     void AppendLineColumns(const CBZMsgProp& line, std::vector<std::string>* items);
     void ReadLine(CBZMsgProp* line, size_t firstCell, std::vector<std::string> groups[4]);
+    // The item groups of a line, seven cells each from `firstCell`; false (with the reason)
+    // when a group names a tag that is not in the tag database.
     bool TakeItemGroups(size_t firstCell, int count, std::vector<std::string> groups[4],
                         const std::string& number);
     bool RefuseShortRow(size_t needed);
@@ -119,7 +117,7 @@ private:
     int m_nColumns = 0;
 
     bool m_bNewModel = false;
-    std::string m_strErrors;
+    std::string m_strErrors; // one "Error # n: ..." entry per refused row of the import
     int m_nErrors = 0;
     long long m_lastProgressMs = -1;
 };

@@ -106,6 +106,16 @@ TEST_F(MessageXlsx, AnOldSpreadsheetFileIsRead) {
     EXPECT_TRUE(theApp.m_CopiedMsgList.Contains(11));
 }
 
+TEST_F(MessageXlsx, ASheetOfTheHeaderCellAloneHasNoMessages) {
+    const std::string path = Path("a1.xlsx");
+    RunTool(kHere + "message_sheets.py", {"a1", QString::fromStdString(path)});
+    Import(1, path);
+    EXPECT_EQ(m_prompter.Texts(),
+              (std::vector<std::string>{"Successfully imported 0 Power-up Message(s) from file: " +
+                                        path + "."}));
+    EXPECT_EQ(theApp.m_CopiedPowerUpMsgList.GetCount(), 0);
+}
+
 TEST_F(MessageXlsx, FilesThatAreNoWorkbooks) {
     // Neither .xls nor .xlsx.
     Import(0, Path("messages.csv"));

@@ -4,6 +4,7 @@
   message_sheets.py numbers SRC DST  copies the .xlsx SRC to DST (python3-openpyxl) with the
                                      message number of row 2 as the number 5 and its low
                                      value as the number 12.6
+  message_sheets.py a1 DST           writes a workbook whose only cell is A1
   message_sheets.py xls SRC DST      copies the .xlsx SRC to the .xls DST (python3-xlwt);
                                      used to make the shipped fixture data/messages.xls
 """
@@ -20,6 +21,12 @@ def numbers(src, dst):
     book.save(dst)
 
 
+def a1(dst):
+    book = openpyxl.Workbook()
+    book.active["A1"] = "Message Number"
+    book.save(dst)
+
+
 def xls(src, dst):
     import xlwt
 
@@ -33,4 +40,4 @@ def xls(src, dst):
     book.save(dst)
 
 
-{"numbers": numbers, "xls": xls}[sys.argv[1]](sys.argv[2], sys.argv[3])
+{"numbers": numbers, "xls": xls, "a1": a1}[sys.argv[1]](*sys.argv[2:])
