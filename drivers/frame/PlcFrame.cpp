@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 uint8_t g_bShowMessages = 1;
+uint8_t g_bPipPanel = 0;
 
 namespace {
 
@@ -127,6 +128,8 @@ void FrameStoreApplicationType(int type) { g_applicationType = type; }
 void FrameSetHelpFile(const char* helpFile) { HelpFileState() = helpFile ? helpFile : ""; }
 
 int FrameApplicationType() { return g_applicationType; }
+
+int FramePipPlcLimit() { return g_bPipPanel ? 4 : 64; }
 
 // ---- Resource scope -------------------------------------------------------------------------
 

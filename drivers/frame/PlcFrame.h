@@ -114,6 +114,11 @@ extern const PLC_IDENTITY g_PlcIdentity;
 // Show-messages flag: 1 except inside the WithOutMsg exports.
 extern uint8_t g_bShowMessages;
 
+// Small-panel flag, as SetPipPanel stored it (0 until it is called).
+extern uint8_t g_bPipPanel;
+// The PLCs a list may hold: 4 on the small panel (any flag but 0), else 64.
+int FramePipPlcLimit();
+
 // ---- Identity -------------------------------------------------------------------------
 // manufacturer + " " + model + " " + nameSuffix + revisionPrefix + revisionLetter, built once.
 const char* FramePlcName();
