@@ -349,6 +349,13 @@ bool AtrFileMatches(const char* path)
     return got >= 2 && header[0] == g_PlcIdentity.mfgCode && header[1] == g_PlcIdentity.modelCode;
 }
 
+void FillAtrHeader(uint8_t header[3])
+{
+    header[0] = g_PlcIdentity.mfgCode;
+    header[1] = g_PlcIdentity.modelCode;
+    header[2] = g_PlcIdentity.protocolCode;
+}
+
 // ---- Map-string file ------------------------------------------------------------------------
 
 const std::string& InitMapStringFileName()

@@ -248,6 +248,8 @@ PLC_BOOL RebuildWith(PLC_ADDRESS_INFO* info, char* textOut)
 bool AtrFileExists(const char* path);
 // The file's first two bytes are the plug-in's manufacturer and model codes.
 bool AtrFileMatches(const char* path);
+// The first bytes of the plug-in's attributes file: its manufacturer, model and protocol codes.
+void FillAtrHeader(uint8_t header[3]);
 
 // ---- Map-string file -----------------------------------------------------------------------
 // Names the map-string file once (a new temporary file); deleted when the library unloads.
