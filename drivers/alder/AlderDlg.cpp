@@ -223,14 +223,8 @@ void CDlgAlder::reject() {
 // ---- PLC Details dialog ---------------------------------------------------------------------
 
 CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CDlgAlder* owner) : QDialog(owner), m_pOwner(owner) {
-    setObjectName("CPLCDetailsEntryDlg");
-    setWindowTitle("PLC Details");
-    setModal(false);
-    auto* layout = new QVBoxLayout(this);
-    std::vector<std::pair<const char*, int>> types;
-    for (const ALDER_PLC_TYPE& row : g_PlcTypeTable)
-        types.emplace_back(row.name, row.type);
-    const PLC_DETAILS_CONTROLS controls = AddPlcDetailsControls(this, layout, types);
+    QVBoxLayout* layout = StartPlcDetailsDialog(this);
+    const PLC_DETAILS_CONTROLS controls = AddPlcDetailsControls(this, layout, g_PlcTypeTable);
     m_plcId = controls.plcId;
     m_plcType = controls.plcType;
     m_ipAddress = controls.ipAddress;

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 PLC_COUNT_LABELS AddPlcCountLabels(QWidget* box, QBoxLayout* layout) {
     auto* counts = new QGridLayout;
@@ -43,6 +44,13 @@ PLC_LIST_BUTTONS AddPlcListButtons(QWidget* box, QBoxLayout* layout) {
     buttons.row->addStretch();
     layout->addLayout(buttons.row);
     return buttons;
+}
+
+QVBoxLayout* StartPlcDetailsDialog(QDialog* dialog) {
+    dialog->setObjectName("CPLCDetailsEntryDlg");
+    dialog->setWindowTitle("PLC Details");
+    dialog->setModal(false);
+    return new QVBoxLayout(dialog);
 }
 
 void PlacePlcDetails(QDialog* details, QWidget* owner) {

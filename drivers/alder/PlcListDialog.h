@@ -23,6 +23,7 @@ class QBoxLayout;
 class QComboBox;
 class QDialog;
 class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -71,6 +72,9 @@ void OpenPlcDetailsOn(Owner* owner, Details*& details, int row, int maxPlcs) {
 
 // ---- The PLC Details dialog -------------------------------------------------------------------
 
+// The PLC Details dialog itself: named "CPLCDetailsEntryDlg", titled "PLC Details" and
+// modeless; returns its layout.
+QVBoxLayout* StartPlcDetailsDialog(QDialog* dialog);
 // Places the modeless PLC Details dialog at a quarter of its owner's frame coordinates.
 void PlacePlcDetails(QDialog* details, QWidget* owner);
 // A message box while the owner is disabled, so that only the message takes input.
@@ -109,6 +113,15 @@ struct PLC_DETAILS_CONTROLS {
 // types: the type names in list order, each with its type code as item data.
 PLC_DETAILS_CONTROLS AddPlcDetailsControls(QDialog* dialog, QBoxLayout* layout,
                                            const std::vector<std::pair<const char*, int>>& types);
+// The same with a plug-in's type table (rows with name and type).
+template <typename Row, size_t N>
+PLC_DETAILS_CONTROLS AddPlcDetailsControls(QDialog* dialog, QBoxLayout* layout,
+                                           const Row (&table)[N]) {
+    std::vector<std::pair<const char*, int>> types;
+    for (const Row& row : table)
+        types.emplace_back(row.name, row.type);
+    return AddPlcDetailsControls(dialog, layout, types);
+}
 
 // The address of the IP edit; "Please enter a valid IP address." and false for 0.0.0.0.
 bool ReadPlcIpAddress(QLineEdit* edit, uint8_t ip[4]);

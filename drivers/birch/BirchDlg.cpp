@@ -157,14 +157,8 @@ void CDlgBirch::reject() {
 // ---- PLC Details dialog ---------------------------------------------------------------------
 
 CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CDlgBirch* parent) : QDialog(parent), m_pParent(parent) {
-    setObjectName("CPLCDetailsEntryDlg");
-    setWindowTitle("PLC Details");
-    setModal(false);
-    auto* layout = new QVBoxLayout(this);
-    std::vector<std::pair<const char*, int>> types;
-    for (const BIRCH_PLC_TYPE& row : g_PlcTypeTable)
-        types.emplace_back(row.name, row.type);
-    const PLC_DETAILS_CONTROLS controls = AddPlcDetailsControls(this, layout, types);
+    QVBoxLayout* layout = StartPlcDetailsDialog(this);
+    const PLC_DETAILS_CONTROLS controls = AddPlcDetailsControls(this, layout, g_PlcTypeTable);
     m_plcId = controls.plcId;
     m_plcType = controls.plcType;
     m_ipAddress = controls.ipAddress;

@@ -205,10 +205,7 @@ void CAttributesDlg::reject() {
 
 CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CAttributesDlg* parent)
     : QDialog(parent), m_pParent(parent) {
-    setObjectName("CPLCDetailsEntryDlg");
-    setWindowTitle("PLC Details");
-    setModal(false);
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = StartPlcDetailsDialog(this);
     auto* grid = new QGridLayout;
     m_plcId = new QComboBox(this);
     m_plcId->setObjectName("1005");
