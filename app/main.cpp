@@ -4,6 +4,7 @@
 #include "MessageEditors.h"
 #include "PlcCommands.h"
 #include "ShellDialogCommands.h"
+#include "TagExchangeCommands.h"
 #include "TagDatabaseCommands.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
     InstallExpressionEditor();
     InstallTagDatabaseCommands();
     InstallPlcCommands();
+    InstallTagExchangeCommands();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!theApp.InitInstance(args))
         return 0;
