@@ -7,6 +7,7 @@
 #include "TagExchange.h"
 #include "TagExchangeCommands.h"
 #include "TagExchangeFixture.h"
+#include "TagLoadJobs.h"
 #include "TagsImportFromExcelDlg.h"
 #include "TestSupport.h"
 
@@ -320,6 +321,35 @@ TEST_F(TagExchangeJobsTest, MappingDialogRefusesOneColumnTwice) {
     EXPECT_EQ(dialog.m_nColumn, (std::array<int, 8>{1, 2, 3, 4, 5, 6, 7, 0}));
     EXPECT_TRUE(dialog.m_bSameNameAndType);
     EXPECT_TRUE(dialog.m_bHeaderRow);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TagExchangeJobsTest, MapImportRunsInTheLongJobWindowAndShowsItsLog) {
+    InstallTagExchangeCommands();
+    const std::string map = "RTID MAP V1.0\r\nfirst,line,1,is,data\r\ntank1,A1,1,x,y\r\n"
+                            "bad,Z1,1,x,y\r\nshort,A2\r\n";
+    ASSERT_TRUE(WriteFileAtomic(Path("plant.map"), map));
+    ModalDriver driver({{"CDownloadingForOnlineProgress", [](QDialog*) {}},
+                        {"CTagLogDialog", Accept}});
+    CTagDialogUtilities tags;
+    std::string report;
+    ASSERT_TRUE(tags.ImportMapFile(Path("plant.map"), 1, &report));
+    SetMapImportWindows(nullptr, nullptr);
+    EXPECT_EQ(driver.seen, (std::vector<std::string>{"CDownloadingForOnlineProgress",
+                                                     "CTagLogDialog"}));
+    // The viewer shows the report with its CR LF as line breaks.
+    QString shown = QString::fromStdString(report);
+    shown.replace("\r\n", "\n");
+    EXPECT_EQ(driver.lastLog, shown.toStdString());
+    EXPECT_NE(report.find("Tag with TagName BAD and Address Z1,1,X,Y"), std::string::npos);
+    ASSERT_NE(Find("TANK1"), nullptr);
+    EXPECT_EQ(Find("TANK1")->address, "A1,1,X,Y");
+    ASSERT_NE(Find("BAD"), nullptr);
+    EXPECT_EQ(Find("BAD")->kind, TAG_KIND_INTERNAL);
+    EXPECT_EQ(Find("SHORT"), nullptr);
 }
 
 } // namespace
