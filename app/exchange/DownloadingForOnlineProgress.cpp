@@ -258,17 +258,18 @@ void CDownloadingForOnlineProgress::AppendHeldBackExpressions() {
             tag->destinationIndex = moved->second;
         tag->index = finals[i];
     }
+    std::vector<CTagList*> appended;
     for (auto& tag : m_lstHeldBack) {
         if (!tag)
             continue;
         m_appendedHeldBack.push_back(tag->index);
+        appended.push_back(tag.get());
         g_TagDatabase.push_back(std::move(tag));
     }
-    // The texts are rebuilt once every tag they may name is in the database.
-    for (uint32_t index : m_appendedHeldBack)
-        if (CTagList* tag = tags.FindTagByIndex(index, false)) {
-            tag->expressionText.clear();
-            tag->RefreshExpression();
-        }
+    // The texts are rebuilt once every tag they may name is in the database (the other
+    // expression tags keep their texts; only their names are refreshed).
+    for (CTagList* tag : appended)
+        tag->expressionText.clear();
+    RefreshAllExpressionTags(g_TagDatabase);
     m_lstHeldBack.clear();
 }

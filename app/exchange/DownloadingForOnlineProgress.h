@@ -67,6 +67,9 @@ public:
     // Removes the appended held-back tags whose expression reaches their own tag.
     std::string RemoveRecursiveExpressionTags(uint32_t* entry);
     void CountHeldBackExpressionUses();
+    // The steps of both import roads after the last row, in order: the three checks, the
+    // append, the recursion step and the use counts; the log entries they add.
+    std::string FinishTagImport(uint32_t* entry);
     // True when the tokens reach tag `index`, directly or through any expression tag of
     // g_TagDatabase they name (each visited once).
     bool ExpressionUsesTag(uint32_t index, const CTokenList& tokens);
@@ -123,8 +126,6 @@ private:
     void ShowExportStep(const std::string& detail, uint32_t number, uint32_t count);
     // Lets the window repaint now and then during a long loop.
     void KeepWindowLive();
-    // Both roads of the tag import after the last row; the log entries they add.
-    std::string FinishTagImport(uint32_t* entry);
     // The tags that AppendHeldBackExpressions handed to g_TagDatabase (by index).
     std::vector<uint32_t> m_appendedHeldBack;
     // What the row check keeps of g_TagDatabase between the rows of one import.

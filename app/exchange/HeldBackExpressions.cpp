@@ -11,9 +11,12 @@
 #include "ModelStrings.h"
 #include "PlchostStrings.h"
 #include "TagDialogUtilities.h"
+#include "Text8.h"
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -45,6 +48,46 @@ void DropFailing(CTagPtrList& list, Check check) {
     }
 }
 
+using TagsByIndex = std::unordered_map<uint32_t, CTagList*>;
+
+// The tags of g_TagDatabase by index (the first of each index, as FindTagByIndex finds it):
+// the steps after the last row look tags up by index for thousands of tags at once.
+TagsByIndex DatabaseByIndex() {
+    TagsByIndex byIndex;
+    byIndex.reserve(g_TagDatabase.size());
+    for (const auto& tag : g_TagDatabase)
+        if (tag)
+            byIndex.emplace(tag->index, tag.get());
+    return byIndex;
+}
+
+CTagList* Lookup(const TagsByIndex& byIndex, uint32_t index) {
+    const auto found = byIndex.find(index);
+    return found == byIndex.end() ? nullptr : found->second;
+}
+
+// Whether the tokens reach tag `index`, directly or through the expression tags they name;
+// every expression tag is followed, each once, so loops of any length end.
+bool ReachesTag(uint32_t index, const CTokenList& tokens, const TagsByIndex& byIndex) {
+    std::unordered_set<uint32_t> visited;
+    std::vector<const CTokenList*> pending{&tokens};
+    while (!pending.empty()) {
+        const CTokenList* list = pending.back();
+        pending.pop_back();
+        for (const COpratOprand& token : *list) {
+            if (token.code != TOK_TAG)
+                continue;
+            const uint32_t named = uint32_t(token.value);
+            if (named == index)
+                return true;
+            const CTagList* tag = Lookup(byIndex, named);
+            if (tag && tag->kind == TAG_KIND_EXPRESSION && visited.insert(named).second)
+                pending.push_back(&tag->tokens);
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 std::string CDownloadingForOnlineProgress::ParseHeldBackExpressions(uint32_t* entry) {
@@ -64,11 +107,54 @@ std::string CDownloadingForOnlineProgress::ParseHeldBackExpressions(uint32_t* en
 }
 
 std::string CDownloadingForOnlineProgress::CheckHeldBackExpressionNames(uint32_t* entry) {
+    // Names without regard to case, the tag database before the held-back list, as the tag
+    // model's name resolution looks them up; kept in one table for the whole list.
+    struct Named {
+        uint32_t index;
+        const CTagList* heldBack;
+    };
+    std::unordered_map<std::string, Named> byName;
+    const auto key = [](const std::string& name) {
+        std::string lower = name;
+        for (char& c : lower)
+            c = ToLower8(c);
+        return lower;
+    };
+    for (const auto& tag : g_TagDatabase)
+        if (tag)
+            byName.try_emplace(key(tag->name), Named{tag->index, nullptr});
+    for (const auto& tag : m_lstHeldBack)
+        if (tag)
+            byName.try_emplace(key(tag->name), Named{tag->index, tag.get()});
+    // The first name found nowhere; references found take their tag's index.
+    const auto resolve = [&](CTagList& tag) -> std::string {
+        for (COpratOprand& token : tag.tokens) {
+            if (token.code != TOK_TAG)
+                continue;
+            const auto found = byName.find(key(token.name));
+            if (found == byName.end())
+                return token.name;
+            if (found->second.index > 0)
+                token.value = int(found->second.index);
+        }
+        if (!tag.destinationName.empty()) {
+            const auto found = byName.find(key(tag.destinationName));
+            if (found == byName.end())
+                return tag.destinationName;
+            if (found->second.index > 0)
+                tag.destinationIndex = found->second.index;
+        }
+        return {};
+    };
     std::string log;
     DropFailing(m_lstHeldBack, [&](CTagList& tag) {
-        const std::string missing = tag.ResolveExpressionNames(m_lstHeldBack, g_TagDatabase);
+        const std::string missing = resolve(tag);
         if (missing.empty())
             return true;
+        // A dropped tag can no longer be named by the tags after it.
+        const auto own = byName.find(key(tag.name));
+        if (own != byName.end() && own->second.heldBack == &tag)
+            byName.erase(own);
         log += Number(entry) + FirstLine(tag) +
                ReasonLine(LoadFormattedString(IDS_TAGX_NO_SUCH_EMBEDDED, missing));
         return false;
@@ -106,46 +192,49 @@ std::string CDownloadingForOnlineProgress::CheckHeldBackExpressionSyntax(uint32_
 }
 
 bool CDownloadingForOnlineProgress::ExpressionUsesTag(uint32_t index, const CTokenList& tokens) {
-    return IsTagReferenced(index, tokens, g_TagDatabase);
+    return ReachesTag(index, tokens, DatabaseByIndex());
 }
 
 std::string CDownloadingForOnlineProgress::RemoveRecursiveExpressionTags(uint32_t* entry) {
-    CTagDialogUtilities tags;
     // Every tag on a loop is found against the database as it stands before any removal, so
     // the removal of one tag of a loop does not hide the others.
+    const TagsByIndex byIndex = DatabaseByIndex();
     std::vector<uint32_t> recursive;
     for (uint32_t index : m_appendedHeldBack) {
-        const CTagList* tag = tags.FindTagByIndex(index, false);
-        if (tag && ExpressionUsesTag(index, tag->tokens))
+        const CTagList* tag = Lookup(byIndex, index);
+        if (tag && ReachesTag(index, tag->tokens, byIndex))
             recursive.push_back(index);
     }
     std::string log;
     for (uint32_t index : recursive) {
-        const CTagList* tag = tags.FindTagByIndex(index, false);
+        const CTagList* tag = Lookup(byIndex, index);
         if (!tag)
             continue;
         log += Number(entry) + S(IDS_TAGX_TAG_WITH_NAME) + " " + tag->name + " " +
                S(IDS_TAGX_AND_EXPRESSION) + " " + tag->expressionText + "  -- " +
                S(IDS_TAGX_UNABLE_EVALUATE) + kCrLf + S(IDS_EXPR_RECURSIVE) + kCrLf;
-        std::erase_if(g_TagDatabase, [index](const std::unique_ptr<CTagList>& t) {
-            return t && t->index == index;
-        });
     }
-    std::erase_if(m_appendedHeldBack, [&recursive](uint32_t index) {
-        return std::find(recursive.begin(), recursive.end(), index) != recursive.end();
+    const std::unordered_set<uint32_t> removed(recursive.begin(), recursive.end());
+    std::erase_if(g_TagDatabase, [&removed, &byIndex](const std::unique_ptr<CTagList>& t) {
+        return t && removed.count(t->index) && Lookup(byIndex, t->index) == t.get();
     });
+    std::erase_if(m_appendedHeldBack, [&removed](uint32_t index) { return removed.count(index); });
     return log;
 }
 
 void CDownloadingForOnlineProgress::CountHeldBackExpressionUses() {
-    CTagDialogUtilities tags;
+    const TagsByIndex byIndex = DatabaseByIndex();
     for (uint32_t index : m_appendedHeldBack) {
-        CTagList* tag = tags.FindTagByIndex(index, false);
+        CTagList* tag = Lookup(byIndex, index);
         if (!tag || tag->kind != TAG_KIND_EXPRESSION || tag->useCount != 0)
             continue;
-        AdjustTagUseCounts(tags, true, false, tag->tokens);
+        // One use of every tag the expression names, and of its destination.
+        for (const COpratOprand& token : tag->tokens)
+            if (token.code == TOK_TAG && token.value != 0)
+                if (CTagList* used = Lookup(byIndex, uint32_t(token.value)))
+                    ++used->useCount;
         if (tag->destinationIndex != 0)
-            if (CTagList* destination = tags.FindTagByIndex(tag->destinationIndex, false))
+            if (CTagList* destination = Lookup(byIndex, tag->destinationIndex))
                 ++destination->useCount;
     }
 }

@@ -32,7 +32,17 @@ const char* KindText(uint32_t kind) {
 
 } // namespace
 
-std::array<std::string, kTagExchangeColumns> TagExchangeCells(const CTagList& tag, bool csvForm) {
+TagIndexMap TagDatabaseByIndex() {
+    TagIndexMap byIndex;
+    byIndex.reserve(g_TagDatabase.size());
+    for (const auto& tag : g_TagDatabase)
+        if (tag)
+            byIndex.emplace(tag->index, tag.get());
+    return byIndex;
+}
+
+std::array<std::string, kTagExchangeColumns> TagExchangeCells(const CTagList& tag, bool csvForm,
+                                                              const TagIndexMap* byIndex) {
     std::array<std::string, kTagExchangeColumns> cells;
     cells[0] = tag.name;
     cells[1] = GetDataTypeCodeName(tag.dataType);
@@ -51,8 +61,15 @@ std::array<std::string, kTagExchangeColumns> TagExchangeCells(const CTagList& ta
     cells[6] = KindText(tag.kind);
     // The destination tag only when it still exists.
     if (tag.kind == TAG_KIND_EXPRESSION && !tag.noDestination && tag.destinationIndex != 0) {
-        CTagDialogUtilities tags;
-        if (const CTagList* destination = tags.FindTagByIndex(tag.destinationIndex, false))
+        const CTagList* destination = nullptr;
+        if (byIndex) {
+            const auto found = byIndex->find(tag.destinationIndex);
+            destination = found == byIndex->end() ? nullptr : found->second;
+        } else {
+            CTagDialogUtilities tags;
+            destination = tags.FindTagByIndex(tag.destinationIndex, false);
+        }
+        if (destination)
             cells[7] = "[[" + destination->name + "]]";
     }
     return cells;
@@ -83,8 +100,8 @@ std::string TagCsvHeaderLine() {
     return line + "\r\n";
 }
 
-std::string TagCsvLine(const CTagList& tag) {
-    const auto cells = TagExchangeCells(tag, true);
+std::string TagCsvLine(const CTagList& tag, const TagIndexMap* byIndex) {
+    const auto cells = TagExchangeCells(tag, true, byIndex);
     std::string line = QuoteCsvField(cells[0]);
     for (int i = 1; i < kTagExchangeColumns; ++i)
         line += "," + QuoteCsvFieldIfNeeded(cells[size_t(i)]);

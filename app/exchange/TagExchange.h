@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CSheetArray;
@@ -15,9 +16,15 @@ inline constexpr int kTagExchangeColumns = 8;
 // The header texts (also the column names of the export jobs).
 extern const char* const g_TagExchangeHeaders[kTagExchangeColumns];
 
+// The tags of g_TagDatabase by index, for exports that name thousands of destination tags.
+using TagIndexMap = std::unordered_map<uint32_t, const CTagList*>;
+TagIndexMap TagDatabaseByIndex();
+
 // The eight cell texts of a tag. `csvForm`: a non-string tag's character count is a single
-// blank (the workbook form leaves that cell empty).
-std::array<std::string, kTagExchangeColumns> TagExchangeCells(const CTagList& tag, bool csvForm);
+// blank (the workbook form leaves that cell empty). The destination tag is looked up in
+// `byIndex` when given, else in g_TagDatabase.
+std::array<std::string, kTagExchangeColumns> TagExchangeCells(const CTagList& tag, bool csvForm,
+                                                              const TagIndexMap* byIndex = nullptr);
 
 // An empty text stays empty; any other is enclosed in double quotes with each double quote
 // doubled.
@@ -30,7 +37,7 @@ std::string QuoteCsvFieldIfNeeded(const std::string& text);
 // name is always quoted; every other field is quoted when it needs it, so an address or an
 // expression with a comma reads back whole.
 std::string TagCsvHeaderLine();
-std::string TagCsvLine(const CTagList& tag);
+std::string TagCsvLine(const CTagList& tag, const TagIndexMap* byIndex = nullptr);
 
 // Appends the fields of one line to `fields` and returns the array's size. Commas outside
 // double quotes end fields; a quoted field keeps its commas and turns each doubled quote into

@@ -68,10 +68,11 @@ void CDownloadingForOnlineProgress::ExportTagsToCsv() {
     std::string file = TagCsvHeaderLine();
     const std::string detail = Joined({exporting, " ", kind, LoadFormattedString(IDS_TAGX_TO_CSV)});
     uint32_t number = 0;
+    const TagIndexMap byIndex = TagDatabaseByIndex();
     for (auto position = GetFirstExportPosition(); position != g_TagDatabase.end(); ++position) {
         if (!*position)
             continue;
-        file += TagCsvLine(**position);
+        file += TagCsvLine(**position, &byIndex);
         ++number;
         ShowExportStep(detail, number, n);
     }
@@ -164,11 +165,12 @@ void CDownloadingForOnlineProgress::FillExcelTagRows(CSheetArray& cells) {
         Joined({LoadFormattedString(IDS_TAGX_EXPORTING), " ", m_strItemKind,
                 LoadFormattedString(IDS_TAGX_TO_EXCEL)});
     long row = 0;
+    const TagIndexMap byIndex = TagDatabaseByIndex();
     for (auto position = GetFirstExportPosition(); position != g_TagDatabase.end(); ++position) {
         if (!*position || row + 1 > cells.GetUpperBound(1))
             continue;
         ++row;
-        const auto texts = TagExchangeCells(**position, false);
+        const auto texts = TagExchangeCells(**position, false, &byIndex);
         for (int c = 0; c < kTagExchangeColumns && c < cells.GetColumns(); ++c)
             if (!texts[size_t(c)].empty())
                 cells.PutString(row, c, texts[size_t(c)]);
