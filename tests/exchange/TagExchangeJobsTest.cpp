@@ -38,14 +38,16 @@ public:
 
 private:
     void Tick() {
+        // A dialog once acted on is marked, so that no driver acts on it twice (a later
+        // dialog may be built at the same address).
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog == m_handled)
+        if (!dialog || dialog->property("driven").toBool())
             return;
         const std::string name = dialog->objectName().toStdString();
         const auto action = m_actions.find(name);
         if (action == m_actions.end())
             return;
-        m_handled = dialog;
+        dialog->setProperty("driven", true);
         seen.push_back(name);
         if (auto* log = dialog->findChild<QPlainTextEdit*>("m_strLog"))
             lastLog = log->toPlainText().toStdString();
@@ -53,7 +55,6 @@ private:
     }
     std::map<std::string, Action> m_actions;
     QTimer m_timer;
-    QDialog* m_handled = nullptr;
 };
 
 void Accept(QDialog* d) { QTimer::singleShot(0, d, &QDialog::accept); }
@@ -277,11 +278,13 @@ TEST_F(TagExchangeJobsTest, RefusalsAndTheCommaDelimitedOffer) {
     ASSERT_TRUE(WriteFileAtomic(Path("text.xlsx"), std::string("\"B\",DISCRETE,, ,,,INTERNAL,\r\n")));
     answer = QString::fromStdString(Path("text.xlsx"));
     m_prompter.Answer(IDYES);
-    ModalDriver driver({{"CSrcDesPlcMappingDlg", [](QDialog* d) {
-                             d->findChild<QCheckBox*>("1161")->setChecked(false);
-                             Accept(d);
-                         }}});
-    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL);
+    {
+        ModalDriver driver({{"CSrcDesPlcMappingDlg", [](QDialog* d) {
+                                 d->findChild<QCheckBox*>("1161")->setChecked(false);
+                                 Accept(d);
+                             }}});
+        RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL);
+    }
     ASSERT_EQ(m_prompter.Texts().size(), 2u);
     EXPECT_EQ(m_prompter.Texts()[1], "Successfully imported 1 Tag(s) from " + Path("text.xlsx") + ".");
     EXPECT_NE(Find("B"), nullptr);
