@@ -5,6 +5,7 @@
 #include "InitialDlg.h"
 #include "MessageEditors.h"
 #include "PlcCommands.h"
+#include "PrintCommands.h"
 #include "ShellDialogCommands.h"
 #include "TagDatabaseCommands.h"
 #include "TagExchangeCommands.h"
@@ -18,4 +19,5 @@ void InstallProgramParts()
     InstallTagDatabaseCommands();
     InstallPlcCommands();
     InstallTagExchangeCommands();
+    InstallPrintCommands();
 }
