@@ -275,3 +275,26 @@ TEST_F(ImportTagRowTest, HeldBackTagsKeepIndexesFreeAndTheirNames) {
 }
 
 } // namespace
+
+namespace {
+
+// A held-back expression named by a later one keeps being named after both get their final
+// indexes, even when a plain row between them moved those indexes.
+TEST_F(ImportTagRowTest, HeldBackReferencesFollowTheFinalIndexes) {
+    CDownloadingForOnlineProgress dialog(PROGRESS_JOB_IMPORT_TAGS_CSV);
+    for (const Row& row : {Row{"E1", "UNSIGNED_INT_16", "1+1", "", "", "", "EXPRESSION"},
+                           Row{"A", "UNSIGNED_INT_16", "", "", "", "", "INTERNAL"},
+                           Row{"E2", "UNSIGNED_INT_16", "[[E1]]+[[A]]", "", "", "", "EXPRESSION"}})
+        EXPECT_EQ(dialog.ImportTagRow(row, false), "");
+    uint32_t entry = 1;
+    EXPECT_EQ(dialog.FinishTagImport(&entry), "");
+    ASSERT_NE(Find("E1"), nullptr);
+    ASSERT_NE(Find("E2"), nullptr);
+    EXPECT_EQ(Find("E2")->tokens[0].value, int(Find("E1")->index));
+    EXPECT_EQ(Find("E2")->tokens[2].value, int(Find("A")->index));
+    EXPECT_EQ(Find("E2")->expressionText, "E1+A");
+    EXPECT_EQ(Find("E1")->useCount, 1u);
+    EXPECT_EQ(Find("A")->useCount, 1u);
+}
+
+} // namespace
