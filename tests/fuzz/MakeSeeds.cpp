@@ -351,5 +351,6 @@ int main(int argc, char** argv)
     PluginSeeds();
     ReplySeeds();
     PluginAttributeSeeds();
+    Seed("rtf_text", "licence.rtf", fuzz::ReadFile(LUMICADE_LICENCE_RTF));
     return 0;
 }
