@@ -1,22 +1,12 @@
-#include "ExpressionDlg.h"
 #include "GlowrailApp.h"
-#include "InitialDlg.h"
-#include "MessageEditors.h"
-#include "PlcCommands.h"
-#include "ShellDialogCommands.h"
-#include "TagDatabaseCommands.h"
+#include "ProgramParts.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    theApp.SetStartDialogRunner(&RunInitialDlg);
-    InstallShellDialogCommands();
-    InstallMessageEditors();
-    InstallExpressionEditor();
-    InstallTagDatabaseCommands();
-    InstallPlcCommands();
+    InstallProgramParts();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (!theApp.InitInstance(args))
         return 0;

@@ -11,6 +11,7 @@
 #include "MarqueeInfo.h"
 #include "Messages.h"
 #include "MsgBox.h"
+#include "OptionCardLink.h"
 #include "PlcDetailsList.h"
 #include "ProductVariants.h"
 #include "ProjectAttributes.h"
@@ -406,19 +407,5 @@ void CUploadProgressDlg::closeEvent(QCloseEvent* event)
 
 bool CUploadProgressDlg::PrepareOptionCardLink()
 {
-    if (!g_bEthernetCardLink || g_hLinqetDll)
-        return true;
-    // Said once: the card's configuration opens right after.
-    ErrorMessageBox(IDS_ETHERNET_NOT_CONFIGURED, MB_ICONINFORMATION);
-    std::string file;
-    const CPlcDetailsList* plcs = GetAppPlcSet();
-    for (int plc = 1; plc <= 2 && plcs && file.empty(); ++plc) {
-        if (!plcs->IsLinqetPlc(plc))
-            continue;
-        plcs->GetAttrFilePath(file, plc, std::string());
-    }
-    CTagDialogUtilities tags;
-    if (file.empty())
-        file = tags.GetTempConfigFilePath();
-    return tags.LaunchLinqetObject(m_nWorkingMode, file);
+    return !g_bEthernetCardLink || ConfigureOptionCardLink(m_nWorkingMode);
 }

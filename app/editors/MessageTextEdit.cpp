@@ -880,7 +880,9 @@ void CGRDProRichEditCtrl::InsertEmbeddedItem() {
 }
 
 void CGRDProRichEditCtrl::EditEmbeddedItem(bool insert, int position) {
-    CMsgEmbedDataDlg dialog(this);
+    // The dialog belongs to the editor's window, not to the editor: the owner is disabled
+    // while it runs, and a child of a disabled widget would be disabled with it.
+    CMsgEmbedDataDlg dialog(window());
     if (!insert) {
         const QByteArray record = FormatAt(position).property(kRecordProperty).toByteArray();
         // A token beyond the fourth item has no record: there is nothing to edit, and giving
@@ -923,4 +925,8 @@ void CGRDProRichEditCtrl::EditEmbeddedItem(bool insert, int position) {
         }
     }
     setTextCursor(cursor);
+    // A size or colour chosen before the item was inserted falls on the item, as it falls on
+    // a typed character.
+    if (insert)
+        ApplyPendingFormats();
 }

@@ -6,6 +6,7 @@
 #include "OnlineWrites.h"
 #include "TagCrossReferenceDlg.h"
 #include "TagDatabaseDialog.h"
+#include "TagDefaultDialogs.h"
 
 bool RunTagDatabaseCommand(QWidget* parent) {
     CTagDialogUtilities global;
@@ -29,6 +30,10 @@ void RunTagCrossReferenceCommand(QWidget* parent) {
 
 void InstallTagDatabaseCommands() {
     theApp.SetCommandHandler(ID_TAG_DATABASE, [] { RunTagDatabaseCommand(theApp.MainWindow()); });
+    theApp.SetCommandHandler(ID_DEFAULT_TAG_DATATYPE, [] {
+        CTagDefaultDatatypeDlg dialog(theApp.MainWindow());
+        dialog.exec();
+    });
     theApp.SetCommandHandler(ID_TAG_CROSS_REFERENCE,
                              [] { RunTagCrossReferenceCommand(theApp.MainWindow()); });
 }

@@ -1,6 +1,8 @@
 #include "SRecord.h"
 
+#include <cstring>
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -15,9 +17,8 @@ int HexDigit(char c)
     return -1;
 }
 
-} // namespace
-
-uint8_t GetSRecordFileRevision(const char* path)
+// The revision byte of the first S2 or S3 record among the first `maxLines` lines.
+uint8_t RevisionOfFirstDataRecord(const char* path, size_t maxLines)
 {
     if (!path || !*path)
         return 0;
@@ -25,7 +26,7 @@ uint8_t GetSRecordFileRevision(const char* path)
     if (!in)
         return 0;
     std::string line;
-    while (std::getline(in, line)) {
+    for (size_t n = 0; n < maxLines && std::getline(in, line); ++n) {
         if (line.size() < 2 || (line[0] != 'S' && line[0] != 's'))
             continue;
         std::size_t at;
@@ -44,4 +45,17 @@ uint8_t GetSRecordFileRevision(const char* path)
         return static_cast<uint8_t>(high << 4 | low);
     }
     return 0;
+}
+
+} // namespace
+
+uint8_t GetSRecordFileRevision(const char* path)
+{
+    return RevisionOfFirstDataRecord(path, std::numeric_limits<size_t>::max());
+}
+
+int GetDriverFileRevision(const char* path)
+{
+    const bool driverFile = path && std::strstr(path, ".plc") != nullptr;
+    return RevisionOfFirstDataRecord(path, driverFile ? std::numeric_limits<size_t>::max() : 10);
 }

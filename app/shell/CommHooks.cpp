@@ -5,6 +5,7 @@
 #include "CommandIds.h"
 #include "GlowrailApp.h"
 #include "LinkConfigDlgs.h"
+#include "MarqueeSetupCommands.h"
 #include "PlcDetailsList.h"
 #include "ProjectAttributes.h"
 #include "TagDialogUtilities.h"
@@ -49,4 +50,5 @@ void InstallMarqueeCommunication()
     InstallAppCommProject();
     theApp.SetTransferDialog(&RunWriteProgramDialog);
     theApp.SetCommandHandler(ID_COM_CONFIGURATION, &RunComConfiguration);
+    InstallMarqueeSetupCommands();
 }

@@ -3,6 +3,7 @@
 
 #include "BZMsgProp.h"
 #include "LineExchangeText.h"
+#include "LineTextEncoder.h"
 #include "MessageTextEdit.h"
 
 #include <QClipboard>
@@ -247,6 +248,46 @@ TEST_F(MessageTextEditTest, ItemsAreInsertedEditedAndDeletedThroughTheDialog) {
     EXPECT_EQ(opened, 2);
     EXPECT_EQ(Ints(Encoded()), Ints(B({'a', 'b', 0xFF})));
     EXPECT_EQ(m_edit.RecordCount(), 0);
+}
+
+// A size and colour chosen with nothing selected fall on the next thing entered, also when
+// that is an embedded item.
+TEST_F(MessageTextEditTest, ChosenFormatFallsOnAnInsertedItem) {
+    Type("a");
+    m_edit.OnSizeCommand(2);
+    m_edit.OnColorCommand(3);
+    WhenEmbedDialogOpens([](CMsgEmbedDataDlg* dialog) {
+        auto* kind = Child<QComboBox>(dialog, "m_EmbeddedCommand");
+        kind->setCurrentIndex(kind->findText("Date"));
+        emit kind->activated(kind->currentIndex());
+        Child<QComboBox>(dialog, "m_DateFormat")->setCurrentIndex(2);
+        Click(dialog, "1");
+    });
+    m_edit.InsertEmbeddedItem();
+    std::vector<LineTextPiece> pieces{{LineTextPiece::Char, 'a', {}, CHAR_SIZE_2IN, LED_RED, false},
+                                      {LineTextPiece::Item, 0, kDate, CHAR_SIZE_4IN, LED_GREEN, false}};
+    EXPECT_EQ(Ints(Encoded()), Ints(EncodeLineText(pieces)));
+}
+
+// The page that owns the editor is disabled while the dialog runs; the dialog itself must
+// stay usable, which it is not when it hangs below the disabled page.
+TEST_F(MessageTextEditTest, EmbeddedDataDialogIsUsableWhileItsOwnerIsDisabled) {
+    QWidget sheet;
+    auto* page = new QWidget(&sheet);
+    auto* edit = new CGRDProRichEditCtrl(page);
+    QComboBox size, colour, blink;
+    edit->Init(page, &m_tags, &size, &colour, &blink);
+    bool dialogEnabled = false;
+    bool pageEnabled = true;
+    WhenEmbedDialogOpens([&](CMsgEmbedDataDlg* dialog) {
+        dialogEnabled = dialog->isEnabled();
+        pageEnabled = page->isEnabled();
+        dialog->reject();
+    });
+    edit->InsertEmbeddedItem();
+    EXPECT_TRUE(dialogEnabled);
+    EXPECT_FALSE(pageEnabled);
+    EXPECT_TRUE(page->isEnabled());
 }
 
 } // namespace

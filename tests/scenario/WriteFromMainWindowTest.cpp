@@ -1,38 +1,172 @@
-// The main road of the program: a new project in the main window gets a message with a
-// coloured, two-size line and an embedded tag value, is saved, and File > Transfer to Marquee
-// writes it over LocalHost into a simulated marquee that then holds exactly that project.
-#include "../shell/ShellFixture.h"
-
-#include "CommandIds.h"
+// The main road of the whole program, driven through its windows as a user would: the
+// program starts as main() starts it, the start dialog opens a new OFF-LINE project for the
+// Dogwood plug-in, the message sheet adds a message whose line is red 2-inch text and a
+// green 4-inch tag value (both tags defined on the way through the Tag Entry dialog), File >
+// Save Project saves it, File > Transfer to Marquee writes it over LocalHost into a simulated
+// marquee, and File > Exit ends the program. The marquee then holds exactly that project.
+#include "AppGlobals.h"
 #include "CommSelectionDlg.h"
+#include "CommandIds.h"
 #include "CommandSet.h"
 #include "EmbeddedRecord.h"
+#include "FileUtil.h"
+#include "GlowrailApp.h"
+#include "InitialDlg.h"
 #include "LineTextEncoder.h"
 #include "MainFrame.h"
 #include "MarqueeSimulator.h"
+#include "MessageTextEdit.h"
+#include "MsgEmbedDataDlg.h"
+#include "PlcDetailsList.h"
+#include "PlcDllRegistry.h"
+#include "ProgramParts.h"
 #include "ProjectAttributes.h"
-#include "SplashWnd.h"
+#include "ScriptedPrompter.h"
+#include "SettingsKeys.h"
+#include "SheetAlarmDetails.h"
+#include "TagEntryDialog.h"
 #include "TagPlcServices.h"
 #include "UploadProgressDlg.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QTabWidget>
 #include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
-#include <fstream>
+#include <functional>
+#include <memory>
 #include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The simulator on the LocalHost link's port; another program may hold it for a moment.
-bool ListenOnLocalHostPort(marqueesim::MarqueeSimulator& sim)
-{
+// Answers the program's modal windows in the order they must come: each step waits until
+// its window is the active modal widget (or the open pop-up menu), then acts on it. The
+// action may open the next window; its step runs in that window's own event loop.
+class ModalScript {
+public:
+    struct Step {
+        std::string what;
+        std::function<QWidget*()> find;
+        std::function<void(QWidget*)> act;
+    };
+
+    ModalScript() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start(10);
+    }
+
+    template <class Dialog> void When(std::string what, std::function<void(Dialog*)> act) {
+        m_steps.push_back({std::move(what),
+                           [] { return dynamic_cast<Dialog*>(QApplication::activeModalWidget()); },
+                           [act](QWidget* w) { act(static_cast<Dialog*>(w)); }});
+    }
+    void WhenMenu(std::string what, std::function<void(QMenu*)> act) {
+        m_steps.push_back({std::move(what),
+                           [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+                           [act](QWidget* w) { act(static_cast<QMenu*>(w)); }});
+    }
+
+    bool Done() const { return m_steps.empty(); }
+    std::string Next() const { return m_steps.empty() ? "" : m_steps.front().what; }
+
+private:
+    void Poll() {
+        if (m_steps.empty())
+            return;
+        QWidget* w = m_steps.front().find();
+        if (!w || !w->isVisible())
+            return;
+        // The action runs from a timer of its own: a window it opens has an event loop in
+        // which this timer must go on firing for the steps that follow.
+        auto act = std::make_shared<Step>(std::move(m_steps.front()));
+        m_steps.pop_front();
+        QPointer<QWidget> target(w);
+        QTimer::singleShot(0, [act, target] {
+            if (target)
+                act->act(target);
+        });
+    }
+
+    QTimer m_timer;
+    std::deque<Step> m_steps;
+};
+
+template <class T> T* Child(QObject* parent, const char* name) {
+    T* child = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!child)
+        ADD_FAILURE() << "no control " << name;
+    return child;
+}
+
+void Click(QObject* parent, const char* name) {
+    if (auto* button = Child<QAbstractButton>(parent, name))
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// What a user does with a drop-down list: picks the entry with that text.
+void Pick(QComboBox* combo, const QString& text) {
+    const int i = combo->findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+}
+
+// Types a name into a tag combo and leaves it with Tab, as a user defines a new tag there.
+void TypeTagName(QComboBox* combo, const char* name) {
+    combo->setFocus(Qt::MouseFocusReason);
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo, QString::fromLatin1(name));
+    QTest::keyClick(combo, Qt::Key_Tab);
+}
+
+// The Tag Entry dialog's answer for a new tag: its type, an address or internal, and an
+// initial value.
+void DefineTag(ModalScript& script, const ScriptedPrompter& prompter, const char* name, const char* type, const char* address,
+               const char* initial) {
+    script.When<CTagEntryDialog>(std::string("Tag Entry for ") + name,
+                                 [=, &prompter](CTagEntryDialog* d) {
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        EXPECT_EQ(Child<QLineEdit>(d, "m_TagName")->text(), name);
+        if (*address) {
+            QTest::mouseClick(Child<QRadioButton>(d, "m_PlcTag"), Qt::LeftButton);
+            Child<QLineEdit>(d, "m_Address")->setText(address);
+        } else {
+            QTest::mouseClick(Child<QRadioButton>(d, "m_InternalTag"), Qt::LeftButton);
+        }
+        Pick(Child<QComboBox>(d, "m_DataType"), type);
+        if (*initial) {
+            Child<QCheckBox>(d, "m_HasInitialValue")->setChecked(true);
+            Child<QLineEdit>(d, "m_InitialValue")->setText(initial);
+        }
+        Click(d, "1");
+        if (d->isVisible()) {
+            ADD_FAILURE() << "Tag Entry refused " << name << ": "
+                          << ::testing::PrintToString(prompter.Texts());
+            d->reject();
+        }
+    });
+}
+
+bool ListenOnLocalHostPort(marqueesim::MarqueeSimulator& sim) {
     for (int i = 0; i < 30; ++i) {
         if (sim.Listen(10001))
             return true;
@@ -41,90 +175,187 @@ bool ListenOnLocalHostPort(marqueesim::MarqueeSimulator& sim)
     return false;
 }
 
+QWidget* TopLevel(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(name) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+const CTagList* TagNamed(const char* name) {
+    for (const auto& tag : g_TagDatabase)
+        if (tag->name == name)
+            return tag.get();
+    return nullptr;
+}
+
 } // namespace
 
-class WriteFromMainWindow : public ShellTest {
-protected:
-    void SetUp() override {
-        ShellTest::SetUp();
-        m_saved = {g_byDeviceType, g_nCommMode, g_wGroupAndUnit, g_strPlcDriverFolder};
-        g_strPlcDriverFolder = m_root + "PLC_Drivers/";
-        g_PlcDllRegistry.ResetForTests();
-        g_byDeviceType = 209;
-        CSplashWnd::Enable(false);
-    }
-    void TearDown() override {
-        delete m_frame;
-        CSplashWnd::Enable(true);
-        theApp.SetStartDialogRunner(nullptr);
-        ShellTest::TearDown();
-        g_byDeviceType = m_saved.type;
-        g_nCommMode = m_saved.mode;
-        g_wGroupAndUnit = m_saved.gu;
-        g_strPlcDriverFolder = m_saved.drivers;
-    }
+TEST(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
+    const std::string root = PrivateTempFolder() + "scenario/";
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    fs::create_directories(root + "projects");
+    fs::create_directories(root + "drivers");
 
-    CMainFrame* m_frame = nullptr;
-    ScriptedPrompter m_prompter;
-
-private:
-    struct {
-        uint8_t type;
-        int mode;
-        uint16_t gu;
-        std::string drivers;
-    } m_saved;
-};
-
-TEST_F(WriteFromMainWindow, TransferWritesTheSavedProjectIntoTheMarquee) {
+    // The simulated marquee, on the LocalHost link's port (Ethernet to 127.0.0.1 on a free
+    // port when another program holds it on this machine).
     marqueesim::MarqueeSimulator sim;
-    // LocalHost always uses port 10001. When another program holds it on this machine, the
-    // same road is taken over Ethernet to 127.0.0.1 on a free port.
     const bool localHost = ListenOnLocalHostPort(sim);
     if (!localHost) {
         ASSERT_TRUE(sim.Listen(0));
         RecordProperty("link", "Ethernet to 127.0.0.1: port 10001 is taken");
     }
-    sim.WithState([](marqueesim::MarqueeState& s) {
-        s.SetInfo32(marqueesim::INFO_USER_FLASH, 0);
+    sim.WithState([](marqueesim::MarqueeState& s) { s.SetInfo32(marqueesim::INFO_USER_FLASH, 0); });
+
+    // The user's settings: the project folder and the link chosen earlier.
+    theApp.SetSettingsFile(root + "settings.conf");
+    {
+        auto s = theApp.OpenSettings();
+        s->setValue(SettingsKeys::kProjectFolder, QString::fromStdString(root + "projects/"));
+        s->beginGroup(SettingsKeys::kCommunication);
+        s->setValue(SettingsKeys::kComMode, localHost ? COMM_MODE_LOCALHOST : COMM_MODE_ETHERNET);
+        s->endGroup();
+        s->beginGroup(SettingsKeys::kEthernet);
+        const int ip[4] = {127, 0, 0, 1};
+        for (int i = 0; i < 4; ++i)
+            s->setValue(QString::fromLatin1(SettingsKeys::kIpByteFormat).arg(i + 1), ip[i]);
+        s->setValue(SettingsKeys::kPortNumber, sim.TcpPort());
+        s->endGroup();
+    }
+
+    ScriptedPrompter prompter;
+    ModalScript script;
+
+    // The start dialog: a new project "Plant", OFF-LINE, for the Dogwood plug-in.
+    script.When<CInitialDlg>("start dialog", [](CInitialDlg* d) {
+        EXPECT_EQ(d->m_nMode, PROJECT_MODE_OFFLINE);
+        d->m_projectCombo->setFocus();
+        d->m_projectCombo->lineEdit()->clear();
+        QTest::keyClicks(d->m_projectCombo, "Plant");
+        QTest::mouseClick(d->m_ok, Qt::LeftButton);
+        std::string dogwood;
+        for (const PLC_DLL_LIST& e : g_PlcDllRegistry.GetEntries())
+            if (e.dllPath.find("Dogwood") != std::string::npos)
+                dogwood = e.plcName;
+        ASSERT_FALSE(dogwood.empty());
+        // The user's pick of maker and model: the picker selects both, then reports the pick.
+        ASSERT_TRUE(d->m_pPlc1Picker->SelectPlcByName(dogwood));
+        QComboBox* models = d->m_pPlc1Picker->m_models;
+        emit models->activated(models->currentIndex());
+        EXPECT_EQ(d->m_strPlc1Selected, dogwood);
+        QTest::mouseClick(d->m_ok, Qt::LeftButton);
     });
 
-    m_frame = CreateMainFrame();
-    theApp.SetStartDialogRunner(nullptr);
-    m_frame->show();
-    // A new OFF-LINE project for the Dogwood plug-in, as the start dialog opens it.
-    ASSERT_TRUE(Open(m_root + "Plant.lcm"));
-    m_frame->UpdateCommandUI();
+    // The program starts as main() starts it; a click ends the splash window.
+    InstallProgramParts();
+    ASSERT_TRUE(theApp.InitInstance({}));
+    // The marquee-side driver files of an installation; the build has none of its own.
+    g_strPlcDriverFolder = root + "drivers/";
+    auto* frame = dynamic_cast<CMainFrame*>(theApp.MainWindow());
+    ASSERT_NE(frame, nullptr);
+    if (QWidget* splash = TopLevel("splash"))
+        QTest::mouseClick(splash, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_bProjectOpen != 0; }, 20000))
+        << "waiting for: " << script.Next();
+    EXPECT_TRUE(script.Done());
+    EXPECT_EQ(theApp.ProjectMode(), PROJECT_MODE_OFFLINE);
+    EXPECT_TRUE(fs::exists(root + "projects/Plant.lcm"));
+    std::string plc1;
+    theApp.SelectedPlcs().GetPlcName(plc1, 1);
+    EXPECT_NE(plc1.find("Modbus TCP"), std::string::npos) << plc1;
 
-    // A tag and a message whose line is red and green, 2-inch and 4-inch, with the tag's value.
-    auto level = std::make_unique<CTagList>();
-    level->kind = TAG_KIND_INTERNAL;
-    level->index = 1;
-    level->name = "LEVEL";
-    level->dataType = UNSIGNED_INT_16;
-    level->hasInitialValue = 1;
-    level->initialValue = {0x2A, 0, 0, 0};
-    g_TagDatabase.push_back(std::move(level));
-    g_bTagsModified = 1;
+    // The message sheet from the main view's Add/Edit button.
+    frame->UpdateCommandUI();
+    Click(frame, "1001");
+    auto* sheet = dynamic_cast<CSheetAlarmDetails*>(TopLevel("CSheetAlarmDetails"));
+    ASSERT_NE(sheet, nullptr);
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    auto* tabs = Child<QTabWidget>(sheet, "m_Tabs");
+
+    // The trigger tag RUN, defined as an internal discrete tag when its name is left.
+    tabs->setCurrentIndex(0);
+    DefineTag(script, prompter, "RUN", "DISCRETE", "", "");
+    TypeTagName(Child<QComboBox>(tabs->widget(0), "m_MessageTag"), "RUN");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000)) << script.Next();
+
+    // The active text: "LEVEL " in red 2-inch characters, then LEVEL's value in green 4-inch
+    // characters, embedded through the editor's context menu.
+    tabs->setCurrentIndex(1);
+    QWidget* page = tabs->widget(1);
+    auto* editor = Child<CGRDProRichEditCtrl>(page, "m_Editor");
+    editor->setFocus();
+    Pick(Child<QComboBox>(page, "m_CharSize"), "2\"");
+    Pick(Child<QComboBox>(page, "m_Color"), "Red");
+    QTest::keyClicks(editor, "LEVEL ");
+    Pick(Child<QComboBox>(page, "m_CharSize"), "4\"");
+    Pick(Child<QComboBox>(page, "m_Color"), "Green");
+
+    script.WhenMenu("editor's context menu", [](QMenu* menu) {
+        QAction* embed = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == "Embed Tags...")
+                embed = a;
+        ASSERT_NE(embed, nullptr);
+        menu->setActiveAction(embed);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    script.When<CMsgEmbedDataDlg>("embedded-data dialog", [&](CMsgEmbedDataDlg* d) {
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        Pick(Child<QComboBox>(d, "m_EmbeddedCommand"), "Numeric");
+        DefineTag(script, prompter, "LEVEL", "UNSIGNED_INT_16", "", "42");
+        auto* tag = Child<QComboBox>(d, "m_TagCombo");
+        tag->setFocus(Qt::MouseFocusReason);
+        tag->lineEdit()->clear();
+        QTest::keyClicks(tag, "LEVEL");
+        // The first Add defines the typed tag and shows it; the second adds the item.
+        Click(d, "1");
+        if (d->isVisible())
+            Click(d, "1");
+        if (d->isVisible()) {
+            ADD_FAILURE() << "the embedded-data dialog stayed open; messages: "
+                          << ::testing::PrintToString(prompter.Texts());
+            d->reject();
+        }
+    });
+    QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(4, 4),
+                              editor->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(editor, &menuKey);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000)) << script.Next();
+
+    // Add stores message 1; Close ends the sheet.
+    Click(sheet, "IDOK");
+    ASSERT_EQ(theApp.m_MsgList.GetCount(), 1) << ::testing::PrintToString(prompter.Texts());
+    Click(sheet, "IDCANCEL");
+    ASSERT_TRUE(QTest::qWaitFor([] { return TopLevel("CSheetAlarmDetails") == nullptr; }, 5000));
+
+    const CTagList* run = TagNamed("RUN");
+    const CTagList* level = TagNamed("LEVEL");
+    ASSERT_NE(run, nullptr);
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(run->kind, TAG_KIND_INTERNAL);
+    EXPECT_EQ(level->kind, TAG_KIND_INTERNAL);
+    EXPECT_EQ(level->initialValue, (std::array<uint8_t, 4>{42, 0, 0, 0}));
+
+    const CBZMsg message = theApp.m_MsgList.GetAt(0);
+    EXPECT_EQ(message.number, 1);
+    EXPECT_EQ(message.triggerTag, run->index);
     EmbeddedItem value;
-    value.kind = 6;
-    value.tagIndex = 1;
-    value.digits = 4;
+    ASSERT_TRUE(ParseEmbeddedItem(CMsgEmbedDataDlg::NewItemRecord(EMBED_NUMERIC), &value));
+    value.tagIndex = static_cast<uint16_t>(level->index);
+    value.digits = 5; // automatic: the width of the tag's data type
     std::vector<LineTextPiece> pieces;
     for (char c : std::string("LEVEL "))
         pieces.push_back({LineTextPiece::Char, uint8_t(c), {}, CHAR_SIZE_2IN, LED_RED, false});
     pieces.push_back({LineTextPiece::Item, 0, BuildEmbeddedItem(value), CHAR_SIZE_4IN, LED_GREEN,
                       false});
-    CBZMsg message;
-    message.number = 7;
-    message.type = MSG_TYPE_EVENT;
-    message.triggerTag = 1;
-    message.activeLine.SetText(EncodeLineText(pieces));
-    theApp.m_MsgList.Add(message);
-    g_bMessagesModified = 1;
-    theApp.RefreshViews(true);
+    EXPECT_EQ(message.activeLine.GetText(), EncodeLineText(pieces));
 
-    m_frame->Action(ID_FILE_SAVE_PROJECT)->trigger();
+    // File > Save Project.
+    frame->UpdateCommandUI();
+    frame->Action(ID_FILE_SAVE_PROJECT)->trigger();
     ASSERT_TRUE(theApp.LastSaveSucceeded());
 
     std::string driver;
@@ -132,46 +363,36 @@ TEST_F(WriteFromMainWindow, TransferWritesTheSavedProjectIntoTheMarquee) {
     ASSERT_FALSE(driver.empty());
     ASSERT_TRUE(marqueesim::WriteDriverFile(driver, 128));
 
-    // File > Transfer to Marquee over LocalHost: Start, then OK.
-    const unsigned savedPort = g_nMarqueePort;
-    const uint8_t savedIp[4] = {g_byMarqueeIp[0], g_byMarqueeIp[1], g_byMarqueeIp[2],
-                                g_byMarqueeIp[3]};
-    g_nCommMode = localHost ? COMM_MODE_LOCALHOST : COMM_MODE_ETHERNET;
-    g_byMarqueeIp[0] = 127, g_byMarqueeIp[1] = 0, g_byMarqueeIp[2] = 0, g_byMarqueeIp[3] = 1;
-    g_nMarqueePort = sim.TcpPort();
-    g_wGroupAndUnit = 0x1001;
-    m_frame->UpdateCommandUI();
-    QAction* transfer = m_frame->Action(ID_FILE_TRANSFER);
-    ASSERT_TRUE(transfer->isEnabled());
+    // File > Transfer to Marquee: Start, wait for the end, Close.
     std::string status;
     std::string connection;
-    auto* poll = new QTimer(m_frame);
-    QObject::connect(poll, &QTimer::timeout, [&] {
-        auto* dlg = dynamic_cast<CUploadProgressDlg*>(QApplication::activeModalWidget());
-        if (!dlg)
-            return;
-        poll->stop();
-        connection = dlg->m_pPanel->findChild<QPushButton*>("IDC_LINK_BUTTON")->text().toStdString();
-        Click(dlg, "m_btnStart");
-        status = dlg->m_status->text().toStdString();
-        Click(dlg, "m_btnCancel");
+    script.When<CUploadProgressDlg>("Write Program To Marquee", [&](CUploadProgressDlg* d) {
+        connection =
+            Child<QPushButton>(d->m_pPanel, "IDC_LINK_BUTTON")->text().toStdString();
+        Click(d, "m_btnStart");
+        QTest::qWaitFor([d] { return d->m_status->text().startsWith("Operation complete") ||
+                                     d->m_status->text().startsWith("Error"); },
+                        60000);
+        status = d->m_status->text().toStdString();
+        Click(d, "m_btnCancel");
     });
-    poll->start(10);
+    frame->UpdateCommandUI();
+    QAction* transfer = frame->Action(ID_FILE_TRANSFER);
+    ASSERT_TRUE(transfer->isEnabled());
     transfer->trigger();
-
-    g_nMarqueePort = savedPort;
-    std::copy(savedIp, savedIp + 4, g_byMarqueeIp);
+    EXPECT_TRUE(script.Done()) << script.Next();
     EXPECT_EQ(connection, localHost ? "Local Host IP\n[127.0.0.1/10001]"
                                     : "Specify IP/Port...\n[127.0.0.1/" +
                                           std::to_string(sim.TcpPort()) + "]");
     EXPECT_EQ(status, "Operation complete - project written to the Marquee.");
+
+    // The marquee holds that message record, the tag database as it puts it together from
+    // its frames (the counts of the first frame's header, then each frame's record area),
+    // the initial values and the project attributes.
     const marqueesim::MarqueeState s = sim.State();
     ASSERT_EQ(s.messages.size(), 1u);
     const std::string record = theApp.m_MsgList.GetAt(0).BuildRecord(true);
-    EXPECT_EQ(s.messages.at(7), std::vector<uint8_t>(record.begin(), record.end()));
-
-    // The tag database as the marquee puts it together from its frames (the counts of the
-    // first frame's header, then each frame's record area), and the initial value.
+    EXPECT_EQ(s.messages.at(1), std::vector<uint8_t>(record.begin(), record.end()));
     std::vector<TAG_DATABASE_FRAME> frames;
     const int plc1Size = GetTagPlcInfo()->GetAddressSize(1);
     ASSERT_EQ(BuildTagDatabaseFrames(g_TagDatabase, unsigned(plc1Size), 0, frames, nullptr),
@@ -184,7 +405,6 @@ TEST_F(WriteFromMainWindow, TransferWritesTheSavedProjectIntoTheMarquee) {
     ASSERT_TRUE(s.images.count("tag database"));
     EXPECT_EQ(s.images.at("tag database"), image);
     EXPECT_EQ(s.images.at("tag initial values"), BuildTagInitialValueImage(g_TagDatabase));
-
     std::string bytes;
     std::vector<uint8_t> attributes;
     ASSERT_TRUE(ReadWholeFile(g_strProjectPath, bytes));
@@ -192,7 +412,12 @@ TEST_F(WriteFromMainWindow, TransferWritesTheSavedProjectIntoTheMarquee) {
     EXPECT_EQ(s.images.at("system attributes"), attributes);
     EXPECT_EQ(s.warmStarts, 1u);
 
-    // The program closes: nothing is left to save.
-    m_prompter.Answer(IDNO);
-    EXPECT_TRUE(theApp.CanExit());
+    // File > Exit: nothing is left to save, so the program ends without a question.
+    prompter.Clear();
+    QTimer::singleShot(0, [frame] { frame->Action(ID_APP_EXIT)->trigger(); });
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{});
+    theApp.ExitInstance();
+    delete frame;
 }

@@ -1,6 +1,8 @@
-# The whole program driven through its windows: a project written from the main window into
-# a simulated marquee over LocalHost.
-lumicade_test(scenario LIBS lumicade_shell marquee_sim)
+# The whole program driven through its windows, from start-up to a project written into a
+# simulated marquee over LocalHost. It runs from the program folder, as the program does, so
+# that it finds the plug-ins where the program looks for them.
+lumicade_test(scenario LIBS lumicade_program marquee_sim)
+set_target_properties(test_scenario PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LUMICADE_BIN_DIR})
 if(TARGET Dogwood)
     add_dependencies(test_scenario Dogwood)
 endif()

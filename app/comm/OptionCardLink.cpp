@@ -1,0 +1,25 @@
+#include "OptionCardLink.h"
+
+#include "AppGlobals.h"
+#include "Messages.h"
+#include "PlcDetailsList.h"
+#include "ShellStrings.h"
+#include "TagDialogUtilities.h"
+
+bool ConfigureOptionCardLink(int workingMode) {
+    if (g_hLinqetDll)
+        return true;
+    // Said once: the card's configuration opens right after.
+    ErrorMessageBox(IDS_ETHERNET_NOT_CONFIGURED, MB_ICONINFORMATION);
+    std::string file;
+    const CPlcDetailsList* plcs = GetAppPlcSet();
+    for (int plc = 1; plc <= 2 && plcs && file.empty(); ++plc) {
+        if (!plcs->IsLinqetPlc(plc))
+            continue;
+        plcs->GetAttrFilePath(file, plc, std::string());
+    }
+    CTagDialogUtilities tags;
+    if (file.empty())
+        file = tags.GetTempConfigFilePath();
+    return tags.LaunchLinqetObject(workingMode, file);
+}

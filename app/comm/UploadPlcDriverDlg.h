@@ -1,0 +1,46 @@
+#pragma once
+
+#include "CommInterface.h"
+
+#include <QDialog>
+
+class CTextProgressCtrl;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// "Update Driver": sends the marquee-side driver file of PLC 1, PLC 2 or both to the marquee
+// without touching the rest of its program. A failure leaves the dialog open for another try.
+class CUploadPlcDriverDlg : public QDialog {
+public:
+    CUploadPlcDriverDlg(unsigned templateId, QWidget* parent = nullptr);
+    ~CUploadPlcDriverDlg() override;
+
+    void OnInitDialog();
+    void OnOK();
+    void OnCancel();
+
+    unsigned m_nTemplateId;
+    int m_bBusy = 0;
+    CCommInterface m_comm;
+    QCheckBox* m_chkPlc2 = nullptr;
+    QCheckBox* m_chkPlc1 = nullptr;
+    QLineEdit* m_driverName = nullptr;
+    QPushButton* m_btnCancel = nullptr;
+    CTextProgressCtrl* m_progress = nullptr;
+    QLabel* m_status = nullptr;
+    QPushButton* m_btnOk = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void accept() override { OnOK(); }
+    void reject() override { OnCancel(); }
+
+private:
+    // The steps of OK after the busy flag is set; true when the dialog may close with OK.
+    bool SendDrivers();
+
+    bool m_initialized = false;
+    bool m_bAbortPressed = false;
+};

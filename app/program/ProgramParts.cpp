@@ -1,0 +1,19 @@
+#include "ProgramParts.h"
+
+#include "ExpressionDlg.h"
+#include "GlowrailApp.h"
+#include "InitialDlg.h"
+#include "MessageEditors.h"
+#include "PlcCommands.h"
+#include "ShellDialogCommands.h"
+#include "TagDatabaseCommands.h"
+
+void InstallProgramParts()
+{
+    theApp.SetStartDialogRunner(&RunInitialDlg);
+    InstallShellDialogCommands();
+    InstallMessageEditors();
+    InstallExpressionEditor();
+    InstallTagDatabaseCommands();
+    InstallPlcCommands();
+}

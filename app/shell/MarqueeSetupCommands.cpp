@@ -1,0 +1,41 @@
+#include "MarqueeSetupCommands.h"
+
+#include "CommandIds.h"
+#include "FirmwareUpgradeDlg.h"
+#include "GlowrailApp.h"
+#include "MarqueeComGroupDlg.h"
+#include "UploadPlcDriverDlg.h"
+
+namespace {
+
+constexpr unsigned kUpdateDriverTemplate = 112;
+
+void RunMarqueeDatabase() {
+    CMarqueeComGroupDlg dlg(theApp.MainWindow());
+    dlg.m_nWorkingMode = theApp.ProjectMode();
+    dlg.exec();
+}
+
+void RunUpdatePlcDriver() {
+    CUploadPlcDriverDlg dlg(kUpdateDriverTemplate, theApp.MainWindow());
+    dlg.exec();
+}
+
+void RunUpgradeFirmware() {
+    CExecRevision check(theApp.MainWindow());
+    check.m_nWorkingMode = theApp.ProjectMode();
+    if (check.exec() != QDialog::Accepted || !check.m_bCheckPassed || check.m_strPath.empty())
+        return;
+    CExecProgress upgrade(theApp.MainWindow());
+    upgrade.m_strPath = check.m_strPath;
+    upgrade.m_strFileName = check.m_strFileName;
+    upgrade.exec();
+}
+
+} // namespace
+
+void InstallMarqueeSetupCommands() {
+    theApp.SetCommandHandler(ID_MARQUEE_DATABASE, &RunMarqueeDatabase);
+    theApp.SetCommandHandler(ID_UPDATE_PLC_DRIVER, &RunUpdatePlcDriver);
+    theApp.SetCommandHandler(ID_UPGRADE_FIRMWARE, &RunUpgradeFirmware);
+}

@@ -1,0 +1,109 @@
+// Shows the marquee database, firmware and driver dialogs for a person to look at
+// (LUMICADE_SHOW=seconds with a display, e.g. through the screenshot tool); skipped otherwise.
+#include "FirmwareUpgradeDlg.h"
+#include "MarqueeComGroupDlg.h"
+#include "MarqueeInfo.h"
+#include "PlcDllRegistry.h"
+#include "ProjectCommFixture.h"
+#include "TestSupport.h"
+#include "UploadPlcDriverDlg.h"
+
+#include <QLineEdit>
+#include <QTableWidget>
+
+#include <cstdlib>
+
+namespace {
+
+bool Showing() {
+    return std::getenv("LUMICADE_SHOW") != nullptr;
+}
+
+void ShowFor(QWidget* window) {
+    window->show();
+    QTest::qWait(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000);
+}
+
+std::vector<CMarqueeComGroup> SampleTable() {
+    std::vector<CMarqueeComGroup> table(4);
+    const char* names[] = {"Master", "Loading Dock", "Office", "Floor"};
+    for (int i = 0; i < 4; ++i) {
+        table[size_t(i)].id = i + 1;
+        table[size_t(i)].name = names[i];
+        table[size_t(i)].address.unit = i + 1;
+    }
+    table[2].address.ipFlag = 1;
+    table[2].address.ipAddress[0] = 192;
+    table[2].address.ipAddress[1] = 168;
+    table[2].address.ipAddress[3] = 20;
+    table[3].members = {1, 2, 3};
+    return table;
+}
+
+} // namespace
+
+TEST(ShowSetupDialogs, MarqueeDatabase) {
+    if (!Showing())
+        GTEST_SKIP();
+    std::vector<CMarqueeComGroup> table = SampleTable();
+    CMarqueeComGroupDlg dlg;
+    dlg.m_pTable = &table;
+    dlg.show();
+    dlg.m_list->selectRow(1);
+    ShowFor(&dlg);
+}
+
+TEST(ShowSetupDialogs, MarqueeEditor) {
+    if (!Showing())
+        GTEST_SKIP();
+    std::vector<CMarqueeComGroup> table = SampleTable();
+    CAddEditIPDlg dlg;
+    dlg.m_pTable = &table;
+    dlg.m_entry = table[1];
+    ShowFor(&dlg);
+}
+
+TEST(ShowSetupDialogs, GroupEditor) {
+    if (!Showing())
+        GTEST_SKIP();
+    std::vector<CMarqueeComGroup> table = SampleTable();
+    CAddEditIPGroupDlg dlg;
+    dlg.m_pTable = &table;
+    dlg.m_entry = table[3];
+    ShowFor(&dlg);
+}
+
+TEST(ShowSetupDialogs, UpgradeFirmware) {
+    if (!Showing())
+        GTEST_SKIP();
+    g_strFirmwareFolder = "/home/user/Lumicade/Firmware/";
+    CExecRevision dlg;
+    dlg.show();
+    dlg.m_pathEdit->setText("/home/user/Firmware/Lumi_D.2.hex");
+    ShowFor(&dlg);
+}
+
+TEST(ShowSetupDialogs, UpgradingFirmware) {
+    if (!Showing())
+        GTEST_SKIP();
+    g_MarqueeInfo.byExecRevLetter = 'C';
+    g_MarqueeInfo.byExecRevNumber = 7;
+    CExecProgress dlg;
+    dlg.m_strPath = "/home/user/Firmware/Lumi_D.2.hex";
+    ShowFor(&dlg);
+}
+
+class ShowDriverDialog : public ProjectCommTest {};
+
+TEST_F(ShowDriverDialog, UpdateDriver) {
+    if (!Showing())
+        GTEST_SKIP();
+    ASSERT_TRUE(Select(20, 8, 44, 1));
+    CPlcDetailsList* saved = GetAppPlcSet();
+    SetAppPlcSet(m_plcs);
+    {
+        CUploadPlcDriverDlg dlg(112);
+        ShowFor(&dlg);
+    }
+    SetAppPlcSet(saved);
+}
