@@ -1,6 +1,6 @@
 // Firmware and marquee-side driver files as the program reads them before a transfer: their
-// revision (from the first S2 or S3 record) and the frames that carry them, whose data is
-// the file's bytes in order.
+// revision (from the first S2 or S3 record; a driver file's is read to the end only when its
+// name says ".plc") and the frames that carry them, whose data is the file's bytes in order.
 #include "CommandSet.h"
 #include "FirmwareRevision.h"
 #include "FuzzSupport.h"
@@ -10,7 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Quiet();
     const std::string bytes(fuzz::Bytes(data, size));
     const std::string path = fuzz::WriteFile("in.s28", bytes);
-    (void)GetSRecordFileRevision(path.c_str());
+    const uint8_t revision8 = GetSRecordFileRevision(path.c_str());
+    (void)GetDriverFileRevision(path.c_str());
+    const std::string driver = fuzz::WriteFile("in.plc", bytes);
+    fuzz::Check(GetDriverFileRevision(driver.c_str()) == revision8,
+                "firmware: a driver file's revision is not its first data record's");
     const std::string revision = FirmwareRevisionText(path, 0);
     fuzz::Check(revision.empty() || revision.size() >= 3, "firmware: a revision text is cut");
 
