@@ -5,6 +5,7 @@
 #include "InitialDlg.h"
 #include "MessageEditors.h"
 #include "PlcCommands.h"
+#include "PrintCommands.h"
 #include "ShellDialogCommands.h"
 #include "TagDatabaseCommands.h"
 
@@ -16,4 +17,5 @@ void InstallProgramParts()
     InstallExpressionEditor();
     InstallTagDatabaseCommands();
     InstallPlcCommands();
+    InstallPrintCommands();
 }

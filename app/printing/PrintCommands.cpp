@@ -1,0 +1,44 @@
+#include "PrintCommands.h"
+
+#include "CommandIds.h"
+#include "ExchangeStrings.h"
+#include "GRPrint.h"
+#include "GlowrailApp.h"
+#include "GlowrailPrintUtil.h"
+#include "Messages.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+void RunPrintCommand() {
+    CGRPrint options(nullptr);
+    if (options.exec() != QDialog::Accepted)
+        return;
+    CGlowrailPrintUtil printer;
+    // A full project runs to thousands of pages: the pages are counted in a window whose
+    // Cancel stops the printing.
+    QProgressDialog progress(theApp.MainWindow());
+    progress.setObjectName("PrintProgress");
+    progress.setWindowTitle("Print Project");
+    progress.setRange(0, 0);
+    progress.setMinimumDuration(500);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumWidth(320);
+    printer.SetPageObserver([&progress](int page) {
+        progress.setLabelText(
+            QString::fromStdString(LoadFormattedString(IDS_PRINT_PROGRESS, page)));
+        progress.setValue(0);
+        QCoreApplication::processEvents();
+        return !progress.wasCanceled();
+    });
+    if (!printer.BeginDocument())
+        return;
+    printer.PrintProject(options);
+    progress.reset();
+    if (printer.OutputFailed())
+        CGlowrailApp::ErrorMessageBox(IDS_PRINT_OUTPUT_FAILED, MB_ICONERROR);
+}
+
+void InstallPrintCommands() {
+    theApp.SetCommandHandler(ID_FILE_PRINT, &RunPrintCommand);
+}

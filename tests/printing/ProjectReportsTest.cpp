@@ -1,0 +1,485 @@
+#include "PrintFixture.h"
+
+#include "FileUtil.h"
+#include "GRPrint.h"
+#include "ValueTypes.h"
+
+#include <QProcess>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+// The label/value rows of one message as printed: labels (italic) and values, top down.
+struct PrintedRow {
+    QString label, value;
+};
+
+std::vector<PrintedRow> RowsBetween(const RecordedPage& page, double fromTop, double toTop) {
+    std::vector<DrawnText> texts;
+    for (const DrawnText& t : page.texts)
+        if (t.top <= fromTop && t.top > toTop && t.text != ":")
+            texts.push_back(t);
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const DrawnText& a, const DrawnText& b) { return a.top > b.top; });
+    std::vector<PrintedRow> rows;
+    for (const DrawnText& t : texts) {
+        if (t.font.italic()) {
+            rows.push_back({t.text, {}});
+        } else if (std::lround(t.left) == 75 + 160) {
+            // A value; a row with an empty label has no label text of its own.
+            if (rows.empty() || !rows.back().value.isNull())
+                rows.push_back({"", t.text});
+            else
+                rows.back().value = t.text;
+        }
+    }
+    return rows;
+}
+
+// The rows of the message whose heading is "Message #  :<number>".
+std::vector<PrintedRow> MessageRows(const std::vector<RecordedPage>& pages, int number) {
+    const QString heading = QString("Message #  :%1").arg(number);
+    for (const RecordedPage& page : pages) {
+        const auto found = page.Find(heading);
+        if (found.empty())
+            continue;
+        double next = -1e9;
+        for (const DrawnText& t : page.Find("Message #  :", true))
+            if (t.top < found[0].top)
+                next = std::max(next, t.top);
+        return RowsBetween(page, found[0].top - 1, next);
+    }
+    return {};
+}
+
+std::vector<PrintedRow> Rows(std::initializer_list<std::pair<const char*, const char*>> rows) {
+    std::vector<PrintedRow> out;
+    for (const auto& [l, v] : rows)
+        out.push_back({l, v});
+    return out;
+}
+
+void ExpectRows(const std::vector<PrintedRow>& got, const std::vector<PrintedRow>& want) {
+    std::string printed;
+    for (const PrintedRow& r : got)
+        printed += r.label.toStdString() + " | " + r.value.toStdString() + "\n";
+    ASSERT_EQ(got.size(), want.size()) << printed;
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(got[i].label, want[i].label) << "row " << i;
+        EXPECT_EQ(got[i].value, want[i].value) << "row " << i;
+    }
+}
+
+TEST_F(PrintTest, MessageRangeIsPositionsInListOrder) {
+    for (int n : {10, 5, 7, 3})
+        theApp.m_MsgList.Add(Message(static_cast<uint16_t>(n)));
+    auto engine = Begin();
+    engine->PrintMessages(false, 2, 3);
+    engine->EndDocument();
+    std::vector<int> printed;
+    for (const RecordedPage& page : Pages())
+        for (const DrawnText& t : page.Find("Message #  :", true))
+            printed.push_back(t.text.mid(12).toInt());
+    EXPECT_EQ(printed, (std::vector<int>{5, 7}));
+    EXPECT_TRUE(Page(0).Has("Messages"));
+    EXPECT_TRUE(Page(0).Has(":  4")) << "the total counts the whole list";
+    EXPECT_TRUE(Page(0).Has(":  /home/user/Projects/Plant.lcm"));
+}
+
+TEST_F(PrintTest, MessageRowsFollowTheTriggerAndTheModel) {
+    AddTag(1, "LEVEL", TAG_KIND_PLC1);
+    AddTag(2, "PUMP_ON", TAG_KIND_INTERNAL, DISCRETE);
+    CBZMsg ranged = Message(1, {"TANK", "LEVEL", "HIGH"});
+    ranged.triggerTag = 1;
+    ranged.condition = COND_IN_RANGE;
+    const CValueTypeUtilities u16(UNSIGNED_INT_16);
+    u16.ValueToImage(100, ranged.lowValue);
+    u16.ValueToImage(250, ranged.highValue);
+    ranged.slaveGroup = 5;
+    ranged.slaveUnit = 12;
+    ranged.print = 1;
+    ranged.inactiveLine.SetText("IDLE\xFF");
+    CBZMsg equal = Message(2);
+    equal.triggerTag = 1;
+    equal.condition = COND_EQUAL;
+    u16.ValueToImage(42, equal.lowValue);
+    CBZMsg discrete = Message(3);
+    discrete.triggerTag = 2;
+    discrete.discreteValue = 0;
+    CBZMsg damaged = Message(4);
+    damaged.triggerTag = 1;
+    damaged.condition = 77; // not a condition
+    for (const CBZMsg& m : {ranged, equal, discrete, damaged})
+        theApp.m_MsgList.Add(m);
+    theApp.m_PowerUpMsgList.Add(Message(9, {"HELLO"}, 1));
+
+    auto engine = Begin();
+    engine->PrintMessages(true, 0, 0);
+    engine->EndDocument();
+    ExpectRows(MessageRows(Pages(), 1), Rows({{"Group Number", "05"},
+                                              {"Unit Number", "0012"},
+                                              {"Message Tagname", "LEVEL"},
+                                              {"Trigger Condition", "In Range"},
+                                              {"Minimum Value", "100"},
+                                              {"Maximum Value", "250"},
+                                              {"Print", "TRUE"},
+                                              {"Active Message Text", "TANK"},
+                                              {"", "LEVEL"},
+                                              {"", "HIGH"},
+                                              {"Inactive Message Text", "IDLE"}}));
+    ExpectRows(MessageRows(Pages(), 2), Rows({{"Group Number", "00"},
+                                              {"Unit Number", "0000"},
+                                              {"Message Tagname", "LEVEL"},
+                                              {"Trigger Condition", "Equal"},
+                                              {"Value", "42"},
+                                              {"Print", "FALSE"},
+                                              {"Active Message Text", "TEXT"}}));
+    ExpectRows(MessageRows(Pages(), 3), Rows({{"Group Number", "00"},
+                                              {"Unit Number", "0000"},
+                                              {"Message Tagname", "PUMP_ON"},
+                                              {"Trigger Condition", "Off"},
+                                              {"Print", "FALSE"},
+                                              {"Active Message Text", "TEXT"}}));
+    ExpectRows(MessageRows(Pages(), 4), Rows({{"Group Number", "00"},
+                                              {"Unit Number", "0000"},
+                                              {"Message Tagname", "LEVEL"},
+                                              {"Trigger Condition", ""},
+                                              {"Value", "0"},
+                                              {"Print", "FALSE"},
+                                              {"Active Message Text", "TEXT"}}));
+    EXPECT_EQ(m_prompter.Count(), 0u) << "a damaged condition stops on no message box";
+
+    // Power-up messages: the address rows and the active text only; the newer models name
+    // the marquee or group instead of group and unit.
+    g_byDeviceType = 208;
+    CMarqueeComGroup group;
+    group.id = 0;
+    group.name = "";
+    theApp.m_MarqueeGroups.push_back(group);
+    auto powerUp = Begin();
+    powerUp->PrintPowerUpMessages(true, 0, 0);
+    powerUp->EndDocument();
+    EXPECT_TRUE(Page(0).Has("Power-Up Messages"));
+    ExpectRows(MessageRows(Pages(), 9),
+               Rows({{"Marquee Or Group Name", ""}, {"Active Message Text", "HELLO"}}));
+}
+
+TEST_F(PrintTest, AMessageThatDoesNotFitMovesWholeToTheNextPage) {
+    for (int n = 1; n <= 40; ++n)
+        theApp.m_MsgList.Add(Message(static_cast<uint16_t>(n), {"ONE", "TWO", "THREE"}));
+    auto engine = Begin();
+    engine->PrintMessages(true, 0, 0);
+    engine->EndDocument();
+    ASSERT_GT(Pages().size(), 2u);
+    const int footerRule = Round(Page(0).lines.at(0).line.y1());
+    for (size_t p = 0; p < Pages().size(); ++p) {
+        SCOPED_TRACE(p);
+        const RecordedPage& page = Page(p);
+        EXPECT_TRUE(page.Has(QString("Page %1").arg(p + 1)));
+        EXPECT_EQ(page.Has("Messages"), p == 0) << "only the first page has the title";
+        ASSERT_FALSE(page.lines.empty());
+        EXPECT_EQ(Round(page.lines[0].line.y1()), footerRule) << "the body keeps its bottom";
+        for (const DrawnText& t : page.texts) {
+            if (!t.text.startsWith("Page ")) {
+                EXPECT_LT(-t.top + 15, footerRule) << "above the footer: " << t.text.toStdString();
+            }
+        }
+    }
+    // Every message is whole on one page: heading and its last row together.
+    for (int n = 1; n <= 40; ++n) {
+        const auto rows = MessageRows(Pages(), n);
+        ASSERT_EQ(rows.size(), 8u) << n;
+        EXPECT_EQ(rows.back().value, "THREE");
+    }
+}
+
+TEST_F(PrintTest, PagesSmallerThanAMessageStillEnd) {
+    for (int n = 1; n <= 3; ++n)
+        theApp.m_MsgList.Add(Message(static_cast<uint16_t>(n), {"A", "B", "C", "D", "E", "F"}));
+    auto* expression = AddTag(1, "SUM", TAG_KIND_EXPRESSION, SIGNED_INT_32);
+    expression->expressionText = std::string(400, 'A');
+    auto engine = Begin(300, 150);
+    engine->PrintMessages(true, 0, 0);
+    engine->EndDocument();
+    EXPECT_LE(Pages().size(), 4u) << "each message at most once on a page of its own";
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_NE(PageOf(QString("Message #  :%1").arg(n)), -1);
+    ASSERT_TRUE(engine->BeginDocument());
+    engine->PrintTags(true);
+    engine->EndDocument();
+    EXPECT_EQ(PageOf("SUM"), static_cast<int>(Pages().size()) - 1);
+}
+
+TEST_F(PrintTest, TagReportByAddressGroupsKindsAndShowsDetails) {
+    AddTag(1, "P1_B", TAG_KIND_PLC1)->address = "40002";
+    AddTag(2, "EXPR", TAG_KIND_EXPRESSION, SIGNED_INT_32);
+    CTagList* exp = g_TagDatabase.back().get();
+    exp->expressionText = "P1_B + INT_A * 2";
+    exp->destinationName = "P2_A";
+    // Kinds mixed in the database; within a kind the order of the database is kept when no
+    // plug-in orders the addresses.
+    CTagList* initial = AddTag(3, "INT_A", TAG_KIND_INTERNAL);
+    initial->hasInitialValue = 1;
+    initial->retentive = 1;
+    CValueTypeUtilities(UNSIGNED_INT_16).ValueToImage(12, initial->initialValue.data());
+    AddTag(4, "INT_Z", TAG_KIND_INTERNAL);
+    AddTag(5, "P2_A", TAG_KIND_PLC2)->address = "N7:0";
+
+    auto engine = Begin();
+    engine->PrintTags(true);
+    engine->EndDocument();
+    ASSERT_EQ(Pages().size(), 1u);
+    const RecordedPage& page = Page(0);
+    EXPECT_TRUE(page.Has("Tag Database"));
+    EXPECT_TRUE(page.Find("Tag Database")[0].font.underline());
+    EXPECT_TRUE(page.Has(": 2")) << "internal tags";
+    // The name column, top down: internal, PLC 1, PLC 2, expression.
+    std::vector<DrawnText> names;
+    for (const char* n : {"INT_A", "INT_Z", "P1_B", "P2_A", "EXPR"}) {
+        const auto found = page.Find(n);
+        ASSERT_EQ(found.size(), 1u) << n;
+        names.push_back(found[0]);
+    }
+    for (size_t i = 1; i < names.size(); ++i)
+        EXPECT_LT(names[i].top, names[i - 1].top) << names[i].text.toStdString();
+    // Kind and row number on each row; the number ends 25 units before its column does.
+    const int width = 800 - 75;
+    const int column1End = 75 + width * 8 / 100;
+    const char* const kinds[] = {"INT", "INT", "PLC", "PLC", "EXP"};
+    for (size_t i = 0; i < names.size(); ++i) {
+        auto onRow = [&](const QString& text) {
+            for (const DrawnText& t : page.Find(text))
+                if (std::abs(t.top - names[i].top) < 0.5)
+                    return std::optional<DrawnText>(t);
+            return std::optional<DrawnText>();
+        };
+        EXPECT_TRUE(onRow(kinds[i])) << kinds[i] << " on row " << i;
+        const auto number = onRow(QString::number(i + 1));
+        ASSERT_TRUE(number) << i;
+        EXPECT_NEAR(number->right, column1End - 25, 1);
+        EXPECT_NEAR(names[i].left, column1End + 25, 0.5);
+    }
+    // Detail lines under their rows, half a pitch apart.
+    // "Initial Value: 12<tab>(Retentive Flag)": the painter draws the tab as a gap.
+    const auto init = page.Find("Initial Value: 12");
+    const auto retentive = page.Find("(Retentive Flag)");
+    ASSERT_EQ(init.size(), 1u);
+    ASSERT_EQ(retentive.size(), 1u);
+    EXPECT_EQ(retentive[0].top, init[0].top);
+    EXPECT_GT(retentive[0].left, init[0].right);
+    EXPECT_LT(init[0].top, names[0].top);
+    EXPECT_GT(init[0].top, names[1].top);
+    const auto expText = page.Find("EXP: P1_B + INT_A * 2");
+    const auto dest = page.Find("Destination Tag: P2_A");
+    ASSERT_EQ(expText.size(), 1u);
+    ASSERT_EQ(dest.size(), 1u);
+    EXPECT_LT(expText[0].top, names[4].top);
+    EXPECT_NEAR(names[4].top - expText[0].top, expText[0].top - dest[0].top, 0.5);
+    // Red table rules: top, under the headings, under the last row, six column rules.
+    const auto red = std::count_if(page.lines.begin(), page.lines.end(),
+                                   [](const DrawnLine& l) { return l.colour == QColor(Qt::red); });
+    EXPECT_EQ(red, 1 + 3 + 6);
+}
+
+TEST_F(PrintTest, TagReportByNameAndAcrossPages) {
+    for (int i = 0; i < 120; ++i)
+        AddTag(static_cast<uint32_t>(i + 1), "TAG_" + std::to_string(1000 - i),
+               i % 2 ? TAG_KIND_INTERNAL : TAG_KIND_EXPRESSION);
+    auto engine = Begin();
+    engine->PrintTags(false);
+    engine->EndDocument();
+    ASSERT_GT(Pages().size(), 1u);
+    std::vector<QString> names;
+    for (const RecordedPage& page : Pages()) {
+        EXPECT_TRUE(page.Has("Tag Name")) << "every page repeats the headings";
+        std::vector<DrawnText> rows = page.Find("TAG_", true);
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const DrawnText& a, const DrawnText& b) { return a.top > b.top; });
+        for (const DrawnText& t : rows)
+            names.push_back(t.text);
+    }
+    ASSERT_EQ(names.size(), 120u);
+    EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+    EXPECT_FALSE(Page(1).Has("Tag Database")) << "the title is on the first page only";
+}
+
+TEST_F(PrintTest, ReportsAreDocumentsWithRunningPageNumbers) {
+    for (int n = 1; n <= 30; ++n)
+        theApp.m_MsgList.Add(Message(static_cast<uint16_t>(n)));
+    theApp.m_PowerUpMsgList.Add(Message(1, {"UP"}, 1));
+    AddTag(1, "A", TAG_KIND_INTERNAL);
+    PRINT_PROJECT_OPTIONS options;
+    options.m_bAllMessages = 1;
+    options.m_bAllPowerUp = 1;
+    auto engine = Begin();
+    engine->PrintProject(options);
+    EXPECT_EQ(m_device->Documents(), 3);
+    ASSERT_GE(Pages().size(), 3u);
+    for (size_t p = 0; p < Pages().size(); ++p)
+        EXPECT_TRUE(Page(p).Has(QString("Page %1").arg(p + 1))) << p;
+    EXPECT_EQ(Pages().back().document, 3);
+    EXPECT_TRUE(Pages().back().Has("Tag Database"));
+    EXPECT_EQ(engine->CurrentPage(), static_cast<int>(Pages().size()));
+}
+
+TEST_F(PrintTest, NothingChosenOrCancelledPrintsNothing) {
+    theApp.m_MsgList.Add(Message(1));
+    PRINT_PROJECT_OPTIONS nothing;
+    nothing.m_bPrintMessages = nothing.m_bPrintPowerUp = nothing.m_bPrintTags = 0;
+    auto engine = Begin();
+    engine->PrintProject(nothing);
+    EXPECT_EQ(m_device->Documents(), 0);
+
+    CGlowrailPrintUtil cancelled([] { return std::unique_ptr<CPrintSurface>(); });
+    EXPECT_FALSE(cancelled.BeginDocument());
+}
+
+// The reports of one command as one PDF file, read back with pdftotext.
+TEST_F(PrintTest, PdfHoldsEveryReport) {
+    theApp.m_MsgList.Add(Message(7, {"TANK 3 HIGH"}));
+    theApp.m_PowerUpMsgList.Add(Message(1, {"POWER ON"}, 1));
+    AddTag(1, "LEVEL", TAG_KIND_INTERNAL);
+    const std::string path = PrivateTempFolder() + "report.pdf";
+    std::remove(path.c_str());
+    PRINT_PROJECT_OPTIONS options;
+    options.m_nMsgTo = 1;
+    options.m_nPowerUpTo = 1;
+    int pages = 0;
+    {
+        CGlowrailPrintUtil engine([&path] { return PdfFileSurface(QString::fromStdString(path)); });
+        ASSERT_TRUE(engine.BeginDocument());
+        engine.PrintProject(options);
+        EXPECT_FALSE(engine.OutputFailed());
+        pages = engine.CurrentPage();
+    }
+    QProcess text;
+    text.start("pdftotext", {"-layout", QString::fromStdString(path), "-"});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QString out = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char* expected :
+         {"Messages", "Message # :7", "TANK 3 HIGH", "Power-Up Messages", "POWER ON",
+          "Tag Database", "LEVEL", "INT", "Page 1", "Page 3", "Plant.lcm"})
+        EXPECT_TRUE(out.simplified().contains(expected)) << expected << "\n" << out.toStdString();
+    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(out.count(QChar('\f')), 3) << "three pages, one per report";
+}
+
+TEST_F(PrintTest, AnUnwritablePdfIsReported) {
+    theApp.m_MsgList.Add(Message(1));
+    CGlowrailPrintUtil engine([] { return PdfFileSurface("/nonexistent-folder/report.pdf"); });
+    ASSERT_TRUE(engine.BeginDocument());
+    PRINT_PROJECT_OPTIONS options;
+    options.m_bAllMessages = 1;
+    engine.PrintProject(options);
+    EXPECT_TRUE(engine.OutputFailed());
+}
+
+} // namespace
+
+// Writes the reports of a sample project to a PDF for a person to look at
+// (LUMICADE_SHOW_PDF=<path>).
+TEST_F(PrintTest, ShowSampleReports) {
+    const char* path = std::getenv("LUMICADE_SHOW_PDF");
+    if (!path)
+        GTEST_SKIP();
+    AddTag(1, "TANK_LEVEL", TAG_KIND_PLC1)->address = "40001";
+    AddTag(2, "PUMP_RUNNING", TAG_KIND_PLC1, DISCRETE)->address = "00017";
+    CTagList* counter = AddTag(3, "SHIFT_COUNT", TAG_KIND_INTERNAL);
+    counter->hasInitialValue = 1;
+    CValueTypeUtilities(UNSIGNED_INT_16).ValueToImage(250, counter->initialValue.data());
+    CTagList* sum = AddTag(4, "TOTAL_FLOW", TAG_KIND_EXPRESSION, SIGNED_INT_32);
+    sum->expressionText = "TANK_LEVEL * 3 + SHIFT_COUNT - (TANK_LEVEL / 2) + TANK_LEVEL * "
+                          "TANK_LEVEL + SHIFT_COUNT * 7 - 12345 + TANK_LEVEL";
+    sum->destinationName = "SHIFT_COUNT";
+    for (int i = 0; i < 40; ++i)
+        AddTag(static_cast<uint32_t>(10 + i), "LINE_" + std::to_string(i), TAG_KIND_PLC2)->address =
+            "N7:" + std::to_string(i);
+    for (int n = 1; n <= 12; ++n) {
+        CBZMsg m = Message(static_cast<uint16_t>(n * 5),
+                           {"TANK " + std::to_string(n) + " LEVEL HIGH", "CHECK PUMP",
+                            n == 2 ? std::string(120, 'W') : std::string("CALL SHIFT LEAD")});
+        m.triggerTag = n % 2 ? 1 : 2;
+        m.condition = COND_IN_RANGE;
+        m.inactiveLine.SetText("NORMAL\xFF");
+        theApp.m_MsgList.Add(m);
+    }
+    theApp.m_PowerUpMsgList.Add(Message(1, {"GOOD MORNING"}, 1));
+    PRINT_PROJECT_OPTIONS options;
+    options.m_bAllMessages = options.m_bAllPowerUp = 1;
+    CGlowrailPrintUtil engine([path] { return PdfFileSurface(path); });
+    ASSERT_TRUE(engine.BeginDocument());
+    engine.PrintProject(options);
+}
+
+namespace {
+
+// Cancel while printing: nothing more is drawn and the half-written file is removed.
+TEST_F(PrintTest, StoppingAtAPageAbandonsTheOutput) {
+    for (int n = 1; n <= 60; ++n)
+        theApp.m_MsgList.Add(Message(static_cast<uint16_t>(n)));
+    AddTag(1, "A", TAG_KIND_INTERNAL);
+    PRINT_PROJECT_OPTIONS options;
+    options.m_bAllMessages = 1;
+
+    std::vector<int> told;
+    auto engine = Begin();
+    engine->SetPageObserver([&told](int page) {
+        told.push_back(page);
+        return page < 2;
+    });
+    engine->PrintProject(options);
+    EXPECT_TRUE(engine->Aborted());
+    EXPECT_EQ(told, (std::vector<int>{2}));
+    EXPECT_EQ(Pages().size(), 1u) << "nothing is drawn after the stop";
+    EXPECT_EQ(m_device->Documents(), 1) << "no further report starts";
+
+    const std::string path = PrivateTempFolder() + "stopped.pdf";
+    CGlowrailPrintUtil pdf([&path] { return PdfFileSurface(QString::fromStdString(path)); });
+    pdf.SetPageObserver([](int page) { return page < 2; });
+    ASSERT_TRUE(pdf.BeginDocument());
+    pdf.PrintProject(options);
+    EXPECT_TRUE(pdf.Aborted());
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+} // namespace
+
+namespace {
+
+// A wrapped value pushes everything after it down: the next heading never overlaps it and
+// nothing lands on the footer.
+TEST_F(PrintTest, WrappedValuesPushTheNextMessagesDown) {
+    for (int n = 1; n <= 30; ++n)
+        theApp.m_MsgList.Add(Message(static_cast<uint16_t>(n), {std::string(150, 'A'), "END"}));
+    auto engine = Begin();
+    engine->PrintMessages(true, 0, 0);
+    engine->EndDocument();
+    ASSERT_GT(Pages().size(), 1u);
+    for (const RecordedPage& page : Pages()) {
+        std::vector<DrawnText> texts = page.texts;
+        std::stable_sort(texts.begin(), texts.end(),
+                         [](const DrawnText& a, const DrawnText& b) { return a.top > b.top; });
+        double lastBottom = 0; // the lowest text of the message before
+        bool seenHeading = false;
+        const double footerRule = -(engine->PageBottom() + 20);
+        for (const DrawnText& t : texts) {
+            if (t.text.startsWith("Page "))
+                continue;
+            EXPECT_LT(-t.top + 15, footerRule) << t.text.toStdString();
+            if (t.text.startsWith("Message #  :")) {
+                if (seenHeading) {
+                    EXPECT_LT(t.top, lastBottom) << t.text.toStdString() << " overlaps";
+                }
+                seenHeading = true;
+            } else if (t.text == "END") {
+                lastBottom = t.top - 13;
+            }
+        }
+    }
+}
+
+} // namespace
