@@ -178,13 +178,14 @@ bool CCommInterface::SendMonitorRequest(int length, const uint8_t* payload) {
                     kSmallReply);
 }
 
-bool CCommInterface::ReadMonitorValues(uint32_t length, uint8_t* buffer, uint32_t* rxLen) {
-    if (!buffer)
+bool CCommInterface::ReadMonitorValues(uint32_t length, uint8_t* buffer, uint32_t bufferSize,
+                                       uint32_t* rxLen) {
+    if (!buffer || length > bufferSize)
         return false;
-    // The request is copied out first: the reply goes into the same buffer.
+    // The request is copied out first: the reply goes into the same buffer, which bounds it.
     const std::vector<uint8_t> request(buffer, buffer + length);
     std::vector<uint8_t> reply;
-    if (!Exchange(MSG_READ_MONITOR_VALUES, false, request.data(), length, &reply, kSmallReply))
+    if (!Exchange(MSG_READ_MONITOR_VALUES, false, request.data(), length, &reply, bufferSize))
         return false;
     std::memcpy(buffer, reply.data(), reply.size());
     if (rxLen)

@@ -62,7 +62,7 @@ constexpr auto kEventSlice = std::chrono::milliseconds(10);
 void DispatchEvents(const CSerialComm& link, std::chrono::steady_clock::time_point until)
 {
     using std::chrono::milliseconds;
-    static std::chrono::steady_clock::time_point lastRound{};
+    static thread_local std::chrono::steady_clock::time_point lastRound{};
     if (std::chrono::steady_clock::now() - lastRound >= kEventSlice) {
         QCoreApplication::processEvents();
         lastRound = std::chrono::steady_clock::now();
@@ -240,6 +240,11 @@ void CCommInterface::ShowLinkError(uint32_t code)
 {
     if (code == 0)
         return;
+    if (m_bHoldErrors) {
+        if (m_nHeldError == 0)
+            m_nHeldError = code;
+        return;
+    }
     if (code == LINK_TIME_OUT) {
         ErrorMessageBox(IDS_LINK_TIME_OUT, MB_OK, std::string(RunningProductVariant().productName));
         return;
@@ -255,6 +260,13 @@ void CCommInterface::ShowLinkError(uint32_t code)
         Prompt(system, MB_ICONINFORMATION, 0, "Error");
     else
         ErrorMessageBox(IDS_LINK_UNKNOWN_ERROR, MB_OK);
+}
+
+void CCommInterface::ShowHeldError()
+{
+    const uint32_t code = m_nHeldError;
+    m_nHeldError = 0;
+    ShowLinkError(code);
 }
 
 void CCommInterface::CloseLink()

@@ -32,8 +32,11 @@ public:
                      uint32_t rxMax, uint32_t* rxLen);
     // The wait of one exchange, dispatching window events; called by SendMsgCode.
     bool WaitForLink();
-    // Shows the message of a link error code (nothing for 0).
+    // Shows the message of a link error code (nothing for 0). While m_bHoldErrors is set (a
+    // worker thread uses the object, and only the window thread may show a box) the first
+    // code is kept instead, for ShowHeldError.
     void ShowLinkError(uint32_t code);
+    void ShowHeldError();
     void CloseLink();
     // Ends the exchange under way; the Abort buttons call it from inside the wait. The request
     // stays until ClearAbort: every later exchange of this object fails as aborted, so an
@@ -63,7 +66,10 @@ public:
     bool DeleteMessage(bool powerUp, int number);
     bool WriteTagValue(int length, const uint8_t* payload);
     bool SendMonitorRequest(int length, const uint8_t* payload);
-    bool ReadMonitorValues(uint32_t length, uint8_t* buffer, uint32_t* rxLen);
+    // Sends the buffer's first `length` bytes and receives the reply into the same buffer of
+    // `bufferSize` bytes; a longer reply fails the exchange and is never written past it.
+    bool ReadMonitorValues(uint32_t length, uint8_t* buffer, uint32_t bufferSize,
+                           uint32_t* rxLen);
     bool WriteEthernetSettings(uint8_t subCode, const std::string& bytes);
     bool ReadEthernetSettings(std::string& out);
     bool WriteProjectAttributes();
@@ -102,6 +108,8 @@ public:
     uint8_t m_bQuiet = 0;
     uint8_t m_bAbortRequested = 0;
     uint8_t m_bDialing = 0;
+    uint8_t m_bHoldErrors = 0;
+    uint32_t m_nHeldError = 0;
 
 private:
     // One exchange whose reply must hold at least `minReply` bytes; a shorter reply is

@@ -5,6 +5,7 @@
 #include "CommandIds.h"
 #include "GlowrailApp.h"
 #include "LinkConfigDlgs.h"
+#include "MarqueeToolCommands.h"
 #include "MarqueeSetupCommands.h"
 #include "PlcDetailsList.h"
 #include "ProjectAttributes.h"
@@ -50,5 +51,6 @@ void InstallMarqueeCommunication()
     InstallAppCommProject();
     theApp.SetTransferDialog(&RunWriteProgramDialog);
     theApp.SetCommandHandler(ID_COM_CONFIGURATION, &RunComConfiguration);
+    InstallMarqueeToolCommands();
     InstallMarqueeSetupCommands();
 }

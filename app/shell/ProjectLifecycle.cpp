@@ -1,6 +1,7 @@
 // When the files of a project are read and written: open, create, save, close, copy, the
 // conversion of a project kept as separate files, and the PLC carry-over.
 #include "GlowrailApp.h"
+#include "MonitorValues.h"
 #include "PLCHelpDlg.h"
 
 #include "AppServices.h"
@@ -198,6 +199,7 @@ bool CGlowrailApp::SaveProject() {
 
 void CGlowrailApp::ReleaseProject() {
     DeleteAllTags(g_TagDatabase);
+    g_MonitorTagData.RemoveAll();
     ClearProject();
     ClosePlcHelpWindow();
 }

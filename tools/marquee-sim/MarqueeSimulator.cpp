@@ -296,12 +296,33 @@ std::map<uint8_t, Handler> DefaultHandlers()
         }
         return SIM_OK;
     };
+    // Write tag value: [1][index, high byte first][value].
     t[55] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
         s.tagValueWrites.push_back(r.payload);
+        if (r.payload.size() >= 3 && r.payload[0] == 1)
+            s.tagValues[Get16(r.payload.data() + 1)].assign(r.payload.begin() + 3,
+                                                           r.payload.end());
         return SIM_OK;
     };
-    t[56] = [](MarqueeState& s, const SimRequest&, std::vector<uint8_t>& reply) -> uint8_t {
-        reply = s.monitorValues;
+    // Read monitored values: [count][index, high byte first]... answered with [count] and,
+    // for each index with a value, the index and the value.
+    t[56] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>& reply) -> uint8_t {
+        if (!s.monitorValues.empty()) {
+            reply = s.monitorValues;
+            return SIM_OK;
+        }
+        if (r.payload.empty() || r.payload.size() != 1u + 2u * r.payload[0])
+            return SIM_BAD_LENGTH;
+        reply.push_back(0);
+        for (size_t i = 1; i + 1 < r.payload.size(); i += 2) {
+            auto it = s.tagValues.find(Get16(r.payload.data() + i));
+            if (it == s.tagValues.end())
+                continue;
+            reply.push_back(r.payload[i]);
+            reply.push_back(r.payload[i + 1]);
+            reply.insert(reply.end(), it->second.begin(), it->second.end());
+            ++reply[0];
+        }
         return SIM_OK;
     };
     t[60] = [](MarqueeState& s, const SimRequest&, std::vector<uint8_t>&) -> uint8_t {
@@ -403,6 +424,12 @@ std::map<uint8_t, Handler> DefaultHandlers()
         if (r.payload.empty())
             return SIM_BAD_LENGTH;
         s.ethernetWrites.push_back(r.payload);
+        if (r.payload[0] == 1 && r.payload.size() >= 13) {
+            if (s.ethernetSettings.size() < 18)
+                s.ethernetSettings.resize(18);
+            std::copy(r.payload.begin() + 1, r.payload.begin() + 13,
+                      s.ethernetSettings.begin() + 6);
+        }
         return SIM_OK;
     };
     t[119] = [](MarqueeState& s, const SimRequest&, std::vector<uint8_t>& reply) -> uint8_t {

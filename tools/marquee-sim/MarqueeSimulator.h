@@ -76,9 +76,15 @@ struct MarqueeState {
     std::vector<uint8_t> memoryTests;
     std::vector<std::vector<uint8_t>> tagValueWrites;   // command 55 payloads
     std::vector<std::vector<uint8_t>> monitorRequests;  // command 85 payloads
-    std::vector<uint8_t> monitorValues;                 // command 56 reply
+    std::vector<uint8_t> monitorValues;                 // command 56 reply, when preset
+    // Current tag values by tag index (a string with its zero byte): command 55 stores the
+    // value it is sent, and command 56 answers from here unless monitorValues is preset.
+    std::map<uint16_t, std::vector<uint8_t>> tagValues;
     std::vector<std::vector<uint8_t>> ethernetWrites;   // command 118 payloads
-    std::vector<uint8_t> ethernetSettings;              // command 119 reply
+    // Command 119 reply: 6 bytes, then the address, subnet mask and gateway (4 bytes each,
+    // first octet first). Command 118 with sub-code 1 replaces the three.
+    std::vector<uint8_t> ethernetSettings{0,   0,   0,   0,   0, 0, 192, 168, 0,
+                                          10,  255, 255, 255, 0, 192, 168, 0, 1};
     // Marquee groups as received (200-byte frames), returned frame by frame.
     std::vector<std::vector<uint8_t>> groupFrames;
     // The tag database write under way: its counts and the image built from its frames.
