@@ -11,6 +11,7 @@
 #include "LinkFrame.h"
 #include "MarqueeDatabase.h"
 #include "MarqueeInfo.h"
+#include "MarqueeToolDlgs.h"
 #include "PluginHost.h"
 #include "ProjectAttributes.h"
 #include "ProjectOptions.h"
@@ -303,6 +304,17 @@ void ReplySeeds()
     info.byPlc1Model = 8;
     info.userMemory[1] = 2;
     Seed("marquee_info", "dogwood-rev-d", std::string_view(reinterpret_cast<const char*>(&info), sizeof info));
+
+    // Byte 0 of the tool replies: 0 monitored values, 1 Ethernet settings, 2 clock, 3 memory
+    // test.
+    const uint8_t monitor[] = {0, 0, 3, 0, 1, 0x34, 0x12, 0, 3, 'A', 'B', 0, 0, 4, 0, 0, 0xC0, 0x3F};
+    Seed("tool_replies", "monitored-values", std::string_view(reinterpret_cast<const char*>(monitor), sizeof monitor));
+    const uint8_t ip[4] = {192, 168, 1, 20}, mask[4] = {255, 255, 255, 0}, gateway[4] = {192, 168, 1, 1};
+    Seed("tool_replies", "ethernet-settings", std::string(1, '\1') + std::string(6, '\0') +
+                                                  BuildEthernetSettings(ip, mask, gateway));
+    const uint8_t clock[] = {2, 1, 0x8B, 59, 7, 12, 31, 26};
+    Seed("tool_replies", "clock", std::string_view(reinterpret_cast<const char*>(clock), sizeof clock));
+    Seed("tool_replies", "memory-test", std::string("\3\1", 2));
 
     // Byte 0 of the WiFi target: 0 nmcli's list, 1 the access point's answer.
     Seed("wifi_answer", "nmcli-list", std::string(1, '\0') + "yes:QRL_0042AB19\nno:Home\\:Net\nno:\n");

@@ -41,6 +41,7 @@ lumicade_fuzz_target(firmware_file LIBS lumicade_comm lumicade_plchost)
 target_include_directories(fuzz_firmware_file PRIVATE ${CMAKE_SOURCE_DIR})
 lumicade_fuzz_target(wifi_answer LIBS lumicade_comm)
 lumicade_fuzz_target(marquee_info LIBS lumicade_comm)
+lumicade_fuzz_target(tool_replies LIBS lumicade_comm)
 lumicade_fuzz_target(rtf_text LIBS lumicade_shell_dialogs)
 
 # Writes the seed files of the corpus with the project's own writers (run by hand, from
