@@ -21,12 +21,15 @@ class QButtonGroup;
 class QComboBox;
 class QDialog;
 class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
 class QWidget;
 
+// A label with that text, named `name`.
+TOOLBOX_API QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name);
 // A line edit that takes decimal digits only, named `name`.
 TOOLBOX_API QLineEdit* NumberEdit(QWidget* parent, const char* name);
 // A line edit for a dotted IPv4 address ("a.b.c.d", each part up to three digits).
@@ -75,6 +78,28 @@ TOOLBOX_API void FillFreePlcIds(QComboBox* box, const std::vector<int>& usedIds,
 // "You are about to delete 2 PLCs.\nAre you sure you want to continue? " for a count of PLCs.
 TOOLBOX_API std::string DeletePlcsQuestion(int count);
 
+// The "PLC Details" box of the Ethernet PLC-list dialogs, added to `layout`: the list (17003:
+// PLC Id, IP Address, Port Number), "Maximum Number of PLCs:" with the maximum (17008),
+// "Number of PLCs defined:" with the count (17009, "0"), and Add (17004), Edit (17028) and
+// Delete (17005). With namedCaptions the box (17002) and the two captions (17006, 17007) are
+// named too.
+struct IP_PLC_GROUP {
+    QTableWidget* list;
+    QLabel* maxPlcs;
+    QLabel* count;
+    QPushButton* add;
+    QPushButton* edit;
+    QPushButton* remove;
+};
+TOOLBOX_API IP_PLC_GROUP AddIpPlcGroup(QWidget* parent, QBoxLayout* layout, bool namedCaptions);
+// Asks DeletePlcsQuestion(count) (Yes / No, information icon); true for Yes.
+TOOLBOX_API bool ConfirmDeletePlcs(int count);
+// The Add / Edit / Delete buttons of a PLC list whose PLCs open a details dialog one at a
+// time: Add while no row is selected and the list has room, Edit for one selected row, Delete
+// for any selection.
+TOOLBOX_API void EnableAddEditDelete(const QTableWidget* list, QPushButton* add, QPushButton* edit,
+                                     QPushButton* remove, bool roomLeft);
+
 // "a.b.c.d" of four address bytes.
 TOOLBOX_API QString IpAddressText(const uint8_t ip[4]);
 // Reads "a.b.c.d" with each part 0-255; anything else gives 0.0.0.0 and false.
@@ -86,6 +111,11 @@ TOOLBOX_API int LeadingNumber(const QString& text);
 // A whole number at the start of a text, with an optional sign ("-1" is -1, "12ab" 12, "x"
 // 0); saturates at +-1,000,000,000 like LeadingNumber.
 TOOLBOX_API int LeadingInteger(const QString& text);
+
+// Reads the leading whole number of `edit` (LeadingInteger) within [low, high]; outside it
+// shows `message` (exclamation icon) and gives false, `value` then unchanged.
+TOOLBOX_API bool ReadSettingInRange(QLineEdit* edit, int low, int high, const char* message,
+                                    int& value);
 
 // The text of a failed range check: "Please enter an integer between %d and %d.".
 TOOLBOX_API QString RangeMessage(int low, int high);

@@ -198,12 +198,11 @@ bool EmbeddedItemToColumns(std::string_view item, std::vector<std::string>* colu
             }
             c[6] = (it.fill == 1 || it.fill == 2) ? kFillNames[it.fill] : kFillNames[0];
         }
-    } else if (it.kind == EMBED_TIME || it.kind == EMBED_DATE) {
-        if (it.format > 3)
-            return false;
+    } else if ((it.kind == EMBED_TIME || it.kind == EMBED_DATE) && it.format <= 3) {
         c[0] = it.kind == EMBED_TIME ? g_TimeFormatTokens[it.format] : g_DateFormatTokens[it.format];
     }
-    // Printer and slave strings have no exchange form: seven empty columns.
+    // Printer and slave strings, and time and date items of a format without a token, have no
+    // exchange form: seven empty columns, so that the rest of the message still exports.
     *columns = std::move(c);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "GlowrailApp.h"
 #include "InitialDlg.h"
 #include "MessageEditors.h"
+#include "MessageExchangeCommands.h"
 #include "PlcCommands.h"
 #include "PrintCommands.h"
 #include "ShellDialogCommands.h"
@@ -17,5 +18,6 @@ void InstallProgramParts()
     InstallExpressionEditor();
     InstallTagDatabaseCommands();
     InstallPlcCommands();
+    InstallMessageExchangeCommands();
     InstallPrintCommands();
 }

@@ -77,30 +77,18 @@ CDlgAlder::CDlgAlder(QWidget* parent) : QDialog(parent), m_pSet(&AlderGlobalSet(
     m_list = PlcListControl(plcs, 170);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     plcLayout->addWidget(m_list);
-    auto* listButtons = new QHBoxLayout;
-    QPushButton* addEdit = DialogButton(plcs, "&Add / Edit", "1673");
-    m_delete = DialogButton(plcs, "&Delete", "7");
-    m_delete->setEnabled(false);
+    const PLC_LIST_BUTTONS listButtons = AddPlcListButtons(plcs, plcLayout);
+    m_delete = listButtons.remove;
     QPushButton* byteOrder = DialogButton(plcs, "Set Byte Order", "1009");
-    listButtons->addWidget(addEdit);
-    listButtons->addWidget(m_delete);
-    listButtons->addStretch();
-    listButtons->addWidget(byteOrder);
-    plcLayout->addLayout(listButtons);
+    listButtons.row->addWidget(byteOrder);
     layout->addWidget(plcs);
     AddOkCancelHelp(this, layout, [this] { ShowHelp(); });
     resize(520, 560);
 
-    connect(addEdit, &QPushButton::clicked, this, [this] { FollowSelection(true); });
-    connect(m_delete, &QPushButton::clicked, this, &CDlgAlder::DeleteSelectedPlcs);
+    ConnectPlcList(this, m_list, listButtons, &CDlgAlder::FollowSelection,
+                   &CDlgAlder::DeleteSelectedPlcs, &CDlgAlder::UpdateDeleteButton);
     connect(byteOrder, &QPushButton::clicked, this, &CDlgAlder::OnSetByteOrder);
-    connect(m_list, &QTableWidget::cellClicked, this, [this] { FollowSelection(false); });
-    connect(m_list, &QTableWidget::cellDoubleClicked, this, [this] { FollowSelection(true); });
-    connect(m_list, &QTableWidget::itemSelectionChanged, this, &CDlgAlder::UpdateDeleteButton);
     connect(m_list, &QWidget::customContextMenuRequested, this, &CDlgAlder::ShowListMenu);
-    auto* deleteKey =
-        new QShortcut(QKeySequence::Delete, m_list, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(deleteKey, &QShortcut::activated, this, &CDlgAlder::DeleteSelectedPlcs);
 }
 
 void CDlgAlder::OnInitDialog() {
@@ -121,10 +109,10 @@ void CDlgAlder::OnInitDialog() {
     m_timeout->setText(QString::number(m_nTimeout));
     m_pollTime->setText(QString::number(m_nPollTime));
     for (const CPLCDetails& plc : m_pSet->plcList)
-        SetPlcRow(plc, -1);
+        SetListRow(plc, -1);
 }
 
-void CDlgAlder::SetPlcRow(const CPLCDetails& plc, int row) {
+void CDlgAlder::SetListRow(const CPLCDetails& plc, int row) {
     const int rows = m_list->rowCount();
     SetPlcListRow(m_list, row, plc);
     if (m_list->rowCount() != rows)
@@ -140,14 +128,7 @@ int CDlgAlder::GetFirstSelected() const {
 }
 
 void CDlgAlder::OpenPlcDetails(int row) {
-    if (m_pPlcDetails == nullptr) {
-        m_pPlcDetails = new CPLCDetailsEntryDlg(this);
-        m_pPlcDetails->m_nIndex = row;
-        m_pPlcDetails->OnInitDialog();
-    } else {
-        m_pPlcDetails->m_nIndex = row;
-        m_pPlcDetails->Refresh();
-    }
+    OpenPlcDetailsOn(this, m_pPlcDetails, row, kMaxPlcs);
 }
 
 void CDlgAlder::FollowSelection(bool open) {
@@ -242,69 +223,34 @@ void CDlgAlder::reject() {
 // ---- PLC Details dialog ---------------------------------------------------------------------
 
 CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CDlgAlder* owner) : QDialog(owner), m_pOwner(owner) {
-    setObjectName("CPLCDetailsEntryDlg");
-    setWindowTitle("PLC Details");
-    setModal(false);
-    auto* layout = new QVBoxLayout(this);
-    std::vector<std::pair<const char*, int>> types;
-    for (const ALDER_PLC_TYPE& row : g_PlcTypeTable)
-        types.emplace_back(row.name, row.type);
-    const PLC_DETAILS_CONTROLS controls = AddPlcDetailsControls(this, layout, types);
+    QVBoxLayout* layout = StartPlcDetailsDialog(this);
+    const PLC_DETAILS_CONTROLS controls = AddPlcDetailsControls(this, layout, g_PlcTypeTable);
     m_plcId = controls.plcId;
     m_plcType = controls.plcType;
     m_ipAddress = controls.ipAddress;
     m_slot = controls.slot;
     m_timeout = controls.timeout;
-    auto* buttons = new QHBoxLayout;
-    QPushButton* help = DialogButton(this, "&Help", "1008");
-    m_apply = DialogButton(this, "&Apply Changes", "1682");
-    m_apply->setDefault(true);
-    QPushButton* close = DialogButton(this, "&Close", "2");
-    buttons->addWidget(help);
-    buttons->addWidget(m_apply);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
+    m_apply = AddPlcDetailsButtons(this, layout, "1008", true, [owner] { owner->ShowHelp(); });
     connect(m_plcType, &QComboBox::currentIndexChanged, this,
             &CPLCDetailsEntryDlg::UpdateSlotEnable);
     connect(m_apply, &QPushButton::clicked, this, &CPLCDetailsEntryDlg::OnApply);
-    connect(close, &QPushButton::clicked, this, &CPLCDetailsEntryDlg::reject);
-    connect(help, &QPushButton::clicked, owner, &CDlgAlder::ShowHelp);
-    auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
-    connect(f1, &QShortcut::activated, owner, &CDlgAlder::ShowHelp);
-}
-
-int CPLCDetailsEntryDlg::MessageBoxOverParent(const std::string& text, unsigned type) {
-    m_pOwner->setEnabled(false);
-    const int answer = Prompt(text, type);
-    m_pOwner->setEnabled(true);
-    return answer;
 }
 
 void CPLCDetailsEntryDlg::OnInitDialog() {
-    const QRect r = m_pOwner->frameGeometry();
-    move((r.left() + r.right()) / 4, (r.top() + r.bottom()) / 4);
-    Refresh();
+    PlacePlcDetails(this, m_pOwner);
+    Populate();
     show();
 }
 
-void CPLCDetailsEntryDlg::Refresh() {
+void CPLCDetailsEntryDlg::Populate() {
     std::vector<CPLCDetails>& list = m_pOwner->PlcList();
-    if (m_nIndex >= 0) {
-        if (m_nIndex < static_cast<int>(list.size()))
-            m_Plc = list[static_cast<size_t>(m_nIndex)];
-    } else {
-        m_Plc = CPLCDetails();
-        if (static_cast<int>(list.size()) >= kMaxPlcs) {
-            MessageBoxOverParent("Maximum PLCs reached", MB_OK);
-            m_pOwner->SelectFirstRow();
-            m_nIndex = 0;
-            Refresh();
-            return;
-        }
+    if (!PlcToShow(m_pOwner, list, m_nRow, m_nMaxPlcs, m_Plc)) {
+        m_pOwner->SelectFirstRow();
+        Populate();
+        return;
     }
-    const bool adding = m_nIndex < 0;
-    setWindowTitle(adding ? "Add PLC Details" : "Edit PLC Details");
-    m_apply->setText(adding ? "&Add PLC Details" : "&Apply Changes");
+    const bool adding = m_nRow < 0;
+    ShowPlcDetailsMode(this, m_apply, adding);
 
     // The ids of the other PLCs are not offered: one id names one PLC.
     FillFreePlcIds(m_plcId, PlcIdsOf(list), adding ? 0 : m_Plc.plcId);
@@ -336,22 +282,15 @@ void CPLCDetailsEntryDlg::OnApply() {
     if (m_plcId->currentIndex() >= 0)
         plc.plcId = m_plcId->currentData().toInt();
 
-    std::vector<CPLCDetails>& list = m_pOwner->PlcList();
-    if (m_nIndex < 0) {
-        if (static_cast<int>(list.size()) >= kMaxPlcs) {
-            MessageBoxOverParent("Maximum PLCs Reached", MB_OK);
-            return;
-        }
+    switch (StorePlcDetails(m_pOwner, m_nRow, m_nMaxPlcs, plc)) {
+    case PLC_ADDED:
+        Populate();
+        break;
+    case PLC_REPLACED:
         m_Plc = plc;
-        list.push_back(plc);
-        m_pOwner->SetPlcRow(plc, -1);
-        m_pOwner->ScrollToRow(static_cast<int>(list.size()) - 1);
-        Refresh();
-    } else if (m_nIndex < static_cast<int>(list.size())) {
-        m_Plc = plc;
-        list[static_cast<size_t>(m_nIndex)] = plc;
-        m_pOwner->SetPlcRow(plc, m_nIndex);
-        m_pOwner->ScrollToRow(m_nIndex);
+        break;
+    case PLC_NOT_STORED:
+        break;
     }
 }
 

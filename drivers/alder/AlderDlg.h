@@ -29,7 +29,7 @@ public:
     void reject() override;
 
     // Writes a PLC into a row (a new last row for -1 or beyond the last row).
-    void SetPlcRow(const CPLCDetails& plc, int row);
+    void SetListRow(const CPLCDetails& plc, int row);
     void OpenPlcDetails(int row);
     int GetFirstSelected() const;
     void FollowSelection(bool open);
@@ -71,17 +71,16 @@ public:
     explicit CPLCDetailsEntryDlg(CDlgAlder* owner);
 
     void OnInitDialog();
-    void Refresh();
+    void Populate();
     void OnApply();
     void UpdateSlotEnable();
     void reject() override;
 
     CPLCDetails m_Plc;
-    int m_nIndex = -1;
+    int m_nRow = -1;
+    int m_nMaxPlcs = 64;
 
 private:
-    int MessageBoxOverParent(const std::string& text, unsigned type);
-
     CDlgAlder* m_pOwner;
     QComboBox* m_plcId;
     QComboBox* m_plcType;

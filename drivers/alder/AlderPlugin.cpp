@@ -223,14 +223,8 @@ PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath) {
 }
 
 PLC_BOOL LaunchObject(const char* atrPath) {
-    CDllResourceScope scope;
-    const std::string path = atrPath ? atrPath : "";
-    CDlgAlder dialog(nullptr);
-    dialog.m_strAtrFile = path;
-    PrepareAtrFile(path, false); // a missing file is not created here
-    dialog.OnInitDialog();
-    dialog.exec();
-    return 1;
+    // A missing file is not created here.
+    return LaunchMemberWith<CDlgAlder>(atrPath, false);
 }
 
 PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
@@ -241,14 +235,8 @@ PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int,
     PLC_ADDRESS_INFO result{};
     if (!CheckAddress(text, dataType, atrPath, false, record, result))
         return 0;
-    if (info == nullptr) {
-        delete[] result.addressBytes;
-        return 1;
-    }
-    info->addressBytes = result.addressBytes;
-    info->ioKind = result.ioKind;
-    info->bitFlag = result.bitFlag;
-    info->validated = result.validated;
+    HandOverAddressInfo(result, info);
+    delete[] result.addressBytes; // still here when the caller has no record
     return 1;
 }
 
@@ -360,13 +348,8 @@ int CompareMapStrings(const char* addressA, const char* addressB, int dataTypeA,
     const bool okB = CheckAddress(addressB, dataTypeB, atrPath, false, b, infoB);
     delete[] infoA.addressBytes;
     delete[] infoB.addressBytes;
-    // An address that fails its check sorts after every valid one.
-    if (!okA || !okB)
-        return okA == okB ? 0 : (okA ? -1 : 1);
-    if (int c = OrderOf(a.plcPosition, b.plcPosition))
-        return c;
-    if (int c = OrderOf(a.plcType, b.plcType))
-        return c;
+    if (std::optional<int> order = OrderBeforeRegisters(okA, okB, a, b))
+        return *order;
     switch (a.plcType) {
     case PLC_MODBUS:
         return CModbusAlderAddress::Compare(&a.modbus, &b.modbus, a.bytes, b.bytes);

@@ -90,9 +90,7 @@ const char* CPLCDetails::GetTypeName() const {
 // ---- The attribute set ----------------------------------------------------------------------
 
 CAlderSave::CAlderSave() {
-    header[0] = g_PlcIdentity.mfgCode;
-    header[1] = g_PlcIdentity.modelCode;
-    header[2] = g_PlcIdentity.protocolCode;
+    FillAtrHeader(header);
 }
 
 int CAlderSave::GetFileLength() const {

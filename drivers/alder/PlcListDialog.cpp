@@ -8,8 +8,91 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
+#include <QVBoxLayout>
+
+PLC_COUNT_LABELS AddPlcCountLabels(QWidget* box, QBoxLayout* layout) {
+    auto* counts = new QGridLayout;
+    auto* maximumText = new QLabel("Maximum number of PLCs:", box);
+    maximumText->setObjectName("1835");
+    PLC_COUNT_LABELS labels{};
+    labels.maximum = new QLabel(box);
+    labels.maximum->setObjectName("19000");
+    labels.count = new QLabel("0", box);
+    labels.count->setObjectName("1698");
+    counts->addWidget(maximumText, 0, 0);
+    counts->addWidget(labels.maximum, 0, 1);
+    counts->addWidget(new QLabel("Number of PLCs defined:", box), 1, 0);
+    counts->addWidget(labels.count, 1, 1);
+    counts->setColumnStretch(2, 1);
+    layout->addLayout(counts);
+    return labels;
+}
+
+PLC_LIST_BUTTONS AddPlcListButtons(QWidget* box, QBoxLayout* layout) {
+    PLC_LIST_BUTTONS buttons{};
+    buttons.row = new QHBoxLayout;
+    buttons.addEdit = DialogButton(box, "&Add / Edit", "1673");
+    buttons.remove = DialogButton(box, "&Delete", "7");
+    buttons.remove->setEnabled(false);
+    buttons.row->addWidget(buttons.addEdit);
+    buttons.row->addWidget(buttons.remove);
+    buttons.row->addStretch();
+    layout->addLayout(buttons.row);
+    return buttons;
+}
+
+QVBoxLayout* StartPlcDetailsDialog(QDialog* dialog) {
+    dialog->setObjectName("CPLCDetailsEntryDlg");
+    dialog->setWindowTitle("PLC Details");
+    dialog->setModal(false);
+    return new QVBoxLayout(dialog);
+}
+
+void PlacePlcDetails(QDialog* details, QWidget* owner) {
+    const QRect r = owner->frameGeometry();
+    details->move((r.left() + r.right()) / 4, (r.top() + r.bottom()) / 4);
+}
+
+int PromptOverOwner(QWidget* owner, const std::string& text, unsigned type) {
+    owner->setEnabled(false);
+    const int answer = Prompt(text, type);
+    owner->setEnabled(true);
+    return answer;
+}
+
+QPushButton* AddPlcDetailsButtons(QDialog* dialog, QBoxLayout* layout, const char* helpName,
+                                  bool helpFirst, const std::function<void()>& onHelp) {
+    auto* buttons = new QHBoxLayout;
+    // Created in the order of the row, which is also the order of the focus chain.
+    QPushButton* help = helpFirst ? DialogButton(dialog, "&Help", helpName) : nullptr;
+    QPushButton* apply = DialogButton(dialog, "&Apply Changes", "1682");
+    apply->setDefault(true);
+    QPushButton* close = DialogButton(dialog, "&Close", "2");
+    if (!helpFirst)
+        help = DialogButton(dialog, "&Help", helpName);
+    else
+        buttons->addWidget(help);
+    buttons->addWidget(apply);
+    buttons->addWidget(close);
+    if (!helpFirst)
+        buttons->addWidget(help);
+    layout->addLayout(buttons);
+    QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    QObject::connect(help, &QPushButton::clicked, dialog, onHelp);
+    auto* f1 = new QShortcut(QKeySequence::HelpContents, dialog);
+    QObject::connect(f1, &QShortcut::activated, dialog, onHelp);
+    return apply;
+}
+
+void ShowPlcDetailsMode(QDialog* dialog, QPushButton* apply, bool adding) {
+    dialog->setWindowTitle(adding ? "Add PLC Details" : "Edit PLC Details");
+    apply->setText(adding ? "&Add PLC Details" : "&Apply Changes");
+}
 
 PLC_DETAILS_CONTROLS AddPlcDetailsControls(QDialog* dialog, QBoxLayout* layout,
                                            const std::vector<std::pair<const char*, int>>& types) {

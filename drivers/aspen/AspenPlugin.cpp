@@ -82,8 +82,6 @@ const MODBUS_TCP_VARIANT g_ModbusTcpVariant = {
     .helpContext = 495728,
 };
 
-uint8_t g_bPipPanel = 0;
-
 CModbusTCPSave& ModbusTcpGlobalSet() {
     static CModbusTCPSave set;
     return set;
@@ -102,7 +100,6 @@ std::vector<int> AddressEditorPlcIds() {
 }
 
 PLC_EXPORT FN_CompareMapStringsBytes CompareMapStrings;
-PLC_EXPORT FN_SetPipPanel SetPipPanel;
 PLC_EXPORT FN_GetNoOfPlcsMapped GetNoOfPlcsMapped;
 PLC_EXPORT FN_GetPLCIdArray GetPLCIdArray;
 
@@ -112,16 +109,7 @@ PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath) {
 }
 
 PLC_BOOL LaunchObject(const char* atrPath) {
-    CDllResourceScope scope;
-    const std::string path = atrPath ? atrPath : "";
-    CModbusTCPDlg dialog(nullptr);
-    dialog.m_strAtrFile = path;
-    dialog.m_nMaxPlcs = g_bPipPanel ? 4 : 64;
-    if (!AtrFileExists(path.c_str()) || !AtrFileMatches(path.c_str()))
-        CreateAtrFileWithDefaultAttributes(path.c_str());
-    dialog.OnInitDialog();
-    dialog.exec();
-    return 1;
+    return LaunchListWith<CModbusTCPDlg>(atrPath, true, FramePipPlcLimit());
 }
 
 PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
@@ -151,11 +139,6 @@ PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*) {
 int CompareMapStrings(const unsigned char* addressA, const unsigned char* addressB) {
     CDllResourceScope scope;
     return CProductivityModbusRTUAddress::CompareRecords(addressA, addressB);
-}
-
-unsigned char SetPipPanel(unsigned char flag) {
-    g_bPipPanel = flag;
-    return flag;
 }
 
 int GetNoOfPlcsMapped(const char* atrPath) {

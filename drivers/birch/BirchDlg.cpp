@@ -52,42 +52,20 @@ CDlgBirch::CDlgBirch(QWidget* parent) : QDialog(parent), m_pSet(&BirchGlobalSet(
 
     auto* plcs = new QGroupBox("PLC Details", this);
     auto* plcLayout = new QVBoxLayout(plcs);
-    auto* counts = new QGridLayout;
-    auto* maximumText = new QLabel("Maximum number of PLCs:", plcs);
-    maximumText->setObjectName("1835");
-    m_maxPlcs = new QLabel(plcs);
-    m_maxPlcs->setObjectName("19000");
-    m_plcCount = new QLabel("0", plcs);
-    m_plcCount->setObjectName("1698");
-    counts->addWidget(maximumText, 0, 0);
-    counts->addWidget(m_maxPlcs, 0, 1);
-    counts->addWidget(new QLabel("Number of PLCs defined:", plcs), 1, 0);
-    counts->addWidget(m_plcCount, 1, 1);
-    counts->setColumnStretch(2, 1);
-    plcLayout->addLayout(counts);
+    const PLC_COUNT_LABELS counts = AddPlcCountLabels(plcs, plcLayout);
+    m_maxPlcs = counts.maximum;
+    m_plcCount = counts.count;
     m_list = PlcListControl(plcs, 190);
     plcLayout->addWidget(m_list);
-    auto* listButtons = new QHBoxLayout;
-    QPushButton* addEdit = DialogButton(plcs, "&Add / Edit", "1673");
-    m_delete = DialogButton(plcs, "&Delete", "7");
-    m_delete->setEnabled(false);
-    listButtons->addWidget(addEdit);
-    listButtons->addWidget(m_delete);
-    listButtons->addStretch();
-    plcLayout->addLayout(listButtons);
+    const PLC_LIST_BUTTONS listButtons = AddPlcListButtons(plcs, plcLayout);
+    m_delete = listButtons.remove;
     layout->addWidget(plcs);
     AddOkCancelHelp(
         this, layout, [this] { OnHelp(); }, "10");
     resize(520, 460);
 
-    connect(addEdit, &QPushButton::clicked, this, [this] { EditSelection(true); });
-    connect(m_delete, &QPushButton::clicked, this, &CDlgBirch::OnDelete);
-    connect(m_list, &QTableWidget::cellClicked, this, [this] { EditSelection(false); });
-    connect(m_list, &QTableWidget::cellDoubleClicked, this, [this] { EditSelection(true); });
-    connect(m_list, &QTableWidget::itemSelectionChanged, this, &CDlgBirch::UpdateDeleteButton);
-    auto* deleteKey =
-        new QShortcut(QKeySequence::Delete, m_list, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(deleteKey, &QShortcut::activated, this, &CDlgBirch::OnDelete);
+    ConnectPlcList(this, m_list, listButtons, &CDlgBirch::EditSelection, &CDlgBirch::OnDelete,
+                   &CDlgBirch::UpdateDeleteButton);
 }
 
 void CDlgBirch::OnInitDialog() {
@@ -134,15 +112,7 @@ void CDlgBirch::ScrollToRow(int row) {
 }
 
 void CDlgBirch::OpenPlcDetails(int row) {
-    const bool created = m_pPlcDetails == nullptr;
-    if (created)
-        m_pPlcDetails = new CPLCDetailsEntryDlg(this);
-    m_pPlcDetails->m_nRow = row;
-    m_pPlcDetails->m_nMaxPlcs = m_nMaxPlcs;
-    if (created)
-        m_pPlcDetails->OnInitDialog();
-    else
-        m_pPlcDetails->Populate();
+    OpenPlcDetailsOn(this, m_pPlcDetails, row, m_nMaxPlcs);
 }
 
 void CDlgBirch::EditSelection(bool open) {
@@ -187,70 +157,35 @@ void CDlgBirch::reject() {
 // ---- PLC Details dialog ---------------------------------------------------------------------
 
 CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CDlgBirch* parent) : QDialog(parent), m_pParent(parent) {
-    setObjectName("CPLCDetailsEntryDlg");
-    setWindowTitle("PLC Details");
-    setModal(false);
-    auto* layout = new QVBoxLayout(this);
-    std::vector<std::pair<const char*, int>> types;
-    for (const BIRCH_PLC_TYPE& row : g_PlcTypeTable)
-        types.emplace_back(row.name, row.type);
-    const PLC_DETAILS_CONTROLS controls = AddPlcDetailsControls(this, layout, types);
+    QVBoxLayout* layout = StartPlcDetailsDialog(this);
+    const PLC_DETAILS_CONTROLS controls = AddPlcDetailsControls(this, layout, g_PlcTypeTable);
     m_plcId = controls.plcId;
     m_plcType = controls.plcType;
     m_ipAddress = controls.ipAddress;
     m_slot = controls.slot;
     m_timeout = controls.timeout;
-    auto* buttons = new QHBoxLayout;
-    m_apply = DialogButton(this, "&Apply Changes", "1682");
-    m_apply->setDefault(true);
-    QPushButton* close = DialogButton(this, "&Close", "2");
-    QPushButton* help = DialogButton(this, "&Help", "57670");
-    buttons->addWidget(m_apply);
-    buttons->addWidget(close);
-    buttons->addWidget(help);
-    layout->addLayout(buttons);
+    m_apply = AddPlcDetailsButtons(this, layout, "57670", false, [parent] { parent->OnHelp(); });
     connect(m_plcType, &QComboBox::currentIndexChanged, this,
             &CPLCDetailsEntryDlg::UpdateSlotEnable);
     connect(m_apply, &QPushButton::clicked, this, &CPLCDetailsEntryDlg::OnApply);
-    connect(close, &QPushButton::clicked, this, &CPLCDetailsEntryDlg::reject);
-    connect(help, &QPushButton::clicked, parent, &CDlgBirch::OnHelp);
-    auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
-    connect(f1, &QShortcut::activated, parent, &CDlgBirch::OnHelp);
-}
-
-int CPLCDetailsEntryDlg::MessageBoxOverParent(const std::string& text, unsigned type) {
-    m_pParent->setEnabled(false);
-    const int answer = Prompt(text, type);
-    m_pParent->setEnabled(true);
-    return answer;
 }
 
 void CPLCDetailsEntryDlg::OnInitDialog() {
-    const QRect r = m_pParent->frameGeometry();
-    move((r.left() + r.right()) / 4, (r.top() + r.bottom()) / 4);
+    PlacePlcDetails(this, m_pParent);
     Populate();
     show();
 }
 
 void CPLCDetailsEntryDlg::Populate() {
     std::vector<CPLCDetails>& list = m_pParent->PlcList();
-    if (m_nRow >= 0) {
-        if (m_nRow < static_cast<int>(list.size()))
-            m_Plc = list[static_cast<size_t>(m_nRow)];
-    } else {
-        m_Plc = CPLCDetails();
-        if (static_cast<int>(list.size()) >= m_nMaxPlcs) {
-            MessageBoxOverParent("Maximum PLCs reached", MB_OK);
-            m_pParent->SelectFirstRow();
-            m_nRow = 0;
-            Populate();
-            return;
-        }
+    if (!PlcToShow(m_pParent, list, m_nRow, m_nMaxPlcs, m_Plc)) {
+        m_pParent->SelectFirstRow();
+        Populate();
+        return;
     }
     m_Shown = m_Plc;
     const bool adding = m_nRow < 0;
-    setWindowTitle(adding ? "Add PLC Details" : "Edit PLC Details");
-    m_apply->setText(adding ? "&Add PLC Details" : "&Apply Changes");
+    ShowPlcDetailsMode(this, m_apply, adding);
 
     // The ids of the other PLCs are not offered: one id names one PLC.
     FillFreePlcIds(m_plcId, PlcIdsOf(list), adding ? 0 : m_Plc.plcId);
@@ -280,22 +215,16 @@ void CPLCDetailsEntryDlg::OnApply() {
     if (m_plcId->currentIndex() >= 0)
         plc.plcId = m_plcId->currentData().toInt();
 
-    std::vector<CPLCDetails>& list = m_pParent->PlcList();
-    if (m_nRow < 0) {
-        if (static_cast<int>(list.size()) >= m_nMaxPlcs) {
-            MessageBoxOverParent("Maximum PLCs Reached", MB_OK);
-            return;
-        }
-        list.push_back(plc);
-        m_pParent->SetListRow(plc, -1);
-        m_pParent->ScrollToRow(static_cast<int>(list.size()) - 1);
+    switch (StorePlcDetails(m_pParent, m_nRow, m_nMaxPlcs, plc)) {
+    case PLC_ADDED:
         Populate();
-    } else if (m_nRow < static_cast<int>(list.size())) {
+        break;
+    case PLC_REPLACED:
         m_Plc = plc;
         m_Shown = plc;
-        list[static_cast<size_t>(m_nRow)] = plc;
-        m_pParent->SetListRow(plc, m_nRow);
-        m_pParent->ScrollToRow(m_nRow);
+        break;
+    case PLC_NOT_STORED:
+        break;
     }
 }
 

@@ -74,8 +74,6 @@ public:
     CPLCDetails m_Shown;
 
 private:
-    int MessageBoxOverParent(const std::string& text, unsigned type);
-
     CDlgBirch* m_pParent;
     QComboBox* m_plcId;
     QComboBox* m_plcType;

@@ -39,8 +39,6 @@ struct BIRCH_RESULT_RECORD {
     ~BIRCH_RESULT_RECORD() { delete[] info.addressBytes; }
 };
 
-uint8_t g_bPipPanel = 0;
-
 // Checks with one grammar into its entry; an accepted address must also come back whole
 // from the register map, so one whose rebuilt text would not fit the program's address
 // buffer is refused.
@@ -141,8 +139,6 @@ namespace {
 
 PLC_EXPORT FN_CompareMapStringsText CompareMapStrings;
 PLC_EXPORT FN_SetApplicationType SetApplicationType;
-PLC_EXPORT FN_SetPipPanel SetPipPanel;
-PLC_EXPORT FN_IsPipPLCFileAvailable IsPipPLCFileAvailable;
 PLC_EXPORT FN_GetNoOfPlcsMapped GetNoOfPlcsMapped;
 PLC_EXPORT FN_FormConfigAttributes FormConfigAttributes;
 PLC_EXPORT FN_ResetConfigAttributes ResetConfigAttributes;
@@ -155,15 +151,8 @@ PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath) {
 }
 
 PLC_BOOL LaunchObject(const char* atrPath) {
-    CDllResourceScope scope;
-    const std::string path = atrPath ? atrPath : "";
-    CDlgBirch dialog(nullptr);
-    dialog.m_strAtrFile = path;
-    dialog.m_nMaxPlcs = g_bPipPanel ? 4 : 64;
-    PrepareAtrFile(path, false); // a missing file is not created here
-    dialog.OnInitDialog();
-    dialog.exec();
-    return 1;
+    // A missing file is not created here.
+    return LaunchListWith<CDlgBirch>(atrPath, false, FramePipPlcLimit());
 }
 
 PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
@@ -173,13 +162,7 @@ PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int,
     BIRCH_RESULT_RECORD record;
     if (!CheckAddress(text, dataType, atrPath, false, record))
         return 0;
-    if (info) {
-        info->addressBytes = record.info.addressBytes;
-        record.info.addressBytes = nullptr;
-        info->ioKind = record.info.ioKind;
-        info->bitFlag = record.info.bitFlag;
-        info->validated = record.info.validated;
-    }
+    HandOverAddressInfo(record.info, info);
     return 1;
 }
 
@@ -217,13 +200,8 @@ PLC_BOOL FormConfigAttributes(const char* addressText, int dataType, const char*
     }
     if (!ok)
         return 0;
-    if (addressBytes) {
-        addressBytes[0] = static_cast<uint8_t>(r.plcType);
-        addressBytes[1] = static_cast<uint8_t>(offset & 0xFF);
-        addressBytes[2] = static_cast<uint8_t>((offset >> 8) & 0xFF);
-        addressBytes[3] = static_cast<uint8_t>((offset >> 16) & 0xFF);
-        addressBytes[4] = r.info.addressBytes[4];
-    }
+    if (addressBytes)
+        WriteMapAddressBytes(addressBytes, r.plcType, offset, r.info.addressBytes[4]);
     return 1;
 }
 
@@ -277,13 +255,8 @@ int CompareMapStrings(const char* addressA, const char* addressB, int dataTypeA,
     BIRCH_RESULT_RECORD a, b;
     const bool okA = CheckAddress(addressA, dataTypeA, atrPath, false, a);
     const bool okB = CheckAddress(addressB, dataTypeB, atrPath, false, b);
-    // An address that fails its check sorts after every valid one.
-    if (!okA || !okB)
-        return okA == okB ? 0 : (okA ? -1 : 1);
-    if (int c = OrderOf(a.plcPosition, b.plcPosition))
-        return c;
-    if (int c = OrderOf(a.plcType, b.plcType))
-        return c;
+    if (std::optional<int> order = OrderBeforeRegisters(okA, okB, a, b))
+        return *order;
     switch (a.plcType) {
     case BIRCH_CONTROLLOGIX:
         return CControlLogixAddress::CompareRegisters(&a.type1, &b.type1, &a.info, &b.info);
@@ -300,15 +273,6 @@ int CompareMapStrings(const char* addressA, const char* addressB, int dataTypeA,
 
 void SetApplicationType(int type) {
     FrameStoreApplicationType(type);
-}
-
-unsigned char SetPipPanel(unsigned char flag) {
-    g_bPipPanel = flag;
-    return flag;
-}
-
-PLC_BOOL IsPipPLCFileAvailable(void) {
-    return 1;
 }
 
 int GetNoOfPlcsMapped(const char* atrPath) {

@@ -60,9 +60,7 @@ const char* CPLCDetails::GetTypeName() const {
 }
 
 CBirchSave::CBirchSave() {
-    header[0] = g_PlcIdentity.mfgCode;
-    header[1] = g_PlcIdentity.modelCode;
-    header[2] = g_PlcIdentity.protocolCode;
+    FillAtrHeader(header);
 }
 
 int CBirchSave::GetFileLength() const {

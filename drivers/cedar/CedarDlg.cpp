@@ -77,46 +77,23 @@ CAttributesDlg::CAttributesDlg(QWidget* parent) : QDialog(parent), m_pSet(&Cedar
 
     auto* plcs = new QGroupBox("PLC Details", this);
     auto* plcLayout = new QVBoxLayout(plcs);
-    auto* counts = new QGridLayout;
-    auto* maximumText = new QLabel("Maximum number of PLCs:", plcs);
-    maximumText->setObjectName("1835");
-    m_maxPlcs = new QLabel(plcs);
-    m_maxPlcs->setObjectName("19000");
-    m_plcCount = new QLabel("0", plcs);
-    m_plcCount->setObjectName("1698");
-    counts->addWidget(maximumText, 0, 0);
-    counts->addWidget(m_maxPlcs, 0, 1);
-    counts->addWidget(new QLabel("Number of PLCs defined:", plcs), 1, 0);
-    counts->addWidget(m_plcCount, 1, 1);
-    counts->setColumnStretch(2, 1);
-    plcLayout->addLayout(counts);
+    const PLC_COUNT_LABELS counts = AddPlcCountLabels(plcs, plcLayout);
+    m_maxPlcs = counts.maximum;
+    m_plcCount = counts.count;
     m_list = ReportList(plcs, "1000", {{"PLC Id", 65}, {"PLC Type", 150}, {"PLC Address", 80}});
     // Rows as high as their text and left-aligned columns, as in a report-style list view.
     m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 6);
     m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);
     plcLayout->addWidget(m_list);
-    auto* listButtons = new QHBoxLayout;
-    QPushButton* addEdit = DialogButton(plcs, "&Add / Edit", "1673");
-    m_delete = DialogButton(plcs, "&Delete", "7");
-    m_delete->setEnabled(false);
-    listButtons->addWidget(addEdit);
-    listButtons->addWidget(m_delete);
-    listButtons->addStretch();
-    plcLayout->addLayout(listButtons);
+    const PLC_LIST_BUTTONS listButtons = AddPlcListButtons(plcs, plcLayout);
+    m_delete = listButtons.remove;
     layout->addWidget(plcs);
     AddOkCancelHelp(
         this, layout, [this] { OnHelp(); }, "10");
     resize(480, 560);
 
-    connect(addEdit, &QPushButton::clicked, this, [this] { EditSelection(true); });
-    connect(m_delete, &QPushButton::clicked, this, &CAttributesDlg::OnDelete);
-    connect(m_list, &QTableWidget::cellClicked, this, [this] { EditSelection(false); });
-    connect(m_list, &QTableWidget::cellDoubleClicked, this, [this] { EditSelection(true); });
-    connect(m_list, &QTableWidget::itemSelectionChanged, this,
-            &CAttributesDlg::UpdateDeleteButton);
-    auto* deleteKey =
-        new QShortcut(QKeySequence::Delete, m_list, nullptr, nullptr, Qt::WidgetShortcut);
-    connect(deleteKey, &QShortcut::activated, this, &CAttributesDlg::OnDelete);
+    ConnectPlcList(this, m_list, listButtons, &CAttributesDlg::EditSelection,
+                   &CAttributesDlg::OnDelete, &CAttributesDlg::UpdateDeleteButton);
 }
 
 std::vector<std::pair<QComboBox*, int*>> CAttributesDlg::SerialLists() {
@@ -177,15 +154,7 @@ void CAttributesDlg::ScrollToRow(int row) {
 }
 
 void CAttributesDlg::OpenPlcDetails(int row) {
-    const bool created = m_pPlcDetails == nullptr;
-    if (created)
-        m_pPlcDetails = new CPLCDetailsEntryDlg(this);
-    m_pPlcDetails->m_nRow = row;
-    m_pPlcDetails->m_nMaxPlcs = m_nMaxPlcs;
-    if (created)
-        m_pPlcDetails->OnInitDialog();
-    else
-        m_pPlcDetails->Populate();
+    OpenPlcDetailsOn(this, m_pPlcDetails, row, m_nMaxPlcs);
 }
 
 void CAttributesDlg::EditSelection(bool open) {
@@ -236,10 +205,7 @@ void CAttributesDlg::reject() {
 
 CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CAttributesDlg* parent)
     : QDialog(parent), m_pParent(parent) {
-    setObjectName("CPLCDetailsEntryDlg");
-    setWindowTitle("PLC Details");
-    setModal(false);
-    auto* layout = new QVBoxLayout(this);
+    QVBoxLayout* layout = StartPlcDetailsDialog(this);
     auto* grid = new QGridLayout;
     m_plcId = new QComboBox(this);
     m_plcId->setObjectName("1005");
@@ -253,33 +219,18 @@ CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CAttributesDlg* parent)
     AddLabelledRow(grid, 3, "  Message Time Out\n(tenths of a second)",
                    WithUnit(this, m_timeout, "(0 - 255)"));
     layout->addLayout(grid);
-    auto* buttons = new QHBoxLayout;
-    m_apply = DialogButton(this, "&Apply Changes", "1682");
-    m_apply->setDefault(true);
-    QPushButton* close = DialogButton(this, "&Close", "2");
-    QPushButton* help = DialogButton(this, "&Help", "57670");
-    buttons->addWidget(m_apply);
-    buttons->addWidget(close);
-    buttons->addWidget(help);
-    layout->addLayout(buttons);
-    auto showHelp = [this] { CToolbox().DisplayContextSensitiveHelp(this, kDetailsHelpContext); };
+    m_apply = AddPlcDetailsButtons(this, layout, "57670", false, [this] {
+        CToolbox().DisplayContextSensitiveHelp(this, kDetailsHelpContext);
+    });
     connect(m_apply, &QPushButton::clicked, this, &CPLCDetailsEntryDlg::OnApply);
-    connect(close, &QPushButton::clicked, this, &CPLCDetailsEntryDlg::reject);
-    connect(help, &QPushButton::clicked, this, showHelp);
-    auto* f1 = new QShortcut(QKeySequence::HelpContents, this);
-    connect(f1, &QShortcut::activated, this, showHelp);
 }
 
 int CPLCDetailsEntryDlg::MessageBoxParentDisabled(const std::string& text) {
-    m_pParent->setEnabled(false);
-    const int answer = Prompt(text, MB_OK);
-    m_pParent->setEnabled(true);
-    return answer;
+    return PromptOverOwner(m_pParent, text, MB_OK);
 }
 
 void CPLCDetailsEntryDlg::OnInitDialog() {
-    const QRect r = m_pParent->frameGeometry();
-    move((r.left() + r.right()) / 4, (r.top() + r.bottom()) / 4);
+    PlacePlcDetails(this, m_pParent);
     m_plcType->addItem(kCedarTypeName, CEDAR_MICRO800);
     Populate();
     show();
@@ -287,22 +238,13 @@ void CPLCDetailsEntryDlg::OnInitDialog() {
 
 void CPLCDetailsEntryDlg::Populate() {
     std::vector<CPLCDetails>& list = m_pParent->PlcList();
-    if (m_nRow >= 0) {
-        if (m_nRow < static_cast<int>(list.size()))
-            m_Plc = list[static_cast<size_t>(m_nRow)];
-    } else {
-        m_Plc = CPLCDetails();
-        if (static_cast<int>(list.size()) >= m_nMaxPlcs) {
-            MessageBoxParentDisabled("Maximum PLCs reached");
-            m_pParent->SelectFirstRow();
-            m_nRow = 0;
-            Populate();
-            return;
-        }
+    if (!PlcToShow(m_pParent, list, m_nRow, m_nMaxPlcs, m_Plc)) {
+        m_pParent->SelectFirstRow();
+        Populate();
+        return;
     }
     const bool adding = m_nRow < 0;
-    setWindowTitle(adding ? "Add PLC Details" : "Edit PLC Details");
-    m_apply->setText(adding ? "&Add PLC Details" : "&Apply Changes");
+    ShowPlcDetailsMode(this, m_apply, adding);
 
     // Cedar's PLC answers to id 1 only; it is not offered while another PLC has it.
     m_plcId->clear();
@@ -347,21 +289,16 @@ void CPLCDetailsEntryDlg::OnApply() {
     if (m_plcId->currentIndex() >= 0)
         plc.plcId = m_plcId->currentData().toInt();
 
-    if (m_nRow < 0) {
-        if (static_cast<int>(list.size()) >= m_nMaxPlcs) {
-            MessageBoxParentDisabled("Maximum PLCs Reached");
-            return;
-        }
-        list.push_back(plc);
-        m_pParent->SetListRow(plc, -1);
-        m_pParent->ScrollToRow(static_cast<int>(list.size()) - 1);
+    switch (StorePlcDetails(m_pParent, m_nRow, m_nMaxPlcs, plc)) {
+    case PLC_ADDED:
         Populate();
-    } else if (m_nRow < static_cast<int>(list.size())) {
+        break;
+    case PLC_REPLACED:
         m_Plc = plc;
         m_Shown = plc;
-        list[static_cast<size_t>(m_nRow)] = plc;
-        m_pParent->SetListRow(plc, m_nRow);
-        m_pParent->ScrollToRow(m_nRow);
+        break;
+    case PLC_NOT_STORED:
+        break;
     }
 }
 

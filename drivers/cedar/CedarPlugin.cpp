@@ -49,8 +49,6 @@ struct CEDAR_RESULT_RECORD {
     ~CEDAR_RESULT_RECORD() { delete[] info.addressBytes; }
 };
 
-uint8_t g_bPipPanel = 0;
-
 // Splits off the PLC id and checks the address with the ControlLogix grammar. An accepted
 // address must also come back whole from the register map, so one whose rebuilt text would
 // not fit the program's address buffer is refused.
@@ -124,8 +122,6 @@ namespace {
 } // namespace
 
 PLC_EXPORT FN_CompareMapStringsText CompareMapStrings;
-PLC_EXPORT FN_SetPipPanel SetPipPanel;
-PLC_EXPORT FN_IsPipPLCFileAvailable IsPipPLCFileAvailable;
 PLC_EXPORT FN_GetNoOfPlcsMapped GetNoOfPlcsMapped;
 PLC_EXPORT FN_FormConfigAttributes FormConfigAttributes;
 PLC_EXPORT FN_ResetConfigAttributes ResetConfigAttributes;
@@ -138,15 +134,8 @@ PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath) {
 }
 
 PLC_BOOL LaunchObject(const char* atrPath) {
-    CDllResourceScope scope;
-    const std::string path = atrPath ? atrPath : "";
-    CAttributesDlg dialog(nullptr);
-    dialog.m_strAtrFile = path;
-    dialog.m_nMaxPlcs = kMaxPlcs;
-    PrepareAtrFile(path, false); // a missing file is not created here
-    dialog.OnInitDialog();
-    dialog.exec();
-    return 1;
+    // A missing file is not created here.
+    return LaunchListWith<CAttributesDlg>(atrPath, false, kMaxPlcs);
 }
 
 PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
@@ -156,13 +145,7 @@ PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int,
     CEDAR_RESULT_RECORD record;
     if (!CheckAddress(text, dataType, atrPath, false, record))
         return 0;
-    if (info) {
-        info->addressBytes = record.info.addressBytes;
-        record.info.addressBytes = nullptr;
-        info->ioKind = record.info.ioKind;
-        info->bitFlag = record.info.bitFlag;
-        info->validated = record.info.validated;
-    }
+    HandOverAddressInfo(record.info, info);
     return 1;
 }
 
@@ -176,14 +159,9 @@ PLC_BOOL FormConfigAttributes(const char* addressText, int dataType, const char*
     CControlLogixRegisterList& map = CedarGlobalSet().controlLogixMap;
     if (!SetElementCount(r.micro800, valueSize) || !AppendToMap(map, r.micro800, r.plcPosition))
         return 0;
-    if (addressBytes) {
-        const int offset = map.back().offset;
-        addressBytes[0] = CEDAR_MICRO800;
-        addressBytes[1] = static_cast<uint8_t>(offset & 0xFF);
-        addressBytes[2] = static_cast<uint8_t>((offset >> 8) & 0xFF);
-        addressBytes[3] = static_cast<uint8_t>((offset >> 16) & 0xFF);
-        addressBytes[4] = r.info.addressBytes[4];
-    }
+    if (addressBytes)
+        WriteMapAddressBytes(addressBytes, CEDAR_MICRO800, map.back().offset,
+                             r.info.addressBytes[4]);
     return 1;
 }
 
@@ -224,23 +202,9 @@ int CompareMapStrings(const char* addressA, const char* addressB, int dataTypeA,
     CEDAR_RESULT_RECORD a, b;
     const bool okA = CheckAddress(addressA, dataTypeA, atrPath, false, a);
     const bool okB = CheckAddress(addressB, dataTypeB, atrPath, false, b);
-    // An address that fails its check sorts after every valid one.
-    if (!okA || !okB)
-        return okA == okB ? 0 : (okA ? -1 : 1);
-    if (int c = OrderOf(a.plcPosition, b.plcPosition))
-        return c;
-    if (int c = OrderOf(a.plcType, b.plcType))
-        return c;
+    if (std::optional<int> order = OrderBeforeRegisters(okA, okB, a, b))
+        return *order;
     return CControlLogixAddress::CompareRegisters(&a.micro800, &b.micro800, &a.info, &b.info);
-}
-
-unsigned char SetPipPanel(unsigned char flag) {
-    g_bPipPanel = flag;
-    return flag;
-}
-
-PLC_BOOL IsPipPLCFileAvailable(void) {
-    return 1;
 }
 
 int GetNoOfPlcsMapped(const char* atrPath) {

@@ -44,9 +44,7 @@ int CPLCDetails::Read(CAtrInput& file) {
 }
 
 CAttributesSave::CAttributesSave() {
-    header[0] = g_PlcIdentity.mfgCode;
-    header[1] = g_PlcIdentity.modelCode;
-    header[2] = g_PlcIdentity.protocolCode;
+    FillAtrHeader(header);
 }
 
 int CAttributesSave::GetFileLength() const {

@@ -42,8 +42,6 @@ const PLC_IDENTITY g_PlcIdentity = {
     .numberErrorBase = kSrtpNumberErrorBase,
 };
 
-uint8_t g_bPipPanel = 0;
-
 CSRTPTCPSave& SrtpTcpGlobalSet()
 {
     static CSRTPTCPSave set;
@@ -57,8 +55,6 @@ namespace {
 
 PLC_EXPORT FN_CompareMapStringsBytes CompareMapStrings;
 PLC_EXPORT FN_SetApplicationType SetApplicationType;
-PLC_EXPORT FN_SetPipPanel SetPipPanel;
-PLC_EXPORT FN_IsPipPLCFileAvailable IsPipPLCFileAvailable;
 PLC_EXPORT FN_GetNoOfPlcsMapped GetNoOfPlcsMapped;
 
 PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath)
@@ -69,7 +65,7 @@ PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath)
 
 PLC_BOOL LaunchObject(const char* atrPath)
 {
-    RunSrtpDialog<CSRTPTCPDialog>(atrPath, g_bPipPanel ? 4 : 64);
+    RunSrtpDialog<CSRTPTCPDialog>(atrPath, FramePipPlcLimit());
     return 1;
 }
 
@@ -91,14 +87,6 @@ int CompareMapStrings(const unsigned char* addressA, const unsigned char* addres
 }
 
 void SetApplicationType(int type) { FrameSetApplicationType(type); }
-
-unsigned char SetPipPanel(unsigned char flag)
-{
-    g_bPipPanel = flag;
-    return flag;
-}
-
-PLC_BOOL IsPipPLCFileAvailable(void) { return 1; }
 
 int GetNoOfPlcsMapped(const char* atrPath)
 {

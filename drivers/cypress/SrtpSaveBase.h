@@ -21,9 +21,7 @@ public:
 
     TSrtpSave()
     {
-        m_byHeader[0] = g_PlcIdentity.mfgCode;
-        m_byHeader[1] = g_PlcIdentity.modelCode;
-        m_byHeader[2] = g_PlcIdentity.protocolCode;
+        FillAtrHeader(m_byHeader);
     }
     ~TSrtpSave() override = default;
 

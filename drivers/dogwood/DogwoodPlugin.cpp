@@ -70,8 +70,6 @@ const MODBUS_TCP_VARIANT g_ModbusTcpVariant = {
     .helpContext = 348224,
 };
 
-uint8_t g_bPipPanel = 0;
-
 CModbusTCPSave& ModbusTcpGlobalSet() {
     static CModbusTCPSave set;
     return set;
@@ -84,8 +82,6 @@ namespace {
 
 PLC_EXPORT FN_CompareMapStringsBytes CompareMapStrings;
 PLC_EXPORT FN_SetApplicationType SetApplicationType;
-PLC_EXPORT FN_SetPipPanel SetPipPanel;
-PLC_EXPORT FN_IsPipPLCFileAvailable IsPipPLCFileAvailable;
 PLC_EXPORT FN_GetNoOfPlcsMapped GetNoOfPlcsMapped;
 
 PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath) {
@@ -94,16 +90,7 @@ PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath) {
 }
 
 PLC_BOOL LaunchObject(const char* atrPath) {
-    CDllResourceScope scope;
-    const std::string path = atrPath ? atrPath : "";
-    CModbusTCPDlg dialog(nullptr);
-    dialog.m_strAtrFile = path;
-    dialog.m_nMaxPlcs = g_bPipPanel ? 4 : 64;
-    if (!AtrFileExists(path.c_str()) || !AtrFileMatches(path.c_str()))
-        CreateAtrFileWithDefaultAttributes(path.c_str());
-    dialog.OnInitDialog();
-    dialog.exec();
-    return 1;
+    return LaunchListWith<CModbusTCPDlg>(atrPath, true, FramePipPlcLimit());
 }
 
 PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
@@ -141,15 +128,6 @@ int CompareMapStrings(const unsigned char* addressA, const unsigned char* addres
 
 void SetApplicationType(int type) {
     FrameSetApplicationType(type);
-}
-
-unsigned char SetPipPanel(unsigned char flag) {
-    g_bPipPanel = flag;
-    return flag;
-}
-
-PLC_BOOL IsPipPLCFileAvailable(void) {
-    return 1;
 }
 
 int GetNoOfPlcsMapped(const char* atrPath) {

@@ -61,9 +61,7 @@ bool CPLCDetails::ReadRecord(CAtrReader& in) {
 }
 
 CModbusTCPSave::CModbusTCPSave() {
-    m_byHeader[0] = g_PlcIdentity.mfgCode;
-    m_byHeader[1] = g_PlcIdentity.modelCode;
-    m_byHeader[2] = g_PlcIdentity.protocolCode;
+    FillAtrHeader(m_byHeader);
 }
 
 int CModbusTCPSave::GetFileLength() const {

@@ -29,6 +29,11 @@ PLC_EXPORT FN_ValidatePlcWithOutMsg ValidatePlcWithOutMsg;
 PLC_EXPORT FN_ReBuildAddressWithOutMsg ReBuildAddressWithOutMsg;
 PLC_EXPORT FN_RemoveTempPLCAttributeFile RemoveTempPLCAttributeFile;
 
+// Provided by the frame to the plug-ins that ask for them (lumicade_driver's SET_PIP_PANEL
+// and PIP_FILE_AVAILABLE).
+PLC_EXPORT FN_SetPipPanel SetPipPanel;
+PLC_EXPORT FN_IsPipPLCFileAvailable IsPipPLCFileAvailable;
+
 // Provided by each plug-in.
 PLC_EXPORT FN_CreateAtrFileWithDefaultAttributes CreateAtrFileWithDefaultAttributes;
 PLC_EXPORT FN_LaunchObject LaunchObject;
@@ -47,15 +52,46 @@ inline void PrepareAtrFile(const std::string& path, bool createMissing)
 }
 
 // The usual body of LaunchObject: the settings dialog of the path (Dialog(parent, path)),
-// after a missing or foreign attributes file has been replaced by the default file.
+// after a foreign attributes file has been replaced by the default file, and a missing one
+// too where createMissing is set (else the dialog's OK writes it).
 template <class Dialog>
-PLC_BOOL LaunchWith(const char* atrPath)
+PLC_BOOL LaunchWith(const char* atrPath, bool createMissing = true)
 {
     CDllResourceScope scope;
     const std::string path = atrPath ? atrPath : "";
     Dialog dialog(nullptr, path);
-    PrepareAtrFile(path, true);
+    PrepareAtrFile(path, createMissing);
     dialog.OnInitDialog();
     dialog.exec();
     return 1;
+}
+
+// The same for a dialog that takes the path as its member m_strAtrFile (Dialog(parent)); setup
+// sets any other member before the file is prepared.
+template <class Dialog, class Setup>
+PLC_BOOL LaunchMemberWith(const char* atrPath, bool createMissing, Setup setup)
+{
+    CDllResourceScope scope;
+    const std::string path = atrPath ? atrPath : "";
+    Dialog dialog(nullptr);
+    dialog.m_strAtrFile = path;
+    setup(dialog);
+    PrepareAtrFile(path, createMissing);
+    dialog.OnInitDialog();
+    dialog.exec();
+    return 1;
+}
+
+template <class Dialog>
+PLC_BOOL LaunchMemberWith(const char* atrPath, bool createMissing)
+{
+    return LaunchMemberWith<Dialog>(atrPath, createMissing, [](Dialog&) {});
+}
+
+// A dialog with a PLC list: its limit is the member m_nMaxPlcs.
+template <class Dialog>
+PLC_BOOL LaunchListWith(const char* atrPath, bool createMissing, int maxPlcs)
+{
+    return LaunchMemberWith<Dialog>(atrPath, createMissing,
+                                    [maxPlcs](Dialog& dialog) { dialog.m_nMaxPlcs = maxPlcs; });
 }

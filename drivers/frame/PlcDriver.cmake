@@ -1,13 +1,21 @@
-# lumicade_driver(<Name> SOURCES ... [LIBS ...]): one PLC driver plug-in built on the frame:
-# bin/PLC_DLLs/<Name>.so, hidden visibility, and no symbol of a static library exported, so
-# that only the exports of the plug-in interface are visible.
+# lumicade_driver(<Name> [SET_PIP_PANEL] [PIP_FILE_AVAILABLE] SOURCES ... [LIBS ...]): one PLC
+# driver plug-in built on the frame: bin/PLC_DLLs/<Name>.so, hidden visibility, and no symbol
+# of a static library exported, so that only the exports of the plug-in interface are visible.
+# SET_PIP_PANEL and PIP_FILE_AVAILABLE add the frame's SetPipPanel and IsPipPLCFileAvailable.
 include_guard(GLOBAL)
 
 function(lumicade_driver name)
-    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "SET_PIP_PANEL;PIP_FILE_AVAILABLE" "" "SOURCES;LIBS" ${ARGN})
     set(LUMICADE_FRAME_DIR ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
+    set(frameSources ${LUMICADE_FRAME_DIR}/exports/FrameExports.cpp)
+    if(ARG_SET_PIP_PANEL)
+        list(APPEND frameSources ${LUMICADE_FRAME_DIR}/exports/SetPipPanel.cpp)
+    endif()
+    if(ARG_PIP_FILE_AVAILABLE)
+        list(APPEND frameSources ${LUMICADE_FRAME_DIR}/exports/PipFileAvailable.cpp)
+    endif()
     lumicade_plugin(${name}
-        SOURCES ${ARG_SOURCES} ${LUMICADE_FRAME_DIR}/exports/FrameExports.cpp
+        SOURCES ${ARG_SOURCES} ${frameSources}
         LIBS plc_frame toolbox plugin_api Qt6::Widgets ${ARG_LIBS})
     # In the sanitizer build of the fuzz targets the sanitizer runtime lives in the program,
     # so a plug-in may leave those symbols undefined.

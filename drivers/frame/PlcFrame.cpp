@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 uint8_t g_bShowMessages = 1;
+uint8_t g_bPipPanel = 0;
 
 namespace {
 
@@ -127,6 +128,8 @@ void FrameStoreApplicationType(int type) { g_applicationType = type; }
 void FrameSetHelpFile(const char* helpFile) { HelpFileState() = helpFile ? helpFile : ""; }
 
 int FrameApplicationType() { return g_applicationType; }
+
+int FramePipPlcLimit() { return g_bPipPanel ? 4 : 64; }
 
 // ---- Resource scope -------------------------------------------------------------------------
 
@@ -344,6 +347,13 @@ bool AtrFileMatches(const char* path)
     }
     ::close(fd);
     return got >= 2 && header[0] == g_PlcIdentity.mfgCode && header[1] == g_PlcIdentity.modelCode;
+}
+
+void FillAtrHeader(uint8_t header[3])
+{
+    header[0] = g_PlcIdentity.mfgCode;
+    header[1] = g_PlcIdentity.modelCode;
+    header[2] = g_PlcIdentity.protocolCode;
 }
 
 // ---- Map-string file ------------------------------------------------------------------------

@@ -114,6 +114,11 @@ extern const PLC_IDENTITY g_PlcIdentity;
 // Show-messages flag: 1 except inside the WithOutMsg exports.
 extern uint8_t g_bShowMessages;
 
+// Small-panel flag, as SetPipPanel stored it (0 until it is called).
+extern uint8_t g_bPipPanel;
+// The PLCs a list may hold: 4 on the small panel (any flag but 0), else 64.
+int FramePipPlcLimit();
+
 // ---- Identity -------------------------------------------------------------------------
 // manufacturer + " " + model + " " + nameSuffix + revisionPrefix + revisionLetter, built once.
 const char* FramePlcName();
@@ -243,6 +248,8 @@ PLC_BOOL RebuildWith(PLC_ADDRESS_INFO* info, char* textOut)
 bool AtrFileExists(const char* path);
 // The file's first two bytes are the plug-in's manufacturer and model codes.
 bool AtrFileMatches(const char* path);
+// The first bytes of the plug-in's attributes file: its manufacturer, model and protocol codes.
+void FillAtrHeader(uint8_t header[3]);
 
 // ---- Map-string file -----------------------------------------------------------------------
 // Names the map-string file once (a new temporary file); deleted when the library unloads.

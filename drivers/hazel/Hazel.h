@@ -8,5 +8,3 @@
 
 // The attribute set that the dialogs edit and the address checks consult.
 CSRTPTCPSave& RedundantSrtpGlobalSet();
-// Small-panel flag (SetPipPanel): stored only; the pair list always holds one pair at most.
-extern uint8_t g_bPipPanel;

@@ -42,8 +42,6 @@ const PLC_IDENTITY g_PlcIdentity = {
     .numberErrorBase = kSrtpNumberErrorBase,
 };
 
-uint8_t g_bPipPanel = 0;
-
 CSRTPTCPSave& RedundantSrtpGlobalSet()
 {
     static CSRTPTCPSave set;
@@ -57,8 +55,6 @@ namespace {
 
 PLC_EXPORT FN_CompareMapStringsBytes CompareMapStrings;
 PLC_EXPORT FN_SetApplicationType SetApplicationType;
-PLC_EXPORT FN_SetPipPanel SetPipPanel;
-PLC_EXPORT FN_IsPipPLCFileAvailable IsPipPLCFileAvailable;
 PLC_EXPORT FN_GetNoOfPlcsMapped GetNoOfPlcsMapped;
 
 PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath)
@@ -93,14 +89,6 @@ int CompareMapStrings(const unsigned char* addressA, const unsigned char* addres
 
 // The help file stays the same for every application type.
 void SetApplicationType(int type) { FrameStoreApplicationType(type); }
-
-unsigned char SetPipPanel(unsigned char flag)
-{
-    g_bPipPanel = flag;
-    return flag;
-}
-
-PLC_BOOL IsPipPLCFileAvailable(void) { return 1; }
 
 int GetNoOfPlcsMapped(const char* atrPath)
 {

@@ -8,6 +8,5 @@
 
 // The attribute set that the dialogs edit and the address checks consult.
 CYewSave& HollyGlobalSet();
-// Small-panel flag (SetPipPanel): 4 PLCs instead of 64.
-extern uint8_t g_bPipPanel;
+// The PLC limit: 4 on the small panel (the frame's g_bPipPanel), else 64.
 int HollyPlcLimit();

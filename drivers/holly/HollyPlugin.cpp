@@ -74,10 +74,8 @@ const PLC_IDENTITY g_PlcIdentity = {
     .numberErrorBase = 10,
 };
 
-uint8_t g_bPipPanel = 0;
-
 int HollyPlcLimit() {
-    return g_bPipPanel ? 4 : 64;
+    return FramePipPlcLimit();
 }
 
 CYewSave& HollyGlobalSet() {
@@ -91,8 +89,6 @@ namespace {
 } // namespace
 
 PLC_EXPORT FN_CompareMapStringsBytes CompareMapStrings;
-PLC_EXPORT FN_SetPipPanel SetPipPanel;
-PLC_EXPORT FN_IsPipPLCFileAvailable IsPipPLCFileAvailable;
 PLC_EXPORT FN_GetNoOfPlcsMapped GetNoOfPlcsMapped;
 PLC_EXPORT FN_GetPlcUnitIDs GetPlcUnitIDs;
 
@@ -102,16 +98,7 @@ PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath) {
 }
 
 PLC_BOOL LaunchObject(const char* atrPath) {
-    CDllResourceScope scope;
-    const std::string path = atrPath ? atrPath : "";
-    CYewDlg dialog(nullptr);
-    dialog.m_strAtrFile = path;
-    dialog.m_nMaxPlcs = HollyPlcLimit();
-    if (!AtrFileExists(path.c_str()) || !AtrFileMatches(path.c_str()))
-        CreateAtrFileWithDefaultAttributes(path.c_str());
-    dialog.OnInitDialog();
-    dialog.exec();
-    return 1;
+    return LaunchListWith<CYewDlg>(atrPath, true, HollyPlcLimit());
 }
 
 PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
@@ -140,15 +127,6 @@ PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*) {
 int CompareMapStrings(const unsigned char* addressA, const unsigned char* addressB) {
     CDllResourceScope scope;
     return CompareCorbitAddresses(HollyForm(), addressA, addressB);
-}
-
-unsigned char SetPipPanel(unsigned char flag) {
-    g_bPipPanel = flag;
-    return flag;
-}
-
-PLC_BOOL IsPipPLCFileAvailable(void) {
-    return 1;
 }
 
 int GetNoOfPlcsMapped(const char* atrPath) {

@@ -23,12 +23,6 @@ namespace {
 constexpr unsigned long kHelpContext = 348272;
 constexpr int kStringCannotSave = 19;
 
-QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
 } // namespace
 
 // ---- PLC Attributes ---------------------------------------------------------------------------
@@ -54,28 +48,13 @@ CYewDlg::CYewDlg(QWidget* parent) : QDialog(parent) {
     grid->addWidget(NamedLabel(settings, "(in tenths of a second)", "17017"), 2, 2);
     layout->addWidget(settings);
 
-    auto* group = new QGroupBox("PLC Details", this);
-    group->setObjectName("17002");
-    auto* groupLayout = new QVBoxLayout(group);
-    m_list = ReportList(group, "17003", {{"PLC Id", 70}, {"IP Address", 150}, {"Port Number", 95}});
-    groupLayout->addWidget(m_list);
-    auto* counts = new QGridLayout;
-    counts->addWidget(NamedLabel(group, "Maximum Number of PLCs:", "17006"), 0, 0);
-    m_maxPlcs = NamedLabel(group, "", "17008");
-    counts->addWidget(m_maxPlcs, 0, 1);
-    counts->addWidget(NamedLabel(group, "Number of PLCs defined:", "17007"), 1, 0);
-    m_plcCount = NamedLabel(group, "0", "17009");
-    counts->addWidget(m_plcCount, 1, 1);
-    groupLayout->addLayout(counts);
-    auto* buttons = new QHBoxLayout;
-    m_add = DialogButton(group, "Add", "17004");
-    m_edit = DialogButton(group, "Edit", "17028");
-    m_delete = DialogButton(group, "Delete", "17005");
-    buttons->addWidget(m_add);
-    buttons->addWidget(m_edit);
-    buttons->addWidget(m_delete);
-    groupLayout->addLayout(buttons);
-    layout->addWidget(group);
+    const IP_PLC_GROUP plcs = AddIpPlcGroup(this, layout, true);
+    m_list = plcs.list;
+    m_maxPlcs = plcs.maxPlcs;
+    m_plcCount = plcs.count;
+    m_add = plcs.add;
+    m_edit = plcs.edit;
+    m_delete = plcs.remove;
 
     AddOkCancelHelp(this, layout, [this] { OnHelp(); });
 
@@ -116,11 +95,8 @@ void CYewDlg::RefreshPlcList() {
 }
 
 void CYewDlg::OnItemChangedPlcList() {
-    const size_t selected = SelectedRows(m_list).size();
     const bool roomLeft = static_cast<int>(HollyGlobalSet().m_Plcs.size()) < m_nMaxPlcs;
-    m_add->setEnabled(selected == 0 && roomLeft);
-    m_edit->setEnabled(selected == 1);
-    m_delete->setEnabled(selected >= 1);
+    EnableAddEditDelete(m_list, m_add, m_edit, m_delete, roomLeft);
 }
 
 std::vector<int> CYewDlg::UsedIds() const {
@@ -162,10 +138,7 @@ void CYewDlg::OnDelete() {
     const std::vector<int> rows = SelectedRows(m_list);
     if (rows.empty())
         return;
-    const int answer =
-        CToolbox().QxAfxMessageBox(DeletePlcsQuestion(static_cast<int>(rows.size())).c_str(),
-                                   MB_YESNO | MB_ICONINFORMATION, 0);
-    if (answer != IDYES)
+    if (!ConfirmDeletePlcs(static_cast<int>(rows.size())))
         return;
     std::vector<CPLCDetailsInfo>& plcs = HollyGlobalSet().m_Plcs;
     std::vector<CPLCDetailsInfo> kept;
@@ -190,17 +163,13 @@ void CYewDlg::OnHelp() {
 
 bool CYewDlg::ValidateSettings() {
     CYewSave& set = HollyGlobalSet();
-    const int timeout = LeadingInteger(m_timeout->text());
-    if (timeout < 1 || timeout > 255) {
-        CToolbox().QxAfxMessageBox("Timeout value is invalid!", MB_ICONEXCLAMATION, 0);
+    int timeout = 0;
+    if (!ReadSettingInRange(m_timeout, 1, 255, "Timeout value is invalid!", timeout))
         return false;
-    }
     set.m_byTimeout = static_cast<uint8_t>(timeout);
-    const int poll = LeadingInteger(m_pollTime->text());
-    if (poll < 0 || poll > 255) {
-        CToolbox().QxAfxMessageBox("PollTime value is invalid!", MB_ICONEXCLAMATION, 0);
+    int poll = 0;
+    if (!ReadSettingInRange(m_pollTime, 0, 255, "PollTime value is invalid!", poll))
         return false;
-    }
     set.m_byPollTime = static_cast<uint8_t>(poll);
     const int count = static_cast<int>(set.m_Plcs.size());
     if (count < 1 || count > m_nMaxPlcs) {

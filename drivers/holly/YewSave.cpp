@@ -31,29 +31,23 @@ bool CPLCDetailsInfo::Read(CAtrReader& in) {
 }
 
 CYewSave::CYewSave() {
-    m_byHeader[0] = g_PlcIdentity.mfgCode;
-    m_byHeader[1] = g_PlcIdentity.modelCode;
-    m_byHeader[2] = g_PlcIdentity.protocolCode;
+    FillAtrHeader(m_byHeader);
 }
 
 std::string CYewSave::Image() const {
     CAtrWriter out;
-    for (uint8_t byte : m_byHeader)
-        out.U8(byte);
-    out.U16BE(static_cast<uint16_t>(kFixedPart + CPLCDetailsInfo::GetSize() * m_Plcs.size()));
-    out.U8(m_byTimeout);
-    out.U8(m_byPollTime);
-    out.U8(static_cast<uint8_t>(m_Plcs.size()));
+    WriteListFront(out, m_byHeader, sizeof m_byHeader,
+                   static_cast<uint16_t>(kFixedPart + CPLCDetailsInfo::GetSize() * m_Plcs.size()),
+                   false, m_byTimeout, m_byPollTime, m_Plcs.size());
     for (const CPLCDetailsInfo& plc : m_Plcs)
         plc.Write(out);
     return out.Bytes();
 }
 
 bool CYewSave::Save(const std::string& path) const {
-    // The count is one byte: a longer list could not be read back whole.
-    if (path.empty() || m_Plcs.size() > 255)
+    if (path.empty())
         return false;
-    return WriteFileAtomic(path, Image());
+    return WriteListFile(path, m_Plcs.size(), Image());
 }
 
 bool CYewSave::Load(const std::string& path) {
@@ -66,8 +60,7 @@ bool CYewSave::Load(const std::string& path) {
         return false;
     CAtrReader in(bytes);
     uint8_t timeout = 0, poll = 0, count = 0;
-    if (!in.Skip(PLC_ATR_HEADER_SIZE + 2) || !in.U8(timeout) || !in.U8(poll) || !in.U8(count) ||
-        count > kMaxPlcs || bytes.size() > kFixedPart + CPLCDetailsInfo::GetSize() * kMaxPlcs)
+    if (!ReadListFront(in, timeout, poll, count) || count > kMaxPlcs || bytes.size() > kFixedPart + CPLCDetailsInfo::GetSize() * kMaxPlcs)
         return false;
     std::vector<CPLCDetailsInfo> list(count);
     for (CPLCDetailsInfo& plc : list)

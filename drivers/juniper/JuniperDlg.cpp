@@ -24,12 +24,6 @@ namespace {
 constexpr unsigned long kHelpContext = 495648;
 constexpr int kStringCannotSave = 9;
 
-QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
 QComboBox* NamedCombo(QWidget* parent, const char* name, const QStringList& items) {
     auto* box = new QComboBox(parent);
     box->setObjectName(name);
@@ -63,27 +57,13 @@ CJuniper_Dlg::CJuniper_Dlg(QWidget* parent) : QDialog(parent) {
     m_skipDropped->setObjectName("1046");
     layout->addWidget(m_skipDropped);
 
-    auto* group = new QGroupBox("PLC Details", this);
-    auto* groupLayout = new QVBoxLayout(group);
-    m_list = ReportList(group, "17003", {{"PLC Id", 70}, {"IP Address", 150}, {"Port Number", 95}});
-    groupLayout->addWidget(m_list);
-    auto* counts = new QGridLayout;
-    counts->addWidget(new QLabel("Maximum Number of PLCs:", group), 0, 0);
-    m_maxPlcs = NamedLabel(group, "", "17008");
-    counts->addWidget(m_maxPlcs, 0, 1);
-    counts->addWidget(new QLabel("Number of PLCs defined:", group), 1, 0);
-    m_plcCount = NamedLabel(group, "0", "17009");
-    counts->addWidget(m_plcCount, 1, 1);
-    groupLayout->addLayout(counts);
-    auto* buttons = new QHBoxLayout;
-    m_add = DialogButton(group, "Add", "17004");
-    m_edit = DialogButton(group, "Edit", "17028");
-    m_delete = DialogButton(group, "Delete", "17005");
-    buttons->addWidget(m_add);
-    buttons->addWidget(m_edit);
-    buttons->addWidget(m_delete);
-    groupLayout->addLayout(buttons);
-    layout->addWidget(group);
+    const IP_PLC_GROUP plcs = AddIpPlcGroup(this, layout, false);
+    m_list = plcs.list;
+    m_maxPlcs = plcs.maxPlcs;
+    m_plcCount = plcs.count;
+    m_add = plcs.add;
+    m_edit = plcs.edit;
+    m_delete = plcs.remove;
 
     AddOkCancelHelp(this, layout, [this] { OnHelp(); });
 
@@ -123,11 +103,8 @@ void CJuniper_Dlg::FillList() {
 }
 
 void CJuniper_Dlg::UpdateButtons() {
-    const size_t selected = SelectedRows(m_list).size();
     const bool roomLeft = static_cast<int>(JuniperGlobalSet().m_PlcList.size()) < JuniperPlcLimit();
-    m_add->setEnabled(selected == 0 && roomLeft);
-    m_edit->setEnabled(selected == 1);
-    m_delete->setEnabled(selected >= 1);
+    EnableAddEditDelete(m_list, m_add, m_edit, m_delete, roomLeft);
 }
 
 void CJuniper_Dlg::OnAdd() {
@@ -159,10 +136,7 @@ void CJuniper_Dlg::OnDelete() {
     const std::vector<int> rows = SelectedRows(m_list);
     if (rows.empty())
         return;
-    const int answer =
-        CToolbox().QxAfxMessageBox(DeletePlcsQuestion(static_cast<int>(rows.size())).c_str(),
-                                   MB_YESNO | MB_ICONINFORMATION, 0);
-    if (answer == IDNO)
+    if (!ConfirmDeletePlcs(static_cast<int>(rows.size())))
         return;
     std::vector<CPLCDetails>& plcs = JuniperGlobalSet().m_PlcList;
     for (auto row = rows.rbegin(); row != rows.rend(); ++row)
@@ -196,17 +170,13 @@ void CJuniper_Dlg::accept() {
         Prompt(text, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    const int timeout = LeadingInteger(m_timeout->text());
-    if (timeout < 1 || timeout > 255) {
-        Prompt("Timeout value is invalid!", MB_OK | MB_ICONEXCLAMATION);
+    int timeout = 0;
+    if (!ReadSettingInRange(m_timeout, 1, 255, "Timeout value is invalid!", timeout))
         return;
-    }
     set.m_byTimeout = static_cast<uint8_t>(timeout);
-    const int poll = LeadingInteger(m_pollTime->text());
-    if (poll < 0 || poll > 255) {
-        Prompt("PollTime value is invalid!", MB_OK | MB_ICONEXCLAMATION);
+    int poll = 0;
+    if (!ReadSettingInRange(m_pollTime, 0, 255, "PollTime value is invalid!", poll))
         return;
-    }
     set.m_byPollTime = static_cast<uint8_t>(poll);
     set.m_bySkipDroppedPlc = m_skipDropped->isChecked() ? 1 : 0;
     // A file that could not be written is no reason to close as if it were (an empty path

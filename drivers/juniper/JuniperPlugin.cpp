@@ -35,9 +35,6 @@ const PLC_ERROR_STRING kAddressErrors[] = {
     {1, 1}, {3, 3}, {4, 6}, {5, 4}, {S7_ERROR_BLOCK_TYPE, 7}, {S7_ERROR_BLOCK_NUMBER, 8},
 };
 
-// Small-panel flag (SetPipPanel).
-uint8_t g_byPipPanel = 0;
-
 bool StartsWithDb(const std::string& text) {
     return text.size() >= 2 && (text[0] == 'D' || text[0] == 'd') &&
            (text[1] == 'B' || text[1] == 'b');
@@ -103,7 +100,7 @@ const PLC_IDENTITY g_PlcIdentity = {
 };
 
 int JuniperPlcLimit() {
-    return g_byPipPanel == 1 ? 4 : 64;
+    return g_bPipPanel == 1 ? 4 : 64;
 }
 
 CJuniper_Save& JuniperGlobalSet() {
@@ -117,7 +114,6 @@ namespace {
 } // namespace
 
 PLC_EXPORT FN_CompareMapStringsBytes CompareMapStrings;
-PLC_EXPORT FN_SetPipPanel SetPipPanel;
 PLC_EXPORT FN_GetNoOfPlcsMapped GetNoOfPlcsMapped;
 
 PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath) {
@@ -125,15 +121,7 @@ PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath) {
 }
 
 PLC_BOOL LaunchObject(const char* atrPath) {
-    CDllResourceScope scope;
-    const std::string path = atrPath ? atrPath : "";
-    CJuniper_Dlg dialog(nullptr);
-    dialog.m_strAtrFile = path;
-    if (!AtrFileExists(path.c_str()) || !AtrFileMatches(path.c_str()))
-        CreateAtrFileWithDefaultAttributes(path.c_str());
-    dialog.OnInitDialog();
-    dialog.exec();
-    return 1;
+    return LaunchMemberWith<CJuniper_Dlg>(atrPath, true);
 }
 
 PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
@@ -164,11 +152,6 @@ PLC_BOOL ReBuildAddress(PLC_ADDRESS_INFO* info, char* textOut, const char*) {
 int CompareMapStrings(const unsigned char* addressA, const unsigned char* addressB) {
     CDllResourceScope scope;
     return CompareS7Addresses(addressA, addressB);
-}
-
-unsigned char SetPipPanel(unsigned char flag) {
-    g_byPipPanel = flag;
-    return flag;
 }
 
 int GetNoOfPlcsMapped(const char* atrPath) {

@@ -23,12 +23,6 @@ namespace {
 constexpr unsigned long kHelpContext = 348240;
 constexpr int kStringCannotSave = 9;
 
-QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name) {
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(name);
-    return label;
-}
-
 } // namespace
 
 // ---- Attributes dialog ------------------------------------------------------------------------

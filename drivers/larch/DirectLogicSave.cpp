@@ -13,41 +13,25 @@ constexpr int kStringCannotOpen = 10;
 } // namespace
 
 void CPLCDetails::WriteRecord(CAtrWriter& out) const {
-    out.U8(static_cast<uint8_t>(m_nPlcId - 1));
-    for (uint8_t octet : m_byIpAddress)
-        out.U8(octet);
-    out.U16BE(static_cast<uint16_t>(m_nPort));
+    WriteIdIpPort(out, m_nPlcId, m_byIpAddress, m_nPort);
 }
 
 bool CPLCDetails::ReadRecord(CAtrReader& in) {
     CPLCDetails r;
-    uint8_t id = 0;
-    uint16_t port = 0;
-    bool ok = in.U8(id);
-    for (uint8_t& octet : r.m_byIpAddress)
-        ok = ok && in.U8(octet);
-    if (!ok || !in.U16BE(port))
+    if (!ReadIdIpPort(in, r.m_nPlcId, r.m_byIpAddress, r.m_nPort))
         return false;
-    r.m_nPlcId = id + 1;
-    r.m_nPort = port;
     *this = r;
     return true;
 }
 
 CDirectLogicUDPSave::CDirectLogicUDPSave() {
-    m_byHeader[0] = g_PlcIdentity.mfgCode;
-    m_byHeader[1] = g_PlcIdentity.modelCode;
-    m_byHeader[2] = g_PlcIdentity.protocolCode;
+    FillAtrHeader(m_byHeader);
 }
 
 std::string CDirectLogicUDPSave::Image() const {
     CAtrWriter out;
-    for (uint8_t byte : m_byHeader)
-        out.U8(byte);
-    out.U16LE(static_cast<uint16_t>(RecordLength()));
-    out.U8(m_byTimeout);
-    out.U8(m_byPollTime);
-    out.U8(static_cast<uint8_t>(m_PlcList.size()));
+    WriteListFront(out, m_byHeader, sizeof m_byHeader, static_cast<uint16_t>(RecordLength()), true,
+                   m_byTimeout, m_byPollTime, m_PlcList.size());
     for (const CPLCDetails& plc : m_PlcList)
         plc.WriteRecord(out);
     return out.Bytes();
@@ -58,10 +42,7 @@ bool CDirectLogicUDPSave::Save(const std::string& path) const {
         Prompt(LoadPluginString(kStringCannotSave), MB_OK);
         return false;
     }
-    // The count is one byte: a longer list could not be read back whole.
-    if (m_PlcList.size() > 255)
-        return false;
-    return WriteFileAtomic(path, Image());
+    return WriteListFile(path, m_PlcList.size(), Image());
 }
 
 bool CDirectLogicUDPSave::Load(const std::string& path) {
@@ -70,7 +51,7 @@ bool CDirectLogicUDPSave::Load(const std::string& path) {
     CAtrReader in(bytes);
     uint8_t timeout = 0, poll = 0, count = 0;
     std::vector<CPLCDetails> list;
-    ok = ok && in.Skip(PLC_ATR_HEADER_SIZE + 2) && in.U8(timeout) && in.U8(poll) && in.U8(count);
+    ok = ok && ReadListFront(in, timeout, poll, count);
     if (ok) {
         list.resize(count);
         for (CPLCDetails& plc : list)

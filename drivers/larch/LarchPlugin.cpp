@@ -25,9 +25,6 @@ const PLC_ERROR_STRING kAddressErrors[] = {
     {1, 1}, {9, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 7}, {6, 5}, {7, 6},
 };
 
-// Small-panel flag (SetPipPanel): any value but 0 limits the list to 4 PLCs.
-uint8_t g_byPipPanel = 0;
-
 // A PLC id in front of the address must name a PLC of the attributes file's list; an address
 // without one, or with 255, names none and is not looked up.
 bool CheckPlcId(const char* text, const char* atrPath) {
@@ -98,8 +95,6 @@ namespace {
 
 PLC_EXPORT FN_CompareMapStringsBytes CompareMapStrings;
 PLC_EXPORT FN_SetApplicationType SetApplicationType;
-PLC_EXPORT FN_SetPipPanel SetPipPanel;
-PLC_EXPORT FN_IsPipPLCFileAvailable IsPipPLCFileAvailable;
 PLC_EXPORT FN_GetNoOfPlcsMapped GetNoOfPlcsMapped;
 
 PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath) {
@@ -108,17 +103,8 @@ PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath) {
 }
 
 PLC_BOOL LaunchObject(const char* atrPath) {
-    CDllResourceScope scope;
-    const std::string path = atrPath ? atrPath : "";
-    CDirectLogicUDPDialog dialog(nullptr);
-    dialog.m_strAtrFile = path;
-    dialog.m_nMaxPlcs = g_byPipPanel != 0 ? 4 : 64;
     // A missing file is written by the dialog's OK only.
-    if (AtrFileExists(path.c_str()) && !AtrFileMatches(path.c_str()))
-        CreateAtrFileWithDefaultAttributes(path.c_str());
-    dialog.OnInitDialog();
-    dialog.exec();
-    return 1;
+    return LaunchListWith<CDirectLogicUDPDialog>(atrPath, false, FramePipPlcLimit());
 }
 
 PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,
@@ -153,15 +139,6 @@ int CompareMapStrings(const unsigned char* addressA, const unsigned char* addres
 
 void SetApplicationType(int type) {
     FrameStoreApplicationType(type);
-}
-
-unsigned char SetPipPanel(unsigned char flag) {
-    g_byPipPanel = flag;
-    return flag;
-}
-
-PLC_BOOL IsPipPLCFileAvailable(void) {
-    return 1;
 }
 
 int GetNoOfPlcsMapped(const char* atrPath) {

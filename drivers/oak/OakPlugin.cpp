@@ -87,14 +87,7 @@ PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath) {
 }
 
 PLC_BOOL LaunchObject(const char* atrPath) {
-    CDllResourceScope scope;
-    const std::string path = atrPath ? atrPath : "";
-    CABSLCAICDlg dialog;
-    dialog.m_strAtrFile = path;
-    PrepareAtrFile(path, true);
-    dialog.OnInitDialog();
-    dialog.exec();
-    return 1;
+    return LaunchMemberWith<CABSLCAICDlg>(atrPath, true);
 }
 
 PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int, int,

@@ -14,9 +14,7 @@ constexpr char kTrailer[] = "Vistrel";
 } // namespace
 
 CABSLCAICSave::CABSLCAICSave() {
-    header[0] = g_PlcIdentity.mfgCode;
-    header[1] = g_PlcIdentity.modelCode;
-    header[2] = g_PlcIdentity.protocolCode;
+    FillAtrHeader(header);
 }
 
 std::string CABSLCAICSave::Image() const {

@@ -70,7 +70,6 @@ const PLC_IDENTITY g_PlcIdentity = {
 
 PLC_EXPORT FN_CompareMapStringsBytes CompareMapStrings;
 PLC_EXPORT FN_SetApplicationType SetApplicationType;
-PLC_EXPORT FN_IsPipPLCFileAvailable IsPipPLCFileAvailable;
 
 PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath)
 {
@@ -99,4 +98,3 @@ int CompareMapStrings(const unsigned char* addressA, const unsigned char* addres
 
 void SetApplicationType(int type) { FrameSetApplicationType(type); }
 
-PLC_BOOL IsPipPLCFileAvailable(void) { return 1; }

@@ -19,6 +19,12 @@
 
 #include <algorithm>
 
+QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
 QLineEdit* NumberEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
@@ -230,4 +236,56 @@ void FillFreePlcIds(QComboBox* box, const std::vector<int>& usedIds, int keepId)
 std::string DeletePlcsQuestion(int count) {
     return "You are about to delete " + std::to_string(count) + (count > 1 ? " PLCs" : " PLC") +
            ".\nAre you sure you want to continue? ";
+}
+
+IP_PLC_GROUP AddIpPlcGroup(QWidget* parent, QBoxLayout* layout, bool namedCaptions) {
+    IP_PLC_GROUP g{};
+    auto* group = new QGroupBox("PLC Details", parent);
+    if (namedCaptions)
+        group->setObjectName("17002");
+    auto* groupLayout = new QVBoxLayout(group);
+    g.list = ReportList(group, "17003", {{"PLC Id", 70}, {"IP Address", 150}, {"Port Number", 95}});
+    groupLayout->addWidget(g.list);
+    auto* counts = new QGridLayout;
+    counts->addWidget(NamedLabel(group, "Maximum Number of PLCs:", namedCaptions ? "17006" : ""),
+                      0, 0);
+    g.maxPlcs = NamedLabel(group, "", "17008");
+    counts->addWidget(g.maxPlcs, 0, 1);
+    counts->addWidget(NamedLabel(group, "Number of PLCs defined:", namedCaptions ? "17007" : ""),
+                      1, 0);
+    g.count = NamedLabel(group, "0", "17009");
+    counts->addWidget(g.count, 1, 1);
+    groupLayout->addLayout(counts);
+    auto* buttons = new QHBoxLayout;
+    g.add = DialogButton(group, "Add", "17004");
+    g.edit = DialogButton(group, "Edit", "17028");
+    g.remove = DialogButton(group, "Delete", "17005");
+    buttons->addWidget(g.add);
+    buttons->addWidget(g.edit);
+    buttons->addWidget(g.remove);
+    groupLayout->addLayout(buttons);
+    layout->addWidget(group);
+    return g;
+}
+
+bool ConfirmDeletePlcs(int count) {
+    return Prompt(DeletePlcsQuestion(count), MB_YESNO | MB_ICONINFORMATION) == IDYES;
+}
+
+void EnableAddEditDelete(const QTableWidget* list, QPushButton* add, QPushButton* edit,
+                         QPushButton* remove, bool roomLeft) {
+    const size_t selected = SelectedRows(list).size();
+    add->setEnabled(selected == 0 && roomLeft);
+    edit->setEnabled(selected == 1);
+    remove->setEnabled(selected >= 1);
+}
+
+bool ReadSettingInRange(QLineEdit* edit, int low, int high, const char* message, int& value) {
+    const int typed = LeadingInteger(edit->text());
+    if (typed < low || typed > high) {
+        Prompt(message, MB_OK | MB_ICONEXCLAMATION);
+        return false;
+    }
+    value = typed;
+    return true;
 }

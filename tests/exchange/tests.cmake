@@ -11,3 +11,5 @@ foreach(plugin Dogwood Willow FixRevB)
 endforeach()
 target_compile_definitions(test_exchange PRIVATE
     TAGFILE_FIXTURE_DIR="${CMAKE_BINARY_DIR}/tests/plchost_fixtures/")
+target_compile_definitions(test_exchange PRIVATE
+    EXCHANGE_TEST_DIR="${CMAKE_CURRENT_LIST_DIR}/")

@@ -1,0 +1,391 @@
+#include "ExcelAutomation.h"
+
+#include "ExcelWorkbookData.h"
+
+#include "Codepage.h"
+#include "ExchangeFileDialog.h"
+#include "ExchangeStrings.h"
+#include "FileUtil.h"
+#include "Messages.h"
+
+#include <freexl.h>
+#include <xlsxwriter.h>
+
+#include <QByteArray>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+void CheckSheetCellCount(long rows, long columns) {
+    if (rows < 0 || columns < 0 || (long long)rows * columns > kMaxSheetCells)
+        throw CSheetException(CSheetException::STATUS, SHEET_E_OUTOFMEMORY, "");
+}
+
+namespace {
+
+std::string ToUtf8(const std::string& text8) {
+    const QByteArray bytes = ToQString(text8).toUtf8();
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+} // namespace
+
+std::string SheetTextFromUtf8(std::string_view text) {
+    bool ascii = std::all_of(text.begin(), text.end(),
+                             [](char c) { return (unsigned char)c < 0x80; });
+    if (ascii)
+        return std::string(text);
+    return FromQString(QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
+// ---- CSheetArray ----
+
+CSheetArray::CSheetArray(long rows, long columns, long lowerBound)
+    : m_rows(std::max(0L, rows)), m_columns(std::max(0L, columns)), m_lowerBound(lowerBound) {
+    CheckSheetCellCount(m_rows, m_columns);
+    m_cells.resize(size_t(m_rows) * size_t(m_columns));
+}
+
+long CSheetArray::GetUpperBound(int dimension) const {
+    return m_lowerBound + (dimension == 1 ? m_rows : m_columns) - 1;
+}
+
+size_t CSheetArray::Offset(long row, long column) const {
+    const long r = row - m_lowerBound;
+    const long c = column - m_lowerBound;
+    if (r < 0 || r >= m_rows || c < 0 || c >= m_columns)
+        throw CSheetException(CSheetException::STATUS, SHEET_E_BADINDEX, "");
+    return size_t(r) * size_t(m_columns) + size_t(c);
+}
+
+SHEET_VARIANT& CSheetArray::At(long row, long column) { return m_cells[Offset(row, column)]; }
+
+const SHEET_VARIANT& CSheetArray::At(long row, long column) const {
+    return m_cells[Offset(row, column)];
+}
+
+void CSheetArray::PutString(long row, long column, std::string text) {
+    SHEET_VARIANT& cell = At(row, column);
+    cell.type = SHEET_STRING;
+    cell.number = 0;
+    cell.text = std::move(text);
+}
+
+// ---- Errors ----
+
+CSheetException::CSheetException(Kind kind, long scode, const std::string& description)
+    : std::runtime_error(description), m_kind(kind), m_scode(scode), m_description(description) {}
+
+void ShowSheetException(const std::exception* error) {
+    const auto* sheet = dynamic_cast<const CSheetException*>(error);
+    const unsigned long scode = sheet ? (unsigned long)(uint32_t)sheet->m_scode : 0;
+    if (sheet && sheet->m_kind == CSheetException::DISPATCH)
+        Prompt(LoadFormattedString(IDS_SHEET_DISPATCH_EXCEPTION, scode, sheet->m_description),
+               MB_OK, 0, LoadFormattedString(IDS_SHEET_DISPATCH_CAPTION));
+    else if (sheet)
+        Prompt(LoadFormattedString(IDS_SHEET_STATUS_EXCEPTION, scode), MB_OK, 0,
+               LoadFormattedString(IDS_SHEET_STATUS_CAPTION));
+    else
+        Prompt(LoadFormattedString(IDS_SHEET_GENERAL_EXCEPTION), MB_OK, 0,
+               LoadFormattedString(IDS_SHEET_GENERAL_CAPTION));
+}
+
+namespace {
+
+void CheckOpen(const std::shared_ptr<CExcelWorkbookData>& book) {
+    if (!book || !book->m_open)
+        throw CSheetException(CSheetException::STATUS, SHEET_E_NOWORKBOOK, "");
+}
+
+// Reads worksheet 1 of an .xls file; nullptr (with the reason) when it is not one.
+std::shared_ptr<CExcelWorkbookData> ReadXls(const std::string& path, std::string* error) {
+    const void* handle = nullptr;
+    if (freexl_open(path.c_str(), &handle) != FREEXL_OK) {
+        if (handle)
+            freexl_close(handle);
+        *error = "not a readable .xls workbook";
+        return nullptr;
+    }
+    struct Closer {
+        const void* h;
+        ~Closer() { freexl_close(h); }
+    } closer{handle};
+    auto book = std::make_shared<CExcelWorkbookData>();
+    unsigned int sheets = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
+        return book;
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
+        freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) {
+        *error = "the first worksheet cannot be read";
+        return nullptr;
+    }
+    if (rows == 0 || columns == 0)
+        return book;
+    book->EnsureSize(long(rows), long(columns));
+    for (unsigned int r = 0; r < rows; ++r) {
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue cell;
+            if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK)
+                continue;
+            SHEET_VARIANT value;
+            switch (cell.type) {
+            case FREEXL_CELL_INT:
+                value.type = SHEET_NUMBER;
+                value.number = cell.value.int_value;
+                break;
+            case FREEXL_CELL_DOUBLE:
+                value.type = SHEET_NUMBER;
+                value.number = cell.value.double_value;
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+                value.type = SHEET_STRING;
+                value.text = SheetTextFromUtf8(cell.value.text_value ? cell.value.text_value : "");
+                break;
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                value.type = SHEET_DATE;
+                break;
+            default:
+                continue;
+            }
+            book->CellForWrite(long(r) + 1, long(c) + 1) = std::move(value);
+        }
+    }
+    return book;
+}
+
+// Writes worksheet 1 as an .xlsx file at `path`; false on failure.
+bool WriteXlsx(const CExcelWorkbookData& book, const std::string& path) {
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE; // rows go straight to the file, strings inline
+    const std::string tmp = PrivateTempFolder();
+    if (tmp.empty())
+        return false;
+    options.tmpdir = const_cast<char*>(tmp.c_str());
+    lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
+    if (!workbook)
+        return false;
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    bool ok = sheet != nullptr;
+    for (long r = 1; ok && r <= book.Rows(); ++r) {
+        for (long c = 1; ok && c <= book.Columns(); ++c) {
+            const SHEET_VARIANT& cell = book.Cell(r, c);
+            lxw_error error = LXW_NO_ERROR;
+            const auto row = lxw_row_t(r - 1);
+            const auto col = lxw_col_t(c - 1);
+            switch (cell.type) {
+            case SHEET_STRING:
+                error = worksheet_write_string(sheet, row, col, ToUtf8(cell.text).c_str(), nullptr);
+                break;
+            case SHEET_NUMBER:
+            case SHEET_DATE:
+                error = worksheet_write_number(sheet, row, col, cell.number, nullptr);
+                break;
+            case SHEET_BOOL:
+                error = worksheet_write_boolean(sheet, row, col, cell.number != 0, nullptr);
+                break;
+            default:
+                break;
+            }
+            ok = error == LXW_NO_ERROR;
+        }
+    }
+    const bool closed = workbook_close(workbook) == LXW_NO_ERROR;
+    return ok && closed;
+}
+
+std::string LowerExtension(const std::string& path) {
+    std::string ext = FromQString(QFileInfo(ToQString(path)).suffix());
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
+}
+
+} // namespace
+
+// ---- Ranges, sheets, workbooks ----
+
+CExcelRange::CExcelRange(std::shared_ptr<CExcelWorkbookData> book, long row, long column,
+                         long rows, long columns)
+    : m_book(std::move(book)), m_row(row), m_column(column), m_rows(rows), m_columns(columns) {}
+
+CExcelRange CExcelRange::Resize(long rows, long columns) const {
+    CheckOpen(m_book);
+    if (rows < 1 || columns < 1 || m_row + rows - 1 > kMaxSheetRows ||
+        m_column + columns - 1 > kMaxSheetColumns)
+        throw CSheetException(CSheetException::STATUS, SHEET_E_BADINDEX, "");
+    return CExcelRange(m_book, m_row, m_column, rows, columns);
+}
+
+CSheetArray CExcelRange::GetValue() const {
+    CheckOpen(m_book);
+    CSheetArray values(m_rows, m_columns, 1);
+    for (long r = 1; r <= m_rows; ++r)
+        for (long c = 1; c <= m_columns; ++c)
+            values.At(r, c) = m_book->Cell(m_row + r - 1, m_column + c - 1);
+    return values;
+}
+
+void CExcelRange::SetValue(const CSheetArray& values) {
+    CheckOpen(m_book);
+    if (values.GetRows() != m_rows || values.GetColumns() != m_columns)
+        throw CSheetException(CSheetException::STATUS, SHEET_E_BADINDEX, "");
+    m_book->EnsureSize(m_row + m_rows - 1, m_column + m_columns - 1);
+    const long base = values.GetLowerBound();
+    for (long r = 0; r < m_rows; ++r)
+        for (long c = 0; c < m_columns; ++c)
+            m_book->CellForWrite(m_row + r, m_column + c) = values.At(base + r, base + c);
+}
+
+CExcelRange CExcelWorksheet::GetRange(const std::string& first, const std::string& last) const {
+    CheckOpen(m_book);
+    long r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    if (!ParseSheetCellName(first, &r1, &c1) || !ParseSheetCellName(last, &r2, &c2))
+        throw CSheetException(CSheetException::STATUS, SHEET_E_BADINDEX, "");
+    return CExcelRange(m_book, std::min(r1, r2), std::min(c1, c2), std::abs(r2 - r1) + 1,
+                       std::abs(c2 - c1) + 1);
+}
+
+CExcelRange CExcelWorksheet::GetUsedRange() const {
+    CheckOpen(m_book);
+    long top = 0, left = 0, bottom = 0, right = 0;
+    if (!m_book->UsedBounds(&top, &left, &bottom, &right))
+        return CExcelRange(m_book, 1, 1, 1, 1);
+    return CExcelRange(m_book, top, left, bottom - top + 1, right - left + 1);
+}
+
+CExcelWorksheet CExcelWorkbook::GetWorksheet(short item) const {
+    CheckOpen(m_book);
+    if (item != 1)
+        throw CSheetException(CSheetException::STATUS, SHEET_E_BADINDEX, "");
+    return CExcelWorksheet(m_book);
+}
+
+bool CExcelWorkbook::SaveAs(const std::string& path) const {
+    if (!m_book || !m_book->m_open || path.empty())
+        return false;
+    // Written whole in the private folder first, then put in place in one step.
+    const std::string scratch = CreateUniqueTempFile("sheet", ".xlsx");
+    if (scratch.empty())
+        return false;
+    std::string bytes;
+    const bool ok = WriteXlsx(*m_book, scratch) && ReadWholeFile(scratch, bytes) &&
+                    WriteFileAtomic(path, bytes);
+    ::unlink(scratch.c_str());
+    return ok;
+}
+
+void CExcelWorkbook::Close(short /*saveChanges*/) {
+    if (m_book)
+        m_book->m_open = false;
+    m_book.reset();
+}
+
+// ---- The application ----
+
+CExcelApplication::~CExcelApplication() { Quit(); }
+
+bool CExcelApplication::CreateDispatch() {
+    // The readers and the writer are part of the program.
+    m_started = true;
+    return true;
+}
+
+CExcelWorkbook CExcelApplication::WorkbooksAdd() {
+    if (!m_started)
+        throw CSheetException(CSheetException::STATUS, SHEET_E_NOWORKBOOK, "");
+    m_lastAdded = CExcelWorkbook(std::make_shared<CExcelWorkbookData>());
+    return m_lastAdded;
+}
+
+CExcelWorkbook CExcelApplication::WorkbooksOpen(const std::string& path) {
+    m_openError.clear();
+    if (!m_started)
+        throw CSheetException(CSheetException::STATUS, SHEET_E_NOWORKBOOK, "");
+    // A FIFO or device is refused before any reader waits on it.
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) {
+        m_openError = "the file cannot be opened";
+        return {};
+    }
+    ::close(fd);
+    std::shared_ptr<CExcelWorkbookData> book;
+    try {
+        if (LowerExtension(path) == "xls")
+            book = ReadXls(path, &m_openError);
+        else
+            book = ReadXlsxWorkbook(path);
+    } catch (const std::exception& error) {
+        m_openError = error.what();
+        book.reset();
+    }
+    if (!book && m_openError.empty())
+        m_openError = "not a workbook";
+    return book ? CExcelWorkbook(std::move(book)) : CExcelWorkbook();
+}
+
+SHEET_HANDOVER CExcelApplication::HandToUser(QWidget* parent, const std::string& suggestedName) {
+    if (!m_lastAdded.IsOpen())
+        return SHEET_HANDOVER_WRITE_FAILED;
+    EXCHANGE_FILE_REQUEST request;
+    request.save = true;
+    request.title = ToQString(LoadFormattedString(IDS_SHEET_SAVE_TITLE));
+    request.defaultSuffix = "xlsx";
+    request.fileName = ToQString(suggestedName);
+    request.filter = ToQString(LoadFormattedString(IDS_SHEET_SAVE_FILTER));
+    const QString path = AskExchangeFileName(parent, request);
+    if (path.isEmpty())
+        return SHEET_HANDOVER_CANCELLED;
+    return m_lastAdded.SaveAs(FromQString(path)) ? SHEET_HANDOVER_SAVED
+                                                 : SHEET_HANDOVER_WRITE_FAILED;
+}
+
+void CExcelApplication::Quit() {
+    m_lastAdded.Close(0);
+    m_started = false;
+}
+
+// ---- Cell names ----
+
+std::string SheetCellName(long row, long column) {
+    std::string letters;
+    for (long k = column; k > 0; k = (k - 1) / 26)
+        letters.insert(letters.begin(), char('A' + (k - 1) % 26));
+    return letters + std::to_string(row);
+}
+
+bool ParseSheetCellName(const std::string& name, long* row, long* column) {
+    size_t i = 0;
+    long c = 0;
+    while (i < name.size() && std::isalpha((unsigned char)name[i])) {
+        c = c * 26 + (std::toupper((unsigned char)name[i]) - 'A' + 1);
+        if (c > kMaxSheetColumns)
+            return false;
+        ++i;
+    }
+    if (i == 0 || i == name.size())
+        return false;
+    long r = 0;
+    for (; i < name.size(); ++i) {
+        if (!std::isdigit((unsigned char)name[i]))
+            return false;
+        r = r * 10 + (name[i] - '0');
+        if (r > kMaxSheetRows)
+            return false;
+    }
+    if (r < 1)
+        return false;
+    *row = r;
+    *column = c;
+    return true;
+}

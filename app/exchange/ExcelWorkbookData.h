@@ -1,0 +1,82 @@
+#pragma once
+
+#include "ExcelAutomation.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The cells of a workbook as the spreadsheet layer keeps them (private to the layer).
+
+// The largest sheet a spreadsheet program has.
+inline constexpr long kMaxSheetRows = 1048576;
+inline constexpr long kMaxSheetColumns = 16384;
+// The most cells one workbook or one array may hold: a file that names a far cell must not
+// make us allocate without bound.
+inline constexpr long long kMaxSheetCells = 8'000'000;
+inline constexpr long SHEET_E_OUTOFMEMORY = 0x8007000EL;
+
+// Throws the out-of-memory status error for more cells than kMaxSheetCells.
+void CheckSheetCellCount(long rows, long columns);
+// UTF-8 from a file to the project's 8-bit text.
+std::string SheetTextFromUtf8(std::string_view text);
+
+// The cells of worksheet 1 from A1, rows by columns, grown as values are put.
+class CExcelWorkbookData {
+public:
+    void EnsureSize(long rows, long columns) {
+        if (rows <= m_rows && columns <= m_columns)
+            return;
+        const long newRows = std::max(rows, m_rows);
+        const long newColumns = std::max(columns, m_columns);
+        CheckSheetCellCount(newRows, newColumns);
+        std::vector<SHEET_VARIANT> cells(size_t(newRows) * size_t(newColumns));
+        for (long r = 0; r < m_rows; ++r)
+            for (long c = 0; c < m_columns; ++c)
+                cells[size_t(r) * size_t(newColumns) + size_t(c)] =
+                    std::move(m_cells[size_t(r) * size_t(m_columns) + size_t(c)]);
+        m_cells = std::move(cells);
+        m_rows = newRows;
+        m_columns = newColumns;
+    }
+    // Row and column from 1; an empty value outside what is held.
+    const SHEET_VARIANT& Cell(long row, long column) const {
+        static const SHEET_VARIANT empty;
+        if (row < 1 || column < 1 || row > m_rows || column > m_columns)
+            return empty;
+        return m_cells[size_t(row - 1) * size_t(m_columns) + size_t(column - 1)];
+    }
+    SHEET_VARIANT& CellForWrite(long row, long column) {
+        EnsureSize(row, column);
+        return m_cells[size_t(row - 1) * size_t(m_columns) + size_t(column - 1)];
+    }
+    // The first and last row and column that hold a value; false for an empty sheet.
+    bool UsedBounds(long* top, long* left, long* bottom, long* right) const {
+        *top = *left = LONG_MAX;
+        *bottom = *right = 0;
+        for (long r = 0; r < m_rows; ++r)
+            for (long c = 0; c < m_columns; ++c)
+                if (m_cells[size_t(r) * size_t(m_columns) + size_t(c)].type != SHEET_EMPTY) {
+                    *top = std::min(*top, r + 1);
+                    *bottom = std::max(*bottom, r + 1);
+                    *left = std::min(*left, c + 1);
+                    *right = std::max(*right, c + 1);
+                }
+        return *bottom != 0;
+    }
+    long Rows() const { return m_rows; }
+    long Columns() const { return m_columns; }
+    bool m_open = true;
+
+private:
+    long m_rows = 0;
+    long m_columns = 0;
+    std::vector<SHEET_VARIANT> m_cells;
+};
+
+
+// Worksheet 1 of an .xlsx file; throws on a file that is not one.
+std::shared_ptr<CExcelWorkbookData> ReadXlsxWorkbook(const std::string& path);

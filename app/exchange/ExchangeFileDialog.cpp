@@ -1,0 +1,36 @@
+#include "ExchangeFileDialog.h"
+
+#include <QFileDialog>
+
+namespace {
+
+ExchangeFileHook& Hook() {
+    static ExchangeFileHook hook;
+    return hook;
+}
+
+} // namespace
+
+QString AskExchangeFileName(QWidget* parent, const EXCHANGE_FILE_REQUEST& request) {
+    if (Hook())
+        return Hook()(request);
+    QFileDialog dialog(parent, request.title);
+    dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    dialog.setNameFilter(request.filter);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.save);
+    if (!request.fileName.isEmpty() && !request.fileName.contains('*'))
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+void SetExchangeFileHook(ExchangeFileHook hook) { Hook() = std::move(hook); }
+
+CScopedExchangeFileHook::CScopedExchangeFileHook(ExchangeFileHook hook) : m_previous(Hook()) {
+    Hook() = std::move(hook);
+}
+
+CScopedExchangeFileHook::~CScopedExchangeFileHook() { Hook() = std::move(m_previous); }

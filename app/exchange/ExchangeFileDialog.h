@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// What an exchange job asks of the file dialog.
+struct EXCHANGE_FILE_REQUEST {
+    bool save = false;     // a save dialog (with the overwrite prompt), else an open dialog
+    QString title;
+    QString defaultSuffix; // "csv", "xls", "xlsx", "txt"
+    QString fileName;      // the name first shown ("*.csv")
+    QString filter;        // one file type: "Description (*.csv)"
+};
+
+// Runs the file dialog of an exchange job; the chosen path, or an empty text on Cancel.
+QString AskExchangeFileName(QWidget* parent, const EXCHANGE_FILE_REQUEST& request);
+
+// Test hook: while set, answers every request instead of the dialog.
+using ExchangeFileHook = std::function<QString(const EXCHANGE_FILE_REQUEST&)>;
+void SetExchangeFileHook(ExchangeFileHook hook);
+
+// Sets the hook for its lifetime and puts the previous one back.
+class CScopedExchangeFileHook {
+public:
+    explicit CScopedExchangeFileHook(ExchangeFileHook hook);
+    ~CScopedExchangeFileHook();
+    CScopedExchangeFileHook(const CScopedExchangeFileHook&) = delete;
+    CScopedExchangeFileHook& operator=(const CScopedExchangeFileHook&) = delete;
+
+private:
+    ExchangeFileHook m_previous;
+};

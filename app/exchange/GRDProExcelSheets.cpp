@@ -1,0 +1,190 @@
+// The spreadsheet roads of the message export and import: the rows go to, and come from, the
+// first worksheet of a workbook through the spreadsheet layer.
+
+#include "GRDProExcelUtil.h"
+
+#include "BZMsgList.h"
+#include "ExcelAutomation.h"
+#include "ExchangeStrings.h"
+#include "FormatString.h"
+#include "GRDProProgressDlg.h"
+#include "GlowrailApp.h"
+#include "Messages.h"
+#include "Text8.h"
+
+#include <stdexcept>
+
+namespace {
+
+// The spreadsheet file types the import reads.
+bool IsWorkbookPath(const std::string& path) {
+    auto endsWith = [&](std::string_view ext) {
+        return path.size() >= ext.size() &&
+               EqualsNoCase8(std::string_view(path).substr(path.size() - ext.size()), ext);
+    };
+    return endsWith(".xls") || endsWith(".xlsx");
+}
+
+} // namespace
+
+std::string GetArrayCellText(const CSheetArray& values, long row, long column) {
+    const SHEET_VARIANT& v = values.At(row, column);
+    switch (v.type) {
+    case SHEET_NUMBER:
+        return FormatString("%1.0f", v.number);
+    case SHEET_STRING:
+        return v.text;
+    default:
+        return {};
+    }
+}
+
+void CGRDProExcelUtil::PutSheetRow(CSheetArray* values, long row) const {
+    for (size_t c = 0; c < m_cells.size(); ++c)
+        values->PutString(row, static_cast<long>(c), m_cells[c]);
+}
+
+void CGRDProExcelUtil::ExportToExcel(QWidget* parent) {
+    ShowProgress(parent, LoadFormattedString(IDS_MSGX_EXPORT_EXCEL_TITLE, m_strItemName));
+    Text2(LoadResString(IDS_MSGX_INIT_EXCEL_APP));
+    if (m_progress) {
+        m_progress->SetRange(0, m_nRows + 6);
+        m_progress->StepIt();
+    }
+    auto offerCsv = [&] {
+        if (CGlowrailApp::ErrorMessageBox(IDS_MSGX_NO_EXCEL_EXPORT, MB_YESNO | MB_ICONQUESTION) ==
+            IDYES)
+            ExportToCsv(parent);
+    };
+    CExcelApplication excel;
+    if (!excel.CreateDispatch()) {
+        offerCsv();
+        return;
+    }
+    CBZMsgList& list = theApp.MessageList(m_nKind == 1 ? 1 : 0);
+    const int count = list.GetCount();
+    try {
+        Text2(LoadResString(IDS_MSGX_INIT_WORKBOOK));
+        CExcelWorkbook book = excel.WorkbooksAdd();
+        Text2(LoadResString(IDS_MSGX_INIT_WORKSHEET));
+        CExcelWorksheet sheet = book.GetWorksheet(1);
+        if (m_progress)
+            m_progress->StepIt();
+        Text2(LoadResString(IDS_MSGX_INIT_RANGES));
+        CExcelRange range = sheet.GetRange("A1", "A1").Resize(m_nRows, m_nColumns);
+        {
+            CSheetArray values(m_nRows, m_nColumns, 0);
+            if (m_progress)
+                m_progress->StepIt();
+            Text2(LoadResString(IDS_MSGX_INIT_DONE));
+            Text3(LoadFormattedString(IDS_MSGX_WRITING_EXCEL, m_strItemName, 0, m_nRows));
+            PutSheetRow(&values, 0);
+            for (uint16_t pos = 0; pos < count; ++pos) {
+                BuildRow(list.GetAt(pos));
+                PutSheetRow(&values, pos + 1);
+                if (ProgressDue(pos + 1, count)) {
+                    Text3(
+                        LoadFormattedString(IDS_MSGX_WRITING_EXCEL, m_strItemName, pos + 1, count));
+                    m_progress->SetPos(pos + 3);
+                }
+            }
+            range.SetValue(values);
+        }
+        Text2(LoadResString(IDS_MSGX_LOADING_EXCEL));
+        if (m_progress)
+            m_progress->StepIt();
+        // The workbook goes to the user as a file: a save dialog, then the file.
+        const SHEET_HANDOVER handed = excel.HandToUser(parent);
+        if (handed == SHEET_HANDOVER_CANCELLED)
+            return;
+        if (handed == SHEET_HANDOVER_WRITE_FAILED) {
+            offerCsv();
+            return;
+        }
+        if (m_progress)
+            m_progress->StepIt();
+        Text1(LoadResString(IDS_MSGX_EXCEL_LOADED));
+        CGlowrailApp::ErrorMessageBox(IDS_MSGX_EXPORTED_EXCEL, MB_OK, count, m_strItemName);
+    } catch (const CSheetException& error) {
+        ShowSheetException(&error);
+    } catch (...) {
+        // An embedded item whose tag has gone from the tag database among them.
+        ShowSheetException(nullptr);
+    }
+}
+
+bool CGRDProExcelUtil::ImportFromExcel(QWidget* parent) {
+    ShowProgress(parent, LoadFormattedString(IDS_MSGX_IMPORT_EXCEL_TITLE, m_strItemName));
+    const std::string path =
+        ChooseFile(parent, false, IDS_MSGX_READ_EXCEL_TITLE, IDS_MSGX_EXCEL_FILTER, "xls");
+    if (path.empty())
+        return false;
+    if (!IsWorkbookPath(path)) {
+        CGlowrailApp::ErrorMessageBox(IDS_MSGX_BAD_EXCEL_FILE, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    Text2(LoadResString(IDS_MSGX_FILE_SELECTED));
+    Text2(LoadResString(IDS_MSGX_INIT_EXCEL_APP));
+    auto offerCsv = [&] {
+        if (CGlowrailApp::ErrorMessageBox(IDS_MSGX_NO_EXCEL_IMPORT, MB_OKCANCEL) == IDOK)
+            ImportFromCsv(parent);
+    };
+    CExcelApplication excel;
+    if (!excel.CreateDispatch()) {
+        offerCsv();
+        return true;
+    }
+    try {
+        Text2(LoadResString(IDS_MSGX_INIT_WORKBOOK_READ));
+        CExcelWorkbook book = excel.WorkbooksOpen(path);
+        if (!book.IsOpen()) {
+            // A file that cannot be read as a workbook is what a spreadsheet program that
+            // cannot start would give: the comma-delimited form is offered.
+            offerCsv();
+            return true;
+        }
+        Text2(LoadResString(IDS_MSGX_INIT_WORKSHEET_READ));
+        CExcelWorksheet sheet = book.GetWorksheet(1);
+        Text2(LoadResString(IDS_MSGX_INIT_RANGES_READ));
+        const CExcelRange used = sheet.GetUsedRange();
+        m_strErrors.clear();
+        m_nErrors = 0;
+        if (used.GetCount() < 1) {
+            CGlowrailApp::ErrorMessageBox(IDS_MSGX_EMPTY_SHEET, MB_OK);
+        } else {
+            // The sheet from A1 to the last used row; every row is read with the table's
+            // columns, the cells beyond what the sheet holds being empty.
+            const long rows = used.GetRow() + used.GetRows() - 1;
+            const long columns = ExchangeSheetColumns(m_nKind, m_bNewModel);
+            Text2(LoadResString(IDS_MSGX_INIT_DONE_READ));
+            Text3(
+                LoadFormattedString(IDS_MSGX_START_READING, static_cast<int>(rows), m_strItemName));
+            if (m_progress)
+                m_progress->SetRange(0, static_cast<int>(rows));
+            for (long r = 2; r <= rows; ++r) {
+                const CSheetArray values =
+                    sheet.GetRange(SheetCellName(r, 1), SheetCellName(r, columns)).GetValue();
+                m_cells.clear();
+                for (long c = 1; c <= columns; ++c)
+                    m_cells.push_back(GetArrayCellText(values, 1, c));
+                if (!ImportRow(m_nKind))
+                    AppendRowError(++m_nErrors);
+                if (ProgressDue(static_cast<int>(r), static_cast<int>(rows))) {
+                    m_progress->SetPos(static_cast<int>(r));
+                    Text3(LoadFormattedString(IDS_MSGX_READING_EXCEL, static_cast<int>(r - 1),
+                                              static_cast<int>(rows - 1), m_strItemName));
+                }
+            }
+            ShowImportResult(parent, static_cast<int>(rows - 1), path, true);
+        }
+        Text2(LoadResString(IDS_MSGX_UNLOADING_EXCEL));
+        book.Close(1);
+        excel.Quit();
+        Text1(LoadResString(IDS_MSGX_UNLOADED_EXCEL));
+    } catch (const CSheetException& error) {
+        ShowSheetException(&error);
+    } catch (...) {
+        ShowSheetException(nullptr);
+    }
+    return true;
+}

@@ -1,0 +1,264 @@
+// The message export and import runs: file dialogs, the progress window, the
+// comma-delimited roads and the results shown to the user.
+
+#include "GRDProExcelUtil.h"
+
+#include "AppServices.h"
+#include "BZMsgList.h"
+#include "Codepage.h"
+#include "ExchangeFileDialog.h"
+#include "ExchangeStrings.h"
+#include "FileErrors.h"
+#include "FileUtil.h"
+#include "GRDProProgressDlg.h"
+#include "GlowrailApp.h"
+#include "Messages.h"
+#include "TagLogDialog.h"
+#include "Text8.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace {
+
+// The comma-delimited reader makes at most this many cells of a line.
+constexpr size_t kMaxCsvCells = 102;
+// The progress window is brought up to date at most this often while rows run.
+constexpr long long kProgressIntervalMs = 50;
+
+// A file path (UTF-8, as the file system has it) in the 8-bit form of the program's texts.
+std::string DisplayPath(const std::string& path) {
+    return FromQString(QString::fromStdString(path));
+}
+
+std::string ProductName() {
+    return theApp.m_pProductVariant ? theApp.m_pProductVariant->productName
+                                    : RunningProductVariant().productName;
+}
+
+bool IsWriteFailure(int error) {
+    return error == ENOSPC || error == EIO || error == EFBIG || error == EDQUOT;
+}
+
+} // namespace
+
+CGRDProExcelUtil::CGRDProExcelUtil() : m_bNewModel(IsNewModelDevice()) {}
+
+CGRDProExcelUtil::~CGRDProExcelUtil() = default;
+
+std::string CGRDProExcelUtil::ChooseFile(QWidget* parent, bool save, unsigned titleId,
+                                         unsigned filterId, const char* suffix) const {
+    EXCHANGE_FILE_REQUEST request;
+    request.save = save;
+    request.title = ToQString(LoadFormattedString(titleId, m_strItemName));
+    request.defaultSuffix = QString::fromLatin1(suffix);
+    request.fileName = QStringLiteral("*.") + request.defaultSuffix;
+    request.filter = ToQString(LoadFormattedString(filterId, ProductName(), m_strItemName));
+    return AskExchangeFileName(parent, request).toStdString();
+}
+
+void CGRDProExcelUtil::SetSheetName(int kind) {
+    m_strItemName = LoadResString(kind == 1 ? IDS_MSGX_ITEM_POWERUP : IDS_MSGX_ITEM_MESSAGE);
+}
+
+// ---- Progress window ----
+
+void CGRDProExcelUtil::ShowProgress(QWidget* parent, const std::string& line1) {
+    if (!m_progress)
+        m_progress = std::make_unique<CGRDProProgressDlg>(
+            parent, ToQString(LoadResString(IDS_MSGX_OPENING_DIALOG)));
+    else
+        Text2(LoadResString(IDS_MSGX_OPENING_DIALOG));
+    Text1(line1);
+    Text3("");
+    m_lastProgressMs = -1;
+}
+
+void CGRDProExcelUtil::Text1(const std::string& text) {
+    if (m_progress)
+        m_progress->SetText1(ToQString(text));
+}
+
+void CGRDProExcelUtil::Text2(const std::string& text) {
+    if (m_progress)
+        m_progress->SetText2(ToQString(text));
+}
+
+void CGRDProExcelUtil::Text3(const std::string& text) {
+    if (m_progress)
+        m_progress->SetText3(ToQString(text));
+}
+
+bool CGRDProExcelUtil::ProgressDue(int done, int total) {
+    if (!m_progress || !m_progress->IsShown())
+        return false;
+    const long long now = QDateTime::currentMSecsSinceEpoch();
+    if (done < total && m_lastProgressMs >= 0 && now - m_lastProgressMs < kProgressIntervalMs)
+        return false;
+    m_lastProgressMs = now;
+    return true;
+}
+
+// ---- Export ----
+
+void CGRDProExcelUtil::ExportMessages(bool excel, QWidget* parent, int kind) {
+    m_nKind = kind;
+    m_bNewModel = IsNewModelDevice();
+    if (kind == 1)
+        ExportPowerUpSheet(excel, parent);
+    else
+        ExportMessageSheet(excel, parent);
+}
+
+void CGRDProExcelUtil::ExportMessageSheet(bool excel, QWidget* parent) {
+    m_cells = MessageSheetHeader(m_bNewModel);
+    m_nRows = theApp.MessageList(0).GetCount() + 1;
+    m_nColumns = static_cast<int>(m_cells.size());
+    SetSheetName(0);
+    if (excel)
+        ExportToExcel(parent);
+    else
+        ExportToCsv(parent);
+}
+
+void CGRDProExcelUtil::ExportPowerUpSheet(bool excel, QWidget* parent) {
+    m_cells = PowerUpSheetHeader(m_bNewModel);
+    m_nRows = theApp.MessageList(1).GetCount() + 1;
+    m_nColumns = static_cast<int>(m_cells.size());
+    SetSheetName(1);
+    if (excel)
+        ExportToExcel(parent);
+    else
+        ExportToCsv(parent);
+}
+
+void CGRDProExcelUtil::ExportToCsv(QWidget* parent) {
+    ShowProgress(parent, LoadFormattedString(IDS_MSGX_EXPORT_CSV_TITLE, m_strItemName));
+    if (m_progress)
+        m_progress->SetRange(0, m_nRows + 2);
+    const std::string path =
+        ChooseFile(parent, true, IDS_MSGX_SAVE_CSV_TITLE, IDS_MSGX_CSV_FILTER, "csv");
+    if (path.empty())
+        return;
+    if (m_progress)
+        m_progress->StepIt();
+    Text2(LoadResString(IDS_MSGX_FILE_SELECTED));
+    Text2(LoadFormattedString(IDS_MSGX_EXPORTING_TO, m_strItemName, DisplayPath(path)));
+
+    // The file is written whole at the end, so a failure leaves no half-written file and an
+    // existing file stays as it was.
+    std::string text;
+    WriteCsvRow(&text);
+    CBZMsgList& list = theApp.MessageList(m_nKind == 1 ? 1 : 0);
+    const int count = list.GetCount();
+    for (uint16_t pos = 0; pos < count; ++pos) {
+        const CBZMsg message = list.GetAt(pos);
+        try {
+            BuildRow(message);
+        } catch (const std::invalid_argument&) {
+            CGlowrailApp::ErrorMessageBox(IDS_MSGX_ITEM_WITHOUT_TAG, MB_OK | MB_ICONERROR,
+                                          m_strItemName, static_cast<int>(message.number));
+            return;
+        }
+        WriteCsvRow(&text);
+        if (ProgressDue(pos + 1, count)) {
+            Text3(LoadFormattedString(IDS_MSGX_WRITING_CSV, m_strItemName, pos + 1, count));
+            m_progress->SetPos(pos + 2);
+        }
+    }
+    if (!WriteFileAtomic(path, text)) {
+        const int error = errno;
+        if (IsWriteFailure(error))
+            ReportFileError(path, error);
+        else
+            CGlowrailApp::ErrorMessageBox(IDS_MSGX_UNABLE_TO_OPEN, MB_OK, DisplayPath(path));
+        return;
+    }
+    CGlowrailApp::ErrorMessageBox(IDS_MSGX_EXPORTED_CSV, MB_OK, count, m_strItemName,
+                                  DisplayPath(path));
+    if (m_progress)
+        m_progress->StepIt();
+}
+
+// ---- Import ----
+
+bool CGRDProExcelUtil::ImportMessages(bool excel, QWidget* parent, int kind) {
+    SetSheetName(kind);
+    m_nKind = kind;
+    m_bNewModel = IsNewModelDevice();
+    if (excel)
+        ImportFromExcel(parent);
+    else
+        ImportFromCsv(parent);
+    return true;
+}
+
+void CGRDProExcelUtil::AppendRowError(int number) {
+    m_strErrors += LoadFormattedString(IDS_MSGX_ROW_ERROR, number, m_strRowError, "\r\n");
+}
+
+void CGRDProExcelUtil::ShowImportResult(QWidget* parent, int taken, const std::string& path,
+                                        bool excel) {
+    if (m_nErrors == 0) {
+        CGlowrailApp::ErrorMessageBox(excel ? IDS_MSGX_IMPORTED_EXCEL : IDS_MSGX_IMPORTED_CSV,
+                                      MB_OK, taken, m_strItemName, DisplayPath(path));
+        return;
+    }
+    CTagLogDialog log(m_strErrors, parent);
+    log.exec();
+}
+
+bool CGRDProExcelUtil::ImportFromCsv(QWidget* parent) {
+    ShowProgress(parent, LoadFormattedString(IDS_MSGX_IMPORT_CSV_TITLE, m_strItemName));
+    const std::string path =
+        ChooseFile(parent, false, IDS_MSGX_READ_CSV_TITLE, IDS_MSGX_CSV_FILTER, "csv");
+    if (path.empty())
+        return false;
+    Text2(LoadResString(IDS_MSGX_FILE_SELECTED));
+    Text2(LoadFormattedString(IDS_MSGX_IMPORTING_FROM, m_strItemName, DisplayPath(path)));
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        CGlowrailApp::ErrorMessageBox(IDS_MSGX_UNABLE_TO_OPEN, MB_OK, DisplayPath(path));
+        return true;
+    }
+    if (m_progress) {
+        m_progress->SetRange(1, static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)));
+        m_progress->SetPos(0);
+    }
+    m_strErrors.clear();
+    m_nErrors = 0;
+    size_t position = 0;
+    std::string line;
+    NextTextLine(bytes, &position, &line); // the header
+    int taken = 0;
+    unsigned long read = 0;
+    while (position < bytes.size()) {
+        if (ProgressDue(0, 1)) {
+            Text2(LoadFormattedString(IDS_MSGX_READING_CSV, m_strItemName, read));
+            m_progress->SetPos(static_cast<int>(std::min<size_t>(position, INT32_MAX)));
+        }
+        NextTextLine(bytes, &position, &line);
+        ++read;
+        bool more = false;
+        m_cells = SplitCsvLine(line, kMaxCsvCells, &more);
+        bool ok;
+        if (more) {
+            m_strRowError =
+                LoadFormattedString(IDS_MSGX_TOO_MANY_CELLS, static_cast<int>(kMaxCsvCells));
+            ok = false;
+        } else {
+            ok = ImportRow(m_nKind);
+        }
+        if (ok) {
+            ++taken;
+        } else {
+            AppendRowError(++m_nErrors);
+        }
+    }
+    ShowImportResult(parent, taken, path, false);
+    theApp.RefreshViews(true);
+    return true;
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "BZMsg.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CGRDProProgressDlg;
+class CSheetArray;
+class QWidget;
+
+// The headers of the two exchange tables: the message sheet and the power-up sheet, in the
+// variant of the older marquee models or of the newer ones (a marquee group name in place of
+// the slave group and unit).
+const std::vector<std::string>& MessageSheetHeader(bool newModel);
+const std::vector<std::string>& PowerUpSheetHeader(bool newModel);
+// Columns of a table: kind 0 messages (100, 99 on the newer models), 1 power-up (49, 48).
+int ExchangeSheetColumns(int kind, bool newModel);
+
+// One comma-delimited line (without its line end) from cells. A cell that holds a comma, or
+// starts with a double quote, is quoted with its quotes doubled, so that it reads back as one
+// cell; every other cell is written as it stands.
+std::string JoinCsvCells(const std::vector<std::string>& cells);
+// The cells of one comma-delimited line: split at every comma outside a quoted cell; a cell
+// that starts with a double quote is unquoted up to its closing quote. At most `maxCells`
+// cells are made; *more (when given) tells whether the line held further cells.
+std::vector<std::string> SplitCsvLine(std::string_view line, size_t maxCells, bool* more = nullptr);
+
+// The text of one element of an array read from a spreadsheet: empty for an empty cell, a
+// number as a whole number (the fraction rounded away), a string as it stands, any other
+// kind of value empty.
+std::string GetArrayCellText(const CSheetArray& values, long row, long column);
+
+// Exports a message list to, and imports one from, the exchange tables: comma-delimited files
+// and spreadsheets. Made on the stack by a menu command, run once and destroyed; its progress
+// window shows while it runs.
+class CGRDProExcelUtil {
+public:
+    CGRDProExcelUtil();
+    virtual ~CGRDProExcelUtil();
+    CGRDProExcelUtil(const CGRDProExcelUtil&) = delete;
+    CGRDProExcelUtil& operator=(const CGRDProExcelUtil&) = delete;
+
+    // ---- Export: kind 0 the messages list, 1 the power-up messages list ----
+    void ExportMessages(bool excel, QWidget* parent, int kind);
+    void ExportMessageSheet(bool excel, QWidget* parent);
+    void ExportPowerUpSheet(bool excel, QWidget* parent);
+    void ExportToCsv(QWidget* parent);
+    void ExportToExcel(QWidget* parent);
+
+    // ---- Import into the copied-messages list of the kind ----
+    bool ImportMessages(bool excel, QWidget* parent, int kind);
+    bool ImportFromCsv(QWidget* parent);
+    bool ImportFromExcel(QWidget* parent);
+
+    // ---- Rows (the cell array) ----
+    // Fills the cell array with the message's row: the power-up row for a POWER-UP message,
+    // else the message row. Throws std::invalid_argument when an embedded item refers to a
+    // tag that is not in the tag database.
+    void BuildRow(CBZMsg message);
+    void BuildMessageRow(CBZMsg message);
+    void BuildPowerUpRow(CBZMsg message);
+    // Appends the cell array as one comma-delimited line ended by CR LF.
+    void WriteCsvRow(std::string* out) const;
+    // Puts each cell of the cell array, from column 0 on, into that row of an array for a
+    // spreadsheet range.
+    void PutSheetRow(CSheetArray* values, long row) const;
+    // Takes the cell array as one row of `kind`: true when the row went into the copied list,
+    // false with the reason in RowError().
+    bool ImportRow(int kind);
+    bool ImportMessageRow();
+    bool ImportPowerUpRow();
+
+    void SetSheetName(int kind);
+    std::vector<std::string>& Cells() { return m_cells; }
+    const std::string& RowError() const { return m_strRowError; }
+    // Uses the column variant of the newer marquee models (else of the older ones); set from
+    // the current device type when an export or import starts.
+    void SetNewModel(bool newModel) { m_bNewModel = newModel; }
+
+private:
+    // The path chosen in the file dialog (UTF-8, as the file system has it), "" on Cancel.
+    std::string ChooseFile(QWidget* parent, bool save, unsigned titleId, unsigned filterId,
+                           const char* suffix) const;
+    void ShowProgress(QWidget* parent, const std::string& line1);
+    void Text1(const std::string& text);
+    void Text2(const std::string& text);
+    void Text3(const std::string& text);
+    // Progress of row `done` of `total`: the bar and line 3, shown at most every few
+    // milliseconds and at the last row, so that large lists do not wait on the screen.
+    bool ProgressDue(int done, int total);
+    void AppendRowError(int number);
+    void ShowImportResult(QWidget* parent, int taken, const std::string& path, bool excel);
+    void AppendLineColumns(const CBZMsgProp& line, std::vector<std::string>* items);
+    void ReadLine(CBZMsgProp* line, size_t firstCell, std::vector<std::string> groups[4]);
+    // The item groups of a line, seven cells each from `firstCell`; false (with the reason)
+    // when a group names a tag that is not in the tag database.
+    bool TakeItemGroups(size_t firstCell, int count, std::vector<std::string> groups[4],
+                        const std::string& number);
+    bool RefuseShortRow(size_t needed);
+    // The type cell; false with the reason when the type does not belong in the list.
+    bool ReadType(CBZMsg* message, size_t column, bool powerUpList);
+    // The slave group and unit (older models) or the marquee group name (newer models) from
+    // `column` on; returns the column after them.
+    size_t ReadSlaveColumns(CBZMsg* message, size_t column);
+    void KeepInCopiedList(const CBZMsg& message, int kind);
+    const std::string& Cell(size_t oneBased) const;
+
+    std::string m_strRowError;
+    int m_nKind = 0;
+    std::unique_ptr<CGRDProProgressDlg> m_progress;
+    std::vector<std::string> m_cells;
+    std::string m_strItemName;
+    int m_nRows = 0;
+    int m_nColumns = 0;
+
+    bool m_bNewModel = false;
+    std::string m_strErrors; // one "Error # n: ..." entry per refused row of the import
+    int m_nErrors = 0;
+    long long m_lastProgressMs = -1;
+};

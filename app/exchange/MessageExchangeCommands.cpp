@@ -1,0 +1,28 @@
+#include "MessageExchangeCommands.h"
+
+#include "CommandIds.h"
+#include "GRDProExcelUtil.h"
+#include "GlowrailApp.h"
+
+void InstallMessageExchangeCommands() {
+    struct Export {
+        unsigned id;
+        bool excel;
+        int kind;
+    };
+    const Export exports[] = {{ID_EXPORT_MESSAGES_EXCEL, true, 0},
+                              {ID_EXPORT_MESSAGES_CSV, false, 0},
+                              {ID_EXPORT_POWERUP_EXCEL, true, 1},
+                              {ID_EXPORT_POWERUP_CSV, false, 1}};
+    for (const Export& e : exports)
+        theApp.SetCommandHandler(e.id, [e] {
+            CGRDProExcelUtil util;
+            util.ExportMessages(e.excel, theApp.MainWindow(), e.kind);
+        });
+    // The application asks first, empties the copied list of the kind and pastes what the
+    // import put into it.
+    theApp.SetMessageImporter([](bool excel, int kind, CBZMsgList&) {
+        CGRDProExcelUtil util;
+        util.ImportMessages(excel, theApp.MainWindow(), kind);
+    });
+}

@@ -1,0 +1,5 @@
+# Message export and import of 65,000 messages as comma-delimited files and as spreadsheets,
+# beside raw writes and reads of the same bytes.
+add_executable(bench_msgexchange ${CMAKE_CURRENT_SOURCE_DIR}/msgexchange/MessageExchangeBench.cpp)
+target_include_directories(bench_msgexchange PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shell)
+target_link_libraries(bench_msgexchange PRIVATE lumicade_exchange benchmark::benchmark)

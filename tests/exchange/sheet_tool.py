@@ -1,0 +1,50 @@
+#!/usr/bin/python3
+"""A second spreadsheet reader and writer for the exchange tests (python3-openpyxl).
+
+  sheet_tool.py dump PATH   prints every cell of worksheet 1 that holds a value, one a
+                            line: cell name, a tab, the value's type, a tab, the value
+  sheet_tool.py write PATH  writes a small workbook whose used range starts at B3
+  sheet_tool.py tags PATH   writes a tag sheet: a header row and two tags
+"""
+import datetime
+import sys
+
+import openpyxl
+
+
+def dump(path):
+    sheet = openpyxl.load_workbook(path).worksheets[0]
+    for row in sheet.iter_rows():
+        for cell in row:
+            if cell.value is None:
+                continue
+            value = cell.value
+            kind = type(value).__name__
+            if isinstance(value, float) and value.is_integer():
+                value = int(value)
+            sys.stdout.buffer.write(f"{cell.coordinate}\t{kind}\t{value}\n".encode("utf-8"))
+
+
+def write(path):
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet["B3"] = "TANK"
+    sheet["C3"] = 12.4
+    sheet["D3"] = True
+    sheet["E3"] = datetime.datetime(2024, 5, 17, 8, 30)
+    sheet["B4"] = "Caf\u00e9, \"quoted\""
+    sheet["C4"] = 7
+    book.save(path)
+
+
+def tags(path):
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.append(["TAG NAME", "TAG DATATYPE", "ADDRESS/EXP", "# OF CHARACTERS",
+                  "INITIAL VALUE", "RETENTIVE FLAG", "PLC /INT/EXP", "WRITE TAG"])
+    sheet.append(["level", "SIGNED_INT_16", None, None, 12, "yes", "INTERNAL", None])
+    sheet.append(["greeting", "ASCII_STRING", None, 10, "HI", "NO", "INTERNAL", None])
+    book.save(path)
+
+
+{"dump": dump, "write": write, "tags": tags}[sys.argv[1]](sys.argv[2])

@@ -1,0 +1,223 @@
+#include "MessageExchangeFixture.h"
+
+#include "CommandIds.h"
+#include "GRDProView.h"
+#include "MainFrame.h"
+#include "MessageExchangeCommands.h"
+#include "TagLogDialog.h"
+
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include <filesystem>
+
+namespace {
+
+class MessageCsv : public MessageExchangeTest {
+protected:
+    void Export(int kind, const std::string& path) {
+        m_paths.push_back(path);
+        CGRDProExcelUtil util;
+        util.ExportMessages(false, nullptr, kind);
+    }
+    void Import(int kind, const std::string& path) {
+        m_paths.push_back(path);
+        CGRDProExcelUtil util;
+        util.ImportMessages(false, nullptr, kind);
+    }
+};
+
+TEST_F(MessageCsv, ExportImportPasteGivesTheOriginalMessages) {
+    FillMessages();
+    for (bool newModel : {false, true}) {
+        g_byDeviceType = newModel ? 208 : 14;
+        if (newModel) {
+            // The newer models name a marquee group instead of a slave group and unit.
+            for (int kind : {0, 1}) {
+                CBZMsgList& list = theApp.MessageList(kind);
+                for (int i = 0; i < list.GetCount(); ++i) {
+                    CBZMsg m = list.GetAt(i);
+                    m.slaveGroup = m.slaveUnit = 0;
+                    list.Replace(m);
+                }
+            }
+        }
+        for (int kind : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << "new " << newModel << " kind " << kind);
+            m_prompter.Clear();
+            const std::vector<std::string> before = Records(kind, newModel);
+            const std::string path = Path("round.csv");
+            Export(kind, path);
+            theApp.CopiedList(kind).RemoveAll();
+            Import(kind, path);
+            EXPECT_EQ(theApp.CopiedList(kind).GetCount(), 3);
+            const CBZMsgList original = theApp.MessageList(kind);
+            theApp.MessageList(kind).RemoveAll();
+            Paste(kind);
+            EXPECT_EQ(Records(kind, newModel), before);
+            const std::string item = kind == 1 ? "Power-up Message" : "Message";
+            EXPECT_EQ(m_prompter.Texts(),
+                      (std::vector<std::string>{
+                          "Successfully exported 3 " + item + "(s) to " + path + ".",
+                          "Successfully imported 3 " + item + "(s) from file : " + path + "."}));
+            theApp.MessageList(kind) = original;
+        }
+    }
+}
+
+TEST_F(MessageCsv, ExportWritesTheHeaderAndOneLinePerMessage) {
+    // An empty list gives the header alone and a count of 0.
+    const std::string path = Path("empty.csv");
+    Export(0, path);
+    EXPECT_EQ(ReadText(path), JoinCsvCells(MessageSheetHeader(false)) + "\r\n");
+    EXPECT_EQ(m_prompter.Texts(),
+              (std::vector<std::string>{"Successfully exported 0 Message(s) to " + path + "."}));
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_TRUE(m_requests[0].save);
+    EXPECT_EQ(m_requests[0].title.toStdString(), "Save Message(s) in CSV Format");
+    EXPECT_EQ(m_requests[0].filter.toStdString(), "Lumicade  Message (s) CSV Files (*.csv)");
+    EXPECT_EQ(m_requests[0].defaultSuffix.toStdString(), "csv");
+
+    // Power-up messages: their own columns and item name.
+    FillMessages();
+    const std::string pu = Path("pu.csv");
+    Export(1, pu);
+    const std::string text = ReadText(pu);
+    EXPECT_EQ(text.substr(0, text.find("\r\n")), JoinCsvCells(PowerUpSheetHeader(false)));
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
+    EXPECT_EQ(m_requests.back().title.toStdString(), "Save Power-up Message(s) in CSV Format");
+    EXPECT_EQ(m_prompter.Last().text, "Successfully exported 3 Power-up Message(s) to " + pu + ".");
+}
+
+TEST_F(MessageCsv, ExportFailuresWriteNoFile) {
+    FillMessages();
+    // Cancel: nothing asked, nothing written.
+    Export(0, "");
+    EXPECT_EQ(m_prompter.Count(), 0u);
+
+    // A folder that does not exist.
+    const std::string missing = Path("no/such/folder.csv");
+    Export(0, missing);
+    EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{"Unable to Open " + missing}));
+
+    // An embedded item whose tag has gone ends the export and leaves the old file whole.
+    const std::string path = Path("keep.csv");
+    ASSERT_TRUE(WriteFileAtomic(path, std::string("old")));
+    CBZMsg gone;
+    gone.number = 40;
+    gone.triggerTag = kRun;
+    gone.activeLine.text = Bytes({0x1B, 4, 7, 99, 0});
+    theApp.m_MsgList.Add(gone);
+    m_prompter.Clear();
+    Export(0, path);
+    EXPECT_EQ(m_prompter.Texts(),
+              (std::vector<std::string>{"Message 40 cannot be exported: an embedded item refers "
+                                        "to a tag that is not in the Tag Database."}));
+    EXPECT_EQ(ReadText(path), "old");
+}
+
+TEST_F(MessageCsv, RefusedRowsAreListedAndTheOthersTaken) {
+    const std::vector<std::string> header = MessageSheetHeader(false);
+    CGRDProExcelUtil util;
+    util.SetNewModel(false);
+    CBZMsg m;
+    m.triggerTag = kRun;
+    std::string text = JoinCsvCells(header) + "\r\n";
+    for (uint16_t n : {5, 6}) {
+        m.number = n;
+        util.BuildRow(m);
+        util.WriteCsvRow(&text);
+    }
+    util.Cells()[2] = "NOPE";
+    util.Cells()[0] = "9";
+    std::string bad;
+    util.WriteCsvRow(&bad);
+    text.insert(text.find("\r\n") + 2, bad); // first data line refused
+    text += "\r\n";                          // an empty line
+    text += std::string(110, ',') + "\n";    // too many cells, LF alone
+    const std::string path = Path("mixed.csv");
+    ASSERT_TRUE(WriteFileAtomic(path, text));
+
+    std::string log;
+    QTimer::singleShot(0, [&log] {
+        if (auto* d = qobject_cast<CTagLogDialog*>(QApplication::activeModalWidget())) {
+            log = d->m_strLog;
+            d->accept();
+        }
+    });
+    Import(0, path);
+    EXPECT_EQ(log,
+              "Error # 1: Tag details for Message #9 is not valid.\n\nReason: Tag does not exist "
+              "in Tag Database.\n \r\n"
+              "Error # 2: The row has 1 cells; it needs at least 29. \r\n"
+              "Error # 3: The row has more than 102 cells. \r\n");
+    EXPECT_EQ(m_prompter.Count(), 0u);
+    EXPECT_EQ(theApp.m_CopiedMsgList.GetCount(), 2);
+}
+
+TEST_F(MessageCsv, CommandsAreRoutedAndImportAsksFirst) {
+    InstallMessageExchangeCommands();
+    for (unsigned id : {ID_EXPORT_MESSAGES_EXCEL, ID_EXPORT_MESSAGES_CSV, ID_EXPORT_POWERUP_EXCEL,
+                        ID_EXPORT_POWERUP_CSV})
+        EXPECT_TRUE(theApp.HasCommandHandler(id)) << id;
+    ASSERT_TRUE(theApp.HasMessageImporter());
+    theApp.m_CopiedMsgList.Add(Msg(4));
+    // Yes, then the file dialog is cancelled: the copied list stays empty.
+    m_prompter.Answer(IDYES);
+    theApp.ImportMessages(false, 0);
+    EXPECT_EQ(theApp.m_CopiedMsgList.GetCount(), 0);
+    ASSERT_EQ(m_prompter.Count(), 1u);
+    EXPECT_EQ(m_prompter.Last().text.rfind("Please ensure that Tag Database", 0), 0u);
+    ASSERT_EQ(m_requests.size(), 1u);
+    EXPECT_EQ(m_requests[0].title.toStdString(), "Read Message(s) CSV File");
+    // No: nothing is emptied or read.
+    theApp.m_CopiedPowerUpMsgList.Add(Msg(4, "", MSG_TYPE_POWER_UP));
+    m_prompter.Answer(IDNO);
+    theApp.ImportMessages(false, 1);
+    EXPECT_EQ(theApp.m_CopiedPowerUpMsgList.GetCount(), 1);
+    EXPECT_EQ(m_requests.size(), 1u);
+    theApp.SetMessageImporter(nullptr);
+}
+
+TEST_F(MessageCsv, ImportCommandOfTheMainWindowEndsInThePasteDialog) {
+    FillMessages();
+    const std::string path = Path("menu.csv");
+    Export(0, path);
+    theApp.m_MsgList.RemoveAll();
+    m_prompter.Clear();
+
+    auto* frame = new CMainFrame;
+    theApp.SetMainWindow(frame, [frame](bool resort) { frame->View()->Refresh(resort); });
+    frame->View()->OnInitialUpdate();
+    InstallMessageExchangeCommands();
+    const int wasOpen = g_bProjectOpen;
+    g_bProjectOpen = 1;
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(frame->Action(ID_IMPORT_MESSAGES_CSV)->isEnabled());
+    EXPECT_TRUE(frame->Action(ID_EXPORT_POWERUP_EXCEL)->isEnabled());
+
+    m_prompter.Answer(IDYES);
+    m_paths.push_back(path);
+    // The progress window lets events run while it shows: wait for the paste dialog itself.
+    bool pasted = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&pasted] {
+        if (auto* d = qobject_cast<CDlgMsgPaste*>(QApplication::activeModalWidget())) {
+            pasted = true;
+            d->accept();
+        }
+    });
+    poll.start(20);
+    frame->OnCommand(ID_IMPORT_MESSAGES_CSV);
+    poll.stop();
+    EXPECT_TRUE(pasted);
+    EXPECT_EQ(Numbers(0), (std::vector<int>{3, 10, 11}));
+    EXPECT_EQ(frame->View()->Messages()->Model()->rowCount(), 3);
+
+    g_bProjectOpen = wasOpen;
+    theApp.SetMessageImporter(nullptr);
+    theApp.SetMainWindow(nullptr, nullptr);
+    delete frame;
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+#pragma once
+
+// The message list fixture with the tags, marquee groups and scripted file dialogs that the
+// message export and import tests share.
+
+#include "MessageListFixture.h"
+
+#include "AppGlobals.h"
+#include "DlgMsgPaste.h"
+#include "ExchangeFileDialog.h"
+#include "GRDProExcelUtil.h"
+#include "ValueTypes.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <deque>
+
+class MessageExchangeTest : public MessageListTest {
+protected:
+    static constexpr uint32_t kLevel = 2; // UNSIGNED_INT_16
+    static constexpr uint32_t kTemp = 3;  // SIGNED_INT_16
+    static constexpr uint32_t kLabel = 4; // ASCII_STRING
+    static constexpr uint32_t kPump = 5;  // DISCRETE
+
+    void SetUp() override {
+        MessageListTest::SetUp();
+        AddTag(kLevel, "LEVEL", UNSIGNED_INT_16);
+        AddTag(kTemp, "TEMP", SIGNED_INT_16);
+        AddTag(kLabel, "LABEL", ASCII_STRING);
+        AddTag(kPump, "PUMP", DISCRETE);
+        m_savedDevice = g_byDeviceType;
+        g_byDeviceType = 14;
+        CMarqueeComGroup lobby;
+        lobby.id = 5;
+        lobby.name = "Lobby";
+        theApp.m_MarqueeGroups = {lobby};
+        SetExchangeFileHook([this](const EXCHANGE_FILE_REQUEST& request) {
+            m_requests.push_back(request);
+            if (m_paths.empty())
+                return QString();
+            const QString p = QString::fromStdString(m_paths.front());
+            m_paths.pop_front();
+            return p;
+        });
+    }
+    void TearDown() override {
+        SetExchangeFileHook(nullptr);
+        theApp.m_MarqueeGroups.clear();
+        g_byDeviceType = m_savedDevice;
+        MessageListTest::TearDown();
+    }
+
+    // Messages that use every kind of cell: triggers of each kind, items on both lines, a
+    // comma in a line text and in the texts of a discrete item.
+    void FillMessages() {
+        CBZMsg a;
+        a.number = 3;
+        a.triggerTag = kRun;
+        a.discreteValue = 0;
+        a.log = 1;
+        a.slaveGroup = 2;
+        a.slaveUnit = 40;
+        a.activeLine.text = Bytes({0x1B, 5, 0x0B, 0x1B, 'C', '2', 'A', ',', 'B', 0xFF, 'C'});
+        a.inactiveLine.text = Bytes({'o', 'f', 'f', 0x1B, 3, 8, 2});
+        a.inactiveLine.includesFrameInfo = 0;
+        CBZMsg b;
+        b.number = 10;
+        b.type = MSG_TYPE_PRIORITY;
+        b.triggerTag = kTemp;
+        b.condition = COND_IN_RANGE;
+        SetValue(b.lowValue, SIGNED_INT_16, "-5");
+        SetValue(b.highValue, SIGNED_INT_16, "7");
+        b.marqueeGroupId = 5;
+        b.print = 1;
+        b.matchFrameLine = 0;
+        b.activeLine.text = Bytes({'N', 0x1B, 8,     6, kLevel, 0,   0,   4, 1,   1, 0x1B,
+                                   10,  5,    kPump, 0, 'R',    ',', 'n', 0, 'S', 0});
+        b.activeLine.enableScrolling = 1;
+        b.activeLine.scrollLeft = 0;
+        b.activeLine.scrollTopLine = 2;
+        b.activeLine.scrollBottomLine = 3;
+        b.activeLine.scrollRate = 12;
+        b.activeLine.scrollRepeats = 1;
+        b.allowInactive = 0;
+        CBZMsg c;
+        c.number = 11;
+        c.type = MSG_TYPE_TIMED;
+        c.triggerTag = kLevel;
+        c.condition = COND_GREATER_THAN;
+        SetValue(c.lowValue, UNSIGNED_INT_16, "600");
+        c.activeLine.text = Bytes({'X', 0x1B, 3, 0x0C, 1, 'Y', 0x93, 'Z'});
+        c.activeLine.centerMessage = 1;
+        c.activeLine.blinks = 1;
+        c.inactiveLine.text = Bytes({0x1B, 4, 7, kLabel, 0});
+        c.inactiveLine.clearDisplay = 1;
+        c.inactiveLine.enableScrolling = 1;
+        c.inactiveLine.scrollLine = 3;
+        for (const CBZMsg& m : {a, b, c})
+            theApp.m_MsgList.Add(m);
+
+        CBZMsg p;
+        p.type = MSG_TYPE_POWER_UP;
+        p.slaveGroup = 1;
+        p.slaveUnit = 4095;
+        p.marqueeGroupId = 5;
+        p.activeLine.text = Bytes({'P', 0x1B, 3, 9, 0});
+        for (uint16_t n : {1, 2, 500}) {
+            p.number = n;
+            theApp.m_PowerUpMsgList.Add(p);
+        }
+    }
+    static std::vector<std::string> Records(int kind, bool newModel) {
+        MessageRecordContext context = CurrentMessageRecordContext();
+        context.newModel = newModel;
+        std::vector<std::string> records;
+        CBZMsgList& list = theApp.MessageList(kind);
+        for (int i = 0; i < list.GetCount(); ++i)
+            records.push_back(list.GetAt(i).BuildRecord(false, context));
+        return records;
+    }
+    // The Paste command of the list control, accepting the paste dialog at its start number.
+    void Paste(int kind) {
+        CGRDProMsgListCtrl* list = List(kind);
+        QTimer::singleShot(0, [] {
+            if (auto* d = qobject_cast<CDlgMsgPaste*>(QApplication::activeModalWidget()))
+                d->accept();
+        });
+        list->PasteMessages();
+    }
+    static std::string Bytes(std::initializer_list<int> list) {
+        std::string s;
+        for (int b : list)
+            s.push_back(static_cast<char>(b));
+        return s;
+    }
+    std::string Path(const std::string& name) const {
+        return m_dir.filePath(QString::fromStdString(name)).toStdString();
+    }
+    static void SetValue(uint8_t image[4], int dataType, const std::string& text) {
+        CValueTypeUtilities(static_cast<uint32_t>(dataType)).TextToImage(text, image);
+    }
+    static std::string ReadText(const std::string& path) {
+        std::string s;
+        ReadWholeFile(path, s);
+        return s;
+    }
+
+    QTemporaryDir m_dir;
+    std::deque<std::string> m_paths; // the answers of the next file dialogs
+    std::vector<EXCHANGE_FILE_REQUEST> m_requests;
+    uint8_t m_savedDevice = 0;
+};

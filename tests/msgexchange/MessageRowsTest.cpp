@@ -1,0 +1,384 @@
+#include "MessageExchangeFixture.h"
+
+#include "LineExchangeText.h"
+
+#include <algorithm>
+
+namespace {
+
+using Cells = std::vector<std::string>;
+
+// The fourteen line columns after the text of a line at its defaults.
+Cells DefaultLineSettings() {
+    return {"YES", "1", "4", "NO", "NO", "NO", "NO", "NO", "1", "4", "YES", "1", "1", "NO"};
+}
+
+Cells Concat(std::initializer_list<Cells> parts) {
+    Cells all;
+    for (const Cells& p : parts)
+        all.insert(all.end(), p.begin(), p.end());
+    return all;
+}
+
+class MessageRows : public MessageExchangeTest {
+protected:
+    Cells RowOf(const CBZMsg& m, bool newModel) {
+        CGRDProExcelUtil util;
+        util.SetNewModel(newModel);
+        util.BuildRow(m);
+        return util.Cells();
+    }
+};
+
+TEST_F(MessageRows, HeadersOfBothTablesAndVariants) {
+    struct Case {
+        int kind;
+        bool newModel;
+        size_t count;
+        std::vector<std::pair<size_t, const char*>> at; // 1-based column, header
+    } cases[] = {
+        {0,
+         false,
+         100,
+         {{11, "Slave group number"},
+          {12, "Send unit number"},
+          {15, "AM Text"},
+          {30, "IAM Text"},
+          {44, "IAM Scroll Repeats"},
+          {45, "Active Embedded Tag1 Name"},
+          {73, "InActive Embedded Tag1 Name"},
+          {100, "InActive Embedded Tag4 padding (NUM_FILL)"}}},
+        {0,
+         true,
+         99,
+         {{11, "Marquee or Marquee Group Name"},
+          {12, "Match frame/line settings for active/inactive message"},
+          {14, "AM Text"},
+          {16, "AM Vantor Frame Upper Row"},
+          {72, "InActive Embedded Tag1 Name"}}},
+        {1,
+         false,
+         49,
+         {{3, "Message Type"},
+          {5, "Slave group number"},
+          {7, "AM Text"},
+          {22, "Active Embedded Tag1 Name"},
+          {27, "Active Embedded Tag1 Number of fractional digits"}}},
+        {1,
+         true,
+         48,
+         {{5, "Marquee or Marquee Group Name"},
+          {6, "AM Text"},
+          {48, "Active Embedded Tag4 padding (NUM_FILL)"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind << " new " << c.newModel);
+        const Cells& h =
+            c.kind == 1 ? PowerUpSheetHeader(c.newModel) : MessageSheetHeader(c.newModel);
+        ASSERT_EQ(h.size(), c.count);
+        EXPECT_EQ(ExchangeSheetColumns(c.kind, c.newModel), static_cast<int>(c.count));
+        for (const auto& [column, text] : c.at)
+            EXPECT_EQ(h[column - 1], text) << column;
+    }
+}
+
+TEST_F(MessageRows, GoldenCellsOfMessageRows) {
+    // A: discrete trigger, no items, older models.
+    CBZMsg a;
+    a.number = 7;
+    a.triggerTag = kRun;
+    a.discreteValue = 0;
+    a.log = 1;
+    a.slaveGroup = 3;
+    a.slaveUnit = 12;
+    a.allowInactive = 0;
+    a.activeLine.text = "Hi,there\xFF";
+    const Cells goldenA = Concat({{"7", "0", "RUN", "Off", "", "", "EVENT MESSAGE", "YES", "NO",
+                                   "YES", "03", "0012", "YES", "NO", "Hi~there"},
+                                  DefaultLineSettings(),
+                                  {""},
+                                  DefaultLineSettings()});
+
+    // B: numeric trigger with Equal (no high value), a numeric item on the active line and a
+    // time item of a format without a token on the inactive line.
+    CBZMsg b;
+    b.number = 8;
+    b.type = MSG_TYPE_TIMED;
+    b.triggerTag = kLevel;
+    b.condition = COND_EQUAL;
+    SetValue(b.lowValue, UNSIGNED_INT_16, "10");
+    SetValue(b.highValue, UNSIGNED_INT_16, "20");
+    b.activeLine.text = Bytes({'V', 0x1B, 8, 6, kLevel, 0, 0, 0, 0, 0});
+    b.activeLine.enableScrolling = 1;
+    b.activeLine.scrollLeft = 0;
+    b.activeLine.scrollTopLine = 2;
+    b.activeLine.scrollBottomLine = 3;
+    b.activeLine.scrollRate = 12;
+    b.activeLine.scrollRepeats = 1;
+    b.inactiveLine.text = Bytes({'T', 0x1B, 3, 8, 5});
+    const Cells goldenB =
+        Concat({{"8", "0", "LEVEL", "Equal", "10", "", "TIMED MESSAGE", "NO", "NO", "YES", "00",
+                 "0000", "YES", "YES"},
+                {"V^<LEVEL>", "YES", "1", "4", "NO", "NO", "NO", "YES", "YES", "2", "3", "NO", "1",
+                 "12", "YES"},
+                {"T^"},
+                DefaultLineSettings(),
+                {"<LEVEL>", "", "", "Unsigned Decimal", "AUTOSIZE", "", "LEADING ZEROS"},
+                Cells(21),
+                Cells(7)});
+
+    // C: newer models: marquee group name, In Range with both limits, a discrete item whose
+    // texts hold a comma, a date item on the inactive line.
+    CBZMsg c;
+    c.number = 9;
+    c.type = MSG_TYPE_PRIORITY;
+    c.triggerTag = kTemp;
+    c.condition = COND_IN_RANGE;
+    SetValue(c.lowValue, SIGNED_INT_16, "-5");
+    SetValue(c.highValue, SIGNED_INT_16, "7");
+    c.marqueeGroupId = 5;
+    c.print = 1;
+    c.activeLine.text = Bytes({0x1B, 10, 5, kPump, 0, 'R', ',', 'n', 0, 'S', 0});
+    c.inactiveLine.text = Bytes({0x1B, 3, 9, 1});
+    const Cells goldenC = Concat({{"9", "1", "TEMP", "In Range", "-5", "7", "PRIORITY MESSAGE",
+                                   "NO", "YES", "YES", "Lobby", "YES", "YES", "^<PUMP>"},
+                                  DefaultLineSettings(),
+                                  {"^<DD:MM:YY>"},
+                                  DefaultLineSettings(),
+                                  {"<PUMP>", "R,n", "S", "", "", "", ""},
+                                  Cells(21),
+                                  {"<DD:MM:YY>", "", "", "", "", "", ""}});
+
+    // D: a trigger tag that is gone leaves the four trigger cells empty.
+    CBZMsg d = a;
+    d.triggerTag = 77;
+
+    struct Case {
+        const char* what;
+        const CBZMsg* message;
+        bool newModel;
+        Cells golden;
+    } cases[] = {
+        {"discrete, no items", &a, false, goldenA},
+        {"numeric Equal, items on both lines", &b, false, goldenB},
+        {"newer models, In Range", &c, true, goldenC},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(RowOf(*k.message, k.newModel), k.golden);
+    }
+    Cells goldenD = goldenA;
+    std::fill(goldenD.begin() + 2, goldenD.begin() + 6, "");
+    EXPECT_EQ(RowOf(d, false), goldenD);
+    EXPECT_EQ(m_prompter.Count(), 0u) << testing::PrintToString(m_prompter.Texts());
+}
+
+TEST_F(MessageRows, GoldenCellsOfPowerUpRows) {
+    CBZMsg p;
+    p.number = 3;
+    p.type = MSG_TYPE_POWER_UP;
+    p.slaveGroup = 3;
+    p.slaveUnit = 12;
+    p.activeLine.text = Bytes({'P', 0x1B, 4, 7, kLabel, 0});
+    const Cells item = {"<LABEL>", "", "", "", "", "", ""};
+    EXPECT_EQ(RowOf(p, false),
+              Concat({{"3", "0", "POWER-UP MESSAGE", "YES", "03", "0012", "P^<LABEL>"},
+                      DefaultLineSettings(),
+                      item}));
+    p.marqueeGroupId = 99; // no such group
+    p.sendToSlave = 0;
+    EXPECT_EQ(RowOf(p, true), Concat({{"3", "1", "POWER-UP MESSAGE", "NO", "", "P^<LABEL>"},
+                                      DefaultLineSettings(),
+                                      item}));
+}
+
+TEST_F(MessageRows, CsvLinesOfRows) {
+    CBZMsg m;
+    m.number = 1;
+    m.triggerTag = kRun;
+    m.activeLine.text = "a,b";
+    for (bool newModel : {false, true}) {
+        CGRDProExcelUtil util;
+        util.SetNewModel(newModel);
+        util.BuildRow(m);
+        std::string line;
+        util.WriteCsvRow(&line);
+        ASSERT_GE(line.size(), 2u);
+        EXPECT_EQ(line.substr(line.size() - 2), "\r\n");
+        EXPECT_EQ(std::count(line.begin(), line.end(), ','), newModel ? 42 : 43);
+        EXPECT_NE(line.find(",a~b,"), std::string::npos) << line;
+    }
+}
+
+TEST(CsvCells, JoinAndSplit) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> cells;
+        std::string line;
+    } cases[] = {
+        {"plain cells as they stand", {"a", "", "b c", "x\"y"}, "a,,b c,x\"y"},
+        {"a comma is quoted", {"R,n", "S"}, "\"R,n\",S"},
+        {"a leading quote is quoted, inner quotes doubled", {"\"q\" x"}, "\"\"\"q\"\" x\""},
+        {"empty row", {""}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(JoinCsvCells(c.cells), c.line);
+        EXPECT_EQ(SplitCsvLine(c.line, 102), c.cells);
+    }
+    // Lines written by others: an unclosed quote is taken as it stands, text after a closing
+    // quote stays with its cell, and the count of cells is capped.
+    EXPECT_EQ(SplitCsvLine("\"open,b", 102), (std::vector<std::string>{"\"open", "b"}));
+    EXPECT_EQ(SplitCsvLine("\"a\"b,c", 102), (std::vector<std::string>{"ab", "c"}));
+    bool more = false;
+    EXPECT_EQ(SplitCsvLine("1,2,3", 2, &more), (std::vector<std::string>{"1", "2"}));
+    EXPECT_TRUE(more);
+    SplitCsvLine("1,2", 2, &more);
+    EXPECT_FALSE(more);
+}
+
+// ---- Reading rows ----
+
+class ImportRows : public MessageRows {
+protected:
+    // The row of a message with an item on each line, older models.
+    Cells BaseRow() {
+        CBZMsg m;
+        m.number = 7;
+        m.triggerTag = kLevel;
+        m.condition = COND_IN_RANGE;
+        SetValue(m.lowValue, UNSIGNED_INT_16, "1");
+        SetValue(m.highValue, UNSIGNED_INT_16, "9");
+        m.activeLine.text = Bytes({'A', 0x1B, 4, 7, kLabel, 0});
+        m.inactiveLine.text = Bytes({'I', 0x1B, 3, 8, 1});
+        return RowOf(m, false);
+    }
+};
+
+TEST_F(ImportRows, RowsAreTakenOrRefusedWithTheirReason) {
+    struct Case {
+        const char* what;
+        size_t column; // 1-based; 0: none changed
+        std::string value;
+        size_t keep; // cells kept; 0: all
+        std::string error;
+    } cases[] = {
+        {"as exported", 0, "", 0, ""},
+        {"type in lower case", 7, " timed message ", 0, ""},
+        {"number that is no number", 1, "abc", 0, ""},
+        {"unit above 4095", 12, "5000", 0, ""},
+        {"unknown type", 7, "ALARM", 0, "Not a valid Message Type"},
+        {"power-up type", 7, "POWER-UP MESSAGE", 0,
+         "This is a Power-Up Message Type.  You must use Import->PowerUpMessages."},
+        {"unknown trigger tag", 3, "NOPE", 0,
+         "Tag details for Message #7 is not valid.\n\nReason: Tag does not exist in Tag "
+         "Database.\n"},
+        {"empty trigger tag", 3, "", 0,
+         "Tag details for Message #7 is not valid.\n\nReason: Tag does not exist in Tag "
+         "Database.\n"},
+        {"unknown embedded tag", 45, "<GONE>", 0,
+         "Tag details for Message #7 is not valid.\n\nReason: Embedded tag <GONE> does not "
+         "exist in Tag Database.\n"},
+        {"too short for the active line", 0, "", 20, "The row has 20 cells; it needs at least 29."},
+        {"short, with an unknown type", 7, "ALARM", 7, "Not a valid Message Type"},
+        {"too short for the type", 0, "", 6, "The row has 6 cells; it needs at least 29."},
+        {"empty line", 0, "", 1, "The row has 1 cells; it needs at least 29."},
+        {"too short for the inactive line", 0, "", 40,
+         "The row has 40 cells; it needs at least 44."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        theApp.m_CopiedMsgList.RemoveAll();
+        CGRDProExcelUtil util;
+        util.SetNewModel(false);
+        util.Cells() = BaseRow();
+        if (c.column)
+            util.Cells()[c.column - 1] = c.value;
+        if (c.keep)
+            util.Cells().resize(c.keep);
+        EXPECT_EQ(util.ImportRow(0), c.error.empty());
+        EXPECT_EQ(util.RowError(), c.error);
+        EXPECT_EQ(theApp.m_CopiedMsgList.GetCount(), c.error.empty() ? 1 : 0);
+    }
+    EXPECT_EQ(m_prompter.Count(), 0u) << testing::PrintToString(m_prompter.Texts());
+}
+
+TEST_F(ImportRows, FieldsReadFromTheCells) {
+    CGRDProExcelUtil util;
+    util.SetNewModel(false);
+    util.Cells() = BaseRow();
+    util.Cells()[0] = "abc";
+    util.Cells()[6] = "timed message";
+    util.Cells()[10] = "07";
+    util.Cells()[11] = "5000";
+    ASSERT_TRUE(util.ImportRow(0)) << util.RowError();
+    CBZMsg m = theApp.m_CopiedMsgList.GetAt(0);
+    EXPECT_EQ(m.number, 0);
+    EXPECT_EQ(m.type, MSG_TYPE_TIMED);
+    EXPECT_EQ(m.slaveGroup, 7);
+    EXPECT_EQ(m.slaveUnit, 0);
+    EXPECT_EQ(m.condition, COND_IN_RANGE);
+    EXPECT_EQ(m.activeLine.text, Bytes({'A', 0x1B, 4, 7, kLabel, 0}));
+    EXPECT_EQ(m.inactiveLine.text, Bytes({'I', 0x1B, 3, 8, 1}));
+
+    // With Allow Inactive Text NO the inactive cells are not read.
+    util.Cells() = BaseRow();
+    util.Cells()[13] = "NO";
+    util.Cells()[29] = "ignored";
+    ASSERT_TRUE(util.ImportRow(0));
+    m = theApp.m_CopiedMsgList.GetByNumber(7);
+    EXPECT_EQ(m.allowInactive, 0);
+    EXPECT_EQ(m.inactiveLine.text, "");
+}
+
+TEST_F(ImportRows, ALaterRowOfTheSameNumberReplacesTheEarlier) {
+    CGRDProExcelUtil util;
+    util.SetNewModel(false);
+    for (const char* text : {"FIRST", "SECOND"}) {
+        util.Cells() = BaseRow();
+        util.Cells()[14] = text;
+        ASSERT_TRUE(util.ImportRow(0));
+    }
+    ASSERT_EQ(theApp.m_CopiedMsgList.GetCount(), 1);
+    EXPECT_EQ(theApp.m_CopiedMsgList.GetAt(0).activeLine.text, "SECOND");
+}
+
+TEST_F(ImportRows, PowerUpRows) {
+    CBZMsg p;
+    p.number = 4;
+    p.type = MSG_TYPE_POWER_UP;
+    p.marqueeGroupId = 5;
+    p.activeLine.text = "PU";
+    const Cells row = RowOf(p, true);
+    struct Case {
+        const char* what;
+        size_t column;
+        std::string value;
+        std::string error;
+    } cases[] = {
+        {"as exported", 0, "", ""},
+        {"group name in another case", 5, "LOBBY", ""},
+        {"event type", 3, "EVENT MESSAGE", "Not a Power-Up Message Type"},
+        {"unknown type", 3, "", "Not a valid Message Type"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        theApp.m_CopiedPowerUpMsgList.RemoveAll();
+        CGRDProExcelUtil util;
+        util.SetNewModel(true);
+        util.Cells() = row;
+        if (c.column)
+            util.Cells()[c.column - 1] = c.value;
+        EXPECT_EQ(util.ImportRow(1), c.error.empty());
+        EXPECT_EQ(util.RowError(), c.error);
+        ASSERT_EQ(theApp.m_CopiedPowerUpMsgList.GetCount(), c.error.empty() ? 1 : 0);
+        if (c.error.empty()) {
+            const CBZMsg back = theApp.m_CopiedPowerUpMsgList.GetAt(0);
+            EXPECT_EQ(back.marqueeGroupId, 5u);
+            EXPECT_EQ(back.activeLine.text, "PU");
+        }
+    }
+    EXPECT_TRUE(theApp.m_CopiedMsgList.GetCount() == 0);
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+#include "MessageExchangeFixture.h"
+
+#include <QProcess>
+
+namespace {
+
+const std::string kHere = MSGEXCHANGE_TEST_DIR;
+
+// Runs a python3 tool of the tests; its standard output.
+std::string RunTool(const std::string& script, const QStringList& args) {
+    QProcess tool;
+    tool.start("/usr/bin/python3", QStringList{QString::fromStdString(script)} + args);
+    EXPECT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    return tool.readAllStandardOutput().toStdString();
+}
+
+class MessageXlsx : public MessageExchangeTest {
+protected:
+    void Export(int kind, const std::string& path) {
+        m_paths.push_back(path);
+        CGRDProExcelUtil util;
+        util.ExportMessages(true, nullptr, kind);
+    }
+    void Import(int kind, const std::string& path) {
+        m_paths.push_back(path);
+        CGRDProExcelUtil util;
+        util.ImportMessages(true, nullptr, kind);
+    }
+};
+
+TEST_F(MessageXlsx, ExportImportPasteGivesTheOriginalMessages) {
+    FillMessages();
+    for (int kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        m_prompter.Clear();
+        const std::vector<std::string> before = Records(kind, false);
+        const std::string path = Path("round.xlsx");
+        Export(kind, path);
+        theApp.CopiedList(kind).RemoveAll();
+        Import(kind, path);
+        const CBZMsgList original = theApp.MessageList(kind);
+        theApp.MessageList(kind).RemoveAll();
+        Paste(kind);
+        EXPECT_EQ(Records(kind, false), before);
+        const std::string item = kind == 1 ? "Power-up Message" : "Message";
+        EXPECT_EQ(m_prompter.Texts(),
+                  (std::vector<std::string>{
+                      "Successfully exported 3 " + item + "(s) to Excel file.",
+                      "Successfully imported 3 " + item + "(s) from file: " + path + "."}));
+        theApp.MessageList(kind) = original;
+    }
+    // The import asks for .xls and .xlsx files.
+    ASSERT_FALSE(m_requests.empty());
+    EXPECT_EQ(m_requests.back().title.toStdString(), "Read Power-up Message(s) Excel File");
+    EXPECT_EQ(m_requests.back().filter.toStdString(),
+              "Lumicade  Power-up Message (s) Excel Files (*.xls *.xlsx)");
+}
+
+TEST_F(MessageXlsx, EveryCellGoesToTheSheetAsText) {
+    FillMessages();
+    const std::string path = Path("cells.xlsx");
+    Export(0, path);
+    const std::string dump =
+        RunTool(kHere + "../exchange/sheet_tool.py", {"dump", QString::fromStdString(path)});
+    EXPECT_NE(dump.find("A1\tstr\tMessage Number\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("CV1\tstr\tInActive Embedded Tag4 padding (NUM_FILL)\n"),
+              std::string::npos);
+    EXPECT_NE(dump.find("A2\tstr\t3\n"), std::string::npos);
+    EXPECT_NE(dump.find("O2\tstr\t^C2A~B<EOL>C\n"), std::string::npos);
+    EXPECT_EQ(dump.find("\tint\t"), std::string::npos);
+}
+
+TEST_F(MessageXlsx, NumbersOfAnotherProgramAreReadAsWholeNumbers) {
+    CBZMsg m;
+    m.number = 9;
+    m.triggerTag = kTemp;
+    m.condition = COND_GREATER_THAN;
+    theApp.m_MsgList.Add(m);
+    const std::string ours = Path("ours.xlsx");
+    const std::string theirs = Path("theirs.xlsx");
+    Export(0, ours);
+    RunTool(kHere + "message_sheets.py",
+            {"numbers", QString::fromStdString(ours), QString::fromStdString(theirs)});
+    Import(0, theirs);
+    ASSERT_EQ(theApp.m_CopiedMsgList.GetCount(), 1);
+    const CBZMsg back = theApp.m_CopiedMsgList.GetAt(0);
+    EXPECT_EQ(back.number, 5);
+    uint8_t thirteen[4] = {};
+    SetValue(thirteen, SIGNED_INT_16, "13");
+    EXPECT_EQ(std::vector<uint8_t>(back.lowValue, back.lowValue + 4),
+              std::vector<uint8_t>(thirteen, thirteen + 4));
+}
+
+TEST_F(MessageXlsx, AnOldSpreadsheetFileIsRead) {
+    // Two messages of the older models: 3 (RUN Off, with a time item) and 11.
+    Import(0, kHere + "data/messages.xls");
+    EXPECT_EQ(m_prompter.Texts(),
+              (std::vector<std::string>{"Successfully imported 2 Message(s) from file: " + kHere +
+                                        "data/messages.xls."}));
+    ASSERT_EQ(theApp.m_CopiedMsgList.GetCount(), 2);
+    const CBZMsg three = theApp.m_CopiedMsgList.GetByNumber(3);
+    EXPECT_EQ(three.triggerTag, kRun);
+    EXPECT_EQ(three.discreteValue, 0);
+    EXPECT_EQ(three.inactiveLine.text, Bytes({'o', 'f', 'f', 0x1B, 3, 8, 2}));
+    EXPECT_TRUE(theApp.m_CopiedMsgList.Contains(11));
+}
+
+TEST_F(MessageXlsx, ASheetOfTheHeaderCellAloneHasNoMessages) {
+    const std::string path = Path("a1.xlsx");
+    RunTool(kHere + "message_sheets.py", {"a1", QString::fromStdString(path)});
+    Import(1, path);
+    EXPECT_EQ(m_prompter.Texts(),
+              (std::vector<std::string>{"Successfully imported 0 Power-up Message(s) from file: " +
+                                        path + "."}));
+    EXPECT_EQ(theApp.m_CopiedPowerUpMsgList.GetCount(), 0);
+}
+
+TEST_F(MessageXlsx, FilesThatAreNoWorkbooks) {
+    // Neither .xls nor .xlsx.
+    Import(0, Path("messages.csv"));
+    EXPECT_EQ(m_prompter.Texts(),
+              (std::vector<std::string>{"Error T20: Unable to Open Excel File."}));
+    EXPECT_EQ(m_prompter.Last().type & MB_ICONMASK, unsigned(MB_ICONERROR));
+
+    // A workbook that cannot be read: the comma-delimited form is offered; Cancel ends it.
+    const std::string bad = Path("bad.xlsx");
+    ASSERT_TRUE(WriteFileAtomic(bad, std::string("not a workbook")));
+    m_prompter.Clear();
+    m_prompter.Answer(IDCANCEL);
+    Import(0, bad);
+    EXPECT_EQ(m_prompter.Texts(),
+              (std::vector<std::string>{"Error M20: Unable to start Excel application.  \nDo you "
+                                        "want to import from *.csv format?"}));
+    EXPECT_EQ(m_paths.size(), 0u);
+
+    // A workbook that cannot be written: Yes gives the comma-delimited export.
+    FillMessages();
+    m_prompter.Clear();
+    m_prompter.Answer(IDYES);
+    const std::string csv = Path("instead.csv");
+    m_paths = {Path("no/such/folder.xlsx"), csv};
+    CGRDProExcelUtil util;
+    util.ExportMessages(true, nullptr, 0);
+    EXPECT_EQ(m_prompter.Texts(),
+              (std::vector<std::string>{
+                  "Error T21: Unable to start Excel application.  Do you want to export in *.csv "
+                  "format?",
+                  "Successfully exported 3 Message(s) to " + csv + "."}));
+}
+
+TEST_F(MessageXlsx, AnItemOfAGoneTagEndsTheExport) {
+    CBZMsg gone;
+    gone.number = 40;
+    gone.triggerTag = kRun;
+    gone.activeLine.text = Bytes({0x1B, 4, 7, 99, 0});
+    theApp.m_MsgList.Add(gone);
+    Export(0, Path("never.xlsx"));
+    EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{"General Exception caught."}));
+    EXPECT_EQ(m_prompter.Last().caption, "Catch-All");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("never.xlsx"))));
+}
+
+} // namespace

@@ -1,0 +1,64 @@
+// Shows the windows of the message export and import for a person to look at
+// (LUMICADE_SHOW=seconds with a display, e.g. through the screenshot tool); skipped otherwise.
+#include "MessageExchangeFixture.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
+
+namespace {
+
+class ShowMessageExchange : public MessageExchangeTest {
+protected:
+    void SetUp() override {
+        if (!std::getenv("LUMICADE_SHOW"))
+            GTEST_SKIP();
+        MessageExchangeTest::SetUp();
+        for (int n = 1; n <= 6; ++n)
+            theApp.m_MsgList.Add(Msg(uint16_t(n), "TANK " + std::to_string(n) + " HIGH ALARM"));
+        m_main.setWindowTitle("Lumicade");
+        m_main.resize(900, 600);
+        m_main.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_main));
+        QTest::qWait(300); // the window manager places the window
+        // Whatever modal window is up closes after the showing time.
+        QTimer::singleShot(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000, [] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+    }
+    QWidget m_main;
+};
+
+// The save dialog over the progress window of a comma-delimited export.
+TEST_F(ShowMessageExchange, ExportFileDialog) {
+    SetExchangeFileHook(nullptr);
+    CGRDProExcelUtil util;
+    util.ExportMessages(false, &m_main, 0);
+}
+
+// The progress window while the file dialog would be up.
+TEST_F(ShowMessageExchange, ProgressWindow) {
+    SetExchangeFileHook([](const EXCHANGE_FILE_REQUEST&) {
+        QTest::qWait(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000);
+        return QString();
+    });
+    CGRDProExcelUtil util;
+    util.ExportMessages(false, &m_main, 0);
+}
+
+// The log of refused rows at the end of an import.
+TEST_F(ShowMessageExchange, ImportLog) {
+    std::string text = "header\r\n";
+    for (int n = 1; n <= 3; ++n)
+        text += std::to_string(n) + ",0,RUN,On,,,ALARM\r\n";
+    text += "4,0,GONE,On,,,EVENT MESSAGE,NO,NO,YES,00,0000,YES,YES" + std::string(30, ',') + "\r\n";
+    const std::string path = Path("bad.csv");
+    WriteFileAtomic(path, text);
+    m_paths.push_back(path);
+    CGRDProExcelUtil util;
+    util.ImportMessages(false, &m_main, 0);
+}
+
+} // namespace
