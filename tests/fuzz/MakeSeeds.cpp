@@ -4,6 +4,8 @@
 // beside them and are never overwritten here.
 #include "BZMsgList.h"
 #include "CommandSet.h"
+#include "ExcelAutomation.h"
+#include "GRDProExcelUtil.h"
 #include "ExpressionText.h"
 #include "FuzzPlugins.h"
 #include "FuzzSupport.h"
@@ -342,6 +344,40 @@ void PluginAttributeSeeds()
     Seed("plugin_attributes", "dogwood-two-plcs", std::string{'\0', '\0'} + fuzz::DogwoodAtr());
 }
 
+// Byte 0 of the exchange targets: spreadsheet bit 0 an .xls file; CSV rows bit 0 the power-up
+// table, bit 1 the newer models' columns.
+void ExchangeSeeds()
+{
+    CBZMsg message;
+    message.number = 7;
+    message.triggerTag = 0;
+    message.activeLine.SetText(Colour('2') + "Tank, high");
+    CGRDProExcelUtil util;
+    util.SetNewModel(false);
+    util.BuildRow(message);
+    std::string csv;
+    util.WriteCsvRow(&csv);
+    message.number = 8;
+    message.activeLine.SetText("Pump \"A\" off");
+    util.BuildRow(message);
+    util.WriteCsvRow(&csv);
+    Seed("csv_rows", "two-messages.csv", std::string(1, '\0') + csv);
+
+    CExcelApplication app;
+    app.CreateDispatch();
+    CExcelWorkbook book = app.WorkbooksAdd();
+    CSheetArray values(2, 3, 1);
+    const char* cells[2][3] = {{"Number", "Type", "Text"}, {"7", "ALARM", "Tank high"}};
+    for (long r = 0; r < 2; ++r)
+        for (long c = 0; c < 3; ++c)
+            values.PutString(r + 1, c + 1, cells[r][c]);
+    book.GetWorksheet(1).GetRange("A1", "C2").SetValue(values);
+    const std::string xlsx = fuzz::Folder() + "/seed.xlsx";
+    book.SaveAs(xlsx);
+    Seed("spreadsheet", "two-rows.xlsx", std::string(1, '\0') + fuzz::ReadFile(xlsx));
+    Seed("spreadsheet", "messages.xls", std::string(1, '\1') + fuzz::ReadFile(LUMICADE_MESSAGES_XLS));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }
@@ -363,6 +399,7 @@ int main(int argc, char** argv)
     PluginSeeds();
     ReplySeeds();
     PluginAttributeSeeds();
+    ExchangeSeeds();
     Seed("rtf_text", "licence.rtf", fuzz::ReadFile(LUMICADE_LICENCE_RTF));
     return 0;
 }

@@ -42,15 +42,18 @@ target_include_directories(fuzz_firmware_file PRIVATE ${CMAKE_SOURCE_DIR})
 lumicade_fuzz_target(wifi_answer LIBS lumicade_comm)
 lumicade_fuzz_target(marquee_info LIBS lumicade_comm)
 lumicade_fuzz_target(tool_replies LIBS lumicade_comm)
+lumicade_fuzz_target(spreadsheet LIBS lumicade_exchange)
+lumicade_fuzz_target(csv_rows LIBS lumicade_exchange)
 lumicade_fuzz_target(rtf_text LIBS lumicade_shell_dialogs)
 
 # Writes the seed files of the corpus with the project's own writers (run by hand, from
 # either build).
 add_executable(fuzz_make_seeds ${LUMICADE_FUZZ_DIR}/MakeSeeds.cpp)
 target_link_libraries(fuzz_make_seeds PRIVATE lumicade_fuzzsupport lumicade_model
-    lumicade_projectfiles ledger courier lumicade_comm lumicade_plchost)
+    lumicade_projectfiles ledger courier lumicade_comm lumicade_plchost lumicade_exchange)
 target_compile_definitions(fuzz_make_seeds PRIVATE LUMICADE_PLUGIN_DIR="${LUMICADE_PLUGIN_DIR}"
-    LUMICADE_LICENCE_RTF="${CMAKE_SOURCE_DIR}/app/res/license.rtf")
+    LUMICADE_LICENCE_RTF="${CMAKE_SOURCE_DIR}/app/res/license.rtf"
+    LUMICADE_MESSAGES_XLS="${CMAKE_SOURCE_DIR}/tests/msgexchange/data/messages.xls")
 set_target_properties(fuzz_make_seeds PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 
 # Targets that go through the real plug-ins, loaded from their .so files (the attributes
