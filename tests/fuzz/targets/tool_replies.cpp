@@ -79,7 +79,8 @@ void Clock(const std::vector<uint8_t>& reply)
 {
     uint8_t bytes[sizeof(MARQUEE_TIME_DATE)];
     std::memset(bytes, 255, sizeof bytes);
-    std::memcpy(bytes, reply.data(), std::min(reply.size(), sizeof bytes));
+    if (!reply.empty())
+        std::memcpy(bytes, reply.data(), std::min(reply.size(), sizeof bytes));
     MARQUEE_TIME_DATE clock;
     std::memcpy(&clock, bytes, sizeof clock);
     (void)TimeDateTimeText(clock);
