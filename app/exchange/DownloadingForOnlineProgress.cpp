@@ -8,6 +8,7 @@
 #include "ModelStrings.h"
 #include "ReadBackFiles.h"
 #include "TagDialogUtilities.h"
+#include "TagExchange.h"
 #include "TagLoadJobs.h"
 #include "TextProgressCtrl.h"
 
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 #include <cstdint>
 
 namespace {
@@ -112,8 +114,29 @@ void CDownloadingForOnlineProgress::OnTimer() {
     case PROGRESS_JOB_IMPORT_MAP_FILE:
         ImportMapLines();
         break;
+    case PROGRESS_JOB_IMPORT_TAGS_EXCEL:
+        m_strItemKind = LoadFormattedString(IDS_TAGX_ITEM_TAG);
+        ImportTagsFromExcel();
+        break;
+    case PROGRESS_JOB_IMPORT_TAGS_CSV:
+        m_strItemKind = LoadFormattedString(IDS_TAGX_ITEM_TAG);
+        ImportTagsFromCsv();
+        break;
+    case PROGRESS_JOB_EXPORT_TAGS_EXCEL:
+    case PROGRESS_JOB_EXPORT_TAGS_CSV:
+        // The count of the moment of the first tick, not of construction.
+        m_nItemCount = uint32_t(g_TagDatabase.size());
+        m_strItemKind = LoadFormattedString(IDS_TAGX_ITEM_TAG);
+        m_nColumns = kTagExchangeColumns;
+        m_pColumnNames.assign(g_TagExchangeHeaders, g_TagExchangeHeaders + kTagExchangeColumns);
+        if (m_nJob == PROGRESS_JOB_EXPORT_TAGS_EXCEL)
+            ExportTagsToExcel();
+        else
+            ExportTagsToCsv();
+        m_pColumnNames.clear();
+        break;
     default:
-        break; // the exchange jobs' workers come with the tag import and export
+        break;
     }
     done(0);
 }
@@ -148,6 +171,10 @@ void CDownloadingForOnlineProgress::ShowProgress(const LONG_JOB_STATUS& status) 
     m_Progress->SetPos(int(status.position));
     if (status.percentText)
         m_Progress->SetWindowText(QString("%1%").arg(status.position));
+    KeepWindowLive();
+}
+
+void CDownloadingForOnlineProgress::KeepWindowLive() {
     static QElapsedTimer repaint;
     if (!repaint.isValid() || repaint.elapsed() >= kRepaintMs) {
         repaint.restart();
@@ -206,13 +233,43 @@ void CDownloadingForOnlineProgress::ImportMapLines() {
 
 void CDownloadingForOnlineProgress::AppendHeldBackExpressions() {
     CTagDialogUtilities tags;
+    // Final indexes first: the held-back tags were named by their provisional indexes (the
+    // database's highest index plus the held-back count at their row), which later rows can
+    // make differ from the indexes they get here; references among them follow.
+    std::map<uint32_t, uint32_t> finalIndex;
+    std::vector<uint32_t> finals(m_lstHeldBack.size(), 0);
+    uint32_t next = tags.GetHighestTagIndex(false);
+    for (size_t i = 0; i < m_lstHeldBack.size(); ++i)
+        if (m_lstHeldBack[i]) {
+            finals[i] = ++next;
+            finalIndex.try_emplace(m_lstHeldBack[i]->index, finals[i]);
+        }
+    for (size_t i = 0; i < m_lstHeldBack.size(); ++i) {
+        CTagList* tag = m_lstHeldBack[i].get();
+        if (!tag)
+            continue;
+        for (COpratOprand& token : tag->tokens) {
+            const auto moved = token.code == TOK_TAG ? finalIndex.find(uint32_t(token.value))
+                                                     : finalIndex.end();
+            if (moved != finalIndex.end())
+                token.value = int(moved->second);
+        }
+        if (const auto moved = finalIndex.find(tag->destinationIndex); moved != finalIndex.end())
+            tag->destinationIndex = moved->second;
+        tag->index = finals[i];
+    }
+    std::vector<CTagList*> appended;
     for (auto& tag : m_lstHeldBack) {
         if (!tag)
             continue;
-        tag->expressionText.clear();
-        tag->RefreshExpression();
-        tag->index = tags.GetHighestTagIndex(false) + 1;
+        m_appendedHeldBack.push_back(tag->index);
+        appended.push_back(tag.get());
         g_TagDatabase.push_back(std::move(tag));
     }
+    // The texts are rebuilt once every tag they may name is in the database (the other
+    // expression tags keep their texts; only their names are refreshed).
+    for (CTagList* tag : appended)
+        tag->expressionText.clear();
+    RefreshAllExpressionTags(g_TagDatabase);
     m_lstHeldBack.clear();
 }

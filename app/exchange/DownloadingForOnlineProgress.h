@@ -6,7 +6,9 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 class CByteFile;
 class CTextProgressCtrl;
@@ -41,9 +43,44 @@ public:
     void ReadOnlineProject();
     void BuildTagDatabase();
     void ImportMapLines();
+    void ExportTagsToCsv();
+    void ExportTagsToExcel();
+    void ImportTagsFromCsv();
+    void ImportTagsFromExcel();
+
+    // The tag export's workbook rows: row 0 the column names, rows 1 to n the tags.
+    void FillExcelHeaderRow(class CSheetArray& cells);
+    void FillExcelTagRows(class CSheetArray& cells);
+    // Where the export starts in g_TagDatabase: its first tag for jobs 3 and 4, else its end.
+    CTagPtrList::iterator GetFirstExportPosition();
+
+    // One row of a tag import (eight fields, missing ones empty): appends a new tag to
+    // g_TagDatabase, holds a new expression tag back, updates an existing tag's address
+    // (`sameNameAndType`), or refuses the row. The row's log entry, or "".
+    std::string ImportTagRow(const std::vector<std::string>& row, bool sameNameAndType);
+
+    // The checks after the last row of a tag import, each dropping the held-back expression
+    // tags that fail it and returning their log entries, numbered from *entry.
+    std::string ParseHeldBackExpressions(uint32_t* entry);
+    std::string CheckHeldBackExpressionNames(uint32_t* entry);
+    std::string CheckHeldBackExpressionSyntax(uint32_t* entry);
+    // Removes the appended held-back tags whose expression reaches their own tag.
+    std::string RemoveRecursiveExpressionTags(uint32_t* entry);
+    void CountHeldBackExpressionUses();
+    // The steps of both import roads after the last row, in order: the three checks, the
+    // append, the recursion step and the use counts; the log entries they add.
+    std::string FinishTagImport(uint32_t* entry);
+    // True when the tokens reach tag `index`, directly or through any expression tag of
+    // g_TagDatabase they name (each visited once).
+    bool ExpressionUsesTag(uint32_t index, const CTokenList& tokens);
 
     int m_nJob;
     CTagPtrList m_lstHeldBack;
+    // Export jobs: the exchange-file column names; the item kind's name ("Tag") and count.
+    std::vector<std::string> m_pColumnNames;
+    int16_t m_nColumns = 0;
+    std::string m_strItemKind;
+    uint32_t m_nItemCount = 0;
     // Job 0: the base path of the files read from the marquee; its result.
     std::string m_strBasePath;
     uint8_t m_bResult = 0;
@@ -84,6 +121,15 @@ private:
     void OnTimer();
     // Shows what a job reports and lets the window repaint.
     void ShowProgress(const LONG_JOB_STATUS& status);
+
+    // Shows "<detail>number/count" and the bar at number * 100 / count percent.
+    void ShowExportStep(const std::string& detail, uint32_t number, uint32_t count);
+    // Lets the window repaint now and then during a long loop.
+    void KeepWindowLive();
+    // The tags that AppendHeldBackExpressions handed to g_TagDatabase (by index).
+    std::vector<uint32_t> m_appendedHeldBack;
+    // What the row check keeps of g_TagDatabase between the rows of one import.
+    std::shared_ptr<struct TAG_ROW_CACHE> m_rowCache;
 
     QBasicTimer m_timer;
     bool m_initialized = false;

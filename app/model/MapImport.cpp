@@ -22,6 +22,16 @@ const MapHeader kMapHeaders[] = {
 
 const char* const kLineEnd = "\r\n";
 
+MapImportJobRunner& JobRunner() {
+    static MapImportJobRunner runner;
+    return runner;
+}
+
+MapImportLogViewer& LogViewer() {
+    static MapImportLogViewer viewer;
+    return viewer;
+}
+
 std::string RefusedEntry(int number, const std::string& lead, const std::string& address,
                          const char* reason) {
     return FormatString("%d ) ", number) + lead + "and Address " + address +
@@ -68,7 +78,10 @@ bool CTagDialogUtilities::ReadMapFile(const std::string& path, std::string* read
     job.plcIndex = plcIndex;
     job.log = readLog;
     job.target = &m_workingCopy;
-    ImportMapLines(job, nullptr);
+    if (JobRunner())
+        JobRunner()(job);
+    else
+        ImportMapLines(job, nullptr);
     return true;
 }
 
@@ -112,11 +125,20 @@ bool CTagDialogUtilities::ImportMapFile(const std::string& path, int plcIndex,
     DeleteAllTags(m_workingCopy);
     if (readLog.empty() && addLog.empty())
         return true;
-    if (report) {
-        *report = std::string("Reading From MapFile...") + kLineEnd + kLineEnd + readLog +
+    std::string scratch;
+    std::string* out = report ? report : &scratch;
+    {
+        *out = std::string("Reading From MapFile...") + kLineEnd + kLineEnd + readLog +
                   "Reading done." + kLineEnd + kLineEnd + std::string(68, '=') + kLineEnd +
                   kLineEnd + "Adding Tags to TagDataBase..." + kLineEnd + kLineEnd + addLog +
                   "Adding Tags to TagDataBase Over." + kLineEnd + kLineEnd;
     }
+    if (LogViewer())
+        LogViewer()(*out);
     return true;
+}
+
+void SetMapImportWindows(MapImportJobRunner runJob, MapImportLogViewer showLog) {
+    JobRunner() = std::move(runJob);
+    LogViewer() = std::move(showLog);
 }

@@ -55,3 +55,10 @@ struct MAP_IMPORT_JOB {
 // Turns each line into a tag of PLC `plcIndex` (an address the plug-in refuses makes an
 // internal tag); lines that cannot be used are logged and skipped.
 void ImportMapLines(const MAP_IMPORT_JOB& job, const LongJobProgress& progress);
+
+// How a map import reaches the user: `runJob` runs job 2 in the long-job window, `showLog`
+// shows the import's log in the log viewer. The exchange installs both; without them the
+// job runs without a window and the log is only handed back to the caller.
+using MapImportJobRunner = std::function<void(const MAP_IMPORT_JOB&)>;
+using MapImportLogViewer = std::function<void(const std::string&)>;
+void SetMapImportWindows(MapImportJobRunner runJob, MapImportLogViewer showLog);

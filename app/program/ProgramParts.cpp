@@ -9,6 +9,7 @@
 #include "PrintCommands.h"
 #include "ShellDialogCommands.h"
 #include "TagDatabaseCommands.h"
+#include "TagExchangeCommands.h"
 
 void InstallProgramParts()
 {
@@ -19,5 +20,6 @@ void InstallProgramParts()
     InstallTagDatabaseCommands();
     InstallPlcCommands();
     InstallMessageExchangeCommands();
+    InstallTagExchangeCommands();
     InstallPrintCommands();
 }

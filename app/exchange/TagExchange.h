@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class CSheetArray;
+class CTagList;
+
+// The tag exchange table: eight columns, one tag a row, as a comma-delimited file and as the
+// first worksheet of a workbook; how a tag becomes the cells of a row and how cells are read.
+
+inline constexpr int kTagExchangeColumns = 8;
+// The header texts (also the column names of the export jobs).
+extern const char* const g_TagExchangeHeaders[kTagExchangeColumns];
+
+// The tags of g_TagDatabase by index, for exports that name thousands of destination tags.
+using TagIndexMap = std::unordered_map<uint32_t, const CTagList*>;
+TagIndexMap TagDatabaseByIndex();
+
+// The eight cell texts of a tag. `csvForm`: a non-string tag's character count is a single
+// blank (the workbook form leaves that cell empty). The destination tag is looked up in
+// `byIndex` when given, else in g_TagDatabase.
+std::array<std::string, kTagExchangeColumns> TagExchangeCells(const CTagList& tag, bool csvForm,
+                                                              const TagIndexMap* byIndex = nullptr);
+
+// An empty text stays empty; any other is enclosed in double quotes with each double quote
+// doubled.
+std::string QuoteCsvField(const std::string& text);
+// Quotes a field only when a reader would split it: it holds a comma, a double quote or a
+// line break.
+std::string QuoteCsvFieldIfNeeded(const std::string& text);
+
+// The header line and one tag's line of the comma-delimited form, each ended with CR LF. The
+// name is always quoted; every other field is quoted when it needs it, so an address or an
+// expression with a comma reads back whole.
+std::string TagCsvHeaderLine();
+std::string TagCsvLine(const CTagList& tag, const TagIndexMap* byIndex = nullptr);
+
+// Appends the fields of one line to `fields` and returns the array's size. Commas outside
+// double quotes end fields; a quoted field keeps its commas and turns each doubled quote into
+// one; a line ending with a comma gives no empty last field; fields are not trimmed.
+size_t SplitCsvLine(const std::string& line, std::vector<std::string>& fields);
+// The same into an emptied array; the number of fields.
+int ParseCsvFields(const std::string& line, std::vector<std::string>& fields);
+
+// The text of one cell of a range's value (indexes from 1): empty for an empty cell, a number
+// without decimals ("%1.0f"), a string's text, empty for any other type; trimmed. With
+// `nameIfEmpty` an empty text becomes the cell's name ("F1", "AB3").
+std::string GetSafeArrayCellText(const CSheetArray& cells, long row, long column,
+                                 bool nameIfEmpty);
+
+// "1" or "PLC" -> 1, "2" or "PLC2" -> 2, "INTERNAL" -> 3, "EXPRESSION" -> 4, without regard
+// to case and without trimming; any other text -> 1.
+uint32_t TagKindFromText(const std::string& text);
+
+// The tag's initial value and retentive flag from the two cell texts (trimmed here): cleared
+// first; a string is taken when it fits the character count, a value when its data type
+// accepts it; the retentive flag is set by "YES" (any case) when a value was taken.
+void SetTagInitialValueFromText(CTagList& tag, const std::string& value,
+                                const std::string& retentive);
+
+// The data type whose code or display name equals the text without regard to case (NOTHING
+// is never found); -1 when none.
+int TagDataTypeFromName(const std::string& text);

@@ -1,0 +1,261 @@
+// The tag import jobs of the long-job dialog: rows of a comma-delimited file (job 10) or of
+// a workbook's first sheet (job 9) through the row check, then the expression checks.
+#include "DownloadingForOnlineProgress.h"
+
+#include "Codepage.h"
+#include "ExcelAutomation.h"
+#include "ExchangeFileDialog.h"
+#include "ExchangeStrings.h"
+#include "FileUtil.h"
+#include "FormatString.h"
+#include "Messages.h"
+#include "PlchostStrings.h"
+#include "ProductVariants.h"
+#include "SrcDesPlcMappingDlg.h"
+#include "TagExchange.h"
+#include "TagLogDialog.h"
+#include "TagsImportFromExcelDlg.h"
+#include "Text8.h"
+#include "TextProgressCtrl.h"
+#include "WaitCursor.h"
+
+#include <QFileInfo>
+#include <QLabel>
+
+#include <climits>
+
+namespace {
+
+const std::string kCrLf = "\r\n";
+
+QString Text(const std::string& text) { return ToQString(text); }
+std::string S(unsigned id) { return LoadFormattedString(id); }
+
+// The fields a comma-delimited line needs before its tag kind: fewer than this (and more than
+// none) is a line cut short, refused with its own entry.
+constexpr size_t kMinCsvFields = 7;
+
+std::string ShortLineEntry(const std::vector<std::string>& fields) {
+    const std::string name = ToUpper8(Trim8(fields.empty() ? std::string() : fields[0]));
+    const std::string address = fields.size() > 2 ? Trim8(fields[2]) : std::string();
+    return S(IDS_TAGX_TAG_WITH_NAME) + " " + name + " " + S(IDS_TAGX_AND_ADDRESS) + " " +
+           address + "  -- " + S(IDS_TAGX_UNABLE_TO_ADD) + kCrLf + S(IDS_CONVERT_REASON) +
+           ": " +
+           LoadFormattedString(IDS_TAGX_SHORT_LINE, int(fields.size()), kTagExchangeColumns) +
+           kCrLf + kCrLf;
+}
+
+} // namespace
+
+void CDownloadingForOnlineProgress::ImportTagsFromCsv() {
+    if (m_nJob != PROGRESS_JOB_IMPORT_TAGS_CSV)
+        return;
+    const std::string& kind = m_strItemKind;
+    m_TitleLine->setText(Text(LoadFormattedString(IDS_TAGX_IMPORTING_CSV, kind)));
+    m_StatusLine->setText(Text(S(IDS_TAGX_OPENING_DIALOG)));
+    m_DetailLine->setText(QString());
+
+    EXCHANGE_FILE_REQUEST request;
+    request.title = Text(S(IDS_TAGX_READ_TITLE) + " " + kind + S(IDS_TAGX_CSV_FILE));
+    request.defaultSuffix = "csv";
+    request.fileName = "*.csv";
+    request.filter = Text(LoadFormattedString(IDS_TAGX_CSV_FILTER,
+                                              RunningProductVariant().productName, kind));
+    const QString chosen = AskExchangeFileName(this, request);
+    if (chosen.isEmpty())
+        return;
+    const std::string path = FromQString(chosen);
+    m_StatusLine->setText(Text(S(IDS_TAGX_FILE_SELECTED)));
+    m_StatusLine->setText(Text(S(IDS_TAGX_IMPORTING) + " " + kind + S(IDS_TAGX_FROM) +
+                               FromQString(QFileInfo(chosen).fileName())));
+    std::string text;
+    if (!ReadWholeFile(path, text)) {
+        ErrorMessageBox(IDS_TAGX_UNABLE_TO_OPEN, MB_ICONINFORMATION, path);
+        return;
+    }
+    const int length = int(std::min<size_t>(text.size(), INT_MAX));
+    m_Progress->SetRange(1, std::max(1, length));
+    m_Progress->SetPos(0);
+
+    CSrcDesPlcMappingDlg options(CSrcDesPlcMappingDlg::kImportTagsCsvJob, this);
+    if (options.exec() != QDialog::Accepted) {
+        ErrorMessageBox(IDS_TAGX_UNABLE_TO_IMPORT, MB_ICONINFORMATION);
+        return;
+    }
+    const bool sameNameAndType = options.m_bySameNameAndTypeOnly != 0;
+    CWaitCursor wait;
+    size_t position = 0;
+    std::string line;
+    if (options.m_byFirstRowIsHeader && position < text.size())
+        NextTextLine(text, &position, &line);
+
+    m_lstHeldBack.clear();
+    uint32_t entry = 1;
+    std::string log;
+    unsigned long rows = 0;
+    std::vector<std::string> fields;
+    while (position < text.size()) {
+        m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_READING_ROW, S(IDS_TAGX_READING),
+                                                       kind, rows)));
+        NextTextLine(text, &position, &line);
+        fields.clear();
+        SplitCsvLine(line, fields);
+        const std::string rowEntry = !fields.empty() && fields.size() < kMinCsvFields
+                                         ? ShortLineEntry(fields)
+                                         : ImportTagRow(fields, sameNameAndType);
+        if (!rowEntry.empty())
+            log += FormatString("%u  ", entry++) + rowEntry + kCrLf;
+        ++rows;
+        m_DetailLine->setText(Text(LoadFormattedString(IDS_TAGX_FROM_CSV_DETAIL,
+                                                       S(IDS_TAGX_READING), kind, rows)));
+        m_Progress->SetPos(int(std::min<size_t>(position, INT_MAX)));
+        KeepWindowLive();
+    }
+    log += FinishTagImport(&entry);
+
+    if (log.empty()) {
+        ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION, int(rows), kind, path);
+        return;
+    }
+    const int refused = int(entry) - 1;
+    CTagLogDialog viewer(
+        LoadFormattedString(IDS_TAGX_IMPORT_SUMMARY, int(rows) - refused, int(rows), kind) + log,
+        this);
+    viewer.exec();
+}
+
+void CDownloadingForOnlineProgress::ImportTagsFromExcel() {
+    if (m_nJob != PROGRESS_JOB_IMPORT_TAGS_EXCEL)
+        return;
+    const std::string& kind = m_strItemKind;
+    m_TitleLine->setText(Text(LoadFormattedString(IDS_TAGX_IMPORTING_EXCEL, kind)));
+    m_StatusLine->setText(Text(S(IDS_TAGX_OPENING_DIALOG)));
+    m_DetailLine->setText(QString());
+
+    EXCHANGE_FILE_REQUEST request;
+    request.title = Text(LoadFormattedString(IDS_TAGX_READ_EXCEL_TITLE, kind));
+    request.defaultSuffix = "xls";
+    request.fileName = "*.xls;*.xlsx";
+    request.filter = Text(LoadFormattedString(IDS_TAGX_EXCEL_FILTER,
+                                              RunningProductVariant().productName, kind));
+    const QString chosen = AskExchangeFileName(this, request);
+    if (chosen.isEmpty())
+        return;
+    const std::string path = FromQString(chosen);
+    const std::string extension = ToUpper8(FromQString(QFileInfo(chosen).suffix()));
+    if (extension != "XLS" && extension != "XLSX") {
+        ErrorMessageBox(IDS_TAGX_BAD_EXCEL_FILE, MB_ICONINFORMATION);
+        return;
+    }
+    m_StatusLine->setText(Text(S(IDS_TAGX_FILE_SELECTED)));
+    m_StatusLine->setText(Text(S(IDS_TAGX_INIT_APPLICATION)));
+
+    // Without a spreadsheet engine, or when the file cannot be opened as a workbook, the user
+    // may take the comma-delimited road instead, in this same dialog.
+    const auto offerCsv = [this] {
+        if (ErrorMessageBox(IDS_TAGX_NO_EXCEL, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            m_nJob = PROGRESS_JOB_IMPORT_TAGS_CSV;
+            ImportTagsFromCsv();
+        }
+    };
+    CExcelApplication app;
+    if (!app.CreateDispatch()) {
+        offerCsv();
+        return;
+    }
+    try {
+        CWaitCursor wait;
+        m_StatusLine->setText(Text(S(IDS_TAGX_INIT_WORKBOOK)));
+        CExcelWorkbook book = app.WorkbooksOpen(path);
+        if (!book.IsOpen()) {
+            app.Quit();
+            offerCsv();
+            return;
+        }
+        const auto unload = [&] {
+            m_StatusLine->setText(Text(S(IDS_TAGX_UNLOADING)));
+            book.Close(1);
+            app.Quit();
+            m_TitleLine->setText(Text(S(IDS_TAGX_UNLOADED)));
+        };
+        m_StatusLine->setText(Text(S(IDS_TAGX_INIT_WORKSHEET)));
+        CExcelWorksheet sheet = book.GetWorksheet(1);
+        m_StatusLine->setText(Text(S(IDS_TAGX_INIT_RANGES)));
+        const CExcelRange used = sheet.GetUsedRange();
+        if (used.GetCount() < 1) {
+            ErrorMessageBox(IDS_TAGX_NO_DETAILS, MB_ICONINFORMATION);
+            unload();
+            return;
+        }
+        // The area read always starts at A1 and ends at the last used row and column; a
+        // single used cell A1 is read as A1:B1.
+        CExcelRange area = used;
+        if (used.GetCount() == 1) {
+            area = used.GetRow() == 1 && used.GetColumn() == 1
+                       ? sheet.GetRange("A1", "A1").Resize(1, 2)
+                       : sheet.GetRange("A1", "A1").Resize(used.GetRow(), used.GetColumn());
+        } else if (used.GetRow() != 1 || used.GetColumn() != 1) {
+            area = sheet.GetRange("A1", "A1")
+                       .Resize(used.GetRow() + used.GetRows() - 1,
+                               used.GetColumn() + used.GetColumns() - 1);
+        }
+        const CSheetArray cells = area.GetValue();
+        const long rowCount = cells.GetUpperBound(1);
+        const long columnCount = cells.GetUpperBound(2);
+        m_StatusLine->setText(Text(S(IDS_TAGX_INIT_DONE)));
+        m_DetailLine->setText(Text(LoadFormattedString(IDS_TAGX_START_READING_EXCEL, kind) +
+                                   "0/" + std::to_string(rowCount)));
+        m_Progress->SetRange(0, 100);
+        m_Progress->SetStep(1);
+
+        CTagsImportFromExcelDlg mapping(this);
+        for (long c = 1; c <= columnCount; ++c)
+            mapping.m_columnNames.push_back(GetSafeArrayCellText(cells, 1, c, true));
+        for (long c = columnCount + 1; c <= kTagExchangeColumns; ++c)
+            mapping.m_columnNames.push_back(SheetCellName(1, c));
+        if (mapping.exec() != QDialog::Accepted) {
+            ErrorMessageBox(IDS_TAGX_UNABLE_TO_IMPORT, MB_ICONINFORMATION);
+            unload();
+            return;
+        }
+
+        m_lstHeldBack.clear();
+        m_Progress->SetShowText(true);
+        uint32_t entry = 1;
+        std::string log;
+        const long firstRow = mapping.m_bHeaderRow ? 2 : 1;
+        std::vector<std::string> fields(kTagExchangeColumns);
+        const std::string detail = LoadFormattedString(IDS_TAGX_READING_EXCEL, kind);
+        for (long r = firstRow; r <= rowCount; ++r) {
+            for (int f = 0; f < kTagExchangeColumns; ++f) {
+                const int column = mapping.m_nColumn[size_t(f)];
+                fields[size_t(f)] = column < 1 || column > columnCount
+                                        ? std::string()
+                                        : GetSafeArrayCellText(cells, r, column, false);
+            }
+            const std::string rowEntry = ImportTagRow(fields, mapping.m_bSameNameAndType);
+            if (!rowEntry.empty())
+                log += FormatString("%u  ", entry++) + rowEntry;
+            m_DetailLine->setText(Text(detail + std::to_string(r - 1) + "/" +
+                                       std::to_string(rowCount - 1)));
+            const int percent = int(r * 100 / rowCount);
+            m_Progress->SetPos(percent);
+            m_Progress->SetWindowText(QString("%1%").arg(percent));
+            KeepWindowLive();
+        }
+        log += FinishTagImport(&entry);
+
+        if (log.empty()) {
+            ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION,
+                            int(std::max(0L, rowCount - firstRow + 1)), kind, path);
+        } else {
+            CTagLogDialog viewer(log, this);
+            viewer.exec();
+        }
+        unload();
+    } catch (const std::exception& error) {
+        ShowSheetException(&error);
+    } catch (...) {
+        ShowSheetException(nullptr);
+    }
+}

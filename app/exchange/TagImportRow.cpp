@@ -1,0 +1,307 @@
+// The row check of the tag imports: what one row of a tag exchange file becomes.
+#include "DownloadingForOnlineProgress.h"
+
+#include "EditorsStrings.h"
+#include "ExchangeStrings.h"
+#include "Messages.h"
+#include "ModelStrings.h"
+#include "PlchostStrings.h"
+#include "TagDialogUtilities.h"
+#include "TagExchange.h"
+#include "Text8.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+const std::string kCrLf = "\r\n";
+
+std::string S(unsigned id) { return LoadFormattedString(id); }
+
+// One entry: the first line with the middle word and outcome, the reason line, the
+// consequence line when there is one, and an empty line.
+std::string Entry(const std::string& name, unsigned middle, const std::string& text,
+                  unsigned outcome, const std::string& reason, unsigned consequence = 0) {
+    std::string e = S(IDS_TAGX_TAG_WITH_NAME) + " " + name + " " + S(middle) + " " + text +
+                    "  -- " + S(outcome) + kCrLf;
+    e += S(IDS_CONVERT_REASON) + ": " + reason + kCrLf;
+    if (consequence)
+        e += ". " + S(consequence) + kCrLf;
+    return e + kCrLf;
+}
+
+std::string AddressReason(int result) {
+    if (result == ADDRESS_INVALID)
+        return S(IDS_CONVERT_REASON_INVALID_E04);
+    if (result == ADDRESS_WRONG_DATA_TYPE)
+        return S(IDS_CONVERT_REASON_DATA_TYPE);
+    return {};
+}
+
+// The leading decimal number of a text (an optional sign, then digits); 0 when it has none.
+long LeadingDecimal(const std::string& text) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min(value * 10 + (text[i] - '0'), 1000000L);
+    return negative ? -value : value;
+}
+
+bool PlcSelected(int plc) {
+    ITagPlcInfo* info = GetTagPlcInfo();
+    return info && (plc == 1 || plc == 2) && info->IsPlcSelected(plc);
+}
+
+int AddressSize(int plc) {
+    ITagPlcInfo* info = GetTagPlcInfo();
+    const int size = info ? info->GetAddressSize(plc) : -1;
+    return size > 0 ? size : 0;
+}
+
+} // namespace
+
+// What the row check knows of g_TagDatabase between rows of one import: the tags by upper-
+// case name and the highest index. Rebuilt whenever the database changed under it.
+struct TAG_ROW_CACHE {
+    size_t size = size_t(-1);
+    const void* first = nullptr;
+    std::unordered_map<std::string, CTagList*> byName;
+    uint32_t highest = 0;
+    std::unordered_set<std::string> heldBackNames;
+};
+
+namespace {
+
+TAG_ROW_CACHE& Fresh(std::shared_ptr<TAG_ROW_CACHE>& cache, const CTagPtrList& heldBack) {
+    if (!cache)
+        cache = std::make_shared<TAG_ROW_CACHE>();
+    const void* first = g_TagDatabase.empty() ? nullptr : g_TagDatabase.front().get();
+    if (cache->size != g_TagDatabase.size() || cache->first != first) {
+        cache->byName.clear();
+        for (auto& tag : g_TagDatabase)
+            if (tag)
+                cache->byName.try_emplace(ToUpper8(tag->name), tag.get());
+        CTagDialogUtilities tags;
+        cache->highest = tags.GetHighestTagIndex(false);
+        cache->size = g_TagDatabase.size();
+        cache->first = first;
+    }
+    if (heldBack.empty())
+        cache->heldBackNames.clear();
+    return *cache;
+}
+
+} // namespace
+
+std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::string>& row,
+                                                        bool sameNameAndType) {
+    const auto field = [&row](size_t i) { return i < row.size() ? row[i] : std::string(); };
+    TAG_ROW_CACHE& cache = Fresh(m_rowCache, m_lstHeldBack);
+    CTagDialogUtilities tags;
+
+    const uint32_t kind = TagKindFromText(field(6));
+    const std::string name = ToUpper8(Trim8(field(0)));
+    if (name.empty())
+        return S(IDS_TAGX_NAME_EMPTY) + kCrLf + kCrLf;
+    if (name.size() > kMaxTagNameLength)
+        return Entry(name, IDS_TAGX_AND_ADDRESS, field(2), IDS_TAGX_UNABLE_TO_ADD,
+                     LoadFormattedString(IDS_TAG_NAME_TOO_LONG, int(kMaxTagNameLength)));
+    std::string address = Trim8(field(2));
+
+    const auto found = cache.byName.find(name);
+    if (found != cache.byName.end() && !sameNameAndType)
+        return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_TAGX_UNABLE_TO_ADD,
+                     S(IDS_TAGX_ALREADY_THERE));
+
+    if (found != cache.byName.end()) {
+        // Update branch: the existing tag changes only where a step says so.
+        CTagList& existing = *found->second;
+        const std::string typeText = field(1);
+        if (typeText.empty())
+            return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
+                         S(IDS_TAGX_TYPE_EMPTY), IDS_TAGX_RESTORED);
+        const int type = TagDataTypeFromName(typeText);
+        if (type < 0)
+            return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
+                         S(IDS_TAGX_TYPE_NOT_FOUND), IDS_TAGX_RESTORED);
+        if (uint32_t(type) != existing.dataType) {
+            std::string e = Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
+                                  S(IDS_TAGX_TYPE_DIFFERS));
+            e.resize(e.size() - kCrLf.size()); // the consequence comes before the empty line
+            return e + "." + S(IDS_TAGX_RESTORED) + kCrLf + kCrLf;
+        }
+        if (address.empty()) {
+            existing.address.clear();
+            SetTagInitialValueFromText(existing, field(4), field(5));
+            return {};
+        }
+        if (kind == TAG_KIND_EXPRESSION) {
+            if (type == ASCII_STRING)
+                return Entry(name, IDS_TAGX_EXPRESSION, address, IDS_TAGX_UNABLE_IMPORT,
+                             S(IDS_TAGX_ASCII_EXPRESSION), IDS_TAGX_RESTORED);
+            return Entry(name, IDS_TAGX_AND_EXPRESSION, address, IDS_TAGX_UNABLE_TO_ADD,
+                         S(IDS_TAGX_ALREADY_THERE));
+        }
+        // The row's PLC when it is selected, else the existing tag's; an address with no
+        // selected PLC to check it (an internal row, or an internal tag) is refused.
+        int plc = PlcSelected(int(kind)) ? int(kind) : int(existing.kind);
+        if (!PlcSelected(plc))
+            return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
+                         S(IDS_TAGX_NO_PLC_FOR_ADDRESS), IDS_TAGX_RESTORED);
+        std::string checked = address;
+        std::vector<uint8_t> bytes(size_t(AddressSize(plc)), 0);
+        uint32_t io = existing.ioType;
+        int result = tags.ValidateAddress(checked, uint32_t(type), &bytes, &io, 1, 1, plc, false);
+        if (result != ADDRESS_VALID && plc != int(existing.kind) && PlcSelected(int(existing.kind))) {
+            plc = int(existing.kind);
+            checked = address;
+            bytes.assign(size_t(AddressSize(plc)), 0);
+            io = existing.ioType;
+            result = tags.ValidateAddress(checked, uint32_t(type), &bytes, &io, 1, 1, plc, false);
+        }
+        if (result == ADDRESS_IO_REFUSED) {
+            // A valid address of another IO kind: the tag takes that kind; the bytes come
+            // from a check without the IO test.
+            existing.ioType = io;
+            checked = address;
+            bytes.assign(size_t(AddressSize(plc)), 0);
+            uint32_t scratch = io;
+            result = tags.ValidateAddress(checked, uint32_t(type), &bytes, &scratch, 1, 2, plc,
+                                          false) == ADDRESS_VALID
+                         ? ADDRESS_VALID
+                         : ADDRESS_INVALID;
+        }
+        if (result != ADDRESS_VALID)
+            return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
+                         AddressReason(result), IDS_TAGX_RESTORED);
+        existing.address = checked;
+        existing.kind = uint32_t(plc);
+        existing.SetAddressBytes(uint32_t(bytes.size()), bytes.data());
+        SetTagInitialValueFromText(existing, field(4), field(5));
+        return {};
+    }
+
+    // A name taken by an expression row held back earlier in this import: refused, so that
+    // names stay unique once the held-back tags are appended.
+    if (cache.heldBackNames.count(name))
+        return Entry(name,
+                     kind == TAG_KIND_EXPRESSION ? IDS_TAGX_AND_EXPRESSION : IDS_TAGX_AND_ADDRESS,
+                     address, IDS_TAGX_UNABLE_TO_ADD, S(IDS_TAGX_HELD_BACK_DUPLICATE));
+
+    // New-tag branch.
+    const uint32_t index = cache.highest + 1;
+    if (index >= kMaxTagIndex)
+        return name + "  " + S(IDS_TAGX_WITH_ADDRESS) + " " + address + "  -- " +
+               S(IDS_TAGX_UNABLE_TO_ADD) + kCrLf + S(IDS_CONVERT_REASON) + ": " +
+               S(IDS_TAGDB_MAX_LIMIT) + kCrLf + kCrLf;
+    std::string entry;
+    const std::string typeText = ToUpper8(Trim8(field(1)));
+    int type = typeText.empty() ? -1 : TagDataTypeFromName(typeText);
+    if (type < 0) {
+        address.clear();
+        entry = Entry(name, IDS_TAGX_AND_ADDRESS, "", IDS_CONVERT_UNABLE_E05,
+                      S(typeText.empty() ? IDS_TAGX_TYPE_EMPTY : IDS_TAGX_TYPE_NOT_FOUND),
+                      IDS_CONVERT_MADE_INTERNAL);
+        type = DISCRETE;
+    }
+    auto tag = std::make_unique<CTagList>();
+    tag->usageCategory = 0;
+    tag->useCount = 0;
+    tag->charCount = 0;
+    tag->index = index;
+    tag->address = address;
+    tag->name = name;
+    tag->dataType = uint8_t(type);
+
+    if (address.empty() || kind == TAG_KIND_INTERNAL) {
+        tag->kind = TAG_KIND_INTERNAL;
+    } else if (kind == TAG_KIND_EXPRESSION) {
+        if (type == ASCII_STRING) {
+            entry = Entry(name, IDS_TAGX_EXPRESSION, address, IDS_TAGX_UNABLE_IMPORT,
+                          S(IDS_TAGX_ASCII_EXPRESSION), IDS_CONVERT_MADE_INTERNAL);
+            tag->address.clear();
+            tag->kind = TAG_KIND_INTERNAL;
+        } else {
+            tag->expressionText = address;
+            tag->address.clear();
+            tag->ioType = TAG_IO_READ_ONLY;
+            const std::string writeTag = field(7);
+            bool valid = true;
+            if (!writeTag.empty()) {
+                valid = writeTag.size() > 4 && writeTag.compare(0, 2, "[[") == 0 &&
+                        writeTag.compare(writeTag.size() - 2, 2, "]]") == 0;
+                if (valid) {
+                    tag->destinationName = writeTag.substr(2, writeTag.size() - 4);
+                    tag->ioType = TAG_IO_WRITE_ONLY;
+                    tag->noDestination = 0;
+                }
+            }
+            if (!valid) {
+                entry = Entry(name, IDS_TAGX_EXPRESSION, address, IDS_TAGX_UNABLE_IMPORT,
+                              S(IDS_TAGX_BAD_WRITE_TAG), IDS_CONVERT_MADE_INTERNAL);
+                tag->address.clear();
+                tag->expressionText.clear();
+                tag->ioType = TAG_IO_READ_ONLY;
+                tag->kind = TAG_KIND_INTERNAL;
+            } else {
+                tag->kind = TAG_KIND_EXPRESSION;
+                tag->index += uint32_t(m_lstHeldBack.size());
+                cache.heldBackNames.insert(name);
+                m_lstHeldBack.push_back(std::move(tag));
+                return entry;
+            }
+        }
+    } else {
+        // A PLC tag: PLC 2 rows fall back to PLC 1 when only one PLC is selected.
+        int sizePlc = int(kind);
+        if (sizePlc == 2 && !PlcSelected(2))
+            sizePlc = 1;
+        if (!PlcSelected(sizePlc))
+            return entry; // no PLC is selected: nothing is kept
+        std::vector<uint8_t> bytes(size_t(AddressSize(sizePlc)), 0);
+        int plc = PlcSelected(int(kind)) ? int(kind) : 1;
+        uint32_t io = TAG_IO_READ_WRITE;
+        std::string checked = address;
+        int result = tags.ValidateAddress(checked, uint32_t(type), &bytes, &io, 1, 2, plc, false);
+        if (result != ADDRESS_VALID && plc != 1) {
+            plc = 1;
+            checked = address;
+            io = TAG_IO_READ_WRITE;
+            bytes.assign(size_t(AddressSize(1)), 0);
+            result = tags.ValidateAddress(checked, uint32_t(type), &bytes, &io, 1, 2, plc, false);
+        }
+        tag->ioType = result == ADDRESS_VALID ? io : TAG_IO_READ_WRITE;
+        if (result == ADDRESS_VALID) {
+            tag->kind = uint32_t(plc);
+            tag->address = checked;
+            tag->SetAddressBytes(uint32_t(bytes.size()), bytes.data());
+        } else {
+            entry = Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
+                          AddressReason(result), IDS_CONVERT_MADE_INTERNAL);
+            tag->address.clear();
+            tag->kind = TAG_KIND_INTERNAL;
+        }
+    }
+
+    // Finish: character count, initial value, final index, appended.
+    if (tag->dataType == ASCII_STRING) {
+        const std::string count = Trim8(field(3));
+        long n = count.empty() ? 2 : LeadingDecimal(count);
+        n = std::clamp(n, 2L, long(kMaxTagCharCount));
+        if (n % 2)
+            ++n;
+        tag->charCount = uint32_t(n);
+    }
+    SetTagInitialValueFromText(*tag, field(4), field(5));
+    tag->index += uint32_t(m_lstHeldBack.size());
+    cache.highest = std::max(cache.highest, tag->index);
+    cache.byName.try_emplace(name, tag.get());
+    g_TagDatabase.push_back(std::move(tag));
+    cache.size = g_TagDatabase.size();
+    cache.first = g_TagDatabase.front().get();
+    return entry;
+}

@@ -1,0 +1,260 @@
+// Tag export and import of the 30,000-tag database (10,000 internal, 15,000 PLC tags with
+// addresses the Willow plug-in checks, 5,000 expressions) as comma-delimited text and as a workbook, each against
+// the raw write and read of the same bytes. The import benchmarks run the jobs' row loop and
+// the expression checks after it, without the options dialogs; BM_ExportCsvJob runs the whole
+// export job in its window.
+#include "AppGlobals.h"
+#include "AppServices.h"
+#include "PlcDetailsList.h"
+#include "BenchTagDatabase.h"
+#include "DownloadingForOnlineProgress.h"
+#include "ExcelAutomation.h"
+#include "ExchangeFileDialog.h"
+#include "FileUtil.h"
+#include "MessageBox.h"
+#include "PlcDllRegistry.h"
+#include "PlcSelection.h"
+#include "PlcTagServices.h"
+#include "TagExchange.h"
+#include "TagExchangeCommands.h"
+#include "Text8.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+struct Setup {
+    Setup() {
+        g_strPlcDllFolder = LUMICADE_PLUGIN_DIR;
+        g_strProjectPath = PrivateTempFolder() + "BenchExchange.grq";
+        plcs = NewPlcSet();
+        loaded = LoadPlcSet(plcs, 44, 1, 0, 0) &&
+                 CallCreateAtrFileWithDefaultAttributes(
+                     GetProjectFilePath(g_strProjectPath, PFK_ATR), plcs->GetPlc(1)->GetModule());
+        services = new CPlcTagServices(plcs);
+        SetTagPlcInfo(services);
+        SetTagAddressService(services);
+        SetPrompter([](const PromptRequest& r) { return DefaultButtonFor(r.type); });
+        csvPath = PrivateTempFolder() + "bench-tags.csv";
+        xlsxPath = PrivateTempFolder() + "bench-tags.xlsx";
+        rawPath = PrivateTempFolder() + "bench-raw.bin";
+        Build();
+        csv = ExportCsv();
+        WriteFileAtomic(csvPath, csv);
+        ExportXlsx();
+        ReadWholeFile(xlsxPath, xlsx);
+    }
+
+    // The benchmark database with address texts the Willow plug-in accepts.
+    void Build() {
+        FillBenchTagDatabase();
+        int i = 0;
+        for (auto& tag : g_TagDatabase)
+            if (tag->kind == TAG_KIND_PLC1) {
+                tag->dataType = SIGNED_INT_32; // the one type of the Willow plug-in
+                tag->address = std::to_string(i % 255 + 1);
+                ++i;
+            } else if (tag->kind == TAG_KIND_EXPRESSION) {
+                tag->tokens[4].text = "3";
+            }
+        // Token names and expression texts as a loaded database has them.
+        RefreshAllExpressionTags(g_TagDatabase);
+    }
+
+    static std::string ExportCsv() {
+        std::string file = TagCsvHeaderLine();
+        const TagIndexMap byIndex = TagDatabaseByIndex();
+        for (const auto& tag : g_TagDatabase)
+            file += TagCsvLine(*tag, &byIndex);
+        return file;
+    }
+
+    bool ExportXlsx() {
+        CExcelApplication app;
+        app.CreateDispatch();
+        CExcelWorkbook book = app.WorkbooksAdd();
+        const long rows = long(g_TagDatabase.size()) + 1;
+        CExcelRange range = book.GetWorksheet(1).GetRange("A1", "A1").Resize(rows, 8);
+        CSheetArray cells(rows, 8, 0);
+        for (int c = 0; c < kTagExchangeColumns; ++c)
+            cells.PutString(0, c, g_TagExchangeHeaders[c]);
+        long r = 0;
+        const TagIndexMap byIndex = TagDatabaseByIndex();
+        for (const auto& tag : g_TagDatabase) {
+            ++r;
+            const auto texts = TagExchangeCells(*tag, false, &byIndex);
+            for (int c = 0; c < kTagExchangeColumns; ++c)
+                if (!texts[size_t(c)].empty())
+                    cells.PutString(r, c, texts[size_t(c)]);
+        }
+        range.SetValue(cells);
+        return book.SaveAs(xlsxPath);
+    }
+
+    CPlcDetailsList* plcs = nullptr;
+    CPlcTagServices* services = nullptr;
+    bool loaded = false;
+    std::string csvPath, xlsxPath, rawPath;
+    std::string csv, xlsx;
+};
+
+Setup& TheSetup() {
+    static Setup setup;
+    return setup;
+}
+
+// The comma-delimited job's row loop and the checks after it.
+size_t ImportCsv(const std::string& path) {
+    DeleteAllTags(g_TagDatabase);
+    std::string text;
+    ReadWholeFile(path, text);
+    CDownloadingForOnlineProgress dialog(PROGRESS_JOB_IMPORT_TAGS_CSV);
+    size_t position = 0;
+    std::string line;
+    NextTextLine(text, &position, &line); // the header row
+    std::vector<std::string> fields;
+    uint32_t entry = 1;
+    std::string log;
+    while (position < text.size()) {
+        NextTextLine(text, &position, &line);
+        fields.clear();
+        SplitCsvLine(line, fields);
+        const std::string e = dialog.ImportTagRow(fields, false);
+        if (!e.empty())
+            log += std::to_string(entry++) + e;
+    }
+    log += dialog.FinishTagImport(&entry);
+    return g_TagDatabase.size();
+}
+
+// The workbook job's reading, row loop and the checks after it.
+size_t ImportXlsx(const std::string& path) {
+    DeleteAllTags(g_TagDatabase);
+    CExcelApplication app;
+    app.CreateDispatch();
+    CExcelWorkbook book = app.WorkbooksOpen(path);
+    const CSheetArray cells = book.GetWorksheet(1).GetUsedRange().GetValue();
+    CDownloadingForOnlineProgress dialog(PROGRESS_JOB_IMPORT_TAGS_EXCEL);
+    std::vector<std::string> fields(kTagExchangeColumns);
+    uint32_t entry = 1;
+    std::string log;
+    for (long r = 2; r <= cells.GetUpperBound(1); ++r) {
+        for (int f = 0; f < kTagExchangeColumns; ++f)
+            fields[size_t(f)] = GetSafeArrayCellText(cells, r, f + 1, false);
+        const std::string e = dialog.ImportTagRow(fields, false);
+        if (!e.empty())
+            log += std::to_string(entry++) + e;
+    }
+    log += dialog.FinishTagImport(&entry);
+    book.Close(1);
+    return g_TagDatabase.size();
+}
+
+void BM_RawWriteCsv(benchmark::State& state) {
+    Setup& s = TheSetup();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteFileAtomic(s.rawPath, s.csv));
+    state.SetBytesProcessed(int64_t(state.iterations() * s.csv.size()));
+}
+
+void BM_ExportCsv(benchmark::State& state) {
+    Setup& s = TheSetup();
+    s.Build();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteFileAtomic(s.csvPath, Setup::ExportCsv()));
+    state.SetBytesProcessed(int64_t(state.iterations() * s.csv.size()));
+}
+
+void BM_ExportCsvJob(benchmark::State& state) {
+    Setup& s = TheSetup();
+    s.Build();
+    CScopedExchangeFileHook hook(
+        [&s](const EXCHANGE_FILE_REQUEST&) { return QString::fromStdString(s.csvPath); });
+    for (auto _ : state)
+        RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_CSV);
+    state.SetBytesProcessed(int64_t(state.iterations() * s.csv.size()));
+}
+
+void BM_RawReadCsv(benchmark::State& state) {
+    Setup& s = TheSetup();
+    std::string bytes;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadWholeFile(s.csvPath, bytes));
+    state.SetBytesProcessed(int64_t(state.iterations() * s.csv.size()));
+}
+
+void BM_ImportCsv(benchmark::State& state) {
+    Setup& s = TheSetup();
+    if (!s.loaded) {
+        state.SkipWithError("Willow did not load");
+        return;
+    }
+    WriteFileAtomic(s.csvPath, s.csv);
+    size_t tags = 0;
+    for (auto _ : state)
+        tags = ImportCsv(s.csvPath);
+    state.counters["tags"] = double(tags);
+    state.SetBytesProcessed(int64_t(state.iterations() * s.csv.size()));
+}
+
+void BM_RawWriteXlsx(benchmark::State& state) {
+    Setup& s = TheSetup();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteFileAtomic(s.rawPath, s.xlsx));
+    state.SetBytesProcessed(int64_t(state.iterations() * s.xlsx.size()));
+}
+
+void BM_ExportXlsx(benchmark::State& state) {
+    Setup& s = TheSetup();
+    s.Build();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.ExportXlsx());
+    state.SetBytesProcessed(int64_t(state.iterations() * s.xlsx.size()));
+}
+
+void BM_RawReadXlsx(benchmark::State& state) {
+    Setup& s = TheSetup();
+    std::string bytes;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ReadWholeFile(s.xlsxPath, bytes));
+    state.SetBytesProcessed(int64_t(state.iterations() * s.xlsx.size()));
+}
+
+void BM_ImportXlsx(benchmark::State& state) {
+    Setup& s = TheSetup();
+    if (!s.loaded) {
+        state.SkipWithError("Willow did not load");
+        return;
+    }
+    WriteFileAtomic(s.xlsxPath, s.xlsx);
+    size_t tags = 0;
+    for (auto _ : state)
+        tags = ImportXlsx(s.xlsxPath);
+    state.counters["tags"] = double(tags);
+    state.SetBytesProcessed(int64_t(state.iterations() * s.xlsx.size()));
+}
+
+} // namespace
+
+BENCHMARK(BM_RawWriteCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportCsvJob)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawReadCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawWriteXlsx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportXlsx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawReadXlsx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportXlsx)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,59 @@
+// Shows the tag exchange windows for a person to look at (LUMICADE_SHOW=seconds); skipped
+// otherwise.
+#include "DownloadingForOnlineProgress.h"
+#include "ExchangeFileDialog.h"
+#include "MessageBox.h"
+#include "TagDialogUtilities.h"
+#include "TagsImportFromExcelDlg.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+int ShowSeconds() {
+    const char* show = std::getenv("LUMICADE_SHOW");
+    return show ? std::atoi(show) : 0;
+}
+
+TEST(ShowWindows, TagsImportFromExcelDlg) {
+    if (!ShowSeconds())
+        GTEST_SKIP();
+    CTagsImportFromExcelDlg dialog;
+    dialog.m_columnNames = {"TAG NAME",      "TAG DATATYPE",   "ADDRESS/EXP",  "# OF CHARACTERS",
+                            "INITIAL VALUE", "RETENTIVE FLAG", "PLC /INT/EXP", "WRITE TAG"};
+    dialog.show();
+    QTest::qWait(ShowSeconds() * 1000);
+}
+
+// The export's window as its last step leaves it, shown while the success box waits.
+TEST(ShowWindows, TagExportProgress) {
+    if (!ShowSeconds())
+        GTEST_SKIP();
+    ResetTagServiceGlobals();
+    for (uint32_t i = 1; i <= 500; ++i) {
+        auto tag = std::make_unique<CTagList>();
+        tag->kind = TAG_KIND_INTERNAL;
+        tag->index = i;
+        tag->name = "TAG_" + std::to_string(i);
+        g_TagDatabase.push_back(std::move(tag));
+    }
+    QTemporaryDir dir;
+    CScopedExchangeFileHook hook([&dir](const EXCHANGE_FILE_REQUEST&) {
+        return dir.path() + "/tags.csv";
+    });
+    const Prompter previous = SetPrompter([](const PromptRequest&) {
+        QTest::qWait(ShowSeconds() * 1000);
+        return IDOK;
+    });
+    CDownloadingForOnlineProgress dialog(PROGRESS_JOB_EXPORT_TAGS_CSV);
+    dialog.exec();
+    SetPrompter(previous);
+    ResetTagServiceGlobals();
+}
+
+} // namespace

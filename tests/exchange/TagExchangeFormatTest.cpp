@@ -1,0 +1,166 @@
+// The tag exchange table: golden comma-delimited lines, the line splitter, cell texts of a
+// range, the kind and initial-value readers.
+#include "ExcelAutomation.h"
+#include "ExpressionText.h"
+#include "TagExchange.h"
+#include "TagExchangeFixture.h"
+#include "ValueTypes.h"
+
+namespace {
+
+using Fields = std::vector<std::string>;
+
+TEST_F(TagExchangeTest, GoldenCsvLines) {
+    CTagList* level = Add(TAG_KIND_PLC1, 1, "TANK_LEVEL", SIGNED_INT_16, "N7:0");
+    CTagList* banner = Add(TAG_KIND_INTERNAL, 2, "BANNER", ASCII_STRING);
+    banner->charCount = 20;
+    banner->initialText = "HELLO";
+    banner->hasInitialValue = 1;
+    banner->retentive = 1;
+    CTagList* speed = Add(TAG_KIND_PLC2, 3, "SPEED", FLOATING_PT_32, "B1,2");
+    CValueTypeUtilities(FLOATING_PT_32).TextToImage("1.5", speed->initialValue.data());
+    speed->hasInitialValue = 1;
+    CTagList* quoted = Add(TAG_KIND_INTERNAL, 4, "SAY \"HI\"", DISCRETE);
+    CTagList* sum = Add(TAG_KIND_EXPRESSION, 5, "SUM", UNSIGNED_INT_16);
+    std::string error;
+    ASSERT_EQ(ParseExpressionText(sum->tokens, "([[TANK_LEVEL]] + 2) * 3", error), 0) << error;
+    sum->tokens[1].value = 1;
+    sum->noDestination = 0;
+    sum->destinationIndex = 2;
+    CTagList* orphan = Add(TAG_KIND_EXPRESSION, 6, "ORPHAN", UNSIGNED_INT_16);
+    ASSERT_EQ(ParseExpressionText(orphan->tokens, "[[TANK_LEVEL]] + 1", error), 0) << error;
+    orphan->noDestination = 0;
+    orphan->destinationIndex = 99; // deleted
+
+    EXPECT_EQ(TagCsvHeaderLine(), "TAG NAME,TAG DATATYPE,ADDRESS/EXP,# OF CHARACTERS,"
+                                  "INITIAL VALUE,RETENTIVE FLAG,PLC /INT/EXP,WRITE TAG\r\n");
+    const struct {
+        CTagList* tag;
+        const char* line;
+    } cases[] = {
+        {level, "\"TANK_LEVEL\",SIGNED_INT_16,N7:0, ,,,PLC,\r\n"},
+        {banner, "\"BANNER\",ASCII_STRING,,20,HELLO,YES,INTERNAL,\r\n"},
+        // An address with a comma is quoted, so it reads back whole.
+        {speed, "\"SPEED\",FLOATING_PT_32,\"B1,2\", ,1.500000,NO,PLC2,\r\n"},
+        {quoted, "\"SAY \"\"HI\"\"\",DISCRETE,, ,,,INTERNAL,\r\n"},
+        {sum, "\"SUM\",UNSIGNED_INT_16,([[TANK_LEVEL]]+2)*3, ,,,EXPRESSION,[[BANNER]]\r\n"},
+        {orphan, "\"ORPHAN\",UNSIGNED_INT_16,[[TANK_LEVEL]]+1, ,,,EXPRESSION,\r\n"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = TagCsvLine(*c.tag);
+        EXPECT_EQ(line, c.line) << c.tag->name;
+        // Every line reads back to its cells (the empty last cell is not returned).
+        Fields fields;
+        ParseCsvFields(line.substr(0, line.size() - 2), fields);
+        auto cells = TagExchangeCells(*c.tag, true);
+        Fields expected(cells.begin(), cells.end());
+        while (!expected.empty() && expected.back().empty())
+            expected.pop_back();
+        EXPECT_EQ(fields, expected) << c.tag->name;
+    }
+    // The workbook form leaves the character count of a non-string tag empty.
+    EXPECT_EQ(TagExchangeCells(*level, false)[3], "");
+}
+
+TEST_F(TagExchangeTest, SplitsCsvLines) {
+    const struct {
+        const char* line;
+        Fields fields;
+    } cases[] = {
+        {"", {}},
+        {"a,b,c", {"a", "b", "c"}},
+        {"a,b,", {"a", "b"}},
+        {"a,,", {"a", ""}},
+        {",", {""}},
+        {" a , b", {" a ", " b"}},
+        {"\"x, \"\"y\"\"\",z", {"x, \"y\"", "z"}},
+        {"pre\"q\",z", {"q", "z"}},            // text before a quote is dropped
+        {"\"open, never closed", {"open, never closed"}},
+        {"\"a\"", {"a"}},
+        {"\"\",b", {"", "b"}},
+    };
+    for (const auto& c : cases) {
+        Fields fields{"kept"};
+        EXPECT_EQ(SplitCsvLine(c.line, fields), c.fields.size() + 1) << c.line;
+        Fields expected{"kept"};
+        expected.insert(expected.end(), c.fields.begin(), c.fields.end());
+        EXPECT_EQ(fields, expected) << c.line;
+    }
+}
+
+TEST_F(TagExchangeTest, CellTextsOfARange) {
+    CSheetArray cells(3, 28, 1);
+    cells.At(1, 1).type = SHEET_NUMBER;
+    cells.At(1, 1).number = 1.5;
+    cells.At(1, 2).type = SHEET_NUMBER;
+    cells.At(1, 2).number = 12.4;
+    cells.PutString(1, 3, "  padded  ");
+    cells.At(1, 4).type = SHEET_DATE;
+    cells.At(1, 4).number = 45000;
+    cells.At(1, 5).type = SHEET_BOOL;
+    cells.At(1, 5).number = 1;
+    cells.At(1, 6).type = SHEET_NUMBER;
+    cells.At(1, 6).number = -3;
+    const struct {
+        long row, column;
+        bool nameIfEmpty;
+        const char* text;
+    } cases[] = {
+        {1, 1, false, "2"},   {1, 2, false, "12"}, {1, 3, false, "padded"},
+        {1, 4, false, ""},    {1, 5, false, ""},   {1, 6, false, "-3"},
+        {3, 28, true, "AB3"}, {1, 4, true, "D1"},  {3, 26, false, ""},
+        {9, 9, false, ""}, // outside the array: empty, no crash
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GetSafeArrayCellText(cells, c.row, c.column, c.nameIfEmpty), c.text)
+            << c.row << "," << c.column;
+}
+
+TEST_F(TagExchangeTest, KindsAndInitialValues) {
+    const struct {
+        const char* text;
+        uint32_t kind;
+    } kinds[] = {{"1", 1}, {"plc", 1}, {"2", 2}, {"plc2", 2}, {" PLC2", 1}, {"internal", 3},
+                 {"Expression", 4}, {"", 1}, {"PLC3", 1}};
+    for (const auto& k : kinds)
+        EXPECT_EQ(TagKindFromText(k.text), k.kind) << k.text;
+
+    const struct {
+        uint8_t type;
+        const char* value;
+        const char* retentive;
+        bool has;
+        bool isRetentive;
+        const char* shown; // the value as exported
+    } values[] = {
+        {UNSIGNED_INT_16, " 12 ", "yes", true, true, "12"},
+        {UNSIGNED_INT_16, "12", "Y", true, false, "12"},
+        {UNSIGNED_INT_16, "12", "YESS", true, false, "12"},
+        {UNSIGNED_INT_16, "12", "NO", true, false, "12"},
+        {UNSIGNED_INT_16, "70000", "YES", false, false, ""}, // out of range: ignored
+        {UNSIGNED_INT_16, "", "YES", false, false, ""},      // retentive without a value
+        {SIGNED_INT_8, "-5", "", true, false, "-5"},
+        {ASCII_STRING, "HELLO", "YES", true, true, "HELLO"},
+        {ASCII_STRING, "LONGER THAN TEN", "YES", false, false, ""},
+        {ASCII_STRING, "", "YES", true, true, ""}, // an empty string is a value
+        {ASCII_STRING, "", "", false, false, ""},
+    };
+    for (const auto& v : values) {
+        CTagList tag;
+        tag.dataType = v.type;
+        tag.charCount = 10;
+        tag.hasInitialValue = 1;
+        tag.retentive = 1;
+        SetTagInitialValueFromText(tag, v.value, v.retentive);
+        EXPECT_EQ(tag.hasInitialValue != 0, v.has) << v.value << "/" << v.retentive;
+        EXPECT_EQ(tag.retentive != 0, v.isRetentive) << v.value << "/" << v.retentive;
+        if (v.has)
+            EXPECT_EQ(TagExchangeCells(tag, true)[4], v.shown) << v.value;
+    }
+    EXPECT_EQ(TagDataTypeFromName("signed 16 bit"), SIGNED_INT_16);
+    EXPECT_EQ(TagDataTypeFromName("SIGNED_INT_16"), SIGNED_INT_16);
+    EXPECT_EQ(TagDataTypeFromName("NOTHING"), -1);
+    EXPECT_EQ(TagDataTypeFromName("String"), ASCII_STRING);
+}
+
+} // namespace

@@ -1,0 +1,358 @@
+// The tag export and import jobs as the menu runs them: round trips through a comma-delimited
+// file and a workbook, a workbook of a second writer, the expression checks after the last
+// row, the refusals and the offer of the comma-delimited form.
+#include "DownloadingForOnlineProgress.h"
+#include "ExchangeFileDialog.h"
+#include "ExpressionText.h"
+#include "TagExchange.h"
+#include "TagExchangeCommands.h"
+#include "TagExchangeFixture.h"
+#include "TagLoadJobs.h"
+#include "TagsImportFromExcelDlg.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+// Acts on the modal dialogs a job opens, by object name, as they come up.
+class ModalDriver {
+public:
+    using Action = std::function<void(QDialog*)>;
+    explicit ModalDriver(std::map<std::string, Action> actions) : m_actions(std::move(actions)) {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Tick(); });
+        m_timer.start(5);
+    }
+    std::vector<std::string> seen;
+    std::string lastLog;
+
+private:
+    void Tick() {
+        // A dialog once acted on is marked, so that no driver acts on it twice (a later
+        // dialog may be built at the same address).
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!dialog || dialog->property("driven").toBool())
+            return;
+        const std::string name = dialog->objectName().toStdString();
+        const auto action = m_actions.find(name);
+        if (action == m_actions.end())
+            return;
+        dialog->setProperty("driven", true);
+        seen.push_back(name);
+        if (auto* log = dialog->findChild<QPlainTextEdit*>("m_strLog"))
+            lastLog = log->toPlainText().toStdString();
+        action->second(dialog);
+    }
+    std::map<std::string, Action> m_actions;
+    QTimer m_timer;
+};
+
+void Accept(QDialog* d) { QTimer::singleShot(0, d, &QDialog::accept); }
+void Reject(QDialog* d) { QTimer::singleShot(0, d, &QDialog::reject); }
+
+std::string SheetTool(const std::string& mode, const std::string& path) {
+    QProcess tool;
+    tool.start("/usr/bin/python3", {QString::fromStdString(std::string(EXCHANGE_TEST_DIR) +
+                                                           "sheet_tool.py"),
+                                    QString::fromStdString(mode), QString::fromStdString(path)});
+    EXPECT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    return tool.readAllStandardOutput().toStdString();
+}
+
+class TagExchangeJobsTest : public TagExchangeTest {
+protected:
+    std::string Path(const std::string& name) { return m_dir.path().toStdString() + "/" + name; }
+
+    // A small database with every kind, an initial value, an address with a comma, and an
+    // expression naming another expression and a destination.
+    void BuildTags() {
+        CTagList* pump = Add(TAG_KIND_PLC1, 1, "PUMP", UNSIGNED_INT_16, "A1,2");
+        pump->hasInitialValue = 1;
+        pump->initialValue[0] = 7;
+        pump->retentive = 1;
+        Add(TAG_KIND_PLC2, 2, "VALVE", DISCRETE, "B3");
+        CTagList* text = Add(TAG_KIND_INTERNAL, 3, "BANNER", ASCII_STRING);
+        text->charCount = 12;
+        text->initialText = "HI, THERE";
+        text->hasInitialValue = 1;
+        AddExpression(4, "TWICE", "[[PUMP]] * 2", 0);
+        AddExpression(5, "MORE", "[[TWICE]] + 1", 1);
+    }
+    static void AddExpression(uint32_t index, const char* name, const char* text,
+                              uint32_t destination) {
+        CTagList* e = Add(TAG_KIND_EXPRESSION, index, name, UNSIGNED_INT_16);
+        std::string error;
+        ASSERT_EQ(ParseExpressionText(e->tokens, text, error), 0) << error;
+        e->ResolveExpressionNames(g_TagDatabase, g_TagDatabase);
+        e->RefreshExpression();
+        e->ioType = TAG_IO_READ_ONLY;
+        if (destination) {
+            e->destinationIndex = destination;
+            e->noDestination = 0;
+            e->ioType = TAG_IO_WRITE_ONLY;
+        }
+    }
+    // What a round trip must keep of each tag, one line each.
+    static std::vector<std::string> Summary() {
+        std::vector<std::string> lines;
+        for (const auto& t : g_TagDatabase) {
+            std::string line = t->name + "|" + std::to_string(t->kind) + "|" +
+                               std::to_string(t->dataType) + "|" + t->address + "|" +
+                               std::to_string(t->charCount) + "|" + t->expressionText + "|" +
+                               std::to_string(t->hasInitialValue) + std::to_string(t->retentive);
+            line += "|" + (t->dataType == ASCII_STRING ? t->initialText
+                                                        : std::to_string(t->initialValue[0]));
+            if (t->kind == TAG_KIND_EXPRESSION) {
+                CTagDialogUtilities tags;
+                const CTagList* d = tags.FindTagByIndex(t->destinationIndex, false);
+                line += "|->" + std::string(d ? d->name : "") + "|" + std::to_string(t->ioType);
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    void RoundTrip(int exportJob, int importJob, const std::string& file) {
+        BuildTags();
+        const auto before = Summary();
+        CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
+            return QString::fromStdString(Path(file));
+        });
+        RunTagExchangeJob(exportJob);
+        ASSERT_EQ(m_prompter.Texts().size(), 1u);
+        EXPECT_EQ(m_prompter.Texts().back().find("Successfully exported 5  Tag(s) to"), 0u)
+            << m_prompter.Texts().back();
+        m_prompter.Clear();
+        DeleteAllTags(g_TagDatabase);
+        ModalDriver driver({{"CSrcDesPlcMappingDlg", Accept}, {"CTagsImportFromExcelDlg", Accept},
+                            {"CTagLogDialog", Accept}});
+        RunTagExchangeJob(importJob);
+        EXPECT_EQ(driver.lastLog, "");
+        ASSERT_EQ(m_prompter.Texts().size(), 1u);
+        EXPECT_EQ(m_prompter.Texts()[0], "Successfully imported 5 Tag(s) from " + Path(file) + ".");
+        EXPECT_EQ(Summary(), before);
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(TagExchangeJobsTest, CsvRoundTrip) {
+    RoundTrip(PROGRESS_JOB_EXPORT_TAGS_CSV, PROGRESS_JOB_IMPORT_TAGS_CSV, "tags.csv");
+    EXPECT_EQ(ReadBytes(Path("tags.csv")).size() > 0, true);
+}
+
+TEST_F(TagExchangeJobsTest, WorkbookRoundTrip) {
+    RoundTrip(PROGRESS_JOB_EXPORT_TAGS_EXCEL, PROGRESS_JOB_IMPORT_TAGS_EXCEL, "tags.xlsx");
+    // A second reader sees the header and the tags as text cells.
+    const std::string cells = SheetTool("dump", Path("tags.xlsx"));
+    EXPECT_NE(cells.find("A1\tstr\tTAG NAME\n"), std::string::npos);
+    EXPECT_NE(cells.find("C2\tstr\tA1,2\n"), std::string::npos);
+    EXPECT_NE(cells.find("C6\tstr\t[[TWICE]]+1\n"), std::string::npos);
+    EXPECT_NE(cells.find("H6\tstr\t[[PUMP]]\n"), std::string::npos);
+}
+
+TEST_F(TagExchangeJobsTest, ImportsAWorkbookOfASecondWriterWithMappedColumns) {
+    SheetTool("tags", Path("other.xlsx"));
+    CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST& request) {
+        EXPECT_FALSE(request.save);
+        EXPECT_EQ(request.defaultSuffix, "xls");
+        return QString::fromStdString(Path("other.xlsx"));
+    });
+    std::vector<std::string> offered;
+    ModalDriver driver({{"CTagsImportFromExcelDlg", [&](QDialog* d) {
+                             auto* map = static_cast<CTagsImportFromExcelDlg*>(d);
+                             offered = map->m_columnNames;
+                             Accept(d);
+                         }}});
+    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL);
+    EXPECT_EQ(offered, (std::vector<std::string>{"TAG NAME", "TAG DATATYPE", "ADDRESS/EXP",
+                                                 "# OF CHARACTERS", "INITIAL VALUE",
+                                                 "RETENTIVE FLAG", "PLC /INT/EXP", "WRITE TAG"}));
+    ASSERT_EQ(m_prompter.Texts().size(), 1u);
+    EXPECT_EQ(m_prompter.Texts()[0], "Successfully imported 2 Tag(s) from " + Path("other.xlsx") + ".");
+    ASSERT_NE(Find("LEVEL"), nullptr);
+    EXPECT_EQ(Find("LEVEL")->initialValue[0], 12); // the number cell 12 reads as "12"
+    EXPECT_EQ(Find("LEVEL")->retentive, 1);
+    ASSERT_NE(Find("GREETING"), nullptr);
+    EXPECT_EQ(Find("GREETING")->charCount, 10u);
+    EXPECT_EQ(Find("GREETING")->initialText, "HI");
+}
+
+TEST_F(TagExchangeJobsTest, ExpressionChecksAfterTheLastRow) {
+    Add(TAG_KIND_INTERNAL, 1, "A", UNSIGNED_INT_16);
+    const std::string csv =
+        "\"X\",UNSIGNED_INT_16,[[Y]]+1, ,,,EXPRESSION,\r\n"    // loop X -> Y -> X
+        "\"Y\",UNSIGNED_INT_16,[[X]]*2, ,,,EXPRESSION,\r\n"
+        "\"GOOD\",UNSIGNED_INT_16,[[LATER]]+1, ,,,EXPRESSION,[[A]]\r\n" // names a later row
+        "\"LATER\",UNSIGNED_INT_16,, ,,,INTERNAL,\r\n"
+        "\"NOWHERE\",UNSIGNED_INT_16,[[GHOST]]+1, ,,,EXPRESSION,\r\n"
+        "\"PARENS\",UNSIGNED_INT_16,([[A]]+1)), ,,,EXPRESSION,\r\n"
+        "\"SHORT\",UNSIGNED_INT_16,A1\r\n"
+        "\"SELF\",UNSIGNED_INT_16,[[SELF]]+1, ,,,EXPRESSION,\r\n";
+    ASSERT_TRUE(WriteFileAtomic(Path("expr.csv"), csv));
+    CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
+        return QString::fromStdString(Path("expr.csv"));
+    });
+    ModalDriver driver({{"CSrcDesPlcMappingDlg",
+                         [](QDialog* d) {
+                             d->findChild<QCheckBox*>("1161")->setChecked(false);
+                             Accept(d);
+                         }},
+                        {"CTagLogDialog", Accept}});
+    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV);
+    const std::string E08 = "  -- Error E08: Unable to evaluate expression.\n";
+    const std::string recursive =
+        "Expression is recursive; Please make sure that write tag does not appear in expression "
+        "or expression does not include tag name for which it is being defined.\n";
+    // The viewer shows CR LF as line breaks.
+    EXPECT_EQ(driver.lastLog,
+              "\nImported 2 of 8 Tag(s).\n\n"
+              "1  Tag with TagName SHORT and Address A1  -- Unable to add to TagData Base.\n"
+              "Reason: The line holds 3 of the 8 fields.\n\n\n"
+              "2  Tag with TagName NOWHERE and expression [[GHOST]]+1" + E08 +
+              "Reason: The embedded tag GHOST does not exist.\n"
+              "3  Tag with TagName PARENS and expression ([[A]]+1))" + E08 +
+              "Reason: Unbalanced parentheses.\n"
+              "4  Tag with TagName X and expression Y+1" + E08 + recursive +
+              "5  Tag with TagName Y and expression X*2" + E08 + recursive +
+              "6  Tag with TagName SELF and expression SELF+1" + E08 + recursive);
+    EXPECT_EQ(Find("X"), nullptr);
+    EXPECT_EQ(Find("Y"), nullptr);
+    EXPECT_EQ(Find("SELF"), nullptr);
+    ASSERT_NE(Find("GOOD"), nullptr);
+    ASSERT_NE(Find("LATER"), nullptr);
+    // The kept expression names the tag of the later row and counts the uses.
+    EXPECT_EQ(Find("GOOD")->tokens[0].value, int(Find("LATER")->index));
+    EXPECT_EQ(Find("GOOD")->expressionText, "LATER+1");
+    EXPECT_EQ(Find("LATER")->useCount, 1u);
+    EXPECT_EQ(Find("A")->useCount, 1u);
+}
+
+TEST_F(TagExchangeJobsTest, RefusalsAndTheCommaDelimitedOffer) {
+    // Nothing to export.
+    RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_CSV);
+    RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_EXCEL);
+    EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{
+                                      "Tag list is empty.\nUnable to export.",
+                                      "Tag list is empty.\nUnable to export."}));
+    m_prompter.Clear();
+    Add(TAG_KIND_INTERNAL, 1, "A");
+    QString answer;
+    std::vector<EXCHANGE_FILE_REQUEST> asked;
+    CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST& r) {
+        asked.push_back(r);
+        return answer;
+    });
+    // Cancelled file dialogs end the jobs silently.
+    for (int job : {PROGRESS_JOB_EXPORT_TAGS_CSV, PROGRESS_JOB_EXPORT_TAGS_EXCEL,
+                    PROGRESS_JOB_IMPORT_TAGS_CSV, PROGRESS_JOB_IMPORT_TAGS_EXCEL})
+        RunTagExchangeJob(job);
+    EXPECT_EQ(m_prompter.Count(), 0u);
+    ASSERT_EQ(asked.size(), 4u);
+    EXPECT_EQ(asked[0].title, "Save Tags in CSV Format");
+    EXPECT_EQ(asked[0].filter, "Lumicade Tag CSV Files (*.csv)");
+    EXPECT_EQ(asked[2].title, "Read Tag CSV File");
+    EXPECT_EQ(asked[3].title, "Read Tag Excel File");
+    EXPECT_EQ(asked[3].filter, "Lumicade Tag  Excel Files (*.xls;*.xlsx)");
+
+    // A workbook that cannot be written: the offer of the comma-delimited form, declined.
+    answer = QString::fromStdString(Path("no/such/folder/tags.xlsx"));
+    m_prompter.Answer(IDNO);
+    RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_EXCEL);
+    EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{
+                                      "Error M20: Unable to start Excel application.  \nDo you "
+                                      "want to import from *.csv format?"}));
+    m_prompter.Clear();
+    // A file that is no workbook: the offer, accepted, reads it as comma-delimited.
+    ASSERT_TRUE(WriteFileAtomic(Path("text.xlsx"), std::string("\"B\",DISCRETE,, ,,,INTERNAL,\r\n")));
+    answer = QString::fromStdString(Path("text.xlsx"));
+    m_prompter.Answer(IDYES);
+    {
+        ModalDriver driver({{"CSrcDesPlcMappingDlg", [](QDialog* d) {
+                                 d->findChild<QCheckBox*>("1161")->setChecked(false);
+                                 Accept(d);
+                             }}});
+        RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL);
+    }
+    ASSERT_EQ(m_prompter.Texts().size(), 2u);
+    EXPECT_EQ(m_prompter.Texts()[1], "Successfully imported 1 Tag(s) from " + Path("text.xlsx") + ".");
+    EXPECT_NE(Find("B"), nullptr);
+    m_prompter.Clear();
+    // Other extensions are refused; a cancelled options dialog imports nothing.
+    answer = QString::fromStdString(Path("tags.txt"));
+    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL);
+    ASSERT_TRUE(WriteFileAtomic(Path("x.csv"), std::string("\"C\",DISCRETE\r\n")));
+    answer = QString::fromStdString(Path("x.csv"));
+    ModalDriver cancel({{"CSrcDesPlcMappingDlg", Reject}});
+    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV);
+    answer = QString::fromStdString(Path("missing.csv"));
+    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV);
+    EXPECT_EQ(m_prompter.Texts(),
+              (std::vector<std::string>{"Error T20: Unable to Open Excel File.",
+                                        "Error M22: Unable to import data.",
+                                        "Unable to open " + Path("missing.csv") + "."}));
+    EXPECT_EQ(Find("C"), nullptr);
+}
+
+TEST_F(TagExchangeJobsTest, MappingDialogRefusesOneColumnTwice) {
+    CTagsImportFromExcelDlg dialog;
+    dialog.m_columnNames = {"A1", "B1", "C1", "D1", "E1", "F1", "G1", "H1", "I1"};
+    dialog.show();
+    auto* kind = Child<QComboBox>(&dialog, "m_cbTagKind");
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->currentIndex(), 6);
+    kind->setCurrentIndex(0);
+    dialog.accept();
+    EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{"Select different column"}));
+    EXPECT_EQ(dialog.result(), 0);
+    Click(&dialog, "IDC_RESET");
+    Child<QComboBox>(&dialog, "m_cbDestination")->setEditText("nothing");
+    Click(&dialog, "IDC_SAME_NAME_TYPE");
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), int(QDialog::Accepted));
+    EXPECT_EQ(dialog.m_nColumn, (std::array<int, 8>{1, 2, 3, 4, 5, 6, 7, 0}));
+    EXPECT_TRUE(dialog.m_bSameNameAndType);
+    EXPECT_TRUE(dialog.m_bHeaderRow);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TagExchangeJobsTest, MapImportRunsInTheLongJobWindowAndShowsItsLog) {
+    InstallTagExchangeCommands();
+    const std::string map = "RTID MAP V1.0\r\nfirst,line,1,is,data\r\ntank1,A1,1,x,y\r\n"
+                            "bad,Z1,1,x,y\r\nshort,A2\r\n";
+    ASSERT_TRUE(WriteFileAtomic(Path("plant.map"), map));
+    ModalDriver driver({{"CDownloadingForOnlineProgress", [](QDialog*) {}},
+                        {"CTagLogDialog", Accept}});
+    CTagDialogUtilities tags;
+    std::string report;
+    ASSERT_TRUE(tags.ImportMapFile(Path("plant.map"), 1, &report));
+    SetMapImportWindows(nullptr, nullptr);
+    EXPECT_EQ(driver.seen, (std::vector<std::string>{"CDownloadingForOnlineProgress",
+                                                     "CTagLogDialog"}));
+    // The viewer shows the report with its CR LF as line breaks.
+    QString shown = QString::fromStdString(report);
+    shown.replace("\r\n", "\n");
+    EXPECT_EQ(driver.lastLog, shown.toStdString());
+    EXPECT_NE(report.find("Tag with TagName BAD and Address Z1,1,X,Y"), std::string::npos);
+    ASSERT_NE(Find("TANK1"), nullptr);
+    EXPECT_EQ(Find("TANK1")->address, "A1,1,X,Y");
+    ASSERT_NE(Find("BAD"), nullptr);
+    EXPECT_EQ(Find("BAD")->kind, TAG_KIND_INTERNAL);
+    EXPECT_EQ(Find("SHORT"), nullptr);
+}
+
+} // namespace
