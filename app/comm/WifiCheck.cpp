@@ -59,12 +59,7 @@ public:
         p.start(nmcli, {"-t", "-f", "ACTIVE,SSID", "device", "wifi", "list"});
         if (!p.waitForFinished(15000) || p.exitCode() != 0)
             return true;  // the service is there but found nothing
-        for (const QByteArray& raw : p.readAllStandardOutput().split('\n')) {
-            const std::vector<std::string> f = SplitTerse(raw.toStdString());
-            if (f.size() < 2 || f[1].empty())
-                continue;
-            networks.push_back({f[1], f[0] == "yes"});
-        }
+        networks = ParseNmcliWifiList(p.readAllStandardOutput().toStdString());
         return true;
     }
 };
@@ -141,6 +136,36 @@ std::string WifiScanText(const std::vector<WIFI_NETWORK>& networks, bool& connec
     return list;
 }
 
+std::vector<WIFI_NETWORK> ParseNmcliWifiList(const std::string& output)
+{
+    std::vector<WIFI_NETWORK> networks;
+    size_t start = 0;
+    while (start < output.size()) {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos)
+            end = output.size();
+        const std::vector<std::string> f = SplitTerse(output.substr(start, end - start));
+        if (f.size() >= 2 && !f[1].empty())
+            networks.push_back({f[1], f[0] == "yes"});
+        start = end + 1;
+    }
+    return networks;
+}
+
+bool FindApSsid(std::string_view block, std::string& ssid)
+{
+    static constexpr std::string_view key = "{ \"ap_ssid\": \"";
+    const size_t at = block.find(key);
+    if (at == std::string_view::npos)
+        return false;
+    const size_t start = at + key.size();
+    const size_t end = block.find('"', start);
+    if (end == std::string_view::npos)
+        return false;
+    ssid = std::string(block.substr(start, std::min(end - start, kSsidMax)));
+    return true;
+}
+
 std::string RequestAccessPointSsid(const std::string& host, unsigned port)
 {
     QTcpSocket socket;
@@ -150,22 +175,15 @@ std::string RequestAccessPointSsid(const std::string& host, unsigned port)
     const QByteArray request("GET /wifi/apinfo HTTP/1.1\r\n\r\n");
     if (socket.write(request) != request.size() || !socket.waitForBytesWritten(kConnectWaitMs))
         return {};
-    static const std::string key = "{ \"ap_ssid\": \"";
     for (int i = 0; i < kReceives; ++i) {
         if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(kReceiveWaitMs))
             return {};
         const QByteArray block = socket.read(kBlockSize);
         if (block.isEmpty())
             return {};
-        const std::string text(block.constData(), size_t(block.size()));
-        const size_t at = text.find(key);
-        if (at == std::string::npos)
-            continue;
-        const size_t start = at + key.size();
-        const size_t end = text.find('"', start);
-        if (end == std::string::npos)
-            continue;
-        return text.substr(start, std::min(end - start, kSsidMax));
+        std::string ssid;
+        if (FindApSsid(std::string_view(block.constData(), size_t(block.size())), ssid))
+            return ssid;
     }
     return {};
 }

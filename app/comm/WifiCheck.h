@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One wireless network in range of this computer.
@@ -33,6 +34,14 @@ bool IsMakerAccessPoint(const std::string& ssid);
 // The message of the check from a scan, and whether the computer is connected to one of the
 // maker's access points.
 std::string WifiScanText(const std::vector<WIFI_NETWORK>& networks, bool& connected);
+
+// The networks of nmcli's terse list of the ACTIVE and SSID fields: one "yes:Name" line per
+// network, ':' and '\' in a field escaped with '\'; lines without an SSID are left out.
+std::vector<WIFI_NETWORK> ParseNmcliWifiList(const std::string& output);
+
+// The SSID in one block of the access point's answer: the text after { "ap_ssid": " up to
+// the next '"', at most 49 characters. False when the block holds no such value.
+bool FindApSsid(std::string_view block, std::string& ssid);
 
 // Asks the access point at host:port for its SSID ("GET /wifi/apinfo"): connects within
 // 10 seconds, sends the request and reads up to three blocks of at most 1024 bytes, each

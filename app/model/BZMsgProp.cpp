@@ -757,6 +757,13 @@ int CBZMsgProp::DecodeAttributes(std::string_view b)
     std::memset(lowFlags, 0, sizeof lowFlags);
     if (!(a0 & 0x80))
         clearDisplay = !((a0 >> 6) & 1);
+    if (specialLine) {
+        // A special line is written as its first attribute byte alone: what its other bits
+        // and bytes say would show in the editors but be lost at the next save, so it is
+        // passed over (the bytes still count, the text starts after them).
+        attr0Bit5 = attr0Bit3 = attr0Bit2 = centerMessage = 0;
+        return static_cast<int>(count);
+    }
     if (!(a0 & 0x01))
         return static_cast<int>(count);
     const uint8_t a1 = ByteAt(b, 1);
@@ -788,8 +795,13 @@ int CBZMsgProp::DecodeAttributes(std::string_view b)
                 }
             }
         }
-        if (a2 & 0x80)
-            scrollRate = ByteAt(b, p++);
+        // A rate of 0 is no rate: the writer leaves the rate byte out for it, so taking it
+        // would turn into the default rate at the next read. The line keeps its rate.
+        if (a2 & 0x80) {
+            const uint8_t rate = ByteAt(b, p++);
+            if (rate > 0)
+                scrollRate = rate;
+        }
     } else if (a1 & 0x02) {
         const uint8_t flags = ByteAt(b, p++);
         for (int k = 0; k < 4; ++k)

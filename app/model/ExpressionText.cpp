@@ -4,7 +4,9 @@
 #include "Messages.h"
 #include "ModelStrings.h"
 #include "TagTypes.h"
+#include "ValueTypes.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -310,6 +312,15 @@ private:
         }
         COpratOprand token;
         if (digits.find('.') != std::string::npos) {
+            // A floating constant is decimal digits with one point, whatever its prefix: hex
+            // letters, a second point or no digit at all would be stored as the value 0, and
+            // the text without its prefix would not read back as the same token.
+            const size_t points = size_t(std::count(digits.begin(), digits.end(), '.'));
+            if (points > 1 || digits.size() == points ||
+                std::any_of(digits.begin(), digits.end(), IsHexLetter))
+                return Failure::IllegalToken;
+            if (!CValueTypeUtilities(FLOATING_PT_32).IsValidValueText(digits))
+                return Failure::ValueTooBig;
             token.code = TOK_FLOAT;
             token.constType = kFloat32;
             SetConstantValue(token, FloatTextToBits(digits));

@@ -281,7 +281,14 @@ void CBZMsgProp::GetCodeString(std::vector<std::string>* itemColumns, std::strin
 
 void CBZMsgProp::SetFromCodeString(const std::string& codeText, std::vector<std::string> groups[4])
 {
-    std::string t = codeText;
+    // ESC starts an item or a control sequence in the line text, and the exchange text carries
+    // those only as caret codes: a raw ESC would take the bytes behind it for an item (and a
+    // cut-short one ends the line there), so it is dropped.
+    std::string t;
+    t.reserve(codeText.size());
+    for (char c : codeText)
+        if (static_cast<uint8_t>(c) != kEsc)
+            t.push_back(c);
     text.clear();
     auto consume = [&](const char* const tokens[4], uint8_t kind) {
         for (int j = 0; j < 4; ++j) {

@@ -352,7 +352,9 @@ bool CABAddress::RebuildAddressText(const CABDF1PLC5ConfigRegisters* entry, uint
     if (row == nullptr)
         return Fail(2);
     std::string text = row->letters;
-    if (row->fileRequired) {
+    // O, I and S take a file number other than their default when it is typed: it is written
+    // back, so that the text names the file the entry holds.
+    if (row->fileRequired || entry->file != row->defaultFile) {
         if (FindTypeByNameAndFile(row->letters, entry->file) == nullptr)
             return Fail(3);
         text += std::to_string(entry->file);

@@ -190,7 +190,9 @@ bool CABAddress::RebuildAddressText(const PLC_ADDRESS_INFO* in, char* textOut, i
     element = Word(b + 4);
     std::string text = station == kNoStation ? "" : std::to_string(station) + "-";
     text += row->letters;
-    if (row->fileRequired) {
+    // O, I and S take a file number other than their default when it is typed: it is written
+    // back, so that the text names the file the bytes hold (O and I hold their index there).
+    if (row->fileRequired || (!IsIo(row->kind) && file != row->defaultFile)) {
         if (FindTypeByNameAndFile(row->letters, file) == nullptr)
             return Fail(3);
         text += std::to_string(file);

@@ -299,7 +299,11 @@ TEST_F(BirchTest, DataTableAddressesOfPlc5AndSlc) {
         {"3>T4:1.dn", DISCRETE, 1, {4, 4, 1, 13}, "3>T4:1.DN"},
         {"3>R6:2.FD", DISCRETE, 1, {6, 6, 2, 8}, "3>R6:2.FD"},
         {"3>I:012/17", DISCRETE, 1, {1, 1, 10, 15}, "3>I:12/17"},
-        {"3>O5:0", SIGNED_INT_16, 0, {0, 5, 0, 255}, "3>O:0"},
+        // O, I and S keep a typed file number other than their default in the text, so
+        // that it reads back to the same entry.
+        {"3>O5:0", SIGNED_INT_16, 0, {0, 5, 0, 255}, "3>O5:0"},
+        {"3>S4:1", SIGNED_INT_16, 1, {2, 4, 1, 255}, "3>S4:1"},
+        {"3>I1:7", SIGNED_INT_16, 1, {1, 1, 7, 255}, "3>I:7"},
         {"3>O:0/37", DISCRETE, 0, {0, 0, 0, 31}, "3>O:0/37"},
         {"3>S:9999", SIGNED_INT_16, 1, {2, 2, 9999, 255}, "3>S:9999"},
         {"3>F8:3", FLOATING_PT_32, 0, {8, 8, 3, 255}, "3>F8:3"},

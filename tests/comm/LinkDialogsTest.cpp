@@ -255,6 +255,20 @@ TEST(WifiCheck, TheAccessPointNamesItselfOverHttp) {
     }
 }
 
+// nmcli's terse list: "ACTIVE:SSID" per line, with ':' and '\\' escaped by a backslash.
+TEST(WifiCheck, ReadsNmclisNetworkList) {
+    const std::vector<WIFI_NETWORK> networks = ParseNmcliWifiList(
+        "yes:QRL_0042AB19\nno:Home\\:Net\nno:\nno\nno:Back\\\\slash\nno:Cut\\");
+    ASSERT_EQ(networks.size(), 4u);
+    EXPECT_EQ(networks[0].ssid, "QRL_0042AB19");
+    EXPECT_TRUE(networks[0].connected);
+    EXPECT_EQ(networks[1].ssid, "Home:Net");
+    EXPECT_FALSE(networks[1].connected);
+    EXPECT_EQ(networks[2].ssid, "Back\\slash");
+    EXPECT_EQ(networks[3].ssid, "Cut\\");  // a final backslash escapes nothing
+    EXPECT_TRUE(ParseNmcliWifiList("").empty());
+}
+
 TEST_F(LinkSettings, WifiRadioShowsTheCheckAndKeepsTheLink) {
     g_byDeviceType = 209;
     g_nCommMode = COMM_MODE_SERIAL;

@@ -3,16 +3,25 @@
 // Each target's folder gets a few small files; regression files kept from findings live
 // beside them and are never overwritten here.
 #include "BZMsgList.h"
+#include "CommandSet.h"
+#include "ExcelAutomation.h"
+#include "GRDProExcelUtil.h"
 #include "ExpressionText.h"
+#include "FuzzPlugins.h"
 #include "FuzzSupport.h"
 #include "Ledger.h"
 #include "LinkFrame.h"
 #include "MarqueeDatabase.h"
+#include "MarqueeInfo.h"
+#include "MarqueeToolDlgs.h"
+#include "PluginHost.h"
 #include "ProjectAttributes.h"
 #include "ProjectOptions.h"
 #include "TagDialogUtilities.h"
 #include "TagList.h"
+#include "TagTypes.h"
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -95,9 +104,10 @@ void TagSeeds()
         std::fprintf(stderr, "tag file not written\n");
     const std::string bytes = fuzz::ReadFile(path);
     Seed("tag_file", "four-tags.mtd", bytes);
-    // A read-back image of Dogwood as PLC 1 and no PLC 2 (bytes 0 and 1 of the input): counts
+    // A read-back image of Dogwood as PLC 1 and no PLC 2 (bytes 0 and 1 of the input, the
+    // plug-in after the last one standing for none): counts
     // of skipped, internal, PLC 1, PLC 2 and expression tags, then the records.
-    const std::string image = std::string("\x00\x05", 2) +
+    const std::string image = std::string("\x00", 1) + char(fuzz::kFuzzPlcCount) +
                               std::string("\x00\x00\x02\x00\x01\x00\x00\x00\x00\x00\x00\x00", 12) +
                               std::string("\x01\x00\x00\x05\x00" "LEVEL\x00", 11) +
                               std::string("\x02\x00\x00\x0c\x08" "NAME\x00", 10) +
@@ -175,10 +185,15 @@ std::string SRecord(char type, std::initializer_list<int> addressAndData)
 
 void LinkSeeds()
 {
-    Seed("srecord", "s2-firmware.s28",
-         SRecord('0', {0, 0, 'f', 'w'}) +
-             SRecord('2', {0x01, 0x00, 0x00, 1, 2, 3, 4, 5, 6, 7, 8, 0x41, 10}) +
-             SRecord('2', {0x01, 0x00, 0x0A, 0xFF, 0xEE}) + SRecord('8', {0x01, 0x00, 0x00}));
+    const std::string firmware =
+        SRecord('0', {0, 0, 'f', 'w'}) +
+        SRecord('2', {0x01, 0x00, 0x00, 1, 2, 3, 4, 5, 6, 7, 8, 0x41, 10}) +
+        SRecord('2', {0x01, 0x00, 0x0A, 0xFF, 0xEE}) + SRecord('8', {0x01, 0x00, 0x00});
+    Seed("srecord", "s2-firmware.s28", firmware);
+    Seed("firmware_file", "s2-firmware.s28", firmware);
+    Seed("firmware_file", "s3-driver.s37",
+         SRecord('3', {0x00, 0x01, 0x00, 0x00, 1, 2, 3, 4, 5, 6, 7, 8, 0x07, 0xAA}) +
+             SRecord('7', {0x00, 0x01, 0x00, 0x00}));
     Seed("srecord", "s1-driver.s19",
          SRecord('1', {0x10, 0x00, 0xDE, 0xAD}) + SRecord('9', {0x10, 0x00}));
 
@@ -202,7 +217,7 @@ void LinkSeeds()
     Seed("link_frames", "two-frame-reply.bin", std::string(wire.begin(), wire.end()));
 }
 
-// Byte 0 the plug-in (Dogwood, Willow, Rowan, Spruce, Teak), byte 1 the data type, byte 2 the
+// Byte 0 the plug-in (its index in fuzz::kFuzzPlugins), byte 1 the data type, byte 2 the
 // address type.
 void PluginSeeds()
 {
@@ -214,6 +229,153 @@ void PluginSeeds()
     Seed("plugin_address", "spruce-bit", std::string("\x03\x00\x01", 3) + "2-j(16)");
     Seed("plugin_address", "teak-word", std::string("\x04\x05\x01", 3) + "V2000");
     Seed("plugin_address", "teak-timer-bit", std::string("\x04\x00\x01", 3) + "CT3.Done");
+    struct Address {
+        const char* plugin;
+        int dataType;
+        const char* text;
+    };
+    const Address addresses[] = {
+        {"Alder", UNSIGNED_INT_16, "40001"},   {"Aspen", SIGNED_INT_16, "S16-100"},
+        {"Aspen", DISCRETE, "2-S32-100/7"},    {"Birch", SIGNED_INT_16, "Motor"},
+        {"Birch", UNSIGNED_INT_32, "Arr[2,300]"}, {"Cedar", DISCRETE, "Status.5"},
+        {"Cypress", DISCRETE, "%R10/15"},      {"Ginkgo", SIGNED_INT_16, "1-S16-1"},
+        {"Hazel", DISCRETE, "%S32"},           {"Holly", DISCRETE, "3-R20/7"},
+        {"Juniper", DISCRETE, "DB10.DBX3.2"},  {"Larch", DISCRETE, "X17"},
+        {"Maple", DISCRETE, "O:012/07"},       {"Oak", SIGNED_INT_16, "t4:1.acc"},
+        {"Oak", UNSIGNED_INT_16, "31-N7:0"},   {"Pine", DISCRETE, "2-V100.3"},
+        {"Quince", DISCRETE, "MB4096A"},       {"Yew", UNSIGNED_INT_16, "#R4"},
+    };
+    for (const Address& a : addresses) {
+        int index = 0;
+        while (std::string(fuzz::kFuzzPlugins[index]) != a.plugin)
+            ++index;
+        std::string name = a.plugin;
+        for (char& c : name)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        std::string file = name + "-";
+        for (const char* p = a.text; *p; ++p)
+            file += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+        Seed("plugin_address", file, std::string{char(index), char(a.dataType), '\x01'} + a.text);
+    }
+}
+
+// Byte 0 of the replies target picks the reply: 0 PLC attributes, 1 group frame, 2 initial
+// values.
+void ReplySeeds()
+{
+    std::string atr = fuzz::DogwoodAtr();
+    std::vector<uint8_t> image;
+    BuildPlcAttributesImage(atr, image);
+    Seed("marquee_replies", "plc-attributes", std::string(1, '\0') + std::string(image.begin(), image.end()));
+
+    std::vector<CMarqueeComGroup> table(2);
+    table[0].id = 1;
+    table[0].name = "Line 1";
+    table[0].address.group = 2;
+    table[0].address.unit = 5;
+    table[1].id = 2;
+    table[1].name = "All";
+    table[1].members = {1};
+    std::vector<std::vector<uint8_t>> frames;
+    BuildMarqueeGroupFrames(table, frames);
+    Seed("marquee_replies", "group-frame", std::string(1, '\1') + std::string(frames[0].begin(), frames[0].end()));
+
+    CTagPtrList tags;
+    const uint8_t types[] = {UNSIGNED_INT_16, ASCII_STRING, FLOATING_PT_32};
+    for (uint32_t i = 0; i < 3; ++i) {
+        auto tag = std::make_unique<CTagList>();
+        tag->index = i + 1;
+        tag->dataType = types[i];
+        tag->charCount = 8;
+        tag->kind = TAG_KIND_INTERNAL;
+        tag->hasInitialValue = 1;
+        tag->retentive = uint8_t(i & 1);
+        tag->initialValue = {0x34, 0x12, 0x80, 0x3F};
+        tag->initialText = "ABC";
+        tags.push_back(std::move(tag));
+    }
+    const std::vector<uint8_t> values = BuildTagInitialValueImage(tags);
+    Seed("marquee_replies", "initial-values", std::string(1, '\2') + std::string(values.begin(), values.end()));
+
+    MARQUEE_INFO info{};
+    info.byDeviceType = 1;
+    info.byHardwareRev = 'B';
+    info.byExecRevLetter = 'D';
+    info.byExecRevNumber = 4;
+    info.byPlc1Maker = 20;
+    info.byPlc1Model = 8;
+    info.userMemory[1] = 2;
+    Seed("marquee_info", "dogwood-rev-d", std::string_view(reinterpret_cast<const char*>(&info), sizeof info));
+
+    // Byte 0 of the tool replies: 0 monitored values, 1 Ethernet settings, 2 clock, 3 memory
+    // test.
+    const uint8_t monitor[] = {0, 0, 3, 0, 1, 0x34, 0x12, 0, 3, 'A', 'B', 0, 0, 4, 0, 0, 0xC0, 0x3F};
+    Seed("tool_replies", "monitored-values", std::string_view(reinterpret_cast<const char*>(monitor), sizeof monitor));
+    const uint8_t ip[4] = {192, 168, 1, 20}, mask[4] = {255, 255, 255, 0}, gateway[4] = {192, 168, 1, 1};
+    Seed("tool_replies", "ethernet-settings", std::string(1, '\1') + std::string(6, '\0') +
+                                                  BuildEthernetSettings(ip, mask, gateway));
+    const uint8_t clock[] = {2, 1, 0x8B, 59, 7, 12, 31, 26};
+    Seed("tool_replies", "clock", std::string_view(reinterpret_cast<const char*>(clock), sizeof clock));
+    Seed("tool_replies", "memory-test", std::string("\3\1", 2));
+
+    // Byte 0 of the WiFi target: 0 nmcli's list, 1 the access point's answer.
+    Seed("wifi_answer", "nmcli-list", std::string(1, '\0') + "yes:QRL_0042AB19\nno:Home\\:Net\nno:\n");
+    Seed("wifi_answer", "ap-info",
+         std::string(1, '\1') + "HTTP/1.1 200 OK\r\n\r\n{ \"ap_ssid\": \"QRL_0042AB19\" }");
+}
+
+// Byte 0 the plug-in, byte 1 bit 0 set: the plug-in's codes are put on the file; the rest
+// the plug-in's default attributes file.
+void PluginAttributeSeeds()
+{
+    fuzz::PluginHost host;
+    for (int i = 0; i < fuzz::kFuzzPlcCount; ++i) {
+        const std::string path = fuzz::Folder() + "/default.atr";
+        fs::remove(path);
+        if (auto* create = host.Export<FN_CreateAtrFileWithDefaultAttributes>(
+                i, "CreateAtrFileWithDefaultAttributes"))
+            create(path.c_str());
+        std::string name = fuzz::kFuzzPlugins[i];
+        for (char& c : name)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        Seed("plugin_attributes", name + "-defaults",
+             std::string{char(i), '\0'} + fuzz::ReadFile(path));
+    }
+    Seed("plugin_attributes", "dogwood-two-plcs", std::string{'\0', '\0'} + fuzz::DogwoodAtr());
+}
+
+// Byte 0 of the exchange targets: spreadsheet bit 0 an .xls file; CSV rows bit 0 the power-up
+// table, bit 1 the newer models' columns.
+void ExchangeSeeds()
+{
+    CBZMsg message;
+    message.number = 7;
+    message.triggerTag = 0;
+    message.activeLine.SetText(Colour('2') + "Tank, high");
+    CGRDProExcelUtil util;
+    util.SetNewModel(false);
+    util.BuildRow(message);
+    std::string csv;
+    util.WriteCsvRow(&csv);
+    message.number = 8;
+    message.activeLine.SetText("Pump \"A\" off");
+    util.BuildRow(message);
+    util.WriteCsvRow(&csv);
+    Seed("csv_rows", "two-messages.csv", std::string(1, '\0') + csv);
+
+    CExcelApplication app;
+    app.CreateDispatch();
+    CExcelWorkbook book = app.WorkbooksAdd();
+    CSheetArray values(2, 3, 1);
+    const char* cells[2][3] = {{"Number", "Type", "Text"}, {"7", "ALARM", "Tank high"}};
+    for (long r = 0; r < 2; ++r)
+        for (long c = 0; c < 3; ++c)
+            values.PutString(r + 1, c + 1, cells[r][c]);
+    book.GetWorksheet(1).GetRange("A1", "C2").SetValue(values);
+    const std::string xlsx = fuzz::Folder() + "/seed.xlsx";
+    book.SaveAs(xlsx);
+    Seed("spreadsheet", "two-rows.xlsx", std::string(1, '\0') + fuzz::ReadFile(xlsx));
+    Seed("spreadsheet", "messages.xls", std::string(1, '\1') + fuzz::ReadFile(LUMICADE_MESSAGES_XLS));
 }
 
 } // namespace
@@ -235,5 +397,9 @@ int main(int argc, char** argv)
     ProjectSeeds();
     LinkSeeds();
     PluginSeeds();
+    ReplySeeds();
+    PluginAttributeSeeds();
+    ExchangeSeeds();
+    Seed("rtf_text", "licence.rtf", fuzz::ReadFile(LUMICADE_LICENCE_RTF));
     return 0;
 }

@@ -6,9 +6,11 @@
 // of a plug-in must not go away when the program frees it.
 
 #include "AppGlobals.h"
+#include "FuzzPlugins.h"
 #include "FuzzSupport.h"
 #include "PlcDetailsList.h"
 #include "PlcDllRegistry.h"
+#include "PlcPluginApi.h"
 #include "PlcTagServices.h"
 
 #include <dlfcn.h>
@@ -16,16 +18,6 @@
 #include <string>
 
 namespace fuzz {
-
-struct FuzzPlc {
-    const char* name;
-    uint8_t mfg;
-    uint8_t model;
-};
-inline constexpr FuzzPlc kFuzzPlcs[] = {
-    {"Dogwood", 20, 8}, {"Willow", 44, 1}, {"Rowan", 32, 2}, {"Spruce", 48, 1}, {"Teak", 31, 7},
-};
-inline constexpr int kFuzzPlcCount = int(sizeof kFuzzPlcs / sizeof kFuzzPlcs[0]);
 
 // A Dogwood attributes file that lists PLC ids 1 and 2.
 inline std::string DogwoodAtr()
@@ -46,11 +38,15 @@ public:
         namespace fs = std::filesystem;
         const std::string dlls = Folder() + "/PLC_DLLs/";
         fs::create_directories(dlls);
-        for (const FuzzPlc& plc : kFuzzPlcs) {
-            const std::string file = dlls + plc.name + ".so";
-            fs::copy_file(std::string(LUMICADE_PLUGIN_DIR) + "/" + plc.name + ".so", file,
+        for (int i = 0; i < kFuzzPlcCount; ++i) {
+            const std::string file = dlls + kFuzzPlugins[i] + ".so";
+            fs::copy_file(std::string(LUMICADE_PLUGIN_DIR) + "/" + kFuzzPlugins[i] + ".so", file,
                           fs::copy_options::overwrite_existing);
-            dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+            m_modules[i] = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+            if (!m_modules[i])
+                Finding(dlerror());
+            m_mfg[i] = *static_cast<const uint8_t*>(dlsym(m_modules[i], PLC_SYM_Plc_Mfg_Code));
+            m_model[i] = *static_cast<const uint8_t*>(dlsym(m_modules[i], PLC_SYM_Plc_Model_Code));
         }
         g_strPlcDllFolder = dlls;
         g_strProjectPath = Folder() + "/Proj.grq";
@@ -59,21 +55,30 @@ public:
         SetTagAddressService(&m_services);
     }
 
-    // Selects PLC 1 (and PLC 2 when `second` is 0 to 4; none otherwise) by their index in
-    // kFuzzPlcs; a Dogwood PLC gets its PLC list.
+    uint8_t Mfg(int plugin) const { return m_mfg[plugin]; }
+    uint8_t Model(int plugin) const { return m_model[plugin]; }
+    // An export of a plug-in, or null when it has none.
+    template <typename Fn>
+    Fn* Export(int plugin, const char* name) const
+    {
+        return reinterpret_cast<Fn*>(dlsym(m_modules[plugin], name));
+    }
+
+    // Selects PLC 1 (and PLC 2 when `second` is a plug-in's index; none otherwise) by their
+    // index in kFuzzPlugins, each with an attributes file: a Dogwood PLC gets its PLC list,
+    // every other one the plug-in's default file.
     bool Select(int first, int second = -1)
     {
-        const int key = first * 8 + second + 1;
+        const int key = first * (kFuzzPlcCount + 1) + second + 1;
         if (key == m_selected)
             return true;
         const bool two = second >= 0 && second < kFuzzPlcCount;
-        if (!m_plcs.LoadPlcs(kFuzzPlcs[first].mfg, kFuzzPlcs[first].model,
-                             two ? kFuzzPlcs[second].mfg : 0, two ? kFuzzPlcs[second].model : 0))
+        if (!m_plcs.LoadPlcs(m_mfg[first], m_model[first], two ? m_mfg[second] : 0,
+                             two ? m_model[second] : 0))
             return false;
-        if (first == 0)
-            WriteFile("Proj.atr", DogwoodAtr());
-        if (two && second == 0)
-            WriteFile("Proj.ats", DogwoodAtr());
+        WriteAtr(first, "Proj.atr");
+        if (two)
+            WriteAtr(second, "Proj.ats");
         m_selected = key;
         return true;
     }
@@ -81,8 +86,22 @@ public:
     void Forget() { m_selected = -1; }
 
 private:
+    void WriteAtr(int plugin, const char* name)
+    {
+        if (plugin == 0) {
+            WriteFile(name, DogwoodAtr());
+            return;
+        }
+        if (auto* create = Export<FN_CreateAtrFileWithDefaultAttributes>(
+                plugin, "CreateAtrFileWithDefaultAttributes"))
+            create((Folder() + "/" + name).c_str());
+    }
+
     CPlcDetailsList m_plcs;
     CPlcTagServices m_services;
+    void* m_modules[kFuzzPlcCount] = {};
+    uint8_t m_mfg[kFuzzPlcCount] = {};
+    uint8_t m_model[kFuzzPlcCount] = {};
     int m_selected = -1;
 };
 

@@ -36,22 +36,38 @@ lumicade_fuzz_target(options LIBS lumicade_projectfiles)
 lumicade_fuzz_target(single_file_project LIBS ledger)
 lumicade_fuzz_target(srecord LIBS courier)
 lumicade_fuzz_target(link_frames LIBS courier)
+lumicade_fuzz_target(marquee_replies LIBS lumicade_comm)
+lumicade_fuzz_target(firmware_file LIBS lumicade_comm lumicade_plchost)
+target_include_directories(fuzz_firmware_file PRIVATE ${CMAKE_SOURCE_DIR})
+lumicade_fuzz_target(wifi_answer LIBS lumicade_comm)
+lumicade_fuzz_target(marquee_info LIBS lumicade_comm)
+lumicade_fuzz_target(tool_replies LIBS lumicade_comm)
+lumicade_fuzz_target(spreadsheet LIBS lumicade_exchange)
+lumicade_fuzz_target(csv_rows LIBS lumicade_exchange)
+lumicade_fuzz_target(rtf_text LIBS lumicade_shell_dialogs)
 
-# Writes the seed files of the corpus with the project's own writers (run by hand).
-if(NOT LUMICADE_FUZZ)
-    add_executable(fuzz_make_seeds ${LUMICADE_FUZZ_DIR}/MakeSeeds.cpp)
-    target_link_libraries(fuzz_make_seeds PRIVATE lumicade_fuzzsupport lumicade_model
-        lumicade_projectfiles ledger courier)
-    set_target_properties(fuzz_make_seeds PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
-endif()
+# Writes the seed files of the corpus with the project's own writers (run by hand, from
+# either build).
+add_executable(fuzz_make_seeds ${LUMICADE_FUZZ_DIR}/MakeSeeds.cpp)
+target_link_libraries(fuzz_make_seeds PRIVATE lumicade_fuzzsupport lumicade_model
+    lumicade_projectfiles ledger courier lumicade_comm lumicade_plchost lumicade_exchange)
+target_compile_definitions(fuzz_make_seeds PRIVATE LUMICADE_PLUGIN_DIR="${LUMICADE_PLUGIN_DIR}"
+    LUMICADE_LICENCE_RTF="${CMAKE_SOURCE_DIR}/app/res/license.rtf"
+    LUMICADE_MESSAGES_XLS="${CMAKE_SOURCE_DIR}/tests/msgexchange/data/messages.xls")
+set_target_properties(fuzz_make_seeds PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 
-# Targets that go through the real plug-ins, loaded from their .so files.
-foreach(target plugin_address tag_file tag_image)
-    lumicade_fuzz_target(${target} LIBS lumicade_model lumicade_plchost)
+# Targets that go through the real plug-ins, loaded from their .so files (the attributes
+# target opens the plug-ins' settings dialogs).
+foreach(target plugin_address tag_file tag_image plugin_attributes)
+    lumicade_fuzz_target(${target} LIBS lumicade_model lumicade_plchost Qt6::Widgets)
     target_compile_definitions(fuzz_${target} PRIVATE LUMICADE_PLUGIN_DIR="${LUMICADE_PLUGIN_DIR}")
-    foreach(plugin Dogwood Willow Rowan Spruce Teak)
+endforeach()
+foreach(target fuzz_plugin_address fuzz_tag_file fuzz_tag_image fuzz_plugin_attributes
+        fuzz_make_seeds)
+    foreach(plugin Alder Aspen Birch Cedar Cypress Dogwood Ginkgo Hazel Holly Juniper Larch Maple
+            Oak Pine Quince Rowan Spruce Teak Willow Yew)
         if(TARGET ${plugin})
-            add_dependencies(fuzz_${target} ${plugin})
+            add_dependencies(${target} ${plugin})
         endif()
     endforeach()
 endforeach()

@@ -136,6 +136,37 @@ TEST(ParseExpressionText, RefusesConstantsOutOfRange) {
     }
 }
 
+// A floating constant is decimal digits with one point. Any other digit string holding a point
+// is refused with its text, where it would otherwise be the value 0 (or, from a "$" constant,
+// an export text that no longer reads back).
+TEST(ParseExpressionText, RefusesMalformedFloatingConstants) {
+    const char* const illegal[][2] = {
+        {"1..2", "1..2"}, {"$1F.", "1F."}, {"$5E5.", "5E5."}, {"$1.e5", "1.e5"},
+        {".", "."},       {"#..", ".."},   {"1.2.3", "1.2.3"}, {"$a.5", "a.5"},
+    };
+    for (const auto& t : illegal) {
+        SCOPED_TRACE(t[0]);
+        CTokenList tokens;
+        std::string error;
+        EXPECT_EQ(ParseExpressionText(tokens, t[0], error), 2);
+        EXPECT_EQ(error, t[1]);
+        EXPECT_TRUE(tokens.empty());
+    }
+    // Beyond the range of a floating tag value.
+    CTokenList tokens;
+    std::string error;
+    EXPECT_EQ(ParseExpressionText(tokens, "20000000000.0", error), 2);
+    EXPECT_EQ(error, "Error E02: Illegal Token: Token \" 20000000000.0 \" value exceeds max "
+                     "allowed value");
+    // The limit itself and the plain forms still read.
+    for (const char* text : {"10000000000.0", "5.", ".25", "$0.5", "#7.0"}) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(ParseExpressionText(tokens, text, error), 0) << error;
+        ASSERT_EQ(tokens.size(), 1u);
+        EXPECT_EQ(tokens[0].code, TOK_FLOAT);
+    }
+}
+
 TEST(ParseExpressionText, KeepsTheTokensMadeBeforeAFailure) {
     CTokenList tokens;
     std::string error;
@@ -230,6 +261,8 @@ TEST(ParseEditorText, ShowsItsMessages) {
         {"black_if_is_hex_f", {{"IF", P}}, "Error E01: Illegal Token \"F\" is found"},
         {"lowercase_keyword", {{"if", B}}, "Error E09: Illegal token: tag name \" if \" not found"},
         {"hex_letter", {{"1E5", P}}, "Error E01: Illegal Token \"1E5\" is found"},
+        {"two_points", {{"1..2", P}}, "Error E01: Illegal Token \"1..2\" is found"},
+        {"hex_float", {{"$1F.", P}}, "Error E01: Illegal Token \"1F.\" is found"},
         {"too_big",
          {{"4294967296", P}},
          "Error E02: Illegal Token: Token \" 4294967296 \" value exceeds max allowed value"},

@@ -155,6 +155,35 @@ TEST_F(LineExchange, ZeroByteReplacementsConvertEveryOccurrence)
     }
 }
 
+// A raw ESC in exchange text is no item: it is dropped, and what follows it stays text. Kept,
+// it would take the next bytes for an item (its second byte read as the item's length), and
+// one running past the end would cut the line there.
+TEST_F(LineExchange, RawEscInTheCodeIsDroppedAndTheRestKept)
+{
+    const CodeCase cases[] = {
+        {"item_running_past_the_end", Bytes({0x1B, 'S', 0, 0, 'C', '2', 'k'}) + "^X0 ^D1<EOL>!", "",
+         Bytes({'S', 0, 0, 'C', '2', 'k', 0x1B, 3, 0x0C, 0, ' ', '^', 'D', '1', 0xFF, '!'})},
+        {"item_that_would_fit", Bytes({'a', 0x1B, 3, 'b', 'c', 'd', 'e'}), "",
+         Bytes({'a', 3, 'b', 'c', 'd', 'e'})},
+        {"esc_before_a_caret_code", Bytes({0x1B, '^', 'C', '1', 'x'}), "",
+         Bytes({0x1B, 5, 0x0B, 0x1B, 'C', '1', 'x'})},
+        {"esc_at_the_end", Bytes({'a', 'b', 0x1B}), "", "ab"},
+    };
+    for (const CodeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        CBZMsgProp line;
+        line.SetFromCodeString(c.text, nullptr);
+        EXPECT_EQ(ToInts(line.GetText()), ToInts(c.back));
+        // What was read is written and reads back the same.
+        std::vector<std::string> cols;
+        std::string code;
+        line.GetCodeString(&cols, &code);
+        CBZMsgProp again;
+        again.SetFromCodeString(code, nullptr);
+        EXPECT_EQ(ToInts(again.GetText()), ToInts(c.back));
+    }
+}
+
 TEST_F(LineExchange, SetFromRowReadsTheLineColumns)
 {
     std::vector<std::string> groups[4];

@@ -248,6 +248,52 @@ TEST(MessageRecord, AttributeBytesTable)
     }
 }
 
+// Attribute bytes that the writer cannot give back are not taken into the line: a special
+// line is written as its first byte alone, and a scroll rate of 0 is written as no rate. So
+// what is read writes the same record again.
+TEST(MessageRecord, ReadsOnlyWhatTheWriterGivesBack)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> attributes;  // as found in a file
+        int special;
+        int blinks;
+        int scrolling;
+        int centred;
+        int rate;
+        std::vector<int> written;
+    } cases[] = {
+        {"special_with_attr1", {0xC1, 0x50, 0x80, 0x07}, 1, 0, 0, 0, 1, {0xC0}},
+        {"special_centred", {0x90}, 1, 0, 0, 0, 1, {0x80}},
+        {"scrolling_at_rate_0", {0x41, 0x40, 0xE2, 0x00}, 0, 0, 1, 0, 1, {0x41, 0x40, 0xE2, 0x01}},
+        {"scrolling_at_rate_7", {0x51, 0x50, 0xE2, 0x07}, 0, 1, 1, 1, 7, {0x51, 0x50, 0xE2, 0x07}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string bytes;
+        for (int b : c.attributes)
+            bytes.push_back(static_cast<char>(b));
+        bytes += "Z";
+        bytes.push_back('\0');
+        CBZMsgProp line;
+        line.includesFrameInfo = 0;
+        ASSERT_EQ(line.ParseLine(bytes), bytes.size());
+        EXPECT_EQ(line.GetText(), "Z");  // the text starts behind all the attribute bytes
+        EXPECT_EQ(line.specialLine, c.special);
+        EXPECT_EQ(line.blinks, c.blinks);
+        EXPECT_EQ(line.enableScrolling, c.scrolling);
+        EXPECT_EQ(line.centerMessage, c.centred);
+        EXPECT_EQ(line.scrollRate, c.rate);
+        const std::string enc = line.EncodeLine(false);
+        EXPECT_EQ(ToInts(enc.substr(0, c.written.size())), c.written);
+        CBZMsgProp again;
+        again.includesFrameInfo = 0;
+        ASSERT_EQ(again.ParseLine(enc), enc.size());
+        EXPECT_EQ(again.EncodeLine(false), enc);
+        EXPECT_EQ(again.scrollRate, line.scrollRate);
+    }
+}
+
 TEST(MessageRecord, ScrollUpwardsReadsBackTopAndBottom)
 {
     CBZMsgProp line;

@@ -135,6 +135,11 @@ TEST_F(OakTest, AcceptedAddressesAndTheirBytes) {
         {"B3/37", DISCRETE, {255, 3, 0, 3, 0, 2, 5}, 0, "B3:2/5"},
         {"F8:2", FLOATING_PT_32, {255, 8, 0, 8, 0, 2, 255}, 0, "F8:2"},
         {"S:3", SIGNED_INT_16, {255, 2, 0, 2, 0, 3, 255}, 1, "S:3"},
+        {"S2:3", SIGNED_INT_16, {255, 2, 0, 2, 0, 3, 255}, 1, "S:3"},
+        // A status file other than the default is written back with its number, so that
+        // the text reads back to the same bytes.
+        {"S1:4", BCD_INT_16, {255, 2, 0, 1, 0, 4, 255}, 1, "S1:4"},
+        {"S0:2", SIGNED_INT_32, {255, 2, 0, 0, 0, 2, 255}, 1, "S0:2"},
     };
     for (const AcceptCase& c : cases) {
         ScriptedPrompter prompter;
@@ -144,6 +149,7 @@ TEST_F(OakTest, AcceptedAddressesAndTheirBytes) {
         EXPECT_EQ(r.ioKind, c.ioKind) << c.text;
         EXPECT_EQ(r.bitFlag, c.dataType == DISCRETE ? 1 : 0) << c.text;
         EXPECT_EQ(RebuildAsHost(m_rebuild, c.bytes, c.dataType == DISCRETE), c.rebuilt) << c.text;
+        EXPECT_EQ(Validate(c.rebuilt, c.dataType).bytes, c.bytes) << c.text;
         EXPECT_EQ(prompter.Count(), 0u) << c.text;
     }
 }

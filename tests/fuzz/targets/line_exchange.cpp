@@ -4,17 +4,11 @@
 #include "BZMsgProp.h"
 #include "FuzzSupport.h"
 
-#include <cstring>
 #include <stdexcept>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Quiet();
-    // A raw ESC in the exchange text makes a line whose text the walk cannot pass (a known
-    // finding, kept in tests/fuzz/findings/line_exchange): left out so that fuzzing goes on to
-    // other faults.
-    if (std::memchr(data, 0x1B, size))
-        return 0;
     CBZMsgProp line;
     line.SetFromCodeString(std::string(fuzz::Bytes(data, size)), nullptr);
     std::vector<std::string> columns;

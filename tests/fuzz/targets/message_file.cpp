@@ -8,15 +8,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Quiet();
     CBZMsgList list;
     list.ReadAll(fuzz::Bytes(data, size));
-    // A line text that ends in ESC is written in a form the reader refuses (a known finding,
-    // kept in tests/fuzz/findings/message_file): left out so that fuzzing goes on to others.
-    for (int i = 0; i < list.GetCount(); ++i) {
-        const CBZMsg m = list.GetAt(i);
-        for (const std::string* t : {&m.activeLine.GetText(), &m.inactiveLine.GetText()})
-            if (!t->empty() && t->back() == '\x1b')
-                return 0;
-    }
-
     MessageRecordContext context;
     context.newModel = size > 0 && (data[0] & 1);
     context.triggerDataType = [](uint32_t) { return int(UNSIGNED_INT_16); };

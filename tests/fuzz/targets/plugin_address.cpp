@@ -1,6 +1,6 @@
 // PLC addresses as the user types them, checked by the plug-in of the PLC, loaded from its
-// .so as the program does (byte 0: the plug-in, Dogwood, Willow, Rowan, Spruce or Teak;
-// byte 1: the data type; byte 2: the address type; the rest: the address text). An address a
+// .so as the program does (byte 0: the plug-in, in the order of fuzz::kFuzzPlugins; byte 1:
+// the data type; byte 2: the address type; the rest: the address text). An address a
 // plug-in accepts is written back from its bytes, and that text is accepted again with the
 // same bytes.
 #include "FuzzSupport.h"

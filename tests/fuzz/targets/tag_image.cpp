@@ -1,6 +1,6 @@
 // The read-back tag image (".$ap") of a marquee, read with the PLCs it names through the
-// real plug-ins: byte 0 picks PLC 1 and byte 1 PLC 2 (or none) among the plug-ins, the rest
-// is the image.
+// real plug-ins: byte 0 picks PLC 1 and byte 1 PLC 2 (or none, the value after the last
+// plug-in) among the plug-ins, the rest is the image.
 #include "FuzzSupport.h"
 #include "PluginHost.h"
 #include "TagDialogUtilities.h"
@@ -13,11 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2)
         return 0;
     ResetTagServiceGlobals();
-    const fuzz::FuzzPlc& first = fuzz::kFuzzPlcs[data[0] % fuzz::kFuzzPlcCount];
+    const int first = data[0] % fuzz::kFuzzPlcCount;
     const int second = data[1] % (fuzz::kFuzzPlcCount + 1);
-    const uint8_t codes[4] = {first.mfg, first.model,
-                              uint8_t(second < fuzz::kFuzzPlcCount ? fuzz::kFuzzPlcs[second].mfg : 0),
-                              uint8_t(second < fuzz::kFuzzPlcCount ? fuzz::kFuzzPlcs[second].model : 0)};
+    const bool two = second < fuzz::kFuzzPlcCount;
+    const uint8_t codes[4] = {host.Mfg(first), host.Model(first),
+                              uint8_t(two ? host.Mfg(second) : 0),
+                              uint8_t(two ? host.Model(second) : 0)};
     CTagDialogUtilities tags;
     tags.LoadTagDatabase(fuzz::WriteFile("in.$ap", fuzz::Bytes(data + 2, size - 2)), true, codes);
     host.Forget();

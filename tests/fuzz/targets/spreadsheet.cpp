@@ -1,0 +1,35 @@
+// Spreadsheet files that the exchange imports read (byte 0 odd: an .xls file, even: .xlsx;
+// the rest is the file): the used range of worksheet 1 and the text of each of its cells, as
+// the import reads them.
+#include "ExcelAutomation.h"
+#include "FuzzSupport.h"
+#include "GRDProExcelUtil.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    fuzz::Quiet();
+    if (size < 1)
+        return 0;
+    const std::string path =
+        fuzz::WriteFile((data[0] & 1) ? "in.xls" : "in.xlsx", fuzz::Bytes(data + 1, size - 1));
+    CExcelApplication app;
+    app.CreateDispatch();
+    try {
+        CExcelWorkbook book = app.WorkbooksOpen(path);
+        if (!book.IsOpen())
+            return 0;
+        const CExcelRange used = book.GetWorksheet(1).GetUsedRange();
+        // The import reads at most the columns of its widest table.
+        const CSheetArray values = used.Resize(std::min(used.GetRows(), 2000L),
+                                               std::min(used.GetColumns(), 100L)).GetValue();
+        for (long r = 0; r < values.GetRows(); ++r)
+            for (long c = 0; c < values.GetColumns(); ++c)
+                (void)GetArrayCellText(values, r + values.GetLowerBound(),
+                                       c + values.GetLowerBound());
+        book.Close(0);
+    } catch (const CSheetException&) {
+        // The spreadsheet layer's own refusal, which the import shows.
+    }
+    app.Quit();
+    return 0;
+}
