@@ -9,6 +9,8 @@
 #include "Messages.h"
 
 #include <freexl.h>
+#include <cerrno>
+#include <sys/wait.h>
 #include <xlsxwriter.h>
 
 #include <QByteArray>
@@ -103,63 +105,176 @@ void CheckOpen(const std::shared_ptr<CExcelWorkbookData>& book) {
         throw CSheetException(CSheetException::STATUS, SHEET_E_NOWORKBOOK, "");
 }
 
+// The .xls reader is a system library that damaged files can make overrun its buffers (found
+// by fuzzing), so worksheet 1 is read in a child process that hands the cells back through a
+// pipe: a damaged file then ends the child, never the program.
+//
+// The stream: the status byte (0 cells follow, 1 no worksheet, 2 worksheet not readable),
+// then the worksheet's rows and columns (u32, u16) and per cell its row and column (u32, u16), a type byte (0 number, 1 text, 2 date) and
+// the number (8 bytes) or the text (u32 length and bytes).
+enum : uint8_t { XLS_CELLS = 0, XLS_NO_SHEET = 1, XLS_BAD_SHEET = 2 };
+
+void WriteAll(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            _exit(3);
+        }
+        p += n;
+        size -= size_t(n);
+    }
+}
+
+[[noreturn]] void ReadXlsInChild(const std::string& path, int fd) {
+    const void* handle = nullptr;
+    if (freexl_open(path.c_str(), &handle) != FREEXL_OK)
+        _exit(2);
+    unsigned int sheets = 0;
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    uint8_t status = XLS_CELLS;
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
+        status = XLS_NO_SHEET;
+    else if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
+             freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
+        status = XLS_BAD_SHEET;
+    WriteAll(fd, &status, 1);
+    if (status == XLS_CELLS) {
+        const uint32_t rowCount = rows;
+        const uint16_t columnCount = columns;
+        WriteAll(fd, &rowCount, sizeof rowCount);
+        WriteAll(fd, &columnCount, sizeof columnCount);
+        for (unsigned int r = 0; r < rows; ++r) {
+            for (unsigned short c = 0; c < columns; ++c) {
+                FreeXL_CellValue cell;
+                if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK)
+                    continue;
+                uint8_t type;
+                double number = 0;
+                const char* text = "";
+                switch (cell.type) {
+                case FREEXL_CELL_INT:
+                    type = 0;
+                    number = cell.value.int_value;
+                    break;
+                case FREEXL_CELL_DOUBLE:
+                    type = 0;
+                    number = cell.value.double_value;
+                    break;
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT:
+                    type = 1;
+                    text = cell.value.text_value ? cell.value.text_value : "";
+                    break;
+                case FREEXL_CELL_DATE:
+                case FREEXL_CELL_DATETIME:
+                case FREEXL_CELL_TIME:
+                    type = 2;
+                    break;
+                default:
+                    continue;
+                }
+                const uint32_t row = r;
+                const uint16_t column = c;
+                WriteAll(fd, &row, sizeof row);
+                WriteAll(fd, &column, sizeof column);
+                WriteAll(fd, &type, 1);
+                if (type == 0) {
+                    WriteAll(fd, &number, sizeof number);
+                } else if (type == 1) {
+                    const uint32_t length = uint32_t(strlen(text));
+                    WriteAll(fd, &length, sizeof length);
+                    WriteAll(fd, text, length);
+                }
+            }
+        }
+    }
+    freexl_close(handle);
+    _exit(0);
+}
+
 // Reads worksheet 1 of an .xls file; nullptr (with the reason) when it is not one.
 std::shared_ptr<CExcelWorkbookData> ReadXls(const std::string& path, std::string* error) {
-    const void* handle = nullptr;
-    if (freexl_open(path.c_str(), &handle) != FREEXL_OK) {
-        if (handle)
-            freexl_close(handle);
+    int fds[2];
+    if (::pipe(fds) != 0) {
         *error = "not a readable .xls workbook";
         return nullptr;
     }
-    struct Closer {
-        const void* h;
-        ~Closer() { freexl_close(h); }
-    } closer{handle};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        ReadXlsInChild(path, fds[1]);
+    }
+    ::close(fds[1]);
+    std::string stream;
+    if (child > 0) {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+            if (n > 0)
+                stream.append(buffer, size_t(n));
+            else if (n == 0 || errno != EINTR)
+                break;
+        }
+    }
+    ::close(fds[0]);
+    int childStatus = 0;
+    if (child < 0 || ::waitpid(child, &childStatus, 0) != child || !WIFEXITED(childStatus) ||
+        WEXITSTATUS(childStatus) != 0 || stream.empty()) {
+        *error = "not a readable .xls workbook";
+        return nullptr;
+    }
+
     auto book = std::make_shared<CExcelWorkbookData>();
-    unsigned int sheets = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
+    if (stream[0] == char(XLS_NO_SHEET))
         return book;
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
-        freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK) {
+    if (stream[0] != char(XLS_CELLS)) {
         *error = "the first worksheet cannot be read";
         return nullptr;
     }
-    if (rows == 0 || columns == 0)
+    size_t at = 1;
+    auto take = [&](void* out, size_t size) {
+        if (stream.size() - at < size)
+            return false;
+        memcpy(out, stream.data() + at, size);
+        at += size;
+        return true;
+    };
+    uint32_t rowCount = 0;
+    uint16_t columnCount = 0;
+    if (!take(&rowCount, sizeof rowCount) || !take(&columnCount, sizeof columnCount)) {
+        *error = "the first worksheet cannot be read";
+        return nullptr;
+    }
+    if (rowCount == 0 || columnCount == 0)
         return book;
-    book->EnsureSize(long(rows), long(columns));
-    for (unsigned int r = 0; r < rows; ++r) {
-        for (unsigned short c = 0; c < columns; ++c) {
-            FreeXL_CellValue cell;
-            if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK)
-                continue;
-            SHEET_VARIANT value;
-            switch (cell.type) {
-            case FREEXL_CELL_INT:
-                value.type = SHEET_NUMBER;
-                value.number = cell.value.int_value;
+    book->EnsureSize(long(rowCount), long(columnCount));
+    while (at < stream.size()) {
+        uint32_t row = 0;
+        uint16_t column = 0;
+        uint8_t type = 0;
+        if (!take(&row, sizeof row) || !take(&column, sizeof column) || !take(&type, 1) ||
+            row >= rowCount || column >= columnCount)
+            break;
+        SHEET_VARIANT value;
+        if (type == 0) {
+            value.type = SHEET_NUMBER;
+            if (!take(&value.number, sizeof value.number))
                 break;
-            case FREEXL_CELL_DOUBLE:
-                value.type = SHEET_NUMBER;
-                value.number = cell.value.double_value;
+        } else if (type == 1) {
+            uint32_t length = 0;
+            if (!take(&length, sizeof length) || stream.size() - at < length)
                 break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-                value.type = SHEET_STRING;
-                value.text = SheetTextFromUtf8(cell.value.text_value ? cell.value.text_value : "");
-                break;
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                value.type = SHEET_DATE;
-                break;
-            default:
-                continue;
-            }
-            book->CellForWrite(long(r) + 1, long(c) + 1) = std::move(value);
+            value.type = SHEET_STRING;
+            value.text = SheetTextFromUtf8(stream.substr(at, length));
+            at += length;
+        } else {
+            value.type = SHEET_DATE;
         }
+        book->CellForWrite(long(row) + 1, long(column) + 1) = std::move(value);
     }
     return book;
 }

@@ -1,6 +1,7 @@
 // The spreadsheet layer: .xlsx written by us and read by a second reader, .xlsx written by
 // that reader's library and read by us, the shipped .xls fixture, and the failures.
 #include "ExcelAutomation.h"
+#include "FileUtil.h"
 #include "ExchangeFileDialog.h"
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
@@ -134,6 +135,23 @@ TEST_F(SpreadsheetTest, FilesThatAreNoWorkbookAreNotOpened) {
     CExcelWorksheet sheet = book.GetWorksheet(1);
     book.Close(1);
     EXPECT_THROW(sheet.GetUsedRange(), CSheetException);
+}
+
+// Damaged .xls files on which the system's .xls reader overruns its buffers: the read runs
+// in a child process, so the file is refused with a reason and the program goes on.
+TEST_F(SpreadsheetTest, XlsFilesThatBreakTheReaderAreRefused) {
+    CExcelApplication app;
+    ASSERT_TRUE(app.CreateDispatch());
+    for (const char* name : {"xls-freexl-open-heap-overflow", "xls-freexl-open-iconv-stack-underflow"}) {
+        const std::string source = kToolDir + "../fuzz/corpus/spreadsheet/" + name;
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(source, bytes)) << source;
+        ASSERT_TRUE(WriteFileAtomic(Path("damaged.xls"), bytes));
+        EXPECT_FALSE(app.WorkbooksOpen(Path("damaged.xls")).IsOpen()) << name;
+        EXPECT_FALSE(app.GetOpenError().empty()) << name;
+    }
+    // The reader still reads a sound file afterwards.
+    EXPECT_TRUE(app.WorkbooksOpen(kToolDir + "data/tags.xls").IsOpen());
 }
 
 TEST_F(SpreadsheetTest, EmptySheetUsesTheCellA1) {

@@ -145,8 +145,9 @@ TEST(MessageRecord, ValueBytesFollowTriggerType)
             EXPECT_EQ(back.lowValue[k], k < c.width ? 0x10 + k : 0) << c.type;
             EXPECT_EQ(back.highValue[k], k < c.width ? 0x20 + k : 0) << c.type;
         }
-        if (c.type != 0)
+        if (c.type != 0) {
             EXPECT_EQ(back.condition, static_cast<uint32_t>(COND_EQUAL));
+        }
     }
 }
 
@@ -242,8 +243,9 @@ TEST(MessageRecord, AttributeBytesTable)
         CBZMsgProp back;
         back.includesFrameInfo = 0;
         ASSERT_EQ(back.ParseLine(enc), enc.size()) << c.name;
-        if (c.sameAfterReading)
+        if (c.sameAfterReading) {
             EXPECT_EQ(back.EncodeLine(false), enc) << c.name;
+        }
         EXPECT_EQ(back.GetText(), "Z") << c.name;
     }
 }
