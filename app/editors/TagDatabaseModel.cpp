@@ -18,19 +18,6 @@ const unsigned kColumnTitles[CTagDatabaseModel::kColumnCount] = {
     IDS_TAGDB_COL_ADDRESS,    IDS_TAGDB_COL_CHARACTERS, IDS_TAGDB_COL_INITIAL,
     IDS_TAGDB_COL_RETENTIVE, IDS_TAGDB_COL_KIND};
 
-const char* KindText(uint32_t kind) {
-    switch (kind) {
-    case TAG_KIND_PLC2:
-        return "PLC2";
-    case TAG_KIND_INTERNAL:
-        return "INTERNAL";
-    case TAG_KIND_EXPRESSION:
-        return "EXPRESSION";
-    default:
-        return "PLC";
-    }
-}
-
 } // namespace
 
 CTagDatabaseModel::CTagDatabaseModel(CTagPtrList& tags, QObject* parent)
@@ -70,7 +57,7 @@ std::string CTagDatabaseModel::CellText(int row, int column) const {
     case 6:
         return tag.hasInitialValue ? YesNoText(tag.retentive != 0) : std::string();
     case 7:
-        return KindText(tag.kind);
+        return TagKindText(tag.kind);
     default:
         return {};
     }

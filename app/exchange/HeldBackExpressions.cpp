@@ -69,23 +69,8 @@ CTagList* Lookup(const TagsByIndex& byIndex, uint32_t index) {
 // Whether the tokens reach tag `index`, directly or through the expression tags they name;
 // every expression tag is followed, each once, so loops of any length end.
 bool ReachesTag(uint32_t index, const CTokenList& tokens, const TagsByIndex& byIndex) {
-    std::unordered_set<uint32_t> visited;
-    std::vector<const CTokenList*> pending{&tokens};
-    while (!pending.empty()) {
-        const CTokenList* list = pending.back();
-        pending.pop_back();
-        for (const COpratOprand& token : *list) {
-            if (token.code != TOK_TAG)
-                continue;
-            const uint32_t named = uint32_t(token.value);
-            if (named == index)
-                return true;
-            const CTagList* tag = Lookup(byIndex, named);
-            if (tag && tag->kind == TAG_KIND_EXPRESSION && visited.insert(named).second)
-                pending.push_back(&tag->tokens);
-        }
-    }
-    return false;
+    return IsTagReferenced(index, tokens,
+                           [&byIndex](uint32_t named) { return Lookup(byIndex, named); });
 }
 
 } // namespace

@@ -15,23 +15,6 @@ const char* const g_TagExchangeHeaders[kTagExchangeColumns] = {
     "TAG NAME",      "TAG DATATYPE",   "ADDRESS/EXP",  "# OF CHARACTERS",
     "INITIAL VALUE", "RETENTIVE FLAG", "PLC /INT/EXP", "WRITE TAG"};
 
-namespace {
-
-const char* KindText(uint32_t kind) {
-    switch (kind) {
-    case TAG_KIND_PLC2:
-        return "PLC2";
-    case TAG_KIND_INTERNAL:
-        return "INTERNAL";
-    case TAG_KIND_EXPRESSION:
-        return "EXPRESSION";
-    default:
-        return "PLC";
-    }
-}
-
-} // namespace
-
 TagIndexMap TagDatabaseByIndex() {
     TagIndexMap byIndex;
     byIndex.reserve(g_TagDatabase.size());
@@ -58,7 +41,7 @@ std::array<std::string, kTagExchangeColumns> TagExchangeCells(const CTagList& ta
             cells[4] = CValueTypeUtilities(tag.dataType).ImageToText(tag.initialValue.data());
         cells[5] = tag.retentive ? "YES" : "NO";
     }
-    cells[6] = KindText(tag.kind);
+    cells[6] = TagKindText(tag.kind);
     // The destination tag only when it still exists.
     if (tag.kind == TAG_KIND_EXPRESSION && !tag.noDestination && tag.destinationIndex != 0) {
         const CTagList* destination = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "ExpressionText.h"
 #include "OpratOprand.h"
 #include "TagList.h"
@@ -29,6 +31,10 @@ void AddUsesForReferencedTags(CTokenList& tokens, CTagDialogUtilities& tags, boo
 // True when the tokens, or the tokens of an expression tag of `tags` they name (and so on),
 // refer to the tag `tagIndex`. Each expression tag is visited once, so loops end.
 bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens, const CTagPtrList& tags);
+// The same walk with the tags found through `find` (a tag by its index, nullptr when none), for
+// callers that hold an index of their own.
+bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens,
+                     const std::function<const CTagList*(uint32_t)>& find);
 
 // Where the expression dialog puts the focus after a refusal.
 enum EXPR_DIALOG_FOCUS : int {

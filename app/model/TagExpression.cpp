@@ -185,6 +185,12 @@ void AddUsesForReferencedTags(CTokenList& tokens, CTagDialogUtilities& tags, boo
 }
 
 bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens, const CTagPtrList& tags) {
+    return IsTagReferenced(tagIndex, tokens,
+                           [&tags](uint32_t index) { return FindInList(tags, index); });
+}
+
+bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens,
+                     const std::function<const CTagList*(uint32_t)>& find) {
     std::set<uint32_t> visited;
     std::vector<const CTokenList*> pending{&tokens};
     while (!pending.empty()) {
@@ -196,7 +202,7 @@ bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens, const CTagPtrL
             const uint32_t index = uint32_t(token.value);
             if (index == tagIndex)
                 return true;
-            const CTagList* tag = FindInList(tags, index);
+            const CTagList* tag = find(index);
             if (tag && tag->kind == TAG_KIND_EXPRESSION && visited.insert(index).second)
                 pending.push_back(&tag->tokens);
         }

@@ -16,6 +16,20 @@ enum TAG_KIND : uint32_t {
     TAG_KIND_EXPRESSION = 4,
 };
 
+// The kind's name in the tag lists and the tag exchange files.
+inline const char* TagKindText(uint32_t kind) {
+    switch (kind) {
+    case TAG_KIND_PLC2:
+        return "PLC2";
+    case TAG_KIND_INTERNAL:
+        return "INTERNAL";
+    case TAG_KIND_EXPRESSION:
+        return "EXPRESSION";
+    default:
+        return "PLC";
+    }
+}
+
 // Direction in which the marquee may use a tag: "R/W", "ROnly", "WOnly".
 enum TAG_IO_TYPE : uint32_t {
     TAG_IO_READ_WRITE = 0,
