@@ -44,6 +44,7 @@ lumicade_fuzz_target(marquee_info LIBS lumicade_comm)
 lumicade_fuzz_target(tool_replies LIBS lumicade_comm)
 lumicade_fuzz_target(spreadsheet LIBS lumicade_exchange)
 lumicade_fuzz_target(csv_rows LIBS lumicade_exchange)
+lumicade_fuzz_target(tag_csv_rows LIBS lumicade_exchange)
 lumicade_fuzz_target(rtf_text LIBS lumicade_shell_dialogs)
 
 # Writes the seed files of the corpus with the project's own writers (run by hand, from
