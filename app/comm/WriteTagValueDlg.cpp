@@ -43,7 +43,7 @@ CWriteTagValueDlg::CWriteTagValueDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName("CWriteTagValueDlg");
     setWindowTitle("Write Tag Value ");
-    auto named = [this](QLabel* label, const char* name) {
+    auto named = [](QLabel* label, const char* name) {
         label->setObjectName(name);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         label->setMinimumWidth(160);
