@@ -1,0 +1,164 @@
+// What the journeys through the program's real windows share: a script that answers the
+// modal windows in the order they come, and the small acts of a user on a control.
+#pragma once
+
+#include "AppGlobals.h"
+#include "MarqueeSimulator.h"
+#include "ScriptedPrompter.h"
+#include "TagEntryDialog.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace journey {
+
+// Answers the program's modal windows in the order they must come: each step waits until
+// its window is the active modal widget (or the open pop-up menu), then acts on it. The
+// action may open the next window; its step runs in that window's own event loop.
+class ModalScript {
+public:
+    struct Step {
+        std::string what;
+        std::function<QWidget*()> find;
+        std::function<void(QWidget*)> act;
+    };
+
+    ModalScript() {
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { Poll(); });
+        m_timer.start(10);
+    }
+
+    template <class Dialog> void When(std::string what, std::function<void(Dialog*)> act) {
+        m_steps.push_back({std::move(what),
+                           [] { return dynamic_cast<Dialog*>(QApplication::activeModalWidget()); },
+                           [act](QWidget* w) { act(static_cast<Dialog*>(w)); }});
+    }
+    void WhenMenu(std::string what, std::function<void(QMenu*)> act) {
+        m_steps.push_back({std::move(what),
+                           [] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); },
+                           [act](QWidget* w) { act(static_cast<QMenu*>(w)); }});
+    }
+
+    bool Done() const { return m_steps.empty(); }
+    std::string Next() const { return m_steps.empty() ? "" : m_steps.front().what; }
+
+private:
+    void Poll() {
+        if (m_steps.empty())
+            return;
+        QWidget* w = m_steps.front().find();
+        if (!w || !w->isVisible())
+            return;
+        // The action runs from a timer of its own: a window it opens has an event loop in
+        // which this timer must go on firing for the steps that follow.
+        auto act = std::make_shared<Step>(std::move(m_steps.front()));
+        m_steps.pop_front();
+        QPointer<QWidget> target(w);
+        QTimer::singleShot(0, [act, target] {
+            if (target)
+                act->act(target);
+        });
+    }
+
+    QTimer m_timer;
+    std::deque<Step> m_steps;
+};
+
+template <class T> T* Child(QObject* parent, const char* name) {
+    T* child = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!child)
+        ADD_FAILURE() << "no control " << name;
+    return child;
+}
+
+inline void Click(QObject* parent, const char* name) {
+    if (auto* button = Child<QAbstractButton>(parent, name))
+        QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// What a user does with a drop-down list: picks the entry with that text.
+inline void Pick(QComboBox* combo, const QString& text) {
+    const int i = combo->findText(text);
+    ASSERT_GE(i, 0) << text.toStdString();
+    combo->setCurrentIndex(i);
+    emit combo->activated(i);
+}
+
+// Types a name into a tag combo and leaves it with Tab, as a user defines a new tag there.
+inline void TypeTagName(QComboBox* combo, const char* name) {
+    combo->setFocus(Qt::MouseFocusReason);
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo, QString::fromLatin1(name));
+    QTest::keyClick(combo, Qt::Key_Tab);
+}
+
+// The Tag Entry dialog's answer for a new tag: its type, an address or internal, and an
+// initial value.
+inline void DefineTag(ModalScript& script, const ScriptedPrompter& prompter, const char* name, const char* type, const char* address,
+               const char* initial) {
+    script.When<CTagEntryDialog>(std::string("Tag Entry for ") + name,
+                                 [=, &prompter](CTagEntryDialog* d) {
+        d->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(d));
+        EXPECT_EQ(Child<QLineEdit>(d, "m_TagName")->text(), name);
+        if (*address) {
+            QTest::mouseClick(Child<QRadioButton>(d, "m_PlcTag"), Qt::LeftButton);
+            Child<QLineEdit>(d, "m_Address")->setText(address);
+        } else {
+            QTest::mouseClick(Child<QRadioButton>(d, "m_InternalTag"), Qt::LeftButton);
+        }
+        Pick(Child<QComboBox>(d, "m_DataType"), type);
+        if (*initial) {
+            Child<QCheckBox>(d, "m_HasInitialValue")->setChecked(true);
+            Child<QLineEdit>(d, "m_InitialValue")->setText(initial);
+        }
+        Click(d, "1");
+        if (d->isVisible()) {
+            ADD_FAILURE() << "Tag Entry refused " << name << ": "
+                          << ::testing::PrintToString(prompter.Texts());
+            d->reject();
+        }
+    });
+}
+
+inline bool ListenOnLocalHostPort(marqueesim::MarqueeSimulator& sim) {
+    for (int i = 0; i < 30; ++i) {
+        if (sim.Listen(10001))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+inline QWidget* TopLevel(const char* name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(name) && w->isVisible())
+            return w;
+    return nullptr;
+}
+
+inline const CTagList* TagNamed(const char* name) {
+    for (const auto& tag : g_TagDatabase)
+        if (tag->name == name)
+            return tag.get();
+    return nullptr;
+}
+
+} // namespace journey
