@@ -2,6 +2,7 @@
 
 #include "../model/MessageTestSupport.h"
 
+#include "CommHooks.h"
 #include "CommandIds.h"
 #include "GRDProMsgListCtrl.h"
 #include "GRDProView.h"
@@ -273,6 +274,7 @@ protected:
         ShellTest::TearDown();
     }
     CMainFrame* MakeFrame() {
+        InstallMarqueeCommunication();
         m_frame = CreateMainFrame();
         theApp.SetStartDialogRunner(nullptr);
         m_frame->UpdateCommandUI();

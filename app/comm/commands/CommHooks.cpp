@@ -50,6 +50,7 @@ void InstallMarqueeCommunication()
 {
     InstallAppCommProject();
     theApp.SetTransferDialog(&RunWriteProgramDialog);
+    theApp.SetMarqueeLinkCheck(&OpenMarqueeLinkGate);
     theApp.SetCommandHandler(ID_COM_CONFIGURATION, &RunComConfiguration);
     InstallMarqueeToolCommands();
     InstallMarqueeSetupCommands();
