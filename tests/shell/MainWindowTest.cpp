@@ -84,7 +84,7 @@ TEST(UpdateRules, CommandByDeviceModeAndProject) {
         {ID_FILE_TRANSFER, 209, 0, true, false, true},
         {ID_COM_CONFIGURATION, 209, 0, false, false, true},
         {ID_COM_CONFIGURATION, 209, 2, true, false, false}, // ON-LINE without an option card
-        {ID_PROJECT_ATTRIBUTES, 209, 0, false, false, false}, // needs an open project
+        {ID_PROJECT_ATTRIBUTES, 209, 0, false, false, true}, // also without a project
         {ID_PROJECT_ATTRIBUTES, 209, 0, true, false, true},
         {ID_SELECT_PLC, 209, 0, false, false, false},
         {ID_IMPORT_POWERUP_CSV, 14, 1, true, false, true},
