@@ -3,6 +3,7 @@
 #include "AppServices.h"
 #include "Codepage.h"
 #include "CommInterface.h"
+#include "CommSelectionDlg.h"
 #include "DownloadingForOnlineProgress.h"
 #include "FileUtil.h"
 #include "MarqueeInfo.h"
@@ -230,7 +231,15 @@ void CInitialDlg::BuildControls() {
         actionsBox->addWidget(button);
     }
     actionsBox->addStretch(1);
-    middle->addWidget(actions);
+    // The mode buttons, and below them the place of the link selection panel.
+    auto* left = new QVBoxLayout;
+    left->addWidget(actions, 1);
+    m_commPlace = new QWidget(this);
+    m_commPlace->setObjectName("1071");
+    auto* commBox = new QVBoxLayout(m_commPlace);
+    commBox->setContentsMargins(0, 0, 0, 0);
+    left->addWidget(m_commPlace);
+    middle->addLayout(left);
 
     // The project fields.
     m_projectGroup = new QGroupBox(this);
@@ -366,6 +375,10 @@ void CInitialDlg::OnInitDialog() {
     m_strPlc2Selected.clear();
     m_nProjectState = PROJECT_CHOICE_NONE;
     m_onLine->setEnabled(true);
+
+    // The link to the marquee is chosen here as well: the ON-LINE read uses it.
+    m_pCommPanel = new CCommSelectionDlg(m_commPlace, m_nProjectState);
+    m_commPlace->layout()->addWidget(m_pCommPanel);
 
     std::string remembered;
     {
@@ -552,6 +565,12 @@ void CInitialDlg::keyPressEvent(QKeyEvent* event) {
     // The dialog never ends by Escape; Enter is the OK button.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        return;
+    }
+    // F1 asks for the dialog's help, as its Help button does.
+    if (event->key() == Qt::Key_F1) {
+        event->accept();
+        ShowContextHelp(this, 0x20067);
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&

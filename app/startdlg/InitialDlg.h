@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+class CCommSelectionDlg;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -133,6 +134,8 @@ public:
     QPushButton* m_help = nullptr;        // 57670
     QPushButton* m_clear = nullptr;       // 1065
     QPushButton* m_exit = nullptr;        // 1064
+    QWidget* m_commPlace = nullptr;       // 1071: the place of the link selection panel
+    CCommSelectionDlg* m_pCommPanel = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +40,7 @@ struct RunResult {
     std::string status;
     std::string button;
     bool startEnabled = false;
+    bool buttonEnabled = false;
     int result = -1;
 };
 
@@ -134,8 +136,12 @@ protected:
             r.status = dlg.m_status->text().toStdString();
             r.button = dlg.m_btnCancel->text().toStdString();
             r.startEnabled = dlg.m_btnStart->isEnabled();
-            if (dlg.isVisible())
+            r.buttonEnabled = dlg.m_btnCancel->isEnabled();
+            // A disabled button leaves the window's close button.
+            if (dlg.isVisible() && r.buttonEnabled)
                 Click(&dlg, "m_btnCancel");
+            else if (dlg.isVisible())
+                dlg.close();
         });
         r.result = dlg.exec();
         return r;
@@ -261,6 +267,10 @@ TEST_F(WriteProgramTest, ARefusalAtAnyCommandStopsTheWrite) {
         if (clean[i] == MSG_READ_MARQUEE_INFO)
             memoryRead = i + 1;
     ASSERT_GT(memoryRead, 0u);
+    // The first PLC status read: its failure leaves the Abort button disabled.
+    const size_t plcStatusRead =
+        size_t(std::find(clean.begin(), clean.end(), MSG_READ_PLC_STATUS) - clean.begin()) + 1;
+    ASSERT_LE(plcStatusRead, clean.size());
     for (size_t k = 1; k <= clean.size(); ++k) {
         SCOPED_TRACE("refused command " + std::to_string(k) + " code " +
                      std::to_string(clean[k - 1]));
@@ -282,6 +292,7 @@ TEST_F(WriteProgramTest, ARefusalAtAnyCommandStopsTheWrite) {
             EXPECT_EQ(r.status, kFailed);
             EXPECT_TRUE(r.startEnabled);
             EXPECT_EQ(r.button, "Abort");
+            EXPECT_EQ(r.buttonEnabled, k != plcStatusRead);
             EXPECT_EQ(sent, k);
             EXPECT_FALSE(m_prompter.Texts().empty());
         }

@@ -84,7 +84,7 @@ TEST(UpdateRules, CommandByDeviceModeAndProject) {
         {ID_FILE_TRANSFER, 209, 0, true, false, true},
         {ID_COM_CONFIGURATION, 209, 0, false, false, true},
         {ID_COM_CONFIGURATION, 209, 2, true, false, false}, // ON-LINE without an option card
-        {ID_PROJECT_ATTRIBUTES, 209, 0, false, false, false}, // needs an open project
+        {ID_PROJECT_ATTRIBUTES, 209, 0, false, false, true}, // also without a project
         {ID_PROJECT_ATTRIBUTES, 209, 0, true, false, true},
         {ID_SELECT_PLC, 209, 0, false, false, false},
         {ID_IMPORT_POWERUP_CSV, 14, 1, true, false, true},
@@ -348,6 +348,48 @@ TEST_F(MainWindowTest, ListsShowTheProjectAndDeleteAsksFirst) {
     EXPECT_EQ(prompts.Last().text,
               LoadFormattedString(IDS_DELETE_ON_MARQUEE_FAILED, "Message", int(list->NumberAt(0))));
     theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
+}
+
+TEST_F(MainWindowTest, MissingTriggerTagsAreToldOncePerFilling) {
+    CMainFrame* frame = MakeFrame();
+    ASSERT_TRUE(Open(m_root + "demo.lcm"));
+    AddTag(1, "RUNNING", DISCRETE);
+    for (uint16_t n : {1, 2, 3}) {
+        CBZMsg m = Message(n);
+        m.triggerTag = n == 1 ? 1 : 6 + n; // messages 2 and 3 name the missing tags 8 and 9
+        m.activeLine.SetText("LINE " + std::to_string(n));
+        theApp.m_MsgList.Add(m);
+    }
+    CBZMsg powerUp = Message(1);
+    powerUp.type = MSG_TYPE_POWER_UP;
+    theApp.m_PowerUpMsgList.Add(powerUp);
+    const std::vector<std::string> once{LoadResString(IDS_TAG_DETAILS_MISSING)};
+    ASSERT_EQ(once.front(), "Unable to get tag details.");
+
+    ScriptedPrompter prompts;
+    theApp.RefreshViews(false);
+    EXPECT_EQ(prompts.Texts(), once);
+    // The rows keep number, texts and type, with the marker in the tag column.
+    CGRDProMsgListCtrl* list = frame->View()->Messages();
+    const auto cell = [list](int row, int column) {
+        return list->model()->index(row, column).data().toString().toStdString();
+    };
+    EXPECT_EQ(cell(1, 0), "2");
+    EXPECT_EQ(cell(1, 1), "<missing tag 8>");
+    EXPECT_EQ(cell(1, 2), "LINE 2");
+    EXPECT_EQ(cell(1, 4), "EVENT MESSAGE");
+    EXPECT_EQ(cell(0, 1), "RUNNING");
+    // Each filling tells it once more, not once per row.
+    prompts.Clear();
+    list->FillRows();
+    EXPECT_EQ(prompts.Texts(), once);
+
+    // With every tag present nothing is said.
+    prompts.Clear();
+    AddTag(8, "EIGHT", DISCRETE);
+    AddTag(9, "NINE", DISCRETE);
+    theApp.RefreshViews(false);
+    EXPECT_EQ(prompts.Count(), 0u);
 }
 
 TEST_F(MainWindowTest, ColumnClickSortsThroughTheList) {

@@ -6,6 +6,7 @@
 #include "ShellFixture.h"
 
 #include "AppServices.h"
+#include "CommSelectionDlg.h"
 #include "Ledger.h"
 #include "ProjectAttributes.h"
 #include "SettingsKeys.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 
 #include <filesystem>
@@ -334,6 +336,26 @@ TEST_F(StartDialogTest, ExitSavesSettingsAndRemovesWorkingFilesCloseDoesNeither)
         if (!exitButton)
             theApp.SingleFile().removeWorkingFiles(work);
     }
+}
+
+TEST_F(StartDialogTest, F1OpensTheHelpAsTheHelpButtonDoes) {
+    ScriptedPrompter prompts;
+    CInitialDlg dlg;
+    dlg.show();
+    // The link selection panel sits in its place below the mode buttons.
+    ASSERT_NE(dlg.m_pCommPanel, nullptr);
+    EXPECT_EQ(dlg.m_pCommPanel->parentWidget()->objectName(), "1071");
+    EXPECT_EQ(g_pCommSelectionPanel, dlg.m_pCommPanel);
+    EXPECT_TRUE(dlg.m_pCommPanel->isVisible());
+    // Without a help file each request names its topic: the dialog's own, whichever control
+    // has the focus.
+    const std::string help = "No help is installed for topic 131175.";
+    dlg.m_help->click();
+    ASSERT_EQ(prompts.Texts(), std::vector<std::string>{help});
+    QTest::keyClick(dlg.m_projectCombo, Qt::Key_F1);
+    QTest::keyClick(dlg.m_pCommPanel->m_radioEthernet, Qt::Key_F1);
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>(3, help));
+    EXPECT_TRUE(dlg.isVisible());
 }
 
 TEST_F(StartDialogTest, EscapeDoesNothingEnterIsOk) {
