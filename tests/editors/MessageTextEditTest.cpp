@@ -367,13 +367,13 @@ TEST_F(MessageTextEditTest, FirstTextOfAnEmptyLineHasTheStartFormat) {
         m_size.setCurrentIndex(1);
         Render(c.stored);
         c.clear();
-        EXPECT_EQ(m_colour.currentText(), "Red");
-        EXPECT_EQ(m_colourDisplay.text(), "Red");
-        EXPECT_EQ(m_size.currentText(), "2\"");
+        EXPECT_EQ(m_colour.currentText().toStdString(), "Red");
+        EXPECT_EQ(m_colourDisplay.text().toStdString(), "Red");
+        EXPECT_EQ(m_size.currentText().toStdString(), "2\"");
         c.enter();
         EXPECT_EQ(Ints(Encoded()), Ints(c.bytes));
         EXPECT_EQ(PaintedAt(m_edit, 0), kRed2Inch);
-        EXPECT_EQ(m_colourDisplay.text(), "Red");
+        EXPECT_EQ(m_colourDisplay.text().toStdString(), "Red");
     }
 
     // 199 characters typed into an empty line make the 200 bytes a line may hold.
