@@ -1,5 +1,6 @@
 // Writing a whole project into the simulated marquee through the Write Program To Marquee
 // dialog: the command sequence, what the marquee stores, refusals, aborts and the prompts.
+#include "CommProgDlg.h"
 #include "CommandSet.h"
 #include "MsgBox.h"
 #include "PlcDllRegistry.h"
@@ -116,7 +117,11 @@ protected:
             std::string driver;
             g_PlcDllRegistry.GetMarqueeDriverFile(driver, plc, m_plcs);
             ASSERT_FALSE(driver.empty());
-            ASSERT_TRUE(marqueesim::WriteDriverFile(driver, 256, uint8_t(plc * 17)));
+            // Each driver names the PLC family it serves, as a marquee reads it.
+            const CPlcDetails* details = m_plcs->GetPlc(plc);
+            ASSERT_TRUE(marqueesim::WriteDriverFile(driver, 256, uint8_t(plc * 17),
+                                                    details->GetMfgCode(),
+                                                    details->GetModelCode()));
         }
         sim.WithState([deviceType](MarqueeState& s) {
             s.info[marqueesim::INFO_DEVICE_TYPE] = deviceType;
@@ -188,6 +193,14 @@ protected:
             EXPECT_FALSE(s.images.at("driver " + std::to_string(plc)).empty()) << plc;
         }
         EXPECT_EQ(s.images.count("driver 2"), twoPlcs ? 1u : 0u);
+        // The marquee now holds a program: it reports the PLCs of its drivers.
+        const auto codes = [&s](size_t maker, size_t model) {
+            return std::vector<int>{s.info[maker], s.info[model]};
+        };
+        EXPECT_EQ(codes(marqueesim::INFO_PLC1_MAKER, marqueesim::INFO_PLC1_MODEL),
+                  (std::vector<int>{20, 8}));
+        EXPECT_EQ(codes(marqueesim::INFO_PLC2_MAKER, marqueesim::INFO_PLC2_MODEL),
+                  (twoPlcs ? std::vector<int>{44, 1} : std::vector<int>{0, 0}));
         EXPECT_TRUE(s.images.count("tag database"));
         EXPECT_EQ(s.startUploads, 1u);
         EXPECT_EQ(s.memoryClears, 1u);
@@ -249,6 +262,16 @@ TEST_P(WriteProgramVariants, TheWholeProjectReachesTheMarqueeInItsSequence) {
     EXPECT_EQ(Folded(Codes()), c.folded);
     EXPECT_EQ(m_prompter.Texts(), c.prompts);
     ExpectStoredProject(c.twoPlcs);
+
+    // Marquee > Clear Program leaves no program and so no PLC to report.
+    CCommProgDlg clear;
+    clear.m_nOp = COMM_OP_CLEAR_MEMORY;
+    clear.exec();
+    EXPECT_EQ(clear.m_bSuccess, 1);
+    const MarqueeState s = sim.State();
+    for (size_t at : {marqueesim::INFO_PLC1_MAKER, marqueesim::INFO_PLC1_MODEL,
+                      marqueesim::INFO_PLC2_MAKER, marqueesim::INFO_PLC2_MODEL})
+        EXPECT_EQ(s.info[at], 0) << at;
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, WriteProgramVariants, ::testing::ValuesIn(kVariants),

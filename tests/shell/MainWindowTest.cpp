@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "../model/MessageTestSupport.h"
+#include "../comm/CommFixture.h"
 
 #include "CommandIds.h"
 #include "GRDProMsgListCtrl.h"
@@ -338,15 +339,42 @@ TEST_F(MainWindowTest, ListsShowTheProjectAndDeleteAsksFirst) {
     EXPECT_TRUE(g_bMessagesModified);
     EXPECT_EQ(view->findChild<QLabel*>("1086")->text(), "Total Messages: 2");
 
-    // ON-LINE, a delete that cannot reach the marquee keeps the message.
+    // ON-LINE, the message goes from the marquee first (command 50, its number high byte
+    // first), then from the list.
+    SimulatedLink link;
+    link.Start();
+    const uint16_t first = list->NumberAt(0);
+    const uint16_t second = list->NumberAt(1);
+    link.sim.WithState([&](marqueesim::MarqueeState& s) {
+        s.messages[first] = {1};
+        s.messages[second] = {2};
+    });
     theApp.m_nProjectMode = PROJECT_MODE_ONLINE;
     prompts.Clear();
     prompts.Answer(IDYES);
     list->SelectRow(0);
     list->DeleteSelected();
-    EXPECT_EQ(theApp.m_MsgList.GetCount(), 2);
+    EXPECT_EQ(prompts.Texts(),
+              std::vector<std::string>{LoadFormattedString(IDS_DELETE_SELECTED_MESSAGES)});
+    EXPECT_EQ(theApp.m_MsgList.GetCount(), 1);
+    EXPECT_EQ(list->NumberAt(0), second);
+    EXPECT_EQ(link.sim.State().messages.count(first), 0u);
+    EXPECT_EQ(link.sim.State().messages.count(second), 1u);
+    const auto received = link.sim.Received();
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back().header.code, 50);
+    EXPECT_EQ(received.back().payload, (std::vector<uint8_t>{uint8_t(first >> 8), uint8_t(first)}));
+
+    // A marquee that refuses the delete keeps the message, and so does the list.
+    link.sim.InjectFault(1, marqueesim::SimFault{marqueesim::SimFault::Refuse, 3, 0, 50});
+    prompts.Clear();
+    prompts.Answer(IDYES);
+    list->SelectRow(0);
+    list->DeleteSelected();
+    EXPECT_EQ(theApp.m_MsgList.GetCount(), 1);
+    EXPECT_EQ(link.sim.State().messages.count(second), 1u);
     EXPECT_EQ(prompts.Last().text,
-              LoadFormattedString(IDS_DELETE_ON_MARQUEE_FAILED, "Message", int(list->NumberAt(0))));
+              LoadFormattedString(IDS_DELETE_ON_MARQUEE_FAILED, "Message", int(second)));
     theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
 }
 
