@@ -31,20 +31,6 @@ const std::string kCrLf = "\r\n";
 QString Text(const std::string& text) { return ToQString(text); }
 std::string S(unsigned id) { return LoadFormattedString(id); }
 
-// The fields a comma-delimited line needs before its tag kind: fewer than this (and more than
-// none) is a line cut short, refused with its own entry.
-constexpr size_t kMinCsvFields = 7;
-
-std::string ShortLineEntry(const std::vector<std::string>& fields) {
-    const std::string name = ToUpper8(Trim8(fields.empty() ? std::string() : fields[0]));
-    const std::string address = fields.size() > 2 ? Trim8(fields[2]) : std::string();
-    return S(IDS_TAGX_TAG_WITH_NAME) + " " + name + " " + S(IDS_TAGX_AND_ADDRESS) + " " +
-           address + "  -- " + S(IDS_TAGX_UNABLE_TO_ADD) + kCrLf + S(IDS_CONVERT_REASON) +
-           ": " +
-           LoadFormattedString(IDS_TAGX_SHORT_LINE, int(fields.size()), kTagExchangeColumns) +
-           kCrLf + kCrLf;
-}
-
 } // namespace
 
 void CDownloadingForOnlineProgress::ImportTagsFromCsv() {
@@ -100,9 +86,8 @@ void CDownloadingForOnlineProgress::ImportTagsFromCsv() {
         NextTextLine(text, &position, &line);
         fields.clear();
         SplitCsvLine(line, fields);
-        const std::string rowEntry = !fields.empty() && fields.size() < kMinCsvFields
-                                         ? ShortLineEntry(fields)
-                                         : ImportTagRow(fields, sameNameAndType);
+        // A line of fewer fields than the table has leaves the missing ones empty.
+        const std::string rowEntry = ImportTagRow(fields, sameNameAndType);
         if (!rowEntry.empty())
             log += FormatString("%u  ", entry++) + rowEntry + kCrLf;
         ++rows;

@@ -198,7 +198,7 @@ TEST_F(TagExchangeJobsTest, ExpressionChecksAfterTheLastRow) {
         "\"LATER\",UNSIGNED_INT_16,, ,,,INTERNAL,\r\n"
         "\"NOWHERE\",UNSIGNED_INT_16,[[GHOST]]+1, ,,,EXPRESSION,\r\n"
         "\"PARENS\",UNSIGNED_INT_16,([[A]]+1)), ,,,EXPRESSION,\r\n"
-        "\"SHORT\",UNSIGNED_INT_16,A1\r\n"
+        "\"TANK1\",SIGNED_INT_16,A5\r\n" // a hand-made line: the missing fields are empty
         "\"SELF\",UNSIGNED_INT_16,[[SELF]]+1, ,,,EXPRESSION,\r\n";
     ASSERT_TRUE(WriteFileAtomic(Path("expr.csv"), csv));
     CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
@@ -217,21 +217,25 @@ TEST_F(TagExchangeJobsTest, ExpressionChecksAfterTheLastRow) {
         "or expression does not include tag name for which it is being defined.\n";
     // The viewer shows CR LF as line breaks.
     EXPECT_EQ(driver.lastLog,
-              "\nImported 2 of 8 Tag(s).\n\n"
-              "1  Tag with TagName SHORT and Address A1  -- Unable to add to TagData Base.\n"
-              "Reason: The line holds 3 of the 8 fields.\n\n\n"
-              "2  Tag with TagName NOWHERE and expression [[GHOST]]+1" + E08 +
+              "\nImported 3 of 8 Tag(s).\n\n"
+              "1  Tag with TagName NOWHERE and expression [[GHOST]]+1" + E08 +
               "Reason: The embedded tag GHOST does not exist.\n"
-              "3  Tag with TagName PARENS and expression ([[A]]+1))" + E08 +
+              "2  Tag with TagName PARENS and expression ([[A]]+1))" + E08 +
               "Reason: Unbalanced parentheses.\n"
-              "4  Tag with TagName X and expression Y+1" + E08 + recursive +
-              "5  Tag with TagName Y and expression X*2" + E08 + recursive +
-              "6  Tag with TagName SELF and expression SELF+1" + E08 + recursive);
+              "3  Tag with TagName X and expression Y+1" + E08 + recursive +
+              "4  Tag with TagName Y and expression X*2" + E08 + recursive +
+              "5  Tag with TagName SELF and expression SELF+1" + E08 + recursive);
     EXPECT_EQ(Find("X"), nullptr);
     EXPECT_EQ(Find("Y"), nullptr);
     EXPECT_EQ(Find("SELF"), nullptr);
     ASSERT_NE(Find("GOOD"), nullptr);
     ASSERT_NE(Find("LATER"), nullptr);
+    const CTagList* tank = Find("TANK1");
+    ASSERT_NE(tank, nullptr);
+    EXPECT_EQ(tank->kind, uint32_t(TAG_KIND_PLC1));
+    EXPECT_EQ(tank->address, "A5");
+    EXPECT_EQ(tank->dataType, SIGNED_INT_16);
+    EXPECT_FALSE(tank->hasInitialValue);
     // The kept expression names the tag of the later row and counts the uses.
     EXPECT_EQ(Find("GOOD")->tokens[0].value, int(Find("LATER")->index));
     EXPECT_EQ(Find("GOOD")->expressionText, "LATER+1");
