@@ -23,8 +23,9 @@ int ExchangeSheetColumns(int kind, bool newModel);
 // starts with a double quote, is quoted with its quotes doubled, so that it reads back as one
 // cell; every other cell is written as it stands.
 std::string JoinCsvCells(const std::vector<std::string>& cells);
-// The cells of one comma-delimited line: split at every comma outside a quoted cell; a cell
-// that starts with a double quote is unquoted up to its closing quote. At most `maxCells`
+// The cells of one comma-delimited line: split at every comma outside a quoted cell. A cell is
+// unquoted only when it is exactly in the quoted form that JoinCsvCells writes; any other cell
+// is taken as it stands, quotes and all. At most `maxCells`
 // cells are made; *more (when given) tells whether the line held further cells.
 std::vector<std::string> SplitCsvLine(std::string_view line, size_t maxCells, bool* more = nullptr);
 

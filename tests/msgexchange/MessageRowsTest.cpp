@@ -226,10 +226,21 @@ TEST(CsvCells, JoinAndSplit) {
         EXPECT_EQ(JoinCsvCells(c.cells), c.line);
         EXPECT_EQ(SplitCsvLine(c.line, 102), c.cells);
     }
-    // Lines written by others: an unclosed quote is taken as it stands, text after a closing
-    // quote stays with its cell, and the count of cells is capped.
-    EXPECT_EQ(SplitCsvLine("\"open,b", 102), (std::vector<std::string>{"\"open", "b"}));
-    EXPECT_EQ(SplitCsvLine("\"a\"b,c", 102), (std::vector<std::string>{"ab", "c"}));
+    // Lines written by hand: a cell is unquoted only in the exact quoted form; any other cell
+    // stands as it is, its quotes kept.
+    const struct {
+        const char* line;
+        std::vector<std::string> cells;
+    } handMade[] = {
+        {"\"STOP\" NOW,x", {"\"STOP\" NOW", "x"}},
+        {"\"a\"b,c", {"\"a\"b", "c"}},
+        {"\"open,b", {"\"open", "b"}},
+        {"\"a\"\"b\",\"c\"", {"a\"b", "c"}},
+        {"x,\"\"", {"x", ""}},
+        {"say \"hi\",\"end\" ", {"say \"hi\"", "\"end\" "}},
+    };
+    for (const auto& c : handMade)
+        EXPECT_EQ(SplitCsvLine(c.line, 102), c.cells) << c.line;
     bool more = false;
     EXPECT_EQ(SplitCsvLine("1,2,3", 2, &more), (std::vector<std::string>{"1", "2"}));
     EXPECT_TRUE(more);
