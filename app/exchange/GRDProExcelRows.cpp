@@ -324,6 +324,15 @@ bool CGRDProExcelUtil::ReadType(CBZMsg* m, size_t column, bool powerUpList) {
     return true;
 }
 
+bool CGRDProExcelUtil::ReadNumber(CBZMsg* m, int kind) {
+    // A number out of range or not a whole number would land on another message's number.
+    if (m->SetNumberFromText(Cell(1), kind))
+        return true;
+    m_strRowError = LoadFormattedString(IDS_MSGX_BAD_NUMBER, Cell(1),
+                                        kind == 1 ? kMaxPowerUpMessageNumber : kMaxMessageNumber);
+    return false;
+}
+
 size_t CGRDProExcelUtil::ReadSlaveColumns(CBZMsg* m, size_t column) {
     if (m_bNewModel) {
         m->marqueeGroupId = static_cast<uint32_t>(theApp.GetGroupNumber(Cell(column)));
@@ -391,7 +400,8 @@ bool CGRDProExcelUtil::ImportMessageRow() {
     if (!ReadType(&m, 7, false))
         return false;
     const std::string& numberText = Cell(1);
-    m.number = static_cast<uint16_t>(StringToInt(numberText));
+    if (!ReadNumber(&m, 0))
+        return false;
     if (!m.SetTriggerFromText(Cell(3), Cell(4), Cell(5), Cell(6))) {
         m_strRowError =
             LoadFormattedString(IDS_MSGX_BAD_TAG, numberText) + LoadResString(IDS_MSGX_NO_SUCH_TAG);
@@ -431,7 +441,8 @@ bool CGRDProExcelUtil::ImportPowerUpRow() {
     if (m_cells.size() < fixed + kLineColumns)
         return RefuseShortRow(fixed + kLineColumns);
     const std::string& numberText = Cell(1);
-    m.number = static_cast<uint16_t>(StringToInt(numberText));
+    if (!ReadNumber(&m, 1))
+        return false;
     ReadSlaveColumns(&m, 5);
     std::vector<std::string> groups[4];
     if (!TakeItemGroups(fixed + kLineColumns + 1, 4, groups, numberText))

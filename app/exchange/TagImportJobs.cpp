@@ -50,13 +50,13 @@ void CDownloadingForOnlineProgress::ImportTagsFromCsv() {
     const QString chosen = AskExchangeFileName(this, request);
     if (chosen.isEmpty())
         return;
-    const std::string path = FromQString(chosen);
+    const std::string path = PathFromQString(chosen);
     m_StatusLine->setText(Text(S(IDS_TAGX_FILE_SELECTED)));
     m_StatusLine->setText(Text(S(IDS_TAGX_IMPORTING) + " " + kind + S(IDS_TAGX_FROM) +
                                FromQString(QFileInfo(chosen).fileName())));
     std::string text;
     if (!ReadWholeFile(path, text)) {
-        ErrorMessageBox(IDS_TAGX_UNABLE_TO_OPEN, MB_ICONINFORMATION, path);
+        ErrorMessageBox(IDS_TAGX_UNABLE_TO_OPEN, MB_ICONINFORMATION, PathToText(path));
         return;
     }
     const int length = int(std::min<size_t>(text.size(), INT_MAX));
@@ -99,7 +99,7 @@ void CDownloadingForOnlineProgress::ImportTagsFromCsv() {
     log += FinishTagImport(&entry);
 
     if (log.empty()) {
-        ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION, int(rows), kind, path);
+        ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION, int(rows), kind, PathToText(path));
         return;
     }
     const int refused = int(entry) - 1;
@@ -126,7 +126,7 @@ void CDownloadingForOnlineProgress::ImportTagsFromExcel() {
     const QString chosen = AskExchangeFileName(this, request);
     if (chosen.isEmpty())
         return;
-    const std::string path = FromQString(chosen);
+    const std::string path = PathFromQString(chosen);
     const std::string extension = ToUpper8(FromQString(QFileInfo(chosen).suffix()));
     if (extension != "XLS" && extension != "XLSX") {
         ErrorMessageBox(IDS_TAGX_BAD_EXCEL_FILE, MB_ICONINFORMATION);
@@ -232,7 +232,7 @@ void CDownloadingForOnlineProgress::ImportTagsFromExcel() {
 
         if (log.empty()) {
             ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION,
-                            int(std::max(0L, rowCount - firstRow + 1)), kind, path);
+                            int(std::max(0L, rowCount - firstRow + 1)), kind, PathToText(path));
         } else {
             CTagLogDialog viewer(log, this);
             viewer.exec();

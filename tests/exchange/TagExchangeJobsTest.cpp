@@ -1,6 +1,7 @@
 // The tag export and import jobs as the menu runs them: round trips through a comma-delimited
 // file and a workbook, a workbook of a second writer, the expression checks after the last
 // row, the refusals and the offer of the comma-delimited form.
+#include "Codepage.h"
 #include "DownloadingForOnlineProgress.h"
 #include "ExchangeFileDialog.h"
 #include "ExpressionText.h"
@@ -8,6 +9,7 @@
 #include "TagExchangeCommands.h"
 #include "TagExchangeFixture.h"
 #include "TagLoadJobs.h"
+#include "ScratchFileSystem.h"
 #include "TagsImportFromExcelDlg.h"
 #include "TestSupport.h"
 
@@ -20,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -124,6 +128,7 @@ protected:
     }
 
     void RoundTrip(int exportJob, int importJob, const std::string& file) {
+        std::filesystem::create_directories(std::filesystem::path(Path(file)).parent_path());
         BuildTags();
         const auto before = Summary();
         CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
@@ -140,22 +145,28 @@ protected:
         RunTagExchangeJob(importJob);
         EXPECT_EQ(driver.lastLog, "");
         ASSERT_EQ(m_prompter.Texts().size(), 1u);
-        EXPECT_EQ(m_prompter.Texts()[0], "Successfully imported 5 Tag(s) from " + Path(file) + ".");
+        EXPECT_EQ(m_prompter.Texts()[0],
+                  "Successfully imported 5 Tag(s) from " + PathToText(Path(file)) + ".");
         EXPECT_EQ(Summary(), before);
     }
 
     QTemporaryDir m_dir;
 };
 
+// The round trips run in a folder whose name the project's code page cannot hold: a path from
+// the file dialog is used as the file system has it.
+const std::string kOddFolder = "Projet été 漢字/";
+
 TEST_F(TagExchangeJobsTest, CsvRoundTrip) {
-    RoundTrip(PROGRESS_JOB_EXPORT_TAGS_CSV, PROGRESS_JOB_IMPORT_TAGS_CSV, "tags.csv");
-    EXPECT_EQ(ReadBytes(Path("tags.csv")).size() > 0, true);
+    RoundTrip(PROGRESS_JOB_EXPORT_TAGS_CSV, PROGRESS_JOB_IMPORT_TAGS_CSV, kOddFolder + "tags.csv");
+    EXPECT_EQ(ReadBytes(Path(kOddFolder + "tags.csv")).size() > 0, true);
 }
 
 TEST_F(TagExchangeJobsTest, WorkbookRoundTrip) {
-    RoundTrip(PROGRESS_JOB_EXPORT_TAGS_EXCEL, PROGRESS_JOB_IMPORT_TAGS_EXCEL, "tags.xlsx");
+    RoundTrip(PROGRESS_JOB_EXPORT_TAGS_EXCEL, PROGRESS_JOB_IMPORT_TAGS_EXCEL,
+              kOddFolder + "tags.xlsx");
     // A second reader sees the header and the tags as text cells.
-    const std::string cells = SheetTool("dump", Path("tags.xlsx"));
+    const std::string cells = SheetTool("dump", Path(kOddFolder + "tags.xlsx"));
     EXPECT_NE(cells.find("A1\tstr\tTAG NAME\n"), std::string::npos);
     EXPECT_NE(cells.find("C2\tstr\tA1,2\n"), std::string::npos);
     EXPECT_NE(cells.find("C6\tstr\t[[TWICE]]+1\n"), std::string::npos);
@@ -270,14 +281,26 @@ TEST_F(TagExchangeJobsTest, RefusalsAndTheCommaDelimitedOffer) {
     EXPECT_EQ(asked[3].title, "Read Tag Excel File");
     EXPECT_EQ(asked[3].filter, "Lumicade Tag  Excel Files (*.xls;*.xlsx)");
 
-    // A workbook that cannot be written: the offer of the comma-delimited form, declined.
-    answer = QString::fromStdString(Path("no/such/folder/tags.xlsx"));
-    m_prompter.Answer(IDNO);
-    RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_EXCEL);
-    EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{
-                                      "Error M20: Unable to start Excel application.  \nDo you "
-                                      "want to import from *.csv format?"}));
-    m_prompter.Clear();
+    // A workbook that cannot be written where the user chose: the file and the reason, and no
+    // offer of the comma-delimited form (the spreadsheet layer works); an old file stays whole.
+    {
+        ScratchFileSystem scratch(Path("scratch"), 8 * 1024);
+        ASSERT_TRUE(scratch.Ready());
+        const std::string old = scratch.Path("old.xlsx");
+        ASSERT_TRUE(WriteFileAtomic(old, std::string("old")));
+        std::vector<std::pair<std::string, int>> cases = {{Path("no/such/folder/tags.xlsx"), ENOENT}};
+        if (scratch.Mounted() && scratch.MakeReadOnly())
+            cases.push_back({old, EROFS});
+        for (const auto& [path, error] : cases) {
+            answer = QString::fromStdString(path);
+            RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_EXCEL);
+            EXPECT_EQ(m_prompter.Texts(),
+                      std::vector<std::string>{"Unable to use the file " + path + ": " +
+                                               std::strerror(error) + "."});
+            m_prompter.Clear();
+        }
+        EXPECT_EQ(ReadBytes(old), Bytes({'o', 'l', 'd'}));
+    }
     // A file that is no workbook: the offer, accepted, reads it as comma-delimited.
     ASSERT_TRUE(WriteFileAtomic(Path("text.xlsx"), std::string("\"B\",DISCRETE,, ,,,INTERNAL,\r\n")));
     answer = QString::fromStdString(Path("text.xlsx"));
