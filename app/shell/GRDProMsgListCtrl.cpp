@@ -353,14 +353,15 @@ void CGRDProMsgListCtrl::CopySelected() {
         clipboard.Add(List().GetAt(row));
 }
 
-void CGRDProMsgListCtrl::PasteMessages() {
+bool CGRDProMsgListCtrl::PasteMessages() {
     if (FindSheetOpen() || EditSheetOpen() || theApp.CopiedList(m_kind).GetCount() == 0 ||
         !MsgListHooks().pasteMessages)
-        return;
-    if (MsgListHooks().pasteMessages(*this)) {
-        FillRows();
-        g_bMessagesModified = 1;
-    }
+        return false;
+    if (!MsgListHooks().pasteMessages(*this))
+        return false;
+    FillRows();
+    g_bMessagesModified = 1;
+    return true;
 }
 
 void CGRDProMsgListCtrl::contextMenuEvent(QContextMenuEvent* event) {

@@ -439,7 +439,7 @@ void CInitialDlg::OnOffLine() {
                                                       m_clear})
         w->setEnabled(true);
     m_strLocation = g_strProjectFolder;
-    m_location->setText(ToQString(m_strLocation));
+    m_location->setText(QString::fromStdString(m_strLocation));
     FillProjectCombo(m_strLocation);
     m_nMode = PROJECT_MODE_OFFLINE;
     theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
@@ -627,7 +627,7 @@ void CInitialDlg::OnOkButton() {
         EnsureAttributeFiles();
     }
     if (m_nMode != PROJECT_MODE_ONLINE) {
-        const std::string shown = Trim(FromQString(m_location->text()));
+        const std::string shown = Trim(PathFromQString(m_location->text()));
         if (!shown.empty())
             g_strProjectFolder = shown;
     }
@@ -786,7 +786,7 @@ bool CInitialDlg::CommitProjectChoice() {
         theApp.m_strSingleFilePath = FromQString(
             ToQString(theApp.m_strSingleFilePath).replace(".grq", ".lcm", Qt::CaseInsensitive));
     FillProjectCombo(m_strLocation);
-    m_location->setText(ToQString(m_strLocation));
+    m_location->setText(QString::fromStdString(m_strLocation));
     SelectInCombo(m_strName);
     m_ok->setFocus();
     return true;
@@ -870,10 +870,10 @@ void CInitialDlg::OnBrowseProject() {
     QDir::setCurrent(m_location->text());
     std::string file;
     if (chooseProjectFile) {
-        file = chooseProjectFile();
+        file = PathFromQString(chooseProjectFile());
     } else {
         const QString pattern = "*.lcm";
-        file = FromQString(QFileDialog::getOpenFileName(
+        file = PathFromQString(QFileDialog::getOpenFileName(
             this, Res(IDS_OPEN_PROJECT_TITLE), m_location->text(),
             ToQString(LoadFormattedString(IDS_PROJECTS_FILTER,
                                           theApp.m_pProductVariant->productName, "*.lcm")) +
@@ -1004,13 +1004,13 @@ void CInitialDlg::OnBrowseMapFile1() {
         return;
     std::string file;
     if (chooseMapFile)
-        file = chooseMapFile();
+        file = PathFromQString(chooseMapFile());
     else
-        file = FromQString(QFileDialog::getOpenFileName(this, Res(IDS_OPEN_MAP_FILE_TITLE)));
+        file = PathFromQString(QFileDialog::getOpenFileName(this, Res(IDS_OPEN_MAP_FILE_TITLE)));
     if (file.empty())
         return;
     m_strMapFile1 = file;
-    m_mapFile->setText(ToQString(file));
+    m_mapFile->setText(QString::fromStdString(file));
 }
 
 bool CInitialDlg::CheckMapFile(int plcIndex) {
@@ -1023,7 +1023,7 @@ bool CInitialDlg::CheckMapFile(int plcIndex) {
         m_strMapFile1.clear();
         return true;
     }
-    m_strMapFile1 = FromQString(m_mapFile->text());
+    m_strMapFile1 = PathFromQString(m_mapFile->text());
     if (m_strMapFile1.empty())
         return true;
     std::string text;

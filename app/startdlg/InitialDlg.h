@@ -97,9 +97,10 @@ public:
     bool MoveReadBackFiles();
     static std::string GetOnlineBasePath();
 
-    // Choosers of files and the way the program is told to quit; tests replace them.
-    std::function<std::string()> chooseProjectFile;
-    std::function<std::string()> chooseMapFile;
+    // Choosers of files (the dialog's answer) and the way the program is told to quit; tests
+    // replace them.
+    std::function<QString()> chooseProjectFile;
+    std::function<QString()> chooseMapFile;
     std::function<bool(const std::string& base)> readOnline; // the ON-LINE read job
     static std::function<void()>& QuitHook();
 

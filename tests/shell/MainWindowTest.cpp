@@ -584,7 +584,8 @@ TEST_F(MainWindowTest, CancelAtCloseKeepsTheWindowAndSavesTheToolBarState) {
 TEST_F(MainWindowTest, ImportMessagesAsksFirst) {
     MakeFrame();
     int reads = 0;
-    theApp.SetMessageImporter([&](bool excel, int kind, CBZMsgList& into) {
+    theApp.SetMessageImporter([&](bool excel, int kind, CBZMsgList& into,
+                                  const std::function<bool()>&) {
         ++reads;
         EXPECT_TRUE(excel);
         EXPECT_EQ(kind, 1);

@@ -461,7 +461,9 @@ TEST_F(StartDialogTest, MapFileHeaders) {
         {nullptr, IDS_START_MAP_FILE_OPEN_FAILED},
     };
     CInitialDlg dlg;
-    const std::string map = m_root + "tags.map";
+    // A folder whose name the project's code page cannot hold.
+    fs::create_directories(m_root + "Projet été 漢字");
+    const std::string map = m_root + "Projet été 漢字/tags.map";
     for (const Case& c : cases) {
         fs::remove(map);
         if (c.content)
@@ -524,16 +526,20 @@ TEST_F(StartDialogTest, PlainProjectsByNameAndByBrowsing) {
         {m_root + "missing.grq", LoadFormattedString(IDS_CANT_CREATE_EXTENSION, ".grq")},
         {m_root + "old.grq", ""},
         {m_root + "seed.lcm", ""},
+        {m_root + "Projet été 漢字/seed.lcm", ""}, // a folder the code page cannot hold
     };
+    fs::create_directories(m_root + "Projet été 漢字");
+    fs::copy_file(m_root + "seed.lcm", m_root + "Projet été 漢字/seed.lcm");
     for (const Browse& c : cases) {
         prompts.Clear();
         CInitialDlg dlg;
-        dlg.chooseProjectFile = [&] { return c.file; };
+        dlg.chooseProjectFile = [&] { return QString::fromStdString(c.file); };
         dlg.OnBrowseProject();
         if (c.message.empty()) {
             EXPECT_EQ(prompts.Count(), 0u) << c.file;
             EXPECT_EQ(dlg.m_strChosenPath, c.file);
             EXPECT_EQ(dlg.m_nProjectState, PROJECT_CHOICE_EXISTING) << c.file;
+            EXPECT_EQ(dlg.m_location->text().toStdString(), c.file.substr(0, c.file.rfind('/') + 1));
         } else {
             EXPECT_EQ(prompts.Texts(), std::vector<std::string>{c.message}) << c.file;
             EXPECT_TRUE(dlg.m_strChosenPath.empty()) << c.file;
