@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 CCommSelectionDlg* g_pCommSelectionPanel = nullptr;
 
@@ -80,6 +81,20 @@ CCommSelectionDlg::CCommSelectionDlg(QWidget* parent, int workingMode)
         r->setAutoExclusive(false);
     m_radioLocalHost->hide();
     m_radioLinqet->hide();
+    // What each link is for; shown also while the window is not the active one (below).
+    const std::pair<QRadioButton*, const char*> tips[] = {
+        {m_radioSerial, "Select this to communicate with marquee using serial port (including "
+                        "USB to serial adapters)"},
+        {m_radioLocalHost, "Select this to communicate with marquees on this computer"},
+        {m_radioEthernet, "Select this to communicate with marquees over Ethernet. Applicable "
+                          "to marquee with built-in Ethernet."},
+        {m_radioLinqet, "Select this to communicate with marquees over Ethernet through Linqet "
+                        "or Linqet+ card"},
+        {m_radioModem, "Select this to communicate with marquees over modem"},
+        {m_radioWifi, "Select this to communicate with marquees over QRL WiFi"},
+    };
+    for (const auto& [radio, tip] : tips)
+        radio->setToolTip(QString::fromLatin1(tip));
 
     m_comPort = new QComboBox(m_frame);
     m_comPort->setObjectName("IDC_COM_PORT");
@@ -308,6 +323,9 @@ void CCommSelectionDlg::OnConfiguration()
 
 bool CCommSelectionDlg::event(QEvent* event)
 {
+    // Qt decides by the window whether tips show while it is inactive.
+    if (event->type() == QEvent::Show)
+        window()->setAttribute(Qt::WA_AlwaysShowToolTips);
     // Escape stays here: the embedding dialog is not closed from the panel.
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {

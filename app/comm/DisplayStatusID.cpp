@@ -150,7 +150,9 @@ void CDisplayStatusID::OnInitDialog() {
     set("m_strUserMemory", std::to_string(MarqueeInfo32(info.userMemory)));
 
     std::string manufacturer, model;
-    PlcTexts(info.byPlc1Maker, info.byPlc1Model, manufacturer, model);
+    // Codes 0 and 0: the marquee holds no program, so there is no PLC to name.
+    if (info.byPlc1Maker != 0 || info.byPlc1Model != 0)
+        PlcTexts(info.byPlc1Maker, info.byPlc1Model, manufacturer, model);
     set("m_strPlcManufacturer", manufacturer);
     set("m_strPlcModel", model);
     set("m_strPlcDriverRevision", Char(info.byPlc1DriverRev));

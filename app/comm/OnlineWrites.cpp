@@ -22,6 +22,16 @@ bool SendMessagesOnline(QWidget* parent, bool powerUp, const std::vector<uint16_
     return true;
 }
 
+bool DeleteMessageOnline(QWidget* parent, bool powerUp, uint16_t number) {
+    CCommProgDlg dlg(parent);
+    dlg.m_nOp = COMM_OP_DELETE_MESSAGE;
+    dlg.m_bPowerUp = powerUp ? 1 : 0;
+    dlg.m_nMessageNumber = number;
+    dlg.m_strItemName = powerUp ? "Power-Up Message" : "Message";
+    dlg.exec();
+    return dlg.m_bSuccess != 0;
+}
+
 bool WriteTagDatabaseOnline(QWidget* parent) {
     CTagDialogUtilities tags;
     if (!tags.SaveProjectTagDatabase())

@@ -13,6 +13,10 @@ class QWidget;
 // sends no further one. True when every message went.
 bool SendMessagesOnline(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers);
 
+// Deletes message `number` (a power-up message when powerUp) on the marquee; false when the
+// marquee did not take the delete (the caller says so).
+bool DeleteMessageOnline(QWidget* parent, bool powerUp, uint16_t number);
+
 // After the Tag Database dialog's OK: saves the project's tag database file, then writes the
 // tag database to the marquee. False when either fails (each says why).
 bool WriteTagDatabaseOnline(QWidget* parent);

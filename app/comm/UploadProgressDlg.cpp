@@ -204,7 +204,8 @@ void CUploadProgressDlg::OnStart()
     const bool ok = RunSequence();
     m_bRunning = false;
     m_pPanel->setEnabled(true);
-    SetAbortEnabled(true);
+    // The button keeps the state the sequence left: a failed PLC status read leaves it
+    // disabled.
     if (!ok) {
         SetStatus(IDS_UPLOAD_FAILED);
         m_btnStart->setEnabled(true);

@@ -205,7 +205,12 @@ void CGRDProRichEditCtrl::ResetContent() {
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(SizeOf(CHAR_SIZE_2IN).points);
     document()->setDefaultFont(font);
-    setCurrentCharFormat(PlainFormat(CHAR_SIZE_2IN, LED_RED, false));
+    // The first line holds the start format: a caret in an empty first line (a new
+    // control, an empty stored line, all text deleted) types 2-inch red steady characters,
+    // which the encoder writes without a sequence.
+    const QTextCharFormat start = PlainFormat(CHAR_SIZE_2IN, LED_RED, false);
+    QTextCursor(document()).setBlockCharFormat(start);
+    setCurrentCharFormat(start);
     setUndoRedoEnabled(true);
     m_formatPending = false;
     m_handCursor = false;
@@ -265,6 +270,7 @@ void CGRDProRichEditCtrl::RenderLine(const LineRenderData& line) {
     QTextCursor start(document());
     setTextCursor(start);
     ReportCursor();
+    ShowFormatAtCaret();
 }
 
 bool CGRDProRichEditCtrl::IsItemAt(int position) const {
@@ -284,6 +290,14 @@ QTextCharFormat CGRDProRichEditCtrl::FormatAt(int position) const {
 
 QTextCharFormat CGRDProRichEditCtrl::TypingFormat() const {
     QTextCharFormat format = textCursor().charFormat();
+    // What the caret has no value for is the start format's, as it is painted and stored.
+    const QTextCharFormat start = PlainFormat(CHAR_SIZE_2IN, LED_RED, false);
+    if (!format.hasProperty(QTextFormat::ForegroundBrush))
+        format.setForeground(start.foreground());
+    if (format.fontPointSize() <= 0)
+        format.setFontPointSize(start.fontPointSize());
+    if (!format.hasProperty(QTextFormat::FontFamilies))
+        format.setFontFamilies(start.fontFamilies().toStringList());
     format.setObjectType(QTextFormat::NoObject);
     format.clearProperty(QTextFormat::ObjectType);
     format.clearProperty(kRecordProperty);
@@ -546,6 +560,12 @@ void CGRDProRichEditCtrl::ApplyPendingFormats() {
     setCurrentCharFormat(typing);
 }
 
+void CGRDProRichEditCtrl::ShowTypingFormat() {
+    // A chosen format still waiting for its character is what the controls show.
+    if (!m_pendingSize && !m_pendingColour && !m_pendingBlink)
+        ShowFormatAtCaret();
+}
+
 void CGRDProRichEditCtrl::ShowFormatAtCaret() {
     const QTextCursor cursor = textCursor();
     int position = cursor.position();
@@ -661,6 +681,7 @@ void CGRDProRichEditCtrl::keyPressEvent(QKeyEvent* event) {
             cursor.insertText(QString(kOverlayChar), TypingFormat());
             setTextCursor(cursor);
             ApplyPendingFormats();
+            ShowTypingFormat();
             return;
         }
         event->ignore();
@@ -672,6 +693,7 @@ void CGRDProRichEditCtrl::keyPressEvent(QKeyEvent* event) {
             WholeItemsSelected() || (key == Qt::Key_Backspace ? p.backspace : p.del);
         if (allowed)
             QTextEdit::keyPressEvent(event);
+        ShowTypingFormat();
         return;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -702,6 +724,7 @@ void CGRDProRichEditCtrl::keyPressEvent(QKeyEvent* event) {
         if (p.type) {
             m_formatPending = true;
             QTextEdit::keyPressEvent(event);
+            ShowTypingFormat();
         }
         return;
     }
@@ -718,6 +741,7 @@ void CGRDProRichEditCtrl::keyPressEvent(QKeyEvent* event) {
             return;
         QTextEdit::keyPressEvent(event);
         ApplyPendingFormats();
+        ShowTypingFormat();
         return;
     }
     if (p.type)
@@ -843,6 +867,7 @@ void CGRDProRichEditCtrl::insertFromMimeData(const QMimeData* source) {
     cursor.endEditBlock();
     setTextCursor(cursor);
     ApplyPendingFormats();
+    ShowTypingFormat();
 }
 
 QMimeData* CGRDProRichEditCtrl::createMimeDataFromSelection() const {

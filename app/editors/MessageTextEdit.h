@@ -119,6 +119,8 @@ private:
     int ItemAtPoint(const QPoint& viewportPoint) const;
     void ApplyPendingFormats();
     void ShowFormatAtCaret();
+    // The controls show the format the next typed character takes.
+    void ShowTypingFormat();
     void ShowPending();
     void ReportCursor();
     void InsertItem(QTextCursor& cursor, const std::string& record, const QTextCharFormat& base);

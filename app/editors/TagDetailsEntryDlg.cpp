@@ -347,6 +347,8 @@ void CTagDetailsEntryDlg::OnDefineExpression() {
         dialog.destinationName = m_copy.destinationName;
         dialog.tagServices = &tags;
         dialog.ownerTagIndex = m_pEdited ? m_pEdited->index : 0;
+        // A tag nothing uses yet (a new one included) may do without a destination.
+        dialog.destinationOptional = !m_pEdited || m_pEdited->useCount == 0 ? 1 : 0;
         dialog.addNewTagDialog = [this](CTagDialogUtilities& target) {
             CAddNewTagDlg add(this);
             add.SetTarget(&target);

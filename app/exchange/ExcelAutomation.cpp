@@ -5,6 +5,7 @@
 #include "Codepage.h"
 #include "ExchangeFileDialog.h"
 #include "ExchangeStrings.h"
+#include "FileErrors.h"
 #include "FileUtil.h"
 #include "Messages.h"
 
@@ -386,7 +387,9 @@ CExcelWorksheet CExcelWorkbook::GetWorksheet(short item) const {
     return CExcelWorksheet(m_book);
 }
 
-bool CExcelWorkbook::SaveAs(const std::string& path) const {
+bool CExcelWorkbook::SaveAs(const std::string& path, int* pathError) const {
+    if (pathError)
+        *pathError = 0;
     if (!m_book || !m_book->m_open || path.empty())
         return false;
     // Written whole in the private folder first, then put in place in one step.
@@ -394,10 +397,15 @@ bool CExcelWorkbook::SaveAs(const std::string& path) const {
     if (scratch.empty())
         return false;
     std::string bytes;
-    const bool ok = WriteXlsx(*m_book, scratch) && ReadWholeFile(scratch, bytes) &&
-                    WriteFileAtomic(path, bytes);
+    const bool made = WriteXlsx(*m_book, scratch) && ReadWholeFile(scratch, bytes);
     ::unlink(scratch.c_str());
-    return ok;
+    if (!made)
+        return false;
+    if (WriteFileAtomic(path, bytes))
+        return true;
+    if (pathError)
+        *pathError = errno != 0 ? errno : EIO;
+    return false;
 }
 
 void CExcelWorkbook::Close(short /*saveChanges*/) {
@@ -451,7 +459,7 @@ CExcelWorkbook CExcelApplication::WorkbooksOpen(const std::string& path) {
 
 SHEET_HANDOVER CExcelApplication::HandToUser(QWidget* parent, const std::string& suggestedName) {
     if (!m_lastAdded.IsOpen())
-        return SHEET_HANDOVER_WRITE_FAILED;
+        return SHEET_HANDOVER_NO_WORKBOOK;
     EXCHANGE_FILE_REQUEST request;
     request.save = true;
     request.title = ToQString(LoadFormattedString(IDS_SHEET_SAVE_TITLE));
@@ -461,8 +469,14 @@ SHEET_HANDOVER CExcelApplication::HandToUser(QWidget* parent, const std::string&
     const QString path = AskExchangeFileName(parent, request);
     if (path.isEmpty())
         return SHEET_HANDOVER_CANCELLED;
-    return m_lastAdded.SaveAs(FromQString(path)) ? SHEET_HANDOVER_SAVED
-                                                 : SHEET_HANDOVER_WRITE_FAILED;
+    m_savePath = PathFromQString(path);
+    if (m_lastAdded.SaveAs(m_savePath, &m_saveError))
+        return SHEET_HANDOVER_SAVED;
+    return m_saveError != 0 ? SHEET_HANDOVER_WRITE_FAILED : SHEET_HANDOVER_NO_WORKBOOK;
+}
+
+void CExcelApplication::ReportSaveError() const {
+    ReportFileError(PathToText(m_savePath), m_saveError);
 }
 
 void CExcelApplication::Quit() {

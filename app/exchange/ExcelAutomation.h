@@ -126,7 +126,9 @@ private:
 enum SHEET_HANDOVER : int {
     SHEET_HANDOVER_SAVED = 0,
     SHEET_HANDOVER_CANCELLED = 1,    // the user cancelled the save dialog: nothing written
-    SHEET_HANDOVER_WRITE_FAILED = 2, // the file could not be written: the old file is whole
+    SHEET_HANDOVER_WRITE_FAILED = 2, // the chosen file could not be written (ReportSaveError
+                                     // tells which and why): the old file is whole
+    SHEET_HANDOVER_NO_WORKBOOK = 3,  // the spreadsheet layer could not make the workbook at all
 };
 
 // One workbook, added empty or opened from a file.
@@ -138,8 +140,9 @@ public:
     // Worksheets.Item(n): only worksheet 1 exists.
     CExcelWorksheet GetWorksheet(short item) const;
     // Writes the workbook as .xlsx to `path` (through a temporary file, so a failure leaves an
-    // old file whole). False when it cannot be written.
-    bool SaveAs(const std::string& path) const;
+    // old file whole). False when it cannot be written; then *pathError (when given) is the
+    // system's error on `path`, or 0 when the workbook itself could not be made.
+    bool SaveAs(const std::string& path, int* pathError = nullptr) const;
     // Close(SaveChanges): nothing is saved back into an opened file; the workbook is released.
     void Close(short saveChanges);
 
@@ -169,6 +172,8 @@ public:
     // (owned by `parent`) asks where, then the file is written. `suggestedName` is the file
     // name the dialog offers.
     SHEET_HANDOVER HandToUser(QWidget* parent, const std::string& suggestedName = "");
+    // After SHEET_HANDOVER_WRITE_FAILED: the message naming the chosen file and the reason.
+    void ReportSaveError() const;
     // Quit: every workbook is let go.
     void Quit();
 
@@ -176,6 +181,8 @@ private:
     bool m_started = false;
     CExcelWorkbook m_lastAdded;
     std::string m_openError;
+    std::string m_savePath; // the file HandToUser could not write, and the system's error
+    int m_saveError = 0;
 };
 
 // The cell name of a row and column from 1: "A1", "AB3".

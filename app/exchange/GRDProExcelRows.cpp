@@ -163,40 +163,35 @@ std::vector<std::string> SplitCsvLine(std::string_view line, size_t maxCells, bo
                 *more = true;
             break;
         }
-        if (i >= line.size() || line[i] != '"') {
-            // The usual cell: up to the next comma, as it stands.
-            const size_t comma = line.find(',', i);
-            const size_t end = comma == std::string_view::npos ? line.size() : comma;
-            cells.emplace_back(line.substr(i, end - i));
-            if (comma == std::string_view::npos)
-                break;
-            i = comma + 1;
-            continue;
-        }
-        // A quoted cell runs to a quote that is not doubled, and text after that quote up to
-        // the comma stays with it; without a closing quote the cell is taken as it stands.
-        std::string cell;
-        size_t j = i + 1;
-        bool closed = false;
-        while (j < line.size() && !closed) {
-            if (line[j] != '"') {
-                cell.push_back(line[j++]);
-            } else if (j + 1 < line.size() && line[j + 1] == '"') {
-                cell.push_back('"');
-                j += 2;
-            } else {
-                closed = true;
-                ++j;
+        // A cell in the quoted form: an opening quote, the text with its quotes doubled, and
+        // a closing quote that ends the cell (a comma or the end of the line follows).
+        if (i < line.size() && line[i] == '"') {
+            std::string cell;
+            size_t j = i + 1;
+            bool closed = false;
+            while (j < line.size() && !closed) {
+                if (line[j] != '"') {
+                    cell.push_back(line[j++]);
+                } else if (j + 1 < line.size() && line[j + 1] == '"') {
+                    cell.push_back('"');
+                    j += 2;
+                } else {
+                    closed = true;
+                    ++j;
+                }
+            }
+            if (closed && (j == line.size() || line[j] == ',')) {
+                cells.push_back(std::move(cell));
+                if (j == line.size())
+                    break;
+                i = j + 1;
+                continue;
             }
         }
-        if (!closed) {
-            cell.clear();
-            j = i;
-        }
-        const size_t comma = line.find(',', j);
+        // Any other cell stands as it is, up to the next comma.
+        const size_t comma = line.find(',', i);
         const size_t end = comma == std::string_view::npos ? line.size() : comma;
-        cell.append(line.substr(j, end - j));
-        cells.push_back(std::move(cell));
+        cells.emplace_back(line.substr(i, end - i));
         if (comma == std::string_view::npos)
             break;
         i = comma + 1;
@@ -329,6 +324,15 @@ bool CGRDProExcelUtil::ReadType(CBZMsg* m, size_t column, bool powerUpList) {
     return true;
 }
 
+bool CGRDProExcelUtil::ReadNumber(CBZMsg* m, int kind) {
+    // A number out of range or not a whole number would land on another message's number.
+    if (m->SetNumberFromText(Cell(1), kind))
+        return true;
+    m_strRowError = LoadFormattedString(IDS_MSGX_BAD_NUMBER, Cell(1),
+                                        kind == 1 ? kMaxPowerUpMessageNumber : kMaxMessageNumber);
+    return false;
+}
+
 size_t CGRDProExcelUtil::ReadSlaveColumns(CBZMsg* m, size_t column) {
     if (m_bNewModel) {
         m->marqueeGroupId = static_cast<uint32_t>(theApp.GetGroupNumber(Cell(column)));
@@ -396,7 +400,8 @@ bool CGRDProExcelUtil::ImportMessageRow() {
     if (!ReadType(&m, 7, false))
         return false;
     const std::string& numberText = Cell(1);
-    m.number = static_cast<uint16_t>(StringToInt(numberText));
+    if (!ReadNumber(&m, 0))
+        return false;
     if (!m.SetTriggerFromText(Cell(3), Cell(4), Cell(5), Cell(6))) {
         m_strRowError =
             LoadFormattedString(IDS_MSGX_BAD_TAG, numberText) + LoadResString(IDS_MSGX_NO_SUCH_TAG);
@@ -436,7 +441,8 @@ bool CGRDProExcelUtil::ImportPowerUpRow() {
     if (m_cells.size() < fixed + kLineColumns)
         return RefuseShortRow(fixed + kLineColumns);
     const std::string& numberText = Cell(1);
-    m.number = static_cast<uint16_t>(StringToInt(numberText));
+    if (!ReadNumber(&m, 1))
+        return false;
     ReadSlaveColumns(&m, 5);
     std::vector<std::string> groups[4];
     if (!TakeItemGroups(fixed + kLineColumns + 1, 4, groups, numberText))

@@ -98,6 +98,10 @@ void CGRDProExcelUtil::ExportToExcel(QWidget* parent) {
         if (handed == SHEET_HANDOVER_CANCELLED)
             return;
         if (handed == SHEET_HANDOVER_WRITE_FAILED) {
+            excel.ReportSaveError();
+            return;
+        }
+        if (handed == SHEET_HANDOVER_NO_WORKBOOK) {
             offerCsv();
             return;
         }
@@ -175,7 +179,7 @@ bool CGRDProExcelUtil::ImportFromExcel(QWidget* parent) {
                                               static_cast<int>(rows - 1), m_strItemName));
                 }
             }
-            ShowImportResult(parent, static_cast<int>(rows - 1), path, true);
+            ImportRead(path, true);
         }
         Text2(LoadResString(IDS_MSGX_UNLOADING_EXCEL));
         book.Close(1);

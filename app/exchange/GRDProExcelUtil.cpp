@@ -29,11 +29,6 @@ constexpr size_t kMaxCsvCells = 102;
 // The progress window is brought up to date at most this often while rows run.
 constexpr long long kProgressIntervalMs = 50;
 
-// A file path (UTF-8, as the file system has it) in the 8-bit form of the program's texts.
-std::string DisplayPath(const std::string& path) {
-    return FromQString(QString::fromStdString(path));
-}
-
 std::string ProductName() {
     return theApp.m_pProductVariant ? theApp.m_pProductVariant->productName
                                     : RunningProductVariant().productName;
@@ -57,7 +52,7 @@ std::string CGRDProExcelUtil::ChooseFile(QWidget* parent, bool save, unsigned ti
     request.defaultSuffix = QString::fromLatin1(suffix);
     request.fileName = QStringLiteral("*.") + request.defaultSuffix;
     request.filter = ToQString(LoadFormattedString(filterId, ProductName(), m_strItemName));
-    return AskExchangeFileName(parent, request).toStdString();
+    return PathFromQString(AskExchangeFileName(parent, request));
 }
 
 void CGRDProExcelUtil::SetSheetName(int kind) {
@@ -146,7 +141,7 @@ void CGRDProExcelUtil::ExportToCsv(QWidget* parent) {
     if (m_progress)
         m_progress->StepIt();
     Text2(LoadResString(IDS_MSGX_FILE_SELECTED));
-    Text2(LoadFormattedString(IDS_MSGX_EXPORTING_TO, m_strItemName, DisplayPath(path)));
+    Text2(LoadFormattedString(IDS_MSGX_EXPORTING_TO, m_strItemName, PathToText(path)));
 
     // The file is written whole at the end, so a failure leaves no half-written file and an
     // existing file stays as it was.
@@ -174,25 +169,30 @@ void CGRDProExcelUtil::ExportToCsv(QWidget* parent) {
         if (IsWriteFailure(error))
             ReportFileError(path, error);
         else
-            CGlowrailApp::ErrorMessageBox(IDS_MSGX_UNABLE_TO_OPEN, MB_OK, DisplayPath(path));
+            CGlowrailApp::ErrorMessageBox(IDS_MSGX_UNABLE_TO_OPEN, MB_OK, PathToText(path));
         return;
     }
     CGlowrailApp::ErrorMessageBox(IDS_MSGX_EXPORTED_CSV, MB_OK, count, m_strItemName,
-                                  DisplayPath(path));
+                                  PathToText(path));
     if (m_progress)
         m_progress->StepIt();
 }
 
 // ---- Import ----
 
-bool CGRDProExcelUtil::ImportMessages(bool excel, QWidget* parent, int kind) {
+bool CGRDProExcelUtil::ImportMessages(bool excel, QWidget* parent, int kind,
+                                      const std::function<bool()>& place) {
     SetSheetName(kind);
     m_nKind = kind;
     m_bNewModel = IsNewModelDevice();
+    m_bRead = false;
     if (excel)
         ImportFromExcel(parent);
     else
         ImportFromCsv(parent);
+    // Rows taken before a road failed (its message told why) are still offered for placing.
+    if (m_bRead || theApp.CopiedList(kind == 1 ? 1 : 0).GetCount() > 0)
+        ShowImportResult(parent, place);
     return true;
 }
 
@@ -200,15 +200,24 @@ void CGRDProExcelUtil::AppendRowError(int number) {
     m_strErrors += LoadFormattedString(IDS_MSGX_ROW_ERROR, number, m_strRowError, "\r\n");
 }
 
-void CGRDProExcelUtil::ShowImportResult(QWidget* parent, int taken, const std::string& path,
-                                        bool excel) {
-    if (m_nErrors == 0) {
-        CGlowrailApp::ErrorMessageBox(excel ? IDS_MSGX_IMPORTED_EXCEL : IDS_MSGX_IMPORTED_CSV,
-                                      MB_OK, taken, m_strItemName, DisplayPath(path));
-        return;
+void CGRDProExcelUtil::ImportRead(const std::string& path, bool excel) {
+    m_bRead = true;
+    m_bReadExcel = excel;
+    m_strReadPath = path;
+}
+
+void CGRDProExcelUtil::ShowImportResult(QWidget* parent, const std::function<bool()>& place) {
+    if (m_nErrors > 0) {
+        CTagLogDialog log(m_strErrors, parent);
+        log.exec();
     }
-    CTagLogDialog log(m_strErrors, parent);
-    log.exec();
+    // What landed: rows of one number make one message, the later row replacing the earlier.
+    const int landed = theApp.CopiedList(m_nKind == 1 ? 1 : 0).GetCount();
+    const bool placed = landed > 0 && place && place();
+    if (m_bRead && m_nErrors == 0 && (placed || landed == 0))
+        CGlowrailApp::ErrorMessageBox(m_bReadExcel ? IDS_MSGX_IMPORTED_EXCEL
+                                                   : IDS_MSGX_IMPORTED_CSV,
+                                      MB_OK, landed, m_strItemName, PathToText(m_strReadPath));
 }
 
 bool CGRDProExcelUtil::ImportFromCsv(QWidget* parent) {
@@ -218,10 +227,10 @@ bool CGRDProExcelUtil::ImportFromCsv(QWidget* parent) {
     if (path.empty())
         return false;
     Text2(LoadResString(IDS_MSGX_FILE_SELECTED));
-    Text2(LoadFormattedString(IDS_MSGX_IMPORTING_FROM, m_strItemName, DisplayPath(path)));
+    Text2(LoadFormattedString(IDS_MSGX_IMPORTING_FROM, m_strItemName, PathToText(path)));
     std::string bytes;
     if (!ReadWholeFile(path, bytes)) {
-        CGlowrailApp::ErrorMessageBox(IDS_MSGX_UNABLE_TO_OPEN, MB_OK, DisplayPath(path));
+        CGlowrailApp::ErrorMessageBox(IDS_MSGX_UNABLE_TO_OPEN, MB_OK, PathToText(path));
         return true;
     }
     if (m_progress) {
@@ -233,7 +242,6 @@ bool CGRDProExcelUtil::ImportFromCsv(QWidget* parent) {
     size_t position = 0;
     std::string line;
     NextTextLine(bytes, &position, &line); // the header
-    int taken = 0;
     unsigned long read = 0;
     while (position < bytes.size()) {
         if (ProgressDue(0, 1)) {
@@ -252,13 +260,10 @@ bool CGRDProExcelUtil::ImportFromCsv(QWidget* parent) {
         } else {
             ok = ImportRow(m_nKind);
         }
-        if (ok) {
-            ++taken;
-        } else {
+        if (!ok)
             AppendRowError(++m_nErrors);
-        }
     }
-    ShowImportResult(parent, taken, path, false);
+    ImportRead(path, false);
     theApp.RefreshViews(true);
     return true;
 }

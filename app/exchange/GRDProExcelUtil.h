@@ -2,6 +2,7 @@
 
 #include "BZMsg.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,8 +24,9 @@ int ExchangeSheetColumns(int kind, bool newModel);
 // starts with a double quote, is quoted with its quotes doubled, so that it reads back as one
 // cell; every other cell is written as it stands.
 std::string JoinCsvCells(const std::vector<std::string>& cells);
-// The cells of one comma-delimited line: split at every comma outside a quoted cell; a cell
-// that starts with a double quote is unquoted up to its closing quote. At most `maxCells`
+// The cells of one comma-delimited line: split at every comma outside a quoted cell. A cell is
+// unquoted only when it is exactly in the quoted form that JoinCsvCells writes; any other cell
+// is taken as it stands, quotes and all. At most `maxCells`
 // cells are made; *more (when given) tells whether the line held further cells.
 std::vector<std::string> SplitCsvLine(std::string_view line, size_t maxCells, bool* more = nullptr);
 
@@ -51,7 +53,11 @@ public:
     void ExportToExcel(QWidget* parent);
 
     // ---- Import into the copied-messages list of the kind ----
-    bool ImportMessages(bool excel, QWidget* parent, int kind);
+    // Reads the file into the copied list, lists refused rows in the log viewer, then runs
+    // `place` (the Message Paste dialog; true when the messages were placed) when the list
+    // holds messages. Success is told only once the messages are placed.
+    bool ImportMessages(bool excel, QWidget* parent, int kind,
+                        const std::function<bool()>& place = {});
     bool ImportFromCsv(QWidget* parent);
     bool ImportFromExcel(QWidget* parent);
 
@@ -92,7 +98,9 @@ private:
     // milliseconds and at the last row, so that large lists do not wait on the screen.
     bool ProgressDue(int done, int total);
     void AppendRowError(int number);
-    void ShowImportResult(QWidget* parent, int taken, const std::string& path, bool excel);
+    // A road read its file (to the end or to a failure that its message told).
+    void ImportRead(const std::string& path, bool excel);
+    void ShowImportResult(QWidget* parent, const std::function<bool()>& place);
     void AppendLineColumns(const CBZMsgProp& line, std::vector<std::string>* items);
     void ReadLine(CBZMsgProp* line, size_t firstCell, std::vector<std::string> groups[4]);
     // The item groups of a line, seven cells each from `firstCell`; false (with the reason)
@@ -102,6 +110,8 @@ private:
     bool RefuseShortRow(size_t needed);
     // The type cell; false with the reason when the type does not belong in the list.
     bool ReadType(CBZMsg* message, size_t column, bool powerUpList);
+    // The number cell; false with the reason when it is not a whole number in the kind's range.
+    bool ReadNumber(CBZMsg* message, int kind);
     // The slave group and unit (older models) or the marquee group name (newer models) from
     // `column` on; returns the column after them.
     size_t ReadSlaveColumns(CBZMsg* message, size_t column);
@@ -119,5 +129,8 @@ private:
     bool m_bNewModel = false;
     std::string m_strErrors; // one "Error # n: ..." entry per refused row of the import
     int m_nErrors = 0;
+    bool m_bRead = false;      // the import read a file (its rows may all be refused)
+    bool m_bReadExcel = false; // ... through the spreadsheet road
+    std::string m_strReadPath;
     long long m_lastProgressMs = -1;
 };

@@ -19,10 +19,11 @@ void InstallMessageExchangeCommands() {
             CGRDProExcelUtil util;
             util.ExportMessages(e.excel, theApp.MainWindow(), e.kind);
         });
-    // The application asks first, empties the copied list of the kind and pastes what the
-    // import put into it.
-    theApp.SetMessageImporter([](bool excel, int kind, CBZMsgList&) {
-        CGRDProExcelUtil util;
-        util.ImportMessages(excel, theApp.MainWindow(), kind);
-    });
+    // The application asks first and empties the copied list of the kind; the import pastes
+    // what it put into it.
+    theApp.SetMessageImporter(
+        [](bool excel, int kind, CBZMsgList&, const std::function<bool()>& paste) {
+            CGRDProExcelUtil util;
+            util.ImportMessages(excel, theApp.MainWindow(), kind, paste);
+        });
 }

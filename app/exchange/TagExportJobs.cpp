@@ -55,7 +55,7 @@ void CDownloadingForOnlineProgress::ExportTagsToCsv() {
     const QString chosen = AskExchangeFileName(this, request);
     if (chosen.isEmpty())
         return;
-    const std::string path = FromQString(chosen);
+    const std::string path = PathFromQString(chosen);
     m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_FILE_SELECTED)));
     m_StatusLine->setText(Text(Joined({exporting, " ", kind, LoadFormattedString(IDS_TAGX_TO),
                                        FromQString(QFileInfo(chosen).fileName())})));
@@ -77,7 +77,7 @@ void CDownloadingForOnlineProgress::ExportTagsToCsv() {
         ShowExportStep(detail, number, n);
     }
     if (!WriteFileAtomic(path, file)) {
-        ErrorMessageBox(IDS_TAGX_UNABLE_TO_OPEN, MB_ICONINFORMATION, path);
+        ErrorMessageBox(IDS_TAGX_UNABLE_TO_OPEN, MB_ICONINFORMATION, PathToText(path));
         return;
     }
     ErrorMessageBox(IDS_TAGX_EXPORTED_CSV, MB_ICONINFORMATION, std::to_string(n), kind);
@@ -99,8 +99,8 @@ void CDownloadingForOnlineProgress::ExportTagsToExcel() {
     m_Progress->SetRange(1, 100);
     m_Progress->SetPos(0);
 
-    // Without a spreadsheet engine, or when the workbook cannot be written, the user may take
-    // the comma-delimited form instead, in this same dialog.
+    // Without a spreadsheet engine, or when it cannot make the workbook, the user may take the
+    // comma-delimited form instead, in this same dialog.
     const auto offerCsv = [this] {
         if (ErrorMessageBox(IDS_TAGX_NO_EXCEL, MB_YESNO | MB_ICONQUESTION) == IDYES) {
             m_nJob = PROGRESS_JOB_EXPORT_TAGS_CSV;
@@ -142,6 +142,10 @@ void CDownloadingForOnlineProgress::ExportTagsToExcel() {
         if (handed == SHEET_HANDOVER_CANCELLED)
             return; // nothing was written, so nothing is reported as exported
         if (handed == SHEET_HANDOVER_WRITE_FAILED) {
+            app.ReportSaveError();
+            return;
+        }
+        if (handed == SHEET_HANDOVER_NO_WORKBOOK) {
             offerCsv();
             return;
         }

@@ -31,20 +31,6 @@ const std::string kCrLf = "\r\n";
 QString Text(const std::string& text) { return ToQString(text); }
 std::string S(unsigned id) { return LoadFormattedString(id); }
 
-// The fields a comma-delimited line needs before its tag kind: fewer than this (and more than
-// none) is a line cut short, refused with its own entry.
-constexpr size_t kMinCsvFields = 7;
-
-std::string ShortLineEntry(const std::vector<std::string>& fields) {
-    const std::string name = ToUpper8(Trim8(fields.empty() ? std::string() : fields[0]));
-    const std::string address = fields.size() > 2 ? Trim8(fields[2]) : std::string();
-    return S(IDS_TAGX_TAG_WITH_NAME) + " " + name + " " + S(IDS_TAGX_AND_ADDRESS) + " " +
-           address + "  -- " + S(IDS_TAGX_UNABLE_TO_ADD) + kCrLf + S(IDS_CONVERT_REASON) +
-           ": " +
-           LoadFormattedString(IDS_TAGX_SHORT_LINE, int(fields.size()), kTagExchangeColumns) +
-           kCrLf + kCrLf;
-}
-
 } // namespace
 
 void CDownloadingForOnlineProgress::ImportTagsFromCsv() {
@@ -64,13 +50,13 @@ void CDownloadingForOnlineProgress::ImportTagsFromCsv() {
     const QString chosen = AskExchangeFileName(this, request);
     if (chosen.isEmpty())
         return;
-    const std::string path = FromQString(chosen);
+    const std::string path = PathFromQString(chosen);
     m_StatusLine->setText(Text(S(IDS_TAGX_FILE_SELECTED)));
     m_StatusLine->setText(Text(S(IDS_TAGX_IMPORTING) + " " + kind + S(IDS_TAGX_FROM) +
                                FromQString(QFileInfo(chosen).fileName())));
     std::string text;
     if (!ReadWholeFile(path, text)) {
-        ErrorMessageBox(IDS_TAGX_UNABLE_TO_OPEN, MB_ICONINFORMATION, path);
+        ErrorMessageBox(IDS_TAGX_UNABLE_TO_OPEN, MB_ICONINFORMATION, PathToText(path));
         return;
     }
     const int length = int(std::min<size_t>(text.size(), INT_MAX));
@@ -100,9 +86,8 @@ void CDownloadingForOnlineProgress::ImportTagsFromCsv() {
         NextTextLine(text, &position, &line);
         fields.clear();
         SplitCsvLine(line, fields);
-        const std::string rowEntry = !fields.empty() && fields.size() < kMinCsvFields
-                                         ? ShortLineEntry(fields)
-                                         : ImportTagRow(fields, sameNameAndType);
+        // A line of fewer fields than the table has leaves the missing ones empty.
+        const std::string rowEntry = ImportTagRow(fields, sameNameAndType);
         if (!rowEntry.empty())
             log += FormatString("%u  ", entry++) + rowEntry + kCrLf;
         ++rows;
@@ -114,7 +99,7 @@ void CDownloadingForOnlineProgress::ImportTagsFromCsv() {
     log += FinishTagImport(&entry);
 
     if (log.empty()) {
-        ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION, int(rows), kind, path);
+        ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION, int(rows), kind, PathToText(path));
         return;
     }
     const int refused = int(entry) - 1;
@@ -141,7 +126,7 @@ void CDownloadingForOnlineProgress::ImportTagsFromExcel() {
     const QString chosen = AskExchangeFileName(this, request);
     if (chosen.isEmpty())
         return;
-    const std::string path = FromQString(chosen);
+    const std::string path = PathFromQString(chosen);
     const std::string extension = ToUpper8(FromQString(QFileInfo(chosen).suffix()));
     if (extension != "XLS" && extension != "XLSX") {
         ErrorMessageBox(IDS_TAGX_BAD_EXCEL_FILE, MB_ICONINFORMATION);
@@ -247,7 +232,7 @@ void CDownloadingForOnlineProgress::ImportTagsFromExcel() {
 
         if (log.empty()) {
             ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION,
-                            int(std::max(0L, rowCount - firstRow + 1)), kind, path);
+                            int(std::max(0L, rowCount - firstRow + 1)), kind, PathToText(path));
         } else {
             CTagLogDialog viewer(log, this);
             viewer.exec();

@@ -1,6 +1,7 @@
 #include "TagLogDialog.h"
 
 #include "Codepage.h"
+#include "FileErrors.h"
 #include "FileUtil.h"
 
 #include <QFileDialog>
@@ -8,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 CTagLogDialog::CTagLogDialog(const std::string& log, QWidget* parent)
     : QDialog(parent), m_strLog(log) {
@@ -54,8 +57,10 @@ void CTagLogDialog::OnSave() {
     const QString path = AskFileName();
     if (path.isEmpty())
         return;
-    // A file that cannot be written is passed over silently; the dialog stays open.
-    SaveTo(FromQString(path));
+    // A file that cannot be written is named with the reason; the dialog stays open.
+    const std::string file = PathFromQString(path);
+    if (!SaveTo(file))
+        ReportFileError(PathToText(file), errno);
 }
 
 bool CTagLogDialog::SaveTo(const std::string& path) const {

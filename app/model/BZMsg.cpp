@@ -8,6 +8,7 @@
 #include "Text8.h"
 #include "Vocabulary.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -233,9 +234,13 @@ bool CBZMsg::SetNumber(uint16_t value, int context)
 
 bool CBZMsg::SetNumberFromText(const std::string& t, int context)
 {
-    // Checked as the whole number, so 65537 is refused instead of becoming 1.
-    const int value = StringToInt(t);
-    if (value < 1 || value > kMaxMessageNumber) {
+    // The whole text must be a whole number in range: "12abc" or 65537 is refused instead of
+    // becoming 12 or 1. Blanks around the number are allowed.
+    const std::string text = Trim8(t);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 ||
+        value > kMaxMessageNumber) {
         g_MessageSettingError = LoadResString(IDS_ERR_MESSAGE_NUMBER);
         return false;
     }

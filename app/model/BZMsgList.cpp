@@ -96,6 +96,12 @@ uint16_t CBZMsgList::GetHighestNumber() const
     return high;
 }
 
+bool CBZMsgList::AnyOf(const std::function<bool(const CBZMsg&)>& test) const
+{
+    return std::any_of(m_messages.begin(), m_messages.end(),
+                       [&test](const std::unique_ptr<CBZMsg>& m) { return test(*m); });
+}
+
 bool CBZMsgList::Precedes(uint16_t a, uint16_t b) const { return ascending ? a < b : a > b; }
 
 void CBZMsgList::RecheckOrder()

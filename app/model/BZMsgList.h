@@ -3,6 +3,7 @@
 #include "BZMsg.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,8 @@ public:
     bool Contains(uint16_t number) const { return m_present[number]; }
     CBZMsg GetByNumber(uint16_t number);
     uint16_t GetHighestNumber() const;
+    // Whether any message passes `test`, which sees each message in place for the call only.
+    bool AnyOf(const std::function<bool(const CBZMsg&)>& test) const;
     bool Add(const CBZMsg& message);
     bool Replace(const CBZMsg& message);
     bool RemoveByNumber(uint16_t number);

@@ -86,7 +86,9 @@ public:
             m_blink = true;
         }
         display.push_back(static_cast<char>(c));
-        m_line.push_back(static_cast<char>(c));
+        // The printed lines keep the byte: a report shows the code page's character ("é",
+        // "€") where the marquee's form would blink its low seven bits.
+        m_line.push_back(static_cast<char>(raw));
         AddPiece(std::string(1, static_cast<char>(c)), false);
     }
     void OnItem(std::string_view item, int ordinal) override

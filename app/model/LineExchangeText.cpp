@@ -330,15 +330,13 @@ void CBZMsgProp::SetFromRow(const std::vector<std::string>& row, std::vector<std
     SetCenterMessageFromText(Column(row, 6));
     SetBlinksFromText(Column(row, 7));
     SetEnableScrollingFromText(Column(row, 8));
-    if (enableScrolling) {
-        SetScrollLeftFromText(Column(row, 12));
-        if (scrollLeft) {
-            SetScrollLineFromText(Column(row, 13));
-        } else {
-            SetTopLineFromText(Column(row, 10));
-            SetBottomLineFromText(Column(row, 11));
-        }
-    }
+    // The direction and the lines are read whether or not the line scrolls: the export writes
+    // them all, and a line left at its defaults would come back scrolling the other way. A
+    // line number out of range keeps the default.
+    SetScrollLeftFromText(Column(row, 12));
+    SetScrollLineFromText(Column(row, 13));
+    SetTopLineFromText(Column(row, 10));
+    SetBottomLineFromText(Column(row, 11));
     SetScrollRateFromText(Column(row, 14));
     SetScrollRepeatsFromText(Column(row, 15));
 }

@@ -4,6 +4,7 @@
 #include "BZMsgList.h"
 #include "CommandIds.h"
 #include "GlowrailApp.h"
+#include "MessageTagLinks.h"
 #include "MsgListModel.h"
 #include "ShellStrings.h"
 #include "Vocabulary.h"
@@ -16,6 +17,16 @@
 
 #include <algorithm>
 #include <vector>
+
+namespace {
+
+// A message of the messages list whose trigger tag is not in the tag database.
+bool TriggerTagMissing(const CBZMsg& message) {
+    MessageTagFacts tag;
+    return !LookupMessageTag(message.triggerTag, &tag);
+}
+
+} // namespace
 
 MsgListEditorHooks& MsgListHooks() {
     static MsgListEditorHooks hooks;
@@ -132,6 +143,9 @@ void CGRDProMsgListCtrl::FillRows() {
     if (m_model->rowCount() > 0)
         SelectRow(m_model->rowCount() - 1);
     emit RowsChanged();
+    // Such rows show a marker for the tag; the user hears of them once per filling.
+    if (m_kind == 0 && List().AnyOf(TriggerTagMissing))
+        ErrorMessageBox(IDS_TAG_DETAILS_MISSING, MB_OK);
 }
 
 void CGRDProMsgListCtrl::ClearRows() {
@@ -154,6 +168,8 @@ void CGRDProMsgListCtrl::SetMessageRow(const CBZMsg& message, int row) {
     }
     if (row >= 0 && row < m_model->rowCount())
         SelectRow(row);
+    if (m_kind == 0 && TriggerTagMissing(message))
+        ErrorMessageBox(IDS_TAG_DETAILS_MISSING, MB_OK);
 }
 
 uint16_t CGRDProMsgListCtrl::NumberAt(int row) const {
@@ -337,14 +353,15 @@ void CGRDProMsgListCtrl::CopySelected() {
         clipboard.Add(List().GetAt(row));
 }
 
-void CGRDProMsgListCtrl::PasteMessages() {
+bool CGRDProMsgListCtrl::PasteMessages() {
     if (FindSheetOpen() || EditSheetOpen() || theApp.CopiedList(m_kind).GetCount() == 0 ||
         !MsgListHooks().pasteMessages)
-        return;
-    if (MsgListHooks().pasteMessages(*this)) {
-        FillRows();
-        g_bMessagesModified = 1;
-    }
+        return false;
+    if (!MsgListHooks().pasteMessages(*this))
+        return false;
+    FillRows();
+    g_bMessagesModified = 1;
+    return true;
 }
 
 void CGRDProMsgListCtrl::contextMenuEvent(QContextMenuEvent* event) {

@@ -64,7 +64,8 @@ public:
     void SortBy(int key);
     void DeleteSelected();
     void CopySelected();
-    void PasteMessages();
+    // The Message Paste dialog over the copied list; true when it placed the messages.
+    bool PasteMessages();
     // The sort arrow's column.
     int SortColumn() const { return m_sortColumn; }
 

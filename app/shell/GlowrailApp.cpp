@@ -67,7 +67,9 @@ void CGlowrailApp::RefreshViews(bool resort) {
 
 std::string CGlowrailApp::WindowTitle() const {
     std::string title = std::string(m_pProductVariant->productName) + " " + GetProductVersion();
-    if (m_nProjectMode == PROJECT_MODE_ONLINE)
+    // ON-LINE once the project read from the marquee is open, not while the start dialog
+    // that reads it is still open.
+    if (m_nProjectMode == PROJECT_MODE_ONLINE && g_bProjectOpen)
         title += " - [ONLINE]";
     else if (!g_strProjectPath.empty())
         title += " - [" + m_strSingleFilePath + "]";

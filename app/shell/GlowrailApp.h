@@ -126,8 +126,11 @@ public:
         m_chooseSaveFile = std::move(chooser);
     }
     void SetTransferDialog(std::function<void()> dialog) { m_transferDialog = std::move(dialog); }
-    // The reader of a message import file (Excel or not) into a list of messages of `kind`.
-    using MessageImporter = std::function<void(bool excel, int kind, CBZMsgList& into)>;
+    // The reader of a message import file (Excel or not) into a list of messages of `kind`;
+    // it runs `paste` (the Message Paste dialog, true when the messages were placed) once the
+    // list holds what the file gave.
+    using MessageImporter = std::function<void(bool excel, int kind, CBZMsgList& into,
+                                               const std::function<bool()>& paste)>;
     void SetMessageImporter(MessageImporter importer) { m_messageImporter = std::move(importer); }
     bool HasMessageImporter() const { return static_cast<bool>(m_messageImporter); }
     // Setup > Import Messages / Import Power-Up Messages: asks first, then reads the file into

@@ -339,11 +339,11 @@ void CGlowrailApp::ImportMessages(bool excel, int kind) {
         return;
     CBZMsgList& copied = CopiedList(kind);
     copied.RemoveAll();
-    m_messageImporter(excel, kind, copied);
-    if (copied.GetCount() == 0)
-        return;
-    if (CGRDProView* view = GetActiveView())
-        (kind == 1 ? view->PowerUpMessages() : view->Messages())->PasteMessages();
+    m_messageImporter(excel, kind, copied, [this, kind, &copied] {
+        CGRDProView* view = GetActiveView();
+        return copied.GetCount() > 0 && view &&
+               (kind == 1 ? view->PowerUpMessages() : view->Messages())->PasteMessages();
+    });
 }
 
 void CGlowrailApp::InvalidateActiveView() {

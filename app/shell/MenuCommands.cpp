@@ -31,8 +31,7 @@ bool NeedsProject(unsigned id) {
                    ID_EXPORT_MESSAGES_CSV,  ID_IMPORT_MESSAGES_EXCEL,
                    ID_IMPORT_MESSAGES_CSV,  ID_EXPORT_POWERUP_EXCEL,
                    ID_EXPORT_POWERUP_CSV,   ID_IMPORT_POWERUP_EXCEL,
-                   ID_IMPORT_POWERUP_CSV,   ID_SELECT_PLC,
-                   ID_PROJECT_ATTRIBUTES});
+                   ID_IMPORT_POWERUP_CSV,   ID_SELECT_PLC});
 }
 
 // Commands under the device rule alone.

@@ -3,6 +3,7 @@
 #include "AppServices.h"
 #include "Codepage.h"
 #include "CommInterface.h"
+#include "CommSelectionDlg.h"
 #include "DownloadingForOnlineProgress.h"
 #include "FileUtil.h"
 #include "MarqueeInfo.h"
@@ -230,7 +231,15 @@ void CInitialDlg::BuildControls() {
         actionsBox->addWidget(button);
     }
     actionsBox->addStretch(1);
-    middle->addWidget(actions);
+    // The mode buttons, and below them the place of the link selection panel.
+    auto* left = new QVBoxLayout;
+    left->addWidget(actions, 1);
+    m_commPlace = new QWidget(this);
+    m_commPlace->setObjectName("1071");
+    auto* commBox = new QVBoxLayout(m_commPlace);
+    commBox->setContentsMargins(0, 0, 0, 0);
+    left->addWidget(m_commPlace);
+    middle->addLayout(left);
 
     // The project fields.
     m_projectGroup = new QGroupBox(this);
@@ -367,6 +376,10 @@ void CInitialDlg::OnInitDialog() {
     m_nProjectState = PROJECT_CHOICE_NONE;
     m_onLine->setEnabled(true);
 
+    // The link to the marquee is chosen here as well: the ON-LINE read uses it.
+    m_pCommPanel = new CCommSelectionDlg(m_commPlace, m_nProjectState);
+    m_commPlace->layout()->addWidget(m_pCommPanel);
+
     std::string remembered;
     {
         auto settings = theApp.OpenSettings();
@@ -426,7 +439,7 @@ void CInitialDlg::OnOffLine() {
                                                       m_clear})
         w->setEnabled(true);
     m_strLocation = g_strProjectFolder;
-    m_location->setText(ToQString(m_strLocation));
+    m_location->setText(QString::fromStdString(m_strLocation));
     FillProjectCombo(m_strLocation);
     m_nMode = PROJECT_MODE_OFFLINE;
     theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
@@ -554,6 +567,12 @@ void CInitialDlg::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
+    // F1 asks for the dialog's help, as its Help button does.
+    if (event->key() == Qt::Key_F1) {
+        event->accept();
+        ShowContextHelp(this, 0x20067);
+        return;
+    }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         event->modifiers() == Qt::NoModifier) {
         event->accept();
@@ -608,7 +627,7 @@ void CInitialDlg::OnOkButton() {
         EnsureAttributeFiles();
     }
     if (m_nMode != PROJECT_MODE_ONLINE) {
-        const std::string shown = Trim(FromQString(m_location->text()));
+        const std::string shown = Trim(PathFromQString(m_location->text()));
         if (!shown.empty())
             g_strProjectFolder = shown;
     }
@@ -767,7 +786,7 @@ bool CInitialDlg::CommitProjectChoice() {
         theApp.m_strSingleFilePath = FromQString(
             ToQString(theApp.m_strSingleFilePath).replace(".grq", ".lcm", Qt::CaseInsensitive));
     FillProjectCombo(m_strLocation);
-    m_location->setText(ToQString(m_strLocation));
+    m_location->setText(QString::fromStdString(m_strLocation));
     SelectInCombo(m_strName);
     m_ok->setFocus();
     return true;
@@ -851,10 +870,10 @@ void CInitialDlg::OnBrowseProject() {
     QDir::setCurrent(m_location->text());
     std::string file;
     if (chooseProjectFile) {
-        file = chooseProjectFile();
+        file = PathFromQString(chooseProjectFile());
     } else {
         const QString pattern = "*.lcm";
-        file = FromQString(QFileDialog::getOpenFileName(
+        file = PathFromQString(QFileDialog::getOpenFileName(
             this, Res(IDS_OPEN_PROJECT_TITLE), m_location->text(),
             ToQString(LoadFormattedString(IDS_PROJECTS_FILTER,
                                           theApp.m_pProductVariant->productName, "*.lcm")) +
@@ -985,13 +1004,13 @@ void CInitialDlg::OnBrowseMapFile1() {
         return;
     std::string file;
     if (chooseMapFile)
-        file = chooseMapFile();
+        file = PathFromQString(chooseMapFile());
     else
-        file = FromQString(QFileDialog::getOpenFileName(this, Res(IDS_OPEN_MAP_FILE_TITLE)));
+        file = PathFromQString(QFileDialog::getOpenFileName(this, Res(IDS_OPEN_MAP_FILE_TITLE)));
     if (file.empty())
         return;
     m_strMapFile1 = file;
-    m_mapFile->setText(ToQString(file));
+    m_mapFile->setText(QString::fromStdString(file));
 }
 
 bool CInitialDlg::CheckMapFile(int plcIndex) {
@@ -1004,7 +1023,7 @@ bool CInitialDlg::CheckMapFile(int plcIndex) {
         m_strMapFile1.clear();
         return true;
     }
-    m_strMapFile1 = FromQString(m_mapFile->text());
+    m_strMapFile1 = PathFromQString(m_mapFile->text());
     if (m_strMapFile1.empty())
         return true;
     std::string text;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+class CCommSelectionDlg;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -96,9 +97,10 @@ public:
     bool MoveReadBackFiles();
     static std::string GetOnlineBasePath();
 
-    // Choosers of files and the way the program is told to quit; tests replace them.
-    std::function<std::string()> chooseProjectFile;
-    std::function<std::string()> chooseMapFile;
+    // Choosers of files (the dialog's answer) and the way the program is told to quit; tests
+    // replace them.
+    std::function<QString()> chooseProjectFile;
+    std::function<QString()> chooseMapFile;
     std::function<bool(const std::string& base)> readOnline; // the ON-LINE read job
     static std::function<void()>& QuitHook();
 
@@ -133,6 +135,8 @@ public:
     QPushButton* m_help = nullptr;        // 57670
     QPushButton* m_clear = nullptr;       // 1065
     QPushButton* m_exit = nullptr;        // 1064
+    QWidget* m_commPlace = nullptr;       // 1071: the place of the link selection panel
+    CCommSelectionDlg* m_pCommPanel = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;

@@ -41,3 +41,13 @@ std::string FromQString(const QString& text)
     }
     return out;
 }
+
+std::string PathFromQString(const QString& path)
+{
+    return path.toStdString();
+}
+
+std::string PathToText(const std::string& path)
+{
+    return FromQString(QString::fromStdString(path));
+}

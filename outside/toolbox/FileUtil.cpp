@@ -47,8 +47,9 @@ std::string WriteFileBeside(const std::string& path, std::string_view bytes)
     // made read-only stays: the rename would replace it whatever its mode.
     struct stat old {};
     const bool exists = ::stat(path.c_str(), &old) == 0;
-    if (exists && (::access(path.c_str(), W_OK) != 0 ||
-                   (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)) {
+    if (exists && ::access(path.c_str(), W_OK) != 0)
+        return {}; // errno tells why (a read-only file system among others)
+    if (exists && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
         errno = EACCES;
         return {};
     }

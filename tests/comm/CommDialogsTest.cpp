@@ -234,3 +234,15 @@ TEST_F(MarqueeInfoTest, WithoutPlcTwoItsFieldsStayEmptyAndAnUnknownTypeIsNamed) 
     EXPECT_EQ(Text(dlg, "m_strPlc2Model"), "");
     EXPECT_EQ(Text(dlg, "m_strPlc2DriverRevision"), "Z");
 }
+
+// A marquee without a program reports PLC codes 0: there is no PLC to look up or complain of.
+TEST_F(MarqueeInfoTest, AMarqueeWithoutAProgramShowsNoPlc) {
+    g_MarqueeInfo = MARQUEE_INFO{};
+    g_MarqueeInfo.byDeviceType = 209;
+    m_prompter.Clear();
+    CDisplayStatusID dlg;
+    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{});
+    for (const char* field : {"m_strPlcManufacturer", "m_strPlcModel", "m_strPlc2Manufacturer",
+                              "m_strPlc2Model"})
+        EXPECT_EQ(Text(dlg, field), "") << field;
+}

@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <utility>
 #include <memory>
 #include <thread>
 
@@ -137,6 +138,28 @@ TEST_F(LinkSettings, PanelRadiosAndTypedPortsSetTheLinkAtOnce) {
     EXPECT_EQ(panel.m_comPort->currentText().toStdString(), path);
     unlink(path);
     EXPECT_TRUE(prompter.Texts().empty());
+}
+
+TEST_F(LinkSettings, EachLinkRadioTellsWhatItIsFor) {
+    g_byDeviceType = 209;
+    QWidget host;
+    auto* panel = new CCommSelectionDlg(&host, PROJECT_MODE_ONLINE);
+    host.show();
+    const std::pair<const char*, const char*> cases[] = {
+        {"IDC_RADIO_SERIAL", "Select this to communicate with marquee using serial port "
+                             "(including USB to serial adapters)"},
+        {"IDC_RADIO_LOCALHOST", "Select this to communicate with marquees on this computer"},
+        {"IDC_RADIO_ETHERNET", "Select this to communicate with marquees over Ethernet. "
+                               "Applicable to marquee with built-in Ethernet."},
+        {"IDC_RADIO_LINQET", "Select this to communicate with marquees over Ethernet through "
+                             "Linqet or Linqet+ card"},
+        {"IDC_RADIO_MODEM", "Select this to communicate with marquees over modem"},
+        {"IDC_RADIO_WIFI", "Select this to communicate with marquees over QRL WiFi"},
+    };
+    for (const auto& [radio, tip] : cases)
+        EXPECT_EQ(Child<QRadioButton>(panel, radio)->toolTip().toStdString(), tip) << radio;
+    // The tips show also while the embedding window is not the active one.
+    EXPECT_TRUE(host.testAttribute(Qt::WA_AlwaysShowToolTips));
 }
 
 TEST(WifiCheck, ScanTexts) {

@@ -1,5 +1,6 @@
 // Writing a whole project into the simulated marquee through the Write Program To Marquee
 // dialog: the command sequence, what the marquee stores, refusals, aborts and the prompts.
+#include "CommProgDlg.h"
 #include "CommandSet.h"
 #include "MsgBox.h"
 #include "PlcDllRegistry.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -39,6 +41,7 @@ struct RunResult {
     std::string status;
     std::string button;
     bool startEnabled = false;
+    bool buttonEnabled = false;
     int result = -1;
 };
 
@@ -114,7 +117,11 @@ protected:
             std::string driver;
             g_PlcDllRegistry.GetMarqueeDriverFile(driver, plc, m_plcs);
             ASSERT_FALSE(driver.empty());
-            ASSERT_TRUE(marqueesim::WriteDriverFile(driver, 256, uint8_t(plc * 17)));
+            // Each driver names the PLC family it serves, as a marquee reads it.
+            const CPlcDetails* details = m_plcs->GetPlc(plc);
+            ASSERT_TRUE(marqueesim::WriteDriverFile(driver, 256, uint8_t(plc * 17),
+                                                    details->GetMfgCode(),
+                                                    details->GetModelCode()));
         }
         sim.WithState([deviceType](MarqueeState& s) {
             s.info[marqueesim::INFO_DEVICE_TYPE] = deviceType;
@@ -134,8 +141,12 @@ protected:
             r.status = dlg.m_status->text().toStdString();
             r.button = dlg.m_btnCancel->text().toStdString();
             r.startEnabled = dlg.m_btnStart->isEnabled();
-            if (dlg.isVisible())
+            r.buttonEnabled = dlg.m_btnCancel->isEnabled();
+            // A disabled button leaves the window's close button.
+            if (dlg.isVisible() && r.buttonEnabled)
                 Click(&dlg, "m_btnCancel");
+            else if (dlg.isVisible())
+                dlg.close();
         });
         r.result = dlg.exec();
         return r;
@@ -182,6 +193,14 @@ protected:
             EXPECT_FALSE(s.images.at("driver " + std::to_string(plc)).empty()) << plc;
         }
         EXPECT_EQ(s.images.count("driver 2"), twoPlcs ? 1u : 0u);
+        // The marquee now holds a program: it reports the PLCs of its drivers.
+        const auto codes = [&s](size_t maker, size_t model) {
+            return std::vector<int>{s.info[maker], s.info[model]};
+        };
+        EXPECT_EQ(codes(marqueesim::INFO_PLC1_MAKER, marqueesim::INFO_PLC1_MODEL),
+                  (std::vector<int>{20, 8}));
+        EXPECT_EQ(codes(marqueesim::INFO_PLC2_MAKER, marqueesim::INFO_PLC2_MODEL),
+                  (twoPlcs ? std::vector<int>{44, 1} : std::vector<int>{0, 0}));
         EXPECT_TRUE(s.images.count("tag database"));
         EXPECT_EQ(s.startUploads, 1u);
         EXPECT_EQ(s.memoryClears, 1u);
@@ -243,6 +262,16 @@ TEST_P(WriteProgramVariants, TheWholeProjectReachesTheMarqueeInItsSequence) {
     EXPECT_EQ(Folded(Codes()), c.folded);
     EXPECT_EQ(m_prompter.Texts(), c.prompts);
     ExpectStoredProject(c.twoPlcs);
+
+    // Marquee > Clear Program leaves no program and so no PLC to report.
+    CCommProgDlg clear;
+    clear.m_nOp = COMM_OP_CLEAR_MEMORY;
+    clear.exec();
+    EXPECT_EQ(clear.m_bSuccess, 1);
+    const MarqueeState s = sim.State();
+    for (size_t at : {marqueesim::INFO_PLC1_MAKER, marqueesim::INFO_PLC1_MODEL,
+                      marqueesim::INFO_PLC2_MAKER, marqueesim::INFO_PLC2_MODEL})
+        EXPECT_EQ(s.info[at], 0) << at;
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, WriteProgramVariants, ::testing::ValuesIn(kVariants),
@@ -261,6 +290,10 @@ TEST_F(WriteProgramTest, ARefusalAtAnyCommandStopsTheWrite) {
         if (clean[i] == MSG_READ_MARQUEE_INFO)
             memoryRead = i + 1;
     ASSERT_GT(memoryRead, 0u);
+    // The first PLC status read: its failure leaves the Abort button disabled.
+    const size_t plcStatusRead =
+        size_t(std::find(clean.begin(), clean.end(), MSG_READ_PLC_STATUS) - clean.begin()) + 1;
+    ASSERT_LE(plcStatusRead, clean.size());
     for (size_t k = 1; k <= clean.size(); ++k) {
         SCOPED_TRACE("refused command " + std::to_string(k) + " code " +
                      std::to_string(clean[k - 1]));
@@ -282,6 +315,7 @@ TEST_F(WriteProgramTest, ARefusalAtAnyCommandStopsTheWrite) {
             EXPECT_EQ(r.status, kFailed);
             EXPECT_TRUE(r.startEnabled);
             EXPECT_EQ(r.button, "Abort");
+            EXPECT_EQ(r.buttonEnabled, k != plcStatusRead);
             EXPECT_EQ(sent, k);
             EXPECT_FALSE(m_prompter.Texts().empty());
         }

@@ -305,3 +305,101 @@ TEST_F(MessageTextEditTest, TypingIntoAStoredLineKeepsItsFormat) {
 }
 
 } // namespace
+
+namespace {
+
+// How a character of the editor is painted: its colour and its font height in points.
+struct Painted {
+    QColor colour;
+    double points;
+    bool operator==(const Painted&) const = default;
+};
+Painted PaintedAt(const CGRDProRichEditCtrl& edit, int position) {
+    QTextCursor cursor(edit.document());
+    cursor.setPosition(position);
+    cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+    const QTextCharFormat format = cursor.charFormat();
+    return {format.foreground().color(), format.fontPointSize()};
+}
+void PrintTo(const Painted& p, std::ostream* os) {
+    *os << p.colour.name().toStdString() << " " << p.points << "pt";
+}
+const Painted kRed2Inch{QColor(255, 0, 0), 7};
+
+// Text entered where no character gives it a format (an empty stored line, or a line whose
+// text was all deleted) takes the start format: painted 2-inch red, shown so by the format
+// controls, stored without a sequence.
+TEST_F(MessageTextEditTest, FirstTextOfAnEmptyLineHasTheStartFormat) {
+    const std::string green4 = B({0x1B, 3, 0x0B, 0x1B, '1', 0x1B, 5, 0x0B, 0x1B, 'C', '2'});
+    struct EntryCase {
+        const char* what;
+        std::string stored;                     // the line shown first
+        std::function<void()> clear;            // what empties it
+        std::function<void()> enter;            // what enters the first text
+        std::string bytes;
+    };
+    const auto typeAB = [this] { Type("AB"); };
+    const auto selectAllDelete = [this] {
+        m_edit.moveCursor(QTextCursor::End);
+        QTest::keyClick(&m_edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&m_edit, Qt::Key_Delete);
+    };
+    const EntryCase cases[] = {
+        {"typed into an empty line", B({0xFF}), [] {}, typeAB, B({'A', 'B', 0xFF})},
+        {"pasted into an empty line", B({0xFF}), [] {},
+         [this] {
+             QApplication::clipboard()->setText("AB");
+             QTest::keyClick(&m_edit, Qt::Key_V, Qt::ControlModifier);
+         },
+         B({'A', 'B', 0xFF})},
+        {"overlay into an empty line", B({0xFF}), [] {},
+         [this] { QTest::keyClick(&m_edit, Qt::Key_F9, Qt::AltModifier); }, B({0x93, 0xFF})},
+        {"typed after deleting green 4-inch text", green4 + B({'x', 0xFF, 'y', 0xFF}),
+         selectAllDelete, typeAB, B({'A', 'B', 0xFF})},
+    };
+    m_edit.show();
+    m_edit.setFocus();
+    for (const EntryCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The controls still show what an earlier line had.
+        m_colour.setCurrentIndex(2);
+        m_colourDisplay.setText("Green");
+        m_size.setCurrentIndex(1);
+        Render(c.stored);
+        c.clear();
+        EXPECT_EQ(m_colour.currentText().toStdString(), "Red");
+        EXPECT_EQ(m_colourDisplay.text().toStdString(), "Red");
+        EXPECT_EQ(m_size.currentText().toStdString(), "2\"");
+        c.enter();
+        EXPECT_EQ(Ints(Encoded()), Ints(c.bytes));
+        EXPECT_EQ(PaintedAt(m_edit, 0), kRed2Inch);
+        EXPECT_EQ(m_colourDisplay.text().toStdString(), "Red");
+    }
+
+    // 199 characters typed into an empty line make the 200 bytes a line may hold.
+    Render(B({0xFF}));
+    Type(QString(199, QChar('x')));
+    EXPECT_EQ(Encoded().size(), 200u);
+}
+
+// An item entered after all text was deleted is drawn in the start format too, not in the
+// board's black.
+TEST_F(MessageTextEditTest, AnItemEnteredAfterDeletingAllIsDrawnInTheStartFormat) {
+    Render(B({'a', 'b', 0xFF}));
+    m_edit.show();
+    m_edit.setFocus();
+    QTest::keyClick(&m_edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&m_edit, Qt::Key_Delete);
+    WhenEmbedDialogOpens([](CMsgEmbedDataDlg* dialog) {
+        auto* kind = Child<QComboBox>(dialog, "m_EmbeddedCommand");
+        kind->setCurrentIndex(kind->findText("Date"));
+        emit kind->activated(kind->currentIndex());
+        Child<QComboBox>(dialog, "m_DateFormat")->setCurrentIndex(2);
+        Click(dialog, "1");
+    });
+    m_edit.InsertEmbeddedItem();
+    EXPECT_EQ(Ints(Encoded()), Ints(kDate + B({0xFF})));
+    EXPECT_EQ(PaintedAt(m_edit, 0), kRed2Inch);
+}
+
+} // namespace

@@ -523,6 +523,42 @@ TEST_F(TagDetailsTest, ApplyChecksInOrder) {
     }
 }
 
+// A new expression tag is defined through Define Expression...: nothing uses it yet, so its
+// expression needs no write tag, and it is stored read-only.
+TEST_F(TagDetailsTest, ANewExpressionNeedsNoWriteTag) {
+    Open();
+    CTagDetailsEntryDlg* details = Details(-1);
+    ASSERT_NE(details, nullptr);
+    details->show();
+    Child<QLineEdit>(details, "m_TagName")->setText("E");
+    Child<QAbstractButton>(details, "m_Expression")->click();
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->objectName(), "381");
+        QWidget* editor = Child<QWidget>(dialog, "1976");
+        editor->setFocus();
+        QTest::keyClicks(editor, "1+2");
+        Child<QAbstractButton>(dialog, "1")->click();
+        closed = !dialog->isVisible();
+        if (!closed)
+            Child<QAbstractButton>(dialog, "2")->click();
+    });
+    Child<QAbstractButton>(details, "m_DefineExpression")->click();
+    EXPECT_TRUE(closed) << ::testing::PrintToString(m_prompter.Texts());
+    EXPECT_EQ(m_prompter.Count(), 0u);
+    EXPECT_EQ(Child<QLineEdit>(details, "m_Address")->text().toStdString(), "1+2");
+
+    details->OnApplyChanges();
+    CTagList* tag = WorkingTag("E");
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->kind, TAG_KIND_EXPRESSION);
+    EXPECT_EQ(tag->ioType, TAG_IO_READ_ONLY);
+    EXPECT_EQ(tag->destinationIndex, 0u);
+    EXPECT_EQ(tag->expressionText, "1+2");
+}
+
 TEST_F(TagDetailsTest, EditingRenamesReferencesAndCloseAsksOnlyForUnappliedWork) {
     Add(TAG_KIND_INTERNAL, 1, "PUMP1")->useCount = 1;
     AddExpression(2, "FLOW", "[[PUMP1]] * 3");

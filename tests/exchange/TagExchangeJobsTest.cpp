@@ -1,6 +1,7 @@
 // The tag export and import jobs as the menu runs them: round trips through a comma-delimited
 // file and a workbook, a workbook of a second writer, the expression checks after the last
 // row, the refusals and the offer of the comma-delimited form.
+#include "Codepage.h"
 #include "DownloadingForOnlineProgress.h"
 #include "ExchangeFileDialog.h"
 #include "ExpressionText.h"
@@ -8,6 +9,7 @@
 #include "TagExchangeCommands.h"
 #include "TagExchangeFixture.h"
 #include "TagLoadJobs.h"
+#include "ScratchFileSystem.h"
 #include "TagsImportFromExcelDlg.h"
 #include "TestSupport.h"
 
@@ -20,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -124,6 +128,7 @@ protected:
     }
 
     void RoundTrip(int exportJob, int importJob, const std::string& file) {
+        std::filesystem::create_directories(std::filesystem::path(Path(file)).parent_path());
         BuildTags();
         const auto before = Summary();
         CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
@@ -140,22 +145,28 @@ protected:
         RunTagExchangeJob(importJob);
         EXPECT_EQ(driver.lastLog, "");
         ASSERT_EQ(m_prompter.Texts().size(), 1u);
-        EXPECT_EQ(m_prompter.Texts()[0], "Successfully imported 5 Tag(s) from " + Path(file) + ".");
+        EXPECT_EQ(m_prompter.Texts()[0],
+                  "Successfully imported 5 Tag(s) from " + PathToText(Path(file)) + ".");
         EXPECT_EQ(Summary(), before);
     }
 
     QTemporaryDir m_dir;
 };
 
+// The round trips run in a folder whose name the project's code page cannot hold: a path from
+// the file dialog is used as the file system has it.
+const std::string kOddFolder = "Projet été 漢字/";
+
 TEST_F(TagExchangeJobsTest, CsvRoundTrip) {
-    RoundTrip(PROGRESS_JOB_EXPORT_TAGS_CSV, PROGRESS_JOB_IMPORT_TAGS_CSV, "tags.csv");
-    EXPECT_EQ(ReadBytes(Path("tags.csv")).size() > 0, true);
+    RoundTrip(PROGRESS_JOB_EXPORT_TAGS_CSV, PROGRESS_JOB_IMPORT_TAGS_CSV, kOddFolder + "tags.csv");
+    EXPECT_EQ(ReadBytes(Path(kOddFolder + "tags.csv")).size() > 0, true);
 }
 
 TEST_F(TagExchangeJobsTest, WorkbookRoundTrip) {
-    RoundTrip(PROGRESS_JOB_EXPORT_TAGS_EXCEL, PROGRESS_JOB_IMPORT_TAGS_EXCEL, "tags.xlsx");
+    RoundTrip(PROGRESS_JOB_EXPORT_TAGS_EXCEL, PROGRESS_JOB_IMPORT_TAGS_EXCEL,
+              kOddFolder + "tags.xlsx");
     // A second reader sees the header and the tags as text cells.
-    const std::string cells = SheetTool("dump", Path("tags.xlsx"));
+    const std::string cells = SheetTool("dump", Path(kOddFolder + "tags.xlsx"));
     EXPECT_NE(cells.find("A1\tstr\tTAG NAME\n"), std::string::npos);
     EXPECT_NE(cells.find("C2\tstr\tA1,2\n"), std::string::npos);
     EXPECT_NE(cells.find("C6\tstr\t[[TWICE]]+1\n"), std::string::npos);
@@ -198,7 +209,7 @@ TEST_F(TagExchangeJobsTest, ExpressionChecksAfterTheLastRow) {
         "\"LATER\",UNSIGNED_INT_16,, ,,,INTERNAL,\r\n"
         "\"NOWHERE\",UNSIGNED_INT_16,[[GHOST]]+1, ,,,EXPRESSION,\r\n"
         "\"PARENS\",UNSIGNED_INT_16,([[A]]+1)), ,,,EXPRESSION,\r\n"
-        "\"SHORT\",UNSIGNED_INT_16,A1\r\n"
+        "\"TANK1\",SIGNED_INT_16,A5\r\n" // a hand-made line: the missing fields are empty
         "\"SELF\",UNSIGNED_INT_16,[[SELF]]+1, ,,,EXPRESSION,\r\n";
     ASSERT_TRUE(WriteFileAtomic(Path("expr.csv"), csv));
     CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
@@ -217,21 +228,25 @@ TEST_F(TagExchangeJobsTest, ExpressionChecksAfterTheLastRow) {
         "or expression does not include tag name for which it is being defined.\n";
     // The viewer shows CR LF as line breaks.
     EXPECT_EQ(driver.lastLog,
-              "\nImported 2 of 8 Tag(s).\n\n"
-              "1  Tag with TagName SHORT and Address A1  -- Unable to add to TagData Base.\n"
-              "Reason: The line holds 3 of the 8 fields.\n\n\n"
-              "2  Tag with TagName NOWHERE and expression [[GHOST]]+1" + E08 +
+              "\nImported 3 of 8 Tag(s).\n\n"
+              "1  Tag with TagName NOWHERE and expression [[GHOST]]+1" + E08 +
               "Reason: The embedded tag GHOST does not exist.\n"
-              "3  Tag with TagName PARENS and expression ([[A]]+1))" + E08 +
+              "2  Tag with TagName PARENS and expression ([[A]]+1))" + E08 +
               "Reason: Unbalanced parentheses.\n"
-              "4  Tag with TagName X and expression Y+1" + E08 + recursive +
-              "5  Tag with TagName Y and expression X*2" + E08 + recursive +
-              "6  Tag with TagName SELF and expression SELF+1" + E08 + recursive);
+              "3  Tag with TagName X and expression Y+1" + E08 + recursive +
+              "4  Tag with TagName Y and expression X*2" + E08 + recursive +
+              "5  Tag with TagName SELF and expression SELF+1" + E08 + recursive);
     EXPECT_EQ(Find("X"), nullptr);
     EXPECT_EQ(Find("Y"), nullptr);
     EXPECT_EQ(Find("SELF"), nullptr);
     ASSERT_NE(Find("GOOD"), nullptr);
     ASSERT_NE(Find("LATER"), nullptr);
+    const CTagList* tank = Find("TANK1");
+    ASSERT_NE(tank, nullptr);
+    EXPECT_EQ(tank->kind, uint32_t(TAG_KIND_PLC1));
+    EXPECT_EQ(tank->address, "A5");
+    EXPECT_EQ(tank->dataType, SIGNED_INT_16);
+    EXPECT_FALSE(tank->hasInitialValue);
     // The kept expression names the tag of the later row and counts the uses.
     EXPECT_EQ(Find("GOOD")->tokens[0].value, int(Find("LATER")->index));
     EXPECT_EQ(Find("GOOD")->expressionText, "LATER+1");
@@ -266,14 +281,26 @@ TEST_F(TagExchangeJobsTest, RefusalsAndTheCommaDelimitedOffer) {
     EXPECT_EQ(asked[3].title, "Read Tag Excel File");
     EXPECT_EQ(asked[3].filter, "Lumicade Tag  Excel Files (*.xls;*.xlsx)");
 
-    // A workbook that cannot be written: the offer of the comma-delimited form, declined.
-    answer = QString::fromStdString(Path("no/such/folder/tags.xlsx"));
-    m_prompter.Answer(IDNO);
-    RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_EXCEL);
-    EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{
-                                      "Error M20: Unable to start Excel application.  \nDo you "
-                                      "want to import from *.csv format?"}));
-    m_prompter.Clear();
+    // A workbook that cannot be written where the user chose: the file and the reason, and no
+    // offer of the comma-delimited form (the spreadsheet layer works); an old file stays whole.
+    {
+        ScratchFileSystem scratch(Path("scratch"), 8 * 1024);
+        ASSERT_TRUE(scratch.Ready());
+        const std::string old = scratch.Path("old.xlsx");
+        ASSERT_TRUE(WriteFileAtomic(old, std::string("old")));
+        std::vector<std::pair<std::string, int>> cases = {{Path("no/such/folder/tags.xlsx"), ENOENT}};
+        if (scratch.Mounted() && scratch.MakeReadOnly())
+            cases.push_back({old, EROFS});
+        for (const auto& [path, error] : cases) {
+            answer = QString::fromStdString(path);
+            RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_EXCEL);
+            EXPECT_EQ(m_prompter.Texts(),
+                      std::vector<std::string>{"Unable to use the file " + path + ": " +
+                                               std::strerror(error) + "."});
+            m_prompter.Clear();
+        }
+        EXPECT_EQ(ReadBytes(old), Bytes({'o', 'l', 'd'}));
+    }
     // A file that is no workbook: the offer, accepted, reads it as comma-delimited.
     ASSERT_TRUE(WriteFileAtomic(Path("text.xlsx"), std::string("\"B\",DISCRETE,, ,,,INTERNAL,\r\n")));
     answer = QString::fromStdString(Path("text.xlsx"));

@@ -1,4 +1,5 @@
 #include "TagLogDialog.h"
+#include "ScratchFileSystem.h"
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
 
@@ -6,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -47,7 +51,10 @@ TEST(TagLogDialog, SavesEveryLineEndAsOneCrLf) {
         {"LF and CR become CR LF", "a\nb\rc", "a\r\nb\r\nc"},
         {"empty log, empty file", "", ""},
     };
-    const std::string path = PrivateTempFolder() + "log.txt";
+    // A folder whose name the project's code page cannot hold: the path is used as it is.
+    const std::string folder = PrivateTempFolder() + "Projet été 漢字";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/log.txt";
     for (const SaveCase& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedLogDialog dialog(c.log);
@@ -59,16 +66,47 @@ TEST(TagLogDialog, SavesEveryLineEndAsOneCrLf) {
     }
 }
 
-TEST(TagLogDialog, CancelAndUnwritableFilesWriteNothing) {
+TEST(TagLogDialog, CancelWritesNothing) {
+    ScriptedPrompter prompter;
     ScriptedLogDialog cancelled("text");
     Click(&cancelled, "IDC_SAVE");
     EXPECT_EQ(cancelled.asked, 1);
+    EXPECT_EQ(prompter.Count(), 0u);
+}
 
-    ScriptedPrompter prompter;
-    ScriptedLogDialog blocked("text");
-    blocked.answer = "/nonexistent-folder/log.txt";
-    Click(&blocked, "IDC_SAVE");
-    EXPECT_EQ(prompter.Count(), 0u) << "a file that cannot be written is passed over silently";
+// A log that cannot be saved names the file and the system's reason; an old file stays whole.
+TEST(TagLogDialog, AFailedSaveSaysWhichFileAndWhy) {
+    enum Place { MISSING_FOLDER, FULL_DISK, READ_ONLY_FOLDER };
+    const struct {
+        const char* what;
+        Place place;
+        int error;
+    } cases[] = {{"missing folder", MISSING_FOLDER, ENOENT},
+                 {"full disk", FULL_DISK, ENOSPC},
+                 {"read-only folder", READ_ONLY_FOLDER, EROFS}};
+    const std::string log(64 * 1024, 'x');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFileSystem scratch(PrivateTempFolder() + "log-scratch", 16 * 1024);
+        ASSERT_TRUE(scratch.Ready());
+        if (c.place != MISSING_FOLDER && !scratch.Mounted())
+            GTEST_SKIP() << "no file system of its own can be had here";
+        const std::string path =
+            c.place == MISSING_FOLDER ? scratch.Path("no/such/log.txt") : scratch.Path("log.txt");
+        if (c.place != MISSING_FOLDER)
+            ASSERT_TRUE(WriteFileAtomic(path, std::string("old")));
+        if (c.place == READ_ONLY_FOLDER)
+            ASSERT_TRUE(scratch.MakeReadOnly());
+        ScriptedPrompter prompter;
+        ScriptedLogDialog dialog(log);
+        dialog.answer = QString::fromStdString(path);
+        Click(&dialog, "IDC_SAVE");
+        EXPECT_EQ(prompter.Texts(),
+                  std::vector<std::string>{"Unable to use the file " + path + ": " +
+                                           std::strerror(c.error) + "."});
+        if (c.place != MISSING_FOLDER)
+            EXPECT_EQ(ReadBytes(path), AsBytes("old"));
+    }
 }
 
 } // namespace

@@ -102,7 +102,9 @@ TEST(MessageList, NumberTextOutsideTheRangeIsRefused)
         int number;
     } cases[] = {{"1", 0, true, 1},       {"65000", 0, true, 65000}, {"65001", 0, false, 9},
                  {"65537", 0, false, 9},  {"0", 0, false, 9},        {"-3", 0, false, 9},
-                 {"500", 1, true, 500},   {"501", 1, false, 9},      {"abc", 0, false, 9}};
+                 {"500", 1, true, 500},   {"501", 1, false, 9},      {"abc", 0, false, 9},
+                 {"12abc", 0, false, 9},  {"1.5", 0, false, 9},      {"", 0, false, 9},
+                 {" 12 ", 0, true, 12},   {"4294967297", 0, false, 9}};
     for (const Case& c : cases) {
         CBZMsg m = Numbered(9);
         g_MessageSettingError.clear();

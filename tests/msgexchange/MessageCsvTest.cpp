@@ -20,10 +20,12 @@ protected:
         CGRDProExcelUtil util;
         util.ExportMessages(false, nullptr, kind);
     }
-    void Import(int kind, const std::string& path) {
+    // The import; `place` stands for the Message Paste dialog (placed: true).
+    void Import(int kind, const std::string& path,
+                const std::function<bool()>& place = [] { return true; }) {
         m_paths.push_back(path);
         CGRDProExcelUtil util;
-        util.ImportMessages(false, nullptr, kind);
+        util.ImportMessages(false, nullptr, kind, place);
     }
 };
 
@@ -47,13 +49,15 @@ TEST_F(MessageCsv, ExportImportPasteGivesTheOriginalMessages) {
             m_prompter.Clear();
             const std::vector<std::string> before = Records(kind, newModel);
             const std::string path = Path("round.csv");
+            const CBZMsgList original = theApp.MessageList(kind);
             Export(kind, path);
             theApp.CopiedList(kind).RemoveAll();
-            Import(kind, path);
-            EXPECT_EQ(theApp.CopiedList(kind).GetCount(), 3);
-            const CBZMsgList original = theApp.MessageList(kind);
-            theApp.MessageList(kind).RemoveAll();
-            Paste(kind);
+            Import(kind, path, [&] {
+                EXPECT_EQ(theApp.CopiedList(kind).GetCount(), 3);
+                EXPECT_EQ(m_prompter.Count(), 1u) << "success is told after the paste";
+                theApp.MessageList(kind).RemoveAll();
+                return Paste(kind);
+            });
             EXPECT_EQ(Records(kind, newModel), before);
             const std::string item = kind == 1 ? "Power-up Message" : "Message";
             EXPECT_EQ(m_prompter.Texts(),
@@ -155,6 +159,31 @@ TEST_F(MessageCsv, RefusedRowsAreListedAndTheOthersTaken) {
     EXPECT_EQ(theApp.m_CopiedMsgList.GetCount(), 2);
 }
 
+// Rows of one number make one message (the later row wins): the count tells how many messages
+// landed, not how many rows were read. A hand-written cell that starts with a quote but is not
+// in the quoted form stands as it is.
+TEST_F(MessageCsv, TheCountSaysWhatLanded) {
+    CGRDProExcelUtil util;
+    util.SetNewModel(false);
+    std::string text = JoinCsvCells(MessageSheetHeader(false)) + "\r\n";
+    CBZMsg m;
+    m.triggerTag = kRun;
+    for (uint16_t n : {5, 6, 5, 7, 6}) {
+        m.number = n;
+        util.BuildRow(m);
+        util.WriteCsvRow(&text);
+    }
+    text += "7,0,RUN,On,,,EVENT MESSAGE,NO,NO,YES,00,0000,YES,NO,\"STOP\" NOW" +
+            std::string(29, ',') + "\r\n";
+    const std::string path = Path("repeats.csv");
+    ASSERT_TRUE(WriteFileAtomic(path, text));
+    Import(0, path);
+    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Successfully imported 3 Message(s) "
+                                                           "from file : " + path + "."});
+    EXPECT_EQ(theApp.m_CopiedMsgList.GetCount(), 3);
+    EXPECT_EQ(theApp.m_CopiedMsgList.GetByNumber(7).activeLine.text, "\"STOP\" NOW");
+}
+
 TEST_F(MessageCsv, CommandsAreRoutedAndImportAsksFirst) {
     InstallMessageExchangeCommands();
     for (unsigned id : {ID_EXPORT_MESSAGES_EXCEL, ID_EXPORT_MESSAGES_CSV, ID_EXPORT_POWERUP_EXCEL,
@@ -196,21 +225,35 @@ TEST_F(MessageCsv, ImportCommandOfTheMainWindowEndsInThePasteDialog) {
     EXPECT_TRUE(frame->Action(ID_IMPORT_MESSAGES_CSV)->isEnabled());
     EXPECT_TRUE(frame->Action(ID_EXPORT_POWERUP_EXCEL)->isEnabled());
 
-    m_prompter.Answer(IDYES);
-    m_paths.push_back(path);
     // The progress window lets events run while it shows: wait for the paste dialog itself.
-    bool pasted = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&pasted] {
-        if (auto* d = qobject_cast<CDlgMsgPaste*>(QApplication::activeModalWidget())) {
-            pasted = true;
-            d->accept();
-        }
-    });
-    poll.start(20);
-    frame->OnCommand(ID_IMPORT_MESSAGES_CSV);
-    poll.stop();
-    EXPECT_TRUE(pasted);
+    // Success is told only once the paste dialog has placed the messages: not before it, and
+    // not when it is cancelled.
+    const std::string imported = "Successfully imported 3 Message(s) from file : " + path + ".";
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "pasted" : "paste cancelled");
+        m_prompter.Clear();
+        m_prompter.Answer(IDYES);
+        m_paths.push_back(path);
+        bool pasted = false;
+        size_t toldBefore = 0;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* d = qobject_cast<CDlgMsgPaste*>(QApplication::activeModalWidget())) {
+                pasted = true;
+                toldBefore = m_prompter.Count();
+                QTimer::singleShot(0, d, accept ? &QDialog::accept : &QDialog::reject);
+            }
+        });
+        poll.start(20);
+        frame->OnCommand(ID_IMPORT_MESSAGES_CSV);
+        poll.stop();
+        EXPECT_TRUE(pasted);
+        EXPECT_EQ(toldBefore, 1u) << "only the question before the import";
+        if (accept)
+            EXPECT_EQ(m_prompter.Last().text, imported);
+        else
+            EXPECT_EQ(m_prompter.Count(), 1u);
+    }
     EXPECT_EQ(Numbers(0), (std::vector<int>{3, 10, 11}));
     EXPECT_EQ(frame->View()->Messages()->Model()->rowCount(), 3);
 

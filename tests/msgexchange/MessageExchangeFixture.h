@@ -121,13 +121,13 @@ protected:
         return records;
     }
     // The Paste command of the list control, accepting the paste dialog at its start number.
-    void Paste(int kind) {
+    bool Paste(int kind) {
         CGRDProMsgListCtrl* list = List(kind);
         QTimer::singleShot(0, [] {
             if (auto* d = qobject_cast<CDlgMsgPaste*>(QApplication::activeModalWidget()))
                 d->accept();
         });
-        list->PasteMessages();
+        return list->PasteMessages();
     }
     static std::string Bytes(std::initializer_list<int> list) {
         std::string s;

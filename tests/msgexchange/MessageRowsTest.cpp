@@ -226,10 +226,21 @@ TEST(CsvCells, JoinAndSplit) {
         EXPECT_EQ(JoinCsvCells(c.cells), c.line);
         EXPECT_EQ(SplitCsvLine(c.line, 102), c.cells);
     }
-    // Lines written by others: an unclosed quote is taken as it stands, text after a closing
-    // quote stays with its cell, and the count of cells is capped.
-    EXPECT_EQ(SplitCsvLine("\"open,b", 102), (std::vector<std::string>{"\"open", "b"}));
-    EXPECT_EQ(SplitCsvLine("\"a\"b,c", 102), (std::vector<std::string>{"ab", "c"}));
+    // Lines written by hand: a cell is unquoted only in the exact quoted form; any other cell
+    // stands as it is, its quotes kept.
+    const struct {
+        const char* line;
+        std::vector<std::string> cells;
+    } handMade[] = {
+        {"\"STOP\" NOW,x", {"\"STOP\" NOW", "x"}},
+        {"\"a\"b,c", {"\"a\"b", "c"}},
+        {"\"open,b", {"\"open", "b"}},
+        {"\"a\"\"b\",\"c\"", {"a\"b", "c"}},
+        {"x,\"\"", {"x", ""}},
+        {"say \"hi\",\"end\" ", {"say \"hi\"", "\"end\" "}},
+    };
+    for (const auto& c : handMade)
+        EXPECT_EQ(SplitCsvLine(c.line, 102), c.cells) << c.line;
     bool more = false;
     EXPECT_EQ(SplitCsvLine("1,2,3", 2, &more), (std::vector<std::string>{"1", "2"}));
     EXPECT_TRUE(more);
@@ -265,7 +276,16 @@ TEST_F(ImportRows, RowsAreTakenOrRefusedWithTheirReason) {
     } cases[] = {
         {"as exported", 0, "", 0, ""},
         {"type in lower case", 7, " timed message ", 0, ""},
-        {"number that is no number", 1, "abc", 0, ""},
+        {"number with blanks", 1, " 65000 ", 0, ""},
+        {"number that is no number", 1, "abc", 0,
+         "Message number \"abc\" is not a whole number from 1 to 65000."},
+        {"number beyond 16 bits", 1, "65537", 0,
+         "Message number \"65537\" is not a whole number from 1 to 65000."},
+        {"negative number", 1, "-1", 0,
+         "Message number \"-1\" is not a whole number from 1 to 65000."},
+        {"number followed by letters", 1, "12abc", 0,
+         "Message number \"12abc\" is not a whole number from 1 to 65000."},
+        {"number 0", 1, "0", 0, "Message number \"0\" is not a whole number from 1 to 65000."},
         {"unit above 4095", 12, "5000", 0, ""},
         {"unknown type", 7, "ALARM", 0, "Not a valid Message Type"},
         {"power-up type", 7, "POWER-UP MESSAGE", 0,
@@ -307,13 +327,12 @@ TEST_F(ImportRows, FieldsReadFromTheCells) {
     CGRDProExcelUtil util;
     util.SetNewModel(false);
     util.Cells() = BaseRow();
-    util.Cells()[0] = "abc";
     util.Cells()[6] = "timed message";
     util.Cells()[10] = "07";
     util.Cells()[11] = "5000";
     ASSERT_TRUE(util.ImportRow(0)) << util.RowError();
     CBZMsg m = theApp.m_CopiedMsgList.GetAt(0);
-    EXPECT_EQ(m.number, 0);
+    EXPECT_EQ(m.number, 7);
     EXPECT_EQ(m.type, MSG_TYPE_TIMED);
     EXPECT_EQ(m.slaveGroup, 7);
     EXPECT_EQ(m.slaveUnit, 0);
@@ -360,6 +379,8 @@ TEST_F(ImportRows, PowerUpRows) {
         {"group name in another case", 5, "LOBBY", ""},
         {"event type", 3, "EVENT MESSAGE", "Not a Power-Up Message Type"},
         {"unknown type", 3, "", "Not a valid Message Type"},
+        {"number above the power-up range", 1, "501",
+         "Message number \"501\" is not a whole number from 1 to 500."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

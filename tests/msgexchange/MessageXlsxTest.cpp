@@ -1,6 +1,13 @@
 #include "MessageExchangeFixture.h"
 
+#include "Codepage.h"
+#include "ScratchFileSystem.h"
+
 #include <QProcess>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -22,10 +29,12 @@ protected:
         CGRDProExcelUtil util;
         util.ExportMessages(true, nullptr, kind);
     }
-    void Import(int kind, const std::string& path) {
+    // The import; `place` stands for the Message Paste dialog (placed: true).
+    void Import(int kind, const std::string& path,
+                const std::function<bool()>& place = [] { return true; }) {
         m_paths.push_back(path);
         CGRDProExcelUtil util;
-        util.ImportMessages(true, nullptr, kind);
+        util.ImportMessages(true, nullptr, kind, place);
     }
 };
 
@@ -35,19 +44,24 @@ TEST_F(MessageXlsx, ExportImportPasteGivesTheOriginalMessages) {
         SCOPED_TRACE(kind);
         m_prompter.Clear();
         const std::vector<std::string> before = Records(kind, false);
-        const std::string path = Path("round.xlsx");
+        // A folder whose name the project's code page cannot hold.
+        std::filesystem::create_directories(Path("Projet été 漢字"));
+        const std::string path = Path("Projet été 漢字/round.xlsx");
+        const CBZMsgList original = theApp.MessageList(kind);
         Export(kind, path);
         theApp.CopiedList(kind).RemoveAll();
-        Import(kind, path);
-        const CBZMsgList original = theApp.MessageList(kind);
-        theApp.MessageList(kind).RemoveAll();
-        Paste(kind);
+        Import(kind, path, [&] {
+            EXPECT_EQ(m_prompter.Count(), 1u) << "success is told after the paste";
+            theApp.MessageList(kind).RemoveAll();
+            return Paste(kind);
+        });
         EXPECT_EQ(Records(kind, false), before);
         const std::string item = kind == 1 ? "Power-up Message" : "Message";
         EXPECT_EQ(m_prompter.Texts(),
                   (std::vector<std::string>{
                       "Successfully exported 3 " + item + "(s) to Excel file.",
-                      "Successfully imported 3 " + item + "(s) from file: " + path + "."}));
+                      "Successfully imported 3 " + item + "(s) from file: " + PathToText(path) +
+                          "."}));
         theApp.MessageList(kind) = original;
     }
     // The import asks for .xls and .xlsx files.
@@ -134,19 +148,27 @@ TEST_F(MessageXlsx, FilesThatAreNoWorkbooks) {
                                         "want to import from *.csv format?"}));
     EXPECT_EQ(m_paths.size(), 0u);
 
-    // A workbook that cannot be written: Yes gives the comma-delimited export.
+}
+
+// A workbook that cannot be written where the user chose names the file and the reason; the
+// comma-delimited form is not offered (the spreadsheet layer works) and an old file stays.
+TEST_F(MessageXlsx, AFailedSaveSaysWhichFileAndWhy) {
     FillMessages();
-    m_prompter.Clear();
-    m_prompter.Answer(IDYES);
-    const std::string csv = Path("instead.csv");
-    m_paths = {Path("no/such/folder.xlsx"), csv};
-    CGRDProExcelUtil util;
-    util.ExportMessages(true, nullptr, 0);
-    EXPECT_EQ(m_prompter.Texts(),
-              (std::vector<std::string>{
-                  "Error T21: Unable to start Excel application.  Do you want to export in *.csv "
-                  "format?",
-                  "Successfully exported 3 Message(s) to " + csv + "."}));
+    ScratchFileSystem scratch(Path("scratch"), 8 * 1024);
+    ASSERT_TRUE(scratch.Ready());
+    std::vector<std::pair<std::string, int>> cases = {{Path("no/such/folder.xlsx"), ENOENT}};
+    const std::string old = scratch.Path("old.xlsx");
+    ASSERT_TRUE(WriteFileAtomic(old, std::string("old")));
+    if (scratch.Mounted())
+        cases.push_back({old, ENOSPC}); // a disk too small for the workbook
+    for (const auto& [path, error] : cases) {
+        m_prompter.Clear();
+        Export(0, path);
+        EXPECT_EQ(m_prompter.Texts(),
+                  std::vector<std::string>{"Unable to use the file " + path + ": " +
+                                           std::strerror(error) + "."});
+    }
+    EXPECT_EQ(ReadText(old), "old");
 }
 
 TEST_F(MessageXlsx, AnItemOfAGoneTagEndsTheExport) {

@@ -483,3 +483,33 @@ TEST_F(PrintTest, WrappedValuesPushTheNextMessagesDown) {
 }
 
 } // namespace
+
+// Text of the project's code page prints as the rest of the program shows it: "café" and the
+// euro sign (byte 0x80) are not blinking ASCII characters on paper.
+TEST_F(PrintTest, CodePageTextPrintsAsItReads) {
+    AddTag(1, "D\xC9" "BIT", TAG_KIND_PLC1);
+    CBZMsg m = Message(1, {"caf\xE9", "\x80 euro"});
+    m.triggerTag = 1;
+    m.inactiveLine.SetText("\xE0 bient\xF4t\xFF");
+    theApp.m_MsgList.Add(m);
+    theApp.m_PowerUpMsgList.Add(Message(2, {"d\xE9" "but"}, 1));
+    auto engine = Begin();
+    engine->PrintMessages(true, 0, 0);
+    engine->EndDocument();
+    ExpectRows(MessageRows(Pages(), 1), Rows({{"Group Number", "00"},
+                                              {"Unit Number", "0000"},
+                                              {"Message Tagname", "DÉBIT"},
+                                              {"Trigger Condition", "Out of Range"},
+                                              {"Minimum Value", "0"},
+                                              {"Maximum Value", "0"},
+                                              {"Print", "FALSE"},
+                                              {"Active Message Text", "café"},
+                                              {"", "€ euro"},
+                                              {"Inactive Message Text", "à bientôt"}}));
+    auto powerUp = Begin();
+    powerUp->PrintPowerUpMessages(true, 0, 0);
+    powerUp->EndDocument();
+    ExpectRows(MessageRows(Pages(), 2), Rows({{"Group Number", "00"},
+                                              {"Unit Number", "0000"},
+                                              {"Active Message Text", "début"}}));
+}

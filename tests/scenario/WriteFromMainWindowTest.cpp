@@ -85,7 +85,7 @@ TEST(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
         s->beginGroup(SettingsKeys::kEthernet);
         const int ip[4] = {127, 0, 0, 1};
         for (int i = 0; i < 4; ++i)
-            s->setValue(QString::fromLatin1(SettingsKeys::kIpByteFormat).arg(i + 1), ip[i]);
+            s->setValue(QString::fromLatin1(SettingsKeys::kIpByteFormat).arg(i), ip[i]);
         s->setValue(SettingsKeys::kPortNumber, sim.TcpPort());
         s->endGroup();
     }

@@ -329,12 +329,15 @@ TEST_F(AttributesSheetTest, OkCommitsTagsAndAttributes) {
     EXPECT_EQ(g_TagDatabase.size(), 2u);
 }
 
-TEST_F(AttributesSheetTest, ProjectAttributesNeedsAnOpenProject) {
+TEST_F(AttributesSheetTest, ProjectAttributesIsEnabledWithOrWithoutAProject) {
     CommandContext context;
-    context.projectOpen = false;
-    EXPECT_FALSE(CommandUpdate(ID_PROJECT_ATTRIBUTES, context).enabled);
-    context.projectOpen = true;
-    EXPECT_TRUE(CommandUpdate(ID_PROJECT_ATTRIBUTES, context).enabled);
+    for (bool open : {false, true})
+        for (int mode : {PROJECT_MODE_OFFLINE, PROJECT_MODE_ONLINE, PROJECT_MODE_NONE}) {
+            context.projectOpen = open;
+            context.mode = mode;
+            EXPECT_TRUE(CommandUpdate(ID_PROJECT_ATTRIBUTES, context).enabled)
+                << open << " " << mode;
+        }
 }
 
 } // namespace

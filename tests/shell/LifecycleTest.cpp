@@ -280,6 +280,10 @@ TEST_F(ShellTest, InterruptedCarryOverIsPutBackAtTheNextOpen) {
 TEST_F(ShellTest, TitleFollowsModeAndProject) {
     const std::string base = std::string("Lumicade ") + GetProductVersion();
     EXPECT_EQ(theApp.WindowTitle(), base);
+    // The start dialog has chosen ON-LINE and is reading the project: none is open yet.
+    theApp.m_nProjectMode = PROJECT_MODE_ONLINE;
+    EXPECT_EQ(theApp.WindowTitle(), base);
+    theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
     EXPECT_EQ(theApp.WindowTitle(), base + " - [" + m_root + "demo.lcm]");
     theApp.m_nProjectMode = PROJECT_MODE_ONLINE;

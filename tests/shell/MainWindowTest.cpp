@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "../model/MessageTestSupport.h"
+#include "../comm/CommFixture.h"
 
 #include "CommHooks.h"
 #include "CommandIds.h"
@@ -85,7 +86,7 @@ TEST(UpdateRules, CommandByDeviceModeAndProject) {
         {ID_FILE_TRANSFER, 209, 0, true, false, true},
         {ID_COM_CONFIGURATION, 209, 0, false, false, true},
         {ID_COM_CONFIGURATION, 209, 2, true, false, false}, // ON-LINE without an option card
-        {ID_PROJECT_ATTRIBUTES, 209, 0, false, false, false}, // needs an open project
+        {ID_PROJECT_ATTRIBUTES, 209, 0, false, false, true}, // also without a project
         {ID_PROJECT_ATTRIBUTES, 209, 0, true, false, true},
         {ID_SELECT_PLC, 209, 0, false, false, false},
         {ID_IMPORT_POWERUP_CSV, 14, 1, true, false, true},
@@ -340,16 +341,85 @@ TEST_F(MainWindowTest, ListsShowTheProjectAndDeleteAsksFirst) {
     EXPECT_TRUE(g_bMessagesModified);
     EXPECT_EQ(view->findChild<QLabel*>("1086")->text(), "Total Messages: 2");
 
-    // ON-LINE, a delete that cannot reach the marquee keeps the message.
+    // ON-LINE, the message goes from the marquee first (command 50, its number high byte
+    // first), then from the list.
+    SimulatedLink link;
+    link.Start();
+    const uint16_t first = list->NumberAt(0);
+    const uint16_t second = list->NumberAt(1);
+    link.sim.WithState([&](marqueesim::MarqueeState& s) {
+        s.messages[first] = {1};
+        s.messages[second] = {2};
+    });
     theApp.m_nProjectMode = PROJECT_MODE_ONLINE;
     prompts.Clear();
     prompts.Answer(IDYES);
     list->SelectRow(0);
     list->DeleteSelected();
-    EXPECT_EQ(theApp.m_MsgList.GetCount(), 2);
+    EXPECT_EQ(prompts.Texts(),
+              std::vector<std::string>{LoadFormattedString(IDS_DELETE_SELECTED_MESSAGES)});
+    EXPECT_EQ(theApp.m_MsgList.GetCount(), 1);
+    EXPECT_EQ(list->NumberAt(0), second);
+    EXPECT_EQ(link.sim.State().messages.count(first), 0u);
+    EXPECT_EQ(link.sim.State().messages.count(second), 1u);
+    const auto received = link.sim.Received();
+    ASSERT_FALSE(received.empty());
+    EXPECT_EQ(received.back().header.code, 50);
+    EXPECT_EQ(received.back().payload, (std::vector<uint8_t>{uint8_t(first >> 8), uint8_t(first)}));
+
+    // A marquee that refuses the delete keeps the message, and so does the list.
+    link.sim.InjectFault(1, marqueesim::SimFault{marqueesim::SimFault::Refuse, 3, 0, 50});
+    prompts.Clear();
+    prompts.Answer(IDYES);
+    list->SelectRow(0);
+    list->DeleteSelected();
+    EXPECT_EQ(theApp.m_MsgList.GetCount(), 1);
+    EXPECT_EQ(link.sim.State().messages.count(second), 1u);
     EXPECT_EQ(prompts.Last().text,
-              LoadFormattedString(IDS_DELETE_ON_MARQUEE_FAILED, "Message", int(list->NumberAt(0))));
+              LoadFormattedString(IDS_DELETE_ON_MARQUEE_FAILED, "Message", int(second)));
     theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
+}
+
+TEST_F(MainWindowTest, MissingTriggerTagsAreToldOncePerFilling) {
+    CMainFrame* frame = MakeFrame();
+    ASSERT_TRUE(Open(m_root + "demo.lcm"));
+    AddTag(1, "RUNNING", DISCRETE);
+    for (uint16_t n : {1, 2, 3}) {
+        CBZMsg m = Message(n);
+        m.triggerTag = n == 1 ? 1 : 6 + n; // messages 2 and 3 name the missing tags 8 and 9
+        m.activeLine.SetText("LINE " + std::to_string(n));
+        theApp.m_MsgList.Add(m);
+    }
+    CBZMsg powerUp = Message(1);
+    powerUp.type = MSG_TYPE_POWER_UP;
+    theApp.m_PowerUpMsgList.Add(powerUp);
+    const std::vector<std::string> once{LoadResString(IDS_TAG_DETAILS_MISSING)};
+    ASSERT_EQ(once.front(), "Unable to get tag details.");
+
+    ScriptedPrompter prompts;
+    theApp.RefreshViews(false);
+    EXPECT_EQ(prompts.Texts(), once);
+    // The rows keep number, texts and type, with the marker in the tag column.
+    CGRDProMsgListCtrl* list = frame->View()->Messages();
+    const auto cell = [list](int row, int column) {
+        return list->model()->index(row, column).data().toString().toStdString();
+    };
+    EXPECT_EQ(cell(1, 0), "2");
+    EXPECT_EQ(cell(1, 1), "<missing tag 8>");
+    EXPECT_EQ(cell(1, 2), "LINE 2");
+    EXPECT_EQ(cell(1, 4), "EVENT MESSAGE");
+    EXPECT_EQ(cell(0, 1), "RUNNING");
+    // Each filling tells it once more, not once per row.
+    prompts.Clear();
+    list->FillRows();
+    EXPECT_EQ(prompts.Texts(), once);
+
+    // With every tag present nothing is said.
+    prompts.Clear();
+    AddTag(8, "EIGHT", DISCRETE);
+    AddTag(9, "NINE", DISCRETE);
+    theApp.RefreshViews(false);
+    EXPECT_EQ(prompts.Count(), 0u);
 }
 
 TEST_F(MainWindowTest, ColumnClickSortsThroughTheList) {
@@ -516,7 +586,8 @@ TEST_F(MainWindowTest, CancelAtCloseKeepsTheWindowAndSavesTheToolBarState) {
 TEST_F(MainWindowTest, ImportMessagesAsksFirst) {
     MakeFrame();
     int reads = 0;
-    theApp.SetMessageImporter([&](bool excel, int kind, CBZMsgList& into) {
+    theApp.SetMessageImporter([&](bool excel, int kind, CBZMsgList& into,
+                                  const std::function<bool()>&) {
         ++reads;
         EXPECT_TRUE(excel);
         EXPECT_EQ(kind, 1);

@@ -1,4 +1,4 @@
-lumicade_test(shell LIBS lumicade_shell lumicade_shell_dialogs lumicade_comm_commands)
+lumicade_test(shell LIBS lumicade_shell lumicade_shell_dialogs lumicade_comm_commands marquee_sim)
 # The lifecycle tests open projects with a real plug-in.
 foreach(plugin Dogwood Willow)
     if(TARGET ${plugin})

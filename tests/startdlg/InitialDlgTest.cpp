@@ -6,6 +6,7 @@
 #include "ShellFixture.h"
 
 #include "AppServices.h"
+#include "CommSelectionDlg.h"
 #include "Ledger.h"
 #include "ProjectAttributes.h"
 #include "SettingsKeys.h"
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 
 #include <filesystem>
@@ -336,6 +338,26 @@ TEST_F(StartDialogTest, ExitSavesSettingsAndRemovesWorkingFilesCloseDoesNeither)
     }
 }
 
+TEST_F(StartDialogTest, F1OpensTheHelpAsTheHelpButtonDoes) {
+    ScriptedPrompter prompts;
+    CInitialDlg dlg;
+    dlg.show();
+    // The link selection panel sits in its place below the mode buttons.
+    ASSERT_NE(dlg.m_pCommPanel, nullptr);
+    EXPECT_EQ(dlg.m_pCommPanel->parentWidget()->objectName(), "1071");
+    EXPECT_EQ(g_pCommSelectionPanel, dlg.m_pCommPanel);
+    EXPECT_TRUE(dlg.m_pCommPanel->isVisible());
+    // Without a help file each request names its topic: the dialog's own, whichever control
+    // has the focus.
+    const std::string help = "No help is installed for topic 131175.";
+    dlg.m_help->click();
+    ASSERT_EQ(prompts.Texts(), std::vector<std::string>{help});
+    QTest::keyClick(dlg.m_projectCombo, Qt::Key_F1);
+    QTest::keyClick(dlg.m_pCommPanel->m_radioEthernet, Qt::Key_F1);
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>(3, help));
+    EXPECT_TRUE(dlg.isVisible());
+}
+
 TEST_F(StartDialogTest, EscapeDoesNothingEnterIsOk) {
     ScriptedPrompter prompts;
     CInitialDlg dlg;
@@ -439,7 +461,9 @@ TEST_F(StartDialogTest, MapFileHeaders) {
         {nullptr, IDS_START_MAP_FILE_OPEN_FAILED},
     };
     CInitialDlg dlg;
-    const std::string map = m_root + "tags.map";
+    // A folder whose name the project's code page cannot hold.
+    fs::create_directories(m_root + "Projet été 漢字");
+    const std::string map = m_root + "Projet été 漢字/tags.map";
     for (const Case& c : cases) {
         fs::remove(map);
         if (c.content)
@@ -502,16 +526,20 @@ TEST_F(StartDialogTest, PlainProjectsByNameAndByBrowsing) {
         {m_root + "missing.grq", LoadFormattedString(IDS_CANT_CREATE_EXTENSION, ".grq")},
         {m_root + "old.grq", ""},
         {m_root + "seed.lcm", ""},
+        {m_root + "Projet été 漢字/seed.lcm", ""}, // a folder the code page cannot hold
     };
+    fs::create_directories(m_root + "Projet été 漢字");
+    fs::copy_file(m_root + "seed.lcm", m_root + "Projet été 漢字/seed.lcm");
     for (const Browse& c : cases) {
         prompts.Clear();
         CInitialDlg dlg;
-        dlg.chooseProjectFile = [&] { return c.file; };
+        dlg.chooseProjectFile = [&] { return QString::fromStdString(c.file); };
         dlg.OnBrowseProject();
         if (c.message.empty()) {
             EXPECT_EQ(prompts.Count(), 0u) << c.file;
             EXPECT_EQ(dlg.m_strChosenPath, c.file);
             EXPECT_EQ(dlg.m_nProjectState, PROJECT_CHOICE_EXISTING) << c.file;
+            EXPECT_EQ(dlg.m_location->text().toStdString(), c.file.substr(0, c.file.rfind('/') + 1));
         } else {
             EXPECT_EQ(prompts.Texts(), std::vector<std::string>{c.message}) << c.file;
             EXPECT_TRUE(dlg.m_strChosenPath.empty()) << c.file;

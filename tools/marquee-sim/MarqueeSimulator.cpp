@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <fcntl.h>
@@ -168,6 +169,18 @@ uint8_t TakeFirmwareFrame(MarqueeState& s, const SimRequest& r)
     return SIM_OK;
 }
 
+// The PLC codes a loaded driver names (kDriverIdentityMark, maker, model) go into the
+// information block's fields of its PLC; a driver without them changes nothing.
+void TakeDriverIdentity(MarqueeState& s, int plc, const std::vector<uint8_t>& data)
+{
+    const size_t mark = sizeof kDriverIdentityMark - 1;
+    if ((plc != 1 && plc != 2) || data.size() < mark + 2 ||
+        !std::equal(kDriverIdentityMark, kDriverIdentityMark + mark, data.begin()))
+        return;
+    s.info[plc == 1 ? INFO_PLC1_MAKER : INFO_PLC2_MAKER] = data[mark];
+    s.info[plc == 1 ? INFO_PLC1_MODEL : INFO_PLC2_MODEL] = data[mark + 1];
+}
+
 } // namespace
 
 void MarqueeState::SetInfo32(size_t offset, uint32_t value)
@@ -241,6 +254,9 @@ std::map<uint8_t, Handler> DefaultHandlers()
         s.groupFrames.clear();
         s.images.clear();
         s.images["system attributes"] = DefaultAttributesImage();
+        // No program: no PLC to report.
+        for (size_t at : {INFO_PLC1_MAKER, INFO_PLC1_MODEL, INFO_PLC2_MAKER, INFO_PLC2_MODEL})
+            s.info[at] = 0;
         return SIM_OK;
     };
     t[12] = [](MarqueeState& s, const SimRequest&, std::vector<uint8_t>& reply) -> uint8_t {
@@ -463,6 +479,8 @@ std::map<uint8_t, Handler> DefaultHandlers()
         if (Get32(r.payload.data()) != s.loadData.size() ||
             uint16_t(r.payload[4] << 8 | r.payload[5]) != sum)
             return uint8_t(1);  // checksum error
+        if (s.loadName.rfind("driver ", 0) == 0)
+            TakeDriverIdentity(s, std::atoi(s.loadName.c_str() + 7), s.loadData);
         s.images[s.loadName] = std::move(s.loadData);
         s.loadName.clear();
         s.loadData.clear();
@@ -948,16 +966,22 @@ bool MarqueeSimulator::Impl::Flush(Peer& p)
     return true;
 }
 
-bool WriteDriverFile(const std::string& path, uint32_t bytes, uint8_t seed)
+bool WriteDriverFile(const std::string& path, uint32_t bytes, uint8_t seed, uint8_t maker,
+                     uint8_t model)
 {
+    const uint8_t identity[] = {uint8_t(kDriverIdentityMark[0]), uint8_t(kDriverIdentityMark[1]),
+                                uint8_t(kDriverIdentityMark[2]), maker, model};
+    const bool named = maker != 0 || model != 0;
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     std::ofstream out(path);
     for (uint32_t addr = 0x10000; addr < 0x10000 + bytes; addr += 32) {
         std::vector<uint8_t> b = {uint8_t(4 + 32), uint8_t(addr >> 16), uint8_t(addr >> 8),
                                   uint8_t(addr)};
-        for (uint32_t i = 0; i < 32; ++i)
-            b.push_back(uint8_t(seed + addr + i));
+        for (uint32_t i = 0; i < 32; ++i) {
+            const uint32_t at = addr - 0x10000 + i;
+            b.push_back(named && at < sizeof identity ? identity[at] : uint8_t(seed + addr + i));
+        }
         unsigned sum = 0;
         for (uint8_t x : b)
             sum += x;

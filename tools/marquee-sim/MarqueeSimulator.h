@@ -179,10 +179,18 @@ private:
     std::unique_ptr<Impl> m;
 };
 
+// A marquee-side PLC driver of the simulated marquee names the PLC family it serves in its
+// first data bytes: "PLC", then the maker and the model code. Loading such a driver for PLC
+// 1 or 2 makes the marquee report those codes in its information block (bytes 26-27, 41-42),
+// as a marquee that holds a program does; clearing the memory clears them.
+inline constexpr char kDriverIdentityMark[] = "PLC";
+
 // Writes a marquee-side driver file of `bytes` data bytes (S2 records of 32 bytes from address
 // 0x10000, each byte the low byte of its address plus `seed`), making its folder; false when
-// it cannot be written.
-bool WriteDriverFile(const std::string& path, uint32_t bytes, uint8_t seed = 0);
+// it cannot be written. With a maker or model code the first five bytes are the driver's
+// identity instead.
+bool WriteDriverFile(const std::string& path, uint32_t bytes, uint8_t seed = 0, uint8_t maker = 0,
+                     uint8_t model = 0);
 
 // The handler table a new simulator starts with.
 std::map<uint8_t, Handler> DefaultHandlers();

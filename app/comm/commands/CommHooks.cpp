@@ -3,10 +3,12 @@
 #include "AppCommProject.h"
 #include "AppServices.h"
 #include "CommandIds.h"
+#include "GRDProMsgListCtrl.h"
 #include "GlowrailApp.h"
 #include "LinkConfigDlgs.h"
 #include "MarqueeToolCommands.h"
 #include "MarqueeSetupCommands.h"
+#include "OnlineWrites.h"
 #include "PlcDetailsList.h"
 #include "ProjectAttributes.h"
 #include "TagDialogUtilities.h"
@@ -54,4 +56,7 @@ void InstallMarqueeCommunication()
     theApp.SetCommandHandler(ID_COM_CONFIGURATION, &RunComConfiguration);
     InstallMarqueeToolCommands();
     InstallMarqueeSetupCommands();
+    MsgListHooks().deleteOnMarquee = [](int kind, uint16_t number) {
+        return DeleteMessageOnline(theApp.MainWindow(), kind == 1, number);
+    };
 }

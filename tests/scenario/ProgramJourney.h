@@ -1,0 +1,303 @@
+// The program started for a journey as a user has it: a folder of the journey's own holds the
+// user's settings, the projects and the installation's marquee-side PLC drivers; the settings
+// point the LocalHost link (Ethernet to 127.0.0.1 when another program holds the LocalHost
+// port) at a simulated marquee the journey starts; the program starts as main() starts it and
+// opens its start dialog when the splash window is clicked. Also the user's acts that several
+// journeys share: a new OFF-LINE project, a message added through the message sheet, a tag
+// added through the Tag Database dialog, File > Transfer to Marquee.
+#pragma once
+
+#include "JourneyKit.h"
+
+#include "AppGlobals.h"
+#include "CommandIds.h"
+#include "CommandSet.h"
+#include "FileUtil.h"
+#include "GRDProMsgListCtrl.h"
+#include "GRDProView.h"
+#include "GlowrailApp.h"
+#include "InitialDlg.h"
+#include "MainFrame.h"
+#include "MessageTextEdit.h"
+#include "PlcDetailsList.h"
+#include "PlcDllRegistry.h"
+#include "ProgramParts.h"
+#include "SettingsKeys.h"
+#include "SheetAlarmDetails.h"
+#include "TagDatabaseDialog.h"
+#include "TagDetailsEntryDlg.h"
+#include "TagPlcServices.h"
+#include "UploadProgressDlg.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTableView>
+
+#include <filesystem>
+
+namespace journey {
+
+struct Program {
+    std::string root; // the journey's folder
+    marqueesim::MarqueeSimulator sim;
+    bool localHost = false;
+    CMainFrame* frame = nullptr;
+};
+
+// Everything up to the splash window's click, which opens the start dialog: answer it with
+// the ModalScript set up before.
+inline void StartProgram(Program& p, const std::string& name) {
+    namespace fs = std::filesystem;
+    p.root = PrivateTempFolder() + name + "/";
+    std::error_code ec;
+    fs::remove_all(p.root, ec);
+    fs::create_directories(p.root + "projects");
+    fs::create_directories(p.root + "drivers");
+
+    p.localHost = ListenOnLocalHostPort(p.sim);
+    if (!p.localHost) {
+        ASSERT_TRUE(p.sim.Listen(0));
+    }
+    // No program flash: the transfer asks nothing about it.
+    p.sim.WithState([](marqueesim::MarqueeState& s) { s.SetInfo32(marqueesim::INFO_USER_FLASH, 0); });
+
+    theApp.SetSettingsFile(p.root + "settings.conf");
+    {
+        auto s = theApp.OpenSettings();
+        s->setValue(SettingsKeys::kProjectFolder, QString::fromStdString(p.root + "projects/"));
+        s->beginGroup(SettingsKeys::kCommunication);
+        s->setValue(SettingsKeys::kComMode, p.localHost ? COMM_MODE_LOCALHOST : COMM_MODE_ETHERNET);
+        s->endGroup();
+        s->beginGroup(SettingsKeys::kEthernet);
+        const int ip[4] = {127, 0, 0, 1};
+        for (int i = 0; i < 4; ++i)
+            s->setValue(QString::fromLatin1(SettingsKeys::kIpByteFormat).arg(i), ip[i]);
+        s->setValue(SettingsKeys::kPortNumber, p.sim.TcpPort());
+        s->endGroup();
+    }
+
+    // The installation: the plug-ins of the program folder, the marquee-side drivers in the
+    // journey's folder. Their scan runs to its end before start-up, which then finds it done.
+    g_strPlcDllFolder = QCoreApplication::applicationDirPath().toStdString() + "/PLC_DLLs/";
+    g_strPlcDriverFolder = p.root + "drivers/";
+    g_PlcDllRegistry.StartScanThread();
+    g_PlcDllRegistry.Scan();
+
+    InstallProgramParts();
+    ASSERT_TRUE(theApp.InitInstance({}));
+    p.frame = dynamic_cast<CMainFrame*>(theApp.MainWindow());
+    ASSERT_NE(p.frame, nullptr);
+    if (QWidget* splash = TopLevel("splash"))
+        QTest::mouseClick(splash, Qt::LeftButton);
+}
+
+// The start dialog's answer for a new OFF-LINE project `name` for the plug-in `plugin`.
+inline void NewOfflineProject(ModalScript& script, const char* name, const char* plugin) {
+    script.When<CInitialDlg>(std::string("start dialog: new project ") + name,
+                             [name, plugin](CInitialDlg* d) {
+        d->m_projectCombo->setFocus();
+        d->m_projectCombo->lineEdit()->clear();
+        QTest::keyClicks(d->m_projectCombo, name);
+        QTest::mouseClick(d->m_ok, Qt::LeftButton);
+        std::string plcName;
+        for (const PLC_DLL_LIST& e : g_PlcDllRegistry.GetEntries())
+            if (e.dllPath.find(plugin) != std::string::npos)
+                plcName = e.plcName;
+        ASSERT_FALSE(plcName.empty()) << plugin;
+        // The user's pick of maker and model: the picker selects both, then reports the pick.
+        ASSERT_TRUE(d->m_pPlc1Picker->SelectPlcByName(plcName));
+        QComboBox* models = d->m_pPlc1Picker->m_models;
+        emit models->activated(models->currentIndex());
+        QTest::mouseClick(d->m_ok, Qt::LeftButton);
+    });
+}
+
+inline void WaitForProject(ModalScript& script) {
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_bProjectOpen != 0; }, 20000))
+        << "waiting for: " << script.Next();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000)) << script.Next();
+}
+
+// The marquee-side driver file of the project's PLC `plc`, naming that PLC as a driver does.
+inline void InstallDriver(int plc) {
+    std::string driver;
+    g_PlcDllRegistry.GetMarqueeDriverFile(driver, plc);
+    ASSERT_FALSE(driver.empty());
+    const CPlcDetails* details = theApp.SelectedPlcs().GetPlc(plc);
+    ASSERT_NE(details, nullptr);
+    ASSERT_TRUE(marqueesim::WriteDriverFile(driver, 128, 0, details->GetMfgCode(),
+                                            details->GetModelCode()));
+}
+
+inline CGRDProMsgListCtrl* Messages(Program& p) { return p.frame->View()->Messages(); }
+
+// The open message sheet, made active.
+inline CSheetAlarmDetails* OpenSheet() {
+    auto* sheet = dynamic_cast<CSheetAlarmDetails*>(TopLevel("CSheetAlarmDetails"));
+    if (!sheet) {
+        ADD_FAILURE() << "no message sheet";
+        return nullptr;
+    }
+    sheet->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(sheet));
+    return sheet;
+}
+
+// Close ends the sheet, which goes once its window is destroyed.
+inline void CloseSheet(CSheetAlarmDetails* sheet) {
+    QPointer<CSheetAlarmDetails> gone(sheet);
+    Click(sheet, "IDCANCEL");
+    ASSERT_TRUE(QTest::qWaitFor([&gone] { return gone.isNull(); }, 5000));
+}
+
+// A click on a radio button's circle.
+inline void ChooseRadio(QRadioButton* radio) {
+    QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, QPoint(6, radio->height() / 2));
+}
+
+// Clicks a row of the message list as a user chooses a message.
+inline void ClickRow(CGRDProMsgListCtrl* list, int row) {
+    const QRect cell = list->visualRect(list->model()->index(row, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+}
+
+// The message sheet of the message in `row`: a click on it, then the view's Add/Edit button.
+inline CSheetAlarmDetails* MessageSheet(Program& p, int row) {
+    ClickRow(p.frame->View()->Messages(), row);
+    p.frame->UpdateCommandUI();
+    Click(p.frame, "1001");
+    return OpenSheet();
+}
+
+// The message sheet of a new message: a click on the list's empty part leaves no row chosen,
+// then the view's Add/Edit button. Its trigger tag is typed (and defined as an internal
+// discrete tag when it is new).
+inline CSheetAlarmDetails* NewMessageSheet(Program& p, ModalScript& script,
+                                           const ScriptedPrompter& prompter, const char* tag,
+                                           bool newTag) {
+    CGRDProMsgListCtrl* list = Messages(p);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(4, list->viewport()->height() - 4));
+    EXPECT_EQ(list->SelectedCount(), 0);
+    p.frame->UpdateCommandUI();
+    Click(p.frame, "1001");
+    CSheetAlarmDetails* sheet = OpenSheet();
+    if (!sheet)
+        return nullptr;
+    auto* tabs = Child<QTabWidget>(sheet, "m_Tabs");
+    tabs->setCurrentIndex(0);
+    if (newTag)
+        DefineTag(script, prompter, tag, "DISCRETE", "", "");
+    TypeTagName(Child<QComboBox>(tabs->widget(0), "m_MessageTag"), tag);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return script.Done(); }, 5000)) << script.Next();
+    tabs->setCurrentIndex(1);
+    return sheet;
+}
+
+// The active text page's editor of an open sheet, with the focus.
+inline CGRDProRichEditCtrl* TextEditor(CSheetAlarmDetails* sheet) {
+    auto* tabs = Child<QTabWidget>(sheet, "m_Tabs");
+    tabs->setCurrentIndex(1);
+    auto* editor = Child<CGRDProRichEditCtrl>(tabs->widget(1), "m_Editor");
+    editor->setFocus();
+    return editor;
+}
+
+// What the user selects and deletes of the editor's text: all of it.
+inline void DeleteAllText(CGRDProRichEditCtrl* editor) {
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Delete);
+}
+
+// Runs the Tag Database dialog from its menu command; `inDialog` acts in it (the script's
+// step), then OK.
+inline void RunTagDatabase(Program& p, ModalScript& script,
+                           std::function<void(CTagDatabaseDialog*)> inDialog) {
+    script.When<CTagDatabaseDialog>("Tag Database", [inDialog](CTagDatabaseDialog* d) {
+        inDialog(d);
+        Click(d, "1");
+    });
+    p.frame->UpdateCommandUI();
+    QAction* command = p.frame->Action(ID_TAG_DATABASE);
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
+    EXPECT_TRUE(script.Done()) << script.Next();
+}
+
+// The Tag Database dialog's window for a new tag: Add/Edit with no row chosen.
+inline CTagDetailsEntryDlg* NewTagWindow(CTagDatabaseDialog* d) {
+    d->List()->clearSelection();
+    Click(d, "m_AddEdit");
+    CTagDetailsEntryDlg* details = d->Details();
+    if (!details) {
+        ADD_FAILURE() << "no tag details window";
+        return nullptr;
+    }
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(details));
+    details->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(details));
+    EXPECT_EQ(details->windowTitle().toStdString(), "Add New Tag Details");
+    return details;
+}
+
+// File > Transfer to Marquee: Start, the end of the write, Close. The status line's last text.
+inline std::string TransferToMarquee(Program& p, ModalScript& script) {
+    std::string status;
+    script.When<CUploadProgressDlg>("Write Program To Marquee", [&status](CUploadProgressDlg* d) {
+        Click(d, "m_btnStart");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [d] {
+                return d->m_status->text().startsWith("Operation complete") ||
+                       d->m_status->text().startsWith("Error");
+            },
+            60000));
+        status = d->m_status->text().toStdString();
+        Click(d, "m_btnCancel");
+    });
+    p.frame->UpdateCommandUI();
+    QAction* transfer = p.frame->Action(ID_FILE_TRANSFER);
+    EXPECT_TRUE(transfer->isEnabled());
+    transfer->trigger();
+    EXPECT_TRUE(script.Done()) << script.Next();
+    return status;
+}
+
+// The tag database as the marquee puts it together from the frames of the project's tags:
+// the counts of the first frame's header, then each frame's record area.
+inline std::vector<uint8_t> MarqueeTagImage() {
+    std::vector<TAG_DATABASE_FRAME> frames;
+    const int plc1Size = GetTagPlcInfo()->GetAddressSize(1);
+    if (BuildTagDatabaseFrames(g_TagDatabase, unsigned(plc1Size), 0, frames, nullptr) !=
+            TAG_FRAMES_OK ||
+        frames.empty())
+        return {};
+    std::vector<uint8_t> image(frames[0].bytes.begin() + 1, frames[0].bytes.begin() + 13);
+    for (size_t i = 0; i < frames.size(); ++i)
+        image.insert(image.end(), frames[i].bytes.begin() + (i == 0 ? 26 : 1),
+                     frames[i].bytes.end());
+    return image;
+}
+
+// A message's record as the marquee holds it.
+inline std::vector<uint8_t> RecordOf(const CBZMsg& message) {
+    const std::string record = message.BuildRecord(true);
+    return std::vector<uint8_t>(record.begin(), record.end());
+}
+
+// File > Exit, answering No to whatever is asked; the program's message loop ends.
+inline void ExitProgram(Program& p, ScriptedPrompter& prompter) {
+    prompter.Answers({IDNO, IDNO});
+    CMainFrame* frame = p.frame;
+    QTimer::singleShot(0, [frame] { frame->Action(ID_APP_EXIT)->trigger(); });
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    theApp.ExitInstance();
+    delete p.frame;
+    p.frame = nullptr;
+}
+
+} // namespace journey
