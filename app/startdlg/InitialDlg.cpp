@@ -16,7 +16,6 @@
 #include "SettingsKeys.h"
 #include "ShellServices.h"
 #include "ShellStrings.h"
-#include "StandInStartDialog.h"
 #include "TagDialogUtilities.h"
 #include "Text8.h"
 

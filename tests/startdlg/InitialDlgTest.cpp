@@ -9,6 +9,7 @@
 #include "Ledger.h"
 #include "ProjectAttributes.h"
 #include "SettingsKeys.h"
+#include "ShellServices.h"
 #include "PlchostStrings.h"
 #include "ShellStrings.h"
 #include "StringTable.h"
