@@ -4,8 +4,10 @@
 #pragma once
 
 #include "AppGlobals.h"
+#include "AppServices.h"
 #include "FileUtil.h"
 #include "GlowrailApp.h"
+#include "JourneyKit.h"
 #include "PlcDetailsList.h"
 #include "PlcDllRegistry.h"
 #include "PlcTagServices.h"
@@ -14,6 +16,8 @@
 #include "StandInStartDialog.h"
 #include "TagDialogUtilities.h"
 
+#include <QDialog>
+#include <QLineEdit>
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -39,9 +43,10 @@ inline std::string PluginName(const char* file) {
     return {};
 }
 
-// The packed project `lcm` for the Dogwood plug-in with `tags` (in that order, indexes from
-// 1) and message 1, whose active line is `line` (its stored bytes) and whose trigger is the
-// tag of index `trigger`; saved and closed. The settings in use do not remember it.
+// The packed project `lcm` for the Dogwood plug-in, whose settings list one PLC (id 1, added
+// through the plug-in's own settings dialog), with `tags` (in that order, indexes from 1) and
+// message 1, whose active line is `line` (its stored bytes) and whose trigger is the tag of
+// index `trigger`; saved and closed. The settings in use do not remember it.
 inline void SeedProject(const std::string& lcm, const std::vector<SeedTag>& tags, int trigger,
                         const std::string& line) {
     g_strPlcDllFolder = std::string(LUMICADE_PLUGIN_DIR) + "/";
@@ -51,6 +56,21 @@ inline void SeedProject(const std::string& lcm, const std::vector<SeedTag>& tags
     StartDialogResult choice;
     ASSERT_TRUE(PrepareStartChoice(lcm, PluginName("Dogwood"), choice));
     ASSERT_TRUE(theApp.OpenStartChoice(choice));
+    {
+        ModalScript script;
+        script.When<QDialog>("Dogwood's settings", [](QDialog* d) {
+            Click(d, "1009");
+            auto* details = d->findChild<QDialog*>("13001");
+            ASSERT_NE(details, nullptr);
+            Child<QLineEdit>(details, "1002")->setText("192.168.1.10");
+            Child<QLineEdit>(details, "1012")->setText("1");
+            Click(details, "12000");
+            Click(d, "1");
+        });
+        ASSERT_TRUE(theApp.SelectedPlcs().LaunchPlcConfiguration(
+            GetProjectFilePath(g_strProjectPath, PFK_ATR), 1));
+        ASSERT_TRUE(script.Done()) << script.Next();
+    }
     for (const SeedTag& t : tags) {
         auto tag = std::make_unique<CTagList>();
         tag->index = static_cast<uint32_t>(g_TagDatabase.size() + 1);
