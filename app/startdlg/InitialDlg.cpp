@@ -976,7 +976,8 @@ void CInitialDlg::OnPlc1DriverChanged() {
     // from its own defaults.
     std::string work;
     plcs.GetTempAttrFilePath(work, 1, GetWorkPath());
-    auto matches = BindExport<PFN_IsAtrFileMatchingWithPLCDll>(module, "IsAtrFileMatchingWithPLCDll");
+    auto matches =
+        BindExport<PFN_IsAtrFileMatchingWithPLCDll>(module, "IsAtrFileMatchingWithPLCDll");
     if (!matches || !matches(work.c_str()))
         CallCreateAtrFileWithDefaultAttributes(work, module);
     EnablePlc1MapFile(plcs.IsThinkNDoPlc(1));

@@ -180,6 +180,9 @@ namespace journey {
 
 // The links a journey reaches its simulated marquee by.
 enum class Link { LocalHost, Ethernet };
+inline void PrintTo(Link link, std::ostream* os) {
+    *os << (link == Link::LocalHost ? "LocalHost" : "Ethernet");
+}
 
 // The simulator listens, and the user's settings name the link to it: LocalHost (whose port
 // is 10001, fixed) when asked for and the simulator can hold that port, otherwise Ethernet to
