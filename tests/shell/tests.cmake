@@ -1,4 +1,4 @@
-lumicade_test(shell LIBS lumicade_shell lumicade_shell_dialogs marquee_sim)
+lumicade_test(shell LIBS lumicade_shell lumicade_shell_dialogs marquee_sim lumicade_start_standin)
 # The lifecycle tests open projects with a real plug-in.
 foreach(plugin Dogwood Willow)
     if(TARGET ${plugin})
