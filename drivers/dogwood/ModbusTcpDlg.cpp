@@ -395,8 +395,9 @@ void CPLCDetailsEntryDlg::OnApply() {
     }
     std::copy(ip, ip + 4, m_Plc.m_byIpAddress);
     if (g_ModbusTcpVariant.editablePort) {
+        // An empty field reads as 0, which is no port either.
         const int port = LeadingNumber(m_port->text());
-        if (port > 65535) {
+        if (port < 1 || port > 65535) {
             Prompt("Please enter valid port number.", MB_OK | MB_ICONSTOP);
             m_port->setFocus();
             return;
