@@ -75,6 +75,11 @@ TOOLBOX_API std::vector<int> SelectedRows(const QTableWidget* list);
 // The PLC ids 1 to 64 (item data = the id) that no PLC of usedIds has, keepId staying in;
 // keepId is selected when it is there, else the first (lowest free) id.
 TOOLBOX_API void FillFreePlcIds(QComboBox* box, const std::vector<int>& usedIds, int keepId);
+// After an add to a PLC list with a modeless PLC Details dialog: when the add filled the
+// list, tells the user so (information icon, the owner disabled meanwhile so that only the
+// message takes input) and gives true; the caller then closes its PLC Details dialog rather
+// than turn it to another PLC.
+TOOLBOX_API bool TellPlcListFullAfterAdd(QWidget* owner, int count, int maxPlcs);
 // "You are about to delete 2 PLCs.\nAre you sure you want to continue? " for a count of PLCs.
 TOOLBOX_API std::string DeletePlcsQuestion(int count);
 

@@ -217,7 +217,12 @@ void CPLCDetailsEntryDlg::OnApply() {
 
     switch (StorePlcDetails(m_pParent, m_nRow, m_nMaxPlcs, plc)) {
     case PLC_ADDED:
-        Populate();
+        // The add that fills the list closes the dialog: it never turns to another PLC.
+        if (TellPlcListFullAfterAdd(m_pParent, static_cast<int>(m_pParent->PlcList().size()),
+                                    m_nMaxPlcs))
+            reject();
+        else
+            Populate();
         break;
     case PLC_REPLACED:
         m_Plc = plc;

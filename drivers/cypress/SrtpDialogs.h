@@ -346,7 +346,11 @@ public:
             list.push_back(m_Plc);
             m_pParent->SetPlcRow(m_Plc, -1);
             m_pParent->ScrollToRow(static_cast<int>(list.size()) - 1);
-            Refresh();
+            // The add that fills the list closes the dialog: it never turns to another PLC.
+            if (TellPlcListFullAfterAdd(m_pParent, static_cast<int>(list.size()), m_nMaxPlcs))
+                reject();
+            else
+                Refresh();
         } else if (m_nIndex < static_cast<int>(list.size())) {
             list[m_nIndex] = m_Plc;
             m_pParent->SetPlcRow(m_Plc, m_nIndex);

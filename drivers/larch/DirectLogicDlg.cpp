@@ -304,7 +304,11 @@ void CPLCDetailsEntryDlg::OnApply() {
         plcs.push_back(m_Plc);
         m_pParent->SetPlcRow(m_Plc, -1);
         m_pParent->ScrollToRow(static_cast<int>(plcs.size()) - 1);
-        Fill();
+        // The add that fills the list closes the dialog: it never turns to another PLC.
+        if (TellPlcListFullAfterAdd(m_pParent, static_cast<int>(plcs.size()), m_nMaxPlcs))
+            reject();
+        else
+            Fill();
     } else {
         plcs[m_nRow] = m_Plc;
         m_pParent->SetPlcRow(m_Plc, m_nRow);

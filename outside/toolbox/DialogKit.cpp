@@ -233,6 +233,20 @@ void FillFreePlcIds(QComboBox* box, const std::vector<int>& usedIds, int keepId)
     box->setCurrentIndex(keep >= 0 ? keep : (box->count() > 0 ? 0 : -1));
 }
 
+bool TellPlcListFullAfterAdd(QWidget* owner, int count, int maxPlcs) {
+    if (count < maxPlcs)
+        return false;
+    const bool enabled = owner && owner->isEnabled();
+    if (owner)
+        owner->setEnabled(false);
+    Prompt("PLC added. The PLC list is now full: it holds the maximum of " +
+               std::to_string(maxPlcs) + (maxPlcs > 1 ? " PLCs." : " PLC."),
+           MB_OK | MB_ICONINFORMATION);
+    if (owner)
+        owner->setEnabled(enabled);
+    return true;
+}
+
 std::string DeletePlcsQuestion(int count) {
     return "You are about to delete " + std::to_string(count) + (count > 1 ? " PLCs" : " PLC") +
            ".\nAre you sure you want to continue? ";
