@@ -59,13 +59,17 @@ TOOLBOX_API QWidget* WithUnit(QWidget* parent, QWidget* control, const QString& 
 TOOLBOX_API void AddLabelledRow(QGridLayout* grid, int row, const QString& label, QWidget* control);
 
 // A report-style list: the column headers and widths, grid lines, whole rows selected (several
-// at once), not editable in place, no row numbers.
+// at once), not editable in place, no row numbers. A column is at least as wide as its header
+// and the list as wide as its columns.
 struct LIST_COLUMN {
     const char* header;
     int width;
 };
 TOOLBOX_API QTableWidget* ReportList(QWidget* parent, const char* name,
                                      std::initializer_list<LIST_COLUMN> columns);
+// Widens a column of a report list to its widest text (its header among them), and the list
+// with it.
+TOOLBOX_API void FitListColumn(QTableWidget* list, int column, const QStringList& texts);
 // Writes the texts into the cells of a row (a new last row when row is out of range); returns
 // the row.
 TOOLBOX_API int SetListRow(QTableWidget* list, int row, std::initializer_list<QString> texts);

@@ -53,11 +53,6 @@ QVBoxLayout* StartPlcDetailsDialog(QDialog* dialog) {
     return new QVBoxLayout(dialog);
 }
 
-void PlacePlcDetails(QDialog* details, QWidget* owner) {
-    const QRect r = owner->frameGeometry();
-    details->move((r.left() + r.right()) / 4, (r.top() + r.bottom()) / 4);
-}
-
 int PromptOverOwner(QWidget* owner, const std::string& text, unsigned type) {
     owner->setEnabled(false);
     const int answer = Prompt(text, type);

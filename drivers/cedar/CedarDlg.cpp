@@ -1,6 +1,7 @@
 #include "CedarDlg.h"
 
 #include "DialogKit.h"
+#include "ResizableDialog.h"
 #include "MessageBox.h"
 #include "PlcFrame.h"
 #include "PlcListDialog.h"
@@ -230,10 +231,9 @@ int CPLCDetailsEntryDlg::MessageBoxParentDisabled(const std::string& text) {
 }
 
 void CPLCDetailsEntryDlg::OnInitDialog() {
-    PlacePlcDetails(this, m_pParent);
     m_plcType->addItem(kCedarTypeName, CEDAR_MICRO800);
     Populate();
-    show();
+    ShowBesideOwner(this, m_pParent);
 }
 
 void CPLCDetailsEntryDlg::Populate() {

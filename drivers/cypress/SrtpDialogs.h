@@ -6,6 +6,7 @@
 // plug-in adds its list columns, its entry fields and its Help.
 
 #include "DialogKit.h"
+#include "ResizableDialog.h"
 #include "MessageBox.h"
 #include "PlcFrame.h"
 
@@ -289,10 +290,8 @@ public:
 
     void OnInitDialog()
     {
-        const QRect r = m_pParent->frameGeometry();
-        move((r.left() + r.right()) / 4, (r.top() + r.bottom()) / 4);
         Refresh();
-        show();
+        ShowBesideOwner(this, m_pParent);
     }
 
     void Refresh()

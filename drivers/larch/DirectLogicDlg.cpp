@@ -1,6 +1,7 @@
 #include "DirectLogicDlg.h"
 
 #include "DialogKit.h"
+#include "ResizableDialog.h"
 #include "Larch.h"
 #include "MessageBox.h"
 #include "PlcFrame.h"
@@ -240,9 +241,7 @@ int CPLCDetailsEntryDlg::MessageParentDisabled(const std::string& text) {
 }
 
 void CPLCDetailsEntryDlg::OnInitDialog() {
-    const QRect r = m_pParent->frameGeometry();
-    move((r.left() + r.right()) / 4, (r.top() + r.bottom()) / 4);
-    show();
+    ShowBesideOwner(this, m_pParent);
     Fill();
 }
 
