@@ -36,6 +36,8 @@ TOOLBOX_API QLineEdit* NumberEdit(QWidget* parent, const char* name);
 TOOLBOX_API QLineEdit* IpAddressEdit(QWidget* parent, const char* name);
 // A push button that never becomes the default by focus alone.
 TOOLBOX_API QPushButton* DialogButton(QWidget* parent, const QString& text, const char* name);
+// Keeps a button wide enough for each of the texts it shows in turn, with room around them.
+TOOLBOX_API void FitButtonToTexts(QPushButton* button, std::initializer_list<QString> texts);
 // A radio button that stands for `index` in `group`.
 TOOLBOX_API QRadioButton* GroupRadio(QWidget* parent, QButtonGroup* group, int index,
                                      const QString& text, const char* name);

@@ -20,3 +20,5 @@ TOOLBOX_API void MakeFixedSize(QDialog* dialog);
 // left, and always inside the available area of the owner's screen (over the owner only when
 // the screen is too narrow for both side by side).
 TOOLBOX_API void ShowBesideOwner(QDialog* window, QWidget* owner);
+// The same place for a PLC Details window that runs modally: call it before exec().
+TOOLBOX_API void PlaceBesideOwner(QDialog* window, QWidget* owner);

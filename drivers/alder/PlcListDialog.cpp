@@ -66,6 +66,7 @@ QPushButton* AddPlcDetailsButtons(QDialog* dialog, QBoxLayout* layout, const cha
     // Created in the order of the row, which is also the order of the focus chain.
     QPushButton* help = helpFirst ? DialogButton(dialog, "&Help", helpName) : nullptr;
     QPushButton* apply = DialogButton(dialog, "&Apply Changes", "1682");
+    FitButtonToTexts(apply, {"&Add PLC Details", "&Apply Changes"});
     apply->setDefault(true);
     QPushButton* close = DialogButton(dialog, "&Close", "2");
     if (!helpFirst)

@@ -68,16 +68,15 @@ public:
         m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_list->setShowGrid(true);
         m_list->verticalHeader()->hide();
-        int total = 0;
-        // The given widths, widened where a caption would not fit.
+        // The given widths, widened where a caption or a whole IP address would not fit; the
+        // list as wide as its columns.
         for (int c = 0; c < static_cast<int>(widths.size()); ++c) {
-            const int width = std::max(widths[c], m_list->horizontalHeader()->sectionSizeHint(c));
-            m_list->setColumnWidth(c, width);
-            total += width;
+            m_list->setColumnWidth(c, widths[c]);
+            QStringList texts;
+            if (columns[c].contains("IP"))
+                texts << "255.255.255.255";
+            FitListColumn(m_list, c, texts);
         }
-        // Every column shows whole, with room for the frame and a vertical scroll bar.
-        m_list->setMinimumWidth(total + 2 * m_list->frameWidth() +
-                                m_list->verticalScrollBar()->sizeHint().width());
         groupLayout->addWidget(m_list);
         auto* counts = new QGridLayout;
         m_maxPlcs = new QLabel(group);
@@ -390,6 +389,7 @@ protected:
     {
         auto* buttons = new QHBoxLayout;
         m_apply = DialogButton(this, "&Apply Changes", "12000");
+        FitButtonToTexts(m_apply, {"&Add PLC Details", "&Apply Changes"});
         m_apply->setDefault(true);
         QPushButton* close = DialogButton(this, "&Close", "2");
         buttons->addWidget(m_apply);

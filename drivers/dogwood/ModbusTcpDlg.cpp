@@ -67,6 +67,7 @@ CModbusTCPDlg::CModbusTCPDlg(QWidget* parent) : QDialog(parent), m_pSet(&ModbusT
     else
         m_list = ReportList(group, "1008",
                             {{"PLC Id", 65}, {"IP Address", 110}, {"Port Number", 110}});
+    FitListColumn(m_list, 1, {"255.255.255.255"});
     groupLayout->addWidget(m_list);
     auto* counts = new QGridLayout;
     counts->addWidget(new QLabel("Maximum number of PLCs:", group), 0, 0);
@@ -286,6 +287,7 @@ CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CModbusTCPDlg* parent)
 
     auto* buttons = new QHBoxLayout;
     m_apply = DialogButton(this, "&Apply Changes", "12000");
+    FitButtonToTexts(m_apply, {"&Add PLC Details", "&Apply Changes"});
     m_apply->setDefault(true);
     QPushButton* close = DialogButton(this, "&Close", "2");
     buttons->addWidget(m_apply);

@@ -113,7 +113,7 @@ void CYewDlg::OnAdd() {
     details.m_nMaxPlcs = m_nMaxPlcs;
     details.m_UsedIds = UsedIds();
     details.OnInitDialog();
-    MakeFixedSize(&details);
+    PlaceBesideOwner(&details, this);
     if (details.exec() == QDialog::Accepted)
         HollyGlobalSet().m_Plcs.push_back(details.m_Entry);
     RefreshPlcList();
@@ -131,7 +131,7 @@ void CYewDlg::OnEdit() {
     details.m_Entry = plcs[rows[0]];
     details.m_nEditedId = details.m_Entry.m_byPlcId;
     details.OnInitDialog();
-    MakeFixedSize(&details);
+    PlaceBesideOwner(&details, this);
     if (details.exec() == QDialog::Accepted)
         plcs[rows[0]] = details.m_Entry;
     RefreshPlcList();

@@ -113,7 +113,7 @@ void CJuniper_Dlg::OnAdd() {
         return;
     CPLCDDetailsDlg details(this);
     details.OnInitDialog();
-    MakeFixedSize(&details);
+    PlaceBesideOwner(&details, this);
     if (details.exec() == QDialog::Accepted) {
         JuniperGlobalSet().m_PlcList.push_back(details.m_Plc);
         FillList();
@@ -128,7 +128,7 @@ void CJuniper_Dlg::OnEdit() {
     CPLCDDetailsDlg details(this);
     details.m_Plc = plcs[rows[0]];
     details.OnInitDialog();
-    MakeFixedSize(&details);
+    PlaceBesideOwner(&details, this);
     if (details.exec() == QDialog::Accepted) {
         plcs[rows[0]] = details.m_Plc;
         FillList();

@@ -45,8 +45,7 @@ CDirectLogicUDPDialog::CDirectLogicUDPDialog(QWidget* parent) : QDialog(parent) 
     auto* groupLayout = new QVBoxLayout(group);
     m_list = ReportList(group, "1008", {{"PLC Id", 65}, {"IP Address", 65}, {"Port Number", 110}});
     // Wide enough for a whole address, so that no IP address shows cut short.
-    m_list->setColumnWidth(1,
-                           std::max(65, fontMetrics().horizontalAdvance("255.255.255.255") + 16));
+    FitListColumn(m_list, 1, {"255.255.255.255"});
     groupLayout->addWidget(m_list);
     auto* counts = new QGridLayout;
     m_maxPlcs = NamedLabel(group, "", "19000");
@@ -224,6 +223,7 @@ CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CDirectLogicUDPDialog* parent)
     layout->addLayout(grid);
     auto* buttons = new QHBoxLayout;
     m_apply = DialogButton(this, "&Apply Changes", "12000");
+    FitButtonToTexts(m_apply, {"&Add PLC Details", "&Apply Changes"});
     m_apply->setDefault(true);
     QPushButton* close = DialogButton(this, "&Close", "2");
     buttons->addWidget(m_apply);

@@ -70,6 +70,14 @@ QPushButton* DialogButton(QWidget* parent, const QString& text, const char* name
     return button;
 }
 
+void FitButtonToTexts(QPushButton* button, std::initializer_list<QString> texts) {
+    constexpr int kRoom = 40;
+    int width = button->minimumWidth();
+    for (QString text : texts)
+        width = std::max(width, button->fontMetrics().horizontalAdvance(text.remove('&')) + kRoom);
+    button->setMinimumWidth(width);
+}
+
 QRadioButton* GroupRadio(QWidget* parent, QButtonGroup* group, int index, const QString& text,
                          const char* name) {
     auto* radio = new QRadioButton(text, parent);

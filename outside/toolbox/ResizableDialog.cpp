@@ -65,6 +65,12 @@ void MakeFixedSize(QDialog* dialog)
 
 void ShowBesideOwner(QDialog* window, QWidget* owner)
 {
+    PlaceBesideOwner(window, owner);
+    window->show();
+}
+
+void PlaceBesideOwner(QDialog* window, QWidget* owner)
+{
     MakeFixedSize(window);
     window->adjustSize();
     const QRect ownerFrame = owner->frameGeometry();
@@ -84,5 +90,4 @@ void ShowBesideOwner(QDialog* window, QWidget* owner)
     const int y =
         std::max(area.top(), std::min(ownerFrame.top(), area.bottom() + 1 - frame.height()));
     window->move(x, y);
-    window->show();
 }

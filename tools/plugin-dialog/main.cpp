@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,10 +46,14 @@ QDialog* DetailsWindow(QDialog* settings) {
     return nullptr;
 }
 
-// Fills the details' IP address and presses its default (apply) button.
+// Fills the details' IP address and type and presses its default (apply) button.
 void ApplyPlc(QDialog* details, int n) {
-    if (auto* ip = details->findChild<QLineEdit*>("1002"))
-        ip->setText(QString("192.168.10.%1").arg(n));
+    for (const char* name : {"1002", "17020"})
+        if (auto* ip = details->findChild<QLineEdit*>(name))
+            ip->setText(QString("192.168.10.%1").arg(n));
+    // One PLC of each type in turn, so that the list shows every type name.
+    if (auto* type = details->findChild<QComboBox*>("1001"); type && type->count() > 0)
+        type->setCurrentIndex((n - 1) % type->count());
     for (QPushButton* button : details->findChildren<QPushButton*>())
         if (button->isDefault()) {
             button->click();
