@@ -36,6 +36,8 @@ TOOLBOX_API QLineEdit* NumberEdit(QWidget* parent, const char* name);
 TOOLBOX_API QLineEdit* IpAddressEdit(QWidget* parent, const char* name);
 // A push button that never becomes the default by focus alone.
 TOOLBOX_API QPushButton* DialogButton(QWidget* parent, const QString& text, const char* name);
+// Keeps a button wide enough for each of the texts it shows in turn, with room around them.
+TOOLBOX_API void FitButtonToTexts(QPushButton* button, std::initializer_list<QString> texts);
 // A radio button that stands for `index` in `group`.
 TOOLBOX_API QRadioButton* GroupRadio(QWidget* parent, QButtonGroup* group, int index,
                                      const QString& text, const char* name);
@@ -59,13 +61,17 @@ TOOLBOX_API QWidget* WithUnit(QWidget* parent, QWidget* control, const QString& 
 TOOLBOX_API void AddLabelledRow(QGridLayout* grid, int row, const QString& label, QWidget* control);
 
 // A report-style list: the column headers and widths, grid lines, whole rows selected (several
-// at once), not editable in place, no row numbers.
+// at once), not editable in place, no row numbers. A column is at least as wide as its header
+// and the list as wide as its columns.
 struct LIST_COLUMN {
     const char* header;
     int width;
 };
 TOOLBOX_API QTableWidget* ReportList(QWidget* parent, const char* name,
                                      std::initializer_list<LIST_COLUMN> columns);
+// Widens a column of a report list to its widest text (its header among them), and the list
+// with it.
+TOOLBOX_API void FitListColumn(QTableWidget* list, int column, const QStringList& texts);
 // Writes the texts into the cells of a row (a new last row when row is out of range); returns
 // the row.
 TOOLBOX_API int SetListRow(QTableWidget* list, int row, std::initializer_list<QString> texts);
@@ -75,6 +81,11 @@ TOOLBOX_API std::vector<int> SelectedRows(const QTableWidget* list);
 // The PLC ids 1 to 64 (item data = the id) that no PLC of usedIds has, keepId staying in;
 // keepId is selected when it is there, else the first (lowest free) id.
 TOOLBOX_API void FillFreePlcIds(QComboBox* box, const std::vector<int>& usedIds, int keepId);
+// After an add to a PLC list with a modeless PLC Details dialog: when the add filled the
+// list, tells the user so (information icon, the owner disabled meanwhile so that only the
+// message takes input) and gives true; the caller then closes its PLC Details dialog rather
+// than turn it to another PLC.
+TOOLBOX_API bool TellPlcListFullAfterAdd(QWidget* owner, int count, int maxPlcs);
 // "You are about to delete 2 PLCs.\nAre you sure you want to continue? " for a count of PLCs.
 TOOLBOX_API std::string DeletePlcsQuestion(int count);
 

@@ -212,11 +212,13 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
     }
 
     CTagDialogUtilities tags;
+    bool changed = !entries.empty();
     for (size_t i = 0; i < g_TagDatabase.size(); ++i) {
         CTagList& tag = *g_TagDatabase[i];
         if (tag.kind != TAG_KIND_PLC1 && tag.kind != TAG_KIND_PLC2)
             continue;
         const int plcIndex = static_cast<int>(tag.kind);
+        const std::vector<uint8_t> bytesBefore = tag.addressBytes;
         tag.SetAddressBytes(GetAddressSize(plcIndex), nullptr);
         std::string address = tag.address;
         std::vector<uint8_t> bytes;
@@ -225,13 +227,17 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
         const int result = tags.ValidateAddress(address, tag.dataType, &bytes, &ioType, 1,
                                                 ioCheck, plcIndex, false);
         if (result == ADDRESS_VALID) {
+            changed = changed || tag.address != address;
             tag.address = address;
             if (!bytes.empty())
                 tag.SetAddressBytes(static_cast<uint32_t>(bytes.size()), bytes.data());
+            changed = changed || tag.addressBytes != bytesBefore;
             continue;
         }
-        if (result == ADDRESS_EMPTY)
+        if (result == ADDRESS_EMPTY) {
+            changed = changed || tag.addressBytes != bytesBefore;
             continue;
+        }
         const unsigned reason = result == ADDRESS_WRONG_DATA_TYPE ? IDS_CONVERT_REASON_DATA_TYPE
                                 : result == ADDRESS_IO_REFUSED    ? IDS_CONVERT_REASON_IO_TYPE
                                                                   : IDS_CONVERT_REASON_INVALID_E04;
@@ -246,8 +252,10 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
     const bool keepBackup = !entries.empty() && ReadWholeFile(tagFile, old) &&
                             WriteFileAtomic(backup, old);
     tags.SaveProjectTagDatabase();
-    // The working files changed; the project itself is written by the next save.
-    g_bTagsModified = 1;
+    // The working files changed; the project itself is written by the next save. Tags that
+    // all kept what they had leave nothing to save, and closing asks nothing.
+    if (changed || !entries.empty())
+        g_bTagsModified = 1;
     if (showLog && !entries.empty())
         ShowLog(header + ConversionLog(entries));
     if (keepBackup) {

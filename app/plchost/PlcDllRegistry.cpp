@@ -564,7 +564,10 @@ void CPlcDllRegistry::FillModelCombo(PlcComboData* manufacturers, PlcComboData* 
         const PLC_DLL_LIST& entry = m_entries[index];
         const uint8_t revision = entry.driverRevision[family];
         std::string text = entry.modelText;
-        if (revision != 0 && g_byDeviceType != 208)
+        // A revision shows as its letter; a byte that is no letter is left out of the text.
+        const bool letter =
+            (revision >= 'A' && revision <= 'Z') || (revision >= 'a' && revision <= 'z');
+        if (letter && g_byDeviceType != 208)
             text = FormatString("%s / %c", entry.modelText, static_cast<char>(revision));
         models->Add(text, index);
     }

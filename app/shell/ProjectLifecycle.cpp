@@ -413,7 +413,8 @@ bool CGlowrailApp::ConvertSeparateFiles(StartDialogResult& c) {
 
 bool CGlowrailApp::CarryOverPlcs(const StartDialogResult& c) {
     CPlcDetailsList& set = SelectedPlcs();
-    const bool changed = set.IsPlcSelectionChanged(c.m_strPlc1Selected, c.m_strPlc2Selected);
+    // The set holds the PLCs now selected; the project's own are those it was loaded with.
+    const bool changed = set.IsPlcSelectionChanged(c.m_strPlc1Name, c.m_strPlc2Name);
     const std::string savedPath = g_strProjectPath;
     g_strProjectPath = c.m_strChosenPath;
     RecoverPlcCarryOver(g_strProjectPath);
@@ -512,7 +513,7 @@ bool CGlowrailApp::OpenStartChoice(const StartDialogResult& choice) {
         const bool carryOver =
             set.IsEthernetPlc(1) || set.IsEthernetPlc(2) || set.IsControlLogixPlc(1) ||
             set.IsControlLogixPlc(2) ||
-            set.IsPlcSelectionChanged(c.m_strPlc1Selected, c.m_strPlc2Selected) ||
+            set.IsPlcSelectionChanged(c.m_strPlc1Name, c.m_strPlc2Name) ||
             (c.m_bHadPlc2 && set.GetCount() == 1);
         if (carryOver && !CarryOverPlcs(c))
             return false;

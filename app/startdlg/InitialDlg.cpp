@@ -10,6 +10,7 @@
 #include "PlcDetailsList.h"
 #include "PlcDllRegistry.h"
 #include "PlcPickerCombos.h"
+#include "PluginLibrary.h"
 #include "ProjectAttributes.h"
 #include "ProjectFileName.h"
 #include "ProjectOptions.h"
@@ -17,7 +18,6 @@
 #include "SettingsKeys.h"
 #include "ShellServices.h"
 #include "ShellStrings.h"
-#include "StandInStartDialog.h"
 #include "TagDialogUtilities.h"
 #include "Text8.h"
 
@@ -617,8 +617,12 @@ void CInitialDlg::OnOkButton() {
                     return;
                 g_bTagsModified = 1;
             }
-            if (plcs.IsPlcSelectionChanged(m_strPlc1Name, m_strPlc2Name))
+            // Another PLC: the user agrees that the tags may move before anything changes.
+            if (plcs.IsPlcSelectionChanged(m_strPlc1Name, m_strPlc2Name)) {
+                if (!plcs.CheckPlcChanges(m_strPlc1Name, m_strPlc2Name))
+                    return;
                 g_bTagsModified = 1;
+            }
             plcs.SwapAttrFilesWithTemp(m_strChosenPath);
         }
     } else if (m_nMode == PROJECT_MODE_ONLINE) {
@@ -632,6 +636,11 @@ void CInitialDlg::OnOkButton() {
             g_strProjectFolder = shown;
     }
     theApp.m_bSingleFileMode = 1;
+    // A project kept as separate files is stored packed from now on: its working copy in
+    // the temporary folder needs names, which single-file mode makes.
+    if (m_nMode == PROJECT_MODE_OFFLINE &&
+        ToQString(m_strChosenName).contains(".grq", Qt::CaseInsensitive))
+        MakeWorkNames();
     EndDialog();
 }
 
@@ -981,6 +990,15 @@ void CInitialDlg::OnPlc1DriverChanged() {
     plcs.RemovePlc(1);
     plcs.AddPlc(node);
     plcs.PrepareAttrFiles(GetWorkPath(), 1);
+    // The working copy becomes the project's attributes file at OK, and the settings dialog
+    // edits it meanwhile: the previous plug-in's file is none of this one's, which starts
+    // from its own defaults.
+    std::string work;
+    plcs.GetTempAttrFilePath(work, 1, GetWorkPath());
+    auto matches =
+        BindExport<PFN_IsAtrFileMatchingWithPLCDll>(module, "IsAtrFileMatchingWithPLCDll");
+    if (!matches || !matches(work.c_str()))
+        CallCreateAtrFileWithDefaultAttributes(work, module);
     EnablePlc1MapFile(plcs.IsThinkNDoPlc(1));
     m_strPlc1Selected = name;
 }

@@ -5,7 +5,7 @@ add_executable(bench_write_program ${CMAKE_CURRENT_SOURCE_DIR}/comm/WriteProgram
 target_include_directories(bench_write_program PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tagfile
     ${CMAKE_CURRENT_SOURCE_DIR}/shell)
 target_link_libraries(bench_write_program PRIVATE lumicade_shell lumicade_comm_commands marquee_sim
-    benchmark::benchmark)
+    lumicade_start_standin benchmark::benchmark)
 target_compile_definitions(bench_write_program PRIVATE
     LUMICADE_PLUGIN_DIR="${LUMICADE_PLUGIN_DIR}/")
 if(TARGET Dogwood)

@@ -3,7 +3,8 @@
 # and the main window's message list filled, painted and sorted.
 add_executable(bench_shell ${CMAKE_CURRENT_SOURCE_DIR}/shell/ProjectBench.cpp)
 target_include_directories(bench_shell PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tagfile ${CMAKE_CURRENT_SOURCE_DIR}/shell)
-target_link_libraries(bench_shell PRIVATE lumicade_shell benchmark::benchmark)
+target_link_libraries(bench_shell PRIVATE lumicade_shell lumicade_start_standin
+    benchmark::benchmark)
 target_compile_definitions(bench_shell PRIVATE LUMICADE_PLUGIN_DIR="${LUMICADE_PLUGIN_DIR}/")
 if(TARGET Dogwood)
     add_dependencies(bench_shell Dogwood)

@@ -2,6 +2,7 @@
 
 #include "Alder.h"
 #include "DialogKit.h"
+#include "ResizableDialog.h"
 #include "MessageBox.h"
 #include "PlcFrame.h"
 #include "PlcListDialog.h"
@@ -74,7 +75,7 @@ CDlgAlder::CDlgAlder(QWidget* parent) : QDialog(parent), m_pSet(&AlderGlobalSet(
     countRow->addWidget(m_plcCount);
     countRow->addStretch();
     plcLayout->addLayout(countRow);
-    m_list = PlcListControl(plcs, 170);
+    m_list = PlcListControl(plcs, g_PlcTypeTable);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     plcLayout->addWidget(m_list);
     const PLC_LIST_BUTTONS listButtons = AddPlcListButtons(plcs, plcLayout);
@@ -187,6 +188,7 @@ void CDlgAlder::DeleteSelectedPlcs() {
 void CDlgAlder::OnSetByteOrder() {
     CSetByteOrderDialog dialog(this, m_nByteOrder);
     dialog.OnInitDialog();
+    MakeFixedSize(&dialog);
     if (dialog.exec() == QDialog::Accepted)
         m_nByteOrder = dialog.m_nFlags;
 }
@@ -237,9 +239,8 @@ CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CDlgAlder* owner) : QDialog(owner), m_p
 }
 
 void CPLCDetailsEntryDlg::OnInitDialog() {
-    PlacePlcDetails(this, m_pOwner);
     Populate();
-    show();
+    ShowBesideOwner(this, m_pOwner);
 }
 
 void CPLCDetailsEntryDlg::Populate() {
@@ -284,7 +285,12 @@ void CPLCDetailsEntryDlg::OnApply() {
 
     switch (StorePlcDetails(m_pOwner, m_nRow, m_nMaxPlcs, plc)) {
     case PLC_ADDED:
-        Populate();
+        // The add that fills the list closes the dialog: it never turns to another PLC.
+        if (TellPlcListFullAfterAdd(m_pOwner, static_cast<int>(m_pOwner->PlcList().size()),
+                                    m_nMaxPlcs))
+            reject();
+        else
+            Populate();
         break;
     case PLC_REPLACED:
         m_Plc = plc;

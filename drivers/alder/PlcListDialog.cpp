@@ -53,11 +53,6 @@ QVBoxLayout* StartPlcDetailsDialog(QDialog* dialog) {
     return new QVBoxLayout(dialog);
 }
 
-void PlacePlcDetails(QDialog* details, QWidget* owner) {
-    const QRect r = owner->frameGeometry();
-    details->move((r.left() + r.right()) / 4, (r.top() + r.bottom()) / 4);
-}
-
 int PromptOverOwner(QWidget* owner, const std::string& text, unsigned type) {
     owner->setEnabled(false);
     const int answer = Prompt(text, type);
@@ -71,6 +66,7 @@ QPushButton* AddPlcDetailsButtons(QDialog* dialog, QBoxLayout* layout, const cha
     // Created in the order of the row, which is also the order of the focus chain.
     QPushButton* help = helpFirst ? DialogButton(dialog, "&Help", helpName) : nullptr;
     QPushButton* apply = DialogButton(dialog, "&Apply Changes", "1682");
+    FitButtonToTexts(apply, {"&Add PLC Details", "&Apply Changes"});
     apply->setDefault(true);
     QPushButton* close = DialogButton(dialog, "&Close", "2");
     if (!helpFirst)

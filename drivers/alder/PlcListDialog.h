@@ -75,8 +75,6 @@ void OpenPlcDetailsOn(Owner* owner, Details*& details, int row, int maxPlcs) {
 // The PLC Details dialog itself: named "CPLCDetailsEntryDlg", titled "PLC Details" and
 // modeless; returns its layout.
 QVBoxLayout* StartPlcDetailsDialog(QDialog* dialog);
-// Places the modeless PLC Details dialog at a quarter of its owner's frame coordinates.
-void PlacePlcDetails(QDialog* details, QWidget* owner);
 // A message box while the owner is disabled, so that only the message takes input.
 int PromptOverOwner(QWidget* owner, const std::string& text, unsigned type);
 

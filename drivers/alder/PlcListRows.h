@@ -9,13 +9,20 @@
 #include <QHeaderView>
 #include <QTableWidget>
 
+#include <cstddef>
 #include <vector>
 
-// The list (id 1000): PLC Id, PLC Type, IP Address, Slot Location.
-inline QTableWidget* PlcListControl(QWidget* parent, int typeWidth) {
+// The list (id 1000): PLC Id, PLC Type (as wide as the longest name of the plug-in's type
+// table, rows with a name), IP Address, Slot Location.
+template <typename Row, size_t N>
+QTableWidget* PlcListControl(QWidget* parent, const Row (&types)[N]) {
     QTableWidget* list = ReportList(
         parent, "1000",
-        {{"PLC Id", 65}, {"PLC Type", typeWidth}, {"IP Address", 110}, {"Slot Location", 90}});
+        {{"PLC Id", 65}, {"PLC Type", 0}, {"IP Address", 110}, {"Slot Location", 90}});
+    QStringList names;
+    for (const Row& row : types)
+        names << QString::fromLatin1(row.name);
+    FitListColumn(list, 1, names);
     // Rows as high as their text and left-aligned columns, as in a report-style list view.
     list->verticalHeader()->setDefaultSectionSize(list->fontMetrics().height() + 6);
     list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft);

@@ -42,10 +42,13 @@ bool CSRTPAddress::Check(const char* address, PLC_ADDRESS_INFO* out, int dataTyp
         if (!known)
             return Fail(2);
     }
+    // After a memory name only digits may follow. A text without a '%' has no memory name:
+    // it goes to the conversion whole, whose message tells the user why it is no number.
     const std::string numberText = text.substr(pos);
-    for (char c : numberText)
-        if (!std::isdigit(static_cast<unsigned char>(c)))
-            return Fail(3);
+    if (!name.empty())
+        for (char c : numberText)
+            if (!std::isdigit(static_cast<unsigned char>(c)))
+                return Fail(3);
     int32_t number = 0;
     if (!ConvertNumber(m_Toolbox, numberText, TOOLBOX_FMT_UNSIGNED, true, number))
         return Fail(3);

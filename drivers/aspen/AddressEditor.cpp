@@ -75,21 +75,33 @@ CIoAddressEdit::CIoAddressEdit(QWidget* parent) : QWidget(parent) {
     }
 }
 
-void CIoAddressEdit::Clamp(int field) {
+int CIoAddressEdit::PartValue(int field) const {
     const int low[4] = {0, m_lowest, m_lowest, 1};
     const int high[4] = {99, 5, 15, 255};
+    const QString text = m_parts[field]->text();
+    return text.isEmpty() ? low[field] : std::clamp(text.toInt(), low[field], high[field]);
+}
+
+void CIoAddressEdit::Clamp(int field) {
     QLineEdit* part = m_parts[field];
     if (part->text().isEmpty())
         return;
-    const int value = std::clamp(part->text().toInt(), low[field], high[field]);
-    if (QString::number(value) != part->text())
-        part->setText(QString::number(value));
+    const QString value = QString::number(PartValue(field));
+    if (value != part->text())
+        part->setText(value);
 }
 
+// The parts as their values within the limits, also while a part is still being typed (its
+// own text is limited only when editing ends); no text when nothing has been typed.
 QString CIoAddressEdit::text() const {
-    QStringList parts;
+    bool typed = false;
     for (QLineEdit* part : m_parts)
-        parts << part->text();
+        typed = typed || !part->text().isEmpty();
+    if (!typed)
+        return {};
+    QStringList parts;
+    for (int i = 0; i < 4; ++i)
+        parts << QString::number(PartValue(i));
     return parts.join('.');
 }
 

@@ -32,6 +32,8 @@ public:
     QLineEdit* Part(int i) const { return m_parts[i]; }
 
 private:
+    // A part's value within its range; an empty part counts as the lowest value.
+    int PartValue(int field) const;
     void Clamp(int field);
 
     QLineEdit* m_parts[4];

@@ -1,6 +1,7 @@
 #include "BirchDlg.h"
 
 #include "DialogKit.h"
+#include "ResizableDialog.h"
 #include "MessageBox.h"
 #include "PlcFrame.h"
 #include "PlcListDialog.h"
@@ -55,7 +56,7 @@ CDlgBirch::CDlgBirch(QWidget* parent) : QDialog(parent), m_pSet(&BirchGlobalSet(
     const PLC_COUNT_LABELS counts = AddPlcCountLabels(plcs, plcLayout);
     m_maxPlcs = counts.maximum;
     m_plcCount = counts.count;
-    m_list = PlcListControl(plcs, 190);
+    m_list = PlcListControl(plcs, g_PlcTypeTable);
     plcLayout->addWidget(m_list);
     const PLC_LIST_BUTTONS listButtons = AddPlcListButtons(plcs, plcLayout);
     m_delete = listButtons.remove;
@@ -171,9 +172,8 @@ CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CDlgBirch* parent) : QDialog(parent), m
 }
 
 void CPLCDetailsEntryDlg::OnInitDialog() {
-    PlacePlcDetails(this, m_pParent);
     Populate();
-    show();
+    ShowBesideOwner(this, m_pParent);
 }
 
 void CPLCDetailsEntryDlg::Populate() {
@@ -217,7 +217,12 @@ void CPLCDetailsEntryDlg::OnApply() {
 
     switch (StorePlcDetails(m_pParent, m_nRow, m_nMaxPlcs, plc)) {
     case PLC_ADDED:
-        Populate();
+        // The add that fills the list closes the dialog: it never turns to another PLC.
+        if (TellPlcListFullAfterAdd(m_pParent, static_cast<int>(m_pParent->PlcList().size()),
+                                    m_nMaxPlcs))
+            reject();
+        else
+            Populate();
         break;
     case PLC_REPLACED:
         m_Plc = plc;

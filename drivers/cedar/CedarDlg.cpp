@@ -1,6 +1,7 @@
 #include "CedarDlg.h"
 
 #include "DialogKit.h"
+#include "ResizableDialog.h"
 #include "MessageBox.h"
 #include "PlcFrame.h"
 #include "PlcListDialog.h"
@@ -230,10 +231,9 @@ int CPLCDetailsEntryDlg::MessageBoxParentDisabled(const std::string& text) {
 }
 
 void CPLCDetailsEntryDlg::OnInitDialog() {
-    PlacePlcDetails(this, m_pParent);
     m_plcType->addItem(kCedarTypeName, CEDAR_MICRO800);
     Populate();
-    show();
+    ShowBesideOwner(this, m_pParent);
 }
 
 void CPLCDetailsEntryDlg::Populate() {
@@ -291,7 +291,12 @@ void CPLCDetailsEntryDlg::OnApply() {
 
     switch (StorePlcDetails(m_pParent, m_nRow, m_nMaxPlcs, plc)) {
     case PLC_ADDED:
-        Populate();
+        // The add that fills the list closes the dialog: it never turns to another PLC.
+        if (TellPlcListFullAfterAdd(m_pParent, static_cast<int>(m_pParent->PlcList().size()),
+                                    m_nMaxPlcs))
+            reject();
+        else
+            Populate();
         break;
     case PLC_REPLACED:
         m_Plc = plc;

@@ -6,6 +6,7 @@
 // plug-in adds its list columns, its entry fields and its Help.
 
 #include "DialogKit.h"
+#include "ResizableDialog.h"
 #include "MessageBox.h"
 #include "PlcFrame.h"
 
@@ -67,16 +68,15 @@ public:
         m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_list->setShowGrid(true);
         m_list->verticalHeader()->hide();
-        int total = 0;
-        // The given widths, widened where a caption would not fit.
+        // The given widths, widened where a caption or a whole IP address would not fit; the
+        // list as wide as its columns.
         for (int c = 0; c < static_cast<int>(widths.size()); ++c) {
-            const int width = std::max(widths[c], m_list->horizontalHeader()->sectionSizeHint(c));
-            m_list->setColumnWidth(c, width);
-            total += width;
+            m_list->setColumnWidth(c, widths[c]);
+            QStringList texts;
+            if (columns[c].contains("IP"))
+                texts << "255.255.255.255";
+            FitListColumn(m_list, c, texts);
         }
-        // Every column shows whole, with room for the frame and a vertical scroll bar.
-        m_list->setMinimumWidth(total + 2 * m_list->frameWidth() +
-                                m_list->verticalScrollBar()->sizeHint().width());
         groupLayout->addWidget(m_list);
         auto* counts = new QGridLayout;
         m_maxPlcs = new QLabel(group);
@@ -289,10 +289,8 @@ public:
 
     void OnInitDialog()
     {
-        const QRect r = m_pParent->frameGeometry();
-        move((r.left() + r.right()) / 4, (r.top() + r.bottom()) / 4);
         Refresh();
-        show();
+        ShowBesideOwner(this, m_pParent);
     }
 
     void Refresh()
@@ -346,7 +344,11 @@ public:
             list.push_back(m_Plc);
             m_pParent->SetPlcRow(m_Plc, -1);
             m_pParent->ScrollToRow(static_cast<int>(list.size()) - 1);
-            Refresh();
+            // The add that fills the list closes the dialog: it never turns to another PLC.
+            if (TellPlcListFullAfterAdd(m_pParent, static_cast<int>(list.size()), m_nMaxPlcs))
+                reject();
+            else
+                Refresh();
         } else if (m_nIndex < static_cast<int>(list.size())) {
             list[m_nIndex] = m_Plc;
             m_pParent->SetPlcRow(m_Plc, m_nIndex);
@@ -387,6 +389,7 @@ protected:
     {
         auto* buttons = new QHBoxLayout;
         m_apply = DialogButton(this, "&Apply Changes", "12000");
+        FitButtonToTexts(m_apply, {"&Add PLC Details", "&Apply Changes"});
         m_apply->setDefault(true);
         QPushButton* close = DialogButton(this, "&Close", "2");
         buttons->addWidget(m_apply);

@@ -21,6 +21,7 @@ void RunSrtpDialog(const char* atrPath, int maxPlcs)
     dialog.m_nMaxPlcs = maxPlcs;
     PrepareAtrFile(path, false);
     dialog.OnInitDialog();
+    MakeFixedSize(&dialog);
     dialog.exec();
 }
 

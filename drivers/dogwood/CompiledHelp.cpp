@@ -11,7 +11,7 @@ std::string ComposeCompiledHelpPath(const std::string& programPath) {
     const std::string file =
         slash == std::string::npos ? programPath : programPath.substr(slash + 1);
     const size_t dot = file.find('.');
-    const std::string base = dot == std::string::npos ? "" : file.substr(0, dot);
+    const std::string base = file.substr(0, dot);
     return folder + "/" + base + ".chm";
 }
 

@@ -8,7 +8,7 @@
 class QWidget;
 
 // "<folder>/<base>.chm" for a program path: the base name is the file name up to its first
-// '.', empty when it has none.
+// '.', the whole file name when it has none.
 std::string ComposeCompiledHelpPath(const std::string& programPath);
 
 // Opens topic contextId of the program's compiled help for a dialog's Help button and F1.

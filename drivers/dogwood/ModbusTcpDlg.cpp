@@ -2,6 +2,7 @@
 
 #include "CompiledHelp.h"
 #include "DialogKit.h"
+#include "ResizableDialog.h"
 #include "Dogwood.h"
 #include "MessageBox.h"
 #include "PlcFrame.h"
@@ -56,19 +57,17 @@ CModbusTCPDlg::CModbusTCPDlg(QWidget* parent) : QDialog(parent), m_pSet(&ModbusT
 
     auto* group = new QGroupBox("PLC Details", this);
     auto* groupLayout = new QVBoxLayout(group);
-    m_list = new QTableWidget(0, 4, group);
-    m_list->setObjectName("1008");
-    const bool station = g_ModbusTcpVariant.showStationAndOrder;
-    m_list->setColumnCount(station ? 4 : 3);
-    m_list->setHorizontalHeaderLabels({"PLC Id", "IP Address", "Port Number", "Station Address"});
-    m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setShowGrid(true);
-    m_list->verticalHeader()->hide();
-    const int widths[] = {65, station ? 65 : 110, 110, 110};
-    for (int c = 0; c < m_list->columnCount(); ++c)
-        m_list->setColumnWidth(c, widths[c]);
+    // Every column wide enough for its texts ("255.255.255.255" among them).
+    if (g_ModbusTcpVariant.showStationAndOrder)
+        m_list = ReportList(group, "1008",
+                            {{"PLC Id", 65},
+                             {"IP Address", 110},
+                             {"Port Number", 110},
+                             {"Station Address", 110}});
+    else
+        m_list = ReportList(group, "1008",
+                            {{"PLC Id", 65}, {"IP Address", 110}, {"Port Number", 110}});
+    FitListColumn(m_list, 1, {"255.255.255.255"});
     groupLayout->addWidget(m_list);
     auto* counts = new QGridLayout;
     counts->addWidget(new QLabel("Maximum number of PLCs:", group), 0, 0);
@@ -109,8 +108,6 @@ bool CModbusTCPDlg::OnInitDialog() {
         SetPlcRow(plc, -1);
     setWindowTitle(QString::fromLatin1(g_PlcIdentity.manufacturer) + " " + g_PlcIdentity.model +
                    " " + g_PlcIdentity.nameSuffix);
-    // Wide enough for the whole caption.
-    setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 140);
     m_maxPlcs->setText(QString::asprintf("%d", m_nMaxPlcs));
     m_timeoutOnce->setChecked(m_pSet->m_bTimeoutMsgOnce);
     return true;
@@ -253,43 +250,44 @@ CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CModbusTCPDlg* parent)
     setWindowTitle("PLC Details");
     setModal(false);
     auto* layout = new QVBoxLayout(this);
+    // One grid for every row, so that all the fields are of one width.
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel("PLC Id", this), 0, 0);
     m_plcId = new QComboBox(this);
     m_plcId->setObjectName("1005");
-    grid->addWidget(m_plcId, 0, 1);
-    grid->addWidget(new QLabel("IP Address", this), 1, 0);
+    AddLabelledRow(grid, 0, "PLC Id", m_plcId);
     m_ipAddress = new QLineEdit(this);
     m_ipAddress->setObjectName("1002");
-    grid->addWidget(m_ipAddress, 1, 1);
-    grid->addWidget(new QLabel("Port Number", this), 2, 0);
+    AddLabelledRow(grid, 1, "IP Address", m_ipAddress);
     m_port = NumberEdit(this, "1016");
     m_port->setEnabled(g_ModbusTcpVariant.editablePort);
-    grid->addWidget(m_port, 2, 1);
-    layout->addLayout(grid);
+    AddLabelledRow(grid, 2, "Port Number", m_port);
 
     // Station, per-message counts and orders: shown only where the variant says so; where
     // hidden they still carry the entry's values through an edit unchanged.
+    m_station = NumberEdit(this, "1012");
+    AddLabelledRow(grid, 3, "Modbus Station Address. ( 1-247 )", m_station);
+    const QStringList counts = {"1", "4", "16", "32", "64"};
+    m_regsPerMsg = ListCombo(this, "1020", counts);
+    AddLabelledRow(grid, 4, "Registers per Message", m_regsPerMsg);
+    m_coilsPerMsg = ListCombo(this, "1021", counts);
+    AddLabelledRow(grid, 5, "Coils per Message", m_coilsPerMsg);
+    layout->addLayout(grid);
+    const bool modbusShown = g_ModbusTcpVariant.showStationAndOrder;
+    for (int row = 3; row <= 5; ++row)
+        for (int column = 0; column <= 1; ++column)
+            grid->itemAtPosition(row, column)->widget()->setVisible(modbusShown);
     auto* modbus = new QWidget(this);
     modbus->setObjectName("modbusDetails");
     auto* modbusLayout = new QVBoxLayout(modbus);
     modbusLayout->setContentsMargins(0, 0, 0, 0);
-    auto* modbusGrid = new QGridLayout;
-    m_station = NumberEdit(modbus, "1012");
-    AddLabelledRow(modbusGrid, 0, "Modbus Station Address. ( 1-247 )", m_station);
-    const QStringList counts = {"1", "4", "16", "32", "64"};
-    m_regsPerMsg = ListCombo(modbus, "1020", counts);
-    AddLabelledRow(modbusGrid, 1, "Registers per Message", m_regsPerMsg);
-    m_coilsPerMsg = ListCombo(modbus, "1021", counts);
-    AddLabelledRow(modbusGrid, 2, "Coils per Message", m_coilsPerMsg);
-    modbusLayout->addLayout(modbusGrid);
     layout->addWidget(modbus);
-    modbus->setVisible(g_ModbusTcpVariant.showStationAndOrder);
+    modbus->setVisible(modbusShown);
 
     AddModbusOrderGroups(modbus, modbusLayout, m_byteOrder, m_wordOrder, m_charOrder);
 
     auto* buttons = new QHBoxLayout;
     m_apply = DialogButton(this, "&Apply Changes", "12000");
+    FitButtonToTexts(m_apply, {"&Add PLC Details", "&Apply Changes"});
     m_apply->setDefault(true);
     QPushButton* close = DialogButton(this, "&Close", "2");
     buttons->addWidget(m_apply);
@@ -307,13 +305,8 @@ int CPLCDetailsEntryDlg::MessageBoxParentDisabled(const std::string& text, unsig
 }
 
 void CPLCDetailsEntryDlg::OnInitDialog() {
-    const QRect r = m_pParent->frameGeometry();
-    if (g_ModbusTcpVariant.editablePort)
-        move(r.topLeft());
-    else
-        move((r.left() + r.right()) / 4, (r.top() + r.bottom()) / 4);
     Refresh();
-    show();
+    ShowBesideOwner(this, m_pParent);
 }
 
 void CPLCDetailsEntryDlg::Refresh() {
@@ -395,8 +388,9 @@ void CPLCDetailsEntryDlg::OnApply() {
     }
     std::copy(ip, ip + 4, m_Plc.m_byIpAddress);
     if (g_ModbusTcpVariant.editablePort) {
+        // An empty field reads as 0, which is no port either.
         const int port = LeadingNumber(m_port->text());
-        if (port > 65535) {
+        if (port < 1 || port > 65535) {
             Prompt("Please enter valid port number.", MB_OK | MB_ICONSTOP);
             m_port->setFocus();
             return;
@@ -453,7 +447,11 @@ void CPLCDetailsEntryDlg::OnApply() {
         list.push_back(m_Plc);
         m_pParent->SetPlcRow(m_Plc, -1);
         m_pParent->ScrollToRow(static_cast<int>(list.size()) - 1);
-        Refresh();
+        // The add that fills the list closes the dialog: it never turns to another PLC.
+        if (TellPlcListFullAfterAdd(m_pParent, static_cast<int>(list.size()), m_nMaxPlcs))
+            reject();
+        else
+            Refresh();
     } else if (m_nIndex < static_cast<int>(list.size())) {
         list[m_nIndex] = m_Plc;
         m_pParent->SetPlcRow(m_Plc, m_nIndex);

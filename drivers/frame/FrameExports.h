@@ -6,6 +6,7 @@
 
 #include "PlcFrame.h"
 #include "PlcPluginApi.h"
+#include "ResizableDialog.h"
 
 #include <string>
 
@@ -62,6 +63,7 @@ PLC_BOOL LaunchWith(const char* atrPath, bool createMissing = true)
     Dialog dialog(nullptr, path);
     PrepareAtrFile(path, createMissing);
     dialog.OnInitDialog();
+    MakeFixedSize(&dialog);
     dialog.exec();
     return 1;
 }
@@ -78,6 +80,7 @@ PLC_BOOL LaunchMemberWith(const char* atrPath, bool createMissing, Setup setup)
     setup(dialog);
     PrepareAtrFile(path, createMissing);
     dialog.OnInitDialog();
+    MakeFixedSize(&dialog);
     dialog.exec();
     return 1;
 }

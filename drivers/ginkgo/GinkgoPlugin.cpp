@@ -89,8 +89,10 @@ PLC_BOOL LaunchObject(const char* atrPath) {
     CModbusRTUDlg dialog(nullptr, path);
     if (!AtrFileExists(path.c_str()) || !AtrFileMatches(path.c_str()))
         CreateAtrFileWithDefaultAttributes(path.c_str());
-    if (dialog.OnInitDialog())
+    if (dialog.OnInitDialog()) {
+        MakeFixedSize(&dialog);
         dialog.exec();
+    }
     return 1;
 }
 

@@ -1,6 +1,7 @@
 #include "YewDlg.h"
 
 #include "DialogKit.h"
+#include "ResizableDialog.h"
 #include "Holly.h"
 #include "MessageBox.h"
 #include "PlcFrame.h"
@@ -112,6 +113,7 @@ void CYewDlg::OnAdd() {
     details.m_nMaxPlcs = m_nMaxPlcs;
     details.m_UsedIds = UsedIds();
     details.OnInitDialog();
+    PlaceBesideOwner(&details, this);
     if (details.exec() == QDialog::Accepted)
         HollyGlobalSet().m_Plcs.push_back(details.m_Entry);
     RefreshPlcList();
@@ -129,6 +131,7 @@ void CYewDlg::OnEdit() {
     details.m_Entry = plcs[rows[0]];
     details.m_nEditedId = details.m_Entry.m_byPlcId;
     details.OnInitDialog();
+    PlaceBesideOwner(&details, this);
     if (details.exec() == QDialog::Accepted)
         plcs[rows[0]] = details.m_Entry;
     RefreshPlcList();

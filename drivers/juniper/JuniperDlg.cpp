@@ -1,6 +1,7 @@
 #include "JuniperDlg.h"
 
 #include "DialogKit.h"
+#include "ResizableDialog.h"
 #include "Juniper.h"
 #include "MessageBox.h"
 #include "PlcFrame.h"
@@ -112,6 +113,7 @@ void CJuniper_Dlg::OnAdd() {
         return;
     CPLCDDetailsDlg details(this);
     details.OnInitDialog();
+    PlaceBesideOwner(&details, this);
     if (details.exec() == QDialog::Accepted) {
         JuniperGlobalSet().m_PlcList.push_back(details.m_Plc);
         FillList();
@@ -126,6 +128,7 @@ void CJuniper_Dlg::OnEdit() {
     CPLCDDetailsDlg details(this);
     details.m_Plc = plcs[rows[0]];
     details.OnInitDialog();
+    PlaceBesideOwner(&details, this);
     if (details.exec() == QDialog::Accepted) {
         plcs[rows[0]] = details.m_Plc;
         FillList();

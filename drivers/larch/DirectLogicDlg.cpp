@@ -1,6 +1,7 @@
 #include "DirectLogicDlg.h"
 
 #include "DialogKit.h"
+#include "ResizableDialog.h"
 #include "Larch.h"
 #include "MessageBox.h"
 #include "PlcFrame.h"
@@ -44,8 +45,7 @@ CDirectLogicUDPDialog::CDirectLogicUDPDialog(QWidget* parent) : QDialog(parent) 
     auto* groupLayout = new QVBoxLayout(group);
     m_list = ReportList(group, "1008", {{"PLC Id", 65}, {"IP Address", 65}, {"Port Number", 110}});
     // Wide enough for a whole address, so that no IP address shows cut short.
-    m_list->setColumnWidth(1,
-                           std::max(65, fontMetrics().horizontalAdvance("255.255.255.255") + 16));
+    FitListColumn(m_list, 1, {"255.255.255.255"});
     groupLayout->addWidget(m_list);
     auto* counts = new QGridLayout;
     m_maxPlcs = NamedLabel(group, "", "19000");
@@ -223,6 +223,7 @@ CPLCDetailsEntryDlg::CPLCDetailsEntryDlg(CDirectLogicUDPDialog* parent)
     layout->addLayout(grid);
     auto* buttons = new QHBoxLayout;
     m_apply = DialogButton(this, "&Apply Changes", "12000");
+    FitButtonToTexts(m_apply, {"&Add PLC Details", "&Apply Changes"});
     m_apply->setDefault(true);
     QPushButton* close = DialogButton(this, "&Close", "2");
     buttons->addWidget(m_apply);
@@ -240,9 +241,7 @@ int CPLCDetailsEntryDlg::MessageParentDisabled(const std::string& text) {
 }
 
 void CPLCDetailsEntryDlg::OnInitDialog() {
-    const QRect r = m_pParent->frameGeometry();
-    move((r.left() + r.right()) / 4, (r.top() + r.bottom()) / 4);
-    show();
+    ShowBesideOwner(this, m_pParent);
     Fill();
 }
 
@@ -304,7 +303,11 @@ void CPLCDetailsEntryDlg::OnApply() {
         plcs.push_back(m_Plc);
         m_pParent->SetPlcRow(m_Plc, -1);
         m_pParent->ScrollToRow(static_cast<int>(plcs.size()) - 1);
-        Fill();
+        // The add that fills the list closes the dialog: it never turns to another PLC.
+        if (TellPlcListFullAfterAdd(m_pParent, static_cast<int>(plcs.size()), m_nMaxPlcs))
+            reject();
+        else
+            Fill();
     } else {
         plcs[m_nRow] = m_Plc;
         m_pParent->SetPlcRow(m_Plc, m_nRow);

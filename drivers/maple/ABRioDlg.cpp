@@ -1,6 +1,7 @@
 #include "ABRioDlg.h"
 
 #include "DialogKit.h"
+#include "ResizableDialog.h"
 #include "MessageBox.h"
 #include "PlcFrame.h"
 #include "Toolbox.h"
@@ -138,6 +139,7 @@ void CABRioDlg::OnDefine() {
     if (m_nCurrentRack < 0 || m_nCurrentRack >= kRackCount)
         return;
     CRackDetails details(this, m_nCurrentRack, m_Save.m_Racks[m_nCurrentRack].config);
+    PlaceBesideOwner(&details, this);
     if (details.exec() == QDialog::Accepted)
         m_Save.SetRack(m_nCurrentRack, details.m_byConfig);
     ShowRackStatus(m_nCurrentRack);

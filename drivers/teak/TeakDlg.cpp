@@ -52,8 +52,8 @@ CTeak_Dlg::CTeak_Dlg(QWidget* parent, const std::string& atrPath)
     AddLabelledRow(grid, 4, "Stop Bits", m_stopBits);
     m_controlRts = ListCombo(group, "1019", {"No", "Yes"});
     AddLabelledRow(grid, 5, "Control RTS", m_controlRts);
+    // A fixed list like the others: the file knows only 0 "No" and 1 "Yes".
     m_requireCts = ListCombo(group, "1020", {"No", "Yes"});
-    m_requireCts->setEditable(true);
     AddLabelledRow(grid, 6, "Require CTS", m_requireCts);
     m_timeout = NumberEdit(group, "1015");
     AddLabelledRow(grid, 7, "Timeout Time(1-255)",

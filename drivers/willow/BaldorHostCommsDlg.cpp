@@ -26,7 +26,8 @@ CBaldorHostCommsDlg::CBaldorHostCommsDlg(QWidget* parent, const std::string& atr
     : QDialog(parent), m_strAtrPath(atrPath) {
     setObjectName("6001");
     setWindowTitle("Baldor HostComms2 Attributes");
-    setWindowFlags(windowFlags() & ~Qt::WindowSystemMenuHint);
+    // No system menu: a title bar without boxes.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto* layout = new QVBoxLayout(this);
     auto* revision = new QHBoxLayout;
     auto* revisionLabel = new QLabel("PLC Dll Revision", this);

@@ -4,6 +4,7 @@
 #include "CorbitSerialDlg.h"
 #include "FileUtil.h"
 #include "FrameExports.h"
+#include "ResizableDialog.h"
 #include "PlcFrame.h"
 #include "Toolbox.h"
 
@@ -138,6 +139,7 @@ PLC_BOOL LaunchObject(const char* atrPath) {
         result = CreateAtrFileWithDefaultAttributes(path.c_str());
     dialog.m_nWiring = g_nWiring;
     dialog.OnInitDialog();
+    MakeFixedSize(&dialog);
     if (dialog.exec() == QDialog::Accepted) {
         g_nWiring = dialog.m_nWiring;
         result = WriteYewAttributes(path);

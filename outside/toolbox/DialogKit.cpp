@@ -14,10 +14,33 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableWidget>
 
 #include <algorithm>
+
+namespace {
+
+// Room around a cell's or a header's text.
+constexpr int kCellPadding = 16;
+
+int HeaderTextWidth(const QTableWidget* list, int column) {
+    const QTableWidgetItem* header = list->horizontalHeaderItem(column);
+    return header ? list->horizontalHeader()->fontMetrics().horizontalAdvance(header->text()) +
+                        kCellPadding
+                  : 0;
+}
+
+// The list is never narrower than its columns, so that it needs no horizontal scroll bar.
+void FitListWidthToColumns(QTableWidget* list) {
+    int width = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width() + 2;
+    for (int c = 0; c < list->columnCount(); ++c)
+        width += list->columnWidth(c);
+    list->setMinimumWidth(width);
+}
+
+} // namespace
 
 QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name) {
     auto* label = new QLabel(text, parent);
@@ -45,6 +68,14 @@ QPushButton* DialogButton(QWidget* parent, const QString& text, const char* name
     button->setObjectName(name);
     button->setAutoDefault(false);
     return button;
+}
+
+void FitButtonToTexts(QPushButton* button, std::initializer_list<QString> texts) {
+    constexpr int kRoom = 40;
+    int width = button->minimumWidth();
+    for (QString text : texts)
+        width = std::max(width, button->fontMetrics().horizontalAdvance(text.remove('&')) + kRoom);
+    button->setMinimumWidth(width);
 }
 
 QRadioButton* GroupRadio(QWidget* parent, QButtonGroup* group, int index, const QString& text,
@@ -194,8 +225,12 @@ QTableWidget* ReportList(QWidget* parent, const char* name,
         headers << QString::fromLatin1(c.header);
     list->setHorizontalHeaderLabels(headers);
     int column = 0;
-    for (const LIST_COLUMN& c : columns)
-        list->setColumnWidth(column++, c.width);
+    for (const LIST_COLUMN& c : columns) {
+        // A header is never cut: its column is at least as wide as its text.
+        list->setColumnWidth(column, std::max(c.width, HeaderTextWidth(list, column)));
+        ++column;
+    }
+    FitListWidthToColumns(list);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -203,6 +238,14 @@ QTableWidget* ReportList(QWidget* parent, const char* name,
     list->verticalHeader()->hide();
     list->horizontalHeader()->setStretchLastSection(true);
     return list;
+}
+
+void FitListColumn(QTableWidget* list, int column, const QStringList& texts) {
+    int width = std::max(list->columnWidth(column), HeaderTextWidth(list, column));
+    for (const QString& text : texts)
+        width = std::max(width, list->fontMetrics().horizontalAdvance(text) + kCellPadding);
+    list->setColumnWidth(column, width);
+    FitListWidthToColumns(list);
 }
 
 int SetListRow(QTableWidget* list, int row, std::initializer_list<QString> texts) {
@@ -231,6 +274,20 @@ void FillFreePlcIds(QComboBox* box, const std::vector<int>& usedIds, int keepId)
             box->addItem(QString::number(id), id);
     const int keep = box->findData(keepId);
     box->setCurrentIndex(keep >= 0 ? keep : (box->count() > 0 ? 0 : -1));
+}
+
+bool TellPlcListFullAfterAdd(QWidget* owner, int count, int maxPlcs) {
+    if (count < maxPlcs)
+        return false;
+    const bool enabled = owner && owner->isEnabled();
+    if (owner)
+        owner->setEnabled(false);
+    Prompt("PLC added. The PLC list is now full: it holds the maximum of " +
+               std::to_string(maxPlcs) + (maxPlcs > 1 ? " PLCs." : " PLC."),
+           MB_OK | MB_ICONINFORMATION);
+    if (owner)
+        owner->setEnabled(enabled);
+    return true;
 }
 
 std::string DeletePlcsQuestion(int count) {

@@ -2,6 +2,12 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QBoxLayout>
+#include <QFontMetrics>
+#include <QLayout>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -31,4 +37,57 @@ void MakeResizable(QDialog* dialog)
     dialog->setWindowFlags(dialog->windowFlags() | Qt::WindowMaximizeButtonHint);
     dialog->setSizeGripEnabled(true);
     dialog->installEventFilter(new FirstSizeKeeper(dialog));
+}
+
+void MakeFixedSize(QDialog* dialog)
+{
+    if (QLayout* layout = dialog->layout())
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Wide enough for the whole caption beside the title bar's icon and boxes.
+    auto* box = qobject_cast<QBoxLayout*>(dialog->layout());
+    if (box && (box->direction() == QBoxLayout::TopToBottom ||
+                box->direction() == QBoxLayout::BottomToTop)) {
+        QFont titleFont = dialog->font();
+        titleFont.setBold(true);
+        constexpr int kTitleBarRoom = 120;
+        box->addStrut(QFontMetrics(titleFont).horizontalAdvance(dialog->windowTitle()) +
+                      kTitleBarRoom);
+    }
+    dialog->setSizeGripEnabled(false);
+    Qt::WindowFlags flags = dialog->windowFlags();
+    if (flags.testFlag(Qt::CustomizeWindowHint))
+        flags &= ~(Qt::WindowMinMaxButtonsHint | Qt::WindowFullscreenButtonHint);
+    else
+        flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    dialog->setWindowFlags(flags);
+}
+
+void ShowBesideOwner(QDialog* window, QWidget* owner)
+{
+    PlaceBesideOwner(window, owner);
+    window->show();
+}
+
+void PlaceBesideOwner(QDialog* window, QWidget* owner)
+{
+    MakeFixedSize(window);
+    window->adjustSize();
+    const QRect ownerFrame = owner->frameGeometry();
+    // The window's frame is taken to be as wide as the owner's.
+    const QSize frame = window->size() + (ownerFrame.size() - owner->size());
+    QScreen* screen = owner->screen();
+    const QRect area = screen ? screen->availableGeometry() : ownerFrame.united(QRect(
+                                                                  ownerFrame.topLeft(), frame));
+    constexpr int kGap = 6;
+    int x = ownerFrame.right() + 1 + kGap;
+    if (x + frame.width() > area.right() + 1) {
+        x = ownerFrame.left() - kGap - frame.width();
+        if (x < area.left())
+            x = area.right() + 1 - frame.width();
+    }
+    x = std::max(area.left(), std::min(x, area.right() + 1 - frame.width()));
+    const int y =
+        std::max(area.top(), std::min(ownerFrame.top(), area.bottom() + 1 - frame.height()));
+    window->move(x, y);
 }

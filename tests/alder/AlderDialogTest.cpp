@@ -181,6 +181,28 @@ TEST_F(AlderDialogTest, PlcDetailsOffersFreeIdsAndFollowsTheSelection) {
     });
 }
 
+// The add of the 64th PLC says that the list is full and closes the PLC Details dialog,
+// rather than turning it to PLC 1 where the next entry would overwrite that PLC.
+TEST_F(AlderDialogTest, AddOfTheSixtyFourthPlcClosesTheDetails) {
+    std::vector<AlderPlc> plcs;
+    for (int id = 1; id <= 63; ++id)
+        plcs.push_back({id, 1});
+    const std::string path = WriteTemp("dlg-63.atr", AlderFile(plcs));
+    Launch(path, [&](QDialog* dialog) {
+        ScriptedPrompter prompter;
+        AddPlcThroughDetails(dialog, "10.0.0.9", "Modbus TCP/IP");
+        EXPECT_EQ(prompter.Texts(),
+                  Texts{"PLC added. The PLC list is now full: it holds the maximum of 64 PLCs."});
+        QDialog* details = PlcDetailsDialog(dialog);
+        EXPECT_TRUE(details == nullptr || !details->isVisible());
+        auto* list = Child<QTableWidget>(dialog, "1000");
+        EXPECT_EQ(list->rowCount(), 64);
+        EXPECT_EQ(list->item(63, 2)->text(), "10.0.0.9");
+        EXPECT_TRUE(dialog->isEnabled());
+        Click(dialog, "2");
+    });
+}
+
 TEST_F(AlderDialogTest, SixtyFourPlcsAtMost) {
     std::vector<AlderPlc> plcs;
     for (int id = 1; id <= 64; ++id)

@@ -266,6 +266,8 @@ TEST_F(AlderTest, RefusesAddressesWithTheirMessages) {
         {"5>%I1", SIGNED_INT_16, {kTypeMismatch}},
         {"5>%R1", DISCRETE, {kTypeMismatch}},
         {"5>%R1/3", SIGNED_INT_16, {kInvalidAddress}},
+        // Without a '%' the whole text goes to the number conversion, which says why.
+        {"5>R1", SIGNED_INT_16, {"The number is not an unsigned value.", kInvalidAddress}},
         {"5>%I1*", DISCRETE, {kInvalidAddress}},
         {"5>%X1", SIGNED_INT_16, {kInvalidType}},
         {"5>%SA129", DISCRETE, {kInvalidAddress}},

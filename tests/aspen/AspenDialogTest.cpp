@@ -90,11 +90,16 @@ TEST_F(AspenDialogTest, PlcDetailsEditThePortAndKeepTheHiddenValues) {
         EXPECT_TRUE(Child<QLineEdit>(details, "1016")->isEnabled());
         EXPECT_TRUE(Child<QLineEdit>(details, "1012")->isHidden() ||
                     !Child<QLineEdit>(details, "1012")->isVisibleTo(details));
-        ScriptedPrompter prompter;
-        Child<QLineEdit>(details, "1016")->setText("65536");
-        Click(details, "12000");
-        EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Please enter valid port number."});
-        EXPECT_EQ(list->item(0, 2)->text(), "502");
+        // A port is 1 to 65535: an empty field is no port 0.
+        for (const char* port : {"65536", "", "0"}) {
+            SCOPED_TRACE(port);
+            ScriptedPrompter prompter;
+            Child<QLineEdit>(details, "1016")->setText(port);
+            Click(details, "12000");
+            EXPECT_EQ(prompter.Texts(),
+                      std::vector<std::string>{"Please enter valid port number."});
+            EXPECT_EQ(list->item(0, 2)->text(), "502");
+        }
         Child<QLineEdit>(details, "1016")->setText("503");
         Click(details, "12000");
         EXPECT_EQ(list->item(0, 2)->text(), "503");

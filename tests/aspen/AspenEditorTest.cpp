@@ -123,6 +123,31 @@ TEST_F(AspenEditorTest, ComposesTheAddressText) {
     EXPECT_EQ(Get(), "1-MST-99.0.1.1");
 }
 
+// The text read while the cursor is still in a part (before editing ends) is within the
+// limits as well: a part above its range gives its highest value, an empty one its lowest.
+TEST_F(AspenEditorTest, IoAddressWithinLimitsWhileTyping) {
+    struct Case {
+        const char* type;
+        const char* parts[4];
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"DI", {"99", "9", "1", "999"}, "1-DI-99.5.1.255"},
+        {"DI", {"5", "0", "16", "0"}, "1-DI-5.1.15.1"},
+        {"MST", {"99", "", "1", "255"}, "1-MST-99.0.1.255"},
+        {"DI", {"", "", "", ""}, ""}, // nothing typed: no address
+    };
+    m_set(nullptr, DISCRETE, 7);
+    auto* type = Child<QComboBox>(m_editor, "1038");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        type->setCurrentText(c.type);
+        for (int i = 0; i < 4; ++i)
+            Child<QLineEdit>(m_editor, QString("part%1").arg(i).toLatin1())->setText(c.parts[i]);
+        EXPECT_EQ(Get(), c.expected);
+    }
+}
+
 TEST_F(AspenEditorTest, ShowsAStoredRecord) {
     const Bytes array = {3, 21, 0, 0, 1, 0, 4, 0, 20, 255};
     m_set(array.data(), SIGNED_INT_16, 7);

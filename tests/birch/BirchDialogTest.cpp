@@ -127,6 +127,27 @@ TEST_F(BirchDialogTest, CancelPutsTheSetBackAndDeleteRenumbersTheMaps) {
     EXPECT_EQ(ReadBytes(path), BirchFile({{1, 3}, {3, 3}}, renumbered));
 }
 
+// The add that fills the list says so and closes the PLC Details dialog instead of turning
+// it to PLC 1, where the next entry would overwrite that PLC.
+TEST_F(BirchDialogTest, AddThatFillsTheListClosesTheDetails) {
+    const std::string path = WriteTemp("bd-three.atr", BirchFile({{1, 1}, {3, 1}, {4, 2}}));
+    s_plugin->Bind<FN_SetPipPanel>("SetPipPanel")(1);
+    Launch(path, [&](QDialog* dialog) {
+        ScriptedPrompter prompter;
+        AddPlcThroughDetails(dialog, "10.0.0.9", "PLC5 (DF1 over Ethernet)");
+        EXPECT_EQ(prompter.Texts(),
+                  Texts{"PLC added. The PLC list is now full: it holds the maximum of 4 PLCs."});
+        QDialog* details = PlcDetailsDialog(dialog);
+        EXPECT_TRUE(details == nullptr || !details->isVisible());
+        auto* list = Child<QTableWidget>(dialog, "1000");
+        EXPECT_EQ(list->rowCount(), 4);
+        EXPECT_EQ(list->item(0, 0)->text(), "1");
+        EXPECT_EQ(list->item(3, 2)->text(), "10.0.0.9");
+        EXPECT_TRUE(dialog->isEnabled());
+        Click(dialog, "2");
+    });
+}
+
 TEST_F(BirchDialogTest, SmallPanelTakesFourPlcs) {
     const std::string path = WriteTemp("bd-four.atr", BirchFile({{1, 1}, {3, 1}, {4, 2}, {5, 3}}));
     s_plugin->Bind<FN_SetPipPanel>("SetPipPanel")(1);

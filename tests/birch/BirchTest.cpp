@@ -336,6 +336,32 @@ TEST_F(BirchTest, DataTableAddressesOfPlc5AndSlc) {
     }
 }
 
+// The address bytes of a data-table tag point at its register-map entry, and that entry of
+// the attributes file holds the file number (bytes 2-3 of the 7): a rebuild takes it from
+// there and from nowhere else. A file other than the default of O, I or S is written back, so
+// that the text validates to the same entry again; the default file gets no file text.
+TEST_F(BirchTest, DataTableRebuildTakesTheFileNumberFromTheAttributesFile) {
+    const struct {
+        int kind, file, element;
+        const char* rebuilt;
+    } cases[] = {
+        {0, 5, 0, "3>O5:0"},
+        {0, 0, 0, "3>O:0"},
+        {2, 4, 1, "3>S4:1"},
+        {2, 2, 1, "3>S:1"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rebuilt);
+        BirchMaps maps;
+        maps.plc5 = {Df1Entry(3, c.kind, c.file, c.element, 255)};
+        const std::string atr =
+            WriteTemp("b-rebuild" + std::to_string(n++) + ".atr", BirchFile(FourTypes(), maps));
+        m_resetIndexes(atr.c_str());
+        EXPECT_EQ(RebuildAsHost(m_rebuild, {3, 3, 0, 0, 255}, false), c.rebuilt);
+    }
+}
+
 TEST_F(BirchTest, RefusesDataTableAddressesWithTheirMessages) {
     const std::string atr = WriteTemp("b-table2.atr", BirchFile(FourTypes()));
     ExpectRefused(

@@ -368,14 +368,23 @@ TEST_F(CedarTest, PlcDetailsAddsTheOnePlcWithIdOne) {
         prompter.Clear();
         Child<QLineEdit>(details, "1004")->setText("0");
         Click(details, "1682");
-        // The next new PLC would pass the maximum: the dialog edits the one there is.
-        EXPECT_EQ(prompter.Texts(), Texts{"Maximum PLCs reached"});
-        EXPECT_EQ(details->windowTitle(), "Edit PLC Details");
+        // That add filled the list: the user is told so and the dialog closes, rather than
+        // turning to the PLC just added, where the next entry would overwrite it.
+        EXPECT_EQ(prompter.Texts(),
+                  Texts{"PLC added. The PLC list is now full: it holds the maximum of 1 PLC."});
+        EXPECT_FALSE(details->isVisible());
         auto* list = Child<QTableWidget>(dialog, "1000");
         ASSERT_EQ(list->rowCount(), 1);
         EXPECT_EQ(list->item(0, 0)->text(), "1");
         EXPECT_EQ(list->item(0, 2)->text(), "255");
-        // Keeping its own address is no conflict.
+        // Editing it is the user's choice of its row; keeping its own address is no conflict.
+        DeleteClosedWindows();
+        list->selectRow(0);
+        Click(dialog, "1673");
+        details = PlcDetailsDialog(dialog);
+        ASSERT_NE(details, nullptr);
+        ASSERT_TRUE(details->isVisible());
+        EXPECT_EQ(details->windowTitle(), "Edit PLC Details");
         prompter.Clear();
         Child<QLineEdit>(details, "1004")->setText("40");
         Click(details, "1682");

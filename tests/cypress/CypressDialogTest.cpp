@@ -165,6 +165,12 @@ TEST_F(CypressDialogTest, RefusesBadInputAndKeepsTheDialogOpen)
 
         for (const char* ip : {"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4"})
             AddPlc(dialog, ip);
+        // The fourth filled the list: the user is told so and the details dialog closes.
+        EXPECT_EQ(prompter.Last().text,
+                  "PLC added. The PLC list is now full: it holds the maximum of 4 PLCs.");
+        EXPECT_FALSE(Details(dialog)->isVisible());
+        EXPECT_EQ(Child<QTableWidget>(dialog, "1008")->item(0, 1)->text(), "10.0.0.1");
+        DeleteClosedWindows();
         // A fifth: the details dialog switches to editing the first PLC.
         prompter.Clear();
         Child<QTableWidget>(dialog, "1008")->clearSelection();

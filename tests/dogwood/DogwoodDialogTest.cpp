@@ -147,6 +147,42 @@ TEST_F(DogwoodDialogTest, RefusesBadInputAndKeepsTheDialogOpen)
     EXPECT_EQ(ReadBytes(path), DefaultFile());
 }
 
+// The add that fills the list says so and closes the PLC Details dialog: nothing typed after
+// it can land on PLC 1.
+TEST_F(DogwoodDialogTest, AddThatFillsTheListClosesTheDetails)
+{
+    Bytes three = DefaultFile();
+    three[32] = 6 + 36;
+    three[36] = 3;
+    three.pop_back();
+    for (uint8_t id = 1; id <= 3; ++id)
+        three.insert(three.end(), {id, 10, 0, 0, id, 0x01, 0xF6, 0xFF, 0, 0, 3, 3});
+    three.push_back(0);
+    const std::string path = PrivateTempFolder() + "three.atr";
+    ASSERT_TRUE(WriteFileAtomic(path, three));
+    s_plugin->Bind<FN_SetPipPanel>("SetPipPanel")(1);
+    Launch(path, [&](QDialog* dialog) {
+        ScriptedPrompter prompter;
+        AddPlc(dialog, "10.0.0.9", "9");
+        EXPECT_EQ(prompter.Texts(),
+                  std::vector<std::string>{
+                      "PLC added. The PLC list is now full: it holds the maximum of 4 PLCs."});
+        QDialog* details = Details(dialog);
+        EXPECT_TRUE(details == nullptr || !details->isVisible());
+        auto* list = Child<QTableWidget>(dialog, "1008");
+        EXPECT_EQ(list->rowCount(), 4);
+        EXPECT_EQ(list->item(0, 1)->text(), "10.0.0.1");
+        EXPECT_EQ(list->item(3, 1)->text(), "10.0.0.9");
+        EXPECT_TRUE(dialog->isEnabled());
+        Click(dialog, "1");
+    });
+    s_plugin->Bind<FN_SetPipPanel>("SetPipPanel")(0);
+    const Bytes written = ReadBytes(path);
+    ASSERT_EQ(written.size(), 38u + 48u);
+    EXPECT_EQ(written[36], 4);
+    EXPECT_EQ(Bytes(written.begin() + 37, written.begin() + 42), (Bytes{1, 10, 0, 0, 1}));
+}
+
 TEST_F(DogwoodDialogTest, SmallPanelAllowsFourPlcs)
 {
     Bytes four = DefaultFile();

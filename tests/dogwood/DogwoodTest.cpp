@@ -329,7 +329,8 @@ TEST(DogwoodHelp, ComposesHelpPathBesideTheProgram)
 {
     EXPECT_EQ(ComposeCompiledHelpPath("/opt/lumicade/bin/lumicade.exe"), "/opt/lumicade/bin/lumicade.chm");
     EXPECT_EQ(ComposeCompiledHelpPath("/opt/bin/a.b.c"), "/opt/bin/a.chm");
-    EXPECT_EQ(ComposeCompiledHelpPath("/opt/bin/lumicade"), "/opt/bin/.chm");
+    // A program name without an extension is its own base name.
+    EXPECT_EQ(ComposeCompiledHelpPath("/opt/bin/lumicade"), "/opt/bin/lumicade.chm");
 }
 
 } // namespace

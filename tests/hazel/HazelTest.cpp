@@ -178,16 +178,22 @@ TEST_F(HazelTest, AddingAPairWritesItsRecord)
         ASSERT_EQ(list->rowCount(), 1);
         EXPECT_EQ(list->item(0, 3)->text(), "10.0.0.2");
         EXPECT_EQ(list->item(0, 4)->text(), "%m5");
-        // The one pair fills the list: the dialog, ready for the next pair, says so and
-        // edits the pair instead; so does "Add / Edit" without a selection.
-        EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Maximum PLCs reached"});
-        EXPECT_EQ(details->windowTitle(), "Edit PLC Details");
+        // The one pair fills the list: the dialog says so and closes, rather than turn to
+        // the pair where the next entry would overwrite it. "Add / Edit" without a selection
+        // then says the list is full and edits the pair.
+        EXPECT_EQ(prompter.Texts(),
+                  std::vector<std::string>{
+                      "PLC added. The PLC list is now full: it holds the maximum of 1 PLC."});
+        EXPECT_FALSE(details->isVisible());
+        DeleteClosedWindows();
         prompter.Clear();
         list->clearSelection();
         Click(dialog, "1009");
         EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Maximum PLCs reached"});
+        details = Details(dialog);
+        ASSERT_NE(details, nullptr);
         EXPECT_EQ(details->windowTitle(), "Edit PLC Details");
-        EXPECT_EQ(ids->currentText(), "1");
+        EXPECT_EQ(Child<QComboBox>(details, "1005")->currentText(), "1");
         Click(dialog, "1");
     });
     Bytes pair = Pair(1, {10, 0, 0, 1}, {1, 3, 0, 5, 255}, {10, 0, 0, 2});
@@ -238,7 +244,9 @@ TEST_F(HazelTest, PrimaryBitAndScanTimeAreChecked)
         Child<QLineEdit>(details, "20000")->setText("%R5/3");
         Child<QLineEdit>(details, "20002")->setText("255");
         Click(details, "12000");
-        EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Maximum PLCs reached"});
+        EXPECT_EQ(prompter.Texts(),
+                  std::vector<std::string>{
+                      "PLC added. The PLC list is now full: it holds the maximum of 1 PLC."});
         EXPECT_EQ(Child<QTableWidget>(dialog, "1008")->rowCount(), 1);
         Click(dialog, "2");
     });

@@ -121,6 +121,28 @@ TEST_F(LarchDialogTest, CompanionAddsPlcsAndOkWritesTheFile) {
     EXPECT_EQ(ReadBytes(path), LarchFile({{1, {192, 168, 1, 5}}, {64, {192, 168, 1, 6}}}, 40, 5));
 }
 
+// The add that fills the list says so and closes the companion: the next entry cannot
+// overwrite PLC 1.
+TEST_F(LarchDialogTest, AddThatFillsTheListClosesTheCompanion) {
+    const std::string path = PrivateTempFolder() + "three.atr";
+    Start(path, LarchFile({{1, {10, 0, 0, 1}}, {2, {10, 0, 0, 2}}, {3, {10, 0, 0, 3}}}));
+    m_setPip(2);
+    Launch(path, [&](QDialog* dialog) {
+        ScriptedPrompter prompter;
+        Click(dialog, "1009");
+        Apply(dialog, "10.0.0.9");
+        EXPECT_EQ(prompter.Texts(),
+                  std::vector<std::string>{
+                      "PLC added. The PLC list is now full: it holds the maximum of 4 PLCs."});
+        QDialog* companion = Companion(dialog);
+        EXPECT_TRUE(companion == nullptr || !companion->isVisible());
+        EXPECT_EQ(List(dialog)->rowCount(), 4);
+        EXPECT_EQ(List(dialog)->item(0, 1)->text(), "10.0.0.1");
+        EXPECT_TRUE(dialog->isEnabled());
+        Click(dialog, "2");
+    });
+}
+
 TEST_F(LarchDialogTest, LimitDeleteAndCancel) {
     const std::string path = PrivateTempFolder() + "four.atr";
     const Bytes four =

@@ -106,6 +106,20 @@ TEST_F(PickerTest, ModelOrderTextsAndDefault)
     EXPECT_EQ(Texts(models), (std::vector<std::string>{"Modbus TCP/IP - Rev E"}));
 }
 
+// A driver revision shows as its letter; a revision byte that is no letter (0x08 of a driver
+// file) is not put into the text as a control character: the text has no " / " part.
+TEST_F(PickerTest, DriverRevisionShowsOnlyAsALetter)
+{
+    ASSERT_TRUE(m_ok);
+    m_folder.AddDriverFile("5328", "Dogwood.plc_1", 0x08);
+    PlcComboData makers;
+    PlcComboData models;
+    m_registry.FillManufacturerCombo(&makers, 1);
+    makers.selected = makers.FindPrefix("Modicon");
+    m_registry.FillModelCombo(&makers, &models, 1);
+    EXPECT_EQ(Texts(models), (std::vector<std::string>{"Modbus TCP/IP - Rev E"}));
+}
+
 TEST_F(PickerTest, SelectByName)
 {
     ASSERT_TRUE(m_ok);

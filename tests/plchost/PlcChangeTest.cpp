@@ -216,6 +216,12 @@ TEST_F(PlcChangeTest, NothingToShowOrSave)
     EXPECT_TRUE(fs::exists(TagFile()));
     EXPECT_TRUE(m_logs.empty());
     EXPECT_EQ(prompts.Count(), 0u);
+    // The tag took Willow's address bytes: a change to save. Checked again, it keeps them,
+    // and the project has nothing new to save.
+    EXPECT_EQ(g_bTagsModified, 1);
+    g_bTagsModified = 0;
+    EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true));
+    EXPECT_EQ(g_bTagsModified, 0);
 }
 
 // The question before a change, by the families involved and the user's answer.

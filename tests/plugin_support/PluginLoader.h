@@ -183,6 +183,13 @@ inline std::set<std::string> ExportedSymbols(const std::string& path)
     return names;
 }
 
+// Deletes the windows that closed themselves with deleteLater (a closed PLC Details dialog), so
+// that a search by name finds only the one open now.
+inline void DeleteClosedWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 // Runs launch() (which opens a modal dialog) and calls drive() with that dialog once it is
 // up. drive() must close it; a dialog it leaves open is rejected so the test cannot hang.
 inline void DriveModal(const std::function<void()>& launch,

@@ -162,3 +162,68 @@ inline const CTagList* TagNamed(const char* name) {
 }
 
 } // namespace journey
+
+// ---- Links and installed files ----
+
+#include "GlowrailApp.h"
+#include "PlcDllRegistry.h"
+#include "SettingsKeys.h"
+
+#include <QSettings>
+
+#include <filesystem>
+#include <optional>
+
+#include <unistd.h>
+
+namespace journey {
+
+// The links a journey reaches its simulated marquee by.
+enum class Link { LocalHost, Ethernet };
+inline void PrintTo(Link link, std::ostream* os) {
+    *os << (link == Link::LocalHost ? "LocalHost" : "Ethernet");
+}
+
+// The simulator listens, and the user's settings name the link to it: LocalHost (whose port
+// is 10001, fixed) when asked for and the simulator can hold that port, otherwise Ethernet to
+// 127.0.0.1 on a port the simulator chose. The link taken, or nothing when it cannot listen.
+inline std::optional<Link> ListenAndChooseLink(marqueesim::MarqueeSimulator& sim, Link wanted) {
+    Link link = Link::Ethernet;
+    if (wanted == Link::LocalHost && ListenOnLocalHostPort(sim))
+        link = Link::LocalHost;
+    else if (!sim.Listen(0))
+        return std::nullopt;
+    auto s = theApp.OpenSettings();
+    s->beginGroup(SettingsKeys::kCommunication);
+    s->setValue(SettingsKeys::kComMode,
+                link == Link::LocalHost ? COMM_MODE_LOCALHOST : COMM_MODE_ETHERNET);
+    s->endGroup();
+    s->beginGroup(SettingsKeys::kEthernet);
+    const int ip[4] = {127, 0, 0, 1};
+    for (int i = 0; i < 4; ++i)
+        s->setValue(QString::fromLatin1(SettingsKeys::kIpByteFormat).arg(i), ip[i]);
+    s->setValue(SettingsKeys::kPortNumber, sim.TcpPort());
+    s->endGroup();
+    return link;
+}
+
+// The marquee-side driver file of PLC `plcIndex` where the program looks for it (the
+// program folder's PLC_Drivers, as an installation has it; the build has none of its own).
+// Written once, whole, under its final name, so that journeys running side by side read it
+// whole.
+inline bool InstallMarqueeDriverFile(int plcIndex) {
+    std::string driver;
+    g_PlcDllRegistry.GetMarqueeDriverFile(driver, plcIndex);
+    if (driver.empty())
+        return false;
+    std::error_code ec;
+    if (std::filesystem::exists(driver, ec))
+        return true;
+    const std::string part = driver + ".part" + std::to_string(::getpid());
+    if (!marqueesim::WriteDriverFile(part, 128))
+        return false;
+    std::filesystem::rename(part, driver, ec);
+    return !ec;
+}
+
+} // namespace journey

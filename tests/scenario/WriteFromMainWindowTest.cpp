@@ -2,8 +2,8 @@
 // program starts as main() starts it, the start dialog opens a new OFF-LINE project for the
 // Dogwood plug-in, the message sheet adds a message whose line is red 2-inch text and a
 // green 4-inch tag value (both tags defined on the way through the Tag Entry dialog), File >
-// Save Project saves it, File > Transfer to Marquee writes it over LocalHost into a simulated
-// marquee, and File > Exit ends the program. The marquee then holds exactly that project.
+// Save Project saves it, File > Transfer to Marquee writes it into a simulated marquee, and
+// File > Exit ends the program. The marquee then holds exactly that project.
 #include "AppGlobals.h"
 #include "CommSelectionDlg.h"
 #include "CommandIds.h"
@@ -57,38 +57,33 @@
 namespace fs = std::filesystem;
 using namespace journey;
 
-TEST(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
+// Once over LocalHost (Ethernet when another program holds its port on this machine) and
+// once over Ethernet to 127.0.0.1 on the simulator's own port.
+class WholeProgram : public ::testing::TestWithParam<Link> {};
+
+INSTANTIATE_TEST_SUITE_P(Links, WholeProgram, ::testing::Values(Link::LocalHost, Link::Ethernet),
+                         [](const ::testing::TestParamInfo<Link>& info) {
+                             return info.param == Link::LocalHost ? "LocalHost" : "Ethernet";
+                         });
+
+TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
     const std::string root = PrivateTempFolder() + "scenario/";
     std::error_code ec;
     fs::remove_all(root, ec);
     fs::create_directories(root + "projects");
-    fs::create_directories(root + "drivers");
 
-    // The simulated marquee, on the LocalHost link's port (Ethernet to 127.0.0.1 on a free
-    // port when another program holds it on this machine).
-    marqueesim::MarqueeSimulator sim;
-    const bool localHost = ListenOnLocalHostPort(sim);
-    if (!localHost) {
-        ASSERT_TRUE(sim.Listen(0));
-        RecordProperty("link", "Ethernet to 127.0.0.1: port 10001 is taken");
-    }
-    sim.WithState([](marqueesim::MarqueeState& s) { s.SetInfo32(marqueesim::INFO_USER_FLASH, 0); });
-
-    // The user's settings: the project folder and the link chosen earlier.
+    // The user's settings: the project folder and the link chosen earlier, to the simulated
+    // marquee.
     theApp.SetSettingsFile(root + "settings.conf");
-    {
-        auto s = theApp.OpenSettings();
-        s->setValue(SettingsKeys::kProjectFolder, QString::fromStdString(root + "projects/"));
-        s->beginGroup(SettingsKeys::kCommunication);
-        s->setValue(SettingsKeys::kComMode, localHost ? COMM_MODE_LOCALHOST : COMM_MODE_ETHERNET);
-        s->endGroup();
-        s->beginGroup(SettingsKeys::kEthernet);
-        const int ip[4] = {127, 0, 0, 1};
-        for (int i = 0; i < 4; ++i)
-            s->setValue(QString::fromLatin1(SettingsKeys::kIpByteFormat).arg(i), ip[i]);
-        s->setValue(SettingsKeys::kPortNumber, sim.TcpPort());
-        s->endGroup();
-    }
+    theApp.OpenSettings()->setValue(SettingsKeys::kProjectFolder,
+                                    QString::fromStdString(root + "projects/"));
+    marqueesim::MarqueeSimulator sim;
+    const std::optional<Link> link = ListenAndChooseLink(sim, GetParam());
+    ASSERT_TRUE(link.has_value());
+    const bool localHost = *link == Link::LocalHost;
+    if (GetParam() == Link::LocalHost && !localHost)
+        RecordProperty("link", "Ethernet to 127.0.0.1: port 10001 is taken");
+    sim.WithState([](marqueesim::MarqueeState& s) { s.SetInfo32(marqueesim::INFO_USER_FLASH, 0); });
 
     ScriptedPrompter prompter;
     ModalScript script;
@@ -116,8 +111,6 @@ TEST(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
     // The program starts as main() starts it; a click ends the splash window.
     InstallProgramParts();
     ASSERT_TRUE(theApp.InitInstance({}));
-    // The marquee-side driver files of an installation; the build has none of its own.
-    g_strPlcDriverFolder = root + "drivers/";
     auto* frame = dynamic_cast<CMainFrame*>(theApp.MainWindow());
     ASSERT_NE(frame, nullptr);
     if (QWidget* splash = TopLevel("splash"))
@@ -224,10 +217,7 @@ TEST(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
     frame->Action(ID_FILE_SAVE_PROJECT)->trigger();
     ASSERT_TRUE(theApp.LastSaveSucceeded());
 
-    std::string driver;
-    g_PlcDllRegistry.GetMarqueeDriverFile(driver, 1);
-    ASSERT_FALSE(driver.empty());
-    ASSERT_TRUE(marqueesim::WriteDriverFile(driver, 128));
+    ASSERT_TRUE(InstallMarqueeDriverFile(1));
 
     // File > Transfer to Marquee: Start, wait for the end, Close.
     std::string status;

@@ -10,6 +10,7 @@
 #include "Ledger.h"
 #include "ProjectAttributes.h"
 #include "SettingsKeys.h"
+#include "ShellServices.h"
 #include "PlchostStrings.h"
 #include "ShellStrings.h"
 #include "StringTable.h"
@@ -438,7 +439,13 @@ TEST_F(StartDialogTest, AnotherPlcInThePickerGetsItsWorkingCopyInTheWorkingFolde
     dlg.OnPlc1DriverChanged();
     EXPECT_EQ(theApp.SelectedPlcs().GetPlc(1), before);
 
+    // OK asks whether the tags may move to the other PLC.
+    ScriptedPrompter prompts;
+    prompts.Answer(IDYES);
     dlg.OnOkButton();
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{LoadFormattedString(
+                                   IDS_PLC_NOT_COMPATIBLE_P01, PlcName("Dogwood"), willow)});
+    EXPECT_EQ(dlg.result(), QDialog::Accepted);
     StartDialogResult r;
     dlg.FillResult(r);
     EXPECT_EQ(r.m_strPlc1Name, PlcName("Dogwood"));
@@ -507,6 +514,10 @@ TEST_F(StartDialogTest, PlainProjectsByNameAndByBrowsing) {
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
         EXPECT_EQ(dlg.m_strChosenPath, m_root + "old.grq");
         EXPECT_EQ(theApp.m_bSingleFileMode, 1);
+        // The working copy it is packed and unpacked into has its names in the temporary
+        // folder.
+        EXPECT_EQ(dlg.m_strWorkName, "old" + dlg.m_strTimeStamp + ".lcm");
+        EXPECT_EQ(dlg.m_strWorkPath, g_strTempFolder + dlg.m_strWorkName);
     }
     {
         // A plain name that does not exist makes a new packed project.

@@ -1,6 +1,6 @@
 # The start dialog: offscreen scenarios with the real plug-ins, and the ON-LINE read against
 # the simulated marquee.
-lumicade_test(startdlg LIBS lumicade_startdlg marquee_sim
+lumicade_test(startdlg LIBS lumicade_startdlg marquee_sim lumicade_start_standin
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/../tagfile/PlcSelection.cpp)
 target_include_directories(test_startdlg PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tagfile
     ${CMAKE_CURRENT_LIST_DIR}/../comm ${CMAKE_CURRENT_LIST_DIR}/../shell)

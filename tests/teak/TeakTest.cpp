@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +191,24 @@ TEST_F(TeakTest, DialogEditsTheSharedSet) {
         Click(dialog, "2");
     });
     EXPECT_EQ(ReadBytes(path), shortFile);
+}
+
+// Require CTS holds "No" or "Yes" only: a typed text followed by Return (which also presses
+// OK) must not become a third value in the file.
+TEST_F(TeakTest, RequireCtsTakesOnlyItsTwoItems) {
+    const std::string path = Create(PrivateTempFolder() + "cts.atr");
+    Launch(path, [&](QDialog* dialog) {
+        auto* cts = Child<QComboBox>(dialog, "1020");
+        cts->setFocus();
+        QTest::keyClicks(cts, "Maybe");
+        QTest::keyClick(cts, Qt::Key_Return);
+        EXPECT_EQ(cts->count(), 2);
+        if (dialog->isVisible())
+            Click(dialog, "1");
+    });
+    const Bytes file = ReadBytes(path);
+    ASSERT_GT(file.size(), 42u);
+    EXPECT_EQ(file[42], 0);
 }
 
 } // namespace

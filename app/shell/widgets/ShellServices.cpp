@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
+#include <filesystem>
+
 std::vector<std::string> ListComPortNames()
 {
     std::vector<std::string> names;
@@ -47,4 +49,18 @@ void ShowContextHelp(QWidget* window, unsigned helpId)
     if (QFileInfo::exists(QString::fromStdString(helpFile)))
         return;  // the main window has no help behaviour of its own for the help file
     CToolbox().DisplayContextSensitiveHelp(window, helpId);
+}
+
+std::string UniqueWorkingName(const std::string& folder, const std::string& base,
+                              const std::string& userFile)
+{
+    namespace fs = std::filesystem;
+    const fs::path user = fs::path(userFile).lexically_normal();
+    for (int n = 0;; ++n) {
+        std::string name = base + (n ? "_" + std::to_string(n) : "") + ".lcm";
+        std::error_code ec;
+        const fs::path candidate = fs::path(folder + name).lexically_normal();
+        if (!fs::exists(candidate, ec) && candidate != user)
+            return name;
+    }
 }

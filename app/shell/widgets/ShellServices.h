@@ -17,3 +17,8 @@ void FillComPortCombo(QComboBox* box, bool disable);
 
 // Every dialog's Help button: help id 0 means 10001.
 void ShowContextHelp(QWidget* window, unsigned helpId);
+
+// A working file name in `folder`: `base` and ".lcm", or `base`, "_" and a number and ".lcm"
+// when a file of that name exists there or it would be the user's own file `userFile`.
+std::string UniqueWorkingName(const std::string& folder, const std::string& base,
+                              const std::string& userFile);

@@ -3,6 +3,7 @@
 #include "PlcDetailsList.h"
 #include "PlcDllRegistry.h"
 #include "ProjectOptions.h"
+#include "ShellServices.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -10,18 +11,6 @@
 #include <filesystem>
 
 namespace fs = std::filesystem;
-
-std::string UniqueWorkingName(const std::string& folder, const std::string& base,
-                              const std::string& userFile) {
-    const fs::path user = fs::path(userFile).lexically_normal();
-    for (int n = 0;; ++n) {
-        std::string name = base + (n ? "_" + std::to_string(n) : "") + ".lcm";
-        std::error_code ec;
-        const fs::path candidate = fs::path(folder + name).lexically_normal();
-        if (!fs::exists(candidate, ec) && candidate != user)
-            return name;
-    }
-}
 
 void MakeWorkingNames(const std::string& path, StartDialogResult& r) {
     const std::string stem = fs::path(path).stem().string();
@@ -35,8 +24,7 @@ bool PrepareStartChoice(const std::string& pathIn, const std::string& plcName,
                         StartDialogResult& r) {
     std::string path = pathIn;
     const QFileInfo info(QString::fromStdString(path));
-    const bool separate = info.suffix().compare("grq", Qt::CaseInsensitive) == 0;
-    if (!separate && info.suffix().compare("lcm", Qt::CaseInsensitive) != 0)
+    if (info.suffix().compare("lcm", Qt::CaseInsensitive) != 0)
         path += ".lcm";
     const bool exists = QFileInfo::exists(QString::fromStdString(path));
     CPlcDetailsList& plcs = theApp.SelectedPlcs();
@@ -46,29 +34,19 @@ bool PrepareStartChoice(const std::string& pathIn, const std::string& plcName,
     MakeWorkingNames(path, r);
     theApp.m_strProjectFolderChoice = fs::path(path).parent_path().string() + "/";
     theApp.m_strProjectFileChoice = fs::path(path).filename().string();
-    theApp.m_strSingleFilePath = fs::path(path).replace_extension(".lcm").string();
+    theApp.m_strSingleFilePath = path;
     theApp.m_bSingleFileMode = 1;
 
-    if (separate) {
-        if (!exists)
-            return false;
-        r.m_nProjectState = PROJECT_CHOICE_EXISTING;
-        r.m_strChosenPath = path;
-        r.m_strChosenName = fs::path(path).filename().string();
-        r.m_strChosenFolder = theApp.m_strProjectFolderChoice;
-    } else if (exists) {
+    if (exists) {
         if (!theApp.SingleFile().unpack(path, r.m_strWorkPath))
             return false;
         r.m_nProjectState = PROJECT_CHOICE_EXISTING;
-        r.m_strChosenPath = r.m_strWorkPath;
-        r.m_strChosenName = r.m_strWorkName;
-        r.m_strChosenFolder = r.m_strWorkFolder;
     } else {
         r.m_nProjectState = PROJECT_CHOICE_NEW;
-        r.m_strChosenPath = r.m_strWorkPath;
-        r.m_strChosenName = r.m_strWorkName;
-        r.m_strChosenFolder = r.m_strWorkFolder;
     }
+    r.m_strChosenPath = r.m_strWorkPath;
+    r.m_strChosenName = r.m_strWorkName;
+    r.m_strChosenFolder = r.m_strWorkFolder;
 
     if (r.m_nProjectState == PROJECT_CHOICE_NEW) {
         const PLC_DLL_LIST* entry = g_PlcDllRegistry.FindByName(plcName);
@@ -79,12 +57,10 @@ bool PrepareStartChoice(const std::string& pathIn, const std::string& plcName,
         CProjectOptions().Save(r.m_strChosenPath, true);
     } else {
         if (!plcs.LoadFromProject(r.m_strChosenPath)) {
-            if (!separate)
-                theApp.SingleFile().removeWorkingFiles(r.m_strWorkPath);
+            theApp.SingleFile().removeWorkingFiles(r.m_strWorkPath);
             return false;
         }
-        if (!separate)
-            plcs.PrepareAllAttrFiles(r.m_strChosenPath);
+        plcs.PrepareAllAttrFiles(r.m_strChosenPath);
         CProjectOptions().Load(r.m_strChosenPath);
     }
     plcs.GetPlcName(r.m_strPlc1Name, 1);

@@ -1,0 +1,110 @@
+// A user's existing project, made before the program of a journey starts: the start dialog is
+// not on this road, so the project's choice is prepared in its place, and the program's
+// globals are left as a fresh start finds them.
+#pragma once
+
+#include "AppGlobals.h"
+#include "AppServices.h"
+#include "FileUtil.h"
+#include "GlowrailApp.h"
+#include "JourneyKit.h"
+#include "PlcDetailsList.h"
+#include "PlcDllRegistry.h"
+#include "PlcTagServices.h"
+#include "ScriptedPrompter.h"
+#include "SettingsKeys.h"
+#include "StandInStartDialog.h"
+#include "TagDialogUtilities.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace journey {
+
+struct SeedTag {
+    const char* name;
+    uint32_t kind;
+    uint8_t dataType;
+    std::vector<uint8_t> address; // the plug-in's address bytes ({} for an internal tag)
+};
+
+// The Plc_Name of the plug-in file `file` of the build.
+inline std::string PluginName(const char* file) {
+    for (const PLC_DLL_LIST& e : g_PlcDllRegistry.GetEntries())
+        if (e.dllPath.find(file) != std::string::npos)
+            return e.plcName;
+    return {};
+}
+
+// The packed project `lcm` for the Dogwood plug-in, whose settings list one PLC (id 1, added
+// through the plug-in's own settings dialog), with `tags` (in that order, indexes from 1) and
+// message 1, whose active line is `line` (its stored bytes) and whose trigger is the tag of
+// index `trigger`; saved and closed. The settings in use do not remember it.
+inline void SeedProject(const std::string& lcm, const std::vector<SeedTag>& tags, int trigger,
+                        const std::string& line) {
+    g_strPlcDllFolder = std::string(LUMICADE_PLUGIN_DIR) + "/";
+    g_strTempFolder = PrivateTempFolder();
+    g_PlcDllRegistry.ResetForTests();
+    InstallPlcTagServices();
+    StartDialogResult choice;
+    ASSERT_TRUE(PrepareStartChoice(lcm, PluginName("Dogwood"), choice));
+    ASSERT_TRUE(theApp.OpenStartChoice(choice));
+    {
+        ModalScript script;
+        script.When<QDialog>("Dogwood's settings", [](QDialog* d) {
+            Click(d, "1009");
+            auto* details = d->findChild<QDialog*>("13001");
+            ASSERT_NE(details, nullptr);
+            Child<QLineEdit>(details, "1002")->setText("192.168.1.10");
+            Child<QLineEdit>(details, "1012")->setText("1");
+            Click(details, "12000");
+            Click(d, "1");
+        });
+        ASSERT_TRUE(theApp.SelectedPlcs().LaunchPlcConfiguration(
+            GetProjectFilePath(g_strProjectPath, PFK_ATR), 1));
+        ASSERT_TRUE(script.Done()) << script.Next();
+    }
+    for (const SeedTag& t : tags) {
+        auto tag = std::make_unique<CTagList>();
+        tag->index = static_cast<uint32_t>(g_TagDatabase.size() + 1);
+        tag->name = t.name;
+        tag->kind = t.kind;
+        tag->dataType = t.dataType;
+        tag->ioType = TAG_IO_READ_WRITE;
+        if (!t.address.empty())
+            tag->SetAddressBytes(static_cast<uint32_t>(t.address.size()), t.address.data());
+        g_TagDatabase.push_back(std::move(tag));
+    }
+    CBZMsg message;
+    message.number = 1;
+    message.triggerTag = trigger;
+    message.activeLine.SetText(line);
+    theApp.m_MsgList.Add(message);
+    ASSERT_TRUE(theApp.SaveProject());
+    {
+        ScriptedPrompter quiet;
+        ASSERT_TRUE(theApp.CloseProject());
+    }
+    theApp.SelectedPlcs().RemoveAllPlcs();
+    RemovePlcTagServices();
+    g_PlcDllRegistry.ResetForTests();
+    g_strProjectPath.clear();
+    theApp.OpenSettings()->remove(SettingsKeys::kLastProject);
+}
+
+// The tag of that name in the open project, or null.
+inline const CTagList* SeededTag(const char* name) {
+    for (const auto& tag : g_TagDatabase)
+        if (tag->name == name)
+            return tag.get();
+    return nullptr;
+}
+
+} // namespace journey

@@ -1,0 +1,277 @@
+// OK in the start dialog for an existing project, followed by the opening it asks for: a
+// project kept as separate files (".grq") is packed and opened, and another PLC 1 asks
+// whether the tags may move, then converts them.
+
+#include "InitialDlg.h"
+
+#include "ShellFixture.h"
+
+#include "AppServices.h"
+#include "Ledger.h"
+#include "PlchostStrings.h"
+#include "PluginLibrary.h"
+#include "SettingsKeys.h"
+#include "ShellStrings.h"
+#include "StringTable.h"
+
+#include <QComboBox>
+
+#include <filesystem>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string FileText(const std::string& path) {
+    std::string bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
+}
+
+class ExistingProjectOkTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        m_savedQuit = CInitialDlg::QuitHook();
+        CInitialDlg::QuitHook() = [] {};
+        theApp.m_bSingleFileMode = 1;
+        // What the program installs: the conversion after a PLC change, and its log.
+        theApp.SetTagAddressConverter([](const std::string& project, const std::string& plc1,
+                                         const std::string& plc2) {
+            return theApp.SelectedPlcs().ConvertTagAddresses(project, plc1, plc2, true);
+        });
+        SetTagLogViewer([this](const std::string& log) { m_logs.push_back(log); });
+    }
+    void TearDown() override {
+        SetTagLogViewer({});
+        theApp.SetTagAddressConverter({});
+        CInitialDlg::QuitHook() = m_savedQuit;
+        ShellTest::TearDown();
+    }
+
+    // A packed Dogwood project `name` with the tags `tags` (added as they are: name, kind,
+    // data type, address bytes of the Dogwood plug-in) and message 4, which the first of
+    // them triggers; saved and closed.
+    struct SeedTag {
+        const char* name;
+        uint32_t kind;
+        uint8_t dataType;
+        std::vector<uint8_t> address;
+    };
+    void MakeProject(const std::string& path, const std::vector<SeedTag>& tags) {
+        ASSERT_TRUE(Open(path));
+        for (const SeedTag& t : tags) {
+            auto tag = std::make_unique<CTagList>();
+            tag->index = static_cast<uint32_t>(g_TagDatabase.size() + 1);
+            tag->name = t.name;
+            tag->kind = t.kind;
+            tag->dataType = t.dataType;
+            tag->ioType = TAG_IO_READ_WRITE;
+            if (!t.address.empty())
+                tag->SetAddressBytes(static_cast<uint32_t>(t.address.size()), t.address.data());
+            g_TagDatabase.push_back(std::move(tag));
+        }
+        CBZMsg message = Message(4);
+        message.triggerTag = 1;
+        theApp.m_MsgList.Add(message);
+        ASSERT_TRUE(theApp.SaveProject());
+        ScriptedPrompter quiet;
+        ASSERT_TRUE(theApp.CloseProject());
+        theApp.OpenSettings()->remove(SettingsKeys::kLastProject);
+    }
+
+    // The user names the project and presses OK twice: the first accepts it, the second
+    // ends the dialog. True when the dialog ended.
+    static bool NameAndOk(CInitialDlg& dlg, const char* name) {
+        dlg.m_projectCombo->setEditText(name);
+        dlg.OnProjectNameEdited();
+        dlg.OnOkButton();
+        dlg.OnOkButton();
+        return dlg.result() == QDialog::Accepted;
+    }
+
+    static const CTagList* Tag(const char* name) {
+        for (const auto& tag : g_TagDatabase)
+            if (tag->name == name)
+                return tag.get();
+        return nullptr;
+    }
+
+    // Whether the plug-in `file` takes the attributes file `path` as its own.
+    static bool AttrFileOf(const char* file, const std::string& path) {
+        HMODULE module = nullptr;
+        PLC_DETAILS details{};
+        if (!CPlcDetailsList::LoadPlcByName(PlcName(file), &module, &details))
+            return false;
+        auto matches = BindExport<PFN_IsAtrFileMatchingWithPLCDll>(module,
+                                                                   "IsAtrFileMatchingWithPLCDll");
+        const bool mine = fs::exists(path) && matches && matches(path.c_str());
+        FreePluginLibrary(module);
+        return mine;
+    }
+
+    std::function<void()> m_savedQuit;
+    std::vector<std::string> m_logs;
+};
+
+// A project kept as separate files: the files of a packed project unpacked beside "old.grq"
+// in a folder of their own, which is the project folder of the start dialog.
+class SeparateFilesTest : public ExistingProjectOkTest {
+protected:
+    void SetUp() override {
+        ExistingProjectOkTest::SetUp();
+        MakeProject(m_root + "seed.lcm", {{"Run", TAG_KIND_INTERNAL, DISCRETE, {}}});
+        fs::create_directories(m_root + "sep");
+        m_grq = m_root + "sep/old.grq";
+        ASSERT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(m_root + "seed.lcm", m_grq));
+        for (const auto& e : fs::directory_iterator(m_root + "sep"))
+            m_before[e.path().string()] = FileText(e.path().string());
+        g_strProjectFolder = m_root + "sep/";
+    }
+
+    // The start dialog accepts "old.grq" and OK opens it as the program does.
+    bool OpenSeparate() {
+        CInitialDlg dlg;
+        if (!NameAndOk(dlg, "old.grq"))
+            return false;
+        dlg.FillResult(m_choice);
+        return theApp.OpenStartChoice(m_choice);
+    }
+
+    void ExpectOriginalsKept() {
+        for (const auto& [path, bytes] : m_before)
+            EXPECT_EQ(FileText(path), bytes) << path;
+        EXPECT_FALSE(fs::exists(m_root + "sep/old.lcm"));
+        EXPECT_FALSE(g_bProjectOpen);
+    }
+
+    std::string m_grq;
+    std::map<std::string, std::string> m_before;
+    StartDialogResult m_choice;
+};
+
+} // namespace
+
+TEST_F(SeparateFilesTest, OkPacksTheProjectOpensItsWorkingCopyAndKeepsTheOriginalsInTheBackup) {
+    ScriptedPrompter prompts;
+    ASSERT_TRUE(OpenSeparate()) << ::testing::PrintToString(prompts.Texts());
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{});
+    // The dialog named the working copy in the temporary folder; the project opens there.
+    EXPECT_EQ(m_choice.m_strWorkFolder, g_strTempFolder);
+    EXPECT_EQ(m_choice.m_strWorkName.size(), std::string("old123456.lcm").size());
+    EXPECT_EQ(m_choice.m_strWorkName.rfind("old", 0), 0u) << m_choice.m_strWorkName;
+    EXPECT_EQ(g_strProjectPath, m_choice.m_strWorkPath);
+    EXPECT_TRUE(g_bProjectOpen);
+    EXPECT_EQ(theApp.m_MsgList.GetCount(), 1);
+    EXPECT_EQ(theApp.m_strSingleFilePath, m_root + "sep/old.lcm");
+    ASSERT_TRUE(fs::exists(m_root + "sep/old.lcm"));
+    for (const auto& [path, bytes] : m_before)
+        EXPECT_FALSE(fs::exists(path)) << path;
+    // The backup archive holds every original file.
+    std::string archive;
+    for (const auto& e : fs::directory_iterator(g_strTempFolder))
+        if (e.path().filename().string().rfind("~old", 0) == 0)
+            archive = FileText(e.path().string());
+    ASSERT_FALSE(archive.empty());
+    for (const auto& [path, bytes] : m_before)
+        EXPECT_NE(archive.find(fs::path(path).filename().string()), std::string::npos) << path;
+}
+
+TEST_F(SeparateFilesTest, FailedPackKeepsEveryOriginal) {
+    theApp.SingleFile().pack = [](const std::string&, const std::string&) { return false; };
+    ScriptedPrompter prompts;
+    EXPECT_FALSE(OpenSeparate());
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{LoadFormattedString(
+                                   IDS_CONVERSION_NOT_VERIFIED, m_root + "sep/old.lcm")});
+    ExpectOriginalsKept();
+}
+
+TEST_F(SeparateFilesTest, PackThatLosesAFileIsCaughtBeforeAnythingIsRemoved) {
+    // A pack that reports success but leaves out the messages.
+    theApp.SingleFile().pack = [](const std::string& project, const std::string& single) {
+        const std::string mad = GetProjectFilePath(project, PFK_MAD);
+        const std::string hidden = mad + ".hidden";
+        fs::rename(mad, hidden);
+        const bool ok = CLedger::CreateSingleFormatFile(project, single);
+        fs::rename(hidden, mad);
+        return ok;
+    };
+    ScriptedPrompter prompts;
+    EXPECT_FALSE(OpenSeparate());
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{LoadFormattedString(
+                                   IDS_CONVERSION_NOT_VERIFIED, m_root + "sep/old.lcm")});
+    ExpectOriginalsKept();
+}
+
+// Dogwood -> Willow at OK: the P01 question; No keeps the dialog open and changes nothing,
+// Yes ends it, and the opening converts the tags with Willow and gives the project Willow's
+// attributes file.
+TEST_F(ExistingProjectOkTest, AnotherPlc1AsksAtOkAndTheOpeningConvertsTheTags) {
+    // A coil and a holding register of Dogwood, and an internal tag.
+    MakeProject(m_root + "Demo.lcm", {{"Run", TAG_KIND_PLC1, DISCRETE, {255, 0, 0, 5, 255}},
+                                      {"Level", TAG_KIND_PLC1, UNSIGNED_INT_16, {255, 3, 0, 12, 255}},
+                                      {"Count", TAG_KIND_INTERNAL, UNSIGNED_INT_16, {}}});
+    const std::string packed = FileText(m_root + "Demo.lcm");
+    const std::string dogwood = PlcName("Dogwood");
+    const std::string willow = PlcName("Willow");
+    const std::string p01 = LoadFormattedString(IDS_PLC_NOT_COMPATIBLE_P01, dogwood, willow);
+
+    CInitialDlg dlg;
+    dlg.m_projectCombo->setEditText("Demo.lcm");
+    dlg.OnProjectNameEdited();
+    dlg.OnOkButton();
+    ASSERT_EQ(dlg.m_nProjectState, PROJECT_CHOICE_EXISTING);
+    const std::string work = dlg.m_strWorkPath;
+    ASSERT_TRUE(dlg.m_pPlc1Picker->SelectPlcByName(willow));
+    emit dlg.m_pPlc1Picker->m_models->activated(dlg.m_pPlc1Picker->m_models->currentIndex());
+    ASSERT_EQ(dlg.m_strPlc1Selected, willow);
+
+    {
+        // No: the dialog stays open and nothing is changed.
+        ScriptedPrompter prompts;
+        prompts.Answer(IDNO);
+        dlg.OnOkButton();
+        EXPECT_EQ(prompts.Texts(), std::vector<std::string>{p01});
+        EXPECT_NE(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(g_bTagsModified, 0);
+        EXPECT_TRUE(AttrFileOf("Dogwood", GetProjectFilePath(work, PFK_ATR)));
+        EXPECT_EQ(FileText(m_root + "Demo.lcm"), packed);
+    }
+
+    ScriptedPrompter prompts;
+    prompts.Answer(IDYES);
+    dlg.OnOkButton();
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{p01});
+    ASSERT_EQ(dlg.result(), QDialog::Accepted);
+    StartDialogResult r;
+    dlg.FillResult(r);
+    EXPECT_EQ(r.m_strPlc1Name, dogwood);
+    EXPECT_EQ(r.m_strPlc1Selected, willow);
+
+    prompts.Clear();
+    ASSERT_TRUE(theApp.OpenStartChoice(r));
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{});
+    std::string plc1;
+    theApp.SelectedPlcs().GetPlcName(plc1, 1);
+    EXPECT_EQ(plc1, willow);
+    // Willow refuses both Dogwood addresses.
+    for (const char* name : {"Level", "Run"}) {
+        ASSERT_NE(Tag(name), nullptr) << name;
+        EXPECT_EQ(Tag(name)->kind, TAG_KIND_INTERNAL) << name;
+        EXPECT_EQ(Tag(name)->address, "") << name;
+    }
+    EXPECT_EQ(Tag("Count")->kind, TAG_KIND_INTERNAL);
+    ASSERT_EQ(m_logs.size(), 1u);
+    // In the order of the tag list, each with its Dogwood address.
+    EXPECT_NE(m_logs[0].find("1 ) Run  with address 00005  -- "), std::string::npos)
+        << m_logs[0];
+    EXPECT_NE(m_logs[0].find("2 ) Level  with address 400012  -- "), std::string::npos)
+        << m_logs[0];
+    // The project's attributes file is Willow's; the tag file names Willow.
+    EXPECT_TRUE(AttrFileOf("Willow", GetProjectFilePath(g_strProjectPath, PFK_ATR)));
+    CPlcDetailsList names;
+    ASSERT_TRUE(names.LoadFromProject(g_strProjectPath));
+    names.GetPlcName(plc1, 1);
+    EXPECT_EQ(plc1, willow);
+}
