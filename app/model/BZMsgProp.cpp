@@ -220,11 +220,11 @@ bool DecodeLineText(std::string_view b, size_t& p, TextSink& out, bool stopAtZer
     return !stopAtZero;
 }
 
-// Appends the text as a line record can carry it, so that the reader takes back exactly what was
-// written: a 0 byte outside a sequence would end the line early and is dropped; a sequence
-// cut short by the end of the text would swallow the closing 0 and the bytes after it, so it
-// is dropped with the rest of the text; a run of the wire form already in the text becomes
-// the narrow blanks the reader makes of it.
+// Appends the text as a line record can carry it, so that the reader takes back exactly what
+// was written: a 0 byte outside a sequence would end the line early and is dropped; a
+// sequence cut short by the end of the text would swallow the closing 0 and the bytes after
+// it, so it is dropped with the rest of the text; a run of the wire form already in the text
+// becomes the narrow blanks the reader makes of it.
 void AppendStorableLineText(const std::string& text, std::string* out)
 {
     // The text with its closing 0 is the string's own bytes up to its terminator.
