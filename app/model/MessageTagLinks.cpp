@@ -5,6 +5,7 @@
 #include "Text8.h"
 #include "ValueTypes.h"
 
+#include <array>
 #include <memory>
 #include <string_view>
 #include <unordered_map>
@@ -41,6 +42,11 @@ struct MessageTagNameTable::Table {
     size_t size = size_t(-1);
     const CTagList* first = nullptr;
     std::unordered_map<std::string, size_t> positions;
+    // The last few names looked up, with their positions (npos for none): a row names the
+    // same tag more than once (an item is checked, then read).
+    static constexpr size_t npos = size_t(-1);
+    std::array<std::pair<std::string, size_t>, 4> recent;
+    size_t nextRecent = 0;
 
     static std::string Key(std::string_view name)
     {
@@ -61,6 +67,19 @@ struct MessageTagNameTable::Table {
             positions.try_emplace(Key(g_TagDatabase[p]->name), p);
         size = g_TagDatabase.size();
         first = front;
+        recent.fill({std::string(), npos});
+    }
+
+    // The position of the first tag of the name `key`, or npos.
+    size_t Find(const std::string& key)
+    {
+        for (const auto& [name, position] : recent)
+            if (name == key && (position != npos || !name.empty()))
+                return position;
+        const auto it = positions.find(key);
+        const size_t position = it == positions.end() ? npos : it->second;
+        recent[nextRecent++ % recent.size()] = {key, position};
+        return position;
     }
 };
 
@@ -83,10 +102,10 @@ bool LookupMessageTagByName(const std::string& name, MessageTagFacts* out)
     const std::string wanted = Trim8(name);
     if (MessageTagNameTable::Table* table = g_nameTable) {
         table->Refresh();
-        const auto it = table->positions.find(MessageTagNameTable::Table::Key(wanted));
-        if (it == table->positions.end())
+        const size_t position = table->Find(MessageTagNameTable::Table::Key(wanted));
+        if (position == MessageTagNameTable::Table::npos)
             return false;
-        const CTagList& tag = *g_TagDatabase[it->second];
+        const CTagList& tag = *g_TagDatabase[position];
         if (EqualsNoCase8(Trim8(tag.name), wanted)) {
             Copy(tag, out);
             return true;
