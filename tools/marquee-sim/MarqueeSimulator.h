@@ -167,7 +167,8 @@ public:
     // Every command received so far, also those the history no longer holds.
     size_t ReceivedCount() const;
     // Bounds of the history: at most `requests` commands are kept, and the payloads of only
-    // the last `payloads` of them, so that a long transfer keeps the memory flat.
+    // the last `payloads` of them, so that a long transfer keeps the memory flat. A payload
+    // above 64 KiB is kept only until the next such payload comes.
     void SetHistory(size_t requests, size_t payloads);
     // Frames dropped for a bad checksum or a broken sequence.
     unsigned BadFrames() const;
