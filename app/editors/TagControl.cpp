@@ -85,7 +85,8 @@ void CTagControl::SetEntry(int i, uint32_t* index, uint32_t addressType, QComboB
         return;
     PrepareTagNameCombo(combo);
     combo->installEventFilter(this);
-    if (QLineEdit* edit = combo->lineEdit()) {
+    entry.edit = combo->lineEdit();
+    if (QLineEdit* edit = entry.edit) {
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this, [this, i] { OnEditUpdate(i); });
     }
@@ -99,8 +100,10 @@ void CTagControl::SetAddressType(int i, uint32_t addressType) {
 
 int CTagControl::ComboOf(QObject* object) const {
     for (int i = 0; i < m_count; ++i) {
-        QComboBox* combo = m_entries[static_cast<size_t>(i)].combo;
-        if (combo && (object == combo || object == combo->lineEdit()))
+        const Entry& entry = m_entries[static_cast<size_t>(i)];
+        // Compared by address only: the combo may be in its destruction, where nothing of
+        // it may be called.
+        if (entry.combo && (object == entry.combo.data() || object == entry.edit.data()))
             return i;
     }
     return -1;
@@ -299,6 +302,10 @@ bool CTagControl::eventFilter(QObject* watched, QEvent* event) {
     if (i < 0)
         return QObject::eventFilter(watched, event);
     QComboBox* combo = m_entries[static_cast<size_t>(i)].combo;
+    // A combo being destroyed (its own destructor done, its widget part still tearing down)
+    // is a combo no more: the events of its end are not the user's.
+    if (!qobject_cast<QComboBox*>(static_cast<QObject*>(combo)))
+        return false;
 
     switch (event->type()) {
     case QEvent::FocusIn:

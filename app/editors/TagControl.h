@@ -2,7 +2,10 @@
 
 #include "TagDialogUtilities.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QObject>
+#include <QPointer>
 
 #include <cstdint>
 #include <string>
@@ -68,7 +71,8 @@ private:
     struct Entry {
         uint32_t* index = nullptr;
         uint32_t addressType = 0;
-        QComboBox* combo = nullptr;
+        QPointer<QComboBox> combo;
+        QPointer<QLineEdit> edit; // the combo's line edit, whose events are watched too
         std::string label;
     };
 

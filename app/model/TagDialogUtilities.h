@@ -175,7 +175,8 @@ public:
     // of a read-back image, whose PLCs are given by `imagePlcCodes` (PLC 1 maker, model,
     // PLC 2 maker, model). A file that cannot be opened, or whose head cannot be read, leaves
     // g_TagDatabase unchanged (false, with the message); a file that ends early or holds a
-    // damaged record gives the tags read before it (true, with the message).
+    // damaged record gives the tags read before it (true, with the message; false for a
+    // read-back image).
     bool LoadTagDatabase(const std::string& path, bool marqueeImage,
                          const uint8_t* imagePlcCodes = nullptr);
     bool LoadProjectTagDatabase();
@@ -192,6 +193,12 @@ private:
 
     CTagPtrList m_workingCopy;
 };
+
+// True when `image` is a whole tag database image as a marquee returns it: the 12-byte head
+// (highest index, internal count, PLC 1 count and address size, PLC 2 count and address size,
+// expression count) and exactly the records it counts, each address of the head's size, each
+// expression ending in its end code and each name in a 0 byte. Shows nothing.
+bool IsWholeMarqueeTagImage(const std::vector<uint8_t>& image);
 
 // True when `line` (without its line end) is the first line of a Think-n-Do map file.
 bool IsMapFileHeader(const std::string& line);
