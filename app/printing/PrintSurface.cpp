@@ -1,10 +1,15 @@
 #include "PrintSurface.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 CPrinterSurface::CPrinterSurface(std::unique_ptr<QPrinter> printer)
     : m_printer(std::move(printer)) {}
@@ -71,7 +76,13 @@ bool CPdfFileSurface::StartOutput() {
         return true;
     if (m_file->open(QIODevice::WriteOnly))
         return true;
-    m_reason = m_file->errorString();
+    // The save file words a folder that takes no file in its own way; the system's reason
+    // (a read-only file system, no permission) says more.
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_target).absolutePath());
+    if (::access(folder.constData(), W_OK) != 0)
+        m_reason = QString::fromLocal8Bit(std::strerror(errno));
+    else
+        m_reason = m_file->errorString();
     return false;
 }
 

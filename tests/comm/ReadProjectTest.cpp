@@ -4,6 +4,7 @@
 #include "ProjectCommFixture.h"
 #include "ProjectFileName.h"
 #include "ReadBackFiles.h"
+#include "SerialComm.h"
 #include "TestSupport.h"
 
 #include <QLabel>
@@ -299,6 +300,17 @@ TEST_F(ReadProjectTest, AFailedMoveLeavesTheOldProjectAsItWas) {
     const std::string folder = m_root + "projects";
     const auto before = FolderBytes(folder);
     ASSERT_GE(before.size(), 8u);
+    // The marquee's program changes: another priority display time, one message less.
+    sim.WithState([](MarqueeState& s) {
+        Bytes& attributes = s.images.at("system attributes");
+        attributes[33] = 9;
+        uint16_t sum = 0;
+        CSerialComm::CalculateChecksum(1, attributes.data(), uint32_t(attributes.size() - 2),
+                                       &sum);
+        attributes[attributes.size() - 2] = uint8_t(sum & 0xFF);
+        attributes[attributes.size() - 1] = uint8_t(sum >> 8);
+        s.messages.erase(s.messages.begin());
+    });
 
     struct Case {
         const char* what;
