@@ -2,8 +2,6 @@
 
 #include "TagDialogUtilities.h"
 
-#include <QComboBox>
-#include <QLineEdit>
 #include <QObject>
 #include <QPointer>
 
@@ -71,8 +69,11 @@ private:
     struct Entry {
         uint32_t* index = nullptr;
         uint32_t addressType = 0;
-        QPointer<QComboBox> combo;
-        QPointer<QLineEdit> edit; // the combo's line edit, whose events are watched too
+        QComboBox* combo = nullptr;
+        // The combo and its line edit as the objects whose events are watched: compared by
+        // address only, as either may be in its destruction (null once it has gone).
+        QPointer<QObject> watchedCombo;
+        QPointer<QObject> watchedEdit;
         std::string label;
     };
 
