@@ -215,6 +215,16 @@ bool MoveReadFiles(const std::string& base, const std::string& target) {
         ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
         return false;
     }
+    // The tag reader keeps what it can of a damaged image; a project is made only of a whole
+    // one.
+    std::string imageBytes;
+    if (!ReadWholeFile(projectImage, imageBytes) ||
+        !IsWholeMarqueeTagImage(std::vector<uint8_t>(imageBytes.begin(), imageBytes.end()))) {
+        std::error_code removeError;
+        fs::remove(projectImage, removeError);
+        ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
+        return false;
+    }
     const uint8_t codes[4] = {info.byPlc1Maker, info.byPlc1Model,
                               uint8_t(hasPlc2 ? info.byPlc2Maker : 0),
                               uint8_t(hasPlc2 ? info.byPlc2Model : 0)};

@@ -175,8 +175,7 @@ public:
     // of a read-back image, whose PLCs are given by `imagePlcCodes` (PLC 1 maker, model,
     // PLC 2 maker, model). A file that cannot be opened, or whose head cannot be read, leaves
     // g_TagDatabase unchanged (false, with the message); a file that ends early or holds a
-    // damaged record gives the tags read before it (true, with the message; false for a
-    // read-back image).
+    // damaged record gives the tags read before it (true, with the message).
     bool LoadTagDatabase(const std::string& path, bool marqueeImage,
                          const uint8_t* imagePlcCodes = nullptr);
     bool LoadProjectTagDatabase();

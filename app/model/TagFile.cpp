@@ -403,9 +403,7 @@ bool CTagDialogUtilities::LoadTagDatabase(const std::string& path, bool marqueeI
         g_TagFileVersion = static_cast<uint8_t>(job.version);
     if (!whole)
         ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
-    // A project file keeps what could be read; a read-back image that is not whole is not the
-    // marquee's tag database, and the read that brought it fails.
-    return whole || !marqueeImage;
+    return true;
 }
 
 bool IsWholeMarqueeTagImage(const std::vector<uint8_t>& image) {
