@@ -446,6 +446,47 @@ bool CTagDialogUtilities::LoadTagDatabase(const std::string& path, bool marqueeI
     return true;
 }
 
+bool IsWholeMarqueeTagImage(const std::vector<uint8_t>& image) {
+    CByteFile file(image);
+    uint32_t highest = 0, internal = 0, plc1 = 0, plc2 = 0, expression = 0;
+    uint8_t plc1Size = 0, plc2Size = 0;
+    if (!Get16(file, &highest) || !Get16(file, &internal) || !Get16(file, &plc1) ||
+        !Get8(file, &plc1Size) || !Get16(file, &plc2) || !Get8(file, &plc2Size) ||
+        !Get16(file, &expression))
+        return false;
+    const struct {
+        uint32_t count;
+        uint32_t kind;
+    } groups[] = {{internal, TAG_KIND_INTERNAL},
+                  {plc1, TAG_KIND_PLC1},
+                  {plc2, TAG_KIND_PLC2},
+                  {expression, TAG_KIND_EXPRESSION}};
+    for (const auto& group : groups) {
+        for (uint32_t n = 0; n < group.count; ++n) {
+            uint8_t head[5];
+            if (file.Read(head, sizeof head) != sizeof head)
+                return false;
+            // The data type and the value size as the tag reader takes them.
+            if (head[3] > ASCII_STRING || static_cast<int8_t>(head[4]) < 0)
+                return false;
+            const size_t addressSize = group.kind == TAG_KIND_PLC1   ? plc1Size
+                                       : group.kind == TAG_KIND_PLC2 ? plc2Size
+                                                                     : 0;
+            if (file.Remaining() < addressSize)
+                return false;
+            file.Skip(addressSize);
+            ExpressionWords words;
+            if (group.kind == TAG_KIND_EXPRESSION &&
+                !ReadMarqueeExpressionWords(file, words, false))
+                return false;
+            std::string name;
+            if (!GetText(file, &name))
+                return false;
+        }
+    }
+    return file.Remaining() == 0;
+}
+
 bool CTagDialogUtilities::LoadProjectTagDatabase() {
     return LoadTagDatabase(GetProjectFilePath(g_strProjectPath, PFK_MTD), false);
 }

@@ -928,6 +928,9 @@ void MarqueeSimulator::Impl::OnRequest(Peer& p, SimRequest req)
     uint8_t status = SIM_BAD_CODE;
     if (fault && fault->kind == SimFault::Refuse) {
         status = fault->status;
+    } else if (fault && fault->kind == SimFault::ReplyBytes) {
+        reply = fault->bytes;
+        status = SIM_OK;
     } else if (auto it = handlers.find(h.code); it != handlers.end()) {
         status = it->second(state, req, reply);
     }
