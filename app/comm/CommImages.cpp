@@ -2,6 +2,7 @@
 #include "CommandSet.h"
 
 #include "MarqueeDatabase.h"
+#include "ProjectAttributes.h"
 #include "SerialComm.h"
 #include "TagTypes.h"
 
@@ -44,9 +45,28 @@ void SealWithChecksum(std::vector<uint8_t>& image) {
     SetLe16(image.data() + image.size() - 2, sum);
 }
 
+// Whether the last two of the first n bytes hold the type-1 checksum of the others.
+bool IsSealed(const std::vector<uint8_t>& image, size_t n) {
+    if (n < 2 || n > image.size())
+        return false;
+    uint16_t sum = 0;
+    CSerialComm::CalculateChecksum(1, image.data(), uint32_t(n - 2), &sum);
+    return Le16(image.data() + n - 2) == sum;
+}
+
 constexpr size_t kAtrHeaderSize = 32;
 
 } // namespace
+
+bool IsSealedProjectAttributesImage(const std::vector<uint8_t>& reply) {
+    if (reply.size() < 2)
+        return false;
+    const size_t n = Le16(reply.data());
+    CProjectAttributes record;
+    return n <= reply.size() &&
+           record.Read(std::string(reinterpret_cast<const char*>(reply.data()), n)) &&
+           IsSealed(reply, n);
+}
 
 IMAGE_INFO::IMAGE_INFO(uint32_t number, bool withBuffer)
     : m_nNumber(number), m_pBuffer(withBuffer ? new uint8_t[kBufferSize]() : nullptr) {}
@@ -98,7 +118,7 @@ bool PlcAttributesFileFromImage(const std::vector<uint8_t>& reply, uint8_t maker
         return false;
     const uint32_t n = wide ? Le32(reply.data() + 2) : Le16(reply.data());
     // The image holds its length field and its checksum at least.
-    if (n < field + 2 || n > reply.size())
+    if (n < field + 2 || n > reply.size() || !IsSealed(reply, n))
         return false;
     std::vector<uint8_t> body(reply.begin(), reply.begin() + (n - 2));
     if (wide)

@@ -108,7 +108,10 @@ bool CCommInterface::ReadSystemAttributes(const std::string& path, bool exact) {
             ErrorMessageBox(IDS_COMM_SYSTEM_ATTRIBUTES_READ_FAILED, MB_ICONINFORMATION);
         return false;
     }
-    if (!WriteBytes(exact ? path : path + ".$mq", reply)) {
+    // A read-back record must make a project: one that cannot (cut, empty, wrong checksum)
+    // fails the read. The exact read only looks at the marquee's ports and takes any reply.
+    if ((!exact && !IsSealedProjectAttributesImage(reply)) ||
+        !WriteBytes(exact ? path : path + ".$mq", reply)) {
         ErrorMessageBox(IDS_COMM_SYSTEM_ATTRIBUTES_READ_FAILED, MB_ICONINFORMATION);
         return false;
     }
@@ -118,7 +121,7 @@ bool CCommInterface::ReadSystemAttributes(const std::string& path, bool exact) {
 bool CCommInterface::ReadTagDatabase(const std::string& base) {
     std::vector<uint8_t> reply;
     if (!Exchange(MSG_READ_TAG_DATABASE, true, nullptr, 0, &reply, kBigReply) ||
-        !WriteBytes(base + ".$ap", reply)) {
+        !IsWholeMarqueeTagImage(reply) || !WriteBytes(base + ".$ap", reply)) {
         ErrorMessageBox(IDS_COMM_TAGS_READ_FAILED, MB_ICONINFORMATION);
         return false;
     }
@@ -233,12 +236,12 @@ bool CCommInterface::ReadMessages(const std::string& base, int kind, QWidget* st
         m_bQuiet = 0;
         return false;
     }
-    // A list that cannot be read is a failed read: an empty file would pass for a marquee
-    // without messages.
+    // A marquee that refuses the list (one that holds no power-up messages does) still has
+    // its other files read: the file stays empty and the read goes on.
     std::vector<IMAGE_INFO> numbers;
     if (!ReadMessageNumbers(kind, numbers)) {
         m_bQuiet = 0;
-        return false;
+        return true;
     }
     const int n = int(numbers.size());
     bool ok = true;
@@ -250,6 +253,11 @@ bool CCommInterface::ReadMessages(const std::string& base, int kind, QWidget* st
         const uint8_t request[2] = {uint8_t(number >> 8 & 0xFF), uint8_t(number & 0xFF)};
         std::vector<uint8_t> reply;
         ok = Exchange(MSG_READ_MESSAGE, true, request, 2, &reply, kBigReply);
+        // Each reply is one whole message record, as the message file's reader takes it.
+        CBZMsg record;
+        ok = ok && !reply.empty() &&
+             record.ReadRecord(std::string_view(reinterpret_cast<const char*>(reply.data()),
+                                                reply.size())) == reply.size();
         if (ok) {
             file.append(reinterpret_cast<const char*>(reply.data()), reply.size());
             SetBar(i * 100 / n, true);

@@ -97,6 +97,11 @@ enum : uint8_t {
 // when the file is shorter than its length or the length is below 4.
 bool BuildProjectAttributesImage(const std::string& fileBytes, std::vector<uint8_t>& image);
 
+// Whether a reply to command 6 is a project attributes record a project can be made of: its
+// length n (first two bytes) within the reply, a whole record of the attributes layout, and
+// the type-1 checksum of its first n - 2 bytes in its last two.
+bool IsSealedProjectAttributesImage(const std::vector<uint8_t>& reply);
+
 // The image of a PLC attributes file: the body after the 32-byte header with its first two
 // bytes replaced by the length n = file length - 30 (as 0, 0 and a 32-bit length when n is
 // above 65535), and the type-1 checksum at the end. False for a file without a body.
@@ -104,7 +109,8 @@ bool BuildPlcAttributesImage(const std::string& fileBytes, std::vector<uint8_t>&
 
 // The read-back form of a PLC attributes image: a 32-byte header of the PLC's maker and model
 // codes, then the image with its length field lowered by 2 and its checksum dropped. False
-// when the reply is shorter than its length field says.
+// when the reply is shorter than its length field says or its checksum is not that of the
+// bytes before it.
 bool PlcAttributesFileFromImage(const std::vector<uint8_t>& reply, uint8_t maker, uint8_t model,
                                 std::string& fileBytes);
 

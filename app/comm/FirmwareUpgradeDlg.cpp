@@ -376,12 +376,10 @@ bool CExecProgress::RunUpgrade() {
         FinishingWait();
     } else {
         m_progress->SetPos(m_progress->maximum());
-        // The marquee confirms that the new firmware is complete; without that confirmation
-        // the upgrade has not succeeded, whatever the transfer said.
-        if (!m_comm.FinishFirmwareUpgrade()) {
-            SetStatus(IDS_FW_WRITE_FAILED);
-            return false;
-        }
+        // The file is in the marquee once the transfer has succeeded. The finish only tells
+        // the boot loader to start it (a marquee that is already restarting may refuse it):
+        // its result does not undo the upgrade; a refusal is shown by the link object.
+        m_comm.FinishFirmwareUpgrade();
     }
     SetStatus(IDS_FW_SUCCEEDED);
     m_btnCancel->setText("OK");

@@ -5,6 +5,7 @@
 #include "CommInterface.h"
 #include "CommProject.h"
 #include "CommStrings.h"
+#include "FileErrors.h"
 #include "FileUtil.h"
 #include "MarqueeInfo.h"
 #include "Messages.h"
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -28,6 +30,72 @@ std::string Lower(std::string text) {
         c = ToLower8(c);
     return text;
 }
+
+// The files of a project that a move of read-back files replaces. Each one that exists gets a
+// second name first (a hard link, or a copy where the file system has none), so that the old
+// file stays whole whatever is written under its name: every writer of the move writes a new
+// file and renames it into place. Unless Commit() is called, the destructor gives every file
+// its old bytes back and removes those that did not exist before.
+class ProjectFilesKeeper {
+public:
+    explicit ProjectFilesKeeper(const std::vector<std::string>& paths) {
+        const std::string suffix = ".~keep" + std::to_string(::getpid());
+        std::error_code ec;
+        for (const std::string& path : paths) {
+            Kept kept{path, {}};
+            if (fs::exists(path, ec)) {
+                kept.backup = path + suffix;
+                fs::remove(kept.backup, ec);
+                if (::link(path.c_str(), kept.backup.c_str()) != 0) {
+                    std::string bytes;
+                    if (!ReadWholeFile(path, bytes) || !WriteFileAtomic(kept.backup, bytes)) {
+                        m_failedPath = path;
+                        m_error = errno;
+                        fs::remove(kept.backup, ec);
+                        return;
+                    }
+                }
+            }
+            m_files.push_back(std::move(kept));
+        }
+    }
+    ~ProjectFilesKeeper() {
+        std::error_code ec;
+        for (const Kept& kept : m_files) {
+            if (m_committed) {
+                if (!kept.backup.empty())
+                    fs::remove(kept.backup, ec);
+            } else if (kept.backup.empty()) {
+                fs::remove(kept.path, ec);
+            } else if (fs::equivalent(kept.backup, kept.path, ec)) {
+                // Never replaced: the second name goes (a rename between two names of one
+                // file would leave both).
+                fs::remove(kept.backup, ec);
+            } else {
+                fs::rename(kept.backup, kept.path, ec);
+            }
+        }
+    }
+    ProjectFilesKeeper(const ProjectFilesKeeper&) = delete;
+    ProjectFilesKeeper& operator=(const ProjectFilesKeeper&) = delete;
+
+    // False (with the file and the system's reason in FailedPath() and Error()) when an old
+    // file could not be kept: nothing may then be written.
+    bool Ready() const { return m_failedPath.empty(); }
+    const std::string& FailedPath() const { return m_failedPath; }
+    int Error() const { return m_error; }
+    void Commit() { m_committed = true; }
+
+private:
+    struct Kept {
+        std::string path;
+        std::string backup; // empty: the file did not exist
+    };
+    std::vector<Kept> m_files;
+    std::string m_failedPath;
+    int m_error = 0;
+    bool m_committed = false;
+};
 
 } // namespace
 
@@ -85,10 +153,35 @@ bool ReadTagInitialValuesAfterImage(CTextProgressCtrl* bar) {
     return true;
 }
 
+namespace {
+
+bool MoveReadFiles(const std::string& base, const std::string& target);
+
+} // namespace
+
 bool MoveReadFilesIntoProject(const std::string& base, const std::string& target) {
-    ICommProject* project = GetCommProject();
-    if (!project)
+    if (!GetCommProject())
         return false;
+    // All or nothing: a move that fails on the way leaves the project that was there (or
+    // none) exactly as it was.
+    std::vector<std::string> files{target};
+    for (int kind : {PFK_ATR, PFK_ATS, PFK_MAD, PFK_MMD, PFK_GRP, PFK_MTD, PFK_MPO})
+        files.push_back(GetProjectFilePath(target, kind));
+    ProjectFilesKeeper keeper(files);
+    if (!keeper.Ready()) {
+        ReportFileError(keeper.FailedPath(), keeper.Error());
+        return false;
+    }
+    if (!MoveReadFiles(base, target))
+        return false;
+    keeper.Commit();
+    return true;
+}
+
+namespace {
+
+bool MoveReadFiles(const std::string& base, const std::string& target) {
+    ICommProject* project = GetCommProject();
     const MARQUEE_INFO info = g_MarqueeInfo;
     const bool hasPlc2 = info.byPlc2Maker != 0 && info.byPlc2Model != 0;
 
@@ -119,6 +212,16 @@ bool MoveReadFilesIntoProject(const std::string& base, const std::string& target
     const std::string image = GetProjectFilePath(target, PFK_ATR_WORK);
     const std::string projectImage = image.substr(0, image.size() - 4) + ".$ap";
     if (!MoveFileReplacing(base + ".$ap", projectImage)) {
+        ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
+        return false;
+    }
+    // The tag reader keeps what it can of a damaged image; a project is made only of a whole
+    // one.
+    std::string imageBytes;
+    if (!ReadWholeFile(projectImage, imageBytes) ||
+        !IsWholeMarqueeTagImage(std::vector<uint8_t>(imageBytes.begin(), imageBytes.end()))) {
+        std::error_code removeError;
+        fs::remove(projectImage, removeError);
         ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
         return false;
     }
@@ -165,3 +268,5 @@ bool MoveReadFilesIntoProject(const std::string& base, const std::string& target
     options.Save(target, false);
     return true;
 }
+
+} // namespace

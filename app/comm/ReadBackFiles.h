@@ -20,7 +20,8 @@ std::vector<std::string> ListReadBackProjects(const std::string& folder);
 // the read-back files of `base` into the project `target` (its attributes file) and opens
 // them as the current project (attributes, tag database, messages, power-up messages and
 // marquee groups), then saves its tag database and options. Stops at the first failure with
-// its message; files moved before stay moved.
+// its message; the project's files on disk are then as they were before (an old project
+// byte for byte, a new one not at all).
 bool MoveReadFilesIntoProject(const std::string& base, const std::string& target);
 
 // Whether the marquee last read keeps tag initial values: its firmware revision letter is

@@ -19,8 +19,10 @@
 
 namespace {
 
-// The modeless windows of each list control.
+// The modeless windows of each list control. `guard` is the context of the handlers that
+// tell the list that a window has gone (see ListGuard).
 struct ListWindows {
+    QPointer<QObject> guard;
     QPointer<CSheetAlarmDetails> sheet;
     QPointer<CPropMsgFindReplaceSheet> find;
     QPointer<CDlgMsgPreview> preview;
@@ -28,6 +30,34 @@ struct ListWindows {
 
 std::map<const CGRDProMsgListCtrl*, ListWindows>& Windows() {
     static std::map<const CGRDProMsgListCtrl*, ListWindows> windows;
+    return windows;
+}
+
+// A child of a list control made before any of its windows. A list that is destroyed deletes
+// its children in the order they were made, after its own destructor has run: the guard goes
+// first, and with it the handlers that would otherwise tell the half-destroyed list that its
+// windows are closing. The guard's end forgets the list's windows and the sheet's open flag.
+class ListGuard : public QObject {
+public:
+    explicit ListGuard(CGRDProMsgListCtrl& list) : QObject(&list), m_list(&list) {}
+    ~ListGuard() override {
+        auto it = Windows().find(m_list);
+        if (it == Windows().end())
+            return;
+        if (it->second.sheet)
+            g_bMessageSheetOpen = false;
+        Windows().erase(it);
+    }
+
+private:
+    const CGRDProMsgListCtrl* m_list;
+};
+
+// The list's windows, with the guard made when there is none yet.
+ListWindows& GuardedWindows(CGRDProMsgListCtrl& list) {
+    ListWindows& windows = Windows()[&list];
+    if (!windows.guard)
+        windows.guard = new ListGuard(list);
     return windows;
 }
 
@@ -48,11 +78,12 @@ void ShowEditSheet(CGRDProMsgListCtrl& list, bool create, uint16_t number) {
     if (!windows.sheet) {
         if (!create)
             return;
+        QObject* guard = GuardedWindows(list).guard;
         auto* sheet = new CSheetAlarmDetails(list.Kind(), "Add/Edit Message", &list, 0);
         windows.sheet = sheet;
         g_bMessageSheetOpen = true;
         // Final destruction: the list forgets the sheet and the open flags go.
-        QObject::connect(sheet, &QObject::destroyed, &list, [&list] {
+        QObject::connect(sheet, &QObject::destroyed, guard, [&list] {
             g_bMessageSheetOpen = false;
             list.OnEditSheetClosed();
         });
@@ -67,9 +98,10 @@ void ShowFindSheet(CGRDProMsgListCtrl& list, int page) {
     if (windows.sheet)
         return;
     if (!windows.find) {
+        QObject* guard = GuardedWindows(list).guard;
         auto* find = new CPropMsgFindReplaceSheet(list.Kind(), "Find", &list, page);
         windows.find = find;
-        QObject::connect(find, &QObject::destroyed, &list, [&list] { list.OnEditSheetClosed(); });
+        QObject::connect(find, &QObject::destroyed, guard, [&list] { list.OnEditSheetClosed(); });
     }
     windows.find->raise();
     windows.find->activateWindow();
@@ -79,9 +111,11 @@ void ShowFindSheet(CGRDProMsgListCtrl& list, int page) {
 CDlgMsgPreview* PreviewWindow(CGRDProMsgListCtrl& list, bool create) {
     ListWindows& windows = Windows()[&list];
     if (!windows.preview && create) {
+        QObject* guard = GuardedWindows(list).guard;
         auto* preview = new CDlgMsgPreview(list.Kind(), &list);
         windows.preview = preview;
-        QObject::connect(preview, &QObject::destroyed, &list, [&list] { list.OnPreviewClosed(); });
+        QObject::connect(preview, &QObject::destroyed, guard,
+                         [&list] { list.OnPreviewClosed(); });
     }
     if (windows.preview && create) {
         windows.preview->raise();

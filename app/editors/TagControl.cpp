@@ -85,6 +85,8 @@ void CTagControl::SetEntry(int i, uint32_t* index, uint32_t addressType, QComboB
         return;
     PrepareTagNameCombo(combo);
     combo->installEventFilter(this);
+    entry.watchedCombo = combo;
+    entry.watchedEdit = combo->lineEdit();
     if (QLineEdit* edit = combo->lineEdit()) {
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this, [this, i] { OnEditUpdate(i); });
@@ -99,8 +101,9 @@ void CTagControl::SetAddressType(int i, uint32_t addressType) {
 
 int CTagControl::ComboOf(QObject* object) const {
     for (int i = 0; i < m_count; ++i) {
-        QComboBox* combo = m_entries[static_cast<size_t>(i)].combo;
-        if (combo && (object == combo || object == combo->lineEdit()))
+        const Entry& entry = m_entries[static_cast<size_t>(i)];
+        if (entry.watchedCombo &&
+            (object == entry.watchedCombo.data() || object == entry.watchedEdit.data()))
             return i;
     }
     return -1;
@@ -298,7 +301,11 @@ bool CTagControl::eventFilter(QObject* watched, QEvent* event) {
     const int i = m_count >= 1 ? ComboOf(watched) : -1;
     if (i < 0)
         return QObject::eventFilter(watched, event);
-    QComboBox* combo = m_entries[static_cast<size_t>(i)].combo;
+    // A combo being destroyed (its own destructor done, its widget part still tearing down)
+    // is a combo no more: the events of its end are not the user's.
+    QComboBox* combo = qobject_cast<QComboBox*>(m_entries[static_cast<size_t>(i)].watchedCombo);
+    if (!combo)
+        return false;
 
     switch (event->type()) {
     case QEvent::FocusIn:

@@ -3,6 +3,7 @@
 #include "TagDialogUtilities.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <cstdint>
 #include <string>
@@ -69,6 +70,10 @@ private:
         uint32_t* index = nullptr;
         uint32_t addressType = 0;
         QComboBox* combo = nullptr;
+        // The combo and its line edit as the objects whose events are watched: compared by
+        // address only, as either may be in its destruction (null once it has gone).
+        QPointer<QObject> watchedCombo;
+        QPointer<QObject> watchedEdit;
         std::string label;
     };
 

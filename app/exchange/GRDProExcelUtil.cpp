@@ -12,6 +12,7 @@
 #include "FileUtil.h"
 #include "GRDProProgressDlg.h"
 #include "GlowrailApp.h"
+#include "MessageTagLinks.h"
 #include "Messages.h"
 #include "TagLogDialog.h"
 #include "Text8.h"
@@ -186,6 +187,8 @@ bool CGRDProExcelUtil::ImportMessages(bool excel, QWidget* parent, int kind,
     m_nKind = kind;
     m_bNewModel = IsNewModelDevice();
     m_bRead = false;
+    // The rows name their tags: the names are looked up in one table for the whole import.
+    const MessageTagNameTable tagNames;
     if (excel)
         ImportFromExcel(parent);
     else

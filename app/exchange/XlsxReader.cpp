@@ -89,11 +89,13 @@ std::string RelsOf(const std::string& part) {
     return folder + "_rels/" + part.substr(folder.size()) + ".rels";
 }
 
-// Runs the XML parser over a part with a handler.
+// Runs the XML parser over a part with a handler. The parser is given the length, but some of
+// its scans look for a closing character without it: the text it reads ends in a 0 byte, so
+// that a part cut inside a quoted value or a tag stops there instead of reading past the end.
 template <typename Handler>
 void ParseXml(const std::vector<unsigned char>& bytes, Handler& handler) {
-    orcus::sax_parser<Handler> parser(reinterpret_cast<const char*>(bytes.data()), bytes.size(),
-                                      handler);
+    const std::string text(bytes.begin(), bytes.end());
+    orcus::sax_parser<Handler> parser(text.c_str(), text.size(), handler);
     parser.parse();
 }
 

@@ -26,30 +26,32 @@ void PutLe16(std::string* out, unsigned v)
     Put(out, v >> 8);
 }
 
-// The line block: rate, frame flag, ESC, A + 3, 0x0B, N, the line encoding.
+// The line block: rate, frame flag, ESC, A + 3, 0x0B, N, the line encoding. The encoding is
+// appended in place; A and N go into their bytes once it is there.
 void PutLineBlock(std::string* out, const CBZMsgProp& line, bool wireForm)
 {
-    int total = 0;
-    const std::string enc = line.EncodeLine(wireForm, &total);
     Put(out, line.scrollRate);
     Put(out, line.includesFrameInfo);
     Put(out, 0x1B);
-    Put(out, static_cast<unsigned>(line.GetAttributeLength() + 3));
+    const size_t at = out->size();
+    Put(out, 0);  // A + 3
     Put(out, 0x0B);
-    Put(out, static_cast<unsigned>(total));
-    out->append(enc);
+    Put(out, 0);  // N
+    const size_t attributes = line.AppendLine(out, wireForm);
+    (*out)[at] = static_cast<char>((attributes + (line.includesFrameInfo ? 6 : 0) + 3) & 0xFF);
+    (*out)[at + 2] = static_cast<char>((out->size() - at - 3) & 0xFF);
 }
 
-// Fills in the length and appends the checksum.
-void FinishRecord(std::string* r)
+// Fills in the length of the record that starts at `start` of `r` and appends its checksum.
+void FinishRecord(std::string* r, size_t start)
 {
-    const size_t length = r->size() + 1;
-    (*r)[0] = static_cast<char>(length & 0xFF);
-    (*r)[1] = static_cast<char>((length >> 8) & 0xFF);
-    (*r)[2] = static_cast<char>((length >> 16) & 0xFF);
+    const size_t length = r->size() - start + 1;
+    (*r)[start] = static_cast<char>(length & 0xFF);
+    (*r)[start + 1] = static_cast<char>((length >> 8) & 0xFF);
+    (*r)[start + 2] = static_cast<char>((length >> 16) & 0xFF);
     unsigned sum = 0;
-    for (char c : *r)
-        sum += static_cast<uint8_t>(c);
+    for (size_t i = start; i < r->size(); ++i)
+        sum += static_cast<uint8_t>((*r)[i]);
     Put(r, (0x100 - (sum & 0xFF)) & 0xFF);
 }
 
@@ -355,53 +357,75 @@ std::string CBZMsg::BuildRecord(bool wireForm, const MessageRecordContext& conte
                                      : BuildFullRecord(wireForm, context);
 }
 
+namespace {
+
+// The full record of `m`, appended to `r`.
+void AppendFullRecord(const CBZMsg& m, std::string* r, bool wireForm,
+                      const MessageRecordContext& context)
+{
+    const size_t start = r->size();
+    r->append(3, '\0');
+    PutLe16(r, m.number);
+    Put(r, context.newModel ? 1 : 0);
+    Put(r, m.type);
+    Put(r, m.log);
+    Put(r, m.print);
+    Put(r, m.sendToSlave);
+    PutLe16(r, ((m.slaveGroup & 15u) << 12) | (m.slaveUnit & 0xFFFu));
+    Put(r, m.matchFrameLine);
+    PutLe16(r, m.triggerTag);
+    const int t = context.triggerDataType
+                      ? context.triggerDataType(m.triggerTag)
+                      : MessageTagDataType(m.triggerTag, ADDR_TYPE_MESSAGE_TRIGGER);
+    Put(r, t == 0 ? m.discreteValue : m.condition + 2);
+    Put(r, static_cast<unsigned>(t));
+    const size_t width = ValueWidth(t);
+    r->append(reinterpret_cast<const char*>(m.lowValue), width);
+    r->append(reinterpret_cast<const char*>(m.highValue), width);
+    PutLineBlock(r, m.activeLine, wireForm);
+    Put(r, m.allowInactive);
+    if (m.allowInactive)
+        PutLineBlock(r, m.inactiveLine, wireForm);
+    if (context.newModel) {
+        Put(r, m.marqueeGroupId >> 8);
+        Put(r, m.marqueeGroupId);
+    }
+    FinishRecord(r, start);
+}
+
+// The power-up record of `m`, appended to `r`.
+void AppendPowerUpRecord(const CBZMsg& m, std::string* r, bool wireForm,
+                         const MessageRecordContext& context)
+{
+    const size_t start = r->size();
+    r->append(3, '\0');
+    PutLe16(r, (m.number + 65000u) % 65536u);
+    Put(r, context.newModel ? 1 : 0);
+    Put(r, MSG_TYPE_POWER_UP);
+    PutLe16(r, ((m.slaveGroup & 15u) << 12) | (m.slaveUnit & 0xFFFu));
+    PutLineBlock(r, m.activeLine, wireForm);
+    if (context.newModel) {
+        Put(r, m.marqueeGroupId >> 8);
+        Put(r, m.marqueeGroupId);
+    }
+    FinishRecord(r, start);
+}
+
+} // namespace
+
 std::string CBZMsg::BuildFullRecord(bool wireForm, const MessageRecordContext& context) const
 {
-    std::string r(3, '\0');
+    std::string r;
     // Room for the fixed fields, both lines and the checksum at once.
     r.reserve(64 + activeLine.text.size() + inactiveLine.text.size());
-    PutLe16(&r, number);
-    Put(&r, context.newModel ? 1 : 0);
-    Put(&r, type);
-    Put(&r, log);
-    Put(&r, print);
-    Put(&r, sendToSlave);
-    PutLe16(&r, ((slaveGroup & 15u) << 12) | (slaveUnit & 0xFFFu));
-    Put(&r, matchFrameLine);
-    PutLe16(&r, triggerTag);
-    const int t = context.triggerDataType
-                      ? context.triggerDataType(triggerTag)
-                      : MessageTagDataType(triggerTag, ADDR_TYPE_MESSAGE_TRIGGER);
-    Put(&r, t == 0 ? discreteValue : condition + 2);
-    Put(&r, static_cast<unsigned>(t));
-    const size_t width = ValueWidth(t);
-    r.append(reinterpret_cast<const char*>(lowValue), width);
-    r.append(reinterpret_cast<const char*>(highValue), width);
-    PutLineBlock(&r, activeLine, wireForm);
-    Put(&r, allowInactive);
-    if (allowInactive)
-        PutLineBlock(&r, inactiveLine, wireForm);
-    if (context.newModel) {
-        Put(&r, marqueeGroupId >> 8);
-        Put(&r, marqueeGroupId);
-    }
-    FinishRecord(&r);
+    AppendFullRecord(*this, &r, wireForm, context);
     return r;
 }
 
 std::string CBZMsg::BuildPowerUpRecord(bool wireForm, const MessageRecordContext& context) const
 {
-    std::string r(3, '\0');
-    PutLe16(&r, (number + 65000u) % 65536u);
-    Put(&r, context.newModel ? 1 : 0);
-    Put(&r, MSG_TYPE_POWER_UP);
-    PutLe16(&r, ((slaveGroup & 15u) << 12) | (slaveUnit & 0xFFFu));
-    PutLineBlock(&r, activeLine, wireForm);
-    if (context.newModel) {
-        Put(&r, marqueeGroupId >> 8);
-        Put(&r, marqueeGroupId);
-    }
-    FinishRecord(&r);
+    std::string r;
+    AppendPowerUpRecord(*this, &r, wireForm, context);
     return r;
 }
 
@@ -409,9 +433,13 @@ size_t CBZMsg::WriteRecord(std::string* out, const MessageRecordContext& context
 {
     if (!out)
         return 0;
-    const std::string r = BuildRecord(false, context);
-    out->append(r);
-    return r.size();
+    // Appended in place: the file image takes the record without a copy of its own.
+    const size_t before = out->size();
+    if (type == MSG_TYPE_POWER_UP)
+        AppendPowerUpRecord(*this, out, false, context);
+    else
+        AppendFullRecord(*this, out, false, context);
+    return out->size() - before;
 }
 
 size_t CBZMsg::ReadRecord(std::string_view bytes)

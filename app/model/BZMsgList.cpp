@@ -229,6 +229,9 @@ bool CBZMsgList::WriteAll(std::string* out, const MessageRecordContext& context,
     const int count = GetCount();
     if (progress)
         progress->Begin(LoadResString(IDS_WRITING_MESSAGES), count);
+    // Room for records of a usual size (two lines of some forty characters) up front, so that
+    // the image seldom moves as it grows.
+    out->reserve(out->size() + 128 * m_messages.size());
     int position = 0;
     for (const auto& m : m_messages) {
         m->WriteRecord(out, context);

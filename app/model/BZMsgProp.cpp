@@ -222,37 +222,40 @@ bool DecodeLineText(std::string_view b, size_t& p, TextSink& out, bool stopAtZer
     return !stopAtZero;
 }
 
-// The text as a line record can carry it, so that the reader takes back exactly what was
-// written: a 0 byte outside a sequence would end the line early and is dropped; a sequence
-// cut short by the end of the text would swallow the closing 0 and the bytes after it, so it
-// is dropped with the rest of the text; a run of the wire form already in the text becomes
-// the narrow blanks the reader makes of it.
-std::string StorableLineText(std::string_view text)
+// Appends the text as a line record can carry it, so that the reader takes back exactly what
+// was written: a 0 byte outside a sequence would end the line early and is dropped; a
+// sequence cut short by the end of the text would swallow the closing 0 and the bytes after
+// it, so it is dropped with the rest of the text; a run of the wire form already in the text
+// becomes the narrow blanks the reader makes of it.
+void AppendStorableLineText(const std::string& text, std::string* out)
 {
-    std::string closed(text);
-    closed.push_back('\0');  // the reader sees the text with its closing 0
-    std::string out;
-    out.reserve(text.size());
+    // The text with its closing 0 is the string's own bytes up to its terminator.
+    const std::string_view closed(text.data(), text.size() + 1);
+    const size_t size = text.size();
     size_t p = 0;
-    while (p < text.size()) {
+    while (p < size) {
         const uint8_t c = ByteAt(text, p);
         if (c != kEsc) {
-            if (c != 0)
-                out.push_back(static_cast<char>(c));
-            ++p;
+            // Plain characters up to the next ESC or 0 byte go in one piece.
+            size_t end = p;
+            while (end < size && ByteAt(text, end) != kEsc && ByteAt(text, end) != 0)
+                ++end;
+            out->append(text, p, end - p);
+            if (end < size && ByteAt(text, end) == 0)
+                ++end;
+            p = end;
             continue;
         }
         size_t blanks = 0;
         const size_t length = EscapeUnitAt(closed, p, &blanks);
-        if (length == 0 || p + length > text.size())
+        if (length == 0 || p + length > size)
             break;
         if (blanks > 0)
-            out.append(blanks, static_cast<char>(kNarrowBlank));
+            out->append(blanks, static_cast<char>(kNarrowBlank));
         else
-            out.append(text.substr(p, length));
+            out->append(text, p, length);
         p += length;
     }
-    return out;
 }
 
 // The number of attribute bytes at the start of `b`, or 0 when they run past its end.
@@ -659,29 +662,42 @@ std::string CBZMsgProp::EncodeLine(bool wireForm, int* total) const
 {
     std::string out;
     out.reserve(text.size() + 16);
-    AttributeBytes(&out);
-    if (includesFrameInfo) {
-        out.push_back(static_cast<char>(kEsc));
-        out.push_back('F');
-        out.push_back('0');
-        out.push_back(static_cast<char>('0' + (frameUpperRow & 0xFF)));
-        out.push_back('0');
-        out.push_back(static_cast<char>('0' + (frameLowerRow & 0xFF)));
-    }
-    // Most texts hold no ESC and no 0 byte and go out as they are.
-    const bool plain = text.find_first_of(std::string_view("\x1b\0", 2)) == std::string::npos;
-    const std::string stored = plain ? std::string() : StorableLineText(text);
-    const std::string& body = plain ? text : stored;
-    // Appended straight from the text when there is nothing to convert (a conditional
-    // expression would copy it first).
-    if (wireForm)
-        out += WireTextOf(body);
-    else
-        out += body;
-    out.push_back(0);
+    AppendLine(&out, wireForm);
     if (total)
         *total = static_cast<int>(out.size());
     return out;
+}
+
+size_t CBZMsgProp::AppendLine(std::string* out, bool wireForm) const
+{
+    const size_t start = out->size();
+    AttributeBytes(out);
+    const size_t attributes = out->size() - start;
+    if (includesFrameInfo) {
+        out->push_back(static_cast<char>(kEsc));
+        out->push_back('F');
+        out->push_back('0');
+        out->push_back(static_cast<char>('0' + (frameUpperRow & 0xFF)));
+        out->push_back('0');
+        out->push_back(static_cast<char>('0' + (frameLowerRow & 0xFF)));
+    }
+    // Most texts hold no ESC and no 0 byte and go out as they are.
+    const bool plain = std::memchr(text.data(), kEsc, text.size()) == nullptr &&
+                       std::memchr(text.data(), 0, text.size()) == nullptr;
+    if (!wireForm) {
+        if (plain)
+            out->append(text);
+        else
+            AppendStorableLineText(text, out);
+    } else if (plain) {
+        *out += WireTextOf(text);
+    } else {
+        std::string stored;
+        AppendStorableLineText(text, &stored);
+        *out += WireTextOf(stored);
+    }
+    out->push_back(0);
+    return attributes;
 }
 
 std::string CBZMsgProp::GetWireText() const

@@ -160,6 +160,8 @@ public:
 
     // Record form (message record line block).
     std::string EncodeLine(bool wireForm, int* total = nullptr) const;
+    // Appends the bytes of EncodeLine to `out`; returns how many attribute bytes lead them.
+    size_t AppendLine(std::string* out, bool wireForm) const;
     int GetAttributeLength() const;
     std::string GetWireText() const;
     // The wire form of `text`: each run of narrow blanks as an escape sequence.

@@ -313,7 +313,7 @@ bool SwapToMarqueeOrder(const ExpressionWords& postfix, std::vector<uint8_t>& by
     return false;
 }
 
-bool ReadMarqueeExpressionWords(CByteFile& file, ExpressionWords& out) {
+bool ReadMarqueeExpressionWords(CByteFile& file, ExpressionWords& out, bool report) {
     auto readWord = [&file](uint16_t* word) {
         uint8_t b[2];
         if (file.Read(b, 2) != 2)
@@ -326,12 +326,14 @@ bool ReadMarqueeExpressionWords(CByteFile& file, ExpressionWords& out) {
         if (!readWord(&code))
             return false;
         if (code > kHighestTokenCode) {
-            ErrorMessageBox(IDS_EXPR_UNKNOWN_TOKEN, MB_ICONINFORMATION);
+            if (report)
+                ErrorMessageBox(IDS_EXPR_UNKNOWN_TOKEN, MB_ICONINFORMATION);
             return false;
         }
         const size_t extra = OperandWords(code, true);
         if (out.size() + 1 + extra > kExpressionWordLimit) {
-            ErrorMessageBox(IDS_EXPR_TOO_LONG, MB_ICONINFORMATION);
+            if (report)
+                ErrorMessageBox(IDS_EXPR_TOO_LONG, MB_ICONINFORMATION);
             return false;
         }
         uint16_t operands[3] = {};

@@ -42,8 +42,9 @@ bool SwapToMarqueeOrder(const ExpressionWords& postfix, std::vector<uint8_t>& by
 
 // Reads one expression in marquee order and appends its postfix words in native order,
 // TOK_END included. "Error E03" on a code above 40, "Expression is too long" beyond the word
-// bound; a short read returns false without a message (the caller reports the damaged file).
-bool ReadMarqueeExpressionWords(CByteFile& file, ExpressionWords& out);
+// bound (both without a message when `report` is false); a short read returns false without a
+// message (the caller reports the damaged file).
+bool ReadMarqueeExpressionWords(CByteFile& file, ExpressionWords& out, bool report = true);
 
 // Tokens from infix words, up to TOK_END or the end of `words` (names are filled later by
 // the name refresh). "Error E03" and false on a code above 40 or a token cut off.

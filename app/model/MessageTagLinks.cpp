@@ -2,9 +2,14 @@
 
 #include "TagDialogUtilities.h"
 #include "TagTypes.h"
+#include "Text8.h"
 #include "ValueTypes.h"
 
+#include <array>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -31,14 +36,89 @@ bool LookupMessageTag(uint32_t index, MessageTagFacts* out, CTagDialogUtilities*
     return true;
 }
 
+// The names of the global database by their trimmed lower-case form (two names are the same
+// for this table exactly when EqualsNoCase8 says so), each to the position of its first tag.
+struct MessageTagNameTable::Table {
+    size_t size = size_t(-1);
+    const CTagList* first = nullptr;
+    std::unordered_map<std::string, size_t> positions;
+    // The last few names looked up, with their positions (npos for none): a row names the
+    // same tag more than once (an item is checked, then read).
+    static constexpr size_t npos = size_t(-1);
+    std::array<std::pair<std::string, size_t>, 4> recent;
+    size_t nextRecent = 0;
+
+    static std::string Key(std::string_view name)
+    {
+        std::string key = Trim8(name);
+        for (char& c : key)
+            c = ToLower8(c);
+        return key;
+    }
+
+    void Refresh()
+    {
+        const CTagList* front = g_TagDatabase.empty() ? nullptr : g_TagDatabase.front().get();
+        if (size == g_TagDatabase.size() && first == front)
+            return;
+        positions.clear();
+        positions.reserve(g_TagDatabase.size());
+        for (size_t p = 0; p < g_TagDatabase.size(); ++p)
+            positions.try_emplace(Key(g_TagDatabase[p]->name), p);
+        size = g_TagDatabase.size();
+        first = front;
+        recent.fill({std::string(), npos});
+    }
+
+    // The position of the first tag of the name `key`, or npos.
+    size_t Find(const std::string& key)
+    {
+        for (const auto& [name, position] : recent)
+            if (name == key && (position != npos || !name.empty()))
+                return position;
+        const auto it = positions.find(key);
+        const size_t position = it == positions.end() ? npos : it->second;
+        recent[nextRecent++ % recent.size()] = {key, position};
+        return position;
+    }
+};
+
+namespace {
+
+MessageTagNameTable::Table* g_nameTable = nullptr;  // the innermost table alive
+
+} // namespace
+
+MessageTagNameTable::MessageTagNameTable() : m_table(std::make_unique<Table>()), m_outer(g_nameTable)
+{
+    m_table->Refresh();
+    g_nameTable = m_table.get();
+}
+
+MessageTagNameTable::~MessageTagNameTable() { g_nameTable = m_outer; }
+
 bool LookupMessageTagByName(const std::string& name, MessageTagFacts* out)
 {
-    CTagDialogUtilities global;
-    CTagList tag;
-    if (!global.GetTagByName(name, &tag, false))
-        return false;
-    Copy(tag, out);
-    return true;
+    const std::string wanted = Trim8(name);
+    if (MessageTagNameTable::Table* table = g_nameTable) {
+        table->Refresh();
+        const size_t position = table->Find(MessageTagNameTable::Table::Key(wanted));
+        if (position == MessageTagNameTable::Table::npos)
+            return false;
+        const CTagList& tag = *g_TagDatabase[position];
+        if (EqualsNoCase8(Trim8(tag.name), wanted)) {
+            Copy(tag, out);
+            return true;
+        }
+        // The tag was renamed under the table: the database is read as it stands.
+    }
+    for (const auto& tag : g_TagDatabase) {
+        if (EqualsNoCase8(Trim8(tag->name), wanted)) {
+            Copy(*tag, out);
+            return true;
+        }
+    }
+    return false;
 }
 
 int MessageTagDataType(uint32_t index, int addressType, CTagDialogUtilities* tags)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class CTagDialogUtilities;
@@ -29,6 +30,23 @@ bool LookupMessageTag(uint32_t index, MessageTagFacts* out,
                       CTagDialogUtilities* tags = nullptr);
 // A tag by name (trimmed, without regard to case) in the global database.
 bool LookupMessageTagByName(const std::string& name, MessageTagFacts* out);
+
+// While one lives, LookupMessageTagByName finds names through a table of the global database
+// made once, for reading many rows (an import) while the tags do not change: a database that
+// changed in size or first tag is taken again, and every hit is checked against its tag.
+class MessageTagNameTable {
+public:
+    MessageTagNameTable();
+    ~MessageTagNameTable();
+    MessageTagNameTable(const MessageTagNameTable&) = delete;
+    MessageTagNameTable& operator=(const MessageTagNameTable&) = delete;
+
+    struct Table;
+
+private:
+    std::unique_ptr<Table> m_table;
+    Table* m_outer;  // the table in use when this one was made
+};
 // The data type of the tag with that index, or the default data type of the address type
 // when no tag has the index.
 int MessageTagDataType(uint32_t index, int addressType,

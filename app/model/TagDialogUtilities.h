@@ -193,5 +193,11 @@ private:
     CTagPtrList m_workingCopy;
 };
 
+// True when `image` is a whole tag database image as a marquee returns it: the 12-byte head
+// (highest index, internal count, PLC 1 count and address size, PLC 2 count and address size,
+// expression count) and exactly the records it counts, each address of the head's size, each
+// expression ending in its end code and each name in a 0 byte. Shows nothing.
+bool IsWholeMarqueeTagImage(const std::vector<uint8_t>& image);
+
 // True when `line` (without its line end) is the first line of a Think-n-Do map file.
 bool IsMapFileHeader(const std::string& line);

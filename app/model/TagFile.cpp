@@ -34,6 +34,7 @@
 #include "TagSort.h"
 #include "ValueTypes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -44,17 +45,6 @@ namespace {
 void Put16(CByteFile& file, uint32_t v) {
     const uint8_t b[2] = {uint8_t(v & 0xFF), uint8_t((v >> 8) & 0xFF)};
     file.Write(b, 2);
-}
-
-void Put32(CByteFile& file, uint32_t v) {
-    const uint8_t b[4] = {uint8_t(v & 0xFF), uint8_t((v >> 8) & 0xFF), uint8_t((v >> 16) & 0xFF),
-                          uint8_t((v >> 24) & 0xFF)};
-    file.Write(b, 4);
-}
-
-// Text up to its first zero byte, then a zero byte.
-void PutText(CByteFile& file, const std::string& text) {
-    file.Write(text.c_str(), std::strlen(text.c_str()) + 1);
 }
 
 // The readers below take the bytes straight at the file's position.
@@ -129,52 +119,83 @@ uint8_t ValueSizeByte(const CTagList& tag) {
 } // namespace
 
 bool CTagList::WriteRecord(CByteFile& file) const {
-    // Encode the expression first, so a refusal leaves nothing written.
-    ExpressionWords words;
+    // Encode the expression first, so a refusal leaves nothing written. The destination
+    // prefix and the tokens go one after the other into the same words, as the one list of
+    // both would (the words' limit counts the prefix), without copying the tokens.
+    thread_local ExpressionWords words;
+    words.clear();
     if (kind == TAG_KIND_EXPRESSION) {
-        CTokenList copy;
         if (noDestination == 0) {
-            COpratOprand destination(TOK_TAG);
-            destination.value = static_cast<int>(destinationIndex);
-            copy.push_back(destination);
-            copy.emplace_back(TOK_ASSIGN);
+            thread_local CTokenList prefix = {COpratOprand(TOK_TAG), COpratOprand(TOK_ASSIGN)};
+            prefix[0].value = static_cast<int>(destinationIndex);
+            if (!EncodeTokens(prefix, words))
+                return false;
         }
-        copy.insert(copy.end(), tokens.begin(), tokens.end());
-        if (!EncodeTokens(copy, words))
+        if (!EncodeTokens(tokens, words))
             return false;
         words.push_back(TOK_END);
     }
 
-    Put16(file, usageCategory);
-    Put32(file, useCount);
-    file.WriteByte(static_cast<uint8_t>(kind));
-    Put16(file, index);
-    file.WriteByte(ioType);
-    file.WriteByte(dataType);
-    file.WriteByte(ValueSizeByte(*this));
+    // The record is put together in a buffer of the thread's, kept from record to record and
+    // made large enough for the whole record first, and goes into the file in one write.
+    const int addressSize = IsPlcKind(kind) ? std::max(AddressSizeOf(kind), 0) : 0;
+    const size_t expressionLength =
+        kind == TAG_KIND_EXPRESSION ? std::strlen(expressionText.c_str()) : 0;
+    const size_t nameLength = std::strlen(name.c_str());
+    const size_t valueLength = !hasInitialValue             ? 0
+                               : dataType == ASCII_STRING ? size_t(charCount)
+                                   : CValueTypeUtilities(dataType).GetStoredBytes();
+    thread_local std::vector<uint8_t> buffer;
+    buffer.resize(32 + size_t(addressSize) + expressionLength + 2 * words.size() + nameLength +
+                  valueLength);
+    uint8_t* p = buffer.data();
+    auto put = [&p](uint32_t v) { *p++ = static_cast<uint8_t>(v & 0xFF); };
+    auto put16 = [&put](uint32_t v) {
+        put(v);
+        put(v >> 8);
+    };
+    auto append = [&p](const void* bytes, size_t count) {
+        if (count)
+            std::memcpy(p, bytes, count);
+        p += count;
+    };
+    put16(usageCategory);
+    put16(useCount);
+    put16(useCount >> 16);
+    put(kind);
+    put16(index);
+    put(ioType);
+    put(dataType);
+    put(ValueSizeByte(*this));
 
-    if (IsPlcKind(kind)) {
-        const int size = AddressSizeOf(kind);
-        for (int i = 0; i < size; ++i)
-            file.WriteByte(static_cast<size_t>(i) < addressBytes.size() ? addressBytes[i] : 0);
+    if (addressSize > 0) {
+        const size_t have = std::min(addressBytes.size(), size_t(addressSize));
+        append(addressBytes.data(), have);
+        std::memset(p, 0, size_t(addressSize) - have);
+        p += size_t(addressSize) - have;
     }
     if (kind == TAG_KIND_EXPRESSION) {
-        file.WriteByte(noDestination);
-        PutText(file, expressionText);
+        put(noDestination);
+        append(expressionText.data(), expressionLength);  // up to its first zero byte
+        put(0);
         for (uint16_t w : words)
-            Put16(file, w);
+            put16(w);
     }
-    PutText(file, name);
-    file.WriteByte(hasInitialValue ? 1 : 0);
+    append(name.data(), nameLength);
+    put(0);
+    put(hasInitialValue ? 1 : 0);
     if (hasInitialValue) {
-        file.WriteByte(retentive);
+        put(retentive);
         if (dataType == ASCII_STRING) {
-            for (uint32_t i = 0; i < charCount; ++i)
-                file.WriteByte(i < initialText.size() ? static_cast<uint8_t>(initialText[i]) : 0);
+            const size_t have = std::min(initialText.size(), valueLength);
+            append(initialText.data(), have);
+            std::memset(p, 0, valueLength - have);
+            p += valueLength - have;
         } else {
-            CValueTypeUtilities(dataType).WriteValue(&file, initialValue.data());
+            append(initialValue.data(), valueLength);
         }
     }
+    file.Write(buffer.data(), size_t(p - buffer.data()));
     return true;
 }
 
@@ -275,8 +296,6 @@ bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, 
 }
 
 bool CTagDialogUtilities::SaveTagDatabase(const std::string& path) {
-    uint32_t plc1 = 0, plc2 = 0, internal = 0, expression = 0, highest = 0;
-    CountTags(false, &plc1, &plc2, &internal, &expression, &highest);
     SortTags(kSortKeyAddress, false, true);
 
     // The file is written whole, through a new file beside it: a folder that takes no new
@@ -306,22 +325,43 @@ bool CTagDialogUtilities::SaveTagDatabase(const std::string& path) {
         return size > 0 ? static_cast<uint8_t>(size & 0xFF) : 0;
     };
 
-    CByteFile file;
-    file.WriteByte(codes[0]);
-    file.WriteByte(codes[1]);
-    file.WriteByte(2);
-    file.WriteByte(codes[2]);
-    file.WriteByte(codes[3]);
-    Put16(file, highest);
-    Put16(file, internal);
-    Put16(file, plc1);
-    file.WriteByte(sizeByte(1));
-    Put16(file, plc2);
-    file.WriteByte(info && info->IsPlcSelected(2) ? sizeByte(2) : 0);
-    Put16(file, expression);
-    for (const auto& tag : g_TagDatabase)
+    // The counts of the head are taken while the records are written (as CountTags counts),
+    // and the head is written again over itself once they are known.
+    uint32_t plc1 = 0, plc2 = 0, internal = 0, expression = 0, highest = 0;
+    // Room for records of a usual size up front, so that the image seldom moves as it grows.
+    std::vector<uint8_t> room;
+    room.reserve(64 + 40 * g_TagDatabase.size());
+    CByteFile file(std::move(room));
+    auto writeHead = [&]() {
+        file.Seek(0);
+        file.WriteByte(codes[0]);
+        file.WriteByte(codes[1]);
+        file.WriteByte(2);
+        file.WriteByte(codes[2]);
+        file.WriteByte(codes[3]);
+        Put16(file, highest);
+        Put16(file, internal);
+        Put16(file, plc1);
+        file.WriteByte(sizeByte(1));
+        Put16(file, plc2);
+        file.WriteByte(info && info->IsPlcSelected(2) ? sizeByte(2) : 0);
+        Put16(file, expression);
+    };
+    writeHead();
+    for (const auto& tag : g_TagDatabase) {
+        switch (tag->kind) {
+        case TAG_KIND_PLC1: ++plc1; break;
+        case TAG_KIND_PLC2: ++plc2; break;
+        case TAG_KIND_INTERNAL: ++internal; break;
+        default: ++expression; break;
+        }
+        highest = std::max(highest, tag->index);
         if (!tag->WriteRecord(file))
             return false; // the encoding has said why; the old file stays
+    }
+    const size_t end = file.GetPosition();
+    writeHead();
+    file.Seek(end);
 
     if (!WriteFileAtomic(path, file.Bytes())) {
         ReportFileError(path, errno);
@@ -404,6 +444,47 @@ bool CTagDialogUtilities::LoadTagDatabase(const std::string& path, bool marqueeI
     if (!whole)
         ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
     return true;
+}
+
+bool IsWholeMarqueeTagImage(const std::vector<uint8_t>& image) {
+    CByteFile file(image);
+    uint32_t highest = 0, internal = 0, plc1 = 0, plc2 = 0, expression = 0;
+    uint8_t plc1Size = 0, plc2Size = 0;
+    if (!Get16(file, &highest) || !Get16(file, &internal) || !Get16(file, &plc1) ||
+        !Get8(file, &plc1Size) || !Get16(file, &plc2) || !Get8(file, &plc2Size) ||
+        !Get16(file, &expression))
+        return false;
+    const struct {
+        uint32_t count;
+        uint32_t kind;
+    } groups[] = {{internal, TAG_KIND_INTERNAL},
+                  {plc1, TAG_KIND_PLC1},
+                  {plc2, TAG_KIND_PLC2},
+                  {expression, TAG_KIND_EXPRESSION}};
+    for (const auto& group : groups) {
+        for (uint32_t n = 0; n < group.count; ++n) {
+            uint8_t head[5];
+            if (file.Read(head, sizeof head) != sizeof head)
+                return false;
+            // The data type and the value size as the tag reader takes them.
+            if (head[3] > ASCII_STRING || static_cast<int8_t>(head[4]) < 0)
+                return false;
+            const size_t addressSize = group.kind == TAG_KIND_PLC1   ? plc1Size
+                                       : group.kind == TAG_KIND_PLC2 ? plc2Size
+                                                                     : 0;
+            if (file.Remaining() < addressSize)
+                return false;
+            file.Skip(addressSize);
+            ExpressionWords words;
+            if (group.kind == TAG_KIND_EXPRESSION &&
+                !ReadMarqueeExpressionWords(file, words, false))
+                return false;
+            std::string name;
+            if (!GetText(file, &name))
+                return false;
+        }
+    }
+    return file.Remaining() == 0;
 }
 
 bool CTagDialogUtilities::LoadProjectTagDatabase() {

@@ -12,6 +12,13 @@ using Compare = int (*)(const CTagList&, const CTagList&);
 // answers (std::sort may run past the range with an inconsistent comparison).
 void MergeSort(std::vector<CTagList*>& tags, Compare compare) {
     const size_t n = tags.size();
+    // Tags already in order (a database saved before, unchanged since) stay as they are:
+    // one comparison per neighbour instead of a sort's worth.
+    size_t ordered = 1;
+    while (ordered < n && compare(*tags[ordered], *tags[ordered - 1]) >= 0)
+        ++ordered;
+    if (ordered >= n)
+        return;
     std::vector<CTagList*> buffer(n);
     for (size_t width = 1; width < n; width *= 2) {
         for (size_t left = 0; left < n; left += 2 * width) {

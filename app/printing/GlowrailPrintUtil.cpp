@@ -49,8 +49,26 @@ CGlowrailPrintUtil::CGlowrailPrintUtil(PrintSurfaceChooser chooser)
 }
 
 CGlowrailPrintUtil::~CGlowrailPrintUtil() {
+    FinishOutput();
+}
+
+bool CGlowrailPrintUtil::FinishOutput() {
     if (m_painter.isActive())
         m_painter.end();
+    if (m_outputFinished || !m_surface || m_aborted)
+        return !m_outputFailed;
+    m_outputFinished = true;
+    if (!m_outputFailed && !m_surface->FinishOutput())
+        m_outputFailed = true;
+    return !m_outputFailed;
+}
+
+QString CGlowrailPrintUtil::FailedFile() const {
+    return m_surface ? m_surface->FailedFile() : QString();
+}
+
+QString CGlowrailPrintUtil::FailureReason() const {
+    return m_surface ? m_surface->FailureReason() : QString();
 }
 
 // ---- Output ----
@@ -60,7 +78,7 @@ QPainter* CGlowrailPrintUtil::Painter() {
         return nullptr;
     if (!m_painter.isActive()) {
         m_surface->SetDocumentName(QString("%1 Messages and Tag Database").arg(ProductName()));
-        if (!m_painter.begin(m_surface->Device())) {
+        if (!m_surface->StartOutput() || !m_painter.begin(m_surface->Device())) {
             m_outputFailed = true;
             return nullptr;
         }

@@ -62,8 +62,15 @@ public:
 
     // ---- State, for the command and for tests ----
     int CurrentPage() const { return m_nCurPage; }
-    // True when the printer or the output file could not be opened: nothing was printed.
+    // True when the printer or the output file could not be opened (nothing was printed), or
+    // the output file could not be completed (the file that was there stays).
     bool OutputFailed() const { return m_outputFailed; }
+    // Ends the output of a finished print: the last page, and a file is put in place. False
+    // when the output failed; FailedFile() and FailureReason() then tell which file and why
+    // (empty for a printer). The destructor finishes an output that no one finished.
+    bool FinishOutput();
+    QString FailedFile() const;
+    QString FailureReason() const;
     int PageLeft() const { return m_left; }
     int PageRight() const { return m_right; }
     int PageTop() const { return m_top; }
@@ -120,6 +127,7 @@ private:
     std::unique_ptr<CPrintSurface> m_surface;
     QPainter m_painter;
     bool m_outputFailed = false;
+    bool m_outputFinished = false;
     bool m_aborted = false;
     PageObserver m_observer;
     bool m_documentOpen = false;

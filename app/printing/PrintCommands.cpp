@@ -1,13 +1,16 @@
 #include "PrintCommands.h"
 
+#include "Codepage.h"
 #include "CommandIds.h"
 #include "ExchangeStrings.h"
 #include "GRPrint.h"
 #include "GlowrailApp.h"
 #include "GlowrailPrintUtil.h"
 #include "Messages.h"
+#include "ShellStrings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QProgressDialog>
 
 void RunPrintCommand() {
@@ -35,8 +38,15 @@ void RunPrintCommand() {
         return;
     printer.PrintProject(options);
     progress.reset();
-    if (printer.OutputFailed())
+    if (printer.FinishOutput())
+        return;
+    // A file names itself and the system's reason; a printer has neither.
+    if (printer.FailedFile().isEmpty())
         CGlowrailApp::ErrorMessageBox(IDS_PRINT_OUTPUT_FAILED, MB_ICONERROR);
+    else
+        ErrorMessageBox(IDS_FILE_ACCESS_ERROR, MB_OK | MB_ICONERROR,
+                        FromQString(QDir::toNativeSeparators(printer.FailedFile())),
+                        FromQString(printer.FailureReason()));
 }
 
 void InstallPrintCommands() {

@@ -1,8 +1,15 @@
 #include "PrintSurface.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 CPrinterSurface::CPrinterSurface(std::unique_ptr<QPrinter> printer)
     : m_printer(std::move(printer)) {}
@@ -34,6 +41,60 @@ void CPrinterSurface::DiscardOutput() {
         QFile::remove(m_printer->outputFileName());
 }
 
+CPdfFileSurface::CPdfFileSurface(const QPrinter& layout)
+    : m_target(layout.outputFileName()), m_file(std::make_unique<QSaveFile>(m_target)),
+      m_writer(std::make_unique<QPdfWriter>(m_file.get())) {
+    m_writer->setResolution(layout.resolution());
+    m_writer->setPageLayout(layout.pageLayout());
+    m_writer->setCreator(layout.creator());
+}
+
+CPdfFileSurface::~CPdfFileSurface() = default;
+
+QPaintDevice* CPdfFileSurface::Device() {
+    return m_writer.get();
+}
+
+void CPdfFileSurface::SetDocumentName(const QString& name) {
+    m_writer->setTitle(name);
+}
+
+bool CPdfFileSurface::NewPage() {
+    return m_writer->newPage();
+}
+
+void CPdfFileSurface::DiscardOutput() {
+    // The new file goes; the target keeps what it held.
+    if (m_file->isOpen()) {
+        m_file->cancelWriting();
+        m_file->commit();
+    }
+}
+
+bool CPdfFileSurface::StartOutput() {
+    if (m_file->isOpen())
+        return true;
+    if (m_file->open(QIODevice::WriteOnly))
+        return true;
+    // The save file words a folder that takes no file in its own way; the system's reason
+    // (a read-only file system, no permission) says more.
+    const QByteArray folder = QFile::encodeName(QFileInfo(m_target).absolutePath());
+    if (::access(folder.constData(), W_OK) != 0)
+        m_reason = QString::fromLocal8Bit(std::strerror(errno));
+    else
+        m_reason = m_file->errorString();
+    return false;
+}
+
+bool CPdfFileSurface::FinishOutput() {
+    if (!m_file->isOpen())
+        return m_reason.isEmpty();
+    if (m_file->commit())
+        return true;
+    m_reason = m_file->errorString();
+    return false;
+}
+
 std::unique_ptr<CPrintSurface> AskForPrinter(QWidget* parent) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setFromTo(1, 1);
@@ -45,14 +106,16 @@ std::unique_ptr<CPrintSurface> AskForPrinter(QWidget* parent) {
                       QAbstractPrintDialog::PrintShowPageSize);
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
+        return std::make_unique<CPdfFileSurface>(*printer);
     return std::make_unique<CPrinterSurface>(std::move(printer));
 }
 
 std::unique_ptr<CPrintSurface> PdfFileSurface(const QString& path) {
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    printer->setOutputFileName(path);
-    return std::make_unique<CPrinterSurface>(std::move(printer));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    return std::make_unique<CPdfFileSurface>(printer);
 }
 
 namespace {

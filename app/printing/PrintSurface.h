@@ -6,7 +6,9 @@
 #include <memory>
 
 class QPaintDevice;
+class QPdfWriter;
 class QPrinter;
+class QSaveFile;
 class QWidget;
 
 // Where the reports are drawn: a printer chosen by the user, a PDF file, or (in tests) a
@@ -26,6 +28,14 @@ public:
     // once it has ended (a half-written file is removed).
     virtual void Abort() {}
     virtual void DiscardOutput() {}
+    // Called before the first painter starts: false when the output cannot be opened.
+    virtual bool StartOutput() { return true; }
+    // Called once the last painter has ended: false when the output could not be completed.
+    virtual bool FinishOutput() { return true; }
+    // After a failed StartOutput or FinishOutput: the file concerned (empty for a printer)
+    // and the system's reason.
+    virtual QString FailedFile() const { return {}; }
+    virtual QString FailureReason() const { return {}; }
 };
 
 // A printer (or the print system's PDF file) as a print surface.
@@ -45,8 +55,34 @@ private:
     std::unique_ptr<QPrinter> m_printer;
 };
 
+// A PDF file written safely: the document goes into a new file beside the target, which
+// replaces the target only when the whole document was written (an old file stays as it was
+// on a full disk, in a folder that takes no file, or when the printing is stopped). The
+// page layout and resolution are those of the printer it is made from.
+class CPdfFileSurface : public CPrintSurface {
+public:
+    explicit CPdfFileSurface(const QPrinter& layout);
+    ~CPdfFileSurface() override;
+    QPaintDevice* Device() override;
+    void SetDocumentName(const QString& name) override;
+    bool NewPage() override;
+    bool SharesOneOutput() const override { return true; }
+    void DiscardOutput() override;
+    bool StartOutput() override;
+    bool FinishOutput() override;
+    QString FailedFile() const override { return m_target; }
+    QString FailureReason() const override { return m_reason; }
+
+private:
+    QString m_target;
+    QString m_reason;
+    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<QPdfWriter> m_writer;
+};
+
 // Shows the print dialog (no page numbers, collation offered, a PDF file as the choice of a
-// user without a printer); null when the user cancels.
+// user without a printer; that file is written as CPdfFileSurface does); null when the user
+// cancels.
 std::unique_ptr<CPrintSurface> AskForPrinter(QWidget* parent);
 // A printer that writes the PDF file `path` without asking.
 std::unique_ptr<CPrintSurface> PdfFileSurface(const QString& path);

@@ -2,7 +2,9 @@
 // (the reply's frames) over a plain socket pair in the same run; the same reply, and one
 // small command's request and reply, from a minimal peer that only answers frames, through
 // the link object and through a plain client that sends the request's bytes and reads the
-// reply's, one exchange at a time.
+// reply's, one exchange at a time. And a 512 KB request (a PLC attributes image) sent to the
+// simulator and to the minimal peer through the link object, and by the plain client to the
+// minimal peer.
 #include "AppGlobals.h"
 #include "CommInterface.h"
 #include "LinkFrame.h"
@@ -11,6 +13,7 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -143,6 +146,7 @@ public:
         m_port = ntohs(addr.sin_port);
         m_replies[6] = Reply(6, std::vector<uint8_t>(kReply, 0x5A));
         m_replies[18] = Reply(18, std::vector<uint8_t>(44, 0x11));
+        m_replies[91] = Reply(91, {});
         m_thread = std::thread([this] { Serve(); });
     }
     ~MinimalPeer()
@@ -228,9 +232,24 @@ private:
     std::thread m_thread;
 };
 
-// The link object against the minimal peer: a command with a 512,000-byte reply (bulk) or
-// command 18 with its 44-byte reply (small), one exchange per iteration.
-void LinkToMinimalPeer(benchmark::State& state, uint8_t code, uint32_t replyBytes)
+// A PLC attributes image of 512,000 bytes (command 91): wide length and checksum in place.
+std::vector<uint8_t> BulkImage()
+{
+    std::vector<uint8_t> image(kReply, 0x5A);
+    image[0] = image[1] = 0;
+    for (int i = 0; i < 4; ++i)
+        image[2 + i] = uint8_t(kReply >> (8 * i));
+    const uint16_t sum = linkframe::Checksum1(image.data(), image.size() - 2);
+    image[kReply - 2] = uint8_t(sum);
+    image[kReply - 1] = uint8_t(sum >> 8);
+    return image;
+}
+
+// The link object against the minimal peer: a command with a 512,000-byte reply (bulk),
+// command 18 with its 44-byte reply (small) or command 91 with a 512,000-byte request (`tx`),
+// one exchange per iteration.
+void LinkToMinimalPeer(benchmark::State& state, uint8_t code, uint32_t replyBytes,
+                       const std::vector<uint8_t>& tx = {})
 {
     MinimalPeer peer;
     g_nCommMode = COMM_MODE_ETHERNET;
@@ -240,10 +259,11 @@ void LinkToMinimalPeer(benchmark::State& state, uint8_t code, uint32_t replyByte
     g_wGroupAndUnit = 0x1001;
     CCommInterface comm;
     comm.m_bQuiet = 1;
-    std::vector<uint8_t> rx(replyBytes);
+    std::vector<uint8_t> rx(std::max<uint32_t>(replyBytes, 1));
     auto exchange = [&] {
         uint32_t rxLen = 0;
-        return comm.SendMsgCode(code, code == 6, nullptr, 0, rx.data(), replyBytes, &rxLen) &&
+        return comm.SendMsgCode(code, code != 18, tx.empty() ? nullptr : tx.data(),
+                                uint32_t(tx.size()), rx.data(), replyBytes, &rxLen) &&
                rxLen == replyBytes;
     };
     // Warm: the connection is made and every buffer has its room.
@@ -254,12 +274,13 @@ void LinkToMinimalPeer(benchmark::State& state, uint8_t code, uint32_t replyByte
             state.SkipWithError("exchange failed");
         benchmark::DoNotOptimize(rx.data());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(replyBytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(replyBytes + tx.size()));
 }
 
 // A plain client against the same peer: writes the request's frames and reads until the
 // reply's bytes have all come, one exchange at a time.
-void PlainClientToMinimalPeer(benchmark::State& state, uint8_t code, uint32_t replyBytes)
+void PlainClientToMinimalPeer(benchmark::State& state, uint8_t code, uint32_t replyBytes,
+                              const std::vector<uint8_t>& tx = {})
 {
     MinimalPeer peer;
     const size_t replyWire = peer.ReplyOf(code).size();
@@ -269,7 +290,7 @@ void PlainClientToMinimalPeer(benchmark::State& state, uint8_t code, uint32_t re
     h.code = code;
     h.sequence = 1;
     std::vector<uint8_t> request;
-    linkframe::EncodeMessage(h, nullptr, 0, request);
+    linkframe::EncodeMessage(h, tx.empty() ? nullptr : tx.data(), uint32_t(tx.size()), request);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -298,7 +319,7 @@ void PlainClientToMinimalPeer(benchmark::State& state, uint8_t code, uint32_t re
             state.SkipWithError("exchange failed");
         benchmark::DoNotOptimize(rx.data());
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(replyBytes));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(replyBytes + tx.size()));
     ::close(client);
 }
 
@@ -318,10 +339,47 @@ void BM_PlainOneCommandToMinimalPeer(benchmark::State& state)
 {
     PlainClientToMinimalPeer(state, 18, 44);
 }
+// The 512,000-byte request to the simulator, which checks and keeps the image.
+void BM_SendMsgCodeBulkRequest(benchmark::State& state)
+{
+    const std::vector<uint8_t> image = BulkImage();
+    marqueesim::MarqueeSimulator sim;
+    sim.Listen(0);
+    g_nCommMode = COMM_MODE_ETHERNET;
+    g_byMarqueeIp[0] = 127;
+    g_byMarqueeIp[3] = 1;
+    g_nMarqueePort = sim.TcpPort();
+    g_wGroupAndUnit = 0x1001;
+    CCommInterface comm;
+    comm.m_bQuiet = 1;
+    uint8_t rx[1];
+    auto exchange = [&] {
+        uint32_t rxLen = 0;
+        return comm.SendMsgCode(91, true, image.data(), uint32_t(image.size()), rx, 0, &rxLen);
+    };
+    if (!exchange())
+        state.SkipWithError("exchange failed");
+    for (auto _ : state) {
+        if (!exchange())
+            state.SkipWithError("exchange failed");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kReply));
+}
+void BM_LinkBulkRequestToMinimalPeer(benchmark::State& state)
+{
+    LinkToMinimalPeer(state, 91, 0, BulkImage());
+}
+void BM_PlainBulkRequestToMinimalPeer(benchmark::State& state)
+{
+    PlainClientToMinimalPeer(state, 91, 0, BulkImage());
+}
 BENCHMARK(BM_LinkBulkReplyFromMinimalPeer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainBulkReplyFromMinimalPeer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LinkOneCommandToMinimalPeer)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_PlainOneCommandToMinimalPeer)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_SendMsgCodeBulkRequest)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LinkBulkRequestToMinimalPeer)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlainBulkRequestToMinimalPeer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Exporting and importing 65,000 messages (a trigger tag each, items on both lines) as a
 // comma-delimited file and as an .xlsx workbook, against the raw write and read of the same
-// bytes. "peakMiB" is the process's peak resident size so far: run one benchmark at a time
+// bytes. The imports run against the project's 300 tags and against a full database of 30,000
+// tags that holds the same 300 spread through it. "peakMiB" is the process's peak resident size so far: run one benchmark at a time
 // (--benchmark_filter) to read it for that benchmark.
 #include "ExchangeFileDialog.h"
 #include "FileUtil.h"
@@ -32,14 +33,23 @@ std::string Bytes(std::initializer_list<int> list) {
     return s;
 }
 
-// The tag database and the full messages list, made once.
-void MakeProject() {
-    static bool made = false;
-    if (made)
-        return;
-    made = true;
-    SetPrompter([](const PromptRequest&) { return IDOK; });
+constexpr int kFullTags = 30000;
+
+// The tag database: the messages' tags TAG1 to TAG300 (indices 1 to 300), and with `total`
+// above 300 as many more unused tags, so that the messages' tags are spread evenly through it.
+void MakeTags(int total) {
+    DeleteAllTags(g_TagDatabase);
+    const int spread = total / kTags;
+    uint32_t spare = kTags;
     for (int i = 1; i <= kTags; ++i) {
+        for (int k = 1; k < spread; ++k) {
+            auto tag = std::make_unique<CTagList>();
+            tag->index = ++spare;
+            tag->name = "SPARE" + std::to_string(spare);
+            tag->dataType = spare % 2 ? UNSIGNED_INT_16 : DISCRETE;
+            tag->kind = TAG_KIND_INTERNAL;
+            g_TagDatabase.push_back(std::move(tag));
+        }
         auto tag = std::make_unique<CTagList>();
         tag->index = static_cast<uint32_t>(i);
         tag->name = "TAG" + std::to_string(i);
@@ -47,6 +57,16 @@ void MakeProject() {
         tag->kind = TAG_KIND_INTERNAL;
         g_TagDatabase.push_back(std::move(tag));
     }
+}
+
+// The tag database and the full messages list, made once.
+void MakeProject() {
+    static bool made = false;
+    if (made)
+        return;
+    made = true;
+    SetPrompter([](const PromptRequest&) { return IDOK; });
+    MakeTags(kTags);
     for (int n = 1; n <= kMessages; ++n) {
         CBZMsg m;
         m.number = static_cast<uint16_t>(n);
@@ -113,11 +133,12 @@ void BM_RawWrite(benchmark::State& state, bool excel) {
         benchmark::DoNotOptimize(WriteFileAtomic(path, bytes));
 }
 
-void BM_Import(benchmark::State& state, bool excel) {
+void BM_Import(benchmark::State& state, bool excel, int tags) {
     MakeProject();
     std::string bytes;
     if (!ReadWholeFile(PathOf(excel), bytes))
         Export(excel);
+    MakeTags(tags);
     UseFile(PathOf(excel));
     for (auto _ : state) {
         theApp.m_CopiedMsgList.RemoveAll();
@@ -125,7 +146,9 @@ void BM_Import(benchmark::State& state, bool excel) {
         util.ImportMessages(excel, nullptr, 0);
     }
     state.counters["messages"] = theApp.m_CopiedMsgList.GetCount();
+    state.counters["tags"] = static_cast<double>(g_TagDatabase.size());
     state.counters["peakMiB"] = PeakMiB();
+    MakeTags(kTags);
 }
 
 // The plain read of a file of known size into one buffer.
@@ -163,11 +186,13 @@ void BM_RawRead(benchmark::State& state, bool excel)
 
 BENCHMARK_CAPTURE(BM_Export, csv, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RawWrite, csv, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Import, csv, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, csv, false, kTags)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, csv_full_tags, false, kFullTags)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RawRead, csv, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, xlsx, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RawWrite, xlsx, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Import, xlsx, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, xlsx, true, kTags)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Import, xlsx_full_tags, true, kFullTags)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RawRead, xlsx, true)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -259,12 +259,6 @@ TEST_F(FirmwareTest, AFailedStepNeverShowsSuccess) {
          LINK_CMD_LOAD_BLOCK,
          kWriteFailed,
          {MSG_EXECUTE_BOOT, LINK_CMD_LOAD_BEGIN, LINK_CMD_LOAD_BLOCK}},
-        // The marquee does not confirm the new firmware: the upgrade has failed.
-        {"finish refused",
-         MSG_FINISH_FIRMWARE,
-         kWriteFailed,
-         {MSG_EXECUTE_BOOT, LINK_CMD_LOAD_BEGIN, LINK_CMD_LOAD_BLOCK, LINK_CMD_LOAD_END,
-          MSG_FINISH_FIRMWARE}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -287,6 +281,25 @@ TEST_F(FirmwareTest, AFailedStepNeverShowsSuccess) {
         // The link object reports the refusal itself.
         EXPECT_EQ(prompter.Count(), 1u);
     }
+}
+
+// The file is written once the transfer succeeded: a refused finish is shown by the link
+// object, and the upgrade still ends as written.
+TEST_F(FirmwareTest, ARefusedFinishStillEndsAsWritten) {
+    UseDeviceType(209);
+    const std::string path = m_folder + "Lumi_F.1.hex";
+    const std::vector<uint8_t> data = FirmwareData('F', 1);
+    WriteFirmwareFile(path, data);
+    sim.InjectFault(
+        1, {marqueesim::SimFault::Refuse, marqueesim::SIM_BAD_FORMAT, 0, MSG_FINISH_FIRMWARE});
+    const Outcome o = Continue(path);
+    EXPECT_EQ(o.status, kSucceeded);
+    EXPECT_EQ(o.button, "OK");
+    EXPECT_TRUE(o.succeeded);
+    EXPECT_EQ(Codes(), (std::vector<int>{MSG_EXECUTE_BOOT, LINK_CMD_LOAD_BEGIN, LINK_CMD_LOAD_BLOCK,
+                                         LINK_CMD_LOAD_END, MSG_FINISH_FIRMWARE}));
+    EXPECT_EQ(sim.State().images.at("firmware"), data);
+    EXPECT_EQ(prompter.Count(), 1u) << "the refusal itself";
 }
 
 TEST_F(FirmwareTest, FrameRoadOfType208) {

@@ -4,6 +4,7 @@
 #include "ProjectCommFixture.h"
 #include "ProjectFileName.h"
 #include "ReadBackFiles.h"
+#include "SerialComm.h"
 #include "TestSupport.h"
 
 #include <QLabel>
@@ -13,6 +14,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <random>
 
 using marqueesim::MarqueeState;
 namespace fs = std::filesystem;
@@ -174,21 +178,171 @@ TEST_F(ReadProjectTest, APlcTwoWithoutMakerIsNotRead) {
     EXPECT_FALSE(fs::exists(m_base + ".$ts"));
 }
 
-TEST_F(ReadProjectTest, FailuresOfTheListAndOfTheGroupsFailTheRead) {
+// A marquee that refuses a message list (one without power-up messages does) is still read:
+// that list's file stays empty.
+TEST_F(ReadProjectTest, ARefusedMessageListLeavesItsFileEmpty) {
     WriteSample();
     struct Case {
         const char* what;
-        int code;
-        const char* file; // still written before the failure
+        unsigned nthList;
+        const char* empty;
+        const char* full;
     } cases[] = {
-        {"message list", 53, ".$mq"},
-        {"marquee groups", 101, ".$md"},
+        {"messages", 1, ".$lr", ".$md"},
+        {"power-up messages", 2, ".$md", ".$lr"},
     };
     for (const Case& c : cases) {
-        sim.InjectFault(1, {marqueesim::SimFault::Refuse, 16, 0, c.code});
+        sim.InjectFault(c.nthList, {marqueesim::SimFault::Refuse, 16, 0, 53});
         CCommInterface comm;
-        EXPECT_FALSE(comm.ReadProject(m_base, nullptr)) << c.what;
-        EXPECT_TRUE(fs::exists(m_base + c.file)) << c.what;
+        EXPECT_TRUE(comm.ReadProject(m_base, nullptr)) << c.what;
+        EXPECT_TRUE(fs::exists(m_base + c.empty)) << c.what;
+        EXPECT_TRUE(ReadBytes(m_base + c.empty).empty()) << c.what;
+        EXPECT_FALSE(ReadBytes(m_base + c.full).empty()) << c.what;
+    }
+}
+
+TEST_F(ReadProjectTest, AFailedGroupReadFailsTheRead) {
+    WriteSample();
+    sim.InjectFault(1, {marqueesim::SimFault::Refuse, 16, 0, 101});
+    CCommInterface comm;
+    EXPECT_FALSE(comm.ReadProject(m_base, nullptr));
+    EXPECT_TRUE(fs::exists(m_base + ".$md"));
+}
+
+// A well-framed reply that is not what the command asks for fails the read with the reader's
+// message, and nothing of it is taken into a file as read.
+TEST_F(ReadProjectTest, UnreadableRepliesFailTheRead) {
+    WriteSample();
+    const MarqueeState state = sim.State();
+    std::mt19937 random(44);
+    auto Noise = [&random](size_t n) {
+        Bytes bytes(n);
+        for (auto& b : bytes)
+            b = uint8_t(random());
+        return bytes;
+    };
+    Bytes badChecksum = state.images.at("system attributes");
+    badChecksum[20] ^= 0x40;
+    Bytes emptyRecord = state.images.at("system attributes");
+    emptyRecord[0] = emptyRecord[1] = 0;
+    const Bytes tags = state.images.at("tag database");
+    const Bytes tagsCut(tags.begin(), tags.end() - 1);
+    Bytes tagsLonger = tags;
+    tagsLonger.push_back(0);
+    Bytes plcBadChecksum = state.images.at("plc attributes 1");
+    plcBadChecksum[4] ^= 0x01;
+    Bytes message = state.messages.begin()->second;
+    const Bytes messageCut(message.begin(), message.end() - 1);
+
+    const std::string attributesText = "Error C22:  Unable to read System Attributes from Marquee.";
+    const std::string tagsText = "Error C23:  Unable to read tags from the Marquee.";
+    const std::string plcText = "Error C18:  Unable to read PLC 1 Attributes from Marquee.";
+    struct Case {
+        std::string what;
+        int code;
+        Bytes reply;
+        std::string text; // the reader's message; empty: none beyond the read's own failure
+        const char* unwritten;
+    } cases[] = {
+        {"attributes: nothing", 6, {}, attributesText, ".$mq"},
+        {"attributes: 7 bytes", 6, Noise(7), attributesText, ".$mq"},
+        {"attributes: 200 bytes", 6, Noise(200), attributesText, ".$mq"},
+        {"attributes: wrong checksum", 6, badChecksum, attributesText, ".$mq"},
+        {"attributes: empty record", 6, emptyRecord, attributesText, ".$mq"},
+        {"tags: nothing", 98, {}, tagsText, ".$ap"},
+        {"tags: 7 bytes", 98, Noise(7), tagsText, ".$ap"},
+        {"tags: 200 bytes", 98, Noise(200), tagsText, ".$ap"},
+        {"tags: one byte short", 98, tagsCut, tagsText, ".$ap"},
+        {"tags: one byte more", 98, tagsLonger, tagsText, ".$ap"},
+        {"PLC 1 attributes: wrong checksum", 92, plcBadChecksum, plcText, ".$tr"},
+        {"message: nothing", 49, {}, "", ".$lr"},
+        {"message: 7 bytes", 49, Noise(7), "", ".$lr"},
+        {"message: 200 bytes", 49, Noise(200), "", ".$lr"},
+        {"message: one byte short", 49, messageCut, "", ".$lr"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* ext : {".$tr", ".$ts", ".$ap", ".$mq", ".$lr", ".$md"})
+            fs::remove(m_base + ext);
+        sim.InjectFault(1, marqueesim::SimFault::Reply(c.code, c.reply));
+        m_prompter.Clear();
+        CCommInterface comm;
+        QLabel status;
+        EXPECT_FALSE(comm.ReadProject(m_base, &status));
+        EXPECT_EQ(m_prompter.Texts(),
+                  c.text.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.text});
+        EXPECT_FALSE(fs::exists(m_base + c.unwritten) && !ReadBytes(m_base + c.unwritten).empty())
+            << "nothing of the reply is kept";
+    }
+}
+
+namespace {
+
+// Every file of a folder with its bytes.
+std::map<std::string, Bytes> FolderBytes(const std::string& folder) {
+    std::map<std::string, Bytes> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = ReadBytes(entry.path().string());
+    return files;
+}
+
+} // namespace
+
+// A move that fails on the way leaves the project that was there byte for byte, and a new
+// project not at all.
+TEST_F(ReadProjectTest, AFailedMoveLeavesTheOldProjectAsItWas) {
+    WriteSample();
+    {
+        CCommInterface comm;
+        ASSERT_TRUE(comm.ReadProject(m_base, nullptr));
+    }
+    ASSERT_TRUE(MoveReadFilesIntoProject(m_base, m_target));
+    const std::string folder = m_root + "projects";
+    const auto before = FolderBytes(folder);
+    ASSERT_GE(before.size(), 8u);
+    // The marquee's program changes: another priority display time, one message less.
+    sim.WithState([](MarqueeState& s) {
+        Bytes& attributes = s.images.at("system attributes");
+        attributes[33] = 9;
+        uint16_t sum = 0;
+        CSerialComm::CalculateChecksum(1, attributes.data(), uint32_t(attributes.size() - 2),
+                                       &sum);
+        attributes[attributes.size() - 2] = uint8_t(sum & 0xFF);
+        attributes[attributes.size() - 1] = uint8_t(sum >> 8);
+        s.messages.erase(s.messages.begin());
+    });
+
+    struct Case {
+        const char* what;
+        std::string target;
+        std::function<void()> damage;
+        std::string text;
+    } cases[] = {
+        {"power-up messages missing", m_target, [&] { fs::remove(m_base + ".$md"); },
+         "Error M07:  Unable to create message database file (*.mmd)."},
+        {"messages missing", m_target, [&] { fs::remove(m_base + ".$lr"); }, ""},
+        {"tag image damaged", m_target,
+         [&] { WriteBytes(m_base + ".$ap", Bytes{1, 0, 9, 0}); },
+         "Error T10:  Unable to open tag database file (*.ptd)."},
+        {"a new project", m_root + "projects/Fresh.grq", [&] { fs::remove(m_base + ".$md"); },
+         "Error M07:  Unable to create message database file (*.mmd)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            CCommInterface comm;
+            ASSERT_TRUE(comm.ReadProject(m_base, nullptr));
+        }
+        c.damage();
+        m_prompter.Clear();
+        EXPECT_FALSE(MoveReadFilesIntoProject(m_base, c.target));
+        if (!c.text.empty()) {
+            ASSERT_FALSE(m_prompter.Texts().empty());
+            EXPECT_EQ(m_prompter.Texts().back(), c.text);
+        } else {
+            EXPECT_FALSE(m_prompter.Texts().empty()) << "the failure is told";
+        }
+        EXPECT_EQ(FolderBytes(folder), before);
     }
 }
 

@@ -212,6 +212,29 @@ TEST_P(LinkSim, HistoryKeepsTheLatestCommandsAndCountsThemAll)
     EXPECT_EQ(sim.ReceivedCount(), 6u);
 }
 
+// A bulk payload stays in the history until the next one comes (whose message it then
+// holds); a small payload between them keeps its own bytes, and every image arrives whole.
+TEST_P(LinkSim, HistoryKeepsTheNewestBulkPayload)
+{
+    const std::vector<uint8_t> record = {4, 0, 0, 0xFC};
+    std::vector<std::vector<uint8_t>> images;
+    for (uint8_t seed : {1, 2, 3}) {
+        std::vector<uint8_t> v = Pattern(300000);
+        v[10] = seed;
+        images.push_back(SealedImage(v));
+        ASSERT_EQ(Exchange(91, images.back(), nullptr), LINK_OK);
+        EXPECT_EQ(sim.State().images["plc attributes 0"], images.back());
+        ASSERT_EQ(Exchange(48, record, nullptr), LINK_OK);
+    }
+    const auto kept = sim.Received();
+    ASSERT_EQ(kept.size(), 6u);
+    EXPECT_TRUE(kept[0].payload.empty());
+    EXPECT_TRUE(kept[2].payload.empty());
+    EXPECT_EQ(kept[4].payload, images[2]);
+    for (size_t i : {1u, 3u, 5u})
+        EXPECT_EQ(kept[i].payload, record) << i;
+}
+
 TEST_P(LinkSim, ReplyLargerThanTheBufferIsALengthError)
 {
     std::vector<uint8_t> reply;

@@ -49,8 +49,9 @@ protected:
 
     CTagDialogUtilities m_tags;
     ScriptedEntryDialog m_dialog;
-    CTagControl m_control;
+    // The window goes after the control that watches its combos, as in a dialog.
     std::unique_ptr<QWidget> m_window;
+    CTagControl m_control;
     QComboBox* m_trigger = nullptr;
     QComboBox* m_value = nullptr;
     QLineEdit* m_other = nullptr;
@@ -202,6 +203,21 @@ TEST_F(TagControlTest, LeavingAComboResolvesItOnce) {
     EXPECT_EQ(m_triggerIndex, 0u);
     EXPECT_EQ(Uses(3), 0u);
     EXPECT_EQ(changed.count(), 1);
+}
+
+// A combo destroyed while it holds the focus and an unknown name (its window closing before
+// the control that watches it) asks nothing and changes nothing: its end is not the user
+// leaving it.
+TEST_F(TagControlTest, AComboDestroyedFirstIsNotResolved) {
+    Show();
+    m_dialog.answer = [](CTagList&, const TAG_ENTRY_REQUEST&) { return false; };
+    m_trigger->setFocus();
+    QTest::keyClicks(m_trigger, "NOSUCH");
+    QSignalSpy changed(&m_control, &CTagControl::TagChanged);
+    m_window.reset();
+    EXPECT_EQ(m_dialog.runs, 0);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(m_triggerIndex, 0u);
 }
 
 TEST_F(TagControlTest, PendingNewTagHoldsTheOwnerForOneStep) {

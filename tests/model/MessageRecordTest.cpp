@@ -405,6 +405,37 @@ TEST(MessageRecord, SizeSequenceOfTheEditorIsCopied)
     EXPECT_EQ(back.GetText(), line.GetText());
 }
 
+// What a text holds that a line record cannot carry is written as the reader would take it
+// back: a 0 byte is dropped, a sequence cut short by the end drops the rest, a run of the wire
+// form becomes narrow blanks; the wire form then writes the runs again.
+TEST(MessageRecord, TextsARecordCannotCarryAreWrittenAsTheyReadBack)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string file;  // the line's bytes after its one attribute byte
+        std::string wire;
+    };
+    const Case cases[] = {
+        {"plain", "AB", Bytes({'A', 'B', 0}), Bytes({'A', 'B', 0})},
+        {"zero_bytes", Bytes({0, 'A', 0, 0, 'B', 0}), Bytes({'A', 'B', 0}), Bytes({'A', 'B', 0})},
+        {"cut_sequence", Bytes({'A', 0x1B, 5, 0x0B, 0x1B, 'C'}), Bytes({'A', 0}), Bytes({'A', 0})},
+        {"wire_run", Bytes({'A', 0x1B, 4, 0x0B, 0, 0, 'B'}), Bytes({'A', 0x93, 0x93, 'B', 0}),
+         Bytes({'A', 0x1B, 4, 0x0B, 0, 0, 'B', 0})},
+        {"lone_escape_at_end", Bytes({'A', 0x1B}), Bytes({'A', 0x1B, 0}), Bytes({'A', 0x1B, 0})},
+        {"colour_then_zero", Bytes({0x1B, 5, 0x0B, 0x1B, 'C', '2', 0, 'G'}),
+         Bytes({0x1B, 5, 0x0B, 0x1B, 'C', '2', 'G', 0}),
+         Bytes({0x1B, 5, 0x0B, 0x1B, 'C', '2', 'G', 0})},
+    };
+    for (const Case& c : cases) {
+        CBZMsgProp line;
+        line.includesFrameInfo = 0;
+        line.SetText(c.text);
+        EXPECT_EQ(ToInts(line.EncodeLine(false).substr(1)), ToInts(c.file)) << c.name;
+        EXPECT_EQ(ToInts(line.EncodeLine(true).substr(1)), ToInts(c.wire)) << c.name;
+    }
+}
+
 TEST(MessageRecord, CutRecordsAreRefused)
 {
     CBZMsg m = WorkedExample();

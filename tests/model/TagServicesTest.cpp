@@ -1,3 +1,4 @@
+#include "MessageTagLinks.h"
 #include "TagFixtures.h"
 #include "TagRules.h"
 
@@ -103,6 +104,43 @@ TEST_F(TagServicesTest, Lookups)
     EXPECT_EQ(tags.GetTagIndexFromCombo(FakeCombo(" level ")), 3u);
     EXPECT_EQ(tags.GetTagIndexFromCombo(FakeCombo("")), 0u);
     EXPECT_EQ(tags.GetTagIndexFromCombo(FakeCombo("Valve")), 0u);
+}
+
+// A message row's tag name is found the same way with and without the import's name table:
+// trimmed, without regard to case (accented letters too), the first of two equal names; the
+// table follows a database that grew under it and never answers with a renamed tag.
+TEST_F(TagServicesTest, MessageTagNamesWithAndWithoutTheImportTable)
+{
+    Add(g_TagDatabase, 3, "Level", TAG_KIND_INTERNAL, SIGNED_INT_16);
+    Add(g_TagDatabase, 7, " Pump ");
+    Add(g_TagDatabase, 8, "\xC4ra");  // A-umlaut
+    Add(g_TagDatabase, 9, "LEVEL");
+    const std::pair<const char*, uint32_t> cases[] = {
+        {"Level", 3}, {"level", 3}, {" LEVEL\t", 3}, {"pump", 7}, {"PUMP  ", 7},
+        {"\xE4RA", 8}, {"Valve", 0}, {"", 0}, {"Pum", 0},
+    };
+    auto lookup = [](const std::string& name) {
+        MessageTagFacts facts;
+        return LookupMessageTagByName(name, &facts) ? facts.index : 0u;
+    };
+    for (const auto& [name, index] : cases)
+        EXPECT_EQ(lookup(name), index) << name;
+    {
+        const MessageTagNameTable table;
+        for (const auto& [name, index] : cases)
+            EXPECT_EQ(lookup(name), index) << name << " through the table";
+        MessageTagFacts facts;
+        ASSERT_TRUE(LookupMessageTagByName("level", &facts));
+        EXPECT_EQ(facts.name, "Level");
+        EXPECT_EQ(facts.dataType, SIGNED_INT_16);
+
+        g_TagDatabase[0]->name = "Gauge";  // renamed under the table
+        EXPECT_EQ(lookup("level"), 9u);
+        Add(g_TagDatabase, 12, "Valve");  // the database grows under the table
+        EXPECT_EQ(lookup("valve"), 12u);
+        EXPECT_EQ(lookup("gauge"), 3u) << "the table is made again for the grown database";
+    }
+    EXPECT_EQ(lookup("valve"), 12u);
 }
 
 TEST_F(TagServicesTest, CountsAndHighestIndex)

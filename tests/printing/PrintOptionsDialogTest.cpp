@@ -161,7 +161,7 @@ TEST_F(PrintOptionsTest, FilePrintCommandPrintsTheChosenReports) {
     EXPECT_FALSE(ReadBytes(path).empty());
     EXPECT_EQ(m_prompter.Count(), 0u);
 
-    // An output that cannot be written is reported.
+    // An output file that cannot be written is reported with its name and the reason.
     SetPrintSurfaceChooser([] { return PdfFileSurface("/nonexistent-folder/x.pdf"); });
     QTimer::singleShot(0, [] {
         if (auto* d = qobject_cast<CGRPrint*>(QApplication::activeModalWidget()))
@@ -169,7 +169,8 @@ TEST_F(PrintOptionsTest, FilePrintCommandPrintsTheChosenReports) {
     });
     theApp.RunCommand(ID_FILE_PRINT);
     ASSERT_EQ(m_prompter.Count(), 1u);
-    EXPECT_EQ(m_prompter.Last().text, LoadResString(IDS_PRINT_OUTPUT_FAILED));
+    EXPECT_EQ(m_prompter.Last().text,
+              "Unable to use the file /nonexistent-folder/x.pdf: No such file or directory.");
 
     // Cancel in the options dialog asks for no printer.
     int asked = 0;

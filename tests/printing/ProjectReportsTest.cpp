@@ -2,6 +2,7 @@
 
 #include "FileUtil.h"
 #include "GRPrint.h"
+#include "ScratchFileSystem.h"
 #include "ValueTypes.h"
 
 #include <QProcess>
@@ -366,6 +367,74 @@ TEST_F(PrintTest, PdfHoldsEveryReport) {
         EXPECT_TRUE(out.simplified().contains(expected)) << expected << "\n" << out.toStdString();
     EXPECT_EQ(pages, 3);
     EXPECT_EQ(out.count(QChar('\f')), 3) << "three pages, one per report";
+}
+
+// A PDF that cannot be written whole (a full disk, a read-only folder) leaves the file that
+// was there byte for byte, no other file beside it, and says which file and why.
+TEST_F(PrintTest, AFailedPdfKeepsTheOldFile) {
+    for (int n = 1; n <= 80; ++n)
+        theApp.m_MsgList.Add(Message(static_cast<uint16_t>(n), {"TANK LEVEL HIGH"}));
+    PRINT_PROJECT_OPTIONS options;
+    options.m_bAllMessages = 1;
+    const std::string old = "%PDF-1.4 the report printed yesterday";
+    struct Case {
+        const char* what;
+        bool readOnly;
+    } cases[] = {{"full disk", false}, {"read-only folder", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFileSystem scratch(PrivateTempFolder() + "print-scratch", 48 * 1024);
+        if (!scratch.Ready())
+            GTEST_SKIP() << "no scratch folder";
+        const std::string path = scratch.Path("report.pdf");
+        ASSERT_TRUE(WriteFileAtomic(path, old));
+        if (c.readOnly && !scratch.MakeReadOnly())
+            GTEST_SKIP() << "no read-only folder can be had here";
+        if (!c.readOnly && !scratch.LimitFileSize())
+            GTEST_SKIP() << "no full disk can be had here";
+        bool finished = true;
+        std::string file, reason;
+        {
+            CGlowrailPrintUtil engine([&path] { return PdfFileSurface(QString::fromStdString(path)); });
+            ASSERT_TRUE(engine.BeginDocument());
+            engine.PrintProject(options);
+            finished = engine.FinishOutput();
+            file = engine.FailedFile().toStdString();
+            reason = engine.FailureReason().toStdString();
+            EXPECT_TRUE(engine.OutputFailed());
+        }
+        scratch.UnlimitFileSize();
+        EXPECT_FALSE(finished);
+        EXPECT_EQ(file, path);
+        EXPECT_FALSE(reason.empty());
+        if (scratch.Mounted())
+            EXPECT_EQ(reason, c.readOnly ? "Read-only file system" : "No space left on device");
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(path, bytes));
+        EXPECT_EQ(bytes, old);
+        size_t files = 0;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(scratch.Path("")))
+            ++files;
+        EXPECT_EQ(files, 1u) << "no piece of the new file is left";
+    }
+}
+
+// A PDF that is written whole replaces the old file.
+TEST_F(PrintTest, AFinishedPdfReplacesTheOldFile) {
+    theApp.m_MsgList.Add(Message(7, {"TANK 3 HIGH"}));
+    const std::string path = PrivateTempFolder() + "replaced.pdf";
+    ASSERT_TRUE(WriteFileAtomic(path, std::string("old")));
+    PRINT_PROJECT_OPTIONS options;
+    options.m_bAllMessages = 1;
+    CGlowrailPrintUtil engine([&path] { return PdfFileSurface(QString::fromStdString(path)); });
+    ASSERT_TRUE(engine.BeginDocument());
+    engine.PrintProject(options);
+    EXPECT_TRUE(engine.FinishOutput());
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+    EXPECT_NE(bytes.find("%%EOF"), std::string::npos);
 }
 
 TEST_F(PrintTest, AnUnwritablePdfIsReported) {

@@ -32,6 +32,9 @@ uint32_t Get32(const uint8_t* p)
 }
 
 constexpr size_t kSendGroup = 65536;  // reply bytes made between two writes
+// A request payload above this size is bulk: only the newest such payload is kept in the
+// history, so that a long bulk transfer reuses one buffer.
+constexpr size_t kBulkPayload = 65536;
 
 void SetNonBlocking(int fd)
 {
@@ -498,6 +501,7 @@ struct MarqueeSimulator::Impl {
     // historyPayloads with their payloads. receivedTotal counts every request ever taken.
     std::deque<SimRequest> received;
     size_t receivedTotal = 0;
+    size_t lastBulk = 0;  // the number (receivedTotal) of the newest request with a bulk payload
     size_t historyRequests = kDefaultHistoryRequests;
     size_t historyPayloads = kDefaultHistoryPayloads;
     std::vector<std::string> modemCommands;
@@ -716,9 +720,25 @@ void MarqueeSimulator::Impl::TrimHistory()
 void MarqueeSimulator::Impl::Remember(Peer& p, SimRequest&& req)
 {
     ++receivedTotal;
+    const bool bulk = req.payload.size() > kBulkPayload;
     received.push_back(std::move(req));
+    if (bulk) {
+        // The bulk request before keeps its header; its payload's room goes back to the
+        // assembler, which takes the next bulk message into it instead of fresh memory.
+        const size_t first = receivedTotal - received.size() + 1;
+        if (lastBulk >= first) {
+            std::vector<uint8_t>& old = received[lastBulk - first].payload;
+            if (old.size() > kBulkPayload) {
+                if (old.capacity() > p.assembler.Payload().capacity())
+                    p.assembler.Payload().swap(old);
+                std::vector<uint8_t>().swap(old);
+            }
+        }
+        lastBulk = receivedTotal;
+    }
     if (received.size() > historyRequests) {
-        p.assembler.Payload().swap(received.front().payload);
+        if (received.front().payload.capacity() > p.assembler.Payload().capacity())
+            p.assembler.Payload().swap(received.front().payload);
         received.pop_front();
     }
     if (received.size() > historyPayloads) {
@@ -816,8 +836,17 @@ void MarqueeSimulator::Impl::OnInput(Peer& p, const uint8_t* data, size_t n)
         if (frame.header.kind != linkframe::kKindRequest)
             continue;
         const auto r = p.assembler.Add(frame);
-        if (r == linkframe::MessageAssembler::Complete)
-            OnRequest(p, SimRequest{p.assembler.Header(), std::move(p.assembler.Payload())});
+        if (r != linkframe::MessageAssembler::Complete)
+            continue;
+        // The request takes the assembler's buffer; a small message in the room of a bulk one
+        // takes a copy instead, and the room stays for the next bulk message.
+        std::vector<uint8_t>& buffer = p.assembler.Payload();
+        SimRequest req{p.assembler.Header(), {}};
+        if (buffer.capacity() > kBulkPayload && buffer.size() <= kBulkPayload)
+            req.payload.assign(buffer.begin(), buffer.end());
+        else
+            req.payload = std::move(buffer);
+        OnRequest(p, std::move(req));
     }
 }
 
@@ -899,6 +928,9 @@ void MarqueeSimulator::Impl::OnRequest(Peer& p, SimRequest req)
     uint8_t status = SIM_BAD_CODE;
     if (fault && fault->kind == SimFault::Refuse) {
         status = fault->status;
+    } else if (fault && fault->kind == SimFault::ReplyBytes) {
+        reply = fault->bytes;
+        status = SIM_OK;
     } else if (auto it = handlers.find(h.code); it != handlers.end()) {
         status = it->second(state, req, reply);
     }

@@ -127,10 +127,23 @@ using Handler =
 
 // What to do to one command instead of answering it normally.
 struct SimFault {
-    enum Kind { Refuse, Silent, CutReply } kind = Refuse;
+    // ReplyBytes: the command is not handled; `bytes` go back as a well-framed reply.
+    enum Kind { Refuse, Silent, CutReply, ReplyBytes };
+    SimFault() = default;
+    SimFault(Kind k, uint8_t s = SIM_BAD_CODE, size_t keep = 0, int c = -1)
+        : kind(k), status(s), keepBytes(keep), code(c) {}
+    // The next command with `code` answered with `reply` instead of what it asks for.
+    static SimFault Reply(int code, std::vector<uint8_t> reply) {
+        SimFault f(ReplyBytes, SIM_OK, 0, code);
+        f.bytes = std::move(reply);
+        return f;
+    }
+
+    Kind kind = Refuse;
     uint8_t status = SIM_BAD_CODE;  // Refuse: the status sent back
     size_t keepBytes = 0;           // CutReply: wire bytes of the reply sent (0 = half)
     int code = -1;                  // only commands with this code count (-1 = every one)
+    std::vector<uint8_t> bytes;     // ReplyBytes: the reply
 };
 
 // A simulated marquee: answers the link's frames on a TCP port of 127.0.0.1 and on a
@@ -167,7 +180,8 @@ public:
     // Every command received so far, also those the history no longer holds.
     size_t ReceivedCount() const;
     // Bounds of the history: at most `requests` commands are kept, and the payloads of only
-    // the last `payloads` of them, so that a long transfer keeps the memory flat.
+    // the last `payloads` of them, so that a long transfer keeps the memory flat. A payload
+    // above 64 KiB is kept only until the next such payload comes.
     void SetHistory(size_t requests, size_t payloads);
     // Frames dropped for a bad checksum or a broken sequence.
     unsigned BadFrames() const;

@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Quiet();
     fuzz::Gui();
     uint8_t block[sizeof(MARQUEE_INFO)] = {};
-    std::memcpy(block, data, std::min(size, sizeof block));
+    if (size > 0) // an empty input may come as a null pointer
+        std::memcpy(block, data, std::min(size, sizeof block));
     std::memcpy(&g_MarqueeInfo, block, sizeof block);
     // As the read stores it: a marquee that reports type 1 is kept as its own type.
     if (g_MarqueeInfo.byDeviceType == 1)

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Runs tests under AddressSanitizer and UndefinedBehaviorSanitizer:
+#   scripts/sanitize.sh [AREA...|all]
+# builds with -fsanitize=address,undefined in build-asan/ and runs the test executable of each
+# AREA (build-asan/tests/test_<AREA>; default: editors; fuzz_<name> replays that fuzz target's
+# corpus), or with "all" builds everything and
+# runs the whole suite through ctest (the fuzz corpora and the journeys included). Any sanitizer
+# report fails its test.
+# SANITIZE_BUILD_JOBS sets the build's jobs (default 3), SANITIZE_TEST_JOBS the test jobs
+# (default 4).
+set -euo pipefail
+
+areas=("$@")
+[ ${#areas[@]} -gt 0 ] || areas=(editors)
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build-asan"
+jobs="${SANITIZE_BUILD_JOBS:-3}"
+test_jobs="${SANITIZE_TEST_JOBS:-4}"
+
+flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}" CCACHE_BASEDIR="$root"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DLUMICADE_FUZZ=OFF -DLUMICADE_BENCH=OFF >/dev/null
+if [ "${areas[0]}" = all ]; then
+    cmake --build "$build" -j "$jobs"
+else
+    targets=()
+    for a in "${areas[@]}"; do
+        case "$a" in fuzz_*) targets+=("$a") ;; *) targets+=("test_$a") ;; esac
+    done
+    cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+fi
+
+export QT_QPA_PLATFORM=offscreen
+# Leak reports are left out: Qt and the plug-in loader keep memory to the end on purpose.
+export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+
+cd "$build"
+if [ "${areas[0]}" = all ]; then
+    ctest -j "$test_jobs" --output-on-failure
+    exit
+fi
+failed=0
+for a in "${areas[@]}"; do
+    case "$a" in
+    fuzz_*)
+        echo "== $a"
+        "$build/fuzz/$a" "$root/tests/fuzz/corpus/${a#fuzz_}" || failed=1 ;;
+    *)
+        echo "== test_$a"
+        "$build/tests/test_$a" || failed=1 ;;
+    esac
+done
+exit $failed
