@@ -18,8 +18,6 @@
 #include <cctype>
 #include <chrono>
 
-MARQUEE_INFO g_MarqueeInfo{};
-
 namespace {
 
 // Pace of the bar when the size of the transfer is not known.

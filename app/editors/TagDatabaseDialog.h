@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ExpressionDlg.h"
+#include "TagDetailsEntryDlg.h"
 #include "TagDialogUtilities.h"
 
 #include <QDialog>
@@ -11,7 +11,6 @@
 #include <vector>
 
 class CTagDatabaseModel;
-class CTagDetailsEntryDlg;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -21,16 +20,16 @@ class QTableView;
 // "Tag Database": the editor of the whole tag database. It works on the working copy of its
 // own tag utilities, which the caller fills before exec() and commits after OK; the list
 // shows the working copy's tags in their order, row for row.
-class CTagDatabaseDialog : public QDialog, public ITagRowSink {
+class CTagDatabaseDialog : public QDialog, public ITagDetailsOwner {
     Q_OBJECT
 public:
     explicit CTagDatabaseDialog(QWidget* parent = nullptr);
     ~CTagDatabaseDialog() override;
 
-    CTagDialogUtilities& Tags() { return m_tags; }
-    CTagPtrList& WorkingCopy() { return m_tags.WorkingCopy(); }
+    CTagDialogUtilities& Tags() override { return m_tags; }
+    CTagPtrList& WorkingCopy() override { return m_tags.WorkingCopy(); }
     bool IsModified() const { return m_bModified; }
-    void SetModified() { m_bModified = true; }
+    void SetModified() override { m_bModified = true; }
 
     // Fills the list from the working copy and sets the controls (exec() does it first).
     void OnInitDialog();
@@ -39,18 +38,19 @@ public:
     // ---- Used by the tag details window (and the expression editor) ----
     // Rewrites the row of `tag` at `row`, or with -1 appends the working copy's last tag as a
     // new row and counts it.
-    void InsertTagRow(CTagList* tag, int row);
+    void InsertTagRow(CTagList* tag, int row) override;
     // A tag that the expression editor appended to the working copy.
     void InsertTagRow(const CTagList& tag) override;
     void UpdateCounts();
     void RenumberRows();
     // Renames references to `oldName` in the expression tags and rewrites their rows.
-    void RefreshRenamedReferences(const std::string& oldName, const std::string& newName);
+    void RefreshRenamedReferences(const std::string& oldName, const std::string& newName) override;
     // Selects, focuses and shows one row (the only selected one).
-    void SelectRow(int row);
+    void SelectRow(int row) override;
     std::vector<int> SelectedRows() const;
-    QTableView* List() const { return m_list; }
-    void OnDetailsClosed();
+    QTableView* List() const override { return m_list; }
+    void OnDetailsClosed() override;
+    QWidget* OwnerWindow() override { return this; }
 
     // ---- Commands ----
     void OnAddEdit();

@@ -14,7 +14,6 @@
 #include "Messages.h"
 #include "ModelStrings.h"
 #include "ShellServices.h"
-#include "TagDatabaseDialog.h"
 #include "TagEntryDialog.h"
 #include "TagRules.h"
 #include "Text8.h"
@@ -46,6 +45,8 @@ constexpr uint32_t kNewTagDataType = 15;
 // checks something. Its child windows (this window, the expression dialog) stay usable.
 class ParentDisabled {
 public:
+    explicit ParentDisabled(ITagDetailsOwner* owner)
+        : ParentDisabled(owner ? owner->OwnerWindow() : nullptr) {}
     explicit ParentDisabled(QWidget* parent) {
         if (!parent)
             return;
@@ -87,8 +88,8 @@ int KindChoiceOf(uint32_t kind) {
 
 } // namespace
 
-CTagDetailsEntryDlg::CTagDetailsEntryDlg(CTagDatabaseDialog* parent)
-    : QDialog(parent, Qt::Window), m_pParent(parent) {
+CTagDetailsEntryDlg::CTagDetailsEntryDlg(ITagDetailsOwner* owner)
+    : QDialog(owner ? owner->OwnerWindow() : nullptr, Qt::Window), m_pParent(owner) {
     setObjectName("CTagDetailsEntryDlg");
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);

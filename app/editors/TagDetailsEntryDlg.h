@@ -1,12 +1,13 @@
 #pragma once
 
+#include "ExpressionDlg.h"
+#include "TagDialogUtilities.h"
 #include "TagList.h"
 
 #include <QDialog>
 
 #include <string>
 
-class CTagDatabaseDialog;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -15,13 +16,33 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class QTableView;
+
+// What the tag details window uses of the list it edits (the Tag Database dialog): its tag
+// utilities and working copy, its rows, and its window, which is disabled while the details
+// window asks something.
+class ITagDetailsOwner : public ITagRowSink {
+public:
+    using ITagRowSink::InsertTagRow;
+    virtual QWidget* OwnerWindow() = 0;
+    virtual CTagDialogUtilities& Tags() = 0;
+    virtual CTagPtrList& WorkingCopy() = 0;
+    virtual void SetModified() = 0;
+    // Rewrites the row of `tag` at `row`, or with -1 appends the working copy's last tag.
+    virtual void InsertTagRow(CTagList* tag, int row) = 0;
+    virtual void RefreshRenamedReferences(const std::string& oldName,
+                                          const std::string& newName) = 0;
+    virtual void SelectRow(int row) = 0;
+    virtual QTableView* List() const = 0;
+    virtual void OnDetailsClosed() = 0;
+};
 
 // The modeless window beside the Tag Database dialog in which a tag of its working copy is
 // added or edited; every accepted change goes straight into the working copy and the list.
 class CTagDetailsEntryDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CTagDetailsEntryDlg(CTagDatabaseDialog* parent);
+    explicit CTagDetailsEntryDlg(ITagDetailsOwner* owner);
     ~CTagDetailsEntryDlg() override;
 
     // The tag to show next: the name of the selected row ("" and -1 for a new tag).
@@ -58,7 +79,7 @@ private:
     int m_nRow = -1;
     bool m_bAdding = true;
     int m_nKind = 0; // 0 PLC 1, 1 PLC 2, 2 internal, 3 expression
-    CTagDatabaseDialog* m_pParent = nullptr;
+    ITagDetailsOwner* m_pParent = nullptr;
 
     QLabel* m_addressLabel = nullptr;
     QPushButton* m_defineExpression = nullptr;

@@ -1,11 +1,13 @@
 #include "TagEntryDialog.h"
 
+#include "AddNewTagDlg.h"
 #include "AppGlobals.h"
 #include "Codepage.h"
 #include "ComboAdapters.h"
 #include "DialogParts.h"
 #include "EditorsStrings.h"
 #include "ExpressionCompile.h"
+#include "ExpressionDlg.h"
 #include "ExpressionTags.h"
 #include "ExpressionText.h"
 #include "Messages.h"
@@ -56,6 +58,15 @@ bool IsThinkNDo(int plcIndex) {
 
 void SetExpressionEditor(ExpressionEditorFn editor) {
     ExpressionEditor() = std::move(editor);
+}
+
+void InstallExpressionEditor() {
+    SetExpressionEditor(EditTagExpression);
+    SetDefaultAddNewTagDialog([](CTagDialogUtilities& tags) {
+        CAddNewTagDlg dialog;
+        dialog.SetTarget(&tags);
+        return dialog.exec() == QDialog::Accepted;
+    });
 }
 
 bool IsValidCharCount(uint32_t count) {

@@ -24,6 +24,9 @@ using ExpressionEditorFn =
     std::function<bool(QWidget* parent, CTagDialogUtilities& tags, CTagList& tag)>;
 // Installs the expression editor (none: Define Expression... does nothing).
 void SetExpressionEditor(ExpressionEditorFn editor);
+// Makes Define Expression... of the tag editors open the Define Display Expression dialog,
+// whose Add New Tag opens the Add New Tag dialog.
+void InstallExpressionEditor();
 
 // "Tag Entry": defines a tag whose name was typed into a tag combo, or edits an existing one
 // from a right click. Without being shown, ApplyAddress checks a typed name as an address.

@@ -5,6 +5,7 @@
 
 #include "AppServices.h"
 #include "BZMsgList.h"
+#include "CsvText.h"
 #include "ExchangeStrings.h"
 #include "FormatString.h"
 #include "GlowrailApp.h"
@@ -137,17 +138,10 @@ std::string JoinCsvCells(const std::vector<std::string>& cells) {
             line.push_back(',');
         const std::string& c = cells[i];
         // Quoted only where the plain form would not read back as this one cell.
-        if (c.find(',') == std::string::npos && (c.empty() || c[0] != '"')) {
+        if (c.find(',') == std::string::npos && (c.empty() || c[0] != '"'))
             line += c;
-            continue;
-        }
-        line.push_back('"');
-        for (char ch : c) {
-            if (ch == '"')
-                line.push_back('"');
-            line.push_back(ch);
-        }
-        line.push_back('"');
+        else
+            line += QuotedCsvText(c);
     }
     return line;
 }
@@ -167,19 +161,8 @@ std::vector<std::string> SplitCsvLine(std::string_view line, size_t maxCells, bo
         // a closing quote that ends the cell (a comma or the end of the line follows).
         if (i < line.size() && line[i] == '"') {
             std::string cell;
-            size_t j = i + 1;
             bool closed = false;
-            while (j < line.size() && !closed) {
-                if (line[j] != '"') {
-                    cell.push_back(line[j++]);
-                } else if (j + 1 < line.size() && line[j + 1] == '"') {
-                    cell.push_back('"');
-                    j += 2;
-                } else {
-                    closed = true;
-                    ++j;
-                }
-            }
+            const size_t j = ReadQuotedCsvText(line, i, &cell, &closed);
             if (closed && (j == line.size() || line[j] == ',')) {
                 cells.push_back(std::move(cell));
                 if (j == line.size())

@@ -1,5 +1,6 @@
 #include "TagExchange.h"
 
+#include "CsvText.h"
 #include "ExcelAutomation.h"
 #include "ExpressionText.h"
 #include "TagDialogUtilities.h"
@@ -59,15 +60,7 @@ std::array<std::string, kTagExchangeColumns> TagExchangeCells(const CTagList& ta
 }
 
 std::string QuoteCsvField(const std::string& text) {
-    if (text.empty())
-        return text;
-    std::string out = "\"";
-    for (char c : text) {
-        if (c == '"')
-            out += '"';
-        out += c;
-    }
-    return out + "\"";
+    return text.empty() ? text : QuotedCsvText(text);
 }
 
 std::string QuoteCsvFieldIfNeeded(const std::string& text) {
@@ -102,20 +95,11 @@ size_t SplitCsvLine(const std::string& line, std::vector<std::string>& fields) {
         } else if (c == '"') {
             // A quoted field: its text starts after the quote; what came before is dropped.
             std::string text;
-            size_t j = i + 1;
-            for (; j < line.size(); ++j) {
-                if (line[j] != '"') {
-                    text += line[j];
-                } else if (j + 1 < line.size() && line[j + 1] == '"') {
-                    text += '"';
-                    ++j;
-                } else {
-                    break;
-                }
-            }
+            bool closed = false;
+            const size_t end = ReadQuotedCsvText(line, i, &text, &closed);
             fields.push_back(std::move(text));
             // Past the closing quote and the character after it (normally the comma).
-            i = std::min(line.size(), j + 2);
+            i = closed ? std::min(line.size(), end + 1) : line.size();
             start = i;
         } else {
             ++i;

@@ -1,6 +1,5 @@
 #include "ExpressionDlg.h"
 
-#include "AddNewTagDlg.h"
 #include "Codepage.h"
 #include "ComboAdapters.h"
 #include "DialogKit.h"
@@ -12,7 +11,6 @@
 #include "ResizableDialog.h"
 #include "ShellServices.h"
 #include "TagDialogUtilities.h"
-#include "TagEntryDialog.h"
 #include "TagList.h"
 #include "Vocabulary.h"
 
@@ -30,6 +28,12 @@
 #include <algorithm>
 
 namespace {
+
+std::function<bool(CTagDialogUtilities&)>& DefaultAddNewTagDialog()
+{
+    static std::function<bool(CTagDialogUtilities&)> dialog;
+    return dialog;
+}
 
 QString Text(unsigned id) { return ToQString(LoadResString(id)); }
 
@@ -234,15 +238,9 @@ void CExpressionDlg::OnAddNewTag()
         return;
     }
     const size_t before = tagServices->WorkingCopy().size();
-    if (addNewTagDialog) {
-        if (!addNewTagDialog(*tagServices))
-            return;
-    } else {
-        CAddNewTagDlg dialog;
-        dialog.SetTarget(tagServices);
-        if (dialog.exec() != QDialog::Accepted)
-            return;
-    }
+    const auto& addNewTag = addNewTagDialog ? addNewTagDialog : DefaultAddNewTagDialog();
+    if (!addNewTag || !addNewTag(*tagServices))
+        return;
     if (tagServices->WorkingCopy().size() <= before)
         return;
     const CTagList& tag = *tagServices->WorkingCopy().back();
@@ -315,4 +313,7 @@ bool EditTagExpression(QWidget* parent, CTagDialogUtilities& tags, CTagList& tag
     return true;
 }
 
-void InstallExpressionEditor() { SetExpressionEditor(EditTagExpression); }
+void SetDefaultAddNewTagDialog(std::function<bool(CTagDialogUtilities&)> dialog)
+{
+    DefaultAddNewTagDialog() = std::move(dialog);
+}

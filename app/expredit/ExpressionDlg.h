@@ -77,5 +77,6 @@ private:
 // index) over the working copy of `tags`; on OK the tag takes the dialog's tokens,
 // destination and expression text. True on OK.
 bool EditTagExpression(QWidget* parent, CTagDialogUtilities& tags, CTagList& tag);
-// Makes the tag editors' Define Expression... open this dialog.
-void InstallExpressionEditor();
+// The Add New Tag dialog that "Add New Tag" opens when the dialog's own addNewTagDialog is
+// not set: the tag editors install it. None: the button adds no tag.
+void SetDefaultAddNewTagDialog(std::function<bool(CTagDialogUtilities&)> dialog);

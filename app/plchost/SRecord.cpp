@@ -17,6 +17,18 @@ int HexDigit(char c)
     return -1;
 }
 
+} // namespace
+
+int HexByteAt(const std::string& line, size_t pos)
+{
+    if (pos + 1 >= line.size())
+        return -1;
+    const int high = HexDigit(line[pos]), low = HexDigit(line[pos + 1]);
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
+namespace {
+
 // The revision byte of the first S2 or S3 record among the first `maxLines` lines.
 uint8_t RevisionOfFirstDataRecord(const char* path, size_t maxLines)
 {
@@ -36,13 +48,8 @@ uint8_t RevisionOfFirstDataRecord(const char* path, size_t maxLines)
             at = 28;  // "S3", count, 4 address bytes: data starts at 12
         else
             continue;
-        if (line.size() < at + 2)
-            return 0;
-        int high = HexDigit(line[at]);
-        int low = HexDigit(line[at + 1]);
-        if (high < 0 || low < 0)
-            return 0;
-        return static_cast<uint8_t>(high << 4 | low);
+        const int byte = HexByteAt(line, at);
+        return byte < 0 ? 0 : static_cast<uint8_t>(byte);
     }
     return 0;
 }

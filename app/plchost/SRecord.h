@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <string>
 
+// The byte written by the two hexadecimal characters of `line` at `pos` (either case); -1
+// when the line ends before them or they are not hexadecimal.
+int HexByteAt(const std::string& line, size_t pos);
+
 // Revision byte of a Motorola S-record file (a marquee-side PLC driver or firmware file):
 // the data byte at character 26 of the first S2 record, or character 28 of the first S3
 // record (the ninth data byte). 0 when the file cannot be read, holds no S2/S3 record, or

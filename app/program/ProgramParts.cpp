@@ -1,6 +1,6 @@
 #include "ProgramParts.h"
 
-#include "ExpressionDlg.h"
+#include "CommHooks.h"
 #include "GlowrailApp.h"
 #include "InitialDlg.h"
 #include "MessageEditors.h"
@@ -9,11 +9,13 @@
 #include "PrintCommands.h"
 #include "ShellDialogCommands.h"
 #include "TagDatabaseCommands.h"
+#include "TagEntryDialog.h"
 #include "TagExchangeCommands.h"
 
 void InstallProgramParts()
 {
     theApp.SetStartDialogRunner(&RunInitialDlg);
+    InstallMarqueeCommunication();
     InstallShellDialogCommands();
     InstallMessageEditors();
     InstallExpressionEditor();

@@ -2,7 +2,6 @@
 // splash window to the start dialog.
 #include "GlowrailApp.h"
 
-#include "AppCommProject.h"
 #include "AppServices.h"
 #include "FileUtil.h"
 #include "Ledger.h"
@@ -55,7 +54,6 @@ bool CGlowrailApp::InitInstance(const std::vector<std::string>& args) {
 
     g_PlcDllRegistry.StartScanThread();
     InstallPlcTagServices();
-    InstallAppCommProject();
 
     // The main frame shows the splash window while it is created.
     CMainFrame* frame = CreateMainFrame();

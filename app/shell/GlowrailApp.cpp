@@ -111,6 +111,16 @@ void CGlowrailApp::RunCommand(unsigned id) {
     }
 }
 
+bool CGlowrailApp::CheckMarqueeCommand() {
+    if (m_nProjectMode == PROJECT_MODE_ONLINE)
+        return true;
+    return CheckMarqueeLink();
+}
+
+bool CGlowrailApp::CheckMarqueeLink() {
+    return m_marqueeLinkCheck && m_marqueeLinkCheck();
+}
+
 bool CGlowrailApp::ValidateNumericEdit(bool check, unsigned* value, QLineEdit* edit, unsigned max,
                                        unsigned min, const std::string& label, bool ask) {
     const std::string text = edit ? FromQString(edit->text()) : std::string();

@@ -175,8 +175,11 @@ public:
     bool HasCommandHandler(unsigned id) const { return m_commandHandlers.count(id) != 0; }
     void RunCommand(unsigned id);
     // The marquee-command gate: ON-LINE at once, else the link to the marquee must open.
+    // The marquee communication installs the check that opens the link; without it no
+    // link can be opened.
     bool CheckMarqueeCommand();
     bool CheckMarqueeLink();
+    void SetMarqueeLinkCheck(std::function<bool()> check) { m_marqueeLinkCheck = std::move(check); }
 
     // ---- Services ----
     bool ValidateNumericEdit(bool check, unsigned* value, QLineEdit* edit, unsigned max,
@@ -232,6 +235,7 @@ private:
     StartDialogRunner m_startDialog;
     std::function<std::string(const std::string&)> m_chooseSaveFile;
     std::function<void()> m_transferDialog;
+    std::function<bool()> m_marqueeLinkCheck;
     MessageImporter m_messageImporter;
     SingleFileCalls m_singleFile;
     std::function<bool(const std::string&, const std::string&, const std::string&)>

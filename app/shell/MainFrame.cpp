@@ -1,7 +1,6 @@
 #include "MainFrame.h"
 
 #include "AppServices.h"
-#include "CommHooks.h"
 #include "CommandIds.h"
 #include "GRDProMsgListCtrl.h"
 #include "GRDProView.h"
@@ -270,10 +269,6 @@ void CMainFrame::OnCommand(unsigned id) {
         theApp.ImportMessages(id == ID_IMPORT_MESSAGES_EXCEL, 0);
     else if (id == ID_IMPORT_POWERUP_EXCEL || id == ID_IMPORT_POWERUP_CSV)
         theApp.ImportMessages(id == ID_IMPORT_POWERUP_EXCEL, 1);
-    else if (id == ID_IMPORT_MESSAGES_EXCEL || id == ID_IMPORT_MESSAGES_CSV)
-        theApp.ImportMessages(id == ID_IMPORT_MESSAGES_EXCEL, 0);
-    else if (id == ID_IMPORT_POWERUP_EXCEL || id == ID_IMPORT_POWERUP_CSV)
-        theApp.ImportMessages(id == ID_IMPORT_POWERUP_EXCEL, 1);
     else if (id == ID_VIEW_TOOLBAR)
         m_toolBar->setVisible(!m_toolBar->isVisible());
     else if (id == ID_VIEW_STATUS_BAR)
@@ -325,7 +320,6 @@ CMainFrame* CreateMainFrame() {
     auto* frame = new CMainFrame;
     theApp.SetMainWindow(frame, [frame](bool resort) { frame->View()->Refresh(resort); });
     frame->View()->OnInitialUpdate();
-    InstallMarqueeCommunication();
     CSplashWnd::ShowAtStartup(frame);
     return frame;
 }

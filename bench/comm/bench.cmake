@@ -4,7 +4,7 @@
 add_executable(bench_write_program ${CMAKE_CURRENT_SOURCE_DIR}/comm/WriteProgramBench.cpp)
 target_include_directories(bench_write_program PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tagfile
     ${CMAKE_CURRENT_SOURCE_DIR}/shell)
-target_link_libraries(bench_write_program PRIVATE lumicade_shell lumicade_comm marquee_sim
+target_link_libraries(bench_write_program PRIVATE lumicade_shell lumicade_comm_commands marquee_sim
     lumicade_start_standin benchmark::benchmark)
 target_compile_definitions(bench_write_program PRIVATE
     LUMICADE_PLUGIN_DIR="${LUMICADE_PLUGIN_DIR}/")

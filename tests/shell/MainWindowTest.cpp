@@ -3,6 +3,7 @@
 #include "../model/MessageTestSupport.h"
 #include "../comm/CommFixture.h"
 
+#include "CommHooks.h"
 #include "CommandIds.h"
 #include "GRDProMsgListCtrl.h"
 #include "GRDProView.h"
@@ -274,6 +275,7 @@ protected:
         ShellTest::TearDown();
     }
     CMainFrame* MakeFrame() {
+        InstallMarqueeCommunication();
         m_frame = CreateMainFrame();
         theApp.SetStartDialogRunner(nullptr);
         m_frame->UpdateCommandUI();

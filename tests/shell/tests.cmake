@@ -1,4 +1,5 @@
-lumicade_test(shell LIBS lumicade_shell lumicade_shell_dialogs marquee_sim lumicade_start_standin)
+lumicade_test(shell LIBS lumicade_shell lumicade_shell_dialogs lumicade_comm_commands marquee_sim
+    lumicade_start_standin)
 # The lifecycle tests open projects with a real plug-in.
 foreach(plugin Dogwood Willow)
     if(TARGET ${plugin})

@@ -52,6 +52,7 @@ void InstallMarqueeCommunication()
 {
     InstallAppCommProject();
     theApp.SetTransferDialog(&RunWriteProgramDialog);
+    theApp.SetMarqueeLinkCheck(&OpenMarqueeLinkGate);
     theApp.SetCommandHandler(ID_COM_CONFIGURATION, &RunComConfiguration);
     InstallMarqueeToolCommands();
     InstallMarqueeSetupCommands();

@@ -1,5 +1,8 @@
 // The marquee-command gate: the commands that talk to the marquee first make sure its link
-// can be opened (outside ON-LINE work, where the link is known to work).
+// can be opened (outside ON-LINE work, where the link is known to work). The application
+// object asks this check through the hook that InstallMarqueeCommunication sets.
+#include "CommHooks.h"
+
 #include "GlowrailApp.h"
 
 #include "CommInterface.h"
@@ -9,13 +12,7 @@
 
 #include <QApplication>
 
-bool CGlowrailApp::CheckMarqueeCommand() {
-    if (m_nProjectMode == PROJECT_MODE_ONLINE)
-        return true;
-    return CheckMarqueeLink();
-}
-
-bool CGlowrailApp::CheckMarqueeLink() {
+bool OpenMarqueeLinkGate() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
     if (g_nCommMode == COMM_MODE_ETHERNET_CARD) {
@@ -25,7 +22,7 @@ bool CGlowrailApp::CheckMarqueeLink() {
         } else {
             CTagDialogUtilities tags;
             std::string configFile;
-            CPlcDetailsList& plcs = SelectedPlcs();
+            CPlcDetailsList& plcs = theApp.SelectedPlcs();
             for (int plc = 1; plc <= 2 && configFile.empty(); ++plc)
                 if (plcs.IsLinqetPlc(plc))
                     plcs.GetAttrFilePath(configFile, plc, std::string());
@@ -34,7 +31,7 @@ bool CGlowrailApp::CheckMarqueeLink() {
             QApplication::restoreOverrideCursor();
             ErrorMessageBox(IDS_ETHERNET_NOT_CONFIGURED, MB_ICONINFORMATION);
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            ok = tags.LaunchLinqetObject(m_nProjectMode, configFile);
+            ok = tags.LaunchLinqetObject(theApp.ProjectMode(), configFile);
         }
     } else {
         g_bEthernetCardLink = 0;

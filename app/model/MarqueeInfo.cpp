@@ -1,0 +1,3 @@
+#include "MarqueeInfo.h"
+
+MARQUEE_INFO g_MarqueeInfo{};

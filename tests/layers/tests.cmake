@@ -1,0 +1,11 @@
+# The program's libraries follow the layer table of docs/layers.md: no cycle, no library
+# linking one above it. The second test shows the check failing on a graph with a cycle.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME layers.LibraryGraphFollowsTheLayerTable
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/check_layers.py
+            ${CMAKE_BINARY_DIR}/link-graph.txt ${CMAKE_SOURCE_DIR}/docs/layers.md)
+add_test(NAME layers.CheckRefusesACycleAndAnUpwardLink
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/check_layers.py
+            ${CMAKE_CURRENT_LIST_DIR}/upward-graph.txt ${CMAKE_CURRENT_LIST_DIR}/upward-layers.md)
+set_tests_properties(layers.CheckRefusesACycleAndAnUpwardLink PROPERTIES PASS_REGULAR_EXPRESSION
+    "lumicade_low -> lumicade_high: the layer table puts lumicade_high above lumicade_low[\r\n]+cycle: lumicade_high -> lumicade_low -> lumicade_high")
