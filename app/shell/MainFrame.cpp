@@ -113,6 +113,20 @@ CMainFrame::CMainFrame() : m_doc(std::make_unique<CGRDProDoc>()) {
     m_view = new CGRDProView(this);
     setCentralWidget(m_view);
     RegisterShellCommands();
+    // The message sheet greys the main menu while it is open: the commands of a greyed menu
+    // are greyed with it, on the tool bar too, so none runs behind the sheet.
+    SetMainMenuEnabler([this](bool enable, unsigned position) {
+        const unsigned count = static_cast<unsigned>(menuBar()->actions().size());
+        for (unsigned p = 0; p < count; ++p) {
+            if (position != static_cast<unsigned>(-1) && p != position)
+                continue;
+            if (enable)
+                m_greyedMenus.erase(p);
+            else
+                m_greyedMenus.insert(p);
+        }
+        UpdateCommandUI();
+    });
 
     // The update rules run while the program is idle, as well as before a menu opens.
     auto* idle = new QTimer(this);
@@ -122,6 +136,7 @@ CMainFrame::CMainFrame() : m_doc(std::make_unique<CGRDProDoc>()) {
 }
 
 CMainFrame::~CMainFrame() {
+    SetMainMenuEnabler({});
     if (theApp.MainWindow() == this)
         theApp.SetMainWindow(nullptr, nullptr);
 }
@@ -142,6 +157,7 @@ QAction* CMainFrame::MakeAction(unsigned id, const QString& text) {
 }
 
 void CMainFrame::BuildMenu() {
+    unsigned position = 0;
     std::function<void(QMenu*, const std::vector<MenuItem>&)> fill =
         [&](QMenu* menu, const std::vector<MenuItem>& items) {
             for (const MenuItem& item : items) {
@@ -154,6 +170,7 @@ void CMainFrame::BuildMenu() {
                     fill(sub, item.items);
                 } else {
                     menu->addAction(MakeAction(item.id, MenuText(item.text)));
+                    m_menuOfCommand[item.id] = position;
                 }
             }
         };
@@ -162,6 +179,7 @@ void CMainFrame::BuildMenu() {
         menu->setObjectName(QString(top.text).remove('&'));
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
         fill(menu, top.items);
+        ++position;
     }
     for (unsigned id :
          {ID_TAG_NAME_AS_ADDRESS, ID_SHOW_PLC_HELP, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR})
@@ -242,7 +260,9 @@ void CMainFrame::UpdateCommandUI() {
     const CommandContext context = CurrentCommandContext();
     for (const auto& [id, action] : m_actions) {
         const CommandState state = CommandUpdate(id, context);
-        action->setEnabled(state.enabled && IsCommandRouted(id));
+        const auto menu = m_menuOfCommand.find(id);
+        const bool menuGreyed = menu != m_menuOfCommand.end() && m_greyedMenus.count(menu->second);
+        action->setEnabled(state.enabled && !menuGreyed && IsCommandRouted(id));
         if (action->isCheckable())
             action->setChecked(state.checked);
     }
@@ -255,6 +275,9 @@ void CMainFrame::UpdateCommandUI() {
             any = any || (!a->isSeparator() && a->isEnabled());
         menu->menuAction()->setEnabled(any);
     }
+    const QList<QAction*> tops = menuBar()->actions();
+    for (int p = 0; p < tops.size(); ++p)
+        tops[p]->setEnabled(m_greyedMenus.count(static_cast<unsigned>(p)) == 0);
     m_actions.at(ID_VIEW_TOOLBAR)->setChecked(m_toolBar->isVisible());
     m_actions.at(ID_VIEW_STATUS_BAR)->setChecked(statusBar()->isVisible());
 }
