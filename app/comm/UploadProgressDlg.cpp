@@ -206,8 +206,12 @@ void CUploadProgressDlg::OnStart()
     m_pPanel->setEnabled(true);
     SetAbortEnabled(true);
     if (!ok) {
+        // Nothing runs any more: the button closes the dialog, and no full bar suggests that
+        // the write went through. Start runs the whole write again.
         SetStatus(IDS_UPLOAD_FAILED);
         m_btnStart->setEnabled(true);
+        m_btnCancel->setText(kCancel);
+        m_progress->hide();
     }
     // An Abort pressed during the write closes the dialog once the sequence has unwound.
     if (m_bAbortPressed)

@@ -5,6 +5,7 @@
 #include "PlcDllRegistry.h"
 #include "ProjectCommFixture.h"
 #include "TestSupport.h"
+#include "TextProgressCtrl.h"
 #include "UploadProgressDlg.h"
 
 #include <QApplication>
@@ -39,6 +40,7 @@ struct RunResult {
     std::string status;
     std::string button;
     bool startEnabled = false;
+    bool barShown = false;
     int result = -1;
 };
 
@@ -134,6 +136,7 @@ protected:
             r.status = dlg.m_status->text().toStdString();
             r.button = dlg.m_btnCancel->text().toStdString();
             r.startEnabled = dlg.m_btnStart->isEnabled();
+            r.barShown = dlg.m_progress->isVisibleTo(&dlg);
             if (dlg.isVisible())
                 Click(&dlg, "m_btnCancel");
         });
@@ -281,7 +284,8 @@ TEST_F(WriteProgramTest, ARefusalAtAnyCommandStopsTheWrite) {
         } else {
             EXPECT_EQ(r.status, kFailed);
             EXPECT_TRUE(r.startEnabled);
-            EXPECT_EQ(r.button, "Abort");
+            EXPECT_EQ(r.button, "Cancel") << "nothing is left to abort";
+            EXPECT_FALSE(r.barShown) << "no bar tells of a write that failed";
             EXPECT_EQ(sent, k);
             EXPECT_FALSE(m_prompter.Texts().empty());
         }
