@@ -16,7 +16,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
@@ -29,9 +31,80 @@
 
 namespace {
 
-// A tool-bar picture: the standard one of the style where there is one, else two letters on
-// a coloured tile (marquee commands amber, tag commands green, exchange blue).
+// The desktop's icon theme. Without a desktop session Qt names none (or only the bare
+// "hicolor" base theme, which has no action pictures): then a common freedesktop theme that
+// is installed takes its place.
+void UseInstalledIconTheme() {
+    const QString current = QIcon::themeName();
+    if (!current.isEmpty() && current != "hicolor")
+        return;
+    for (const char* name : {"Adwaita", "breeze", "Tango", "oxygen"}) {
+        for (const QString& folder : QIcon::themeSearchPaths()) {
+            if (QFileInfo::exists(folder + "/" + name + "/index.theme")) {
+                QIcon::setThemeName(QString::fromLatin1(name));
+                return;
+            }
+        }
+    }
+}
+
+// The first of the freedesktop icon names that the icon theme has.
+QIcon ThemeIcon(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
+        if (!icon.isNull())
+            return icon;
+    }
+    return {};
+}
+
+// A tool-bar picture: the desktop theme's icon where a standard one says the same thing, else
+// the style's standard picture, else two letters on a coloured tile (marquee commands amber,
+// tag commands green, exchange blue).
 QIcon CommandIcon(unsigned id, QStyle* style) {
+    QIcon themed;
+    switch (id) {
+    case ID_FILE_OPEN_PROJECT:
+        themed = ThemeIcon({"document-open"});
+        break;
+    case ID_FILE_SAVE_PROJECT:
+        themed = ThemeIcon({"document-save"});
+        break;
+    case ID_FILE_PRINT:
+        themed = ThemeIcon({"document-print"});
+        break;
+    case ID_APP_ABOUT:
+        themed = ThemeIcon({"help-about"});
+        break;
+    case ID_HELP_TOPICS:
+        themed = ThemeIcon({"help-contents"});
+        break;
+    case ID_FILE_TRANSFER:
+        themed = ThemeIcon({"network-transmit"});
+        break;
+    case ID_MARQUEE_INFORMATION:
+        themed = ThemeIcon({"dialog-information"});
+        break;
+    case ID_MARQUEE_REBOOT:
+        themed = ThemeIcon({"system-reboot", "view-refresh"});
+        break;
+    case ID_TIME_DATE:
+        themed = ThemeIcon({"x-office-calendar"});
+        break;
+    case ID_MARQUEE_CLEAR_PROGRAM:
+        themed = ThemeIcon({"edit-clear"});
+        break;
+    case ID_COM_CONFIGURATION:
+        themed = ThemeIcon({"preferences-system-network"});
+        break;
+    case ID_PROJECT_ATTRIBUTES:
+        themed = ThemeIcon({"document-properties"});
+        break;
+    default:
+        break;
+    }
+    if (!themed.isNull())
+        return themed;
     switch (id) {
     case ID_FILE_OPEN_PROJECT:
         return style->standardIcon(QStyle::SP_DialogOpenButton);
@@ -41,6 +114,8 @@ QIcon CommandIcon(unsigned id, QStyle* style) {
         return style->standardIcon(QStyle::SP_MessageBoxInformation);
     case ID_HELP_TOPICS:
         return style->standardIcon(QStyle::SP_DialogHelpButton);
+    case ID_MARQUEE_REBOOT:
+        return style->standardIcon(QStyle::SP_BrowserReload);
     default:
         break;
     }
@@ -103,6 +178,7 @@ QString MenuText(const char* text) {
 CMainFrame::CMainFrame() : m_doc(std::make_unique<CGRDProDoc>()) {
     setObjectName("mainFrame");
     setMinimumSize(300, 300);
+    UseInstalledIconTheme();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     BuildMenu();

@@ -7,6 +7,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +34,39 @@ void WriteCombo(QComboBox* combo, const PlcComboData& data)
     combo->setCurrentIndex(data.selected);
 }
 
+// Widens a combo box so that the longest of `texts` shows whole in it.
+void FitComboToTexts(QComboBox* combo, const QStringList& texts)
+{
+    const QFontMetrics metrics = combo->fontMetrics();
+    int widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    const QSize contents(widest + metrics.averageCharWidth(), metrics.height());
+    const int width =
+        combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo).width();
+    combo->setMinimumWidth(std::max(combo->minimumWidth(), width));
+}
+
+// The pickers are as wide as the longest name among all plug-ins found, so that no name is
+// cut and the boxes keep their width when another manufacturer is chosen.
+void FitPickers(CPlcDllRegistry& registry, QComboBox* manufacturers, QComboBox* models)
+{
+    QStringList makers, modelTexts;
+    for (const PLC_DLL_LIST& entry : registry.GetEntries()) {
+        for (const std::string& name : entry.manufacturerNames)
+            makers << ToQString(name);
+        // A model shows with its marquee-side driver revision: "<model> / E".
+        modelTexts << ToQString(entry.modelText + " / W");
+    }
+    if (manufacturers)
+        FitComboToTexts(manufacturers, makers);
+    if (models)
+        FitComboToTexts(models, modelTexts);
+}
+
 bool Usable(const QComboBox* combo, int plcIndex)
 {
     return combo && (plcIndex == 1 || plcIndex == 2);
@@ -44,6 +81,7 @@ void FillManufacturerCombo(CPlcDllRegistry& registry, QComboBox* combo, int plcI
     PlcComboData data = ReadCombo(combo);
     registry.FillManufacturerCombo(&data, plcIndex);
     WriteCombo(combo, data);
+    FitPickers(registry, combo, nullptr);
 }
 
 void FillModelCombo(CPlcDllRegistry& registry, QComboBox* manufacturers, QComboBox* models,
@@ -56,6 +94,7 @@ void FillModelCombo(CPlcDllRegistry& registry, QComboBox* manufacturers, QComboB
     registry.FillModelCombo(&makers, &modelData, plcIndex);
     WriteCombo(manufacturers, makers);
     WriteCombo(models, modelData);
+    FitPickers(registry, manufacturers, models);
 }
 
 int SelectPlcByName(CPlcDllRegistry& registry, QComboBox* manufacturers, QComboBox* models,
@@ -68,6 +107,7 @@ int SelectPlcByName(CPlcDllRegistry& registry, QComboBox* manufacturers, QComboB
     const int index = registry.SelectByName(&makers, &modelData, plcName, plcIndex);
     WriteCombo(manufacturers, makers);
     WriteCombo(models, modelData);
+    FitPickers(registry, manufacturers, models);
     return index;
 }
 
