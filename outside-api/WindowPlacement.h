@@ -11,7 +11,7 @@ class QWidget;
 // Where a window whose frame is `size` goes beside the frame `about` inside `room` (the
 // available area of a screen): at about's right, else its left, else below, else above, `gap`
 // pixels away and as high (or as far left) as about allows. Where no side has room, the window
-// goes inside the room on the side where it covers the least of `about`.
+// goes inside the room on the side with the most space, over `about` only as far as it must.
 TOOLBOX_API QPoint BesidePosition(const QRect& about, const QSize& size, const QRect& room,
                                   int gap = 8);
 // The top-left corner that keeps a frame of `size` at `wanted` inside `room` (the top-left

@@ -54,25 +54,18 @@ QPoint BesidePosition(const QRect& about, const QSize& size, const QRect& room, 
         return InsideRoom({about.left(), about.bottom() + 1 + gap}, size, room);
     if (spaceAbove >= size.height())
         return InsideRoom({about.left(), about.top() - gap - size.height()}, size, room);
-    // No side has room: the side where the window, kept inside the screen, covers the least
-    // of `about`.
-    const QPoint candidates[] = {
-        InsideRoom({about.right() + 1 + gap, about.top()}, size, room),
-        InsideRoom({about.left() - gap - size.width(), about.top()}, size, room),
-        InsideRoom({about.left(), about.bottom() + 1 + gap}, size, room),
-        InsideRoom({about.left(), about.top() - gap - size.height()}, size, room),
-    };
-    QPoint best = candidates[0];
-    long long least = -1;
-    for (const QPoint& at : candidates) {
-        const QRect covered = QRect(at, size).intersected(about);
-        const long long area = covered.isEmpty() ? 0 : 1LL * covered.width() * covered.height();
-        if (least < 0 || area < least) {
-            least = area;
-            best = at;
-        }
-    }
-    return best;
+    // No side has room: the side with the most space, the window kept inside the screen.
+    const int most = std::max({spaceRight, spaceLeft, spaceBelow, spaceAbove});
+    QPoint wanted;
+    if (most == spaceRight)
+        wanted = {about.right() + 1 + gap, about.top()};
+    else if (most == spaceLeft)
+        wanted = {about.left() - gap - size.width(), about.top()};
+    else if (most == spaceBelow)
+        wanted = {about.left(), about.bottom() + 1 + gap};
+    else
+        wanted = {about.left(), about.top() - gap - size.height()};
+    return InsideRoom(wanted, size, room);
 }
 
 void PlaceBeside(QWidget* window, const QWidget* about) {

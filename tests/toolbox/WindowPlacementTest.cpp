@@ -26,7 +26,7 @@ TEST(WindowPlacement, BesideTheWindowItIsAboutAndInsideTheScreen) {
          QPoint(300, 508)},
         {"above when only that is left", QRect(300, 600, 1000, 400), QSize(400, 300),
          QPoint(300, 292)},
-        {"no room anywhere: the side where it covers the least, inside the screen", QRect(200, 100, 1300, 800),
+        {"no room anywhere: the widest side, inside the screen", QRect(200, 100, 1300, 800),
          QSize(400, 300), QPoint(0, 100)},
         {"larger than the screen: its top-left corner shows", QRect(100, 100, 600, 500),
          QSize(1700, 1100), QPoint(0, 0)},
