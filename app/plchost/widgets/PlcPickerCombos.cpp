@@ -3,9 +3,13 @@
 #include "Codepage.h"
 #include "PlcDetailsList.h"
 #include "PlcDllRegistry.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QLayout>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -34,7 +38,9 @@ void WriteCombo(QComboBox* combo, const PlcComboData& data)
     combo->setCurrentIndex(data.selected);
 }
 
-// Widens a combo box so that the longest of `texts` shows whole in it.
+// Widens a combo box so that the longest of `texts` shows whole in it, as far as a sixth of the
+// screen's width allows (two pickers share a row of a dialog with their labels, a button and
+// the dialog's other column); its list always shows the longest text whole.
 void FitComboToTexts(QComboBox* combo, const QStringList& texts)
 {
     const QFontMetrics metrics = combo->fontMetrics();
@@ -45,13 +51,17 @@ void FitComboToTexts(QComboBox* combo, const QStringList& texts)
     option.initFrom(combo);
     option.editable = combo->isEditable();
     const QSize contents(widest + metrics.averageCharWidth(), metrics.height());
-    const int width =
+    int width =
         combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo).width();
-    combo->setMinimumWidth(std::max(combo->minimumWidth(), width));
+    combo->view()->setMinimumWidth(width);
+    if (const QScreen* screen = combo->screen())
+        width = std::min(width, screen->availableGeometry().width() / 6);
+    combo->setMinimumWidth(std::max(combo->minimumSizeHint().width(), width));
 }
 
 // The pickers are as wide as the longest name among all plug-ins found, so that no name is
-// cut and the boxes keep their width when another manufacturer is chosen.
+// cut and the boxes keep their width when another manufacturer is chosen. A dialog already on
+// the screen that grows with them stays inside the screen.
 void FitPickers(CPlcDllRegistry& registry, QComboBox* manufacturers, QComboBox* models)
 {
     QStringList makers, modelTexts;
@@ -65,6 +75,12 @@ void FitPickers(CPlcDllRegistry& registry, QComboBox* manufacturers, QComboBox* 
         FitComboToTexts(manufacturers, makers);
     if (models)
         FitComboToTexts(models, modelTexts);
+    QWidget* window = (manufacturers ? manufacturers : models)->window();
+    if (window->isVisible()) {
+        if (window->layout())
+            window->layout()->activate();
+        KeepInsideScreen(window);
+    }
 }
 
 bool Usable(const QComboBox* combo, int plcIndex)
