@@ -107,7 +107,20 @@ CCommSelectionDlg::CCommSelectionDlg(QWidget* parent, int workingMode)
     m_configuration = new QPushButton("Configuration...", m_frame);
     m_configuration->setObjectName("IDC_CONFIGURATION");
 
+    // The link button is as wide as its widest caption with the widest address, so the panel
+    // keeps its width whichever link is chosen; a wider gap keeps it off the radio labels.
+    int linkWidth = 0;
+    for (const char* caption :
+         {"Specify IP/Port...", "Configure Modem...", "Local Host IP", "Check QRL WiFi"}) {
+        m_linkButton->setText(QString::fromLatin1(caption) + "\n[255.255.255.255/65535]");
+        linkWidth = std::max(linkWidth, m_linkButton->sizeHint().width());
+    }
+    m_linkButton->setText(QString());
+    m_linkButton->setMinimumWidth(linkWidth);
+    m_comPort->setMinimumWidth(std::max(m_comPort->minimumSizeHint().width(), linkWidth));
+
     auto* grid = new QGridLayout(m_frame);
+    grid->setHorizontalSpacing(2 * std::max(6, grid->horizontalSpacing()));
     grid->addWidget(m_radioSerial, 0, 0);
     grid->addWidget(m_radioEthernet, 1, 0);
     grid->addWidget(m_radioWifi, 2, 0);

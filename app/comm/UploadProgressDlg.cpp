@@ -53,6 +53,17 @@ QLineEdit* ReadOnlyField(QWidget* parent, const char* name)
     return e;
 }
 
+// Widens a read-only field so that its whole text shows (a long PLC name is not cut).
+void FitFieldToText(QLineEdit* e)
+{
+    const QFontMetrics metrics = e->fontMetrics();
+    const QMargins margins = e->textMargins() + e->contentsMargins();
+    // The frame and the field's own inner margin on both sides.
+    const int frame = 2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) + 4;
+    e->setMinimumWidth(metrics.horizontalAdvance(e->text()) + margins.left() + margins.right() +
+                       frame + metrics.averageCharWidth());
+}
+
 // The settings a link object reads when it opens.
 std::string LinkKey()
 {
@@ -165,7 +176,13 @@ void CUploadProgressDlg::OnInitDialog()
         plcs->GetPlcName(name, 2);
         m_plc2->setText(ToQString(name));
     }
+    for (QLineEdit* field : {m_projectTitle, m_plc1, m_plc2})
+        FitFieldToText(field);
     m_progress->hide();
+    // The window grows with the names it now shows.
+    if (layout())
+        layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void CUploadProgressDlg::SetStatus(unsigned stringId)
@@ -207,8 +224,12 @@ void CUploadProgressDlg::OnStart()
     // The button keeps the state the sequence left: a failed PLC status read leaves it
     // disabled.
     if (!ok) {
+        // Nothing runs any more: the button closes the dialog, and no full bar suggests that
+        // the write went through. Start runs the whole write again.
         SetStatus(IDS_UPLOAD_FAILED);
         m_btnStart->setEnabled(true);
+        m_btnCancel->setText(kCancel);
+        m_progress->hide();
     }
     // An Abort pressed during the write closes the dialog once the sequence has unwound.
     if (m_bAbortPressed)

@@ -10,6 +10,7 @@
 #include "Messages.h"
 #include "ProductVariants.h"
 #include "ProjectAttributes.h"
+#include "WindowPlacement.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -118,6 +119,8 @@ CDlgMsgPreview::CDlgMsgPreview(int listKind, CGRDProMsgListCtrl* owner)
         move((r.left() + r.right()) / 4, (r.top() + r.bottom()) / 4);
     }
     SetupScrollBars(s_nHeight, s_nWidth * 20);
+    if (owner)
+        KeepInsideScreen(this);
     m_bReady = 1;
     for (int t = 0; t < 4; ++t)
         m_timers[t].start(m_intervals[t]);

@@ -324,7 +324,7 @@ void CPageActiveText::LoadFromMessage() {
     if (m_powerUp) {
         m_group->setCurrentIndex(m_message->slaveGroup <= 15 ? m_message->slaveGroup : 0);
         m_unit->setText(ToQString(m_message->GetUnitNumberText()));
-        SelectComboData(m_marquee, m_message->marqueeGroupId);
+        SelectComboDataOrFirst(m_marquee, m_message->marqueeGroupId);
     }
     m_editor->RenderLine(m_line->RenderToPage(m_context.tags));
     if (m_line->enableScrolling)

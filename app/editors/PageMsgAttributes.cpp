@@ -255,7 +255,7 @@ void CPageMsgAttributes::LoadFromMessage() {
     m_number->setText(ToQString(m_message->GetNumberText()));
     m_group->setCurrentIndex(m_message->slaveGroup <= 15 ? m_message->slaveGroup : 0);
     m_unit->setText(ToQString(m_message->GetUnitNumberText()));
-    SelectComboData(m_marquee, m_message->marqueeGroupId);
+    SelectComboDataOrFirst(m_marquee, m_message->marqueeGroupId);
     switch (m_message->type) {
     case 0:
         m_normal->setChecked(true);

@@ -389,6 +389,8 @@ void CSheetAlarmDetails::closeEvent(QCloseEvent* event) {
         }
         ClearModifiedFlags();
     }
-    // Accepted as it stands (the dialog's own handling would call reject() once more).
+    // Accepted as it stands (the dialog's own handling would call reject() once more). The
+    // main menu comes back as the window goes, not only once the sheet is deleted later.
     QWidget::closeEvent(event);
+    EnableMainMenu(true, static_cast<unsigned>(-1));
 }

@@ -17,6 +17,7 @@
 #include "TagLogDialog.h"
 #include "TagSort.h"
 #include "Text8.h"
+#include "WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QContextMenuEvent>
@@ -30,7 +31,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -390,13 +390,7 @@ void CTagDatabaseDialog::OnAddEdit() {
         m_pDetails = new CTagDetailsEntryDlg(this);
         // Beside the dialog, not over its list, as far as the screen allows.
         m_pDetails->adjustSize();
-        QPoint at = frameGeometry().topRight() + QPoint(8, 0);
-        if (QScreen* screen = this->screen()) {
-            const QRect room = screen->availableGeometry();
-            at.setX(std::min(at.x(), room.right() - m_pDetails->frameGeometry().width()));
-            at.setX(std::max(at.x(), room.left()));
-        }
-        m_pDetails->move(at);
+        PlaceBeside(m_pDetails, this);
         m_pDetails->show();
     }
     m_pDetails->raise();

@@ -1,5 +1,8 @@
 #include "ExchangeFileDialog.h"
 
+#include "Codepage.h"
+#include "GlowrailApp.h"
+
 #include <QFileDialog>
 
 namespace {
@@ -11,10 +14,13 @@ ExchangeFileHook& Hook() {
 
 } // namespace
 
-QString AskExchangeFileName(QWidget* parent, const EXCHANGE_FILE_REQUEST& request) {
+QString AskExchangeFileName(QWidget* parent, const EXCHANGE_FILE_REQUEST& asked) {
+    EXCHANGE_FILE_REQUEST request = asked;
+    if (request.folder.isEmpty())
+        request.folder = ToQString(theApp.UserProjectFolder());
     if (Hook())
         return Hook()(request);
-    QFileDialog dialog(parent, request.title);
+    QFileDialog dialog(parent, request.title, request.folder);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(request.defaultSuffix);

@@ -13,9 +13,11 @@ struct EXCHANGE_FILE_REQUEST {
     QString defaultSuffix; // "csv", "xls", "xlsx", "txt"
     QString fileName;      // the name first shown ("*.csv")
     QString filter;        // one file type: "Description (*.csv)"
+    QString folder;        // where the dialog opens; the project's folder when left empty
 };
 
-// Runs the file dialog of an exchange job; the chosen path, or an empty text on Cancel.
+// Runs the file dialog of an exchange job; the chosen path, or an empty text on Cancel. The
+// dialog opens in the request's folder, filled in with the project's folder when empty.
 QString AskExchangeFileName(QWidget* parent, const EXCHANGE_FILE_REQUEST& request);
 
 // Test hook: while set, answers every request instead of the dialog.

@@ -13,26 +13,32 @@
 #include <QDir>
 #include <QProgressDialog>
 
+#include <memory>
+
 void RunPrintCommand() {
     CGRPrint options(nullptr);
     if (options.exec() != QDialog::Accepted)
         return;
     CGlowrailPrintUtil printer;
     // A full project runs to thousands of pages: the pages are counted in a window whose
-    // Cancel stops the printing.
-    QProgressDialog progress(theApp.MainWindow());
-    progress.setObjectName("PrintProgress");
-    progress.setWindowTitle("Print Project");
-    progress.setRange(0, 0);
-    progress.setMinimumDuration(500);
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumWidth(320);
+    // Cancel stops the printing. It comes up with the first page, once the printer is chosen,
+    // so it never covers the print dialog.
+    std::unique_ptr<QProgressDialog> progress;
     printer.SetPageObserver([&progress](int page) {
-        progress.setLabelText(
+        if (!progress) {
+            progress = std::make_unique<QProgressDialog>(theApp.MainWindow());
+            progress->setObjectName("PrintProgress");
+            progress->setWindowTitle("Print Project");
+            progress->setRange(0, 0);
+            progress->setMinimumDuration(500);
+            progress->setWindowModality(Qt::ApplicationModal);
+            progress->setMinimumWidth(320);
+        }
+        progress->setLabelText(
             QString::fromStdString(LoadFormattedString(IDS_PRINT_PROGRESS, page)));
-        progress.setValue(0);
+        progress->setValue(0);
         QCoreApplication::processEvents();
-        return !progress.wasCanceled();
+        return !progress->wasCanceled();
     });
     if (!printer.BeginDocument())
         return;

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#include <filesystem>
+
 CGlowrailApp theApp;
 
 CGlowrailApp::CGlowrailApp() : m_pProductVariant(&RunningProductVariant()) {
@@ -74,6 +76,17 @@ std::string CGlowrailApp::WindowTitle() const {
     else if (!g_strProjectPath.empty())
         title += " - [" + m_strSingleFilePath + "]";
     return title;
+}
+
+std::string CGlowrailApp::UserProjectFile() const {
+    return m_strSingleFilePath.empty() ? g_strProjectPath : m_strSingleFilePath;
+}
+
+std::string CGlowrailApp::UserProjectFolder() const {
+    const std::string file = UserProjectFile();
+    if (file.empty())
+        return g_strProjectFolder;
+    return std::filesystem::path(file).parent_path().string();
 }
 
 void CGlowrailApp::UpdateWindowTitle() {

@@ -93,6 +93,11 @@ public:
     void RefreshViews(bool resort);
     void UpdateWindowTitle();
     std::string WindowTitle() const;
+    // The project file the user chose (the packed file, else the attributes file of the open
+    // project; "" when none is open), and the folder it lies in (the default project folder
+    // when no project is open).
+    std::string UserProjectFile() const;
+    std::string UserProjectFolder() const;
     bool CanExit();
     void OnFileExit();
 

@@ -15,7 +15,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
@@ -28,9 +30,80 @@
 
 namespace {
 
-// A tool-bar picture: the standard one of the style where there is one, else two letters on
-// a coloured tile (marquee commands amber, tag commands green, exchange blue).
+// The desktop's icon theme. Without a desktop session Qt names none (or only the bare
+// "hicolor" base theme, which has no action pictures): then a common freedesktop theme that
+// is installed takes its place.
+void UseInstalledIconTheme() {
+    const QString current = QIcon::themeName();
+    if (!current.isEmpty() && current != "hicolor")
+        return;
+    for (const char* name : {"Adwaita", "breeze", "Tango", "oxygen"}) {
+        for (const QString& folder : QIcon::themeSearchPaths()) {
+            if (QFileInfo::exists(folder + "/" + name + "/index.theme")) {
+                QIcon::setThemeName(QString::fromLatin1(name));
+                return;
+            }
+        }
+    }
+}
+
+// The first of the freedesktop icon names that the icon theme has.
+QIcon ThemeIcon(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+        const QIcon icon = QIcon::fromTheme(QString::fromLatin1(name));
+        if (!icon.isNull())
+            return icon;
+    }
+    return {};
+}
+
+// A tool-bar picture: the desktop theme's icon where a standard one says the same thing, else
+// the style's standard picture, else two letters on a coloured tile (marquee commands amber,
+// tag commands green, exchange blue).
 QIcon CommandIcon(unsigned id, QStyle* style) {
+    QIcon themed;
+    switch (id) {
+    case ID_FILE_OPEN_PROJECT:
+        themed = ThemeIcon({"document-open"});
+        break;
+    case ID_FILE_SAVE_PROJECT:
+        themed = ThemeIcon({"document-save"});
+        break;
+    case ID_FILE_PRINT:
+        themed = ThemeIcon({"document-print"});
+        break;
+    case ID_APP_ABOUT:
+        themed = ThemeIcon({"help-about"});
+        break;
+    case ID_HELP_TOPICS:
+        themed = ThemeIcon({"help-contents"});
+        break;
+    case ID_FILE_TRANSFER:
+        themed = ThemeIcon({"network-transmit"});
+        break;
+    case ID_MARQUEE_INFORMATION:
+        themed = ThemeIcon({"dialog-information"});
+        break;
+    case ID_MARQUEE_REBOOT:
+        themed = ThemeIcon({"system-reboot", "view-refresh"});
+        break;
+    case ID_TIME_DATE:
+        themed = ThemeIcon({"x-office-calendar"});
+        break;
+    case ID_MARQUEE_CLEAR_PROGRAM:
+        themed = ThemeIcon({"edit-clear"});
+        break;
+    case ID_COM_CONFIGURATION:
+        themed = ThemeIcon({"preferences-system-network"});
+        break;
+    case ID_PROJECT_ATTRIBUTES:
+        themed = ThemeIcon({"document-properties"});
+        break;
+    default:
+        break;
+    }
+    if (!themed.isNull())
+        return themed;
     switch (id) {
     case ID_FILE_OPEN_PROJECT:
         return style->standardIcon(QStyle::SP_DialogOpenButton);
@@ -40,6 +113,8 @@ QIcon CommandIcon(unsigned id, QStyle* style) {
         return style->standardIcon(QStyle::SP_MessageBoxInformation);
     case ID_HELP_TOPICS:
         return style->standardIcon(QStyle::SP_DialogHelpButton);
+    case ID_MARQUEE_REBOOT:
+        return style->standardIcon(QStyle::SP_BrowserReload);
     default:
         break;
     }
@@ -102,6 +177,7 @@ QString MenuText(const char* text) {
 CMainFrame::CMainFrame() : m_doc(std::make_unique<CGRDProDoc>()) {
     setObjectName("mainFrame");
     setMinimumSize(300, 300);
+    UseInstalledIconTheme();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         setGeometry(screen->availableGeometry());
     BuildMenu();
@@ -112,6 +188,20 @@ CMainFrame::CMainFrame() : m_doc(std::make_unique<CGRDProDoc>()) {
     m_view = new CGRDProView(this);
     setCentralWidget(m_view);
     RegisterShellCommands();
+    // The message sheet greys the main menu while it is open: the commands of a greyed menu
+    // are greyed with it, on the tool bar too, so none runs behind the sheet.
+    SetMainMenuEnabler([this](bool enable, unsigned position) {
+        const unsigned count = static_cast<unsigned>(menuBar()->actions().size());
+        for (unsigned p = 0; p < count; ++p) {
+            if (position != static_cast<unsigned>(-1) && p != position)
+                continue;
+            if (enable)
+                m_greyedMenus.erase(p);
+            else
+                m_greyedMenus.insert(p);
+        }
+        UpdateCommandUI();
+    });
 
     // The update rules run while the program is idle, as well as before a menu opens.
     auto* idle = new QTimer(this);
@@ -121,6 +211,7 @@ CMainFrame::CMainFrame() : m_doc(std::make_unique<CGRDProDoc>()) {
 }
 
 CMainFrame::~CMainFrame() {
+    SetMainMenuEnabler({});
     if (theApp.MainWindow() == this)
         theApp.SetMainWindow(nullptr, nullptr);
 }
@@ -141,6 +232,7 @@ QAction* CMainFrame::MakeAction(unsigned id, const QString& text) {
 }
 
 void CMainFrame::BuildMenu() {
+    unsigned position = 0;
     std::function<void(QMenu*, const std::vector<MenuItem>&)> fill =
         [&](QMenu* menu, const std::vector<MenuItem>& items) {
             for (const MenuItem& item : items) {
@@ -153,6 +245,7 @@ void CMainFrame::BuildMenu() {
                     fill(sub, item.items);
                 } else {
                     menu->addAction(MakeAction(item.id, MenuText(item.text)));
+                    m_menuOfCommand[item.id] = position;
                 }
             }
         };
@@ -161,6 +254,7 @@ void CMainFrame::BuildMenu() {
         menu->setObjectName(QString(top.text).remove('&'));
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
         fill(menu, top.items);
+        ++position;
     }
     for (unsigned id :
          {ID_TAG_NAME_AS_ADDRESS, ID_SHOW_PLC_HELP, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR})
@@ -241,7 +335,9 @@ void CMainFrame::UpdateCommandUI() {
     const CommandContext context = CurrentCommandContext();
     for (const auto& [id, action] : m_actions) {
         const CommandState state = CommandUpdate(id, context);
-        action->setEnabled(state.enabled && IsCommandRouted(id));
+        const auto menu = m_menuOfCommand.find(id);
+        const bool menuGreyed = menu != m_menuOfCommand.end() && m_greyedMenus.count(menu->second);
+        action->setEnabled(state.enabled && !menuGreyed && IsCommandRouted(id));
         if (action->isCheckable())
             action->setChecked(state.checked);
     }
@@ -254,6 +350,9 @@ void CMainFrame::UpdateCommandUI() {
             any = any || (!a->isSeparator() && a->isEnabled());
         menu->menuAction()->setEnabled(any);
     }
+    const QList<QAction*> tops = menuBar()->actions();
+    for (int p = 0; p < tops.size(); ++p)
+        tops[p]->setEnabled(m_greyedMenus.count(static_cast<unsigned>(p)) == 0);
     m_actions.at(ID_VIEW_TOOLBAR)->setChecked(m_toolBar->isVisible());
     m_actions.at(ID_VIEW_STATUS_BAR)->setChecked(statusBar()->isVisible());
 }

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include <map>
+#include <set>
 
 class CGRDProDoc;
 class CGRDProView;
@@ -49,6 +50,10 @@ private:
     QToolBar* m_toolBar = nullptr;
     std::map<unsigned, QAction*> m_actions;
     QLabel* m_lockPanes[3] = {};
+    // The top-level menu (its position) of each command, and the top-level menus greyed by
+    // EnableMainMenu (the message sheet greys them all while it is open).
+    std::map<unsigned, unsigned> m_menuOfCommand;
+    std::set<unsigned> m_greyedMenus;
 };
 
 // Creates the main frame, registers it with the application object and shows the splash

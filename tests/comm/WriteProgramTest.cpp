@@ -6,6 +6,7 @@
 #include "PlcDllRegistry.h"
 #include "ProjectCommFixture.h"
 #include "TestSupport.h"
+#include "TextProgressCtrl.h"
 #include "UploadProgressDlg.h"
 
 #include <QApplication>
@@ -42,6 +43,7 @@ struct RunResult {
     std::string button;
     bool startEnabled = false;
     bool buttonEnabled = false;
+    bool barShown = false;
     int result = -1;
 };
 
@@ -142,6 +144,7 @@ protected:
             r.button = dlg.m_btnCancel->text().toStdString();
             r.startEnabled = dlg.m_btnStart->isEnabled();
             r.buttonEnabled = dlg.m_btnCancel->isEnabled();
+            r.barShown = dlg.m_progress->isVisibleTo(&dlg);
             // A disabled button leaves the window's close button.
             if (dlg.isVisible() && r.buttonEnabled)
                 Click(&dlg, "m_btnCancel");
@@ -314,8 +317,9 @@ TEST_F(WriteProgramTest, ARefusalAtAnyCommandStopsTheWrite) {
         } else {
             EXPECT_EQ(r.status, kFailed);
             EXPECT_TRUE(r.startEnabled);
-            EXPECT_EQ(r.button, "Abort");
+            EXPECT_EQ(r.button, "Cancel") << "nothing is left to abort";
             EXPECT_EQ(r.buttonEnabled, k != plcStatusRead);
+            EXPECT_FALSE(r.barShown) << "no bar tells of a write that failed";
             EXPECT_EQ(sent, k);
             EXPECT_FALSE(m_prompter.Texts().empty());
         }

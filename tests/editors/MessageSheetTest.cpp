@@ -5,6 +5,7 @@
 #include "SheetAlarmDetails.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -275,3 +276,37 @@ TEST_F(MessageSheetTest, PreviewStoresANewMessageAndShowsIt) {
 }
 
 } // namespace
+
+// The marquee list shows what the message will be sent to: a message that names no entry of
+// the marquee database (a new one) shows the first entry and stores it; one that names an
+// entry shows that entry.
+TEST_F(MessageSheetTest, MarqueeListShowsTheEntryTheMessageWillStore) {
+    const std::vector<CMarqueeComGroup> saved = theApp.m_MarqueeGroups;
+    theApp.m_MarqueeGroups.clear();
+    for (auto [id, name] : {std::pair<uint32_t, const char*>{1, "Master"}, {2, "Dock"}}) {
+        CMarqueeComGroup entry;
+        entry.id = id;
+        entry.name = name;
+        theApp.m_MarqueeGroups.push_back(entry);
+    }
+    for (int kind : {0, 1}) {
+        SCOPED_TRACE(kind);
+        CBZMsg onDock = Msg(2, "DOCK", kind == 1 ? 3 : 0);
+        onDock.marqueeGroupId = 2;
+        theApp.MessageList(kind).Add(onDock);
+        theApp.m_CurrentMsg.marqueeGroupId = 0;
+        CGRDProMsgListCtrl* ctrl = List(kind);
+        CSheetAlarmDetails* sheet = Open(ctrl, 1);
+        // The first page holds the list: the attributes page, or the power-up text page.
+        auto* marquee =
+            sheet->findChild<QTabWidget*>("m_Tabs")->widget(0)->findChild<QComboBox*>("m_Marquee");
+        ASSERT_NE(marquee, nullptr);
+        EXPECT_EQ(marquee->currentText(), "Master") << "a new message";
+        TypeText(sheet, kind == 0 ? 1 : 0, "ONE");
+        QTest::mouseClick(sheet->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
+        EXPECT_EQ(theApp.MessageList(kind).GetByNumber(1).marqueeGroupId, 1u);
+        EXPECT_EQ(marquee->currentText(), "Dock") << "message 2 is loaded after the add";
+        m_lists.clear();
+    }
+    theApp.m_MarqueeGroups = saved;
+}

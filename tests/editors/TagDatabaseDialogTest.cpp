@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -557,6 +559,27 @@ TEST_F(TagDetailsTest, ANewExpressionNeedsNoWriteTag) {
     EXPECT_EQ(tag->ioType, TAG_IO_READ_ONLY);
     EXPECT_EQ(tag->destinationIndex, 0u);
     EXPECT_EQ(tag->expressionText, "1+2");
+}
+
+// The details window opens beside the list, not over it, and inside the screen, also when the
+// dialog stands against the right edge of the screen.
+TEST_F(TagDetailsTest, OpensBesideTheDialogInsideTheScreen) {
+    ASSERT_TRUE(Select(20, 8));
+    Open();
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    m_dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_dialog.get()));
+    const int width = std::min(m_dialog->width(), room.width() / 2);
+    m_dialog->setMinimumSize(0, 0);
+    m_dialog->resize(width, m_dialog->height());
+    m_dialog->move(room.right() + 1 - m_dialog->frameGeometry().width(), room.top());
+    QApplication::processEvents();
+    CTagDetailsEntryDlg* details = Details(-1);
+    ASSERT_NE(details, nullptr);
+    const QRect placed = details->frameGeometry();
+    EXPECT_TRUE(room.contains(placed)) << placed.x() << "," << placed.y();
+    if (placed.width() + m_dialog->frameGeometry().width() <= room.width())
+        EXPECT_FALSE(placed.intersects(m_dialog->frameGeometry()));
 }
 
 TEST_F(TagDetailsTest, EditingRenamesReferencesAndCloseAsksOnlyForUnappliedWork) {

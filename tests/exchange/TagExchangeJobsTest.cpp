@@ -5,6 +5,7 @@
 #include "DownloadingForOnlineProgress.h"
 #include "ExchangeFileDialog.h"
 #include "ExpressionText.h"
+#include "GlowrailApp.h"
 #include "TagExchange.h"
 #include "TagExchangeCommands.h"
 #include "TagExchangeFixture.h"
@@ -383,3 +384,36 @@ TEST_F(TagExchangeJobsTest, MapImportRunsInTheLongJobWindowAndShowsItsLog) {
 }
 
 } // namespace
+
+// The file dialogs of the exchange open in the folder of the project the user chose, not in
+// the program's working folder.
+TEST_F(TagExchangeJobsTest, FileDialogsOpenInTheProjectsFolder) {
+    BuildTags();
+    const std::string savedPath = g_strProjectPath, savedPacked = theApp.m_strSingleFilePath;
+    struct FolderCase {
+        const char* what;
+        std::string projectPath;
+        std::string packedFile;
+        std::string folder;
+    };
+    const FolderCase cases[] = {
+        {"packed project: its folder, not that of the working files", "/tmp/work/~demo1.lcm",
+         "/home/user/plant/demo.lcm", "/home/user/plant"},
+        {"separate project files", "/home/user/line2/demo.lcm", "", "/home/user/line2"},
+    };
+    for (const FolderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_strProjectPath = c.projectPath;
+        theApp.m_strSingleFilePath = c.packedFile;
+        std::vector<std::string> folders;
+        CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST& request) {
+            folders.push_back(request.folder.toStdString());
+            return QString(); // Cancel
+        });
+        RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_CSV);
+        RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV);
+        EXPECT_EQ(folders, (std::vector<std::string>{c.folder, c.folder}));
+    }
+    g_strProjectPath = savedPath;
+    theApp.m_strSingleFilePath = savedPacked;
+}

@@ -187,6 +187,35 @@ TEST_F(PrintOptionsTest, FilePrintCommandPrintsTheChosenReports) {
     SetPrintSurfaceChooser({});
 }
 
+// The page counter comes up once the printer is chosen: while the print dialog is open no
+// progress window exists that could cover it.
+TEST_F(PrintOptionsTest, NoProgressWindowWhileThePrinterIsChosen) {
+    Fill(3, 0);
+    InstallPrintCommands();
+    const auto progressWindows = [] {
+        int count = 0;
+        for (QWidget* w : QApplication::allWidgets())
+            count += w->objectName() == "PrintProgress";
+        return count;
+    };
+    const std::string path = PrivateTempFolder() + "progress.pdf";
+    int whileChoosing = -1;
+    SetPrintSurfaceChooser([&] {
+        whileChoosing = progressWindows();
+        return PdfFileSurface(QString::fromStdString(path));
+    });
+    QTimer::singleShot(0, [] {
+        if (auto* d = qobject_cast<CGRPrint*>(QApplication::activeModalWidget()))
+            d->accept();
+    });
+    theApp.RunCommand(ID_FILE_PRINT);
+    SetPrintSurfaceChooser({});
+    EXPECT_EQ(whileChoosing, 0);
+    EXPECT_FALSE(ReadBytes(path).empty());
+    EXPECT_EQ(progressWindows(), 0) << "the window goes with the printing";
+    std::remove(path.c_str());
+}
+
 } // namespace
 
 // Shows the dialog for a person to look at (LUMICADE_SHOW=<seconds> with a display).

@@ -3,6 +3,7 @@
 #include "../model/MessageTestSupport.h"
 #include "../comm/CommFixture.h"
 
+#include "AppServices.h"
 #include "CommHooks.h"
 #include "CommandIds.h"
 #include "GRDProMsgListCtrl.h"
@@ -566,6 +567,30 @@ TEST_F(MainWindowTest, GatedCommandsRunOnlyWhenTheLinkOpens) {
     theApp.SetCommandHandler(ID_MARQUEE_REBOOT, nullptr);
     g_nCommMode = oldMode;
     g_strComPort = oldPort;
+}
+
+// While the message sheet is open it greys the whole main menu: none of the File, Marquee or
+// Setup commands can run behind it, from the menu or from the tool bar.
+TEST_F(MainWindowTest, TheGreyedMainMenuGreysItsCommandsUntilItIsEnabledAgain) {
+    CMainFrame* frame = MakeFrame();
+    ASSERT_TRUE(Open(m_root + "demo.lcm"));
+    frame->UpdateCommandUI();
+    const unsigned ids[] = {ID_FILE_OPEN_PROJECT, ID_FILE_CLOSE_PROJECT, ID_FILE_TRANSFER,
+                            ID_MARQUEE_REBOOT, ID_FILE_SAVE_PROJECT, ID_FILE_COPY_PROJECT_AS};
+    for (unsigned id : ids)
+        ASSERT_TRUE(frame->Action(id)->isEnabled()) << id;
+    EnableMainMenu(false, static_cast<unsigned>(-1));
+    for (unsigned id : ids)
+        EXPECT_FALSE(frame->Action(id)->isEnabled()) << id;
+    for (QAction* top : frame->menuBar()->actions())
+        EXPECT_FALSE(top->isEnabled()) << top->text().toStdString();
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(frame->Action(ID_FILE_CLOSE_PROJECT)->isEnabled()) << "the idle update keeps it";
+    EnableMainMenu(true, static_cast<unsigned>(-1));
+    for (unsigned id : ids)
+        EXPECT_TRUE(frame->Action(id)->isEnabled()) << id;
+    for (QAction* top : frame->menuBar()->actions())
+        EXPECT_TRUE(top->isEnabled()) << top->text().toStdString();
 }
 
 TEST_F(MainWindowTest, CancelAtCloseKeepsTheWindowAndSavesTheToolBarState) {

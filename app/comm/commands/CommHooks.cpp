@@ -22,9 +22,7 @@ void RunWriteProgramDialog()
 {
     CUploadProgressDlg dlg(theApp.MainWindow());
     dlg.m_nWorkingMode = theApp.ProjectMode();
-    const std::string shown =
-        theApp.m_strSingleFilePath.empty() ? g_strProjectPath : theApp.m_strSingleFilePath;
-    dlg.m_strProjectTitle = std::filesystem::path(shown).stem().string();
+    dlg.m_strProjectTitle = std::filesystem::path(theApp.UserProjectFile()).stem().string();
     dlg.exec();
 }
 

@@ -3,10 +3,18 @@
 #include "Codepage.h"
 #include "PlcDetailsList.h"
 #include "PlcDllRegistry.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QLayout>
+#include <QScreen>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
 
 namespace {
 
@@ -30,6 +38,51 @@ void WriteCombo(QComboBox* combo, const PlcComboData& data)
     combo->setCurrentIndex(data.selected);
 }
 
+// Widens a combo box so that the longest of `texts` shows whole in it, as far as a sixth of the
+// screen's width allows (two pickers share a row of a dialog with their labels, a button and
+// the dialog's other column); its list always shows the longest text whole.
+void FitComboToTexts(QComboBox* combo, const QStringList& texts)
+{
+    const QFontMetrics metrics = combo->fontMetrics();
+    int widest = 0;
+    for (const QString& text : texts)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    const QSize contents(widest + metrics.averageCharWidth(), metrics.height());
+    int width =
+        combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo).width();
+    combo->view()->setMinimumWidth(width);
+    if (const QScreen* screen = combo->screen())
+        width = std::min(width, screen->availableGeometry().width() / 6);
+    combo->setMinimumWidth(std::max(combo->minimumSizeHint().width(), width));
+}
+
+// The pickers are as wide as the longest name among all plug-ins found, so that no name is
+// cut and the boxes keep their width when another manufacturer is chosen. A dialog already on
+// the screen that grows with them stays inside the screen.
+void FitPickers(CPlcDllRegistry& registry, QComboBox* manufacturers, QComboBox* models)
+{
+    QStringList makers, modelTexts;
+    for (const PLC_DLL_LIST& entry : registry.GetEntries()) {
+        for (const std::string& name : entry.manufacturerNames)
+            makers << ToQString(name);
+        // A model shows with its marquee-side driver revision: "<model> / E".
+        modelTexts << ToQString(entry.modelText + " / W");
+    }
+    if (manufacturers)
+        FitComboToTexts(manufacturers, makers);
+    if (models)
+        FitComboToTexts(models, modelTexts);
+    QWidget* window = (manufacturers ? manufacturers : models)->window();
+    if (window->isVisible()) {
+        if (window->layout())
+            window->layout()->activate();
+        KeepInsideScreen(window);
+    }
+}
+
 bool Usable(const QComboBox* combo, int plcIndex)
 {
     return combo && (plcIndex == 1 || plcIndex == 2);
@@ -44,6 +97,7 @@ void FillManufacturerCombo(CPlcDllRegistry& registry, QComboBox* combo, int plcI
     PlcComboData data = ReadCombo(combo);
     registry.FillManufacturerCombo(&data, plcIndex);
     WriteCombo(combo, data);
+    FitPickers(registry, combo, nullptr);
 }
 
 void FillModelCombo(CPlcDllRegistry& registry, QComboBox* manufacturers, QComboBox* models,
@@ -56,6 +110,7 @@ void FillModelCombo(CPlcDllRegistry& registry, QComboBox* manufacturers, QComboB
     registry.FillModelCombo(&makers, &modelData, plcIndex);
     WriteCombo(manufacturers, makers);
     WriteCombo(models, modelData);
+    FitPickers(registry, manufacturers, models);
 }
 
 int SelectPlcByName(CPlcDllRegistry& registry, QComboBox* manufacturers, QComboBox* models,
@@ -68,6 +123,7 @@ int SelectPlcByName(CPlcDllRegistry& registry, QComboBox* manufacturers, QComboB
     const int index = registry.SelectByName(&makers, &modelData, plcName, plcIndex);
     WriteCombo(manufacturers, makers);
     WriteCombo(models, modelData);
+    FitPickers(registry, manufacturers, models);
     return index;
 }
 

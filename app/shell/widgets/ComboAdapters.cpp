@@ -42,6 +42,14 @@ void SelectComboData(QComboBox* box, uint32_t data) {
     box->setCurrentIndex(box->findData(QVariant::fromValue<uint>(data)));
 }
 
+void SelectComboDataOrFirst(QComboBox* box, uint32_t data) {
+    SelectComboData(box, data);
+    if (box && box->currentIndex() < 0 && box->count() > 0) {
+        const QSignalBlocker blocker(box);
+        box->setCurrentIndex(0);
+    }
+}
+
 void PrepareTagNameCombo(QComboBox* box) {
     if (!box)
         return;

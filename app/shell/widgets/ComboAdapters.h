@@ -25,6 +25,9 @@ uint32_t ComboData(const QComboBox* box, uint32_t fallback = 0);
 
 // Selects the entry whose item data equals `data`; none when no entry has it.
 void SelectComboData(QComboBox* box, uint32_t data);
+// Selects the entry whose item data equals `data`; the first entry when no entry has it, as
+// a list that opens on its first entry shows it for a message that names none of its entries.
+void SelectComboDataOrFirst(QComboBox* box, uint32_t data);
 
 // Prepares an editable tag-name box: the typed text is never added to the list, and the
 // box's own completion is off (the tag-name combo helper completes names itself).
