@@ -1,5 +1,7 @@
 #include "ResizableDialog.h"
 
+#include "WindowPlacement.h"
+
 #include <QDialog>
 #include <QEvent>
 #include <QBoxLayout>
@@ -73,21 +75,5 @@ void PlaceBesideOwner(QDialog* window, QWidget* owner)
 {
     MakeFixedSize(window);
     window->adjustSize();
-    const QRect ownerFrame = owner->frameGeometry();
-    // The window's frame is taken to be as wide as the owner's.
-    const QSize frame = window->size() + (ownerFrame.size() - owner->size());
-    QScreen* screen = owner->screen();
-    const QRect area = screen ? screen->availableGeometry() : ownerFrame.united(QRect(
-                                                                  ownerFrame.topLeft(), frame));
-    constexpr int kGap = 6;
-    int x = ownerFrame.right() + 1 + kGap;
-    if (x + frame.width() > area.right() + 1) {
-        x = ownerFrame.left() - kGap - frame.width();
-        if (x < area.left())
-            x = area.right() + 1 - frame.width();
-    }
-    x = std::max(area.left(), std::min(x, area.right() + 1 - frame.width()));
-    const int y =
-        std::max(area.top(), std::min(ownerFrame.top(), area.bottom() + 1 - frame.height()));
-    window->move(x, y);
+    PlaceBeside(window, owner);
 }
