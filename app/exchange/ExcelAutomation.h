@@ -117,6 +117,10 @@ public:
     // The rectangle from the first to the last cell that holds a value; an empty sheet gives
     // the one cell A1, as a spreadsheet program does.
     CExcelRange GetUsedRange() const;
+    // Writes one row of texts, from column 1, straight to the workbook's file (rows from 1,
+    // each below the one before; an empty text leaves its cell empty), so that a large sheet
+    // is never held whole. A workbook takes either such rows or range values, not both.
+    void WriteRow(long row, const std::vector<std::string>& texts) const;
 
 private:
     std::shared_ptr<CExcelWorkbookData> m_book;

@@ -24,9 +24,24 @@ void CheckSheetCellCount(long rows, long columns);
 // UTF-8 from a file to the project's 8-bit text.
 std::string SheetTextFromUtf8(std::string_view text);
 
-// The cells of worksheet 1 from A1, rows by columns, grown as values are put.
+struct lxw_workbook;
+struct lxw_worksheet;
+
+// The cells of worksheet 1 from A1, rows by columns, grown as values are put; or, for rows
+// written one by one, the writer that streams them to a scratch file.
 class CExcelWorkbookData {
 public:
+    CExcelWorkbookData() = default;
+    ~CExcelWorkbookData();
+    CExcelWorkbookData(const CExcelWorkbookData&) = delete;
+    CExcelWorkbookData& operator=(const CExcelWorkbookData&) = delete;
+
+    // Streams a row of texts (rows from 1, increasing) to the scratch file.
+    void WriteRow(long row, const std::vector<std::string>& texts);
+    bool Streaming() const { return m_stream != nullptr || m_streamFailed; }
+    // Finishes the streamed file once; its path, or "" when it could not be made.
+    const std::string& FinishStream();
+
     void EnsureSize(long rows, long columns) {
         if (rows <= m_rows && columns <= m_columns)
             return;
@@ -72,6 +87,13 @@ public:
     bool m_open = true;
 
 private:
+    lxw_workbook* m_stream = nullptr;
+    lxw_worksheet* m_streamSheet = nullptr;
+    std::string m_streamPath;
+    long m_streamRow = 0;
+    bool m_streamFailed = false;
+    bool m_streamDone = false;
+
     long m_rows = 0;
     long m_columns = 0;
     std::vector<SHEET_VARIANT> m_cells;

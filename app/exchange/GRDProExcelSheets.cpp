@@ -39,11 +39,6 @@ std::string GetArrayCellText(const CSheetArray& values, long row, long column) {
     }
 }
 
-void CGRDProExcelUtil::PutSheetRow(CSheetArray* values, long row) const {
-    for (size_t c = 0; c < m_cells.size(); ++c)
-        values->PutString(row, static_cast<long>(c), m_cells[c]);
-}
-
 void CGRDProExcelUtil::ExportToExcel(QWidget* parent) {
     ShowProgress(parent, LoadFormattedString(IDS_MSGX_EXPORT_EXCEL_TITLE, m_strItemName));
     Text2(LoadResString(IDS_MSGX_INIT_EXCEL_APP));
@@ -71,24 +66,23 @@ void CGRDProExcelUtil::ExportToExcel(QWidget* parent) {
         if (m_progress)
             m_progress->StepIt();
         Text2(LoadResString(IDS_MSGX_INIT_RANGES));
-        CExcelRange range = sheet.GetRange("A1", "A1").Resize(m_nRows, m_nColumns);
+        sheet.GetRange("A1", "A1").Resize(m_nRows, m_nColumns); // the sheet holds the table
         {
-            CSheetArray values(m_nRows, m_nColumns, 0);
+            // Each row goes straight to the workbook's file as it is built.
             if (m_progress)
                 m_progress->StepIt();
             Text2(LoadResString(IDS_MSGX_INIT_DONE));
             Text3(LoadFormattedString(IDS_MSGX_WRITING_EXCEL, m_strItemName, 0, m_nRows));
-            PutSheetRow(&values, 0);
+            sheet.WriteRow(1, m_cells);
             for (uint16_t pos = 0; pos < count; ++pos) {
                 BuildRow(list.GetAt(pos));
-                PutSheetRow(&values, pos + 1);
+                sheet.WriteRow(pos + 2, m_cells);
                 if (ProgressDue(pos + 1, count)) {
                     Text3(
                         LoadFormattedString(IDS_MSGX_WRITING_EXCEL, m_strItemName, pos + 1, count));
                     m_progress->SetPos(pos + 3);
                 }
             }
-            range.SetValue(values);
         }
         Text2(LoadResString(IDS_MSGX_LOADING_EXCEL));
         if (m_progress)

@@ -70,9 +70,6 @@ public:
     void BuildPowerUpRow(CBZMsg message);
     // Appends the cell array as one comma-delimited line ended by CR LF.
     void WriteCsvRow(std::string* out) const;
-    // Puts each cell of the cell array, from column 0 on, into that row of an array for a
-    // spreadsheet range.
-    void PutSheetRow(CSheetArray* values, long row) const;
     // Takes the cell array as one row of `kind`: true when the row went into the copied list,
     // false with the reason in RowError().
     bool ImportRow(int kind);

@@ -5,9 +5,13 @@
                             line: cell name, a tab, the value's type, a tab, the value
   sheet_tool.py write PATH  writes a small workbook whose used range starts at B3
   sheet_tool.py tags PATH   writes a tag sheet: a header row and two tags
+  sheet_tool.py digest PATH prints the SHA-256 of every part of the package but the one
+                            that holds its creation time, in the package's order
 """
 import datetime
+import hashlib
 import sys
+import zipfile
 
 import openpyxl
 
@@ -47,4 +51,17 @@ def tags(path):
     book.save(path)
 
 
-{"dump": dump, "write": write, "tags": tags}[sys.argv[1]](sys.argv[2])
+def digest(path):
+    sha = hashlib.sha256()
+    with zipfile.ZipFile(path) as package:
+        for name in package.namelist():
+            if name == "docProps/core.xml":
+                continue
+            sha.update(name.encode("utf-8") + b"\0")
+            with package.open(name) as part:
+                for piece in iter(lambda: part.read(1 << 20), b""):
+                    sha.update(piece)
+    print(sha.hexdigest())
+
+
+{"dump": dump, "write": write, "tags": tags, "digest": digest}[sys.argv[1]](sys.argv[2])
