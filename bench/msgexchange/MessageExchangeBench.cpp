@@ -1,7 +1,12 @@
 // Exporting and importing 65,000 messages (a trigger tag each, items on both lines) as a
 // comma-delimited file and as an .xlsx workbook, against the raw write and read of the same
 // bytes. "peakMiB" is the process's peak resident size so far: run one benchmark at a time
-// (--benchmark_filter) to read it for that benchmark.
+// (--benchmark_filter) to read it for that benchmark. "jobPeakMiB" is the most the resident
+// size rose over what it was before the job, in any iteration (the peak is reset before each).
+// BM_LibXlsxWriter writes the export's cells, made beforehand, straight with libxlsxwriter in
+// its constant-memory mode: the floor of the .xlsx export.
+#include "AppServices.h"
+#include "Codepage.h"
 #include "ExchangeFileDialog.h"
 #include "FileUtil.h"
 #include "GRDProExcelUtil.h"
@@ -12,9 +17,13 @@
 #include "TagList.h"
 
 #include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -75,6 +84,23 @@ double PeakMiB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// A field of /proc/self/status in MiB ("VmRSS", "VmHWM").
+double StatusMiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return std::stod(line.substr(key.size())) / 1024.0; // kB
+    return 0;
+}
+
+// Resets the peak resident size to the present one; the resident size before the job.
+double StartJobPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return StatusMiB("VmRSS");
+}
+
 void UseFile(const std::string& path) {
     SetExchangeFileHook(
         [path](const EXCHANGE_FILE_REQUEST&) { return QString::fromStdString(path); });
@@ -93,8 +119,13 @@ void Export(bool excel) {
 
 void BM_Export(benchmark::State& state, bool excel) {
     MakeProject();
-    for (auto _ : state)
+    double jobPeak = 0;
+    for (auto _ : state) {
+        const double before = StartJobPeak();
         Export(excel);
+        jobPeak = std::max(jobPeak, StatusMiB("VmHWM") - before);
+    }
+    state.counters["jobPeakMiB"] = jobPeak;
     std::string bytes;
     ReadWholeFile(PathOf(excel), bytes);
     state.counters["bytes"] = static_cast<double>(bytes.size());
@@ -119,11 +150,17 @@ void BM_Import(benchmark::State& state, bool excel) {
     if (!ReadWholeFile(PathOf(excel), bytes))
         Export(excel);
     UseFile(PathOf(excel));
+    double jobPeak = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         theApp.m_CopiedMsgList.RemoveAll();
+        state.ResumeTiming();
+        const double before = StartJobPeak();
         CGRDProExcelUtil util;
         util.ImportMessages(excel, nullptr, 0);
+        jobPeak = std::max(jobPeak, StatusMiB("VmHWM") - before);
     }
+    state.counters["jobPeakMiB"] = jobPeak;
     state.counters["messages"] = theApp.m_CopiedMsgList.GetCount();
     state.counters["peakMiB"] = PeakMiB();
 }
@@ -159,8 +196,49 @@ void BM_RawRead(benchmark::State& state, bool excel)
     }
 }
 
+// The cells of the export (UTF-8, as the file holds them), header row first.
+const std::vector<std::vector<std::string>>& ExportCells() {
+    static std::vector<std::vector<std::string>> rows;
+    if (!rows.empty())
+        return rows;
+    MakeProject();
+    CGRDProExcelUtil util;
+    util.SetNewModel(IsNewModelDevice());
+    rows.push_back(MessageSheetHeader(IsNewModelDevice()));
+    for (int pos = 0; pos < theApp.m_MsgList.GetCount(); ++pos) {
+        util.BuildRow(theApp.m_MsgList.GetAt(static_cast<uint16_t>(pos)));
+        rows.push_back(util.Cells());
+    }
+    for (auto& row : rows)
+        for (auto& cell : row) {
+            const QByteArray utf8 = ToQString(cell).toUtf8();
+            cell.assign(utf8.constData(), static_cast<size_t>(utf8.size()));
+        }
+    return rows;
+}
+
+void BM_LibXlsxWriter(benchmark::State& state) {
+    const auto& rows = ExportCells();
+    const std::string path = PrivateTempFolder() + "bench-plain.xlsx";
+    const std::string tmp = PrivateTempFolder();
+    for (auto _ : state) {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = const_cast<char*>(tmp.c_str());
+        lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < rows[r].size(); ++c)
+                if (!rows[r][c].empty())
+                    worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c),
+                                           rows[r][c].c_str(), nullptr);
+        benchmark::DoNotOptimize(workbook_close(book));
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_LibXlsxWriter)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, csv, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RawWrite, csv, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Import, csv, false)->Unit(benchmark::kMillisecond);
