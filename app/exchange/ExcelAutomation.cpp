@@ -400,7 +400,7 @@ CExcelWorkbookData::~CExcelWorkbookData() {
 }
 
 void CExcelWorkbookData::WriteRow(long row, const std::vector<std::string>& texts) {
-    if (m_rows > 0 || m_streamDone || row <= m_streamRow || row > kMaxSheetRows ||
+    if (m_rows > 0 || m_source || m_streamDone || row <= m_streamRow || row > kMaxSheetRows ||
         long(texts.size()) > kMaxSheetColumns)
         throw CSheetException(CSheetException::STATUS, SHEET_E_BADINDEX, "");
     m_streamRow = row;
@@ -480,6 +480,22 @@ CExcelRange CExcelWorksheet::GetRange(const std::string& first, const std::strin
 void CExcelWorksheet::WriteRow(long row, const std::vector<std::string>& texts) const {
     CheckOpen(m_book);
     m_book->WriteRow(row, texts);
+}
+
+void CExcelWorksheet::ReadRows(
+    long first, long last, long columns,
+    const std::function<void(long row, const std::vector<SHEET_VARIANT>& cells)>& take) const {
+    CheckOpen(m_book);
+    if (const XlsxSheetSource* source = m_book->InFile(); source && source->ordered) {
+        ReadXlsxRows(*source, first, last, columns, take);
+        return;
+    }
+    std::vector<SHEET_VARIANT> cells(size_t(std::max(0L, columns)));
+    for (long r = first; r <= last; ++r) {
+        for (long c = 1; c <= columns; ++c)
+            cells[size_t(c - 1)] = m_book->Cell(r, c);
+        take(r, cells);
+    }
 }
 
 CExcelRange CExcelWorksheet::GetUsedRange() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -121,6 +122,12 @@ public:
     // each below the one before; an empty text leaves its cell empty), so that a large sheet
     // is never held whole. A workbook takes either such rows or range values, not both.
     void WriteRow(long row, const std::vector<std::string>& texts) const;
+    // Hands rows `first` to `last`, columns 1 to `columns`, to `take` one at a time (a row the
+    // sheet does not hold as empty cells). The rows of an .xlsx file whose cells come in order
+    // go from the file's parser straight to `take`, so that a large sheet is never held whole.
+    void ReadRows(long first, long last, long columns,
+                  const std::function<void(long row, const std::vector<SHEET_VARIANT>& cells)>&
+                      take) const;
 
 private:
     std::shared_ptr<CExcelWorkbookData> m_book;
