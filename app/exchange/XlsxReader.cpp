@@ -230,8 +230,8 @@ struct ReadCell {
 };
 
 // The cells of a worksheet, each handed to `take` as it is read (element names without their
-// namespace prefix; the attributes of an element are in `attributes` at its start).
-struct SheetHandler : XmlHandler {
+// namespace prefix; the attributes of an element are in `atts` at its start).
+struct SheetHandler {
     const std::vector<std::string>* strings = nullptr;
     const std::vector<bool>* xfIsDate = nullptr;
     std::function<void(ReadCell&&)> take;
@@ -246,6 +246,27 @@ struct SheetHandler : XmlHandler {
     bool inInline = false;
     bool hasValue = false;
 
+    // The attributes of the element being started, name and value pairs as the parser gives
+    // them, names with their namespace prefix.
+    const char** atts = nullptr;
+    std::string_view Attr(std::string_view name) const {
+        for (const char** a = atts; a && a[0]; a += 2)
+            if (LocalName(a[0]) == name)
+                return a[1];
+        return {};
+    }
+    bool HasAttr(std::string_view name) const {
+        for (const char** a = atts; a && a[0]; a += 2)
+            if (LocalName(a[0]) == name)
+                return true;
+        return false;
+    }
+    static std::string_view LocalName(const char* name) {
+        const std::string_view n(name);
+        const size_t colon = n.rfind(':');
+        return colon == std::string_view::npos ? n : n.substr(colon + 1);
+    }
+
     void Start(std::string_view name) {
         if (name == "row") {
             const long r = ToLong(Attr("r"));
@@ -253,7 +274,7 @@ struct SheetHandler : XmlHandler {
             column = 0;
         } else if (name == "c") {
             long r = 0, c = 0;
-            if (HasAttr("r") && ParseSheetCellName(Attr("r"), &r, &c)) {
+            if (HasAttr("r") && ParseSheetCellName(std::string(Attr("r")), &r, &c)) {
                 row = r;
                 column = c;
             } else {
@@ -271,7 +292,6 @@ struct SheetHandler : XmlHandler {
             inInline = true;
             hasValue = true;
         }
-        attributes.clear();
     }
     void characters(std::string_view chars, bool) {
         if (inValue || inInline)
@@ -454,11 +474,6 @@ private:
     std::vector<char> m_out = std::vector<char>(1 << 18);
 };
 
-std::string_view LocalName(const XML_Char* name) {
-    const char* colon = std::strrchr(name, ':');
-    return colon ? std::string_view(colon + 1) : std::string_view(name);
-}
-
 // Parses the worksheet part of `source` in pieces with `sheet`; throws when the part is
 // missing or is no well-formed XML.
 void ParseSheet(const XlsxSheetSource& source, SheetHandler& sheet) {
@@ -473,13 +488,12 @@ void ParseSheet(const XlsxSheetSource& source, SheetHandler& sheet) {
         parser.get(),
         [](void* data, const XML_Char* name, const XML_Char** attributes) {
             auto* h = static_cast<SheetHandler*>(data);
-            h->attributes.clear();
-            for (; attributes[0]; attributes += 2)
-                h->attributes.emplace_back(std::string(LocalName(attributes[0])), attributes[1]);
-            h->Start(LocalName(name));
+            h->atts = attributes;
+            h->Start(SheetHandler::LocalName(name));
+            h->atts = nullptr;
         },
         [](void* data, const XML_Char* name) {
-            static_cast<SheetHandler*>(data)->End(LocalName(name));
+            static_cast<SheetHandler*>(data)->End(SheetHandler::LocalName(name));
         });
     XML_SetCharacterDataHandler(parser.get(), [](void* data, const XML_Char* text, int length) {
         static_cast<SheetHandler*>(data)->characters(std::string_view(text, size_t(length)), false);
