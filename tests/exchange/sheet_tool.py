@@ -5,11 +5,14 @@
                             line: cell name, a tab, the value's type, a tab, the value
   sheet_tool.py write PATH  writes a small workbook whose used range starts at B3
   sheet_tool.py tags PATH   writes a tag sheet: a header row and two tags
+  sheet_tool.py reorder PATH OUT  copies the package with the rows of worksheet 1 in
+                            reverse order, every part stored without compression
   sheet_tool.py digest PATH prints the SHA-256 of every part of the package but the one
                             that holds its creation time, in the package's order
 """
 import datetime
 import hashlib
+import re
 import sys
 import zipfile
 
@@ -64,4 +67,17 @@ def digest(path):
     print(sha.hexdigest())
 
 
-{"dump": dump, "write": write, "tags": tags, "digest": digest}[sys.argv[1]](sys.argv[2])
+def reorder(path):
+    with zipfile.ZipFile(path) as package, zipfile.ZipFile(sys.argv[3], "w") as out:
+        for name in package.namelist():
+            data = package.read(name)
+            if name == "xl/worksheets/sheet1.xml":
+                text = data.decode("utf-8")
+                rows = re.findall(r"<row\b.*?</row>", text, re.S)
+                start = text.index(rows[0])
+                end = text.index(rows[-1]) + len(rows[-1])
+                data = (text[:start] + "".join(reversed(rows)) + text[end:]).encode("utf-8")
+            out.writestr(name, data, zipfile.ZIP_STORED)
+
+
+{"dump": dump, "write": write, "tags": tags, "digest": digest, "reorder": reorder}[sys.argv[1]](sys.argv[2])

@@ -183,6 +183,32 @@ TEST_F(MessageXlsx, AnItemOfAGoneTagEndsTheExport) {
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("never.xlsx"))));
 }
 
+// Rows are read from the parser straight into the import when the sheet's cells come in
+// order; a sheet whose rows stand in another order (here reversed, in an archive stored
+// without compression) gives the same messages.
+TEST_F(MessageXlsx, RowsInAnyOrderGiveTheSameMessages) {
+    FillMessages();
+    const std::vector<std::string> before = Records(0, false);
+    const std::string path = Path("ordered.xlsx");
+    const std::string reversed = Path("reversed.xlsx");
+    Export(0, path);
+    RunTool(kHere + "../exchange/sheet_tool.py",
+            {"reorder", QString::fromStdString(path), QString::fromStdString(reversed)});
+    for (const std::string& file : {path, reversed}) {
+        SCOPED_TRACE(file);
+        m_prompter.Clear();
+        theApp.CopiedList(0).RemoveAll();
+        Import(0, file, [&] {
+            theApp.MessageList(0).RemoveAll();
+            return Paste(0);
+        });
+        EXPECT_EQ(Records(0, false), before);
+        EXPECT_EQ(m_prompter.Texts(),
+                  (std::vector<std::string>{"Successfully imported 3 Message(s) from file: " +
+                                            PathToText(file) + "."}));
+    }
+}
+
 // A full-size export (65,000 messages, items on both lines, a non-ASCII byte in every text)
 // gives the workbook, part for part, that the writer gave before its rows were streamed to
 // the file (only the creation time in docProps/core.xml differs between runs).
