@@ -3,6 +3,7 @@
 #include "Codepage.h"
 #include "ScratchFileSystem.h"
 
+#include <QCryptographicHash>
 #include <QProcess>
 
 #include <cerrno>
@@ -35,6 +36,26 @@ protected:
         m_paths.push_back(path);
         CGRDProExcelUtil util;
         util.ImportMessages(true, nullptr, kind, place);
+    }
+    // 65,000 messages with items on both lines and a non-ASCII byte in every text.
+    void FillFullSize() {
+        theApp.m_MsgList.RemoveAll();
+        for (int n = 1; n <= 65000; ++n) {
+            CBZMsg m;
+            m.number = static_cast<uint16_t>(n);
+            m.type = static_cast<uint32_t>(n % 3);
+            m.triggerTag = n % 2 ? kLevel : kPump;
+            m.condition = COND_GREATER_THAN;
+            m.lowValue[0] = static_cast<uint8_t>(n);
+            m.activeLine.enableScrolling = n % 4 == 0;
+            m.activeLine.text = "Tank " + std::to_string(n) + Bytes({0x93, 0x93}) +
+                                Bytes({0x1B, 8, 6, kLevel, 0, 0, 5, 1, 1}) +
+                                Bytes({0xFF, 0x1B, 5, 0x0B, 0x1B, 'C', '2'}) + "level, high at " +
+                                Bytes({0x1B, 3, 8, 1});
+            m.inactiveLine.text =
+                "Tank " + std::to_string(n) + " normal" + Bytes({0x1B, 4, 7, kLabel, 0});
+            theApp.m_MsgList.Add(m);
+        }
     }
 };
 
@@ -213,22 +234,7 @@ TEST_F(MessageXlsx, RowsInAnyOrderGiveTheSameMessages) {
 // gives the workbook, part for part, that the writer gave before its rows were streamed to
 // the file (only the creation time in docProps/core.xml differs between runs).
 TEST_F(MessageXlsx, AFullSizeExportKeepsItsBytes) {
-    theApp.m_MsgList.RemoveAll();
-    for (int n = 1; n <= 65000; ++n) {
-        CBZMsg m;
-        m.number = static_cast<uint16_t>(n);
-        m.type = static_cast<uint32_t>(n % 3);
-        m.triggerTag = n % 2 ? kLevel : kPump;
-        m.condition = COND_GREATER_THAN;
-        m.lowValue[0] = static_cast<uint8_t>(n);
-        m.activeLine.enableScrolling = n % 4 == 0;
-        m.activeLine.text = "Tank " + std::to_string(n) + Bytes({0x93, 0x93}) +
-                            Bytes({0x1B, 8, 6, kLevel, 0, 0, 5, 1, 1}) +
-                            Bytes({0xFF, 0x1B, 5, 0x0B, 0x1B, 'C', '2'}) + "level, high at " +
-                            Bytes({0x1B, 3, 8, 1});
-        m.inactiveLine.text = "Tank " + std::to_string(n) + " normal" + Bytes({0x1B, 4, 7, kLabel, 0});
-        theApp.m_MsgList.Add(m);
-    }
+    FillFullSize();
     const std::string path = Path("full.xlsx");
     Export(0, path);
     EXPECT_EQ(m_prompter.Texts(),
@@ -236,6 +242,19 @@ TEST_F(MessageXlsx, AFullSizeExportKeepsItsBytes) {
     const std::string digest =
         RunTool(kHere + "../exchange/sheet_tool.py", {"digest", QString::fromStdString(path)});
     EXPECT_EQ(digest, "0e09006e41742de0516f5c409b128a3dafd487a0425cdcfaa38ed528516d15d1\n");
+}
+
+// The same list exported as a comma-delimited file gives the bytes the writer gave before
+// its rows were appended in place.
+TEST_F(MessageXlsx, AFullSizeCsvExportKeepsItsBytes) {
+    FillFullSize();
+    const std::string path = Path("full.csv");
+    m_paths.push_back(path);
+    CGRDProExcelUtil util;
+    util.ExportMessages(false, nullptr, 0);
+    const QByteArray bytes = QByteArray::fromStdString(ReadText(path));
+    EXPECT_EQ(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString(),
+              "86cdb8ab155a775123c06ccccb6371a29b547422da0d834265f48a6998b87c1b");
 }
 
 } // namespace
