@@ -20,6 +20,7 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -236,8 +237,83 @@ void BM_LibXlsxWriter(benchmark::State& state) {
     }
 }
 
+// The export's rows as 8-bit cells, made beforehand.
+const std::vector<std::vector<std::string>>& ExportRows8() {
+    static std::vector<std::vector<std::string>> rows;
+    if (!rows.empty())
+        return rows;
+    MakeProject();
+    CGRDProExcelUtil util;
+    util.SetNewModel(IsNewModelDevice());
+    rows.push_back(MessageSheetHeader(IsNewModelDevice()));
+    for (int pos = 0; pos < theApp.m_MsgList.GetCount(); ++pos) {
+        util.BuildRow(theApp.m_MsgList.GetAt(static_cast<uint16_t>(pos)));
+        rows.push_back(util.Cells());
+    }
+    return rows;
+}
+
+// A plain C++ loop over the same rows: cells joined by commas (no cell of these rows needs
+// quotes), lines ended by CR LF, the file written whole.
+void BM_PlainLoopWrite(benchmark::State& state) {
+    const auto& rows = ExportRows8();
+    const std::string path = PrivateTempFolder() + "bench-plain.csv";
+    for (auto _ : state) {
+        std::string text;
+        for (const auto& row : rows) {
+            for (size_t c = 0; c < row.size(); ++c) {
+                if (c)
+                    text.push_back(',');
+                text += row[c];
+            }
+            text += "\r\n";
+        }
+        benchmark::DoNotOptimize(WriteFileAtomic(path, text));
+    }
+    std::string plain, exported;
+    ReadWholeFile(path, plain);
+    if (!ReadWholeFile(PathOf(false), exported) || plain != exported)
+        state.SkipWithError("the plain loop wrote other bytes than the export");
+}
+
+// A plain C++ loop over the same rows: the file read whole, each line split at its commas
+// into the cells of one row, a few numbers taken from them.
+void BM_PlainLoopRead(benchmark::State& state) {
+    MakeProject();
+    std::string bytes;
+    if (!ReadWholeFile(PathOf(false), bytes))
+        Export(false);
+    for (auto _ : state) {
+        std::string text;
+        ReadWholeFile(PathOf(false), text);
+        std::vector<std::string> cells;
+        long sum = 0;
+        size_t at = text.find("\r\n") + 2; // past the header
+        while (at < text.size()) {
+            size_t end = text.find("\r\n", at);
+            if (end == std::string::npos)
+                end = text.size();
+            cells.clear();
+            for (size_t start = at;;) {
+                const size_t comma = text.find(',', start);
+                if (comma == std::string::npos || comma > end) {
+                    cells.emplace_back(text, start, end - start);
+                    break;
+                }
+                cells.emplace_back(text, start, comma - start);
+                start = comma + 1;
+            }
+            sum += std::atol(cells[0].c_str()) + std::atol(cells[12].c_str());
+            at = end + 2;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_PlainLoopWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoopRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LibXlsxWriter)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, csv, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RawWrite, csv, false)->Unit(benchmark::kMillisecond);
