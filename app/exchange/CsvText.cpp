@@ -1,13 +1,18 @@
 #include "CsvText.h"
 
-std::string QuotedCsvText(std::string_view text) {
-    std::string out = "\"";
+void AppendQuotedCsvText(std::string_view text, std::string& out) {
+    out.push_back('"');
     for (char c : text) {
         if (c == '"')
             out.push_back('"');
         out.push_back(c);
     }
     out.push_back('"');
+}
+
+std::string QuotedCsvText(std::string_view text) {
+    std::string out;
+    AppendQuotedCsvText(text, out);
     return out;
 }
 

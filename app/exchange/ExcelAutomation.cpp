@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 void CheckSheetCellCount(long rows, long columns) {
@@ -35,6 +36,73 @@ namespace {
 std::string ToUtf8(const std::string& text8) {
     const QByteArray bytes = ToQString(text8).toUtf8();
     return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+bool IsAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; });
+}
+
+// Writes one text cell; plain ASCII is the same in UTF-8 and goes without a conversion.
+lxw_error WriteTextCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col,
+                        const std::string& text8) {
+    if (IsAscii(text8))
+        return worksheet_write_string(sheet, row, col, text8.c_str(), nullptr);
+    return worksheet_write_string(sheet, row, col, ToUtf8(text8).c_str(), nullptr);
+}
+
+// A new .xlsx writer at `path` whose rows go straight to the file, strings inline.
+lxw_workbook* NewXlsxWriter(const std::string& path) {
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const std::string tmp = PrivateTempFolder();
+    if (tmp.empty())
+        return nullptr;
+    options.tmpdir = const_cast<char*>(tmp.c_str());
+    return workbook_new_opt(path.c_str(), &options);
+}
+
+// Copies the finished file at `from` to a temporary file beside `path` and renames it into
+// place, in pieces, so that the workbook is never held whole; false (errno kept, the old file
+// whole, nothing left behind) on failure.
+bool PutFileInPlace(const std::string& from, const std::string& path) {
+    const std::string temp = WriteFileBeside(path, std::string_view());
+    if (temp.empty())
+        return false;
+    const int in = OpenRegularFile(from);
+    const int out = in < 0 ? -1 : ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    bool ok = in >= 0 && out >= 0;
+    std::vector<char> buffer(ok ? 1 << 20 : 0);
+    while (ok) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            ok = w > 0;
+            done += w > 0 ? w : 0;
+        }
+    }
+    ok = ok && ::fsync(out) == 0;
+    int saved = errno;
+    if (out >= 0 && ::close(out) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (in >= 0)
+        ::close(in);
+    if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
+        return true;
+    if (ok)
+        saved = errno;
+    ::unlink(temp.c_str());
+    errno = saved != 0 ? saved : EIO;
+    return false;
 }
 
 } // namespace
@@ -282,13 +350,7 @@ std::shared_ptr<CExcelWorkbookData> ReadXls(const std::string& path, std::string
 
 // Writes worksheet 1 as an .xlsx file at `path`; false on failure.
 bool WriteXlsx(const CExcelWorkbookData& book, const std::string& path) {
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE; // rows go straight to the file, strings inline
-    const std::string tmp = PrivateTempFolder();
-    if (tmp.empty())
-        return false;
-    options.tmpdir = const_cast<char*>(tmp.c_str());
-    lxw_workbook* workbook = workbook_new_opt(path.c_str(), &options);
+    lxw_workbook* workbook = NewXlsxWriter(path);
     if (!workbook)
         return false;
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
@@ -301,7 +363,7 @@ bool WriteXlsx(const CExcelWorkbookData& book, const std::string& path) {
             const auto col = lxw_col_t(c - 1);
             switch (cell.type) {
             case SHEET_STRING:
-                error = worksheet_write_string(sheet, row, col, ToUtf8(cell.text).c_str(), nullptr);
+                error = WriteTextCell(sheet, row, col, cell.text);
                 break;
             case SHEET_NUMBER:
             case SHEET_DATE:
@@ -329,6 +391,49 @@ std::string LowerExtension(const std::string& path) {
 
 } // namespace
 
+// ---- Streamed rows ----
+
+CExcelWorkbookData::~CExcelWorkbookData() {
+    FinishStream();
+    if (!m_streamPath.empty())
+        ::unlink(m_streamPath.c_str());
+}
+
+void CExcelWorkbookData::WriteRow(long row, const std::vector<std::string>& texts) {
+    if (m_rows > 0 || m_source || m_streamDone || row <= m_streamRow || row > kMaxSheetRows ||
+        long(texts.size()) > kMaxSheetColumns)
+        throw CSheetException(CSheetException::STATUS, SHEET_E_BADINDEX, "");
+    m_streamRow = row;
+    if (m_streamFailed)
+        return;
+    if (!m_stream) {
+        m_streamPath = CreateUniqueTempFile("sheet", ".xlsx");
+        m_stream = m_streamPath.empty() ? nullptr : NewXlsxWriter(m_streamPath);
+        m_streamSheet = m_stream ? workbook_add_worksheet(m_stream, nullptr) : nullptr;
+        if (!m_streamSheet) {
+            m_streamFailed = true;
+            return;
+        }
+    }
+    for (size_t c = 0; c < texts.size(); ++c)
+        if (!texts[c].empty() &&
+            WriteTextCell(m_streamSheet, lxw_row_t(row - 1), lxw_col_t(c), texts[c]) !=
+                LXW_NO_ERROR)
+            m_streamFailed = true;
+}
+
+const std::string& CExcelWorkbookData::FinishStream() {
+    static const std::string none;
+    if (m_stream && !m_streamDone) {
+        m_streamDone = true;
+        if (workbook_close(m_stream) != LXW_NO_ERROR)
+            m_streamFailed = true;
+        m_stream = nullptr;
+        m_streamSheet = nullptr;
+    }
+    return m_streamFailed || !m_streamDone ? none : m_streamPath;
+}
+
 // ---- Ranges, sheets, workbooks ----
 
 CExcelRange::CExcelRange(std::shared_ptr<CExcelWorkbookData> book, long row, long column,
@@ -354,7 +459,7 @@ CSheetArray CExcelRange::GetValue() const {
 
 void CExcelRange::SetValue(const CSheetArray& values) {
     CheckOpen(m_book);
-    if (values.GetRows() != m_rows || values.GetColumns() != m_columns)
+    if (values.GetRows() != m_rows || values.GetColumns() != m_columns || m_book->Streaming())
         throw CSheetException(CSheetException::STATUS, SHEET_E_BADINDEX, "");
     m_book->EnsureSize(m_row + m_rows - 1, m_column + m_columns - 1);
     const long base = values.GetLowerBound();
@@ -370,6 +475,27 @@ CExcelRange CExcelWorksheet::GetRange(const std::string& first, const std::strin
         throw CSheetException(CSheetException::STATUS, SHEET_E_BADINDEX, "");
     return CExcelRange(m_book, std::min(r1, r2), std::min(c1, c2), std::abs(r2 - r1) + 1,
                        std::abs(c2 - c1) + 1);
+}
+
+void CExcelWorksheet::WriteRow(long row, const std::vector<std::string>& texts) const {
+    CheckOpen(m_book);
+    m_book->WriteRow(row, texts);
+}
+
+void CExcelWorksheet::ReadRows(
+    long first, long last, long columns,
+    const std::function<void(long row, const std::vector<SHEET_VARIANT>& cells)>& take) const {
+    CheckOpen(m_book);
+    if (const XlsxSheetSource* source = m_book->InFile(); source && source->ordered) {
+        ReadXlsxRows(*source, first, last, columns, take);
+        return;
+    }
+    std::vector<SHEET_VARIANT> cells(size_t(std::max(0L, columns)));
+    for (long r = first; r <= last; ++r) {
+        for (long c = 1; c <= columns; ++c)
+            cells[size_t(c - 1)] = m_book->Cell(r, c);
+        take(r, cells);
+    }
 }
 
 CExcelRange CExcelWorksheet::GetUsedRange() const {
@@ -392,19 +518,28 @@ bool CExcelWorkbook::SaveAs(const std::string& path, int* pathError) const {
         *pathError = 0;
     if (!m_book || !m_book->m_open || path.empty())
         return false;
-    // Written whole in the private folder first, then put in place in one step.
-    const std::string scratch = CreateUniqueTempFile("sheet", ".xlsx");
-    if (scratch.empty())
-        return false;
-    std::string bytes;
-    const bool made = WriteXlsx(*m_book, scratch) && ReadWholeFile(scratch, bytes);
-    ::unlink(scratch.c_str());
-    if (!made)
-        return false;
-    if (WriteFileAtomic(path, bytes))
-        return true;
+    // Written whole in the private folder first (rows that were streamed already are), then
+    // copied beside `path` and renamed into place.
+    std::string scratch;
+    bool made = false;
+    if (m_book->Streaming()) {
+        scratch = m_book->FinishStream();
+        made = !scratch.empty();
+    } else {
+        scratch = CreateUniqueTempFile("sheet", ".xlsx");
+        if (scratch.empty())
+            return false;
+        made = WriteXlsx(*m_book, scratch);
+    }
+    errno = 0;
+    const bool placed = made && PutFileInPlace(scratch, path);
+    const int error = errno;
+    if (!m_book->Streaming() && !scratch.empty())
+        ::unlink(scratch.c_str());
+    if (placed || !made)
+        return placed;
     if (pathError)
-        *pathError = errno != 0 ? errno : EIO;
+        *pathError = error != 0 ? error : EIO;
     return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -117,6 +118,16 @@ public:
     // The rectangle from the first to the last cell that holds a value; an empty sheet gives
     // the one cell A1, as a spreadsheet program does.
     CExcelRange GetUsedRange() const;
+    // Writes one row of texts, from column 1, straight to the workbook's file (rows from 1,
+    // each below the one before; an empty text leaves its cell empty), so that a large sheet
+    // is never held whole. A workbook takes either such rows or range values, not both.
+    void WriteRow(long row, const std::vector<std::string>& texts) const;
+    // Hands rows `first` to `last`, columns 1 to `columns`, to `take` one at a time (a row the
+    // sheet does not hold as empty cells). The rows of an .xlsx file whose cells come in order
+    // go from the file's parser straight to `take`, so that a large sheet is never held whole.
+    void ReadRows(long first, long last, long columns,
+                  const std::function<void(long row, const std::vector<SHEET_VARIANT>& cells)>&
+                      take) const;
 
 private:
     std::shared_ptr<CExcelWorkbookData> m_book;

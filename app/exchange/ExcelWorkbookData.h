@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,10 +25,44 @@ void CheckSheetCellCount(long rows, long columns);
 // UTF-8 from a file to the project's 8-bit text.
 std::string SheetTextFromUtf8(std::string_view text);
 
-// The cells of worksheet 1 from A1, rows by columns, grown as values are put.
+struct lxw_workbook;
+struct lxw_worksheet;
+
+// What reading the cells of an .xlsx worksheet from its file again needs.
+struct XlsxSheetSource {
+    std::string path;                 // the workbook file
+    std::string part;                 // the worksheet part in it
+    std::vector<std::string> strings; // the shared strings (8-bit)
+    std::vector<bool> xfIsDate;       // which cell formats show dates
+    bool ordered = true; // every cell comes after the one before, row by row
+    long top = 0, left = 0, bottom = 0, right = 0; // the used bounds (bottom 0: none)
+};
+
+// Reads all the cells of the worksheet of `source` into `book`.
+void LoadXlsxCells(const XlsxSheetSource& source, CExcelWorkbookData& book);
+// Hands rows `first` to `last` (columns 1 to `columns`) of an ordered worksheet to `take` as
+// its rows are parsed, a row the sheet does not hold as empty cells.
+using SheetRowSink = std::function<void(long row, const std::vector<SHEET_VARIANT>& cells)>;
+void ReadXlsxRows(const XlsxSheetSource& source, long first, long last, long columns,
+                  const SheetRowSink& take);
+
+// The cells of worksheet 1 from A1, rows by columns, grown as values are put; or, for rows
+// written one by one, the writer that streams them to a scratch file.
 class CExcelWorkbookData {
 public:
+    CExcelWorkbookData() = default;
+    ~CExcelWorkbookData();
+    CExcelWorkbookData(const CExcelWorkbookData&) = delete;
+    CExcelWorkbookData& operator=(const CExcelWorkbookData&) = delete;
+
+    // Streams a row of texts (rows from 1, increasing) to the scratch file.
+    void WriteRow(long row, const std::vector<std::string>& texts);
+    bool Streaming() const { return m_stream != nullptr || m_streamFailed; }
+    // Finishes the streamed file once; its path, or "" when it could not be made.
+    const std::string& FinishStream();
+
     void EnsureSize(long rows, long columns) {
+        LoadFromFile();
         if (rows <= m_rows && columns <= m_columns)
             return;
         const long newRows = std::max(rows, m_rows);
@@ -42,8 +77,24 @@ public:
         m_rows = newRows;
         m_columns = newColumns;
     }
+    // The cells of an .xlsx worksheet stay in the file until they are first asked for.
+    void KeepInFile(std::unique_ptr<XlsxSheetSource> source) { m_source = std::move(source); }
+    const XlsxSheetSource* InFile() const { return m_source.get(); }
+    void LoadFromFile() const {
+        if (!m_source)
+            return;
+        auto* self = const_cast<CExcelWorkbookData*>(this);
+        std::unique_ptr<XlsxSheetSource> source = std::move(self->m_source);
+        try {
+            LoadXlsxCells(*source, *self);
+        } catch (...) {
+            self->m_source = std::move(source); // still in the file; the error goes on
+            throw;
+        }
+    }
     // Row and column from 1; an empty value outside what is held.
     const SHEET_VARIANT& Cell(long row, long column) const {
+        LoadFromFile();
         static const SHEET_VARIANT empty;
         if (row < 1 || column < 1 || row > m_rows || column > m_columns)
             return empty;
@@ -55,6 +106,13 @@ public:
     }
     // The first and last row and column that hold a value; false for an empty sheet.
     bool UsedBounds(long* top, long* left, long* bottom, long* right) const {
+        if (m_source) {
+            *top = m_source->top;
+            *left = m_source->left;
+            *bottom = m_source->bottom;
+            *right = m_source->right;
+            return *bottom != 0;
+        }
         *top = *left = LONG_MAX;
         *bottom = *right = 0;
         for (long r = 0; r < m_rows; ++r)
@@ -67,11 +125,25 @@ public:
                 }
         return *bottom != 0;
     }
-    long Rows() const { return m_rows; }
-    long Columns() const { return m_columns; }
+    long Rows() const {
+        LoadFromFile();
+        return m_rows;
+    }
+    long Columns() const {
+        LoadFromFile();
+        return m_columns;
+    }
     bool m_open = true;
 
 private:
+    lxw_workbook* m_stream = nullptr;
+    lxw_worksheet* m_streamSheet = nullptr;
+    std::string m_streamPath;
+    long m_streamRow = 0;
+    bool m_streamFailed = false;
+    bool m_streamDone = false;
+    std::unique_ptr<XlsxSheetSource> m_source;
+
     long m_rows = 0;
     long m_columns = 0;
     std::vector<SHEET_VARIANT> m_cells;

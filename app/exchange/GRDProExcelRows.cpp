@@ -131,8 +131,10 @@ int ExchangeSheetColumns(int kind, bool newModel) {
                                       : MessageSheetHeader(newModel).size());
 }
 
-std::string JoinCsvCells(const std::vector<std::string>& cells) {
-    std::string line;
+namespace {
+
+// Appends the comma-delimited form of `cells` to `line`.
+void AppendCsvCells(const std::vector<std::string>& cells, std::string& line) {
     for (size_t i = 0; i < cells.size(); ++i) {
         if (i)
             line.push_back(',');
@@ -141,8 +143,15 @@ std::string JoinCsvCells(const std::vector<std::string>& cells) {
         if (c.find(',') == std::string::npos && (c.empty() || c[0] != '"'))
             line += c;
         else
-            line += QuotedCsvText(c);
+            AppendQuotedCsvText(c, line);
     }
+}
+
+} // namespace
+
+std::string JoinCsvCells(const std::vector<std::string>& cells) {
+    std::string line;
+    AppendCsvCells(cells, line);
     return line;
 }
 
@@ -189,29 +198,29 @@ void CGRDProExcelUtil::AppendLineColumns(const CBZMsgProp& line, std::vector<std
     line.GetCodeString(items, &code);
     m_cells.push_back(code);
     m_cells.push_back(YesNoText(line.includesFrameInfo));
-    m_cells.push_back(FormatString("%d", line.frameUpperRow));
-    m_cells.push_back(FormatString("%d", line.frameLowerRow));
+    m_cells.push_back(std::to_string(line.frameUpperRow));
+    m_cells.push_back(std::to_string(line.frameLowerRow));
     m_cells.push_back(YesNoText(line.clearDisplay));
     m_cells.push_back(YesNoText(line.centerMessage));
     m_cells.push_back(YesNoText(line.blinks));
     m_cells.push_back(YesNoText(line.enableScrolling));
     m_cells.push_back(YesNoText(!line.scrollLeft));
-    m_cells.push_back(FormatString("%d", line.scrollTopLine));
-    m_cells.push_back(FormatString("%d", line.scrollBottomLine));
+    m_cells.push_back(std::to_string(line.scrollTopLine));
+    m_cells.push_back(std::to_string(line.scrollBottomLine));
     m_cells.push_back(YesNoText(line.scrollLeft));
-    m_cells.push_back(FormatString("%d", line.scrollLine));
-    m_cells.push_back(FormatString("%d", line.scrollRate));
+    m_cells.push_back(std::to_string(line.scrollLine));
+    m_cells.push_back(std::to_string(line.scrollRate));
     m_cells.push_back(YesNoText(line.scrollRepeats));
 }
 
-void CGRDProExcelUtil::BuildRow(CBZMsg message) {
+void CGRDProExcelUtil::BuildRow(const CBZMsg& message) {
     if (message.type == MSG_TYPE_POWER_UP)
-        BuildPowerUpRow(std::move(message));
+        BuildPowerUpRow(message);
     else
-        BuildMessageRow(std::move(message));
+        BuildMessageRow(message);
 }
 
-void CGRDProExcelUtil::BuildMessageRow(CBZMsg m) {
+void CGRDProExcelUtil::BuildMessageRow(const CBZMsg& m) {
     m_cells.clear();
     m_cells.push_back(m.GetNumberText());
     m_cells.push_back(m_bNewModel ? "1" : "0");
@@ -256,7 +265,7 @@ void CGRDProExcelUtil::BuildMessageRow(CBZMsg m) {
     }
 }
 
-void CGRDProExcelUtil::BuildPowerUpRow(CBZMsg m) {
+void CGRDProExcelUtil::BuildPowerUpRow(const CBZMsg& m) {
     m_cells.clear();
     m_cells.push_back(m.GetNumberText());
     m_cells.push_back(m_bNewModel ? "1" : "0");
@@ -276,7 +285,7 @@ void CGRDProExcelUtil::BuildPowerUpRow(CBZMsg m) {
 void CGRDProExcelUtil::WriteCsvRow(std::string* out) const {
     if (!out)
         return;
-    *out += JoinCsvCells(m_cells);
+    AppendCsvCells(m_cells, *out);
     *out += "\r\n";
 }
 

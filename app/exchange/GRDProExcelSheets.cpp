@@ -27,8 +27,10 @@ bool IsWorkbookPath(const std::string& path) {
 
 } // namespace
 
-std::string GetArrayCellText(const CSheetArray& values, long row, long column) {
-    const SHEET_VARIANT& v = values.At(row, column);
+namespace {
+
+// The text of one cell value, as GetArrayCellText gives it.
+std::string SheetCellText(const SHEET_VARIANT& v) {
     switch (v.type) {
     case SHEET_NUMBER:
         return FormatString("%1.0f", v.number);
@@ -39,9 +41,10 @@ std::string GetArrayCellText(const CSheetArray& values, long row, long column) {
     }
 }
 
-void CGRDProExcelUtil::PutSheetRow(CSheetArray* values, long row) const {
-    for (size_t c = 0; c < m_cells.size(); ++c)
-        values->PutString(row, static_cast<long>(c), m_cells[c]);
+} // namespace
+
+std::string GetArrayCellText(const CSheetArray& values, long row, long column) {
+    return SheetCellText(values.At(row, column));
 }
 
 void CGRDProExcelUtil::ExportToExcel(QWidget* parent) {
@@ -71,24 +74,23 @@ void CGRDProExcelUtil::ExportToExcel(QWidget* parent) {
         if (m_progress)
             m_progress->StepIt();
         Text2(LoadResString(IDS_MSGX_INIT_RANGES));
-        CExcelRange range = sheet.GetRange("A1", "A1").Resize(m_nRows, m_nColumns);
+        sheet.GetRange("A1", "A1").Resize(m_nRows, m_nColumns); // the sheet holds the table
         {
-            CSheetArray values(m_nRows, m_nColumns, 0);
+            // Each row goes straight to the workbook's file as it is built.
             if (m_progress)
                 m_progress->StepIt();
             Text2(LoadResString(IDS_MSGX_INIT_DONE));
             Text3(LoadFormattedString(IDS_MSGX_WRITING_EXCEL, m_strItemName, 0, m_nRows));
-            PutSheetRow(&values, 0);
+            sheet.WriteRow(1, m_cells);
             for (uint16_t pos = 0; pos < count; ++pos) {
                 BuildRow(list.GetAt(pos));
-                PutSheetRow(&values, pos + 1);
+                sheet.WriteRow(pos + 2, m_cells);
                 if (ProgressDue(pos + 1, count)) {
                     Text3(
                         LoadFormattedString(IDS_MSGX_WRITING_EXCEL, m_strItemName, pos + 1, count));
                     m_progress->SetPos(pos + 3);
                 }
             }
-            range.SetValue(values);
         }
         Text2(LoadResString(IDS_MSGX_LOADING_EXCEL));
         if (m_progress)
@@ -165,12 +167,11 @@ bool CGRDProExcelUtil::ImportFromExcel(QWidget* parent) {
                 LoadFormattedString(IDS_MSGX_START_READING, static_cast<int>(rows), m_strItemName));
             if (m_progress)
                 m_progress->SetRange(0, static_cast<int>(rows));
-            for (long r = 2; r <= rows; ++r) {
-                const CSheetArray values =
-                    sheet.GetRange(SheetCellName(r, 1), SheetCellName(r, columns)).GetValue();
-                m_cells.clear();
-                for (long c = 1; c <= columns; ++c)
-                    m_cells.push_back(GetArrayCellText(values, 1, c));
+            // Each row goes from the sheet's reader straight into the import.
+            sheet.ReadRows(2, rows, columns, [&](long r, const std::vector<SHEET_VARIANT>& row) {
+                m_cells.resize(row.size());
+                for (size_t c = 0; c < row.size(); ++c)
+                    m_cells[c] = SheetCellText(row[c]);
                 if (!ImportRow(m_nKind))
                     AppendRowError(++m_nErrors);
                 if (ProgressDue(static_cast<int>(r), static_cast<int>(rows))) {
@@ -178,7 +179,7 @@ bool CGRDProExcelUtil::ImportFromExcel(QWidget* parent) {
                     Text3(LoadFormattedString(IDS_MSGX_READING_EXCEL, static_cast<int>(r - 1),
                                               static_cast<int>(rows - 1), m_strItemName));
                 }
-            }
+            });
             ImportRead(path, true);
         }
         Text2(LoadResString(IDS_MSGX_UNLOADING_EXCEL));

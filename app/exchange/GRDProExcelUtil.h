@@ -65,14 +65,11 @@ public:
     // Fills the cell array with the message's row: the power-up row for a POWER-UP message,
     // else the message row. Throws std::invalid_argument when an embedded item refers to a
     // tag that is not in the tag database.
-    void BuildRow(CBZMsg message);
-    void BuildMessageRow(CBZMsg message);
-    void BuildPowerUpRow(CBZMsg message);
+    void BuildRow(const CBZMsg& message);
+    void BuildMessageRow(const CBZMsg& message);
+    void BuildPowerUpRow(const CBZMsg& message);
     // Appends the cell array as one comma-delimited line ended by CR LF.
     void WriteCsvRow(std::string* out) const;
-    // Puts each cell of the cell array, from column 0 on, into that row of an array for a
-    // spreadsheet range.
-    void PutSheetRow(CSheetArray* values, long row) const;
     // Takes the cell array as one row of `kind`: true when the row went into the copied list,
     // false with the reason in RowError().
     bool ImportRow(int kind);

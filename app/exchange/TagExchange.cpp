@@ -59,14 +59,32 @@ std::array<std::string, kTagExchangeColumns> TagExchangeCells(const CTagList& ta
     return cells;
 }
 
+namespace {
+
+void AppendQuotedCsvField(const std::string& text, std::string& out) {
+    if (!text.empty())
+        AppendQuotedCsvText(text, out);
+}
+
+void AppendCsvFieldQuotedIfNeeded(const std::string& text, std::string& out) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        out += text;
+    else
+        AppendQuotedCsvField(text, out);
+}
+
+} // namespace
+
 std::string QuoteCsvField(const std::string& text) {
-    return text.empty() ? text : QuotedCsvText(text);
+    std::string out;
+    AppendQuotedCsvField(text, out);
+    return out;
 }
 
 std::string QuoteCsvFieldIfNeeded(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    return QuoteCsvField(text);
+    std::string out;
+    AppendCsvFieldQuotedIfNeeded(text, out);
+    return out;
 }
 
 std::string TagCsvHeaderLine() {
@@ -77,11 +95,19 @@ std::string TagCsvHeaderLine() {
 }
 
 std::string TagCsvLine(const CTagList& tag, const TagIndexMap* byIndex) {
+    std::string line;
+    AppendTagCsvLine(tag, byIndex, &line);
+    return line;
+}
+
+void AppendTagCsvLine(const CTagList& tag, const TagIndexMap* byIndex, std::string* out) {
     const auto cells = TagExchangeCells(tag, true, byIndex);
-    std::string line = QuoteCsvField(cells[0]);
-    for (int i = 1; i < kTagExchangeColumns; ++i)
-        line += "," + QuoteCsvFieldIfNeeded(cells[size_t(i)]);
-    return line + "\r\n";
+    AppendQuotedCsvField(cells[0], *out);
+    for (int i = 1; i < kTagExchangeColumns; ++i) {
+        *out += ',';
+        AppendCsvFieldQuotedIfNeeded(cells[size_t(i)], *out);
+    }
+    *out += "\r\n";
 }
 
 size_t SplitCsvLine(const std::string& line, std::vector<std::string>& fields) {

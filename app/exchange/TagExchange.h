@@ -38,6 +38,8 @@ std::string QuoteCsvFieldIfNeeded(const std::string& text);
 // expression with a comma reads back whole.
 std::string TagCsvHeaderLine();
 std::string TagCsvLine(const CTagList& tag, const TagIndexMap* byIndex = nullptr);
+// The same line appended to `out`.
+void AppendTagCsvLine(const CTagList& tag, const TagIndexMap* byIndex, std::string* out);
 
 // Appends the fields of one line to `fields` and returns the array's size. Commas outside
 // double quotes end fields; a quoted field keeps its commas and turns each doubled quote into

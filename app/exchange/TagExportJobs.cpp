@@ -72,7 +72,7 @@ void CDownloadingForOnlineProgress::ExportTagsToCsv() {
     for (auto position = GetFirstExportPosition(); position != g_TagDatabase.end(); ++position) {
         if (!*position)
             continue;
-        file += TagCsvLine(**position, &byIndex);
+        AppendTagCsvLine(**position, &byIndex, &file);
         ++number;
         ShowExportStep(detail, number, n);
     }

@@ -99,7 +99,10 @@ TAG_ROW_CACHE& Fresh(std::shared_ptr<TAG_ROW_CACHE>& cache, const CTagPtrList& h
 
 std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::string>& row,
                                                         bool sameNameAndType) {
-    const auto field = [&row](size_t i) { return i < row.size() ? row[i] : std::string(); };
+    static const std::string none;
+    const auto field = [&row](size_t i) -> const std::string& {
+        return i < row.size() ? row[i] : none;
+    };
     TAG_ROW_CACHE& cache = Fresh(m_rowCache, m_lstHeldBack);
     CTagDialogUtilities tags;
 

@@ -1,14 +1,20 @@
 // Reads worksheet 1 of an .xlsx file with the zip and XML parsers of liborcus: strings
 // (shared or inline), numbers, booleans and dates (numbers whose cell format shows a date or
 // time) are kept; formulas give their stored result; fonts, fills and the rest are passed
-// over. Part names may be relative or absolute, as different writers give them.
+// over. Part names may be relative or absolute, as different writers give them. The worksheet
+// itself, by far the largest part, is inflated (zlib) and parsed (expat) in pieces as it is
+// read, so that no sheet is ever held whole as text.
 #include "ExcelWorkbookData.h"
 
+#include <expat.h>
 #include <orcus/sax_parser.hpp>
 #include <orcus/zip_archive.hpp>
 #include <orcus/zip_archive_stream.hpp>
+#include <zlib.h>
 
 #include <charconv>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -225,11 +231,12 @@ struct ReadCell {
     SHEET_VARIANT value;
 };
 
-// The cells of a worksheet.
-struct SheetHandler : XmlHandler {
+// The cells of a worksheet, each handed to `take` as it is read (element names without their
+// namespace prefix; the attributes of an element are in `atts` at its start).
+struct SheetHandler {
     const std::vector<std::string>* strings = nullptr;
     const std::vector<bool>* xfIsDate = nullptr;
-    std::vector<ReadCell> cells;
+    std::function<void(ReadCell&&)> take;
 
     long row = 0;
     long column = 0;
@@ -241,14 +248,35 @@ struct SheetHandler : XmlHandler {
     bool inInline = false;
     bool hasValue = false;
 
-    void start_element(const orcus::sax::parser_element& e) {
-        if (e.name == "row") {
+    // The attributes of the element being started, name and value pairs as the parser gives
+    // them, names with their namespace prefix.
+    const char** atts = nullptr;
+    std::string_view Attr(std::string_view name) const {
+        for (const char** a = atts; a && a[0]; a += 2)
+            if (LocalName(a[0]) == name)
+                return a[1];
+        return {};
+    }
+    bool HasAttr(std::string_view name) const {
+        for (const char** a = atts; a && a[0]; a += 2)
+            if (LocalName(a[0]) == name)
+                return true;
+        return false;
+    }
+    static std::string_view LocalName(const char* name) {
+        const std::string_view n(name);
+        const size_t colon = n.rfind(':');
+        return colon == std::string_view::npos ? n : n.substr(colon + 1);
+    }
+
+    void Start(std::string_view name) {
+        if (name == "row") {
             const long r = ToLong(Attr("r"));
             row = r > 0 ? r : row + 1;
             column = 0;
-        } else if (e.name == "c") {
+        } else if (name == "c") {
             long r = 0, c = 0;
-            if (HasAttr("r") && ParseSheetCellName(Attr("r"), &r, &c)) {
+            if (HasAttr("r") && ParseSheetCellName(std::string(Attr("r")), &r, &c)) {
                 row = r;
                 column = c;
             } else {
@@ -259,25 +287,24 @@ struct SheetHandler : XmlHandler {
             style = ToLong(Attr("s"), 0);
             text.clear();
             hasValue = false;
-        } else if (inCell && e.name == "v") {
+        } else if (inCell && name == "v") {
             inValue = true;
             hasValue = true;
-        } else if (inCell && e.name == "is") {
+        } else if (inCell && name == "is") {
             inInline = true;
             hasValue = true;
         }
-        attributes.clear();
     }
     void characters(std::string_view chars, bool) {
         if (inValue || inInline)
             text.append(chars);
     }
-    void end_element(const orcus::sax::parser_element& e) {
-        if (e.name == "v")
+    void End(std::string_view name) {
+        if (name == "v")
             inValue = false;
-        else if (e.name == "is")
+        else if (name == "is")
             inInline = false;
-        else if (e.name == "c") {
+        else if (name == "c") {
             inCell = false;
             if (hasValue)
                 Finish();
@@ -309,7 +336,7 @@ struct SheetHandler : XmlHandler {
         } else {
             return;
         }
-        cells.push_back(ReadCell{row, column, std::move(value)});
+        take(ReadCell{row, column, std::move(value)});
     }
 };
 
@@ -319,6 +346,223 @@ bool ReadEntry(const orcus::zip_archive& zip, const std::string& name,
     return !name.empty() && zip.read_file_entry(name, bytes);
 }
 
+// One stored or deflated entry of a zip file, read and inflated in pieces. Open is false
+// when the entry is not found or cannot be read this way (a ZIP64 archive among others).
+class ZipEntryReader {
+public:
+    ~ZipEntryReader() {
+        if (m_file)
+            std::fclose(m_file);
+        if (m_inflating)
+            inflateEnd(&m_z);
+    }
+
+    bool Open(const std::string& path, std::string_view name) {
+        m_file = std::fopen(path.c_str(), "rb");
+        if (!m_file || std::fseek(m_file, 0, SEEK_END) != 0)
+            return false;
+        const long long size = std::ftell(m_file);
+        // The end of central directory record: 22 bytes and a comment of up to 65,535.
+        const long long tail = std::min<long long>(size, 22 + 65535);
+        std::string end(size_t(std::max(0LL, tail)), '\0');
+        if (tail < 22 || !ReadAt(size - tail, end.data(), end.size()))
+            return false;
+        size_t at = end.size() - 22 + 1;
+        do {
+            --at;
+        } while (at > 0 && U32(end, at) != 0x06054b50);
+        if (U32(end, at) != 0x06054b50)
+            return false;
+        const uint32_t directorySize = U32(end, at + 12);
+        const uint32_t directoryOffset = U32(end, at + 16);
+        if (directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF ||
+            (long long)directoryOffset + directorySize > size || directorySize > (64u << 20))
+            return false;
+        std::string directory(directorySize, '\0');
+        if (!ReadAt(directoryOffset, directory.data(), directory.size()))
+            return false;
+        for (size_t p = 0; p + 46 <= directory.size() && U32(directory, p) == 0x02014b50;) {
+            const uint16_t nameLength = U16(directory, p + 28);
+            const size_t next = p + 46 + nameLength + U16(directory, p + 30) + U16(directory, p + 32);
+            if (next > directory.size())
+                return false;
+            if (std::string_view(directory).substr(p + 46, nameLength) == name) {
+                m_method = U16(directory, p + 10);
+                m_left = U32(directory, p + 20);
+                const uint32_t local = U32(directory, p + 42);
+                char header[30];
+                if (m_left == 0xFFFFFFFF || U32(directory, p + 24) == 0xFFFFFFFF ||
+                    local == 0xFFFFFFFF || (m_method != 0 && m_method != 8) ||
+                    !ReadAt(local, header, sizeof header) ||
+                    U32(std::string_view(header, 30), 0) != 0x04034b50)
+                    return false;
+                const long long data = (long long)local + 30 +
+                                       U16(std::string_view(header, 30), 26) +
+                                       U16(std::string_view(header, 30), 28);
+                if (data + m_left > size || std::fseek(m_file, long(data), SEEK_SET) != 0)
+                    return false;
+                if (m_method == 8) {
+                    m_z = z_stream{};
+                    if (inflateInit2(&m_z, -MAX_WBITS) != Z_OK)
+                        return false;
+                    m_inflating = true;
+                }
+                return true;
+            }
+            p = next;
+        }
+        return false;
+    }
+
+    // The next piece of the entry's bytes; false at its end. Throws on a damaged entry.
+    bool Read(std::string_view* piece) {
+        if (m_method == 0) {
+            const size_t n = size_t(std::min<uint64_t>(m_left, m_in.size()));
+            if (n == 0)
+                return false;
+            if (std::fread(m_in.data(), 1, n, m_file) != n)
+                throw std::runtime_error("damaged worksheet part");
+            m_left -= n;
+            *piece = std::string_view(m_in.data(), n);
+            return true;
+        }
+        while (!m_ended) {
+            if (m_z.avail_in == 0 && m_left > 0) {
+                const size_t n = size_t(std::min<uint64_t>(m_left, m_in.size()));
+                if (std::fread(m_in.data(), 1, n, m_file) != n)
+                    throw std::runtime_error("damaged worksheet part");
+                m_left -= n;
+                m_z.next_in = reinterpret_cast<Bytef*>(m_in.data());
+                m_z.avail_in = uInt(n);
+            }
+            m_z.next_out = reinterpret_cast<Bytef*>(m_out.data());
+            m_z.avail_out = uInt(m_out.size());
+            const int status = inflate(&m_z, Z_NO_FLUSH);
+            if (status == Z_STREAM_END)
+                m_ended = true;
+            else if (status != Z_OK && !(status == Z_BUF_ERROR && m_left > 0))
+                throw std::runtime_error("damaged worksheet part");
+            const size_t made = m_out.size() - m_z.avail_out;
+            if (made > 0) {
+                *piece = std::string_view(m_out.data(), made);
+                return true;
+            }
+            if (m_z.avail_in == 0 && m_left == 0 && !m_ended)
+                throw std::runtime_error("damaged worksheet part");
+        }
+        return false;
+    }
+
+private:
+    static uint32_t U32(std::string_view b, size_t at) {
+        return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
+               uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+    }
+    static uint16_t U16(std::string_view b, size_t at) {
+        return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
+    }
+    bool ReadAt(long long offset, char* out, size_t size) {
+        return std::fseek(m_file, long(offset), SEEK_SET) == 0 &&
+               std::fread(out, 1, size, m_file) == size;
+    }
+
+    std::FILE* m_file = nullptr;
+    int m_method = 0;
+    uint64_t m_left = 0; // compressed bytes not read yet
+    z_stream m_z{};
+    bool m_inflating = false;
+    bool m_ended = false;
+    std::vector<char> m_in = std::vector<char>(1 << 18);
+    std::vector<char> m_out = std::vector<char>(1 << 18);
+};
+
+// Parses the worksheet part of `source` in pieces with `sheet`; throws when the part is
+// missing or is no well-formed XML.
+void ParseSheet(const XlsxSheetSource& source, SheetHandler& sheet) {
+    ZipEntryReader entry;
+    const bool inPieces = entry.Open(source.path, source.part);
+    std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
+        XML_ParserCreate(nullptr), &XML_ParserFree);
+    if (!parser)
+        throw std::bad_alloc();
+    XML_SetUserData(parser.get(), &sheet);
+    XML_SetElementHandler(
+        parser.get(),
+        [](void* data, const XML_Char* name, const XML_Char** attributes) {
+            auto* h = static_cast<SheetHandler*>(data);
+            h->atts = attributes;
+            h->Start(SheetHandler::LocalName(name));
+            h->atts = nullptr;
+        },
+        [](void* data, const XML_Char* name) {
+            static_cast<SheetHandler*>(data)->End(SheetHandler::LocalName(name));
+        });
+    XML_SetCharacterDataHandler(parser.get(), [](void* data, const XML_Char* text, int length) {
+        static_cast<SheetHandler*>(data)->characters(std::string_view(text, size_t(length)), false);
+    });
+    if (!inPieces) {
+        // An archive the piecewise reader does not know (ZIP64 among others): the part whole.
+        orcus::zip_archive_stream_fd stream(source.path.c_str());
+        orcus::zip_archive zip(&stream);
+        zip.load();
+        std::vector<unsigned char> bytes;
+        if (!ReadEntry(zip, source.part, bytes))
+            throw std::runtime_error("no worksheet part");
+        if (XML_Parse(parser.get(), reinterpret_cast<const char*>(bytes.data()), int(bytes.size()),
+                      XML_TRUE) != XML_STATUS_OK)
+            throw std::runtime_error("the worksheet is no well-formed XML");
+        return;
+    }
+    std::string_view piece;
+    while (entry.Read(&piece))
+        if (XML_Parse(parser.get(), piece.data(), int(piece.size()), XML_FALSE) != XML_STATUS_OK)
+            throw std::runtime_error("the worksheet is no well-formed XML");
+    if (XML_Parse(parser.get(), "", 0, XML_TRUE) != XML_STATUS_OK)
+        throw std::runtime_error("the worksheet is no well-formed XML");
+}
+
+void PrepareSheet(const XlsxSheetSource& source, SheetHandler* sheet) {
+    sheet->strings = &source.strings;
+    sheet->xfIsDate = &source.xfIsDate;
+}
+
+} // namespace
+
+void LoadXlsxCells(const XlsxSheetSource& source, CExcelWorkbookData& book) {
+    SheetHandler sheet;
+    PrepareSheet(source, &sheet);
+    book.EnsureSize(source.bottom, source.right);
+    sheet.take = [&](ReadCell&& cell) {
+        book.CellForWrite(cell.row, cell.column) = std::move(cell.value);
+    };
+    ParseSheet(source, sheet);
+}
+
+void ReadXlsxRows(const XlsxSheetSource& source, long first, long last, long columns,
+                  const SheetRowSink& take) {
+    std::vector<SHEET_VARIANT> cells(size_t(std::max(0L, columns)));
+    long row = first; // the row being gathered
+    auto handUpTo = [&](long end) { // hands rows before `end` (up to `last`) over
+        for (; row < end && row <= last; ++row) {
+            take(row, cells);
+            for (SHEET_VARIANT& cell : cells)
+                cell = SHEET_VARIANT();
+        }
+    };
+    SheetHandler sheet;
+    PrepareSheet(source, &sheet);
+    sheet.take = [&](ReadCell&& cell) {
+        if (cell.row < row || cell.row > last)
+            return;
+        handUpTo(cell.row);
+        if (cell.column <= columns)
+            cells[size_t(cell.column - 1)] = std::move(cell.value);
+    };
+    ParseSheet(source, sheet);
+    handUpTo(last + 1);
+}
+
+namespace {
 } // namespace
 
 std::shared_ptr<CExcelWorkbookData> ReadXlsxWorkbook(const std::string& path) {
@@ -358,20 +602,38 @@ std::shared_ptr<CExcelWorkbookData> ReadXlsxWorkbook(const std::string& path) {
     const auto* sheetRel = rels.ById(book.firstSheetId);
     if (book.sheets == 0)
         return data; // a workbook without sheets reads as one empty sheet
-    if (!sheetRel || !ReadEntry(zip, ResolvePart(folder, sheetRel->target), bytes))
+    if (!sheetRel)
         throw std::runtime_error("no worksheet part");
-    SheetHandler sheet;
-    sheet.strings = &strings.strings;
-    sheet.xfIsDate = &styles.xfIsDate;
-    ParseXml(bytes, sheet);
 
-    long rows = 0, columns = 0;
-    for (const ReadCell& cell : sheet.cells) {
-        rows = std::max(rows, cell.row);
-        columns = std::max(columns, cell.column);
-    }
-    data->EnsureSize(rows, columns);
-    for (ReadCell& cell : sheet.cells)
-        data->CellForWrite(cell.row, cell.column) = std::move(cell.value);
+    // The worksheet is read once through for its bounds and whether its cells come in order;
+    // the cells themselves stay in the file until they are asked for.
+    auto source = std::make_unique<XlsxSheetSource>();
+    source->path = path;
+    source->part = ResolvePart(folder, sheetRel->target);
+    source->strings = std::move(strings.strings);
+    source->xfIsDate = std::move(styles.xfIsDate);
+    SheetHandler sheet;
+    PrepareSheet(*source, &sheet);
+    long top = LONG_MAX, left = LONG_MAX, bottom = 0, right = 0, lastRow = 0, lastColumn = 0;
+    bool ordered = true;
+    sheet.take = [&](ReadCell&& cell) {
+        top = std::min(top, cell.row);
+        left = std::min(left, cell.column);
+        bottom = std::max(bottom, cell.row);
+        right = std::max(right, cell.column);
+        ordered = ordered && (cell.row > lastRow || (cell.row == lastRow && cell.column > lastColumn));
+        lastRow = cell.row;
+        lastColumn = cell.column;
+    };
+    ParseSheet(*source, sheet);
+    CheckSheetCellCount(bottom, right);
+    if (bottom == 0)
+        return data;
+    source->top = top;
+    source->left = left;
+    source->bottom = bottom;
+    source->right = right;
+    source->ordered = ordered;
+    data->KeepInFile(std::move(source));
     return data;
 }

@@ -69,7 +69,7 @@ struct Setup {
         std::string file = TagCsvHeaderLine();
         const TagIndexMap byIndex = TagDatabaseByIndex();
         for (const auto& tag : g_TagDatabase)
-            file += TagCsvLine(*tag, &byIndex);
+            AppendTagCsvLine(*tag, &byIndex, &file);
         return file;
     }
 
@@ -195,8 +195,12 @@ void BM_ImportCsv(benchmark::State& state) {
     }
     WriteFileAtomic(s.csvPath, s.csv);
     size_t tags = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
+        state.PauseTiming(); // the import goes into an empty database
+        DeleteAllTags(g_TagDatabase);
+        state.ResumeTiming();
         tags = ImportCsv(s.csvPath);
+    }
     state.counters["tags"] = double(tags);
     state.SetBytesProcessed(int64_t(state.iterations() * s.csv.size()));
 }
@@ -238,8 +242,85 @@ void BM_ImportXlsx(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations() * s.xlsx.size()));
 }
 
+// The rows of the comma-delimited file as cells (header first), split once.
+const std::vector<std::vector<std::string>>& CsvRows() {
+    static std::vector<std::vector<std::string>> rows;
+    if (!rows.empty())
+        return rows;
+    Setup& s = TheSetup();
+    size_t position = 0;
+    std::string line;
+    while (position < s.csv.size()) {
+        NextTextLine(s.csv, &position, &line);
+        rows.emplace_back();
+        SplitCsvLine(line, rows.back());
+    }
+    return rows;
+}
+
+// A plain C++ loop over the same rows: cells joined by commas (quoted where they hold one),
+// lines ended as the export ends them, the file written whole.
+void BM_PlainLoopWriteCsv(benchmark::State& state) {
+    Setup& s = TheSetup();
+    const auto& rows = CsvRows();
+    const std::string eol = s.csv.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    for (auto _ : state) {
+        std::string text;
+        for (const auto& row : rows) {
+            for (size_t c = 0; c < row.size(); ++c) {
+                if (c)
+                    text.push_back(',');
+                if (row[c].find(',') == std::string::npos) {
+                    text += row[c];
+                } else {
+                    text.push_back('"');
+                    text += row[c];
+                    text.push_back('"');
+                }
+            }
+            text += eol;
+        }
+        benchmark::DoNotOptimize(WriteFileAtomic(s.rawPath, text));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * s.csv.size()));
+}
+
+// A plain C++ loop over the same rows: the file read whole and each line split at its commas
+// into the cells of one row, kept as one record per row.
+void BM_PlainLoopReadCsv(benchmark::State& state) {
+    Setup& s = TheSetup();
+    WriteFileAtomic(s.csvPath, s.csv);
+    for (auto _ : state) {
+        std::string text;
+        ReadWholeFile(s.csvPath, text);
+        std::vector<std::vector<std::string>> records;
+        size_t at = 0;
+        while (at < text.size()) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos)
+                end = text.size();
+            const size_t stop = end > at && text[end - 1] == '\r' ? end - 1 : end;
+            auto& cells = records.emplace_back();
+            for (size_t start = at;;) {
+                const size_t comma = text.find(',', start);
+                if (comma == std::string::npos || comma > stop) {
+                    cells.emplace_back(text, start, stop - start);
+                    break;
+                }
+                cells.emplace_back(text, start, comma - start);
+                start = comma + 1;
+            }
+            at = end + 1;
+        }
+        benchmark::DoNotOptimize(records.data());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations() * s.csv.size()));
+}
+
 } // namespace
 
+BENCHMARK(BM_PlainLoopWriteCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoopReadCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawWriteCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportCsvJob)->Unit(benchmark::kMillisecond);

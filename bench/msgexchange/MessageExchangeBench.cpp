@@ -1,8 +1,14 @@
 // Exporting and importing 65,000 messages (a trigger tag each, items on both lines) as a
 // comma-delimited file and as an .xlsx workbook, against the raw write and read of the same
 // bytes. The imports run against the project's 300 tags and against a full database of 30,000
-// tags that holds the same 300 spread through it. "peakMiB" is the process's peak resident size so far: run one benchmark at a time
-// (--benchmark_filter) to read it for that benchmark.
+// tags that holds the same 300 spread through it. "peakMiB" is the process's peak resident
+// size so far: run one benchmark at a time (--benchmark_filter) to read it for that benchmark.
+// "jobPeakMiB" is the most the resident size rose over what it was before the job, in any
+// iteration (the peak is reset before each). BM_LibXlsxWriter writes the export's cells, made
+// beforehand, straight with libxlsxwriter in its constant-memory mode: the floor of the .xlsx
+// export.
+#include "AppServices.h"
+#include "Codepage.h"
 #include "ExchangeFileDialog.h"
 #include "FileUtil.h"
 #include "GRDProExcelUtil.h"
@@ -13,9 +19,14 @@
 #include "TagList.h"
 
 #include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -95,6 +106,23 @@ double PeakMiB() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
+// A field of /proc/self/status in MiB ("VmRSS", "VmHWM").
+double StatusMiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line))
+        if (line.compare(0, key.size(), key) == 0)
+            return std::stod(line.substr(key.size())) / 1024.0; // kB
+    return 0;
+}
+
+// Resets the peak resident size to the present one; the resident size before the job.
+double StartJobPeak() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return StatusMiB("VmRSS");
+}
+
 void UseFile(const std::string& path) {
     SetExchangeFileHook(
         [path](const EXCHANGE_FILE_REQUEST&) { return QString::fromStdString(path); });
@@ -113,8 +141,13 @@ void Export(bool excel) {
 
 void BM_Export(benchmark::State& state, bool excel) {
     MakeProject();
-    for (auto _ : state)
+    double jobPeak = 0;
+    for (auto _ : state) {
+        const double before = StartJobPeak();
         Export(excel);
+        jobPeak = std::max(jobPeak, StatusMiB("VmHWM") - before);
+    }
+    state.counters["jobPeakMiB"] = jobPeak;
     std::string bytes;
     ReadWholeFile(PathOf(excel), bytes);
     state.counters["bytes"] = static_cast<double>(bytes.size());
@@ -140,11 +173,17 @@ void BM_Import(benchmark::State& state, bool excel, int tags) {
         Export(excel);
     MakeTags(tags);
     UseFile(PathOf(excel));
+    double jobPeak = 0;
     for (auto _ : state) {
+        state.PauseTiming();
         theApp.m_CopiedMsgList.RemoveAll();
+        state.ResumeTiming();
+        const double before = StartJobPeak();
         CGRDProExcelUtil util;
         util.ImportMessages(excel, nullptr, 0);
+        jobPeak = std::max(jobPeak, StatusMiB("VmHWM") - before);
     }
+    state.counters["jobPeakMiB"] = jobPeak;
     state.counters["messages"] = theApp.m_CopiedMsgList.GetCount();
     state.counters["tags"] = static_cast<double>(g_TagDatabase.size());
     state.counters["peakMiB"] = PeakMiB();
@@ -182,8 +221,124 @@ void BM_RawRead(benchmark::State& state, bool excel)
     }
 }
 
+// The cells of the export (UTF-8, as the file holds them), header row first.
+const std::vector<std::vector<std::string>>& ExportCells() {
+    static std::vector<std::vector<std::string>> rows;
+    if (!rows.empty())
+        return rows;
+    MakeProject();
+    CGRDProExcelUtil util;
+    util.SetNewModel(IsNewModelDevice());
+    rows.push_back(MessageSheetHeader(IsNewModelDevice()));
+    for (int pos = 0; pos < theApp.m_MsgList.GetCount(); ++pos) {
+        util.BuildRow(theApp.m_MsgList.GetAt(static_cast<uint16_t>(pos)));
+        rows.push_back(util.Cells());
+    }
+    for (auto& row : rows)
+        for (auto& cell : row) {
+            const QByteArray utf8 = ToQString(cell).toUtf8();
+            cell.assign(utf8.constData(), static_cast<size_t>(utf8.size()));
+        }
+    return rows;
+}
+
+void BM_LibXlsxWriter(benchmark::State& state) {
+    const auto& rows = ExportCells();
+    const std::string path = PrivateTempFolder() + "bench-plain.xlsx";
+    const std::string tmp = PrivateTempFolder();
+    for (auto _ : state) {
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = const_cast<char*>(tmp.c_str());
+        lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (size_t c = 0; c < rows[r].size(); ++c)
+                if (!rows[r][c].empty())
+                    worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c),
+                                           rows[r][c].c_str(), nullptr);
+        benchmark::DoNotOptimize(workbook_close(book));
+    }
+}
+
+// The export's rows as 8-bit cells, made beforehand.
+const std::vector<std::vector<std::string>>& ExportRows8() {
+    static std::vector<std::vector<std::string>> rows;
+    if (!rows.empty())
+        return rows;
+    MakeProject();
+    CGRDProExcelUtil util;
+    util.SetNewModel(IsNewModelDevice());
+    rows.push_back(MessageSheetHeader(IsNewModelDevice()));
+    for (int pos = 0; pos < theApp.m_MsgList.GetCount(); ++pos) {
+        util.BuildRow(theApp.m_MsgList.GetAt(static_cast<uint16_t>(pos)));
+        rows.push_back(util.Cells());
+    }
+    return rows;
+}
+
+// A plain C++ loop over the same rows: cells joined by commas (no cell of these rows needs
+// quotes), lines ended by CR LF, the file written whole.
+void BM_PlainLoopWrite(benchmark::State& state) {
+    const auto& rows = ExportRows8();
+    const std::string path = PrivateTempFolder() + "bench-plain.csv";
+    for (auto _ : state) {
+        std::string text;
+        for (const auto& row : rows) {
+            for (size_t c = 0; c < row.size(); ++c) {
+                if (c)
+                    text.push_back(',');
+                text += row[c];
+            }
+            text += "\r\n";
+        }
+        benchmark::DoNotOptimize(WriteFileAtomic(path, text));
+    }
+    std::string plain, exported;
+    ReadWholeFile(path, plain);
+    if (!ReadWholeFile(PathOf(false), exported) || plain != exported)
+        state.SkipWithError("the plain loop wrote other bytes than the export");
+}
+
+// A plain C++ loop over the same rows: the file read whole, each line split at its commas
+// into the cells of one row, a few numbers taken from them.
+void BM_PlainLoopRead(benchmark::State& state) {
+    MakeProject();
+    std::string bytes;
+    if (!ReadWholeFile(PathOf(false), bytes))
+        Export(false);
+    for (auto _ : state) {
+        std::string text;
+        ReadWholeFile(PathOf(false), text);
+        std::vector<std::string> cells;
+        long sum = 0;
+        size_t at = text.find("\r\n") + 2; // past the header
+        while (at < text.size()) {
+            size_t end = text.find("\r\n", at);
+            if (end == std::string::npos)
+                end = text.size();
+            cells.clear();
+            for (size_t start = at;;) {
+                const size_t comma = text.find(',', start);
+                if (comma == std::string::npos || comma > end) {
+                    cells.emplace_back(text, start, end - start);
+                    break;
+                }
+                cells.emplace_back(text, start, comma - start);
+                start = comma + 1;
+            }
+            sum += std::atol(cells[0].c_str()) + std::atol(cells[12].c_str());
+            at = end + 2;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_PlainLoopWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainLoopRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibXlsxWriter)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Export, csv, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RawWrite, csv, false)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Import, csv, false, kTags)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,8 @@
 #include "TagExchangeFixture.h"
 #include "ValueTypes.h"
 
+#include <QCryptographicHash>
+
 namespace {
 
 using Fields = std::vector<std::string>;
@@ -60,6 +62,54 @@ TEST_F(TagExchangeTest, GoldenCsvLines) {
     }
     // The workbook form leaves the character count of a non-string tag empty.
     EXPECT_EQ(TagExchangeCells(*level, false)[3], "");
+}
+
+// A full-size database (30,000 tags of the kinds above, in turn) exported as the export job
+// writes it gives the bytes the writer gave before its lines were appended in place.
+TEST_F(TagExchangeTest, AFullSizeCsvExportKeepsItsBytes) {
+    std::string error;
+    for (uint32_t i = 1; i <= 30000; ++i) {
+        const std::string n = std::to_string(i);
+        switch (i % 6) {
+        case 0:
+            Add(TAG_KIND_PLC1, i, "LEVEL_" + n, SIGNED_INT_16, "N7:" + n);
+            break;
+        case 1: {
+            CTagList* banner = Add(TAG_KIND_INTERNAL, i, "BANNER_" + n, ASCII_STRING);
+            banner->charCount = 20;
+            banner->initialText = "HELLO, \"" + n + "\"";
+            banner->hasInitialValue = 1;
+            banner->retentive = i % 4 == 1;
+            break;
+        }
+        case 2: {
+            CTagList* speed = Add(TAG_KIND_PLC2, i, "SPEED_" + n, FLOATING_PT_32, "B1," + n);
+            CValueTypeUtilities(FLOATING_PT_32).TextToImage(n + ".25", speed->initialValue.data());
+            speed->hasInitialValue = 1;
+            break;
+        }
+        case 3:
+            Add(TAG_KIND_INTERNAL, i, "SAY \"" + n + "\"", DISCRETE);
+            break;
+        default: {
+            CTagList* sum = Add(TAG_KIND_EXPRESSION, i, "SUM_" + n, UNSIGNED_INT_16);
+            ASSERT_EQ(ParseExpressionText(sum->tokens, "([[LEVEL_6]] + 2) * " + n, error), 0)
+                << error;
+            sum->tokens[1].value = 6;
+            sum->noDestination = 0;
+            sum->destinationIndex = i % 12 == 4 ? i - 3 : 40000; // a tag, or one deleted
+            break;
+        }
+        }
+    }
+    const TagIndexMap byIndex = TagDatabaseByIndex();
+    std::string file = TagCsvHeaderLine();
+    for (const auto& tag : g_TagDatabase)
+        file += TagCsvLine(*tag, &byIndex);
+    EXPECT_EQ(QCryptographicHash::hash(QByteArray::fromStdString(file), QCryptographicHash::Sha256)
+                  .toHex()
+                  .toStdString(),
+              "28a9aae06a5906d90e72f7ad4991901dee9591e197079075cdbf463080e95b97");
 }
 
 TEST_F(TagExchangeTest, SplitsCsvLines) {

@@ -5,9 +5,16 @@
                             line: cell name, a tab, the value's type, a tab, the value
   sheet_tool.py write PATH  writes a small workbook whose used range starts at B3
   sheet_tool.py tags PATH   writes a tag sheet: a header row and two tags
+  sheet_tool.py reorder PATH OUT  copies the package with the rows of worksheet 1 in
+                            reverse order, every part stored without compression
+  sheet_tool.py digest PATH prints the SHA-256 of every part of the package but the one
+                            that holds its creation time, in the package's order
 """
 import datetime
+import hashlib
+import re
 import sys
+import zipfile
 
 import openpyxl
 
@@ -47,4 +54,30 @@ def tags(path):
     book.save(path)
 
 
-{"dump": dump, "write": write, "tags": tags}[sys.argv[1]](sys.argv[2])
+def digest(path):
+    sha = hashlib.sha256()
+    with zipfile.ZipFile(path) as package:
+        for name in package.namelist():
+            if name == "docProps/core.xml":
+                continue
+            sha.update(name.encode("utf-8") + b"\0")
+            with package.open(name) as part:
+                for piece in iter(lambda: part.read(1 << 20), b""):
+                    sha.update(piece)
+    print(sha.hexdigest())
+
+
+def reorder(path):
+    with zipfile.ZipFile(path) as package, zipfile.ZipFile(sys.argv[3], "w") as out:
+        for name in package.namelist():
+            data = package.read(name)
+            if name == "xl/worksheets/sheet1.xml":
+                text = data.decode("utf-8")
+                rows = re.findall(r"<row\b.*?</row>", text, re.S)
+                start = text.index(rows[0])
+                end = text.index(rows[-1]) + len(rows[-1])
+                data = (text[:start] + "".join(reversed(rows)) + text[end:]).encode("utf-8")
+            out.writestr(name, data, zipfile.ZIP_STORED)
+
+
+{"dump": dump, "write": write, "tags": tags, "digest": digest, "reorder": reorder}[sys.argv[1]](sys.argv[2])

@@ -3,6 +3,7 @@
 #include "Codepage.h"
 #include "ScratchFileSystem.h"
 
+#include <QCryptographicHash>
 #include <QProcess>
 
 #include <cerrno>
@@ -35,6 +36,26 @@ protected:
         m_paths.push_back(path);
         CGRDProExcelUtil util;
         util.ImportMessages(true, nullptr, kind, place);
+    }
+    // 65,000 messages with items on both lines and a non-ASCII byte in every text.
+    void FillFullSize() {
+        theApp.m_MsgList.RemoveAll();
+        for (int n = 1; n <= 65000; ++n) {
+            CBZMsg m;
+            m.number = static_cast<uint16_t>(n);
+            m.type = static_cast<uint32_t>(n % 3);
+            m.triggerTag = n % 2 ? kLevel : kPump;
+            m.condition = COND_GREATER_THAN;
+            m.lowValue[0] = static_cast<uint8_t>(n);
+            m.activeLine.enableScrolling = n % 4 == 0;
+            m.activeLine.text = "Tank " + std::to_string(n) + Bytes({0x93, 0x93}) +
+                                Bytes({0x1B, 8, 6, kLevel, 0, 0, 5, 1, 1}) +
+                                Bytes({0xFF, 0x1B, 5, 0x0B, 0x1B, 'C', '2'}) + "level, high at " +
+                                Bytes({0x1B, 3, 8, 1});
+            m.inactiveLine.text =
+                "Tank " + std::to_string(n) + " normal" + Bytes({0x1B, 4, 7, kLabel, 0});
+            theApp.m_MsgList.Add(m);
+        }
     }
 };
 
@@ -181,6 +202,59 @@ TEST_F(MessageXlsx, AnItemOfAGoneTagEndsTheExport) {
     EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{"General Exception caught."}));
     EXPECT_EQ(m_prompter.Last().caption, "Catch-All");
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("never.xlsx"))));
+}
+
+// Rows are read from the parser straight into the import when the sheet's cells come in
+// order; a sheet whose rows stand in another order (here reversed, in an archive stored
+// without compression) gives the same messages.
+TEST_F(MessageXlsx, RowsInAnyOrderGiveTheSameMessages) {
+    FillMessages();
+    const std::vector<std::string> before = Records(0, false);
+    const std::string path = Path("ordered.xlsx");
+    const std::string reversed = Path("reversed.xlsx");
+    Export(0, path);
+    RunTool(kHere + "../exchange/sheet_tool.py",
+            {"reorder", QString::fromStdString(path), QString::fromStdString(reversed)});
+    for (const std::string& file : {path, reversed}) {
+        SCOPED_TRACE(file);
+        m_prompter.Clear();
+        theApp.CopiedList(0).RemoveAll();
+        Import(0, file, [&] {
+            theApp.MessageList(0).RemoveAll();
+            return Paste(0);
+        });
+        EXPECT_EQ(Records(0, false), before);
+        EXPECT_EQ(m_prompter.Texts(),
+                  (std::vector<std::string>{"Successfully imported 3 Message(s) from file: " +
+                                            PathToText(file) + "."}));
+    }
+}
+
+// A full-size export (65,000 messages, items on both lines, a non-ASCII byte in every text)
+// gives the workbook, part for part, that the writer gave before its rows were streamed to
+// the file (only the creation time in docProps/core.xml differs between runs).
+TEST_F(MessageXlsx, AFullSizeExportKeepsItsBytes) {
+    FillFullSize();
+    const std::string path = Path("full.xlsx");
+    Export(0, path);
+    EXPECT_EQ(m_prompter.Texts(),
+              (std::vector<std::string>{"Successfully exported 65000 Message(s) to Excel file."}));
+    const std::string digest =
+        RunTool(kHere + "../exchange/sheet_tool.py", {"digest", QString::fromStdString(path)});
+    EXPECT_EQ(digest, "0e09006e41742de0516f5c409b128a3dafd487a0425cdcfaa38ed528516d15d1\n");
+}
+
+// The same list exported as a comma-delimited file gives the bytes the writer gave before
+// its rows were appended in place.
+TEST_F(MessageXlsx, AFullSizeCsvExportKeepsItsBytes) {
+    FillFullSize();
+    const std::string path = Path("full.csv");
+    m_paths.push_back(path);
+    CGRDProExcelUtil util;
+    util.ExportMessages(false, nullptr, 0);
+    const QByteArray bytes = QByteArray::fromStdString(ReadText(path));
+    EXPECT_EQ(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString(),
+              "86cdb8ab155a775123c06ccccb6371a29b547422da0d834265f48a6998b87c1b");
 }
 
 } // namespace

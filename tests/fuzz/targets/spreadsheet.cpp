@@ -1,6 +1,6 @@
 // Spreadsheet files that the exchange imports read (byte 0 odd: an .xls file, even: .xlsx;
-// the rest is the file): the used range of worksheet 1 and the text of each of its cells, as
-// the import reads them.
+// the rest is the file): the used range of worksheet 1, its rows as the message import reads
+// them, and the text of each of its cells.
 #include "ExcelAutomation.h"
 #include "FuzzSupport.h"
 #include "GRDProExcelUtil.h"
@@ -19,6 +19,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!book.IsOpen())
             return 0;
         const CExcelRange used = book.GetWorksheet(1).GetUsedRange();
+        // The rows as the message import reads them, before any cell is held.
+        book.GetWorksheet(1).ReadRows(2, std::min(used.GetRow() + used.GetRows() - 1, 2000L), 100,
+                                      [](long, const std::vector<SHEET_VARIANT>& cells) {
+                                          for (const SHEET_VARIANT& cell : cells)
+                                              (void)cell.text.size();
+                                      });
         // The import reads at most the columns of its widest table.
         const CSheetArray values = used.Resize(std::min(used.GetRows(), 2000L),
                                                std::min(used.GetColumns(), 100L)).GetValue();
