@@ -121,20 +121,12 @@ CTagEntryDialog::CTagEntryDialog(QWidget* parent) : QDialog(parent) {
     m_name->setObjectName("m_TagName");
     m_name->setReadOnly(true);
 
-    m_plc1 = new QRadioButton("PLC : ", this);
-    m_plc1->setObjectName("m_PlcTag");
-    m_plc2 = new QRadioButton("PLC 2 : ", this);
-    m_plc2->setObjectName("m_Plc2Tag");
-    m_plc2->hide();
-    m_internal = new QRadioButton("Internal Tag", this);
-    m_internal->setObjectName("m_InternalTag");
-    m_expression = new QRadioButton("Expression", this);
-    m_expression->setObjectName("m_Expression");
-    m_kinds = new QButtonGroup(this);
-    m_kinds->addButton(m_plc1, 0);
-    m_kinds->addButton(m_plc2, 1);
-    m_kinds->addButton(m_internal, 2);
-    m_kinds->addButton(m_expression, 3);
+    const TagKindButtons kinds = MakeTagKindButtons(this);
+    m_plc1 = kinds.plc1;
+    m_plc2 = kinds.plc2;
+    m_internal = kinds.internal;
+    m_expression = kinds.expression;
+    m_kinds = kinds.group;
     connect(m_kinds, &QButtonGroup::idClicked, this, &CTagEntryDialog::OnKindChosen);
 
     m_dataType = new QComboBox(this);
@@ -163,22 +155,17 @@ CTagEntryDialog::CTagEntryDialog(QWidget* parent) : QDialog(parent) {
     m_defineExpression->setObjectName("m_DefineExpression");
     connect(m_defineExpression, &QPushButton::clicked, this, &CTagEntryDialog::OnDefineExpression);
 
-    m_hasInitial = new QCheckBox("Initial Value/Retentive Flag", this);
-    m_hasInitial->setObjectName("m_HasInitialValue");
+    const InitialValueControls initial = MakeInitialValueControls(this);
+    m_hasInitial = initial.hasInitial;
+    m_initialLabel = initial.label;
+    m_initial = initial.value;
+    m_retentive = initial.retentive;
     connect(m_hasInitial, &QCheckBox::toggled, this, &CTagEntryDialog::UpdateControls);
-    m_initialLabel = new QLabel("Initial Value:", this);
-    m_initial = new QLineEdit(this);
-    m_initial->setObjectName("m_InitialValue");
-    m_retentive = new QCheckBox("Retentive", this);
-    m_retentive->setObjectName("m_Retentive");
 
     auto* nameRow = new QFormLayout;
     nameRow->addRow("Enter Tag Details for the Tag", m_name);
 
-    auto* kindBox = new QGroupBox("Tag Type", this);
-    auto* kindLayout = new QVBoxLayout(kindBox);
-    for (QRadioButton* radio : {m_plc1, m_plc2, m_internal, m_expression})
-        kindLayout->addWidget(radio);
+    QGroupBox* kindBox = MakeTagKindBox(this, kinds);
 
     auto* typeGrid = new QGridLayout;
     typeGrid->addWidget(new QLabel("Data Type:", this), 0, 0);
@@ -192,12 +179,7 @@ CTagEntryDialog::CTagEntryDialog(QWidget* parent) : QDialog(parent) {
     typeGrid->addWidget(m_defineExpression, 3, 1);
     typeGrid->setColumnStretch(1, 1);
 
-    auto* initialBox = new QGroupBox(this);
-    auto* initialLayout = new QGridLayout(initialBox);
-    initialLayout->addWidget(m_hasInitial, 0, 0, 1, 2);
-    initialLayout->addWidget(m_initialLabel, 1, 0);
-    initialLayout->addWidget(m_initial, 1, 1);
-    initialLayout->addWidget(m_retentive, 2, 1);
+    QGroupBox* initialBox = MakeInitialValueBox(this, initial);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_title);
