@@ -166,7 +166,9 @@ inline const CTagList* TagNamed(const char* name) {
 // ---- Links and installed files ----
 
 #include "GlowrailApp.h"
+#include "MainFrame.h"
 #include "PlcDllRegistry.h"
+#include "ProgramParts.h"
 #include "SettingsKeys.h"
 
 #include <QSettings>
@@ -224,6 +226,19 @@ inline bool InstallMarqueeDriverFile(int plcIndex) {
         return false;
     std::filesystem::rename(part, driver, ec);
     return !ec;
+}
+
+// The program starts as main() starts it, and a click ends its splash window: the start
+// dialog comes next, answered by the script set up before. The main window, or none when
+// the start-up failed.
+inline CMainFrame* StartLikeMain() {
+    InstallProgramParts();
+    if (!theApp.InitInstance({}))
+        return nullptr;
+    auto* frame = dynamic_cast<CMainFrame*>(theApp.MainWindow());
+    if (QWidget* splash = TopLevel("splash"))
+        QTest::mouseClick(splash, Qt::LeftButton);
+    return frame;
 }
 
 } // namespace journey

@@ -64,7 +64,6 @@ TEST(WholeProgram, StartDialogReadsTheMarqueeOverTheLinkChosenInItsPanel) {
     std::error_code ec;
     fs::remove_all(root, ec);
     fs::create_directories(root + "projects");
-    fs::create_directories(root + "drivers");
 
     marqueesim::MarqueeSimulator first;
     ASSERT_TRUE(first.Listen(0));
@@ -96,13 +95,8 @@ TEST(WholeProgram, StartDialogReadsTheMarqueeOverTheLinkChosenInItsPanel) {
         QTest::mouseClick(d->m_ok, Qt::LeftButton);
     });
 
-    InstallProgramParts();
-    ASSERT_TRUE(theApp.InitInstance({}));
-    g_strPlcDriverFolder = root + "drivers/";
-    auto* frame = dynamic_cast<CMainFrame*>(theApp.MainWindow());
+    CMainFrame* frame = StartLikeMain();
     ASSERT_NE(frame, nullptr);
-    if (QWidget* splash = TopLevel("splash"))
-        QTest::mouseClick(splash, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([] { return g_bProjectOpen != 0; }, 20000))
         << "waiting for: " << script.Next();
     ASSERT_TRUE(script.Done());
@@ -119,9 +113,7 @@ TEST(WholeProgram, StartDialogReadsTheMarqueeOverTheLinkChosenInItsPanel) {
     g_bTagsModified = 1;
     theApp.Attributes().m_byPriorityDisplayTime = 37;
     g_bAttributesModified = 1;
-    std::string driver;
-    g_PlcDllRegistry.GetMarqueeDriverFile(driver, 1);
-    ASSERT_TRUE(marqueesim::WriteDriverFile(driver, 128));
+    ASSERT_TRUE(InstallMarqueeDriverFile(1));
     std::string written;
     script.When<CUploadProgressDlg>("Write Program To Marquee", [&](CUploadProgressDlg* d) {
         Click(d, "m_btnStart");

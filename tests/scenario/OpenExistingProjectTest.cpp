@@ -107,12 +107,8 @@ TEST_P(OpenExistingProject, EditedMessageIsThereAfterSaveCloseAndReopen) {
     OpenFromStartDialog(script, chosen);
 
     // The program starts as main() starts it; a click ends the splash window.
-    InstallProgramParts();
-    ASSERT_TRUE(theApp.InitInstance({}));
-    auto* frame = dynamic_cast<CMainFrame*>(theApp.MainWindow());
+    CMainFrame* frame = StartLikeMain();
     ASSERT_NE(frame, nullptr);
-    if (QWidget* splash = TopLevel("splash"))
-        QTest::mouseClick(splash, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([] { return g_bProjectOpen != 0; }, 20000))
         << "waiting for: " << script.Next() << "; messages: "
         << ::testing::PrintToString(prompter.Texts());

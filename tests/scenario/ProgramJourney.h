@@ -58,27 +58,14 @@ inline void StartProgram(Program& p, const std::string& name) {
     fs::create_directories(p.root + "projects");
     fs::create_directories(p.root + "drivers");
 
-    p.localHost = ListenOnLocalHostPort(p.sim);
-    if (!p.localHost) {
-        ASSERT_TRUE(p.sim.Listen(0));
-    }
+    theApp.SetSettingsFile(p.root + "settings.conf");
+    theApp.OpenSettings()->setValue(SettingsKeys::kProjectFolder,
+                                    QString::fromStdString(p.root + "projects/"));
+    const std::optional<Link> link = ListenAndChooseLink(p.sim, Link::LocalHost);
+    ASSERT_TRUE(link.has_value());
+    p.localHost = *link == Link::LocalHost;
     // No program flash: the transfer asks nothing about it.
     p.sim.WithState([](marqueesim::MarqueeState& s) { s.SetInfo32(marqueesim::INFO_USER_FLASH, 0); });
-
-    theApp.SetSettingsFile(p.root + "settings.conf");
-    {
-        auto s = theApp.OpenSettings();
-        s->setValue(SettingsKeys::kProjectFolder, QString::fromStdString(p.root + "projects/"));
-        s->beginGroup(SettingsKeys::kCommunication);
-        s->setValue(SettingsKeys::kComMode, p.localHost ? COMM_MODE_LOCALHOST : COMM_MODE_ETHERNET);
-        s->endGroup();
-        s->beginGroup(SettingsKeys::kEthernet);
-        const int ip[4] = {127, 0, 0, 1};
-        for (int i = 0; i < 4; ++i)
-            s->setValue(QString::fromLatin1(SettingsKeys::kIpByteFormat).arg(i), ip[i]);
-        s->setValue(SettingsKeys::kPortNumber, p.sim.TcpPort());
-        s->endGroup();
-    }
 
     // The installation: the plug-ins of the program folder, the marquee-side drivers in the
     // journey's folder. Their scan runs to its end before start-up, which then finds it done.
@@ -87,12 +74,8 @@ inline void StartProgram(Program& p, const std::string& name) {
     g_PlcDllRegistry.StartScanThread();
     g_PlcDllRegistry.Scan();
 
-    InstallProgramParts();
-    ASSERT_TRUE(theApp.InitInstance({}));
-    p.frame = dynamic_cast<CMainFrame*>(theApp.MainWindow());
+    p.frame = StartLikeMain();
     ASSERT_NE(p.frame, nullptr);
-    if (QWidget* splash = TopLevel("splash"))
-        QTest::mouseClick(splash, Qt::LeftButton);
 }
 
 // The start dialog's answer for a new OFF-LINE project `name` for the plug-in `plugin`.

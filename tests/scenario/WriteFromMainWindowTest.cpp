@@ -109,12 +109,8 @@ TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
     });
 
     // The program starts as main() starts it; a click ends the splash window.
-    InstallProgramParts();
-    ASSERT_TRUE(theApp.InitInstance({}));
-    auto* frame = dynamic_cast<CMainFrame*>(theApp.MainWindow());
+    CMainFrame* frame = StartLikeMain();
     ASSERT_NE(frame, nullptr);
-    if (QWidget* splash = TopLevel("splash"))
-        QTest::mouseClick(splash, Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([] { return g_bProjectOpen != 0; }, 20000))
         << "waiting for: " << script.Next();
     EXPECT_TRUE(script.Done());
