@@ -117,9 +117,11 @@ TEST(WholeProgram, StartDialogReadsTheMarqueeOverTheLinkChosenInItsPanel) {
     std::string written;
     script.When<CUploadProgressDlg>("Write Program To Marquee", [&](CUploadProgressDlg* d) {
         Click(d, "m_btnStart");
-        QTest::qWaitFor([d] { return d->m_status->text().startsWith("Operation complete") ||
-                                     d->m_status->text().startsWith("Error"); },
-                        60000);
+        const auto ended = [d] {
+            return d->m_status->text().startsWith("Operation complete") ||
+                   d->m_status->text().startsWith("Error");
+        };
+        EXPECT_TRUE(QTest::qWaitFor(ended, 60000)) << "the write did not end";
         written = d->m_status->text().toStdString();
         Click(d, "m_btnCancel");
     });

@@ -222,9 +222,11 @@ TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
         connection =
             Child<QPushButton>(d->m_pPanel, "IDC_LINK_BUTTON")->text().toStdString();
         Click(d, "m_btnStart");
-        QTest::qWaitFor([d] { return d->m_status->text().startsWith("Operation complete") ||
-                                     d->m_status->text().startsWith("Error"); },
-                        60000);
+        const auto ended = [d] {
+            return d->m_status->text().startsWith("Operation complete") ||
+                   d->m_status->text().startsWith("Error");
+        };
+        EXPECT_TRUE(QTest::qWaitFor(ended, 60000)) << "the write did not end";
         status = d->m_status->text().toStdString();
         Click(d, "m_btnCancel");
     });
