@@ -106,7 +106,10 @@ bool CTagDialogUtilities::FormRegisterMaps() {
     for (int plcIndex = 1; plcIndex <= 2; ++plcIndex) {
         if (!plcs->HasPlcModule(plcIndex))
             continue;
-        std::vector<PLC_REGISTER_ENTRY> entries;
+        // Kept from save to save: a whole database's entries are gathered again without
+        // growing the list anew.
+        thread_local std::vector<PLC_REGISTER_ENTRY> entries;
+        entries.clear();
         const ITagPlcInfo* info = GetTagPlcInfo();
         const int addressSize = info ? info->GetAddressSize(plcIndex) : -1;
         for (const auto& tag : g_TagDatabase) {
