@@ -166,11 +166,17 @@ inline const CTagList* TagNamed(const char* name) {
 // ---- Links and installed files ----
 
 #include "GlowrailApp.h"
+#include "CommSelectionDlg.h"
+#include "CommandIds.h"
 #include "MainFrame.h"
 #include "PlcDllRegistry.h"
 #include "ProgramParts.h"
 #include "SettingsKeys.h"
+#include "UploadProgressDlg.h"
 
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 
 #include <filesystem>
@@ -239,6 +245,33 @@ inline CMainFrame* StartLikeMain() {
     if (QWidget* splash = TopLevel("splash"))
         QTest::mouseClick(splash, Qt::LeftButton);
     return frame;
+}
+
+// File > Transfer to Marquee: Start, the end of the write, Close. The status line's last
+// text; *linkButton (when given) takes the link button's text as the window showed it.
+inline std::string TransferToMarquee(CMainFrame* frame, ModalScript& script,
+                                     std::string* linkButton = nullptr) {
+    std::string status;
+    script.When<CUploadProgressDlg>("Write Program To Marquee",
+                                    [&status, linkButton](CUploadProgressDlg* d) {
+        if (linkButton)
+            *linkButton =
+                Child<QPushButton>(d->m_pPanel, "IDC_LINK_BUTTON")->text().toStdString();
+        Click(d, "m_btnStart");
+        const auto ended = [d] {
+            return d->m_status->text().startsWith("Operation complete") ||
+                   d->m_status->text().startsWith("Error");
+        };
+        EXPECT_TRUE(QTest::qWaitFor(ended, 60000)) << "the write did not end";
+        status = d->m_status->text().toStdString();
+        Click(d, "m_btnCancel");
+    });
+    frame->UpdateCommandUI();
+    QAction* transfer = frame->Action(ID_FILE_TRANSFER);
+    EXPECT_TRUE(transfer->isEnabled());
+    transfer->trigger();
+    EXPECT_TRUE(script.Done()) << script.Next();
+    return status;
 }
 
 } // namespace journey

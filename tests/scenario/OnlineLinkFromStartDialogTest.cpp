@@ -114,19 +114,7 @@ TEST(WholeProgram, StartDialogReadsTheMarqueeOverTheLinkChosenInItsPanel) {
     theApp.Attributes().m_byPriorityDisplayTime = 37;
     g_bAttributesModified = 1;
     ASSERT_TRUE(InstallMarqueeDriverFile(1));
-    std::string written;
-    script.When<CUploadProgressDlg>("Write Program To Marquee", [&](CUploadProgressDlg* d) {
-        Click(d, "m_btnStart");
-        const auto ended = [d] {
-            return d->m_status->text().startsWith("Operation complete") ||
-                   d->m_status->text().startsWith("Error");
-        };
-        EXPECT_TRUE(QTest::qWaitFor(ended, 60000)) << "the write did not end";
-        written = d->m_status->text().toStdString();
-        Click(d, "m_btnCancel");
-    });
-    frame->UpdateCommandUI();
-    frame->Action(ID_FILE_TRANSFER)->trigger();
+    const std::string written = TransferToMarquee(frame, script);
     ASSERT_EQ(written, "Operation complete - project written to the Marquee.")
         << ::testing::PrintToString(prompter.Texts());
 

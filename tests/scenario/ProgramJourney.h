@@ -229,24 +229,7 @@ inline CTagDetailsEntryDlg* NewTagWindow(CTagDatabaseDialog* d) {
 
 // File > Transfer to Marquee: Start, the end of the write, Close. The status line's last text.
 inline std::string TransferToMarquee(Program& p, ModalScript& script) {
-    std::string status;
-    script.When<CUploadProgressDlg>("Write Program To Marquee", [&status](CUploadProgressDlg* d) {
-        Click(d, "m_btnStart");
-        EXPECT_TRUE(QTest::qWaitFor(
-            [d] {
-                return d->m_status->text().startsWith("Operation complete") ||
-                       d->m_status->text().startsWith("Error");
-            },
-            60000));
-        status = d->m_status->text().toStdString();
-        Click(d, "m_btnCancel");
-    });
-    p.frame->UpdateCommandUI();
-    QAction* transfer = p.frame->Action(ID_FILE_TRANSFER);
-    EXPECT_TRUE(transfer->isEnabled());
-    transfer->trigger();
-    EXPECT_TRUE(script.Done()) << script.Next();
-    return status;
+    return TransferToMarquee(p.frame, script);
 }
 
 // The tag database as the marquee puts it together from the frames of the project's tags:

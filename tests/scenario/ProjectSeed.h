@@ -12,6 +12,7 @@
 #include "PlcDllRegistry.h"
 #include "PlcTagServices.h"
 #include "ScriptedPrompter.h"
+#include "SeedTags.h"
 #include "SettingsKeys.h"
 #include "StandInStartDialog.h"
 #include "TagDialogUtilities.h"
@@ -27,13 +28,6 @@
 #include <vector>
 
 namespace journey {
-
-struct SeedTag {
-    const char* name;
-    uint32_t kind;
-    uint8_t dataType;
-    std::vector<uint8_t> address; // the plug-in's address bytes ({} for an internal tag)
-};
 
 // The Plc_Name of the plug-in file `file` of the build.
 inline std::string PluginName(const char* file) {
@@ -71,17 +65,7 @@ inline void SeedProject(const std::string& lcm, const std::vector<SeedTag>& tags
             GetProjectFilePath(g_strProjectPath, PFK_ATR), 1));
         ASSERT_TRUE(script.Done()) << script.Next();
     }
-    for (const SeedTag& t : tags) {
-        auto tag = std::make_unique<CTagList>();
-        tag->index = static_cast<uint32_t>(g_TagDatabase.size() + 1);
-        tag->name = t.name;
-        tag->kind = t.kind;
-        tag->dataType = t.dataType;
-        tag->ioType = TAG_IO_READ_WRITE;
-        if (!t.address.empty())
-            tag->SetAddressBytes(static_cast<uint32_t>(t.address.size()), t.address.data());
-        g_TagDatabase.push_back(std::move(tag));
-    }
+    AddSeedTags(tags);
     CBZMsg message;
     message.number = 1;
     message.triggerTag = trigger;

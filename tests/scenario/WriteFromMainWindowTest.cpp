@@ -216,25 +216,8 @@ TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
     ASSERT_TRUE(InstallMarqueeDriverFile(1));
 
     // File > Transfer to Marquee: Start, wait for the end, Close.
-    std::string status;
     std::string connection;
-    script.When<CUploadProgressDlg>("Write Program To Marquee", [&](CUploadProgressDlg* d) {
-        connection =
-            Child<QPushButton>(d->m_pPanel, "IDC_LINK_BUTTON")->text().toStdString();
-        Click(d, "m_btnStart");
-        const auto ended = [d] {
-            return d->m_status->text().startsWith("Operation complete") ||
-                   d->m_status->text().startsWith("Error");
-        };
-        EXPECT_TRUE(QTest::qWaitFor(ended, 60000)) << "the write did not end";
-        status = d->m_status->text().toStdString();
-        Click(d, "m_btnCancel");
-    });
-    frame->UpdateCommandUI();
-    QAction* transfer = frame->Action(ID_FILE_TRANSFER);
-    ASSERT_TRUE(transfer->isEnabled());
-    transfer->trigger();
-    EXPECT_TRUE(script.Done()) << script.Next();
+    const std::string status = TransferToMarquee(frame, script, &connection);
     EXPECT_EQ(connection, localHost ? "Local Host IP\n[127.0.0.1/10001]"
                                     : "Specify IP/Port...\n[127.0.0.1/" +
                                           std::to_string(sim.TcpPort()) + "]");

@@ -10,6 +10,7 @@
 #include "Ledger.h"
 #include "PlchostStrings.h"
 #include "PluginLibrary.h"
+#include "SeedTags.h"
 #include "SettingsKeys.h"
 #include "ShellStrings.h"
 #include "StringTable.h"
@@ -53,25 +54,9 @@ protected:
     // A packed Dogwood project `name` with the tags `tags` (added as they are: name, kind,
     // data type, address bytes of the Dogwood plug-in) and message 4, which the first of
     // them triggers; saved and closed.
-    struct SeedTag {
-        const char* name;
-        uint32_t kind;
-        uint8_t dataType;
-        std::vector<uint8_t> address;
-    };
     void MakeProject(const std::string& path, const std::vector<SeedTag>& tags) {
         ASSERT_TRUE(Open(path));
-        for (const SeedTag& t : tags) {
-            auto tag = std::make_unique<CTagList>();
-            tag->index = static_cast<uint32_t>(g_TagDatabase.size() + 1);
-            tag->name = t.name;
-            tag->kind = t.kind;
-            tag->dataType = t.dataType;
-            tag->ioType = TAG_IO_READ_WRITE;
-            if (!t.address.empty())
-                tag->SetAddressBytes(static_cast<uint32_t>(t.address.size()), t.address.data());
-            g_TagDatabase.push_back(std::move(tag));
-        }
+        AddSeedTags(tags);
         CBZMsg message = Message(4);
         message.triggerTag = 1;
         theApp.m_MsgList.Add(message);
