@@ -247,6 +247,19 @@ inline CMainFrame* StartLikeMain() {
     return frame;
 }
 
+// Runs the program's message loop as main() does, with the menu command `command` chosen
+// from it; returns the loop's exit code. A loop still running after `limitMs` is ended
+// with 1, so a hanging journey fails instead of blocking the run; that guard dies with the
+// call, so it never ends the loop of a journey that runs after this one.
+inline int RunProgramLoop(CMainFrame* frame, unsigned command, int limitMs = 20000) {
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(limitMs);
+    QTimer::singleShot(0, frame, [frame, command] { frame->Action(command)->trigger(); });
+    return QCoreApplication::exec();
+}
+
 // File > Transfer to Marquee: Start, the end of the write, Close. The status line's last
 // text; *linkButton (when given) takes the link button's text as the window showed it.
 inline std::string TransferToMarquee(CMainFrame* frame, ModalScript& script,

@@ -162,9 +162,7 @@ TEST(WholeProgram, StartDialogReadsTheMarqueeOverTheLinkChosenInItsPanel) {
     });
     // The program runs its loop as main() does, so that Exit can end it.
     frame->UpdateCommandUI();
-    QTimer::singleShot(0, [frame] { frame->Action(ID_FILE_OPEN_PROJECT)->trigger(); });
-    QTimer::singleShot(60000, [] { QCoreApplication::exit(1); });
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(RunProgramLoop(frame, ID_FILE_OPEN_PROJECT, 60000), 0);
     EXPECT_TRUE(script.Done()) << script.Next();
     EXPECT_EQ(caption, "Specify IP/Port...\n[127.0.0.1/" + std::to_string(marquee.TcpPort()) + "]");
     EXPECT_TRUE(online) << ::testing::PrintToString(prompter.Texts());

@@ -257,10 +257,7 @@ inline std::vector<uint8_t> RecordOf(const CBZMsg& message) {
 // File > Exit, answering No to whatever is asked; the program's message loop ends.
 inline void ExitProgram(Program& p, ScriptedPrompter& prompter) {
     prompter.Answers({IDNO, IDNO});
-    CMainFrame* frame = p.frame;
-    QTimer::singleShot(0, [frame] { frame->Action(ID_APP_EXIT)->trigger(); });
-    QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(RunProgramLoop(p.frame, ID_APP_EXIT), 0);
     theApp.ExitInstance();
     delete p.frame;
     p.frame = nullptr;

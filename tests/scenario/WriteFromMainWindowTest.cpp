@@ -251,9 +251,7 @@ TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
 
     // File > Exit: nothing is left to save, so the program ends without a question.
     prompter.Clear();
-    QTimer::singleShot(0, [frame] { frame->Action(ID_APP_EXIT)->trigger(); });
-    QTimer::singleShot(20000, [] { QCoreApplication::exit(1); });
-    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(RunProgramLoop(frame, ID_APP_EXIT), 0);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{});
     theApp.ExitInstance();
     delete frame;
