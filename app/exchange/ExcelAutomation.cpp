@@ -592,6 +592,28 @@ CExcelWorkbook CExcelApplication::WorkbooksOpen(const std::string& path) {
     return book ? CExcelWorkbook(std::move(book)) : CExcelWorkbook();
 }
 
+bool CExcelApplication::ReadRowsInOnePass(
+    const std::string& path, long first, long columns,
+    const std::function<void(long lastRow)>& begin,
+    const std::function<void(long row, const std::vector<SHEET_VARIANT>& cells)>& take) {
+    if (!m_started || LowerExtension(path) != "xlsx")
+        return false;
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    try {
+        const std::unique_ptr<XlsxSheetSource> source = ReadXlsxSheetSource(path);
+        const long bottom = source ? XlsxDimensionBottom(*source) : 0;
+        if (bottom < 1)
+            return false;
+        begin(bottom);
+        return ReadXlsxRowsInOnePass(*source, first, bottom, columns, take);
+    } catch (...) {
+        return false;
+    }
+}
+
 SHEET_HANDOVER CExcelApplication::HandToUser(QWidget* parent, const std::string& suggestedName) {
     if (!m_lastAdded.IsOpen())
         return SHEET_HANDOVER_NO_WORKBOOK;

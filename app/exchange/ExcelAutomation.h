@@ -178,6 +178,16 @@ public:
     // Workbooks.Open: the workbook of an .xlsx or .xls file; a workbook that is not open
     // (IsOpen false) when the file cannot be read as one. GetOpenError tells why.
     CExcelWorkbook WorkbooksOpen(const std::string& path);
+    // Reads rows `first` on (columns 1 to `columns`) of worksheet 1 of an .xlsx file in one
+    // pass over the sheet, where opening the workbook reads the sheet twice (once for its
+    // bounds and order, once for the rows). It works for a sheet that names its last row and
+    // whose cells come in order: `begin` gets the last row before the first row goes to
+    // `take`, and `take` gets the rows that ReadRows would give. False for any other file, and
+    // for one that cannot be read: whatever went to `take` is then to be dropped, and the
+    // file read through WorkbooksOpen.
+    bool ReadRowsInOnePass(const std::string& path, long first, long columns,
+                           const std::function<void(long lastRow)>& begin,
+                           const std::function<void(long row, const std::vector<SHEET_VARIANT>& cells)>& take);
     const std::string& GetOpenError() const { return m_openError; }
     // Visible and UserControl: the workbook added last is handed to the user: a save dialog
     // (owned by `parent`) asks where, then the file is written. `suggestedName` is the file

@@ -152,3 +152,17 @@ private:
 
 // Worksheet 1 of an .xlsx file; throws on a file that is not one.
 std::shared_ptr<CExcelWorkbookData> ReadXlsxWorkbook(const std::string& path);
+// The parts of an .xlsx file that reading its worksheet needs, the worksheet's cells not read;
+// null for a workbook without sheets. Throws on a file that is not one.
+std::unique_ptr<XlsxSheetSource> ReadXlsxSheetSource(const std::string& path);
+// The last row that the worksheet's dimension element names (read from the head of the part
+// only); 0 when there is none.
+long XlsxDimensionBottom(const XlsxSheetSource& source);
+// One pass over a worksheet whose cells come in order and whose last row is `bottom`: rows
+// `first` to `bottom` (columns 1 to `columns`) go to `take` as they are parsed, as
+// ReadXlsxRows hands them once the workbook is open. False when the sheet turns out otherwise
+// (a cell out of order, another last row): what went to `take` is then to be dropped. Throws
+// where opening the workbook would fail (no well-formed part, more cells than a workbook may
+// hold).
+bool ReadXlsxRowsInOnePass(const XlsxSheetSource& source, long first, long bottom, long columns,
+                           const SheetRowSink& take);

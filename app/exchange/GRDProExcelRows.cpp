@@ -16,6 +16,7 @@
 #include "ValueTypes.h"
 #include "Vocabulary.h"
 
+#include <charconv>
 #include <stdexcept>
 
 namespace {
@@ -157,11 +158,24 @@ std::string JoinCsvCells(const std::vector<std::string>& cells) {
 
 std::vector<std::string> SplitCsvLine(std::string_view line, size_t maxCells, bool* more) {
     std::vector<std::string> cells;
+    SplitCsvLineInto(line, maxCells, &cells, more);
+    return cells;
+}
+
+void SplitCsvLineInto(std::string_view line, size_t maxCells, std::vector<std::string>* cells,
+                      bool* more) {
     if (more)
         *more = false;
+    size_t count = 0;
+    // The next cell: a string of the vector, reused (with its room) where it has one.
+    auto next = [&]() -> std::string& {
+        if (count == cells->size())
+            cells->emplace_back();
+        return (*cells)[count++];
+    };
     size_t i = 0;
     while (true) {
-        if (cells.size() == maxCells) {
+        if (count == maxCells) {
             if (more)
                 *more = true;
             break;
@@ -169,49 +183,91 @@ std::vector<std::string> SplitCsvLine(std::string_view line, size_t maxCells, bo
         // A cell in the quoted form: an opening quote, the text with its quotes doubled, and
         // a closing quote that ends the cell (a comma or the end of the line follows).
         if (i < line.size() && line[i] == '"') {
-            std::string cell;
+            std::string& cell = next();
+            cell.clear();
             bool closed = false;
             const size_t j = ReadQuotedCsvText(line, i, &cell, &closed);
             if (closed && (j == line.size() || line[j] == ',')) {
-                cells.push_back(std::move(cell));
                 if (j == line.size())
                     break;
                 i = j + 1;
                 continue;
             }
+            --count; // not in the quoted form: taken as it stands below
         }
         // Any other cell stands as it is, up to the next comma.
         const size_t comma = line.find(',', i);
         const size_t end = comma == std::string_view::npos ? line.size() : comma;
-        cells.emplace_back(line.substr(i, end - i));
+        next().assign(line.substr(i, end - i));
         if (comma == std::string_view::npos)
             break;
         i = comma + 1;
     }
-    return cells;
+    cells->resize(count);
 }
 
 // ---- Building rows ----
 
-void CGRDProExcelUtil::AppendLineColumns(const CBZMsgProp& line, std::vector<std::string>* items) {
-    std::string code;
-    line.GetCodeString(items, &code);
-    m_cells.push_back(code);
-    m_cells.push_back(YesNoText(line.includesFrameInfo));
-    m_cells.push_back(std::to_string(line.frameUpperRow));
-    m_cells.push_back(std::to_string(line.frameLowerRow));
-    m_cells.push_back(YesNoText(line.clearDisplay));
-    m_cells.push_back(YesNoText(line.centerMessage));
-    m_cells.push_back(YesNoText(line.blinks));
-    m_cells.push_back(YesNoText(line.enableScrolling));
-    m_cells.push_back(YesNoText(!line.scrollLeft));
-    m_cells.push_back(std::to_string(line.scrollTopLine));
-    m_cells.push_back(std::to_string(line.scrollBottomLine));
-    m_cells.push_back(YesNoText(line.scrollLeft));
-    m_cells.push_back(std::to_string(line.scrollLine));
-    m_cells.push_back(std::to_string(line.scrollRate));
-    m_cells.push_back(YesNoText(line.scrollRepeats));
+namespace {
+
+// Fills the cells of a row in order. The strings of the row before are written over in place,
+// so that a row of short cells costs no allocation; Finish drops the cells left over.
+class RowCells {
+public:
+    explicit RowCells(std::vector<std::string>* cells) : m_cells(*cells) {}
+    std::string& Next() {
+        if (m_count == m_cells.size())
+            m_cells.emplace_back();
+        return m_cells[m_count++];
+    }
+    void Put(const char* text) { Next().assign(text); }
+    void Put(const std::string& text) { Next().assign(text); }
+    void Put(std::string&& text) { Next() = std::move(text); }
+    void PutNumber(unsigned value) { // as std::to_string writes it
+        char digits[16];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value);
+        Next().assign(digits, static_cast<size_t>(result.ptr - digits));
+    }
+    void PutEmpty(size_t count) {
+        for (size_t k = 0; k < count; ++k)
+            Next().clear();
+    }
+    // Empty cells up to `count` cells, or the cells beyond it dropped.
+    void SetCount(size_t count) {
+        if (count > m_count)
+            PutEmpty(count - m_count);
+        m_count = count;
+    }
+    void PutAll(const std::vector<std::string>& texts) {
+        for (const std::string& t : texts)
+            Put(t);
+    }
+    void Finish() { m_cells.resize(m_count); }
+
+private:
+    std::vector<std::string>& m_cells;
+    size_t m_count = 0;
+};
+
+void PutLineColumns(RowCells& row, const CBZMsgProp& line, std::vector<std::string>* items) {
+    line.GetCodeString(items, &row.Next());
+    row.Put(YesNoText(line.includesFrameInfo));
+    row.PutNumber(line.frameUpperRow);
+    row.PutNumber(line.frameLowerRow);
+    row.Put(YesNoText(line.clearDisplay));
+    row.Put(YesNoText(line.centerMessage));
+    row.Put(YesNoText(line.blinks));
+    row.Put(YesNoText(line.enableScrolling));
+    row.Put(YesNoText(!line.scrollLeft));
+    row.PutNumber(line.scrollTopLine);
+    row.PutNumber(line.scrollBottomLine);
+    row.Put(YesNoText(line.scrollLeft));
+    row.PutNumber(line.scrollLine);
+    row.PutNumber(line.scrollRate);
+    row.Put(YesNoText(line.scrollRepeats));
 }
+
+} // namespace
 
 void CGRDProExcelUtil::BuildRow(const CBZMsg& message) {
     if (message.type == MSG_TYPE_POWER_UP)
@@ -221,65 +277,67 @@ void CGRDProExcelUtil::BuildRow(const CBZMsg& message) {
 }
 
 void CGRDProExcelUtil::BuildMessageRow(const CBZMsg& m) {
-    m_cells.clear();
-    m_cells.push_back(m.GetNumberText());
-    m_cells.push_back(m_bNewModel ? "1" : "0");
+    RowCells row(&m_cells);
+    row.Put(m.GetNumberText());
+    row.Put(m_bNewModel ? "1" : "0");
     MessageTagFacts tag;
     if (m.triggerTag != 0 && LookupMessageTag(m.triggerTag, &tag)) {
-        m_cells.push_back(tag.name);
+        row.Put(tag.name);
         if (tag.dataType == kDataTypeDiscrete) {
-            m_cells.push_back(m.GetDiscreteValueText());
-            m_cells.push_back("");
-            m_cells.push_back("");
+            row.Put(m.GetDiscreteValueText());
+            row.PutEmpty(2);
         } else {
-            m_cells.push_back(m.GetConditionText());
-            m_cells.push_back(ValueText(tag.dataType, m.lowValue));
+            row.Put(m.GetConditionText());
+            row.Put(ValueText(tag.dataType, m.lowValue));
             const bool range = m.condition == COND_IN_RANGE || m.condition == COND_OUT_OF_RANGE;
-            m_cells.push_back(range ? ValueText(tag.dataType, m.highValue) : std::string());
+            if (range)
+                row.Put(ValueText(tag.dataType, m.highValue));
+            else
+                row.PutEmpty(1);
         }
     } else {
-        m_cells.insert(m_cells.end(), 4, std::string());
+        row.PutEmpty(4);
     }
-    m_cells.push_back(m.GetTypeName());
-    m_cells.push_back(YesNoText(m.log));
-    m_cells.push_back(YesNoText(m.print));
-    m_cells.push_back(YesNoText(m.sendToSlave));
+    row.Put(m.GetTypeName());
+    row.Put(YesNoText(m.log));
+    row.Put(YesNoText(m.print));
+    row.Put(YesNoText(m.sendToSlave));
     if (m_bNewModel) {
-        m_cells.push_back(theApp.GetGroupName(static_cast<int>(m.marqueeGroupId)));
+        row.Put(theApp.GetGroupName(static_cast<int>(m.marqueeGroupId)));
     } else {
-        m_cells.push_back(m.GetSlaveGroupText());
-        m_cells.push_back(m.GetUnitNumberPaddedText());
+        row.Put(m.GetSlaveGroupText());
+        row.Put(m.GetUnitNumberPaddedText());
     }
-    m_cells.push_back(YesNoText(m.matchFrameLine));
-    m_cells.push_back(YesNoText(m.allowInactive));
-    std::vector<std::string> activeItems, inactiveItems;
-    AppendLineColumns(m.activeLine, &activeItems);
-    AppendLineColumns(m.inactiveLine, &inactiveItems);
-    m_cells.insert(m_cells.end(), activeItems.begin(), activeItems.end());
-    if (!inactiveItems.empty()) {
+    row.Put(YesNoText(m.matchFrameLine));
+    row.Put(YesNoText(m.allowInactive));
+    PutLineColumns(row, m.activeLine, &m_activeItems);
+    PutLineColumns(row, m.inactiveLine, &m_inactiveItems);
+    row.PutAll(m_activeItems);
+    if (!m_inactiveItems.empty()) {
         // The inactive items stand under their own headers.
         const size_t inactiveStart =
             FixedColumns(0, m_bNewModel) + 2 * kLineColumns + kItemsPerLine * kItemColumns;
-        m_cells.resize(inactiveStart);
-        m_cells.insert(m_cells.end(), inactiveItems.begin(), inactiveItems.end());
+        row.SetCount(inactiveStart);
+        row.PutAll(m_inactiveItems);
     }
+    row.Finish();
 }
 
 void CGRDProExcelUtil::BuildPowerUpRow(const CBZMsg& m) {
-    m_cells.clear();
-    m_cells.push_back(m.GetNumberText());
-    m_cells.push_back(m_bNewModel ? "1" : "0");
-    m_cells.push_back(m.GetTypeName());
-    m_cells.push_back(YesNoText(m.sendToSlave));
+    RowCells row(&m_cells);
+    row.Put(m.GetNumberText());
+    row.Put(m_bNewModel ? "1" : "0");
+    row.Put(m.GetTypeName());
+    row.Put(YesNoText(m.sendToSlave));
     if (m_bNewModel) {
-        m_cells.push_back(theApp.GetGroupName(static_cast<int>(m.marqueeGroupId)));
+        row.Put(theApp.GetGroupName(static_cast<int>(m.marqueeGroupId)));
     } else {
-        m_cells.push_back(m.GetSlaveGroupText());
-        m_cells.push_back(m.GetUnitNumberPaddedText());
+        row.Put(m.GetSlaveGroupText());
+        row.Put(m.GetUnitNumberPaddedText());
     }
-    std::vector<std::string> items;
-    AppendLineColumns(m.activeLine, &items);
-    m_cells.insert(m_cells.end(), items.begin(), items.end());
+    PutLineColumns(row, m.activeLine, &m_activeItems);
+    row.PutAll(m_activeItems);
+    row.Finish();
 }
 
 void CGRDProExcelUtil::WriteCsvRow(std::string* out) const {
@@ -342,12 +400,16 @@ bool CGRDProExcelUtil::ImportRow(int kind) {
     return kind == 1 ? ImportPowerUpRow() : ImportMessageRow();
 }
 
-void CGRDProExcelUtil::KeepInCopiedList(const CBZMsg& message, int kind) {
+void CGRDProExcelUtil::KeepInCopiedList(CBZMsg&& message, int kind) {
+    if (m_heldRows) {
+        m_heldRows->push_back(std::make_unique<CBZMsg>(std::move(message)));
+        return;
+    }
     CBZMsgList& copied = theApp.CopiedList(kind);
     if (copied.Contains(message.number))
         copied.Replace(message);
     else
-        copied.Add(message);
+        copied.Add(std::move(message));
 }
 
 bool CGRDProExcelUtil::TakeItemGroups(size_t firstCell, int count,
@@ -366,7 +428,7 @@ bool CGRDProExcelUtil::TakeItemGroups(size_t firstCell, int count,
         if (IsTimeOrDateToken(name) || name.size() < 2)
             continue;
         MessageTagFacts tag;
-        if (!LookupMessageTagByName(name.substr(1, name.size() - 2), &tag)) {
+        if (!LookupMessageTagByName(std::string_view(name).substr(1, name.size() - 2), &tag)) {
             m_strRowError = LoadFormattedString(IDS_MSGX_BAD_TAG, number) +
                             LoadFormattedString(IDS_MSGX_NO_SUCH_EMBEDDED_TAG, name);
             return false;
@@ -377,10 +439,8 @@ bool CGRDProExcelUtil::TakeItemGroups(size_t firstCell, int count,
 
 void CGRDProExcelUtil::ReadLine(CBZMsgProp* line, size_t firstCell,
                                 std::vector<std::string> groups[4]) {
-    const std::vector<std::string> cells(m_cells.begin() + static_cast<long>(firstCell - 1),
-                                         m_cells.begin() +
-                                             static_cast<long>(firstCell - 1 + kLineColumns));
-    line->SetFromRow(cells, groups);
+    line->SetFromRow(std::span<const std::string>(m_cells).subspan(firstCell - 1, kLineColumns),
+                     groups);
 }
 
 bool CGRDProExcelUtil::ImportMessageRow() {
@@ -418,7 +478,7 @@ bool CGRDProExcelUtil::ImportMessageRow() {
     ReadLine(&m.activeLine, fixed + 1, activeGroups);
     if (m.allowInactive)
         ReadLine(&m.inactiveLine, fixed + 1 + kLineColumns, inactiveGroups);
-    KeepInCopiedList(m, 0);
+    KeepInCopiedList(std::move(m), 0);
     return true;
 }
 
@@ -440,6 +500,6 @@ bool CGRDProExcelUtil::ImportPowerUpRow() {
     if (!TakeItemGroups(fixed + kLineColumns + 1, 4, groups, numberText))
         return false;
     ReadLine(&m.activeLine, fixed + 1, groups);
-    KeepInCopiedList(m, 1);
+    KeepInCopiedList(std::move(m), 1);
     return true;
 }

@@ -140,6 +140,55 @@ bool CGRDProExcelUtil::ImportFromExcel(QWidget* parent) {
         offerCsv();
         return true;
     }
+    const long columns = ExchangeSheetColumns(m_nKind, m_bNewModel);
+    long rows = 0;
+    // Each row goes from the sheet's reader straight into the import.
+    auto takeRow = [&](long r, const std::vector<SHEET_VARIANT>& row) {
+        m_cells.resize(row.size());
+        for (size_t c = 0; c < row.size(); ++c)
+            m_cells[c] = SheetCellText(row[c]);
+        if (!ImportRow(m_nKind))
+            AppendRowError(++m_nErrors);
+        if (ProgressDue(static_cast<int>(r), static_cast<int>(rows))) {
+            m_progress->SetPos(static_cast<int>(r));
+            Text3(LoadFormattedString(IDS_MSGX_READING_EXCEL, static_cast<int>(r - 1),
+                                      static_cast<int>(rows - 1), m_strItemName));
+        }
+    };
+    auto startReading = [&](long lastRow) {
+        rows = lastRow;
+        Text2(LoadResString(IDS_MSGX_INIT_DONE_READ));
+        Text3(LoadFormattedString(IDS_MSGX_START_READING, static_cast<int>(rows), m_strItemName));
+        if (m_progress)
+            m_progress->SetRange(0, static_cast<int>(rows));
+    };
+    // An .xlsx sheet in order is read in one pass, its rows held back from the copied list
+    // until the pass has shown that the sheet is one; any other file, or a sheet that turns
+    // out otherwise, is read as the workbook opens (the held-back rows dropped).
+    {
+        Text2(LoadResString(IDS_MSGX_INIT_WORKBOOK_READ));
+        Text2(LoadResString(IDS_MSGX_INIT_WORKSHEET_READ));
+        Text2(LoadResString(IDS_MSGX_INIT_RANGES_READ));
+        m_strErrors.clear();
+        m_nErrors = 0;
+        std::vector<std::unique_ptr<CBZMsg>> held;
+        m_heldRows = &held;
+        const bool read = excel.ReadRowsInOnePass(path, 2, columns, startReading, takeRow);
+        m_heldRows = nullptr;
+        if (read) {
+            for (std::unique_ptr<CBZMsg>& message : held) {
+                KeepInCopiedList(std::move(*message), m_nKind == 1 ? 1 : 0);
+                message.reset();
+            }
+            ImportRead(path, true);
+            Text2(LoadResString(IDS_MSGX_UNLOADING_EXCEL));
+            excel.Quit();
+            Text1(LoadResString(IDS_MSGX_UNLOADED_EXCEL));
+            return true;
+        }
+        m_strErrors.clear();
+        m_nErrors = 0;
+    }
     try {
         Text2(LoadResString(IDS_MSGX_INIT_WORKBOOK_READ));
         CExcelWorkbook book = excel.WorkbooksOpen(path);
@@ -160,26 +209,8 @@ bool CGRDProExcelUtil::ImportFromExcel(QWidget* parent) {
         } else {
             // The sheet from A1 to the last used row; every row is read with the table's
             // columns, the cells beyond what the sheet holds being empty.
-            const long rows = used.GetRow() + used.GetRows() - 1;
-            const long columns = ExchangeSheetColumns(m_nKind, m_bNewModel);
-            Text2(LoadResString(IDS_MSGX_INIT_DONE_READ));
-            Text3(
-                LoadFormattedString(IDS_MSGX_START_READING, static_cast<int>(rows), m_strItemName));
-            if (m_progress)
-                m_progress->SetRange(0, static_cast<int>(rows));
-            // Each row goes from the sheet's reader straight into the import.
-            sheet.ReadRows(2, rows, columns, [&](long r, const std::vector<SHEET_VARIANT>& row) {
-                m_cells.resize(row.size());
-                for (size_t c = 0; c < row.size(); ++c)
-                    m_cells[c] = SheetCellText(row[c]);
-                if (!ImportRow(m_nKind))
-                    AppendRowError(++m_nErrors);
-                if (ProgressDue(static_cast<int>(r), static_cast<int>(rows))) {
-                    m_progress->SetPos(static_cast<int>(r));
-                    Text3(LoadFormattedString(IDS_MSGX_READING_EXCEL, static_cast<int>(r - 1),
-                                              static_cast<int>(rows - 1), m_strItemName));
-                }
-            });
+            startReading(used.GetRow() + used.GetRows() - 1);
+            sheet.ReadRows(2, rows, columns, takeRow);
             ImportRead(path, true);
         }
         Text2(LoadResString(IDS_MSGX_UNLOADING_EXCEL));

@@ -150,20 +150,29 @@ void CGRDProExcelUtil::ExportToCsv(QWidget* parent) {
     WriteCsvRow(&text);
     CBZMsgList& list = theApp.MessageList(m_nKind == 1 ? 1 : 0);
     const int count = list.GetCount();
-    for (uint16_t pos = 0; pos < count; ++pos) {
-        const CBZMsg message = list.GetAt(pos);
+    // The messages are read in place, in list order; the first one with an item whose tag
+    // has gone ends the export.
+    int pos = 0;
+    int failedNumber = -1;
+    list.AnyOf([&](const CBZMsg& message) {
         try {
             BuildRow(message);
         } catch (const std::invalid_argument&) {
-            CGlowrailApp::ErrorMessageBox(IDS_MSGX_ITEM_WITHOUT_TAG, MB_OK | MB_ICONERROR,
-                                          m_strItemName, static_cast<int>(message.number));
-            return;
+            failedNumber = static_cast<int>(message.number);
+            return true;
         }
         WriteCsvRow(&text);
-        if (ProgressDue(pos + 1, count)) {
-            Text3(LoadFormattedString(IDS_MSGX_WRITING_CSV, m_strItemName, pos + 1, count));
-            m_progress->SetPos(pos + 2);
+        ++pos;
+        if (ProgressDue(pos, count)) {
+            Text3(LoadFormattedString(IDS_MSGX_WRITING_CSV, m_strItemName, pos, count));
+            m_progress->SetPos(pos + 1);
         }
+        return false;
+    });
+    if (failedNumber >= 0) {
+        CGlowrailApp::ErrorMessageBox(IDS_MSGX_ITEM_WITHOUT_TAG, MB_OK | MB_ICONERROR,
+                                      m_strItemName, failedNumber);
+        return;
     }
     if (!WriteFileAtomic(path, text)) {
         const int error = errno;
@@ -243,18 +252,18 @@ bool CGRDProExcelUtil::ImportFromCsv(QWidget* parent) {
     m_strErrors.clear();
     m_nErrors = 0;
     size_t position = 0;
-    std::string line;
-    NextTextLine(bytes, &position, &line); // the header
+    std::string_view line;
+    NextTextLine(std::string_view(bytes), &position, &line); // the header
     unsigned long read = 0;
     while (position < bytes.size()) {
         if (ProgressDue(0, 1)) {
             Text2(LoadFormattedString(IDS_MSGX_READING_CSV, m_strItemName, read));
             m_progress->SetPos(static_cast<int>(std::min<size_t>(position, INT32_MAX)));
         }
-        NextTextLine(bytes, &position, &line);
+        NextTextLine(std::string_view(bytes), &position, &line);
         ++read;
         bool more = false;
-        m_cells = SplitCsvLine(line, kMaxCsvCells, &more);
+        SplitCsvLineInto(line, kMaxCsvCells, &m_cells, &more);
         bool ok;
         if (more) {
             m_strRowError =

@@ -29,6 +29,9 @@ std::string JoinCsvCells(const std::vector<std::string>& cells);
 // is taken as it stands, quotes and all. At most `maxCells`
 // cells are made; *more (when given) tells whether the line held further cells.
 std::vector<std::string> SplitCsvLine(std::string_view line, size_t maxCells, bool* more = nullptr);
+// The same into `cells`, whose strings are reused from line to line.
+void SplitCsvLineInto(std::string_view line, size_t maxCells, std::vector<std::string>* cells,
+                      bool* more = nullptr);
 
 // The text of one element of an array read from a spreadsheet: empty for an empty cell, a
 // number as a whole number (the fraction rounded away), a string as it stands, any other
@@ -98,7 +101,6 @@ private:
     // A road read its file (to the end or to a failure that its message told).
     void ImportRead(const std::string& path, bool excel);
     void ShowImportResult(QWidget* parent, const std::function<bool()>& place);
-    void AppendLineColumns(const CBZMsgProp& line, std::vector<std::string>* items);
     void ReadLine(CBZMsgProp* line, size_t firstCell, std::vector<std::string> groups[4]);
     // The item groups of a line, seven cells each from `firstCell`; false (with the reason)
     // when a group names a tag that is not in the tag database.
@@ -112,13 +114,14 @@ private:
     // The slave group and unit (older models) or the marquee group name (newer models) from
     // `column` on; returns the column after them.
     size_t ReadSlaveColumns(CBZMsg* message, size_t column);
-    void KeepInCopiedList(const CBZMsg& message, int kind);
+    void KeepInCopiedList(CBZMsg&& message, int kind);
     const std::string& Cell(size_t oneBased) const;
 
     std::string m_strRowError;
     int m_nKind = 0;
     std::unique_ptr<CGRDProProgressDlg> m_progress;
     std::vector<std::string> m_cells;
+    std::vector<std::string> m_activeItems, m_inactiveItems; // item columns of the row's lines
     std::string m_strItemName;
     int m_nRows = 0;
     int m_nColumns = 0;
@@ -130,4 +133,6 @@ private:
     bool m_bReadExcel = false; // ... through the spreadsheet road
     std::string m_strReadPath;
     long long m_lastProgressMs = -1;
+    // While set, the rows taken wait here (in row order) instead of going to the copied list.
+    std::vector<std::unique_ptr<CBZMsg>>* m_heldRows = nullptr;
 };

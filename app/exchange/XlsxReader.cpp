@@ -237,6 +237,8 @@ struct SheetHandler {
     const std::vector<std::string>* strings = nullptr;
     const std::vector<bool>* xfIsDate = nullptr;
     std::function<void(ReadCell&&)> take;
+    // Set by `take` (or a start handler) to end the parse where it is.
+    bool stop = false;
 
     long row = 0;
     long column = 0;
@@ -269,7 +271,14 @@ struct SheetHandler {
         return colon == std::string_view::npos ? n : n.substr(colon + 1);
     }
 
+    // Called at the start of each element instead of the cell reading (the head of a sheet).
+    std::function<void(std::string_view name)> onStart;
+
     void Start(std::string_view name) {
+        if (onStart) {
+            onStart(name);
+            return;
+        }
         if (name == "row") {
             const long r = ToLong(Attr("r"));
             row = r > 0 ? r : row + 1;
@@ -485,21 +494,33 @@ void ParseSheet(const XlsxSheetSource& source, SheetHandler& sheet) {
         XML_ParserCreate(nullptr), &XML_ParserFree);
     if (!parser)
         throw std::bad_alloc();
-    XML_SetUserData(parser.get(), &sheet);
+    struct Context {
+        SheetHandler* sheet;
+        XML_Parser parser;
+    } context{&sheet, parser.get()};
+    XML_SetUserData(parser.get(), &context);
     XML_SetElementHandler(
         parser.get(),
         [](void* data, const XML_Char* name, const XML_Char** attributes) {
-            auto* h = static_cast<SheetHandler*>(data);
-            h->atts = attributes;
-            h->Start(SheetHandler::LocalName(name));
-            h->atts = nullptr;
+            auto* c = static_cast<Context*>(data);
+            c->sheet->atts = attributes;
+            c->sheet->Start(SheetHandler::LocalName(name));
+            c->sheet->atts = nullptr;
+            if (c->sheet->stop)
+                XML_StopParser(c->parser, XML_FALSE);
         },
         [](void* data, const XML_Char* name) {
-            static_cast<SheetHandler*>(data)->End(SheetHandler::LocalName(name));
+            auto* c = static_cast<Context*>(data);
+            c->sheet->End(SheetHandler::LocalName(name));
+            if (c->sheet->stop)
+                XML_StopParser(c->parser, XML_FALSE);
         });
     XML_SetCharacterDataHandler(parser.get(), [](void* data, const XML_Char* text, int length) {
-        static_cast<SheetHandler*>(data)->characters(std::string_view(text, size_t(length)), false);
+        static_cast<Context*>(data)->sheet->characters(std::string_view(text, size_t(length)),
+                                                       false);
     });
+    // A parse ended by the handler has read what it wanted.
+    auto ok = [&](XML_Status status) { return status == XML_STATUS_OK || sheet.stop; };
     if (!inPieces) {
         // An archive the piecewise reader does not know (ZIP64 among others): the part whole.
         orcus::zip_archive_stream_fd stream(source.path.c_str());
@@ -508,16 +529,16 @@ void ParseSheet(const XlsxSheetSource& source, SheetHandler& sheet) {
         std::vector<unsigned char> bytes;
         if (!ReadEntry(zip, source.part, bytes))
             throw std::runtime_error("no worksheet part");
-        if (XML_Parse(parser.get(), reinterpret_cast<const char*>(bytes.data()), int(bytes.size()),
-                      XML_TRUE) != XML_STATUS_OK)
+        if (!ok(XML_Parse(parser.get(), reinterpret_cast<const char*>(bytes.data()),
+                          int(bytes.size()), XML_TRUE)))
             throw std::runtime_error("the worksheet is no well-formed XML");
         return;
     }
     std::string_view piece;
-    while (entry.Read(&piece))
-        if (XML_Parse(parser.get(), piece.data(), int(piece.size()), XML_FALSE) != XML_STATUS_OK)
+    while (!sheet.stop && entry.Read(&piece))
+        if (!ok(XML_Parse(parser.get(), piece.data(), int(piece.size()), XML_FALSE)))
             throw std::runtime_error("the worksheet is no well-formed XML");
-    if (XML_Parse(parser.get(), "", 0, XML_TRUE) != XML_STATUS_OK)
+    if (!sheet.stop && XML_Parse(parser.get(), "", 0, XML_TRUE) != XML_STATUS_OK)
         throw std::runtime_error("the worksheet is no well-formed XML");
 }
 
@@ -562,10 +583,68 @@ void ReadXlsxRows(const XlsxSheetSource& source, long first, long last, long col
     handUpTo(last + 1);
 }
 
-namespace {
-} // namespace
+long XlsxDimensionBottom(const XlsxSheetSource& source) {
+    // The dimension element stands before the cells: the parse ends at the first row.
+    SheetHandler sheet;
+    PrepareSheet(source, &sheet);
+    long bottom = 0;
+    sheet.onStart = [&](std::string_view name) {
+        if (name == "dimension") {
+            const std::string ref(sheet.Attr("ref"));
+            const size_t colon = ref.find(':');
+            long row = 0, column = 0;
+            if (ParseSheetCellName(colon == std::string::npos ? ref : ref.substr(colon + 1), &row,
+                                   &column))
+                bottom = row;
+        }
+        if (name == "dimension" || name == "sheetData" || name == "row" || name == "c")
+            sheet.stop = true;
+    };
+    ParseSheet(source, sheet);
+    return bottom;
+}
 
-std::shared_ptr<CExcelWorkbookData> ReadXlsxWorkbook(const std::string& path) {
+bool ReadXlsxRowsInOnePass(const XlsxSheetSource& source, long first, long bottom, long columns,
+                           const SheetRowSink& take) {
+    std::vector<SHEET_VARIANT> cells(size_t(std::max(0L, columns)));
+    long row = first; // the row being gathered
+    auto handUpTo = [&](long end) { // hands rows before `end` (up to `bottom`) over
+        for (; row < end && row <= bottom; ++row) {
+            take(row, cells);
+            for (SHEET_VARIANT& cell : cells)
+                cell = SHEET_VARIANT();
+        }
+    };
+    // The bounds and the order, as the pass that opens a workbook finds them.
+    long right = 0, lastRow = 0, lastColumn = 0;
+    bool asNamed = true; // in order, and no row beyond `bottom`
+    SheetHandler sheet;
+    PrepareSheet(source, &sheet);
+    sheet.take = [&](ReadCell&& cell) {
+        if (cell.row < lastRow || (cell.row == lastRow && cell.column <= lastColumn) ||
+            cell.row > bottom) {
+            asNamed = false;
+            sheet.stop = true;
+            return;
+        }
+        right = std::max(right, cell.column);
+        lastRow = cell.row;
+        lastColumn = cell.column;
+        if (cell.row < row)
+            return;
+        handUpTo(cell.row);
+        if (cell.column <= columns)
+            cells[size_t(cell.column - 1)] = std::move(cell.value);
+    };
+    ParseSheet(source, sheet);
+    if (!asNamed || lastRow != bottom)
+        return false;
+    CheckSheetCellCount(bottom, right); // a sheet too large for a workbook is not opened
+    handUpTo(bottom + 1);
+    return true;
+}
+
+std::unique_ptr<XlsxSheetSource> ReadXlsxSheetSource(const std::string& path) {
     orcus::zip_archive_stream_fd stream(path.c_str());
     orcus::zip_archive zip(&stream);
     zip.load();
@@ -598,20 +677,27 @@ std::shared_ptr<CExcelWorkbookData> ReadXlsxWorkbook(const std::string& path) {
         rel && ReadEntry(zip, ResolvePart(folder, rel->target), bytes))
         ParseXml(bytes, styles);
 
-    auto data = std::make_shared<CExcelWorkbookData>();
     const auto* sheetRel = rels.ById(book.firstSheetId);
     if (book.sheets == 0)
-        return data; // a workbook without sheets reads as one empty sheet
+        return nullptr;
     if (!sheetRel)
         throw std::runtime_error("no worksheet part");
-
-    // The worksheet is read once through for its bounds and whether its cells come in order;
-    // the cells themselves stay in the file until they are asked for.
     auto source = std::make_unique<XlsxSheetSource>();
     source->path = path;
     source->part = ResolvePart(folder, sheetRel->target);
     source->strings = std::move(strings.strings);
     source->xfIsDate = std::move(styles.xfIsDate);
+    return source;
+}
+
+std::shared_ptr<CExcelWorkbookData> ReadXlsxWorkbook(const std::string& path) {
+    auto data = std::make_shared<CExcelWorkbookData>();
+    std::unique_ptr<XlsxSheetSource> source = ReadXlsxSheetSource(path);
+    if (!source)
+        return data; // a workbook without sheets reads as one empty sheet
+
+    // The worksheet is read once through for its bounds and whether its cells come in order;
+    // the cells themselves stay in the file until they are asked for.
     SheetHandler sheet;
     PrepareSheet(*source, &sheet);
     long top = LONG_MAX, left = LONG_MAX, bottom = 0, right = 0, lastRow = 0, lastColumn = 0;

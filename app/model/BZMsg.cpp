@@ -130,6 +130,15 @@ CBZMsg::CBZMsg() { ResetFields(); }
 
 CBZMsg::CBZMsg(const CBZMsg& other) : CBZMsg() { *this = other; }
 
+CBZMsg::CBZMsg(CBZMsg&& other) noexcept : CBZMsg()
+{
+    std::string active = std::move(other.activeLine.text);
+    std::string inactive = std::move(other.inactiveLine.text);
+    *this = other; // everything but the texts, which are empty now
+    activeLine.text = std::move(active);
+    inactiveLine.text = std::move(inactive);
+}
+
 CBZMsg::~CBZMsg() = default;
 
 void CBZMsg::Reset()
@@ -182,10 +191,25 @@ CBZMsg& CBZMsg::operator=(const CBZMsg& o)
     return *this;
 }
 
-std::string CBZMsg::GetNumberText() const { return FormatString("%d", number); }
-std::string CBZMsg::GetSlaveGroupText() const { return FormatString("%02d", slaveGroup); }
-std::string CBZMsg::GetUnitNumberText() const { return FormatString("%d", slaveUnit); }
-std::string CBZMsg::GetUnitNumberPaddedText() const { return FormatString("%04d", slaveUnit); }
+namespace {
+
+// The decimal digits of `value`, with leading zeros up to `width` digits (as "%0*d" writes a
+// value that is not negative).
+std::string PaddedDigits(unsigned value, size_t width)
+{
+    std::string digits = std::to_string(value);
+    if (digits.size() < width)
+        digits.insert(0, width - digits.size(), '0');
+    return digits;
+}
+
+} // namespace
+
+// Written once per message of an export: the digits without a formatted print.
+std::string CBZMsg::GetNumberText() const { return PaddedDigits(number, 0); }
+std::string CBZMsg::GetSlaveGroupText() const { return PaddedDigits(slaveGroup, 2); }
+std::string CBZMsg::GetUnitNumberText() const { return PaddedDigits(slaveUnit, 0); }
+std::string CBZMsg::GetUnitNumberPaddedText() const { return PaddedDigits(slaveUnit, 4); }
 
 std::string CBZMsg::GetTypeName() const { return type < 4 ? kTypeNames[type] : "MESSAGE"; }
 
@@ -238,7 +262,7 @@ bool CBZMsg::SetNumberFromText(const std::string& t, int context)
 {
     // The whole text must be a whole number in range: "12abc" or 65537 is refused instead of
     // becoming 12 or 1. Blanks around the number are allowed.
-    const std::string text = Trim8(t);
+    const std::string_view text = TrimView8(t);
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 ||
@@ -251,9 +275,11 @@ bool CBZMsg::SetNumberFromText(const std::string& t, int context)
 
 bool CBZMsg::SetTypeFromText(const std::string& t)
 {
-    const std::string u = ToUpper8(Trim8(t));
+    // The names are upper case: a text matches one when its upper case does, which is when
+    // the two are equal without regard to case.
+    const std::string_view u = TrimView8(t);
     for (uint32_t k = 0; k < 4; ++k) {
-        if (u == kTypeNames[k]) {
+        if (EqualsNoCase8(u, kTypeNames[k])) {
             type = k;
             return true;
         }
@@ -287,17 +313,17 @@ bool CBZMsg::SetTriggerFromText(const std::string& tagName, const std::string& c
                                 const std::string& low, const std::string& high)
 {
     MessageTagFacts tag;
-    if (!LookupMessageTagByName(ToUpper8(tagName), &tag))
+    if (!LookupMessageTagByName(tagName, &tag)) // the names are found without regard to case
         return false;
     triggerTag = tag.index;
     if (tag.dataType == 0) {
         discreteValue = EqualsNoCase8(conditionText, LoadResString(IDS_DISCRETE_OFF)) ? 0 : 1;
         return true;
     }
-    const std::string cond = ToUpper8(conditionText);
     condition = COND_OUT_OF_RANGE;
     for (uint32_t k = 0; k < 6; ++k) {
-        if (cond == ToUpper8(LoadResString(kConditionIds[k]))) {
+        // Upper cases equal exactly when the texts are equal without regard to case.
+        if (EqualsNoCase8(conditionText, LoadResString(kConditionIds[k]))) {
             condition = k;
             break;
         }

@@ -47,6 +47,8 @@ class CBZMsg {
 public:
     CBZMsg();
     CBZMsg(const CBZMsg& other);
+    // Takes the texts of `other` over without copying them (`other` keeps empty texts).
+    CBZMsg(CBZMsg&& other) noexcept;
     CBZMsg& operator=(const CBZMsg& other);
     virtual ~CBZMsg();
 

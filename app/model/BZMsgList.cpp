@@ -149,6 +149,14 @@ bool CBZMsgList::Add(const CBZMsg& message)
     return true;
 }
 
+bool CBZMsgList::Add(CBZMsg&& message)
+{
+    if (GetCount() >= kCapacity || m_present[message.number])
+        return false;
+    Insert(std::make_unique<CBZMsg>(std::move(message)));
+    return true;
+}
+
 bool CBZMsgList::Replace(const CBZMsg& message)
 {
     if (!Find(message.number))

@@ -47,6 +47,8 @@ public:
     // Whether any message passes `test`, which sees each message in place for the call only.
     bool AnyOf(const std::function<bool(const CBZMsg&)>& test) const;
     bool Add(const CBZMsg& message);
+    // The same, taking the message's texts over (the message keeps empty texts when added).
+    bool Add(CBZMsg&& message);
     bool Replace(const CBZMsg& message);
     bool RemoveByNumber(uint16_t number);
     bool RemoveAt(int index);

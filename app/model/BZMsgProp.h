@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -179,7 +180,7 @@ public:
     void GetCodeString(std::vector<std::string>* itemColumns, std::string* code) const;
     void SetFromCodeString(const std::string& code, std::vector<std::string> itemGroups[4]);
     // Throws std::invalid_argument for a row that lacks a column it needs.
-    void SetFromRow(const std::vector<std::string>& row, std::vector<std::string> itemGroups[4]);
+    void SetFromRow(std::span<const std::string> row, std::vector<std::string> itemGroups[4]);
 
     // Settings (defaults in Reset).
     uint8_t lowFlags[4];

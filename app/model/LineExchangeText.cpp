@@ -25,7 +25,7 @@ std::string Bytes(std::initializer_list<int> list)
     return s;
 }
 
-const std::string& Column(const std::vector<std::string>& row, size_t oneBased)
+const std::string& Column(std::span<const std::string> row, size_t oneBased)
 {
     if (oneBased == 0 || oneBased > row.size())
         throw std::invalid_argument("exchange row lacks a column");
@@ -49,17 +49,19 @@ public:
     }
     void OnItem(std::string_view item, int) override
     {
-        std::vector<std::string> cols;
-        if (!EmbeddedItemToColumns(item, &cols))
+        if (!EmbeddedItemToColumns(item, &m_item))
             throw std::invalid_argument("embedded item without exchange columns");
-        code += "^" + cols[0];
+        code += '^';
+        code += m_item[0];
         if (m_columns)
-            m_columns->insert(m_columns->end(), cols.begin(), cols.end());
+            m_columns->insert(m_columns->end(), std::make_move_iterator(m_item.begin()),
+                              std::make_move_iterator(m_item.end()));
     }
     std::string code;
 
 private:
     std::vector<std::string>* m_columns;
+    std::vector<std::string> m_item; // the columns of the item being written
 };
 
 } // namespace
@@ -70,7 +72,7 @@ bool ParseYesNo(std::string_view text, bool* value)
 {
     if (value)
         *value = false;
-    const std::string t = Trim8(text);
+    const std::string_view t = TrimView8(text);
     if (EqualsNoCase8(t, "YES")) {
         if (value)
             *value = true;
@@ -179,12 +181,16 @@ bool EmbeddedItemToColumns(std::string_view item, std::vector<std::string>* colu
     EmbeddedItem it;
     if (item.empty() || static_cast<uint8_t>(item[0]) != kEsc || !ParseEmbeddedItem(item, &it))
         return false;
-    std::vector<std::string> c(7);
+    MessageTagFacts tag;
+    if (EmbeddedKindHasTag(it.kind) && !LookupMessageTag(it.tagIndex, &tag))
+        return false;
+    std::vector<std::string>& c = *columns;
+    c.resize(7);
     if (EmbeddedKindHasTag(it.kind)) {
-        MessageTagFacts tag;
-        if (!LookupMessageTag(it.tagIndex, &tag))
-            return false;
-        c[0] = "<" + tag.name + ">";
+        c[0].reserve(tag.name.size() + 2);
+        c[0] += '<';
+        c[0] += tag.name;
+        c[0] += '>';
         if (it.kind == EMBED_DISCRETE && tag.dataType == kDataTypeDiscrete) {
             c[1] = it.onText;
             c[2] = it.offText;
@@ -193,8 +199,8 @@ bool EmbeddedItemToColumns(std::string_view item, std::vector<std::string>* colu
             if (it.digits == 0) {
                 c[4] = "AUTOSIZE";
             } else {
-                c[4] = FormatString("%d", it.digits);
-                c[5] = FormatString("%d", it.fractionalDigits);
+                c[4] = std::to_string(it.digits);
+                c[5] = std::to_string(it.fractionalDigits);
             }
             c[6] = (it.fill == 1 || it.fill == 2) ? kFillNames[it.fill] : kFillNames[0];
         }
@@ -203,7 +209,6 @@ bool EmbeddedItemToColumns(std::string_view item, std::vector<std::string>* colu
     }
     // Printer and slave strings, and time and date items of a format without a token, have no
     // exchange form: seven empty columns, so that the rest of the message still exports.
-    *columns = std::move(c);
     return true;
 }
 
@@ -279,46 +284,106 @@ void CBZMsgProp::GetCodeString(std::vector<std::string>* itemColumns, std::strin
         *code = std::move(w.code);
 }
 
+namespace {
+
+// The caret codes of the exchange text with the line-text bytes that stand for them, in the
+// order in which they are replaced: time and date tokens, sizes, colours, blinking.
+struct CaretCode {
+    std::string code;
+    std::string bytes;
+};
+
+std::vector<CaretCode> MakeCaretCodes()
+{
+    std::vector<CaretCode> codes;
+    auto tokens = [&](const char* const names[4], uint8_t kind) {
+        for (int j = 0; j < 4; ++j)
+            codes.push_back({std::string("^") + names[j], Bytes({kEsc, 3, kind, j})});
+    };
+    tokens(g_TimeFormatTokens, EMBED_TIME);
+    tokens(g_DateFormatTokens, EMBED_DATE);
+    for (char s = '0'; s <= '4'; ++s)
+        codes.push_back({std::string("^S") + s, Bytes({kEsc, 4, 0x0B, kEsc, s})});
+    for (int c = 1; c <= 3; ++c)
+        codes.push_back({"^C" + std::to_string(c), Bytes({kEsc, 5, 0x0B, kEsc, 'C', '0' + c})});
+    codes.push_back({"^X1", Bytes({kEsc, 3, 0x0C, 1})});
+    codes.push_back({"^X0", Bytes({kEsc, 3, 0x0C, 0})});
+    return codes;
+}
+
+} // namespace
+
 void CBZMsgProp::SetFromCodeString(const std::string& codeText, std::vector<std::string> groups[4])
 {
+    static const std::vector<CaretCode> caretCodes = MakeCaretCodes();
+    static const std::string lineEnd = Bytes({kLineEnd});
+    static const std::string narrowBlank = Bytes({kNarrowBlank});
+
     // ESC starts an item or a control sequence in the line text, and the exchange text carries
     // those only as caret codes: a raw ESC would take the bytes behind it for an item (and a
     // cut-short one ends the line there), so it is dropped.
     std::string t;
-    t.reserve(codeText.size());
-    for (char c : codeText)
-        if (static_cast<uint8_t>(c) != kEsc)
-            t.push_back(c);
+    if (codeText.find(static_cast<char>(kEsc)) == std::string::npos) {
+        t = codeText;
+    } else {
+        t.reserve(codeText.size());
+        for (char c : codeText)
+            if (static_cast<uint8_t>(c) != kEsc)
+                t.push_back(c);
+    }
     text.clear();
-    auto consume = [&](const char* const tokens[4], uint8_t kind) {
-        for (int j = 0; j < 4; ++j) {
-            const std::string token = std::string("^") + tokens[j];
-            ReplaceBytes(&t, token, Bytes({kEsc, 3, kind, j}));
-            for (int k = 0; groups && k < 4; ++k)
-                if (!groups[k].empty() && groups[k][0] == tokens[j])
-                    groups[k][0].clear();
+    // A time or date token stands for its item, whose group gives no item of its own.
+    for (int k = 0; groups && k < 4; ++k) {
+        if (groups[k].empty())
+            continue;
+        for (int j = 0; j < 4; ++j)
+            if (groups[k][0] == g_TimeFormatTokens[j] || groups[k][0] == g_DateFormatTokens[j]) {
+                groups[k][0].clear();
+                break;
+            }
+    }
+    // The caret codes in one walk over the text. Each code holds its caret only at its start
+    // and the bytes put in for a code hold none, so every code found starts at a caret of the
+    // exchange text, and at each caret the first code of the list that is there is the one
+    // that replacing the codes one after another would put in.
+    if (size_t caret = t.find('^'); caret != std::string::npos) {
+        std::string u;
+        u.reserve(t.size());
+        size_t from = 0;
+        for (; caret != std::string::npos; caret = t.find('^', from)) {
+            u.append(t, from, caret - from);
+            from = caret + 1;
+            const std::string_view rest = std::string_view(t).substr(caret);
+            bool replaced = false;
+            for (const CaretCode& c : caretCodes) {
+                if (rest.size() > 1 && rest[1] == c.code[1] && rest.starts_with(c.code)) {
+                    u += c.bytes;
+                    from = caret + c.code.size();
+                    replaced = true;
+                    break;
+                }
+            }
+            if (!replaced)
+                u.push_back('^');
         }
-    };
-    consume(g_TimeFormatTokens, EMBED_TIME);
-    consume(g_DateFormatTokens, EMBED_DATE);
-    for (char s = '0'; s <= '4'; ++s)
-        ReplaceBytes(&t, std::string("^S") + s, Bytes({kEsc, 4, 0x0B, kEsc, s}));
-    for (int c = 1; c <= 3; ++c)
-        ReplaceBytes(&t, "^C" + std::to_string(c), Bytes({kEsc, 5, 0x0B, kEsc, 'C', '0' + c}));
-    ReplaceBytes(&t, "^X1", Bytes({kEsc, 3, 0x0C, 1}));
-    ReplaceBytes(&t, "^X0", Bytes({kEsc, 3, 0x0C, 0}));
-    ReplaceBytes(&t, "<EOL>", Bytes({kLineEnd}));
+        u.append(t, from, std::string::npos);
+        t = std::move(u);
+    }
+    ReplaceBytes(&t, "<EOL>", lineEnd);
     for (int k = 0; groups && k < 4; ++k) {
         if (groups[k].empty() || groups[k][0].empty())
             continue;
-        ReplaceBytes(&t, "^" + groups[k][0], ColumnsToEmbeddedItem(groups[k]));
+        // The item is built (its tag looked up) only for a text that names it.
+        const std::string token = "^" + groups[k][0];
+        if (t.find(token) != std::string::npos)
+            ReplaceBytes(&t, token, ColumnsToEmbeddedItem(groups[k]));
     }
-    ReplaceBytes(&t, "<OL>", Bytes({kNarrowBlank}));
+    ReplaceBytes(&t, "<OL>", narrowBlank);
     ReplaceBytes(&t, "~", ",");
     text = std::move(t);
 }
 
-void CBZMsgProp::SetFromRow(const std::vector<std::string>& row, std::vector<std::string> groups[4])
+void CBZMsgProp::SetFromRow(std::span<const std::string> row, std::vector<std::string> groups[4])
 {
     SetFromCodeString(Column(row, 1), groups);
     SetIncludesFrameInfoFromText(Column(row, 2));

@@ -50,7 +50,7 @@ struct MessageTagNameTable::Table {
 
     static std::string Key(std::string_view name)
     {
-        std::string key = Trim8(name);
+        std::string key(TrimView8(name));
         for (char& c : key)
             c = ToLower8(c);
         return key;
@@ -97,23 +97,23 @@ MessageTagNameTable::MessageTagNameTable() : m_table(std::make_unique<Table>()),
 
 MessageTagNameTable::~MessageTagNameTable() { g_nameTable = m_outer; }
 
-bool LookupMessageTagByName(const std::string& name, MessageTagFacts* out)
+bool LookupMessageTagByName(std::string_view name, MessageTagFacts* out)
 {
-    const std::string wanted = Trim8(name);
+    const std::string_view wanted = TrimView8(name);
     if (MessageTagNameTable::Table* table = g_nameTable) {
         table->Refresh();
         const size_t position = table->Find(MessageTagNameTable::Table::Key(wanted));
         if (position == MessageTagNameTable::Table::npos)
             return false;
         const CTagList& tag = *g_TagDatabase[position];
-        if (EqualsNoCase8(Trim8(tag.name), wanted)) {
+        if (EqualsNoCase8(TrimView8(tag.name), wanted)) {
             Copy(tag, out);
             return true;
         }
         // The tag was renamed under the table: the database is read as it stands.
     }
     for (const auto& tag : g_TagDatabase) {
-        if (EqualsNoCase8(Trim8(tag->name), wanted)) {
+        if (EqualsNoCase8(TrimView8(tag->name), wanted)) {
             Copy(*tag, out);
             return true;
         }

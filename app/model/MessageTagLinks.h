@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class CTagDialogUtilities;
 
@@ -29,7 +30,7 @@ struct MessageTagFacts {
 bool LookupMessageTag(uint32_t index, MessageTagFacts* out,
                       CTagDialogUtilities* tags = nullptr);
 // A tag by name (trimmed, without regard to case) in the global database.
-bool LookupMessageTagByName(const std::string& name, MessageTagFacts* out);
+bool LookupMessageTagByName(std::string_view name, MessageTagFacts* out);
 
 // While one lives, LookupMessageTagByName finds names through a table of the global database
 // made once, for reading many rows (an import) while the tags do not change: a database that

@@ -45,7 +45,7 @@ bool IsSpace8(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-std::string Trim8(std::string_view text)
+std::string_view TrimView8(std::string_view text)
 {
     size_t begin = 0;
     size_t end = text.size();
@@ -53,13 +53,20 @@ std::string Trim8(std::string_view text)
         ++begin;
     while (end > begin && IsSpace8(text[end - 1]))
         --end;
-    return std::string(text.substr(begin, end - begin));
+    return text.substr(begin, end - begin);
+}
+
+std::string Trim8(std::string_view text)
+{
+    return std::string(TrimView8(text));
 }
 
 int CompareNoCase8(std::string_view a, std::string_view b)
 {
     const size_t n = a.size() < b.size() ? a.size() : b.size();
     for (size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i])
+            continue; // equal characters have equal lower cases
         const auto ca = static_cast<unsigned char>(ToLower8(a[i]));
         const auto cb = static_cast<unsigned char>(ToLower8(b[i]));
         if (ca != cb)
@@ -80,16 +87,25 @@ bool StartsWithNoCase8(std::string_view text, std::string_view prefix)
     return text.size() >= prefix.size() && EqualsNoCase8(text.substr(0, prefix.size()), prefix);
 }
 
-bool NextTextLine(const std::string& text, size_t* position, std::string* line)
+bool NextTextLine(std::string_view text, size_t* position, std::string_view* line)
 {
     if (*position >= text.size())
         return false;
     size_t end = text.find('\n', *position);
-    if (end == std::string::npos)
+    if (end == std::string_view::npos)
         end = text.size();
     *line = text.substr(*position, end - *position);
     *position = end < text.size() ? end + 1 : end;
     if (!line->empty() && line->back() == '\r')
-        line->pop_back();
+        line->remove_suffix(1);
+    return true;
+}
+
+bool NextTextLine(const std::string& text, size_t* position, std::string* line)
+{
+    std::string_view view;
+    if (!NextTextLine(std::string_view(text), position, &view))
+        return false;
+    line->assign(view);
     return true;
 }

@@ -15,6 +15,8 @@ std::string ToUpper8(std::string_view text);
 bool IsSpace8(char c);
 // The text without white space at either end.
 std::string Trim8(std::string_view text);
+// The same as a view into `text` (no copy).
+std::string_view TrimView8(std::string_view text);
 
 // Comparison without regard to case: <0, 0 or >0 by the lower-cased character codes.
 int CompareNoCase8(std::string_view a, std::string_view b);
@@ -25,3 +27,5 @@ bool StartsWithNoCase8(std::string_view text, std::string_view prefix);
 // The line of `text` that starts at *position, without its line end (LF or CR LF); moves
 // *position past it. False at the end of the text. A last line without a line end counts.
 bool NextTextLine(const std::string& text, size_t* position, std::string* line);
+// The same as a view into `text` (no copy).
+bool NextTextLine(std::string_view text, size_t* position, std::string_view* line);

@@ -7,6 +7,9 @@
   sheet_tool.py tags PATH   writes a tag sheet: a header row and two tags
   sheet_tool.py reorder PATH OUT  copies the package with the rows of worksheet 1 in
                             reverse order, every part stored without compression
+  sheet_tool.py alter PATH OUT CHANGE  copies the package with worksheet 1 changed: "swap"
+                            swaps its last two rows, "dimension=REF" names REF as the
+                            sheet's dimension ("dimension=" drops the element)
   sheet_tool.py digest PATH prints the SHA-256 of every part of the package but the one
                             that holds its creation time, in the package's order
 """
@@ -80,4 +83,25 @@ def reorder(path):
             out.writestr(name, data, zipfile.ZIP_STORED)
 
 
-{"dump": dump, "write": write, "tags": tags, "digest": digest, "reorder": reorder}[sys.argv[1]](sys.argv[2])
+def alter(path):
+    change = sys.argv[4]
+    with zipfile.ZipFile(path) as package, zipfile.ZipFile(sys.argv[3], "w") as out:
+        for name in package.namelist():
+            data = package.read(name)
+            if name == "xl/worksheets/sheet1.xml":
+                text = data.decode("utf-8")
+                if change == "swap":
+                    rows = re.findall(r"<row\b.*?</row>", text, re.S)
+                    start = text.index(rows[-2])
+                    end = text.index(rows[-1]) + len(rows[-1])
+                    text = text[:start] + rows[-1] + rows[-2] + text[end:]
+                else:
+                    ref = change[len("dimension="):]
+                    text = re.sub(r"<dimension [^>]*/>",
+                                  '<dimension ref="%s"/>' % ref if ref else "", text)
+                data = text.encode("utf-8")
+            out.writestr(name, data, zipfile.ZIP_DEFLATED)
+
+
+{"dump": dump, "write": write, "tags": tags, "digest": digest, "reorder": reorder,
+ "alter": alter}[sys.argv[1]](sys.argv[2])

@@ -63,6 +63,31 @@ TEST_F(LineExchange, CaretCodesBothWays)
     }
 }
 
+// Codes next to each other, a caret that starts no code, a code cut short by the end and
+// carets before codes: each code is read where it starts, the rest stands as it is.
+TEST_F(LineExchange, CaretCodesAmongOtherCarets)
+{
+    const struct {
+        std::string code;
+        std::string text;
+    } cases[] = {
+        {"^^S1", Bytes({'^', 0x1B, 4, 0x0B, 0x1B, '1'})},
+        {"^S1^C3^X0^X1", Bytes({0x1B, 4, 0x0B, 0x1B, '1', 0x1B, 5, 0x0B, 0x1B, 'C', '3', 0x1B,
+                                3, 0x0C, 0, 0x1B, 3, 0x0C, 1})},
+        {"a^S9^C4^X2^", "a^S9^C4^X2^"},
+        {"^S", "^S"},
+        {"^<HH:MM_12>^<YY:MM:DD>x", Bytes({0x1B, 3, 8, 3, 0x1B, 3, 9, 3, 'x'})},
+        {"^<HH:MM>", "^<HH:MM>"},
+        {"^^<EOL>~^", Bytes({'^', '^', 0xFF, ',', '^'})},
+    };
+    for (const auto& c : cases) {
+        CBZMsgProp line;
+        std::vector<std::string> groups[4];
+        line.SetFromCodeString(c.code, groups);
+        EXPECT_EQ(ToInts(line.GetText()), ToInts(c.text)) << c.code;
+    }
+}
+
 TEST_F(LineExchange, TimeItemIsReadFromTheCodeAndItsGroupConsumed)
 {
     std::vector<std::string> groups[4];

@@ -241,6 +241,16 @@ TEST(CsvCells, JoinAndSplit) {
     };
     for (const auto& c : handMade)
         EXPECT_EQ(SplitCsvLine(c.line, 102), c.cells) << c.line;
+    // The cells of one vector, reused from line to line, are those of each line alone.
+    std::vector<std::string> reused;
+    for (const char* line : {"\"a,b\",long cell text that needs room,x,y", "\"open,b", "", "\"q\"",
+                             "1,2,3,4,5,6"}) {
+        bool more = true;
+        SplitCsvLineInto(line, 4, &reused, &more);
+        bool moreAlone = true;
+        EXPECT_EQ(reused, SplitCsvLine(line, 4, &moreAlone)) << line;
+        EXPECT_EQ(more, moreAlone) << line;
+    }
     bool more = false;
     EXPECT_EQ(SplitCsvLine("1,2,3", 2, &more), (std::vector<std::string>{"1", "2"}));
     EXPECT_TRUE(more);

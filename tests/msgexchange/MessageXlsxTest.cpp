@@ -230,6 +230,35 @@ TEST_F(MessageXlsx, RowsInAnyOrderGiveTheSameMessages) {
     }
 }
 
+// A sheet in order that names its last row is read in one pass; a sheet that turns out
+// otherwise part-way (its dimension names another last row, or names none, or its last rows
+// stand the other way round) drops what that pass took and gives the same messages, and
+// nothing else, as the sheet it came from.
+TEST_F(MessageXlsx, ASheetThatIsNotAsItSaysGivesTheSameMessages) {
+    FillMessages();
+    const std::vector<std::string> before = Records(0, false);
+    const std::string path = Path("ordered.xlsx");
+    Export(0, path);
+    const char* const changes[] = {"dimension=A1:CU4", "dimension=A1:CU3", "dimension=A1:CU9",
+                                   "dimension=", "swap"};
+    for (const char* change : changes) {
+        SCOPED_TRACE(change);
+        const std::string altered = Path("altered.xlsx");
+        RunTool(kHere + "../exchange/sheet_tool.py",
+                {"alter", QString::fromStdString(path), QString::fromStdString(altered), change});
+        m_prompter.Clear();
+        theApp.CopiedList(0).RemoveAll();
+        Import(0, altered, [&] {
+            theApp.MessageList(0).RemoveAll();
+            return Paste(0);
+        });
+        EXPECT_EQ(Records(0, false), before);
+        EXPECT_EQ(m_prompter.Texts(),
+                  (std::vector<std::string>{"Successfully imported 3 Message(s) from file: " +
+                                            PathToText(altered) + "."}));
+    }
+}
+
 // A full-size export (65,000 messages, items on both lines, a non-ASCII byte in every text)
 // gives the workbook, part for part, that the writer gave before its rows were streamed to
 // the file (only the creation time in docProps/core.xml differs between runs).

@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <set>
 
@@ -105,6 +107,17 @@ TEST(StringToInt, BehavesAsTheCLibrary) {
     EXPECT_EQ(StringToInt(" 12abc"), 12);
     EXPECT_EQ(StringToInt("-1"), -1);
     EXPECT_EQ(StringToInt("abc"), 0);
+    // Texts that the short way reads and texts that it leaves to the C library alike.
+    const char* const texts[] = {"",           "0",          "+7",          "-0",
+                                 "  \t\n\v\f\r42", "-",          "+-3",         "- 3",
+                                 "123456789",  "-999999999", "1234567890",  "2147483647",
+                                 "2147483648", "-2147483649", "99999999999", "0000000000012",
+                                 "12 34",      "\xA0" "5",   "5\xA0",       "0x1F",
+                                 "1e3",        "4.5"};
+    for (const char* text : texts)
+        EXPECT_EQ(StringToInt(text), std::atoi(text)) << '"' << text << '"';
+    // A zero byte ends the text for both.
+    EXPECT_EQ(StringToInt(std::string_view("12\0" "34", 5)), 12);
 }
 
 struct NumericCase {

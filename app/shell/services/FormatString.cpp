@@ -194,6 +194,23 @@ std::string FormatStringArgs(std::string_view format, const std::vector<FormatAr
 
 int StringToInt(std::string_view text)
 {
+    // The usual text (ASCII blanks, a sign, at most nine digits) is read here, where the
+    // result cannot overflow; anything else, which the C library's idea of blanks or its
+    // overflow may decide, goes to the C library.
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    if (i == text.size() || static_cast<unsigned char>(text[i]) < 0x80) {
+        const bool negative = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+            ++i;
+        int value = 0;
+        size_t digits = 0;
+        for (; i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 9; ++i, ++digits)
+            value = value * 10 + (text[i] - '0');
+        if (i == text.size() || text[i] < '0' || text[i] > '9')
+            return negative ? -value : value;
+    }
     std::string copy(text);
     return std::atoi(copy.c_str());
 }
