@@ -106,13 +106,6 @@ std::string ValueText(int dataType, const uint8_t image[4]) {
     return CValueTypeUtilities(static_cast<uint32_t>(dataType)).ImageToText(image);
 }
 
-bool IsTimeOrDateToken(const std::string& name) {
-    for (int k = 0; k < 4; ++k)
-        if (name == g_TimeFormatTokens[k] || name == g_DateFormatTokens[k])
-            return true;
-    return false;
-}
-
 } // namespace
 
 const std::vector<std::string>& MessageSheetHeader(bool newModel) {
@@ -195,13 +188,15 @@ void SplitCsvLineInto(std::string_view line, size_t maxCells, std::vector<std::s
             }
             --count; // not in the quoted form: taken as it stands below
         }
-        // Any other cell stands as it is, up to the next comma.
-        const size_t comma = line.find(',', i);
-        const size_t end = comma == std::string_view::npos ? line.size() : comma;
+        // Any other cell stands as it is, up to the next comma (most cells are a few
+        // characters: a plain loop finds it sooner than a search call).
+        size_t end = i;
+        while (end < line.size() && line[end] != ',')
+            ++end;
         next().assign(line.substr(i, end - i));
-        if (comma == std::string_view::npos)
+        if (end == line.size())
             break;
-        i = comma + 1;
+        i = end + 1;
     }
     cells->resize(count);
 }

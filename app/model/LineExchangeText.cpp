@@ -322,53 +322,45 @@ void CBZMsgProp::SetFromCodeString(const std::string& codeText, std::vector<std:
     // ESC starts an item or a control sequence in the line text, and the exchange text carries
     // those only as caret codes: a raw ESC would take the bytes behind it for an item (and a
     // cut-short one ends the line there), so it is dropped.
-    std::string t;
-    if (codeText.find(static_cast<char>(kEsc)) == std::string::npos) {
-        t = codeText;
-    } else {
-        t.reserve(codeText.size());
+    std::string stripped;
+    std::string_view source = codeText;
+    if (&codeText == &text || codeText.find(static_cast<char>(kEsc)) != std::string::npos) {
+        stripped.reserve(codeText.size());
         for (char c : codeText)
             if (static_cast<uint8_t>(c) != kEsc)
-                t.push_back(c);
+                stripped.push_back(c);
+        source = stripped;
     }
-    text.clear();
     // A time or date token stands for its item, whose group gives no item of its own.
-    for (int k = 0; groups && k < 4; ++k) {
-        if (groups[k].empty())
-            continue;
-        for (int j = 0; j < 4; ++j)
-            if (groups[k][0] == g_TimeFormatTokens[j] || groups[k][0] == g_DateFormatTokens[j]) {
-                groups[k][0].clear();
+    for (int k = 0; groups && k < 4; ++k)
+        if (!groups[k].empty() && IsTimeOrDateToken(groups[k][0]))
+            groups[k][0].clear();
+    // The caret codes in one walk over the text, into the line's text. Each code holds its
+    // caret only at its start and the bytes put in for a code hold none, so every code found
+    // starts at a caret of the exchange text, and at each caret the first code of the list
+    // that is there is the one that replacing the codes one after another would put in.
+    std::string& t = text;
+    t.clear();
+    t.reserve(source.size());
+    size_t from = 0;
+    for (size_t caret = source.find('^'); caret != std::string_view::npos;
+         caret = source.find('^', from)) {
+        t.append(source, from, caret - from);
+        from = caret + 1;
+        const std::string_view rest = source.substr(caret);
+        bool replaced = false;
+        for (const CaretCode& c : caretCodes) {
+            if (rest.size() > 1 && rest[1] == c.code[1] && rest.starts_with(c.code)) {
+                t += c.bytes;
+                from = caret + c.code.size();
+                replaced = true;
                 break;
             }
-    }
-    // The caret codes in one walk over the text. Each code holds its caret only at its start
-    // and the bytes put in for a code hold none, so every code found starts at a caret of the
-    // exchange text, and at each caret the first code of the list that is there is the one
-    // that replacing the codes one after another would put in.
-    if (size_t caret = t.find('^'); caret != std::string::npos) {
-        std::string u;
-        u.reserve(t.size());
-        size_t from = 0;
-        for (; caret != std::string::npos; caret = t.find('^', from)) {
-            u.append(t, from, caret - from);
-            from = caret + 1;
-            const std::string_view rest = std::string_view(t).substr(caret);
-            bool replaced = false;
-            for (const CaretCode& c : caretCodes) {
-                if (rest.size() > 1 && rest[1] == c.code[1] && rest.starts_with(c.code)) {
-                    u += c.bytes;
-                    from = caret + c.code.size();
-                    replaced = true;
-                    break;
-                }
-            }
-            if (!replaced)
-                u.push_back('^');
         }
-        u.append(t, from, std::string::npos);
-        t = std::move(u);
+        if (!replaced)
+            t.push_back('^');
     }
+    t.append(source, from, std::string_view::npos);
     ReplaceBytes(&t, "<EOL>", lineEnd);
     for (int k = 0; groups && k < 4; ++k) {
         if (groups[k].empty() || groups[k][0].empty())
@@ -380,7 +372,6 @@ void CBZMsgProp::SetFromCodeString(const std::string& codeText, std::vector<std:
     }
     ReplaceBytes(&t, "<OL>", narrowBlank);
     ReplaceBytes(&t, "~", ",");
-    text = std::move(t);
 }
 
 void CBZMsgProp::SetFromRow(std::span<const std::string> row, std::vector<std::string> groups[4])

@@ -1,5 +1,7 @@
 #include "Vocabulary.h"
 
+#include <array>
+
 const char* const g_TagDataTypeNames[2 * kTagDataTypeCount] = {
     "DISCRETE",        "Discrete",
     "SIGNED_INT_8",    "Signed 8 bit",
@@ -20,6 +22,23 @@ const char* const g_TimeFormatTokens[4] = {"<HH:MM:SS_24>", "<HH:MM_24>", "<HH:M
                                            "<HH:MM_12>"};
 const char* const g_DateFormatTokens[4] = {"<DD:MMM:YY>", "<DD:MM:YY>", "<MM:DD:YY>",
                                            "<YY:MM:DD>"};
+
+bool IsTimeOrDateToken(std::string_view name)
+{
+    // Views of the tokens, made once: a name of another length is told apart at once.
+    static const auto tokens = [] {
+        std::array<std::string_view, 8> views;
+        for (int k = 0; k < 4; ++k) {
+            views[size_t(k)] = g_TimeFormatTokens[k];
+            views[size_t(k) + 4] = g_DateFormatTokens[k];
+        }
+        return views;
+    }();
+    for (std::string_view token : tokens)
+        if (name == token)
+            return true;
+    return false;
+}
 
 const char* const g_ControlCharTokens[31] = {
     "<0x01>", "<0x02>", "<0x03>", "<0x04>", "<0x05>", "<0x06>", "<0x07>", "<0x08>",

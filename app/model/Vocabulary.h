@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // The program's fixed vocabulary: constant tables built before the program starts.
 
@@ -12,6 +13,8 @@ extern const char* const g_TagDataTypeNames[2 * kTagDataTypeCount];
 // Display tokens of the embedded TIME and DATE formats, by format code 0-3.
 extern const char* const g_TimeFormatTokens[4];
 extern const char* const g_DateFormatTokens[4];
+// Whether `name` is one of the time or date tokens.
+bool IsTimeOrDateToken(std::string_view name);
 
 // "<0x01>" ... "<0x1F>" for the control characters 1-31 (element code-1).
 extern const char* const g_ControlCharTokens[31];

@@ -286,4 +286,26 @@ TEST_F(MessageXlsx, AFullSizeCsvExportKeepsItsBytes) {
               "86cdb8ab155a775123c06ccccb6371a29b547422da0d834265f48a6998b87c1b");
 }
 
+// The full-size comma-delimited file read back gives messages that export to the same bytes.
+TEST_F(MessageXlsx, AFullSizeCsvImportGivesTheExportedMessages) {
+    FillFullSize();
+    const std::string path = Path("full.csv");
+    m_paths.push_back(path);
+    CGRDProExcelUtil exporter;
+    exporter.ExportMessages(false, nullptr, 0);
+    theApp.CopiedList(0).RemoveAll();
+    m_paths.push_back(path);
+    CGRDProExcelUtil importer;
+    importer.ImportMessages(false, nullptr, 0, [] { return true; });
+    ASSERT_EQ(theApp.CopiedList(0).GetCount(), 65000);
+    theApp.m_MsgList = theApp.CopiedList(0);
+    const std::string again = Path("again.csv");
+    m_paths.push_back(again);
+    CGRDProExcelUtil reexporter;
+    reexporter.ExportMessages(false, nullptr, 0);
+    const std::string first = ReadText(path), second = ReadText(again);
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_TRUE(first == second);
+}
+
 } // namespace
