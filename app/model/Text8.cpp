@@ -40,22 +40,6 @@ std::string ToUpper8(std::string_view text)
     return out;
 }
 
-bool IsSpace8(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
-std::string_view TrimView8(std::string_view text)
-{
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && IsSpace8(text[begin]))
-        ++begin;
-    while (end > begin && IsSpace8(text[end - 1]))
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 std::string Trim8(std::string_view text)
 {
     return std::string(TrimView8(text));

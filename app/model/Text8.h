@@ -12,11 +12,23 @@ char ToLower8(char c);
 std::string ToUpper8(std::string_view text);
 
 // White space as the framework's trimming sees it: blank, tab, CR, LF, VT, FF.
-bool IsSpace8(char c);
+inline bool IsSpace8(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
 // The text without white space at either end.
 std::string Trim8(std::string_view text);
-// The same as a view into `text` (no copy).
-std::string_view TrimView8(std::string_view text);
+// The same as a view into `text` (no copy); inline, as the import trims every cell it reads.
+inline std::string_view TrimView8(std::string_view text)
+{
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsSpace8(text[begin]))
+        ++begin;
+    while (end > begin && IsSpace8(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
 
 // Comparison without regard to case: <0, 0 or >0 by the lower-cased character codes.
 int CompareNoCase8(std::string_view a, std::string_view b);
