@@ -395,14 +395,14 @@ bool CGRDProExcelUtil::ImportRow(int kind) {
     return kind == 1 ? ImportPowerUpRow() : ImportMessageRow();
 }
 
-void CGRDProExcelUtil::KeepInCopiedList(CBZMsg&& message, int kind) {
+void CGRDProExcelUtil::KeepInCopiedList(std::unique_ptr<CBZMsg> message, int kind) {
     if (m_heldRows) {
-        m_heldRows->push_back(std::make_unique<CBZMsg>(std::move(message)));
+        m_heldRows->push_back(std::move(message));
         return;
     }
     CBZMsgList& copied = theApp.CopiedList(kind);
-    if (copied.Contains(message.number))
-        copied.Replace(message);
+    if (copied.Contains(message->number))
+        copied.Replace(*message);
     else
         copied.Add(std::move(message));
 }
@@ -443,7 +443,9 @@ bool CGRDProExcelUtil::ImportMessageRow() {
     const size_t fixed = FixedColumns(0, m_bNewModel);
     if (m_cells.size() < 7)
         return RefuseShortRow(fixed + kLineColumns);
-    CBZMsg m;
+    // Made where the copied list keeps it.
+    auto owned = std::make_unique<CBZMsg>();
+    CBZMsg& m = *owned;
     if (!ReadType(&m, 7, false))
         return false;
     const std::string& numberText = Cell(1);
@@ -473,7 +475,7 @@ bool CGRDProExcelUtil::ImportMessageRow() {
     ReadLine(&m.activeLine, fixed + 1, activeGroups);
     if (m.allowInactive)
         ReadLine(&m.inactiveLine, fixed + 1 + kLineColumns, inactiveGroups);
-    KeepInCopiedList(std::move(m), 0);
+    KeepInCopiedList(std::move(owned), 0);
     return true;
 }
 
@@ -482,7 +484,8 @@ bool CGRDProExcelUtil::ImportPowerUpRow() {
     const size_t fixed = FixedColumns(1, m_bNewModel);
     if (m_cells.size() < 3)
         return RefuseShortRow(fixed + kLineColumns);
-    CBZMsg m;
+    auto owned = std::make_unique<CBZMsg>();
+    CBZMsg& m = *owned;
     if (!ReadType(&m, 3, true))
         return false;
     if (m_cells.size() < fixed + kLineColumns)
@@ -495,6 +498,6 @@ bool CGRDProExcelUtil::ImportPowerUpRow() {
     if (!TakeItemGroups(fixed + kLineColumns + 1, 4, groups, numberText))
         return false;
     ReadLine(&m.activeLine, fixed + 1, groups);
-    KeepInCopiedList(std::move(m), 1);
+    KeepInCopiedList(std::move(owned), 1);
     return true;
 }

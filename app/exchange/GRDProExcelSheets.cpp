@@ -176,10 +176,8 @@ bool CGRDProExcelUtil::ImportFromExcel(QWidget* parent) {
         const bool read = excel.ReadRowsInOnePass(path, 2, columns, startReading, takeRow);
         m_heldRows = nullptr;
         if (read) {
-            for (std::unique_ptr<CBZMsg>& message : held) {
-                KeepInCopiedList(std::move(*message), m_nKind == 1 ? 1 : 0);
-                message.reset();
-            }
+            for (std::unique_ptr<CBZMsg>& message : held)
+                KeepInCopiedList(std::move(message), m_nKind == 1 ? 1 : 0);
             ImportRead(path, true);
             Text2(LoadResString(IDS_MSGX_UNLOADING_EXCEL));
             excel.Quit();

@@ -114,7 +114,7 @@ private:
     // The slave group and unit (older models) or the marquee group name (newer models) from
     // `column` on; returns the column after them.
     size_t ReadSlaveColumns(CBZMsg* message, size_t column);
-    void KeepInCopiedList(CBZMsg&& message, int kind);
+    void KeepInCopiedList(std::unique_ptr<CBZMsg> message, int kind);
     const std::string& Cell(size_t oneBased) const;
 
     std::string m_strRowError;

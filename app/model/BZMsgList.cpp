@@ -157,6 +157,14 @@ bool CBZMsgList::Add(CBZMsg&& message)
     return true;
 }
 
+bool CBZMsgList::Add(std::unique_ptr<CBZMsg> message)
+{
+    if (!message || GetCount() >= kCapacity || m_present[message->number])
+        return false;
+    Insert(std::move(message));
+    return true;
+}
+
 bool CBZMsgList::Replace(const CBZMsg& message)
 {
     if (!Find(message.number))

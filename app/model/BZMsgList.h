@@ -49,6 +49,8 @@ public:
     bool Add(const CBZMsg& message);
     // The same, taking the message's texts over (the message keeps empty texts when added).
     bool Add(CBZMsg&& message);
+    // The same, taking the message itself over when it is added.
+    bool Add(std::unique_ptr<CBZMsg> message);
     bool Replace(const CBZMsg& message);
     bool RemoveByNumber(uint16_t number);
     bool RemoveAt(int index);
