@@ -16,6 +16,7 @@
 #include "ValueTypes.h"
 #include "Vocabulary.h"
 
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -133,8 +134,9 @@ void AppendCsvCells(const std::vector<std::string>& cells, std::string& line) {
         if (i)
             line.push_back(',');
         const std::string& c = cells[i];
-        // Quoted only where the plain form would not read back as this one cell.
-        if (c.find(',') == std::string::npos && (c.empty() || c[0] != '"'))
+        // Quoted only where the plain form would not read back as this one cell (most cells
+        // are a few characters: a plain loop looks through them sooner than a search call).
+        if ((c.empty() || c[0] != '"') && std::find(c.begin(), c.end(), ',') == c.end())
             line += c;
         else
             AppendQuotedCsvText(c, line);
