@@ -453,11 +453,7 @@ size_t CBZMsg::WriteRecord(std::string* out, const MessageRecordContext& context
     return out->size() - before;
 }
 
-size_t CBZMsg::ReadRecord(std::string_view bytes) { return ReadWholeRecord(bytes, false); }
-
-size_t CBZMsg::MeasureRecord(std::string_view bytes) { return ReadWholeRecord(bytes, true); }
-
-size_t CBZMsg::ReadWholeRecord(std::string_view bytes, bool measureLines)
+inline size_t CBZMsg::ReadWholeRecord(std::string_view bytes, bool measureLines)
 {
     if (bytes.size() < 3)
         return 0;
@@ -469,9 +465,7 @@ size_t CBZMsg::ReadWholeRecord(std::string_view bytes, bool measureLines)
     return used == 0 ? 0 : length;
 }
 
-size_t CBZMsg::ParseRecordBody(std::string_view body) { return ReadBody(body, false); }
-
-size_t CBZMsg::ReadBody(std::string_view body, bool measureLines)
+inline size_t CBZMsg::ReadBody(std::string_view body, bool measureLines)
 {
     if (body.size() < 4)
         return 0;
@@ -534,3 +528,9 @@ size_t CBZMsg::ReadBody(std::string_view body, bool measureLines)
     in.U8();  // checksum
     return in.ok() ? in.pos() : 0;
 }
+
+size_t CBZMsg::ReadRecord(std::string_view bytes) { return ReadWholeRecord(bytes, false); }
+
+size_t CBZMsg::MeasureRecord(std::string_view bytes) { return ReadWholeRecord(bytes, true); }
+
+size_t CBZMsg::ParseRecordBody(std::string_view body) { return ReadBody(body, false); }

@@ -135,13 +135,19 @@ void CBZMsgList::RecheckOrder()
 void CBZMsgList::Insert(Entry&& entry)
 {
     const uint16_t n = entry.number;
+    m_present[n] = true;
+    if (m_ordered && (m_messages.empty() || Precedes(m_messages.back().number, n))) {
+        // Beyond the tail of a list in order (the usual case while a file loads): the list
+        // stays in order under any sort key.
+        m_messages.push_back(std::move(entry));
+        Cache(static_cast<int>(m_messages.size() - 1));
+        return;
+    }
     size_t pos = m_messages.size();
     if (sortKey == 0) {
         // Before the first message that the new one precedes; in a list known to be in order
         // that message is found by halving.
-        if (m_ordered && (m_messages.empty() || Precedes(m_messages.back().number, n))) {
-            // Beyond the tail of an ordered list (the usual case while a file loads).
-        } else if (m_ordered) {
+        if (m_ordered) {
             auto it = std::upper_bound(
                 m_messages.begin(), m_messages.end(), n,
                 [this](uint16_t v, const Entry& e) { return Precedes(v, e.number); });
@@ -154,14 +160,10 @@ void CBZMsgList::Insert(Entry&& entry)
                 }
             }
         }
-    } else if (m_ordered && !m_messages.empty()) {
-        m_ordered = Precedes(m_messages.back().number, n);
+    } else {
+        m_ordered = false;
     }
-    m_present[n] = true;
-    if (pos == m_messages.size())
-        m_messages.push_back(std::move(entry));
-    else
-        m_messages.insert(m_messages.begin() + static_cast<std::ptrdiff_t>(pos), std::move(entry));
+    m_messages.insert(m_messages.begin() + static_cast<std::ptrdiff_t>(pos), std::move(entry));
     Cache(static_cast<int>(pos));
 }
 
@@ -223,8 +225,10 @@ void CBZMsgList::Sort(int key)
     };
     std::vector<Keyed> entries(m_messages.size());
     CBZMsg scratch;
-    for (size_t i = 0; i < m_messages.size(); ++i)
-        entries[i] = Keyed{key == SORT_NUMBER ? std::string() : SortText(View(m_messages[i], scratch), key), i};
+    for (size_t i = 0; i < m_messages.size(); ++i) {
+        entries[i] = Keyed{
+            key == SORT_NUMBER ? std::string() : SortText(View(m_messages[i], scratch), key), i};
+    }
     const bool up = ascending;
     auto less = [&](const Keyed& a, const Keyed& b) {
         const Keyed& x = up ? a : b;

@@ -164,8 +164,10 @@ inline size_t PlainRunEnd(std::string_view b, size_t p, bool stopAtZero)
                 p += 8;
                 continue;
             }
-            const size_t at = p + static_cast<size_t>(std::countr_zero(control)) / 8;
-            if (ends(ByteAt(b, at)))
+            // The byte is taken from the word, not loaded again.
+            const unsigned shift = static_cast<unsigned>(std::countr_zero(control)) & ~7u;
+            const size_t at = p + shift / 8;
+            if (ends(static_cast<uint8_t>(word >> shift)))
                 return at;
             p = at + 1;
         }
@@ -322,7 +324,7 @@ struct LineParts {
     size_t end = 0;         // after the closing 0; 0 when the bytes end before the encoding does
 };
 
-LineParts FindLineParts(std::string_view b, bool includesFrameInfo)
+inline LineParts FindLineParts(std::string_view b, bool includesFrameInfo)
 {
     LineParts parts;
     parts.attributes = AttributeCount(b);

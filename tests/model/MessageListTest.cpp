@@ -472,8 +472,9 @@ TEST(MessageFiles, CheckingARecordAgreesWithReadingIt)
             CBZMsg read, checked;
             const size_t length = read.ReadRecord(variants[k]);
             ASSERT_EQ(checked.MeasureRecord(variants[k]), length) << r << " " << k;
-            if (length != 0)
+            if (length != 0) {
                 EXPECT_EQ(checked.number, read.number) << r << " " << k;
+            }
         }
     }
 }
@@ -497,8 +498,10 @@ TEST(MessageFiles, DamagedFileLoadsTheMessagesBeforeTheDamage)
             ScriptedPrompter prompter;
             EXPECT_EQ(loaded.Load(project, false), whole) << cut;
             ASSERT_EQ(prompter.Count(), whole ? 0u : 1u) << cut;
-            if (!whole)
-                EXPECT_EQ(prompter.Last().text, "Error M02:  Unable to open Message database  file.");
+            if (!whole) {
+                EXPECT_EQ(prompter.Last().text,
+                          "Error M02:  Unable to open Message database  file.");
+            }
             EXPECT_EQ(Observed(loaded, ctx), Observed(read, ctx)) << cut;
         }
     }
