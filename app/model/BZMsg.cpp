@@ -512,9 +512,17 @@ inline size_t CBZMsg::ReadBody(std::string_view body, bool measureLines)
     const uint8_t* values = in.Take(2 * width);
     if (!values)
         return 0;
-    for (size_t k = 0; k < sizeof lowValue; ++k) {
-        lowValue[k] = k < width ? values[k] : 0;
-        highValue[k] = k < width ? values[width + k] : 0;
+    std::memset(lowValue, 0, sizeof lowValue);
+    std::memset(highValue, 0, sizeof highValue);
+    if (width == 1) {
+        lowValue[0] = values[0];
+        highValue[0] = values[1];
+    } else if (width == 2) {
+        std::memcpy(lowValue, values, 2);
+        std::memcpy(highValue, values + 2, 2);
+    } else {
+        std::memcpy(lowValue, values, 4);
+        std::memcpy(highValue, values + 4, 4);
     }
     if (!in.Line(activeLine))
         return 0;

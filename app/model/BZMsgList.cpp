@@ -132,7 +132,7 @@ void CBZMsgList::RecheckOrder()
         m_ordered = Precedes(m_messages[i - 1].number, m_messages[i].number);
 }
 
-void CBZMsgList::Insert(Entry&& entry)
+inline void CBZMsgList::Insert(Entry&& entry)
 {
     const uint16_t n = entry.number;
     m_present[n] = true;
