@@ -130,18 +130,26 @@ private:
     std::string m_line;
 };
 
-// Where decoded line text goes: appended to a string, or only counted.
+// Where decoded line text goes: appended to a string, or only measured. The text is the
+// bytes read but for the runs of narrow blanks, so the measure keeps the runs' bytes and
+// blanks alone.
 struct TextAppend {
     std::string* out;
 
     void Copy(std::string_view s) { out->append(s); }
-    void Blanks(size_t n) { out->append(n, static_cast<char>(kNarrowBlank)); }
+    void Blanks(size_t n, size_t) { out->append(n, static_cast<char>(kNarrowBlank)); }
 };
 struct TextSize {
-    size_t size = 0;
+    size_t runBytes = 0;
+    size_t blanks = 0;
 
-    void Copy(std::string_view s) { size += s.size(); }
-    void Blanks(size_t n) { size += n; }
+    void Copy(std::string_view) {}
+    void Blanks(size_t n, size_t bytes)
+    {
+        blanks += n;
+        runBytes += bytes;
+    }
+    size_t Of(size_t bytesRead) const { return bytesRead - runBytes + blanks; }
 };
 
 // Where the plain characters that start at p end: at the first ESC, or 0 byte with
@@ -243,7 +251,7 @@ bool DecodeLineText(std::string_view b, size_t& pos, Sink& out, bool stopAtZero)
             break;
         }
         if (blanks > 0)
-            out.Blanks(blanks);
+            out.Blanks(blanks, length);
         else
             out.Copy(std::string_view(b.data() + p, length));
         p += length;
@@ -348,7 +356,7 @@ inline LineParts FindLineParts(std::string_view b, bool includesFrameInfo)
     parts.textStart = p;
     TextSize measure;
     if (DecodeLineText(b, p, measure, true)) {
-        parts.textSize = measure.size;
+        parts.textSize = measure.Of(p - parts.textStart - 1);  // the closing 0 is no text
         parts.end = p;
     }
     return parts;

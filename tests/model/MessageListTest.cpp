@@ -365,6 +365,9 @@ TEST(MessageFiles, LoadedListActsAsTheMessagesItRead)
     ASSERT_TRUE(read.ReadAll(bytes));
     CBZMsgList loaded;
     ASSERT_TRUE(loaded.Load(project, false));
+    std::string again;
+    ASSERT_TRUE(loaded.WriteAll(&again, ctx));
+    EXPECT_EQ(again, bytes);
 
     CBZMsg changed = read.GetByNumber(14);
     changed.activeLine.SetText("changed");
