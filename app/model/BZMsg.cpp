@@ -92,10 +92,14 @@ public:
         const uint8_t* head = Take(6);
         if (!head)
             return false;
-        line.includesFrameInfo = head[1] != 0;
-        const size_t used = m_measureLines
-                                ? CBZMsgProp::MeasureLine(m_b.substr(m_p), line.includesFrameInfo)
-                                : line.ParseLine(m_b.substr(m_p));
+        const bool framed = head[1] != 0;
+        size_t used = 0;
+        if (m_measureLines) {
+            used = CBZMsgProp::MeasureLine(m_b.substr(m_p), framed);
+        } else {
+            line.includesFrameInfo = framed;
+            used = line.ParseLine(m_b.substr(m_p));
+        }
         if (used == 0)
             return m_ok = false;
         m_p += used;
