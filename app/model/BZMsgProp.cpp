@@ -275,9 +275,7 @@ void AppendStorableLineText(const std::string& text, std::string* out)
         const uint8_t c = ByteAt(text, p);
         if (c != kEsc) {
             // Plain characters up to the next ESC or 0 byte go in one piece.
-            size_t end = p;
-            while (end < size && ByteAt(text, end) != kEsc && ByteAt(text, end) != 0)
-                ++end;
+            size_t end = PlainRunEnd(text, p, true);
             out->append(text, p, end - p);
             if (end < size && ByteAt(text, end) == 0)
                 ++end;
