@@ -224,7 +224,7 @@ inline size_t EscapeUnitAt(std::string_view b, size_t p, size_t* blanks)
 // the text and pos moves past it. False when the bytes end inside a sequence, or before the
 // closing 0 when one is required.
 template <class Sink>
-bool DecodeLineText(std::string_view b, size_t& pos, Sink& out, bool stopAtZero)
+inline bool DecodeLineText(std::string_view b, size_t& pos, Sink& out, bool stopAtZero)
 {
     // The walk keeps its place in a local, written back once at the end.
     const size_t size = b.size();
