@@ -58,7 +58,8 @@ void FinishRecord(std::string* r, size_t start)
 // Bounded reading of record bytes; once past the end every read gives 0 and ok() is false.
 class RecordReader {
 public:
-    explicit RecordReader(std::string_view b) : m_b(b) {}
+    // With `measureLines` the lines are only measured, not read.
+    RecordReader(std::string_view b, bool measureLines) : m_b(b), m_measureLines(measureLines) {}
     uint8_t U8()
     {
         if (m_p >= m_b.size()) {
@@ -72,20 +73,33 @@ public:
         const uint8_t lo = U8();
         return static_cast<uint16_t>(lo | (U8() << 8));
     }
-    void Skip(size_t n)
+    // The next n bytes, or null (and ok() false) when fewer are left.
+    const uint8_t* Take(size_t n)
     {
-        if (m_b.size() - std::min(m_p, m_b.size()) < n)
+        if (m_b.size() - std::min(m_p, m_b.size()) < n) {
             m_ok = false;
-        m_p = std::min(m_b.size(), m_p + n);
+            m_p = m_b.size();
+            return nullptr;
+        }
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(m_b.data()) + m_p;
+        m_p += n;
+        return bytes;
     }
     bool Line(CBZMsgProp& line)
     {
-        U8();  // the rate byte: the rate comes from the attribute bytes
-        line.includesFrameInfo = U8() != 0;
-        Skip(4);
-        if (!m_ok)
+        // The rate byte (the rate comes from the attribute bytes), the frame flag, ESC, A + 3,
+        // 0x0B and N.
+        const uint8_t* head = Take(6);
+        if (!head)
             return false;
-        const size_t used = line.ParseLine(m_b.substr(m_p));
+        const bool framed = head[1] != 0;
+        size_t used = 0;
+        if (m_measureLines) {
+            used = CBZMsgProp::MeasureLine(m_b.substr(m_p), framed);
+        } else {
+            line.includesFrameInfo = framed;
+            used = line.ParseLine(m_b.substr(m_p));
+        }
         if (used == 0)
             return m_ok = false;
         m_p += used;
@@ -98,6 +112,7 @@ private:
     std::string_view m_b;
     size_t m_p = 0;
     bool m_ok = true;
+    bool m_measureLines;
 };
 
 // Bytes of each value that a trigger data type carries.
@@ -468,7 +483,7 @@ size_t CBZMsg::WriteRecord(std::string* out, const MessageRecordContext& context
     return out->size() - before;
 }
 
-size_t CBZMsg::ReadRecord(std::string_view bytes)
+inline size_t CBZMsg::ReadWholeRecord(std::string_view bytes, bool measureLines)
 {
     if (bytes.size() < 3)
         return 0;
@@ -476,16 +491,16 @@ size_t CBZMsg::ReadRecord(std::string_view bytes)
                           (static_cast<size_t>(static_cast<uint8_t>(bytes[2])) << 16);
     if (length < 8 || length > bytes.size())
         return 0;
-    const size_t used = ParseRecordBody(bytes.substr(3, length - 3));
+    const size_t used = ReadBody(bytes.substr(3, length - 3), measureLines);
     return used == 0 ? 0 : length;
 }
 
-size_t CBZMsg::ParseRecordBody(std::string_view body)
+inline size_t CBZMsg::ReadBody(std::string_view body, bool measureLines)
 {
     if (body.size() < 4)
         return 0;
     type = static_cast<uint8_t>(body[3]);
-    RecordReader in(body);
+    RecordReader in(body, measureLines);
     if (type == MSG_TYPE_POWER_UP) {
         number = static_cast<uint16_t>((in.Le16() + 536u) % 65536u);
         const uint8_t revision = in.U8();
@@ -502,31 +517,44 @@ size_t CBZMsg::ParseRecordBody(std::string_view body)
         in.U8();  // checksum
         return in.ok() ? in.pos() : 0;
     }
-    number = in.Le16();
-    const uint8_t revision = in.U8();
-    in.U8();  // type
-    log = in.U8() != 0;
-    print = in.U8() != 0;
-    sendToSlave = in.U8() != 0;
-    const uint16_t w = in.Le16();
+    // Number, revision, type, log, print, send to slave, slave word, match frame line, trigger
+    // tag, comparison and the trigger's data type; then its low and high values.
+    const uint8_t* h = in.Take(14);
+    if (!h)
+        return 0;
+    number = static_cast<uint16_t>(h[0] | (h[1] << 8));
+    const uint8_t revision = h[2];
+    log = h[4] != 0;
+    print = h[5] != 0;
+    sendToSlave = h[6] != 0;
+    const uint16_t w = static_cast<uint16_t>(h[7] | (h[8] << 8));
     slaveGroup = w >> 12;
     slaveUnit = w & 0xFFF;
-    matchFrameLine = in.U8() != 0;
-    triggerTag = in.Le16();
-    const uint8_t compare = in.U8();
-    const uint8_t t = in.U8();
+    matchFrameLine = h[9] != 0;
+    triggerTag = static_cast<uint16_t>(h[10] | (h[11] << 8));
+    const uint8_t compare = h[12];
+    const uint8_t t = h[13];
     if (t == 0)
         discreteValue = compare != 0;
     else
         condition = static_cast<uint32_t>(compare) - 2u;
     const size_t width = ValueWidth(t);
+    const uint8_t* values = in.Take(2 * width);
+    if (!values)
+        return 0;
     std::memset(lowValue, 0, sizeof lowValue);
     std::memset(highValue, 0, sizeof highValue);
-    for (size_t k = 0; k < width; ++k)
-        lowValue[k] = in.U8();
-    for (size_t k = 0; k < width; ++k)
-        highValue[k] = in.U8();
-    if (!in.ok() || !in.Line(activeLine))
+    if (width == 1) {
+        lowValue[0] = values[0];
+        highValue[0] = values[1];
+    } else if (width == 2) {
+        std::memcpy(lowValue, values, 2);
+        std::memcpy(highValue, values + 2, 2);
+    } else {
+        std::memcpy(lowValue, values, 4);
+        std::memcpy(highValue, values + 4, 4);
+    }
+    if (!in.Line(activeLine))
         return 0;
     allowInactive = in.U8() != 0;
     if (allowInactive && !in.Line(inactiveLine))
@@ -538,3 +566,9 @@ size_t CBZMsg::ParseRecordBody(std::string_view body)
     in.U8();  // checksum
     return in.ok() ? in.pos() : 0;
 }
+
+size_t CBZMsg::ReadRecord(std::string_view bytes) { return ReadWholeRecord(bytes, false); }
+
+size_t CBZMsg::MeasureRecord(std::string_view bytes) { return ReadWholeRecord(bytes, true); }
+
+size_t CBZMsg::ParseRecordBody(std::string_view body) { return ReadBody(body, false); }

@@ -100,6 +100,9 @@ public:
     // Parses the bytes after the length field; returns the bytes used (checksum included), 0
     // when they end early.
     size_t ParseRecordBody(std::string_view body);
+    // ReadRecord without reading the lines (they are only measured and stay as they were):
+    // checks a record and gives its number cheaply.
+    size_t MeasureRecord(std::string_view bytes);
 
     CBZMsgProp activeLine;
     CBZMsgProp inactiveLine;
@@ -121,6 +124,8 @@ public:
 
 private:
     void ResetFields();  // everything but the lines
+    size_t ReadWholeRecord(std::string_view bytes, bool measureLines);
+    size_t ReadBody(std::string_view body, bool measureLines);
 };
 
 // Progress of a long message-file write (the shell shows it in its progress window).

@@ -46,10 +46,13 @@ CBZMsgList& CBZMsgList::operator=(const CBZMsgList& other)
         return *this;
     RemoveAll();
     m_messages.reserve(other.m_messages.size());
-    for (const auto& m : other.m_messages) {
-        m_messages.push_back(std::make_unique<CBZMsg>(*m));
-        m_present[m->number] = true;
+    for (const Entry& e : other.m_messages) {
+        m_messages.push_back(
+            Entry{e.message ? std::make_unique<CBZMsg>(*e.message) : nullptr, e.record, e.number});
+        m_present[e.number] = true;
     }
+    // Records are never changed in place, so the copy shares the bytes they are in.
+    m_records = other.m_records;
     sortKey = other.sortKey;
     RecheckOrder();
     return *this;
@@ -60,9 +63,28 @@ int CBZMsgList::IndexOf(uint16_t number) const
     if (!m_present[number])
         return -1;
     for (size_t i = 0; i < m_messages.size(); ++i)
-        if (m_messages[i]->number == number)
+        if (m_messages[i].number == number)
             return static_cast<int>(i);
     return -1;
+}
+
+const CBZMsg& CBZMsgList::View(const Entry& entry, CBZMsg& scratch) const
+{
+    if (entry.message)
+        return *entry.message;
+    // The record read whole when the file was read, into a message as a fresh one is.
+    scratch.Reset();
+    scratch.ReadRecord(std::string_view(*m_records).substr(entry.record));
+    return scratch;
+}
+
+CBZMsg CBZMsgList::CopyOf(const Entry& entry) const
+{
+    if (entry.message)
+        return *entry.message;
+    CBZMsg m;
+    m.ReadRecord(std::string_view(*m_records).substr(entry.record));
+    return m;
 }
 
 CBZMsg CBZMsgList::GetAt(int index)
@@ -71,7 +93,7 @@ CBZMsg CBZMsgList::GetAt(int index)
     if (i >= m_messages.size())
         return CBZMsg();
     Cache(i);
-    return *m_messages[i];
+    return CopyOf(m_messages[i]);
 }
 
 bool CBZMsgList::Find(uint16_t number)
@@ -85,59 +107,63 @@ bool CBZMsgList::Find(uint16_t number)
 
 CBZMsg CBZMsgList::GetByNumber(uint16_t number)
 {
-    return Find(number) ? *m_messages[m_cachedIndex] : CBZMsg();
+    return Find(number) ? CopyOf(m_messages[m_cachedIndex]) : CBZMsg();
 }
 
 uint16_t CBZMsgList::GetHighestNumber() const
 {
     uint16_t high = 1;
-    for (const auto& m : m_messages)
-        high = std::max(high, m->number);
+    for (const Entry& e : m_messages)
+        high = std::max(high, e.number);
     return high;
 }
 
 bool CBZMsgList::AnyOf(const std::function<bool(const CBZMsg&)>& test) const
 {
+    CBZMsg scratch;
     return std::any_of(m_messages.begin(), m_messages.end(),
-                       [&test](const std::unique_ptr<CBZMsg>& m) { return test(*m); });
+                       [&](const Entry& e) { return test(View(e, scratch)); });
 }
-
-bool CBZMsgList::Precedes(uint16_t a, uint16_t b) const { return ascending ? a < b : a > b; }
 
 void CBZMsgList::RecheckOrder()
 {
     m_ordered = true;
     for (size_t i = 1; i < m_messages.size() && m_ordered; ++i)
-        m_ordered = Precedes(m_messages[i - 1]->number, m_messages[i]->number);
+        m_ordered = Precedes(m_messages[i - 1].number, m_messages[i].number);
 }
 
-void CBZMsgList::Insert(std::unique_ptr<CBZMsg> message)
+inline void CBZMsgList::Insert(Entry&& entry)
 {
-    const uint16_t n = message->number;
+    const uint16_t n = entry.number;
+    m_present[n] = true;
+    if (m_ordered && (m_messages.empty() || Precedes(m_messages.back().number, n))) {
+        // Beyond the tail of a list in order (the usual case while a file loads): the list
+        // stays in order under any sort key.
+        m_messages.push_back(std::move(entry));
+        Cache(static_cast<int>(m_messages.size() - 1));
+        return;
+    }
     size_t pos = m_messages.size();
     if (sortKey == 0) {
         // Before the first message that the new one precedes; in a list known to be in order
         // that message is found by halving.
-        if (m_ordered && (m_messages.empty() || Precedes(m_messages.back()->number, n))) {
-            // Beyond the tail of an ordered list (the usual case while a file loads).
-        } else if (m_ordered) {
+        if (m_ordered) {
             auto it = std::upper_bound(
                 m_messages.begin(), m_messages.end(), n,
-                [this](uint16_t v, const std::unique_ptr<CBZMsg>& m) { return Precedes(v, m->number); });
+                [this](uint16_t v, const Entry& e) { return Precedes(v, e.number); });
             pos = static_cast<size_t>(it - m_messages.begin());
         } else {
             for (size_t i = 0; i < m_messages.size(); ++i) {
-                if (Precedes(n, m_messages[i]->number)) {
+                if (Precedes(n, m_messages[i].number)) {
                     pos = i;
                     break;
                 }
             }
         }
-    } else if (m_ordered && !m_messages.empty()) {
-        m_ordered = Precedes(m_messages.back()->number, n);
+    } else {
+        m_ordered = false;
     }
-    m_present[n] = true;
-    m_messages.insert(m_messages.begin() + static_cast<std::ptrdiff_t>(pos), std::move(message));
+    m_messages.insert(m_messages.begin() + static_cast<std::ptrdiff_t>(pos), std::move(entry));
     Cache(static_cast<int>(pos));
 }
 
@@ -145,7 +171,7 @@ bool CBZMsgList::Add(const CBZMsg& message)
 {
     if (GetCount() >= kCapacity || m_present[message.number])
         return false;
-    Insert(std::make_unique<CBZMsg>(message));
+    Insert(Entry{std::make_unique<CBZMsg>(message), 0, message.number});
     return true;
 }
 
@@ -169,7 +195,11 @@ bool CBZMsgList::Replace(const CBZMsg& message)
 {
     if (!Find(message.number))
         return false;
-    *m_messages[m_cachedIndex] = message;
+    Entry& e = m_messages[m_cachedIndex];
+    if (e.message)
+        *e.message = message;
+    else
+        e.message = std::make_unique<CBZMsg>(message);
     return true;
 }
 
@@ -177,7 +207,7 @@ bool CBZMsgList::RemoveAt(int index)
 {
     if (index < 0 || index >= GetCount())
         return false;
-    m_present[m_messages[index]->number] = false;
+    m_present[m_messages[index].number] = false;
     m_messages.erase(m_messages.begin() + index);
     m_cachedIndex = -1;
     return true;
@@ -191,9 +221,10 @@ bool CBZMsgList::RemoveByNumber(uint16_t number)
 
 void CBZMsgList::RemoveAll()
 {
-    for (const auto& m : m_messages)
-        m_present[m->number] = false;
+    for (const Entry& e : m_messages)
+        m_present[e.number] = false;
     m_messages.clear();
+    m_records.reset();
     m_cachedIndex = -1;
     m_ordered = true;
 }
@@ -204,25 +235,28 @@ void CBZMsgList::Sort(int key)
         return;
     ascending = key != sortKey ? true : !ascending;
     sortKey = key;
-    struct Entry {
+    struct Keyed {
         std::string text;
         size_t index;
     };
-    std::vector<Entry> entries(m_messages.size());
-    for (size_t i = 0; i < m_messages.size(); ++i)
-        entries[i] = Entry{key == SORT_NUMBER ? std::string() : SortText(*m_messages[i], key), i};
+    std::vector<Keyed> entries(m_messages.size());
+    CBZMsg scratch;
+    for (size_t i = 0; i < m_messages.size(); ++i) {
+        entries[i] = Keyed{
+            key == SORT_NUMBER ? std::string() : SortText(View(m_messages[i], scratch), key), i};
+    }
     const bool up = ascending;
-    auto less = [&](const Entry& a, const Entry& b) {
-        const Entry& x = up ? a : b;
-        const Entry& y = up ? b : a;
+    auto less = [&](const Keyed& a, const Keyed& b) {
+        const Keyed& x = up ? a : b;
+        const Keyed& y = up ? b : a;
         if (key == SORT_NUMBER)
-            return m_messages[x.index]->number < m_messages[y.index]->number;
+            return m_messages[x.index].number < m_messages[y.index].number;
         return x.text < y.text;
     };
     std::sort(entries.begin(), entries.end(), less);
-    std::vector<std::unique_ptr<CBZMsg>> sorted;
+    std::vector<Entry> sorted;
     sorted.reserve(m_messages.size());
-    for (const Entry& e : entries)
+    for (const Keyed& e : entries)
         sorted.push_back(std::move(m_messages[e.index]));
     m_messages = std::move(sorted);
     m_cachedIndex = -1;
@@ -231,8 +265,20 @@ void CBZMsgList::Sort(int key)
 
 void CBZMsgList::AddAllTagUses()
 {
-    for (auto& m : m_messages)
-        m->AddTagUsesChecked();
+    CBZMsg scratch;
+    for (Entry& e : m_messages) {
+        if (e.message) {
+            e.message->AddTagUsesChecked();
+            continue;
+        }
+        View(e, scratch);
+        const uint32_t trigger = scratch.triggerTag;
+        scratch.AddTagUsesChecked();
+        // A trigger tag that is not there is made, and the message takes the new tag's index
+        // (the lines' items are never changed): the message is then no longer its record.
+        if (scratch.triggerTag != trigger)
+            e.message = std::make_unique<CBZMsg>(scratch);
+    }
 }
 
 bool CBZMsgList::WriteAll(std::string* out, const MessageRecordContext& context,
@@ -249,8 +295,9 @@ bool CBZMsgList::WriteAll(std::string* out, const MessageRecordContext& context,
     // the image seldom moves as it grows.
     out->reserve(out->size() + 128 * m_messages.size());
     int position = 0;
-    for (const auto& m : m_messages) {
-        m->WriteRecord(out, context);
+    CBZMsg scratch;
+    for (const Entry& e : m_messages) {
+        View(e, scratch).WriteRecord(out, context);
         ++position;
         if (progress)
             progress->Step(LoadFormattedString(IDS_WRITING_MESSAGES_STEP, position, count));
@@ -262,6 +309,12 @@ bool CBZMsgList::WriteAll(std::string* out, const MessageRecordContext& context,
 
 bool CBZMsgList::ReadAll(std::string_view bytes, MessageWriteProgress* progress)
 {
+    return ReadRecords(bytes, false, progress);
+}
+
+bool CBZMsgList::ReadRecords(std::string_view bytes, bool keepRecords,
+                             MessageWriteProgress* progress)
+{
     // Progress in per cent of the bytes read.
     struct ProgressEnd {
         MessageWriteProgress* p;
@@ -269,6 +322,9 @@ bool CBZMsgList::ReadAll(std::string_view bytes, MessageWriteProgress* progress)
     } progressEnd{progress};
     if (progress)
         progress->Begin(std::string(), 100);
+    // A record takes some 16 bytes at the least: room for them all at once.
+    m_messages.reserve(m_messages.size() + std::min<size_t>(kCapacity, bytes.size() / 16));
+    CBZMsg scratch;
     size_t pos = 0;
     size_t percentShown = 0;
     while (pos < bytes.size()) {
@@ -276,12 +332,18 @@ bool CBZMsgList::ReadAll(std::string_view bytes, MessageWriteProgress* progress)
             percentShown = pos * 100 / bytes.size();
             progress->Step(std::string());
         }
-        auto message = std::make_unique<CBZMsg>();
-        const size_t used = message->ReadRecord(bytes.substr(pos));
+        // A record kept as bytes is only checked here and its number read, into a message
+        // that serves them all.
+        std::unique_ptr<CBZMsg> message;
+        CBZMsg* into = &scratch;
+        if (!keepRecords)
+            into = (message = std::make_unique<CBZMsg>()).get();
+        const std::string_view rest(bytes.data() + pos, bytes.size() - pos);
+        const size_t used = keepRecords ? scratch.MeasureRecord(rest) : into->ReadRecord(rest);
         if (used == 0)
             return false;
-        if (GetCount() < kCapacity && !m_present[message->number])
-            Insert(std::move(message));
+        if (GetCount() < kCapacity && !m_present[into->number])
+            Insert(Entry{std::move(message), pos, into->number});
         pos += used;
     }
     return true;
@@ -325,8 +387,10 @@ bool CBZMsgList::Load(const std::string& projectPath, bool powerUp,
     CBZMsgList read;
     read.sortKey = sortKey;
     read.ascending = ascending;
-    const bool whole = read.ReadAll(bytes, progress);
+    read.m_records = std::make_shared<const std::string>(std::move(bytes));
+    const bool whole = read.ReadRecords(*read.m_records, true, progress);
     m_messages.swap(read.m_messages);
+    m_records.swap(read.m_records);
     m_present.swap(read.m_present);
     m_ordered = read.m_ordered;
     m_cachedIndex = -1;

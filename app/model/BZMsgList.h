@@ -80,13 +80,30 @@ public:
               MessageWriteProgress* progress = nullptr);
 
 private:
+    // A message of the list. One read from a file stays its record in the file's bytes
+    // (m_records) until it is replaced: a file of 65,000 messages then reads without an object
+    // and two text buffers per message, and the record is parsed whenever the message is
+    // asked for (every message goes out as a copy anyway).
+    struct Entry {
+        std::unique_ptr<CBZMsg> message;  // null while the message is its record
+        size_t record = 0;                // where the record starts in *m_records
+        uint16_t number = 0;
+    };
+
     void Cache(int index) { m_cachedIndex = index; }
     int IndexOf(uint16_t number) const;
-    void Insert(std::unique_ptr<CBZMsg> message);
-    bool Precedes(uint16_t a, uint16_t b) const;
+    void Insert(Entry&& entry);
+    bool Precedes(uint16_t a, uint16_t b) const { return ascending ? a < b : a > b; }
     void RecheckOrder();
+    // The message of `entry`: the entry's own, or its record parsed into `scratch`.
+    const CBZMsg& View(const Entry& entry, CBZMsg& scratch) const;
+    CBZMsg CopyOf(const Entry& entry) const;
+    // ReadAll; with `keepRecords` the messages stay records in `bytes`, which are *m_records.
+    bool ReadRecords(std::string_view bytes, bool keepRecords, MessageWriteProgress* progress);
 
-    std::vector<std::unique_ptr<CBZMsg>> m_messages;
+    std::vector<Entry> m_messages;
+    // The bytes of the file the list was loaded from (shared by copies of the list).
+    std::shared_ptr<const std::string> m_records;
     std::vector<bool> m_present;  // by message number
     bool m_ordered = true;  // the numbers run in the direction of `ascending`
     int m_cachedIndex = -1;

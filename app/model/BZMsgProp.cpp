@@ -8,6 +8,7 @@
 #include "Vocabulary.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -129,29 +130,65 @@ private:
     std::string m_line;
 };
 
-// Where decoded line text goes: appended to `out`, or only measured when `out` is null.
-struct TextSink {
-    std::string* out = nullptr;
-    size_t size = 0;  // bytes passed on so far
+// Where decoded line text goes: appended to a string, or only measured. The text is the
+// bytes read but for the runs of narrow blanks, so the measure keeps the runs' bytes and
+// blanks alone.
+struct TextAppend {
+    std::string* out;
 
-    void Copy(std::string_view s)
-    {
-        if (out)
-            out->append(s);
-        size += s.size();
-    }
-    void Blanks(size_t n)
-    {
-        if (out)
-            out->append(n, static_cast<char>(kNarrowBlank));
-        size += n;
-    }
+    void Copy(std::string_view s) { out->append(s); }
+    void Blanks(size_t n, size_t) { out->append(n, static_cast<char>(kNarrowBlank)); }
 };
+struct TextSize {
+    size_t runBytes = 0;
+    size_t blanks = 0;
+
+    void Copy(std::string_view) {}
+    void Blanks(size_t n, size_t bytes)
+    {
+        blanks += n;
+        runBytes += bytes;
+    }
+    size_t Of(size_t bytesRead) const { return bytesRead - runBytes + blanks; }
+};
+
+// Where the plain characters that start at p end: at the first ESC, or 0 byte with
+// `stopAtZero`, or at the end of `b`.
+inline size_t PlainRunEnd(std::string_view b, size_t p, bool stopAtZero)
+{
+    const size_t size = b.size();
+    const auto ends = [stopAtZero](uint8_t d) { return d == kEsc || (d == 0 && stopAtZero); };
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight bytes at a time: (w - 0x2020..) & ~w & 0x8080.. has the high bit of the first
+        // byte of w below 0x20 set (those above it may be wrong). Such control bytes, ESC and
+        // 0 among them, are rare in a text.
+        constexpr uint64_t kOnes = 0x0101010101010101ull;
+        constexpr uint64_t kHighs = 0x8080808080808080ull;
+        while (size - p >= 8) {
+            uint64_t word;
+            std::memcpy(&word, b.data() + p, 8);
+            const uint64_t control = (word - kOnes * 0x20) & ~word & kHighs;
+            if (control == 0) {
+                p += 8;
+                continue;
+            }
+            // The byte is taken from the word, not loaded again.
+            const unsigned shift = static_cast<unsigned>(std::countr_zero(control)) & ~7u;
+            const size_t at = p + shift / 8;
+            if (ends(static_cast<uint8_t>(word >> shift)))
+                return at;
+            p = at + 1;
+        }
+    }
+    while (p < size && !ends(ByteAt(b, p)))
+        ++p;
+    return p;
+}
 
 // The bytes of the escape unit that starts at p (an ESC) as the reader takes it: a colour,
 // size or blink sequence, an embedded item, a run of narrow blanks of the wire form
 // (*blanks gets its length) or a lone ESC. 0 when the unit runs past the end of `b`.
-size_t EscapeUnitAt(std::string_view b, size_t p, size_t* blanks)
+inline size_t EscapeUnitAt(std::string_view b, size_t p, size_t* blanks)
 {
     const size_t size = b.size();
     *blanks = 0;
@@ -182,44 +219,45 @@ size_t EscapeUnitAt(std::string_view b, size_t p, size_t* blanks)
     return 1;  // a lone ESC
 }
 
-// Reads line text bytes from p: narrow blank runs of the wire form become 0x93 bytes,
+// Reads line text bytes from pos: narrow blank runs of the wire form become 0x93 bytes,
 // sequences and items are copied whole. With `stopAtZero` a 0 byte outside a sequence ends
-// the text and p moves past it. False when the bytes end inside a sequence, or before the
+// the text and pos moves past it. False when the bytes end inside a sequence, or before the
 // closing 0 when one is required.
-bool DecodeLineText(std::string_view b, size_t& p, TextSink& out, bool stopAtZero)
+template <class Sink>
+inline bool DecodeLineText(std::string_view b, size_t& pos, Sink& out, bool stopAtZero)
 {
+    // The walk keeps its place in a local, written back once at the end.
     const size_t size = b.size();
+    size_t p = pos;
+    bool whole = !stopAtZero;
     while (p < size) {
-        const uint8_t c = ByteAt(b, p);
-        if (c == 0 && stopAtZero) {
-            ++p;
-            return true;
-        }
-        if (c != kEsc) {
-            // Plain characters up to the next ESC (or the closing 0) go in one piece; the
-            // pieces are short, so a plain scan beats library searches.
-            size_t end = p + 1;
-            while (end < size) {
-                const uint8_t d = ByteAt(b, end);
-                if (d == kEsc || (d == 0 && stopAtZero))
-                    break;
-                ++end;
-            }
-            out.Copy(b.substr(p, end - p));
+        // Plain characters up to the next ESC (or the closing 0) go in one piece.
+        const size_t end = PlainRunEnd(b, p, stopAtZero);
+        if (end != p) {
+            out.Copy(std::string_view(b.data() + p, end - p));
             p = end;
-            continue;
+            if (p == size)
+                break;
+        }
+        if (ByteAt(b, p) == 0) {
+            ++p;
+            whole = true;
+            break;
         }
         size_t blanks = 0;
         const size_t length = EscapeUnitAt(b, p, &blanks);
-        if (length == 0)
-            return false;
+        if (length == 0) {
+            whole = false;
+            break;
+        }
         if (blanks > 0)
-            out.Blanks(blanks);
+            out.Blanks(blanks, length);
         else
-            out.Copy(b.substr(p, length));
+            out.Copy(std::string_view(b.data() + p, length));
         p += length;
     }
-    return !stopAtZero;
+    pos = p;
+    return whole;
 }
 
 // Appends the text as a line record can carry it, so that the reader takes back exactly what
@@ -237,9 +275,7 @@ void AppendStorableLineText(const std::string& text, std::string* out)
         const uint8_t c = ByteAt(text, p);
         if (c != kEsc) {
             // Plain characters up to the next ESC or 0 byte go in one piece.
-            size_t end = p;
-            while (end < size && ByteAt(text, end) != kEsc && ByteAt(text, end) != 0)
-                ++end;
+            size_t end = PlainRunEnd(text, p, true);
             out->append(text, p, end - p);
             if (end < size && ByteAt(text, end) == 0)
                 ++end;
@@ -281,6 +317,47 @@ size_t AttributeCount(std::string_view b)
             n += 2;
     }
     return n <= b.size() ? n : 0;
+}
+
+// Where the parts of a line encoding lie.
+struct LineParts {
+    size_t attributes = 0;  // attribute bytes at the start
+    bool framed = false;    // a frame sequence follows them, giving the two rows
+    uint16_t upperRow = 0;
+    uint16_t lowerRow = 0;
+    size_t textStart = 0;
+    size_t textSize = 0;    // of the text as read (narrow blank runs expanded)
+    size_t end = 0;         // after the closing 0; 0 when the bytes end before the encoding does
+};
+
+inline LineParts FindLineParts(std::string_view b, bool includesFrameInfo)
+{
+    LineParts parts;
+    parts.attributes = AttributeCount(b);
+    if (parts.attributes == 0)
+        return parts;
+    size_t p = parts.attributes;
+    // The frame sequence is looked for only when the line says it has one (a line without
+    // frame info may start with an item whose count byte is 'F').
+    if (includesFrameInfo && p + 1 < b.size() && ByteAt(b, p) == kEsc && b[p + 1] == 'F') {
+        if (p + 6 > b.size())
+            return parts;
+        parts.framed = true;
+        parts.upperRow = static_cast<uint16_t>(static_cast<uint8_t>(ByteAt(b, p + 3) - '0'));
+        parts.lowerRow = static_cast<uint16_t>(static_cast<uint8_t>(ByteAt(b, p + 5) - '0'));
+        if (parts.upperRow == 0)
+            parts.upperRow = 1;
+        if (parts.lowerRow == 0)
+            parts.lowerRow = 1;
+        p += 6;
+    }
+    parts.textStart = p;
+    TextSize measure;
+    if (DecodeLineText(b, p, measure, true)) {
+        parts.textSize = measure.Of(p - parts.textStart - 1);  // the closing 0 is no text
+        parts.end = p;
+    }
+    return parts;
 }
 
 } // namespace
@@ -751,7 +828,7 @@ std::string CBZMsgProp::ExpandNarrowBlankRuns(std::string_view wire)
     if (wire.find(static_cast<char>(kEsc)) == std::string_view::npos)
         return std::string(wire);
     std::string out;
-    TextSink sink{&out};
+    TextAppend sink{&out};
     size_t p = 0;
     if (!DecodeLineText(wire, p, sink, false))
         out.append(wire.substr(p));  // a sequence cut short stays as it was
@@ -835,42 +912,30 @@ int CBZMsgProp::DecodeAttributes(std::string_view b)
 
 size_t CBZMsgProp::ParseLine(std::string_view b)
 {
-    const size_t count = AttributeCount(b);
-    if (count == 0)
-        return 0;
-    size_t p = count;
-    uint16_t upper = frameUpperRow, lower = frameLowerRow;
-    // The frame sequence is looked for only when the line says it has one (a line without
-    // frame info may start with an item whose count byte is 'F').
-    if (includesFrameInfo && p + 1 < b.size() && ByteAt(b, p) == kEsc && b[p + 1] == 'F') {
-        if (p + 6 > b.size())
-            return 0;
-        upper = static_cast<uint16_t>(static_cast<uint8_t>(ByteAt(b, p + 3) - '0'));
-        lower = static_cast<uint16_t>(static_cast<uint8_t>(ByteAt(b, p + 5) - '0'));
-        if (upper == 0)
-            upper = 1;
-        if (lower == 0)
-            lower = 1;
-        p += 6;
-    }
     // Checked and measured first, so that a damaged line leaves the line as it was and the
     // text is allocated once at its final size.
-    const size_t start = p;
-    TextSink measure;
-    if (!DecodeLineText(b, p, measure, true))
+    const LineParts parts = FindLineParts(b, includesFrameInfo);
+    if (parts.end == 0)
         return 0;
-    if (measure.size == p - start - 1) {
+    if (parts.textSize == parts.end - parts.textStart - 1) {
         // No narrow blank runs: the text is the bytes before the closing 0 as they stand.
-        text.assign(b.substr(start, measure.size));
+        text.assign(b.substr(parts.textStart, parts.textSize));
     } else {
         text.clear();
-        text.reserve(measure.size);
-        TextSink sink{&text};
-        size_t q = start;
+        text.reserve(parts.textSize);
+        TextAppend sink{&text};
+        size_t q = parts.textStart;
         DecodeLineText(b, q, sink, true);
     }
-    frameUpperRow = upper;
-    frameLowerRow = lower;
-    DecodeAttributes(b.substr(0, count));
-    return p;
+    if (parts.framed) {
+        frameUpperRow = parts.upperRow;
+        frameLowerRow = parts.lowerRow;
+    }
+    DecodeAttributes(b.substr(0, parts.attributes));
+    return parts.end;
+}
+
+size_t CBZMsgProp::MeasureLine(std::string_view bytes, bool includesFrameInfo)
+{
+    return FindLineParts(bytes, includesFrameInfo).end;
 }

@@ -171,6 +171,9 @@ public:
     // Reads a line encoding; returns the bytes read (closing 0 included), or 0 when the bytes
     // end before the encoding does (the line is then left as it was).
     size_t ParseLine(std::string_view bytes);
+    // What ParseLine would return for `bytes` with the line's includesFrameInfo, without
+    // reading the line.
+    static size_t MeasureLine(std::string_view bytes, bool includesFrameInfo);
     // Sets the fields carried by the attribute bytes; returns the count used (0 when the
     // bytes end before the attributes do).
     int DecodeAttributes(std::string_view bytes);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 using msgtest::AddTag;
 using msgtest::Bytes;
 using msgtest::Context;
@@ -327,6 +330,184 @@ TEST(MessageFiles, DamagedFilesFailCleanlyAndKeepWhatWasRead)
     EXPECT_FALSE(read.Load(project, true));
     EXPECT_EQ(read.GetCount(), 1);
     EXPECT_EQ(prompter.Count(), 1u);
+}
+
+// A list as everything outside sees it: each message's record and texts by index and by
+// number, the messages AnyOf shows, the file image and the highest number.
+std::string Observed(CBZMsgList& list, const MessageRecordContext& ctx)
+{
+    std::string seen;
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const CBZMsg m = list.GetAt(i);
+        seen += m.BuildRecord(false, ctx) + m.activeLine.GetText() + m.inactiveLine.GetText();
+        seen += list.GetByNumber(m.number).BuildRecord(false, ctx);
+    }
+    list.AnyOf([&seen, &ctx](const CBZMsg& m) {
+        seen += m.BuildRecord(true, ctx);
+        return false;
+    });
+    std::string file;
+    list.WriteAll(&file, ctx);
+    return seen + "|" + file + "|" + std::to_string(list.GetHighestNumber());
+}
+
+// A loaded list holds its messages as the records of the file until they change; whatever is
+// done to it, it acts as the same messages read one by one.
+TEST(MessageFiles, LoadedListActsAsTheMessagesItRead)
+{
+    ScriptedPrompter prompter;
+    const MessageRecordContext ctx = Context(true, 5);
+    const std::string project = PrivateTempFolder() + "acts.lcm";
+    ASSERT_TRUE(VariedList(false).Save(project, false, ctx));
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(PrivateTempFolder() + "acts.mad", bytes));
+    CBZMsgList read;
+    ASSERT_TRUE(read.ReadAll(bytes));
+    CBZMsgList loaded;
+    ASSERT_TRUE(loaded.Load(project, false));
+    std::string again;
+    ASSERT_TRUE(loaded.WriteAll(&again, ctx));
+    EXPECT_EQ(again, bytes);
+
+    CBZMsg changed = read.GetByNumber(14);
+    changed.activeLine.SetText("changed");
+    changed.triggerTag = 4;
+    CBZMsg added = Numbered(3);
+    added.inactiveLine.SetText("added");
+    const std::function<void(CBZMsgList&)> steps[] = {
+        [](CBZMsgList&) {},
+        [&](CBZMsgList& l) { EXPECT_TRUE(l.Replace(changed)); },
+        [](CBZMsgList& l) {
+            EXPECT_TRUE(l.RemoveByNumber(21));
+            EXPECT_TRUE(l.RemoveAt(0));
+        },
+        [&](CBZMsgList& l) {
+            EXPECT_TRUE(l.Add(added));
+            EXPECT_FALSE(l.Add(Numbered(28)));
+        },
+        [](CBZMsgList& l) { l.Sort(SORT_ACTIVE_TEXT); },
+        [](CBZMsgList& l) {
+            l.Sort(SORT_INACTIVE_TEXT);
+            l.Sort(SORT_INACTIVE_TEXT);
+        },
+        [](CBZMsgList& l) {
+            l.Sort(SORT_NUMBER);
+            l.Sort(SORT_NUMBER);
+        },
+        [](CBZMsgList& l) { EXPECT_TRUE(l.Add(Numbered(2))); },
+    };
+    for (size_t step = 0; step < std::size(steps); ++step) {
+        steps[step](read);
+        steps[step](loaded);
+        EXPECT_EQ(Observed(loaded, ctx), Observed(read, ctx)) << "after step " << step;
+    }
+
+    // Copies keep their messages when the list they were copied from reads another file or
+    // is emptied.
+    CBZMsgList copy(loaded);
+    CBZMsgList assigned;
+    assigned = loaded;
+    ASSERT_TRUE(WriteFileAtomic(PrivateTempFolder() + "acts.mad", ""));
+    ASSERT_TRUE(loaded.Load(project, false));
+    EXPECT_EQ(loaded.GetCount(), 0);
+    EXPECT_EQ(Observed(copy, ctx), Observed(read, ctx));
+    copy.RemoveAll();
+    EXPECT_EQ(Observed(assigned, ctx), Observed(read, ctx));
+    EXPECT_EQ(prompter.Count(), 0u);
+}
+
+// Linking the tags of a loaded list makes a tag for each message without a trigger tag, and
+// the message keeps the new tag's index: linking again makes no more tags.
+TEST(MessageFiles, LinkingTheTagsOfALoadedListKeepsTheMadeTriggerTags)
+{
+    ResetTagServiceGlobals();
+    ScriptedPrompter prompter;
+    const std::string project = PrivateTempFolder() + "link.lcm";
+    CBZMsgList list;
+    for (uint16_t n = 1; n <= 3; ++n) {
+        CBZMsg m = Numbered(n);
+        m.triggerTag = 0;
+        list.Add(m);
+    }
+    ASSERT_TRUE(list.Save(project, false, Context(false, 0)));
+    CBZMsgList loaded;
+    ASSERT_TRUE(loaded.Load(project, false));
+    loaded.AddAllTagUses();
+    const size_t tags = g_TagDatabase.size();
+    EXPECT_EQ(tags, 3u);
+    for (int i = 0; i < loaded.GetCount(); ++i)
+        EXPECT_NE(loaded.GetAt(i).triggerTag, 0u) << i;
+    loaded.AddAllTagUses();
+    EXPECT_EQ(g_TagDatabase.size(), tags);
+    ResetTagServiceGlobals();
+}
+
+// Checking a record without reading its lines (as a loading list does) takes and refuses
+// exactly the bytes that reading it does, with the same length and number.
+TEST(MessageFiles, CheckingARecordAgreesWithReadingIt)
+{
+    std::vector<std::string> records;
+    for (bool powerUp : {false, true}) {
+        CBZMsgList list = VariedList(powerUp);
+        for (int i = 0; i < list.GetCount(); i += 3)
+            for (bool wire : {false, true})
+                records.push_back(list.GetAt(i).BuildRecord(wire, Context(i % 2 == 0, i % 9)));
+    }
+    // A line without frame info that starts with an item whose count byte is 'F'.
+    CBZMsg m = Numbered(5);
+    m.activeLine.includesFrameInfo = 0;
+    m.activeLine.SetText(Bytes({0x1B, 'F', 5, 3, 0}) + std::string(32, 'a') + '\0' +
+                         std::string(32, 'b') + '\0' + "after");
+    records.push_back(m.BuildRecord(false, Context(false, 0)));
+    for (size_t r = 0; r < records.size(); ++r) {
+        const std::string& record = records[r];
+        std::vector<std::string> variants;
+        for (size_t n = 0; n <= record.size(); ++n)
+            variants.push_back(record.substr(0, n));
+        for (size_t i = 3; i < record.size(); ++i) {
+            for (int b : {0x00, 0x1B, 0xFF}) {
+                std::string v = record;
+                v[i] = static_cast<char>(b);
+                variants.push_back(v);
+            }
+        }
+        for (size_t k = 0; k < variants.size(); ++k) {
+            CBZMsg read, checked;
+            const size_t length = read.ReadRecord(variants[k]);
+            ASSERT_EQ(checked.MeasureRecord(variants[k]), length) << r << " " << k;
+            if (length != 0) {
+                EXPECT_EQ(checked.number, read.number) << r << " " << k;
+            }
+        }
+    }
+}
+
+// A damaged file loads as reading its bytes does: the messages before the damage, with the
+// file error, in place of those the list had.
+TEST(MessageFiles, DamagedFileLoadsTheMessagesBeforeTheDamage)
+{
+    const MessageRecordContext ctx = Context(false, 5);
+    std::string bytes;
+    VariedList(false).WriteAll(&bytes, ctx);
+    const std::string project = PrivateTempFolder() + "cut.lcm";
+    for (size_t cut = 0; cut < bytes.size(); cut += 41) {
+        for (const std::string& tail : {std::string(), Bytes({0xFF, 0xFF, 0xFF, 1, 2})}) {
+            const std::string damaged = bytes.substr(0, cut) + tail;
+            CBZMsgList read;
+            const bool whole = read.ReadAll(damaged);
+            ASSERT_TRUE(WriteFileAtomic(PrivateTempFolder() + "cut.mad", damaged));
+            CBZMsgList loaded;
+            loaded.Add(Numbered(9));
+            ScriptedPrompter prompter;
+            EXPECT_EQ(loaded.Load(project, false), whole) << cut;
+            ASSERT_EQ(prompter.Count(), whole ? 0u : 1u) << cut;
+            if (!whole) {
+                EXPECT_EQ(prompter.Last().text,
+                          "Error M02:  Unable to open Message database  file.");
+            }
+            EXPECT_EQ(Observed(loaded, ctx), Observed(read, ctx)) << cut;
+        }
+    }
 }
 
 class CountingProgress : public MessageWriteProgress {

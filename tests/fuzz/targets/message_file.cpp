@@ -18,5 +18,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string second;
     again.WriteAll(&second, context);
     fuzz::Check(first == second, "message file: writing what was read back gives other bytes");
+
+    // Loading checks each record without reading its lines: it takes and refuses the records
+    // that reading takes and refuses.
+    const std::string_view bytes = fuzz::Bytes(data, size);
+    for (size_t pos = 0; pos < bytes.size();) {
+        CBZMsg read, checked;
+        const size_t length = read.ReadRecord(bytes.substr(pos));
+        fuzz::Check(checked.MeasureRecord(bytes.substr(pos)) == length &&
+                        (length == 0 || checked.number == read.number),
+                    "message file: checking a record disagrees with reading it");
+        if (length == 0)
+            break;
+        pos += length;
+    }
     return 0;
 }
