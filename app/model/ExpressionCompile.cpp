@@ -371,11 +371,15 @@ bool ReadExpressionTokens(CByteFile& file, CTokenList& tokens) {
     DeleteTokenList(tokens);
     // Room for the usual expression at once: a few operands and operators.
     tokens.reserve(8);
+    // Each word straight from the image at the position.
     auto readWord = [&file](uint16_t* word) {
-        uint8_t b[2];
-        if (file.Read(b, 2) != 2)
+        if (file.Remaining() < 2) {
+            file.Skip(2);
             return false;
+        }
+        const uint8_t* b = file.Cursor();
         *word = uint16_t(b[0] | b[1] << 8);
+        file.Skip(2);
         return true;
     };
     size_t wordsRead = 0;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CByteFile;
@@ -83,7 +84,11 @@ public:
     bool WriteRecord(CByteFile& file) const;
     // Reads one record of a file of format `version` (0, 1 or 2) or of a read-back image
     // into this tag, which takes `kind`. False when the record is cut short or damaged.
-    bool ReadRecord(CByteFile& file, uint32_t kind, bool marqueeImage, int version);
+    // A PLC tag's address text is rebuilt through `boundRebuild` when the caller has bound
+    // the rebuild of the tag's PLC there (ITagAddressService::BindAddressRebuild), else
+    // through CTagDialogUtilities::RebuildAddressText.
+    bool ReadRecord(CByteFile& file, uint32_t kind, bool marqueeImage, int version,
+                    ITagAddressService* boundRebuild = nullptr);
 
     // Expression members, completed by the expression module.
     bool CompileExpression();
@@ -124,3 +129,21 @@ int FindTagIndexInLists(const std::string& name, const CTagPtrList& listA, const
 void RenameTagInExpressions(int* rows, int* count, CTagPtrList& list, const std::string& oldName,
                             const std::string& newName);
 void RefreshAllExpressionTags(CTagPtrList& list);
+
+// The first tag of each index among the tags added, as FindTagByIndex finds it in a list.
+class CTagIndexTable {
+public:
+    // Room for indexes up to about `count` at once.
+    void Reserve(size_t count);
+    // A later tag of an index already added is not taken.
+    void Add(const CTagList* tag);
+    const CTagList* Find(uint32_t index) const;
+
+private:
+    std::vector<const CTagList*> m_byIndex;
+    std::unordered_map<uint32_t, const CTagList*> m_beyond; // indexes past the table
+};
+// RefreshAllExpressionTags for `count` tags from `tags` on, with `table` holding the tags of
+// g_TagDatabase.
+void RefreshExpressionTags(const std::unique_ptr<CTagList>* tags, size_t count,
+                           const CTagIndexTable& table);

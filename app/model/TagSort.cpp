@@ -137,7 +137,20 @@ void CTagDialogUtilities::SortTags(const std::string& key, bool useCopy, bool as
     CTagPtrList& list = GetList(useCopy);
     if (list.empty())
         return;
-    std::vector<CTagList*> order;
+    // The order and the groups are kept from sort to sort (every save sorts the whole
+    // database), so a sort does not grow them anew. A sort that starts while another runs
+    // (from a message box's event loop) finds nothing kept and takes storage of its own.
+    struct Storage {
+        std::vector<CTagList*> order;
+        std::vector<CTagList*> groups[4];
+    };
+    thread_local Storage kept;
+    struct Work {
+        Storage storage = std::move(kept);
+        ~Work() { kept = std::move(storage); }
+    } work;
+    std::vector<CTagList*>& order = work.storage.order;
+    order.clear();
     order.reserve(list.size());
     if (key == kSortKeyName) {
         for (auto& tag : list)
@@ -145,7 +158,9 @@ void CTagDialogUtilities::SortTags(const std::string& key, bool useCopy, bool as
         SortTagArray(key, ascending, order, 1);
     } else {
         // Internal, PLC 1, PLC 2 and expression tags, each group sorted on its own.
-        std::vector<CTagList*> groups[4];
+        std::vector<CTagList*>(&groups)[4] = work.storage.groups;
+        for (auto& group : groups)
+            group.clear();
         for (auto& tag : list) {
             switch (tag->kind) {
             case TAG_KIND_INTERNAL:
@@ -170,6 +185,12 @@ void CTagDialogUtilities::SortTags(const std::string& key, bool useCopy, bool as
             order.insert(order.end(), group.begin(), group.end());
         }
     }
+    // A list already in this order (a database saved before, unchanged since) stays as it is.
+    bool same = true;
+    for (size_t i = 0; same && i < list.size(); ++i)
+        same = list[i].get() == order[i];
+    if (same)
+        return;
     // Rebuild the list in the new order; the tag objects themselves move along. `order`
     // holds every tag once, and clear() keeps the capacity, so nothing can fail half-way.
     for (auto& tag : list)
