@@ -41,9 +41,10 @@ EncodeError EncodeQuietly(const CTokenList& tokens, ExpressionWords& words) {
         if (words.size() + 1 + extra > kExpressionWordLimit - 1)
             return EncodeError::TooLong;
         words.push_back(uint16_t(code));
+        if (extra == 0)
+            continue;
         const uint32_t value = code == TOK_TAG ? uint32_t(token.value) : ConstantValue(token);
-        if (extra >= 1)
-            words.push_back(uint16_t(value));
+        words.push_back(uint16_t(value));
         if (extra == 2)
             words.push_back(uint16_t(value >> 16));
     }

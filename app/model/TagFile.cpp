@@ -334,8 +334,17 @@ bool CTagDialogUtilities::SaveTagDatabase(const std::string& path) {
         ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
         return false;
     }
-    // The register-map plug-ins form their attributes before anything is written.
-    if (!FormRegisterMaps())
+    // The register-map plug-ins form their attributes before anything is written. The sort
+    // has grouped the tags (internal, PLC 1, PLC 2, the rest): only the PLC groups are walked.
+    const auto groupOf = [](const std::unique_ptr<CTagList>& tag) {
+        return tag->kind == TAG_KIND_INTERNAL ? 0 : IsPlcKind(tag->kind) ? 1 : 2;
+    };
+    const auto plcFirst = std::partition_point(
+        g_TagDatabase.begin(), g_TagDatabase.end(), [&](const auto& tag) { return groupOf(tag) < 1; });
+    const auto plcLast = std::partition_point(
+        plcFirst, g_TagDatabase.end(), [&](const auto& tag) { return groupOf(tag) < 2; });
+    if (!FormRegisterMaps(size_t(plcFirst - g_TagDatabase.begin()),
+                          size_t(plcLast - g_TagDatabase.begin())))
         return false;
 
     ITagPlcInfo* info = GetTagPlcInfo();

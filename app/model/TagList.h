@@ -95,25 +95,27 @@ public:
     void RefreshExpression();
     std::string ResolveExpressionNames(const CTagPtrList& listA, const CTagPtrList& listB);
 
-    int32_t addressLength = -1;
+    // What the sorts and a saved record read of most tags lies together at the front, so
+    // that a pass over a whole database touches few cache lines of each tag.
+    uint32_t kind = TAG_KIND_PLC1;
     uint32_t usageCategory = 0;
     uint32_t useCount = 0;
     uint32_t index = 0;
     std::string name;
     uint8_t dataType = DISCRETE;
     uint8_t ioType = TAG_IO_READ_WRITE;
-    std::string address;
-    uint32_t charCount = 0;
-    std::vector<uint8_t> addressBytes;  // addressLength bytes when addressLength > 0
-    std::array<uint8_t, 4> initialValue = {0, 0, 0, 0};
-    std::string initialText;
     uint8_t retentive = 0;
     uint8_t hasInitialValue = 0;
-    uint32_t kind = TAG_KIND_PLC1;
+    std::array<uint8_t, 4> initialValue = {0, 0, 0, 0};
+    uint32_t charCount = 0;
+    int32_t addressLength = -1;
+    std::vector<uint8_t> addressBytes;  // addressLength bytes when addressLength > 0
+    std::string address;
+    std::string initialText;
     std::string destinationName;
     uint8_t noDestination = 1;
-    std::string expressionText;
     uint32_t destinationIndex = 0;
+    std::string expressionText;
     CTokenList tokens;
     CCompiledCode compiledCode;
     uint16_t compiledLength = 0;
