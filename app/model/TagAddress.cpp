@@ -115,7 +115,10 @@ bool CTagDialogUtilities::FormRegisterMaps(size_t first, size_t last) {
         entries.clear();
         const ITagPlcInfo* info = GetTagPlcInfo();
         const int addressSize = info ? info->GetAddressSize(plcIndex) : -1;
+        constexpr size_t kAhead = 8;
         for (size_t position = first; position < last; ++position) {
+            if (position + kAhead < last)
+                PrefetchTag(g_TagDatabase[position + kAhead].get());
             CTagList* tag = g_TagDatabase[position].get();
             if (tag->kind != static_cast<uint32_t>(plcIndex))
                 continue;

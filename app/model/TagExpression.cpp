@@ -142,9 +142,22 @@ const CTagList* CTagIndexTable::Find(uint32_t index) const {
 void RefreshExpressionTags(const std::unique_ptr<CTagList>* tags, size_t count,
                            const CTagIndexTable& table) {
     const auto find = [&table](uint32_t index) { return table.Find(index); };
-    for (size_t i = 0; i < count; ++i)
+    // The tags lie scattered over the heap: each tag is asked for some tags ahead, its tokens
+    // once it is there, and the tags they name once the tokens are there.
+    constexpr size_t kTagAhead = 8, kTokensAhead = 4, kNamedAhead = 2;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kTagAhead < count)
+            PrefetchTag(tags[i + kTagAhead].get());
+        if (i + kTokensAhead < count && !tags[i + kTokensAhead]->tokens.empty())
+            __builtin_prefetch(tags[i + kTokensAhead]->tokens.data());
+        if (i + kNamedAhead < count)
+            for (const COpratOprand& token : tags[i + kNamedAhead]->tokens)
+                if (token.code == TOK_TAG)
+                    if (const CTagList* named = table.Find(uint32_t(token.value)))
+                        __builtin_prefetch(named);
         if (tags[i]->kind == TAG_KIND_EXPRESSION)
             RefreshExpressionWith(*tags[i], find);
+    }
 }
 
 void RefreshAllExpressionTags(CTagPtrList& list) {

@@ -384,7 +384,11 @@ bool CTagDialogUtilities::SaveTagDatabase(const std::string& path) {
     };
     writeHead();
     const PlcRecordSizes recordSizes;
-    for (const auto& tag : g_TagDatabase) {
+    constexpr size_t kAhead = 6;
+    for (size_t position = 0; position < g_TagDatabase.size(); ++position) {
+        if (position + kAhead < g_TagDatabase.size())
+            PrefetchTag(g_TagDatabase[position + kAhead].get());
+        const auto& tag = g_TagDatabase[position];
         switch (tag->kind) {
         case TAG_KIND_PLC1: ++plc1; break;
         case TAG_KIND_PLC2: ++plc2; break;

@@ -166,12 +166,12 @@ uint16_t CTagList::BuildInitialValueImage(std::vector<uint8_t>& image) const
 void DeleteAllTags(CTagPtrList& list)
 {
     // A whole database is freed tag by tag, in order; each tag's memory is asked for a few
-    // tags ahead, so that freeing does not wait on the next tag's memory.
-    constexpr size_t kAhead = 4;
+    // tags ahead, so that freeing does not wait on it.
+    constexpr size_t kAhead = 6;
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + kAhead < count)
-            __builtin_prefetch(list[i + kAhead].get());
+            PrefetchTag(list[i + kAhead].get());
         list[i].reset();
     }
     list.clear();

@@ -121,6 +121,15 @@ public:
     uint16_t compiledLength = 0;
 };
 
+// Asks for the memory of a tag ahead of its use: a walk over a whole database, whose tags lie
+// scattered over the heap, calls it some tags ahead of the one it is at.
+inline void PrefetchTag(const CTagList* tag)
+{
+    const char* bytes = reinterpret_cast<const char*>(tag);
+    for (size_t offset = 0; offset < sizeof(CTagList); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
 // Operations on lists of tags.
 void DeleteAllTags(CTagPtrList& list);
 void ClearTagUsage(CTagPtrList& list);

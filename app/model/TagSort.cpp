@@ -188,7 +188,11 @@ void CTagDialogUtilities::SortTags(const std::string& key, bool useCopy, bool as
         const bool check = compare && plcs && plcs->HasPlcModule(1) && !plcs->IsLinqetPlc(1) &&
                            plcs->BindAddressOrder(1);
         bool inOrder[4] = {check, check, false, check};
-        for (auto& tag : list) {
+        constexpr size_t kAhead = 8;
+        for (size_t position = 0; position < list.size(); ++position) {
+            if (position + kAhead < list.size())
+                PrefetchTag(list[position + kAhead].get());
+            const auto& tag = list[position];
             int g = 3;
             switch (tag->kind) {
             case TAG_KIND_INTERNAL: g = 0; break;
