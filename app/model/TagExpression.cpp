@@ -144,12 +144,16 @@ void RefreshExpressionTags(const std::unique_ptr<CTagList>* tags, size_t count,
     const auto find = [&table](uint32_t index) { return table.Find(index); };
     // The tags lie scattered over the heap: each tag is asked for some tags ahead, its tokens
     // once it is there, and the tags they name once the tokens are there.
-    constexpr size_t kTagAhead = 8, kTokensAhead = 4, kNamedAhead = 2;
+    constexpr size_t kTagAhead = 10, kTokensAhead = 6, kNamedAhead = 3;
     for (size_t i = 0; i < count; ++i) {
         if (i + kTagAhead < count)
             PrefetchTag(tags[i + kTagAhead].get());
-        if (i + kTokensAhead < count && !tags[i + kTokensAhead]->tokens.empty())
-            __builtin_prefetch(tags[i + kTokensAhead]->tokens.data());
+        if (i + kTokensAhead < count) {
+            const CTokenList& tokens = tags[i + kTokensAhead]->tokens;
+            const char* bytes = reinterpret_cast<const char*>(tokens.data());
+            for (size_t offset = 0; offset < tokens.size() * sizeof(COpratOprand); offset += 64)
+                __builtin_prefetch(bytes + offset);
+        }
         if (i + kNamedAhead < count)
             for (const COpratOprand& token : tags[i + kNamedAhead]->tokens)
                 if (token.code == TOK_TAG)
