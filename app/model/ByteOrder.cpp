@@ -40,9 +40,15 @@ void CByteFile::Write(const void* data, size_t count)
 {
     if (count == 0)
         return;
-    if (m_position + count > m_bytes.size())
-        m_bytes.resize(m_position + count);
-    std::memcpy(m_bytes.data() + m_position, data, count);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    if (m_position == m_bytes.size()) {
+        // At the end (a file written from start to end): the bytes are appended in one copy.
+        m_bytes.insert(m_bytes.end(), bytes, bytes + count);
+    } else {
+        if (m_position + count > m_bytes.size())
+            m_bytes.resize(m_position + count);
+        std::memcpy(m_bytes.data() + m_position, bytes, count);
+    }
     m_position += count;
 }
 

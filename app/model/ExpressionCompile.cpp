@@ -41,9 +41,10 @@ EncodeError EncodeQuietly(const CTokenList& tokens, ExpressionWords& words) {
         if (words.size() + 1 + extra > kExpressionWordLimit - 1)
             return EncodeError::TooLong;
         words.push_back(uint16_t(code));
+        if (extra == 0)
+            continue;
         const uint32_t value = code == TOK_TAG ? uint32_t(token.value) : ConstantValue(token);
-        if (extra >= 1)
-            words.push_back(uint16_t(value));
+        words.push_back(uint16_t(value));
         if (extra == 2)
             words.push_back(uint16_t(value >> 16));
     }
@@ -371,11 +372,15 @@ bool ReadExpressionTokens(CByteFile& file, CTokenList& tokens) {
     DeleteTokenList(tokens);
     // Room for the usual expression at once: a few operands and operators.
     tokens.reserve(8);
+    // Each word straight from the image at the position.
     auto readWord = [&file](uint16_t* word) {
-        uint8_t b[2];
-        if (file.Read(b, 2) != 2)
+        if (file.Remaining() < 2) {
+            file.Skip(2);
             return false;
+        }
+        const uint8_t* b = file.Cursor();
         *word = uint16_t(b[0] | b[1] << 8);
+        file.Skip(2);
         return true;
     };
     size_t wordsRead = 0;

@@ -7,6 +7,7 @@
 #include "TagRules.h"
 #include "Text8.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -99,7 +100,9 @@ std::string CTagDialogUtilities::RebuildAddressText(int plcIndex,
     return text;
 }
 
-bool CTagDialogUtilities::FormRegisterMaps() {
+bool CTagDialogUtilities::FormRegisterMaps(size_t first, size_t last) {
+    last = std::min(last, g_TagDatabase.size());
+    first = std::min(first, last);
     ITagAddressService* plcs = GetTagAddressService();
     if (!plcs)
         return true;
@@ -112,7 +115,11 @@ bool CTagDialogUtilities::FormRegisterMaps() {
         entries.clear();
         const ITagPlcInfo* info = GetTagPlcInfo();
         const int addressSize = info ? info->GetAddressSize(plcIndex) : -1;
-        for (const auto& tag : g_TagDatabase) {
+        constexpr size_t kAhead = 8;
+        for (size_t position = first; position < last; ++position) {
+            if (position + kAhead < last)
+                PrefetchTag(g_TagDatabase[position + kAhead].get());
+            CTagList* tag = g_TagDatabase[position].get();
             if (tag->kind != static_cast<uint32_t>(plcIndex))
                 continue;
             // The plug-in writes a whole binary address: give every tag room for one.

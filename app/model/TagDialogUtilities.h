@@ -149,8 +149,9 @@ public:
     std::string RebuildAddressText(int plcIndex, const std::vector<uint8_t>& addressBytes,
                                    bool discrete);
     // The register-map step of a save: the plug-ins of PLC 1 and 2 that keep a register map
-    // form it from the tags of g_TagDatabase. False (message shown) when one fails.
-    bool FormRegisterMaps();
+    // form it from the tags of g_TagDatabase (those at positions `first` to `last`, when the
+    // caller knows that no PLC tag lies outside them). False (message shown) when one fails.
+    bool FormRegisterMaps(size_t first = 0, size_t last = SIZE_MAX);
 
     // The Ethernet option card. Its library is not part of this system, so every operation
     // that needs it reports "Error M17" and fails.

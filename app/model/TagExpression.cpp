@@ -107,35 +107,70 @@ void RenameTagInExpressions(int* rows, int* count, CTagPtrList& list, const std:
     }
 }
 
-void RefreshAllExpressionTags(CTagPtrList& list) {
-    // One table of g_TagDatabase for all the tags, by index (the first tag of each index, as
-    // FindTagByIndex finds it): a whole database loads in linear time. Indexes are 16-bit in
-    // every file; a larger one, should a list hold it, goes into a map beside the table.
-    constexpr uint32_t kTableLimit = 65536;
-    std::vector<const CTagList*> byIndex;
-    std::unordered_map<uint32_t, const CTagList*> beyond;
-    for (const auto& tag : g_TagDatabase) {
-        const uint32_t index = tag->index;
-        if (index >= kTableLimit) {
-            beyond.emplace(index, tag.get());
-            continue;
-        }
-        if (index >= byIndex.size())
-            byIndex.resize(std::max<size_t>(index + 1, std::min<size_t>(g_TagDatabase.size() + 1, kTableLimit)), nullptr);
-        if (!byIndex[index])
-            byIndex[index] = tag.get();
+namespace {
+// Indexes are 16-bit in every file; a larger one, should a list hold it, goes beside the table.
+constexpr uint32_t kIndexTableLimit = 65536;
+}
+
+void CTagIndexTable::Reserve(size_t count) {
+    const size_t size = std::min<size_t>(count + 1, kIndexTableLimit);
+    if (m_byIndex.size() < size)
+        m_byIndex.resize(size, nullptr);
+}
+
+void CTagIndexTable::Add(const CTagList* tag) {
+    const uint32_t index = tag->index;
+    if (index >= kIndexTableLimit) {
+        m_beyond.emplace(index, tag);
+        return;
     }
-    const auto find = [&byIndex, &beyond](uint32_t index) -> const CTagList* {
-        if (index < byIndex.size())
-            return byIndex[index];
-        if (beyond.empty())
-            return nullptr;
-        const auto it = beyond.find(index);
-        return it == beyond.end() ? nullptr : it->second;
-    };
-    for (auto& tag : list)
-        if (tag->kind == TAG_KIND_EXPRESSION)
-            RefreshExpressionWith(*tag, find);
+    if (index >= m_byIndex.size())
+        m_byIndex.resize(index + 1, nullptr);
+    if (!m_byIndex[index])
+        m_byIndex[index] = tag;
+}
+
+const CTagList* CTagIndexTable::Find(uint32_t index) const {
+    if (index < m_byIndex.size())
+        return m_byIndex[index];
+    if (m_beyond.empty())
+        return nullptr;
+    const auto it = m_beyond.find(index);
+    return it == m_beyond.end() ? nullptr : it->second;
+}
+
+void RefreshExpressionTags(const std::unique_ptr<CTagList>* tags, size_t count,
+                           const CTagIndexTable& table) {
+    const auto find = [&table](uint32_t index) { return table.Find(index); };
+    // The tags lie scattered over the heap: each tag is asked for some tags ahead, its tokens
+    // once it is there, and the tags they name once the tokens are there.
+    constexpr size_t kTagAhead = 10, kTokensAhead = 6, kNamedAhead = 3;
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kTagAhead < count)
+            PrefetchTag(tags[i + kTagAhead].get());
+        if (i + kTokensAhead < count) {
+            const CTokenList& tokens = tags[i + kTokensAhead]->tokens;
+            const char* bytes = reinterpret_cast<const char*>(tokens.data());
+            for (size_t offset = 0; offset < tokens.size() * sizeof(COpratOprand); offset += 64)
+                __builtin_prefetch(bytes + offset);
+        }
+        if (i + kNamedAhead < count)
+            for (const COpratOprand& token : tags[i + kNamedAhead]->tokens)
+                if (token.code == TOK_TAG)
+                    if (const CTagList* named = table.Find(uint32_t(token.value)))
+                        __builtin_prefetch(named);
+        if (tags[i]->kind == TAG_KIND_EXPRESSION)
+            RefreshExpressionWith(*tags[i], find);
+    }
+}
+
+void RefreshAllExpressionTags(CTagPtrList& list) {
+    // One table of g_TagDatabase for all the tags: a whole database loads in linear time.
+    CTagIndexTable table;
+    table.Reserve(g_TagDatabase.size());
+    for (const auto& tag : g_TagDatabase)
+        table.Add(tag.get());
+    RefreshExpressionTags(list.data(), list.size(), table);
 }
 
 void AdjustTagUseCounts(CTagDialogUtilities& tags, bool increment, bool useCopy,

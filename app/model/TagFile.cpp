@@ -106,45 +106,57 @@ int AddressSizeOf(uint32_t kind) {
     return info ? info->GetAddressSize(static_cast<int>(kind)) : -1;
 }
 
-uint8_t ValueSizeByte(const CTagList& tag) {
-    if (tag.dataType == DISCRETE) {
+// What the records of PLC tags take from their PLCs, by kind (PLC 1 and 2): the address
+// size (0 without the PLC) and the value size byte of a DISCRETE tag. Asked once for a whole
+// save: the PLCs do not change while its records are written.
+struct PlcRecordSizes {
+    PlcRecordSizes() {
         ITagAddressService* plcs = GetTagAddressService();
-        if (IsPlcKind(tag.kind) && plcs && AddressSizeOf(tag.kind) >= 0)
-            return static_cast<uint8_t>(plcs->GetDiscreteValueSize(static_cast<int>(tag.kind)));
-        return 1;
+        for (uint32_t kind : {TAG_KIND_PLC1, TAG_KIND_PLC2}) {
+            const int size = AddressSizeOf(kind);
+            addressSize[kind] = std::max(size, 0);
+            if (plcs && size >= 0)
+                discreteValueSize[kind] =
+                    static_cast<uint8_t>(plcs->GetDiscreteValueSize(static_cast<int>(kind)));
+        }
     }
-    return static_cast<uint8_t>(tag.GetValueSize() & 0xFF);
-}
+    int addressSize[3] = {0, 0, 0};
+    uint8_t discreteValueSize[3] = {1, 1, 1};
+};
 
-} // namespace
-
-bool CTagList::WriteRecord(CByteFile& file) const {
+// The record of `tag` (see CTagList::WriteRecord).
+bool WriteTagRecord(const CTagList& tag, CByteFile& file, const PlcRecordSizes& sizes) {
+    const bool plcTag = IsPlcKind(tag.kind);
     // Encode the expression first, so a refusal leaves nothing written. The destination
     // prefix and the tokens go one after the other into the same words, as the one list of
     // both would (the words' limit counts the prefix), without copying the tokens.
     thread_local ExpressionWords words;
     words.clear();
-    if (kind == TAG_KIND_EXPRESSION) {
-        if (noDestination == 0) {
+    if (tag.kind == TAG_KIND_EXPRESSION) {
+        if (tag.noDestination == 0) {
             thread_local CTokenList prefix = {COpratOprand(TOK_TAG), COpratOprand(TOK_ASSIGN)};
-            prefix[0].value = static_cast<int>(destinationIndex);
+            prefix[0].value = static_cast<int>(tag.destinationIndex);
             if (!EncodeTokens(prefix, words))
                 return false;
         }
-        if (!EncodeTokens(tokens, words))
+        if (!EncodeTokens(tag.tokens, words))
             return false;
         words.push_back(TOK_END);
     }
 
     // The record is put together in a buffer of the thread's, kept from record to record and
     // made large enough for the whole record first, and goes into the file in one write.
-    const int addressSize = IsPlcKind(kind) ? std::max(AddressSizeOf(kind), 0) : 0;
+    const int addressSize = plcTag ? sizes.addressSize[tag.kind] : 0;
     const size_t expressionLength =
-        kind == TAG_KIND_EXPRESSION ? std::strlen(expressionText.c_str()) : 0;
-    const size_t nameLength = std::strlen(name.c_str());
-    const size_t valueLength = !hasInitialValue             ? 0
-                               : dataType == ASCII_STRING ? size_t(charCount)
-                                   : CValueTypeUtilities(dataType).GetStoredBytes();
+        tag.kind == TAG_KIND_EXPRESSION ? std::strlen(tag.expressionText.c_str()) : 0;
+    const size_t nameLength = std::strlen(tag.name.c_str());
+    const size_t valueLength = !tag.hasInitialValue              ? 0
+                               : tag.dataType == ASCII_STRING ? size_t(tag.charCount)
+                                   : CValueTypeUtilities(tag.dataType).GetStoredBytes();
+    const uint8_t valueSizeByte = tag.dataType != DISCRETE
+                                      ? static_cast<uint8_t>(tag.GetValueSize() & 0xFF)
+                                  : plcTag ? sizes.discreteValueSize[tag.kind]
+                                           : uint8_t(1);
     thread_local std::vector<uint8_t> buffer;
     buffer.resize(32 + size_t(addressSize) + expressionLength + 2 * words.size() + nameLength +
                   valueLength);
@@ -159,47 +171,54 @@ bool CTagList::WriteRecord(CByteFile& file) const {
             std::memcpy(p, bytes, count);
         p += count;
     };
-    put16(usageCategory);
-    put16(useCount);
-    put16(useCount >> 16);
-    put(kind);
-    put16(index);
-    put(ioType);
-    put(dataType);
-    put(ValueSizeByte(*this));
+    put16(tag.usageCategory);
+    put16(tag.useCount);
+    put16(tag.useCount >> 16);
+    put(tag.kind);
+    put16(tag.index);
+    put(tag.ioType);
+    put(tag.dataType);
+    put(valueSizeByte);
 
     if (addressSize > 0) {
-        const size_t have = std::min(addressBytes.size(), size_t(addressSize));
-        append(addressBytes.data(), have);
+        const size_t have = std::min(tag.addressBytes.size(), size_t(addressSize));
+        append(tag.addressBytes.data(), have);
         std::memset(p, 0, size_t(addressSize) - have);
         p += size_t(addressSize) - have;
     }
-    if (kind == TAG_KIND_EXPRESSION) {
-        put(noDestination);
-        append(expressionText.data(), expressionLength);  // up to its first zero byte
+    if (tag.kind == TAG_KIND_EXPRESSION) {
+        put(tag.noDestination);
+        append(tag.expressionText.data(), expressionLength); // up to its first zero byte
         put(0);
         for (uint16_t w : words)
             put16(w);
     }
-    append(name.data(), nameLength);
+    append(tag.name.data(), nameLength);
     put(0);
-    put(hasInitialValue ? 1 : 0);
-    if (hasInitialValue) {
-        put(retentive);
-        if (dataType == ASCII_STRING) {
-            const size_t have = std::min(initialText.size(), valueLength);
-            append(initialText.data(), have);
+    put(tag.hasInitialValue ? 1 : 0);
+    if (tag.hasInitialValue) {
+        put(tag.retentive);
+        if (tag.dataType == ASCII_STRING) {
+            const size_t have = std::min(tag.initialText.size(), valueLength);
+            append(tag.initialText.data(), have);
             std::memset(p, 0, valueLength - have);
             p += valueLength - have;
         } else {
-            append(initialValue.data(), valueLength);
+            append(tag.initialValue.data(), valueLength);
         }
     }
     file.Write(buffer.data(), size_t(p - buffer.data()));
     return true;
 }
 
-bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, int version) {
+} // namespace
+
+bool CTagList::WriteRecord(CByteFile& file) const {
+    return WriteTagRecord(*this, file, PlcRecordSizes());
+}
+
+bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, int version,
+                          ITagAddressService* boundRebuild) {
     kind = tagKind;
     uint32_t v = 0;
     if (!marqueeImage) {
@@ -240,9 +259,16 @@ bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, 
                 return false;
             SetAddressBytes(static_cast<uint32_t>(addressSize), file.Cursor());
             file.Skip(static_cast<size_t>(addressSize));
-            CTagDialogUtilities plcs;
-            address =
-                plcs.RebuildAddressText(static_cast<int>(kind), addressBytes, dataType == DISCRETE);
+            if (boundRebuild) {
+                // A refused address leaves the text empty, as RebuildAddressText does.
+                boundRebuild->RebuildBoundAddress(static_cast<int>(kind), addressBytes.data(),
+                                                  addressBytes.size(), dataType == DISCRETE,
+                                                  &address);
+            } else {
+                CTagDialogUtilities plcs;
+                address = plcs.RebuildAddressText(static_cast<int>(kind), addressBytes,
+                                                  dataType == DISCRETE);
+            }
         }
     }
 
@@ -308,8 +334,17 @@ bool CTagDialogUtilities::SaveTagDatabase(const std::string& path) {
         ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
         return false;
     }
-    // The register-map plug-ins form their attributes before anything is written.
-    if (!FormRegisterMaps())
+    // The register-map plug-ins form their attributes before anything is written. The sort
+    // has grouped the tags (internal, PLC 1, PLC 2, the rest): only the PLC groups are walked.
+    const auto groupOf = [](const std::unique_ptr<CTagList>& tag) {
+        return tag->kind == TAG_KIND_INTERNAL ? 0 : IsPlcKind(tag->kind) ? 1 : 2;
+    };
+    const auto plcFirst = std::partition_point(
+        g_TagDatabase.begin(), g_TagDatabase.end(), [&](const auto& tag) { return groupOf(tag) < 1; });
+    const auto plcLast = std::partition_point(
+        plcFirst, g_TagDatabase.end(), [&](const auto& tag) { return groupOf(tag) < 2; });
+    if (!FormRegisterMaps(size_t(plcFirst - g_TagDatabase.begin()),
+                          size_t(plcLast - g_TagDatabase.begin())))
         return false;
 
     ITagPlcInfo* info = GetTagPlcInfo();
@@ -348,7 +383,12 @@ bool CTagDialogUtilities::SaveTagDatabase(const std::string& path) {
         Put16(file, expression);
     };
     writeHead();
-    for (const auto& tag : g_TagDatabase) {
+    const PlcRecordSizes recordSizes;
+    constexpr size_t kAhead = 6;
+    for (size_t position = 0; position < g_TagDatabase.size(); ++position) {
+        if (position + kAhead < g_TagDatabase.size())
+            PrefetchTag(g_TagDatabase[position + kAhead].get());
+        const auto& tag = g_TagDatabase[position];
         switch (tag->kind) {
         case TAG_KIND_PLC1: ++plc1; break;
         case TAG_KIND_PLC2: ++plc2; break;
@@ -356,7 +396,7 @@ bool CTagDialogUtilities::SaveTagDatabase(const std::string& path) {
         default: ++expression; break;
         }
         highest = std::max(highest, tag->index);
-        if (!tag->WriteRecord(file))
+        if (!WriteTagRecord(*tag, file, recordSizes))
             return false; // the encoding has said why; the old file stays
     }
     const size_t end = file.GetPosition();

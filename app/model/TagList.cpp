@@ -15,7 +15,8 @@ ITagPlcInfo* GetTagPlcInfo() { return g_tagPlcInfo; }
 void SetTagAddressService(ITagAddressService* service) { g_tagAddressService = service; }
 ITagAddressService* GetTagAddressService() { return g_tagAddressService; }
 
-CTagList::CTagList() { Reset(); }
+// The members' initialisers give every field the default that Reset() gives it.
+CTagList::CTagList() = default;
 
 CTagList::CTagList(const CTagList& other)
 {
@@ -162,7 +163,19 @@ uint16_t CTagList::BuildInitialValueImage(std::vector<uint8_t>& image) const
     return static_cast<uint16_t>(image.size() - start);
 }
 
-void DeleteAllTags(CTagPtrList& list) { list.clear(); }
+void DeleteAllTags(CTagPtrList& list)
+{
+    // A whole database is freed tag by tag, in order; each tag's memory is asked for a few
+    // tags ahead, so that freeing does not wait on it.
+    constexpr size_t kAhead = 6;
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (i + kAhead < count)
+            PrefetchTag(list[i + kAhead].get());
+        list[i].reset();
+    }
+    list.clear();
+}
 
 void ClearTagUsage(CTagPtrList& list)
 {

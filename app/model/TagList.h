@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CByteFile;
@@ -83,36 +84,51 @@ public:
     bool WriteRecord(CByteFile& file) const;
     // Reads one record of a file of format `version` (0, 1 or 2) or of a read-back image
     // into this tag, which takes `kind`. False when the record is cut short or damaged.
-    bool ReadRecord(CByteFile& file, uint32_t kind, bool marqueeImage, int version);
+    // A PLC tag's address text is rebuilt through `boundRebuild` when the caller has bound
+    // the rebuild of the tag's PLC there (ITagAddressService::BindAddressRebuild), else
+    // through CTagDialogUtilities::RebuildAddressText.
+    bool ReadRecord(CByteFile& file, uint32_t kind, bool marqueeImage, int version,
+                    ITagAddressService* boundRebuild = nullptr);
 
     // Expression members, completed by the expression module.
     bool CompileExpression();
     void RefreshExpression();
     std::string ResolveExpressionNames(const CTagPtrList& listA, const CTagPtrList& listB);
 
-    int32_t addressLength = -1;
+    // What the sorts and a saved record read of most tags lies together at the front, so
+    // that a pass over a whole database touches few cache lines of each tag.
+    uint32_t kind = TAG_KIND_PLC1;
     uint32_t usageCategory = 0;
     uint32_t useCount = 0;
     uint32_t index = 0;
     std::string name;
     uint8_t dataType = DISCRETE;
     uint8_t ioType = TAG_IO_READ_WRITE;
-    std::string address;
-    uint32_t charCount = 0;
-    std::vector<uint8_t> addressBytes;  // addressLength bytes when addressLength > 0
-    std::array<uint8_t, 4> initialValue = {0, 0, 0, 0};
-    std::string initialText;
     uint8_t retentive = 0;
     uint8_t hasInitialValue = 0;
-    uint32_t kind = TAG_KIND_PLC1;
+    std::array<uint8_t, 4> initialValue = {0, 0, 0, 0};
+    uint32_t charCount = 0;
+    int32_t addressLength = -1;
+    std::vector<uint8_t> addressBytes;  // addressLength bytes when addressLength > 0
+    std::string address;
+    std::string initialText;
     std::string destinationName;
     uint8_t noDestination = 1;
-    std::string expressionText;
     uint32_t destinationIndex = 0;
+    std::string expressionText;
     CTokenList tokens;
     CCompiledCode compiledCode;
     uint16_t compiledLength = 0;
 };
+
+// Asks for the memory of a tag ahead of its use: a walk over a whole database, whose tags lie
+// scattered over the heap, calls it some tags ahead of the one it is at.
+inline void PrefetchTag(const CTagList* tag)
+{
+    const char* bytes = reinterpret_cast<const char*>(tag);
+    for (size_t offset = 0; offset < sizeof(CTagList); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
 
 // Operations on lists of tags.
 void DeleteAllTags(CTagPtrList& list);
@@ -124,3 +140,21 @@ int FindTagIndexInLists(const std::string& name, const CTagPtrList& listA, const
 void RenameTagInExpressions(int* rows, int* count, CTagPtrList& list, const std::string& oldName,
                             const std::string& newName);
 void RefreshAllExpressionTags(CTagPtrList& list);
+
+// The first tag of each index among the tags added, as FindTagByIndex finds it in a list.
+class CTagIndexTable {
+public:
+    // Room for indexes up to about `count` at once.
+    void Reserve(size_t count);
+    // A later tag of an index already added is not taken.
+    void Add(const CTagList* tag);
+    const CTagList* Find(uint32_t index) const;
+
+private:
+    std::vector<const CTagList*> m_byIndex;
+    std::unordered_map<uint32_t, const CTagList*> m_beyond; // indexes past the table
+};
+// RefreshAllExpressionTags for `count` tags from `tags` on, with `table` holding the tags of
+// g_TagDatabase.
+void RefreshExpressionTags(const std::unique_ptr<CTagList>* tags, size_t count,
+                           const CTagIndexTable& table);

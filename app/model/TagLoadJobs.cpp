@@ -29,12 +29,27 @@ bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress) 
         progress(status);
     }
 
-    if (ITagAddressService* plcs = GetTagAddressService())
+    ITagAddressService* plcs = GetTagAddressService();
+    if (plcs)
         plcs->ResetRebuildIndexes();
+    // The plug-in's address rebuild is bound once per PLC group, not looked up per tag.
+    struct RebuildBinding {
+        ITagAddressService* plcs;
+        ~RebuildBinding() {
+            if (plcs)
+                plcs->ClearAddressRebuild();
+        }
+    } binding{plcs};
+    int boundGroup = -1;
+    ITagAddressService* boundRebuild = nullptr;
 
     CTagPtrList tags;
     // The counts come from the file: never trust them for more room than the file can hold.
-    tags.reserve(std::min<size_t>(total, file.Remaining() / 6 + 1));
+    const size_t room = std::min<size_t>(total, file.Remaining() / 6 + 1);
+    tags.reserve(room);
+    // The tags by index, taken while each tag is at hand, for the expression tags' refresh.
+    CTagIndexTable byIndex;
+    byIndex.Reserve(room);
     uint32_t read = 0;
     bool whole = true;
     while (read < total) {
@@ -47,16 +62,25 @@ bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress) 
         int group = 0;
         while (left[group] == 0)
             ++group;
+        if (group != boundGroup) {
+            boundGroup = group;
+            const bool plcGroup = kinds[group] == TAG_KIND_PLC1 || kinds[group] == TAG_KIND_PLC2;
+            boundRebuild = plcs && plcGroup &&
+                                   plcs->BindAddressRebuild(static_cast<int>(kinds[group]))
+                               ? plcs
+                               : nullptr;
+        }
         auto tag = std::make_unique<CTagList>();
         if (!CheckAllocation(tag.get()))
             return false;
-        if (!tag->ReadRecord(file, kinds[group], job.marqueeImage, job.version)) {
+        if (!tag->ReadRecord(file, kinds[group], job.marqueeImage, job.version, boundRebuild)) {
             whole = false;
             break;
         }
         tag->kind = kinds[group];
         --left[group];
         ++read;
+        byIndex.Add(tag.get());
         tags.push_back(std::move(tag));
         if (progress) {
             status.detail = kDetails[group];
@@ -80,7 +104,11 @@ bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress) 
         status.detail = "Building expression tag details...";
         progress(status);
     }
-    RefreshAllExpressionTags(g_TagDatabase);
+    // Only the expression group holds expression tags.
+    const size_t expressionsFrom =
+        std::min<size_t>(g_TagDatabase.size(), size_t(left0[0]) + left0[1] + left0[2]);
+    RefreshExpressionTags(g_TagDatabase.data() + expressionsFrom,
+                          g_TagDatabase.size() - expressionsFrom, byIndex);
     return whole;
 }
 

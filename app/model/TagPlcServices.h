@@ -87,6 +87,17 @@ public:
     // ReBuildAddress of `length` bytes (padded to the address size) with the bit flag.
     virtual int RebuildAddress(int plcIndex, const uint8_t* bytes, size_t length, bool discrete,
                                std::string* text) = 0;
+    // Binds ReBuildAddress of PLC `plcIndex` once for the many rebuilds of a load (and forgets
+    // the one bound before). False, with nothing bound, when RebuildAddress would not reach the
+    // export quietly (no module, the option card, no export): those calls go through
+    // RebuildAddress and its messages. A service without a binding of its own binds nothing.
+    virtual bool BindAddressRebuild(int /*plcIndex*/) { return false; }
+    virtual void ClearAddressRebuild() {}
+    // RebuildAddress through the bound export; the PLC must be the one bound.
+    virtual int RebuildBoundAddress(int plcIndex, const uint8_t* bytes, size_t length,
+                                    bool discrete, std::string* text) {
+        return RebuildAddress(plcIndex, bytes, length, discrete, text);
+    }
 
     // Binds the address order of PLC `plcIndex` for the next comparisons (and forgets the
     // one bound before); false when the PLC has no module. Without the export the

@@ -98,8 +98,22 @@ int CompareTagsByDataTypeReverse(const CTagList& a, const CTagList& b) {
     return CompareTagsByDataType(b, a);
 }
 
-void SortTagArray(const std::string& key, bool ascending, std::vector<CTagList*>& tags,
-                  int plcIndex) {
+namespace {
+
+// The order of the data-type and address keys (the plug-in's part bound by the caller);
+// null for the other keys.
+Compare PlcOrderOf(const std::string& key, bool ascending) {
+    if (key == kSortKeyDataType)
+        return ascending ? CompareTagsByDataType : CompareTagsByDataTypeReverse;
+    if (key == kSortKeyAddress)
+        return ascending ? CompareTagsByAddress : CompareTagsByAddressReverse;
+    return nullptr;
+}
+
+// SortTagArray; `inOrder`: the caller has found the tags already in the key's order (by the
+// same comparisons as the sort's own check), so only the sort's steps around the order run.
+void SortTagArrayFound(const std::string& key, bool ascending, std::vector<CTagList*>& tags,
+                       int plcIndex, bool inOrder) {
     if (tags.size() < 2)
         return;
     if (key == kSortKeyIndex) {
@@ -110,8 +124,8 @@ void SortTagArray(const std::string& key, bool ascending, std::vector<CTagList*>
         MergeSort(tags, ascending ? CompareTagsByName : CompareTagsByNameReverse);
         return;
     }
-    const bool byDataType = key == kSortKeyDataType;
-    if (!byDataType && key != kSortKeyAddress)
+    const Compare compare = PlcOrderOf(key, ascending);
+    if (!compare)
         return;
     ITagAddressService* plcs = GetTagAddressService();
     if (!plcs)
@@ -126,18 +140,36 @@ void SortTagArray(const std::string& key, bool ascending, std::vector<CTagList*>
     }
     if (!plcs->BindAddressOrder(plcIndex))
         return;
-    if (byDataType)
-        MergeSort(tags, ascending ? CompareTagsByDataType : CompareTagsByDataTypeReverse);
-    else
-        MergeSort(tags, ascending ? CompareTagsByAddress : CompareTagsByAddressReverse);
+    if (!inOrder)
+        MergeSort(tags, compare);
     plcs->ClearAddressOrder();
+}
+
+} // namespace
+
+void SortTagArray(const std::string& key, bool ascending, std::vector<CTagList*>& tags,
+                  int plcIndex) {
+    SortTagArrayFound(key, ascending, tags, plcIndex, false);
 }
 
 void CTagDialogUtilities::SortTags(const std::string& key, bool useCopy, bool ascending) {
     CTagPtrList& list = GetList(useCopy);
     if (list.empty())
         return;
-    std::vector<CTagList*> order;
+    // The order and the groups are kept from sort to sort (every save sorts the whole
+    // database), so a sort does not grow them anew. A sort that starts while another runs
+    // (from a message box's event loop) finds nothing kept and takes storage of its own.
+    struct Storage {
+        std::vector<CTagList*> order;
+        std::vector<CTagList*> groups[4];
+    };
+    thread_local Storage kept;
+    struct Work {
+        Storage storage = std::move(kept);
+        ~Work() { kept = std::move(storage); }
+    } work;
+    std::vector<CTagList*>& order = work.storage.order;
+    order.clear();
     order.reserve(list.size());
     if (key == kSortKeyName) {
         for (auto& tag : list)
@@ -145,31 +177,50 @@ void CTagDialogUtilities::SortTags(const std::string& key, bool useCopy, bool as
         SortTagArray(key, ascending, order, 1);
     } else {
         // Internal, PLC 1, PLC 2 and expression tags, each group sorted on its own.
-        std::vector<CTagList*> groups[4];
-        for (auto& tag : list) {
+        std::vector<CTagList*>(&groups)[4] = work.storage.groups;
+        for (auto& group : groups)
+            group.clear();
+        // The groups of PLC 1's order (all but PLC 2's) are checked for order while they are
+        // gathered, each tag against the one before it in its group, when PLC 1's order can
+        // be bound without a word to the user; a group found in order is left as it is.
+        const Compare compare = PlcOrderOf(key, ascending);
+        ITagAddressService* plcs = GetTagAddressService();
+        const bool check = compare && plcs && plcs->HasPlcModule(1) && !plcs->IsLinqetPlc(1) &&
+                           plcs->BindAddressOrder(1);
+        bool inOrder[4] = {check, check, false, check};
+        constexpr size_t kAhead = 8;
+        for (size_t position = 0; position < list.size(); ++position) {
+            if (position + kAhead < list.size())
+                PrefetchTag(list[position + kAhead].get());
+            const auto& tag = list[position];
+            int g = 3;
             switch (tag->kind) {
-            case TAG_KIND_INTERNAL:
-                groups[0].push_back(tag.get());
-                break;
-            case TAG_KIND_PLC1:
-                groups[1].push_back(tag.get());
-                break;
-            case TAG_KIND_PLC2:
-                groups[2].push_back(tag.get());
-                break;
-            default:
-                groups[3].push_back(tag.get());
-                break;
+            case TAG_KIND_INTERNAL: g = 0; break;
+            case TAG_KIND_PLC1: g = 1; break;
+            case TAG_KIND_PLC2: g = 2; break;
+            default: break;
             }
+            std::vector<CTagList*>& group = groups[g];
+            if (inOrder[g] && !group.empty() && compare(*tag, *group.back()) < 0)
+                inOrder[g] = false;
+            group.push_back(tag.get());
         }
+        if (check)
+            plcs->ClearAddressOrder();
         const int plcOfGroup[4] = {1, 1, 2, 1};
         for (int g = 0; g < 4; ++g)
-            SortTagArray(key, ascending, groups[g], plcOfGroup[g]);
+            SortTagArrayFound(key, ascending, groups[g], plcOfGroup[g], inOrder[g]);
         for (int i = 0; i < 4; ++i) {
             const auto& group = groups[ascending ? i : 3 - i];
             order.insert(order.end(), group.begin(), group.end());
         }
     }
+    // A list already in this order (a database saved before, unchanged since) stays as it is.
+    bool same = true;
+    for (size_t i = 0; same && i < list.size(); ++i)
+        same = list[i].get() == order[i];
+    if (same)
+        return;
     // Rebuild the list in the new order; the tag objects themselves move along. `order`
     // holds every tag once, and clear() keeps the capacity, so nothing can fail half-way.
     for (auto& tag : list)

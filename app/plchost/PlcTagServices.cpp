@@ -125,6 +125,43 @@ int CPlcTagServices::ValidateAddressPass(int plcIndex, bool showMessages, const 
     return ok ? PLUGIN_CALL_DONE : PLUGIN_CALL_REFUSED;
 }
 
+namespace {
+
+// One call of a bound ReBuildAddress on a buffer of the whole address size of our own (the
+// plug-in reads all of it); the text is set only when the plug-in accepts the address.
+int CallRebuild(PFN_ReBuildAddress rebuild, size_t size, const uint8_t* bytes, size_t length,
+                bool discrete, std::string* text) {
+    // Addresses are short; a long one gets room on the heap. Bytes of the whole size are
+    // handed over as they are.
+    uint8_t small[64];
+    std::vector<uint8_t> large;
+    const uint8_t* whole = bytes;
+    if (!bytes || length < size) {
+        uint8_t* own = small;
+        if (size > sizeof small) {
+            large.resize(size);
+            own = large.data();
+        }
+        std::fill_n(own, size, uint8_t(0));
+        if (bytes)
+            std::copy_n(bytes, std::min(length, size), own);
+        whole = own;
+    }
+    PLC_ADDRESS_INFO info{};
+    info.addressBytes = size == 0 ? nullptr : const_cast<uint8_t*>(whole);
+    info.bitFlag = discrete ? 1 : 0;
+    char buffer[PLC_ADDRESS_TEXT_SIZE] = {};
+    const PLC_BOOL ok = rebuild(&info, buffer, "error");
+    buffer[PLC_ADDRESS_TEXT_SIZE - 1] = '\0';
+    if (!ok)
+        return PLUGIN_CALL_REFUSED;
+    if (text)
+        text->assign(buffer);
+    return PLUGIN_CALL_DONE;
+}
+
+} // namespace
+
 int CPlcTagServices::RebuildAddress(int plcIndex, const uint8_t* bytes, size_t length,
                                     bool discrete, std::string* text) {
     if (text)
@@ -138,30 +175,37 @@ int CPlcTagServices::RebuildAddress(int plcIndex, const uint8_t* bytes, size_t l
         ReportMissingExport();
         return PLUGIN_CALL_NO_EXPORT;
     }
-    // A buffer of the whole address size of our own: the plug-in reads all of it. Addresses
-    // are short; a long one gets room on the heap.
-    const size_t size = plc->GetDetails().addressSize;
-    uint8_t small[64];
-    std::vector<uint8_t> large;
-    uint8_t* own = small;
-    if (size > sizeof small) {
-        large.resize(size);
-        own = large.data();
-    }
-    std::fill_n(own, size, uint8_t(0));
-    if (bytes)
-        std::copy_n(bytes, std::min(length, size), own);
-    PLC_ADDRESS_INFO info{};
-    info.addressBytes = size == 0 ? nullptr : own;
-    info.bitFlag = discrete ? 1 : 0;
-    char buffer[PLC_ADDRESS_TEXT_SIZE] = {};
-    const PLC_BOOL ok = rebuild(&info, buffer, "error");
-    buffer[PLC_ADDRESS_TEXT_SIZE - 1] = '\0';
-    if (!ok)
-        return PLUGIN_CALL_REFUSED;
+    return CallRebuild(rebuild, plc->GetDetails().addressSize, bytes, length, discrete, text);
+}
+
+bool CPlcTagServices::BindAddressRebuild(int plcIndex) {
+    ClearAddressRebuild();
+    const CPlcDetailsList* plcs = Plcs();
+    const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
+    if (!plc || !plc->GetModule() || plcs->IsLinqetPlc(plcIndex))
+        return false;
+    m_rebuild = GetPluginSymbol(plc->GetModule(), "ReBuildAddress");
+    if (!m_rebuild)
+        return false;
+    m_rebuildPlc = plcIndex;
+    m_rebuildAddressSize = plc->GetDetails().addressSize;
+    return true;
+}
+
+void CPlcTagServices::ClearAddressRebuild() {
+    m_rebuild = nullptr;
+    m_rebuildPlc = 0;
+    m_rebuildAddressSize = 0;
+}
+
+int CPlcTagServices::RebuildBoundAddress(int plcIndex, const uint8_t* bytes, size_t length,
+                                         bool discrete, std::string* text) {
+    if (!m_rebuild || plcIndex != m_rebuildPlc)
+        return RebuildAddress(plcIndex, bytes, length, discrete, text);
     if (text)
-        *text = buffer;
-    return PLUGIN_CALL_DONE;
+        text->clear();
+    return CallRebuild(reinterpret_cast<PFN_ReBuildAddress>(m_rebuild), m_rebuildAddressSize,
+                       bytes, length, discrete, text);
 }
 
 void CPlcTagServices::ClearAddressOrder() {

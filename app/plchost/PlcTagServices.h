@@ -27,6 +27,10 @@ public:
                             uint32_t dataType, int pass, PLC_ADDRESS_CHECK* out) override;
     int RebuildAddress(int plcIndex, const uint8_t* bytes, size_t length, bool discrete,
                        std::string* text) override;
+    bool BindAddressRebuild(int plcIndex) override;
+    void ClearAddressRebuild() override;
+    int RebuildBoundAddress(int plcIndex, const uint8_t* bytes, size_t length, bool discrete,
+                            std::string* text) override;
     bool BindAddressOrder(int plcIndex) override;
     void ClearAddressOrder() override;
     int CompareAddresses(const PLC_ADDRESS_KEY& a, const PLC_ADDRESS_KEY& b,
@@ -47,6 +51,10 @@ private:
     std::string m_orderAttrPath[3]; // by PLC index 1 and 2
     std::vector<uint8_t> m_padA;
     std::vector<uint8_t> m_padB;
+    // The bound address rebuild: the export, its PLC and that PLC's address size.
+    void* m_rebuild = nullptr;
+    int m_rebuildPlc = 0;
+    size_t m_rebuildAddressSize = 0;
 };
 
 // Installs one instance over the application's selected-PLC set as the tag model's PLC

@@ -68,3 +68,32 @@ TEST_F(LoadJobTest, AnEmptyFileBuildsAnEmptyDatabase) {
     EXPECT_TRUE(g_TagDatabase.empty());
     EXPECT_EQ(title, "Building Tag Database for 0 / 0 tags.");
 }
+
+TEST_F(LoadJobTest, ExpressionsNameTheFirstTagOfEachIndex) {
+    // Two internal tags of index 1, one of index 2, and an expression "1 := 1 + 2" read
+    // without its text: every reference takes the first tag of its index.
+    Bytes bytes;
+    for (const auto& [index, name] :
+         std::vector<std::pair<uint8_t, std::string>>{{1, "FIRST"}, {1, "SECOND"}, {2, "OTHER"}}) {
+        Bytes r = Record(3, index, name);
+        bytes.insert(bytes.end(), r.begin(), r.end());
+    }
+    const Bytes expression = {0, 0, 0, 0, 0, 0, 4, 3, 0, 0, 2, 2, 0, 0,
+                              26, 0, 1, 0, 25, 0, 26, 0, 1, 0, 10, 0, 26, 0, 2, 0, 0, 0,
+                              'E', 0, 0};
+    bytes.insert(bytes.end(), expression.begin(), expression.end());
+    CByteFile file(bytes);
+    TAG_LOAD_JOB job;
+    job.file = &file;
+    job.internalTags = 3;
+    job.expressionTags = 1;
+    ASSERT_TRUE(BuildTagDatabase(job, nullptr));
+    ASSERT_EQ(Names(), (std::vector<std::string>{"FIRST", "SECOND", "OTHER", "E"}));
+    const CTagList& e = *g_TagDatabase[3];
+    EXPECT_EQ(e.destinationIndex, 1u);
+    EXPECT_EQ(e.destinationName, "FIRST");
+    ASSERT_EQ(e.tokens.size(), 3u);
+    EXPECT_EQ(e.tokens[0].name, "FIRST");
+    EXPECT_EQ(e.tokens[2].name, "OTHER");
+    EXPECT_EQ(e.expressionText, "FIRST+OTHER");
+}

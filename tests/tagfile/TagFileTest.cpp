@@ -237,6 +237,30 @@ TEST_F(TagFileTest, ReadsVersionOneFiles) {
     EXPECT_EQ(g_TagDatabase[2]->index, 7u);
 }
 
+// The bound rebuild of a load is only for a plug-in that has the export: without it every
+// PLC tag is still read, its address left empty, and each one reports the missing export.
+TEST_F(TagFileTest, APluginWithoutTheRebuildExportReportsItForEachTag) {
+    ASSERT_TRUE(Select(60, 1)); // a plug-in without address exports
+    const int size = m_services.GetAddressSize(1);
+    ASSERT_GT(size, 0);
+    Bytes file = {60, 1, 2, 0, 0, 2, 0, 0, 0, 2, 0, uint8_t(size), 0, 0, 0, 0, 0};
+    for (uint8_t index : {1, 2}) {
+        file.insert(file.end(), {0, 0, 0, 0, 0, 0, 1, index, 0, 0, 2, 2});
+        file.insert(file.end(), size_t(size), index);
+        const Bytes name = Text("P" + std::to_string(index));
+        file.insert(file.end(), name.begin(), name.end());
+        file.push_back(0);
+    }
+    WriteBytes(Path(PFK_MTD), file);
+    CTagDialogUtilities tags;
+    ASSERT_TRUE(tags.LoadProjectTagDatabase());
+    ASSERT_EQ(Names(), (std::vector<std::string>{"P1", "P2"}));
+    EXPECT_EQ(g_TagDatabase[0]->address, "");
+    EXPECT_EQ(g_TagDatabase[1]->addressBytes, Bytes(size_t(size), 2));
+    const std::string upgrade = "Please upgrade to PLC Dll released with this version of software";
+    EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{upgrade, upgrade}));
+}
+
 TEST_F(TagFileTest, ReadsVersionZeroFiles) {
     ASSERT_TRUE(Select(20, 8));
     WriteBytes(Path(PFK_MTD), VersionZeroFile());
