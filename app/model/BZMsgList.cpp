@@ -179,7 +179,8 @@ bool CBZMsgList::Add(CBZMsg&& message)
 {
     if (GetCount() >= kCapacity || m_present[message.number])
         return false;
-    Insert(std::make_unique<CBZMsg>(std::move(message)));
+    const uint16_t number = message.number;
+    Insert(Entry{std::make_unique<CBZMsg>(std::move(message)), 0, number});
     return true;
 }
 
@@ -187,7 +188,8 @@ bool CBZMsgList::Add(std::unique_ptr<CBZMsg> message)
 {
     if (!message || GetCount() >= kCapacity || m_present[message->number])
         return false;
-    Insert(std::move(message));
+    const uint16_t number = message->number;
+    Insert(Entry{std::move(message), 0, number});
     return true;
 }
 
