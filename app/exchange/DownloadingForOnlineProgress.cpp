@@ -232,6 +232,11 @@ void CDownloadingForOnlineProgress::ImportMapLines() {
 }
 
 void CDownloadingForOnlineProgress::AppendHeldBackExpressions() {
+    CTagIndexTable byIndex;
+    AppendHeldBackExpressions(byIndex);
+}
+
+void CDownloadingForOnlineProgress::AppendHeldBackExpressions(CTagIndexTable& byIndex) {
     CTagDialogUtilities tags;
     // Final indexes first: the held-back tags were named by their provisional indexes (the
     // database's highest index plus the held-back count at their row), which later rows can
@@ -270,6 +275,7 @@ void CDownloadingForOnlineProgress::AppendHeldBackExpressions() {
     // expression tags keep their texts; only their names are refreshed).
     for (CTagList* tag : appended)
         tag->expressionText.clear();
-    RefreshAllExpressionTags(g_TagDatabase);
+    byIndex = CTagIndexTable(g_TagDatabase);
+    RefreshAllExpressionTags(g_TagDatabase, byIndex);
     m_lstHeldBack.clear();
 }

@@ -108,31 +108,12 @@ void RenameTagInExpressions(int* rows, int* count, CTagPtrList& list, const std:
 }
 
 void RefreshAllExpressionTags(CTagPtrList& list) {
-    // One table of g_TagDatabase for all the tags, by index (the first tag of each index, as
-    // FindTagByIndex finds it): a whole database loads in linear time. Indexes are 16-bit in
-    // every file; a larger one, should a list hold it, goes into a map beside the table.
-    constexpr uint32_t kTableLimit = 65536;
-    std::vector<const CTagList*> byIndex;
-    std::unordered_map<uint32_t, const CTagList*> beyond;
-    for (const auto& tag : g_TagDatabase) {
-        const uint32_t index = tag->index;
-        if (index >= kTableLimit) {
-            beyond.emplace(index, tag.get());
-            continue;
-        }
-        if (index >= byIndex.size())
-            byIndex.resize(std::max<size_t>(index + 1, std::min<size_t>(g_TagDatabase.size() + 1, kTableLimit)), nullptr);
-        if (!byIndex[index])
-            byIndex[index] = tag.get();
-    }
-    const auto find = [&byIndex, &beyond](uint32_t index) -> const CTagList* {
-        if (index < byIndex.size())
-            return byIndex[index];
-        if (beyond.empty())
-            return nullptr;
-        const auto it = beyond.find(index);
-        return it == beyond.end() ? nullptr : it->second;
-    };
+    // One table of g_TagDatabase for all the tags: a whole database loads in linear time.
+    RefreshAllExpressionTags(list, CTagIndexTable(g_TagDatabase));
+}
+
+void RefreshAllExpressionTags(CTagPtrList& list, const CTagIndexTable& byIndex) {
+    const auto find = [&byIndex](uint32_t index) -> const CTagList* { return byIndex.Find(index); };
     for (auto& tag : list)
         if (tag->kind == TAG_KIND_EXPRESSION)
             RefreshExpressionWith(*tag, find);

@@ -164,6 +164,95 @@ uint16_t CTagList::BuildInitialValueImage(std::vector<uint8_t>& image) const
 
 void DeleteAllTags(CTagPtrList& list) { list.clear(); }
 
+CTagIndexTable::CTagIndexTable(const CTagPtrList& list)
+{
+    constexpr uint32_t kTableLimit = 65536;
+    for (const auto& tag : list) {
+        if (!tag)
+            continue;
+        const uint32_t index = tag->index;
+        if (index >= kTableLimit) {
+            m_beyond.emplace(index, tag.get());
+            continue;
+        }
+        if (index >= m_table.size())
+            m_table.resize(std::max<size_t>(index + 1, std::min<size_t>(list.size() + 1, kTableLimit)),
+                           nullptr);
+        if (!m_table[index])
+            m_table[index] = tag.get();
+    }
+}
+
+void CTagNameTable::Reserve(size_t count)
+{
+    m_entries.reserve(count);
+    size_t slots = 16;
+    while (slots < 2 * count)
+        slots *= 2;
+    if (slots <= m_slots.size())
+        return;
+    m_slots.assign(slots, 0);
+    for (uint32_t i = 0; i < m_entries.size(); ++i)
+        Place(i);
+}
+
+void CTagNameTable::Place(uint32_t entry)
+{
+    const size_t mask = m_slots.size() - 1;
+    const size_t hash = m_entries[entry].hash;
+    size_t at = hash & mask;
+    while (m_slots[at] != 0)
+        at = (at + 1) & mask;
+    m_slots[at] = (uint64_t(hash >> 32) << 32) | (uint64_t(entry) + 1);
+}
+
+const CTagNameTable::Entry* CTagNameTable::Slot(std::string_view name, size_t hash) const
+{
+    if (m_slots.empty())
+        return nullptr;
+    const size_t mask = m_slots.size() - 1;
+    const uint64_t high = uint64_t(hash >> 32) << 32;
+    for (size_t at = hash & mask; m_slots[at] != 0; at = (at + 1) & mask) {
+        if ((m_slots[at] & 0xFFFFFFFF00000000ULL) != high)
+            continue;
+        const Entry& entry = m_entries[size_t(m_slots[at] & 0xFFFFFFFFULL) - 1];
+        if (entry.name == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+bool CTagNameTable::Add(std::string name, CTagList* tag)
+{
+    const size_t hash = Hash(name);
+    if (Slot(name, hash))
+        return false;
+    if (2 * (m_entries.size() + 1) > m_slots.size())
+        Reserve(std::max<size_t>(2 * m_entries.size(), 16));
+    m_entries.push_back({std::move(name), tag, hash});
+    Place(uint32_t(m_entries.size() - 1));
+    return true;
+}
+
+CTagList* CTagNameTable::Find(std::string_view name) const
+{
+    const Entry* entry = Slot(name, Hash(name));
+    return entry ? entry->tag : nullptr;
+}
+
+void CTagNameTable::Forget(std::string_view name, const CTagList* tag)
+{
+    Entry* entry = const_cast<Entry*>(Slot(name, Hash(name)));
+    if (entry && entry->tag == tag)
+        entry->tag = nullptr;
+}
+
+CTagList* CTagIndexTable::FindBeyond(uint32_t index) const
+{
+    const auto found = m_beyond.find(index);
+    return found == m_beyond.end() ? nullptr : found->second;
+}
+
 void ClearTagUsage(CTagPtrList& list)
 {
     for (auto& tag : list) {

@@ -72,7 +72,12 @@ int CompareNoCase8(std::string_view a, std::string_view b)
 
 bool EqualsNoCase8(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && CompareNoCase8(a, b) == 0;
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && ToLower8(a[i]) != ToLower8(b[i]))
+            return false;
+    return true;
 }
 
 bool StartsWithNoCase8(std::string_view text, std::string_view prefix)
@@ -87,7 +92,7 @@ bool NextTextLine(const std::string& text, size_t* position, std::string* line)
     size_t end = text.find('\n', *position);
     if (end == std::string::npos)
         end = text.size();
-    *line = text.substr(*position, end - *position);
+    line->assign(text, *position, end - *position); // in the line's own room
     *position = end < text.size() ? end + 1 : end;
     if (!line->empty() && line->back() == '\r')
         line->pop_back();
