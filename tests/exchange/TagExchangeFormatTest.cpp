@@ -138,6 +138,31 @@ TEST_F(TagExchangeTest, SplitsCsvLines) {
     }
 }
 
+// A quoted field doubles every quote wherever it stands and reads back as the same text.
+TEST_F(TagExchangeTest, QuotedFieldsReadBackWhole) {
+    const struct {
+        const char* text;
+        const char* quoted;
+    } cases[] = {
+        {"plain", "\"plain\""},
+        {"\"", "\"\"\"\""},
+        {"\"\"", "\"\"\"\"\"\""},
+        {"\"lead", "\"\"\"lead\""},
+        {"trail\"", "\"trail\"\"\""},
+        {"a\"b\"\"c, d", "\"a\"\"b\"\"\"\"c, d\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(QuoteCsvField(c.text), c.quoted) << c.text;
+        EXPECT_EQ(QuoteCsvFieldIfNeeded(c.text),
+                  std::string(c.text) == "plain" ? "plain" : c.quoted)
+            << c.text;
+        Fields fields;
+        SplitCsvLine(std::string(c.quoted) + ",next", fields);
+        EXPECT_EQ(fields, (Fields{c.text, "next"})) << c.text;
+    }
+    EXPECT_EQ(QuoteCsvField(""), "");
+}
+
 TEST_F(TagExchangeTest, CellTextsOfARange) {
     CSheetArray cells(3, 28, 1);
     cells.At(1, 1).type = SHEET_NUMBER;
