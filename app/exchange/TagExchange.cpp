@@ -244,6 +244,11 @@ int TagDataTypeFromName(const std::string& text) {
                     list.emplace_back(g_TagDataTypeNames[2 * type + form], type);
         return list;
     }();
+    // No two types have names that differ in case only, so a name of the same bytes is the
+    // one match (files written by the export hold those); else the first without regard to case.
+    for (const auto& [name, type] : names)
+        if (name == text)
+            return type;
     for (const auto& [name, type] : names)
         if (name.size() == text.size() && EqualsNoCase8(text, name))
             return type;

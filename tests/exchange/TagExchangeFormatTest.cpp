@@ -5,6 +5,8 @@
 #include "TagExchange.h"
 #include "TagExchangeFixture.h"
 #include "ValueTypes.h"
+#include "Vocabulary.h"
+#include "Text8.h"
 
 #include <QCryptographicHash>
 
@@ -161,6 +163,25 @@ TEST_F(TagExchangeTest, QuotedFieldsReadBackWhole) {
         EXPECT_EQ(fields, (Fields{c.text, "next"})) << c.text;
     }
     EXPECT_EQ(QuoteCsvField(""), "");
+}
+
+// Both names of every data type read back as that type in any case, NOTHING as none, and a
+// name of another length or spelling as none.
+TEST_F(TagExchangeTest, EveryDataTypeNameReadsBackAsItsType) {
+    for (int type = 0; type < kTagDataTypeCount; ++type)
+        for (int form = 0; form < 2; ++form) {
+            const std::string name = g_TagDataTypeNames[2 * type + form];
+            std::string lower = name;
+            for (char& c : lower)
+                c = ToLower8(c);
+            const int expected = type == NOTHING ? -1 : type;
+            EXPECT_EQ(TagDataTypeFromName(name), expected) << name;
+            EXPECT_EQ(TagDataTypeFromName(ToUpper8(name)), expected) << name;
+            EXPECT_EQ(TagDataTypeFromName(lower), expected) << name;
+            EXPECT_EQ(TagDataTypeFromName(name + " "), -1) << name;
+            EXPECT_EQ(TagDataTypeFromName(name.substr(1)), -1) << name;
+        }
+    EXPECT_EQ(TagDataTypeFromName(""), -1);
 }
 
 TEST_F(TagExchangeTest, CellTextsOfARange) {
