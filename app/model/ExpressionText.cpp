@@ -441,6 +441,8 @@ int ParseExpressionText(CTokenList& tokens, const std::string& text, std::string
     DeleteTokenList(tokens);
     if (IsBlankText(text))
         return PARSE_TEXT_EMPTY;
+    // Every token takes a character at least: room for a short expression's tokens at once.
+    tokens.reserve(std::min<size_t>(text.size(), 16));
     Scanner scanner(tokens, text, nullptr);
     const Failure failure = scanner.Run();
     switch (failure) {
@@ -493,16 +495,18 @@ void TokensToExpressionText(const CTokenList& tokens, std::string& out,
     if (pieces)
         pieces->clear();
     for (const COpratOprand& token : tokens) {
+        if (!pieces) {
+            AppendTokenText(token, true, out);
+            continue;
+        }
         std::string piece = TokenText(token, true);
         if (piece.empty())
             continue;
         out += piece;
-        if (pieces) {
-            const COLOUR_CLASS colour = token.code == TOK_TAG   ? COLOUR_TAG
-                                        : IsKeyword(token.code) ? COLOUR_KEYWORD
-                                                                : COLOUR_PLAIN;
-            pieces->push_back({std::move(piece), colour});
-        }
+        const COLOUR_CLASS colour = token.code == TOK_TAG   ? COLOUR_TAG
+                                    : IsKeyword(token.code) ? COLOUR_KEYWORD
+                                                            : COLOUR_PLAIN;
+        pieces->push_back({std::move(piece), colour});
     }
 }
 
