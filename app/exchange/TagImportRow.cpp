@@ -10,8 +10,8 @@
 #include "TagExchange.h"
 #include "Text8.h"
 
-#include <unordered_map>
-#include <unordered_set>
+#include <algorithm>
+#include <memory>
 
 namespace {
 
