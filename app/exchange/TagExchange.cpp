@@ -153,7 +153,7 @@ size_t SplitCsvLine(const std::string& line, std::vector<std::string>& fields) {
     while (i < line.size()) {
         const char c = line[i];
         if (c == ',') {
-            fields.push_back(line.substr(start, i - start));
+            fields.emplace_back(line, start, i - start);
             start = ++i;
         } else if (c == '"') {
             // A quoted field: its text starts after the quote; what came before is dropped.
@@ -169,7 +169,7 @@ size_t SplitCsvLine(const std::string& line, std::vector<std::string>& fields) {
         }
     }
     if (start < line.size())
-        fields.push_back(line.substr(start));
+        fields.emplace_back(line, start);
     return fields.size();
 }
 
