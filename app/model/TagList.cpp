@@ -15,7 +15,8 @@ ITagPlcInfo* GetTagPlcInfo() { return g_tagPlcInfo; }
 void SetTagAddressService(ITagAddressService* service) { g_tagAddressService = service; }
 ITagAddressService* GetTagAddressService() { return g_tagAddressService; }
 
-CTagList::CTagList() { Reset(); }
+// The members' own initial values are those Reset gives.
+CTagList::CTagList() = default;
 
 CTagList::CTagList(const CTagList& other)
 {
