@@ -442,7 +442,7 @@ int ParseExpressionText(CTokenList& tokens, const std::string& text, std::string
     if (IsBlankText(text))
         return PARSE_TEXT_EMPTY;
     // Every token takes a character at least: room for a short expression's tokens at once.
-    tokens.reserve(std::min<size_t>(text.size(), 16));
+    tokens.reserve(std::min<size_t>(text.size(), 8));
     Scanner scanner(tokens, text, nullptr);
     const Failure failure = scanner.Run();
     switch (failure) {
