@@ -207,7 +207,7 @@ void CTagNameTable::Place(uint32_t entry)
     m_slots[at] = (uint64_t(hash >> 32) << 32) | (uint64_t(entry) + 1);
 }
 
-const CTagNameTable::Entry* CTagNameTable::Slot(std::string_view name, size_t hash) const
+const CTagNameTable::Entry* CTagNameTable::FindEntry(std::string_view name, size_t hash) const
 {
     if (m_slots.empty())
         return nullptr;
@@ -226,7 +226,7 @@ const CTagNameTable::Entry* CTagNameTable::Slot(std::string_view name, size_t ha
 bool CTagNameTable::Add(std::string name, CTagList* tag)
 {
     const size_t hash = Hash(name);
-    if (Slot(name, hash))
+    if (FindEntry(name, hash))
         return false;
     if (2 * (m_entries.size() + 1) > m_slots.size())
         Reserve(std::max<size_t>(2 * m_entries.size(), 16));
@@ -237,13 +237,13 @@ bool CTagNameTable::Add(std::string name, CTagList* tag)
 
 CTagList* CTagNameTable::Find(std::string_view name) const
 {
-    const Entry* entry = Slot(name, Hash(name));
+    const Entry* entry = FindEntry(name, Hash(name));
     return entry ? entry->tag : nullptr;
 }
 
 void CTagNameTable::Forget(std::string_view name, const CTagList* tag)
 {
-    Entry* entry = const_cast<Entry*>(Slot(name, Hash(name)));
+    Entry* entry = const_cast<Entry*>(FindEntry(name, Hash(name)));
     if (entry && entry->tag == tag)
         entry->tag = nullptr;
 }

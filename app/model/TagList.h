@@ -126,9 +126,6 @@ int FindTagIndexInLists(const std::string& name, const CTagPtrList& listA, const
 void RenameTagInExpressions(int* rows, int* count, CTagPtrList& list, const std::string& oldName,
                             const std::string& newName);
 void RefreshAllExpressionTags(CTagPtrList& list);
-class CTagIndexTable;
-// The same with the tags of g_TagDatabase looked up in a table of it made by the caller.
-void RefreshAllExpressionTags(CTagPtrList& list, const CTagIndexTable& byIndex);
 
 // The tags of a list by index, the first tag of each index as a search of the list finds it:
 // for the jobs that look thousands of tags up at once. Indexes are 16-bit in every file, so a
@@ -153,6 +150,10 @@ private:
     std::unordered_map<uint32_t, CTagList*> m_beyond;
 };
 
+// RefreshAllExpressionTags with the tags of g_TagDatabase looked up in a table of it made by
+// the caller.
+void RefreshAllExpressionTags(CTagPtrList& list, const CTagIndexTable& byIndex);
+
 // Tags by name for the jobs that look up thousands of names at once; the caller gives every
 // name in one form (upper case for a lookup without regard to case). The first tag of a name
 // stays. The names sit in one array in the order they came and an open-addressing table of
@@ -165,7 +166,7 @@ public:
     bool Add(std::string name, CTagList* tag);
     // The tag of the name; null when the name is absent or forgotten.
     CTagList* Find(std::string_view name) const;
-    bool Contains(std::string_view name) const { return Slot(name, Hash(name)) != nullptr; }
+    bool Contains(std::string_view name) const { return FindEntry(name, Hash(name)) != nullptr; }
     // The name stops finding anything when it belongs to `tag`; it still counts as present.
     void Forget(std::string_view name, const CTagList* tag);
     size_t Size() const { return m_entries.size(); }
@@ -178,7 +179,7 @@ private:
     };
     static size_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
     // The entry of the name, or null.
-    const Entry* Slot(std::string_view name, size_t hash) const;
+    const Entry* FindEntry(std::string_view name, size_t hash) const;
     void Place(uint32_t entry);
 
     std::vector<Entry> m_entries;
