@@ -20,8 +20,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <map>
 #include <cstdint>
+#include <unordered_map>
 
 namespace {
 
@@ -232,11 +232,17 @@ void CDownloadingForOnlineProgress::ImportMapLines() {
 }
 
 void CDownloadingForOnlineProgress::AppendHeldBackExpressions() {
+    CTagIndexTable byIndex;
+    AppendHeldBackExpressions(byIndex);
+}
+
+void CDownloadingForOnlineProgress::AppendHeldBackExpressions(CTagIndexTable& byIndex) {
     CTagDialogUtilities tags;
     // Final indexes first: the held-back tags were named by their provisional indexes (the
     // database's highest index plus the held-back count at their row), which later rows can
     // make differ from the indexes they get here; references among them follow.
-    std::map<uint32_t, uint32_t> finalIndex;
+    std::unordered_map<uint32_t, uint32_t> finalIndex;
+    finalIndex.reserve(m_lstHeldBack.size());
     std::vector<uint32_t> finals(m_lstHeldBack.size(), 0);
     uint32_t next = tags.GetHighestTagIndex(false);
     for (size_t i = 0; i < m_lstHeldBack.size(); ++i)
@@ -270,6 +276,7 @@ void CDownloadingForOnlineProgress::AppendHeldBackExpressions() {
     // expression tags keep their texts; only their names are refreshed).
     for (CTagList* tag : appended)
         tag->expressionText.clear();
-    RefreshAllExpressionTags(g_TagDatabase);
+    byIndex = CTagIndexTable(g_TagDatabase);
+    RefreshAllExpressionTags(g_TagDatabase, byIndex);
     m_lstHeldBack.clear();
 }

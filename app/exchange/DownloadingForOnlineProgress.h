@@ -59,16 +59,11 @@ public:
     // (`sameNameAndType`), or refuses the row. The row's log entry, or "".
     std::string ImportTagRow(const std::vector<std::string>& row, bool sameNameAndType);
 
-    // The checks after the last row of a tag import, each dropping the held-back expression
-    // tags that fail it and returning their log entries, numbered from *entry.
-    std::string ParseHeldBackExpressions(uint32_t* entry);
-    std::string CheckHeldBackExpressionNames(uint32_t* entry);
-    std::string CheckHeldBackExpressionSyntax(uint32_t* entry);
-    // Removes the appended held-back tags whose expression reaches their own tag.
-    std::string RemoveRecursiveExpressionTags(uint32_t* entry);
-    void CountHeldBackExpressionUses();
-    // The steps of both import roads after the last row, in order: the three checks, the
-    // append, the recursion step and the use counts; the log entries they add.
+    // The steps of both import roads after the last row, in order: the three checks of the
+    // held-back expression tags (parse, names, syntax: each drops the tags that fail it and
+    // logs them, numbered from *entry, after the entries of the step before), the append, the
+    // removal of the appended tags whose expression reaches their own tag, and the use
+    // counts; the log entries they add.
     std::string FinishTagImport(uint32_t* entry);
     // True when the tokens reach tag `index`, directly or through any expression tag of
     // g_TagDatabase they name (each visited once).
@@ -130,6 +125,18 @@ private:
     std::vector<uint32_t> m_appendedHeldBack;
     // What the row check keeps of g_TagDatabase between the rows of one import.
     std::shared_ptr<struct TAG_ROW_CACHE> m_rowCache;
+    // The steps of FinishTagImport. The parse step gathers the names of the tags that parse
+    // (upper case) for the names check, which runs in one walk with the syntax check. The
+    // append makes one table of g_TagDatabase by index for the steps after it; the recursion
+    // step makes it anew only when it removed a tag.
+    std::string ParseHeldBackExpressions(uint32_t* entry, CTagNameTable& parsed);
+    std::string CheckHeldBackExpressions(uint32_t* entry, CTagNameTable& heldBackByName);
+    void AppendHeldBackExpressions(CTagIndexTable& byIndex);
+    std::string RemoveRecursiveExpressionTags(uint32_t* entry, CTagIndexTable& byIndex);
+    void CountHeldBackExpressionUses(const CTagIndexTable& byIndex);
+    // The tag of g_TagDatabase with that upper-case name (the first), from the row check's
+    // table; null when there is none.
+    CTagList* DatabaseTagByUpperName(const std::string& name);
 
     QBasicTimer m_timer;
     bool m_initialized = false;

@@ -14,9 +14,9 @@
 #include "Text8.h"
 
 #include <algorithm>
-#include <set>
-#include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -48,40 +48,24 @@ void DropFailing(CTagPtrList& list, Check check) {
     }
 }
 
-using TagsByIndex = std::unordered_map<uint32_t, CTagList*>;
-
-// The tags of g_TagDatabase by index (the first of each index, as FindTagByIndex finds it):
-// the steps after the last row look tags up by index for thousands of tags at once.
-TagsByIndex DatabaseByIndex() {
-    TagsByIndex byIndex;
-    byIndex.reserve(g_TagDatabase.size());
-    for (const auto& tag : g_TagDatabase)
-        if (tag)
-            byIndex.emplace(tag->index, tag.get());
-    return byIndex;
-}
-
-CTagList* Lookup(const TagsByIndex& byIndex, uint32_t index) {
-    const auto found = byIndex.find(index);
-    return found == byIndex.end() ? nullptr : found->second;
-}
-
 // Whether the tokens reach tag `index`, directly or through the expression tags they name;
 // every expression tag is followed, each once, so loops of any length end.
-bool ReachesTag(uint32_t index, const CTokenList& tokens, const TagsByIndex& byIndex) {
-    return IsTagReferenced(index, tokens,
-                           [&byIndex](uint32_t named) { return Lookup(byIndex, named); });
+bool ReachesTag(uint32_t index, const CTokenList& tokens, const CTagIndexTable& byIndex) {
+    return IsTagReferenced(index, tokens, [&byIndex](uint32_t named) { return byIndex.Find(named); });
 }
 
 } // namespace
 
-std::string CDownloadingForOnlineProgress::ParseHeldBackExpressions(uint32_t* entry) {
+std::string CDownloadingForOnlineProgress::ParseHeldBackExpressions(uint32_t* entry,
+                                                                    CTagNameTable& parsed) {
     std::string log;
     DropFailing(m_lstHeldBack, [&](CTagList& tag) {
         std::string error;
         const int result = ParseExpressionText(tag.tokens, tag.expressionText, error);
-        if (result == PARSE_TEXT_DONE)
+        if (result == PARSE_TEXT_DONE) {
+            parsed.Add(ToUpper8(tag.name), &tag);
             return true;
+        }
         if (result == PARSE_TEXT_EMPTY || result == PARSE_TEXT_FAILED)
             log += FirstLine(tag) +
                    ReasonLine(result == PARSE_TEXT_EMPTY ? S(IDS_EXPR_EMPTY) : error);
@@ -91,108 +75,115 @@ std::string CDownloadingForOnlineProgress::ParseHeldBackExpressions(uint32_t* en
     return log;
 }
 
-std::string CDownloadingForOnlineProgress::CheckHeldBackExpressionNames(uint32_t* entry) {
+std::string CDownloadingForOnlineProgress::CheckHeldBackExpressions(uint32_t* entry,
+                                                                    CTagNameTable& heldBackByName) {
     // Names without regard to case, the tag database before the held-back list, as the tag
-    // model's name resolution looks them up; kept in one table for the whole list.
-    struct Named {
-        uint32_t index;
-        const CTagList* heldBack;
+    // model's name resolution looks them up: the database's from the table the rows were
+    // checked against, the held-back tags' from the parse step.
+    std::string key;
+    // The index of the tag of that name; false when there is none.
+    const auto find = [&](const std::string& name, uint32_t* index) {
+        key = ToUpper8(name);
+        if (const CTagList* tag = DatabaseTagByUpperName(key)) {
+            *index = tag->index;
+            return true;
+        }
+        const CTagList* tag = heldBackByName.Find(key);
+        if (!tag)
+            return false;
+        *index = tag->index;
+        return true;
     };
-    std::unordered_map<std::string, Named> byName;
-    const auto key = [](const std::string& name) {
-        std::string lower = name;
-        for (char& c : lower)
-            c = ToLower8(c);
-        return lower;
-    };
-    for (const auto& tag : g_TagDatabase)
-        if (tag)
-            byName.try_emplace(key(tag->name), Named{tag->index, nullptr});
-    for (const auto& tag : m_lstHeldBack)
-        if (tag)
-            byName.try_emplace(key(tag->name), Named{tag->index, tag.get()});
     // The first name found nowhere; references found take their tag's index.
     const auto resolve = [&](CTagList& tag) -> std::string {
+        uint32_t index = 0;
         for (COpratOprand& token : tag.tokens) {
             if (token.code != TOK_TAG)
                 continue;
-            const auto found = byName.find(key(token.name));
-            if (found == byName.end())
+            if (!find(token.name, &index))
                 return token.name;
-            if (found->second.index > 0)
-                token.value = int(found->second.index);
+            if (index > 0)
+                token.value = int(index);
         }
         if (!tag.destinationName.empty()) {
-            const auto found = byName.find(key(tag.destinationName));
-            if (found == byName.end())
+            if (!find(tag.destinationName, &index))
                 return tag.destinationName;
-            if (found->second.index > 0)
-                tag.destinationIndex = found->second.index;
+            if (index > 0)
+                tag.destinationIndex = index;
         }
         return {};
     };
-    std::string log;
-    DropFailing(m_lstHeldBack, [&](CTagList& tag) {
-        const std::string missing = resolve(tag);
-        if (missing.empty())
-            return true;
-        // A dropped tag can no longer be named by the tags after it.
-        const auto own = byName.find(key(tag.name));
-        if (own != byName.end() && own->second.heldBack == &tag)
-            byName.erase(own);
-        log += Number(entry) + FirstLine(tag) +
-               ReasonLine(LoadFormattedString(IDS_TAGX_NO_SUCH_EMBEDDED, missing));
-        return false;
-    });
-    return log;
-}
-
-std::string CDownloadingForOnlineProgress::CheckHeldBackExpressionSyntax(uint32_t* entry) {
-    std::string log;
-    DropFailing(m_lstHeldBack, [&](CTagList& tag) {
+    // The syntax check's refusal: 0 when the tokens pass, -1 for a tag dropped without an
+    // entry (empty, or too long for the marquee), else the reason's text.
+    const auto syntaxRefusal = [](const CTagList& tag) -> int {
         unsigned operators = 0, operands = 0;
         CountOperatorsAndOperands(tag.tokens, &operators, &operands);
         // The owner is not in the database yet: its name counts by its length.
-        const int result = CheckExpressionTokens(tag.tokens, int(tag.name.size()));
-        unsigned reason = 0;
-        switch (result) {
+        switch (CheckExpressionTokens(tag.tokens, int(tag.name.size()))) {
         case EXPR_CHECK_OK:
-            return true;
+            return 0;
         case EXPR_CHECK_PARENTHESES:
-            reason = IDS_EXPR_UNBALANCED_PARENS;
-            break;
+            return int(IDS_EXPR_UNBALANCED_PARENS);
         case EXPR_CHECK_IF_CLAUSE:
-            reason = IDS_EXPR_UNBALANCED_IF;
-            break;
+            return int(IDS_EXPR_UNBALANCED_IF);
         case EXPR_CHECK_SYNTAX:
-            reason = IDS_EXPR_SYNTAX;
-            break;
+            return int(IDS_EXPR_SYNTAX);
         default:
-            return false; // empty, or too long for the marquee: dropped without an entry
+            return -1;
         }
-        log += Number(entry) + FirstLine(tag) + ReasonLine(S(reason));
-        return false;
-    });
+    };
+    // One walk does both checks of a tag. The names are checked for the whole list first, so
+    // a tag that fails the syntax check still leads the later tags' references to it, and the
+    // entries of the syntax check follow all those of the names; such a tag is kept aside
+    // until the walk ends.
+    std::string log;
+    CTagPtrList kept;
+    kept.reserve(m_lstHeldBack.size());
+    CTagPtrList refused;
+    std::vector<std::pair<const CTagList*, unsigned>> syntaxEntries;
+    for (auto& held : m_lstHeldBack) {
+        if (!held)
+            continue;
+        CTagList& tag = *held;
+        const std::string missing = resolve(tag);
+        if (!missing.empty()) {
+            // A dropped tag can no longer be named by the tags after it.
+            heldBackByName.Forget(ToUpper8(tag.name), &tag);
+            log += Number(entry) + FirstLine(tag) +
+                   ReasonLine(LoadFormattedString(IDS_TAGX_NO_SUCH_EMBEDDED, missing));
+            refused.push_back(std::move(held));
+            continue;
+        }
+        const int reason = syntaxRefusal(tag);
+        if (reason > 0)
+            syntaxEntries.emplace_back(&tag, unsigned(reason));
+        (reason == 0 ? kept : refused).push_back(std::move(held));
+    }
+    for (const auto& [tag, reason] : syntaxEntries)
+        log += Number(entry) + FirstLine(*tag) + ReasonLine(S(reason));
+    m_lstHeldBack = std::move(kept);
     return log;
 }
 
 bool CDownloadingForOnlineProgress::ExpressionUsesTag(uint32_t index, const CTokenList& tokens) {
-    return ReachesTag(index, tokens, DatabaseByIndex());
+    return ReachesTag(index, tokens, CTagIndexTable(g_TagDatabase));
 }
 
-std::string CDownloadingForOnlineProgress::RemoveRecursiveExpressionTags(uint32_t* entry) {
+std::string CDownloadingForOnlineProgress::RemoveRecursiveExpressionTags(uint32_t* entry,
+                                                                         CTagIndexTable& byIndex) {
     // Every tag on a loop is found against the database as it stands before any removal, so
     // the removal of one tag of a loop does not hide the others.
-    const TagsByIndex byIndex = DatabaseByIndex();
     std::vector<uint32_t> recursive;
     for (uint32_t index : m_appendedHeldBack) {
-        const CTagList* tag = Lookup(byIndex, index);
+        const CTagList* tag = byIndex.Find(index);
         if (tag && ReachesTag(index, tag->tokens, byIndex))
             recursive.push_back(index);
     }
+    if (recursive.empty())
+        return {};
     std::string log;
     for (uint32_t index : recursive) {
-        const CTagList* tag = Lookup(byIndex, index);
+        const CTagList* tag = byIndex.Find(index);
         if (!tag)
             continue;
         log += Number(entry) + S(IDS_TAGX_TAG_WITH_NAME) + " " + tag->name + " " +
@@ -201,35 +192,36 @@ std::string CDownloadingForOnlineProgress::RemoveRecursiveExpressionTags(uint32_
     }
     const std::unordered_set<uint32_t> removed(recursive.begin(), recursive.end());
     std::erase_if(g_TagDatabase, [&removed, &byIndex](const std::unique_ptr<CTagList>& t) {
-        return t && removed.count(t->index) && Lookup(byIndex, t->index) == t.get();
+        return t && removed.count(t->index) && byIndex.Find(t->index) == t.get();
     });
     std::erase_if(m_appendedHeldBack, [&removed](uint32_t index) { return removed.count(index); });
+    byIndex = CTagIndexTable(g_TagDatabase);
     return log;
 }
 
-void CDownloadingForOnlineProgress::CountHeldBackExpressionUses() {
-    const TagsByIndex byIndex = DatabaseByIndex();
+void CDownloadingForOnlineProgress::CountHeldBackExpressionUses(const CTagIndexTable& byIndex) {
     for (uint32_t index : m_appendedHeldBack) {
-        CTagList* tag = Lookup(byIndex, index);
+        CTagList* tag = byIndex.Find(index);
         if (!tag || tag->kind != TAG_KIND_EXPRESSION || tag->useCount != 0)
             continue;
         // One use of every tag the expression names, and of its destination.
         for (const COpratOprand& token : tag->tokens)
             if (token.code == TOK_TAG && token.value != 0)
-                if (CTagList* used = Lookup(byIndex, uint32_t(token.value)))
+                if (CTagList* used = byIndex.Find(uint32_t(token.value)))
                     ++used->useCount;
         if (tag->destinationIndex != 0)
-            if (CTagList* destination = Lookup(byIndex, tag->destinationIndex))
+            if (CTagList* destination = byIndex.Find(tag->destinationIndex))
                 ++destination->useCount;
     }
 }
 
 std::string CDownloadingForOnlineProgress::FinishTagImport(uint32_t* entry) {
-    std::string log = ParseHeldBackExpressions(entry);
-    log += CheckHeldBackExpressionNames(entry);
-    log += CheckHeldBackExpressionSyntax(entry);
-    AppendHeldBackExpressions();
-    log += RemoveRecursiveExpressionTags(entry);
-    CountHeldBackExpressionUses();
+    CTagNameTable heldBackByName;
+    std::string log = ParseHeldBackExpressions(entry, heldBackByName);
+    log += CheckHeldBackExpressions(entry, heldBackByName);
+    CTagIndexTable byIndex;
+    AppendHeldBackExpressions(byIndex);
+    log += RemoveRecursiveExpressionTags(entry, byIndex);
+    CountHeldBackExpressionUses(byIndex);
     return log;
 }

@@ -10,67 +10,101 @@
 #include "ValueTypes.h"
 #include "Vocabulary.h"
 
+#include <charconv>
 #include <cstdio>
+#include <string_view>
 
 const char* const g_TagExchangeHeaders[kTagExchangeColumns] = {
     "TAG NAME",      "TAG DATATYPE",   "ADDRESS/EXP",  "# OF CHARACTERS",
     "INITIAL VALUE", "RETENTIVE FLAG", "PLC /INT/EXP", "WRITE TAG"};
 
-TagIndexMap TagDatabaseByIndex() {
-    TagIndexMap byIndex;
-    byIndex.reserve(g_TagDatabase.size());
-    for (const auto& tag : g_TagDatabase)
-        if (tag)
-            byIndex.emplace(tag->index, tag.get());
-    return byIndex;
-}
+TagIndexMap TagDatabaseByIndex() { return CTagIndexTable(g_TagDatabase); }
 
-std::array<std::string, kTagExchangeColumns> TagExchangeCells(const CTagList& tag, bool csvForm,
-                                                              const TagIndexMap* byIndex) {
-    std::array<std::string, kTagExchangeColumns> cells;
-    cells[0] = tag.name;
-    cells[1] = GetDataTypeCodeName(tag.dataType);
-    cells[2] = tag.kind == TAG_KIND_EXPRESSION ? TokensToExportText(tag.tokens) : tag.address;
-    if (tag.dataType == ASCII_STRING)
-        cells[3] = std::to_string(tag.charCount);
-    else if (csvForm)
-        cells[3] = " ";
-    if (tag.hasInitialValue) {
-        if (tag.dataType == ASCII_STRING)
-            cells[4] = tag.initialText;
-        else
-            cells[4] = CValueTypeUtilities(tag.dataType).ImageToText(tag.initialValue.data());
-        cells[5] = tag.retentive ? "YES" : "NO";
+namespace {
+
+// The eight cells of a tag in column order, each handed to `emit` as (column, text) and used
+// there before the next: `scratch` holds the texts built here (an expression's text, the
+// destination's cell), `number` the digits of a count or value.
+template <typename Emit>
+void ForEachTagExchangeCell(const CTagList& tag, bool csvForm, const TagIndexMap* byIndex,
+                            std::string& scratch, Emit emit) {
+    emit(0, std::string_view(tag.name));
+    emit(1, DataTypeCodeName(tag.dataType));
+    if (tag.kind == TAG_KIND_EXPRESSION) {
+        scratch.clear();
+        AppendTokensExportText(tag.tokens, scratch);
+        emit(2, std::string_view(scratch));
+    } else {
+        emit(2, std::string_view(tag.address));
     }
-    cells[6] = TagKindText(tag.kind);
+    if (tag.dataType == ASCII_STRING) {
+        char digits[16];
+        const auto end = std::to_chars(digits, digits + sizeof digits, tag.charCount).ptr;
+        emit(3, std::string_view(digits, size_t(end - digits)));
+    } else {
+        emit(3, std::string_view(csvForm ? " " : ""));
+    }
+    if (tag.hasInitialValue) {
+        if (tag.dataType == ASCII_STRING) {
+            emit(4, std::string_view(tag.initialText));
+        } else {
+            const std::string value =
+                CValueTypeUtilities(tag.dataType).ImageToText(tag.initialValue.data());
+            emit(4, std::string_view(value));
+        }
+        emit(5, std::string_view(tag.retentive ? "YES" : "NO"));
+    } else {
+        emit(4, std::string_view());
+        emit(5, std::string_view());
+    }
+    emit(6, std::string_view(TagKindText(tag.kind)));
     // The destination tag only when it still exists.
+    const CTagList* destination = nullptr;
     if (tag.kind == TAG_KIND_EXPRESSION && !tag.noDestination && tag.destinationIndex != 0) {
-        const CTagList* destination = nullptr;
         if (byIndex) {
-            const auto found = byIndex->find(tag.destinationIndex);
-            destination = found == byIndex->end() ? nullptr : found->second;
+            destination = byIndex->Find(tag.destinationIndex);
         } else {
             CTagDialogUtilities tags;
             destination = tags.FindTagByIndex(tag.destinationIndex, false);
         }
-        if (destination)
-            cells[7] = "[[" + destination->name + "]]";
     }
+    if (destination) {
+        scratch.assign("[[");
+        scratch += destination->name;
+        scratch += "]]";
+        emit(7, std::string_view(scratch));
+    } else {
+        emit(7, std::string_view());
+    }
+}
+
+} // namespace
+
+std::array<std::string, kTagExchangeColumns> TagExchangeCells(const CTagList& tag, bool csvForm,
+                                                              const TagIndexMap* byIndex) {
+    std::array<std::string, kTagExchangeColumns> cells;
+    std::string scratch;
+    ForEachTagExchangeCell(tag, csvForm, byIndex, scratch,
+                           [&cells](int column, std::string_view text) {
+                               cells[size_t(column)].assign(text);
+                           });
     return cells;
 }
 
 namespace {
 
-void AppendQuotedCsvField(const std::string& text, std::string& out) {
+void AppendQuotedCsvField(std::string_view text, std::string& out) {
     if (!text.empty())
         AppendQuotedCsvText(text, out);
 }
 
-void AppendCsvFieldQuotedIfNeeded(const std::string& text, std::string& out) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        out += text;
-    else
-        AppendQuotedCsvField(text, out);
+void AppendCsvFieldQuotedIfNeeded(std::string_view text, std::string& out) {
+    for (const char c : text)
+        if (c == ',' || c == '"' || c == '\r' || c == '\n') {
+            AppendQuotedCsvField(text, out);
+            return;
+        }
+    out += text;
 }
 
 } // namespace
@@ -101,12 +135,15 @@ std::string TagCsvLine(const CTagList& tag, const TagIndexMap* byIndex) {
 }
 
 void AppendTagCsvLine(const CTagList& tag, const TagIndexMap* byIndex, std::string* out) {
-    const auto cells = TagExchangeCells(tag, true, byIndex);
-    AppendQuotedCsvField(cells[0], *out);
-    for (int i = 1; i < kTagExchangeColumns; ++i) {
-        *out += ',';
-        AppendCsvFieldQuotedIfNeeded(cells[size_t(i)], *out);
-    }
+    std::string scratch;
+    ForEachTagExchangeCell(tag, true, byIndex, scratch, [out](int column, std::string_view text) {
+        if (column == 0) {
+            AppendQuotedCsvField(text, *out);
+        } else {
+            *out += ',';
+            AppendCsvFieldQuotedIfNeeded(text, *out);
+        }
+    });
     *out += "\r\n";
 }
 
@@ -116,7 +153,7 @@ size_t SplitCsvLine(const std::string& line, std::vector<std::string>& fields) {
     while (i < line.size()) {
         const char c = line[i];
         if (c == ',') {
-            fields.push_back(line.substr(start, i - start));
+            fields.emplace_back(line, start, i - start);
             start = ++i;
         } else if (c == '"') {
             // A quoted field: its text starts after the quote; what came before is dropped.
@@ -132,7 +169,7 @@ size_t SplitCsvLine(const std::string& line, std::vector<std::string>& fields) {
         }
     }
     if (start < line.size())
-        fields.push_back(line.substr(start));
+        fields.emplace_back(line, start);
     return fields.size();
 }
 
@@ -197,12 +234,23 @@ void SetTagInitialValueFromText(CTagList& tag, const std::string& value,
 }
 
 int TagDataTypeFromName(const std::string& text) {
-    for (int type = 0; type < int(kTagDataTypeCount); ++type) {
-        if (type == NOTHING)
-            continue;
-        if (EqualsNoCase8(text, g_TagDataTypeNames[2 * type]) ||
-            EqualsNoCase8(text, g_TagDataTypeNames[2 * type + 1]))
+    // Both names of every type in type order, each with its length, made once: a row's text
+    // is compared only with the names of its own length.
+    static const auto names = [] {
+        std::vector<std::pair<std::string_view, int>> list;
+        for (int type = 0; type < int(kTagDataTypeCount); ++type)
+            if (type != NOTHING)
+                for (int form = 0; form < 2; ++form)
+                    list.emplace_back(g_TagDataTypeNames[2 * type + form], type);
+        return list;
+    }();
+    // No two types have names that differ in case only, so a name of the same bytes is the
+    // one match (files written by the export hold those); else the first without regard to case.
+    for (const auto& [name, type] : names)
+        if (name == text)
             return type;
-    }
+    for (const auto& [name, type] : names)
+        if (name.size() == text.size() && EqualsNoCase8(text, name))
+            return type;
     return -1;
 }

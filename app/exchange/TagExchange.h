@@ -1,13 +1,13 @@
 #pragma once
 
+#include "TagList.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class CSheetArray;
-class CTagList;
 
 // The tag exchange table: eight columns, one tag a row, as a comma-delimited file and as the
 // first worksheet of a workbook; how a tag becomes the cells of a row and how cells are read.
@@ -17,7 +17,7 @@ inline constexpr int kTagExchangeColumns = 8;
 extern const char* const g_TagExchangeHeaders[kTagExchangeColumns];
 
 // The tags of g_TagDatabase by index, for exports that name thousands of destination tags.
-using TagIndexMap = std::unordered_map<uint32_t, const CTagList*>;
+using TagIndexMap = CTagIndexTable;
 TagIndexMap TagDatabaseByIndex();
 
 // The eight cell texts of a tag. `csvForm`: a non-string tag's character count is a single

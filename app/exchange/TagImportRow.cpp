@@ -10,8 +10,8 @@
 #include "TagExchange.h"
 #include "Text8.h"
 
-#include <unordered_map>
-#include <unordered_set>
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -65,13 +65,14 @@ int AddressSize(int plc) {
 } // namespace
 
 // What the row check knows of g_TagDatabase between rows of one import: the tags by upper-
-// case name and the highest index. Rebuilt whenever the database changed under it.
+// case name and the highest index. Rebuilt whenever the database changed under it. Also the
+// names of the expression rows held back so far.
 struct TAG_ROW_CACHE {
     size_t size = size_t(-1);
     const void* first = nullptr;
-    std::unordered_map<std::string, CTagList*> byName;
+    CTagNameTable byName;
     uint32_t highest = 0;
-    std::unordered_set<std::string> heldBackNames;
+    CTagNameTable heldBackNames;
 };
 
 namespace {
@@ -81,21 +82,26 @@ TAG_ROW_CACHE& Fresh(std::shared_ptr<TAG_ROW_CACHE>& cache, const CTagPtrList& h
         cache = std::make_shared<TAG_ROW_CACHE>();
     const void* first = g_TagDatabase.empty() ? nullptr : g_TagDatabase.front().get();
     if (cache->size != g_TagDatabase.size() || cache->first != first) {
-        cache->byName.clear();
+        cache->byName = CTagNameTable();
+        cache->byName.Reserve(g_TagDatabase.size());
         for (auto& tag : g_TagDatabase)
             if (tag)
-                cache->byName.try_emplace(ToUpper8(tag->name), tag.get());
+                cache->byName.Add(ToUpper8(tag->name), tag.get());
         CTagDialogUtilities tags;
         cache->highest = tags.GetHighestTagIndex(false);
         cache->size = g_TagDatabase.size();
         cache->first = first;
     }
-    if (heldBack.empty())
-        cache->heldBackNames.clear();
+    if (heldBack.empty() && cache->heldBackNames.Size() != 0)
+        cache->heldBackNames = CTagNameTable();
     return *cache;
 }
 
 } // namespace
+
+CTagList* CDownloadingForOnlineProgress::DatabaseTagByUpperName(const std::string& name) {
+    return Fresh(m_rowCache, m_lstHeldBack).byName.Find(name);
+}
 
 std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::string>& row,
                                                         bool sameNameAndType) {
@@ -115,14 +121,14 @@ std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::s
                      LoadFormattedString(IDS_TAG_NAME_TOO_LONG, int(kMaxTagNameLength)));
     std::string address = Trim8(field(2));
 
-    const auto found = cache.byName.find(name);
-    if (found != cache.byName.end() && !sameNameAndType)
+    CTagList* const found = cache.byName.Find(name);
+    if (found && !sameNameAndType)
         return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_TAGX_UNABLE_TO_ADD,
                      S(IDS_TAGX_ALREADY_THERE));
 
-    if (found != cache.byName.end()) {
+    if (found) {
         // Update branch: the existing tag changes only where a step says so.
-        CTagList& existing = *found->second;
+        CTagList& existing = *found;
         const std::string typeText = field(1);
         if (typeText.empty())
             return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
@@ -190,7 +196,7 @@ std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::s
 
     // A name taken by an expression row held back earlier in this import: refused, so that
     // names stay unique once the held-back tags are appended.
-    if (cache.heldBackNames.count(name))
+    if (cache.heldBackNames.Contains(name))
         return Entry(name,
                      kind == TAG_KIND_EXPRESSION ? IDS_TAGX_AND_EXPRESSION : IDS_TAGX_AND_ADDRESS,
                      address, IDS_TAGX_UNABLE_TO_ADD, S(IDS_TAGX_HELD_BACK_DUPLICATE));
@@ -202,7 +208,7 @@ std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::s
                S(IDS_TAGX_UNABLE_TO_ADD) + kCrLf + S(IDS_CONVERT_REASON) + ": " +
                S(IDS_TAGDB_MAX_LIMIT) + kCrLf + kCrLf;
     std::string entry;
-    const std::string typeText = ToUpper8(Trim8(field(1)));
+    const std::string typeText = Trim8(field(1));
     int type = typeText.empty() ? -1 : TagDataTypeFromName(typeText);
     if (type < 0) {
         address.clear();
@@ -253,7 +259,7 @@ std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::s
             } else {
                 tag->kind = TAG_KIND_EXPRESSION;
                 tag->index += uint32_t(m_lstHeldBack.size());
-                cache.heldBackNames.insert(name);
+                cache.heldBackNames.Add(name, tag.get());
                 m_lstHeldBack.push_back(std::move(tag));
                 return entry;
             }
@@ -302,7 +308,7 @@ std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::s
     SetTagInitialValueFromText(*tag, field(4), field(5));
     tag->index += uint32_t(m_lstHeldBack.size());
     cache.highest = std::max(cache.highest, tag->index);
-    cache.byName.try_emplace(name, tag.get());
+    cache.byName.Add(name, tag.get());
     g_TagDatabase.push_back(std::move(tag));
     cache.size = g_TagDatabase.size();
     cache.first = g_TagDatabase.front().get();

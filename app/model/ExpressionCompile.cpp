@@ -446,11 +446,14 @@ bool CompileTokens(const CTokenList& tokens, bool hasDestination, uint32_t desti
 }
 
 bool CountPostfixWords(const CTokenList& tokens, size_t* count) {
+    // Both forms get their whole room at once: no expression grows past the word limit.
     ExpressionWords infix;
+    infix.reserve(kExpressionWordLimit);
     if (EncodeQuietly(tokens, infix) != EncodeError::None)
         return false;
     infix.push_back(TOK_END);
     ExpressionWords postfix;
+    postfix.reserve(kExpressionWordLimit);
     if (InfixToPostfix(infix, postfix) != WORD_FORM_DONE)
         return false;
     *count = postfix.size();

@@ -384,32 +384,55 @@ bool IsBlankText(const std::string& text) {
     return text.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
 }
 
-// The editor and export texts of one token; `editor` chooses the form.
-std::string TokenText(const COpratOprand& token, bool editor) {
+// The editor and export texts of one token, appended to `out`; `editor` chooses the form.
+void AppendTokenText(const COpratOprand& token, bool editor, std::string& out) {
     static const char* const kOperators[] = {
         "",   "(", ")",  "~", "!",  "-", "+",  "%", "*", "/", "+",  "-",  "<<",
         ">>", "<", "<=", ">", ">=", "=", "<>", "&", "^", "|", "&&", "||", ""};
     const int code = token.code;
-    if (code >= TOK_END && code <= TOK_ASSIGN)
-        return kOperators[code];
-    if (code == TOK_TAG)
-        return editor ? token.name : "[[" + token.name + "]]";
-    if (IsConstant(code))
-        return token.text;
+    if (code >= TOK_END && code <= TOK_ASSIGN) {
+        out += kOperators[code];
+        return;
+    }
+    if (code == TOK_TAG) {
+        if (editor) {
+            out += token.name;
+        } else {
+            out += "[[";
+            out += token.name;
+            out += "]]";
+        }
+        return;
+    }
+    if (IsConstant(code)) {
+        out += token.text;
+        return;
+    }
     switch (code) {
     case TOK_ACCUM:
-        return "?";
+        out += '?';
+        break;
     case TOK_IF:
-        return "IF";
+        out += "IF";
+        break;
     case TOK_THEN:
-        return editor ? "THEN\r\n" : "THEN";
+        out += editor ? "THEN\r\n" : "THEN";
+        break;
     case TOK_ELSE:
-        return editor ? "ELSE\r\n" : "ELSE";
+        out += editor ? "ELSE\r\n" : "ELSE";
+        break;
     case TOK_ENDIF:
-        return "ENDIF";
+        out += "ENDIF";
+        break;
     default:
-        return "";
+        break;
     }
+}
+
+std::string TokenText(const COpratOprand& token, bool editor) {
+    std::string text;
+    AppendTokenText(token, editor, text);
+    return text;
 }
 
 } // namespace
@@ -418,6 +441,8 @@ int ParseExpressionText(CTokenList& tokens, const std::string& text, std::string
     DeleteTokenList(tokens);
     if (IsBlankText(text))
         return PARSE_TEXT_EMPTY;
+    // Every token takes a character at least: room for a short expression's tokens at once.
+    tokens.reserve(std::min<size_t>(text.size(), 8));
     Scanner scanner(tokens, text, nullptr);
     const Failure failure = scanner.Run();
     switch (failure) {
@@ -470,29 +495,35 @@ void TokensToExpressionText(const CTokenList& tokens, std::string& out,
     if (pieces)
         pieces->clear();
     for (const COpratOprand& token : tokens) {
+        if (!pieces) {
+            AppendTokenText(token, true, out);
+            continue;
+        }
         std::string piece = TokenText(token, true);
         if (piece.empty())
             continue;
         out += piece;
-        if (pieces) {
-            const COLOUR_CLASS colour = token.code == TOK_TAG   ? COLOUR_TAG
-                                        : IsKeyword(token.code) ? COLOUR_KEYWORD
-                                                                : COLOUR_PLAIN;
-            pieces->push_back({std::move(piece), colour});
-        }
+        const COLOUR_CLASS colour = token.code == TOK_TAG   ? COLOUR_TAG
+                                    : IsKeyword(token.code) ? COLOUR_KEYWORD
+                                                            : COLOUR_PLAIN;
+        pieces->push_back({std::move(piece), colour});
     }
 }
 
 std::string TokensToExportText(const CTokenList& tokens) {
     std::string out;
+    AppendTokensExportText(tokens, out);
+    return out;
+}
+
+void AppendTokensExportText(const CTokenList& tokens, std::string& out) {
     int previous = TOK_END;
     for (const COpratOprand& token : tokens) {
         // A keyword right behind a constant would otherwise be read as more digits ("1ELSE"
         // as "1E", "$5ELSE" as "$5E"): a blank keeps them apart.
         if (IsKeyword(token.code) && IsConstant(previous))
             out += ' ';
-        out += TokenText(token, false);
+        AppendTokenText(token, false, out);
         previous = token.code;
     }
-    return out;
 }

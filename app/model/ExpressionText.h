@@ -49,3 +49,5 @@ void TokensToExpressionText(const CTokenList& tokens, std::string& out,
 // The export form: tag names in "[[" "]]", no line breaks. Reads back with
 // ParseExpressionText to the same tokens (as long as no tag name holds "]").
 std::string TokensToExportText(const CTokenList& tokens);
+// The same appended to `out`.
+void AppendTokensExportText(const CTokenList& tokens, std::string& out);

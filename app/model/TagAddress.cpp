@@ -79,7 +79,7 @@ int CTagDialogUtilities::ValidateAddress(std::string& address, uint32_t dataType
     if (result == ADDRESS_VALID && !second.text.empty())
         address = second.text;
     if ((result == ADDRESS_VALID || result == ADDRESS_WRONG_DATA_TYPE) && addressBytes)
-        *addressBytes = first.bytes;
+        *addressBytes = std::move(first.bytes);
     return result;
 }
 

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <functional>
 #include <set>
-#include <unordered_map>
 
 namespace {
 
@@ -107,41 +106,9 @@ void RenameTagInExpressions(int* rows, int* count, CTagPtrList& list, const std:
     }
 }
 
-namespace {
-// Indexes are 16-bit in every file; a larger one, should a list hold it, goes beside the table.
-constexpr uint32_t kIndexTableLimit = 65536;
-}
-
-void CTagIndexTable::Reserve(size_t count) {
-    const size_t size = std::min<size_t>(count + 1, kIndexTableLimit);
-    if (m_byIndex.size() < size)
-        m_byIndex.resize(size, nullptr);
-}
-
-void CTagIndexTable::Add(const CTagList* tag) {
-    const uint32_t index = tag->index;
-    if (index >= kIndexTableLimit) {
-        m_beyond.emplace(index, tag);
-        return;
-    }
-    if (index >= m_byIndex.size())
-        m_byIndex.resize(index + 1, nullptr);
-    if (!m_byIndex[index])
-        m_byIndex[index] = tag;
-}
-
-const CTagList* CTagIndexTable::Find(uint32_t index) const {
-    if (index < m_byIndex.size())
-        return m_byIndex[index];
-    if (m_beyond.empty())
-        return nullptr;
-    const auto it = m_beyond.find(index);
-    return it == m_beyond.end() ? nullptr : it->second;
-}
-
 void RefreshExpressionTags(const std::unique_ptr<CTagList>* tags, size_t count,
-                           const CTagIndexTable& table) {
-    const auto find = [&table](uint32_t index) { return table.Find(index); };
+                           const CTagIndexTable& byIndex) {
+    const auto find = [&byIndex](uint32_t index) -> const CTagList* { return byIndex.Find(index); };
     // The tags lie scattered over the heap: each tag is asked for some tags ahead, its tokens
     // once it is there, and the tags they name once the tokens are there.
     constexpr size_t kTagAhead = 10, kTokensAhead = 6, kNamedAhead = 3;
@@ -157,7 +124,7 @@ void RefreshExpressionTags(const std::unique_ptr<CTagList>* tags, size_t count,
         if (i + kNamedAhead < count)
             for (const COpratOprand& token : tags[i + kNamedAhead]->tokens)
                 if (token.code == TOK_TAG)
-                    if (const CTagList* named = table.Find(uint32_t(token.value)))
+                    if (const CTagList* named = byIndex.Find(uint32_t(token.value)))
                         __builtin_prefetch(named);
         if (tags[i]->kind == TAG_KIND_EXPRESSION)
             RefreshExpressionWith(*tags[i], find);
@@ -166,11 +133,11 @@ void RefreshExpressionTags(const std::unique_ptr<CTagList>* tags, size_t count,
 
 void RefreshAllExpressionTags(CTagPtrList& list) {
     // One table of g_TagDatabase for all the tags: a whole database loads in linear time.
-    CTagIndexTable table;
-    table.Reserve(g_TagDatabase.size());
-    for (const auto& tag : g_TagDatabase)
-        table.Add(tag.get());
-    RefreshExpressionTags(list.data(), list.size(), table);
+    RefreshAllExpressionTags(list, CTagIndexTable(g_TagDatabase));
+}
+
+void RefreshAllExpressionTags(CTagPtrList& list, const CTagIndexTable& byIndex) {
+    RefreshExpressionTags(list.data(), list.size(), byIndex);
 }
 
 void AdjustTagUseCounts(CTagDialogUtilities& tags, bool increment, bool useCopy,

@@ -15,7 +15,7 @@ ITagPlcInfo* GetTagPlcInfo() { return g_tagPlcInfo; }
 void SetTagAddressService(ITagAddressService* service) { g_tagAddressService = service; }
 ITagAddressService* GetTagAddressService() { return g_tagAddressService; }
 
-// The members' initialisers give every field the default that Reset() gives it.
+// The members' own initial values are those Reset gives.
 CTagList::CTagList() = default;
 
 CTagList::CTagList(const CTagList& other)
@@ -175,6 +175,109 @@ void DeleteAllTags(CTagPtrList& list)
         list[i].reset();
     }
     list.clear();
+}
+
+namespace {
+// Indexes are 16-bit in every file; a larger one, should a list hold it, goes beside the table.
+constexpr uint32_t kIndexTableLimit = 65536;
+}
+
+CTagIndexTable::CTagIndexTable(const CTagPtrList& list)
+{
+    Reserve(list.size());
+    for (const auto& tag : list)
+        if (tag)
+            Add(tag.get());
+}
+
+void CTagIndexTable::Reserve(size_t count)
+{
+    const size_t size = std::min<size_t>(count + 1, kIndexTableLimit);
+    if (m_table.size() < size)
+        m_table.resize(size, nullptr);
+}
+
+void CTagIndexTable::Add(CTagList* tag)
+{
+    const uint32_t index = tag->index;
+    if (index >= kIndexTableLimit) {
+        m_beyond.emplace(index, tag);
+        return;
+    }
+    if (index >= m_table.size())
+        m_table.resize(index + 1, nullptr);
+    if (!m_table[index])
+        m_table[index] = tag;
+}
+
+void CTagNameTable::Reserve(size_t count)
+{
+    m_entries.reserve(count);
+    size_t slots = 16;
+    while (slots < 2 * count)
+        slots *= 2;
+    if (slots <= m_slots.size())
+        return;
+    m_slots.assign(slots, 0);
+    for (uint32_t i = 0; i < m_entries.size(); ++i)
+        Place(i);
+}
+
+void CTagNameTable::Place(uint32_t entry)
+{
+    const size_t mask = m_slots.size() - 1;
+    const size_t hash = m_entries[entry].hash;
+    size_t at = hash & mask;
+    while (m_slots[at] != 0)
+        at = (at + 1) & mask;
+    m_slots[at] = (uint64_t(hash >> 32) << 32) | (uint64_t(entry) + 1);
+}
+
+const CTagNameTable::Entry* CTagNameTable::FindEntry(std::string_view name, size_t hash) const
+{
+    if (m_slots.empty())
+        return nullptr;
+    const size_t mask = m_slots.size() - 1;
+    const uint64_t high = uint64_t(hash >> 32) << 32;
+    for (size_t at = hash & mask; m_slots[at] != 0; at = (at + 1) & mask) {
+        if ((m_slots[at] & 0xFFFFFFFF00000000ULL) != high)
+            continue;
+        const Entry& entry = m_entries[size_t(m_slots[at] & 0xFFFFFFFFULL) - 1];
+        if (entry.name == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+bool CTagNameTable::Add(std::string name, CTagList* tag)
+{
+    const size_t hash = Hash(name);
+    if (FindEntry(name, hash))
+        return false;
+    if (2 * (m_entries.size() + 1) > m_slots.size())
+        Reserve(std::max<size_t>(2 * m_entries.size(), 16));
+    m_entries.push_back({std::move(name), tag, hash});
+    Place(uint32_t(m_entries.size() - 1));
+    return true;
+}
+
+CTagList* CTagNameTable::Find(std::string_view name) const
+{
+    const Entry* entry = FindEntry(name, Hash(name));
+    return entry ? entry->tag : nullptr;
+}
+
+void CTagNameTable::Forget(std::string_view name, const CTagList* tag)
+{
+    Entry* entry = const_cast<Entry*>(FindEntry(name, Hash(name)));
+    if (entry && entry->tag == tag)
+        entry->tag = nullptr;
+}
+
+CTagList* CTagIndexTable::FindBeyond(uint32_t index) const
+{
+    const auto found = m_beyond.find(index);
+    return found == m_beyond.end() ? nullptr : found->second;
 }
 
 void ClearTagUsage(CTagPtrList& list)

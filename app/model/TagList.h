@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -141,20 +142,69 @@ void RenameTagInExpressions(int* rows, int* count, CTagPtrList& list, const std:
                             const std::string& newName);
 void RefreshAllExpressionTags(CTagPtrList& list);
 
-// The first tag of each index among the tags added, as FindTagByIndex finds it in a list.
+// The tags of a list by index, the first tag of each index as a search of the list finds it:
+// for the jobs that look thousands of tags up at once. Indexes are 16-bit in every file, so a
+// table holds them; a larger one, should a list hold it, goes into a map beside the table.
+// Built from the list as it stands; a change to the list afterwards is not seen.
 class CTagIndexTable {
 public:
-    // Room for indexes up to about `count` at once.
+    CTagIndexTable() = default;
+    explicit CTagIndexTable(const CTagPtrList& list);
+    // Room for indexes up to about `count` at once, for a table filled by Add.
     void Reserve(size_t count);
     // A later tag of an index already added is not taken.
-    void Add(const CTagList* tag);
-    const CTagList* Find(uint32_t index) const;
+    void Add(CTagList* tag);
+    // The tag of that index, or null.
+    CTagList* Find(uint32_t index) const
+    {
+        if (index < m_table.size())
+            return m_table[index];
+        return m_beyond.empty() ? nullptr : FindBeyond(index);
+    }
 
 private:
-    std::vector<const CTagList*> m_byIndex;
-    std::unordered_map<uint32_t, const CTagList*> m_beyond; // indexes past the table
+    CTagList* FindBeyond(uint32_t index) const;
+
+    std::vector<CTagList*> m_table;
+    std::unordered_map<uint32_t, CTagList*> m_beyond;
 };
-// RefreshAllExpressionTags for `count` tags from `tags` on, with `table` holding the tags of
-// g_TagDatabase.
+
+// RefreshAllExpressionTags with the tags of g_TagDatabase looked up in a table of it made by
+// the caller.
+void RefreshAllExpressionTags(CTagPtrList& list, const CTagIndexTable& byIndex);
+// The same for `count` tags from `tags` on.
 void RefreshExpressionTags(const std::unique_ptr<CTagList>* tags, size_t count,
-                           const CTagIndexTable& table);
+                           const CTagIndexTable& byIndex);
+
+// Tags by name for the jobs that look up thousands of names at once; the caller gives every
+// name in one form (upper case for a lookup without regard to case). The first tag of a name
+// stays. The names sit in one array in the order they came and an open-addressing table of
+// their hashes leads to them, so a name that is not there is mostly told by the table alone.
+class CTagNameTable {
+public:
+    // Room for `count` names without growing.
+    void Reserve(size_t count);
+    // Adds the name with its tag unless the name is there; true when added.
+    bool Add(std::string name, CTagList* tag);
+    // The tag of the name; null when the name is absent or forgotten.
+    CTagList* Find(std::string_view name) const;
+    bool Contains(std::string_view name) const { return FindEntry(name, Hash(name)) != nullptr; }
+    // The name stops finding anything when it belongs to `tag`; it still counts as present.
+    void Forget(std::string_view name, const CTagList* tag);
+    size_t Size() const { return m_entries.size(); }
+
+private:
+    struct Entry {
+        std::string name;
+        CTagList* tag;
+        size_t hash;
+    };
+    static size_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
+    // The entry of the name, or null.
+    const Entry* FindEntry(std::string_view name, size_t hash) const;
+    void Place(uint32_t entry);
+
+    std::vector<Entry> m_entries;
+    // 0 for a free slot, else the high half of the hash over the entry's position plus one.
+    std::vector<uint64_t> m_slots;
+};

@@ -175,6 +175,11 @@ uint32_t GetDefaultDataType(uint32_t addressType)
 
 std::string GetDataTypeCodeName(uint32_t dataType)
 {
+    return std::string(DataTypeCodeName(dataType));
+}
+
+std::string_view DataTypeCodeName(uint32_t dataType)
+{
     return dataType <= ASCII_STRING ? g_TagDataTypeNames[2 * dataType] : "";
 }
 

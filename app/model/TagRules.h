@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Rules that tie a tag to the object slot that refers to it. Each slot names itself by an
@@ -39,6 +40,8 @@ bool IsTagNameAllowed(const std::string& name);
 
 // The code name of a data type ("UNSIGNED_INT_16"); "" for a code above 12.
 std::string GetDataTypeCodeName(uint32_t dataType);
+// The same without a copy.
+std::string_view DataTypeCodeName(uint32_t dataType);
 
 // The data-type combo of a tag for the slot (code names, item data = type; the 8-bit types
 // left out), disabled when it holds one entry, with `selectType` selected.

@@ -63,7 +63,12 @@ int CompareNoCase8(std::string_view a, std::string_view b)
 
 bool EqualsNoCase8(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && CompareNoCase8(a, b) == 0;
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && ToLower8(a[i]) != ToLower8(b[i]))
+            return false;
+    return true;
 }
 
 bool StartsWithNoCase8(std::string_view text, std::string_view prefix)

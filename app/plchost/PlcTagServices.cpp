@@ -106,16 +106,24 @@ int CPlcTagServices::ValidateAddressPass(int plcIndex, bool showMessages, const 
     if (plc->IsControlLogixPlcFamily() || plc->IsEthernetPlcFamily())
         atr = GetAttrFilePath(plcIndex);
     // The plug-in may respell the address in place; it never needs more room than the larger
-    // of the text and an address text of its own.
-    std::vector<char> buffer(std::max<size_t>(text.size() + 1, PLC_ADDRESS_TEXT_SIZE), '\0');
-    std::copy(text.begin(), text.end(), buffer.begin());
+    // of the text and an address text of its own. Addresses are short: the room is on the
+    // stack unless the text is long.
+    const size_t room = std::max<size_t>(text.size() + 1, PLC_ADDRESS_TEXT_SIZE);
+    char small[2 * PLC_ADDRESS_TEXT_SIZE];
+    std::vector<char> large;
+    char* buffer = small;
+    if (room > sizeof small) {
+        large.resize(room);
+        buffer = large.data();
+    }
+    std::fill_n(buffer, room, '\0');
+    std::copy(text.begin(), text.end(), buffer);
     PLC_ADDRESS_INFO info{};
-    const PLC_BOOL ok = validate(&info, buffer.data(), static_cast<int>(buffer.size()),
-                                 static_cast<int>(dataType), 0, pass,
-                                 atr.empty() ? nullptr : atr.c_str());
-    buffer.back() = '\0';
+    const PLC_BOOL ok = validate(&info, buffer, static_cast<int>(room), static_cast<int>(dataType),
+                                 0, pass, atr.empty() ? nullptr : atr.c_str());
+    buffer[room - 1] = '\0';
     if (ok && out) {
-        out->text = buffer.data();
+        out->text = buffer;
         out->ioKind = info.ioKind;
         out->bytes.assign(plc->GetDetails().addressSize, 0);
         if (info.addressBytes)

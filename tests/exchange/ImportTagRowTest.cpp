@@ -298,3 +298,56 @@ TEST_F(ImportTagRowTest, HeldBackReferencesFollowTheFinalIndexes) {
 }
 
 } // namespace
+
+namespace {
+
+// The checks after the last row: the parse step's entries come first, then those of the names
+// check, then those of the syntax check, each in row order. A tag dropped for a missing name
+// can no longer be named by the rows after it; a tag that fails the syntax check (or one of a
+// later row) can, since every name is checked before any syntax.
+TEST_F(ImportTagRowTest, TheChecksAfterTheLastRowLogStepByStep) {
+    Add(TAG_KIND_INTERNAL, 1, "A", UNSIGNED_INT_16);
+    CDownloadingForOnlineProgress dialog(PROGRESS_JOB_IMPORT_TAGS_CSV);
+    const std::vector<std::pair<std::string, std::string>> rows = {
+        {"TOOBIG", "[[A]]+99999999999"},  // fails to parse
+        {"SYNBAD", "([[A]]+1))"},         // fails the syntax check
+        {"NONAME", "[[GHOST]]+1"},        // names a tag that is nowhere
+        {"USESNONAME", "[[NONAME]]+1"},   // names a tag dropped by the names check
+        {"USESTOOBIG", "[[toobig]]+1"},   // names a tag that did not parse
+        {"USESSYNBAD", "([[SYNBAD]]+1))"}, // its names are found; its syntax is not
+        {"EARLY", "(([[LATEBAD]]+1)"},    // names a later row that fails the names check
+        {"LATEBAD", "[[GHOST]]*2"},
+        {"GOOD", "[[a]]+1"}};
+    for (const auto& [name, text] : rows)
+        ASSERT_EQ(dialog.ImportTagRow({name, "UNSIGNED_INT_16", text, "", "", "", "EXPRESSION"},
+                                      false),
+                  "")
+            << name;
+    uint32_t entry = 1;
+    const std::string log = dialog.FinishTagImport(&entry);
+    const auto first = [](const std::string& name, const std::string& text) {
+        return "Tag with TagName " + name + " and expression " + text +
+               "  -- Error E08: Unable to evaluate expression.\r\nReason: ";
+    };
+    const auto missing = [](const std::string& name) {
+        return "The embedded tag " + name + " does not exist.\r\n";
+    };
+    EXPECT_EQ(log,
+              first("TOOBIG", "[[A]]+99999999999") + "Error E02: Illegal Token: Token \" 99999999999 \" value exceeds max allowed value\r\n1  \r\n" +
+                  "2  " + first("NONAME", "[[GHOST]]+1") + missing("GHOST") +
+                  "3  " + first("USESNONAME", "[[NONAME]]+1") + missing("NONAME") +
+                  "4  " + first("USESTOOBIG", "[[toobig]]+1") + missing("toobig") +
+                  "5  " + first("LATEBAD", "[[GHOST]]*2") + missing("GHOST") +
+                  "6  " + first("SYNBAD", "([[A]]+1))") + "Unbalanced parentheses.\r\n" +
+                  "7  " + first("USESSYNBAD", "([[SYNBAD]]+1))") + "Unbalanced parentheses.\r\n" +
+                  "8  " + first("EARLY", "(([[LATEBAD]]+1)") + "Unbalanced parentheses.\r\n");
+    EXPECT_EQ(entry, 9u);
+    EXPECT_TRUE(dialog.m_lstHeldBack.empty());
+    ASSERT_EQ(g_TagDatabase.size(), 2u);
+    ASSERT_NE(Find("GOOD"), nullptr);
+    EXPECT_EQ(Find("GOOD")->tokens[0].value, 1);
+    EXPECT_EQ(Find("GOOD")->expressionText, "A+1");
+    EXPECT_EQ(Find("A")->useCount, 1u);
+}
+
+} // namespace

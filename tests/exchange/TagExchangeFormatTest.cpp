@@ -5,6 +5,8 @@
 #include "TagExchange.h"
 #include "TagExchangeFixture.h"
 #include "ValueTypes.h"
+#include "Vocabulary.h"
+#include "Text8.h"
 
 #include <QCryptographicHash>
 
@@ -136,6 +138,50 @@ TEST_F(TagExchangeTest, SplitsCsvLines) {
         expected.insert(expected.end(), c.fields.begin(), c.fields.end());
         EXPECT_EQ(fields, expected) << c.line;
     }
+}
+
+// A quoted field doubles every quote wherever it stands and reads back as the same text.
+TEST_F(TagExchangeTest, QuotedFieldsReadBackWhole) {
+    const struct {
+        const char* text;
+        const char* quoted;
+    } cases[] = {
+        {"plain", "\"plain\""},
+        {"\"", "\"\"\"\""},
+        {"\"\"", "\"\"\"\"\"\""},
+        {"\"lead", "\"\"\"lead\""},
+        {"trail\"", "\"trail\"\"\""},
+        {"a\"b\"\"c, d", "\"a\"\"b\"\"\"\"c, d\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(QuoteCsvField(c.text), c.quoted) << c.text;
+        EXPECT_EQ(QuoteCsvFieldIfNeeded(c.text),
+                  std::string(c.text) == "plain" ? "plain" : c.quoted)
+            << c.text;
+        Fields fields;
+        SplitCsvLine(std::string(c.quoted) + ",next", fields);
+        EXPECT_EQ(fields, (Fields{c.text, "next"})) << c.text;
+    }
+    EXPECT_EQ(QuoteCsvField(""), "");
+}
+
+// Both names of every data type read back as that type in any case, NOTHING as none, and a
+// name of another length or spelling as none.
+TEST_F(TagExchangeTest, EveryDataTypeNameReadsBackAsItsType) {
+    for (int type = 0; type < kTagDataTypeCount; ++type)
+        for (int form = 0; form < 2; ++form) {
+            const std::string name = g_TagDataTypeNames[2 * type + form];
+            std::string lower = name;
+            for (char& c : lower)
+                c = ToLower8(c);
+            const int expected = type == NOTHING ? -1 : type;
+            EXPECT_EQ(TagDataTypeFromName(name), expected) << name;
+            EXPECT_EQ(TagDataTypeFromName(ToUpper8(name)), expected) << name;
+            EXPECT_EQ(TagDataTypeFromName(lower), expected) << name;
+            EXPECT_EQ(TagDataTypeFromName(name + " "), -1) << name;
+            EXPECT_EQ(TagDataTypeFromName(name.substr(1)), -1) << name;
+        }
+    EXPECT_EQ(TagDataTypeFromName(""), -1);
 }
 
 TEST_F(TagExchangeTest, CellTextsOfARange) {

@@ -193,6 +193,54 @@ TEST_F(TagListTest, ListOperations)
     EXPECT_TRUE(b.empty());
 }
 
+// The index table finds the first tag of an index as a search of the list does, also for
+// indexes beyond the 16-bit range, and nothing for an index no tag has.
+TEST_F(TagListTest, IndexTableFindsTheFirstTagOfEachIndex)
+{
+    CTagPtrList list;
+    Add(list, 7, "First");
+    Add(list, 7, "Second");
+    Add(list, 70000, "Far");
+    Add(list, 70000, "Farther");
+    list.push_back(nullptr);
+    Add(list, 2, "Low");
+    const CTagIndexTable table(list);
+    EXPECT_EQ(table.Find(7), list[0].get());
+    EXPECT_EQ(table.Find(70000), list[2].get());
+    EXPECT_EQ(table.Find(2), list[5].get());
+    for (uint32_t absent : {0u, 1u, 8u, 65535u, 65536u, 70001u})
+        EXPECT_EQ(table.Find(absent), nullptr) << absent;
+    EXPECT_EQ(CTagIndexTable().Find(7), nullptr);
+}
+
+// The name table keeps the first tag of a name, tells an absent name, grows past many names
+// without losing one, and a forgotten name finds nothing but still counts as present.
+TEST_F(TagListTest, NameTableKeepsTheFirstTagOfEachName)
+{
+    CTagPtrList list;
+    CTagNameTable table;
+    EXPECT_EQ(table.Find("A"), nullptr);
+    EXPECT_FALSE(table.Contains("A"));
+    for (uint32_t i = 1; i <= 5000; ++i)
+        ASSERT_TRUE(table.Add("T" + std::to_string(i), Add(list, i, "T" + std::to_string(i))));
+    CTagList* other = Add(list, 9000, "T17");
+    EXPECT_FALSE(table.Add("T17", other));
+    EXPECT_EQ(table.Size(), 5000u);
+    for (uint32_t i = 1; i <= 5000; ++i)
+        ASSERT_EQ(table.Find("T" + std::to_string(i)), list[i - 1].get()) << i;
+    EXPECT_EQ(table.Find("t17"), nullptr); // the caller gives one form of every name
+    EXPECT_EQ(table.Find("T0"), nullptr);
+    EXPECT_EQ(table.Find(""), nullptr);
+
+    table.Forget("T17", other); // not its tag: nothing changes
+    EXPECT_EQ(table.Find("T17"), list[16].get());
+    table.Forget("T17", list[16].get());
+    EXPECT_EQ(table.Find("T17"), nullptr);
+    EXPECT_TRUE(table.Contains("T17"));
+    EXPECT_FALSE(table.Add("T17", other));
+    EXPECT_EQ(table.Find("T18"), list[17].get());
+}
+
 TEST_F(TagListTest, ResolveDestinationName)
 {
     CTagPtrList db, imported;
