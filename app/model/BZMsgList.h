@@ -39,6 +39,8 @@ public:
 
     int GetCount() const { return static_cast<int>(m_messages.size()); }
     CBZMsg GetAt(int index);
+    // The number of the message at `index`, without making the message.
+    uint16_t NumberAt(int index) const { return m_messages[static_cast<size_t>(index)].number; }
     bool Find(uint16_t number);
     // Whether a message carries the number (the cached index is left alone).
     bool Contains(uint16_t number) const { return m_present[number]; }

@@ -158,8 +158,10 @@ void CGRDProMsgListCtrl::SetMessageRow(const CBZMsg& message, int row) {
         m_model->Reset();
         emit RowsChanged();
         // The list keeps the message where its order puts it.
-        for (int r = 0; r < m_model->rowCount(); ++r)
-            if (NumberAt(r) == message.number) {
+        // The numbers alone: a loaded list makes no message to find a row.
+        const CBZMsgList& list = List();
+        for (int r = 0; r < m_model->rowCount() && r < list.GetCount(); ++r)
+            if (list.NumberAt(r) == message.number) {
                 row = r;
                 break;
             }

@@ -19,8 +19,10 @@ namespace {
 std::vector<int> Numbers(CBZMsgList& list)
 {
     std::vector<int> v;
-    for (int i = 0; i < list.GetCount(); ++i)
+    for (int i = 0; i < list.GetCount(); ++i) {
         v.push_back(list.GetAt(i).number);
+        EXPECT_EQ(list.NumberAt(i), v.back()) << "at " << i;
+    }
     return v;
 }
 
