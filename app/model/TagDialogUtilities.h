@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class CTagDialogUtilities;
@@ -145,6 +146,21 @@ public:
     int ValidateAddress(std::string& address, uint32_t dataType,
                         std::vector<uint8_t>* addressBytes, uint32_t* ioType,
                         uint32_t addressType, int ioCheck, int plcIndex, bool showMessages);
+    // The same into the address bytes of a tag (a template, so that a null pointer still
+    // means the form above).
+    template <typename Bytes>
+        requires std::is_same_v<Bytes, CAddressBytes>
+    int ValidateAddress(std::string& address, uint32_t dataType, Bytes* addressBytes,
+                        uint32_t* ioType, uint32_t addressType, int ioCheck, int plcIndex,
+                        bool showMessages)
+    {
+        std::vector<uint8_t> bytes;
+        const int result = ValidateAddress(address, dataType, addressBytes ? &bytes : nullptr,
+                                           ioType, addressType, ioCheck, plcIndex, showMessages);
+        if (addressBytes && (result == ADDRESS_VALID || result == ADDRESS_WRONG_DATA_TYPE))
+            *addressBytes = bytes;
+        return result;
+    }
     // The address text of binary address bytes of PLC `plcIndex`; "" when refused.
     std::string RebuildAddressText(int plcIndex, const std::vector<uint8_t>& addressBytes,
                                    bool discrete);

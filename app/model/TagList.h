@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AddressBytes.h"
 #include "OpratOprand.h"
 #include "TagPlcServices.h"
 #include "TagTypes.h"
@@ -110,7 +111,7 @@ public:
     std::array<uint8_t, 4> initialValue = {0, 0, 0, 0};
     uint32_t charCount = 0;
     int32_t addressLength = -1;
-    std::vector<uint8_t> addressBytes;  // addressLength bytes when addressLength > 0
+    CAddressBytes addressBytes;  // addressLength bytes when addressLength > 0
     std::string address;
     std::string initialText;
     std::string destinationName;

@@ -272,4 +272,50 @@ TEST_F(TagListTest, RefreshTakesTheDestinationsCurrentName)
     EXPECT_EQ(expr.destinationName, "Renamed");
 }
 
+// Address bytes held in the object and on the heap (past kInlineBytes): what goes in comes
+// out through a copy, a move, a growth and a return to a short address.
+TEST(AddressBytesTest, KeepsTheBytesOnEitherSideOfTheInlineRoom)
+{
+    const size_t inlineBytes = CAddressBytes::kInlineBytes;
+    for (size_t size : {size_t(0), size_t(1), size_t(5), inlineBytes, inlineBytes + 1, size_t(40)}) {
+        std::vector<uint8_t> bytes(size);
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = uint8_t(0xA0 + i);
+        CAddressBytes held;
+        held.assign(bytes.data(), bytes.data() + bytes.size());
+        EXPECT_EQ(held, bytes) << size;
+
+        const CAddressBytes copy = held;
+        if (size > 0) {
+            held[0] = 0; // the copy keeps its own bytes
+            EXPECT_EQ(copy[0], 0xA0) << size;
+        }
+        EXPECT_EQ(copy, bytes) << size;
+
+        CAddressBytes moved = CAddressBytes(copy);
+        EXPECT_EQ(moved, bytes) << size;
+        CAddressBytes target = {9, 9};
+        target = std::move(moved);
+        EXPECT_EQ(target, bytes) << size;
+        EXPECT_TRUE(moved.empty()) << size;
+
+        // Growing past the inline room keeps the bytes and fills the rest with the value.
+        target.resize(size + inlineBytes, 7);
+        std::vector<uint8_t> grown = bytes;
+        grown.resize(size + inlineBytes, 7);
+        EXPECT_EQ(target, grown) << size;
+        EXPECT_EQ(std::vector<uint8_t>(target), grown) << size;
+
+        // Back to a short address, and then none.
+        target = {1, 2, 3};
+        target.shrink_to_fit();
+        EXPECT_EQ(target, (std::vector<uint8_t>{1, 2, 3})) << size;
+        target.clear();
+        target.shrink_to_fit();
+        EXPECT_TRUE(target.empty()) << size;
+        target.assign(size_t(3), uint8_t(4));
+        EXPECT_EQ(target, (std::vector<uint8_t>{4, 4, 4})) << size;
+    }
+}
+
 } // namespace
