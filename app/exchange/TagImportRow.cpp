@@ -260,7 +260,8 @@ std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::s
             tag->address.clear();
             tag->kind = TAG_KIND_INTERNAL;
         } else {
-            tag->expressionText = address;
+            // The cell's text is the expression's, not an address.
+            tag->expressionText = std::move(tag->address);
             tag->address.clear();
             tag->ioType = TAG_IO_READ_ONLY;
             const std::string writeTag = field(7);

@@ -213,8 +213,11 @@ void CTagIndexTable::Add(CTagList* tag)
         m_beyond.emplace(index, tag);
         return;
     }
-    if (index >= m_table.size())
-        m_table.resize(index + 1, nullptr);
+    // A table filled index by index doubles its room, rather than growing a slot a tag.
+    if (index >= m_table.size()) {
+        const size_t doubled = std::min<size_t>(2 * m_table.size(), kIndexTableLimit);
+        m_table.resize(std::max<size_t>(index + 1, doubled), nullptr);
+    }
     if (!m_table[index])
         m_table[index] = tag;
 }
