@@ -264,19 +264,30 @@ void CDownloadingForOnlineProgress::AppendHeldBackExpressions(CTagIndexTable& by
             tag->destinationIndex = moved->second;
         tag->index = finals[i];
     }
-    std::vector<CTagList*> appended;
+    // The row check's table by index, when it knows the database, takes the appended tags
+    // too; else a table is made of the whole database afterwards.
+    size_t rowTagsFrom = 0;
+    const bool rowTable = TakeRowTagsByIndex(byIndex, &rowTagsFrom);
+    const size_t appendedFrom = g_TagDatabase.size();
     for (auto& tag : m_lstHeldBack) {
         if (!tag)
             continue;
         m_appendedHeldBack.push_back(tag->index);
-        appended.push_back(tag.get());
+        // The texts are rebuilt once every tag they may name is in the database (the other
+        // expression tags keep their texts; only their names are refreshed).
+        tag->expressionText.clear();
+        if (rowTable)
+            byIndex.Add(tag.get());
         g_TagDatabase.push_back(std::move(tag));
     }
-    // The texts are rebuilt once every tag they may name is in the database (the other
-    // expression tags keep their texts; only their names are refreshed).
-    for (CTagList* tag : appended)
-        tag->expressionText.clear();
-    byIndex = CTagIndexTable(g_TagDatabase);
-    RefreshAllExpressionTags(g_TagDatabase, byIndex);
+    if (rowTable) {
+        // The tags the rows added are no expression tags: the refresh passes them over.
+        RefreshExpressionTags(g_TagDatabase.data(), rowTagsFrom, byIndex);
+        RefreshExpressionTags(g_TagDatabase.data() + appendedFrom,
+                              g_TagDatabase.size() - appendedFrom, byIndex);
+    } else {
+        byIndex = CTagIndexTable(g_TagDatabase);
+        RefreshAllExpressionTags(g_TagDatabase, byIndex);
+    }
     m_lstHeldBack.clear();
 }

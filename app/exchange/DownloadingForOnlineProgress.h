@@ -137,6 +137,10 @@ private:
     // The tag of g_TagDatabase with that upper-case name (the first), from the row check's
     // table; null when there is none.
     CTagList* DatabaseTagByUpperName(const std::string& name);
+    // Hands over the row check's table of g_TagDatabase by index, with the position from
+    // which the tags stem from rows of this import (none of them an expression tag); false,
+    // with nothing handed over, when the row check does not know the database as it stands.
+    bool TakeRowTagsByIndex(CTagIndexTable& byIndex, size_t* rowTagsFrom);
 
     QBasicTimer m_timer;
     bool m_initialized = false;

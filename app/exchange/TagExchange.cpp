@@ -213,10 +213,10 @@ uint32_t TagKindFromText(const std::string& text) {
 void SetTagInitialValueFromText(CTagList& tag, const std::string& value,
                                 const std::string& retentive) {
     tag.ClearInitialValue();
-    const std::string valueText = Trim8(value);
-    const std::string retentiveText = Trim8(retentive);
-    if (valueText.empty() && retentiveText.empty())
+    const std::string_view retentiveText = TrimView8(retentive);
+    if (TrimView8(value).empty() && retentiveText.empty())
         return;
+    const std::string valueText = Trim8(value);
     if (tag.dataType == ASCII_STRING) {
         if (valueText.size() <= tag.charCount) {
             tag.initialText = valueText;
@@ -233,7 +233,7 @@ void SetTagInitialValueFromText(CTagList& tag, const std::string& value,
         tag.retentive = EqualsNoCase8(retentiveText, "YES") ? 1 : 0;
 }
 
-int TagDataTypeFromName(const std::string& text) {
+int TagDataTypeFromName(std::string_view text) {
     // Both names of every type in type order, each with its length, made once: a row's text
     // is compared only with the names of its own length.
     static const auto names = [] {

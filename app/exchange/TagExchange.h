@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CSheetArray;
@@ -66,4 +67,4 @@ void SetTagInitialValueFromText(CTagList& tag, const std::string& value,
 
 // The data type whose code or display name equals the text without regard to case (NOTHING
 // is never found); -1 when none.
-int TagDataTypeFromName(const std::string& text);
+int TagDataTypeFromName(std::string_view text);

@@ -65,13 +65,16 @@ int AddressSize(int plc) {
 } // namespace
 
 // What the row check knows of g_TagDatabase between rows of one import: the tags by upper-
-// case name and the highest index. Rebuilt whenever the database changed under it. Also the
-// names of the expression rows held back so far.
+// case name and by index, the highest index, and where the tags the rows added begin.
+// Rebuilt whenever the database changed under it. Also the names of the expression rows held
+// back so far.
 struct TAG_ROW_CACHE {
     size_t size = size_t(-1);
     const void* first = nullptr;
     CTagNameTable byName;
+    CTagIndexTable byIndex;
     uint32_t highest = 0;
+    size_t rowTagsFrom = 0;
     CTagNameTable heldBackNames;
 };
 
@@ -84,9 +87,14 @@ TAG_ROW_CACHE& Fresh(std::shared_ptr<TAG_ROW_CACHE>& cache, const CTagPtrList& h
     if (cache->size != g_TagDatabase.size() || cache->first != first) {
         cache->byName = CTagNameTable();
         cache->byName.Reserve(g_TagDatabase.size());
+        cache->byIndex = CTagIndexTable();
+        cache->byIndex.Reserve(g_TagDatabase.size());
         for (auto& tag : g_TagDatabase)
-            if (tag)
+            if (tag) {
                 cache->byName.Add(ToUpper8(tag->name), tag.get());
+                cache->byIndex.Add(tag.get());
+            }
+        cache->rowTagsFrom = g_TagDatabase.size();
         CTagDialogUtilities tags;
         cache->highest = tags.GetHighestTagIndex(false);
         cache->size = g_TagDatabase.size();
@@ -103,6 +111,21 @@ CTagList* CDownloadingForOnlineProgress::DatabaseTagByUpperName(const std::strin
     return Fresh(m_rowCache, m_lstHeldBack).byName.Find(name);
 }
 
+bool CDownloadingForOnlineProgress::TakeRowTagsByIndex(CTagIndexTable& byIndex,
+                                                       size_t* rowTagsFrom) {
+    if (!m_rowCache)
+        return false;
+    TAG_ROW_CACHE& cache = *m_rowCache;
+    const void* first = g_TagDatabase.empty() ? nullptr : g_TagDatabase.front().get();
+    if (cache.size != g_TagDatabase.size() || cache.first != first)
+        return false;
+    byIndex = std::move(cache.byIndex);
+    *rowTagsFrom = cache.rowTagsFrom;
+    // Without its table the cache is made anew at its next use.
+    cache.size = size_t(-1);
+    return true;
+}
+
 std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::string>& row,
                                                         bool sameNameAndType) {
     static const std::string none;
@@ -113,7 +136,7 @@ std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::s
     CTagDialogUtilities tags;
 
     const uint32_t kind = TagKindFromText(field(6));
-    const std::string name = ToUpper8(Trim8(field(0)));
+    std::string name = ToUpper8(TrimView8(field(0)));
     if (name.empty())
         return S(IDS_TAGX_NAME_EMPTY) + kCrLf + kCrLf;
     if (name.size() > kMaxTagNameLength)
@@ -121,7 +144,9 @@ std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::s
                      LoadFormattedString(IDS_TAG_NAME_TOO_LONG, int(kMaxTagNameLength)));
     std::string address = Trim8(field(2));
 
-    CTagList* const found = cache.byName.Find(name);
+    // One hash of the name serves both tables and the add of a new tag.
+    const size_t nameHash = CTagNameTable::Hash(name);
+    CTagList* const found = cache.byName.Find(name, nameHash);
     if (found && !sameNameAndType)
         return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_TAGX_UNABLE_TO_ADD,
                      S(IDS_TAGX_ALREADY_THERE));
@@ -196,7 +221,7 @@ std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::s
 
     // A name taken by an expression row held back earlier in this import: refused, so that
     // names stay unique once the held-back tags are appended.
-    if (cache.heldBackNames.Contains(name))
+    if (cache.heldBackNames.Contains(name, nameHash))
         return Entry(name,
                      kind == TAG_KIND_EXPRESSION ? IDS_TAGX_AND_EXPRESSION : IDS_TAGX_AND_ADDRESS,
                      address, IDS_TAGX_UNABLE_TO_ADD, S(IDS_TAGX_HELD_BACK_DUPLICATE));
@@ -208,7 +233,7 @@ std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::s
                S(IDS_TAGX_UNABLE_TO_ADD) + kCrLf + S(IDS_CONVERT_REASON) + ": " +
                S(IDS_TAGDB_MAX_LIMIT) + kCrLf + kCrLf;
     std::string entry;
-    const std::string typeText = Trim8(field(1));
+    const std::string_view typeText = TrimView8(field(1));
     int type = typeText.empty() ? -1 : TagDataTypeFromName(typeText);
     if (type < 0) {
         address.clear();
@@ -235,7 +260,8 @@ std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::s
             tag->address.clear();
             tag->kind = TAG_KIND_INTERNAL;
         } else {
-            tag->expressionText = address;
+            // The cell's text is the expression's, not an address.
+            tag->expressionText = std::move(tag->address);
             tag->address.clear();
             tag->ioType = TAG_IO_READ_ONLY;
             const std::string writeTag = field(7);
@@ -259,7 +285,7 @@ std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::s
             } else {
                 tag->kind = TAG_KIND_EXPRESSION;
                 tag->index += uint32_t(m_lstHeldBack.size());
-                cache.heldBackNames.Add(name, tag.get());
+                cache.heldBackNames.Add(std::move(name), nameHash, tag.get());
                 m_lstHeldBack.push_back(std::move(tag));
                 return entry;
             }
@@ -271,7 +297,8 @@ std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::s
             sizePlc = 1;
         if (!PlcSelected(sizePlc))
             return entry; // no PLC is selected: nothing is kept
-        std::vector<uint8_t> bytes(size_t(AddressSize(sizePlc)), 0);
+        // The check hands back the bytes of an accepted address, which the tag takes over.
+        std::vector<uint8_t> bytes;
         int plc = PlcSelected(int(kind)) ? int(kind) : 1;
         uint32_t io = TAG_IO_READ_WRITE;
         std::string checked = address;
@@ -280,14 +307,14 @@ std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::s
             plc = 1;
             checked = address;
             io = TAG_IO_READ_WRITE;
-            bytes.assign(size_t(AddressSize(1)), 0);
+            bytes.clear();
             result = tags.ValidateAddress(checked, uint32_t(type), &bytes, &io, 1, 2, plc, false);
         }
         tag->ioType = result == ADDRESS_VALID ? io : TAG_IO_READ_WRITE;
         if (result == ADDRESS_VALID) {
             tag->kind = uint32_t(plc);
-            tag->address = checked;
-            tag->SetAddressBytes(uint32_t(bytes.size()), bytes.data());
+            tag->address = std::move(checked);
+            tag->TakeAddressBytes(std::move(bytes));
         } else {
             entry = Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
                           AddressReason(result), IDS_CONVERT_MADE_INTERNAL);
@@ -308,7 +335,8 @@ std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::s
     SetTagInitialValueFromText(*tag, field(4), field(5));
     tag->index += uint32_t(m_lstHeldBack.size());
     cache.highest = std::max(cache.highest, tag->index);
-    cache.byName.Add(name, tag.get());
+    cache.byName.Add(std::move(name), nameHash, tag.get());
+    cache.byIndex.Add(tag.get());
     g_TagDatabase.push_back(std::move(tag));
     cache.size = g_TagDatabase.size();
     cache.first = g_TagDatabase.front().get();

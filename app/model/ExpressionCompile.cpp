@@ -446,13 +446,15 @@ bool CompileTokens(const CTokenList& tokens, bool hasDestination, uint32_t desti
 }
 
 bool CountPostfixWords(const CTokenList& tokens, size_t* count) {
-    // Both forms get their whole room at once: no expression grows past the word limit.
-    ExpressionWords infix;
+    // Both forms get their whole room once and keep it from call to call, as the checks
+    // after an import count the words of thousands of expressions: no expression grows
+    // past the word limit.
+    thread_local ExpressionWords infix, postfix;
+    infix.clear();
     infix.reserve(kExpressionWordLimit);
     if (EncodeQuietly(tokens, infix) != EncodeError::None)
         return false;
     infix.push_back(TOK_END);
-    ExpressionWords postfix;
     postfix.reserve(kExpressionWordLimit);
     if (InfixToPostfix(infix, postfix) != WORD_FORM_DONE)
         return false;

@@ -25,7 +25,8 @@ int CTagDialogUtilities::ValidateAddress(std::string& address, uint32_t dataType
                                          std::vector<uint8_t>* addressBytes, uint32_t* ioType,
                                          uint32_t addressType, int ioCheck, int plcIndex,
                                          bool showMessages) {
-    address = Trim8(address);
+    if (const std::string_view trimmed = TrimView8(address); trimmed.size() != address.size())
+        address = std::string(trimmed);
     if (address.empty())
         return ADDRESS_EMPTY;
     ITagAddressService* plcs = GetTagAddressService();
@@ -35,13 +36,14 @@ int CTagDialogUtilities::ValidateAddress(std::string& address, uint32_t dataType
         return ADDRESS_INVALID;
 
     // Pass 0 decides whether the text is an address of this PLC at all, pass 1 whether it
-    // suits the data type; each pass gets a fresh record.
+    // suits the data type; each pass gets a fresh record. The bytes are those of pass 0.
     PLC_ADDRESS_CHECK first;
     if (plcs->ValidateAddressPass(plcIndex, showMessages, address, dataType, 0, &first) !=
         PLUGIN_CALL_DONE)
         return ADDRESS_INVALID;
     int result = ADDRESS_WRONG_DATA_TYPE;
     PLC_ADDRESS_CHECK second;
+    second.withBytes = false;
     if (plcs->ValidateAddressPass(plcIndex, showMessages, address, dataType, 1, &second) ==
         PLUGIN_CALL_DONE)
         result = ADDRESS_VALID;

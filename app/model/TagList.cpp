@@ -126,6 +126,15 @@ void CTagList::SetAddressBytes(uint32_t length, const uint8_t* bytes)
         addressBytes.assign(length, 0);
 }
 
+void CTagList::TakeAddressBytes(std::vector<uint8_t>&& bytes)
+{
+    FreeAddressBytes();
+    if (bytes.empty())
+        return;
+    addressLength = static_cast<int32_t>(bytes.size());
+    addressBytes = std::move(bytes);
+}
+
 uint32_t CTagList::GetValueSize() const
 {
     return dataType == ASCII_STRING ? charCount : NumericValueSize(dataType);
@@ -204,8 +213,11 @@ void CTagIndexTable::Add(CTagList* tag)
         m_beyond.emplace(index, tag);
         return;
     }
-    if (index >= m_table.size())
-        m_table.resize(index + 1, nullptr);
+    // A table filled index by index doubles its room, rather than growing a slot a tag.
+    if (index >= m_table.size()) {
+        const size_t doubled = std::min<size_t>(2 * m_table.size(), kIndexTableLimit);
+        m_table.resize(std::max<size_t>(index + 1, doubled), nullptr);
+    }
     if (!m_table[index])
         m_table[index] = tag;
 }
@@ -249,9 +261,8 @@ const CTagNameTable::Entry* CTagNameTable::FindEntry(std::string_view name, size
     return nullptr;
 }
 
-bool CTagNameTable::Add(std::string name, CTagList* tag)
+bool CTagNameTable::Add(std::string name, size_t hash, CTagList* tag)
 {
-    const size_t hash = Hash(name);
     if (FindEntry(name, hash))
         return false;
     if (2 * (m_entries.size() + 1) > m_slots.size())
@@ -259,12 +270,6 @@ bool CTagNameTable::Add(std::string name, CTagList* tag)
     m_entries.push_back({std::move(name), tag, hash});
     Place(uint32_t(m_entries.size() - 1));
     return true;
-}
-
-CTagList* CTagNameTable::Find(std::string_view name) const
-{
-    const Entry* entry = FindEntry(name, Hash(name));
-    return entry ? entry->tag : nullptr;
 }
 
 void CTagNameTable::Forget(std::string_view name, const CTagList* tag)

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CByteFile;
@@ -70,6 +71,8 @@ public:
     void FreeAddressBytes();
     // Takes `length` bytes (zeros when `bytes` is null); 0 leaves no buffer.
     void SetAddressBytes(uint32_t length, const uint8_t* bytes);
+    // The same for bytes the caller hands over whole, without copying them.
+    void TakeAddressBytes(std::vector<uint8_t>&& bytes);
 
     uint32_t GetValueSize() const;
     std::string GetDataTypeName() const;
@@ -186,10 +189,27 @@ public:
     // Room for `count` names without growing.
     void Reserve(size_t count);
     // Adds the name with its tag unless the name is there; true when added.
-    bool Add(std::string name, CTagList* tag);
+    bool Add(std::string name, CTagList* tag)
+    {
+        const size_t hash = Hash(name);
+        return Add(std::move(name), hash, tag);
+    }
     // The tag of the name; null when the name is absent or forgotten.
-    CTagList* Find(std::string_view name) const;
-    bool Contains(std::string_view name) const { return FindEntry(name, Hash(name)) != nullptr; }
+    CTagList* Find(std::string_view name) const { return Find(name, Hash(name)); }
+    bool Contains(std::string_view name) const { return Contains(name, Hash(name)); }
+    // The same with the name's Hash computed once by the caller, for a name looked up in more
+    // than one table or looked up and then added.
+    static size_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
+    bool Add(std::string name, size_t hash, CTagList* tag);
+    CTagList* Find(std::string_view name, size_t hash) const
+    {
+        const Entry* entry = FindEntry(name, hash);
+        return entry ? entry->tag : nullptr;
+    }
+    bool Contains(std::string_view name, size_t hash) const
+    {
+        return FindEntry(name, hash) != nullptr;
+    }
     // The name stops finding anything when it belongs to `tag`; it still counts as present.
     void Forget(std::string_view name, const CTagList* tag);
     size_t Size() const { return m_entries.size(); }
@@ -200,7 +220,6 @@ private:
         CTagList* tag;
         size_t hash;
     };
-    static size_t Hash(std::string_view name) { return std::hash<std::string_view>()(name); }
     // The entry of the name, or null.
     const Entry* FindEntry(std::string_view name, size_t hash) const;
     void Place(uint32_t entry);

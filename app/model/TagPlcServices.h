@@ -44,6 +44,7 @@ struct PLC_ADDRESS_CHECK {
     int ioKind = 0;             // 0 read/write, 1 read-only, 2 write-only
     std::vector<uint8_t> bytes; // the binary address, the PLC's address size
     std::string text;           // the address as the plug-in left it (it may respell it)
+    bool withBytes = true;      // false: the caller reads no bytes, which may stay empty
 };
 
 // One PLC tag as the plug-in's address order sees it.

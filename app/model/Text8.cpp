@@ -1,5 +1,7 @@
 #include "Text8.h"
 
+#include <array>
+
 char ToUpper8(char c)
 {
     const auto u = static_cast<unsigned char>(c);
@@ -34,9 +36,17 @@ char ToLower8(char c)
 
 std::string ToUpper8(std::string_view text)
 {
+    // Every character through a table of the upper cases above, made once: names are upper-
+    // cased by the thousand for lookups without regard to case.
+    static const auto upper = [] {
+        std::array<char, 256> table{};
+        for (int c = 0; c < 256; ++c)
+            table[size_t(c)] = ToUpper8(static_cast<char>(c));
+        return table;
+    }();
     std::string out(text);
     for (char& c : out)
-        c = ToUpper8(c);
+        c = upper[static_cast<unsigned char>(c)];
     return out;
 }
 

@@ -125,9 +125,11 @@ int CPlcTagServices::ValidateAddressPass(int plcIndex, bool showMessages, const 
     if (ok && out) {
         out->text = buffer;
         out->ioKind = info.ioKind;
-        out->bytes.assign(plc->GetDetails().addressSize, 0);
-        if (info.addressBytes)
-            std::copy_n(info.addressBytes, out->bytes.size(), out->bytes.begin());
+        if (out->withBytes) {
+            out->bytes.assign(plc->GetDetails().addressSize, 0);
+            if (info.addressBytes)
+                std::copy_n(info.addressBytes, out->bytes.size(), out->bytes.begin());
+        }
     }
     delete[] info.addressBytes;
     return ok ? PLUGIN_CALL_DONE : PLUGIN_CALL_REFUSED;

@@ -351,3 +351,52 @@ TEST_F(ImportTagRowTest, TheChecksAfterTheLastRowLogStepByStep) {
 }
 
 } // namespace
+
+namespace {
+
+// After the append, the expression tags the database held before the import have their names
+// refreshed, and the appended ones count a use of every tag they name, those of earlier rows
+// too; also when a tag joined the database between the last row and the checks.
+TEST_F(ImportTagRowTest, TheAppendRefreshesOldExpressionsAndCountsUsesOfRowTags) {
+    for (const bool joinedAfterRows : {false, true}) {
+        SCOPED_TRACE(joinedAfterRows ? "a tag joined after the rows" : "rows only");
+        DeleteAllTags(g_TagDatabase);
+        Add(TAG_KIND_INTERNAL, 1, "A");
+        CTagList* old = Add(TAG_KIND_EXPRESSION, 2, "OLD");
+        COpratOprand named(TOK_TAG);
+        named.value = 1;
+        named.name = "STALE";
+        old->tokens = {named};
+        old->expressionText = "STALE";
+        old->noDestination = 0;
+        old->destinationIndex = 1;
+        old->destinationName = "STALE";
+        CDownloadingForOnlineProgress dialog(PROGRESS_JOB_IMPORT_TAGS_CSV);
+        EXPECT_EQ(dialog.ImportTagRow({"B", "UNSIGNED_INT_16", "", "", "", "", "INTERNAL"}, false),
+                  "");
+        EXPECT_EQ(dialog.ImportTagRow({"E", "UNSIGNED_INT_16", "[[OLD]]+[[B]]", "", "", "",
+                                       "EXPRESSION", "[[A]]"},
+                                      false),
+                  "");
+        if (joinedAfterRows)
+            Add(TAG_KIND_INTERNAL, 50, "C");
+        uint32_t entry = 1;
+        EXPECT_EQ(dialog.FinishTagImport(&entry), "");
+        ASSERT_NE(Find("E"), nullptr);
+        const CTagList& e = *Find("E");
+        EXPECT_EQ(e.index, joinedAfterRows ? 51u : 4u);
+        ASSERT_EQ(e.tokens.size(), 3u);
+        EXPECT_EQ(e.tokens[0].value, 2);
+        EXPECT_EQ(e.tokens[2].value, int(Find("B")->index));
+        EXPECT_EQ(e.expressionText, "OLD+B");
+        EXPECT_EQ(e.destinationIndex, 1u);
+        EXPECT_EQ(old->tokens[0].name, "A");
+        EXPECT_EQ(old->destinationName, "A");
+        EXPECT_EQ(old->expressionText, "STALE"); // kept: only the names are refreshed
+        EXPECT_EQ(Find("OLD")->useCount, 1u);
+        EXPECT_EQ(Find("B")->useCount, 1u);
+        EXPECT_EQ(Find("A")->useCount, 1u);
+    }
+}
+
+} // namespace
