@@ -444,8 +444,7 @@ bool CGRDProExcelUtil::TakeItemGroups(size_t firstCell, int count,
         const std::string& name = groups[k][0];
         if (IsTimeOrDateToken(name) || name.size() < 2)
             continue;
-        MessageTagFacts tag;
-        if (!LookupMessageTagByName(std::string_view(name).substr(1, name.size() - 2), &tag)) {
+        if (!LookupMessageTagByName(std::string_view(name).substr(1, name.size() - 2), nullptr)) {
             m_strRowError = LoadFormattedString(IDS_MSGX_BAD_TAG, std::string(number)) +
                             LoadFormattedString(IDS_MSGX_NO_SUCH_EMBEDDED_TAG, name);
             return false;

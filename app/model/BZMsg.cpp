@@ -295,7 +295,7 @@ bool CBZMsg::SetTypeFromText(std::string_view t)
     // the two are equal without regard to case.
     const std::string_view u = TrimView8(t);
     for (uint32_t k = 0; k < 4; ++k) {
-        if (EqualsNoCase8(u, kTypeNames[k])) {
+        if (u == kTypeNames[k] || EqualsNoCase8(u, kTypeNames[k])) {
             type = k;
             return true;
         }

@@ -324,9 +324,13 @@ std::vector<CaretCode> MakeCaretCodes()
 // gives the same: none of the codes overlaps another or is made by putting one back.
 void PutBackCharacterCodes(std::string& t, bool lineEnds)
 {
-    size_t out = 0;
     const size_t n = t.size();
-    for (size_t i = 0; i < n;) {
+    // The bytes before the first code that may be one stay where they are.
+    size_t i = 0;
+    while (i < n && t[i] != '~' && t[i] != '<')
+        ++i;
+    size_t out = i;
+    while (i < n) {
         const char c = t[i];
         if (c == '~') {
             t[out++] = ',';

@@ -80,7 +80,7 @@ struct MessageTagNameTable::Table {
                 return position;
         key.assign(wanted);
         for (char& c : key)
-            c = ToLower8(c);
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : ToLower8(c);
         const auto it = positions.find(key);
         const size_t position = it == positions.end() ? npos : it->second;
         auto& [name, kept] = recent[nextRecent++ % recent.size()];
