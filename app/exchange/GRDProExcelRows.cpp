@@ -159,18 +159,25 @@ std::vector<std::string> SplitCsvLine(std::string_view line, size_t maxCells, bo
 
 void SplitCsvLineInto(std::string_view line, size_t maxCells, std::vector<std::string>* cells,
                       bool* more) {
+    std::vector<std::string_view> views;
+    std::vector<std::string> quoted;
+    SplitCsvLineViews(line, maxCells, &views, &quoted, more);
+    cells->assign(views.begin(), views.end());
+}
+
+void SplitCsvLineViews(std::string_view line, size_t maxCells,
+                       std::vector<std::string_view>* cells, std::vector<std::string>* quoted,
+                       bool* more) {
     if (more)
         *more = false;
-    size_t count = 0;
-    // The next cell: a string of the vector, reused (with its room) where it has one.
-    auto next = [&]() -> std::string& {
-        if (count == cells->size())
-            cells->emplace_back();
-        return (*cells)[count++];
-    };
+    cells->clear();
+    // The quoted cells' texts stay where the views see them: the strings are reused from line
+    // to line, and the room for every cell is taken first, so that none moves.
+    quoted->reserve(std::min(maxCells, line.size() + 1));
+    size_t quotedCount = 0;
     size_t i = 0;
     while (true) {
-        if (count == maxCells) {
+        if (cells->size() == maxCells) {
             if (more)
                 *more = true;
             break;
@@ -178,29 +185,32 @@ void SplitCsvLineInto(std::string_view line, size_t maxCells, std::vector<std::s
         // A cell in the quoted form: an opening quote, the text with its quotes doubled, and
         // a closing quote that ends the cell (a comma or the end of the line follows).
         if (i < line.size() && line[i] == '"') {
-            std::string& cell = next();
+            if (quotedCount == quoted->size())
+                quoted->emplace_back();
+            std::string& cell = (*quoted)[quotedCount];
             cell.clear();
             bool closed = false;
             const size_t j = ReadQuotedCsvText(line, i, &cell, &closed);
             if (closed && (j == line.size() || line[j] == ',')) {
+                ++quotedCount;
+                cells->push_back(cell);
                 if (j == line.size())
                     break;
                 i = j + 1;
                 continue;
             }
-            --count; // not in the quoted form: taken as it stands below
+            // not in the quoted form: taken as it stands below
         }
         // Any other cell stands as it is, up to the next comma (most cells are a few
         // characters: a plain loop finds it sooner than a search call).
         size_t end = i;
         while (end < line.size() && line[end] != ',')
             ++end;
-        next().assign(line.substr(i, end - i));
+        cells->push_back(line.substr(i, end - i));
         if (end == line.size())
             break;
         i = end + 1;
     }
-    cells->resize(count);
 }
 
 // ---- Building rows ----
@@ -346,14 +356,13 @@ void CGRDProExcelUtil::WriteCsvRow(std::string* out) const {
 
 // ---- Reading rows ----
 
-const std::string& CGRDProExcelUtil::Cell(size_t oneBased) const {
-    static const std::string empty;
-    return oneBased >= 1 && oneBased <= m_cells.size() ? m_cells[oneBased - 1] : empty;
+std::string_view CGRDProExcelUtil::Cell(size_t oneBased) const {
+    return oneBased >= 1 && oneBased <= m_row.size() ? m_row[oneBased - 1] : std::string_view();
 }
 
 bool CGRDProExcelUtil::RefuseShortRow(size_t needed) {
     // Rows of comma-delimited files written by hand or cut short.
-    m_strRowError = LoadFormattedString(IDS_MSGX_TOO_FEW_CELLS, static_cast<int>(m_cells.size()),
+    m_strRowError = LoadFormattedString(IDS_MSGX_TOO_FEW_CELLS, static_cast<int>(m_row.size()),
                                         static_cast<int>(needed));
     return false;
 }
@@ -375,14 +384,14 @@ bool CGRDProExcelUtil::ReadNumber(CBZMsg* m, int kind) {
     // A number out of range or not a whole number would land on another message's number.
     if (m->SetNumberFromText(Cell(1), kind))
         return true;
-    m_strRowError = LoadFormattedString(IDS_MSGX_BAD_NUMBER, Cell(1),
+    m_strRowError = LoadFormattedString(IDS_MSGX_BAD_NUMBER, std::string(Cell(1)),
                                         kind == 1 ? kMaxPowerUpMessageNumber : kMaxMessageNumber);
     return false;
 }
 
 size_t CGRDProExcelUtil::ReadSlaveColumns(CBZMsg* m, size_t column) {
     if (m_bNewModel) {
-        m->marqueeGroupId = static_cast<uint32_t>(theApp.GetGroupNumber(Cell(column)));
+        m->marqueeGroupId = static_cast<uint32_t>(theApp.GetGroupNumber(std::string(Cell(column))));
         return column + 1;
     }
     // The group is taken as it is; a unit out of range leaves the unit 0.
@@ -393,6 +402,11 @@ size_t CGRDProExcelUtil::ReadSlaveColumns(CBZMsg* m, size_t column) {
 }
 
 bool CGRDProExcelUtil::ImportRow(int kind) {
+    m_row.assign(m_cells.begin(), m_cells.end());
+    return ImportRowViews(kind);
+}
+
+bool CGRDProExcelUtil::ImportRowViews(int kind) {
     m_strRowError.clear();
     return kind == 1 ? ImportPowerUpRow() : ImportMessageRow();
 }
@@ -411,22 +425,27 @@ void CGRDProExcelUtil::KeepInCopiedList(std::unique_ptr<CBZMsg> message, int kin
 
 bool CGRDProExcelUtil::TakeItemGroups(size_t firstCell, int count,
                                       std::vector<std::string> groups[4],
-                                      const std::string& number) {
+                                      std::string_view number) {
+    // The groups' strings are reused from row to row: a group left out is made empty.
+    for (int k = count; k < 4; ++k)
+        groups[k].clear();
     for (int k = 0; k < count; ++k) {
         const size_t start = firstCell + static_cast<size_t>(k) * kItemColumns;
         // A group counts only when all its cells are in the row, and gives an item only
         // when it names one.
-        if (start + kItemColumns - 1 > m_cells.size() || Cell(start).empty())
+        if (start + kItemColumns - 1 > m_row.size() || Cell(start).empty()) {
+            groups[k].clear();
             continue;
-        groups[k].assign(m_cells.begin() + static_cast<long>(start - 1),
-                         m_cells.begin() + static_cast<long>(start - 1 + kItemColumns));
+        }
+        groups[k].resize(kItemColumns);
+        for (size_t c = 0; c < kItemColumns; ++c)
+            groups[k][c].assign(m_row[start - 1 + c]);
         // An item of a tag that is not in the database would vanish from the text.
         const std::string& name = groups[k][0];
         if (IsTimeOrDateToken(name) || name.size() < 2)
             continue;
-        MessageTagFacts tag;
-        if (!LookupMessageTagByName(std::string_view(name).substr(1, name.size() - 2), &tag)) {
-            m_strRowError = LoadFormattedString(IDS_MSGX_BAD_TAG, number) +
+        if (!LookupMessageTagByName(std::string_view(name).substr(1, name.size() - 2), nullptr)) {
+            m_strRowError = LoadFormattedString(IDS_MSGX_BAD_TAG, std::string(number)) +
                             LoadFormattedString(IDS_MSGX_NO_SUCH_EMBEDDED_TAG, name);
             return false;
         }
@@ -436,39 +455,40 @@ bool CGRDProExcelUtil::TakeItemGroups(size_t firstCell, int count,
 
 void CGRDProExcelUtil::ReadLine(CBZMsgProp* line, size_t firstCell,
                                 std::vector<std::string> groups[4]) {
-    line->SetFromRow(std::span<const std::string>(m_cells).subspan(firstCell - 1, kLineColumns),
+    line->SetFromRow(std::span<const std::string_view>(m_row).subspan(firstCell - 1, kLineColumns),
                      groups);
 }
 
 bool CGRDProExcelUtil::ImportMessageRow() {
     m_strRowError.clear();
     const size_t fixed = FixedColumns(0, m_bNewModel);
-    if (m_cells.size() < 7)
+    if (m_row.size() < 7)
         return RefuseShortRow(fixed + kLineColumns);
     // Made where the copied list keeps it.
     auto owned = std::make_unique<CBZMsg>();
     CBZMsg& m = *owned;
     if (!ReadType(&m, 7, false))
         return false;
-    const std::string& numberText = Cell(1);
+    const std::string_view numberText = Cell(1);
     if (!ReadNumber(&m, 0))
         return false;
     if (!m.SetTriggerFromText(Cell(3), Cell(4), Cell(5), Cell(6))) {
         m_strRowError =
-            LoadFormattedString(IDS_MSGX_BAD_TAG, numberText) + LoadResString(IDS_MSGX_NO_SUCH_TAG);
+            LoadFormattedString(IDS_MSGX_BAD_TAG, std::string(numberText)) + LoadResString(IDS_MSGX_NO_SUCH_TAG);
         return false;
     }
-    if (m_cells.size() < fixed + kLineColumns)
+    if (m_row.size() < fixed + kLineColumns)
         return RefuseShortRow(fixed + kLineColumns);
     m.SetLogFromText(Cell(8));
     m.SetPrintFromText(Cell(9));
     size_t col = ReadSlaveColumns(&m, 11);
     m.SetMatchFrameLineFromText(Cell(col++));
     m.SetAllowInactiveFromText(Cell(col++));
-    if (m.allowInactive && m_cells.size() < fixed + 2 * kLineColumns)
+    if (m.allowInactive && m_row.size() < fixed + 2 * kLineColumns)
         return RefuseShortRow(fixed + 2 * kLineColumns);
     const size_t itemsStart = fixed + 2 * kLineColumns + 1;
-    std::vector<std::string> activeGroups[4], inactiveGroups[4];
+    std::vector<std::string>* activeGroups = m_itemGroups[0];
+    std::vector<std::string>* inactiveGroups = m_itemGroups[1];
     if (!TakeItemGroups(itemsStart, 4, activeGroups, numberText))
         return false;
     if (m.allowInactive &&
@@ -484,19 +504,19 @@ bool CGRDProExcelUtil::ImportMessageRow() {
 bool CGRDProExcelUtil::ImportPowerUpRow() {
     m_strRowError.clear();
     const size_t fixed = FixedColumns(1, m_bNewModel);
-    if (m_cells.size() < 3)
+    if (m_row.size() < 3)
         return RefuseShortRow(fixed + kLineColumns);
     auto owned = std::make_unique<CBZMsg>();
     CBZMsg& m = *owned;
     if (!ReadType(&m, 3, true))
         return false;
-    if (m_cells.size() < fixed + kLineColumns)
+    if (m_row.size() < fixed + kLineColumns)
         return RefuseShortRow(fixed + kLineColumns);
-    const std::string& numberText = Cell(1);
+    const std::string_view numberText = Cell(1);
     if (!ReadNumber(&m, 1))
         return false;
     ReadSlaveColumns(&m, 5);
-    std::vector<std::string> groups[4];
+    std::vector<std::string>* groups = m_itemGroups[0];
     if (!TakeItemGroups(fixed + kLineColumns + 1, 4, groups, numberText))
         return false;
     ReadLine(&m.activeLine, fixed + 1, groups);

@@ -263,14 +263,15 @@ bool CGRDProExcelUtil::ImportFromCsv(QWidget* parent) {
         NextTextLine(std::string_view(bytes), &position, &line);
         ++read;
         bool more = false;
-        SplitCsvLineInto(line, kMaxCsvCells, &m_cells, &more);
+        // The cells are read where they stand in the file's bytes.
+        SplitCsvLineViews(line, kMaxCsvCells, &m_row, &m_quoted, &more);
         bool ok;
         if (more) {
             m_strRowError =
                 LoadFormattedString(IDS_MSGX_TOO_MANY_CELLS, static_cast<int>(kMaxCsvCells));
             ok = false;
         } else {
-            ok = ImportRow(m_nKind);
+            ok = ImportRowViews(m_nKind);
         }
         if (!ok)
             AppendRowError(++m_nErrors);

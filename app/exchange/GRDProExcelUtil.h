@@ -32,6 +32,12 @@ std::vector<std::string> SplitCsvLine(std::string_view line, size_t maxCells, bo
 // The same into `cells`, whose strings are reused from line to line.
 void SplitCsvLineInto(std::string_view line, size_t maxCells, std::vector<std::string>* cells,
                       bool* more = nullptr);
+// The same as views: of `line` for the cells that stand as they are, of strings of `quoted`
+// (reused from line to line) for the cells read from the quoted form. The views hold until
+// the next call with the same `quoted`.
+void SplitCsvLineViews(std::string_view line, size_t maxCells,
+                       std::vector<std::string_view>* cells, std::vector<std::string>* quoted,
+                       bool* more = nullptr);
 
 // The text of one element of an array read from a spreadsheet: empty for an empty cell, a
 // number as a whole number (the fraction rounded away), a string as it stands, any other
@@ -76,8 +82,6 @@ public:
     // Takes the cell array as one row of `kind`: true when the row went into the copied list,
     // false with the reason in RowError().
     bool ImportRow(int kind);
-    bool ImportMessageRow();
-    bool ImportPowerUpRow();
 
     void SetSheetName(int kind);
     std::vector<std::string>& Cells() { return m_cells; }
@@ -101,11 +105,16 @@ private:
     // A road read its file (to the end or to a failure that its message told).
     void ImportRead(const std::string& path, bool excel);
     void ShowImportResult(QWidget* parent, const std::function<bool()>& place);
+    // ImportRow on the row's cells as they stand in m_row (views of the cell array or of the
+    // line of a comma-delimited file).
+    bool ImportRowViews(int kind);
+    bool ImportMessageRow();
+    bool ImportPowerUpRow();
     void ReadLine(CBZMsgProp* line, size_t firstCell, std::vector<std::string> groups[4]);
     // The item groups of a line, seven cells each from `firstCell`; false (with the reason)
     // when a group names a tag that is not in the tag database.
     bool TakeItemGroups(size_t firstCell, int count, std::vector<std::string> groups[4],
-                        const std::string& number);
+                        std::string_view number);
     bool RefuseShortRow(size_t needed);
     // The type cell; false with the reason when the type does not belong in the list.
     bool ReadType(CBZMsg* message, size_t column, bool powerUpList);
@@ -115,12 +124,18 @@ private:
     // `column` on; returns the column after them.
     size_t ReadSlaveColumns(CBZMsg* message, size_t column);
     void KeepInCopiedList(std::unique_ptr<CBZMsg> message, int kind);
-    const std::string& Cell(size_t oneBased) const;
+    std::string_view Cell(size_t oneBased) const;
 
     std::string m_strRowError;
     int m_nKind = 0;
     std::unique_ptr<CGRDProProgressDlg> m_progress;
     std::vector<std::string> m_cells;
+    // The cells of the row being imported, read where they stand; m_quoted holds the texts
+    // of the quoted cells of a comma-delimited line.
+    std::vector<std::string_view> m_row;
+    std::vector<std::string> m_quoted;
+    // The item groups of the row's active and inactive lines (reused from row to row).
+    std::vector<std::string> m_itemGroups[2][4];
     std::vector<std::string> m_activeItems, m_inactiveItems; // item columns of the row's lines
     std::string m_strItemName;
     int m_nRows = 0;

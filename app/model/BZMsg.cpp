@@ -8,6 +8,7 @@
 #include "Text8.h"
 #include "Vocabulary.h"
 
+#include <array>
 #include <charconv>
 #include <cstring>
 
@@ -125,7 +126,7 @@ size_t ValueWidth(int t)
     return 4;
 }
 
-void SetFlagFromYesNo(const std::string& t, uint8_t* field, uint8_t otherwise)
+void SetFlagFromYesNo(std::string_view t, uint8_t* field, uint8_t otherwise)
 {
     bool v = false;
     *field = ParseYesNo(t, &v) ? (v ? 1 : 0) : otherwise;
@@ -273,7 +274,7 @@ bool CBZMsg::SetNumber(uint16_t value, int context)
     return true;
 }
 
-bool CBZMsg::SetNumberFromText(const std::string& t, int context)
+bool CBZMsg::SetNumberFromText(std::string_view t, int context)
 {
     // The whole text must be a whole number in range: "12abc" or 65537 is refused instead of
     // becoming 12 or 1. Blanks around the number are allowed.
@@ -288,13 +289,13 @@ bool CBZMsg::SetNumberFromText(const std::string& t, int context)
     return SetNumber(static_cast<uint16_t>(value), context);
 }
 
-bool CBZMsg::SetTypeFromText(const std::string& t)
+bool CBZMsg::SetTypeFromText(std::string_view t)
 {
     // The names are upper case: a text matches one when its upper case does, which is when
     // the two are equal without regard to case.
     const std::string_view u = TrimView8(t);
     for (uint32_t k = 0; k < 4; ++k) {
-        if (EqualsNoCase8(u, kTypeNames[k])) {
+        if (u == kTypeNames[k] || EqualsNoCase8(u, kTypeNames[k])) {
             type = k;
             return true;
         }
@@ -302,18 +303,18 @@ bool CBZMsg::SetTypeFromText(const std::string& t)
     return false;
 }
 
-void CBZMsg::SetLogFromText(const std::string& t) { SetFlagFromYesNo(t, &log, 1); }
-void CBZMsg::SetPrintFromText(const std::string& t) { SetFlagFromYesNo(t, &print, 0); }
-void CBZMsg::SetMatchFrameLineFromText(const std::string& t)
+void CBZMsg::SetLogFromText(std::string_view t) { SetFlagFromYesNo(t, &log, 1); }
+void CBZMsg::SetPrintFromText(std::string_view t) { SetFlagFromYesNo(t, &print, 0); }
+void CBZMsg::SetMatchFrameLineFromText(std::string_view t)
 {
     SetFlagFromYesNo(t, &matchFrameLine, 0);
 }
-void CBZMsg::SetAllowInactiveFromText(const std::string& t)
+void CBZMsg::SetAllowInactiveFromText(std::string_view t)
 {
     SetFlagFromYesNo(t, &allowInactive, 0);
 }
 
-bool CBZMsg::SetUnitNumberText(const std::string& t)
+bool CBZMsg::SetUnitNumberText(std::string_view t)
 {
     const int value = StringToInt(t);
     if (value < 0 || value > 4095) {
@@ -324,8 +325,8 @@ bool CBZMsg::SetUnitNumberText(const std::string& t)
     return true;
 }
 
-bool CBZMsg::SetTriggerFromText(const std::string& tagName, const std::string& conditionText,
-                                const std::string& low, const std::string& high)
+bool CBZMsg::SetTriggerFromText(std::string_view tagName, std::string_view conditionText,
+                                std::string_view low, std::string_view high)
 {
     MessageTagFacts tag;
     if (!LookupMessageTagByName(tagName, &tag)) // the names are found without regard to case
@@ -335,10 +336,17 @@ bool CBZMsg::SetTriggerFromText(const std::string& tagName, const std::string& c
         discreteValue = EqualsNoCase8(conditionText, LoadResString(IDS_DISCRETE_OFF)) ? 0 : 1;
         return true;
     }
+    // The condition names, taken from the string table once (an import reads one per row).
+    static const std::array<std::string_view, 6> names = [] {
+        std::array<std::string_view, 6> n;
+        for (size_t k = 0; k < n.size(); ++k)
+            n[k] = LoadResString(kConditionIds[k]);
+        return n;
+    }();
     condition = COND_OUT_OF_RANGE;
     for (uint32_t k = 0; k < 6; ++k) {
         // Upper cases equal exactly when the texts are equal without regard to case.
-        if (EqualsNoCase8(conditionText, LoadResString(kConditionIds[k]))) {
+        if (EqualsNoCase8(conditionText, names[k])) {
             condition = k;
             break;
         }

@@ -70,15 +70,15 @@ public:
     // g_MessageSettingError. `context` is the list kind: 0 messages (1-65000), 1 power-up
     // messages (1-500).
     bool SetNumber(uint16_t value, int context);
-    bool SetNumberFromText(const std::string& t, int context);
-    bool SetTypeFromText(const std::string& t);
-    void SetLogFromText(const std::string& t);
-    void SetPrintFromText(const std::string& t);
-    void SetMatchFrameLineFromText(const std::string& t);
-    void SetAllowInactiveFromText(const std::string& t);
-    bool SetUnitNumberText(const std::string& t);
-    bool SetTriggerFromText(const std::string& tagName, const std::string& condition,
-                            const std::string& low, const std::string& high);
+    bool SetNumberFromText(std::string_view t, int context);
+    bool SetTypeFromText(std::string_view t);
+    void SetLogFromText(std::string_view t);
+    void SetPrintFromText(std::string_view t);
+    void SetMatchFrameLineFromText(std::string_view t);
+    void SetAllowInactiveFromText(std::string_view t);
+    bool SetUnitNumberText(std::string_view t);
+    bool SetTriggerFromText(std::string_view tagName, std::string_view condition,
+                            std::string_view low, std::string_view high);
 
     // Tag uses of the trigger tag and the embedded tags (global database).
     void AddTagUsesChecked();

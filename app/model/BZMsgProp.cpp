@@ -56,7 +56,7 @@ bool SetRanged(uint16_t value, uint16_t low, uint16_t high, unsigned messageId, 
     return true;
 }
 
-void SetYesNo(const std::string& t, uint8_t* field)
+void SetYesNo(std::string_view t, uint8_t* field)
 {
     *field = 0;
     bool v = false;
@@ -508,19 +508,19 @@ bool CBZMsgProp::SetScrollRate(uint16_t v)
 {
     return SetRanged(v, 1, 99, IDS_ERR_SCROLL_RATE, &scrollRate);
 }
-bool CBZMsgProp::SetBottomLineFromText(const std::string& t)
+bool CBZMsgProp::SetBottomLineFromText(std::string_view t)
 {
     return SetScrollBottomLine(static_cast<uint16_t>(StringToInt(t)));
 }
-bool CBZMsgProp::SetTopLineFromText(const std::string& t)
+bool CBZMsgProp::SetTopLineFromText(std::string_view t)
 {
     return SetScrollTopLine(static_cast<uint16_t>(StringToInt(t)));
 }
-bool CBZMsgProp::SetScrollLineFromText(const std::string& t)
+bool CBZMsgProp::SetScrollLineFromText(std::string_view t)
 {
     return SetScrollLine(static_cast<uint16_t>(StringToInt(t)));
 }
-bool CBZMsgProp::SetScrollRateFromText(const std::string& t)
+bool CBZMsgProp::SetScrollRateFromText(std::string_view t)
 {
     return SetScrollRate(static_cast<uint16_t>(StringToInt(t)));
 }
@@ -529,18 +529,18 @@ std::string CBZMsgProp::GetScrollTopLineText() const { return FormatString("%d",
 std::string CBZMsgProp::GetScrollLineText() const { return FormatString("%d", scrollLine); }
 std::string CBZMsgProp::GetScrollRateText() const { return FormatString("%d", scrollRate); }
 
-void CBZMsgProp::SetIncludesFrameInfoFromText(const std::string& t) { SetYesNo(t, &includesFrameInfo); }
-void CBZMsgProp::SetEnableScrollingFromText(const std::string& t) { SetYesNo(t, &enableScrolling); }
-void CBZMsgProp::SetScrollLeftFromText(const std::string& t) { SetYesNo(t, &scrollLeft); }
-void CBZMsgProp::SetScrollRepeatsFromText(const std::string& t) { SetYesNo(t, &scrollRepeats); }
-void CBZMsgProp::SetClearDisplayFromText(const std::string& t) { SetYesNo(t, &clearDisplay); }
-void CBZMsgProp::SetCenterMessageFromText(const std::string& t) { SetYesNo(t, &centerMessage); }
-void CBZMsgProp::SetBlinksFromText(const std::string& t) { SetYesNo(t, &blinks); }
-void CBZMsgProp::SetFrameUpperRowFromText(const std::string& t)
+void CBZMsgProp::SetIncludesFrameInfoFromText(std::string_view t) { SetYesNo(t, &includesFrameInfo); }
+void CBZMsgProp::SetEnableScrollingFromText(std::string_view t) { SetYesNo(t, &enableScrolling); }
+void CBZMsgProp::SetScrollLeftFromText(std::string_view t) { SetYesNo(t, &scrollLeft); }
+void CBZMsgProp::SetScrollRepeatsFromText(std::string_view t) { SetYesNo(t, &scrollRepeats); }
+void CBZMsgProp::SetClearDisplayFromText(std::string_view t) { SetYesNo(t, &clearDisplay); }
+void CBZMsgProp::SetCenterMessageFromText(std::string_view t) { SetYesNo(t, &centerMessage); }
+void CBZMsgProp::SetBlinksFromText(std::string_view t) { SetYesNo(t, &blinks); }
+void CBZMsgProp::SetFrameUpperRowFromText(std::string_view t)
 {
     frameUpperRow = static_cast<uint16_t>(StringToInt(t));
 }
-void CBZMsgProp::SetFrameLowerRowFromText(const std::string& t)
+void CBZMsgProp::SetFrameLowerRowFromText(std::string_view t)
 {
     frameLowerRow = static_cast<uint16_t>(StringToInt(t));
 }

@@ -115,25 +115,25 @@ public:
     bool SetScrollTopLine(uint16_t value);
     bool SetScrollLine(uint16_t value);
     bool SetScrollRate(uint16_t value);
-    bool SetBottomLineFromText(const std::string& t);
-    bool SetTopLineFromText(const std::string& t);
-    bool SetScrollLineFromText(const std::string& t);
-    bool SetScrollRateFromText(const std::string& t);
+    bool SetBottomLineFromText(std::string_view t);
+    bool SetTopLineFromText(std::string_view t);
+    bool SetScrollLineFromText(std::string_view t);
+    bool SetScrollRateFromText(std::string_view t);
     std::string GetScrollBottomLineText() const;
     std::string GetScrollTopLineText() const;
     std::string GetScrollLineText() const;
     std::string GetScrollRateText() const;
 
     // YES/NO setters of the exchange files (a text that is neither leaves 0).
-    void SetIncludesFrameInfoFromText(const std::string& t);
-    void SetEnableScrollingFromText(const std::string& t);
-    void SetScrollLeftFromText(const std::string& t);
-    void SetScrollRepeatsFromText(const std::string& t);
-    void SetClearDisplayFromText(const std::string& t);
-    void SetCenterMessageFromText(const std::string& t);
-    void SetBlinksFromText(const std::string& t);
-    void SetFrameUpperRowFromText(const std::string& t);
-    void SetFrameLowerRowFromText(const std::string& t);
+    void SetIncludesFrameInfoFromText(std::string_view t);
+    void SetEnableScrollingFromText(std::string_view t);
+    void SetScrollLeftFromText(std::string_view t);
+    void SetScrollRepeatsFromText(std::string_view t);
+    void SetClearDisplayFromText(std::string_view t);
+    void SetCenterMessageFromText(std::string_view t);
+    void SetBlinksFromText(std::string_view t);
+    void SetFrameUpperRowFromText(std::string_view t);
+    void SetFrameLowerRowFromText(std::string_view t);
 
     // Scanners of the text at byte index i; none reads past the end. `out` receives the
     // colour digit, blink byte, size digit or character.
@@ -181,9 +181,10 @@ public:
     // Exchange text (caret codes) and exchange columns; see LineExchangeText.cpp.
     // Throws std::invalid_argument for an item without exchange columns.
     void GetCodeString(std::vector<std::string>* itemColumns, std::string* code) const;
-    void SetFromCodeString(const std::string& code, std::vector<std::string> itemGroups[4]);
+    void SetFromCodeString(std::string_view code, std::vector<std::string> itemGroups[4]);
     // Throws std::invalid_argument for a row that lacks a column it needs.
     void SetFromRow(std::span<const std::string> row, std::vector<std::string> itemGroups[4]);
+    void SetFromRow(std::span<const std::string_view> row, std::vector<std::string> itemGroups[4]);
 
     // Settings (defaults in Reset).
     uint8_t lowFlags[4];

@@ -8,6 +8,7 @@
 #include "Text8.h"
 #include "Vocabulary.h"
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -25,7 +26,7 @@ std::string Bytes(std::initializer_list<int> list)
     return s;
 }
 
-const std::string& Column(std::span<const std::string> row, size_t oneBased)
+std::string_view Column(std::span<const std::string_view> row, size_t oneBased)
 {
     if (oneBased == 0 || oneBased > row.size())
         throw std::invalid_argument("exchange row lacks a column");
@@ -73,6 +74,12 @@ bool ParseYesNo(std::string_view text, bool* value)
     if (value)
         *value = false;
     const std::string_view t = TrimView8(text);
+    // The texts as the export writes them, before the comparison without regard to case.
+    if (t == "YES" || t == "NO") {
+        if (value)
+            *value = t[0] == 'Y';
+        return true;
+    }
     if (EqualsNoCase8(t, "YES")) {
         if (value)
             *value = true;
@@ -214,12 +221,13 @@ bool EmbeddedItemToColumns(std::string_view item, std::vector<std::string>* colu
 
 std::string ColumnsToEmbeddedItem(const std::vector<std::string>& columns)
 {
-    auto col = [&](size_t i) -> std::string { return i < columns.size() ? columns[i] : std::string(); };
-    const std::string nameColumn = col(0);
+    static const std::string none;
+    auto col = [&](size_t i) -> const std::string& { return i < columns.size() ? columns[i] : none; };
+    const std::string& nameColumn = col(0);
     if (nameColumn.size() < 2)
         return {};
     MessageTagFacts tag;
-    if (!LookupMessageTagByName(nameColumn.substr(1, nameColumn.size() - 2), &tag))
+    if (!LookupMessageTagByName(std::string_view(nameColumn).substr(1, nameColumn.size() - 2), &tag))
         return {};
     EmbeddedItem it;
     it.tagIndex = static_cast<uint16_t>(tag.index);
@@ -242,7 +250,7 @@ std::string ColumnsToEmbeddedItem(const std::vector<std::string>& columns)
         it.fractionalDigits = static_cast<uint8_t>(StringToInt(col(5)));
     }
     it.displayFormat = MessageDisplayFormatCode(tag.dataType, col(3));
-    const std::string fill = col(6);
+    const std::string& fill = col(6);
     it.fill = fill == kFillNames[1] ? 1 : fill == kFillNames[2] ? 2 : 0;
     return BuildEmbeddedItem(it);
 }
@@ -311,20 +319,59 @@ std::vector<CaretCode> MakeCaretCodes()
     return codes;
 }
 
+// The narrow blanks ("<OL>") and the commas ('~') of an exchange text put back, and with
+// `lineEnds` the line ends ("<EOL>") too, in one walk. Replacing the three one after another
+// gives the same: none of the codes overlaps another or is made by putting one back.
+void PutBackCharacterCodes(std::string& t, bool lineEnds)
+{
+    const size_t n = t.size();
+    // The bytes before the first code that may be one stay where they are.
+    size_t i = 0;
+    while (i < n && t[i] != '~' && t[i] != '<')
+        ++i;
+    size_t out = i;
+    while (i < n) {
+        const char c = t[i];
+        if (c == '~') {
+            t[out++] = ',';
+            ++i;
+            continue;
+        }
+        if (c == '<') {
+            if (lineEnds && t.compare(i, 5, "<EOL>") == 0) {
+                t[out++] = static_cast<char>(kLineEnd);
+                i += 5;
+                continue;
+            }
+            if (t.compare(i, 4, "<OL>") == 0) {
+                t[out++] = static_cast<char>(kNarrowBlank);
+                i += 4;
+                continue;
+            }
+        }
+        t[out++] = c;
+        ++i;
+    }
+    t.resize(out);
+}
+
 } // namespace
 
-void CBZMsgProp::SetFromCodeString(const std::string& codeText, std::vector<std::string> groups[4])
+void CBZMsgProp::SetFromCodeString(std::string_view codeText, std::vector<std::string> groups[4])
 {
     static const std::vector<CaretCode> caretCodes = MakeCaretCodes();
     static const std::string lineEnd = Bytes({kLineEnd});
-    static const std::string narrowBlank = Bytes({kNarrowBlank});
 
     // ESC starts an item or a control sequence in the line text, and the exchange text carries
     // those only as caret codes: a raw ESC would take the bytes behind it for an item (and a
     // cut-short one ends the line there), so it is dropped.
     std::string stripped;
     std::string_view source = codeText;
-    if (&codeText == &text || codeText.find(static_cast<char>(kEsc)) != std::string::npos) {
+    // A code text that is the line's own text is read from a copy, as the text is rebuilt.
+    const std::less<const char*> before;
+    const bool ownText = !codeText.empty() && !before(codeText.data(), text.data()) &&
+                         before(codeText.data(), text.data() + text.size());
+    if (ownText || codeText.find(static_cast<char>(kEsc)) != std::string::npos) {
         stripped.reserve(codeText.size());
         for (char c : codeText)
             if (static_cast<uint8_t>(c) != kEsc)
@@ -341,7 +388,17 @@ void CBZMsgProp::SetFromCodeString(const std::string& codeText, std::vector<std:
     // that is there is the one that replacing the codes one after another would put in.
     std::string& t = text;
     t.clear();
-    t.reserve(source.size());
+    // Room for the text, and for the items of the groups, which may be longer than their
+    // tokens.
+    size_t room = source.size();
+    bool anyItem = false;
+    for (int k = 0; groups && k < 4; ++k) {
+        if (!groups[k].empty() && !groups[k][0].empty()) {
+            room += 16;
+            anyItem = true;
+        }
+    }
+    t.reserve(room);
     size_t from = 0;
     for (size_t caret = source.find('^'); caret != std::string_view::npos;
          caret = source.find('^', from)) {
@@ -361,8 +418,14 @@ void CBZMsgProp::SetFromCodeString(const std::string& codeText, std::vector<std:
             t.push_back('^');
     }
     t.append(source, from, std::string_view::npos);
+    // The line ends go in before the items: an item's bytes are never read for a line end.
+    // Without items they go in with the narrow blanks and commas, in the same walk.
+    if (!anyItem) {
+        PutBackCharacterCodes(t, true);
+        return;
+    }
     ReplaceBytes(&t, "<EOL>", lineEnd);
-    for (int k = 0; groups && k < 4; ++k) {
+    for (int k = 0; k < 4; ++k) {
         if (groups[k].empty() || groups[k][0].empty())
             continue;
         // The item is built (its tag looked up) only for a text that names it.
@@ -370,11 +433,16 @@ void CBZMsgProp::SetFromCodeString(const std::string& codeText, std::vector<std:
         if (t.find(token) != std::string::npos)
             ReplaceBytes(&t, token, ColumnsToEmbeddedItem(groups[k]));
     }
-    ReplaceBytes(&t, "<OL>", narrowBlank);
-    ReplaceBytes(&t, "~", ",");
+    PutBackCharacterCodes(t, false);
 }
 
 void CBZMsgProp::SetFromRow(std::span<const std::string> row, std::vector<std::string> groups[4])
+{
+    const std::vector<std::string_view> views(row.begin(), row.end());
+    SetFromRow(std::span<const std::string_view>(views), groups);
+}
+
+void CBZMsgProp::SetFromRow(std::span<const std::string_view> row, std::vector<std::string> groups[4])
 {
     SetFromCodeString(Column(row, 1), groups);
     SetIncludesFrameInfoFromText(Column(row, 2));

@@ -70,17 +70,25 @@ struct MessageTagNameTable::Table {
         recent.fill({std::string(), npos});
     }
 
-    // The position of the first tag of the name `key`, or npos.
-    size_t Find(const std::string& key)
+    // The position of the first tag of the name `wanted` (trimmed), or npos. The recent
+    // names are kept as they were spelled: a spelling met again is found without making its
+    // key.
+    size_t Find(std::string_view wanted)
     {
         for (const auto& [name, position] : recent)
-            if (name == key && (position != npos || !name.empty()))
+            if (name == wanted && (position != npos || !name.empty()))
                 return position;
+        key.assign(wanted);
+        for (char& c : key)
+            c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : ToLower8(c);
         const auto it = positions.find(key);
         const size_t position = it == positions.end() ? npos : it->second;
-        recent[nextRecent++ % recent.size()] = {key, position};
+        auto& [name, kept] = recent[nextRecent++ % recent.size()];
+        name.assign(wanted);
+        kept = position;
         return position;
     }
+    std::string key; // the key being looked up (its room reused)
 };
 
 namespace {
@@ -102,7 +110,7 @@ bool LookupMessageTagByName(std::string_view name, MessageTagFacts* out)
     const std::string_view wanted = TrimView8(name);
     if (MessageTagNameTable::Table* table = g_nameTable) {
         table->Refresh();
-        const size_t position = table->Find(MessageTagNameTable::Table::Key(wanted));
+        const size_t position = table->Find(wanted);
         if (position == MessageTagNameTable::Table::npos)
             return false;
         const CTagList& tag = *g_TagDatabase[position];

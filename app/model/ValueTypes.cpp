@@ -502,7 +502,7 @@ uint32_t CValueTypeUtilities::SelectFormatFromCombo(const std::string& text, boo
         displayFormat = VALUE_FORMAT_SIGNED;
         return GetNaturalFormat();
     }
-    const std::string name = Trim8(text);
+    const std::string_view name = TrimView8(text);
     if (name.empty())
         displayFormat = GetNaturalFormat();
     else if (name == "Unsigned Decimal" || name == "BCD" || name == "Discrete")

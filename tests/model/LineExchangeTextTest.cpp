@@ -209,6 +209,36 @@ TEST_F(LineExchange, RawEscInTheCodeIsDroppedAndTheRestKept)
     }
 }
 
+// Line ends, narrow blanks and commas come back as replacing "<EOL>", then "<OL>", then '~'
+// one after another gives them, with or without items in the text: codes side by side,
+// inside one another's letters, or left open.
+TEST_F(LineExchange, LineEndsNarrowBlanksAndCommasComeBackInTurn)
+{
+    const struct {
+        const char* code;
+        std::string back;
+    } cases[] = {
+        {"<<EOL>OL>", Bytes({'<', 0xFF, 'O', 'L', '>'})},
+        {"<E<OL>OL>", Bytes({'<', 'E', 0x93, 'O', 'L', '>'})},
+        {"~<OL>~<EOL>~", Bytes({',', 0x93, ',', 0xFF, ','})},
+        {"<EOL<OL><EOL", Bytes({'<', 'E', 'O', 'L', 0x93, '<', 'E', 'O', 'L'})},
+        {"<OL><OL><EOL><EOL>", Bytes({0x93, 0x93, 0xFF, 0xFF})},
+        {"a<ol>b<O~L>", "a<ol>b<O,L>"},
+    };
+    for (const auto& c : cases) {
+        for (bool withItem : {false, true}) {
+            SCOPED_TRACE(std::string(c.code) + (withItem ? " with an item" : ""));
+            std::vector<std::string> groups[4];
+            groups[0] = {"<Label>", "", "", "", "", "", ""};
+            CBZMsgProp line;
+            line.SetFromCodeString(std::string(c.code) + (withItem ? "^<Label>" : ""),
+                                   withItem ? groups : nullptr);
+            EXPECT_EQ(ToInts(line.GetText()),
+                      ToInts(c.back + (withItem ? Bytes({0x1B, 4, 7, 6, 0}) : "")));
+        }
+    }
+}
+
 TEST_F(LineExchange, SetFromRowReadsTheLineColumns)
 {
     std::vector<std::string> groups[4];

@@ -251,6 +251,27 @@ TEST(CsvCells, JoinAndSplit) {
         EXPECT_EQ(reused, SplitCsvLine(line, 4, &moreAlone)) << line;
         EXPECT_EQ(more, moreAlone) << line;
     }
+    // The same as views, the quoted cells' texts kept from line to line in one vector: a line
+    // of many quoted cells after one of few still sees each of its own.
+    std::vector<std::string_view> views;
+    std::vector<std::string> quoted;
+    for (const char* line :
+         {"\"a,b\",x", "\"1,\",\"2,\",\"3,\",\"4,\",\"5,\",\"6,\",\"7,\",\"8,\",\"9,\",\"10,\",\"11,\",\"12,\"",
+          "\"a quoted cell too long to be kept inside its string, a,b,c\",plain,\"q\"", "\"open,b",
+          "", "\"\"\"\""}) {
+        bool more = true;
+        SplitCsvLineViews(line, 102, &views, &quoted, &more);
+        EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), SplitCsvLine(line, 102))
+            << line;
+        EXPECT_FALSE(more) << line;
+    }
+    SplitCsvLineViews("\"a,b\",x", 102, &views, &quoted);
+    SplitCsvLineViews("\"1,\",\"2,\",\"3,\",\"4,\",\"5,\",\"6,\",\"7,\",\"8,\",\"9,\",\"10,\",\"11,\",\"12,\"", 102,
+                      &views, &quoted);
+    std::vector<std::string> twelve;
+    for (int n = 1; n <= 12; ++n)
+        twelve.push_back(std::to_string(n) + ",");
+    EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), twelve);
     bool more = false;
     EXPECT_EQ(SplitCsvLine("1,2,3", 2, &more), (std::vector<std::string>{"1", "2"}));
     EXPECT_TRUE(more);
