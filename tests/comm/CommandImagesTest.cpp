@@ -242,6 +242,49 @@ TEST(MarqueeGroupFrames, ARecordThatDoesNotFitStartsTheNextFrame) {
     EXPECT_EQ(back[1].BuildRecord(), second);
 }
 
+// A frame holds records while the header and the records stay below its 200 bytes: 199 is the
+// most a frame carries, 200 starts the next frame, and a record that alone reaches 200 is
+// refused. A single marquee's record is 11 bytes and its name.
+TEST(MarqueeGroupFrames, RecordsFillAFrameUpTo199Bytes) {
+    struct Case {
+        size_t firstName;
+        size_t secondName; // 0: no second entry
+        size_t frames;     // 0: refused
+    } const cases[] = {
+        {183, 0, 1}, // 5 + 194 = 199
+        {184, 0, 0}, // 5 + 195 = 200
+        {166, 6, 1}, // 5 + 177 + 17 = 199
+        {167, 6, 2}, // 5 + 178 + 17 = 200
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.firstName) + "+" + std::to_string(c.secondName));
+        std::vector<CMarqueeComGroup> table(c.secondName ? 2 : 1);
+        table[0].id = 1;
+        table[0].name = std::string(c.firstName, 'A');
+        if (c.secondName) {
+            table[1].id = 2;
+            table[1].name = std::string(c.secondName, 'B');
+        }
+        ASSERT_EQ(table[0].BuildRecord().size(), 11 + c.firstName);
+        std::vector<std::vector<uint8_t>> frames;
+        std::string bad;
+        EXPECT_EQ(BuildMarqueeGroupFrames(table, frames, &bad), c.frames != 0);
+        EXPECT_EQ(frames.size(), c.frames);
+        EXPECT_EQ(bad, c.frames ? "" : table[0].name);
+        if (c.frames == 0)
+            continue;
+        std::vector<CMarqueeComGroup> back;
+        unsigned total = 0, count = 0;
+        for (const auto& f : frames) {
+            EXPECT_EQ(f.size(), kGroupFrameSize);
+            ASSERT_TRUE(ParseMarqueeGroupFrame(f, back, &total, &count));
+        }
+        ASSERT_EQ(back.size(), table.size());
+        for (size_t i = 0; i < table.size(); ++i)
+            EXPECT_EQ(back[i].BuildRecord(), table[i].BuildRecord());
+    }
+}
+
 TEST(MarqueeGroupFrames, AGroupTooLongForAFrameIsRefused) {
     std::vector<CMarqueeComGroup> table(1);
     table[0].id = 7;

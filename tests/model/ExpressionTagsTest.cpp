@@ -256,6 +256,13 @@ TEST_F(ExpressionDialogOk, RefusesInTheOrderOfItsChecks) {
          "",
          "Maximum operators cannot be more than 40.",
          EXPR_FOCUS_NONE},
+        {"operators_one_past_the_limit",
+         {{std::string(20, '('), P}, {"Level", R}, {std::string(20, ')') + "+1", P}},
+         true,
+         false,
+         "",
+         "Maximum operators cannot be more than 40.",
+         EXPR_FOCUS_NONE},
         {"syntax",
          {{"(", P}, {"Level", R}},
          true,
@@ -332,6 +339,8 @@ TEST_F(ExpressionDialogOk, AcceptsAndHandsBackItsFields) {
     for (int i = 1; i < 40; ++i)
         accumulators += "+?";
     EXPECT_TRUE(Ok({{accumulators, P}}));
+    // The operator limit itself, one short of the refusal above: 40 brackets around one tag.
+    EXPECT_TRUE(Ok({{std::string(20, '('), P}, {"Level", R}, {std::string(20, ')'), P}}));
 
     // A text of characters that start no token: empty list, check result 1, accepted.
     EXPECT_TRUE(Ok({{"\x88", P}}));

@@ -8,6 +8,8 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -302,4 +304,60 @@ TEST_F(ShellTest, SavingShowsProgressOverTheMainWindowAndGivesItBack) {
     EXPECT_TRUE(window.isEnabled());
     EXPECT_EQ(theApp.m_MsgList.GetCount(), 400);
     theApp.SetMainWindow(nullptr, nullptr);
+}
+
+// Each of the three change flags alone makes closing, opening another project and exiting ask
+// to save; Cancel keeps the project open with its change still marked, No lets it go.
+TEST_F(ShellTest, EveryKindOfChangeAloneAsksBeforeTheProjectGoes) {
+    struct Flag {
+        const char* name;
+        uint8_t* flag;
+    } const flags[] = {
+        {"messages", &g_bMessagesModified},
+        {"tags", &g_bTagsModified},
+        {"attributes", &g_bAttributesModified},
+    };
+    struct Road {
+        const char* name;
+        std::function<bool()> leave;
+    } const roads[] = {
+        {"close", [] { return theApp.CloseProject(); }},
+        {"open another", [] { return theApp.RunStartDialog() || !g_bProjectOpen; }},
+        {"exit", [] { return theApp.CanExit(); }},
+    };
+    const std::string lcm = m_root + "demo.lcm";
+    // Opening another project: the start dialog is left without a choice, so that only the
+    // question about the open project decides.
+    int startDialogRuns = 0;
+    theApp.SetStartDialogRunner([&startDialogRuns](StartDialogResult&) { ++startDialogRuns; });
+    for (const Flag& f : flags)
+        for (const Road& road : roads) {
+            SCOPED_TRACE(std::string(f.name) + " changed, " + road.name);
+            if (!g_bProjectOpen)
+                ASSERT_TRUE(Open(lcm));
+            g_bMessagesModified = g_bAttributesModified = g_bTagsModified = 0;
+            *f.flag = 1;
+            const std::string work = g_strProjectPath;
+            startDialogRuns = 0;
+            {
+                ScriptedPrompter prompts;
+                prompts.Answer(IDCANCEL);
+                EXPECT_FALSE(road.leave());
+                EXPECT_EQ(prompts.Texts(),
+                          std::vector<std::string>{LoadResString(IDS_SAVE_BEFORE_CLOSING)});
+                EXPECT_TRUE(g_bProjectOpen) << "Cancel keeps the project";
+                EXPECT_EQ(g_strProjectPath, work);
+                EXPECT_TRUE(fs::exists(work)) << "and its working files";
+                EXPECT_EQ(*f.flag, 1) << "and its change still marked";
+                EXPECT_EQ(startDialogRuns, 0) << "no other project is offered";
+            }
+            {
+                ScriptedPrompter prompts;
+                prompts.Answer(IDNO);
+                EXPECT_TRUE(road.leave());
+                EXPECT_EQ(prompts.Count(), 1u);
+                EXPECT_FALSE(g_bProjectOpen);
+                EXPECT_FALSE(fs::exists(work));
+            }
+        }
 }

@@ -38,6 +38,7 @@ protected:
     void TearDown() override {
         theApp.SingleFile() = m_savedCalls;
         theApp.SetSaveFileChooser(nullptr);
+        theApp.SetStartDialogRunner(nullptr);
         g_bMessagesModified = g_bAttributesModified = g_bTagsModified = 0;
         if (g_bProjectOpen) {
             ScriptedPrompter quiet;
