@@ -12,6 +12,8 @@
 #include <QTime>
 #include <QTimeEdit>
 
+#include <algorithm>
+
 TEST(TimeDateTexts, ClockAsRead)
 {
     struct Case {
@@ -74,7 +76,10 @@ TEST_F(TimeDateDlgTest, FollowsThePcClockUntilEditedAndSends)
     EXPECT_EQ(Child<QLineEdit>(&dlg, "IDC_READ_DATE")->text(), "07/03/24");
     EXPECT_FALSE(dlg.m_24Hour->isChecked());
     // The clock's own ticks are not edits: the picker keeps following the PC clock.
-    EXPECT_LE(std::abs(dlg.m_timePicker->time().secsTo(QTime::currentTime())), 2);
+    // Seconds between the two clock times on the dial, so that a run across midnight
+    // (23:59:59 against 00:00:00) counts one second.
+    const int apart = std::abs(dlg.m_timePicker->time().secsTo(QTime::currentTime()));
+    EXPECT_LE(std::min(apart, 86400 - apart), 2);
     dlg.OnTimer();
     EXPECT_EQ(dlg.m_bTimeEdited, 0);
 

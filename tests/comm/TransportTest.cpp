@@ -7,6 +7,7 @@
 namespace {
 
 enum class Via { Tcp, Pty };
+void PrintTo(Via via, std::ostream* os) { *os << (via == Via::Tcp ? "Tcp" : "Pty"); }
 
 class CommTransport : public CommFixture, public ::testing::WithParamInterface<Via> {
 protected:

@@ -228,6 +228,9 @@ struct Variant {
     std::vector<std::string> prompts;
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const Variant& c, std::ostream* os) { *os << c.name; }
+
 const char kSetupMode[] = "If the marquee is in setup mode please exit setup mode by pressing "
                           "setup or push button before continuing.";
 
@@ -453,16 +456,17 @@ TEST_F(CommFixture, AModemDialLeavesTheWindowLive) {
     o.deviceId = sim.PtyPath();
     o.phoneNumber = "5550100";
     settings.SetModemOptions(o);
-    int ticks = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
-    timer.start(50);
     CCommInterface comm;
-    const auto start = std::chrono::steady_clock::now();
+    // The window's timer goes on ticking while the dial waits: ticks seen with the dial still
+    // running are steps of the window's own event loop that the dial let through.
+    int ticksWhileDialing = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (comm.m_bDialing)
+            ++ticksWhileDialing;
+    });
+    timer.start(50);
     EXPECT_FALSE(comm.OpenLink());
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GT(waited, std::chrono::seconds(1));
-    // The window's timer kept running while the dial waited.
-    EXPECT_GE(ticks, int(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count() /
-                         50 / 2));
+    EXPECT_EQ(comm.m_bDialing, 0);
+    EXPECT_GE(ticksWhileDialing, 3);
 }

@@ -22,6 +22,7 @@ using marqueesim::SimFault;
 namespace {
 
 enum class Via { Tcp, Pty };
+void PrintTo(Via via, std::ostream* os) { *os << (via == Via::Tcp ? "Tcp" : "Pty"); }
 
 // Waits for the exchange under way to end (deadline 20 s) and takes its result.
 int Finish(CSerialComm& link)

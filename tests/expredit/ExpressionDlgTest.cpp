@@ -135,6 +135,9 @@ struct OkCase {
     const char* message;     // expected refusal, or null for OK
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const OkCase& c, std::ostream* os) { *os << c.name; }
+
 class OkChecks : public ExpressionDialog, public ::testing::WithParamInterface<OkCase> {};
 
 TEST_P(OkChecks, FirstFailingCheckSpeaks)

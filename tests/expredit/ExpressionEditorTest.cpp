@@ -66,6 +66,9 @@ struct KeyCase {
     const char* expected;
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
+
 class KeyFilter : public EditorKeys, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(KeyFilter, EditsTheTextAsExpected)

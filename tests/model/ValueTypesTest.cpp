@@ -20,6 +20,9 @@ struct ParseCase {
     uint32_t value;   // when result is PARSE_OK
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
+
 const ParseCase kParseCases[] = {
     {"s8_min", SIGNED_INT_8, 1, "-128", 3, 0xFFFFFF80u},
     {"s8_max", SIGNED_INT_8, 1, "127", 3, 127},
@@ -108,6 +111,9 @@ struct ImageCase {
     uint8_t image[4];
     const char* back;  // ImageToText of the image
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const ImageCase& c, std::ostream* os) { *os << c.name; }
 
 const ImageCase kImageCases[] = {
     {"discrete", DISCRETE, 0, "1", {1, 0, 0, 0}, "1"},

@@ -153,6 +153,9 @@ struct CentreCase {
     int expectedPad;
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const CentreCase& c, std::ostream* os) { *os << c.name; }
+
 class Centring : public ::testing::TestWithParam<CentreCase> {};
 
 // A 3-column line on a 20-column panel gets 8 blanks; a left-scrolling line is centred only
@@ -203,6 +206,9 @@ struct BlinkCase {
     bool lit;
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const BlinkCase& c, std::ostream* os) { *os << c.name; }
+
 class BlinkPhase : public ::testing::TestWithParam<BlinkCase> {};
 
 TEST_P(BlinkPhase, BlinkingCharactersAreBlankInTheOffPhase)
@@ -251,6 +257,9 @@ struct ScrollCase {
     int bottom, top;   // scroll bottom and top line
     int steps;         // steps of one pass
 };
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.name; }
 
 class ScrollSteps : public ::testing::TestWithParam<ScrollCase> {};
 

@@ -29,6 +29,9 @@ struct LayoutCase {
     std::vector<std::string> chars;
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 class LayoutTable : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(LayoutTable, LinesAndCharacters)

@@ -15,6 +15,9 @@ struct ConversionCase {
     int64_t value;  // expected value (ok) or error code (failure)
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const ConversionCase& c, std::ostream* os) { *os << c.name; }
+
 const ConversionCase kCases[] = {
     {"decimal", "1234", TOOLBOX_FMT_UNSIGNED, false, true, 1234},
     {"decimal_blanks_trimmed", "  42 ", TOOLBOX_FMT_UNSIGNED, false, true, 42},
