@@ -3,12 +3,14 @@
 #include "FileUtil.h"
 #include "FormatString.h"
 #include "MessageBox.h"
+#include "ModalGuard.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 int main(int argc, char** argv)
@@ -27,6 +29,12 @@ int main(int argc, char** argv)
     char base[] = "/tmp/lumicade-test-XXXXXX";
     if (mkdtemp(base))
         SetTempBaseForTests(base);
+
+    // A modal window that nobody answers fails the running test instead of hanging it until
+    // ctest's time-out. A person looking at windows (LUMICADE_SHOW) keeps them as long as asked.
+    std::unique_ptr<ModalGuard> guard;
+    if (!std::getenv("LUMICADE_SHOW"))
+        guard = std::make_unique<ModalGuard>(10000);
 
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
