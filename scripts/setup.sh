@@ -37,7 +37,21 @@ case "$mode" in
         ;;
     test)
         cd "$build"
-        QT_QPA_PLATFORM=offscreen ctest --no-tests=error --output-on-failure -j "$jobs"
+        log="$(mktemp)"
+        trap 'rm -f "$log"' EXIT
+        rc=0
+        QT_QPA_PLATFORM=offscreen ctest --no-tests=error --output-on-failure -j "$jobs" \
+            | tee "$log" || rc=$?
+        # A skipped test did not check what it claims. Only the Show tests may skip: they show
+        # windows for a person and skip unless LUMICADE_SHOW (or LUMICADE_SHOW_PDF) asks.
+        skipped="$(grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" \
+            | grep -vE ' - ([^ ]*[./])?Show[^ ]* \(Skipped\)$' || true)"
+        if [ -n "$skipped" ]; then
+            echo "Skipped tests that are not Show tests:"
+            echo "$skipped"
+            [ "$rc" -ne 0 ] || rc=1
+        fi
+        exit "$rc"
         ;;
     build)
         ;;

@@ -1,6 +1,7 @@
 // Opening the link of each COMM_MODE.
 #include "CommFixture.h"
 #include "CommModeAddress.h"
+#include "LocalHostPort.h"
 #include "MarqueeInfo.h"
 
 #include <QLabel>
@@ -92,9 +93,10 @@ TEST_F(CommFixture, EthernetAndDeviceServerUseTheConfiguredAddress)
 
 TEST_F(CommFixture, LocalHostReachesTheSimulatorOnItsDefaultPort)
 {
+    LocalHostPortTurn turn; // outlives the simulator, whose socket holds the port
     marqueesim::MarqueeSimulator local;
-    if (!local.Listen(10001))
-        GTEST_SKIP() << "port 10001 is taken on this machine";
+    std::string why;
+    ASSERT_TRUE(turn.Take([&local] { return local.Listen(kLocalHostPort); }, &why)) << why;
     g_nCommMode = COMM_MODE_LOCALHOST;
     g_nMarqueePort = 1;  // not used by LocalHost
     CCommInterface comm;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AppGlobals.h"
+#include "LocalHostPort.h"
 #include "MarqueeSimulator.h"
 #include "ScriptedPrompter.h"
 #include "TagEntryDialog.h"
@@ -138,15 +139,6 @@ inline void DefineTag(ModalScript& script, const ScriptedPrompter& prompter, con
     });
 }
 
-inline bool ListenOnLocalHostPort(marqueesim::MarqueeSimulator& sim) {
-    for (int i = 0; i < 30; ++i) {
-        if (sim.Listen(10001))
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
 inline QWidget* TopLevel(const char* name) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QLatin1String(name) && w->isVisible())
@@ -180,7 +172,6 @@ inline const CTagList* TagNamed(const char* name) {
 #include <QSettings>
 
 #include <filesystem>
-#include <optional>
 
 #include <unistd.h>
 
@@ -193,14 +184,19 @@ inline void PrintTo(Link link, std::ostream* os) {
 }
 
 // The simulator listens, and the user's settings name the link to it: LocalHost (whose port
-// is 10001, fixed) when asked for and the simulator can hold that port, otherwise Ethernet to
-// 127.0.0.1 on a port the simulator chose. The link taken, or nothing when it cannot listen.
-inline std::optional<Link> ListenAndChooseLink(marqueesim::MarqueeSimulator& sim, Link wanted) {
-    Link link = Link::Ethernet;
-    if (wanted == Link::LocalHost && ListenOnLocalHostPort(sim))
-        link = Link::LocalHost;
-    else if (!sim.Listen(0))
-        return std::nullopt;
+// is 10001, fixed: taken in turn through `turn`, which must outlive the simulator) or
+// Ethernet to 127.0.0.1 on a port the simulator chose. False, with the reason in *why, when
+// the simulator cannot listen where the link asks; the journey then fails, it never goes
+// another road instead.
+inline bool ListenOn(marqueesim::MarqueeSimulator& sim, Link link, LocalHostPortTurn& turn,
+                     std::string* why) {
+    if (link == Link::LocalHost) {
+        if (!turn.Take([&sim] { return sim.Listen(kLocalHostPort); }, why))
+            return false;
+    } else if (!sim.Listen(0)) {
+        *why = "the simulator cannot listen on 127.0.0.1";
+        return false;
+    }
     auto s = theApp.OpenSettings();
     s->beginGroup(SettingsKeys::kCommunication);
     s->setValue(SettingsKeys::kComMode,
@@ -212,7 +208,7 @@ inline std::optional<Link> ListenAndChooseLink(marqueesim::MarqueeSimulator& sim
         s->setValue(QString::fromLatin1(SettingsKeys::kIpByteFormat).arg(i), ip[i]);
     s->setValue(SettingsKeys::kPortNumber, sim.TcpPort());
     s->endGroup();
-    return link;
+    return true;
 }
 
 // The marquee-side driver file of PLC `plcIndex` where the program looks for it (the

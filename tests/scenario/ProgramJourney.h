@@ -43,8 +43,8 @@ namespace journey {
 
 struct Program {
     std::string root; // the journey's folder
+    LocalHostPortTurn turn; // outlives the simulator
     marqueesim::MarqueeSimulator sim;
-    bool localHost = false;
     CMainFrame* frame = nullptr;
 };
 
@@ -61,9 +61,10 @@ inline void StartProgram(Program& p, const std::string& name) {
     theApp.SetSettingsFile(p.root + "settings.conf");
     theApp.OpenSettings()->setValue(SettingsKeys::kProjectFolder,
                                     QString::fromStdString(p.root + "projects/"));
-    const std::optional<Link> link = ListenAndChooseLink(p.sim, Link::LocalHost);
-    ASSERT_TRUE(link.has_value());
-    p.localHost = *link == Link::LocalHost;
+    // The journeys reach the simulator over Ethernet to 127.0.0.1 on a port of its own, so
+    // that they run side by side; the LocalHost link has a journey of its own (WholeProgram).
+    std::string why;
+    ASSERT_TRUE(ListenOn(p.sim, Link::Ethernet, p.turn, &why)) << why;
     // No program flash: the transfer asks nothing about it.
     p.sim.WithState([](marqueesim::MarqueeState& s) { s.SetInfo32(marqueesim::INFO_USER_FLASH, 0); });
 

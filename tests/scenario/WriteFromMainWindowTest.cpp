@@ -57,8 +57,8 @@
 namespace fs = std::filesystem;
 using namespace journey;
 
-// Once over LocalHost (Ethernet when another program holds its port on this machine) and
-// once over Ethernet to 127.0.0.1 on the simulator's own port.
+// Once over LocalHost (waiting for its fixed port while another test or program holds it)
+// and once over Ethernet to 127.0.0.1 on the simulator's own port.
 class WholeProgram : public ::testing::TestWithParam<Link> {};
 
 INSTANTIATE_TEST_SUITE_P(Links, WholeProgram, ::testing::Values(Link::LocalHost, Link::Ethernet),
@@ -77,12 +77,11 @@ TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
     theApp.SetSettingsFile(root + "settings.conf");
     theApp.OpenSettings()->setValue(SettingsKeys::kProjectFolder,
                                     QString::fromStdString(root + "projects/"));
+    LocalHostPortTurn turn; // outlives the simulator
     marqueesim::MarqueeSimulator sim;
-    const std::optional<Link> link = ListenAndChooseLink(sim, GetParam());
-    ASSERT_TRUE(link.has_value());
-    const bool localHost = *link == Link::LocalHost;
-    if (GetParam() == Link::LocalHost && !localHost)
-        RecordProperty("link", "Ethernet to 127.0.0.1: port 10001 is taken");
+    std::string why;
+    ASSERT_TRUE(ListenOn(sim, GetParam(), turn, &why)) << why;
+    const bool localHost = GetParam() == Link::LocalHost;
     sim.WithState([](marqueesim::MarqueeState& s) { s.SetInfo32(marqueesim::INFO_USER_FLASH, 0); });
 
     ScriptedPrompter prompter;
