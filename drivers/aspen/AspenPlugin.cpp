@@ -121,8 +121,8 @@ PLC_BOOL ValidatePlc(PLC_ADDRESS_INFO* info, char* text, int, int dataType, int,
     if (known) {
         CModbusTCPSave& set = ModbusTcpGlobalSet();
         const std::string path = atrPath ? atrPath : "";
-        if (!path.empty() && !SamePathIgnoringCase(path, set.LoadedPath()))
-            set.LoadFromFile(path);
+        if (!path.empty())
+            LoadPlcListFor(set, path);
         known = set.HasPlcId(prefix.m_nPrefix);
     }
     if (!known) {

@@ -241,9 +241,7 @@ bool CheckSrtpPlcId(const char* text, const char* atrPath, CPlcListLookup& list)
                               &error)) {
         if (value == kNoPlcId)
             return true;
-        const std::string path = atrPath ? atrPath : "";
-        if (!SamePathIgnoringCase(path, list.LoadedPath()))
-            list.Load(path);
+        LoadPlcListFor(list, atrPath ? atrPath : "");
         int plcType = 0, plcPosition = 0;
         if (list.FindPlc(value, plcType, plcPosition))
             return true;

@@ -98,7 +98,10 @@ CModbusTCPDlg::CModbusTCPDlg(QWidget* parent) : QDialog(parent), m_pSet(&ModbusT
 
 bool CModbusTCPDlg::OnInitDialog() {
     m_revision->setText(QString::fromLatin1(g_PlcIdentity.revisionLetter));
-    if (AtrFileExists(m_strAtrFile.c_str()) && !m_pSet->LoadFromFile(m_strAtrFile))
+    const bool loaded =
+        !AtrFileExists(m_strAtrFile.c_str()) || m_pSet->LoadFromFile(m_strAtrFile);
+    m_backup = *m_pSet;
+    if (!loaded)
         return false;
     m_nTimeout = m_pSet->m_byTimeout;
     m_nPollTime = m_pSet->m_byPollTime;
@@ -240,6 +243,11 @@ void CModbusTCPDlg::accept() {
         return;
     }
     QDialog::accept();
+}
+
+void CModbusTCPDlg::reject() {
+    *m_pSet = m_backup;
+    QDialog::reject();
 }
 
 // ---- PLC Details dialog -----------------------------------------------------------------------

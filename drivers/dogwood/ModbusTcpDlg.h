@@ -26,6 +26,9 @@ public:
     // Reads the attributes file (when there is one) and fills the controls.
     bool OnInitDialog();
     void accept() override;
+    // Cancel: the PLCs added, changed or deleted meanwhile leave the global set, which the
+    // address checks read, as the file is left unchanged.
+    void reject() override;
 
     // Writes one PLC into row index (a new last row when index is out of range).
     void SetPlcRow(const CPLCDetails& plc, int index);
@@ -50,6 +53,7 @@ private:
     void UpdateCount();
 
     CModbusTCPSave* m_pSet;
+    CModbusTCPSave m_backup; // the set as the dialog opened
     CPLCDetailsEntryDlg* m_pDetailsDlg = nullptr;
     int m_nPollTime = 0;
     int m_nTimeout = 0;

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
+#include <map>
+#include <sys/stat.h>
 #include <unistd.h>
 
 uint8_t g_bShowMessages = 1;
@@ -288,14 +290,62 @@ bool SplitPlcIdAndAddress(const char* text, char separator, int missingId,
         }
         plcId = value;
     }
-    const std::string path = atrPath ? atrPath : "";
-    if (!SamePathIgnoringCase(path, list.LoadedPath()))
-        list.Load(path);
+    LoadPlcListFor(list, atrPath ? atrPath : "");
     if (!list.FindPlc(plcId, plcType, plcPosition)) {
         ReportAddressError(9);
         return false;
     }
     return true;
+}
+
+namespace {
+
+// What tells one file from another at the same path: the file itself and its last change.
+struct FileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec changed{};
+
+    bool operator==(const FileStamp& o) const
+    {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+FileStamp StampOf(const std::string& path)
+{
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return {};
+    return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+}
+
+struct ReadFile {
+    std::string path;
+    FileStamp stamp;
+};
+
+// The file each list was last read from by LoadPlcListFor.
+std::map<const CPlcListLookup*, ReadFile>& ReadFiles()
+{
+    static std::map<const CPlcListLookup*, ReadFile> files;
+    return files;
+}
+
+} // namespace
+
+void LoadPlcListFor(CPlcListLookup& list, const std::string& atrPath)
+{
+    ReadFile& last = ReadFiles()[&list];
+    if (SamePathIgnoringCase(atrPath, list.LoadedPath()) &&
+        SamePathIgnoringCase(atrPath, last.path) && last.stamp.exists &&
+        StampOf(last.path) == last.stamp)
+        return;
+    last = {atrPath, StampOf(atrPath)};
+    list.Load(atrPath);
 }
 
 bool CopyAddressText(char* out, const std::string& text)

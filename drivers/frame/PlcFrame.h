@@ -189,6 +189,11 @@ bool SplitPlcIdAndAddress(const char* text, char separator, int missingId,
                           int& plcId, int& plcType, int& plcPosition);
 
 bool SamePathIgnoringCase(const std::string& a, const std::string& b);
+// Reads the attributes file `atrPath` into the list unless the list holds that very file as it
+// is now: read last from that path (ignoring case) and unchanged since. While the plug-in stays
+// loaded, a path can come to hold another file: the ON-LINE project read from another marquee,
+// a project read back from a marquee, the working copies that the start dialog swaps in.
+void LoadPlcListFor(CPlcListLookup& list, const std::string& atrPath);
 
 // The place, counted from 1, of the first PLC of a list whose id member equals plcId; 0 when
 // there is none. The lookup of the attribute sets' FindPlc.

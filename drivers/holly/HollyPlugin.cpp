@@ -137,9 +137,7 @@ int GetNoOfPlcsMapped(const char* atrPath) {
 
 int GetPlcUnitIDs(unsigned char* ids, const char* atrPath) {
     CYewSave& set = HollyGlobalSet();
-    const std::string path = atrPath ? atrPath : "";
-    if (!SamePathIgnoringCase(path, set.LoadedPath()))
-        set.Load(path);
+    LoadPlcListFor(set, atrPath ? atrPath : "");
     if (ids == nullptr)
         return 0;
     const size_t count = std::min<size_t>(set.m_Plcs.size(), CYewSave::kMaxPlcs);

@@ -57,9 +57,7 @@ bool CheckPlcId(const char* text, const char* atrPath) {
             return false;
     }
     CJuniper_Save& set = JuniperGlobalSet();
-    const std::string path = atrPath ? atrPath : "";
-    if (!SamePathIgnoringCase(path, set.LoadedPath()))
-        set.Load(path);
+    LoadPlcListFor(set, atrPath ? atrPath : "");
     int plcType = 0, plcPosition = 0;
     return set.FindPlc(plcId, plcType, plcPosition);
 }

@@ -1,5 +1,6 @@
 #include "BirchFiles.h"
 #include "PlcListDialogs.h"
+#include "PluginSession.h"
 #include "ScriptedPrompter.h"
 
 #include <QComboBox>
@@ -177,3 +178,19 @@ TEST_F(BirchDialogTest, SmallPanelTakesFourPlcs) {
 }
 
 } // namespace
+
+// The calls the program makes of the loaded plug-in in one session (see PluginSession.h).
+TEST_F(BirchDialogTest, OneSessionAsTheProgramMakesIt) {
+    PluginSessionFamily f;
+    f.plugin = s_plugin;
+    f.plc1Address = "1>N7";
+    f.plc2Address = "2>N7";
+    f.dataType = SIGNED_INT_16;
+    f.addressSize = 5;
+    f.onePlcFile = BirchFile({{1, 1}});
+    f.addSecondPlc = [](QDialog* dialog) {
+        AddPlcThroughDetails(dialog, "10.0.0.2", "ControlLogix Ethernet/IP");
+    };
+    f.okButton = "10";
+    RunPluginSession(f);
+}

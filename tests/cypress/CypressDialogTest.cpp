@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "FileUtil.h"
 #include "PluginLoader.h"
+#include "PluginSession.h"
 #include "ScriptedPrompter.h"
 
 #include <QCheckBox>
@@ -53,6 +54,7 @@ protected:
         ASSERT_TRUE(s_plugin->Loaded());
         m_launch = s_plugin->Bind<FN_LaunchObject>("LaunchObject");
         s_plugin->Bind<FN_SetPipPanel>("SetPipPanel")(0);
+        LoadDefaultSet(*s_plugin);
     }
     void Launch(const std::string& path, const std::function<void(QDialog*)>& drive)
     {
@@ -217,3 +219,17 @@ TEST_F(CypressDialogTest, FileWithoutTheFlagByteReadsAsFlagOff)
 }
 
 } // namespace
+
+// The calls the program makes of the loaded plug-in in one session (see PluginSession.h).
+TEST_F(CypressDialogTest, OneSessionAsTheProgramMakesIt)
+{
+    PluginSessionFamily f;
+    f.plugin = s_plugin;
+    f.plc1Address = "1-%R1";
+    f.plc2Address = "2-%R1";
+    f.dataType = UNSIGNED_INT_16;
+    f.addressSize = 5;
+    f.onePlcFile = FileWith({{1, 10, 0, 0, 5, 0x47, 0x45}}, 30, 0);
+    f.addSecondPlc = [](QDialog* dialog) { AddPlc(dialog, "10.0.0.6"); };
+    RunPluginSession(f);
+}

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "FileUtil.h"
 #include "PluginLoader.h"
+#include "PluginSession.h"
 #include "ScriptedPrompter.h"
 
 #include <QCheckBox>
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 namespace {
 
@@ -45,6 +48,7 @@ protected:
         ASSERT_TRUE(s_plugin->Loaded());
         m_launch = s_plugin->Bind<FN_LaunchObject>("LaunchObject");
         s_plugin->Bind<FN_SetPipPanel>("SetPipPanel")(0);
+        LoadDefaultSet(*s_plugin);
     }
     void Launch(const std::string& path, const std::function<void(QDialog*)>& drive)
     {
@@ -117,7 +121,8 @@ TEST_F(DogwoodDialogTest, CancelLeavesTheFileUntouched)
 
 TEST_F(DogwoodDialogTest, RefusesBadInputAndKeepsTheDialogOpen)
 {
-    const std::string path = PrivateTempFolder() + "bad.atr";
+    const std::string path = PrivateTempFolder() + "bad-input.atr";
+    std::remove(path.c_str());
     Launch(path, [&](QDialog* dialog) {
         ScriptedPrompter prompter;
         Click(dialog, "1");
@@ -230,3 +235,22 @@ TEST_F(DogwoodDialogTest, ForeignFileIsReplacedByTheDefaults)
 }
 
 } // namespace
+
+// The calls the program makes of the loaded plug-in in one session (see PluginSession.h).
+TEST_F(DogwoodDialogTest, OneSessionAsTheProgramMakesIt)
+{
+    Bytes onePlc = {20, 8, 0};
+    onePlc.resize(32, 0);
+    onePlc.insert(onePlc.end(), {18, 0, 30, 0, 1});
+    onePlc.insert(onePlc.end(), {1, 192, 168, 1, 10, 0x01, 0xF6, 0xFF, 0, 0, 3, 3});
+    onePlc.push_back(0);
+    PluginSessionFamily f;
+    f.plugin = s_plugin;
+    f.plc1Address = "40001";
+    f.plc2Address = "2-40001";
+    f.dataType = UNSIGNED_INT_16;
+    f.addressSize = 5;
+    f.onePlcFile = onePlc;
+    f.addSecondPlc = [](QDialog* dialog) { AddPlc(dialog, "10.0.0.2", "1"); };
+    RunPluginSession(f);
+}

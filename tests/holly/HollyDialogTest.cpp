@@ -1,6 +1,7 @@
 #include "FileUtil.h"
 #include "HollyFiles.h"
 #include "PlcListTestSupport.h"
+#include "PluginSession.h"
 #include "ScriptedPrompter.h"
 
 #include <QComboBox>
@@ -260,3 +261,16 @@ TEST_F(HollyDialogTest, OkReportsAFileThatCannotBeWritten) {
 }
 
 } // namespace
+
+// The calls the program makes of the loaded plug-in in one session (see PluginSession.h).
+TEST_F(HollyDialogTest, OneSessionAsTheProgramMakesIt) {
+    PluginSessionFamily f;
+    f.plugin = s_plugin;
+    f.plc1Address = "R5";
+    f.plc2Address = "2-R5";
+    f.dataType = UNSIGNED_INT_16;
+    f.addressSize = 5;
+    f.onePlcFile = HollyFile({{1, {192, 168, 1, 10}, 49999}});
+    f.addSecondPlc = [](QDialog* dialog) { AddPlc(dialog, "10.0.0.2"); };
+    RunPluginSession(f);
+}

@@ -248,15 +248,17 @@ TEST_F(HollyTest, DefaultFileAndPlcQueries) {
     unsigned char buffer[64] = {};
     EXPECT_EQ(ids(buffer, m_atr.c_str()), 4);
     EXPECT_EQ(Bytes(buffer, buffer + 5), (Bytes{1, 2, 3, 64, 0}));
-    // The path is loaded already (in other letter case too): the file is not read again.
-    ASSERT_TRUE(WriteFileAtomic(m_atr, HollyFile({{9, {1, 2, 3, 4}, 1}})));
+    // The path is loaded already (in other letter case too) and its file is unchanged: it is
+    // not read again (the other spelling names no file here).
     std::string upper = m_atr;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     EXPECT_EQ(ids(buffer, upper.c_str()), 4);
-    EXPECT_EQ(count(m_atr.c_str()), 1);
+    // Another file written at the path is read.
+    ASSERT_TRUE(WriteFileAtomic(m_atr, HollyFile({{9, {1, 2, 3, 4}, 1}})));
     EXPECT_EQ(ids(buffer, m_atr.c_str()), 1);
     EXPECT_EQ(buffer[0], 9);
+    EXPECT_EQ(count(m_atr.c_str()), 1);
 }
 
 TEST_F(HollyTest, DamagedFilesLeaveNoPlc) {

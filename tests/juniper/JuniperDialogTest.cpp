@@ -1,6 +1,7 @@
 #include "FileUtil.h"
 #include "JuniperFiles.h"
 #include "PlcListTestSupport.h"
+#include "PluginSession.h"
 #include "ScriptedPrompter.h"
 
 #include <QCheckBox>
@@ -190,3 +191,21 @@ TEST_F(JuniperDialogTest, ForeignFileAndTheSmallPanelLimit) {
 }
 
 } // namespace
+
+// The calls the program makes of the loaded plug-in in one session (see PluginSession.h).
+TEST_F(JuniperDialogTest, OneSessionAsTheProgramMakesIt) {
+    PluginSessionFamily f;
+    f.plugin = s_plugin;
+    f.plc1Address = "MW20";
+    f.plc2Address = "2-MW20";
+    f.dataType = UNSIGNED_INT_16;
+    f.addressSize = 7;
+    f.onePlcFile = JuniperFile({{1, {10, 0, 0, 1}}});
+    f.addSecondPlc = [](QDialog* dialog) {
+        Details(dialog, "17004", [](QDialog* details) {
+            Child<QLineEdit>(details, "17020")->setText("10.0.0.2");
+            Click(details, "1");
+        });
+    };
+    RunPluginSession(f);
+}

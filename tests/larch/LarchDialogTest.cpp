@@ -1,6 +1,7 @@
 #include "FileUtil.h"
 #include "LarchFiles.h"
 #include "PlcListTestSupport.h"
+#include "PluginSession.h"
 #include "ScriptedPrompter.h"
 
 #include <QComboBox>
@@ -193,3 +194,19 @@ TEST_F(LarchDialogTest, ForeignFileIsReplacedByTheDefaults) {
 }
 
 } // namespace
+
+// The calls the program makes of the loaded plug-in in one session (see PluginSession.h).
+TEST_F(LarchDialogTest, OneSessionAsTheProgramMakesIt) {
+    PluginSessionFamily f;
+    f.plugin = s_plugin;
+    f.plc1Address = "1-X20";
+    f.plc2Address = "2-X20";
+    f.dataType = DISCRETE;
+    f.addressSize = 5;
+    f.onePlcFile = LarchFile({{1, {10, 0, 0, 1}}});
+    f.addSecondPlc = [](QDialog* dialog) {
+        Click(dialog, "1009");
+        Apply(dialog, "10.0.0.2");
+    };
+    RunPluginSession(f);
+}

@@ -3,6 +3,7 @@
 // Loads a built plug-in exactly as the program does (dlopen RTLD_NOW | RTLD_LOCAL, exports
 // bound by name) and drives its modal dialogs from the event loop.
 
+#include "FileUtil.h"
 #include "PlcPluginApi.h"
 
 #include <QApplication>
@@ -13,7 +14,9 @@
 
 #include <cstdio>
 #include <dlfcn.h>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,9 +24,20 @@
 class LoadedPlugin {
 public:
     explicit LoadedPlugin(const std::string& name)
-        : m_path(std::string(LUMICADE_PLUGIN_DIR) + "/" + name + ".so")
+        : LoadedPlugin(name, std::string(LUMICADE_PLUGIN_DIR) + "/" + name + ".so")
     {
-        m_handle = dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+    // Another instance of the plug-in, loaded from a copy of its file: its globals are as the
+    // program finds them right after loading it, whatever was done to the instance loaded
+    // from the plug-in's own file.
+    static std::unique_ptr<LoadedPlugin> FreshInstance(const std::string& name)
+    {
+        const std::string copy = PrivateTempFolder() + name + "-fresh.so";
+        std::error_code ec;
+        std::filesystem::remove(copy, ec);
+        std::filesystem::copy_file(std::string(LUMICADE_PLUGIN_DIR) + "/" + name + ".so", copy,
+                                   ec);
+        return std::unique_ptr<LoadedPlugin>(new LoadedPlugin(name, copy));
     }
     ~LoadedPlugin()
     {
@@ -45,6 +59,11 @@ public:
     uint8_t Byte(const char* name) const { return *Bind<const uint8_t>(name); }
 
 private:
+    LoadedPlugin(const std::string&, const std::string& path) : m_path(path)
+    {
+        m_handle = dlopen(m_path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+
     std::string m_path;
     void* m_handle = nullptr;
 };
@@ -81,8 +100,25 @@ inline void ExpectDetails(const LoadedPlugin& plugin, const PLC_DETAILS& expecte
     EXPECT_EQ(d.flag3, expected.flag3);
 }
 
+// The program keeps a plug-in loaded for many calls, and so does a test process: what one test
+// leaves in a plug-in's global attribute set (its PLC list), the next test meets. A test
+// starts from the set right after loading: the plug-in's default file, written and read
+// back through its own exports (where it has a PLC list to read).
+inline void LoadDefaultSet(const LoadedPlugin& plugin)
+{
+    auto count = plugin.Bind<FN_GetNoOfPlcsMapped>("GetNoOfPlcsMapped");
+    auto create =
+        plugin.Bind<FN_CreateAtrFileWithDefaultAttributes>("CreateAtrFileWithDefaultAttributes");
+    if (!count || !create)
+        return;
+    const std::string path = PrivateTempFolder() + "default-set.atr";
+    ASSERT_TRUE(create(path.c_str()));
+    count(path.c_str());
+}
+
 // Fixture of one plug-in's tests: the library is loaded once per suite (Derived::kPluginName)
-// and the exports every plug-in has are bound before each test.
+// and the exports every plug-in has are bound before each test, which starts from the
+// plug-in's default set.
 template <typename Derived>
 class PluginFixture : public ::testing::Test {
 protected:
@@ -100,6 +136,7 @@ protected:
         m_rebuild = s_plugin->template Bind<FN_ReBuildAddress>("ReBuildAddress");
         m_launch = s_plugin->template Bind<FN_LaunchObject>("LaunchObject");
         ASSERT_TRUE(m_validate && m_validateQuiet && m_rebuild && m_launch);
+        LoadDefaultSet(*s_plugin);
     }
 
     static inline LoadedPlugin* s_plugin = nullptr;

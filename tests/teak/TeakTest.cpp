@@ -42,9 +42,15 @@ protected:
     }
 };
 
-// Each test runs in a process of its own: the global set starts from its defaults.
+// Right after loading, the global set holds its defaults: an instance of its own, whatever
+// the other tests of this process did to the suite's.
 TEST_F(TeakTest, DefaultsRightAfterLoading) {
-    EXPECT_EQ(ReadBytes(Create(PrivateTempFolder() + "first.atr")), DefaultFile());
+    const auto fresh = LoadedPlugin::FreshInstance(kPluginName);
+    ASSERT_TRUE(fresh->Loaded()) << dlerror();
+    const std::string path = PrivateTempFolder() + "first.atr";
+    ASSERT_TRUE(fresh->Bind<FN_CreateAtrFileWithDefaultAttributes>(
+        "CreateAtrFileWithDefaultAttributes")(path.c_str()));
+    EXPECT_EQ(ReadBytes(path), DefaultFile());
 }
 
 TEST_F(TeakTest, IdentityDetailsAndExports) {

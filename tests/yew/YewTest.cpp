@@ -216,11 +216,13 @@ TEST_F(YewTest, AttributesFileAndWiringDialog) {
     EXPECT_EQ(ReadBytes(path), YewFile(0));
 }
 
-// The distributed mode. Nothing switches it off, so these tests come last (ctest also runs
-// every test in a process of its own).
+// The distributed mode. Nothing switches it off: these tests have an instance of the plug-in
+// of their own, so that the other tests meet the plug-in without it in any order.
 class YewDistributedTest : public PluginFixture<YewDistributedTest> {
 public:
     static constexpr const char* kPluginName = "Yew";
+
+    static void SetUpTestSuite() { s_plugin = LoadedPlugin::FreshInstance(kPluginName).release(); }
 
 protected:
     void SetUp() override {
