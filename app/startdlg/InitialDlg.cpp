@@ -13,6 +13,7 @@
 #include "PluginLibrary.h"
 #include "ProjectAttributes.h"
 #include "ProjectFileName.h"
+#include "ProjectChoice.h"
 #include "ProjectOptions.h"
 #include "ReadBackFiles.h"
 #include "SettingsKeys.h"
@@ -606,10 +607,7 @@ void CInitialDlg::OnOkButton() {
         }
         if (!CheckMapFiles())
             return;
-        if (m_nProjectState == PROJECT_CHOICE_NEW) {
-            plcs.SwapAttrFilesWithTemp(m_strChosenPath);
-            EnsureAttributeFiles();
-        } else {
+        if (m_nProjectState != PROJECT_CHOICE_NEW) {
             if (m_byDeviceTypeAtStart != g_byDeviceType) {
                 const unsigned text =
                     IsDeviceType208() ? IDS_DEVICE_TYPE_208_WARNING : IDS_DEVICE_TYPE_WARNING;
@@ -623,12 +621,11 @@ void CInitialDlg::OnOkButton() {
                     return;
                 g_bTagsModified = 1;
             }
-            plcs.SwapAttrFilesWithTemp(m_strChosenPath);
         }
+        AcceptChosenProject(m_strChosenPath, m_nProjectState == PROJECT_CHOICE_NEW);
     } else if (m_nMode == PROJECT_MODE_ONLINE) {
         theApp.m_strSingleFilePath.clear();
-        plcs.SwapAttrFilesWithTemp(m_strChosenPath);
-        EnsureAttributeFiles();
+        AcceptChosenProject(m_strChosenPath, true);
     }
     if (m_nMode != PROJECT_MODE_ONLINE) {
         const std::string shown = Trim(PathFromQString(m_location->text()));
@@ -662,12 +659,8 @@ void CInitialDlg::NormalizeProjectName(std::string& name) {
 void CInitialDlg::MakeWorkNames() {
     if (!theApp.m_bSingleFileMode)
         return;
-    const size_t dot = m_strName.rfind('.');
-    const std::string stem = dot == std::string::npos ? m_strName : m_strName.substr(0, dot);
-    m_strWorkFolder = g_strTempFolder;
-    m_strWorkName =
-        UniqueWorkingName(m_strWorkFolder, stem + m_strTimeStamp, m_strLocation + m_strName);
-    m_strWorkPath = m_strWorkFolder + m_strWorkName;
+    MakeWorkingNames(m_strLocation + m_strName, m_strTimeStamp, &m_strWorkFolder, &m_strWorkName,
+                     &m_strWorkPath);
 }
 
 std::string CInitialDlg::GetWorkPath() const {
@@ -1063,16 +1056,6 @@ bool CInitialDlg::CheckMapFiles() {
     if (theApp.SelectedPlcs().GetCount() > 1)
         ok = CheckMapFile(2) && ok;
     return ok;
-}
-
-bool CInitialDlg::EnsureAttributeFiles() {
-    CPlcDetailsList& plcs = theApp.SelectedPlcs();
-    if (plcs.GetCount() == 0)
-        return false;
-    bool r = plcs.EnsureAttrFileMatches(1, m_strChosenPath);
-    if (plcs.GetCount() == 2 && r)
-        r = plcs.EnsureAttrFileMatches(2, m_strChosenPath);
-    return r;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -87,7 +87,6 @@ public:
     void OnBrowseMapFile1();
     bool CheckMapFile(int plcIndex);
     bool CheckMapFiles();
-    bool EnsureAttributeFiles();
     void EnablePlc1Controls(bool enable);
     void EnablePlc1MapFile(bool enable);
 

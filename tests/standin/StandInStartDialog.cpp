@@ -1,6 +1,7 @@
 #include "StandInStartDialog.h"
 
 #include "PlcDetailsList.h"
+#include "ProjectChoice.h"
 #include "PlcDllRegistry.h"
 #include "ProjectOptions.h"
 #include "ShellServices.h"
@@ -11,14 +12,6 @@
 #include <filesystem>
 
 namespace fs = std::filesystem;
-
-void MakeWorkingNames(const std::string& path, StartDialogResult& r) {
-    const std::string stem = fs::path(path).stem().string();
-    const QString stamp = QDateTime::currentDateTime().toString("HHmmss");
-    r.m_strWorkFolder = g_strTempFolder;
-    r.m_strWorkName = UniqueWorkingName(r.m_strWorkFolder, stem + stamp.toStdString(), path);
-    r.m_strWorkPath = r.m_strWorkFolder + r.m_strWorkName;
-}
 
 bool PrepareStartChoice(const std::string& pathIn, const std::string& plcName,
                         StartDialogResult& r) {
@@ -31,7 +24,8 @@ bool PrepareStartChoice(const std::string& pathIn, const std::string& plcName,
 
     r = StartDialogResult();
     r.m_strPath = path;
-    MakeWorkingNames(path, r);
+    MakeWorkingNames(path, QDateTime::currentDateTime().toString("HHmmss").toStdString(),
+                     &r.m_strWorkFolder, &r.m_strWorkName, &r.m_strWorkPath);
     theApp.m_strProjectFolderChoice = fs::path(path).parent_path().string() + "/";
     theApp.m_strProjectFileChoice = fs::path(path).filename().string();
     theApp.m_strSingleFilePath = path;
@@ -63,6 +57,9 @@ bool PrepareStartChoice(const std::string& pathIn, const std::string& plcName,
         plcs.PrepareAllAttrFiles(r.m_strChosenPath);
         CProjectOptions().Load(r.m_strChosenPath);
     }
+    // OK, as the start dialog's.
+    if (!AcceptChosenProject(r.m_strChosenPath, r.m_nProjectState == PROJECT_CHOICE_NEW))
+        return false;
     plcs.GetPlcName(r.m_strPlc1Name, 1);
     if (plcs.GetCount() > 1)
         plcs.GetPlcName(r.m_strPlc2Name, 2);

@@ -7,12 +7,9 @@
 #include <string>
 
 // Prepares the choice of the packed project `path` (".lcm" is added when it has another
-// extension) as the start dialog would on OK (working copy in the temporary folder, PLCs,
-// options); `plcName` is the PLC of a new project. False, with the
-// reason shown, when the project cannot be used; nothing is then changed on disk.
+// extension) as a user's choice in the start dialog would (working copy in the temporary
+// folder, PLCs, options), and then takes it with the dialog's own OK (AcceptChosenProject);
+// `plcName` is the PLC of a new project. False, with the reason shown, when the project
+// cannot be used; nothing is then changed on disk.
 bool PrepareStartChoice(const std::string& path, const std::string& plcName,
                         StartDialogResult& result);
-
-// Working names in the temporary folder: the project's name, a six-digit time stamp and
-// ".lcm", unique in the folder.
-void MakeWorkingNames(const std::string& path, StartDialogResult& result);

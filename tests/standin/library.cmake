@@ -4,5 +4,5 @@ if(NOT TARGET lumicade_start_standin)
     add_library(lumicade_start_standin STATIC ${CMAKE_CURRENT_LIST_DIR}/StandInStartDialog.cpp
         ${CMAKE_CURRENT_LIST_DIR}/StandInStartDialog.h)
     target_include_directories(lumicade_start_standin PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-    target_link_libraries(lumicade_start_standin PUBLIC lumicade_shell)
+    target_link_libraries(lumicade_start_standin PUBLIC lumicade_shell lumicade_startdlg)
 endif()

@@ -1,0 +1,29 @@
+#include "ProjectChoice.h"
+
+#include "AppGlobals.h"
+#include "GlowrailApp.h"
+#include "PlcDetailsList.h"
+#include "ShellServices.h"
+
+void MakeWorkingNames(const std::string& path, const std::string& timeStamp, std::string* folder,
+                      std::string* name, std::string* workPath) {
+    const std::string file = path.substr(path.find_last_of('/') + 1);
+    const size_t dot = file.rfind('.');
+    const std::string stem = dot == std::string::npos ? file : file.substr(0, dot);
+    *folder = g_strTempFolder;
+    *name = UniqueWorkingName(*folder, stem + timeStamp, path);
+    *workPath = *folder + *name;
+}
+
+bool AcceptChosenProject(const std::string& chosenPath, bool ensureFiles) {
+    CPlcDetailsList& plcs = theApp.SelectedPlcs();
+    plcs.SwapAttrFilesWithTemp(chosenPath);
+    if (!ensureFiles)
+        return true;
+    if (plcs.GetCount() == 0)
+        return false;
+    bool ok = plcs.EnsureAttrFileMatches(1, chosenPath);
+    if (plcs.GetCount() == 2 && ok)
+        ok = plcs.EnsureAttrFileMatches(2, chosenPath);
+    return ok;
+}
