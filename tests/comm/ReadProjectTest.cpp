@@ -579,3 +579,18 @@ TEST_F(ReadProjectTest, DialogAbortDuringAReadEndsTheReadAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     EXPECT_EQ(m_prompter.Texts().front(), "User aborted communication.");
 }
+
+// The dialog after a read that failed at the messages' list, for a person to look at
+// (LUMICADE_SHOW=seconds with a display, e.g. through the screenshot tool); skipped otherwise.
+TEST_F(ReadProjectTest, ShowDialogAfterAFailedRead) {
+    if (!std::getenv("LUMICADE_SHOW"))
+        GTEST_SKIP();
+    WriteSample();
+    sim.InjectFault(1, marqueesim::SimFault::Reply(53, {}));
+    CDownloadProgressDlg dlg;
+    dlg.m_strBasePath = m_base;
+    QTimer::singleShot(0, &dlg, [&] { Click(&dlg, "IDC_START"); });
+    QTimer::singleShot(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000, &dlg,
+                       [&] { Click(&dlg, "IDC_ABORT"); });
+    dlg.RunAndSucceeded();
+}

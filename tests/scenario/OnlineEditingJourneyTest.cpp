@@ -140,17 +140,7 @@ TEST(OnlineJourney, AProjectWithoutTagsIsTakenOnLine) {
     ASSERT_EQ(TransferToMarquee(p, script), "Operation complete - project written to the Marquee.");
     ASSERT_EQ(p.sim.State().images.count("tag database"), 0u);
 
-    script.When<CInitialDlg>("start dialog: Edit Program ON-LINE", [&](CInitialDlg* d) {
-        prompter.Answer(IDYES); // leave OFF-LINE for ON-LINE
-        Click(d, "1173");
-        EXPECT_EQ(d->m_nMode, PROJECT_MODE_ONLINE)
-            << ::testing::PrintToString(prompter.Texts());
-        QTest::mouseClick(d->m_ok, Qt::LeftButton);
-    });
-    prompter.Clear();
-    p.frame->UpdateCommandUI();
-    p.frame->Action(ID_FILE_OPEN_PROJECT)->trigger();
-    WaitForProject(script);
+    OpenOnline(p, script, prompter);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(theApp.ProjectMode(), PROJECT_MODE_ONLINE)
         << ::testing::PrintToString(prompter.Texts());

@@ -109,16 +109,7 @@ TEST(TryWithoutMarquee, TheReadmeStepsFromAnEmptyDriverFolder) {
     const uint8_t maker = plc->GetMfgCode(), model = plc->GetModelCode();
 
     // 5. File > Open Project, ON-LINE, OK.
-    script.When<CInitialDlg>("start dialog: ON-LINE", [&](CInitialDlg* d) {
-        prompter.Answer(IDYES); // leave OFF-LINE for ON-LINE
-        QTest::mouseClick(d->m_onLine, Qt::LeftButton);
-        EXPECT_EQ(d->m_nMode, PROJECT_MODE_ONLINE) << ::testing::PrintToString(prompter.Texts());
-        QTest::mouseClick(d->m_ok, Qt::LeftButton);
-    });
-    prompter.Clear();
-    p.frame->UpdateCommandUI();
-    p.frame->Action(ID_FILE_OPEN_PROJECT)->trigger();
-    WaitForProject(script);
+    OpenOnline(p, script, prompter);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(theApp.ProjectMode(), PROJECT_MODE_ONLINE)
         << ::testing::PrintToString(prompter.Texts());
