@@ -14,7 +14,6 @@
 #include "StringTable.h"
 
 #include <QProcess>
-#include <QSpinBox>
 
 #include <gtest/gtest.h>
 
@@ -31,9 +30,7 @@ void ChooseLink(ModalScript& script, CInitialDlg* d, unsigned port) {
     ASSERT_NE(panel, nullptr);
     QTest::mouseClick(panel->m_radioEthernet, Qt::LeftButton);
     script.When<CIPPortDlg>("Specify IP/Port", [port](CIPPortDlg* ip) {
-        const int octets[4] = {127, 0, 0, 1};
-        for (int i = 0; i < 4; ++i)
-            ip->m_octet[i]->setValue(octets[i]);
+        ip->m_ip->setText("127.0.0.1");
         ip->m_port->setText(QString::number(port));
         Click(ip, "IDOK");
     });
