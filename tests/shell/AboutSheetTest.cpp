@@ -181,12 +181,25 @@ TEST(AboutSheet, LicencePage) {
     EXPECT_EQ(cursor.charFormat().fontWeight(), QFont::Bold);
 }
 
+// Damaged text ends the reading where it breaks: what came before it is shown, nothing after.
 TEST(AboutSheet, RtfReaderSurvivesDamagedText) {
-    const char* damaged[] = {"{\\rtf1 open", "}}}", "{\\rtf1 \\'", "{\\rtf1 \\u", "\\", "{\\*"};
-    for (const char* text : damaged) {
+    const struct {
+        const char* rtf;
+        const char* shown;
+    } cases[] = {
+        {"{\\rtf1 open", "open"},
+        {"}}}", ""},
+        {"{\\rtf1 ab\\'", "ab"},
+        {"{\\rtf1 ab\\u", "ab"},
+        {"\\", ""},
+        {"{\\*", ""},
+        {"{\\rtf1 {\\*\\generator x;}kept}", "kept"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rtf);
         QTextDocument doc;
-        ReadRtfInto(text, &doc);
-        SUCCEED() << text;
+        ReadRtfInto(c.rtf, &doc);
+        EXPECT_EQ(doc.toPlainText(), QString::fromLatin1(c.shown));
     }
 }
 
