@@ -20,7 +20,9 @@ CTagLogDialog::CTagLogDialog(const std::string& log, QWidget* parent)
     m_edit = new QPlainTextEdit(this);
     m_edit->setObjectName("m_strLog");
     m_edit->setReadOnly(true);
-    m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines (a PLC name, a path) wrap at the window's edge: the whole log reads without
+    // scrolling sideways, and the saved text keeps its own lines.
+    m_edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_edit->setPlainText(ToQString(m_strLog));
 
     auto* ok = new QPushButton("&OK", this);
