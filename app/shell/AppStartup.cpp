@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QWidget>
 
@@ -37,6 +38,10 @@ bool CGlowrailApp::InitInstance(const std::vector<std::string>& args) {
     QApplication::setOrganizationName(m_pProductVariant->registryCompany);
     QApplication::setApplicationVersion(QString::fromStdString(GetProductVersion()));
     SetQuitRequestHandler([](int code) { QCoreApplication::exit(code); });
+    // The program's icon for every window (the About sheet and the start dialog show it too);
+    // the desktop file of an installed program has the same name.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lumicade.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("lumicade"));
 
     if (!args.empty() && !args.front().empty() && !ParseCommandLineProject(args.front()))
         return false;

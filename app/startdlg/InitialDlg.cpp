@@ -194,6 +194,11 @@ void CInitialDlg::BuildControls() {
     headerGrid->addWidget(phone, 2, 0);
     headerGrid->addWidget(fax, 3, 0);
     headerGrid->addWidget(version, 3, 1, Qt::AlignRight);
+    // The product logo at the top edge: the program's icon.
+    auto* logo = new QLabel(this);
+    logo->setObjectName("1056");
+    logo->setPixmap(QApplication::windowIcon().pixmap(48, 48));
+    headerGrid->addWidget(logo, 0, 1, 3, 1, Qt::AlignRight | Qt::AlignTop);
     headerGrid->setColumnStretch(0, 1);
     for (QLabel* label : {company, web, phone, fax, version})
         label->setFont(header);
