@@ -3,6 +3,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -34,6 +37,37 @@ QRect RoomOf(const QWidget* widget, const QPoint& at) {
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
+}
+
+// Keeps a placed window inside its screen when it grows (a window whose controls change with a
+// choice): the frame is moved back in once the window manager has its new size.
+class InsideScreenKeeper : public QObject {
+public:
+    static constexpr const char* kName = "InsideScreenKeeper";
+
+    explicit InsideScreenKeeper(QWidget* window) : QObject(window), m_window(window) {
+        setObjectName(kName);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Resize && m_window->isVisible()) {
+            QPointer<QWidget> window = m_window;
+            QTimer::singleShot(0, this, [window] {
+                if (window && window->isVisible())
+                    KeepInsideScreen(window);
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+void KeepInsideScreenWhenResized(QWidget* window) {
+    if (window->findChild<QObject*>(InsideScreenKeeper::kName, Qt::FindDirectChildrenOnly))
+        return;
+    window->installEventFilter(new InsideScreenKeeper(window));
 }
 
 } // namespace
@@ -105,6 +139,7 @@ void PlaceBeside(QWidget* window, const QWidget* about, const QWidget* opener) {
         keepClear = QRect(opener->mapToGlobal(QPoint(0, 0)), opener->size());
     window->move(BesidePosition(aboutFrame, size, RoomOf(about, aboutFrame.center()), 8,
                                 keepClear));
+    KeepInsideScreenWhenResized(window);
 }
 
 void PlaceBesideActiveWindow(QWidget* window) {
