@@ -1,6 +1,7 @@
 #include "CsvText.h"
 
 #include "Codepage.h"
+#include "Text8.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -78,5 +79,51 @@ bool CsvLineFromUtf8(std::string_view line, std::string* text8, std::string* mis
             return false;
         }
     }
+    return true;
+}
+
+bool NextCsvRow(std::string_view text, size_t* position, std::string_view* row) {
+    const size_t start = *position;
+    if (!NextTextLine(text, position, row))
+        return false;
+    // A quoted cell's text goes on over line ends for at most this many bytes.
+    constexpr size_t kMaxCellBytes = 1 << 16;
+    // The cells as SplitCsvLineViews reads them; one in the quoted form whose closing quote
+    // is not on its line goes on to the quote that closes it, if a comma or a line end follows
+    // that quote.
+    std::string scratch;
+    size_t lineEnd = start + row->size();
+    size_t i = start;
+    while (i <= lineEnd) {
+        if (i < lineEnd && text[i] == '"') {
+            bool closed = false;
+            scratch.clear();
+            size_t after = ReadQuotedCsvText(text.substr(0, lineEnd), i, &scratch, &closed);
+            if (closed && (after == lineEnd || text[after] == ',')) {
+                i = after + 1;
+                continue;
+            }
+            if (!closed && lineEnd < text.size()) {
+                scratch.clear();
+                const std::string_view ahead = text.substr(0, std::min(text.size(), i + kMaxCellBytes));
+                after = ReadQuotedCsvText(ahead, i, &scratch, &closed);
+                if (closed && (after == text.size() || text[after] == ',' || text[after] == '\r' ||
+                               text[after] == '\n')) {
+                    // The row ends with the line that holds the closing quote.
+                    size_t next = text.find('\n', after);
+                    next = next == std::string_view::npos ? text.size() : next;
+                    lineEnd = next > after && text[next - 1] == '\r' ? next - 1 : next;
+                    *position = next < text.size() ? next + 1 : next;
+                    i = after + 1;
+                    continue;
+                }
+            }
+        }
+        // A cell that stands as it is, up to the next comma.
+        while (i < lineEnd && text[i] != ',')
+            ++i;
+        ++i;
+    }
+    *row = text.substr(start, lineEnd - start);
     return true;
 }

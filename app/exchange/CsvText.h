@@ -25,3 +25,9 @@ bool HasHighBytes(std::string_view line);
 // One line of a UTF-8 file as project text (Windows-1252). False when a character has no
 // Windows-1252 form: *missing then names the first such character ("U+4E2D").
 bool CsvLineFromUtf8(std::string_view line, std::string* text8, std::string* missing);
+// The next row of a comma-delimited file from `*position` (moved past it), without its line
+// end: one line, or more when a cell in the quoted form holds line breaks (its opening quote
+// at the cell's start, the closing quote followed by a comma or the end of a later line). A
+// quote that never closes that way leaves the row one line, the cell standing as it is.
+// False at the end of the text.
+bool NextCsvRow(std::string_view text, size_t* position, std::string_view* row);

@@ -24,12 +24,6 @@ int ExchangeSheetColumns(int kind, bool newModel);
 // line break, or starts with a double quote, is quoted with its quotes doubled, so that it
 // reads back as one cell; every other cell is written as it stands.
 std::string JoinCsvCells(const std::vector<std::string>& cells);
-// The next row of a comma-delimited file from `*position` (moved past it), without its line
-// end: one line, or more when a cell in the quoted form holds line breaks (its opening quote
-// on the first line, the closing quote followed by a comma or the end of a later line). A
-// quote that never closes that way leaves the row one line, the cell standing as it is.
-// False at the end of the text.
-bool NextCsvRow(std::string_view text, size_t* position, std::string_view* row);
 // The cells of one comma-delimited line: split at every comma outside a quoted cell. A cell is
 // unquoted only when it is exactly in the quoted form that JoinCsvCells writes; any other cell
 // is taken as it stands, quotes and all. At most `maxCells`

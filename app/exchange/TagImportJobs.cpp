@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -77,11 +78,22 @@ void CDownloadingForOnlineProgress::ImportTagsFromCsv() {
     size_t position = 0;
     const bool utf8 = IsUtf8CsvFile(text, &position);
     std::string line;
-    unsigned long lineNumber = 0; // of the file, from 1
-    if (options.m_byFirstRowIsHeader && position < text.size()) {
-        NextTextLine(text, &position, &line);
-        ++lineNumber;
-    }
+    std::string_view row;
+    // A row is one line, or more when a quoted field holds line breaks (as the export writes
+    // such a field); entries name the row's first line of the file, from 1.
+    unsigned long lineNumber = 0;  // where the row starts
+    unsigned long linesBefore = 0; // line ends before `counted`
+    size_t counted = 0;
+    const auto nextRow = [&] {
+        linesBefore += static_cast<unsigned long>(
+            std::count(text.begin() + long(counted), text.begin() + long(position), '\n'));
+        counted = position;
+        lineNumber = linesBefore + 1;
+        NextCsvRow(text, &position, &row);
+        line.assign(row);
+    };
+    if (options.m_byFirstRowIsHeader && position < text.size())
+        nextRow();
 
     m_lstHeldBack.clear();
     uint32_t entry = 1;
@@ -92,8 +104,7 @@ void CDownloadingForOnlineProgress::ImportTagsFromCsv() {
     while (position < text.size()) {
         m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_READING_ROW, S(IDS_TAGX_READING),
                                                        kind, rows)));
-        NextTextLine(text, &position, &line);
-        ++lineNumber;
+        nextRow();
         std::string rowEntry;
         bool unclosed = false;
         if (utf8 && HasHighBytes(line) && !CsvLineFromUtf8(line, &converted, &missing)) {

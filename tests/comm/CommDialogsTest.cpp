@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <cstdlib>
+
 using marqueesim::MarqueeState;
 
 class CommProgDlgTest : public ProjectCommTest {
@@ -249,7 +251,8 @@ TEST_F(MarqueeInfoTest, AMarqueeWithoutAProgramShowsNoPlc) {
         EXPECT_EQ(Text(dlg, field), "") << field;
 }
 
-// The PLC names are shown whole: each field is as wide as its text.
+// The PLC names are shown whole: each field is as wide as its text. With LUMICADE_SHOW=seconds
+// the dialog stays up that long for a person to look at.
 TEST_F(MarqueeInfoTest, PlcNamesFitTheirFields) {
     g_MarqueeInfo = MARQUEE_INFO{};
     g_MarqueeInfo.byDeviceType = 209;
@@ -266,4 +269,6 @@ TEST_F(MarqueeInfoTest, PlcNamesFitTheirFields) {
         EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->text()) + 12)
             << name << ": " << field->text().toStdString();
     }
+    if (const char* show = std::getenv("LUMICADE_SHOW"))
+        QTest::qWait(std::atoi(show) * 1000);
 }

@@ -222,6 +222,28 @@ TEST_F(SpreadsheetTest, APartIsReadWithinItsDeclaredSize) {
     }
 }
 
+// An archive in the ZIP64 form (as writers make for very large workbooks) reads as the same
+// workbook.
+TEST_F(SpreadsheetTest, AZip64ArchiveReadsTheSame) {
+    CExcelApplication app;
+    CExcelWorkbook book = WriteRows(app, {{"TAG NAME", "Caf\xE9", "x"}, {"A", "", "B"}});
+    ASSERT_TRUE(book.SaveAs(Path("plain.xlsx")));
+    QProcess tool;
+    tool.start("/usr/bin/python3", {QString::fromStdString(kToolDir + "sheet_tool.py"), "zip64",
+                                    QString::fromStdString(Path("plain.xlsx")),
+                                    QString::fromStdString(Path("wide.xlsx"))});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    // The second reader takes it as a sound archive.
+    EXPECT_EQ(SheetTool("dump", Path("wide.xlsx")), SheetTool("dump", Path("plain.xlsx")));
+    CExcelWorkbook wide = app.WorkbooksOpen(Path("wide.xlsx"));
+    ASSERT_TRUE(wide.IsOpen()) << app.GetOpenError();
+    const CSheetArray cells = wide.GetWorksheet(1).GetUsedRange().GetValue();
+    EXPECT_EQ(cells.At(1, 2).text, "Caf\xE9");
+    EXPECT_EQ(cells.At(2, 3).text, "B");
+    EXPECT_EQ(cells.At(2, 2).type, SHEET_EMPTY);
+}
+
 // Cell texts as a workbook holds them: control characters as escapes ("_x000D_" for CR, in
 // shared and inline strings alike), "_x005F_" before a text that looks like an escape, line
 // ends as XML gives them (CR LF and a lone CR are one LF, in both kinds of string), rich-text

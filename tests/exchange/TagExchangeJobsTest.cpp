@@ -293,6 +293,30 @@ TEST_F(TagExchangeJobsTest, RowsThatCannotBeTagsAreRefused) {
     EXPECT_NE(Find("OK2"), nullptr);
 }
 
+// A field with line breaks is quoted by the export and read back whole, over its lines; an
+// entry after it names the line of the file where its row starts.
+TEST_F(TagExchangeJobsTest, AFieldWithLineBreaksReadsBackWhole) {
+    CTagList* lines = Add(TAG_KIND_INTERNAL, 1, "LINES", ASCII_STRING);
+    lines->charCount = 12;
+    lines->initialText = "A\r\nB,\"C\"\nD";
+    lines->hasInitialValue = 1;
+    CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
+        return QString::fromStdString(Path("lines.csv"));
+    });
+    RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_CSV);
+    std::string file;
+    ASSERT_TRUE(ReadWholeFile(Path("lines.csv"), file));
+    file += "\"OPEN,DISCRETE\r\n";
+    ASSERT_TRUE(WriteFileAtomic(Path("lines.csv"), file));
+    DeleteAllTags(g_TagDatabase);
+    ModalDriver driver({{"CSrcDesPlcMappingDlg", Accept}, {"CTagLogDialog", Accept}});
+    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV);
+    EXPECT_EQ(driver.lastLog, "\nImported 1 of 2 Tag(s).\n\n1  Line 5 is not imported: a field "
+                              "opens a double quote that is never closed.\n\n\n");
+    ASSERT_NE(Find("LINES"), nullptr);
+    EXPECT_EQ(Find("LINES")->initialText, "A\r\nB,\"C\"\nD");
+}
+
 // A UTF-8 file (with or without the byte-order mark) reads into the project's code page; a
 // line with a character that has no Windows-1252 form is refused, naming it.
 TEST_F(TagExchangeJobsTest, Utf8FilesAreReadIntoTheCodePage) {

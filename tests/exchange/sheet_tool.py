@@ -14,6 +14,9 @@
                             that holds its creation time, in the package's order
   sheet_tool.py patch PATH OUT PART FIELD VALUE  copies the package with the "size" (as
                             inflated) or the "crc" of PART declared as VALUE in its headers
+  sheet_tool.py zip64 PATH OUT  copies the package in the ZIP64 form: every entry's sizes
+                            and offset in the ZIP64 extra field, the directory found
+                            through the ZIP64 end records
   sheet_tool.py package PATH ROWS [STRINGS]  writes a workbook by hand: ROWS is the XML
                             inside <sheetData>, STRINGS the <si> items of the shared strings
 """
@@ -150,5 +153,34 @@ def patch(path):
     open(out, "wb").write(bytes(data))
 
 
-{"dump": dump, "package": package, "patch": patch, "write": write, "tags": tags, "digest": digest, "reorder": reorder,
+def zip64(path):
+    data = open(path, "rb").read()
+    u16 = lambda at: int.from_bytes(data[at:at + 2], "little")
+    u32 = lambda at: int.from_bytes(data[at:at + 4], "little")
+    end = data.rfind(b"PK\x05\x06")
+    count, offset = u16(end + 10), u32(end + 16)
+    directory = bytearray()
+    p = offset
+    for _ in range(count):
+        name, extra, comment = u16(p + 28), u16(p + 30), u16(p + 32)
+        head = bytearray(data[p:p + 46])
+        wide = b"".join(v.to_bytes(8, "little") for v in (u32(p + 24), u32(p + 20), u32(p + 42)))
+        head[20:28] = b"\xff" * 8
+        head[42:46] = b"\xff" * 4
+        head[30:32] = (extra + 4 + len(wide)).to_bytes(2, "little")
+        directory += (head + data[p + 46:p + 46 + name] + (1).to_bytes(2, "little") +
+                      len(wide).to_bytes(2, "little") + wide +
+                      data[p + 46 + name:p + 46 + name + extra + comment])
+        p += 46 + name + extra + comment
+    out = bytearray(data[:offset]) + directory
+    end64 = len(out)
+    out += (b"PK\x06\x06" + (44).to_bytes(8, "little") + (45).to_bytes(2, "little") * 2 +
+            bytes(8) + count.to_bytes(8, "little") * 2 + len(directory).to_bytes(8, "little") +
+            offset.to_bytes(8, "little"))
+    out += b"PK\x06\x07" + bytes(4) + end64.to_bytes(8, "little") + (1).to_bytes(4, "little")
+    out += b"PK\x05\x06" + bytes(4) + b"\xff" * 4 + b"\xff" * 8 + bytes(2)
+    open(sys.argv[3], "wb").write(bytes(out))
+
+
+{"dump": dump, "package": package, "patch": patch, "zip64": zip64, "write": write, "tags": tags, "digest": digest, "reorder": reorder,
  "alter": alter}[sys.argv[1]](sys.argv[2])
