@@ -51,7 +51,7 @@ void RunPrintCommand() {
         CGlowrailApp::ErrorMessageBox(IDS_PRINT_OUTPUT_FAILED, MB_ICONERROR);
     else
         ErrorMessageBox(IDS_FILE_ACCESS_ERROR, MB_OK | MB_ICONERROR,
-                        FromQString(QDir::toNativeSeparators(printer.FailedFile())),
+                        PathToText(PathFromQString(printer.FailedFile())),
                         FromQString(printer.FailureReason()));
 }
 

@@ -74,7 +74,7 @@ std::string CGlowrailApp::WindowTitle() const {
     if (m_nProjectMode == PROJECT_MODE_ONLINE && g_bProjectOpen)
         title += " - [ONLINE]";
     else if (!g_strProjectPath.empty())
-        title += " - [" + m_strSingleFilePath + "]";
+        title += " - [" + PathToText(m_strSingleFilePath) + "]";
     return title;
 }
 

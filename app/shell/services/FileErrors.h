@@ -2,8 +2,8 @@
 
 #include <string>
 
-// The message for an operating-system error on a file: its path and the system's reason
-// (error icon, through the prompter).
+// The message for an operating-system error on a file: its path (the system's bytes, shown as
+// they are) and the system's reason (error icon, through the prompter).
 void ReportFileError(const std::string& path, int error);
 
 // The message for a file that ends before the record it should hold.
