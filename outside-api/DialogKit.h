@@ -39,7 +39,8 @@ TOOLBOX_API QString FileDialogFilter(const QString& description, const QString& 
 TOOLBOX_API QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name);
 // A line edit that takes decimal digits only, named `name`.
 TOOLBOX_API QLineEdit* NumberEdit(QWidget* parent, const char* name);
-// A line edit for a dotted IPv4 address ("a.b.c.d", each part up to three digits).
+// A line edit for a dotted IPv4 address: it takes at most four dot-separated parts of digits,
+// none above 255. A part may stay empty while the user edits; ReadIpAddressField refuses it.
 TOOLBOX_API QLineEdit* IpAddressEdit(QWidget* parent, const char* name);
 // A push button that never becomes the default by focus alone.
 TOOLBOX_API QPushButton* DialogButton(QWidget* parent, const QString& text, const char* name);
@@ -122,6 +123,13 @@ TOOLBOX_API void EnableAddEditDelete(const QTableWidget* list, QPushButton* add,
 TOOLBOX_API QString IpAddressText(const uint8_t ip[4]);
 // Reads "a.b.c.d" with each part 0-255; anything else gives 0.0.0.0 and false.
 TOOLBOX_API bool ParseIpAddress(const QString& text, uint8_t ip[4]);
+// The message for an address field whose text is not an address: "IP Address: please enter
+// four numbers from 0 to 255, separated by dots." with the field's caption.
+TOOLBOX_API QString IpAddressFieldMessage(const QString& field);
+// Reads the address of an IP address edit captioned `field`. Text that is not four numbers
+// 0-255 shows IpAddressFieldMessage(field) (exclamation icon), puts the focus on the edit
+// with its text selected and gives false; `ip` is then unchanged.
+TOOLBOX_API bool ReadIpAddressField(QLineEdit* edit, const QString& field, uint8_t ip[4]);
 // Leading decimal digits of a text; 0 when there are none. Saturates at 1,000,000,000, far
 // beyond every range a dialog accepts, so no typed number wraps.
 TOOLBOX_API int LeadingNumber(const QString& text);

@@ -55,6 +55,9 @@ bool IsSealed(const std::vector<uint8_t>& image, size_t n) {
 }
 
 constexpr size_t kAtrHeaderSize = 32;
+// The longest record a marquee group frame carries after its header (the frame keeps at
+// least one byte free).
+constexpr size_t kGroupRecordLimit = kGroupFrameSize - kGroupFrameHeader - 1;
 
 } // namespace
 
@@ -314,6 +317,22 @@ bool ApplyTagInitialValueImage(const std::vector<uint8_t>& image, CTagPtrList& t
     return true;
 }
 
+size_t MarqueeEntryNameLimit(const CMarqueeComGroup& entry) {
+    CMarqueeComGroup nameless = entry;
+    nameless.name.clear();
+    const size_t fixed = nameless.BuildRecord().size();
+    return fixed < kGroupRecordLimit ? kGroupRecordLimit - fixed : 0;
+}
+
+size_t MarqueeGroupMemberLimit() {
+    CMarqueeComGroup group;
+    group.name = "x";
+    group.members = {1};
+    while (group.members.size() <= 255 && MarqueeEntryNameLimit(group) >= group.name.size())
+        group.members.push_back(1);
+    return group.members.size() - 1;
+}
+
 bool BuildMarqueeGroupFrames(const std::vector<CMarqueeComGroup>& table,
                              std::vector<std::vector<uint8_t>>& frames, std::string* badGroup) {
     frames.clear();
@@ -336,7 +355,7 @@ bool BuildMarqueeGroupFrames(const std::vector<CMarqueeComGroup>& table,
     start();
     for (size_t i = 0; i < table.size(); ++i) {
         const std::string record = table[i].BuildRecord();
-        if (kGroupFrameHeader + record.size() >= kGroupFrameSize) {
+        if (record.size() > kGroupRecordLimit) {
             if (badGroup)
                 *badGroup = table[i].name;
             frames.clear();

@@ -141,6 +141,11 @@ std::vector<uint8_t> BuildTagInitialValueImage(const CTagPtrList& tags);
 // not match the image.
 bool ApplyTagInitialValueImage(const std::vector<uint8_t>& image, CTagPtrList& tags);
 
+// The longest name `entry` may have for its record to fit into one marquee group frame; 0
+// when not even a name of one character fits (a group of too many marquees).
+size_t MarqueeEntryNameLimit(const CMarqueeComGroup& entry);
+// The most marquees one group's record carries in a frame (with a name of one character).
+size_t MarqueeGroupMemberLimit();
 // The frames of the marquee group write, each kGroupFrameSize bytes. False, with `badGroup`
 // naming it, when a group's record is too long for any frame.
 bool BuildMarqueeGroupFrames(const std::vector<CMarqueeComGroup>& table,

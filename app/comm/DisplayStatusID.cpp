@@ -21,12 +21,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned kHelpId = 0;
+// Room around the text of a field: its frame, margins and the cursor.
+constexpr int kFieldPadding = 16;
 
+// The character of a byte; a 0 byte holds no character, so the field stays empty.
 std::string Char(uint8_t c) {
-    return std::string(1, char(c));
+    return c ? std::string(1, char(c)) : std::string();
 }
 
 // The manufacturer and model texts of the plug-in of a PLC family; empty when none has it.
@@ -163,6 +168,13 @@ void CDisplayStatusID::OnInitDialog() {
         set("m_strPlc2Model", model2);
     }
     set("m_strPlc2DriverRevision", Char(info.byPlc2DriverRev));
+    // The PLC names are shown whole: each field widens to its text.
+    for (const char* name :
+         {"m_strPlcManufacturer", "m_strPlcModel", "m_strPlc2Manufacturer", "m_strPlc2Model"}) {
+        QLineEdit* field = Field(name);
+        const int textWidth = field->fontMetrics().horizontalAdvance(field->text());
+        field->setMinimumWidth(std::max(field->minimumWidth(), textWidth + kFieldPadding));
+    }
 
     std::string productName;
     GetProductNameForDevice(productName, info.byDeviceType);

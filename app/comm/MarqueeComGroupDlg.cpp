@@ -5,6 +5,7 @@
 #include "Codepage.h"
 #include "CommProject.h"
 #include "CommStrings.h"
+#include "CommandSet.h"
 #include "DialogKit.h"
 #include "MarqueeTableRules.h"
 #include "Messages.h"
@@ -166,6 +167,15 @@ void CAddEditIPDlg::OnOK() {
     default:
         break;
     }
+    // The entry goes to the marquee as one record of a group frame: a name too long for it
+    // is refused here rather than when the project is written.
+    const size_t limit = MarqueeEntryNameLimit(candidate);
+    if (candidate.name.size() > limit) {
+        ErrorMessageBox(IDS_MDB_NAME_TOO_LONG, MB_ICONWARNING, static_cast<int>(limit));
+        m_name->setFocus();
+        m_name->selectAll();
+        return;
+    }
     m_entry = candidate;
     QDialog::accept();
 }
@@ -284,6 +294,22 @@ void CAddEditIPGroupDlg::OnOK() {
         break;
     }
     candidate.members = rules.ResolveMembers(rowIds);
+    // The group goes to the marquee as one record of a group frame: its marquees and its name
+    // must fit into it.
+    const int members = static_cast<int>(candidate.members.size());
+    const int maxMembers = static_cast<int>(MarqueeGroupMemberLimit());
+    if (members > maxMembers) {
+        ErrorMessageBox(IDS_MDB_GROUP_TOO_MANY, MB_ICONWARNING, maxMembers, members);
+        return;
+    }
+    const size_t limit = MarqueeEntryNameLimit(candidate);
+    if (candidate.name.size() > limit) {
+        ErrorMessageBox(IDS_MDB_GROUP_NAME_TOO_LONG, MB_ICONWARNING, members,
+                        static_cast<int>(limit));
+        m_name->setFocus();
+        m_name->selectAll();
+        return;
+    }
     m_entry = candidate;
     QDialog::accept();
 }

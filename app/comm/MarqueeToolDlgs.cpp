@@ -208,10 +208,13 @@ void CEthernetSetupDialog::OnConfigure()
 
 void CEthernetSetupDialog::OnSetParameters()
 {
+    // An address that is not four numbers 0-255 is refused here: sent, it would leave the
+    // marquee on an address nobody can reach it on.
     uint8_t ip[4] = {}, mask[4] = {}, gateway[4] = {};
-    ParseIpAddress(m_ip->text(), ip);
-    ParseIpAddress(m_mask->text(), mask);
-    ParseIpAddress(m_gateway->text(), gateway);
+    if (!ReadIpAddressField(m_ip, m_ipLabel->text(), ip) ||
+        !ReadIpAddressField(m_mask, m_maskLabel->text(), mask) ||
+        !ReadIpAddressField(m_gateway, m_gatewayLabel->text(), gateway))
+        return;
     const std::string bytes = BuildEthernetSettings(ip, mask, gateway);
     if (m_bDisplayOnly)
         return;

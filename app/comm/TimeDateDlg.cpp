@@ -86,6 +86,9 @@ CTimeDateDlg::CTimeDateDlg(QWidget* parent) : QDialog(parent)
     m_datePicker->setObjectName("m_datePicker");
     m_datePicker->setDisplayFormat("MM/dd/yyyy");
     m_datePicker->setCalendarPopup(true);
+    // The marquee keeps the year as a byte of year - 2000, and 255 in it means "not set":
+    // only the years 2000 to 2254 can be sent.
+    m_datePicker->setDateRange(QDate(2000, 1, 1), QDate(2254, 12, 31));
     m_datePicker->setDate(QDate::currentDate());
     m_24Hour = new QCheckBox("Send Time to Marquee in 24 Hrs Mode", this);
     m_24Hour->setObjectName("m_24Hour");

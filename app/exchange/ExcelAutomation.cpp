@@ -42,12 +42,38 @@ bool IsAscii(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; });
 }
 
+// Whether `text` holds, at `at`, what a workbook reads as the escape of a character: "_x",
+// four hexadecimal digits and "_".
+bool LooksLikeEscape(const std::string& text, size_t at) {
+    if (at + 7 > text.size() || text.compare(at, 2, "_x") != 0 || text[at + 6] != '_')
+        return false;
+    return std::all_of(text.begin() + long(at) + 2, text.begin() + long(at) + 6,
+                       [](char c) { return std::isxdigit((unsigned char)c) != 0; });
+}
+
+// The writer escapes the control characters it must ("_x000D_" for CR) but not a text that
+// already looks like such an escape: its underscore is written as the escape "_x005F_", so
+// that the text reads back as it stands.
+const std::string& KeepEscapeLikeText(const std::string& text8, std::string& scratch) {
+    if (text8.find("_x") == std::string::npos)
+        return text8;
+    scratch.clear();
+    for (size_t i = 0; i < text8.size(); ++i) {
+        if (LooksLikeEscape(text8, i))
+            scratch += "_x005F";
+        scratch.push_back(text8[i]);
+    }
+    return scratch;
+}
+
 // Writes one text cell; plain ASCII is the same in UTF-8 and goes without a conversion.
 lxw_error WriteTextCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col,
                         const std::string& text8) {
-    if (IsAscii(text8))
-        return worksheet_write_string(sheet, row, col, text8.c_str(), nullptr);
-    return worksheet_write_string(sheet, row, col, ToUtf8(text8).c_str(), nullptr);
+    std::string scratch;
+    const std::string& text = KeepEscapeLikeText(text8, scratch);
+    if (IsAscii(text))
+        return worksheet_write_string(sheet, row, col, text.c_str(), nullptr);
+    return worksheet_write_string(sheet, row, col, ToUtf8(text).c_str(), nullptr);
 }
 
 // A new .xlsx writer at `path` whose rows go straight to the file, strings inline.
@@ -269,7 +295,7 @@ void WriteAll(int fd, const void* data, size_t size) {
 std::shared_ptr<CExcelWorkbookData> ReadXls(const std::string& path, std::string* error) {
     int fds[2];
     if (::pipe(fds) != 0) {
-        *error = "not a readable .xls workbook";
+        *error = "it is not a readable .xls workbook";
         return nullptr;
     }
     const pid_t child = ::fork();
@@ -293,7 +319,7 @@ std::shared_ptr<CExcelWorkbookData> ReadXls(const std::string& path, std::string
     int childStatus = 0;
     if (child < 0 || ::waitpid(child, &childStatus, 0) != child || !WIFEXITED(childStatus) ||
         WEXITSTATUS(childStatus) != 0 || stream.empty()) {
-        *error = "not a readable .xls workbook";
+        *error = "it is not a readable .xls workbook";
         return nullptr;
     }
 
@@ -573,7 +599,7 @@ CExcelWorkbook CExcelApplication::WorkbooksOpen(const std::string& path) {
     // A FIFO or device is refused before any reader waits on it.
     const int fd = OpenRegularFile(path);
     if (fd < 0) {
-        m_openError = "the file cannot be opened";
+        m_openError = std::strerror(errno);
         return {};
     }
     ::close(fd);
@@ -583,12 +609,19 @@ CExcelWorkbook CExcelApplication::WorkbooksOpen(const std::string& path) {
             book = ReadXls(path, &m_openError);
         else
             book = ReadXlsxWorkbook(path);
+    } catch (const CSheetException&) {
+        m_openError = "the first worksheet holds more than " + std::to_string(kMaxSheetCells) +
+                      " cells";
+        book.reset();
+    } catch (const std::bad_alloc&) {
+        m_openError = std::strerror(ENOMEM);
+        book.reset();
     } catch (const std::exception& error) {
         m_openError = error.what();
         book.reset();
     }
     if (!book && m_openError.empty())
-        m_openError = "not a workbook";
+        m_openError = "it is not a workbook";
     return book ? CExcelWorkbook(std::move(book)) : CExcelWorkbook();
 }
 

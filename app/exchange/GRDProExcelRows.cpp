@@ -134,9 +134,13 @@ void AppendCsvCells(const std::vector<std::string>& cells, std::string& line) {
         if (i)
             line.push_back(',');
         const std::string& c = cells[i];
-        // Quoted only where the plain form would not read back as this one cell (most cells
-        // are a few characters: a plain loop looks through them sooner than a search call).
-        if ((c.empty() || c[0] != '"') && std::find(c.begin(), c.end(), ',') == c.end())
+        // Quoted only where the plain form would not read back as this one cell: a comma, a
+        // line break (CR or LF, which a line text may hold) or a leading quote (most cells are
+        // a few characters: a plain loop looks through them sooner than a search call).
+        if ((c.empty() || c[0] != '"') &&
+            std::find_if(c.begin(), c.end(), [](char b) {
+                return b == ',' || b == '\n' || b == '\r';
+            }) == c.end())
             line += c;
         else
             AppendQuotedCsvText(c, line);

@@ -4,14 +4,17 @@
 #include "GRDProExcelUtil.h"
 
 #include "BZMsgList.h"
+#include "Codepage.h"
 #include "ExcelAutomation.h"
 #include "ExchangeStrings.h"
+#include "FileErrors.h"
 #include "FormatString.h"
 #include "GRDProProgressDlg.h"
 #include "GlowrailApp.h"
 #include "Messages.h"
 #include "Text8.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -39,6 +42,15 @@ std::string SheetCellText(const SHEET_VARIANT& v) {
     default:
         return {};
     }
+}
+
+// The text of a message number cell: a whole number as SheetCellText gives it; a number with
+// a fraction as its value ("1.5"), so that the number check refuses it as it refuses that text
+// in a comma-delimited file, instead of taking a rounded neighbour's number.
+std::string SheetNumberCellText(const SHEET_VARIANT& v) {
+    if (v.type == SHEET_NUMBER && std::isfinite(v.number) && v.number != std::round(v.number))
+        return FormatString("%.15g", v.number);
+    return SheetCellText(v);
 }
 
 } // namespace
@@ -83,7 +95,16 @@ void CGRDProExcelUtil::ExportToExcel(QWidget* parent) {
             Text3(LoadFormattedString(IDS_MSGX_WRITING_EXCEL, m_strItemName, 0, m_nRows));
             sheet.WriteRow(1, m_cells);
             for (uint16_t pos = 0; pos < count; ++pos) {
-                BuildRow(list.GetAt(pos));
+                const CBZMsg& message = list.GetAt(pos);
+                try {
+                    BuildRow(message);
+                } catch (const std::invalid_argument&) {
+                    // An embedded item whose tag has gone from the tag database: the export
+                    // ends, naming the message, and no workbook is handed over.
+                    CGlowrailApp::ErrorMessageBox(IDS_MSGX_ITEM_WITHOUT_TAG, MB_OK | MB_ICONERROR,
+                                                  m_strItemName, static_cast<int>(message.number));
+                    return;
+                }
                 sheet.WriteRow(pos + 2, m_cells);
                 if (ProgressDue(pos + 1, count)) {
                     Text3(
@@ -114,7 +135,6 @@ void CGRDProExcelUtil::ExportToExcel(QWidget* parent) {
     } catch (const CSheetException& error) {
         ShowSheetException(&error);
     } catch (...) {
-        // An embedded item whose tag has gone from the tag database among them.
         ShowSheetException(nullptr);
     }
 }
@@ -146,7 +166,7 @@ bool CGRDProExcelUtil::ImportFromExcel(QWidget* parent) {
     auto takeRow = [&](long r, const std::vector<SHEET_VARIANT>& row) {
         m_cells.resize(row.size());
         for (size_t c = 0; c < row.size(); ++c)
-            m_cells[c] = SheetCellText(row[c]);
+            m_cells[c] = c == 0 ? SheetNumberCellText(row[c]) : SheetCellText(row[c]);
         if (!ImportRow(m_nKind))
             AppendRowError(++m_nErrors);
         if (ProgressDue(static_cast<int>(r), static_cast<int>(rows))) {
@@ -191,9 +211,9 @@ bool CGRDProExcelUtil::ImportFromExcel(QWidget* parent) {
         Text2(LoadResString(IDS_MSGX_INIT_WORKBOOK_READ));
         CExcelWorkbook book = excel.WorkbooksOpen(path);
         if (!book.IsOpen()) {
-            // A file that cannot be read as a workbook is what a spreadsheet program that
-            // cannot start would give: the comma-delimited form is offered.
-            offerCsv();
+            // The spreadsheet layer works; the file is no workbook it can read. Nothing is
+            // imported, and the file's bytes are not taken for comma-delimited rows.
+            ReportFileError(PathToText(path), excel.GetOpenError());
             return true;
         }
         Text2(LoadResString(IDS_MSGX_INIT_WORKSHEET_READ));

@@ -6,6 +6,7 @@
 #include "AppServices.h"
 #include "BZMsgList.h"
 #include "Codepage.h"
+#include "CsvText.h"
 #include "ExchangeFileDialog.h"
 #include "ExchangeStrings.h"
 #include "FileErrors.h"
@@ -33,10 +34,6 @@ constexpr long long kProgressIntervalMs = 50;
 std::string ProductName() {
     return theApp.m_pProductVariant ? theApp.m_pProductVariant->productName
                                     : RunningProductVariant().productName;
-}
-
-bool IsWriteFailure(int error) {
-    return error == ENOSPC || error == EIO || error == EFBIG || error == EDQUOT;
 }
 
 } // namespace
@@ -175,11 +172,9 @@ void CGRDProExcelUtil::ExportToCsv(QWidget* parent) {
         return;
     }
     if (!WriteFileAtomic(path, text)) {
-        const int error = errno;
-        if (IsWriteFailure(error))
-            ReportFileError(path, error);
-        else
-            CGlowrailApp::ErrorMessageBox(IDS_MSGX_UNABLE_TO_OPEN, MB_OK, PathToText(path));
+        // The file and the system's reason (a read-only folder, a full disk); an old file
+        // stays as it was.
+        ReportFileError(PathToText(path), errno);
         return;
     }
     CGlowrailApp::ErrorMessageBox(IDS_MSGX_EXPORTED_CSV, MB_OK, count, m_strItemName,
@@ -251,17 +246,29 @@ bool CGRDProExcelUtil::ImportFromCsv(QWidget* parent) {
     }
     m_strErrors.clear();
     m_nErrors = 0;
+    // A UTF-8 file (from a spreadsheet program or another tool) is read line by line into the
+    // project's code page.
     size_t position = 0;
+    const bool utf8 = IsUtf8CsvFile(bytes, &position);
+    std::string converted, missing;
     std::string_view line;
-    NextTextLine(std::string_view(bytes), &position, &line); // the header
+    NextCsvRow(std::string_view(bytes), &position, &line); // the header
     unsigned long read = 0;
     while (position < bytes.size()) {
         if (ProgressDue(0, 1)) {
             Text2(LoadFormattedString(IDS_MSGX_READING_CSV, m_strItemName, read));
             m_progress->SetPos(static_cast<int>(std::min<size_t>(position, INT32_MAX)));
         }
-        NextTextLine(std::string_view(bytes), &position, &line);
+        NextCsvRow(std::string_view(bytes), &position, &line);
         ++read;
+        if (utf8 && HasHighBytes(line)) {
+            if (!CsvLineFromUtf8(line, &converted, &missing)) {
+                m_strRowError = LoadFormattedString(IDS_MSGX_NO_CODEPAGE_FORM, missing);
+                AppendRowError(++m_nErrors);
+                continue;
+            }
+            line = converted;
+        }
         bool more = false;
         // The cells are read where they stand in the file's bytes.
         SplitCsvLineViews(line, kMaxCsvCells, &m_row, &m_quoted, &more);

@@ -20,9 +20,9 @@ const std::vector<std::string>& PowerUpSheetHeader(bool newModel);
 // Columns of a table: kind 0 messages (100, 99 on the newer models), 1 power-up (49, 48).
 int ExchangeSheetColumns(int kind, bool newModel);
 
-// One comma-delimited line (without its line end) from cells. A cell that holds a comma, or
-// starts with a double quote, is quoted with its quotes doubled, so that it reads back as one
-// cell; every other cell is written as it stands.
+// One comma-delimited line (without its line end) from cells. A cell that holds a comma or a
+// line break, or starts with a double quote, is quoted with its quotes doubled, so that it
+// reads back as one cell; every other cell is written as it stands.
 std::string JoinCsvCells(const std::vector<std::string>& cells);
 // The cells of one comma-delimited line: split at every comma outside a quoted cell. A cell is
 // unquoted only when it is exactly in the quoted form that JoinCsvCells writes; any other cell

@@ -147,7 +147,9 @@ void AppendTagCsvLine(const CTagList& tag, const TagIndexMap* byIndex, std::stri
     *out += "\r\n";
 }
 
-size_t SplitCsvLine(const std::string& line, std::vector<std::string>& fields) {
+size_t SplitCsvLine(const std::string& line, std::vector<std::string>& fields, bool* unclosed) {
+    if (unclosed)
+        *unclosed = false;
     size_t start = 0;
     size_t i = 0;
     while (i < line.size()) {
@@ -161,6 +163,8 @@ size_t SplitCsvLine(const std::string& line, std::vector<std::string>& fields) {
             bool closed = false;
             const size_t end = ReadQuotedCsvText(line, i, &text, &closed);
             fields.push_back(std::move(text));
+            if (!closed && unclosed)
+                *unclosed = true;
             // Past the closing quote and the character after it (normally the comma).
             i = closed ? std::min(line.size(), end + 1) : line.size();
             start = i;

@@ -45,7 +45,10 @@ void AppendTagCsvLine(const CTagList& tag, const TagIndexMap* byIndex, std::stri
 // Appends the fields of one line to `fields` and returns the array's size. Commas outside
 // double quotes end fields; a quoted field keeps its commas and turns each doubled quote into
 // one; a line ending with a comma gives no empty last field; fields are not trimmed.
-size_t SplitCsvLine(const std::string& line, std::vector<std::string>& fields);
+// *unclosed (when given) tells whether a quoted field ran to the end of the line without its
+// closing quote: such a line is no row of the table.
+size_t SplitCsvLine(const std::string& line, std::vector<std::string>& fields,
+                    bool* unclosed = nullptr);
 // The same into an emptied array; the number of fields.
 int ParseCsvFields(const std::string& line, std::vector<std::string>& fields);
 

@@ -6,6 +6,7 @@
 #include "ExcelAutomation.h"
 #include "ExchangeFileDialog.h"
 #include "ExchangeStrings.h"
+#include "FileErrors.h"
 #include "FileUtil.h"
 #include "Messages.h"
 #include "ProductVariants.h"
@@ -17,6 +18,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
+
+#include <cerrno>
 
 namespace {
 
@@ -77,7 +80,9 @@ void CDownloadingForOnlineProgress::ExportTagsToCsv() {
         ShowExportStep(detail, number, n);
     }
     if (!WriteFileAtomic(path, file)) {
-        ErrorMessageBox(IDS_TAGX_UNABLE_TO_OPEN, MB_ICONINFORMATION, PathToText(path));
+        // The file and the system's reason (a read-only folder, a full disk); an old file
+        // stays as it was.
+        ReportFileError(PathToText(path), errno);
         return;
     }
     ErrorMessageBox(IDS_TAGX_EXPORTED_CSV, MB_ICONINFORMATION, std::to_string(n), kind);

@@ -3,9 +3,11 @@
 #include "DownloadingForOnlineProgress.h"
 
 #include "Codepage.h"
+#include "CsvText.h"
 #include "ExcelAutomation.h"
 #include "ExchangeFileDialog.h"
 #include "ExchangeStrings.h"
+#include "FileErrors.h"
 #include "FileUtil.h"
 #include "FormatString.h"
 #include "Messages.h"
@@ -22,6 +24,7 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -70,24 +73,55 @@ void CDownloadingForOnlineProgress::ImportTagsFromCsv() {
     }
     const bool sameNameAndType = options.m_bySameNameAndTypeOnly != 0;
     CWaitCursor wait;
+    // A UTF-8 file (from a spreadsheet program or another tool) is read line by line into the
+    // project's code page.
     size_t position = 0;
+    const bool utf8 = IsUtf8CsvFile(text, &position);
     std::string line;
+    std::string_view row;
+    // A row is one line, or more when a quoted field holds line breaks (as the export writes
+    // such a field); entries name the row's first line of the file, from 1.
+    unsigned long lineNumber = 0;  // where the row starts
+    unsigned long linesBefore = 0; // line ends before `counted`
+    size_t counted = 0;
+    const auto nextRow = [&] {
+        linesBefore += static_cast<unsigned long>(
+            std::count(text.begin() + long(counted), text.begin() + long(position), '\n'));
+        counted = position;
+        lineNumber = linesBefore + 1;
+        NextCsvRow(text, &position, &row);
+        line.assign(row);
+    };
     if (options.m_byFirstRowIsHeader && position < text.size())
-        NextTextLine(text, &position, &line);
+        nextRow();
 
     m_lstHeldBack.clear();
     uint32_t entry = 1;
     std::string log;
     unsigned long rows = 0;
     std::vector<std::string> fields;
+    std::string converted, missing;
     while (position < text.size()) {
         m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_READING_ROW, S(IDS_TAGX_READING),
                                                        kind, rows)));
-        NextTextLine(text, &position, &line);
-        fields.clear();
-        SplitCsvLine(line, fields);
-        // A line of fewer fields than the table has leaves the missing ones empty.
-        const std::string rowEntry = ImportTagRow(fields, sameNameAndType);
+        nextRow();
+        std::string rowEntry;
+        bool unclosed = false;
+        if (utf8 && HasHighBytes(line) && !CsvLineFromUtf8(line, &converted, &missing)) {
+            rowEntry = LoadFormattedString(IDS_TAGX_NO_CODEPAGE_FORM, lineNumber, missing) +
+                       kCrLf + kCrLf;
+        } else {
+            if (utf8 && HasHighBytes(line))
+                line.swap(converted);
+            fields.clear();
+            SplitCsvLine(line, fields, &unclosed);
+            // A field whose quote never closes would take the rest of the line, commas and
+            // all, for its text: the line is refused. A line of fewer fields than the table
+            // has leaves the missing ones empty.
+            rowEntry = unclosed ? LoadFormattedString(IDS_TAGX_UNCLOSED_QUOTE, lineNumber) +
+                                      kCrLf + kCrLf
+                                : ImportTagRow(fields, sameNameAndType);
+        }
         if (!rowEntry.empty())
             log += FormatString("%u  ", entry++) + rowEntry + kCrLf;
         ++rows;
@@ -135,8 +169,8 @@ void CDownloadingForOnlineProgress::ImportTagsFromExcel() {
     m_StatusLine->setText(Text(S(IDS_TAGX_FILE_SELECTED)));
     m_StatusLine->setText(Text(S(IDS_TAGX_INIT_APPLICATION)));
 
-    // Without a spreadsheet engine, or when the file cannot be opened as a workbook, the user
-    // may take the comma-delimited road instead, in this same dialog.
+    // Without a spreadsheet engine the user may take the comma-delimited road instead, in this
+    // same dialog.
     const auto offerCsv = [this] {
         if (ErrorMessageBox(IDS_TAGX_NO_EXCEL, MB_YESNO | MB_ICONQUESTION) == IDYES) {
             m_nJob = PROGRESS_JOB_IMPORT_TAGS_CSV;
@@ -153,8 +187,10 @@ void CDownloadingForOnlineProgress::ImportTagsFromExcel() {
         m_StatusLine->setText(Text(S(IDS_TAGX_INIT_WORKBOOK)));
         CExcelWorkbook book = app.WorkbooksOpen(path);
         if (!book.IsOpen()) {
+            // The file is no workbook that can be read: nothing is imported, and its bytes
+            // are not taken for comma-delimited rows.
             app.Quit();
-            offerCsv();
+            ReportFileError(PathToText(path), app.GetOpenError());
             return;
         }
         const auto unload = [&] {

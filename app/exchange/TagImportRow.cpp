@@ -8,6 +8,7 @@
 #include "PlchostStrings.h"
 #include "TagDialogUtilities.h"
 #include "TagExchange.h"
+#include "TagRules.h"
 #include "Text8.h"
 
 #include <algorithm>
@@ -142,6 +143,11 @@ std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::s
     if (name.size() > kMaxTagNameLength)
         return Entry(name, IDS_TAGX_AND_ADDRESS, field(2), IDS_TAGX_UNABLE_TO_ADD,
                      LoadFormattedString(IDS_TAG_NAME_TOO_LONG, int(kMaxTagNameLength)));
+    // The rule of the Tag Entry dialog: a name that would break the expression and exchange
+    // texts that quote it is refused, not made a tag.
+    if (!IsTagNameAllowed(name))
+        return Entry(name, IDS_TAGX_AND_ADDRESS, field(2), IDS_TAGX_UNABLE_TO_ADD,
+                     S(IDS_TAG_NAME_CHARACTERS));
     std::string address = Trim8(field(2));
 
     // One hash of the name serves both tables and the add of a new tag.

@@ -1,15 +1,12 @@
-// Reads worksheet 1 of an .xlsx file with the zip and XML parsers of liborcus: strings
-// (shared or inline), numbers, booleans and dates (numbers whose cell format shows a date or
-// time) are kept; formulas give their stored result; fonts, fills and the rest are passed
-// over. Part names may be relative or absolute, as different writers give them. The worksheet
-// itself, by far the largest part, is inflated (zlib) and parsed (expat) in pieces as it is
-// read, so that no sheet is ever held whole as text.
+// Reads worksheet 1 of an .xlsx file: strings (shared or inline), numbers, booleans and dates
+// (numbers whose cell format shows a date or time) are kept; formulas give their stored result;
+// fonts, fills and the rest are passed over. Part names may be relative or absolute, as
+// different writers give them. Every part is found by our own zip locator, inflated (zlib) and
+// parsed (expat) in pieces as it is read, within bounds of ours: no part is ever held whole as
+// text, none may inflate beyond kMaxPartBytes, and a damaged part ends the read with the reason.
 #include "ExcelWorkbookData.h"
 
 #include <expat.h>
-#include <orcus/sax_parser.hpp>
-#include <orcus/zip_archive.hpp>
-#include <orcus/zip_archive_stream.hpp>
 #include <zlib.h>
 
 #include <charconv>
@@ -95,163 +92,291 @@ std::string RelsOf(const std::string& part) {
     return folder + "_rels/" + part.substr(folder.size()) + ".rels";
 }
 
-// Runs the XML parser over a part with a handler. The parser is given the length, but some of
-// its scans look for a closing character without it: the text it reads ends in a 0 byte, so
-// that a part cut inside a quoted value or a tag stops there instead of reading past the end.
-template <typename Handler>
-void ParseXml(const std::vector<unsigned char>& bytes, Handler& handler) {
-    const std::string text(bytes.begin(), bytes.end());
-    orcus::sax_parser<Handler> parser(text.c_str(), text.size(), handler);
-    parser.parse();
+
+// What one part may inflate to: far above the largest sheet the program writes (65,000 rows
+// of 100 cells take some hundred megabytes), far below what a declared size of a damaged or
+// hostile file may claim.
+constexpr uint64_t kMaxPartBytes = uint64_t(1) << 30;
+
+// A workbook that cannot be read, with the reason the user is told.
+struct XlsxError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void Refuse(const std::string& reason) { throw XlsxError(reason); }
+
+uint32_t U32(std::string_view b, size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
+           uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+}
+uint16_t U16(std::string_view b, size_t at) {
+    return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
+}
+uint64_t U64(std::string_view b, size_t at) {
+    return uint64_t(U32(b, at)) | uint64_t(U32(b, at + 4)) << 32;
 }
 
-// The handler base: no-ops for what the readers do not need. The parser reports an
-// element's attributes before the element itself, so they are kept until its start.
-struct XmlHandler {
-    void doctype(const orcus::sax::doctype_declaration&) {}
-    void start_declaration(std::string_view) {}
-    void end_declaration(std::string_view) {}
-    void start_element(const orcus::sax::parser_element&) {}
-    void end_element(const orcus::sax::parser_element&) {}
-    void characters(std::string_view, bool) {}
-    void attribute(const orcus::sax::parser_attribute& a) {
-        attributes.emplace_back(std::string(a.name), std::string(a.value));
+// The directory of a zip file: where each entry stands and what it declares. Only what is
+// read is checked against the file: every offset and length within it.
+class ZipDirectory {
+public:
+    struct Entry {
+        uint16_t flags = 0;
+        uint16_t method = 0;
+        uint32_t crc = 0;
+        uint64_t compressed = 0;
+        uint64_t size = 0; // inflated
+        uint64_t local = 0;
+    };
+
+    ~ZipDirectory() {
+        if (m_file)
+            std::fclose(m_file);
     }
-    // The value of an attribute of the element being started ("" when absent); the start
-    // handler calls Done() when it has read them.
-    std::string Attr(std::string_view name) const {
-        for (const auto& [n, v] : attributes)
-            if (n == name)
-                return v;
-        return {};
+
+    // Throws XlsxError when the file is no zip archive.
+    void Open(const std::string& path) {
+        m_file = std::fopen(path.c_str(), "rb");
+        if (!m_file || fseeko(m_file, 0, SEEK_END) != 0)
+            Refuse("the file cannot be read");
+        m_size = uint64_t(ftello(m_file));
+        // The end of central directory record: 22 bytes and a comment of up to 65,535.
+        const uint64_t tail = std::min<uint64_t>(m_size, 22 + 65535);
+        std::string end(size_t(tail), '\0');
+        if (tail < 22 || !ReadAt(m_size - tail, end.data(), end.size()))
+            NoArchive();
+        size_t at = end.size() - 22 + 1;
+        do {
+            --at;
+        } while (at > 0 && U32(end, at) != 0x06054b50);
+        if (U32(end, at) != 0x06054b50)
+            NoArchive();
+        uint64_t directorySize = U32(end, at + 12);
+        uint64_t directoryOffset = U32(end, at + 16);
+        if (directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF) {
+            // A ZIP64 archive: its locator stands just before the record, and names the
+            // ZIP64 end record with the 64-bit sizes.
+            const uint64_t record = m_size - tail + at;
+            char locator[20];
+            char end64[56];
+            if (record < 20 || !ReadAt(record - 20, locator, 20) ||
+                U32(std::string_view(locator, 20), 0) != 0x07064b50)
+                NoArchive();
+            const uint64_t offset = U64(std::string_view(locator, 20), 8);
+            if (!ReadAt(offset, end64, 56) || U32(std::string_view(end64, 56), 0) != 0x06064b50)
+                NoArchive();
+            directorySize = U64(std::string_view(end64, 56), 40);
+            directoryOffset = U64(std::string_view(end64, 56), 48);
+        }
+        if (directoryOffset > m_size || directorySize > m_size - directoryOffset ||
+            directorySize > (64u << 20))
+            NoArchive();
+        m_directory.assign(size_t(directorySize), '\0');
+        if (!ReadAt(directoryOffset, m_directory.data(), m_directory.size()))
+            NoArchive();
     }
-    bool HasAttr(std::string_view name) const {
-        for (const auto& a : attributes)
-            if (a.first == name)
+
+    // The entry of that name; false when the archive has none.
+    bool Find(std::string_view name, Entry* entry) const {
+        const std::string_view d(m_directory);
+        for (size_t p = 0; p + 46 <= d.size() && U32(d, p) == 0x02014b50;) {
+            const uint16_t nameLength = U16(d, p + 28);
+            const uint16_t extraLength = U16(d, p + 30);
+            const size_t next = p + 46 + nameLength + extraLength + U16(d, p + 32);
+            if (next > d.size())
+                NoArchive();
+            if (d.substr(p + 46, nameLength) == name) {
+                entry->flags = U16(d, p + 8);
+                entry->method = U16(d, p + 10);
+                entry->crc = U32(d, p + 16);
+                entry->compressed = U32(d, p + 20);
+                entry->size = U32(d, p + 24);
+                entry->local = U32(d, p + 42);
+                // 64-bit values stand in the ZIP64 extra field, in this order, for those
+                // that the 32-bit fields give as all ones.
+                const std::string_view extra = d.substr(p + 46 + nameLength, extraLength);
+                for (size_t e = 0; e + 4 <= extra.size();) {
+                    const uint16_t id = U16(extra, e);
+                    const size_t length = U16(extra, e + 2);
+                    if (e + 4 + length > extra.size())
+                        break;
+                    if (id == 0x0001) {
+                        size_t f = e + 4;
+                        for (uint64_t* v : {&entry->size, &entry->compressed, &entry->local}) {
+                            if (*v != 0xFFFFFFFF)
+                                continue;
+                            if (f + 8 > e + 4 + length)
+                                break;
+                            *v = U64(extra, f);
+                            f += 8;
+                        }
+                    }
+                    e += 4 + length;
+                }
                 return true;
+            }
+            p = next;
+        }
         return false;
     }
-    std::vector<std::pair<std::string, std::string>> attributes;
+
+    // Where the data of an entry starts; throws when it is not within the file.
+    uint64_t DataOffset(const Entry& entry, const std::string& part) {
+        char header[30];
+        if (entry.local > m_size || !ReadAt(entry.local, header, sizeof header) ||
+            U32(std::string_view(header, 30), 0) != 0x04034b50)
+            Damaged(part);
+        const uint64_t data = entry.local + 30 + U16(std::string_view(header, 30), 26) +
+                              U16(std::string_view(header, 30), 28);
+        if (data > m_size || entry.compressed > m_size - data)
+            Damaged(part);
+        return data;
+    }
+
+    bool ReadAt(uint64_t offset, char* out, size_t size) {
+        return fseeko(m_file, off_t(offset), SEEK_SET) == 0 &&
+               std::fread(out, 1, size, m_file) == size;
+    }
+    std::FILE* File() const { return m_file; }
+
+    [[noreturn]] static void NoArchive() { Refuse("it is not a workbook, or its zip directory is damaged"); }
+    [[noreturn]] static void Damaged(const std::string& part) {
+        Refuse("the part " + part + " is damaged");
+    }
+
+private:
+    std::FILE* m_file = nullptr;
+    uint64_t m_size = 0;
+    std::string m_directory;
 };
 
-// Relationships: id -> target, and the first target of a type that ends with a suffix.
-struct RelsHandler : XmlHandler {
-    struct Rel {
-        std::string id, type, target;
-    };
-    std::vector<Rel> rels;
-    void start_element(const orcus::sax::parser_element& e) {
-        if (e.name == "Relationship")
-            rels.push_back(Rel{Attr("Id"), Attr("Type"), Attr("Target")});
-        attributes.clear();
+// One stored or deflated entry of a zip file, read and inflated in pieces. What it gives is
+// checked against the entry's declared size and checksum, and never exceeds kMaxPartBytes.
+class ZipEntryReader {
+public:
+    ~ZipEntryReader() {
+        if (m_inflating)
+            inflateEnd(&m_z);
     }
-    const Rel* ByType(std::string_view suffix) const {
-        for (const Rel& r : rels)
-            if (r.type.size() >= suffix.size() &&
-                r.type.compare(r.type.size() - suffix.size(), suffix.size(), suffix) == 0)
-                return &r;
-        return nullptr;
-    }
-    const Rel* ById(std::string_view id) const {
-        for (const Rel& r : rels)
-            if (r.id == id)
-                return &r;
-        return nullptr;
-    }
-};
 
-// The relationship id of the workbook's first sheet.
-struct WorkbookHandler : XmlHandler {
-    std::string firstSheetId;
-    int sheets = 0;
-    void start_element(const orcus::sax::parser_element& e) {
-        if (e.name == "sheet" && ++sheets == 1)
-            firstSheetId = Attr("id");
-        attributes.clear();
-    }
-};
-
-// The shared strings: each <si> is the text of its <t> elements (rich-text runs joined),
-// phonetic runs left out.
-struct SharedStringsHandler : XmlHandler {
-    std::vector<std::string> strings;
-    std::string current;
-    bool inT = false;
-    int phonetic = 0;
-    void start_element(const orcus::sax::parser_element& e) {
-        attributes.clear();
-        if (e.name == "si")
-            current.clear();
-        else if (e.name == "rPh")
-            ++phonetic;
-        else if (e.name == "t")
-            inT = phonetic == 0;
-    }
-    void end_element(const orcus::sax::parser_element& e) {
-        if (e.name == "si")
-            strings.push_back(SheetTextFromUtf8(current));
-        else if (e.name == "rPh")
-            --phonetic;
-        else if (e.name == "t")
-            inT = false;
-    }
-    void characters(std::string_view text, bool) {
-        if (inT)
-            current.append(text);
-    }
-};
-
-// Which cell formats (xf) show dates.
-struct StylesHandler : XmlHandler {
-    std::map<long, bool> customDate; // numFmtId -> shows a date
-    std::vector<bool> xfIsDate;
-    bool inCellXfs = false;
-    void start_element(const orcus::sax::parser_element& e) {
-        if (e.name == "cellXfs") {
-            inCellXfs = true;
-        } else if (e.name == "numFmt") {
-            customDate[ToLong(Attr("numFmtId"), 0)] = IsDateFormatCode(Attr("formatCode"));
-        } else if (inCellXfs && e.name == "xf") {
-            const long id = ToLong(Attr("numFmtId"), 0);
-            const auto known = customDate.find(id);
-            xfIsDate.push_back(known != customDate.end() ? known->second : IsDateFormatId(id));
+    // False when the archive holds no entry of that name; throws on an entry that cannot be
+    // read.
+    bool Open(ZipDirectory& zip, const std::string& name) {
+        ZipDirectory::Entry entry;
+        if (!zip.Find(name, &entry))
+            return false;
+        m_zip = &zip;
+        m_name = name;
+        if (entry.flags & 1)
+            Refuse("the part " + name + " is encrypted");
+        if (entry.method != 0 && entry.method != 8)
+            Refuse("the part " + name + " is compressed in a way that cannot be read");
+        if (entry.size > kMaxPartBytes)
+            TooLarge();
+        m_method = entry.method;
+        m_crc = entry.crc;
+        m_declared = entry.size;
+        m_left = entry.compressed;
+        m_at = zip.DataOffset(entry, name);
+        if (m_method == 8) {
+            m_z = z_stream{};
+            if (inflateInit2(&m_z, -MAX_WBITS) != Z_OK)
+                throw std::bad_alloc();
+            m_inflating = true;
         }
-        attributes.clear();
+        return true;
     }
-    void end_element(const orcus::sax::parser_element& e) {
-        if (e.name == "cellXfs")
-            inCellXfs = false;
+
+    // The next piece of the entry's bytes; false at its end. Throws on a damaged entry.
+    bool Read(std::string_view* piece) {
+        if (m_method == 0) {
+            const size_t n = size_t(std::min<uint64_t>(m_left, m_in.size()));
+            if (n == 0) {
+                Finish();
+                return false;
+            }
+            ReadIn(n);
+            return Give(std::string_view(m_in.data(), n), piece);
+        }
+        while (!m_ended) {
+            if (m_z.avail_in == 0 && m_left > 0) {
+                const size_t n = size_t(std::min<uint64_t>(m_left, m_in.size()));
+                ReadIn(n);
+                m_z.next_in = reinterpret_cast<Bytef*>(m_in.data());
+                m_z.avail_in = uInt(n);
+            }
+            m_z.next_out = reinterpret_cast<Bytef*>(m_out.data());
+            m_z.avail_out = uInt(m_out.size());
+            const int status = inflate(&m_z, Z_NO_FLUSH);
+            if (status == Z_STREAM_END)
+                m_ended = true;
+            else if (status != Z_OK && !(status == Z_BUF_ERROR && m_left > 0))
+                ZipDirectory::Damaged(m_name);
+            const size_t made = m_out.size() - m_z.avail_out;
+            if (made > 0)
+                return Give(std::string_view(m_out.data(), made), piece);
+            if (m_z.avail_in == 0 && m_left == 0 && !m_ended)
+                ZipDirectory::Damaged(m_name);
+        }
+        Finish();
+        return false;
     }
+
+private:
+    [[noreturn]] void TooLarge() const {
+        Refuse("the part " + m_name + " is larger than " +
+               std::to_string(kMaxPartBytes >> 20) + " MB");
+    }
+    void ReadIn(size_t n) {
+        if (!m_zip->ReadAt(m_at, m_in.data(), n))
+            ZipDirectory::Damaged(m_name);
+        m_at += n;
+        m_left -= n;
+    }
+    bool Give(std::string_view bytes, std::string_view* piece) {
+        m_made += bytes.size();
+        if (m_made > kMaxPartBytes)
+            TooLarge();
+        if (m_made > m_declared)
+            ZipDirectory::Damaged(m_name);
+        m_sum = crc32(m_sum, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size()));
+        *piece = bytes;
+        return true;
+    }
+    // The whole entry was read: it must be what the directory declares.
+    void Finish() const {
+        if (m_made != m_declared || m_sum != m_crc)
+            ZipDirectory::Damaged(m_name);
+    }
+
+    ZipDirectory* m_zip = nullptr;
+    std::string m_name;
+    int m_method = 0;
+    uint32_t m_crc = 0;
+    uint64_t m_declared = 0;
+    uint64_t m_at = 0;   // where the next compressed bytes are in the file
+    uint64_t m_left = 0; // compressed bytes not read yet
+    uint64_t m_made = 0;
+    uLong m_sum = crc32(0, nullptr, 0);
+    z_stream m_z{};
+    bool m_inflating = false;
+    bool m_ended = false;
+    std::vector<char> m_in = std::vector<char>(1 << 18);
+    std::vector<char> m_out = std::vector<char>(1 << 18);
 };
 
-// One cell as read, rows and columns from 1.
-struct ReadCell {
-    long row;
-    long column;
-    SHEET_VARIANT value;
-};
-
-// The cells of a worksheet, each handed to `take` as it is read (element names without their
-// namespace prefix; the attributes of an element are in `atts` at its start).
-struct SheetHandler {
-    const std::vector<std::string>* strings = nullptr;
-    const std::vector<bool>* xfIsDate = nullptr;
-    std::function<void(ReadCell&&)> take;
-    // Set by `take` (or a start handler) to end the parse where it is.
+// What a part's parse hands on: elements by their local name (without a namespace prefix),
+// with their attributes as the XML parser gives them (name and value pairs, names with their
+// prefix), and character data.
+struct XmlSink {
+    virtual ~XmlSink() = default;
+    virtual void Start(std::string_view name) = 0;
+    virtual void End(std::string_view) {}
+    virtual void Characters(std::string_view) {}
+    // Set by a handler to end the parse where it is (what was wanted has been read).
     bool stop = false;
 
-    long row = 0;
-    long column = 0;
-    std::string type;
-    long style = 0;
-    std::string text;
-    bool inCell = false;
-    bool inValue = false;
-    bool inInline = false;
-    bool hasValue = false;
-
-    // The attributes of the element being started, name and value pairs as the parser gives
-    // them, names with their namespace prefix.
+    // The attributes of the element being started.
     const char** atts = nullptr;
     std::string_view Attr(std::string_view name) const {
         for (const char** a = atts; a && a[0]; a += 2)
@@ -270,16 +395,292 @@ struct SheetHandler {
         const size_t colon = n.rfind(':');
         return colon == std::string_view::npos ? n : n.substr(colon + 1);
     }
+};
+
+// Parses one part of the archive with `sink`, in pieces as it is inflated; false when the
+// archive holds no such part. Throws when the part is damaged, too large or no well-formed
+// XML. A part that declares a document type is refused: no part of a workbook has one, and
+// its entities could make a few bytes expand without bound.
+bool ParsePart(ZipDirectory& zip, const std::string& part, XmlSink& sink) {
+    ZipEntryReader entry;
+    if (part.empty() || !entry.Open(zip, part))
+        return false;
+    std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
+        XML_ParserCreate(nullptr), &XML_ParserFree);
+    if (!parser)
+        throw std::bad_alloc();
+    struct Context {
+        XmlSink* sink;
+        XML_Parser parser;
+        bool doctype = false;
+    } context{&sink, parser.get()};
+    XML_SetUserData(parser.get(), &context);
+    XML_SetElementHandler(
+        parser.get(),
+        [](void* data, const XML_Char* name, const XML_Char** attributes) {
+            auto* c = static_cast<Context*>(data);
+            c->sink->atts = attributes;
+            c->sink->Start(XmlSink::LocalName(name));
+            c->sink->atts = nullptr;
+            if (c->sink->stop)
+                XML_StopParser(c->parser, XML_FALSE);
+        },
+        [](void* data, const XML_Char* name) {
+            auto* c = static_cast<Context*>(data);
+            c->sink->End(XmlSink::LocalName(name));
+            if (c->sink->stop)
+                XML_StopParser(c->parser, XML_FALSE);
+        });
+    XML_SetCharacterDataHandler(parser.get(), [](void* data, const XML_Char* text, int length) {
+        static_cast<Context*>(data)->sink->Characters(std::string_view(text, size_t(length)));
+    });
+    XML_SetStartDoctypeDeclHandler(
+        parser.get(), [](void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+            auto* c = static_cast<Context*>(data);
+            c->doctype = true;
+            XML_StopParser(c->parser, XML_FALSE);
+        });
+    const auto parse = [&](std::string_view piece, bool last) {
+        const XML_Status status =
+            XML_Parse(parser.get(), piece.data(), int(piece.size()), last ? XML_TRUE : XML_FALSE);
+        if (context.doctype)
+            Refuse("the part " + part + " declares a document type");
+        // A parse ended by the handler has read what it wanted.
+        if (status != XML_STATUS_OK && !sink.stop)
+            Refuse("the part " + part + " is no well-formed XML (line " +
+                   std::to_string(XML_GetCurrentLineNumber(parser.get())) + ": " +
+                   XML_ErrorString(XML_GetErrorCode(parser.get())) + ")");
+    };
+    std::string_view piece;
+    while (!sink.stop && entry.Read(&piece))
+        parse(piece, false);
+    if (!sink.stop)
+        parse(std::string_view(), true);
+    return true;
+}
+
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(uint32_t c, std::string& out) {
+    if (c < 0x80) {
+        out.push_back(char(c));
+    } else if (c < 0x800) {
+        out.push_back(char(0xC0 | (c >> 6)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(char(0xE0 | (c >> 12)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (c >> 18)));
+        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    }
+}
+
+// The UTF-16 unit of an escape "_xHHHH_" at `at`; false when there is none there.
+bool EscapeAt(std::string_view text, size_t at, uint32_t* unit) {
+    if (at + 7 > text.size() || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_')
+        return false;
+    uint32_t value = 0;
+    for (size_t i = at + 2; i < at + 6; ++i) {
+        const char c = text[i];
+        const int d = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                             : -1;
+        if (d < 0)
+            return false;
+        value = value * 16 + uint32_t(d);
+    }
+    *unit = value;
+    return true;
+}
+
+// The text of a cell with the escapes "_xHHHH_" by which a workbook writes characters that
+// XML cannot hold (control characters, among them CR) put back; "_x005F_" is the underscore
+// that keeps a text which looks like an escape from being read as one.
+std::string DecodeSheetTextEscapes(std::string_view text) {
+    std::string out;
+    size_t from = 0;
+    for (size_t at = text.find('_'); at != std::string_view::npos; at = text.find('_', at)) {
+        uint32_t unit = 0;
+        if (!EscapeAt(text, at, &unit)) {
+            ++at;
+            continue;
+        }
+        size_t length = 7;
+        uint32_t low = 0;
+        if (unit >= 0xD800 && unit <= 0xDBFF && EscapeAt(text, at + 7, &low) && low >= 0xDC00 &&
+            low <= 0xDFFF) {
+            unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+            length = 14;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            ++at; // half a pair stands for no character: the text stays as it is
+            continue;
+        }
+        out.append(text, from, at - from);
+        AppendUtf8(unit, out);
+        at += length;
+        from = at;
+    }
+    if (from == 0)
+        return std::string(text);
+    out.append(text, from, std::string_view::npos);
+    return out;
+}
+
+// The text of a string item, shared (<si>) or inline (<is>): its <t> elements joined (the
+// runs of rich text), phonetic runs left out. Both readers gather it by this one rule; line
+// ends are as the XML parser gives them (CR LF and a lone CR are one line feed, as in any
+// XML), escapes are decoded when the item ends.
+struct StringItemText {
+    std::string text;
+    bool inT = false;
+    int phonetic = 0;
+    void Clear() {
+        text.clear();
+        inT = false;
+        phonetic = 0;
+    }
+    void Start(std::string_view name) {
+        if (name == "rPh")
+            ++phonetic;
+        else if (name == "t")
+            inT = phonetic == 0;
+    }
+    void End(std::string_view name) {
+        if (name == "rPh")
+            --phonetic;
+        else if (name == "t")
+            inT = false;
+    }
+    void Characters(std::string_view chars) {
+        if (inT)
+            text.append(chars);
+    }
+};
+
+// Relationships: id -> target, and the first target of a type that ends with a suffix.
+struct RelsHandler : XmlSink {
+    struct Rel {
+        std::string id, type, target;
+    };
+    std::vector<Rel> rels;
+    void Start(std::string_view name) override {
+        if (name == "Relationship")
+            rels.push_back(
+                Rel{std::string(Attr("Id")), std::string(Attr("Type")), std::string(Attr("Target"))});
+    }
+    const Rel* ByType(std::string_view suffix) const {
+        for (const Rel& r : rels)
+            if (r.type.size() >= suffix.size() &&
+                r.type.compare(r.type.size() - suffix.size(), suffix.size(), suffix) == 0)
+                return &r;
+        return nullptr;
+    }
+    const Rel* ById(std::string_view id) const {
+        for (const Rel& r : rels)
+            if (r.id == id)
+                return &r;
+        return nullptr;
+    }
+};
+
+// The relationship id of the workbook's first sheet.
+struct WorkbookHandler : XmlSink {
+    std::string firstSheetId;
+    int sheets = 0;
+    void Start(std::string_view name) override {
+        if (name == "sheet" && ++sheets == 1)
+            firstSheetId = Attr("id");
+    }
+};
+
+// The shared strings, each in the project's 8-bit text.
+struct SharedStringsHandler : XmlSink {
+    std::vector<std::string> strings;
+    StringItemText item;
+    bool inItem = false;
+    void Start(std::string_view name) override {
+        if (name == "si") {
+            item.Clear();
+            inItem = true;
+        } else if (inItem) {
+            item.Start(name);
+        }
+    }
+    void End(std::string_view name) override {
+        if (name == "si") {
+            strings.push_back(SheetTextFromUtf8(DecodeSheetTextEscapes(item.text)));
+            inItem = false;
+        } else if (inItem) {
+            item.End(name);
+        }
+    }
+    void Characters(std::string_view text) override {
+        if (inItem)
+            item.Characters(text);
+    }
+};
+
+// Which cell formats (xf) show dates.
+struct StylesHandler : XmlSink {
+    std::map<long, bool> customDate; // numFmtId -> shows a date
+    std::vector<bool> xfIsDate;
+    bool inCellXfs = false;
+    void Start(std::string_view name) override {
+        if (name == "cellXfs") {
+            inCellXfs = true;
+        } else if (name == "numFmt") {
+            customDate[ToLong(Attr("numFmtId"), 0)] = IsDateFormatCode(Attr("formatCode"));
+        } else if (inCellXfs && name == "xf") {
+            const long id = ToLong(Attr("numFmtId"), 0);
+            const auto known = customDate.find(id);
+            xfIsDate.push_back(known != customDate.end() ? known->second : IsDateFormatId(id));
+        }
+    }
+    void End(std::string_view name) override {
+        if (name == "cellXfs")
+            inCellXfs = false;
+    }
+};
+
+// One cell as read, rows and columns from 1.
+struct ReadCell {
+    long row;
+    long column;
+    SHEET_VARIANT value;
+};
+
+// The cells of a worksheet, each handed to `take` as it is read.
+struct SheetHandler : XmlSink {
+    const std::vector<std::string>* strings = nullptr;
+    const std::vector<bool>* xfIsDate = nullptr;
+    std::function<void(ReadCell&&)> take;
+
+    long row = 0;
+    long column = 0;
+    std::string type;
+    long style = 0;
+    std::string value;    // the text of <v>
+    StringItemText inline_; // the text of <is>
+    bool inCell = false;
+    bool inValue = false;
+    bool inInline = false;
+    bool hasValue = false;
 
     // Called at the start of each element instead of the cell reading (the head of a sheet).
     std::function<void(std::string_view name)> onStart;
 
-    void Start(std::string_view name) {
+    void Start(std::string_view name) override {
         if (onStart) {
             onStart(name);
             return;
         }
-        if (name == "row") {
+        if (inInline) {
+            inline_.Start(name);
+        } else if (name == "row") {
             const long r = ToLong(Attr("r"));
             row = r > 0 ? r : row + 1;
             column = 0;
@@ -294,7 +695,8 @@ struct SheetHandler {
             inCell = true;
             type = Attr("t");
             style = ToLong(Attr("s"), 0);
-            text.clear();
+            value.clear();
+            inline_.Clear();
             hasValue = false;
         } else if (inCell && name == "v") {
             inValue = true;
@@ -304,16 +706,20 @@ struct SheetHandler {
             hasValue = true;
         }
     }
-    void characters(std::string_view chars, bool) {
-        if (inValue || inInline)
-            text.append(chars);
+    void Characters(std::string_view chars) override {
+        if (inValue)
+            value.append(chars);
+        else if (inInline)
+            inline_.Characters(chars);
     }
-    void End(std::string_view name) {
-        if (name == "v")
-            inValue = false;
-        else if (name == "is")
+    void End(std::string_view name) override {
+        if (name == "is") {
             inInline = false;
-        else if (name == "c") {
+        } else if (inInline) {
+            inline_.End(name);
+        } else if (name == "v") {
+            inValue = false;
+        } else if (name == "c") {
             inCell = false;
             if (hasValue)
                 Finish();
@@ -322,224 +728,43 @@ struct SheetHandler {
     void Finish() {
         if (row < 1 || column < 1 || row > kMaxSheetRows || column > kMaxSheetColumns)
             return;
-        SHEET_VARIANT value;
+        SHEET_VARIANT cell;
         if (type == "s") {
-            const long index = ToLong(text);
-            value.type = SHEET_STRING;
+            const long index = ToLong(value);
+            cell.type = SHEET_STRING;
             if (index >= 0 && size_t(index) < strings->size())
-                value.text = (*strings)[size_t(index)];
-        } else if (type == "inlineStr" || type == "str") {
-            value.type = SHEET_STRING;
-            value.text = SheetTextFromUtf8(text);
+                cell.text = (*strings)[size_t(index)];
+        } else if (type == "inlineStr") {
+            cell.type = SHEET_STRING;
+            cell.text = SheetTextFromUtf8(DecodeSheetTextEscapes(inline_.text));
+        } else if (type == "str") {
+            cell.type = SHEET_STRING;
+            cell.text = SheetTextFromUtf8(DecodeSheetTextEscapes(value));
         } else if (type == "b") {
-            value.type = SHEET_BOOL;
-            value.number = text == "1" ? 1 : 0;
+            cell.type = SHEET_BOOL;
+            cell.number = value == "1" ? 1 : 0;
         } else if (type == "d") {
-            value.type = SHEET_DATE;
+            cell.type = SHEET_DATE;
         } else if (type == "e") {
-            value.type = SHEET_OTHER;
-        } else if (ToDouble(text, &value.number)) {
+            cell.type = SHEET_OTHER;
+        } else if (ToDouble(value, &cell.number)) {
             const bool date = style >= 0 && size_t(style) < xfIsDate->size() &&
                               (*xfIsDate)[size_t(style)];
-            value.type = date ? SHEET_DATE : SHEET_NUMBER;
+            cell.type = date ? SHEET_DATE : SHEET_NUMBER;
         } else {
             return;
         }
-        take(ReadCell{row, column, std::move(value)});
+        take(ReadCell{row, column, std::move(cell)});
     }
-};
-
-bool ReadEntry(const orcus::zip_archive& zip, const std::string& name,
-               std::vector<unsigned char>& bytes) {
-    bytes.clear();
-    return !name.empty() && zip.read_file_entry(name, bytes);
-}
-
-// One stored or deflated entry of a zip file, read and inflated in pieces. Open is false
-// when the entry is not found or cannot be read this way (a ZIP64 archive among others).
-class ZipEntryReader {
-public:
-    ~ZipEntryReader() {
-        if (m_file)
-            std::fclose(m_file);
-        if (m_inflating)
-            inflateEnd(&m_z);
-    }
-
-    bool Open(const std::string& path, std::string_view name) {
-        m_file = std::fopen(path.c_str(), "rb");
-        if (!m_file || std::fseek(m_file, 0, SEEK_END) != 0)
-            return false;
-        const long long size = std::ftell(m_file);
-        // The end of central directory record: 22 bytes and a comment of up to 65,535.
-        const long long tail = std::min<long long>(size, 22 + 65535);
-        std::string end(size_t(std::max(0LL, tail)), '\0');
-        if (tail < 22 || !ReadAt(size - tail, end.data(), end.size()))
-            return false;
-        size_t at = end.size() - 22 + 1;
-        do {
-            --at;
-        } while (at > 0 && U32(end, at) != 0x06054b50);
-        if (U32(end, at) != 0x06054b50)
-            return false;
-        const uint32_t directorySize = U32(end, at + 12);
-        const uint32_t directoryOffset = U32(end, at + 16);
-        if (directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF ||
-            (long long)directoryOffset + directorySize > size || directorySize > (64u << 20))
-            return false;
-        std::string directory(directorySize, '\0');
-        if (!ReadAt(directoryOffset, directory.data(), directory.size()))
-            return false;
-        for (size_t p = 0; p + 46 <= directory.size() && U32(directory, p) == 0x02014b50;) {
-            const uint16_t nameLength = U16(directory, p + 28);
-            const size_t next = p + 46 + nameLength + U16(directory, p + 30) + U16(directory, p + 32);
-            if (next > directory.size())
-                return false;
-            if (std::string_view(directory).substr(p + 46, nameLength) == name) {
-                m_method = U16(directory, p + 10);
-                m_left = U32(directory, p + 20);
-                const uint32_t local = U32(directory, p + 42);
-                char header[30];
-                if (m_left == 0xFFFFFFFF || U32(directory, p + 24) == 0xFFFFFFFF ||
-                    local == 0xFFFFFFFF || (m_method != 0 && m_method != 8) ||
-                    !ReadAt(local, header, sizeof header) ||
-                    U32(std::string_view(header, 30), 0) != 0x04034b50)
-                    return false;
-                const long long data = (long long)local + 30 +
-                                       U16(std::string_view(header, 30), 26) +
-                                       U16(std::string_view(header, 30), 28);
-                if (data + m_left > size || std::fseek(m_file, long(data), SEEK_SET) != 0)
-                    return false;
-                if (m_method == 8) {
-                    m_z = z_stream{};
-                    if (inflateInit2(&m_z, -MAX_WBITS) != Z_OK)
-                        return false;
-                    m_inflating = true;
-                }
-                return true;
-            }
-            p = next;
-        }
-        return false;
-    }
-
-    // The next piece of the entry's bytes; false at its end. Throws on a damaged entry.
-    bool Read(std::string_view* piece) {
-        if (m_method == 0) {
-            const size_t n = size_t(std::min<uint64_t>(m_left, m_in.size()));
-            if (n == 0)
-                return false;
-            if (std::fread(m_in.data(), 1, n, m_file) != n)
-                throw std::runtime_error("damaged worksheet part");
-            m_left -= n;
-            *piece = std::string_view(m_in.data(), n);
-            return true;
-        }
-        while (!m_ended) {
-            if (m_z.avail_in == 0 && m_left > 0) {
-                const size_t n = size_t(std::min<uint64_t>(m_left, m_in.size()));
-                if (std::fread(m_in.data(), 1, n, m_file) != n)
-                    throw std::runtime_error("damaged worksheet part");
-                m_left -= n;
-                m_z.next_in = reinterpret_cast<Bytef*>(m_in.data());
-                m_z.avail_in = uInt(n);
-            }
-            m_z.next_out = reinterpret_cast<Bytef*>(m_out.data());
-            m_z.avail_out = uInt(m_out.size());
-            const int status = inflate(&m_z, Z_NO_FLUSH);
-            if (status == Z_STREAM_END)
-                m_ended = true;
-            else if (status != Z_OK && !(status == Z_BUF_ERROR && m_left > 0))
-                throw std::runtime_error("damaged worksheet part");
-            const size_t made = m_out.size() - m_z.avail_out;
-            if (made > 0) {
-                *piece = std::string_view(m_out.data(), made);
-                return true;
-            }
-            if (m_z.avail_in == 0 && m_left == 0 && !m_ended)
-                throw std::runtime_error("damaged worksheet part");
-        }
-        return false;
-    }
-
-private:
-    static uint32_t U32(std::string_view b, size_t at) {
-        return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
-               uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
-    }
-    static uint16_t U16(std::string_view b, size_t at) {
-        return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
-    }
-    bool ReadAt(long long offset, char* out, size_t size) {
-        return std::fseek(m_file, long(offset), SEEK_SET) == 0 &&
-               std::fread(out, 1, size, m_file) == size;
-    }
-
-    std::FILE* m_file = nullptr;
-    int m_method = 0;
-    uint64_t m_left = 0; // compressed bytes not read yet
-    z_stream m_z{};
-    bool m_inflating = false;
-    bool m_ended = false;
-    std::vector<char> m_in = std::vector<char>(1 << 18);
-    std::vector<char> m_out = std::vector<char>(1 << 18);
 };
 
 // Parses the worksheet part of `source` in pieces with `sheet`; throws when the part is
-// missing or is no well-formed XML.
+// missing, damaged or no well-formed XML.
 void ParseSheet(const XlsxSheetSource& source, SheetHandler& sheet) {
-    ZipEntryReader entry;
-    const bool inPieces = entry.Open(source.path, source.part);
-    std::unique_ptr<std::remove_pointer_t<XML_Parser>, decltype(&XML_ParserFree)> parser(
-        XML_ParserCreate(nullptr), &XML_ParserFree);
-    if (!parser)
-        throw std::bad_alloc();
-    struct Context {
-        SheetHandler* sheet;
-        XML_Parser parser;
-    } context{&sheet, parser.get()};
-    XML_SetUserData(parser.get(), &context);
-    XML_SetElementHandler(
-        parser.get(),
-        [](void* data, const XML_Char* name, const XML_Char** attributes) {
-            auto* c = static_cast<Context*>(data);
-            c->sheet->atts = attributes;
-            c->sheet->Start(SheetHandler::LocalName(name));
-            c->sheet->atts = nullptr;
-            if (c->sheet->stop)
-                XML_StopParser(c->parser, XML_FALSE);
-        },
-        [](void* data, const XML_Char* name) {
-            auto* c = static_cast<Context*>(data);
-            c->sheet->End(SheetHandler::LocalName(name));
-            if (c->sheet->stop)
-                XML_StopParser(c->parser, XML_FALSE);
-        });
-    XML_SetCharacterDataHandler(parser.get(), [](void* data, const XML_Char* text, int length) {
-        static_cast<Context*>(data)->sheet->characters(std::string_view(text, size_t(length)),
-                                                       false);
-    });
-    // A parse ended by the handler has read what it wanted.
-    auto ok = [&](XML_Status status) { return status == XML_STATUS_OK || sheet.stop; };
-    if (!inPieces) {
-        // An archive the piecewise reader does not know (ZIP64 among others): the part whole.
-        orcus::zip_archive_stream_fd stream(source.path.c_str());
-        orcus::zip_archive zip(&stream);
-        zip.load();
-        std::vector<unsigned char> bytes;
-        if (!ReadEntry(zip, source.part, bytes))
-            throw std::runtime_error("no worksheet part");
-        if (!ok(XML_Parse(parser.get(), reinterpret_cast<const char*>(bytes.data()),
-                          int(bytes.size()), XML_TRUE)))
-            throw std::runtime_error("the worksheet is no well-formed XML");
-        return;
-    }
-    std::string_view piece;
-    while (!sheet.stop && entry.Read(&piece))
-        if (!ok(XML_Parse(parser.get(), piece.data(), int(piece.size()), XML_FALSE)))
-            throw std::runtime_error("the worksheet is no well-formed XML");
-    if (!sheet.stop && XML_Parse(parser.get(), "", 0, XML_TRUE) != XML_STATUS_OK)
-        throw std::runtime_error("the worksheet is no well-formed XML");
+    ZipDirectory zip;
+    zip.Open(source.path);
+    if (!ParsePart(zip, source.part, sheet))
+        Refuse("the workbook has no worksheet part " + source.part);
 }
 
 void PrepareSheet(const XlsxSheetSource& source, SheetHandler* sheet) {
@@ -645,43 +870,37 @@ bool ReadXlsxRowsInOnePass(const XlsxSheetSource& source, long first, long botto
 }
 
 std::unique_ptr<XlsxSheetSource> ReadXlsxSheetSource(const std::string& path) {
-    orcus::zip_archive_stream_fd stream(path.c_str());
-    orcus::zip_archive zip(&stream);
-    zip.load();
-    std::vector<unsigned char> bytes;
+    ZipDirectory zip;
+    zip.Open(path);
 
     // The workbook part, from the package's relationships.
     std::string workbook = "xl/workbook.xml";
-    if (ReadEntry(zip, "_rels/.rels", bytes)) {
+    {
         RelsHandler rels;
-        ParseXml(bytes, rels);
-        if (const auto* office = rels.ByType("/officeDocument"))
-            workbook = ResolvePart("", office->target);
+        if (ParsePart(zip, "_rels/.rels", rels))
+            if (const auto* office = rels.ByType("/officeDocument"))
+                workbook = ResolvePart("", office->target);
     }
-    if (!ReadEntry(zip, workbook, bytes))
-        throw std::runtime_error("no workbook part");
     WorkbookHandler book;
-    ParseXml(bytes, book);
+    if (!ParsePart(zip, workbook, book))
+        Refuse("the workbook has no workbook part " + workbook);
 
     RelsHandler rels;
-    if (ReadEntry(zip, RelsOf(workbook), bytes))
-        ParseXml(bytes, rels);
+    ParsePart(zip, RelsOf(workbook), rels);
     const std::string folder = FolderOf(workbook);
 
     SharedStringsHandler strings;
-    if (const auto* rel = rels.ByType("/sharedStrings");
-        rel && ReadEntry(zip, ResolvePart(folder, rel->target), bytes))
-        ParseXml(bytes, strings);
+    if (const auto* rel = rels.ByType("/sharedStrings"))
+        ParsePart(zip, ResolvePart(folder, rel->target), strings);
     StylesHandler styles;
-    if (const auto* rel = rels.ByType("/styles");
-        rel && ReadEntry(zip, ResolvePart(folder, rel->target), bytes))
-        ParseXml(bytes, styles);
+    if (const auto* rel = rels.ByType("/styles"))
+        ParsePart(zip, ResolvePart(folder, rel->target), styles);
 
     const auto* sheetRel = rels.ById(book.firstSheetId);
     if (book.sheets == 0)
         return nullptr;
     if (!sheetRel)
-        throw std::runtime_error("no worksheet part");
+        Refuse("the workbook names no part for its first worksheet");
     auto source = std::make_unique<XlsxSheetSource>();
     source->path = path;
     source->part = ResolvePart(folder, sheetRel->target);

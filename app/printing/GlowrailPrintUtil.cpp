@@ -213,7 +213,7 @@ void CGlowrailPrintUtil::PrintFooter() {
     TextOut(m_right, m_bottom + kHeaderHeight, QString("Page %1").arg(m_nCurPage), Align::Right);
     // The body ends one and a half header lines above the page's bottom, on every page.
     m_bodyBottom = m_bottom + kHeaderHeight * 3 / 2;
-    RedLine(m_left + 75, m_bodyBottom + 2, m_right, m_bodyBottom + 2);
+    RedLine(m_left + 75, m_bodyBottom + kFooterRuleRise, m_right, m_bodyBottom + kFooterRuleRise);
 }
 
 void CGlowrailPrintUtil::PrintTitle(const QString& title) {
@@ -224,8 +224,8 @@ void CGlowrailPrintUtil::PrintTitle(const QString& title) {
     m_curY -= 2 * kTitleHeight;
 }
 
-bool CGlowrailPrintUtil::RowsFit() const {
-    return m_curY - m_wrapOffset - 2 * m_tmHeight + 5 >= m_bodyBottom;
+bool CGlowrailPrintUtil::RowsFit(int extraHeight) const {
+    return m_curY - m_wrapOffset - extraHeight - 2 * m_tmHeight + 5 >= m_bodyBottom;
 }
 
 void CGlowrailPrintUtil::StartNextPage() {
@@ -241,31 +241,67 @@ void CGlowrailPrintUtil::StartNextPage() {
     m_wrapOffset = 0;
 }
 
-bool CGlowrailPrintUtil::NewPageIfNeeded() {
-    if (RowsFit())
+bool CGlowrailPrintUtil::NewPageIfNeeded(int extraHeight) {
+    if (RowsFit(extraHeight))
         return false;
     StartNextPage();
     return true;
 }
 
+int CGlowrailPrintUtil::ContinueOnNextPage(int line) {
+    // The rows keep their recorded positions: the wrap offset takes the whole move up to the
+    // top of the new page, so that the rows after this one follow it there.
+    const int curY = m_curY;
+    const int offset = m_wrapOffset;
+    const QFont font = m_currentFont;
+    StartNextPage();
+    const int top = m_curY - kHeaderHeight;
+    m_wrapOffset = offset + (line - top);
+    m_curY = curY;
+    SelectFont(font);
+    return top;
+}
+
 // ---- Label/value rows ----
+
+int CGlowrailPrintUtil::ValueColumn(int x) {
+    return x + 16 * static_cast<int>(kLabelHeight * 0.75);
+}
+
+int CGlowrailPrintUtil::CharsPerValueLine(int x) const {
+    // As many as fit between the value's column and the right edge (a line as wide as the
+    // whole body would run off the page); at least one.
+    return std::max(1, (m_rightEdge - ValueColumn(x)) / static_cast<int>(kValueHeight * 0.75));
+}
+
+int CGlowrailPrintUtil::WrappedRowsHeight() const {
+    int height = 0;
+    for (const PendingRow& row : m_rows)
+        height += static_cast<int>(row.value.size()) / CharsPerValueLine(row.x) * kWrapStep;
+    return height;
+}
 
 void CGlowrailPrintUtil::PrintLabelValue(int x, int y, const QString& label, const QString& value) {
     int line = y - m_wrapOffset;
+    // Only a message longer than a whole page reaches the footer rule: it goes on at the top
+    // of the next page rather than over the footer or off the paper.
+    const int ruleY = m_bodyBottom + kFooterRuleRise;
+    if (line - kLabelHeight < ruleY)
+        line = ContinueOnNextPage(line);
     SelectFont(m_labelFont);
     TextOut(x, line, label);
     const int w = static_cast<int>(kLabelHeight * 0.75);
     SelectFont(m_valueFont);
     TextOut(x + 15 * w, line, ":");
-    // Characters per line: as many as fit between the value's column and the right edge (a
-    // line as wide as the whole body would run off the page); at least one.
-    const int valueX = x + 16 * w;
-    const int perLine = std::max(1, (m_rightEdge - valueX) / static_cast<int>(kValueHeight * 0.75));
+    const int valueX = ValueColumn(x);
+    const int perLine = CharsPerValueLine(x);
     const int pieces = static_cast<int>(value.size()) / perLine + 1;
     for (int k = 0; k < pieces; ++k) {
         if (k > 0) {
-            line -= 2 * kValueHeight - 5;
-            m_wrapOffset += 2 * kValueHeight - 5;
+            line -= kWrapStep;
+            m_wrapOffset += kWrapStep;
+            if (line - kValueHeight < ruleY)
+                line = ContinueOnNextPage(line);
         }
         TextOut(valueX, line, value.mid(k * perLine, perLine));
     }

@@ -36,8 +36,9 @@ public:
     void PrintHeader();
     void PrintFooter();
     void PrintTitle(const QString& title);
-    // True when it started a new page because the current y reached the bottom.
-    bool NewPageIfNeeded();
+    // True when it started a new page because the current y, lowered by `extraHeight` (the
+    // wrapped lines of rows still to print), reached the bottom.
+    bool NewPageIfNeeded(int extraHeight = 0);
     void PrintLabelValue(int x, int y, const QString& label, const QString& value);
     void AddRow(int x, int* y, const QString& label, const QString& value);
     void PrintRows();
@@ -87,6 +88,10 @@ public:
     static constexpr int kTitleHeight = 22;
     static constexpr int kTableHeight = 12;
     static constexpr int kSummaryHeight = 14;
+    // How far the footer rule lies above the bottom of the body.
+    static constexpr int kFooterRuleRise = 2;
+    // How far each further line of a wrapped value lies below the one before.
+    static constexpr int kWrapStep = 2 * kValueHeight - 5;
 
 private:
     // One row waiting in the collector.
@@ -114,7 +119,15 @@ private:
     void ResetBody();
     // Tells the observer that page m_nCurPage starts; abandons the output when it says stop.
     void PageStarted();
-    bool RowsFit() const;
+    bool RowsFit(int extraHeight) const;
+    // Starts the next page for the row or value line that would have been written at `line`
+    // below the body, and gives the line at the top of the new page to write it at instead.
+    int ContinueOnNextPage(int line);
+    // The x of a row's value and the characters of one of its lines.
+    static int ValueColumn(int x);
+    int CharsPerValueLine(int x) const;
+    // The height that the recorded rows' values take beyond their first lines.
+    int WrappedRowsHeight() const;
 
     void PrintMessageList(int kind, bool all, int from, int to);
     void CollectMessageRows(const CBZMsg& message, int kind, int* y);

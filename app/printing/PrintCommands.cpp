@@ -19,6 +19,11 @@ void RunPrintCommand() {
     CGRPrint options(nullptr);
     if (options.exec() != QDialog::Accepted)
         return;
+    // With no report chosen the printer is not asked for: the user would get an empty job.
+    if (!options.m_bPrintMessages && !options.m_bPrintPowerUp && !options.m_bPrintTags) {
+        CGlowrailApp::ErrorMessageBox(IDS_PRINT_NOTHING_CHOSEN, MB_ICONINFORMATION);
+        return;
+    }
     CGlowrailPrintUtil printer;
     // A full project runs to thousands of pages: the pages are counted in a window whose
     // Cancel stops the printing. It comes up with the first page, once the printer is chosen,

@@ -108,8 +108,9 @@ void CGlowrailPrintUtil::PrintMessageList(int kind, bool all, int from, int to) 
     for (int pos = first; pos <= last && !m_aborted; ++pos) {
         int headingY = 0;
         CBZMsg message;
-        // A message whose rows do not fit on the rest of the page is done again on the next
-        // one; on that fresh page it is printed even when it is longer than a whole page.
+        // A message whose rows, with the further lines of their wrapped values, do not fit on
+        // the rest of the page is done again on the next one; on that fresh page it is printed
+        // even when it is longer than a whole page (its rows then go on over the next pages).
         for (bool retried = false;; retried = true) {
             m_curY -= m_tmHeight;
             message = list.GetAt(pos);
@@ -119,7 +120,7 @@ void CGlowrailPrintUtil::PrintMessageList(int kind, bool all, int from, int to) 
             ClearRows();
             CollectMessageRows(message, kind, &y);
             m_curY = y;
-            if (retried || !NewPageIfNeeded())
+            if (retried || !NewPageIfNeeded(WrappedRowsHeight()))
                 break;
         }
         SelectFont(m_headingFont);

@@ -198,14 +198,10 @@ void CDlgAlder::accept() {
         !ReadIntInRange(m_pollTime, 0, 255, m_nPollTime))
         return;
     uint8_t addresses[3][4];
-    QLineEdit* edits[3] = {m_ipAddress, m_subnetMask, m_gateway};
-    for (int i = 0; i < 3; ++i) {
-        if (!ParseIpAddress(edits[i]->text(), addresses[i])) {
-            Prompt("Please enter a valid IP address.", MB_OK | MB_ICONSTOP);
-            edits[i]->setFocus();
-            return;
-        }
-    }
+    if (!ReadIpAddressField(m_ipAddress, "IP Address", addresses[0]) ||
+        !ReadIpAddressField(m_subnetMask, "Subnet Mask", addresses[1]) ||
+        !ReadIpAddressField(m_gateway, "Gateway Address", addresses[2]))
+        return;
     m_pSet->SetTimeout(static_cast<uint8_t>(m_nTimeout));
     m_pSet->SetPollTime(static_cast<uint8_t>(m_nPollTime));
     m_pSet->byteOrderFlags = static_cast<uint32_t>(m_nByteOrder);

@@ -65,11 +65,13 @@ void CPLCDetailsEntryDlg::ShowEntry() {
 }
 
 bool CPLCDetailsEntryDlg::ReadEntry() {
-    uint8_t ip[4];
-    ParseIpAddress(m_ip1First->text(), ip);
-    std::copy(ip, ip + 4, m_Plc.m_byIp1First);
-    ParseIpAddress(m_ip2First->text(), ip);
-    std::copy(ip, ip + 4, m_Plc.m_byIp2First);
+    // Each address the user types must be four numbers 0-255; the second ones only show.
+    uint8_t ip1[4], ip2[4];
+    if (!ReadIpAddressField(m_ip1First, "PLC1 1st IP Address", ip1) ||
+        !ReadIpAddressField(m_ip2First, "PLC2 1st IP Address", ip2))
+        return false;
+    std::copy(ip1, ip1 + 4, m_Plc.m_byIp1First);
+    std::copy(ip2, ip2 + 4, m_Plc.m_byIp2First);
     // The scan time is one byte: a value outside 1-255 is refused, never wrapped.
     if (!ReadIntInRange(m_scanTime, 1, 255, m_nScanTime))
         return false;

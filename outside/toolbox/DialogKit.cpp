@@ -1,5 +1,6 @@
 #include "DialogKit.h"
 
+#include "Codepage.h"
 #include "MessageBox.h"
 
 #include <QBoxLayout>
@@ -40,6 +41,32 @@ void FitListWidthToColumns(QTableWidget* list) {
     list->setMinimumWidth(width);
 }
 
+bool AllDigits(const QString& text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c >= '0' && c <= '9'; });
+}
+
+// Up to four dot-separated parts of at most three digits, none above 255. Four filled parts
+// are an address; fewer, or an empty part, may still become one while the user types.
+class IpAddressValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        const QStringList parts = input.split('.');
+        if (parts.size() > 4)
+            return Invalid;
+        bool whole = parts.size() == 4;
+        for (const QString& part : parts) {
+            if (part.isEmpty()) {
+                whole = false;
+                continue;
+            }
+            if (part.size() > 3 || !AllDigits(part) || part.toInt() > 255)
+                return Invalid;
+        }
+        return whole ? Acceptable : Intermediate;
+    }
+};
+
 } // namespace
 
 QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name) {
@@ -58,8 +85,7 @@ QLineEdit* NumberEdit(QWidget* parent, const char* name) {
 QLineEdit* IpAddressEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setValidator(new QRegularExpressionValidator(
-        QRegularExpression("[0-9]{0,3}(\\.[0-9]{0,3}){0,3}"), edit));
+    edit->setValidator(new IpAddressValidator(edit));
     return edit;
 }
 
@@ -147,16 +173,32 @@ bool ParseIpAddress(const QString& text, uint8_t ip[4]) {
     uint8_t out[4] = {0, 0, 0, 0};
     bool valid = parts.size() == 4;
     for (int i = 0; valid && i < 4; ++i) {
-        bool ok = false;
-        const int v = parts[i].toInt(&ok);
-        valid = ok && v >= 0 && v <= 255;
+        // One to three decimal digits: no sign, no blank, no other notation.
+        const QString& part = parts[i];
+        valid = !part.isEmpty() && part.size() <= 3 && AllDigits(part) && part.toInt() <= 255;
         if (valid)
-            out[i] = static_cast<uint8_t>(v);
+            out[i] = static_cast<uint8_t>(part.toInt());
     }
     if (!valid)
         std::fill(out, out + 4, 0);
     std::copy(out, out + 4, ip);
     return valid;
+}
+
+QString IpAddressFieldMessage(const QString& field) {
+    return field + ": please enter four numbers from 0 to 255, separated by dots.";
+}
+
+bool ReadIpAddressField(QLineEdit* edit, const QString& field, uint8_t ip[4]) {
+    uint8_t read[4];
+    if (!ParseIpAddress(edit->text(), read)) {
+        Prompt(FromQString(IpAddressFieldMessage(field)), MB_OK | MB_ICONEXCLAMATION);
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    std::copy(read, read + 4, ip);
+    return true;
 }
 
 int LeadingNumber(const QString& text) {

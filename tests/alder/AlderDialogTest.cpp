@@ -83,6 +83,29 @@ TEST_F(AlderDialogTest, BadValuesKeepTheDialogOpen) {
         EXPECT_TRUE(dialog->isVisible());
         EXPECT_EQ(prompter.Texts(), (Texts{"Please enter an integer between 1 and 255.",
                                            "Please enter an integer between 0 and 255."}));
+        // Each gateway address must be four numbers 0-255; the message names the field.
+        Child<QLineEdit>(dialog, "4017")->setText("7");
+        prompter.Clear();
+        const struct {
+            const char* name;
+            const char* text;
+            const char* field;
+        } addresses[] = {{"1004", "192.168.1", "IP Address"},
+                         {"1005", "255..255.0", "Subnet Mask"},
+                         {"1006", "", "Gateway Address"}};
+        for (const auto& a : addresses) {
+            const QString kept = Child<QLineEdit>(dialog, a.name)->text();
+            Child<QLineEdit>(dialog, a.name)->setText(a.text);
+            Click(dialog, "1");
+            EXPECT_TRUE(dialog->isVisible()) << a.field;
+            EXPECT_EQ(dialog->focusWidget(), Child<QLineEdit>(dialog, a.name));
+            Child<QLineEdit>(dialog, a.name)->setText(kept);
+        }
+        EXPECT_EQ(prompter.Texts(),
+                  (Texts{"IP Address: please enter four numbers from 0 to 255, separated by dots.",
+                         "Subnet Mask: please enter four numbers from 0 to 255, separated by dots.",
+                         "Gateway Address: please enter four numbers from 0 to 255, separated by "
+                         "dots."}));
 
         // The PLC Details dialog refuses an empty address, a slot above 255 and a time out
         // that its word could not hold; the list stays as it was.

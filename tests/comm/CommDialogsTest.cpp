@@ -242,7 +242,28 @@ TEST_F(MarqueeInfoTest, AMarqueeWithoutAProgramShowsNoPlc) {
     m_prompter.Clear();
     CDisplayStatusID dlg;
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{});
-    for (const char* field : {"m_strPlcManufacturer", "m_strPlcModel", "m_strPlc2Manufacturer",
-                              "m_strPlc2Model"})
+    // Revision bytes of 0 hold no character: their fields are empty, not an unseen NUL.
+    for (const char* field :
+         {"m_strPlcManufacturer", "m_strPlcModel", "m_strPlc2Manufacturer", "m_strPlc2Model",
+          "m_strPlcDriverRevision", "m_strPlc2DriverRevision", "m_strHardware"})
         EXPECT_EQ(Text(dlg, field), "") << field;
+}
+
+// The PLC names are shown whole: each field is as wide as its text.
+TEST_F(MarqueeInfoTest, PlcNamesFitTheirFields) {
+    g_MarqueeInfo = MARQUEE_INFO{};
+    g_MarqueeInfo.byDeviceType = 209;
+    g_MarqueeInfo.byPlc1Maker = 20;
+    g_MarqueeInfo.byPlc1Model = 8;
+    g_MarqueeInfo.byPlc2Maker = 44;
+    g_MarqueeInfo.byPlc2Model = 1;
+    CDisplayStatusID dlg;
+    dlg.show();
+    for (const char* name :
+         {"m_strPlcManufacturer", "m_strPlcModel", "m_strPlc2Manufacturer", "m_strPlc2Model"}) {
+        auto* field = Child<QLineEdit>(&dlg, name);
+        ASSERT_FALSE(field->text().isEmpty()) << name;
+        EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->text()) + 12)
+            << name << ": " << field->text().toStdString();
+    }
 }

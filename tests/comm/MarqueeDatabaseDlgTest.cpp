@@ -1,6 +1,7 @@
 // The Marquee Database dialog and its two editors: adding, editing, grouping and deleting
 // entries of the table in place, with the editors' checks and the refusals of a delete.
 #include "BZMsgList.h"
+#include "CommandSet.h"
 #include "MarqueeComGroupDlg.h"
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <numeric>
 
 namespace {
 
@@ -138,7 +140,7 @@ TEST_F(MarqueeDatabaseDlgTest, MarqueeEditorChecks) {
     table = {Marquee(1, "Master"), Group(2, "All", {1})};
     const struct {
         const char* what;
-        const char* name;
+        std::string name;
         const char* unit;
         std::vector<std::string> prompts;
         bool accepted;
@@ -160,6 +162,13 @@ TEST_F(MarqueeDatabaseDlgTest, MarqueeEditorChecks) {
          0},
         {"empty unit reads 0", "Gate", "", {}, true, 0},
         {"unit 4095", "Gate", "4095", {}, true, 4095},
+        {"name one too long for its record",
+         std::string(184, 'n'),
+         "5",
+         {"The name is too long: a Marquee's name may have at most 183 characters."},
+         false,
+         0},
+        {"longest name", std::string(183, 'n'), "5", {}, true, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,7 +176,7 @@ TEST_F(MarqueeDatabaseDlgTest, MarqueeEditorChecks) {
         CAddEditIPDlg editor;
         editor.m_pTable = &table;
         editor.show();
-        editor.m_name->setText(c.name);
+        editor.m_name->setText(QString::fromStdString(c.name));
         editor.m_unit->setText(c.unit);
         Click(&editor, "1");
         EXPECT_EQ(prompter.Texts(), c.prompts);
@@ -188,6 +197,48 @@ TEST_F(MarqueeDatabaseDlgTest, MarqueeEditorChecks) {
     prompter.Clear();
     Click(&editor, "1");
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Invalid IP Address!"});
+}
+
+// What the editors accept is what the marquee group write can carry: a group's record holds
+// its name and its marquees in one frame, and the limits are said where they are typed.
+TEST_F(MarqueeDatabaseDlgTest, EditorsRefuseWhatNoFrameCarries) {
+    for (int id = 1; id <= 95; ++id)
+        table.push_back(Marquee(id, "M" + std::to_string(id)));
+    const struct {
+        const char* what;
+        int members;
+        size_t nameLength;
+        std::string prompt; // empty: accepted
+    } cases[] = {
+        {"two marquees, longest name", 2, 185, ""},
+        {"two marquees, name one too long", 2, 186,
+         "The name is too long: with 2 Marquees in it, this Marquee Group's name may have at "
+         "most 185 characters."},
+        {"94 marquees", 94, 1, ""},
+        {"95 marquees", 95, 1, "A Marquee Group may hold at most 94 Marquees; this one holds 95."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompter.Clear();
+        CAddEditIPGroupDlg editor;
+        editor.m_pTable = &table;
+        editor.show();
+        std::vector<int> rows(static_cast<size_t>(c.members));
+        std::iota(rows.begin(), rows.end(), 0);
+        SelectRows(editor.m_source, rows);
+        Click(&editor, "m_btnAdd");
+        editor.m_name->setText(QString(static_cast<qsizetype>(c.nameLength), 'g'));
+        Click(&editor, "1");
+        EXPECT_EQ(editor.isVisible(), !c.prompt.empty());
+        EXPECT_EQ(prompter.Texts(), c.prompt.empty() ? std::vector<std::string>{}
+                                                     : std::vector<std::string>{c.prompt});
+        // The group write agrees: what the editor took goes into a frame.
+        CMarqueeComGroup group = Group(500, std::string(c.nameLength, 'g'), {});
+        for (int id = 1; id <= c.members; ++id)
+            group.members.push_back(id);
+        std::vector<std::vector<uint8_t>> frames;
+        EXPECT_EQ(BuildMarqueeGroupFrames({group}, frames), c.prompt.empty());
+    }
 }
 
 TEST_F(MarqueeDatabaseDlgTest, GroupEditorStoresTheMembersOfGroupsItHolds) {

@@ -2,6 +2,7 @@
 // the small marquee dialogs: group and unit, Ethernet setup, memory test.
 #include "CommFixture.h"
 #include "CommandIds.h"
+#include "DialogKit.h"
 #include "GlowrailApp.h"
 #include "MarqueeInfo.h"
 #include "MarqueeToolCommands.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -170,6 +172,30 @@ TEST_F(MarqueeMenuCommandsTest, TimeDateReadsTheClockAndSendsANewOne)
     EXPECT_FALSE(driver.seen.contains("CTimeDateDlg"));
 }
 
+// The date picker offers only the years the marquee's year byte carries: 1999 would be sent
+// as 255 ("not set") and 2256 as 0. A year outside is held at the nearest end.
+TEST_F(MarqueeMenuCommandsTest, TimeDatePickerKeepsToTheYearsOfItsByte) {
+    struct Case {
+        QDate picked;
+        uint8_t sentYear;
+    } cases[] = {{QDate(1999, 12, 31), 0},   {QDate(1752, 9, 14), 0},  {QDate(2000, 1, 1), 0},
+                 {QDate(2254, 12, 31), 254}, {QDate(2255, 1, 1), 254}, {QDate(9999, 12, 31), 254}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picked.toString(Qt::ISODate).toStdString());
+        sim.WithState([](MarqueeState& s) { s.clock = {1, 14, 5, 9, 7, 3, 24}; });
+        ModalDriver driver({{"CTimeDateDlg", [&](QWidget* w) {
+                                 auto* dlg = static_cast<CTimeDateDlg*>(w);
+                                 EXPECT_EQ(dlg->m_datePicker->minimumDate(), QDate(2000, 1, 1));
+                                 EXPECT_EQ(dlg->m_datePicker->maximumDate(), QDate(2254, 12, 31));
+                                 dlg->m_datePicker->setDate(c.picked);
+                                 Click(w, "IDC_SEND_TO_MARQUEE");
+                                 Click(w, "IDOK");
+                             }}});
+        theApp.RunCommand(ID_TIME_DATE);
+        EXPECT_EQ(sim.State().clock[6], c.sentYear);
+    }
+}
+
 TEST_F(MarqueeMenuCommandsTest, SetGroupAndUnit)
 {
     auto setTo = [](const char* unit) {
@@ -265,6 +291,70 @@ TEST_F(MarqueeMenuCommandsTest, EthernetSetupReadsAndWritesTheAddresses)
     again.show();
     EXPECT_EQ(again.m_ip->text(), "10.1.2.3");
     EXPECT_EQ(again.m_gateway->text(), "10.1.0.1");
+}
+
+// Each address text goes through "Set Ethernet Parameters": a bad one is refused with the name
+// of its field and command 118 never reaches the marquee; a good one is sent as its bytes.
+TEST_F(MarqueeMenuCommandsTest, EthernetSetupSendsOnlyWholeAddresses) {
+    const char* kBad = ": please enter four numbers from 0 to 255, separated by dots.";
+    struct Case {
+        const char* ip;
+        const char* mask;
+        const char* gateway;
+        std::string message; // empty: sent
+        const char* focus;
+    } cases[] = {
+        {"300.1.2.3", "255.255.0.0", "10.1.0.1", std::string("IP Address") + kBad, "m_ip"},
+        {"192.168.0", "255.255.0.0", "10.1.0.1", std::string("IP Address") + kBad, "m_ip"},
+        {"192.168.0.", "255.255.0.0", "10.1.0.1", std::string("IP Address") + kBad, "m_ip"},
+        {"10..2.3", "255.255.0.0", "10.1.0.1", std::string("IP Address") + kBad, "m_ip"},
+        {"", "255.255.0.0", "10.1.0.1", std::string("IP Address") + kBad, "m_ip"},
+        {"10.1.2.3", "255.255.256.0", "10.1.0.1", std::string("Subnet Mask") + kBad, "m_mask"},
+        {"10.1.2.3", "255.255.0.0", "10.1.0", std::string("Gateway") + kBad, "m_gateway"},
+        {"10.1.2.3", "255.255.0.0", "10.1.0.1", "", nullptr},
+        {"0.0.0.0", "255.255.255.255", "255.0.0.0", "", nullptr},
+    };
+    sim.WithState([](MarqueeState& s) {
+        s.ethernetSettings = {0, 0, 0, 0, 0, 0, 192, 168, 1, 50, 255, 255, 255, 0, 192, 168, 1, 1};
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ip) + " " + c.mask + " " + c.gateway);
+        CEthernetSetupDialog dlg(0);
+        dlg.show();
+        ASSERT_TRUE(dlg.m_set->isEnabled());
+        const size_t writesBefore = sim.State().ethernetWrites.size();
+        const size_t requestsBefore = sim.Received().size();
+        dlg.m_ip->setText(c.ip);
+        dlg.m_mask->setText(c.mask);
+        dlg.m_gateway->setText(c.gateway);
+        prompter.Clear();
+        QTest::mouseClick(dlg.m_set, Qt::LeftButton);
+        const auto received = sim.Received();
+        std::vector<int> sent;
+        for (size_t i = requestsBefore; i < received.size(); ++i)
+            sent.push_back(received[i].header.code);
+        if (c.message.empty()) {
+            EXPECT_EQ(sent, std::vector<int>{118});
+            ASSERT_EQ(sim.State().ethernetWrites.size(), writesBefore + 1);
+            uint8_t ip[4], mask[4], gateway[4];
+            ASSERT_TRUE(ParseIpAddress(c.ip, ip) && ParseIpAddress(c.mask, mask) &&
+                        ParseIpAddress(c.gateway, gateway));
+            std::vector<uint8_t> bytes{1};
+            for (const uint8_t* a : {ip, mask, gateway})
+                bytes.insert(bytes.end(), a, a + 4);
+            bytes.resize(17, 0);
+            EXPECT_EQ(sim.State().ethernetWrites.back(), bytes);
+            EXPECT_EQ(prompter.Texts(),
+                      (std::vector<std::string>{"Ethernet Parameters Successfully Sent!"}));
+        } else {
+            EXPECT_TRUE(sent.empty()) << "nothing reaches the marquee";
+            EXPECT_EQ(sim.State().ethernetWrites.size(), writesBefore);
+            EXPECT_EQ(prompter.Texts(), std::vector<std::string>{c.message});
+            EXPECT_EQ(prompter.Last().type & MB_ICONMASK, unsigned(MB_ICONEXCLAMATION));
+            EXPECT_EQ(dlg.focusWidget(), Child<QLineEdit>(&dlg, c.focus));
+            EXPECT_TRUE(dlg.isVisible());
+        }
+    }
 }
 
 TEST_F(MarqueeMenuCommandsTest, EthernetSetupWithAShortOrFailedRead)

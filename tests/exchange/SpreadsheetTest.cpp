@@ -154,6 +154,169 @@ TEST_F(SpreadsheetTest, XlsFilesThatBreakTheReaderAreRefused) {
     EXPECT_TRUE(app.WorkbooksOpen(kToolDir + "data/tags.xls").IsOpen());
 }
 
+// Damaged and hostile .xlsx files (kept in the fuzz corpus, behind its selector byte): each
+// is refused with the reason the user is told, by the road that opens the workbook and by the
+// one-pass road alike, and nothing is read past a part's end or allocated at a size a part
+// merely declares.
+TEST_F(SpreadsheetTest, HostileWorkbooksAreRefusedWithTheirReason) {
+    const struct {
+        const char* corpus;
+        const char* reason;
+    } cases[] = {
+        {"xlsx-workbook-overread",
+         "the part xl/workbook.xml is no well-formed XML (line 2: not well-formed (invalid token))"},
+        {"xlsx-workbook-overread-min", "it is not a workbook, or its zip directory is damaged"},
+        {"xlsx-declared-4GB-part", "it is not a workbook, or its zip directory is damaged"},
+        {"xlsx-damaged-deflate",
+         "the part xl/worksheets/sheet1.xml is no well-formed XML (line 4: mismatched tag)"},
+        {"xlsx-truncated-tags", "it is not a workbook, or its zip directory is damaged"},
+        {"xlsx-rels-ends-inside-attribute",
+         "the part _rels/.rels is no well-formed XML (line 1: unclosed token)"},
+    };
+    CExcelApplication app;
+    ASSERT_TRUE(app.CreateDispatch());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.corpus);
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(kToolDir + "../fuzz/corpus/spreadsheet/" + c.corpus, bytes));
+        ASSERT_TRUE(WriteFileAtomic(Path("hostile.xlsx"), bytes.substr(1)));
+        EXPECT_FALSE(app.WorkbooksOpen(Path("hostile.xlsx")).IsOpen());
+        EXPECT_EQ(app.GetOpenError(), c.reason);
+        long rows = 0;
+        EXPECT_FALSE(app.ReadRowsInOnePass(Path("hostile.xlsx"), 2, 100, [](long) {},
+                                           [&](long, const std::vector<SHEET_VARIANT>&) { ++rows; }));
+    }
+}
+
+// A part is read no further than it declares, and never beyond 1 GB: a part that declares
+// more is refused before it is read, one that inflates to more than it declares or to other
+// bytes than its checksum says is damaged.
+TEST_F(SpreadsheetTest, APartIsReadWithinItsDeclaredSize) {
+    CExcelApplication app;
+    ASSERT_TRUE(app.CreateDispatch());
+    CExcelWorkbook book = WriteRows(app, {{"A", "B", "C"}, {"D", "E", "F"}});
+    ASSERT_TRUE(book.SaveAs(Path("sound.xlsx")));
+    const std::string sheet = "xl/worksheets/sheet1.xml";
+    const struct {
+        const char* field;
+        const char* value;
+        std::string reason;
+    } cases[] = {
+        {"size", "4026531840", "the part " + sheet + " is larger than 1024 MB"},
+        {"size", "1073741825", "the part " + sheet + " is larger than 1024 MB"},
+        {"size", "100", "the part " + sheet + " is damaged"},
+        {"crc", "305419896", "the part " + sheet + " is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value);
+        QProcess tool;
+        tool.start("/usr/bin/python3",
+                   {QString::fromStdString(kToolDir + "sheet_tool.py"), "patch",
+                    QString::fromStdString(Path("sound.xlsx")),
+                    QString::fromStdString(Path("patched.xlsx")), QString::fromStdString(sheet),
+                    c.field, c.value});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        EXPECT_FALSE(app.WorkbooksOpen(Path("patched.xlsx")).IsOpen());
+        EXPECT_EQ(app.GetOpenError(), c.reason);
+    }
+}
+
+// An archive in the ZIP64 form (as writers make for very large workbooks) reads as the same
+// workbook.
+TEST_F(SpreadsheetTest, AZip64ArchiveReadsTheSame) {
+    CExcelApplication app;
+    CExcelWorkbook book = WriteRows(app, {{"TAG NAME", "Caf\xE9", "x"}, {"A", "", "B"}});
+    ASSERT_TRUE(book.SaveAs(Path("plain.xlsx")));
+    QProcess tool;
+    tool.start("/usr/bin/python3", {QString::fromStdString(kToolDir + "sheet_tool.py"), "zip64",
+                                    QString::fromStdString(Path("plain.xlsx")),
+                                    QString::fromStdString(Path("wide.xlsx"))});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    // The second reader takes it as a sound archive.
+    EXPECT_EQ(SheetTool("dump", Path("wide.xlsx")), SheetTool("dump", Path("plain.xlsx")));
+    CExcelWorkbook wide = app.WorkbooksOpen(Path("wide.xlsx"));
+    ASSERT_TRUE(wide.IsOpen()) << app.GetOpenError();
+    const CSheetArray cells = wide.GetWorksheet(1).GetUsedRange().GetValue();
+    EXPECT_EQ(cells.At(1, 2).text, "Caf\xE9");
+    EXPECT_EQ(cells.At(2, 3).text, "B");
+    EXPECT_EQ(cells.At(2, 2).type, SHEET_EMPTY);
+}
+
+// Cell texts as a workbook holds them: control characters as escapes ("_x000D_" for CR, in
+// shared and inline strings alike), "_x005F_" before a text that looks like an escape, line
+// ends as XML gives them (CR LF and a lone CR are one LF, in both kinds of string), rich-text
+// runs joined without their phonetic runs.
+TEST_F(SpreadsheetTest, CellTextsAreReadByOneRule) {
+    const std::string run = "<r><t>ab</t></r><r><t>c</t></r><rPh><t>X</t></rPh>";
+    const std::vector<std::pair<std::string, std::string>> texts = {
+        {"x_x000D_y", "x\ry"},
+        {"_x005F_x0041_", "_x0041_"},
+        {"a\r\nb", "a\nb"},
+        {"a\rb", "a\nb"},
+        {"a\nb", "a\nb"},
+        {"_x00e9__X0041_", "\xE9_X0041_"},
+        {"_xD83D__xDE00_|_xD83D_", "?|_xD83D_"},
+        {" lead\ttab ", " lead\ttab "},
+    };
+    // Row r: column A the text inline, column B the same text shared.
+    std::string rows, strings;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string r = std::to_string(i + 1);
+        rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"inlineStr\"><is><t xml:space=\"preserve\">" +
+                texts[i].first + "</t></is></c><c r=\"B" + r + "\" t=\"s\"><v>" +
+                std::to_string(i) + "</v></c></row>";
+        strings += "<si><t xml:space=\"preserve\">" + texts[i].first + "</t></si>";
+    }
+    const std::string runs = std::to_string(texts.size() + 1);
+    rows += "<row r=\"" + runs + "\"><c r=\"A" + runs + "\" t=\"inlineStr\"><is>" + run +
+            "</is></c><c r=\"B" + runs + "\" t=\"s\"><v>" + std::to_string(texts.size()) +
+            "</v></c></row>";
+    strings += "<si>" + run + "</si>";
+    QProcess tool;
+    tool.start("/usr/bin/python3",
+               {QString::fromStdString(kToolDir + "sheet_tool.py"), "package",
+                QString::fromStdString(Path("texts.xlsx")), QString::fromStdString(rows),
+                QString::fromStdString(strings)});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+    CExcelApplication app;
+    ASSERT_TRUE(app.CreateDispatch());
+    CExcelWorkbook book = app.WorkbooksOpen(Path("texts.xlsx"));
+    ASSERT_TRUE(book.IsOpen()) << app.GetOpenError();
+    const CSheetArray cells = book.GetWorksheet(1).GetUsedRange().GetValue();
+    ASSERT_EQ(cells.GetUpperBound(1), long(texts.size()) + 1);
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(texts[i].first);
+        EXPECT_EQ(cells.At(long(i) + 1, 1).type, SHEET_STRING);
+        EXPECT_EQ(cells.At(long(i) + 1, 1).text, texts[i].second);
+        EXPECT_EQ(cells.At(long(i) + 1, 2).text, texts[i].second);
+    }
+    EXPECT_EQ(cells.At(long(texts.size()) + 1, 1).text, "abc");
+    EXPECT_EQ(cells.At(long(texts.size()) + 1, 2).text, "abc");
+}
+
+// Every byte a text can hold (and texts that look like escapes) reads back as it was written.
+TEST_F(SpreadsheetTest, WrittenTextsReadBackByteForByte) {
+    std::string every;
+    for (int b = 1; b < 256; ++b)
+        every.push_back(char(b));
+    const std::vector<std::string> texts = {every, "_x0041_", "_x005F_", "a_x000D_b_x", "x\ry",
+                                            "_x005F_x0041_"};
+    CExcelApplication app;
+    for (size_t first : {size_t(0), size_t(3)}) {
+        CExcelWorkbook book = WriteRows(app, {{texts[first], texts[first + 1], texts[first + 2]}});
+        ASSERT_TRUE(book.SaveAs(Path("bytes.xlsx")));
+        CExcelWorkbook again = app.WorkbooksOpen(Path("bytes.xlsx"));
+        ASSERT_TRUE(again.IsOpen()) << app.GetOpenError();
+        const CSheetArray cells = again.GetWorksheet(1).GetRange("A1", "A1").Resize(1, 3).GetValue();
+        for (long c = 1; c <= 3; ++c)
+            EXPECT_EQ(cells.At(1, c).text, texts[first + size_t(c - 1)]) << first + size_t(c - 1);
+    }
+}
+
 TEST_F(SpreadsheetTest, EmptySheetUsesTheCellA1) {
     CExcelApplication app;
     ASSERT_TRUE(app.CreateDispatch());

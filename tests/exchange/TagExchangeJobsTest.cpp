@@ -255,6 +255,91 @@ TEST_F(TagExchangeJobsTest, ExpressionChecksAfterTheLastRow) {
     EXPECT_EQ(Find("A")->useCount, 1u);
 }
 
+// Rows that cannot make a tag are refused with a log entry, never made into internal tags
+// with what is left of the line: a name that breaks the tag-name rule (a comma, "[[", a
+// control byte), a field whose quote never closes, or a quote inside a field that opens one
+// to the end of the line. The rows around them are taken.
+TEST_F(TagExchangeJobsTest, RowsThatCannotBeTagsAreRefused) {
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(std::string(EXCHANGE_TEST_DIR) +
+                                  "../fuzz/corpus/tag_csv_rows/tag-open-quote",
+                              bytes));
+    const std::string csv = bytes.substr(1) + // the header and five rows: A,B  C[[D  E^AF  "G,H  OK1
+                            "F\"G,H,DISCRETE\r\n"
+                            "\"I\",DISCRETE,, ,,,INTERNAL,\"x\r\n"
+                            "\"OK2\",DISCRETE,, ,,,INTERNAL,\r\n";
+    ASSERT_TRUE(WriteFileAtomic(Path("rows.csv"), csv));
+    CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
+        return QString::fromStdString(Path("rows.csv"));
+    });
+    ModalDriver driver({{"CSrcDesPlcMappingDlg", Accept}, {"CTagLogDialog", Accept}});
+    const size_t before = g_TagDatabase.size();
+    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV);
+    const std::string rule =
+        "  -- Unable to add to TagData Base.\nReason: Tag name cannot contain \"[[\", \"]]\", "
+        "\",\" or control characters.\n\n\n";
+    const std::string quote =
+        " is not imported: a field opens a double quote that is never closed.\n\n\n";
+    // Each entry is followed by an empty line, as the viewer shows every entry of the import.
+    EXPECT_EQ(driver.lastLog, "\nImported 2 of 8 Tag(s).\n\n"
+                              "1  Tag with TagName A,B and Address " + rule +
+                              "2  Tag with TagName C[[D and Address " + rule +
+                              "3  Tag with TagName E\x01" "F and Address " + rule +
+                              "4  Line 5" + quote +
+                              "5  Line 7" + quote +
+                              "6  Line 8" + quote);
+    EXPECT_EQ(g_TagDatabase.size(), before + 2);
+    EXPECT_NE(Find("OK1"), nullptr);
+    EXPECT_NE(Find("OK2"), nullptr);
+}
+
+// A field with line breaks is quoted by the export and read back whole, over its lines; an
+// entry after it names the line of the file where its row starts.
+TEST_F(TagExchangeJobsTest, AFieldWithLineBreaksReadsBackWhole) {
+    CTagList* lines = Add(TAG_KIND_INTERNAL, 1, "LINES", ASCII_STRING);
+    lines->charCount = 12;
+    lines->initialText = "A\r\nB,\"C\"\nD";
+    lines->hasInitialValue = 1;
+    CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
+        return QString::fromStdString(Path("lines.csv"));
+    });
+    RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_CSV);
+    std::string file;
+    ASSERT_TRUE(ReadWholeFile(Path("lines.csv"), file));
+    file += "\"OPEN,DISCRETE\r\n";
+    ASSERT_TRUE(WriteFileAtomic(Path("lines.csv"), file));
+    DeleteAllTags(g_TagDatabase);
+    ModalDriver driver({{"CSrcDesPlcMappingDlg", Accept}, {"CTagLogDialog", Accept}});
+    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV);
+    EXPECT_EQ(driver.lastLog, "\nImported 1 of 2 Tag(s).\n\n1  Line 5 is not imported: a field "
+                              "opens a double quote that is never closed.\n\n\n");
+    ASSERT_NE(Find("LINES"), nullptr);
+    EXPECT_EQ(Find("LINES")->initialText, "A\r\nB,\"C\"\nD");
+}
+
+// A UTF-8 file (with or without the byte-order mark) reads into the project's code page; a
+// line with a character that has no Windows-1252 form is refused, naming it.
+TEST_F(TagExchangeJobsTest, Utf8FilesAreReadIntoTheCodePage) {
+    const std::string rows = "\"CAF\xC3\x89\",ASCII_STRING,, 4,\xE2\x82\xAC" "1,,INTERNAL,\r\n"
+                             "\"\xE6\xBC\xA2\",DISCRETE,, ,,,INTERNAL,\r\n";
+    for (const std::string& mark : {std::string(), std::string("\xEF\xBB\xBF")}) {
+        SCOPED_TRACE(mark.empty() ? "no mark" : "mark");
+        ResetTagServiceGlobals();
+        ASSERT_TRUE(WriteFileAtomic(Path("utf8.csv"), mark + TagCsvHeaderLine() + rows));
+        CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
+            return QString::fromStdString(Path("utf8.csv"));
+        });
+        ModalDriver driver({{"CSrcDesPlcMappingDlg", Accept}, {"CTagLogDialog", Accept}});
+        RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV);
+        EXPECT_EQ(driver.lastLog, "\nImported 1 of 2 Tag(s).\n\n1  Line 3 is not imported: the "
+                                  "character U+6F22 has no Windows-1252 form.\n\n\n");
+        const CTagList* cafe = Find("CAF\xC9");
+        ASSERT_NE(cafe, nullptr);
+        EXPECT_EQ(cafe->initialText, "\x80" "1");
+        EXPECT_EQ(g_TagDatabase.size(), 1u);
+    }
+}
+
 TEST_F(TagExchangeJobsTest, RefusalsAndTheCommaDelimitedOffer) {
     // Nothing to export.
     RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_CSV);
@@ -282,41 +367,61 @@ TEST_F(TagExchangeJobsTest, RefusalsAndTheCommaDelimitedOffer) {
     EXPECT_EQ(asked[3].title, "Read Tag Excel File");
     EXPECT_EQ(asked[3].filter, "Lumicade Tag  Excel Files (*.xls;*.xlsx)");
 
-    // A workbook that cannot be written where the user chose: the file and the reason, and no
-    // offer of the comma-delimited form (the spreadsheet layer works); an old file stays whole.
+    // A workbook or a comma-delimited file that cannot be written where the user chose: the
+    // file and the reason, and no offer of the comma-delimited form (the spreadsheet layer
+    // works); an old file stays whole.
     {
         ScratchFileSystem scratch(Path("scratch"), 8 * 1024);
         ASSERT_TRUE(scratch.Ready());
-        const std::string old = scratch.Path("old.xlsx");
-        ASSERT_TRUE(WriteFileAtomic(old, std::string("old")));
-        std::vector<std::pair<std::string, int>> cases = {{Path("no/such/folder/tags.xlsx"), ENOENT}};
-        if (scratch.Mounted() && scratch.MakeReadOnly())
-            cases.push_back({old, EROFS});
-        for (const auto& [path, error] : cases) {
-            answer = QString::fromStdString(path);
-            RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_EXCEL);
+        const std::string oldXlsx = scratch.Path("old.xlsx");
+        const std::string oldCsv = scratch.Path("old.csv");
+        ASSERT_TRUE(WriteFileAtomic(oldXlsx, std::string("old")));
+        ASSERT_TRUE(WriteFileAtomic(oldCsv, std::string("old")));
+        struct Case {
+            int job;
+            std::string path;
+            int error;
+        };
+        std::vector<Case> cases = {
+            {PROGRESS_JOB_EXPORT_TAGS_EXCEL, Path("no/such/folder/tags.xlsx"), ENOENT},
+            {PROGRESS_JOB_EXPORT_TAGS_CSV, Path("no/such/folder/tags.csv"), ENOENT}};
+        if (scratch.Mounted() && scratch.MakeReadOnly()) {
+            cases.push_back({PROGRESS_JOB_EXPORT_TAGS_EXCEL, oldXlsx, EROFS});
+            cases.push_back({PROGRESS_JOB_EXPORT_TAGS_CSV, oldCsv, EROFS});
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path);
+            answer = QString::fromStdString(c.path);
+            RunTagExchangeJob(c.job);
             EXPECT_EQ(m_prompter.Texts(),
-                      std::vector<std::string>{"Unable to use the file " + path + ": " +
-                                               std::strerror(error) + "."});
+                      std::vector<std::string>{"Unable to use the file " + c.path + ": " +
+                                               std::strerror(c.error) + "."});
             m_prompter.Clear();
         }
-        EXPECT_EQ(ReadBytes(old), Bytes({'o', 'l', 'd'}));
+        EXPECT_EQ(ReadBytes(oldXlsx), Bytes({'o', 'l', 'd'}));
+        EXPECT_EQ(ReadBytes(oldCsv), Bytes({'o', 'l', 'd'}));
     }
-    // A file that is no workbook: the offer, accepted, reads it as comma-delimited.
-    ASSERT_TRUE(WriteFileAtomic(Path("text.xlsx"), std::string("\"B\",DISCRETE,, ,,,INTERNAL,\r\n")));
-    answer = QString::fromStdString(Path("text.xlsx"));
-    m_prompter.Answer(IDYES);
-    {
-        ModalDriver driver({{"CSrcDesPlcMappingDlg", [](QDialog* d) {
-                                 d->findChild<QCheckBox*>("1161")->setChecked(false);
-                                 Accept(d);
-                             }}});
+    // A file that is no workbook, or a damaged one, ends the import with the file and the
+    // reason: nothing is imported, and its bytes are not read as comma-delimited rows.
+    std::string truncated;
+    ASSERT_TRUE(ReadWholeFile(std::string(EXCHANGE_TEST_DIR) +
+                                  "../fuzz/corpus/spreadsheet/xlsx-truncated-tags",
+                              truncated));
+    const std::vector<std::pair<std::string, std::string>> noWorkbooks = {
+        {"text.xlsx", "\"B\",DISCRETE,, ,,,INTERNAL,\r\n"}, {"truncated.xlsx", truncated.substr(1)}};
+    for (const auto& [name, bytes] : noWorkbooks) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(WriteFileAtomic(Path(name), bytes));
+        answer = QString::fromStdString(Path(name));
+        const size_t tags = g_TagDatabase.size();
         RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL);
+        EXPECT_EQ(m_prompter.Texts(),
+                  (std::vector<std::string>{"Unable to use the file " + Path(name) +
+                                            ": it is not a workbook, or its zip directory is damaged."}));
+        EXPECT_EQ(g_TagDatabase.size(), tags);
+        m_prompter.Clear();
     }
-    ASSERT_EQ(m_prompter.Texts().size(), 2u);
-    EXPECT_EQ(m_prompter.Texts()[1], "Successfully imported 1 Tag(s) from " + Path("text.xlsx") + ".");
-    EXPECT_NE(Find("B"), nullptr);
-    m_prompter.Clear();
+    EXPECT_EQ(Find("B"), nullptr);
     // Other extensions are refused; a cancelled options dialog imports nothing.
     answer = QString::fromStdString(Path("tags.txt"));
     RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL);

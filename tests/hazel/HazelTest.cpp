@@ -254,6 +254,42 @@ TEST_F(HazelTest, PrimaryBitAndScanTimeAreChecked)
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
+// An address that is not four numbers 0-255 is refused with the caption of its field, and no
+// pair is added (all zeros stays allowed).
+TEST_F(HazelTest, UnfinishedAddressesAreRefusedByTheirField) {
+    const std::string path = PrivateTempFolder() + "hz-bad-ip.atr";
+    std::remove(path.c_str());
+    const std::string kBad = ": please enter four numbers from 0 to 255, separated by dots.";
+    const struct {
+        const char* first;
+        const char* second;
+        std::string message;
+    } cases[] = {
+        {"10.0.0", "10.0.0.2", "PLC1 1st IP Address" + kBad},
+        {"10..0.1", "10.0.0.2", "PLC1 1st IP Address" + kBad},
+        {"10.0.0.1", "", "PLC2 1st IP Address" + kBad},
+        {"10.0.0.1", "300.0.0.2", "PLC2 1st IP Address" + kBad},
+    };
+    Launch(path, [&](QDialog* dialog) {
+        Click(dialog, "1009");
+        QDialog* details = Details(dialog);
+        ASSERT_NE(details, nullptr);
+        Child<QLineEdit>(details, "20000")->setText("%M12");
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.first) + " " + c.second);
+            ScriptedPrompter prompter;
+            Child<QLineEdit>(details, "1002")->setText(c.first);
+            Child<QLineEdit>(details, "1004")->setText(c.second);
+            Click(details, "12000");
+            EXPECT_EQ(prompter.Texts(), std::vector<std::string>{c.message});
+            EXPECT_EQ(Child<QTableWidget>(dialog, "1008")->rowCount(), 0);
+            EXPECT_TRUE(details->isVisible());
+        }
+        Click(dialog, "2");
+    });
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST_F(HazelTest, OkWithAnEmptyListWritesAFileWithoutPairs)
 {
     const std::string path = PrivateTempFolder() + "hz-empty-ok.atr";

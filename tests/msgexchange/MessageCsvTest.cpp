@@ -102,7 +102,8 @@ TEST_F(MessageCsv, ExportFailuresWriteNoFile) {
     // A folder that does not exist.
     const std::string missing = Path("no/such/folder.csv");
     Export(0, missing);
-    EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{"Unable to Open " + missing}));
+    EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{"Unable to use the file " + missing +
+                                                            ": No such file or directory."}));
 
     // An embedded item whose tag has gone ends the export and leaves the old file whole.
     const std::string path = Path("keep.csv");

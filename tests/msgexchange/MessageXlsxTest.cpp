@@ -158,17 +158,33 @@ TEST_F(MessageXlsx, FilesThatAreNoWorkbooks) {
               (std::vector<std::string>{"Error T20: Unable to Open Excel File."}));
     EXPECT_EQ(m_prompter.Last().type & MB_ICONMASK, unsigned(MB_ICONERROR));
 
-    // A workbook that cannot be read: the comma-delimited form is offered; Cancel ends it.
-    const std::string bad = Path("bad.xlsx");
-    ASSERT_TRUE(WriteFileAtomic(bad, std::string("not a workbook")));
-    m_prompter.Clear();
-    m_prompter.Answer(IDCANCEL);
-    Import(0, bad);
-    EXPECT_EQ(m_prompter.Texts(),
-              (std::vector<std::string>{"Error M20: Unable to start Excel application.  \nDo you "
-                                        "want to import from *.csv format?"}));
-    EXPECT_EQ(m_paths.size(), 0u);
-
+    // A workbook that cannot be read ends the import with the file and the reason: nothing
+    // is imported, and no comma-delimited road is offered for its bytes.
+    std::string damaged;
+    ASSERT_TRUE(ReadWholeFile(kHere + "../fuzz/corpus/spreadsheet/xlsx-damaged-deflate", damaged));
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } files[] = {
+        {"bad.xlsx", "not a workbook", "it is not a workbook, or its zip directory is damaged"},
+        {"damaged.xlsx", damaged.substr(1),
+         "the part xl/worksheets/sheet1.xml is no well-formed XML (line 4: mismatched tag)"},
+        {"bad.xls", std::string(600, 'x'), "it is not a readable .xls workbook"},
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string path = Path(f.name);
+        ASSERT_TRUE(WriteFileAtomic(path, f.bytes));
+        m_prompter.Clear();
+        m_requests.clear();
+        Import(0, path);
+        EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{"Unable to use the file " + path +
+                                                                ": " + f.reason + "."}));
+        EXPECT_EQ(m_prompter.Last().type & MB_ICONMASK, unsigned(MB_ICONERROR));
+        EXPECT_EQ(m_requests.size(), 1u) << "no second file dialog";
+        EXPECT_EQ(theApp.m_CopiedMsgList.GetCount(), 0);
+    }
 }
 
 // A workbook that cannot be written where the user chose names the file and the reason; the
@@ -199,8 +215,10 @@ TEST_F(MessageXlsx, AnItemOfAGoneTagEndsTheExport) {
     gone.activeLine.text = Bytes({0x1B, 4, 7, 99, 0});
     theApp.m_MsgList.Add(gone);
     Export(0, Path("never.xlsx"));
-    EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{"General Exception caught."}));
-    EXPECT_EQ(m_prompter.Last().caption, "Catch-All");
+    EXPECT_EQ(m_prompter.Texts(),
+              (std::vector<std::string>{"Message 40 cannot be exported: an embedded item refers "
+                                        "to a tag that is not in the Tag Database."}));
+    EXPECT_EQ(m_requests.size(), 0u);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("never.xlsx"))));
 }
 

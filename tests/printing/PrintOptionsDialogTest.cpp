@@ -187,6 +187,32 @@ TEST_F(PrintOptionsTest, FilePrintCommandPrintsTheChosenReports) {
     SetPrintSurfaceChooser({});
 }
 
+// OK with all three reports unchecked: the user is told there is nothing to print, and no
+// printer is asked for.
+TEST_F(PrintOptionsTest, NothingCheckedAsksForNoPrinter) {
+    Fill(3, 2);
+    InstallPrintCommands();
+    int asked = 0;
+    SetPrintSurfaceChooser([&asked] {
+        ++asked;
+        return std::unique_ptr<CPrintSurface>();
+    });
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<CGRPrint*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        for (const char* box : {"m_chkPrintMsg", "m_chkPrintPowerUp", "m_chkPrintTags"})
+            Child<QCheckBox>(d, box)->setChecked(false);
+        Click(d, "1");
+    });
+    theApp.RunCommand(ID_FILE_PRINT);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(m_prompter.Texts(),
+              std::vector<std::string>{"There is nothing to print: check Print Messages, Print "
+                                       "Power-Up Messages or Print Tag Database."});
+    EXPECT_EQ(m_prompter.Last().type & MB_ICONMASK, unsigned(MB_ICONINFORMATION));
+    SetPrintSurfaceChooser({});
+}
+
 // The page counter comes up once the printer is chosen: while the print dialog is open no
 // progress window exists that could cover it.
 TEST_F(PrintOptionsTest, NoProgressWindowWhileThePrinterIsChosen) {

@@ -5,11 +5,15 @@
 #include "ScratchFileSystem.h"
 #include "ValueTypes.h"
 
+#include <QPageSize>
+#include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 
 namespace {
@@ -198,6 +202,8 @@ TEST_F(PrintTest, AMessageThatDoesNotFitMovesWholeToTheNextPage) {
     }
 }
 
+// A page smaller than a message: the message goes on over as many pages as it needs, each row
+// above the footer, and the printing ends.
 TEST_F(PrintTest, PagesSmallerThanAMessageStillEnd) {
     for (int n = 1; n <= 3; ++n)
         theApp.m_MsgList.Add(Message(static_cast<uint16_t>(n), {"A", "B", "C", "D", "E", "F"}));
@@ -206,7 +212,21 @@ TEST_F(PrintTest, PagesSmallerThanAMessageStillEnd) {
     auto engine = Begin(300, 150);
     engine->PrintMessages(true, 0, 0);
     engine->EndDocument();
-    EXPECT_LE(Pages().size(), 4u) << "each message at most once on a page of its own";
+    // The title lines of the report alone overfill the first page of paper one inch tall; the
+    // messages start on the second.
+    EXPECT_EQ(PageOf("Message #  :1"), 1);
+    int rows = 0;
+    for (const RecordedPage& page : Pages()) {
+        const double footerRule = page.lines.at(0).line.y1();
+        for (const DrawnText& t : page.texts) {
+            if (!t.text.startsWith("Page ") && &page != &Pages().front()) {
+                EXPECT_LE(-t.top + QFontMetricsF(t.font).height(), footerRule)
+                    << "above the footer: " << t.text.toStdString();
+            }
+            rows += t.text.size() == 1 && t.text[0] >= 'A' && t.text[0] <= 'F';
+        }
+    }
+    EXPECT_EQ(rows, 18) << "every line of every message is printed once";
     for (int n = 1; n <= 3; ++n)
         EXPECT_NE(PageOf(QString("Message #  :%1").arg(n)), -1);
     ASSERT_TRUE(engine->BeginDocument());
@@ -367,6 +387,118 @@ TEST_F(PrintTest, PdfHoldsEveryReport) {
         EXPECT_TRUE(out.simplified().contains(expected)) << expected << "\n" << out.toStdString();
     EXPECT_EQ(pages, 3);
     EXPECT_EQ(out.count(QChar('\f')), 3) << "three pages, one per report";
+}
+
+// A word of a PDF page with its box in points from the page's top left (pdftotext -bbox).
+struct PdfWord {
+    QString text;
+    double top = 0, bottom = 0;
+};
+
+// The words of each page of a PDF file; empty when pdftotext cannot read it.
+std::vector<std::vector<PdfWord>> PdfWords(const std::string& path) {
+    QProcess reader;
+    reader.start("pdftotext", {"-bbox", QString::fromStdString(path), "-"});
+    if (!reader.waitForFinished(60000))
+        return {};
+    const QString html = QString::fromUtf8(reader.readAllStandardOutput());
+    static const QRegularExpression tag(
+        "<page |<word xMin=\"[-0-9.]+\" yMin=\"([-0-9.]+)\" xMax=\"[-0-9.]+\" "
+        "yMax=\"([-0-9.]+)\">([^<]*)</word>");
+    std::vector<std::vector<PdfWord>> pages;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(0) == "<page ")
+            pages.emplace_back();
+        else if (!pages.empty())
+            pages.back().push_back(
+                {m.captured(3), m.captured(1).toDouble(), m.captured(2).toDouble()});
+    }
+    return pages;
+}
+
+// A display line of `length` characters that no other line has and that wraps into pieces
+// each holding a digit and a lower-case letter (no blank: pdftotext keeps a piece one word).
+std::string UniqueLine(int message, int line, int length) {
+    std::string text = "m" + std::to_string(message) + "l" + std::to_string(line) + "x";
+    uint32_t state = static_cast<uint32_t>(message * 7919 + line * 104729);
+    while (static_cast<int>(text.size()) < length) {
+        state = state * 1103515245u + 12345u;
+        text += (text.size() % 2) ? char('a' + (state >> 16) % 26) : char('0' + (state >> 16) % 10);
+    }
+    return text;
+}
+
+// Messages whose values wrap, some of them longer than a page: every piece of every line is in
+// the PDF above the footer rule of its page, a message that fits a page starts and ends on one
+// page, and the pieces of each line follow one another in order.
+TEST_F(PrintTest, WrappedMessagesStayAboveTheFooterInThePdf) {
+    struct Shape {
+        int first, last, lines, length;
+    } shapes[] = {{1, 20, 2, 199}, {21, 24, 3, 1500}, {25, 30, 2, 400}};
+    std::map<int, std::vector<std::string>> texts;
+    for (const Shape& s : shapes) {
+        for (int n = s.first; n <= s.last; ++n) {
+            for (int i = 0; i < s.lines; ++i)
+                texts[n].push_back(UniqueLine(n, i, s.length));
+            theApp.m_MsgList.Add(Message(static_cast<uint16_t>(n), texts[n]));
+        }
+    }
+    const std::string path = PrivateTempFolder() + "wrapped.pdf";
+    std::remove(path.c_str());
+    {
+        QPrinter a4(QPrinter::HighResolution);
+        a4.setOutputFormat(QPrinter::PdfFormat);
+        a4.setOutputFileName(QString::fromStdString(path));
+        a4.setPageSize(QPageSize(QPageSize::A4));
+        CGlowrailPrintUtil engine([&a4] { return std::make_unique<CPdfFileSurface>(a4); });
+        ASSERT_TRUE(engine.BeginDocument());
+        engine.PrintMessages(true, 0, 0);
+        engine.EndDocument();
+        ASSERT_TRUE(engine.FinishOutput());
+    }
+    const auto pages = PdfWords(path);
+    ASSERT_GT(pages.size(), 5u);
+    // The pieces of the values, in page order and top down, with the page of each character.
+    QString pieces;
+    std::vector<int> pageOf;
+    static const QRegularExpression piece("^(?=.*[0-9])(?=.*[a-z])[a-z0-9]+$");
+    for (size_t p = 0; p < pages.size(); ++p) {
+        SCOPED_TRACE("page " + std::to_string(p + 1));
+        // The footer rule lies 0.08 inch above the top of "Page n".
+        double rule = -1;
+        for (size_t w = 0; w + 1 < pages[p].size(); ++w)
+            if (pages[p][w].text == "Page" && pages[p][w + 1].text == QString::number(p + 1))
+                rule = pages[p][w].top - 0.08 * 72;
+        ASSERT_GT(rule, 0) << "the page number is printed";
+        std::vector<PdfWord> words;
+        for (const PdfWord& w : pages[p]) {
+            if (!piece.match(w.text).hasMatch())
+                continue;
+            EXPECT_LT(w.bottom, rule) << "below the footer rule: " << w.text.toStdString();
+            words.push_back(w);
+        }
+        std::stable_sort(words.begin(), words.end(),
+                         [](const PdfWord& a, const PdfWord& b) { return a.top < b.top; });
+        for (const PdfWord& w : words) {
+            pieces += w.text;
+            pageOf.insert(pageOf.end(), w.text.size(), static_cast<int>(p));
+        }
+    }
+    for (const auto& [n, lines] : texts) {
+        SCOPED_TRACE("message " + std::to_string(n));
+        int firstPage = -1, lastPage = -1;
+        for (const std::string& line : lines) {
+            const qsizetype at = pieces.indexOf(QString::fromStdString(line));
+            ASSERT_GE(at, 0) << "every piece of the line is printed, in order: " << line;
+            if (firstPage < 0)
+                firstPage = pageOf[at];
+            lastPage = pageOf[at + line.size() - 1];
+        }
+        if (lines[0].size() < 1000) {
+            EXPECT_EQ(firstPage, lastPage) << "a message that fits a page is printed whole";
+        }
+    }
 }
 
 // A PDF that cannot be written whole (a full disk, a read-only folder) leaves the file that

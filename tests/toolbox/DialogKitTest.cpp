@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,11 @@ TEST(DialogKit, ParsesOnlyWholeDottedAddresses)
         {"1.2.3.4.5", false, {0, 0, 0, 0}},
         {"1..3.4", false, {0, 0, 0, 0}},
         {"a.b.c.d", false, {0, 0, 0, 0}},
+        {"1.2.3.", false, {0, 0, 0, 0}},
+        {"+1.2.3.4", false, {0, 0, 0, 0}},
+        {"1. 2.3.4", false, {0, 0, 0, 0}},
+        {"0001.2.3.4", false, {0, 0, 0, 0}},
+        {"", false, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         uint8_t ip[4] = {9, 9, 9, 9};
@@ -35,6 +41,57 @@ TEST(DialogKit, ParsesOnlyWholeDottedAddresses)
     }
     const uint8_t ip[4] = {1, 2, 3, 40};
     EXPECT_EQ(IpAddressText(ip), "1.2.3.40");
+}
+
+// What typing leaves in an address field: a part above 255, a fifth part or anything but
+// digits and dots never gets in; an unfinished address may stay while the user edits.
+TEST(DialogKit, AddressFieldTakesOnlyPartsUpTo255) {
+    struct Case {
+        const char* typed;
+        const char* kept;
+        bool whole;
+    } cases[] = {
+        {"192.168.0.10", "192.168.0.10", true},
+        {"300.1.2.3", "30.1.2.3", true},
+        {"256", "25", false},
+        {"1.2.3.4.5", "1.2.3.45", true},
+        {"10..2.3", "10..2.3", false},
+        {"192.168.0.", "192.168.0.", false},
+        {"1a2.b3", "12.3", false},
+        {"1234", "123", false},
+    };
+    for (const Case& c : cases) {
+        QWidget parent;
+        QLineEdit* edit = IpAddressEdit(&parent, "ip");
+        QTest::keyClicks(edit, c.typed);
+        EXPECT_EQ(edit->text(), c.kept) << c.typed;
+        EXPECT_EQ(edit->hasAcceptableInput(), c.whole) << c.typed;
+    }
+}
+
+// A field that does not hold an address is refused with its caption in the message, the
+// focus on it and the bytes untouched.
+TEST(DialogKit, ReadingAnAddressFieldNamesTheBadOne) {
+    ScriptedPrompter prompter;
+    QWidget parent;
+    QLineEdit* edit = IpAddressEdit(&parent, "ip");
+    uint8_t ip[4] = {9, 9, 9, 9};
+    for (const char* bad : {"192.168.0", "10..2.3", "", "300.1.2.3"}) {
+        edit->setText(bad);
+        prompter.Clear();
+        EXPECT_FALSE(ReadIpAddressField(edit, "Subnet Mask", ip)) << bad;
+        EXPECT_EQ(prompter.Texts(),
+                  std::vector<std::string>{
+                      "Subnet Mask: please enter four numbers from 0 to 255, separated by dots."});
+        EXPECT_EQ(prompter.Last().type & MB_ICONMASK, unsigned(MB_ICONEXCLAMATION));
+        EXPECT_EQ(edit->selectedText(), edit->text());
+        EXPECT_EQ(std::vector<uint8_t>(ip, ip + 4), std::vector<uint8_t>(4, 9));
+    }
+    edit->setText("255.255.0.0");
+    prompter.Clear();
+    EXPECT_TRUE(ReadIpAddressField(edit, "Subnet Mask", ip));
+    EXPECT_EQ(prompter.Count(), 0u);
+    EXPECT_EQ(std::vector<uint8_t>(ip, ip + 4), (std::vector<uint8_t>{255, 255, 0, 0}));
 }
 
 TEST(DialogKit, LeadingNumberNeverWraps)

@@ -1,6 +1,6 @@
 // Spreadsheet files that the exchange imports read (byte 0 odd: an .xls file, even: .xlsx;
-// the rest is the file): the used range of worksheet 1, its rows as the message import reads
-// them, and the text of each of its cells.
+// the rest is the file): the rows of the one-pass road, the used range of worksheet 1, its
+// rows as the message import reads them, and the text of each of its cells.
 #include "ExcelAutomation.h"
 #include "FuzzSupport.h"
 #include "GRDProExcelUtil.h"
@@ -14,6 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::WriteFile((data[0] & 1) ? "in.xls" : "in.xlsx", fuzz::Bytes(data + 1, size - 1));
     CExcelApplication app;
     app.CreateDispatch();
+    // The one-pass road of the message import, which reads the same parts.
+    (void)app.ReadRowsInOnePass(path, 2, 100, [](long) {},
+                                [](long, const std::vector<SHEET_VARIANT>& cells) {
+                                    for (const SHEET_VARIANT& cell : cells)
+                                        (void)cell.text.size();
+                                });
     try {
         CExcelWorkbook book = app.WorkbooksOpen(path);
         if (!book.IsOpen())

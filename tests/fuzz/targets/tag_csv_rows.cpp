@@ -1,7 +1,7 @@
 // Comma-delimited tag rows as the tag import reads them (byte 0: bit 0 "update the address of
 // a tag of the same name and type"; the rest is the file's text). Each line is cut into its
-// fields, taken through the row check into the tag database, and the checks after the last
-// row run over what was held back.
+// fields, taken through the row check into the tag database (a line whose quote never closes
+// is refused before it), and the checks after the last row run over what was held back.
 #include "DownloadingForOnlineProgress.h"
 #include "FuzzGui.h"
 #include "FuzzSupport.h"
@@ -29,7 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 line.pop_back();
             start = end + 1;
             std::vector<std::string> fields;
-            ParseCsvFields(line, fields);
+            bool unclosed = false;
+            SplitCsvLine(line, fields, &unclosed);
+            if (unclosed)
+                continue; // the import refuses the line
             fields.resize(kTagExchangeColumns);
             (void)dialog.ImportTagRow(fields, sameNameAndType);
         }
