@@ -57,7 +57,7 @@ void RunPrintCommand() {
     else
         ErrorMessageBox(IDS_FILE_ACCESS_ERROR, MB_OK | MB_ICONERROR,
                         PathToText(PathFromQString(printer.FailedFile())),
-                        FromQString(printer.FailureReason()));
+                        PathToText(PathFromQString(printer.FailureReason())));
 }
 
 void InstallPrintCommands() {

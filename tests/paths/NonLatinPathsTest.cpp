@@ -270,3 +270,43 @@ TEST(PathText, PathsInMessagesComeBackAsTheyAre) {
               QString::fromUtf8("[/tmp/\xEF\xBF\xBD\xEF\xBF\xBD.lcm]"));
     EXPECT_EQ(PathFromQString(PathToQString("/tmp/Документы")), "/tmp/Документы");
 }
+
+// A project opened through a symbolic link (a project kept elsewhere, linked into the
+// Documents folder) is saved into the file the link names: the link stays a link and the file
+// gets the new bytes, and no temporary stays beside either.
+TEST_F(NonLatinPathsTest, SavingAProjectThroughALinkKeepsTheLink) {
+    const std::string real = m_folder + "réel/" + kProject;
+    fs::create_directories(m_folder + "réel");
+    ASSERT_TRUE(Open(real));
+    {
+        ScriptedPrompter quiet;
+        quiet.Answer(IDNO);
+        ASSERT_TRUE(theApp.CloseProject());
+    }
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(real, before));
+    const std::string link = m_folder + "lien 漢字.lcm";
+    fs::create_symlink("réel/" + kProject, link);
+
+    ASSERT_TRUE(Open(link));
+    theApp.m_MsgList.Add(Message(7));
+    g_bMessagesModified = 1;
+    ASSERT_TRUE(theApp.SaveProject());
+    {
+        ScriptedPrompter quiet;
+        quiet.Answer(IDNO);
+        ASSERT_TRUE(theApp.CloseProject());
+    }
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link).string(), "réel/" + kProject);
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(real, after));
+    EXPECT_NE(after, before) << "the linked file has the new bytes";
+    ASSERT_TRUE(Open(real));
+    EXPECT_EQ(theApp.m_MsgList.GetCount(), 1);
+    for (const char* folder : {"", "réel/"})
+        for (const auto& e : fs::directory_iterator(m_folder + folder))
+            EXPECT_FALSE(e.is_regular_file() && e.path().filename().string().find(".lcm.") !=
+                                                    std::string::npos)
+                << e.path();
+}
