@@ -80,8 +80,12 @@ public:
     bool WriteMessage(bool powerUp, int number);
     bool WriteAllMessages();
     bool WriteAllPowerUpMessages();
-    bool ReadMessageList(uint16_t first, uint16_t last, std::vector<IMAGE_INFO>& list);
-    bool ReadMessageNumbers(int kind, std::vector<IMAGE_INFO>& list);
+    // The numbers the marquee stores between first and last. False when the request fails or
+    // the reply is no list (both told); a marquee that holds none refuses with "image not
+    // found", which is not told and sets *noList.
+    bool ReadMessageList(uint16_t first, uint16_t last, std::vector<IMAGE_INFO>& list,
+                         bool* noList = nullptr);
+    bool ReadMessageNumbers(int kind, std::vector<IMAGE_INFO>& list, bool* noList = nullptr);
     bool ReadMessages(const std::string& base, int kind, QWidget* status);
     bool WriteTagDatabase();
     // Sends one frame of the tag database with its frame flags; moves the bar to the share
@@ -96,8 +100,12 @@ public:
     bool UploadFirmwareFile(const std::string& path);
     bool ReadMemoryAndRevision(std::string& userMemory, std::string& freeMemory,
                                std::string& revision);
-    // Reads a whole project back into files named after `base` (ReadProject.cpp).
+    // Reads a whole project back into files named after `base` (ReadProject.cpp). Each step
+    // puts its text (m_nReadStep) into `status`; after a failed read m_nReadStep names the step
+    // that failed.
     bool ReadProject(const std::string& base, QWidget* status);
+    // What a failed read tells: the read's failure and the text of its step (0: none known).
+    static std::string ReadFailureText(unsigned step);
 
     int m_nReserved = 1;
     CSerialComm m_link;
@@ -110,6 +118,7 @@ public:
     uint8_t m_bDialing = 0;
     uint8_t m_bHoldErrors = 0;
     uint32_t m_nHeldError = 0;
+    unsigned m_nReadStep = 0;
 
 private:
     // One exchange whose reply must hold at least `minReply` bytes; a shorter reply is

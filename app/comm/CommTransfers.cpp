@@ -32,6 +32,9 @@ constexpr uint32_t kListReply = 131072;
 constexpr uint32_t kInitialValuesReply = 65530;
 constexpr uint32_t kGroupReply = 240;
 
+// The marquee's status for a request about something it does not hold.
+constexpr uint32_t kMarqueeImageNotFound = 16;
+
 // Messages 1 to 65000; power-up messages 65001 to 65500 on the marquee.
 constexpr uint16_t kPowerUpOffset = 65000;
 
@@ -200,25 +203,59 @@ bool CCommInterface::WriteAllPowerUpMessages() {
     return WriteMessagesOf(true);
 }
 
-bool CCommInterface::ReadMessageList(uint16_t first, uint16_t last, std::vector<IMAGE_INFO>& list) {
+bool CCommInterface::ReadMessageList(uint16_t first, uint16_t last, std::vector<IMAGE_INFO>& list,
+                                     bool* noList) {
+    if (noList)
+        *noList = false;
     const uint8_t request[4] = {uint8_t(first >> 8), uint8_t(first & 0xFF), uint8_t(last >> 8),
                                 uint8_t(last & 0xFF)};
     uint8_t flags = FRAME_FIRST;
     if (first == 1 || first == kPowerUpOffset + 1)
         flags = uint8_t(m_link.GetImageTitleBit() | FRAME_FIRST);
     m_link.SetFrameFlags(flags);
+    // The link's error is held back: a marquee without a message in the range refuses with
+    // "image not found", an answer and no error.
+    const uint8_t holding = m_bHoldErrors;
+    const uint32_t heldBefore = m_nHeldError;
+    m_bHoldErrors = 1;
+    m_nHeldError = 0;
     std::vector<uint8_t> reply;
-    if (!Exchange(MSG_READ_MESSAGE_LIST, true, request, 4, &reply, kListReply))
+    const bool exchanged = Exchange(MSG_READ_MESSAGE_LIST, true, request, 4, &reply, kListReply);
+    const uint32_t code = m_nHeldError;
+    m_bHoldErrors = holding;
+    m_nHeldError = heldBefore;
+    if (!exchanged) {
+        if (code == kMarqueeImageNotFound) {
+            if (noList)
+                *noList = true;
+        } else {
+            ShowLinkError(code);
+        }
         return false;
-    for (size_t i = 0; i + 1 < reply.size(); i += 2)
-        list.emplace_back(uint32_t(reply[i]) << 8 | reply[i + 1]);
+    }
+    // A list is one or more numbers of two bytes, each inside the range asked for: anything
+    // else (nothing, a cut number, a number never asked for) is no list.
+    if (reply.empty() || reply.size() % 2 != 0) {
+        ErrorMessageBox(IDS_LINK_BAD_MESSAGE_LENGTH, MB_ICONINFORMATION);
+        return false;
+    }
+    const size_t before = list.size();
+    for (size_t i = 0; i + 1 < reply.size(); i += 2) {
+        const uint32_t number = uint32_t(reply[i]) << 8 | reply[i + 1];
+        if (number < first || number > last) {
+            list.resize(before);
+            ErrorMessageBox(IDS_LINK_BAD_MESSAGE_NUMBER, MB_ICONINFORMATION);
+            return false;
+        }
+        list.emplace_back(number);
+    }
     return true;
 }
 
-bool CCommInterface::ReadMessageNumbers(int kind, std::vector<IMAGE_INFO>& list) {
+bool CCommInterface::ReadMessageNumbers(int kind, std::vector<IMAGE_INFO>& list, bool* noList) {
     if (kind == 3)
-        return ReadMessageList(kPowerUpOffset + 1, kPowerUpOffset + 500, list);
-    return ReadMessageList(1, kPowerUpOffset, list);
+        return ReadMessageList(kPowerUpOffset + 1, kPowerUpOffset + 500, list, noList);
+    return ReadMessageList(1, kPowerUpOffset, list, noList);
 }
 
 bool CCommInterface::ReadMessages(const std::string& base, int kind, QWidget* status) {
@@ -236,12 +273,14 @@ bool CCommInterface::ReadMessages(const std::string& base, int kind, QWidget* st
         m_bQuiet = 0;
         return false;
     }
-    // A marquee that refuses the list (one that holds no power-up messages does) still has
-    // its other files read: the file stays empty and the read goes on.
+    // Only a marquee that holds no list of that kind (it refuses the request) leaves the file
+    // empty and lets the read go on; a list that cannot be had fails the read, so that a
+    // project is never made of a marquee's messages that were not read.
     std::vector<IMAGE_INFO> numbers;
-    if (!ReadMessageNumbers(kind, numbers)) {
+    bool noList = false;
+    if (!ReadMessageNumbers(kind, numbers, &noList)) {
         m_bQuiet = 0;
-        return true;
+        return noList;
     }
     const int n = int(numbers.size());
     bool ok = true;
@@ -255,16 +294,20 @@ bool CCommInterface::ReadMessages(const std::string& base, int kind, QWidget* st
         ok = Exchange(MSG_READ_MESSAGE, true, request, 2, &reply, kBigReply);
         // Each reply is one whole message record, as the message file's reader takes it.
         CBZMsg record;
-        ok = ok && !reply.empty() &&
-             record.ReadRecord(std::string_view(reinterpret_cast<const char*>(reply.data()),
-                                                reply.size())) == reply.size();
+        if (ok && (reply.empty() ||
+                   record.ReadRecord(std::string_view(reinterpret_cast<const char*>(reply.data()),
+                                                      reply.size())) != reply.size())) {
+            ok = false;
+            ErrorMessageBox(IDS_LINK_BAD_MESSAGE_LENGTH, MB_ICONINFORMATION);
+        }
         if (ok) {
             file.append(reinterpret_cast<const char*>(reply.data()), reply.size());
             SetBar(i * 100 / n, true);
         }
     }
     m_bQuiet = 0;
-    return WriteFileAtomic(path, file) && ok;
+    // A failed read keeps the file empty: no part of a list is taken as the whole.
+    return ok && WriteFileAtomic(path, file);
 }
 
 // ---- Tag database ----

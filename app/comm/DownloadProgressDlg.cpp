@@ -145,7 +145,7 @@ void CDownloadProgressDlg::OnStart() {
         m_abort->setText(kOk);
         m_message->setText(Text(IDS_READ_SUCCEEDED));
     } else {
-        m_message->setText(Text(IDS_READ_FAILED));
+        m_message->setText(ToQString(CCommInterface::ReadFailureText(comm.m_nReadStep)));
     }
     m_message->show();
     g_bReadAborted = 0;

@@ -6,6 +6,7 @@
 #include "CommInterface.h"
 #include "CommSelectionDlg.h"
 #include "CommStrings.h"
+#include "DialogKit.h"
 #include "Messages.h"
 #include "PlcDetailsList.h"
 #include "SerialComm.h"
@@ -24,7 +25,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSpinBox>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -47,18 +47,6 @@ QDialogButtonBox* OkCancelHelp(QDialog* dlg, unsigned helpId)
 QValidator* Digits(QObject* parent)
 {
     return new QRegularExpressionValidator(QRegularExpression("[0-9]*"), parent);
-}
-
-// The leading digits of a text as a number; none read as 0. Large values saturate.
-long LeadingNumber(const QString& text)
-{
-    long value = 0;
-    for (QChar c : text.trimmed()) {
-        if (!c.isDigit())
-            break;
-        value = std::min(value * 10 + c.digitValue(), 1L << 30);
-    }
-    return value;
 }
 
 // The option card's library for a PLC of its family; none is part of this system.
@@ -304,23 +292,13 @@ CIPPortDlg::CIPPortDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName("CIPPortDlg");
     setWindowTitle("Specify IP/Port");
-    auto* address = new QHBoxLayout;
-    for (int i = 0; i < 4; ++i) {
-        m_octet[i] = new QSpinBox(this);
-        m_octet[i]->setObjectName(QString("IDC_IPADDRESS_%1").arg(i));
-        m_octet[i]->setRange(0, 255);
-        m_octet[i]->setButtonSymbols(QAbstractSpinBox::NoButtons);
-        m_octet[i]->setAlignment(Qt::AlignCenter);
-        m_octet[i]->setValue(g_byMarqueeIp[i]);
-        if (i > 0)
-            address->addWidget(new QLabel(".", this));
-        address->addWidget(m_octet[i]);
-    }
+    m_ip = IpAddressEdit(this, "IDC_IPADDRESS");
+    m_ip->setText(IpAddressText(g_byMarqueeIp));
     m_port = new QLineEdit(QString::number(g_nMarqueePort), this);
     m_port->setObjectName("IDC_PORT");
     m_port->setValidator(Digits(m_port));
     auto* form = new QFormLayout;
-    form->addRow("IP Address ", address);
+    form->addRow("IP Address ", m_ip);
     form->addRow("Port", m_port);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
@@ -343,8 +321,8 @@ void CIPPortDlg::accept()
         return;
     }
     uint8_t ip[4];
-    for (int i = 0; i < 4; ++i)
-        ip[i] = uint8_t(m_octet[i]->value());
+    if (!ReadIpAddressField(m_ip, "IP Address", ip))
+        return;
     if ((ip[0] | ip[1] | ip[2] | ip[3]) == 0) {
         ErrorMessageBox(IDS_CONFIG_INVALID_IP, MB_ICONERROR);
         return;

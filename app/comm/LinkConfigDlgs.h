@@ -9,7 +9,6 @@ class CCommSelectionDlg;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QSpinBox;
 
 // "Configure": the link of the older marquee models, the marquee's group and unit number and
 // the port (a serial port, or the option card, a modem or a device server).
@@ -70,6 +69,6 @@ public:
 
     void accept() override;
 
-    QSpinBox* m_octet[4] = {};
+    QLineEdit* m_ip = nullptr;
     QLineEdit* m_port = nullptr;
 };

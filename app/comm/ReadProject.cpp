@@ -10,15 +10,21 @@
 #include "Messages.h"
 #include "WindowText.h"
 
-namespace {
-
-void Status(QWidget* status, unsigned stringId) {
-    SetWindowText(status, LoadFormattedString(stringId));
+std::string CCommInterface::ReadFailureText(unsigned step) {
+    if (step == 0)
+        return LoadFormattedString(IDS_READ_FAILED);
+    // The step's status text without its trailing dots: "Reading Messages".
+    std::string text = LoadFormattedString(step);
+    while (!text.empty() && (text.back() == '.' || text.back() == ' '))
+        text.pop_back();
+    return LoadFormattedString(IDS_READ_FAILED_AT, text);
 }
 
-} // namespace
-
 bool CCommInterface::ReadProject(const std::string& base, QWidget* status) {
+    const auto Status = [this](QWidget* window, unsigned stringId) {
+        m_nReadStep = stringId;
+        SetWindowText(window, LoadFormattedString(stringId));
+    };
     Status(status, IDS_OP_GET_INFO);
     if (!ReadMarqueeInfo())
         return false;

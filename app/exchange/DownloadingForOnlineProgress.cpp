@@ -188,6 +188,7 @@ void CDownloadingForOnlineProgress::ReadOnlineProject() {
     CCommInterface comm(m_Progress);
     m_reading = &comm;
     m_bResult = comm.ReadProject(m_strBasePath, m_StatusLine) ? 1 : 0;
+    m_nReadStep = comm.m_nReadStep;
     m_reading = nullptr;
     m_bDone = 1;
 }

@@ -79,6 +79,7 @@ public:
     // Job 0: the base path of the files read from the marquee; its result.
     std::string m_strBasePath;
     uint8_t m_bResult = 0;
+    unsigned m_nReadStep = 0; // the step the read was at: after a failure, the one that failed
     int m_nTimerId = 0;
     uint8_t m_bStartPending = 0;
     uint8_t m_bDone = 0;

@@ -429,6 +429,26 @@ void SetTagDatabaseLoadProgress(LongJobProgress progress)
     TagDatabaseLoadProgress() = std::move(progress);
 }
 
+namespace {
+// The PLC a tag file's head names for PLC `plcIndex` (its codes, its tag count and address
+// size) matches the selected one, as far as the file's records depend on it: a file without
+// tags of that PLC, or one that names no PLC, reads alike under any.
+bool IsHeadOfSelectedPlc(int plcIndex, const uint8_t codes[2], uint32_t tags, uint8_t addressSize)
+{
+    if (tags == 0)
+        return true;
+    const int selectedSize = AddressSizeOf(static_cast<uint32_t>(plcIndex));
+    if (selectedSize < 0 || static_cast<uint8_t>(selectedSize) != addressSize)
+        return false;
+    uint8_t maker = 0, model = 0;
+    if (ITagAddressService* plcs = GetTagAddressService())
+        plcs->GetPlcCodes(plcIndex, &maker, &model);
+    const bool fileNamesPlc = codes[0] != 0 || codes[1] != 0;
+    const bool selectedKnown = maker != 0 || model != 0;
+    return !fileNamesPlc || !selectedKnown || (codes[0] == maker && codes[1] == model);
+}
+}  // namespace
+
 bool CTagDialogUtilities::LoadTagDatabase(const std::string& path, bool marqueeImage,
                                           const uint8_t* imagePlcCodes) {
     std::string bytes;
@@ -446,18 +466,23 @@ bool CTagDialogUtilities::LoadTagDatabase(const std::string& path, bool marqueeI
     bool headRead = false;
     if (!marqueeImage) {
         uint8_t head[5] = {};
+        uint8_t plc1Size = 0, plc2Size = 0;
         if (file.Read(head, 3) == 3 && head[2] <= 2) {
             job.version = head[2];
             if (job.version >= 1) {
                 headRead = file.Read(head + 3, 2) == 2 && Get16(file, &skip) &&
-                           Get16(file, &internal) && Get16(file, &plc1) && Skip(file, 1) &&
-                           Get16(file, &plc2) && Skip(file, 1) &&
+                           Get16(file, &internal) && Get16(file, &plc1) && Get8(file, &plc1Size) &&
+                           Get16(file, &plc2) && Get8(file, &plc2Size) &&
                            (job.version < 2 || Get16(file, &expression));
             } else {
                 headRead = Get16(file, &skip) && Get16(file, &internal) && Get16(file, &plc1) &&
-                           Skip(file, 1) && Skip(file, 22);
+                           Get8(file, &plc1Size) && Skip(file, 22);
             }
         }
+        // The records of PLC tags are as long as their PLC's addresses: a file written under
+        // another PLC than the one selected would read as tags with wrong addresses and names.
+        headRead = headRead && IsHeadOfSelectedPlc(1, head, plc1, plc1Size) &&
+                   (job.version < 1 || IsHeadOfSelectedPlc(2, head + 3, plc2, plc2Size));
     } else {
         headRead = Get16(file, &skip) && Get16(file, &internal) && Get16(file, &plc1) &&
                    Skip(file, 1) && Get16(file, &plc2) && Skip(file, 1) && Get16(file, &expression);

@@ -322,6 +322,7 @@ void CPlcDllRegistry::SetNamesAndDriverFiles()
 {
     for (auto& entry : m_entries) {
         const std::string driverName = entry.driverFile[0];
+        entry.driverName = driverName;
         if (EqualNoCase(entry.manufacturerNames[0], kAllenBradley))
             entry.manufacturerNames[0] = kAllenBradleyListed;
         entry.manufacturerNames[1].clear();
@@ -432,6 +433,16 @@ bool CPlcDllRegistry::CompareDriverRevisions(uint8_t revisionA, uint8_t revision
     if (revisionA == 0 || revisionB == 0)
         return revisionA != 0 && revisionB == 0;
     return g_Panel.CompareRevisions(revisionB, 0, revisionA, 0) < 0;
+}
+
+std::string CPlcDllRegistry::DriverFilePath(int family, const std::string& driverName,
+                                            const std::string& tag)
+{
+    if (family < 0 || family >= MARQUEE_DRIVER_FAMILY_COUNT)
+        return {};
+    return std::string(kDriverFamilies[family].folder) + "/" + driverName +
+           (tag.empty() ? std::string() : "[" + tag + "]") + "." +
+           kDriverFamilies[family].extension;
 }
 
 std::string CPlcDllRegistry::FindMarqueeDriverFile(int family, const std::string& driverName,

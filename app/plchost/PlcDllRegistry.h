@@ -29,6 +29,7 @@ struct PLC_DLL_LIST {
     std::string modelText;  // Plc_Name without the manufacturer; ends in the revision letter
     std::string plcName;    // Plc_Name: the key by which projects name a plug-in
     std::string dllPath;
+    std::string driverName;  // the plug-in's name of its marquee-side driver files
     uint8_t driverRevision[MARQUEE_DRIVER_FAMILY_COUNT] = {};  // 0 = no revision found
     // Newest marquee-side driver file per family (during the scan [0] holds the driver name).
     std::string driverFile[MARQUEE_DRIVER_FAMILY_COUNT];
@@ -92,6 +93,10 @@ public:
     // Newest driver file of a driver for one family and its revision (0 = none).
     static std::string FindMarqueeDriverFile(int family, const std::string& driverName,
                                              uint8_t* outRevision);
+    // A driver file's path inside the driver folder: the family's folder, the driver name, the
+    // bracketed `tag` when there is one (a further file of that driver), the extension.
+    static std::string DriverFilePath(int family, const std::string& driverName,
+                                      const std::string& tag = {});
 
     void UpdateUsableFlags();
 

@@ -46,6 +46,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The PLC a new project starts with, when its plug-in is installed.
+constexpr uint8_t kNewProjectPlcMaker = 3;
+constexpr uint8_t kNewProjectPlcModel = 1;
+
 QString Res(unsigned id) { return ToQString(LoadFormattedString(id)); }
 
 bool Exists(const std::string& path) {
@@ -931,7 +935,11 @@ bool CInitialDlg::FillPlcPickers(bool isNew) {
     if (isNew) {
         HMODULE module = nullptr;
         PLC_DETAILS details{};
-        if (!CPlcDetailsList::LoadPlcByCodes(3, 1, &module, &details)) {
+        // The default PLC's plug-in may not be installed: the first PLC of the picker is then
+        // taken without a word, since the user has chosen nothing yet that could be missing.
+        if (!g_PlcDllRegistry.FindByCodes(kNewProjectPlcMaker, kNewProjectPlcModel) ||
+            !CPlcDetailsList::LoadPlcByCodes(kNewProjectPlcMaker, kNewProjectPlcModel, &module,
+                                             &details)) {
             m_pPlc1Picker->SelectPlcByName("");
             if (!CPlcDetailsList::LoadPlcByName(m_pPlc1Picker->GetSelectedPlcName(), &module,
                                                 &details))
@@ -1133,6 +1141,7 @@ void CInitialDlg::OnOnLine() {
 
 bool CInitialDlg::ReadOnlineProject(const std::string& base) {
     bool ok = false;
+    unsigned step = 0;
     if (readOnline) {
         ok = readOnline(base);
     } else {
@@ -1140,9 +1149,14 @@ bool CInitialDlg::ReadOnlineProject(const std::string& base) {
         job.m_strBasePath = base;
         job.exec();
         ok = job.m_bResult != 0;
+        step = job.m_nReadStep;
     }
-    if (!ok)
+    if (!ok) {
+        // The step's own message (if it has one) came first; this says that the read, and so
+        // the ON-LINE start, ended there.
+        Prompt(CCommInterface::ReadFailureText(step), MB_ICONERROR);
         return false;
+    }
     m_strChosenPath = m_strPath = GetOnlineBasePath() + ".grq";
     return true;
 }

@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <cstdlib>
+
 using marqueesim::MarqueeState;
 
 class CommProgDlgTest : public ProjectCommTest {
@@ -195,7 +197,8 @@ TEST_F(MarqueeInfoTest, ShowsTheInformationOfTheSimulatedMarquee) {
         s.info[marqueesim::INFO_PLC2_MAKER] = 44;
         s.info[marqueesim::INFO_PLC2_MODEL] = 1;
         s.info[marqueesim::INFO_PLC2_DRIVER_REV] = 'A';
-        s.SetInfo32(marqueesim::INFO_USER_PROGRAM, 1234);
+        // What the marquee holds: its default attributes (66 bytes) and one message.
+        s.messages[1] = std::vector<uint8_t>(1234, 0);
     });
     CCommProgDlg op;
     op.m_nOp = COMM_OP_GET_INFO;
@@ -207,7 +210,9 @@ TEST_F(MarqueeInfoTest, ShowsTheInformationOfTheSimulatedMarquee) {
     EXPECT_EQ(Text(dlg, "m_strBootSoftware"), "B.3");
     EXPECT_EQ(Text(dlg, "m_strExecSoftware"), "B.4");
     EXPECT_EQ(Text(dlg, "m_strHardware"), "A");
-    EXPECT_EQ(Text(dlg, "m_strUserProgram"), "1234");
+    EXPECT_EQ(Text(dlg, "m_strUserProgram"), "1300");
+    EXPECT_EQ(Text(dlg, "m_strUserMemory"), "524288");
+    EXPECT_EQ(Text(dlg, "m_strFreeMemory"), "522988");
     EXPECT_EQ(Text(dlg, "m_strExecFlash"), "1048576");
     EXPECT_EQ(Text(dlg, "m_strPlcDriverRevision"), "C");
     EXPECT_EQ(Text(dlg, "m_strPlc2DriverRevision"), "A");
@@ -249,7 +254,8 @@ TEST_F(MarqueeInfoTest, AMarqueeWithoutAProgramShowsNoPlc) {
         EXPECT_EQ(Text(dlg, field), "") << field;
 }
 
-// The PLC names are shown whole: each field is as wide as its text.
+// The PLC names are shown whole: each field is as wide as its text. With LUMICADE_SHOW=seconds
+// the dialog stays up that long for a person to look at.
 TEST_F(MarqueeInfoTest, PlcNamesFitTheirFields) {
     g_MarqueeInfo = MARQUEE_INFO{};
     g_MarqueeInfo.byDeviceType = 209;
@@ -266,4 +272,6 @@ TEST_F(MarqueeInfoTest, PlcNamesFitTheirFields) {
         EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(field->text()) + 12)
             << name << ": " << field->text().toStdString();
     }
+    if (const char* show = std::getenv("LUMICADE_SHOW"))
+        QTest::qWait(std::atoi(show) * 1000);
 }

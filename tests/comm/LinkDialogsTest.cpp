@@ -1,6 +1,7 @@
 // The link selection panel, the WiFi access-point check and the link configuration dialogs.
 #include "AppGlobals.h"
 #include "CommSelectionDlg.h"
+#include "DialogKit.h"
 #include "LinkConfigDlgs.h"
 #include "ScriptedPrompter.h"
 #include "SerialComm.h"
@@ -382,22 +383,28 @@ TEST_F(LinkSettings, ConfigureOnType14LeavesBuiltInEthernetForSerial) {
 }
 
 TEST_F(LinkSettings, SpecifyIpPortChecksAndMarksTheDeviceServerForReset) {
+    const char* kBadAddress =
+        "IP Address: please enter four numbers from 0 to 255, separated by dots.";
     struct Case {
-        std::array<int, 4> ip;
+        const char* ip;
         std::string port;
         bool accepted;
         bool reset;
         std::string message;
     };
     const Case cases[] = {
-        {{192, 168, 1, 20}, "10001", true, false, ""},
-        {{192, 168, 1, 20}, "10002", true, true, ""},
-        {{192, 168, 1, 21}, "10001", true, true, ""},
-        {{0, 0, 0, 0}, "10001", false, false, "Please enter a valid IP address."},
-        {{192, 168, 1, 20}, "", false, false, "Please enter an integer."},
-        {{192, 168, 1, 20}, "70000", false, false, "Please enter an integer between 0 and 65535."},
+        {"192.168.1.20", "10001", true, false, ""},
+        {"192.168.1.20", "10002", true, true, ""},
+        {"192.168.1.21", "10001", true, true, ""},
+        {"0.0.0.0", "10001", false, false, "Please enter a valid IP address."},
+        {"192.168.1", "10001", false, false, kBadAddress},
+        {"192..1.21", "10001", false, false, kBadAddress},
+        {"", "10001", false, false, kBadAddress},
+        {"192.168.1.20", "", false, false, "Please enter an integer."},
+        {"192.168.1.20", "70000", false, false, "Please enter an integer between 0 and 65535."},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.ip) + " port " + c.port);
         g_byMarqueeIp[0] = 192, g_byMarqueeIp[1] = 168, g_byMarqueeIp[2] = 1, g_byMarqueeIp[3] = 20;
         g_nMarqueePort = 10001;
         CSerialComm::m_bResetLantronixServer = false;
@@ -405,19 +412,24 @@ TEST_F(LinkSettings, SpecifyIpPortChecksAndMarksTheDeviceServerForReset) {
         CIPPortDlg dlg;
         bool closed = false;
         RunModal(dlg, [&] {
+            EXPECT_EQ(dlg.m_ip->text(), "192.168.1.20");
             EXPECT_EQ(dlg.m_port->text(), "10001");
-            for (int i = 0; i < 4; ++i)
-                dlg.m_octet[i]->setValue(c.ip[i]);
+            dlg.m_ip->setText(c.ip);
             dlg.m_port->setText(QString::fromStdString(c.port));
             Click(&dlg, "IDOK");
             closed = !dlg.isVisible();
         });
-        EXPECT_EQ(closed, c.accepted) << c.port;
-        EXPECT_EQ(CSerialComm::m_bResetLantronixServer, c.reset) << c.port;
+        EXPECT_EQ(closed, c.accepted);
+        EXPECT_EQ(CSerialComm::m_bResetLantronixServer, c.reset);
+        uint8_t typed[4] = {};
         if (c.accepted) {
-            EXPECT_EQ(g_byMarqueeIp[3], c.ip[3]);
+            ASSERT_TRUE(ParseIpAddress(c.ip, typed));
+            EXPECT_EQ(std::vector<uint8_t>(g_byMarqueeIp, g_byMarqueeIp + 4),
+                      std::vector<uint8_t>(typed, typed + 4));
             EXPECT_EQ(g_nMarqueePort, unsigned(std::stoi(c.port)));
         } else {
+            EXPECT_EQ(std::vector<uint8_t>(g_byMarqueeIp, g_byMarqueeIp + 4),
+                      (std::vector<uint8_t>{192, 168, 1, 20}));
             EXPECT_EQ(g_nMarqueePort, 10001u);
             EXPECT_EQ(prompter.Texts(), std::vector<std::string>{c.message});
         }

@@ -1,4 +1,5 @@
 // Reading a project back from the simulated marquee and moving it into a project.
+#include "CommStrings.h"
 #include "DownloadProgressDlg.h"
 #include "OnlineWrites.h"
 #include "ProjectCommFixture.h"
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <chrono>
 #include <filesystem>
@@ -178,27 +181,108 @@ TEST_F(ReadProjectTest, APlcTwoWithoutMakerIsNotRead) {
     EXPECT_FALSE(fs::exists(m_base + ".$ts"));
 }
 
-// A marquee that refuses a message list (one without power-up messages does) is still read:
-// that list's file stays empty.
-TEST_F(ReadProjectTest, ARefusedMessageListLeavesItsFileEmpty) {
+// Only a marquee that refuses a message list as one it does not hold (one without power-up
+// messages does) is still read, that list's file empty and nothing told. A list the marquee
+// does not give (silence, a cut reply, a reply that is no list) fails the read with its
+// message, at the messages' step, and no message is read.
+TEST_F(ReadProjectTest, TheMessageListIsReadWholeOrTheReadFails) {
     WriteSample();
+    const std::string timeOut = "Error C28: Incorrect Communication Packet  (Time Out Error). "
+                                "\nCheck cable, communication port and ports assignment on "
+                                "Lumicade .";
+    const std::string badLength =
+        "Error C32: Incorrect Communication Packet  (Incorrect message length).";
+    const std::string badNumber =
+        "Error C31: Incorrect Communication Packet  (Incorrect message number).";
+    using marqueesim::SimFault;
     struct Case {
         const char* what;
-        unsigned nthList;
-        const char* empty;
-        const char* full;
+        unsigned nthList; // 1: the messages' list, 2: the power-up messages' list
+        SimFault fault;
+        std::vector<std::string> texts; // empty: the read goes on
     } cases[] = {
-        {"messages", 1, ".$lr", ".$md"},
-        {"power-up messages", 2, ".$md", ".$lr"},
+        {"messages refused", 1, {SimFault::Refuse, 16, 0, 53}, {}},
+        {"power-up messages refused", 2, {SimFault::Refuse, 16, 0, 53}, {}},
+        {"silent", 1, {SimFault::Silent, 0, 0, 53}, {timeOut}},
+        {"cut reply", 1, {SimFault::CutReply, 0, 0, 53}, {timeOut}},
+        {"power-up list silent", 2, {SimFault::Silent, 0, 0, 53}, {timeOut}},
+        {"no byte", 1, SimFault::Reply(53, {}), {badLength}},
+        {"one byte", 1, SimFault::Reply(53, {0}), {badLength}},
+        {"three bytes", 1, SimFault::Reply(53, {0, 1, 0}), {badLength}},
+        {"a number never asked for", 1, SimFault::Reply(53, {0, 1, 0xFE, 0x0A}), {badNumber}},
     };
     for (const Case& c : cases) {
-        sim.InjectFault(c.nthList, {marqueesim::SimFault::Refuse, 16, 0, 53});
+        SCOPED_TRACE(c.what);
+        for (const char* ext : {".$lr", ".$md"})
+            fs::remove(m_base + ext);
+        sim.InjectFault(c.nthList, c.fault);
+        m_prompter.Clear();
         CCommInterface comm;
-        EXPECT_TRUE(comm.ReadProject(m_base, nullptr)) << c.what;
-        EXPECT_TRUE(fs::exists(m_base + c.empty)) << c.what;
-        EXPECT_TRUE(ReadBytes(m_base + c.empty).empty()) << c.what;
-        EXPECT_FALSE(ReadBytes(m_base + c.full).empty()) << c.what;
+        Fast(comm);
+        QLabel status;
+        const bool goesOn = c.texts.empty();
+        const size_t before = sim.ReceivedCount();
+        EXPECT_EQ(comm.ReadProject(m_base, &status), goesOn);
+        EXPECT_EQ(m_prompter.Texts(), c.texts);
+        const char* listFile = c.nthList == 1 ? ".$lr" : ".$md";
+        EXPECT_TRUE(fs::exists(m_base + listFile));
+        EXPECT_TRUE(ReadBytes(m_base + listFile).empty());
+        if (goesOn) {
+            EXPECT_FALSE(ReadBytes(m_base + (c.nthList == 1 ? ".$md" : ".$lr")).empty());
+            continue;
+        }
+        EXPECT_EQ(comm.m_nReadStep,
+                  unsigned(c.nthList == 1 ? IDS_READ_MESSAGES : IDS_READ_POWERUP_MESSAGES));
+        std::vector<int> after;
+        const auto received = sim.Received();
+        for (size_t i = received.size() - (sim.ReceivedCount() - before); i < received.size(); ++i)
+            after.push_back(received[i].header.code);
+        // The failed list is the nth request 53 of this read.
+        auto failed = after.begin();
+        for (unsigned n = 0; n < c.nthList && failed != after.end(); ++n)
+            failed = std::find(n == 0 ? failed : failed + 1, after.end(), 53);
+        ASSERT_NE(failed, after.end());
+        EXPECT_EQ(std::count(failed, after.end(), 49), 0)
+            << "no message is read after the failed list";
     }
+}
+
+// A read whose list fails offers no OK: the project of the name given stays as it was.
+TEST_F(ReadProjectTest, DialogAFailedListLeavesTheProjectOfThatName) {
+    WriteSample();
+    {
+        CCommInterface comm;
+        ASSERT_TRUE(comm.ReadProject(m_base, nullptr));
+    }
+    ASSERT_TRUE(MoveReadFilesIntoProject(m_base, m_target));
+    std::map<std::string, Bytes> before;
+    for (const auto& entry : fs::directory_iterator(m_root + "projects"))
+        before[entry.path().filename().string()] = ReadBytes(entry.path().string());
+
+    g_strProjectFolder = m_root + "projects/";
+    sim.InjectFault(1, marqueesim::SimFault::Reply(53, {}));
+    m_prompter.Clear();
+    CDownloadProgressDlg dlg;
+    dlg.m_strBasePath = m_base;
+    std::string message, button;
+    QTimer::singleShot(0, &dlg, [&] {
+        Click(&dlg, "IDC_START");
+        message = dlg.m_message->text().toStdString();
+        button = dlg.m_abort->text().toStdString();
+        dlg.m_name->setText("Back");
+        Click(&dlg, "IDC_ABORT");
+    });
+    EXPECT_FALSE(dlg.RunAndSucceeded());
+    EXPECT_EQ(message, "Error C56: Error reading project from Marquee.\nThe step that failed: "
+                       "Reading Messages");
+    EXPECT_EQ(button, "Abort");
+    EXPECT_EQ(m_prompter.Texts(),
+              std::vector<std::string>{
+                  "Error C32: Incorrect Communication Packet  (Incorrect message length)."});
+    std::map<std::string, Bytes> after;
+    for (const auto& entry : fs::directory_iterator(m_root + "projects"))
+        after[entry.path().filename().string()] = ReadBytes(entry.path().string());
+    EXPECT_EQ(after, before);
 }
 
 TEST_F(ReadProjectTest, AFailedGroupReadFailsTheRead) {
@@ -237,6 +321,8 @@ TEST_F(ReadProjectTest, UnreadableRepliesFailTheRead) {
     const std::string attributesText = "Error C22:  Unable to read System Attributes from Marquee.";
     const std::string tagsText = "Error C23:  Unable to read tags from the Marquee.";
     const std::string plcText = "Error C18:  Unable to read PLC 1 Attributes from Marquee.";
+    const std::string messageText =
+        "Error C32: Incorrect Communication Packet  (Incorrect message length).";
     struct Case {
         std::string what;
         int code;
@@ -255,10 +341,10 @@ TEST_F(ReadProjectTest, UnreadableRepliesFailTheRead) {
         {"tags: one byte short", 98, tagsCut, tagsText, ".$ap"},
         {"tags: one byte more", 98, tagsLonger, tagsText, ".$ap"},
         {"PLC 1 attributes: wrong checksum", 92, plcBadChecksum, plcText, ".$tr"},
-        {"message: nothing", 49, {}, "", ".$lr"},
-        {"message: 7 bytes", 49, Noise(7), "", ".$lr"},
-        {"message: 200 bytes", 49, Noise(200), "", ".$lr"},
-        {"message: one byte short", 49, messageCut, "", ".$lr"},
+        {"message: nothing", 49, {}, messageText, ".$lr"},
+        {"message: 7 bytes", 49, Noise(7), messageText, ".$lr"},
+        {"message: 200 bytes", 49, Noise(200), messageText, ".$lr"},
+        {"message: one byte short", 49, messageCut, messageText, ".$lr"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -435,7 +521,8 @@ TEST_F(ReadProjectTest, DialogAbortBeforeStartAndAFailedRead) {
         Click(&dlg, "IDC_ABORT");
     });
     EXPECT_FALSE(dlg.RunAndSucceeded());
-    EXPECT_EQ(message, "Error C56: Error reading project from Marquee.");
+    EXPECT_EQ(message, "Error C56: Error reading project from Marquee.\nThe step that failed: "
+                       "Getting Marquee information");
     EXPECT_FALSE(startEnabled);
     EXPECT_FALSE(fs::exists(m_root + "projects/ignored.grq"));
 }
@@ -491,4 +578,19 @@ TEST_F(ReadProjectTest, DialogAbortDuringAReadEndsTheReadAtOnce) {
     EXPECT_FALSE(dlg.RunAndSucceeded());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     EXPECT_EQ(m_prompter.Texts().front(), "User aborted communication.");
+}
+
+// The dialog after a read that failed at the messages' list, for a person to look at
+// (LUMICADE_SHOW=seconds with a display, e.g. through the screenshot tool); skipped otherwise.
+TEST_F(ReadProjectTest, ShowDialogAfterAFailedRead) {
+    if (!std::getenv("LUMICADE_SHOW"))
+        GTEST_SKIP();
+    WriteSample();
+    sim.InjectFault(1, marqueesim::SimFault::Reply(53, {}));
+    CDownloadProgressDlg dlg;
+    dlg.m_strBasePath = m_base;
+    QTimer::singleShot(0, &dlg, [&] { Click(&dlg, "IDC_START"); });
+    QTimer::singleShot(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000, &dlg,
+                       [&] { Click(&dlg, "IDC_ABORT"); });
+    dlg.RunAndSucceeded();
 }

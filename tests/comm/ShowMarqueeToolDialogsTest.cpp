@@ -1,7 +1,6 @@
 // Shows the marquee tool dialogs with sample data for a person to look at (LUMICADE_SHOW=seconds
 // with a display, e.g. through the screenshot tool); skipped otherwise.
 #include "CommFixture.h"
-#include "DisplayStatusID.h"
 #include "MarqueeInfo.h"
 #include "MarqueeToolDlgs.h"
 #include "MonitorTagsDlg.h"
@@ -76,23 +75,6 @@ TEST_F(ShowMarqueeTools, TimeAndDate)
     CTimeDateDlg dlg;
     dlg.m_TimeDate = {1, 14, 5, 9, 7, 3, 24};
     Look(dlg);
-}
-
-TEST_F(ShowMarqueeTools, MarqueeInformation) {
-    const MARQUEE_INFO saved = g_MarqueeInfo;
-    g_MarqueeInfo = MARQUEE_INFO{};
-    g_MarqueeInfo.byDeviceType = 209;
-    g_MarqueeInfo.byHardwareRev = 'A';
-    g_MarqueeInfo.byExecRevLetter = 'B';
-    g_MarqueeInfo.byExecRevNumber = 4;
-    g_MarqueeInfo.byPlc1Maker = 20;
-    g_MarqueeInfo.byPlc1Model = 8;
-    g_MarqueeInfo.byPlc2Maker = 44;
-    g_MarqueeInfo.byPlc2Model = 1;
-    g_MarqueeInfo.byPlc2DriverRev = 'A';
-    CDisplayStatusID dlg;
-    Look(dlg);
-    g_MarqueeInfo = saved;
 }
 
 TEST_F(ShowMarqueeTools, SmallDialogs)

@@ -1,6 +1,7 @@
-// Shows the marquee database, firmware and driver dialogs for a person to look at
+// Shows the marquee database, link address, firmware and driver dialogs for a person to look at
 // (LUMICADE_SHOW=seconds with a display, e.g. through the screenshot tool); skipped otherwise.
 #include "FirmwareUpgradeDlg.h"
+#include "LinkConfigDlgs.h"
 #include "MarqueeComGroupDlg.h"
 #include "MarqueeInfo.h"
 #include "PlcDllRegistry.h"
@@ -70,6 +71,13 @@ TEST(ShowSetupDialogs, GroupEditor) {
     CAddEditIPGroupDlg dlg;
     dlg.m_pTable = &table;
     dlg.m_entry = table[3];
+    ShowFor(&dlg);
+}
+
+TEST(ShowSetupDialogs, SpecifyIpPort) {
+    if (!Showing())
+        GTEST_SKIP();
+    CIPPortDlg dlg;
     ShowFor(&dlg);
 }
 

@@ -608,6 +608,11 @@ TEST_F(PrintTest, ShowSampleReports) {
         m.inactiveLine.SetText("NORMAL\xFF");
         theApp.m_MsgList.Add(m);
     }
+    // A message longer than a page: it goes on over the next one.
+    std::vector<std::string> longLines;
+    for (int i = 0; i < 3; ++i)
+        longLines.push_back("LINE " + std::to_string(i + 1) + " " + std::string(1200, 'L'));
+    theApp.m_MsgList.Add(Message(99, longLines));
     theApp.m_PowerUpMsgList.Add(Message(1, {"GOOD MORNING"}, 1));
     PRINT_PROJECT_OPTIONS options;
     options.m_bAllMessages = options.m_bAllPowerUp = 1;

@@ -118,3 +118,38 @@ TEST(OnlineJourney, AProgramReadFromTheMarqueeIsEditedOnLine) {
     ExitProgram(p, prompter);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{LoadResString(IDS_SAVE_ONLINE_AS_COPY)});
 }
+
+// A project without tags (and without messages) written to the marquee is taken ON-LINE: the
+// marquee holds no tag database, answers its read with an image of no record, and the
+// ON-LINE project has no tag.
+TEST(OnlineJourney, AProjectWithoutTagsIsTakenOnLine) {
+    Program p;
+    ScriptedPrompter prompter;
+    ModalScript script;
+    NewOfflineProject(script, "Bare", "Dogwood");
+    StartProgram(p, "online-no-tags-journey");
+    ASSERT_FALSE(HasFatalFailure());
+    WaitForProject(script);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(g_TagDatabase.empty());
+
+    p.frame->UpdateCommandUI();
+    p.frame->Action(ID_FILE_SAVE_PROJECT)->trigger();
+    ASSERT_TRUE(theApp.LastSaveSucceeded());
+    InstallDriver(1);
+    ASSERT_EQ(TransferToMarquee(p, script), "Operation complete - project written to the Marquee.");
+    ASSERT_EQ(p.sim.State().images.count("tag database"), 0u);
+
+    OpenOnline(p, script, prompter);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(theApp.ProjectMode(), PROJECT_MODE_ONLINE)
+        << ::testing::PrintToString(prompter.Texts());
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{LoadFormattedString(
+                                    IDS_CHANGE_MODE_ASK, LoadResString(IDS_MODE_OFFLINE),
+                                    LoadResString(IDS_MODE_ONLINE))});
+    EXPECT_TRUE(g_TagDatabase.empty());
+    EXPECT_EQ(theApp.m_MsgList.GetCount(), 0);
+
+    prompter.Clear();
+    ExitProgram(p, prompter);
+}

@@ -141,9 +141,7 @@ TEST(WholeProgram, StartDialogReadsTheMarqueeOverTheLinkChosenInItsPanel) {
         QTest::mouseClick(panel->m_radioSerial, Qt::LeftButton);
         QTest::mouseClick(panel->m_radioEthernet, Qt::LeftButton);
         script.When<CIPPortDlg>("Specify IP/Port", [&](CIPPortDlg* ip) {
-            const int octets[4] = {127, 0, 0, 1};
-            for (int i = 0; i < 4; ++i)
-                ip->m_octet[i]->setValue(octets[i]);
+            ip->m_ip->setText("127.0.0.1");
             ip->m_port->setText(QString::number(marquee.TcpPort()));
             Click(ip, "IDOK");
         });

@@ -254,6 +254,21 @@ inline std::vector<uint8_t> RecordOf(const CBZMsg& message) {
     return std::vector<uint8_t>(record.begin(), record.end());
 }
 
+// File > Open Project > "Edit Program ON-LINE" (Yes to leaving OFF-LINE), then OK, and the
+// wait for the ON-LINE project.
+inline void OpenOnline(Program& p, ModalScript& script, ScriptedPrompter& prompter) {
+    script.When<CInitialDlg>("start dialog: Edit Program ON-LINE", [&](CInitialDlg* d) {
+        prompter.Answer(IDYES);
+        QTest::mouseClick(d->m_onLine, Qt::LeftButton);
+        EXPECT_EQ(d->m_nMode, PROJECT_MODE_ONLINE) << ::testing::PrintToString(prompter.Texts());
+        QTest::mouseClick(d->m_ok, Qt::LeftButton);
+    });
+    prompter.Clear();
+    p.frame->UpdateCommandUI();
+    p.frame->Action(ID_FILE_OPEN_PROJECT)->trigger();
+    WaitForProject(script);
+}
+
 // File > Exit, answering No to whatever is asked; the program's message loop ends.
 inline void ExitProgram(Program& p, ScriptedPrompter& prompter) {
     prompter.Answers({IDNO, IDNO});

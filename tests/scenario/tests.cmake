@@ -6,3 +6,5 @@ set_target_properties(test_scenario PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LUMICA
 if(TARGET Dogwood)
     add_dependencies(test_scenario Dogwood)
 endif()
+# The journey of the README's "Trying it without a marquee" runs the simulator program.
+add_dependencies(test_scenario marquee-sim)

@@ -7,6 +7,7 @@
 
 #include "AppServices.h"
 #include "CommSelectionDlg.h"
+#include "CommStrings.h"
 #include "Ledger.h"
 #include "ProjectAttributes.h"
 #include "SettingsKeys.h"
@@ -134,15 +135,14 @@ TEST_F(StartDialogTest, NewNameTakesTwoOksAndASecondNewNameAsks) {
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     EXPECT_EQ(dlg.m_nProjectState, PROJECT_CHOICE_NEW);
     EXPECT_EQ(dlg.m_strChosenPath, m_root + "plant.lcm");
-    // The default PLC has the codes 3 and 1; without such a plug-in the loader says so and
-    // the first model of the first maker is taken.
+    // The default PLC has the codes 3 and 1; without such a plug-in the first model of the
+    // first maker is taken, and nothing is asked or told.
+    EXPECT_EQ(prompts.Count(), 0u) << prompts.Texts().front();
     ASSERT_FALSE(dlg.m_strPlc1Name.empty());
     EXPECT_EQ(dlg.m_strPlc1Name, dlg.m_pPlc1Picker->GetSelectedPlcName());
     if (const PLC_DLL_LIST* standard = g_PlcDllRegistry.FindByCodes(3, 1)) {
         EXPECT_EQ(dlg.m_strPlc1Name, standard->plcName);
     } else {
-        EXPECT_EQ(prompts.Texts(), std::vector<std::string>{
-                                       LoadFormattedString(IDS_PLC_DLL_NOT_FOUND, 3, 1)});
         EXPECT_EQ(dlg.m_pPlc1Picker->m_manufacturers->currentIndex(), 0);
         EXPECT_EQ(dlg.m_pPlc1Picker->m_models->currentIndex(), 0);
     }
@@ -297,7 +297,8 @@ TEST_F(StartDialogTest, ModeButtonsAskBeforeAChange) {
     dlg.readOnline = [&](const std::string&) { read = true; return false; };
     dlg.OnOnLine();
     EXPECT_TRUE(read);
-    EXPECT_EQ(prompts.Count(), 0u);
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{LoadResString(IDS_READ_FAILED)});
+    prompts.Clear();
     EXPECT_EQ(dlg.m_nMode, PROJECT_MODE_NONE);
     // OK in no action does nothing; OFF-LINE starts again without a question.
     dlg.OnOkButton();

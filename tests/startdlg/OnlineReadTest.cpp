@@ -146,3 +146,55 @@ TEST_F(OnlineStartTest, ProtectedProgramOrFailedReadEndInNoAction) {
     EXPECT_EQ(dlg.m_nMode, PROJECT_MODE_NONE);
     EXPECT_EQ(dlg.m_nProjectState, PROJECT_CHOICE_NONE);
 }
+
+// Every failed ON-LINE read tells the step it failed at, after that step's own message; a
+// reply that is no whole message record is one of them.
+TEST_F(OnlineStartTest, AFailedReadTellsItsStep) {
+    PutSampleOnTheMarquee(false);
+    const std::string badLength =
+        "Error C32: Incorrect Communication Packet  (Incorrect message length).";
+    const std::string failedAt = "Error C56: Error reading project from Marquee.\nThe step that "
+                                 "failed: ";
+    struct Case {
+        const char* what;
+        int code;
+        std::vector<uint8_t> reply;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"a message that is no record", 49, {1, 2, 3, 4, 5, 6, 7},
+         {badLength, failedAt + "Reading Messages"}},
+        {"a message list that is no list", 53, {7}, {badLength, failedAt + "Reading Messages"}},
+        {"a tag image that is cut", 98, {1, 0, 0},
+         {"Error C23:  Unable to read tags from the Marquee.", failedAt + "Reading tag database"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CInitialDlg dlg;
+        dlg.OnClear();
+        sim.InjectFault(1, marqueesim::SimFault::Reply(c.code, c.reply));
+        m_prompter.Clear();
+        dlg.OnOnLine();
+        EXPECT_EQ(m_prompter.Texts(), c.texts);
+        EXPECT_EQ(dlg.m_nMode, PROJECT_MODE_NONE);
+        EXPECT_TRUE(dlg.m_strChosenPath.empty());
+    }
+}
+
+// A marquee given a program without tags holds no tag database; its answer to the tag read
+// is an image of no record, and the program is taken ON-LINE with no tag. (Its messages are
+// gone too: the sample's messages name tags.)
+TEST_F(OnlineStartTest, AProgramWithoutTagsGoesOnline) {
+    PutSampleOnTheMarquee(false);
+    sim.WithState([](marqueesim::MarqueeState& s) {
+        s.images.erase("tag database");
+        s.images.erase("tag initial values");
+        s.messages.clear();
+    });
+    CInitialDlg dlg;
+    dlg.OnClear();
+    dlg.OnOnLine();
+    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(dlg.m_nMode, PROJECT_MODE_ONLINE);
+    EXPECT_EQ(dlg.m_strChosenPath, Online(".grq"));
+    EXPECT_TRUE(g_TagDatabase.empty());
+}

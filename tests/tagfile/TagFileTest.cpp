@@ -368,15 +368,27 @@ TEST_F(TagFileTest, RefusesFilesItCannotRead) {
     Bytes badType = VersionZeroFile();
     badType[32 + 9] = 13;                           // data type of the first record
     const Bytes plc2WithoutPlc2 = VersionOneFile(); // PLC 2 is not selected
+    // A file written under another PLC: its records would read with the wrong address size.
+    Bytes otherPlc = VersionZeroFile();
+    otherPlc[1] = 9;
+    Bytes otherAddressSize = VersionZeroFile();
+    otherAddressSize[9] = 4;
+    // A head that names no PLC is read under the one selected.
+    Bytes noPlcNamed = VersionZeroFile();
+    noPlcNamed[0] = noPlcNamed[1] = 0;
     struct Case {
         const char* what;
         Bytes bytes;
         bool loaded;                      // the head was read
         std::vector<std::string> names;   // the tags before the damage
+        bool told = true;                 // the tag file's message
     } cases[] = {
         {"unknown version", unknownVersion, false, {"OLD"}},
         {"bad data type", badType, true, {}},
-        {"PLC 2 not selected", plc2WithoutPlc2, true, {"TEMP", "PUMP"}},
+        {"PLC 2 not selected", plc2WithoutPlc2, false, {"OLD"}},
+        {"another PLC 1", otherPlc, false, {"OLD"}},
+        {"another address size", otherAddressSize, false, {"OLD"}},
+        {"no PLC named", noPlcNamed, true, {"TEMP", "PUMP"}, false},
     };
     for (const Case& c : cases) {
         DeleteAllTags(g_TagDatabase);
@@ -386,7 +398,10 @@ TEST_F(TagFileTest, RefusesFilesItCannotRead) {
         CTagDialogUtilities tags;
         EXPECT_EQ(tags.LoadProjectTagDatabase(), c.loaded) << c.what;
         EXPECT_EQ(Names(), c.names) << c.what;
-        EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{kOpenFailed}) << c.what;
+        EXPECT_EQ(m_prompter.Texts(),
+                  c.told ? std::vector<std::string>{kOpenFailed} : std::vector<std::string>{})
+            << c.what;
+        EXPECT_EQ(ReadBytes(Path(PFK_MTD)), c.bytes) << c.what << ": the file is kept";
     }
     m_prompter.Clear();
     CTagDialogUtilities tags;

@@ -32,6 +32,9 @@ uint32_t Get32(const uint8_t* p)
 }
 
 constexpr size_t kSendGroup = 65536;  // reply bytes made between two writes
+// The count block that opens a tag database image: highest index, internal tags, PLC 1 tags
+// and address size, PLC 2 tags and address size, expression tags.
+constexpr size_t kTagImageCountBytes = 12;
 // A request payload above this size is bulk: only the newest such payload is kept in the
 // history, so that a long bulk transfer reuses one buffer.
 constexpr size_t kBulkPayload = 65536;
@@ -182,6 +185,46 @@ void TakeDriverIdentity(MarqueeState& s, int plc, const std::vector<uint8_t>& da
         return;
     s.info[plc == 1 ? INFO_PLC1_MAKER : INFO_PLC2_MAKER] = data[mark];
     s.info[plc == 1 ? INFO_PLC1_MODEL : INFO_PLC2_MODEL] = data[mark + 1];
+    constexpr size_t kRevisionByte = 8;
+    if (data.size() > kRevisionByte)
+        s.info[plc == 1 ? INFO_PLC1_DRIVER_REV : INFO_PLC2_DRIVER_REV] = data[kRevisionByte];
+}
+
+// Writes S2 records of 32 data bytes from address 0x10000: `head` first, then each byte the
+// low byte of its address plus `seed`.
+bool WriteDriverRecords(const std::string& path, uint32_t bytes, uint8_t seed,
+                        const std::vector<uint8_t>& head)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::ofstream out(path);
+    for (uint32_t addr = 0x10000; addr < 0x10000 + bytes; addr += 32) {
+        std::vector<uint8_t> b = {uint8_t(4 + 32), uint8_t(addr >> 16), uint8_t(addr >> 8),
+                                  uint8_t(addr)};
+        for (uint32_t i = 0; i < 32; ++i) {
+            const uint32_t at = addr - 0x10000 + i;
+            b.push_back(at < head.size() ? head[at] : uint8_t(seed + addr + i));
+        }
+        unsigned sum = 0;
+        for (uint8_t x : b)
+            sum += x;
+        b.push_back(uint8_t(~sum));
+        out << "S2";
+        for (uint8_t x : b) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02X", x);
+            out << hex;
+        }
+        out << "\n";
+    }
+    out.close();
+    return bool(out);
+}
+
+std::vector<uint8_t> DriverIdentity(uint8_t maker, uint8_t model)
+{
+    return {uint8_t(kDriverIdentityMark[0]), uint8_t(kDriverIdentityMark[1]),
+            uint8_t(kDriverIdentityMark[2]), maker, model};
 }
 
 } // namespace
@@ -272,7 +315,13 @@ std::map<uint8_t, Handler> DefaultHandlers()
         std::copy(r.payload.begin(), r.payload.end(), s.clock.begin());
         return SIM_OK;
     };
+    // The memory fields tell what the marquee holds: its program, and its user memory less
+    // that program.
     t[18] = [](MarqueeState& s, const SimRequest&, std::vector<uint8_t>& reply) -> uint8_t {
+        const uint32_t program = ProgramBytes(s);
+        const uint32_t user = Le32(s.info.data() + INFO_USER_MEMORY);
+        s.SetInfo32(INFO_USER_PROGRAM, program);
+        s.SetInfo32(INFO_FREE_MEMORY, user > program ? user - program : 0);
         reply.assign(s.info.begin(), s.info.end());
         return SIM_OK;
     };
@@ -314,7 +363,8 @@ std::map<uint8_t, Handler> DefaultHandlers()
             reply.push_back(uint8_t(it->first >> 8));
             reply.push_back(uint8_t(it->first));
         }
-        return SIM_OK;
+        // A marquee that holds no message of the range has no list to give.
+        return reply.empty() ? SIM_IMAGE_NOT_FOUND : SIM_OK;
     };
     // Write tag value: [1][index, high byte first][value].
     t[55] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
@@ -398,8 +448,12 @@ std::map<uint8_t, Handler> DefaultHandlers()
     t[97] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
         return TakeTagFrame(s, r);
     };
+    // A marquee without a tag database (a program without tags sends none) answers with an
+    // image of no record: its counts, all 0.
     t[98] = [](MarqueeState& s, const SimRequest&, std::vector<uint8_t>& reply) -> uint8_t {
-        return ReturnImage("tag database", s, reply);
+        if (ReturnImage("tag database", s, reply) != SIM_OK)
+            reply.assign(kTagImageCountBytes, 0);
+        return SIM_OK;
     };
     t[99] = [](MarqueeState& s, const SimRequest& r, std::vector<uint8_t>&) -> uint8_t {
         if (r.payload.size() != 2)
@@ -1001,32 +1055,31 @@ bool MarqueeSimulator::Impl::Flush(Peer& p)
 bool WriteDriverFile(const std::string& path, uint32_t bytes, uint8_t seed, uint8_t maker,
                      uint8_t model)
 {
-    const uint8_t identity[] = {uint8_t(kDriverIdentityMark[0]), uint8_t(kDriverIdentityMark[1]),
-                                uint8_t(kDriverIdentityMark[2]), maker, model};
     const bool named = maker != 0 || model != 0;
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::ofstream out(path);
-    for (uint32_t addr = 0x10000; addr < 0x10000 + bytes; addr += 32) {
-        std::vector<uint8_t> b = {uint8_t(4 + 32), uint8_t(addr >> 16), uint8_t(addr >> 8),
-                                  uint8_t(addr)};
-        for (uint32_t i = 0; i < 32; ++i) {
-            const uint32_t at = addr - 0x10000 + i;
-            b.push_back(named && at < sizeof identity ? identity[at] : uint8_t(seed + addr + i));
-        }
-        unsigned sum = 0;
-        for (uint8_t x : b)
-            sum += x;
-        b.push_back(uint8_t(~sum));
-        out << "S2";
-        for (uint8_t x : b) {
-            char hex[3];
-            std::snprintf(hex, sizeof hex, "%02X", x);
-            out << hex;
-        }
-        out << "\n";
-    }
-    return bool(out);
+    return WriteDriverRecords(path, bytes, seed,
+                              named ? DriverIdentity(maker, model) : std::vector<uint8_t>());
+}
+
+bool WriteSimulatorDriverFile(const std::string& path, uint8_t maker, uint8_t model)
+{
+    std::vector<uint8_t> head = DriverIdentity(maker, model);
+    head.insert(head.end(), kSimulatorDriverMark,
+                kSimulatorDriverMark + sizeof kSimulatorDriverMark - 1);
+    head.push_back(kSimulatorDriverRevision);
+    return WriteDriverRecords(path, 256, 0, head);
+}
+
+uint32_t ProgramBytes(const MarqueeState& s)
+{
+    uint64_t bytes = 0;
+    for (const auto& [number, record] : s.messages)
+        bytes += record.size();
+    for (const auto& [name, image] : s.images)
+        if (name.rfind("driver ", 0) != 0 && name.rfind("firmware", 0) != 0)
+            bytes += image.size();
+    for (const auto& frame : s.groupFrames)
+        bytes += frame.size();
+    return uint32_t(std::min<uint64_t>(bytes, UINT32_MAX));
 }
 
 } // namespace marqueesim

@@ -196,7 +196,8 @@ private:
 // A marquee-side PLC driver of the simulated marquee names the PLC family it serves in its
 // first data bytes: "PLC", then the maker and the model code. Loading such a driver for PLC
 // 1 or 2 makes the marquee report those codes in its information block (bytes 26-27, 41-42),
-// as a marquee that holds a program does; clearing the memory clears them.
+// with the driver's revision (its ninth data byte, bytes 28 and 43), as a marquee that holds
+// a program does; clearing the memory clears them.
 inline constexpr char kDriverIdentityMark[] = "PLC";
 
 // Writes a marquee-side driver file of `bytes` data bytes (S2 records of 32 bytes from address
@@ -205,6 +206,19 @@ inline constexpr char kDriverIdentityMark[] = "PLC";
 // identity instead.
 bool WriteDriverFile(const std::string& path, uint32_t bytes, uint8_t seed = 0, uint8_t maker = 0,
                      uint8_t model = 0);
+
+// The simulator's own driver files (marquee-sim --write-drivers): the identity of the PLC
+// family, then kSimulatorDriverMark and the revision byte, where the program reads a driver
+// file's revision (its ninth data byte).
+inline constexpr char kSimulatorDriverMark[] = "SIM";
+inline constexpr uint8_t kSimulatorDriverRevision = 'A';
+// The tag in the names of those files: "<driver>[marquee-sim].<extension>".
+inline constexpr char kSimulatorDriverTag[] = "marquee-sim";
+bool WriteSimulatorDriverFile(const std::string& path, uint8_t maker, uint8_t model);
+
+// The bytes of the program the marquee holds (messages, its images but drivers and firmware,
+// marquee groups), which it reports as "User Program" and subtracts from its user memory.
+uint32_t ProgramBytes(const MarqueeState& s);
 
 // The handler table a new simulator starts with.
 std::map<uint8_t, Handler> DefaultHandlers();
