@@ -1,6 +1,7 @@
 #include "TagLogDialog.h"
 
 #include "Codepage.h"
+#include "GlowrailApp.h"
 #include "FileErrors.h"
 #include "FileUtil.h"
 
@@ -45,7 +46,7 @@ CTagLogDialog::CTagLogDialog(const std::string& log, QWidget* parent)
 }
 
 QString CTagLogDialog::AskFileName() {
-    QFileDialog dialog(this, "Specify Log File Name.");
+    QFileDialog dialog(this, "Specify Log File Name.", PathToQString(theApp.UserProjectFolder()));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("txt");
     dialog.setNameFilter("Log File (*.txt)");
@@ -62,7 +63,7 @@ void CTagLogDialog::OnSave() {
     // A file that cannot be written is named with the reason; the dialog stays open.
     const std::string file = PathFromQString(path);
     if (!SaveTo(file))
-        ReportFileError(PathToText(file), errno);
+        ReportFileError(file, errno);
 }
 
 bool CTagLogDialog::SaveTo(const std::string& path) const {

@@ -75,7 +75,7 @@ std::string CGlowrailApp::WindowTitle() const {
         if (g_bProjectOpen)
             title += " - [ONLINE]";
     } else if (!g_strProjectPath.empty())
-        title += " - [" + m_strSingleFilePath + "]";
+        title += " - [" + PathToText(m_strSingleFilePath) + "]";
     return title;
 }
 

@@ -1,10 +1,12 @@
 #include "MainFrame.h"
 
 #include "AppServices.h"
+#include "Codepage.h"
 #include "CommandIds.h"
 #include "GRDProMsgListCtrl.h"
 #include "GRDProView.h"
 #include "GlowrailApp.h"
+#include "LockKeys.h"
 #include "MenuCommands.h"
 #include "SettingsKeys.h"
 #include "ShellServices.h"
@@ -219,6 +221,8 @@ CMainFrame::CMainFrame() : m_doc(std::make_unique<CGRDProDoc>()) {
     auto* idle = new QTimer(this);
     idle->setInterval(250);
     connect(idle, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
+    // The lock keys change in any window; the panes follow them at the same pace.
+    connect(idle, &QTimer::timeout, this, &CMainFrame::UpdateLockIndicators);
     idle->start();
 }
 
@@ -323,10 +327,11 @@ void CMainFrame::BuildStatusBar() {
 }
 
 void CMainFrame::UpdateLockIndicators() {
-    // The lock keys' state is not known on every platform; the panes show their names greyed
-    // unless a key event reported the lock on.
-    for (QLabel* pane : m_lockPanes)
-        pane->setEnabled(false);
+    // A lit pane is a lock that is on. Where the platform does not tell the keys' state, the
+    // panes stay greyed.
+    const std::optional<LockKeyState> state = ReadLockKeys();
+    for (size_t i = 0; i < 3; ++i)
+        m_lockPanes[i]->setEnabled(state && (*state)[i]);
 }
 
 QAction* CMainFrame::Action(unsigned id) const {
@@ -400,7 +405,7 @@ void CMainFrame::RegisterShellCommands() {
                              [] { g_bTagNameAsAddress = !g_bTagNameAsAddress; });
     theApp.SetCommandHandler(ID_HELP_TOPICS, [this] { ShowContextHelp(this, 10001); });
     theApp.SetCommandHandler(ID_UPGRADE_SLAVE_FIRMWARE, [] {
-        const QString program = QString::fromStdString(g_strProgramFolder + "Tidewell.exe");
+        const QString program = PathToQString(g_strProgramFolder + "Tidewell.exe");
         if (!QProcess::startDetached(program, {}))
             CGlowrailApp::ErrorMessageBox(IDS_SLAVE_UTILITY_FAILED, MB_OK);
     });

@@ -2,6 +2,7 @@
 
 #include "AppServices.h"
 #include "Codepage.h"
+#include "DialogKit.h"
 #include "CommInterface.h"
 #include "CommSelectionDlg.h"
 #include "DownloadingForOnlineProgress.h"
@@ -392,7 +393,7 @@ void CInitialDlg::OnInitDialog() {
     std::string remembered;
     {
         auto settings = theApp.OpenSettings();
-        remembered = settings->value(SettingsKeys::kLastProject).toString().toStdString();
+        remembered = PathFromQString(settings->value(SettingsKeys::kLastProject).toString());
     }
     if (!g_strCmdLineProject.empty()) {
         remembered = g_strCmdLineProject;
@@ -400,7 +401,7 @@ void CInitialDlg::OnInitDialog() {
     }
     OnOffLine();
     if (!remembered.empty()) {
-        const QString wanted = ToQString(remembered);
+        const QString wanted = PathToQString(remembered);
         for (int i = 0; i < m_projectCombo->count(); ++i)
             if (m_projectCombo->itemText(i).startsWith(wanted, Qt::CaseInsensitive)) {
                 m_projectCombo->setCurrentIndex(i);
@@ -448,7 +449,7 @@ void CInitialDlg::OnOffLine() {
                                                       m_clear})
         w->setEnabled(true);
     m_strLocation = g_strProjectFolder;
-    m_location->setText(QString::fromStdString(m_strLocation));
+    m_location->setText(PathToQString(m_strLocation));
     FillProjectCombo(m_strLocation);
     m_nMode = PROJECT_MODE_OFFLINE;
     theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
@@ -648,7 +649,7 @@ void CInitialDlg::OnOkButton() {
     // A project kept as separate files is stored packed from now on: its working copy in
     // the temporary folder needs names, which single-file mode makes.
     if (m_nMode == PROJECT_MODE_OFFLINE &&
-        ToQString(m_strChosenName).contains(".grq", Qt::CaseInsensitive))
+        PathToQString(m_strChosenName).contains(".grq", Qt::CaseInsensitive))
         MakeWorkNames();
     EndDialog();
 }
@@ -686,7 +687,7 @@ std::string CInitialDlg::GetWorkPath() const {
 void CInitialDlg::FillProjectCombo(const std::string& folder) {
     m_projectCombo->clear();
     QStringList names;
-    QDir dir(ToQString(folder));
+    QDir dir(PathToQString(folder));
     for (const char* pattern : {"*.grq", "*.lcm"}) {
         dir.setNameFilters({pattern});
         dir.setFilter(QDir::Files);
@@ -726,7 +727,7 @@ void CInitialDlg::RemoveTempFiles() {
 }
 
 void CInitialDlg::SelectInCombo(const std::string& name) {
-    const QString wanted = ToQString(name);
+    const QString wanted = PathToQString(name);
     for (int i = 0; i < m_projectCombo->count(); ++i)
         if (m_projectCombo->itemText(i).startsWith(wanted, Qt::CaseInsensitive)) {
             m_projectCombo->setCurrentIndex(i);
@@ -742,7 +743,7 @@ void CInitialDlg::FocusCombo(bool selectAll) {
 }
 
 bool CInitialDlg::ApplyProjectName() {
-    m_strName = Trim(FromQString(m_projectCombo->currentText()));
+    m_strName = Trim(PathFromQString(m_projectCombo->currentText()));
     if (m_strName.empty()) {
         ErrorMessageBox(IDS_PROJECT_NAME_EMPTY, MB_ICONINFORMATION);
         FocusCombo(false);
@@ -775,7 +776,7 @@ bool CInitialDlg::ApplyProjectName() {
             FocusCombo(false);
             return false;
         }
-    } else if (ToQString(m_strName).contains(".grq", Qt::CaseInsensitive)) {
+    } else if (PathToQString(m_strName).contains(".grq", Qt::CaseInsensitive)) {
         m_strName += ".lcm";
         NormalizeProjectName(m_strName);
         MakeWorkNames();
@@ -801,10 +802,10 @@ bool CInitialDlg::CommitProjectChoice() {
     m_strChosenPath = m_strPath;
     theApp.m_strSingleFilePath = m_strPath;
     if (!theApp.m_bSingleFileMode)
-        theApp.m_strSingleFilePath = FromQString(
-            ToQString(theApp.m_strSingleFilePath).replace(".grq", ".lcm", Qt::CaseInsensitive));
+        theApp.m_strSingleFilePath = PathFromQString(
+            PathToQString(theApp.m_strSingleFilePath).replace(".grq", ".lcm", Qt::CaseInsensitive));
     FillProjectCombo(m_strLocation);
-    m_location->setText(QString::fromStdString(m_strLocation));
+    m_location->setText(PathToQString(m_strLocation));
     SelectInCombo(m_strName);
     m_ok->setFocus();
     return true;
@@ -868,8 +869,8 @@ void CInitialDlg::OnProjectComboCloseUp() {
     const int index = m_projectCombo->currentIndex();
     if (index < 0)
         return;
-    const std::string text = FromQString(m_projectCombo->itemText(index));
-    m_projectCombo->setEditText(ToQString(text));
+    const std::string text = PathFromQString(m_projectCombo->itemText(index));
+    m_projectCombo->setEditText(PathToQString(text));
     const size_t dot = text.rfind('.');
     const std::string stem = dot == std::string::npos ? text : text.substr(0, dot);
     if (theApp.m_bSingleFileMode && !m_strWorkName.empty() &&
@@ -880,7 +881,7 @@ void CInitialDlg::OnProjectComboCloseUp() {
 }
 
 void CInitialDlg::OnProjectNameEdited() {
-    m_strName = Trim(FromQString(m_projectCombo->currentText()));
+    m_strName = Trim(PathFromQString(m_projectCombo->currentText()));
     m_strPath = m_strLocation + m_strName;
 }
 
@@ -890,12 +891,12 @@ void CInitialDlg::OnBrowseProject() {
     if (chooseProjectFile) {
         file = PathFromQString(chooseProjectFile());
     } else {
-        const QString pattern = "*.lcm";
         file = PathFromQString(QFileDialog::getOpenFileName(
             this, Res(IDS_OPEN_PROJECT_TITLE), m_location->text(),
-            ToQString(LoadFormattedString(IDS_PROJECTS_FILTER,
-                                          theApp.m_pProductVariant->productName, "*.lcm")) +
-                " (" + pattern + ")"));
+            FileDialogFilter(ToQString(LoadFormattedString(
+                                 IDS_PROJECTS_FILTER, theApp.m_pProductVariant->productName,
+                                 "*.lcm")),
+                             "*.lcm")));
     }
     if (file.empty())
         return;
@@ -1037,11 +1038,12 @@ void CInitialDlg::OnBrowseMapFile1() {
     if (chooseMapFile)
         file = PathFromQString(chooseMapFile());
     else
-        file = PathFromQString(QFileDialog::getOpenFileName(this, Res(IDS_OPEN_MAP_FILE_TITLE)));
+        file = PathFromQString(QFileDialog::getOpenFileName(this, Res(IDS_OPEN_MAP_FILE_TITLE),
+                                                            m_location->text()));
     if (file.empty())
         return;
     m_strMapFile1 = file;
-    m_mapFile->setText(QString::fromStdString(file));
+    m_mapFile->setText(PathToQString(file));
 }
 
 bool CInitialDlg::CheckMapFile(int plcIndex) {
