@@ -30,8 +30,14 @@ function(lumicade_plugin name)
         CXX_VISIBILITY_PRESET hidden
         VISIBILITY_INLINES_HIDDEN ON
         AUTOMOC ON
-        BUILD_RPATH "$ORIGIN/..")
+        BUILD_RPATH "$ORIGIN/.."
+        INSTALL_RPATH "$ORIGIN/..")
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    # The drivers of drivers/ are installed; a test's fixture plug-in is not.
+    string(FIND "${CMAKE_CURRENT_SOURCE_DIR}/" "${CMAKE_SOURCE_DIR}/drivers/" at)
+    if(at EQUAL 0)
+        install(TARGETS ${name} LIBRARY DESTINATION ${LUMICADE_INSTALL_DIR}/PLC_DLLs)
+    endif()
 endfunction()
 
 # Adds every subfolder of the calling folder that has a CMakeLists.txt.

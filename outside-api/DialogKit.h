@@ -28,6 +28,13 @@ class QRadioButton;
 class QTableWidget;
 class QWidget;
 
+// The name filter of a file dialog from one filter entry: the description the user reads and
+// the pattern the dialog matches ("*.lcm", "*.xls;*.xlsx"). A description that already ends
+// with its patterns in brackets ("Lumicade Projects ( *.lcm )") is shown as written, not
+// followed by a second bracket; patterns separated by ';' are given to the dialog apart, since
+// it matches a bracket's words separated by blanks.
+TOOLBOX_API QString FileDialogFilter(const QString& description, const QString& pattern = {});
+
 // A label with that text, named `name`.
 TOOLBOX_API QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name);
 // A line edit that takes decimal digits only, named `name`.

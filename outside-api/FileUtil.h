@@ -7,8 +7,17 @@
 #include <string_view>
 #include <vector>
 
+// A path in the 8-bit form of a message that names it (or other text of the system, such as
+// the reason strerror gives, which is UTF-8 as paths are). A path that Windows-1252 can hold
+// becomes its code-page bytes; any other keeps its UTF-8 bytes between two markers made of
+// bytes that neither the code page nor UTF-8 uses, which ToQString (Codepage.h) turns back
+// into the path's own characters, so that "Документы" or "漢字" is shown as it is, never as
+// '?'. Apply it once, where the path meets the message.
+TOOLBOX_API std::string PathToText(const std::string& path);
+
 // Writes a whole file through a temporary file in the same folder renamed into place, so a
-// failed write leaves the old file whole. An existing file that may not be written (no write
+// failed write leaves the old file whole. A path that is a symbolic link is saved into the
+// file the link names (the temporary goes beside that file), so the link stays a link. An existing file that may not be written (no write
 // permission, or none of its write bits set) is refused with EACCES and left as it is.
 // Returns false (errno kept) on any failure.
 TOOLBOX_API bool WriteFileAtomic(const std::string& path, std::string_view bytes);
@@ -17,9 +26,17 @@ TOOLBOX_API bool WriteFileAtomic(const std::string& path, const std::vector<uint
 // The first half of WriteFileAtomic, for writers that put several files in place together:
 // writes `bytes` to a new temporary file in the folder of `path`, with the mode of the file at
 // `path` (or the usual default), and returns the temporary's name; the caller renames it
-// over `path` or removes it. "" (errno kept, nothing left behind) when the file at `path` may
-// not be written or the write fails.
+// over `path` with PutInPlace or removes it. "" (errno kept, nothing left behind) when the
+// file at `path` may not be written or the write fails.
 TOOLBOX_API std::string WriteFileBeside(const std::string& path, std::string_view bytes);
+
+// The second half: renames the temporary from WriteFileBeside over the file `path` names
+// (the target of a link); false with errno kept.
+TOOLBOX_API bool PutInPlace(const std::string& temp, const std::string& path);
+
+// The file a save of `path` replaces: `path` itself, or the file at the end of its chain of
+// symbolic links (a dangling link names the file it would create).
+TOOLBOX_API std::string SaveTarget(const std::string& path);
 
 // Reads a whole file; false (errno kept) when it cannot be opened or read, or is no regular
 // file.

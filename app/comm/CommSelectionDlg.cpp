@@ -237,7 +237,7 @@ void CCommSelectionDlg::FillComPorts()
     const std::vector<std::string>& names = CSerialComm::m_arrCOMPortNames;
     m_comPort->clear();
     for (const std::string& n : names)
-        m_comPort->addItem(ToQString(n));
+        m_comPort->addItem(PathToQString(n));
     if (names.empty()) {
         m_comPort->addItem(kNoPorts);
         m_comPort->setCurrentIndex(0);
@@ -266,7 +266,7 @@ void CCommSelectionDlg::FillComPorts()
 
 void CCommSelectionDlg::OnSelchangeComPort()
 {
-    const std::string text = FromQString(m_comPort->currentText().trimmed());
+    const std::string text = PathFromQString(m_comPort->currentText().trimmed());
     if (text.empty() || text == kNoPorts)
         return;
     g_strComPort = text;

@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "Codepage.h"
+#include "DialogKit.h"
 #include "CommInterface.h"
 #include "CommStrings.h"
 #include "Messages.h"
@@ -111,21 +112,22 @@ void CDownloadProgressDlg::OnInitDialog() {
 void CDownloadProgressDlg::FillProjectList(const std::string& folder) {
     m_projectList->clear();
     for (const std::string& name : ListReadBackProjects(folder))
-        m_projectList->addItem(ToQString(name));
+        m_projectList->addItem(PathToQString(name));
     // The list shows what exists; none is chosen until the user picks one.
     m_projectList->setCurrentIndex(-1);
 }
 
 void CDownloadProgressDlg::OnBrowse() {
-    QDir::setCurrent(ToQString(m_strFolder));
+    QDir::setCurrent(PathToQString(m_strFolder));
     const std::string product = RunningProductVariant().productName;
-    const QString filter = ToQString(LoadFormattedString(IDS_READ_FILE_TYPES, product, "*.grq"));
+    const QString filter = FileDialogFilter(
+        ToQString(LoadFormattedString(IDS_READ_FILE_TYPES, product, "*.grq")), "*.grq");
     const QString chosen = QFileDialog::getSaveFileName(this, Text(IDS_READ_SAVE_AS_TITLE),
-                                                        ToQString(m_strFolder), filter);
+                                                        PathToQString(m_strFolder), filter);
     if (chosen.isEmpty())
         return;
     const QFileInfo file(chosen);
-    m_strFolder = FromQString(file.absolutePath()) + "/";
+    m_strFolder = PathFromQString(file.absolutePath()) + "/";
     FillProjectList(m_strFolder);
     m_name->setText(file.fileName());
 }
@@ -164,7 +166,7 @@ void CDownloadProgressDlg::OnAbortOrOk() {
 }
 
 bool CDownloadProgressDlg::SaveReadProject() {
-    std::string name = Trim8(FromQString(m_name->text()));
+    std::string name = Trim8(PathFromQString(m_name->text()));
     if (name.empty()) {
         ErrorMessageBox(IDS_READ_SPECIFY_NAME, MB_ICONINFORMATION);
         m_name->setFocus();

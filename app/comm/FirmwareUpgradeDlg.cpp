@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "Codepage.h"
+#include "DialogKit.h"
 #include "CommSelectionDlg.h"
 #include "CommStrings.h"
 #include "FirmwareRevision.h"
@@ -93,16 +94,16 @@ void SetFirmwareFileChooser(FirmwareFileChooser chooser) {
 std::string ChooseFirmwareFile(QWidget* parent) {
     if (Chooser())
         return Chooser()(parent);
-    QDir::setCurrent(ToQString(g_strFirmwareFolder));
+    QDir::setCurrent(PathToQString(g_strFirmwareFolder));
     QFileDialog dialog(parent, ToQString(LoadFormattedString(IDS_FW_SELECT_TITLE)),
-                       ToQString(g_strFirmwareFolder),
-                       ToQString(LoadFormattedString(IDS_FW_FILTER)));
+                       PathToQString(g_strFirmwareFolder),
+                       FileDialogFilter(ToQString(LoadFormattedString(IDS_FW_FILTER))));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix("hex");
     dialog.selectFile("*.hex");
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return FromQString(dialog.selectedFiles().front());
+    return PathFromQString(dialog.selectedFiles().front());
 }
 
 // ---- CExecRevision ----
@@ -172,7 +173,7 @@ void CExecRevision::OnInitDialog() {
     m_strPath.clear();
     m_strFileName.clear();
     m_pathEdit->clear();
-    m_folder->setText(ToQString(g_strFirmwareFolder));
+    m_folder->setText(PathToQString(g_strFirmwareFolder));
     m_btnBrowse->setFocus();
 }
 
@@ -182,7 +183,7 @@ void CExecRevision::OnBrowse() {
         return;
     m_strPath = path;
     m_strFileName = FileNameOf(path);
-    m_pathEdit->setText(ToQString(path));
+    m_pathEdit->setText(PathToQString(path));
 }
 
 void CExecRevision::EnableButtons(bool enabled) {
@@ -315,7 +316,7 @@ void CExecProgress::OnInitDialog() {
         std::isprint(static_cast<unsigned char>(letter))
             ? ToQString(FormatString("%c.%d", letter, int(g_MarqueeInfo.byExecRevNumber)))
             : QString());
-    m_pathEdit->setText(ToQString(m_strPath));
+    m_pathEdit->setText(PathToQString(m_strPath));
     if (m_strFileName.empty())
         m_strFileName = FileNameOf(m_strPath);
     std::string revision;
@@ -328,7 +329,7 @@ void CExecProgress::OnSelectFile() {
         return;
     m_strPath = path;
     m_strFileName = FileNameOf(path);
-    m_pathEdit->setText(ToQString(path));
+    m_pathEdit->setText(PathToQString(path));
     std::string revision;
     GetFirmwareRevisionText(revision, path.c_str());
 }

@@ -126,7 +126,7 @@ void CConfigDlg::SelectCurrentLink()
 {
     int index = m_port->findData(g_nCommMode);
     if (g_nCommMode == COMM_MODE_SERIAL) {
-        index = m_port->findText(ToQString(g_strComPort), Qt::MatchStartsWith);
+        index = m_port->findText(PathToQString(g_strComPort), Qt::MatchStartsWith);
         if (index < 0)
             index = 0;
     }
@@ -185,7 +185,7 @@ void CConfigDlg::OnSelchangePort()
     }
     g_nCommMode = d;
     if (d == COMM_MODE_SERIAL)
-        g_strComPort = FromQString(m_port->currentText());
+        g_strComPort = PathFromQString(m_port->currentText());
     UpdateLinkButton();
 }
 

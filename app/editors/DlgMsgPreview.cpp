@@ -48,7 +48,8 @@ private:
 
 } // namespace
 
-CDlgMsgPreview::CDlgMsgPreview(int listKind, CGRDProMsgListCtrl* owner)
+CDlgMsgPreview::CDlgMsgPreview(int listKind, CGRDProMsgListCtrl* owner, const QWidget* about,
+                               const QWidget* opener)
     : QDialog(owner), m_nListKind(listKind), m_pOwner(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("CDlgMsgPreview");
@@ -113,14 +114,12 @@ CDlgMsgPreview::CDlgMsgPreview(int listKind, CGRDProMsgListCtrl* owner)
     for (int t = 0; t < 4; ++t)
         connect(&m_timers[t], &QTimer::timeout, this, [this, id = ids[t]] { OnTimer(id); });
 
-    // Opening: beside the owner, the bars for the remembered size, the timers running.
-    if (owner) {
-        const QRect r(owner->mapToGlobal(QPoint(0, 0)), owner->size());
-        move((r.left() + r.right()) / 4, (r.top() + r.bottom()) / 4);
-    }
+    // Opening: the bars for the remembered size, beside the window it is about, the timers
+    // running.
     SetupScrollBars(s_nHeight, s_nWidth * 20);
-    if (owner)
-        KeepInsideScreen(this);
+    adjustSize();
+    if (about || owner)
+        PlaceBeside(this, about ? about : owner, opener);
     m_bReady = 1;
     for (int t = 0; t < 4; ++t)
         m_timers[t].start(m_intervals[t]);

@@ -24,7 +24,9 @@ public:
     static constexpr int kPanelWidth = 480;
     static constexpr int kPanelHeight = 128;
 
-    CDlgMsgPreview(int listKind, CGRDProMsgListCtrl* owner);
+    // Opens beside `about` (the owner's window when none is given), clear of `opener`.
+    CDlgMsgPreview(int listKind, CGRDProMsgListCtrl* owner, const QWidget* about = nullptr,
+                   const QWidget* opener = nullptr);
     ~CDlgMsgPreview() override;
 
     void ShowMessage(const CBZMsg& message);

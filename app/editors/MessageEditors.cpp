@@ -14,6 +14,7 @@
 #include "TagList.h"
 
 #include <QPointer>
+#include <QTabWidget>
 
 #include <map>
 
@@ -112,7 +113,11 @@ CDlgMsgPreview* PreviewWindow(CGRDProMsgListCtrl& list, bool create) {
     ListWindows& windows = Windows()[&list];
     if (!windows.preview && create) {
         QObject* guard = GuardedWindows(list).guard;
-        auto* preview = new CDlgMsgPreview(list.Kind(), &list);
+        // Beside the open sheet and clear of its pages (the message being edited), else
+        // beside the main window.
+        const QWidget* sheet = windows.sheet.data();
+        const QWidget* pages = sheet ? sheet->findChild<QTabWidget*>() : nullptr;
+        auto* preview = new CDlgMsgPreview(list.Kind(), &list, sheet, pages);
         windows.preview = preview;
         QObject::connect(preview, &QObject::destroyed, guard,
                          [&list] { list.OnPreviewClosed(); });

@@ -352,7 +352,10 @@ void CSheetAlarmDetails::OnCancelClose() {
 }
 
 void CSheetAlarmDetails::OnPreview() {
-    StoreMessage(false);
+    // A message the pages refuse (their message names the field) opens no preview: it would
+    // show the last stored state of the message, not what the sheet holds.
+    if (!StoreMessage(false))
+        return;
     theApp.m_bPreviewShown = 1;
     OpenPreview(*m_owner, m_working);
 }

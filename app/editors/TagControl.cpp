@@ -145,6 +145,7 @@ int CTagControl::ResolveCombo(int i, bool edit) {
                                                    *m_entryDialog, edit, false);
     } else {
         CTagEntryDialog dialog(m_owner);
+        dialog.SetOpener(entry.combo);
         result = m_tags->GetOrCreateTagFromControl(combo, entry.index, entry.addressType, dialog,
                                                    edit, false);
     }

@@ -31,6 +31,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -265,6 +267,17 @@ void CTagDatabaseDialog::OnInitDialog() {
             least = std::max(least, metrics.horizontalAdvance("UNSIGNED_INT_16") + 12);
         header->resizeSection(c, std::max<int>(least, g_DatabaseDlgOptions.m_wColumnWidths[c]));
     }
+    // Wide enough for every column where the screen allows: no sideways scrolling for the last
+    // few pixels of the last column.
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    const int wanted = header->length() + 2 * m_list->frameWidth() +
+                       m_list->verticalScrollBar()->sizeHint().width() + margins.left() +
+                       margins.right();
+    if (wanted > width()) {
+        const QScreen* screen = this->screen();
+        const int room = screen ? screen->availableGeometry().width() : wanted;
+        resize(std::min(wanted, room), height());
+    }
     m_plc1Name->setText(ToQString("PLC : " + PlcName(1)));
     if (PlcSelected(2))
         m_plc2Name->setText(ToQString("PLC 2: " + PlcName(2)));
@@ -388,9 +401,10 @@ void CTagDatabaseDialog::RefreshDetails() {
 void CTagDatabaseDialog::OnAddEdit() {
     if (!m_pDetails) {
         m_pDetails = new CTagDetailsEntryDlg(this);
-        // Beside the dialog, not over its list, as far as the screen allows.
+        // Beside the dialog, not over its list, as far as the screen allows, and never over
+        // the Add/Edit button.
         m_pDetails->adjustSize();
-        PlaceBeside(m_pDetails, this);
+        PlaceBeside(m_pDetails, this, findChild<QPushButton*>("m_AddEdit"));
         m_pDetails->show();
     }
     m_pDetails->raise();

@@ -3,12 +3,15 @@
 #include "Codepage.h"
 #include "EditorsStrings.h"
 #include "LineExchangeText.h"
+#include "ReadableColours.h"
 #include "TagRules.h"
 #include "ValueTypes.h"
 
 #include <QApplication>
 #include <QBrush>
 #include <QColor>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QStyle>
 
 namespace {
@@ -71,15 +74,23 @@ QVariant CTagDatabaseModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return ToQString(CellText(index.row(), index.column()));
     case Qt::ForegroundRole:
+    case Qt::BackgroundRole: {
+        // Expression tags red, internal tags blue, unused tags on yellow: each chosen against
+        // the palette so that the row reads in a light and in a dark theme.
+        const QPalette palette = QGuiApplication::palette();
+        const bool unused = m_highlightUnused && tag.useCount == 0;
+        const QColor background = unused ? HighlightBackground(QColor(255, 255, 0), palette)
+                                         : palette.color(QPalette::Base);
+        if (role == Qt::BackgroundRole)
+            return unused ? QVariant(QBrush(background)) : QVariant();
         if (m_highlightIntExp && tag.kind == TAG_KIND_EXPRESSION)
-            return QBrush(QColor(255, 0, 0));
+            return QBrush(ReadableOn(QColor(255, 0, 0), background));
         if (m_highlightIntExp && tag.kind == TAG_KIND_INTERNAL)
-            return QBrush(QColor(0, 0, 255));
+            return QBrush(ReadableOn(QColor(0, 0, 255), background));
+        if (unused)
+            return QBrush(ReadableOn(palette.color(QPalette::Text), background));
         return {};
-    case Qt::BackgroundRole:
-        if (m_highlightUnused && tag.useCount == 0)
-            return QBrush(QColor(255, 255, 0));
-        return {};
+    }
     default:
         return {};
     }

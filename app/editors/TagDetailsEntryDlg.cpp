@@ -18,6 +18,7 @@
 #include "TagRules.h"
 #include "Text8.h"
 #include "ValueTypes.h"
+#include "WindowPlacement.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -89,7 +90,7 @@ int KindChoiceOf(uint32_t kind) {
 } // namespace
 
 CTagDetailsEntryDlg::CTagDetailsEntryDlg(ITagDetailsOwner* owner)
-    : QDialog(owner ? owner->OwnerWindow() : nullptr, Qt::Window), m_pParent(owner) {
+    : QDialog(owner ? owner->OwnerWindow() : nullptr), m_pParent(owner) {
     setObjectName("CTagDetailsEntryDlg");
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
@@ -164,6 +165,11 @@ CTagDetailsEntryDlg::CTagDetailsEntryDlg(ITagDetailsOwner* owner)
     fields->addWidget(m_placeholder, 4, 1, 1, 2);
     fields->addWidget(m_defineExpression, 4, 1);
     fields->setColumnStretch(1, 1);
+    // Room for a whole tag name and a typical address or expression without scrolling.
+    const int fieldWidth =
+        m_name->fontMetrics().averageCharWidth() * static_cast<int>(kMaxTagNameLength);
+    m_name->setMinimumWidth(fieldWidth);
+    m_address->setMinimumWidth(fieldWidth);
 
     QGroupBox* initialBox = MakeInitialValueBox(this, initial);
 
@@ -331,11 +337,16 @@ void CTagDetailsEntryDlg::OnDefineExpression() {
         dialog.ownerTagIndex = m_pEdited ? m_pEdited->index : 0;
         // A tag nothing uses yet (a new one included) may do without a destination.
         dialog.destinationOptional = !m_pEdited || m_pEdited->useCount == 0 ? 1 : 0;
-        dialog.addNewTagDialog = [this](CTagDialogUtilities& target) {
+        dialog.addNewTagDialog = [this, &dialog](CTagDialogUtilities& target) {
             CAddNewTagDlg add(this);
             add.SetTarget(&target);
+            add.adjustSize();
+            PlaceBeside(&add, &dialog, dialog.findChild<QPushButton*>("2042"));
             return add.exec() == QDialog::Accepted;
         };
+        // Beside this window, clear of its Define Expression... button.
+        dialog.adjustSize();
+        PlaceBeside(&dialog, this, m_defineExpression);
         accepted = dialog.exec() == QDialog::Accepted;
         if (accepted) {
             edited.tokens = dialog.tokens;

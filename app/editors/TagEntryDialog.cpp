@@ -17,6 +17,8 @@
 #include "ValueTypes.h"
 
 #include <QButtonGroup>
+#include "WindowPlacement.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -275,6 +277,8 @@ std::string CTagEntryDialog::AddressText() const {
 bool CTagEntryDialog::Run(CTagDialogUtilities& owner, CTagList& tag,
                           const TAG_ENTRY_REQUEST& request) {
     Prepare(owner, tag, request);
+    adjustSize();
+    PlaceBeside(this, parentWidget(), m_opener);
     m_shown = true;
     const bool accepted = exec() == QDialog::Accepted;
     m_shown = false;

@@ -43,6 +43,9 @@ public:
     // Fills the controls from `tag` and `request` without running the dialog (Run does this
     // first; tests look at the controls through it).
     void Prepare(CTagDialogUtilities& owner, const CTagList& tag, const TAG_ENTRY_REQUEST& request);
+    // The control the dialog is opened for (a tag combo): Run opens the dialog beside its
+    // window and never over it.
+    void SetOpener(const QWidget* opener) { m_opener = opener; }
     // The tag as the dialog holds it (after OK: what Run hands back).
     const CTagList& Tag() const { return m_tag; }
 
@@ -91,6 +94,7 @@ private:
     QCheckBox* m_retentive = nullptr;
     QWidget* m_addressPlace = nullptr;
     CPlcAddressUIHost m_addressHost;
+    const QWidget* m_opener = nullptr;
 };
 
 // The checks of an initial value shared by the tag dialogs: the text (trimmed) must fit the

@@ -122,7 +122,7 @@ bool PutFileInPlace(const std::string& from, const std::string& path) {
     }
     if (in >= 0)
         ::close(in);
-    if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
+    if (ok && PutInPlace(temp, path))
         return true;
     if (ok)
         saved = errno;
@@ -409,7 +409,7 @@ bool WriteXlsx(const CExcelWorkbookData& book, const std::string& path) {
 }
 
 std::string LowerExtension(const std::string& path) {
-    std::string ext = FromQString(QFileInfo(ToQString(path)).suffix());
+    std::string ext = PathFromQString(QFileInfo(PathToQString(path)).suffix());
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return ext;
@@ -666,7 +666,7 @@ SHEET_HANDOVER CExcelApplication::HandToUser(QWidget* parent, const std::string&
 }
 
 void CExcelApplication::ReportSaveError() const {
-    ReportFileError(PathToText(m_savePath), m_saveError);
+    ReportFileError(m_savePath, m_saveError);
 }
 
 void CExcelApplication::Quit() {

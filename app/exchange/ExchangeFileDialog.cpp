@@ -1,6 +1,7 @@
 #include "ExchangeFileDialog.h"
 
 #include "Codepage.h"
+#include "DialogKit.h"
 #include "GlowrailApp.h"
 
 #include <QFileDialog>
@@ -17,14 +18,14 @@ ExchangeFileHook& Hook() {
 QString AskExchangeFileName(QWidget* parent, const EXCHANGE_FILE_REQUEST& asked) {
     EXCHANGE_FILE_REQUEST request = asked;
     if (request.folder.isEmpty())
-        request.folder = ToQString(theApp.UserProjectFolder());
+        request.folder = PathToQString(theApp.UserProjectFolder());
     if (Hook())
         return Hook()(request);
     QFileDialog dialog(parent, request.title, request.folder);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(request.defaultSuffix);
-    dialog.setNameFilter(request.filter);
+    dialog.setNameFilter(FileDialogFilter(request.filter));
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.save);
     if (!request.fileName.isEmpty() && !request.fileName.contains('*'))
         dialog.selectFile(request.fileName);

@@ -61,7 +61,7 @@ void CDownloadingForOnlineProgress::ExportTagsToCsv() {
     const std::string path = PathFromQString(chosen);
     m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_FILE_SELECTED)));
     m_StatusLine->setText(Text(Joined({exporting, " ", kind, LoadFormattedString(IDS_TAGX_TO),
-                                       FromQString(QFileInfo(chosen).fileName())})));
+                                       PathToText(PathFromQString(QFileInfo(chosen).fileName()))})));
     m_Progress->SetRange(1, 100);
     m_Progress->SetPos(0);
     m_Progress->SetShowText(true);

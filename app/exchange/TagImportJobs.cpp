@@ -56,7 +56,7 @@ void CDownloadingForOnlineProgress::ImportTagsFromCsv() {
     const std::string path = PathFromQString(chosen);
     m_StatusLine->setText(Text(S(IDS_TAGX_FILE_SELECTED)));
     m_StatusLine->setText(Text(S(IDS_TAGX_IMPORTING) + " " + kind + S(IDS_TAGX_FROM) +
-                               FromQString(QFileInfo(chosen).fileName())));
+                               PathToText(PathFromQString(QFileInfo(chosen).fileName()))));
     std::string text;
     if (!ReadWholeFile(path, text)) {
         ErrorMessageBox(IDS_TAGX_UNABLE_TO_OPEN, MB_ICONINFORMATION, PathToText(path));

@@ -1,6 +1,7 @@
 #include "TagLogDialog.h"
 
 #include "Codepage.h"
+#include "GlowrailApp.h"
 #include "FileErrors.h"
 #include "FileUtil.h"
 
@@ -20,7 +21,9 @@ CTagLogDialog::CTagLogDialog(const std::string& log, QWidget* parent)
     m_edit = new QPlainTextEdit(this);
     m_edit->setObjectName("m_strLog");
     m_edit->setReadOnly(true);
-    m_edit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // Long lines (a PLC name, a path) wrap at the window's edge: the whole log reads without
+    // scrolling sideways, and the saved text keeps its own lines.
+    m_edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     m_edit->setPlainText(ToQString(m_strLog));
 
     auto* ok = new QPushButton("&OK", this);
@@ -43,7 +46,7 @@ CTagLogDialog::CTagLogDialog(const std::string& log, QWidget* parent)
 }
 
 QString CTagLogDialog::AskFileName() {
-    QFileDialog dialog(this, "Specify Log File Name.");
+    QFileDialog dialog(this, "Specify Log File Name.", PathToQString(theApp.UserProjectFolder()));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("txt");
     dialog.setNameFilter("Log File (*.txt)");
@@ -60,7 +63,7 @@ void CTagLogDialog::OnSave() {
     // A file that cannot be written is named with the reason; the dialog stays open.
     const std::string file = PathFromQString(path);
     if (!SaveTo(file))
-        ReportFileError(PathToText(file), errno);
+        ReportFileError(file, errno);
 }
 
 bool CTagLogDialog::SaveTo(const std::string& path) const {

@@ -202,17 +202,17 @@ void CExpressionDlg::OnOperatorDoubleClick(QListWidgetItem*)
         return;
     if (row == 0) {
         // IF ( ) THEN ( ) ELSE ( ) ENDIF, the keywords in blue.
-        m_editor->InsertColoured("IF", kKeywordColour);
-        m_editor->InsertColoured("()", kPlainColour);
-        m_editor->InsertColoured("THEN", kKeywordColour);
-        m_editor->InsertColoured("()", kPlainColour);
-        m_editor->InsertColoured("ELSE", kKeywordColour);
-        m_editor->InsertColoured("()", kPlainColour);
-        m_editor->InsertColoured("ENDIF", kKeywordColour);
+        m_editor->InsertColoured("IF", COLOUR_KEYWORD);
+        m_editor->InsertColoured("()", COLOUR_PLAIN);
+        m_editor->InsertColoured("THEN", COLOUR_KEYWORD);
+        m_editor->InsertColoured("()", COLOUR_PLAIN);
+        m_editor->InsertColoured("ELSE", COLOUR_KEYWORD);
+        m_editor->InsertColoured("()", COLOUR_PLAIN);
+        m_editor->InsertColoured("ENDIF", COLOUR_KEYWORD);
     } else {
-        m_editor->InsertColoured(g_ExpressionOperators[row], kPlainColour);
+        m_editor->InsertColoured(g_ExpressionOperators[row], COLOUR_PLAIN);
     }
-    m_editor->SetInsertColour(kPlainColour);
+    m_editor->SetInsertColour(COLOUR_PLAIN);
     m_editor->setFocus();
 }
 
@@ -221,8 +221,8 @@ void CExpressionDlg::OnTagDoubleClick(QListWidgetItem*)
     const QListWidgetItem* item = m_tagList->currentItem();
     if (!item || item->text().isEmpty())
         return;
-    m_editor->InsertColoured(FromQString(item->text()), kTagColour);
-    m_editor->SetInsertColour(kPlainColour);
+    m_editor->InsertColoured(FromQString(item->text()), COLOUR_TAG);
+    m_editor->SetInsertColour(COLOUR_PLAIN);
     m_editor->setFocus();
 }
 

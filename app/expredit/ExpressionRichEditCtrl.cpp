@@ -1,12 +1,14 @@
 #include "ExpressionRichEditCtrl.h"
 
 #include "Codepage.h"
+#include "ReadableColours.h"
 #include "ExpressionCheck.h"
 #include "TagDialogUtilities.h"
 #include "TagList.h"
 
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QPalette>
 #include <QTextBlock>
 #include <QTextCursor>
 
@@ -21,23 +23,20 @@ bool IsTypeable(uint8_t c)
     return c != 0 && kOthers.find(char(c)) != std::string::npos;
 }
 
+// The colour class of a run is a property of its format; the colour only shows it.
+constexpr int kColourClassProperty = QTextFormat::UserProperty + 1;
+
 COLOUR_CLASS ClassOf(const QTextCharFormat& format)
 {
-    if (format.foreground().style() == Qt::NoBrush)
+    if (!format.hasProperty(kColourClassProperty))
         return COLOUR_PLAIN;
-    const QColor c = format.foreground().color();
-    if (c == kTagColour)
-        return COLOUR_TAG;
-    if (c == kKeywordColour)
-        return COLOUR_KEYWORD;
-    return COLOUR_PLAIN;
+    return static_cast<COLOUR_CLASS>(format.intProperty(kColourClassProperty));
 }
 
-QTextCharFormat ColourFormat(const QColor& colour)
+void SetClass(QTextCharFormat& format, COLOUR_CLASS colour, const QPalette& palette)
 {
-    QTextCharFormat format;
-    format.setForeground(colour);
-    return format;
+    format.setForeground(ExpressionColour(colour, palette));
+    format.setProperty(kColourClassProperty, static_cast<int>(colour));
 }
 
 } // namespace
@@ -60,7 +59,7 @@ void CExpressionRichEditCtrl::SetUp(QWidget* owner)
     QTextCharFormat plain;
     plain.setFontWeight(QFont::Normal);
     plain.setFontUnderline(false);
-    plain.setForeground(kPlainColour);
+    SetClass(plain, COLOUR_PLAIN, palette());
     setCurrentCharFormat(plain);
     ownerDialog = owner;
     ownerTagIndex = 0;
@@ -100,32 +99,34 @@ void CExpressionRichEditCtrl::ShowTokens(const CTokenList& tokens)
     clear();
     QTextCursor cursor(document());
     for (const ExpressionPiece& piece : pieces) {
-        const QColor colour = piece.colour == COLOUR_TAG       ? kTagColour
-                              : piece.colour == COLOUR_KEYWORD ? kKeywordColour
-                                                               : kPlainColour;
+        const COLOUR_CLASS colour = piece.colour == COLOUR_TAG       ? COLOUR_TAG
+                                    : piece.colour == COLOUR_KEYWORD ? COLOUR_KEYWORD
+                                                                     : COLOUR_PLAIN;
+        QTextCharFormat format;
+        SetClass(format, colour, palette());
         std::string bytes;
         for (char c : piece.text)
             if (c != '\r')
                 bytes += c;
-        cursor.insertText(ToQString(bytes), ColourFormat(colour));
+        cursor.insertText(ToQString(bytes), format);
     }
     moveCursor(QTextCursor::Start);
-    SetInsertColour(kPlainColour);
+    SetInsertColour(COLOUR_PLAIN);
 }
 
-void CExpressionRichEditCtrl::InsertColoured(const std::string& text, const QColor& colour)
+void CExpressionRichEditCtrl::InsertColoured(const std::string& text, COLOUR_CLASS colour)
 {
     QTextCursor cursor = textCursor();
     QTextCharFormat format = cursor.charFormat();
-    format.setForeground(colour);
+    SetClass(format, colour, palette());
     cursor.insertText(ToQString(text), format);
     setTextCursor(cursor);
 }
 
-void CExpressionRichEditCtrl::SetInsertColour(const QColor& colour)
+void CExpressionRichEditCtrl::SetInsertColour(COLOUR_CLASS colour)
 {
     QTextCharFormat format = currentCharFormat();
-    format.setForeground(colour);
+    SetClass(format, colour, palette());
     setCurrentCharFormat(format);
 }
 
@@ -234,7 +235,7 @@ void CExpressionRichEditCtrl::keyPressEvent(QKeyEvent* event)
             QTextCursor cursor = textCursor();
             cursor.insertBlock();
             setTextCursor(cursor);
-            SetInsertColour(kPlainColour);
+            SetInsertColour(COLOUR_PLAIN);
         }
         event->accept();
         return;
@@ -255,12 +256,25 @@ void CExpressionRichEditCtrl::keyPressEvent(QKeyEvent* event)
     if (textCursor().hasSelection())
         WidenOverTags(Widen::Selection);
     // Typed text is always black, even next to a tag or a keyword.
-    InsertColoured(bytes, kPlainColour);
-    SetInsertColour(kPlainColour);
+    InsertColoured(bytes, COLOUR_PLAIN);
+    SetInsertColour(COLOUR_PLAIN);
     event->accept();
 }
 
 void CExpressionRichEditCtrl::insertFromMimeData(const QMimeData*)
 {
     // Nothing is pasted or dropped: text gets in only through the filter and the lists.
+}
+
+QColor ExpressionColour(COLOUR_CLASS colour, const QPalette& palette)
+{
+    const QColor base = palette.color(QPalette::Base);
+    switch (colour) {
+    case COLOUR_TAG:
+        return ReadableOn(QColor(255, 0, 0), base);
+    case COLOUR_KEYWORD:
+        return ReadableOn(QColor(0, 0, 255), base);
+    default:
+        return ReadableOn(palette.color(QPalette::Text), base);
+    }
 }

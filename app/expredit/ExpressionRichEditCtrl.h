@@ -13,9 +13,9 @@
 class CTagDialogUtilities;
 
 // The expression editor: tag names are runs of red characters and IF/THEN/ELSE/ENDIF runs of
-// blue ones, which is what the editor tokenizer reads. Its key filter keeps tags whole (a
-// deletion or an overtyping takes the whole name) and lets only the characters of constants
-// and operators be typed, always in black.
+// blue ones, each run marked with its colour class, which is what the editor tokenizer reads.
+// Its key filter keeps tags whole (a deletion or an overtyping takes the whole name) and lets
+// only the characters of constants and operators be typed, always plain.
 class CExpressionRichEditCtrl : public QTextEdit {
     Q_OBJECT
 public:
@@ -33,10 +33,10 @@ public:
 
     // Shows the tokens' editor form, coloured.
     void ShowTokens(const CTokenList& tokens);
-    // Inserts `text` at the caret in `colour`.
-    void InsertColoured(const std::string& text, const QColor& colour);
-    // The colour the next typed character takes (also applied to a selection).
-    void SetInsertColour(const QColor& colour);
+    // Inserts `text` at the caret in the colour class `colour`.
+    void InsertColoured(const std::string& text, COLOUR_CLASS colour);
+    // The colour class the next typed character takes (also applied to a selection).
+    void SetInsertColour(COLOUR_CLASS colour);
 
     // The whole text, line breaks as CR LF, and the colour class of each of its bytes.
     std::string EditorText() const;
@@ -59,7 +59,6 @@ private:
     void ReadText(std::string* text, std::vector<COLOUR_CLASS>* colours) const;
 };
 
-// The editor's colours.
-inline const QColor kTagColour(255, 0, 0);
-inline const QColor kKeywordColour(0, 0, 255);
-inline const QColor kPlainColour(0, 0, 0);
+// The colour the editor shows a colour class in on `palette`'s text background: tags red,
+// keywords blue, the rest the palette's text colour, each made readable on that background.
+QColor ExpressionColour(COLOUR_CLASS colour, const QPalette& palette);

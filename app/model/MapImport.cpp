@@ -68,7 +68,7 @@ bool CTagDialogUtilities::ReadMapFile(const std::string& path, std::string* read
         return false;
     }
     if (!NextTextLine(text, &position, &line)) {
-        ErrorMessageBox(IDS_MAP_FILE_NO_DATA, MB_ICONERROR, path);
+        ErrorMessageBox(IDS_MAP_FILE_NO_DATA, MB_ICONERROR, PathToText(path));
         return false;
     }
     MAP_IMPORT_JOB job;

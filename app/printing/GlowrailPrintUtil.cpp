@@ -204,7 +204,7 @@ void CGlowrailPrintUtil::PrintHeader() {
     m_rightEdge = m_right;
     m_curY = m_bodyTop;
     SelectFont(m_headerFont);
-    TextOut(m_right, m_bodyTop, ToQString(theApp.m_strSingleFilePath), Align::Right);
+    TextOut(m_right, m_bodyTop, PathToQString(theApp.m_strSingleFilePath), Align::Right);
     m_curY = m_bodyTop - kHeaderHeight;
 }
 

@@ -56,8 +56,8 @@ void RunPrintCommand() {
         CGlowrailApp::ErrorMessageBox(IDS_PRINT_OUTPUT_FAILED, MB_ICONERROR);
     else
         ErrorMessageBox(IDS_FILE_ACCESS_ERROR, MB_OK | MB_ICONERROR,
-                        FromQString(QDir::toNativeSeparators(printer.FailedFile())),
-                        FromQString(printer.FailureReason()));
+                        PathToText(PathFromQString(printer.FailedFile())),
+                        PathToText(PathFromQString(printer.FailureReason())));
 }
 
 void InstallPrintCommands() {

@@ -1,5 +1,7 @@
 #include "PrintSurface.h"
 
+#include "Codepage.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QPdfWriter>
@@ -42,7 +44,9 @@ void CPrinterSurface::DiscardOutput() {
 }
 
 CPdfFileSurface::CPdfFileSurface(const QPrinter& layout)
-    : m_target(layout.outputFileName()), m_file(std::make_unique<QSaveFile>(m_target)),
+    : m_target(layout.outputFileName()),
+      // A link named as the output keeps being a link: the new file replaces what it names.
+      m_file(std::make_unique<QSaveFile>(PathToQString(SaveTarget(PathFromQString(m_target))))),
       m_writer(std::make_unique<QPdfWriter>(m_file.get())) {
     m_writer->setResolution(layout.resolution());
     m_writer->setPageLayout(layout.pageLayout());
@@ -78,8 +82,8 @@ bool CPdfFileSurface::StartOutput() {
         return true;
     // The save file words a folder that takes no file in its own way; the system's reason
     // (a read-only file system, no permission) says more.
-    const QByteArray folder = QFile::encodeName(QFileInfo(m_target).absolutePath());
-    if (::access(folder.constData(), W_OK) != 0)
+    const std::string folder = PathFromQString(QFileInfo(m_file->fileName()).absolutePath());
+    if (::access(folder.c_str(), W_OK) != 0)
         m_reason = QString::fromLocal8Bit(std::strerror(errno));
     else
         m_reason = m_file->errorString();

@@ -92,7 +92,7 @@ void CGlowrailPrintUtil::PrintMessageList(int kind, bool all, int from, int to) 
     const int labelLine = m_tmHeight;
     TextOut(m_textX, m_curY, "Project Name");
     SelectFont(m_valueFont);
-    TextOut(valueX, m_curY, ":  " + Q(theApp.m_strSingleFilePath));
+    TextOut(valueX, m_curY, ":  " + PathToQString(theApp.m_strSingleFilePath));
     m_curY -= labelLine;
     SelectFont(m_labelFont);
     TextOut(m_textX, m_curY, "Total # of Messages");
@@ -244,7 +244,7 @@ void CGlowrailPrintUtil::PrintTagSummary() {
     if (theApp.m_pPlcDetailsList)
         theApp.SelectedPlcs().GetPlcName(plcName, 1);
     const std::pair<QString, QString> pairs[] = {
-        {"Project Name", ": " + Q(theApp.m_strSingleFilePath)},
+        {"Project Name", ": " + PathToQString(theApp.m_strSingleFilePath)},
         {"PLC Name", ": " + Q(plcName)},
         {"No. of Internal Tags", QString(": %1").arg(m_internalTags)},
         {"No of PLC Tags", QString(": %1").arg(m_plc1Tags)},

@@ -2,9 +2,11 @@
 #include "GlowrailApp.h"
 
 #include "AppServices.h"
+#include "Codepage.h"
 #include "SerialComm.h"
 #include "SettingsKeys.h"
 #include "ShellServices.h"
+#include "ShellStrings.h"
 
 #include <QDir>
 #include <QSettings>
@@ -12,7 +14,6 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <cctype>
 
 using namespace SettingsKeys;
 
@@ -20,13 +21,6 @@ namespace {
 
 QString Str(const std::string& s) {
     return QString::fromStdString(s);
-}
-
-bool SameTextNoCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
 }
 
 int* PlacementField(WINDOWPLACEMENT& p, int i) {
@@ -78,14 +72,14 @@ void CGlowrailApp::LoadSettings() {
         if (!QDir(folder).exists())
             QDir().mkpath(folder);
         if (!QDir(folder).exists())
-            folder = Str(g_strProgramFolder);
+            folder = PathToQString(g_strProgramFolder);
         if (!folder.endsWith('/'))
             folder += '/';
-        g_strProjectFolder = folder.toStdString();
+        g_strProjectFolder = PathFromQString(folder);
         s.setValue(kProjectFolder, folder);
         m_bFirstRun = 1;
     } else {
-        g_strProjectFolder = stored.toStdString();
+        g_strProjectFolder = PathFromQString(stored);
         s.beginGroup(kWindowPlacement);
         for (int i = 0; i < 11; ++i)
             *PlacementField(m_WindowPlacement, i) = s.value(kPlacementNames[i], 0).toInt();
@@ -107,15 +101,26 @@ void CGlowrailApp::LoadSettings() {
     const int mode = s.value(kComMode, 0).toInt(&ok);
     g_nCommMode = ok && mode >= 0 && mode <= 6 ? mode : 0;
 
-    const std::string port = s.value(kComPort).toString().trimmed().toStdString();
+    const std::string port = PathFromQString(s.value(kComPort).toString().trimmed());
     if (!port.empty()) {
+        // A stored port that is still there stays chosen, whether the enumeration lists it or
+        // not (a by-id name, a pseudo-terminal). One that is gone gives way to the first
+        // listed port; the user who chose a device is told which one went.
         const std::vector<std::string> ports = ListComPortNames();
-        g_strComPort = ports.empty() ? std::string() : ports.front();
-        for (const std::string& p : ports)
-            if (SameTextNoCase(p, port))
-                g_strComPort = port;
+        if (ComPortExists(port, ports)) {
+            g_strComPort = port;
+        } else {
+            g_strComPort = ports.empty() ? std::string() : ports.front();
+            if (port.front() == '/') {
+                if (ports.empty())
+                    ErrorMessageBox(IDS_STORED_PORT_GONE_NONE, MB_ICONWARNING, PathToText(port));
+                else
+                    ErrorMessageBox(IDS_STORED_PORT_GONE, MB_ICONWARNING, PathToText(port),
+                                    PathToText(g_strComPort));
+            }
+        }
     } else {
-        s.setValue(kComPort, Str(g_strComPort));
+        s.setValue(kComPort, PathToQString(g_strComPort));
     }
 
     const QString groupUnit = s.value(kGroupAndUnit).toString().trimmed();
@@ -170,7 +175,7 @@ void CGlowrailApp::SaveSettings() {
     QSettings& s = *settings;
     s.setValue(kDeviceType, int(g_byDeviceType));
     s.setValue(kVersion, Str(GetProductVersion()));
-    s.setValue(kProjectFolder, Str(g_strProjectFolder));
+    s.setValue(kProjectFolder, PathToQString(g_strProjectFolder));
 
     if (m_pMainWindow)
         m_WindowPlacement = PlacementOf(m_pMainWindow);
@@ -186,7 +191,7 @@ void CGlowrailApp::SaveSettings() {
     s.endGroup();
 
     s.beginGroup(kCommunication);
-    s.setValue(kComPort, Str(g_strComPort));
+    s.setValue(kComPort, PathToQString(g_strComPort));
     s.setValue(kGroupAndUnit, QString::number(g_wGroupAndUnit));
     s.setValue(kComMode, g_nCommMode);
     s.endGroup();

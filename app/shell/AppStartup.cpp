@@ -3,6 +3,7 @@
 #include "GlowrailApp.h"
 
 #include "AppServices.h"
+#include "Codepage.h"
 #include "FileUtil.h"
 #include "Ledger.h"
 #include "MainFrame.h"
@@ -13,11 +14,12 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 #include <QWidget>
 
 bool CGlowrailApp::ParseCommandLineProject(const std::string& file) {
-    const QFileInfo info(QString::fromStdString(file));
+    const QFileInfo info(PathToQString(file));
     const QString name = info.fileName();
     const int dot = name.lastIndexOf('.');
     const QString extension = dot < 0 ? QString() : name.mid(dot);
@@ -26,8 +28,8 @@ bool CGlowrailApp::ParseCommandLineProject(const std::string& file) {
         ErrorMessageBox(IDS_NOT_VALID_PROJECT_FILE, MB_ICONERROR, ".lcm");
         return false;
     }
-    g_strProjectFolder = info.absolutePath().toStdString() + "/";
-    g_strCmdLineProject = name.toStdString();
+    g_strProjectFolder = PathFromQString(info.absolutePath()) + "/";
+    g_strCmdLineProject = PathFromQString(name);
     return true;
 }
 
@@ -37,11 +39,15 @@ bool CGlowrailApp::InitInstance(const std::vector<std::string>& args) {
     QApplication::setOrganizationName(m_pProductVariant->registryCompany);
     QApplication::setApplicationVersion(QString::fromStdString(GetProductVersion()));
     SetQuitRequestHandler([](int code) { QCoreApplication::exit(code); });
+    // The program's icon for every window (the About sheet and the start dialog show it too);
+    // the desktop file of an installed program has the same name.
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lumicade.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("lumicade"));
 
     if (!args.empty() && !args.front().empty() && !ParseCommandLineProject(args.front()))
         return false;
 
-    g_strProgramFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
+    g_strProgramFolder = PathFromQString(QCoreApplication::applicationDirPath()) + "/";
     g_strPlcDllFolder = g_strProgramFolder + "PLC_DLLs/";
     g_strPlcDriverFolder = g_strProgramFolder + "PLC_Drivers/";
     g_strFirmwareFolder = g_strProgramFolder + "Firmware/";

@@ -78,6 +78,9 @@ void CGRDProView::Refresh(bool resort) {
     const bool editor = static_cast<bool>(MsgListHooks().showEditSheet);
     m_addEdit->setEnabled(editor);
     m_properties->setEnabled(editor);
+    // Refilling the rows drops the selection without a selection change: Delete Message
+    // follows what is selected now (nothing, when the project closed).
+    EnableDeleteButton(m_messages->SelectedCount() > 0);
     UpdateTotals();
 }
 

@@ -69,12 +69,13 @@ void CGlowrailApp::RefreshViews(bool resort) {
 
 std::string CGlowrailApp::WindowTitle() const {
     std::string title = std::string(m_pProductVariant->productName) + " " + GetProductVersion();
-    // ON-LINE once the project read from the marquee is open, not while the start dialog
-    // that reads it is still open.
-    if (m_nProjectMode == PROJECT_MODE_ONLINE && g_bProjectOpen)
-        title += " - [ONLINE]";
-    else if (!g_strProjectPath.empty())
-        title += " - [" + m_strSingleFilePath + "]";
+    // ON-LINE once the project read from the marquee is open; while the start dialog reads
+    // it, no project is named (the file named last is the project before it).
+    if (m_nProjectMode == PROJECT_MODE_ONLINE) {
+        if (g_bProjectOpen)
+            title += " - [ONLINE]";
+    } else if (!g_strProjectPath.empty())
+        title += " - [" + PathToText(m_strSingleFilePath) + "]";
     return title;
 }
 

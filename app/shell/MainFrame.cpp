@@ -1,10 +1,12 @@
 #include "MainFrame.h"
 
 #include "AppServices.h"
+#include "Codepage.h"
 #include "CommandIds.h"
 #include "GRDProMsgListCtrl.h"
 #include "GRDProView.h"
 #include "GlowrailApp.h"
+#include "LockKeys.h"
 #include "MenuCommands.h"
 #include "SettingsKeys.h"
 #include "ShellServices.h"
@@ -58,8 +60,8 @@ QIcon ThemeIcon(std::initializer_list<const char*> names) {
 }
 
 // A tool-bar picture: the desktop theme's icon where a standard one says the same thing, else
-// the style's standard picture, else two letters on a coloured tile (marquee commands amber,
-// tag commands green, exchange blue).
+// the style's standard picture, else the program's own icon (tag, marquee and exchange
+// commands that no theme names).
 QIcon CommandIcon(unsigned id, QStyle* style) {
     QIcon themed;
     switch (id) {
@@ -118,34 +120,46 @@ QIcon CommandIcon(unsigned id, QStyle* style) {
     default:
         break;
     }
+    // The commands no desktop theme has a picture for get the program's own icons.
+    struct Own {
+        unsigned id;
+        const char* name;
+    };
+    static const Own own[] = {
+        {ID_DEFAULT_TAG_DATATYPE, "tag-default-type"},
+        {ID_SET_GROUP_UNIT, "group-unit"},
+        {ID_TAG_DATABASE, "tag-database"},
+        {ID_MONITOR_TAGS, "monitor-tags"},
+        {ID_DIAGNOSTICS, "diagnostics"},
+        {ID_EXPORT_TAGS_EXCEL, "export-tags-sheet"},
+        {ID_EXPORT_TAGS_CSV, "export-tags-csv"},
+        {ID_IMPORT_TAGS_EXCEL, "import-tags-sheet"},
+        {ID_IMPORT_TAGS_CSV, "import-tags-csv"},
+        {ID_EXPORT_MESSAGES_EXCEL, "export-messages-sheet"},
+        {ID_EXPORT_MESSAGES_CSV, "export-messages-csv"},
+        {ID_IMPORT_MESSAGES_EXCEL, "import-messages-sheet"},
+        {ID_IMPORT_MESSAGES_CSV, "import-messages-csv"},
+    };
+    for (const Own& o : own)
+        if (o.id == id)
+            return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(o.name)));
+    // Without any icon theme: two letters on a coloured tile (marquee commands amber, the
+    // rest grey).
     struct Tile {
         unsigned id;
         const char* letters;
         QColor colour;
     };
-    const QColor marquee(200, 120, 0), tags(30, 130, 60), exchange(40, 90, 170), other(90, 90, 90);
+    const QColor marquee(200, 120, 0), other(90, 90, 90);
     static const Tile tiles[] = {
         {ID_FILE_PRINT, "Pr", other},
-        {ID_DEFAULT_TAG_DATATYPE, "DT", tags},
         {ID_FILE_TRANSFER, "W", marquee},
-        {ID_SET_GROUP_UNIT, "GU", marquee},
         {ID_MARQUEE_INFORMATION, "i", marquee},
         {ID_MARQUEE_REBOOT, "Rb", marquee},
         {ID_TIME_DATE, "TD", marquee},
-        {ID_MONITOR_TAGS, "Mo", marquee},
         {ID_MARQUEE_CLEAR_PROGRAM, "Cl", marquee},
-        {ID_DIAGNOSTICS, "Dg", marquee},
         {ID_COM_CONFIGURATION, "CC", marquee},
-        {ID_TAG_DATABASE, "TB", tags},
         {ID_PROJECT_ATTRIBUTES, "PA", other},
-        {ID_EXPORT_TAGS_EXCEL, "TX", exchange},
-        {ID_EXPORT_TAGS_CSV, "TC", exchange},
-        {ID_IMPORT_TAGS_EXCEL, "tX", exchange},
-        {ID_IMPORT_TAGS_CSV, "tC", exchange},
-        {ID_EXPORT_MESSAGES_EXCEL, "MX", exchange},
-        {ID_EXPORT_MESSAGES_CSV, "MC", exchange},
-        {ID_IMPORT_MESSAGES_EXCEL, "mX", exchange},
-        {ID_IMPORT_MESSAGES_CSV, "mC", exchange},
     };
     for (const Tile& t : tiles) {
         if (t.id != id)
@@ -207,6 +221,8 @@ CMainFrame::CMainFrame() : m_doc(std::make_unique<CGRDProDoc>()) {
     auto* idle = new QTimer(this);
     idle->setInterval(250);
     connect(idle, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
+    // The lock keys change in any window; the panes follow them at the same pace.
+    connect(idle, &QTimer::timeout, this, &CMainFrame::UpdateLockIndicators);
     idle->start();
 }
 
@@ -311,10 +327,11 @@ void CMainFrame::BuildStatusBar() {
 }
 
 void CMainFrame::UpdateLockIndicators() {
-    // The lock keys' state is not known on every platform; the panes show their names greyed
-    // unless a key event reported the lock on.
-    for (QLabel* pane : m_lockPanes)
-        pane->setEnabled(false);
+    // A lit pane is a lock that is on. Where the platform does not tell the keys' state, the
+    // panes stay greyed.
+    const std::optional<LockKeyState> state = ReadLockKeys();
+    for (size_t i = 0; i < 3; ++i)
+        m_lockPanes[i]->setEnabled(state && (*state)[i]);
 }
 
 QAction* CMainFrame::Action(unsigned id) const {
@@ -388,7 +405,7 @@ void CMainFrame::RegisterShellCommands() {
                              [] { g_bTagNameAsAddress = !g_bTagNameAsAddress; });
     theApp.SetCommandHandler(ID_HELP_TOPICS, [this] { ShowContextHelp(this, 10001); });
     theApp.SetCommandHandler(ID_UPGRADE_SLAVE_FIRMWARE, [] {
-        const QString program = QString::fromStdString(g_strProgramFolder + "Tidewell.exe");
+        const QString program = PathToQString(g_strProgramFolder + "Tidewell.exe");
         if (!QProcess::startDetached(program, {}))
             CGlowrailApp::ErrorMessageBox(IDS_SLAVE_UTILITY_FAILED, MB_OK);
     });

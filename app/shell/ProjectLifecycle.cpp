@@ -6,6 +6,7 @@
 
 #include "AppServices.h"
 #include "Codepage.h"
+#include "DialogKit.h"
 #include "FileErrors.h"
 #include "FileUtil.h"
 #include "MessageTagLinks.h"
@@ -67,7 +68,8 @@ bool RenameChecked(const std::string& from, const std::string& to) {
     std::error_code ec;
     fs::rename(from, to, ec);
     if (ec) {
-        CGlowrailApp::ErrorMessageBox(IDS_RENAME_FAILED, MB_ICONERROR, from, to, ec.message());
+        CGlowrailApp::ErrorMessageBox(IDS_RENAME_FAILED, MB_ICONERROR, PathToText(from),
+                                      PathToText(to), ec.message());
         return false;
     }
     return true;
@@ -100,11 +102,11 @@ bool CopyProjectFile(const std::string& source, const std::string& destination) 
     }
     std::string bytes;
     if (!ReadWholeFile(source, bytes)) {
-        CGlowrailApp::ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_ICONERROR, source);
+        CGlowrailApp::ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_ICONERROR, PathToText(source));
         return false;
     }
     if (!WriteFileAtomic(destination, bytes)) {
-        CGlowrailApp::ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_ICONERROR, destination);
+        CGlowrailApp::ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_ICONERROR, PathToText(destination));
         return false;
     }
     return true;
@@ -167,7 +169,7 @@ void CGlowrailApp::RelinkMessageTags() {
 
 bool CGlowrailApp::PackProject(const std::string& singleFile) {
     if (IsReadOnlyFile(singleFile)) {
-        ErrorMessageBox(IDS_PROJECT_FILE_READ_ONLY, MB_ICONERROR, singleFile);
+        ErrorMessageBox(IDS_PROJECT_FILE_READ_ONLY, MB_ICONERROR, PathToText(singleFile));
         return false;
     }
     return m_singleFile.pack(g_strProjectPath, singleFile);
@@ -222,7 +224,7 @@ bool CGlowrailApp::CloseProject() {
     if (m_bSingleFileMode) {
         if (saveFailed) {
             const std::string folder = fs::path(g_strProjectPath).parent_path().string();
-            ErrorMessageBox(IDS_CLOSE_KEEPS_WORK_FILES, MB_ICONWARNING, folder);
+            ErrorMessageBox(IDS_CLOSE_KEEPS_WORK_FILES, MB_ICONWARNING, PathToText(folder));
         } else {
             m_singleFile.removeWorkingFiles(g_strProjectPath);
         }
@@ -246,7 +248,7 @@ void CGlowrailApp::CopyProjectAs(bool protectedCopy, bool fromClose) {
     } else {
         SaveProject();
     }
-    QDir::setCurrent(QString::fromStdString(g_strProjectFolder));
+    QDir::setCurrent(PathToQString(g_strProjectFolder));
     const std::string title =
         LoadResString(protectedCopy ? IDS_COPY_PROTECTED_TITLE : IDS_COPY_PROJECT_TITLE);
     std::string path;
@@ -254,24 +256,26 @@ void CGlowrailApp::CopyProjectAs(bool protectedCopy, bool fromClose) {
         path = m_chooseSaveFile(title);
     } else {
         QFileDialog dialog(
-            m_pMainWindow, ToQString(title), QString::fromStdString(g_strProjectFolder),
-            QStringLiteral("%1 Projects (*.lcm)").arg(m_pProductVariant->productName));
+            m_pMainWindow, ToQString(title), PathToQString(g_strProjectFolder),
+            FileDialogFilter(
+                QStringLiteral("%1 Projects (*.lcm)").arg(ToQString(m_pProductVariant->productName)),
+                "*.lcm"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix("lcm");
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            path = dialog.selectedFiles().front().toStdString();
+            path = PathFromQString(dialog.selectedFiles().front());
     }
-    path = QString::fromStdString(path).trimmed().toStdString();
+    path = PathFromQString(PathToQString(path).trimmed());
     if (!path.empty() && !SameProjectPath(path, g_strProjectPath))
         CopyProjectTo(path, protectedCopy);
-    QDir::setCurrent(QString::fromStdString(g_strProjectFolder));
+    QDir::setCurrent(PathToQString(g_strProjectFolder));
 }
 
 bool CGlowrailApp::CopyProjectTo(const std::string& destination, bool protectedCopy) {
     if (ContainsNoCase(destination, ".lcm")) {
         if (protectedCopy && SameProjectPath(destination, m_strSingleFilePath)) {
             // The user's own project would become one that can never be edited again.
-            ErrorMessageBox(IDS_PROTECTED_COPY_OWN_FILE, MB_ICONERROR, destination);
+            ErrorMessageBox(IDS_PROTECTED_COPY_OWN_FILE, MB_ICONERROR, PathToText(destination));
             return false;
         }
         const std::string saved = m_strSingleFilePath;
@@ -377,7 +381,7 @@ bool CGlowrailApp::ConvertSeparateFiles(StartDialogResult& c) {
             fs::remove(m_strSingleFilePath, ec);
     };
     if (!m_singleFile.pack(c.m_strPath, m_strSingleFilePath)) {
-        ErrorMessageBox(IDS_CONVERSION_NOT_VERIFIED, MB_ICONERROR, m_strSingleFilePath);
+        ErrorMessageBox(IDS_CONVERSION_NOT_VERIFIED, MB_ICONERROR, PathToText(m_strSingleFilePath));
         dropPacked();
         return false;
     }
@@ -395,7 +399,7 @@ bool CGlowrailApp::ConvertSeparateFiles(StartDialogResult& c) {
             continue;
         std::string a, b;
         if (!ReadWholeFile(original, a) || !ReadWholeFile(copy, b) || a != b) {
-            ErrorMessageBox(IDS_CONVERSION_NOT_VERIFIED, MB_ICONERROR, m_strSingleFilePath);
+            ErrorMessageBox(IDS_CONVERSION_NOT_VERIFIED, MB_ICONERROR, PathToText(m_strSingleFilePath));
             m_singleFile.removeWorkingFiles(c.m_strWorkPath);
             dropPacked();
             return false;
@@ -492,7 +496,7 @@ bool CGlowrailApp::OpenStartChoice(const StartDialogResult& choice) {
     if (c.m_nProjectState != PROJECT_CHOICE_NEW) {
         // An existing project whose file is gone is not opened (nor made anew in its place).
         if (!FileExists(c.m_strChosenPath)) {
-            ErrorMessageBox(IDS_COPY_FILE_NOT_FOUND, MB_ICONERROR, c.m_strChosenPath);
+            ErrorMessageBox(IDS_COPY_FILE_NOT_FOUND, MB_ICONERROR, PathToText(c.m_strChosenPath));
             return false;
         }
         set.InitializeAttributes(c.m_strChosenPath);
@@ -530,7 +534,7 @@ bool CGlowrailApp::OpenStartChoice(const StartDialogResult& choice) {
             auto settings = OpenSettings();
             settings->setValue(
                 SettingsKeys::kLastProject,
-                QString::fromStdString(fs::path(m_strSingleFilePath).filename().string()));
+                PathToQString(fs::path(m_strSingleFilePath).filename().string()));
         }
         DeleteAllTags(g_TagDatabase);
         if (!LoadOrCreateProject()) {

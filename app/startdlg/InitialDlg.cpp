@@ -2,6 +2,7 @@
 
 #include "AppServices.h"
 #include "Codepage.h"
+#include "DialogKit.h"
 #include "CommInterface.h"
 #include "CommSelectionDlg.h"
 #include "DownloadingForOnlineProgress.h"
@@ -199,6 +200,11 @@ void CInitialDlg::BuildControls() {
     headerGrid->addWidget(phone, 2, 0);
     headerGrid->addWidget(fax, 3, 0);
     headerGrid->addWidget(version, 3, 1, Qt::AlignRight);
+    // The product logo at the top edge: the program's icon.
+    auto* logo = new QLabel(this);
+    logo->setObjectName("1056");
+    logo->setPixmap(QApplication::windowIcon().pixmap(48, 48));
+    headerGrid->addWidget(logo, 0, 1, 3, 1, Qt::AlignRight | Qt::AlignTop);
     headerGrid->setColumnStretch(0, 1);
     for (QLabel* label : {company, web, phone, fax, version})
         label->setFont(header);
@@ -388,7 +394,7 @@ void CInitialDlg::OnInitDialog() {
     std::string remembered;
     {
         auto settings = theApp.OpenSettings();
-        remembered = settings->value(SettingsKeys::kLastProject).toString().toStdString();
+        remembered = PathFromQString(settings->value(SettingsKeys::kLastProject).toString());
     }
     if (!g_strCmdLineProject.empty()) {
         remembered = g_strCmdLineProject;
@@ -396,7 +402,7 @@ void CInitialDlg::OnInitDialog() {
     }
     OnOffLine();
     if (!remembered.empty()) {
-        const QString wanted = ToQString(remembered);
+        const QString wanted = PathToQString(remembered);
         for (int i = 0; i < m_projectCombo->count(); ++i)
             if (m_projectCombo->itemText(i).startsWith(wanted, Qt::CaseInsensitive)) {
                 m_projectCombo->setCurrentIndex(i);
@@ -444,7 +450,7 @@ void CInitialDlg::OnOffLine() {
                                                       m_clear})
         w->setEnabled(true);
     m_strLocation = g_strProjectFolder;
-    m_location->setText(QString::fromStdString(m_strLocation));
+    m_location->setText(PathToQString(m_strLocation));
     FillProjectCombo(m_strLocation);
     m_nMode = PROJECT_MODE_OFFLINE;
     theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
@@ -640,7 +646,7 @@ void CInitialDlg::OnOkButton() {
     // A project kept as separate files is stored packed from now on: its working copy in
     // the temporary folder needs names, which single-file mode makes.
     if (m_nMode == PROJECT_MODE_OFFLINE &&
-        ToQString(m_strChosenName).contains(".grq", Qt::CaseInsensitive))
+        PathToQString(m_strChosenName).contains(".grq", Qt::CaseInsensitive))
         MakeWorkNames();
     EndDialog();
 }
@@ -674,7 +680,7 @@ std::string CInitialDlg::GetWorkPath() const {
 void CInitialDlg::FillProjectCombo(const std::string& folder) {
     m_projectCombo->clear();
     QStringList names;
-    QDir dir(ToQString(folder));
+    QDir dir(PathToQString(folder));
     for (const char* pattern : {"*.grq", "*.lcm"}) {
         dir.setNameFilters({pattern});
         dir.setFilter(QDir::Files);
@@ -714,7 +720,7 @@ void CInitialDlg::RemoveTempFiles() {
 }
 
 void CInitialDlg::SelectInCombo(const std::string& name) {
-    const QString wanted = ToQString(name);
+    const QString wanted = PathToQString(name);
     for (int i = 0; i < m_projectCombo->count(); ++i)
         if (m_projectCombo->itemText(i).startsWith(wanted, Qt::CaseInsensitive)) {
             m_projectCombo->setCurrentIndex(i);
@@ -730,7 +736,7 @@ void CInitialDlg::FocusCombo(bool selectAll) {
 }
 
 bool CInitialDlg::ApplyProjectName() {
-    m_strName = Trim(FromQString(m_projectCombo->currentText()));
+    m_strName = Trim(PathFromQString(m_projectCombo->currentText()));
     if (m_strName.empty()) {
         ErrorMessageBox(IDS_PROJECT_NAME_EMPTY, MB_ICONINFORMATION);
         FocusCombo(false);
@@ -763,7 +769,7 @@ bool CInitialDlg::ApplyProjectName() {
             FocusCombo(false);
             return false;
         }
-    } else if (ToQString(m_strName).contains(".grq", Qt::CaseInsensitive)) {
+    } else if (PathToQString(m_strName).contains(".grq", Qt::CaseInsensitive)) {
         m_strName += ".lcm";
         NormalizeProjectName(m_strName);
         MakeWorkNames();
@@ -789,10 +795,10 @@ bool CInitialDlg::CommitProjectChoice() {
     m_strChosenPath = m_strPath;
     theApp.m_strSingleFilePath = m_strPath;
     if (!theApp.m_bSingleFileMode)
-        theApp.m_strSingleFilePath = FromQString(
-            ToQString(theApp.m_strSingleFilePath).replace(".grq", ".lcm", Qt::CaseInsensitive));
+        theApp.m_strSingleFilePath = PathFromQString(
+            PathToQString(theApp.m_strSingleFilePath).replace(".grq", ".lcm", Qt::CaseInsensitive));
     FillProjectCombo(m_strLocation);
-    m_location->setText(QString::fromStdString(m_strLocation));
+    m_location->setText(PathToQString(m_strLocation));
     SelectInCombo(m_strName);
     m_ok->setFocus();
     return true;
@@ -856,8 +862,8 @@ void CInitialDlg::OnProjectComboCloseUp() {
     const int index = m_projectCombo->currentIndex();
     if (index < 0)
         return;
-    const std::string text = FromQString(m_projectCombo->itemText(index));
-    m_projectCombo->setEditText(ToQString(text));
+    const std::string text = PathFromQString(m_projectCombo->itemText(index));
+    m_projectCombo->setEditText(PathToQString(text));
     const size_t dot = text.rfind('.');
     const std::string stem = dot == std::string::npos ? text : text.substr(0, dot);
     if (theApp.m_bSingleFileMode && !m_strWorkName.empty() &&
@@ -868,7 +874,7 @@ void CInitialDlg::OnProjectComboCloseUp() {
 }
 
 void CInitialDlg::OnProjectNameEdited() {
-    m_strName = Trim(FromQString(m_projectCombo->currentText()));
+    m_strName = Trim(PathFromQString(m_projectCombo->currentText()));
     m_strPath = m_strLocation + m_strName;
 }
 
@@ -878,12 +884,12 @@ void CInitialDlg::OnBrowseProject() {
     if (chooseProjectFile) {
         file = PathFromQString(chooseProjectFile());
     } else {
-        const QString pattern = "*.lcm";
         file = PathFromQString(QFileDialog::getOpenFileName(
             this, Res(IDS_OPEN_PROJECT_TITLE), m_location->text(),
-            ToQString(LoadFormattedString(IDS_PROJECTS_FILTER,
-                                          theApp.m_pProductVariant->productName, "*.lcm")) +
-                " (" + pattern + ")"));
+            FileDialogFilter(ToQString(LoadFormattedString(
+                                 IDS_PROJECTS_FILTER, theApp.m_pProductVariant->productName,
+                                 "*.lcm")),
+                             "*.lcm")));
     }
     if (file.empty())
         return;
@@ -1025,11 +1031,12 @@ void CInitialDlg::OnBrowseMapFile1() {
     if (chooseMapFile)
         file = PathFromQString(chooseMapFile());
     else
-        file = PathFromQString(QFileDialog::getOpenFileName(this, Res(IDS_OPEN_MAP_FILE_TITLE)));
+        file = PathFromQString(QFileDialog::getOpenFileName(this, Res(IDS_OPEN_MAP_FILE_TITLE),
+                                                            m_location->text()));
     if (file.empty())
         return;
     m_strMapFile1 = file;
-    m_mapFile->setText(QString::fromStdString(file));
+    m_mapFile->setText(PathToQString(file));
 }
 
 bool CInitialDlg::CheckMapFile(int plcIndex) {

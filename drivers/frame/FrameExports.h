@@ -7,6 +7,7 @@
 #include "PlcFrame.h"
 #include "PlcPluginApi.h"
 #include "ResizableDialog.h"
+#include "WindowPlacement.h"
 
 #include <string>
 
@@ -64,6 +65,8 @@ PLC_BOOL LaunchWith(const char* atrPath, bool createMissing = true)
     PrepareAtrFile(path, createMissing);
     dialog.OnInitDialog();
     MakeFixedSize(&dialog);
+    dialog.adjustSize();
+    PlaceBesideActiveWindow(&dialog);
     dialog.exec();
     return 1;
 }
@@ -81,6 +84,8 @@ PLC_BOOL LaunchMemberWith(const char* atrPath, bool createMissing, Setup setup)
     PrepareAtrFile(path, createMissing);
     dialog.OnInitDialog();
     MakeFixedSize(&dialog);
+    dialog.adjustSize();
+    PlaceBesideActiveWindow(&dialog);
     dialog.exec();
     return 1;
 }

@@ -1,5 +1,6 @@
 #include "SerialComm.h"
 
+#include "Codepage.h"
 #include "LinkWorker.h"
 #include "SRecord.h"
 #include "TextProgressCtrl.h"
@@ -70,7 +71,7 @@ CSerialComm::CSerialComm()
 {
     if (m_arrCOMPortNames.empty()) {
         for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-            m_arrCOMPortNames.push_back(info.systemLocation().toStdString());
+            m_arrCOMPortNames.push_back(PathFromQString(info.systemLocation()));
     }
 }
 

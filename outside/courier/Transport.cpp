@@ -1,5 +1,6 @@
 #include "Transport.h"
 
+#include "Codepage.h"
 #include "SerialComm.h"
 
 #include <QElapsedTimer>
@@ -333,7 +334,7 @@ public:
     int Open(std::string& error, const std::atomic<bool>&) override
     {
         m_port = std::make_unique<QSerialPort>();
-        m_port->setPortName(QString::fromStdString(m_name));
+        m_port->setPortName(PathToQString(m_name));
         if (!m_port->open(QIODevice::ReadWrite)) {
             error = m_port->errorString().toStdString();
             const bool denied = m_port->error() == QSerialPort::PermissionError;

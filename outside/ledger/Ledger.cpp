@@ -107,15 +107,15 @@ uint32_t GetLe(const std::string& in, size_t at, int width)
 
 void ReportError(const std::string& what, const std::string& path, int error)
 {
-    std::string text = what + " \"" + path + "\"";
+    std::string text = what + " \"" + PathToText(path) + "\"";
     if (error != 0)
-        text += ": " + std::string(std::strerror(error));
+        text += ": " + PathToText(std::strerror(error));
     Prompt(text + ".", MB_OK | MB_ICONERROR);
 }
 
 void ReportDamaged(const std::string& path)
 {
-    Prompt("The project file \"" + path + "\" is damaged and cannot be opened.",
+    Prompt("The project file \"" + PathToText(path) + "\" is damaged and cannot be opened.",
            MB_OK | MB_ICONERROR);
 }
 
@@ -247,7 +247,7 @@ bool CLedger::CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
         staged.emplace_back(temp, path);
     }
     for (size_t i = 0; i < staged.size(); ++i) {
-        if (::rename(staged[i].first.c_str(), staged[i].second.c_str()) != 0) {
+        if (!PutInPlace(staged[i].first, staged[i].second)) {
             const int error = errno;
             staged.erase(staged.begin(), staged.begin() + static_cast<long>(i));
             dropStaged();

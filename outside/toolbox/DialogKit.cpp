@@ -217,6 +217,23 @@ int LeadingInteger(const QString& text) {
     return LeadingNumber(text.startsWith('+') ? text.mid(1) : text);
 }
 
+QString FileDialogFilter(const QString& description, const QString& pattern) {
+    const auto words = [](QString patterns) {
+        patterns.replace(';', ' ');
+        return patterns.simplified();
+    };
+    QString text = description.trimmed();
+    const qsizetype open = text.lastIndexOf('(');
+    if (text.endsWith(')') && open >= 0) {
+        const QString inside = text.mid(open + 1, text.size() - open - 2);
+        if (pattern.isEmpty() || words(inside) == words(pattern))
+            return inside.contains(';') ? text.left(open) + '(' + words(inside) + ')' : text;
+    }
+    if (pattern.isEmpty())
+        return text;
+    return text + " (" + words(pattern) + ')';
+}
+
 QString RangeMessage(int low, int high) {
     return QString::asprintf("Please enter an integer between %d and %d.", low, high);
 }

@@ -37,12 +37,41 @@ mode_t CurrentUmask()
 
 } // namespace
 
-std::string WriteFileBeside(const std::string& path, std::string_view bytes)
+std::string SaveTarget(const std::string& path)
 {
-    if (path.empty()) {
+    std::string target = path;
+    // A bound on the hops, as the system has one: a loop of links ends in the last name read.
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            break;
+        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<size_t>(n) >= link.size())
+            break;
+        link.resize(static_cast<size_t>(n));
+        if (link.front() != '/') {
+            // A relative link is read from the folder that holds it.
+            const size_t slash = target.rfind('/');
+            link = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + link;
+        }
+        target = link;
+    }
+    return target;
+}
+
+bool PutInPlace(const std::string& temp, const std::string& path)
+{
+    return ::rename(temp.c_str(), SaveTarget(path).c_str()) == 0;
+}
+
+std::string WriteFileBeside(const std::string& asked, std::string_view bytes)
+{
+    if (asked.empty()) {
         errno = EINVAL;
         return {};
     }
+    const std::string path = SaveTarget(asked);
     // Keep the mode of the file being replaced; a new file gets the usual default. A file
     // made read-only stays: the rename would replace it whatever its mode.
     struct stat old {};
@@ -78,7 +107,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes)
     const std::string temp = WriteFileBeside(path, bytes);
     if (temp.empty())
         return false;
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (!PutInPlace(temp, path)) {
         const int saved = errno;
         ::unlink(temp.c_str());
         errno = saved;

@@ -1,6 +1,8 @@
 #include "HelpService.h"
 
+#include "Codepage.h"
 #include "MessageBox.h"
+
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -26,21 +28,21 @@ std::string HelpFolder()
     if (!g_helpFolder.empty())
         return g_helpFolder;
     if (QCoreApplication::instance())
-        return (QCoreApplication::applicationDirPath() + "/help").toStdString();
+        return PathFromQString(QCoreApplication::applicationDirPath() + "/help");
     return "help";
 }
 
 std::string HelpPageForTopic(unsigned long topicId)
 {
     const std::string page = HelpFolder() + "/topic-" + std::to_string(topicId) + ".html";
-    return QFileInfo::exists(QString::fromStdString(page)) ? page : std::string();
+    return QFileInfo::exists(PathToQString(page)) ? page : std::string();
 }
 
 void ShowHelpTopic(QWidget*, unsigned long topicId)
 {
     const std::string page = HelpPageForTopic(topicId);
     if (!page.empty() &&
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page))))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(page))))
         return;
     Prompt("No help is installed for topic " + std::to_string(topicId) + ".",
            MB_OK | MB_ICONINFORMATION);
@@ -54,14 +56,14 @@ std::string HelpPageForFileTopic(const std::string& helpFile, unsigned long topi
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
         base.erase(dot);
     const std::string page = base + "/topic-" + std::to_string(topicId) + ".html";
-    return QFileInfo::exists(QString::fromStdString(page)) ? page : std::string();
+    return QFileInfo::exists(PathToQString(page)) ? page : std::string();
 }
 
 void ShowHelpFileTopic(QWidget* window, const std::string& helpFile, unsigned long topicId)
 {
     const std::string page = HelpPageForFileTopic(helpFile, topicId);
     if (!page.empty() &&
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(page))))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(page))))
         return;
     ShowHelpTopic(window, topicId);
 }

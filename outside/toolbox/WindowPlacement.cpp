@@ -1,7 +1,11 @@
 #include "WindowPlacement.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -22,6 +26,10 @@ QSize FrameSize(const QWidget* window, const QWidget* like) {
     return size;
 }
 
+long long Area(const QRect& r) {
+    return r.isValid() ? static_cast<long long>(r.width()) * r.height() : 0;
+}
+
 QRect RoomOf(const QWidget* widget, const QPoint& at) {
     QScreen* screen = QGuiApplication::screenAt(at);
     if (!screen && widget)
@@ -29,6 +37,37 @@ QRect RoomOf(const QWidget* widget, const QPoint& at) {
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
+}
+
+// Keeps a placed window inside its screen when it grows (a window whose controls change with a
+// choice): the frame is moved back in once the window manager has its new size.
+class InsideScreenKeeper : public QObject {
+public:
+    static constexpr const char* kName = "InsideScreenKeeper";
+
+    explicit InsideScreenKeeper(QWidget* window) : QObject(window), m_window(window) {
+        setObjectName(kName);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::Resize && m_window->isVisible()) {
+            QPointer<QWidget> window = m_window;
+            QTimer::singleShot(0, this, [window] {
+                if (window && window->isVisible())
+                    KeepInsideScreen(window);
+            });
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+void KeepInsideScreenWhenResized(QWidget* window) {
+    if (window->findChild<QObject*>(InsideScreenKeeper::kName, Qt::FindDirectChildrenOnly))
+        return;
+    window->installEventFilter(new InsideScreenKeeper(window));
 }
 
 } // namespace
@@ -41,7 +80,8 @@ QPoint InsideRoom(const QPoint& wanted, const QSize& size, const QRect& room) {
     return {x, y};
 }
 
-QPoint BesidePosition(const QRect& about, const QSize& size, const QRect& room, int gap) {
+QPoint BesidePosition(const QRect& about, const QSize& size, const QRect& room, int gap,
+                      const QRect& keepClear) {
     const int spaceRight = room.right() - about.right() - gap;
     const int spaceLeft = about.left() - room.left() - gap;
     const int spaceBelow = room.bottom() - about.bottom() - gap;
@@ -54,21 +94,38 @@ QPoint BesidePosition(const QRect& about, const QSize& size, const QRect& room, 
         return InsideRoom({about.left(), about.bottom() + 1 + gap}, size, room);
     if (spaceAbove >= size.height())
         return InsideRoom({about.left(), about.top() - gap - size.height()}, size, room);
-    // No side has room: the side with the most space, the window kept inside the screen.
-    const int most = std::max({spaceRight, spaceLeft, spaceBelow, spaceAbove});
-    QPoint wanted;
-    if (most == spaceRight)
-        wanted = {about.right() + 1 + gap, about.top()};
-    else if (most == spaceLeft)
-        wanted = {about.left() - gap - size.width(), about.top()};
-    else if (most == spaceBelow)
-        wanted = {about.left(), about.bottom() + 1 + gap};
-    else
-        wanted = {about.left(), about.top() - gap - size.height()};
-    return InsideRoom(wanted, size, room);
+    // No side has room: of the places where the window's edges meet an edge of the room, of
+    // `about` or of `keepClear`, the one that keeps keepClear free and covers the least of
+    // about; the first of equals in the order right, left, below, above of about.
+    const int xs[] = {about.right() + 1 + gap,     about.left() - gap - size.width(),
+                      room.left(),                 room.right() + 1 - size.width(),
+                      keepClear.right() + 1 + gap, keepClear.left() - gap - size.width(),
+                      about.left()};
+    const int ys[] = {about.top(),                  about.bottom() + 1 + gap,
+                      about.top() - gap - size.height(), room.top(),
+                      room.bottom() + 1 - size.height(), keepClear.bottom() + 1 + gap,
+                      keepClear.top() - gap - size.height()};
+    const bool keep = keepClear.isValid();
+    QPoint best = InsideRoom({xs[0], ys[0]}, size, room);
+    long long bestScore = -1;
+    for (int y : ys) {
+        for (int x : xs) {
+            const QPoint at = InsideRoom({x, y}, size, room);
+            const QRect placed(at, size);
+            const long long covered = Area(placed.intersected(about));
+            const long long hidden = keep ? Area(placed.intersected(keepClear)) : 0;
+            // Any part of keepClear hidden weighs more than all of about.
+            const long long score = hidden * (Area(about) + 1) + covered;
+            if (bestScore < 0 || score < bestScore) {
+                bestScore = score;
+                best = at;
+            }
+        }
+    }
+    return best;
 }
 
-void PlaceBeside(QWidget* window, const QWidget* about) {
+void PlaceBeside(QWidget* window, const QWidget* about, const QWidget* opener) {
     if (!window)
         return;
     if (!about || !about->window()->isVisible()) {
@@ -77,7 +134,20 @@ void PlaceBeside(QWidget* window, const QWidget* about) {
     }
     const QRect aboutFrame = about->window()->frameGeometry();
     const QSize size = FrameSize(window, about);
-    window->move(BesidePosition(aboutFrame, size, RoomOf(about, aboutFrame.center())));
+    QRect keepClear;
+    if (opener && opener->isVisible())
+        keepClear = QRect(opener->mapToGlobal(QPoint(0, 0)), opener->size());
+    window->move(BesidePosition(aboutFrame, size, RoomOf(about, aboutFrame.center()), 8,
+                                keepClear));
+    KeepInsideScreenWhenResized(window);
+}
+
+void PlaceBesideActiveWindow(QWidget* window) {
+    QWidget* active = QApplication::activeWindow();
+    if (!window || !active || active == window)
+        return;
+    QWidget* focus = QApplication::focusWidget();
+    PlaceBeside(window, active, focus && focus->window() == active ? focus : nullptr);
 }
 
 void KeepInsideScreen(QWidget* window) {

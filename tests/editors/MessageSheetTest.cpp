@@ -275,6 +275,21 @@ TEST_F(MessageSheetTest, PreviewStoresANewMessageAndShowsIt) {
     EXPECT_EQ(preview->windowTitle(), "Message Preview on Slave [Message # 2]");
 }
 
+// A message the sheet cannot store (no trigger tag) is not previewed: the user is told which
+// field to fill, and no preview of the last stored state opens.
+TEST_F(MessageSheetTest, PreviewOfAMessageWithoutTagOpensNoPreview) {
+    theApp.m_CurrentMsg.triggerTag = 0;
+    CGRDProMsgListCtrl* ctrl = List(0);
+    CSheetAlarmDetails* sheet = Open(ctrl, 1);
+    TypeText(sheet, 1, "NEW");
+    m_prompter.Clear();
+    QTest::mouseClick(sheet->findChild<QPushButton*>("IDC_PREVIEW"), Qt::LeftButton);
+    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Define a valid tag for  MESSAGE TAG"});
+    EXPECT_EQ(PreviewOf(*ctrl), nullptr);
+    EXPECT_EQ(theApp.m_bPreviewShown, 0);
+    EXPECT_TRUE(Numbers(0).empty());
+}
+
 } // namespace
 
 // The marquee list shows what the message will be sent to: a message that names no entry of

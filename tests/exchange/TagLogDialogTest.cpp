@@ -4,6 +4,10 @@
 #include "TestSupport.h"
 
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +42,20 @@ TEST(TagLogDialog, ShowsTheLogReadOnly) {
     EXPECT_TRUE(edit->isReadOnly());
     EXPECT_EQ(edit->toPlainText(), "1  first\n2  second\n");
     EXPECT_EQ(dialog.windowTitle(), "Errors Log View");
+}
+
+TEST(TagLogDialog, LongLinesWrapAtTheWindowsEdge) {
+    std::string line = "Tag 'TANK LEVEL 1' Address '40001': Ethernet Drivers";
+    while (line.size() < 400)
+        line += " Ethernet Drivers Ethernet Drivers";
+    CTagLogDialog dialog(line + "\r\nnext\r\n");
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    auto* edit = Child<QPlainTextEdit>(&dialog, "m_strLog");
+    EXPECT_GT(edit->document()->firstBlock().layout()->lineCount(), 1);
+    EXPECT_FALSE(edit->horizontalScrollBar()->isVisible());
+    // The text itself keeps its lines.
+    EXPECT_EQ(edit->document()->blockCount(), 3);
 }
 
 TEST(TagLogDialog, SavesEveryLineEndAsOneCrLf) {

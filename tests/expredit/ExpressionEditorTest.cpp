@@ -22,9 +22,9 @@ protected:
     void SetUp() override
     {
         editor.SetUp(nullptr);
-        editor.InsertColoured("1+", kPlainColour);
-        editor.InsertColoured("TANK", kTagColour);
-        editor.InsertColoured("*2", kPlainColour);
+        editor.InsertColoured("1+", COLOUR_PLAIN);
+        editor.InsertColoured("TANK", COLOUR_TAG);
+        editor.InsertColoured("*2", COLOUR_PLAIN);
     }
     void Caret(int position, int anchor = -1)
     {

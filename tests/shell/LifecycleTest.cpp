@@ -216,6 +216,11 @@ TEST_F(ShellTest, TitleFollowsModeAndProject) {
     EXPECT_EQ(theApp.WindowTitle(), base + " - [" + m_root + "demo.lcm]");
     theApp.m_nProjectMode = PROJECT_MODE_ONLINE;
     EXPECT_EQ(theApp.WindowTitle(), base + " - [ONLINE]");
+    // The start dialog reads ON-LINE again: the lists already show the read, its project is
+    // not open yet, and the title does not name the project before it.
+    g_bProjectOpen = 0;
+    EXPECT_EQ(theApp.WindowTitle(), base);
+    g_bProjectOpen = 1;
     theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
 }
 

@@ -17,6 +17,8 @@
 #include "StringTable.h"
 
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -379,6 +381,50 @@ TEST_F(MainWindowTest, ListsShowTheProjectAndDeleteAsksFirst) {
     EXPECT_EQ(prompts.Last().text,
               LoadFormattedString(IDS_DELETE_ON_MARQUEE_FAILED, "Message", int(second)));
     theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
+}
+
+// The commands no desktop theme has a picture for show the program's own SVG icons.
+TEST_F(MainWindowTest, ToolBarCommandsWithoutThemeIconShowTheProgramsOwn) {
+    CMainFrame* frame = MakeFrame();
+    const std::pair<unsigned, const char*> own[] = {
+        {ID_DEFAULT_TAG_DATATYPE, "tag-default-type"},
+        {ID_SET_GROUP_UNIT, "group-unit"},
+        {ID_TAG_DATABASE, "tag-database"},
+        {ID_EXPORT_TAGS_EXCEL, "export-tags-sheet"},
+        {ID_EXPORT_TAGS_CSV, "export-tags-csv"},
+        {ID_IMPORT_TAGS_EXCEL, "import-tags-sheet"},
+        {ID_IMPORT_TAGS_CSV, "import-tags-csv"},
+        {ID_EXPORT_MESSAGES_EXCEL, "export-messages-sheet"},
+        {ID_EXPORT_MESSAGES_CSV, "export-messages-csv"},
+        {ID_IMPORT_MESSAGES_EXCEL, "import-messages-sheet"},
+        {ID_IMPORT_MESSAGES_CSV, "import-messages-csv"},
+    };
+    for (const auto& [id, name] : own) {
+        SCOPED_TRACE(name);
+        const QImage drawn = frame->Action(id)->icon().pixmap(24, 24).toImage();
+        const QImage svg =
+            QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name))).pixmap(24, 24).toImage();
+        ASSERT_FALSE(svg.isNull());
+        EXPECT_EQ(drawn.convertToFormat(QImage::Format_ARGB32),
+                  svg.convertToFormat(QImage::Format_ARGB32));
+        EXPECT_FALSE(frame->Action(id)->toolTip().isEmpty());
+    }
+    EXPECT_FALSE(QIcon(QStringLiteral(":/icons/lumicade.svg")).pixmap(48, 48).isNull());
+}
+
+// Delete Message is greyed while no message is selected: before a project opens and after
+// the list it had a selection in is emptied (a closed project).
+TEST_F(MainWindowTest, DeleteMessageFollowsTheSelection) {
+    CMainFrame* frame = MakeFrame();
+    auto* deleteMessage = frame->View()->findChild<QPushButton*>("1002");
+    EXPECT_FALSE(deleteMessage->isEnabled());
+    ASSERT_TRUE(Open(m_root + "demo.lcm"));
+    theApp.m_MsgList.Add(Message(5));
+    theApp.RefreshViews(false);
+    EXPECT_TRUE(deleteMessage->isEnabled());
+    theApp.ReleaseProject();
+    EXPECT_EQ(frame->View()->Messages()->SelectedCount(), 0);
+    EXPECT_FALSE(deleteMessage->isEnabled());
 }
 
 TEST_F(MainWindowTest, MissingTriggerTagsAreToldOncePerFilling) {

@@ -1,4 +1,5 @@
 #include "AppGlobals.h"
+#include "Codepage.h"
 #include "FileUtil.h"
 #include "GlowrailApp.h"
 #include "ScriptedPrompter.h"
@@ -12,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -168,6 +170,92 @@ TEST(CommandLine, ProjectFileExtensions) {
         }
     }
     g_strCmdLineProject.clear();
+}
+
+// A folder of fake devices and of the stable names that link to them, as udev makes them:
+// the list holds what the enumeration gives, then the by-id names whose device is there, then
+// the selected port when it is a device that neither lists.
+TEST_F(SettingsTest, PortListTakesStableNamesAndTheSelectedDevice) {
+    const std::string dev = m_root + "dev/";
+    const std::string byId = dev + "serial/by-id/";
+    fs::create_directories(byId);
+    for (const char* device : {"ttyS0", "ttyUSB0", "ttyACM0", "pts-3"})
+        std::ofstream(dev + device) << "";
+    fs::create_symlink("../../ttyUSB0", byId + "usb-FTDI_FT232R_A1-if00-port0");
+    fs::create_symlink("../../ttyACM0", byId + "usb-Arduino_Uno_75-if00");
+    fs::create_symlink("../../ttyUSB7", byId + "usb-Unplugged_B2-if00-port0"); // dangling
+    const std::vector<std::string> enumerated = {dev + "ttyS0", dev + "ttyUSB0", dev + "ttyACM0"};
+    const std::vector<std::string> listed = {dev + "ttyS0", dev + "ttyUSB0", dev + "ttyACM0",
+                                             byId + "usb-Arduino_Uno_75-if00",
+                                             byId + "usb-FTDI_FT232R_A1-if00-port0"};
+    const struct {
+        std::string selected;
+        bool added;
+    } cases[] = {
+        {dev + "pts-3", true},                           // typed by the user: still there
+        {dev + "ttyUSB0", false},                        // already listed
+        {byId + "usb-FTDI_FT232R_A1-if00-port0", false}, // already listed by its stable name
+        {dev + "ttyUSB9", false},                        // gone
+        {"COM1", false},                                 // no device path
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected);
+        std::vector<std::string> expected = listed;
+        if (c.added)
+            expected.push_back(c.selected);
+        EXPECT_EQ(ComPortNames(enumerated, byId, c.selected), expected);
+    }
+    EXPECT_EQ(ComPortNames(enumerated, m_root + "no-such-folder", ""), enumerated);
+}
+
+// At start-up a stored port that is still there stays chosen, even one the enumeration does
+// not list; one that is gone gives way to the first listed port and the user is told which.
+TEST_F(SettingsTest, StoredPortIsKeptWhileItExistsAndNamedWhenDropped) {
+    const std::string dev = m_root + "dev/Порт ";
+    fs::create_directories(m_root + "dev/serial/by-id");
+    std::ofstream(dev + "ttyUSB0") << "";
+    fs::create_symlink("../../Порт ttyUSB0", m_root + "dev/serial/by-id/usb-FTDI-if00-port0");
+    const std::vector<std::string> ports = ListComPortNames();
+    const std::string first = ports.empty() ? std::string() : ports.front();
+    const std::string gone = dev + "ttyUSB3";
+    const std::string told =
+        ports.empty()
+            ? "The serial port " + PathToText(gone) +
+                  " chosen before is not on this computer now.\nThis computer has no serial port "
+                  "to use instead."
+            : "The serial port " + PathToText(gone) +
+                  " chosen before is not on this computer now.\nThe link uses " +
+                  PathToText(first) + " instead.";
+    const struct {
+        std::string stored;
+        std::string chosen;
+        std::string message;
+    } cases[] = {
+        {dev + "ttyUSB0", dev + "ttyUSB0", ""},
+        {m_root + "dev/serial/by-id/usb-FTDI-if00-port0",
+         m_root + "dev/serial/by-id/usb-FTDI-if00-port0", ""},
+        {gone, first, told},
+        {"COM77", first, ""}, // the old default name: no device of this system, nothing to tell
+    };
+    const std::string old = g_strComPort;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        {
+            QSettings s = File();
+            s.setValue(SettingsKeys::kProjectFolder, QString::fromStdString(m_root));
+            s.setValue(QString("%1/%2").arg(SettingsKeys::kCommunication, SettingsKeys::kComPort),
+                       QString::fromUtf8(c.stored.c_str()));
+        }
+        ScriptedPrompter prompts;
+        theApp.LoadSettings();
+        EXPECT_EQ(g_strComPort, c.chosen);
+        EXPECT_EQ(prompts.Count(), c.message.empty() ? 0u : 1u);
+        if (!c.message.empty() && prompts.Count() == 1) {
+            EXPECT_EQ(prompts.Last().text, c.message);
+            EXPECT_TRUE(ToQString(prompts.Last().text).contains(QString::fromUtf8("Порт ttyUSB3")));
+        }
+    }
+    g_strComPort = old;
 }
 
 TEST_F(SettingsTest, StoredPortTheComputerDoesNotHave) {

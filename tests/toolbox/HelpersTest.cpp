@@ -47,6 +47,51 @@ TEST(AtomicWrite, ReplacesContentAndKeepsNoTemporaryFile)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
+// A save through a symbolic link writes the file the link names, beside it, and leaves the
+// link a link: absolute and relative links, a chain of two, and a link whose file is not yet.
+TEST(AtomicWrite, SaveThroughLinkWritesItsTargetAndKeepsTheLink)
+{
+    const std::string root = PrivateTempFolder() + "atomic-links/";
+    fs::remove_all(root);
+    fs::create_directories(root + "real");
+    fs::create_directories(root + "links");
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // link, what it holds
+        std::string target;
+        bool targetExists;
+    } cases[] = {
+        {"absolute", {{"links/a.lcm", root + "real/a.lcm"}}, "real/a.lcm", true},
+        {"relative", {{"links/b.lcm", "../real/b.lcm"}}, "real/b.lcm", true},
+        {"chain", {{"links/c.lcm", "c2.lcm"}, {"links/c2.lcm", "../real/c.lcm"}}, "real/c.lcm",
+         true},
+        {"dangling", {{"links/d.lcm", "../real/d.lcm"}}, "real/d.lcm", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.targetExists)
+            ASSERT_TRUE(WriteFileAtomic(root + c.target, std::string("old")));
+        for (const auto& [link, to] : c.links)
+            fs::create_symlink(to, root + link);
+        const std::string path = root + c.links.front().first;
+        EXPECT_EQ(fs::path(SaveTarget(path)).lexically_normal(), fs::path(root + c.target))
+            << "the file a save replaces";
+        ASSERT_TRUE(WriteFileAtomic(path, std::string("new")));
+        for (const auto& [link, to] : c.links) {
+            EXPECT_TRUE(fs::is_symlink(root + link)) << link;
+            EXPECT_EQ(fs::read_symlink(root + link).string(), to);
+        }
+        std::string back;
+        ASSERT_TRUE(ReadWholeFile(root + c.target, back));
+        EXPECT_EQ(back, "new");
+    }
+    // No temporary is left in either folder.
+    for (const char* folder : {"real", "links"})
+        for (const auto& e : fs::directory_iterator(root + folder))
+            EXPECT_EQ(e.path().filename().string().find(".lcm."), std::string::npos)
+                << e.path();
+}
+
 TEST(AtomicWrite, FailedWriteLeavesOldContent)
 {
     const std::string folder = PrivateTempFolder() + "atomic2";

@@ -110,14 +110,15 @@ void CPLCDriverSelectChildDlg::OnManufacturerChanged()
 
 std::string BrowseMapFile(QWidget* parent)
 {
-    QFileDialog dialog(parent, "Open Map File", QString(), "Map files (*.map)");
+    QFileDialog dialog(parent, "Open Map File", PathToQString(g_strProjectFolder),
+                       "Map files (*.map)");
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix("map");
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.selectFile("*.map");
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return FromQString(dialog.selectedFiles().front());
+    return PathFromQString(dialog.selectedFiles().front());
 }
 
 // ---- CSelectPLC ---------------------------------------------------------------------------
@@ -285,7 +286,7 @@ void CSelectPLC::OnBrowseMap1()
     if (path.empty())
         return;
     m_strMapFile1 = path;
-    m_mapFile1->setText(ToQString(path));
+    m_mapFile1->setText(PathToQString(path));
 }
 
 void CSelectPLC::accept()

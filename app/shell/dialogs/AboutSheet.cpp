@@ -40,7 +40,7 @@ constexpr const char* kTimeFormat = "MMM dd yyyy HH:mm:ss";  // "%b %d %Y %H:%M:
 // A row for the file at `path` when it exists.
 void AddFileRow(std::vector<FileRevisionRow>& rows, const QString& category,
                 const std::string& path, const QString& version) {
-    const QFileInfo info(QString::fromStdString(path));
+    const QFileInfo info(PathToQString(path));
     if (path.empty() || !info.exists() || info.isDir())
         return;
     rows.push_back({category, info.fileName(), version.trimmed(),
@@ -79,7 +79,7 @@ std::function<QString(QWidget*)>& ExportChooser() {
 
 std::vector<FileRevisionRow> CollectFileRevisions() {
     std::vector<FileRevisionRow> rows;
-    AddFileRow(rows, "Others", QCoreApplication::applicationFilePath().toStdString(),
+    AddFileRow(rows, "Others", PathFromQString(QCoreApplication::applicationFilePath()),
                QString::fromStdString(GetProductVersion()));
     for (const PLC_DLL_LIST& entry : g_PlcDllRegistry.GetEntries()) {
         const QString revision =
@@ -97,10 +97,10 @@ std::vector<FileRevisionRow> CollectFileRevisions() {
                        revisionByte ? ToQString(std::string(1, revisionByte)) : QString());
         }
     }
-    const QDir firmware(QString::fromStdString(g_strFirmwareFolder));
+    const QDir firmware(PathToQString(g_strFirmwareFolder));
     for (const QFileInfo& file :
          firmware.entryInfoList({"*.hex"}, QDir::Files | QDir::NoDotAndDotDot, QDir::Name)) {
-        const std::string path = file.absoluteFilePath().toStdString();
+        const std::string path = PathFromQString(file.absoluteFilePath());
         AddFileRow(rows, "Firmware", path,
                    QString::fromStdString(FirmwareRevisionText(path, g_byDeviceType)));
     }
@@ -341,7 +341,8 @@ void CAboutSheet::OnExport() {
     const QString path = ExportChooser()(this);
     if (path.isEmpty())
         return;
-    if (!m_files->ExportCsv(path.toStdString()))
+    if (!m_files->ExportCsv(PathFromQString(path)))
         return;
-    CGlowrailApp::ErrorMessageBox(IDS_FILE_LIST_EXPORTED, MB_ICONINFORMATION, FromQString(path));
+    CGlowrailApp::ErrorMessageBox(IDS_FILE_LIST_EXPORTED, MB_ICONINFORMATION,
+                                  PathToText(PathFromQString(path)));
 }

@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "AppServices.h"
+#include "FileUtil.h"
 #include "Messages.h"
 #include "ShellStrings.h"
 #include "ZipArchive.h"
@@ -44,7 +45,7 @@ bool BackupProjectToZip(const std::string& projectPath, const std::string& workN
                 continue;  // a file the project does not have
             if (!zip.AddNewFile(source, BareName(source), -1, 65535)) {
                 complete = false;
-                ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_OK | MB_ICONERROR, source);
+                ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_OK | MB_ICONERROR, PathToText(source));
                 continue;
             }
             zip.CloseNewFile();
@@ -53,12 +54,12 @@ bool BackupProjectToZip(const std::string& projectPath, const std::string& workN
     } catch (const CZipFileException& e) {
         zip.Close(true);
         ::unlink(archivePath.c_str());
-        ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_OK | MB_ICONERROR, e.m_strFileName);
+        ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_OK | MB_ICONERROR, PathToText(e.m_strFileName));
         return false;
     } catch (const CZipException& e) {
         zip.Close(true);
         ::unlink(archivePath.c_str());
-        ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_OK | MB_ICONERROR, e.m_szFileName);
+        ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_OK | MB_ICONERROR, PathToText(e.m_szFileName));
         return false;
     }
     return complete;

@@ -1,5 +1,6 @@
 #include "FileErrors.h"
 
+#include "FileUtil.h"
 #include "Messages.h"
 #include "ShellStrings.h"
 
@@ -8,8 +9,8 @@
 
 void ReportFileError(const std::string& path, int error)
 {
-    ErrorMessageBox(IDS_FILE_ACCESS_ERROR, MB_OK | MB_ICONERROR, path,
-                    std::string(std::strerror(error != 0 ? error : EIO)));
+    ErrorMessageBox(IDS_FILE_ACCESS_ERROR, MB_OK | MB_ICONERROR, PathToText(path),
+                    PathToText(std::strerror(error != 0 ? error : EIO)));
 }
 
 void ReportFileError(const std::string& path, const std::string& reason)
@@ -19,5 +20,5 @@ void ReportFileError(const std::string& path, const std::string& reason)
 
 void ReportFileTooShort(const std::string& path)
 {
-    ErrorMessageBox(IDS_FILE_TOO_SHORT, MB_OK | MB_ICONERROR, path);
+    ErrorMessageBox(IDS_FILE_TOO_SHORT, MB_OK | MB_ICONERROR, PathToText(path));
 }

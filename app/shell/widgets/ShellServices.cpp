@@ -10,22 +10,61 @@
 #include <QFileInfo>
 #include <QSerialPortInfo>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+
+namespace {
+
+// A device path that is there now; a by-id link counts only while its device is.
+bool DeviceThere(const std::string& path)
+{
+    std::error_code ec;
+    return !path.empty() && path.front() == '/' && std::filesystem::exists(path, ec);
+}
+
+} // namespace
+
+std::vector<std::string> ComPortNames(const std::vector<std::string>& enumerated,
+                                      const std::string& byIdFolder, const std::string& selected)
+{
+    std::vector<std::string> names = enumerated;
+    const auto add = [&names](const std::string& name) {
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    };
+    std::vector<std::string> stable;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(byIdFolder, ec), end; !ec && it != end;
+         it.increment(ec))
+        if (DeviceThere(it->path().string()))
+            stable.push_back(it->path().string());
+    std::sort(stable.begin(), stable.end());
+    for (const std::string& name : stable)
+        add(name);
+    if (DeviceThere(selected))
+        add(selected);
+    return names;
+}
 
 std::vector<std::string> ListComPortNames()
 {
-    std::vector<std::string> names;
+    std::vector<std::string> enumerated;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        names.push_back(info.systemLocation().toStdString());
-    if (!g_strComPort.empty() && g_strComPort.front() == '/' &&
-        QFileInfo::exists(QString::fromStdString(g_strComPort))) {
-        bool listed = false;
-        for (const std::string& n : names)
-            listed = listed || n == g_strComPort;
-        if (!listed)
-            names.push_back(g_strComPort);
-    }
-    return names;
+        enumerated.push_back(PathFromQString(info.systemLocation()));
+    return ComPortNames(enumerated, "/dev/serial/by-id", g_strComPort);
+}
+
+bool ComPortExists(const std::string& port, const std::vector<std::string>& ports)
+{
+    const auto same = [&port](const std::string& name) {
+        return name.size() == port.size() &&
+               std::equal(name.begin(), name.end(), port.begin(), [](char a, char b) {
+                   return std::tolower(static_cast<unsigned char>(a)) ==
+                          std::tolower(static_cast<unsigned char>(b));
+               });
+    };
+    return std::any_of(ports.begin(), ports.end(), same) || DeviceThere(port);
 }
 
 void FillComPortCombo(QComboBox* box, bool disable)
@@ -33,7 +72,7 @@ void FillComPortCombo(QComboBox* box, bool disable)
     box->setEnabled(true);
     box->clear();
     for (const ComPortEntry& e : ComPortComboEntries(ListComPortNames(), g_byDeviceType))
-        box->addItem(ToQString(e.name), e.commMode);
+        box->addItem(PathToQString(e.name), e.commMode);
     if (IsNewModelDevice() && disable)
         box->setEnabled(false);
     else
@@ -45,8 +84,8 @@ void ShowContextHelp(QWidget* window, unsigned helpId)
     if (helpId == 0)
         helpId = 10001;
     const std::string helpFile =
-        GetHelpFilePath(QCoreApplication::applicationFilePath().toStdString());
-    if (QFileInfo::exists(QString::fromStdString(helpFile)))
+        GetHelpFilePath(PathFromQString(QCoreApplication::applicationFilePath()));
+    if (QFileInfo::exists(PathToQString(helpFile)))
         return;  // the main window has no help behaviour of its own for the help file
     CToolbox().DisplayContextSensitiveHelp(window, helpId);
 }

@@ -6,9 +6,19 @@
 class QComboBox;
 class QWidget;
 
-// The computer's serial port names, plus the selected port when it is a device path that the
-// enumeration does not list (a pseudo-terminal, say).
+// The computer's serial port names: what the system's enumeration gives (/dev/ttyS*,
+// /dev/ttyUSB*, /dev/ttyACM*...), then the stable names of the links in /dev/serial/by-id
+// whose device is there, plus the selected port when it is a device path that neither lists
+// (a pseudo-terminal, say).
 std::vector<std::string> ListComPortNames();
+
+// The same list from the given enumeration and by-id folder (the test's way in).
+std::vector<std::string> ComPortNames(const std::vector<std::string>& enumerated,
+                                      const std::string& byIdFolder, const std::string& selected);
+
+// Whether a stored port name is one of `ports` (without regard to case, as the names were
+// always compared) or a device path that is still there.
+bool ComPortExists(const std::string& port, const std::vector<std::string>& ports);
 
 // Fills a link combo box: the ports, then the device type's other links, each with its
 // COMM_MODE as item data. On the newer models the box is disabled when `disable` is set,
