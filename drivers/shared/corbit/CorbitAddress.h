@@ -38,7 +38,7 @@ extern const CORBIT_AREA g_CorbitAreas[kCorbitAreaCount];
 // The row of an area id, or nullptr.
 const CORBIT_AREA* FindCorbitAreaById(uint32_t areaId);
 
-// How the plug-in that compiles the class writes and keeps its addresses.
+// How the plug-in that uses the class writes and keeps its addresses.
 struct CORBIT_FORM {
     bool plcIdPrefix = false; // Holly: "id-" names a PLC (1 to plcLimit); five bytes
     int plcLimit = 64;

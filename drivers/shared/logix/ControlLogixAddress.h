@@ -5,7 +5,7 @@
 // array "Flags[70]"). A checked address becomes the CIP request path that the marquee sends:
 //   symbol segment  0x91, name length, the name, one 0x00 pad when the length is odd
 //   element segment 0x28 value (up to 255) | 0x29 0x00 low high (up to 65535)
-// Birch and Cedar compile this grammar and its register-map entry.
+// Birch and Cedar link this grammar and its register-map entry.
 
 #include "ByteAtr.h"
 #include "PlcPluginApi.h"

@@ -3,7 +3,7 @@
 #include "CompiledHelp.h"
 #include "DialogKit.h"
 #include "ResizableDialog.h"
-#include "Dogwood.h"
+#include "ModbusTcpGlobal.h"
 #include "MessageBox.h"
 #include "PlcFrame.h"
 #include "Toolbox.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// Dogwood's process-wide state beside the frame's.
+// The Modbus TCP plug-ins' process-wide state beside the frame's; each plug-in defines it.
 
 #include "ModbusTcpSave.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The base of every record that a register-map plug-in stores in its attributes file, and
-// the input side that the stored-record readers share. Alder, Birch and Cedar compile it.
+// the input side that the stored-record readers share. Alder, Birch, Cedar and Oak use it.
 
 #include "AtrBytes.h"
 

@@ -1,5 +1,6 @@
 // The exports of the embeddable address editor. This file is compiled into each plug-in that
-// offers the editor, so that its symbols are exported from that plug-in.
+// links plc_productivity (an interface source of that library), so that its symbols are
+// exported from that plug-in.
 
 #include "AddressEditor.h"
 #include "FrameExports.h"

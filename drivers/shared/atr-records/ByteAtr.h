@@ -3,7 +3,8 @@
 // Field primitives of the attributes files of Birch and Cedar: a byte field is one byte, a
 // pad is single zero bytes and each 16-bit value is written in the byte order its caller
 // chooses. Each primitive returns the number of bytes it wrote or read. (Alder's files use
-// the word-sized primitives of its own folder; the two sets never meet in one plug-in.)
+// the word-sized primitives of its own folder; the two sets never meet in one plug-in.) The
+// PLC-5 / SLC register-map entry, which Oak links too, is stored with them.
 
 #include "ConfigRegisters.h"
 

@@ -2,7 +2,7 @@
 
 // Data-table addresses of PLC-5 and SLC 5/05 PLCs: N7:0, B3:2/5, B3/37 (bit number form),
 // T4:1.ACC, I:012/17 ... One algorithm over two tables: the PLC-5 table reads O and I
-// elements and bits in octal, the SLC table reads everything in decimal. Birch compiles it
+// elements and bits in octal, the SLC table reads everything in decimal. Birch links it
 // for its PLC-5 and SLC PLCs, Oak builds its grammar on it.
 
 #include "ByteAtr.h"

@@ -17,8 +17,8 @@ class QLineEdit;
 // Allowed-area flags of the host: 4 read/write, 1 read-only, 2 write-only areas.
 enum : uint8_t { AREA_READ_WRITE = 4, AREA_READ_ONLY = 1, AREA_WRITE_ONLY = 2 };
 
-// The PLC ids the editor offers; defined by each plug-in that compiles the editor (the
-// serial plug-in has none and shows no PLC id list).
+// The PLC ids the editor offers; defined by each plug-in that links the editor (the serial
+// plug-in has none and shows no PLC id list).
 std::vector<int> AddressEditorPlcIds();
 
 // The four-part I/O module address: each part is kept within its range as it is typed.

@@ -24,7 +24,7 @@ inline constexpr int kProductivityTypeCount = 38;
 extern const PRODUCTIVITY_MEMORY_TYPE g_ProductivityMemoryTypes[kProductivityTypeCount];
 inline constexpr size_t kProductivityRecordSize = 10;
 
-// What the text's prefix names in the plug-in that compiles this grammar.
+// What the text's prefix names in the plug-in that uses this grammar.
 enum PRODUCTIVITY_PREFIX {
     PREFIX_PLC_ID = 0,  // 1 to 64, 1 when the text has none (always written back)
     PREFIX_STATION = 1, // 1 to 247, 255 when the text has none (written back only when given)

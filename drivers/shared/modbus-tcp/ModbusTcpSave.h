@@ -17,7 +17,7 @@
 class CAtrReader;
 class CAtrWriter;
 
-// What the Modbus TCP set and its dialogs do differently in each plug-in that compiles them
+// What the Modbus TCP set and its dialogs do differently in each plug-in that links them
 // (Dogwood, and the Productivity Ethernet plug-in); each plug-in defines g_ModbusTcpVariant.
 struct MODBUS_TCP_VARIANT {
     uint8_t newPlcOrder;       // byte/word order code of a new PLC
