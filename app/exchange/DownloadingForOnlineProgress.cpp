@@ -3,25 +3,37 @@
 #include "AppServices.h"
 #include "Codepage.h"
 #include "CommInterface.h"
+#include "ExcelAutomation.h"
+#include "ExchangeFileDialog.h"
 #include "ExchangeStrings.h"
+#include "FileErrors.h"
+#include "FileUtil.h"
 #include "Messages.h"
 #include "ModelStrings.h"
+#include "ProductVariants.h"
 #include "ReadBackFiles.h"
-#include "TagDialogUtilities.h"
+#include "SrcDesPlcMappingDlg.h"
 #include "TagExchange.h"
+#include "TagExportJob.h"
+#include "TagImportJob.h"
 #include "TagLoadJobs.h"
+#include "TagLogDialog.h"
+#include "TagsImportFromExcelDlg.h"
+#include "Text8.h"
 #include "TextProgressCtrl.h"
+#include "WaitCursor.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
-#include <unordered_map>
 
 namespace {
 
@@ -34,6 +46,17 @@ QLabel* Line(QWidget* parent, const char* name, unsigned textId) {
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
     return label;
+}
+
+QString Text(const std::string& text) { return ToQString(text); }
+std::string S(unsigned id) { return LoadFormattedString(id); }
+
+// "Exporting Tag(s) to ..." pieces joined.
+std::string Joined(std::initializer_list<std::string> pieces) {
+    std::string out;
+    for (const std::string& p : pieces)
+        out += p;
+    return out;
 }
 
 } // namespace
@@ -127,13 +150,10 @@ void CDownloadingForOnlineProgress::OnTimer() {
         // The count of the moment of the first tick, not of construction.
         m_nItemCount = uint32_t(g_TagDatabase.size());
         m_strItemKind = LoadFormattedString(IDS_TAGX_ITEM_TAG);
-        m_nColumns = kTagExchangeColumns;
-        m_pColumnNames.assign(g_TagExchangeHeaders, g_TagExchangeHeaders + kTagExchangeColumns);
         if (m_nJob == PROGRESS_JOB_EXPORT_TAGS_EXCEL)
             ExportTagsToExcel();
         else
             ExportTagsToCsv();
-        m_pColumnNames.clear();
         break;
     default:
         break;
@@ -172,6 +192,19 @@ void CDownloadingForOnlineProgress::ShowProgress(const LONG_JOB_STATUS& status) 
     if (status.percentText)
         m_Progress->SetWindowText(QString("%1%").arg(status.position));
     KeepWindowLive();
+}
+
+bool CDownloadingForOnlineProgress::ShowJobStep(const LONG_JOB_STATUS& step) {
+    if (!step.status.empty())
+        m_StatusLine->setText(ToQString(step.status));
+    if (!step.detail.empty())
+        m_DetailLine->setText(ToQString(step.detail));
+    m_Progress->SetPos(int(std::min<size_t>(step.position, INT_MAX)));
+    if (step.percentText)
+        m_Progress->SetWindowText(QString("%1%").arg(step.position));
+    KeepWindowLive();
+    // The tag jobs run to their end: the window offers no abort while they run.
+    return true;
 }
 
 void CDownloadingForOnlineProgress::KeepWindowLive() {
@@ -232,63 +265,308 @@ void CDownloadingForOnlineProgress::ImportMapLines() {
     });
 }
 
-void CDownloadingForOnlineProgress::AppendHeldBackExpressions() {
-    CTagIndexTable byIndex;
-    AppendHeldBackExpressions(byIndex);
+// The tag imports: rows of a comma-delimited file (job 10) or of a workbook's first sheet
+// (job 9). The window asks for the file and the options, the job reads the rows, and the
+// window tells the outcome.
+
+void CDownloadingForOnlineProgress::ImportTagsFromCsv() {
+    if (m_nJob != PROGRESS_JOB_IMPORT_TAGS_CSV)
+        return;
+    const std::string& kind = m_strItemKind;
+    m_TitleLine->setText(Text(LoadFormattedString(IDS_TAGX_IMPORTING_CSV, kind)));
+    m_StatusLine->setText(Text(S(IDS_TAGX_OPENING_DIALOG)));
+    m_DetailLine->setText(QString());
+
+    EXCHANGE_FILE_REQUEST request;
+    request.title = Text(S(IDS_TAGX_READ_TITLE) + " " + kind + S(IDS_TAGX_CSV_FILE));
+    request.defaultSuffix = "csv";
+    request.fileName = "*.csv";
+    request.filter = Text(LoadFormattedString(IDS_TAGX_CSV_FILTER,
+                                              RunningProductVariant().productName, kind));
+    const QString chosen = AskExchangeFileName(this, request);
+    if (chosen.isEmpty())
+        return;
+    const std::string path = PathFromQString(chosen);
+    m_StatusLine->setText(Text(S(IDS_TAGX_FILE_SELECTED)));
+    m_StatusLine->setText(Text(S(IDS_TAGX_IMPORTING) + " " + kind + S(IDS_TAGX_FROM) +
+                               PathToText(PathFromQString(QFileInfo(chosen).fileName()))));
+    std::string text;
+    if (!ReadWholeFile(path, text)) {
+        ErrorMessageBox(IDS_TAGX_UNABLE_TO_OPEN, MB_ICONINFORMATION, PathToText(path));
+        return;
+    }
+    const int length = int(std::min<size_t>(text.size(), INT_MAX));
+    m_Progress->SetRange(1, std::max(1, length));
+    m_Progress->SetPos(0);
+
+    CSrcDesPlcMappingDlg options(CSrcDesPlcMappingDlg::kImportTagsCsvJob, this);
+    if (options.exec() != QDialog::Accepted) {
+        ErrorMessageBox(IDS_TAGX_UNABLE_TO_IMPORT, MB_ICONINFORMATION);
+        return;
+    }
+    TAG_CSV_IMPORT csv;
+    csv.kind = kind;
+    csv.firstRowIsHeader = options.m_byFirstRowIsHeader != 0;
+    csv.sameNameAndType = options.m_bySameNameAndTypeOnly != 0;
+    CWaitCursor wait;
+    TagImportJob job;
+    const TAG_IMPORT_RESULT result =
+        job.ImportCsv(text, csv, [this](const LONG_JOB_STATUS& step) { return ShowJobStep(step); });
+    const std::string& log = result.log;
+    const int rows = int(result.rows);
+    if (log.empty()) {
+        ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION, rows, kind, PathToText(path));
+        return;
+    }
+    const int refused = int(result.entries);
+    CTagLogDialog viewer(
+        LoadFormattedString(IDS_TAGX_IMPORT_SUMMARY, rows - refused, rows, kind) + log,
+        this);
+    viewer.exec();
 }
 
-void CDownloadingForOnlineProgress::AppendHeldBackExpressions(CTagIndexTable& byIndex) {
-    CTagDialogUtilities tags;
-    // Final indexes first: the held-back tags were named by their provisional indexes (the
-    // database's highest index plus the held-back count at their row), which later rows can
-    // make differ from the indexes they get here; references among them follow.
-    std::unordered_map<uint32_t, uint32_t> finalIndex;
-    finalIndex.reserve(m_lstHeldBack.size());
-    std::vector<uint32_t> finals(m_lstHeldBack.size(), 0);
-    uint32_t next = tags.GetHighestTagIndex(false);
-    for (size_t i = 0; i < m_lstHeldBack.size(); ++i)
-        if (m_lstHeldBack[i]) {
-            finals[i] = ++next;
-            finalIndex.try_emplace(m_lstHeldBack[i]->index, finals[i]);
+void CDownloadingForOnlineProgress::ImportTagsFromExcel() {
+    if (m_nJob != PROGRESS_JOB_IMPORT_TAGS_EXCEL)
+        return;
+    const std::string& kind = m_strItemKind;
+    m_TitleLine->setText(Text(LoadFormattedString(IDS_TAGX_IMPORTING_EXCEL, kind)));
+    m_StatusLine->setText(Text(S(IDS_TAGX_OPENING_DIALOG)));
+    m_DetailLine->setText(QString());
+
+    EXCHANGE_FILE_REQUEST request;
+    request.title = Text(LoadFormattedString(IDS_TAGX_READ_EXCEL_TITLE, kind));
+    request.defaultSuffix = "xls";
+    request.fileName = "*.xls;*.xlsx";
+    request.filter = Text(LoadFormattedString(IDS_TAGX_EXCEL_FILTER,
+                                              RunningProductVariant().productName, kind));
+    const QString chosen = AskExchangeFileName(this, request);
+    if (chosen.isEmpty())
+        return;
+    const std::string path = PathFromQString(chosen);
+    const std::string extension = ToUpper8(FromQString(QFileInfo(chosen).suffix()));
+    if (extension != "XLS" && extension != "XLSX") {
+        ErrorMessageBox(IDS_TAGX_BAD_EXCEL_FILE, MB_ICONINFORMATION);
+        return;
+    }
+    m_StatusLine->setText(Text(S(IDS_TAGX_FILE_SELECTED)));
+    m_StatusLine->setText(Text(S(IDS_TAGX_INIT_APPLICATION)));
+
+    // Without a spreadsheet engine the user may take the comma-delimited road instead, in this
+    // same dialog.
+    const auto offerCsv = [this] {
+        if (ErrorMessageBox(IDS_TAGX_NO_EXCEL, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            m_nJob = PROGRESS_JOB_IMPORT_TAGS_CSV;
+            ImportTagsFromCsv();
         }
-    for (size_t i = 0; i < m_lstHeldBack.size(); ++i) {
-        CTagList* tag = m_lstHeldBack[i].get();
-        if (!tag)
-            continue;
-        for (COpratOprand& token : tag->tokens) {
-            const auto moved = token.code == TOK_TAG ? finalIndex.find(uint32_t(token.value))
-                                                     : finalIndex.end();
-            if (moved != finalIndex.end())
-                token.value = int(moved->second);
+    };
+    CExcelApplication app;
+    if (!app.CreateDispatch()) {
+        offerCsv();
+        return;
+    }
+    try {
+        CWaitCursor wait;
+        m_StatusLine->setText(Text(S(IDS_TAGX_INIT_WORKBOOK)));
+        CExcelWorkbook book = app.WorkbooksOpen(path);
+        if (!book.IsOpen()) {
+            // The file is no workbook that can be read: nothing is imported, and its bytes
+            // are not taken for comma-delimited rows.
+            app.Quit();
+            ReportFileError(PathToText(path), app.GetOpenError());
+            return;
         }
-        if (const auto moved = finalIndex.find(tag->destinationIndex); moved != finalIndex.end())
-            tag->destinationIndex = moved->second;
-        tag->index = finals[i];
+        const auto unload = [&] {
+            m_StatusLine->setText(Text(S(IDS_TAGX_UNLOADING)));
+            book.Close(1);
+            app.Quit();
+            m_TitleLine->setText(Text(S(IDS_TAGX_UNLOADED)));
+        };
+        m_StatusLine->setText(Text(S(IDS_TAGX_INIT_WORKSHEET)));
+        CExcelWorksheet sheet = book.GetWorksheet(1);
+        m_StatusLine->setText(Text(S(IDS_TAGX_INIT_RANGES)));
+        const CExcelRange used = sheet.GetUsedRange();
+        if (used.GetCount() < 1) {
+            ErrorMessageBox(IDS_TAGX_NO_DETAILS, MB_ICONINFORMATION);
+            unload();
+            return;
+        }
+        // The area read always starts at A1 and ends at the last used row and column; a
+        // single used cell A1 is read as A1:B1.
+        CExcelRange area = used;
+        if (used.GetCount() == 1) {
+            area = used.GetRow() == 1 && used.GetColumn() == 1
+                       ? sheet.GetRange("A1", "A1").Resize(1, 2)
+                       : sheet.GetRange("A1", "A1").Resize(used.GetRow(), used.GetColumn());
+        } else if (used.GetRow() != 1 || used.GetColumn() != 1) {
+            area = sheet.GetRange("A1", "A1")
+                       .Resize(used.GetRow() + used.GetRows() - 1,
+                               used.GetColumn() + used.GetColumns() - 1);
+        }
+        const CSheetArray cells = area.GetValue();
+        const long rowCount = cells.GetUpperBound(1);
+        const long columnCount = cells.GetUpperBound(2);
+        m_StatusLine->setText(Text(S(IDS_TAGX_INIT_DONE)));
+        m_DetailLine->setText(Text(LoadFormattedString(IDS_TAGX_START_READING_EXCEL, kind) +
+                                   "0/" + std::to_string(rowCount)));
+        m_Progress->SetRange(0, 100);
+        m_Progress->SetStep(1);
+
+        CTagsImportFromExcelDlg mapping(this);
+        for (long c = 1; c <= columnCount; ++c)
+            mapping.m_columnNames.push_back(GetSafeArrayCellText(cells, 1, c, true));
+        for (long c = columnCount + 1; c <= kTagExchangeColumns; ++c)
+            mapping.m_columnNames.push_back(SheetCellName(1, c));
+        if (mapping.exec() != QDialog::Accepted) {
+            ErrorMessageBox(IDS_TAGX_UNABLE_TO_IMPORT, MB_ICONINFORMATION);
+            unload();
+            return;
+        }
+
+        m_Progress->SetShowText(true);
+        TAG_SHEET_IMPORT sheetRows;
+        sheetRows.kind = kind;
+        sheetRows.headerRow = mapping.m_bHeaderRow;
+        sheetRows.sameNameAndType = mapping.m_bSameNameAndType;
+        sheetRows.columns = mapping.m_nColumn;
+        TagImportJob job;
+        const TAG_IMPORT_RESULT result = job.ImportSheet(
+            cells, sheetRows, [this](const LONG_JOB_STATUS& step) { return ShowJobStep(step); });
+        const std::string& log = result.log;
+        if (log.empty()) {
+            ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION, int(result.rows), kind,
+                            PathToText(path));
+        } else {
+            CTagLogDialog viewer(log, this);
+            viewer.exec();
+        }
+        unload();
+    } catch (const std::exception& error) {
+        ShowSheetException(&error);
+    } catch (...) {
+        ShowSheetException(nullptr);
     }
-    // The row check's table by index, when it knows the database, takes the appended tags
-    // too; else a table is made of the whole database afterwards.
-    size_t rowTagsFrom = 0;
-    const bool rowTable = TakeRowTagsByIndex(byIndex, &rowTagsFrom);
-    const size_t appendedFrom = g_TagDatabase.size();
-    for (auto& tag : m_lstHeldBack) {
-        if (!tag)
-            continue;
-        m_appendedHeldBack.push_back(tag->index);
-        // The texts are rebuilt once every tag they may name is in the database (the other
-        // expression tags keep their texts; only their names are refreshed).
-        tag->expressionText.clear();
-        if (rowTable)
-            byIndex.Add(tag.get());
-        g_TagDatabase.push_back(std::move(tag));
+}
+
+// The tag exports: the tag database as a comma-delimited file (job 4) and as a workbook
+// (job 3).
+
+void CDownloadingForOnlineProgress::ExportTagsToCsv() {
+    const std::string& kind = m_strItemKind;
+    const uint32_t n = m_nItemCount;
+    if (n < 1) {
+        ErrorMessageBox(IDS_TAGX_LIST_EMPTY, MB_ICONINFORMATION, kind);
+        return;
     }
-    if (rowTable) {
-        // The tags the rows added are no expression tags: the refresh passes them over.
-        RefreshExpressionTags(g_TagDatabase.data(), rowTagsFrom, byIndex);
-        RefreshExpressionTags(g_TagDatabase.data() + appendedFrom,
-                              g_TagDatabase.size() - appendedFrom, byIndex);
-    } else {
-        byIndex = CTagIndexTable(g_TagDatabase);
-        RefreshAllExpressionTags(g_TagDatabase, byIndex);
+    const std::string exporting = LoadFormattedString(IDS_TAGX_EXPORTING);
+    m_TitleLine->setText(Text(Joined({exporting, " ", kind, LoadFormattedString(IDS_TAGX_TO_CSV_FILE)})));
+    m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_OPENING_DIALOG)));
+    m_DetailLine->setText(QString());
+    CWaitCursor wait;
+
+    EXCHANGE_FILE_REQUEST request;
+    request.save = true;
+    request.title = Text(LoadFormattedString(IDS_TAGX_SAVE_CSV_TITLE, kind));
+    request.defaultSuffix = "csv";
+    request.fileName = "*.csv";
+    request.filter = Text(LoadFormattedString(IDS_TAGX_CSV_FILTER,
+                                              RunningProductVariant().productName, kind));
+    const QString chosen = AskExchangeFileName(this, request);
+    if (chosen.isEmpty())
+        return;
+    const std::string path = PathFromQString(chosen);
+    m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_FILE_SELECTED)));
+    m_StatusLine->setText(Text(Joined({exporting, " ", kind, LoadFormattedString(IDS_TAGX_TO),
+                                       PathToText(PathFromQString(QFileInfo(chosen).fileName()))})));
+    m_Progress->SetRange(1, 100);
+    m_Progress->SetPos(0);
+    m_Progress->SetShowText(true);
+
+    TagExportJob job(kind, n);
+    const TAG_EXPORT_RESULT result =
+        job.ExportCsv(path, [this](const LONG_JOB_STATUS& step) { return ShowJobStep(step); });
+    if (!result.written) {
+        // The file and the system's reason (a read-only folder, a full disk); an old file
+        // stays as it was.
+        ReportFileError(PathToText(path), result.error);
+        return;
     }
-    m_lstHeldBack.clear();
+    ErrorMessageBox(IDS_TAGX_EXPORTED_CSV, MB_ICONINFORMATION, std::to_string(n), kind);
+}
+
+void CDownloadingForOnlineProgress::ExportTagsToExcel() {
+    const std::string& kind = m_strItemKind;
+    const uint32_t n = m_nItemCount;
+    if (n < 1) {
+        ErrorMessageBox(IDS_TAGX_LIST_EMPTY, MB_ICONINFORMATION, kind);
+        return;
+    }
+    CWaitCursor wait;
+    const std::string exporting = LoadFormattedString(IDS_TAGX_EXPORTING);
+    m_TitleLine->setText(
+        Text(Joined({exporting, " ", kind, LoadFormattedString(IDS_TAGX_TO_EXCEL_FILE)})));
+    m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_INIT_APPLICATION)));
+    m_DetailLine->setText(QString());
+    m_Progress->SetRange(1, 100);
+    m_Progress->SetPos(0);
+
+    // Without a spreadsheet engine, or when it cannot make the workbook, the user may take the
+    // comma-delimited form instead, in this same dialog.
+    const auto offerCsv = [this] {
+        if (ErrorMessageBox(IDS_TAGX_NO_EXCEL, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            m_nJob = PROGRESS_JOB_EXPORT_TAGS_CSV;
+            ExportTagsToCsv();
+        }
+    };
+    CExcelApplication app;
+    if (!app.CreateDispatch()) {
+        offerCsv();
+        return;
+    }
+    try {
+        m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_INIT_WORKBOOK)));
+        CExcelWorkbook book = app.WorkbooksAdd();
+        m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_INIT_WORKSHEET)));
+        CExcelWorksheet sheet = book.GetWorksheet(1);
+        m_Progress->StepIt();
+        m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_INIT_RANGES)));
+        CExcelRange range = sheet.GetRange("A1", "A1").Resize(long(n) + 1, kTagExchangeColumns);
+        CSheetArray cells(long(n) + 1, kTagExchangeColumns, 0);
+        m_Progress->StepIt();
+        m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_INIT_DONE)));
+
+        m_DetailLine->setText(Text(Joined({exporting, " ", kind,
+                                           LoadFormattedString(IDS_TAGX_TO_EXCEL),
+                                           "0/" + std::to_string(n)})));
+        TagExportJob job(kind, n);
+        job.FillSheetHeaderRow(cells);
+        m_Progress->StepIt();
+        m_Progress->SetShowText(true);
+        m_Progress->SetPos(0);
+        job.FillSheetTagRows(cells,
+                             [this](const LONG_JOB_STATUS& step) { return ShowJobStep(step); });
+
+        range.SetValue(cells);
+        m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_INIT_APPLICATION)));
+        m_Progress->StepIt();
+        const SHEET_HANDOVER handed = app.HandToUser(this, "Tags.xlsx");
+        m_Progress->StepIt();
+        m_Progress->StepIt();
+        m_TitleLine->setText(Text(LoadFormattedString(IDS_TAGX_INIT_DONE)));
+        app.Quit();
+        if (handed == SHEET_HANDOVER_CANCELLED)
+            return; // nothing was written, so nothing is reported as exported
+        if (handed == SHEET_HANDOVER_WRITE_FAILED) {
+            app.ReportSaveError();
+            return;
+        }
+        if (handed == SHEET_HANDOVER_NO_WORKBOOK) {
+            offerCsv();
+            return;
+        }
+        ErrorMessageBox(IDS_TAGX_EXPORTED_EXCEL, MB_ICONINFORMATION, std::to_string(n), kind);
+    } catch (const std::exception& error) {
+        ShowSheetException(&error);
+    } catch (...) {
+        ShowSheetException(nullptr);
+    }
 }

@@ -1,13 +1,14 @@
 // Tag export and import of the 30,000-tag database (10,000 internal, 15,000 PLC tags with
 // addresses the Willow plug-in checks, 5,000 expressions) as comma-delimited text and as a workbook, each against
-// the raw write and read of the same bytes. The import benchmarks run the jobs' row loop and
-// the expression checks after it, without the options dialogs; BM_ExportCsvJob runs the whole
+// the raw write and read of the same bytes. The import benchmarks run the import job (its row loop
+// and the expression checks after it) without its window; BM_ExportCsvJob runs the whole
 // export job in its window.
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "PlcDetailsList.h"
 #include "BenchTagDatabase.h"
 #include "DownloadingForOnlineProgress.h"
+#include "TagImportJob.h"
 #include "ExcelAutomation.h"
 #include "ExchangeFileDialog.h"
 #include "FileUtil.h"
@@ -112,22 +113,10 @@ size_t ImportCsv(const std::string& path) {
     DeleteAllTags(g_TagDatabase);
     std::string text;
     ReadWholeFile(path, text);
-    CDownloadingForOnlineProgress dialog(PROGRESS_JOB_IMPORT_TAGS_CSV);
-    size_t position = 0;
-    std::string line;
-    NextTextLine(text, &position, &line); // the header row
-    std::vector<std::string> fields;
-    uint32_t entry = 1;
-    std::string log;
-    while (position < text.size()) {
-        NextTextLine(text, &position, &line);
-        fields.clear();
-        SplitCsvLine(line, fields);
-        const std::string e = dialog.ImportTagRow(fields, false);
-        if (!e.empty())
-            log += std::to_string(entry++) + e;
-    }
-    log += dialog.FinishTagImport(&entry);
+    TagImportJob job;
+    TAG_CSV_IMPORT options;
+    options.kind = "Tag";
+    (void)job.ImportCsv(text, options, nullptr);
     return g_TagDatabase.size();
 }
 
@@ -138,18 +127,12 @@ size_t ImportXlsx(const std::string& path) {
     app.CreateDispatch();
     CExcelWorkbook book = app.WorkbooksOpen(path);
     const CSheetArray cells = book.GetWorksheet(1).GetUsedRange().GetValue();
-    CDownloadingForOnlineProgress dialog(PROGRESS_JOB_IMPORT_TAGS_EXCEL);
-    std::vector<std::string> fields(kTagExchangeColumns);
-    uint32_t entry = 1;
-    std::string log;
-    for (long r = 2; r <= cells.GetUpperBound(1); ++r) {
-        for (int f = 0; f < kTagExchangeColumns; ++f)
-            fields[size_t(f)] = GetSafeArrayCellText(cells, r, f + 1, false);
-        const std::string e = dialog.ImportTagRow(fields, false);
-        if (!e.empty())
-            log += std::to_string(entry++) + e;
-    }
-    log += dialog.FinishTagImport(&entry);
+    TagImportJob job;
+    TAG_SHEET_IMPORT options;
+    options.kind = "Tag";
+    for (int f = 0; f < kTagExchangeColumns; ++f)
+        options.columns[size_t(f)] = f + 1;
+    (void)job.ImportSheet(cells, options, nullptr);
     book.Close(1);
     return g_TagDatabase.size();
 }

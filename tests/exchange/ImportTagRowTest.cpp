@@ -1,6 +1,6 @@
 // The row check of the tag imports: every branch with its exact log entry and what the tag
 // database holds afterwards.
-#include "DownloadingForOnlineProgress.h"
+#include "TagImportJob.h"
 #include "TagExchangeFixture.h"
 
 #include <functional>
@@ -32,7 +32,7 @@ struct RowCase {
     Row row;
     bool sameNameAndType;
     std::string entry;
-    std::function<void(CDownloadingForOnlineProgress&)> check;
+    std::function<void(TagImportJob&)> check;
 };
 
 class ImportTagRowTest : public TagExchangeTest {};
@@ -45,7 +45,7 @@ TEST_F(ImportTagRowTest, EveryBranch) {
     };
     const auto expectTag = [](const char* name, uint32_t kind, uint8_t type, const char* address,
                               uint32_t index) {
-        return [=](CDownloadingForOnlineProgress&) {
+        return [=](TagImportJob&) {
             CTagList* t = Find(name);
             ASSERT_NE(t, nullptr) << name;
             EXPECT_EQ(t->kind, kind) << name;
@@ -55,12 +55,12 @@ TEST_F(ImportTagRowTest, EveryBranch) {
         };
     };
     const auto nothingNew = [](size_t count) {
-        return [=](CDownloadingForOnlineProgress& d) {
+        return [=](TagImportJob& d) {
             EXPECT_EQ(g_TagDatabase.size(), count);
             EXPECT_TRUE(d.m_lstHeldBack.empty());
         };
     };
-    const auto levelUnchanged = [](CDownloadingForOnlineProgress&) {
+    const auto levelUnchanged = [](TagImportJob&) {
         CTagList* t = Find("LEVEL");
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->address, "A5");
@@ -99,7 +99,7 @@ TEST_F(ImportTagRowTest, EveryBranch) {
          Entry("T", "and Address", "W1", kE05, "DataType Mismatch.", kInternal),
          expectTag("T", TAG_KIND_INTERNAL, DISCRETE, "", 1)},
         {"read-only address sets the IO type", 1, nullptr, {"T", "DISCRETE", "R1"}, false, "",
-         [](CDownloadingForOnlineProgress&) {
+         [](TagImportJob&) {
              ASSERT_NE(Find("T"), nullptr);
              EXPECT_EQ(Find("T")->ioType, TAG_IO_READ_ONLY);
              EXPECT_EQ(Find("T")->addressBytes, (std::vector<uint8_t>{1, '1'}));
@@ -125,7 +125,7 @@ TEST_F(ImportTagRowTest, EveryBranch) {
         {"expression with a write tag is held back", 1, level,
          {"E", "UNSIGNED_INT_16", " [[LEVEL]]+1 ", "", "", "", "EXPRESSION", "[[ DEST ]]"}, false,
          "",
-         [](CDownloadingForOnlineProgress& d) {
+         [](TagImportJob& d) {
              EXPECT_EQ(g_TagDatabase.size(), 1u);
              ASSERT_EQ(d.m_lstHeldBack.size(), 1u);
              const CTagList& e = *d.m_lstHeldBack[0];
@@ -139,7 +139,7 @@ TEST_F(ImportTagRowTest, EveryBranch) {
          }},
         {"expression without a write tag is read-only", 1, nullptr,
          {"E", "UNSIGNED_INT_16", "1+1", "", "", "", "EXPRESSION"}, false, "",
-         [](CDownloadingForOnlineProgress& d) {
+         [](TagImportJob& d) {
              ASSERT_EQ(d.m_lstHeldBack.size(), 1u);
              EXPECT_EQ(d.m_lstHeldBack[0]->ioType, TAG_IO_READ_ONLY);
              EXPECT_EQ(d.m_lstHeldBack[0]->noDestination, 1);
@@ -165,7 +165,7 @@ TEST_F(ImportTagRowTest, EveryBranch) {
          nothingNew(1)},
         {"initial value and retentive flag", 1, nullptr,
          {"T", "UNSIGNED_INT_16", "", "", " 12 ", "yes", "INTERNAL"}, false, "",
-         [](CDownloadingForOnlineProgress&) {
+         [](TagImportJob&) {
              ASSERT_NE(Find("T"), nullptr);
              EXPECT_EQ(Find("T")->hasInitialValue, 1);
              EXPECT_EQ(Find("T")->initialValue[0], 12);
@@ -185,7 +185,7 @@ TEST_F(ImportTagRowTest, EveryBranch) {
          levelUnchanged},
         {"update: empty address", 1, level, {"LEVEL", "Unsigned 16 bit", " ", "", "", ""}, true,
          "",
-         [](CDownloadingForOnlineProgress&) {
+         [](TagImportJob&) {
              CTagList* t = Find("LEVEL");
              EXPECT_EQ(t->address, "");
              EXPECT_EQ(t->kind, TAG_KIND_PLC1);
@@ -199,7 +199,7 @@ TEST_F(ImportTagRowTest, EveryBranch) {
          levelUnchanged},
         {"update: new address", 2, level, {"LEVEL", "UNSIGNED_INT_16", "A7", "", "3", "YES"}, true,
          "",
-         [](CDownloadingForOnlineProgress&) {
+         [](TagImportJob&) {
              CTagList* t = Find("LEVEL");
              EXPECT_EQ(t->address, "A7");
              EXPECT_EQ(t->kind, TAG_KIND_PLC1);
@@ -209,13 +209,13 @@ TEST_F(ImportTagRowTest, EveryBranch) {
          }},
         {"update: address moves the tag to PLC 2", 2, level,
          {"LEVEL", "UNSIGNED_INT_16", "B7", "", "", "", "PLC2"}, true, "",
-         [](CDownloadingForOnlineProgress&) {
+         [](TagImportJob&) {
              EXPECT_EQ(Find("LEVEL")->kind, TAG_KIND_PLC2);
              EXPECT_EQ(Find("LEVEL")->address, "B7");
          }},
         {"update: read-only address takes the IO type", 1, level,
          {"LEVEL", "UNSIGNED_INT_16", "R7"}, true, "",
-         [](CDownloadingForOnlineProgress&) {
+         [](TagImportJob&) {
              EXPECT_EQ(Find("LEVEL")->address, "R7");
              EXPECT_EQ(Find("LEVEL")->ioType, TAG_IO_READ_ONLY);
              EXPECT_EQ(Find("LEVEL")->addressBytes, (std::vector<uint8_t>{1, '7'}));
@@ -229,7 +229,7 @@ TEST_F(ImportTagRowTest, EveryBranch) {
          {"LEVEL", "UNSIGNED_INT_16", "A7", "", "", "", "INTERNAL"}, true,
          Entry("LEVEL", "and Address", "A7", kE05, "No selected PLC takes this address.",
                kRestored),
-         [](CDownloadingForOnlineProgress&) { EXPECT_EQ(Find("LEVEL")->address, ""); }},
+         [](TagImportJob&) { EXPECT_EQ(Find("LEVEL")->address, ""); }},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -237,10 +237,10 @@ TEST_F(ImportTagRowTest, EveryBranch) {
         m_plcs.selected = c.selected;
         if (c.setup)
             c.setup();
-        CDownloadingForOnlineProgress dialog(PROGRESS_JOB_IMPORT_TAGS_CSV);
-        EXPECT_EQ(dialog.ImportTagRow(c.row, c.sameNameAndType), c.entry);
+        TagImportJob job;
+        EXPECT_EQ(job.ImportTagRow(c.row, c.sameNameAndType), c.entry);
         if (c.check)
-            c.check(dialog);
+            c.check(job);
     }
     EXPECT_EQ(m_prompter.Count(), 0u);
 }
@@ -252,8 +252,8 @@ TEST_F(ImportTagRowTest, CharacterCountsOfStringTags) {
     } cases[] = {{"", 2}, {"abc", 2}, {"3", 4}, {"41", 40}, {"-5", 2}, {" 12 ", 12}, {"7x", 8}};
     for (const auto& c : cases) {
         ResetTagServiceGlobals();
-        CDownloadingForOnlineProgress dialog(PROGRESS_JOB_IMPORT_TAGS_CSV);
-        EXPECT_EQ(dialog.ImportTagRow({"S", "ASCII_STRING", "", c.cell, "", "", "INTERNAL"}, false),
+        TagImportJob job;
+        EXPECT_EQ(job.ImportTagRow({"S", "ASCII_STRING", "", c.cell, "", "", "INTERNAL"}, false),
                   "");
         ASSERT_NE(Find("S"), nullptr);
         EXPECT_EQ(Find("S")->charCount, c.count) << c.cell;
@@ -261,17 +261,17 @@ TEST_F(ImportTagRowTest, CharacterCountsOfStringTags) {
 }
 
 TEST_F(ImportTagRowTest, HeldBackTagsKeepIndexesFreeAndTheirNames) {
-    CDownloadingForOnlineProgress dialog(PROGRESS_JOB_IMPORT_TAGS_CSV);
-    EXPECT_EQ(dialog.ImportTagRow({"E1", "UNSIGNED_INT_16", "1+1", "", "", "", "EXPRESSION"}, false),
+    TagImportJob job;
+    EXPECT_EQ(job.ImportTagRow({"E1", "UNSIGNED_INT_16", "1+1", "", "", "", "EXPRESSION"}, false),
               "");
-    EXPECT_EQ(dialog.ImportTagRow({"A", "UNSIGNED_INT_16", "", "", "", "", "INTERNAL"}, false), "");
-    EXPECT_EQ(dialog.m_lstHeldBack[0]->index, 1u);
+    EXPECT_EQ(job.ImportTagRow({"A", "UNSIGNED_INT_16", "", "", "", "", "INTERNAL"}, false), "");
+    EXPECT_EQ(job.m_lstHeldBack[0]->index, 1u);
     EXPECT_EQ(Find("A")->index, 2u); // highest 0 + 1 + one held back
     // A second row of a held-back name is refused, so names stay unique.
-    EXPECT_EQ(dialog.ImportTagRow({"e1", "UNSIGNED_INT_16", "2", "", "", "", "EXPRESSION"}, false),
+    EXPECT_EQ(job.ImportTagRow({"e1", "UNSIGNED_INT_16", "2", "", "", "", "EXPRESSION"}, false),
               Entry("E1", "and expression", "2", kAdd,
                     "Tag is already there in the imported expressions."));
-    EXPECT_EQ(dialog.m_lstHeldBack.size(), 1u);
+    EXPECT_EQ(job.m_lstHeldBack.size(), 1u);
 }
 
 } // namespace
@@ -281,13 +281,13 @@ namespace {
 // A held-back expression named by a later one keeps being named after both get their final
 // indexes, even when a plain row between them moved those indexes.
 TEST_F(ImportTagRowTest, HeldBackReferencesFollowTheFinalIndexes) {
-    CDownloadingForOnlineProgress dialog(PROGRESS_JOB_IMPORT_TAGS_CSV);
+    TagImportJob job;
     for (const Row& row : {Row{"E1", "UNSIGNED_INT_16", "1+1", "", "", "", "EXPRESSION"},
                            Row{"A", "UNSIGNED_INT_16", "", "", "", "", "INTERNAL"},
                            Row{"E2", "UNSIGNED_INT_16", "[[E1]]+[[A]]", "", "", "", "EXPRESSION"}})
-        EXPECT_EQ(dialog.ImportTagRow(row, false), "");
+        EXPECT_EQ(job.ImportTagRow(row, false), "");
     uint32_t entry = 1;
-    EXPECT_EQ(dialog.FinishTagImport(&entry), "");
+    EXPECT_EQ(job.FinishTagImport(&entry), "");
     ASSERT_NE(Find("E1"), nullptr);
     ASSERT_NE(Find("E2"), nullptr);
     EXPECT_EQ(Find("E2")->tokens[0].value, int(Find("E1")->index));
@@ -307,7 +307,7 @@ namespace {
 // later row) can, since every name is checked before any syntax.
 TEST_F(ImportTagRowTest, TheChecksAfterTheLastRowLogStepByStep) {
     Add(TAG_KIND_INTERNAL, 1, "A", UNSIGNED_INT_16);
-    CDownloadingForOnlineProgress dialog(PROGRESS_JOB_IMPORT_TAGS_CSV);
+    TagImportJob job;
     const std::vector<std::pair<std::string, std::string>> rows = {
         {"TOOBIG", "[[A]]+99999999999"},  // fails to parse
         {"SYNBAD", "([[A]]+1))"},         // fails the syntax check
@@ -319,12 +319,12 @@ TEST_F(ImportTagRowTest, TheChecksAfterTheLastRowLogStepByStep) {
         {"LATEBAD", "[[GHOST]]*2"},
         {"GOOD", "[[a]]+1"}};
     for (const auto& [name, text] : rows)
-        ASSERT_EQ(dialog.ImportTagRow({name, "UNSIGNED_INT_16", text, "", "", "", "EXPRESSION"},
+        ASSERT_EQ(job.ImportTagRow({name, "UNSIGNED_INT_16", text, "", "", "", "EXPRESSION"},
                                       false),
                   "")
             << name;
     uint32_t entry = 1;
-    const std::string log = dialog.FinishTagImport(&entry);
+    const std::string log = job.FinishTagImport(&entry);
     const auto first = [](const std::string& name, const std::string& text) {
         return "Tag with TagName " + name + " and expression " + text +
                "  -- Error E08: Unable to evaluate expression.\r\nReason: ";
@@ -342,7 +342,7 @@ TEST_F(ImportTagRowTest, TheChecksAfterTheLastRowLogStepByStep) {
                   "7  " + first("USESSYNBAD", "([[SYNBAD]]+1))") + "Unbalanced parentheses.\r\n" +
                   "8  " + first("EARLY", "(([[LATEBAD]]+1)") + "Unbalanced parentheses.\r\n");
     EXPECT_EQ(entry, 9u);
-    EXPECT_TRUE(dialog.m_lstHeldBack.empty());
+    EXPECT_TRUE(job.m_lstHeldBack.empty());
     ASSERT_EQ(g_TagDatabase.size(), 2u);
     ASSERT_NE(Find("GOOD"), nullptr);
     EXPECT_EQ(Find("GOOD")->tokens[0].value, 1);
@@ -371,17 +371,17 @@ TEST_F(ImportTagRowTest, TheAppendRefreshesOldExpressionsAndCountsUsesOfRowTags)
         old->noDestination = 0;
         old->destinationIndex = 1;
         old->destinationName = "STALE";
-        CDownloadingForOnlineProgress dialog(PROGRESS_JOB_IMPORT_TAGS_CSV);
-        EXPECT_EQ(dialog.ImportTagRow({"B", "UNSIGNED_INT_16", "", "", "", "", "INTERNAL"}, false),
+        TagImportJob job;
+        EXPECT_EQ(job.ImportTagRow({"B", "UNSIGNED_INT_16", "", "", "", "", "INTERNAL"}, false),
                   "");
-        EXPECT_EQ(dialog.ImportTagRow({"E", "UNSIGNED_INT_16", "[[OLD]]+[[B]]", "", "", "",
+        EXPECT_EQ(job.ImportTagRow({"E", "UNSIGNED_INT_16", "[[OLD]]+[[B]]", "", "", "",
                                        "EXPRESSION", "[[A]]"},
                                       false),
                   "");
         if (joinedAfterRows)
             Add(TAG_KIND_INTERNAL, 50, "C");
         uint32_t entry = 1;
-        EXPECT_EQ(dialog.FinishTagImport(&entry), "");
+        EXPECT_EQ(job.FinishTagImport(&entry), "");
         ASSERT_NE(Find("E"), nullptr);
         const CTagList& e = *Find("E");
         EXPECT_EQ(e.index, joinedAfterRows ? 51u : 4u);

@@ -1,6 +1,7 @@
 // The long-job dialog: the ON-LINE read (job 0) and the tag database load (job 1).
 #include "ByteFile.h"
 #include "DownloadingForOnlineProgress.h"
+#include "TagImportJob.h"
 #include "ProjectCommFixture.h"
 #include "TestSupport.h"
 #include "TextProgressCtrl.h"
@@ -148,7 +149,7 @@ TEST_F(LongJobTest, AnEmptyFileAndAJobWithoutWorker) {
 
 TEST_F(LongJobTest, HeldBackExpressionsTakeTheNextIndexes) {
     Add(TAG_KIND_INTERNAL, 7, "LEVEL", UNSIGNED_INT_16);
-    CDownloadingForOnlineProgress dlg(PROGRESS_JOB_IMPORT_TAGS_CSV);
+    TagImportJob job;
     for (const char* name : {"SUM", "TWICE"}) {
         auto tag = std::make_unique<CTagList>();
         tag->kind = TAG_KIND_EXPRESSION;
@@ -158,12 +159,12 @@ TEST_F(LongJobTest, HeldBackExpressionsTakeTheNextIndexes) {
         tag->tokens.resize(1);
         tag->tokens[0].code = TOK_TAG;
         tag->tokens[0].value = 7;
-        dlg.m_lstHeldBack.push_back(std::move(tag));
+        job.m_lstHeldBack.push_back(std::move(tag));
     }
-    dlg.AppendHeldBackExpressions();
+    job.AppendHeldBackExpressions();
     ASSERT_EQ(Names(), (std::vector<std::string>{"LEVEL", "SUM", "TWICE"}));
     EXPECT_EQ(g_TagDatabase[1]->index, 8u);
     EXPECT_EQ(g_TagDatabase[2]->index, 9u);
     EXPECT_EQ(g_TagDatabase[1]->expressionText, "LEVEL");
-    EXPECT_TRUE(dlg.m_lstHeldBack.empty());
+    EXPECT_TRUE(job.m_lstHeldBack.empty());
 }

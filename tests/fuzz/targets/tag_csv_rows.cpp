@@ -2,7 +2,7 @@
 // a tag of the same name and type"; the rest is the file's text). Each line is cut into its
 // fields, taken through the row check into the tag database (a line whose quote never closes
 // is refused before it), and the checks after the last row run over what was held back.
-#include "DownloadingForOnlineProgress.h"
+#include "TagImportJob.h"
 #include "FuzzGui.h"
 #include "FuzzSupport.h"
 #include "TagDialogUtilities.h"
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(fuzz::Bytes(data + 1, size - 1));
     ResetTagServiceGlobals();
     {
-        CDownloadingForOnlineProgress dialog(PROGRESS_JOB_IMPORT_TAGS_CSV);
+        TagImportJob job;
         size_t start = 0;
         while (start < text.size()) {
             size_t end = text.find('\n', start);
@@ -34,10 +34,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (unclosed)
                 continue; // the import refuses the line
             fields.resize(kTagExchangeColumns);
-            (void)dialog.ImportTagRow(fields, sameNameAndType);
+            (void)job.ImportTagRow(fields, sameNameAndType);
         }
         uint32_t entry = 1;
-        (void)dialog.FinishTagImport(&entry);
+        (void)job.FinishTagImport(&entry);
     }
     ResetTagServiceGlobals();
     return 0;

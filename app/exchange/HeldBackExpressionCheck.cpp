@@ -1,6 +1,4 @@
-// The checks that the tag imports run on their held-back expression tags after the last row,
-// and the recursion and use-count steps after those tags joined the tag database.
-#include "DownloadingForOnlineProgress.h"
+#include "HeldBackExpressionCheck.h"
 
 #include "ExchangeStrings.h"
 #include "ExpressionCheck.h"
@@ -14,6 +12,7 @@
 #include "Text8.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -56,10 +55,9 @@ bool ReachesTag(uint32_t index, const CTokenList& tokens, const CTagIndexTable& 
 
 } // namespace
 
-std::string CDownloadingForOnlineProgress::ParseHeldBackExpressions(uint32_t* entry,
-                                                                    CTagNameTable& parsed) {
+std::string HeldBackExpressionCheck::Parse(uint32_t* entry, CTagNameTable& parsed) {
     std::string log;
-    DropFailing(m_lstHeldBack, [&](CTagList& tag) {
+    DropFailing(m_heldBack, [&](CTagList& tag) {
         std::string error;
         const int result = ParseExpressionText(tag.tokens, tag.expressionText, error);
         if (result == PARSE_TEXT_DONE) {
@@ -75,8 +73,8 @@ std::string CDownloadingForOnlineProgress::ParseHeldBackExpressions(uint32_t* en
     return log;
 }
 
-std::string CDownloadingForOnlineProgress::CheckHeldBackExpressions(uint32_t* entry,
-                                                                    CTagNameTable& heldBackByName) {
+std::string HeldBackExpressionCheck::CheckNamesAndSyntax(uint32_t* entry,
+                                                         CTagNameTable& heldBackByName) {
     // Names without regard to case, the tag database before the held-back list, as the tag
     // model's name resolution looks them up: the database's from the table the rows were
     // checked against, the held-back tags' from the parse step.
@@ -84,7 +82,7 @@ std::string CDownloadingForOnlineProgress::CheckHeldBackExpressions(uint32_t* en
     // The index of the tag of that name; false when there is none.
     const auto find = [&](const std::string& name, uint32_t* index) {
         key = ToUpper8(name);
-        if (const CTagList* tag = DatabaseTagByUpperName(key)) {
+        if (const CTagList* tag = m_rows.DatabaseTagByUpperName(key)) {
             *index = tag->index;
             return true;
         }
@@ -138,10 +136,10 @@ std::string CDownloadingForOnlineProgress::CheckHeldBackExpressions(uint32_t* en
     // until the walk ends.
     std::string log;
     CTagPtrList kept;
-    kept.reserve(m_lstHeldBack.size());
+    kept.reserve(m_heldBack.size());
     CTagPtrList refused;
     std::vector<std::pair<const CTagList*, unsigned>> syntaxEntries;
-    for (auto& held : m_lstHeldBack) {
+    for (auto& held : m_heldBack) {
         if (!held)
             continue;
         CTagList& tag = *held;
@@ -161,20 +159,15 @@ std::string CDownloadingForOnlineProgress::CheckHeldBackExpressions(uint32_t* en
     }
     for (const auto& [tag, reason] : syntaxEntries)
         log += Number(entry) + FirstLine(*tag) + ReasonLine(S(reason));
-    m_lstHeldBack = std::move(kept);
+    m_heldBack = std::move(kept);
     return log;
 }
 
-bool CDownloadingForOnlineProgress::ExpressionUsesTag(uint32_t index, const CTokenList& tokens) {
-    return ReachesTag(index, tokens, CTagIndexTable(g_TagDatabase));
-}
-
-std::string CDownloadingForOnlineProgress::RemoveRecursiveExpressionTags(uint32_t* entry,
-                                                                         CTagIndexTable& byIndex) {
+std::string HeldBackExpressionCheck::RemoveRecursive(uint32_t* entry, CTagIndexTable& byIndex) {
     // Every tag on a loop is found against the database as it stands before any removal, so
     // the removal of one tag of a loop does not hide the others.
     std::vector<uint32_t> recursive;
-    for (uint32_t index : m_appendedHeldBack) {
+    for (uint32_t index : m_appended) {
         const CTagList* tag = byIndex.Find(index);
         if (tag && ReachesTag(index, tag->tokens, byIndex))
             recursive.push_back(index);
@@ -194,13 +187,13 @@ std::string CDownloadingForOnlineProgress::RemoveRecursiveExpressionTags(uint32_
     std::erase_if(g_TagDatabase, [&removed, &byIndex](const std::unique_ptr<CTagList>& t) {
         return t && removed.count(t->index) && byIndex.Find(t->index) == t.get();
     });
-    std::erase_if(m_appendedHeldBack, [&removed](uint32_t index) { return removed.count(index); });
+    std::erase_if(m_appended, [&removed](uint32_t index) { return removed.count(index); });
     byIndex = CTagIndexTable(g_TagDatabase);
     return log;
 }
 
-void CDownloadingForOnlineProgress::CountHeldBackExpressionUses(const CTagIndexTable& byIndex) {
-    for (uint32_t index : m_appendedHeldBack) {
+void HeldBackExpressionCheck::CountUses(const CTagIndexTable& byIndex) {
+    for (uint32_t index : m_appended) {
         CTagList* tag = byIndex.Find(index);
         if (!tag || tag->kind != TAG_KIND_EXPRESSION || tag->useCount != 0)
             continue;
@@ -215,13 +208,69 @@ void CDownloadingForOnlineProgress::CountHeldBackExpressionUses(const CTagIndexT
     }
 }
 
-std::string CDownloadingForOnlineProgress::FinishTagImport(uint32_t* entry) {
+std::string HeldBackExpressionCheck::Run(uint32_t* entry) {
     CTagNameTable heldBackByName;
-    std::string log = ParseHeldBackExpressions(entry, heldBackByName);
-    log += CheckHeldBackExpressions(entry, heldBackByName);
+    std::string log = Parse(entry, heldBackByName);
+    log += CheckNamesAndSyntax(entry, heldBackByName);
     CTagIndexTable byIndex;
-    AppendHeldBackExpressions(byIndex);
-    log += RemoveRecursiveExpressionTags(entry, byIndex);
-    CountHeldBackExpressionUses(byIndex);
+    Append(byIndex);
+    log += RemoveRecursive(entry, byIndex);
+    CountUses(byIndex);
     return log;
+}
+
+void HeldBackExpressionCheck::Append(CTagIndexTable& byIndex) {
+    CTagDialogUtilities tags;
+    // Final indexes first: the held-back tags were named by their provisional indexes (the
+    // database's highest index plus the held-back count at their row), which later rows can
+    // make differ from the indexes they get here; references among them follow.
+    std::unordered_map<uint32_t, uint32_t> finalIndex;
+    finalIndex.reserve(m_heldBack.size());
+    std::vector<uint32_t> finals(m_heldBack.size(), 0);
+    uint32_t next = tags.GetHighestTagIndex(false);
+    for (size_t i = 0; i < m_heldBack.size(); ++i)
+        if (m_heldBack[i]) {
+            finals[i] = ++next;
+            finalIndex.try_emplace(m_heldBack[i]->index, finals[i]);
+        }
+    for (size_t i = 0; i < m_heldBack.size(); ++i) {
+        CTagList* tag = m_heldBack[i].get();
+        if (!tag)
+            continue;
+        for (COpratOprand& token : tag->tokens) {
+            const auto moved = token.code == TOK_TAG ? finalIndex.find(uint32_t(token.value))
+                                                     : finalIndex.end();
+            if (moved != finalIndex.end())
+                token.value = int(moved->second);
+        }
+        if (const auto moved = finalIndex.find(tag->destinationIndex); moved != finalIndex.end())
+            tag->destinationIndex = moved->second;
+        tag->index = finals[i];
+    }
+    // The row check's table by index, when it knows the database, takes the appended tags
+    // too; else a table is made of the whole database afterwards.
+    size_t rowTagsFrom = 0;
+    const bool rowTable = m_rows.TakeRowTagsByIndex(byIndex, &rowTagsFrom);
+    const size_t appendedFrom = g_TagDatabase.size();
+    for (auto& tag : m_heldBack) {
+        if (!tag)
+            continue;
+        m_appended.push_back(tag->index);
+        // The texts are rebuilt once every tag they may name is in the database (the other
+        // expression tags keep their texts; only their names are refreshed).
+        tag->expressionText.clear();
+        if (rowTable)
+            byIndex.Add(tag.get());
+        g_TagDatabase.push_back(std::move(tag));
+    }
+    if (rowTable) {
+        // The tags the rows added are no expression tags: the refresh passes them over.
+        RefreshExpressionTags(g_TagDatabase.data(), rowTagsFrom, byIndex);
+        RefreshExpressionTags(g_TagDatabase.data() + appendedFrom,
+                              g_TagDatabase.size() - appendedFrom, byIndex);
+    } else {
+        byIndex = CTagIndexTable(g_TagDatabase);
+        RefreshAllExpressionTags(g_TagDatabase, byIndex);
+    }
+    m_heldBack.clear();
 }

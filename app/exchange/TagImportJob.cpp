@@ -1,8 +1,12 @@
-// The row check of the tag imports: what one row of a tag exchange file becomes.
-#include "DownloadingForOnlineProgress.h"
+// The tag import job: the row loops of the comma-delimited file and of the workbook, and the
+// row check, what one row of a tag exchange file becomes.
+#include "TagImportJob.h"
 
+#include "CsvText.h"
 #include "EditorsStrings.h"
+#include "ExcelAutomation.h"
 #include "ExchangeStrings.h"
+#include "FormatString.h"
 #include "Messages.h"
 #include "ModelStrings.h"
 #include "PlchostStrings.h"
@@ -12,6 +16,7 @@
 #include "Text8.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace {
@@ -108,12 +113,11 @@ TAG_ROW_CACHE& Fresh(std::shared_ptr<TAG_ROW_CACHE>& cache, const CTagPtrList& h
 
 } // namespace
 
-CTagList* CDownloadingForOnlineProgress::DatabaseTagByUpperName(const std::string& name) {
+CTagList* TagImportJob::DatabaseTagByUpperName(const std::string& name) {
     return Fresh(m_rowCache, m_lstHeldBack).byName.Find(name);
 }
 
-bool CDownloadingForOnlineProgress::TakeRowTagsByIndex(CTagIndexTable& byIndex,
-                                                       size_t* rowTagsFrom) {
+bool TagImportJob::TakeRowTagsByIndex(CTagIndexTable& byIndex, size_t* rowTagsFrom) {
     if (!m_rowCache)
         return false;
     TAG_ROW_CACHE& cache = *m_rowCache;
@@ -127,8 +131,7 @@ bool CDownloadingForOnlineProgress::TakeRowTagsByIndex(CTagIndexTable& byIndex,
     return true;
 }
 
-std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::string>& row,
-                                                        bool sameNameAndType) {
+std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool sameNameAndType) {
     static const std::string none;
     const auto field = [&row](size_t i) -> const std::string& {
         return i < row.size() ? row[i] : none;
@@ -347,4 +350,117 @@ std::string CDownloadingForOnlineProgress::ImportTagRow(const std::vector<std::s
     cache.size = g_TagDatabase.size();
     cache.first = g_TagDatabase.front().get();
     return entry;
+}
+
+std::string TagImportJob::FinishTagImport(uint32_t* entry) {
+    return HeldBackExpressionCheck(m_lstHeldBack, *this).Run(entry);
+}
+
+void TagImportJob::AppendHeldBackExpressions() {
+    CTagIndexTable byIndex;
+    HeldBackExpressionCheck(m_lstHeldBack, *this).Append(byIndex);
+}
+
+TAG_IMPORT_RESULT TagImportJob::ImportCsv(const std::string& text, const TAG_CSV_IMPORT& options,
+                                          const ExchangeJobProgress& progress) {
+    TAG_IMPORT_RESULT result;
+    const std::string& kind = options.kind;
+    // A UTF-8 file (from a spreadsheet program or another tool) is read line by line into the
+    // project's code page.
+    size_t position = 0;
+    const bool utf8 = IsUtf8CsvFile(text, &position);
+    std::string line;
+    std::string_view row;
+    // A row is one line, or more when a quoted field holds line breaks (as the export writes
+    // such a field); entries name the row's first line of the file, from 1.
+    unsigned long lineNumber = 0;  // where the row starts
+    unsigned long linesBefore = 0; // line ends before `counted`
+    size_t counted = 0;
+    const auto nextRow = [&] {
+        linesBefore += static_cast<unsigned long>(
+            std::count(text.begin() + long(counted), text.begin() + long(position), '\n'));
+        counted = position;
+        lineNumber = linesBefore + 1;
+        NextCsvRow(text, &position, &row);
+        line.assign(row);
+    };
+    if (options.firstRowIsHeader && position < text.size())
+        nextRow();
+
+    m_lstHeldBack.clear();
+    uint32_t entry = 1;
+    unsigned long& rows = result.rows;
+    std::vector<std::string> fields;
+    std::string converted, missing;
+    LONG_JOB_STATUS step;
+    while (position < text.size()) {
+        step.status = LoadFormattedString(IDS_TAGX_READING_ROW, S(IDS_TAGX_READING), kind, rows);
+        nextRow();
+        std::string rowEntry;
+        bool unclosed = false;
+        if (utf8 && HasHighBytes(line) && !CsvLineFromUtf8(line, &converted, &missing)) {
+            rowEntry = LoadFormattedString(IDS_TAGX_NO_CODEPAGE_FORM, lineNumber, missing) +
+                       kCrLf + kCrLf;
+        } else {
+            if (utf8 && HasHighBytes(line))
+                line.swap(converted);
+            fields.clear();
+            SplitCsvLine(line, fields, &unclosed);
+            // A field whose quote never closes would take the rest of the line, commas and
+            // all, for its text: the line is refused. A line of fewer fields than the table
+            // has leaves the missing ones empty.
+            rowEntry = unclosed ? LoadFormattedString(IDS_TAGX_UNCLOSED_QUOTE, lineNumber) +
+                                      kCrLf + kCrLf
+                                : ImportTagRow(fields, options.sameNameAndType);
+        }
+        if (!rowEntry.empty())
+            result.log += FormatString("%u  ", entry++) + rowEntry + kCrLf;
+        ++rows;
+        step.detail =
+            LoadFormattedString(IDS_TAGX_FROM_CSV_DETAIL, S(IDS_TAGX_READING), kind, rows);
+        step.position = std::min<size_t>(position, INT_MAX);
+        if (progress && !progress(step) && position < text.size()) {
+            result.aborted = true;
+            break;
+        }
+    }
+    result.log += FinishTagImport(&entry);
+    result.entries = entry - 1;
+    return result;
+}
+
+TAG_IMPORT_RESULT TagImportJob::ImportSheet(const CSheetArray& cells,
+                                            const TAG_SHEET_IMPORT& options,
+                                            const ExchangeJobProgress& progress) {
+    TAG_IMPORT_RESULT result;
+    const long rowCount = cells.GetUpperBound(1);
+    const long columnCount = cells.GetUpperBound(2);
+    m_lstHeldBack.clear();
+    uint32_t entry = 1;
+    const long firstRow = options.headerRow ? 2 : 1;
+    std::vector<std::string> fields(kTagExchangeColumns);
+    const std::string detail = LoadFormattedString(IDS_TAGX_READING_EXCEL, options.kind);
+    LONG_JOB_STATUS step;
+    step.percentText = true;
+    for (long r = firstRow; r <= rowCount; ++r) {
+        for (int f = 0; f < kTagExchangeColumns; ++f) {
+            const int column = options.columns[size_t(f)];
+            fields[size_t(f)] = column < 1 || column > columnCount
+                                    ? std::string()
+                                    : GetSafeArrayCellText(cells, r, column, false);
+        }
+        const std::string rowEntry = ImportTagRow(fields, options.sameNameAndType);
+        if (!rowEntry.empty())
+            result.log += FormatString("%u  ", entry++) + rowEntry;
+        ++result.rows;
+        step.detail = detail + std::to_string(r - 1) + "/" + std::to_string(rowCount - 1);
+        step.position = size_t(r * 100 / rowCount);
+        if (progress && !progress(step) && r < rowCount) {
+            result.aborted = true;
+            break;
+        }
+    }
+    result.log += FinishTagImport(&entry);
+    result.entries = entry - 1;
+    return result;
 }

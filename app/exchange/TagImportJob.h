@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ExchangeJobProgress.h"
+#include "HeldBackExpressionCheck.h"
+#include "TagExchange.h"
+#include "TagList.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CSheetArray;
+
+// How the rows of a comma-delimited file are read.
+struct TAG_CSV_IMPORT {
+    std::string kind; // the item kind's name in the texts ("Tag")
+    bool firstRowIsHeader = true;
+    bool sameNameAndType = false; // update the address of a tag of the same name and type
+};
+
+// How the rows of a workbook's first sheet are read: the sheet column (from 1) of each of
+// the eight fields, none when below 1 or past the sheet's last column.
+struct TAG_SHEET_IMPORT {
+    std::string kind;
+    bool headerRow = true;
+    bool sameNameAndType = false;
+    std::array<int, kTagExchangeColumns> columns{};
+};
+
+// What an import did: the rows read, the log (empty when every row went in as it stood) and
+// its number of entries.
+struct TAG_IMPORT_RESULT {
+    unsigned long rows = 0;
+    std::string log;
+    uint32_t entries = 0;
+    bool aborted = false; // stopped by the progress callback before the last row
+};
+
+// A tag import into g_TagDatabase: each row goes through the row check; the expression tags
+// it makes are held back and go in after the last row, through the checks of
+// HeldBackExpressionCheck. An aborted import keeps the rows read before the abort and still
+// runs those checks, so the database holds what a file ending there would have given.
+class TagImportJob : private ITagRowTables {
+public:
+    // The rows of a comma-delimited file's text (a UTF-8 file is read into the project's code
+    // page); after each row the callback gets the row count and the position in the text.
+    TAG_IMPORT_RESULT ImportCsv(const std::string& text, const TAG_CSV_IMPORT& options,
+                                const ExchangeJobProgress& progress);
+    // The rows of a range's value (indexes from 1; row 1 the header when options say so);
+    // after each row the callback gets "row/rows" and the percentage.
+    TAG_IMPORT_RESULT ImportSheet(const CSheetArray& cells, const TAG_SHEET_IMPORT& options,
+                                  const ExchangeJobProgress& progress);
+
+    // One row of a tag import (eight fields, missing ones empty): appends a new tag to
+    // g_TagDatabase, holds a new expression tag back, updates an existing tag's address
+    // (`sameNameAndType`), or refuses the row. The row's log entry, or "".
+    std::string ImportTagRow(const std::vector<std::string>& row, bool sameNameAndType);
+    // The checks of the held-back tags and their append (HeldBackExpressionCheck::Run): the
+    // log entries they add, numbered from *entry.
+    std::string FinishTagImport(uint32_t* entry);
+    // Only the append of the held-back tags, without the checks.
+    void AppendHeldBackExpressions();
+
+    // The expression tags held back so far.
+    CTagPtrList m_lstHeldBack;
+
+private:
+    CTagList* DatabaseTagByUpperName(const std::string& name) override;
+    bool TakeRowTagsByIndex(CTagIndexTable& byIndex, size_t* rowTagsFrom) override;
+
+    // What the row check keeps of g_TagDatabase between the rows of one import.
+    std::shared_ptr<struct TAG_ROW_CACHE> m_rowCache;
+};

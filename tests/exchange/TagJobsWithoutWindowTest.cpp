@@ -1,0 +1,168 @@
+// The tag import and export jobs run without their window: what a job reports through its
+// progress callback, and that a callback returning false stops it where it says.
+#include "ExcelAutomation.h"
+#include "FileUtil.h"
+#include "TagExchangeFixture.h"
+#include "TagExportJob.h"
+#include "TagImportJob.h"
+
+#include <QTemporaryDir>
+
+#include <cerrno>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A header row, three internal tags, an expression naming two of them, one more tag.
+const std::string kCsv = "TagName,DataType,Address,Chars,Initial,Retentive,Kind,WriteTag\r\n"
+                         "A1,UNSIGNED_INT_16,,,,,INTERNAL,\r\n"
+                         "A2,UNSIGNED_INT_16,,,,,INTERNAL,\r\n"
+                         "SUM,UNSIGNED_INT_16,[[A1]]+[[A2]],,,,EXPRESSION,\r\n"
+                         "A3,UNSIGNED_INT_16,,,,,INTERNAL,\r\n"
+                         "A4,UNSIGNED_INT_16,,,,,INTERNAL,\r\n";
+
+class TagJobsWithoutWindowTest : public TagExchangeTest {
+protected:
+    std::vector<std::string> Names() {
+        std::vector<std::string> names;
+        for (const auto& tag : g_TagDatabase)
+            names.push_back(tag->name);
+        return names;
+    }
+};
+
+// Every row is reported once, after it, with the rows read and the position in the text; a
+// callback that says stop after row N leaves exactly the first N rows imported, and the
+// expression tag among them is still checked and appended.
+TEST_F(TagJobsWithoutWindowTest, CsvImportReportsEachRowAndStopsWhereTheCallbackSays) {
+    const struct {
+        size_t stopAfter; // 0: never
+        std::vector<std::string> names;
+        unsigned long rows;
+        bool aborted;
+    } cases[] = {
+        {0, {"A1", "A2", "A3", "A4", "SUM"}, 5, false},
+        {2, {"A1", "A2"}, 2, true},
+        {3, {"A1", "A2", "SUM"}, 3, true},
+        {5, {"A1", "A2", "A3", "A4", "SUM"}, 5, false}, // stop asked after the last row
+    };
+    for (const auto& c : cases) {
+        ResetTagServiceGlobals();
+        std::vector<LONG_JOB_STATUS> steps;
+        TAG_CSV_IMPORT options;
+        options.kind = "Tag";
+        TagImportJob job;
+        const TAG_IMPORT_RESULT result =
+            job.ImportCsv(kCsv, options, [&](const LONG_JOB_STATUS& step) {
+                steps.push_back(step);
+                return c.stopAfter == 0 || steps.size() < c.stopAfter;
+            });
+        SCOPED_TRACE(c.stopAfter);
+        EXPECT_EQ(Names(), c.names);
+        EXPECT_EQ(result.rows, c.rows);
+        EXPECT_EQ(result.aborted, c.aborted);
+        EXPECT_EQ(result.log, "");
+        EXPECT_EQ(result.entries, 0u);
+        ASSERT_EQ(steps.size(), c.rows);
+        EXPECT_EQ(steps[0].status, "Reading Tag # 0");
+        EXPECT_EQ(steps[1].detail, "Reading Tag(s) from CSV # 2");
+        EXPECT_FALSE(steps[0].percentText);
+        // The position is the end of the row in the text, growing to the text's end.
+        for (size_t i = 1; i < steps.size(); ++i)
+            EXPECT_GT(steps[i].position, steps[i - 1].position);
+        if (!c.aborted)
+            EXPECT_EQ(steps.back().position, kCsv.size());
+        if (const CTagList* sum = Find("SUM")) {
+            EXPECT_EQ(sum->expressionText, "A1+A2");
+            EXPECT_EQ(Find("A1")->useCount, 1u);
+        }
+    }
+    EXPECT_EQ(m_prompter.Count(), 0u);
+}
+
+// The workbook road: the mapped columns, "row/rows" and the percentage; a stop after the
+// first row keeps that row only.
+TEST_F(TagJobsWithoutWindowTest, SheetImportReportsPercentagesAndStops) {
+    // Columns in the order name, kind, data type: the mapping puts them in place.
+    CSheetArray cells(4, 3, 1);
+    const char* rows[4][3] = {{"Name", "Kind", "Type"},
+                              {"T1", "INTERNAL", "UNSIGNED_INT_16"},
+                              {"T2", "INTERNAL", "UNSIGNED_INT_16"},
+                              {"T3", "INTERNAL", "UNSIGNED_INT_16"}};
+    for (long r = 0; r < 4; ++r)
+        for (long c = 0; c < 3; ++c)
+            cells.PutString(r + 1, c + 1, rows[r][c]);
+    TAG_SHEET_IMPORT options;
+    options.kind = "Tag";
+    options.columns = {1, 3, 0, 0, 0, 0, 2, 0};
+    for (const bool stop : {false, true}) {
+        ResetTagServiceGlobals();
+        std::vector<LONG_JOB_STATUS> steps;
+        TagImportJob job;
+        const TAG_IMPORT_RESULT result =
+            job.ImportSheet(cells, options, [&](const LONG_JOB_STATUS& step) {
+                steps.push_back(step);
+                return !stop;
+            });
+        SCOPED_TRACE(stop);
+        EXPECT_EQ(result.log, "");
+        EXPECT_EQ(result.aborted, stop);
+        if (stop) {
+            EXPECT_EQ(Names(), std::vector<std::string>{"T1"});
+            ASSERT_EQ(steps.size(), 1u);
+        } else {
+            EXPECT_EQ(Names(), (std::vector<std::string>{"T1", "T2", "T3"}));
+            ASSERT_EQ(steps.size(), 3u);
+            EXPECT_EQ(steps[2].detail, "Reading Tag(s) from Excel3/3");
+            EXPECT_EQ(steps[2].position, 100u);
+        }
+        EXPECT_EQ(steps[0].detail, "Reading Tag(s) from Excel1/3");
+        EXPECT_EQ(steps[0].position, 50u);
+        EXPECT_TRUE(steps[0].percentText);
+    }
+}
+
+// The comma-delimited export writes the file only when it ran to its end: a stop leaves an
+// old file as it was; a folder that does not exist gives the system's reason.
+TEST_F(TagJobsWithoutWindowTest, CsvExportWritesOnlyWhenItRanToItsEnd) {
+    for (uint32_t i = 1; i <= 4; ++i)
+        Add(TAG_KIND_INTERNAL, i, "T" + std::to_string(i));
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/tags.csv";
+    ASSERT_TRUE(WriteFileAtomic(path, "old"));
+
+    std::vector<LONG_JOB_STATUS> steps;
+    TagExportJob job("Tag", 4);
+    TAG_EXPORT_RESULT result = job.ExportCsv(path, [&](const LONG_JOB_STATUS& step) {
+        steps.push_back(step);
+        return steps.size() < 2;
+    });
+    EXPECT_TRUE(result.aborted);
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(steps.size(), 2u);
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(path, text));
+    EXPECT_EQ(text, "old");
+
+    steps.clear();
+    result = job.ExportCsv(path, [&](const LONG_JOB_STATUS& step) {
+        steps.push_back(step);
+        return true;
+    });
+    EXPECT_TRUE(result.written);
+    ASSERT_EQ(steps.size(), 4u);
+    EXPECT_EQ(steps[0].detail, "Exporting Tag(s) to CSV 1/4");
+    EXPECT_EQ(steps[0].position, 25u);
+    EXPECT_EQ(steps[3].position, 100u);
+    ASSERT_TRUE(ReadWholeFile(path, text));
+    EXPECT_EQ(text.substr(0, 9), "TAG NAME,");
+    EXPECT_NE(text.find("\"T4\""), std::string::npos);
+
+    result = job.ExportCsv(dir.path().toStdString() + "/missing/tags.csv", nullptr);
+    EXPECT_FALSE(result.written);
+    EXPECT_EQ(result.error, ENOENT);
+}
+
+} // namespace
