@@ -17,8 +17,7 @@ namespace {
 // Runs one marquee operation in the progress box; true when it succeeded.
 bool RunOperation(int op)
 {
-    CCommProgDlg dlg(theApp.MainWindow());
-    dlg.m_nOp = op;
+    CCommProgDlg dlg(op, theApp.MainWindow());
     dlg.exec();
     return dlg.m_bSuccess != 0;
 }
@@ -31,10 +30,11 @@ void SetGroupAndUnit()
     const uint16_t previous = g_wGroupAndUnit;
     bool ok = false;
     {
-        CCommProgDlg set(theApp.MainWindow());
-        set.m_nOp = COMM_OP_SET_GROUP_UNIT;
-        set.m_nGroup = uint16_t(dlg.m_nGroup);
-        set.m_nUnit = uint16_t(dlg.m_nUnit);
+        MarqueeOperation address;
+        address.op = COMM_OP_SET_GROUP_UNIT;
+        address.group = uint16_t(dlg.m_nGroup);
+        address.unit = uint16_t(dlg.m_nUnit);
+        CCommProgDlg set(address, theApp.MainWindow());
         set.exec();
         ok = set.m_bSuccess != 0;
     }
@@ -87,8 +87,7 @@ void TimeAndDate()
 {
     // The dialog borrows the link object of the box that read the clock, which lives on
     // until the dialog has closed.
-    CCommProgDlg read(theApp.MainWindow());
-    read.m_nOp = COMM_OP_GET_TIME_DATE;
+    CCommProgDlg read(COMM_OP_GET_TIME_DATE, theApp.MainWindow());
     read.exec();
     if (!read.m_bSuccess)
         return;

@@ -1,9 +1,7 @@
 #include "CommProgDlg.h"
 
-#include "AppGlobals.h"
 #include "CommStrings.h"
 #include "Messages.h"
-#include "TagDialogUtilities.h"
 #include "TextProgressCtrl.h"
 #include "WindowText.h"
 
@@ -11,11 +9,14 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 constexpr int kTickMs = 100;
 }
 
-CCommProgDlg::CCommProgDlg(QWidget* parent) : QDialog(parent) {
+CCommProgDlg::CCommProgDlg(MarqueeOperation operation, QWidget* parent)
+    : QDialog(parent), m_operation(std::move(operation)) {
     setObjectName("CCommProgDlg");
     // No caption text and no close button: the box closes itself. (An empty title would
     // show the program's name.)
@@ -82,78 +83,13 @@ void CCommProgDlg::RunOperation() {
     // Cleared first: the link's wait dispatches events, and a nested tick must not start the
     // operation a second time.
     m_bRunPending = 0;
-    bool ok = false;
-    switch (m_nOp) {
-    case COMM_OP_GET_INFO:
-        SetStatus(LoadFormattedString(IDS_OP_GET_INFO));
-        ok = m_comm.ReadMarqueeInfo();
-        break;
-    case COMM_OP_CLEAR_MEMORY:
-        SetStatus(LoadFormattedString(IDS_OP_CLEAR_MEMORY));
-        ok = m_comm.ClearMemory();
-        if (ok)
-            m_comm.SendControlByte(2);
-        break;
-    case COMM_OP_FLASH_TO_RAM:
-        SetStatus(LoadFormattedString(IDS_OP_FLASH_TO_RAM));
-        ok = m_comm.FlashToRam();
-        break;
-    case COMM_OP_RAM_TO_FLASH:
-        SetStatus(LoadFormattedString(IDS_OP_RAM_TO_FLASH));
-        ok = m_comm.RamToFlash();
-        break;
-    case COMM_OP_REBOOT:
-        SetStatus(LoadFormattedString(IDS_OP_REBOOT));
-        ok = m_comm.WarmStart();
-        break;
-    case COMM_OP_GET_TIME_DATE:
-        SetStatus(LoadFormattedString(IDS_OP_GET_TIME_DATE));
-        ok = m_comm.ReadTimeDate(&m_TimeDate);
-        break;
-    case COMM_OP_DELETE_MESSAGE:
-        SetStatus(LoadFormattedString(IDS_OP_DELETE_MESSAGE, m_strItemName));
-        ok = m_comm.DeleteMessage(m_bPowerUp != 0, m_nMessageNumber);
-        break;
-    case COMM_OP_WRITE_TAG_DATABASE:
-        SetStatus(LoadFormattedString(IDS_OP_WRITE_TAG_DATABASE));
-        ok = m_comm.WriteTagDatabase();
-        break;
-    case COMM_OP_WRITE_PROJECT_ATTRIBUTES:
-        SetStatus(LoadFormattedString(IDS_OP_WRITE_PROJECT_ATTRIBUTES));
-        ok = m_comm.WriteProjectAttributes();
-        break;
-    case COMM_OP_SEND_MESSAGE:
-        ok = SendMessage();
-        break;
-    case COMM_OP_SET_GROUP_UNIT:
-        SetStatus(LoadFormattedString(IDS_OP_SET_GROUP_UNIT));
-        // To every unit: the marquee's address is what is being changed.
-        g_wGroupAndUnit = 0;
-        m_comm.m_link.SetGroupAndUnit(0);
-        ok = m_comm.SetGroupAndUnit(m_nGroup, m_nUnit);
-        g_wGroupAndUnit = uint16_t(unsigned(m_nGroup) << 12 | (m_nUnit & 0xFFFu));
-        break;
-    default:
+    const MARQUEE_OP_RESULT result =
+        m_operation.Run(m_comm, [this](const std::string& text) { SetStatus(text); });
+    if (result == MARQUEE_OP_UNKNOWN)
         ErrorMessageBox(IDS_LINK_INVALID_ARGUMENT, MB_ICONERROR);
-        break;
-    }
-    m_bSuccess = ok ? 1 : 0;
+    m_TimeDate = m_operation.timeDate;
+    m_bSuccess = result == MARQUEE_OP_DONE ? 1 : 0;
     m_bDone = 1;
-}
-
-bool CCommProgDlg::SendMessage() {
-    if (g_bTagsModified) {
-        SetStatus(LoadFormattedString(IDS_OP_SAVING_TAG_DATABASE));
-        CTagDialogUtilities tags;
-        if (tags.SaveProjectTagDatabase()) {
-            SetStatus(LoadFormattedString(IDS_OP_WRITE_TAG_DATABASE));
-            if (!m_comm.WriteTagDatabase())
-                return false; // the tag database stays marked as changed
-        }
-        g_bTagsModified = 0;
-    }
-    SetStatus(LoadFormattedString(m_bPowerUp ? IDS_OP_SENDING_POWERUP : IDS_OP_SENDING_MESSAGE));
-    return m_comm.WriteMessage(m_bPowerUp != 0, m_nMessageNumber);
 }
 
 void CCommProgDlg::closeEvent(QCloseEvent* event) {

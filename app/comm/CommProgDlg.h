@@ -2,6 +2,7 @@
 
 #include "CommInterface.h"
 #include "CommandSet.h"
+#include "MarqueeOperation.h"
 
 #include <QBasicTimer>
 #include <QDialog>
@@ -12,42 +13,23 @@
 class QLabel;
 class CTextProgressCtrl;
 
-// The one short marquee operation that CCommProgDlg runs.
-enum COMM_OP : int {
-    COMM_OP_GET_INFO = 0,
-    COMM_OP_CLEAR_MEMORY = 1,
-    COMM_OP_FLASH_TO_RAM = 2,
-    COMM_OP_RAM_TO_FLASH = 3,
-    COMM_OP_REBOOT = 4,
-    COMM_OP_GET_TIME_DATE = 5,
-    COMM_OP_DELETE_MESSAGE = 6,
-    COMM_OP_WRITE_TAG_DATABASE = 8,
-    COMM_OP_WRITE_PROJECT_ATTRIBUTES = 11,
-    COMM_OP_SEND_MESSAGE = 13,
-    COMM_OP_SET_GROUP_UNIT = 17,
-};
-
-// A small modal box without buttons that runs one marquee operation (m_nOp) from the first
-// tick of its 100 ms timer, showing a status line and a moving bar; it closes itself when
-// the operation has ended. The caller sets the operation's fields, runs exec() and reads
-// m_bSuccess (and m_TimeDate after a clock read).
+// A small modal box without buttons that runs the marquee operation it is given from the
+// first tick of its 100 ms timer, showing a status line and a moving bar; it closes itself
+// when the operation has ended. The caller runs exec() and reads m_bSuccess (and m_TimeDate
+// after a clock read).
 class CCommProgDlg : public QDialog {
 public:
-    explicit CCommProgDlg(QWidget* parent = nullptr);
+    explicit CCommProgDlg(MarqueeOperation operation, QWidget* parent = nullptr);
     ~CCommProgDlg() override;
 
+    // The link the operation runs on (it shows its progress in this box).
     CCommInterface m_comm;
     uint8_t m_bSuccess = 0;
     uint8_t m_bRunPending = 0;
     uint8_t m_bDone = 0;
     int m_nTimerId = 0;
-    int m_nOp = COMM_OP_GET_INFO;
-    int m_bPowerUp = 0;
-    uint16_t m_nMessageNumber = 0;
-    std::string m_strItemName;
+    // The clock read's result.
     MARQUEE_TIME_DATE m_TimeDate{255, 255, 255, 255, 255, 255, 255};
-    uint16_t m_nGroup = 0;
-    uint16_t m_nUnit = 0;
     QLabel* m_status = nullptr;
     CTextProgressCtrl* m_progress = nullptr;
 
@@ -61,8 +43,9 @@ private:
     void OnInitDialog();
     void OnTimer();
     void RunOperation();
-    bool SendMessage();
     void SetStatus(const std::string& text);
+
+    MarqueeOperation m_operation;
 
     QBasicTimer m_timer;
     bool m_initialized = false;

@@ -8,10 +8,11 @@
 
 bool SendMessagesOnline(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers) {
     for (uint16_t number : numbers) {
-        CCommProgDlg dlg(parent);
-        dlg.m_nOp = COMM_OP_SEND_MESSAGE;
-        dlg.m_bPowerUp = powerUp ? 1 : 0;
-        dlg.m_nMessageNumber = number;
+        MarqueeOperation send;
+        send.op = COMM_OP_SEND_MESSAGE;
+        send.powerUp = powerUp;
+        send.messageNumber = number;
+        CCommProgDlg dlg(send, parent);
         dlg.exec();
         if (!dlg.m_bSuccess) {
             ErrorMessageBox(powerUp ? IDS_ONLINE_POWERUP_NOT_SENT : IDS_ONLINE_MESSAGE_NOT_SENT,
@@ -23,11 +24,12 @@ bool SendMessagesOnline(QWidget* parent, bool powerUp, const std::vector<uint16_
 }
 
 bool DeleteMessageOnline(QWidget* parent, bool powerUp, uint16_t number) {
-    CCommProgDlg dlg(parent);
-    dlg.m_nOp = COMM_OP_DELETE_MESSAGE;
-    dlg.m_bPowerUp = powerUp ? 1 : 0;
-    dlg.m_nMessageNumber = number;
-    dlg.m_strItemName = powerUp ? "Power-Up Message" : "Message";
+    MarqueeOperation erase;
+    erase.op = COMM_OP_DELETE_MESSAGE;
+    erase.powerUp = powerUp;
+    erase.messageNumber = number;
+    erase.itemName = powerUp ? "Power-Up Message" : "Message";
+    CCommProgDlg dlg(erase, parent);
     dlg.exec();
     return dlg.m_bSuccess != 0;
 }
@@ -36,8 +38,7 @@ bool WriteTagDatabaseOnline(QWidget* parent) {
     CTagDialogUtilities tags;
     if (!tags.SaveProjectTagDatabase())
         return false;
-    CCommProgDlg dlg(parent);
-    dlg.m_nOp = COMM_OP_WRITE_TAG_DATABASE;
+    CCommProgDlg dlg(COMM_OP_WRITE_TAG_DATABASE, parent);
     dlg.exec();
     return dlg.m_bSuccess != 0;
 }

@@ -833,7 +833,6 @@ void RunProjectAttributesCommand(QWidget* parent) {
     QApplication::restoreOverrideCursor();
     if (!saved)
         return;
-    CCommProgDlg dlg(parent);
-    dlg.m_nOp = COMM_OP_WRITE_PROJECT_ATTRIBUTES;
+    CCommProgDlg dlg(COMM_OP_WRITE_PROJECT_ATTRIBUTES, parent);
     dlg.exec();
 }

@@ -98,12 +98,13 @@ TEST_F(CommProgDlgTest, EachOperationSendsItsCommands) {
         g_bTagsModified = c.tagsModified;
         g_wGroupAndUnit = 0x1001;
         const size_t before = sim.ReceivedCount();
-        CCommProgDlg dlg;
-        dlg.m_nOp = c.op;
-        dlg.m_nMessageNumber = 12;
-        dlg.m_strItemName = "Message 12";
-        dlg.m_nGroup = 1;
-        dlg.m_nUnit = 1;
+        MarqueeOperation op;
+        op.op = c.op;
+        op.messageNumber = 12;
+        op.itemName = "Message 12";
+        op.group = 1;
+        op.unit = 1;
+        CCommProgDlg dlg(op);
         EXPECT_EQ(Run(dlg), 1) << c.what;
         std::vector<int> codes = Codes();
         codes.erase(codes.begin(), codes.begin() + long(before));
@@ -120,10 +121,11 @@ TEST_F(CommProgDlgTest, EachOperationSendsItsCommands) {
 TEST_F(CommProgDlgTest, GroupAndUnitStaysNewWhenTheMarqueeDoesNotAnswer) {
     g_wGroupAndUnit = 0x1001;
     sim.InjectFault(1, {marqueesim::SimFault::Refuse, 3, 0, -1});
-    CCommProgDlg dlg;
-    dlg.m_nOp = COMM_OP_SET_GROUP_UNIT;
-    dlg.m_nGroup = 3;
-    dlg.m_nUnit = 0x456;
+    MarqueeOperation op;
+    op.op = COMM_OP_SET_GROUP_UNIT;
+    op.group = 3;
+    op.unit = 0x456;
+    CCommProgDlg dlg(op);
     Run(dlg);
     // Sent to every unit, so that the marquee whose address changes hears it.
     EXPECT_EQ(sim.Received().back().header.groupAndUnit, 0);
@@ -137,9 +139,10 @@ TEST_F(CommProgDlgTest, AFailedTagWriteKeepsTheTagsMarkedAndSendsNoMessage) {
     project.messages.Add(message);
     g_bTagsModified = 1;
     sim.InjectFault(1, {marqueesim::SimFault::Refuse, 6, 0, 97});
-    CCommProgDlg dlg;
-    dlg.m_nOp = COMM_OP_SEND_MESSAGE;
-    dlg.m_nMessageNumber = 3;
+    MarqueeOperation op;
+    op.op = COMM_OP_SEND_MESSAGE;
+    op.messageNumber = 3;
+    CCommProgDlg dlg(op);
     EXPECT_EQ(Run(dlg), 0);
     EXPECT_EQ(g_bTagsModified, 1);
     EXPECT_EQ(Codes(), (std::vector<int>{97}));
@@ -153,8 +156,7 @@ TEST_F(CommProgDlgTest, TheCloseRequestWaitsForTheOperation) {
         return uint8_t(0);
     });
     sim.InjectFault(1, {marqueesim::SimFault::Silent, 0, 0, 4});
-    CCommProgDlg dlg;
-    dlg.m_nOp = COMM_OP_REBOOT;
+    CCommProgDlg dlg(COMM_OP_REBOOT);
     dlg.m_comm.m_link.SetReplyTimeout(600);
     dlg.m_comm.m_link.SetRetries(0);
     bool stillOpen = false;
@@ -169,8 +171,7 @@ TEST_F(CommProgDlgTest, TheCloseRequestWaitsForTheOperation) {
 }
 
 TEST_F(CommProgDlgTest, AnUnknownOperationIsRefused) {
-    CCommProgDlg dlg;
-    dlg.m_nOp = 7;
+    CCommProgDlg dlg(7);
     EXPECT_EQ(Run(dlg), 0);
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Invalid argument type."});
     EXPECT_EQ(sim.ReceivedCount(), 0u);
@@ -200,8 +201,7 @@ TEST_F(MarqueeInfoTest, ShowsTheInformationOfTheSimulatedMarquee) {
         // What the marquee holds: its default attributes (66 bytes) and one message.
         s.messages[1] = std::vector<uint8_t>(1234, 0);
     });
-    CCommProgDlg op;
-    op.m_nOp = COMM_OP_GET_INFO;
+    CCommProgDlg op(COMM_OP_GET_INFO);
     op.exec();
     ASSERT_EQ(op.m_bSuccess, 1);
 

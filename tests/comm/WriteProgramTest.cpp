@@ -270,8 +270,7 @@ TEST_P(WriteProgramVariants, TheWholeProjectReachesTheMarqueeInItsSequence) {
     ExpectStoredProject(c.twoPlcs);
 
     // Marquee > Clear Program leaves no program and so no PLC to report.
-    CCommProgDlg clear;
-    clear.m_nOp = COMM_OP_CLEAR_MEMORY;
+    CCommProgDlg clear(COMM_OP_CLEAR_MEMORY);
     clear.exec();
     EXPECT_EQ(clear.m_bSuccess, 1);
     const MarqueeState s = sim.State();
