@@ -11,7 +11,8 @@
 #include "OnlineWrites.h"
 #include "PlcDetailsList.h"
 #include "ProjectAttributes.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagDatabase.h"
 #include "UploadProgressDlg.h"
 
 #include <filesystem>
@@ -40,7 +41,7 @@ void RunComConfiguration()
         if (plcs.IsLinqetPlc(plc))
             plcs.GetAttrFilePath(dlg.m_strConfigFile, plc, std::string());
     if (dlg.m_strConfigFile.empty())
-        dlg.m_strConfigFile = CTagDialogUtilities().GetTempConfigFilePath();
+        dlg.m_strConfigFile = TagAddressCheck().GetTempConfigFilePath();
     dlg.exec();
 }
 

@@ -8,7 +8,8 @@
 #include "CommInterface.h"
 #include "PlcDetailsList.h"
 #include "ShellStrings.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagDatabase.h"
 
 #include <QApplication>
 
@@ -20,18 +21,18 @@ bool OpenMarqueeLinkGate() {
         if (g_hLinqetDll) {
             ok = true;
         } else {
-            CTagDialogUtilities tags;
+            TagDatabase tags;
             std::string configFile;
             CPlcDetailsList& plcs = theApp.SelectedPlcs();
             for (int plc = 1; plc <= 2 && configFile.empty(); ++plc)
                 if (plcs.IsLinqetPlc(plc))
                     plcs.GetAttrFilePath(configFile, plc, std::string());
             if (configFile.empty())
-                configFile = tags.GetTempConfigFilePath();
+                configFile = TagAddressCheck().GetTempConfigFilePath();
             QApplication::restoreOverrideCursor();
             ErrorMessageBox(IDS_ETHERNET_NOT_CONFIGURED, MB_ICONINFORMATION);
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            ok = tags.LaunchLinqetObject(theApp.ProjectMode(), configFile);
+            ok = TagAddressCheck().LaunchLinqetObject(theApp.ProjectMode(), configFile);
         }
     } else {
         g_bEthernetCardLink = 0;

@@ -3,7 +3,8 @@
 #include "AppGlobals.h"
 #include "CommStrings.h"
 #include "Messages.h"
-#include "TagDialogUtilities.h"
+#include "TagFile.h"
+#include "TagDatabase.h"
 #include "TextProgressCtrl.h"
 #include "WindowText.h"
 
@@ -144,8 +145,8 @@ void CCommProgDlg::RunOperation() {
 bool CCommProgDlg::SendMessage() {
     if (g_bTagsModified) {
         SetStatus(LoadFormattedString(IDS_OP_SAVING_TAG_DATABASE));
-        CTagDialogUtilities tags;
-        if (tags.SaveProjectTagDatabase()) {
+        TagDatabase tags;
+        if (TagFile().SaveProjectTagDatabase()) {
             SetStatus(LoadFormattedString(IDS_OP_WRITE_TAG_DATABASE));
             if (!m_comm.WriteTagDatabase())
                 return false; // the tag database stays marked as changed

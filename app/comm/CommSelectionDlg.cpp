@@ -10,7 +10,8 @@
 #include "Messages.h"
 #include "SerialComm.h"
 #include "ShellServices.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagDatabase.h"
 #include "WifiCheck.h"
 
 #include <QApplication>
@@ -330,7 +331,7 @@ void CCommSelectionDlg::OnConfiguration()
 {
     CConfigDlg dlg(this);
     dlg.m_nWorkingMode = m_nWorkingMode;
-    dlg.m_strConfigFile = CTagDialogUtilities().GetTempConfigFilePath();
+    dlg.m_strConfigFile = TagAddressCheck().GetTempConfigFilePath();
     dlg.exec();
 }
 

@@ -11,7 +11,8 @@
 #include "PlcDetailsList.h"
 #include "SerialComm.h"
 #include "ShellServices.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagDatabase.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -193,7 +194,7 @@ void CConfigDlg::OnLinkButton()
 {
     switch (g_nCommMode) {
     case COMM_MODE_ETHERNET_CARD:
-        CTagDialogUtilities().LaunchLinqetObject(m_nWorkingMode == PROJECT_MODE_ONLINE ? 1 : 3,
+        TagAddressCheck().LaunchLinqetObject(m_nWorkingMode == PROJECT_MODE_ONLINE ? 1 : 3,
                                                  m_strConfigFile);
         break;
     case COMM_MODE_MODEM: {

@@ -8,7 +8,7 @@
 #include "Messages.h"
 #include "MessageBox.h"
 #include "ShellServices.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "ValueTypes.h"
 #include "WriteTagValueDlg.h"
 
@@ -54,7 +54,7 @@ int RowOfTag(const CTagPtrList& tags, uint32_t index)
 
 void SortTagList(CTagPtrList& tags, const char* key, bool ascending)
 {
-    CTagDialogUtilities sorter;
+    TagDatabase sorter;
     sorter.WorkingCopy() = std::move(tags);
     sorter.SortTags(key, true, ascending);
     tags = std::move(sorter.WorkingCopy());
@@ -217,7 +217,7 @@ void CMonitorTagsDlg::OnInitDialog()
         if (!m_data.Find(tag->index))
             m_sourceTags.push_back(std::make_unique<CTagList>(*tag));
     // Tags deleted from the database since the last opening leave the monitored set.
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     for (auto it = m_data.m_values.begin(); it != m_data.m_values.end();) {
         if (const CTagList* tag = tags.FindTagByIndex(it->m_nTagId, false)) {
             m_monitoredTags.push_back(std::make_unique<CTagList>(*tag));

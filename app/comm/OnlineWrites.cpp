@@ -4,7 +4,8 @@
 #include "CommProgDlg.h"
 #include "CommStrings.h"
 #include "Messages.h"
-#include "TagDialogUtilities.h"
+#include "TagFile.h"
+#include "TagDatabase.h"
 
 bool SendMessagesOnline(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers) {
     for (uint16_t number : numbers) {
@@ -33,8 +34,8 @@ bool DeleteMessageOnline(QWidget* parent, bool powerUp, uint16_t number) {
 }
 
 bool WriteTagDatabaseOnline(QWidget* parent) {
-    CTagDialogUtilities tags;
-    if (!tags.SaveProjectTagDatabase())
+    TagDatabase tags;
+    if (!TagFile().SaveProjectTagDatabase())
         return false;
     CCommProgDlg dlg(parent);
     dlg.m_nOp = COMM_OP_WRITE_TAG_DATABASE;

@@ -17,7 +17,8 @@
 #include "ProjectAttributes.h"
 #include "ShellServices.h"
 #include "ShellStrings.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagDatabase.h"
 #include "TextProgressCtrl.h"
 #include "WindowText.h"
 
@@ -354,7 +355,7 @@ bool CUploadProgressDlg::RunSequence()
     if (g_nCommMode == COMM_MODE_ETHERNET_CARD) {
         SetAbortEnabled(false);
         SetStatus(IDS_UPLOAD_ETHERNET_CONFIG);
-        CTagDialogUtilities().CommitToPanel();
+        TagAddressCheck().CommitToPanel();
         SetAbortEnabled(true);
     }
     m_comm.SendControlByte(2);

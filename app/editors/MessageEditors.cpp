@@ -10,7 +10,7 @@
 #include "ProjectAttributes.h"
 #include "PropMsgFindSheet.h"
 #include "SheetAlarmDetails.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 
 #include <QPointer>
@@ -190,7 +190,7 @@ void RecountProjectTagUses() {
     if (theApp.m_pProjectAttributes)
         theApp.Attributes().AddTagUses();
     theApp.RelinkMessageTags();
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     tags.CountExpressionTagUses(false);
 }
 

@@ -5,7 +5,7 @@
 #include "LineExchangeText.h"
 #include "Messages.h"
 #include "MsgEmbedDataDlg.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -155,7 +155,7 @@ int CGRDProRichEditCtrl::CodeOfColour(uint32_t colour) {
     return 0;
 }
 
-void CGRDProRichEditCtrl::Init(QWidget* owner, CTagDialogUtilities* tags, QComboBox* sizeCombo,
+void CGRDProRichEditCtrl::Init(QWidget* owner, TagDatabase* tags, QComboBox* sizeCombo,
                                QComboBox* colourCombo, QComboBox* blinkCombo) {
     m_owner = owner;
     m_tags = tags;

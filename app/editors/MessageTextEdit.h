@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class CTagDialogUtilities;
+class TagDatabase;
 class QComboBox;
 class QLabel;
 
@@ -44,7 +44,7 @@ public:
 
     // The owner (disabled while the embedded-data dialog runs), the sheet's tag utilities
     // and the page's three format combos, which it fills.
-    void Init(QWidget* owner, CTagDialogUtilities* tags, QComboBox* sizeCombo,
+    void Init(QWidget* owner, TagDatabase* tags, QComboBox* sizeCombo,
               QComboBox* colourCombo, QComboBox* blinkCombo);
     void SetDisplays(QLabel* size, QLabel* blink, QLabel* colour);
 
@@ -138,7 +138,7 @@ private:
     QComboBox* m_blinkCombo = nullptr;
     bool m_formatPending = false;
     QWidget* m_owner = nullptr;
-    CTagDialogUtilities* m_tags = nullptr;
+    TagDatabase* m_tags = nullptr;
     bool m_handCursor = false;
     CEmbeddedItemObject* m_itemObject = nullptr;
 };

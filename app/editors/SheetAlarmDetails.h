@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BZMsg.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 
 #include <QDialog>
 
@@ -42,7 +42,7 @@ public:
     int ListKind() const { return m_listKind; }
     const CBZMsg& WorkingMessage() const { return m_working; }
     uint16_t RequestedNumber() const { return m_requested; }
-    CTagDialogUtilities& Tags() { return m_tags; }
+    TagDatabase& Tags() { return m_tags; }
     CGRDProMsgListCtrl* Owner() const { return m_owner; }
 
 protected:
@@ -64,7 +64,7 @@ private:
     bool StorePage(QWidget* page);
 
     CBZMsg m_working;
-    CTagDialogUtilities m_tags;
+    TagDatabase m_tags;
     CBZMsg m_loaded;
     CPageMsgAttributes* m_attributes = nullptr;
     CPageActiveText* m_textPages[2] = {nullptr, nullptr};

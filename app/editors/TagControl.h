@@ -1,6 +1,7 @@
 #pragma once
 
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
+#include "TagFromControl.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,7 +25,7 @@ public:
     ~CTagControl() override;
 
     // Prepares `count` combos; false (and the object stays inert) for a count below 1.
-    bool Init(QWidget* owner, int count, CTagDialogUtilities* tags);
+    bool Init(QWidget* owner, int count, TagDatabase* tags);
     // Entry i: the owner's tag-index variable, the object's address type, the combo and the
     // label that messages name the object by.
     void SetEntry(int i, uint32_t* index, uint32_t addressType, QComboBox* combo,
@@ -95,7 +96,7 @@ private:
     int m_pending = -1;
     bool m_autoComplete = true;
     QWidget* m_owner = nullptr;
-    CTagDialogUtilities* m_tags = nullptr;
+    TagDatabase* m_tags = nullptr;
     bool* m_ownerGuard = nullptr;
     ITagEntryDialog* m_entryDialog = nullptr;
 };

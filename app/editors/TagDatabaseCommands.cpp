@@ -9,7 +9,7 @@
 #include "TagDefaultDialogs.h"
 
 bool RunTagDatabaseCommand(QWidget* parent) {
-    CTagDialogUtilities global;
+    TagDatabase global;
     CountProjectTagUses(global, false);
     CTagDatabaseDialog dialog(parent);
     CopyTagList(g_TagDatabase, dialog.WorkingCopy());

@@ -7,7 +7,7 @@
 #include "Messages.h"
 #include "ModelStrings.h"
 #include "ReadBackFiles.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagExchange.h"
 #include "TagLoadJobs.h"
 #include "TextProgressCtrl.h"
@@ -238,7 +238,7 @@ void CDownloadingForOnlineProgress::AppendHeldBackExpressions() {
 }
 
 void CDownloadingForOnlineProgress::AppendHeldBackExpressions(CTagIndexTable& byIndex) {
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     // Final indexes first: the held-back tags were named by their provisional indexes (the
     // database's highest index plus the held-back count at their row), which later rows can
     // make differ from the indexes they get here; references among them follow.

@@ -10,7 +10,7 @@
 #include "Messages.h"
 #include "ModelStrings.h"
 #include "PlchostStrings.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "Text8.h"
 
 #include <algorithm>

@@ -10,7 +10,7 @@
 #include "FileUtil.h"
 #include "Messages.h"
 #include "ProductVariants.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagExchange.h"
 #include "WaitCursor.h"
 #include "TextProgressCtrl.h"

@@ -3,7 +3,7 @@
 #include "Codepage.h"
 #include "ReadableColours.h"
 #include "ExpressionCheck.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 
 #include <QFontDatabase>

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-class CTagDialogUtilities;
+class TagDatabase;
 class IMessageTextSource;
 struct PANELDETAILSMARQUEE;
 
@@ -152,10 +152,10 @@ public:
     void AddCrossReferenceRows(std::vector<CTagIDMsg>* rows, int kind, uint16_t number) const;
 
     // Display forms.
-    std::string GetDisplayText(CTagDialogUtilities* tags = nullptr) const;
+    std::string GetDisplayText(TagDatabase* tags = nullptr) const;
     void GetDisplayLines(std::vector<std::string>* lines,
-                         CTagDialogUtilities* tags = nullptr) const;
-    LineRenderData RenderToPage(CTagDialogUtilities* tags = nullptr) const;
+                         TagDatabase* tags = nullptr) const;
+    LineRenderData RenderToPage(TagDatabase* tags = nullptr) const;
     // Replaces the text with the editor's encoding of its content; checks nothing.
     void SetTextFromRichEdit(const IMessageTextSource& editor);
 

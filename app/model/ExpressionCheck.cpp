@@ -3,7 +3,7 @@
 #include "ExpressionCompile.h"
 #include "Messages.h"
 #include "ModelStrings.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 
 #include <vector>
 
@@ -185,7 +185,7 @@ int CheckExpressionTokens(const CTokenList& tokens, int ownerNameLength,
 }
 
 int CExpressionChecker::CheckExpression(const CTokenList& tokens) {
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     const CTagList* owner = tags.FindTagByIndex(ownerTagIndex, false);
     return CheckExpressionTokens(tokens, owner ? int(owner->name.size()) : -1,
                                  &previousWasOperator);

@@ -142,7 +142,7 @@ uint8_t ParseCharacterName(std::string_view name)
     return ((low >= 1 && low <= 47) || low >= 127) ? low : 0;
 }
 
-std::string EmbeddedItemToToken(std::string_view item, CTagDialogUtilities* tags)
+std::string EmbeddedItemToToken(std::string_view item, TagDatabase* tags)
 {
     if (item.empty())
         return {};
@@ -255,7 +255,7 @@ std::string ColumnsToEmbeddedItem(const std::vector<std::string>& columns)
     return BuildEmbeddedItem(it);
 }
 
-std::string LineTextToReadable(std::string_view text, CTagDialogUtilities* tags,
+std::string LineTextToReadable(std::string_view text, TagDatabase* tags,
                                std::vector<std::string>* items)
 {
     if (items)

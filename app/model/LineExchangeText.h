@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-class CTagDialogUtilities;
+class TagDatabase;
 
 // Text forms of embedded items and the byte helpers of the exchange text.
 
@@ -13,7 +13,7 @@ class CTagDialogUtilities;
 // numeric items take their tag's data type from the working copy of `tags` when given, else
 // from the global database. Empty for an empty item; an item that does not start with ESC
 // shows "Error M34" and gives "".
-std::string EmbeddedItemToToken(std::string_view item, CTagDialogUtilities* tags = nullptr);
+std::string EmbeddedItemToToken(std::string_view item, TagDatabase* tags = nullptr);
 
 // The seven exchange columns of an item; false (no columns) for an item that is not one, or
 // whose tag is not in the global database.
@@ -24,7 +24,7 @@ std::string ColumnsToEmbeddedItem(const std::vector<std::string>& columns);
 
 // The readable form of a printer or slave string: every item becomes its token. `items`
 // (when given) receives copies of the first four items.
-std::string LineTextToReadable(std::string_view text, CTagDialogUtilities* tags,
+std::string LineTextToReadable(std::string_view text, TagDatabase* tags,
                                std::vector<std::string>* items = nullptr);
 
 // The byte of a special character typed by name ("<ESC>", "CR", "0x1F" ...); 0 when refused.

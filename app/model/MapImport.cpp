@@ -4,7 +4,8 @@
 #include "FormatString.h"
 #include "Messages.h"
 #include "ModelStrings.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
+#include "TagFile.h"
 #include "TagLoadJobs.h"
 #include "Text8.h"
 
@@ -48,7 +49,7 @@ bool IsMapFileHeader(const std::string& line) {
     return false;
 }
 
-bool CTagDialogUtilities::ReadMapFile(const std::string& path, std::string* readLog, int plcIndex) {
+bool TagFile::ReadMapFile(const std::string& path, std::string* readLog, int plcIndex) {
     if (path.empty())
         return false;
     std::string text;
@@ -77,7 +78,7 @@ bool CTagDialogUtilities::ReadMapFile(const std::string& path, std::string* read
     job.separators = separators;
     job.plcIndex = plcIndex;
     job.log = readLog;
-    job.target = &m_workingCopy;
+    job.target = &m_mapTags;
     if (JobRunner())
         JobRunner()(job);
     else
@@ -85,13 +86,13 @@ bool CTagDialogUtilities::ReadMapFile(const std::string& path, std::string* read
     return true;
 }
 
-void CTagDialogUtilities::AddWorkingCopyToDatabase(std::string* log) {
+void TagFile::AddMapTagsToDatabase(std::string* log) {
     std::string scratch;
     std::string& out = log ? *log : scratch;
     uint32_t highest = 0;
-    CountTags(false, nullptr, nullptr, nullptr, nullptr, &highest);
+    TagDatabase().CountTags(false, nullptr, nullptr, nullptr, nullptr, &highest);
     int entry = 0;
-    for (const auto& tag : m_workingCopy) {
+    for (const auto& tag : m_mapTags) {
         bool present = false;
         for (const auto& existing : g_TagDatabase) {
             if (EqualsNoCase8(existing->name, tag->name)) {
@@ -112,17 +113,16 @@ void CTagDialogUtilities::AddWorkingCopyToDatabase(std::string* log) {
     }
 }
 
-bool CTagDialogUtilities::ImportMapFile(const std::string& path, int plcIndex,
-                                        std::string* report) {
+bool TagFile::ImportMapFile(const std::string& path, int plcIndex, std::string* report) {
     if (report)
         report->clear();
-    DeleteAllTags(m_workingCopy);
+    DeleteAllTags(m_mapTags);
     std::string readLog;
     std::string addLog;
     if (!ReadMapFile(path, &readLog, plcIndex))
         return false;
-    AddWorkingCopyToDatabase(&addLog);
-    DeleteAllTags(m_workingCopy);
+    AddMapTagsToDatabase(&addLog);
+    DeleteAllTags(m_mapTags);
     if (readLog.empty() && addLog.empty())
         return true;
     std::string scratch;

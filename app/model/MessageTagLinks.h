@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-class CTagDialogUtilities;
+class TagDatabase;
 
 // What the message classes ask of the tag database and of the value types, in one place:
 // the messages refer to tags by index only and never look into a tag themselves.
@@ -28,7 +28,7 @@ struct MessageTagFacts {
 
 // A tag by index, in the working copy of `tags` when given, else in the global database.
 bool LookupMessageTag(uint32_t index, MessageTagFacts* out,
-                      CTagDialogUtilities* tags = nullptr);
+                      TagDatabase* tags = nullptr);
 // A tag by name (trimmed, without regard to case) in the global database.
 bool LookupMessageTagByName(std::string_view name, MessageTagFacts* out);
 
@@ -51,7 +51,7 @@ private:
 // The data type of the tag with that index, or the default data type of the address type
 // when no tag has the index.
 int MessageTagDataType(uint32_t index, int addressType,
-                       CTagDialogUtilities* tags = nullptr);
+                       TagDatabase* tags = nullptr);
 
 // The data type of a trigger tag by index, as MessageTagDataType gives it, from a table of the
 // global database taken once (for writing many messages while the tags do not change).

@@ -4,7 +4,7 @@
 #include "ExpressionTags.h"
 #include "Messages.h"
 #include "ModelStrings.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 #include "Text8.h"
 
@@ -66,7 +66,7 @@ bool CTagList::CompileExpression() {
 void CTagList::RefreshExpression() {
     if (kind != TAG_KIND_EXPRESSION)
         return;
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     RefreshExpressionWith(*this, [&tags](uint32_t index) -> const CTagList* {
         return tags.FindTagByIndex(index, false);
     });
@@ -140,7 +140,7 @@ void RefreshAllExpressionTags(CTagPtrList& list, const CTagIndexTable& byIndex) 
     RefreshExpressionTags(list.data(), list.size(), byIndex);
 }
 
-void AdjustTagUseCounts(CTagDialogUtilities& tags, bool increment, bool useCopy,
+void AdjustTagUseCounts(TagDatabase& tags, bool increment, bool useCopy,
                         const CTokenList& tokens) {
     for (const COpratOprand& token : tokens) {
         if (token.code != TOK_TAG || token.value == 0)
@@ -156,7 +156,7 @@ void AdjustTagUseCounts(CTagDialogUtilities& tags, bool increment, bool useCopy,
 }
 
 void RefreshTokenTagNames(CTokenList& tokens) {
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     RefreshTokenNamesWith(tokens, [&tags](uint32_t index) -> const CTagList* {
         return tags.FindTagByIndex(index, false);
     });
@@ -175,7 +175,7 @@ bool RenameTagInExpression(CTagList& tag, const std::string& oldName, const std:
     return changed;
 }
 
-void AddUsesForReferencedTags(CTokenList& tokens, CTagDialogUtilities& tags, bool useCopy) {
+void AddUsesForReferencedTags(CTokenList& tokens, TagDatabase& tags, bool useCopy) {
     constexpr uint32_t kExpressionAddressType = 1;
     for (COpratOprand& token : tokens) {
         if (token.code != TOK_TAG)
@@ -212,7 +212,7 @@ bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens,
     return false;
 }
 
-bool AcceptExpressionDialog(CTagDialogUtilities& tags, const ITagCombo& destinationCombo,
+bool AcceptExpressionDialog(TagDatabase& tags, const std::string& destinationText,
                             const ExpressionDialogInput& in, ExpressionDialogOutput& out,
                             EXPR_DIALOG_FOCUS* focus) {
     auto refuse = [focus](EXPR_DIALOG_FOCUS where) {
@@ -258,13 +258,13 @@ bool AcceptExpressionDialog(CTagDialogUtilities& tags, const ITagCombo& destinat
 
     // The destination named by the combo; false (after the message) when it names no tag.
     auto takeDestination = [&](unsigned messageId) {
-        out.destinationIndex = tags.GetTagIndexFromCombo(destinationCombo);
+        out.destinationIndex = tags.GetTagIndexFromCombo(destinationText);
         if (out.destinationIndex == 0) {
             if (messageId != 0)
                 ErrorMessageBox(messageId, MB_ICONEXCLAMATION);
             return messageId == 0;
         }
-        out.destinationName = destinationCombo.GetComboText();
+        out.destinationName = destinationText;
         return true;
     };
     if (!in.noDestination &&

@@ -29,7 +29,9 @@
 #include "FileUtil.h"
 #include "Messages.h"
 #include "ModelStrings.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagDatabase.h"
+#include "TagFile.h"
 #include "TagLoadJobs.h"
 #include "TagSort.h"
 #include "ValueTypes.h"
@@ -265,8 +267,7 @@ bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, 
                                                   addressBytes.size(), dataType == DISCRETE,
                                                   &address);
             } else {
-                CTagDialogUtilities plcs;
-                address = plcs.RebuildAddressText(static_cast<int>(kind), addressBytes,
+                address = TagAddressCheck().RebuildAddressText(static_cast<int>(kind), addressBytes,
                                                   dataType == DISCRETE);
             }
         }
@@ -321,8 +322,8 @@ bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, 
     return true;
 }
 
-bool CTagDialogUtilities::SaveTagDatabase(const std::string& path) {
-    SortTags(kSortKeyAddress, false, true);
+bool TagFile::SaveTagDatabase(const std::string& path) {
+    TagDatabase().SortTags(kSortKeyAddress, false, true);
 
     // The file is written whole, through a new file beside it: a folder that takes no new
     // file is the case of a tag file that cannot be created.
@@ -343,7 +344,7 @@ bool CTagDialogUtilities::SaveTagDatabase(const std::string& path) {
         g_TagDatabase.begin(), g_TagDatabase.end(), [&](const auto& tag) { return groupOf(tag) < 1; });
     const auto plcLast = std::partition_point(
         plcFirst, g_TagDatabase.end(), [&](const auto& tag) { return groupOf(tag) < 2; });
-    if (!FormRegisterMaps(size_t(plcFirst - g_TagDatabase.begin()),
+    if (!TagAddressCheck().FormRegisterMaps(g_TagDatabase, size_t(plcFirst - g_TagDatabase.begin()),
                           size_t(plcLast - g_TagDatabase.begin())))
         return false;
 
@@ -412,7 +413,7 @@ bool CTagDialogUtilities::SaveTagDatabase(const std::string& path) {
     return true;
 }
 
-bool CTagDialogUtilities::SaveProjectTagDatabase() {
+bool TagFile::SaveProjectTagDatabase() {
     return SaveTagDatabase(GetProjectFilePath(g_strProjectPath, PFK_MTD));
 }
 
@@ -449,8 +450,8 @@ bool IsHeadOfSelectedPlc(int plcIndex, const uint8_t codes[2], uint32_t tags, ui
 }
 }  // namespace
 
-bool CTagDialogUtilities::LoadTagDatabase(const std::string& path, bool marqueeImage,
-                                          const uint8_t* imagePlcCodes) {
+bool TagFile::LoadTagDatabase(const std::string& path, bool marqueeImage,
+                              const uint8_t* imagePlcCodes) {
     std::string bytes;
     if (path.empty() || !ReadWholeFile(path, bytes)) {
         ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
@@ -552,6 +553,6 @@ bool IsWholeMarqueeTagImage(const std::vector<uint8_t>& image) {
     return file.Remaining() == 0;
 }
 
-bool CTagDialogUtilities::LoadProjectTagDatabase() {
+bool TagFile::LoadProjectTagDatabase() {
     return LoadTagDatabase(GetProjectFilePath(g_strProjectPath, PFK_MTD), false);
 }

@@ -9,7 +9,9 @@
 #include "PlcTagServices.h"
 #include "PluginProbe.h"
 #include "PlchostStrings.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagFile.h"
+#include "TagDatabase.h"
 #include "Toolbox.h"
 
 #include <algorithm>
@@ -156,8 +158,8 @@ bool CPlcDetailsList::CheckPlcChange(const std::string& previousName, int plcInd
     if (node->IsLinqetPlcFamily()) {
         // The option card's library answers for its families; it is not part of this system,
         // so loading it reports M17 and the change is refused.
-        CTagDialogUtilities tags;
-        if (!tags.LoadLinqetLibrary())
+        TagDatabase tags;
+        if (!TagAddressCheck().LoadLinqetLibrary())
             return false;
     } else {
         const CToolbox toolbox;
@@ -211,7 +213,7 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
         }
     }
 
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     bool changed = !entries.empty();
     for (size_t i = 0; i < g_TagDatabase.size(); ++i) {
         CTagList& tag = *g_TagDatabase[i];
@@ -224,7 +226,7 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
         std::vector<uint8_t> bytes;
         uint32_t ioType = tag.ioType;  // compared with, never changed
         const int ioCheck = tag.useCount > 0 ? 1 : 2;
-        const int result = tags.ValidateAddress(address, tag.dataType, &bytes, &ioType, 1,
+        const int result = TagAddressCheck().ValidateAddress(address, tag.dataType, &bytes, &ioType, 1,
                                                 ioCheck, plcIndex, false);
         if (result == ADDRESS_VALID) {
             changed = changed || tag.address != address;
@@ -251,7 +253,7 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
     std::string old;
     const bool keepBackup = !entries.empty() && ReadWholeFile(tagFile, old) &&
                             WriteFileAtomic(backup, old);
-    tags.SaveProjectTagDatabase();
+    TagFile().SaveProjectTagDatabase();
     // The working files changed; the project itself is written by the next save. Tags that
     // all kept what they had leave nothing to save, and closing asks nothing.
     if (changed || !entries.empty())

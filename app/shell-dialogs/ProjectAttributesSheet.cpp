@@ -479,7 +479,7 @@ bool CProjectAttributesPage5::OnOK() {
                           &a.m_wPlc1ErrorFlagsTag, &a.m_wPlc2ErrorCodeTag, &a.m_wPlc2ErrorFlagsTag};
     for (int i = 0; i < 6; ++i)
         *fields[i] =
-            static_cast<uint16_t>(m_sheet->Tags().GetTagIndexFromCombo(CQtTagCombo(m_combos[i])));
+            static_cast<uint16_t>(m_sheet->Tags().GetTagIndexFromCombo(ComboText(m_combos[i])));
     return true;
 }
 

@@ -12,7 +12,7 @@
 #include "ShellServices.h"
 #include "ShellStrings.h"
 #include "SplashWnd.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 
 #include <QAction>
 #include <QApplication>

@@ -19,7 +19,9 @@
 #include "ShellProgress.h"
 #include "ShellStrings.h"
 #include "StringTable.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagFile.h"
+#include "TagDatabase.h"
 
 #include <QApplication>
 #include <QDir>
@@ -181,7 +183,7 @@ bool CGlowrailApp::SaveProject() {
         if (!ok && failed.empty())
             failed = file;
     };
-    note(CTagDialogUtilities().SaveProjectTagDatabase(),
+    note(TagFile().SaveProjectTagDatabase(),
          GetProjectFilePath(g_strProjectPath, PFK_MTD));
     note(SaveMessageLists(), GetProjectFilePath(g_strProjectPath, PFK_MAD));
     note(SaveAttributes(false), g_strProjectPath);
@@ -312,7 +314,7 @@ void CGlowrailApp::TransferToMarquee() {
 
 bool CGlowrailApp::LoadOrCreateProject() {
     WaitCursor wait;
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     if (FileExists(g_strProjectPath)) {
         std::string bytes;
         if (!ReadWholeFile(g_strProjectPath, bytes)) {
@@ -325,9 +327,9 @@ bool CGlowrailApp::LoadOrCreateProject() {
         g_bProjectOpen = 1;
         bool linqetOk = true;
         if (SelectedPlcs().HasLinqetPlc())
-            linqetOk = tags.InitializeLinqetFromProject(true);
+            linqetOk = TagAddressCheck().InitializeLinqetFromProject(true);
         else if (g_nCommMode == COMM_MODE_ETHERNET_CARD)
-            linqetOk = tags.InitializeLinqetFromProject(false);
+            linqetOk = TagAddressCheck().InitializeLinqetFromProject(false);
         if (!linqetOk)
             ErrorMessageBox(IDS_LINQET_INIT_FAILED, MB_ICONINFORMATION);
         LoadProjectTagDatabaseWithProgress(m_pMainWindow);
@@ -352,7 +354,7 @@ bool CGlowrailApp::LoadOrCreateProject() {
     SaveProject();
     g_bProjectOpen = 1;
     if (g_nCommMode == COMM_MODE_ETHERNET_CARD && !SelectedPlcs().HasThinkNDoPlc() &&
-        !tags.InitializeLinqetFromProject(false))
+        !TagAddressCheck().InitializeLinqetFromProject(false))
         ErrorMessageBox(IDS_LINQET_INIT_FAILED_M17, MB_ICONINFORMATION);
     return true;
 }
@@ -541,12 +543,12 @@ bool CGlowrailApp::OpenStartChoice(const StartDialogResult& choice) {
             g_strProjectPath.clear();
             return false;
         }
-        CTagDialogUtilities tags;
+        TagDatabase tags;
         std::string report;
         if (set.IsThinkNDoPlc(1) && !c.m_strMapFile1.empty())
-            tags.ImportMapFile(c.m_strMapFile1, 1, &report);
+            TagFile().ImportMapFile(c.m_strMapFile1, 1, &report);
         if (set.GetCount() == 2 && set.IsThinkNDoPlc(2) && !c.m_strMapFile2.empty())
-            tags.ImportMapFile(c.m_strMapFile2, 2, &report);
+            TagFile().ImportMapFile(c.m_strMapFile2, 2, &report);
         if (m_MarqueeGroups.empty()) {
             CMarqueeComGroup master;
             master.id = 1;

@@ -20,7 +20,9 @@
 #include "SettingsKeys.h"
 #include "ShellServices.h"
 #include "ShellStrings.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagFile.h"
+#include "TagDatabase.h"
 #include "Text8.h"
 
 #include <QApplication>
@@ -832,8 +834,8 @@ bool CInitialDlg::LoadProjectIntoDialog(bool isNew) {
                 theApp.SelectedPlcs().LoadFromProject(path)) {
                 g_strProjectPath = path;
                 theApp.SelectedPlcs().InitializeAttributes(path);
-                CTagDialogUtilities tags;
-                if (tags.LoadProjectTagDatabase() && theApp.LoadMessageLists()) {
+                TagDatabase tags;
+                if (TagFile().LoadProjectTagDatabase() && theApp.LoadMessageLists()) {
                     CProjectOptions().Load(path);
                     if (!g_bProjectOpen)
                         theApp.m_strSingleFilePath = m_strPath;
@@ -1017,8 +1019,8 @@ void CInitialDlg::EditPlcComSetup(int plcIndex) {
     const std::string file = GetProjectFilePath(base, plcIndex == 1 ? PFK_ATR_WORK : PFK_ATS_WORK);
     CPlcDetailsList& plcs = theApp.SelectedPlcs();
     if (plcs.IsLinqetPlc(plcIndex)) {
-        CTagDialogUtilities tags;
-        tags.LaunchLinqetObject(m_nMode, file);
+        TagDatabase tags;
+        TagAddressCheck().LaunchLinqetObject(m_nMode, file);
         return;
     }
     LaunchPlcConfigurationWithWaitCursor(plcs, file, plcIndex);
@@ -1084,13 +1086,13 @@ bool CInitialDlg::PrepareEthernetCard() {
         return true;
     }
     g_bEthernetCardLink = 1;
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     if (!g_hLinqetDll) {
         ErrorMessageBox(IDS_ETHERNET_NOT_CONFIGURED, MB_ICONINFORMATION);
         WaitCursor wait;
-        return tags.LaunchLinqetObject(3, tags.GetTempConfigFilePath());
+        return TagAddressCheck().LaunchLinqetObject(3, TagAddressCheck().GetTempConfigFilePath());
     }
-    if (!tags.InitializeLinqetFromProject(false))
+    if (!TagAddressCheck().InitializeLinqetFromProject(false))
         ErrorMessageBox(IDS_LINQET_INIT_FAILED, MB_ICONINFORMATION);
     return true;
 }

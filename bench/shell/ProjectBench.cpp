@@ -10,7 +10,7 @@
 #include "PlcTagServices.h"
 #include "QtBenchMain.h"
 #include "StandInStartDialog.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 
 #include <benchmark/benchmark.h>
 

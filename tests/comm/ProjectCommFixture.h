@@ -11,6 +11,7 @@
 
 #include "CommInterface.h"
 #include "PlcDetailsList.h"
+#include "TagFile.h"
 
 #include <vector>
 
@@ -147,9 +148,9 @@ protected:
         calc->destinationIndex = 2;
         calc->expressionText = "LEVEL+5";
         RefreshAllExpressionTags(g_TagDatabase);
-        CTagDialogUtilities tags;
-        ASSERT_TRUE(tags.SaveProjectTagDatabase());
-        ASSERT_TRUE(tags.LoadProjectTagDatabase());
+        TagDatabase tags;
+        ASSERT_TRUE(TagFile().SaveProjectTagDatabase());
+        ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
     }
 
     // The marquee's information as after a write of the sample project, and the project

@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 #include "TextProgressCtrl.h"
 #include "UploadProgressDlg.h"
+#include "TagFile.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -77,9 +78,9 @@ protected:
         AddPlc(TAG_KIND_PLC1, 2, "PUMP", UNSIGNED_INT_16, "40001");
         if (twoPlcs)
             AddPlc(TAG_KIND_PLC2, 3, "SPEED", SIGNED_INT_32, "12");
-        CTagDialogUtilities tags;
-        ASSERT_TRUE(tags.SaveProjectTagDatabase());
-        ASSERT_TRUE(tags.LoadProjectTagDatabase());
+        TagDatabase tags;
+        ASSERT_TRUE(TagFile().SaveProjectTagDatabase());
+        ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
 
         CProjectAttributes attributes;
         attributes.m_byPriorityDisplayTime = 7;

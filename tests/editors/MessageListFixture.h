@@ -12,7 +12,7 @@
 #include "MessageEditors.h"
 #include "MessageTextEdit.h"
 #include "ScriptedPrompter.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 #include "TestSupport.h"
 
@@ -95,7 +95,7 @@ protected:
         g_TagDatabase.push_back(std::move(tag));
     }
     static uint32_t Uses(uint32_t index) {
-        CTagDialogUtilities tags;
+        TagDatabase tags;
         const CTagList* tag = tags.FindTagByIndex(index, false);
         return tag ? tag->useCount : 0xFFFFFFFFu;
     }

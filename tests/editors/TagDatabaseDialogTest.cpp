@@ -91,7 +91,7 @@ protected:
         CTagList* tag = Add(TAG_KIND_EXPRESSION, index, name, SIGNED_INT_32);
         std::string error;
         EXPECT_EQ(ParseExpressionText(tag->tokens, text, error), 0) << error;
-        CTagDialogUtilities global;
+        TagDatabase global;
         for (auto& token : tag->tokens)
             if (CTagList* ref = global.FindTagByName(token.name, false))
                 token.value = static_cast<int>(ref->index);
@@ -205,7 +205,7 @@ TEST_F(TagDatabaseTest, OpeningCountsPowerUpMessagesAsUsers) {
     powerUp.number = 3;
     powerUp.triggerTag = 1;
     theApp.MessageList(1).Add(powerUp);
-    CTagDialogUtilities global;
+    TagDatabase global;
     CountProjectTagUses(global, false);
     EXPECT_EQ(g_TagDatabase.front()->useCount, 1u);
 }

@@ -11,7 +11,7 @@
 #include "ScriptedPrompter.h"
 #include "SelectPLC.h"
 #include "SrcDesPlcMappingDlg.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -7,7 +7,8 @@
 #include "PlcHostFixture.h"
 #include "PlcTagServices.h"
 #include "ScriptedPrompter.h"
-#include "TagDialogUtilities.h"
+#include "TagFile.h"
+#include "TagDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -190,8 +191,8 @@ TEST_F(PlcChangeTest, ConversionTable)
         std::vector<std::pair<std::string, uint32_t>> saved;
         for (const auto& tag : g_TagDatabase)
             saved.emplace_back(tag->name, tag->kind);
-        CTagDialogUtilities tags;
-        ASSERT_TRUE(tags.LoadTagDatabase(TagFile(), false));
+        TagDatabase tags;
+        ASSERT_TRUE(TagFile().LoadTagDatabase(TagFile(), false));
         EXPECT_EQ(prompts.Count(), 0u);
         ASSERT_EQ(g_TagDatabase.size(), saved.size());
         for (const auto& [name, kind] : saved) {

@@ -24,12 +24,12 @@ namespace {
 class AcceptingEntryDialog : public ITagEntryDialog {
 public:
     int runs = 0;
-    bool Run(CTagDialogUtilities&, CTagList& tag, const TAG_ENTRY_REQUEST&) override {
+    bool Run(TagDatabase&, CTagList& tag, const TAG_ENTRY_REQUEST&) override {
         ++runs;
         tag.kind = TAG_KIND_INTERNAL;
         return true;
     }
-    int ApplyAddress(CTagDialogUtilities&, CTagList&, const TAG_ENTRY_REQUEST&, const std::string&,
+    int ApplyAddress(TagDatabase&, CTagList&, const TAG_ENTRY_REQUEST&, const std::string&,
                      uint32_t, uint32_t, bool) override {
         return TAG_ADDRESS_INVALID;
     }

@@ -39,7 +39,7 @@ TEST_F(ShellTest, CreateSaveCloseAndReopenGiveBackTheSameBytes) {
     EXPECT_EQ(theApp.m_MarqueeGroups[0].name, "Master");
     EXPECT_EQ(theApp.m_MarqueeGroups[0].id, 1);
 
-    const uint32_t tag = CTagDialogUtilities().CreateDefaultTag(1, 72, false);
+    const uint32_t tag = TagDatabase().CreateDefaultTag(1, 72, false);
     ASSERT_EQ(tag, 1u);
     for (uint16_t n : {7, 3, 12}) {
         CBZMsg m = Message(n);

@@ -10,7 +10,7 @@
 #include "PlcTagServices.h"
 #include "ScriptedPrompter.h"
 #include "StandInStartDialog.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TestSupport.h"
 
 #include <filesystem>

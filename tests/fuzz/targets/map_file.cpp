@@ -1,16 +1,17 @@
 // Think-n-Do map files: read for PLC 1 and PLC 2 into a working copy.
 #include "FuzzSupport.h"
-#include "TagDialogUtilities.h"
+#include "TagFile.h"
+#include "TagDatabase.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Quiet();
     ResetTagServiceGlobals();
     const std::string path = fuzz::WriteFile("in.map", fuzz::Bytes(data, size));
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     std::string log;
-    tags.ReadMapFile(path, &log, size > 0 && (data[0] & 1) ? 2 : 1);
-    tags.AddWorkingCopyToDatabase(&log);
+    TagFile().ReadMapFile(path, &log, size > 0 && (data[0] & 1) ? 2 : 1);
+    TagFile().AddMapTagsToDatabase(&log);
     ResetTagServiceGlobals();
     return 0;
 }
