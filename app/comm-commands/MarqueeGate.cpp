@@ -21,7 +21,6 @@ bool OpenMarqueeLinkGate() {
         if (g_hLinqetDll) {
             ok = true;
         } else {
-            TagDatabase tags;
             std::string configFile;
             CPlcDetailsList& plcs = theApp.SelectedPlcs();
             for (int plc = 1; plc <= 2 && configFile.empty(); ++plc)

@@ -145,7 +145,6 @@ void CCommProgDlg::RunOperation() {
 bool CCommProgDlg::SendMessage() {
     if (g_bTagsModified) {
         SetStatus(LoadFormattedString(IDS_OP_SAVING_TAG_DATABASE));
-        TagDatabase tags;
         if (TagFile().SaveProjectTagDatabase()) {
             SetStatus(LoadFormattedString(IDS_OP_WRITE_TAG_DATABASE));
             if (!m_comm.WriteTagDatabase())

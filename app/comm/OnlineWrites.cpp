@@ -34,7 +34,6 @@ bool DeleteMessageOnline(QWidget* parent, bool powerUp, uint16_t number) {
 }
 
 bool WriteTagDatabaseOnline(QWidget* parent) {
-    TagDatabase tags;
     if (!TagFile().SaveProjectTagDatabase())
         return false;
     CCommProgDlg dlg(parent);

@@ -19,7 +19,6 @@ bool ConfigureOptionCardLink(int workingMode) {
             continue;
         plcs->GetAttrFilePath(file, plc, std::string());
     }
-    TagDatabase tags;
     if (file.empty())
         file = TagAddressCheck().GetTempConfigFilePath();
     return TagAddressCheck().LaunchLinqetObject(workingMode, file);

@@ -274,7 +274,6 @@ void CSelectPLC::EditPlcComSetup(int plcIndex)
 {
     const std::string work = WorkingAttrFile(plcIndex);
     if (m_pPlcSet->IsLinqetPlc(plcIndex)) {
-        TagDatabase tags;
         TagAddressCheck().LaunchLinqetObject(m_nProjectMode, work);
         return;
     }

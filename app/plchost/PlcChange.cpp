@@ -158,7 +158,6 @@ bool CPlcDetailsList::CheckPlcChange(const std::string& previousName, int plcInd
     if (node->IsLinqetPlcFamily()) {
         // The option card's library answers for its families; it is not part of this system,
         // so loading it reports M17 and the change is refused.
-        TagDatabase tags;
         if (!TagAddressCheck().LoadLinqetLibrary())
             return false;
     } else {
@@ -212,8 +211,6 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
             return false;
         }
     }
-
-    TagDatabase tags;
     bool changed = !entries.empty();
     for (size_t i = 0; i < g_TagDatabase.size(); ++i) {
         CTagList& tag = *g_TagDatabase[i];

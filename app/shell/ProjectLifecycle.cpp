@@ -543,7 +543,6 @@ bool CGlowrailApp::OpenStartChoice(const StartDialogResult& choice) {
             g_strProjectPath.clear();
             return false;
         }
-        TagDatabase tags;
         std::string report;
         if (set.IsThinkNDoPlc(1) && !c.m_strMapFile1.empty())
             TagFile().ImportMapFile(c.m_strMapFile1, 1, &report);

@@ -834,7 +834,6 @@ bool CInitialDlg::LoadProjectIntoDialog(bool isNew) {
                 theApp.SelectedPlcs().LoadFromProject(path)) {
                 g_strProjectPath = path;
                 theApp.SelectedPlcs().InitializeAttributes(path);
-                TagDatabase tags;
                 if (TagFile().LoadProjectTagDatabase() && theApp.LoadMessageLists()) {
                     CProjectOptions().Load(path);
                     if (!g_bProjectOpen)
@@ -1019,7 +1018,6 @@ void CInitialDlg::EditPlcComSetup(int plcIndex) {
     const std::string file = GetProjectFilePath(base, plcIndex == 1 ? PFK_ATR_WORK : PFK_ATS_WORK);
     CPlcDetailsList& plcs = theApp.SelectedPlcs();
     if (plcs.IsLinqetPlc(plcIndex)) {
-        TagDatabase tags;
         TagAddressCheck().LaunchLinqetObject(m_nMode, file);
         return;
     }
@@ -1086,7 +1084,6 @@ bool CInitialDlg::PrepareEthernetCard() {
         return true;
     }
     g_bEthernetCardLink = 1;
-    TagDatabase tags;
     if (!g_hLinqetDll) {
         ErrorMessageBox(IDS_ETHERNET_NOT_CONFIGURED, MB_ICONINFORMATION);
         WaitCursor wait;

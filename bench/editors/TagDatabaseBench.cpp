@@ -32,7 +32,6 @@ struct Setup {
         // Saved and loaded once, so that the PLC tags carry the plug-in's address texts.
         FillBenchTagDatabase();
         const std::string path = PrivateTempFolder() + "bench_tagdb.mtd";
-        TagDatabase tags;
         loaded = loaded && TagFile().SaveTagDatabase(path) && TagFile().LoadTagDatabase(path, false);
     }
     CPlcDetailsList* plcs = nullptr;

@@ -62,7 +62,6 @@ void BM_SaveTagDatabase(benchmark::State& state) {
         state.SkipWithError("Dogwood did not load");
         return;
     }
-    TagDatabase tags;
     TagFile().LoadTagDatabase(s.path, false);
     for (auto _ : state)
         benchmark::DoNotOptimize(TagFile().SaveTagDatabase(s.path));

@@ -343,7 +343,6 @@ TEST_F(CommandRoundTrip, TagDatabaseReadBackLoadsTheSameTags) {
             FLOATING_PT_32)
             ->ioType = uint8_t(i % 3);
     AddCalcAndStore();
-    TagDatabase tags;
     CTagPtrList before;
     CopyTagList(g_TagDatabase, before);
 

@@ -148,7 +148,6 @@ protected:
         calc->destinationIndex = 2;
         calc->expressionText = "LEVEL+5";
         RefreshAllExpressionTags(g_TagDatabase);
-        TagDatabase tags;
         ASSERT_TRUE(TagFile().SaveProjectTagDatabase());
         ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
     }

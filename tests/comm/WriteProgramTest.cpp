@@ -78,7 +78,6 @@ protected:
         AddPlc(TAG_KIND_PLC1, 2, "PUMP", UNSIGNED_INT_16, "40001");
         if (twoPlcs)
             AddPlc(TAG_KIND_PLC2, 3, "SPEED", SIGNED_INT_32, "12");
-        TagDatabase tags;
         ASSERT_TRUE(TagFile().SaveProjectTagDatabase());
         ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
 

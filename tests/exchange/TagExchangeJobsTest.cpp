@@ -471,7 +471,6 @@ TEST_F(TagExchangeJobsTest, MapImportRunsInTheLongJobWindowAndShowsItsLog) {
     ASSERT_TRUE(WriteFileAtomic(Path("plant.map"), map));
     ModalDriver driver({{"CDownloadingForOnlineProgress", [](QDialog*) {}},
                         {"CTagLogDialog", Accept}});
-    TagDatabase tags;
     std::string report;
     ASSERT_TRUE(TagFile().ImportMapFile(Path("plant.map"), 1, &report));
     SetMapImportWindows(nullptr, nullptr);

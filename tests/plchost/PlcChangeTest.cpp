@@ -191,7 +191,6 @@ TEST_F(PlcChangeTest, ConversionTable)
         std::vector<std::pair<std::string, uint32_t>> saved;
         for (const auto& tag : g_TagDatabase)
             saved.emplace_back(tag->name, tag->kind);
-        TagDatabase tags;
         ASSERT_TRUE(TagFile().LoadTagDatabase(TagFile(), false));
         EXPECT_EQ(prompts.Count(), 0u);
         ASSERT_EQ(g_TagDatabase.size(), saved.size());

@@ -67,7 +67,6 @@ TEST_F(MapImportTest, ChecksTheHeader) {
         m_prompter.Clear();
         const std::string path = MapFile(c.text);
         std::string report = "old";
-        TagDatabase tags;
         EXPECT_EQ(TagFile().ImportMapFile(path, 1, &report), c.ok);
         EXPECT_EQ(report, "");
         EXPECT_EQ(g_TagDatabase.size(), c.ok ? 1u : 0u);
@@ -81,7 +80,6 @@ TEST_F(MapImportTest, ChecksTheHeader) {
         EXPECT_EQ(m_prompter.Texts(), expected);
     }
     m_prompter.Clear();
-    TagDatabase tags;
     std::string report;
     EXPECT_FALSE(TagFile().ImportMapFile(m_root + "missing.map", 1, &report));
     EXPECT_FALSE(TagFile().ImportMapFile("", 1, &report));
@@ -102,7 +100,6 @@ TEST_F(MapImportTest, AddsTheTagsAndReportsWhatItLeftOut) {
         "Pump,X5,4,i,j",
     }));
     std::string report;
-    TagDatabase tags;
     ASSERT_TRUE(TagFile().ImportMapFile(path, 1, &report));
     const std::string expected =
         "Reading From MapFile...\r\n\r\n"
@@ -147,7 +144,6 @@ TEST_F(MapImportTest, NewTagsFollowTheHighestIndexWithoutAReport) {
     const std::string path = MapFile(Join({"RTID MAP V6.2", "x", "IN1,X1,1,a,b,c,d,e,f",
                                            "NUM,X2,7,a,b,c,d,e,f", "REAL,X3,19,a,b,c,d,e,f"}));
     std::string report = "old";
-    TagDatabase tags;
     ASSERT_TRUE(TagFile().ImportMapFile(path, 1, &report));
     EXPECT_EQ(report, "");
     ASSERT_EQ(g_TagDatabase.size(), 4u);
@@ -161,7 +157,6 @@ TEST_F(MapImportTest, StopsAddingAtTheIndexLimit) {
     Add(TAG_KIND_INTERNAL, 30000, "LAST");
     const std::string path = MapFile(Join({"RTID MAP V1.0", "x", "new,X1,1,a,b"}));
     std::string report;
-    TagDatabase tags;
     ASSERT_TRUE(TagFile().ImportMapFile(path, 1, &report));
     EXPECT_NE(report.find("1 ) NEW  and Address X1,1,A,B  -- Unable to add to TagData Base.\r\n"
                           "Reason: Maximum Limit reached.\r\n\r\n"),
@@ -178,7 +173,6 @@ TEST_F(RealMapImportTest, DogwoodRefusesMapAddressesQuietly) {
     const std::string text = Join({"RTID MAP V1.0", "x", "tank,40001,1,a,b"});
     WriteBytes(path, Bytes(text.begin(), text.end()));
     std::string report;
-    TagDatabase tags;
     ASSERT_TRUE(TagFile().ImportMapFile(path, 1, &report));
     EXPECT_NE(report.find("1 ) Tag with TagName TANK and Address 40001,1,A,B  -- Error E05: "
                           "Unable to convert Address.\r\nReason: Error E04: Address is not valid "

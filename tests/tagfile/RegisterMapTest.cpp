@@ -91,7 +91,6 @@ protected:
                 tag->charCount = 10;
         }
         Add(TAG_KIND_INTERNAL, index++, "LOCAL");
-        TagDatabase utilities;
         EXPECT_TRUE(TagFile().SaveProjectTagDatabase());
         EXPECT_EQ(m_prompter.Count(), 0u);
         const Bytes atr = ReadBytes(Path(PFK_ATR));
@@ -159,8 +158,6 @@ TEST_F(RegisterMapTest, AnAlderAddressThatNoLongerChecksStopsTheSave) {
     CTagList* gone = AddPlc(TAG_KIND_PLC1, 2, "GONE", UNSIGNED_INT_16, "40002");
     gone->address = "9>40002"; // its PLC left the list since the check
     const Bytes before = ReadBytes(Path(PFK_ATR));
-
-    TagDatabase utilities;
     EXPECT_FALSE(TagFile().SaveProjectTagDatabase());
     // The sort by address checks it once, forming the maps once more.
     EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{"Error T02_9: Invalid PLC ID",

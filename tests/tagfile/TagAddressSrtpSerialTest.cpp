@@ -21,7 +21,6 @@ TEST_F(TagAddressSrtpSerialTest, SrtpChecksThePlcListOfTheProjectsAttributesFile
 {
     ASSERT_TRUE(Select(20, 10));
     WriteBytes(Path(PFK_ATR), CypressAtr());
-    TagDatabase tags;
     std::string address = "2-%r5";
     Bytes bytes;
     uint32_t io = 9;
@@ -54,7 +53,6 @@ TEST_F(TagAddressSrtpSerialTest, SerialPluginsCheckAndRebuildWithoutAFile)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
         ASSERT_TRUE(Select(c.mfg, c.model));
-        TagDatabase tags;
         std::string address = c.address;
         Bytes bytes;
         uint32_t io = 9;

@@ -136,7 +136,6 @@ TEST_F(TagAddressTest, ValidatesThroughDogwood) {
             std::string address = c.address;
             Bytes bytes;
             uint32_t io = c.ioType;
-            TagDatabase tags;
             EXPECT_EQ(TagAddressCheck().ValidateAddress(address, c.dataType, &bytes, &io, c.addressType,
                                            c.ioCheck, 1, showMessages),
                       c.result);
@@ -149,7 +148,6 @@ TEST_F(TagAddressTest, ValidatesThroughDogwood) {
 }
 
 TEST_F(TagAddressTest, WithoutThePlcNothingIsValid) {
-    TagDatabase tags;
     std::string address = "40001";
     EXPECT_EQ(TagAddressCheck().ValidateAddress(address, UNSIGNED_INT_16, nullptr, nullptr, 1, 2, 1, true),
               ADDRESS_INVALID);
@@ -160,7 +158,6 @@ TEST_F(TagAddressTest, WithoutThePlcNothingIsValid) {
 
 TEST_F(TagAddressTest, RebuildsWithTheBitFlagOfDiscreteTags) {
     ASSERT_TRUE(Select(20, 8));
-    TagDatabase tags;
     EXPECT_EQ(TagAddressCheck().RebuildAddressText(1, {3, 3, 0, 1, 7}, true), "3-400001/7");
     EXPECT_EQ(TagAddressCheck().RebuildAddressText(1, {3, 3, 0, 1, 7}, false), "3-400001");
     // A short buffer is padded to the plug-in's address size, never read past.
@@ -170,7 +167,6 @@ TEST_F(TagAddressTest, RebuildsWithTheBitFlagOfDiscreteTags) {
 
 TEST_F(TagAddressTest, MissingExportsAreReportedNotCalled) {
     ASSERT_TRUE(Select(60, 1)); // a plug-in without address exports
-    TagDatabase tags;
     std::string address = "40001";
     EXPECT_EQ(TagAddressCheck().ValidateAddress(address, UNSIGNED_INT_16, nullptr, nullptr, 1, 2, 1, true),
               ADDRESS_INVALID);
@@ -205,7 +201,6 @@ TEST_F(FakeAddressTest, AnAddressOfTheWrongDataTypeKeepsOnlyItsBytes) {
         std::string address = " X7 ";
         Bytes bytes;
         uint32_t io = 2;
-        TagDatabase tags;
         EXPECT_EQ(
             TagAddressCheck().ValidateAddress(address, UNSIGNED_INT_16, &bytes, &io, 1, 2, 1, showMessages),
             ADDRESS_WRONG_DATA_TYPE);
@@ -230,7 +225,6 @@ TEST_F(FakeAddressTest, TheAddressIsKeptAsThePluginSpelledIt) {
     std::string address = " x7 ";
     Bytes bytes;
     uint32_t io = 0;
-    TagDatabase tags;
     EXPECT_EQ(TagAddressCheck().ValidateAddress(address, UNSIGNED_INT_16, &bytes, &io, 1, 2, 1, true),
               ADDRESS_VALID);
     EXPECT_EQ(address, "P1:x7");
@@ -248,7 +242,6 @@ TEST_F(FakeAddressTest, TheAddressIsKeptAsThePluginSpelledIt) {
 
 TEST_F(FakeAddressTest, TheOptionCardIsNotThere) {
     const std::string m17 = "Error M17: Initialization of configuration file data failed.";
-    TagDatabase tags;
     EXPECT_EQ(TagAddressCheck().GetTempConfigFilePath(), g_strPlcDllFolder + "Temp.cfg");
     EXPECT_TRUE(TagAddressCheck().InitializeLinqetFromProject(false)); // no configuration file
     EXPECT_EQ(m_prompter.Count(), 0u);

@@ -108,7 +108,6 @@ protected:
         CTagList* tag = Add(kind, index, name, dataType);
         std::string text = address;
         uint32_t io = 0;
-        TagDatabase tags;
         EXPECT_EQ(TagAddressCheck().ValidateAddress(text, dataType, &tag->addressBytes, &io, 1, 2,
                                        static_cast<int>(kind), false),
                   ADDRESS_VALID)

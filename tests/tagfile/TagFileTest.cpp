@@ -162,7 +162,6 @@ TEST_F(TagFileTest, DiscreteValueSizeComesFromThePlc) {
     Add(TAG_KIND_INTERNAL, 1, "I", DISCRETE);
     CTagList* plc2 = Add(TAG_KIND_PLC2, 2, "P", DISCRETE);
     plc2->addressBytes = {3, 7};
-    TagDatabase tags;
     ASSERT_TRUE(TagFile().SaveTagDatabase(Path(PFK_MTD)));
     const Bytes file = ReadBytes(Path(PFK_MTD));
     ASSERT_GE(file.size(), 44u);
@@ -224,7 +223,6 @@ Bytes ReadBackImage() {
 TEST_F(TagFileTest, ReadsVersionOneFiles) {
     ASSERT_TRUE(Select(20, 8, 44, 1));
     WriteBytes(Path(PFK_MTD), VersionOneFile());
-    TagDatabase tags;
     ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
     EXPECT_EQ(g_TagFileVersion, 1);
     ASSERT_EQ(Names(), (std::vector<std::string>{"TEMP", "PUMP", "DRIVE"}));
@@ -253,7 +251,6 @@ TEST_F(TagFileTest, APluginWithoutTheRebuildExportReportsItForEachTag) {
         file.push_back(0);
     }
     WriteBytes(Path(PFK_MTD), file);
-    TagDatabase tags;
     ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
     ASSERT_EQ(Names(), (std::vector<std::string>{"P1", "P2"}));
     EXPECT_EQ(g_TagDatabase[0]->address, "");
@@ -265,7 +262,6 @@ TEST_F(TagFileTest, APluginWithoutTheRebuildExportReportsItForEachTag) {
 TEST_F(TagFileTest, ReadsVersionZeroFiles) {
     ASSERT_TRUE(Select(20, 8));
     WriteBytes(Path(PFK_MTD), VersionZeroFile());
-    TagDatabase tags;
     ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
     EXPECT_EQ(g_TagFileVersion, 0);
     ASSERT_EQ(Names(), (std::vector<std::string>{"TEMP", "PUMP"}));
@@ -279,7 +275,6 @@ TEST_F(TagFileTest, ReadsTheReadBackImage) {
     WriteBytes(image, ReadBackImage());
     g_TagFileVersion = 1;
     const uint8_t codes[4] = {20, 8, 0, 0};
-    TagDatabase tags;
     ASSERT_TRUE(TagFile().LoadTagDatabase(image, true, codes));
     EXPECT_EQ(g_TagFileVersion, 1);
     ASSERT_EQ(Names(), (std::vector<std::string>{"LEVEL", "PUMP", "CALC"}));
@@ -356,7 +351,6 @@ TEST_F(TagFileTest, ImageThatPromisesMoreRecordsGivesTheTagsItHolds) {
     const uint8_t codes[4] = {20, 8, 0, 0};
     DeleteAllTags(g_TagDatabase);
     Add(TAG_KIND_INTERNAL, 9, "OLD");
-    TagDatabase tags;
     EXPECT_TRUE(TagFile().LoadTagDatabase(path, true, codes));
     EXPECT_EQ(Names(), (std::vector<std::string>{"LEVEL", "PUMP", "CALC"}));
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{kOpenFailed});
@@ -396,7 +390,6 @@ TEST_F(TagFileTest, RefusesFilesItCannotRead) {
         Add(TAG_KIND_INTERNAL, 9, "OLD");
         WriteBytes(Path(PFK_MTD), c.bytes);
         m_prompter.Clear();
-        TagDatabase tags;
         EXPECT_EQ(TagFile().LoadProjectTagDatabase(), c.loaded) << c.what;
         EXPECT_EQ(Names(), c.names) << c.what;
         EXPECT_EQ(m_prompter.Texts(),
@@ -405,7 +398,6 @@ TEST_F(TagFileTest, RefusesFilesItCannotRead) {
         EXPECT_EQ(ReadBytes(Path(PFK_MTD)), c.bytes) << c.what << ": the file is kept";
     }
     m_prompter.Clear();
-    TagDatabase tags;
     EXPECT_FALSE(TagFile().LoadTagDatabase(m_root + "missing.mtd", false));
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{kOpenFailed});
 }
@@ -427,7 +419,6 @@ TEST_F(TagFileTest, FailedSavesKeepTheOldFile) {
     ASSERT_TRUE(Select(20, 8));
     const Bytes old = {'O', 'L', 'D'};
     AddPlc(TAG_KIND_PLC1, 1, "PUMP", UNSIGNED_INT_16, "40001");
-    TagDatabase tags;
 
     WriteBytes(Path(PFK_MTD), old);
     RefusingRegisterMap refusing(m_plcs);

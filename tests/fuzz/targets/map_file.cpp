@@ -8,10 +8,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Quiet();
     ResetTagServiceGlobals();
     const std::string path = fuzz::WriteFile("in.map", fuzz::Bytes(data, size));
-    TagDatabase tags;
     std::string log;
-    TagFile().ReadMapFile(path, &log, size > 0 && (data[0] & 1) ? 2 : 1);
-    TagFile().AddMapTagsToDatabase(&log);
+    TagFile file;
+    file.ReadMapFile(path, &log, size > 0 && (data[0] & 1) ? 2 : 1);
+    file.AddMapTagsToDatabase(&log);
     ResetTagServiceGlobals();
     return 0;
 }

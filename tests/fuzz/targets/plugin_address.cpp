@@ -22,7 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string address(fuzz::Bytes(data + 3, size - 3));
     std::vector<uint8_t> bytes;
     uint32_t ioType = 0;
-    TagDatabase tags;
     if (TagAddressCheck().ValidateAddress(address, dataType, &bytes, &ioType, addressType, 2, 1, false) !=
         ADDRESS_VALID)
         return 0;

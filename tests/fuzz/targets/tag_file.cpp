@@ -14,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!host.Select(0, 1))
         fuzz::Finding("tag file: the PLCs cannot be selected");
     ResetTagServiceGlobals();
-    TagDatabase tags;
     if (!TagFile().LoadTagDatabase(fuzz::WriteFile("in.mtd", fuzz::Bytes(data, size)), false))
         return 0;
     const std::string firstPath = fuzz::Folder() + "/first.mtd";
