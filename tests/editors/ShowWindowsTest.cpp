@@ -101,6 +101,7 @@ struct ShownMessage {
         context.tags = &tags;
         context.marquees = &marquees;
     }
+    TagDatabase tags;
     CBZMsg message;
     std::vector<CMarqueeComGroup> marquees;
     MessagePageContext context;
