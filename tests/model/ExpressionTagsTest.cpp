@@ -194,6 +194,8 @@ protected:
         m_out = ExpressionDialogOutput{};
         return AcceptExpressionDialog(m_tags, comboText, m_in, m_out, &m_focus);
     }
+
+    TagDatabase m_tags;
     ExpressionDialogInput m_in;
     ExpressionDialogOutput m_out;
     EXPR_DIALOG_FOCUS m_focus = EXPR_FOCUS_NONE;
