@@ -3,6 +3,7 @@
 #include "AppCommProject.h"
 #include "AppServices.h"
 #include "CommandIds.h"
+#include "CommLinkSettings.h"
 #include "GRDProMsgListCtrl.h"
 #include "GlowrailApp.h"
 #include "LinkConfigDlgs.h"
@@ -46,8 +47,9 @@ void RunComConfiguration()
 
 } // namespace
 
-void InstallMarqueeCommunication()
+void InstallMarqueeCommunication(CLinkSettings& link)
 {
+    SetCommLinkSettings(&link);
     InstallAppCommProject();
     theApp.SetTransferDialog(&RunWriteProgramDialog);
     theApp.SetMarqueeLinkCheck(&OpenMarqueeLinkGate);

@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "CommStrings.h"
+#include "LinkSettings.h"
 #include "Messages.h"
 #include "TagDialogUtilities.h"
 #include "TextProgressCtrl.h"
@@ -127,11 +128,12 @@ void CCommProgDlg::RunOperation() {
         break;
     case COMM_OP_SET_GROUP_UNIT:
         SetStatus(LoadFormattedString(IDS_OP_SET_GROUP_UNIT));
-        // To every unit: the marquee's address is what is being changed.
-        g_wGroupAndUnit = 0;
-        m_comm.m_link.SetGroupAndUnit(0);
+        // To every unit: the marquee's address is what is being changed. The link follows
+        // the settings' group and unit, so setting them is all it takes.
+        m_comm.m_settings.groupAndUnit = 0;
+        m_comm.m_link.AddressTo(m_comm.m_settings.groupAndUnit);
         ok = m_comm.SetGroupAndUnit(m_nGroup, m_nUnit);
-        g_wGroupAndUnit = uint16_t(unsigned(m_nGroup) << 12 | (m_nUnit & 0xFFFu));
+        m_comm.m_settings.groupAndUnit = uint16_t(unsigned(m_nGroup) << 12 | (m_nUnit & 0xFFFu));
         break;
     default:
         ErrorMessageBox(IDS_LINK_INVALID_ARGUMENT, MB_ICONERROR);

@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "BZMsg.h"
 #include "BZMsgList.h"
+#include "LinkSettings.h"
 #include "MarqueeDatabase.h"
 #include "Messages.h"
 #include "ProductVariants.h"
@@ -195,9 +196,10 @@ public:
     bool AcceptsProjectFile(const std::string&) const { return true; }
     bool IsValueAllowed(int, const void*) const { return true; }
 
-    // ---- Members (the link settings live in the program-wide globals they name) ----
-    uint8_t (&m_IpAddress)[4] = g_byMarqueeIp;
-    unsigned& m_nIpPort = g_nMarqueePort;
+    // ---- Members ----
+    // The program's link settings: read and written with the program's settings here, handed
+    // to the marquee communication when it is installed.
+    CLinkSettings m_linkSettings;
     std::string m_szModemCountryName;
     std::string m_szModemAreaCode;
     std::string m_szModemPhoneNumber;

@@ -326,7 +326,7 @@ bool CGlowrailApp::LoadOrCreateProject() {
         bool linqetOk = true;
         if (SelectedPlcs().HasLinqetPlc())
             linqetOk = tags.InitializeLinqetFromProject(true);
-        else if (g_nCommMode == COMM_MODE_ETHERNET_CARD)
+        else if (m_linkSettings.mode == COMM_MODE_ETHERNET_CARD)
             linqetOk = tags.InitializeLinqetFromProject(false);
         if (!linqetOk)
             ErrorMessageBox(IDS_LINQET_INIT_FAILED, MB_ICONINFORMATION);
@@ -351,7 +351,7 @@ bool CGlowrailApp::LoadOrCreateProject() {
     m_pProjectAttributes->WriteFile(g_strProjectPath);
     SaveProject();
     g_bProjectOpen = 1;
-    if (g_nCommMode == COMM_MODE_ETHERNET_CARD && !SelectedPlcs().HasThinkNDoPlc() &&
+    if (m_linkSettings.mode == COMM_MODE_ETHERNET_CARD && !SelectedPlcs().HasThinkNDoPlc() &&
         !tags.InitializeLinqetFromProject(false))
         ErrorMessageBox(IDS_LINQET_INIT_FAILED_M17, MB_ICONINFORMATION);
     return true;

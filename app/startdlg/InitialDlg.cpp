@@ -2,19 +2,21 @@
 
 #include "AppServices.h"
 #include "Codepage.h"
-#include "DialogKit.h"
 #include "CommInterface.h"
+#include "CommLinkSettings.h"
 #include "CommSelectionDlg.h"
+#include "DialogKit.h"
 #include "DownloadingForOnlineProgress.h"
 #include "FileUtil.h"
+#include "LinkSettings.h"
 #include "MarqueeInfo.h"
 #include "PlcDetailsList.h"
 #include "PlcDllRegistry.h"
 #include "PlcPickerCombos.h"
 #include "PluginLibrary.h"
 #include "ProjectAttributes.h"
-#include "ProjectFileName.h"
 #include "ProjectChoice.h"
+#include "ProjectFileName.h"
 #include "ProjectOptions.h"
 #include "ReadBackFiles.h"
 #include "SettingsKeys.h"
@@ -1079,11 +1081,11 @@ bool CInitialDlg::CheckMapFiles() {
 std::string CInitialDlg::GetOnlineBasePath() { return g_strTempFolder + "ONLINE"; }
 
 bool CInitialDlg::PrepareEthernetCard() {
-    if (g_nCommMode != COMM_MODE_ETHERNET_CARD) {
-        g_bEthernetCardLink = 0;
+    if (CommLinkSettings().mode != COMM_MODE_ETHERNET_CARD) {
+        CommLinkSettings().ethernetCardLink = 0;
         return true;
     }
-    g_bEthernetCardLink = 1;
+    CommLinkSettings().ethernetCardLink = 1;
     CTagDialogUtilities tags;
     if (!g_hLinqetDll) {
         ErrorMessageBox(IDS_ETHERNET_NOT_CONFIGURED, MB_ICONINFORMATION);

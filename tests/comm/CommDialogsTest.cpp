@@ -1,6 +1,8 @@
 // The one-operation progress dialog and the marquee information dialog.
+#include "CommLinkSettings.h"
 #include "CommProgDlg.h"
 #include "DisplayStatusID.h"
+#include "LinkSettings.h"
 #include "PlcDetailsList.h"
 #include "ProjectCommFixture.h"
 #include "TestSupport.h"
@@ -96,7 +98,7 @@ TEST_F(CommProgDlgTest, EachOperationSendsItsCommands) {
     for (const Case& c : cases) {
         g_byDeviceType = c.deviceType;
         g_bTagsModified = c.tagsModified;
-        g_wGroupAndUnit = 0x1001;
+        CommLinkSettings().groupAndUnit = 0x1001;
         const size_t before = sim.ReceivedCount();
         CCommProgDlg dlg;
         dlg.m_nOp = c.op;
@@ -118,7 +120,7 @@ TEST_F(CommProgDlgTest, EachOperationSendsItsCommands) {
 }
 
 TEST_F(CommProgDlgTest, GroupAndUnitStaysNewWhenTheMarqueeDoesNotAnswer) {
-    g_wGroupAndUnit = 0x1001;
+    CommLinkSettings().groupAndUnit = 0x1001;
     sim.InjectFault(1, {marqueesim::SimFault::Refuse, 3, 0, -1});
     CCommProgDlg dlg;
     dlg.m_nOp = COMM_OP_SET_GROUP_UNIT;
@@ -127,7 +129,7 @@ TEST_F(CommProgDlgTest, GroupAndUnitStaysNewWhenTheMarqueeDoesNotAnswer) {
     Run(dlg);
     // Sent to every unit, so that the marquee whose address changes hears it.
     EXPECT_EQ(sim.Received().back().header.groupAndUnit, 0);
-    EXPECT_EQ(g_wGroupAndUnit, 0x3456);
+    EXPECT_EQ(CommLinkSettings().groupAndUnit, 0x3456);
 }
 
 TEST_F(CommProgDlgTest, AFailedTagWriteKeepsTheTagsMarkedAndSendsNoMessage) {

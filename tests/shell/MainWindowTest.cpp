@@ -278,7 +278,7 @@ protected:
         ShellTest::TearDown();
     }
     CMainFrame* MakeFrame() {
-        InstallMarqueeCommunication();
+        InstallMarqueeCommunication(theApp.m_linkSettings);
         m_frame = CreateMainFrame();
         theApp.SetStartDialogRunner(nullptr);
         m_frame->UpdateCommandUI();
@@ -593,10 +593,10 @@ TEST_F(MainWindowTest, GatedCommandsRunOnlyWhenTheLinkOpens) {
     CMainFrame* frame = MakeFrame();
     int reboots = 0;
     theApp.SetCommandHandler(ID_MARQUEE_REBOOT, [&] { ++reboots; });
-    const int oldMode = g_nCommMode;
-    const std::string oldPort = g_strComPort;
-    g_nCommMode = COMM_MODE_SERIAL;
-    g_strComPort = m_root + "no-such-port";
+    const int oldMode = theApp.m_linkSettings.mode;
+    const std::string oldPort = theApp.m_linkSettings.comPort;
+    theApp.m_linkSettings.mode = COMM_MODE_SERIAL;
+    theApp.m_linkSettings.comPort = m_root + "no-such-port";
     {
         ScriptedPrompter prompts; // whatever the link layer reports is answered
         frame->OnCommand(ID_MARQUEE_REBOOT);
@@ -611,8 +611,8 @@ TEST_F(MainWindowTest, GatedCommandsRunOnlyWhenTheLinkOpens) {
     }
     theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
     theApp.SetCommandHandler(ID_MARQUEE_REBOOT, nullptr);
-    g_nCommMode = oldMode;
-    g_strComPort = oldPort;
+    theApp.m_linkSettings.mode = oldMode;
+    theApp.m_linkSettings.comPort = oldPort;
 }
 
 // While the message sheet is open it greys the whole main menu: none of the File, Marquee or
