@@ -1,9 +1,11 @@
 #include "CommProgDlg.h"
 
 #include "AppGlobals.h"
+#include "CommProject.h"
 #include "CommStrings.h"
 #include "LinkSettings.h"
 #include "Messages.h"
+#include "ProjectChanges.h"
 #include "TagDialogUtilities.h"
 #include "TextProgressCtrl.h"
 #include "WindowText.h"
@@ -144,7 +146,8 @@ void CCommProgDlg::RunOperation() {
 }
 
 bool CCommProgDlg::SendMessage() {
-    if (g_bTagsModified) {
+    ICommProject* project = GetCommProject();
+    if (project && project->GetChanges().TagsModified()) {
         SetStatus(LoadFormattedString(IDS_OP_SAVING_TAG_DATABASE));
         CTagDialogUtilities tags;
         if (tags.SaveProjectTagDatabase()) {
@@ -152,7 +155,7 @@ bool CCommProgDlg::SendMessage() {
             if (!m_comm.WriteTagDatabase())
                 return false; // the tag database stays marked as changed
         }
-        g_bTagsModified = 0;
+        project->GetChanges().SetTagsModified(false);
     }
     SetStatus(LoadFormattedString(m_bPowerUp ? IDS_OP_SENDING_POWERUP : IDS_OP_SENDING_MESSAGE));
     return m_comm.WriteMessage(m_bPowerUp != 0, m_nMessageNumber);

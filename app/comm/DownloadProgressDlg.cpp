@@ -108,7 +108,8 @@ void CDownloadProgressDlg::OnInitDialog() {
     m_bFailed = 0;
     m_strFolder = g_strProjectFolder;
     FillProjectList(m_strFolder);
-    m_connecting->setText(m_connecting->text() + " " + ToQString(GetCommModeName(CommLinkSettings())));
+    m_connecting->setText(m_connecting->text() + " " +
+                          ToQString(GetCommModeName(CommLinkSettings())));
 }
 
 void CDownloadProgressDlg::FillProjectList(const std::string& folder) {

@@ -70,9 +70,9 @@ void FitFieldToText(QLineEdit* e)
 std::string LinkKey()
 {
     const CLinkSettings& link = CommLinkSettings();
-    return FormatString("%d|%s|%d.%d.%d.%d:%d|%d", link.mode, link.comPort,
-                        int(link.marqueeIp[0]), int(link.marqueeIp[1]), int(link.marqueeIp[2]),
-                        int(link.marqueeIp[3]), int(link.marqueePort), int(link.groupAndUnit));
+    return FormatString("%d|%s|%d.%d.%d.%d:%d|%d", link.mode, link.comPort, int(link.marqueeIp[0]),
+                        int(link.marqueeIp[1]), int(link.marqueeIp[2]), int(link.marqueeIp[3]),
+                        int(link.marqueePort), int(link.groupAndUnit));
 }
 
 } // namespace
@@ -205,7 +205,8 @@ void CUploadProgressDlg::OnStart()
     m_progress->show();
     m_comm.m_pProgress = m_progress;
     m_comm.m_pStatusWnd = m_status;
-    CommLinkSettings().ethernetCardLink = CommLinkSettings().mode == COMM_MODE_ETHERNET_CARD ? 1 : 0;
+    CommLinkSettings().ethernetCardLink =
+        CommLinkSettings().mode == COMM_MODE_ETHERNET_CARD ? 1 : 0;
     if (!PrepareOptionCardLink())
         return;
     m_btnCancel->setText(kAbort);

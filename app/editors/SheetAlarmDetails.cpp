@@ -303,7 +303,7 @@ void CSheetAlarmDetails::OnAddApply() {
     if (!StoreMessage(true))
         return; // the pages keep their changes and their modified flags
     // The project holds the stored message whether or not the marquee takes it.
-    g_bMessagesModified = 1;
+    theApp.Changes().SetMessagesModified();
     if (theApp.m_nProjectMode == PROJECT_MODE_ONLINE &&
         !SendMessagesToMarquee(this, m_listKind == 1, {number}))
         return;

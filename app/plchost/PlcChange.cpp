@@ -6,9 +6,10 @@
 #include "FileUtil.h"
 #include "Messages.h"
 #include "PlcDetailsList.h"
+#include "PlchostStrings.h"
 #include "PlcTagServices.h"
 #include "PluginProbe.h"
-#include "PlchostStrings.h"
+#include "ProjectChanges.h"
 #include "TagDialogUtilities.h"
 #include "Toolbox.h"
 
@@ -174,7 +175,8 @@ bool CPlcDetailsList::CheckPlcChange(const std::string& previousName, int plcInd
 
 bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
                                           const std::string& previousPlc1Name,
-                                          const std::string& previousPlc2Name, bool showLog)
+                                          const std::string& previousPlc2Name, bool showLog,
+                                          CProjectChanges& changes)
 {
     if (g_TagDatabase.empty())
         return true;
@@ -195,7 +197,7 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
         }
     }
     if (!entries.empty())
-        g_bTagsModified = 1;
+        changes.SetTagsModified();
 
     // An option-card PLC needs its settings before its addresses can be checked.
     for (int plcIndex = 1; plcIndex <= (twoPlcs ? 2 : 1); ++plcIndex) {
@@ -255,7 +257,7 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
     // The working files changed; the project itself is written by the next save. Tags that
     // all kept what they had leave nothing to save, and closing asks nothing.
     if (changed || !entries.empty())
-        g_bTagsModified = 1;
+        changes.SetTagsModified();
     if (showLog && !entries.empty())
         ShowLog(header + ConversionLog(entries));
     if (keepBackup) {

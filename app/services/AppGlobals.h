@@ -52,8 +52,5 @@ extern const std::string g_strOptionsMagic;  // "QXTOPT"
 extern uint8_t g_byDeviceType;       // current DEVICE_TYPE
 extern void* g_hLinqetDll;           // the option card's library; never loaded here
 extern int g_bProjectOpen;
-extern uint8_t g_bMessagesModified;
-extern uint8_t g_bAttributesModified;
-extern uint8_t g_bTagsModified;
 extern uint8_t g_bPlcHelpShown;
 extern uint8_t g_TagFileVersion;  // format version of the tag database file last read or written

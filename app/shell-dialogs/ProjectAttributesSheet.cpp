@@ -813,7 +813,7 @@ void CProjectAttributesSheet::keyPressEvent(QKeyEvent* event) {
 int CProjectAttributesSheet::EditAttributes() {
     const int result = exec();
     if (result == QDialog::Accepted) {
-        g_bAttributesModified = 1;
+        theApp.Changes().SetAttributesModified();
         m_tagUtilities[1].CommitWorkingCopy();
         theApp.Attributes() = m_attributes[0];
     }

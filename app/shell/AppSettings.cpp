@@ -159,7 +159,8 @@ void CGlowrailApp::LoadSettings() {
     s.beginGroup(kEthernet);
     bool allZero = true;
     for (int i = 0; i < 4; ++i) {
-        m_linkSettings.marqueeIp[i] = static_cast<uint8_t>(s.value(QString(kIpByteFormat).arg(i), 0).toInt());
+        m_linkSettings.marqueeIp[i] =
+            static_cast<uint8_t>(s.value(QString(kIpByteFormat).arg(i), 0).toInt());
         allZero = allZero && m_linkSettings.marqueeIp[i] == 0;
     }
     if (allZero) {

@@ -251,7 +251,7 @@ void CGRDProMsgListCtrl::ShowFindSheet(bool create, int page) {
         return;
     if (create || FindSheetOpen())
         MsgListHooks().showFindSheet(*this, page);
-    g_bMessagesModified = 1;
+    theApp.Changes().SetMessagesModified();
 }
 
 void CGRDProMsgListCtrl::ShowPreview(bool create) {
@@ -343,7 +343,7 @@ void CGRDProMsgListCtrl::DeleteSelected() {
     emit SelectionCountChanged(SelectedCount());
     // Messages removed before a failure on the marquee are changes too.
     if (done || removed > 0)
-        g_bMessagesModified = 1;
+        theApp.Changes().SetMessagesModified();
 }
 
 void CGRDProMsgListCtrl::CopySelected() {
@@ -362,7 +362,7 @@ bool CGRDProMsgListCtrl::PasteMessages() {
     if (!MsgListHooks().pasteMessages(*this))
         return false;
     FillRows();
-    g_bMessagesModified = 1;
+    theApp.Changes().SetMessagesModified();
     return true;
 }
 

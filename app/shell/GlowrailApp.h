@@ -5,6 +5,7 @@
 #include "BZMsgList.h"
 #include "LinkSettings.h"
 #include "MarqueeDatabase.h"
+#include "ProjectChanges.h"
 #include "Messages.h"
 #include "ProductVariants.h"
 
@@ -196,6 +197,9 @@ public:
     // The program's link settings: read and written with the program's settings here, handed
     // to the marquee communication when it is installed.
     CLinkSettings m_linkSettings;
+    // What of the open project changed since it was read or saved.
+    CProjectChanges& Changes() { return m_changes; }
+    CProjectChanges m_changes;
     std::string m_szModemCountryName;
     std::string m_szModemAreaCode;
     std::string m_szModemPhoneNumber;

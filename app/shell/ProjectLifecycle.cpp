@@ -195,7 +195,7 @@ bool CGlowrailApp::SaveProject() {
         ErrorMessageBox(IDS_SAVE_INCOMPLETE, MB_ICONERROR, failed);
         return false;
     }
-    g_bMessagesModified = g_bAttributesModified = g_bTagsModified = 0;
+    m_changes.Clear();
     return true;
 }
 
@@ -213,7 +213,7 @@ bool CGlowrailApp::CloseProject() {
     if (m_nProjectMode == PROJECT_MODE_ONLINE) {
         if (ErrorMessageBox(IDS_SAVE_ONLINE_AS_COPY, MB_YESNO | MB_ICONQUESTION) == IDYES)
             CopyProjectAs(false, false);
-    } else if (g_bMessagesModified || g_bAttributesModified || g_bTagsModified) {
+    } else if (m_changes.Any()) {
         const int answer =
             ErrorMessageBox(IDS_SAVE_BEFORE_CLOSING, MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL)
@@ -231,7 +231,7 @@ bool CGlowrailApp::CloseProject() {
     }
     ReleaseProject();
     g_bProjectOpen = 0;
-    g_bMessagesModified = g_bAttributesModified = g_bTagsModified = 0;
+    m_changes.Clear();
     SaveSettings();
     return true;
 }

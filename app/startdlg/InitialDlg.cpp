@@ -625,13 +625,13 @@ void CInitialDlg::OnOkButton() {
                     IsDeviceType208() ? IDS_DEVICE_TYPE_208_WARNING : IDS_DEVICE_TYPE_WARNING;
                 if (ErrorMessageBox(text, MB_YESNO | MB_ICONWARNING) != IDYES)
                     return;
-                g_bTagsModified = 1;
+                theApp.Changes().SetTagsModified();
             }
             // Another PLC: the user agrees that the tags may move before anything changes.
             if (plcs.IsPlcSelectionChanged(m_strPlc1Name, m_strPlc2Name)) {
                 if (!plcs.CheckPlcChanges(m_strPlc1Name, m_strPlc2Name))
                     return;
-                g_bTagsModified = 1;
+                theApp.Changes().SetTagsModified();
             }
         }
         AcceptChosenProject(m_strChosenPath, m_nProjectState == PROJECT_CHOICE_NEW);

@@ -97,7 +97,7 @@ TEST_F(CommProgDlgTest, EachOperationSendsItsCommands) {
     };
     for (const Case& c : cases) {
         g_byDeviceType = c.deviceType;
-        g_bTagsModified = c.tagsModified;
+        project.changes.SetTagsModified(c.tagsModified != 0);
         CommLinkSettings().groupAndUnit = 0x1001;
         const size_t before = sim.ReceivedCount();
         CCommProgDlg dlg;
@@ -113,7 +113,7 @@ TEST_F(CommProgDlgTest, EachOperationSendsItsCommands) {
         EXPECT_EQ(dlg.m_status->text().toStdString(), c.status) << c.what;
         EXPECT_EQ(dlg.m_progress->value(), 100) << c.what;
     }
-    EXPECT_EQ(g_bTagsModified, 0);
+    EXPECT_FALSE(project.changes.TagsModified());
     EXPECT_TRUE(std::filesystem::exists(Path(PFK_MTD))) << "the changed tags were saved first";
     EXPECT_EQ(m_prompter.Count(), 0u) << m_prompter.Texts().front();
     g_byDeviceType = savedType;
@@ -137,15 +137,15 @@ TEST_F(CommProgDlgTest, AFailedTagWriteKeepsTheTagsMarkedAndSendsNoMessage) {
     CBZMsg message;
     message.number = 3;
     project.messages.Add(message);
-    g_bTagsModified = 1;
+    project.changes.SetTagsModified();
     sim.InjectFault(1, {marqueesim::SimFault::Refuse, 6, 0, 97});
     CCommProgDlg dlg;
     dlg.m_nOp = COMM_OP_SEND_MESSAGE;
     dlg.m_nMessageNumber = 3;
     EXPECT_EQ(Run(dlg), 0);
-    EXPECT_EQ(g_bTagsModified, 1);
+    EXPECT_TRUE(project.changes.TagsModified());
     EXPECT_EQ(Codes(), (std::vector<int>{97}));
-    g_bTagsModified = 0;
+    project.changes.SetTagsModified(false);
 }
 
 TEST_F(CommProgDlgTest, TheCloseRequestWaitsForTheOperation) {

@@ -17,10 +17,8 @@
 class SimulatedLink {
 public:
     SimulatedLink()
-        : m_saved{linkSettings.mode, linkSettings.groupAndUnit, linkSettings.comPort, linkSettings.marqueePort,
-                  linkSettings.ethernetCardLink}
-    {
-    }
+        : m_saved{linkSettings.mode, linkSettings.groupAndUnit, linkSettings.comPort,
+                  linkSettings.marqueePort, linkSettings.ethernetCardLink} {}
     ~SimulatedLink()
     {
         linkSettings.mode = m_saved.mode;

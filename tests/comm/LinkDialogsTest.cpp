@@ -33,9 +33,9 @@ namespace {
 class LinkSettings : public ::testing::Test {
 protected:
     LinkSettings()
-        : m_mode(CommLinkSettings().mode), m_port(CommLinkSettings().comPort), m_gu(CommLinkSettings().groupAndUnit),
-          m_type(g_byDeviceType), m_tcpPort(CommLinkSettings().marqueePort)
-    {
+        : m_mode(CommLinkSettings().mode), m_port(CommLinkSettings().comPort),
+          m_gu(CommLinkSettings().groupAndUnit), m_type(g_byDeviceType),
+          m_tcpPort(CommLinkSettings().marqueePort) {
         std::copy(CommLinkSettings().marqueeIp, CommLinkSettings().marqueeIp + 4, m_ip);
     }
     ~LinkSettings() override
@@ -82,7 +82,8 @@ TEST_F(LinkSettings, PanelSelectsTheStoredLinkOfTheNewerModels) {
         const char* radio;
         std::string caption;  // "" for the serial link: the port box shows instead
     };
-    CommLinkSettings().marqueeIp[0] = 10, CommLinkSettings().marqueeIp[1] = 0, CommLinkSettings().marqueeIp[2] = 0, CommLinkSettings().marqueeIp[3] = 9;
+    CommLinkSettings().marqueeIp[0] = 10, CommLinkSettings().marqueeIp[1] = 0,
+    CommLinkSettings().marqueeIp[2] = 0, CommLinkSettings().marqueeIp[3] = 9;
     CommLinkSettings().marqueePort = 2101;
     const Case cases[] = {
         {COMM_MODE_ETHERNET_CARD, COMM_MODE_SERIAL, "IDC_RADIO_SERIAL", ""},
@@ -407,7 +408,8 @@ TEST_F(LinkSettings, SpecifyIpPortChecksAndMarksTheDeviceServerForReset) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ip) + " port " + c.port);
-        CommLinkSettings().marqueeIp[0] = 192, CommLinkSettings().marqueeIp[1] = 168, CommLinkSettings().marqueeIp[2] = 1, CommLinkSettings().marqueeIp[3] = 20;
+        CommLinkSettings().marqueeIp[0] = 192, CommLinkSettings().marqueeIp[1] = 168,
+        CommLinkSettings().marqueeIp[2] = 1, CommLinkSettings().marqueeIp[3] = 20;
         CommLinkSettings().marqueePort = 10001;
         CSerialComm::m_bResetLantronixServer = false;
         prompter.Clear();
@@ -426,11 +428,13 @@ TEST_F(LinkSettings, SpecifyIpPortChecksAndMarksTheDeviceServerForReset) {
         uint8_t typed[4] = {};
         if (c.accepted) {
             ASSERT_TRUE(ParseIpAddress(c.ip, typed));
-            EXPECT_EQ(std::vector<uint8_t>(CommLinkSettings().marqueeIp, CommLinkSettings().marqueeIp + 4),
+            EXPECT_EQ(std::vector<uint8_t>(CommLinkSettings().marqueeIp,
+                                           CommLinkSettings().marqueeIp + 4),
                       std::vector<uint8_t>(typed, typed + 4));
             EXPECT_EQ(CommLinkSettings().marqueePort, unsigned(std::stoi(c.port)));
         } else {
-            EXPECT_EQ(std::vector<uint8_t>(CommLinkSettings().marqueeIp, CommLinkSettings().marqueeIp + 4),
+            EXPECT_EQ(std::vector<uint8_t>(CommLinkSettings().marqueeIp,
+                                           CommLinkSettings().marqueeIp + 4),
                       (std::vector<uint8_t>{192, 168, 1, 20}));
             EXPECT_EQ(CommLinkSettings().marqueePort, 10001u);
             EXPECT_EQ(prompter.Texts(), std::vector<std::string>{c.message});

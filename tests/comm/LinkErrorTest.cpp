@@ -74,7 +74,7 @@ TEST_F(CommFixture, UnlistedCodeWithASystemErrorShowsTheSystemText)
 {
     const uint16_t port = sim.TcpPort();
     sim.Stop();
-    CommLinkSettings().marqueePort = port;  // refused: the system says why
+    CommLinkSettings().marqueePort = port; // refused: the system says why
     CCommInterface comm;
     EXPECT_FALSE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
     prompter.Clear();

@@ -1,8 +1,8 @@
 // The Marquee menu commands, each run through its dialogs against the simulated marquee, and
 // the small marquee dialogs: group and unit, Ethernet setup, memory test.
-#include "CommandIds.h"
 #include "CommFixture.h"
 #include "CommLinkSettings.h"
+#include "CommandIds.h"
 #include "DialogKit.h"
 #include "GlowrailApp.h"
 #include "LinkSettings.h"

@@ -12,7 +12,8 @@ TEST(CommModeAddress, EachModeGivesItsAddress)
 {
     const int savedMode = CommLinkSettings().mode;
     const unsigned savedPort = CommLinkSettings().marqueePort;
-    const uint8_t savedIp[4] = {CommLinkSettings().marqueeIp[0], CommLinkSettings().marqueeIp[1], CommLinkSettings().marqueeIp[2], CommLinkSettings().marqueeIp[3]};
+    const uint8_t savedIp[4] = {CommLinkSettings().marqueeIp[0], CommLinkSettings().marqueeIp[1],
+                                CommLinkSettings().marqueeIp[2], CommLinkSettings().marqueeIp[3]};
     const uint8_t ip[4] = {10, 1, 2, 3};
     std::copy(ip, ip + 4, CommLinkSettings().marqueeIp);
     CommLinkSettings().marqueePort = 2101;
@@ -71,13 +72,29 @@ TEST_F(CommFixture, SerialPortOpensOncePerObjectAndAFailedOpenIsTriedAgain)
 TEST_F(CommFixture, SerialFramesCarryTheGroupAndUnit)
 {
     UseSerial();
-    CommLinkSettings().groupAndUnit = 0x2005;  // another unit: the simulated one (0x1001) does not answer
+    // Another unit: the simulated one (0x1001) does not answer.
+    CommLinkSettings().groupAndUnit = 0x2005;
     CCommInterface comm;
     Fast(comm);
     EXPECT_FALSE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
     sim.WithState([](marqueesim::MarqueeState& s) { s.groupAndUnit = 0x2005; });
     prompter.Clear();
     EXPECT_TRUE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(prompter.Count(), 0u);
+}
+
+// The link keeps no copy of the group and unit: a change of the settings addresses the next
+// frame of a link that is already open.
+TEST_F(CommFixture, AnOpenSerialLinkFollowsTheSettingsGroupAndUnit) {
+    UseSerial();
+    CCommInterface comm;
+    Fast(comm);
+    ASSERT_TRUE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(sim.Received().back().header.groupAndUnit, 0x1001);
+    sim.WithState([](marqueesim::MarqueeState& s) { s.groupAndUnit = 0x2005; });
+    linkSettings.groupAndUnit = 0x2005;
+    EXPECT_TRUE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(sim.Received().back().header.groupAndUnit, 0x2005);
     EXPECT_EQ(prompter.Count(), 0u);
 }
 
@@ -100,7 +117,7 @@ TEST_F(CommFixture, LocalHostReachesTheSimulatorOnItsDefaultPort)
     std::string why;
     ASSERT_TRUE(turn.Take([&local] { return local.Listen(kLocalHostPort); }, &why)) << why;
     CommLinkSettings().mode = COMM_MODE_LOCALHOST;
-    CommLinkSettings().marqueePort = 1;  // not used by LocalHost
+    CommLinkSettings().marqueePort = 1; // not used by LocalHost
     CCommInterface comm;
     EXPECT_TRUE(comm.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
     EXPECT_EQ(local.State().warmStarts, 1u);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommFixture.h"
+#include "ProjectChanges.h"
 #include "TagFileFixture.h"
 
 #include "BZMsgList.h"
@@ -22,6 +23,7 @@ public:
     }
     std::vector<CMarqueeComGroup>& GetMarqueeGroups() override { return groups; }
     CProjectAttributes& GetProjectAttributes() override { return attributes; }
+    CProjectChanges& GetChanges() override { return changes; }
     bool LoadMessageLists() override {
         messages.RemoveAll();
         powerUpMessages.RemoveAll();
@@ -46,6 +48,7 @@ public:
     CBZMsgList powerUpMessages;
     std::vector<CMarqueeComGroup> groups;
     CProjectAttributes attributes;
+    CProjectChanges changes;
     int loads = 0;
 };
 

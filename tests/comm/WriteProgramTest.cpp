@@ -1,8 +1,8 @@
 // Writing a whole project into the simulated marquee through the Write Program To Marquee
 // dialog: the command sequence, what the marquee stores, refusals, aborts and the prompts.
-#include "CommandSet.h"
 #include "CommLinkSettings.h"
 #include "CommProgDlg.h"
+#include "CommandSet.h"
 #include "LinkSettings.h"
 #include "MsgBox.h"
 #include "PlcDllRegistry.h"

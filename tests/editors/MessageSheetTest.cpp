@@ -99,7 +99,7 @@ TEST_F(MessageSheetTest, AddMovesToTheNextNumber) {
         theApp.m_MsgList.Add(Msg(1, "ONE"));
         if (nextExists)
             theApp.m_MsgList.Add(Msg(8, "EIGHT"));
-        g_bMessagesModified = 0;
+        theApp.Changes().SetMessagesModified(false);
         CGRDProMsgListCtrl* ctrl = List(0);
         CSheetAlarmDetails* sheet = Open(ctrl, 7);
         TypeText(sheet, 1, "SEVEN");
@@ -109,7 +109,7 @@ TEST_F(MessageSheetTest, AddMovesToTheNextNumber) {
         EXPECT_EQ(theApp.m_MsgList.GetByNumber(7).activeLine.GetDisplayText(), "SEVEN");
         EXPECT_EQ(Title(sheet), nextExists ? "Edit Message Details #8" : "Add New Message #8");
         EXPECT_EQ(CancelText(sheet), "Close");
-        EXPECT_EQ(g_bMessagesModified, 1);
+        EXPECT_TRUE(theApp.Changes().MessagesModified());
         EXPECT_TRUE(sheet->IsUnchanged());
         // The next new message starts from the stored one.
         EXPECT_EQ(theApp.m_CurrentMsg.number, 7);
@@ -148,7 +148,7 @@ TEST_F(MessageSheetTest, RefusedStoreKeepsTheChangesAndStoresNothing) {
     EXPECT_EQ(theApp.m_MsgList.GetByNumber(3).activeLine.GetDisplayText(), "OLD");
     EXPECT_FALSE(sheet->IsUnchanged());
     EXPECT_EQ(CancelText(sheet), "Cancel");
-    EXPECT_EQ(g_bMessagesModified, 0);
+    EXPECT_FALSE(theApp.Changes().MessagesModified());
     EXPECT_EQ(sheet->findChild<QTabWidget*>("m_Tabs")->currentIndex(), 1);
 }
 
@@ -172,7 +172,7 @@ TEST_F(MessageSheetTest, OnlineSendFailureKeepsTheProjectModified) {
         SCOPED_TRACE(succeeds);
         m_sendSucceeds = succeeds;
         m_sent.clear();
-        g_bMessagesModified = 0;
+        theApp.Changes().SetMessagesModified(false);
         theApp.m_PowerUpMsgList.RemoveAll();
         CSheetAlarmDetails* sheet = Open(List(1), 4);
         TypeText(sheet, 0, "PU");
@@ -181,7 +181,7 @@ TEST_F(MessageSheetTest, OnlineSendFailureKeepsTheProjectModified) {
         EXPECT_TRUE(m_sent[0].powerUp);
         EXPECT_EQ(m_sent[0].numbers, std::vector<uint16_t>{4});
         EXPECT_EQ(Numbers(1), std::vector<int>{4});
-        EXPECT_EQ(g_bMessagesModified, 1);
+        EXPECT_TRUE(theApp.Changes().MessagesModified());
         EXPECT_EQ(CancelText(sheet), succeeds ? "Close" : "Cancel");
         m_lists.clear();
     }

@@ -166,7 +166,7 @@ TEST_F(SelectPlcTest, AcceptedChangeConvertsTheTags)
     EXPECT_NE(m_logs[0].find("1 ) Speed  with address N7:0"), std::string::npos);
     EXPECT_TRUE(fs::exists(GetProjectFilePath(g_strProjectPath, PFK_MTD)));
     EXPECT_FALSE(fs::exists(GetProjectFilePath(g_strProjectPath, PFK_ATR_WORK)));
-    EXPECT_EQ(g_bTagsModified, 1);
+    EXPECT_TRUE(theApp.Changes().TagsModified());
 }
 
 TEST_F(SelectPlcTest, HelpWindowShowsPlc1TextAndClosesWhenTheFamilyGoes)

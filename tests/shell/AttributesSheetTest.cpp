@@ -43,14 +43,14 @@ protected:
         g_TagDatabase.clear();
         AddTag(1, "YEARWORD", UNSIGNED_INT_16);
         AddTag(2, "TOGGLE", DISCRETE);
-        g_bAttributesModified = 0;
+        theApp.Changes().SetAttributesModified(false);
     }
     void TearDown() override {
         g_byDeviceType = m_savedType;
         theApp.Attributes() = m_savedAttributes;
         theApp.m_MarqueeGroups.clear();
         g_TagDatabase.clear();
-        g_bAttributesModified = 0;
+        theApp.Changes().SetAttributesModified(false);
     }
     static void AddTag(uint32_t index, const char* name, uint8_t dataType) {
         auto tag = std::make_unique<CTagList>();
@@ -308,7 +308,7 @@ TEST_F(AttributesSheetTest, CancelLeavesTagsUsesAndAttributes) {
     EXPECT_EQ(g_TagDatabase.front()->useCount, usesBefore);
     EXPECT_EQ(theApp.Attributes().m_wMonthTag, before.m_wMonthTag);
     EXPECT_EQ(theApp.Attributes().m_wYearTag, before.m_wYearTag);
-    EXPECT_EQ(g_bAttributesModified, 0);
+    EXPECT_FALSE(theApp.Changes().AttributesModified());
 }
 
 TEST_F(AttributesSheetTest, OkCommitsTagsAndAttributes) {
@@ -325,7 +325,7 @@ TEST_F(AttributesSheetTest, OkCommitsTagsAndAttributes) {
     QTimer::singleShot(0, &sheet, [&sheet] { sheet.accept(); });
     EXPECT_EQ(sheet.EditAttributes(), QDialog::Accepted);
     EXPECT_EQ(theApp.Attributes().m_wWatchDogTag, 2);
-    EXPECT_EQ(g_bAttributesModified, 1);
+    EXPECT_TRUE(theApp.Changes().AttributesModified());
     EXPECT_EQ(g_TagDatabase.size(), 2u);
 }
 

@@ -55,7 +55,7 @@ TEST_F(ShellTest, CreateSaveCloseAndReopenGiveBackTheSameBytes) {
     ClearTagUsage(g_TagDatabase);
     theApp.Attributes().AddTagUses();
     theApp.RelinkMessageTags();
-    g_bMessagesModified = 1;
+    theApp.Changes().SetMessagesModified();
     const std::string work = g_strProjectPath;
 
     ScriptedPrompter prompts;
@@ -79,7 +79,7 @@ TEST_F(ShellTest, CloseAnswersDecideWhatSurvives) {
     ASSERT_TRUE(Open(lcm));
     const std::string packed = FileText(lcm);
     theApp.m_MsgList.Add(Message(5));
-    g_bMessagesModified = 1;
+    theApp.Changes().SetMessagesModified();
 
     { // Cancel: nothing is closed.
         ScriptedPrompter prompts;
@@ -163,13 +163,13 @@ TEST_F(ShellTest, ReadOnlyProjectFileIsNotReplaced) {
     const std::string packed = FileText(lcm);
     ::chmod(lcm.c_str(), 0444);
     theApp.m_MsgList.Add(Message(1));
-    g_bMessagesModified = 1;
+    theApp.Changes().SetMessagesModified();
 
     ScriptedPrompter prompts;
     EXPECT_FALSE(theApp.SaveProject());
     EXPECT_EQ(prompts.Texts().front(), LoadFormattedString(IDS_PROJECT_FILE_READ_ONLY, lcm));
     EXPECT_EQ(FileText(lcm), packed);
-    EXPECT_TRUE(g_bMessagesModified) << "the changes are still unsaved";
+    EXPECT_TRUE(theApp.Changes().MessagesModified()) << "the changes are still unsaved";
 
     // Closing with Yes keeps the working files and says where they are.
     prompts.Clear();
@@ -263,7 +263,7 @@ TEST_F(ShellTest, OnlineCloseOffersACopyAndWritesIt) {
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
     theApp.m_nProjectMode = PROJECT_MODE_ONLINE;
     theApp.m_bSingleFileMode = 0; // an ON-LINE project is kept as separate files
-    g_bMessagesModified = 1;
+    theApp.Changes().SetMessagesModified();
     const std::string copy = m_root + "online-copy.lcm";
     theApp.SetSaveFileChooser([&](const std::string&) { return copy; });
     ScriptedPrompter prompts;
@@ -316,11 +316,13 @@ TEST_F(ShellTest, SavingShowsProgressOverTheMainWindowAndGivesItBack) {
 TEST_F(ShellTest, EveryKindOfChangeAloneAsksBeforeTheProjectGoes) {
     struct Flag {
         const char* name;
-        uint8_t* flag;
+        void (CProjectChanges::*set)(bool);
+        bool (CProjectChanges::*get)() const;
     } const flags[] = {
-        {"messages", &g_bMessagesModified},
-        {"tags", &g_bTagsModified},
-        {"attributes", &g_bAttributesModified},
+        {"messages", &CProjectChanges::SetMessagesModified, &CProjectChanges::MessagesModified},
+        {"tags", &CProjectChanges::SetTagsModified, &CProjectChanges::TagsModified},
+        {"attributes", &CProjectChanges::SetAttributesModified,
+         &CProjectChanges::AttributesModified},
     };
     struct Road {
         const char* name;
@@ -340,8 +342,8 @@ TEST_F(ShellTest, EveryKindOfChangeAloneAsksBeforeTheProjectGoes) {
             SCOPED_TRACE(std::string(f.name) + " changed, " + road.name);
             if (!g_bProjectOpen)
                 ASSERT_TRUE(Open(lcm));
-            g_bMessagesModified = g_bAttributesModified = g_bTagsModified = 0;
-            *f.flag = 1;
+            theApp.Changes().Clear();
+            (theApp.Changes().*f.set)(true);
             const std::string work = g_strProjectPath;
             startDialogRuns = 0;
             {
@@ -353,7 +355,7 @@ TEST_F(ShellTest, EveryKindOfChangeAloneAsksBeforeTheProjectGoes) {
                 EXPECT_TRUE(g_bProjectOpen) << "Cancel keeps the project";
                 EXPECT_EQ(g_strProjectPath, work);
                 EXPECT_TRUE(fs::exists(work)) << "and its working files";
-                EXPECT_EQ(*f.flag, 1) << "and its change still marked";
+                EXPECT_TRUE((theApp.Changes().*f.get)()) << "and its change still marked";
                 EXPECT_EQ(startDialogRuns, 0) << "no other project is offered";
             }
             {

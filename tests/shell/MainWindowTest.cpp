@@ -337,11 +337,11 @@ TEST_F(MainWindowTest, ListsShowTheProjectAndDeleteAsksFirst) {
     list->DeleteSelected();
     EXPECT_EQ(theApp.m_MsgList.GetCount(), 3);
     prompts.Answer(IDYES);
-    g_bMessagesModified = 0;
+    theApp.Changes().SetMessagesModified(false);
     list->SelectRow(0);
     list->DeleteSelected();
     EXPECT_EQ(theApp.m_MsgList.GetCount(), 2);
-    EXPECT_TRUE(g_bMessagesModified);
+    EXPECT_TRUE(theApp.Changes().MessagesModified());
     EXPECT_EQ(view->findChild<QLabel*>("1086")->text(), "Total Messages: 2");
 
     // ON-LINE, the message goes from the marquee first (command 50, its number high byte
@@ -643,7 +643,7 @@ TEST_F(MainWindowTest, CancelAtCloseKeepsTheWindowAndSavesTheToolBarState) {
     CMainFrame* frame = MakeFrame();
     frame->show();
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
-    g_bMessagesModified = 1;
+    theApp.Changes().SetMessagesModified();
     ScriptedPrompter prompts;
     prompts.Answer(IDCANCEL);
     EXPECT_FALSE(frame->close());

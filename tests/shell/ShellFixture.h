@@ -39,7 +39,7 @@ protected:
         theApp.SingleFile() = m_savedCalls;
         theApp.SetSaveFileChooser(nullptr);
         theApp.SetStartDialogRunner(nullptr);
-        g_bMessagesModified = g_bAttributesModified = g_bTagsModified = 0;
+        theApp.Changes().Clear();
         if (g_bProjectOpen) {
             ScriptedPrompter quiet;
             quiet.Answer(IDNO);

@@ -451,7 +451,7 @@ TEST_F(StartDialogTest, AnotherPlcInThePickerGetsItsWorkingCopyInTheWorkingFolde
     dlg.FillResult(r);
     EXPECT_EQ(r.m_strPlc1Name, PlcName("Dogwood"));
     EXPECT_EQ(r.m_strPlc1Selected, willow);
-    EXPECT_EQ(g_bTagsModified, 1);
+    EXPECT_TRUE(theApp.Changes().TagsModified());
 }
 
 TEST_F(StartDialogTest, MapFileHeaders) {
