@@ -40,11 +40,10 @@ public:
     // Paints panel `i` (0 active line, 1 inactive line) into `painter` at `target`.
     void PaintPanel(int i, QPainter& painter, const QRect& target);
 
+    // Test seam: the message shown, the panel it is shown on and the interval of timer `id`.
     const CBZMsg& Shown() const { return m_message; }
     const PANELDETAILSMARQUEE& PanelRecord() const { return m_panel; }
     int TimerInterval(int id) const;
-    QScrollBar* HorizontalBar(int i) const { return m_hbar[i]; }
-    QScrollBar* VerticalBar(int i) const { return m_vbar[i]; }
     QWidget* Panel(int i) const { return m_panels[i]; }
 
     // The size last chosen in this run (W 1-4, H 1-16).

@@ -15,8 +15,8 @@ extern CTagPtrList g_TagDatabase;
 // Project option: a name typed into a tag control is first tried as a PLC address.
 extern bool g_bTagNameAsAddress;
 
-// Empties the tag database and puts the tag options and default data types back to their
-// start values (for a new run of the data model, and for tests).
+// Test seam: empties the tag database and puts the tag options and default data types back
+// to their start values, so that each test starts as a new run of the data model does.
 void ResetTagServiceGlobals();
 
 // A tag-name combo box of a dialog, as the tag services see it.

@@ -334,11 +334,6 @@ void CMainFrame::UpdateLockIndicators() {
         m_lockPanes[i]->setEnabled(state && (*state)[i]);
 }
 
-QAction* CMainFrame::Action(unsigned id) const {
-    auto it = m_actions.find(id);
-    return it == m_actions.end() ? nullptr : it->second;
-}
-
 bool CMainFrame::IsCommandRouted(unsigned id) const {
     if (id == ID_FILE_TRANSFER)
         return theApp.HasTransferDialog();

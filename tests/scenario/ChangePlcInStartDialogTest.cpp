@@ -194,7 +194,7 @@ TEST_P(ChangePlcInStartDialog, DogwoodToWillow) {
 
     // File > Save Project: the packed file holds what is open.
     frame->UpdateCommandUI();
-    frame->Action(ID_FILE_SAVE_PROJECT)->trigger();
+    CommandAction(frame, ID_FILE_SAVE_PROJECT)->trigger();
     ASSERT_TRUE(theApp.LastSaveSucceeded());
     const std::string unpacked = root + "check/Plant.grq";
     fs::create_directories(root + "check");

@@ -209,7 +209,7 @@ TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
 
     // File > Save Project.
     frame->UpdateCommandUI();
-    frame->Action(ID_FILE_SAVE_PROJECT)->trigger();
+    CommandAction(frame, ID_FILE_SAVE_PROJECT)->trigger();
     ASSERT_TRUE(theApp.LastSaveSucceeded());
 
     ASSERT_TRUE(InstallMarqueeDriverFile(1));
