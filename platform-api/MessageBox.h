@@ -53,8 +53,7 @@ struct PromptRequest {
 // The default one shows a modal box; tests install a recorder with scripted answers.
 using Prompter = std::function<int(const PromptRequest&)>;
 
-// Test seam: installs a prompter (an empty one restores the default) and returns the one it
-// replaced.
+// Test seam: installs a prompter (empty: the default one) and returns the one it replaced.
 TOOLBOX_API Prompter SetPrompter(Prompter prompter);
 
 // Shows a message through the current prompter and returns the pressed button.

@@ -5,7 +5,6 @@
 #include "FileUtil.h"
 
 #include <QAbstractButton>
-#include <QAction>
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -31,15 +30,6 @@ T* Child(QWidget* parent, const char* name)
     T* w = parent->findChild<T*>(name);
     EXPECT_NE(w, nullptr) << name;
     return w;
-}
-
-// The main window's action of a command id (its objectName is the id); a missing one fails
-// the test.
-inline QAction* CommandAction(QWidget* window, unsigned id)
-{
-    auto* action = window->findChild<QAction*>(QString::number(id));
-    EXPECT_NE(action, nullptr) << id;
-    return action;
 }
 
 inline void Click(QWidget* parent, const char* name)

@@ -1,5 +1,6 @@
 #include "MessageExchangeFixture.h"
 
+#include "CommandAction.h"
 #include "CommandIds.h"
 #include "GRDProView.h"
 #include "MainFrame.h"

@@ -6,6 +6,7 @@
 // it was.
 #include "AppGlobals.h"
 #include "AppServices.h"
+#include "CommandAction.h"
 #include "CommandIds.h"
 #include "FileUtil.h"
 #include "GlowrailApp.h"

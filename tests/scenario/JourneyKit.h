@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AppGlobals.h"
+#include "CommandAction.h"
 #include "LocalHostPort.h"
 #include "MarqueeSimulator.h"
 #include "ScriptedPrompter.h"

@@ -4,6 +4,7 @@
 // File > Open Project: the edit is there. The separate files are packed into a ".lcm" beside
 // them on the first opening, and the originals go into the backup archive.
 #include "AppGlobals.h"
+#include "CommandAction.h"
 #include "CommandIds.h"
 #include "FileUtil.h"
 #include "GlowrailApp.h"

@@ -6,6 +6,7 @@
 // File > Exit ends the program. The marquee then holds exactly that project.
 #include "AppGlobals.h"
 #include "CommSelectionDlg.h"
+#include "CommandAction.h"
 #include "CommandIds.h"
 #include "CommandSet.h"
 #include "EmbeddedRecord.h"

@@ -5,6 +5,7 @@
 
 #include "AppServices.h"
 #include "CommHooks.h"
+#include "CommandAction.h"
 #include "CommandIds.h"
 #include "GRDProMsgListCtrl.h"
 #include "GRDProView.h"
