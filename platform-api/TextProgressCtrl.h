@@ -15,10 +15,8 @@ public:
     void SetShowText(bool show);
     void SetWindowText(const QString& text);
     QString WindowText() const { return m_text; }
-    bool ShowsText() const { return m_bShowText; }
 
 private:
     int m_nStep = 10;
-    bool m_bShowText = false;
     QString m_text;
 };

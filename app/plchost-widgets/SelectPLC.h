@@ -22,7 +22,6 @@ class CPLCDriverSelectChildDlg : public QWidget {
 public:
     CPLCDriverSelectChildDlg(int plcIndex, QWidget* owner, bool inStartDialog);
 
-    int PlcIndex() const { return m_nPlcIndex; }
     // The working mode decides what EnableControls leaves usable.
     void SetProjectMode(int mode) { m_nProjectMode = mode; }
 

@@ -54,11 +54,6 @@ void CQxHyperLinkCtrl::SetLinkText(const QString& text) {
     update();
 }
 
-void CQxHyperLinkCtrl::SetToolTipText(const QString& text) {
-    if (m_bToolTipsOn)
-        setToolTip(text);
-}
-
 void CQxHyperLinkCtrl::OnClicked() {
     if (m_bInClick)
         return;

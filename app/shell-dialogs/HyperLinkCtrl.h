@@ -19,17 +19,14 @@ public:
     void SetTarget(const QString& target) { m_strTarget = target; }
     // Sets the text, fits the window to it and repaints.
     void SetLinkText(const QString& text);
-    void SetToolTipText(const QString& text);
     // The click: opens the target unless a click is being handled.
     void OnClicked();
 
     // How a target is opened (the desktop's browser; tests replace it).
     static void SetOpener(std::function<void(const QString&)> opener);
 
-    bool IsHovering() const { return m_bHovering != 0; }
     bool IsVisited() const { return m_bVisited; }
     QString Target() const { return m_strTarget; }
-    QString LinkText() const { return m_strText; }
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -43,7 +40,6 @@ private:
     void FitToText();
 
     uint8_t m_bLargeFont = 0;
-    uint8_t m_bToolTipsOn = 1;
     uint8_t m_bHovering = 0;
     QString m_strText = QStringLiteral("HyperLink");
     QString m_strTarget;

@@ -109,7 +109,6 @@ class CProjectAttributesPage4 : public CAttributeTagPage {
 public:
     explicit CProjectAttributesPage4(CProjectAttributesSheet* sheet);
     bool OnOK() override;
-    int ClockFlag() const { return m_nClockFlag; }
 
 protected:
     void OnInitDialog() override;

@@ -43,7 +43,6 @@ public:
     uint64_t Seek(int64_t offset, bool fromEnd);
     void Truncate(uint64_t size);
     void Close();
-    const std::string& GetFilePath() const { return m_strPath; }
 
 private:
     int m_fd = -1;

@@ -1,6 +1,8 @@
 #include "SRecord.h"
 
+#include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace courier {
@@ -117,6 +119,54 @@ bool ReadSRecordFile(const std::string& path, SRecordImage& image, std::string& 
     std::ostringstream text;
     text << in.rdbuf();
     return ParseSRecords(text.str(), image, error);
+}
+
+int HexByteAt(std::string_view line, size_t pos)
+{
+    if (pos + 1 >= line.size())
+        return -1;
+    const int high = HexValue(line[pos]), low = HexValue(line[pos + 1]);
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
+namespace {
+
+// The revision byte of the first S2 or S3 record among the first `maxLines` lines.
+uint8_t RevisionOfFirstDataRecord(const char* path, size_t maxLines)
+{
+    if (!path || !*path)
+        return 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return 0;
+    std::string line;
+    for (size_t n = 0; n < maxLines && std::getline(in, line); ++n) {
+        if (line.size() < 2 || (line[0] != 'S' && line[0] != 's'))
+            continue;
+        size_t at;
+        if (line[1] == '2')
+            at = 26;  // "S2", count, 3 address bytes: data starts at 10
+        else if (line[1] == '3')
+            at = 28;  // "S3", count, 4 address bytes: data starts at 12
+        else
+            continue;
+        const int byte = HexByteAt(line, at);
+        return byte < 0 ? 0 : static_cast<uint8_t>(byte);
+    }
+    return 0;
+}
+
+} // namespace
+
+uint8_t GetSRecordFileRevision(const char* path)
+{
+    return RevisionOfFirstDataRecord(path, std::numeric_limits<size_t>::max());
+}
+
+int GetDriverFileRevision(const char* path)
+{
+    const bool driverFile = path && std::strstr(path, ".plc") != nullptr;
+    return driverFile ? GetSRecordFileRevision(path) : RevisionOfFirstDataRecord(path, 10);
 }
 
 } // namespace courier

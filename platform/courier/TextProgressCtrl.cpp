@@ -22,7 +22,6 @@ void CTextProgressCtrl::StepIt()
 
 void CTextProgressCtrl::SetShowText(bool show)
 {
-    m_bShowText = show;
     setTextVisible(show);
 }
 

@@ -9,28 +9,16 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include <mutex>
-
 namespace {
-std::mutex g_helpLock;
-std::string g_helpFolder;
-} // namespace
-
-void SetHelpFolder(const std::string& folder)
-{
-    std::lock_guard<std::mutex> lock(g_helpLock);
-    g_helpFolder = folder;
-}
 
 std::string HelpFolder()
 {
-    std::lock_guard<std::mutex> lock(g_helpLock);
-    if (!g_helpFolder.empty())
-        return g_helpFolder;
     if (QCoreApplication::instance())
         return PathFromQString(QCoreApplication::applicationDirPath() + "/help");
     return "help";
 }
+
+} // namespace
 
 std::string HelpPageForTopic(unsigned long topicId)
 {

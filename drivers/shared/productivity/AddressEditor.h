@@ -29,7 +29,6 @@ public:
     void setText(const QString& text);
     // The lowest value of parts 2 and 3 (0 for the module status type, else 1).
     void SetLowestSlot(int lowest) { m_lowest = lowest; }
-    QLineEdit* Part(int i) const { return m_parts[i]; }
 
 private:
     // A part's value within its range; an empty part counts as the lowest value.
