@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ComboEntries.h"
+#include "ModelResult.h"
 #include "TagList.h"
 
 #include <cstdint>
@@ -199,9 +200,11 @@ public:
 
     // ---- Think-n-Do map import (MapImport.cpp) ----
     // Imports the map file's tags of PLC `plcIndex` into g_TagDatabase; *report receives the
-    // text for the log viewer ("" when there is nothing to show).
-    bool ImportMapFile(const std::string& path, int plcIndex, std::string* report);
-    bool ReadMapFile(const std::string& path, std::string* readLog, int plcIndex);
+    // text for the log viewer ("" when there is nothing to show). A file that cannot be read,
+    // has no map header or no line after it fails with its message ("Error T10", the invalid
+    // and the empty map file); an empty path fails without one.
+    ModelResult ImportMapFile(const std::string& path, int plcIndex, std::string* report);
+    ModelResult ReadMapFile(const std::string& path, std::string* readLog, int plcIndex);
     void AddWorkingCopyToDatabase(std::string* log);
 
 private:

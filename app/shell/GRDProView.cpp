@@ -4,6 +4,7 @@
 #include "CommandIds.h"
 #include "GRDProMsgListCtrl.h"
 #include "GlowrailApp.h"
+#include "ModelMessages.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -70,8 +71,10 @@ void CGRDProView::Refresh(bool resort) {
         if (resort && list->List().GetCount() > 1) {
             // The list keeps its sort key; sorting twice keeps its direction too.
             const int key = list->List().GetSortKey();
-            list->List().Sort(key);
-            list->List().Sort(key);
+            ModelResult report;
+            list->List().Sort(key, &report);
+            list->List().Sort(key, &report);
+            ShowModelMessages(report);
         }
         list->FillRows();
     }
