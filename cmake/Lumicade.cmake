@@ -51,8 +51,11 @@ function(lumicade_add_subfolders)
     endforeach()
 endfunction()
 
-# Writes the link graph of the libraries under the given folders to <file>, one line a
-# library: "<target>: <linked>;<linked>...". The layer check of the tests reads it.
+# Writes the link graph of the libraries under the given folders to <file>, three lines a
+# library: "<target>: <linked>;<linked>...", "folder <target>: <folder>" (where its
+# CMakeLists.txt lies) and "sources <target>: <file>;<file>..." (its source files of this
+# tree, generated ones left out), paths relative to the top folder. The layer check of the
+# tests reads it.
 function(lumicade_write_link_graph file)
     set(lines "")
     set(pending ${ARGN})
@@ -72,8 +75,37 @@ function(lumicade_write_link_graph file)
                     set(linked "")
                 endif()
                 string(APPEND lines "${t}: ${linked}\n")
+                get_target_property(folder ${t} SOURCE_DIR)
+                cmake_path(RELATIVE_PATH folder BASE_DIRECTORY ${CMAKE_SOURCE_DIR})
+                lumicade_source_files(${t} files)
+                string(APPEND lines "folder ${t}: ${folder}\nsources ${t}: ${files}\n")
             endif()
         endforeach()
     endwhile()
     file(WRITE ${file} "${lines}")
+endfunction()
+
+# The source files of <target> that lie in this tree, relative to the top folder, in <out>.
+function(lumicade_source_files target out)
+    get_target_property(type ${target} TYPE)
+    get_target_property(dir ${target} SOURCE_DIR)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(srcs ${target} INTERFACE_SOURCES)
+    else()
+        get_target_property(srcs ${target} SOURCES)
+    endif()
+    set(files "")
+    foreach(src ${srcs})
+        if(src MATCHES "^\\$<" OR src MATCHES "-NOTFOUND$")
+            continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY ${dir} NORMALIZE OUTPUT_VARIABLE full)
+        cmake_path(IS_PREFIX CMAKE_SOURCE_DIR ${full} NORMALIZE inside)
+        if(inside AND EXISTS ${full})
+            cmake_path(RELATIVE_PATH full BASE_DIRECTORY ${CMAKE_SOURCE_DIR})
+            list(APPEND files ${full})
+        endif()
+    endforeach()
+    list(SORT files)
+    set(${out} "${files}" PARENT_SCOPE)
 endfunction()

@@ -38,7 +38,7 @@ std::string FirmwareRevisionText(const std::string& path, uint8_t deviceType) {
         if (line.size() < 2 || std::toupper(static_cast<unsigned char>(line[0])) != 'S' ||
             line[1] != '2')
             continue;
-        const int letter = HexByteAt(line, 26), number = HexByteAt(line, 28);
+        const int letter = courier::HexByteAt(line, 26), number = courier::HexByteAt(line, 28);
         if (letter < 0 || number < 0)
             return {};
         return RevisionText(static_cast<char>(letter), number);

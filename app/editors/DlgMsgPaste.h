@@ -45,7 +45,6 @@ public:
     // OK: performs the paste; a start number that cannot hold the copies keeps the dialog.
     void accept() override;
 
-    const std::vector<ClipMsgs>& Clips() const { return m_clips; }
     const std::vector<PASTE_PREVIEW_ROW>& PreviewRows() const { return m_rows; }
     bool Overlaps() const { return m_bOverlap != 0; }
 

@@ -429,20 +429,6 @@ template <typename Change> bool CGRDProRichEditCtrl::ChangeSelection(Change chan
     return true;
 }
 
-bool CGRDProRichEditCtrl::SetSizeAndColor(int sizeCode, uint32_t colour, bool asDefault) {
-    if (asDefault) {
-        QTextCharFormat format = currentCharFormat();
-        format.setFontPointSize(SizeOf(sizeCode).points);
-        format.setForeground(QColorOf(colour));
-        setCurrentCharFormat(format);
-        return true;
-    }
-    return ChangeSelection([&](QTextCharFormat& f) {
-        f.setFontPointSize(SizeOf(sizeCode).points);
-        f.setForeground(QColorOf(colour));
-    });
-}
-
 bool CGRDProRichEditCtrl::SetBlink(int mode, bool asDefault) {
     if (asDefault) {
         QTextCharFormat format = currentCharFormat();

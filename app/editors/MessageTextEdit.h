@@ -54,7 +54,6 @@ public:
     void RenderLine(const LineRenderData& line);
 
     // Formats of the selection (or the default format); false when refused.
-    bool SetSizeAndColor(int sizeCode, uint32_t colour, bool asDefault);
     bool SetBlink(int mode, bool asDefault); // 0 set, 1 clear, 2 toggle
     bool SetSize(int sizeCode, bool asDefault);
     bool SetColor(uint32_t colour, bool asDefault);

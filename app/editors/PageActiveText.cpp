@@ -463,10 +463,6 @@ int CPageActiveText::UpdateCursorPosition(int line, int column) {
     return 0;
 }
 
-bool CPageActiveText::IsTextModified() const {
-    return m_editor->IsFormatPending();
-}
-
 bool CPageActiveText::StoreToMessage() {
     if (!m_initialised || !m_message || !IsLineInUse())
         return true;

@@ -34,7 +34,6 @@ public:
     // The editor's cursor report.
     int UpdateCursorPosition(int line, int column);
 
-    bool IsTextModified() const;
     bool IsLineInUse() const;
     CGRDProRichEditCtrl* Editor() const { return m_editor; }
 

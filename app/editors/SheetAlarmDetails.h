@@ -39,9 +39,6 @@ public:
     void OnPreviousMsg();
     void OnNextMsg();
 
-    int ListKind() const { return m_listKind; }
-    const CBZMsg& WorkingMessage() const { return m_working; }
-    uint16_t RequestedNumber() const { return m_requested; }
     CTagDialogUtilities& Tags() { return m_tags; }
     CGRDProMsgListCtrl* Owner() const { return m_owner; }
 

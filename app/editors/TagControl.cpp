@@ -52,10 +52,6 @@ bool Accepted(int result) {
 
 } // namespace
 
-bool IsTagResolutionRunning() {
-    return g_resolving;
-}
-
 CTagControl::CTagControl(QObject* parent) : QObject(parent) {}
 
 CTagControl::~CTagControl() = default;

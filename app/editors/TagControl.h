@@ -47,7 +47,6 @@ public:
     // Every chosen tag's IO type suits its object; else "Error T07" for the first that fails.
     bool ValidateAll();
     void EnableValidation(bool enable) { m_validation = enable; }
-    bool IsValidationEnabled() const { return m_validation; }
 
     // Resolves combo i's text under the resolution guard (0-4 as the tag services give).
     int ResolveCombo(int i, bool edit);
@@ -100,5 +99,3 @@ private:
     ITagEntryDialog* m_entryDialog = nullptr;
 };
 
-// The application-wide resolution guard: set while a typed tag name is being resolved.
-bool IsTagResolutionRunning();

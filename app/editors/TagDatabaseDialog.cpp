@@ -354,10 +354,6 @@ void CTagDatabaseDialog::InsertTagRow(const CTagList& tag) {
         InsertTagRow(WorkingCopy().back().get(), -1);
 }
 
-void CTagDatabaseDialog::RenumberRows() {
-    m_model->AllRowsChanged();
-}
-
 void CTagDatabaseDialog::RefreshRenamedReferences(const std::string& oldName,
                                                   const std::string& newName) {
     int count = 0;

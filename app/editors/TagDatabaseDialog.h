@@ -42,7 +42,6 @@ public:
     // A tag that the expression editor appended to the working copy.
     void InsertTagRow(const CTagList& tag) override;
     void UpdateCounts();
-    void RenumberRows();
     // Renames references to `oldName` in the expression tags and rewrites their rows.
     void RefreshRenamedReferences(const std::string& oldName, const std::string& newName) override;
     // Selects, focuses and shows one row (the only selected one).

@@ -60,7 +60,6 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
 
-    bool IsAdding() const { return m_bAdding; }
     const CTagList& Copy() const { return m_copy; }
 
 private:

@@ -21,12 +21,6 @@ void AppendQuotedCsvText(std::string_view text, std::string& out) {
     out.push_back('"');
 }
 
-std::string QuotedCsvText(std::string_view text) {
-    std::string out;
-    AppendQuotedCsvText(text, out);
-    return out;
-}
-
 size_t ReadQuotedCsvText(std::string_view line, size_t open, std::string* text, bool* closed) {
     *closed = false;
     size_t j = open + 1;

@@ -4,10 +4,8 @@
 #include <string>
 #include <string_view>
 
-// The quoted form of a comma-delimited field, which the tag and the message rows share: an
-// opening quote, the text with each quote doubled, and a closing quote.
-std::string QuotedCsvText(std::string_view text);
-// The same appended to `out`.
+// Appends the quoted form of a comma-delimited field, which the tag and the message rows
+// share: an opening quote, the text with each quote doubled, and a closing quote.
 void AppendQuotedCsvText(std::string_view text, std::string& out);
 
 // Reads the quoted form whose opening quote is at `open` into *text (each doubled quote taken

@@ -65,9 +65,6 @@ public:
     // removal of the appended tags whose expression reaches their own tag, and the use
     // counts; the log entries they add.
     std::string FinishTagImport(uint32_t* entry);
-    // True when the tokens reach tag `index`, directly or through any expression tag of
-    // g_TagDatabase they name (each visited once).
-    bool ExpressionUsesTag(uint32_t index, const CTokenList& tokens);
 
     int m_nJob;
     CTagPtrList m_lstHeldBack;

@@ -165,10 +165,6 @@ std::string CDownloadingForOnlineProgress::CheckHeldBackExpressions(uint32_t* en
     return log;
 }
 
-bool CDownloadingForOnlineProgress::ExpressionUsesTag(uint32_t index, const CTokenList& tokens) {
-    return ReachesTag(index, tokens, CTagIndexTable(g_TagDatabase));
-}
-
 std::string CDownloadingForOnlineProgress::RemoveRecursiveExpressionTags(uint32_t* entry,
                                                                          CTagIndexTable& byIndex) {
     // Every tag on a loop is found against the database as it stands before any removal, so

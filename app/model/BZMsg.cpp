@@ -578,5 +578,3 @@ inline size_t CBZMsg::ReadBody(std::string_view body, bool measureLines)
 size_t CBZMsg::ReadRecord(std::string_view bytes) { return ReadWholeRecord(bytes, false); }
 
 size_t CBZMsg::MeasureRecord(std::string_view bytes) { return ReadWholeRecord(bytes, true); }
-
-size_t CBZMsg::ParseRecordBody(std::string_view body) { return ReadBody(body, false); }

@@ -97,9 +97,6 @@ public:
     // Reads one record from the start of `bytes`: returns the record's length, or 0 when the
     // bytes do not hold a whole record of this format (the message is then unreliable).
     size_t ReadRecord(std::string_view bytes);
-    // Parses the bytes after the length field; returns the bytes used (checksum included), 0
-    // when they end early.
-    size_t ParseRecordBody(std::string_view body);
     // ReadRecord without reading the lines (they are only measured and stay as they were):
     // checks a record and gives its number cheaply.
     size_t MeasureRecord(std::string_view bytes);

@@ -546,20 +546,7 @@ void CBZMsgProp::SetFrameLowerRowFromText(std::string_view t)
 }
 
 bool CBZMsgProp::IsColourAt(size_t i, uint8_t* out) const { return ColourAt(text, i, out); }
-bool CBZMsgProp::IsBlinkAt(size_t i, uint8_t* out) const { return BlinkAt(text, i, out); }
 bool CBZMsgProp::IsSizeAt(size_t i, uint8_t* out) const { return SizeAt(text, i, out); }
-bool CBZMsgProp::IsLineEndAt(size_t i) const
-{
-    return i < text.size() && ByteAt(text, i) == kLineEnd;
-}
-bool CBZMsgProp::IsBlinkingCharAt(size_t i, uint8_t* out) const
-{
-    if (i >= text.size() || ByteAt(text, i) < 0x80)
-        return false;
-    if (out)
-        *out = ByteAt(text, i) & 0x7F;
-    return true;
-}
 
 int CBZMsgProp::GetEmbeddedTags(uint32_t indices[4], uint32_t addressTypes[4]) const
 {

@@ -135,13 +135,10 @@ public:
     void SetFrameUpperRowFromText(std::string_view t);
     void SetFrameLowerRowFromText(std::string_view t);
 
-    // Scanners of the text at byte index i; none reads past the end. `out` receives the
-    // colour digit, blink byte, size digit or character.
+    // Scanners of the text at byte index i; neither reads past the end. `out` receives the
+    // colour digit or the size digit.
     bool IsColourAt(size_t i, uint8_t* out = nullptr) const;
-    bool IsBlinkAt(size_t i, uint8_t* out = nullptr) const;
     bool IsSizeAt(size_t i, uint8_t* out = nullptr) const;
-    bool IsLineEndAt(size_t i) const;
-    bool IsBlinkingCharAt(size_t i, uint8_t* out = nullptr) const;
 
     // Embedded tags (DISCRETE, numeric, STRING items): indices and their address types, at
     // most 4; returns how many.

@@ -17,9 +17,6 @@ struct ComboFill {
     bool enabled = true;
     int textLimit = 0;     // 0: no limit of the edit text
 
-    // Selects the first entry whose text begins with `prefix` (without regard to case, as a
-    // combo's own search does); returns false and leaves the selection when none does.
-    bool SelectStartingWith(const std::string& prefix);
     // Index of the first entry with exactly this text, -1 when none.
     int FindExact(const std::string& text) const;
 };

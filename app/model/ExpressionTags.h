@@ -16,9 +16,6 @@ class ITagCombo;
 // Expressions as they meet the tag database: names of referenced tags, renaming, uses,
 // recursion, and the checks of the Define Display Expression dialog's OK.
 
-// Every TOK_TAG with an index of a tag in g_TagDatabase takes that tag's current name and
-// data type.
-void RefreshTokenTagNames(CTokenList& tokens);
 
 // Renames the TOK_TAG tokens named `oldName` (without regard to case) and rebuilds the
 // tag's expression text; true when any token changed.

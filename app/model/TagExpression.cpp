@@ -155,13 +155,6 @@ void AdjustTagUseCounts(CTagDialogUtilities& tags, bool increment, bool useCopy,
     }
 }
 
-void RefreshTokenTagNames(CTokenList& tokens) {
-    CTagDialogUtilities tags;
-    RefreshTokenNamesWith(tokens, [&tags](uint32_t index) -> const CTagList* {
-        return tags.FindTagByIndex(index, false);
-    });
-}
-
 bool RenameTagInExpression(CTagList& tag, const std::string& oldName, const std::string& newName) {
     bool changed = false;
     for (COpratOprand& token : tag.tokens) {

@@ -204,7 +204,6 @@ CValueTypeUtilities::CValueTypeUtilities(uint32_t type, uint32_t* format)
         *format = displayFormat;
 }
 
-uint32_t CValueTypeUtilities::NaturalValueClass() const { return RuleOf(dataType).naturalClass; }
 uint32_t CValueTypeUtilities::MaxValue() const { return RuleOf(dataType).maxValue; }
 uint32_t CValueTypeUtilities::MinValue() const { return RuleOf(dataType).minValue; }
 

@@ -47,7 +47,6 @@ public:
     CValueTypeUtilities(uint32_t dataType, uint32_t* format);
     virtual ~CValueTypeUtilities() = default;
 
-    uint32_t GetByteSize() const { return byteSize; }
 
     // PARSE_OK with *value set, or 0/1/2 with *value untouched.
     int ParseValue(const std::string& text, uint32_t* value) const;
@@ -100,7 +99,6 @@ public:
     uint32_t displayFormat = 0;
 
 private:
-    uint32_t NaturalValueClass() const;
     uint32_t MaxValue() const;
     uint32_t MinValue() const;
 };

@@ -462,7 +462,7 @@ std::string CPlcDllRegistry::FindMarqueeDriverFile(int family, const std::string
     };
     std::vector<Candidate> candidates;
     const std::string plain = folder + driverName + extension;
-    candidates.push_back({plain, uint8_t(GetDriverFileRevision(plain.c_str()))});
+    candidates.push_back({plain, uint8_t(courier::GetDriverFileRevision(plain.c_str()))});
 
     // Further files: the driver name, a bracketed text of any length, the extension.
     const std::string prefix = driverName + "[";
@@ -473,7 +473,7 @@ std::string CPlcDllRegistry::FindMarqueeDriverFile(int family, const std::string
                 !EndsWithNoCase(name, suffix))
                 continue;
             const std::string path = folder + name;
-            candidates.push_back({path, uint8_t(GetDriverFileRevision(path.c_str()))});
+            candidates.push_back({path, uint8_t(courier::GetDriverFileRevision(path.c_str()))});
         }
     }
     std::stable_sort(candidates.begin(), candidates.end(),

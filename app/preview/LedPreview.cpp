@@ -59,8 +59,6 @@ CLedPreviewWidget::CLedPreviewWidget(QWidget* parent) : QWidget(parent)
 {
     GetDefaultPanelDetails(&m_panel);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    connect(&m_scrollTimer, &QTimer::timeout, this, &CLedPreviewWidget::StepScroll);
-    connect(&m_blinkTimer, &QTimer::timeout, this, &CLedPreviewWidget::ToggleBlink);
 }
 
 void CLedPreviewWidget::SetLine(const CBZMsgProp& line, const PANELDETAILSMARQUEE* panel)
@@ -73,21 +71,6 @@ void CLedPreviewWidget::SetLine(const CBZMsgProp& line, const PANELDETAILSMARQUE
         GetDefaultPanelDetails(&m_panel);
     updateGeometry();
     update();
-}
-
-void CLedPreviewWidget::StartTimers(int scrollMs, int blinkMs)
-{
-    StopTimers();
-    if (scrollMs > 0)
-        m_scrollTimer.start(scrollMs);
-    if (blinkMs > 0)
-        m_blinkTimer.start(blinkMs);
-}
-
-void CLedPreviewWidget::StopTimers()
-{
-    m_scrollTimer.stop();
-    m_blinkTimer.stop();
 }
 
 void CLedPreviewWidget::StepScroll()

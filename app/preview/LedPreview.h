@@ -4,7 +4,6 @@
 #include "Panel.h"
 
 #include <QImage>
-#include <QTimer>
 #include <QWidget>
 
 class QPainter;
@@ -22,8 +21,8 @@ QImage PaintLedDots(const LedDotImage& dots);
 void DrawPreview(CBZMsgProp& line, QPainter& dc, const QRect& target, int rowOffset,
                  int columnOffset, const PANELDETAILSMARQUEE* panel);
 
-// A widget that shows one message line on a panel as the marquee would, stepping the scroll
-// and the blink phase on its own timers.
+// A widget that shows one message line on a panel as the marquee would; its owner steps the
+// scroll and the blink phase.
 class CLedPreviewWidget : public QWidget {
     Q_OBJECT
 public:
@@ -35,12 +34,7 @@ public:
     const CBZMsgProp& Line() const { return m_line; }
     const PANELDETAILSMARQUEE& Panel() const { return m_panel; }
 
-    // Starts the timers: a scroll step every `scrollMs` and a blink phase change every
-    // `blinkMs` milliseconds (0 leaves that timer stopped).
-    void StartTimers(int scrollMs, int blinkMs);
-    void StopTimers();
-
-    // One tick of each timer; the timers call them, tests may too.
+    // One scroll step; one change of the blink phase.
     void StepScroll();
     void ToggleBlink();
 
@@ -52,6 +46,4 @@ protected:
 private:
     CBZMsgProp m_line;
     PANELDETAILSMARQUEE m_panel;
-    QTimer m_scrollTimer;
-    QTimer m_blinkTimer;
 };

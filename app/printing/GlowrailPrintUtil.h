@@ -76,7 +76,6 @@ public:
     int PageRight() const { return m_right; }
     int PageTop() const { return m_top; }
     int PageBottom() const { return m_bottom; }
-    int TextX() const { return m_textX; }
     int CurrentY() const { return m_curY; }
     int BodyBottom() const { return m_bodyBottom; }
 

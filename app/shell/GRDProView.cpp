@@ -97,10 +97,6 @@ void CGRDProView::UpdateTotals() {
     m_deviceType->hide();
 }
 
-bool CGRDProView::HasSelectedMessage() const {
-    return m_messages->SelectedCount() > 0;
-}
-
 void CGRDProView::OnDeleteMessage() {
     m_messages->DeleteSelected();
 }

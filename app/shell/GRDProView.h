@@ -7,17 +7,6 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 
-// The document of the single-document window: the project lives in the application object,
-// so it holds nothing of its own.
-class CGRDProDoc {
-public:
-    bool IsModified() const { return m_modified; }
-    void SetModifiedFlag(bool modified) { m_modified = modified; }
-
-private:
-    bool m_modified = false;
-};
-
 // The main form: the message list and the power-up message list, each in its group box, the
 // totals line and the message buttons.
 class CGRDProView : public QWidget {
@@ -34,8 +23,6 @@ public:
 
     CGRDProMsgListCtrl* Messages() const { return m_messages; }
     CGRDProMsgListCtrl* PowerUpMessages() const { return m_powerUp; }
-    // The messages list's selection decides Copy and Cut.
-    bool HasSelectedMessage() const;
 
     void OnDeleteMessage();
     void OnAddEditMessage();

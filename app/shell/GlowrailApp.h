@@ -173,7 +173,6 @@ public:
     QWidget* MainWindow() const { return m_pMainWindow; }
     CMainFrame* MainFrame() const;
     CGRDProView* GetActiveView() const;
-    void InvalidateActiveView();
     // Menu commands whose dialogs belong to other parts of the program register here; a
     // command without a handler is greyed.
     void SetCommandHandler(unsigned id, std::function<void()> handler);
@@ -191,9 +190,6 @@ public:
                              unsigned min, const std::string& label, bool ask);
     bool ValidateEditRangeById(bool check, unsigned* value, QLineEdit* edit, unsigned max,
                                unsigned min, unsigned labelId, bool ask);
-    bool AcceptsProjectPath(const std::string&, int) const { return true; }
-    bool AcceptsProjectFile(const std::string&) const { return true; }
-    bool IsValueAllowed(int, const void*) const { return true; }
 
     // ---- Members (the link settings live in the program-wide globals they name) ----
     uint8_t (&m_IpAddress)[4] = g_byMarqueeIp;

@@ -8,12 +8,6 @@
 
 namespace {
 
-LockKeyReader& Reader()
-{
-    static LockKeyReader reader;
-    return reader;
-}
-
 std::optional<LockKeyState> ReadPlatformLockKeys()
 {
 #ifdef LUMICADE_HAVE_X11
@@ -41,12 +35,5 @@ std::optional<LockKeyState> ReadPlatformLockKeys()
 
 std::optional<LockKeyState> ReadLockKeys()
 {
-    return Reader() ? Reader()() : ReadPlatformLockKeys();
-}
-
-LockKeyReader SetLockKeyReader(LockKeyReader reader)
-{
-    LockKeyReader previous = std::move(Reader());
-    Reader() = std::move(reader);
-    return previous;
+    return ReadPlatformLockKeys();
 }

@@ -189,7 +189,7 @@ QString MenuText(const char* text) {
 
 } // namespace
 
-CMainFrame::CMainFrame() : m_doc(std::make_unique<CGRDProDoc>()) {
+CMainFrame::CMainFrame() {
     setObjectName("mainFrame");
     setMinimumSize(300, 300);
     UseInstalledIconTheme();
@@ -467,9 +467,4 @@ void CGlowrailApp::ImportMessages(bool excel, int kind) {
         return copied.GetCount() > 0 && view &&
                (kind == 1 ? view->PowerUpMessages() : view->Messages())->PasteMessages();
     });
-}
-
-void CGlowrailApp::InvalidateActiveView() {
-    if (CGRDProView* view = GetActiveView())
-        view->repaint();
 }

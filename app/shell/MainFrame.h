@@ -5,7 +5,6 @@
 #include <map>
 #include <set>
 
-class CGRDProDoc;
 class CGRDProView;
 class QAction;
 class QLabel;
@@ -22,7 +21,6 @@ public:
     ~CMainFrame() override;
 
     CGRDProView* View() const { return m_view; }
-    CGRDProDoc* Document() const { return m_doc.get(); }
     QToolBar* ToolBar() const { return m_toolBar; }
     // The action of a command id, or null when the menu and the tool bar do not have it.
     QAction* Action(unsigned id) const;
@@ -46,7 +44,6 @@ private:
     void UpdateLockIndicators();
 
     CGRDProView* m_view = nullptr;
-    std::unique_ptr<CGRDProDoc> m_doc;
     QToolBar* m_toolBar = nullptr;
     std::map<unsigned, QAction*> m_actions;
     QLabel* m_lockPanes[3] = {};

@@ -213,20 +213,3 @@ const std::vector<unsigned>& ToolBarCommands() {
                                               ID_IMPORT_MESSAGES_CSV};
     return bar;
 }
-
-namespace {
-const char* FindText(const std::vector<MenuItem>& items, unsigned id) {
-    for (const MenuItem& item : items) {
-        if (item.id == id && item.text)
-            return item.text;
-        if (const char* t = FindText(item.items, id))
-            return t;
-    }
-    return nullptr;
-}
-} // namespace
-
-const char* CommandText(unsigned id) {
-    const char* t = FindText(MainMenu(), id);
-    return t ? t : "";
-}

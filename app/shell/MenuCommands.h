@@ -41,5 +41,3 @@ struct MenuItem {
 // The main menu of the running variant, and the tool bar's commands (0: a separator).
 const std::vector<MenuItem>& MainMenu();
 const std::vector<unsigned>& ToolBarCommands();
-// The text of a command as the menu and the tool-bar tips show it ("" when unknown).
-const char* CommandText(unsigned id);

@@ -154,9 +154,6 @@ const std::vector<std::string>& CMsgListModel::Row(int row) const {
         m_cachedTexts =
             MessageRowTexts(m_list.GetAt(row), m_kind, IsNewModelDevice(), &m_cachedMissing);
         m_cachedRow = row;
-        if (m_cachedMissing &&
-            std::find(m_missing.begin(), m_missing.end(), row) == m_missing.end())
-            m_missing.push_back(row);
     }
     return m_cachedTexts;
 }
@@ -183,7 +180,6 @@ QVariant CMsgListModel::headerData(int section, Qt::Orientation orientation, int
 void CMsgListModel::Reset() {
     beginResetModel();
     m_cachedRow = -1;
-    m_missing.clear();
     endResetModel();
 }
 

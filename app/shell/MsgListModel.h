@@ -48,8 +48,6 @@ public:
     void RowChanged(int row);
     int Kind() const { return m_kind; }
     CBZMsgList& List() const { return m_list; }
-    // Rows whose trigger tag was missing when they were last formatted.
-    int MissingTagRows() const { return static_cast<int>(m_missing.size()); }
 
 private:
     const std::vector<std::string>& Row(int row) const;
@@ -59,5 +57,4 @@ private:
     mutable int m_cachedRow = -1;
     mutable std::vector<std::string> m_cachedTexts;
     mutable bool m_cachedMissing = false;
-    mutable std::vector<int> m_missing; // rows found without their trigger tag
 };

@@ -18,10 +18,6 @@ void CSplashWnd::Enable(bool enable) {
     s_bSplashEnabled = enable;
 }
 
-bool CSplashWnd::IsEnabled() {
-    return s_bSplashEnabled;
-}
-
 void CSplashWnd::SetPictureForTests(const QPixmap* picture) {
     g_testPicture = picture;
     g_testPictureSet = true;

@@ -11,7 +11,6 @@ class CSplashWnd : public QWidget {
     Q_OBJECT
 public:
     static void Enable(bool enable);
-    static bool IsEnabled();
     // Shows the splash over `parent`. Without a splash (disabled, or no picture) the start
     // dialog follows at once.
     static void ShowAtStartup(QWidget* parent);

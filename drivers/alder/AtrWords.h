@@ -64,9 +64,3 @@ template <typename Entry> int GetRegisterListSize(const std::vector<Entry>& list
         bytes += entry.Size();
     return bytes;
 }
-
-template <typename Entry>
-void CopyRegisterList(const std::vector<Entry>& source, std::vector<Entry>& destination) {
-    if (&source != &destination)
-        destination = source;
-}

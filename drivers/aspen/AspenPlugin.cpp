@@ -3,9 +3,9 @@
 // list of the Modbus TCP attribute set; the address editor can be embedded by the host.
 
 #include "AddressEditor.h"
-#include "Dogwood.h"
 #include "FrameExports.h"
 #include "ModbusTcpDlg.h"
+#include "ModbusTcpGlobal.h"
 #include "PlcFrame.h"
 #include "ProductivityAddress.h"
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-// Birch's texts and two that no code of Cedar shows.
+// The Logix texts (Birch's too) and two that no code of Cedar shows.
 constexpr auto kStrings = [] {
     std::array<PLC_STRING, std::size(kLogixStrings) + 2> all{};
     size_t i = 0;

@@ -1,9 +1,9 @@
 // Dogwood: the plug-in for PLCs reached over Modbus TCP/IP.
 
-#include "Dogwood.h"
 #include "FrameExports.h"
 #include "ModbusTcpAddress.h"
 #include "ModbusTcpDlg.h"
+#include "ModbusTcpGlobal.h"
 #include "PlcFrame.h"
 
 #include <iterator>

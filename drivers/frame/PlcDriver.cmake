@@ -26,3 +26,20 @@ function(lumicade_driver name)
         -Wl,--version-script=${LUMICADE_FRAME_DIR}/exports/plugin.map)
     set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${LUMICADE_FRAME_DIR}/exports/plugin.map)
 endfunction()
+
+# lumicade_driver_library(<target> [QT] [LIBS ...]): code that several plug-ins share, a static
+# library of every source file of the calling folder (drivers/shared/<family>/), built like the
+# frame: position-independent and with hidden visibility, so that it adds no export to the
+# plug-ins that link it. It links the frame and the given LIBS.
+function(lumicade_driver_library target)
+    cmake_parse_arguments(ARG "QT" "" "LIBS" ${ARGN})
+    if(ARG_QT)
+        lumicade_library(${target} QT)
+    else()
+        lumicade_library(${target})
+    endif()
+    set_target_properties(${target} PROPERTIES
+        CXX_VISIBILITY_PRESET hidden
+        VISIBILITY_INLINES_HIDDEN ON)
+    target_link_libraries(${target} PUBLIC plc_frame ${ARG_LIBS})
+endfunction()

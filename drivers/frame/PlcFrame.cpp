@@ -178,8 +178,6 @@ void LeaveDllResources()
 
 int DllResourceDepth() { return g_scopeDepth; }
 
-void* FrameResourceModule() { return g_resourceModule; }
-
 bool FrameLoadResourceDll(int mode)
 {
     if (g_PlcIdentity.resourceForm == RESOURCE_OWN_MODULE)
@@ -415,5 +413,3 @@ const std::string& InitMapStringFileName()
         file.name = CToolbox().GetTemporaryFileName("");
     return file.name;
 }
-
-const std::string& MapStringFileName() { return MapFile().name; }

@@ -138,7 +138,6 @@ void LeaveDllResources();
 int DllResourceDepth();
 bool FrameLoadResourceDll(int mode);
 bool FrameUnloadResourceDll();
-void* FrameResourceModule();
 
 // Opens the scope for its lifetime.
 class CDllResourceScope {
@@ -259,4 +258,3 @@ void FillAtrHeader(uint8_t header[3]);
 // ---- Map-string file -----------------------------------------------------------------------
 // Names the map-string file once (a new temporary file); deleted when the library unloads.
 const std::string& InitMapStringFileName();
-const std::string& MapStringFileName();

@@ -160,10 +160,10 @@ TEST(FirmwareRevisionFiles, DriverRevisionReadsPlcFilesToTheirEnd) {
     };
     for (const auto& c : cases) {
         WriteText(folder + c.name, c.text);
-        EXPECT_EQ(GetDriverFileRevision((folder + c.name).c_str()), c.expected) << c.name;
+        EXPECT_EQ(courier::GetDriverFileRevision((folder + c.name).c_str()), c.expected) << c.name;
     }
-    EXPECT_EQ(GetDriverFileRevision((folder + "missing.plc").c_str()), 0);
-    EXPECT_EQ(GetDriverFileRevision(nullptr), 0);
+    EXPECT_EQ(courier::GetDriverFileRevision((folder + "missing.plc").c_str()), 0);
+    EXPECT_EQ(courier::GetDriverFileRevision(nullptr), 0);
 }
 
 TEST_F(FirmwareTest, FileRevisionComesFromTheNameOnlyOnType208) {

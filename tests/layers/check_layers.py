@@ -1,38 +1,80 @@
 #!/usr/bin/env python3
 """Checks the program's library graph against docs/layers.md.
 
-The build writes its link graph (link-graph.txt: "<library>: <linked>;<linked>..."). The
-layer table lists the libraries lowest first, each with the libraries it may link. The check
-fails, naming the edge, when a library links one that the table puts above it (or not at
-all), links one that its row does not allow, or when the libraries form a cycle.
+The build writes its link graph (link-graph.txt): for each library "<library>: <linked>;...",
+and, where known, "folder <library>: <folder>" and "sources <library>: <file>;...". The layer
+table lists the libraries lowest first, each with its folder and the libraries it may link.
+The check fails, naming the edge, when a library links one that the table puts above it (or
+not at all), links one that its row does not allow, or when the libraries form a cycle; and,
+naming the file, when a library lies in another folder than its row names or compiles a file
+that lies outside its folder (or in the folder of another library within it).
 """
 import re
 import sys
 
 
-def read_graph(path):
-    graph = {}
-    with open(path, encoding="utf-8") as f:
-        for line in f:
-            if ":" not in line:
-                continue
-            name, linked = line.split(":", 1)
-            graph[name.strip()] = [x for x in linked.strip().split(";") if x]
+class Graph:
+    def __init__(self):
+        self.links = {}    # library -> libraries and outside libraries it links
+        self.folders = {}  # library -> the folder of its CMakeLists.txt
+        self.sources = {}  # library -> its source files of the tree
+
+
+def parse_graph(text):
+    graph = Graph()
+    for line in text.splitlines():
+        if ":" not in line:
+            continue
+        name, value = line.split(":", 1)
+        items = [x for x in value.strip().split(";") if x]
+        kind, _, library = name.strip().rpartition(" ")
+        if kind == "folder":
+            graph.folders[library] = value.strip()
+        elif kind == "sources":
+            graph.sources[library] = items
+        elif not kind:
+            graph.links[library] = items
     return graph
 
 
-def read_layers(path):
-    """The table's rows in order: (library, set of libraries it may link)."""
-    rows = []
+def read_graph(path):
     with open(path, encoding="utf-8") as f:
-        for line in f:
-            cells = [c.strip() for c in line.strip().strip("|").split("|")]
-            if len(cells) < 3 or not cells[0].startswith("`"):
-                continue
-            library = cells[0].strip("`")
-            may_link = set(re.findall(r"`([^`]+)`", cells[2]))
-            rows.append((library, may_link))
+        return parse_graph(f.read())
+
+
+class Row:
+    def __init__(self, library, folder, may_link):
+        self.library = library
+        self.folder = folder
+        self.may_link = may_link
+
+
+def parse_layers(text):
+    """The table's rows in order. The header names the columns: library, folder (optional),
+    may link."""
+    rows = []
+    columns = None
+    for line in text.splitlines():
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if columns is None:
+            if len(cells) >= 3 and cells[0] == "library":
+                columns = {name: i for i, name in enumerate(cells)}
+            continue
+        if len(cells) < len(columns) or not cells[0].startswith("`"):
+            continue
+        library = cells[0].strip("`")
+        folder = None
+        if "folder" in columns:
+            found = re.findall(r"`([^`]+)`", cells[columns["folder"]])
+            folder = found[0].rstrip("/") if found else ""
+        may_link = set(re.findall(r"`([^`]+)`", cells[columns["may link"]]))
+        rows.append(Row(library, folder, may_link))
     return rows
+
+
+def read_layers(path):
+    with open(path, encoding="utf-8") as f:
+        return parse_layers(f.read())
 
 
 def find_cycle(graph, nodes):
@@ -63,16 +105,44 @@ def find_cycle(graph, nodes):
     return None
 
 
+def inside(path, folder):
+    return path.startswith(folder + "/")
+
+
+def check_folders(graph, rows):
+    """A library lies in the folder its row names, and every file it compiles lies in that
+    folder and in no other library's folder within it."""
+    errors = []
+    folder_of = {row.library: row.folder for row in rows}
+    folders = {f for f in folder_of.values() if f}
+    for lib in sorted(graph.folders):
+        if lib not in folder_of:
+            continue  # reported as a library without a row
+        folder = folder_of[lib]
+        if not folder:
+            errors.append(f"{lib}: the layer table names no folder for it")
+            continue
+        if graph.folders[lib] != folder:
+            errors.append(f"{lib} lies in {graph.folders[lib]}, but the layer table puts it in {folder}")
+            continue
+        for src in graph.sources.get(lib, []):
+            home = max((f for f in folders if inside(src, f)), key=len, default=None)
+            if home != folder:
+                errors.append(f"{lib} compiles {src}, which lies outside its folder {folder}")
+    return errors
+
+
 def check(graph, rows):
     errors = []
-    position = {lib: i for i, (lib, _) in enumerate(rows)}
-    allowed = dict(rows)
-    ours = set(graph)
+    position = {row.library: i for i, row in enumerate(rows)}
+    allowed = {row.library: row.may_link for row in rows}
+    links = graph.links
+    ours = set(links)
     for lib in sorted(ours):
         if lib not in position:
             errors.append(f"{lib} is a library of the program but has no row in the layer table")
     for lib in sorted(ours):
-        for dep in graph[lib]:
+        for dep in links[lib]:
             if dep not in ours:
                 continue  # an outside library (Qt, zlib, ...)
             edge = f"{lib} -> {dep}"
@@ -80,9 +150,10 @@ def check(graph, rows):
                 errors.append(f"{edge}: the layer table puts {dep} above {lib}")
             elif lib in allowed and dep not in allowed[lib]:
                 errors.append(f"{edge}: not among what the table lets {lib} link")
-    cycle = find_cycle(graph, ours)
+    cycle = find_cycle(links, ours)
     if cycle:
         errors.append("cycle: " + " -> ".join(cycle))
+    errors += check_folders(graph, rows)
     return errors
 
 

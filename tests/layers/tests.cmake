@@ -9,3 +9,5 @@ add_test(NAME layers.CheckRefusesACycleAndAnUpwardLink
             ${CMAKE_CURRENT_LIST_DIR}/upward-graph.txt ${CMAKE_CURRENT_LIST_DIR}/upward-layers.md)
 set_tests_properties(layers.CheckRefusesACycleAndAnUpwardLink PROPERTIES PASS_REGULAR_EXPRESSION
     "lumicade_low -> lumicade_high: the layer table puts lumicade_high above lumicade_low[\r\n]+cycle: lumicade_high -> lumicade_low -> lumicade_high")
+add_test(NAME layers.CheckRefusesFilesOutsideTheirFolder
+    COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/check_layers_test.py)

@@ -34,10 +34,10 @@ TEST(SRecordRevision, Table)
     };
     for (const auto& c : cases) {
         std::string path = WriteText(folder, c.name, c.text);
-        EXPECT_EQ(GetSRecordFileRevision(path.c_str()), c.expected) << c.name;
+        EXPECT_EQ(courier::GetSRecordFileRevision(path.c_str()), c.expected) << c.name;
     }
-    EXPECT_EQ(GetSRecordFileRevision((folder.Root() + "missing.plc").c_str()), 0);
-    EXPECT_EQ(GetSRecordFileRevision(nullptr), 0);
+    EXPECT_EQ(courier::GetSRecordFileRevision((folder.Root() + "missing.plc").c_str()), 0);
+    EXPECT_EQ(courier::GetSRecordFileRevision(nullptr), 0);
 }
 
 TEST(MarqueeDriverFile, NewestCandidateWins)

@@ -1,4 +1,4 @@
-lumicade_test(plchost LIBS lumicade_plchost lumicade_plchost_widgets)
+lumicade_test(plchost LIBS lumicade_plchost lumicade_plchost_widgets courier)
 
 # Small plug-ins of our own that show how the host treats odd libraries; built into a folder
 # of their own so that they never mix with the real plug-ins.

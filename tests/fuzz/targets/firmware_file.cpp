@@ -4,16 +4,16 @@
 #include "CommandSet.h"
 #include "FirmwareRevision.h"
 #include "FuzzSupport.h"
-#include "app/plchost/SRecord.h"
+#include "SRecord.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Quiet();
     const std::string bytes(fuzz::Bytes(data, size));
     const std::string path = fuzz::WriteFile("in.s28", bytes);
-    const uint8_t revision8 = GetSRecordFileRevision(path.c_str());
-    (void)GetDriverFileRevision(path.c_str());
+    const uint8_t revision8 = courier::GetSRecordFileRevision(path.c_str());
+    (void)courier::GetDriverFileRevision(path.c_str());
     const std::string driver = fuzz::WriteFile("in.plc", bytes);
-    fuzz::Check(GetDriverFileRevision(driver.c_str()) == revision8,
+    fuzz::Check(courier::GetDriverFileRevision(driver.c_str()) == revision8,
                 "firmware: a driver file's revision is not its first data record's");
     const std::string revision = FirmwareRevisionText(path, 0);
     fuzz::Check(revision.empty() || revision.size() >= 3, "firmware: a revision text is cut");

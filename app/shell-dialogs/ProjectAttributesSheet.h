@@ -1,0 +1,236 @@
+#pragma once
+
+#include "ProjectAttributes.h"
+#include "TagControl.h"
+#include "TagDialogUtilities.h"
+
+#include <QDialog>
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+class CProjectAttributesSheet;
+class CUpDownEdit;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+// One page of the attribute sheet. Its controls read the sheet's working copy the first time
+// the page is shown; a page never shown neither reads nor stores anything.
+class CProjectAttributesPageBase : public QWidget {
+public:
+    CProjectAttributesPageBase(CProjectAttributesSheet* sheet, const char* name, unsigned helpId);
+
+    // Runs OnInitDialog the first time the page is shown.
+    void EnsureInitialized();
+    bool WasShown() const { return m_bShown; }
+    unsigned HelpId() const { return m_nHelpId; }
+
+    // Stores the controls into the working copy; false keeps the sheet open.
+    virtual bool OnOK() = 0;
+    virtual void OnSetActive() {}
+    // False keeps the page active.
+    virtual bool OnKillActive() { return true; }
+    virtual void EnableTagValidation(bool) {}
+
+protected:
+    virtual void OnInitDialog() = 0;
+    CProjectAttributes& Working();
+
+    CProjectAttributesSheet* m_sheet;
+    bool m_bInitialized = false;
+
+private:
+    bool m_bShown = false;
+    unsigned m_nHelpId;
+};
+
+// General: message display times, list sizes, blink times and intervals.
+class CProjectAttributesPage1 : public CProjectAttributesPageBase {
+public:
+    explicit CProjectAttributesPage1(CProjectAttributesSheet* sheet);
+    bool OnOK() override;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    std::vector<CUpDownEdit*> m_edits;
+};
+
+// Printer: the serial settings of the printer port (older models).
+class CProjectAttributesPage2 : public CProjectAttributesPageBase {
+public:
+    explicit CProjectAttributesPage2(CProjectAttributesSheet* sheet);
+    bool OnOK() override;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    QComboBox* m_baud = nullptr;
+    QButtonGroup* m_parity = nullptr;
+    QButtonGroup* m_dataBits = nullptr;
+    QButtonGroup* m_stopBits = nullptr;
+    QCheckBox* m_cts = nullptr;
+    QCheckBox* m_rts = nullptr;
+    QCheckBox* m_rs485 = nullptr;
+};
+
+// A page of tag-name combos that share the sheet's tag working copy.
+class CAttributeTagPage : public CProjectAttributesPageBase {
+public:
+    CAttributeTagPage(CProjectAttributesSheet* sheet, const char* name, unsigned helpId);
+    void OnSetActive() override;
+    bool OnKillActive() override;
+    void EnableTagValidation(bool enable) override { m_tagControl.EnableValidation(enable); }
+    CTagControl& TagControl() { return m_tagControl; }
+
+protected:
+    // A tag-name combo named `name`, with its item text, on a row of the grid.
+    QComboBox* AddTagRow(class QGridLayout* grid, int row, const QString& item, const char* name,
+                         QLabel** label = nullptr);
+    // Prepares the tag control for the combos with their index variables, address types and
+    // label string ids, then fills them.
+    void InitTagControl(const std::vector<QComboBox*>& combos, uint32_t* indexes,
+                        const uint32_t* addressTypes, const unsigned* labelIds);
+
+    CTagControl m_tagControl;
+};
+
+// Clock: the date and time tags and the clock source.
+class CProjectAttributesPage4 : public CAttributeTagPage {
+public:
+    explicit CProjectAttributesPage4(CProjectAttributesSheet* sheet);
+    bool OnOK() override;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    void OnClockSource(int source);
+    void ApplyAddressTypes(int source);
+
+    std::vector<QComboBox*> m_combos;
+    uint32_t m_index[7] = {};
+    int m_nClockFlag = 0;
+    QButtonGroup* m_source = nullptr;
+    std::vector<QWidget*> m_sourceControls;
+};
+
+// Marquee to PLC: the communication toggle, low battery and PLC error tags.
+class CProjectAttributesPage5 : public CAttributeTagPage {
+public:
+    explicit CProjectAttributesPage5(CProjectAttributesSheet* sheet);
+    bool OnOK() override;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    std::vector<QComboBox*> m_combos;
+    uint32_t m_index[6] = {};
+    QLabel* m_lowBatteryLabel = nullptr;
+};
+
+// PLC to Marquee: the clock adjustment and alarm history tags (older models).
+class CProjectAttributesPage6 : public CAttributeTagPage {
+public:
+    explicit CProjectAttributesPage6(CProjectAttributesSheet* sheet);
+    bool OnOK() override;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    std::vector<QComboBox*> m_combos;
+    uint32_t m_index[3] = {};
+};
+
+// Ports: which serial port serves what (older models).
+class CProjectAttributesPage8 : public CProjectAttributesPageBase {
+public:
+    explicit CProjectAttributesPage8(CProjectAttributesSheet* sheet);
+    bool OnOK() override { return OnApply(); }
+    bool OnApply();
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    QComboBox* m_ports[5] = {};
+};
+
+// Status Messages: where status messages are shown and how.
+class CProjectAttributesPage9 : public CProjectAttributesPageBase {
+public:
+    explicit CProjectAttributesPage9(CProjectAttributesSheet* sheet);
+    bool OnOK() override;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    void UpdateSticks();
+
+    QGroupBox* m_box = nullptr;
+    QComboBox* m_marquee = nullptr;
+    QWidget* m_groupUnit = nullptr;
+    CUpDownEdit* m_group = nullptr;
+    CUpDownEdit* m_unit = nullptr;
+    QCheckBox* m_frameInfo = nullptr;
+    QComboBox* m_topStick = nullptr;
+    QComboBox* m_bottomStick = nullptr;
+};
+
+// The first of the port rules that the choices (port codes) break: the string id of its
+// message, or 0 when the assignment is allowed. PLC 2's port takes no part.
+unsigned PortAssignmentError(uint8_t computer, uint8_t plc1, uint8_t slave, uint8_t printer);
+
+// The modal "Project Attributes" sheet: edits working copies of the project attributes and of
+// the tag database; only OK makes them the project's.
+class CProjectAttributesSheet : public QDialog {
+public:
+    explicit CProjectAttributesSheet(QWidget* parent = nullptr);
+    ~CProjectAttributesSheet() override;
+
+    // Runs the sheet; on OK marks the attributes modified and commits both working copies.
+    int EditAttributes();
+    void EnableTagValidation(bool enable);
+
+    CTagDialogUtilities& Tags() { return m_tagUtilities[1]; }
+    CProjectAttributes& WorkingCopy() { return m_attributes[0]; }
+    QTabWidget* Tabs() const { return m_tabs; }
+    const std::vector<CProjectAttributesPageBase*>& Pages() const { return m_pages; }
+    // Makes page i current as a click on its tab does.
+    void SetActivePage(int i);
+
+    void accept() override;
+    void reject() override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void OnCurrentChanged(int index);
+    void AddPage(CProjectAttributesPageBase* page, const char* caption);
+
+    CTagDialogUtilities m_tagUtilities[2];
+    CProjectAttributes m_attributes[2];
+    std::vector<CProjectAttributesPageBase*> m_pages;
+    QTabWidget* m_tabs = nullptr;
+    QPushButton* m_cancel = nullptr;
+    int m_nCurrent = -1;
+    bool m_bSwitching = false;
+};
+
+// The Project Attributes command: runs the sheet and, after OK in ON-LINE mode, writes the
+// attributes file and sends the record to the marquee.
+void RunProjectAttributesCommand(QWidget* parent);

@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""The folder half of the layer check: each library lies in the folder its row names and
+compiles only files of that folder."""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_layers  # noqa: E402
+
+TABLE = """
+| library | folder | holds | may link |
+|---|---|---|---|
+| `low` | `lib/low/` | the lower layer | nothing |
+| `high` | `lib/high/` | the upper layer | `low` |
+| `inner` | `lib/high/inner/` | a library in a folder within another's | `low` |
+"""
+
+
+def graph(high_folder="lib/high", high_sources=("lib/high/High.cpp",)):
+    return "\n".join([
+        "low: ", "folder low: lib/low", "sources low: lib/low/Low.cpp;lib/low/Low.h",
+        "high: low;Qt6::Widgets", f"folder high: {high_folder}",
+        "sources high: " + ";".join(high_sources),
+        "inner: low", "folder inner: lib/high/inner", "sources inner: lib/high/inner/Inner.cpp",
+    ])
+
+
+class FolderCheck(unittest.TestCase):
+    def errors(self, text, table=TABLE):
+        return check_layers.check(check_layers.parse_graph(text), check_layers.parse_layers(table))
+
+    def test_cases(self):
+        cases = [
+            ("every file in its folder", graph(), []),
+            ("a file of a sibling folder", graph(high_sources=("lib/high/High.cpp", "lib/low/Low.cpp")),
+             ["high compiles lib/low/Low.cpp, which lies outside its folder lib/high"]),
+            ("a file of another library's folder within its own",
+             graph(high_sources=("lib/high/inner/Inner.cpp",)),
+             ["high compiles lib/high/inner/Inner.cpp, which lies outside its folder lib/high"]),
+            ("a file of a folder whose name starts like its own",
+             graph(high_sources=("lib/higher/High.cpp",)),
+             ["high compiles lib/higher/High.cpp, which lies outside its folder lib/high"]),
+            ("a library in another folder than its row names",
+             graph(high_folder="lib/elsewhere", high_sources=("lib/elsewhere/High.cpp",)),
+             ["high lies in lib/elsewhere, but the layer table puts it in lib/high"]),
+        ]
+        for name, text, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(self.errors(text), expected)
+
+    def test_a_row_without_a_folder(self):
+        self.assertEqual(self.errors(graph(), TABLE.replace("`lib/low/`", "")),
+                         ["low: the layer table names no folder for it"])
+
+
+if __name__ == "__main__":
+    unittest.main()
