@@ -24,9 +24,10 @@ public:
     static constexpr int kPanelWidth = 480;
     static constexpr int kPanelHeight = 128;
 
-    // Opens beside `about` (the owner's window when none is given), clear of `opener`.
+    // Opens beside `about` (the owner's window when none is given), clear of `opener` and as
+    // far as it can of `spare` (PlaceBeside).
     CDlgMsgPreview(int listKind, CGRDProMsgListCtrl* owner, const QWidget* about = nullptr,
-                   const QWidget* opener = nullptr);
+                   const QWidget* opener = nullptr, const QWidget* spare = nullptr);
     ~CDlgMsgPreview() override;
 
     void ShowMessage(const CBZMsg& message);

@@ -188,6 +188,9 @@ public:
     // Writes g_TagDatabase (sorted by address first) to `path` as a whole; on any failure
     // the old file stays as it was and the message is shown.
     bool SaveTagDatabase(const std::string& path);
+    // The project's tag file. One that is there but failed to load is held as it is: the
+    // tags in memory are not its tags, so it is written again only once the user made tags
+    // (g_bTagsModified, with tags in g_TagDatabase) or a later load of it worked.
     bool SaveProjectTagDatabase();
     // Replaces g_TagDatabase with the tags of a tag database file or, with `marqueeImage`,
     // of a read-back image, whose PLCs are given by `imagePlcCodes` (PLC 1 maker, model,
@@ -197,6 +200,8 @@ public:
     bool LoadTagDatabase(const std::string& path, bool marqueeImage,
                          const uint8_t* imagePlcCodes = nullptr);
     bool LoadProjectTagDatabase();
+    // Lets go of a held tag file when its project is released.
+    static void ReleaseHeldProjectTagFile();
 
     // ---- Think-n-Do map import (MapImport.cpp) ----
     // Imports the map file's tags of PLC `plcIndex` into g_TagDatabase; *report receives the

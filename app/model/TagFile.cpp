@@ -421,8 +421,32 @@ bool CTagDialogUtilities::SaveTagDatabase(const std::string& path) {
     return true;
 }
 
+namespace {
+// The path of the project tag file that is there but could not be loaded, else empty.
+std::string& HeldProjectTagFile()
+{
+    static std::string path;
+    return path;
+}
+}  // namespace
+
 bool CTagDialogUtilities::SaveProjectTagDatabase() {
-    return SaveTagDatabase(GetProjectFilePath(g_strProjectPath, PFK_MTD));
+    const std::string path = GetProjectFilePath(g_strProjectPath, PFK_MTD);
+    // The user's tags lie in the held file, not in memory: it is not written over unless the
+    // user has made tags of their own since (a PLC change alone marks the tags changed but
+    // leaves the list empty).
+    if (!path.empty() && HeldProjectTagFile() == path &&
+        (!g_bTagsModified || g_TagDatabase.empty()))
+        return true;
+    if (!SaveTagDatabase(path))
+        return false;
+    if (HeldProjectTagFile() == path)
+        HeldProjectTagFile().clear();
+    return true;
+}
+
+void CTagDialogUtilities::ReleaseHeldProjectTagFile() {
+    HeldProjectTagFile().clear();
 }
 
 namespace {
@@ -562,5 +586,12 @@ bool IsWholeMarqueeTagImage(const std::vector<uint8_t>& image) {
 }
 
 bool CTagDialogUtilities::LoadProjectTagDatabase() {
-    return LoadTagDatabase(GetProjectFilePath(g_strProjectPath, PFK_MTD), false);
+    const std::string path = GetProjectFilePath(g_strProjectPath, PFK_MTD);
+    const bool ok = LoadTagDatabase(path, false);
+    // A missing file holds nothing to keep; one that is there (or may be) and was refused
+    // or could not be read is held.
+    std::error_code ec;
+    const bool there = !path.empty() && (std::filesystem::exists(path, ec) || ec);
+    HeldProjectTagFile() = !ok && there ? path : std::string();
+    return ok;
 }

@@ -5,6 +5,7 @@
 #include "GRDProMsgListCtrl.h"
 #include "GlowrailApp.h"
 #include "ModelMessages.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -39,7 +40,10 @@ CGRDProView::CGRDProView(QWidget* parent) : QWidget(parent) {
 
     connect(m_delete, &QPushButton::clicked, this, &CGRDProView::OnDeleteMessage);
     connect(m_addEdit, &QPushButton::clicked, this, &CGRDProView::OnAddEditMessage);
-    connect(m_properties, &QPushButton::clicked, this, [this] { m_messages->ShowEditSheet(true); });
+    connect(m_properties, &QPushButton::clicked, this, [this] {
+        const DialogsBeside beside(window(), m_properties);
+        m_messages->ShowEditSheet(true);
+    });
 
     // Cut (Ctrl+X, Shift+Del) deletes the selected messages.
     auto* cut = new QAction(this);
@@ -101,6 +105,8 @@ void CGRDProView::OnDeleteMessage() {
 }
 
 void CGRDProView::OnAddEditMessage() {
+    // The sheet opens where it leaves the button in sight.
+    const DialogsBeside beside(window(), m_addEdit);
     m_messages->ShowEditSheet(true);
 }
 

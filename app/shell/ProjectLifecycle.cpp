@@ -209,6 +209,7 @@ bool CGlowrailApp::SaveProject() {
 
 void CGlowrailApp::ReleaseProject() {
     DeleteAllTags(g_TagDatabase);
+    CTagDialogUtilities::ReleaseHeldProjectTagFile();
     g_MonitorTagData.RemoveAll();
     ClearProject();
     ClosePlcHelpWindow();
@@ -357,6 +358,8 @@ bool CGlowrailApp::LoadOrCreateProject() {
         m_pProjectAttributes->m_byPlc2Port = 2; // PLC port
     }
     m_pProjectAttributes->WriteFile(g_strProjectPath);
+    // A new project's tag file is its own, whatever file of that name was held before.
+    CTagDialogUtilities::ReleaseHeldProjectTagFile();
     SaveProject();
     g_bProjectOpen = 1;
     if (g_nCommMode == COMM_MODE_ETHERNET_CARD && !SelectedPlcs().HasThinkNDoPlc() &&
