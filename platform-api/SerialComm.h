@@ -146,8 +146,8 @@ public:
     void CloseComPort();
     void EthernetClose();
 
-    // Link timing: the reply time-out of every command (0 = each command's own) and the
-    // number of repeats after a lost or damaged reply.
+    // Test seam: the link timing, the reply time-out of every command (0 = each command's
+    // own) and the number of repeats after a lost or damaged reply.
     void SetReplyTimeout(int milliseconds) { m_nReplyTimeoutMs = milliseconds; }
     void SetRetries(int retries) { m_nRetries = retries; }
     // The system's text for the last failure to open or connect; "" when none.

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -121,6 +122,10 @@ void CSheetAlarmDetails::InitSheet() {
     m_requested = 1;
     EnableMainMenu(false, static_cast<unsigned>(-1));
     ClearModifiedFlags();
+    // As large as the pages ask where the screen allows: a new window gets at most two thirds
+    // of the screen, and on a small screen the pages' wrapped hints were squeezed.
+    if (const QScreen* screen = this->screen())
+        resize(sizeHint().boundedTo(screen->availableGeometry().size()));
     show();
 }
 

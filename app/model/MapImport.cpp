@@ -2,7 +2,6 @@
 // of the import.
 #include "FileUtil.h"
 #include "FormatString.h"
-#include "Messages.h"
 #include "ModelStrings.h"
 #include "TagDialogUtilities.h"
 #include "TagLoadJobs.h"
@@ -48,14 +47,13 @@ bool IsMapFileHeader(const std::string& line) {
     return false;
 }
 
-bool CTagDialogUtilities::ReadMapFile(const std::string& path, std::string* readLog, int plcIndex) {
+ModelResult CTagDialogUtilities::ReadMapFile(const std::string& path, std::string* readLog,
+                                             int plcIndex) {
     if (path.empty())
-        return false;
+        return ModelResult::Failure();
     std::string text;
-    if (!ReadWholeFile(path, text)) {
-        ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
-        return false;
-    }
+    if (!ReadWholeFile(path, text))
+        return MakeModelMessage(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
     size_t position = 0;
     std::string line;
     int separators = 0;
@@ -63,14 +61,10 @@ bool CTagDialogUtilities::ReadMapFile(const std::string& path, std::string* read
         for (const MapHeader& header : kMapHeaders)
             if (line == header.text)
                 separators = header.separators;
-    if (separators == 0) {
-        ErrorMessageBox(IDS_MAP_FILE_INVALID, MB_ICONERROR);
-        return false;
-    }
-    if (!NextTextLine(text, &position, &line)) {
-        ErrorMessageBox(IDS_MAP_FILE_NO_DATA, MB_ICONERROR, PathToText(path));
-        return false;
-    }
+    if (separators == 0)
+        return MakeModelMessage(IDS_MAP_FILE_INVALID, MB_ICONERROR);
+    if (!NextTextLine(text, &position, &line))
+        return MakeModelMessage(IDS_MAP_FILE_NO_DATA, MB_ICONERROR, PathToText(path));
     MAP_IMPORT_JOB job;
     job.text = &text;
     job.position = position;
@@ -82,7 +76,7 @@ bool CTagDialogUtilities::ReadMapFile(const std::string& path, std::string* read
         JobRunner()(job);
     else
         ImportMapLines(job, nullptr);
-    return true;
+    return {};
 }
 
 void CTagDialogUtilities::AddWorkingCopyToDatabase(std::string* log) {
@@ -112,19 +106,19 @@ void CTagDialogUtilities::AddWorkingCopyToDatabase(std::string* log) {
     }
 }
 
-bool CTagDialogUtilities::ImportMapFile(const std::string& path, int plcIndex,
-                                        std::string* report) {
+ModelResult CTagDialogUtilities::ImportMapFile(const std::string& path, int plcIndex,
+                                               std::string* report) {
     if (report)
         report->clear();
     DeleteAllTags(m_workingCopy);
     std::string readLog;
     std::string addLog;
-    if (!ReadMapFile(path, &readLog, plcIndex))
-        return false;
+    if (ModelResult read = ReadMapFile(path, &readLog, plcIndex); !read)
+        return read;
     AddWorkingCopyToDatabase(&addLog);
     DeleteAllTags(m_workingCopy);
     if (readLog.empty() && addLog.empty())
-        return true;
+        return {};
     std::string scratch;
     std::string* out = report ? report : &scratch;
     {
@@ -135,7 +129,7 @@ bool CTagDialogUtilities::ImportMapFile(const std::string& path, int plcIndex,
     }
     if (LogViewer())
         LogViewer()(*out);
-    return true;
+    return {};
 }
 
 void SetMapImportWindows(MapImportJobRunner runJob, MapImportLogViewer showLog) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ComboEntries.h"
+#include "ModelResult.h"
 #include "TagList.h"
 
 #include <cstdint>
@@ -15,8 +16,8 @@ extern CTagPtrList g_TagDatabase;
 // Project option: a name typed into a tag control is first tried as a PLC address.
 extern bool g_bTagNameAsAddress;
 
-// Empties the tag database and puts the tag options and default data types back to their
-// start values (for a new run of the data model, and for tests).
+// Test seam: empties the tag database and puts the tag options and default data types back
+// to their start values, so that each test starts as a new run of the data model does.
 void ResetTagServiceGlobals();
 
 // A tag-name combo box of a dialog, as the tag services see it.
@@ -187,6 +188,9 @@ public:
     // Writes g_TagDatabase (sorted by address first) to `path` as a whole; on any failure
     // the old file stays as it was and the message is shown.
     bool SaveTagDatabase(const std::string& path);
+    // The project's tag file. One that is there but failed to load is held as it is: the
+    // tags in memory are not its tags, so it is written again only once the user made tags
+    // (g_bTagsModified, with tags in g_TagDatabase) or a later load of it worked.
     bool SaveProjectTagDatabase();
     // Replaces g_TagDatabase with the tags of a tag database file or, with `marqueeImage`,
     // of a read-back image, whose PLCs are given by `imagePlcCodes` (PLC 1 maker, model,
@@ -196,12 +200,16 @@ public:
     bool LoadTagDatabase(const std::string& path, bool marqueeImage,
                          const uint8_t* imagePlcCodes = nullptr);
     bool LoadProjectTagDatabase();
+    // Lets go of a held tag file when its project is released.
+    static void ReleaseHeldProjectTagFile();
 
     // ---- Think-n-Do map import (MapImport.cpp) ----
     // Imports the map file's tags of PLC `plcIndex` into g_TagDatabase; *report receives the
-    // text for the log viewer ("" when there is nothing to show).
-    bool ImportMapFile(const std::string& path, int plcIndex, std::string* report);
-    bool ReadMapFile(const std::string& path, std::string* readLog, int plcIndex);
+    // text for the log viewer ("" when there is nothing to show). A file that cannot be read,
+    // has no map header or no line after it fails with its message ("Error T10", the invalid
+    // and the empty map file); an empty path fails without one.
+    ModelResult ImportMapFile(const std::string& path, int plcIndex, std::string* report);
+    ModelResult ReadMapFile(const std::string& path, std::string* readLog, int plcIndex);
     void AddWorkingCopyToDatabase(std::string* log);
 
 private:

@@ -746,10 +746,6 @@ void CProjectAttributesSheet::AddPage(CProjectAttributesPageBase* page, const ch
     m_tabs->addTab(page, QString::fromLatin1(caption));
 }
 
-void CProjectAttributesSheet::SetActivePage(int i) {
-    m_tabs->setCurrentIndex(i);
-}
-
 void CProjectAttributesSheet::OnCurrentChanged(int index) {
     if (m_bSwitching || index < 0) {
         m_nCurrent = index;

@@ -4,6 +4,7 @@
 #include "BZMsgList.h"
 #include "CommandIds.h"
 #include "GlowrailApp.h"
+#include "ModelMessages.h"
 #include "MessageTagLinks.h"
 #include "MsgListModel.h"
 #include "ShellStrings.h"
@@ -304,7 +305,9 @@ void CGRDProMsgListCtrl::SortBy(int key) {
         UpdateSortIndicator();
         return;
     }
-    List().Sort(key);
+    ModelResult report;
+    List().Sort(key, &report);
+    ShowModelMessages(report);
     FillRows();
 }
 

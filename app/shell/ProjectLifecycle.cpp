@@ -10,6 +10,7 @@
 #include "FileErrors.h"
 #include "FileUtil.h"
 #include "MessageTagLinks.h"
+#include "ModelMessages.h"
 #include "PanelGlobal.h"
 #include "PlcDetailsList.h"
 #include "ProjectAttributes.h"
@@ -146,19 +147,26 @@ bool CGlowrailApp::SaveMessageLists() {
     context.triggerDataType = IndexedTriggerDataTypes();
     // Without a window there is nothing to show, and the step texts are not made.
     MessageWriteProgress* shown = m_pMainWindow ? &progress : nullptr;
-    const bool powerUp = m_PowerUpMsgList.Save(g_strProjectPath, true, context, shown);
-    const bool messages = m_MsgList.Save(g_strProjectPath, false, context, shown);
-    const bool groups = SaveMarqueeGroups(m_MarqueeGroups, g_strProjectPath);
+    const ModelResult powerUp = m_PowerUpMsgList.Save(g_strProjectPath, true, context, shown);
+    ShowModelMessages(powerUp);
+    const ModelResult messages = m_MsgList.Save(g_strProjectPath, false, context, shown);
+    ShowModelMessages(messages);
+    const ModelResult groups = SaveMarqueeGroups(m_MarqueeGroups, g_strProjectPath);
+    ShowModelMessages(groups);
     return powerUp && messages && groups;
 }
 
 bool CGlowrailApp::LoadMessageLists() {
     WindowMessageProgress progress(m_pMainWindow, LoadResString(IDS_READING_MESSAGES));
     MessageWriteProgress* shown = m_pMainWindow ? &progress : nullptr;
-    bool ok = m_MsgList.Load(g_strProjectPath, false, shown);
-    if (ok)
-        ok = m_PowerUpMsgList.Load(g_strProjectPath, true, shown);
-    LoadMarqueeGroups(m_MarqueeGroups, g_strProjectPath);
+    ModelResult read = m_MsgList.Load(g_strProjectPath, false, shown);
+    ShowModelMessages(read);
+    if (read) {
+        read = m_PowerUpMsgList.Load(g_strProjectPath, true, shown);
+        ShowModelMessages(read);
+    }
+    const bool ok = read.Ok();
+    ShowModelMessages(LoadMarqueeGroups(m_MarqueeGroups, g_strProjectPath));
     RefreshViews(ok);
     return ok;
 }
@@ -201,6 +209,7 @@ bool CGlowrailApp::SaveProject() {
 
 void CGlowrailApp::ReleaseProject() {
     DeleteAllTags(g_TagDatabase);
+    CTagDialogUtilities::ReleaseHeldProjectTagFile();
     g_MonitorTagData.RemoveAll();
     ClearProject();
     ClosePlcHelpWindow();
@@ -349,6 +358,8 @@ bool CGlowrailApp::LoadOrCreateProject() {
         m_pProjectAttributes->m_byPlc2Port = 2; // PLC port
     }
     m_pProjectAttributes->WriteFile(g_strProjectPath);
+    // A new project's tag file is its own, whatever file of that name was held before.
+    CTagDialogUtilities::ReleaseHeldProjectTagFile();
     SaveProject();
     g_bProjectOpen = 1;
     if (m_linkSettings.mode == COMM_MODE_ETHERNET_CARD && !SelectedPlcs().HasThinkNDoPlc() &&
@@ -544,9 +555,9 @@ bool CGlowrailApp::OpenStartChoice(const StartDialogResult& choice) {
         CTagDialogUtilities tags;
         std::string report;
         if (set.IsThinkNDoPlc(1) && !c.m_strMapFile1.empty())
-            tags.ImportMapFile(c.m_strMapFile1, 1, &report);
+            ShowModelMessages(tags.ImportMapFile(c.m_strMapFile1, 1, &report));
         if (set.GetCount() == 2 && set.IsThinkNDoPlc(2) && !c.m_strMapFile2.empty())
-            tags.ImportMapFile(c.m_strMapFile2, 2, &report);
+            ShowModelMessages(tags.ImportMapFile(c.m_strMapFile2, 2, &report));
         if (m_MarqueeGroups.empty()) {
             CMarqueeComGroup master;
             master.id = 1;

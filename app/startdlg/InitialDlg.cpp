@@ -84,8 +84,10 @@ struct WaitCursor {
 // The PLC 1 picker.
 
 CStartPlcPicker::CStartPlcPicker(QWidget* parent) : QWidget(parent) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // The manufacturer above the model, the setup button beside the model: in one row the
+    // dialog would be wider than a 1024 px wide screen.
+    auto* rows = new QGridLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
     m_manufacturers = new QComboBox(this);
     m_manufacturers->setObjectName("manufacturers");
     m_manufacturers->setMinimumContentsLength(12);
@@ -95,11 +97,12 @@ CStartPlcPicker::CStartPlcPicker(QWidget* parent) : QWidget(parent) {
     m_comSetup = new QPushButton(Res(IDS_START_COM_SETUP), this);
     m_comSetup->setObjectName("comSetup");
     m_comSetup->setAutoDefault(false);
-    row->addWidget(new QLabel(Res(IDS_START_PLC_MAKER), this));
-    row->addWidget(m_manufacturers, 1);
-    row->addWidget(new QLabel(Res(IDS_START_PLC_MODEL), this));
-    row->addWidget(m_models, 1);
-    row->addWidget(m_comSetup);
+    rows->addWidget(new QLabel(Res(IDS_START_PLC_MAKER), this), 0, 0);
+    rows->addWidget(m_manufacturers, 0, 1);
+    rows->addWidget(new QLabel(Res(IDS_START_PLC_MODEL), this), 1, 0);
+    rows->addWidget(m_models, 1, 1);
+    rows->addWidget(m_comSetup, 1, 2);
+    rows->setColumnStretch(1, 1);
 
     connect(m_manufacturers, &QComboBox::activated, this, [this] {
         ::FillModelCombo(g_PlcDllRegistry, m_manufacturers, m_models, 1);

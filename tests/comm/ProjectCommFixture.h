@@ -8,6 +8,7 @@
 #include "CommProject.h"
 #include "MarqueeDatabase.h"
 #include "MarqueeInfo.h"
+#include "ModelMessages.h"
 #include "ProjectAttributes.h"
 
 #include "CommInterface.h"
@@ -28,9 +29,9 @@ public:
         messages.RemoveAll();
         powerUpMessages.RemoveAll();
         groups.clear();
-        const bool ok =
-            messages.Load(g_strProjectPath, false) && powerUpMessages.Load(g_strProjectPath, true);
-        LoadMarqueeGroups(groups, g_strProjectPath);
+        const bool ok = ReportModelResult(messages.Load(g_strProjectPath, false)) &&
+                        ReportModelResult(powerUpMessages.Load(g_strProjectPath, true));
+        ShowModelMessages(LoadMarqueeGroups(groups, g_strProjectPath));
         ++loads;
         return ok;
     }

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTextDocument>
 
@@ -220,6 +221,17 @@ TEST_F(MessageSheetTest, LeavingAsksOnlyAfterAChange) {
         EXPECT_EQ(theApp.m_MsgList.GetByNumber(1).activeLine.GetDisplayText() != "A", c.stored);
         m_lists.clear();
     }
+}
+
+// The sheet opens as large as its pages ask where the screen allows: not at the two thirds of
+// the screen a new window gets, where the text pages' hint lines were squeezed.
+TEST_F(MessageSheetTest, OpensAsLargeAsItsPagesAsk) {
+    CSheetAlarmDetails* sheet = Open(List(0), 1);
+    ASSERT_NE(sheet, nullptr);
+    const QSize room = sheet->screen()->availableGeometry().size();
+    const QSize wanted = sheet->sizeHint().boundedTo(room);
+    EXPECT_GE(sheet->width(), wanted.width());
+    EXPECT_GE(sheet->height(), wanted.height());
 }
 
 TEST_F(MessageSheetTest, SheetOpenFlagFollowsTheSheet) {

@@ -6,6 +6,7 @@
 // it was.
 #include "AppGlobals.h"
 #include "AppServices.h"
+#include "CommandAction.h"
 #include "CommandIds.h"
 #include "FileUtil.h"
 #include "GlowrailApp.h"
@@ -194,7 +195,7 @@ TEST_P(ChangePlcInStartDialog, DogwoodToWillow) {
 
     // File > Save Project: the packed file holds what is open.
     frame->UpdateCommandUI();
-    frame->Action(ID_FILE_SAVE_PROJECT)->trigger();
+    CommandAction(frame, ID_FILE_SAVE_PROJECT)->trigger();
     ASSERT_TRUE(theApp.LastSaveSucceeded());
     const std::string unpacked = root + "check/Plant.grq";
     fs::create_directories(root + "check");

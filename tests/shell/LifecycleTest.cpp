@@ -2,6 +2,7 @@
 
 #include "AppServices.h"
 #include "Ledger.h"
+#include "ModelStrings.h"
 #include "ProjectAttributes.h"
 #include "ShellStrings.h"
 #include "StringTable.h"
@@ -367,4 +368,59 @@ TEST_F(ShellTest, EveryKindOfChangeAloneAsksBeforeTheProjectGoes) {
                 EXPECT_FALSE(fs::exists(work));
             }
         }
+}
+
+TEST_F(ShellTest, RefusedTagFileIsKeptUntilTheUserChangesTheTags) {
+    // A packed project of a serial PLC (its open reads the tag file once, with no PLC
+    // carry-over) with a tag, whose tag file then has a head of a later file version.
+    const char* plc = "Willow";
+    ASSERT_TRUE(Open(m_root + "good.lcm", plc));
+    ASSERT_EQ(CTagDialogUtilities().CreateDefaultTag(1, 72, false), 1u);
+    ASSERT_TRUE(theApp.SaveProject());
+    const std::string mtd = GetProjectFilePath(g_strProjectPath, PFK_MTD);
+    std::string refused = FileText(mtd);
+    ASSERT_GT(refused.size(), 17u);
+    refused[2] = 3; // the file version
+    ASSERT_TRUE(WriteFileAtomic(mtd, refused));
+    const std::string lcm = m_root + "refused.lcm";
+    ASSERT_TRUE(CLedger::CreateSingleFormatFile(g_strProjectPath, lcm));
+    ScriptedPrompter prompts;
+    prompts.Answer(IDNO);
+    theApp.CloseProject();
+    auto packedTags = [&](const char* folder) {
+        const std::string project = m_root + folder + "/p.lcm";
+        fs::create_directories(m_root + folder);
+        EXPECT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(lcm, project));
+        return FileText(GetProjectFilePath(project, PFK_MTD));
+    };
+
+    prompts.Clear();
+    ASSERT_TRUE(Open(lcm, plc));
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{LoadResString(IDS_TAG_FILE_OPEN_FAILED)});
+    EXPECT_TRUE(g_TagDatabase.empty());
+    CBZMsg m = Message(4);
+    m.activeLine.SetText("changed");
+    ASSERT_TRUE(theApp.m_MsgList.Add(m));
+    g_bMessagesModified = 1;
+    ASSERT_TRUE(theApp.SaveProject());
+    EXPECT_EQ(FileText(GetProjectFilePath(g_strProjectPath, PFK_MTD)), refused);
+    EXPECT_EQ(packedTags("saved"), refused) << "a save keeps the refused tag file";
+    EXPECT_EQ(theApp.m_MsgList.GetByNumber(4).activeLine.text, "changed");
+    // A PLC change marks the tags changed and leaves the list empty: nothing of the user's.
+    g_bTagsModified = 1;
+    prompts.Answer(IDYES);
+    ASSERT_TRUE(theApp.CloseProject());
+    EXPECT_EQ(packedTags("closed"), refused) << "saving at close keeps it too";
+
+    // Tags the user makes afterwards are what a save writes.
+    prompts.Clear();
+    ASSERT_TRUE(Open(lcm, plc));
+    ASSERT_EQ(CTagDialogUtilities().CreateDefaultTag(1, 72, false), 1u);
+    g_bTagsModified = 1;
+    ASSERT_TRUE(theApp.SaveProject());
+    const std::string made = packedTags("made");
+    EXPECT_NE(made, refused);
+    g_bTagsModified = 0;
+    ASSERT_TRUE(theApp.SaveProject());
+    EXPECT_EQ(packedTags("again"), made) << "the written file is no longer held";
 }

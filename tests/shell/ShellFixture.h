@@ -62,10 +62,11 @@ protected:
         return {};
     }
 
-    // Opens (or creates) the packed project `path` as the start dialog would.
-    bool Open(const std::string& path) {
+    // Opens (or creates) the packed project `path` as the start dialog would; a new one gets
+    // the PLC of plug-in `plugin`.
+    bool Open(const std::string& path, const char* plugin = "Dogwood") {
         StartDialogResult choice;
-        return PrepareStartChoice(path, PlcName("Dogwood"), choice) &&
+        return PrepareStartChoice(path, PlcName(plugin), choice) &&
                theApp.OpenStartChoice(choice);
     }
 

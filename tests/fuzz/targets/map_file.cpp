@@ -9,7 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string path = fuzz::WriteFile("in.map", fuzz::Bytes(data, size));
     CTagDialogUtilities tags;
     std::string log;
-    tags.ReadMapFile(path, &log, size > 0 && (data[0] & 1) ? 2 : 1);
+    const ModelResult read = tags.ReadMapFile(path, &log, size > 0 && (data[0] & 1) ? 2 : 1);
+    fuzz::Check(read || !read.Messages().empty() || path.empty(),
+                "map file: a refusal without its message");
     tags.AddWorkingCopyToDatabase(&log);
     ResetTagServiceGlobals();
     return 0;
