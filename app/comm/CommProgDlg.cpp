@@ -150,7 +150,7 @@ bool CCommProgDlg::SendMessage() {
     if (project && project->GetChanges().TagsModified()) {
         SetStatus(LoadFormattedString(IDS_OP_SAVING_TAG_DATABASE));
         CTagDialogUtilities tags;
-        if (tags.SaveProjectTagDatabase()) {
+        if (tags.SaveProjectTagDatabase(true)) {
             SetStatus(LoadFormattedString(IDS_OP_WRITE_TAG_DATABASE));
             if (!m_comm.WriteTagDatabase())
                 return false; // the tag database stays marked as changed

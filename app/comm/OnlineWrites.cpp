@@ -2,6 +2,7 @@
 
 #include "AppServices.h"
 #include "CommProgDlg.h"
+#include "CommProject.h"
 #include "CommStrings.h"
 #include "Messages.h"
 #include "TagDialogUtilities.h"
@@ -34,7 +35,8 @@ bool DeleteMessageOnline(QWidget* parent, bool powerUp, uint16_t number) {
 
 bool WriteTagDatabaseOnline(QWidget* parent) {
     CTagDialogUtilities tags;
-    if (!tags.SaveProjectTagDatabase())
+    ICommProject* project = GetCommProject();
+    if (!tags.SaveProjectTagDatabase(project && project->GetChanges().TagsModified()))
         return false;
     CCommProgDlg dlg(parent);
     dlg.m_nOp = COMM_OP_WRITE_TAG_DATABASE;

@@ -190,8 +190,8 @@ public:
     bool SaveTagDatabase(const std::string& path);
     // The project's tag file. One that is there but failed to load is held as it is: the
     // tags in memory are not its tags, so it is written again only once the user made tags
-    // (g_bTagsModified, with tags in g_TagDatabase) or a later load of it worked.
-    bool SaveProjectTagDatabase();
+    // (`tagsModified`, with tags in g_TagDatabase) or a later load of it worked.
+    bool SaveProjectTagDatabase(bool tagsModified);
     // Replaces g_TagDatabase with the tags of a tag database file or, with `marqueeImage`,
     // of a read-back image, whose PLCs are given by `imagePlcCodes` (PLC 1 maker, model,
     // PLC 2 maker, model). A file that cannot be opened, or whose head cannot be read, leaves

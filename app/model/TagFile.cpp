@@ -430,13 +430,13 @@ std::string& HeldProjectTagFile()
 }
 }  // namespace
 
-bool CTagDialogUtilities::SaveProjectTagDatabase() {
+bool CTagDialogUtilities::SaveProjectTagDatabase(bool tagsModified) {
     const std::string path = GetProjectFilePath(g_strProjectPath, PFK_MTD);
     // The user's tags lie in the held file, not in memory: it is not written over unless the
     // user has made tags of their own since (a PLC change alone marks the tags changed but
     // leaves the list empty).
     if (!path.empty() && HeldProjectTagFile() == path &&
-        (!g_bTagsModified || g_TagDatabase.empty()))
+        (!tagsModified || g_TagDatabase.empty()))
         return true;
     if (!SaveTagDatabase(path))
         return false;

@@ -189,7 +189,7 @@ bool CGlowrailApp::SaveProject() {
         if (!ok && failed.empty())
             failed = file;
     };
-    note(CTagDialogUtilities().SaveProjectTagDatabase(),
+    note(CTagDialogUtilities().SaveProjectTagDatabase(Changes().TagsModified()),
          GetProjectFilePath(g_strProjectPath, PFK_MTD));
     note(SaveMessageLists(), GetProjectFilePath(g_strProjectPath, PFK_MAD));
     note(SaveAttributes(false), g_strProjectPath);

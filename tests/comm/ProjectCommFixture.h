@@ -152,7 +152,7 @@ protected:
         calc->expressionText = "LEVEL+5";
         RefreshAllExpressionTags(g_TagDatabase);
         CTagDialogUtilities tags;
-        ASSERT_TRUE(tags.SaveProjectTagDatabase());
+        ASSERT_TRUE(tags.SaveProjectTagDatabase(true));
         ASSERT_TRUE(tags.LoadProjectTagDatabase());
     }
 

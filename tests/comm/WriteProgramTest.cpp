@@ -80,7 +80,7 @@ protected:
         if (twoPlcs)
             AddPlc(TAG_KIND_PLC2, 3, "SPEED", SIGNED_INT_32, "12");
         CTagDialogUtilities tags;
-        ASSERT_TRUE(tags.SaveProjectTagDatabase());
+        ASSERT_TRUE(tags.SaveProjectTagDatabase(true));
         ASSERT_TRUE(tags.LoadProjectTagDatabase());
 
         CProjectAttributes attributes;

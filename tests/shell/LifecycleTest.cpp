@@ -401,13 +401,13 @@ TEST_F(ShellTest, RefusedTagFileIsKeptUntilTheUserChangesTheTags) {
     CBZMsg m = Message(4);
     m.activeLine.SetText("changed");
     ASSERT_TRUE(theApp.m_MsgList.Add(m));
-    g_bMessagesModified = 1;
+    theApp.Changes().SetMessagesModified();
     ASSERT_TRUE(theApp.SaveProject());
     EXPECT_EQ(FileText(GetProjectFilePath(g_strProjectPath, PFK_MTD)), refused);
     EXPECT_EQ(packedTags("saved"), refused) << "a save keeps the refused tag file";
     EXPECT_EQ(theApp.m_MsgList.GetByNumber(4).activeLine.text, "changed");
     // A PLC change marks the tags changed and leaves the list empty: nothing of the user's.
-    g_bTagsModified = 1;
+    theApp.Changes().SetTagsModified();
     prompts.Answer(IDYES);
     ASSERT_TRUE(theApp.CloseProject());
     EXPECT_EQ(packedTags("closed"), refused) << "saving at close keeps it too";
@@ -416,11 +416,11 @@ TEST_F(ShellTest, RefusedTagFileIsKeptUntilTheUserChangesTheTags) {
     prompts.Clear();
     ASSERT_TRUE(Open(lcm, plc));
     ASSERT_EQ(CTagDialogUtilities().CreateDefaultTag(1, 72, false), 1u);
-    g_bTagsModified = 1;
+    theApp.Changes().SetTagsModified();
     ASSERT_TRUE(theApp.SaveProject());
     const std::string made = packedTags("made");
     EXPECT_NE(made, refused);
-    g_bTagsModified = 0;
+    theApp.Changes().SetTagsModified(false);
     ASSERT_TRUE(theApp.SaveProject());
     EXPECT_EQ(packedTags("again"), made) << "the written file is no longer held";
 }

@@ -91,7 +91,7 @@ protected:
         }
         Add(TAG_KIND_INTERNAL, index++, "LOCAL");
         CTagDialogUtilities utilities;
-        EXPECT_TRUE(utilities.SaveProjectTagDatabase());
+        EXPECT_TRUE(utilities.SaveProjectTagDatabase(true));
         EXPECT_EQ(m_prompter.Count(), 0u);
         const Bytes atr = ReadBytes(Path(PFK_ATR));
         const Bytes mtd = ReadBytes(Path(PFK_MTD));
@@ -108,7 +108,7 @@ protected:
             else
                 EXPECT_EQ((*found)->address, t.rebuilt);
         }
-        EXPECT_TRUE(utilities.SaveProjectTagDatabase());
+        EXPECT_TRUE(utilities.SaveProjectTagDatabase(true));
         EXPECT_EQ(ReadBytes(Path(PFK_ATR)), atr);
         EXPECT_EQ(ReadBytes(Path(PFK_MTD)), mtd);
         EXPECT_EQ(m_prompter.Count(), 0u);
@@ -160,7 +160,7 @@ TEST_F(RegisterMapTest, AnAlderAddressThatNoLongerChecksStopsTheSave) {
     const Bytes before = ReadBytes(Path(PFK_ATR));
 
     CTagDialogUtilities utilities;
-    EXPECT_FALSE(utilities.SaveProjectTagDatabase());
+    EXPECT_FALSE(utilities.SaveProjectTagDatabase(true));
     // The sort by address checks it once, forming the maps once more.
     EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{"Error T02_9: Invalid PLC ID",
                                                             "Error T02_9: Invalid PLC ID",
