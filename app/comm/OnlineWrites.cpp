@@ -3,6 +3,7 @@
 #include "AppServices.h"
 #include "CommProgDlg.h"
 #include "CommProject.h"
+#include "ProjectChanges.h"
 #include "CommStrings.h"
 #include "Messages.h"
 #include "TagDialogUtilities.h"
