@@ -3,6 +3,7 @@
 #include "AppCommProject.h"
 #include "AppServices.h"
 #include "CommandIds.h"
+#include "CommLinkSettings.h"
 #include "GRDProMsgListCtrl.h"
 #include "GlowrailApp.h"
 #include "LinkConfigDlgs.h"
@@ -47,8 +48,9 @@ void RunComConfiguration()
 
 } // namespace
 
-void InstallMarqueeCommunication()
+void InstallMarqueeCommunication(CLinkSettings& link)
 {
+    SetCommLinkSettings(&link);
     InstallAppCommProject();
     theApp.SetTransferDialog(&RunWriteProgramDialog);
     theApp.SetMarqueeLinkCheck(&OpenMarqueeLinkGate);

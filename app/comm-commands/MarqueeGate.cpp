@@ -3,7 +3,9 @@
 // object asks this check through the hook that InstallMarqueeCommunication sets.
 #include "CommHooks.h"
 
+#include "CommLinkSettings.h"
 #include "GlowrailApp.h"
+#include "LinkSettings.h"
 
 #include "CommInterface.h"
 #include "PlcDetailsList.h"
@@ -16,8 +18,8 @@
 bool OpenMarqueeLinkGate() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
-    if (g_nCommMode == COMM_MODE_ETHERNET_CARD) {
-        g_bEthernetCardLink = 1;
+    if (CommLinkSettings().mode == COMM_MODE_ETHERNET_CARD) {
+        CommLinkSettings().ethernetCardLink = 1;
         if (g_hLinqetDll) {
             ok = true;
         } else {
@@ -34,7 +36,7 @@ bool OpenMarqueeLinkGate() {
             ok = TagAddressCheck().LaunchLinqetObject(theApp.ProjectMode(), configFile);
         }
     } else {
-        g_bEthernetCardLink = 0;
+        CommLinkSettings().ethernetCardLink = 0;
         CCommInterface link;
         ok = link.OpenLink();
     }

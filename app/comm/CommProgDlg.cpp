@@ -1,8 +1,11 @@
 #include "CommProgDlg.h"
 
 #include "AppGlobals.h"
+#include "CommProject.h"
 #include "CommStrings.h"
+#include "LinkSettings.h"
 #include "Messages.h"
+#include "ProjectChanges.h"
 #include "TagFile.h"
 #include "TagDatabase.h"
 #include "TextProgressCtrl.h"
@@ -128,11 +131,12 @@ void CCommProgDlg::RunOperation() {
         break;
     case COMM_OP_SET_GROUP_UNIT:
         SetStatus(LoadFormattedString(IDS_OP_SET_GROUP_UNIT));
-        // To every unit: the marquee's address is what is being changed.
-        g_wGroupAndUnit = 0;
-        m_comm.m_link.SetGroupAndUnit(0);
+        // To every unit: the marquee's address is what is being changed. The link follows
+        // the settings' group and unit, so setting them is all it takes.
+        m_comm.m_settings.groupAndUnit = 0;
+        m_comm.m_link.AddressTo(m_comm.m_settings.groupAndUnit);
         ok = m_comm.SetGroupAndUnit(m_nGroup, m_nUnit);
-        g_wGroupAndUnit = uint16_t(unsigned(m_nGroup) << 12 | (m_nUnit & 0xFFFu));
+        m_comm.m_settings.groupAndUnit = uint16_t(unsigned(m_nGroup) << 12 | (m_nUnit & 0xFFFu));
         break;
     default:
         ErrorMessageBox(IDS_LINK_INVALID_ARGUMENT, MB_ICONERROR);
@@ -143,14 +147,15 @@ void CCommProgDlg::RunOperation() {
 }
 
 bool CCommProgDlg::SendMessage() {
-    if (g_bTagsModified) {
+    ICommProject* project = GetCommProject();
+    if (project && project->GetChanges().TagsModified()) {
         SetStatus(LoadFormattedString(IDS_OP_SAVING_TAG_DATABASE));
-        if (TagFile().SaveProjectTagDatabase()) {
+        if (TagFile().SaveProjectTagDatabase(true)) {
             SetStatus(LoadFormattedString(IDS_OP_WRITE_TAG_DATABASE));
             if (!m_comm.WriteTagDatabase())
                 return false; // the tag database stays marked as changed
         }
-        g_bTagsModified = 0;
+        project->GetChanges().SetTagsModified(false);
     }
     SetStatus(LoadFormattedString(m_bPowerUp ? IDS_OP_SENDING_POWERUP : IDS_OP_SENDING_MESSAGE));
     return m_comm.WriteMessage(m_bPowerUp != 0, m_nMessageNumber);

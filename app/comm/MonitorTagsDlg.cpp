@@ -7,6 +7,7 @@
 #include "FormatString.h"
 #include "Messages.h"
 #include "MessageBox.h"
+#include "ModelMessages.h"
 #include "ShellServices.h"
 #include "TagDatabase.h"
 #include "ValueTypes.h"
@@ -256,8 +257,11 @@ void CMonitorTagsDlg::SetMonitoredRow(int row)
         std::find(m_unread.begin(), m_unread.end(), tag.index) != m_unread.end();
     if (unread)
         text = tag.dataType == ASCII_STRING ? QString() : QStringLiteral("??");
-    else if (const CTagWithValue* node = m_data.Find(tag.index))
-        text = ToQString(MonitorValueText(tag, *node, m_data.m_nUnsignedFormat));
+    else if (const CTagWithValue* node = m_data.Find(tag.index)) {
+        ModelResult report;
+        text = ToQString(MonitorValueText(tag, *node, m_data.m_nUnsignedFormat, &report));
+        ShowModelMessages(report);
+    }
     SetValueCell(row, text);
 }
 
@@ -423,7 +427,10 @@ void CMonitorTagsDlg::ProcessReply(const uint8_t* reply, uint32_t length)
         ids.push_back(id);
         images.append(reinterpret_cast<const char*>(node->m_Value), 4);
         strings.push_back(ToQString(node->m_strValue));
-        texts.push_back(ToQString(MonitorValueText(*tag, *node, m_pollData.m_nUnsignedFormat)));
+        ModelResult report;
+        texts.push_back(
+            ToQString(MonitorValueText(*tag, *node, m_pollData.m_nUnsignedFormat, &report)));
+        ShowModelMessages(report);
     }
     emit ValuesRead(ToQString(m_pollData.m_strReadTime), ids, images, strings, texts);
 }

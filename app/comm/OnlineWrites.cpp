@@ -2,6 +2,8 @@
 
 #include "AppServices.h"
 #include "CommProgDlg.h"
+#include "CommProject.h"
+#include "ProjectChanges.h"
 #include "CommStrings.h"
 #include "Messages.h"
 #include "TagFile.h"
@@ -34,7 +36,8 @@ bool DeleteMessageOnline(QWidget* parent, bool powerUp, uint16_t number) {
 }
 
 bool WriteTagDatabaseOnline(QWidget* parent) {
-    if (!TagFile().SaveProjectTagDatabase())
+    ICommProject* project = GetCommProject();
+    if (!TagFile().SaveProjectTagDatabase(project && project->GetChanges().TagsModified()))
         return false;
     CCommProgDlg dlg(parent);
     dlg.m_nOp = COMM_OP_WRITE_TAG_DATABASE;

@@ -4,6 +4,7 @@
 #include "EditorsStrings.h"
 #include "LineExchangeText.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "MsgEmbedDataDlg.h"
 #include "TagDatabase.h"
 
@@ -221,7 +222,9 @@ void CGRDProRichEditCtrl::InsertItem(QTextCursor& cursor, const std::string& rec
     QTextCharFormat format = base;
     format.setObjectType(kItemObjectType);
     format.setProperty(kRecordProperty, QByteArray(record.data(), static_cast<int>(record.size())));
-    format.setProperty(kTokenProperty, ToQString(EmbeddedItemToToken(record, m_tags)));
+    ModelResult report;
+    format.setProperty(kTokenProperty, ToQString(EmbeddedItemToToken(record, m_tags, &report)));
+    ShowModelMessages(report);
     cursor.insertText(QString(kItemChar), format);
 }
 

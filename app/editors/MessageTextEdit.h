@@ -36,7 +36,7 @@ public:
 // their font height, the LED colour as their text colour and blink as underline; each
 // embedded item is one object character that holds its record, so a record can never part
 // from its token. Typed text is limited to what the marquee shows.
-class CGRDProRichEditCtrl : public QTextEdit, public IMessageTextSource {
+class CGRDProRichEditCtrl : public QTextEdit {
     Q_OBJECT
 public:
     explicit CGRDProRichEditCtrl(QWidget* parent = nullptr);
@@ -69,7 +69,7 @@ public:
 
     // The content as encoder pieces, and its internal text.
     std::vector<LineTextPiece> Pieces() const;
-    std::string EncodeMessageText() const override;
+    std::string EncodeMessageText() const;
 
     // The records of the items, in text order (items without a record left out).
     std::vector<std::string> Records() const;

@@ -35,7 +35,7 @@ public:
     // The owner's guard: notifications are handled only while it is set, and it is cleared
     // while one is handled (so the owner's own handlers stay out of the way).
     void SetOwnerGuard(bool* guard) { m_ownerGuard = guard; }
-    // The Tag Entry dialog to run (tests script it); none: a Tag Entry dialog on the owner.
+    // Test seam: the Tag Entry dialog to run; none: a Tag Entry dialog on the owner.
     void SetEntryDialog(ITagEntryDialog* dialog) { m_entryDialog = dialog; }
 
     // Refills every combo from the working copy and sets its tooltip.
@@ -51,6 +51,7 @@ public:
 
     // Resolves combo i's text under the resolution guard (0-4 as the tag services give).
     int ResolveCombo(int i, bool edit);
+    // Test seam: the number of combos and the one whose resolution is pending.
     int Count() const { return m_count; }
     int PendingCombo() const { return m_pending; }
 

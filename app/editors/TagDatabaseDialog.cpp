@@ -763,7 +763,7 @@ void CTagDatabaseDialog::accept() {
         g_DatabaseDlgOptions.m_wColumnWidths[c] = static_cast<uint16_t>(header->sectionSize(c));
     g_DatabaseDlgOptions.m_byOption1 = m_bHighlightIntExp ? 1 : 0;
     g_DatabaseDlgOptions.m_byOption2 = m_bHighlightUnused ? 1 : 0;
-    g_bTagsModified = 1;
+    theApp.Changes().SetTagsModified();
     if (m_pDetails)
         delete m_pDetails.data();
     QDialog::accept();

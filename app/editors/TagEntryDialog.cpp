@@ -10,6 +10,7 @@
 #include "ExpressionDlg.h"
 #include "ExpressionTags.h"
 #include "ExpressionText.h"
+#include "GlowrailApp.h"
 #include "Messages.h"
 #include "ShellServices.h"
 #include "TagRules.h"
@@ -447,7 +448,7 @@ int CTagEntryDialog::ApplyAddressToMembers(const std::string& addressText, uint3
     m_tag.charCount = charCount;
     m_tag.ioType = static_cast<uint8_t>(ioType);
     m_tag.dataType = static_cast<uint8_t>(dataType);
-    g_bTagsModified = 1;
+    theApp.Changes().SetTagsModified();
     return result;
 }
 

@@ -52,7 +52,7 @@ public:
 
     void accept() override;
 
-    // The address editor of the tag's PLC, when its plug-in offers one.
+    // Test seam: the address editor of the tag's PLC, when its plug-in offers one.
     const CPlcAddressUIHost& AddressHost() const { return m_addressHost; }
 
 private:

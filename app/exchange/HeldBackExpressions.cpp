@@ -8,6 +8,7 @@
 #include "ExpressionText.h"
 #include "FormatString.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "ModelStrings.h"
 #include "PlchostStrings.h"
 #include "TagDatabase.h"
@@ -117,7 +118,7 @@ std::string CDownloadingForOnlineProgress::CheckHeldBackExpressions(uint32_t* en
     // entry (empty, or too long for the marquee), else the reason's text.
     const auto syntaxRefusal = [](const CTagList& tag) -> int {
         unsigned operators = 0, operands = 0;
-        CountOperatorsAndOperands(tag.tokens, &operators, &operands);
+        ShowModelMessages(CountOperatorsAndOperands(tag.tokens, &operators, &operands));
         // The owner is not in the database yet: its name counts by its length.
         switch (CheckExpressionTokens(tag.tokens, int(tag.name.size()))) {
         case EXPR_CHECK_OK:

@@ -1,10 +1,10 @@
 #include "BZMsgProp.h"
 
 #include "EmbeddedRecord.h"
+#include "FormattedStrings.h"
 #include "LineExchangeText.h"
 #include "MessageTagLinks.h"
 #include "ModelStrings.h"
-#include "Messages.h"
 #include "Vocabulary.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModelResult.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -8,7 +10,6 @@
 #include <vector>
 
 class TagDatabase;
-class IMessageTextSource;
 struct PANELDETAILSMARQUEE;
 
 // One row of the tag cross-reference: a tag index and the text naming its use.
@@ -153,8 +154,6 @@ public:
     void GetDisplayLines(std::vector<std::string>* lines,
                          TagDatabase* tags = nullptr) const;
     LineRenderData RenderToPage(TagDatabase* tags = nullptr) const;
-    // Replaces the text with the editor's encoding of its content; checks nothing.
-    void SetTextFromRichEdit(const IMessageTextSource& editor);
 
     // Record form (message record line block).
     std::string EncodeLine(bool wireForm, int* total = nullptr) const;
@@ -176,8 +175,10 @@ public:
     int DecodeAttributes(std::string_view bytes);
 
     // Exchange text (caret codes) and exchange columns; see LineExchangeText.cpp.
-    // Throws std::invalid_argument for an item without exchange columns.
-    void GetCodeString(std::vector<std::string>* itemColumns, std::string* code) const;
+    // Throws std::invalid_argument for an item without exchange columns; the messages of the
+    // items' columns (see EmbeddedItemToColumns) go to *report (when given).
+    void GetCodeString(std::vector<std::string>* itemColumns, std::string* code,
+                       ModelResult* report = nullptr) const;
     void SetFromCodeString(std::string_view code, std::vector<std::string> itemGroups[4]);
     // Throws std::invalid_argument for a row that lacks a column it needs.
     void SetFromRow(std::span<const std::string> row, std::vector<std::string> itemGroups[4]);

@@ -2,7 +2,6 @@
 // of the import.
 #include "FileUtil.h"
 #include "FormatString.h"
-#include "Messages.h"
 #include "ModelStrings.h"
 #include "TagDatabase.h"
 #include "TagFile.h"
@@ -49,14 +48,12 @@ bool IsMapFileHeader(const std::string& line) {
     return false;
 }
 
-bool TagFile::ReadMapFile(const std::string& path, std::string* readLog, int plcIndex) {
+ModelResult TagFile::ReadMapFile(const std::string& path, std::string* readLog, int plcIndex) {
     if (path.empty())
-        return false;
+        return ModelResult::Failure();
     std::string text;
-    if (!ReadWholeFile(path, text)) {
-        ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
-        return false;
-    }
+    if (!ReadWholeFile(path, text))
+        return MakeModelMessage(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
     size_t position = 0;
     std::string line;
     int separators = 0;
@@ -64,14 +61,10 @@ bool TagFile::ReadMapFile(const std::string& path, std::string* readLog, int plc
         for (const MapHeader& header : kMapHeaders)
             if (line == header.text)
                 separators = header.separators;
-    if (separators == 0) {
-        ErrorMessageBox(IDS_MAP_FILE_INVALID, MB_ICONERROR);
-        return false;
-    }
-    if (!NextTextLine(text, &position, &line)) {
-        ErrorMessageBox(IDS_MAP_FILE_NO_DATA, MB_ICONERROR, PathToText(path));
-        return false;
-    }
+    if (separators == 0)
+        return MakeModelMessage(IDS_MAP_FILE_INVALID, MB_ICONERROR);
+    if (!NextTextLine(text, &position, &line))
+        return MakeModelMessage(IDS_MAP_FILE_NO_DATA, MB_ICONERROR, PathToText(path));
     MAP_IMPORT_JOB job;
     job.text = &text;
     job.position = position;
@@ -83,7 +76,7 @@ bool TagFile::ReadMapFile(const std::string& path, std::string* readLog, int plc
         JobRunner()(job);
     else
         ImportMapLines(job, nullptr);
-    return true;
+    return {};
 }
 
 void TagFile::AddMapTagsToDatabase(std::string* log) {
@@ -113,18 +106,18 @@ void TagFile::AddMapTagsToDatabase(std::string* log) {
     }
 }
 
-bool TagFile::ImportMapFile(const std::string& path, int plcIndex, std::string* report) {
+ModelResult TagFile::ImportMapFile(const std::string& path, int plcIndex, std::string* report) {
     if (report)
         report->clear();
     DeleteAllTags(m_mapTags);
     std::string readLog;
     std::string addLog;
-    if (!ReadMapFile(path, &readLog, plcIndex))
-        return false;
+    if (ModelResult read = ReadMapFile(path, &readLog, plcIndex); !read)
+        return read;
     AddMapTagsToDatabase(&addLog);
     DeleteAllTags(m_mapTags);
     if (readLog.empty() && addLog.empty())
-        return true;
+        return {};
     std::string scratch;
     std::string* out = report ? report : &scratch;
     {
@@ -135,7 +128,7 @@ bool TagFile::ImportMapFile(const std::string& path, int plcIndex, std::string* 
     }
     if (LogViewer())
         LogViewer()(*out);
-    return true;
+    return {};
 }
 
 void SetMapImportWindows(MapImportJobRunner runJob, MapImportLogViewer showLog) {

@@ -172,10 +172,10 @@ std::string MessageNumericPicture(int dataType, uint8_t displayFormat, uint8_t d
     return out;
 }
 
-std::string MessageDisplayFormatName(int dataType, uint8_t displayFormat)
+std::string MessageDisplayFormatName(int dataType, uint8_t displayFormat, ModelResult* report)
 {
     uint32_t format = displayFormat;
-    const CValueTypeUtilities v(static_cast<uint32_t>(dataType), &format);
+    const CValueTypeUtilities v(static_cast<uint32_t>(dataType), &format, report);
     return v.GetFormatName();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModelResult.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -71,8 +73,10 @@ bool MessageValueTextToImage(int dataType, const std::string& text, uint8_t imag
 std::string MessageNumericPicture(int dataType, uint8_t displayFormat, uint8_t digits,
                                   uint8_t fractionalDigits, uint8_t fill);
 // The name of the item's display format for the data type, or of the type's natural format
-// when the type does not allow the item's.
-std::string MessageDisplayFormatName(int dataType, uint8_t displayFormat);
+// when the type does not allow the item's. A type without value classes adds "Error T08" to
+// *report (when given).
+std::string MessageDisplayFormatName(int dataType, uint8_t displayFormat,
+                                     ModelResult* report = nullptr);
 // The display format code of a name for the data type (trimmed; empty gives the natural
 // format; "BCD" and "Discrete" give 0; an unknown name gives 1).
 uint8_t MessageDisplayFormatCode(int dataType, const std::string& name);

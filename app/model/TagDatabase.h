@@ -16,8 +16,8 @@ CTagPtrList& ProjectTags();
 // Project option: a name typed into a tag control is first tried as a PLC address.
 extern bool g_bTagNameAsAddress;
 
-// Empties the tag database and puts the tag options and default data types back to their
-// start values (for a new run of the data model, and for tests).
+// Test seam: empties the tag database and puts the tag options and default data types back
+// to their start values, so that each test starts as a new run of the data model does.
 void ResetTagServiceGlobals();
 
 // Copies what the Tag Entry dialog decides about a tag into `tag` (not its name, index or

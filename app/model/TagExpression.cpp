@@ -14,6 +14,14 @@
 
 namespace {
 
+// The expression steps report their failures as results; the tag code still shows them
+// where it meets them.
+bool ShownAtOnce(const ModelResult& result) {
+    for (const ModelMessage& message : result.Messages())
+        ErrorMessageBoxArgs(message.stringId, message.type, message.args);
+    return result.Ok();
+}
+
 const CTagList* FindInList(const CTagPtrList& list, uint32_t index) {
     for (const auto& tag : list)
         if (tag->index == index)
@@ -52,7 +60,7 @@ void RefreshExpressionWith(CTagList& tag, const Find& find) {
 // 32-bit constant swapped); each word goes to the marquee high byte first.
 bool CTagList::CompileExpression() {
     std::vector<uint8_t> code;
-    if (!CompileTokens(tokens, noDestination == 0, destinationIndex, code))
+    if (!ShownAtOnce(CompileTokens(tokens, noDestination == 0, destinationIndex, code)))
         return false;
     const size_t words = code.size() / 2;
     if (words > compiledCode.size())
@@ -228,12 +236,12 @@ bool AcceptExpressionDialog(TagDatabase& tags, const std::string& destinationTex
         *dataType = found.dataType;
         return true;
     };
-    if (!ParseEditorText(out.tokens, in.editorText, in.colours, lookup))
+    if (!ShownAtOnce(ParseEditorText(out.tokens, in.editorText, in.colours, lookup)))
         return refuse(EXPR_FOCUS_EDITOR);
 
     unsigned operators = 0;
     unsigned operands = 0;
-    if (!CountOperatorsAndOperands(out.tokens, &operators, &operands))
+    if (!ShownAtOnce(CountOperatorsAndOperands(out.tokens, &operators, &operands)))
         return refuse(EXPR_FOCUS_NONE);
     if (operands > kMaxExpressionOperands) {
         ErrorMessageBox(IDS_EXPR_MAX_OPERANDS, MB_ICONINFORMATION, int(kMaxExpressionOperands));

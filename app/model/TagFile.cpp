@@ -44,6 +44,14 @@
 
 namespace {
 
+// The expression steps report their failures as results; the tag code still shows them
+// where it meets them.
+bool ShownAtOnce(const ModelResult& result) {
+    for (const ModelMessage& message : result.Messages())
+        ErrorMessageBoxArgs(message.stringId, message.type, message.args);
+    return result.Ok();
+}
+
 void Put16(CByteFile& file, uint32_t v) {
     const uint8_t b[2] = {uint8_t(v & 0xFF), uint8_t((v >> 8) & 0xFF)};
     file.Write(b, 2);
@@ -138,10 +146,10 @@ bool WriteTagRecord(const CTagList& tag, CByteFile& file, const PlcRecordSizes& 
         if (tag.noDestination == 0) {
             thread_local CTokenList prefix = {COpratOprand(TOK_TAG), COpratOprand(TOK_ASSIGN)};
             prefix[0].value = static_cast<int>(tag.destinationIndex);
-            if (!EncodeTokens(prefix, words))
+            if (!ShownAtOnce(EncodeTokens(prefix, words)))
                 return false;
         }
-        if (!EncodeTokens(tag.tokens, words))
+        if (!ShownAtOnce(EncodeTokens(tag.tokens, words)))
             return false;
         words.push_back(TOK_END);
     }
@@ -283,8 +291,9 @@ bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, 
         } else {
             ExpressionWords postfix;
             ExpressionWords infix;
-            if (!ReadMarqueeExpressionWords(file, postfix) ||
-                PostfixToInfix(postfix, infix) != WORD_FORM_DONE || !WordsToTokens(tokens, infix))
+            if (!ShownAtOnce(ReadMarqueeExpressionWords(file, postfix)) ||
+                PostfixToInfix(postfix, infix) != WORD_FORM_DONE ||
+                !ShownAtOnce(WordsToTokens(tokens, infix)))
                 return false;
         }
         destinationIndex = StripDestinationPrefix(tokens);
@@ -413,8 +422,32 @@ bool TagFile::SaveTagDatabase(const std::string& path) {
     return true;
 }
 
-bool TagFile::SaveProjectTagDatabase() {
-    return SaveTagDatabase(GetProjectFilePath(g_strProjectPath, PFK_MTD));
+namespace {
+// The path of the project tag file that is there but could not be loaded, else empty.
+std::string& HeldProjectTagFile()
+{
+    static std::string path;
+    return path;
+}
+}  // namespace
+
+bool TagFile::SaveProjectTagDatabase(bool tagsModified) {
+    const std::string path = GetProjectFilePath(g_strProjectPath, PFK_MTD);
+    // The user's tags lie in the held file, not in memory: it is not written over unless the
+    // user has made tags of their own since (a PLC change alone marks the tags changed but
+    // leaves the list empty).
+    if (!path.empty() && HeldProjectTagFile() == path &&
+        (!tagsModified || g_TagDatabase.empty()))
+        return true;
+    if (!SaveTagDatabase(path))
+        return false;
+    if (HeldProjectTagFile() == path)
+        HeldProjectTagFile().clear();
+    return true;
+}
+
+void TagFile::ReleaseHeldProjectTagFile() {
+    HeldProjectTagFile().clear();
 }
 
 namespace {
@@ -543,7 +576,7 @@ bool IsWholeMarqueeTagImage(const std::vector<uint8_t>& image) {
             file.Skip(addressSize);
             ExpressionWords words;
             if (group.kind == TAG_KIND_EXPRESSION &&
-                !ReadMarqueeExpressionWords(file, words, false))
+                !ReadMarqueeExpressionWords(file, words))
                 return false;
             std::string name;
             if (!GetText(file, &name))
@@ -554,5 +587,12 @@ bool IsWholeMarqueeTagImage(const std::vector<uint8_t>& image) {
 }
 
 bool TagFile::LoadProjectTagDatabase() {
-    return LoadTagDatabase(GetProjectFilePath(g_strProjectPath, PFK_MTD), false);
+    const std::string path = GetProjectFilePath(g_strProjectPath, PFK_MTD);
+    const bool ok = LoadTagDatabase(path, false);
+    // A missing file holds nothing to keep; one that is there (or may be) and was refused
+    // or could not be read is held.
+    std::error_code ec;
+    const bool there = !path.empty() && (std::filesystem::exists(path, ec) || ec);
+    HeldProjectTagFile() = !ok && there ? path : std::string();
+    return ok;
 }

@@ -6,9 +6,10 @@
 #include "FileUtil.h"
 #include "Messages.h"
 #include "PlcDetailsList.h"
+#include "PlchostStrings.h"
 #include "PlcTagServices.h"
 #include "PluginProbe.h"
-#include "PlchostStrings.h"
+#include "ProjectChanges.h"
 #include "TagAddressCheck.h"
 #include "TagFile.h"
 #include "TagDatabase.h"
@@ -175,7 +176,8 @@ bool CPlcDetailsList::CheckPlcChange(const std::string& previousName, int plcInd
 
 bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
                                           const std::string& previousPlc1Name,
-                                          const std::string& previousPlc2Name, bool showLog)
+                                          const std::string& previousPlc2Name, bool showLog,
+                                          CProjectChanges& changes)
 {
     if (g_TagDatabase.empty())
         return true;
@@ -196,7 +198,7 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
         }
     }
     if (!entries.empty())
-        g_bTagsModified = 1;
+        changes.SetTagsModified();
 
     // An option-card PLC needs its settings before its addresses can be checked.
     for (int plcIndex = 1; plcIndex <= (twoPlcs ? 2 : 1); ++plcIndex) {
@@ -250,11 +252,11 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
     std::string old;
     const bool keepBackup = !entries.empty() && ReadWholeFile(tagFile, old) &&
                             WriteFileAtomic(backup, old);
-    TagFile().SaveProjectTagDatabase();
+    TagFile().SaveProjectTagDatabase(changes.TagsModified());
     // The working files changed; the project itself is written by the next save. Tags that
     // all kept what they had leave nothing to save, and closing asks nothing.
     if (changed || !entries.empty())
-        g_bTagsModified = 1;
+        changes.SetTagsModified();
     if (showLog && !entries.empty())
         ShowLog(header + ConversionLog(entries));
     if (keepBackup) {

@@ -206,10 +206,6 @@ public:
 
     TagDatabase& Tags() { return m_tagUtilities[1]; }
     CProjectAttributes& WorkingCopy() { return m_attributes[0]; }
-    QTabWidget* Tabs() const { return m_tabs; }
-    const std::vector<CProjectAttributesPageBase*>& Pages() const { return m_pages; }
-    // Makes page i current as a click on its tab does.
-    void SetActivePage(int i);
 
     void accept() override;
     void reject() override;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "CommFixture.h"
+#include "ProjectChanges.h"
 #include "TagFileFixture.h"
 
 #include "BZMsgList.h"
 #include "CommProject.h"
 #include "MarqueeDatabase.h"
 #include "MarqueeInfo.h"
+#include "ModelMessages.h"
 #include "ProjectAttributes.h"
 
 #include "CommInterface.h"
@@ -23,13 +25,14 @@ public:
     }
     std::vector<CMarqueeComGroup>& GetMarqueeGroups() override { return groups; }
     CProjectAttributes& GetProjectAttributes() override { return attributes; }
+    CProjectChanges& GetChanges() override { return changes; }
     bool LoadMessageLists() override {
         messages.RemoveAll();
         powerUpMessages.RemoveAll();
         groups.clear();
-        const bool ok =
-            messages.Load(g_strProjectPath, false) && powerUpMessages.Load(g_strProjectPath, true);
-        LoadMarqueeGroups(groups, g_strProjectPath);
+        const bool ok = ReportModelResult(messages.Load(g_strProjectPath, false)) &&
+                        ReportModelResult(powerUpMessages.Load(g_strProjectPath, true));
+        ShowModelMessages(LoadMarqueeGroups(groups, g_strProjectPath));
         ++loads;
         return ok;
     }
@@ -47,6 +50,7 @@ public:
     CBZMsgList powerUpMessages;
     std::vector<CMarqueeComGroup> groups;
     CProjectAttributes attributes;
+    CProjectChanges changes;
     int loads = 0;
 };
 
@@ -148,7 +152,7 @@ protected:
         calc->destinationIndex = 2;
         calc->expressionText = "LEVEL+5";
         RefreshAllExpressionTags(g_TagDatabase);
-        ASSERT_TRUE(TagFile().SaveProjectTagDatabase());
+        ASSERT_TRUE(TagFile().SaveProjectTagDatabase(true));
         ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
     }
 

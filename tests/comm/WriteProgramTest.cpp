@@ -1,7 +1,9 @@
 // Writing a whole project into the simulated marquee through the Write Program To Marquee
 // dialog: the command sequence, what the marquee stores, refusals, aborts and the prompts.
+#include "CommLinkSettings.h"
 #include "CommProgDlg.h"
 #include "CommandSet.h"
+#include "LinkSettings.h"
 #include "MsgBox.h"
 #include "PlcDllRegistry.h"
 #include "ProjectCommFixture.h"
@@ -78,7 +80,7 @@ protected:
         AddPlc(TAG_KIND_PLC1, 2, "PUMP", UNSIGNED_INT_16, "40001");
         if (twoPlcs)
             AddPlc(TAG_KIND_PLC2, 3, "SPEED", SIGNED_INT_32, "12");
-        ASSERT_TRUE(TagFile().SaveProjectTagDatabase());
+        ASSERT_TRUE(TagFile().SaveProjectTagDatabase(true));
         ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
 
         CProjectAttributes attributes;
@@ -450,7 +452,7 @@ TEST(PortsMismatchPrompt, ContinueGoesOnAndEverythingElseAborts) {
 
 TEST_F(CommFixture, AModemDialLeavesTheWindowLive) {
     // A port whose far side is no modem: the dial waits for its answer until it gives up.
-    g_nCommMode = COMM_MODE_MODEM;
+    CommLinkSettings().mode = COMM_MODE_MODEM;
     CSerialComm settings;
     MODEM_OPTIONS o;
     o.deviceId = sim.PtyPath();

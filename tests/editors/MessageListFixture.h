@@ -50,7 +50,7 @@ protected:
         theApp.m_CurrentMsg.triggerTag = kRun;
         theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
         theApp.m_bPreviewShown = 0;
-        g_bMessagesModified = 0;
+        theApp.Changes().SetMessagesModified(false);
         SetOnlineMessageSender([this](QWidget*, bool powerUp, const std::vector<uint16_t>& n) {
             m_sent.push_back({powerUp, n});
             return m_sendSucceeds;
@@ -65,7 +65,7 @@ protected:
             theApp.CopiedList(kind).RemoveAll();
         }
         theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
-        g_bMessagesModified = 0;
+        theApp.Changes().SetMessagesModified(false);
         ResetTagServiceGlobals();
     }
 

@@ -179,7 +179,7 @@ TEST_F(TagAddressTest, MissingExportsAreReportedNotCalled) {
     EXPECT_EQ(m_prompter.Count(), 0u);
     // Without a register map the save goes on.
     Add(TAG_KIND_PLC1, 1, "P")->addressBytes = {1, 2};
-    EXPECT_TRUE(TagFile().SaveProjectTagDatabase());
+    EXPECT_TRUE(TagFile().SaveProjectTagDatabase(true));
 }
 
 class FakeAddressTest : public RealPlcTest {

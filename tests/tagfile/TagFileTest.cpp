@@ -423,7 +423,7 @@ TEST_F(TagFileTest, FailedSavesKeepTheOldFile) {
     WriteBytes(Path(PFK_MTD), old);
     RefusingRegisterMap refusing(m_plcs);
     SetTagAddressService(&refusing);
-    EXPECT_FALSE(TagFile().SaveProjectTagDatabase());
+    EXPECT_FALSE(TagFile().SaveProjectTagDatabase(true));
     EXPECT_EQ(refusing.seen, 1u);
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Error in forming Alder Attributes"});
     EXPECT_EQ(ReadBytes(Path(PFK_MTD)), old);
@@ -432,7 +432,7 @@ TEST_F(TagFileTest, FailedSavesKeepTheOldFile) {
     m_prompter.Clear();
     CTagList* broken = Add(TAG_KIND_EXPRESSION, 2, "BROKEN");
     broken->tokens.emplace_back(99);
-    EXPECT_FALSE(TagFile().SaveProjectTagDatabase());
+    EXPECT_FALSE(TagFile().SaveProjectTagDatabase(true));
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Error E03: Unknown token found"});
     EXPECT_EQ(ReadBytes(Path(PFK_MTD)), old);
 
@@ -441,7 +441,7 @@ TEST_F(TagFileTest, FailedSavesKeepTheOldFile) {
     DeleteAllTags(g_TagDatabase);
     AddPlc(TAG_KIND_PLC1, 1, "PUMP", UNSIGNED_INT_16, "40001");
     ASSERT_EQ(::chmod(Path(PFK_MTD).c_str(), 0444), 0);
-    EXPECT_FALSE(TagFile().SaveProjectTagDatabase());
+    EXPECT_FALSE(TagFile().SaveProjectTagDatabase(true));
     EXPECT_EQ(m_prompter.Texts(),
               (std::vector<std::string>{
                   "Unable to use the file " + Path(PFK_MTD) + ": Permission denied.",
