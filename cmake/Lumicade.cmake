@@ -51,8 +51,8 @@ function(lumicade_add_subfolders)
     endforeach()
 endfunction()
 
-# Writes the link graph of the libraries under the given folders to <file>, three lines a
-# library: "<target>: <linked>;<linked>...", "folder <target>: <folder>" (where its
+# Writes the link graph of the libraries, plug-ins and programs under the given folders to
+# <file>, three lines each: "<target>: <linked>;<linked>...", "folder <target>: <folder>" (where its
 # CMakeLists.txt lies) and "sources <target>: <file>;<file>..." (its source files of this
 # tree, generated ones left out), paths relative to the top folder. The layer check of the
 # tests reads it.
@@ -66,7 +66,7 @@ function(lumicade_write_link_graph file)
         get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
         foreach(t ${targets})
             get_target_property(type ${t} TYPE)
-            if(type MATCHES "^(STATIC|SHARED|INTERFACE)_LIBRARY$")
+            if(type MATCHES "^((STATIC|SHARED|MODULE|INTERFACE)_LIBRARY|EXECUTABLE)$")
                 get_target_property(linked ${t} LINK_LIBRARIES)
                 if(type STREQUAL "INTERFACE_LIBRARY" OR NOT linked)
                     get_target_property(linked ${t} INTERFACE_LINK_LIBRARIES)
@@ -89,10 +89,11 @@ endfunction()
 function(lumicade_source_files target out)
     get_target_property(type ${target} TYPE)
     get_target_property(dir ${target} SOURCE_DIR)
-    if(type STREQUAL "INTERFACE_LIBRARY")
-        get_target_property(srcs ${target} INTERFACE_SOURCES)
-    else()
-        get_target_property(srcs ${target} SOURCES)
+    # Interface sources are compiled into the targets that link the library, but are its own.
+    get_target_property(srcs ${target} INTERFACE_SOURCES)
+    if(NOT type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(own ${target} SOURCES)
+        list(APPEND srcs ${own})
     endif()
     set(files "")
     foreach(src ${srcs})

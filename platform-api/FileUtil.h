@@ -54,6 +54,3 @@ TOOLBOX_API std::string PrivateTempFolder();
 // prefix + random part + suffix. Returns its path, or "" on failure.
 TOOLBOX_API std::string CreateUniqueTempFile(const std::string& prefix,
                                              const std::string& suffix = ".tmp");
-
-// Test hook: use this folder (created if missing) as the base of the private folder.
-TOOLBOX_API void SetTempBaseForTests(const std::string& base);

@@ -81,7 +81,11 @@ public:
     // Link modes.
     void SetCommModeToCOM();
     void SetCommPortName(const std::string& name);
+    // Addresses every frame to this group and unit (group in the top 4 bits, 0 = every unit).
     void SetGroupAndUnit(uint16_t groupAndUnit);
+    // The same with a value the caller keeps (the program's link settings): the link reads it
+    // at each exchange and keeps no copy, so a change there applies to the next frame.
+    void AddressTo(const uint16_t& groupAndUnit);
     // Serial: opens the port; modem: opens the port and dials. 0 or a link code.
     int InitializeCommMode();
     void SetCommModeToEthernetCE();
@@ -142,8 +146,8 @@ public:
     void CloseComPort();
     void EthernetClose();
 
-    // Link timing: the reply time-out of every command (0 = each command's own) and the
-    // number of repeats after a lost or damaged reply.
+    // Test seam: the link timing, the reply time-out of every command (0 = each command's
+    // own) and the number of repeats after a lost or damaged reply.
     void SetReplyTimeout(int milliseconds) { m_nReplyTimeoutMs = milliseconds; }
     void SetRetries(int retries) { m_nRetries = retries; }
     // The system's text for the last failure to open or connect; "" when none.
@@ -159,7 +163,8 @@ private:
     std::string m_strPort;
     std::string m_strIp;
     unsigned m_nTcpPort = 10001;
-    uint16_t m_wGroupAndUnit = 0;
+    uint16_t m_wOwnGroupAndUnit = 0;  // the address SetGroupAndUnit gave
+    const uint16_t* m_pGroupAndUnit = &m_wOwnGroupAndUnit;
     bool m_bAddressed = false;
     uint8_t m_byPlcNum = 0;
     uint16_t m_wScreenId = 0;

@@ -11,6 +11,7 @@ public:
     CBZMsgList& GetMessageList(bool powerUp) override { return theApp.MessageList(powerUp ? 1 : 0); }
     std::vector<CMarqueeComGroup>& GetMarqueeGroups() override { return theApp.m_MarqueeGroups; }
     CProjectAttributes& GetProjectAttributes() override { return theApp.Attributes(); }
+    CProjectChanges& GetChanges() override { return theApp.Changes(); }
     bool LoadMessageLists() override { return theApp.LoadMessageLists(); }
     void RelinkMessageTags() override { theApp.RelinkMessageTags(); }
 };

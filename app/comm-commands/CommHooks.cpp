@@ -3,6 +3,7 @@
 #include "AppCommProject.h"
 #include "AppServices.h"
 #include "CommandIds.h"
+#include "CommLinkSettings.h"
 #include "GRDProMsgListCtrl.h"
 #include "GlowrailApp.h"
 #include "LinkConfigDlgs.h"
@@ -11,7 +12,8 @@
 #include "OnlineWrites.h"
 #include "PlcDetailsList.h"
 #include "ProjectAttributes.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagDatabase.h"
 #include "UploadProgressDlg.h"
 
 #include <filesystem>
@@ -40,14 +42,15 @@ void RunComConfiguration()
         if (plcs.IsLinqetPlc(plc))
             plcs.GetAttrFilePath(dlg.m_strConfigFile, plc, std::string());
     if (dlg.m_strConfigFile.empty())
-        dlg.m_strConfigFile = CTagDialogUtilities().GetTempConfigFilePath();
+        dlg.m_strConfigFile = TagAddressCheck().GetTempConfigFilePath();
     dlg.exec();
 }
 
 } // namespace
 
-void InstallMarqueeCommunication()
+void InstallMarqueeCommunication(CLinkSettings& link)
 {
+    SetCommLinkSettings(&link);
     InstallAppCommProject();
     theApp.SetTransferDialog(&RunWriteProgramDialog);
     theApp.SetMarqueeLinkCheck(&OpenMarqueeLinkGate);

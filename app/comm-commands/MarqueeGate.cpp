@@ -3,38 +3,40 @@
 // object asks this check through the hook that InstallMarqueeCommunication sets.
 #include "CommHooks.h"
 
+#include "CommLinkSettings.h"
 #include "GlowrailApp.h"
+#include "LinkSettings.h"
 
 #include "CommInterface.h"
 #include "PlcDetailsList.h"
 #include "ShellStrings.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagDatabase.h"
 
 #include <QApplication>
 
 bool OpenMarqueeLinkGate() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
-    if (g_nCommMode == COMM_MODE_ETHERNET_CARD) {
-        g_bEthernetCardLink = 1;
+    if (CommLinkSettings().mode == COMM_MODE_ETHERNET_CARD) {
+        CommLinkSettings().ethernetCardLink = 1;
         if (g_hLinqetDll) {
             ok = true;
         } else {
-            CTagDialogUtilities tags;
             std::string configFile;
             CPlcDetailsList& plcs = theApp.SelectedPlcs();
             for (int plc = 1; plc <= 2 && configFile.empty(); ++plc)
                 if (plcs.IsLinqetPlc(plc))
                     plcs.GetAttrFilePath(configFile, plc, std::string());
             if (configFile.empty())
-                configFile = tags.GetTempConfigFilePath();
+                configFile = TagAddressCheck().GetTempConfigFilePath();
             QApplication::restoreOverrideCursor();
             ErrorMessageBox(IDS_ETHERNET_NOT_CONFIGURED, MB_ICONINFORMATION);
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            ok = tags.LaunchLinqetObject(theApp.ProjectMode(), configFile);
+            ok = TagAddressCheck().LaunchLinqetObject(theApp.ProjectMode(), configFile);
         }
     } else {
-        g_bEthernetCardLink = 0;
+        CommLinkSettings().ethernetCardLink = 0;
         CCommInterface link;
         ok = link.OpenLink();
     }

@@ -1,10 +1,12 @@
 #include "MarqueeToolCommands.h"
 
 #include "AppGlobals.h"
-#include "CommProgDlg.h"
 #include "CommandIds.h"
+#include "CommLinkSettings.h"
+#include "CommProgDlg.h"
 #include "DisplayStatusID.h"
 #include "GlowrailApp.h"
+#include "LinkSettings.h"
 #include "MarqueeToolDlgs.h"
 #include "MessageBox.h"
 #include "MonitorTagsDlg.h"
@@ -27,7 +29,7 @@ void SetGroupAndUnit()
     CDlgSetGroupUnitNumber dlg(theApp.MainWindow());
     if (dlg.exec() != QDialog::Accepted)
         return;
-    const uint16_t previous = g_wGroupAndUnit;
+    const uint16_t previous = CommLinkSettings().groupAndUnit;
     bool ok = false;
     {
         MarqueeOperation address;
@@ -46,7 +48,7 @@ void SetGroupAndUnit()
     }
     CGlowrailApp::ErrorMessageBox(IDS_GROUP_UNIT_SET_FAILED, MB_ICONERROR);
     // Every later link object takes the address from here.
-    g_wGroupAndUnit = previous;
+    CommLinkSettings().groupAndUnit = previous;
 }
 
 void ShowInformation()

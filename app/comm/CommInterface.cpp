@@ -1,9 +1,11 @@
 #include "CommInterface.h"
 
 #include "AppGlobals.h"
+#include "CommLinkSettings.h"
 #include "CommModeAddress.h"
 #include "CommStrings.h"
 #include "FormatString.h"
+#include "LinkSettings.h"
 #include "MarqueeInfo.h"
 #include "Messages.h"
 #include "ProductVariants.h"
@@ -71,12 +73,12 @@ void DispatchEvents(const CSerialComm& link, std::chrono::steady_clock::time_poi
 
 } // namespace
 
-CCommInterface::CCommInterface()
+CCommInterface::CCommInterface() : m_settings(CommLinkSettings())
 {
     Init();
 }
 
-CCommInterface::CCommInterface(CTextProgressCtrl* progress)
+CCommInterface::CCommInterface(CTextProgressCtrl* progress) : m_settings(CommLinkSettings())
 {
     Init();
     m_pProgress = progress;
@@ -102,7 +104,7 @@ bool CCommInterface::OpenLink()
     if (m_bLinkOpen)
         return true;
 
-    if (g_bEthernetCardLink) {
+    if (m_settings.ethernetCardLink) {
         if (!g_hLinqetDll) {
             ErrorMessageBox(IDS_LINK_LINQET_NOT_INIT, MB_ICONINFORMATION);
             return false;
@@ -112,12 +114,12 @@ bool CCommInterface::OpenLink()
         return true;
     }
 
-    if (g_nCommMode == COMM_MODE_MODEM) {
+    if (m_settings.mode == COMM_MODE_MODEM) {
         m_link.SetCommModeToModem();
         bool ok = true;
         if (!m_link.IsModemInitialized()) {
             ShowStatus(m_pStatusWnd, IDS_MODEM_INITIALIZING);
-            m_link.SetCommPortName(g_strComPort);
+            m_link.SetCommPortName(m_settings.comPort);
             const int rc = DialModem();
             ok = rc == 0;
             ShowStatus(m_pStatusWnd, ok ? IDS_MODEM_CONNECTED : IDS_MODEM_NOT_CONNECTED);
@@ -129,9 +131,9 @@ bool CCommInterface::OpenLink()
 
     uint32_t ip = 0;
     unsigned port = kDefaultMarqueePort;
-    if (GetCommModeAddress(ip, port)) {
+    if (GetCommModeAddress(m_settings, ip, port)) {
         m_link.SetCommModeToEthernetCE();
-        if (g_nCommMode == COMM_MODE_LANTRONIX)
+        if (m_settings.mode == COMM_MODE_LANTRONIX)
             m_link.SetCommModeToLantronix();
         m_link.SetIPAndPort(FormatString("%d.%d.%d.%d", int(ip & 0xFF), int(ip >> 8 & 0xFF),
                                          int(ip >> 16 & 0xFF), int(ip >> 24)),
@@ -141,8 +143,8 @@ bool CCommInterface::OpenLink()
     }
 
     m_link.SetCommModeToCOM();
-    m_link.SetCommPortName(g_strComPort);
-    m_link.SetGroupAndUnit(g_wGroupAndUnit);
+    m_link.SetCommPortName(m_settings.comPort);
+    m_link.AddressTo(m_settings.groupAndUnit);
     const int rc = m_link.InitializeCommMode();
     if (rc != 0) {
         ShowLinkError(uint32_t(rc));
@@ -164,7 +166,7 @@ bool CCommInterface::SendMsgCode(uint8_t code, bool bulk, const uint8_t* tx, uin
     const int r = m_link.ProccessMsgCode_NoThread(code, bulk, tx, txLen, rx, rxMax, rxLen);
     if (r != 0) {
         m_nExpectedBytes = 0;
-        if (g_wGroupAndUnit != 0) {
+        if (m_settings.groupAndUnit != 0) {
             ShowLinkError(uint32_t(r));
             return false;
         }
@@ -174,7 +176,7 @@ bool CCommInterface::SendMsgCode(uint8_t code, bool bulk, const uint8_t* tx, uin
     }
     if (WaitForLink())
         return true;
-    return g_wGroupAndUnit == 0;
+    return m_settings.groupAndUnit == 0;
 }
 
 bool CCommInterface::WaitForLink()
@@ -283,7 +285,7 @@ void CCommInterface::Abort()
 
 bool CCommInterface::IsBootRevisionOkForLink() const
 {
-    if (g_nCommMode != COMM_MODE_ETHERNET_CARD)
+    if (m_settings.mode != COMM_MODE_ETHERNET_CARD)
         return true;
     const unsigned char letter = g_MarqueeInfo.byBootRevLetter;
     return std::isalpha(letter) && std::toupper(letter) >= 'D';

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class CLinkSettings;
 class CTextProgressCtrl;
 class QWidget;
 class IMAGE_INFO;
@@ -14,7 +15,9 @@ struct MARQUEE_TIME_DATE;
 // The program's side of one conversation with a marquee: opens the link of the current
 // COMM_MODE once, sends every command through SendMsgCode, shows progress while it waits
 // and turns link error codes into messages. One object per operation; destroying it
-// closes the port or the connection.
+// closes the port or the connection. It works with the link settings of the marquee
+// communication (CommLinkSettings), read when the link opens; a serial link addresses its
+// frames to the settings' group and unit as they stand at each exchange.
 class CCommInterface {
 public:
     CCommInterface();
@@ -108,6 +111,7 @@ public:
     static std::string ReadFailureText(unsigned step);
 
     int m_nReserved = 1;
+    CLinkSettings& m_settings;
     CSerialComm m_link;
     CTextProgressCtrl* m_pProgress = nullptr;
     uint8_t m_bLinkOpen = 0;

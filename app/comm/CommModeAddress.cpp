@@ -1,18 +1,19 @@
 #include "CommModeAddress.h"
 
 #include "AppGlobals.h"
+#include "LinkSettings.h"
 
 const uint32_t kWifiAccessPointIp = 192u | 168u << 8 | 10u << 16 | 1u << 24;  // 192.168.10.1
 
-bool GetCommModeAddress(uint32_t& ip, unsigned& port)
+bool GetCommModeAddress(const CLinkSettings& link, uint32_t& ip, unsigned& port)
 {
     port = kDefaultMarqueePort;
-    switch (g_nCommMode) {
+    switch (link.mode) {
     case COMM_MODE_ETHERNET:
     case COMM_MODE_LANTRONIX:
-        ip = uint32_t(g_byMarqueeIp[0]) | uint32_t(g_byMarqueeIp[1]) << 8 |
-             uint32_t(g_byMarqueeIp[2]) << 16 | uint32_t(g_byMarqueeIp[3]) << 24;
-        port = g_nMarqueePort;
+        ip = uint32_t(link.marqueeIp[0]) | uint32_t(link.marqueeIp[1]) << 8 |
+             uint32_t(link.marqueeIp[2]) << 16 | uint32_t(link.marqueeIp[3]) << 24;
+        port = link.marqueePort;
         return true;
     case COMM_MODE_LOCALHOST:
         ip = 127u | 1u << 24;

@@ -1,6 +1,7 @@
 #include "CommProgDlg.h"
 
 #include "CommStrings.h"
+#include "LinkSettings.h"
 #include "Messages.h"
 #include "TextProgressCtrl.h"
 #include "WindowText.h"

@@ -5,6 +5,7 @@
 class CBZMsgList;
 class CMarqueeComGroup;
 class CProjectAttributes;
+class CProjectChanges;
 
 // The open project as the marquee communication sends it and fills it from a read-back. The
 // application object owns these lists and installs itself with SetCommProject; until then
@@ -17,6 +18,8 @@ public:
     // The marquee database, in table order.
     virtual std::vector<CMarqueeComGroup>& GetMarqueeGroups() = 0;
     virtual CProjectAttributes& GetProjectAttributes() = 0;
+    // What of the project changed since it was read or saved.
+    virtual CProjectChanges& GetChanges() = 0;
     // Loads the messages, power-up messages and marquee groups of the project g_strProjectPath
     // names; false when one cannot be read.
     virtual bool LoadMessageLists() = 0;

@@ -3,14 +3,17 @@
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "Codepage.h"
+#include "CommLinkSettings.h"
 #include "CommModeAddress.h"
 #include "CommStrings.h"
 #include "FormatString.h"
 #include "LinkConfigDlgs.h"
+#include "LinkSettings.h"
 #include "Messages.h"
 #include "SerialComm.h"
 #include "ShellServices.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagDatabase.h"
 #include "WifiCheck.h"
 
 #include <QApplication>
@@ -52,7 +55,7 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix)
 // The link library's port list, read again.
 void ReloadPortList()
 {
-    CSerialComm::m_arrCOMPortNames = ListComPortNames();
+    CSerialComm::m_arrCOMPortNames = ListComPortNames(CommLinkSettings().comPort);
 }
 
 } // namespace
@@ -176,9 +179,9 @@ void CCommSelectionDlg::ShowLinkTypeControls()
     m_comPort->setVisible(newer);
     if (!newer)
         return;
-    if (g_nCommMode == COMM_MODE_ETHERNET_CARD)
-        g_nCommMode = COMM_MODE_SERIAL;
-    switch (g_nCommMode) {
+    if (CommLinkSettings().mode == COMM_MODE_ETHERNET_CARD)
+        CommLinkSettings().mode = COMM_MODE_SERIAL;
+    switch (CommLinkSettings().mode) {
     case COMM_MODE_ETHERNET:
         SelectOnly(m_radioEthernet);
         break;
@@ -202,19 +205,19 @@ void CCommSelectionDlg::UpdateCommModeFromRadios()
 {
     const char* caption = nullptr;
     if (m_radioEthernet->isChecked()) {
-        g_nCommMode = COMM_MODE_ETHERNET;
+        CommLinkSettings().mode = COMM_MODE_ETHERNET;
         caption = "Specify IP/Port...";
     } else if (m_radioModem->isChecked()) {
-        g_nCommMode = COMM_MODE_MODEM;
+        CommLinkSettings().mode = COMM_MODE_MODEM;
         caption = "Configure Modem...";
     } else if (m_radioLocalHost->isChecked()) {
-        g_nCommMode = COMM_MODE_LOCALHOST;
+        CommLinkSettings().mode = COMM_MODE_LOCALHOST;
         caption = "Local Host IP";
     } else if (m_radioWifi->isChecked()) {
-        g_nCommMode = COMM_MODE_WIFI;
+        CommLinkSettings().mode = COMM_MODE_WIFI;
         caption = "Check QRL WiFi";
     } else {
-        g_nCommMode = COMM_MODE_SERIAL;
+        CommLinkSettings().mode = COMM_MODE_SERIAL;
     }
     const bool serial = caption == nullptr;
     m_comPort->setVisible(serial);
@@ -224,7 +227,7 @@ void CCommSelectionDlg::UpdateCommModeFromRadios()
     std::string text = caption;
     uint32_t ip = 0;
     unsigned port = 0;
-    if (GetCommModeAddress(ip, port))
+    if (GetCommModeAddress(CommLinkSettings(), ip, port))
         text += FormatString("\n[%d.%d.%d.%d/%d]", int(ip & 0xFF), int(ip >> 8 & 0xFF),
                              int(ip >> 16 & 0xFF), int(ip >> 24), int(port));
     m_linkButton->setText(ToQString(text));
@@ -233,7 +236,7 @@ void CCommSelectionDlg::UpdateCommModeFromRadios()
 void CCommSelectionDlg::FillComPorts()
 {
     ReloadPortList();
-    m_lastPorts = ListComPortNames();
+    m_lastPorts = ListComPortNames(CommLinkSettings().comPort);
     const std::vector<std::string>& names = CSerialComm::m_arrCOMPortNames;
     m_comPort->clear();
     for (const std::string& n : names)
@@ -247,18 +250,18 @@ void CCommSelectionDlg::FillComPorts()
         return;
     }
     if (names.size() == 1) {
-        g_strComPort = names.front();
+        CommLinkSettings().comPort = names.front();
         m_comPort->setCurrentIndex(0);
         m_comPort->setEnabled(true);
         return;
     }
     int index = -1;
     for (size_t i = 0; i < names.size() && index < 0; ++i)
-        if (StartsWithNoCase(names[i], g_strComPort))
+        if (StartsWithNoCase(names[i], CommLinkSettings().comPort))
             index = int(i);
     if (index < 0) {
         index = 0;
-        g_strComPort = names.front();
+        CommLinkSettings().comPort = names.front();
     }
     m_comPort->setCurrentIndex(index);
     m_comPort->setEnabled(m_nWorkingMode != PROJECT_MODE_ONLINE);
@@ -269,7 +272,7 @@ void CCommSelectionDlg::OnSelchangeComPort()
     const std::string text = PathFromQString(m_comPort->currentText().trimmed());
     if (text.empty() || text == kNoPorts)
         return;
-    g_strComPort = text;
+    CommLinkSettings().comPort = text;
 }
 
 bool CCommSelectionDlg::HangUpModemIfConnected()
@@ -303,7 +306,7 @@ void CCommSelectionDlg::OnLinkRadio()
 
 void CCommSelectionDlg::OnLinkButton()
 {
-    switch (g_nCommMode) {
+    switch (CommLinkSettings().mode) {
     case COMM_MODE_WIFI:
         OnLinkRadio();
         break;
@@ -330,7 +333,7 @@ void CCommSelectionDlg::OnConfiguration()
 {
     CConfigDlg dlg(this);
     dlg.m_nWorkingMode = m_nWorkingMode;
-    dlg.m_strConfigFile = CTagDialogUtilities().GetTempConfigFilePath();
+    dlg.m_strConfigFile = TagAddressCheck().GetTempConfigFilePath();
     dlg.exec();
 }
 
@@ -354,7 +357,7 @@ void CCommSelectionDlg::timerEvent(QTimerEvent* event)
         QWidget::timerEvent(event);
         return;
     }
-    if (ListComPortNames() != m_lastPorts)
+    if (ListComPortNames(CommLinkSettings().comPort) != m_lastPorts)
         RefreshComPortList();
 }
 
@@ -363,13 +366,13 @@ void RefreshComPortList()
     ReloadPortList();
     const std::vector<std::string>& names = CSerialComm::m_arrCOMPortNames;
     if (names.size() == 1) {
-        g_strComPort = names.front();
+        CommLinkSettings().comPort = names.front();
     } else if (names.size() > 1) {
         const bool kept = std::any_of(names.begin(), names.end(), [](const std::string& n) {
-            return SameNoCase(n, g_strComPort);
+            return SameNoCase(n, CommLinkSettings().comPort);
         });
         if (!kept)
-            g_strComPort = names.front();
+            CommLinkSettings().comPort = names.front();
     }
     if (g_pCommSelectionPanel)
         g_pCommSelectionPanel->FillComPorts();

@@ -13,8 +13,8 @@ class QPushButton;
 class QRadioButton;
 
 // The "PC to Marquee Connection" panel that dialogs embed wherever the user says how this
-// computer reaches the marquee. Every choice is written at once into the program-wide link
-// settings (g_nCommMode, g_strComPort), which the next link object reads.
+// computer reaches the marquee. Every choice is written at once into the link settings of the
+// marquee communication (CommLinkSettings: mode and port), which the next link object reads.
 class CCommSelectionDlg : public QWidget {
 public:
     CCommSelectionDlg(QWidget* parent, int workingMode);
@@ -24,7 +24,7 @@ public:
     void ShowLinkTypeControls();
     // Fills the port box from a fresh list of the computer's serial ports.
     void FillComPorts();
-    // Sets g_nCommMode from the radios and the link button's caption.
+    // Sets the link settings' mode from the radios and the link button's caption.
     void UpdateCommModeFromRadios();
     void OnLinkRadio();
     void OnLinkButton();
@@ -61,6 +61,6 @@ private:
 // The panel created last, while it lives.
 extern CCommSelectionDlg* g_pCommSelectionPanel;
 
-// Reads the computer's serial ports again, keeps g_strComPort where it can and refills the
-// live panel. The panel runs it whenever the set of ports changes.
+// Reads the computer's serial ports again, keeps the settings' port where it can and refills
+// the live panel. The panel runs it whenever the set of ports changes.
 void RefreshComPortList();

@@ -3,9 +3,11 @@
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "Codepage.h"
-#include "DialogKit.h"
 #include "CommInterface.h"
+#include "CommLinkSettings.h"
 #include "CommStrings.h"
+#include "DialogKit.h"
+#include "LinkSettings.h"
 #include "Messages.h"
 #include "ProductVariants.h"
 #include "ProjectFileName.h"
@@ -106,7 +108,8 @@ void CDownloadProgressDlg::OnInitDialog() {
     m_bFailed = 0;
     m_strFolder = g_strProjectFolder;
     FillProjectList(m_strFolder);
-    m_connecting->setText(m_connecting->text() + " " + ToQString(GetCommModeName()));
+    m_connecting->setText(m_connecting->text() + " " +
+                          ToQString(GetCommModeName(CommLinkSettings())));
 }
 
 void CDownloadProgressDlg::FillProjectList(const std::string& folder) {

@@ -3,11 +3,13 @@
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "Codepage.h"
-#include "DialogKit.h"
+#include "CommLinkSettings.h"
 #include "CommSelectionDlg.h"
 #include "CommStrings.h"
+#include "DialogKit.h"
 #include "FirmwareRevision.h"
 #include "FormatString.h"
+#include "LinkSettings.h"
 #include "MarqueeInfo.h"
 #include "Messages.h"
 #include "OptionCardLink.h"
@@ -198,12 +200,12 @@ void CExecRevision::OnOK() {
         m_btnBrowse->setFocus();
         return;
     }
-    if (g_nCommMode == COMM_MODE_ETHERNET_CARD) {
-        g_bEthernetCardLink = 1;
+    if (CommLinkSettings().mode == COMM_MODE_ETHERNET_CARD) {
+        CommLinkSettings().ethernetCardLink = 1;
         if (!ConfigureOptionCardLink(m_nWorkingMode))
             return;
     } else {
-        g_bEthernetCardLink = 0;
+        CommLinkSettings().ethernetCardLink = 0;
     }
 
     bool passed = false;
@@ -371,7 +373,7 @@ bool CExecProgress::RunUpgrade() {
         return false;
     }
     if (frames) {
-        if (g_nCommMode == COMM_MODE_SERIAL)
+        if (CommLinkSettings().mode == COMM_MODE_SERIAL)
             ErrorMessageBox(IDS_UPLOAD_EXIT_SETUP, MB_OK);
         SetStatus(IDS_FW_FINALIZING);
         FinishingWait();

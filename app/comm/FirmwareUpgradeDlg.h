@@ -14,8 +14,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// Asks for the firmware file to send ("" when the user cancels). The default shows an
-// open-file dialog in the firmware folder; tests replace it.
+// Test seam: what asks for the firmware file to send ("" when the user cancels). The
+// default shows an open-file dialog in the firmware folder.
 using FirmwareFileChooser = std::function<std::string(QWidget* parent)>;
 void SetFirmwareFileChooser(FirmwareFileChooser chooser);
 std::string ChooseFirmwareFile(QWidget* parent);

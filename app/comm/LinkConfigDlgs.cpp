@@ -4,14 +4,17 @@
 #include "AppServices.h"
 #include "Codepage.h"
 #include "CommInterface.h"
+#include "CommLinkSettings.h"
 #include "CommSelectionDlg.h"
 #include "CommStrings.h"
 #include "DialogKit.h"
+#include "LinkSettings.h"
 #include "Messages.h"
 #include "PlcDetailsList.h"
 #include "SerialComm.h"
 #include "ShellServices.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagDatabase.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -104,11 +107,11 @@ void CConfigDlg::showEvent(QShowEvent* event)
 
 void CConfigDlg::OnInitDialog()
 {
-    FillComPortCombo(m_port, false);
-    if (IsDeviceType14() && g_nCommMode == COMM_MODE_ETHERNET)
-        g_nCommMode = COMM_MODE_SERIAL;
-    m_nCommModeAtOpen = g_nCommMode;
-    m_strComPortAtOpen = g_strComPort;
+    FillComPortCombo(m_port, false, CommLinkSettings().comPort);
+    if (IsDeviceType14() && CommLinkSettings().mode == COMM_MODE_ETHERNET)
+        CommLinkSettings().mode = COMM_MODE_SERIAL;
+    m_nCommModeAtOpen = CommLinkSettings().mode;
+    m_strComPortAtOpen = CommLinkSettings().comPort;
     SelectCurrentLink();
     UpdateLinkButton();
     LoadGroupUnit();
@@ -124,9 +127,9 @@ void CConfigDlg::OnInitDialog()
 
 void CConfigDlg::SelectCurrentLink()
 {
-    int index = m_port->findData(g_nCommMode);
-    if (g_nCommMode == COMM_MODE_SERIAL) {
-        index = m_port->findText(PathToQString(g_strComPort), Qt::MatchStartsWith);
+    int index = m_port->findData(CommLinkSettings().mode);
+    if (CommLinkSettings().mode == COMM_MODE_SERIAL) {
+        index = m_port->findText(PathToQString(CommLinkSettings().comPort), Qt::MatchStartsWith);
         if (index < 0)
             index = 0;
     }
@@ -136,7 +139,7 @@ void CConfigDlg::SelectCurrentLink()
 void CConfigDlg::UpdateLinkButton()
 {
     const char* caption = nullptr;
-    switch (g_nCommMode) {
+    switch (CommLinkSettings().mode) {
     case COMM_MODE_ETHERNET_CARD:
         caption = "Select Panel...";
         break;
@@ -156,13 +159,13 @@ void CConfigDlg::UpdateLinkButton()
 
 void CConfigDlg::LoadGroupUnit()
 {
-    m_nUnit = g_wGroupAndUnit & 0xFFF;
-    m_nGroup = g_wGroupAndUnit >> 12;
+    m_nUnit = CommLinkSettings().Unit();
+    m_nGroup = CommLinkSettings().Group();
 }
 
 void CConfigDlg::StoreGroupUnit()
 {
-    g_wGroupAndUnit = uint16_t((m_nUnit & 0xFFF) | (m_nGroup & 15) << 12);
+    CommLinkSettings().SetGroupAndUnit(m_nGroup, m_nUnit);
 }
 
 void CConfigDlg::OnSelchangePort()
@@ -173,7 +176,7 @@ void CConfigDlg::OnSelchangePort()
         SelectCurrentLink();
         return;
     }
-    if (d != COMM_MODE_MODEM && g_nCommMode == COMM_MODE_MODEM) {
+    if (d != COMM_MODE_MODEM && CommLinkSettings().mode == COMM_MODE_MODEM) {
         CSerialComm probe;
         if (probe.IsModemInitialized()) {
             if (ErrorMessageBox(IDS_CONFIG_MODEM_HANG_UP_ASK, MB_YESNO | MB_ICONQUESTION) != IDYES) {
@@ -183,17 +186,17 @@ void CConfigDlg::OnSelchangePort()
             probe.ShutDownTAPICommunication();
         }
     }
-    g_nCommMode = d;
+    CommLinkSettings().mode = d;
     if (d == COMM_MODE_SERIAL)
-        g_strComPort = PathFromQString(m_port->currentText());
+        CommLinkSettings().comPort = PathFromQString(m_port->currentText());
     UpdateLinkButton();
 }
 
 void CConfigDlg::OnLinkButton()
 {
-    switch (g_nCommMode) {
+    switch (CommLinkSettings().mode) {
     case COMM_MODE_ETHERNET_CARD:
-        CTagDialogUtilities().LaunchLinqetObject(m_nWorkingMode == PROJECT_MODE_ONLINE ? 1 : 3,
+        TagAddressCheck().LaunchLinqetObject(m_nWorkingMode == PROJECT_MODE_ONLINE ? 1 : 3,
                                                  m_strConfigFile);
         break;
     case COMM_MODE_MODEM: {
@@ -232,15 +235,16 @@ void CConfigDlg::accept()
 void CConfigDlg::reject()
 {
     if (m_initialized) {
-        g_nCommMode = m_nCommModeAtOpen;
-        g_strComPort = m_strComPortAtOpen;
+        CommLinkSettings().mode = m_nCommModeAtOpen;
+        CommLinkSettings().comPort = m_strComPortAtOpen;
     }
     QDialog::reject();
 }
 
 // ---- CSelectEthCom ----
 
-CSelectEthCom::CSelectEthCom(QWidget* parent) : QDialog(parent), m_nCommModeAtOpen(g_nCommMode)
+CSelectEthCom::CSelectEthCom(QWidget* parent)
+    : QDialog(parent), m_nCommModeAtOpen(CommLinkSettings().mode)
 {
     setObjectName("CSelectEthCom");
     setWindowTitle("Select  COM Port/ Ethernet");
@@ -269,7 +273,7 @@ void CSelectEthCom::keyPressEvent(QKeyEvent* event)
 void CSelectEthCom::accept()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    g_bEthernetCardLink = 0;
+    CommLinkSettings().ethernetCardLink = 0;
     bool opened = false;
     {
         CCommInterface link;
@@ -282,7 +286,7 @@ void CSelectEthCom::accept()
 
 void CSelectEthCom::reject()
 {
-    g_nCommMode = m_nCommModeAtOpen;
+    CommLinkSettings().mode = m_nCommModeAtOpen;
     QDialog::reject();
 }
 
@@ -293,8 +297,8 @@ CIPPortDlg::CIPPortDlg(QWidget* parent) : QDialog(parent)
     setObjectName("CIPPortDlg");
     setWindowTitle("Specify IP/Port");
     m_ip = IpAddressEdit(this, "IDC_IPADDRESS");
-    m_ip->setText(IpAddressText(g_byMarqueeIp));
-    m_port = new QLineEdit(QString::number(g_nMarqueePort), this);
+    m_ip->setText(IpAddressText(CommLinkSettings().marqueeIp));
+    m_port = new QLineEdit(QString::number(CommLinkSettings().marqueePort), this);
     m_port->setObjectName("IDC_PORT");
     m_port->setValidator(Digits(m_port));
     auto* form = new QFormLayout;
@@ -327,13 +331,13 @@ void CIPPortDlg::accept()
         ErrorMessageBox(IDS_CONFIG_INVALID_IP, MB_ICONERROR);
         return;
     }
-    bool changed = port != g_nMarqueePort;
+    bool changed = port != CommLinkSettings().marqueePort;
     for (int i = 0; i < 4; ++i)
-        changed = changed || ip[i] != g_byMarqueeIp[i];
+        changed = changed || ip[i] != CommLinkSettings().marqueeIp[i];
     if (changed)
         CSerialComm::m_bResetLantronixServer = true;
     for (int i = 0; i < 4; ++i)
-        g_byMarqueeIp[i] = ip[i];
-    g_nMarqueePort = unsigned(port);
+        CommLinkSettings().marqueeIp[i] = ip[i];
+    CommLinkSettings().marqueePort = unsigned(port);
     QDialog::accept();
 }

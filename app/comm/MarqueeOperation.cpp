@@ -1,25 +1,27 @@
 #include "MarqueeOperation.h"
 
-#include "AppGlobals.h"
 #include "CommInterface.h"
+#include "CommProject.h"
 #include "CommStrings.h"
+#include "LinkSettings.h"
 #include "Messages.h"
-#include "TagDialogUtilities.h"
+#include "ProjectChanges.h"
+#include "TagFile.h"
 
 namespace {
 
 // Sends a message, after saving and writing the project's tag database when it changed.
 bool SendMessage(const MarqueeOperation& operation, CCommInterface& comm,
                  const std::function<void(const std::string&)>& status) {
-    if (g_bTagsModified) {
+    ICommProject* project = GetCommProject();
+    if (project && project->GetChanges().TagsModified()) {
         status(LoadFormattedString(IDS_OP_SAVING_TAG_DATABASE));
-        CTagDialogUtilities tags;
-        if (tags.SaveProjectTagDatabase()) {
+        if (TagFile().SaveProjectTagDatabase(true)) {
             status(LoadFormattedString(IDS_OP_WRITE_TAG_DATABASE));
             if (!comm.WriteTagDatabase())
                 return false; // the tag database stays marked as changed
         }
-        g_bTagsModified = 0;
+        project->GetChanges().SetTagsModified(false);
     }
     status(LoadFormattedString(operation.powerUp ? IDS_OP_SENDING_POWERUP
                                                  : IDS_OP_SENDING_MESSAGE));
@@ -75,11 +77,12 @@ MARQUEE_OP_RESULT MarqueeOperation::Run(CCommInterface& comm,
         break;
     case COMM_OP_SET_GROUP_UNIT:
         status(LoadFormattedString(IDS_OP_SET_GROUP_UNIT));
-        // To every unit: the marquee's address is what is being changed.
-        g_wGroupAndUnit = 0;
-        comm.m_link.SetGroupAndUnit(0);
+        // To every unit: the marquee's address is what is being changed. The link follows
+        // the settings' group and unit, so setting them is all it takes.
+        comm.m_settings.groupAndUnit = 0;
+        comm.m_link.AddressTo(comm.m_settings.groupAndUnit);
         ok = comm.SetGroupAndUnit(group, unit);
-        g_wGroupAndUnit = uint16_t(unsigned(group) << 12 | (unit & 0xFFFu));
+        comm.m_settings.groupAndUnit = uint16_t(unsigned(group) << 12 | (unit & 0xFFFu));
         break;
     default:
         return MARQUEE_OP_UNKNOWN;

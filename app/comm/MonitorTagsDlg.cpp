@@ -7,8 +7,9 @@
 #include "FormatString.h"
 #include "Messages.h"
 #include "MessageBox.h"
+#include "ModelMessages.h"
 #include "ShellServices.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "ValueTypes.h"
 #include "WriteTagValueDlg.h"
 
@@ -54,7 +55,7 @@ int RowOfTag(const CTagPtrList& tags, uint32_t index)
 
 void SortTagList(CTagPtrList& tags, const char* key, bool ascending)
 {
-    CTagDialogUtilities sorter;
+    TagDatabase sorter;
     sorter.WorkingCopy() = std::move(tags);
     sorter.SortTags(key, true, ascending);
     tags = std::move(sorter.WorkingCopy());
@@ -217,7 +218,7 @@ void CMonitorTagsDlg::OnInitDialog()
         if (!m_data.Find(tag->index))
             m_sourceTags.push_back(std::make_unique<CTagList>(*tag));
     // Tags deleted from the database since the last opening leave the monitored set.
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     for (auto it = m_data.m_values.begin(); it != m_data.m_values.end();) {
         if (const CTagList* tag = tags.FindTagByIndex(it->m_nTagId, false)) {
             m_monitoredTags.push_back(std::make_unique<CTagList>(*tag));
@@ -256,8 +257,11 @@ void CMonitorTagsDlg::SetMonitoredRow(int row)
         std::find(m_unread.begin(), m_unread.end(), tag.index) != m_unread.end();
     if (unread)
         text = tag.dataType == ASCII_STRING ? QString() : QStringLiteral("??");
-    else if (const CTagWithValue* node = m_data.Find(tag.index))
-        text = ToQString(MonitorValueText(tag, *node, m_data.m_nUnsignedFormat));
+    else if (const CTagWithValue* node = m_data.Find(tag.index)) {
+        ModelResult report;
+        text = ToQString(MonitorValueText(tag, *node, m_data.m_nUnsignedFormat, &report));
+        ShowModelMessages(report);
+    }
     SetValueCell(row, text);
 }
 
@@ -423,7 +427,10 @@ void CMonitorTagsDlg::ProcessReply(const uint8_t* reply, uint32_t length)
         ids.push_back(id);
         images.append(reinterpret_cast<const char*>(node->m_Value), 4);
         strings.push_back(ToQString(node->m_strValue));
-        texts.push_back(ToQString(MonitorValueText(*tag, *node, m_pollData.m_nUnsignedFormat)));
+        ModelResult report;
+        texts.push_back(
+            ToQString(MonitorValueText(*tag, *node, m_pollData.m_nUnsignedFormat, &report)));
+        ShowModelMessages(report);
     }
     emit ValuesRead(ToQString(m_pollData.m_strReadTime), ids, images, strings, texts);
 }

@@ -2,9 +2,12 @@
 
 #include "AppServices.h"
 #include "CommProgDlg.h"
+#include "CommProject.h"
+#include "ProjectChanges.h"
 #include "CommStrings.h"
 #include "Messages.h"
-#include "TagDialogUtilities.h"
+#include "TagFile.h"
+#include "TagDatabase.h"
 
 bool SendMessagesOnline(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers) {
     for (uint16_t number : numbers) {
@@ -35,8 +38,8 @@ bool DeleteMessageOnline(QWidget* parent, bool powerUp, uint16_t number) {
 }
 
 bool WriteTagDatabaseOnline(QWidget* parent) {
-    CTagDialogUtilities tags;
-    if (!tags.SaveProjectTagDatabase())
+    ICommProject* project = GetCommProject();
+    if (!TagFile().SaveProjectTagDatabase(project && project->GetChanges().TagsModified()))
         return false;
     CCommProgDlg dlg(COMM_OP_WRITE_TAG_DATABASE, parent);
     dlg.exec();

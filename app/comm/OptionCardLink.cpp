@@ -4,7 +4,8 @@
 #include "Messages.h"
 #include "PlcDetailsList.h"
 #include "ShellStrings.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagDatabase.h"
 
 bool ConfigureOptionCardLink(int workingMode) {
     if (g_hLinqetDll)
@@ -18,8 +19,7 @@ bool ConfigureOptionCardLink(int workingMode) {
             continue;
         plcs->GetAttrFilePath(file, plc, std::string());
     }
-    CTagDialogUtilities tags;
     if (file.empty())
-        file = tags.GetTempConfigFilePath();
-    return tags.LaunchLinqetObject(workingMode, file);
+        file = TagAddressCheck().GetTempConfigFilePath();
+    return TagAddressCheck().LaunchLinqetObject(workingMode, file);
 }

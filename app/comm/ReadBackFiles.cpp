@@ -13,7 +13,9 @@
 #include "PlcDetailsList.h"
 #include "ProjectAttributes.h"
 #include "ProjectOptions.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagFile.h"
+#include "TagDatabase.h"
 #include "Text8.h"
 
 #include <algorithm>
@@ -194,13 +196,13 @@ bool MoveReadFiles(const std::string& base, const std::string& target) {
         ErrorMessageBox(IDS_READ_ATR_FILE_FAILED, MB_ICONERROR);
         return false;
     }
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     std::string cardConfig;
     if (IsLinqetPlcFamily(info.byPlc1Maker, info.byPlc1Model))
         cardConfig = GetProjectFilePath(target, PFK_ATR);
     else if (hasPlc2 && IsLinqetPlcFamily(info.byPlc2Maker, info.byPlc2Model))
         cardConfig = GetProjectFilePath(target, PFK_ATS);
-    if (!cardConfig.empty() && !tags.InitializeLinqetConfig(cardConfig))
+    if (!cardConfig.empty() && !TagAddressCheck().InitializeLinqetConfig(cardConfig))
         ErrorMessageBox(IDS_READ_CARD_CONFIG_FAILED, MB_ICONINFORMATION);
 
     CProjectAttributes& attributes = project->GetProjectAttributes();
@@ -228,7 +230,7 @@ bool MoveReadFiles(const std::string& base, const std::string& target) {
     const uint8_t codes[4] = {info.byPlc1Maker, info.byPlc1Model,
                               uint8_t(hasPlc2 ? info.byPlc2Maker : 0),
                               uint8_t(hasPlc2 ? info.byPlc2Model : 0)};
-    const bool tagsLoaded = tags.LoadTagDatabase(projectImage, true, codes);
+    const bool tagsLoaded = TagFile().LoadTagDatabase(projectImage, true, codes);
     std::error_code ec;
     fs::remove(projectImage, ec);
     if (!tagsLoaded)
@@ -261,7 +263,7 @@ bool MoveReadFiles(const std::string& base, const std::string& target) {
     attributes.AddTagUses();
     project->RelinkMessageTags();
     tags.CountExpressionTagUses(false);
-    if (!tags.SaveTagDatabase(GetProjectFilePath(target, PFK_MTD)))
+    if (!TagFile().SaveTagDatabase(GetProjectFilePath(target, PFK_MTD)))
         return false;
     CProjectOptions options;
     options.Load(target);

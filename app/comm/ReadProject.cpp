@@ -8,6 +8,7 @@
 #include "MarqueeDatabase.h"
 #include "MarqueeInfo.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "WindowText.h"
 
 std::string CCommInterface::ReadFailureText(unsigned step) {
@@ -63,7 +64,7 @@ bool CCommInterface::ReadProject(const std::string& base, QWidget* status) {
         ICommProject* project = GetCommProject();
         const bool read = ReadMarqueeGroups();
         if (project)
-            SaveMarqueeGroups(project->GetMarqueeGroups(), base);
+            ShowModelMessages(SaveMarqueeGroups(project->GetMarqueeGroups(), base));
         if (!read)
             return false;
     }

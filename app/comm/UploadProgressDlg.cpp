@@ -3,11 +3,13 @@
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "Codepage.h"
+#include "CommLinkSettings.h"
 #include "CommProject.h"
 #include "CommSelectionDlg.h"
 #include "CommStrings.h"
 #include "FileUtil.h"
 #include "FormatString.h"
+#include "LinkSettings.h"
 #include "MarqueeInfo.h"
 #include "Messages.h"
 #include "MsgBox.h"
@@ -17,7 +19,8 @@
 #include "ProjectAttributes.h"
 #include "ShellServices.h"
 #include "ShellStrings.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagDatabase.h"
 #include "TextProgressCtrl.h"
 #include "WindowText.h"
 
@@ -67,9 +70,10 @@ void FitFieldToText(QLineEdit* e)
 // The settings a link object reads when it opens.
 std::string LinkKey()
 {
-    return FormatString("%d|%s|%d.%d.%d.%d:%d|%d", g_nCommMode, g_strComPort, int(g_byMarqueeIp[0]),
-                        int(g_byMarqueeIp[1]), int(g_byMarqueeIp[2]), int(g_byMarqueeIp[3]),
-                        int(g_nMarqueePort), int(g_wGroupAndUnit));
+    const CLinkSettings& link = CommLinkSettings();
+    return FormatString("%d|%s|%d.%d.%d.%d:%d|%d", link.mode, link.comPort, int(link.marqueeIp[0]),
+                        int(link.marqueeIp[1]), int(link.marqueeIp[2]), int(link.marqueeIp[3]),
+                        int(link.marqueePort), int(link.groupAndUnit));
 }
 
 } // namespace
@@ -202,7 +206,8 @@ void CUploadProgressDlg::OnStart()
     m_progress->show();
     m_comm.m_pProgress = m_progress;
     m_comm.m_pStatusWnd = m_status;
-    g_bEthernetCardLink = g_nCommMode == COMM_MODE_ETHERNET_CARD ? 1 : 0;
+    CommLinkSettings().ethernetCardLink =
+        CommLinkSettings().mode == COMM_MODE_ETHERNET_CARD ? 1 : 0;
     if (!PrepareOptionCardLink())
         return;
     m_btnCancel->setText(kAbort);
@@ -351,15 +356,15 @@ bool CUploadProgressDlg::RunSequence()
             ErrorMessageBox(IDS_UPLOAD_FLASH_FAILED, MB_ICONINFORMATION);
         SetAbortEnabled(true);
     }
-    if (g_nCommMode == COMM_MODE_ETHERNET_CARD) {
+    if (CommLinkSettings().mode == COMM_MODE_ETHERNET_CARD) {
         SetAbortEnabled(false);
         SetStatus(IDS_UPLOAD_ETHERNET_CONFIG);
-        CTagDialogUtilities().CommitToPanel();
+        TagAddressCheck().CommitToPanel();
         SetAbortEnabled(true);
     }
     m_comm.SendControlByte(2);
     if (IsDeviceType208()) {
-        if (g_nCommMode == COMM_MODE_SERIAL)
+        if (CommLinkSettings().mode == COMM_MODE_SERIAL)
             ErrorMessageBox(IDS_UPLOAD_EXIT_SETUP, MB_OK);
         SetStatus(IDS_UPLOAD_FINALIZING);
         if (!FinishingWait())
@@ -429,5 +434,5 @@ void CUploadProgressDlg::closeEvent(QCloseEvent* event)
 
 bool CUploadProgressDlg::PrepareOptionCardLink()
 {
-    return !g_bEthernetCardLink || ConfigureOptionCardLink(m_nWorkingMode);
+    return !CommLinkSettings().ethernetCardLink || ConfigureOptionCardLink(m_nWorkingMode);
 }

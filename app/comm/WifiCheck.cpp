@@ -1,5 +1,6 @@
 #include "WifiCheck.h"
 
+#include "CommLinkSettings.h"
 #include "CommModeAddress.h"
 #include "CommStrings.h"
 #include "FormatString.h"
@@ -73,7 +74,7 @@ std::string IWifiProvider::QueryAccessPointSsid()
 {
     uint32_t ip = 0;
     unsigned port = 0;
-    if (!GetCommModeAddress(ip, port))
+    if (!GetCommModeAddress(CommLinkSettings(), ip, port))
         return {};
     return RequestAccessPointSsid(FormatString("%d.%d.%d.%d", int(ip & 0xFF), int(ip >> 8 & 0xFF),
                                                int(ip >> 16 & 0xFF), int(ip >> 24)),

@@ -24,7 +24,7 @@ public:
     virtual std::string QueryAccessPointSsid();
 };
 
-// Installs a provider (null: the program's own) and returns the one it replaced.
+// Test seam: installs a provider (null: the program's own) and returns the one it replaced.
 IWifiProvider* SetWifiProvider(IWifiProvider* provider);
 IWifiProvider& WifiProvider();
 

@@ -5,7 +5,8 @@
 #include "DialogParts.h"
 #include "EditorsStrings.h"
 #include "Messages.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagDatabase.h"
 #include "TagEntryDialog.h"
 #include "TagRules.h"
 #include "Text8.h"
@@ -169,7 +170,7 @@ void CAddNewTagDlg::accept() {
     std::string address = choice == 2 ? std::string() : FromQString(m_address->text());
     std::vector<uint8_t> bytes;
     uint32_t ioType = TAG_IO_READ_WRITE;
-    const int check = m_target->ValidateAddress(address, dataType, &bytes, &ioType,
+    const int check = TagAddressCheck().ValidateAddress(address, dataType, &bytes, &ioType,
                                                 kAddNewTagAddressType, 2, plcIndex, true);
     if (check != ADDRESS_VALID && check != ADDRESS_EMPTY) {
         m_address->setFocus();

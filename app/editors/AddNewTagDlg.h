@@ -4,7 +4,7 @@
 
 #include <string>
 
-class CTagDialogUtilities;
+class TagDatabase;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -21,7 +21,7 @@ public:
     explicit CAddNewTagDlg(QWidget* parent = nullptr);
 
     // The list the new tag joins; set before exec().
-    void SetTarget(CTagDialogUtilities* target) { m_target = target; }
+    void SetTarget(TagDatabase* target) { m_target = target; }
     void accept() override;
 
 private:
@@ -29,7 +29,7 @@ private:
     void OnDataTypeChanged();
     void OnInitialToggled(bool checked);
 
-    CTagDialogUtilities* m_target = nullptr;
+    TagDatabase* m_target = nullptr;
     QRadioButton* m_plc = nullptr;
     QRadioButton* m_plc2 = nullptr;
     QRadioButton* m_internal = nullptr;

@@ -45,6 +45,7 @@ public:
     // OK: performs the paste; a start number that cannot hold the copies keeps the dialog.
     void accept() override;
 
+    // Test seam: the preview's rows and whether a copy lands on an existing message.
     const std::vector<PASTE_PREVIEW_ROW>& PreviewRows() const { return m_rows; }
     bool Overlaps() const { return m_bOverlap != 0; }
 

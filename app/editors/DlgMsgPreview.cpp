@@ -49,7 +49,7 @@ private:
 } // namespace
 
 CDlgMsgPreview::CDlgMsgPreview(int listKind, CGRDProMsgListCtrl* owner, const QWidget* about,
-                               const QWidget* opener)
+                               const QWidget* opener, const QWidget* spare)
     : QDialog(owner), m_nListKind(listKind), m_pOwner(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName("CDlgMsgPreview");
@@ -119,7 +119,7 @@ CDlgMsgPreview::CDlgMsgPreview(int listKind, CGRDProMsgListCtrl* owner, const QW
     SetupScrollBars(s_nHeight, s_nWidth * 20);
     adjustSize();
     if (about || owner)
-        PlaceBeside(this, about ? about : owner, opener);
+        PlaceBeside(this, about ? about : owner, opener, spare);
     m_bReady = 1;
     for (int t = 0; t < 4; ++t)
         m_timers[t].start(m_intervals[t]);

@@ -24,9 +24,10 @@ public:
     static constexpr int kPanelWidth = 480;
     static constexpr int kPanelHeight = 128;
 
-    // Opens beside `about` (the owner's window when none is given), clear of `opener`.
+    // Opens beside `about` (the owner's window when none is given), clear of `opener` and as
+    // far as it can of `spare` (PlaceBeside).
     CDlgMsgPreview(int listKind, CGRDProMsgListCtrl* owner, const QWidget* about = nullptr,
-                   const QWidget* opener = nullptr);
+                   const QWidget* opener = nullptr, const QWidget* spare = nullptr);
     ~CDlgMsgPreview() override;
 
     void ShowMessage(const CBZMsg& message);
@@ -40,11 +41,10 @@ public:
     // Paints panel `i` (0 active line, 1 inactive line) into `painter` at `target`.
     void PaintPanel(int i, QPainter& painter, const QRect& target);
 
+    // Test seam: the message shown, the panel it is shown on and the interval of timer `id`.
     const CBZMsg& Shown() const { return m_message; }
     const PANELDETAILSMARQUEE& PanelRecord() const { return m_panel; }
     int TimerInterval(int id) const;
-    QScrollBar* HorizontalBar(int i) const { return m_hbar[i]; }
-    QScrollBar* VerticalBar(int i) const { return m_vbar[i]; }
     QWidget* Panel(int i) const { return m_panels[i]; }
 
     // The size last chosen in this run (W 1-4, H 1-16).

@@ -10,10 +10,11 @@
 #include "ProjectAttributes.h"
 #include "PropMsgFindSheet.h"
 #include "SheetAlarmDetails.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include <map>
@@ -113,11 +114,17 @@ CDlgMsgPreview* PreviewWindow(CGRDProMsgListCtrl& list, bool create) {
     ListWindows& windows = Windows()[&list];
     if (!windows.preview && create) {
         QObject* guard = GuardedWindows(list).guard;
-        // Beside the open sheet and clear of its pages (the message being edited), else
-        // beside the main window.
+        // Beside the open sheet, never over its Preview button and as far as it can off the
+        // message text being edited (else the sheet's pages), else beside the main window.
         const QWidget* sheet = windows.sheet.data();
-        const QWidget* pages = sheet ? sheet->findChild<QTabWidget*>() : nullptr;
-        auto* preview = new CDlgMsgPreview(list.Kind(), &list, sheet, pages);
+        const QWidget* edited = sheet ? sheet->findChild<QTabWidget*>() : nullptr;
+        if (sheet) {
+            for (const CGRDProRichEditCtrl* editor : sheet->findChildren<CGRDProRichEditCtrl*>())
+                if (editor->isVisible())
+                    edited = editor;
+        }
+        const QWidget* button = sheet ? sheet->findChild<QPushButton*>("IDC_PREVIEW") : nullptr;
+        auto* preview = new CDlgMsgPreview(list.Kind(), &list, sheet, button, edited);
         windows.preview = preview;
         QObject::connect(preview, &QObject::destroyed, guard,
                          [&list] { list.OnPreviewClosed(); });
@@ -190,7 +197,7 @@ void RecountProjectTagUses() {
     if (theApp.m_pProjectAttributes)
         theApp.Attributes().AddTagUses();
     theApp.RelinkMessageTags();
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     tags.CountExpressionTagUses(false);
 }
 

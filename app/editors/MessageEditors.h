@@ -35,9 +35,10 @@ uint16_t LowestFreeMessageNumber(const CBZMsgList& list, int limit);
 int MessageNumberLimit(int listKind);
 
 // ON-LINE writes of stored messages (the one-operation dialog, one message after the other;
-// the first failure is shown and ends it). Tests replace the sender.
+// the first failure is shown and ends it).
 using OnlineMessageSender =
     std::function<bool(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers)>;
+// Test seam: replaces the sender of these writes.
 void SetOnlineMessageSender(OnlineMessageSender sender);
 bool SendMessagesToMarquee(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers);
 

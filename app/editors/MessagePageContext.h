@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-class CTagDialogUtilities;
+class TagDatabase;
 class QLineEdit;
 class QWidget;
 
@@ -16,7 +16,7 @@ class QWidget;
 // whether a page is the sheet's active page.
 struct MessagePageContext {
     CBZMsg* message = nullptr;
-    CTagDialogUtilities* tags = nullptr;
+    TagDatabase* tags = nullptr;
     const std::vector<CMarqueeComGroup>* marquees = nullptr;
     uint8_t normalRefreshSeconds = 5;
     uint8_t priorityRefreshSeconds = 5;

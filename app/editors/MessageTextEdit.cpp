@@ -4,8 +4,9 @@
 #include "EditorsStrings.h"
 #include "LineExchangeText.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "MsgEmbedDataDlg.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -155,7 +156,7 @@ int CGRDProRichEditCtrl::CodeOfColour(uint32_t colour) {
     return 0;
 }
 
-void CGRDProRichEditCtrl::Init(QWidget* owner, CTagDialogUtilities* tags, QComboBox* sizeCombo,
+void CGRDProRichEditCtrl::Init(QWidget* owner, TagDatabase* tags, QComboBox* sizeCombo,
                                QComboBox* colourCombo, QComboBox* blinkCombo) {
     m_owner = owner;
     m_tags = tags;
@@ -221,7 +222,9 @@ void CGRDProRichEditCtrl::InsertItem(QTextCursor& cursor, const std::string& rec
     QTextCharFormat format = base;
     format.setObjectType(kItemObjectType);
     format.setProperty(kRecordProperty, QByteArray(record.data(), static_cast<int>(record.size())));
-    format.setProperty(kTokenProperty, ToQString(EmbeddedItemToToken(record, m_tags)));
+    ModelResult report;
+    format.setProperty(kTokenProperty, ToQString(EmbeddedItemToToken(record, m_tags, &report)));
+    ShowModelMessages(report);
     cursor.insertText(QString(kItemChar), format);
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class CTagDialogUtilities;
+class TagDatabase;
 class QComboBox;
 class QLabel;
 
@@ -36,7 +36,7 @@ public:
 // their font height, the LED colour as their text colour and blink as underline; each
 // embedded item is one object character that holds its record, so a record can never part
 // from its token. Typed text is limited to what the marquee shows.
-class CGRDProRichEditCtrl : public QTextEdit, public IMessageTextSource {
+class CGRDProRichEditCtrl : public QTextEdit {
     Q_OBJECT
 public:
     explicit CGRDProRichEditCtrl(QWidget* parent = nullptr);
@@ -44,7 +44,7 @@ public:
 
     // The owner (disabled while the embedded-data dialog runs), the sheet's tag utilities
     // and the page's three format combos, which it fills.
-    void Init(QWidget* owner, CTagDialogUtilities* tags, QComboBox* sizeCombo,
+    void Init(QWidget* owner, TagDatabase* tags, QComboBox* sizeCombo,
               QComboBox* colourCombo, QComboBox* blinkCombo);
     void SetDisplays(QLabel* size, QLabel* blink, QLabel* colour);
 
@@ -69,7 +69,7 @@ public:
 
     // The content as encoder pieces, and its internal text.
     std::vector<LineTextPiece> Pieces() const;
-    std::string EncodeMessageText() const override;
+    std::string EncodeMessageText() const;
 
     // The records of the items, in text order (items without a record left out).
     std::vector<std::string> Records() const;
@@ -137,7 +137,7 @@ private:
     QComboBox* m_blinkCombo = nullptr;
     bool m_formatPending = false;
     QWidget* m_owner = nullptr;
-    CTagDialogUtilities* m_tags = nullptr;
+    TagDatabase* m_tags = nullptr;
     bool m_handCursor = false;
     CEmbeddedItemObject* m_itemObject = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "GlowrailApp.h"
 #include "MessageTagLinks.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "ModelStrings.h"
 #include "ShellServices.h"
 #include "TagRules.h"
@@ -73,6 +74,15 @@ QToolButton* Arrow(QWidget* parent, Qt::ArrowType arrow) {
     return button;
 }
 
+// The value rules of a data type in *format, saying so when the type has no value classes.
+CValueTypeUtilities ValueRules(uint32_t type, uint32_t* format)
+{
+    ModelResult report;
+    CValueTypeUtilities values(type, format, &report);
+    ShowModelMessages(report);
+    return values;
+}
+
 } // namespace
 
 CMsgEmbedDataDlg::CMsgEmbedDataDlg(QWidget* parent) : QDialog(parent) {
@@ -90,7 +100,7 @@ CMsgEmbedDataDlg::CMsgEmbedDataDlg(QWidget* parent) : QDialog(parent) {
     m_formatCombo->setObjectName("m_DisplayFormat");
     connect(m_formatCombo, &QComboBox::activated, this, [this] {
         uint32_t format = m_format;
-        CValueTypeUtilities values(NumericDataType(), &format);
+        CValueTypeUtilities values = ValueRules(NumericDataType(), &format);
         m_format = values.SelectFormatFromCombo(ComboText(m_formatCombo), true);
         RefreshNumericLimits();
     });
@@ -356,7 +366,7 @@ uint32_t CMsgEmbedDataDlg::NumericDataType() {
 void CMsgEmbedDataDlg::RefreshNumericLimits() {
     const uint32_t type = NumericDataType();
     uint32_t format = m_format;
-    const CValueTypeUtilities values(type, &format);
+    const CValueTypeUtilities values = ValueRules(type, &format);
     m_format = format;
     const int largest = values.GetMarqueeFormatCode();
     if (m_auto->isChecked()) {
@@ -392,7 +402,7 @@ void CMsgEmbedDataDlg::OnDigitsEdited(QLineEdit* edit) {
     if (!m_initialised || !edit->isEnabled())
         return;
     uint32_t format = m_format;
-    const int largest = CValueTypeUtilities(NumericDataType(), &format).GetMarqueeFormatCode();
+    const int largest = ValueRules(NumericDataType(), &format).GetMarqueeFormatCode();
     const bool total = edit == m_totalEdit;
     unsigned value = static_cast<unsigned>(total ? m_total : m_fraction);
     const unsigned low = total ? static_cast<unsigned>(std::max(1, m_fraction)) : 0;
@@ -407,7 +417,7 @@ void CMsgEmbedDataDlg::OnDigitsEdited(QLineEdit* edit) {
 
 void CMsgEmbedDataDlg::StepDigits(QLineEdit* edit, int delta) {
     uint32_t format = m_format;
-    const int largest = CValueTypeUtilities(NumericDataType(), &format).GetMarqueeFormatCode();
+    const int largest = ValueRules(NumericDataType(), &format).GetMarqueeFormatCode();
     const bool total = edit == m_totalEdit;
     const int value = (total ? m_total : m_fraction) + delta;
     const int low = total ? std::max(1, m_fraction) : 0;
@@ -438,7 +448,7 @@ bool CMsgEmbedDataDlg::BuildRecord(int kind) {
         break;
     case EMBED_NUMERIC: {
         uint32_t format = m_format;
-        CValueTypeUtilities values(NumericDataType(), &format);
+        CValueTypeUtilities values = ValueRules(NumericDataType(), &format);
         item.displayFormat = static_cast<uint8_t>(
             values.SelectFormatFromCombo(ComboText(m_formatCombo), m_formatCombo->isEnabled()));
         item.fill = static_cast<uint8_t>(m_justifyCombo->currentIndex());

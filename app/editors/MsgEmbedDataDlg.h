@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TagControl.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 
 #include <QDialog>
 
@@ -29,7 +29,7 @@ public:
     const std::string& Record() const { return m_record; }
     // The tag working copy the item's tag is chosen from; the caller fills it before and
     // copies it back after OK.
-    CTagDialogUtilities& Tags() { return m_tags; }
+    TagDatabase& Tags() { return m_tags; }
 
     // Sets the controls up from the record (exec() does this first).
     void InitDialog();
@@ -64,7 +64,7 @@ private:
     int m_kind = 6;
     std::string m_string; // printer or slave string
     uint32_t m_tagIndex = 0;
-    CTagDialogUtilities m_tags;
+    TagDatabase m_tags;
     std::string m_record;
     bool m_editing = false;
 

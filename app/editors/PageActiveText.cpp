@@ -478,7 +478,7 @@ bool CPageActiveText::StoreToMessage() {
             m_message->marqueeGroupId = ComboData(m_marquee);
     }
 
-    m_line->SetTextFromRichEdit(*m_editor);
+    m_line->SetText(m_editor->EncodeMessageText());
     if (m_line->text.size() > kMaxLineBytes) {
         ErrorMessageBox(IDS_LINE_TOO_LONG, MB_OK, static_cast<int>(m_line->text.size()));
         m_editor->setFocus();

@@ -8,7 +8,7 @@
 #include "FormatString.h"
 #include "MessageTagLinks.h"
 #include "Messages.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagRules.h"
 #include "ValueTypes.h"
 #include "Vocabulary.h"

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -121,6 +122,10 @@ void CSheetAlarmDetails::InitSheet() {
     m_requested = 1;
     EnableMainMenu(false, static_cast<unsigned>(-1));
     ClearModifiedFlags();
+    // As large as the pages ask where the screen allows: a new window gets at most two thirds
+    // of the screen, and on a small screen the pages' wrapped hints were squeezed.
+    if (const QScreen* screen = this->screen())
+        resize(sizeHint().boundedTo(screen->availableGeometry().size()));
     show();
 }
 
@@ -303,7 +308,7 @@ void CSheetAlarmDetails::OnAddApply() {
     if (!StoreMessage(true))
         return; // the pages keep their changes and their modified flags
     // The project holds the stored message whether or not the marquee takes it.
-    g_bMessagesModified = 1;
+    theApp.Changes().SetMessagesModified();
     if (theApp.m_nProjectMode == PROJECT_MODE_ONLINE &&
         !SendMessagesToMarquee(this, m_listKind == 1, {number}))
         return;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BZMsg.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 
 #include <QDialog>
 
@@ -39,7 +39,7 @@ public:
     void OnPreviousMsg();
     void OnNextMsg();
 
-    CTagDialogUtilities& Tags() { return m_tags; }
+    TagDatabase& Tags() { return m_tags; }
     CGRDProMsgListCtrl* Owner() const { return m_owner; }
 
 protected:
@@ -61,7 +61,7 @@ private:
     bool StorePage(QWidget* page);
 
     CBZMsg m_working;
-    CTagDialogUtilities m_tags;
+    TagDatabase m_tags;
     CBZMsg m_loaded;
     CPageMsgAttributes* m_attributes = nullptr;
     CPageActiveText* m_textPages[2] = {nullptr, nullptr};

@@ -5,6 +5,7 @@
 #include "EditorsStrings.h"
 #include "Messages.h"
 #include "TagEntryDialog.h"
+#include "TagFromControl.h"
 #include "TagRules.h"
 #include "Text8.h"
 
@@ -56,7 +57,7 @@ CTagControl::CTagControl(QObject* parent) : QObject(parent) {}
 
 CTagControl::~CTagControl() = default;
 
-bool CTagControl::Init(QWidget* owner, int count, CTagDialogUtilities* tags) {
+bool CTagControl::Init(QWidget* owner, int count, TagDatabase* tags) {
     if (count < 1)
         return false;
     m_entries.assign(static_cast<size_t>(count), Entry{});
@@ -137,13 +138,13 @@ int CTagControl::ResolveCombo(int i, bool edit) {
     CQtTagCombo combo(entry.combo);
     int result;
     if (m_entryDialog) {
-        result = m_tags->GetOrCreateTagFromControl(combo, entry.index, entry.addressType,
-                                                   *m_entryDialog, edit, false);
+        result = GetOrCreateTagFromControl(*m_tags, combo, entry.index, entry.addressType,
+                                           *m_entryDialog, edit, false);
     } else {
         CTagEntryDialog dialog(m_owner);
         dialog.SetOpener(entry.combo);
-        result = m_tags->GetOrCreateTagFromControl(combo, entry.index, entry.addressType, dialog,
-                                                   edit, false);
+        result = GetOrCreateTagFromControl(*m_tags, combo, entry.index, entry.addressType,
+                                           dialog, edit, false);
     }
     g_resolving = false;
     return result;
@@ -176,8 +177,8 @@ void CTagControl::OnSelChange(int i) {
         return;
     GuardedStep([&] {
         Entry& entry = m_entries[static_cast<size_t>(i)];
-        CQtTagCombo combo(entry.combo);
-        *entry.index = m_tags->UseTagFromCombo(combo, entry.addressType, *entry.index);
+        *entry.index =
+            m_tags->UseTagFromCombo(ComboText(entry.combo), entry.addressType, *entry.index);
         UpdateToolTip(i);
     });
     emit TagChanged(i);

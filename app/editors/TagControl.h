@@ -1,6 +1,7 @@
 #pragma once
 
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
+#include "TagFromControl.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,7 +25,7 @@ public:
     ~CTagControl() override;
 
     // Prepares `count` combos; false (and the object stays inert) for a count below 1.
-    bool Init(QWidget* owner, int count, CTagDialogUtilities* tags);
+    bool Init(QWidget* owner, int count, TagDatabase* tags);
     // Entry i: the owner's tag-index variable, the object's address type, the combo and the
     // label that messages name the object by.
     void SetEntry(int i, uint32_t* index, uint32_t addressType, QComboBox* combo,
@@ -34,7 +35,7 @@ public:
     // The owner's guard: notifications are handled only while it is set, and it is cleared
     // while one is handled (so the owner's own handlers stay out of the way).
     void SetOwnerGuard(bool* guard) { m_ownerGuard = guard; }
-    // The Tag Entry dialog to run (tests script it); none: a Tag Entry dialog on the owner.
+    // Test seam: the Tag Entry dialog to run; none: a Tag Entry dialog on the owner.
     void SetEntryDialog(ITagEntryDialog* dialog) { m_entryDialog = dialog; }
 
     // Refills every combo from the working copy and sets its tooltip.
@@ -50,6 +51,7 @@ public:
 
     // Resolves combo i's text under the resolution guard (0-4 as the tag services give).
     int ResolveCombo(int i, bool edit);
+    // Test seam: the number of combos and the one whose resolution is pending.
     int Count() const { return m_count; }
     int PendingCombo() const { return m_pending; }
 
@@ -94,7 +96,7 @@ private:
     int m_pending = -1;
     bool m_autoComplete = true;
     QWidget* m_owner = nullptr;
-    CTagDialogUtilities* m_tags = nullptr;
+    TagDatabase* m_tags = nullptr;
     bool* m_ownerGuard = nullptr;
     ITagEntryDialog* m_entryDialog = nullptr;
 };

@@ -6,7 +6,7 @@
 #include "ProjectAttributes.h"
 #include "ProjectOptions.h"
 #include "ShellServices.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagRules.h"
 #include "Text8.h"
 
@@ -130,7 +130,7 @@ void CTagCrossReferenceDlg::Refresh() {
     // The selected entry's text, or what was typed.
     const std::string name = FromQString(m_tagName->currentText());
     CTagList tag;
-    if (!CTagDialogUtilities().GetTagByName(Trim8(name), &tag, false))
+    if (!TagDatabase().GetTagByName(Trim8(name), &tag, false))
         return;
     if (tag.kind == TAG_KIND_INTERNAL)
         m_address->setText("<Internal>");

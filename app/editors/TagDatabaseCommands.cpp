@@ -9,7 +9,7 @@
 #include "TagDefaultDialogs.h"
 
 bool RunTagDatabaseCommand(QWidget* parent) {
-    CTagDialogUtilities global;
+    TagDatabase global;
     CountProjectTagUses(global, false);
     CTagDatabaseDialog dialog(parent);
     CopyTagList(g_TagDatabase, dialog.WorkingCopy());
@@ -18,7 +18,7 @@ bool RunTagDatabaseCommand(QWidget* parent) {
     CopyTagList(dialog.WorkingCopy(), g_TagDatabase);
     if (theApp.ProjectMode() == PROJECT_MODE_ONLINE && dialog.IsModified() &&
         WriteTagDatabaseOnline(parent))
-        g_bTagsModified = 0;
+        theApp.Changes().SetTagsModified(false);
     theApp.RefreshViews(true);
     return true;
 }

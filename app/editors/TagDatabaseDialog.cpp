@@ -65,12 +65,12 @@ bool PlcSelected(int plcIndex) {
 }
 
 // The use of one tag index by an object of the project.
-void CountObjectUse(CTagDialogUtilities& tags, bool useCopy, uint32_t index, uint32_t addressType) {
+void CountObjectUse(TagDatabase& tags, bool useCopy, uint32_t index, uint32_t addressType) {
     if (index != 0 && tags.FindTagByIndex(index, useCopy))
         tags.AddTagUseForObject(&index, addressType, false, useCopy);
 }
 
-void CountMessageUses(CTagDialogUtilities& tags, bool useCopy, CBZMsgList& list) {
+void CountMessageUses(TagDatabase& tags, bool useCopy, CBZMsgList& list) {
     for (int i = 0; i < list.GetCount(); ++i) {
         const CBZMsg message = list.GetAt(i);
         CountObjectUse(tags, useCopy, message.triggerTag, 72);
@@ -93,7 +93,7 @@ uint32_t FreeIndex(const std::set<uint32_t>& used) {
 
 } // namespace
 
-void CountProjectTagUses(CTagDialogUtilities& tags, bool useCopy) {
+void CountProjectTagUses(TagDatabase& tags, bool useCopy) {
     ClearTagUsage(tags.GetList(useCopy));
     for (const CProjectAttributes::TagSlot& slot : theApp.Attributes().TagSlots())
         CountObjectUse(tags, useCopy, *slot.field, slot.addressType);
@@ -763,7 +763,7 @@ void CTagDatabaseDialog::accept() {
         g_DatabaseDlgOptions.m_wColumnWidths[c] = static_cast<uint16_t>(header->sectionSize(c));
     g_DatabaseDlgOptions.m_byOption1 = m_bHighlightIntExp ? 1 : 0;
     g_DatabaseDlgOptions.m_byOption2 = m_bHighlightUnused ? 1 : 0;
-    g_bTagsModified = 1;
+    theApp.Changes().SetTagsModified();
     if (m_pDetails)
         delete m_pDetails.data();
     QDialog::accept();

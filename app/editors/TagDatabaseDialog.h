@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TagDetailsEntryDlg.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -26,7 +26,7 @@ public:
     explicit CTagDatabaseDialog(QWidget* parent = nullptr);
     ~CTagDatabaseDialog() override;
 
-    CTagDialogUtilities& Tags() override { return m_tags; }
+    TagDatabase& Tags() override { return m_tags; }
     CTagPtrList& WorkingCopy() override { return m_tags.WorkingCopy(); }
     bool IsModified() const { return m_bModified; }
     void SetModified() override { m_bModified = true; }
@@ -92,7 +92,7 @@ private:
     uint32_t m_nInternal = 0, m_nExpression = 0, m_nPlc = 0, m_nPlc1 = 0, m_nPlc2 = 0;
     int m_nFindPosition = -1;
     QPointer<CTagDetailsEntryDlg> m_pDetails;
-    CTagDialogUtilities m_tags;
+    TagDatabase m_tags;
     bool m_bHighlightUnused = false;
     bool m_bHighlightIntExp = true;
     bool m_bModified = false;
@@ -122,4 +122,4 @@ private:
 // Counts every tag use of the project into `tags`' working copy (useCopy) or g_TagDatabase:
 // the tag slots of the project attributes, the messages and power-up messages (trigger and
 // embedded tags) and the expression tags. An index that no tag of the list has is skipped.
-void CountProjectTagUses(CTagDialogUtilities& tags, bool useCopy);
+void CountProjectTagUses(TagDatabase& tags, bool useCopy);

@@ -19,6 +19,7 @@
 #include "Text8.h"
 #include "ValueTypes.h"
 #include "WindowPlacement.h"
+#include "TagAddressCheck.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -212,7 +213,7 @@ uint32_t CTagDetailsEntryDlg::EditedUseCount() const {
 }
 
 void CTagDetailsEntryDlg::LoadTag() {
-    CTagDialogUtilities& tags = m_pParent->Tags();
+    TagDatabase& tags = m_pParent->Tags();
     m_copy.Reset();
     m_pEdited = m_nRow >= 0 && !m_strName.empty() ? tags.FindTagByName(m_strName, true) : nullptr;
     m_initial->clear();
@@ -322,7 +323,7 @@ void CTagDetailsEntryDlg::OnDataTypeChanged() {
 }
 
 void CTagDetailsEntryDlg::OnDefineExpression() {
-    CTagDialogUtilities& tags = m_pParent->Tags();
+    TagDatabase& tags = m_pParent->Tags();
     CTagList edited(m_copy);
     bool accepted = false;
     {
@@ -337,7 +338,7 @@ void CTagDetailsEntryDlg::OnDefineExpression() {
         dialog.ownerTagIndex = m_pEdited ? m_pEdited->index : 0;
         // A tag nothing uses yet (a new one included) may do without a destination.
         dialog.destinationOptional = !m_pEdited || m_pEdited->useCount == 0 ? 1 : 0;
-        dialog.addNewTagDialog = [this, &dialog](CTagDialogUtilities& target) {
+        dialog.addNewTagDialog = [this, &dialog](TagDatabase& target) {
             CAddNewTagDlg add(this);
             add.SetTarget(&target);
             add.adjustSize();
@@ -380,7 +381,7 @@ void CTagDetailsEntryDlg::OnDefineExpression() {
 }
 
 void CTagDetailsEntryDlg::OnApplyChanges() {
-    CTagDialogUtilities& tags = m_pParent->Tags();
+    TagDatabase& tags = m_pParent->Tags();
     // Each message is shown with the Tag Database dialog disabled.
     auto tell = [this](unsigned id, unsigned type) {
         ParentDisabled disabled(m_pParent);
@@ -425,7 +426,7 @@ void CTagDetailsEntryDlg::OnApplyChanges() {
     int check = ADDRESS_INVALID;
     {
         ParentDisabled disabled(m_pParent);
-        check = tags.ValidateAddress(address, dataType, &bytes, &ioType, kAddressTypeTagEditor,
+        check = TagAddressCheck().ValidateAddress(address, dataType, &bytes, &ioType, kAddressTypeTagEditor,
                                      inUse ? 1 : 2, plcIndex, true);
     }
     if (check == ADDRESS_WRONG_DATA_TYPE) {

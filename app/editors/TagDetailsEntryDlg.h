@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ExpressionDlg.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 
 #include <QDialog>
@@ -25,7 +25,7 @@ class ITagDetailsOwner : public ITagRowSink {
 public:
     using ITagRowSink::InsertTagRow;
     virtual QWidget* OwnerWindow() = 0;
-    virtual CTagDialogUtilities& Tags() = 0;
+    virtual TagDatabase& Tags() = 0;
     virtual CTagPtrList& WorkingCopy() = 0;
     virtual void SetModified() = 0;
     // Rewrites the row of `tag` at `row`, or with -1 appends the working copy's last tag.

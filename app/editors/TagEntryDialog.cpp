@@ -10,6 +10,7 @@
 #include "ExpressionDlg.h"
 #include "ExpressionTags.h"
 #include "ExpressionText.h"
+#include "GlowrailApp.h"
 #include "Messages.h"
 #include "ShellServices.h"
 #include "TagRules.h"
@@ -18,6 +19,7 @@
 
 #include <QButtonGroup>
 #include "WindowPlacement.h"
+#include "TagAddressCheck.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -64,7 +66,7 @@ void SetExpressionEditor(ExpressionEditorFn editor) {
 
 void InstallExpressionEditor() {
     SetExpressionEditor(EditTagExpression);
-    SetDefaultAddNewTagDialog([](CTagDialogUtilities& tags) {
+    SetDefaultAddNewTagDialog([](TagDatabase& tags) {
         CAddNewTagDlg dialog;
         dialog.SetTarget(&tags);
         return dialog.exec() == QDialog::Accepted;
@@ -75,7 +77,7 @@ bool IsValidCharCount(uint32_t count) {
     return count >= 2 && count <= kMaxTagCharCount && count % 2 == 0;
 }
 
-bool CheckInitialValue(CTagDialogUtilities& tags, const std::string& text, uint32_t dataType,
+bool CheckInitialValue(TagDatabase& tags, const std::string& text, uint32_t dataType,
                        uint32_t charCount, uint32_t replacedBytes) {
     CTagList probe;
     probe.dataType = static_cast<uint8_t>(dataType);
@@ -195,7 +197,7 @@ CTagEntryDialog::CTagEntryDialog(QWidget* parent) : QDialog(parent) {
     AddTagDialogButtons(this, layout, 0);
 }
 
-void CTagEntryDialog::Prepare(CTagDialogUtilities& owner, const CTagList& tag,
+void CTagEntryDialog::Prepare(TagDatabase& owner, const CTagList& tag,
                               const TAG_ENTRY_REQUEST& request) {
     m_owner = &owner;
     m_request = request;
@@ -274,7 +276,7 @@ std::string CTagEntryDialog::AddressText() const {
     return m_addressHost.HasEditor() ? m_addressHost.GetAddress() : FromQString(m_address->text());
 }
 
-bool CTagEntryDialog::Run(CTagDialogUtilities& owner, CTagList& tag,
+bool CTagEntryDialog::Run(TagDatabase& owner, CTagList& tag,
                           const TAG_ENTRY_REQUEST& request) {
     Prepare(owner, tag, request);
     adjustSize();
@@ -366,7 +368,7 @@ void CTagEntryDialog::OnDefineExpression() {
     m_address->setReadOnly(true);
 }
 
-int CTagEntryDialog::ApplyAddress(CTagDialogUtilities& owner, CTagList& tag,
+int CTagEntryDialog::ApplyAddress(TagDatabase& owner, CTagList& tag,
                                   const TAG_ENTRY_REQUEST& request, const std::string& address,
                                   uint32_t dataType, uint32_t charCount, bool showMessages) {
     m_owner = &owner;
@@ -421,7 +423,7 @@ int CTagEntryDialog::ApplyAddressToMembers(const std::string& addressText, uint3
     } else {
         const int ioRule = m_request.editMode && m_tag.useCount >= 2 ? 1 : 0;
         const int check =
-            m_owner->ValidateAddress(address, dataType, &bytes, &ioType, m_request.addressType,
+            TagAddressCheck().ValidateAddress(address, dataType, &bytes, &ioType, m_request.addressType,
                                      ioRule, plcIndex > 2 ? 1 : plcIndex, showMessages);
         if (check == ADDRESS_INVALID || check == ADDRESS_WRONG_DATA_TYPE ||
             check == ADDRESS_IO_REFUSED)
@@ -446,7 +448,7 @@ int CTagEntryDialog::ApplyAddressToMembers(const std::string& addressText, uint3
     m_tag.charCount = charCount;
     m_tag.ioType = static_cast<uint8_t>(ioType);
     m_tag.dataType = static_cast<uint8_t>(dataType);
-    g_bTagsModified = 1;
+    theApp.Changes().SetTagsModified();
     return result;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "PlcAddressUIHost.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
+#include "TagFromControl.h"
 #include "TagList.h"
 
 #include <QDialog>
@@ -21,7 +22,7 @@ class QSpinBox;
 // expression text of `tag` (whose index is the edited tag's) on the working copy of `tags`;
 // true on OK.
 using ExpressionEditorFn =
-    std::function<bool(QWidget* parent, CTagDialogUtilities& tags, CTagList& tag)>;
+    std::function<bool(QWidget* parent, TagDatabase& tags, CTagList& tag)>;
 // Installs the expression editor (none: Define Expression... does nothing).
 void SetExpressionEditor(ExpressionEditorFn editor);
 // Makes Define Expression... of the tag editors open the Define Display Expression dialog,
@@ -35,14 +36,14 @@ class CTagEntryDialog : public QDialog, public ITagEntryDialog {
 public:
     explicit CTagEntryDialog(QWidget* parent = nullptr);
 
-    bool Run(CTagDialogUtilities& owner, CTagList& tag, const TAG_ENTRY_REQUEST& request) override;
-    int ApplyAddress(CTagDialogUtilities& owner, CTagList& tag, const TAG_ENTRY_REQUEST& request,
+    bool Run(TagDatabase& owner, CTagList& tag, const TAG_ENTRY_REQUEST& request) override;
+    int ApplyAddress(TagDatabase& owner, CTagList& tag, const TAG_ENTRY_REQUEST& request,
                      const std::string& address, uint32_t dataType, uint32_t charCount,
                      bool showMessages) override;
 
     // Fills the controls from `tag` and `request` without running the dialog (Run does this
     // first; tests look at the controls through it).
-    void Prepare(CTagDialogUtilities& owner, const CTagList& tag, const TAG_ENTRY_REQUEST& request);
+    void Prepare(TagDatabase& owner, const CTagList& tag, const TAG_ENTRY_REQUEST& request);
     // The control the dialog is opened for (a tag combo): Run opens the dialog beside its
     // window and never over it.
     void SetOpener(const QWidget* opener) { m_opener = opener; }
@@ -51,7 +52,7 @@ public:
 
     void accept() override;
 
-    // The address editor of the tag's PLC, when its plug-in offers one.
+    // Test seam: the address editor of the tag's PLC, when its plug-in offers one.
     const CPlcAddressUIHost& AddressHost() const { return m_addressHost; }
 
 private:
@@ -68,7 +69,7 @@ private:
     uint32_t SelectedDataType() const;
     void ShowExpressionText();
 
-    CTagDialogUtilities* m_owner = nullptr;
+    TagDatabase* m_owner = nullptr;
     TAG_ENTRY_REQUEST m_request;
     CTagList m_tag;
     int m_kindChoice = -1; // 0 PLC 1, 1 PLC 2, 2 internal, 3 expression
@@ -101,7 +102,7 @@ private:
 // data type (strings: at most `charCount` characters) and the initial-value image of the
 // working copy must have room for the tag's entry (`replacedBytes`: the entry the tag has
 // there already). Shows the message and returns false on a refusal.
-bool CheckInitialValue(CTagDialogUtilities& tags, const std::string& text, uint32_t dataType,
+bool CheckInitialValue(TagDatabase& tags, const std::string& text, uint32_t dataType,
                        uint32_t charCount, uint32_t replacedBytes);
 // Sets the tag's initial value from the text (strings: the initial text; otherwise the value
 // image of the data type), with the retentive flag, or clears it when `has` is false.

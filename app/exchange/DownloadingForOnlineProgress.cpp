@@ -13,7 +13,7 @@
 #include "ProductVariants.h"
 #include "ReadBackFiles.h"
 #include "SrcDesPlcMappingDlg.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagExchange.h"
 #include "TagExportJob.h"
 #include "TagImportJob.h"

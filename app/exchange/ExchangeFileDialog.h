@@ -20,7 +20,7 @@ struct EXCHANGE_FILE_REQUEST {
 // dialog opens in the request's folder, filled in with the project's folder when empty.
 QString AskExchangeFileName(QWidget* parent, const EXCHANGE_FILE_REQUEST& request);
 
-// Test hook: while set, answers every request instead of the dialog.
+// Test seam: while set, answers every request instead of the dialog.
 using ExchangeFileHook = std::function<QString(const EXCHANGE_FILE_REQUEST&)>;
 void SetExchangeFileHook(ExchangeFileHook hook);
 

@@ -12,6 +12,7 @@
 #include "LineExchangeText.h"
 #include "MessageTagLinks.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "Text8.h"
 #include "ValueTypes.h"
 #include "Vocabulary.h"
@@ -261,7 +262,9 @@ private:
 };
 
 void PutLineColumns(RowCells& row, const CBZMsgProp& line, std::vector<std::string>* items) {
-    line.GetCodeString(items, &row.Next());
+    ModelResult report;
+    line.GetCodeString(items, &row.Next(), &report);
+    ShowModelMessages(report);
     row.Put(YesNoText(line.includesFrameInfo));
     row.PutNumber(line.frameUpperRow);
     row.PutNumber(line.frameLowerRow);
@@ -298,7 +301,9 @@ void CGRDProExcelUtil::BuildMessageRow(const CBZMsg& m) {
             row.Put(m.GetDiscreteValueText());
             row.PutEmpty(2);
         } else {
-            row.Put(m.GetConditionText());
+            ModelResult report;
+            row.Put(m.GetConditionText(&report));
+            ShowModelMessages(report);
             row.Put(ValueText(tag.dataType, m.lowValue));
             const bool range = m.condition == COND_IN_RANGE || m.condition == COND_OUT_OF_RANGE;
             if (range)

@@ -84,10 +84,11 @@ public:
     bool ImportRow(int kind);
 
     void SetSheetName(int kind);
+    // Test seam: the cell array and the reason a row was refused.
     std::vector<std::string>& Cells() { return m_cells; }
     const std::string& RowError() const { return m_strRowError; }
-    // Uses the column variant of the newer marquee models (else of the older ones); set from
-    // the current device type when an export or import starts.
+    // Test seam: uses the column variant of the newer marquee models (else of the older
+    // ones); an export or import sets it from the current device type when it starts.
     void SetNewModel(bool newModel) { m_bNewModel = newModel; }
 
 private:

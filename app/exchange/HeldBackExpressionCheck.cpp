@@ -6,9 +6,10 @@
 #include "ExpressionText.h"
 #include "FormatString.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "ModelStrings.h"
 #include "PlchostStrings.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "Text8.h"
 
 #include <algorithm>
@@ -115,7 +116,7 @@ std::string HeldBackExpressionCheck::CheckNamesAndSyntax(uint32_t* entry,
     // entry (empty, or too long for the marquee), else the reason's text.
     const auto syntaxRefusal = [](const CTagList& tag) -> int {
         unsigned operators = 0, operands = 0;
-        CountOperatorsAndOperands(tag.tokens, &operators, &operands);
+        ShowModelMessages(CountOperatorsAndOperands(tag.tokens, &operators, &operands));
         // The owner is not in the database yet: its name counts by its length.
         switch (CheckExpressionTokens(tag.tokens, int(tag.name.size()))) {
         case EXPR_CHECK_OK:
@@ -220,7 +221,7 @@ std::string HeldBackExpressionCheck::Run(uint32_t* entry) {
 }
 
 void HeldBackExpressionCheck::Append(CTagIndexTable& byIndex) {
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     // Final indexes first: the held-back tags were named by their provisional indexes (the
     // database's highest index plus the held-back count at their row), which later rows can
     // make differ from the indexes they get here; references among them follow.

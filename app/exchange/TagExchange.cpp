@@ -3,7 +3,7 @@
 #include "CsvText.h"
 #include "ExcelAutomation.h"
 #include "ExpressionText.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 #include "TagRules.h"
 #include "Text8.h"
@@ -64,7 +64,7 @@ void ForEachTagExchangeCell(const CTagList& tag, bool csvForm, const TagIndexMap
         if (byIndex) {
             destination = byIndex->Find(tag.destinationIndex);
         } else {
-            CTagDialogUtilities tags;
+            TagDatabase tags;
             destination = tags.FindTagByIndex(tag.destinationIndex, false);
         }
     }

@@ -4,7 +4,7 @@
 #include "ExchangeStrings.h"
 #include "FileUtil.h"
 #include "Messages.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagExchange.h"
 
 #include <cerrno>

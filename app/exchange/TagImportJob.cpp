@@ -10,7 +10,8 @@
 #include "Messages.h"
 #include "ModelStrings.h"
 #include "PlchostStrings.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagDatabase.h"
 #include "TagExchange.h"
 #include "TagRules.h"
 #include "Text8.h"
@@ -101,7 +102,7 @@ TAG_ROW_CACHE& Fresh(std::shared_ptr<TAG_ROW_CACHE>& cache, const CTagPtrList& h
                 cache->byIndex.Add(tag.get());
             }
         cache->rowTagsFrom = g_TagDatabase.size();
-        CTagDialogUtilities tags;
+        TagDatabase tags;
         cache->highest = tags.GetHighestTagIndex(false);
         cache->size = g_TagDatabase.size();
         cache->first = first;
@@ -137,7 +138,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         return i < row.size() ? row[i] : none;
     };
     TAG_ROW_CACHE& cache = Fresh(m_rowCache, m_lstHeldBack);
-    CTagDialogUtilities tags;
+    TagDatabase tags;
 
     const uint32_t kind = TagKindFromText(field(6));
     std::string name = ToUpper8(TrimView8(field(0)));
@@ -198,13 +199,13 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         std::string checked = address;
         std::vector<uint8_t> bytes(size_t(AddressSize(plc)), 0);
         uint32_t io = existing.ioType;
-        int result = tags.ValidateAddress(checked, uint32_t(type), &bytes, &io, 1, 1, plc, false);
+        int result = TagAddressCheck().ValidateAddress(checked, uint32_t(type), &bytes, &io, 1, 1, plc, false);
         if (result != ADDRESS_VALID && plc != int(existing.kind) && PlcSelected(int(existing.kind))) {
             plc = int(existing.kind);
             checked = address;
             bytes.assign(size_t(AddressSize(plc)), 0);
             io = existing.ioType;
-            result = tags.ValidateAddress(checked, uint32_t(type), &bytes, &io, 1, 1, plc, false);
+            result = TagAddressCheck().ValidateAddress(checked, uint32_t(type), &bytes, &io, 1, 1, plc, false);
         }
         if (result == ADDRESS_IO_REFUSED) {
             // A valid address of another IO kind: the tag takes that kind; the bytes come
@@ -213,7 +214,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
             checked = address;
             bytes.assign(size_t(AddressSize(plc)), 0);
             uint32_t scratch = io;
-            result = tags.ValidateAddress(checked, uint32_t(type), &bytes, &scratch, 1, 2, plc,
+            result = TagAddressCheck().ValidateAddress(checked, uint32_t(type), &bytes, &scratch, 1, 2, plc,
                                           false) == ADDRESS_VALID
                          ? ADDRESS_VALID
                          : ADDRESS_INVALID;
@@ -311,13 +312,13 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         int plc = PlcSelected(int(kind)) ? int(kind) : 1;
         uint32_t io = TAG_IO_READ_WRITE;
         std::string checked = address;
-        int result = tags.ValidateAddress(checked, uint32_t(type), &bytes, &io, 1, 2, plc, false);
+        int result = TagAddressCheck().ValidateAddress(checked, uint32_t(type), &bytes, &io, 1, 2, plc, false);
         if (result != ADDRESS_VALID && plc != 1) {
             plc = 1;
             checked = address;
             io = TAG_IO_READ_WRITE;
             bytes.clear();
-            result = tags.ValidateAddress(checked, uint32_t(type), &bytes, &io, 1, 2, plc, false);
+            result = TagAddressCheck().ValidateAddress(checked, uint32_t(type), &bytes, &io, 1, 2, plc, false);
         }
         tag->ioType = result == ADDRESS_VALID ? io : TAG_IO_READ_WRITE;
         if (result == ADDRESS_VALID) {

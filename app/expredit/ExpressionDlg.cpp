@@ -10,7 +10,7 @@
 #include "ModelStrings.h"
 #include "ResizableDialog.h"
 #include "ShellServices.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 #include "Vocabulary.h"
 
@@ -29,9 +29,9 @@
 
 namespace {
 
-std::function<bool(CTagDialogUtilities&)>& DefaultAddNewTagDialog()
+std::function<bool(TagDatabase&)>& DefaultAddNewTagDialog()
 {
-    static std::function<bool(CTagDialogUtilities&)> dialog;
+    static std::function<bool(TagDatabase&)> dialog;
     return dialog;
 }
 
@@ -275,9 +275,9 @@ void CExpressionDlg::OnOK()
     ExpressionDialogOutput out;
     out.destinationIndex = destinationIndex;
     out.destinationName = destinationName;
-    CQtTagCombo combo(m_destinationCombo);
     EXPR_DIALOG_FOCUS focus = EXPR_FOCUS_NONE;
-    const bool accepted = AcceptExpressionDialog(*tagServices, combo, in, out, &focus);
+    const bool accepted =
+        AcceptExpressionDialog(*tagServices, ComboText(m_destinationCombo), in, out, &focus);
     if (!accepted) {
         if (focus == EXPR_FOCUS_EDITOR)
             m_editor->setFocus();
@@ -292,7 +292,7 @@ void CExpressionDlg::OnOK()
     accept();
 }
 
-bool EditTagExpression(QWidget* parent, CTagDialogUtilities& tags, CTagList& tag)
+bool EditTagExpression(QWidget* parent, TagDatabase& tags, CTagList& tag)
 {
     CExpressionDlg dialog(parent);
     dialog.tagServices = &tags;
@@ -313,7 +313,7 @@ bool EditTagExpression(QWidget* parent, CTagDialogUtilities& tags, CTagList& tag
     return true;
 }
 
-void SetDefaultAddNewTagDialog(std::function<bool(CTagDialogUtilities&)> dialog)
+void SetDefaultAddNewTagDialog(std::function<bool(TagDatabase&)> dialog)
 {
     DefaultAddNewTagDialog() = std::move(dialog);
 }

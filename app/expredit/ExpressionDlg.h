@@ -9,7 +9,7 @@
 #include <string>
 
 class CExpressionRichEditCtrl;
-class CTagDialogUtilities;
+class TagDatabase;
 class CTagList;
 class QComboBox;
 class QGroupBox;
@@ -44,12 +44,12 @@ public:
     std::string expressionText;                     // on OK: the editor's text
     uint32_t destinationIndex = 0;
     std::string destinationName;
-    CTagDialogUtilities* tagServices = nullptr;     // not owned: its working copy is used
+    TagDatabase* tagServices = nullptr;     // not owned: its working copy is used
     uint32_t ownerTagIndex = 0;
     uint8_t destinationOptional = 0;
     // Stands in for the Add New Tag dialog when set (tests script it): runs on the tag
     // services and returns true when a tag was appended.
-    std::function<bool(CTagDialogUtilities&)> addNewTagDialog;
+    std::function<bool(TagDatabase&)> addNewTagDialog;
 
     int exec() override;
 
@@ -76,7 +76,7 @@ private:
 // The tag editors' expression editor: runs the dialog on `tag` (its tokens, destination and
 // index) over the working copy of `tags`; on OK the tag takes the dialog's tokens,
 // destination and expression text. True on OK.
-bool EditTagExpression(QWidget* parent, CTagDialogUtilities& tags, CTagList& tag);
+bool EditTagExpression(QWidget* parent, TagDatabase& tags, CTagList& tag);
 // The Add New Tag dialog that "Add New Tag" opens when the dialog's own addNewTagDialog is
 // not set: the tag editors install it. None: the button adds no tag.
-void SetDefaultAddNewTagDialog(std::function<bool(CTagDialogUtilities&)> dialog);
+void SetDefaultAddNewTagDialog(std::function<bool(TagDatabase&)> dialog);

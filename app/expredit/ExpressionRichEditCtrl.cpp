@@ -3,7 +3,8 @@
 #include "Codepage.h"
 #include "ReadableColours.h"
 #include "ExpressionCheck.h"
-#include "TagDialogUtilities.h"
+#include "ModelMessages.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 
 #include <QFontDatabase>
@@ -78,7 +79,7 @@ bool CExpressionRichEditCtrl::ParseEditorText(CTokenList& tokens)
     std::string text;
     std::vector<COLOUR_CLASS> colours;
     ReadText(&text, &colours);
-    return ::ParseEditorText(tokens, text, colours, lookup);
+    return ReportModelResult(::ParseEditorText(tokens, text, colours, lookup)).Ok();
 }
 
 int CExpressionRichEditCtrl::CheckExpression(const CTokenList& tokens)

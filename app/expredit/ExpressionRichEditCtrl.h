@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class CTagDialogUtilities;
+class TagDatabase;
 
 // The expression editor: tag names are runs of red characters and IF/THEN/ELSE/ENDIF runs of
 // blue ones, each run marked with its colour class, which is what the editor tokenizer reads.
@@ -43,7 +43,7 @@ public:
     std::vector<COLOUR_CLASS> EditorColours() const;
 
     QWidget* ownerDialog = nullptr;
-    CTagDialogUtilities* tagServices = nullptr;  // not owned
+    TagDatabase* tagServices = nullptr;  // not owned
     uint8_t previousWasOperator = 0;
     uint32_t ownerTagIndex = 0;
 

@@ -1,9 +1,9 @@
 #include "BZMsg.h"
 
 #include "AppServices.h"
+#include "FormattedStrings.h"
 #include "LineExchangeText.h"
 #include "MessageTagLinks.h"
-#include "Messages.h"
 #include "ModelStrings.h"
 #include "Text8.h"
 #include "Vocabulary.h"
@@ -229,10 +229,11 @@ std::string CBZMsg::GetUnitNumberPaddedText() const { return PaddedDigits(slaveU
 
 std::string CBZMsg::GetTypeName() const { return type < 4 ? kTypeNames[type] : "MESSAGE"; }
 
-std::string CBZMsg::GetConditionText() const
+std::string CBZMsg::GetConditionText(ModelResult* report) const
 {
     if (condition > COND_LESS_THAN) {
-        ErrorMessageBox(IDS_INVALID_ARGUMENT_TYPE, MB_ICONERROR);
+        if (report)
+            report->Add(MakeModelMessage(IDS_INVALID_ARGUMENT_TYPE, MB_ICONERROR));
         return {};
     }
     return LoadResString(kConditionIds[condition]);

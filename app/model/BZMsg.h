@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BZMsgProp.h"
+#include "ModelResult.h"
 
 #include <cstdint>
 #include <functional>
@@ -60,7 +61,9 @@ public:
     std::string GetUnitNumberText() const;
     std::string GetUnitNumberPaddedText() const;
     std::string GetTypeName() const;
-    std::string GetConditionText() const;  // shows "Invalid argument type." for a bad code
+    // "" for a code beyond the last condition, which adds "Invalid argument type." to *report
+    // (when given).
+    std::string GetConditionText(ModelResult* report = nullptr) const;
     std::string GetDiscreteValueText() const;
     std::string GetTriggerTagName() const;
     std::string GetTriggerTagTypeName() const;

@@ -1,10 +1,9 @@
 #include "BZMsgList.h"
 
 #include "AppServices.h"
-#include "FileErrors.h"
 #include "FileUtil.h"
+#include "FormattedStrings.h"
 #include "LineExchangeText.h"
-#include "Messages.h"
 #include "ModelStrings.h"
 
 #include <algorithm>
@@ -14,7 +13,7 @@
 namespace {
 
 // The text a message is compared by under a sort key (key 0 compares numbers).
-std::string SortText(const CBZMsg& m, int key)
+std::string SortText(const CBZMsg& m, int key, ModelResult* report)
 {
     switch (key) {
     case SORT_TRIGGER_TAG: return m.GetTriggerTagName();
@@ -22,7 +21,7 @@ std::string SortText(const CBZMsg& m, int key)
     case SORT_INACTIVE_TEXT: return m.inactiveLine.GetDisplayText();
     case SORT_TYPE: return FormatString("%d", m.type);
     case SORT_TRIGGER_TYPE: return m.GetTriggerTagTypeName();
-    case SORT_CONDITION: return m.GetConditionText();
+    case SORT_CONDITION: return m.GetConditionText(report);
     case SORT_SLAVE_GROUP: return m.GetSlaveGroupText();
     case SORT_SCROLLING: return YesNoText(m.activeLine.enableScrolling);
     case SORT_CLEAR_DISPLAY: return YesNoText(m.activeLine.clearDisplay);
@@ -231,7 +230,7 @@ void CBZMsgList::RemoveAll()
     m_ordered = true;
 }
 
-void CBZMsgList::Sort(int key)
+void CBZMsgList::Sort(int key, ModelResult* report)
 {
     if (m_messages.size() < 2)
         return;
@@ -245,7 +244,9 @@ void CBZMsgList::Sort(int key)
     CBZMsg scratch;
     for (size_t i = 0; i < m_messages.size(); ++i) {
         entries[i] = Keyed{
-            key == SORT_NUMBER ? std::string() : SortText(View(m_messages[i], scratch), key), i};
+            key == SORT_NUMBER ? std::string()
+                               : SortText(View(m_messages[i], scratch), key, report),
+            i};
     }
     const bool up = ascending;
     auto less = [&](const Keyed& a, const Keyed& b) {
@@ -351,27 +352,27 @@ bool CBZMsgList::ReadRecords(std::string_view bytes, bool keepRecords,
     return true;
 }
 
-bool CBZMsgList::Save(const std::string& projectPath, bool powerUp,
-                      MessageWriteProgress* progress) const
+ModelResult CBZMsgList::Save(const std::string& projectPath, bool powerUp,
+                             MessageWriteProgress* progress) const
 {
     return Save(projectPath, powerUp, CurrentMessageRecordContext(), progress);
 }
 
-bool CBZMsgList::Save(const std::string& projectPath, bool powerUp,
-                      const MessageRecordContext& context, MessageWriteProgress* progress) const
+ModelResult CBZMsgList::Save(const std::string& projectPath, bool powerUp,
+                             const MessageRecordContext& context,
+                             MessageWriteProgress* progress) const
 {
     const std::string path = GetProjectFilePath(projectPath, powerUp ? PFK_MMD : PFK_MAD);
     std::string bytes;
     if (!WriteAll(&bytes, context, progress) || !WriteFileAtomic(path, bytes)) {
-        ReportFileError(path, errno);
-        ErrorMessageBox(IDS_MSG_FILE_ERROR, MB_ICONERROR);
-        return false;
+        ModelResult failed(FileAccessMessage(path, errno));
+        return failed.Add(MakeModelMessage(IDS_MSG_FILE_ERROR, MB_ICONERROR));
     }
-    return true;
+    return {};
 }
 
-bool CBZMsgList::Load(const std::string& projectPath, bool powerUp,
-                      MessageWriteProgress* progress)
+ModelResult CBZMsgList::Load(const std::string& projectPath, bool powerUp,
+                             MessageWriteProgress* progress)
 {
     const std::string path = GetProjectFilePath(projectPath, powerUp ? PFK_MMD : PFK_MAD);
     std::string bytes;
@@ -380,10 +381,8 @@ bool CBZMsgList::Load(const std::string& projectPath, bool powerUp,
     const auto fileSize = std::filesystem::file_size(path, sizeError);
     if (!sizeError)
         bytes.reserve(static_cast<size_t>(fileSize));
-    if (!ReadWholeFile(path, bytes)) {
-        ErrorMessageBox(IDS_MSG_FILE_ERROR, MB_ICONERROR);
-        return false;
-    }
+    if (!ReadWholeFile(path, bytes))
+        return MakeModelMessage(IDS_MSG_FILE_ERROR, MB_ICONERROR);
     // The records go into a fresh list that then replaces this one as a whole: a damaged
     // file leaves the messages read before the damage, never mixed with those there were.
     CBZMsgList read;
@@ -396,9 +395,7 @@ bool CBZMsgList::Load(const std::string& projectPath, bool powerUp,
     m_present.swap(read.m_present);
     m_ordered = read.m_ordered;
     m_cachedIndex = -1;
-    if (!whole) {
-        ErrorMessageBox(IDS_MSG_FILE_ERROR, MB_ICONERROR);
-        return false;
-    }
-    return true;
+    if (!whole)
+        return MakeModelMessage(IDS_MSG_FILE_ERROR, MB_ICONERROR);
+    return {};
 }

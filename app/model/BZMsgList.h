@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BZMsg.h"
+#include "ModelResult.h"
 
 #include <cstdint>
 #include <functional>
@@ -57,7 +58,10 @@ public:
     bool RemoveByNumber(uint16_t number);
     bool RemoveAt(int index);
     void RemoveAll();
-    void Sort(int key);
+    // Sorts by the key (the same key again turns the order round). A message whose condition
+    // code is beyond the last condition sorts by "" under the condition key and adds
+    // "Invalid argument type." to *report (when given), once per such message in list order.
+    void Sort(int key, ModelResult* report = nullptr);
     void AddAllTagUses();
 
     int GetCachedIndex() const { return m_cachedIndex; }
@@ -70,16 +74,18 @@ public:
     // Adds the records of `bytes`; a number already in the list is dropped. False when the
     // bytes end in a damaged or cut record: the messages read before it are kept.
     bool ReadAll(std::string_view bytes, MessageWriteProgress* progress = nullptr);
-    // The project's ".mmd" (power-up) or ".mad" file.
-    bool Save(const std::string& projectPath, bool powerUp,
-              MessageWriteProgress* progress = nullptr) const;
-    bool Save(const std::string& projectPath, bool powerUp, const MessageRecordContext& context,
-              MessageWriteProgress* progress = nullptr) const;
+    // The project's ".mmd" (power-up) or ".mad" file; a failed write gives the file error
+    // and "Error M01_3".
+    ModelResult Save(const std::string& projectPath, bool powerUp,
+                     MessageWriteProgress* progress = nullptr) const;
+    ModelResult Save(const std::string& projectPath, bool powerUp,
+                     const MessageRecordContext& context,
+                     MessageWriteProgress* progress = nullptr) const;
     // Replaces the list with the messages of the project's ".mmd" or ".mad" file; a file
-    // that is damaged part-way gives the messages before the damage (false, with the
-    // message); one that cannot be read leaves the list as it was.
-    bool Load(const std::string& projectPath, bool powerUp,
-              MessageWriteProgress* progress = nullptr);
+    // that is damaged part-way gives the messages before the damage (a failure with
+    // "Error M01_3"); one that cannot be read leaves the list as it was (the same message).
+    ModelResult Load(const std::string& projectPath, bool powerUp,
+                     MessageWriteProgress* progress = nullptr);
 
 private:
     // A message of the list. One read from a file stays its record in the file's bytes

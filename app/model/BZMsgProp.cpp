@@ -1,10 +1,10 @@
 #include "BZMsgProp.h"
 
 #include "EmbeddedRecord.h"
+#include "FormattedStrings.h"
 #include "LineExchangeText.h"
 #include "MessageTagLinks.h"
 #include "ModelStrings.h"
-#include "Messages.h"
 #include "Vocabulary.h"
 
 #include <algorithm>
@@ -67,7 +67,7 @@ void SetYesNo(std::string_view t, uint8_t* field)
 // Display state of the walk: the display text, the printable lines, the editor pieces.
 class DisplayBuilder : public LineTextVisitor {
 public:
-    explicit DisplayBuilder(CTagDialogUtilities* tags) : m_tags(tags) {}
+    explicit DisplayBuilder(TagDatabase* tags) : m_tags(tags) {}
 
     void OnColour(uint8_t d) override { m_colour = ColourFromDigit(d); }
     void OnBlink(uint8_t v) override { m_blink = (v == 1); }
@@ -123,7 +123,7 @@ private:
         p.push_back(LineRenderPiece{s, m_size, m_colour, m_blink, isItem});
     }
 
-    CTagDialogUtilities* m_tags;
+    TagDatabase* m_tags;
     int m_size = CHAR_SIZE_2IN;
     uint32_t m_colour = LED_RED;
     bool m_blink = false;
@@ -624,7 +624,7 @@ void CBZMsgProp::AddCrossReferenceRows(std::vector<CTagIDMsg>* rows, int kind,
     }
 }
 
-std::string CBZMsgProp::GetDisplayText(CTagDialogUtilities* tags) const
+std::string CBZMsgProp::GetDisplayText(TagDatabase* tags) const
 {
     DisplayBuilder b(tags);
     WalkLineText(text, b);
@@ -632,7 +632,7 @@ std::string CBZMsgProp::GetDisplayText(CTagDialogUtilities* tags) const
 }
 
 void CBZMsgProp::GetDisplayLines(std::vector<std::string>* lines,
-                                 CTagDialogUtilities* tags) const
+                                 TagDatabase* tags) const
 {
     if (!lines)
         return;
@@ -642,7 +642,7 @@ void CBZMsgProp::GetDisplayLines(std::vector<std::string>* lines,
     lines->insert(lines->end(), b.lines.begin(), b.lines.end());
 }
 
-LineRenderData CBZMsgProp::RenderToPage(CTagDialogUtilities* tags) const
+LineRenderData CBZMsgProp::RenderToPage(TagDatabase* tags) const
 {
     DisplayBuilder b(tags);
     WalkLineText(text, b);

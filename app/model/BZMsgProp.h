@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModelResult.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -7,8 +9,7 @@
 #include <string_view>
 #include <vector>
 
-class CTagDialogUtilities;
-class IMessageTextSource;
+class TagDatabase;
 struct PANELDETAILSMARQUEE;
 
 // One row of the tag cross-reference: a tag index and the text naming its use.
@@ -149,12 +150,10 @@ public:
     void AddCrossReferenceRows(std::vector<CTagIDMsg>* rows, int kind, uint16_t number) const;
 
     // Display forms.
-    std::string GetDisplayText(CTagDialogUtilities* tags = nullptr) const;
+    std::string GetDisplayText(TagDatabase* tags = nullptr) const;
     void GetDisplayLines(std::vector<std::string>* lines,
-                         CTagDialogUtilities* tags = nullptr) const;
-    LineRenderData RenderToPage(CTagDialogUtilities* tags = nullptr) const;
-    // Replaces the text with the editor's encoding of its content; checks nothing.
-    void SetTextFromRichEdit(const IMessageTextSource& editor);
+                         TagDatabase* tags = nullptr) const;
+    LineRenderData RenderToPage(TagDatabase* tags = nullptr) const;
 
     // Record form (message record line block).
     std::string EncodeLine(bool wireForm, int* total = nullptr) const;
@@ -176,8 +175,10 @@ public:
     int DecodeAttributes(std::string_view bytes);
 
     // Exchange text (caret codes) and exchange columns; see LineExchangeText.cpp.
-    // Throws std::invalid_argument for an item without exchange columns.
-    void GetCodeString(std::vector<std::string>* itemColumns, std::string* code) const;
+    // Throws std::invalid_argument for an item without exchange columns; the messages of the
+    // items' columns (see EmbeddedItemToColumns) go to *report (when given).
+    void GetCodeString(std::vector<std::string>* itemColumns, std::string* code,
+                       ModelResult* report = nullptr) const;
     void SetFromCodeString(std::string_view code, std::vector<std::string> itemGroups[4]);
     // Throws std::invalid_argument for a row that lacks a column it needs.
     void SetFromRow(std::span<const std::string> row, std::vector<std::string> itemGroups[4]);

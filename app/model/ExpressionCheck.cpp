@@ -1,25 +1,23 @@
 #include "ExpressionCheck.h"
 
 #include "ExpressionCompile.h"
-#include "Messages.h"
 #include "ModelStrings.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 
 #include <vector>
 
-bool CountOperatorsAndOperands(const CTokenList& tokens, unsigned* operators, unsigned* operands) {
+ModelResult CountOperatorsAndOperands(const CTokenList& tokens, unsigned* operators,
+                                      unsigned* operands) {
     for (const COpratOprand& token : tokens) {
         const int code = token.code;
-        if (code < TOK_END || code > kHighestTokenCode) {
-            ErrorMessageBox(IDS_EXPR_UNKNOWN_TOKEN, MB_ICONINFORMATION);
-            return false;
-        }
+        if (code < TOK_END || code > kHighestTokenCode)
+            return MakeModelMessage(IDS_EXPR_UNKNOWN_TOKEN, MB_ICONINFORMATION);
         if (code >= TOK_LPAREN && code <= TOK_ASSIGN)
             ++*operators;
         else if (code >= TOK_TAG)
             ++*operands;
     }
-    return true;
+    return {};
 }
 
 unsigned CheckResultMessageId(int result) {
@@ -185,7 +183,7 @@ int CheckExpressionTokens(const CTokenList& tokens, int ownerNameLength,
 }
 
 int CExpressionChecker::CheckExpression(const CTokenList& tokens) {
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     const CTagList* owner = tags.FindTagByIndex(ownerTagIndex, false);
     return CheckExpressionTokens(tokens, owner ? int(owner->name.size()) : -1,
                                  &previousWasOperator);

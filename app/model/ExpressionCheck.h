@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModelResult.h"
 #include "OpratOprand.h"
 
 #include <cstdint>
@@ -11,8 +12,9 @@ inline constexpr unsigned kMaxExpressionOperators = 40;
 inline constexpr unsigned kMaxExpressionRecordBytes = 200;
 
 // Adds the tokens with codes 1-25 to *operators and those with codes 26-40 to *operands
-// (without clearing them). A code outside 0-40 shows "Error E03" and returns false.
-bool CountOperatorsAndOperands(const CTokenList& tokens, unsigned* operators, unsigned* operands);
+// (without clearing them). A code outside 0-40 fails with "Error E03".
+ModelResult CountOperatorsAndOperands(const CTokenList& tokens, unsigned* operators,
+                                      unsigned* operands);
 
 // Results of the syntax check.
 enum EXPR_CHECK_RESULT : int {

@@ -2,7 +2,6 @@
 
 #include "ByteFile.h"
 #include "ExpressionConstants.h"
-#include "Messages.h"
 #include "ModelStrings.h"
 #include "TagTypes.h"
 
@@ -253,16 +252,14 @@ COpratOprand MakeToken(int code, const uint16_t* operands) {
 
 } // namespace
 
-bool EncodeTokens(const CTokenList& tokens, ExpressionWords& words) {
+ModelResult EncodeTokens(const CTokenList& tokens, ExpressionWords& words) {
     switch (EncodeQuietly(tokens, words)) {
     case EncodeError::None:
-        return true;
+        return {};
     case EncodeError::UnknownToken:
-        ErrorMessageBox(IDS_EXPR_UNKNOWN_TOKEN, MB_ICONINFORMATION);
-        return false;
+        return MakeModelMessage(IDS_EXPR_UNKNOWN_TOKEN, MB_ICONINFORMATION);
     default:
-        ErrorMessageBox(IDS_EXPR_TOO_LONG, MB_ICONINFORMATION);
-        return false;
+        return MakeModelMessage(IDS_EXPR_TOO_LONG, MB_ICONINFORMATION);
     }
 }
 
@@ -286,7 +283,7 @@ int PostfixToInfix(const ExpressionWords& in, ExpressionWords& out, size_t* cons
     return ok ? WORD_FORM_DONE : WORD_FORM_FAILED;
 }
 
-bool SwapToMarqueeOrder(const ExpressionWords& postfix, std::vector<uint8_t>& bytes) {
+ModelResult SwapToMarqueeOrder(const ExpressionWords& postfix, std::vector<uint8_t>& bytes) {
     std::vector<uint8_t> result;
     size_t pos = 0;
     while (pos < postfix.size()) {
@@ -307,14 +304,13 @@ bool SwapToMarqueeOrder(const ExpressionWords& postfix, std::vector<uint8_t>& by
         pos += extra;
         if (code == TOK_END) {
             bytes = std::move(result);
-            return true;
+            return {};
         }
     }
-    ErrorMessageBox(IDS_EXPR_UNKNOWN_TOKEN, MB_ICONINFORMATION);
-    return false;
+    return MakeModelMessage(IDS_EXPR_UNKNOWN_TOKEN, MB_ICONINFORMATION);
 }
 
-bool ReadMarqueeExpressionWords(CByteFile& file, ExpressionWords& out, bool report) {
+ModelResult ReadMarqueeExpressionWords(CByteFile& file, ExpressionWords& out) {
     auto readWord = [&file](uint16_t* word) {
         uint8_t b[2];
         if (file.Read(b, 2) != 2)
@@ -325,47 +321,39 @@ bool ReadMarqueeExpressionWords(CByteFile& file, ExpressionWords& out, bool repo
     while (true) {
         uint16_t code = 0;
         if (!readWord(&code))
-            return false;
-        if (code > kHighestTokenCode) {
-            if (report)
-                ErrorMessageBox(IDS_EXPR_UNKNOWN_TOKEN, MB_ICONINFORMATION);
-            return false;
-        }
+            return ModelResult::Failure();
+        if (code > kHighestTokenCode)
+            return MakeModelMessage(IDS_EXPR_UNKNOWN_TOKEN, MB_ICONINFORMATION);
         const size_t extra = OperandWords(code, true);
-        if (out.size() + 1 + extra > kExpressionWordLimit) {
-            if (report)
-                ErrorMessageBox(IDS_EXPR_TOO_LONG, MB_ICONINFORMATION);
-            return false;
-        }
+        if (out.size() + 1 + extra > kExpressionWordLimit)
+            return MakeModelMessage(IDS_EXPR_TOO_LONG, MB_ICONINFORMATION);
         uint16_t operands[3] = {};
         for (size_t i = 0; i < extra; ++i)
             if (!readWord(&operands[i]))
-                return false;
+                return ModelResult::Failure();
         if (IsWideConstant(code))
             std::swap(operands[0], operands[1]);
         out.push_back(code);
         out.insert(out.end(), operands, operands + extra);
         if (code == TOK_END)
-            return true;
+            return {};
     }
 }
 
-bool WordsToTokens(CTokenList& tokens, const ExpressionWords& words) {
+ModelResult WordsToTokens(CTokenList& tokens, const ExpressionWords& words) {
     DeleteTokenList(tokens);
     size_t pos = 0;
     while (pos < words.size()) {
         const int code = words[pos++];
         if (code == TOK_END)
-            return true;
+            return {};
         const size_t extra = OperandWords(code, false);
-        if (code > kHighestTokenCode || pos + extra > words.size()) {
-            ErrorMessageBox(IDS_EXPR_UNKNOWN_TOKEN, MB_ICONINFORMATION);
-            return false;
-        }
+        if (code > kHighestTokenCode || pos + extra > words.size())
+            return MakeModelMessage(IDS_EXPR_UNKNOWN_TOKEN, MB_ICONINFORMATION);
         tokens.push_back(MakeToken(code, words.data() + pos));
         pos += extra;
     }
-    return true;
+    return {};
 }
 
 bool ReadExpressionTokens(CByteFile& file, CTokenList& tokens) {
@@ -425,8 +413,8 @@ void DiffTagReferences(const CTokenList& oldTokens, const CTokenList& newTokens,
             removed.push_back(uint32_t(t.value));
 }
 
-bool CompileTokens(const CTokenList& tokens, bool hasDestination, uint32_t destinationIndex,
-                   std::vector<uint8_t>& code) {
+ModelResult CompileTokens(const CTokenList& tokens, bool hasDestination,
+                          uint32_t destinationIndex, std::vector<uint8_t>& code) {
     CTokenList copy;
     if (hasDestination) {
         COpratOprand destination(TOK_TAG);
@@ -436,12 +424,12 @@ bool CompileTokens(const CTokenList& tokens, bool hasDestination, uint32_t desti
     }
     copy.insert(copy.end(), tokens.begin(), tokens.end());
     ExpressionWords infix;
-    if (!EncodeTokens(copy, infix))
-        return false;
+    if (ModelResult encoded = EncodeTokens(copy, infix); !encoded)
+        return encoded;
     infix.push_back(TOK_END);
     ExpressionWords postfix;
     if (InfixToPostfix(infix, postfix) != WORD_FORM_DONE)
-        return false;
+        return ModelResult::Failure();
     return SwapToMarqueeOrder(postfix, code);
 }
 

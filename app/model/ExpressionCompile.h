@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModelResult.h"
 #include "OpratOprand.h"
 
 class CByteFile;
@@ -19,9 +20,9 @@ inline constexpr size_t kOperatorStackLimit = 40;
 using ExpressionWords = std::vector<uint16_t>;
 
 // Appends the infix words of every token (no TOK_END; one word of the bound stays free for
-// it). A code 0 or above 40 shows "Error E03"
-// and returns false; more than kExpressionWordLimit words shows "Expression is too long".
-bool EncodeTokens(const CTokenList& tokens, ExpressionWords& words);
+// it). A code 0 or above 40 fails with "Error E03", more than kExpressionWordLimit words with
+// "Expression is too long".
+ModelResult EncodeTokens(const CTokenList& tokens, ExpressionWords& words);
 
 // Results of InfixToPostfix and PostfixToInfix.
 enum WORD_FORM_RESULT : int {
@@ -36,19 +37,19 @@ int InfixToPostfix(const ExpressionWords& in, ExpressionWords& out, size_t* cons
 int PostfixToInfix(const ExpressionWords& in, ExpressionWords& out, size_t* consumed = nullptr);
 
 // The marquee bytes of postfix words up to and including TOK_END: every word big-endian,
-// the two value words of a 32-bit constant high word first. "Error E03" and false on a code
+// the two value words of a 32-bit constant high word first. Fails with "Error E03" on a code
 // above 40 or words that end early.
-bool SwapToMarqueeOrder(const ExpressionWords& postfix, std::vector<uint8_t>& bytes);
+ModelResult SwapToMarqueeOrder(const ExpressionWords& postfix, std::vector<uint8_t>& bytes);
 
 // Reads one expression in marquee order and appends its postfix words in native order,
-// TOK_END included. "Error E03" on a code above 40, "Expression is too long" beyond the word
-// bound (both without a message when `report` is false); a short read returns false without a
-// message (the caller reports the damaged file).
-bool ReadMarqueeExpressionWords(CByteFile& file, ExpressionWords& out, bool report = true);
+// TOK_END included. Fails with "Error E03" on a code above 40, with "Expression is too long"
+// beyond the word bound; a short read fails without a message (the caller reports the
+// damaged file).
+ModelResult ReadMarqueeExpressionWords(CByteFile& file, ExpressionWords& out);
 
 // Tokens from infix words, up to TOK_END or the end of `words` (names are filled later by
-// the name refresh). "Error E03" and false on a code above 40 or a token cut off.
-bool WordsToTokens(CTokenList& tokens, const ExpressionWords& words);
+// the name refresh). Fails with "Error E03" on a code above 40 or a token cut off.
+ModelResult WordsToTokens(CTokenList& tokens, const ExpressionWords& words);
 
 // Tokens from the infix words of a tag database record (each word low byte first), up to
 // TOK_END. False without a message on a code above 40, a short read or more than
@@ -66,9 +67,11 @@ void DiffTagReferences(const CTokenList& oldTokens, const CTokenList& newTokens,
 
 // The compiled form of an expression in marquee bytes: the destination prefix (TOK_TAG
 // `destinationIndex`, TOK_ASSIGN) when `hasDestination`, infix words, postfix conversion,
-// marquee order. False (and `code` unchanged) when the tokens cannot be encoded or converted.
-bool CompileTokens(const CTokenList& tokens, bool hasDestination, uint32_t destinationIndex,
-                   std::vector<uint8_t>& code);
+// marquee order. A failure (`code` unchanged) when the tokens cannot be encoded (with the
+// message of EncodeTokens) or converted (a code above 40 after conversion: "Error E03"; broken
+// structure: no message).
+ModelResult CompileTokens(const CTokenList& tokens, bool hasDestination,
+                          uint32_t destinationIndex, std::vector<uint8_t>& code);
 
 // The number of postfix words of the tokens (TOK_END included, no destination prefix),
 // without messages; false when they cannot be encoded or converted within the bounds.

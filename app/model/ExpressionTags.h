@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-class CTagDialogUtilities;
-class ITagCombo;
+class TagDatabase;
 
 // Expressions as they meet the tag database: names of referenced tags, renaming, uses,
 // recursion, and the checks of the Define Display Expression dialog's OK.
@@ -23,7 +22,7 @@ bool RenameTagInExpression(CTagList& tag, const std::string& oldName, const std:
 
 // Takes one use (address type 1) of the tag of every TOK_TAG token, in order; a missing tag
 // is created as an internal tag and the token takes its index.
-void AddUsesForReferencedTags(CTokenList& tokens, CTagDialogUtilities& tags, bool useCopy);
+void AddUsesForReferencedTags(CTokenList& tokens, TagDatabase& tags, bool useCopy);
 
 // True when the tokens, or the tokens of an expression tag of `tags` they name (and so on),
 // refer to the tag `tagIndex`. Each expression tag is visited once, so loops end.
@@ -63,6 +62,6 @@ struct ExpressionDialogOutput {
 // the refusal's message and returns false with the focus to set; true when the dialog may
 // close. `out` holds the dialog's fields (destination index and name as the caller set
 // them).
-bool AcceptExpressionDialog(CTagDialogUtilities& tags, const ITagCombo& destinationCombo,
+bool AcceptExpressionDialog(TagDatabase& tags, const std::string& destinationText,
                             const ExpressionDialogInput& in, ExpressionDialogOutput& out,
                             EXPR_DIALOG_FOCUS* focus);

@@ -1,7 +1,7 @@
 #include "ExpressionText.h"
 
 #include "ExpressionConstants.h"
-#include "Messages.h"
+#include "FormattedStrings.h"
 #include "ModelStrings.h"
 #include "TagTypes.h"
 #include "ValueTypes.h"
@@ -457,11 +457,11 @@ int ParseExpressionText(CTokenList& tokens, const std::string& text, std::string
     }
 }
 
-bool ParseEditorText(CTokenList& tokens, const std::string& text,
-                     const std::vector<COLOUR_CLASS>& colours, const TagNameLookup& lookup) {
+ModelResult ParseEditorText(CTokenList& tokens, const std::string& text,
+                            const std::vector<COLOUR_CLASS>& colours, const TagNameLookup& lookup) {
     DeleteTokenList(tokens);
     if (IsBlankText(text))
-        return false;
+        return ModelResult::Failure();
     // Line feeds are dropped so that a line break counts once, as CR; a missing colour counts
     // as plain.
     std::string chars;
@@ -476,16 +476,13 @@ bool ParseEditorText(CTokenList& tokens, const std::string& text,
     scanner.m_lookup = lookup;
     switch (scanner.Run()) {
     case Failure::None:
-        return true;
+        return {};
     case Failure::IllegalToken:
-        ErrorMessageBox(IDS_EXPR_ILLEGAL_TOKEN, MB_ICONINFORMATION, scanner.FailedText());
-        return false;
+        return MakeModelMessage(IDS_EXPR_ILLEGAL_TOKEN, MB_ICONINFORMATION, scanner.FailedText());
     case Failure::ValueTooBig:
-        ErrorMessageBox(IDS_EXPR_VALUE_TOO_BIG, MB_ICONINFORMATION, scanner.FailedText());
-        return false;
+        return MakeModelMessage(IDS_EXPR_VALUE_TOO_BIG, MB_ICONINFORMATION, scanner.FailedText());
     default:
-        ErrorMessageBox(IDS_EXPR_TAG_NOT_FOUND, MB_ICONINFORMATION, scanner.FailedText());
-        return false;
+        return MakeModelMessage(IDS_EXPR_TAG_NOT_FOUND, MB_ICONINFORMATION, scanner.FailedText());
     }
 }
 

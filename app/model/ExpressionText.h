@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModelResult.h"
 #include "OpratOprand.h"
 
 #include <cstdint>
@@ -30,10 +31,11 @@ enum PARSE_TEXT_RESULT : int {
 int ParseExpressionText(CTokenList& tokens, const std::string& text, std::string& error);
 
 // The editor tokenizer: `colours` gives each character's colour class (same length as
-// `text`). Red runs are tag names looked up through `lookup`, blue runs keywords. Shows its
-// messages itself; false on failure (tokens made so far stay in the list).
-bool ParseEditorText(CTokenList& tokens, const std::string& text,
-                     const std::vector<COLOUR_CLASS>& colours, const TagNameLookup& lookup);
+// `text`). Red runs are tag names looked up through `lookup`, blue runs keywords. A failure
+// says what stopped it: "Illegal token", "value too big" or "tag not found" with the text in
+// question (tokens made so far stay in the list; blank text fails without a message).
+ModelResult ParseEditorText(CTokenList& tokens, const std::string& text,
+                            const std::vector<COLOUR_CLASS>& colours, const TagNameLookup& lookup);
 
 // One coloured piece of the editor form, for the control that shows it.
 struct ExpressionPiece {

@@ -3,7 +3,6 @@
 #include "BZMsgProp.h"
 #include "EmbeddedRecord.h"
 #include "MessageTagLinks.h"
-#include "Messages.h"
 #include "ModelStrings.h"
 #include "Text8.h"
 #include "Vocabulary.h"
@@ -36,7 +35,10 @@ std::string_view Column(std::span<const std::string_view> row, size_t oneBased)
 // Writes the caret codes of a line text.
 class CodeWriter : public LineTextVisitor {
 public:
-    explicit CodeWriter(std::vector<std::string>* columns) : m_columns(columns) {}
+    CodeWriter(std::vector<std::string>* columns, ModelResult* report)
+        : m_columns(columns), m_report(report)
+    {
+    }
     void OnColour(uint8_t d) override { code += "^C"; code.push_back(static_cast<char>(d)); }
     void OnBlink(uint8_t v) override { code += FormatString("^X%d", v); }
     void OnSize(uint8_t d) override { code += "^S"; code.push_back(static_cast<char>(d)); }
@@ -50,7 +52,7 @@ public:
     }
     void OnItem(std::string_view item, int) override
     {
-        if (!EmbeddedItemToColumns(item, &m_item))
+        if (!EmbeddedItemToColumns(item, &m_item, m_report))
             throw std::invalid_argument("embedded item without exchange columns");
         code += '^';
         code += m_item[0];
@@ -62,6 +64,7 @@ public:
 
 private:
     std::vector<std::string>* m_columns;
+    ModelResult* m_report;
     std::vector<std::string> m_item; // the columns of the item being written
 };
 
@@ -142,12 +145,14 @@ uint8_t ParseCharacterName(std::string_view name)
     return ((low >= 1 && low <= 47) || low >= 127) ? low : 0;
 }
 
-std::string EmbeddedItemToToken(std::string_view item, CTagDialogUtilities* tags)
+std::string EmbeddedItemToToken(std::string_view item, TagDatabase* tags,
+                                ModelResult* report)
 {
     if (item.empty())
         return {};
     if (static_cast<uint8_t>(item[0]) != kEsc) {
-        ErrorMessageBox(IDS_EMBED_FORMAT_ERROR, MB_ICONINFORMATION);
+        if (report)
+            report->Add(MakeModelMessage(IDS_EMBED_FORMAT_ERROR, MB_ICONINFORMATION));
         return {};
     }
     const uint8_t kind = item.size() > 2 ? static_cast<uint8_t>(item[2]) : 0;
@@ -180,7 +185,8 @@ std::string EmbeddedItemToToken(std::string_view item, CTagDialogUtilities* tags
     }
 }
 
-bool EmbeddedItemToColumns(std::string_view item, std::vector<std::string>* columns)
+bool EmbeddedItemToColumns(std::string_view item, std::vector<std::string>* columns,
+                           ModelResult* report)
 {
     if (!columns)
         return false;
@@ -202,7 +208,7 @@ bool EmbeddedItemToColumns(std::string_view item, std::vector<std::string>* colu
             c[1] = it.onText;
             c[2] = it.offText;
         } else if (it.kind == EMBED_NUMERIC) {
-            c[3] = MessageDisplayFormatName(tag.dataType, it.displayFormat);
+            c[3] = MessageDisplayFormatName(tag.dataType, it.displayFormat, report);
             if (it.digits == 0) {
                 c[4] = "AUTOSIZE";
             } else {
@@ -255,13 +261,14 @@ std::string ColumnsToEmbeddedItem(const std::vector<std::string>& columns)
     return BuildEmbeddedItem(it);
 }
 
-void CBZMsgProp::GetCodeString(std::vector<std::string>* itemColumns, std::string* code) const
+void CBZMsgProp::GetCodeString(std::vector<std::string>* itemColumns, std::string* code,
+                               ModelResult* report) const
 {
     if (itemColumns)
         itemColumns->clear();
     if (code)
         code->clear();
-    CodeWriter w(itemColumns);
+    CodeWriter w(itemColumns, report);
     WalkLineText(text, w);
     ReplaceBytes(&w.code, ",", "~");
     if (code)

@@ -1,23 +1,29 @@
 #pragma once
 
+#include "ModelResult.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class CTagDialogUtilities;
+class TagDatabase;
 
 // Text forms of embedded items and the byte helpers of the exchange text.
 
 // The display token of an item ("<DISCRETE>", a numeric picture "<##_#>", "<TIME>" ...);
 // numeric items take their tag's data type from the working copy of `tags` when given, else
 // from the global database. Empty for an empty item; an item that does not start with ESC
-// shows "Error M34" and gives "".
-std::string EmbeddedItemToToken(std::string_view item, CTagDialogUtilities* tags = nullptr);
+// gives "" and adds "Error M34" to *report (when given). Items cut from a line's text by its
+// ESC bytes always start with one, so their callers pass no report.
+std::string EmbeddedItemToToken(std::string_view item, TagDatabase* tags = nullptr,
+                                ModelResult* report = nullptr);
 
 // The seven exchange columns of an item; false (no columns) for an item that is not one, or
-// whose tag is not in the global database.
-bool EmbeddedItemToColumns(std::string_view item, std::vector<std::string>* columns);
+// whose tag is not in the global database. A numeric item whose tag's type has no value
+// classes adds "Error T08" to *report (when given).
+bool EmbeddedItemToColumns(std::string_view item, std::vector<std::string>* columns,
+                           ModelResult* report = nullptr);
 
 // Builds an item from its seven columns; empty when it cannot be built.
 std::string ColumnsToEmbeddedItem(const std::vector<std::string>& columns);

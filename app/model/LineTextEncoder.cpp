@@ -70,7 +70,3 @@ std::string EncodeLineText(const std::vector<LineTextPiece>& pieces) {
     out.push_back(static_cast<char>(kLineEnd));
     return out;
 }
-
-void CBZMsgProp::SetTextFromRichEdit(const IMessageTextSource& editor) {
-    text = editor.EncodeMessageText();
-}

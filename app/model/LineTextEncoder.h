@@ -30,10 +30,3 @@ uint8_t SizeDigitOf(int sizeCode);
 // display line, the last one included, ends with 0xFF. An item without a record writes only
 // its sequences. Characters 0x1B and 0xFF cannot stand in the text and are left out.
 std::string EncodeLineText(const std::vector<LineTextPiece>& pieces);
-
-// What a line's text is stored from: the message text editor encodes its content.
-class IMessageTextSource {
-public:
-    virtual ~IMessageTextSource() = default;
-    virtual std::string EncodeMessageText() const = 0;
-};

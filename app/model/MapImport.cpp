@@ -2,9 +2,9 @@
 // of the import.
 #include "FileUtil.h"
 #include "FormatString.h"
-#include "Messages.h"
 #include "ModelStrings.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
+#include "TagFile.h"
 #include "TagLoadJobs.h"
 #include "Text8.h"
 
@@ -48,14 +48,12 @@ bool IsMapFileHeader(const std::string& line) {
     return false;
 }
 
-bool CTagDialogUtilities::ReadMapFile(const std::string& path, std::string* readLog, int plcIndex) {
+ModelResult TagFile::ReadMapFile(const std::string& path, std::string* readLog, int plcIndex) {
     if (path.empty())
-        return false;
+        return ModelResult::Failure();
     std::string text;
-    if (!ReadWholeFile(path, text)) {
-        ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
-        return false;
-    }
+    if (!ReadWholeFile(path, text))
+        return MakeModelMessage(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
     size_t position = 0;
     std::string line;
     int separators = 0;
@@ -63,35 +61,31 @@ bool CTagDialogUtilities::ReadMapFile(const std::string& path, std::string* read
         for (const MapHeader& header : kMapHeaders)
             if (line == header.text)
                 separators = header.separators;
-    if (separators == 0) {
-        ErrorMessageBox(IDS_MAP_FILE_INVALID, MB_ICONERROR);
-        return false;
-    }
-    if (!NextTextLine(text, &position, &line)) {
-        ErrorMessageBox(IDS_MAP_FILE_NO_DATA, MB_ICONERROR, PathToText(path));
-        return false;
-    }
+    if (separators == 0)
+        return MakeModelMessage(IDS_MAP_FILE_INVALID, MB_ICONERROR);
+    if (!NextTextLine(text, &position, &line))
+        return MakeModelMessage(IDS_MAP_FILE_NO_DATA, MB_ICONERROR, PathToText(path));
     MAP_IMPORT_JOB job;
     job.text = &text;
     job.position = position;
     job.separators = separators;
     job.plcIndex = plcIndex;
     job.log = readLog;
-    job.target = &m_workingCopy;
+    job.target = &m_mapTags;
     if (JobRunner())
         JobRunner()(job);
     else
         ImportMapLines(job, nullptr);
-    return true;
+    return {};
 }
 
-void CTagDialogUtilities::AddWorkingCopyToDatabase(std::string* log) {
+void TagFile::AddMapTagsToDatabase(std::string* log) {
     std::string scratch;
     std::string& out = log ? *log : scratch;
     uint32_t highest = 0;
-    CountTags(false, nullptr, nullptr, nullptr, nullptr, &highest);
+    TagDatabase().CountTags(false, nullptr, nullptr, nullptr, nullptr, &highest);
     int entry = 0;
-    for (const auto& tag : m_workingCopy) {
+    for (const auto& tag : m_mapTags) {
         bool present = false;
         for (const auto& existing : g_TagDatabase) {
             if (EqualsNoCase8(existing->name, tag->name)) {
@@ -112,19 +106,18 @@ void CTagDialogUtilities::AddWorkingCopyToDatabase(std::string* log) {
     }
 }
 
-bool CTagDialogUtilities::ImportMapFile(const std::string& path, int plcIndex,
-                                        std::string* report) {
+ModelResult TagFile::ImportMapFile(const std::string& path, int plcIndex, std::string* report) {
     if (report)
         report->clear();
-    DeleteAllTags(m_workingCopy);
+    DeleteAllTags(m_mapTags);
     std::string readLog;
     std::string addLog;
-    if (!ReadMapFile(path, &readLog, plcIndex))
-        return false;
-    AddWorkingCopyToDatabase(&addLog);
-    DeleteAllTags(m_workingCopy);
+    if (ModelResult read = ReadMapFile(path, &readLog, plcIndex); !read)
+        return read;
+    AddMapTagsToDatabase(&addLog);
+    DeleteAllTags(m_mapTags);
     if (readLog.empty() && addLog.empty())
-        return true;
+        return {};
     std::string scratch;
     std::string* out = report ? report : &scratch;
     {
@@ -135,7 +128,7 @@ bool CTagDialogUtilities::ImportMapFile(const std::string& path, int plcIndex,
     }
     if (LogViewer())
         LogViewer()(*out);
-    return true;
+    return {};
 }
 
 void SetMapImportWindows(MapImportJobRunner runJob, MapImportLogViewer showLog) {

@@ -1,10 +1,8 @@
 #include "MarqueeDatabase.h"
 
 #include "AppServices.h"
-#include "FileErrors.h"
 #include "FileUtil.h"
 #include "LineExchangeText.h"
-#include "Messages.h"
 #include "ModelStrings.h"
 #include "Text8.h"
 
@@ -215,31 +213,29 @@ bool ParseMarqueeGroupFile(std::string_view bytes, std::vector<CMarqueeComGroup>
     return true;
 }
 
-bool SaveMarqueeGroups(const std::vector<CMarqueeComGroup>& table, const std::string& projectPath)
+ModelResult SaveMarqueeGroups(const std::vector<CMarqueeComGroup>& table,
+                              const std::string& projectPath)
 {
     const std::string path = GetProjectFilePath(projectPath, PFK_GRP);
     if (!WriteFileAtomic(path, BuildMarqueeGroupFile(table))) {
-        ReportFileError(path, errno);
-        ErrorMessageBox(IDS_GRP_FILE_ERROR, MB_ICONERROR);
-        return false;
+        ModelResult failed(FileAccessMessage(path, errno));
+        return failed.Add(MakeModelMessage(IDS_GRP_FILE_ERROR, MB_ICONERROR));
     }
-    return true;
+    return {};
 }
 
-bool LoadMarqueeGroups(std::vector<CMarqueeComGroup>& table, const std::string& projectPath)
+ModelResult LoadMarqueeGroups(std::vector<CMarqueeComGroup>& table, const std::string& projectPath)
 {
     const std::string path = GetProjectFilePath(projectPath, PFK_GRP);
     std::string bytes;
     if (!ReadWholeFile(path, bytes))
-        return false;
+        return ModelResult::Failure();
     if (bytes.empty())
-        return true;
+        return {};
     std::vector<CMarqueeComGroup> read;
     const bool whole = ParseMarqueeGroupFile(bytes, &read);
     table = std::move(read);
-    if (!whole) {
-        ErrorMessageBox(IDS_GRP_FILE_ERROR, MB_ICONERROR);
-        return false;
-    }
-    return true;
+    if (!whole)
+        return MakeModelMessage(IDS_GRP_FILE_ERROR, MB_ICONERROR);
+    return {};
 }

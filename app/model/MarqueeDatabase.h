@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModelResult.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -70,7 +72,9 @@ std::string BuildMarqueeGroupFile(const std::vector<CMarqueeComGroup>& table);
 // read before the damage being kept.
 bool ParseMarqueeGroupFile(std::string_view bytes, std::vector<CMarqueeComGroup>* table);
 
-// The project's ".grp" file. Saving shows "Error M02_3" on failure. Loading a missing file
-// gives false and an empty file true, both leaving the table as it was.
-bool SaveMarqueeGroups(const std::vector<CMarqueeComGroup>& table, const std::string& projectPath);
-bool LoadMarqueeGroups(std::vector<CMarqueeComGroup>& table, const std::string& projectPath);
+// The project's ".grp" file. A failed save gives the file error and "Error M02_3". Loading a
+// missing file fails without a message and an empty file succeeds, both leaving the table as
+// it was; a damaged one keeps the entries before the damage and gives "Error M02_3".
+ModelResult SaveMarqueeGroups(const std::vector<CMarqueeComGroup>& table,
+                              const std::string& projectPath);
+ModelResult LoadMarqueeGroups(std::vector<CMarqueeComGroup>& table, const std::string& projectPath);

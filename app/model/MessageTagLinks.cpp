@@ -1,6 +1,6 @@
 #include "MessageTagLinks.h"
 
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagTypes.h"
 #include "Text8.h"
 #include "ValueTypes.h"
@@ -25,10 +25,10 @@ void Copy(const CTagList& tag, MessageTagFacts* out)
 
 } // namespace
 
-bool LookupMessageTag(uint32_t index, MessageTagFacts* out, CTagDialogUtilities* tags)
+bool LookupMessageTag(uint32_t index, MessageTagFacts* out, TagDatabase* tags)
 {
-    CTagDialogUtilities global;
-    CTagDialogUtilities& u = tags ? *tags : global;
+    TagDatabase global;
+    TagDatabase& u = tags ? *tags : global;
     const CTagList* tag = u.FindTagByIndex(index, tags != nullptr);
     if (!tag)
         return false;
@@ -129,28 +129,28 @@ bool LookupMessageTagByName(std::string_view name, MessageTagFacts* out)
     return false;
 }
 
-int MessageTagDataType(uint32_t index, int addressType, CTagDialogUtilities* tags)
+int MessageTagDataType(uint32_t index, int addressType, TagDatabase* tags)
 {
-    CTagDialogUtilities global;
-    CTagDialogUtilities& u = tags ? *tags : global;
+    TagDatabase global;
+    TagDatabase& u = tags ? *tags : global;
     return static_cast<int>(u.GetTagDataType(index, static_cast<uint32_t>(addressType), tags != nullptr));
 }
 
 void AddMessageTagUseChecked(uint32_t& index, int addressType)
 {
-    CTagDialogUtilities global;
+    TagDatabase global;
     global.AddTagUseForObject(&index, static_cast<uint32_t>(addressType), true, false);
 }
 
 void AddMessageTagUse(uint32_t& index, int addressType)
 {
-    CTagDialogUtilities global;
+    TagDatabase global;
     global.AddTagUse(&index, static_cast<uint32_t>(addressType), false);
 }
 
 void ReleaseMessageTagUse(uint32_t index)
 {
-    CTagDialogUtilities global;
+    TagDatabase global;
     global.ReleaseTagUse(index, false);
 }
 
@@ -172,10 +172,10 @@ std::string MessageNumericPicture(int dataType, uint8_t displayFormat, uint8_t d
     return out;
 }
 
-std::string MessageDisplayFormatName(int dataType, uint8_t displayFormat)
+std::string MessageDisplayFormatName(int dataType, uint8_t displayFormat, ModelResult* report)
 {
     uint32_t format = displayFormat;
-    const CValueTypeUtilities v(static_cast<uint32_t>(dataType), &format);
+    const CValueTypeUtilities v(static_cast<uint32_t>(dataType), &format, report);
     return v.GetFormatName();
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "ModelResult.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
-class CTagDialogUtilities;
+class TagDatabase;
 
 // What the message classes ask of the tag database and of the value types, in one place:
 // the messages refer to tags by index only and never look into a tag themselves.
@@ -28,7 +30,7 @@ struct MessageTagFacts {
 
 // A tag by index, in the working copy of `tags` when given, else in the global database.
 bool LookupMessageTag(uint32_t index, MessageTagFacts* out,
-                      CTagDialogUtilities* tags = nullptr);
+                      TagDatabase* tags = nullptr);
 // A tag by name (trimmed, without regard to case) in the global database.
 bool LookupMessageTagByName(std::string_view name, MessageTagFacts* out);
 
@@ -51,7 +53,7 @@ private:
 // The data type of the tag with that index, or the default data type of the address type
 // when no tag has the index.
 int MessageTagDataType(uint32_t index, int addressType,
-                       CTagDialogUtilities* tags = nullptr);
+                       TagDatabase* tags = nullptr);
 
 // The data type of a trigger tag by index, as MessageTagDataType gives it, from a table of the
 // global database taken once (for writing many messages while the tags do not change).
@@ -71,8 +73,10 @@ bool MessageValueTextToImage(int dataType, const std::string& text, uint8_t imag
 std::string MessageNumericPicture(int dataType, uint8_t displayFormat, uint8_t digits,
                                   uint8_t fractionalDigits, uint8_t fill);
 // The name of the item's display format for the data type, or of the type's natural format
-// when the type does not allow the item's.
-std::string MessageDisplayFormatName(int dataType, uint8_t displayFormat);
+// when the type does not allow the item's. A type without value classes adds "Error T08" to
+// *report (when given).
+std::string MessageDisplayFormatName(int dataType, uint8_t displayFormat,
+                                     ModelResult* report = nullptr);
 // The display format code of a name for the data type (trimmed; empty gives the natural
 // format; "BCD" and "Discrete" give 0; an unknown name gives 1).
 uint8_t MessageDisplayFormatCode(int dataType, const std::string& name);

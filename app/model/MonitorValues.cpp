@@ -132,12 +132,12 @@ std::vector<uint32_t> ApplyMonitorReply(const uint8_t* reply, uint32_t length,
 }
 
 std::string MonitorValueText(const CTagList& tag, const CTagWithValue& node,
-                             uint32_t unsignedFormat)
+                             uint32_t unsignedFormat, ModelResult* report)
 {
     if (tag.dataType == ASCII_STRING)
         return node.m_strValue;
     uint32_t format = unsignedFormat;
-    const CValueTypeUtilities values(tag.dataType, &format);
+    const CValueTypeUtilities values(tag.dataType, &format, report);
     std::string text = values.ImageToText(node.m_Value);
     return text.empty() ? "??" : text;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModelResult.h"
 #include "TagList.h"
 
 #include <cstdint>
@@ -68,9 +69,10 @@ std::vector<uint32_t> ApplyMonitorReply(const uint8_t* reply, uint32_t length,
 
 // The text a monitored tag shows for its value node: a string's text, else the image in the
 // unsigned display format where the data type allows a choice (its natural format where not);
-// "??" for an empty text of a non-string tag.
+// "??" for an empty text of a non-string tag. A type without value classes adds "Error T08"
+// to *report (when given).
 std::string MonitorValueText(const CTagList& tag, const CTagWithValue& node,
-                             uint32_t unsignedFormat);
+                             uint32_t unsignedFormat, ModelResult* report = nullptr);
 
 // Why a typed value cannot be written.
 enum WRITE_VALUE_RESULT : int {

@@ -4,7 +4,7 @@
 #include "ExpressionTags.h"
 #include "Messages.h"
 #include "ModelStrings.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 #include "Text8.h"
 
@@ -13,6 +13,14 @@
 #include <set>
 
 namespace {
+
+// The expression steps report their failures as results; the tag code still shows them
+// where it meets them.
+bool ShownAtOnce(const ModelResult& result) {
+    for (const ModelMessage& message : result.Messages())
+        ErrorMessageBoxArgs(message.stringId, message.type, message.args);
+    return result.Ok();
+}
 
 const CTagList* FindInList(const CTagPtrList& list, uint32_t index) {
     for (const auto& tag : list)
@@ -52,7 +60,7 @@ void RefreshExpressionWith(CTagList& tag, const Find& find) {
 // 32-bit constant swapped); each word goes to the marquee high byte first.
 bool CTagList::CompileExpression() {
     std::vector<uint8_t> code;
-    if (!CompileTokens(tokens, noDestination == 0, destinationIndex, code))
+    if (!ShownAtOnce(CompileTokens(tokens, noDestination == 0, destinationIndex, code)))
         return false;
     const size_t words = code.size() / 2;
     if (words > compiledCode.size())
@@ -66,7 +74,7 @@ bool CTagList::CompileExpression() {
 void CTagList::RefreshExpression() {
     if (kind != TAG_KIND_EXPRESSION)
         return;
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     RefreshExpressionWith(*this, [&tags](uint32_t index) -> const CTagList* {
         return tags.FindTagByIndex(index, false);
     });
@@ -140,7 +148,7 @@ void RefreshAllExpressionTags(CTagPtrList& list, const CTagIndexTable& byIndex) 
     RefreshExpressionTags(list.data(), list.size(), byIndex);
 }
 
-void AdjustTagUseCounts(CTagDialogUtilities& tags, bool increment, bool useCopy,
+void AdjustTagUseCounts(TagDatabase& tags, bool increment, bool useCopy,
                         const CTokenList& tokens) {
     for (const COpratOprand& token : tokens) {
         if (token.code != TOK_TAG || token.value == 0)
@@ -168,7 +176,7 @@ bool RenameTagInExpression(CTagList& tag, const std::string& oldName, const std:
     return changed;
 }
 
-void AddUsesForReferencedTags(CTokenList& tokens, CTagDialogUtilities& tags, bool useCopy) {
+void AddUsesForReferencedTags(CTokenList& tokens, TagDatabase& tags, bool useCopy) {
     constexpr uint32_t kExpressionAddressType = 1;
     for (COpratOprand& token : tokens) {
         if (token.code != TOK_TAG)
@@ -205,7 +213,7 @@ bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens,
     return false;
 }
 
-bool AcceptExpressionDialog(CTagDialogUtilities& tags, const ITagCombo& destinationCombo,
+bool AcceptExpressionDialog(TagDatabase& tags, const std::string& destinationText,
                             const ExpressionDialogInput& in, ExpressionDialogOutput& out,
                             EXPR_DIALOG_FOCUS* focus) {
     auto refuse = [focus](EXPR_DIALOG_FOCUS where) {
@@ -228,12 +236,12 @@ bool AcceptExpressionDialog(CTagDialogUtilities& tags, const ITagCombo& destinat
         *dataType = found.dataType;
         return true;
     };
-    if (!ParseEditorText(out.tokens, in.editorText, in.colours, lookup))
+    if (!ShownAtOnce(ParseEditorText(out.tokens, in.editorText, in.colours, lookup)))
         return refuse(EXPR_FOCUS_EDITOR);
 
     unsigned operators = 0;
     unsigned operands = 0;
-    if (!CountOperatorsAndOperands(out.tokens, &operators, &operands))
+    if (!ShownAtOnce(CountOperatorsAndOperands(out.tokens, &operators, &operands)))
         return refuse(EXPR_FOCUS_NONE);
     if (operands > kMaxExpressionOperands) {
         ErrorMessageBox(IDS_EXPR_MAX_OPERANDS, MB_ICONINFORMATION, int(kMaxExpressionOperands));
@@ -251,13 +259,13 @@ bool AcceptExpressionDialog(CTagDialogUtilities& tags, const ITagCombo& destinat
 
     // The destination named by the combo; false (after the message) when it names no tag.
     auto takeDestination = [&](unsigned messageId) {
-        out.destinationIndex = tags.GetTagIndexFromCombo(destinationCombo);
+        out.destinationIndex = tags.GetTagIndexFromCombo(destinationText);
         if (out.destinationIndex == 0) {
             if (messageId != 0)
                 ErrorMessageBox(messageId, MB_ICONEXCLAMATION);
             return messageId == 0;
         }
-        out.destinationName = destinationCombo.GetComboText();
+        out.destinationName = destinationText;
         return true;
     };
     if (!in.noDestination &&

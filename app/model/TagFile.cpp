@@ -29,7 +29,9 @@
 #include "FileUtil.h"
 #include "Messages.h"
 #include "ModelStrings.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagDatabase.h"
+#include "TagFile.h"
 #include "TagLoadJobs.h"
 #include "TagSort.h"
 #include "ValueTypes.h"
@@ -41,6 +43,14 @@
 #include <unistd.h>
 
 namespace {
+
+// The expression steps report their failures as results; the tag code still shows them
+// where it meets them.
+bool ShownAtOnce(const ModelResult& result) {
+    for (const ModelMessage& message : result.Messages())
+        ErrorMessageBoxArgs(message.stringId, message.type, message.args);
+    return result.Ok();
+}
 
 void Put16(CByteFile& file, uint32_t v) {
     const uint8_t b[2] = {uint8_t(v & 0xFF), uint8_t((v >> 8) & 0xFF)};
@@ -136,10 +146,10 @@ bool WriteTagRecord(const CTagList& tag, CByteFile& file, const PlcRecordSizes& 
         if (tag.noDestination == 0) {
             thread_local CTokenList prefix = {COpratOprand(TOK_TAG), COpratOprand(TOK_ASSIGN)};
             prefix[0].value = static_cast<int>(tag.destinationIndex);
-            if (!EncodeTokens(prefix, words))
+            if (!ShownAtOnce(EncodeTokens(prefix, words)))
                 return false;
         }
-        if (!EncodeTokens(tag.tokens, words))
+        if (!ShownAtOnce(EncodeTokens(tag.tokens, words)))
             return false;
         words.push_back(TOK_END);
     }
@@ -265,8 +275,7 @@ bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, 
                                                   addressBytes.size(), dataType == DISCRETE,
                                                   &address);
             } else {
-                CTagDialogUtilities plcs;
-                address = plcs.RebuildAddressText(static_cast<int>(kind), addressBytes,
+                address = TagAddressCheck().RebuildAddressText(static_cast<int>(kind), addressBytes,
                                                   dataType == DISCRETE);
             }
         }
@@ -282,8 +291,9 @@ bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, 
         } else {
             ExpressionWords postfix;
             ExpressionWords infix;
-            if (!ReadMarqueeExpressionWords(file, postfix) ||
-                PostfixToInfix(postfix, infix) != WORD_FORM_DONE || !WordsToTokens(tokens, infix))
+            if (!ShownAtOnce(ReadMarqueeExpressionWords(file, postfix)) ||
+                PostfixToInfix(postfix, infix) != WORD_FORM_DONE ||
+                !ShownAtOnce(WordsToTokens(tokens, infix)))
                 return false;
         }
         destinationIndex = StripDestinationPrefix(tokens);
@@ -321,8 +331,8 @@ bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, 
     return true;
 }
 
-bool CTagDialogUtilities::SaveTagDatabase(const std::string& path) {
-    SortTags(kSortKeyAddress, false, true);
+bool TagFile::SaveTagDatabase(const std::string& path) {
+    TagDatabase().SortTags(kSortKeyAddress, false, true);
 
     // The file is written whole, through a new file beside it: a folder that takes no new
     // file is the case of a tag file that cannot be created.
@@ -343,7 +353,7 @@ bool CTagDialogUtilities::SaveTagDatabase(const std::string& path) {
         g_TagDatabase.begin(), g_TagDatabase.end(), [&](const auto& tag) { return groupOf(tag) < 1; });
     const auto plcLast = std::partition_point(
         plcFirst, g_TagDatabase.end(), [&](const auto& tag) { return groupOf(tag) < 2; });
-    if (!FormRegisterMaps(size_t(plcFirst - g_TagDatabase.begin()),
+    if (!TagAddressCheck().FormRegisterMaps(g_TagDatabase, size_t(plcFirst - g_TagDatabase.begin()),
                           size_t(plcLast - g_TagDatabase.begin())))
         return false;
 
@@ -412,8 +422,32 @@ bool CTagDialogUtilities::SaveTagDatabase(const std::string& path) {
     return true;
 }
 
-bool CTagDialogUtilities::SaveProjectTagDatabase() {
-    return SaveTagDatabase(GetProjectFilePath(g_strProjectPath, PFK_MTD));
+namespace {
+// The path of the project tag file that is there but could not be loaded, else empty.
+std::string& HeldProjectTagFile()
+{
+    static std::string path;
+    return path;
+}
+}  // namespace
+
+bool TagFile::SaveProjectTagDatabase(bool tagsModified) {
+    const std::string path = GetProjectFilePath(g_strProjectPath, PFK_MTD);
+    // The user's tags lie in the held file, not in memory: it is not written over unless the
+    // user has made tags of their own since (a PLC change alone marks the tags changed but
+    // leaves the list empty).
+    if (!path.empty() && HeldProjectTagFile() == path &&
+        (!tagsModified || g_TagDatabase.empty()))
+        return true;
+    if (!SaveTagDatabase(path))
+        return false;
+    if (HeldProjectTagFile() == path)
+        HeldProjectTagFile().clear();
+    return true;
+}
+
+void TagFile::ReleaseHeldProjectTagFile() {
+    HeldProjectTagFile().clear();
 }
 
 namespace {
@@ -449,8 +483,8 @@ bool IsHeadOfSelectedPlc(int plcIndex, const uint8_t codes[2], uint32_t tags, ui
 }
 }  // namespace
 
-bool CTagDialogUtilities::LoadTagDatabase(const std::string& path, bool marqueeImage,
-                                          const uint8_t* imagePlcCodes) {
+bool TagFile::LoadTagDatabase(const std::string& path, bool marqueeImage,
+                              const uint8_t* imagePlcCodes) {
     std::string bytes;
     if (path.empty() || !ReadWholeFile(path, bytes)) {
         ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
@@ -542,7 +576,7 @@ bool IsWholeMarqueeTagImage(const std::vector<uint8_t>& image) {
             file.Skip(addressSize);
             ExpressionWords words;
             if (group.kind == TAG_KIND_EXPRESSION &&
-                !ReadMarqueeExpressionWords(file, words, false))
+                !ReadMarqueeExpressionWords(file, words))
                 return false;
             std::string name;
             if (!GetText(file, &name))
@@ -552,6 +586,13 @@ bool IsWholeMarqueeTagImage(const std::vector<uint8_t>& image) {
     return file.Remaining() == 0;
 }
 
-bool CTagDialogUtilities::LoadProjectTagDatabase() {
-    return LoadTagDatabase(GetProjectFilePath(g_strProjectPath, PFK_MTD), false);
+bool TagFile::LoadProjectTagDatabase() {
+    const std::string path = GetProjectFilePath(g_strProjectPath, PFK_MTD);
+    const bool ok = LoadTagDatabase(path, false);
+    // A missing file holds nothing to keep; one that is there (or may be) and was refused
+    // or could not be read is held.
+    std::error_code ec;
+    const bool there = !path.empty() && (std::filesystem::exists(path, ec) || ec);
+    HeldProjectTagFile() = !ok && there ? path : std::string();
+    return ok;
 }

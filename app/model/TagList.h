@@ -91,7 +91,7 @@ public:
     // into this tag, which takes `kind`. False when the record is cut short or damaged.
     // A PLC tag's address text is rebuilt through `boundRebuild` when the caller has bound
     // the rebuild of the tag's PLC there (ITagAddressService::BindAddressRebuild), else
-    // through CTagDialogUtilities::RebuildAddressText.
+    // through TagDatabase::RebuildAddressText.
     bool ReadRecord(CByteFile& file, uint32_t kind, bool marqueeImage, int version,
                     ITagAddressService* boundRebuild = nullptr);
 

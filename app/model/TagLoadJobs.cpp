@@ -3,7 +3,8 @@
 #include "AppServices.h"
 #include "ByteFile.h"
 #include "FormatString.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagDatabase.h"
 #include "Text8.h"
 
 #include <algorithm>
@@ -157,7 +158,7 @@ void ImportMapLines(const MAP_IMPORT_JOB& job, const LongJobProgress& progress) 
     if (progress)
         progress(status);
 
-    CTagDialogUtilities addresses;
+    TagAddressCheck addresses;
     const int addressSize = GetTagPlcInfo() ? GetTagPlcInfo()->GetAddressSize(job.plcIndex) : -1;
     int entry = 0;
     uint32_t nextIndex = 1;
@@ -213,7 +214,7 @@ void ImportMapLines(const MAP_IMPORT_JOB& job, const LongJobProgress& progress) 
 
         std::string address = tag->address;
         uint32_t ioType = TAG_IO_READ_WRITE;
-        const int result = addresses.ValidateAddress(address, tag->dataType, &tag->addressBytes,
+        const int result = TagAddressCheck().ValidateAddress(address, tag->dataType, &tag->addressBytes,
                                                      &ioType, 1, 2, job.plcIndex, false);
         if (result == ADDRESS_VALID) {
             tag->address = address;

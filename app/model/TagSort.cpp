@@ -1,6 +1,7 @@
 #include "TagSort.h"
 
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagDatabase.h"
 
 #include <utility>
 
@@ -134,8 +135,7 @@ void SortTagArrayFound(const std::string& key, bool ascending, std::vector<CTagL
     if (!plcs->HasPlcModule(plcIndex))
         return;
     if (plcs->IsLinqetPlc(plcIndex)) {
-        CTagDialogUtilities card;
-        if (!card.LoadLinqetLibrary())
+        if (!TagAddressCheck().LoadLinqetLibrary())
             return;
     }
     if (!plcs->BindAddressOrder(plcIndex))
@@ -152,7 +152,7 @@ void SortTagArray(const std::string& key, bool ascending, std::vector<CTagList*>
     SortTagArrayFound(key, ascending, tags, plcIndex, false);
 }
 
-void CTagDialogUtilities::SortTags(const std::string& key, bool useCopy, bool ascending) {
+void TagDatabase::SortTags(const std::string& key, bool useCopy, bool ascending) {
     CTagPtrList& list = GetList(useCopy);
     if (list.empty())
         return;

@@ -1,7 +1,6 @@
 #include "ValueTypes.h"
 
 #include "ByteFile.h"
-#include "Messages.h"
 #include "ModelStrings.h"
 #include "TagTypes.h"
 #include "Text8.h"
@@ -192,11 +191,11 @@ CValueTypeUtilities::CValueTypeUtilities(uint32_t type)
 {
 }
 
-CValueTypeUtilities::CValueTypeUtilities(uint32_t type, uint32_t* format)
+CValueTypeUtilities::CValueTypeUtilities(uint32_t type, uint32_t* format, ModelResult* report)
     : CValueTypeUtilities(type)
 {
     const uint32_t wanted = ClassOfFormat(*format);
-    if (IsValueClassAllowed(wanted))
+    if (IsValueClassAllowed(wanted, report))
         valueClass = wanted;
     if (IsDisplayFormatAllowed(*format))
         displayFormat = *format;
@@ -451,10 +450,11 @@ bool CValueTypeUtilities::IsDisplayFormatAllowed(uint32_t format) const
     return format < 8 && (RuleOf(dataType).formatsAllowed & Bit(format)) != 0;
 }
 
-bool CValueTypeUtilities::IsValueClassAllowed(uint32_t cls) const
+bool CValueTypeUtilities::IsValueClassAllowed(uint32_t cls, ModelResult* report) const
 {
     if (dataType > FLOATING_PT_32) {
-        ErrorMessageBox(IDS_TAG_NO_DATATYPE, MB_ICONERROR);
+        if (report)
+            report->Add(MakeModelMessage(IDS_TAG_NO_DATATYPE, MB_ICONERROR));
         return false;
     }
     return cls < 8 && (RuleOf(dataType).classesAllowed & Bit(cls)) != 0;
@@ -537,11 +537,12 @@ int CValueTypeUtilities::GetMarqueeFormatCode() const
     return kCodes[dataType][column];
 }
 
-uint32_t CValueTypeUtilities::CheckNumericType(uint32_t value) const
+uint32_t CValueTypeUtilities::CheckNumericType(uint32_t value, ModelResult* report) const
 {
     if (dataType <= BCD_INT_32)
         return value;
-    ErrorMessageBox(IDS_TAG_UNEXPECTED_DATATYPE, MB_ICONERROR);
+    if (report)
+        report->Add(MakeModelMessage(IDS_TAG_UNEXPECTED_DATATYPE, MB_ICONERROR));
     return 0;
 }
 

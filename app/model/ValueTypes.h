@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ComboEntries.h"
+#include "ModelResult.h"
 
 #include <cstdint>
 #include <string>
@@ -43,8 +44,9 @@ uint32_t BcdToBinary(uint32_t bcd);
 class CValueTypeUtilities {
 public:
     explicit CValueTypeUtilities(uint32_t dataType);
-    // Takes *format when the type allows it, else the natural format, written back.
-    CValueTypeUtilities(uint32_t dataType, uint32_t* format);
+    // Takes *format when the type allows it, else the natural format, written back. A type
+    // without value classes (above FLOATING_PT_32) adds "Error T08" to *report (when given).
+    CValueTypeUtilities(uint32_t dataType, uint32_t* format, ModelResult* report = nullptr);
     virtual ~CValueTypeUtilities() = default;
 
 
@@ -75,8 +77,9 @@ public:
     std::string GetFormatName() const;
     uint32_t GetNaturalFormat() const;
     bool IsDisplayFormatAllowed(uint32_t format) const;
-    // Shows "Error T08" for a type that has no value classes.
-    bool IsValueClassAllowed(uint32_t valueClass) const;
+    // False for a type that has no value classes, which adds "Error T08" to *report (when
+    // given).
+    bool IsValueClassAllowed(uint32_t valueClass, ModelResult* report = nullptr) const;
 
     // The format combo of this type; the entry of the current format is selected.
     ComboFill FillFormatCombo(bool noOctal, bool comboEnabled = true) const;
@@ -84,8 +87,8 @@ public:
     uint32_t SelectFormatFromCombo(const std::string& text, bool comboEnabled);
 
     int GetMarqueeFormatCode() const;
-    // The value for types 0-9; otherwise shows "Error T13" and gives 0.
-    uint32_t CheckNumericType(uint32_t value) const;
+    // The value for types 0-9; otherwise 0, and "Error T13" added to *report (when given).
+    uint32_t CheckNumericType(uint32_t value, ModelResult* report = nullptr) const;
 
     // The text of an embedded value as the marquee shows it.
     int FormatImageForDisplay(std::string& out, const uint8_t image[4], int mode, int width,

@@ -62,9 +62,9 @@ void RunSelectPlcCommand(const SelectPlcRunner& run)
     if (CPLCHelpDlg* help = PlcHelpWindow())
         help->ShowPlcText();
     if (dialog.m_bPlcChanged) {
-        plcs.ConvertTagAddresses(project, dialog.m_strPreviousPlc1, dialog.m_strPreviousPlc2,
-                                 true);
-        g_bTagsModified = 1;
+        plcs.ConvertTagAddresses(project, dialog.m_strPreviousPlc1, dialog.m_strPreviousPlc2, true,
+                                 theApp.Changes());
+        theApp.Changes().SetTagsModified();
     }
     DeleteTempAttrFiles(project);
     theApp.RefreshViews(false);
@@ -75,10 +75,11 @@ void InstallPlcCommands()
     theApp.SetCommandHandler(ID_SELECT_PLC, [] { RunSelectPlcCommand(); });
     theApp.SetCommandHandler(ID_SHOW_PLC_HELP,
                              [] { TogglePlcHelpWindow(theApp.MainWindow()); });
-    theApp.SetTagAddressConverter([](const std::string& project, const std::string& plc1,
-                                     const std::string& plc2) {
-        return theApp.SelectedPlcs().ConvertTagAddresses(project, plc1, plc2, true);
-    });
+    theApp.SetTagAddressConverter(
+        [](const std::string& project, const std::string& plc1, const std::string& plc2) {
+            return theApp.SelectedPlcs().ConvertTagAddresses(project, plc1, plc2, true,
+                                                             theApp.Changes());
+        });
     SetTagLogViewer([](const std::string& log) {
         CTagLogDialog dialog(log, theApp.MainWindow());
         dialog.exec();

@@ -9,7 +9,8 @@
 #include "PlcDllRegistry.h"
 #include "PlcPickerCombos.h"
 #include "PlchostStrings.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagDatabase.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -273,8 +274,7 @@ void CSelectPLC::EditPlcComSetup(int plcIndex)
 {
     const std::string work = WorkingAttrFile(plcIndex);
     if (m_pPlcSet->IsLinqetPlc(plcIndex)) {
-        CTagDialogUtilities tags;
-        tags.LaunchLinqetObject(m_nProjectMode, work);
+        TagAddressCheck().LaunchLinqetObject(m_nProjectMode, work);
         return;
     }
     LaunchPlcConfigurationWithWaitCursor(*m_pPlcSet, work, plcIndex);

@@ -33,9 +33,6 @@ public:
     void ResetCombos();
     void EnableControls(bool enable);
 
-    QComboBox* Manufacturers() const { return m_manufacturers; }
-    QComboBox* Models() const { return m_models; }
-
 signals:
     void PlcChanged(int plcIndex);
     void ComSetupRequested(int plcIndex);

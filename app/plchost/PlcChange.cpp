@@ -6,10 +6,13 @@
 #include "FileUtil.h"
 #include "Messages.h"
 #include "PlcDetailsList.h"
+#include "PlchostStrings.h"
 #include "PlcTagServices.h"
 #include "PluginProbe.h"
-#include "PlchostStrings.h"
-#include "TagDialogUtilities.h"
+#include "ProjectChanges.h"
+#include "TagAddressCheck.h"
+#include "TagFile.h"
+#include "TagDatabase.h"
 #include "Toolbox.h"
 
 #include <algorithm>
@@ -156,8 +159,7 @@ bool CPlcDetailsList::CheckPlcChange(const std::string& previousName, int plcInd
     if (node->IsLinqetPlcFamily()) {
         // The option card's library answers for its families; it is not part of this system,
         // so loading it reports M17 and the change is refused.
-        CTagDialogUtilities tags;
-        if (!tags.LoadLinqetLibrary())
+        if (!TagAddressCheck().LoadLinqetLibrary())
             return false;
     } else {
         const CToolbox toolbox;
@@ -174,7 +176,8 @@ bool CPlcDetailsList::CheckPlcChange(const std::string& previousName, int plcInd
 
 bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
                                           const std::string& previousPlc1Name,
-                                          const std::string& previousPlc2Name, bool showLog)
+                                          const std::string& previousPlc2Name, bool showLog,
+                                          CProjectChanges& changes)
 {
     if (g_TagDatabase.empty())
         return true;
@@ -195,7 +198,7 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
         }
     }
     if (!entries.empty())
-        g_bTagsModified = 1;
+        changes.SetTagsModified();
 
     // An option-card PLC needs its settings before its addresses can be checked.
     for (int plcIndex = 1; plcIndex <= (twoPlcs ? 2 : 1); ++plcIndex) {
@@ -210,8 +213,6 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
             return false;
         }
     }
-
-    CTagDialogUtilities tags;
     bool changed = !entries.empty();
     for (size_t i = 0; i < g_TagDatabase.size(); ++i) {
         CTagList& tag = *g_TagDatabase[i];
@@ -224,7 +225,7 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
         std::vector<uint8_t> bytes;
         uint32_t ioType = tag.ioType;  // compared with, never changed
         const int ioCheck = tag.useCount > 0 ? 1 : 2;
-        const int result = tags.ValidateAddress(address, tag.dataType, &bytes, &ioType, 1,
+        const int result = TagAddressCheck().ValidateAddress(address, tag.dataType, &bytes, &ioType, 1,
                                                 ioCheck, plcIndex, false);
         if (result == ADDRESS_VALID) {
             changed = changed || tag.address != address;
@@ -251,11 +252,11 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
     std::string old;
     const bool keepBackup = !entries.empty() && ReadWholeFile(tagFile, old) &&
                             WriteFileAtomic(backup, old);
-    tags.SaveProjectTagDatabase();
+    TagFile().SaveProjectTagDatabase(changes.TagsModified());
     // The working files changed; the project itself is written by the next save. Tags that
     // all kept what they had leave nothing to save, and closing asks nothing.
     if (changed || !entries.empty())
-        g_bTagsModified = 1;
+        changes.SetTagsModified();
     if (showLog && !entries.empty())
         ShowLog(header + ConversionLog(entries));
     if (keepBackup) {

@@ -19,6 +19,7 @@ bool IsThinkNDoPlcFamily(uint8_t mfg, uint8_t model);     // tags from a Think-n
 
 // One selected PLC: its index, the plug-in's description and the loaded plug-in, which the
 // node owns and frees.
+class CProjectChanges;
 class CPlcDetails {
 public:
     CPlcDetails(int plcIndex, const PLC_DETAILS& details, HMODULE module);
@@ -91,10 +92,11 @@ public:
     bool CheckPlcChange(const std::string& previousName, int plcIndex);
     // After the change: checks every PLC tag of g_TagDatabase again with this set's plug-in
     // of its PLC, makes the refused ones (and those of a PLC no longer selected) internal,
-    // saves the project's tag file and shows the log. False only when an option-card PLC's
-    // settings cannot be opened.
+    // saves the project's tag file and shows the log, and marks the tags changed in `changes`
+    // when a tag changed. False only when an option-card PLC's settings cannot be opened.
     bool ConvertTagAddresses(const std::string& projectPath, const std::string& previousPlc1Name,
-                             const std::string& previousPlc2Name, bool showLog);
+                             const std::string& previousPlc2Name, bool showLog,
+                             CProjectChanges& changes);
 
     // Attributes file and working copy of a PLC ("" for an invalid index); an empty project
     // path means the open project.

@@ -110,7 +110,7 @@ public:
     static bool CompareDriverRevisions(uint8_t revisionA, uint8_t revisionB);
     bool CompareModelEntries(int indexA, int indexB) const;
 
-    // Forgets every entry and the scan thread (tests only; no scan may be running).
+    // Test seam: forgets every entry and the scan thread (no scan may be running).
     void ResetForTests();
 
 private:

@@ -59,12 +59,14 @@ public:
     // abandoned and a file being written is removed.
     using PageObserver = std::function<bool(int page)>;
     void SetPageObserver(PageObserver observer) { m_observer = std::move(observer); }
+    // Test seam: whether the observer stopped the printing.
     bool Aborted() const { return m_aborted; }
 
     // ---- State, for the command and for tests ----
+    // Test seam: the number of the page being printed.
     int CurrentPage() const { return m_nCurPage; }
-    // True when the printer or the output file could not be opened (nothing was printed), or
-    // the output file could not be completed (the file that was there stays).
+    // Test seam: true when the printer or the output file could not be opened (nothing was
+    // printed), or the output file could not be completed (the file that was there stays).
     bool OutputFailed() const { return m_outputFailed; }
     // Ends the output of a finished print: the last page, and a file is put in place. False
     // when the output failed; FailedFile() and FailureReason() then tell which file and why
@@ -72,6 +74,7 @@ public:
     bool FinishOutput();
     QString FailedFile() const;
     QString FailureReason() const;
+    // Test seam: the page's printable edges, the line being written and the body's end.
     int PageLeft() const { return m_left; }
     int PageRight() const { return m_right; }
     int PageTop() const { return m_top; }

@@ -84,11 +84,11 @@ private:
 // user without a printer; that file is written as CPdfFileSurface does); null when the user
 // cancels.
 std::unique_ptr<CPrintSurface> AskForPrinter(QWidget* parent);
-// A printer that writes the PDF file `path` without asking.
+// Test seam: a printer that writes the PDF file `path` without asking.
 std::unique_ptr<CPrintSurface> PdfFileSurface(const QString& path);
 
 // How the report engine gets its surface; null means nothing is printed.
 using PrintSurfaceChooser = std::function<std::unique_ptr<CPrintSurface>()>;
-// The chooser of the File > Print command: the print dialog, unless a test set another.
+// Test seam: the chooser of the File > Print command (the print dialog by default).
 void SetPrintSurfaceChooser(PrintSurfaceChooser chooser);
 PrintSurfaceChooser CurrentPrintSurfaceChooser();

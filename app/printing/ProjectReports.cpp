@@ -7,7 +7,7 @@
 #include "Codepage.h"
 #include "GlowrailApp.h"
 #include "PlcDetailsList.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagSort.h"
 #include "ValueTypes.h"
 
@@ -171,7 +171,7 @@ void CGlowrailPrintUtil::CollectMessageRows(const CBZMsg& message, int kind, int
 // ---- Tag report ----
 
 void CGlowrailPrintUtil::BuildTagRows(bool byAddress) {
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     CopyTagList(g_TagDatabase, tags.WorkingCopy());
     tags.SortTags(byAddress ? kSortKeyAddress : kSortKeyName, true, true);
     uint32_t plc1 = 0, plc2 = 0, internal = 0, expression = 0, highest = 0;

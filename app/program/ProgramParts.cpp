@@ -15,7 +15,7 @@
 void InstallProgramParts()
 {
     theApp.SetStartDialogRunner(&RunInitialDlg);
-    InstallMarqueeCommunication();
+    InstallMarqueeCommunication(theApp.m_linkSettings);
     InstallShellDialogCommands();
     InstallMessageEditors();
     InstallExpressionEditor();

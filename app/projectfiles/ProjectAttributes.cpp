@@ -1,6 +1,6 @@
 #include "ProjectAttributes.h"
 
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 
 #include "AppServices.h"
 #include "FileErrors.h"
@@ -317,7 +317,7 @@ void CProjectAttributes::AddTagUses()
 {
     for (const TagSlot& slot : TagSlots()) {
         uint32_t index = *slot.field;
-        CTagDialogUtilities().AddTagUseForObject(&index, slot.addressType, false, false);
+        TagDatabase().AddTagUseForObject(&index, slot.addressType, false, false);
         *slot.field = static_cast<uint16_t>(index);
     }
 }

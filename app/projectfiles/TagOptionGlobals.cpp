@@ -1,6 +1,6 @@
 #include "ProjectOptions.h"
 
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagRules.h"
 
 // The options file carries these two tag options; the tag services own the globals.

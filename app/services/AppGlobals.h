@@ -47,19 +47,10 @@ extern std::string g_strPlcDllFolder;     // program folder + "PLC_DLLs/"
 extern std::string g_strPlcDriverFolder;  // program folder + "PLC_Drivers/"
 extern std::string g_strFirmwareFolder;   // program folder + "Firmware/"
 extern std::string g_strCmdLineProject;   // project file named on the command line
-extern std::string g_strComPort;          // selected COM port name, "COM1" at start
 extern const std::string g_strOptionsMagic;  // "QXTOPT"
 
 extern uint8_t g_byDeviceType;       // current DEVICE_TYPE
-extern int g_nCommMode;              // current COMM_MODE
-extern uint16_t g_wGroupAndUnit;     // group (top 4 bits) and unit (low 12 bits); 0 = all
-extern uint8_t g_bEthernetCardLink;  // the link goes through the Ethernet option card
-extern uint8_t g_byMarqueeIp[4];     // the marquee's IPv4 address, first octet first
-extern unsigned g_nMarqueePort;      // the marquee's TCP port, 10001 by default
 extern void* g_hLinqetDll;           // the option card's library; never loaded here
 extern int g_bProjectOpen;
-extern uint8_t g_bMessagesModified;
-extern uint8_t g_bAttributesModified;
-extern uint8_t g_bTagsModified;
 extern uint8_t g_bPlcHelpShown;
 extern uint8_t g_TagFileVersion;  // format version of the tag database file last read or written

@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "FileUtil.h"
+#include "LinkSettings.h"
 #include "FormatString.h"
 #include "Messages.h"
 #include "ShellStrings.h"
@@ -137,9 +138,9 @@ std::vector<uint8_t> CopyEmbeddedRecord(const uint8_t* record)
     return std::vector<uint8_t>(record, record + record[1] + 1);
 }
 
-std::string GetCommModeName()
+std::string GetCommModeName(const CLinkSettings& link)
 {
-    switch (g_nCommMode) {
+    switch (link.mode) {
     case COMM_MODE_ETHERNET:
     case COMM_MODE_ETHERNET_CARD:
         return "Ethernet";
@@ -152,7 +153,7 @@ std::string GetCommModeName()
     case COMM_MODE_LANTRONIX:
         return "Lantronix";
     default:
-        return g_strComPort;
+        return link.comPort;
     }
 }
 

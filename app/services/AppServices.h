@@ -56,8 +56,10 @@ std::string GetHelpFilePath(const std::string& modulePath);
 // A copy of an embedded-data record: (byte 1) + 1 bytes; empty for a null record.
 std::vector<uint8_t> CopyEmbeddedRecord(const uint8_t* record);
 
-// Display name of the current link (g_nCommMode).
-std::string GetCommModeName();
+class CLinkSettings;
+
+// Display name of the link these settings choose.
+std::string GetCommModeName(const CLinkSettings& link);
 
 // One entry of the link combo boxes: a name and its COMM_MODE.
 struct ComPortEntry {

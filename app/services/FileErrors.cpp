@@ -4,13 +4,10 @@
 #include "Messages.h"
 #include "ShellStrings.h"
 
-#include <cerrno>
-#include <cstring>
-
 void ReportFileError(const std::string& path, int error)
 {
     ErrorMessageBox(IDS_FILE_ACCESS_ERROR, MB_OK | MB_ICONERROR, PathToText(path),
-                    PathToText(std::strerror(error != 0 ? error : EIO)));
+                    FileErrorReason(error));
 }
 
 void ReportFileError(const std::string& path, const std::string& reason)

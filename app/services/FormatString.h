@@ -60,7 +60,7 @@ std::string FormatString(std::string_view format, const Args&... args)
     return FormatStringArgs(format, std::vector<FormatArg>{FormatArg(args)...});
 }
 
-// Receives a description of each mismatch; the default writes it to standard error.
+// Test seam: receives a description of each mismatch (the default writes it to stderr).
 using FormatMismatchHandler = std::function<void(const std::string&)>;
 FormatMismatchHandler SetFormatMismatchHandler(FormatMismatchHandler handler);
 

@@ -11,9 +11,3 @@ int ErrorMessageBoxArgs(unsigned stringId, unsigned type, const std::vector<Form
     }
     return Prompt(FormatStringArgs(text, args), type);
 }
-
-std::string LoadFormattedStringArgs(unsigned stringId, const std::vector<FormatArg>& args)
-{
-    const char* text = LoadResString(stringId);
-    return text ? FormatStringArgs(text, args) : std::string();
-}

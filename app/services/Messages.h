@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FormatString.h"
+#include "FormattedStrings.h"
 #include "MessageBox.h"
 
 // Shows the string-table text `stringId`, formatted with the arguments, as a message box of
@@ -12,16 +13,4 @@ template <typename... Args>
 int ErrorMessageBox(unsigned stringId, unsigned type, const Args&... args)
 {
     return ErrorMessageBoxArgs(stringId, type, std::vector<FormatArg>{FormatArg(args)...});
-}
-
-// The formatted text that ErrorMessageBox would show ("" for a missing entry).
-template <typename... Args>
-std::string LoadFormattedString(unsigned stringId, const Args&... args);
-
-std::string LoadFormattedStringArgs(unsigned stringId, const std::vector<FormatArg>& args);
-
-template <typename... Args>
-std::string LoadFormattedString(unsigned stringId, const Args&... args)
-{
-    return LoadFormattedStringArgs(stringId, std::vector<FormatArg>{FormatArg(args)...});
 }

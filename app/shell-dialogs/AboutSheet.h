@@ -59,6 +59,7 @@ public:
     void Fill(const std::vector<FileRevisionRow>& rows);
     // A click on a column heading: flips the direction and sorts by that column.
     void SortByColumn(int column);
+    // Test seam: the direction of the sort.
     bool Ascending() const { return m_bAscending; }
     // Writes the list to `path` as comma-separated text; false when the file cannot be
     // written.
@@ -88,13 +89,7 @@ class CAboutSheet : public QDialog {
 public:
     explicit CAboutSheet(QWidget* parent = nullptr);
 
-    CAboutPage* AboutPage() const { return m_about; }
-    CAboutFileRevisionsPage* FilesPage() const { return m_files; }
-    CAboutLicensePage* LicensePage() const { return m_license; }
-    QTabWidget* Tabs() const { return m_tabs; }
-    QPushButton* ExportButton() const { return m_export; }
-
-    // The save-file dialog of the export (tests script it): returns the chosen path or "".
+    // Test seam: the save-file dialog of the export; returns the chosen path or "".
     using FileChooser = std::function<QString(QWidget* parent)>;
     static void SetExportFileChooser(FileChooser chooser);
     void OnExport();

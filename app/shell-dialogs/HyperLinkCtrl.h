@@ -22,9 +22,10 @@ public:
     // The click: opens the target unless a click is being handled.
     void OnClicked();
 
-    // How a target is opened (the desktop's browser; tests replace it).
+    // Test seam: how a target is opened (the desktop's browser by default).
     static void SetOpener(std::function<void(const QString&)> opener);
 
+    // Test seam: whether the link was followed.
     bool IsVisited() const { return m_bVisited; }
     QString Target() const { return m_strTarget; }
 
@@ -58,6 +59,7 @@ public:
     void Attach(QWidget* owner, const char* frameName);
     void Show(bool expand);
 
+    // Test seam: the section's state, height, controls and the controls that follow it.
     bool IsExpanded() const { return m_bExpanded; }
     int SectionHeight() const { return m_nHeight; }
     const std::vector<QPointer<QWidget>>& SectionControls() const { return m_section; }

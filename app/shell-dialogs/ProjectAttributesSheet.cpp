@@ -479,7 +479,7 @@ bool CProjectAttributesPage5::OnOK() {
                           &a.m_wPlc1ErrorFlagsTag, &a.m_wPlc2ErrorCodeTag, &a.m_wPlc2ErrorFlagsTag};
     for (int i = 0; i < 6; ++i)
         *fields[i] =
-            static_cast<uint16_t>(m_sheet->Tags().GetTagIndexFromCombo(CQtTagCombo(m_combos[i])));
+            static_cast<uint16_t>(m_sheet->Tags().GetTagIndexFromCombo(ComboText(m_combos[i])));
     return true;
 }
 
@@ -746,10 +746,6 @@ void CProjectAttributesSheet::AddPage(CProjectAttributesPageBase* page, const ch
     m_tabs->addTab(page, QString::fromLatin1(caption));
 }
 
-void CProjectAttributesSheet::SetActivePage(int i) {
-    m_tabs->setCurrentIndex(i);
-}
-
 void CProjectAttributesSheet::OnCurrentChanged(int index) {
     if (m_bSwitching || index < 0) {
         m_nCurrent = index;
@@ -813,7 +809,7 @@ void CProjectAttributesSheet::keyPressEvent(QKeyEvent* event) {
 int CProjectAttributesSheet::EditAttributes() {
     const int result = exec();
     if (result == QDialog::Accepted) {
-        g_bAttributesModified = 1;
+        theApp.Changes().SetAttributesModified();
         m_tagUtilities[1].CommitWorkingCopy();
         theApp.Attributes() = m_attributes[0];
     }

@@ -2,7 +2,7 @@
 
 #include "ProjectAttributes.h"
 #include "TagControl.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -204,12 +204,8 @@ public:
     int EditAttributes();
     void EnableTagValidation(bool enable);
 
-    CTagDialogUtilities& Tags() { return m_tagUtilities[1]; }
+    TagDatabase& Tags() { return m_tagUtilities[1]; }
     CProjectAttributes& WorkingCopy() { return m_attributes[0]; }
-    QTabWidget* Tabs() const { return m_tabs; }
-    const std::vector<CProjectAttributesPageBase*>& Pages() const { return m_pages; }
-    // Makes page i current as a click on its tab does.
-    void SetActivePage(int i);
 
     void accept() override;
     void reject() override;
@@ -222,7 +218,7 @@ private:
     void OnCurrentChanged(int index);
     void AddPage(CProjectAttributesPageBase* page, const char* caption);
 
-    CTagDialogUtilities m_tagUtilities[2];
+    TagDatabase m_tagUtilities[2];
     CProjectAttributes m_attributes[2];
     std::vector<CProjectAttributesPageBase*> m_pages;
     QTabWidget* m_tabs = nullptr;

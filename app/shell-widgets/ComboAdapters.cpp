@@ -58,16 +58,3 @@ void PrepareTagNameCombo(QComboBox* box) {
     box->setCompleter(nullptr);
     box->setDuplicatesEnabled(true);
 }
-
-std::string CQtTagCombo::GetComboText() const {
-    return ComboText(m_box);
-}
-
-void CQtTagCombo::SetFocus() {
-    if (m_box)
-        m_box->setFocus(Qt::OtherFocusReason);
-}
-
-void CQtTagCombo::Fill(const ComboFill& fill) {
-    ApplyComboFill(m_box, fill);
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ComboEntries.h"
-#include "TagDialogUtilities.h"
 
 #include <cstdint>
 #include <string>
@@ -32,15 +31,3 @@ void SelectComboDataOrFirst(QComboBox* box, uint32_t data);
 // Prepares an editable tag-name box: the typed text is never added to the list, and the
 // box's own completion is off (the tag-name combo helper completes names itself).
 void PrepareTagNameCombo(QComboBox* box);
-
-// A Qt combo box as the tag services see a tag-name combo.
-class CQtTagCombo : public ITagCombo {
-public:
-    explicit CQtTagCombo(QComboBox* box) : m_box(box) {}
-    std::string GetComboText() const override;
-    void SetFocus() override;
-    void Fill(const ComboFill& fill) override;
-
-private:
-    QComboBox* m_box;
-};

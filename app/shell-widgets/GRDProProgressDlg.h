@@ -28,6 +28,7 @@ public:
     void Close();
 
     bool IsShown() const { return m_shown; }
+    // Test seam: whether the bar runs without an end.
     bool IsEndless() const { return m_endless; }
     QProgressBar* Bar() const { return m_bar; }
 

@@ -47,12 +47,11 @@ std::vector<std::string> ComPortNames(const std::vector<std::string>& enumerated
     return names;
 }
 
-std::vector<std::string> ListComPortNames()
-{
+std::vector<std::string> ListComPortNames(const std::string& selected) {
     std::vector<std::string> enumerated;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
         enumerated.push_back(PathFromQString(info.systemLocation()));
-    return ComPortNames(enumerated, "/dev/serial/by-id", g_strComPort);
+    return ComPortNames(enumerated, "/dev/serial/by-id", selected);
 }
 
 bool ComPortExists(const std::string& port, const std::vector<std::string>& ports)
@@ -67,11 +66,11 @@ bool ComPortExists(const std::string& port, const std::vector<std::string>& port
     return std::any_of(ports.begin(), ports.end(), same) || DeviceThere(port);
 }
 
-void FillComPortCombo(QComboBox* box, bool disable)
-{
+void FillComPortCombo(QComboBox* box, bool disable, const std::string& selectedPort) {
     box->setEnabled(true);
     box->clear();
-    for (const ComPortEntry& e : ComPortComboEntries(ListComPortNames(), g_byDeviceType))
+    for (const ComPortEntry& e :
+         ComPortComboEntries(ListComPortNames(selectedPort), g_byDeviceType))
         box->addItem(PathToQString(e.name), e.commMode);
     if (IsNewModelDevice() && disable)
         box->setEnabled(false);

@@ -10,7 +10,7 @@ class QWidget;
 // /dev/ttyUSB*, /dev/ttyACM*...), then the stable names of the links in /dev/serial/by-id
 // whose device is there, plus the selected port when it is a device path that neither lists
 // (a pseudo-terminal, say).
-std::vector<std::string> ListComPortNames();
+std::vector<std::string> ListComPortNames(const std::string& selected);
 
 // The same list from the given enumeration and by-id folder (the test's way in).
 std::vector<std::string> ComPortNames(const std::vector<std::string>& enumerated,
@@ -22,8 +22,8 @@ bool ComPortExists(const std::string& port, const std::vector<std::string>& port
 
 // Fills a link combo box: the ports, then the device type's other links, each with its
 // COMM_MODE as item data. On the newer models the box is disabled when `disable` is set,
-// otherwise its first item is selected.
-void FillComPortCombo(QComboBox* box, bool disable);
+// otherwise its first item is selected. `selectedPort` is the port the link settings name.
+void FillComPortCombo(QComboBox* box, bool disable, const std::string& selectedPort);
 
 // Every dialog's Help button: help id 0 means 10001.
 void ShowContextHelp(QWidget* window, unsigned helpId);

@@ -99,38 +99,38 @@ void CGlowrailApp::LoadSettings() {
     s.beginGroup(kCommunication);
     bool ok = false;
     const int mode = s.value(kComMode, 0).toInt(&ok);
-    g_nCommMode = ok && mode >= 0 && mode <= 6 ? mode : 0;
+    m_linkSettings.mode = ok && mode >= 0 && mode <= 6 ? mode : 0;
 
     const std::string port = PathFromQString(s.value(kComPort).toString().trimmed());
     if (!port.empty()) {
         // A stored port that is still there stays chosen, whether the enumeration lists it or
         // not (a by-id name, a pseudo-terminal). One that is gone gives way to the first
         // listed port; the user who chose a device is told which one went.
-        const std::vector<std::string> ports = ListComPortNames();
+        const std::vector<std::string> ports = ListComPortNames(m_linkSettings.comPort);
         if (ComPortExists(port, ports)) {
-            g_strComPort = port;
+            m_linkSettings.comPort = port;
         } else {
-            g_strComPort = ports.empty() ? std::string() : ports.front();
+            m_linkSettings.comPort = ports.empty() ? std::string() : ports.front();
             if (port.front() == '/') {
                 if (ports.empty())
                     ErrorMessageBox(IDS_STORED_PORT_GONE_NONE, MB_ICONWARNING, PathToText(port));
                 else
                     ErrorMessageBox(IDS_STORED_PORT_GONE, MB_ICONWARNING, PathToText(port),
-                                    PathToText(g_strComPort));
+                                    PathToText(m_linkSettings.comPort));
             }
         }
     } else {
-        s.setValue(kComPort, PathToQString(g_strComPort));
+        s.setValue(kComPort, PathToQString(m_linkSettings.comPort));
     }
 
     const QString groupUnit = s.value(kGroupAndUnit).toString().trimmed();
     if (groupUnit.isEmpty())
-        s.setValue(kGroupAndUnit, QString::number(g_wGroupAndUnit));
+        s.setValue(kGroupAndUnit, QString::number(m_linkSettings.groupAndUnit));
     else
-        g_wGroupAndUnit = static_cast<uint16_t>(groupUnit.toUInt());
+        m_linkSettings.groupAndUnit = static_cast<uint16_t>(groupUnit.toUInt());
     s.endGroup();
-    if (g_nCommMode == COMM_MODE_ETHERNET_CARD)
-        g_bEthernetCardLink = 1;
+    if (m_linkSettings.mode == COMM_MODE_ETHERNET_CARD)
+        m_linkSettings.ethernetCardLink = 1;
 
     s.beginGroup(kModem);
     m_szModemCountryName = s.value(kCountryName, "").toString().toStdString();
@@ -159,14 +159,15 @@ void CGlowrailApp::LoadSettings() {
     s.beginGroup(kEthernet);
     bool allZero = true;
     for (int i = 0; i < 4; ++i) {
-        m_IpAddress[i] = static_cast<uint8_t>(s.value(QString(kIpByteFormat).arg(i), 0).toInt());
-        allZero = allZero && m_IpAddress[i] == 0;
+        m_linkSettings.marqueeIp[i] =
+            static_cast<uint8_t>(s.value(QString(kIpByteFormat).arg(i), 0).toInt());
+        allZero = allZero && m_linkSettings.marqueeIp[i] == 0;
     }
     if (allZero) {
         const uint8_t def[4] = {192, 168, 0, 1};
-        std::copy(def, def + 4, m_IpAddress);
+        std::copy(def, def + 4, m_linkSettings.marqueeIp);
     }
-    m_nIpPort = s.value(kPortNumber, 10001).toUInt();
+    m_linkSettings.marqueePort = s.value(kPortNumber, 10001).toUInt();
     s.endGroup();
 }
 
@@ -191,9 +192,9 @@ void CGlowrailApp::SaveSettings() {
     s.endGroup();
 
     s.beginGroup(kCommunication);
-    s.setValue(kComPort, PathToQString(g_strComPort));
-    s.setValue(kGroupAndUnit, QString::number(g_wGroupAndUnit));
-    s.setValue(kComMode, g_nCommMode);
+    s.setValue(kComPort, PathToQString(m_linkSettings.comPort));
+    s.setValue(kGroupAndUnit, QString::number(m_linkSettings.groupAndUnit));
+    s.setValue(kComMode, m_linkSettings.mode);
     s.endGroup();
 
     MODEM_OPTIONS modem;
@@ -218,8 +219,8 @@ void CGlowrailApp::SaveSettings() {
 
     s.beginGroup(kEthernet);
     for (int i = 0; i < 4; ++i)
-        s.setValue(QString(kIpByteFormat).arg(i), int(m_IpAddress[i]));
-    s.setValue(kPortNumber, m_nIpPort);
+        s.setValue(QString(kIpByteFormat).arg(i), int(m_linkSettings.marqueeIp[i]));
+    s.setValue(kPortNumber, m_linkSettings.marqueePort);
     s.endGroup();
     s.sync();
 }

@@ -4,6 +4,7 @@
 #include "BZMsgList.h"
 #include "CommandIds.h"
 #include "GlowrailApp.h"
+#include "ModelMessages.h"
 #include "MessageTagLinks.h"
 #include "MsgListModel.h"
 #include "ShellStrings.h"
@@ -251,7 +252,7 @@ void CGRDProMsgListCtrl::ShowFindSheet(bool create, int page) {
         return;
     if (create || FindSheetOpen())
         MsgListHooks().showFindSheet(*this, page);
-    g_bMessagesModified = 1;
+    theApp.Changes().SetMessagesModified();
 }
 
 void CGRDProMsgListCtrl::ShowPreview(bool create) {
@@ -304,7 +305,9 @@ void CGRDProMsgListCtrl::SortBy(int key) {
         UpdateSortIndicator();
         return;
     }
-    List().Sort(key);
+    ModelResult report;
+    List().Sort(key, &report);
+    ShowModelMessages(report);
     FillRows();
 }
 
@@ -343,7 +346,7 @@ void CGRDProMsgListCtrl::DeleteSelected() {
     emit SelectionCountChanged(SelectedCount());
     // Messages removed before a failure on the marquee are changes too.
     if (done || removed > 0)
-        g_bMessagesModified = 1;
+        theApp.Changes().SetMessagesModified();
 }
 
 void CGRDProMsgListCtrl::CopySelected() {
@@ -362,7 +365,7 @@ bool CGRDProMsgListCtrl::PasteMessages() {
     if (!MsgListHooks().pasteMessages(*this))
         return false;
     FillRows();
-    g_bMessagesModified = 1;
+    theApp.Changes().SetMessagesModified();
     return true;
 }
 

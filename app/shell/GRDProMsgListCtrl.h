@@ -66,7 +66,7 @@ public:
     void CopySelected();
     // The Message Paste dialog over the copied list; true when it placed the messages.
     bool PasteMessages();
-    // The sort arrow's column.
+    // Test seam: the sort arrow's column.
     int SortColumn() const { return m_sortColumn; }
 
 signals:

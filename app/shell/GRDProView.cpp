@@ -4,6 +4,8 @@
 #include "CommandIds.h"
 #include "GRDProMsgListCtrl.h"
 #include "GlowrailApp.h"
+#include "ModelMessages.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -38,7 +40,10 @@ CGRDProView::CGRDProView(QWidget* parent) : QWidget(parent) {
 
     connect(m_delete, &QPushButton::clicked, this, &CGRDProView::OnDeleteMessage);
     connect(m_addEdit, &QPushButton::clicked, this, &CGRDProView::OnAddEditMessage);
-    connect(m_properties, &QPushButton::clicked, this, [this] { m_messages->ShowEditSheet(true); });
+    connect(m_properties, &QPushButton::clicked, this, [this] {
+        const DialogsBeside beside(window(), m_properties);
+        m_messages->ShowEditSheet(true);
+    });
 
     // Cut (Ctrl+X, Shift+Del) deletes the selected messages.
     auto* cut = new QAction(this);
@@ -70,8 +75,10 @@ void CGRDProView::Refresh(bool resort) {
         if (resort && list->List().GetCount() > 1) {
             // The list keeps its sort key; sorting twice keeps its direction too.
             const int key = list->List().GetSortKey();
-            list->List().Sort(key);
-            list->List().Sort(key);
+            ModelResult report;
+            list->List().Sort(key, &report);
+            list->List().Sort(key, &report);
+            ShowModelMessages(report);
         }
         list->FillRows();
     }
@@ -98,6 +105,8 @@ void CGRDProView::OnDeleteMessage() {
 }
 
 void CGRDProView::OnAddEditMessage() {
+    // The sheet opens where it leaves the button in sight.
+    const DialogsBeside beside(window(), m_addEdit);
     m_messages->ShowEditSheet(true);
 }
 

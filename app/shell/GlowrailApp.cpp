@@ -18,10 +18,6 @@ CGlowrailApp theApp;
 CGlowrailApp::CGlowrailApp() : m_pProductVariant(&RunningProductVariant()) {
     // The link library serves this program as its kind 3.
     CSerialComm::m_enumAppType = 3;
-    m_IpAddress[0] = 192;
-    m_IpAddress[1] = 168;
-    m_IpAddress[2] = 0;
-    m_IpAddress[3] = 1;
     m_pPlcDetailsList = std::make_unique<CPlcDetailsList>();
     SetAppPlcSet(m_pPlcDetailsList.get());
     g_TagFileVersion = 2;

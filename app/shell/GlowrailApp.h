@@ -3,7 +3,9 @@
 #include "AppGlobals.h"
 #include "BZMsg.h"
 #include "BZMsgList.h"
+#include "LinkSettings.h"
 #include "MarqueeDatabase.h"
+#include "ProjectChanges.h"
 #include "Messages.h"
 #include "ProductVariants.h"
 
@@ -104,8 +106,9 @@ public:
     // ---- Settings of the current user ----
     void LoadSettings();
     void SaveSettings();
-    // The settings store (INI under the user's config folder); tests point it elsewhere.
+    // The settings store (INI under the user's config folder).
     std::unique_ptr<QSettings> OpenSettings() const;
+    // Test seam: the settings file to use instead of the user's.
     void SetSettingsFile(const std::string& path) { m_settingsFile = path; }
 
     // ---- Project lifecycle ----
@@ -124,9 +127,9 @@ public:
     bool SaveAttributesAs(const std::string& path);
     void ReleaseProject();
     void RelinkMessageTags();
-    // The start dialog of this run and the dialogs a file command asks for a path; tests
-    // script them.
+    // The start dialog of this run (the program installs it; tests script it).
     void SetStartDialogRunner(StartDialogRunner runner) { m_startDialog = std::move(runner); }
+    // Test seam: the dialog a file command asks for a path with.
     void SetSaveFileChooser(std::function<std::string(const std::string& title)> chooser) {
         m_chooseSaveFile = std::move(chooser);
     }
@@ -153,7 +156,7 @@ public:
         std::function<bool(const std::string&, const std::string&, const std::string&)> f) {
         m_convertTagAddresses = std::move(f);
     }
-    // True when the last SaveProject wrote every file.
+    // Test seam: true when the last SaveProject wrote every file.
     bool LastSaveSucceeded() const { return m_lastSaveOk; }
 
     // ---- The open project ----
@@ -191,9 +194,13 @@ public:
     bool ValidateEditRangeById(bool check, unsigned* value, QLineEdit* edit, unsigned max,
                                unsigned min, unsigned labelId, bool ask);
 
-    // ---- Members (the link settings live in the program-wide globals they name) ----
-    uint8_t (&m_IpAddress)[4] = g_byMarqueeIp;
-    unsigned& m_nIpPort = g_nMarqueePort;
+    // ---- Members ----
+    // The program's link settings: read and written with the program's settings here, handed
+    // to the marquee communication when it is installed.
+    CLinkSettings m_linkSettings;
+    // What of the open project changed since it was read or saved.
+    CProjectChanges& Changes() { return m_changes; }
+    CProjectChanges m_changes;
     std::string m_szModemCountryName;
     std::string m_szModemAreaCode;
     std::string m_szModemPhoneNumber;

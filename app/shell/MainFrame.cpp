@@ -12,7 +12,8 @@
 #include "ShellServices.h"
 #include "ShellStrings.h"
 #include "SplashWnd.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -334,11 +335,6 @@ void CMainFrame::UpdateLockIndicators() {
         m_lockPanes[i]->setEnabled(state && (*state)[i]);
 }
 
-QAction* CMainFrame::Action(unsigned id) const {
-    auto it = m_actions.find(id);
-    return it == m_actions.end() ? nullptr : it->second;
-}
-
 bool CMainFrame::IsCommandRouted(unsigned id) const {
     if (id == ID_FILE_TRANSFER)
         return theApp.HasTransferDialog();
@@ -379,6 +375,12 @@ void CMainFrame::OnCommand(unsigned id) {
         return;
     if (IsGatedCommand(id) && !theApp.CheckMarqueeCommand())
         return;
+    // The command's window opens beside the main window and never over its tool bar button.
+    const auto action = m_actions.find(id);
+    QWidget* button = action != m_actions.end() && m_toolBar->isVisible()
+                          ? m_toolBar->widgetForAction(action->second)
+                          : nullptr;
+    const DialogsBeside beside(this, button);
     if (id == ID_FILE_TRANSFER)
         theApp.TransferToMarquee();
     else if (id == ID_IMPORT_MESSAGES_EXCEL || id == ID_IMPORT_MESSAGES_CSV)

@@ -21,9 +21,6 @@ public:
     ~CMainFrame() override;
 
     CGRDProView* View() const { return m_view; }
-    QToolBar* ToolBar() const { return m_toolBar; }
-    // The action of a command id, or null when the menu and the tool bar do not have it.
-    QAction* Action(unsigned id) const;
     // Runs a command as the menu does: the marquee-command gate first, where it applies.
     void OnCommand(unsigned id);
     // Applies every update rule to the menu items and the tool-bar buttons.

@@ -6,7 +6,7 @@
 #include "GlowrailApp.h"
 #include "MarqueeInfo.h"
 #include "PlcDetailsList.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 
 #include <algorithm>
 

@@ -7,6 +7,7 @@
 #include "GlowrailApp.h"
 #include "LineExchangeText.h"
 #include "MessageTagLinks.h"
+#include "ModelMessages.h"
 #include "PlcPluginApi.h"
 #include "ValueTypes.h"
 #include "Vocabulary.h"
@@ -99,7 +100,9 @@ std::vector<std::string> MessageRowTexts(const CBZMsg& m, int kind, bool newMode
     if (tag.dataType == DISCRETE) {
         t[6] = m.GetDiscreteValueText();
     } else {
-        t[6] = m.GetConditionText();
+        ModelResult report;
+        t[6] = m.GetConditionText(&report);
+        ShowModelMessages(report);
         CValueTypeUtilities values(static_cast<uint32_t>(tag.dataType));
         t[7] = values.ImageToText(m.lowValue);
         if (m.condition == COND_IN_RANGE || m.condition == COND_OUT_OF_RANGE)

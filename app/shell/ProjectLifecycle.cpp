@@ -10,6 +10,7 @@
 #include "FileErrors.h"
 #include "FileUtil.h"
 #include "MessageTagLinks.h"
+#include "ModelMessages.h"
 #include "PanelGlobal.h"
 #include "PlcDetailsList.h"
 #include "ProjectAttributes.h"
@@ -19,7 +20,9 @@
 #include "ShellProgress.h"
 #include "ShellStrings.h"
 #include "StringTable.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagFile.h"
+#include "TagDatabase.h"
 
 #include <QApplication>
 #include <QDir>
@@ -146,19 +149,26 @@ bool CGlowrailApp::SaveMessageLists() {
     context.triggerDataType = IndexedTriggerDataTypes();
     // Without a window there is nothing to show, and the step texts are not made.
     MessageWriteProgress* shown = m_pMainWindow ? &progress : nullptr;
-    const bool powerUp = m_PowerUpMsgList.Save(g_strProjectPath, true, context, shown);
-    const bool messages = m_MsgList.Save(g_strProjectPath, false, context, shown);
-    const bool groups = SaveMarqueeGroups(m_MarqueeGroups, g_strProjectPath);
+    const ModelResult powerUp = m_PowerUpMsgList.Save(g_strProjectPath, true, context, shown);
+    ShowModelMessages(powerUp);
+    const ModelResult messages = m_MsgList.Save(g_strProjectPath, false, context, shown);
+    ShowModelMessages(messages);
+    const ModelResult groups = SaveMarqueeGroups(m_MarqueeGroups, g_strProjectPath);
+    ShowModelMessages(groups);
     return powerUp && messages && groups;
 }
 
 bool CGlowrailApp::LoadMessageLists() {
     WindowMessageProgress progress(m_pMainWindow, LoadResString(IDS_READING_MESSAGES));
     MessageWriteProgress* shown = m_pMainWindow ? &progress : nullptr;
-    bool ok = m_MsgList.Load(g_strProjectPath, false, shown);
-    if (ok)
-        ok = m_PowerUpMsgList.Load(g_strProjectPath, true, shown);
-    LoadMarqueeGroups(m_MarqueeGroups, g_strProjectPath);
+    ModelResult read = m_MsgList.Load(g_strProjectPath, false, shown);
+    ShowModelMessages(read);
+    if (read) {
+        read = m_PowerUpMsgList.Load(g_strProjectPath, true, shown);
+        ShowModelMessages(read);
+    }
+    const bool ok = read.Ok();
+    ShowModelMessages(LoadMarqueeGroups(m_MarqueeGroups, g_strProjectPath));
     RefreshViews(ok);
     return ok;
 }
@@ -181,7 +191,7 @@ bool CGlowrailApp::SaveProject() {
         if (!ok && failed.empty())
             failed = file;
     };
-    note(CTagDialogUtilities().SaveProjectTagDatabase(),
+    note(TagFile().SaveProjectTagDatabase(Changes().TagsModified()),
          GetProjectFilePath(g_strProjectPath, PFK_MTD));
     note(SaveMessageLists(), GetProjectFilePath(g_strProjectPath, PFK_MAD));
     note(SaveAttributes(false), g_strProjectPath);
@@ -195,12 +205,13 @@ bool CGlowrailApp::SaveProject() {
         ErrorMessageBox(IDS_SAVE_INCOMPLETE, MB_ICONERROR, failed);
         return false;
     }
-    g_bMessagesModified = g_bAttributesModified = g_bTagsModified = 0;
+    m_changes.Clear();
     return true;
 }
 
 void CGlowrailApp::ReleaseProject() {
     DeleteAllTags(g_TagDatabase);
+    TagFile::ReleaseHeldProjectTagFile();
     g_MonitorTagData.RemoveAll();
     ClearProject();
     ClosePlcHelpWindow();
@@ -213,7 +224,7 @@ bool CGlowrailApp::CloseProject() {
     if (m_nProjectMode == PROJECT_MODE_ONLINE) {
         if (ErrorMessageBox(IDS_SAVE_ONLINE_AS_COPY, MB_YESNO | MB_ICONQUESTION) == IDYES)
             CopyProjectAs(false, false);
-    } else if (g_bMessagesModified || g_bAttributesModified || g_bTagsModified) {
+    } else if (m_changes.Any()) {
         const int answer =
             ErrorMessageBox(IDS_SAVE_BEFORE_CLOSING, MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL)
@@ -231,7 +242,7 @@ bool CGlowrailApp::CloseProject() {
     }
     ReleaseProject();
     g_bProjectOpen = 0;
-    g_bMessagesModified = g_bAttributesModified = g_bTagsModified = 0;
+    m_changes.Clear();
     SaveSettings();
     return true;
 }
@@ -312,7 +323,7 @@ void CGlowrailApp::TransferToMarquee() {
 
 bool CGlowrailApp::LoadOrCreateProject() {
     WaitCursor wait;
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     if (FileExists(g_strProjectPath)) {
         std::string bytes;
         if (!ReadWholeFile(g_strProjectPath, bytes)) {
@@ -325,9 +336,9 @@ bool CGlowrailApp::LoadOrCreateProject() {
         g_bProjectOpen = 1;
         bool linqetOk = true;
         if (SelectedPlcs().HasLinqetPlc())
-            linqetOk = tags.InitializeLinqetFromProject(true);
-        else if (g_nCommMode == COMM_MODE_ETHERNET_CARD)
-            linqetOk = tags.InitializeLinqetFromProject(false);
+            linqetOk = TagAddressCheck().InitializeLinqetFromProject(true);
+        else if (m_linkSettings.mode == COMM_MODE_ETHERNET_CARD)
+            linqetOk = TagAddressCheck().InitializeLinqetFromProject(false);
         if (!linqetOk)
             ErrorMessageBox(IDS_LINQET_INIT_FAILED, MB_ICONINFORMATION);
         LoadProjectTagDatabaseWithProgress(m_pMainWindow);
@@ -349,10 +360,12 @@ bool CGlowrailApp::LoadOrCreateProject() {
         m_pProjectAttributes->m_byPlc2Port = 2; // PLC port
     }
     m_pProjectAttributes->WriteFile(g_strProjectPath);
+    // A new project's tag file is its own, whatever file of that name was held before.
+    TagFile::ReleaseHeldProjectTagFile();
     SaveProject();
     g_bProjectOpen = 1;
-    if (g_nCommMode == COMM_MODE_ETHERNET_CARD && !SelectedPlcs().HasThinkNDoPlc() &&
-        !tags.InitializeLinqetFromProject(false))
+    if (m_linkSettings.mode == COMM_MODE_ETHERNET_CARD && !SelectedPlcs().HasThinkNDoPlc() &&
+        !TagAddressCheck().InitializeLinqetFromProject(false))
         ErrorMessageBox(IDS_LINQET_INIT_FAILED_M17, MB_ICONINFORMATION);
     return true;
 }
@@ -541,12 +554,11 @@ bool CGlowrailApp::OpenStartChoice(const StartDialogResult& choice) {
             g_strProjectPath.clear();
             return false;
         }
-        CTagDialogUtilities tags;
         std::string report;
         if (set.IsThinkNDoPlc(1) && !c.m_strMapFile1.empty())
-            tags.ImportMapFile(c.m_strMapFile1, 1, &report);
+            ShowModelMessages(TagFile().ImportMapFile(c.m_strMapFile1, 1, &report));
         if (set.GetCount() == 2 && set.IsThinkNDoPlc(2) && !c.m_strMapFile2.empty())
-            tags.ImportMapFile(c.m_strMapFile2, 2, &report);
+            ShowModelMessages(TagFile().ImportMapFile(c.m_strMapFile2, 2, &report));
         if (m_MarqueeGroups.empty()) {
             CMarqueeComGroup master;
             master.id = 1;

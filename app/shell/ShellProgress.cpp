@@ -4,7 +4,8 @@
 #include "GRDProProgressDlg.h"
 #include "ShellStrings.h"
 #include "StringTable.h"
-#include "TagDialogUtilities.h"
+#include "TagFile.h"
+#include "TagDatabase.h"
 
 WindowMessageProgress::WindowMessageProgress(QWidget* window, std::string text)
     : m_window(window), m_text(std::move(text)) {}
@@ -56,7 +57,7 @@ bool LoadProjectTagDatabaseWithProgress(QWidget* window) {
             dialog->SetText3(ToQString(status.status));
         dialog->SetPos(percent);
     });
-    const bool ok = CTagDialogUtilities().LoadProjectTagDatabase();
+    const bool ok = TagFile().LoadProjectTagDatabase();
     SetTagDatabaseLoadProgress(nullptr);
     return ok;
 }

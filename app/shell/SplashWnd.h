@@ -14,14 +14,16 @@ public:
     // Shows the splash over `parent`. Without a splash (disabled, or no picture) the start
     // dialog follows at once.
     static void ShowAtStartup(QWidget* parent);
+    // Test seam: the splash on screen, if any.
     static CSplashWnd* Current() { return s_pSplashWnd; }
     // The picture of the running variant; a null picture means none.
     static QPixmap VariantPicture();
-    // Test hook: the picture used instead of the variant's (a null one: no picture).
+    // Test seam: the picture used instead of the variant's (a null one: no picture).
     static void SetPictureForTests(const QPixmap* picture);
 
     // A press or the timer: the first ends the waiting, the second closes the splash.
     void Hide();
+    // Test seam: whether the splash still waits for its first press or tick.
     bool IsWaiting() const { return m_bWaiting; }
 
 protected:

@@ -2,25 +2,29 @@
 
 #include "AppServices.h"
 #include "Codepage.h"
-#include "DialogKit.h"
 #include "CommInterface.h"
+#include "CommLinkSettings.h"
 #include "CommSelectionDlg.h"
+#include "DialogKit.h"
 #include "DownloadingForOnlineProgress.h"
 #include "FileUtil.h"
+#include "LinkSettings.h"
 #include "MarqueeInfo.h"
 #include "PlcDetailsList.h"
 #include "PlcDllRegistry.h"
 #include "PlcPickerCombos.h"
 #include "PluginLibrary.h"
 #include "ProjectAttributes.h"
-#include "ProjectFileName.h"
 #include "ProjectChoice.h"
+#include "ProjectFileName.h"
 #include "ProjectOptions.h"
 #include "ReadBackFiles.h"
 #include "SettingsKeys.h"
 #include "ShellServices.h"
 #include "ShellStrings.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagFile.h"
+#include "TagDatabase.h"
 #include "Text8.h"
 
 #include <QApplication>
@@ -82,8 +86,10 @@ struct WaitCursor {
 // The PLC 1 picker.
 
 CStartPlcPicker::CStartPlcPicker(QWidget* parent) : QWidget(parent) {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    // The manufacturer above the model, the setup button beside the model: in one row the
+    // dialog would be wider than a 1024 px wide screen.
+    auto* rows = new QGridLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
     m_manufacturers = new QComboBox(this);
     m_manufacturers->setObjectName("manufacturers");
     m_manufacturers->setMinimumContentsLength(12);
@@ -93,11 +99,12 @@ CStartPlcPicker::CStartPlcPicker(QWidget* parent) : QWidget(parent) {
     m_comSetup = new QPushButton(Res(IDS_START_COM_SETUP), this);
     m_comSetup->setObjectName("comSetup");
     m_comSetup->setAutoDefault(false);
-    row->addWidget(new QLabel(Res(IDS_START_PLC_MAKER), this));
-    row->addWidget(m_manufacturers, 1);
-    row->addWidget(new QLabel(Res(IDS_START_PLC_MODEL), this));
-    row->addWidget(m_models, 1);
-    row->addWidget(m_comSetup);
+    rows->addWidget(new QLabel(Res(IDS_START_PLC_MAKER), this), 0, 0);
+    rows->addWidget(m_manufacturers, 0, 1);
+    rows->addWidget(new QLabel(Res(IDS_START_PLC_MODEL), this), 1, 0);
+    rows->addWidget(m_models, 1, 1);
+    rows->addWidget(m_comSetup, 1, 2);
+    rows->setColumnStretch(1, 1);
 
     connect(m_manufacturers, &QComboBox::activated, this, [this] {
         ::FillModelCombo(g_PlcDllRegistry, m_manufacturers, m_models, 1);
@@ -623,13 +630,13 @@ void CInitialDlg::OnOkButton() {
                     IsDeviceType208() ? IDS_DEVICE_TYPE_208_WARNING : IDS_DEVICE_TYPE_WARNING;
                 if (ErrorMessageBox(text, MB_YESNO | MB_ICONWARNING) != IDYES)
                     return;
-                g_bTagsModified = 1;
+                theApp.Changes().SetTagsModified();
             }
             // Another PLC: the user agrees that the tags may move before anything changes.
             if (plcs.IsPlcSelectionChanged(m_strPlc1Name, m_strPlc2Name)) {
                 if (!plcs.CheckPlcChanges(m_strPlc1Name, m_strPlc2Name))
                     return;
-                g_bTagsModified = 1;
+                theApp.Changes().SetTagsModified();
             }
         }
         AcceptChosenProject(m_strChosenPath, m_nProjectState == PROJECT_CHOICE_NEW);
@@ -832,8 +839,7 @@ bool CInitialDlg::LoadProjectIntoDialog(bool isNew) {
                 theApp.SelectedPlcs().LoadFromProject(path)) {
                 g_strProjectPath = path;
                 theApp.SelectedPlcs().InitializeAttributes(path);
-                CTagDialogUtilities tags;
-                if (tags.LoadProjectTagDatabase() && theApp.LoadMessageLists()) {
+                if (TagFile().LoadProjectTagDatabase() && theApp.LoadMessageLists()) {
                     CProjectOptions().Load(path);
                     if (!g_bProjectOpen)
                         theApp.m_strSingleFilePath = m_strPath;
@@ -1017,8 +1023,7 @@ void CInitialDlg::EditPlcComSetup(int plcIndex) {
     const std::string file = GetProjectFilePath(base, plcIndex == 1 ? PFK_ATR_WORK : PFK_ATS_WORK);
     CPlcDetailsList& plcs = theApp.SelectedPlcs();
     if (plcs.IsLinqetPlc(plcIndex)) {
-        CTagDialogUtilities tags;
-        tags.LaunchLinqetObject(m_nMode, file);
+        TagAddressCheck().LaunchLinqetObject(m_nMode, file);
         return;
     }
     LaunchPlcConfigurationWithWaitCursor(plcs, file, plcIndex);
@@ -1079,18 +1084,17 @@ bool CInitialDlg::CheckMapFiles() {
 std::string CInitialDlg::GetOnlineBasePath() { return g_strTempFolder + "ONLINE"; }
 
 bool CInitialDlg::PrepareEthernetCard() {
-    if (g_nCommMode != COMM_MODE_ETHERNET_CARD) {
-        g_bEthernetCardLink = 0;
+    if (CommLinkSettings().mode != COMM_MODE_ETHERNET_CARD) {
+        CommLinkSettings().ethernetCardLink = 0;
         return true;
     }
-    g_bEthernetCardLink = 1;
-    CTagDialogUtilities tags;
+    CommLinkSettings().ethernetCardLink = 1;
     if (!g_hLinqetDll) {
         ErrorMessageBox(IDS_ETHERNET_NOT_CONFIGURED, MB_ICONINFORMATION);
         WaitCursor wait;
-        return tags.LaunchLinqetObject(3, tags.GetTempConfigFilePath());
+        return TagAddressCheck().LaunchLinqetObject(3, TagAddressCheck().GetTempConfigFilePath());
     }
-    if (!tags.InitializeLinqetFromProject(false))
+    if (!TagAddressCheck().InitializeLinqetFromProject(false))
         ErrorMessageBox(IDS_LINQET_INIT_FAILED, MB_ICONINFORMATION);
     return true;
 }

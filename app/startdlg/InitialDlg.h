@@ -60,6 +60,7 @@ public:
     void ClearProjectStrings();
     void EnableProjectControls(bool enable, bool keep);
     static std::string GetModeText(int mode);
+    // Test seam: the text of the action line.
     std::string ActionLineText() const;
 
     // ---- Project choice and working files ----

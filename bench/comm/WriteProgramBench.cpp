@@ -6,9 +6,11 @@
 #include "AppServices.h"
 #include "BenchTagDatabase.h"
 #include "CommHooks.h"
+#include "CommLinkSettings.h"
 #include "FileUtil.h"
 #include "GlowrailApp.h"
 #include "LinkFrame.h"
+#include "LinkSettings.h"
 #include "MarqueeSimulator.h"
 #include "MessageBox.h"
 #include "PlcDllRegistry.h"
@@ -53,7 +55,7 @@ struct Setup {
         g_byDeviceType = 209;
         theApp.SetSettingsFile(root + "settings.conf");
         InstallPlcTagServices();
-        InstallMarqueeCommunication();
+        InstallMarqueeCommunication(theApp.m_linkSettings);
         StartDialogResult choice;
         ok = PrepareStartChoice(root + "big.lcm", DogwoodName(), choice) &&
              theApp.OpenStartChoice(choice);
@@ -77,13 +79,13 @@ struct Setup {
         sim.WithState([](marqueesim::MarqueeState& s) {
             s.SetInfo32(marqueesim::INFO_USER_FLASH, 0);
         });
-        g_nCommMode = COMM_MODE_ETHERNET;
-        g_byMarqueeIp[0] = 127;
-        g_byMarqueeIp[1] = 0;
-        g_byMarqueeIp[2] = 0;
-        g_byMarqueeIp[3] = 1;
-        g_nMarqueePort = sim.TcpPort();
-        g_wGroupAndUnit = 0x1001;
+        CommLinkSettings().mode = COMM_MODE_ETHERNET;
+        CommLinkSettings().marqueeIp[0] = 127;
+        CommLinkSettings().marqueeIp[1] = 0;
+        CommLinkSettings().marqueeIp[2] = 0;
+        CommLinkSettings().marqueeIp[3] = 1;
+        CommLinkSettings().marqueePort = sim.TcpPort();
+        CommLinkSettings().groupAndUnit = 0x1001;
     }
 
     bool WriteOnce() {

@@ -11,6 +11,7 @@
 #include "QtBenchMain.h"
 #include "TagDatabaseDialog.h"
 #include "TagSort.h"
+#include "TagFile.h"
 
 #include <QTableView>
 
@@ -31,8 +32,7 @@ struct Setup {
         // Saved and loaded once, so that the PLC tags carry the plug-in's address texts.
         FillBenchTagDatabase();
         const std::string path = PrivateTempFolder() + "bench_tagdb.mtd";
-        CTagDialogUtilities tags;
-        loaded = loaded && tags.SaveTagDatabase(path) && tags.LoadTagDatabase(path, false);
+        loaded = loaded && TagFile().SaveTagDatabase(path) && TagFile().LoadTagDatabase(path, false);
     }
     CPlcDetailsList* plcs = nullptr;
     CPlcTagServices* services = nullptr;

@@ -7,7 +7,9 @@
 // minimal peer.
 #include "AppGlobals.h"
 #include "CommInterface.h"
+#include "CommLinkSettings.h"
 #include "LinkFrame.h"
+#include "LinkSettings.h"
 #include "MarqueeSimulator.h"
 
 #include <QCoreApplication>
@@ -34,11 +36,11 @@ void BM_SendMsgCodeBulkReply(benchmark::State& state)
     sim.WithState([](marqueesim::MarqueeState& s) {
         s.images["system attributes"].assign(kReply, 0x5A);
     });
-    g_nCommMode = COMM_MODE_ETHERNET;
-    g_byMarqueeIp[0] = 127;
-    g_byMarqueeIp[3] = 1;
-    g_nMarqueePort = sim.TcpPort();
-    g_wGroupAndUnit = 0x1001;
+    CommLinkSettings().mode = COMM_MODE_ETHERNET;
+    CommLinkSettings().marqueeIp[0] = 127;
+    CommLinkSettings().marqueeIp[3] = 1;
+    CommLinkSettings().marqueePort = sim.TcpPort();
+    CommLinkSettings().groupAndUnit = 0x1001;
     CCommInterface comm;
     comm.m_bQuiet = 1;
     std::vector<uint8_t> rx(kReply);
@@ -252,11 +254,11 @@ void LinkToMinimalPeer(benchmark::State& state, uint8_t code, uint32_t replyByte
                        const std::vector<uint8_t>& tx = {})
 {
     MinimalPeer peer;
-    g_nCommMode = COMM_MODE_ETHERNET;
-    g_byMarqueeIp[0] = 127;
-    g_byMarqueeIp[3] = 1;
-    g_nMarqueePort = peer.Port();
-    g_wGroupAndUnit = 0x1001;
+    CommLinkSettings().mode = COMM_MODE_ETHERNET;
+    CommLinkSettings().marqueeIp[0] = 127;
+    CommLinkSettings().marqueeIp[3] = 1;
+    CommLinkSettings().marqueePort = peer.Port();
+    CommLinkSettings().groupAndUnit = 0x1001;
     CCommInterface comm;
     comm.m_bQuiet = 1;
     std::vector<uint8_t> rx(std::max<uint32_t>(replyBytes, 1));
@@ -345,11 +347,11 @@ void BM_SendMsgCodeBulkRequest(benchmark::State& state)
     const std::vector<uint8_t> image = BulkImage();
     marqueesim::MarqueeSimulator sim;
     sim.Listen(0);
-    g_nCommMode = COMM_MODE_ETHERNET;
-    g_byMarqueeIp[0] = 127;
-    g_byMarqueeIp[3] = 1;
-    g_nMarqueePort = sim.TcpPort();
-    g_wGroupAndUnit = 0x1001;
+    CommLinkSettings().mode = COMM_MODE_ETHERNET;
+    CommLinkSettings().marqueeIp[0] = 127;
+    CommLinkSettings().marqueeIp[3] = 1;
+    CommLinkSettings().marqueePort = sim.TcpPort();
+    CommLinkSettings().groupAndUnit = 0x1001;
     CCommInterface comm;
     comm.m_bQuiet = 1;
     uint8_t rx[1];

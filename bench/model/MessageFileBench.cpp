@@ -79,12 +79,13 @@ void BM_RawWrite(benchmark::State& state)
 void BM_LoadMessageFile(benchmark::State& state)
 {
     const std::string project = Folder() + "bench.lcm";
-    FullList().Save(project, false, Context());
+    if (!FullList().Save(project, false, Context()))
+        state.SkipWithError("the message file cannot be written");
     long memory = 0;
     for (auto _ : state) {
         const long before = HeapKiB();
         CBZMsgList list;
-        list.Load(project, false);
+        benchmark::DoNotOptimize(list.Load(project, false).Ok());
         memory = std::max(memory, HeapKiB() - before);
         benchmark::DoNotOptimize(list.GetCount());
     }

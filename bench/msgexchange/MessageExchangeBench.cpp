@@ -15,7 +15,7 @@
 #include "GlowrailApp.h"
 #include "MessageBox.h"
 #include "QtBenchMain.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 
 #include <benchmark/benchmark.h>

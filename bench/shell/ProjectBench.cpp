@@ -10,7 +10,7 @@
 #include "PlcTagServices.h"
 #include "QtBenchMain.h"
 #include "StandInStartDialog.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,7 +94,7 @@ void BM_OpenProject(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        g_bMessagesModified = g_bAttributesModified = g_bTagsModified = 0;
+        theApp.Changes().Clear();
         theApp.CloseProject();
         StartDialogResult choice;
         benchmark::DoNotOptimize(PrepareStartChoice(s.lcm, "", choice) &&

@@ -4,7 +4,7 @@
 // (coils and registers) and 5,000 expression tags.
 #include "ExpressionConstants.h"
 #include "OpratOprand.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 
 #include <memory>

@@ -9,7 +9,8 @@
 #include "PlcSelection.h"
 #include "PluginLibrary.h"
 #include "PlcTagServices.h"
-#include "TagDialogUtilities.h"
+#include "TagFile.h"
+#include "TagDatabase.h"
 
 #include <benchmark/benchmark.h>
 
@@ -29,8 +30,8 @@ struct Setup {
         path = PrivateTempFolder() + "bench.mtd";
         rawPath = PrivateTempFolder() + "raw.mtd";
         Build();
-        CTagDialogUtilities tags;
-        saved = tags.SaveTagDatabase(path);
+        TagDatabase tags;
+        saved = TagFile().SaveTagDatabase(path);
         ReadWholeFile(path, bytes);
         // The PLC tags' addresses, as the load hands them to the plug-in.
         for (const auto& tag : g_TagDatabase)
@@ -61,18 +62,17 @@ void BM_SaveTagDatabase(benchmark::State& state) {
         state.SkipWithError("Dogwood did not load");
         return;
     }
-    CTagDialogUtilities tags;
-    tags.LoadTagDatabase(s.path, false);
+    TagFile().LoadTagDatabase(s.path, false);
     for (auto _ : state)
-        benchmark::DoNotOptimize(tags.SaveTagDatabase(s.path));
+        benchmark::DoNotOptimize(TagFile().SaveTagDatabase(s.path));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
 }
 
 void BM_LoadTagDatabase(benchmark::State& state) {
     Setup& s = TheSetup();
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     for (auto _ : state)
-        benchmark::DoNotOptimize(tags.LoadTagDatabase(s.path, false));
+        benchmark::DoNotOptimize(TagFile().LoadTagDatabase(s.path, false));
     state.counters["tags"] = static_cast<double>(g_TagDatabase.size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
 }
@@ -123,8 +123,8 @@ void BM_RawReadAndRebuildAddresses(benchmark::State& state) {
 
 void BM_SortByAddress(benchmark::State& state) {
     Setup& s = TheSetup();
-    CTagDialogUtilities tags;
-    tags.LoadTagDatabase(s.path, false);
+    TagDatabase tags;
+    TagFile().LoadTagDatabase(s.path, false);
     std::mt19937 random(1);
     for (auto _ : state) {
         state.PauseTiming();

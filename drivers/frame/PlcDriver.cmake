@@ -7,16 +7,16 @@ include_guard(GLOBAL)
 function(lumicade_driver name)
     cmake_parse_arguments(ARG "SET_PIP_PANEL;PIP_FILE_AVAILABLE" "" "SOURCES;LIBS" ${ARGN})
     set(LUMICADE_FRAME_DIR ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
-    set(frameSources ${LUMICADE_FRAME_DIR}/exports/FrameExports.cpp)
+    set(frameExports plc_frame_exports)
     if(ARG_SET_PIP_PANEL)
-        list(APPEND frameSources ${LUMICADE_FRAME_DIR}/exports/SetPipPanel.cpp)
+        list(APPEND frameExports plc_frame_set_pip_panel)
     endif()
     if(ARG_PIP_FILE_AVAILABLE)
-        list(APPEND frameSources ${LUMICADE_FRAME_DIR}/exports/PipFileAvailable.cpp)
+        list(APPEND frameExports plc_frame_pip_file_available)
     endif()
     lumicade_plugin(${name}
-        SOURCES ${ARG_SOURCES} ${frameSources}
-        LIBS plc_frame toolbox plugin_api Qt6::Widgets ${ARG_LIBS})
+        SOURCES ${ARG_SOURCES}
+        LIBS plc_frame ${frameExports} toolbox plugin_api Qt6::Widgets ${ARG_LIBS})
     # In the sanitizer build of the fuzz targets the sanitizer runtime lives in the program,
     # so a plug-in may leave those symbols undefined.
     if(NOT LUMICADE_FUZZ)

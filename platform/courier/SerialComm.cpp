@@ -97,7 +97,14 @@ void CSerialComm::SetCommPortName(const std::string& name)
 
 void CSerialComm::SetGroupAndUnit(uint16_t groupAndUnit)
 {
-    m_wGroupAndUnit = groupAndUnit;
+    m_wOwnGroupAndUnit = groupAndUnit;
+    m_pGroupAndUnit = &m_wOwnGroupAndUnit;
+    m_bAddressed = true;
+}
+
+void CSerialComm::AddressTo(const uint16_t& groupAndUnit)
+{
+    m_pGroupAndUnit = &groupAndUnit;
     m_bAddressed = true;
 }
 
@@ -232,7 +239,7 @@ int CSerialComm::ProccessMsgCode_NoThread(uint8_t code, bool, const uint8_t* tx,
     courier::Exchange ex;
     ex.header.kind = linkframe::kKindRequest;
     ex.header.control = m_bAddressed ? linkframe::kControlAddressed : 0;
-    ex.header.groupAndUnit = m_wGroupAndUnit;
+    ex.header.groupAndUnit = *m_pGroupAndUnit;
     ex.header.code = code;
     ex.header.plcNum = m_byPlcNum;
     ex.header.screenId = m_wScreenId;
@@ -245,7 +252,7 @@ int CSerialComm::ProccessMsgCode_NoThread(uint8_t code, bool, const uint8_t* tx,
     ex.timeoutMs = m_nReplyTimeoutMs > 0 ? m_nReplyTimeoutMs : courier::CommandTimeoutMs(code);
     ex.retries = m_nRetries;
     // Every unit takes a command sent to group/unit 0, and none answers it.
-    ex.expectReply = !(m_bAddressed && m_wGroupAndUnit == 0);
+    ex.expectReply = !(m_bAddressed && *m_pGroupAndUnit == 0);
     m_nErrorCode = LINK_RUNNING;
     m_bOverdue = false;
     m_deadline = std::chrono::steady_clock::now() +

@@ -1,4 +1,5 @@
 #include "FileUtil.h"
+#include "TempBaseForTests.h"
 
 #include <cerrno>
 #include <cstdio>

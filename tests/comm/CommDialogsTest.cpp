@@ -1,6 +1,8 @@
 // The one-operation progress dialog and the marquee information dialog.
+#include "CommLinkSettings.h"
 #include "CommProgDlg.h"
 #include "DisplayStatusID.h"
+#include "LinkSettings.h"
 #include "PlcDetailsList.h"
 #include "ProjectCommFixture.h"
 #include "TestSupport.h"
@@ -95,8 +97,8 @@ TEST_F(CommProgDlgTest, EachOperationSendsItsCommands) {
     };
     for (const Case& c : cases) {
         g_byDeviceType = c.deviceType;
-        g_bTagsModified = c.tagsModified;
-        g_wGroupAndUnit = 0x1001;
+        project.changes.SetTagsModified(c.tagsModified != 0);
+        CommLinkSettings().groupAndUnit = 0x1001;
         const size_t before = sim.ReceivedCount();
         MarqueeOperation op;
         op.op = c.op;
@@ -112,14 +114,14 @@ TEST_F(CommProgDlgTest, EachOperationSendsItsCommands) {
         EXPECT_EQ(dlg.m_status->text().toStdString(), c.status) << c.what;
         EXPECT_EQ(dlg.m_progress->value(), 100) << c.what;
     }
-    EXPECT_EQ(g_bTagsModified, 0);
+    EXPECT_FALSE(project.changes.TagsModified());
     EXPECT_TRUE(std::filesystem::exists(Path(PFK_MTD))) << "the changed tags were saved first";
     EXPECT_EQ(m_prompter.Count(), 0u) << m_prompter.Texts().front();
     g_byDeviceType = savedType;
 }
 
 TEST_F(CommProgDlgTest, GroupAndUnitStaysNewWhenTheMarqueeDoesNotAnswer) {
-    g_wGroupAndUnit = 0x1001;
+    CommLinkSettings().groupAndUnit = 0x1001;
     sim.InjectFault(1, {marqueesim::SimFault::Refuse, 3, 0, -1});
     MarqueeOperation op;
     op.op = COMM_OP_SET_GROUP_UNIT;
@@ -129,7 +131,7 @@ TEST_F(CommProgDlgTest, GroupAndUnitStaysNewWhenTheMarqueeDoesNotAnswer) {
     Run(dlg);
     // Sent to every unit, so that the marquee whose address changes hears it.
     EXPECT_EQ(sim.Received().back().header.groupAndUnit, 0);
-    EXPECT_EQ(g_wGroupAndUnit, 0x3456);
+    EXPECT_EQ(CommLinkSettings().groupAndUnit, 0x3456);
 }
 
 TEST_F(CommProgDlgTest, AFailedTagWriteKeepsTheTagsMarkedAndSendsNoMessage) {
@@ -137,16 +139,16 @@ TEST_F(CommProgDlgTest, AFailedTagWriteKeepsTheTagsMarkedAndSendsNoMessage) {
     CBZMsg message;
     message.number = 3;
     project.messages.Add(message);
-    g_bTagsModified = 1;
+    project.changes.SetTagsModified();
     sim.InjectFault(1, {marqueesim::SimFault::Refuse, 6, 0, 97});
     MarqueeOperation op;
     op.op = COMM_OP_SEND_MESSAGE;
     op.messageNumber = 3;
     CCommProgDlg dlg(op);
     EXPECT_EQ(Run(dlg), 0);
-    EXPECT_EQ(g_bTagsModified, 1);
+    EXPECT_TRUE(project.changes.TagsModified());
     EXPECT_EQ(Codes(), (std::vector<int>{97}));
-    g_bTagsModified = 0;
+    project.changes.SetTagsModified(false);
 }
 
 TEST_F(CommProgDlgTest, TheCloseRequestWaitsForTheOperation) {

@@ -2,6 +2,8 @@
 
 #include "AppGlobals.h"
 #include "CommInterface.h"
+#include "CommLinkSettings.h"
+#include "LinkSettings.h"
 #include "MarqueeSimulator.h"
 #include "ScriptedPrompter.h"
 
@@ -15,16 +17,15 @@
 class SimulatedLink {
 public:
     SimulatedLink()
-        : m_saved{g_nCommMode, g_wGroupAndUnit, g_strComPort, g_nMarqueePort, g_bEthernetCardLink}
-    {
-    }
+        : m_saved{linkSettings.mode, linkSettings.groupAndUnit, linkSettings.comPort,
+                  linkSettings.marqueePort, linkSettings.ethernetCardLink} {}
     ~SimulatedLink()
     {
-        g_nCommMode = m_saved.mode;
-        g_wGroupAndUnit = m_saved.gu;
-        g_strComPort = m_saved.port;
-        g_nMarqueePort = m_saved.tcpPort;
-        g_bEthernetCardLink = m_saved.card;
+        linkSettings.mode = m_saved.mode;
+        linkSettings.groupAndUnit = m_saved.gu;
+        linkSettings.comPort = m_saved.port;
+        linkSettings.marqueePort = m_saved.tcpPort;
+        linkSettings.ethernetCardLink = m_saved.card;
     }
     SimulatedLink(const SimulatedLink&) = delete;
     SimulatedLink& operator=(const SimulatedLink&) = delete;
@@ -34,25 +35,25 @@ public:
     {
         ASSERT_TRUE(sim.Listen(0));
         ASSERT_TRUE(sim.OpenPty());
-        g_bEthernetCardLink = 0;
-        g_wGroupAndUnit = 0x1001;
+        linkSettings.ethernetCardLink = 0;
+        linkSettings.groupAndUnit = 0x1001;
         UseTcp();
     }
 
     void UseTcp()
     {
-        g_nCommMode = COMM_MODE_ETHERNET;
-        g_byMarqueeIp[0] = 127;
-        g_byMarqueeIp[1] = 0;
-        g_byMarqueeIp[2] = 0;
-        g_byMarqueeIp[3] = 1;
-        g_nMarqueePort = sim.TcpPort();
+        linkSettings.mode = COMM_MODE_ETHERNET;
+        linkSettings.marqueeIp[0] = 127;
+        linkSettings.marqueeIp[1] = 0;
+        linkSettings.marqueeIp[2] = 0;
+        linkSettings.marqueeIp[3] = 1;
+        linkSettings.marqueePort = sim.TcpPort();
     }
 
     void UseSerial()
     {
-        g_nCommMode = COMM_MODE_SERIAL;
-        g_strComPort = sim.PtyPath();
+        linkSettings.mode = COMM_MODE_SERIAL;
+        linkSettings.comPort = sim.PtyPath();
     }
 
     // Short reply time-outs so that a lost reply is noticed quickly.
@@ -62,6 +63,8 @@ public:
         comm.m_link.SetRetries(retries);
     }
 
+    // The link settings of the marquee communication, which every link object reads.
+    CLinkSettings& linkSettings = CommLinkSettings();
     marqueesim::MarqueeSimulator sim;
 
 private:

@@ -5,6 +5,7 @@
 #include "ProjectCommFixture.h"
 #include "TestSupport.h"
 #include "TextProgressCtrl.h"
+#include "TagFile.h"
 
 #include <functional>
 
@@ -342,7 +343,6 @@ TEST_F(CommandRoundTrip, TagDatabaseReadBackLoadsTheSameTags) {
             FLOATING_PT_32)
             ->ioType = uint8_t(i % 3);
     AddCalcAndStore();
-    CTagDialogUtilities tags;
     CTagPtrList before;
     CopyTagList(g_TagDatabase, before);
 
@@ -355,7 +355,7 @@ TEST_F(CommandRoundTrip, TagDatabaseReadBackLoadsTheSameTags) {
     ASSERT_TRUE(comm.ReadTagDatabase(base));
 
     const uint8_t plcCodes[4] = {20, 8, 44, 1};
-    ASSERT_TRUE(tags.LoadTagDatabase(base + ".$ap", true, plcCodes));
+    ASSERT_TRUE(TagFile().LoadTagDatabase(base + ".$ap", true, plcCodes));
     ASSERT_EQ(g_TagDatabase.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) {
         // The reader takes every record's value size as its character count; only a

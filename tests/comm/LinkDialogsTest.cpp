@@ -1,8 +1,10 @@
 // The link selection panel, the WiFi access-point check and the link configuration dialogs.
 #include "AppGlobals.h"
+#include "CommLinkSettings.h"
 #include "CommSelectionDlg.h"
 #include "DialogKit.h"
 #include "LinkConfigDlgs.h"
+#include "LinkSettings.h"
 #include "ScriptedPrompter.h"
 #include "SerialComm.h"
 #include "TestSupport.h"
@@ -31,19 +33,19 @@ namespace {
 class LinkSettings : public ::testing::Test {
 protected:
     LinkSettings()
-        : m_mode(g_nCommMode), m_port(g_strComPort), m_gu(g_wGroupAndUnit),
-          m_type(g_byDeviceType), m_tcpPort(g_nMarqueePort)
-    {
-        std::copy(g_byMarqueeIp, g_byMarqueeIp + 4, m_ip);
+        : m_mode(CommLinkSettings().mode), m_port(CommLinkSettings().comPort),
+          m_gu(CommLinkSettings().groupAndUnit), m_type(g_byDeviceType),
+          m_tcpPort(CommLinkSettings().marqueePort) {
+        std::copy(CommLinkSettings().marqueeIp, CommLinkSettings().marqueeIp + 4, m_ip);
     }
     ~LinkSettings() override
     {
-        g_nCommMode = m_mode;
-        g_strComPort = m_port;
-        g_wGroupAndUnit = m_gu;
+        CommLinkSettings().mode = m_mode;
+        CommLinkSettings().comPort = m_port;
+        CommLinkSettings().groupAndUnit = m_gu;
         g_byDeviceType = m_type;
-        g_nMarqueePort = m_tcpPort;
-        std::copy(m_ip, m_ip + 4, g_byMarqueeIp);
+        CommLinkSettings().marqueePort = m_tcpPort;
+        std::copy(m_ip, m_ip + 4, CommLinkSettings().marqueeIp);
         CSerialComm::m_bResetLantronixServer = false;
     }
 
@@ -80,8 +82,9 @@ TEST_F(LinkSettings, PanelSelectsTheStoredLinkOfTheNewerModels) {
         const char* radio;
         std::string caption;  // "" for the serial link: the port box shows instead
     };
-    g_byMarqueeIp[0] = 10, g_byMarqueeIp[1] = 0, g_byMarqueeIp[2] = 0, g_byMarqueeIp[3] = 9;
-    g_nMarqueePort = 2101;
+    CommLinkSettings().marqueeIp[0] = 10, CommLinkSettings().marqueeIp[1] = 0,
+    CommLinkSettings().marqueeIp[2] = 0, CommLinkSettings().marqueeIp[3] = 9;
+    CommLinkSettings().marqueePort = 2101;
     const Case cases[] = {
         {COMM_MODE_ETHERNET_CARD, COMM_MODE_SERIAL, "IDC_RADIO_SERIAL", ""},
         {COMM_MODE_LANTRONIX, COMM_MODE_SERIAL, "IDC_RADIO_SERIAL", ""},
@@ -92,9 +95,9 @@ TEST_F(LinkSettings, PanelSelectsTheStoredLinkOfTheNewerModels) {
         {COMM_MODE_MODEM, COMM_MODE_MODEM, "IDC_RADIO_MODEM", "Configure Modem..."},
     };
     for (const Case& c : cases) {
-        g_nCommMode = c.stored;
+        CommLinkSettings().mode = c.stored;
         CCommSelectionDlg panel(nullptr, PROJECT_MODE_OFFLINE);
-        EXPECT_EQ(g_nCommMode, c.mode) << c.stored;
+        EXPECT_EQ(CommLinkSettings().mode, c.mode) << c.stored;
         EXPECT_TRUE(Child<QRadioButton>(&panel, c.radio)->isChecked()) << c.stored;
         EXPECT_EQ(panel.m_linkButton->text().toStdString(), c.caption) << c.stored;
         EXPECT_EQ(panel.m_linkButton->isVisibleTo(&panel), !c.caption.empty()) << c.stored;
@@ -106,23 +109,23 @@ TEST_F(LinkSettings, PanelSelectsTheStoredLinkOfTheNewerModels) {
 
     // The older models choose their link in "Configure": the stored mode is left alone.
     g_byDeviceType = 14;
-    g_nCommMode = COMM_MODE_LANTRONIX;
+    CommLinkSettings().mode = COMM_MODE_LANTRONIX;
     CCommSelectionDlg panel(nullptr, PROJECT_MODE_OFFLINE);
-    EXPECT_EQ(g_nCommMode, COMM_MODE_LANTRONIX);
+    EXPECT_EQ(CommLinkSettings().mode, COMM_MODE_LANTRONIX);
     EXPECT_TRUE(panel.m_configuration->isVisibleTo(&panel));
     EXPECT_FALSE(panel.m_radioSerial->isVisibleTo(&panel));
 }
 
 TEST_F(LinkSettings, PanelRadiosAndTypedPortsSetTheLinkAtOnce) {
     g_byDeviceType = 209;
-    g_nCommMode = COMM_MODE_SERIAL;
+    CommLinkSettings().mode = COMM_MODE_SERIAL;
     CCommSelectionDlg panel(nullptr, PROJECT_MODE_OFFLINE);
     panel.show();
     panel.m_radioEthernet->click();
-    EXPECT_EQ(g_nCommMode, COMM_MODE_ETHERNET);
+    EXPECT_EQ(CommLinkSettings().mode, COMM_MODE_ETHERNET);
     EXPECT_FALSE(panel.m_radioSerial->isChecked());
     panel.m_radioSerial->click();
-    EXPECT_EQ(g_nCommMode, COMM_MODE_SERIAL);
+    EXPECT_EQ(CommLinkSettings().mode, COMM_MODE_SERIAL);
     EXPECT_FALSE(panel.m_radioEthernet->isChecked());
 
     // A device path the enumeration does not list (a pseudo-terminal) is typed in.
@@ -132,7 +135,7 @@ TEST_F(LinkSettings, PanelRadiosAndTypedPortsSetTheLinkAtOnce) {
     close(fd);
     panel.m_comPort->lineEdit()->setText(path);
     emit panel.m_comPort->lineEdit()->editingFinished();
-    EXPECT_EQ(g_strComPort, path);
+    EXPECT_EQ(CommLinkSettings().comPort, path);
     // Filled again (as when a port arrives), the box keeps the typed device.
     RefreshComPortList();
     EXPECT_GE(panel.m_comPort->findText(path), 0);
@@ -295,7 +298,7 @@ TEST(WifiCheck, ReadsNmclisNetworkList) {
 
 TEST_F(LinkSettings, WifiRadioShowsTheCheckAndKeepsTheLink) {
     g_byDeviceType = 209;
-    g_nCommMode = COMM_MODE_SERIAL;
+    CommLinkSettings().mode = COMM_MODE_SERIAL;
     auto stub = std::make_unique<HttpStub>(
         std::vector<std::string>{"HTTP/1.1 200 OK\r\n\r\n{ \"ap_ssid\": \"QRL_Marquee01\" }"});
     StubProvider provider(stub->Port());
@@ -304,7 +307,7 @@ TEST_F(LinkSettings, WifiRadioShowsTheCheckAndKeepsTheLink) {
         CCommSelectionDlg panel(nullptr, PROJECT_MODE_OFFLINE);
         panel.show();
         panel.m_radioWifi->click();
-        EXPECT_EQ(g_nCommMode, COMM_MODE_WIFI);
+        EXPECT_EQ(CommLinkSettings().mode, COMM_MODE_WIFI);
         EXPECT_EQ(panel.m_bWiFiConnected, 1);
         ASSERT_EQ(prompter.Count(), 1u);
         EXPECT_EQ(prompter.Last().text, "Connected to QRL WiFi SSID : QRL_Marquee01");
@@ -314,14 +317,14 @@ TEST_F(LinkSettings, WifiRadioShowsTheCheckAndKeepsTheLink) {
         panel.m_linkButton->click();
         EXPECT_EQ(prompter.Last().text, "QRL WiFi Access Point not available.");
         EXPECT_EQ(prompter.Last().type & MB_ICONMASK, unsigned(MB_ICONERROR));
-        EXPECT_EQ(g_nCommMode, COMM_MODE_WIFI);
+        EXPECT_EQ(CommLinkSettings().mode, COMM_MODE_WIFI);
     }
     SetWifiProvider(previous);
 }
 
 TEST_F(LinkSettings, ConfigureStoresGroupAndUnit) {
     g_byDeviceType = 15;
-    g_nCommMode = COMM_MODE_SERIAL;
+    CommLinkSettings().mode = COMM_MODE_SERIAL;
     struct Case {
         const char* unit;
         int groupIndex;
@@ -333,7 +336,7 @@ TEST_F(LinkSettings, ConfigureStoresGroupAndUnit) {
         {"0", 0, false, 0x2005},    {"", 3, false, 0x2005},
     };
     for (const Case& c : cases) {
-        g_wGroupAndUnit = 0x2005;
+        CommLinkSettings().groupAndUnit = 0x2005;
         prompter.Clear();
         CConfigDlg dlg;
         int result = -1;
@@ -346,7 +349,7 @@ TEST_F(LinkSettings, ConfigureStoresGroupAndUnit) {
             result = dlg.isVisible() ? -1 : dlg.result();
         });
         EXPECT_EQ(result, c.accepted ? QDialog::Accepted : -1) << c.unit;
-        EXPECT_EQ(g_wGroupAndUnit, c.stored) << c.unit;
+        EXPECT_EQ(CommLinkSettings().groupAndUnit, c.stored) << c.unit;
         EXPECT_EQ(prompter.Texts(),
                   c.accepted ? std::vector<std::string>{}
                              : std::vector<std::string>{"Error M23: Unit Number is out of range."})
@@ -357,8 +360,8 @@ TEST_F(LinkSettings, ConfigureStoresGroupAndUnit) {
 TEST_F(LinkSettings, ConfigureOnType14LeavesBuiltInEthernetForSerial) {
     g_byDeviceType = 14;
     for (bool ok : {true, false}) {
-        g_nCommMode = COMM_MODE_ETHERNET;
-        g_wGroupAndUnit = 0x1001;
+        CommLinkSettings().mode = COMM_MODE_ETHERNET;
+        CommLinkSettings().groupAndUnit = 0x1001;
         CConfigDlg dlg;
         RunModal(dlg, [&] {
             EXPECT_EQ(dlg.m_port->currentData().toInt(), COMM_MODE_SERIAL);
@@ -371,12 +374,12 @@ TEST_F(LinkSettings, ConfigureOnType14LeavesBuiltInEthernetForSerial) {
             // Lantronix shows its address button.
             dlg.m_port->setCurrentIndex(dlg.m_port->findData(COMM_MODE_LANTRONIX));
             dlg.OnSelchangePort();
-            EXPECT_EQ(g_nCommMode, COMM_MODE_LANTRONIX);
+            EXPECT_EQ(CommLinkSettings().mode, COMM_MODE_LANTRONIX);
             EXPECT_TRUE(dlg.m_linkButton->isVisibleTo(&dlg));
             EXPECT_EQ(dlg.m_linkButton->text(), "Specify IP/Port...");
             Click(&dlg, ok ? "IDOK" : "IDCANCEL");
         });
-        EXPECT_EQ(g_nCommMode, ok ? COMM_MODE_LANTRONIX : COMM_MODE_SERIAL) << ok;
+        EXPECT_EQ(CommLinkSettings().mode, ok ? COMM_MODE_LANTRONIX : COMM_MODE_SERIAL) << ok;
         EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Ethernet currently not supported."});
         prompter.Clear();
     }
@@ -405,8 +408,9 @@ TEST_F(LinkSettings, SpecifyIpPortChecksAndMarksTheDeviceServerForReset) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ip) + " port " + c.port);
-        g_byMarqueeIp[0] = 192, g_byMarqueeIp[1] = 168, g_byMarqueeIp[2] = 1, g_byMarqueeIp[3] = 20;
-        g_nMarqueePort = 10001;
+        CommLinkSettings().marqueeIp[0] = 192, CommLinkSettings().marqueeIp[1] = 168,
+        CommLinkSettings().marqueeIp[2] = 1, CommLinkSettings().marqueeIp[3] = 20;
+        CommLinkSettings().marqueePort = 10001;
         CSerialComm::m_bResetLantronixServer = false;
         prompter.Clear();
         CIPPortDlg dlg;
@@ -424,13 +428,15 @@ TEST_F(LinkSettings, SpecifyIpPortChecksAndMarksTheDeviceServerForReset) {
         uint8_t typed[4] = {};
         if (c.accepted) {
             ASSERT_TRUE(ParseIpAddress(c.ip, typed));
-            EXPECT_EQ(std::vector<uint8_t>(g_byMarqueeIp, g_byMarqueeIp + 4),
+            EXPECT_EQ(std::vector<uint8_t>(CommLinkSettings().marqueeIp,
+                                           CommLinkSettings().marqueeIp + 4),
                       std::vector<uint8_t>(typed, typed + 4));
-            EXPECT_EQ(g_nMarqueePort, unsigned(std::stoi(c.port)));
+            EXPECT_EQ(CommLinkSettings().marqueePort, unsigned(std::stoi(c.port)));
         } else {
-            EXPECT_EQ(std::vector<uint8_t>(g_byMarqueeIp, g_byMarqueeIp + 4),
+            EXPECT_EQ(std::vector<uint8_t>(CommLinkSettings().marqueeIp,
+                                           CommLinkSettings().marqueeIp + 4),
                       (std::vector<uint8_t>{192, 168, 1, 20}));
-            EXPECT_EQ(g_nMarqueePort, 10001u);
+            EXPECT_EQ(CommLinkSettings().marqueePort, 10001u);
             EXPECT_EQ(prompter.Texts(), std::vector<std::string>{c.message});
         }
     }
@@ -438,14 +444,14 @@ TEST_F(LinkSettings, SpecifyIpPortChecksAndMarksTheDeviceServerForReset) {
 
 TEST_F(LinkSettings, SelectComPortTriesTheLinkBeforeItCloses) {
     g_byDeviceType = 209;
-    g_nCommMode = COMM_MODE_ETHERNET;
-    g_strComPort = "/dev/lumicade-no-such-port";
+    CommLinkSettings().mode = COMM_MODE_ETHERNET;
+    CommLinkSettings().comPort = "/dev/lumicade-no-such-port";
     {
         CSelectEthCom dlg;
         bool open = false;
         RunModal(dlg, [&] {
             dlg.m_pPanel->m_radioSerial->click();
-            EXPECT_EQ(g_nCommMode, COMM_MODE_SERIAL);
+            EXPECT_EQ(CommLinkSettings().mode, COMM_MODE_SERIAL);
             dlg.m_pPanel->m_comPort->lineEdit()->setText("/dev/lumicade-no-such-port");
             emit dlg.m_pPanel->m_comPort->lineEdit()->editingFinished();
             Click(&dlg, "IDOK");
@@ -457,7 +463,7 @@ TEST_F(LinkSettings, SelectComPortTriesTheLinkBeforeItCloses) {
         EXPECT_TRUE(open);
         EXPECT_EQ(prompter.Texts(),
                   std::vector<std::string>{"Error C01: Unable to open communication port."});
-        EXPECT_EQ(g_nCommMode, COMM_MODE_ETHERNET);
+        EXPECT_EQ(CommLinkSettings().mode, COMM_MODE_ETHERNET);
     }
     // A TCP link opens without a connection being made yet: OK closes at once.
     CSelectEthCom dlg;

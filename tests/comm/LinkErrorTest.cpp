@@ -1,5 +1,7 @@
 // The link object's error texts and the broadcast rule.
 #include "CommFixture.h"
+#include "CommLinkSettings.h"
+#include "LinkSettings.h"
 
 namespace {
 
@@ -72,7 +74,7 @@ TEST_F(CommFixture, UnlistedCodeWithASystemErrorShowsTheSystemText)
 {
     const uint16_t port = sim.TcpPort();
     sim.Stop();
-    g_nMarqueePort = port;  // refused: the system says why
+    CommLinkSettings().marqueePort = port; // refused: the system says why
     CCommInterface comm;
     EXPECT_FALSE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
     prompter.Clear();
@@ -102,7 +104,7 @@ TEST_F(CommFixture, BroadcastRule)
         {0, Success, true, {}},
     };
     for (const Case& c : cases) {
-        g_wGroupAndUnit = c.gu;
+        CommLinkSettings().groupAndUnit = c.gu;
         prompter.Clear();
         CCommInterface comm;
         bool r = false;

@@ -1,9 +1,11 @@
 // The Marquee menu commands, each run through its dialogs against the simulated marquee, and
 // the small marquee dialogs: group and unit, Ethernet setup, memory test.
 #include "CommFixture.h"
+#include "CommLinkSettings.h"
 #include "CommandIds.h"
 #include "DialogKit.h"
 #include "GlowrailApp.h"
+#include "LinkSettings.h"
 #include "MarqueeInfo.h"
 #include "MarqueeToolCommands.h"
 #include "MarqueeToolDlgs.h"
@@ -210,7 +212,7 @@ TEST_F(MarqueeMenuCommandsTest, SetGroupAndUnit)
         theApp.RunCommand(ID_SET_GROUP_UNIT);
     }
     EXPECT_EQ(sim.State().groupAndUnit, 0xFFFF);
-    EXPECT_EQ(g_wGroupAndUnit, 0xFFFF);
+    EXPECT_EQ(CommLinkSettings().groupAndUnit, 0xFFFF);
     EXPECT_EQ(Codes(), (std::vector<int>{99, 18}));
     EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{
                                     "Group and Unit number on the Glowrail have been changed "
@@ -228,7 +230,7 @@ TEST_F(MarqueeMenuCommandsTest, SetGroupAndUnit)
                              }}});
         theApp.RunCommand(ID_SET_GROUP_UNIT);
     }
-    EXPECT_EQ(g_wGroupAndUnit, 0xFFFF);
+    EXPECT_EQ(CommLinkSettings().groupAndUnit, 0xFFFF);
     ASSERT_FALSE(prompter.Texts().empty());
     EXPECT_EQ(prompter.Last().text,
               "Error C60: Unable to set the Group and Unit number on the Glowrail.");

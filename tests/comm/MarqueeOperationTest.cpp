@@ -28,7 +28,7 @@ TEST_F(MarqueeOperationTest, SendingAMessageWritesChangedTagsFirstAndTellsEachSt
     CBZMsg message;
     message.number = 5;
     project.messages.Add(message);
-    g_bTagsModified = 1;
+    project.changes.SetTagsModified();
     MarqueeOperation send(COMM_OP_SEND_MESSAGE);
     send.messageNumber = 5;
     EXPECT_EQ(Run(send), MARQUEE_OP_DONE);
@@ -38,7 +38,7 @@ TEST_F(MarqueeOperationTest, SendingAMessageWritesChangedTagsFirstAndTellsEachSt
                             "Sending Message to Marquee....",
                         }));
     EXPECT_EQ(Codes(), (std::vector<int>{97, 48})); // the tag database, then the message
-    EXPECT_EQ(g_bTagsModified, 0);
+    EXPECT_FALSE(project.changes.TagsModified());
     EXPECT_EQ(m_prompter.Count(), 0u);
 }
 

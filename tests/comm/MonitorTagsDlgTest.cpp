@@ -3,7 +3,7 @@
 #include "DialogKit.h"
 #include "ModalDriver.h"
 #include "MonitorTagsDlg.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TestSupport.h"
 #include "ValueTypes.h"
 #include "WriteTagValueDlg.h"

@@ -1,6 +1,8 @@
 // Opening the link of each COMM_MODE.
 #include "CommFixture.h"
+#include "CommLinkSettings.h"
 #include "CommModeAddress.h"
+#include "LinkSettings.h"
 #include "LocalHostPort.h"
 #include "MarqueeInfo.h"
 
@@ -8,12 +10,13 @@
 
 TEST(CommModeAddress, EachModeGivesItsAddress)
 {
-    const int savedMode = g_nCommMode;
-    const unsigned savedPort = g_nMarqueePort;
-    const uint8_t savedIp[4] = {g_byMarqueeIp[0], g_byMarqueeIp[1], g_byMarqueeIp[2], g_byMarqueeIp[3]};
+    const int savedMode = CommLinkSettings().mode;
+    const unsigned savedPort = CommLinkSettings().marqueePort;
+    const uint8_t savedIp[4] = {CommLinkSettings().marqueeIp[0], CommLinkSettings().marqueeIp[1],
+                                CommLinkSettings().marqueeIp[2], CommLinkSettings().marqueeIp[3]};
     const uint8_t ip[4] = {10, 1, 2, 3};
-    std::copy(ip, ip + 4, g_byMarqueeIp);
-    g_nMarqueePort = 2101;
+    std::copy(ip, ip + 4, CommLinkSettings().marqueeIp);
+    CommLinkSettings().marqueePort = 2101;
     struct Case {
         int mode;
         bool has;
@@ -30,29 +33,29 @@ TEST(CommModeAddress, EachModeGivesItsAddress)
         {9, false, 0, 10001},
     };
     for (const Case& c : cases) {
-        g_nCommMode = c.mode;
+        CommLinkSettings().mode = c.mode;
         uint32_t got = 0;
         unsigned port = 0;
-        EXPECT_EQ(GetCommModeAddress(got, port), c.has) << c.mode;
+        EXPECT_EQ(GetCommModeAddress(CommLinkSettings(), got, port), c.has) << c.mode;
         EXPECT_EQ(port, c.port) << c.mode;
         if (c.has) {
             EXPECT_EQ(got, c.ip) << c.mode;
         }
     }
-    g_nCommMode = savedMode;
-    g_nMarqueePort = savedPort;
-    std::copy(savedIp, savedIp + 4, g_byMarqueeIp);
+    CommLinkSettings().mode = savedMode;
+    CommLinkSettings().marqueePort = savedPort;
+    std::copy(savedIp, savedIp + 4, CommLinkSettings().marqueeIp);
 }
 
 TEST_F(CommFixture, SerialPortOpensOncePerObjectAndAFailedOpenIsTriedAgain)
 {
     UseSerial();
-    const std::string pty = g_strComPort;
+    const std::string pty = CommLinkSettings().comPort;
     {
         CCommInterface first;
         ASSERT_TRUE(first.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
         // The open port is kept: a changed setting does not reopen it for this object.
-        g_strComPort = "/dev/lumicade-no-such-port-b";
+        CommLinkSettings().comPort = "/dev/lumicade-no-such-port-b";
         EXPECT_TRUE(first.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
     }  // closes the port: a serial port has one user at a time
 
@@ -61,7 +64,7 @@ TEST_F(CommFixture, SerialPortOpensOncePerObjectAndAFailedOpenIsTriedAgain)
     EXPECT_EQ(prompter.Texts(),
               std::vector<std::string>{"Error C01: Unable to open communication port."});
     EXPECT_EQ(second.m_bLinkOpen, 0);
-    g_strComPort = pty;
+    CommLinkSettings().comPort = pty;
     EXPECT_TRUE(second.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
     EXPECT_EQ(sim.State().warmStarts, 3u);
 }
@@ -69,7 +72,8 @@ TEST_F(CommFixture, SerialPortOpensOncePerObjectAndAFailedOpenIsTriedAgain)
 TEST_F(CommFixture, SerialFramesCarryTheGroupAndUnit)
 {
     UseSerial();
-    g_wGroupAndUnit = 0x2005;  // another unit: the simulated one (0x1001) does not answer
+    // Another unit: the simulated one (0x1001) does not answer.
+    CommLinkSettings().groupAndUnit = 0x2005;
     CCommInterface comm;
     Fast(comm);
     EXPECT_FALSE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
@@ -79,10 +83,25 @@ TEST_F(CommFixture, SerialFramesCarryTheGroupAndUnit)
     EXPECT_EQ(prompter.Count(), 0u);
 }
 
+// The link keeps no copy of the group and unit: a change of the settings addresses the next
+// frame of a link that is already open.
+TEST_F(CommFixture, AnOpenSerialLinkFollowsTheSettingsGroupAndUnit) {
+    UseSerial();
+    CCommInterface comm;
+    Fast(comm);
+    ASSERT_TRUE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(sim.Received().back().header.groupAndUnit, 0x1001);
+    sim.WithState([](marqueesim::MarqueeState& s) { s.groupAndUnit = 0x2005; });
+    linkSettings.groupAndUnit = 0x2005;
+    EXPECT_TRUE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
+    EXPECT_EQ(sim.Received().back().header.groupAndUnit, 0x2005);
+    EXPECT_EQ(prompter.Count(), 0u);
+}
+
 TEST_F(CommFixture, EthernetAndDeviceServerUseTheConfiguredAddress)
 {
     for (int mode : {COMM_MODE_ETHERNET, COMM_MODE_LANTRONIX}) {
-        g_nCommMode = mode;
+        CommLinkSettings().mode = mode;
         CCommInterface comm;
         ASSERT_TRUE(comm.OpenLink());
         EXPECT_EQ(comm.m_bLinkOpen, 1);
@@ -97,8 +116,8 @@ TEST_F(CommFixture, LocalHostReachesTheSimulatorOnItsDefaultPort)
     marqueesim::MarqueeSimulator local;
     std::string why;
     ASSERT_TRUE(turn.Take([&local] { return local.Listen(kLocalHostPort); }, &why)) << why;
-    g_nCommMode = COMM_MODE_LOCALHOST;
-    g_nMarqueePort = 1;  // not used by LocalHost
+    CommLinkSettings().mode = COMM_MODE_LOCALHOST;
+    CommLinkSettings().marqueePort = 1; // not used by LocalHost
     CCommInterface comm;
     EXPECT_TRUE(comm.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
     EXPECT_EQ(local.State().warmStarts, 1u);
@@ -106,8 +125,8 @@ TEST_F(CommFixture, LocalHostReachesTheSimulatorOnItsDefaultPort)
 
 TEST_F(CommFixture, OptionCardLinkIsNotAvailable)
 {
-    g_nCommMode = COMM_MODE_ETHERNET_CARD;
-    g_bEthernetCardLink = 1;
+    CommLinkSettings().mode = COMM_MODE_ETHERNET_CARD;
+    CommLinkSettings().ethernetCardLink = 1;
     CCommInterface comm;
     EXPECT_FALSE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
     ASSERT_EQ(prompter.Count(), 1u);
@@ -121,7 +140,7 @@ TEST_F(CommFixture, ModemDialsOnceAndAFailedDialIsNotRepeated)
     marqueesim::MarqueeSimulator modem;
     modem.SetModemOnPty(true);
     ASSERT_TRUE(modem.OpenPty());
-    g_nCommMode = COMM_MODE_MODEM;
+    CommLinkSettings().mode = COMM_MODE_MODEM;
     CSerialComm settings;
     MODEM_OPTIONS o;
     o.deviceId = "/dev/lumicade-no-such-modem";
@@ -166,7 +185,7 @@ TEST_F(CommFixture, ModemDialsOnceAndAFailedDialIsNotRepeated)
 
 TEST(CommBootRevision, OnlyTheOptionCardNeedsBootRevisionD)
 {
-    const int savedMode = g_nCommMode;
+    const int savedMode = CommLinkSettings().mode;
     struct Case {
         int mode;
         uint8_t letter;
@@ -179,9 +198,9 @@ TEST(CommBootRevision, OnlyTheOptionCardNeedsBootRevisionD)
     };
     CCommInterface comm;
     for (const Case& c : cases) {
-        g_nCommMode = c.mode;
+        CommLinkSettings().mode = c.mode;
         g_MarqueeInfo.byBootRevLetter = c.letter;
         EXPECT_EQ(comm.IsBootRevisionOkForLink(), c.ok) << c.mode << " " << int(c.letter);
     }
-    g_nCommMode = savedMode;
+    CommLinkSettings().mode = savedMode;
 }

@@ -1,16 +1,19 @@
 #pragma once
 
 #include "CommFixture.h"
+#include "ProjectChanges.h"
 #include "TagFileFixture.h"
 
 #include "BZMsgList.h"
 #include "CommProject.h"
 #include "MarqueeDatabase.h"
 #include "MarqueeInfo.h"
+#include "ModelMessages.h"
 #include "ProjectAttributes.h"
 
 #include "CommInterface.h"
 #include "PlcDetailsList.h"
+#include "TagFile.h"
 
 #include <vector>
 
@@ -22,13 +25,14 @@ public:
     }
     std::vector<CMarqueeComGroup>& GetMarqueeGroups() override { return groups; }
     CProjectAttributes& GetProjectAttributes() override { return attributes; }
+    CProjectChanges& GetChanges() override { return changes; }
     bool LoadMessageLists() override {
         messages.RemoveAll();
         powerUpMessages.RemoveAll();
         groups.clear();
-        const bool ok =
-            messages.Load(g_strProjectPath, false) && powerUpMessages.Load(g_strProjectPath, true);
-        LoadMarqueeGroups(groups, g_strProjectPath);
+        const bool ok = ReportModelResult(messages.Load(g_strProjectPath, false)) &&
+                        ReportModelResult(powerUpMessages.Load(g_strProjectPath, true));
+        ShowModelMessages(LoadMarqueeGroups(groups, g_strProjectPath));
         ++loads;
         return ok;
     }
@@ -46,6 +50,7 @@ public:
     CBZMsgList powerUpMessages;
     std::vector<CMarqueeComGroup> groups;
     CProjectAttributes attributes;
+    CProjectChanges changes;
     int loads = 0;
 };
 
@@ -147,9 +152,8 @@ protected:
         calc->destinationIndex = 2;
         calc->expressionText = "LEVEL+5";
         RefreshAllExpressionTags(g_TagDatabase);
-        CTagDialogUtilities tags;
-        ASSERT_TRUE(tags.SaveProjectTagDatabase());
-        ASSERT_TRUE(tags.LoadProjectTagDatabase());
+        ASSERT_TRUE(TagFile().SaveProjectTagDatabase(true));
+        ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
     }
 
     // The marquee's information as after a write of the sample project, and the project

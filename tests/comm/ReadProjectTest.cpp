@@ -116,7 +116,7 @@ TEST_F(ReadProjectTest, AProjectWrittenComesBackIntoANewProject) {
     }
     // The uses of the project's objects are counted: the trigger of three messages and the
     // destination of CALC.
-    const CTagList* pump = CTagDialogUtilities().FindTagByIndex(2, false);
+    const CTagList* pump = TagDatabase().FindTagByIndex(2, false);
     ASSERT_NE(pump, nullptr);
     EXPECT_EQ(pump->useCount, 4u);
 

@@ -4,7 +4,7 @@
 #include "MarqueeInfo.h"
 #include "MarqueeToolDlgs.h"
 #include "MonitorTagsDlg.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TimeDateDlg.h"
 #include "WriteTagValueDlg.h"
 

@@ -1,13 +1,16 @@
 // Writing a whole project into the simulated marquee through the Write Program To Marquee
 // dialog: the command sequence, what the marquee stores, refusals, aborts and the prompts.
+#include "CommLinkSettings.h"
 #include "CommProgDlg.h"
 #include "CommandSet.h"
+#include "LinkSettings.h"
 #include "MsgBox.h"
 #include "PlcDllRegistry.h"
 #include "ProjectCommFixture.h"
 #include "TestSupport.h"
 #include "TextProgressCtrl.h"
 #include "UploadProgressDlg.h"
+#include "TagFile.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -77,9 +80,8 @@ protected:
         AddPlc(TAG_KIND_PLC1, 2, "PUMP", UNSIGNED_INT_16, "40001");
         if (twoPlcs)
             AddPlc(TAG_KIND_PLC2, 3, "SPEED", SIGNED_INT_32, "12");
-        CTagDialogUtilities tags;
-        ASSERT_TRUE(tags.SaveProjectTagDatabase());
-        ASSERT_TRUE(tags.LoadProjectTagDatabase());
+        ASSERT_TRUE(TagFile().SaveProjectTagDatabase(true));
+        ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
 
         CProjectAttributes attributes;
         attributes.m_byPriorityDisplayTime = 7;
@@ -449,7 +451,7 @@ TEST(PortsMismatchPrompt, ContinueGoesOnAndEverythingElseAborts) {
 
 TEST_F(CommFixture, AModemDialLeavesTheWindowLive) {
     // A port whose far side is no modem: the dial waits for its answer until it gives up.
-    g_nCommMode = COMM_MODE_MODEM;
+    CommLinkSettings().mode = COMM_MODE_MODEM;
     CSerialComm settings;
     MODEM_OPTIONS o;
     o.deviceId = sim.PtyPath();

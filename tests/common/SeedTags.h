@@ -3,7 +3,7 @@
 // tag), indexes following on from the database's last.
 #pragma once
 
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 
 #include <cstdint>

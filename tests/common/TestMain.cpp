@@ -4,6 +4,7 @@
 #include "FormatString.h"
 #include "MessageBox.h"
 #include "ModalGuard.h"
+#include "TempBaseForTests.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

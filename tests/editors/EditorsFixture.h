@@ -5,7 +5,8 @@
 
 #include "TagFileFixture.h"
 
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
+#include "TagFromControl.h"
 #include "TagRules.h"
 
 #include <functional>
@@ -24,12 +25,12 @@ public:
     int runs = 0;
     TAG_ENTRY_REQUEST lastRequest;
 
-    bool Run(CTagDialogUtilities&, CTagList& tag, const TAG_ENTRY_REQUEST& request) override {
+    bool Run(TagDatabase&, CTagList& tag, const TAG_ENTRY_REQUEST& request) override {
         ++runs;
         lastRequest = request;
         return answer(tag, request);
     }
-    int ApplyAddress(CTagDialogUtilities&, CTagList&, const TAG_ENTRY_REQUEST&, const std::string&,
+    int ApplyAddress(TagDatabase&, CTagList&, const TAG_ENTRY_REQUEST&, const std::string&,
                      uint32_t, uint32_t, bool) override {
         return TAG_ADDRESS_INVALID;
     }

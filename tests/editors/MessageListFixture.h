@@ -12,7 +12,7 @@
 #include "MessageEditors.h"
 #include "MessageTextEdit.h"
 #include "ScriptedPrompter.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 #include "TestSupport.h"
 
@@ -50,7 +50,7 @@ protected:
         theApp.m_CurrentMsg.triggerTag = kRun;
         theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
         theApp.m_bPreviewShown = 0;
-        g_bMessagesModified = 0;
+        theApp.Changes().SetMessagesModified(false);
         SetOnlineMessageSender([this](QWidget*, bool powerUp, const std::vector<uint16_t>& n) {
             m_sent.push_back({powerUp, n});
             return m_sendSucceeds;
@@ -65,7 +65,7 @@ protected:
             theApp.CopiedList(kind).RemoveAll();
         }
         theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
-        g_bMessagesModified = 0;
+        theApp.Changes().SetMessagesModified(false);
         ResetTagServiceGlobals();
     }
 
@@ -95,7 +95,7 @@ protected:
         g_TagDatabase.push_back(std::move(tag));
     }
     static uint32_t Uses(uint32_t index) {
-        CTagDialogUtilities tags;
+        TagDatabase tags;
         const CTagList* tag = tags.FindTagByIndex(index, false);
         return tag ? tag->useCount : 0xFFFFFFFFu;
     }

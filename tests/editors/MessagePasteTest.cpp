@@ -171,7 +171,7 @@ TEST_F(MessagePasteTest, ListPasteCommandRefillsAndMarksModified) {
     });
     list->PasteMessages();
     EXPECT_EQ(list->Model()->rowCount(), 2);
-    EXPECT_EQ(g_bMessagesModified, 1);
+    EXPECT_TRUE(theApp.Changes().MessagesModified());
 }
 
 } // namespace

@@ -60,12 +60,14 @@ TEST_F(MessagePreviewTest, SizeSetsThePanelAndTheScrollBars) {
         EXPECT_EQ(Child<QComboBox>(preview, "IDC_HEIGHT")->currentIndex() + 1, h);
         EXPECT_EQ(preview->PanelRecord().rows, h);
         EXPECT_EQ(preview->PanelRecord().columns, c.w * 20);
-        for (int i = 0; i < 2; ++i) {
-            EXPECT_EQ(preview->HorizontalBar(i)->isVisibleTo(preview), c.hbar);
-            EXPECT_EQ(preview->VerticalBar(i)->isVisibleTo(preview), c.vbar);
-            EXPECT_EQ(preview->HorizontalBar(i)->maximum(), c.hmax);
-            EXPECT_EQ(preview->VerticalBar(i)->maximum(), c.vmax);
-            EXPECT_EQ(preview->VerticalBar(i)->minimum(), 1);
+        for (const char* panel : {"ACTIVE", "INACTIVE"}) {
+            auto* hbar = Child<QScrollBar>(preview, (std::string("IDC_HSCROLL_") + panel).c_str());
+            auto* vbar = Child<QScrollBar>(preview, (std::string("IDC_VSCROLL_") + panel).c_str());
+            EXPECT_EQ(hbar->isVisibleTo(preview), c.hbar);
+            EXPECT_EQ(vbar->isVisibleTo(preview), c.vbar);
+            EXPECT_EQ(hbar->maximum(), c.hmax);
+            EXPECT_EQ(vbar->maximum(), c.vmax);
+            EXPECT_EQ(vbar->minimum(), 1);
         }
     }
     // The size stays for the next preview of this run.

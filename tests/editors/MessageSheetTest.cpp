@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTextDocument>
 
@@ -99,7 +100,7 @@ TEST_F(MessageSheetTest, AddMovesToTheNextNumber) {
         theApp.m_MsgList.Add(Msg(1, "ONE"));
         if (nextExists)
             theApp.m_MsgList.Add(Msg(8, "EIGHT"));
-        g_bMessagesModified = 0;
+        theApp.Changes().SetMessagesModified(false);
         CGRDProMsgListCtrl* ctrl = List(0);
         CSheetAlarmDetails* sheet = Open(ctrl, 7);
         TypeText(sheet, 1, "SEVEN");
@@ -109,7 +110,7 @@ TEST_F(MessageSheetTest, AddMovesToTheNextNumber) {
         EXPECT_EQ(theApp.m_MsgList.GetByNumber(7).activeLine.GetDisplayText(), "SEVEN");
         EXPECT_EQ(Title(sheet), nextExists ? "Edit Message Details #8" : "Add New Message #8");
         EXPECT_EQ(CancelText(sheet), "Close");
-        EXPECT_EQ(g_bMessagesModified, 1);
+        EXPECT_TRUE(theApp.Changes().MessagesModified());
         EXPECT_TRUE(sheet->IsUnchanged());
         // The next new message starts from the stored one.
         EXPECT_EQ(theApp.m_CurrentMsg.number, 7);
@@ -148,7 +149,7 @@ TEST_F(MessageSheetTest, RefusedStoreKeepsTheChangesAndStoresNothing) {
     EXPECT_EQ(theApp.m_MsgList.GetByNumber(3).activeLine.GetDisplayText(), "OLD");
     EXPECT_FALSE(sheet->IsUnchanged());
     EXPECT_EQ(CancelText(sheet), "Cancel");
-    EXPECT_EQ(g_bMessagesModified, 0);
+    EXPECT_FALSE(theApp.Changes().MessagesModified());
     EXPECT_EQ(sheet->findChild<QTabWidget*>("m_Tabs")->currentIndex(), 1);
 }
 
@@ -172,7 +173,7 @@ TEST_F(MessageSheetTest, OnlineSendFailureKeepsTheProjectModified) {
         SCOPED_TRACE(succeeds);
         m_sendSucceeds = succeeds;
         m_sent.clear();
-        g_bMessagesModified = 0;
+        theApp.Changes().SetMessagesModified(false);
         theApp.m_PowerUpMsgList.RemoveAll();
         CSheetAlarmDetails* sheet = Open(List(1), 4);
         TypeText(sheet, 0, "PU");
@@ -181,7 +182,7 @@ TEST_F(MessageSheetTest, OnlineSendFailureKeepsTheProjectModified) {
         EXPECT_TRUE(m_sent[0].powerUp);
         EXPECT_EQ(m_sent[0].numbers, std::vector<uint16_t>{4});
         EXPECT_EQ(Numbers(1), std::vector<int>{4});
-        EXPECT_EQ(g_bMessagesModified, 1);
+        EXPECT_TRUE(theApp.Changes().MessagesModified());
         EXPECT_EQ(CancelText(sheet), succeeds ? "Close" : "Cancel");
         m_lists.clear();
     }
@@ -220,6 +221,17 @@ TEST_F(MessageSheetTest, LeavingAsksOnlyAfterAChange) {
         EXPECT_EQ(theApp.m_MsgList.GetByNumber(1).activeLine.GetDisplayText() != "A", c.stored);
         m_lists.clear();
     }
+}
+
+// The sheet opens as large as its pages ask where the screen allows: not at the two thirds of
+// the screen a new window gets, where the text pages' hint lines were squeezed.
+TEST_F(MessageSheetTest, OpensAsLargeAsItsPagesAsk) {
+    CSheetAlarmDetails* sheet = Open(List(0), 1);
+    ASSERT_NE(sheet, nullptr);
+    const QSize room = sheet->screen()->availableGeometry().size();
+    const QSize wanted = sheet->sizeHint().boundedTo(room);
+    EXPECT_GE(sheet->width(), wanted.width());
+    EXPECT_GE(sheet->height(), wanted.height());
 }
 
 TEST_F(MessageSheetTest, SheetOpenFlagFollowsTheSheet) {

@@ -30,7 +30,7 @@ TEST_F(ShowWindows, TagEntry) {
     if (!Showing())
         GTEST_SKIP();
     ASSERT_TRUE(Select(20, 8));
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     CTagList tag;
     tag.name = "TANK LEVEL";
     tag.dataType = UNSIGNED_INT_16;
@@ -46,7 +46,7 @@ TEST_F(ShowWindows, AddNewTag) {
     if (!Showing())
         GTEST_SKIP();
     ASSERT_TRUE(Select(20, 8));
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     CAddNewTagDlg dialog;
     dialog.SetTarget(&tags);
     ShowFor(&dialog);
@@ -101,7 +101,7 @@ struct ShownMessage {
         context.tags = &tags;
         context.marquees = &marquees;
     }
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     CBZMsg message;
     std::vector<CMarqueeComGroup> marquees;
     MessagePageContext context;

@@ -47,7 +47,7 @@ protected:
 
     uint32_t Uses(uint32_t index) { return m_tags.FindTagByIndex(index, true)->useCount; }
 
-    CTagDialogUtilities m_tags;
+    TagDatabase m_tags;
     ScriptedEntryDialog m_dialog;
     // The window goes after the control that watches its combos, as in a dialog.
     std::unique_ptr<QWidget> m_window;
@@ -260,7 +260,7 @@ TEST_F(TagControlTest, DefinedAndIoChecks) {
 }
 
 TEST(TagControlInit, CountZeroLeavesItInert) {
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     CTagControl control;
     EXPECT_FALSE(control.Init(nullptr, 0, &tags));
     control.FillAll();

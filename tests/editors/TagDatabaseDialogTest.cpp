@@ -53,7 +53,7 @@ protected:
         theApp.MessageList(1).RemoveAll();
         theApp.Attributes().SetDefaults();
         g_DatabaseDlgOptions.SetDefaults();
-        g_bTagsModified = 0;
+        theApp.Changes().SetTagsModified(false);
         RealPlcTest::TearDown();
     }
 
@@ -91,7 +91,7 @@ protected:
         CTagList* tag = Add(TAG_KIND_EXPRESSION, index, name, SIGNED_INT_32);
         std::string error;
         EXPECT_EQ(ParseExpressionText(tag->tokens, text, error), 0) << error;
-        CTagDialogUtilities global;
+        TagDatabase global;
         for (auto& token : tag->tokens)
             if (CTagList* ref = global.FindTagByName(token.name, false))
                 token.value = static_cast<int>(ref->index);
@@ -205,7 +205,7 @@ TEST_F(TagDatabaseTest, OpeningCountsPowerUpMessagesAsUsers) {
     powerUp.number = 3;
     powerUp.triggerTag = 1;
     theApp.MessageList(1).Add(powerUp);
-    CTagDialogUtilities global;
+    TagDatabase global;
     CountProjectTagUses(global, false);
     EXPECT_EQ(g_TagDatabase.front()->useCount, 1u);
 }
@@ -421,7 +421,7 @@ TEST_F(TagDatabaseTest, CancelAsksAfterAHighlightSwitchAndOkKeepsTheOptions) {
     EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
     EXPECT_EQ(g_DatabaseDlgOptions.m_wColumnWidths[1], 177);
     EXPECT_EQ(g_DatabaseDlgOptions.m_byOption2, 1);
-    EXPECT_EQ(g_bTagsModified, 1);
+    EXPECT_TRUE(theApp.Changes().TagsModified());
 }
 
 // ---- The tag details window ----
@@ -690,7 +690,7 @@ TEST_F(TagDatabaseTest, CommandRecountsRunsTheDialogAndCommitsOnOk) {
     EXPECT_TRUE(sawCounts);
     ASSERT_EQ(g_TagDatabase.size(), 1u);
     EXPECT_EQ(g_TagDatabase.front()->name, "USED");
-    EXPECT_EQ(g_bTagsModified, 1);
+    EXPECT_TRUE(theApp.Changes().TagsModified());
 
     // Cancel leaves the tag database as it was.
     QTimer::singleShot(0, [] {

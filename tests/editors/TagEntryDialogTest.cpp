@@ -35,7 +35,7 @@ protected:
         r.kindChoice = kindChoice;
         return r;
     }
-    CTagDialogUtilities m_tags;
+    TagDatabase m_tags;
 };
 
 struct ApplyCase {
@@ -339,7 +339,7 @@ protected:
         dialog.accept();
         return dialog.result() == QDialog::Accepted;
     }
-    CTagDialogUtilities m_tags;
+    TagDatabase m_tags;
 };
 
 TEST_F(AddNewTagTest, RefusalsKeepTheDialogOpen) {
@@ -421,7 +421,7 @@ TEST_F(TagEntryTest, ExpressionDefinedThroughTheEditorMovesUses) {
     AddTagTo(m_tags.WorkingCopy(), 5, "A", UNSIGNED_INT_16)->useCount = 1;
     AddTagTo(m_tags.WorkingCopy(), 6, "B", UNSIGNED_INT_16)->useCount = 1;
     int runs = 0;
-    SetExpressionEditor([&runs](QWidget*, CTagDialogUtilities&, CTagList& tag) {
+    SetExpressionEditor([&runs](QWidget*, TagDatabase&, CTagList& tag) {
         ++runs;
         COpratOprand reference(TOK_TAG);
         reference.value = 6;

@@ -102,10 +102,10 @@ TEST_F(LongJobTest, TagImageLoadReadsInitialValuesFromFirmwareAfterC) {
                   "Building Tag Database for " + n + " / " + n + " tags.");
         EXPECT_EQ(dlg.m_DetailLine->text().toStdString(),
                   c.read ? "Reading tag initial values..." : "Building expression tag details...");
-        const CTagList* level = CTagDialogUtilities().FindTagByIndex(1, false);
+        const CTagList* level = TagDatabase().FindTagByIndex(1, false);
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(level->hasInitialValue, c.read ? 1 : 0) << c.letter;
-        const CTagList* calc = CTagDialogUtilities().FindTagByIndex(5, false);
+        const CTagList* calc = TagDatabase().FindTagByIndex(5, false);
         ASSERT_NE(calc, nullptr);
         EXPECT_EQ(calc->destinationName, "PUMP");
     }
@@ -125,9 +125,9 @@ TEST_F(LongJobTest, ACutTagImageIsReported) {
               std::vector<std::string>{"Error T10:  Unable to open tag database file (*.ptd)."});
     // The last record (the expression tag) is cut: the others stay, and get their values.
     EXPECT_EQ(g_TagDatabase.size(), m_written.size() - 1);
-    EXPECT_EQ(CTagDialogUtilities().FindTagByIndex(5, false), nullptr);
+    EXPECT_EQ(TagDatabase().FindTagByIndex(5, false), nullptr);
     EXPECT_EQ(sim.ReceivedCount() - before, 1u);
-    const CTagList* level = CTagDialogUtilities().FindTagByIndex(1, false);
+    const CTagList* level = TagDatabase().FindTagByIndex(1, false);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->hasInitialValue, 1);
 }

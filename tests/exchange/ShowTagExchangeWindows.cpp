@@ -3,7 +3,7 @@
 #include "DownloadingForOnlineProgress.h"
 #include "ExchangeFileDialog.h"
 #include "MessageBox.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagsImportFromExcelDlg.h"
 
 #include <QTemporaryDir>

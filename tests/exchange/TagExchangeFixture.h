@@ -4,7 +4,7 @@
 // set by the address's first letter, so every branch of the row check can be reached.
 #include "FakePlcServices.h"
 #include "ScriptedPrompter.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 
 #include <gtest/gtest.h>

@@ -13,6 +13,7 @@
 #include "ScratchFileSystem.h"
 #include "TagsImportFromExcelDlg.h"
 #include "TestSupport.h"
+#include "TagFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -119,7 +120,7 @@ protected:
             line += "|" + (t->dataType == ASCII_STRING ? t->initialText
                                                         : std::to_string(t->initialValue[0]));
             if (t->kind == TAG_KIND_EXPRESSION) {
-                CTagDialogUtilities tags;
+                TagDatabase tags;
                 const CTagList* d = tags.FindTagByIndex(t->destinationIndex, false);
                 line += "|->" + std::string(d ? d->name : "") + "|" + std::to_string(t->ioType);
             }
@@ -470,9 +471,8 @@ TEST_F(TagExchangeJobsTest, MapImportRunsInTheLongJobWindowAndShowsItsLog) {
     ASSERT_TRUE(WriteFileAtomic(Path("plant.map"), map));
     ModalDriver driver({{"CDownloadingForOnlineProgress", [](QDialog*) {}},
                         {"CTagLogDialog", Accept}});
-    CTagDialogUtilities tags;
     std::string report;
-    ASSERT_TRUE(tags.ImportMapFile(Path("plant.map"), 1, &report));
+    ASSERT_TRUE(TagFile().ImportMapFile(Path("plant.map"), 1, &report));
     SetMapImportWindows(nullptr, nullptr);
     EXPECT_EQ(driver.seen, (std::vector<std::string>{"CDownloadingForOnlineProgress",
                                                      "CTagLogDialog"}));

@@ -59,7 +59,7 @@ protected:
     }
     void Type(const char* text) { TypeText(editor, QString::fromUtf8(text)); }
 
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     CExpressionDlg dlg;
     CExpressionRichEditCtrl* editor = nullptr;
     QListWidget* tagList = nullptr;
@@ -219,7 +219,7 @@ TEST_F(ExpressionDialog, AddNewTagRefusedAtTheIndexLimit)
 {
     Add(30000, "LAST", TAG_KIND_INTERNAL, UNSIGNED_INT_16, TAG_IO_READ_WRITE);
     bool ran = false;
-    dlg.addNewTagDialog = [&](CTagDialogUtilities&) { return ran = true; };
+    dlg.addNewTagDialog = [&](TagDatabase&) { return ran = true; };
     Open();
     Click(&dlg, "2042");
     EXPECT_FALSE(ran);
@@ -237,7 +237,7 @@ TEST_F(ExpressionDialog, AddedTagJoinsTheListsAndTheDatabaseDialog)
     } rows;
     dlg.tagDatabaseDialog = &rows;
     dlg.noDestination = 0;
-    dlg.addNewTagDialog = [this](CTagDialogUtilities& services) {
+    dlg.addNewTagDialog = [this](TagDatabase& services) {
         EXPECT_EQ(&services, &tags);
         Add(7, "PUMP", TAG_KIND_INTERNAL, UNSIGNED_INT_16, TAG_IO_READ_WRITE);
         return true;

@@ -4,7 +4,7 @@
 #include "ExpressionRichEditCtrl.h"
 #include "ExpressionTags.h"
 #include "ScriptedPrompter.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 #include "TypeText.h"
 
@@ -129,7 +129,7 @@ TEST(EditorText, ShownTokensReadBackTheSame)
 {
     ScriptedPrompter prompter;
     ResetTagServiceGlobals();
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     auto tank = std::make_unique<CTagList>();
     tank->index = 5;
     tank->name = "TANK";

@@ -17,7 +17,8 @@
 #include "PluginHost.h"
 #include "ProjectAttributes.h"
 #include "ProjectOptions.h"
-#include "TagDialogUtilities.h"
+#include "TagFile.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 #include "TagTypes.h"
 
@@ -98,9 +99,9 @@ void TagSeeds()
     expr->ResolveExpressionNames(g_TagDatabase, g_TagDatabase);
     TokensToExpressionText(expr->tokens, expr->expressionText);
     g_TagDatabase.push_back(std::move(expr));
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     const std::string path = fuzz::Folder() + "/seed.mtd";
-    if (!tags.SaveTagDatabase(path))
+    if (!TagFile().SaveTagDatabase(path))
         std::fprintf(stderr, "tag file not written\n");
     const std::string bytes = fuzz::ReadFile(path);
     Seed("tag_file", "four-tags.mtd", bytes);

@@ -4,6 +4,8 @@
 The build writes its link graph (link-graph.txt): for each library "<library>: <linked>;...",
 and, where known, "folder <library>: <folder>" and "sources <library>: <file>;...". The layer
 table lists the libraries lowest first, each with its folder and the libraries it may link.
+A row whose library is `*` stands for every library whose folder matches its folder pattern
+(`*` one folder name) and that has no row of its own, each checked on its own: the plug-ins.
 The check fails, naming the edge, when a library links one that the table puts above it (or
 not at all), links one that its row does not allow, or when the libraries form a cycle; and,
 naming the file, when a library lies in another folder than its row names or compiles a file
@@ -109,16 +111,39 @@ def inside(path, folder):
     return path.startswith(folder + "/")
 
 
-def check_folders(graph, rows):
+def matches(folder, pattern):
+    """A folder of the tree against a row's folder, where `*` stands for one folder name."""
+    parts = [re.escape(p) for p in pattern.split("*")]
+    return re.fullmatch("[^/]+".join(parts), folder) is not None
+
+
+def rows_of(graph, rows):
+    """Each library's row: the row that names it, else a row for every library (`*`) whose
+    folder pattern its folder matches. The value is (position, row, the folder it belongs in)."""
+    found = {}
+    for lib in graph.links:
+        for i, row in enumerate(rows):
+            if row.library == lib:
+                found[lib] = (i, row, row.folder)
+                break
+        else:
+            folder = graph.folders.get(lib)
+            for i, row in enumerate(rows):
+                if row.library == "*" and row.folder and folder and matches(folder, row.folder):
+                    found[lib] = (i, row, folder)
+                    break
+    return found
+
+
+def check_folders(graph, found):
     """A library lies in the folder its row names, and every file it compiles lies in that
     folder and in no other library's folder within it."""
     errors = []
-    folder_of = {row.library: row.folder for row in rows}
-    folders = {f for f in folder_of.values() if f}
+    folders = {folder for _, _, folder in found.values() if folder}
     for lib in sorted(graph.folders):
-        if lib not in folder_of:
+        if lib not in found:
             continue  # reported as a library without a row
-        folder = folder_of[lib]
+        folder = found[lib][2]
         if not folder:
             errors.append(f"{lib}: the layer table names no folder for it")
             continue
@@ -134,26 +159,25 @@ def check_folders(graph, rows):
 
 def check(graph, rows):
     errors = []
-    position = {row.library: i for i, row in enumerate(rows)}
-    allowed = {row.library: row.may_link for row in rows}
+    found = rows_of(graph, rows)
     links = graph.links
     ours = set(links)
     for lib in sorted(ours):
-        if lib not in position:
-            errors.append(f"{lib} is a library of the program but has no row in the layer table")
+        if lib not in found:
+            errors.append(f"{lib} is a library of the tree but has no row in the layer table")
     for lib in sorted(ours):
         for dep in links[lib]:
             if dep not in ours:
                 continue  # an outside library (Qt, zlib, ...)
             edge = f"{lib} -> {dep}"
-            if lib in position and dep in position and position[dep] >= position[lib]:
+            if lib in found and dep in found and found[dep][0] >= found[lib][0]:
                 errors.append(f"{edge}: the layer table puts {dep} above {lib}")
-            elif lib in allowed and dep not in allowed[lib]:
+            elif lib in found and dep not in found[lib][1].may_link:
                 errors.append(f"{edge}: not among what the table lets {lib} link")
     cycle = find_cycle(links, ours)
     if cycle:
         errors.append("cycle: " + " -> ".join(cycle))
-    errors += check_folders(graph, rows)
+    errors += check_folders(graph, found)
     return errors
 
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""The folder half of the layer check: each library lies in the folder its row names and
-compiles only files of that folder."""
+"""The folder half of the layer check (each library lies in the folder its row names and
+compiles only files of that folder) and the rows that stand for every plug-in."""
 import os
 import sys
 import unittest
@@ -52,6 +52,54 @@ class FolderCheck(unittest.TestCase):
     def test_a_row_without_a_folder(self):
         self.assertEqual(self.errors(graph(), TABLE.replace("`lib/low/`", "")),
                          ["low: the layer table names no folder for it"])
+
+
+PLUGIN_TABLE = """
+| library | folder | holds | may link |
+|---|---|---|---|
+| `frame` | `drivers/frame/` | the frame | nothing |
+| `shared_grammar` | `drivers/shared/grammar/` | code two plug-ins share | `frame` |
+| `*` | `drivers/*/` | every plug-in | `frame`, `shared_grammar` |
+| `shell` | `app/shell/` | a library of the program | nothing |
+"""
+
+
+def plugins(*lines):
+    return "\n".join([
+        "frame: ", "folder frame: drivers/frame", "sources frame: drivers/frame/Frame.cpp",
+        "shared_grammar: frame", "folder shared_grammar: drivers/shared/grammar",
+        "sources shared_grammar: drivers/shared/grammar/Grammar.cpp",
+        "shell: ", "folder shell: app/shell", "sources shell: app/shell/Shell.cpp",
+        "Oak: frame;shared_grammar", "folder Oak: drivers/oak", "sources Oak: drivers/oak/Oak.cpp",
+    ] + list(lines))
+
+
+class PluginRows(unittest.TestCase):
+    def errors(self, text):
+        return check_layers.check(check_layers.parse_graph(text), check_layers.parse_layers(PLUGIN_TABLE))
+
+    def test_cases(self):
+        cases = [
+            ("plug-ins on the frame and a shared library",
+             plugins("Aspen: frame", "folder Aspen: drivers/aspen", "sources Aspen: drivers/aspen/Aspen.cpp"),
+             []),
+            ("a plug-in that links a library of the program",
+             plugins("Aspen: frame;shell", "folder Aspen: drivers/aspen", "sources Aspen: drivers/aspen/Aspen.cpp"),
+             ["Aspen -> shell: the layer table puts shell above Aspen"]),
+            ("a plug-in that links another plug-in",
+             plugins("Aspen: Oak", "folder Aspen: drivers/aspen", "sources Aspen: drivers/aspen/Aspen.cpp"),
+             ["Aspen -> Oak: the layer table puts Oak above Aspen"]),
+            ("a plug-in that compiles a file of another plug-in's folder",
+             plugins("Aspen: frame", "folder Aspen: drivers/aspen",
+                     "sources Aspen: drivers/aspen/Aspen.cpp;drivers/oak/Oak.cpp"),
+             ["Aspen compiles drivers/oak/Oak.cpp, which lies outside its folder drivers/aspen"]),
+            ("a library deeper than the pattern has no row of its own",
+             plugins("extra: frame", "folder extra: drivers/shared/extra", "sources extra: drivers/shared/extra/X.cpp"),
+             ["extra is a library of the tree but has no row in the layer table"]),
+        ]
+        for name, text, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(self.errors(text), expected)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
-# The program's libraries follow the layer table of docs/layers.md: no cycle, no library
-# linking one above it. The second test shows the check failing on a graph with a cycle.
+# The libraries, plug-ins and tools follow the layer table of docs/layers.md: no cycle, no
+# library linking one above it, each in its own folder. The second test shows the check
+# failing on a graph with a cycle, the third on files outside their folder and on plug-ins
+# that link upward.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME layers.LibraryGraphFollowsTheLayerTable
     COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/check_layers.py
@@ -9,5 +11,5 @@ add_test(NAME layers.CheckRefusesACycleAndAnUpwardLink
             ${CMAKE_CURRENT_LIST_DIR}/upward-graph.txt ${CMAKE_CURRENT_LIST_DIR}/upward-layers.md)
 set_tests_properties(layers.CheckRefusesACycleAndAnUpwardLink PROPERTIES PASS_REGULAR_EXPRESSION
     "lumicade_low -> lumicade_high: the layer table puts lumicade_high above lumicade_low[\r\n]+cycle: lumicade_high -> lumicade_low -> lumicade_high")
-add_test(NAME layers.CheckRefusesFilesOutsideTheirFolder
+add_test(NAME layers.CheckRefusesFilesOutsideTheirFolderAndPluginLinksUp
     COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/check_layers_test.py)

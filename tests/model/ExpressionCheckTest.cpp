@@ -1,6 +1,7 @@
 #include "ExpressionCheck.h"
 #include "ExpressionTestSupport.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "ScriptedPrompter.h"
 #include "TagFixtures.h"
 
@@ -114,7 +115,7 @@ TEST(CountOperatorsAndOperands, CountsByClass) {
         SCOPED_TRACE(c.text);
         unsigned operators = 0;
         unsigned operands = 0;
-        EXPECT_TRUE(CountOperatorsAndOperands(Parse(c.text), &operators, &operands));
+        EXPECT_TRUE(ReportModelResult(CountOperatorsAndOperands(Parse(c.text), &operators, &operands)));
         EXPECT_EQ(operators, c.operators);
         EXPECT_EQ(operands, c.operands);
     }
@@ -135,7 +136,7 @@ TEST(CountOperatorsAndOperands, StopsAtAnUnknownCode) {
     CTokenList tokens = Parse("[[a]]+");
     tokens.emplace_back(41);
     tokens.emplace_back(TOK_ACCUM);
-    EXPECT_FALSE(CountOperatorsAndOperands(tokens, &operators, &operands));
+    EXPECT_FALSE(ReportModelResult(CountOperatorsAndOperands(tokens, &operators, &operands)));
     EXPECT_EQ(operators, 1u);
     EXPECT_EQ(operands, 1u);
     EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{"Error E03: Unknown token found"}));

@@ -1,6 +1,7 @@
 #include "ExpressionCompile.h"
 #include "ByteFile.h"
 #include "ExpressionTestSupport.h"
+#include "ModelMessages.h"
 #include "ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ CTokenList Resolved(const std::string& text) {
 
 ExpressionWords Infix(const CTokenList& tokens) {
     ExpressionWords words;
-    EXPECT_TRUE(EncodeTokens(tokens, words));
+    EXPECT_TRUE(ReportModelResult(EncodeTokens(tokens, words)));
     words.push_back(TOK_END);
     return words;
 }
@@ -29,7 +30,7 @@ ExpressionWords Infix(const CTokenList& tokens) {
 bool ReadMarquee(const std::vector<uint8_t>& bytes, ExpressionWords& words,
                  size_t* left = nullptr) {
     CByteFile in(bytes);
-    const bool ok = ReadMarqueeExpressionWords(in, words);
+    const bool ok = ReportModelResult(ReadMarqueeExpressionWords(in, words)).Ok();
     if (left)
         *left = in.Remaining();
     return ok;
@@ -64,7 +65,7 @@ TEST(ExpressionWords, IfExampleEncodesAndConverts) {
 TEST(ExpressionWords, CompilesWithDestinationInMarqueeOrder) {
     const CTokenList tokens = Resolved("IF([[T]]>5)THEN 1 ELSE 2 ENDIF");
     std::vector<uint8_t> code;
-    ASSERT_TRUE(CompileTokens(tokens, true, 9, code));
+    ASSERT_TRUE(ReportModelResult(CompileTokens(tokens, true, 9, code)));
     ASSERT_EQ(code.size(), 44u);
     std::vector<uint8_t> expected = {0, 26, 0, 9};
     for (size_t i = 0; i + 1 < kIfPostfix.size(); ++i) {
@@ -74,7 +75,7 @@ TEST(ExpressionWords, CompilesWithDestinationInMarqueeOrder) {
     expected.insert(expected.end(), {0, 25, 0, 0});
     EXPECT_EQ(code, expected);
 
-    ASSERT_TRUE(CompileTokens(tokens, false, 9, code));
+    ASSERT_TRUE(ReportModelResult(CompileTokens(tokens, false, 9, code)));
     EXPECT_EQ(code.size(), 38u);
 }
 
@@ -103,10 +104,10 @@ TEST(ExpressionWords, WideConstantsSwapHalvesForTheMarquee) {
     const CTokenList big = Parse("100000");
     EXPECT_EQ(Infix(big), (ExpressionWords{31, 0x86A0, 0x0001, 0}));
     std::vector<uint8_t> code;
-    ASSERT_TRUE(CompileTokens(big, false, 0, code));
+    ASSERT_TRUE(ReportModelResult(CompileTokens(big, false, 0, code)));
     EXPECT_EQ(code, (std::vector<uint8_t>{0x00, 0x1F, 0x00, 0x01, 0x86, 0xA0, 0, 0}));
 
-    ASSERT_TRUE(CompileTokens(Parse("1.5"), false, 0, code));
+    ASSERT_TRUE(ReportModelResult(CompileTokens(Parse("1.5"), false, 0, code)));
     EXPECT_EQ(code, (std::vector<uint8_t>{0x00, 0x23, 0x3F, 0xC0, 0x00, 0x00, 0, 0}));
 
     // Reading the marquee bytes back gives the native words.
@@ -128,14 +129,14 @@ TEST(ExpressionWords, ReadsBackFromTheFileAndTheMarquee) {
 
     // Marquee image of the IF example with destination 9.
     std::vector<uint8_t> code;
-    ASSERT_TRUE(CompileTokens(Resolved("IF([[T]]>5)THEN 1 ELSE 2 ENDIF"), true, 9, code));
+    ASSERT_TRUE(ReportModelResult(CompileTokens(Resolved("IF([[T]]>5)THEN 1 ELSE 2 ENDIF"), true, 9, code)));
     ExpressionWords postfix;
     size_t left = 1;
     ASSERT_TRUE(ReadMarquee(code, postfix, &left));
     EXPECT_EQ(left, 0u);
     ExpressionWords infix;
     ASSERT_EQ(PostfixToInfix(postfix, infix), WORD_FORM_DONE);
-    ASSERT_TRUE(WordsToTokens(tokens, infix));
+    ASSERT_TRUE(ReportModelResult(WordsToTokens(tokens, infix)));
     EXPECT_EQ(StripDestinationPrefix(tokens), 9u);
     EXPECT_EQ(Codes(tokens), Codes(Resolved("IF([[T]]>5)THEN 1 ELSE 2 ENDIF")));
     EXPECT_EQ(tokens[2].value, 7);
@@ -161,7 +162,7 @@ TEST(ExpressionWords, ConstantTextsAreFormattedFromTheValue) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         CTokenList tokens;
-        ASSERT_TRUE(WordsToTokens(tokens, c.words));
+        ASSERT_TRUE(ReportModelResult(WordsToTokens(tokens, c.words)));
         ASSERT_EQ(tokens.size(), 1u);
         EXPECT_EQ(tokens[0].constType, c.constType);
         EXPECT_EQ(tokens[0].text, c.text);
@@ -172,13 +173,13 @@ TEST(ExpressionWords, UnknownCodesAreRefused) {
     ScriptedPrompter prompter;
     CTokenList tokens{COpratOprand(TOK_DEC16), COpratOprand(41)};
     ExpressionWords words;
-    EXPECT_FALSE(EncodeTokens(tokens, words));
+    EXPECT_FALSE(ReportModelResult(EncodeTokens(tokens, words)));
     tokens = {COpratOprand(TOK_END)};
-    EXPECT_FALSE(EncodeTokens(tokens, words));
-    EXPECT_FALSE(WordsToTokens(tokens, {27, 1, 41, 0}));
+    EXPECT_FALSE(ReportModelResult(EncodeTokens(tokens, words)));
+    EXPECT_FALSE(ReportModelResult(WordsToTokens(tokens, {27, 1, 41, 0})));
     EXPECT_EQ(Codes(tokens), (std::vector<int>{27}));
     std::vector<uint8_t> bytes;
-    EXPECT_FALSE(SwapToMarqueeOrder({26, 1, 41, 0}, bytes));
+    EXPECT_FALSE(ReportModelResult(SwapToMarqueeOrder({26, 1, 41, 0}, bytes)));
     const std::vector<uint8_t> marquee = {0, 27, 0, 1, 0, 41, 0, 0};
     EXPECT_FALSE(ReadMarquee(marquee, words));
     ASSERT_EQ(prompter.Count(), 5u);
@@ -266,11 +267,11 @@ TEST(ExpressionWords, EncodingStopsAtTheWordBound) {
     ScriptedPrompter prompter;
     CTokenList tokens(100, COpratOprand(TOK_DEC32)); // 300 words
     ExpressionWords words;
-    EXPECT_FALSE(EncodeTokens(tokens, words));
+    EXPECT_FALSE(ReportModelResult(EncodeTokens(tokens, words)));
     EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{"Expression is too long"}));
     tokens.resize(99); // 297 words and the end word fit
     words.clear();
-    EXPECT_TRUE(EncodeTokens(tokens, words));
+    EXPECT_TRUE(ReportModelResult(EncodeTokens(tokens, words)));
 }
 
 TEST(ExpressionWords, DestinationPrefix) {
@@ -304,7 +305,7 @@ TEST(ExpressionWords, GeneratedExpressionsRoundTrip) {
         const ExpressionWords infix = Infix(tokens);
 
         CTokenList back;
-        ASSERT_TRUE(WordsToTokens(back, infix));
+        ASSERT_TRUE(ReportModelResult(WordsToTokens(back, infix)));
         ASSERT_EQ(back.size(), tokens.size());
         for (size_t k = 0; k < tokens.size(); ++k) {
             EXPECT_EQ(back[k].code, tokens[k].code);
@@ -320,7 +321,7 @@ TEST(ExpressionWords, GeneratedExpressionsRoundTrip) {
         EXPECT_EQ(again, infix);
 
         std::vector<uint8_t> code;
-        ASSERT_TRUE(CompileTokens(tokens, true, 3, code));
+        ASSERT_TRUE(ReportModelResult(CompileTokens(tokens, true, 3, code)));
         ExpressionWords read;
         size_t left = 1;
         ASSERT_TRUE(ReadMarquee(code, read, &left));

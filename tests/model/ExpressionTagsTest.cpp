@@ -1,7 +1,7 @@
 #include "ExpressionTags.h"
 #include "ExpressionTestSupport.h"
 #include "ScriptedPrompter.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagFixtures.h"
 
 #include <gtest/gtest.h>
@@ -132,7 +132,7 @@ TEST_F(ExpressionTags, UsesAreCountedPerToken) {
     tokens[2].value = 3;
     tokens[4].value = 4;
     tokens[6].value = 8; // missing
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     AdjustTagUseCounts(tags, true, false, tokens);
     EXPECT_EQ(g_TagDatabase[0]->useCount, 2u);
     EXPECT_EQ(g_TagDatabase[1]->useCount, 1u);
@@ -168,18 +168,6 @@ TEST_F(ExpressionTags, RecursionWalkEndsOnLoops) {
     EXPECT_FALSE(IsTagReferenced(9, {}, list));
 }
 
-// A destination combo as the dialog has it.
-class FakeCombo : public ITagCombo {
-public:
-    explicit FakeCombo(std::string text = {}) : m_text(std::move(text)) {}
-    std::string GetComboText() const override { return m_text; }
-    void SetFocus() override {}
-    void Fill(const ComboFill&) override {}
-
-private:
-    std::string m_text;
-};
-
 constexpr COLOUR_CLASS P = COLOUR_PLAIN;
 constexpr COLOUR_CLASS R = COLOUR_TAG;
 
@@ -204,10 +192,10 @@ protected:
         m_in.editorText = text.text;
         m_in.colours = text.colours;
         m_out = ExpressionDialogOutput{};
-        return AcceptExpressionDialog(m_tags, FakeCombo(comboText), m_in, m_out, &m_focus);
+        return AcceptExpressionDialog(m_tags, comboText, m_in, m_out, &m_focus);
     }
 
-    CTagDialogUtilities m_tags;
+    TagDatabase m_tags;
     ExpressionDialogInput m_in;
     ExpressionDialogOutput m_out;
     EXPR_DIALOG_FOCUS m_focus = EXPR_FOCUS_NONE;

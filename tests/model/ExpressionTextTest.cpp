@@ -1,5 +1,6 @@
 #include "ExpressionText.h"
 #include "ExpressionTestSupport.h"
+#include "ModelMessages.h"
 #include "ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
@@ -229,7 +230,7 @@ TEST(ParseEditorText, ReadsTagsAndKeywordsByColour) {
         ScriptedPrompter prompter;
         EditorInput in = Editor(c.segments);
         CTokenList tokens;
-        EXPECT_TRUE(ParseEditorText(tokens, in.text, in.colours, LookupTag));
+        EXPECT_TRUE(ReportModelResult(ParseEditorText(tokens, in.text, in.colours, LookupTag)));
         EXPECT_EQ(prompter.Count(), 0u);
         EXPECT_EQ(Codes(tokens), c.codes);
     }
@@ -238,7 +239,7 @@ TEST(ParseEditorText, ReadsTagsAndKeywordsByColour) {
 TEST(ParseEditorText, ResolvesTagsThroughTheLookup) {
     EditorInput in = Editor({{" Tank 1 ", R}, {"+", P}, {"B", R}});
     CTokenList tokens;
-    ASSERT_TRUE(ParseEditorText(tokens, in.text, in.colours, LookupTag));
+    ASSERT_TRUE(ReportModelResult(ParseEditorText(tokens, in.text, in.colours, LookupTag)));
     ASSERT_EQ(tokens.size(), 3u);
     EXPECT_EQ(tokens[0].value, 7);
     EXPECT_EQ(tokens[0].constType, 2);
@@ -272,7 +273,7 @@ TEST(ParseEditorText, ShowsItsMessages) {
         ScriptedPrompter prompter;
         EditorInput in = Editor(c.segments);
         CTokenList tokens;
-        EXPECT_FALSE(ParseEditorText(tokens, in.text, in.colours, LookupTag));
+        EXPECT_FALSE(ReportModelResult(ParseEditorText(tokens, in.text, in.colours, LookupTag)));
         ASSERT_EQ(prompter.Count(), 1u);
         EXPECT_EQ(prompter.Last().text, c.message);
         EXPECT_EQ(prompter.Last().type & MB_ICONMASK, unsigned(MB_ICONINFORMATION));
@@ -283,7 +284,7 @@ TEST(ParseEditorText, BlankTextFailsSilently) {
     ScriptedPrompter prompter;
     EditorInput in = Editor({{" \r\n", P}});
     CTokenList tokens{COpratOprand(TOK_ADD)};
-    EXPECT_FALSE(ParseEditorText(tokens, in.text, in.colours, LookupTag));
+    EXPECT_FALSE(ReportModelResult(ParseEditorText(tokens, in.text, in.colours, LookupTag)));
     EXPECT_TRUE(tokens.empty());
     EXPECT_EQ(prompter.Count(), 0u);
 }

@@ -1,6 +1,7 @@
 #include "BZMsgProp.h"
 #include "LineExchangeText.h"
 #include "MessageTestSupport.h"
+#include "ModelMessages.h"
 #include "ScriptedPrompter.h"
 #include "Vocabulary.h"
 
@@ -272,7 +273,9 @@ TEST_F(LineExchange, TokensOfItems)
     EXPECT_EQ(EmbeddedItemToToken(Bytes({0x1B, 2, 42})), "<>");
     EXPECT_EQ(EmbeddedItemToToken(""), "");
     EXPECT_EQ(prompter.Count(), 0u);
-    EXPECT_EQ(EmbeddedItemToToken("x"), "");
+    ModelResult report;
+    EXPECT_EQ(EmbeddedItemToToken("x", nullptr, &report), "");
+    ShowModelMessages(report);
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error M34: Incorrect Embedded Data Format.");
     const std::string token = EmbeddedItemToToken(Bytes({0x1B, 8, 6, 4, 0, 0, 3, 0, 0}));

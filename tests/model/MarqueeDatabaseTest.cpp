@@ -1,6 +1,7 @@
 #include "FileUtil.h"
 #include "MarqueeDatabase.h"
 #include "MessageTestSupport.h"
+#include "ModelMessages.h"
 #include "ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
@@ -65,9 +66,9 @@ TEST(MarqueeDatabase, SaveAndLoadKeepEveryField)
     table[1].address.group = 9;
     table[1].address.unit = 33;
     const std::string project = PrivateTempFolder() + "grp.lcm";
-    ASSERT_TRUE(SaveMarqueeGroups(table, project));
+    ASSERT_TRUE(ReportModelResult(SaveMarqueeGroups(table, project)));
     std::vector<CMarqueeComGroup> read = {Marquee(99, "old", 1, 1)};
-    ASSERT_TRUE(LoadMarqueeGroups(read, project));
+    ASSERT_TRUE(ReportModelResult(LoadMarqueeGroups(read, project)));
     ASSERT_EQ(read.size(), 5u);
     EXPECT_EQ(read[1].address.ipFlag, 1);
     EXPECT_EQ(read[1].address.group, 9);
@@ -210,7 +211,7 @@ TEST(MarqueeDatabase, DamagedFilesKeepTheEntriesBeforeTheDamage)
     const std::string project = PrivateTempFolder() + "badgrp.lcm";
     ASSERT_TRUE(WriteFileAtomic(PrivateTempFolder() + "badgrp.grp", more));
     std::vector<CMarqueeComGroup> loaded;
-    EXPECT_FALSE(LoadMarqueeGroups(loaded, project));
+    EXPECT_FALSE(ReportModelResult(LoadMarqueeGroups(loaded, project)));
     EXPECT_EQ(loaded.size(), 2u);
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error M02_3:  Unable to open message database file (*.msd).");
@@ -220,9 +221,9 @@ TEST(MarqueeDatabase, MissingAndEmptyFilesKeepTheTable)
 {
     ScriptedPrompter prompter;
     std::vector<CMarqueeComGroup> table = {Marquee(1, "Master", 1, 1)};
-    EXPECT_FALSE(LoadMarqueeGroups(table, PrivateTempFolder() + "nogrp.lcm"));
+    EXPECT_FALSE(ReportModelResult(LoadMarqueeGroups(table, PrivateTempFolder() + "nogrp.lcm")));
     ASSERT_TRUE(WriteFileAtomic(PrivateTempFolder() + "emptygrp.grp", std::string()));
-    EXPECT_TRUE(LoadMarqueeGroups(table, PrivateTempFolder() + "emptygrp.lcm"));
+    EXPECT_TRUE(ReportModelResult(LoadMarqueeGroups(table, PrivateTempFolder() + "emptygrp.lcm")));
     EXPECT_EQ(table.size(), 1u);
     EXPECT_EQ(prompter.Count(), 0u);
 }

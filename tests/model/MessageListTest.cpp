@@ -2,6 +2,7 @@
 #include "BZMsgList.h"
 #include "FileUtil.h"
 #include "MessageTestSupport.h"
+#include "ModelMessages.h"
 #include "ScriptedPrompter.h"
 #include "Vocabulary.h"
 
@@ -167,9 +168,11 @@ TEST(MessageList, ConditionTextOfABadCode)
     ScriptedPrompter prompter;
     CBZMsg m;
     m.condition = 5;
-    EXPECT_EQ(m.GetConditionText(), "Less Than");
+    ModelResult report;
+    EXPECT_EQ(m.GetConditionText(&report), "Less Than");
     m.condition = 6;
-    EXPECT_EQ(m.GetConditionText(), "");
+    EXPECT_EQ(m.GetConditionText(&report), "");
+    ShowModelMessages(report);
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text, "Invalid argument type.");
 }
@@ -269,16 +272,16 @@ TEST(MessageFiles, SaveAndLoadThroughTheProjectFiles)
     const std::string project = PrivateTempFolder() + "proj.lcm";
     const CBZMsgList list = VariedList(false);
     const MessageRecordContext ctx = Context(true, 5);
-    ASSERT_TRUE(list.Save(project, false, ctx));
+    ASSERT_TRUE(ReportModelResult(list.Save(project, false, ctx)));
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(PrivateTempFolder() + "proj.mad", bytes));
     CBZMsgList read;
-    ASSERT_TRUE(read.Load(project, false));
+    ASSERT_TRUE(ReportModelResult(read.Load(project, false)));
     EXPECT_EQ(read.GetCount(), 40);
     EXPECT_EQ(prompter.Count(), 0u);
 
     CBZMsgList none;
-    EXPECT_FALSE(none.Load(PrivateTempFolder() + "absent.lcm", true));
+    EXPECT_FALSE(ReportModelResult(none.Load(PrivateTempFolder() + "absent.lcm", true)));
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error M02:  Unable to open Message database  file.");
 }
@@ -329,7 +332,7 @@ TEST(MessageFiles, DamagedFilesFailCleanlyAndKeepWhatWasRead)
     const std::string project = PrivateTempFolder() + "damaged.lcm";
     ASSERT_TRUE(WriteFileAtomic(PrivateTempFolder() + "damaged.mmd", cases[0].bytes));
     CBZMsgList read;
-    EXPECT_FALSE(read.Load(project, true));
+    EXPECT_FALSE(ReportModelResult(read.Load(project, true)));
     EXPECT_EQ(read.GetCount(), 1);
     EXPECT_EQ(prompter.Count(), 1u);
 }
@@ -360,13 +363,13 @@ TEST(MessageFiles, LoadedListActsAsTheMessagesItRead)
     ScriptedPrompter prompter;
     const MessageRecordContext ctx = Context(true, 5);
     const std::string project = PrivateTempFolder() + "acts.lcm";
-    ASSERT_TRUE(VariedList(false).Save(project, false, ctx));
+    ASSERT_TRUE(ReportModelResult(VariedList(false).Save(project, false, ctx)));
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(PrivateTempFolder() + "acts.mad", bytes));
     CBZMsgList read;
     ASSERT_TRUE(read.ReadAll(bytes));
     CBZMsgList loaded;
-    ASSERT_TRUE(loaded.Load(project, false));
+    ASSERT_TRUE(ReportModelResult(loaded.Load(project, false)));
     std::string again;
     ASSERT_TRUE(loaded.WriteAll(&again, ctx));
     EXPECT_EQ(again, bytes);
@@ -410,7 +413,7 @@ TEST(MessageFiles, LoadedListActsAsTheMessagesItRead)
     CBZMsgList assigned;
     assigned = loaded;
     ASSERT_TRUE(WriteFileAtomic(PrivateTempFolder() + "acts.mad", ""));
-    ASSERT_TRUE(loaded.Load(project, false));
+    ASSERT_TRUE(ReportModelResult(loaded.Load(project, false)));
     EXPECT_EQ(loaded.GetCount(), 0);
     EXPECT_EQ(Observed(copy, ctx), Observed(read, ctx));
     copy.RemoveAll();
@@ -431,9 +434,9 @@ TEST(MessageFiles, LinkingTheTagsOfALoadedListKeepsTheMadeTriggerTags)
         m.triggerTag = 0;
         list.Add(m);
     }
-    ASSERT_TRUE(list.Save(project, false, Context(false, 0)));
+    ASSERT_TRUE(ReportModelResult(list.Save(project, false, Context(false, 0))));
     CBZMsgList loaded;
-    ASSERT_TRUE(loaded.Load(project, false));
+    ASSERT_TRUE(ReportModelResult(loaded.Load(project, false)));
     loaded.AddAllTagUses();
     const size_t tags = g_TagDatabase.size();
     EXPECT_EQ(tags, 3u);
@@ -501,7 +504,7 @@ TEST(MessageFiles, DamagedFileLoadsTheMessagesBeforeTheDamage)
             CBZMsgList loaded;
             loaded.Add(Numbered(9));
             ScriptedPrompter prompter;
-            EXPECT_EQ(loaded.Load(project, false), whole) << cut;
+            EXPECT_EQ(ReportModelResult(loaded.Load(project, false)).Ok(), whole) << cut;
             ASSERT_EQ(prompter.Count(), whole ? 0u : 1u) << cut;
             if (!whole) {
                 EXPECT_EQ(prompter.Last().text,

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "BZMsg.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 
 #include <memory>

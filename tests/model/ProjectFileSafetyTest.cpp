@@ -4,6 +4,7 @@
 #include "FileUtil.h"
 #include "MarqueeDatabase.h"
 #include "MessageTestSupport.h"
+#include "ModelMessages.h"
 #include "ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
@@ -35,12 +36,12 @@ struct SaveCase {
 const SaveCase kSaves[] = {
     {"messages", ".mad",
      [](const std::string& p) {
-         return OneMessage(false).Save(p, false, msgtest::Context(false, 5));
+         return ReportModelResult(OneMessage(false).Save(p, false, msgtest::Context(false, 5))).Ok();
      },
      "Error M02:  Unable to open Message database  file."},
     {"power-up messages", ".mmd",
      [](const std::string& p) {
-         return OneMessage(true).Save(p, true, msgtest::Context(false, 5));
+         return ReportModelResult(OneMessage(true).Save(p, true, msgtest::Context(false, 5))).Ok();
      },
      "Error M02:  Unable to open Message database  file."},
     {"marquee groups", ".grp",
@@ -48,7 +49,7 @@ const SaveCase kSaves[] = {
          CMarqueeComGroup g;
          g.id = 1;
          g.name = "Master";
-         return SaveMarqueeGroups({g}, p);
+         return ReportModelResult(SaveMarqueeGroups({g}, p)).Ok();
      },
      "Error M02_3:  Unable to open message database file (*.msd)."},
 };
@@ -93,17 +94,17 @@ TEST(ProjectFileSafety, ReadersRefuseAFifoAtOnce)
 
     ScriptedPrompter prompter;
     CBZMsgList messages = OneMessage(false);
-    EXPECT_FALSE(messages.Load(project, false));
+    EXPECT_FALSE(ReportModelResult(messages.Load(project, false)));
     EXPECT_EQ(messages.GetCount(), 1) << "the list keeps what it had";
     CBZMsgList powerUp;
-    EXPECT_FALSE(powerUp.Load(project, true));
+    EXPECT_FALSE(ReportModelResult(powerUp.Load(project, true)));
     EXPECT_EQ(prompter.Texts(),
               (std::vector<std::string>{"Error M02:  Unable to open Message database  file.",
                                         "Error M02:  Unable to open Message database  file."}));
     CMarqueeComGroup g;
     g.id = 4;
     std::vector<CMarqueeComGroup> table = {g};
-    EXPECT_FALSE(LoadMarqueeGroups(table, project));
+    EXPECT_FALSE(ReportModelResult(LoadMarqueeGroups(table, project)));
     EXPECT_EQ(table.size(), 1u);
 }
 
@@ -133,7 +134,7 @@ TEST(ProjectFileSafety, DamagedFilesReplaceTheTargetWhole)
         ASSERT_TRUE(WriteFileAtomic(path, bytes.substr(0, bytes.size() - 5)));  // second cut
         CBZMsgList target = OneMessage(powerUp);  // number 3, "HELLO"
         prompter.Clear();
-        EXPECT_FALSE(target.Load(project, powerUp));
+        EXPECT_FALSE(ReportModelResult(target.Load(project, powerUp)));
         ASSERT_EQ(target.GetCount(), 1);
         EXPECT_EQ(target.GetAt(0).number, 10);
         EXPECT_FALSE(target.Find(3)) << "the old message is gone";
@@ -142,7 +143,7 @@ TEST(ProjectFileSafety, DamagedFilesReplaceTheTargetWhole)
         // A whole file replaces the list too.
         ASSERT_TRUE(WriteFileAtomic(path, bytes));
         target = OneMessage(powerUp);
-        EXPECT_TRUE(target.Load(project, powerUp));
+        EXPECT_TRUE(ReportModelResult(target.Load(project, powerUp)));
         ASSERT_EQ(target.GetCount(), 2);
         EXPECT_FALSE(target.Find(3));
     }
@@ -159,7 +160,7 @@ TEST(ProjectFileSafety, DamagedFilesReplaceTheTargetWhole)
     old.name = "OLD";
     std::vector<CMarqueeComGroup> table = {old, old};
     prompter.Clear();
-    EXPECT_FALSE(LoadMarqueeGroups(table, project));
+    EXPECT_FALSE(ReportModelResult(LoadMarqueeGroups(table, project)));
     ASSERT_EQ(table.size(), 1u);
     EXPECT_EQ(table[0].name, "A");
     EXPECT_EQ(prompter.Count(), 1u);

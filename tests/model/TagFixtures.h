@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ScriptedPrompter.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 
 #include <gtest/gtest.h>

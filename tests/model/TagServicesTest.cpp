@@ -2,78 +2,14 @@
 #include "TagFixtures.h"
 #include "TagRules.h"
 
-#include <functional>
-
 namespace {
 
 using TagServicesTest = TagTest;
 
-class FakeCombo : public ITagCombo {
-public:
-    explicit FakeCombo(std::string text) : text(std::move(text)) {}
-    std::string GetComboText() const override { return text; }
-    void SetFocus() override { ++focused; }
-    void Fill(const ComboFill& f) override { fill = f; ++fills; }
-    std::string text;
-    int focused = 0;
-    int fills = 0;
-    ComboFill fill;
-};
-
-// Stands in for the Tag Entry dialog: records the calls and answers as scripted.
-class FakeEntryDialog : public ITagEntryDialog {
-public:
-    bool Run(CTagDialogUtilities&, CTagList& tag, const TAG_ENTRY_REQUEST& request) override
-    {
-        ++runs;
-        lastRequest = request;
-        shownAddress = tag.address;
-        if (onRun)
-            onRun(tag);
-        return ok;
-    }
-    int ApplyAddress(CTagDialogUtilities&, CTagList& tag, const TAG_ENTRY_REQUEST& request,
-                     const std::string& address, uint32_t dataType, uint32_t, bool showMessages) override
-    {
-        applied.push_back({request.kindChoice, address, showMessages});
-        const int result = request.kindChoice == 0 ? result1 : result2;
-        if (result == TAG_ADDRESS_PLC) {
-            tag.kind = request.kindChoice == 0 ? TAG_KIND_PLC1 : TAG_KIND_PLC2;
-            tag.address = address;
-            tag.dataType = static_cast<uint8_t>(dataType);
-            const uint8_t bytes[2] = {static_cast<uint8_t>(request.kindChoice + 1), 0x55};
-            tag.SetAddressBytes(2, bytes);
-        }
-        return result;
-    }
-    struct Applied {
-        int kindChoice;
-        std::string address;
-        bool showMessages;
-    };
-    bool ok = true;
-    int runs = 0;
-    TAG_ENTRY_REQUEST lastRequest;
-    std::string shownAddress;
-    std::function<void(CTagList&)> onRun;
-    int result1 = TAG_ADDRESS_INVALID;
-    int result2 = TAG_ADDRESS_INVALID;
-    std::vector<Applied> applied;
-};
-
-class FakePlcs : public ITagPlcInfo {
-public:
-    int GetAddressSize(int plc) const override { return IsPlcSelected(plc) ? 2 : -1; }
-    bool IsPlcSelected(int plc) const override { return plc == 1 || (plc == 2 && two); }
-    bool IsThinkNDoPlc(int plc) const override { return plc == 1 && thinkNDo1; }
-    bool two = false;
-    bool thinkNDo1 = false;
-};
-
 TEST_F(TagServicesTest, WorkingCopyIsPrivateUntilCommitted)
 {
     Add(g_TagDatabase, 1, "Level");
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     tags.LoadWorkingCopy();
     tags.FindTagByIndex(1, true)->name = "Changed";
     EXPECT_EQ(g_TagDatabase[0]->name, "Level");
@@ -85,7 +21,7 @@ TEST_F(TagServicesTest, Lookups)
 {
     Add(g_TagDatabase, 3, "Level", TAG_KIND_INTERNAL, SIGNED_INT_16, TAG_IO_READ_ONLY);
     Add(g_TagDatabase, 7, " Pump ");
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     EXPECT_EQ(tags.FindTagByIndex(3, false)->name, "Level");
     EXPECT_EQ(tags.FindTagByIndex(4, false), nullptr);
     EXPECT_EQ(tags.FindTagByName("LEVEL", false)->index, 3u);
@@ -101,9 +37,9 @@ TEST_F(TagServicesTest, Lookups)
     EXPECT_EQ(tags.FindTagByIndex(3, true), nullptr);  // the working copy is empty
 
     tags.LoadWorkingCopy();
-    EXPECT_EQ(tags.GetTagIndexFromCombo(FakeCombo(" level ")), 3u);
-    EXPECT_EQ(tags.GetTagIndexFromCombo(FakeCombo("")), 0u);
-    EXPECT_EQ(tags.GetTagIndexFromCombo(FakeCombo("Valve")), 0u);
+    EXPECT_EQ(tags.GetTagIndexFromCombo(std::string(" level ")), 3u);
+    EXPECT_EQ(tags.GetTagIndexFromCombo(std::string("")), 0u);
+    EXPECT_EQ(tags.GetTagIndexFromCombo(std::string("Valve")), 0u);
 }
 
 // A message row's tag name is found the same way with and without the import's name table:
@@ -145,7 +81,7 @@ TEST_F(TagServicesTest, MessageTagNamesWithAndWithoutTheImportTable)
 
 TEST_F(TagServicesTest, CountsAndHighestIndex)
 {
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     EXPECT_EQ(tags.GetHighestTagIndex(false), 0u);
     Add(g_TagDatabase, 4, "A", TAG_KIND_PLC1);
     Add(g_TagDatabase, 12, "B", TAG_KIND_PLC2);
@@ -171,7 +107,7 @@ TEST_F(TagServicesTest, CountsAndHighestIndex)
 
 TEST_F(TagServicesTest, InitialValueBytesLimitIs65530)
 {
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     // 2 + 1000 entries of 7 bytes (UNSIGNED_INT_32 + 3) = 7002.
     for (uint32_t i = 1; i <= 1000; ++i) {
         CTagList* t = Add(g_TagDatabase, i, "T" + std::to_string(i), TAG_KIND_INTERNAL, UNSIGNED_INT_32);
@@ -186,7 +122,7 @@ TEST_F(TagServicesTest, InitialValueBytesLimitIs65530)
 
 TEST_F(TagServicesTest, UseCounting)
 {
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     CTagList* level = Add(g_TagDatabase, 3, "Level");
     uint32_t index = 3;
     tags.AddTagUse(&index, 72, false);
@@ -221,7 +157,7 @@ TEST_F(TagServicesTest, UseCounting)
 
 TEST_F(TagServicesTest, UsesOfMissingTagsCreateInternalTags)
 {
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     Add(g_TagDatabase, 41, "Top");
 
     uint32_t missing = 7;
@@ -252,7 +188,7 @@ TEST_F(TagServicesTest, UsesOfMissingTagsCreateInternalTags)
 
 TEST_F(TagServicesTest, ExpressionUseCountsItsDestination)
 {
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     CTagList* target = Add(g_TagDatabase, 2, "Target");
     CTagList* expr = Add(g_TagDatabase, 5, "Expr", TAG_KIND_EXPRESSION);
     expr->destinationIndex = 2;
@@ -271,7 +207,7 @@ TEST_F(TagServicesTest, ExpressionUseCountsItsDestination)
 
 TEST_F(TagServicesTest, DefaultTagNamesSkipTakenNamesWithoutRegardToCase)
 {
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     Add(g_TagDatabase, 41, "created tag 42");
     Add(g_TagDatabase, 40, "Created Tag 42-A");
     EXPECT_EQ(tags.CreateDefaultTag(0, 72, false), 42u);
@@ -280,7 +216,7 @@ TEST_F(TagServicesTest, DefaultTagNamesSkipTakenNamesWithoutRegardToCase)
 
 TEST_F(TagServicesTest, DefaultTagNamesRunThroughTwoLetterSuffixes)
 {
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     Add(g_TagDatabase, 100, "x");
     Add(g_TagDatabase, 1, "UNKNOWN TAG 7");
     for (char c = 'A'; c <= 'Z'; ++c)
@@ -301,7 +237,7 @@ TEST_F(TagServicesTest, DefaultTagNamesRunThroughTwoLetterSuffixes)
 
 TEST_F(TagServicesTest, DefaultTagAtTheIndexLimit)
 {
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     Add(g_TagDatabase, 30000, "Last");
     EXPECT_EQ(tags.CreateDefaultTag(5, 1, false), 0u);
     EXPECT_EQ(g_TagDatabase.size(), 1u);
@@ -313,15 +249,15 @@ TEST_F(TagServicesTest, UseTagFromComboMovesTheUse)
 {
     Add(g_TagDatabase, 1, "Old")->useCount = 1;
     Add(g_TagDatabase, 2, "Level");
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     tags.LoadWorkingCopy();
-    EXPECT_EQ(tags.UseTagFromCombo(FakeCombo(" level "), 72, 1), 2u);
+    EXPECT_EQ(tags.UseTagFromCombo(std::string(" level "), 72, 1), 2u);
     EXPECT_EQ(tags.FindTagByIndex(1, true)->useCount, 0u);
     EXPECT_EQ(tags.FindTagByIndex(2, true)->useCount, 1u);
     EXPECT_EQ(tags.FindTagByIndex(2, true)->usageCategory, 6u);
-    EXPECT_EQ(tags.UseTagFromCombo(FakeCombo(""), 72, 2), 0u);
+    EXPECT_EQ(tags.UseTagFromCombo(std::string(""), 72, 2), 0u);
     EXPECT_EQ(tags.FindTagByIndex(2, true)->useCount, 1u);  // empty text changes nothing
-    EXPECT_EQ(tags.UseTagFromCombo(FakeCombo("Valve"), 72, 2), 0u);
+    EXPECT_EQ(tags.UseTagFromCombo(std::string("Valve"), 72, 2), 0u);
     EXPECT_EQ(tags.FindTagByIndex(2, true)->useCount, 0u);
 }
 
@@ -332,7 +268,7 @@ TEST_F(TagServicesTest, TagDescriptions)
     Add(g_TagDatabase, 2, "Flag", TAG_KIND_INTERNAL, DISCRETE, TAG_IO_WRITE_ONLY);
     CTagList* expr = Add(g_TagDatabase, 3, "Expr", TAG_KIND_EXPRESSION, SIGNED_INT_32);
     expr->expressionText = "A && B & C";
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     EXPECT_EQ(tags.GetTagDescription(1, false),
               "Address = N7:0  ; DataType = UNSIGNED_INT_16; IOType = ROnly");
     EXPECT_EQ(tags.GetTagDescription(2, false),
@@ -350,7 +286,7 @@ TEST_F(TagServicesTest, TagComboListsTagsThatSuitTheSlot)
     Add(g_TagDatabase, 3, "LEVEL", TAG_KIND_INTERNAL, UNSIGNED_INT_16);
     Add(g_TagDatabase, 4, "Text", TAG_KIND_INTERNAL, ASCII_STRING);
     Add(g_TagDatabase, 5, "Out", TAG_KIND_INTERNAL, UNSIGNED_INT_16, TAG_IO_WRITE_ONLY);
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     tags.LoadWorkingCopy();
     ComboFill c = tags.FillTagCombo(3, 72, false);
     ASSERT_EQ(c.entries.size(), 3u);
@@ -367,191 +303,5 @@ TEST_F(TagServicesTest, TagComboListsTagsThatSuitTheSlot)
     EXPECT_EQ(tags.FillTagCombo(0, 72, false).selected, -1);
 }
 
-// GetOrCreateTagFromControl, results 0 to 4.
-class TagControlTest : public TagTest {
-protected:
-    void SetUp() override
-    {
-        TagTest::SetUp();
-        Add(g_TagDatabase, 1, "Old")->useCount = 1;
-        Add(g_TagDatabase, 2, "Level", TAG_KIND_INTERNAL, UNSIGNED_INT_16);
-        Add(g_TagDatabase, 3, "Words", TAG_KIND_INTERNAL, ASCII_STRING);
-        Add(g_TagDatabase, 4, "Sensor", TAG_KIND_PLC1, UNSIGNED_INT_16, TAG_IO_READ_ONLY);
-        tags.LoadWorkingCopy();
-    }
-    CTagList* Tag(uint32_t i) { return tags.FindTagByIndex(i, true); }
-
-    CTagDialogUtilities tags;
-    FakeEntryDialog dialog;
-    uint32_t index = 1;
-};
-
-TEST_F(TagControlTest, EmptyTextClearsTheReference)
-{
-    FakeCombo combo("   ");
-    EXPECT_EQ(tags.GetOrCreateTagFromControl(combo, &index, 72, dialog, false, false), 4);
-    EXPECT_EQ(index, 0u);
-    EXPECT_EQ(Tag(1)->useCount, 0u);
-}
-
-TEST_F(TagControlTest, ExistingTagFoundWithoutRegardToCase)
-{
-    FakeCombo combo("  level ");
-    EXPECT_EQ(tags.GetOrCreateTagFromControl(combo, &index, 72, dialog, false, false), 1);
-    EXPECT_EQ(index, 2u);
-    EXPECT_EQ(Tag(1)->useCount, 0u);
-    EXPECT_EQ(Tag(2)->useCount, 1u);
-    EXPECT_EQ(Tag(2)->usageCategory, 6u);
-    EXPECT_EQ(tags.WorkingCopy().size(), 4u);  // no second "LEVEL"
-    EXPECT_EQ(dialog.runs, 0);
-}
-
-TEST_F(TagControlTest, ExistingTagThatDoesNotSuit)
-{
-    FakeCombo words("WORDS");
-    EXPECT_EQ(tags.GetOrCreateTagFromControl(words, &index, 72, dialog, false, false), 0);
-    EXPECT_EQ(prompter.Last().text, "Error T02:  Tag category does not match.");
-    FakeCombo sensor("Sensor");
-    EXPECT_EQ(tags.GetOrCreateTagFromControl(sensor, &index, 26, dialog, false, false), 0);
-    EXPECT_EQ(prompter.Last().text, "Error T04:  Tag IO Type does not match Object type.");
-    EXPECT_EQ(sensor.focused, 1);
-    EXPECT_EQ(index, 1u);
-    EXPECT_EQ(Tag(1)->useCount, 1u);
-}
-
-TEST_F(TagControlTest, NameTooLong)
-{
-    FakeCombo combo(std::string(41, 'X'));
-    EXPECT_EQ(tags.GetOrCreateTagFromControl(combo, &index, 72, dialog, false, false), 2);
-    EXPECT_EQ(prompter.Last().text, "Tag name exceeds maximum 40 character limit.");
-    EXPECT_EQ(combo.focused, 1);
-    FakeCombo forty(std::string(40, 'X'));
-    EXPECT_EQ(tags.GetOrCreateTagFromControl(forty, &index, 72, dialog, false, false), 3);
-}
-
-TEST_F(TagControlTest, EditingAnExistingTagThroughTheDialog)
-{
-    dialog.onRun = [](CTagList& t) {
-        t.dataType = SIGNED_INT_16;
-        t.hasInitialValue = 1;
-        t.name = "Ignored";
-    };
-    FakeCombo combo("LEVEL");
-    EXPECT_EQ(tags.GetOrCreateTagFromControl(combo, &index, 76, dialog, true, false), 1);
-    EXPECT_TRUE(dialog.lastRequest.editMode);
-    EXPECT_EQ(Tag(2)->dataType, SIGNED_INT_16);
-    EXPECT_EQ(Tag(2)->hasInitialValue, 1);
-    EXPECT_EQ(Tag(2)->name, "Level");
-    EXPECT_EQ(Tag(2)->noDestination, 0);  // slot 76 may write through the tag
-    EXPECT_EQ(index, 2u);
-
-    dialog.ok = false;
-    FakeCombo again("Level");
-    EXPECT_EQ(tags.GetOrCreateTagFromControl(again, &index, 76, dialog, true, false), 2);
-    EXPECT_EQ(again.focused, 1);
-}
-
-TEST_F(TagControlTest, NewTagThroughTheDialog)
-{
-    dialog.onRun = [](CTagList& t) {
-        t.kind = TAG_KIND_INTERNAL;
-        t.dataType = ASCII_STRING;
-        t.charCount = 8;
-    };
-    FakeCombo combo("valve");
-    EXPECT_EQ(tags.GetOrCreateTagFromControl(combo, &index, 26, dialog, false, false), 3);
-    EXPECT_FALSE(dialog.lastRequest.editMode);
-    EXPECT_EQ(dialog.lastRequest.kindChoice, 0);
-    EXPECT_EQ(index, 5u);
-    const CTagList* made = Tag(5);
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(made->name, "VALVE");
-    EXPECT_EQ(made->charCount, 8u);
-    EXPECT_EQ(made->useCount, 1u);
-    EXPECT_EQ(made->usageCategory, 7u);
-    EXPECT_EQ(made->noDestination, 0);
-    EXPECT_EQ(Tag(1)->useCount, 0u);
-    EXPECT_EQ(combo.fills, 1);
-    EXPECT_EQ(combo.fill.entries[combo.fill.selected].text, "VALVE");
-
-    dialog.ok = false;
-    FakeCombo cancelled("Other");
-    EXPECT_EQ(tags.GetOrCreateTagFromControl(cancelled, &index, 26, dialog, false, true), 2);
-    EXPECT_EQ(dialog.lastRequest.kindChoice, 2);  // internal only
-    EXPECT_EQ(index, 5u);
-}
-
-TEST_F(TagControlTest, IndexLimitKeepsTheOldReference)
-{
-    Add(tags.WorkingCopy(), 30000, "Top");
-    FakeCombo combo("Fresh");
-    EXPECT_EQ(tags.GetOrCreateTagFromControl(combo, &index, 72, dialog, false, false), 2);
-    EXPECT_EQ(index, 1u);
-    EXPECT_EQ(Tag(1)->useCount, 1u);
-    EXPECT_EQ(tags.FindTagByName("Fresh", true), nullptr);
-}
-
-TEST_F(TagControlTest, NameAsAddressWithOnePlc)
-{
-    FakePlcs plcs;
-    SetTagPlcInfo(&plcs);
-    g_bTagNameAsAddress = true;
-    dialog.result1 = TAG_ADDRESS_PLC;
-    FakeCombo combo("n7:0");
-    EXPECT_EQ(tags.GetOrCreateTagFromControl(combo, &index, 72, dialog, false, false), 3);
-    EXPECT_EQ(dialog.runs, 0);
-    ASSERT_EQ(dialog.applied.size(), 1u);
-    EXPECT_EQ(dialog.applied[0].address, "N7:0");
-    EXPECT_TRUE(dialog.applied[0].showMessages);
-    EXPECT_EQ(Tag(index)->kind, uint32_t(TAG_KIND_PLC1));
-    EXPECT_EQ(Tag(index)->addressBytes, (std::vector<uint8_t>{1, 0x55}));
-
-    dialog.result1 = TAG_ADDRESS_WRONG_TYPE;
-    FakeCombo bad("B3:0");
-    EXPECT_EQ(tags.GetOrCreateTagFromControl(bad, &index, 72, dialog, false, false), 2);
-}
-
-TEST_F(TagControlTest, NameAsAddressWithTwoPlcs)
-{
-    FakePlcs plcs;
-    plcs.two = true;
-    SetTagPlcInfo(&plcs);
-    g_bTagNameAsAddress = true;
-
-    dialog.result1 = dialog.result2 = TAG_ADDRESS_PLC;
-    prompter.Answer(IDNO);
-    FakeCombo both("D100");
-    EXPECT_EQ(tags.GetOrCreateTagFromControl(both, &index, 72, dialog, false, false), 3);
-    EXPECT_EQ(prompter.Last().type & (MB_TYPEMASK | MB_ICONMASK), unsigned(MB_YESNO | MB_ICONQUESTION));
-    EXPECT_FALSE(dialog.applied[0].showMessages);
-    EXPECT_EQ(Tag(index)->kind, uint32_t(TAG_KIND_PLC2));
-    EXPECT_EQ(Tag(index)->addressBytes[0], 2);  // the bytes of the chosen PLC
-
-    dialog.result2 = TAG_ADDRESS_IO_REFUSED;
-    FakeCombo first("D101");
-    EXPECT_EQ(tags.GetOrCreateTagFromControl(first, &index, 72, dialog, false, false), 3);
-    EXPECT_EQ(Tag(index)->kind, uint32_t(TAG_KIND_PLC1));
-
-    dialog.result1 = TAG_ADDRESS_INVALID;
-    FakeCombo neither("D102");
-    EXPECT_EQ(tags.GetOrCreateTagFromControl(neither, &index, 72, dialog, false, false), 2);
-    EXPECT_EQ(prompter.Last().text, "Error T18: Address is not valid for either selected PLC.");
-    EXPECT_EQ(neither.focused, 1);
-}
-
-TEST_F(TagControlTest, NameAsAddressWithTheDialogShowsTheNameAsAddress)
-{
-    FakePlcs plcs;
-    plcs.thinkNDo1 = false;
-    SetTagPlcInfo(&plcs);
-    g_bTagNameAsAddress = true;
-    FakeCombo combo("N7:5");
-    EXPECT_EQ(tags.GetOrCreateTagFromControl(combo, &index, 72, dialog, true, false), 3);
-    EXPECT_EQ(dialog.shownAddress, "N7:5");
-    plcs.thinkNDo1 = true;
-    FakeCombo other("N7:6");
-    tags.GetOrCreateTagFromControl(other, &index, 72, dialog, true, false);
-    EXPECT_EQ(dialog.shownAddress, "");
-}
 
 } // namespace

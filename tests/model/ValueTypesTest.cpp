@@ -1,5 +1,6 @@
 #include "ByteFile.h"
 #include "ByteOrder.h"
+#include "ModelMessages.h"
 #include "ScriptedPrompter.h"
 #include "TagTypes.h"
 #include "ValueTypes.h"
@@ -211,7 +212,9 @@ TEST(ValueTypes, TypeWithoutValueClassesShowsT08)
 {
     ScriptedPrompter prompter;
     uint32_t format = 0;
-    CValueTypeUtilities v(ASCII_STRING, &format);
+    ModelResult report;
+    CValueTypeUtilities v(ASCII_STRING, &format, &report);
+    ShowModelMessages(report);
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error T08:  Unable to get the datatype.");
     EXPECT_EQ(prompter.Last().type & MB_ICONMASK, unsigned(MB_ICONERROR));
@@ -220,9 +223,12 @@ TEST(ValueTypes, TypeWithoutValueClassesShowsT08)
 TEST(ValueTypes, CheckNumericType)
 {
     ScriptedPrompter prompter;
-    EXPECT_EQ(CValueTypeUtilities(BCD_INT_32).CheckNumericType(77), 77u);
+    ModelResult report;
+    EXPECT_EQ(CValueTypeUtilities(BCD_INT_32).CheckNumericType(77, &report), 77u);
+    ShowModelMessages(report);
     EXPECT_EQ(prompter.Count(), 0u);
-    EXPECT_EQ(CValueTypeUtilities(FLOATING_PT_32).CheckNumericType(77), 0u);
+    EXPECT_EQ(CValueTypeUtilities(FLOATING_PT_32).CheckNumericType(77, &report), 0u);
+    ShowModelMessages(report);
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error T13:  Unexpected DataType!");
 }

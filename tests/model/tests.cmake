@@ -1,1 +1,1 @@
-lumicade_test(model LIBS lumicade_model)
+lumicade_test(model LIBS lumicade_model lumicade_shell_widgets)

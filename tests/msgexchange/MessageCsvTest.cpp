@@ -1,5 +1,6 @@
 #include "MessageExchangeFixture.h"
 
+#include "CommandAction.h"
 #include "CommandIds.h"
 #include "GRDProView.h"
 #include "MainFrame.h"
@@ -223,8 +224,8 @@ TEST_F(MessageCsv, ImportCommandOfTheMainWindowEndsInThePasteDialog) {
     const int wasOpen = g_bProjectOpen;
     g_bProjectOpen = 1;
     frame->UpdateCommandUI();
-    EXPECT_TRUE(frame->Action(ID_IMPORT_MESSAGES_CSV)->isEnabled());
-    EXPECT_TRUE(frame->Action(ID_EXPORT_POWERUP_EXCEL)->isEnabled());
+    EXPECT_TRUE(CommandAction(frame, ID_IMPORT_MESSAGES_CSV)->isEnabled());
+    EXPECT_TRUE(CommandAction(frame, ID_EXPORT_POWERUP_EXCEL)->isEnabled());
 
     // The progress window lets events run while it shows: wait for the paste dialog itself.
     // Success is told only once the paste dialog has placed the messages: not before it, and

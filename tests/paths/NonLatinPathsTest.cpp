@@ -290,7 +290,7 @@ TEST_F(NonLatinPathsTest, SavingAProjectThroughALinkKeepsTheLink) {
 
     ASSERT_TRUE(Open(link));
     theApp.m_MsgList.Add(Message(7));
-    g_bMessagesModified = 1;
+    theApp.Changes().SetMessagesModified();
     ASSERT_TRUE(theApp.SaveProject());
     {
         ScriptedPrompter quiet;

@@ -11,7 +11,7 @@
 #include "ScriptedPrompter.h"
 #include "SelectPLC.h"
 #include "SrcDesPlcMappingDlg.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -38,16 +38,26 @@ std::string Read(const std::string& path)
     return ReadWholeFile(path, bytes) ? bytes : std::string("<missing>");
 }
 
+// A picker's manufacturer and model combos, found by their objectNames.
+QComboBox* Manufacturers(CPLCDriverSelectChildDlg* picker)
+{
+    return picker->findChild<QComboBox*>("2193");
+}
+QComboBox* Models(CPLCDriverSelectChildDlg* picker)
+{
+    return picker->findChild<QComboBox*>("1981");
+}
+
 // Picks a plug-in in a picker as the user does: manufacturer, then model.
 void Pick(CPLCDriverSelectChildDlg* picker, const std::string& manufacturer, const char* name)
 {
-    QComboBox* makers = picker->Manufacturers();
+    QComboBox* makers = Manufacturers(picker);
     makers->setCurrentIndex(makers->findText(QString::fromStdString(manufacturer)));
-    for (int i = 0; i < picker->Models()->count(); ++i) {
+    for (int i = 0; i < Models(picker)->count(); ++i) {
         std::string entry;
-        g_PlcDllRegistry.GetPlcName(entry, picker->Models()->itemData(i).toInt());
+        g_PlcDllRegistry.GetPlcName(entry, Models(picker)->itemData(i).toInt());
         if (entry == name)
-            picker->Models()->setCurrentIndex(i);
+            Models(picker)->setCurrentIndex(i);
     }
     std::string picked;
     picker->GetSelectedPlcName(picked);
@@ -166,7 +176,7 @@ TEST_F(SelectPlcTest, AcceptedChangeConvertsTheTags)
     EXPECT_NE(m_logs[0].find("1 ) Speed  with address N7:0"), std::string::npos);
     EXPECT_TRUE(fs::exists(GetProjectFilePath(g_strProjectPath, PFK_MTD)));
     EXPECT_FALSE(fs::exists(GetProjectFilePath(g_strProjectPath, PFK_ATR_WORK)));
-    EXPECT_EQ(g_bTagsModified, 1);
+    EXPECT_TRUE(theApp.Changes().TagsModified());
 }
 
 TEST_F(SelectPlcTest, HelpWindowShowsPlc1TextAndClosesWhenTheFamilyGoes)
@@ -212,8 +222,8 @@ TEST_F(SelectPlcTest, OnlineModeLeavesOnlyTheLabels)
     ASSERT_TRUE(dialog.LoadCurrentPlcs(kSettings, ""));
     ASSERT_TRUE(dialog.OnInitDialog());
     CPLCDriverSelectChildDlg* picker = dialog.Picker(1);
-    EXPECT_FALSE(picker->Manufacturers()->isEnabled());
-    EXPECT_FALSE(picker->Models()->isEnabled());
+    EXPECT_FALSE(Manufacturers(picker)->isEnabled());
+    EXPECT_FALSE(Models(picker)->isEnabled());
     EXPECT_FALSE(picker->findChild<QPushButton*>("1012")->isEnabled());
     EXPECT_TRUE(picker->findChild<QWidget*>("2196")->isEnabled());
     EXPECT_FALSE(dialog.findChild<QPushButton*>("1896")->isEnabled());

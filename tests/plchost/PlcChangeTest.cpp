@@ -6,8 +6,10 @@
 #include "PlcDllRegistry.h"
 #include "PlcHostFixture.h"
 #include "PlcTagServices.h"
+#include "ProjectChanges.h"
 #include "ScriptedPrompter.h"
-#include "TagDialogUtilities.h"
+#include "TagFile.h"
+#include "TagDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +96,7 @@ protected:
     uint8_t m_oldDevice = 0;
     std::string m_project;
     CPlcDetailsList m_plcs;
+    CProjectChanges m_changes;
     CPlcDetailsList* m_oldApp = nullptr;
     std::vector<std::string> m_logs;
     std::string m_backupDuringLog;
@@ -153,7 +156,7 @@ TEST_F(PlcChangeTest, ConversionTable)
         ASSERT_TRUE(keepPlc2 ? Select(44, 1, 20, 8) : Select(44, 1, 0, 0));
         ScriptedPrompter prompts;
 
-        EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, kWillow, true));
+        EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, kWillow, true, m_changes));
 
         EXPECT_EQ(prompts.Texts(), std::vector<std::string>{}) << "the check is quiet";
         for (const Row& r : rows) {
@@ -190,8 +193,7 @@ TEST_F(PlcChangeTest, ConversionTable)
         std::vector<std::pair<std::string, uint32_t>> saved;
         for (const auto& tag : g_TagDatabase)
             saved.emplace_back(tag->name, tag->kind);
-        CTagDialogUtilities tags;
-        ASSERT_TRUE(tags.LoadTagDatabase(TagFile(), false));
+        ASSERT_TRUE(::TagFile().LoadTagDatabase(TagFile(), false));
         EXPECT_EQ(prompts.Count(), 0u);
         ASSERT_EQ(g_TagDatabase.size(), saved.size());
         for (const auto& [name, kind] : saved) {
@@ -208,20 +210,20 @@ TEST_F(PlcChangeTest, NothingToShowOrSave)
     ASSERT_TRUE(Select(44, 1, 0, 0));
     ScriptedPrompter prompts;
     // No tags: nothing written.
-    EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true));
+    EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes));
     EXPECT_FALSE(fs::exists(TagFile()));
     // Every tag converts: the file is written, no log window.
     AddTag("Fine", 1, "12", SIGNED_INT_32, 1);
-    EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true));
+    EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes));
     EXPECT_TRUE(fs::exists(TagFile()));
     EXPECT_TRUE(m_logs.empty());
     EXPECT_EQ(prompts.Count(), 0u);
     // The tag took Willow's address bytes: a change to save. Checked again, it keeps them,
     // and the project has nothing new to save.
-    EXPECT_EQ(g_bTagsModified, 1);
-    g_bTagsModified = 0;
-    EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true));
-    EXPECT_EQ(g_bTagsModified, 0);
+    EXPECT_TRUE(m_changes.TagsModified());
+    m_changes.SetTagsModified(false);
+    EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes));
+    EXPECT_FALSE(m_changes.TagsModified());
 }
 
 // The question before a change, by the families involved and the user's answer.

@@ -9,7 +9,7 @@
 #include "GlowrailApp.h"
 #include "GlowrailPrintUtil.h"
 #include "ScriptedPrompter.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "AppGlobals.h"
 #include "ProjectAttributes.h"
 #include "ScriptedPrompter.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 #include "TestFiles.h"
 
@@ -308,7 +308,7 @@ TEST(ProjectAttributes, TagUsesCountEveryNamedTagOnce)
     ScriptedPrompter prompter;
     a.AddTagUses();
 
-    CTagDialogUtilities tags;
+    TagDatabase tags;
     EXPECT_EQ(tags.FindTagByIndex(11, false)->useCount, 1u);  // year
     EXPECT_EQ(tags.FindTagByIndex(12, false)->useCount, 1u);  // month
     EXPECT_EQ(tags.FindTagByIndex(0x0102, false)->useCount, 1u);  // low battery

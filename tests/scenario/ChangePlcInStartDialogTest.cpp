@@ -6,6 +6,7 @@
 // it was.
 #include "AppGlobals.h"
 #include "AppServices.h"
+#include "CommandAction.h"
 #include "CommandIds.h"
 #include "FileUtil.h"
 #include "GlowrailApp.h"
@@ -180,7 +181,7 @@ TEST_P(ChangePlcInStartDialog, DogwoodToWillow) {
         EXPECT_NE(log.find(entries), std::string::npos) << log;
         EXPECT_TRUE(AttrFileOf("Willow", attr));
         EXPECT_EQ(TagFilePlc(g_strProjectPath), willow);
-        EXPECT_TRUE(g_bTagsModified);
+        EXPECT_TRUE(theApp.Changes().TagsModified());
     } else {
         EXPECT_EQ(SeededTag("RUN")->kind, TAG_KIND_PLC1);
         EXPECT_EQ(SeededTag("RUN")->address, "1-00005");
@@ -188,13 +189,13 @@ TEST_P(ChangePlcInStartDialog, DogwoodToWillow) {
         EXPECT_EQ(SeededTag("LEVEL")->address, "1-400012");
         EXPECT_TRUE(AttrFileOf("Dogwood", attr));
         EXPECT_EQ(TagFilePlc(g_strProjectPath), dogwood);
-        EXPECT_FALSE(g_bTagsModified);
+        EXPECT_FALSE(theApp.Changes().TagsModified());
         EXPECT_EQ(FileText(projects + "Plant.lcm"), packed);
     }
 
     // File > Save Project: the packed file holds what is open.
     frame->UpdateCommandUI();
-    frame->Action(ID_FILE_SAVE_PROJECT)->trigger();
+    CommandAction(frame, ID_FILE_SAVE_PROJECT)->trigger();
     ASSERT_TRUE(theApp.LastSaveSucceeded());
     const std::string unpacked = root + "check/Plant.grq";
     fs::create_directories(root + "check");

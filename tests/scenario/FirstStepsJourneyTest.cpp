@@ -28,7 +28,7 @@ void StartWithNewProject(Program& p, ModalScript& script, const char* journeyNam
 // File > Save Project and File > Transfer to Marquee.
 void SaveAndTransfer(Program& p, ModalScript& script) {
     p.frame->UpdateCommandUI();
-    p.frame->Action(ID_FILE_SAVE_PROJECT)->trigger();
+    CommandAction(p.frame, ID_FILE_SAVE_PROJECT)->trigger();
     ASSERT_TRUE(theApp.LastSaveSucceeded());
     InstallDriver(1);
     ASSERT_EQ(TransferToMarquee(p, script), "Operation complete - project written to the Marquee.");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "AppGlobals.h"
+#include "CommandAction.h"
 #include "LocalHostPort.h"
 #include "MarqueeSimulator.h"
 #include "ScriptedPrompter.h"
@@ -252,7 +253,7 @@ inline int RunProgramLoop(CMainFrame* frame, unsigned command, int limitMs = 200
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     guard.start(limitMs);
-    QTimer::singleShot(0, frame, [frame, command] { frame->Action(command)->trigger(); });
+    QTimer::singleShot(0, frame, [frame, command] { CommandAction(frame, command)->trigger(); });
     return QCoreApplication::exec();
 }
 
@@ -276,7 +277,7 @@ inline std::string TransferToMarquee(CMainFrame* frame, ModalScript& script,
         Click(d, "m_btnCancel");
     });
     frame->UpdateCommandUI();
-    QAction* transfer = frame->Action(ID_FILE_TRANSFER);
+    QAction* transfer = CommandAction(frame, ID_FILE_TRANSFER);
     EXPECT_TRUE(transfer->isEnabled());
     transfer->trigger();
     EXPECT_TRUE(script.Done()) << script.Next();

@@ -3,6 +3,7 @@
 // working files) lies in "Документы/Projet été 漢字" below it.
 
 #include "FileUtil.h"
+#include "TempBaseForTests.h"
 
 #include <QStandardPaths>
 #include <QString>

@@ -38,7 +38,7 @@ TEST(OnlineJourney, AProgramReadFromTheMarqueeIsEditedOnLine) {
 
     // File > Save Project, then File > Transfer to Marquee.
     p.frame->UpdateCommandUI();
-    p.frame->Action(ID_FILE_SAVE_PROJECT)->trigger();
+    CommandAction(p.frame, ID_FILE_SAVE_PROJECT)->trigger();
     ASSERT_TRUE(theApp.LastSaveSucceeded());
     InstallDriver(1);
     ASSERT_EQ(TransferToMarquee(p, script), "Operation complete - project written to the Marquee.");
@@ -62,7 +62,7 @@ TEST(OnlineJourney, AProgramReadFromTheMarqueeIsEditedOnLine) {
     });
     prompter.Clear();
     p.frame->UpdateCommandUI();
-    p.frame->Action(ID_FILE_OPEN_PROJECT)->trigger();
+    CommandAction(p.frame, ID_FILE_OPEN_PROJECT)->trigger();
     WaitForProject(script);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(titleWhileChoosing.find("[ONLINE]"), std::string::npos) << titleWhileChoosing;
@@ -134,7 +134,7 @@ TEST(OnlineJourney, AProjectWithoutTagsIsTakenOnLine) {
     ASSERT_TRUE(g_TagDatabase.empty());
 
     p.frame->UpdateCommandUI();
-    p.frame->Action(ID_FILE_SAVE_PROJECT)->trigger();
+    CommandAction(p.frame, ID_FILE_SAVE_PROJECT)->trigger();
     ASSERT_TRUE(theApp.LastSaveSucceeded());
     InstallDriver(1);
     ASSERT_EQ(TransferToMarquee(p, script), "Operation complete - project written to the Marquee.");

@@ -4,6 +4,7 @@
 // File > Open Project: the edit is there. The separate files are packed into a ".lcm" beside
 // them on the first opening, and the originals go into the backup archive.
 #include "AppGlobals.h"
+#include "CommandAction.h"
 #include "CommandIds.h"
 #include "FileUtil.h"
 #include "GlowrailApp.h"
@@ -159,15 +160,15 @@ TEST_P(OpenExistingProject, EditedMessageIsThereAfterSaveCloseAndReopen) {
 
     // File > Save Project, File > Close Project (nothing left to ask), File > Open Project.
     frame->UpdateCommandUI();
-    frame->Action(ID_FILE_SAVE_PROJECT)->trigger();
+    CommandAction(frame, ID_FILE_SAVE_PROJECT)->trigger();
     ASSERT_TRUE(theApp.LastSaveSucceeded());
     frame->UpdateCommandUI();
-    frame->Action(ID_FILE_CLOSE_PROJECT)->trigger();
+    CommandAction(frame, ID_FILE_CLOSE_PROJECT)->trigger();
     ASSERT_FALSE(g_bProjectOpen);
     EXPECT_EQ(theApp.m_MsgList.GetCount(), 0);
     OpenFromStartDialog(script, packed);
     frame->UpdateCommandUI();
-    frame->Action(ID_FILE_OPEN_PROJECT)->trigger();
+    CommandAction(frame, ID_FILE_OPEN_PROJECT)->trigger();
     EXPECT_TRUE(script.Done()) << script.Next();
     ASSERT_TRUE(g_bProjectOpen);
     EXPECT_EQ(theApp.m_strSingleFilePath, projects + packed);

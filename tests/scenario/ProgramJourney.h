@@ -206,7 +206,7 @@ inline void RunTagDatabase(Program& p, ModalScript& script,
         Click(d, "1");
     });
     p.frame->UpdateCommandUI();
-    QAction* command = p.frame->Action(ID_TAG_DATABASE);
+    QAction* command = CommandAction(p.frame, ID_TAG_DATABASE);
     ASSERT_TRUE(command->isEnabled());
     command->trigger();
     EXPECT_TRUE(script.Done()) << script.Next();
@@ -266,7 +266,7 @@ inline void OpenOnline(Program& p, ModalScript& script, ScriptedPrompter& prompt
     });
     prompter.Clear();
     p.frame->UpdateCommandUI();
-    p.frame->Action(ID_FILE_OPEN_PROJECT)->trigger();
+    CommandAction(p.frame, ID_FILE_OPEN_PROJECT)->trigger();
     WaitForProject(script);
 }
 

@@ -15,7 +15,7 @@
 #include "SeedTags.h"
 #include "SettingsKeys.h"
 #include "StandInStartDialog.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 
 #include <QDialog>
 #include <QLineEdit>

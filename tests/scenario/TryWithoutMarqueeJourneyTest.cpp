@@ -97,7 +97,7 @@ TEST(TryWithoutMarquee, TheReadmeStepsFromAnEmptyDriverFolder) {
 
     // 4. File > Transfer to Marquee.
     p.frame->UpdateCommandUI();
-    p.frame->Action(ID_FILE_SAVE_PROJECT)->trigger();
+    CommandAction(p.frame, ID_FILE_SAVE_PROJECT)->trigger();
     ASSERT_TRUE(theApp.LastSaveSucceeded());
     ASSERT_EQ(TransferToMarquee(p, script), "Operation complete - project written to the Marquee.")
         << ::testing::PrintToString(prompter.Texts());

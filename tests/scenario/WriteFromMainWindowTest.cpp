@@ -6,6 +6,7 @@
 // File > Exit ends the program. The marquee then holds exactly that project.
 #include "AppGlobals.h"
 #include "CommSelectionDlg.h"
+#include "CommandAction.h"
 #include "CommandIds.h"
 #include "CommandSet.h"
 #include "EmbeddedRecord.h"
@@ -209,7 +210,7 @@ TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
 
     // File > Save Project.
     frame->UpdateCommandUI();
-    frame->Action(ID_FILE_SAVE_PROJECT)->trigger();
+    CommandAction(frame, ID_FILE_SAVE_PROJECT)->trigger();
     ASSERT_TRUE(theApp.LastSaveSucceeded());
 
     ASSERT_TRUE(InstallMarqueeDriverFile(1));

@@ -39,6 +39,19 @@ std::vector<FileRevisionRow> SampleRows(int count) {
     return rows;
 }
 
+// The sheet's pages and controls, found by their objectNames.
+CAboutPage* AboutPageOf(CAboutSheet& sheet) {
+    return static_cast<CAboutPage*>(Child<QWidget>(&sheet, "188"));
+}
+CAboutFileRevisionsPage* FilesPageOf(CAboutSheet& sheet) {
+    return static_cast<CAboutFileRevisionsPage*>(Child<QWidget>(&sheet, "190"));
+}
+CAboutLicensePage* LicensePageOf(CAboutSheet& sheet) {
+    return static_cast<CAboutLicensePage*>(Child<QWidget>(&sheet, "189"));
+}
+QTabWidget* TabsOf(CAboutSheet& sheet) { return Child<QTabWidget>(&sheet, "tabs"); }
+QPushButton* ExportButtonOf(CAboutSheet& sheet) { return Child<QPushButton>(&sheet, "2586"); }
+
 QStringList Column(QTableWidget* list, int column) {
     QStringList texts;
     for (int r = 0; r < list->rowCount(); ++r)
@@ -116,11 +129,11 @@ TEST(AboutSheet, ExportWritesTheListAndSaysWhere) {
     WriteText(path.toStdString(), "old content that is longer than nothing\n");
     CAboutSheet::SetExportFileChooser([path](QWidget*) { return path; });
     CAboutSheet sheet;
-    sheet.FilesPage()->Fill({{"Others", "lumicade", "1.0.0", "Jan 02 2024 10:00:00"},
-                             {"Firmware", "a,b.hex", "B.4", "Jan 03 2024 10:00:00"}});
-    EXPECT_TRUE(sheet.ExportButton()->isHidden());
-    sheet.Tabs()->setCurrentWidget(sheet.FilesPage());
-    EXPECT_FALSE(sheet.ExportButton()->isHidden());
+    FilesPageOf(sheet)->Fill({{"Others", "lumicade", "1.0.0", "Jan 02 2024 10:00:00"},
+                              {"Firmware", "a,b.hex", "B.4", "Jan 03 2024 10:00:00"}});
+    EXPECT_TRUE(ExportButtonOf(sheet)->isHidden());
+    TabsOf(sheet)->setCurrentWidget(FilesPageOf(sheet));
+    EXPECT_FALSE(ExportButtonOf(sheet)->isHidden());
     ScriptedPrompter prompter;
     sheet.OnExport();
     std::string bytes;
@@ -130,12 +143,12 @@ TEST(AboutSheet, ExportWritesTheListAndSaysWhere) {
                      "2,Firmware,\"a,b.hex\",B.4,Jan 03 2024 10:00:00,\n");
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Texts()[0], "Setup File List exported to \n" + path.toStdString());
-    sheet.Tabs()->setCurrentWidget(sheet.LicensePage());
-    EXPECT_TRUE(sheet.ExportButton()->isHidden());
+    TabsOf(sheet)->setCurrentWidget(LicensePageOf(sheet));
+    EXPECT_TRUE(ExportButtonOf(sheet)->isHidden());
 
     // Cancelled file dialog: nothing written, nothing said.
     CAboutSheet::SetExportFileChooser([](QWidget*) { return QString(); });
-    sheet.Tabs()->setCurrentWidget(sheet.FilesPage());
+    TabsOf(sheet)->setCurrentWidget(FilesPageOf(sheet));
     prompter.Clear();
     sheet.OnExport();
     EXPECT_EQ(prompter.Count(), 0u);
@@ -208,11 +221,11 @@ TEST(AboutSheet, ShowsTheProgramsFacts) {
     EXPECT_EQ(sheet.windowTitle(), "About Lumicade");
     EXPECT_EQ(Child<QLabel>(&sheet, "1105")->text(), "Version " + QString::fromStdString(
                                                                      GetProductVersion()));
-    EXPECT_EQ(sheet.AboutPage()->Link()->Target(), "www.orvenko.example");
+    EXPECT_EQ(AboutPageOf(sheet)->Link()->Target(), "www.orvenko.example");
     EXPECT_EQ(Child<QPushButton>(&sheet, "2")->text(), "Close");
     QStringList tabs;
-    for (int i = 0; i < sheet.Tabs()->count(); ++i)
-        tabs << sheet.Tabs()->tabText(i);
+    for (int i = 0; i < TabsOf(sheet)->count(); ++i)
+        tabs << TabsOf(sheet)->tabText(i);
     EXPECT_EQ(tabs, QStringList({"About", "File Revisions", "License"}));
 }
 

@@ -24,12 +24,12 @@ namespace {
 class AcceptingEntryDialog : public ITagEntryDialog {
 public:
     int runs = 0;
-    bool Run(CTagDialogUtilities&, CTagList& tag, const TAG_ENTRY_REQUEST&) override {
+    bool Run(TagDatabase&, CTagList& tag, const TAG_ENTRY_REQUEST&) override {
         ++runs;
         tag.kind = TAG_KIND_INTERNAL;
         return true;
     }
-    int ApplyAddress(CTagDialogUtilities&, CTagList&, const TAG_ENTRY_REQUEST&, const std::string&,
+    int ApplyAddress(TagDatabase&, CTagList&, const TAG_ENTRY_REQUEST&, const std::string&,
                      uint32_t, uint32_t, bool) override {
         return TAG_ADDRESS_INVALID;
     }
@@ -43,14 +43,14 @@ protected:
         g_TagDatabase.clear();
         AddTag(1, "YEARWORD", UNSIGNED_INT_16);
         AddTag(2, "TOGGLE", DISCRETE);
-        g_bAttributesModified = 0;
+        theApp.Changes().SetAttributesModified(false);
     }
     void TearDown() override {
         g_byDeviceType = m_savedType;
         theApp.Attributes() = m_savedAttributes;
         theApp.m_MarqueeGroups.clear();
         g_TagDatabase.clear();
-        g_bAttributesModified = 0;
+        theApp.Changes().SetAttributesModified(false);
     }
     static void AddTag(uint32_t index, const char* name, uint8_t dataType) {
         auto tag = std::make_unique<CTagList>();
@@ -61,10 +61,16 @@ protected:
         tag->ioType = TAG_IO_READ_WRITE;
         g_TagDatabase.push_back(std::move(tag));
     }
+    // The sheet's tab control, found by its objectName.
+    static QTabWidget* Tabs(const CProjectAttributesSheet& sheet) {
+        auto* tabs = sheet.findChild<QTabWidget*>("tabs");
+        EXPECT_NE(tabs, nullptr);
+        return tabs;
+    }
     static QStringList Captions(const CProjectAttributesSheet& sheet) {
         QStringList captions;
-        for (int i = 0; i < sheet.Tabs()->count(); ++i)
-            captions << sheet.Tabs()->tabText(i);
+        for (int i = 0; i < Tabs(sheet)->count(); ++i)
+            captions << Tabs(sheet)->tabText(i);
         return captions;
     }
     static int PageIndex(const CProjectAttributesSheet& sheet, const QString& caption) {
@@ -95,13 +101,13 @@ TEST_F(AttributesSheetTest, NewerModelsFixClockSourceAndHideLowBattery) {
     g_byDeviceType = 209;
     theApp.Attributes().m_byClockSource = 0;
     CProjectAttributesSheet sheet;
-    sheet.SetActivePage(PageIndex(sheet, "Clock"));
+    Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Clock"));
     auto* internal = Child<QRadioButton>(&sheet, "1160");
     auto* external = Child<QRadioButton>(&sheet, "1004");
     EXPECT_FALSE(internal->isEnabled());
     EXPECT_FALSE(external->isEnabled());
     EXPECT_TRUE(external->isChecked());
-    sheet.SetActivePage(PageIndex(sheet, "Marquee to PLC"));
+    Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Marquee to PLC"));
     EXPECT_TRUE(Child<QComboBox>(&sheet, "1459")->isHidden());
     EXPECT_TRUE(Child<QWidget>(&sheet, "1089")->isHidden());
     EXPECT_FALSE(Child<QComboBox>(&sheet, "1458")->isHidden());
@@ -177,7 +183,7 @@ TEST_F(AttributesSheetTest, PortRules) {
 TEST_F(AttributesSheetTest, PortsPageRefusesOkAndAllowsPlc2OnThePlcPort) {
     g_byDeviceType = 14;
     CProjectAttributesSheet sheet;
-    sheet.SetActivePage(PageIndex(sheet, "Ports"));
+    Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Ports"));
     Child<QComboBox>(&sheet, "1945")->setCurrentIndex(1);
     Child<QComboBox>(&sheet, "1032")->setCurrentIndex(1);
     ScriptedPrompter prompter;
@@ -185,7 +191,7 @@ TEST_F(AttributesSheetTest, PortsPageRefusesOkAndAllowsPlc2OnThePlcPort) {
     EXPECT_NE(sheet.result(), QDialog::Accepted);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"COM1 Port can be assigned only once."});
     EXPECT_EQ(prompter.Last().type & MB_ICONINFORMATION, unsigned(MB_ICONINFORMATION));
-    EXPECT_EQ(sheet.Tabs()->tabText(sheet.Tabs()->currentIndex()), "Ports");
+    EXPECT_EQ(Tabs(sheet)->tabText(Tabs(sheet)->currentIndex()), "Ports");
 
     Child<QComboBox>(&sheet, "1032")->setCurrentIndex(0);
     Child<QComboBox>(&sheet, "1031")->setCurrentIndex(2);  // PLC 2 on the PLC port
@@ -203,7 +209,7 @@ TEST_F(AttributesSheetTest, StatusPageUnitAndMarqueeEntry) {
     g_byDeviceType = 14;
     {
         CProjectAttributesSheet sheet;
-        sheet.SetActivePage(PageIndex(sheet, "Status Messages"));
+        Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Status Messages"));
         EXPECT_EQ(Child<QWidget>(&sheet, "1090")->property("title").toString(),
                   "Error Messages will be displayed on this Group and Unit Number");
         auto* unit = Child<QLineEdit>(&sheet, "1075");
@@ -237,7 +243,7 @@ TEST_F(AttributesSheetTest, StatusPageUnitAndMarqueeEntry) {
         }
         theApp.Attributes().m_wStatusMarqueeId = c.stored;
         CProjectAttributesSheet sheet;
-        sheet.SetActivePage(PageIndex(sheet, "Status Messages"));
+        Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Status Messages"));
         EXPECT_FALSE(Child<QComboBox>(&sheet, "1077")->isHidden());
         EXPECT_FALSE(Child<QLineEdit>(&sheet, "1075")->isVisibleTo(&sheet));
         sheet.accept();
@@ -251,7 +257,7 @@ TEST_F(AttributesSheetTest, FrameInformationEnablesSticks) {
     theApp.Attributes().m_byTopStick = 12;  // no such entry: shows "1"
     theApp.Attributes().m_byBottomStick = 6;
     CProjectAttributesSheet sheet;
-    sheet.SetActivePage(PageIndex(sheet, "Status Messages"));
+    Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Status Messages"));
     auto* top = Child<QComboBox>(&sheet, "1011");
     EXPECT_EQ(top->currentText(), "1");
     EXPECT_EQ(Child<QComboBox>(&sheet, "1946")->currentText(), "6");
@@ -269,10 +275,10 @@ TEST_F(AttributesSheetTest, UntouchedPagesKeepTheirFields) {
     theApp.Attributes().m_wYearTag = 1;
     theApp.Attributes().m_byPrinterParity = 2;
     CProjectAttributesSheet sheet;
-    sheet.SetActivePage(PageIndex(sheet, "Clock"));
+    Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Clock"));
     EXPECT_TRUE(Child<QRadioButton>(&sheet, "1004")->isChecked());
     EXPECT_EQ(Child<QComboBox>(&sheet, "1323")->currentText(), "YEARWORD");
-    sheet.SetActivePage(PageIndex(sheet, "Printer"));
+    Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Printer"));
     EXPECT_TRUE(Child<QRadioButton>(&sheet, "1304")->isChecked()) << "2 is Even";
     sheet.accept();
     EXPECT_EQ(sheet.WorkingCopy().m_byClockSource, 1);
@@ -288,8 +294,8 @@ TEST_F(AttributesSheetTest, CancelLeavesTagsUsesAndAttributes) {
     AcceptingEntryDialog dialog;
     {
         CProjectAttributesSheet sheet;
-        sheet.SetActivePage(PageIndex(sheet, "Clock"));
-        auto* page = dynamic_cast<CProjectAttributesPage4*>(sheet.Tabs()->currentWidget());
+        Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Clock"));
+        auto* page = dynamic_cast<CProjectAttributesPage4*>(Tabs(sheet)->currentWidget());
         ASSERT_NE(page, nullptr);
         page->TagControl().SetEntryDialog(&dialog);
         auto* month = Child<QComboBox>(&sheet, "1324");
@@ -308,15 +314,15 @@ TEST_F(AttributesSheetTest, CancelLeavesTagsUsesAndAttributes) {
     EXPECT_EQ(g_TagDatabase.front()->useCount, usesBefore);
     EXPECT_EQ(theApp.Attributes().m_wMonthTag, before.m_wMonthTag);
     EXPECT_EQ(theApp.Attributes().m_wYearTag, before.m_wYearTag);
-    EXPECT_EQ(g_bAttributesModified, 0);
+    EXPECT_FALSE(theApp.Changes().AttributesModified());
 }
 
 TEST_F(AttributesSheetTest, OkCommitsTagsAndAttributes) {
     g_byDeviceType = 14;
     AcceptingEntryDialog dialog;
     CProjectAttributesSheet sheet;
-    sheet.SetActivePage(PageIndex(sheet, "Marquee to PLC"));
-    auto* page = dynamic_cast<CAttributeTagPage*>(sheet.Tabs()->currentWidget());
+    Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Marquee to PLC"));
+    auto* page = dynamic_cast<CAttributeTagPage*>(Tabs(sheet)->currentWidget());
     ASSERT_NE(page, nullptr);
     page->TagControl().SetEntryDialog(&dialog);
     auto* toggle = Child<QComboBox>(&sheet, "1458");
@@ -325,7 +331,7 @@ TEST_F(AttributesSheetTest, OkCommitsTagsAndAttributes) {
     QTimer::singleShot(0, &sheet, [&sheet] { sheet.accept(); });
     EXPECT_EQ(sheet.EditAttributes(), QDialog::Accepted);
     EXPECT_EQ(theApp.Attributes().m_wWatchDogTag, 2);
-    EXPECT_EQ(g_bAttributesModified, 1);
+    EXPECT_TRUE(theApp.Changes().AttributesModified());
     EXPECT_EQ(g_TagDatabase.size(), 2u);
 }
 

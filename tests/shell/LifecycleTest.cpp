@@ -2,6 +2,7 @@
 
 #include "AppServices.h"
 #include "Ledger.h"
+#include "ModelStrings.h"
 #include "ProjectAttributes.h"
 #include "ShellStrings.h"
 #include "StringTable.h"
@@ -39,7 +40,7 @@ TEST_F(ShellTest, CreateSaveCloseAndReopenGiveBackTheSameBytes) {
     EXPECT_EQ(theApp.m_MarqueeGroups[0].name, "Master");
     EXPECT_EQ(theApp.m_MarqueeGroups[0].id, 1);
 
-    const uint32_t tag = CTagDialogUtilities().CreateDefaultTag(1, 72, false);
+    const uint32_t tag = TagDatabase().CreateDefaultTag(1, 72, false);
     ASSERT_EQ(tag, 1u);
     for (uint16_t n : {7, 3, 12}) {
         CBZMsg m = Message(n);
@@ -55,7 +56,7 @@ TEST_F(ShellTest, CreateSaveCloseAndReopenGiveBackTheSameBytes) {
     ClearTagUsage(g_TagDatabase);
     theApp.Attributes().AddTagUses();
     theApp.RelinkMessageTags();
-    g_bMessagesModified = 1;
+    theApp.Changes().SetMessagesModified();
     const std::string work = g_strProjectPath;
 
     ScriptedPrompter prompts;
@@ -79,7 +80,7 @@ TEST_F(ShellTest, CloseAnswersDecideWhatSurvives) {
     ASSERT_TRUE(Open(lcm));
     const std::string packed = FileText(lcm);
     theApp.m_MsgList.Add(Message(5));
-    g_bMessagesModified = 1;
+    theApp.Changes().SetMessagesModified();
 
     { // Cancel: nothing is closed.
         ScriptedPrompter prompts;
@@ -163,13 +164,13 @@ TEST_F(ShellTest, ReadOnlyProjectFileIsNotReplaced) {
     const std::string packed = FileText(lcm);
     ::chmod(lcm.c_str(), 0444);
     theApp.m_MsgList.Add(Message(1));
-    g_bMessagesModified = 1;
+    theApp.Changes().SetMessagesModified();
 
     ScriptedPrompter prompts;
     EXPECT_FALSE(theApp.SaveProject());
     EXPECT_EQ(prompts.Texts().front(), LoadFormattedString(IDS_PROJECT_FILE_READ_ONLY, lcm));
     EXPECT_EQ(FileText(lcm), packed);
-    EXPECT_TRUE(g_bMessagesModified) << "the changes are still unsaved";
+    EXPECT_TRUE(theApp.Changes().MessagesModified()) << "the changes are still unsaved";
 
     // Closing with Yes keeps the working files and says where they are.
     prompts.Clear();
@@ -263,7 +264,7 @@ TEST_F(ShellTest, OnlineCloseOffersACopyAndWritesIt) {
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
     theApp.m_nProjectMode = PROJECT_MODE_ONLINE;
     theApp.m_bSingleFileMode = 0; // an ON-LINE project is kept as separate files
-    g_bMessagesModified = 1;
+    theApp.Changes().SetMessagesModified();
     const std::string copy = m_root + "online-copy.lcm";
     theApp.SetSaveFileChooser([&](const std::string&) { return copy; });
     ScriptedPrompter prompts;
@@ -316,11 +317,13 @@ TEST_F(ShellTest, SavingShowsProgressOverTheMainWindowAndGivesItBack) {
 TEST_F(ShellTest, EveryKindOfChangeAloneAsksBeforeTheProjectGoes) {
     struct Flag {
         const char* name;
-        uint8_t* flag;
+        void (CProjectChanges::*set)(bool);
+        bool (CProjectChanges::*get)() const;
     } const flags[] = {
-        {"messages", &g_bMessagesModified},
-        {"tags", &g_bTagsModified},
-        {"attributes", &g_bAttributesModified},
+        {"messages", &CProjectChanges::SetMessagesModified, &CProjectChanges::MessagesModified},
+        {"tags", &CProjectChanges::SetTagsModified, &CProjectChanges::TagsModified},
+        {"attributes", &CProjectChanges::SetAttributesModified,
+         &CProjectChanges::AttributesModified},
     };
     struct Road {
         const char* name;
@@ -340,8 +343,8 @@ TEST_F(ShellTest, EveryKindOfChangeAloneAsksBeforeTheProjectGoes) {
             SCOPED_TRACE(std::string(f.name) + " changed, " + road.name);
             if (!g_bProjectOpen)
                 ASSERT_TRUE(Open(lcm));
-            g_bMessagesModified = g_bAttributesModified = g_bTagsModified = 0;
-            *f.flag = 1;
+            theApp.Changes().Clear();
+            (theApp.Changes().*f.set)(true);
             const std::string work = g_strProjectPath;
             startDialogRuns = 0;
             {
@@ -353,7 +356,7 @@ TEST_F(ShellTest, EveryKindOfChangeAloneAsksBeforeTheProjectGoes) {
                 EXPECT_TRUE(g_bProjectOpen) << "Cancel keeps the project";
                 EXPECT_EQ(g_strProjectPath, work);
                 EXPECT_TRUE(fs::exists(work)) << "and its working files";
-                EXPECT_EQ(*f.flag, 1) << "and its change still marked";
+                EXPECT_TRUE((theApp.Changes().*f.get)()) << "and its change still marked";
                 EXPECT_EQ(startDialogRuns, 0) << "no other project is offered";
             }
             {
@@ -365,4 +368,59 @@ TEST_F(ShellTest, EveryKindOfChangeAloneAsksBeforeTheProjectGoes) {
                 EXPECT_FALSE(fs::exists(work));
             }
         }
+}
+
+TEST_F(ShellTest, RefusedTagFileIsKeptUntilTheUserChangesTheTags) {
+    // A packed project of a serial PLC (its open reads the tag file once, with no PLC
+    // carry-over) with a tag, whose tag file then has a head of a later file version.
+    const char* plc = "Willow";
+    ASSERT_TRUE(Open(m_root + "good.lcm", plc));
+    ASSERT_EQ(TagDatabase().CreateDefaultTag(1, 72, false), 1u);
+    ASSERT_TRUE(theApp.SaveProject());
+    const std::string mtd = GetProjectFilePath(g_strProjectPath, PFK_MTD);
+    std::string refused = FileText(mtd);
+    ASSERT_GT(refused.size(), 17u);
+    refused[2] = 3; // the file version
+    ASSERT_TRUE(WriteFileAtomic(mtd, refused));
+    const std::string lcm = m_root + "refused.lcm";
+    ASSERT_TRUE(CLedger::CreateSingleFormatFile(g_strProjectPath, lcm));
+    ScriptedPrompter prompts;
+    prompts.Answer(IDNO);
+    theApp.CloseProject();
+    auto packedTags = [&](const char* folder) {
+        const std::string project = m_root + folder + "/p.lcm";
+        fs::create_directories(m_root + folder);
+        EXPECT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(lcm, project));
+        return FileText(GetProjectFilePath(project, PFK_MTD));
+    };
+
+    prompts.Clear();
+    ASSERT_TRUE(Open(lcm, plc));
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{LoadResString(IDS_TAG_FILE_OPEN_FAILED)});
+    EXPECT_TRUE(g_TagDatabase.empty());
+    CBZMsg m = Message(4);
+    m.activeLine.SetText("changed");
+    ASSERT_TRUE(theApp.m_MsgList.Add(m));
+    theApp.Changes().SetMessagesModified();
+    ASSERT_TRUE(theApp.SaveProject());
+    EXPECT_EQ(FileText(GetProjectFilePath(g_strProjectPath, PFK_MTD)), refused);
+    EXPECT_EQ(packedTags("saved"), refused) << "a save keeps the refused tag file";
+    EXPECT_EQ(theApp.m_MsgList.GetByNumber(4).activeLine.text, "changed");
+    // A PLC change marks the tags changed and leaves the list empty: nothing of the user's.
+    theApp.Changes().SetTagsModified();
+    prompts.Answer(IDYES);
+    ASSERT_TRUE(theApp.CloseProject());
+    EXPECT_EQ(packedTags("closed"), refused) << "saving at close keeps it too";
+
+    // Tags the user makes afterwards are what a save writes.
+    prompts.Clear();
+    ASSERT_TRUE(Open(lcm, plc));
+    ASSERT_EQ(TagDatabase().CreateDefaultTag(1, 72, false), 1u);
+    theApp.Changes().SetTagsModified();
+    ASSERT_TRUE(theApp.SaveProject());
+    const std::string made = packedTags("made");
+    EXPECT_NE(made, refused);
+    theApp.Changes().SetTagsModified(false);
+    ASSERT_TRUE(theApp.SaveProject());
+    EXPECT_EQ(packedTags("again"), made) << "the written file is no longer held";
 }

@@ -5,6 +5,7 @@
 
 #include "AppServices.h"
 #include "CommHooks.h"
+#include "CommandAction.h"
 #include "CommandIds.h"
 #include "GRDProMsgListCtrl.h"
 #include "GRDProView.h"
@@ -278,7 +279,7 @@ protected:
         ShellTest::TearDown();
     }
     CMainFrame* MakeFrame() {
-        InstallMarqueeCommunication();
+        InstallMarqueeCommunication(theApp.m_linkSettings);
         m_frame = CreateMainFrame();
         theApp.SetStartDialogRunner(nullptr);
         m_frame->UpdateCommandUI();
@@ -300,12 +301,12 @@ TEST_F(MainWindowTest, NewerModelMenuAndToolBar) {
     for (unsigned id : {ID_MARQUEE_DATABASE, ID_ETHERNET_SETUP, ID_UPGRADE_SLAVE_FIRMWARE,
                         ID_FILE_OPEN_PROJECT, ID_APP_EXIT, ID_IMPORT_POWERUP_CSV})
         EXPECT_TRUE(Contains(menu, id)) << id;
-    const QList<QAction*> tools = frame->ToolBar()->actions();
-    EXPECT_FALSE(tools.contains(frame->Action(ID_TIME_DATE)));
-    ASSERT_TRUE(tools.contains(frame->Action(ID_DIAGNOSTICS)));
-    EXPECT_FALSE(frame->Action(ID_DIAGNOSTICS)->isEnabled());
-    EXPECT_TRUE(frame->Action(ID_FILE_OPEN_PROJECT)->isEnabled());
-    EXPECT_FALSE(frame->Action(ID_FILE_SAVE_PROJECT)->isEnabled()) << "no project is open";
+    const QList<QAction*> tools = Child<QToolBar>(frame, "59392")->actions();
+    EXPECT_FALSE(tools.contains(CommandAction(frame, ID_TIME_DATE)));
+    ASSERT_TRUE(tools.contains(CommandAction(frame, ID_DIAGNOSTICS)));
+    EXPECT_FALSE(CommandAction(frame, ID_DIAGNOSTICS)->isEnabled());
+    EXPECT_TRUE(CommandAction(frame, ID_FILE_OPEN_PROJECT)->isEnabled());
+    EXPECT_FALSE(CommandAction(frame, ID_FILE_SAVE_PROJECT)->isEnabled()) << "no project is open";
 }
 
 TEST_F(MainWindowTest, OlderModelMenuAndToolBar) {
@@ -314,10 +315,11 @@ TEST_F(MainWindowTest, OlderModelMenuAndToolBar) {
     const auto menu = MenuIds(frame->menuBar());
     for (unsigned id : {ID_TIME_DATE, ID_DIAGNOSTICS, ID_RAM_TO_FLASH, ID_FLASH_TO_RAM})
         EXPECT_TRUE(Contains(menu, id)) << id;
-    EXPECT_TRUE(frame->ToolBar()->actions().contains(frame->Action(ID_TIME_DATE)));
-    EXPECT_FALSE(frame->Action(ID_MARQUEE_DATABASE)->isEnabled());
-    EXPECT_FALSE(frame->Action(ID_ETHERNET_SETUP)->isEnabled());
-    EXPECT_FALSE(frame->Action(ID_RAM_TO_FLASH)->isEnabled()) << "not ON-LINE";
+    EXPECT_TRUE(
+        Child<QToolBar>(frame, "59392")->actions().contains(CommandAction(frame, ID_TIME_DATE)));
+    EXPECT_FALSE(CommandAction(frame, ID_MARQUEE_DATABASE)->isEnabled());
+    EXPECT_FALSE(CommandAction(frame, ID_ETHERNET_SETUP)->isEnabled());
+    EXPECT_FALSE(CommandAction(frame, ID_RAM_TO_FLASH)->isEnabled()) << "not ON-LINE";
 }
 
 TEST_F(MainWindowTest, ListsShowTheProjectAndDeleteAsksFirst) {
@@ -337,11 +339,11 @@ TEST_F(MainWindowTest, ListsShowTheProjectAndDeleteAsksFirst) {
     list->DeleteSelected();
     EXPECT_EQ(theApp.m_MsgList.GetCount(), 3);
     prompts.Answer(IDYES);
-    g_bMessagesModified = 0;
+    theApp.Changes().SetMessagesModified(false);
     list->SelectRow(0);
     list->DeleteSelected();
     EXPECT_EQ(theApp.m_MsgList.GetCount(), 2);
-    EXPECT_TRUE(g_bMessagesModified);
+    EXPECT_TRUE(theApp.Changes().MessagesModified());
     EXPECT_EQ(view->findChild<QLabel*>("1086")->text(), "Total Messages: 2");
 
     // ON-LINE, the message goes from the marquee first (command 50, its number high byte
@@ -401,13 +403,13 @@ TEST_F(MainWindowTest, ToolBarCommandsWithoutThemeIconShowTheProgramsOwn) {
     };
     for (const auto& [id, name] : own) {
         SCOPED_TRACE(name);
-        const QImage drawn = frame->Action(id)->icon().pixmap(24, 24).toImage();
+        const QImage drawn = CommandAction(frame, id)->icon().pixmap(24, 24).toImage();
         const QImage svg =
             QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name))).pixmap(24, 24).toImage();
         ASSERT_FALSE(svg.isNull());
         EXPECT_EQ(drawn.convertToFormat(QImage::Format_ARGB32),
                   svg.convertToFormat(QImage::Format_ARGB32));
-        EXPECT_FALSE(frame->Action(id)->toolTip().isEmpty());
+        EXPECT_FALSE(CommandAction(frame, id)->toolTip().isEmpty());
     }
     EXPECT_FALSE(QIcon(QStringLiteral(":/icons/lumicade.svg")).pixmap(48, 48).isNull());
 }
@@ -593,10 +595,10 @@ TEST_F(MainWindowTest, GatedCommandsRunOnlyWhenTheLinkOpens) {
     CMainFrame* frame = MakeFrame();
     int reboots = 0;
     theApp.SetCommandHandler(ID_MARQUEE_REBOOT, [&] { ++reboots; });
-    const int oldMode = g_nCommMode;
-    const std::string oldPort = g_strComPort;
-    g_nCommMode = COMM_MODE_SERIAL;
-    g_strComPort = m_root + "no-such-port";
+    const int oldMode = theApp.m_linkSettings.mode;
+    const std::string oldPort = theApp.m_linkSettings.comPort;
+    theApp.m_linkSettings.mode = COMM_MODE_SERIAL;
+    theApp.m_linkSettings.comPort = m_root + "no-such-port";
     {
         ScriptedPrompter prompts; // whatever the link layer reports is answered
         frame->OnCommand(ID_MARQUEE_REBOOT);
@@ -611,8 +613,8 @@ TEST_F(MainWindowTest, GatedCommandsRunOnlyWhenTheLinkOpens) {
     }
     theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
     theApp.SetCommandHandler(ID_MARQUEE_REBOOT, nullptr);
-    g_nCommMode = oldMode;
-    g_strComPort = oldPort;
+    theApp.m_linkSettings.mode = oldMode;
+    theApp.m_linkSettings.comPort = oldPort;
 }
 
 // While the message sheet is open it greys the whole main menu: none of the File, Marquee or
@@ -624,17 +626,18 @@ TEST_F(MainWindowTest, TheGreyedMainMenuGreysItsCommandsUntilItIsEnabledAgain) {
     const unsigned ids[] = {ID_FILE_OPEN_PROJECT, ID_FILE_CLOSE_PROJECT, ID_FILE_TRANSFER,
                             ID_MARQUEE_REBOOT, ID_FILE_SAVE_PROJECT, ID_FILE_COPY_PROJECT_AS};
     for (unsigned id : ids)
-        ASSERT_TRUE(frame->Action(id)->isEnabled()) << id;
+        ASSERT_TRUE(CommandAction(frame, id)->isEnabled()) << id;
     EnableMainMenu(false, static_cast<unsigned>(-1));
     for (unsigned id : ids)
-        EXPECT_FALSE(frame->Action(id)->isEnabled()) << id;
+        EXPECT_FALSE(CommandAction(frame, id)->isEnabled()) << id;
     for (QAction* top : frame->menuBar()->actions())
         EXPECT_FALSE(top->isEnabled()) << top->text().toStdString();
     frame->UpdateCommandUI();
-    EXPECT_FALSE(frame->Action(ID_FILE_CLOSE_PROJECT)->isEnabled()) << "the idle update keeps it";
+    EXPECT_FALSE(CommandAction(frame, ID_FILE_CLOSE_PROJECT)->isEnabled())
+        << "the idle update keeps it";
     EnableMainMenu(true, static_cast<unsigned>(-1));
     for (unsigned id : ids)
-        EXPECT_TRUE(frame->Action(id)->isEnabled()) << id;
+        EXPECT_TRUE(CommandAction(frame, id)->isEnabled()) << id;
     for (QAction* top : frame->menuBar()->actions())
         EXPECT_TRUE(top->isEnabled()) << top->text().toStdString();
 }
@@ -643,7 +646,7 @@ TEST_F(MainWindowTest, CancelAtCloseKeepsTheWindowAndSavesTheToolBarState) {
     CMainFrame* frame = MakeFrame();
     frame->show();
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
-    g_bMessagesModified = 1;
+    theApp.Changes().SetMessagesModified();
     ScriptedPrompter prompts;
     prompts.Answer(IDCANCEL);
     EXPECT_FALSE(frame->close());

@@ -188,7 +188,8 @@ TEST_F(ShellTest, FullSizeProjectSavesToTheWritersBytes) {
     ASSERT_TRUE(Open(lcm));
     FillTags();
     FillMessages();
-    g_bMessagesModified = g_bTagsModified = 1;
+    theApp.Changes().SetMessagesModified();
+    theApp.Changes().SetTagsModified();
     ASSERT_TRUE(theApp.SaveProject());
     // The message, power-up and tag files as saved from memory, then as saved again after the
     // project was opened from them (use counts are counted afresh and the readers normalise
@@ -218,7 +219,8 @@ TEST_F(ShellTest, FullSizeProjectSavesToTheWritersBytes) {
     ASSERT_TRUE(Open(lcm));
     EXPECT_EQ(theApp.m_MsgList.GetCount(), 65000);
     EXPECT_EQ(g_TagDatabase.size(), 30000u);
-    g_bMessagesModified = g_bTagsModified = 1;
+    theApp.Changes().SetMessagesModified();
+    theApp.Changes().SetTagsModified();
     ASSERT_TRUE(theApp.SaveProject());
     expectHashes(again, "opened and saved again");
 }

@@ -1,6 +1,7 @@
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "GlowrailApp.h"
+#include "LinkSettings.h"
 #include "Messages.h"
 #include "ProductVariants.h"
 #include "ScriptedPrompter.h"
@@ -217,14 +218,13 @@ TEST(DeviceTypes, PredicatesAndProductNames) {
 }
 
 TEST(CommMode, NamesAndComboEntries) {
-    const int saved = g_nCommMode;
-    g_nCommMode = COMM_MODE_ETHERNET_CARD;
-    EXPECT_EQ(GetCommModeName(), "Ethernet");
-    g_nCommMode = COMM_MODE_WIFI;
-    EXPECT_EQ(GetCommModeName(), "QRL WiFi");
-    g_nCommMode = COMM_MODE_SERIAL;
-    EXPECT_EQ(GetCommModeName(), g_strComPort);
-    g_nCommMode = saved;
+    CLinkSettings link;
+    link.mode = COMM_MODE_ETHERNET_CARD;
+    EXPECT_EQ(GetCommModeName(link), "Ethernet");
+    link.mode = COMM_MODE_WIFI;
+    EXPECT_EQ(GetCommModeName(link), "QRL WiFi");
+    link.mode = COMM_MODE_SERIAL;
+    EXPECT_EQ(GetCommModeName(link), link.comPort);
 
     auto none = ComPortComboEntries({}, 209);
     ASSERT_EQ(none.size(), 1u);

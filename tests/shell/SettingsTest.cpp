@@ -32,13 +32,13 @@ protected:
         setenv("HOME", (m_root + "home").c_str(), 1);
         theApp.SetSettingsFile(m_root + "Lumicade.conf");
         g_strCmdLineProject.clear();
-        m_oldGroupUnit = g_wGroupAndUnit;
+        m_oldGroupUnit = theApp.m_linkSettings.groupAndUnit;
     }
     void TearDown() override {
         setenv("HOME", m_oldHome.c_str(), 1);
-        g_nCommMode = 0;
-        g_bEthernetCardLink = 0;
-        g_wGroupAndUnit = m_oldGroupUnit;
+        theApp.m_linkSettings.mode = 0;
+        theApp.m_linkSettings.ethernetCardLink = 0;
+        theApp.m_linkSettings.groupAndUnit = m_oldGroupUnit;
     }
     QSettings File() const {
         return QSettings(QString::fromStdString(m_root + "Lumicade.conf"), QSettings::IniFormat);
@@ -88,21 +88,21 @@ TEST_F(SettingsTest, StoredValuesAndTheirDefaults) {
                                                 QString(SettingsKeys::kIpByteFormat).arg(i)),
                            c.ip[i]);
         }
-        g_bEthernetCardLink = 0;
+        theApp.m_linkSettings.ethernetCardLink = 0;
         theApp.LoadSettings();
-        EXPECT_EQ(g_nCommMode, c.expectMode);
-        EXPECT_EQ(g_bEthernetCardLink, c.expectMode == 5 ? 1 : 0);
+        EXPECT_EQ(theApp.m_linkSettings.mode, c.expectMode);
+        EXPECT_EQ(theApp.m_linkSettings.ethernetCardLink, c.expectMode == 5 ? 1 : 0);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(theApp.m_IpAddress[i], c.expectIp[i]) << i;
-        EXPECT_EQ(theApp.m_nIpPort, 10001u);
+            EXPECT_EQ(theApp.m_linkSettings.marqueeIp[i], c.expectIp[i]) << i;
+        EXPECT_EQ(theApp.m_linkSettings.marqueePort, 10001u);
     }
 }
 
 TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
     theApp.LoadSettings();
-    g_wGroupAndUnit = 0x2005;
-    g_nCommMode = 2;
-    theApp.m_nIpPort = 4001;
+    theApp.m_linkSettings.groupAndUnit = 0x2005;
+    theApp.m_linkSettings.mode = 2;
+    theApp.m_linkSettings.marqueePort = 4001;
     int value = 1;
     for (int* field : {&theApp.m_WindowPlacement.length, &theApp.m_WindowPlacement.flags,
                        &theApp.m_WindowPlacement.showCmd, &theApp.m_WindowPlacement.minX,
@@ -118,14 +118,14 @@ TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
     const WINDOWPLACEMENT placement = theApp.m_WindowPlacement;
     theApp.SaveSettings();
 
-    g_wGroupAndUnit = 0;
-    g_nCommMode = 0;
+    theApp.m_linkSettings.groupAndUnit = 0;
+    theApp.m_linkSettings.mode = 0;
     theApp.m_WindowPlacement = WINDOWPLACEMENT();
     std::fill(std::begin(theApp.m_nMsgColWidth), std::end(theApp.m_nMsgColWidth), 0);
     theApp.LoadSettings();
-    EXPECT_EQ(g_wGroupAndUnit, 0x2005);
-    EXPECT_EQ(g_nCommMode, 2);
-    EXPECT_EQ(theApp.m_nIpPort, 4001u);
+    EXPECT_EQ(theApp.m_linkSettings.groupAndUnit, 0x2005);
+    EXPECT_EQ(theApp.m_linkSettings.mode, 2);
+    EXPECT_EQ(theApp.m_linkSettings.marqueePort, 4001u);
     EXPECT_EQ(std::memcmp(&theApp.m_WindowPlacement, &placement, sizeof placement), 0)
         << "all eleven placement values survive";
     EXPECT_EQ(theApp.m_nMsgColWidth[9], 49);
@@ -138,7 +138,7 @@ TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
     for (const QString& key : s.childKeys())
         groupUnitKeys += key.compare(SettingsKeys::kGroupAndUnit, Qt::CaseInsensitive) == 0;
     EXPECT_EQ(groupUnitKeys, 1);
-    theApp.m_nIpPort = 10001;
+    theApp.m_linkSettings.marqueePort = 10001;
 }
 
 TEST(CommandLine, ProjectFileExtensions) {
@@ -215,7 +215,7 @@ TEST_F(SettingsTest, StoredPortIsKeptWhileItExistsAndNamedWhenDropped) {
     fs::create_directories(m_root + "dev/serial/by-id");
     std::ofstream(dev + "ttyUSB0") << "";
     fs::create_symlink("../../Порт ttyUSB0", m_root + "dev/serial/by-id/usb-FTDI-if00-port0");
-    const std::vector<std::string> ports = ListComPortNames();
+    const std::vector<std::string> ports = ListComPortNames(theApp.m_linkSettings.comPort);
     const std::string first = ports.empty() ? std::string() : ports.front();
     const std::string gone = dev + "ttyUSB3";
     const std::string told =
@@ -237,7 +237,7 @@ TEST_F(SettingsTest, StoredPortIsKeptWhileItExistsAndNamedWhenDropped) {
         {gone, first, told},
         {"COM77", first, ""}, // the old default name: no device of this system, nothing to tell
     };
-    const std::string old = g_strComPort;
+    const std::string old = theApp.m_linkSettings.comPort;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         {
@@ -248,14 +248,14 @@ TEST_F(SettingsTest, StoredPortIsKeptWhileItExistsAndNamedWhenDropped) {
         }
         ScriptedPrompter prompts;
         theApp.LoadSettings();
-        EXPECT_EQ(g_strComPort, c.chosen);
+        EXPECT_EQ(theApp.m_linkSettings.comPort, c.chosen);
         EXPECT_EQ(prompts.Count(), c.message.empty() ? 0u : 1u);
         if (!c.message.empty() && prompts.Count() == 1) {
             EXPECT_EQ(prompts.Last().text, c.message);
             EXPECT_TRUE(ToQString(prompts.Last().text).contains(QString::fromUtf8("Порт ttyUSB3")));
         }
     }
-    g_strComPort = old;
+    theApp.m_linkSettings.comPort = old;
 }
 
 TEST_F(SettingsTest, StoredPortTheComputerDoesNotHave) {
@@ -265,10 +265,10 @@ TEST_F(SettingsTest, StoredPortTheComputerDoesNotHave) {
         s.setValue(QString("%1/%2").arg(SettingsKeys::kCommunication, SettingsKeys::kComPort),
                    "COM77");
     }
-    const std::string old = g_strComPort;
+    const std::string old = theApp.m_linkSettings.comPort;
     theApp.LoadSettings();
-    const std::vector<std::string> ports = ListComPortNames();
-    EXPECT_EQ(g_strComPort, ports.empty() ? std::string() : ports.front())
+    const std::vector<std::string> ports = ListComPortNames(theApp.m_linkSettings.comPort);
+    EXPECT_EQ(theApp.m_linkSettings.comPort, ports.empty() ? std::string() : ports.front())
         << "the first port of the computer, or none";
-    g_strComPort = old;
+    theApp.m_linkSettings.comPort = old;
 }

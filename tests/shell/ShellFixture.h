@@ -10,7 +10,7 @@
 #include "PlcTagServices.h"
 #include "ScriptedPrompter.h"
 #include "StandInStartDialog.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TestSupport.h"
 
 #include <filesystem>
@@ -39,7 +39,7 @@ protected:
         theApp.SingleFile() = m_savedCalls;
         theApp.SetSaveFileChooser(nullptr);
         theApp.SetStartDialogRunner(nullptr);
-        g_bMessagesModified = g_bAttributesModified = g_bTagsModified = 0;
+        theApp.Changes().Clear();
         if (g_bProjectOpen) {
             ScriptedPrompter quiet;
             quiet.Answer(IDNO);
@@ -62,10 +62,11 @@ protected:
         return {};
     }
 
-    // Opens (or creates) the packed project `path` as the start dialog would.
-    bool Open(const std::string& path) {
+    // Opens (or creates) the packed project `path` as the start dialog would; a new one gets
+    // the PLC of plug-in `plugin`.
+    bool Open(const std::string& path, const char* plugin = "Dogwood") {
         StartDialogResult choice;
-        return PrepareStartChoice(path, PlcName("Dogwood"), choice) &&
+        return PrepareStartChoice(path, PlcName(plugin), choice) &&
                theApp.OpenStartChoice(choice);
     }
 

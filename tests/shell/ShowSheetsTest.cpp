@@ -32,7 +32,7 @@ TEST(ShowSheets, ProjectAttributes) {
     theApp.m_MarqueeGroups = {entry};
     {
         CProjectAttributesSheet sheet;
-        sheet.SetActivePage(EnvInt("LUMICADE_PAGE", 0));
+        Child<QTabWidget>(&sheet, "tabs")->setCurrentIndex(EnvInt("LUMICADE_PAGE", 0));
         sheet.show();
         QTest::qWait(EnvInt("LUMICADE_SHOW", 1) * 1000);
     }
@@ -47,7 +47,7 @@ TEST(ShowSheets, About) {
     g_strFirmwareFolder = g_strProgramFolder + "Firmware/";
     g_strPlcDllFolder = std::string(LUMICADE_PLUGIN_DIR) + "/";
     CAboutSheet sheet;
-    sheet.Tabs()->setCurrentIndex(EnvInt("LUMICADE_PAGE", 0));
+    Child<QTabWidget>(&sheet, "tabs")->setCurrentIndex(EnvInt("LUMICADE_PAGE", 0));
     sheet.show();
     QTest::qWait(EnvInt("LUMICADE_SHOW", 1) * 1000);
 }

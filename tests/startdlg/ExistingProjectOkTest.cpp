@@ -40,7 +40,8 @@ protected:
         // What the program installs: the conversion after a PLC change, and its log.
         theApp.SetTagAddressConverter([](const std::string& project, const std::string& plc1,
                                          const std::string& plc2) {
-            return theApp.SelectedPlcs().ConvertTagAddresses(project, plc1, plc2, true);
+            return theApp.SelectedPlcs().ConvertTagAddresses(project, plc1, plc2, true,
+                                                             theApp.Changes());
         });
         SetTagLogViewer([this](const std::string& log) { m_logs.push_back(log); });
     }
@@ -219,7 +220,7 @@ TEST_F(ExistingProjectOkTest, AnotherPlc1AsksAtOkAndTheOpeningConvertsTheTags) {
         dlg.OnOkButton();
         EXPECT_EQ(prompts.Texts(), std::vector<std::string>{p01});
         EXPECT_NE(dlg.result(), QDialog::Accepted);
-        EXPECT_EQ(g_bTagsModified, 0);
+        EXPECT_FALSE(theApp.Changes().TagsModified());
         EXPECT_TRUE(AttrFileOf("Dogwood", GetProjectFilePath(work, PFK_ATR)));
         EXPECT_EQ(FileText(m_root + "Demo.lcm"), packed);
     }

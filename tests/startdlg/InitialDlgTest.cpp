@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -451,7 +452,27 @@ TEST_F(StartDialogTest, AnotherPlcInThePickerGetsItsWorkingCopyInTheWorkingFolde
     dlg.FillResult(r);
     EXPECT_EQ(r.m_strPlc1Name, PlcName("Dogwood"));
     EXPECT_EQ(r.m_strPlc1Selected, willow);
-    EXPECT_EQ(g_bTagsModified, 1);
+    EXPECT_TRUE(theApp.Changes().TagsModified());
+}
+
+// With the longest PLC name chosen the dialog still fits a screen 1024 px wide (1280 px at
+// scale 1.25), leaving room for the window's frame.
+TEST_F(StartDialogTest, FitsASmallScreenWithTheLongestPlcName) {
+    MakeProject("Demo.lcm");
+    CInitialDlg dlg;
+    TypeName(dlg, "Demo");
+    dlg.OnOkButton();
+    ASSERT_EQ(dlg.m_nProjectState, PROJECT_CHOICE_EXISTING);
+    std::string longest;
+    for (const PLC_DLL_LIST& e : g_PlcDllRegistry.GetEntries())
+        if (e.plcName.size() > longest.size())
+            longest = e.plcName;
+    ASSERT_TRUE(dlg.m_pPlc1Picker->SelectPlcByName(longest));
+    dlg.OnPlc1DriverChanged();
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    EXPECT_LE(dlg.width(), 1016) << longest;
+    dlg.hide();
 }
 
 TEST_F(StartDialogTest, MapFileHeaders) {

@@ -1,4 +1,5 @@
 #include "TagFileFixture.h"
+#include "TagAddressCheck.h"
 
 // Tag addresses of a project checked and rebuilt through the program's PLC host with the real
 // SRTP, S7-200, Remote I/O and Memobus plug-ins.
@@ -20,18 +21,17 @@ TEST_F(TagAddressSrtpSerialTest, SrtpChecksThePlcListOfTheProjectsAttributesFile
 {
     ASSERT_TRUE(Select(20, 10));
     WriteBytes(Path(PFK_ATR), CypressAtr());
-    CTagDialogUtilities tags;
     std::string address = "2-%r5";
     Bytes bytes;
     uint32_t io = 9;
-    EXPECT_EQ(tags.ValidateAddress(address, UNSIGNED_INT_16, &bytes, &io, 1, 2, 1, true),
+    EXPECT_EQ(TagAddressCheck().ValidateAddress(address, UNSIGNED_INT_16, &bytes, &io, 1, 2, 1, true),
               ADDRESS_VALID);
     EXPECT_EQ(bytes, (Bytes{2, 9, 0, 5, 255}));
-    EXPECT_EQ(tags.RebuildAddressText(1, bytes, false), "2-%R05");
+    EXPECT_EQ(TagAddressCheck().RebuildAddressText(1, bytes, false), "2-%R05");
     EXPECT_EQ(m_prompter.Count(), 0u);
 
     address = "1-%R5";
-    EXPECT_EQ(tags.ValidateAddress(address, UNSIGNED_INT_16, &bytes, &io, 1, 2, 1, true),
+    EXPECT_EQ(TagAddressCheck().ValidateAddress(address, UNSIGNED_INT_16, &bytes, &io, 1, 2, 1, true),
               ADDRESS_INVALID);
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Error T02_1:  Invalid Unit Number."});
 }
@@ -53,14 +53,13 @@ TEST_F(TagAddressSrtpSerialTest, SerialPluginsCheckAndRebuildWithoutAFile)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
         ASSERT_TRUE(Select(c.mfg, c.model));
-        CTagDialogUtilities tags;
         std::string address = c.address;
         Bytes bytes;
         uint32_t io = 9;
-        EXPECT_EQ(tags.ValidateAddress(address, c.dataType, &bytes, &io, 1, 2, 1, true),
+        EXPECT_EQ(TagAddressCheck().ValidateAddress(address, c.dataType, &bytes, &io, 1, 2, 1, true),
                   ADDRESS_VALID);
         EXPECT_EQ(bytes, c.bytes);
-        EXPECT_EQ(tags.RebuildAddressText(1, bytes, c.dataType == DISCRETE), c.rebuilt);
+        EXPECT_EQ(TagAddressCheck().RebuildAddressText(1, bytes, c.dataType == DISCRETE), c.rebuilt);
     }
     EXPECT_EQ(m_prompter.Count(), 0u);
 }

@@ -9,7 +9,8 @@
 #include "PlcSelection.h"
 #include "PlcTagServices.h"
 #include "ScriptedPrompter.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 
 #include <gtest/gtest.h>
@@ -107,8 +108,7 @@ protected:
         CTagList* tag = Add(kind, index, name, dataType);
         std::string text = address;
         uint32_t io = 0;
-        CTagDialogUtilities tags;
-        EXPECT_EQ(tags.ValidateAddress(text, dataType, &tag->addressBytes, &io, 1, 2,
+        EXPECT_EQ(TagAddressCheck().ValidateAddress(text, dataType, &tag->addressBytes, &io, 1, 2,
                                        static_cast<int>(kind), false),
                   ADDRESS_VALID)
             << address;

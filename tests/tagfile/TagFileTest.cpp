@@ -2,6 +2,7 @@
 
 #include "ExpressionCompile.h"
 #include "ExpressionText.h"
+#include "TagFile.h"
 
 #include <sys/stat.h>
 
@@ -63,8 +64,8 @@ TEST_F(TagFileTest, WritesTheHeadAndRecordsInKindOrder) {
     a->initialValue = {0x34, 0x12, 0, 0};
     g_TagFileVersion = 0;
 
-    CTagDialogUtilities tags;
-    ASSERT_TRUE(tags.SaveTagDatabase(Path(PFK_MTD)));
+    TagDatabase tags;
+    ASSERT_TRUE(TagFile().SaveTagDatabase(Path(PFK_MTD)));
     const Bytes expected = Concat({
         {20, 8, 2, 0, 0, 5, 0, 2, 0, 1, 0, 5, 0, 0, 0, 0, 0},
         {2, 0, 1, 0, 0, 0, 3, 3, 0, 0, 5, 2},
@@ -126,15 +127,15 @@ TEST_F(TagFileTest, SaveLoadSaveKeepsEveryByte) {
         AddExpression(index++, "SUM", "[[PUMP]] + 5 * [[FLOW]]");
         AddExpression(index++, "SET", "IF [[I5]] > 2 THEN 100000 ELSE -1 ENDIF", pump);
 
-        CTagDialogUtilities tags;
-        ASSERT_TRUE(tags.SaveTagDatabase(Path(PFK_MTD)));
+        TagDatabase tags;
+        ASSERT_TRUE(TagFile().SaveTagDatabase(Path(PFK_MTD)));
         const Bytes first = ReadBytes(Path(PFK_MTD));
         const Bytes stringValue = Concat({Text("MSG"), {1, 0, 'A', 'B', 0, 0, 0, 0}});
         EXPECT_NE(std::search(first.begin(), first.end(), stringValue.begin(), stringValue.end()),
                   first.end());
 
         DeleteAllTags(g_TagDatabase);
-        ASSERT_TRUE(tags.LoadTagDatabase(Path(PFK_MTD), false));
+        ASSERT_TRUE(TagFile().LoadTagDatabase(Path(PFK_MTD), false));
         EXPECT_EQ(g_TagDatabase.size(), twoPlcs ? 23u : 21u);
         EXPECT_EQ(Find("MSG")->initialText, "AB");
         EXPECT_EQ(Find("PUMP")->address, "400001");
@@ -150,7 +151,7 @@ TEST_F(TagFileTest, SaveLoadSaveKeepsEveryByte) {
             EXPECT_EQ(Find("LIMIT")->kind, TAG_KIND_PLC2);
 
         const std::string again = m_root + "again.mtd";
-        ASSERT_TRUE(tags.SaveTagDatabase(again));
+        ASSERT_TRUE(TagFile().SaveTagDatabase(again));
         EXPECT_EQ(ReadBytes(again), first);
         EXPECT_EQ(m_prompter.Count(), 0u) << m_prompter.Texts().front();
     }
@@ -161,8 +162,7 @@ TEST_F(TagFileTest, DiscreteValueSizeComesFromThePlc) {
     Add(TAG_KIND_INTERNAL, 1, "I", DISCRETE);
     CTagList* plc2 = Add(TAG_KIND_PLC2, 2, "P", DISCRETE);
     plc2->addressBytes = {3, 7};
-    CTagDialogUtilities tags;
-    ASSERT_TRUE(tags.SaveTagDatabase(Path(PFK_MTD)));
+    ASSERT_TRUE(TagFile().SaveTagDatabase(Path(PFK_MTD)));
     const Bytes file = ReadBytes(Path(PFK_MTD));
     ASSERT_GE(file.size(), 44u);
     EXPECT_EQ(file[17 + 11], 1); // internal DISCRETE
@@ -223,8 +223,7 @@ Bytes ReadBackImage() {
 TEST_F(TagFileTest, ReadsVersionOneFiles) {
     ASSERT_TRUE(Select(20, 8, 44, 1));
     WriteBytes(Path(PFK_MTD), VersionOneFile());
-    CTagDialogUtilities tags;
-    ASSERT_TRUE(tags.LoadProjectTagDatabase());
+    ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
     EXPECT_EQ(g_TagFileVersion, 1);
     ASSERT_EQ(Names(), (std::vector<std::string>{"TEMP", "PUMP", "DRIVE"}));
     EXPECT_EQ(g_TagDatabase[0]->kind, TAG_KIND_INTERNAL);
@@ -252,8 +251,7 @@ TEST_F(TagFileTest, APluginWithoutTheRebuildExportReportsItForEachTag) {
         file.push_back(0);
     }
     WriteBytes(Path(PFK_MTD), file);
-    CTagDialogUtilities tags;
-    ASSERT_TRUE(tags.LoadProjectTagDatabase());
+    ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
     ASSERT_EQ(Names(), (std::vector<std::string>{"P1", "P2"}));
     EXPECT_EQ(g_TagDatabase[0]->address, "");
     EXPECT_EQ(g_TagDatabase[1]->addressBytes, Bytes(size_t(size), 2));
@@ -264,8 +262,7 @@ TEST_F(TagFileTest, APluginWithoutTheRebuildExportReportsItForEachTag) {
 TEST_F(TagFileTest, ReadsVersionZeroFiles) {
     ASSERT_TRUE(Select(20, 8));
     WriteBytes(Path(PFK_MTD), VersionZeroFile());
-    CTagDialogUtilities tags;
-    ASSERT_TRUE(tags.LoadProjectTagDatabase());
+    ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
     EXPECT_EQ(g_TagFileVersion, 0);
     ASSERT_EQ(Names(), (std::vector<std::string>{"TEMP", "PUMP"}));
     EXPECT_EQ(g_TagDatabase[0]->hasInitialValue, 0);
@@ -278,8 +275,7 @@ TEST_F(TagFileTest, ReadsTheReadBackImage) {
     WriteBytes(image, ReadBackImage());
     g_TagFileVersion = 1;
     const uint8_t codes[4] = {20, 8, 0, 0};
-    CTagDialogUtilities tags;
-    ASSERT_TRUE(tags.LoadTagDatabase(image, true, codes));
+    ASSERT_TRUE(TagFile().LoadTagDatabase(image, true, codes));
     EXPECT_EQ(g_TagFileVersion, 1);
     ASSERT_EQ(Names(), (std::vector<std::string>{"LEVEL", "PUMP", "CALC"}));
     EXPECT_EQ(g_TagDatabase[1]->address, "400001");
@@ -315,7 +311,7 @@ TEST_F(TagFileTest, EveryCutShortFileKeepsTheTagsBeforeTheCut) {
         const Bytes whole = c.make();
         ASSERT_TRUE(Select(c.codes[0], c.codes[1], c.codes[2], c.codes[3]));
         WriteBytes(path, whole);
-        ASSERT_TRUE(CTagDialogUtilities().LoadTagDatabase(path, c.image, c.codes)) << c.what;
+        ASSERT_TRUE(TagFile().LoadTagDatabase(path, c.image, c.codes)) << c.what;
         const std::vector<std::string> all = Names();
         size_t previous = 0;
         bool keptSome = false;
@@ -326,8 +322,8 @@ TEST_F(TagFileTest, EveryCutShortFileKeepsTheTagsBeforeTheCut) {
             Add(TAG_KIND_INTERNAL, 9, "KEPT");
             WriteBytes(path, Bytes(whole.begin(), whole.begin() + length));
             m_prompter.Clear();
-            CTagDialogUtilities tags;
-            const bool loaded = tags.LoadTagDatabase(path, c.image, c.codes);
+            TagDatabase tags;
+            const bool loaded = TagFile().LoadTagDatabase(path, c.image, c.codes);
             if (length < c.headSize) {
                 EXPECT_FALSE(loaded);
                 EXPECT_EQ(Names(), std::vector<std::string>{"KEPT"});
@@ -355,8 +351,7 @@ TEST_F(TagFileTest, ImageThatPromisesMoreRecordsGivesTheTagsItHolds) {
     const uint8_t codes[4] = {20, 8, 0, 0};
     DeleteAllTags(g_TagDatabase);
     Add(TAG_KIND_INTERNAL, 9, "OLD");
-    CTagDialogUtilities tags;
-    EXPECT_TRUE(tags.LoadTagDatabase(path, true, codes));
+    EXPECT_TRUE(TagFile().LoadTagDatabase(path, true, codes));
     EXPECT_EQ(Names(), (std::vector<std::string>{"LEVEL", "PUMP", "CALC"}));
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{kOpenFailed});
 }
@@ -395,8 +390,7 @@ TEST_F(TagFileTest, RefusesFilesItCannotRead) {
         Add(TAG_KIND_INTERNAL, 9, "OLD");
         WriteBytes(Path(PFK_MTD), c.bytes);
         m_prompter.Clear();
-        CTagDialogUtilities tags;
-        EXPECT_EQ(tags.LoadProjectTagDatabase(), c.loaded) << c.what;
+        EXPECT_EQ(TagFile().LoadProjectTagDatabase(), c.loaded) << c.what;
         EXPECT_EQ(Names(), c.names) << c.what;
         EXPECT_EQ(m_prompter.Texts(),
                   c.told ? std::vector<std::string>{kOpenFailed} : std::vector<std::string>{})
@@ -404,8 +398,7 @@ TEST_F(TagFileTest, RefusesFilesItCannotRead) {
         EXPECT_EQ(ReadBytes(Path(PFK_MTD)), c.bytes) << c.what << ": the file is kept";
     }
     m_prompter.Clear();
-    CTagDialogUtilities tags;
-    EXPECT_FALSE(tags.LoadTagDatabase(m_root + "missing.mtd", false));
+    EXPECT_FALSE(TagFile().LoadTagDatabase(m_root + "missing.mtd", false));
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{kOpenFailed});
 }
 
@@ -426,12 +419,11 @@ TEST_F(TagFileTest, FailedSavesKeepTheOldFile) {
     ASSERT_TRUE(Select(20, 8));
     const Bytes old = {'O', 'L', 'D'};
     AddPlc(TAG_KIND_PLC1, 1, "PUMP", UNSIGNED_INT_16, "40001");
-    CTagDialogUtilities tags;
 
     WriteBytes(Path(PFK_MTD), old);
     RefusingRegisterMap refusing(m_plcs);
     SetTagAddressService(&refusing);
-    EXPECT_FALSE(tags.SaveProjectTagDatabase());
+    EXPECT_FALSE(TagFile().SaveProjectTagDatabase(true));
     EXPECT_EQ(refusing.seen, 1u);
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Error in forming Alder Attributes"});
     EXPECT_EQ(ReadBytes(Path(PFK_MTD)), old);
@@ -440,7 +432,7 @@ TEST_F(TagFileTest, FailedSavesKeepTheOldFile) {
     m_prompter.Clear();
     CTagList* broken = Add(TAG_KIND_EXPRESSION, 2, "BROKEN");
     broken->tokens.emplace_back(99);
-    EXPECT_FALSE(tags.SaveProjectTagDatabase());
+    EXPECT_FALSE(TagFile().SaveProjectTagDatabase(true));
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Error E03: Unknown token found"});
     EXPECT_EQ(ReadBytes(Path(PFK_MTD)), old);
 
@@ -449,7 +441,7 @@ TEST_F(TagFileTest, FailedSavesKeepTheOldFile) {
     DeleteAllTags(g_TagDatabase);
     AddPlc(TAG_KIND_PLC1, 1, "PUMP", UNSIGNED_INT_16, "40001");
     ASSERT_EQ(::chmod(Path(PFK_MTD).c_str(), 0444), 0);
-    EXPECT_FALSE(tags.SaveProjectTagDatabase());
+    EXPECT_FALSE(TagFile().SaveProjectTagDatabase(true));
     EXPECT_EQ(m_prompter.Texts(),
               (std::vector<std::string>{
                   "Unable to use the file " + Path(PFK_MTD) + ": Permission denied.",
@@ -459,7 +451,7 @@ TEST_F(TagFileTest, FailedSavesKeepTheOldFile) {
 
     m_prompter.Clear();
     const std::string nowhere = m_root + "no/such/folder/Proj.mtd";
-    EXPECT_FALSE(tags.SaveTagDatabase(nowhere));
+    EXPECT_FALSE(TagFile().SaveTagDatabase(nowhere));
     EXPECT_EQ(m_prompter.Texts(),
               (std::vector<std::string>{
                   "Unable to use the file " + nowhere + ": No such file or directory.",

@@ -1,6 +1,7 @@
 #include "Codepage.h"
 #include "FileUtil.h"
 #include "ScriptedPrompter.h"
+#include "TempBaseForTests.h"
 #include "Toolbox.h"
 #include "ToolboxCombo.h"
 

@@ -1,6 +1,11 @@
 // A window about another one opens beside it, inside the screen.
 #include "WindowPlacement.h"
 
+#include <QDialog>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +74,96 @@ TEST(WindowPlacement, OnASmallScreenTheOpeningControlStaysInSight) {
         EXPECT_FALSE(placed.intersects(c.keepClear));
         EXPECT_EQ(at, c.expected);
     }
+}
+
+// The message preview of the sheet at 1.25 scale on 1280x800 (1024x640): no side has room; it
+// never hides the sheet's Preview button and covers as little as it can of the sheet's message
+// editor (the text it shows), then of the sheet.
+TEST(WindowPlacement, ThePreviewSparesTheEditorAndNeverHidesItsButton) {
+    const QRect room(0, 0, 1024, 640);
+    const QRect sheet(218, 0, 806, 546);
+    const QRect editor(242, 103, 758, 148);
+    const QRect previewButton(230, 510, 87, 21);
+    const QSize preview(503, 392);
+    const QPoint at = BesidePosition(sheet, preview, room, 8, previewButton, editor);
+    EXPECT_EQ(at, QPoint(521, 248));
+    EXPECT_FALSE(QRect(at, preview).intersects(previewButton));
+    // With nothing to spare it covers the least of the sheet: the start of the editor's text.
+    const QPoint least = BesidePosition(sheet, preview, room, 8, previewButton);
+    EXPECT_TRUE(QRect(least, preview).contains(editor.topLeft()));
+}
+
+// A window too tall to sit beside its tool bar button is made smaller, never below its least
+// size, to stay clear of it (the Tag Database at 1.25 scale on 1280x800: 1024x640 logical).
+TEST(WindowPlacement, AWindowIsMadeSmallerRatherThanCoverItsOpener) {
+    const QRect room(0, 0, 1024, 640);
+    const QRect mainWindow(0, 0, 1024, 640);
+    const QRect toolButton(400, 34, 28, 28);
+    struct FitCase {
+        const char* what;
+        QSize size;
+        QSize least;
+        QSize expected;
+        QRect button = QRect();
+    };
+    const FitCase cases[] = {
+        {"fits below the button as it is", QSize(900, 500), QSize(600, 400), QSize(900, 500)},
+        {"shortened to the room below the button", QSize(900, 620), QSize(600, 400),
+         QSize(900, 570)},
+        {"a fixed size that cannot fit keeps its size", QSize(900, 620), QSize(900, 620),
+         QSize(900, 620)},
+        {"too tall for below a button at the left: narrowed to its right", QSize(1000, 620),
+         QSize(300, 600), QSize(978, 620), QRect(10, 34, 28, 28)},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect button = c.button.isValid() ? c.button : toolButton;
+        const QRect placed = BesideGeometry(mainWindow, c.size, c.least, room, 8, button);
+        EXPECT_EQ(placed.size(), c.expected);
+        EXPECT_TRUE(room.contains(placed));
+        if (c.least != c.size)
+            EXPECT_FALSE(placed.intersects(button));
+    }
+}
+
+// While a command of the main window runs, a dialog that Qt would centre over the command's
+// tool bar button goes beside the window clear of it, made smaller as it must; one that leaves
+// the button in sight stays where Qt puts it.
+TEST(WindowPlacement, ACommandsDialogsLeaveItsButtonInSight) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget mainWindow;
+    mainWindow.setGeometry(area);
+    auto* button = new QPushButton("Tags", &mainWindow);
+    button->setGeometry(20, 10, 40, 30);
+    mainWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+
+    QDialog large(&mainWindow);
+    large.setMinimumSize(200, 150);
+    large.resize(area.width() - 20, area.height() - 20);
+    QDialog small(&mainWindow);
+    small.resize(200, 100);
+    {
+        const DialogsBeside beside(&mainWindow, button);
+        large.show();
+        small.show();
+    }
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&large));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&small));
+    const QRect buttonFrame(button->mapToGlobal(QPoint(0, 0)), button->size());
+    EXPECT_FALSE(large.frameGeometry().intersects(buttonFrame));
+    EXPECT_TRUE(area.contains(large.frameGeometry()));
+    EXPECT_LT(large.width() * large.height(), (area.width() - 20) * (area.height() - 20));
+    EXPECT_GE(large.height(), 150);
+    const QPoint offCentre = small.geometry().center() - mainWindow.geometry().center();
+    EXPECT_LE(offCentre.manhattanLength(), 2) << "left where Qt centres it";
+
+    // After the command its dialogs are placed as Qt places them.
+    QDialog later(&mainWindow);
+    later.resize(area.width() - 20, area.height() - 20);
+    later.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
+    EXPECT_TRUE(later.frameGeometry().intersects(buttonFrame));
 }
 
 TEST(WindowPlacement, AFixedPlaceIsMovedInsideTheScreen) {

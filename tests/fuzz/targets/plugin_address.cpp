@@ -5,7 +5,8 @@
 // same bytes.
 #include "FuzzSupport.h"
 #include "PluginHost.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
+#include "TagDatabase.h"
 #include "TagTypes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -21,16 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string address(fuzz::Bytes(data + 3, size - 3));
     std::vector<uint8_t> bytes;
     uint32_t ioType = 0;
-    CTagDialogUtilities tags;
-    if (tags.ValidateAddress(address, dataType, &bytes, &ioType, addressType, 2, 1, false) !=
+    if (TagAddressCheck().ValidateAddress(address, dataType, &bytes, &ioType, addressType, 2, 1, false) !=
         ADDRESS_VALID)
         return 0;
-    const std::string rebuilt = tags.RebuildAddressText(1, bytes, dataType == DISCRETE);
+    const std::string rebuilt = TagAddressCheck().RebuildAddressText(1, bytes, dataType == DISCRETE);
     fuzz::Check(!rebuilt.empty(), "plug-in: accepted address bytes give no text");
     std::string again = rebuilt;
     std::vector<uint8_t> bytesAgain;
     uint32_t ioAgain = 0;
-    fuzz::Check(tags.ValidateAddress(again, dataType, &bytesAgain, &ioAgain, addressType, 2, 1,
+    fuzz::Check(TagAddressCheck().ValidateAddress(again, dataType, &bytesAgain, &ioAgain, addressType, 2, 1,
                                      false) == ADDRESS_VALID,
                 "plug-in: the text written from accepted bytes is refused");
     fuzz::Check(bytesAgain == bytes, "plug-in: the written text reads back to other bytes");

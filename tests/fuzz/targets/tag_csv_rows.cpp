@@ -5,7 +5,7 @@
 #include "TagImportJob.h"
 #include "FuzzGui.h"
 #include "FuzzSupport.h"
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 #include "TagExchange.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -4,7 +4,8 @@
 // first.
 #include "FuzzSupport.h"
 #include "PluginHost.h"
-#include "TagDialogUtilities.h"
+#include "TagFile.h"
+#include "TagDatabase.h"
 #include "TagList.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -22,8 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                               uint8_t(two ? host.Model(second) : 0)};
     // The read's check of the reply walks the same records with the image's own sizes.
     (void)IsWholeMarqueeTagImage(std::vector<uint8_t>(data + 2, data + size));
-    CTagDialogUtilities tags;
-    tags.LoadTagDatabase(fuzz::WriteFile("in.$ap", fuzz::Bytes(data + 2, size - 2)), true, codes);
+    TagFile().LoadTagDatabase(fuzz::WriteFile("in.$ap", fuzz::Bytes(data + 2, size - 2)), true, codes);
     host.Forget();
     ResetTagServiceGlobals();
     return 0;

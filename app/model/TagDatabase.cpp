@@ -1,4 +1,4 @@
-#include "TagDialogUtilities.h"
+#include "TagDatabase.h"
 
 #include "EditorsStrings.h"
 #include "Messages.h"
@@ -12,6 +12,8 @@
 CTagPtrList g_TagDatabase;
 bool g_bTagNameAsAddress = false;
 
+CTagPtrList& ProjectTags() { return g_TagDatabase; }
+
 void ResetTagServiceGlobals()
 {
     DeleteAllTags(g_TagDatabase);
@@ -20,11 +22,11 @@ void ResetTagServiceGlobals()
     g_DefaultNumericTagDataType = UNSIGNED_INT_16;
 }
 
-void CTagDialogUtilities::LoadWorkingCopy() { CopyTagList(g_TagDatabase, m_workingCopy); }
+void TagDatabase::LoadWorkingCopy() { CopyTagList(m_projectTags, m_workingCopy); }
 
-void CTagDialogUtilities::CommitWorkingCopy() { CopyTagList(m_workingCopy, g_TagDatabase); }
+void TagDatabase::CommitWorkingCopy() { CopyTagList(m_workingCopy, m_projectTags); }
 
-CTagList* CTagDialogUtilities::FindTagByIndex(uint32_t index, bool useCopy)
+CTagList* TagDatabase::FindTagByIndex(uint32_t index, bool useCopy)
 {
     CTagPtrList& list = GetList(useCopy);
     constexpr uint32_t kTableLimit = 65536;  // tag indices are 1 to 30000
@@ -57,7 +59,7 @@ CTagList* CTagDialogUtilities::FindTagByIndex(uint32_t index, bool useCopy)
     return nullptr;
 }
 
-CTagList* CTagDialogUtilities::FindTagByName(const std::string& name, bool useCopy)
+CTagList* TagDatabase::FindTagByName(const std::string& name, bool useCopy)
 {
     for (auto& tag : GetList(useCopy))
         if (EqualsNoCase8(tag->name, name))
@@ -65,7 +67,7 @@ CTagList* CTagDialogUtilities::FindTagByName(const std::string& name, bool useCo
     return nullptr;
 }
 
-bool CTagDialogUtilities::GetTagByName(const std::string& name, CTagList* out, bool useCopy)
+bool TagDatabase::GetTagByName(const std::string& name, CTagList* out, bool useCopy)
 {
     const std::string wanted = Trim8(name);
     for (auto& tag : GetList(useCopy)) {
@@ -78,9 +80,9 @@ bool CTagDialogUtilities::GetTagByName(const std::string& name, CTagList* out, b
     return false;
 }
 
-uint32_t CTagDialogUtilities::GetTagIndexFromCombo(const ITagCombo& combo)
+uint32_t TagDatabase::GetTagIndexFromCombo(const std::string& comboText)
 {
-    const std::string text = Trim8(combo.GetComboText());
+    const std::string text = Trim8(comboText);
     if (text.empty())
         return 0;
     // Names are unique without regard to case, so a typed "level" names the tag "Level".
@@ -88,19 +90,19 @@ uint32_t CTagDialogUtilities::GetTagIndexFromCombo(const ITagCombo& combo)
     return tag ? tag->index : 0;
 }
 
-uint32_t CTagDialogUtilities::GetTagDataType(uint32_t index, uint32_t addressType, bool useCopy)
+uint32_t TagDatabase::GetTagDataType(uint32_t index, uint32_t addressType, bool useCopy)
 {
     const CTagList* tag = FindTagByIndex(index, useCopy);
     return tag ? tag->dataType : GetDefaultDataType(addressType);
 }
 
-uint32_t CTagDialogUtilities::GetTagIOType(uint32_t index, uint32_t addressType, bool useCopy)
+uint32_t TagDatabase::GetTagIOType(uint32_t index, uint32_t addressType, bool useCopy)
 {
     const CTagList* tag = FindTagByIndex(index, useCopy);
     return tag ? tag->ioType : GetDefaultIOType(addressType, nullptr);
 }
 
-uint32_t CTagDialogUtilities::GetHighestTagIndex(bool useCopy)
+uint32_t TagDatabase::GetHighestTagIndex(bool useCopy)
 {
     uint32_t highest = 0;
     for (const auto& tag : GetList(useCopy))
@@ -111,7 +113,7 @@ uint32_t CTagDialogUtilities::GetHighestTagIndex(bool useCopy)
     return highest;
 }
 
-void CTagDialogUtilities::CountTags(bool useCopy, uint32_t* plc1, uint32_t* plc2, uint32_t* internal,
+void TagDatabase::CountTags(bool useCopy, uint32_t* plc1, uint32_t* plc2, uint32_t* internal,
                                     uint32_t* expression, uint32_t* highest)
 {
     uint32_t counts[4] = {0, 0, 0, 0};
@@ -138,7 +140,7 @@ void CTagDialogUtilities::CountTags(bool useCopy, uint32_t* plc1, uint32_t* plc2
         *highest = top;
 }
 
-bool CTagDialogUtilities::CanAddInitialValueBytes(uint32_t extra, bool useCopy)
+bool TagDatabase::CanAddInitialValueBytes(uint32_t extra, bool useCopy)
 {
     uint64_t total = 2 + static_cast<uint64_t>(extra);
     for (const auto& tag : GetList(useCopy))
@@ -146,7 +148,7 @@ bool CTagDialogUtilities::CanAddInitialValueBytes(uint32_t extra, bool useCopy)
     return total <= kMaxInitialValueImage;
 }
 
-void CTagDialogUtilities::AddTagUse(uint32_t* index, uint32_t addressType, bool useCopy)
+void TagDatabase::AddTagUse(uint32_t* index, uint32_t addressType, bool useCopy)
 {
     if (!index || *index == 0)
         return;
@@ -158,7 +160,7 @@ void CTagDialogUtilities::AddTagUse(uint32_t* index, uint32_t addressType, bool 
     CreateDefaultTag(*index, addressType, useCopy);
 }
 
-void CTagDialogUtilities::AddTagUseForObject(uint32_t* index, uint32_t addressType, bool create,
+void TagDatabase::AddTagUseForObject(uint32_t* index, uint32_t addressType, bool create,
                                              bool useCopy)
 {
     if (!index)
@@ -190,7 +192,7 @@ void CTagDialogUtilities::AddTagUseForObject(uint32_t* index, uint32_t addressTy
     }
 }
 
-CTagList* CTagDialogUtilities::ReleaseTagUse(uint32_t index, bool useCopy)
+CTagList* TagDatabase::ReleaseTagUse(uint32_t index, bool useCopy)
 {
     if (index == 0)
         return nullptr;
@@ -204,7 +206,7 @@ CTagList* CTagDialogUtilities::ReleaseTagUse(uint32_t index, bool useCopy)
     return tag;
 }
 
-void CTagDialogUtilities::TakeTag(CTagList& tag, uint32_t* index, uint32_t addressType)
+void TagDatabase::TakeTag(CTagList& tag, uint32_t* index, uint32_t addressType)
 {
     ReleaseTagUse(*index, true);
     if (tag.usageCategory == 0)
@@ -213,10 +215,10 @@ void CTagDialogUtilities::TakeTag(CTagList& tag, uint32_t* index, uint32_t addre
     *index = tag.index;
 }
 
-uint32_t CTagDialogUtilities::UseTagFromCombo(const ITagCombo& combo, uint32_t addressType,
-                                              uint32_t oldIndex)
+uint32_t TagDatabase::UseTagFromCombo(const std::string& comboText, uint32_t addressType,
+                                      uint32_t oldIndex)
 {
-    const std::string text = ToUpper8(Trim8(combo.GetComboText()));
+    const std::string text = ToUpper8(Trim8(comboText));
     if (text.empty())
         return 0;
     ReleaseTagUse(oldIndex, true);
@@ -230,7 +232,7 @@ uint32_t CTagDialogUtilities::UseTagFromCombo(const ITagCombo& combo, uint32_t a
     return tag->index;
 }
 
-void CTagDialogUtilities::CountExpressionTagUses(bool useCopy)
+void TagDatabase::CountExpressionTagUses(bool useCopy)
 {
     // Collect first: counting may not change the list, but keep the walk independent of it.
     std::vector<CTagList*> expressions;
@@ -245,7 +247,7 @@ void CTagDialogUtilities::CountExpressionTagUses(bool useCopy)
     }
 }
 
-uint32_t CTagDialogUtilities::CreateDefaultTag(uint32_t index, uint32_t addressType, bool useCopy)
+uint32_t TagDatabase::CreateDefaultTag(uint32_t index, uint32_t addressType, bool useCopy)
 {
     const uint32_t highest = GetHighestTagIndex(useCopy);
     if (highest >= kMaxTagIndex) {
@@ -298,10 +300,7 @@ uint32_t CTagDialogUtilities::CreateDefaultTag(uint32_t index, uint32_t addressT
     return index;
 }
 
-namespace {
-
-// Copies what the Tag Entry dialog decides about a tag into `tag` (not its name, index or uses).
-void TakeDialogFields(CTagList& tag, const CTagList& edited)
+void TakeTagEntryFields(CTagList& tag, const CTagList& edited)
 {
     tag.expressionText = edited.expressionText;
     tag.destinationIndex = edited.destinationIndex;
@@ -323,150 +322,28 @@ void TakeDialogFields(CTagList& tag, const CTagList& edited)
     tag.hasInitialValue = edited.hasInitialValue;
 }
 
-bool IsAcceptedAddress(int result)
+uint32_t TagDatabase::AddNewTag(const std::string& name, const CTagList& fields,
+                                uint32_t* index, uint32_t addressType)
 {
-    return result != TAG_ADDRESS_INVALID && result != TAG_ADDRESS_WRONG_TYPE &&
-           result != TAG_ADDRESS_IO_REFUSED;
-}
-
-} // namespace
-
-int CTagDialogUtilities::GetOrCreateTagFromControl(ITagCombo& combo, uint32_t* index,
-                                                   uint32_t addressType, ITagEntryDialog& dialog,
-                                                   bool showDialog, bool internalOnly)
-{
-    const std::string text = ToUpper8(Trim8(combo.GetComboText()));
-    if (text.empty()) {
-        if (*index != 0)
-            ReleaseTagUse(*index, true);
-        *index = 0;
-        return TAG_CONTROL_CLEARED;
-    }
-    if (text.size() > kMaxTagNameLength) {
-        ErrorMessageBox(IDS_TAG_NAME_TOO_LONG, MB_OK, static_cast<int>(kMaxTagNameLength));
-        combo.SetFocus();
-        return TAG_CONTROL_UNCHANGED;
-    }
-
-    const uint8_t noDestination = IsNotWriteOnlyCapable(addressType) ? 1 : 0;
-
-    // Names are unique without regard to case: "level" names the tag "Level".
-    if (CTagList* tag = FindTagByName(text, true)) {
-        if (!IsDataTypeAllowed(addressType, tag->dataType)) {
-            ErrorMessageBox(IDS_TAG_CATEGORY_MISMATCH, MB_ICONINFORMATION);
-            combo.SetFocus();
-            return TAG_CONTROL_MISMATCH;
-        }
-        if (!IsIOTypeAllowed(tag->ioType, addressType)) {
-            ErrorMessageBox(IDS_TAG_IO_MISMATCH, MB_ICONINFORMATION);
-            combo.SetFocus();
-            return TAG_CONTROL_MISMATCH;
-        }
-        if (showDialog) {
-            CTagList edited(*tag);
-            TAG_ENTRY_REQUEST request;
-            request.addressType = addressType;
-            request.editMode = true;
-            request.internalOnly = internalOnly;
-            request.kindChoice = static_cast<int>(tag->kind) - 1;
-            if (!dialog.Run(*this, edited, request)) {
-                combo.SetFocus();
-                return TAG_CONTROL_UNCHANGED;
-            }
-            TakeDialogFields(*tag, edited);
-            tag->noDestination = noDestination;
-        }
-        TakeTag(*tag, index, addressType);
-        return TAG_CONTROL_EXISTING;
-    }
-
-    // A name that no tag has: define a new tag, unless the name would break the expression
-    // and exchange texts that quote it.
-    if (!IsTagNameAllowed(text)) {
-        ErrorMessageBox(IDS_TAG_NAME_CHARACTERS, MB_ICONINFORMATION);
-        combo.SetFocus();
-        return TAG_CONTROL_UNCHANGED;
-    }
-    ITagPlcInfo* plcs = GetTagPlcInfo();
-    auto isThinkNDo = [plcs](int plc) { return plcs && plcs->IsThinkNDoPlc(plc); };
-
-    CTagList fresh;
-    fresh.name = text;
-    fresh.kind = internalOnly ? TAG_KIND_INTERNAL : TAG_KIND_PLC1;
-    fresh.noDestination = noDestination;
-    fresh.dataType = static_cast<uint8_t>(GetDefaultDataType(addressType));
-    fresh.ioType = static_cast<uint8_t>(GetDefaultIOType(addressType, nullptr));
-    fresh.charCount = 2;
-    TAG_ENTRY_REQUEST request;
-    request.addressType = addressType;
-    request.internalOnly = internalOnly;
-    request.kindChoice = internalOnly ? 2 : 0;
-
-    if (g_bTagNameAsAddress && !showDialog && !internalOnly) {
-        // Try the typed name as an address without showing the dialog.
-        const bool twoPlcs = plcs && plcs->IsPlcSelected(2);
-        const uint32_t charCount = fresh.dataType == ASCII_STRING ? 2 : 0;
-        CTagList asPlc1(fresh);
-        TAG_ENTRY_REQUEST request1 = request;
-        request1.kindChoice = 0;
-        const int result1 = dialog.ApplyAddress(*this, asPlc1, request1, isThinkNDo(1) ? "" : text,
-                                                fresh.dataType, charCount, !twoPlcs);
-        if (!twoPlcs) {
-            if (!IsAcceptedAddress(result1))
-                return TAG_CONTROL_UNCHANGED;
-            fresh = asPlc1;
-        } else {
-            CTagList asPlc2(fresh);
-            TAG_ENTRY_REQUEST request2 = request;
-            request2.kindChoice = 1;
-            const int result2 = dialog.ApplyAddress(*this, asPlc2, request2,
-                                                    isThinkNDo(2) ? "" : text, fresh.dataType,
-                                                    charCount, false);
-            const bool valid1 = IsAcceptedAddress(result1);
-            const bool valid2 = IsAcceptedAddress(result2);
-            if (valid1 && valid2) {
-                const int answer =
-                    ErrorMessageBox(IDS_TAG_VALID_FOR_BOTH_PLCS, MB_YESNO | MB_ICONQUESTION);
-                fresh = answer == IDYES ? asPlc1 : asPlc2;
-            } else if (valid1) {
-                fresh = asPlc1;
-            } else if (valid2) {
-                fresh = asPlc2;
-            } else {
-                ErrorMessageBox(IDS_TAG_VALID_FOR_NEITHER_PLC, MB_ICONINFORMATION);
-                combo.SetFocus();
-                return TAG_CONTROL_UNCHANGED;
-            }
-        }
-    } else {
-        if (g_bTagNameAsAddress && showDialog && !internalOnly)
-            fresh.address = isThinkNDo(1) ? "" : text;
-        if (!dialog.Run(*this, fresh, request)) {
-            combo.SetFocus();
-            return TAG_CONTROL_UNCHANGED;
-        }
-    }
-
     // Check the limit before anything changes, so the object keeps its old reference whole.
     const uint32_t highest = GetHighestTagIndex(true);
     if (highest >= kMaxTagIndex)
-        return TAG_CONTROL_UNCHANGED;
+        return 0;
     ReleaseTagUse(*index, true);
 
     auto tag = std::make_unique<CTagList>();
     tag->index = highest + 1;
-    tag->name = text;
-    TakeDialogFields(*tag, fresh);
+    tag->name = name;
+    TakeTagEntryFields(*tag, fields);
     tag->usageCategory = GetAllowedDataTypes(addressType, nullptr);
     tag->useCount = 1;
-    tag->noDestination = noDestination;
+    tag->noDestination = fields.noDestination;
     *index = tag->index;
     m_workingCopy.push_back(std::move(tag));
-    combo.Fill(FillTagCombo(*index, addressType, internalOnly));
-    return TAG_CONTROL_CREATED;
+    return *index;
 }
 
-std::string CTagDialogUtilities::GetTagDescription(uint32_t index, bool useCopy)
+std::string TagDatabase::GetTagDescription(uint32_t index, bool useCopy)
 {
     const CTagList* tag = index ? FindTagByIndex(index, useCopy) : nullptr;
     if (!tag)
@@ -491,7 +368,7 @@ std::string CTagDialogUtilities::GetTagDescription(uint32_t index, bool useCopy)
     return text;
 }
 
-ComboFill CTagDialogUtilities::FillTagCombo(uint32_t selectIndex, uint32_t addressType,
+ComboFill TagDatabase::FillTagCombo(uint32_t selectIndex, uint32_t addressType,
                                             bool internalOnly)
 {
     ComboFill combo;

@@ -3,7 +3,7 @@
 #include "AppGlobals.h"
 #include "Messages.h"
 #include "ModelStrings.h"
-#include "TagDialogUtilities.h"
+#include "TagAddressCheck.h"
 #include "TagRules.h"
 #include "Text8.h"
 
@@ -21,7 +21,7 @@ bool IoKindMatches(uint32_t given, int area) {
 
 } // namespace
 
-int CTagDialogUtilities::ValidateAddress(std::string& address, uint32_t dataType,
+int TagAddressCheck::ValidateAddress(std::string& address, uint32_t dataType,
                                          std::vector<uint8_t>* addressBytes, uint32_t* ioType,
                                          uint32_t addressType, int ioCheck, int plcIndex,
                                          bool showMessages) {
@@ -85,7 +85,7 @@ int CTagDialogUtilities::ValidateAddress(std::string& address, uint32_t dataType
     return result;
 }
 
-std::string CTagDialogUtilities::RebuildAddressText(int plcIndex,
+std::string TagAddressCheck::RebuildAddressText(int plcIndex,
                                                     const std::vector<uint8_t>& addressBytes,
                                                     bool discrete) {
     ITagAddressService* plcs = GetTagAddressService();
@@ -102,8 +102,8 @@ std::string CTagDialogUtilities::RebuildAddressText(int plcIndex,
     return text;
 }
 
-bool CTagDialogUtilities::FormRegisterMaps(size_t first, size_t last) {
-    last = std::min(last, g_TagDatabase.size());
+bool TagAddressCheck::FormRegisterMaps(CTagPtrList& tags, size_t first, size_t last) {
+    last = std::min(last, tags.size());
     first = std::min(first, last);
     ITagAddressService* plcs = GetTagAddressService();
     if (!plcs)
@@ -120,8 +120,8 @@ bool CTagDialogUtilities::FormRegisterMaps(size_t first, size_t last) {
         constexpr size_t kAhead = 8;
         for (size_t position = first; position < last; ++position) {
             if (position + kAhead < last)
-                PrefetchTag(g_TagDatabase[position + kAhead].get());
-            CTagList* tag = g_TagDatabase[position].get();
+                PrefetchTag(tags[position + kAhead].get());
+            CTagList* tag = tags[position].get();
             if (tag->kind != static_cast<uint32_t>(plcIndex))
                 continue;
             // The plug-in writes a whole binary address: give every tag room for one.
@@ -147,7 +147,7 @@ bool CTagDialogUtilities::FormRegisterMaps(size_t first, size_t last) {
 // The option card's library lies outside this system: g_hLinqetDll is never set, so every
 // operation below ends on the library's failure, as a missing library does.
 
-bool CTagDialogUtilities::LoadLinqetLibrary() {
+bool TagAddressCheck::LoadLinqetLibrary() {
     if (g_hLinqetDll)
         return true;
     ITagAddressService* plcs = GetTagAddressService();
@@ -157,30 +157,30 @@ bool CTagDialogUtilities::LoadLinqetLibrary() {
     return false;
 }
 
-std::string CTagDialogUtilities::GetTempConfigFilePath() const {
+std::string TagAddressCheck::GetTempConfigFilePath() const {
     return g_strPlcDllFolder + "Temp.cfg";
 }
 
-bool CTagDialogUtilities::LaunchLinqetObject(int, const std::string&) {
+bool TagAddressCheck::LaunchLinqetObject(int, const std::string&) {
     if (!LoadLinqetLibrary())
         return false;
     // PLC 1's option-card export is only reached through the library's handle.
     return false;
 }
 
-int CTagDialogUtilities::CommitToPanel() {
+int TagAddressCheck::CommitToPanel() {
     if (!LoadLinqetLibrary())
         return 0;
     return 0;
 }
 
-bool CTagDialogUtilities::InitializeLinqetConfig(const std::string&) {
+bool TagAddressCheck::InitializeLinqetConfig(const std::string&) {
     if (!LoadLinqetLibrary())
         return false;
     return false;
 }
 
-bool CTagDialogUtilities::InitializeLinqetFromProject(bool fromProject) {
+bool TagAddressCheck::InitializeLinqetFromProject(bool fromProject) {
     std::string file = GetTempConfigFilePath();
     ITagAddressService* plcs = GetTagAddressService();
     if (fromProject && plcs && (plcs->IsLinqetPlc(1) || plcs->IsLinqetPlc(2)))

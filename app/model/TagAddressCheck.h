@@ -1,0 +1,64 @@
+#pragma once
+
+#include "TagList.h"
+
+#include <cstdint>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+// Results of TagAddressCheck::ValidateAddress.
+enum ADDRESS_CHECK_RESULT : int {
+    ADDRESS_INVALID = 0,          // not an address of that PLC (or no such PLC or plug-in)
+    ADDRESS_WRONG_DATA_TYPE = 1,  // an address whose data type does not suit it
+    ADDRESS_VALID = 2,
+    ADDRESS_EMPTY = 3,
+    ADDRESS_IO_REFUSED = 4,       // valid, but its IO kind does not suit the object
+};
+
+// Tag addresses through the plug-in of the tag's PLC: checking an address text, rebuilding
+// the text of binary address bytes, the register-map step of a save and the Ethernet option
+// card. Holds nothing: made where it is needed.
+class TagAddressCheck {
+public:
+    // Checks `address` (trimmed in place) as an address of PLC `plcIndex` in two passes of
+    // the plug-in, then its IO kind by `ioCheck` (0 by address type, 1 against *ioType, 2
+    // none). ADDRESS_VALID: `address` as the plug-in left it, *ioType the area's IO kind and
+    // *addressBytes the binary address; ADDRESS_WRONG_DATA_TYPE: only the bytes;
+    // ADDRESS_IO_REFUSED: only *ioType. With `showMessages` the plug-in's and the refusals'
+    // messages are shown, else nothing is.
+    int ValidateAddress(std::string& address, uint32_t dataType,
+                        std::vector<uint8_t>* addressBytes, uint32_t* ioType,
+                        uint32_t addressType, int ioCheck, int plcIndex, bool showMessages);
+    // The same into the address bytes of a tag (a template, so that a null pointer still
+    // means the form above).
+    template <typename Bytes>
+        requires std::is_same_v<Bytes, CAddressBytes>
+    int ValidateAddress(std::string& address, uint32_t dataType, Bytes* addressBytes,
+                        uint32_t* ioType, uint32_t addressType, int ioCheck, int plcIndex,
+                        bool showMessages)
+    {
+        std::vector<uint8_t> bytes;
+        const int result = ValidateAddress(address, dataType, addressBytes ? &bytes : nullptr,
+                                           ioType, addressType, ioCheck, plcIndex, showMessages);
+        if (addressBytes && (result == ADDRESS_VALID || result == ADDRESS_WRONG_DATA_TYPE))
+            *addressBytes = bytes;
+        return result;
+    }
+    // The address text of binary address bytes of PLC `plcIndex`; "" when refused.
+    std::string RebuildAddressText(int plcIndex, const std::vector<uint8_t>& addressBytes,
+                                   bool discrete);
+    // The register-map step of a save: the plug-ins of PLC 1 and 2 that keep a register map
+    // form it from the tags of `tags` (those at positions `first` to `last`, when the
+    // caller knows that no PLC tag lies outside them). False (message shown) when one fails.
+    bool FormRegisterMaps(CTagPtrList& tags, size_t first = 0, size_t last = SIZE_MAX);
+
+    // The Ethernet option card. Its library is not part of this system, so every operation
+    // that needs it reports "Error M17" and fails.
+    bool LoadLinqetLibrary();
+    std::string GetTempConfigFilePath() const;
+    bool LaunchLinqetObject(int mode, const std::string& file);
+    int CommitToPanel();
+    bool InitializeLinqetConfig(const std::string& configFile);
+    bool InitializeLinqetFromProject(bool fromProject);
+};

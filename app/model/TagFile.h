@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ModelResult.h"
+#include "TagList.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The project's tag database file (".mtd"), the read-back image of a marquee (".$ap") and
+// the Think-n-Do map files: reading them into the project's tags and writing those tags.
+class TagFile {
+public:
+    TagFile() = default;
+    TagFile(const TagFile&) = delete;
+    TagFile& operator=(const TagFile&) = delete;
+
+    // Writes the project's tags (sorted by address first) to `path` as a whole; on any
+    // failure the old file stays as it was and the message is shown.
+    bool SaveTagDatabase(const std::string& path);
+    // The project's tag file. One that is there but failed to load is held as it is: the
+    // tags in memory are not its tags, so it is written again only once the user made tags
+    // (`tagsModified`, with tags in the project's list) or a later load of it worked.
+    bool SaveProjectTagDatabase(bool tagsModified);
+    // Replaces the project's tags with the tags of a tag database file or, with
+    // `marqueeImage`, of a read-back image, whose PLCs are given by `imagePlcCodes` (PLC 1
+    // maker, model, PLC 2 maker, model). A file that cannot be opened, or whose head cannot
+    // be read, leaves the tags unchanged (false, with the message); a file that ends early or
+    // holds a damaged record gives the tags read before it (true, with the message).
+    bool LoadTagDatabase(const std::string& path, bool marqueeImage,
+                         const uint8_t* imagePlcCodes = nullptr);
+    bool LoadProjectTagDatabase();
+    // Lets go of a held tag file when its project is released.
+    static void ReleaseHeldProjectTagFile();
+
+    // ---- Think-n-Do map import (MapImport.cpp) ----
+    // Imports the map file's tags of PLC `plcIndex` into the project's tags; *report receives
+    // the text for the log viewer ("" when there is nothing to show). A file that cannot be
+    // read, has no map header or no line after it fails with its message ("Error T10", the
+    // invalid and the empty map file); an empty path fails without one.
+    ModelResult ImportMapFile(const std::string& path, int plcIndex, std::string* report);
+    // Reads the map file's tags into the list of read map tags.
+    ModelResult ReadMapFile(const std::string& path, std::string* readLog, int plcIndex);
+    // Adds the read map tags that the project lacks to the project's tags.
+    void AddMapTagsToDatabase(std::string* log);
+
+private:
+    CTagPtrList m_mapTags;
+};
+
+// True when `image` is a whole tag database image as a marquee returns it: the 12-byte head
+// (highest index, internal count, PLC 1 count and address size, PLC 2 count and address size,
+// expression count) and exactly the records it counts, each address of the head's size, each
+// expression ending in its end code and each name in a 0 byte. Shows nothing.
+bool IsWholeMarqueeTagImage(const std::vector<uint8_t>& image);
+
+// True when `line` (without its line end) is the first line of a Think-n-Do map file.
+bool IsMapFileHeader(const std::string& line);
