@@ -6,6 +6,7 @@
 #include "CommLinkSettings.h"
 #include "GlowrailApp.h"
 #include "LinkSettings.h"
+#include "ModelMessages.h"
 
 #include "CommInterface.h"
 #include "PlcDetailsList.h"
@@ -33,7 +34,9 @@ bool OpenMarqueeLinkGate() {
             QApplication::restoreOverrideCursor();
             ErrorMessageBox(IDS_ETHERNET_NOT_CONFIGURED, MB_ICONINFORMATION);
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            ok = TagAddressCheck().LaunchLinqetObject(theApp.ProjectMode(), configFile);
+            ModelResult report;
+            ok = TagAddressCheck().LaunchLinqetObject(theApp.ProjectMode(), configFile, report);
+            ShowModelMessages(report);
         }
     } else {
         CommLinkSettings().ethernetCardLink = 0;

@@ -2,6 +2,7 @@
 #include "CommandSet.h"
 
 #include "MarqueeDatabase.h"
+#include "ModelMessages.h"
 #include "ProjectAttributes.h"
 #include "SerialComm.h"
 #include "TagTypes.h"
@@ -187,7 +188,7 @@ int BuildTagDatabaseFrames(CTagPtrList& tags, unsigned plc1AddressSize, unsigned
             break;
         case TAG_KIND_EXPRESSION:
             ++expression;
-            if (!t->CompileExpression())
+            if (!ReportModelResult(t->CompileExpression()))
                 return fail(TAG_FRAMES_EXPRESSION, *t);
             compiledSum += t->compiledLength;
             break;

@@ -10,6 +10,7 @@
 #include "DialogKit.h"
 #include "LinkSettings.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "PlcDetailsList.h"
 #include "SerialComm.h"
 #include "ShellServices.h"
@@ -195,10 +196,13 @@ void CConfigDlg::OnSelchangePort()
 void CConfigDlg::OnLinkButton()
 {
     switch (CommLinkSettings().mode) {
-    case COMM_MODE_ETHERNET_CARD:
+    case COMM_MODE_ETHERNET_CARD: {
+        ModelResult report;
         TagAddressCheck().LaunchLinqetObject(m_nWorkingMode == PROJECT_MODE_ONLINE ? 1 : 3,
-                                                 m_strConfigFile);
+                                             m_strConfigFile, report);
+        ShowModelMessages(report);
         break;
+    }
     case COMM_MODE_MODEM: {
         CSerialComm link;
         if (link.IsModemInitialized()) {

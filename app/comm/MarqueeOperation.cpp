@@ -5,6 +5,7 @@
 #include "CommStrings.h"
 #include "LinkSettings.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "ProjectChanges.h"
 #include "TagFile.h"
 
@@ -16,7 +17,7 @@ bool SendMessage(const MarqueeOperation& operation, CCommInterface& comm,
     ICommProject* project = GetCommProject();
     if (project && project->GetChanges().TagsModified()) {
         status(LoadFormattedString(IDS_OP_SAVING_TAG_DATABASE));
-        if (TagFile().SaveProjectTagDatabase(true)) {
+        if (ReportModelResult(TagFile().SaveProjectTagDatabase(true))) {
             status(LoadFormattedString(IDS_OP_WRITE_TAG_DATABASE));
             if (!comm.WriteTagDatabase())
                 return false; // the tag database stays marked as changed

@@ -57,7 +57,7 @@ void SortTagList(CTagPtrList& tags, const char* key, bool ascending)
 {
     TagDatabase sorter;
     sorter.WorkingCopy() = std::move(tags);
-    sorter.SortTags(key, true, ascending);
+    ShowModelMessages(sorter.SortTags(key, true, ascending));
     tags = std::move(sorter.WorkingCopy());
 }
 

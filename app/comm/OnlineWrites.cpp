@@ -6,6 +6,7 @@
 #include "ProjectChanges.h"
 #include "CommStrings.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "TagFile.h"
 #include "TagDatabase.h"
 
@@ -39,7 +40,8 @@ bool DeleteMessageOnline(QWidget* parent, bool powerUp, uint16_t number) {
 
 bool WriteTagDatabaseOnline(QWidget* parent) {
     ICommProject* project = GetCommProject();
-    if (!TagFile().SaveProjectTagDatabase(project && project->GetChanges().TagsModified()))
+    if (!ReportModelResult(
+            TagFile().SaveProjectTagDatabase(project && project->GetChanges().TagsModified())))
         return false;
     CCommProgDlg dlg(COMM_OP_WRITE_TAG_DATABASE, parent);
     dlg.exec();

@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "PlcDetailsList.h"
 #include "ShellStrings.h"
 #include "TagAddressCheck.h"
@@ -21,5 +22,8 @@ bool ConfigureOptionCardLink(int workingMode) {
     }
     if (file.empty())
         file = TagAddressCheck().GetTempConfigFilePath();
-    return TagAddressCheck().LaunchLinqetObject(workingMode, file);
+    ModelResult report;
+    const bool launched = TagAddressCheck().LaunchLinqetObject(workingMode, file, report);
+    ShowModelMessages(report);
+    return launched;
 }

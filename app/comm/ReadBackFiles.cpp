@@ -9,6 +9,7 @@
 #include "FileUtil.h"
 #include "MarqueeInfo.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "ModelStrings.h"
 #include "PlcDetailsList.h"
 #include "ProjectAttributes.h"
@@ -202,8 +203,13 @@ bool MoveReadFiles(const std::string& base, const std::string& target) {
         cardConfig = GetProjectFilePath(target, PFK_ATR);
     else if (hasPlc2 && IsLinqetPlcFamily(info.byPlc2Maker, info.byPlc2Model))
         cardConfig = GetProjectFilePath(target, PFK_ATS);
-    if (!cardConfig.empty() && !TagAddressCheck().InitializeLinqetConfig(cardConfig))
-        ErrorMessageBox(IDS_READ_CARD_CONFIG_FAILED, MB_ICONINFORMATION);
+    if (!cardConfig.empty()) {
+        ModelResult report;
+        const bool initialized = TagAddressCheck().InitializeLinqetConfig(cardConfig, report);
+        ShowModelMessages(report);
+        if (!initialized)
+            ErrorMessageBox(IDS_READ_CARD_CONFIG_FAILED, MB_ICONINFORMATION);
+    }
 
     CProjectAttributes& attributes = project->GetProjectAttributes();
     if (!attributes.ReadFile(target))
@@ -230,7 +236,9 @@ bool MoveReadFiles(const std::string& base, const std::string& target) {
     const uint8_t codes[4] = {info.byPlc1Maker, info.byPlc1Model,
                               uint8_t(hasPlc2 ? info.byPlc2Maker : 0),
                               uint8_t(hasPlc2 ? info.byPlc2Model : 0)};
-    const bool tagsLoaded = TagFile().LoadTagDatabase(projectImage, true, codes);
+    ModelResult loadReport;
+    const bool tagsLoaded = TagFile().LoadTagDatabase(projectImage, true, codes, loadReport);
+    ShowModelMessages(loadReport);
     std::error_code ec;
     fs::remove(projectImage, ec);
     if (!tagsLoaded)
@@ -260,10 +268,10 @@ bool MoveReadFiles(const std::string& base, const std::string& target) {
         return false;
 
     attributes.ReadFile(target);
-    attributes.AddTagUses();
+    ShowModelMessages(attributes.AddTagUses());
     project->RelinkMessageTags();
     tags.CountExpressionTagUses(false);
-    if (!TagFile().SaveTagDatabase(GetProjectFilePath(target, PFK_MTD)))
+    if (!ReportModelResult(TagFile().SaveTagDatabase(GetProjectFilePath(target, PFK_MTD))))
         return false;
     CProjectOptions options;
     options.Load(target);

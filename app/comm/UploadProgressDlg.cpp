@@ -12,6 +12,7 @@
 #include "LinkSettings.h"
 #include "MarqueeInfo.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "MsgBox.h"
 #include "OptionCardLink.h"
 #include "PlcDetailsList.h"
@@ -359,7 +360,9 @@ bool CUploadProgressDlg::RunSequence()
     if (CommLinkSettings().mode == COMM_MODE_ETHERNET_CARD) {
         SetAbortEnabled(false);
         SetStatus(IDS_UPLOAD_ETHERNET_CONFIG);
-        TagAddressCheck().CommitToPanel();
+        ModelResult report;
+        TagAddressCheck().CommitToPanel(report);
+        ShowModelMessages(report);
         SetAbortEnabled(true);
     }
     m_comm.SendControlByte(2);

@@ -5,6 +5,7 @@
 #include "DialogParts.h"
 #include "EditorsStrings.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "TagAddressCheck.h"
 #include "TagDatabase.h"
 #include "TagEntryDialog.h"
@@ -170,8 +171,10 @@ void CAddNewTagDlg::accept() {
     std::string address = choice == 2 ? std::string() : FromQString(m_address->text());
     std::vector<uint8_t> bytes;
     uint32_t ioType = TAG_IO_READ_WRITE;
+    ModelResult report;
     const int check = TagAddressCheck().ValidateAddress(address, dataType, &bytes, &ioType,
-                                                kAddNewTagAddressType, 2, plcIndex, true);
+                                                kAddNewTagAddressType, 2, plcIndex, true, report);
+    ShowModelMessages(report);
     if (check != ADDRESS_VALID && check != ADDRESS_EMPTY) {
         m_address->setFocus();
         return;
@@ -193,7 +196,9 @@ void CAddNewTagDlg::accept() {
     TakeDefaultTagDataType(dataType);
 
     auto tag = std::make_unique<CTagList>();
-    tag->index = m_target->GetHighestTagIndex(true) + 1;
+    ModelResult indexReport;
+    tag->index = m_target->GetHighestTagIndex(true, indexReport) + 1;
+    ShowModelMessages(indexReport);
     tag->name = name;
     tag->dataType = static_cast<uint8_t>(dataType);
     tag->charCount = dataType == ASCII_STRING ? charCount : 0;

@@ -9,6 +9,7 @@
 #include "GlowrailApp.h"
 #include "MessageEditors.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "ModelStrings.h"
 #include "ShellServices.h"
 
@@ -229,9 +230,9 @@ void CDlgMsgPaste::accept() {
                 continue;
             existing.ReleaseTagUses();
             list.Replace(m);
-            m.AddTagUses();
+            ShowModelMessages(m.AddTagUses());
         } else if (list.Add(m)) {
-            m.AddTagUses();
+            ShowModelMessages(m.AddTagUses());
         } else {
             continue; // the list is full
         }

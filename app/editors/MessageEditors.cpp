@@ -6,6 +6,7 @@
 #include "GRDProMsgListCtrl.h"
 #include "GlowrailApp.h"
 #include "MessageTextEdit.h"
+#include "ModelMessages.h"
 #include "OnlineWrites.h"
 #include "ProjectAttributes.h"
 #include "PropMsgFindSheet.h"
@@ -195,7 +196,7 @@ bool SendMessagesToMarquee(QWidget* parent, bool powerUp, const std::vector<uint
 void RecountProjectTagUses() {
     ClearTagUsage(g_TagDatabase);
     if (theApp.m_pProjectAttributes)
-        theApp.Attributes().AddTagUses();
+        ShowModelMessages(theApp.Attributes().AddTagUses());
     theApp.RelinkMessageTags();
     TagDatabase tags;
     tags.CountExpressionTagUses(false);

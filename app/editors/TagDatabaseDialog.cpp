@@ -7,6 +7,7 @@
 #include "ExpressionTags.h"
 #include "GlowrailApp.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "ModelStrings.h"
 #include "ProjectAttributes.h"
 #include "ProjectOptions.h"
@@ -67,7 +68,7 @@ bool PlcSelected(int plcIndex) {
 // The use of one tag index by an object of the project.
 void CountObjectUse(TagDatabase& tags, bool useCopy, uint32_t index, uint32_t addressType) {
     if (index != 0 && tags.FindTagByIndex(index, useCopy))
-        tags.AddTagUseForObject(&index, addressType, false, useCopy);
+        ShowModelMessages(tags.AddTagUseForObject(&index, addressType, false, useCopy));
 }
 
 void CountMessageUses(TagDatabase& tags, bool useCopy, CBZMsgList& list) {
@@ -476,7 +477,7 @@ void CTagDatabaseDialog::SortList(const std::string& key) {
     {
         WaitCursor wait;
         m_model->Reload(); // the view lets go of its rows while the copy is reordered
-        m_tags.SortTags(key, true, ascending);
+        ShowModelMessages(m_tags.SortTags(key, true, ascending));
         m_model->Reload();
     }
     m_bNextAscending[slot] = !ascending;
@@ -614,7 +615,9 @@ void CTagDatabaseDialog::DuplicateTag() {
             skipped = true;
             continue;
         }
-        const uint32_t highest = m_tags.GetHighestTagIndex(true);
+        ModelResult report;
+        const uint32_t highest = m_tags.GetHighestTagIndex(true, report);
+        ShowModelMessages(report);
         if (highest + 1 >= kMaxTagIndex) {
             CGlowrailApp::ErrorMessageBox(IDS_TAGDB_MAX_LIMIT, MB_OK);
             break;

@@ -12,6 +12,7 @@
 #include "ExpressionText.h"
 #include "GlowrailApp.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "ModelStrings.h"
 #include "ShellServices.h"
 #include "TagEntryDialog.h"
@@ -236,7 +237,10 @@ void CTagDetailsEntryDlg::LoadTag() {
         if (!tag.hasInitialValue)
             m_copy.ClearInitialValue();
     } else {
-        if (tags.GetHighestTagIndex(true) >= kMaxTagIndex && !m_pParent->WorkingCopy().empty()) {
+        ModelResult report;
+        const uint32_t highest = tags.GetHighestTagIndex(true, report);
+        ShowModelMessages(report);
+        if (highest >= kMaxTagIndex && !m_pParent->WorkingCopy().empty()) {
             {
                 ParentDisabled disabled(m_pParent);
                 CGlowrailApp::ErrorMessageBox(IDS_TAGDETAILS_MAX_TAGS, MB_ICONINFORMATION);
@@ -426,8 +430,10 @@ void CTagDetailsEntryDlg::OnApplyChanges() {
     int check = ADDRESS_INVALID;
     {
         ParentDisabled disabled(m_pParent);
+        ModelResult report;
         check = TagAddressCheck().ValidateAddress(address, dataType, &bytes, &ioType, kAddressTypeTagEditor,
-                                     inUse ? 1 : 2, plcIndex, true);
+                                     inUse ? 1 : 2, plcIndex, true, report);
+        ShowModelMessages(report);
     }
     if (check == ADDRESS_WRONG_DATA_TYPE) {
         m_dataType->setFocus();
@@ -467,7 +473,9 @@ void CTagDetailsEntryDlg::OnApplyChanges() {
     CTagList* target = m_pEdited;
     std::unique_ptr<CTagList> fresh;
     if (!target) {
-        const uint32_t highest = tags.GetHighestTagIndex(true);
+        ModelResult report;
+        const uint32_t highest = tags.GetHighestTagIndex(true, report);
+        ShowModelMessages(report);
         if (highest >= kMaxTagIndex) {
             tell(IDS_TAG_INDEX_LIMIT, MB_OK);
             TakeDefaultTagDataType(dataType);

@@ -12,6 +12,7 @@
 #include "ExpressionText.h"
 #include "GlowrailApp.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "ShellServices.h"
 #include "TagRules.h"
 #include "Text8.h"
@@ -422,9 +423,11 @@ int CTagEntryDialog::ApplyAddressToMembers(const std::string& addressText, uint3
         }
     } else {
         const int ioRule = m_request.editMode && m_tag.useCount >= 2 ? 1 : 0;
+        ModelResult report;
         const int check =
             TagAddressCheck().ValidateAddress(address, dataType, &bytes, &ioType, m_request.addressType,
-                                     ioRule, plcIndex > 2 ? 1 : plcIndex, showMessages);
+                                     ioRule, plcIndex > 2 ? 1 : plcIndex, showMessages, report);
+        ShowModelMessages(report);
         if (check == ADDRESS_INVALID || check == ADDRESS_WRONG_DATA_TYPE ||
             check == ADDRESS_IO_REFUSED)
             return check;

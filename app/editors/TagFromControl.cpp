@@ -6,6 +6,7 @@
 #include "ComboAdapters.h"
 #include "EditorsStrings.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "ModelStrings.h"
 #include "TagRules.h"
 #include "Text8.h"
@@ -151,7 +152,10 @@ int GetOrCreateTagFromControl(TagDatabase& tags, ITagCombo& combo, uint32_t* ind
         }
     }
 
-    if (tags.AddNewTag(text, fresh, index, addressType) == 0)
+    ModelResult report;
+    const uint32_t added = tags.AddNewTag(text, fresh, index, addressType, report);
+    ShowModelMessages(report);
+    if (added == 0)
         return TAG_CONTROL_UNCHANGED;
     combo.Fill(tags.FillTagCombo(*index, addressType, internalOnly));
     return TAG_CONTROL_CREATED;

@@ -9,6 +9,7 @@
 #include "FileErrors.h"
 #include "FileUtil.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "ModelStrings.h"
 #include "ProductVariants.h"
 #include "ReadBackFiles.h"
@@ -239,8 +240,10 @@ void CDownloadingForOnlineProgress::BuildTagDatabase() {
     job.plc1Tags = m_nPlc1Tags;
     job.plc2Tags = m_nPlc2Tags;
     job.expressionTags = m_nExpressionTags;
-    const bool whole =
-        ::BuildTagDatabase(job, [this](const LONG_JOB_STATUS& status) { ShowProgress(status); });
+    ModelResult report;
+    const bool whole = ::BuildTagDatabase(
+        job, [this](const LONG_JOB_STATUS& status) { ShowProgress(status); }, report);
+    ShowModelMessages(report);
     m_nInternalTags = m_nPlc1Tags = m_nPlc2Tags = m_nPlcTags = m_nExpressionTags = 0;
     // A file cut short or damaged keeps the tags read before the damage; the user is told,
     // and the job goes on with them.
@@ -260,10 +263,13 @@ void CDownloadingForOnlineProgress::ImportMapLines() {
     job.plcIndex = m_nPlcIndex;
     job.log = m_pLog;
     job.target = m_pTargetList;
+    ModelResult report;
+    job.report = &report;
     ::ImportMapLines(job, [this](const LONG_JOB_STATUS& status) {
         m_Progress->SetRange(0, int(std::min<size_t>(status.range, INT32_MAX)));
         ShowProgress(status);
     });
+    ShowModelMessages(report);
 }
 
 // The tag imports: rows of a comma-delimited file (job 10) or of a workbook's first sheet

@@ -228,7 +228,9 @@ void HeldBackExpressionCheck::Append(CTagIndexTable& byIndex) {
     std::unordered_map<uint32_t, uint32_t> finalIndex;
     finalIndex.reserve(m_heldBack.size());
     std::vector<uint32_t> finals(m_heldBack.size(), 0);
-    uint32_t next = tags.GetHighestTagIndex(false);
+    ModelResult report;
+    uint32_t next = tags.GetHighestTagIndex(false, report);
+    ShowModelMessages(report);
     for (size_t i = 0; i < m_heldBack.size(); ++i)
         if (m_heldBack[i]) {
             finals[i] = ++next;

@@ -8,6 +8,7 @@
 #include "ExchangeStrings.h"
 #include "FormatString.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "ModelStrings.h"
 #include "PlchostStrings.h"
 #include "TagAddressCheck.h"
@@ -44,6 +45,17 @@ std::string AddressReason(int result) {
     if (result == ADDRESS_WRONG_DATA_TYPE)
         return S(IDS_CONVERT_REASON_DATA_TYPE);
     return {};
+}
+
+// The address check of an imported row, without the plug-in's messages (the log tells why a
+// row's address was refused); the option card's failure is still shown at once.
+int CheckAddress(std::string& address, uint32_t dataType, std::vector<uint8_t>* bytes,
+                 uint32_t* ioType, int ioCheck, int plcIndex) {
+    ModelResult report;
+    const int result = TagAddressCheck().ValidateAddress(address, dataType, bytes, ioType, 1,
+                                                         ioCheck, plcIndex, false, report);
+    ShowModelMessages(report);
+    return result;
 }
 
 // The leading decimal number of a text (an optional sign, then digits); 0 when it has none.
@@ -103,7 +115,9 @@ TAG_ROW_CACHE& Fresh(std::shared_ptr<TAG_ROW_CACHE>& cache, const CTagPtrList& h
             }
         cache->rowTagsFrom = g_TagDatabase.size();
         TagDatabase tags;
-        cache->highest = tags.GetHighestTagIndex(false);
+        ModelResult report;
+        cache->highest = tags.GetHighestTagIndex(false, report);
+        ShowModelMessages(report);
         cache->size = g_TagDatabase.size();
         cache->first = first;
     }
@@ -199,13 +213,13 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         std::string checked = address;
         std::vector<uint8_t> bytes(size_t(AddressSize(plc)), 0);
         uint32_t io = existing.ioType;
-        int result = TagAddressCheck().ValidateAddress(checked, uint32_t(type), &bytes, &io, 1, 1, plc, false);
+        int result = CheckAddress(checked, uint32_t(type), &bytes, &io, 1, plc);
         if (result != ADDRESS_VALID && plc != int(existing.kind) && PlcSelected(int(existing.kind))) {
             plc = int(existing.kind);
             checked = address;
             bytes.assign(size_t(AddressSize(plc)), 0);
             io = existing.ioType;
-            result = TagAddressCheck().ValidateAddress(checked, uint32_t(type), &bytes, &io, 1, 1, plc, false);
+            result = CheckAddress(checked, uint32_t(type), &bytes, &io, 1, plc);
         }
         if (result == ADDRESS_IO_REFUSED) {
             // A valid address of another IO kind: the tag takes that kind; the bytes come
@@ -214,8 +228,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
             checked = address;
             bytes.assign(size_t(AddressSize(plc)), 0);
             uint32_t scratch = io;
-            result = TagAddressCheck().ValidateAddress(checked, uint32_t(type), &bytes, &scratch, 1, 2, plc,
-                                          false) == ADDRESS_VALID
+            result = CheckAddress(checked, uint32_t(type), &bytes, &scratch, 2, plc) == ADDRESS_VALID
                          ? ADDRESS_VALID
                          : ADDRESS_INVALID;
         }
@@ -312,13 +325,13 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         int plc = PlcSelected(int(kind)) ? int(kind) : 1;
         uint32_t io = TAG_IO_READ_WRITE;
         std::string checked = address;
-        int result = TagAddressCheck().ValidateAddress(checked, uint32_t(type), &bytes, &io, 1, 2, plc, false);
+        int result = CheckAddress(checked, uint32_t(type), &bytes, &io, 2, plc);
         if (result != ADDRESS_VALID && plc != 1) {
             plc = 1;
             checked = address;
             io = TAG_IO_READ_WRITE;
             bytes.clear();
-            result = TagAddressCheck().ValidateAddress(checked, uint32_t(type), &bytes, &io, 1, 2, plc, false);
+            result = CheckAddress(checked, uint32_t(type), &bytes, &io, 2, plc);
         }
         tag->ioType = result == ADDRESS_VALID ? io : TAG_IO_READ_WRITE;
         if (result == ADDRESS_VALID) {

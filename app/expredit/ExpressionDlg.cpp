@@ -7,6 +7,7 @@
 #include "ExpressionRichEditCtrl.h"
 #include "ExpressionTags.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "ModelStrings.h"
 #include "ResizableDialog.h"
 #include "ShellServices.h"
@@ -277,7 +278,9 @@ void CExpressionDlg::OnOK()
     out.destinationName = destinationName;
     EXPR_DIALOG_FOCUS focus = EXPR_FOCUS_NONE;
     const bool accepted =
-        AcceptExpressionDialog(*tagServices, ComboText(m_destinationCombo), in, out, &focus);
+        ReportModelResult(
+            AcceptExpressionDialog(*tagServices, ComboText(m_destinationCombo), in, out, &focus))
+            .Ok();
     if (!accepted) {
         if (focus == EXPR_FOCUS_EDITOR)
             m_editor->setFocus();

@@ -357,18 +357,20 @@ bool CBZMsg::SetTriggerFromText(std::string_view tagName, std::string_view condi
     return true;
 }
 
-void CBZMsg::AddTagUsesChecked()
+ModelResult CBZMsg::AddTagUsesChecked()
 {
-    AddMessageTagUseChecked(triggerTag, ADDR_TYPE_MESSAGE_TRIGGER);
-    activeLine.AddTagUsesChecked();
-    inactiveLine.AddTagUsesChecked();
+    ModelResult report = AddMessageTagUseChecked(triggerTag, ADDR_TYPE_MESSAGE_TRIGGER);
+    report.Add(activeLine.AddTagUsesChecked());
+    report.Add(inactiveLine.AddTagUsesChecked());
+    return report;
 }
 
-void CBZMsg::AddTagUses()
+ModelResult CBZMsg::AddTagUses()
 {
-    AddMessageTagUse(triggerTag, ADDR_TYPE_MESSAGE_TRIGGER);
-    activeLine.AddTagUses();
-    inactiveLine.AddTagUses();
+    ModelResult report = AddMessageTagUse(triggerTag, ADDR_TYPE_MESSAGE_TRIGGER);
+    report.Add(activeLine.AddTagUses());
+    report.Add(inactiveLine.AddTagUses());
+    return report;
 }
 
 void CBZMsg::ReleaseTagUses() const

@@ -84,8 +84,8 @@ public:
                             std::string_view low, std::string_view high);
 
     // Tag uses of the trigger tag and the embedded tags (global database).
-    void AddTagUsesChecked();
-    void AddTagUses();
+    ModelResult AddTagUsesChecked();
+    ModelResult AddTagUses();
     void ReleaseTagUses() const;
     // Cross-reference rows: kind 0 messages, 1 power-up messages.
     void AddCrossReferenceRows(std::vector<CTagIDMsg>* rows, int kind) const;

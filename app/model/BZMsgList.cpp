@@ -266,22 +266,24 @@ void CBZMsgList::Sort(int key, ModelResult* report)
     RecheckOrder();
 }
 
-void CBZMsgList::AddAllTagUses()
+ModelResult CBZMsgList::AddAllTagUses()
 {
+    ModelResult report;
     CBZMsg scratch;
     for (Entry& e : m_messages) {
         if (e.message) {
-            e.message->AddTagUsesChecked();
+            report.Add(e.message->AddTagUsesChecked());
             continue;
         }
         View(e, scratch);
         const uint32_t trigger = scratch.triggerTag;
-        scratch.AddTagUsesChecked();
+        report.Add(scratch.AddTagUsesChecked());
         // A trigger tag that is not there is made, and the message takes the new tag's index
         // (the lines' items are never changed): the message is then no longer its record.
         if (scratch.triggerTag != trigger)
             e.message = std::make_unique<CBZMsg>(scratch);
     }
+    return report;
 }
 
 bool CBZMsgList::WriteAll(std::string* out, const MessageRecordContext& context,

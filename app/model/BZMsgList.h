@@ -62,7 +62,8 @@ public:
     // code is beyond the last condition sorts by "" under the condition key and adds
     // "Invalid argument type." to *report (when given), once per such message in list order.
     void Sort(int key, ModelResult* report = nullptr);
-    void AddAllTagUses();
+    // A use of every tag the messages refer to; the result tells of tags that had to be made.
+    ModelResult AddAllTagUses();
 
     int GetCachedIndex() const { return m_cachedIndex; }
     int GetSortKey() const { return sortKey; }

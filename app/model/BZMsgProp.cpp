@@ -581,20 +581,24 @@ int CBZMsgProp::GetEmbeddedTags(uint32_t indices[4], uint32_t addressTypes[4]) c
     return count;
 }
 
-void CBZMsgProp::AddTagUsesChecked() const
+ModelResult CBZMsgProp::AddTagUsesChecked() const
 {
+    ModelResult report;
     uint32_t idx[4], types[4];
     const int n = GetEmbeddedTags(idx, types);
     for (int k = 0; k < n; ++k)
-        AddMessageTagUseChecked(idx[k], static_cast<int>(types[k]));
+        report.Add(AddMessageTagUseChecked(idx[k], static_cast<int>(types[k])));
+    return report;
 }
 
-void CBZMsgProp::AddTagUses() const
+ModelResult CBZMsgProp::AddTagUses() const
 {
+    ModelResult report;
     uint32_t idx[4], types[4];
     const int n = GetEmbeddedTags(idx, types);
     for (int k = 0; k < n; ++k)
-        AddMessageTagUse(idx[k], static_cast<int>(types[k]));
+        report.Add(AddMessageTagUse(idx[k], static_cast<int>(types[k])));
+    return report;
 }
 
 void CBZMsgProp::ReleaseTagUses() const

@@ -144,8 +144,8 @@ public:
     // Embedded tags (DISCRETE, numeric, STRING items): indices and their address types, at
     // most 4; returns how many.
     int GetEmbeddedTags(uint32_t indices[4], uint32_t addressTypes[4] = nullptr) const;
-    void AddTagUsesChecked() const;
-    void AddTagUses() const;
+    ModelResult AddTagUsesChecked() const;
+    ModelResult AddTagUses() const;
     void ReleaseTagUses() const;
     void AddCrossReferenceRows(std::vector<CTagIDMsg>* rows, int kind, uint16_t number) const;
 

@@ -21,8 +21,8 @@ class TagDatabase;
 bool RenameTagInExpression(CTagList& tag, const std::string& oldName, const std::string& newName);
 
 // Takes one use (address type 1) of the tag of every TOK_TAG token, in order; a missing tag
-// is created as an internal tag and the token takes its index.
-void AddUsesForReferencedTags(CTokenList& tokens, TagDatabase& tags, bool useCopy);
+// is created as an internal tag and the token takes its index (the result tells the user).
+ModelResult AddUsesForReferencedTags(CTokenList& tokens, TagDatabase& tags, bool useCopy);
 
 // True when the tokens, or the tokens of an expression tag of `tags` they name (and so on),
 // refer to the tag `tagIndex`. Each expression tag is visited once, so loops end.
@@ -58,10 +58,10 @@ struct ExpressionDialogOutput {
 };
 
 // The checks of the dialog's OK, in order, on the working copy of `tags`: empty text,
-// tokenizing, the 40/40 limits, the syntax check, the destination tag and recursion. Shows
-// the refusal's message and returns false with the focus to set; true when the dialog may
-// close. `out` holds the dialog's fields (destination index and name as the caller set
-// them).
-bool AcceptExpressionDialog(TagDatabase& tags, const std::string& destinationText,
-                            const ExpressionDialogInput& in, ExpressionDialogOutput& out,
-                            EXPR_DIALOG_FOCUS* focus);
+// tokenizing, the 40/40 limits, the syntax check, the destination tag and recursion. A
+// refusal fails with its message (for the dialog to show) and the focus to set; success when
+// the dialog may close. `out` holds the dialog's fields (destination index and name as the
+// caller set them).
+ModelResult AcceptExpressionDialog(TagDatabase& tags, const std::string& destinationText,
+                                   const ExpressionDialogInput& in, ExpressionDialogOutput& out,
+                                   EXPR_DIALOG_FOCUS* focus);

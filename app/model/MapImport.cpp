@@ -72,11 +72,16 @@ ModelResult TagFile::ReadMapFile(const std::string& path, std::string* readLog, 
     job.plcIndex = plcIndex;
     job.log = readLog;
     job.target = &m_mapTags;
-    if (JobRunner())
+    ModelResult told;
+    if (JobRunner()) {
         JobRunner()(job);
-    else
+    } else {
+        ModelResult checks;
+        job.report = &checks;
         ImportMapLines(job, nullptr);
-    return {};
+        told.AddNotices(checks);
+    }
+    return told;
 }
 
 void TagFile::AddMapTagsToDatabase(std::string* log) {
@@ -112,12 +117,13 @@ ModelResult TagFile::ImportMapFile(const std::string& path, int plcIndex, std::s
     DeleteAllTags(m_mapTags);
     std::string readLog;
     std::string addLog;
-    if (ModelResult read = ReadMapFile(path, &readLog, plcIndex); !read)
+    ModelResult read = ReadMapFile(path, &readLog, plcIndex);
+    if (!read)
         return read;
     AddMapTagsToDatabase(&addLog);
     DeleteAllTags(m_mapTags);
     if (readLog.empty() && addLog.empty())
-        return {};
+        return read;
     std::string scratch;
     std::string* out = report ? report : &scratch;
     {
@@ -128,7 +134,7 @@ ModelResult TagFile::ImportMapFile(const std::string& path, int plcIndex, std::s
     }
     if (LogViewer())
         LogViewer()(*out);
-    return {};
+    return read;
 }
 
 void SetMapImportWindows(MapImportJobRunner runJob, MapImportLogViewer showLog) {

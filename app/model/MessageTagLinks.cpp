@@ -136,16 +136,16 @@ int MessageTagDataType(uint32_t index, int addressType, TagDatabase* tags)
     return static_cast<int>(u.GetTagDataType(index, static_cast<uint32_t>(addressType), tags != nullptr));
 }
 
-void AddMessageTagUseChecked(uint32_t& index, int addressType)
+ModelResult AddMessageTagUseChecked(uint32_t& index, int addressType)
 {
     TagDatabase global;
-    global.AddTagUseForObject(&index, static_cast<uint32_t>(addressType), true, false);
+    return global.AddTagUseForObject(&index, static_cast<uint32_t>(addressType), true, false);
 }
 
-void AddMessageTagUse(uint32_t& index, int addressType)
+ModelResult AddMessageTagUse(uint32_t& index, int addressType)
 {
     TagDatabase global;
-    global.AddTagUse(&index, static_cast<uint32_t>(addressType), false);
+    return global.AddTagUse(&index, static_cast<uint32_t>(addressType), false);
 }
 
 void ReleaseMessageTagUse(uint32_t index)

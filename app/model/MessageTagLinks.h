@@ -60,9 +60,10 @@ int MessageTagDataType(uint32_t index, int addressType,
 std::function<int(uint32_t)> IndexedTriggerDataTypes();
 
 // Tag uses in the global database. A tag created for an absent index may get another index,
-// which is written back into `index`; callers that must keep theirs pass a copy.
-void AddMessageTagUseChecked(uint32_t& index, int addressType);  // creates absent tags
-void AddMessageTagUse(uint32_t& index, int addressType);
+// which is written back into `index`; callers that must keep theirs pass a copy. The result
+// tells the user about a tag that was created (or could not be).
+ModelResult AddMessageTagUseChecked(uint32_t& index, int addressType);  // creates absent tags
+ModelResult AddMessageTagUse(uint32_t& index, int addressType);
 void ReleaseMessageTagUse(uint32_t index);
 
 // Value text -> 4-byte little-endian value image for the data type; false when refused.

@@ -28,7 +28,8 @@ ModelMessage FileAccessMessage(const std::string& path, int error);
 
 // The outcome of a model function that can fail: success, or failure with the messages that
 // tell the user why, in the order they are to be shown. A failure may carry no message when
-// the caller has its own report for it. Converts to true on success.
+// the caller has its own report for it; a success may carry what a step on the way had to
+// tell (AddNotices). Converts to true on success.
 class [[nodiscard]] ModelResult {
 public:
     ModelResult() = default;
@@ -54,6 +55,13 @@ public:
         m_messages.insert(m_messages.end(), other.m_messages.begin(), other.m_messages.end());
         return *this;
     }
+    // Adds the other result's messages after these and keeps this result's success or
+    // failure: what a step had to tell on the way of an operation that goes on.
+    ModelResult& AddNotices(const ModelResult& other)
+    {
+        m_messages.insert(m_messages.end(), other.m_messages.begin(), other.m_messages.end());
+        return *this;
+    }
 
 private:
     explicit ModelResult(bool ok) : m_ok(ok) {}
@@ -61,3 +69,11 @@ private:
     bool m_ok = true;
     std::vector<ModelMessage> m_messages;
 };
+
+// Adds the messages of one step's result to `report`, which gathers those of several steps,
+// and tells whether that step succeeded (whatever earlier steps gave).
+inline bool AddStep(ModelResult& report, const ModelResult& step)
+{
+    report.Add(step);
+    return step.Ok();
+}

@@ -1,7 +1,6 @@
 // Tag addresses through the plug-in of the tag's PLC: checking an address text, rebuilding
 // the text of binary address bytes, the register-map step of a save and the option card.
 #include "AppGlobals.h"
-#include "Messages.h"
 #include "ModelStrings.h"
 #include "TagAddressCheck.h"
 #include "TagRules.h"
@@ -24,7 +23,7 @@ bool IoKindMatches(uint32_t given, int area) {
 int TagAddressCheck::ValidateAddress(std::string& address, uint32_t dataType,
                                          std::vector<uint8_t>* addressBytes, uint32_t* ioType,
                                          uint32_t addressType, int ioCheck, int plcIndex,
-                                         bool showMessages) {
+                                         bool showMessages, ModelResult& report) {
     if (const std::string_view trimmed = TrimView8(address); trimmed.size() != address.size())
         address = std::string(trimmed);
     if (address.empty())
@@ -32,7 +31,7 @@ int TagAddressCheck::ValidateAddress(std::string& address, uint32_t dataType,
     ITagAddressService* plcs = GetTagAddressService();
     if (!plcs || !plcs->HasPlcModule(plcIndex))
         return ADDRESS_INVALID;
-    if (plcs->IsLinqetPlc(plcIndex) && !LoadLinqetLibrary())
+    if (plcs->IsLinqetPlc(plcIndex) && !AddStep(report, LoadLinqetLibrary()))
         return ADDRESS_INVALID;
 
     // Pass 0 decides whether the text is an address of this PLC at all, pass 1 whether it
@@ -67,13 +66,14 @@ int TagAddressCheck::ValidateAddress(std::string& address, uint32_t dataType,
 
     // The message names the address as the plug-in spelled it in pass 0.
     if (result == ADDRESS_WRONG_DATA_TYPE && showMessages)
-        ErrorMessageBox(IDS_ADDRESS_WRONG_DATA_TYPE, MB_ICONINFORMATION,
-                        first.text.empty() ? address : first.text, plcs->GetPlcName(plcIndex));
+        report.Add(MakeModelMessage(IDS_ADDRESS_WRONG_DATA_TYPE, MB_ICONINFORMATION,
+                                    first.text.empty() ? address : first.text,
+                                    plcs->GetPlcName(plcIndex)));
     if (result == ADDRESS_IO_REFUSED) {
         if (ioType)
             *ioType = static_cast<uint32_t>(first.ioKind);
         if (showMessages)
-            ErrorMessageBox(IDS_ADDRESS_READ_ONLY, MB_ICONINFORMATION, address);
+            report.Add(MakeModelMessage(IDS_ADDRESS_READ_ONLY, MB_ICONINFORMATION, address));
     }
     if (result == ADDRESS_VALID && ioType)
         *ioType = static_cast<uint32_t>(first.ioKind);
@@ -87,13 +87,13 @@ int TagAddressCheck::ValidateAddress(std::string& address, uint32_t dataType,
 
 std::string TagAddressCheck::RebuildAddressText(int plcIndex,
                                                     const std::vector<uint8_t>& addressBytes,
-                                                    bool discrete) {
+                                                    bool discrete, ModelResult& report) {
     ITagAddressService* plcs = GetTagAddressService();
     if (!plcs || !plcs->HasPlcModule(plcIndex)) {
-        ErrorMessageBox(IDS_INVALID_PLC_MODULE, MB_ICONERROR);
+        report.Add(MakeModelMessage(IDS_INVALID_PLC_MODULE, MB_ICONERROR));
         return {};
     }
-    if (plcs->IsLinqetPlc(plcIndex) && !LoadLinqetLibrary())
+    if (plcs->IsLinqetPlc(plcIndex) && !AddStep(report, LoadLinqetLibrary()))
         return {};
     std::string text;
     if (plcs->RebuildAddress(plcIndex, addressBytes.data(), addressBytes.size(), discrete, &text) !=
@@ -102,12 +102,12 @@ std::string TagAddressCheck::RebuildAddressText(int plcIndex,
     return text;
 }
 
-bool TagAddressCheck::FormRegisterMaps(CTagPtrList& tags, size_t first, size_t last) {
+ModelResult TagAddressCheck::FormRegisterMaps(CTagPtrList& tags, size_t first, size_t last) {
     last = std::min(last, tags.size());
     first = std::min(first, last);
     ITagAddressService* plcs = GetTagAddressService();
     if (!plcs)
-        return true;
+        return {};
     for (int plcIndex = 1; plcIndex <= 2; ++plcIndex) {
         if (!plcs->HasPlcModule(plcIndex))
             continue;
@@ -135,52 +135,49 @@ bool TagAddressCheck::FormRegisterMaps(CTagPtrList& tags, size_t first, size_t l
             entry.valueSize = tag->GetValueSize();
             entries.push_back(entry);
         }
-        if (plcs->FormRegisterMap(plcIndex, entries) == REGISTER_MAP_FAILED) {
-            ErrorMessageBox(IDS_REGISTER_MAP_FAILED, MB_ICONERROR);
-            return false;
-        }
+        if (plcs->FormRegisterMap(plcIndex, entries) == REGISTER_MAP_FAILED)
+            return MakeModelMessage(IDS_REGISTER_MAP_FAILED, MB_ICONERROR);
     }
-    return true;
+    return {};
 }
 
 // ---- The Ethernet option card ------------------------------------------------------------
 // The option card's library lies outside this system: g_hLinqetDll is never set, so every
 // operation below ends on the library's failure, as a missing library does.
 
-bool TagAddressCheck::LoadLinqetLibrary() {
+ModelResult TagAddressCheck::LoadLinqetLibrary() {
     if (g_hLinqetDll)
-        return true;
+        return {};
     ITagAddressService* plcs = GetTagAddressService();
     if (plcs && plcs->LoadOptionCardLibrary())
-        return true;
-    ErrorMessageBox(IDS_OPTION_CARD_INIT_FAILED, MB_ICONINFORMATION);
-    return false;
+        return {};
+    return MakeModelMessage(IDS_OPTION_CARD_INIT_FAILED, MB_ICONINFORMATION);
 }
 
 std::string TagAddressCheck::GetTempConfigFilePath() const {
     return g_strPlcDllFolder + "Temp.cfg";
 }
 
-bool TagAddressCheck::LaunchLinqetObject(int, const std::string&) {
-    if (!LoadLinqetLibrary())
+bool TagAddressCheck::LaunchLinqetObject(int, const std::string&, ModelResult& report) {
+    if (!AddStep(report, LoadLinqetLibrary()))
         return false;
     // PLC 1's option-card export is only reached through the library's handle.
     return false;
 }
 
-int TagAddressCheck::CommitToPanel() {
-    if (!LoadLinqetLibrary())
+int TagAddressCheck::CommitToPanel(ModelResult& report) {
+    if (!AddStep(report, LoadLinqetLibrary()))
         return 0;
     return 0;
 }
 
-bool TagAddressCheck::InitializeLinqetConfig(const std::string&) {
-    if (!LoadLinqetLibrary())
+bool TagAddressCheck::InitializeLinqetConfig(const std::string&, ModelResult& report) {
+    if (!AddStep(report, LoadLinqetLibrary()))
         return false;
     return false;
 }
 
-bool TagAddressCheck::InitializeLinqetFromProject(bool fromProject) {
+bool TagAddressCheck::InitializeLinqetFromProject(bool fromProject, ModelResult& report) {
     std::string file = GetTempConfigFilePath();
     ITagAddressService* plcs = GetTagAddressService();
     if (fromProject && plcs && (plcs->IsLinqetPlc(1) || plcs->IsLinqetPlc(2)))
@@ -188,5 +185,5 @@ bool TagAddressCheck::InitializeLinqetFromProject(bool fromProject) {
     std::error_code ec;
     if (file.empty() || !std::filesystem::exists(file, ec))
         return true;
-    return InitializeLinqetConfig(file);
+    return InitializeLinqetConfig(file, report);
 }

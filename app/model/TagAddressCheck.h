@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModelResult.h"
 #include "TagList.h"
 
 #include <cstdint>
@@ -25,40 +26,43 @@ public:
     // the plug-in, then its IO kind by `ioCheck` (0 by address type, 1 against *ioType, 2
     // none). ADDRESS_VALID: `address` as the plug-in left it, *ioType the area's IO kind and
     // *addressBytes the binary address; ADDRESS_WRONG_DATA_TYPE: only the bytes;
-    // ADDRESS_IO_REFUSED: only *ioType. With `showMessages` the plug-in's and the refusals'
-    // messages are shown, else nothing is.
+    // ADDRESS_IO_REFUSED: only *ioType. With `showMessages` the plug-in shows its messages
+    // and the refusals' messages go to `report`; the option card's failure goes there always.
     int ValidateAddress(std::string& address, uint32_t dataType,
                         std::vector<uint8_t>* addressBytes, uint32_t* ioType,
-                        uint32_t addressType, int ioCheck, int plcIndex, bool showMessages);
+                        uint32_t addressType, int ioCheck, int plcIndex, bool showMessages,
+                        ModelResult& report);
     // The same into the address bytes of a tag (a template, so that a null pointer still
     // means the form above).
     template <typename Bytes>
         requires std::is_same_v<Bytes, CAddressBytes>
     int ValidateAddress(std::string& address, uint32_t dataType, Bytes* addressBytes,
                         uint32_t* ioType, uint32_t addressType, int ioCheck, int plcIndex,
-                        bool showMessages)
+                        bool showMessages, ModelResult& report)
     {
         std::vector<uint8_t> bytes;
         const int result = ValidateAddress(address, dataType, addressBytes ? &bytes : nullptr,
-                                           ioType, addressType, ioCheck, plcIndex, showMessages);
+                                           ioType, addressType, ioCheck, plcIndex, showMessages,
+                                           report);
         if (addressBytes && (result == ADDRESS_VALID || result == ADDRESS_WRONG_DATA_TYPE))
             *addressBytes = bytes;
         return result;
     }
-    // The address text of binary address bytes of PLC `plcIndex`; "" when refused.
+    // The address text of binary address bytes of PLC `plcIndex`; "" when refused (a PLC
+    // without its plug-in and the option card's failure say why in `report`).
     std::string RebuildAddressText(int plcIndex, const std::vector<uint8_t>& addressBytes,
-                                   bool discrete);
+                                   bool discrete, ModelResult& report);
     // The register-map step of a save: the plug-ins of PLC 1 and 2 that keep a register map
     // form it from the tags of `tags` (those at positions `first` to `last`, when the
-    // caller knows that no PLC tag lies outside them). False (message shown) when one fails.
-    bool FormRegisterMaps(CTagPtrList& tags, size_t first = 0, size_t last = SIZE_MAX);
+    // caller knows that no PLC tag lies outside them). Fails with its message when one fails.
+    ModelResult FormRegisterMaps(CTagPtrList& tags, size_t first = 0, size_t last = SIZE_MAX);
 
     // The Ethernet option card. Its library is not part of this system, so every operation
-    // that needs it reports "Error M17" and fails.
-    bool LoadLinqetLibrary();
+    // that needs it reports "Error M17" (in its result or `report`) and fails.
+    ModelResult LoadLinqetLibrary();
     std::string GetTempConfigFilePath() const;
-    bool LaunchLinqetObject(int mode, const std::string& file);
-    int CommitToPanel();
-    bool InitializeLinqetConfig(const std::string& configFile);
-    bool InitializeLinqetFromProject(bool fromProject);
+    bool LaunchLinqetObject(int mode, const std::string& file, ModelResult& report);
+    int CommitToPanel(ModelResult& report);
+    bool InitializeLinqetConfig(const std::string& configFile, ModelResult& report);
+    bool InitializeLinqetFromProject(bool fromProject, ModelResult& report);
 };

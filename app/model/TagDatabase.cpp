@@ -1,7 +1,6 @@
 #include "TagDatabase.h"
 
 #include "EditorsStrings.h"
-#include "Messages.h"
 #include "ModelStrings.h"
 #include "TagRules.h"
 #include "Text8.h"
@@ -102,14 +101,14 @@ uint32_t TagDatabase::GetTagIOType(uint32_t index, uint32_t addressType, bool us
     return tag ? tag->ioType : GetDefaultIOType(addressType, nullptr);
 }
 
-uint32_t TagDatabase::GetHighestTagIndex(bool useCopy)
+uint32_t TagDatabase::GetHighestTagIndex(bool useCopy, ModelResult& report)
 {
     uint32_t highest = 0;
     for (const auto& tag : GetList(useCopy))
         if (tag->index > highest)
             highest = tag->index;
     if (highest > kMaxTagIndex)
-        ErrorMessageBox(IDS_TAG_INDEX_LIMIT, MB_ICONINFORMATION);
+        report.Add(MakeModelMessage(IDS_TAG_INDEX_LIMIT, MB_ICONINFORMATION));
     return highest;
 }
 
@@ -148,39 +147,42 @@ bool TagDatabase::CanAddInitialValueBytes(uint32_t extra, bool useCopy)
     return total <= kMaxInitialValueImage;
 }
 
-void TagDatabase::AddTagUse(uint32_t* index, uint32_t addressType, bool useCopy)
+ModelResult TagDatabase::AddTagUse(uint32_t* index, uint32_t addressType, bool useCopy)
 {
+    ModelResult report;
     if (!index || *index == 0)
-        return;
+        return report;
     if (CTagList* tag = FindTagByIndex(*index, useCopy)) {
         ++tag->useCount;
-        return;
+        return report;
     }
-    ErrorMessageBox(IDS_TAG_EXPECTED_NOT_FOUND, MB_ICONINFORMATION);
-    CreateDefaultTag(*index, addressType, useCopy);
+    report.Add(MakeModelMessage(IDS_TAG_EXPECTED_NOT_FOUND, MB_ICONINFORMATION));
+    CreateDefaultTag(*index, addressType, useCopy, report);
+    return report;
 }
 
-void TagDatabase::AddTagUseForObject(uint32_t* index, uint32_t addressType, bool create,
-                                             bool useCopy)
+ModelResult TagDatabase::AddTagUseForObject(uint32_t* index, uint32_t addressType, bool create,
+                                            bool useCopy)
 {
+    ModelResult report;
     if (!index)
-        return;
+        return report;
     if (addressType == 11 && !create && *index != 0) {
         *index = 0;
-        return;
+        return report;
     }
     if (*index == 0) {
         if (create) {
-            ErrorMessageBox(IDS_TAG_EXPECTED_NOT_FOUND, MB_ICONINFORMATION);
-            *index = CreateDefaultTag(0, addressType, useCopy);
+            report.Add(MakeModelMessage(IDS_TAG_EXPECTED_NOT_FOUND, MB_ICONINFORMATION));
+            *index = CreateDefaultTag(0, addressType, useCopy, report);
         }
-        return;
+        return report;
     }
     CTagList* tag = FindTagByIndex(*index, useCopy);
     if (!tag) {
-        ErrorMessageBox(IDS_TAG_INDEX_NOT_FOUND, MB_ICONINFORMATION);
-        CreateDefaultTag(*index, addressType, useCopy);
-        return;
+        report.Add(MakeModelMessage(IDS_TAG_INDEX_NOT_FOUND, MB_ICONINFORMATION));
+        CreateDefaultTag(*index, addressType, useCopy, report);
+        return report;
     }
     tag->usageCategory = GetAllowedDataTypes(addressType, nullptr);
     ++tag->useCount;
@@ -190,6 +192,7 @@ void TagDatabase::AddTagUseForObject(uint32_t* index, uint32_t addressType, bool
             if (CTagList* destination = FindTagByIndex(tag->destinationIndex, useCopy))
                 ++destination->useCount;
     }
+    return report;
 }
 
 CTagList* TagDatabase::ReleaseTagUse(uint32_t index, bool useCopy)
@@ -247,11 +250,12 @@ void TagDatabase::CountExpressionTagUses(bool useCopy)
     }
 }
 
-uint32_t TagDatabase::CreateDefaultTag(uint32_t index, uint32_t addressType, bool useCopy)
+uint32_t TagDatabase::CreateDefaultTag(uint32_t index, uint32_t addressType, bool useCopy,
+                                       ModelResult& report)
 {
-    const uint32_t highest = GetHighestTagIndex(useCopy);
+    const uint32_t highest = GetHighestTagIndex(useCopy, report);
     if (highest >= kMaxTagIndex) {
-        ErrorMessageBox(IDS_TAG_ADD_LIMIT, MB_ICONERROR);
+        report.Add(MakeModelMessage(IDS_TAG_ADD_LIMIT, MB_ICONERROR));
         return 0;
     }
     std::string base;
@@ -283,7 +287,7 @@ uint32_t TagDatabase::CreateDefaultTag(uint32_t index, uint32_t addressType, boo
     }
     if (name.empty()) {
         // Every candidate is taken: a name is never handed out twice.
-        ErrorMessageBox(IDS_TAG_ADD_LIMIT, MB_ICONERROR);
+        report.Add(MakeModelMessage(IDS_TAG_ADD_LIMIT, MB_ICONERROR));
         return 0;
     }
 
@@ -323,10 +327,10 @@ void TakeTagEntryFields(CTagList& tag, const CTagList& edited)
 }
 
 uint32_t TagDatabase::AddNewTag(const std::string& name, const CTagList& fields,
-                                uint32_t* index, uint32_t addressType)
+                                uint32_t* index, uint32_t addressType, ModelResult& report)
 {
     // Check the limit before anything changes, so the object keeps its old reference whole.
-    const uint32_t highest = GetHighestTagIndex(true);
+    const uint32_t highest = GetHighestTagIndex(true, report);
     if (highest >= kMaxTagIndex)
         return 0;
     ReleaseTagUse(*index, true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ComboEntries.h"
+#include "ModelResult.h"
 #include "TagList.h"
 
 #include <cstdint>
@@ -55,14 +56,17 @@ public:
     uint32_t GetTagDataType(uint32_t index, uint32_t addressType, bool useCopy);
     uint32_t GetTagIOType(uint32_t index, uint32_t addressType, bool useCopy);
 
-    // Highest index, 0 for an empty list; above 30000 "Error T11" is shown.
-    uint32_t GetHighestTagIndex(bool useCopy);
+    // Highest index, 0 for an empty list; above 30000 "Error T11" goes to `report`.
+    uint32_t GetHighestTagIndex(bool useCopy, ModelResult& report);
     void CountTags(bool useCopy, uint32_t* plc1, uint32_t* plc2, uint32_t* internal,
                    uint32_t* expression, uint32_t* highest);
     bool CanAddInitialValueBytes(uint32_t extra, bool useCopy);
 
-    void AddTagUse(uint32_t* index, uint32_t addressType, bool useCopy);
-    void AddTagUseForObject(uint32_t* index, uint32_t addressType, bool create, bool useCopy);
+    // A use of the tag *index; a missing tag is created as an internal tag, and the result
+    // tells the user so (and why none could be made).
+    ModelResult AddTagUse(uint32_t* index, uint32_t addressType, bool useCopy);
+    ModelResult AddTagUseForObject(uint32_t* index, uint32_t addressType, bool create,
+                                   bool useCopy);
     CTagList* ReleaseTagUse(uint32_t index, bool useCopy);
     // On the working copy: moves the object's use from oldIndex to the tag a combo's text
     // names.
@@ -70,15 +74,18 @@ public:
                              uint32_t oldIndex);
     void CountExpressionTagUses(bool useCopy);
 
-    // Appends an internal tag for a reference that points nowhere; its index, 0 when refused.
-    uint32_t CreateDefaultTag(uint32_t index, uint32_t addressType, bool useCopy);
+    // Appends an internal tag for a reference that points nowhere; its index, 0 when refused
+    // (the refusal's message in `report`).
+    uint32_t CreateDefaultTag(uint32_t index, uint32_t addressType, bool useCopy,
+                              ModelResult& report);
     // On the working copy: the object whose tag index is *index now uses `tag`.
     void TakeTag(CTagList& tag, uint32_t* index, uint32_t addressType);
     // On the working copy: appends a new tag named `name` with the Tag Entry dialog's
     // fields of `fields`, used once by the object whose tag index is *index (its old tag
     // released). The new index, also in *index; 0 (nothing changed) at the index limit.
+    // An index above the limit says so in `report`.
     uint32_t AddNewTag(const std::string& name, const CTagList& fields, uint32_t* index,
-                       uint32_t addressType);
+                       uint32_t addressType, ModelResult& report);
 
     std::string GetTagDescription(uint32_t index, bool useCopy);
 
@@ -87,8 +94,9 @@ public:
 
     // ---- Sorting (TagSort.cpp) ----
     // Sorts the working copy or the project's tags by "TagIndex", "TagName", "TagDataType" or
-    // "TagAddress"; every key but the name groups the tags by kind.
-    void SortTags(const std::string& key, bool useCopy, bool ascending);
+    // "TagAddress"; every key but the name groups the tags by kind. The result holds the
+    // option card's failure when the address order needs its library.
+    ModelResult SortTags(const std::string& key, bool useCopy, bool ascending);
 
 private:
     CTagPtrList& m_projectTags;

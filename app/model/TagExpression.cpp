@@ -2,7 +2,6 @@
 #include "ExpressionCheck.h"
 #include "ExpressionCompile.h"
 #include "ExpressionTags.h"
-#include "Messages.h"
 #include "ModelStrings.h"
 #include "TagDatabase.h"
 #include "TagList.h"
@@ -13,14 +12,6 @@
 #include <set>
 
 namespace {
-
-// The expression steps report their failures as results; the tag code still shows them
-// where it meets them.
-bool ShownAtOnce(const ModelResult& result) {
-    for (const ModelMessage& message : result.Messages())
-        ErrorMessageBoxArgs(message.stringId, message.type, message.args);
-    return result.Ok();
-}
 
 const CTagList* FindInList(const CTagPtrList& list, uint32_t index) {
     for (const auto& tag : list)
@@ -58,17 +49,18 @@ void RefreshExpressionWith(CTagList& tag, const Find& find) {
 
 // compiledCode holds the marquee form as words in marquee order (the two value words of a
 // 32-bit constant swapped); each word goes to the marquee high byte first.
-bool CTagList::CompileExpression() {
+ModelResult CTagList::CompileExpression() {
     std::vector<uint8_t> code;
-    if (!ShownAtOnce(CompileTokens(tokens, noDestination == 0, destinationIndex, code)))
-        return false;
+    if (ModelResult compiled = CompileTokens(tokens, noDestination == 0, destinationIndex, code);
+        !compiled)
+        return compiled;
     const size_t words = code.size() / 2;
     if (words > compiledCode.size())
-        return false; // cannot happen: the conversion keeps within the same bound
+        return ModelResult::Failure(); // cannot happen: the conversion keeps within the same bound
     for (size_t i = 0; i < words; ++i)
         compiledCode[i] = uint16_t(code[2 * i] << 8 | code[2 * i + 1]);
     compiledLength = uint16_t(code.size());
-    return true;
+    return {};
 }
 
 void CTagList::RefreshExpression() {
@@ -176,15 +168,17 @@ bool RenameTagInExpression(CTagList& tag, const std::string& oldName, const std:
     return changed;
 }
 
-void AddUsesForReferencedTags(CTokenList& tokens, TagDatabase& tags, bool useCopy) {
+ModelResult AddUsesForReferencedTags(CTokenList& tokens, TagDatabase& tags, bool useCopy) {
     constexpr uint32_t kExpressionAddressType = 1;
+    ModelResult report;
     for (COpratOprand& token : tokens) {
         if (token.code != TOK_TAG)
             continue;
         uint32_t index = uint32_t(token.value);
-        tags.AddTagUse(&index, kExpressionAddressType, useCopy);
+        report.Add(tags.AddTagUse(&index, kExpressionAddressType, useCopy));
         token.value = int(index);
     }
+    return report;
 }
 
 bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens, const CTagPtrList& tags) {
@@ -213,18 +207,17 @@ bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens,
     return false;
 }
 
-bool AcceptExpressionDialog(TagDatabase& tags, const std::string& destinationText,
-                            const ExpressionDialogInput& in, ExpressionDialogOutput& out,
-                            EXPR_DIALOG_FOCUS* focus) {
-    auto refuse = [focus](EXPR_DIALOG_FOCUS where) {
+ModelResult AcceptExpressionDialog(TagDatabase& tags, const std::string& destinationText,
+                                   const ExpressionDialogInput& in, ExpressionDialogOutput& out,
+                                   EXPR_DIALOG_FOCUS* focus) {
+    // The refusal: its message (if any) with the field that takes the focus.
+    auto refuse = [focus](EXPR_DIALOG_FOCUS where, ModelResult why) {
         *focus = where;
-        return false;
+        return why.Ok() ? ModelResult::Failure() : why;
     };
     *focus = EXPR_FOCUS_NONE;
-    if (Trim8(in.editorText).empty()) {
-        ErrorMessageBox(IDS_EXPR_EMPTY, MB_ICONINFORMATION);
-        return refuse(EXPR_FOCUS_EDITOR);
-    }
+    if (Trim8(in.editorText).empty())
+        return refuse(EXPR_FOCUS_EDITOR, MakeModelMessage(IDS_EXPR_EMPTY, MB_ICONINFORMATION));
     CExpressionChecker checker;
     checker.ownerTagIndex = in.ownerTagIndex;
 
@@ -236,46 +229,49 @@ bool AcceptExpressionDialog(TagDatabase& tags, const std::string& destinationTex
         *dataType = found.dataType;
         return true;
     };
-    if (!ShownAtOnce(ParseEditorText(out.tokens, in.editorText, in.colours, lookup)))
-        return refuse(EXPR_FOCUS_EDITOR);
+    if (ModelResult parsed = ParseEditorText(out.tokens, in.editorText, in.colours, lookup);
+        !parsed)
+        return refuse(EXPR_FOCUS_EDITOR, std::move(parsed));
 
     unsigned operators = 0;
     unsigned operands = 0;
-    if (!ShownAtOnce(CountOperatorsAndOperands(out.tokens, &operators, &operands)))
-        return refuse(EXPR_FOCUS_NONE);
-    if (operands > kMaxExpressionOperands) {
-        ErrorMessageBox(IDS_EXPR_MAX_OPERANDS, MB_ICONINFORMATION, int(kMaxExpressionOperands));
-        return refuse(EXPR_FOCUS_NONE);
-    }
-    if (operators > kMaxExpressionOperators) {
-        ErrorMessageBox(IDS_EXPR_MAX_OPERATORS, MB_ICONINFORMATION, int(kMaxExpressionOperators));
-        return refuse(EXPR_FOCUS_NONE);
-    }
-    if (const unsigned message = CheckResultMessageId(checker.CheckExpression(out.tokens))) {
-        ErrorMessageBox(message, MB_ICONINFORMATION);
-        return refuse(EXPR_FOCUS_EDITOR);
-    }
+    if (ModelResult counted = CountOperatorsAndOperands(out.tokens, &operators, &operands);
+        !counted)
+        return refuse(EXPR_FOCUS_NONE, std::move(counted));
+    if (operands > kMaxExpressionOperands)
+        return refuse(EXPR_FOCUS_NONE, MakeModelMessage(IDS_EXPR_MAX_OPERANDS, MB_ICONINFORMATION,
+                                                        int(kMaxExpressionOperands)));
+    if (operators > kMaxExpressionOperators)
+        return refuse(EXPR_FOCUS_NONE, MakeModelMessage(IDS_EXPR_MAX_OPERATORS, MB_ICONINFORMATION,
+                                                        int(kMaxExpressionOperators)));
+    if (const unsigned message = CheckResultMessageId(checker.CheckExpression(out.tokens)))
+        return refuse(EXPR_FOCUS_EDITOR, MakeModelMessage(message, MB_ICONINFORMATION));
     out.expressionText = in.editorText;
 
-    // The destination named by the combo; false (after the message) when it names no tag.
-    auto takeDestination = [&](unsigned messageId) {
+    // The destination named by the combo; a failure (with message `messageId`, none for 0)
+    // when it names no tag.
+    auto takeDestination = [&](unsigned messageId) -> ModelResult {
         out.destinationIndex = tags.GetTagIndexFromCombo(destinationText);
         if (out.destinationIndex == 0) {
             if (messageId != 0)
-                ErrorMessageBox(messageId, MB_ICONEXCLAMATION);
-            return messageId == 0;
+                return MakeModelMessage(messageId, MB_ICONEXCLAMATION);
+            return {};
         }
         out.destinationName = destinationText;
-        return true;
+        return {};
     };
-    if (!in.noDestination &&
-        !takeDestination(in.destinationOptional ? 0u : unsigned(IDS_EXPR_SELECT_WRITE_TAG)))
-        return refuse(EXPR_FOCUS_COMBO);
+    if (!in.noDestination && !in.destinationOptional)
+        if (ModelResult taken = takeDestination(IDS_EXPR_SELECT_WRITE_TAG); !taken)
+            return refuse(EXPR_FOCUS_COMBO, std::move(taken));
+    if (!in.noDestination && in.destinationOptional)
+        (void)takeDestination(0u);  // an optional destination may name no tag
     if (in.destinationOptional) {
-        if (HasAccumulator(out.tokens) && !takeDestination(IDS_EXPR_SELECT_WRITE_TAG_ACCUM))
-            return refuse(EXPR_FOCUS_COMBO);
-        if (in.comboHasSelection && !takeDestination(IDS_EXPR_SELECT_WRITE_TAG_ACCUM))
-            return refuse(EXPR_FOCUS_COMBO);
+        if (HasAccumulator(out.tokens))
+            if (ModelResult taken = takeDestination(IDS_EXPR_SELECT_WRITE_TAG_ACCUM); !taken)
+                return refuse(EXPR_FOCUS_COMBO, std::move(taken));
+        if (in.comboHasSelection)
+            if (ModelResult taken = takeDestination(IDS_EXPR_SELECT_WRITE_TAG_ACCUM); !taken)
+                return refuse(EXPR_FOCUS_COMBO, std::move(taken));
     }
 
     // Neither the destination nor the tag being defined may feed the expression.
@@ -284,9 +280,7 @@ bool AcceptExpressionDialog(TagDatabase& tags, const std::string& destinationTex
         (!in.noDestination && out.destinationIndex != 0 &&
          IsTagReferenced(out.destinationIndex, out.tokens, workingCopy)) ||
         (in.ownerTagIndex != 0 && IsTagReferenced(in.ownerTagIndex, out.tokens, workingCopy));
-    if (recursive) {
-        ErrorMessageBox(IDS_EXPR_RECURSIVE, MB_ICONEXCLAMATION);
-        return refuse(EXPR_FOCUS_EDITOR);
-    }
-    return true;
+    if (recursive)
+        return refuse(EXPR_FOCUS_EDITOR, MakeModelMessage(IDS_EXPR_RECURSIVE, MB_ICONEXCLAMATION));
+    return {};
 }

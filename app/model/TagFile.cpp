@@ -25,9 +25,7 @@
 #include "AppServices.h"
 #include "ByteFile.h"
 #include "ExpressionCompile.h"
-#include "FileErrors.h"
 #include "FileUtil.h"
-#include "Messages.h"
 #include "ModelStrings.h"
 #include "TagAddressCheck.h"
 #include "TagDatabase.h"
@@ -43,14 +41,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The expression steps report their failures as results; the tag code still shows them
-// where it meets them.
-bool ShownAtOnce(const ModelResult& result) {
-    for (const ModelMessage& message : result.Messages())
-        ErrorMessageBoxArgs(message.stringId, message.type, message.args);
-    return result.Ok();
-}
 
 void Put16(CByteFile& file, uint32_t v) {
     const uint8_t b[2] = {uint8_t(v & 0xFF), uint8_t((v >> 8) & 0xFF)};
@@ -135,7 +125,7 @@ struct PlcRecordSizes {
 };
 
 // The record of `tag` (see CTagList::WriteRecord).
-bool WriteTagRecord(const CTagList& tag, CByteFile& file, const PlcRecordSizes& sizes) {
+ModelResult WriteTagRecord(const CTagList& tag, CByteFile& file, const PlcRecordSizes& sizes) {
     const bool plcTag = IsPlcKind(tag.kind);
     // Encode the expression first, so a refusal leaves nothing written. The destination
     // prefix and the tokens go one after the other into the same words, as the one list of
@@ -146,11 +136,11 @@ bool WriteTagRecord(const CTagList& tag, CByteFile& file, const PlcRecordSizes& 
         if (tag.noDestination == 0) {
             thread_local CTokenList prefix = {COpratOprand(TOK_TAG), COpratOprand(TOK_ASSIGN)};
             prefix[0].value = static_cast<int>(tag.destinationIndex);
-            if (!ShownAtOnce(EncodeTokens(prefix, words)))
-                return false;
+            if (ModelResult encoded = EncodeTokens(prefix, words); !encoded)
+                return encoded;
         }
-        if (!ShownAtOnce(EncodeTokens(tag.tokens, words)))
-            return false;
+        if (ModelResult encoded = EncodeTokens(tag.tokens, words); !encoded)
+            return encoded;
         words.push_back(TOK_END);
     }
 
@@ -218,17 +208,17 @@ bool WriteTagRecord(const CTagList& tag, CByteFile& file, const PlcRecordSizes& 
         }
     }
     file.Write(buffer.data(), size_t(p - buffer.data()));
-    return true;
+    return {};
 }
 
 } // namespace
 
-bool CTagList::WriteRecord(CByteFile& file) const {
+ModelResult CTagList::WriteRecord(CByteFile& file) const {
     return WriteTagRecord(*this, file, PlcRecordSizes());
 }
 
 bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, int version,
-                          ITagAddressService* boundRebuild) {
+                          ModelResult& report, ITagAddressService* boundRebuild) {
     kind = tagKind;
     uint32_t v = 0;
     if (!marqueeImage) {
@@ -276,7 +266,7 @@ bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, 
                                                   &address);
             } else {
                 address = TagAddressCheck().RebuildAddressText(static_cast<int>(kind), addressBytes,
-                                                  dataType == DISCRETE);
+                                                               dataType == DISCRETE, report);
             }
         }
     }
@@ -291,9 +281,9 @@ bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, 
         } else {
             ExpressionWords postfix;
             ExpressionWords infix;
-            if (!ShownAtOnce(ReadMarqueeExpressionWords(file, postfix)) ||
+            if (!AddStep(report, ReadMarqueeExpressionWords(file, postfix)) ||
                 PostfixToInfix(postfix, infix) != WORD_FORM_DONE ||
-                !ShownAtOnce(WordsToTokens(tokens, infix)))
+                !AddStep(report, WordsToTokens(tokens, infix)))
                 return false;
         }
         destinationIndex = StripDestinationPrefix(tokens);
@@ -331,8 +321,10 @@ bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, 
     return true;
 }
 
-bool TagFile::SaveTagDatabase(const std::string& path) {
-    TagDatabase().SortTags(kSortKeyAddress, false, true);
+ModelResult TagFile::SaveTagDatabase(const std::string& path) {
+    // An address sort that cannot use its plug-in keeps the order and only tells so.
+    ModelResult report;
+    report.AddNotices(TagDatabase().SortTags(kSortKeyAddress, false, true));
 
     // The file is written whole, through a new file beside it: a folder that takes no new
     // file is the case of a tag file that cannot be created.
@@ -340,9 +332,8 @@ bool TagFile::SaveTagDatabase(const std::string& path) {
     const std::string folderText = folder.empty() ? std::string(".") : folder.string();
     if (path.empty() || access(folderText.c_str(), W_OK | X_OK) != 0) {
         if (!path.empty())
-            ReportFileError(path, errno);
-        ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
-        return false;
+            report.Add(FileAccessMessage(path, errno));
+        return report.Add(MakeModelMessage(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR));
     }
     // The register-map plug-ins form their attributes before anything is written. The sort
     // has grouped the tags (internal, PLC 1, PLC 2, the rest): only the PLC groups are walked.
@@ -353,9 +344,10 @@ bool TagFile::SaveTagDatabase(const std::string& path) {
         g_TagDatabase.begin(), g_TagDatabase.end(), [&](const auto& tag) { return groupOf(tag) < 1; });
     const auto plcLast = std::partition_point(
         plcFirst, g_TagDatabase.end(), [&](const auto& tag) { return groupOf(tag) < 2; });
-    if (!TagAddressCheck().FormRegisterMaps(g_TagDatabase, size_t(plcFirst - g_TagDatabase.begin()),
-                          size_t(plcLast - g_TagDatabase.begin())))
-        return false;
+    if (!AddStep(report, TagAddressCheck().FormRegisterMaps(
+                             g_TagDatabase, size_t(plcFirst - g_TagDatabase.begin()),
+                             size_t(plcLast - g_TagDatabase.begin()))))
+        return report;
 
     ITagPlcInfo* info = GetTagPlcInfo();
     ITagAddressService* plcs = GetTagAddressService();
@@ -406,20 +398,19 @@ bool TagFile::SaveTagDatabase(const std::string& path) {
         default: ++expression; break;
         }
         highest = std::max(highest, tag->index);
-        if (!WriteTagRecord(*tag, file, recordSizes))
-            return false; // the encoding has said why; the old file stays
+        if (!AddStep(report, WriteTagRecord(*tag, file, recordSizes)))
+            return report; // the encoding says why; the old file stays
     }
     const size_t end = file.GetPosition();
     writeHead();
     file.Seek(end);
 
     if (!WriteFileAtomic(path, file.Bytes())) {
-        ReportFileError(path, errno);
-        ErrorMessageBox(IDS_PROJECT_FILE_OPEN_FAILED, MB_ICONERROR);
-        return false;
+        report.Add(FileAccessMessage(path, errno));
+        return report.Add(MakeModelMessage(IDS_PROJECT_FILE_OPEN_FAILED, MB_ICONERROR));
     }
     g_TagFileVersion = 2;
-    return true;
+    return report;
 }
 
 namespace {
@@ -431,19 +422,18 @@ std::string& HeldProjectTagFile()
 }
 }  // namespace
 
-bool TagFile::SaveProjectTagDatabase(bool tagsModified) {
+ModelResult TagFile::SaveProjectTagDatabase(bool tagsModified) {
     const std::string path = GetProjectFilePath(g_strProjectPath, PFK_MTD);
     // The user's tags lie in the held file, not in memory: it is not written over unless the
     // user has made tags of their own since (a PLC change alone marks the tags changed but
     // leaves the list empty).
     if (!path.empty() && HeldProjectTagFile() == path &&
         (!tagsModified || g_TagDatabase.empty()))
-        return true;
-    if (!SaveTagDatabase(path))
-        return false;
-    if (HeldProjectTagFile() == path)
+        return {};
+    ModelResult saved = SaveTagDatabase(path);
+    if (saved && HeldProjectTagFile() == path)
         HeldProjectTagFile().clear();
-    return true;
+    return saved;
 }
 
 void TagFile::ReleaseHeldProjectTagFile() {
@@ -484,10 +474,10 @@ bool IsHeadOfSelectedPlc(int plcIndex, const uint8_t codes[2], uint32_t tags, ui
 }  // namespace
 
 bool TagFile::LoadTagDatabase(const std::string& path, bool marqueeImage,
-                              const uint8_t* imagePlcCodes) {
+                              const uint8_t* imagePlcCodes, ModelResult& report) {
     std::string bytes;
     if (path.empty() || !ReadWholeFile(path, bytes)) {
-        ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
+        report.Add(MakeModelMessage(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR));
         return false;
     }
     CByteFile file(std::vector<uint8_t>(bytes.begin(), bytes.end()));
@@ -522,7 +512,7 @@ bool TagFile::LoadTagDatabase(const std::string& path, bool marqueeImage,
                    Skip(file, 1) && Get16(file, &plc2) && Skip(file, 1) && Get16(file, &expression);
     }
     if (!headRead) {
-        ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
+        report.Add(MakeModelMessage(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR));
         return false;
     }
     if (marqueeImage) {
@@ -537,11 +527,11 @@ bool TagFile::LoadTagDatabase(const std::string& path, bool marqueeImage,
     job.expressionTags = expression;
     // A file that ends early or holds a damaged record keeps the tags read before it; the
     // user is told that the file was damaged, and the load goes on.
-    const bool whole = BuildTagDatabase(job, TagDatabaseLoadProgress());
+    const bool whole = BuildTagDatabase(job, TagDatabaseLoadProgress(), report);
     if (!marqueeImage)
         g_TagFileVersion = static_cast<uint8_t>(job.version);
     if (!whole)
-        ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
+        report.Add(MakeModelMessage(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR));
     return true;
 }
 
@@ -586,9 +576,9 @@ bool IsWholeMarqueeTagImage(const std::vector<uint8_t>& image) {
     return file.Remaining() == 0;
 }
 
-bool TagFile::LoadProjectTagDatabase() {
+bool TagFile::LoadProjectTagDatabase(ModelResult& report) {
     const std::string path = GetProjectFilePath(g_strProjectPath, PFK_MTD);
-    const bool ok = LoadTagDatabase(path, false);
+    const bool ok = LoadTagDatabase(path, false, nullptr, report);
     // A missing file holds nothing to keep; one that is there (or may be) and was refused
     // or could not be read is held.
     std::error_code ec;

@@ -16,20 +16,22 @@ public:
     TagFile& operator=(const TagFile&) = delete;
 
     // Writes the project's tags (sorted by address first) to `path` as a whole; on any
-    // failure the old file stays as it was and the message is shown.
-    bool SaveTagDatabase(const std::string& path);
+    // failure the old file stays as it was and the result says why. The result also holds
+    // what the sort had to tell (an option card without its library) on a success.
+    ModelResult SaveTagDatabase(const std::string& path);
     // The project's tag file. One that is there but failed to load is held as it is: the
     // tags in memory are not its tags, so it is written again only once the user made tags
     // (`tagsModified`, with tags in the project's list) or a later load of it worked.
-    bool SaveProjectTagDatabase(bool tagsModified);
+    ModelResult SaveProjectTagDatabase(bool tagsModified);
     // Replaces the project's tags with the tags of a tag database file or, with
     // `marqueeImage`, of a read-back image, whose PLCs are given by `imagePlcCodes` (PLC 1
     // maker, model, PLC 2 maker, model). A file that cannot be opened, or whose head cannot
-    // be read, leaves the tags unchanged (false, with the message); a file that ends early or
-    // holds a damaged record gives the tags read before it (true, with the message).
+    // be read, leaves the tags unchanged (false, with the message in `report`); a file that
+    // ends early or holds a damaged record gives the tags read before it (true, with the
+    // message). The records' own messages (addresses, an image's expressions) come first.
     bool LoadTagDatabase(const std::string& path, bool marqueeImage,
-                         const uint8_t* imagePlcCodes = nullptr);
-    bool LoadProjectTagDatabase();
+                         const uint8_t* imagePlcCodes, ModelResult& report);
+    bool LoadProjectTagDatabase(ModelResult& report);
     // Lets go of a held tag file when its project is released.
     static void ReleaseHeldProjectTagFile();
 

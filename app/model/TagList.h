@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AddressBytes.h"
+#include "ModelResult.h"
 #include "OpratOprand.h"
 #include "TagPlcServices.h"
 #include "TagTypes.h"
@@ -84,19 +85,21 @@ public:
 
     std::string GetExpressionText() const { return expressionText; }
 
-    // One record of the tag database file, in the current layout (version 2). False, with
-    // nothing written, when the expression cannot be encoded.
-    bool WriteRecord(CByteFile& file) const;
+    // One record of the tag database file, in the current layout (version 2). Fails with the
+    // encoding's message, with nothing written, when the expression cannot be encoded.
+    ModelResult WriteRecord(CByteFile& file) const;
     // Reads one record of a file of format `version` (0, 1 or 2) or of a read-back image
     // into this tag, which takes `kind`. False when the record is cut short or damaged.
     // A PLC tag's address text is rebuilt through `boundRebuild` when the caller has bound
     // the rebuild of the tag's PLC there (ITagAddressService::BindAddressRebuild), else
-    // through TagDatabase::RebuildAddressText.
+    // through TagAddressCheck::RebuildAddressText. What the rebuild or an image's expression
+    // has to tell the user goes to `report`.
     bool ReadRecord(CByteFile& file, uint32_t kind, bool marqueeImage, int version,
-                    ITagAddressService* boundRebuild = nullptr);
+                    ModelResult& report, ITagAddressService* boundRebuild = nullptr);
 
     // Expression members, completed by the expression module.
-    bool CompileExpression();
+    // Fails with the encoding's message when the tokens cannot be compiled.
+    ModelResult CompileExpression();
     void RefreshExpression();
     std::string ResolveExpressionNames(const CTagPtrList& listA, const CTagPtrList& listB);
 

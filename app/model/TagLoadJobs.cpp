@@ -10,7 +10,8 @@
 #include <algorithm>
 #include <memory>
 
-bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress) {
+bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress,
+                      ModelResult& report) {
     if (!job.file)
         return false;
     CByteFile& file = *job.file;
@@ -74,7 +75,8 @@ bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress) 
         auto tag = std::make_unique<CTagList>();
         if (!CheckAllocation(tag.get()))
             return false;
-        if (!tag->ReadRecord(file, kinds[group], job.marqueeImage, job.version, boundRebuild)) {
+        if (!tag->ReadRecord(file, kinds[group], job.marqueeImage, job.version, report,
+                             boundRebuild)) {
             whole = false;
             break;
         }
@@ -159,6 +161,8 @@ void ImportMapLines(const MAP_IMPORT_JOB& job, const LongJobProgress& progress) 
         progress(status);
 
     TagAddressCheck addresses;
+    ModelResult scratchReport;
+    ModelResult& report = job.report ? *job.report : scratchReport;
     const int addressSize = GetTagPlcInfo() ? GetTagPlcInfo()->GetAddressSize(job.plcIndex) : -1;
     int entry = 0;
     uint32_t nextIndex = 1;
@@ -214,8 +218,9 @@ void ImportMapLines(const MAP_IMPORT_JOB& job, const LongJobProgress& progress) 
 
         std::string address = tag->address;
         uint32_t ioType = TAG_IO_READ_WRITE;
-        const int result = TagAddressCheck().ValidateAddress(address, tag->dataType, &tag->addressBytes,
-                                                     &ioType, 1, 2, job.plcIndex, false);
+        const int result = addresses.ValidateAddress(address, tag->dataType, &tag->addressBytes,
+                                                     &ioType, 1, 2, job.plcIndex, false,
+                                                     report);
         if (result == ADDRESS_VALID) {
             tag->address = address;
         } else {

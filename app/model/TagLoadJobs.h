@@ -37,8 +37,10 @@ struct TAG_LOAD_JOB {
 // kind from that position, after letting a register-map plug-in reset its rebuilding.
 // g_TagDatabase is replaced by the tags read, with every expression tag refreshed: all that
 // the counts promise, or those before the end of the file or before a record that is cut
-// short or damaged. True when every promised record was read.
-bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress);
+// short or damaged. True when every promised record was read. What the records have to tell
+// the user (address rebuilds, an image's expressions) goes to `report`, in record order.
+bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress,
+                      ModelResult& report);
 // The progress that the tag database file load reports to (none by default); the shell
 // shows it in its progress window.
 void SetTagDatabaseLoadProgress(LongJobProgress progress);
@@ -51,12 +53,16 @@ struct MAP_IMPORT_JOB {
     int plcIndex = 1;
     std::string* log = nullptr;    // receives the entries of refused lines
     CTagPtrList* target = nullptr; // receives the tags
+    // Receives what the address checks tell the user (the option card's failure); the
+    // window that runs the job shows it.
+    ModelResult* report = nullptr;
 };
 // Turns each line into a tag of PLC `plcIndex` (an address the plug-in refuses makes an
 // internal tag); lines that cannot be used are logged and skipped.
 void ImportMapLines(const MAP_IMPORT_JOB& job, const LongJobProgress& progress);
 
-// How a map import reaches the user: `runJob` runs job 2 in the long-job window, `showLog`
+// How a map import reaches the user: `runJob` runs job 2 in the long-job window (and shows
+// what the job's report then holds), `showLog`
 // shows the import's log in the log viewer. The exchange installs both; without them the
 // job runs without a window and the log is only handed back to the caller.
 using MapImportJobRunner = std::function<void(const MAP_IMPORT_JOB&)>;

@@ -114,7 +114,7 @@ Compare PlcOrderOf(const std::string& key, bool ascending) {
 // SortTagArray; `inOrder`: the caller has found the tags already in the key's order (by the
 // same comparisons as the sort's own check), so only the sort's steps around the order run.
 void SortTagArrayFound(const std::string& key, bool ascending, std::vector<CTagList*>& tags,
-                       int plcIndex, bool inOrder) {
+                       int plcIndex, bool inOrder, ModelResult& report) {
     if (tags.size() < 2)
         return;
     if (key == kSortKeyIndex) {
@@ -135,7 +135,7 @@ void SortTagArrayFound(const std::string& key, bool ascending, std::vector<CTagL
     if (!plcs->HasPlcModule(plcIndex))
         return;
     if (plcs->IsLinqetPlc(plcIndex)) {
-        if (!TagAddressCheck().LoadLinqetLibrary())
+        if (!AddStep(report, TagAddressCheck().LoadLinqetLibrary()))
             return;
     }
     if (!plcs->BindAddressOrder(plcIndex))
@@ -147,15 +147,18 @@ void SortTagArrayFound(const std::string& key, bool ascending, std::vector<CTagL
 
 } // namespace
 
-void SortTagArray(const std::string& key, bool ascending, std::vector<CTagList*>& tags,
-                  int plcIndex) {
-    SortTagArrayFound(key, ascending, tags, plcIndex, false);
+ModelResult SortTagArray(const std::string& key, bool ascending, std::vector<CTagList*>& tags,
+                         int plcIndex) {
+    ModelResult report;
+    SortTagArrayFound(key, ascending, tags, plcIndex, false, report);
+    return report;
 }
 
-void TagDatabase::SortTags(const std::string& key, bool useCopy, bool ascending) {
+ModelResult TagDatabase::SortTags(const std::string& key, bool useCopy, bool ascending) {
+    ModelResult report;
     CTagPtrList& list = GetList(useCopy);
     if (list.empty())
-        return;
+        return report;
     // The order and the groups are kept from sort to sort (every save sorts the whole
     // database), so a sort does not grow them anew. A sort that starts while another runs
     // (from a message box's event loop) finds nothing kept and takes storage of its own.
@@ -174,7 +177,7 @@ void TagDatabase::SortTags(const std::string& key, bool useCopy, bool ascending)
     if (key == kSortKeyName) {
         for (auto& tag : list)
             order.push_back(tag.get());
-        SortTagArray(key, ascending, order, 1);
+        SortTagArrayFound(key, ascending, order, 1, false, report);
     } else {
         // Internal, PLC 1, PLC 2 and expression tags, each group sorted on its own.
         std::vector<CTagList*>(&groups)[4] = work.storage.groups;
@@ -209,7 +212,7 @@ void TagDatabase::SortTags(const std::string& key, bool useCopy, bool ascending)
             plcs->ClearAddressOrder();
         const int plcOfGroup[4] = {1, 1, 2, 1};
         for (int g = 0; g < 4; ++g)
-            SortTagArrayFound(key, ascending, groups[g], plcOfGroup[g], inOrder[g]);
+            SortTagArrayFound(key, ascending, groups[g], plcOfGroup[g], inOrder[g], report);
         for (int i = 0; i < 4; ++i) {
             const auto& group = groups[ascending ? i : 3 - i];
             order.insert(order.end(), group.begin(), group.end());
@@ -220,7 +223,7 @@ void TagDatabase::SortTags(const std::string& key, bool useCopy, bool ascending)
     for (size_t i = 0; same && i < list.size(); ++i)
         same = list[i].get() == order[i];
     if (same)
-        return;
+        return report;
     // Rebuild the list in the new order; the tag objects themselves move along. `order`
     // holds every tag once, and clear() keeps the capacity, so nothing can fail half-way.
     for (auto& tag : list)
@@ -228,4 +231,5 @@ void TagDatabase::SortTags(const std::string& key, bool useCopy, bool ascending)
     list.clear();
     for (CTagList* tag : order)
         list.emplace_back(tag);
+    return report;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModelResult.h"
 #include "TagList.h"
 
 #include <string>
@@ -30,6 +31,7 @@ int CompareTagsByAddressReverse(const CTagList& a, const CTagList& b);
 // Sorts the tags by the key (index always ascending); `plcIndex` names the PLC whose plug-in
 // orders PLC addresses. Without that PLC's plug-in, data-type and address sorts keep the
 // order. A plug-in's comparison is never trusted to be consistent: the sort stays inside
-// the array whatever it answers.
-void SortTagArray(const std::string& key, bool ascending, std::vector<CTagList*>& tags,
-                  int plcIndex);
+// the array whatever it answers. An option-card PLC whose library fails says so in the result
+// (the tags then keep their order).
+ModelResult SortTagArray(const std::string& key, bool ascending, std::vector<CTagList*>& tags,
+                         int plcIndex);

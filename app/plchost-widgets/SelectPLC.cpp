@@ -5,6 +5,7 @@
 #include "DialogKit.h"
 #include "HelpService.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "PLCHelpDlg.h"
 #include "PlcDllRegistry.h"
 #include "PlcPickerCombos.h"
@@ -274,7 +275,9 @@ void CSelectPLC::EditPlcComSetup(int plcIndex)
 {
     const std::string work = WorkingAttrFile(plcIndex);
     if (m_pPlcSet->IsLinqetPlc(plcIndex)) {
-        TagAddressCheck().LaunchLinqetObject(m_nProjectMode, work);
+        ModelResult report;
+        TagAddressCheck().LaunchLinqetObject(m_nProjectMode, work, report);
+        ShowModelMessages(report);
         return;
     }
     LaunchPlcConfigurationWithWaitCursor(*m_pPlcSet, work, plcIndex);

@@ -21,6 +21,15 @@
 
 namespace {
 
+// Shows the messages of a tag model result through the prompter, in their order; true when
+// the result is a success. The PLC change tells the user itself, below the window layers.
+bool ShowTagModelResult(const ModelResult& result)
+{
+    for (const ModelMessage& message : result.Messages())
+        ErrorMessageBoxArgs(message.stringId, message.type, message.args);
+    return result.Ok();
+}
+
 TagLogViewer& LogViewer()
 {
     static TagLogViewer viewer;
@@ -159,7 +168,7 @@ bool CPlcDetailsList::CheckPlcChange(const std::string& previousName, int plcInd
     if (node->IsLinqetPlcFamily()) {
         // The option card's library answers for its families; it is not part of this system,
         // so loading it reports M17 and the change is refused.
-        if (!TagAddressCheck().LoadLinqetLibrary())
+        if (!ShowTagModelResult(TagAddressCheck().LoadLinqetLibrary()))
             return false;
     } else {
         const CToolbox toolbox;
@@ -225,8 +234,10 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
         std::vector<uint8_t> bytes;
         uint32_t ioType = tag.ioType;  // compared with, never changed
         const int ioCheck = tag.useCount > 0 ? 1 : 2;
+        ModelResult report;
         const int result = TagAddressCheck().ValidateAddress(address, tag.dataType, &bytes, &ioType, 1,
-                                                ioCheck, plcIndex, false);
+                                                ioCheck, plcIndex, false, report);
+        ShowTagModelResult(report);
         if (result == ADDRESS_VALID) {
             changed = changed || tag.address != address;
             tag.address = address;
@@ -252,7 +263,7 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
     std::string old;
     const bool keepBackup = !entries.empty() && ReadWholeFile(tagFile, old) &&
                             WriteFileAtomic(backup, old);
-    TagFile().SaveProjectTagDatabase(changes.TagsModified());
+    ShowTagModelResult(TagFile().SaveProjectTagDatabase(changes.TagsModified()));
     // The working files changed; the project itself is written by the next save. Tags that
     // all kept what they had leave nothing to save, and closing asks nothing.
     if (changed || !entries.empty())

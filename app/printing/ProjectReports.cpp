@@ -6,6 +6,7 @@
 #include "BZMsgList.h"
 #include "Codepage.h"
 #include "GlowrailApp.h"
+#include "ModelMessages.h"
 #include "PlcDetailsList.h"
 #include "TagDatabase.h"
 #include "TagSort.h"
@@ -173,7 +174,7 @@ void CGlowrailPrintUtil::CollectMessageRows(const CBZMsg& message, int kind, int
 void CGlowrailPrintUtil::BuildTagRows(bool byAddress) {
     TagDatabase tags;
     CopyTagList(g_TagDatabase, tags.WorkingCopy());
-    tags.SortTags(byAddress ? kSortKeyAddress : kSortKeyName, true, true);
+    ShowModelMessages(tags.SortTags(byAddress ? kSortKeyAddress : kSortKeyName, true, true));
     uint32_t plc1 = 0, plc2 = 0, internal = 0, expression = 0, highest = 0;
     tags.CountTags(true, &plc1, &plc2, &internal, &expression, &highest);
     m_plc1Tags = static_cast<int>(plc1);

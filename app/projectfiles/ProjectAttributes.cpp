@@ -313,11 +313,13 @@ std::vector<CProjectAttributes::TagSlot> CProjectAttributes::TagSlots()
     };
 }
 
-void CProjectAttributes::AddTagUses()
+ModelResult CProjectAttributes::AddTagUses()
 {
+    ModelResult report;
     for (const TagSlot& slot : TagSlots()) {
         uint32_t index = *slot.field;
-        TagDatabase().AddTagUseForObject(&index, slot.addressType, false, false);
+        report.Add(TagDatabase().AddTagUseForObject(&index, slot.addressType, false, false));
         *slot.field = static_cast<uint16_t>(index);
     }
+    return report;
 }

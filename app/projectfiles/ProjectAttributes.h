@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModelResult.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,8 +40,9 @@ public:
     // Reads the file `path` as ReadFile does; true when it could be read and its record, if
     // there is one, is whole (an empty file passes).
     bool CheckFile(const std::string& path);
-    // Adds one use of every tag the record names, in the record's tag order.
-    void AddTagUses();
+    // Adds one use of every tag the record names, in the record's tag order; the result tells
+    // of tags that had to be made.
+    ModelResult AddTagUses();
     // One tag slot of the record: its name, its field and the address type of its tag.
     struct TagSlot {
         const char* name;

@@ -174,7 +174,7 @@ bool CGlowrailApp::LoadMessageLists() {
 }
 
 void CGlowrailApp::RelinkMessageTags() {
-    m_MsgList.AddAllTagUses();
+    ShowModelMessages(m_MsgList.AddAllTagUses());
 }
 
 bool CGlowrailApp::PackProject(const std::string& singleFile) {
@@ -191,7 +191,7 @@ bool CGlowrailApp::SaveProject() {
         if (!ok && failed.empty())
             failed = file;
     };
-    note(TagFile().SaveProjectTagDatabase(Changes().TagsModified()),
+    note(ReportModelResult(TagFile().SaveProjectTagDatabase(Changes().TagsModified())).Ok(),
          GetProjectFilePath(g_strProjectPath, PFK_MTD));
     note(SaveMessageLists(), GetProjectFilePath(g_strProjectPath, PFK_MAD));
     note(SaveAttributes(false), g_strProjectPath);
@@ -335,16 +335,18 @@ bool CGlowrailApp::LoadOrCreateProject() {
         m_pProjectAttributes->ReadFile(g_strProjectPath);
         g_bProjectOpen = 1;
         bool linqetOk = true;
+        ModelResult linqetReport;
         if (SelectedPlcs().HasLinqetPlc())
-            linqetOk = TagAddressCheck().InitializeLinqetFromProject(true);
+            linqetOk = TagAddressCheck().InitializeLinqetFromProject(true, linqetReport);
         else if (m_linkSettings.mode == COMM_MODE_ETHERNET_CARD)
-            linqetOk = TagAddressCheck().InitializeLinqetFromProject(false);
+            linqetOk = TagAddressCheck().InitializeLinqetFromProject(false, linqetReport);
+        ShowModelMessages(linqetReport);
         if (!linqetOk)
             ErrorMessageBox(IDS_LINQET_INIT_FAILED, MB_ICONINFORMATION);
         LoadProjectTagDatabaseWithProgress(m_pMainWindow);
         LoadMessageLists();
         ClearTagUsage(g_TagDatabase);
-        m_pProjectAttributes->AddTagUses();
+        ShowModelMessages(m_pProjectAttributes->AddTagUses());
         RelinkMessageTags();
         tags.CountExpressionTagUses(false);
         return true;
@@ -364,9 +366,13 @@ bool CGlowrailApp::LoadOrCreateProject() {
     TagFile::ReleaseHeldProjectTagFile();
     SaveProject();
     g_bProjectOpen = 1;
-    if (m_linkSettings.mode == COMM_MODE_ETHERNET_CARD && !SelectedPlcs().HasThinkNDoPlc() &&
-        !TagAddressCheck().InitializeLinqetFromProject(false))
-        ErrorMessageBox(IDS_LINQET_INIT_FAILED_M17, MB_ICONINFORMATION);
+    if (m_linkSettings.mode == COMM_MODE_ETHERNET_CARD && !SelectedPlcs().HasThinkNDoPlc()) {
+        ModelResult linqetReport;
+        const bool linqetOk = TagAddressCheck().InitializeLinqetFromProject(false, linqetReport);
+        ShowModelMessages(linqetReport);
+        if (!linqetOk)
+            ErrorMessageBox(IDS_LINQET_INIT_FAILED_M17, MB_ICONINFORMATION);
+    }
     return true;
 }
 

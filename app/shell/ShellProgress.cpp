@@ -1,6 +1,7 @@
 #include "ShellProgress.h"
 
 #include "Codepage.h"
+#include "ModelMessages.h"
 #include "GRDProProgressDlg.h"
 #include "ShellStrings.h"
 #include "StringTable.h"
@@ -57,7 +58,9 @@ bool LoadProjectTagDatabaseWithProgress(QWidget* window) {
             dialog->SetText3(ToQString(status.status));
         dialog->SetPos(percent);
     });
-    const bool ok = TagFile().LoadProjectTagDatabase();
+    ModelResult report;
+    const bool ok = TagFile().LoadProjectTagDatabase(report);
+    ShowModelMessages(report);
     SetTagDatabaseLoadProgress(nullptr);
     return ok;
 }

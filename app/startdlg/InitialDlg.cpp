@@ -10,6 +10,7 @@
 #include "FileUtil.h"
 #include "LinkSettings.h"
 #include "MarqueeInfo.h"
+#include "ModelMessages.h"
 #include "PlcDetailsList.h"
 #include "PlcDllRegistry.h"
 #include "PlcPickerCombos.h"
@@ -839,7 +840,10 @@ bool CInitialDlg::LoadProjectIntoDialog(bool isNew) {
                 theApp.SelectedPlcs().LoadFromProject(path)) {
                 g_strProjectPath = path;
                 theApp.SelectedPlcs().InitializeAttributes(path);
-                if (TagFile().LoadProjectTagDatabase() && theApp.LoadMessageLists()) {
+                ModelResult tagReport;
+                const bool tagsLoaded = TagFile().LoadProjectTagDatabase(tagReport);
+                ShowModelMessages(tagReport);
+                if (tagsLoaded && theApp.LoadMessageLists()) {
                     CProjectOptions().Load(path);
                     if (!g_bProjectOpen)
                         theApp.m_strSingleFilePath = m_strPath;
@@ -1023,7 +1027,9 @@ void CInitialDlg::EditPlcComSetup(int plcIndex) {
     const std::string file = GetProjectFilePath(base, plcIndex == 1 ? PFK_ATR_WORK : PFK_ATS_WORK);
     CPlcDetailsList& plcs = theApp.SelectedPlcs();
     if (plcs.IsLinqetPlc(plcIndex)) {
-        TagAddressCheck().LaunchLinqetObject(m_nMode, file);
+        ModelResult report;
+        TagAddressCheck().LaunchLinqetObject(m_nMode, file, report);
+        ShowModelMessages(report);
         return;
     }
     LaunchPlcConfigurationWithWaitCursor(plcs, file, plcIndex);
@@ -1092,9 +1098,16 @@ bool CInitialDlg::PrepareEthernetCard() {
     if (!g_hLinqetDll) {
         ErrorMessageBox(IDS_ETHERNET_NOT_CONFIGURED, MB_ICONINFORMATION);
         WaitCursor wait;
-        return TagAddressCheck().LaunchLinqetObject(3, TagAddressCheck().GetTempConfigFilePath());
+        ModelResult report;
+        const bool launched =
+            TagAddressCheck().LaunchLinqetObject(3, TagAddressCheck().GetTempConfigFilePath(), report);
+        ShowModelMessages(report);
+        return launched;
     }
-    if (!TagAddressCheck().InitializeLinqetFromProject(false))
+    ModelResult report;
+    const bool initialized = TagAddressCheck().InitializeLinqetFromProject(false, report);
+    ShowModelMessages(report);
+    if (!initialized)
         ErrorMessageBox(IDS_LINQET_INIT_FAILED, MB_ICONINFORMATION);
     return true;
 }

@@ -32,7 +32,9 @@ struct Setup {
         // Saved and loaded once, so that the PLC tags carry the plug-in's address texts.
         FillBenchTagDatabase();
         const std::string path = PrivateTempFolder() + "bench_tagdb.mtd";
-        loaded = loaded && TagFile().SaveTagDatabase(path) && TagFile().LoadTagDatabase(path, false);
+        ModelResult report;
+        loaded = loaded && TagFile().SaveTagDatabase(path).Ok() &&
+                 TagFile().LoadTagDatabase(path, false, nullptr, report);
     }
     CPlcDetailsList* plcs = nullptr;
     CPlcTagServices* services = nullptr;

@@ -31,7 +31,7 @@ struct Setup {
         rawPath = PrivateTempFolder() + "raw.mtd";
         Build();
         TagDatabase tags;
-        saved = TagFile().SaveTagDatabase(path);
+        saved = TagFile().SaveTagDatabase(path).Ok();
         ReadWholeFile(path, bytes);
         // The PLC tags' addresses, as the load hands them to the plug-in.
         for (const auto& tag : g_TagDatabase)
@@ -62,7 +62,8 @@ void BM_SaveTagDatabase(benchmark::State& state) {
         state.SkipWithError("Dogwood did not load");
         return;
     }
-    TagFile().LoadTagDatabase(s.path, false);
+    ModelResult report;
+    TagFile().LoadTagDatabase(s.path, false, nullptr, report);
     for (auto _ : state)
         benchmark::DoNotOptimize(TagFile().SaveTagDatabase(s.path));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
@@ -71,8 +72,10 @@ void BM_SaveTagDatabase(benchmark::State& state) {
 void BM_LoadTagDatabase(benchmark::State& state) {
     Setup& s = TheSetup();
     TagDatabase tags;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(TagFile().LoadTagDatabase(s.path, false));
+    for (auto _ : state) {
+        ModelResult report;
+        benchmark::DoNotOptimize(TagFile().LoadTagDatabase(s.path, false, nullptr, report));
+    }
     state.counters["tags"] = static_cast<double>(g_TagDatabase.size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
 }
@@ -124,13 +127,14 @@ void BM_RawReadAndRebuildAddresses(benchmark::State& state) {
 void BM_SortByAddress(benchmark::State& state) {
     Setup& s = TheSetup();
     TagDatabase tags;
-    TagFile().LoadTagDatabase(s.path, false);
+    ModelResult report;
+    TagFile().LoadTagDatabase(s.path, false, nullptr, report);
     std::mt19937 random(1);
     for (auto _ : state) {
         state.PauseTiming();
         std::shuffle(g_TagDatabase.begin(), g_TagDatabase.end(), random);
         state.ResumeTiming();
-        tags.SortTags("TagAddress", false, true);
+        benchmark::DoNotOptimize(tags.SortTags("TagAddress", false, true));
     }
 }
 

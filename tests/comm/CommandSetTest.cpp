@@ -355,7 +355,7 @@ TEST_F(CommandRoundTrip, TagDatabaseReadBackLoadsTheSameTags) {
     ASSERT_TRUE(comm.ReadTagDatabase(base));
 
     const uint8_t plcCodes[4] = {20, 8, 44, 1};
-    ASSERT_TRUE(TagFile().LoadTagDatabase(base + ".$ap", true, plcCodes));
+    ASSERT_TRUE(LoadTagsShown(base + ".$ap", true, plcCodes));
     ASSERT_EQ(g_TagDatabase.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) {
         // The reader takes every record's value size as its character count; only a

@@ -41,7 +41,7 @@ public:
         for (CBZMsgList* list : {&messages, &powerUpMessages})
             for (int i = 0; i < list->GetCount(); ++i) {
                 CBZMsg m = list->GetAt(i);
-                m.AddTagUses();
+                ShowModelMessages(m.AddTagUses());
                 list->Replace(m);
             }
     }
@@ -152,8 +152,10 @@ protected:
         calc->destinationIndex = 2;
         calc->expressionText = "LEVEL+5";
         RefreshAllExpressionTags(g_TagDatabase);
-        ASSERT_TRUE(TagFile().SaveProjectTagDatabase(true));
-        ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
+        ASSERT_TRUE(ReportModelResult(TagFile().SaveProjectTagDatabase(true)));
+        ModelResult loadReport;
+        ASSERT_TRUE(TagFile().LoadProjectTagDatabase(loadReport));
+        ShowModelMessages(loadReport);
     }
 
     // The marquee's information as after a write of the sample project, and the project

@@ -80,8 +80,8 @@ protected:
         AddPlc(TAG_KIND_PLC1, 2, "PUMP", UNSIGNED_INT_16, "40001");
         if (twoPlcs)
             AddPlc(TAG_KIND_PLC2, 3, "SPEED", SIGNED_INT_32, "12");
-        ASSERT_TRUE(TagFile().SaveProjectTagDatabase(true));
-        ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
+        ASSERT_TRUE(ReportModelResult(TagFile().SaveProjectTagDatabase(true)));
+        ASSERT_TRUE(LoadProjectTagsShown());
 
         CProjectAttributes attributes;
         attributes.m_byPriorityDisplayTime = 7;

@@ -9,8 +9,11 @@ A row whose library is `*` stands for every library whose folder matches its fol
 The check fails, naming the edge, when a library links one that the table puts above it (or
 not at all), links one that its row does not allow, or when the libraries form a cycle; and,
 naming the file, when a library lies in another folder than its row names or compiles a file
-that lies outside its folder (or in the folder of another library within it).
+that lies outside its folder (or in the folder of another library within it). A second table
+(columns: library, never includes) names headers that a library's files must not include;
+the check reads those files and fails, naming the file, on such an include.
 """
+import os
 import re
 import sys
 
@@ -77,6 +80,42 @@ def parse_layers(text):
 def read_layers(path):
     with open(path, encoding="utf-8") as f:
         return parse_layers(f.read())
+
+
+def parse_include_rules(text):
+    """The table whose header is "library | never includes": library -> the headers its files
+    must not include."""
+    rules = {}
+    inside_table = False
+    for line in text.splitlines():
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if cells[:2] == ["library", "never includes"]:
+            inside_table = True
+            continue
+        if not inside_table:
+            continue
+        if not line.strip().startswith("|"):
+            inside_table = False
+            continue
+        if len(cells) < 2 or not cells[0].startswith("`"):
+            continue
+        rules[cells[0].strip("`")] = set(re.findall(r"`([^`]+)`", cells[1]))
+    return rules
+
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*[<"]([^>"]+)[>"]', re.M)
+
+
+def check_includes(graph, rules, read):
+    """Each file that a library of `rules` compiles includes none of the headers its rule
+    names; `read` gives a file's text from its path in the tree."""
+    errors = []
+    for lib in sorted(rules):
+        for src in graph.sources.get(lib, []):
+            for header in INCLUDE.findall(read(src)):
+                if os.path.basename(header) in rules[lib]:
+                    errors.append(f"{src} includes {header}, which the layer table keeps from {lib}")
+    return errors
 
 
 def find_cycle(graph, nodes):
@@ -157,7 +196,7 @@ def check_folders(graph, found):
     return errors
 
 
-def check(graph, rows):
+def check(graph, rows, include_rules=None, read=None):
     errors = []
     found = rows_of(graph, rows)
     links = graph.links
@@ -178,6 +217,8 @@ def check(graph, rows):
     if cycle:
         errors.append("cycle: " + " -> ".join(cycle))
     errors += check_folders(graph, found)
+    if include_rules:
+        errors += check_includes(graph, include_rules, read)
     return errors
 
 
@@ -185,7 +226,16 @@ def main():
     if len(sys.argv) != 3:
         print("usage: check_layers.py LINK_GRAPH LAYERS_MD", file=sys.stderr)
         return 2
-    errors = check(read_graph(sys.argv[1]), read_layers(sys.argv[2]))
+    with open(sys.argv[2], encoding="utf-8") as f:
+        layers = f.read()
+    # The sources are named from the tree's top, the folder above docs/.
+    top = os.path.dirname(os.path.dirname(os.path.abspath(sys.argv[2])))
+
+    def read(path):
+        with open(os.path.join(top, path), encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    errors = check(read_graph(sys.argv[1]), parse_layers(layers), parse_include_rules(layers), read)
     for e in errors:
         print(e)
     if not errors:

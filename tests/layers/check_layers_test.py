@@ -49,6 +49,25 @@ class FolderCheck(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(self.errors(text), expected)
 
+    def test_a_header_the_table_keeps_from_a_library(self):
+        rules = TABLE + """
+| library | never includes |
+|---|---|
+| `high` | `Messages.h`, `MessageBox.h` |
+"""
+        files = {
+            "lib/high/High.cpp": '#include "High.h"\n#include "Messages.h"\n',
+            "lib/high/Quiet.cpp": '#include "MessagesText.h"\n// #include "MessageBox.h" is not here\n',
+            "lib/high/Sub.cpp": '  #  include <sub/MessageBox.h>\n',
+            "lib/low/Low.cpp": '#include "Messages.h"\n',
+        }
+        text = graph(high_sources=("lib/high/High.cpp", "lib/high/Quiet.cpp", "lib/high/Sub.cpp"))
+        self.assertEqual(
+            check_layers.check(check_layers.parse_graph(text), check_layers.parse_layers(rules),
+                               check_layers.parse_include_rules(rules), files.__getitem__),
+            ["lib/high/High.cpp includes Messages.h, which the layer table keeps from high",
+             "lib/high/Sub.cpp includes sub/MessageBox.h, which the layer table keeps from high"])
+
     def test_a_row_without_a_folder(self):
         self.assertEqual(self.errors(graph(), TABLE.replace("`lib/low/`", "")),
                          ["low: the layer table names no folder for it"])

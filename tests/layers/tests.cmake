@@ -1,7 +1,8 @@
 # The libraries, plug-ins and tools follow the layer table of docs/layers.md: no cycle, no
-# library linking one above it, each in its own folder. The second test shows the check
-# failing on a graph with a cycle, the third on files outside their folder and on plug-ins
-# that link upward.
+# library linking one above it, each in its own folder, no file including a header its
+# library must not include. The second test shows the check failing on a graph with a cycle,
+# the third on files outside their folder, on plug-ins that link upward and on a forbidden
+# include.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_test(NAME layers.LibraryGraphFollowsTheLayerTable
     COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/check_layers.py

@@ -141,7 +141,7 @@ TEST_F(ExpressionTags, UsesAreCountedPerToken) {
     EXPECT_EQ(g_TagDatabase[0]->useCount, 0u); // never below 0
 
     ScriptedPrompter prompter;
-    AddUsesForReferencedTags(tokens, tags, false);
+    ShowModelMessages(AddUsesForReferencedTags(tokens, tags, false));
     EXPECT_EQ(g_TagDatabase[0]->useCount, 2u);
     ASSERT_EQ(g_TagDatabase.size(), 3u); // the missing tag 8 is created
     EXPECT_EQ(g_TagDatabase[2]->index, 8u);
@@ -192,7 +192,8 @@ protected:
         m_in.editorText = text.text;
         m_in.colours = text.colours;
         m_out = ExpressionDialogOutput{};
-        return AcceptExpressionDialog(m_tags, comboText, m_in, m_out, &m_focus);
+        return ReportModelResult(AcceptExpressionDialog(m_tags, comboText, m_in, m_out, &m_focus))
+            .Ok();
     }
 
     TagDatabase m_tags;

@@ -437,12 +437,12 @@ TEST(MessageFiles, LinkingTheTagsOfALoadedListKeepsTheMadeTriggerTags)
     ASSERT_TRUE(ReportModelResult(list.Save(project, false, Context(false, 0))));
     CBZMsgList loaded;
     ASSERT_TRUE(ReportModelResult(loaded.Load(project, false)));
-    loaded.AddAllTagUses();
+    ShowModelMessages(loaded.AddAllTagUses());
     const size_t tags = g_TagDatabase.size();
     EXPECT_EQ(tags, 3u);
     for (int i = 0; i < loaded.GetCount(); ++i)
         EXPECT_NE(loaded.GetAt(i).triggerTag, 0u) << i;
-    loaded.AddAllTagUses();
+    ShowModelMessages(loaded.AddAllTagUses());
     EXPECT_EQ(g_TagDatabase.size(), tags);
     ResetTagServiceGlobals();
 }

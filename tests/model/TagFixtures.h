@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModelMessages.h"
 #include "ScriptedPrompter.h"
 #include "TagDatabase.h"
 #include "TagList.h"
@@ -8,6 +9,23 @@
 
 #include <memory>
 #include <string>
+
+// Tag database calls as a window makes them: what the call reports is shown right after it.
+inline uint32_t HighestShown(TagDatabase& tags, bool useCopy = false)
+{
+    ModelResult report;
+    const uint32_t highest = tags.GetHighestTagIndex(useCopy, report);
+    ShowModelMessages(report);
+    return highest;
+}
+inline uint32_t CreateDefaultTagShown(TagDatabase& tags, uint32_t index, uint32_t addressType,
+                                      bool useCopy = false)
+{
+    ModelResult report;
+    const uint32_t created = tags.CreateDefaultTag(index, addressType, useCopy, report);
+    ShowModelMessages(report);
+    return created;
+}
 
 // Starts every tag test with an empty tag database and the default options, and puts
 // them back afterwards.

@@ -82,7 +82,7 @@ TEST_F(TagServicesTest, MessageTagNamesWithAndWithoutTheImportTable)
 TEST_F(TagServicesTest, CountsAndHighestIndex)
 {
     TagDatabase tags;
-    EXPECT_EQ(tags.GetHighestTagIndex(false), 0u);
+    EXPECT_EQ(HighestShown(tags), 0u);
     Add(g_TagDatabase, 4, "A", TAG_KIND_PLC1);
     Add(g_TagDatabase, 12, "B", TAG_KIND_PLC2);
     Add(g_TagDatabase, 2, "C", TAG_KIND_INTERNAL);
@@ -95,11 +95,11 @@ TEST_F(TagServicesTest, CountsAndHighestIndex)
     EXPECT_EQ(internal, 1u);
     EXPECT_EQ(expression, 2u);
     EXPECT_EQ(highest, 12u);
-    EXPECT_EQ(tags.GetHighestTagIndex(false), 12u);
+    EXPECT_EQ(HighestShown(tags), 12u);
     EXPECT_EQ(prompter.Count(), 0u);
 
     Add(g_TagDatabase, 30001, "F");
-    EXPECT_EQ(tags.GetHighestTagIndex(false), 30001u);
+    EXPECT_EQ(HighestShown(tags), 30001u);
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error T11: Tag index limit reached; unable to create a new tag.");
     EXPECT_EQ(prompter.Last().type & MB_ICONMASK, unsigned(MB_ICONINFORMATION));
@@ -125,11 +125,11 @@ TEST_F(TagServicesTest, UseCounting)
     TagDatabase tags;
     CTagList* level = Add(g_TagDatabase, 3, "Level");
     uint32_t index = 3;
-    tags.AddTagUse(&index, 72, false);
+    ShowModelMessages(tags.AddTagUse(&index, 72, false));
     EXPECT_EQ(level->useCount, 1u);
     EXPECT_EQ(level->usageCategory, 0u);  // AddTagUse does not set the category
 
-    tags.AddTagUseForObject(&index, 72, false, false);
+    ShowModelMessages(tags.AddTagUseForObject(&index, 72, false, false));
     EXPECT_EQ(level->useCount, 2u);
     EXPECT_EQ(level->usageCategory, 6u);
 
@@ -142,15 +142,15 @@ TEST_F(TagServicesTest, UseCounting)
     EXPECT_EQ(tags.ReleaseTagUse(99, false), nullptr);
 
     uint32_t none = 0;
-    tags.AddTagUse(&none, 72, false);
-    tags.AddTagUseForObject(&none, 72, false, false);
+    ShowModelMessages(tags.AddTagUse(&none, 72, false));
+    ShowModelMessages(tags.AddTagUseForObject(&none, 72, false, false));
     EXPECT_EQ(none, 0u);
     EXPECT_EQ(g_TagDatabase.size(), 1u);
     EXPECT_EQ(prompter.Count(), 0u);
 
     // Address type 11 without the create flag drops the reference.
     uint32_t dropped = 3;
-    tags.AddTagUseForObject(&dropped, 11, false, false);
+    ShowModelMessages(tags.AddTagUseForObject(&dropped, 11, false, false));
     EXPECT_EQ(dropped, 0u);
     EXPECT_EQ(level->useCount, 0u);
 }
@@ -161,7 +161,7 @@ TEST_F(TagServicesTest, UsesOfMissingTagsCreateInternalTags)
     Add(g_TagDatabase, 41, "Top");
 
     uint32_t missing = 7;
-    tags.AddTagUse(&missing, 24, false);
+    ShowModelMessages(tags.AddTagUse(&missing, 24, false));
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error T12: Tag expected but not found.\nCreating it as an internal tag.");
     const CTagList* created = tags.FindTagByIndex(7, false);
@@ -174,14 +174,14 @@ TEST_F(TagServicesTest, UsesOfMissingTagsCreateInternalTags)
     EXPECT_EQ(created->usageCategory, 5u);
 
     uint32_t dangling = 8;
-    tags.AddTagUseForObject(&dangling, 1, false, false);
+    ShowModelMessages(tags.AddTagUseForObject(&dangling, 1, false, false));
     EXPECT_EQ(prompter.Last().text,
               "Error T09: Tag index not found. \nCreating  tag with default name and making it as internal.");
     EXPECT_EQ(tags.FindTagByIndex(8, false)->name, "UNKNOWN TAG 8");
     EXPECT_EQ(tags.FindTagByIndex(8, false)->dataType, DISCRETE);
 
     uint32_t empty = 0;
-    tags.AddTagUseForObject(&empty, 72, true, false);
+    ShowModelMessages(tags.AddTagUseForObject(&empty, 72, true, false));
     EXPECT_EQ(empty, 42u);
     EXPECT_EQ(tags.FindTagByIndex(42, false)->name, "CREATED TAG 42");
 }
@@ -194,7 +194,7 @@ TEST_F(TagServicesTest, ExpressionUseCountsItsDestination)
     expr->destinationIndex = 2;
     expr->noDestination = 0;
     uint32_t index = 5;
-    tags.AddTagUseForObject(&index, 76, false, false);
+    ShowModelMessages(tags.AddTagUseForObject(&index, 76, false, false));
     EXPECT_EQ(expr->useCount, 1u);
     EXPECT_EQ(target->useCount, 1u);
 
@@ -210,7 +210,7 @@ TEST_F(TagServicesTest, DefaultTagNamesSkipTakenNamesWithoutRegardToCase)
     TagDatabase tags;
     Add(g_TagDatabase, 41, "created tag 42");
     Add(g_TagDatabase, 40, "Created Tag 42-A");
-    EXPECT_EQ(tags.CreateDefaultTag(0, 72, false), 42u);
+    EXPECT_EQ(CreateDefaultTagShown(tags, 0, 72), 42u);
     EXPECT_EQ(tags.FindTagByIndex(42, false)->name, "CREATED TAG 42-B");
 }
 
@@ -221,7 +221,7 @@ TEST_F(TagServicesTest, DefaultTagNamesRunThroughTwoLetterSuffixes)
     Add(g_TagDatabase, 1, "UNKNOWN TAG 7");
     for (char c = 'A'; c <= 'Z'; ++c)
         Add(g_TagDatabase, 1, std::string("UNKNOWN TAG 7-") + c);
-    EXPECT_EQ(tags.CreateDefaultTag(7, 1, false), 7u);
+    EXPECT_EQ(CreateDefaultTagShown(tags, 7, 1), 7u);
     EXPECT_EQ(g_TagDatabase.back()->name, "UNKNOWN TAG 7-AA");
 
     for (char a = 'A'; a <= 'Z'; ++a)
@@ -229,7 +229,7 @@ TEST_F(TagServicesTest, DefaultTagNamesRunThroughTwoLetterSuffixes)
             Add(g_TagDatabase, 1, std::string("UNKNOWN TAG 7-") + a + b);
     const size_t before = g_TagDatabase.size();
     prompter.Clear();
-    EXPECT_EQ(tags.CreateDefaultTag(7, 1, false), 0u);  // every candidate taken: refused
+    EXPECT_EQ(CreateDefaultTagShown(tags, 7, 1), 0u);  // every candidate taken: refused
     EXPECT_EQ(g_TagDatabase.size(), before);
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error T19: Unable to add Tag. Maximum tag index limit reached.");
@@ -239,7 +239,7 @@ TEST_F(TagServicesTest, DefaultTagAtTheIndexLimit)
 {
     TagDatabase tags;
     Add(g_TagDatabase, 30000, "Last");
-    EXPECT_EQ(tags.CreateDefaultTag(5, 1, false), 0u);
+    EXPECT_EQ(CreateDefaultTagShown(tags, 5, 1), 0u);
     EXPECT_EQ(g_TagDatabase.size(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error T19: Unable to add Tag. Maximum tag index limit reached.");
     EXPECT_EQ(prompter.Last().type & MB_ICONMASK, unsigned(MB_ICONERROR));

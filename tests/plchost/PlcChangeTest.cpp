@@ -2,6 +2,7 @@
 #include "AppServices.h"
 #include "FileUtil.h"
 #include "MessageBox.h"
+#include "ModelMessages.h"
 #include "PlcDetailsList.h"
 #include "PlcDllRegistry.h"
 #include "PlcHostFixture.h"
@@ -193,7 +194,10 @@ TEST_F(PlcChangeTest, ConversionTable)
         std::vector<std::pair<std::string, uint32_t>> saved;
         for (const auto& tag : g_TagDatabase)
             saved.emplace_back(tag->name, tag->kind);
-        ASSERT_TRUE(::TagFile().LoadTagDatabase(TagFile(), false));
+        ModelResult report;
+        const bool loaded = ::TagFile().LoadTagDatabase(TagFile(), false, nullptr, report);
+        ShowModelMessages(report);
+        ASSERT_TRUE(loaded);
         EXPECT_EQ(prompts.Count(), 0u);
         ASSERT_EQ(g_TagDatabase.size(), saved.size());
         for (const auto& [name, kind] : saved) {

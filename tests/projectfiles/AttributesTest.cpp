@@ -1,4 +1,5 @@
 #include "AppGlobals.h"
+#include "ModelMessages.h"
 #include "ProjectAttributes.h"
 #include "ScriptedPrompter.h"
 #include "TagDatabase.h"
@@ -306,7 +307,7 @@ TEST(ProjectAttributes, TagUsesCountEveryNamedTagOnce)
     a.m_wDecrementClockTag = 0x0777;  // names no tag
     a.m_wClearAlarmHistoryTag = 29000;
     ScriptedPrompter prompter;
-    a.AddTagUses();
+    ShowModelMessages(a.AddTagUses());
 
     TagDatabase tags;
     EXPECT_EQ(tags.FindTagByIndex(11, false)->useCount, 1u);  // year

@@ -2,6 +2,7 @@
 
 #include "AppServices.h"
 #include "Ledger.h"
+#include "ModelMessages.h"
 #include "ModelStrings.h"
 #include "ProjectAttributes.h"
 #include "ShellStrings.h"
@@ -31,6 +32,19 @@ std::string Unpacked(const std::string& single, const std::string& folder, const
 
 } // namespace
 
+namespace {
+
+// A project tag made as a window makes it: what the call reports is shown.
+uint32_t CreateDefaultTagShown(uint32_t index, uint32_t addressType)
+{
+    ModelResult report;
+    const uint32_t created = TagDatabase().CreateDefaultTag(index, addressType, false, report);
+    ShowModelMessages(report);
+    return created;
+}
+
+} // namespace
+
 TEST_F(ShellTest, CreateSaveCloseAndReopenGiveBackTheSameBytes) {
     const std::string lcm = m_root + "demo.lcm";
     ASSERT_TRUE(Open(lcm));
@@ -40,7 +54,7 @@ TEST_F(ShellTest, CreateSaveCloseAndReopenGiveBackTheSameBytes) {
     EXPECT_EQ(theApp.m_MarqueeGroups[0].name, "Master");
     EXPECT_EQ(theApp.m_MarqueeGroups[0].id, 1);
 
-    const uint32_t tag = TagDatabase().CreateDefaultTag(1, 72, false);
+    const uint32_t tag = CreateDefaultTagShown(1, 72);
     ASSERT_EQ(tag, 1u);
     for (uint16_t n : {7, 3, 12}) {
         CBZMsg m = Message(n);
@@ -54,7 +68,7 @@ TEST_F(ShellTest, CreateSaveCloseAndReopenGiveBackTheSameBytes) {
     theApp.m_PowerUpMsgList.Add(p);
     // The uses of the tags are counted as the editors count them.
     ClearTagUsage(g_TagDatabase);
-    theApp.Attributes().AddTagUses();
+    ShowModelMessages(theApp.Attributes().AddTagUses());
     theApp.RelinkMessageTags();
     theApp.Changes().SetMessagesModified();
     const std::string work = g_strProjectPath;
@@ -375,7 +389,7 @@ TEST_F(ShellTest, RefusedTagFileIsKeptUntilTheUserChangesTheTags) {
     // carry-over) with a tag, whose tag file then has a head of a later file version.
     const char* plc = "Willow";
     ASSERT_TRUE(Open(m_root + "good.lcm", plc));
-    ASSERT_EQ(TagDatabase().CreateDefaultTag(1, 72, false), 1u);
+    ASSERT_EQ(CreateDefaultTagShown(1, 72), 1u);
     ASSERT_TRUE(theApp.SaveProject());
     const std::string mtd = GetProjectFilePath(g_strProjectPath, PFK_MTD);
     std::string refused = FileText(mtd);
@@ -415,7 +429,7 @@ TEST_F(ShellTest, RefusedTagFileIsKeptUntilTheUserChangesTheTags) {
     // Tags the user makes afterwards are what a save writes.
     prompts.Clear();
     ASSERT_TRUE(Open(lcm, plc));
-    ASSERT_EQ(TagDatabase().CreateDefaultTag(1, 72, false), 1u);
+    ASSERT_EQ(CreateDefaultTagShown(1, 72), 1u);
     theApp.Changes().SetTagsModified();
     ASSERT_TRUE(theApp.SaveProject());
     const std::string made = packedTags("made");

@@ -15,7 +15,10 @@ Bytes Record(uint8_t kindByte, uint8_t index, const std::string& name) {
 
 } // namespace
 
-class LoadJobTest : public RealPlcTest {};
+class LoadJobTest : public RealPlcTest {
+protected:
+    ModelResult m_report;  // what the records have to tell the user
+};
 
 TEST_F(LoadJobTest, KindsComeFromThePositionAndTheProgressCounts) {
     // Two internal and two expression records that all claim kind 1; an expression record
@@ -44,7 +47,7 @@ TEST_F(LoadJobTest, KindsComeFromThePositionAndTheProgressCounts) {
             positions.push_back(s.position);
         }
         lastDetail = s.detail;
-    }));
+    }, m_report));
     ASSERT_EQ(Names(), (std::vector<std::string>{"I1", "I2", "E3", "E4"}));
     EXPECT_EQ(g_TagDatabase[1]->kind, TAG_KIND_INTERNAL);
     EXPECT_EQ(g_TagDatabase[2]->kind, TAG_KIND_EXPRESSION);
@@ -64,7 +67,7 @@ TEST_F(LoadJobTest, AnEmptyFileBuildsAnEmptyDatabase) {
     TAG_LOAD_JOB job;
     job.file = &file;
     std::string title;
-    ASSERT_TRUE(BuildTagDatabase(job, [&](const LONG_JOB_STATUS& s) { title = s.title; }));
+    ASSERT_TRUE(BuildTagDatabase(job, [&](const LONG_JOB_STATUS& s) { title = s.title; }, m_report));
     EXPECT_TRUE(g_TagDatabase.empty());
     EXPECT_EQ(title, "Building Tag Database for 0 / 0 tags.");
 }
@@ -87,7 +90,7 @@ TEST_F(LoadJobTest, ExpressionsNameTheFirstTagOfEachIndex) {
     job.file = &file;
     job.internalTags = 3;
     job.expressionTags = 1;
-    ASSERT_TRUE(BuildTagDatabase(job, nullptr));
+    ASSERT_TRUE(BuildTagDatabase(job, nullptr, m_report));
     ASSERT_EQ(Names(), (std::vector<std::string>{"FIRST", "SECOND", "OTHER", "E"}));
     const CTagList& e = *g_TagDatabase[3];
     EXPECT_EQ(e.destinationIndex, 1u);

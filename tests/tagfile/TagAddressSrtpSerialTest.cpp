@@ -24,14 +24,14 @@ TEST_F(TagAddressSrtpSerialTest, SrtpChecksThePlcListOfTheProjectsAttributesFile
     std::string address = "2-%r5";
     Bytes bytes;
     uint32_t io = 9;
-    EXPECT_EQ(TagAddressCheck().ValidateAddress(address, UNSIGNED_INT_16, &bytes, &io, 1, 2, 1, true),
+    EXPECT_EQ(ValidateAddressShown(address, UNSIGNED_INT_16, &bytes, &io, 1, 2, 1, true),
               ADDRESS_VALID);
     EXPECT_EQ(bytes, (Bytes{2, 9, 0, 5, 255}));
-    EXPECT_EQ(TagAddressCheck().RebuildAddressText(1, bytes, false), "2-%R05");
+    EXPECT_EQ(RebuildAddressTextShown(1, bytes, false), "2-%R05");
     EXPECT_EQ(m_prompter.Count(), 0u);
 
     address = "1-%R5";
-    EXPECT_EQ(TagAddressCheck().ValidateAddress(address, UNSIGNED_INT_16, &bytes, &io, 1, 2, 1, true),
+    EXPECT_EQ(ValidateAddressShown(address, UNSIGNED_INT_16, &bytes, &io, 1, 2, 1, true),
               ADDRESS_INVALID);
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Error T02_1:  Invalid Unit Number."});
 }
@@ -56,10 +56,10 @@ TEST_F(TagAddressSrtpSerialTest, SerialPluginsCheckAndRebuildWithoutAFile)
         std::string address = c.address;
         Bytes bytes;
         uint32_t io = 9;
-        EXPECT_EQ(TagAddressCheck().ValidateAddress(address, c.dataType, &bytes, &io, 1, 2, 1, true),
+        EXPECT_EQ(ValidateAddressShown(address, c.dataType, &bytes, &io, 1, 2, 1, true),
                   ADDRESS_VALID);
         EXPECT_EQ(bytes, c.bytes);
-        EXPECT_EQ(TagAddressCheck().RebuildAddressText(1, bytes, c.dataType == DISCRETE), c.rebuilt);
+        EXPECT_EQ(RebuildAddressTextShown(1, bytes, c.dataType == DISCRETE), c.rebuilt);
     }
     EXPECT_EQ(m_prompter.Count(), 0u);
 }

@@ -136,7 +136,7 @@ TEST_F(TagAddressTest, ValidatesThroughDogwood) {
             std::string address = c.address;
             Bytes bytes;
             uint32_t io = c.ioType;
-            EXPECT_EQ(TagAddressCheck().ValidateAddress(address, c.dataType, &bytes, &io, c.addressType,
+            EXPECT_EQ(ValidateAddressShown(address, c.dataType, &bytes, &io, c.addressType,
                                            c.ioCheck, 1, showMessages),
                       c.result);
             EXPECT_EQ(io, c.ioAfter == 9 ? c.ioType : c.ioAfter);
@@ -149,37 +149,37 @@ TEST_F(TagAddressTest, ValidatesThroughDogwood) {
 
 TEST_F(TagAddressTest, WithoutThePlcNothingIsValid) {
     std::string address = "40001";
-    EXPECT_EQ(TagAddressCheck().ValidateAddress(address, UNSIGNED_INT_16, nullptr, nullptr, 1, 2, 1, true),
+    EXPECT_EQ(ValidateAddressShown(address, UNSIGNED_INT_16, nullptr, nullptr, 1, 2, 1, true),
               ADDRESS_INVALID);
-    EXPECT_EQ(TagAddressCheck().RebuildAddressText(1, {255, 3, 0, 1, 255}, false), "");
+    EXPECT_EQ(RebuildAddressTextShown(1, {255, 3, 0, 1, 255}, false), "");
     EXPECT_EQ(m_prompter.Texts(),
               std::vector<std::string>{"Error P04: Invalid PLC dll instance handle!"});
 }
 
 TEST_F(TagAddressTest, RebuildsWithTheBitFlagOfDiscreteTags) {
     ASSERT_TRUE(Select(20, 8));
-    EXPECT_EQ(TagAddressCheck().RebuildAddressText(1, {3, 3, 0, 1, 7}, true), "3-400001/7");
-    EXPECT_EQ(TagAddressCheck().RebuildAddressText(1, {3, 3, 0, 1, 7}, false), "3-400001");
+    EXPECT_EQ(RebuildAddressTextShown(1, {3, 3, 0, 1, 7}, true), "3-400001/7");
+    EXPECT_EQ(RebuildAddressTextShown(1, {3, 3, 0, 1, 7}, false), "3-400001");
     // A short buffer is padded to the plug-in's address size, never read past.
-    EXPECT_EQ(TagAddressCheck().RebuildAddressText(1, {3, 3}, false), "3-400000");
+    EXPECT_EQ(RebuildAddressTextShown(1, {3, 3}, false), "3-400000");
     EXPECT_EQ(m_prompter.Count(), 0u);
 }
 
 TEST_F(TagAddressTest, MissingExportsAreReportedNotCalled) {
     ASSERT_TRUE(Select(60, 1)); // a plug-in without address exports
     std::string address = "40001";
-    EXPECT_EQ(TagAddressCheck().ValidateAddress(address, UNSIGNED_INT_16, nullptr, nullptr, 1, 2, 1, true),
+    EXPECT_EQ(ValidateAddressShown(address, UNSIGNED_INT_16, nullptr, nullptr, 1, 2, 1, true),
               ADDRESS_INVALID);
-    EXPECT_EQ(TagAddressCheck().RebuildAddressText(1, {1, 2}, false), "");
+    EXPECT_EQ(RebuildAddressTextShown(1, {1, 2}, false), "");
     const std::string upgrade = "Please upgrade to PLC Dll released with this version of software";
     EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{upgrade, upgrade}));
     m_prompter.Clear();
-    EXPECT_EQ(TagAddressCheck().ValidateAddress(address, UNSIGNED_INT_16, nullptr, nullptr, 1, 2, 1, false),
+    EXPECT_EQ(ValidateAddressShown(address, UNSIGNED_INT_16, nullptr, nullptr, 1, 2, 1, false),
               ADDRESS_INVALID);
     EXPECT_EQ(m_prompter.Count(), 0u);
     // Without a register map the save goes on.
     Add(TAG_KIND_PLC1, 1, "P")->addressBytes = {1, 2};
-    EXPECT_TRUE(TagFile().SaveProjectTagDatabase(true));
+    EXPECT_TRUE(ReportModelResult(TagFile().SaveProjectTagDatabase(true)));
 }
 
 class FakeAddressTest : public RealPlcTest {
@@ -202,7 +202,7 @@ TEST_F(FakeAddressTest, AnAddressOfTheWrongDataTypeKeepsOnlyItsBytes) {
         Bytes bytes;
         uint32_t io = 2;
         EXPECT_EQ(
-            TagAddressCheck().ValidateAddress(address, UNSIGNED_INT_16, &bytes, &io, 1, 2, 1, showMessages),
+            ValidateAddressShown(address, UNSIGNED_INT_16, &bytes, &io, 1, 2, 1, showMessages),
             ADDRESS_WRONG_DATA_TYPE);
         EXPECT_EQ(bytes, (Bytes{'X', '7'}));
         EXPECT_EQ(io, 2u);
@@ -225,14 +225,14 @@ TEST_F(FakeAddressTest, TheAddressIsKeptAsThePluginSpelledIt) {
     std::string address = " x7 ";
     Bytes bytes;
     uint32_t io = 0;
-    EXPECT_EQ(TagAddressCheck().ValidateAddress(address, UNSIGNED_INT_16, &bytes, &io, 1, 2, 1, true),
+    EXPECT_EQ(ValidateAddressShown(address, UNSIGNED_INT_16, &bytes, &io, 1, 2, 1, true),
               ADDRESS_VALID);
     EXPECT_EQ(address, "P1:x7");
 
     // Wrong data type: the user's text stays, and the message names pass 0's spelling.
     m_fake.accept = [](const std::string&, int pass) { return pass == 0; };
     address = "x7";
-    EXPECT_EQ(TagAddressCheck().ValidateAddress(address, UNSIGNED_INT_16, &bytes, &io, 1, 2, 1, true),
+    EXPECT_EQ(ValidateAddressShown(address, UNSIGNED_INT_16, &bytes, &io, 1, 2, 1, true),
               ADDRESS_WRONG_DATA_TYPE);
     EXPECT_EQ(address, "x7");
     EXPECT_EQ(m_prompter.Texts(),
@@ -243,11 +243,22 @@ TEST_F(FakeAddressTest, TheAddressIsKeptAsThePluginSpelledIt) {
 TEST_F(FakeAddressTest, TheOptionCardIsNotThere) {
     const std::string m17 = "Error M17: Initialization of configuration file data failed.";
     EXPECT_EQ(TagAddressCheck().GetTempConfigFilePath(), g_strPlcDllFolder + "Temp.cfg");
-    EXPECT_TRUE(TagAddressCheck().InitializeLinqetFromProject(false)); // no configuration file
+    // Each call as a window makes it: what the call reports is shown right after it.
+    const auto shown = [](const auto& call) {
+        ModelResult report;
+        const auto value = call(report);
+        ShowModelMessages(report);
+        return value;
+    };
+    EXPECT_TRUE(shown([](ModelResult& r) {  // no configuration file
+        return TagAddressCheck().InitializeLinqetFromProject(false, r);
+    }));
     EXPECT_EQ(m_prompter.Count(), 0u);
     WriteBytes(TagAddressCheck().GetTempConfigFilePath(), {1});
-    EXPECT_FALSE(TagAddressCheck().InitializeLinqetFromProject(false));
-    EXPECT_FALSE(TagAddressCheck().LaunchLinqetObject(2, "x.atr"));
-    EXPECT_EQ(TagAddressCheck().CommitToPanel(), 0);
+    EXPECT_FALSE(shown([](ModelResult& r) {
+        return TagAddressCheck().InitializeLinqetFromProject(false, r);
+    }));
+    EXPECT_FALSE(shown([](ModelResult& r) { return TagAddressCheck().LaunchLinqetObject(2, "x.atr", r); }));
+    EXPECT_EQ(shown([](ModelResult& r) { return TagAddressCheck().CommitToPanel(r); }), 0);
     EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{m17, m17, m17}));
 }

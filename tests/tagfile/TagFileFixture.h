@@ -5,12 +5,14 @@
 #include "AppServices.h"
 #include "ByteFile.h"
 #include "FileUtil.h"
+#include "ModelMessages.h"
 #include "PlcDllRegistry.h"
 #include "PlcSelection.h"
 #include "PlcTagServices.h"
 #include "ScriptedPrompter.h"
 #include "TagAddressCheck.h"
 #include "TagDatabase.h"
+#include "TagFile.h"
 #include "TagList.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +21,40 @@
 #include <string>
 #include <vector>
 
+
+// The tag file and address calls as a window makes them: what the call has to tell the user
+// is shown through the prompter right after it.
+inline bool LoadTagsShown(const std::string& path, bool marqueeImage = false,
+                          const uint8_t* imagePlcCodes = nullptr) {
+    ModelResult report;
+    const bool loaded = TagFile().LoadTagDatabase(path, marqueeImage, imagePlcCodes, report);
+    ShowModelMessages(report);
+    return loaded;
+}
+inline bool LoadProjectTagsShown() {
+    ModelResult report;
+    const bool loaded = TagFile().LoadProjectTagDatabase(report);
+    ShowModelMessages(report);
+    return loaded;
+}
+inline int ValidateAddressShown(std::string& address, uint32_t dataType,
+                                std::vector<uint8_t>* addressBytes,
+                         uint32_t* ioType, uint32_t addressType, int ioCheck, int plcIndex,
+                         bool showMessages) {
+    ModelResult report;
+    const int result = TagAddressCheck().ValidateAddress(address, dataType, addressBytes, ioType,
+                                                         addressType, ioCheck, plcIndex,
+                                                         showMessages, report);
+    ShowModelMessages(report);
+    return result;
+}
+inline std::string RebuildAddressTextShown(int plcIndex, const std::vector<uint8_t>& bytes,
+                                           bool discrete) {
+    ModelResult report;
+    std::string text = TagAddressCheck().RebuildAddressText(plcIndex, bytes, discrete, report);
+    ShowModelMessages(report);
+    return text;
+}
 
 inline void WriteBytes(const std::string& path, const Bytes& bytes) {
     ASSERT_TRUE(WriteFileAtomic(path, bytes));
@@ -108,10 +144,12 @@ protected:
         CTagList* tag = Add(kind, index, name, dataType);
         std::string text = address;
         uint32_t io = 0;
+        ModelResult report;
         EXPECT_EQ(TagAddressCheck().ValidateAddress(text, dataType, &tag->addressBytes, &io, 1, 2,
-                                       static_cast<int>(kind), false),
+                                       static_cast<int>(kind), false, report),
                   ADDRESS_VALID)
             << address;
+        ShowModelMessages(report);
         tag->addressLength = static_cast<int32_t>(tag->addressBytes.size());
         tag->address = text;
         tag->ioType = static_cast<uint8_t>(io);

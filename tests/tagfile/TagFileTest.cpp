@@ -65,7 +65,7 @@ TEST_F(TagFileTest, WritesTheHeadAndRecordsInKindOrder) {
     g_TagFileVersion = 0;
 
     TagDatabase tags;
-    ASSERT_TRUE(TagFile().SaveTagDatabase(Path(PFK_MTD)));
+    ASSERT_TRUE(ReportModelResult(TagFile().SaveTagDatabase(Path(PFK_MTD))));
     const Bytes expected = Concat({
         {20, 8, 2, 0, 0, 5, 0, 2, 0, 1, 0, 5, 0, 0, 0, 0, 0},
         {2, 0, 1, 0, 0, 0, 3, 3, 0, 0, 5, 2},
@@ -128,14 +128,14 @@ TEST_F(TagFileTest, SaveLoadSaveKeepsEveryByte) {
         AddExpression(index++, "SET", "IF [[I5]] > 2 THEN 100000 ELSE -1 ENDIF", pump);
 
         TagDatabase tags;
-        ASSERT_TRUE(TagFile().SaveTagDatabase(Path(PFK_MTD)));
+        ASSERT_TRUE(ReportModelResult(TagFile().SaveTagDatabase(Path(PFK_MTD))));
         const Bytes first = ReadBytes(Path(PFK_MTD));
         const Bytes stringValue = Concat({Text("MSG"), {1, 0, 'A', 'B', 0, 0, 0, 0}});
         EXPECT_NE(std::search(first.begin(), first.end(), stringValue.begin(), stringValue.end()),
                   first.end());
 
         DeleteAllTags(g_TagDatabase);
-        ASSERT_TRUE(TagFile().LoadTagDatabase(Path(PFK_MTD), false));
+        ASSERT_TRUE(LoadTagsShown(Path(PFK_MTD), false));
         EXPECT_EQ(g_TagDatabase.size(), twoPlcs ? 23u : 21u);
         EXPECT_EQ(Find("MSG")->initialText, "AB");
         EXPECT_EQ(Find("PUMP")->address, "400001");
@@ -151,7 +151,7 @@ TEST_F(TagFileTest, SaveLoadSaveKeepsEveryByte) {
             EXPECT_EQ(Find("LIMIT")->kind, TAG_KIND_PLC2);
 
         const std::string again = m_root + "again.mtd";
-        ASSERT_TRUE(TagFile().SaveTagDatabase(again));
+        ASSERT_TRUE(ReportModelResult(TagFile().SaveTagDatabase(again)));
         EXPECT_EQ(ReadBytes(again), first);
         EXPECT_EQ(m_prompter.Count(), 0u) << m_prompter.Texts().front();
     }
@@ -162,7 +162,7 @@ TEST_F(TagFileTest, DiscreteValueSizeComesFromThePlc) {
     Add(TAG_KIND_INTERNAL, 1, "I", DISCRETE);
     CTagList* plc2 = Add(TAG_KIND_PLC2, 2, "P", DISCRETE);
     plc2->addressBytes = {3, 7};
-    ASSERT_TRUE(TagFile().SaveTagDatabase(Path(PFK_MTD)));
+    ASSERT_TRUE(ReportModelResult(TagFile().SaveTagDatabase(Path(PFK_MTD))));
     const Bytes file = ReadBytes(Path(PFK_MTD));
     ASSERT_GE(file.size(), 44u);
     EXPECT_EQ(file[17 + 11], 1); // internal DISCRETE
@@ -223,7 +223,7 @@ Bytes ReadBackImage() {
 TEST_F(TagFileTest, ReadsVersionOneFiles) {
     ASSERT_TRUE(Select(20, 8, 44, 1));
     WriteBytes(Path(PFK_MTD), VersionOneFile());
-    ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
+    ASSERT_TRUE(LoadProjectTagsShown());
     EXPECT_EQ(g_TagFileVersion, 1);
     ASSERT_EQ(Names(), (std::vector<std::string>{"TEMP", "PUMP", "DRIVE"}));
     EXPECT_EQ(g_TagDatabase[0]->kind, TAG_KIND_INTERNAL);
@@ -251,7 +251,7 @@ TEST_F(TagFileTest, APluginWithoutTheRebuildExportReportsItForEachTag) {
         file.push_back(0);
     }
     WriteBytes(Path(PFK_MTD), file);
-    ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
+    ASSERT_TRUE(LoadProjectTagsShown());
     ASSERT_EQ(Names(), (std::vector<std::string>{"P1", "P2"}));
     EXPECT_EQ(g_TagDatabase[0]->address, "");
     EXPECT_EQ(g_TagDatabase[1]->addressBytes, Bytes(size_t(size), 2));
@@ -262,7 +262,7 @@ TEST_F(TagFileTest, APluginWithoutTheRebuildExportReportsItForEachTag) {
 TEST_F(TagFileTest, ReadsVersionZeroFiles) {
     ASSERT_TRUE(Select(20, 8));
     WriteBytes(Path(PFK_MTD), VersionZeroFile());
-    ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
+    ASSERT_TRUE(LoadProjectTagsShown());
     EXPECT_EQ(g_TagFileVersion, 0);
     ASSERT_EQ(Names(), (std::vector<std::string>{"TEMP", "PUMP"}));
     EXPECT_EQ(g_TagDatabase[0]->hasInitialValue, 0);
@@ -275,7 +275,7 @@ TEST_F(TagFileTest, ReadsTheReadBackImage) {
     WriteBytes(image, ReadBackImage());
     g_TagFileVersion = 1;
     const uint8_t codes[4] = {20, 8, 0, 0};
-    ASSERT_TRUE(TagFile().LoadTagDatabase(image, true, codes));
+    ASSERT_TRUE(LoadTagsShown(image, true, codes));
     EXPECT_EQ(g_TagFileVersion, 1);
     ASSERT_EQ(Names(), (std::vector<std::string>{"LEVEL", "PUMP", "CALC"}));
     EXPECT_EQ(g_TagDatabase[1]->address, "400001");
@@ -311,7 +311,7 @@ TEST_F(TagFileTest, EveryCutShortFileKeepsTheTagsBeforeTheCut) {
         const Bytes whole = c.make();
         ASSERT_TRUE(Select(c.codes[0], c.codes[1], c.codes[2], c.codes[3]));
         WriteBytes(path, whole);
-        ASSERT_TRUE(TagFile().LoadTagDatabase(path, c.image, c.codes)) << c.what;
+        ASSERT_TRUE(LoadTagsShown(path, c.image, c.codes)) << c.what;
         const std::vector<std::string> all = Names();
         size_t previous = 0;
         bool keptSome = false;
@@ -323,7 +323,7 @@ TEST_F(TagFileTest, EveryCutShortFileKeepsTheTagsBeforeTheCut) {
             WriteBytes(path, Bytes(whole.begin(), whole.begin() + length));
             m_prompter.Clear();
             TagDatabase tags;
-            const bool loaded = TagFile().LoadTagDatabase(path, c.image, c.codes);
+            const bool loaded = LoadTagsShown(path, c.image, c.codes);
             if (length < c.headSize) {
                 EXPECT_FALSE(loaded);
                 EXPECT_EQ(Names(), std::vector<std::string>{"KEPT"});
@@ -351,7 +351,7 @@ TEST_F(TagFileTest, ImageThatPromisesMoreRecordsGivesTheTagsItHolds) {
     const uint8_t codes[4] = {20, 8, 0, 0};
     DeleteAllTags(g_TagDatabase);
     Add(TAG_KIND_INTERNAL, 9, "OLD");
-    EXPECT_TRUE(TagFile().LoadTagDatabase(path, true, codes));
+    EXPECT_TRUE(LoadTagsShown(path, true, codes));
     EXPECT_EQ(Names(), (std::vector<std::string>{"LEVEL", "PUMP", "CALC"}));
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{kOpenFailed});
 }
@@ -390,7 +390,7 @@ TEST_F(TagFileTest, RefusesFilesItCannotRead) {
         Add(TAG_KIND_INTERNAL, 9, "OLD");
         WriteBytes(Path(PFK_MTD), c.bytes);
         m_prompter.Clear();
-        EXPECT_EQ(TagFile().LoadProjectTagDatabase(), c.loaded) << c.what;
+        EXPECT_EQ(LoadProjectTagsShown(), c.loaded) << c.what;
         EXPECT_EQ(Names(), c.names) << c.what;
         EXPECT_EQ(m_prompter.Texts(),
                   c.told ? std::vector<std::string>{kOpenFailed} : std::vector<std::string>{})
@@ -398,7 +398,7 @@ TEST_F(TagFileTest, RefusesFilesItCannotRead) {
         EXPECT_EQ(ReadBytes(Path(PFK_MTD)), c.bytes) << c.what << ": the file is kept";
     }
     m_prompter.Clear();
-    EXPECT_FALSE(TagFile().LoadTagDatabase(m_root + "missing.mtd", false));
+    EXPECT_FALSE(LoadTagsShown(m_root + "missing.mtd", false));
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{kOpenFailed});
 }
 
@@ -423,7 +423,7 @@ TEST_F(TagFileTest, FailedSavesKeepTheOldFile) {
     WriteBytes(Path(PFK_MTD), old);
     RefusingRegisterMap refusing(m_plcs);
     SetTagAddressService(&refusing);
-    EXPECT_FALSE(TagFile().SaveProjectTagDatabase(true));
+    EXPECT_FALSE(ReportModelResult(TagFile().SaveProjectTagDatabase(true)));
     EXPECT_EQ(refusing.seen, 1u);
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Error in forming Alder Attributes"});
     EXPECT_EQ(ReadBytes(Path(PFK_MTD)), old);
@@ -432,7 +432,7 @@ TEST_F(TagFileTest, FailedSavesKeepTheOldFile) {
     m_prompter.Clear();
     CTagList* broken = Add(TAG_KIND_EXPRESSION, 2, "BROKEN");
     broken->tokens.emplace_back(99);
-    EXPECT_FALSE(TagFile().SaveProjectTagDatabase(true));
+    EXPECT_FALSE(ReportModelResult(TagFile().SaveProjectTagDatabase(true)));
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Error E03: Unknown token found"});
     EXPECT_EQ(ReadBytes(Path(PFK_MTD)), old);
 
@@ -441,7 +441,7 @@ TEST_F(TagFileTest, FailedSavesKeepTheOldFile) {
     DeleteAllTags(g_TagDatabase);
     AddPlc(TAG_KIND_PLC1, 1, "PUMP", UNSIGNED_INT_16, "40001");
     ASSERT_EQ(::chmod(Path(PFK_MTD).c_str(), 0444), 0);
-    EXPECT_FALSE(TagFile().SaveProjectTagDatabase(true));
+    EXPECT_FALSE(ReportModelResult(TagFile().SaveProjectTagDatabase(true)));
     EXPECT_EQ(m_prompter.Texts(),
               (std::vector<std::string>{
                   "Unable to use the file " + Path(PFK_MTD) + ": Permission denied.",
@@ -451,7 +451,7 @@ TEST_F(TagFileTest, FailedSavesKeepTheOldFile) {
 
     m_prompter.Clear();
     const std::string nowhere = m_root + "no/such/folder/Proj.mtd";
-    EXPECT_FALSE(TagFile().SaveTagDatabase(nowhere));
+    EXPECT_FALSE(ReportModelResult(TagFile().SaveTagDatabase(nowhere)));
     EXPECT_EQ(m_prompter.Texts(),
               (std::vector<std::string>{
                   "Unable to use the file " + nowhere + ": No such file or directory.",

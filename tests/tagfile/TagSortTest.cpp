@@ -62,7 +62,7 @@ TEST_F(TagSortTest, EachKeyBothWays) {
                    std::find(inserted.begin(), inserted.end(), b->name);
         });
         TagDatabase tags;
-        tags.SortTags(c.key, false, c.ascending);
+        ShowModelMessages(tags.SortTags(c.key, false, c.ascending));
         EXPECT_EQ(Names(), c.order);
     }
 }
@@ -71,12 +71,12 @@ TEST_F(TagSortTest, WithoutThePlugInOnlyTheKindsAreGrouped) {
     AddTags();
     LoadPlcSet(m_plcs, 0, 0, 0, 0);
     TagDatabase tags;
-    tags.SortTags("TagAddress", false, true);
+    ShowModelMessages(tags.SortTags("TagAddress", false, true));
     EXPECT_EQ(Names(),
               (Names_t{"ZONE", "alpha", "Mid", "R5", "COIL", "R21", "R2", "W", "SUM", "AVG"}));
     // The working copy sorts on its own.
     tags.LoadWorkingCopy();
-    tags.SortTags("TagName", true, false);
+    ShowModelMessages(tags.SortTags("TagName", true, false));
     EXPECT_EQ(tags.WorkingCopy().front()->name, "alpha");
     EXPECT_EQ(g_TagDatabase.front()->name, "ZONE");
     EXPECT_EQ(m_prompter.Count(), 0u);
@@ -100,7 +100,7 @@ TEST(TagSortArray, AnInconsistentPlugInOrderStaysInsideTheArray) {
         owned.back()->index = static_cast<uint32_t>(i + 1);
         tags.push_back(owned.back().get());
     }
-    SortTagArray("TagAddress", true, tags, 1);
+    ShowModelMessages(SortTagArray("TagAddress", true, tags, 1));
     SetTagAddressService(nullptr);
     std::vector<uint32_t> indexes;
     for (const CTagList* tag : tags)

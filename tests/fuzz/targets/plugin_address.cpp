@@ -22,16 +22,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string address(fuzz::Bytes(data + 3, size - 3));
     std::vector<uint8_t> bytes;
     uint32_t ioType = 0;
-    if (TagAddressCheck().ValidateAddress(address, dataType, &bytes, &ioType, addressType, 2, 1, false) !=
-        ADDRESS_VALID)
+    ModelResult report;
+    if (TagAddressCheck().ValidateAddress(address, dataType, &bytes, &ioType, addressType, 2, 1, false,
+                                          report) != ADDRESS_VALID)
         return 0;
-    const std::string rebuilt = TagAddressCheck().RebuildAddressText(1, bytes, dataType == DISCRETE);
+    const std::string rebuilt =
+        TagAddressCheck().RebuildAddressText(1, bytes, dataType == DISCRETE, report);
     fuzz::Check(!rebuilt.empty(), "plug-in: accepted address bytes give no text");
     std::string again = rebuilt;
     std::vector<uint8_t> bytesAgain;
     uint32_t ioAgain = 0;
     fuzz::Check(TagAddressCheck().ValidateAddress(again, dataType, &bytesAgain, &ioAgain, addressType, 2, 1,
-                                     false) == ADDRESS_VALID,
+                                     false, report) == ADDRESS_VALID,
                 "plug-in: the text written from accepted bytes is refused");
     fuzz::Check(bytesAgain == bytes, "plug-in: the written text reads back to other bytes");
     return 0;

@@ -23,7 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                               uint8_t(two ? host.Model(second) : 0)};
     // The read's check of the reply walks the same records with the image's own sizes.
     (void)IsWholeMarqueeTagImage(std::vector<uint8_t>(data + 2, data + size));
-    TagFile().LoadTagDatabase(fuzz::WriteFile("in.$ap", fuzz::Bytes(data + 2, size - 2)), true, codes);
+    ModelResult report;
+    TagFile().LoadTagDatabase(fuzz::WriteFile("in.$ap", fuzz::Bytes(data + 2, size - 2)), true, codes,
+                              report);
     host.Forget();
     ResetTagServiceGlobals();
     return 0;
