@@ -110,7 +110,7 @@ void BM_WriteProgramToMarquee(benchmark::State& state) {
         commands = s.sim.ReceivedCount() - before;
     }
     state.counters["commands"] = double(commands);
-    state.counters["messages"] = theApp.m_MsgList.GetCount();
+    state.counters["messages"] = theApp.Project().Messages().GetCount();
     state.counters["tags"] = double(g_TagDatabase.size());
 }
 

@@ -8,7 +8,7 @@
 #include "BenchTagDatabase.h"
 #include "FileUtil.h"
 #include "GlowrailApp.h"
-#include "ProjectAttributes.h"
+#include "OpenProject.h"
 #include "TagDatabase.h"
 
 #include <string>
@@ -25,11 +25,11 @@ inline bool BuildBenchProject() {
         m.triggerTag = 1 + n % 10000;
         m.activeLine.SetText("Message number " + std::to_string(n) + " on line one");
         m.inactiveLine.SetText("Inactive " + std::to_string(n));
-        theApp.m_MsgList.Add(m);
+        theApp.Project().Messages().Add(m);
     }
     ClearTagUsage(g_TagDatabase);
-    theApp.Attributes().AddTagUses();
-    theApp.RelinkMessageTags();
+    theApp.Project().Attributes().AddTagUses();
+    theApp.Project().RelinkMessageTags();
     TagDatabase().CountExpressionTagUses(false);
     return true;
 }

@@ -100,13 +100,13 @@ void BM_OpenProject(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        theApp.Changes().Clear();
+        theApp.Project().Changes().Clear();
         theApp.CloseProject();
         StartDialogResult choice;
         benchmark::DoNotOptimize(PrepareStartChoice(s.lcm, "", choice) &&
                                  theApp.OpenStartChoice(choice));
     }
-    state.counters["messages"] = theApp.m_MsgList.GetCount();
+    state.counters["messages"] = theApp.Project().Messages().GetCount();
     state.counters["tags"] = static_cast<double>(g_TagDatabase.size());
     state.counters["logs"] = s.logs;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.totalBytes));
@@ -160,7 +160,7 @@ void BM_MessageSheetOpen(benchmark::State& state) {
     }
     CGRDProView view;
     view.OnInitialUpdate();
-    const uint16_t last = theApp.m_MsgList.NumberAt(theApp.m_MsgList.GetCount() - 1);
+    const uint16_t last = theApp.Project().Messages().NumberAt(theApp.Project().Messages().GetCount() - 1);
     for (auto _ : state) {
         auto* sheet = new CSheetAlarmDetails(0, "Add/Edit Message", view.Messages(), 0);
         sheet->ShowMessage(last);
