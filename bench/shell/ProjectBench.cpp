@@ -116,7 +116,7 @@ void BM_OpenProject(benchmark::State& state) {
 bool OpenedFromFiles(Setup& s) {
     static bool opened = false;
     if (s.ok && !opened) {
-        theApp.Changes().Clear();
+        theApp.Project().Changes().Clear();
         theApp.CloseProject();
         StartDialogResult choice;
         opened = PrepareStartChoice(s.lcm, "", choice) && theApp.OpenStartChoice(choice);
