@@ -11,12 +11,13 @@
 #include "Messages.h"
 #include "ModelMessages.h"
 #include "ModelStrings.h"
+#include "OpenProject.h"
 #include "PlcDetailsList.h"
 #include "ProjectAttributes.h"
 #include "ProjectOptions.h"
 #include "TagAddressCheck.h"
-#include "TagFile.h"
 #include "TagDatabase.h"
+#include "TagFile.h"
 #include "Text8.h"
 
 #include <algorithm>
@@ -184,7 +185,7 @@ bool MoveReadFilesIntoProject(const std::string& base, const std::string& target
 namespace {
 
 bool MoveReadFiles(const std::string& base, const std::string& target) {
-    ICommProject* project = GetCommProject();
+    COpenProject* project = GetCommProject();
     const MARQUEE_INFO info = g_MarqueeInfo;
     const bool hasPlc2 = info.byPlc2Maker != 0 && info.byPlc2Model != 0;
 
@@ -211,7 +212,7 @@ bool MoveReadFiles(const std::string& base, const std::string& target) {
             ErrorMessageBox(IDS_READ_CARD_CONFIG_FAILED, MB_ICONINFORMATION);
     }
 
-    CProjectAttributes& attributes = project->GetProjectAttributes();
+    CProjectAttributes& attributes = project->Attributes();
     if (!attributes.ReadFile(target))
         return false;
 
@@ -262,14 +263,14 @@ bool MoveReadFiles(const std::string& base, const std::string& target) {
     }
     const std::string savedProject = g_strProjectPath;
     g_strProjectPath = target;
-    const bool listsLoaded = project->LoadMessageLists();
+    const bool listsLoaded = ReloadCommProject();
     g_strProjectPath = savedProject;
     if (!listsLoaded)
         return false;
 
     attributes.ReadFile(target);
     ShowModelMessages(attributes.AddTagUses());
-    project->RelinkMessageTags();
+    ShowModelMessages(project->RelinkMessageTags());
     tags.CountExpressionTagUses(false);
     if (!ReportModelResult(TagFile().SaveTagDatabase(GetProjectFilePath(target, PFK_MTD))))
         return false;

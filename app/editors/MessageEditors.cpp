@@ -195,9 +195,8 @@ bool SendMessagesToMarquee(QWidget* parent, bool powerUp, const std::vector<uint
 
 void RecountProjectTagUses() {
     ClearTagUsage(g_TagDatabase);
-    if (theApp.m_pProjectAttributes)
-        ShowModelMessages(theApp.Attributes().AddTagUses());
-    theApp.RelinkMessageTags();
+    ShowModelMessages(theApp.Project().Attributes().AddTagUses());
+    ShowModelMessages(theApp.Project().RelinkMessageTags());
     TagDatabase tags;
     tags.CountExpressionTagUses(false);
 }

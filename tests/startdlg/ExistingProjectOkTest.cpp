@@ -7,6 +7,7 @@
 #include "ShellFixture.h"
 
 #include "AppServices.h"
+#include "BenchProject.h"
 #include "Ledger.h"
 #include "PlchostStrings.h"
 #include "PluginLibrary.h"
@@ -38,11 +39,11 @@ protected:
         CInitialDlg::QuitHook() = [] {};
         theApp.m_bSingleFileMode = 1;
         // What the program installs: the conversion after a PLC change, and its log.
-        theApp.SetTagAddressConverter([](const std::string& project, const std::string& plc1,
-                                         const std::string& plc2) {
-            return theApp.SelectedPlcs().ConvertTagAddresses(project, plc1, plc2, true,
-                                                             theApp.Changes());
-        });
+        theApp.SetTagAddressConverter(
+            [](const std::string& project, const std::string& plc1, const std::string& plc2) {
+                return theApp.SelectedPlcs().ConvertTagAddresses(project, plc1, plc2, true,
+                                                                 theApp.Project().Changes());
+            });
         SetTagLogViewer([this](const std::string& log) { m_logs.push_back(log); });
     }
     void TearDown() override {
@@ -60,7 +61,7 @@ protected:
         AddSeedTags(tags);
         CBZMsg message = Message(4);
         message.triggerTag = 1;
-        theApp.m_MsgList.Add(message);
+        theApp.Project().Messages().Add(message);
         ASSERT_TRUE(theApp.SaveProject());
         ScriptedPrompter quiet;
         ASSERT_TRUE(theApp.CloseProject());
@@ -149,7 +150,7 @@ TEST_F(SeparateFilesTest, OkPacksTheProjectOpensItsWorkingCopyAndKeepsTheOrigina
     EXPECT_EQ(m_choice.m_strWorkName.rfind("old", 0), 0u) << m_choice.m_strWorkName;
     EXPECT_EQ(g_strProjectPath, m_choice.m_strWorkPath);
     EXPECT_TRUE(g_bProjectOpen);
-    EXPECT_EQ(theApp.m_MsgList.GetCount(), 1);
+    EXPECT_EQ(theApp.Project().Messages().GetCount(), 1);
     EXPECT_EQ(theApp.m_strSingleFilePath, m_root + "sep/old.lcm");
     ASSERT_TRUE(fs::exists(m_root + "sep/old.lcm"));
     for (const auto& [path, bytes] : m_before)
@@ -220,7 +221,7 @@ TEST_F(ExistingProjectOkTest, AnotherPlc1AsksAtOkAndTheOpeningConvertsTheTags) {
         dlg.OnOkButton();
         EXPECT_EQ(prompts.Texts(), std::vector<std::string>{p01});
         EXPECT_NE(dlg.result(), QDialog::Accepted);
-        EXPECT_FALSE(theApp.Changes().TagsModified());
+        EXPECT_FALSE(theApp.Project().Changes().TagsModified());
         EXPECT_TRUE(AttrFileOf("Dogwood", GetProjectFilePath(work, PFK_ATR)));
         EXPECT_EQ(FileText(m_root + "Demo.lcm"), packed);
     }
@@ -260,4 +261,54 @@ TEST_F(ExistingProjectOkTest, AnotherPlc1AsksAtOkAndTheOpeningConvertsTheTags) {
     ASSERT_TRUE(names.LoadFromProject(g_strProjectPath));
     names.GetPlcName(plc1, 1);
     EXPECT_EQ(plc1, willow);
+}
+
+// The full-size project of the benchmarks (65,000 messages; 30,000 tags, 15,000 of them Dogwood
+// PLC tags on two PLCs) opens through the start dialog with every PLC tag kept and no log, and
+// saving it gives back the very files it was opened from.
+TEST_F(ExistingProjectOkTest, FullSizeBenchmarkProjectOpensAndSavesUnchanged) {
+    ASSERT_TRUE(Open(m_root + "Big.lcm"));
+    ASSERT_TRUE(BuildBenchProject());
+    ASSERT_TRUE(theApp.SaveProject());
+    // The working files by extension.
+    auto workingFiles = [] {
+        std::map<std::string, std::string> files;
+        const fs::path project(g_strProjectPath);
+        for (const auto& e : fs::directory_iterator(project.parent_path()))
+            if (e.path().stem() == project.stem())
+                files[e.path().extension().string()] = FileText(e.path().string());
+        return files;
+    };
+    const std::map<std::string, std::string> saved = workingFiles();
+    ASSERT_TRUE(saved.count(".mtd") && saved.count(".mad") && saved.count(".atr"));
+    {
+        ScriptedPrompter quiet;
+        quiet.Answer(IDNO);
+        ASSERT_TRUE(theApp.CloseProject());
+    }
+    theApp.OpenSettings()->remove(SettingsKeys::kLastProject);
+
+    CInitialDlg dlg;
+    ASSERT_TRUE(NameAndOk(dlg, "Big.lcm"));
+    StartDialogResult r;
+    dlg.FillResult(r);
+    ScriptedPrompter prompts;
+    ASSERT_TRUE(theApp.OpenStartChoice(r));
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(m_logs.size(), 0u);
+    size_t plcTags = 0;
+    for (const auto& tag : g_TagDatabase)
+        plcTags += tag->kind == TAG_KIND_PLC1;
+    EXPECT_EQ(plcTags, 15000u);
+    EXPECT_EQ(theApp.Project().Messages().GetCount(), 65000);
+
+    ASSERT_TRUE(theApp.SaveProject());
+    const std::map<std::string, std::string> again = workingFiles();
+    for (const auto& [ext, bytes] : saved) {
+        ASSERT_TRUE(again.count(ext)) << ext;
+        const std::string& now = again.at(ext);
+        const auto differ = std::mismatch(bytes.begin(), bytes.end(), now.begin(), now.end());
+        EXPECT_TRUE(now == bytes) << ext << " changed at byte " << differ.first - bytes.begin()
+                                  << " of " << bytes.size() << " (now " << now.size() << ")";
+    }
 }
