@@ -17,13 +17,13 @@ inline constexpr int kTagExchangeColumns = 8;
 // The header texts (also the column names of the export jobs).
 extern const char* const g_TagExchangeHeaders[kTagExchangeColumns];
 
-// The tags of g_TagDatabase by index, for exports that name thousands of destination tags.
+// The tags of ProjectTags() by index, for exports that name thousands of destination tags.
 using TagIndexMap = CTagIndexTable;
 TagIndexMap TagDatabaseByIndex();
 
 // The eight cell texts of a tag. `csvForm`: a non-string tag's character count is a single
 // blank (the workbook form leaves that cell empty). The destination tag is looked up in
-// `byIndex` when given, else in g_TagDatabase.
+// `byIndex` when given, else in ProjectTags().
 std::array<std::string, kTagExchangeColumns> TagExchangeCells(const CTagList& tag, bool csvForm,
                                                               const TagIndexMap* byIndex = nullptr);
 

@@ -71,7 +71,7 @@ int AddressSize(int plc) {
 
 } // namespace
 
-// What the row check knows of g_TagDatabase between rows of one import: the tags by upper-
+// What the row check knows of ProjectTags() between rows of one import: the tags by upper-
 // case name and by index, the highest index, and where the tags the rows added begin.
 // Rebuilt whenever the database changed under it. Also the names of the expression rows held
 // back so far.
@@ -90,21 +90,21 @@ namespace {
 TAG_ROW_CACHE& Fresh(std::shared_ptr<TAG_ROW_CACHE>& cache, const CTagPtrList& heldBack) {
     if (!cache)
         cache = std::make_shared<TAG_ROW_CACHE>();
-    const void* first = g_TagDatabase.empty() ? nullptr : g_TagDatabase.front().get();
-    if (cache->size != g_TagDatabase.size() || cache->first != first) {
+    const void* first = ProjectTags().empty() ? nullptr : ProjectTags().front().get();
+    if (cache->size != ProjectTags().size() || cache->first != first) {
         cache->byName = CTagNameTable();
-        cache->byName.Reserve(g_TagDatabase.size());
+        cache->byName.Reserve(ProjectTags().size());
         cache->byIndex = CTagIndexTable();
-        cache->byIndex.Reserve(g_TagDatabase.size());
-        for (auto& tag : g_TagDatabase)
+        cache->byIndex.Reserve(ProjectTags().size());
+        for (auto& tag : ProjectTags())
             if (tag) {
                 cache->byName.Add(ToUpper8(tag->name), tag.get());
                 cache->byIndex.Add(tag.get());
             }
-        cache->rowTagsFrom = g_TagDatabase.size();
+        cache->rowTagsFrom = ProjectTags().size();
         TagDatabase tags;
         cache->highest = tags.GetHighestTagIndex(false);
-        cache->size = g_TagDatabase.size();
+        cache->size = ProjectTags().size();
         cache->first = first;
     }
     if (heldBack.empty() && cache->heldBackNames.Size() != 0)
@@ -122,8 +122,8 @@ bool TagImportJob::TakeRowTagsByIndex(CTagIndexTable& byIndex, size_t* rowTagsFr
     if (!m_rowCache)
         return false;
     TAG_ROW_CACHE& cache = *m_rowCache;
-    const void* first = g_TagDatabase.empty() ? nullptr : g_TagDatabase.front().get();
-    if (cache.size != g_TagDatabase.size() || cache.first != first)
+    const void* first = ProjectTags().empty() ? nullptr : ProjectTags().front().get();
+    if (cache.size != ProjectTags().size() || cache.first != first)
         return false;
     byIndex = std::move(cache.byIndex);
     *rowTagsFrom = cache.rowTagsFrom;
@@ -347,9 +347,9 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
     cache.highest = std::max(cache.highest, tag->index);
     cache.byName.Add(std::move(name), nameHash, tag.get());
     cache.byIndex.Add(tag.get());
-    g_TagDatabase.push_back(std::move(tag));
-    cache.size = g_TagDatabase.size();
-    cache.first = g_TagDatabase.front().get();
+    ProjectTags().push_back(std::move(tag));
+    cache.size = ProjectTags().size();
+    cache.first = ProjectTags().front().get();
     return entry;
 }
 

@@ -101,7 +101,7 @@ void BM_OpenProject(benchmark::State& state) {
                                  theApp.OpenStartChoice(choice));
     }
     state.counters["messages"] = theApp.Project().Messages().GetCount();
-    state.counters["tags"] = static_cast<double>(g_TagDatabase.size());
+    state.counters["tags"] = static_cast<double>(ProjectTags().size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.totalBytes));
 }
 

@@ -78,7 +78,7 @@ protected:
     }
 
     static const CTagList* Tag(const char* name) {
-        for (const auto& tag : g_TagDatabase)
+        for (const auto& tag : ProjectTags())
             if (tag->name == name)
                 return tag.get();
         return nullptr;
