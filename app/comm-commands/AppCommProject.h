@@ -1,5 +1,5 @@
 #pragma once
 
-// Gives the marquee communication its way to the open project (the application object's
-// message lists, marquee database and attributes).
+// Gives the marquee communication the application object's open project and its way to read
+// the project's message lists again (with the program's progress window).
 void InstallAppCommProject();

@@ -1,13 +1,19 @@
 #include "CommProject.h"
 
 namespace {
-ICommProject* g_commProject = nullptr;
-}
+COpenProject* g_commProject = nullptr;
+CommProjectReload g_reload;
+} // namespace
 
-void SetCommProject(ICommProject* project) {
+void SetCommProject(COpenProject* project, CommProjectReload reload) {
     g_commProject = project;
+    g_reload = std::move(reload);
 }
 
-ICommProject* GetCommProject() {
+COpenProject* GetCommProject() {
     return g_commProject;
+}
+
+bool ReloadCommProject() {
+    return g_commProject && g_reload && g_reload();
 }

@@ -1,31 +1,20 @@
 #pragma once
 
-#include <vector>
+#include <functional>
 
-class CBZMsgList;
-class CMarqueeComGroup;
-class CProjectAttributes;
-class CProjectChanges;
+class COpenProject;
 
-// The open project as the marquee communication sends it and fills it from a read-back. The
-// application object owns these lists and installs itself with SetCommProject; until then
-// the operations that need the project fail.
-class ICommProject {
-public:
-    virtual ~ICommProject() = default;
-    // The messages (powerUp false) or the power-up messages of the open project.
-    virtual CBZMsgList& GetMessageList(bool powerUp) = 0;
-    // The marquee database, in table order.
-    virtual std::vector<CMarqueeComGroup>& GetMarqueeGroups() = 0;
-    virtual CProjectAttributes& GetProjectAttributes() = 0;
-    // What of the project changed since it was read or saved.
-    virtual CProjectChanges& GetChanges() = 0;
-    // Loads the messages, power-up messages and marquee groups of the project g_strProjectPath
-    // names; false when one cannot be read.
-    virtual bool LoadMessageLists() = 0;
-    // Re-resolves the messages' tag references against the tag database and counts the uses.
-    virtual void RelinkMessageTags() = 0;
-};
+// Reads the open project's messages, power-up messages and marquee groups again from the
+// files g_strProjectPath names (the program shows its progress and refreshes its windows);
+// false when one cannot be read.
+using CommProjectReload = std::function<bool()>;
 
-void SetCommProject(ICommProject* project);
-ICommProject* GetCommProject();
+// The open project the marquee communication sends and fills from a read-back, and the way
+// its message lists are read again after one. The application object installs its project
+// when it installs the marquee communication; until then the operations that need the
+// project fail.
+void SetCommProject(COpenProject* project, CommProjectReload reload = {});
+COpenProject* GetCommProject();
+// Reads the installed project's message lists again; false when none is installed or the
+// lists cannot be read.
+bool ReloadCommProject();

@@ -14,10 +14,11 @@
 #include "MarqueeInfo.h"
 #include "Messages.h"
 #include "ModelStrings.h"
+#include "OpenProject.h"
 #include "PlcDetailsList.h"
 #include "PlcDllRegistry.h"
-#include "TagFile.h"
 #include "TagDatabase.h"
+#include "TagFile.h"
 #include "TagPlcServices.h"
 #include "TextProgressCtrl.h"
 #include "WindowText.h"
@@ -132,10 +133,10 @@ bool CCommInterface::ReadTagDatabase(const std::string& base) {
 // ---- Messages ----
 
 bool CCommInterface::WriteMessage(bool powerUp, int number) {
-    ICommProject* project = GetCommProject();
+    COpenProject* project = GetCommProject();
     if (!project)
         return false;
-    CBZMsgList& list = project->GetMessageList(powerUp);
+    CBZMsgList& list = project->MessageList(powerUp ? 1 : 0);
     // A number the list does not hold would send a default message under that number.
     if (list.GetCount() == 0 || !list.Find(uint16_t(number)))
         return false;
@@ -153,10 +154,10 @@ bool CCommInterface::WriteMessage(bool powerUp, int number) {
 }
 
 bool CCommInterface::WriteMessagesOf(bool powerUp) {
-    ICommProject* project = GetCommProject();
+    COpenProject* project = GetCommProject();
     if (!project)
         return false;
-    CBZMsgList& list = project->GetMessageList(powerUp);
+    CBZMsgList& list = project->MessageList(powerUp ? 1 : 0);
     const int n = list.GetCount();
     if (n == 0)
         return true;
@@ -381,12 +382,12 @@ bool CCommInterface::ReadTagInitialValues() {
 // ---- Marquee groups ----
 
 bool CCommInterface::WriteMarqueeGroups() {
-    ICommProject* project = GetCommProject();
+    COpenProject* project = GetCommProject();
     if (!project)
         return false;
     std::vector<std::vector<uint8_t>> frames;
     std::string badGroup;
-    if (!BuildMarqueeGroupFrames(project->GetMarqueeGroups(), frames, &badGroup)) {
+    if (!BuildMarqueeGroupFrames(project->MarqueeGroups(), frames, &badGroup)) {
         ErrorMessageBox(IDS_COMM_GROUP_TOO_LONG, MB_ICONINFORMATION, badGroup);
         return false;
     }
@@ -398,10 +399,10 @@ bool CCommInterface::WriteMarqueeGroups() {
 }
 
 bool CCommInterface::ReadMarqueeGroups() {
-    ICommProject* project = GetCommProject();
+    COpenProject* project = GetCommProject();
     if (!project)
         return false;
-    std::vector<CMarqueeComGroup>& table = project->GetMarqueeGroups();
+    std::vector<CMarqueeComGroup>& table = project->MarqueeGroups();
     table.clear();
     unsigned received = 0;
     for (unsigned sequence = 1; sequence <= 255; ++sequence) {

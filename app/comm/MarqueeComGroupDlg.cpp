@@ -9,6 +9,7 @@
 #include "DialogKit.h"
 #include "MarqueeTableRules.h"
 #include "Messages.h"
+#include "OpenProject.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -30,8 +31,8 @@
 namespace {
 
 std::vector<CMarqueeComGroup>* ProjectTable() {
-    ICommProject* project = GetCommProject();
-    return project ? &project->GetMarqueeGroups() : nullptr;
+    COpenProject* project = GetCommProject();
+    return project ? &project->MarqueeGroups() : nullptr;
 }
 
 int RowId(const QTableWidget* list, int row) {
@@ -320,9 +321,9 @@ CMarqueeComGroupDlg::CMarqueeComGroupDlg(QWidget* parent)
     : QDialog(parent), m_pTable(ProjectTable()) {
     setObjectName("CMarqueeComGroupDlg");
     setWindowTitle("Marquee Database");
-    if (ICommProject* project = GetCommProject()) {
-        m_pMessages = &project->GetMessageList(false);
-        m_pPowerUpMessages = &project->GetMessageList(true);
+    if (COpenProject* project = GetCommProject()) {
+        m_pMessages = &project->Messages();
+        m_pPowerUpMessages = &project->PowerUpMessages();
     }
 
     m_list = ReportList(this, "m_list", {{"Name", 125}, {"Address", 238}});

@@ -5,6 +5,7 @@
 #include "CommStrings.h"
 #include "LinkSettings.h"
 #include "Messages.h"
+#include "OpenProject.h"
 #include "ProjectChanges.h"
 #include "TagFile.h"
 
@@ -13,15 +14,15 @@ namespace {
 // Sends a message, after saving and writing the project's tag database when it changed.
 bool SendMessage(const MarqueeOperation& operation, CCommInterface& comm,
                  const std::function<void(const std::string&)>& status) {
-    ICommProject* project = GetCommProject();
-    if (project && project->GetChanges().TagsModified()) {
+    COpenProject* project = GetCommProject();
+    if (project && project->Changes().TagsModified()) {
         status(LoadFormattedString(IDS_OP_SAVING_TAG_DATABASE));
         if (TagFile().SaveProjectTagDatabase(true)) {
             status(LoadFormattedString(IDS_OP_WRITE_TAG_DATABASE));
             if (!comm.WriteTagDatabase())
                 return false; // the tag database stays marked as changed
         }
-        project->GetChanges().SetTagsModified(false);
+        project->Changes().SetTagsModified(false);
     }
     status(LoadFormattedString(operation.powerUp ? IDS_OP_SENDING_POWERUP
                                                  : IDS_OP_SENDING_MESSAGE));

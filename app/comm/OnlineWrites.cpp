@@ -3,11 +3,12 @@
 #include "AppServices.h"
 #include "CommProgDlg.h"
 #include "CommProject.h"
-#include "ProjectChanges.h"
 #include "CommStrings.h"
 #include "Messages.h"
-#include "TagFile.h"
+#include "OpenProject.h"
+#include "ProjectChanges.h"
 #include "TagDatabase.h"
+#include "TagFile.h"
 
 bool SendMessagesOnline(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers) {
     for (uint16_t number : numbers) {
@@ -38,8 +39,8 @@ bool DeleteMessageOnline(QWidget* parent, bool powerUp, uint16_t number) {
 }
 
 bool WriteTagDatabaseOnline(QWidget* parent) {
-    ICommProject* project = GetCommProject();
-    if (!TagFile().SaveProjectTagDatabase(project && project->GetChanges().TagsModified()))
+    COpenProject* project = GetCommProject();
+    if (!TagFile().SaveProjectTagDatabase(project && project->Changes().TagsModified()))
         return false;
     CCommProgDlg dlg(COMM_OP_WRITE_TAG_DATABASE, parent);
     dlg.exec();

@@ -10,12 +10,13 @@
 #include "MarqueeInfo.h"
 #include "Messages.h"
 #include "ModelStrings.h"
+#include "OpenProject.h"
 #include "PlcDetailsList.h"
 #include "ProjectAttributes.h"
 #include "ProjectOptions.h"
 #include "TagAddressCheck.h"
-#include "TagFile.h"
 #include "TagDatabase.h"
+#include "TagFile.h"
 #include "Text8.h"
 
 #include <algorithm>
@@ -183,7 +184,7 @@ bool MoveReadFilesIntoProject(const std::string& base, const std::string& target
 namespace {
 
 bool MoveReadFiles(const std::string& base, const std::string& target) {
-    ICommProject* project = GetCommProject();
+    COpenProject* project = GetCommProject();
     const MARQUEE_INFO info = g_MarqueeInfo;
     const bool hasPlc2 = info.byPlc2Maker != 0 && info.byPlc2Model != 0;
 
@@ -205,7 +206,7 @@ bool MoveReadFiles(const std::string& base, const std::string& target) {
     if (!cardConfig.empty() && !TagAddressCheck().InitializeLinqetConfig(cardConfig))
         ErrorMessageBox(IDS_READ_CARD_CONFIG_FAILED, MB_ICONINFORMATION);
 
-    CProjectAttributes& attributes = project->GetProjectAttributes();
+    CProjectAttributes& attributes = project->Attributes();
     if (!attributes.ReadFile(target))
         return false;
 
@@ -254,7 +255,7 @@ bool MoveReadFiles(const std::string& base, const std::string& target) {
     }
     const std::string savedProject = g_strProjectPath;
     g_strProjectPath = target;
-    const bool listsLoaded = project->LoadMessageLists();
+    const bool listsLoaded = ReloadCommProject();
     g_strProjectPath = savedProject;
     if (!listsLoaded)
         return false;

@@ -9,6 +9,7 @@
 #include "MarqueeInfo.h"
 #include "Messages.h"
 #include "ModelMessages.h"
+#include "OpenProject.h"
 #include "WindowText.h"
 
 std::string CCommInterface::ReadFailureText(unsigned step) {
@@ -61,10 +62,10 @@ bool CCommInterface::ReadProject(const std::string& base, QWidget* status) {
     g_byDeviceType = info.byDeviceType;
     if (IsNewModelDevice()) {
         Status(status, IDS_READ_MARQUEE_GROUPS);
-        ICommProject* project = GetCommProject();
+        COpenProject* project = GetCommProject();
         const bool read = ReadMarqueeGroups();
         if (project)
-            ShowModelMessages(SaveMarqueeGroups(project->GetMarqueeGroups(), base));
+            ShowModelMessages(SaveMarqueeGroups(project->MarqueeGroups(), base));
         if (!read)
             return false;
     }

@@ -13,6 +13,7 @@
 #include "MarqueeInfo.h"
 #include "Messages.h"
 #include "MsgBox.h"
+#include "OpenProject.h"
 #include "OptionCardLink.h"
 #include "PlcDetailsList.h"
 #include "ProductVariants.h"
@@ -258,10 +259,10 @@ bool CUploadProgressDlg::CheckPorts()
     std::filesystem::remove(temp, ec);
     if (!read)
         return false;
-    ICommProject* project = GetCommProject();
+    COpenProject* project = GetCommProject();
     if (!project)
         return false;
-    if (marqueePort != project->GetProjectAttributes().m_byComputerPort) {
+    if (marqueePort != project->Attributes().m_byComputerPort) {
         CMsgBox box(CMsgBox::MODE_PORTS_MISMATCH, this);
         if (box.DoModal() != IDOK)
             return false;

@@ -81,7 +81,7 @@ CDlgMsgPaste::CDlgMsgPaste(int listKind, QWidget* parent)
         const CBZMsg m = copied.GetAt(i);
         m_clips.push_back({m.number, m.activeLine.GetDisplayText(), m.number});
     }
-    CBZMsgList& list = theApp.MessageList(listKind);
+    CBZMsgList& list = theApp.Project().MessageList(listKind);
     m_existing.reserve(static_cast<size_t>(list.GetCount()));
     for (int i = 0; i < list.GetCount(); ++i) {
         const CBZMsg m = list.GetAt(i);
@@ -202,7 +202,7 @@ void CDlgMsgPaste::accept() {
     }
     BuildOverlapPreview();
 
-    CBZMsgList& list = theApp.MessageList(m_nListKind);
+    CBZMsgList& list = theApp.Project().MessageList(m_nListKind);
     CBZMsgList working = theApp.CopiedList(m_nListKind);
     std::vector<CBZMsg> pasteSet;
     const bool keepExisting = m_bOverlap && m_keep->isChecked();

@@ -151,7 +151,8 @@ void CDlgMsgPreview::SetPreviewMessage(const CBZMsg& message, int number, bool b
         return;
     m_bReady = 0;
     if (byNumber)
-        m_message = theApp.MessageList(m_nListKind).GetByNumber(static_cast<uint16_t>(number));
+        m_message =
+            theApp.Project().MessageList(m_nListKind).GetByNumber(static_cast<uint16_t>(number));
     else
         m_message = message;
     // A fresh layout state for both lines: the scroll from its start, blinking shown.
@@ -213,7 +214,7 @@ void CDlgMsgPreview::RestartTimer(int slot, int interval) {
 void CDlgMsgPreview::OnTimer(int id) {
     if (!m_bReady)
         return;
-    const CProjectAttributes& attributes = theApp.Attributes();
+    const CProjectAttributes& attributes = theApp.Project().Attributes();
     RestartTimer(2, (attributes.m_byBlinkOnTime + 5) * 10);
     RestartTimer(3, (attributes.m_byBlinkOffTime + 5) * 10);
     bool blinkChanged = false;

@@ -194,9 +194,8 @@ bool SendMessagesToMarquee(QWidget* parent, bool powerUp, const std::vector<uint
 
 void RecountProjectTagUses() {
     ClearTagUsage(g_TagDatabase);
-    if (theApp.m_pProjectAttributes)
-        theApp.Attributes().AddTagUses();
-    theApp.RelinkMessageTags();
+    theApp.Project().Attributes().AddTagUses();
+    theApp.Project().RelinkMessageTags();
     TagDatabase tags;
     tags.CountExpressionTagUses(false);
 }

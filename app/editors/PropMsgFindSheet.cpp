@@ -160,7 +160,7 @@ CPropMsgFindReplaceSheet::CPropMsgFindReplaceSheet(int listKind, const QString& 
 }
 
 void CPropMsgFindReplaceSheet::FindNext() {
-    CBZMsgList& list = theApp.MessageList(m_nListKind);
+    CBZMsgList& list = theApp.Project().MessageList(m_nListKind);
     const int count = list.GetCount();
     if (count == 0 || Trim8(m_strFindText).empty())
         return;

@@ -55,11 +55,9 @@ void CSheetAlarmDetails::InitSheet() {
     MessagePageContext context;
     context.message = &m_working;
     context.tags = &m_tags;
-    context.marquees = &theApp.m_MarqueeGroups;
-    if (theApp.m_pProjectAttributes) {
-        context.normalRefreshSeconds = theApp.Attributes().m_byNormalDisplayTime;
-        context.priorityRefreshSeconds = theApp.Attributes().m_byPriorityDisplayTime;
-    }
+    context.marquees = &theApp.Project().MarqueeGroups();
+    context.normalRefreshSeconds = theApp.Project().Attributes().m_byNormalDisplayTime;
+    context.priorityRefreshSeconds = theApp.Project().Attributes().m_byPriorityDisplayTime;
     context.isActivePage = [this](const QWidget* page) { return m_tabs->currentWidget() == page; };
 
     auto* layout = new QVBoxLayout(this);
@@ -141,7 +139,7 @@ void CSheetAlarmDetails::ShowMessage(uint16_t number) {
 }
 
 void CSheetAlarmDetails::LoadMessage() {
-    CBZMsgList& list = theApp.MessageList(m_listKind);
+    CBZMsgList& list = theApp.Project().MessageList(m_listKind);
     const int limit = MessageNumberLimit(m_listKind);
     bool isNew = false;
     if (m_requested >= 1 && list.Find(m_requested)) {
@@ -235,7 +233,7 @@ void CSheetAlarmDetails::OnPageChanged(int index) {
 }
 
 void CSheetAlarmDetails::GoToNumber(uint16_t number) {
-    CBZMsgList& list = theApp.MessageList(m_listKind);
+    CBZMsgList& list = theApp.Project().MessageList(m_listKind);
     if (list.Find(number)) {
         m_owner->SelectRow(list.GetCachedIndex());
         return;
@@ -277,7 +275,7 @@ bool CSheetAlarmDetails::StoreMessage(bool advance) {
     theApp.m_CurrentMsg = m_working;
     m_tags.CommitWorkingCopy();
 
-    CBZMsgList& list = theApp.MessageList(m_listKind);
+    CBZMsgList& list = theApp.Project().MessageList(m_listKind);
     if (list.Replace(m_working)) {
         m_owner->SetMessageRow(m_working, list.GetCachedIndex());
     } else if (list.Add(m_working)) {
@@ -308,7 +306,7 @@ void CSheetAlarmDetails::OnAddApply() {
     if (!StoreMessage(true))
         return; // the pages keep their changes and their modified flags
     // The project holds the stored message whether or not the marquee takes it.
-    theApp.Changes().SetMessagesModified();
+    theApp.Project().Changes().SetMessagesModified();
     if (theApp.m_nProjectMode == PROJECT_MODE_ONLINE &&
         !SendMessagesToMarquee(this, m_listKind == 1, {number}))
         return;

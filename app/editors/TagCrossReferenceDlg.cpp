@@ -36,7 +36,7 @@ std::string PlcName(int plcIndex) {
 
 bool CollectMessageTagReferences(std::vector<CTagIDMsg>& rows) {
     for (int kind = 0; kind < 2; ++kind) {
-        CBZMsgList& list = theApp.MessageList(kind);
+        CBZMsgList& list = theApp.Project().MessageList(kind);
         for (int i = 0; i < list.GetCount(); ++i)
             list.GetAt(i).AddCrossReferenceRows(&rows, kind);
     }
@@ -150,7 +150,7 @@ void CTagCrossReferenceDlg::Refresh() {
     for (const CTagIDMsg& reference : m_rows)
         if (reference.tagIndex == tag.index)
             addRow(reference.text);
-    for (const CProjectAttributes::TagSlot& slot : theApp.Attributes().TagSlots())
+    for (const CProjectAttributes::TagSlot& slot : theApp.Project().Attributes().TagSlots())
         if (*slot.field == tag.index)
             addRow(slot.name);
 }

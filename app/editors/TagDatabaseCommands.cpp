@@ -18,7 +18,7 @@ bool RunTagDatabaseCommand(QWidget* parent) {
     CopyTagList(dialog.WorkingCopy(), g_TagDatabase);
     if (theApp.ProjectMode() == PROJECT_MODE_ONLINE && dialog.IsModified() &&
         WriteTagDatabaseOnline(parent))
-        theApp.Changes().SetTagsModified(false);
+        theApp.Project().Changes().SetTagsModified(false);
     theApp.RefreshViews(true);
     return true;
 }

@@ -95,10 +95,10 @@ uint32_t FreeIndex(const std::set<uint32_t>& used) {
 
 void CountProjectTagUses(TagDatabase& tags, bool useCopy) {
     ClearTagUsage(tags.GetList(useCopy));
-    for (const CProjectAttributes::TagSlot& slot : theApp.Attributes().TagSlots())
+    for (const CProjectAttributes::TagSlot& slot : theApp.Project().Attributes().TagSlots())
         CountObjectUse(tags, useCopy, *slot.field, slot.addressType);
-    CountMessageUses(tags, useCopy, theApp.MessageList(0));
-    CountMessageUses(tags, useCopy, theApp.MessageList(1));
+    CountMessageUses(tags, useCopy, theApp.Project().MessageList(0));
+    CountMessageUses(tags, useCopy, theApp.Project().MessageList(1));
     tags.CountExpressionTagUses(useCopy);
 }
 
@@ -763,7 +763,7 @@ void CTagDatabaseDialog::accept() {
         g_DatabaseDlgOptions.m_wColumnWidths[c] = static_cast<uint16_t>(header->sectionSize(c));
     g_DatabaseDlgOptions.m_byOption1 = m_bHighlightIntExp ? 1 : 0;
     g_DatabaseDlgOptions.m_byOption2 = m_bHighlightUnused ? 1 : 0;
-    theApp.Changes().SetTagsModified();
+    theApp.Project().Changes().SetTagsModified();
     if (m_pDetails)
         delete m_pDetails.data();
     QDialog::accept();

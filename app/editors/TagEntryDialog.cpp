@@ -449,7 +449,7 @@ int CTagEntryDialog::ApplyAddressToMembers(const std::string& addressText, uint3
     m_tag.charCount = charCount;
     m_tag.ioType = static_cast<uint8_t>(ioType);
     m_tag.dataType = static_cast<uint8_t>(dataType);
-    theApp.Changes().SetTagsModified();
+    theApp.Project().Changes().SetTagsModified();
     return result;
 }
 

@@ -319,7 +319,7 @@ void CGRDProExcelUtil::BuildMessageRow(const CBZMsg& m) {
     row.Put(YesNoText(m.print));
     row.Put(YesNoText(m.sendToSlave));
     if (m_bNewModel) {
-        row.Put(theApp.GetGroupName(static_cast<int>(m.marqueeGroupId)));
+        row.Put(theApp.Project().GetGroupName(static_cast<int>(m.marqueeGroupId)));
     } else {
         row.Put(m.GetSlaveGroupText());
         row.Put(m.GetUnitNumberPaddedText());
@@ -346,7 +346,7 @@ void CGRDProExcelUtil::BuildPowerUpRow(const CBZMsg& m) {
     row.Put(m.GetTypeName());
     row.Put(YesNoText(m.sendToSlave));
     if (m_bNewModel) {
-        row.Put(theApp.GetGroupName(static_cast<int>(m.marqueeGroupId)));
+        row.Put(theApp.Project().GetGroupName(static_cast<int>(m.marqueeGroupId)));
     } else {
         row.Put(m.GetSlaveGroupText());
         row.Put(m.GetUnitNumberPaddedText());
@@ -400,7 +400,8 @@ bool CGRDProExcelUtil::ReadNumber(CBZMsg* m, int kind) {
 
 size_t CGRDProExcelUtil::ReadSlaveColumns(CBZMsg* m, size_t column) {
     if (m_bNewModel) {
-        m->marqueeGroupId = static_cast<uint32_t>(theApp.GetGroupNumber(std::string(Cell(column))));
+        m->marqueeGroupId =
+            static_cast<uint32_t>(theApp.Project().GetGroupNumber(std::string(Cell(column))));
         return column + 1;
     }
     // The group is taken as it is; a unit out of range leaves the unit 0.

@@ -76,7 +76,7 @@ void CGRDProExcelUtil::ExportToExcel(QWidget* parent) {
         offerCsv();
         return;
     }
-    CBZMsgList& list = theApp.MessageList(m_nKind == 1 ? 1 : 0);
+    CBZMsgList& list = theApp.Project().MessageList(m_nKind == 1 ? 1 : 0);
     const int count = list.GetCount();
     try {
         Text2(LoadResString(IDS_MSGX_INIT_WORKBOOK));

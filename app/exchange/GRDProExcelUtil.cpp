@@ -108,7 +108,7 @@ void CGRDProExcelUtil::ExportMessages(bool excel, QWidget* parent, int kind) {
 
 void CGRDProExcelUtil::ExportMessageSheet(bool excel, QWidget* parent) {
     m_cells = MessageSheetHeader(m_bNewModel);
-    m_nRows = theApp.MessageList(0).GetCount() + 1;
+    m_nRows = theApp.Project().MessageList(0).GetCount() + 1;
     m_nColumns = static_cast<int>(m_cells.size());
     SetSheetName(0);
     if (excel)
@@ -119,7 +119,7 @@ void CGRDProExcelUtil::ExportMessageSheet(bool excel, QWidget* parent) {
 
 void CGRDProExcelUtil::ExportPowerUpSheet(bool excel, QWidget* parent) {
     m_cells = PowerUpSheetHeader(m_bNewModel);
-    m_nRows = theApp.MessageList(1).GetCount() + 1;
+    m_nRows = theApp.Project().MessageList(1).GetCount() + 1;
     m_nColumns = static_cast<int>(m_cells.size());
     SetSheetName(1);
     if (excel)
@@ -145,7 +145,7 @@ void CGRDProExcelUtil::ExportToCsv(QWidget* parent) {
     // existing file stays as it was.
     std::string text;
     WriteCsvRow(&text);
-    CBZMsgList& list = theApp.MessageList(m_nKind == 1 ? 1 : 0);
+    CBZMsgList& list = theApp.Project().MessageList(m_nKind == 1 ? 1 : 0);
     const int count = list.GetCount();
     // The messages are read in place, in list order; the first one with an item whose tag
     // has gone ends the export.

@@ -63,8 +63,8 @@ void RunSelectPlcCommand(const SelectPlcRunner& run)
         help->ShowPlcText();
     if (dialog.m_bPlcChanged) {
         plcs.ConvertTagAddresses(project, dialog.m_strPreviousPlc1, dialog.m_strPreviousPlc2, true,
-                                 theApp.Changes());
-        theApp.Changes().SetTagsModified();
+                                 theApp.Project().Changes());
+        theApp.Project().Changes().SetTagsModified();
     }
     DeleteTempAttrFiles(project);
     theApp.RefreshViews(false);
@@ -78,7 +78,7 @@ void InstallPlcCommands()
     theApp.SetTagAddressConverter(
         [](const std::string& project, const std::string& plc1, const std::string& plc2) {
             return theApp.SelectedPlcs().ConvertTagAddresses(project, plc1, plc2, true,
-                                                             theApp.Changes());
+                                                             theApp.Project().Changes());
         });
     SetTagLogViewer([](const std::string& log) {
         CTagLogDialog dialog(log, theApp.MainWindow());

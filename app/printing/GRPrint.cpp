@@ -27,9 +27,9 @@ int EditNumber(const CUpDownEdit* edit) {
 CGRPrint::CGRPrint(QWidget* parent) : QDialog(parent) {
     setObjectName("CGRPrint");
     setWindowTitle("Print Project");
-    m_nMsgCount = theApp.MessageList(0).GetCount();
+    m_nMsgCount = theApp.Project().MessageList(0).GetCount();
     m_nMsgTo = m_nMsgCount;
-    m_nPowerUpCount = theApp.MessageList(1).GetCount();
+    m_nPowerUpCount = theApp.Project().MessageList(1).GetCount();
     m_nPowerUpTo = m_nPowerUpCount;
 
     auto* outer = new QVBoxLayout(this);

@@ -83,7 +83,7 @@ void CGlowrailPrintUtil::PrintPowerUpMessages(bool all, int from, int to) {
 }
 
 void CGlowrailPrintUtil::PrintMessageList(int kind, bool all, int from, int to) {
-    CBZMsgList& list = theApp.MessageList(kind);
+    CBZMsgList& list = theApp.Project().MessageList(kind);
     const int count = list.GetCount();
     PrintTitle(kind == 1 ? "Power-Up Messages" : "Messages");
 
@@ -133,7 +133,7 @@ void CGlowrailPrintUtil::CollectMessageRows(const CBZMsg& message, int kind, int
     const int x = m_textX;
     if (IsNewModelDevice()) {
         AddRow(x, y, "Marquee Or Group Name",
-               Q(theApp.GetGroupName(static_cast<int>(message.marqueeGroupId))));
+               Q(theApp.Project().GetGroupName(static_cast<int>(message.marqueeGroupId))));
     } else {
         AddRow(x, y, "Group Number", Q(message.GetSlaveGroupText()));
         AddRow(x, y, "Unit Number", Q(message.GetUnitNumberPaddedText()));

@@ -651,7 +651,7 @@ void CProjectAttributesPage9::OnInitDialog() {
     m_box->setTitle(newModel ? "Status Messages will be displayed on this Marquee or Marquee Group"
                              : "Error Messages will be displayed on this Group and Unit Number");
     m_marquee->clear();
-    for (const CMarqueeComGroup& entry : theApp.m_MarqueeGroups)
+    for (const CMarqueeComGroup& entry : theApp.Project().MarqueeGroups())
         m_marquee->addItem(ToQString(entry.name), QVariant::fromValue<uint>(entry.id));
     SelectComboData(m_marquee, a.m_wStatusMarqueeId);
     m_marquee->setVisible(newModel);
@@ -684,7 +684,7 @@ CProjectAttributesSheet::CProjectAttributesSheet(QWidget* parent) : QDialog(pare
     setObjectName("projectAttributesSheet");
     setWindowTitle("Project Attributes");
     m_tagUtilities[1].LoadWorkingCopy();
-    m_attributes[0] = theApp.Attributes();
+    m_attributes[0] = theApp.Project().Attributes();
 
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
@@ -809,9 +809,9 @@ void CProjectAttributesSheet::keyPressEvent(QKeyEvent* event) {
 int CProjectAttributesSheet::EditAttributes() {
     const int result = exec();
     if (result == QDialog::Accepted) {
-        theApp.Changes().SetAttributesModified();
+        theApp.Project().Changes().SetAttributesModified();
         m_tagUtilities[1].CommitWorkingCopy();
-        theApp.Attributes() = m_attributes[0];
+        theApp.Project().Attributes() = m_attributes[0];
     }
     return result;
 }

@@ -43,12 +43,12 @@ CGRDProMsgListCtrl::CGRDProMsgListCtrl(QWidget* parent) : QTableView(parent) {
 CGRDProMsgListCtrl::~CGRDProMsgListCtrl() = default;
 
 CBZMsgList& CGRDProMsgListCtrl::List() const {
-    return theApp.MessageList(m_kind);
+    return theApp.Project().MessageList(m_kind);
 }
 
 void CGRDProMsgListCtrl::Init(int kind) {
     m_kind = kind;
-    m_model = new CMsgListModel(theApp.MessageList(kind), kind, this);
+    m_model = new CMsgListModel(theApp.Project().MessageList(kind), kind, this);
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -252,7 +252,7 @@ void CGRDProMsgListCtrl::ShowFindSheet(bool create, int page) {
         return;
     if (create || FindSheetOpen())
         MsgListHooks().showFindSheet(*this, page);
-    theApp.Changes().SetMessagesModified();
+    theApp.Project().Changes().SetMessagesModified();
 }
 
 void CGRDProMsgListCtrl::ShowPreview(bool create) {
@@ -346,7 +346,7 @@ void CGRDProMsgListCtrl::DeleteSelected() {
     emit SelectionCountChanged(SelectedCount());
     // Messages removed before a failure on the marquee are changes too.
     if (done || removed > 0)
-        theApp.Changes().SetMessagesModified();
+        theApp.Project().Changes().SetMessagesModified();
 }
 
 void CGRDProMsgListCtrl::CopySelected() {
@@ -365,7 +365,7 @@ bool CGRDProMsgListCtrl::PasteMessages() {
     if (!MsgListHooks().pasteMessages(*this))
         return false;
     FillRows();
-    theApp.Changes().SetMessagesModified();
+    theApp.Project().Changes().SetMessagesModified();
     return true;
 }
 

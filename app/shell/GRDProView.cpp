@@ -96,7 +96,8 @@ void CGRDProView::EnableDeleteButton(bool enable) {
 }
 
 void CGRDProView::UpdateTotals() {
-    m_totals->setText(QStringLiteral("Total Messages: %1").arg(theApp.m_MsgList.GetCount()));
+    m_totals->setText(
+        QStringLiteral("Total Messages: %1").arg(theApp.Project().Messages().GetCount()));
     m_deviceType->hide();
 }
 

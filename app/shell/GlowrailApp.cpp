@@ -21,7 +21,6 @@ CGlowrailApp::CGlowrailApp() : m_pProductVariant(&RunningProductVariant()) {
     m_pPlcDetailsList = std::make_unique<CPlcDetailsList>();
     SetAppPlcSet(m_pPlcDetailsList.get());
     g_TagFileVersion = 2;
-    m_pProjectAttributes = std::make_unique<CProjectAttributes>();
     m_singleFile.pack = [](const std::string& project, const std::string& single) {
         return CLedger::CreateSingleFormatFile(project, single);
     };
@@ -43,9 +42,9 @@ CGlowrailApp::~CGlowrailApp() {
 void CGlowrailApp::ClearProject() {
     g_strProjectPath.clear();
     m_CurrentMsg.Reset();
-    m_MsgList.RemoveAll();
-    m_PowerUpMsgList.RemoveAll();
-    m_MarqueeGroups.clear();
+    m_project.Messages().RemoveAll();
+    m_project.PowerUpMessages().RemoveAll();
+    m_project.MarqueeGroups().clear();
     m_bTextCommandsEnabled = 0;
     m_bColorSizeCommandsEnabled = 0;
     UpdateWindowTitle();
@@ -95,14 +94,6 @@ bool CGlowrailApp::CanExit() {
     if (!g_bProjectOpen)
         return true;
     return CloseProject();
-}
-
-std::string CGlowrailApp::GetGroupName(int groupNumber) const {
-    return ::GetGroupName(m_MarqueeGroups, groupNumber);
-}
-
-int CGlowrailApp::GetGroupNumber(const std::string& name) const {
-    return ::GetGroupNumber(m_MarqueeGroups, name);
 }
 
 void CGlowrailApp::SetCommandHandler(unsigned id, std::function<void()> handler) {

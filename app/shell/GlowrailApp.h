@@ -5,8 +5,8 @@
 #include "BZMsgList.h"
 #include "LinkSettings.h"
 #include "MarqueeDatabase.h"
-#include "ProjectChanges.h"
 #include "Messages.h"
+#include "OpenProject.h"
 #include "ProductVariants.h"
 
 #include <QSettings>
@@ -21,7 +21,6 @@
 class CGRDProView;
 class CMainFrame;
 class CPlcDetailsList;
-class CProjectAttributes;
 class QLineEdit;
 class QSettings;
 class QWidget;
@@ -60,8 +59,9 @@ struct WINDOWPLACEMENT {
     int normalLeft = 0, normalTop = 0, normalRight = 0, normalBottom = 0;
 };
 
-// The application object: one per run (`theApp`). It owns the open project in memory (the
-// message lists, the marquee database, the attributes, the selected PLCs), the working mode
+// The application object: one per run (`theApp`). It owns the open project in memory
+// (`Project()`: the messages, the marquee database, the attributes, the changes), the selected
+// PLCs, the working mode
 // and the user's link and window settings, and decides when project files are read and
 // written.
 class CGlowrailApp {
@@ -126,7 +126,6 @@ public:
     bool SaveAttributes(bool protectedCopy);
     bool SaveAttributesAs(const std::string& path);
     void ReleaseProject();
-    void RelinkMessageTags();
     // The start dialog of this run (the program installs it; tests script it).
     void SetStartDialogRunner(StartDialogRunner runner) { m_startDialog = std::move(runner); }
     // Test seam: the dialog a file command asks for a path with.
@@ -160,15 +159,13 @@ public:
     bool LastSaveSucceeded() const { return m_lastSaveOk; }
 
     // ---- The open project ----
-    CBZMsgList& MessageList(int kind) { return kind == 1 ? m_PowerUpMsgList : m_MsgList; }
+    COpenProject& Project() { return m_project; }
+    // The messages copied to be pasted (power-up messages for kind 1).
     CBZMsgList& CopiedList(int kind) {
         return kind == 1 ? m_CopiedPowerUpMsgList : m_CopiedMsgList;
     }
     CPlcDetailsList& SelectedPlcs() { return *m_pPlcDetailsList; }
-    CProjectAttributes& Attributes() { return *m_pProjectAttributes; }
     int ProjectMode() const { return m_nProjectMode; }
-    std::string GetGroupName(int groupNumber) const;
-    int GetGroupNumber(const std::string& name) const;
 
     // ---- Main window ----
     // The main window registers itself and the refill of its message lists.
@@ -198,9 +195,6 @@ public:
     // The program's link settings: read and written with the program's settings here, handed
     // to the marquee communication when it is installed.
     CLinkSettings m_linkSettings;
-    // What of the open project changed since it was read or saved.
-    CProjectChanges& Changes() { return m_changes; }
-    CProjectChanges m_changes;
     std::string m_szModemCountryName;
     std::string m_szModemAreaCode;
     std::string m_szModemPhoneNumber;
@@ -211,14 +205,11 @@ public:
     int m_bModemUseCountryAndAreaCode = 1;
     std::unique_ptr<CPlcDetailsList> m_pPlcDetailsList;
     int m_nProjectMode = PROJECT_MODE_OFFLINE;
-    std::unique_ptr<CProjectAttributes> m_pProjectAttributes;
     WINDOWPLACEMENT m_WindowPlacement;
     int m_nMsgColWidth[10] = {};
     int m_nPowerUpColWidth[8] = {};
     uint8_t m_bFirstRun = 0;
-    CBZMsgList m_MsgList;
     CBZMsgList m_CopiedMsgList;
-    CBZMsgList m_PowerUpMsgList;
     CBZMsgList m_CopiedPowerUpMsgList;
     CBZMsg m_CurrentMsg;
     uint8_t m_bPreviewShown = 0;
@@ -229,9 +220,9 @@ public:
     std::string m_strProjectFileChoice;
     std::string m_strSingleFilePath; // the user's packed ".lcm" file, shown in the title
     std::string m_strProjectFolderChoice;
-    std::vector<CMarqueeComGroup> m_MarqueeGroups;
 
 private:
+    COpenProject m_project;
     bool ConvertSeparateFiles(StartDialogResult& choice);
     bool CarryOverPlcs(const StartDialogResult& choice);
     bool PackProject(const std::string& singleFile);

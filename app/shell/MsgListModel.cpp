@@ -71,7 +71,7 @@ std::vector<std::string> MessageRowTexts(const CBZMsg& m, int kind, bool newMode
     if (kind == 1) {
         t[1] = m.activeLine.GetDisplayText();
         if (newModel) {
-            t[2] = theApp.GetGroupName(static_cast<int>(m.marqueeGroupId));
+            t[2] = theApp.Project().GetGroupName(static_cast<int>(m.marqueeGroupId));
         } else {
             t[2] = m.GetSlaveGroupText();
             t[3] = m.GetUnitNumberPaddedText();
@@ -109,7 +109,7 @@ std::vector<std::string> MessageRowTexts(const CBZMsg& m, int kind, bool newMode
             t[8] = values.ImageToText(m.highValue);
     }
     if (newModel)
-        t[9] = theApp.GetGroupName(static_cast<int>(m.marqueeGroupId));
+        t[9] = theApp.Project().GetGroupName(static_cast<int>(m.marqueeGroupId));
     return t;
 }
 

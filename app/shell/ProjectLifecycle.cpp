@@ -123,15 +123,15 @@ void DeleteOnlineTempFiles() {
 }
 
 bool CGlowrailApp::WriteAttributesRecord(const std::string& path) {
-    return m_pProjectAttributes->WriteFile(path);
+    return m_project.Attributes().WriteFile(path);
 }
 
 bool CGlowrailApp::SaveAttributes(bool protectedCopy) {
     if (protectedCopy)
-        m_pProjectAttributes->m_bProtected = 1;
+        m_project.Attributes().m_bProtected = 1;
     const bool ok = WriteAttributesRecord(g_strProjectPath);
     if (protectedCopy)
-        m_pProjectAttributes->m_bProtected = 0;
+        m_project.Attributes().m_bProtected = 0;
     return ok;
 }
 
@@ -149,11 +149,12 @@ bool CGlowrailApp::SaveMessageLists() {
     context.triggerDataType = IndexedTriggerDataTypes();
     // Without a window there is nothing to show, and the step texts are not made.
     MessageWriteProgress* shown = m_pMainWindow ? &progress : nullptr;
-    const ModelResult powerUp = m_PowerUpMsgList.Save(g_strProjectPath, true, context, shown);
+    const ModelResult powerUp =
+        m_project.PowerUpMessages().Save(g_strProjectPath, true, context, shown);
     ShowModelMessages(powerUp);
-    const ModelResult messages = m_MsgList.Save(g_strProjectPath, false, context, shown);
+    const ModelResult messages = m_project.Messages().Save(g_strProjectPath, false, context, shown);
     ShowModelMessages(messages);
-    const ModelResult groups = SaveMarqueeGroups(m_MarqueeGroups, g_strProjectPath);
+    const ModelResult groups = SaveMarqueeGroups(m_project.MarqueeGroups(), g_strProjectPath);
     ShowModelMessages(groups);
     return powerUp && messages && groups;
 }
@@ -161,20 +162,16 @@ bool CGlowrailApp::SaveMessageLists() {
 bool CGlowrailApp::LoadMessageLists() {
     WindowMessageProgress progress(m_pMainWindow, LoadResString(IDS_READING_MESSAGES));
     MessageWriteProgress* shown = m_pMainWindow ? &progress : nullptr;
-    ModelResult read = m_MsgList.Load(g_strProjectPath, false, shown);
+    ModelResult read = m_project.Messages().Load(g_strProjectPath, false, shown);
     ShowModelMessages(read);
     if (read) {
-        read = m_PowerUpMsgList.Load(g_strProjectPath, true, shown);
+        read = m_project.PowerUpMessages().Load(g_strProjectPath, true, shown);
         ShowModelMessages(read);
     }
     const bool ok = read.Ok();
-    ShowModelMessages(LoadMarqueeGroups(m_MarqueeGroups, g_strProjectPath));
+    ShowModelMessages(LoadMarqueeGroups(m_project.MarqueeGroups(), g_strProjectPath));
     RefreshViews(ok);
     return ok;
-}
-
-void CGlowrailApp::RelinkMessageTags() {
-    m_MsgList.AddAllTagUses();
 }
 
 bool CGlowrailApp::PackProject(const std::string& singleFile) {
@@ -191,7 +188,7 @@ bool CGlowrailApp::SaveProject() {
         if (!ok && failed.empty())
             failed = file;
     };
-    note(TagFile().SaveProjectTagDatabase(Changes().TagsModified()),
+    note(TagFile().SaveProjectTagDatabase(m_project.Changes().TagsModified()),
          GetProjectFilePath(g_strProjectPath, PFK_MTD));
     note(SaveMessageLists(), GetProjectFilePath(g_strProjectPath, PFK_MAD));
     note(SaveAttributes(false), g_strProjectPath);
@@ -205,7 +202,7 @@ bool CGlowrailApp::SaveProject() {
         ErrorMessageBox(IDS_SAVE_INCOMPLETE, MB_ICONERROR, failed);
         return false;
     }
-    m_changes.Clear();
+    m_project.Changes().Clear();
     return true;
 }
 
@@ -224,7 +221,7 @@ bool CGlowrailApp::CloseProject() {
     if (m_nProjectMode == PROJECT_MODE_ONLINE) {
         if (ErrorMessageBox(IDS_SAVE_ONLINE_AS_COPY, MB_YESNO | MB_ICONQUESTION) == IDYES)
             CopyProjectAs(false, false);
-    } else if (m_changes.Any()) {
+    } else if (m_project.Changes().Any()) {
         const int answer =
             ErrorMessageBox(IDS_SAVE_BEFORE_CLOSING, MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL)
@@ -242,7 +239,7 @@ bool CGlowrailApp::CloseProject() {
     }
     ReleaseProject();
     g_bProjectOpen = 0;
-    m_changes.Clear();
+    m_project.Changes().Clear();
     SaveSettings();
     return true;
 }
@@ -331,8 +328,8 @@ bool CGlowrailApp::LoadOrCreateProject() {
             return false;
         }
         // A damaged record keeps the defaults for what it cannot give.
-        m_pProjectAttributes->SetDefaults();
-        m_pProjectAttributes->ReadFile(g_strProjectPath);
+        m_project.Attributes().SetDefaults();
+        m_project.Attributes().ReadFile(g_strProjectPath);
         g_bProjectOpen = 1;
         bool linqetOk = true;
         if (SelectedPlcs().HasLinqetPlc())
@@ -344,8 +341,8 @@ bool CGlowrailApp::LoadOrCreateProject() {
         LoadProjectTagDatabaseWithProgress(m_pMainWindow);
         LoadMessageLists();
         ClearTagUsage(g_TagDatabase);
-        m_pProjectAttributes->AddTagUses();
-        RelinkMessageTags();
+        m_project.Attributes().AddTagUses();
+        m_project.RelinkMessageTags();
         tags.CountExpressionTagUses(false);
         return true;
     }
@@ -353,13 +350,13 @@ bool CGlowrailApp::LoadOrCreateProject() {
     if (!WriteFileAtomic(g_strProjectPath, std::string_view())) {
         return false;
     }
-    m_pProjectAttributes->SetDefaults();
+    m_project.Attributes().SetDefaults();
     if (const CPlcDetails* plc1 = SelectedPlcs().GetPlc(1);
         plc1 && g_Panel.IsOptionCardDriverPLC(plc1->GetMfgCode(), plc1->GetModelCode())) {
-        m_pProjectAttributes->m_byPlc1Port = 0; // not used
-        m_pProjectAttributes->m_byPlc2Port = 2; // PLC port
+        m_project.Attributes().m_byPlc1Port = 0; // not used
+        m_project.Attributes().m_byPlc2Port = 2; // PLC port
     }
-    m_pProjectAttributes->WriteFile(g_strProjectPath);
+    m_project.Attributes().WriteFile(g_strProjectPath);
     // A new project's tag file is its own, whatever file of that name was held before.
     TagFile::ReleaseHeldProjectTagFile();
     SaveProject();
@@ -514,9 +511,9 @@ bool CGlowrailApp::OpenStartChoice(const StartDialogResult& choice) {
         }
         set.InitializeAttributes(c.m_strChosenPath);
         m_nProjectMode = c.m_nMode;
-        m_pProjectAttributes->SetDefaults();
-        m_pProjectAttributes->ReadFile(c.m_strChosenPath);
-        if (m_pProjectAttributes->IsOldFormat()) {
+        m_project.Attributes().SetDefaults();
+        m_project.Attributes().ReadFile(c.m_strChosenPath);
+        if (m_project.Attributes().IsOldFormat()) {
             const int answer =
                 ErrorMessageBox(IDS_OLDER_PROJECT_CONVERT, MB_YESNOCANCEL | MB_ICONQUESTION);
             if (answer == IDCANCEL)
@@ -559,13 +556,13 @@ bool CGlowrailApp::OpenStartChoice(const StartDialogResult& choice) {
             ShowModelMessages(TagFile().ImportMapFile(c.m_strMapFile1, 1, &report));
         if (set.GetCount() == 2 && set.IsThinkNDoPlc(2) && !c.m_strMapFile2.empty())
             ShowModelMessages(TagFile().ImportMapFile(c.m_strMapFile2, 2, &report));
-        if (m_MarqueeGroups.empty()) {
+        if (m_project.MarqueeGroups().empty()) {
             CMarqueeComGroup master;
             master.id = 1;
             master.name = "Master";
-            m_MarqueeGroups.push_back(master);
+            m_project.MarqueeGroups().push_back(master);
         }
-        m_pProjectAttributes->m_wStatusMarqueeId = 1;
+        m_project.Attributes().m_wStatusMarqueeId = 1;
         RefreshViews(false);
         return true;
     }

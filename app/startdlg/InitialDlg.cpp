@@ -372,7 +372,7 @@ void CInitialDlg::SetHeaderTexts(QLabel* company, QLabel* web, QLabel* phone, QL
 }
 
 void CInitialDlg::OnInitDialog() {
-    theApp.Attributes().SetDefaults();
+    theApp.Project().Attributes().SetDefaults();
     theApp.SelectedPlcs().RemoveAllPlcs();
     m_bHadPlc2 = 0;
     EnableProjectControls(false, false);
@@ -630,13 +630,13 @@ void CInitialDlg::OnOkButton() {
                     IsDeviceType208() ? IDS_DEVICE_TYPE_208_WARNING : IDS_DEVICE_TYPE_WARNING;
                 if (ErrorMessageBox(text, MB_YESNO | MB_ICONWARNING) != IDYES)
                     return;
-                theApp.Changes().SetTagsModified();
+                theApp.Project().Changes().SetTagsModified();
             }
             // Another PLC: the user agrees that the tags may move before anything changes.
             if (plcs.IsPlcSelectionChanged(m_strPlc1Name, m_strPlc2Name)) {
                 if (!plcs.CheckPlcChanges(m_strPlc1Name, m_strPlc2Name))
                     return;
-                theApp.Changes().SetTagsModified();
+                theApp.Project().Changes().SetTagsModified();
             }
         }
         AcceptChosenProject(m_strChosenPath, m_nProjectState == PROJECT_CHOICE_NEW);
@@ -707,14 +707,14 @@ void CInitialDlg::EnsureProjectFolder() {
 }
 
 bool CInitialDlg::IsProtectedProject(const std::string& path) {
-    CProjectAttributes& attributes = theApp.Attributes();
+    CProjectAttributes& attributes = theApp.Project().Attributes();
     if (!attributes.ReadFile(path))
         return false;
     return attributes.m_bProtected != 0;
 }
 
 bool CInitialDlg::IsValidProjectFile(const std::string& path) {
-    if (theApp.Attributes().CheckFile(path))
+    if (theApp.Project().Attributes().CheckFile(path))
         return true;
     ErrorMessageBox(IDS_NOT_VALID_PROJECT_FILE, MB_ICONERROR, "*.grq");
     return false;

@@ -68,7 +68,7 @@ struct Setup {
             m.triggerTag = 1 + n % 10000;
             m.activeLine.SetText("Message number " + std::to_string(n) + " on line one");
             m.inactiveLine.SetText("Inactive " + std::to_string(n));
-            theApp.m_MsgList.Add(m);
+            theApp.Project().Messages().Add(m);
         }
         ok = theApp.SaveProject();
         std::string driver;
@@ -118,7 +118,7 @@ void BM_WriteProgramToMarquee(benchmark::State& state) {
         commands = s.sim.ReceivedCount() - before;
     }
     state.counters["commands"] = double(commands);
-    state.counters["messages"] = theApp.m_MsgList.GetCount();
+    state.counters["messages"] = theApp.Project().Messages().GetCount();
     state.counters["tags"] = double(g_TagDatabase.size());
 }
 

@@ -89,7 +89,7 @@ void MakeProject() {
                             Bytes({0xFF, 0x1B, 5, 0x0B, 0x1B, 'C', '2'}) + "level high at " +
                             Bytes({0x1B, 3, 8, 1});
         m.inactiveLine.text = "Tank " + std::to_string(n) + " normal";
-        theApp.m_MsgList.Add(m);
+        theApp.Project().Messages().Add(m);
     }
 }
 
@@ -230,8 +230,8 @@ const std::vector<std::vector<std::string>>& ExportCells() {
     CGRDProExcelUtil util;
     util.SetNewModel(IsNewModelDevice());
     rows.push_back(MessageSheetHeader(IsNewModelDevice()));
-    for (int pos = 0; pos < theApp.m_MsgList.GetCount(); ++pos) {
-        util.BuildRow(theApp.m_MsgList.GetAt(static_cast<uint16_t>(pos)));
+    for (int pos = 0; pos < theApp.Project().Messages().GetCount(); ++pos) {
+        util.BuildRow(theApp.Project().Messages().GetAt(static_cast<uint16_t>(pos)));
         rows.push_back(util.Cells());
     }
     for (auto& row : rows)
@@ -270,8 +270,8 @@ const std::vector<std::vector<std::string>>& ExportRows8() {
     CGRDProExcelUtil util;
     util.SetNewModel(IsNewModelDevice());
     rows.push_back(MessageSheetHeader(IsNewModelDevice()));
-    for (int pos = 0; pos < theApp.m_MsgList.GetCount(); ++pos) {
-        util.BuildRow(theApp.m_MsgList.GetAt(static_cast<uint16_t>(pos)));
+    for (int pos = 0; pos < theApp.Project().Messages().GetCount(); ++pos) {
+        util.BuildRow(theApp.Project().Messages().GetAt(static_cast<uint16_t>(pos)));
         rows.push_back(util.Cells());
     }
     return rows;

@@ -55,14 +55,14 @@ struct Setup {
             m.activeLine.SetText("TANK " + std::to_string(n) + " LEVEL HIGH\xFF" +
                                  "CHECK PUMP AND CALL THE SHIFT LEAD\xFF");
             m.inactiveLine.SetText("TANK " + std::to_string(n) + " NORMAL\xFF");
-            theApp.m_MsgList.Add(m);
+            theApp.Project().Messages().Add(m);
         }
         for (int n = 1; n <= 500; ++n) {
             CBZMsg m;
             m.number = static_cast<uint16_t>(n);
             m.type = MSG_TYPE_POWER_UP;
             m.activeLine.SetText("POWER UP " + std::to_string(n) + "\xFF");
-            theApp.m_PowerUpMsgList.Add(m);
+            theApp.Project().PowerUpMessages().Add(m);
         }
         residentBefore = ResidentMb();
     }

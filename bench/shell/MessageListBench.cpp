@@ -25,7 +25,7 @@ struct Setup {
             m.condition = static_cast<uint32_t>(n % 6);
             m.activeLine.SetText("Message " + std::to_string((n * 7919) % 65000) + " on line one");
             m.inactiveLine.SetText("Inactive " + std::to_string(n));
-            theApp.m_MsgList.Add(m);
+            theApp.Project().Messages().Add(m);
         }
         view.resize(1280, 760);
         view.OnInitialUpdate();

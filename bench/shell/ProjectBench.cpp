@@ -50,7 +50,7 @@ struct Setup {
             m.triggerTag = 1 + n % 10000;
             m.activeLine.SetText("Message number " + std::to_string(n) + " on line one");
             m.inactiveLine.SetText("Inactive " + std::to_string(n));
-            theApp.m_MsgList.Add(m);
+            theApp.Project().Messages().Add(m);
         }
         ok = theApp.SaveProject();
         for (const auto& e : fs::directory_iterator(fs::path(g_strProjectPath).parent_path())) {
@@ -94,13 +94,13 @@ void BM_OpenProject(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        theApp.Changes().Clear();
+        theApp.Project().Changes().Clear();
         theApp.CloseProject();
         StartDialogResult choice;
         benchmark::DoNotOptimize(PrepareStartChoice(s.lcm, "", choice) &&
                                  theApp.OpenStartChoice(choice));
     }
-    state.counters["messages"] = theApp.m_MsgList.GetCount();
+    state.counters["messages"] = theApp.Project().Messages().GetCount();
     state.counters["tags"] = static_cast<double>(g_TagDatabase.size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.totalBytes));
 }

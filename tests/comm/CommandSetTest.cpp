@@ -143,7 +143,7 @@ TEST_F(CommFixture, ShortAndOversizeRepliesFailTheCommand) {
          [](CCommInterface& c) { return c.ReadMarqueeGroups(); }},
     };
     TestCommProject project;
-    SetCommProject(&project);
+    project.Install();
     const MARQUEE_INFO savedInfo = g_MarqueeInfo;
     for (const Case& c : cases) {
         sim.SetHandler(

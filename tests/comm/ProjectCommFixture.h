@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CommFixture.h"
-#include "ProjectChanges.h"
 #include "TagFileFixture.h"
 
 #include "BZMsgList.h"
@@ -9,7 +8,7 @@
 #include "MarqueeDatabase.h"
 #include "MarqueeInfo.h"
 #include "ModelMessages.h"
-#include "ProjectAttributes.h"
+#include "OpenProject.h"
 
 #include "CommInterface.h"
 #include "PlcDetailsList.h"
@@ -17,16 +16,11 @@
 
 #include <vector>
 
-// The open project of a test, as the marquee communication reads and refills it.
-class TestCommProject : public ICommProject {
+// The open project of a test, as the marquee communication reads and refills it; its message
+// lists are read again as the program reads them, without a window.
+class TestCommProject : public COpenProject {
 public:
-    CBZMsgList& GetMessageList(bool powerUp) override {
-        return powerUp ? powerUpMessages : messages;
-    }
-    std::vector<CMarqueeComGroup>& GetMarqueeGroups() override { return groups; }
-    CProjectAttributes& GetProjectAttributes() override { return attributes; }
-    CProjectChanges& GetChanges() override { return changes; }
-    bool LoadMessageLists() override {
+    bool LoadMessageLists() {
         messages.RemoveAll();
         powerUpMessages.RemoveAll();
         groups.clear();
@@ -36,21 +30,16 @@ public:
         ++loads;
         return ok;
     }
-    // A message without a trigger tag (a power-up message) keeps none.
-    void RelinkMessageTags() override {
-        for (CBZMsgList* list : {&messages, &powerUpMessages})
-            for (int i = 0; i < list->GetCount(); ++i) {
-                CBZMsg m = list->GetAt(i);
-                m.AddTagUses();
-                list->Replace(m);
-            }
+    // Installs this project as the one the marquee communication works on.
+    void Install() {
+        SetCommProject(this, [this] { return LoadMessageLists(); });
     }
 
-    CBZMsgList messages;
-    CBZMsgList powerUpMessages;
-    std::vector<CMarqueeComGroup> groups;
-    CProjectAttributes attributes;
-    CProjectChanges changes;
+    CBZMsgList& messages = Messages();
+    CBZMsgList& powerUpMessages = PowerUpMessages();
+    std::vector<CMarqueeComGroup>& groups = MarqueeGroups();
+    CProjectAttributes& attributes = Attributes();
+    CProjectChanges& changes = Changes();
     int loads = 0;
 };
 
@@ -63,7 +52,7 @@ protected:
         m_savedInfo = g_MarqueeInfo;
         m_savedDeviceType = g_byDeviceType;
         Start();
-        SetCommProject(&project);
+        project.Install();
     }
     void TearDown() override {
         SetCommProject(nullptr);

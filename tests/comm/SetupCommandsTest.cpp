@@ -54,7 +54,7 @@ protected:
         CommFixture::SetUp();
         m_savedType = g_byDeviceType;
         m_savedMode = theApp.m_nProjectMode;
-        m_savedGroups = theApp.m_MarqueeGroups;
+        m_savedGroups = theApp.Project().MarqueeGroups();
         InstallAppCommProject();
         InstallMarqueeSetupCommands();
     }
@@ -63,7 +63,7 @@ protected:
         SetCommProject(nullptr);
         g_byDeviceType = m_savedType;
         theApp.m_nProjectMode = m_savedMode;
-        theApp.m_MarqueeGroups = m_savedGroups;
+        theApp.Project().MarqueeGroups() = m_savedGroups;
     }
 
 private:
@@ -123,7 +123,7 @@ TEST_F(SetupCommandsTest, MarqueeDatabaseEditsTheProjectTableOutsideOnlineWork) 
     CMarqueeComGroup master;
     master.id = 1;
     master.name = "Master";
-    theApp.m_MarqueeGroups = {master};
+    theApp.Project().MarqueeGroups() = {master};
     for (int mode : {PROJECT_MODE_OFFLINE, PROJECT_MODE_ONLINE}) {
         theApp.m_nProjectMode = mode;
         bool addEnabled = false;

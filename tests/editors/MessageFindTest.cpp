@@ -43,7 +43,8 @@ protected:
 
 TEST_F(MessageFindTest, StepsFromTheCurrentMessageAndWraps) {
     for (int n : {1, 2, 3, 4})
-        theApp.m_MsgList.Add(Msg(uint16_t(n), n == 3 ? "" : (n % 2 ? "PUMP ON" : "TANK LOW")));
+        theApp.Project().Messages().Add(
+            Msg(uint16_t(n), n == 3 ? "" : (n % 2 ? "PUMP ON" : "TANK LOW")));
     CGRDProMsgListCtrl* list = List(0);
     list->SelectRow(0);
     CPropMsgFindReplaceSheet* find = Open(list);
@@ -72,7 +73,7 @@ TEST_F(MessageFindTest, StepsFromTheCurrentMessageAndWraps) {
 
 TEST_F(MessageFindTest, UpOrderWrapsToTheBottom) {
     for (int n : {1, 2, 3})
-        theApp.m_MsgList.Add(Msg(uint16_t(n), "M" + std::to_string(n)));
+        theApp.Project().Messages().Add(Msg(uint16_t(n), "M" + std::to_string(n)));
     CGRDProMsgListCtrl* list = List(0);
     list->ClearSelection();
     CPropMsgFindReplaceSheet* find = Open(list);
@@ -86,8 +87,8 @@ TEST_F(MessageFindTest, UpOrderWrapsToTheBottom) {
 }
 
 TEST_F(MessageFindTest, BlanksAloneFindNothing) {
-    theApp.m_MsgList.Add(Msg(1, "A B"));
-    theApp.m_MsgList.Add(Msg(2, "C"));
+    theApp.Project().Messages().Add(Msg(1, "A B"));
+    theApp.Project().Messages().Add(Msg(2, "C"));
     CGRDProMsgListCtrl* list = List(0);
     list->SelectRow(1);
     CPropMsgFindReplaceSheet* find = Open(list);
@@ -98,7 +99,7 @@ TEST_F(MessageFindTest, BlanksAloneFindNothing) {
 }
 
 TEST_F(MessageFindTest, FindAndSheetExcludeEachOther) {
-    theApp.m_MsgList.Add(Msg(1, "A"));
+    theApp.Project().Messages().Add(Msg(1, "A"));
     CGRDProMsgListCtrl* list = List(0);
     QPointer<CPropMsgFindReplaceSheet> find = Open(list);
     ASSERT_FALSE(find.isNull());

@@ -33,7 +33,8 @@ protected:
         InstallMessageEditors();
         // Fresh lists, sorted by number.
         for (int kind : {0, 1}) {
-            for (CBZMsgList* list : {&theApp.MessageList(kind), &theApp.CopiedList(kind)}) {
+            for (CBZMsgList* list :
+                 {&theApp.Project().MessageList(kind), &theApp.CopiedList(kind)}) {
                 *list = CBZMsgList();
                 if (!list->IsAscending()) {
                     // An assignment keeps the direction; a sort by number turns it round.
@@ -50,7 +51,7 @@ protected:
         theApp.m_CurrentMsg.triggerTag = kRun;
         theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
         theApp.m_bPreviewShown = 0;
-        theApp.Changes().SetMessagesModified(false);
+        theApp.Project().Changes().SetMessagesModified(false);
         SetOnlineMessageSender([this](QWidget*, bool powerUp, const std::vector<uint16_t>& n) {
             m_sent.push_back({powerUp, n});
             return m_sendSucceeds;
@@ -61,11 +62,11 @@ protected:
         QApplication::processEvents();
         SetOnlineMessageSender(nullptr);
         for (int kind : {0, 1}) {
-            theApp.MessageList(kind).RemoveAll();
+            theApp.Project().MessageList(kind).RemoveAll();
             theApp.CopiedList(kind).RemoveAll();
         }
         theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
-        theApp.Changes().SetMessagesModified(false);
+        theApp.Project().Changes().SetMessagesModified(false);
         ResetTagServiceGlobals();
     }
 
@@ -81,7 +82,7 @@ protected:
     }
     static std::vector<int> Numbers(int kind) {
         std::vector<int> n;
-        CBZMsgList& list = theApp.MessageList(kind);
+        CBZMsgList& list = theApp.Project().MessageList(kind);
         for (int i = 0; i < list.GetCount(); ++i)
             n.push_back(list.GetAt(i).number);
         return n;

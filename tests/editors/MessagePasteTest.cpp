@@ -13,9 +13,10 @@ protected:
     void Fill(int kind, const std::vector<int>& existing, const std::vector<int>& copied,
               bool sortByText) {
         for (int n : existing)
-            theApp.MessageList(kind).Add(Msg(uint16_t(n), "OLD" + std::to_string(100 - n)));
+            theApp.Project().MessageList(kind).Add(
+                Msg(uint16_t(n), "OLD" + std::to_string(100 - n)));
         if (sortByText)
-            theApp.MessageList(kind).Sort(SORT_ACTIVE_TEXT);
+            theApp.Project().MessageList(kind).Sort(SORT_ACTIVE_TEXT);
         // The copied list in an order of its own: the dialog sorts it.
         for (auto it = copied.rbegin(); it != copied.rend(); ++it)
             theApp.CopiedList(kind).Add(Msg(uint16_t(*it), "NEW" + std::to_string(*it)));
@@ -51,7 +52,7 @@ TEST_F(MessagePasteTest, PastePlacesTheCopiesByTheirSpacing) {
     for (const PasteCase& c : cases) {
         SCOPED_TRACE(c.what);
         for (int kind : {0, 1}) {
-            theApp.MessageList(kind).RemoveAll();
+            theApp.Project().MessageList(kind).RemoveAll();
             theApp.CopiedList(kind).RemoveAll();
         }
         m_prompter.Clear();
@@ -71,8 +72,11 @@ TEST_F(MessagePasteTest, PastePlacesTheCopiesByTheirSpacing) {
         EXPECT_EQ(m_prompter.Count(), c.prompts) << ::testing::PrintToString(m_prompter.Texts());
         std::vector<int> pasted;
         for (int n : Numbers(0))
-            if (theApp.m_MsgList.GetByNumber(uint16_t(n)).activeLine.GetDisplayText().rfind(
-                    "NEW", 0) == 0)
+            if (theApp.Project()
+                    .Messages()
+                    .GetByNumber(uint16_t(n))
+                    .activeLine.GetDisplayText()
+                    .rfind("NEW", 0) == 0)
                 pasted.push_back(n);
         std::sort(pasted.begin(), pasted.end());
         EXPECT_EQ(pasted, c.newTexts);
@@ -84,7 +88,7 @@ TEST_F(MessagePasteTest, PastePlacesTheCopiesByTheirSpacing) {
 TEST_F(MessagePasteTest, PreviewMergesByNumberWhateverTheListOrder) {
     for (bool sortByText : {false, true}) {
         SCOPED_TRACE(sortByText);
-        theApp.m_MsgList.RemoveAll();
+        theApp.Project().Messages().RemoveAll();
         theApp.m_CopiedMsgList.RemoveAll();
         Fill(0, {3, 9, 5}, {4, 5}, sortByText);
         CDlgMsgPaste dialog(0);
@@ -118,14 +122,14 @@ TEST_F(MessagePasteTest, StartNumbersThatCannotHoldTheCopiesAreRefused) {
         SCOPED_TRACE(c.what);
         m_prompter.Clear();
         theApp.CopiedList(c.kind).RemoveAll();
-        theApp.MessageList(c.kind).RemoveAll();
+        theApp.Project().MessageList(c.kind).RemoveAll();
         Fill(c.kind, {}, {10, 15}, false);
         CDlgMsgPaste dialog(c.kind);
         Child<QLineEdit>(&dialog, "IDC_START_NUMBER")->setText(c.start);
         dialog.accept();
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{c.message});
-        EXPECT_EQ(theApp.MessageList(c.kind).GetCount(), 0);
+        EXPECT_EQ(theApp.Project().MessageList(c.kind).GetCount(), 0);
     }
 }
 
@@ -133,7 +137,7 @@ TEST_F(MessagePasteTest, DeclinedReplaceKeepsTheTagUses) {
     AddTag(2, "STOP", DISCRETE);
     CBZMsg old = Msg(10, "OLD");
     old.triggerTag = 1;
-    theApp.m_MsgList.Add(old);
+    theApp.Project().Messages().Add(old);
     CBZMsg copy = Msg(10, "NEW");
     copy.triggerTag = 2;
     theApp.m_CopiedMsgList.Add(copy);
@@ -171,7 +175,7 @@ TEST_F(MessagePasteTest, ListPasteCommandRefillsAndMarksModified) {
     });
     list->PasteMessages();
     EXPECT_EQ(list->Model()->rowCount(), 2);
-    EXPECT_TRUE(theApp.Changes().MessagesModified());
+    EXPECT_TRUE(theApp.Project().Changes().MessagesModified());
 }
 
 } // namespace

@@ -98,8 +98,8 @@ TEST_F(MessagePreviewTest, PaintsTheLineAsLedDots) {
 }
 
 TEST_F(MessagePreviewTest, TimersFollowTheLineAndTheBlinkTimes) {
-    theApp.Attributes().m_byBlinkOnTime = 5;
-    theApp.Attributes().m_byBlinkOffTime = 5;
+    theApp.Project().Attributes().m_byBlinkOnTime = 5;
+    theApp.Project().Attributes().m_byBlinkOffTime = 5;
     CDlgMsgPreview* preview = Open(0);
     CBZMsg m = Msg(2, "SCROLLING TEXT THAT IS LONGER THAN THE PANEL");
     m.activeLine.enableScrolling = 1;

@@ -73,7 +73,7 @@ TEST_F(MessageSheetTest, LoadChoosesTheNumberAndTheMode) {
     for (const NumberingCase& c : cases) {
         SCOPED_TRACE(c.what);
         m_prompter.Clear();
-        CBZMsgList& list = theApp.MessageList(c.kind);
+        CBZMsgList& list = theApp.Project().MessageList(c.kind);
         list.RemoveAll();
         for (int n : c.numbers)
             list.Add(Msg(static_cast<uint16_t>(n), "T" + std::to_string(10 - n % 10),
@@ -95,22 +95,22 @@ TEST_F(MessageSheetTest, LoadChoosesTheNumberAndTheMode) {
 TEST_F(MessageSheetTest, AddMovesToTheNextNumber) {
     for (bool nextExists : {false, true}) {
         SCOPED_TRACE(nextExists);
-        theApp.m_MsgList.RemoveAll();
+        theApp.Project().Messages().RemoveAll();
         theApp.m_CurrentMsg = Msg(1);
-        theApp.m_MsgList.Add(Msg(1, "ONE"));
+        theApp.Project().Messages().Add(Msg(1, "ONE"));
         if (nextExists)
-            theApp.m_MsgList.Add(Msg(8, "EIGHT"));
-        theApp.Changes().SetMessagesModified(false);
+            theApp.Project().Messages().Add(Msg(8, "EIGHT"));
+        theApp.Project().Changes().SetMessagesModified(false);
         CGRDProMsgListCtrl* ctrl = List(0);
         CSheetAlarmDetails* sheet = Open(ctrl, 7);
         TypeText(sheet, 1, "SEVEN");
         QTest::mouseClick(sheet->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
         EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{});
         EXPECT_EQ(Numbers(0), nextExists ? (std::vector<int>{1, 7, 8}) : (std::vector<int>{1, 7}));
-        EXPECT_EQ(theApp.m_MsgList.GetByNumber(7).activeLine.GetDisplayText(), "SEVEN");
+        EXPECT_EQ(theApp.Project().Messages().GetByNumber(7).activeLine.GetDisplayText(), "SEVEN");
         EXPECT_EQ(Title(sheet), nextExists ? "Edit Message Details #8" : "Add New Message #8");
         EXPECT_EQ(CancelText(sheet), "Close");
-        EXPECT_TRUE(theApp.Changes().MessagesModified());
+        EXPECT_TRUE(theApp.Project().Changes().MessagesModified());
         EXPECT_TRUE(sheet->IsUnchanged());
         // The next new message starts from the stored one.
         EXPECT_EQ(theApp.m_CurrentMsg.number, 7);
@@ -120,22 +120,22 @@ TEST_F(MessageSheetTest, AddMovesToTheNextNumber) {
 }
 
 TEST_F(MessageSheetTest, ApplyRewritesTheEditedMessageInPlace) {
-    theApp.m_MsgList.Add(Msg(3, "OLD"));
-    theApp.m_MsgList.Add(Msg(5, "KEEP"));
+    theApp.Project().Messages().Add(Msg(3, "OLD"));
+    theApp.Project().Messages().Add(Msg(5, "KEEP"));
     CSheetAlarmDetails* sheet = Open(List(0), 3);
     EXPECT_EQ(AddText(sheet), "&Apply");
     TypeText(sheet, 1, "X");
     EXPECT_FALSE(sheet->IsUnchanged());
     QTest::mouseClick(sheet->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
     EXPECT_EQ(Numbers(0), (std::vector<int>{3, 5}));
-    EXPECT_NE(theApp.m_MsgList.GetByNumber(3).activeLine.GetDisplayText().find('X'),
+    EXPECT_NE(theApp.Project().Messages().GetByNumber(3).activeLine.GetDisplayText().find('X'),
               std::string::npos);
     EXPECT_EQ(Title(sheet), "Edit Message Details #3");
     EXPECT_TRUE(m_sent.empty()); // OFF-LINE: nothing goes to the marquee
 }
 
 TEST_F(MessageSheetTest, RefusedStoreKeepsTheChangesAndStoresNothing) {
-    theApp.m_MsgList.Add(Msg(3, "OLD"));
+    theApp.Project().Messages().Add(Msg(3, "OLD"));
     CSheetAlarmDetails* sheet = Open(List(0), 3);
     TypeText(sheet, 1, "NEW");
     // A scroll rate the page refuses.
@@ -146,10 +146,10 @@ TEST_F(MessageSheetTest, RefusedStoreKeepsTheChangesAndStoresNothing) {
     sheet->findChild<QTabWidget*>("m_Tabs")->setCurrentIndex(0);
     QTest::mouseClick(sheet->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
     EXPECT_EQ(m_prompter.Count(), 1u);
-    EXPECT_EQ(theApp.m_MsgList.GetByNumber(3).activeLine.GetDisplayText(), "OLD");
+    EXPECT_EQ(theApp.Project().Messages().GetByNumber(3).activeLine.GetDisplayText(), "OLD");
     EXPECT_FALSE(sheet->IsUnchanged());
     EXPECT_EQ(CancelText(sheet), "Cancel");
-    EXPECT_FALSE(theApp.Changes().MessagesModified());
+    EXPECT_FALSE(theApp.Project().Changes().MessagesModified());
     EXPECT_EQ(sheet->findChild<QTabWidget*>("m_Tabs")->currentIndex(), 1);
 }
 
@@ -163,7 +163,7 @@ TEST_F(MessageSheetTest, NumberBeyondTheListIsRefused) {
         number->setText(text);
         EXPECT_FALSE(sheet->StoreMessage(true));
         EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"ERR_MSG_08: Incorrect Message Number"});
-        EXPECT_EQ(theApp.m_PowerUpMsgList.GetCount(), 0);
+        EXPECT_EQ(theApp.Project().PowerUpMessages().GetCount(), 0);
     }
 }
 
@@ -173,8 +173,8 @@ TEST_F(MessageSheetTest, OnlineSendFailureKeepsTheProjectModified) {
         SCOPED_TRACE(succeeds);
         m_sendSucceeds = succeeds;
         m_sent.clear();
-        theApp.Changes().SetMessagesModified(false);
-        theApp.m_PowerUpMsgList.RemoveAll();
+        theApp.Project().Changes().SetMessagesModified(false);
+        theApp.Project().PowerUpMessages().RemoveAll();
         CSheetAlarmDetails* sheet = Open(List(1), 4);
         TypeText(sheet, 0, "PU");
         QTest::mouseClick(sheet->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
@@ -182,14 +182,14 @@ TEST_F(MessageSheetTest, OnlineSendFailureKeepsTheProjectModified) {
         EXPECT_TRUE(m_sent[0].powerUp);
         EXPECT_EQ(m_sent[0].numbers, std::vector<uint16_t>{4});
         EXPECT_EQ(Numbers(1), std::vector<int>{4});
-        EXPECT_TRUE(theApp.Changes().MessagesModified());
+        EXPECT_TRUE(theApp.Project().Changes().MessagesModified());
         EXPECT_EQ(CancelText(sheet), succeeds ? "Close" : "Cancel");
         m_lists.clear();
     }
 }
 
 TEST_F(MessageSheetTest, LeavingAsksOnlyAfterAChange) {
-    theApp.m_MsgList.Add(Msg(1, "A"));
+    theApp.Project().Messages().Add(Msg(1, "A"));
     struct Case {
         const char* what;
         bool change;
@@ -205,8 +205,8 @@ TEST_F(MessageSheetTest, LeavingAsksOnlyAfterAChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_prompter.Clear();
-        theApp.m_MsgList.RemoveAll();
-        theApp.m_MsgList.Add(Msg(1, "A"));
+        theApp.Project().Messages().RemoveAll();
+        theApp.Project().Messages().Add(Msg(1, "A"));
         CGRDProMsgListCtrl* ctrl = List(0);
         QPointer<CSheetAlarmDetails> sheet = Open(ctrl, 1);
         if (c.change)
@@ -218,7 +218,8 @@ TEST_F(MessageSheetTest, LeavingAsksOnlyAfterAChange) {
         EXPECT_EQ(m_prompter.Count(), c.change ? 1u : 0u);
         EXPECT_EQ(sheet.isNull() || !sheet->isVisible(), c.closed);
         EXPECT_EQ(EditSheetOf(*ctrl) == nullptr || !sheet->isVisible(), c.closed);
-        EXPECT_EQ(theApp.m_MsgList.GetByNumber(1).activeLine.GetDisplayText() != "A", c.stored);
+        EXPECT_EQ(theApp.Project().Messages().GetByNumber(1).activeLine.GetDisplayText() != "A",
+                  c.stored);
         m_lists.clear();
     }
 }
@@ -252,7 +253,7 @@ TEST_F(MessageSheetTest, UseCountsAfterStoresEqualARecount) {
     // Message 1: trigger RUN and a STRING item on NAME; the template starts from it.
     CBZMsg first = Msg(1);
     first.activeLine.text = std::string("A\x1B\x04\x07\x02\x00", 6) + "\xFF";
-    theApp.m_MsgList.Add(first);
+    theApp.Project().Messages().Add(first);
     theApp.m_CurrentMsg = first;
     RecountProjectTagUses();
     ASSERT_EQ(Uses(1), 1u);
@@ -274,7 +275,7 @@ TEST_F(MessageSheetTest, UseCountsAfterStoresEqualARecount) {
 namespace {
 
 TEST_F(MessageSheetTest, PreviewStoresANewMessageAndShowsIt) {
-    theApp.m_MsgList.Add(Msg(1, "A"));
+    theApp.Project().Messages().Add(Msg(1, "A"));
     CGRDProMsgListCtrl* ctrl = List(0);
     CSheetAlarmDetails* sheet = Open(ctrl, 2);
     TypeText(sheet, 1, "NEW");
@@ -308,19 +309,19 @@ TEST_F(MessageSheetTest, PreviewOfAMessageWithoutTagOpensNoPreview) {
 // the marquee database (a new one) shows the first entry and stores it; one that names an
 // entry shows that entry.
 TEST_F(MessageSheetTest, MarqueeListShowsTheEntryTheMessageWillStore) {
-    const std::vector<CMarqueeComGroup> saved = theApp.m_MarqueeGroups;
-    theApp.m_MarqueeGroups.clear();
+    const std::vector<CMarqueeComGroup> saved = theApp.Project().MarqueeGroups();
+    theApp.Project().MarqueeGroups().clear();
     for (auto [id, name] : {std::pair<uint32_t, const char*>{1, "Master"}, {2, "Dock"}}) {
         CMarqueeComGroup entry;
         entry.id = id;
         entry.name = name;
-        theApp.m_MarqueeGroups.push_back(entry);
+        theApp.Project().MarqueeGroups().push_back(entry);
     }
     for (int kind : {0, 1}) {
         SCOPED_TRACE(kind);
         CBZMsg onDock = Msg(2, "DOCK", kind == 1 ? 3 : 0);
         onDock.marqueeGroupId = 2;
-        theApp.MessageList(kind).Add(onDock);
+        theApp.Project().MessageList(kind).Add(onDock);
         theApp.m_CurrentMsg.marqueeGroupId = 0;
         CGRDProMsgListCtrl* ctrl = List(kind);
         CSheetAlarmDetails* sheet = Open(ctrl, 1);
@@ -331,9 +332,9 @@ TEST_F(MessageSheetTest, MarqueeListShowsTheEntryTheMessageWillStore) {
         EXPECT_EQ(marquee->currentText(), "Master") << "a new message";
         TypeText(sheet, kind == 0 ? 1 : 0, "ONE");
         QTest::mouseClick(sheet->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
-        EXPECT_EQ(theApp.MessageList(kind).GetByNumber(1).marqueeGroupId, 1u);
+        EXPECT_EQ(theApp.Project().MessageList(kind).GetByNumber(1).marqueeGroupId, 1u);
         EXPECT_EQ(marquee->currentText(), "Dock") << "message 2 is loaded after the add";
         m_lists.clear();
     }
-    theApp.m_MarqueeGroups = saved;
+    theApp.Project().MarqueeGroups() = saved;
 }

@@ -20,7 +20,8 @@ protected:
             GTEST_SKIP();
         MessageListTest::SetUp();
         for (int n = 1; n <= 6; ++n)
-            theApp.m_MsgList.Add(Msg(uint16_t(n), "TANK " + std::to_string(n) + " HIGH ALARM"));
+            theApp.Project().Messages().Add(
+                Msg(uint16_t(n), "TANK " + std::to_string(n) + " HIGH ALARM"));
     }
     static void Wait() { QTest::qWait(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000); }
 };

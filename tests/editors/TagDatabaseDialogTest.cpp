@@ -49,11 +49,11 @@ class TagDatabaseTest : public RealPlcTest {
 protected:
     void TearDown() override {
         m_dialog.reset();
-        theApp.MessageList(0).RemoveAll();
-        theApp.MessageList(1).RemoveAll();
-        theApp.Attributes().SetDefaults();
+        theApp.Project().MessageList(0).RemoveAll();
+        theApp.Project().MessageList(1).RemoveAll();
+        theApp.Project().Attributes().SetDefaults();
         g_DatabaseDlgOptions.SetDefaults();
-        theApp.Changes().SetTagsModified(false);
+        theApp.Project().Changes().SetTagsModified(false);
         RealPlcTest::TearDown();
     }
 
@@ -169,16 +169,16 @@ TEST_F(TagDatabaseTest, DeleteUnusedCountsEveryUserAfresh) {
     item.kind = EMBED_NUMERIC;
     item.tagIndex = 4;
     message.activeLine.SetText("x" + BuildEmbeddedItem(item));
-    theApp.MessageList(0).Add(message);
+    theApp.Project().MessageList(0).Add(message);
     CBZMsg second;
     second.number = 6;
     second.triggerTag = 8;
-    theApp.MessageList(0).Add(second);
+    theApp.Project().MessageList(0).Add(second);
     CBZMsg powerUp;
     powerUp.number = 1;
     powerUp.triggerTag = 2;
-    theApp.MessageList(1).Add(powerUp);
-    theApp.Attributes().m_wYearTag = 3;
+    theApp.Project().MessageList(1).Add(powerUp);
+    theApp.Project().Attributes().m_wYearTag = 3;
 
     // The working copy's counts say nothing is used: the recount must not believe them.
     Open();
@@ -204,7 +204,7 @@ TEST_F(TagDatabaseTest, OpeningCountsPowerUpMessagesAsUsers) {
     CBZMsg powerUp;
     powerUp.number = 3;
     powerUp.triggerTag = 1;
-    theApp.MessageList(1).Add(powerUp);
+    theApp.Project().MessageList(1).Add(powerUp);
     TagDatabase global;
     CountProjectTagUses(global, false);
     EXPECT_EQ(g_TagDatabase.front()->useCount, 1u);
@@ -421,7 +421,7 @@ TEST_F(TagDatabaseTest, CancelAsksAfterAHighlightSwitchAndOkKeepsTheOptions) {
     EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
     EXPECT_EQ(g_DatabaseDlgOptions.m_wColumnWidths[1], 177);
     EXPECT_EQ(g_DatabaseDlgOptions.m_byOption2, 1);
-    EXPECT_TRUE(theApp.Changes().TagsModified());
+    EXPECT_TRUE(theApp.Project().Changes().TagsModified());
 }
 
 // ---- The tag details window ----
@@ -623,15 +623,15 @@ TEST_F(TagDatabaseTest, CrossReferenceRows) {
     CBZMsg five;
     five.number = 5;
     five.triggerTag = 1;
-    theApp.MessageList(0).Add(five);
+    theApp.Project().MessageList(0).Add(five);
     CBZMsg seven;
     seven.number = 7;
     EmbeddedItem item;
     item.kind = EMBED_NUMERIC;
     item.tagIndex = 1;
     seven.activeLine.SetText("a" + BuildEmbeddedItem(item) + "b" + BuildEmbeddedItem(item));
-    theApp.MessageList(0).Add(seven);
-    theApp.Attributes().m_wYearTag = 2;
+    theApp.Project().MessageList(0).Add(seven);
+    theApp.Project().Attributes().m_wYearTag = 2;
 
     CTagCrossReferenceDlg dialog;
     auto* combo = Child<QComboBox>(&dialog, "m_TagName");
@@ -672,7 +672,7 @@ TEST_F(TagDatabaseTest, CommandRecountsRunsTheDialogAndCommitsOnOk) {
     CBZMsg message;
     message.number = 1;
     message.triggerTag = 1;
-    theApp.MessageList(0).Add(message);
+    theApp.Project().MessageList(0).Add(message);
 
     // In the dialog: highlight unused tags (the recount shows SPARE alone unused), delete
     // the unused tags, OK.
@@ -690,7 +690,7 @@ TEST_F(TagDatabaseTest, CommandRecountsRunsTheDialogAndCommitsOnOk) {
     EXPECT_TRUE(sawCounts);
     ASSERT_EQ(g_TagDatabase.size(), 1u);
     EXPECT_EQ(g_TagDatabase.front()->name, "USED");
-    EXPECT_TRUE(theApp.Changes().TagsModified());
+    EXPECT_TRUE(theApp.Project().Changes().TagsModified());
 
     // Cancel leaves the tag database as it was.
     QTimer::singleShot(0, [] {

@@ -37,7 +37,7 @@ TEST_F(MessageCsv, ExportImportPasteGivesTheOriginalMessages) {
         if (newModel) {
             // The newer models name a marquee group instead of a slave group and unit.
             for (int kind : {0, 1}) {
-                CBZMsgList& list = theApp.MessageList(kind);
+                CBZMsgList& list = theApp.Project().MessageList(kind);
                 for (int i = 0; i < list.GetCount(); ++i) {
                     CBZMsg m = list.GetAt(i);
                     m.slaveGroup = m.slaveUnit = 0;
@@ -50,13 +50,13 @@ TEST_F(MessageCsv, ExportImportPasteGivesTheOriginalMessages) {
             m_prompter.Clear();
             const std::vector<std::string> before = Records(kind, newModel);
             const std::string path = Path("round.csv");
-            const CBZMsgList original = theApp.MessageList(kind);
+            const CBZMsgList original = theApp.Project().MessageList(kind);
             Export(kind, path);
             theApp.CopiedList(kind).RemoveAll();
             Import(kind, path, [&] {
                 EXPECT_EQ(theApp.CopiedList(kind).GetCount(), 3);
                 EXPECT_EQ(m_prompter.Count(), 1u) << "success is told after the paste";
-                theApp.MessageList(kind).RemoveAll();
+                theApp.Project().MessageList(kind).RemoveAll();
                 return Paste(kind);
             });
             EXPECT_EQ(Records(kind, newModel), before);
@@ -65,7 +65,7 @@ TEST_F(MessageCsv, ExportImportPasteGivesTheOriginalMessages) {
                       (std::vector<std::string>{
                           "Successfully exported 3 " + item + "(s) to " + path + ".",
                           "Successfully imported 3 " + item + "(s) from file : " + path + "."}));
-            theApp.MessageList(kind) = original;
+            theApp.Project().MessageList(kind) = original;
         }
     }
 }
@@ -113,7 +113,7 @@ TEST_F(MessageCsv, ExportFailuresWriteNoFile) {
     gone.number = 40;
     gone.triggerTag = kRun;
     gone.activeLine.text = Bytes({0x1B, 4, 7, 99, 0});
-    theApp.m_MsgList.Add(gone);
+    theApp.Project().Messages().Add(gone);
     m_prompter.Clear();
     Export(0, path);
     EXPECT_EQ(m_prompter.Texts(),
@@ -214,7 +214,7 @@ TEST_F(MessageCsv, ImportCommandOfTheMainWindowEndsInThePasteDialog) {
     FillMessages();
     const std::string path = Path("menu.csv");
     Export(0, path);
-    theApp.m_MsgList.RemoveAll();
+    theApp.Project().Messages().RemoveAll();
     m_prompter.Clear();
 
     auto* frame = new CMainFrame;

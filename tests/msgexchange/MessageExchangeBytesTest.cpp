@@ -32,7 +32,7 @@ protected:
         });
         CGRDProExcelUtil util;
         util.ImportMessages(excel, nullptr, kind, [&] {
-            theApp.MessageList(kind).RemoveAll();
+            theApp.Project().MessageList(kind).RemoveAll();
             return Paste(kind);
         });
         return log;
@@ -72,27 +72,27 @@ TEST_F(MessageExchangeBytes, ARoundTripGivesTheFirstExportsBytes) {
         m.triggerTag = kRun;
         m.activeLine.text = texts[i];
         m.inactiveLine.text = texts[(i + 1) % texts.size()];
-        theApp.m_MsgList.Add(m);
+        theApp.Project().Messages().Add(m);
         CBZMsg p = m;
         p.type = MSG_TYPE_POWER_UP;
-        theApp.m_PowerUpMsgList.Add(p);
+        theApp.Project().PowerUpMessages().Add(p);
     }
     for (bool excel : {false, true}) {
         for (int kind : {0, 1}) {
             SCOPED_TRACE(testing::Message() << (excel ? "xlsx" : "csv") << " kind " << kind);
             const std::string first = Path(excel ? "first.xlsx" : "first.csv");
             const std::string second = Path(excel ? "second.xlsx" : "second.csv");
-            const CBZMsgList original = theApp.MessageList(kind);
+            const CBZMsgList original = theApp.Project().MessageList(kind);
             Export(excel, kind, first);
             theApp.CopiedList(kind).RemoveAll();
             EXPECT_EQ(Import(excel, kind, first), "");
-            EXPECT_EQ(theApp.MessageList(kind).GetCount(), int(texts.size()));
+            EXPECT_EQ(theApp.Project().MessageList(kind).GetCount(), int(texts.size()));
             Export(excel, kind, second);
             if (excel)
                 EXPECT_EQ(Digest(second), Digest(first));
             else
                 EXPECT_TRUE(ReadText(second) == ReadText(first));
-            theApp.MessageList(kind) = original;
+            theApp.Project().MessageList(kind) = original;
         }
     }
 }
@@ -147,9 +147,10 @@ TEST_F(MessageExchangeBytes, Utf8FilesAreReadIntoTheCodePage) {
         ASSERT_TRUE(WriteFileAtomic(path, f.bytes));
         theApp.m_CopiedMsgList.RemoveAll();
         EXPECT_EQ(Import(false, 0, path), f.log);
-        ASSERT_EQ(theApp.m_MsgList.GetCount(), int(lines.size()));
+        ASSERT_EQ(theApp.Project().Messages().GetCount(), int(lines.size()));
         for (size_t i = 0; i < lines.size(); ++i)
-            EXPECT_EQ(theApp.m_MsgList.GetByNumber(uint16_t(i + 1)).activeLine.text, lines[i]);
+            EXPECT_EQ(theApp.Project().Messages().GetByNumber(uint16_t(i + 1)).activeLine.text,
+                      lines[i]);
     }
 }
 

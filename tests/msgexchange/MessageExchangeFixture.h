@@ -35,7 +35,7 @@ protected:
         CMarqueeComGroup lobby;
         lobby.id = 5;
         lobby.name = "Lobby";
-        theApp.m_MarqueeGroups = {lobby};
+        theApp.Project().MarqueeGroups() = {lobby};
         SetExchangeFileHook([this](const EXCHANGE_FILE_REQUEST& request) {
             m_requests.push_back(request);
             if (m_paths.empty())
@@ -47,7 +47,7 @@ protected:
     }
     void TearDown() override {
         SetExchangeFileHook(nullptr);
-        theApp.m_MarqueeGroups.clear();
+        theApp.Project().MarqueeGroups().clear();
         g_byDeviceType = m_savedDevice;
         MessageListTest::TearDown();
     }
@@ -98,7 +98,7 @@ protected:
         c.inactiveLine.enableScrolling = 1;
         c.inactiveLine.scrollLine = 3;
         for (const CBZMsg& m : {a, b, c})
-            theApp.m_MsgList.Add(m);
+            theApp.Project().Messages().Add(m);
 
         CBZMsg p;
         p.type = MSG_TYPE_POWER_UP;
@@ -108,14 +108,14 @@ protected:
         p.activeLine.text = Bytes({'P', 0x1B, 3, 9, 0});
         for (uint16_t n : {1, 2, 500}) {
             p.number = n;
-            theApp.m_PowerUpMsgList.Add(p);
+            theApp.Project().PowerUpMessages().Add(p);
         }
     }
     static std::vector<std::string> Records(int kind, bool newModel) {
         MessageRecordContext context = CurrentMessageRecordContext();
         context.newModel = newModel;
         std::vector<std::string> records;
-        CBZMsgList& list = theApp.MessageList(kind);
+        CBZMsgList& list = theApp.Project().MessageList(kind);
         for (int i = 0; i < list.GetCount(); ++i)
             records.push_back(list.GetAt(i).BuildRecord(false, context));
         return records;

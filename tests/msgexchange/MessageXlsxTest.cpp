@@ -39,7 +39,7 @@ protected:
     }
     // 65,000 messages with items on both lines and a non-ASCII byte in every text.
     void FillFullSize() {
-        theApp.m_MsgList.RemoveAll();
+        theApp.Project().Messages().RemoveAll();
         for (int n = 1; n <= 65000; ++n) {
             CBZMsg m;
             m.number = static_cast<uint16_t>(n);
@@ -54,7 +54,7 @@ protected:
                                 Bytes({0x1B, 3, 8, 1});
             m.inactiveLine.text =
                 "Tank " + std::to_string(n) + " normal" + Bytes({0x1B, 4, 7, kLabel, 0});
-            theApp.m_MsgList.Add(m);
+            theApp.Project().Messages().Add(m);
         }
     }
 };
@@ -68,12 +68,12 @@ TEST_F(MessageXlsx, ExportImportPasteGivesTheOriginalMessages) {
         // A folder whose name the project's code page cannot hold.
         std::filesystem::create_directories(Path("Projet été 漢字"));
         const std::string path = Path("Projet été 漢字/round.xlsx");
-        const CBZMsgList original = theApp.MessageList(kind);
+        const CBZMsgList original = theApp.Project().MessageList(kind);
         Export(kind, path);
         theApp.CopiedList(kind).RemoveAll();
         Import(kind, path, [&] {
             EXPECT_EQ(m_prompter.Count(), 1u) << "success is told after the paste";
-            theApp.MessageList(kind).RemoveAll();
+            theApp.Project().MessageList(kind).RemoveAll();
             return Paste(kind);
         });
         EXPECT_EQ(Records(kind, false), before);
@@ -83,7 +83,7 @@ TEST_F(MessageXlsx, ExportImportPasteGivesTheOriginalMessages) {
                       "Successfully exported 3 " + item + "(s) to Excel file.",
                       "Successfully imported 3 " + item + "(s) from file: " + PathToText(path) +
                           "."}));
-        theApp.MessageList(kind) = original;
+        theApp.Project().MessageList(kind) = original;
     }
     // The import asks for .xls and .xlsx files.
     ASSERT_FALSE(m_requests.empty());
@@ -111,7 +111,7 @@ TEST_F(MessageXlsx, NumbersOfAnotherProgramAreReadAsWholeNumbers) {
     m.number = 9;
     m.triggerTag = kTemp;
     m.condition = COND_GREATER_THAN;
-    theApp.m_MsgList.Add(m);
+    theApp.Project().Messages().Add(m);
     const std::string ours = Path("ours.xlsx");
     const std::string theirs = Path("theirs.xlsx");
     Export(0, ours);
@@ -213,7 +213,7 @@ TEST_F(MessageXlsx, AnItemOfAGoneTagEndsTheExport) {
     gone.number = 40;
     gone.triggerTag = kRun;
     gone.activeLine.text = Bytes({0x1B, 4, 7, 99, 0});
-    theApp.m_MsgList.Add(gone);
+    theApp.Project().Messages().Add(gone);
     Export(0, Path("never.xlsx"));
     EXPECT_EQ(m_prompter.Texts(),
               (std::vector<std::string>{"Message 40 cannot be exported: an embedded item refers "
@@ -238,7 +238,7 @@ TEST_F(MessageXlsx, RowsInAnyOrderGiveTheSameMessages) {
         m_prompter.Clear();
         theApp.CopiedList(0).RemoveAll();
         Import(0, file, [&] {
-            theApp.MessageList(0).RemoveAll();
+            theApp.Project().MessageList(0).RemoveAll();
             return Paste(0);
         });
         EXPECT_EQ(Records(0, false), before);
@@ -267,7 +267,7 @@ TEST_F(MessageXlsx, ASheetThatIsNotAsItSaysGivesTheSameMessages) {
         m_prompter.Clear();
         theApp.CopiedList(0).RemoveAll();
         Import(0, altered, [&] {
-            theApp.MessageList(0).RemoveAll();
+            theApp.Project().MessageList(0).RemoveAll();
             return Paste(0);
         });
         EXPECT_EQ(Records(0, false), before);
@@ -316,7 +316,7 @@ TEST_F(MessageXlsx, AFullSizeCsvImportGivesTheExportedMessages) {
     CGRDProExcelUtil importer;
     importer.ImportMessages(false, nullptr, 0, [] { return true; });
     ASSERT_EQ(theApp.CopiedList(0).GetCount(), 65000);
-    theApp.m_MsgList = theApp.CopiedList(0);
+    theApp.Project().Messages() = theApp.CopiedList(0);
     const std::string again = Path("again.csv");
     m_paths.push_back(again);
     CGRDProExcelUtil reexporter;

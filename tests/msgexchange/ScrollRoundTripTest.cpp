@@ -57,15 +57,15 @@ protected:
                 m.inactiveLine.text = "STILL";
                 SetScroll(&m.activeLine, active);
                 SetScroll(&m.inactiveLine, inactive);
-                theApp.m_MsgList.Add(m);
-                theApp.m_MsgList.Add(Stored(m, uint16_t(n + 100)));
+                theApp.Project().Messages().Add(m);
+                theApp.Project().Messages().Add(Stored(m, uint16_t(n + 100)));
                 ++n;
             }
             CBZMsg p = Msg(n, "", MSG_TYPE_POWER_UP);
             p.activeLine.text = "UP";
             SetScroll(&p.activeLine, active);
-            theApp.m_PowerUpMsgList.Add(p);
-            theApp.m_PowerUpMsgList.Add(Stored(p, uint16_t(n + 100)));
+            theApp.Project().PowerUpMessages().Add(p);
+            theApp.Project().PowerUpMessages().Add(Stored(p, uint16_t(n + 100)));
         }
     }
     static CBZMsg Stored(CBZMsg m, uint16_t number) {
@@ -112,8 +112,8 @@ TEST_F(ScrollRoundTrip, EverySettingComesBackAsItWent) {
     for (bool excel : {false, true}) {
         for (int kind : {0, 1}) {
             SCOPED_TRACE(testing::Message() << (excel ? "workbook" : "csv") << " kind " << kind);
-            theApp.MessageList(0).RemoveAll();
-            theApp.MessageList(1).RemoveAll();
+            theApp.Project().MessageList(0).RemoveAll();
+            theApp.Project().MessageList(1).RemoveAll();
             FillScrollMessages();
             const std::vector<std::string> before = Records(kind, false);
             const char* suffix = excel ? ".xlsx" : ".csv";
@@ -121,7 +121,7 @@ TEST_F(ScrollRoundTrip, EverySettingComesBackAsItWent) {
             const std::string second = Path(std::string("second") + suffix);
             RunExport(excel, kind, first);
             // An empty project takes the file in.
-            theApp.MessageList(kind).RemoveAll();
+            theApp.Project().MessageList(kind).RemoveAll();
             RunImport(excel, kind, first);
             EXPECT_EQ(Records(kind, false), before);
             RunExport(excel, kind, second);

@@ -16,7 +16,8 @@ protected:
             GTEST_SKIP();
         MessageExchangeTest::SetUp();
         for (int n = 1; n <= 6; ++n)
-            theApp.m_MsgList.Add(Msg(uint16_t(n), "TANK " + std::to_string(n) + " HIGH ALARM"));
+            theApp.Project().Messages().Add(
+                Msg(uint16_t(n), "TANK " + std::to_string(n) + " HIGH ALARM"));
         m_main.setWindowTitle("Lumicade");
         m_main.resize(900, 600);
         m_main.show();

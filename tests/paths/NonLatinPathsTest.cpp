@@ -289,8 +289,8 @@ TEST_F(NonLatinPathsTest, SavingAProjectThroughALinkKeepsTheLink) {
     fs::create_symlink("réel/" + kProject, link);
 
     ASSERT_TRUE(Open(link));
-    theApp.m_MsgList.Add(Message(7));
-    theApp.Changes().SetMessagesModified();
+    theApp.Project().Messages().Add(Message(7));
+    theApp.Project().Changes().SetMessagesModified();
     ASSERT_TRUE(theApp.SaveProject());
     {
         ScriptedPrompter quiet;
@@ -303,7 +303,7 @@ TEST_F(NonLatinPathsTest, SavingAProjectThroughALinkKeepsTheLink) {
     ASSERT_TRUE(ReadWholeFile(real, after));
     EXPECT_NE(after, before) << "the linked file has the new bytes";
     ASSERT_TRUE(Open(real));
-    EXPECT_EQ(theApp.m_MsgList.GetCount(), 1);
+    EXPECT_EQ(theApp.Project().Messages().GetCount(), 1);
     for (const char* folder : {"", "réel/"})
         for (const auto& e : fs::directory_iterator(m_folder + folder))
             EXPECT_FALSE(e.is_regular_file() && e.path().filename().string().find(".lcm.") !=

@@ -176,7 +176,7 @@ TEST_F(SelectPlcTest, AcceptedChangeConvertsTheTags)
     EXPECT_NE(m_logs[0].find("1 ) Speed  with address N7:0"), std::string::npos);
     EXPECT_TRUE(fs::exists(GetProjectFilePath(g_strProjectPath, PFK_MTD)));
     EXPECT_FALSE(fs::exists(GetProjectFilePath(g_strProjectPath, PFK_ATR_WORK)));
-    EXPECT_TRUE(theApp.Changes().TagsModified());
+    EXPECT_TRUE(theApp.Project().Changes().TagsModified());
 }
 
 TEST_F(SelectPlcTest, HelpWindowShowsPlc1TextAndClosesWhenTheFamilyGoes)

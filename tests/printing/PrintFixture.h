@@ -32,9 +32,9 @@ protected:
     void TearDown() override { ClearProject(); }
 
     static void ClearProject() {
-        theApp.m_MsgList.RemoveAll();
-        theApp.m_PowerUpMsgList.RemoveAll();
-        theApp.m_MarqueeGroups.clear();
+        theApp.Project().Messages().RemoveAll();
+        theApp.Project().PowerUpMessages().RemoveAll();
+        theApp.Project().MarqueeGroups().clear();
         DeleteAllTags(g_TagDatabase);
         theApp.m_strSingleFilePath.clear();
     }

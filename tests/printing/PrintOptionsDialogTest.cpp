@@ -21,9 +21,9 @@ class PrintOptionsTest : public PrintTest {
 protected:
     void Fill(int messages, int powerUp) {
         for (int n = 1; n <= messages; ++n)
-            theApp.m_MsgList.Add(Message(static_cast<uint16_t>(n * 10)));
+            theApp.Project().Messages().Add(Message(static_cast<uint16_t>(n * 10)));
         for (int n = 1; n <= powerUp; ++n)
-            theApp.m_PowerUpMsgList.Add(Message(static_cast<uint16_t>(n), {"UP"}, 1));
+            theApp.Project().PowerUpMessages().Add(Message(static_cast<uint16_t>(n), {"UP"}, 1));
     }
     static QLineEdit* Edit(CGRPrint& d, const char* name) { return Child<QLineEdit>(&d, name); }
     static bool Enabled(CGRPrint& d, const char* name) {
@@ -261,7 +261,7 @@ TEST(ShowWindows, PrintProgress) {
         CBZMsg m;
         m.number = static_cast<uint16_t>(n);
         m.activeLine.SetText("TANK LEVEL HIGH\xFF");
-        theApp.m_MsgList.Add(m);
+        theApp.Project().Messages().Add(m);
     }
     const std::string path = PrivateTempFolder() + "show.pdf";
     SetPrintSurfaceChooser([&path] { return PdfFileSurface(QString::fromStdString(path)); });
@@ -271,5 +271,5 @@ TEST(ShowWindows, PrintProgress) {
     });
     RunPrintCommand();
     SetPrintSurfaceChooser({});
-    theApp.m_MsgList.RemoveAll();
+    theApp.Project().Messages().RemoveAll();
 }

@@ -81,7 +81,7 @@ void ExpectRows(const std::vector<PrintedRow>& got, const std::vector<PrintedRow
 
 TEST_F(PrintTest, MessageRangeIsPositionsInListOrder) {
     for (int n : {10, 5, 7, 3})
-        theApp.m_MsgList.Add(Message(static_cast<uint16_t>(n)));
+        theApp.Project().Messages().Add(Message(static_cast<uint16_t>(n)));
     auto engine = Begin();
     engine->PrintMessages(false, 2, 3);
     engine->EndDocument();
@@ -119,8 +119,8 @@ TEST_F(PrintTest, MessageRowsFollowTheTriggerAndTheModel) {
     damaged.triggerTag = 1;
     damaged.condition = 77; // not a condition
     for (const CBZMsg& m : {ranged, equal, discrete, damaged})
-        theApp.m_MsgList.Add(m);
-    theApp.m_PowerUpMsgList.Add(Message(9, {"HELLO"}, 1));
+        theApp.Project().Messages().Add(m);
+    theApp.Project().PowerUpMessages().Add(Message(9, {"HELLO"}, 1));
 
     auto engine = Begin();
     engine->PrintMessages(true, 0, 0);
@@ -164,7 +164,7 @@ TEST_F(PrintTest, MessageRowsFollowTheTriggerAndTheModel) {
     CMarqueeComGroup group;
     group.id = 0;
     group.name = "";
-    theApp.m_MarqueeGroups.push_back(group);
+    theApp.Project().MarqueeGroups().push_back(group);
     auto powerUp = Begin();
     powerUp->PrintPowerUpMessages(true, 0, 0);
     powerUp->EndDocument();
@@ -175,7 +175,7 @@ TEST_F(PrintTest, MessageRowsFollowTheTriggerAndTheModel) {
 
 TEST_F(PrintTest, AMessageThatDoesNotFitMovesWholeToTheNextPage) {
     for (int n = 1; n <= 40; ++n)
-        theApp.m_MsgList.Add(Message(static_cast<uint16_t>(n), {"ONE", "TWO", "THREE"}));
+        theApp.Project().Messages().Add(Message(static_cast<uint16_t>(n), {"ONE", "TWO", "THREE"}));
     auto engine = Begin();
     engine->PrintMessages(true, 0, 0);
     engine->EndDocument();
@@ -206,7 +206,8 @@ TEST_F(PrintTest, AMessageThatDoesNotFitMovesWholeToTheNextPage) {
 // above the footer, and the printing ends.
 TEST_F(PrintTest, PagesSmallerThanAMessageStillEnd) {
     for (int n = 1; n <= 3; ++n)
-        theApp.m_MsgList.Add(Message(static_cast<uint16_t>(n), {"A", "B", "C", "D", "E", "F"}));
+        theApp.Project().Messages().Add(
+            Message(static_cast<uint16_t>(n), {"A", "B", "C", "D", "E", "F"}));
     auto* expression = AddTag(1, "SUM", TAG_KIND_EXPRESSION, SIGNED_INT_32);
     expression->expressionText = std::string(400, 'A');
     auto engine = Begin(300, 150);
@@ -330,8 +331,8 @@ TEST_F(PrintTest, TagReportByNameAndAcrossPages) {
 
 TEST_F(PrintTest, ReportsAreDocumentsWithRunningPageNumbers) {
     for (int n = 1; n <= 30; ++n)
-        theApp.m_MsgList.Add(Message(static_cast<uint16_t>(n)));
-    theApp.m_PowerUpMsgList.Add(Message(1, {"UP"}, 1));
+        theApp.Project().Messages().Add(Message(static_cast<uint16_t>(n)));
+    theApp.Project().PowerUpMessages().Add(Message(1, {"UP"}, 1));
     AddTag(1, "A", TAG_KIND_INTERNAL);
     PRINT_PROJECT_OPTIONS options;
     options.m_bAllMessages = 1;
@@ -348,7 +349,7 @@ TEST_F(PrintTest, ReportsAreDocumentsWithRunningPageNumbers) {
 }
 
 TEST_F(PrintTest, NothingChosenOrCancelledPrintsNothing) {
-    theApp.m_MsgList.Add(Message(1));
+    theApp.Project().Messages().Add(Message(1));
     PRINT_PROJECT_OPTIONS nothing;
     nothing.m_bPrintMessages = nothing.m_bPrintPowerUp = nothing.m_bPrintTags = 0;
     auto engine = Begin();
@@ -361,8 +362,8 @@ TEST_F(PrintTest, NothingChosenOrCancelledPrintsNothing) {
 
 // The reports of one command as one PDF file, read back with pdftotext.
 TEST_F(PrintTest, PdfHoldsEveryReport) {
-    theApp.m_MsgList.Add(Message(7, {"TANK 3 HIGH"}));
-    theApp.m_PowerUpMsgList.Add(Message(1, {"POWER ON"}, 1));
+    theApp.Project().Messages().Add(Message(7, {"TANK 3 HIGH"}));
+    theApp.Project().PowerUpMessages().Add(Message(1, {"POWER ON"}, 1));
     AddTag(1, "LEVEL", TAG_KIND_INTERNAL);
     const std::string path = PrivateTempFolder() + "report.pdf";
     std::remove(path.c_str());
@@ -441,7 +442,7 @@ TEST_F(PrintTest, WrappedMessagesStayAboveTheFooterInThePdf) {
         for (int n = s.first; n <= s.last; ++n) {
             for (int i = 0; i < s.lines; ++i)
                 texts[n].push_back(UniqueLine(n, i, s.length));
-            theApp.m_MsgList.Add(Message(static_cast<uint16_t>(n), texts[n]));
+            theApp.Project().Messages().Add(Message(static_cast<uint16_t>(n), texts[n]));
         }
     }
     const std::string path = PrivateTempFolder() + "wrapped.pdf";
@@ -505,7 +506,7 @@ TEST_F(PrintTest, WrappedMessagesStayAboveTheFooterInThePdf) {
 // was there byte for byte, no other file beside it, and says which file and why.
 TEST_F(PrintTest, AFailedPdfKeepsTheOldFile) {
     for (int n = 1; n <= 80; ++n)
-        theApp.m_MsgList.Add(Message(static_cast<uint16_t>(n), {"TANK LEVEL HIGH"}));
+        theApp.Project().Messages().Add(Message(static_cast<uint16_t>(n), {"TANK LEVEL HIGH"}));
     PRINT_PROJECT_OPTIONS options;
     options.m_bAllMessages = 1;
     const std::string old = "%PDF-1.4 the report printed yesterday";
@@ -554,7 +555,7 @@ TEST_F(PrintTest, AFailedPdfKeepsTheOldFile) {
 
 // A PDF that is written whole replaces the old file.
 TEST_F(PrintTest, AFinishedPdfReplacesTheOldFile) {
-    theApp.m_MsgList.Add(Message(7, {"TANK 3 HIGH"}));
+    theApp.Project().Messages().Add(Message(7, {"TANK 3 HIGH"}));
     const std::string path = PrivateTempFolder() + "replaced.pdf";
     ASSERT_TRUE(WriteFileAtomic(path, std::string("old")));
     PRINT_PROJECT_OPTIONS options;
@@ -570,7 +571,7 @@ TEST_F(PrintTest, AFinishedPdfReplacesTheOldFile) {
 }
 
 TEST_F(PrintTest, AnUnwritablePdfIsReported) {
-    theApp.m_MsgList.Add(Message(1));
+    theApp.Project().Messages().Add(Message(1));
     CGlowrailPrintUtil engine([] { return PdfFileSurface("/nonexistent-folder/report.pdf"); });
     ASSERT_TRUE(engine.BeginDocument());
     PRINT_PROJECT_OPTIONS options;
@@ -606,14 +607,14 @@ TEST_F(PrintTest, ShowSampleReports) {
         m.triggerTag = n % 2 ? 1 : 2;
         m.condition = COND_IN_RANGE;
         m.inactiveLine.SetText("NORMAL\xFF");
-        theApp.m_MsgList.Add(m);
+        theApp.Project().Messages().Add(m);
     }
     // A message longer than a page: it goes on over the next one.
     std::vector<std::string> longLines;
     for (int i = 0; i < 3; ++i)
         longLines.push_back("LINE " + std::to_string(i + 1) + " " + std::string(1200, 'L'));
-    theApp.m_MsgList.Add(Message(99, longLines));
-    theApp.m_PowerUpMsgList.Add(Message(1, {"GOOD MORNING"}, 1));
+    theApp.Project().Messages().Add(Message(99, longLines));
+    theApp.Project().PowerUpMessages().Add(Message(1, {"GOOD MORNING"}, 1));
     PRINT_PROJECT_OPTIONS options;
     options.m_bAllMessages = options.m_bAllPowerUp = 1;
     CGlowrailPrintUtil engine([path] { return PdfFileSurface(path); });
@@ -626,7 +627,7 @@ namespace {
 // Cancel while printing: nothing more is drawn and the half-written file is removed.
 TEST_F(PrintTest, StoppingAtAPageAbandonsTheOutput) {
     for (int n = 1; n <= 60; ++n)
-        theApp.m_MsgList.Add(Message(static_cast<uint16_t>(n)));
+        theApp.Project().Messages().Add(Message(static_cast<uint16_t>(n)));
     AddTag(1, "A", TAG_KIND_INTERNAL);
     PRINT_PROJECT_OPTIONS options;
     options.m_bAllMessages = 1;
@@ -660,7 +661,8 @@ namespace {
 // nothing lands on the footer.
 TEST_F(PrintTest, WrappedValuesPushTheNextMessagesDown) {
     for (int n = 1; n <= 30; ++n)
-        theApp.m_MsgList.Add(Message(static_cast<uint16_t>(n), {std::string(150, 'A'), "END"}));
+        theApp.Project().Messages().Add(
+            Message(static_cast<uint16_t>(n), {std::string(150, 'A'), "END"}));
     auto engine = Begin();
     engine->PrintMessages(true, 0, 0);
     engine->EndDocument();
@@ -697,8 +699,11 @@ TEST_F(PrintTest, CodePageTextPrintsAsItReads) {
     CBZMsg m = Message(1, {"caf\xE9", "\x80 euro"});
     m.triggerTag = 1;
     m.inactiveLine.SetText("\xE0 bient\xF4t\xFF");
-    theApp.m_MsgList.Add(m);
-    theApp.m_PowerUpMsgList.Add(Message(2, {"d\xE9" "but"}, 1));
+    theApp.Project().Messages().Add(m);
+    theApp.Project().PowerUpMessages().Add(Message(2,
+                                                   {"d\xE9"
+                                                    "but"},
+                                                   1));
     auto engine = Begin();
     engine->PrintMessages(true, 0, 0);
     engine->EndDocument();

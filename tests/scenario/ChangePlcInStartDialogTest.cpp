@@ -181,7 +181,7 @@ TEST_P(ChangePlcInStartDialog, DogwoodToWillow) {
         EXPECT_NE(log.find(entries), std::string::npos) << log;
         EXPECT_TRUE(AttrFileOf("Willow", attr));
         EXPECT_EQ(TagFilePlc(g_strProjectPath), willow);
-        EXPECT_TRUE(theApp.Changes().TagsModified());
+        EXPECT_TRUE(theApp.Project().Changes().TagsModified());
     } else {
         EXPECT_EQ(SeededTag("RUN")->kind, TAG_KIND_PLC1);
         EXPECT_EQ(SeededTag("RUN")->address, "1-00005");
@@ -189,7 +189,7 @@ TEST_P(ChangePlcInStartDialog, DogwoodToWillow) {
         EXPECT_EQ(SeededTag("LEVEL")->address, "1-400012");
         EXPECT_TRUE(AttrFileOf("Dogwood", attr));
         EXPECT_EQ(TagFilePlc(g_strProjectPath), dogwood);
-        EXPECT_FALSE(theApp.Changes().TagsModified());
+        EXPECT_FALSE(theApp.Project().Changes().TagsModified());
         EXPECT_EQ(FileText(projects + "Plant.lcm"), packed);
     }
 

@@ -144,8 +144,9 @@ TEST(FirstStepsJourney, AFirstMessageTypedIntoAnEmptyLine) {
     EXPECT_EQ(lit.other, 0);
     EXPECT_EQ(FormatShown(page), kStartFormat);
     Click(sheet, "IDOK");
-    ASSERT_EQ(theApp.m_MsgList.GetCount(), 1) << ::testing::PrintToString(prompter.Texts());
-    EXPECT_EQ(theApp.m_MsgList.GetAt(0).activeLine.GetText(), "AB\xFF");
+    ASSERT_EQ(theApp.Project().Messages().GetCount(), 1)
+        << ::testing::PrintToString(prompter.Texts());
+    EXPECT_EQ(theApp.Project().Messages().GetAt(0).activeLine.GetText(), "AB\xFF");
     CloseSheet(sheet);
 
     // The message opened again, all of its text deleted: the controls show the start format
@@ -177,7 +178,7 @@ TEST(FirstStepsJourney, AFirstMessageTypedIntoAnEmptyLine) {
     EXPECT_GT(lit.red, 0) << "the time item is drawn";
     EXPECT_EQ(lit.other, 0);
     Click(sheet, "IDOK");
-    EXPECT_EQ(theApp.m_MsgList.GetAt(0).activeLine.GetText(),
+    EXPECT_EQ(theApp.Project().Messages().GetAt(0).activeLine.GetText(),
               CMsgEmbedDataDlg::NewItemRecord(EMBED_TIME) + "\xFF");
 
     // 199 characters typed into the line emptied again (the item alone, a whole token, may
@@ -187,14 +188,14 @@ TEST(FirstStepsJourney, AFirstMessageTypedIntoAnEmptyLine) {
     prompter.Clear();
     Click(sheet, "IDOK");
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{});
-    const std::string stored = theApp.m_MsgList.GetAt(0).activeLine.GetText();
+    const std::string stored = theApp.Project().Messages().GetAt(0).activeLine.GetText();
     EXPECT_EQ(stored, std::string(199, 'x') + "\xFF");
     CloseSheet(sheet);
 
     // The marquee holds that message.
     SaveAndTransfer(p, script);
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_EQ(p.sim.State().messages.at(1), RecordOf(theApp.m_MsgList.GetAt(0)));
+    EXPECT_EQ(p.sim.State().messages.at(1), RecordOf(theApp.Project().Messages().GetAt(0)));
 
     ExitProgram(p, prompter);
 }

@@ -34,7 +34,8 @@ TEST(OnlineJourney, AProgramReadFromTheMarqueeIsEditedOnLine) {
         Click(sheet, "IDOK");
         CloseSheet(sheet);
     }
-    ASSERT_EQ(theApp.m_MsgList.GetCount(), 2) << ::testing::PrintToString(prompter.Texts());
+    ASSERT_EQ(theApp.Project().Messages().GetCount(), 2)
+        << ::testing::PrintToString(prompter.Texts());
 
     // File > Save Project, then File > Transfer to Marquee.
     p.frame->UpdateCommandUI();
@@ -68,8 +69,9 @@ TEST(OnlineJourney, AProgramReadFromTheMarqueeIsEditedOnLine) {
     EXPECT_EQ(titleWhileChoosing.find("[ONLINE]"), std::string::npos) << titleWhileChoosing;
     EXPECT_NE(p.frame->windowTitle().toStdString().find(" - [ONLINE]"), std::string::npos);
     ASSERT_EQ(theApp.ProjectMode(), PROJECT_MODE_ONLINE);
-    ASSERT_EQ(theApp.m_MsgList.GetCount(), 2) << ::testing::PrintToString(prompter.Texts());
-    EXPECT_EQ(theApp.m_MsgList.GetAt(0).activeLine.GetText(), "ALPHA\xFF");
+    ASSERT_EQ(theApp.Project().Messages().GetCount(), 2)
+        << ::testing::PrintToString(prompter.Texts());
+    EXPECT_EQ(theApp.Project().Messages().GetAt(0).activeLine.GetText(), "ALPHA\xFF");
     ASSERT_NE(TagNamed("RUN"), nullptr);
 
     // Message 1 edited to CHARLIE: Apply stores it on the marquee.
@@ -83,7 +85,7 @@ TEST(OnlineJourney, AProgramReadFromTheMarqueeIsEditedOnLine) {
     Click(sheet, "IDOK");
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{});
     CloseSheet(sheet);
-    const CBZMsg edited = theApp.m_MsgList.GetAt(0);
+    const CBZMsg edited = theApp.Project().Messages().GetAt(0);
     EXPECT_EQ(edited.activeLine.GetText(), "CHARLIE\xFF");
     EXPECT_EQ(p.sim.State().messages.at(1), RecordOf(edited));
 
@@ -94,7 +96,7 @@ TEST(OnlineJourney, AProgramReadFromTheMarqueeIsEditedOnLine) {
     prompter.Answer(IDYES);
     QTest::keyClick(list, Qt::Key_Delete);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Do you want to delete selected message(s)?"});
-    EXPECT_EQ(theApp.m_MsgList.GetCount(), 1);
+    EXPECT_EQ(theApp.Project().Messages().GetCount(), 1);
     EXPECT_EQ(p.sim.State().messages.count(2), 0u);
     EXPECT_EQ(p.sim.State().messages.count(1), 1u);
 
@@ -148,7 +150,7 @@ TEST(OnlineJourney, AProjectWithoutTagsIsTakenOnLine) {
                                     IDS_CHANGE_MODE_ASK, LoadResString(IDS_MODE_OFFLINE),
                                     LoadResString(IDS_MODE_ONLINE))});
     EXPECT_TRUE(g_TagDatabase.empty());
-    EXPECT_EQ(theApp.m_MsgList.GetCount(), 0);
+    EXPECT_EQ(theApp.Project().Messages().GetCount(), 0);
 
     prompter.Clear();
     ExitProgram(p, prompter);

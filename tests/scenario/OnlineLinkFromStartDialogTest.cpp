@@ -110,9 +110,9 @@ TEST(WholeProgram, StartDialogReadsTheMarqueeOverTheLinkChosenInItsPanel) {
     tag->kind = TAG_KIND_INTERNAL;
     tag->ioType = TAG_IO_READ_WRITE;
     g_TagDatabase.push_back(std::move(tag));
-    theApp.Changes().SetTagsModified();
-    theApp.Attributes().m_byPriorityDisplayTime = 37;
-    theApp.Changes().SetAttributesModified();
+    theApp.Project().Changes().SetTagsModified();
+    theApp.Project().Attributes().m_byPriorityDisplayTime = 37;
+    theApp.Project().Changes().SetAttributesModified();
     ASSERT_TRUE(InstallMarqueeDriverFile(1));
     const std::string written = TransferToMarquee(frame, script);
     ASSERT_EQ(written, "Operation complete - project written to the Marquee.")

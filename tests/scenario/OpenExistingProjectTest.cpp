@@ -115,8 +115,8 @@ TEST_P(OpenExistingProject, EditedMessageIsThereAfterSaveCloseAndReopen) {
         << ::testing::PrintToString(prompter.Texts());
     EXPECT_TRUE(script.Done());
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{});
-    ASSERT_EQ(theApp.m_MsgList.GetCount(), 1);
-    EXPECT_EQ(theApp.m_MsgList.GetAt(0).activeLine.GetText(), GreenLine("LEVEL"));
+    ASSERT_EQ(theApp.Project().Messages().GetCount(), 1);
+    EXPECT_EQ(theApp.Project().Messages().GetAt(0).activeLine.GetText(), GreenLine("LEVEL"));
     // The project is edited in its working copy in the temporary folder.
     EXPECT_EQ(fs::path(g_strProjectPath).parent_path(), fs::path(g_strTempFolder).parent_path());
 
@@ -154,8 +154,8 @@ TEST_P(OpenExistingProject, EditedMessageIsThereAfterSaveCloseAndReopen) {
     Click(sheet, "IDOK");
     Click(sheet, "IDCANCEL");
     ASSERT_TRUE(QTest::qWaitFor([] { return TopLevel("CSheetAlarmDetails") == nullptr; }, 5000));
-    ASSERT_EQ(theApp.m_MsgList.GetCount(), 1);
-    const std::string edited = theApp.m_MsgList.GetAt(0).activeLine.GetText();
+    ASSERT_EQ(theApp.Project().Messages().GetCount(), 1);
+    const std::string edited = theApp.Project().Messages().GetAt(0).activeLine.GetText();
     EXPECT_EQ(edited, GreenLine("LEVEL HIGH"));
 
     // File > Save Project, File > Close Project (nothing left to ask), File > Open Project.
@@ -165,15 +165,15 @@ TEST_P(OpenExistingProject, EditedMessageIsThereAfterSaveCloseAndReopen) {
     frame->UpdateCommandUI();
     CommandAction(frame, ID_FILE_CLOSE_PROJECT)->trigger();
     ASSERT_FALSE(g_bProjectOpen);
-    EXPECT_EQ(theApp.m_MsgList.GetCount(), 0);
+    EXPECT_EQ(theApp.Project().Messages().GetCount(), 0);
     OpenFromStartDialog(script, packed);
     frame->UpdateCommandUI();
     CommandAction(frame, ID_FILE_OPEN_PROJECT)->trigger();
     EXPECT_TRUE(script.Done()) << script.Next();
     ASSERT_TRUE(g_bProjectOpen);
     EXPECT_EQ(theApp.m_strSingleFilePath, projects + packed);
-    ASSERT_EQ(theApp.m_MsgList.GetCount(), 1);
-    EXPECT_EQ(theApp.m_MsgList.GetAt(0).activeLine.GetText(), edited);
+    ASSERT_EQ(theApp.Project().Messages().GetCount(), 1);
+    EXPECT_EQ(theApp.Project().Messages().GetAt(0).activeLine.GetText(), edited);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{});
 
     // File > Exit: nothing is left to save, so the program ends without a question.

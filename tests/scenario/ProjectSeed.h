@@ -70,7 +70,7 @@ inline void SeedProject(const std::string& lcm, const std::vector<SeedTag>& tags
     message.number = 1;
     message.triggerTag = trigger;
     message.activeLine.SetText(line);
-    theApp.m_MsgList.Add(message);
+    theApp.Project().Messages().Add(message);
     ASSERT_TRUE(theApp.SaveProject());
     {
         ScriptedPrompter quiet;

@@ -182,7 +182,8 @@ TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
 
     // Add stores message 1; Close ends the sheet.
     Click(sheet, "IDOK");
-    ASSERT_EQ(theApp.m_MsgList.GetCount(), 1) << ::testing::PrintToString(prompter.Texts());
+    ASSERT_EQ(theApp.Project().Messages().GetCount(), 1)
+        << ::testing::PrintToString(prompter.Texts());
     Click(sheet, "IDCANCEL");
     ASSERT_TRUE(QTest::qWaitFor([] { return TopLevel("CSheetAlarmDetails") == nullptr; }, 5000));
 
@@ -194,7 +195,7 @@ TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
     EXPECT_EQ(level->kind, TAG_KIND_INTERNAL);
     EXPECT_EQ(level->initialValue, (std::array<uint8_t, 4>{42, 0, 0, 0}));
 
-    const CBZMsg message = theApp.m_MsgList.GetAt(0);
+    const CBZMsg message = theApp.Project().Messages().GetAt(0);
     EXPECT_EQ(message.number, 1);
     EXPECT_EQ(message.triggerTag, run->index);
     EmbeddedItem value;
@@ -228,7 +229,7 @@ TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
     // the initial values and the project attributes.
     const marqueesim::MarqueeState s = sim.State();
     ASSERT_EQ(s.messages.size(), 1u);
-    const std::string record = theApp.m_MsgList.GetAt(0).BuildRecord(true);
+    const std::string record = theApp.Project().Messages().GetAt(0).BuildRecord(true);
     EXPECT_EQ(s.messages.at(1), std::vector<uint8_t>(record.begin(), record.end()));
     std::vector<TAG_DATABASE_FRAME> frames;
     const int plc1Size = GetTagPlcInfo()->GetAddressSize(1);

@@ -39,18 +39,18 @@ class AttributesSheetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_savedType = g_byDeviceType;
-        m_savedAttributes = theApp.Attributes();
+        m_savedAttributes = theApp.Project().Attributes();
         g_TagDatabase.clear();
         AddTag(1, "YEARWORD", UNSIGNED_INT_16);
         AddTag(2, "TOGGLE", DISCRETE);
-        theApp.Changes().SetAttributesModified(false);
+        theApp.Project().Changes().SetAttributesModified(false);
     }
     void TearDown() override {
         g_byDeviceType = m_savedType;
-        theApp.Attributes() = m_savedAttributes;
-        theApp.m_MarqueeGroups.clear();
+        theApp.Project().Attributes() = m_savedAttributes;
+        theApp.Project().MarqueeGroups().clear();
         g_TagDatabase.clear();
-        theApp.Changes().SetAttributesModified(false);
+        theApp.Project().Changes().SetAttributesModified(false);
     }
     static void AddTag(uint32_t index, const char* name, uint8_t dataType) {
         auto tag = std::make_unique<CTagList>();
@@ -99,7 +99,7 @@ TEST_F(AttributesSheetTest, PageSetPerDeviceType) {
 
 TEST_F(AttributesSheetTest, NewerModelsFixClockSourceAndHideLowBattery) {
     g_byDeviceType = 209;
-    theApp.Attributes().m_byClockSource = 0;
+    theApp.Project().Attributes().m_byClockSource = 0;
     CProjectAttributesSheet sheet;
     Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Clock"));
     auto* internal = Child<QRadioButton>(&sheet, "1160");
@@ -234,14 +234,14 @@ TEST_F(AttributesSheetTest, StatusPageUnitAndMarqueeEntry) {
         uint16_t expected;  // 65535: no entry selected
     } cases[] = {{{4, 9}, 9, 9}, {{4, 9}, 5, 65535}, {{}, 0, 65535}};
     for (const auto& c : cases) {
-        theApp.m_MarqueeGroups.clear();
+        theApp.Project().MarqueeGroups().clear();
         for (int id : c.ids) {
             CMarqueeComGroup entry;
             entry.id = id;
             entry.name = "M" + std::to_string(id);
-            theApp.m_MarqueeGroups.push_back(entry);
+            theApp.Project().MarqueeGroups().push_back(entry);
         }
-        theApp.Attributes().m_wStatusMarqueeId = c.stored;
+        theApp.Project().Attributes().m_wStatusMarqueeId = c.stored;
         CProjectAttributesSheet sheet;
         Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Status Messages"));
         EXPECT_FALSE(Child<QComboBox>(&sheet, "1077")->isHidden());
@@ -253,9 +253,9 @@ TEST_F(AttributesSheetTest, StatusPageUnitAndMarqueeEntry) {
 
 TEST_F(AttributesSheetTest, FrameInformationEnablesSticks) {
     g_byDeviceType = 14;
-    theApp.Attributes().m_bIncludeFrameInfo = 1;
-    theApp.Attributes().m_byTopStick = 12;  // no such entry: shows "1"
-    theApp.Attributes().m_byBottomStick = 6;
+    theApp.Project().Attributes().m_bIncludeFrameInfo = 1;
+    theApp.Project().Attributes().m_byTopStick = 12; // no such entry: shows "1"
+    theApp.Project().Attributes().m_byBottomStick = 6;
     CProjectAttributesSheet sheet;
     Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Status Messages"));
     auto* top = Child<QComboBox>(&sheet, "1011");
@@ -271,9 +271,9 @@ TEST_F(AttributesSheetTest, FrameInformationEnablesSticks) {
 
 TEST_F(AttributesSheetTest, UntouchedPagesKeepTheirFields) {
     g_byDeviceType = 14;
-    theApp.Attributes().m_byClockSource = 1;
-    theApp.Attributes().m_wYearTag = 1;
-    theApp.Attributes().m_byPrinterParity = 2;
+    theApp.Project().Attributes().m_byClockSource = 1;
+    theApp.Project().Attributes().m_wYearTag = 1;
+    theApp.Project().Attributes().m_byPrinterParity = 2;
     CProjectAttributesSheet sheet;
     Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Clock"));
     EXPECT_TRUE(Child<QRadioButton>(&sheet, "1004")->isChecked());
@@ -290,7 +290,7 @@ TEST_F(AttributesSheetTest, CancelLeavesTagsUsesAndAttributes) {
     g_byDeviceType = 14;
     const size_t tagsBefore = g_TagDatabase.size();
     const uint32_t usesBefore = g_TagDatabase.front()->useCount;
-    const CProjectAttributes before = theApp.Attributes();
+    const CProjectAttributes before = theApp.Project().Attributes();
     AcceptingEntryDialog dialog;
     {
         CProjectAttributesSheet sheet;
@@ -312,9 +312,9 @@ TEST_F(AttributesSheetTest, CancelLeavesTagsUsesAndAttributes) {
     }
     EXPECT_EQ(g_TagDatabase.size(), tagsBefore);
     EXPECT_EQ(g_TagDatabase.front()->useCount, usesBefore);
-    EXPECT_EQ(theApp.Attributes().m_wMonthTag, before.m_wMonthTag);
-    EXPECT_EQ(theApp.Attributes().m_wYearTag, before.m_wYearTag);
-    EXPECT_FALSE(theApp.Changes().AttributesModified());
+    EXPECT_EQ(theApp.Project().Attributes().m_wMonthTag, before.m_wMonthTag);
+    EXPECT_EQ(theApp.Project().Attributes().m_wYearTag, before.m_wYearTag);
+    EXPECT_FALSE(theApp.Project().Changes().AttributesModified());
 }
 
 TEST_F(AttributesSheetTest, OkCommitsTagsAndAttributes) {
@@ -330,8 +330,8 @@ TEST_F(AttributesSheetTest, OkCommitsTagsAndAttributes) {
     // Accepting the sheet runs the commit as EditAttributes does after exec().
     QTimer::singleShot(0, &sheet, [&sheet] { sheet.accept(); });
     EXPECT_EQ(sheet.EditAttributes(), QDialog::Accepted);
-    EXPECT_EQ(theApp.Attributes().m_wWatchDogTag, 2);
-    EXPECT_TRUE(theApp.Changes().AttributesModified());
+    EXPECT_EQ(theApp.Project().Attributes().m_wWatchDogTag, 2);
+    EXPECT_TRUE(theApp.Project().Changes().AttributesModified());
     EXPECT_EQ(g_TagDatabase.size(), 2u);
 }
 

@@ -36,9 +36,9 @@ TEST_F(ShellTest, CreateSaveCloseAndReopenGiveBackTheSameBytes) {
     ASSERT_TRUE(Open(lcm));
     EXPECT_TRUE(g_bProjectOpen);
     EXPECT_TRUE(fs::exists(lcm)) << "a new project is packed at once";
-    ASSERT_EQ(theApp.m_MarqueeGroups.size(), 1u);
-    EXPECT_EQ(theApp.m_MarqueeGroups[0].name, "Master");
-    EXPECT_EQ(theApp.m_MarqueeGroups[0].id, 1);
+    ASSERT_EQ(theApp.Project().MarqueeGroups().size(), 1u);
+    EXPECT_EQ(theApp.Project().MarqueeGroups()[0].name, "Master");
+    EXPECT_EQ(theApp.Project().MarqueeGroups()[0].id, 1);
 
     const uint32_t tag = TagDatabase().CreateDefaultTag(1, 72, false);
     ASSERT_EQ(tag, 1u);
@@ -46,17 +46,17 @@ TEST_F(ShellTest, CreateSaveCloseAndReopenGiveBackTheSameBytes) {
         CBZMsg m = Message(n);
         m.triggerTag = tag;
         m.activeLine.SetText("line " + std::to_string(n));
-        ASSERT_TRUE(theApp.m_MsgList.Add(m));
+        ASSERT_TRUE(theApp.Project().Messages().Add(m));
     }
     CBZMsg p = Message(2);
     p.type = MSG_TYPE_POWER_UP;
     p.triggerTag = tag;
-    theApp.m_PowerUpMsgList.Add(p);
+    theApp.Project().PowerUpMessages().Add(p);
     // The uses of the tags are counted as the editors count them.
     ClearTagUsage(g_TagDatabase);
-    theApp.Attributes().AddTagUses();
-    theApp.RelinkMessageTags();
-    theApp.Changes().SetMessagesModified();
+    theApp.Project().Attributes().AddTagUses();
+    theApp.Project().RelinkMessageTags();
+    theApp.Project().Changes().SetMessagesModified();
     const std::string work = g_strProjectPath;
 
     ScriptedPrompter prompts;
@@ -68,9 +68,9 @@ TEST_F(ShellTest, CreateSaveCloseAndReopenGiveBackTheSameBytes) {
     const std::string saved = FileText(lcm);
 
     ASSERT_TRUE(Open(lcm));
-    EXPECT_EQ(theApp.m_MsgList.GetCount(), 3);
-    EXPECT_EQ(theApp.m_PowerUpMsgList.GetCount(), 1);
-    EXPECT_EQ(theApp.m_MsgList.GetByNumber(12).activeLine.text, "line 12");
+    EXPECT_EQ(theApp.Project().Messages().GetCount(), 3);
+    EXPECT_EQ(theApp.Project().PowerUpMessages().GetCount(), 1);
+    EXPECT_EQ(theApp.Project().Messages().GetByNumber(12).activeLine.text, "line 12");
     ASSERT_TRUE(theApp.SaveProject());
     EXPECT_EQ(FileText(lcm), saved) << "an unchanged project saves to the same bytes";
 }
@@ -79,8 +79,8 @@ TEST_F(ShellTest, CloseAnswersDecideWhatSurvives) {
     const std::string lcm = m_root + "demo.lcm";
     ASSERT_TRUE(Open(lcm));
     const std::string packed = FileText(lcm);
-    theApp.m_MsgList.Add(Message(5));
-    theApp.Changes().SetMessagesModified();
+    theApp.Project().Messages().Add(Message(5));
+    theApp.Project().Changes().SetMessagesModified();
 
     { // Cancel: nothing is closed.
         ScriptedPrompter prompts;
@@ -109,7 +109,7 @@ TEST_F(ShellTest, CopyAsAndCopyProtected) {
     ASSERT_TRUE(Open(lcm));
     CBZMsg m = Message(9);
     m.activeLine.SetText("copied");
-    theApp.m_MsgList.Add(m);
+    theApp.Project().Messages().Add(m);
     std::string next;
     theApp.SetSaveFileChooser([&](const std::string&) { return next; });
 
@@ -163,14 +163,14 @@ TEST_F(ShellTest, ReadOnlyProjectFileIsNotReplaced) {
     ASSERT_TRUE(Open(lcm));
     const std::string packed = FileText(lcm);
     ::chmod(lcm.c_str(), 0444);
-    theApp.m_MsgList.Add(Message(1));
-    theApp.Changes().SetMessagesModified();
+    theApp.Project().Messages().Add(Message(1));
+    theApp.Project().Changes().SetMessagesModified();
 
     ScriptedPrompter prompts;
     EXPECT_FALSE(theApp.SaveProject());
     EXPECT_EQ(prompts.Texts().front(), LoadFormattedString(IDS_PROJECT_FILE_READ_ONLY, lcm));
     EXPECT_EQ(FileText(lcm), packed);
-    EXPECT_TRUE(theApp.Changes().MessagesModified()) << "the changes are still unsaved";
+    EXPECT_TRUE(theApp.Project().Changes().MessagesModified()) << "the changes are still unsaved";
 
     // Closing with Yes keeps the working files and says where they are.
     prompts.Clear();
@@ -229,14 +229,14 @@ TEST_F(ShellTest, DamagedMessageFileOpensWhatItKeepsAndChangesNothing) {
     // A packed project whose messages file ends inside its second record.
     const std::string good = m_root + "good.lcm";
     ASSERT_TRUE(Open(good));
-    theApp.m_MsgList.Add(Message(1));
-    theApp.m_MsgList.Add(Message(2));
+    theApp.Project().Messages().Add(Message(1));
+    theApp.Project().Messages().Add(Message(2));
     CBZMsg p = Message(1);
     p.type = MSG_TYPE_POWER_UP;
-    theApp.m_PowerUpMsgList.Add(p);
-    theApp.m_MarqueeGroups.push_back(CMarqueeComGroup());
-    theApp.m_MarqueeGroups.back().id = 2;
-    theApp.m_MarqueeGroups.back().name = "Line 2";
+    theApp.Project().PowerUpMessages().Add(p);
+    theApp.Project().MarqueeGroups().push_back(CMarqueeComGroup());
+    theApp.Project().MarqueeGroups().back().id = 2;
+    theApp.Project().MarqueeGroups().back().name = "Line 2";
     ASSERT_TRUE(theApp.SaveProject());
     const std::string mad = GetProjectFilePath(g_strProjectPath, PFK_MAD);
     std::string bytes = FileText(mad);
@@ -252,9 +252,10 @@ TEST_F(ShellTest, DamagedMessageFileOpensWhatItKeepsAndChangesNothing) {
     ASSERT_TRUE(Open(damaged));
     ASSERT_GE(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Texts().front(), LoadResString(653));
-    EXPECT_EQ(theApp.m_MsgList.GetCount(), 1) << "the whole first record is kept";
-    EXPECT_EQ(theApp.m_PowerUpMsgList.GetCount(), 0) << "power-up messages are not read";
-    EXPECT_EQ(theApp.GetGroupName(2), "Line 2") << "the marquee database is read all the same";
+    EXPECT_EQ(theApp.Project().Messages().GetCount(), 1) << "the whole first record is kept";
+    EXPECT_EQ(theApp.Project().PowerUpMessages().GetCount(), 0) << "power-up messages are not read";
+    EXPECT_EQ(theApp.Project().GetGroupName(2), "Line 2")
+        << "the marquee database is read all the same";
     prompts.Answer(IDNO);
     theApp.CloseProject();
     EXPECT_EQ(FileText(damaged), packed);
@@ -264,7 +265,7 @@ TEST_F(ShellTest, OnlineCloseOffersACopyAndWritesIt) {
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
     theApp.m_nProjectMode = PROJECT_MODE_ONLINE;
     theApp.m_bSingleFileMode = 0; // an ON-LINE project is kept as separate files
-    theApp.Changes().SetMessagesModified();
+    theApp.Project().Changes().SetMessagesModified();
     const std::string copy = m_root + "online-copy.lcm";
     theApp.SetSaveFileChooser([&](const std::string&) { return copy; });
     ScriptedPrompter prompts;
@@ -297,7 +298,7 @@ TEST_F(ShellTest, SavingShowsProgressOverTheMainWindowAndGivesItBack) {
     theApp.SetMainWindow(&window, nullptr);
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
     for (uint16_t n = 1; n <= 400; ++n)
-        theApp.m_MsgList.Add(Message(n));
+        theApp.Project().Messages().Add(Message(n));
     bool blockedWhileSaving = false;
     theApp.SingleFile().pack = [&](const std::string& project, const std::string& single) {
         blockedWhileSaving = !window.isEnabled();
@@ -308,7 +309,7 @@ TEST_F(ShellTest, SavingShowsProgressOverTheMainWindowAndGivesItBack) {
     EXPECT_TRUE(window.isEnabled());
     EXPECT_TRUE(theApp.LoadMessageLists());
     EXPECT_TRUE(window.isEnabled());
-    EXPECT_EQ(theApp.m_MsgList.GetCount(), 400);
+    EXPECT_EQ(theApp.Project().Messages().GetCount(), 400);
     theApp.SetMainWindow(nullptr, nullptr);
 }
 
@@ -343,8 +344,8 @@ TEST_F(ShellTest, EveryKindOfChangeAloneAsksBeforeTheProjectGoes) {
             SCOPED_TRACE(std::string(f.name) + " changed, " + road.name);
             if (!g_bProjectOpen)
                 ASSERT_TRUE(Open(lcm));
-            theApp.Changes().Clear();
-            (theApp.Changes().*f.set)(true);
+            theApp.Project().Changes().Clear();
+            (theApp.Project().Changes().*f.set)(true);
             const std::string work = g_strProjectPath;
             startDialogRuns = 0;
             {
@@ -356,7 +357,7 @@ TEST_F(ShellTest, EveryKindOfChangeAloneAsksBeforeTheProjectGoes) {
                 EXPECT_TRUE(g_bProjectOpen) << "Cancel keeps the project";
                 EXPECT_EQ(g_strProjectPath, work);
                 EXPECT_TRUE(fs::exists(work)) << "and its working files";
-                EXPECT_TRUE((theApp.Changes().*f.get)()) << "and its change still marked";
+                EXPECT_TRUE((theApp.Project().Changes().*f.get)()) << "and its change still marked";
                 EXPECT_EQ(startDialogRuns, 0) << "no other project is offered";
             }
             {
@@ -400,14 +401,14 @@ TEST_F(ShellTest, RefusedTagFileIsKeptUntilTheUserChangesTheTags) {
     EXPECT_TRUE(g_TagDatabase.empty());
     CBZMsg m = Message(4);
     m.activeLine.SetText("changed");
-    ASSERT_TRUE(theApp.m_MsgList.Add(m));
-    theApp.Changes().SetMessagesModified();
+    ASSERT_TRUE(theApp.Project().Messages().Add(m));
+    theApp.Project().Changes().SetMessagesModified();
     ASSERT_TRUE(theApp.SaveProject());
     EXPECT_EQ(FileText(GetProjectFilePath(g_strProjectPath, PFK_MTD)), refused);
     EXPECT_EQ(packedTags("saved"), refused) << "a save keeps the refused tag file";
-    EXPECT_EQ(theApp.m_MsgList.GetByNumber(4).activeLine.text, "changed");
+    EXPECT_EQ(theApp.Project().Messages().GetByNumber(4).activeLine.text, "changed");
     // A PLC change marks the tags changed and leaves the list empty: nothing of the user's.
-    theApp.Changes().SetTagsModified();
+    theApp.Project().Changes().SetTagsModified();
     prompts.Answer(IDYES);
     ASSERT_TRUE(theApp.CloseProject());
     EXPECT_EQ(packedTags("closed"), refused) << "saving at close keeps it too";
@@ -416,11 +417,11 @@ TEST_F(ShellTest, RefusedTagFileIsKeptUntilTheUserChangesTheTags) {
     prompts.Clear();
     ASSERT_TRUE(Open(lcm, plc));
     ASSERT_EQ(TagDatabase().CreateDefaultTag(1, 72, false), 1u);
-    theApp.Changes().SetTagsModified();
+    theApp.Project().Changes().SetTagsModified();
     ASSERT_TRUE(theApp.SaveProject());
     const std::string made = packedTags("made");
     EXPECT_NE(made, refused);
-    theApp.Changes().SetTagsModified(false);
+    theApp.Project().Changes().SetTagsModified(false);
     ASSERT_TRUE(theApp.SaveProject());
     EXPECT_EQ(packedTags("again"), made) << "the written file is no longer held";
 }

@@ -208,9 +208,9 @@ TEST(MessageRows, PowerUpColumnsOfOlderAndNewerModels) {
     m.activeLine.enableScrolling = 1;
     m.activeLine.scrollLeft = 1;
     m.activeLine.blinks = 1;
-    theApp.m_MarqueeGroups = {CMarqueeComGroup()};
-    theApp.m_MarqueeGroups[0].id = 1;
-    theApp.m_MarqueeGroups[0].name = "Master";
+    theApp.Project().MarqueeGroups() = {CMarqueeComGroup()};
+    theApp.Project().MarqueeGroups()[0].id = 1;
+    theApp.Project().MarqueeGroups()[0].name = "Master";
     const auto older = MessageRowTexts(m, 1, false);
     EXPECT_EQ(older[2], "02");
     EXPECT_EQ(older[3], "0017");
@@ -222,7 +222,7 @@ TEST(MessageRows, PowerUpColumnsOfOlderAndNewerModels) {
     EXPECT_EQ(newer[3], "");
     EXPECT_STREQ(MessageColumnHeading(1, 2, true), "Marquee or Marquee Group Name");
     EXPECT_STREQ(MessageColumnHeading(1, 2, false), "Group #");
-    theApp.m_MarqueeGroups.clear();
+    theApp.Project().MarqueeGroups().clear();
 }
 
 TEST(MessageRows, ColumnToSortKey) {
@@ -326,7 +326,7 @@ TEST_F(MainWindowTest, ListsShowTheProjectAndDeleteAsksFirst) {
     CMainFrame* frame = MakeFrame();
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
     for (uint16_t n : {5, 2, 9})
-        theApp.m_MsgList.Add(Message(n));
+        theApp.Project().Messages().Add(Message(n));
     theApp.RefreshViews(false);
     CGRDProView* view = frame->View();
     EXPECT_EQ(view->findChild<QLabel*>("1086")->text(), "Total Messages: 3");
@@ -337,13 +337,13 @@ TEST_F(MainWindowTest, ListsShowTheProjectAndDeleteAsksFirst) {
     ScriptedPrompter prompts;
     prompts.Answer(IDNO);
     list->DeleteSelected();
-    EXPECT_EQ(theApp.m_MsgList.GetCount(), 3);
+    EXPECT_EQ(theApp.Project().Messages().GetCount(), 3);
     prompts.Answer(IDYES);
-    theApp.Changes().SetMessagesModified(false);
+    theApp.Project().Changes().SetMessagesModified(false);
     list->SelectRow(0);
     list->DeleteSelected();
-    EXPECT_EQ(theApp.m_MsgList.GetCount(), 2);
-    EXPECT_TRUE(theApp.Changes().MessagesModified());
+    EXPECT_EQ(theApp.Project().Messages().GetCount(), 2);
+    EXPECT_TRUE(theApp.Project().Changes().MessagesModified());
     EXPECT_EQ(view->findChild<QLabel*>("1086")->text(), "Total Messages: 2");
 
     // ON-LINE, the message goes from the marquee first (command 50, its number high byte
@@ -363,7 +363,7 @@ TEST_F(MainWindowTest, ListsShowTheProjectAndDeleteAsksFirst) {
     list->DeleteSelected();
     EXPECT_EQ(prompts.Texts(),
               std::vector<std::string>{LoadFormattedString(IDS_DELETE_SELECTED_MESSAGES)});
-    EXPECT_EQ(theApp.m_MsgList.GetCount(), 1);
+    EXPECT_EQ(theApp.Project().Messages().GetCount(), 1);
     EXPECT_EQ(list->NumberAt(0), second);
     EXPECT_EQ(link.sim.State().messages.count(first), 0u);
     EXPECT_EQ(link.sim.State().messages.count(second), 1u);
@@ -378,7 +378,7 @@ TEST_F(MainWindowTest, ListsShowTheProjectAndDeleteAsksFirst) {
     prompts.Answer(IDYES);
     list->SelectRow(0);
     list->DeleteSelected();
-    EXPECT_EQ(theApp.m_MsgList.GetCount(), 1);
+    EXPECT_EQ(theApp.Project().Messages().GetCount(), 1);
     EXPECT_EQ(link.sim.State().messages.count(second), 1u);
     EXPECT_EQ(prompts.Last().text,
               LoadFormattedString(IDS_DELETE_ON_MARQUEE_FAILED, "Message", int(second)));
@@ -421,7 +421,7 @@ TEST_F(MainWindowTest, DeleteMessageFollowsTheSelection) {
     auto* deleteMessage = frame->View()->findChild<QPushButton*>("1002");
     EXPECT_FALSE(deleteMessage->isEnabled());
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
-    theApp.m_MsgList.Add(Message(5));
+    theApp.Project().Messages().Add(Message(5));
     theApp.RefreshViews(false);
     EXPECT_TRUE(deleteMessage->isEnabled());
     theApp.ReleaseProject();
@@ -437,11 +437,11 @@ TEST_F(MainWindowTest, MissingTriggerTagsAreToldOncePerFilling) {
         CBZMsg m = Message(n);
         m.triggerTag = n == 1 ? 1 : 6 + n; // messages 2 and 3 name the missing tags 8 and 9
         m.activeLine.SetText("LINE " + std::to_string(n));
-        theApp.m_MsgList.Add(m);
+        theApp.Project().Messages().Add(m);
     }
     CBZMsg powerUp = Message(1);
     powerUp.type = MSG_TYPE_POWER_UP;
-    theApp.m_PowerUpMsgList.Add(powerUp);
+    theApp.Project().PowerUpMessages().Add(powerUp);
     const std::vector<std::string> once{LoadResString(IDS_TAG_DETAILS_MISSING)};
     ASSERT_EQ(once.front(), "Unable to get tag details.");
 
@@ -478,7 +478,7 @@ TEST_F(MainWindowTest, ColumnClickSortsThroughTheList) {
     for (uint16_t n = 1; n <= 3; ++n) {
         CBZMsg m = Message(n);
         m.activeLine.SetText(texts[n - 1]);
-        theApp.m_MsgList.Add(m);
+        theApp.Project().Messages().Add(m);
     }
     theApp.RefreshViews(false);
     CGRDProMsgListCtrl* list = frame->View()->Messages();
@@ -559,14 +559,14 @@ TEST_F(MainWindowTest, SeveralHundredMessagesAreReadable) {
         m.marqueeGroupId = 1;
         m.activeLine.SetText(std::string(words[n % 5]) + " #" + std::to_string(n));
         m.inactiveLine.SetText("Cleared " + std::to_string(n));
-        theApp.m_MsgList.Add(m);
+        theApp.Project().Messages().Add(m);
     }
     for (int n = 1; n <= 12; ++n) {
         CBZMsg m = Message(static_cast<uint16_t>(n));
         m.type = MSG_TYPE_POWER_UP;
         m.marqueeGroupId = 1;
         m.activeLine.SetText("Starting up, step " + std::to_string(n));
-        theApp.m_PowerUpMsgList.Add(m);
+        theApp.Project().PowerUpMessages().Add(m);
     }
     theApp.RefreshViews(false);
     frame->resize(1280, 800);
@@ -646,7 +646,7 @@ TEST_F(MainWindowTest, CancelAtCloseKeepsTheWindowAndSavesTheToolBarState) {
     CMainFrame* frame = MakeFrame();
     frame->show();
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
-    theApp.Changes().SetMessagesModified();
+    theApp.Project().Changes().SetMessagesModified();
     ScriptedPrompter prompts;
     prompts.Answer(IDCANCEL);
     EXPECT_FALSE(frame->close());

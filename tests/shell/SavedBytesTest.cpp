@@ -154,7 +154,7 @@ void FillMessages() {
         m.marqueeGroupId = 1;
         FillLine(m.activeLine, n, true);
         FillLine(m.inactiveLine, n, false);
-        theApp.m_MsgList.Add(m);
+        theApp.Project().Messages().Add(m);
     }
     for (int n = 1; n <= 500; ++n) {
         CBZMsg m;
@@ -163,7 +163,7 @@ void FillMessages() {
         m.slaveGroup = static_cast<uint16_t>(n % 16);
         m.slaveUnit = static_cast<uint16_t>(n);
         FillLine(m.activeLine, n, true);
-        theApp.m_PowerUpMsgList.Add(m);
+        theApp.Project().PowerUpMessages().Add(m);
     }
 }
 
@@ -188,8 +188,8 @@ TEST_F(ShellTest, FullSizeProjectSavesToTheWritersBytes) {
     ASSERT_TRUE(Open(lcm));
     FillTags();
     FillMessages();
-    theApp.Changes().SetMessagesModified();
-    theApp.Changes().SetTagsModified();
+    theApp.Project().Changes().SetMessagesModified();
+    theApp.Project().Changes().SetTagsModified();
     ASSERT_TRUE(theApp.SaveProject());
     // The message, power-up and tag files as saved from memory, then as saved again after the
     // project was opened from them (use counts are counted afresh and the readers normalise
@@ -217,10 +217,10 @@ TEST_F(ShellTest, FullSizeProjectSavesToTheWritersBytes) {
     quiet.Answer(IDNO);
     ASSERT_TRUE(theApp.CloseProject());
     ASSERT_TRUE(Open(lcm));
-    EXPECT_EQ(theApp.m_MsgList.GetCount(), 65000);
+    EXPECT_EQ(theApp.Project().Messages().GetCount(), 65000);
     EXPECT_EQ(g_TagDatabase.size(), 30000u);
-    theApp.Changes().SetMessagesModified();
-    theApp.Changes().SetTagsModified();
+    theApp.Project().Changes().SetMessagesModified();
+    theApp.Project().Changes().SetTagsModified();
     ASSERT_TRUE(theApp.SaveProject());
     expectHashes(again, "opened and saved again");
 }

@@ -39,7 +39,7 @@ protected:
         theApp.SingleFile() = m_savedCalls;
         theApp.SetSaveFileChooser(nullptr);
         theApp.SetStartDialogRunner(nullptr);
-        theApp.Changes().Clear();
+        theApp.Project().Changes().Clear();
         if (g_bProjectOpen) {
             ScriptedPrompter quiet;
             quiet.Answer(IDNO);

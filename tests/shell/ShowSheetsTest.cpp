@@ -29,14 +29,14 @@ TEST(ShowSheets, ProjectAttributes) {
     CMarqueeComGroup entry;
     entry.id = 3;
     entry.name = "Lobby sign";
-    theApp.m_MarqueeGroups = {entry};
+    theApp.Project().MarqueeGroups() = {entry};
     {
         CProjectAttributesSheet sheet;
         Child<QTabWidget>(&sheet, "tabs")->setCurrentIndex(EnvInt("LUMICADE_PAGE", 0));
         sheet.show();
         QTest::qWait(EnvInt("LUMICADE_SHOW", 1) * 1000);
     }
-    theApp.m_MarqueeGroups.clear();
+    theApp.Project().MarqueeGroups().clear();
     g_byDeviceType = saved;
 }
 

@@ -38,11 +38,11 @@ protected:
         CInitialDlg::QuitHook() = [] {};
         theApp.m_bSingleFileMode = 1;
         // What the program installs: the conversion after a PLC change, and its log.
-        theApp.SetTagAddressConverter([](const std::string& project, const std::string& plc1,
-                                         const std::string& plc2) {
-            return theApp.SelectedPlcs().ConvertTagAddresses(project, plc1, plc2, true,
-                                                             theApp.Changes());
-        });
+        theApp.SetTagAddressConverter(
+            [](const std::string& project, const std::string& plc1, const std::string& plc2) {
+                return theApp.SelectedPlcs().ConvertTagAddresses(project, plc1, plc2, true,
+                                                                 theApp.Project().Changes());
+            });
         SetTagLogViewer([this](const std::string& log) { m_logs.push_back(log); });
     }
     void TearDown() override {
@@ -60,7 +60,7 @@ protected:
         AddSeedTags(tags);
         CBZMsg message = Message(4);
         message.triggerTag = 1;
-        theApp.m_MsgList.Add(message);
+        theApp.Project().Messages().Add(message);
         ASSERT_TRUE(theApp.SaveProject());
         ScriptedPrompter quiet;
         ASSERT_TRUE(theApp.CloseProject());
@@ -149,7 +149,7 @@ TEST_F(SeparateFilesTest, OkPacksTheProjectOpensItsWorkingCopyAndKeepsTheOrigina
     EXPECT_EQ(m_choice.m_strWorkName.rfind("old", 0), 0u) << m_choice.m_strWorkName;
     EXPECT_EQ(g_strProjectPath, m_choice.m_strWorkPath);
     EXPECT_TRUE(g_bProjectOpen);
-    EXPECT_EQ(theApp.m_MsgList.GetCount(), 1);
+    EXPECT_EQ(theApp.Project().Messages().GetCount(), 1);
     EXPECT_EQ(theApp.m_strSingleFilePath, m_root + "sep/old.lcm");
     ASSERT_TRUE(fs::exists(m_root + "sep/old.lcm"));
     for (const auto& [path, bytes] : m_before)
@@ -220,7 +220,7 @@ TEST_F(ExistingProjectOkTest, AnotherPlc1AsksAtOkAndTheOpeningConvertsTheTags) {
         dlg.OnOkButton();
         EXPECT_EQ(prompts.Texts(), std::vector<std::string>{p01});
         EXPECT_NE(dlg.result(), QDialog::Accepted);
-        EXPECT_FALSE(theApp.Changes().TagsModified());
+        EXPECT_FALSE(theApp.Project().Changes().TagsModified());
         EXPECT_TRUE(AttrFileOf("Dogwood", GetProjectFilePath(work, PFK_ATR)));
         EXPECT_EQ(FileText(m_root + "Demo.lcm"), packed);
     }

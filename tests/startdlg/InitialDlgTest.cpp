@@ -452,7 +452,7 @@ TEST_F(StartDialogTest, AnotherPlcInThePickerGetsItsWorkingCopyInTheWorkingFolde
     dlg.FillResult(r);
     EXPECT_EQ(r.m_strPlc1Name, PlcName("Dogwood"));
     EXPECT_EQ(r.m_strPlc1Selected, willow);
-    EXPECT_TRUE(theApp.Changes().TagsModified());
+    EXPECT_TRUE(theApp.Project().Changes().TagsModified());
 }
 
 // With the longest PLC name chosen the dialog still fits a screen 1024 px wide (1280 px at

@@ -123,7 +123,7 @@ TEST_F(OnlineStartTest, ReadsTheMarqueesProgramAndLocksTheChoice) {
     ASSERT_TRUE(theApp.OpenStartChoice(r));
     EXPECT_TRUE(g_bProjectOpen);
     EXPECT_EQ(g_strProjectPath, Online(".grq"));
-    EXPECT_EQ(Records(theApp.m_MsgList), m_messages);
+    EXPECT_EQ(Records(theApp.Project().Messages()), m_messages);
     m_prompter.Answer(IDNO); // no copy of the ON-LINE project
     theApp.CloseProject();
 }

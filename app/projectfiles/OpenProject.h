@@ -1,0 +1,41 @@
+#pragma once
+
+#include "BZMsgList.h"
+#include "MarqueeDatabase.h"
+#include "ProjectAttributes.h"
+#include "ProjectChanges.h"
+
+#include <string>
+#include <vector>
+
+// The open project in memory: its messages, power-up messages, marquee groups and attributes,
+// and what of it changed since it was read or saved. The application object owns the one
+// open project and hands it (or the part they need) to the subsystems it installs. It lives
+// with the project's files because its attributes record does; the rest is the data model's.
+class COpenProject {
+public:
+    COpenProject() = default;
+    COpenProject(const COpenProject&) = delete;
+    COpenProject& operator=(const COpenProject&) = delete;
+
+    CBZMsgList& Messages() { return m_messages; }
+    CBZMsgList& PowerUpMessages() { return m_powerUpMessages; }
+    // The power-up messages for kind 1, else the messages.
+    CBZMsgList& MessageList(int kind) { return kind == 1 ? m_powerUpMessages : m_messages; }
+    // The marquee database, in table order.
+    std::vector<CMarqueeComGroup>& MarqueeGroups() { return m_marqueeGroups; }
+    CProjectAttributes& Attributes() { return m_attributes; }
+    CProjectChanges& Changes() { return m_changes; }
+
+    std::string GetGroupName(int groupNumber) const;
+    int GetGroupNumber(const std::string& name) const;
+    // Re-resolves the messages' tag references against the tag database and counts the uses.
+    void RelinkMessageTags();
+
+private:
+    CBZMsgList m_messages;
+    CBZMsgList m_powerUpMessages;
+    std::vector<CMarqueeComGroup> m_marqueeGroups;
+    CProjectAttributes m_attributes;
+    CProjectChanges m_changes;
+};
