@@ -4,7 +4,7 @@
 // round trips to the same simulator), in the same run.
 #include "AppGlobals.h"
 #include "AppServices.h"
-#include "BenchTagDatabase.h"
+#include "BenchProject.h"
 #include "CommHooks.h"
 #include "CommLinkSettings.h"
 #include "FileUtil.h"
@@ -61,16 +61,8 @@ struct Setup {
              theApp.OpenStartChoice(choice);
         if (!ok)
             return;
-        FillBenchTagDatabase();
-        for (int n = 1; n <= 65000; ++n) {
-            CBZMsg m;
-            m.number = static_cast<uint16_t>(n);
-            m.triggerTag = 1 + n % 10000;
-            m.activeLine.SetText("Message number " + std::to_string(n) + " on line one");
-            m.inactiveLine.SetText("Inactive " + std::to_string(n));
-            theApp.Project().Messages().Add(m);
-        }
-        ok = theApp.SaveProject();
+        ok = BuildBenchProject();
+        ok = ok && theApp.SaveProject();
         std::string driver;
         g_PlcDllRegistry.GetMarqueeDriverFile(driver, 1);
         ok = ok && marqueesim::WriteDriverFile(driver, 16384);

@@ -1,17 +1,27 @@
 // A full-size project (65,000 messages, 30,000 tags of the Dogwood plug-in) saved and opened
-// through the application's lifecycle, against writing and reading the same files raw.
+// through the application's lifecycle, against writing and reading the same files raw; and the
+// windows that a user waits for on it (the Add/Edit Message sheet on its last message, the Tag
+// Database) against a bare table view of the same row count.
 #include "AppGlobals.h"
 #include "AppServices.h"
-#include "BenchTagDatabase.h"
+#include "BenchProject.h"
 #include "FileUtil.h"
+#include "GRDProView.h"
 #include "GlowrailApp.h"
 #include "MessageBox.h"
+#include "PlcCommands.h"
+#include "PlcDetailsList.h"
 #include "PlcDllRegistry.h"
 #include "PlcTagServices.h"
 #include "QtBenchMain.h"
+#include "SheetAlarmDetails.h"
 #include "StandInStartDialog.h"
 #include "TagDatabase.h"
+#include "TagDatabaseDialog.h"
 
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QTableView>
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -38,21 +48,16 @@ struct Setup {
         g_strPlcDllFolder = LUMICADE_PLUGIN_DIR;
         theApp.SetSettingsFile(root + "settings.conf");
         InstallPlcTagServices();
+        // The PLC carry-over of an opening as in the program; its log is counted, not shown.
+        InstallPlcCommands();
+        SetTagLogViewer([this](const std::string&) { ++logs; });
         lcm = root + "big.lcm";
         StartDialogResult choice;
         ok = PrepareStartChoice(lcm, DogwoodName(), choice) && theApp.OpenStartChoice(choice);
         if (!ok)
             return;
-        FillBenchTagDatabase();
-        for (int n = 1; n <= 65000; ++n) {
-            CBZMsg m;
-            m.number = static_cast<uint16_t>(n);
-            m.triggerTag = 1 + n % 10000;
-            m.activeLine.SetText("Message number " + std::to_string(n) + " on line one");
-            m.inactiveLine.SetText("Inactive " + std::to_string(n));
-            theApp.Project().Messages().Add(m);
-        }
-        ok = theApp.SaveProject();
+        ok = BuildBenchProject();
+        ok = ok && theApp.SaveProject();
         for (const auto& e : fs::directory_iterator(fs::path(g_strProjectPath).parent_path())) {
             std::string bytes;
             ReadWholeFile(e.path().string(), bytes);
@@ -69,6 +74,7 @@ struct Setup {
     bool ok = false;
     std::vector<std::string> files; // the working files and the packed file
     size_t totalBytes = 0;
+    int logs = 0; // tag conversion logs of the openings
 };
 
 Setup& TheSetup() {
@@ -102,7 +108,103 @@ void BM_OpenProject(benchmark::State& state) {
     }
     state.counters["messages"] = theApp.Project().Messages().GetCount();
     state.counters["tags"] = static_cast<double>(g_TagDatabase.size());
+    state.counters["logs"] = s.logs;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.totalBytes));
+}
+
+// The project as a user has it: opened from its files (the messages stay their records).
+bool OpenedFromFiles(Setup& s) {
+    static bool opened = false;
+    if (s.ok && !opened) {
+        theApp.Project().Changes().Clear();
+        theApp.CloseProject();
+        StartDialogResult choice;
+        opened = PrepareStartChoice(s.lcm, "", choice) && theApp.OpenStartChoice(choice);
+    }
+    return opened;
+}
+
+// The least a table of `rows` rows costs: a view over a model of one text column, shown and
+// painted.
+class BareModel : public QAbstractTableModel {
+public:
+    explicit BareModel(int rows) : m_rows(rows) {}
+    int rowCount(const QModelIndex& = {}) const override { return m_rows; }
+    int columnCount(const QModelIndex& = {}) const override { return 1; }
+    QVariant data(const QModelIndex& index, int role) const override {
+        return role == Qt::DisplayRole ? QVariant(QString::number(index.row())) : QVariant();
+    }
+
+private:
+    int m_rows;
+};
+
+void BM_BareTableView(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        BareModel model(rows);
+        QTableView view;
+        view.setModel(&model);
+        view.resize(800, 600);
+        view.show();
+        benchmark::DoNotOptimize(view.viewport()->grab());
+    }
+}
+
+// The Add/Edit Message sheet opened on the last message, to its first paint.
+void BM_MessageSheetOpen(benchmark::State& state) {
+    Setup& s = TheSetup();
+    if (!OpenedFromFiles(s)) {
+        state.SkipWithError("the project could not be opened");
+        return;
+    }
+    CGRDProView view;
+    view.OnInitialUpdate();
+    const uint16_t last = theApp.Project().Messages().NumberAt(theApp.Project().Messages().GetCount() - 1);
+    for (auto _ : state) {
+        auto* sheet = new CSheetAlarmDetails(0, "Add/Edit Message", view.Messages(), 0);
+        sheet->ShowMessage(last);
+        sheet->show();
+        benchmark::DoNotOptimize(sheet->grab());
+        state.PauseTiming();
+        delete sheet;
+        state.ResumeTiming();
+    }
+}
+
+// The Tag Database command to the dialog's first paint: the tags' uses counted over the
+// project, the copy of the tags, the dialog shown.
+void BM_TagDatabaseOpen(benchmark::State& state) {
+    Setup& s = TheSetup();
+    if (!OpenedFromFiles(s)) {
+        state.SkipWithError("the project could not be opened");
+        return;
+    }
+    for (auto _ : state) {
+        TagDatabase global;
+        CountProjectTagUses(global, false);
+        auto dialog = std::make_unique<CTagDatabaseDialog>();
+        CopyTagList(g_TagDatabase, dialog->WorkingCopy());
+        dialog->OnInitDialog();
+        dialog->show();
+        benchmark::DoNotOptimize(dialog->List()->viewport()->grab());
+        state.PauseTiming();
+        dialog.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The uses of the tags counted over the project alone.
+void BM_CountProjectTagUses(benchmark::State& state) {
+    Setup& s = TheSetup();
+    if (!OpenedFromFiles(s)) {
+        state.SkipWithError("the project could not be opened");
+        return;
+    }
+    for (auto _ : state) {
+        TagDatabase global;
+        CountProjectTagUses(global, false);
+    }
 }
 
 void BM_RawWriteSameBytes(benchmark::State& state) {
@@ -129,6 +231,10 @@ BENCHMARK(BM_RawWriteSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareTableView)->Arg(30000)->Arg(65000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MessageSheetOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagDatabaseOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountProjectTagUses)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return RunBenchmarksWithWidgets(argc, argv);

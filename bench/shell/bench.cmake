@@ -1,10 +1,11 @@
 # Opening and saving a full-size project through the application's lifecycle (65,000
 # messages, 30,000 tags of the Dogwood plug-in), beside raw reads and writes of the same bytes;
-# and the main window's message list filled, painted and sorted.
+# the Add/Edit Message sheet and the Tag Database opened on it, beside a bare table view; and
+# the main window's message list filled, painted and sorted.
 add_executable(bench_shell ${CMAKE_CURRENT_SOURCE_DIR}/shell/ProjectBench.cpp)
 target_include_directories(bench_shell PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tagfile ${CMAKE_CURRENT_SOURCE_DIR}/shell)
-target_link_libraries(bench_shell PRIVATE lumicade_shell lumicade_start_standin
-    benchmark::benchmark)
+target_link_libraries(bench_shell PRIVATE lumicade_shell lumicade_editors
+    lumicade_plchost_commands lumicade_start_standin benchmark::benchmark)
 target_compile_definitions(bench_shell PRIVATE LUMICADE_PLUGIN_DIR="${LUMICADE_PLUGIN_DIR}/")
 if(TARGET Dogwood)
     add_dependencies(bench_shell Dogwood)

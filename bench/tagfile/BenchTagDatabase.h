@@ -1,14 +1,38 @@
 #pragma once
 
 // The 30,000-tag database of the benchmarks: 10,000 internal tags, 15,000 Dogwood PLC 1 tags
-// (coils and registers) and 5,000 expression tags.
+// (coils and registers on the two PLCs of BenchPlcAttributes) and 5,000 expression tags.
 #include "ExpressionConstants.h"
 #include "OpratOprand.h"
 #include "TagDatabase.h"
 #include "TagList.h"
 
+#include <cstdio>
 #include <memory>
 #include <string>
+
+// The Dogwood attributes file of the benchmark project: Modbus TCP PLCs with the ids 1 and 2,
+// the ids that the PLC tags' addresses name, so the plug-in accepts every address.
+inline std::string BenchPlcAttributes() {
+    std::string bytes = {20, 8, 0};
+    bytes.resize(32, '\0');
+    const int plcs = 2;
+    const int length = 6 + 12 * plcs;
+    bytes += {char(length & 0xFF), char(length >> 8), 30, 0, char(plcs)};
+    for (int id = 1; id <= plcs; ++id)
+        bytes += {char(id), char(192), char(168), 1, char(9 + id), 0x01, char(0xF6), char(0xFF), 0, 0,
+                  3, 3};
+    bytes += '\0';
+    return bytes;
+}
+
+// A Dogwood address as the plug-in spells it: "<plc>-0nnnn" for a coil (1-9999),
+// "<plc>-4nnnnn" for a holding register (1-65535).
+inline std::string BenchPlcAddress(int plcId, bool coil, uint32_t offset) {
+    char text[32];
+    std::snprintf(text, sizeof text, coil ? "%d-0%04u" : "%d-4%05u", plcId, offset);
+    return text;
+}
 
 inline void FillBenchTagDatabase() {
     DeleteAllTags(g_TagDatabase);
@@ -29,9 +53,11 @@ inline void FillBenchTagDatabase() {
         tag->name = "PLC_" + std::to_string(i);
         const bool coil = i % 3 == 0;
         tag->dataType = coil ? DISCRETE : UNSIGNED_INT_16;
-        const uint32_t offset = static_cast<uint32_t>((i * 7919) % 65535);
+        const uint32_t offset = 1 + static_cast<uint32_t>((i * 7919) % (coil ? 9999 : 65535));
+        const int plcId = i % 2 ? 1 : 2;
+        tag->address = BenchPlcAddress(plcId, coil, offset);
         tag->SetAddressBytes(5, nullptr);
-        tag->addressBytes = {uint8_t(i % 2 ? 1 : 2), uint8_t(coil ? 0 : 3), uint8_t(offset >> 8),
+        tag->addressBytes = {uint8_t(plcId), uint8_t(coil ? 0 : 3), uint8_t(offset >> 8),
                              uint8_t(offset & 0xFF), 255};
         g_TagDatabase.push_back(std::move(tag));
     }
@@ -41,6 +67,8 @@ inline void FillBenchTagDatabase() {
         tag->index = index++;
         tag->name = "EXPR_" + std::to_string(i);
         tag->dataType = SIGNED_INT_32;
+        // The text of the tokens as a load spells it.
+        tag->expressionText = "INTERNAL_" + std::to_string(i) + "+PLC_" + std::to_string(i) + "*3";
         tag->tokens.resize(5);
         tag->tokens[0].code = TOK_TAG;
         tag->tokens[0].value = 1 + i;

@@ -7,6 +7,7 @@
 #include "ShellFixture.h"
 
 #include "AppServices.h"
+#include "BenchProject.h"
 #include "Ledger.h"
 #include "PlchostStrings.h"
 #include "PluginLibrary.h"
@@ -260,4 +261,54 @@ TEST_F(ExistingProjectOkTest, AnotherPlc1AsksAtOkAndTheOpeningConvertsTheTags) {
     ASSERT_TRUE(names.LoadFromProject(g_strProjectPath));
     names.GetPlcName(plc1, 1);
     EXPECT_EQ(plc1, willow);
+}
+
+// The full-size project of the benchmarks (65,000 messages; 30,000 tags, 15,000 of them Dogwood
+// PLC tags on two PLCs) opens through the start dialog with every PLC tag kept and no log, and
+// saving it gives back the very files it was opened from.
+TEST_F(ExistingProjectOkTest, FullSizeBenchmarkProjectOpensAndSavesUnchanged) {
+    ASSERT_TRUE(Open(m_root + "Big.lcm"));
+    ASSERT_TRUE(BuildBenchProject());
+    ASSERT_TRUE(theApp.SaveProject());
+    // The working files by extension.
+    auto workingFiles = [] {
+        std::map<std::string, std::string> files;
+        const fs::path project(g_strProjectPath);
+        for (const auto& e : fs::directory_iterator(project.parent_path()))
+            if (e.path().stem() == project.stem())
+                files[e.path().extension().string()] = FileText(e.path().string());
+        return files;
+    };
+    const std::map<std::string, std::string> saved = workingFiles();
+    ASSERT_TRUE(saved.count(".mtd") && saved.count(".mad") && saved.count(".atr"));
+    {
+        ScriptedPrompter quiet;
+        quiet.Answer(IDNO);
+        ASSERT_TRUE(theApp.CloseProject());
+    }
+    theApp.OpenSettings()->remove(SettingsKeys::kLastProject);
+
+    CInitialDlg dlg;
+    ASSERT_TRUE(NameAndOk(dlg, "Big.lcm"));
+    StartDialogResult r;
+    dlg.FillResult(r);
+    ScriptedPrompter prompts;
+    ASSERT_TRUE(theApp.OpenStartChoice(r));
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(m_logs.size(), 0u);
+    size_t plcTags = 0;
+    for (const auto& tag : g_TagDatabase)
+        plcTags += tag->kind == TAG_KIND_PLC1;
+    EXPECT_EQ(plcTags, 15000u);
+    EXPECT_EQ(theApp.Project().Messages().GetCount(), 65000);
+
+    ASSERT_TRUE(theApp.SaveProject());
+    const std::map<std::string, std::string> again = workingFiles();
+    for (const auto& [ext, bytes] : saved) {
+        ASSERT_TRUE(again.count(ext)) << ext;
+        const std::string& now = again.at(ext);
+        const auto differ = std::mismatch(bytes.begin(), bytes.end(), now.begin(), now.end());
+        EXPECT_TRUE(now == bytes) << ext << " changed at byte " << differ.first - bytes.begin()
+                                  << " of " << bytes.size() << " (now " << now.size() << ")";
+    }
 }

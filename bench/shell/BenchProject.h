@@ -1,0 +1,35 @@
+#pragma once
+
+// The full-size project of the benchmarks, built into the open project: the Dogwood PLCs that
+// its addresses name, the 30,000 tags of FillBenchTagDatabase and 65,000 messages, with the
+// tags' uses counted as an opening counts them (so that it saves as it will be opened).
+#include "AppGlobals.h"
+#include "AppServices.h"
+#include "BenchTagDatabase.h"
+#include "FileUtil.h"
+#include "GlowrailApp.h"
+#include "OpenProject.h"
+#include "TagDatabase.h"
+
+#include <string>
+
+inline bool BuildBenchProject() {
+    const std::string attributes = BenchPlcAttributes();
+    for (int kind : {PFK_ATR, PFK_ATR_WORK})
+        if (!WriteFileAtomic(GetProjectFilePath(g_strProjectPath, kind), attributes))
+            return false;
+    FillBenchTagDatabase();
+    for (int n = 1; n <= 65000; ++n) {
+        CBZMsg m;
+        m.number = static_cast<uint16_t>(n);
+        m.triggerTag = 1 + n % 10000;
+        m.activeLine.SetText("Message number " + std::to_string(n) + " on line one");
+        m.inactiveLine.SetText("Inactive " + std::to_string(n));
+        theApp.Project().Messages().Add(m);
+    }
+    ClearTagUsage(g_TagDatabase);
+    theApp.Project().Attributes().AddTagUses();
+    theApp.Project().RelinkMessageTags();
+    TagDatabase().CountExpressionTagUses(false);
+    return true;
+}
