@@ -37,9 +37,6 @@ constexpr uint32_t kGroupReply = 240;
 // The marquee's status for a request about something it does not hold.
 constexpr uint32_t kMarqueeImageNotFound = 16;
 
-// Messages 1 to 65000; power-up messages 65001 to 65500 on the marquee.
-constexpr uint16_t kPowerUpOffset = 65000;
-
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     return WriteFileAtomic(path, bytes);
 }

@@ -14,6 +14,17 @@ class CSheetArray;
 // first worksheet of a workbook; how a tag becomes the cells of a row and how cells are read.
 
 inline constexpr int kTagExchangeColumns = 8;
+// The columns, in the order of the table.
+enum TAG_EXCHANGE_COLUMN : size_t {
+    TAGX_COLUMN_NAME = 0,
+    TAGX_COLUMN_DATA_TYPE = 1,
+    TAGX_COLUMN_ADDRESS = 2, // the address, or an expression tag's expression
+    TAGX_COLUMN_CHAR_COUNT = 3,
+    TAGX_COLUMN_INITIAL_VALUE = 4,
+    TAGX_COLUMN_RETENTIVE = 5,
+    TAGX_COLUMN_KIND = 6, // PLC, PLC2, INTERNAL or EXPRESSION
+    TAGX_COLUMN_WRITE_TAG = 7,
+};
 // The header texts (also the column names of the export jobs).
 extern const char* const g_TagExchangeHeaders[kTagExchangeColumns];
 

@@ -214,8 +214,9 @@ void ImportMapLines(const MAP_IMPORT_JOB& job, const LongJobProgress& progress) 
 
         std::string address = tag->address;
         uint32_t ioType = TAG_IO_READ_WRITE;
-        const int result = TagAddressCheck().ValidateAddress(address, tag->dataType, &tag->addressBytes,
-                                                     &ioType, 1, 2, job.plcIndex, false);
+        const int result = TagAddressCheck().ValidateAddress(
+            address, tag->dataType, &tag->addressBytes, &ioType, kAddressTypeUnused, IO_CHECK_NONE,
+            job.plcIndex, false);
         if (result == ADDRESS_VALID) {
             tag->address = address;
         } else {

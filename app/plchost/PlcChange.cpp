@@ -224,9 +224,9 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
         std::string address = tag.address;
         std::vector<uint8_t> bytes;
         uint32_t ioType = tag.ioType;  // compared with, never changed
-        const int ioCheck = tag.useCount > 0 ? 1 : 2;
-        const int result = TagAddressCheck().ValidateAddress(address, tag.dataType, &bytes, &ioType, 1,
-                                                ioCheck, plcIndex, false);
+        const int ioCheck = tag.useCount > 0 ? IO_CHECK_AGAINST_TAG : IO_CHECK_NONE;
+        const int result = TagAddressCheck().ValidateAddress(
+            address, tag.dataType, &bytes, &ioType, kAddressTypeUnused, ioCheck, plcIndex, false);
         if (result == ADDRESS_VALID) {
             changed = changed || tag.address != address;
             tag.address = address;
