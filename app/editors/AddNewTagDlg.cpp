@@ -173,7 +173,8 @@ void CAddNewTagDlg::accept() {
     uint32_t ioType = TAG_IO_READ_WRITE;
     ModelResult report;
     const int check = TagAddressCheck().ValidateAddress(address, dataType, &bytes, &ioType,
-                                                kAddNewTagAddressType, 2, plcIndex, true, report);
+                                                        kAddNewTagAddressType, IO_CHECK_NONE,
+                                                        plcIndex, true, report);
     ShowModelMessages(report);
     if (check != ADDRESS_VALID && check != ADDRESS_EMPTY) {
         m_address->setFocus();

@@ -194,7 +194,7 @@ bool SendMessagesToMarquee(QWidget* parent, bool powerUp, const std::vector<uint
 }
 
 void RecountProjectTagUses() {
-    ClearTagUsage(g_TagDatabase);
+    ClearTagUsage(ProjectTags());
     ShowModelMessages(theApp.Project().Attributes().AddTagUses());
     ShowModelMessages(theApp.Project().RelinkMessageTags());
     TagDatabase tags;

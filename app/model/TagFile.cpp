@@ -341,12 +341,12 @@ ModelResult TagFile::SaveTagDatabase(const std::string& path) {
         return tag->kind == TAG_KIND_INTERNAL ? 0 : IsPlcKind(tag->kind) ? 1 : 2;
     };
     const auto plcFirst = std::partition_point(
-        g_TagDatabase.begin(), g_TagDatabase.end(), [&](const auto& tag) { return groupOf(tag) < 1; });
+        ProjectTags().begin(), ProjectTags().end(), [&](const auto& tag) { return groupOf(tag) < 1; });
     const auto plcLast = std::partition_point(
-        plcFirst, g_TagDatabase.end(), [&](const auto& tag) { return groupOf(tag) < 2; });
+        plcFirst, ProjectTags().end(), [&](const auto& tag) { return groupOf(tag) < 2; });
     if (!AddStep(report, TagAddressCheck().FormRegisterMaps(
-                             g_TagDatabase, size_t(plcFirst - g_TagDatabase.begin()),
-                             size_t(plcLast - g_TagDatabase.begin()))))
+                             ProjectTags(), size_t(plcFirst - ProjectTags().begin()),
+                             size_t(plcLast - ProjectTags().begin()))))
         return report;
 
     ITagPlcInfo* info = GetTagPlcInfo();
@@ -367,7 +367,7 @@ ModelResult TagFile::SaveTagDatabase(const std::string& path) {
     uint32_t plc1 = 0, plc2 = 0, internal = 0, expression = 0, highest = 0;
     // Room for records of a usual size up front, so that the image seldom moves as it grows.
     std::vector<uint8_t> room;
-    room.reserve(64 + 40 * g_TagDatabase.size());
+    room.reserve(64 + 40 * ProjectTags().size());
     CByteFile file(std::move(room));
     auto writeHead = [&]() {
         file.Seek(0);
@@ -387,10 +387,10 @@ ModelResult TagFile::SaveTagDatabase(const std::string& path) {
     writeHead();
     const PlcRecordSizes recordSizes;
     constexpr size_t kAhead = 6;
-    for (size_t position = 0; position < g_TagDatabase.size(); ++position) {
-        if (position + kAhead < g_TagDatabase.size())
-            PrefetchTag(g_TagDatabase[position + kAhead].get());
-        const auto& tag = g_TagDatabase[position];
+    for (size_t position = 0; position < ProjectTags().size(); ++position) {
+        if (position + kAhead < ProjectTags().size())
+            PrefetchTag(ProjectTags()[position + kAhead].get());
+        const auto& tag = ProjectTags()[position];
         switch (tag->kind) {
         case TAG_KIND_PLC1: ++plc1; break;
         case TAG_KIND_PLC2: ++plc2; break;
@@ -428,7 +428,7 @@ ModelResult TagFile::SaveProjectTagDatabase(bool tagsModified) {
     // user has made tags of their own since (a PLC change alone marks the tags changed but
     // leaves the list empty).
     if (!path.empty() && HeldProjectTagFile() == path &&
-        (!tagsModified || g_TagDatabase.empty()))
+        (!tagsModified || ProjectTags().empty()))
         return {};
     ModelResult saved = SaveTagDatabase(path);
     if (saved && HeldProjectTagFile() == path)

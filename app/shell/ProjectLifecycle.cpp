@@ -207,7 +207,7 @@ bool CGlowrailApp::SaveProject() {
 }
 
 void CGlowrailApp::ReleaseProject() {
-    DeleteAllTags(g_TagDatabase);
+    DeleteAllTags(m_project.Tags());
     TagFile::ReleaseHeldProjectTagFile();
     g_MonitorTagData.RemoveAll();
     ClearProject();
@@ -342,7 +342,7 @@ bool CGlowrailApp::LoadOrCreateProject() {
             ErrorMessageBox(IDS_LINQET_INIT_FAILED, MB_ICONINFORMATION);
         LoadProjectTagDatabaseWithProgress(m_pMainWindow);
         LoadMessageLists();
-        ClearTagUsage(g_TagDatabase);
+        ClearTagUsage(m_project.Tags());
         ShowModelMessages(m_project.Attributes().AddTagUses());
         ShowModelMessages(m_project.RelinkMessageTags());
         tags.CountExpressionTagUses(false);
@@ -498,7 +498,7 @@ bool CGlowrailApp::CarryOverPlcs(const StartDialogResult& c) {
     list.reset();
     g_strProjectPath = savedPath;
     if (!tagsOk) {
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(m_project.Tags());
         return false;
     }
     if (m_convertTagAddresses)
@@ -552,7 +552,7 @@ bool CGlowrailApp::OpenStartChoice(const StartDialogResult& choice) {
                 SettingsKeys::kLastProject,
                 PathToQString(fs::path(m_strSingleFilePath).filename().string()));
         }
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(m_project.Tags());
         if (!LoadOrCreateProject()) {
             g_strProjectPath.clear();
             return false;
@@ -576,7 +576,7 @@ bool CGlowrailApp::OpenStartChoice(const StartDialogResult& choice) {
         return true;
     case PROJECT_MODE_ONLINE:
         g_strProjectPath = c.m_strChosenPath;
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(m_project.Tags());
         if (!LoadOrCreateProject()) {
             g_strProjectPath.clear();
             return false;

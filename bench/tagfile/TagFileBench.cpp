@@ -34,7 +34,7 @@ struct Setup {
         saved = TagFile().SaveTagDatabase(path).Ok();
         ReadWholeFile(path, bytes);
         // The PLC tags' addresses, as the load hands them to the plug-in.
-        for (const auto& tag : g_TagDatabase)
+        for (const auto& tag : ProjectTags())
             if (tag->kind == TAG_KIND_PLC1)
                 plcAddresses.push_back({tag->addressBytes, tag->dataType == DISCRETE});
     }
@@ -76,7 +76,7 @@ void BM_LoadTagDatabase(benchmark::State& state) {
         ModelResult report;
         benchmark::DoNotOptimize(TagFile().LoadTagDatabase(s.path, false, nullptr, report));
     }
-    state.counters["tags"] = static_cast<double>(g_TagDatabase.size());
+    state.counters["tags"] = static_cast<double>(ProjectTags().size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
 }
 
@@ -132,7 +132,7 @@ void BM_SortByAddress(benchmark::State& state) {
     std::mt19937 random(1);
     for (auto _ : state) {
         state.PauseTiming();
-        std::shuffle(g_TagDatabase.begin(), g_TagDatabase.end(), random);
+        std::shuffle(ProjectTags().begin(), ProjectTags().end(), random);
         state.ResumeTiming();
         benchmark::DoNotOptimize(tags.SortTags("TagAddress", false, true));
     }

@@ -43,11 +43,11 @@ protected:
             std::string kept;
             m_backupDuringLog = ReadWholeFile(TagFile() + ".bak", kept) ? kept : "<none>";
         });
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
     }
     ~PlcChangeTest() override
     {
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
         SetTagLogViewer({});
         RemovePlcTagServices();
         SetAppPlcSet(m_oldApp);
@@ -60,15 +60,15 @@ protected:
                      uint8_t dataType, uint32_t useCount)
     {
         auto tag = std::make_unique<CTagList>();
-        tag->index = static_cast<uint32_t>(g_TagDatabase.size() + 1);
+        tag->index = static_cast<uint32_t>(ProjectTags().size() + 1);
         tag->name = name;
         tag->kind = kind;
         tag->address = address;
         tag->dataType = dataType;
         tag->ioType = TAG_IO_READ_WRITE;
         tag->useCount = useCount;
-        g_TagDatabase.push_back(std::move(tag));
-        return *g_TagDatabase.back();
+        ProjectTags().push_back(std::move(tag));
+        return *ProjectTags().back();
     }
     // Loads the set and gives each PLC its default attributes, as a project has them.
     bool Select(uint8_t mfg1, uint8_t model1, uint8_t mfg2, uint8_t model2)
@@ -86,7 +86,7 @@ protected:
     }
     const CTagList* Find(const std::string& name) const
     {
-        for (const auto& tag : g_TagDatabase)
+        for (const auto& tag : ProjectTags())
             if (tag->name == name)
                 return tag.get();
         return nullptr;
@@ -150,7 +150,7 @@ TEST_F(PlcChangeTest, ConversionTable)
     for (const bool keepPlc2 : {false, true}) {
         SCOPED_TRACE(keepPlc2 ? "PLC 2 kept" : "PLC 2 dropped");
         m_logs.clear();
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
         for (const Row& r : rows)
             AddTag(r.name, r.kind, r.address, r.dataType, r.uses);
         ASSERT_TRUE(WriteFileAtomic(TagFile(), "old tag file"));
@@ -192,14 +192,14 @@ TEST_F(PlcChangeTest, ConversionTable)
 
         // What was saved reads back as it is in memory.
         std::vector<std::pair<std::string, uint32_t>> saved;
-        for (const auto& tag : g_TagDatabase)
+        for (const auto& tag : ProjectTags())
             saved.emplace_back(tag->name, tag->kind);
         ModelResult report;
         const bool loaded = ::TagFile().LoadTagDatabase(TagFile(), false, nullptr, report);
         ShowModelMessages(report);
         ASSERT_TRUE(loaded);
         EXPECT_EQ(prompts.Count(), 0u);
-        ASSERT_EQ(g_TagDatabase.size(), saved.size());
+        ASSERT_EQ(ProjectTags().size(), saved.size());
         for (const auto& [name, kind] : saved) {
             ASSERT_NE(Find(name), nullptr) << name;
             EXPECT_EQ(Find(name)->kind, kind) << name;

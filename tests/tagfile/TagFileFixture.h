@@ -134,8 +134,8 @@ protected:
         tag->index = index;
         tag->name = name;
         tag->dataType = dataType;
-        g_TagDatabase.push_back(std::move(tag));
-        return g_TagDatabase.back().get();
+        ProjectTags().push_back(std::move(tag));
+        return ProjectTags().back().get();
     }
 
     // A PLC tag whose address the plug-in has checked.
@@ -158,7 +158,7 @@ protected:
 
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& tag : g_TagDatabase)
+        for (const auto& tag : ProjectTags())
             names.push_back(tag->name);
         return names;
     }
