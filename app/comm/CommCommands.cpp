@@ -3,6 +3,7 @@
 
 #include "AppGlobals.h"
 #include "AppServices.h"
+#include "BZMsg.h"
 #include "CommStrings.h"
 #include "CommandSet.h"
 #include "FormatString.h"
@@ -152,7 +153,7 @@ bool CCommInterface::SetGroupAndUnit(int group, int unit) {
 }
 
 bool CCommInterface::DeleteMessage(bool powerUp, int number) {
-    const unsigned n = (unsigned(number) + (powerUp ? 65000u : 0u)) & 0xFFFF;
+    const unsigned n = (unsigned(number) + (powerUp ? kPowerUpOffset : 0u)) & 0xFFFF;
     const uint8_t payload[2] = {Hi(n), Lo(n)};
     if (Exchange(MSG_DELETE_MESSAGE, false, payload, 2, nullptr, 0))
         return true;

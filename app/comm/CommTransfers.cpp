@@ -37,9 +37,6 @@ constexpr uint32_t kGroupReply = 240;
 // The marquee's status for a request about something it does not hold.
 constexpr uint32_t kMarqueeImageNotFound = 16;
 
-// Messages 1 to 65000; power-up messages 65001 to 65500 on the marquee.
-constexpr uint16_t kPowerUpOffset = 65000;
-
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
     return WriteFileAtomic(path, bytes);
 }
@@ -325,14 +322,14 @@ bool CCommInterface::WriteTagDatabaseFrame(const TAG_DATABASE_FRAME& frame, uint
 }
 
 bool CCommInterface::WriteTagDatabase() {
-    if (g_TagDatabase.empty())
+    if (ProjectTags().empty())
         return true;
     // Every frame is built before the first is sent: a tag that cannot be sent stops the
     // write before the marquee's tag database is touched.
     std::vector<TAG_DATABASE_FRAME> frames;
     std::string badTag;
     const unsigned plc2 = GetTagPlcInfo() && GetTagPlcInfo()->IsPlcSelected(2) ? AddressSize(2) : 0;
-    switch (BuildTagDatabaseFrames(g_TagDatabase, AddressSize(1), plc2, frames, &badTag)) {
+    switch (BuildTagDatabaseFrames(ProjectTags(), AddressSize(1), plc2, frames, &badTag)) {
     case TAG_FRAMES_OK:
         break;
     case TAG_FRAMES_TOO_LONG:
@@ -351,7 +348,7 @@ bool CCommInterface::WriteTagDatabase() {
         m_pProgress->SetPos(0);
         m_pProgress->SetShowText(true);
     }
-    const uint32_t total = uint32_t(g_TagDatabase.size());
+    const uint32_t total = uint32_t(ProjectTags().size());
     for (size_t i = 0; i < frames.size(); ++i) {
         if (!WriteTagDatabaseFrame(frames[i], total)) {
             m_bQuiet = 0;
@@ -367,7 +364,7 @@ bool CCommInterface::WriteTagDatabase() {
 }
 
 bool CCommInterface::WriteTagInitialValues() {
-    const std::vector<uint8_t> image = BuildTagInitialValueImage(g_TagDatabase);
+    const std::vector<uint8_t> image = BuildTagInitialValueImage(ProjectTags());
     if (image.size() <= 2)
         return true;
     m_nExpectedBytes = uint32_t(image.size());
@@ -379,7 +376,7 @@ bool CCommInterface::ReadTagInitialValues() {
     std::vector<uint8_t> reply;
     if (!Exchange(MSG_READ_TAG_INITIAL_VALUES, true, nullptr, 0, &reply, kInitialValuesReply))
         return false;
-    return ApplyTagInitialValueImage(reply, g_TagDatabase);
+    return ApplyTagInitialValueImage(reply, ProjectTags());
 }
 
 // ---- Marquee groups ----

@@ -214,7 +214,7 @@ void CMonitorTagsDlg::OnInitDialog()
 
     m_sourceTags.clear();
     m_monitoredTags.clear();
-    for (const auto& tag : g_TagDatabase)
+    for (const auto& tag : ProjectTags())
         if (!m_data.Find(tag->index))
             m_sourceTags.push_back(std::make_unique<CTagList>(*tag));
     // Tags deleted from the database since the last opening leave the monitored set.

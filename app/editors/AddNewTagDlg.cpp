@@ -170,8 +170,8 @@ void CAddNewTagDlg::accept() {
     std::string address = choice == 2 ? std::string() : FromQString(m_address->text());
     std::vector<uint8_t> bytes;
     uint32_t ioType = TAG_IO_READ_WRITE;
-    const int check = TagAddressCheck().ValidateAddress(address, dataType, &bytes, &ioType,
-                                                kAddNewTagAddressType, 2, plcIndex, true);
+    const int check = TagAddressCheck().ValidateAddress(
+        address, dataType, &bytes, &ioType, kAddNewTagAddressType, IO_CHECK_NONE, plcIndex, true);
     if (check != ADDRESS_VALID && check != ADDRESS_EMPTY) {
         m_address->setFocus();
         return;

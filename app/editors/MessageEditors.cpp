@@ -193,7 +193,7 @@ bool SendMessagesToMarquee(QWidget* parent, bool powerUp, const std::vector<uint
 }
 
 void RecountProjectTagUses() {
-    ClearTagUsage(g_TagDatabase);
+    ClearTagUsage(ProjectTags());
     theApp.Project().Attributes().AddTagUses();
     theApp.Project().RelinkMessageTags();
     TagDatabase tags;

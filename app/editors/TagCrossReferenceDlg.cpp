@@ -111,8 +111,8 @@ CTagCrossReferenceDlg::CTagCrossReferenceDlg(QWidget* parent) : QDialog(parent) 
     if (ITagPlcInfo* plcs = GetTagPlcInfo(); plcs && plcs->IsPlcSelected(2))
         m_plc2Name->setText(ToQString(PlcName(2)));
     QStringList names;
-    names.reserve(static_cast<int>(g_TagDatabase.size()));
-    for (const auto& tag : g_TagDatabase)
+    names.reserve(static_cast<int>(ProjectTags().size()));
+    for (const auto& tag : ProjectTags())
         names << ToQString(tag->name);
     names.sort();
     m_tagName->addItems(names);

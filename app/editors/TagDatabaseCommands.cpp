@@ -12,10 +12,10 @@ bool RunTagDatabaseCommand(QWidget* parent) {
     TagDatabase global;
     CountProjectTagUses(global, false);
     CTagDatabaseDialog dialog(parent);
-    CopyTagList(g_TagDatabase, dialog.WorkingCopy());
+    CopyTagList(ProjectTags(), dialog.WorkingCopy());
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    CopyTagList(dialog.WorkingCopy(), g_TagDatabase);
+    CopyTagList(dialog.WorkingCopy(), ProjectTags());
     if (theApp.ProjectMode() == PROJECT_MODE_ONLINE && dialog.IsModified() &&
         WriteTagDatabaseOnline(parent))
         theApp.Project().Changes().SetTagsModified(false);

@@ -380,130 +380,136 @@ void CTagDetailsEntryDlg::OnDefineExpression() {
     m_address->setReadOnly(true);
 }
 
-void CTagDetailsEntryDlg::OnApplyChanges() {
-    TagDatabase& tags = m_pParent->Tags();
+void CTagDetailsEntryDlg::Tell(unsigned id, unsigned type) {
     // Each message is shown with the Tag Database dialog disabled.
-    auto tell = [this](unsigned id, unsigned type) {
-        ParentDisabled disabled(m_pParent);
-        CGlowrailApp::ErrorMessageBox(id, type);
-    };
+    ParentDisabled disabled(m_pParent);
+    CGlowrailApp::ErrorMessageBox(id, type);
+}
 
-    // 1, 2: the name.
+bool CTagDetailsEntryDlg::ReadName(CheckedEntry* entry) {
     const std::string name = ToUpper8(Trim8(FromQString(m_name->text())));
+    unsigned refusal = 0;
+    unsigned type = MB_ICONINFORMATION;
     if (name.empty()) {
-        tell(IDS_TAG_NAME_EMPTY, MB_OK);
-        m_name->setFocus();
-        return;
+        refusal = IDS_TAG_NAME_EMPTY;
+        type = MB_OK;
+    } else if (!IsTagNameAllowed(name)) {
+        refusal = IDS_TAG_NAME_CHARACTERS;
+    } else {
+        for (const auto& tag : m_pParent->WorkingCopy())
+            if (tag.get() != m_pEdited && EqualsNoCase8(Trim8(tag->name), name)) {
+                refusal = IDS_TAG_NAME_EXISTS;
+                break;
+            }
     }
-    if (!IsTagNameAllowed(name)) {
-        tell(IDS_TAG_NAME_CHARACTERS, MB_ICONINFORMATION);
+    if (refusal != 0) {
+        Tell(refusal, type);
         m_name->setFocus();
-        return;
+        return false;
     }
-    for (const auto& tag : m_pParent->WorkingCopy())
-        if (tag.get() != m_pEdited && EqualsNoCase8(Trim8(tag->name), name)) {
-            tell(IDS_TAG_NAME_EXISTS, MB_ICONINFORMATION);
-            m_name->setFocus();
-            return;
-        }
+    entry->name = name;
+    return true;
+}
 
-    // 3, 4: data type, address, expression.
-    const uint32_t dataType = SelectedDataType();
-    const bool expression = m_nKind == 3;
+bool CTagDetailsEntryDlg::ReadAddress(CheckedEntry* entry) {
+    entry->dataType = SelectedDataType();
+    entry->expression = m_nKind == 3;
     const bool internal = m_nKind == 2;
-    std::string address = internal || expression ? std::string() : EnteredAddress();
-    if (expression && m_copy.tokens.empty()) {
-        tell(IDS_TAG_DEFINE_EXPRESSION, MB_ICONINFORMATION);
+    entry->address = internal || entry->expression ? std::string() : EnteredAddress();
+    if (entry->expression && m_copy.tokens.empty()) {
+        Tell(IDS_TAG_DEFINE_EXPRESSION, MB_ICONINFORMATION);
         m_defineExpression->setFocus();
-        return;
+        return false;
     }
 
-    // 5: the address through the plug-in of the tag's PLC.
-    const int plcIndex = m_nKind == 1 ? 2 : 1;
+    // The address through the plug-in of the tag's PLC; a tag in use keeps its IO type.
+    entry->plcIndex = m_nKind == 1 ? 2 : 1;
     const bool inUse = m_pEdited && m_pEdited->useCount > 0;
-    uint32_t ioType = m_pEdited ? m_pEdited->ioType : uint32_t{TAG_IO_READ_WRITE};
-    std::vector<uint8_t> bytes;
+    entry->ioType = m_pEdited ? m_pEdited->ioType : uint32_t{TAG_IO_READ_WRITE};
     int check = ADDRESS_INVALID;
     {
         ParentDisabled disabled(m_pParent);
-        check = TagAddressCheck().ValidateAddress(address, dataType, &bytes, &ioType, kAddressTypeTagEditor,
-                                     inUse ? 1 : 2, plcIndex, true);
+        check = TagAddressCheck().ValidateAddress(
+            entry->address, entry->dataType, &entry->bytes, &entry->ioType, kAddressTypeTagEditor,
+            inUse ? IO_CHECK_AGAINST_TAG : IO_CHECK_NONE, entry->plcIndex, true);
     }
     if (check == ADDRESS_WRONG_DATA_TYPE) {
         m_dataType->setFocus();
-        return;
+        return false;
     }
     if (check == ADDRESS_INVALID || check == ADDRESS_IO_REFUSED) {
         m_address->setFocus();
-        return;
+        return false;
     }
+    return true;
+}
 
-    // 6: characters of a string.
-    const uint32_t charCount = static_cast<uint32_t>(m_chars->value());
-    if (dataType == ASCII_STRING && !IsValidCharCount(charCount)) {
-        tell(IDS_TAG_CHAR_COUNT, MB_ICONINFORMATION);
+bool CTagDetailsEntryDlg::ReadCharCount(CheckedEntry* entry) {
+    entry->charCount = static_cast<uint32_t>(m_chars->value());
+    if (entry->dataType == ASCII_STRING && !IsValidCharCount(entry->charCount)) {
+        Tell(IDS_TAG_CHAR_COUNT, MB_ICONINFORMATION);
         m_chars->setFocus();
         m_chars->selectAll();
-        return;
+        return false;
     }
+    return true;
+}
 
-    // 7: the initial value.
-    const bool initial = m_hasInitial->isChecked() && !expression;
-    const std::string initialText = FromQString(m_initial->text());
-    if (initial) {
-        const uint32_t replaced = m_pEdited ? m_pEdited->GetInitialValueImageSize() : 0;
-        bool fits = false;
-        {
-            ParentDisabled disabled(m_pParent);
-            fits = CheckInitialValue(tags, initialText, dataType, charCount, replaced);
-        }
-        if (!fits) {
-            m_initial->setFocus();
-            return;
-        }
+bool CTagDetailsEntryDlg::ReadInitialValue(CheckedEntry* entry) {
+    entry->hasInitial = m_hasInitial->isChecked() && !entry->expression;
+    entry->initialText = FromQString(m_initial->text());
+    if (!entry->hasInitial)
+        return true;
+    // The value replaces the edited tag's own in the initial-value image.
+    const uint32_t replaced = m_pEdited ? m_pEdited->GetInitialValueImageSize() : 0;
+    bool fits = false;
+    {
+        ParentDisabled disabled(m_pParent);
+        fits = CheckInitialValue(m_pParent->Tags(), entry->initialText, entry->dataType,
+                                 entry->charCount, replaced);
     }
+    if (!fits)
+        m_initial->setFocus();
+    return fits;
+}
 
-    // 8: a new tag needs a free index.
-    CTagList* target = m_pEdited;
-    std::unique_ptr<CTagList> fresh;
-    if (!target) {
-        const uint32_t highest = tags.GetHighestTagIndex(true);
-        if (highest >= kMaxTagIndex) {
-            tell(IDS_TAG_INDEX_LIMIT, MB_OK);
-            TakeDefaultTagDataType(dataType);
-            return;
-        }
-        fresh = std::make_unique<CTagList>();
-        fresh->index = highest + 1;
-        target = fresh.get();
+CTagList* CTagDetailsEntryDlg::TagToApply(uint32_t dataType, std::unique_ptr<CTagList>* fresh) {
+    if (m_pEdited)
+        return m_pEdited;
+    const uint32_t highest = m_pParent->Tags().GetHighestTagIndex(true);
+    if (highest >= kMaxTagIndex) {
+        Tell(IDS_TAG_INDEX_LIMIT, MB_OK);
+        TakeDefaultTagDataType(dataType);
+        return nullptr;
     }
+    *fresh = std::make_unique<CTagList>();
+    (*fresh)->index = highest + 1;
+    return fresh->get();
+}
 
-    // 9: the data type becomes the default of new tags.
-    TakeDefaultTagDataType(dataType);
-
-    // 10: the tag takes the window's state.
-    const std::string oldName = target->name;
-    target->name = name;
-    target->dataType = static_cast<uint8_t>(dataType);
-    target->charCount = dataType == ASCII_STRING ? charCount : 0;
-    if (address.empty()) {
-        target->address.clear();
-        target->FreeAddressBytes();
-        if (expression) {
-            target->kind = TAG_KIND_EXPRESSION;
-            target->ioType = m_copy.destinationIndex != 0 ? TAG_IO_WRITE_ONLY : TAG_IO_READ_ONLY;
+void CTagDetailsEntryDlg::ApplyEntry(const CheckedEntry& entry, CTagList& target) {
+    TagDatabase& tags = m_pParent->Tags();
+    target.name = entry.name;
+    target.dataType = static_cast<uint8_t>(entry.dataType);
+    target.charCount = entry.dataType == ASCII_STRING ? entry.charCount : 0;
+    if (entry.address.empty()) {
+        target.address.clear();
+        target.FreeAddressBytes();
+        if (entry.expression) {
+            target.kind = TAG_KIND_EXPRESSION;
+            target.ioType = m_copy.destinationIndex != 0 ? TAG_IO_WRITE_ONLY : TAG_IO_READ_ONLY;
         } else {
-            target->kind = TAG_KIND_INTERNAL;
-            target->ioType = TAG_IO_READ_WRITE;
+            target.kind = TAG_KIND_INTERNAL;
+            target.ioType = TAG_IO_READ_WRITE;
         }
     } else {
-        target->address = address;
-        target->SetAddressBytes(static_cast<uint32_t>(bytes.size()),
-                                bytes.empty() ? nullptr : bytes.data());
-        target->kind = plcIndex == 2 ? TAG_KIND_PLC2 : TAG_KIND_PLC1;
-        target->ioType = static_cast<uint8_t>(ioType);
+        target.address = entry.address;
+        target.SetAddressBytes(static_cast<uint32_t>(entry.bytes.size()),
+                               entry.bytes.empty() ? nullptr : entry.bytes.data());
+        target.kind = entry.plcIndex == 2 ? TAG_KIND_PLC2 : TAG_KIND_PLC1;
+        target.ioType = static_cast<uint8_t>(entry.ioType);
     }
-    if (target->kind != TAG_KIND_EXPRESSION) {
+    if (target.kind != TAG_KIND_EXPRESSION) {
         // What the former expression held is let go.
         AdjustTagUseCounts(tags, false, true, m_copy.tokens);
         tags.ReleaseTagUse(m_copy.destinationIndex, true);
@@ -512,16 +518,19 @@ void CTagDetailsEntryDlg::OnApplyChanges() {
         m_copy.destinationName.clear();
         m_copy.expressionText.clear();
     }
-    target->destinationIndex = m_copy.destinationIndex;
-    target->destinationName = m_copy.destinationName;
-    target->tokens = m_copy.tokens;
-    target->expressionText = m_copy.expressionText;
-    target->noDestination = target->destinationIndex == 0 ? 1 : 0;
-    TakeInitialValue(*target, initial, initialText, m_retentive->isChecked());
+    target.destinationIndex = m_copy.destinationIndex;
+    target.destinationName = m_copy.destinationName;
+    target.tokens = m_copy.tokens;
+    target.expressionText = m_copy.expressionText;
+    target.noDestination = target.destinationIndex == 0 ? 1 : 0;
+    TakeInitialValue(target, entry.hasInitial, entry.initialText, m_retentive->isChecked());
+}
 
-    // 11: the list follows.
+void CTagDetailsEntryDlg::ShowAppliedTag(CTagList* target, std::unique_ptr<CTagList> fresh,
+                                         const std::string& oldName) {
     m_pParent->SetModified();
     if (fresh) {
+        // A new tag is appended and the window turns to the next new tag.
         m_pParent->WorkingCopy().push_back(std::move(fresh));
         m_pParent->InsertTagRow(target, -1);
         m_pParent->List()->scrollToBottom();
@@ -536,10 +545,27 @@ void CTagDetailsEntryDlg::OnApplyChanges() {
             row = static_cast<int>(i);
     m_pParent->InsertTagRow(target, row);
     m_pParent->List()->scrollTo(m_pParent->List()->model()->index(row, 0));
-    if (!EqualsNoCase8(oldName, name))
-        m_pParent->RefreshRenamedReferences(oldName, name);
-    m_strName = name;
+    if (!EqualsNoCase8(oldName, target->name))
+        m_pParent->RefreshRenamedReferences(oldName, target->name);
+    m_strName = target->name;
     m_copy = *target;
+}
+
+void CTagDetailsEntryDlg::OnApplyChanges() {
+    // Each check that fails has told the user and put the focus on the control to mend.
+    CheckedEntry entry;
+    if (!ReadName(&entry) || !ReadAddress(&entry) || !ReadCharCount(&entry) ||
+        !ReadInitialValue(&entry))
+        return;
+    std::unique_ptr<CTagList> fresh;
+    CTagList* target = TagToApply(entry.dataType, &fresh);
+    if (!target)
+        return;
+    // The data type becomes the default of new tags.
+    TakeDefaultTagDataType(entry.dataType);
+    const std::string oldName = target->name;
+    ApplyEntry(entry, *target);
+    ShowAppliedTag(target, std::move(fresh), oldName);
 }
 
 bool CTagDetailsEntryDlg::TryClose() {

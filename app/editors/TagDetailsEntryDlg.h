@@ -6,7 +6,9 @@
 
 #include <QDialog>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -71,6 +73,35 @@ private:
     // attaches it over the placeholder, is read here instead of the address edit.
     std::string EnteredAddress() const;
     uint32_t EditedUseCount() const;
+
+    // What Apply Changes has read from the window and checked, for the tag to take.
+    struct CheckedEntry {
+        std::string name;
+        uint32_t dataType = 0;
+        bool expression = false;
+        std::string address;        // empty for an internal or expression tag
+        std::vector<uint8_t> bytes; // the address's binary form
+        int plcIndex = 1;
+        uint32_t ioType = 0;
+        uint32_t charCount = 0;
+        bool hasInitial = false;
+        std::string initialText;
+    };
+    // The steps of Apply Changes. Each Read... reads its part of the window and checks it;
+    // false when the user was told why not and the focus is on the control to mend.
+    void Tell(unsigned id, unsigned type);
+    bool ReadName(CheckedEntry* entry);
+    bool ReadAddress(CheckedEntry* entry); // data type, address or expression
+    bool ReadCharCount(CheckedEntry* entry);
+    bool ReadInitialValue(CheckedEntry* entry);
+    // The edited tag, or a new one with the next free index held in *fresh; null (told)
+    // when no index is left.
+    CTagList* TagToApply(uint32_t dataType, std::unique_ptr<CTagList>* fresh);
+    // The tag takes the checked entry and the window's expression.
+    void ApplyEntry(const CheckedEntry& entry, CTagList& target);
+    // The list shows the applied tag (a new one appended, the window then empty for the next).
+    void ShowAppliedTag(CTagList* target, std::unique_ptr<CTagList> fresh,
+                        const std::string& oldName);
 
     CTagList* m_pEdited = nullptr;
     CTagList m_copy;

@@ -421,7 +421,8 @@ int CTagEntryDialog::ApplyAddressToMembers(const std::string& addressText, uint3
             return TAG_ADDRESS_INVALID;
         }
     } else {
-        const int ioRule = m_request.editMode && m_tag.useCount >= 2 ? 1 : 0;
+        const int ioRule = m_request.editMode && m_tag.useCount >= 2 ? IO_CHECK_AGAINST_TAG
+                                                                     : IO_CHECK_BY_ADDRESS_TYPE;
         const int check =
             TagAddressCheck().ValidateAddress(address, dataType, &bytes, &ioType, m_request.addressType,
                                      ioRule, plcIndex > 2 ? 1 : plcIndex, showMessages);

@@ -149,7 +149,7 @@ void CDownloadingForOnlineProgress::OnTimer() {
     case PROGRESS_JOB_EXPORT_TAGS_EXCEL:
     case PROGRESS_JOB_EXPORT_TAGS_CSV:
         // The count of the moment of the first tick, not of construction.
-        m_nItemCount = uint32_t(g_TagDatabase.size());
+        m_nItemCount = uint32_t(ProjectTags().size());
         m_strItemKind = LoadFormattedString(IDS_TAGX_ITEM_TAG);
         if (m_nJob == PROGRESS_JOB_EXPORT_TAGS_EXCEL)
             ExportTagsToExcel();

@@ -185,11 +185,11 @@ std::string HeldBackExpressionCheck::RemoveRecursive(uint32_t* entry, CTagIndexT
                S(IDS_TAGX_UNABLE_EVALUATE) + kCrLf + S(IDS_EXPR_RECURSIVE) + kCrLf;
     }
     const std::unordered_set<uint32_t> removed(recursive.begin(), recursive.end());
-    std::erase_if(g_TagDatabase, [&removed, &byIndex](const std::unique_ptr<CTagList>& t) {
+    std::erase_if(ProjectTags(), [&removed, &byIndex](const std::unique_ptr<CTagList>& t) {
         return t && removed.count(t->index) && byIndex.Find(t->index) == t.get();
     });
     std::erase_if(m_appended, [&removed](uint32_t index) { return removed.count(index); });
-    byIndex = CTagIndexTable(g_TagDatabase);
+    byIndex = CTagIndexTable(ProjectTags());
     return log;
 }
 
@@ -252,7 +252,7 @@ void HeldBackExpressionCheck::Append(CTagIndexTable& byIndex) {
     // too; else a table is made of the whole database afterwards.
     size_t rowTagsFrom = 0;
     const bool rowTable = m_rows.TakeRowTagsByIndex(byIndex, &rowTagsFrom);
-    const size_t appendedFrom = g_TagDatabase.size();
+    const size_t appendedFrom = ProjectTags().size();
     for (auto& tag : m_heldBack) {
         if (!tag)
             continue;
@@ -262,16 +262,16 @@ void HeldBackExpressionCheck::Append(CTagIndexTable& byIndex) {
         tag->expressionText.clear();
         if (rowTable)
             byIndex.Add(tag.get());
-        g_TagDatabase.push_back(std::move(tag));
+        ProjectTags().push_back(std::move(tag));
     }
     if (rowTable) {
         // The tags the rows added are no expression tags: the refresh passes them over.
-        RefreshExpressionTags(g_TagDatabase.data(), rowTagsFrom, byIndex);
-        RefreshExpressionTags(g_TagDatabase.data() + appendedFrom,
-                              g_TagDatabase.size() - appendedFrom, byIndex);
+        RefreshExpressionTags(ProjectTags().data(), rowTagsFrom, byIndex);
+        RefreshExpressionTags(ProjectTags().data() + appendedFrom,
+                              ProjectTags().size() - appendedFrom, byIndex);
     } else {
-        byIndex = CTagIndexTable(g_TagDatabase);
-        RefreshAllExpressionTags(g_TagDatabase, byIndex);
+        byIndex = CTagIndexTable(ProjectTags());
+        RefreshAllExpressionTags(ProjectTags(), byIndex);
     }
     m_heldBack.clear();
 }

@@ -18,7 +18,7 @@ const char* const g_TagExchangeHeaders[kTagExchangeColumns] = {
     "TAG NAME",      "TAG DATATYPE",   "ADDRESS/EXP",  "# OF CHARACTERS",
     "INITIAL VALUE", "RETENTIVE FLAG", "PLC /INT/EXP", "WRITE TAG"};
 
-TagIndexMap TagDatabaseByIndex() { return CTagIndexTable(g_TagDatabase); }
+TagIndexMap TagDatabaseByIndex() { return CTagIndexTable(ProjectTags()); }
 
 namespace {
 

@@ -14,16 +14,27 @@ class CSheetArray;
 // first worksheet of a workbook; how a tag becomes the cells of a row and how cells are read.
 
 inline constexpr int kTagExchangeColumns = 8;
+// The columns, in the order of the table.
+enum TAG_EXCHANGE_COLUMN : size_t {
+    TAGX_COLUMN_NAME = 0,
+    TAGX_COLUMN_DATA_TYPE = 1,
+    TAGX_COLUMN_ADDRESS = 2, // the address, or an expression tag's expression
+    TAGX_COLUMN_CHAR_COUNT = 3,
+    TAGX_COLUMN_INITIAL_VALUE = 4,
+    TAGX_COLUMN_RETENTIVE = 5,
+    TAGX_COLUMN_KIND = 6, // PLC, PLC2, INTERNAL or EXPRESSION
+    TAGX_COLUMN_WRITE_TAG = 7,
+};
 // The header texts (also the column names of the export jobs).
 extern const char* const g_TagExchangeHeaders[kTagExchangeColumns];
 
-// The tags of g_TagDatabase by index, for exports that name thousands of destination tags.
+// The tags of ProjectTags() by index, for exports that name thousands of destination tags.
 using TagIndexMap = CTagIndexTable;
 TagIndexMap TagDatabaseByIndex();
 
 // The eight cell texts of a tag. `csvForm`: a non-string tag's character count is a single
 // blank (the workbook form leaves that cell empty). The destination tag is looked up in
-// `byIndex` when given, else in g_TagDatabase.
+// `byIndex` when given, else in ProjectTags().
 std::array<std::string, kTagExchangeColumns> TagExchangeCells(const CTagList& tag, bool csvForm,
                                                               const TagIndexMap* byIndex = nullptr);
 

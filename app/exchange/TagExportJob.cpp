@@ -17,7 +17,7 @@ TAG_EXPORT_RESULT TagExportJob::ExportCsv(const std::string& path,
                                LoadFormattedString(IDS_TAGX_TO_CSV);
     uint32_t number = 0;
     const TagIndexMap byIndex = TagDatabaseByIndex();
-    for (const auto& tag : g_TagDatabase) {
+    for (const auto& tag : ProjectTags()) {
         if (!tag)
             continue;
         AppendTagCsvLine(*tag, &byIndex, &file);
@@ -45,7 +45,7 @@ bool TagExportJob::FillSheetTagRows(CSheetArray& cells, const ExchangeJobProgres
                                LoadFormattedString(IDS_TAGX_TO_EXCEL);
     long row = 0;
     const TagIndexMap byIndex = TagDatabaseByIndex();
-    for (const auto& tag : g_TagDatabase) {
+    for (const auto& tag : ProjectTags()) {
         if (!tag || row + 1 > cells.GetUpperBound(1))
             continue;
         ++row;

@@ -15,7 +15,7 @@ struct TAG_EXPORT_RESULT {
     int error = 0;
 };
 
-// A tag export of g_TagDatabase, as a comma-delimited file or as the cells of a workbook's
+// A tag export of ProjectTags(), as a comma-delimited file or as the cells of a workbook's
 // first sheet. After each tag the callback gets "<number>/<count>" and the percentage.
 class TagExportJob {
 public:

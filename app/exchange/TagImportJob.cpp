@@ -23,6 +23,8 @@
 namespace {
 
 const std::string kCrLf = "\r\n";
+// The import reports refused addresses in its log: the address checks show no message.
+constexpr bool kQuiet = false;
 
 std::string S(unsigned id) { return LoadFormattedString(id); }
 
@@ -71,7 +73,7 @@ int AddressSize(int plc) {
 
 } // namespace
 
-// What the row check knows of g_TagDatabase between rows of one import: the tags by upper-
+// What the row check knows of ProjectTags() between rows of one import: the tags by upper-
 // case name and by index, the highest index, and where the tags the rows added begin.
 // Rebuilt whenever the database changed under it. Also the names of the expression rows held
 // back so far.
@@ -90,21 +92,21 @@ namespace {
 TAG_ROW_CACHE& Fresh(std::shared_ptr<TAG_ROW_CACHE>& cache, const CTagPtrList& heldBack) {
     if (!cache)
         cache = std::make_shared<TAG_ROW_CACHE>();
-    const void* first = g_TagDatabase.empty() ? nullptr : g_TagDatabase.front().get();
-    if (cache->size != g_TagDatabase.size() || cache->first != first) {
+    const void* first = ProjectTags().empty() ? nullptr : ProjectTags().front().get();
+    if (cache->size != ProjectTags().size() || cache->first != first) {
         cache->byName = CTagNameTable();
-        cache->byName.Reserve(g_TagDatabase.size());
+        cache->byName.Reserve(ProjectTags().size());
         cache->byIndex = CTagIndexTable();
-        cache->byIndex.Reserve(g_TagDatabase.size());
-        for (auto& tag : g_TagDatabase)
+        cache->byIndex.Reserve(ProjectTags().size());
+        for (auto& tag : ProjectTags())
             if (tag) {
                 cache->byName.Add(ToUpper8(tag->name), tag.get());
                 cache->byIndex.Add(tag.get());
             }
-        cache->rowTagsFrom = g_TagDatabase.size();
+        cache->rowTagsFrom = ProjectTags().size();
         TagDatabase tags;
         cache->highest = tags.GetHighestTagIndex(false);
-        cache->size = g_TagDatabase.size();
+        cache->size = ProjectTags().size();
         cache->first = first;
     }
     if (heldBack.empty() && cache->heldBackNames.Size() != 0)
@@ -122,8 +124,8 @@ bool TagImportJob::TakeRowTagsByIndex(CTagIndexTable& byIndex, size_t* rowTagsFr
     if (!m_rowCache)
         return false;
     TAG_ROW_CACHE& cache = *m_rowCache;
-    const void* first = g_TagDatabase.empty() ? nullptr : g_TagDatabase.front().get();
-    if (cache.size != g_TagDatabase.size() || cache.first != first)
+    const void* first = ProjectTags().empty() ? nullptr : ProjectTags().front().get();
+    if (cache.size != ProjectTags().size() || cache.first != first)
         return false;
     byIndex = std::move(cache.byIndex);
     *rowTagsFrom = cache.rowTagsFrom;
@@ -140,19 +142,19 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
     TAG_ROW_CACHE& cache = Fresh(m_rowCache, m_lstHeldBack);
     TagDatabase tags;
 
-    const uint32_t kind = TagKindFromText(field(6));
-    std::string name = ToUpper8(TrimView8(field(0)));
+    const uint32_t kind = TagKindFromText(field(TAGX_COLUMN_KIND));
+    std::string name = ToUpper8(TrimView8(field(TAGX_COLUMN_NAME)));
     if (name.empty())
         return S(IDS_TAGX_NAME_EMPTY) + kCrLf + kCrLf;
     if (name.size() > kMaxTagNameLength)
-        return Entry(name, IDS_TAGX_AND_ADDRESS, field(2), IDS_TAGX_UNABLE_TO_ADD,
+        return Entry(name, IDS_TAGX_AND_ADDRESS, field(TAGX_COLUMN_ADDRESS), IDS_TAGX_UNABLE_TO_ADD,
                      LoadFormattedString(IDS_TAG_NAME_TOO_LONG, int(kMaxTagNameLength)));
     // The rule of the Tag Entry dialog: a name that would break the expression and exchange
     // texts that quote it is refused, not made a tag.
     if (!IsTagNameAllowed(name))
-        return Entry(name, IDS_TAGX_AND_ADDRESS, field(2), IDS_TAGX_UNABLE_TO_ADD,
+        return Entry(name, IDS_TAGX_AND_ADDRESS, field(TAGX_COLUMN_ADDRESS), IDS_TAGX_UNABLE_TO_ADD,
                      S(IDS_TAG_NAME_CHARACTERS));
-    std::string address = Trim8(field(2));
+    std::string address = Trim8(field(TAGX_COLUMN_ADDRESS));
 
     // One hash of the name serves both tables and the add of a new tag.
     const size_t nameHash = CTagNameTable::Hash(name);
@@ -164,7 +166,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
     if (found) {
         // Update branch: the existing tag changes only where a step says so.
         CTagList& existing = *found;
-        const std::string typeText = field(1);
+        const std::string typeText = field(TAGX_COLUMN_DATA_TYPE);
         if (typeText.empty())
             return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
                          S(IDS_TAGX_TYPE_EMPTY), IDS_TAGX_RESTORED);
@@ -180,7 +182,8 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         }
         if (address.empty()) {
             existing.address.clear();
-            SetTagInitialValueFromText(existing, field(4), field(5));
+            SetTagInitialValueFromText(existing, field(TAGX_COLUMN_INITIAL_VALUE),
+                                       field(TAGX_COLUMN_RETENTIVE));
             return {};
         }
         if (kind == TAG_KIND_EXPRESSION) {
@@ -199,13 +202,17 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         std::string checked = address;
         std::vector<uint8_t> bytes(size_t(AddressSize(plc)), 0);
         uint32_t io = existing.ioType;
-        int result = TagAddressCheck().ValidateAddress(checked, uint32_t(type), &bytes, &io, 1, 1, plc, false);
+        int result = TagAddressCheck().ValidateAddress(checked, uint32_t(type), &bytes, &io,
+                                                       kAddressTypeUnused, IO_CHECK_AGAINST_TAG,
+                                                       plc, kQuiet);
         if (result != ADDRESS_VALID && plc != int(existing.kind) && PlcSelected(int(existing.kind))) {
             plc = int(existing.kind);
             checked = address;
             bytes.assign(size_t(AddressSize(plc)), 0);
             io = existing.ioType;
-            result = TagAddressCheck().ValidateAddress(checked, uint32_t(type), &bytes, &io, 1, 1, plc, false);
+            result = TagAddressCheck().ValidateAddress(checked, uint32_t(type), &bytes, &io,
+                                                       kAddressTypeUnused, IO_CHECK_AGAINST_TAG,
+                                                       plc, kQuiet);
         }
         if (result == ADDRESS_IO_REFUSED) {
             // A valid address of another IO kind: the tag takes that kind; the bytes come
@@ -214,8 +221,9 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
             checked = address;
             bytes.assign(size_t(AddressSize(plc)), 0);
             uint32_t scratch = io;
-            result = TagAddressCheck().ValidateAddress(checked, uint32_t(type), &bytes, &scratch, 1, 2, plc,
-                                          false) == ADDRESS_VALID
+            result = TagAddressCheck().ValidateAddress(checked, uint32_t(type), &bytes, &scratch,
+                                                       kAddressTypeUnused, IO_CHECK_NONE, plc,
+                                                       kQuiet) == ADDRESS_VALID
                          ? ADDRESS_VALID
                          : ADDRESS_INVALID;
         }
@@ -225,7 +233,8 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         existing.address = checked;
         existing.kind = uint32_t(plc);
         existing.SetAddressBytes(uint32_t(bytes.size()), bytes.data());
-        SetTagInitialValueFromText(existing, field(4), field(5));
+        SetTagInitialValueFromText(existing, field(TAGX_COLUMN_INITIAL_VALUE),
+                                   field(TAGX_COLUMN_RETENTIVE));
         return {};
     }
 
@@ -243,7 +252,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
                S(IDS_TAGX_UNABLE_TO_ADD) + kCrLf + S(IDS_CONVERT_REASON) + ": " +
                S(IDS_TAGDB_MAX_LIMIT) + kCrLf + kCrLf;
     std::string entry;
-    const std::string_view typeText = TrimView8(field(1));
+    const std::string_view typeText = TrimView8(field(TAGX_COLUMN_DATA_TYPE));
     int type = typeText.empty() ? -1 : TagDataTypeFromName(typeText);
     if (type < 0) {
         address.clear();
@@ -274,7 +283,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
             tag->expressionText = std::move(tag->address);
             tag->address.clear();
             tag->ioType = TAG_IO_READ_ONLY;
-            const std::string writeTag = field(7);
+            const std::string writeTag = field(TAGX_COLUMN_WRITE_TAG);
             bool valid = true;
             if (!writeTag.empty()) {
                 valid = writeTag.size() > 4 && writeTag.compare(0, 2, "[[") == 0 &&
@@ -312,13 +321,16 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         int plc = PlcSelected(int(kind)) ? int(kind) : 1;
         uint32_t io = TAG_IO_READ_WRITE;
         std::string checked = address;
-        int result = TagAddressCheck().ValidateAddress(checked, uint32_t(type), &bytes, &io, 1, 2, plc, false);
+        int result = TagAddressCheck().ValidateAddress(
+            checked, uint32_t(type), &bytes, &io, kAddressTypeUnused, IO_CHECK_NONE, plc, kQuiet);
         if (result != ADDRESS_VALID && plc != 1) {
             plc = 1;
             checked = address;
             io = TAG_IO_READ_WRITE;
             bytes.clear();
-            result = TagAddressCheck().ValidateAddress(checked, uint32_t(type), &bytes, &io, 1, 2, plc, false);
+            result =
+                TagAddressCheck().ValidateAddress(checked, uint32_t(type), &bytes, &io,
+                                                  kAddressTypeUnused, IO_CHECK_NONE, plc, kQuiet);
         }
         tag->ioType = result == ADDRESS_VALID ? io : TAG_IO_READ_WRITE;
         if (result == ADDRESS_VALID) {
@@ -335,21 +347,22 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
 
     // Finish: character count, initial value, final index, appended.
     if (tag->dataType == ASCII_STRING) {
-        const std::string count = Trim8(field(3));
+        const std::string count = Trim8(field(TAGX_COLUMN_CHAR_COUNT));
         long n = count.empty() ? 2 : LeadingDecimal(count);
         n = std::clamp(n, 2L, long(kMaxTagCharCount));
         if (n % 2)
             ++n;
         tag->charCount = uint32_t(n);
     }
-    SetTagInitialValueFromText(*tag, field(4), field(5));
+    SetTagInitialValueFromText(*tag, field(TAGX_COLUMN_INITIAL_VALUE),
+                               field(TAGX_COLUMN_RETENTIVE));
     tag->index += uint32_t(m_lstHeldBack.size());
     cache.highest = std::max(cache.highest, tag->index);
     cache.byName.Add(std::move(name), nameHash, tag.get());
     cache.byIndex.Add(tag.get());
-    g_TagDatabase.push_back(std::move(tag));
-    cache.size = g_TagDatabase.size();
-    cache.first = g_TagDatabase.front().get();
+    ProjectTags().push_back(std::move(tag));
+    cache.size = ProjectTags().size();
+    cache.first = ProjectTags().front().get();
     return entry;
 }
 

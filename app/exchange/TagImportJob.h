@@ -38,7 +38,7 @@ struct TAG_IMPORT_RESULT {
     bool aborted = false; // stopped by the progress callback before the last row
 };
 
-// A tag import into g_TagDatabase: each row goes through the row check; the expression tags
+// A tag import into ProjectTags(): each row goes through the row check; the expression tags
 // it makes are held back and go in after the last row, through the checks of
 // HeldBackExpressionCheck. An aborted import keeps the rows read before the abort and still
 // runs those checks, so the database holds what a file ending there would have given.
@@ -54,7 +54,7 @@ public:
                                   const ExchangeJobProgress& progress);
 
     // One row of a tag import (eight fields, missing ones empty): appends a new tag to
-    // g_TagDatabase, holds a new expression tag back, updates an existing tag's address
+    // ProjectTags(), holds a new expression tag back, updates an existing tag's address
     // (`sameNameAndType`), or refuses the row. The row's log entry, or "".
     std::string ImportTagRow(const std::vector<std::string>& row, bool sameNameAndType);
     // The checks of the held-back tags and their append (HeldBackExpressionCheck::Run): the
@@ -70,6 +70,6 @@ private:
     CTagList* DatabaseTagByUpperName(const std::string& name) override;
     bool TakeRowTagsByIndex(CTagIndexTable& byIndex, size_t* rowTagsFrom) override;
 
-    // What the row check keeps of g_TagDatabase between the rows of one import.
+    // What the row check keeps of ProjectTags() between the rows of one import.
     std::shared_ptr<struct TAG_ROW_CACHE> m_rowCache;
 };

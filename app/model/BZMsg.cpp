@@ -449,7 +449,7 @@ void AppendPowerUpRecord(const CBZMsg& m, std::string* r, bool wireForm,
 {
     const size_t start = r->size();
     r->append(3, '\0');
-    PutLe16(r, (m.number + 65000u) % 65536u);
+    PutLe16(r, (m.number + kPowerUpOffset) % 65536u);
     Put(r, context.newModel ? 1 : 0);
     Put(r, MSG_TYPE_POWER_UP);
     PutLe16(r, ((m.slaveGroup & 15u) << 12) | (m.slaveUnit & 0xFFFu));

@@ -30,6 +30,9 @@ enum DISPLAY_CONDITION : uint32_t {
 // Highest message number of each list kind (0 messages, 1 power-up messages).
 inline constexpr int kMaxMessageNumber = 65000;
 inline constexpr int kMaxPowerUpMessageNumber = 500;
+// On the marquee and in its record a power-up message is numbered after the messages: its
+// number plus this offset (65001 to 65500).
+inline constexpr uint16_t kPowerUpOffset = 65000;
 
 // What a message record depends on besides the message: the marquee model (the newer models
 // get revision 1 and the marquee group id) and the data type of the trigger tag.

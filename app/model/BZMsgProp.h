@@ -220,7 +220,7 @@ public:
         uint32_t startColour = LED_RED;
     };
 
-    // Rebuilds `lines` and `lineChars` from the text (item tokens from g_TagDatabase).
+    // Rebuilds `lines` and `lineChars` from the text (item tokens from ProjectTags()).
     void BuildLayout();
     // The largest size code among the characters, 8-inch narrow counted as 4, at least 1.
     static int GetLargestSize(const LINE1_PROP& chars);

@@ -87,7 +87,7 @@ void TagFile::AddMapTagsToDatabase(std::string* log) {
     int entry = 0;
     for (const auto& tag : m_mapTags) {
         bool present = false;
-        for (const auto& existing : g_TagDatabase) {
+        for (const auto& existing : ProjectTags()) {
             if (EqualsNoCase8(existing->name, tag->name)) {
                 present = true;
                 out += RefusedEntry(++entry, "Tag with TagName " + tag->name + " ", tag->address,
@@ -99,7 +99,7 @@ void TagFile::AddMapTagsToDatabase(std::string* log) {
         if (highest < kMaxTagIndex) {
             auto copy = std::make_unique<CTagList>(*tag);
             copy->index = ++highest;
-            g_TagDatabase.push_back(std::move(copy));
+            ProjectTags().push_back(std::move(copy));
         } else {
             out += RefusedEntry(++entry, tag->name + "  ", tag->address, "Maximum Limit reached.");
         }

@@ -58,14 +58,14 @@ struct MessageTagNameTable::Table {
 
     void Refresh()
     {
-        const CTagList* front = g_TagDatabase.empty() ? nullptr : g_TagDatabase.front().get();
-        if (size == g_TagDatabase.size() && first == front)
+        const CTagList* front = ProjectTags().empty() ? nullptr : ProjectTags().front().get();
+        if (size == ProjectTags().size() && first == front)
             return;
         positions.clear();
-        positions.reserve(g_TagDatabase.size());
-        for (size_t p = 0; p < g_TagDatabase.size(); ++p)
-            positions.try_emplace(Key(g_TagDatabase[p]->name), p);
-        size = g_TagDatabase.size();
+        positions.reserve(ProjectTags().size());
+        for (size_t p = 0; p < ProjectTags().size(); ++p)
+            positions.try_emplace(Key(ProjectTags()[p]->name), p);
+        size = ProjectTags().size();
         first = front;
         recent.fill({std::string(), npos});
     }
@@ -113,14 +113,14 @@ bool LookupMessageTagByName(std::string_view name, MessageTagFacts* out)
         const size_t position = table->Find(wanted);
         if (position == MessageTagNameTable::Table::npos)
             return false;
-        const CTagList& tag = *g_TagDatabase[position];
+        const CTagList& tag = *ProjectTags()[position];
         if (EqualsNoCase8(TrimView8(tag.name), wanted)) {
             Copy(tag, out);
             return true;
         }
         // The tag was renamed under the table: the database is read as it stands.
     }
-    for (const auto& tag : g_TagDatabase) {
+    for (const auto& tag : ProjectTags()) {
         if (EqualsNoCase8(TrimView8(tag->name), wanted)) {
             Copy(*tag, out);
             return true;
@@ -189,7 +189,7 @@ std::function<int(uint32_t)> IndexedTriggerDataTypes()
 {
     // One pass over the tag database; a lookup is then an array access.
     auto types = std::make_shared<std::vector<int>>();
-    for (const auto& tag : g_TagDatabase) {
+    for (const auto& tag : ProjectTags()) {
         if (tag->index >= types->size())
             types->resize(tag->index + 1, -1);
         if ((*types)[tag->index] < 0)

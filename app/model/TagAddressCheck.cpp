@@ -50,13 +50,13 @@ int TagAddressCheck::ValidateAddress(std::string& address, uint32_t dataType,
 
     bool ioAccepted = false;
     switch (ioCheck) {
-    case 0:
+    case IO_CHECK_BY_ADDRESS_TYPE:
         ioAccepted = IsIOTypeAllowed(static_cast<uint32_t>(second.ioKind), addressType);
         break;
-    case 1:
+    case IO_CHECK_AGAINST_TAG:
         ioAccepted = IoKindMatches(ioType ? *ioType : TAG_IO_READ_WRITE, first.ioKind);
         break;
-    case 2:
+    case IO_CHECK_NONE:
         ioAccepted = true;
         break;
     default:

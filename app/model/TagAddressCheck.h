@@ -16,17 +16,26 @@ enum ADDRESS_CHECK_RESULT : int {
     ADDRESS_IO_REFUSED = 4,       // valid, but its IO kind does not suit the object
 };
 
+// How ValidateAddress checks the IO kind of an address the plug-in accepts.
+enum ADDRESS_IO_CHECK : int {
+    IO_CHECK_BY_ADDRESS_TYPE = 0, // the IO kinds the address type allows
+    IO_CHECK_AGAINST_TAG = 1,     // the tag's IO type in *ioType (a tag in use keeps its kind)
+    IO_CHECK_NONE = 2,
+};
+// The address type given where the IO check is not by address type: it is not read then.
+inline constexpr uint32_t kAddressTypeUnused = 1;
+
 // Tag addresses through the plug-in of the tag's PLC: checking an address text, rebuilding
 // the text of binary address bytes, the register-map step of a save and the Ethernet option
 // card. Holds nothing: made where it is needed.
 class TagAddressCheck {
 public:
     // Checks `address` (trimmed in place) as an address of PLC `plcIndex` in two passes of
-    // the plug-in, then its IO kind by `ioCheck` (0 by address type, 1 against *ioType, 2
-    // none). ADDRESS_VALID: `address` as the plug-in left it, *ioType the area's IO kind and
-    // *addressBytes the binary address; ADDRESS_WRONG_DATA_TYPE: only the bytes;
-    // ADDRESS_IO_REFUSED: only *ioType. With `showMessages` the plug-in's and the refusals'
-    // messages are shown, else nothing is.
+    // the plug-in, then its IO kind as `ioCheck` (ADDRESS_IO_CHECK) says. ADDRESS_VALID:
+    // `address` as the plug-in left it, *ioType the area's IO kind and *addressBytes the
+    // binary address; ADDRESS_WRONG_DATA_TYPE: only the bytes; ADDRESS_IO_REFUSED: only
+    // *ioType. With `showMessages` the plug-in's and the refusals' messages are shown, else
+    // nothing is.
     int ValidateAddress(std::string& address, uint32_t dataType,
                         std::vector<uint8_t>* addressBytes, uint32_t* ioType,
                         uint32_t addressType, int ioCheck, int plcIndex, bool showMessages);

@@ -9,14 +9,22 @@
 #include <unordered_set>
 #include <vector>
 
-CTagPtrList g_TagDatabase;
 bool g_bTagNameAsAddress = false;
 
-CTagPtrList& ProjectTags() { return g_TagDatabase; }
+namespace {
+// Both are set before any code of the program runs (constinit), so the application object
+// may install its list while the program's static objects are being made.
+constinit CTagPtrList g_modelTags;
+constinit CTagPtrList* g_projectTags = &g_modelTags;
+} // namespace
+
+CTagPtrList& ProjectTags() { return *g_projectTags; }
+
+void InstallProjectTags(CTagPtrList* tags) { g_projectTags = tags ? tags : &g_modelTags; }
 
 void ResetTagServiceGlobals()
 {
-    DeleteAllTags(g_TagDatabase);
+    DeleteAllTags(ProjectTags());
     g_bTagNameAsAddress = false;
     g_DefaultTagDataType = UNSIGNED_INT_16;
     g_DefaultNumericTagDataType = UNSIGNED_INT_16;

@@ -9,10 +9,14 @@
 
 class TagDatabase;
 
-// The project's one tag database: owns its tags; emptied and refilled when a project loads.
-extern CTagPtrList g_TagDatabase;
-// The project's tags: the one way the tag classes reach them.
+// The open project's tags (it owns them; emptied and refilled when a project loads): the one
+// way to them for the tag classes and for code that has no project at hand, the model's own
+// helpers and what the plug-ins call back through their C interface, which passes no context.
+// The application object installs its open project's list; until then (a test of the data
+// model alone) the list is one of the data model's own.
 CTagPtrList& ProjectTags();
+// Makes `tags` the list ProjectTags() gives; nullptr gives the data model's own list again.
+void InstallProjectTags(CTagPtrList* tags);
 // Project option: a name typed into a tag control is first tried as a PLC address.
 extern bool g_bTagNameAsAddress;
 

@@ -140,8 +140,8 @@ void RefreshExpressionTags(const std::unique_ptr<CTagList>* tags, size_t count,
 }
 
 void RefreshAllExpressionTags(CTagPtrList& list) {
-    // One table of g_TagDatabase for all the tags: a whole database loads in linear time.
-    RefreshAllExpressionTags(list, CTagIndexTable(g_TagDatabase));
+    // One table of ProjectTags() for all the tags: a whole database loads in linear time.
+    RefreshAllExpressionTags(list, CTagIndexTable(ProjectTags()));
 }
 
 void RefreshAllExpressionTags(CTagPtrList& list, const CTagIndexTable& byIndex) {

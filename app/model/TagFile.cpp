@@ -350,11 +350,11 @@ bool TagFile::SaveTagDatabase(const std::string& path) {
         return tag->kind == TAG_KIND_INTERNAL ? 0 : IsPlcKind(tag->kind) ? 1 : 2;
     };
     const auto plcFirst = std::partition_point(
-        g_TagDatabase.begin(), g_TagDatabase.end(), [&](const auto& tag) { return groupOf(tag) < 1; });
+        ProjectTags().begin(), ProjectTags().end(), [&](const auto& tag) { return groupOf(tag) < 1; });
     const auto plcLast = std::partition_point(
-        plcFirst, g_TagDatabase.end(), [&](const auto& tag) { return groupOf(tag) < 2; });
-    if (!TagAddressCheck().FormRegisterMaps(g_TagDatabase, size_t(plcFirst - g_TagDatabase.begin()),
-                          size_t(plcLast - g_TagDatabase.begin())))
+        plcFirst, ProjectTags().end(), [&](const auto& tag) { return groupOf(tag) < 2; });
+    if (!TagAddressCheck().FormRegisterMaps(ProjectTags(), size_t(plcFirst - ProjectTags().begin()),
+                          size_t(plcLast - ProjectTags().begin())))
         return false;
 
     ITagPlcInfo* info = GetTagPlcInfo();
@@ -375,7 +375,7 @@ bool TagFile::SaveTagDatabase(const std::string& path) {
     uint32_t plc1 = 0, plc2 = 0, internal = 0, expression = 0, highest = 0;
     // Room for records of a usual size up front, so that the image seldom moves as it grows.
     std::vector<uint8_t> room;
-    room.reserve(64 + 40 * g_TagDatabase.size());
+    room.reserve(64 + 40 * ProjectTags().size());
     CByteFile file(std::move(room));
     auto writeHead = [&]() {
         file.Seek(0);
@@ -395,10 +395,10 @@ bool TagFile::SaveTagDatabase(const std::string& path) {
     writeHead();
     const PlcRecordSizes recordSizes;
     constexpr size_t kAhead = 6;
-    for (size_t position = 0; position < g_TagDatabase.size(); ++position) {
-        if (position + kAhead < g_TagDatabase.size())
-            PrefetchTag(g_TagDatabase[position + kAhead].get());
-        const auto& tag = g_TagDatabase[position];
+    for (size_t position = 0; position < ProjectTags().size(); ++position) {
+        if (position + kAhead < ProjectTags().size())
+            PrefetchTag(ProjectTags()[position + kAhead].get());
+        const auto& tag = ProjectTags()[position];
         switch (tag->kind) {
         case TAG_KIND_PLC1: ++plc1; break;
         case TAG_KIND_PLC2: ++plc2; break;
@@ -437,7 +437,7 @@ bool TagFile::SaveProjectTagDatabase(bool tagsModified) {
     // user has made tags of their own since (a PLC change alone marks the tags changed but
     // leaves the list empty).
     if (!path.empty() && HeldProjectTagFile() == path &&
-        (!tagsModified || g_TagDatabase.empty()))
+        (!tagsModified || ProjectTags().empty()))
         return true;
     if (!SaveTagDatabase(path))
         return false;

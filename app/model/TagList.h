@@ -173,7 +173,7 @@ private:
     std::unordered_map<uint32_t, CTagList*> m_beyond;
 };
 
-// RefreshAllExpressionTags with the tags of g_TagDatabase looked up in a table of it made by
+// RefreshAllExpressionTags with the tags of ProjectTags() looked up in a table of it made by
 // the caller.
 void RefreshAllExpressionTags(CTagPtrList& list, const CTagIndexTable& byIndex);
 // The same for `count` tags from `tags` on.

@@ -99,17 +99,17 @@ bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress) 
         progress(status);
     }
 
-    DeleteAllTags(g_TagDatabase);
-    g_TagDatabase = std::move(tags);
+    DeleteAllTags(ProjectTags());
+    ProjectTags() = std::move(tags);
     if (progress) {
         status.detail = "Building expression tag details...";
         progress(status);
     }
     // Only the expression group holds expression tags.
     const size_t expressionsFrom =
-        std::min<size_t>(g_TagDatabase.size(), size_t(left0[0]) + left0[1] + left0[2]);
-    RefreshExpressionTags(g_TagDatabase.data() + expressionsFrom,
-                          g_TagDatabase.size() - expressionsFrom, byIndex);
+        std::min<size_t>(ProjectTags().size(), size_t(left0[0]) + left0[1] + left0[2]);
+    RefreshExpressionTags(ProjectTags().data() + expressionsFrom,
+                          ProjectTags().size() - expressionsFrom, byIndex);
     return whole;
 }
 
@@ -214,8 +214,9 @@ void ImportMapLines(const MAP_IMPORT_JOB& job, const LongJobProgress& progress) 
 
         std::string address = tag->address;
         uint32_t ioType = TAG_IO_READ_WRITE;
-        const int result = TagAddressCheck().ValidateAddress(address, tag->dataType, &tag->addressBytes,
-                                                     &ioType, 1, 2, job.plcIndex, false);
+        const int result = TagAddressCheck().ValidateAddress(
+            address, tag->dataType, &tag->addressBytes, &ioType, kAddressTypeUnused, IO_CHECK_NONE,
+            job.plcIndex, false);
         if (result == ADDRESS_VALID) {
             tag->address = address;
         } else {

@@ -35,7 +35,7 @@ struct TAG_LOAD_JOB {
 };
 // Reads the records in the order internal, PLC 1, PLC 2, expression tags, each taking its
 // kind from that position, after letting a register-map plug-in reset its rebuilding.
-// g_TagDatabase is replaced by the tags read, with every expression tag refreshed: all that
+// ProjectTags() is replaced by the tags read, with every expression tag refreshed: all that
 // the counts promise, or those before the end of the file or before a record that is cut
 // short or damaged. True when every promised record was read.
 bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress);

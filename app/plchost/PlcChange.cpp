@@ -179,7 +179,7 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
                                           const std::string& previousPlc2Name, bool showLog,
                                           CProjectChanges& changes)
 {
-    if (g_TagDatabase.empty())
+    if (ProjectTags().empty())
         return true;
     // The plug-ins check addresses against this project's attribute files, through this set.
     ScopedValue<std::string> projectScope(g_strProjectPath, projectPath);
@@ -190,8 +190,8 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
 
     // Tags of a PLC that is no longer selected are made internal first, whatever follows:
     // the tag file could not be read back with them.
-    for (size_t i = 0; i < g_TagDatabase.size(); ++i) {
-        CTagList& tag = *g_TagDatabase[i];
+    for (size_t i = 0; i < ProjectTags().size(); ++i) {
+        CTagList& tag = *ProjectTags()[i];
         if (tag.kind == TAG_KIND_PLC2 && !twoPlcs) {
             entries.push_back({i, tag.name, tag.address, IDS_CONVERT_REASON_DESELECTED});
             MakeInternal(tag);
@@ -214,8 +214,8 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
         }
     }
     bool changed = !entries.empty();
-    for (size_t i = 0; i < g_TagDatabase.size(); ++i) {
-        CTagList& tag = *g_TagDatabase[i];
+    for (size_t i = 0; i < ProjectTags().size(); ++i) {
+        CTagList& tag = *ProjectTags()[i];
         if (tag.kind != TAG_KIND_PLC1 && tag.kind != TAG_KIND_PLC2)
             continue;
         const int plcIndex = static_cast<int>(tag.kind);
@@ -224,9 +224,9 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
         std::string address = tag.address;
         std::vector<uint8_t> bytes;
         uint32_t ioType = tag.ioType;  // compared with, never changed
-        const int ioCheck = tag.useCount > 0 ? 1 : 2;
-        const int result = TagAddressCheck().ValidateAddress(address, tag.dataType, &bytes, &ioType, 1,
-                                                ioCheck, plcIndex, false);
+        const int ioCheck = tag.useCount > 0 ? IO_CHECK_AGAINST_TAG : IO_CHECK_NONE;
+        const int result = TagAddressCheck().ValidateAddress(
+            address, tag.dataType, &bytes, &ioType, kAddressTypeUnused, ioCheck, plcIndex, false);
         if (result == ADDRESS_VALID) {
             changed = changed || tag.address != address;
             tag.address = address;

@@ -90,7 +90,7 @@ public:
     // one, whether its tags may move (P01/P02). True when every change was accepted.
     bool CheckPlcChanges(const std::string& name1, const std::string& name2);
     bool CheckPlcChange(const std::string& previousName, int plcIndex);
-    // After the change: checks every PLC tag of g_TagDatabase again with this set's plug-in
+    // After the change: checks every PLC tag of ProjectTags() again with this set's plug-in
     // of its PLC, makes the refused ones (and those of a PLC no longer selected) internal,
     // saves the project's tag file and shows the log, and marks the tags changed in `changes`
     // when a tag changed. False only when an option-card PLC's settings cannot be opened.

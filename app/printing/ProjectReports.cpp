@@ -172,7 +172,7 @@ void CGlowrailPrintUtil::CollectMessageRows(const CBZMsg& message, int kind, int
 
 void CGlowrailPrintUtil::BuildTagRows(bool byAddress) {
     TagDatabase tags;
-    CopyTagList(g_TagDatabase, tags.WorkingCopy());
+    CopyTagList(ProjectTags(), tags.WorkingCopy());
     tags.SortTags(byAddress ? kSortKeyAddress : kSortKeyName, true, true);
     uint32_t plc1 = 0, plc2 = 0, internal = 0, expression = 0, highest = 0;
     tags.CountTags(true, &plc1, &plc2, &internal, &expression, &highest);

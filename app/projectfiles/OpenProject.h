@@ -4,14 +4,16 @@
 #include "MarqueeDatabase.h"
 #include "ProjectAttributes.h"
 #include "ProjectChanges.h"
+#include "TagList.h"
 
 #include <string>
 #include <vector>
 
-// The open project in memory: its messages, power-up messages, marquee groups and attributes,
-// and what of it changed since it was read or saved. The application object owns the one
-// open project and hands it (or the part they need) to the subsystems it installs. It lives
-// with the project's files because its attributes record does; the rest is the data model's.
+// The open project in memory: its messages, power-up messages, tags, marquee groups and
+// attributes, and what of it changed since it was read or saved. The application object owns
+// the one open project and hands it (or the part they need) to the subsystems it installs. It
+// lives with the project's files because its attributes record does; the rest is the data
+// model's.
 class COpenProject {
 public:
     COpenProject() = default;
@@ -26,6 +28,9 @@ public:
     std::vector<CMarqueeComGroup>& MarqueeGroups() { return m_marqueeGroups; }
     CProjectAttributes& Attributes() { return m_attributes; }
     CProjectChanges& Changes() { return m_changes; }
+    // The tags (the project owns them). The application object installs its project's tags
+    // as the ones ProjectTags() gives to the code without a project at hand.
+    CTagPtrList& Tags() { return m_tags; }
 
     std::string GetGroupName(int groupNumber) const;
     int GetGroupNumber(const std::string& name) const;
@@ -38,4 +43,5 @@ private:
     std::vector<CMarqueeComGroup> m_marqueeGroups;
     CProjectAttributes m_attributes;
     CProjectChanges m_changes;
+    CTagPtrList m_tags;
 };

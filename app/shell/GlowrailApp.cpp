@@ -7,6 +7,7 @@
 #include "ProjectAttributes.h"
 #include "SerialComm.h"
 #include "StringTable.h"
+#include "TagDatabase.h"
 
 #include <QLineEdit>
 #include <QWidget>
@@ -20,6 +21,7 @@ CGlowrailApp::CGlowrailApp() : m_pProductVariant(&RunningProductVariant()) {
     CSerialComm::m_enumAppType = 3;
     m_pPlcDetailsList = std::make_unique<CPlcDetailsList>();
     SetAppPlcSet(m_pPlcDetailsList.get());
+    InstallProjectTags(&m_project.Tags());
     g_TagFileVersion = 2;
     m_singleFile.pack = [](const std::string& project, const std::string& single) {
         return CLedger::CreateSingleFormatFile(project, single);
@@ -37,6 +39,8 @@ CGlowrailApp::CGlowrailApp() : m_pProductVariant(&RunningProductVariant()) {
 CGlowrailApp::~CGlowrailApp() {
     if (GetAppPlcSet() == m_pPlcDetailsList.get())
         SetAppPlcSet(nullptr);
+    if (&ProjectTags() == &m_project.Tags())
+        InstallProjectTags(nullptr);
 }
 
 void CGlowrailApp::ClearProject() {

@@ -207,7 +207,7 @@ bool CGlowrailApp::SaveProject() {
 }
 
 void CGlowrailApp::ReleaseProject() {
-    DeleteAllTags(g_TagDatabase);
+    DeleteAllTags(m_project.Tags());
     TagFile::ReleaseHeldProjectTagFile();
     g_MonitorTagData.RemoveAll();
     ClearProject();
@@ -340,7 +340,7 @@ bool CGlowrailApp::LoadOrCreateProject() {
             ErrorMessageBox(IDS_LINQET_INIT_FAILED, MB_ICONINFORMATION);
         LoadProjectTagDatabaseWithProgress(m_pMainWindow);
         LoadMessageLists();
-        ClearTagUsage(g_TagDatabase);
+        ClearTagUsage(m_project.Tags());
         m_project.Attributes().AddTagUses();
         m_project.RelinkMessageTags();
         tags.CountExpressionTagUses(false);
@@ -492,7 +492,7 @@ bool CGlowrailApp::CarryOverPlcs(const StartDialogResult& c) {
     list.reset();
     g_strProjectPath = savedPath;
     if (!tagsOk) {
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(m_project.Tags());
         return false;
     }
     if (m_convertTagAddresses)
@@ -546,7 +546,7 @@ bool CGlowrailApp::OpenStartChoice(const StartDialogResult& choice) {
                 SettingsKeys::kLastProject,
                 PathToQString(fs::path(m_strSingleFilePath).filename().string()));
         }
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(m_project.Tags());
         if (!LoadOrCreateProject()) {
             g_strProjectPath.clear();
             return false;
@@ -570,7 +570,7 @@ bool CGlowrailApp::OpenStartChoice(const StartDialogResult& choice) {
         return true;
     case PROJECT_MODE_ONLINE:
         g_strProjectPath = c.m_strChosenPath;
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(m_project.Tags());
         if (!LoadOrCreateProject()) {
             g_strProjectPath.clear();
             return false;

@@ -111,7 +111,7 @@ void BM_WriteProgramToMarquee(benchmark::State& state) {
     }
     state.counters["commands"] = double(commands);
     state.counters["messages"] = theApp.Project().Messages().GetCount();
-    state.counters["tags"] = double(g_TagDatabase.size());
+    state.counters["tags"] = double(ProjectTags().size());
 }
 
 // The requests of one whole write, as the simulator received them: for this one write the

@@ -52,7 +52,7 @@ void OpenToFirstPaint(benchmark::State& state, bool sortByAddress) {
     }
     for (auto _ : state) {
         auto dialog = std::make_unique<CTagDatabaseDialog>();
-        CopyTagList(g_TagDatabase, dialog->WorkingCopy());
+        CopyTagList(ProjectTags(), dialog->WorkingCopy());
         dialog->OnInitDialog();
         dialog->show();
         if (sortByAddress)
@@ -62,7 +62,7 @@ void OpenToFirstPaint(benchmark::State& state, bool sortByAddress) {
         dialog.reset();
         state.ResumeTiming();
     }
-    state.counters["tags"] = static_cast<double>(g_TagDatabase.size());
+    state.counters["tags"] = static_cast<double>(ProjectTags().size());
 }
 
 void BM_OpenToFirstPaint(benchmark::State& state) {

@@ -54,7 +54,7 @@ struct Setup {
     void Build() {
         FillBenchTagDatabase();
         int i = 0;
-        for (auto& tag : g_TagDatabase)
+        for (auto& tag : ProjectTags())
             if (tag->kind == TAG_KIND_PLC1) {
                 tag->dataType = SIGNED_INT_32; // the one type of the Willow plug-in
                 tag->address = std::to_string(i % 255 + 1);
@@ -63,13 +63,13 @@ struct Setup {
                 tag->tokens[4].text = "3";
             }
         // Token names and expression texts as a loaded database has them.
-        RefreshAllExpressionTags(g_TagDatabase);
+        RefreshAllExpressionTags(ProjectTags());
     }
 
     static std::string ExportCsv() {
         std::string file = TagCsvHeaderLine();
         const TagIndexMap byIndex = TagDatabaseByIndex();
-        for (const auto& tag : g_TagDatabase)
+        for (const auto& tag : ProjectTags())
             AppendTagCsvLine(*tag, &byIndex, &file);
         return file;
     }
@@ -78,14 +78,14 @@ struct Setup {
         CExcelApplication app;
         app.CreateDispatch();
         CExcelWorkbook book = app.WorkbooksAdd();
-        const long rows = long(g_TagDatabase.size()) + 1;
+        const long rows = long(ProjectTags().size()) + 1;
         CExcelRange range = book.GetWorksheet(1).GetRange("A1", "A1").Resize(rows, 8);
         CSheetArray cells(rows, 8, 0);
         for (int c = 0; c < kTagExchangeColumns; ++c)
             cells.PutString(0, c, g_TagExchangeHeaders[c]);
         long r = 0;
         const TagIndexMap byIndex = TagDatabaseByIndex();
-        for (const auto& tag : g_TagDatabase) {
+        for (const auto& tag : ProjectTags()) {
             ++r;
             const auto texts = TagExchangeCells(*tag, false, &byIndex);
             for (int c = 0; c < kTagExchangeColumns; ++c)
@@ -110,19 +110,19 @@ Setup& TheSetup() {
 
 // The comma-delimited job's row loop and the checks after it.
 size_t ImportCsv(const std::string& path) {
-    DeleteAllTags(g_TagDatabase);
+    DeleteAllTags(ProjectTags());
     std::string text;
     ReadWholeFile(path, text);
     TagImportJob job;
     TAG_CSV_IMPORT options;
     options.kind = "Tag";
     (void)job.ImportCsv(text, options, nullptr);
-    return g_TagDatabase.size();
+    return ProjectTags().size();
 }
 
 // The workbook job's reading, row loop and the checks after it.
 size_t ImportXlsx(const std::string& path) {
-    DeleteAllTags(g_TagDatabase);
+    DeleteAllTags(ProjectTags());
     CExcelApplication app;
     app.CreateDispatch();
     CExcelWorkbook book = app.WorkbooksOpen(path);
@@ -134,7 +134,7 @@ size_t ImportXlsx(const std::string& path) {
         options.columns[size_t(f)] = f + 1;
     (void)job.ImportSheet(cells, options, nullptr);
     book.Close(1);
-    return g_TagDatabase.size();
+    return ProjectTags().size();
 }
 
 void BM_RawWriteCsv(benchmark::State& state) {
@@ -180,7 +180,7 @@ void BM_ImportCsv(benchmark::State& state) {
     size_t tags = 0;
     for (auto _ : state) {
         state.PauseTiming(); // the import goes into an empty database
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
         state.ResumeTiming();
         tags = ImportCsv(s.csvPath);
     }

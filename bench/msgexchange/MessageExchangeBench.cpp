@@ -49,7 +49,7 @@ constexpr int kFullTags = 30000;
 // The tag database: the messages' tags TAG1 to TAG300 (indices 1 to 300), and with `total`
 // above 300 as many more unused tags, so that the messages' tags are spread evenly through it.
 void MakeTags(int total) {
-    DeleteAllTags(g_TagDatabase);
+    DeleteAllTags(ProjectTags());
     const int spread = total / kTags;
     uint32_t spare = kTags;
     for (int i = 1; i <= kTags; ++i) {
@@ -59,14 +59,14 @@ void MakeTags(int total) {
             tag->name = "SPARE" + std::to_string(spare);
             tag->dataType = spare % 2 ? UNSIGNED_INT_16 : DISCRETE;
             tag->kind = TAG_KIND_INTERNAL;
-            g_TagDatabase.push_back(std::move(tag));
+            ProjectTags().push_back(std::move(tag));
         }
         auto tag = std::make_unique<CTagList>();
         tag->index = static_cast<uint32_t>(i);
         tag->name = "TAG" + std::to_string(i);
         tag->dataType = i % 2 ? UNSIGNED_INT_16 : DISCRETE;
         tag->kind = TAG_KIND_INTERNAL;
-        g_TagDatabase.push_back(std::move(tag));
+        ProjectTags().push_back(std::move(tag));
     }
 }
 
@@ -185,7 +185,7 @@ void BM_Import(benchmark::State& state, bool excel, int tags) {
     }
     state.counters["jobPeakMiB"] = jobPeak;
     state.counters["messages"] = theApp.m_CopiedMsgList.GetCount();
-    state.counters["tags"] = static_cast<double>(g_TagDatabase.size());
+    state.counters["tags"] = static_cast<double>(ProjectTags().size());
     state.counters["peakMiB"] = PeakMiB();
     MakeTags(kTags);
 }

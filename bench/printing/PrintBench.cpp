@@ -40,13 +40,13 @@ struct Setup {
         theApp.m_strSingleFilePath = "/home/user/Projects/Full size plant.lcm";
         FillBenchTagDatabase();
         int plc = 0;
-        for (auto& tag : g_TagDatabase) {
+        for (auto& tag : ProjectTags()) {
             if (tag->kind == TAG_KIND_PLC1)
                 tag->address = std::to_string(40001 + plc++);
             if (tag->kind == TAG_KIND_INTERNAL && tag->hasInitialValue)
                 tag->initialValue = {42, 0, 0, 0};
         }
-        RefreshAllExpressionTags(g_TagDatabase);
+        RefreshAllExpressionTags(ProjectTags());
         for (int n = 1; n <= 65000; ++n) {
             CBZMsg m;
             m.number = static_cast<uint16_t>(n);

@@ -27,7 +27,7 @@ inline bool BuildBenchProject() {
         m.inactiveLine.SetText("Inactive " + std::to_string(n));
         theApp.Project().Messages().Add(m);
     }
-    ClearTagUsage(g_TagDatabase);
+    ClearTagUsage(ProjectTags());
     theApp.Project().Attributes().AddTagUses();
     theApp.Project().RelinkMessageTags();
     TagDatabase().CountExpressionTagUses(false);

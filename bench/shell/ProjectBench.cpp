@@ -107,7 +107,7 @@ void BM_OpenProject(benchmark::State& state) {
                                  theApp.OpenStartChoice(choice));
     }
     state.counters["messages"] = theApp.Project().Messages().GetCount();
-    state.counters["tags"] = static_cast<double>(g_TagDatabase.size());
+    state.counters["tags"] = static_cast<double>(ProjectTags().size());
     state.counters["logs"] = s.logs;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.totalBytes));
 }
@@ -184,7 +184,7 @@ void BM_TagDatabaseOpen(benchmark::State& state) {
         TagDatabase global;
         CountProjectTagUses(global, false);
         auto dialog = std::make_unique<CTagDatabaseDialog>();
-        CopyTagList(g_TagDatabase, dialog->WorkingCopy());
+        CopyTagList(ProjectTags(), dialog->WorkingCopy());
         dialog->OnInitDialog();
         dialog->show();
         benchmark::DoNotOptimize(dialog->List()->viewport()->grab());

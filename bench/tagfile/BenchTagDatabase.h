@@ -35,7 +35,7 @@ inline std::string BenchPlcAddress(int plcId, bool coil, uint32_t offset) {
 }
 
 inline void FillBenchTagDatabase() {
-    DeleteAllTags(g_TagDatabase);
+    DeleteAllTags(ProjectTags());
     uint32_t index = 1;
     for (int i = 0; i < 10000; ++i) {
         auto tag = std::make_unique<CTagList>();
@@ -44,7 +44,7 @@ inline void FillBenchTagDatabase() {
         tag->name = "INTERNAL_" + std::to_string(i);
         tag->dataType = static_cast<uint8_t>(i % 11);
         tag->hasInitialValue = i % 2;
-        g_TagDatabase.push_back(std::move(tag));
+        ProjectTags().push_back(std::move(tag));
     }
     for (int i = 0; i < 15000; ++i) {
         auto tag = std::make_unique<CTagList>();
@@ -59,7 +59,7 @@ inline void FillBenchTagDatabase() {
         tag->SetAddressBytes(5, nullptr);
         tag->addressBytes = {uint8_t(plcId), uint8_t(coil ? 0 : 3), uint8_t(offset >> 8),
                              uint8_t(offset & 0xFF), 255};
-        g_TagDatabase.push_back(std::move(tag));
+        ProjectTags().push_back(std::move(tag));
     }
     for (int i = 0; i < 5000; ++i) {
         auto tag = std::make_unique<CTagList>();
@@ -80,6 +80,6 @@ inline void FillBenchTagDatabase() {
         SetConstantValue(tag->tokens[4], 3);
         tag->noDestination = i % 2;
         tag->destinationIndex = i % 2 ? 0 : 2 + i;
-        g_TagDatabase.push_back(std::move(tag));
+        ProjectTags().push_back(std::move(tag));
     }
 }

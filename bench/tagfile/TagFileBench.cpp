@@ -34,7 +34,7 @@ struct Setup {
         saved = TagFile().SaveTagDatabase(path);
         ReadWholeFile(path, bytes);
         // The PLC tags' addresses, as the load hands them to the plug-in.
-        for (const auto& tag : g_TagDatabase)
+        for (const auto& tag : ProjectTags())
             if (tag->kind == TAG_KIND_PLC1)
                 plcAddresses.push_back({tag->addressBytes, tag->dataType == DISCRETE});
     }
@@ -73,7 +73,7 @@ void BM_LoadTagDatabase(benchmark::State& state) {
     TagDatabase tags;
     for (auto _ : state)
         benchmark::DoNotOptimize(TagFile().LoadTagDatabase(s.path, false));
-    state.counters["tags"] = static_cast<double>(g_TagDatabase.size());
+    state.counters["tags"] = static_cast<double>(ProjectTags().size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
 }
 
@@ -128,7 +128,7 @@ void BM_SortByAddress(benchmark::State& state) {
     std::mt19937 random(1);
     for (auto _ : state) {
         state.PauseTiming();
-        std::shuffle(g_TagDatabase.begin(), g_TagDatabase.end(), random);
+        std::shuffle(ProjectTags().begin(), ProjectTags().end(), random);
         state.ResumeTiming();
         tags.SortTags("TagAddress", false, true);
     }

@@ -275,14 +275,14 @@ TEST_F(CommandRoundTrip, InitialValuesComeBackIntoTheTags) {
     Add(TAG_KIND_INTERNAL, 3, "PLAIN", UNSIGNED_INT_16);
     CCommInterface comm;
     ASSERT_TRUE(comm.WriteTagInitialValues());
-    for (auto& t : g_TagDatabase)
+    for (auto& t : ProjectTags())
         t->ClearInitialValue();
     ASSERT_TRUE(comm.ReadTagInitialValues());
     EXPECT_EQ(count->initialValue, (std::array<uint8_t, 4>{1, 2, 3, 4}));
     EXPECT_EQ(count->retentive, 1);
     EXPECT_EQ(text->initialText, "ABCD");
     EXPECT_EQ(text->hasInitialValue, 1);
-    EXPECT_EQ(g_TagDatabase[2]->hasInitialValue, 0);
+    EXPECT_EQ(ProjectTags()[2]->hasInitialValue, 0);
 }
 
 TEST_F(CommandRoundTrip, MarqueeGroupsOverSeveralFrames) {
@@ -344,7 +344,7 @@ TEST_F(CommandRoundTrip, TagDatabaseReadBackLoadsTheSameTags) {
             ->ioType = uint8_t(i % 3);
     AddCalcAndStore();
     CTagPtrList before;
-    CopyTagList(g_TagDatabase, before);
+    CopyTagList(ProjectTags(), before);
 
     CCommInterface comm;
     ASSERT_TRUE(comm.WriteTagDatabase());
@@ -356,17 +356,17 @@ TEST_F(CommandRoundTrip, TagDatabaseReadBackLoadsTheSameTags) {
 
     const uint8_t plcCodes[4] = {20, 8, 44, 1};
     ASSERT_TRUE(TagFile().LoadTagDatabase(base + ".$ap", true, plcCodes));
-    ASSERT_EQ(g_TagDatabase.size(), before.size());
+    ASSERT_EQ(ProjectTags().size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) {
         // The reader takes every record's value size as its character count; only a
         // string's count is the tag's own.
-        CTagList a = *g_TagDatabase[i];
+        CTagList a = *ProjectTags()[i];
         const CTagList& b = *before[i];
         if (a.dataType != ASCII_STRING)
             a.charCount = b.charCount;
         EXPECT_TRUE(a == b) << b.name;
-        EXPECT_EQ(g_TagDatabase[i]->ioType, before[i]->ioType) << before[i]->name;
-        EXPECT_EQ(g_TagDatabase[i]->addressBytes, before[i]->addressBytes) << before[i]->name;
+        EXPECT_EQ(ProjectTags()[i]->ioType, before[i]->ioType) << before[i]->name;
+        EXPECT_EQ(ProjectTags()[i]->addressBytes, before[i]->addressBytes) << before[i]->name;
     }
     EXPECT_EQ(m_prompter.Count(), 0u);
 }

@@ -36,12 +36,12 @@ protected:
     void SetUp() override
     {
         CommFixture::SetUp();
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
         g_MonitorTagData = CMonitorTagData();
     }
     void TearDown() override
     {
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
         g_MonitorTagData = CMonitorTagData();
     }
 
@@ -53,7 +53,7 @@ protected:
         t->dataType = type;
         t->charCount = chars;
         t->address = "N7:" + std::to_string(index);
-        g_TagDatabase.push_back(std::move(t));
+        ProjectTags().push_back(std::move(t));
     }
     static void Monitor(std::initializer_list<uint32_t> ids)
     {
@@ -270,7 +270,7 @@ TEST_F(MonitorTagsTest, ReopeningShowsTheKeptSetAndDropsDeletedTags)
     }
     EXPECT_EQ(g_MonitorTagData.m_values.size(), 3u);
     EXPECT_EQ(g_MonitorTagData.m_strReadTime, readTime);
-    g_TagDatabase.erase(g_TagDatabase.begin() + 1);  // GONE
+    ProjectTags().erase(ProjectTags().begin() + 1);  // GONE
 
     CMonitorTagsDlg again;
     again.show();

@@ -140,7 +140,7 @@ protected:
         calc->noDestination = 0;
         calc->destinationIndex = 2;
         calc->expressionText = "LEVEL+5";
-        RefreshAllExpressionTags(g_TagDatabase);
+        RefreshAllExpressionTags(ProjectTags());
         ASSERT_TRUE(TagFile().SaveProjectTagDatabase(true));
         ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
     }

@@ -55,7 +55,7 @@ protected:
     // The sample project written to the marquee, with what the read must give back.
     void WriteSample(uint8_t revisionLetter = 'D') {
         BuildSampleProject();
-        CopyTagList(g_TagDatabase, m_tags);
+        CopyTagList(ProjectTags(), m_tags);
         m_messages = Records(project.messages);
         m_powerUp = Records(project.powerUpMessages);
         m_groups = Records(project.groups);
@@ -65,7 +65,7 @@ protected:
         CCommInterface comm;
         ASSERT_TRUE(comm.WriteTagInitialValues());
         // The project in memory is forgotten: the read must bring everything back.
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
         project.messages.RemoveAll();
         project.powerUpMessages.RemoveAll();
         project.groups.clear();
@@ -101,9 +101,9 @@ TEST_F(ReadProjectTest, AProjectWrittenComesBackIntoANewProject) {
               Bytes(m_attributes.begin(), m_attributes.end() - 2));
     EXPECT_EQ(project.attributes.m_byPriorityDisplayTime, 7);
 
-    ASSERT_EQ(g_TagDatabase.size(), m_tags.size());
+    ASSERT_EQ(ProjectTags().size(), m_tags.size());
     for (size_t i = 0; i < m_tags.size(); ++i) {
-        CTagList got = *g_TagDatabase[i];
+        CTagList got = *ProjectTags()[i];
         const CTagList& want = *m_tags[i];
         if (got.dataType != ASCII_STRING)
             got.charCount = want.charCount; // the reader's count of a numeric record

@@ -39,7 +39,7 @@ TEST_F(ShowMarqueeTools, MonitorTags)
         t->dataType = types[i];
         t->charCount = 10;
         t->address = "N7:" + std::to_string(i + 1);
-        g_TagDatabase.push_back(std::move(t));
+        ProjectTags().push_back(std::move(t));
     }
     g_MonitorTagData.m_values = {CTagWithValue{1, {0, 0, 0, 0}, ""},
                                  CTagWithValue{2, {0, 0, 0, 0}, ""}};
@@ -53,7 +53,7 @@ TEST_F(ShowMarqueeTools, MonitorTags)
         dlg.ToggleMonitoring();
         Look(dlg);
     }
-    DeleteAllTags(g_TagDatabase);
+    DeleteAllTags(ProjectTags());
     g_MonitorTagData = CMonitorTagData();
 }
 

@@ -20,13 +20,13 @@ struct SeedTag {
 inline void AddSeedTags(const std::vector<SeedTag>& tags) {
     for (const SeedTag& t : tags) {
         auto tag = std::make_unique<CTagList>();
-        tag->index = static_cast<uint32_t>(g_TagDatabase.size() + 1);
+        tag->index = static_cast<uint32_t>(ProjectTags().size() + 1);
         tag->name = t.name;
         tag->kind = t.kind;
         tag->dataType = t.dataType;
         tag->ioType = TAG_IO_READ_WRITE;
         if (!t.address.empty())
             tag->SetAddressBytes(static_cast<uint32_t>(t.address.size()), t.address.data());
-        g_TagDatabase.push_back(std::move(tag));
+        ProjectTags().push_back(std::move(tag));
     }
 }

@@ -93,7 +93,7 @@ protected:
         tag->name = name;
         tag->dataType = dataType;
         tag->kind = TAG_KIND_INTERNAL;
-        g_TagDatabase.push_back(std::move(tag));
+        ProjectTags().push_back(std::move(tag));
     }
     static uint32_t Uses(uint32_t index) {
         TagDatabase tags;

@@ -178,7 +178,7 @@ TEST_F(ShowTagDatabase, Dialog) {
         GTEST_SKIP();
     FillTags();
     CTagDatabaseDialog dialog;
-    CopyTagList(g_TagDatabase, dialog.WorkingCopy());
+    CopyTagList(ProjectTags(), dialog.WorkingCopy());
     dialog.OnInitDialog();
     dialog.List()->selectRow(2);
     if (std::getenv("LUMICADE_SHOW_DETAILS"))

@@ -57,10 +57,10 @@ protected:
         RealPlcTest::TearDown();
     }
 
-    // Opens the dialog on a copy of the tags added to g_TagDatabase so far.
+    // Opens the dialog on a copy of the tags added to ProjectTags() so far.
     ScriptedTagDatabaseDialog& Open() {
         m_dialog = std::make_unique<ScriptedTagDatabaseDialog>();
-        CopyTagList(g_TagDatabase, m_dialog->WorkingCopy());
+        CopyTagList(ProjectTags(), m_dialog->WorkingCopy());
         m_dialog->OnInitDialog();
         return *m_dialog;
     }
@@ -131,8 +131,8 @@ TEST_F(TagDatabaseTest, DeleteSelectedTags) {
         Add(TAG_KIND_INTERNAL, 3, "C");
         Add(TAG_KIND_INTERNAL, 5, "D");
         AddExpression(4, "SUM", "[[D]] + 1");
-        std::iter_swap(g_TagDatabase.end() - 1, g_TagDatabase.end() - 2); // SUM before D
-        g_TagDatabase.back()->useCount = 1;                                 // D held by SUM
+        std::iter_swap(ProjectTags().end() - 1, ProjectTags().end() - 2); // SUM before D
+        ProjectTags().back()->useCount = 1;                                 // D held by SUM
         Open();
         SelectRows(c.rows);
         m_prompter.Clear();
@@ -207,7 +207,7 @@ TEST_F(TagDatabaseTest, OpeningCountsPowerUpMessagesAsUsers) {
     theApp.Project().MessageList(1).Add(powerUp);
     TagDatabase global;
     CountProjectTagUses(global, false);
-    EXPECT_EQ(g_TagDatabase.front()->useCount, 1u);
+    EXPECT_EQ(ProjectTags().front()->useCount, 1u);
 }
 
 // Messages read from the project's files (kept as their records) count as the same messages
@@ -429,7 +429,7 @@ TEST_F(TagDatabaseTest, IndexRepairGivesTheLaterDuplicateTheSmallestFreeIndex) {
     // A gap is filled first.
     ResetTagServiceGlobals();
     for (uint32_t i : {1u, 3u, 3u})
-        Add(TAG_KIND_INTERNAL, i, "G" + std::to_string(g_TagDatabase.size()));
+        Add(TAG_KIND_INTERNAL, i, "G" + std::to_string(ProjectTags().size()));
     Open();
     m_dialog->RepairIndexes();
     EXPECT_EQ(WorkingTag("G2")->index, 2u);
@@ -724,8 +724,8 @@ TEST_F(TagDatabaseTest, CommandRecountsRunsTheDialogAndCommitsOnOk) {
     m_prompter.Answer(IDYES);
     EXPECT_TRUE(RunTagDatabaseCommand(nullptr));
     EXPECT_TRUE(sawCounts);
-    ASSERT_EQ(g_TagDatabase.size(), 1u);
-    EXPECT_EQ(g_TagDatabase.front()->name, "USED");
+    ASSERT_EQ(ProjectTags().size(), 1u);
+    EXPECT_EQ(ProjectTags().front()->name, "USED");
     EXPECT_TRUE(theApp.Project().Changes().TagsModified());
 
     // Cancel leaves the tag database as it was.
@@ -736,7 +736,7 @@ TEST_F(TagDatabaseTest, CommandRecountsRunsTheDialogAndCommitsOnOk) {
         dialog->reject();
     });
     EXPECT_FALSE(RunTagDatabaseCommand(nullptr));
-    EXPECT_EQ(g_TagDatabase.front()->name, "USED");
+    EXPECT_EQ(ProjectTags().front()->name, "USED");
 }
 
 } // namespace

@@ -74,10 +74,10 @@ protected:
     void SetUp() override
     {
         TagTest::SetUp();
-        Add(g_TagDatabase, 1, "Old")->useCount = 1;
-        Add(g_TagDatabase, 2, "Level", TAG_KIND_INTERNAL, UNSIGNED_INT_16);
-        Add(g_TagDatabase, 3, "Words", TAG_KIND_INTERNAL, ASCII_STRING);
-        Add(g_TagDatabase, 4, "Sensor", TAG_KIND_PLC1, UNSIGNED_INT_16, TAG_IO_READ_ONLY);
+        Add(ProjectTags(), 1, "Old")->useCount = 1;
+        Add(ProjectTags(), 2, "Level", TAG_KIND_INTERNAL, UNSIGNED_INT_16);
+        Add(ProjectTags(), 3, "Words", TAG_KIND_INTERNAL, ASCII_STRING);
+        Add(ProjectTags(), 4, "Sensor", TAG_KIND_PLC1, UNSIGNED_INT_16, TAG_IO_READ_ONLY);
         tags.LoadWorkingCopy();
     }
     CTagList* Tag(uint32_t i) { return tags.FindTagByIndex(i, true); }

@@ -56,7 +56,7 @@ TEST_F(ImportTagRowTest, EveryBranch) {
     };
     const auto nothingNew = [](size_t count) {
         return [=](TagImportJob& d) {
-            EXPECT_EQ(g_TagDatabase.size(), count);
+            EXPECT_EQ(ProjectTags().size(), count);
             EXPECT_TRUE(d.m_lstHeldBack.empty());
         };
     };
@@ -126,7 +126,7 @@ TEST_F(ImportTagRowTest, EveryBranch) {
          {"E", "UNSIGNED_INT_16", " [[LEVEL]]+1 ", "", "", "", "EXPRESSION", "[[ DEST ]]"}, false,
          "",
          [](TagImportJob& d) {
-             EXPECT_EQ(g_TagDatabase.size(), 1u);
+             EXPECT_EQ(ProjectTags().size(), 1u);
              ASSERT_EQ(d.m_lstHeldBack.size(), 1u);
              const CTagList& e = *d.m_lstHeldBack[0];
              EXPECT_EQ(e.kind, TAG_KIND_EXPRESSION);
@@ -343,7 +343,7 @@ TEST_F(ImportTagRowTest, TheChecksAfterTheLastRowLogStepByStep) {
                   "8  " + first("EARLY", "(([[LATEBAD]]+1)") + "Unbalanced parentheses.\r\n");
     EXPECT_EQ(entry, 9u);
     EXPECT_TRUE(job.m_lstHeldBack.empty());
-    ASSERT_EQ(g_TagDatabase.size(), 2u);
+    ASSERT_EQ(ProjectTags().size(), 2u);
     ASSERT_NE(Find("GOOD"), nullptr);
     EXPECT_EQ(Find("GOOD")->tokens[0].value, 1);
     EXPECT_EQ(Find("GOOD")->expressionText, "A+1");
@@ -360,7 +360,7 @@ namespace {
 TEST_F(ImportTagRowTest, TheAppendRefreshesOldExpressionsAndCountsUsesOfRowTags) {
     for (const bool joinedAfterRows : {false, true}) {
         SCOPED_TRACE(joinedAfterRows ? "a tag joined after the rows" : "rows only");
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
         Add(TAG_KIND_INTERNAL, 1, "A");
         CTagList* old = Add(TAG_KIND_EXPRESSION, 2, "OLD");
         COpratOprand named(TOK_TAG);

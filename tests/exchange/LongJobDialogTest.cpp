@@ -24,7 +24,7 @@ protected:
         EXPECT_TRUE(comm.WriteTagInitialValues());
         const std::string base = m_root + "IMG";
         EXPECT_TRUE(comm.ReadTagDatabase(base));
-        CopyTagList(g_TagDatabase, m_written);
+        CopyTagList(ProjectTags(), m_written);
         return ReadBytes(base + ".$ap");
     }
 
@@ -89,14 +89,14 @@ TEST_F(LongJobTest, TagImageLoadReadsInitialValuesFromFirmwareAfterC) {
     } cases[] = {{'C', false}, {'D', true}};
     for (const Case& c : cases) {
         g_MarqueeInfo.byExecRevLetter = c.letter;
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
         CByteFile file(image);
         CDownloadingForOnlineProgress dlg(PROGRESS_JOB_LOAD_TAG_DATABASE);
         LoadImage(dlg, file);
         const size_t before = sim.ReceivedCount();
         dlg.exec();
         EXPECT_EQ(sim.ReceivedCount() - before, c.read ? 1u : 0u) << c.letter;
-        ASSERT_EQ(g_TagDatabase.size(), m_written.size()) << c.letter;
+        ASSERT_EQ(ProjectTags().size(), m_written.size()) << c.letter;
         const std::string n = std::to_string(m_written.size());
         EXPECT_EQ(dlg.m_TitleLine->text().toStdString(),
                   "Building Tag Database for " + n + " / " + n + " tags.");
@@ -124,7 +124,7 @@ TEST_F(LongJobTest, ACutTagImageIsReported) {
     EXPECT_EQ(m_prompter.Texts(),
               std::vector<std::string>{"Error T10:  Unable to open tag database file (*.ptd)."});
     // The last record (the expression tag) is cut: the others stay, and get their values.
-    EXPECT_EQ(g_TagDatabase.size(), m_written.size() - 1);
+    EXPECT_EQ(ProjectTags().size(), m_written.size() - 1);
     EXPECT_EQ(TagDatabase().FindTagByIndex(5, false), nullptr);
     EXPECT_EQ(sim.ReceivedCount() - before, 1u);
     const CTagList* level = TagDatabase().FindTagByIndex(1, false);
@@ -139,7 +139,7 @@ TEST_F(LongJobTest, AnEmptyFileAndAJobWithoutWorker) {
     dlg.exec();
     EXPECT_EQ(dlg.m_TitleLine->text().toStdString(), "Building Tag Database for 0 / 0 tags.");
     EXPECT_EQ(dlg.m_DetailLine->text().toStdString(), "Building expression tag details...");
-    EXPECT_TRUE(g_TagDatabase.empty());
+    EXPECT_TRUE(ProjectTags().empty());
 
     CDownloadingForOnlineProgress other(77);
     other.exec();
@@ -163,8 +163,8 @@ TEST_F(LongJobTest, HeldBackExpressionsTakeTheNextIndexes) {
     }
     job.AppendHeldBackExpressions();
     ASSERT_EQ(Names(), (std::vector<std::string>{"LEVEL", "SUM", "TWICE"}));
-    EXPECT_EQ(g_TagDatabase[1]->index, 8u);
-    EXPECT_EQ(g_TagDatabase[2]->index, 9u);
-    EXPECT_EQ(g_TagDatabase[1]->expressionText, "LEVEL");
+    EXPECT_EQ(ProjectTags()[1]->index, 8u);
+    EXPECT_EQ(ProjectTags()[2]->index, 9u);
+    EXPECT_EQ(ProjectTags()[1]->expressionText, "LEVEL");
     EXPECT_TRUE(job.m_lstHeldBack.empty());
 }

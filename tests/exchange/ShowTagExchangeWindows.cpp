@@ -40,7 +40,7 @@ TEST(ShowWindows, TagExportProgress) {
         tag->kind = TAG_KIND_INTERNAL;
         tag->index = i;
         tag->name = "TAG_" + std::to_string(i);
-        g_TagDatabase.push_back(std::move(tag));
+        ProjectTags().push_back(std::move(tag));
     }
     QTemporaryDir dir;
     CScopedExchangeFileHook hook([&dir](const EXCHANGE_FILE_REQUEST&) {

@@ -56,12 +56,12 @@ protected:
         tag->address = address;
         if (!address.empty())
             tag->SetAddressBytes(2, reinterpret_cast<const uint8_t*>("\x01\x05"));
-        g_TagDatabase.push_back(std::move(tag));
-        return g_TagDatabase.back().get();
+        ProjectTags().push_back(std::move(tag));
+        return ProjectTags().back().get();
     }
 
     static CTagList* Find(const std::string& name) {
-        for (auto& tag : g_TagDatabase)
+        for (auto& tag : ProjectTags())
             if (tag->name == name)
                 return tag.get();
         return nullptr;

@@ -106,7 +106,7 @@ TEST_F(TagExchangeTest, AFullSizeCsvExportKeepsItsBytes) {
     }
     const TagIndexMap byIndex = TagDatabaseByIndex();
     std::string file = TagCsvHeaderLine();
-    for (const auto& tag : g_TagDatabase)
+    for (const auto& tag : ProjectTags())
         file += TagCsvLine(*tag, &byIndex);
     EXPECT_EQ(QCryptographicHash::hash(QByteArray::fromStdString(file), QCryptographicHash::Sha256)
                   .toHex()

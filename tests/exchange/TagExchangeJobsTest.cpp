@@ -100,7 +100,7 @@ protected:
         CTagList* e = Add(TAG_KIND_EXPRESSION, index, name, UNSIGNED_INT_16);
         std::string error;
         ASSERT_EQ(ParseExpressionText(e->tokens, text, error), 0) << error;
-        e->ResolveExpressionNames(g_TagDatabase, g_TagDatabase);
+        e->ResolveExpressionNames(ProjectTags(), ProjectTags());
         e->RefreshExpression();
         e->ioType = TAG_IO_READ_ONLY;
         if (destination) {
@@ -112,7 +112,7 @@ protected:
     // What a round trip must keep of each tag, one line each.
     static std::vector<std::string> Summary() {
         std::vector<std::string> lines;
-        for (const auto& t : g_TagDatabase) {
+        for (const auto& t : ProjectTags()) {
             std::string line = t->name + "|" + std::to_string(t->kind) + "|" +
                                std::to_string(t->dataType) + "|" + t->address + "|" +
                                std::to_string(t->charCount) + "|" + t->expressionText + "|" +
@@ -141,7 +141,7 @@ protected:
         EXPECT_EQ(m_prompter.Texts().back().find("Successfully exported 5  Tag(s) to"), 0u)
             << m_prompter.Texts().back();
         m_prompter.Clear();
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
         ModalDriver driver({{"CSrcDesPlcMappingDlg", Accept}, {"CTagsImportFromExcelDlg", Accept},
                             {"CTagLogDialog", Accept}});
         RunTagExchangeJob(importJob);
@@ -274,7 +274,7 @@ TEST_F(TagExchangeJobsTest, RowsThatCannotBeTagsAreRefused) {
         return QString::fromStdString(Path("rows.csv"));
     });
     ModalDriver driver({{"CSrcDesPlcMappingDlg", Accept}, {"CTagLogDialog", Accept}});
-    const size_t before = g_TagDatabase.size();
+    const size_t before = ProjectTags().size();
     RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV);
     const std::string rule =
         "  -- Unable to add to TagData Base.\nReason: Tag name cannot contain \"[[\", \"]]\", "
@@ -289,7 +289,7 @@ TEST_F(TagExchangeJobsTest, RowsThatCannotBeTagsAreRefused) {
                               "4  Line 5" + quote +
                               "5  Line 7" + quote +
                               "6  Line 8" + quote);
-    EXPECT_EQ(g_TagDatabase.size(), before + 2);
+    EXPECT_EQ(ProjectTags().size(), before + 2);
     EXPECT_NE(Find("OK1"), nullptr);
     EXPECT_NE(Find("OK2"), nullptr);
 }
@@ -309,7 +309,7 @@ TEST_F(TagExchangeJobsTest, AFieldWithLineBreaksReadsBackWhole) {
     ASSERT_TRUE(ReadWholeFile(Path("lines.csv"), file));
     file += "\"OPEN,DISCRETE\r\n";
     ASSERT_TRUE(WriteFileAtomic(Path("lines.csv"), file));
-    DeleteAllTags(g_TagDatabase);
+    DeleteAllTags(ProjectTags());
     ModalDriver driver({{"CSrcDesPlcMappingDlg", Accept}, {"CTagLogDialog", Accept}});
     RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV);
     EXPECT_EQ(driver.lastLog, "\nImported 1 of 2 Tag(s).\n\n1  Line 5 is not imported: a field "
@@ -337,7 +337,7 @@ TEST_F(TagExchangeJobsTest, Utf8FilesAreReadIntoTheCodePage) {
         const CTagList* cafe = Find("CAF\xC9");
         ASSERT_NE(cafe, nullptr);
         EXPECT_EQ(cafe->initialText, "\x80" "1");
-        EXPECT_EQ(g_TagDatabase.size(), 1u);
+        EXPECT_EQ(ProjectTags().size(), 1u);
     }
 }
 
@@ -414,12 +414,12 @@ TEST_F(TagExchangeJobsTest, RefusalsAndTheCommaDelimitedOffer) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(WriteFileAtomic(Path(name), bytes));
         answer = QString::fromStdString(Path(name));
-        const size_t tags = g_TagDatabase.size();
+        const size_t tags = ProjectTags().size();
         RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL);
         EXPECT_EQ(m_prompter.Texts(),
                   (std::vector<std::string>{"Unable to use the file " + Path(name) +
                                             ": it is not a workbook, or its zip directory is damaged."}));
-        EXPECT_EQ(g_TagDatabase.size(), tags);
+        EXPECT_EQ(ProjectTags().size(), tags);
         m_prompter.Clear();
     }
     EXPECT_EQ(Find("B"), nullptr);

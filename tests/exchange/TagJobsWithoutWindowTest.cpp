@@ -27,7 +27,7 @@ class TagJobsWithoutWindowTest : public TagExchangeTest {
 protected:
     std::vector<std::string> Names() {
         std::vector<std::string> names;
-        for (const auto& tag : g_TagDatabase)
+        for (const auto& tag : ProjectTags())
             names.push_back(tag->name);
         return names;
     }

@@ -80,7 +80,7 @@ void AddTag(uint32_t index, const std::string& name, uint32_t kind, uint8_t type
     tag->dataType = type;
     if (type == ASCII_STRING)
         tag->charCount = 8;
-    g_TagDatabase.push_back(std::move(tag));
+    ProjectTags().push_back(std::move(tag));
 }
 
 void TagSeeds()
@@ -96,9 +96,9 @@ void TagSeeds()
     expr->dataType = SIGNED_INT_32;
     std::string error;
     ParseExpressionText(expr->tokens, "IF([[LEVEL]]>$10)THEN([[SPEED]]*2)ELSE(0)ENDIF", error);
-    expr->ResolveExpressionNames(g_TagDatabase, g_TagDatabase);
+    expr->ResolveExpressionNames(ProjectTags(), ProjectTags());
     TokensToExpressionText(expr->tokens, expr->expressionText);
-    g_TagDatabase.push_back(std::move(expr));
+    ProjectTags().push_back(std::move(expr));
     TagDatabase tags;
     const std::string path = fuzz::Folder() + "/seed.mtd";
     if (!TagFile().SaveTagDatabase(path))

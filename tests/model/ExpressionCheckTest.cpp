@@ -85,7 +85,7 @@ TEST_F(CheckLength, CountsPostfixWordsAndTheOwnerName) {
     EXPECT_EQ(checker.CheckExpression(Parse(Chain(32, "-"))), 0);      // 97 words, 199
     EXPECT_EQ(checker.CheckExpression(Parse(Chain(32, "(", ")"))), 5); // 98 words, 201
 
-    Add(g_TagDatabase, 12, "ABCDEFGHIJ");
+    Add(ProjectTags(), 12, "ABCDEFGHIJ");
     EXPECT_EQ(checker.CheckExpression(Parse(Chain(30, "(", ")"))), 0);  // 92 words, 200
     EXPECT_EQ(checker.CheckExpression(Parse(Chain(30, "-(", ")"))), 5); // 93 words, 202
     checker.ownerTagIndex = 13;

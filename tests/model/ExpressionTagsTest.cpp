@@ -26,8 +26,8 @@ protected:
 };
 
 TEST_F(ExpressionTags, CompileExpressionFillsTheMarqueeWords) {
-    Add(g_TagDatabase, 7, "T");
-    CTagList* tag = AddExpression(g_TagDatabase, 20, "E", "IF([[T]]>5)THEN 1 ELSE 2 ENDIF");
+    Add(ProjectTags(), 7, "T");
+    CTagList* tag = AddExpression(ProjectTags(), 20, "E", "IF([[T]]>5)THEN 1 ELSE 2 ENDIF");
     tag->noDestination = 0;
     tag->destinationIndex = 9;
     ASSERT_TRUE(tag->CompileExpression());
@@ -55,16 +55,16 @@ TEST_F(ExpressionTags, CompileExpressionFillsTheMarqueeWords) {
 }
 
 TEST_F(ExpressionTags, RefreshTakesNamesAndTypesFromTheDatabase) {
-    Add(g_TagDatabase, 3, "Level", TAG_KIND_INTERNAL, SIGNED_INT_32);
-    Add(g_TagDatabase, 4, "Out");
-    CTagList* tag = Add(g_TagDatabase, 5, "E", TAG_KIND_EXPRESSION);
+    Add(ProjectTags(), 3, "Level", TAG_KIND_INTERNAL, SIGNED_INT_32);
+    Add(ProjectTags(), 4, "Out");
+    CTagList* tag = Add(ProjectTags(), 5, "E", TAG_KIND_EXPRESSION);
     CTokenList tokens = Parse("[[old]]+[[gone]]*2");
     tokens[0].value = 3;
     tokens[2].value = 99; // no such tag: left alone
     tag->tokens = tokens;
     tag->destinationIndex = 4;
     tag->noDestination = 0;
-    RefreshAllExpressionTags(g_TagDatabase);
+    RefreshAllExpressionTags(ProjectTags());
     EXPECT_EQ(tag->tokens[0].name, "Level");
     EXPECT_EQ(tag->tokens[0].constType, SIGNED_INT_32);
     EXPECT_EQ(tag->tokens[2].name, "gone");
@@ -125,8 +125,8 @@ TEST_F(ExpressionTags, RenameRebuildsTheTextOfChangedTags) {
 }
 
 TEST_F(ExpressionTags, UsesAreCountedPerToken) {
-    Add(g_TagDatabase, 3, "A");
-    Add(g_TagDatabase, 4, "B");
+    Add(ProjectTags(), 3, "A");
+    Add(ProjectTags(), 4, "B");
     CTokenList tokens = Parse("[[A]]+[[A]]*[[B]]+[[C]]");
     tokens[0].value = 3;
     tokens[2].value = 3;
@@ -134,18 +134,18 @@ TEST_F(ExpressionTags, UsesAreCountedPerToken) {
     tokens[6].value = 8; // missing
     TagDatabase tags;
     AdjustTagUseCounts(tags, true, false, tokens);
-    EXPECT_EQ(g_TagDatabase[0]->useCount, 2u);
-    EXPECT_EQ(g_TagDatabase[1]->useCount, 1u);
+    EXPECT_EQ(ProjectTags()[0]->useCount, 2u);
+    EXPECT_EQ(ProjectTags()[1]->useCount, 1u);
     AdjustTagUseCounts(tags, false, false, tokens);
     AdjustTagUseCounts(tags, false, false, tokens);
-    EXPECT_EQ(g_TagDatabase[0]->useCount, 0u); // never below 0
+    EXPECT_EQ(ProjectTags()[0]->useCount, 0u); // never below 0
 
     ScriptedPrompter prompter;
     AddUsesForReferencedTags(tokens, tags, false);
-    EXPECT_EQ(g_TagDatabase[0]->useCount, 2u);
-    ASSERT_EQ(g_TagDatabase.size(), 3u); // the missing tag 8 is created
-    EXPECT_EQ(g_TagDatabase[2]->index, 8u);
-    EXPECT_EQ(g_TagDatabase[2]->name, "UNKNOWN TAG 8");
+    EXPECT_EQ(ProjectTags()[0]->useCount, 2u);
+    ASSERT_EQ(ProjectTags().size(), 3u); // the missing tag 8 is created
+    EXPECT_EQ(ProjectTags()[2]->index, 8u);
+    EXPECT_EQ(ProjectTags()[2]->name, "UNKNOWN TAG 8");
     EXPECT_EQ(prompter.Count(), 1u);
 }
 
@@ -175,15 +175,15 @@ class ExpressionDialogOk : public ExpressionTags {
 protected:
     void SetUp() override {
         ExpressionTags::SetUp();
-        Add(g_TagDatabase, 1, "Level");
-        Add(g_TagDatabase, 2, "Out");
-        AddExpression(g_TagDatabase, 3, "A", "[[Level]]");
-        AddExpression(g_TagDatabase, 4, "B", "[[A]]+1");
-        g_TagDatabase[2]->tokens = Parse("[[B]]*2"); // A names B, B names A
-        g_TagDatabase[2]->ResolveExpressionNames(g_TagDatabase, g_TagDatabase);
-        AddExpression(g_TagDatabase, 5, "C", "[[D]]");
-        AddExpression(g_TagDatabase, 6, "D", "[[C]]");
-        g_TagDatabase[4]->ResolveExpressionNames(g_TagDatabase, g_TagDatabase);
+        Add(ProjectTags(), 1, "Level");
+        Add(ProjectTags(), 2, "Out");
+        AddExpression(ProjectTags(), 3, "A", "[[Level]]");
+        AddExpression(ProjectTags(), 4, "B", "[[A]]+1");
+        ProjectTags()[2]->tokens = Parse("[[B]]*2"); // A names B, B names A
+        ProjectTags()[2]->ResolveExpressionNames(ProjectTags(), ProjectTags());
+        AddExpression(ProjectTags(), 5, "C", "[[D]]");
+        AddExpression(ProjectTags(), 6, "D", "[[C]]");
+        ProjectTags()[4]->ResolveExpressionNames(ProjectTags(), ProjectTags());
         m_tags.LoadWorkingCopy();
     }
 

@@ -438,12 +438,12 @@ TEST(MessageFiles, LinkingTheTagsOfALoadedListKeepsTheMadeTriggerTags)
     CBZMsgList loaded;
     ASSERT_TRUE(ReportModelResult(loaded.Load(project, false)));
     loaded.AddAllTagUses();
-    const size_t tags = g_TagDatabase.size();
+    const size_t tags = ProjectTags().size();
     EXPECT_EQ(tags, 3u);
     for (int i = 0; i < loaded.GetCount(); ++i)
         EXPECT_NE(loaded.GetAt(i).triggerTag, 0u) << i;
     loaded.AddAllTagUses();
-    EXPECT_EQ(g_TagDatabase.size(), tags);
+    EXPECT_EQ(ProjectTags().size(), tags);
     ResetTagServiceGlobals();
 }
 

@@ -44,7 +44,7 @@ inline void AddTag(uint32_t index, const std::string& name, uint8_t dataType)
     tag->name = name;
     tag->dataType = dataType;
     tag->kind = TAG_KIND_INTERNAL;
-    g_TagDatabase.push_back(std::move(tag));
+    ProjectTags().push_back(std::move(tag));
 }
 
 } // namespace msgtest

@@ -263,7 +263,7 @@ TEST_F(TagListTest, ResolveDestinationName)
 
 TEST_F(TagListTest, RefreshTakesTheDestinationsCurrentName)
 {
-    Add(g_TagDatabase, 5, "Renamed");
+    Add(ProjectTags(), 5, "Renamed");
     CTagList expr;
     expr.kind = TAG_KIND_EXPRESSION;
     expr.destinationIndex = 5;

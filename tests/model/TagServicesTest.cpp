@@ -8,19 +8,19 @@ using TagServicesTest = TagTest;
 
 TEST_F(TagServicesTest, WorkingCopyIsPrivateUntilCommitted)
 {
-    Add(g_TagDatabase, 1, "Level");
+    Add(ProjectTags(), 1, "Level");
     TagDatabase tags;
     tags.LoadWorkingCopy();
     tags.FindTagByIndex(1, true)->name = "Changed";
-    EXPECT_EQ(g_TagDatabase[0]->name, "Level");
+    EXPECT_EQ(ProjectTags()[0]->name, "Level");
     tags.CommitWorkingCopy();
-    EXPECT_EQ(g_TagDatabase[0]->name, "Changed");
+    EXPECT_EQ(ProjectTags()[0]->name, "Changed");
 }
 
 TEST_F(TagServicesTest, Lookups)
 {
-    Add(g_TagDatabase, 3, "Level", TAG_KIND_INTERNAL, SIGNED_INT_16, TAG_IO_READ_ONLY);
-    Add(g_TagDatabase, 7, " Pump ");
+    Add(ProjectTags(), 3, "Level", TAG_KIND_INTERNAL, SIGNED_INT_16, TAG_IO_READ_ONLY);
+    Add(ProjectTags(), 7, " Pump ");
     TagDatabase tags;
     EXPECT_EQ(tags.FindTagByIndex(3, false)->name, "Level");
     EXPECT_EQ(tags.FindTagByIndex(4, false), nullptr);
@@ -47,10 +47,10 @@ TEST_F(TagServicesTest, Lookups)
 // table follows a database that grew under it and never answers with a renamed tag.
 TEST_F(TagServicesTest, MessageTagNamesWithAndWithoutTheImportTable)
 {
-    Add(g_TagDatabase, 3, "Level", TAG_KIND_INTERNAL, SIGNED_INT_16);
-    Add(g_TagDatabase, 7, " Pump ");
-    Add(g_TagDatabase, 8, "\xC4ra");  // A-umlaut
-    Add(g_TagDatabase, 9, "LEVEL");
+    Add(ProjectTags(), 3, "Level", TAG_KIND_INTERNAL, SIGNED_INT_16);
+    Add(ProjectTags(), 7, " Pump ");
+    Add(ProjectTags(), 8, "\xC4ra");  // A-umlaut
+    Add(ProjectTags(), 9, "LEVEL");
     const std::pair<const char*, uint32_t> cases[] = {
         {"Level", 3}, {"level", 3}, {" LEVEL\t", 3}, {"pump", 7}, {"PUMP  ", 7},
         {"\xE4RA", 8}, {"Valve", 0}, {"", 0}, {"Pum", 0},
@@ -70,9 +70,9 @@ TEST_F(TagServicesTest, MessageTagNamesWithAndWithoutTheImportTable)
         EXPECT_EQ(facts.name, "Level");
         EXPECT_EQ(facts.dataType, SIGNED_INT_16);
 
-        g_TagDatabase[0]->name = "Gauge";  // renamed under the table
+        ProjectTags()[0]->name = "Gauge";  // renamed under the table
         EXPECT_EQ(lookup("level"), 9u);
-        Add(g_TagDatabase, 12, "Valve");  // the database grows under the table
+        Add(ProjectTags(), 12, "Valve");  // the database grows under the table
         EXPECT_EQ(lookup("valve"), 12u);
         EXPECT_EQ(lookup("gauge"), 3u) << "the table is made again for the grown database";
     }
@@ -83,11 +83,11 @@ TEST_F(TagServicesTest, CountsAndHighestIndex)
 {
     TagDatabase tags;
     EXPECT_EQ(tags.GetHighestTagIndex(false), 0u);
-    Add(g_TagDatabase, 4, "A", TAG_KIND_PLC1);
-    Add(g_TagDatabase, 12, "B", TAG_KIND_PLC2);
-    Add(g_TagDatabase, 2, "C", TAG_KIND_INTERNAL);
-    Add(g_TagDatabase, 5, "D", TAG_KIND_EXPRESSION);
-    Add(g_TagDatabase, 6, "E", 9);  // an unknown kind counts as expression
+    Add(ProjectTags(), 4, "A", TAG_KIND_PLC1);
+    Add(ProjectTags(), 12, "B", TAG_KIND_PLC2);
+    Add(ProjectTags(), 2, "C", TAG_KIND_INTERNAL);
+    Add(ProjectTags(), 5, "D", TAG_KIND_EXPRESSION);
+    Add(ProjectTags(), 6, "E", 9);  // an unknown kind counts as expression
     uint32_t plc1 = 77, plc2 = 77, internal = 77, expression = 77, highest = 77;
     tags.CountTags(false, &plc1, &plc2, &internal, &expression, &highest);
     EXPECT_EQ(plc1, 1u);
@@ -98,7 +98,7 @@ TEST_F(TagServicesTest, CountsAndHighestIndex)
     EXPECT_EQ(tags.GetHighestTagIndex(false), 12u);
     EXPECT_EQ(prompter.Count(), 0u);
 
-    Add(g_TagDatabase, 30001, "F");
+    Add(ProjectTags(), 30001, "F");
     EXPECT_EQ(tags.GetHighestTagIndex(false), 30001u);
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error T11: Tag index limit reached; unable to create a new tag.");
@@ -110,10 +110,10 @@ TEST_F(TagServicesTest, InitialValueBytesLimitIs65530)
     TagDatabase tags;
     // 2 + 1000 entries of 7 bytes (UNSIGNED_INT_32 + 3) = 7002.
     for (uint32_t i = 1; i <= 1000; ++i) {
-        CTagList* t = Add(g_TagDatabase, i, "T" + std::to_string(i), TAG_KIND_INTERNAL, UNSIGNED_INT_32);
+        CTagList* t = Add(ProjectTags(), i, "T" + std::to_string(i), TAG_KIND_INTERNAL, UNSIGNED_INT_32);
         t->hasInitialValue = 1;
     }
-    Add(g_TagDatabase, 1001, "NoValue");  // no initial value: no bytes
+    Add(ProjectTags(), 1001, "NoValue");  // no initial value: no bytes
     EXPECT_TRUE(tags.CanAddInitialValueBytes(65530 - 7002, false));
     EXPECT_FALSE(tags.CanAddInitialValueBytes(65530 - 7002 + 1, false));
     EXPECT_TRUE(tags.CanAddInitialValueBytes(65528, true));  // empty working copy
@@ -123,7 +123,7 @@ TEST_F(TagServicesTest, InitialValueBytesLimitIs65530)
 TEST_F(TagServicesTest, UseCounting)
 {
     TagDatabase tags;
-    CTagList* level = Add(g_TagDatabase, 3, "Level");
+    CTagList* level = Add(ProjectTags(), 3, "Level");
     uint32_t index = 3;
     tags.AddTagUse(&index, 72, false);
     EXPECT_EQ(level->useCount, 1u);
@@ -145,7 +145,7 @@ TEST_F(TagServicesTest, UseCounting)
     tags.AddTagUse(&none, 72, false);
     tags.AddTagUseForObject(&none, 72, false, false);
     EXPECT_EQ(none, 0u);
-    EXPECT_EQ(g_TagDatabase.size(), 1u);
+    EXPECT_EQ(ProjectTags().size(), 1u);
     EXPECT_EQ(prompter.Count(), 0u);
 
     // Address type 11 without the create flag drops the reference.
@@ -158,7 +158,7 @@ TEST_F(TagServicesTest, UseCounting)
 TEST_F(TagServicesTest, UsesOfMissingTagsCreateInternalTags)
 {
     TagDatabase tags;
-    Add(g_TagDatabase, 41, "Top");
+    Add(ProjectTags(), 41, "Top");
 
     uint32_t missing = 7;
     tags.AddTagUse(&missing, 24, false);
@@ -189,8 +189,8 @@ TEST_F(TagServicesTest, UsesOfMissingTagsCreateInternalTags)
 TEST_F(TagServicesTest, ExpressionUseCountsItsDestination)
 {
     TagDatabase tags;
-    CTagList* target = Add(g_TagDatabase, 2, "Target");
-    CTagList* expr = Add(g_TagDatabase, 5, "Expr", TAG_KIND_EXPRESSION);
+    CTagList* target = Add(ProjectTags(), 2, "Target");
+    CTagList* expr = Add(ProjectTags(), 5, "Expr", TAG_KIND_EXPRESSION);
     expr->destinationIndex = 2;
     expr->noDestination = 0;
     uint32_t index = 5;
@@ -199,7 +199,7 @@ TEST_F(TagServicesTest, ExpressionUseCountsItsDestination)
     EXPECT_EQ(target->useCount, 1u);
 
     // Expression tags that nothing uses still hold their operands after a load.
-    CTagList* idle = Add(g_TagDatabase, 6, "Idle", TAG_KIND_EXPRESSION);
+    CTagList* idle = Add(ProjectTags(), 6, "Idle", TAG_KIND_EXPRESSION);
     idle->destinationIndex = 2;
     tags.CountExpressionTagUses(false);
     EXPECT_EQ(target->useCount, 2u);  // only from the unused expression
@@ -208,8 +208,8 @@ TEST_F(TagServicesTest, ExpressionUseCountsItsDestination)
 TEST_F(TagServicesTest, DefaultTagNamesSkipTakenNamesWithoutRegardToCase)
 {
     TagDatabase tags;
-    Add(g_TagDatabase, 41, "created tag 42");
-    Add(g_TagDatabase, 40, "Created Tag 42-A");
+    Add(ProjectTags(), 41, "created tag 42");
+    Add(ProjectTags(), 40, "Created Tag 42-A");
     EXPECT_EQ(tags.CreateDefaultTag(0, 72, false), 42u);
     EXPECT_EQ(tags.FindTagByIndex(42, false)->name, "CREATED TAG 42-B");
 }
@@ -217,20 +217,20 @@ TEST_F(TagServicesTest, DefaultTagNamesSkipTakenNamesWithoutRegardToCase)
 TEST_F(TagServicesTest, DefaultTagNamesRunThroughTwoLetterSuffixes)
 {
     TagDatabase tags;
-    Add(g_TagDatabase, 100, "x");
-    Add(g_TagDatabase, 1, "UNKNOWN TAG 7");
+    Add(ProjectTags(), 100, "x");
+    Add(ProjectTags(), 1, "UNKNOWN TAG 7");
     for (char c = 'A'; c <= 'Z'; ++c)
-        Add(g_TagDatabase, 1, std::string("UNKNOWN TAG 7-") + c);
+        Add(ProjectTags(), 1, std::string("UNKNOWN TAG 7-") + c);
     EXPECT_EQ(tags.CreateDefaultTag(7, 1, false), 7u);
-    EXPECT_EQ(g_TagDatabase.back()->name, "UNKNOWN TAG 7-AA");
+    EXPECT_EQ(ProjectTags().back()->name, "UNKNOWN TAG 7-AA");
 
     for (char a = 'A'; a <= 'Z'; ++a)
         for (char b = 'A'; b <= 'Z'; ++b)
-            Add(g_TagDatabase, 1, std::string("UNKNOWN TAG 7-") + a + b);
-    const size_t before = g_TagDatabase.size();
+            Add(ProjectTags(), 1, std::string("UNKNOWN TAG 7-") + a + b);
+    const size_t before = ProjectTags().size();
     prompter.Clear();
     EXPECT_EQ(tags.CreateDefaultTag(7, 1, false), 0u);  // every candidate taken: refused
-    EXPECT_EQ(g_TagDatabase.size(), before);
+    EXPECT_EQ(ProjectTags().size(), before);
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error T19: Unable to add Tag. Maximum tag index limit reached.");
 }
@@ -238,17 +238,17 @@ TEST_F(TagServicesTest, DefaultTagNamesRunThroughTwoLetterSuffixes)
 TEST_F(TagServicesTest, DefaultTagAtTheIndexLimit)
 {
     TagDatabase tags;
-    Add(g_TagDatabase, 30000, "Last");
+    Add(ProjectTags(), 30000, "Last");
     EXPECT_EQ(tags.CreateDefaultTag(5, 1, false), 0u);
-    EXPECT_EQ(g_TagDatabase.size(), 1u);
+    EXPECT_EQ(ProjectTags().size(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error T19: Unable to add Tag. Maximum tag index limit reached.");
     EXPECT_EQ(prompter.Last().type & MB_ICONMASK, unsigned(MB_ICONERROR));
 }
 
 TEST_F(TagServicesTest, UseTagFromComboMovesTheUse)
 {
-    Add(g_TagDatabase, 1, "Old")->useCount = 1;
-    Add(g_TagDatabase, 2, "Level");
+    Add(ProjectTags(), 1, "Old")->useCount = 1;
+    Add(ProjectTags(), 2, "Level");
     TagDatabase tags;
     tags.LoadWorkingCopy();
     EXPECT_EQ(tags.UseTagFromCombo(std::string(" level "), 72, 1), 2u);
@@ -263,10 +263,10 @@ TEST_F(TagServicesTest, UseTagFromComboMovesTheUse)
 
 TEST_F(TagServicesTest, TagDescriptions)
 {
-    CTagList* plc = Add(g_TagDatabase, 1, "Motor", TAG_KIND_PLC1, UNSIGNED_INT_16, TAG_IO_READ_ONLY);
+    CTagList* plc = Add(ProjectTags(), 1, "Motor", TAG_KIND_PLC1, UNSIGNED_INT_16, TAG_IO_READ_ONLY);
     plc->address = "N7:0";
-    Add(g_TagDatabase, 2, "Flag", TAG_KIND_INTERNAL, DISCRETE, TAG_IO_WRITE_ONLY);
-    CTagList* expr = Add(g_TagDatabase, 3, "Expr", TAG_KIND_EXPRESSION, SIGNED_INT_32);
+    Add(ProjectTags(), 2, "Flag", TAG_KIND_INTERNAL, DISCRETE, TAG_IO_WRITE_ONLY);
+    CTagList* expr = Add(ProjectTags(), 3, "Expr", TAG_KIND_EXPRESSION, SIGNED_INT_32);
     expr->expressionText = "A && B & C";
     TagDatabase tags;
     EXPECT_EQ(tags.GetTagDescription(1, false),
@@ -281,11 +281,11 @@ TEST_F(TagServicesTest, TagDescriptions)
 
 TEST_F(TagServicesTest, TagComboListsTagsThatSuitTheSlot)
 {
-    Add(g_TagDatabase, 1, "Flag", TAG_KIND_INTERNAL, DISCRETE);
-    Add(g_TagDatabase, 2, "LEVEL2", TAG_KIND_PLC1, UNSIGNED_INT_16);
-    Add(g_TagDatabase, 3, "LEVEL", TAG_KIND_INTERNAL, UNSIGNED_INT_16);
-    Add(g_TagDatabase, 4, "Text", TAG_KIND_INTERNAL, ASCII_STRING);
-    Add(g_TagDatabase, 5, "Out", TAG_KIND_INTERNAL, UNSIGNED_INT_16, TAG_IO_WRITE_ONLY);
+    Add(ProjectTags(), 1, "Flag", TAG_KIND_INTERNAL, DISCRETE);
+    Add(ProjectTags(), 2, "LEVEL2", TAG_KIND_PLC1, UNSIGNED_INT_16);
+    Add(ProjectTags(), 3, "LEVEL", TAG_KIND_INTERNAL, UNSIGNED_INT_16);
+    Add(ProjectTags(), 4, "Text", TAG_KIND_INTERNAL, ASCII_STRING);
+    Add(ProjectTags(), 5, "Out", TAG_KIND_INTERNAL, UNSIGNED_INT_16, TAG_IO_WRITE_ONLY);
     TagDatabase tags;
     tags.LoadWorkingCopy();
     ComboFill c = tags.FillTagCombo(3, 72, false);

@@ -78,14 +78,14 @@ protected:
         g_strProjectPath = m_folder.Root() + "Proj.grq";
         InstallPlcTagServices();
         SetTagLogViewer([this](const std::string& log) { m_logs.push_back(log); });
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
         m_ok = m_ok && theApp.SelectedPlcs().LoadPlcs(1, 1, 0, 0) &&
                WriteFileAtomic(Atr(), std::string("\x01\x01\x77", 3));
     }
     ~SelectPlcTest() override
     {
         ClosePlcHelpWindow();
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
         SetTagLogViewer({});
         theApp.SelectedPlcs().RemoveAllPlcs();
         g_strProjectPath = m_oldProject;
@@ -153,7 +153,7 @@ TEST_F(SelectPlcTest, AcceptedChangeConvertsTheTags)
     tag->kind = TAG_KIND_PLC1;
     tag->address = "N7:0";
     tag->dataType = SIGNED_INT_32;
-    g_TagDatabase.push_back(std::move(tag));
+    ProjectTags().push_back(std::move(tag));
     ScriptedPrompter prompts;
     prompts.Answers({IDNO, IDYES});
     RunSelectPlcCommand([&](CSelectPLC& dialog) {
@@ -171,7 +171,7 @@ TEST_F(SelectPlcTest, AcceptedChangeConvertsTheTags)
         theApp.SelectedPlcs().GetPlc(1)->GetModule(), "IsAtrFileMatchingWithPLCDll");
     ASSERT_NE(matches, nullptr);
     EXPECT_TRUE(matches(Atr().c_str()));
-    EXPECT_EQ(g_TagDatabase.front()->kind, TAG_KIND_INTERNAL);
+    EXPECT_EQ(ProjectTags().front()->kind, TAG_KIND_INTERNAL);
     ASSERT_EQ(m_logs.size(), 1u);
     EXPECT_NE(m_logs[0].find("1 ) Speed  with address N7:0"), std::string::npos);
     EXPECT_TRUE(fs::exists(GetProjectFilePath(g_strProjectPath, PFK_MTD)));

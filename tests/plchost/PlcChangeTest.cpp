@@ -42,11 +42,11 @@ protected:
             std::string kept;
             m_backupDuringLog = ReadWholeFile(TagFile() + ".bak", kept) ? kept : "<none>";
         });
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
     }
     ~PlcChangeTest() override
     {
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
         SetTagLogViewer({});
         RemovePlcTagServices();
         SetAppPlcSet(m_oldApp);
@@ -59,15 +59,15 @@ protected:
                      uint8_t dataType, uint32_t useCount)
     {
         auto tag = std::make_unique<CTagList>();
-        tag->index = static_cast<uint32_t>(g_TagDatabase.size() + 1);
+        tag->index = static_cast<uint32_t>(ProjectTags().size() + 1);
         tag->name = name;
         tag->kind = kind;
         tag->address = address;
         tag->dataType = dataType;
         tag->ioType = TAG_IO_READ_WRITE;
         tag->useCount = useCount;
-        g_TagDatabase.push_back(std::move(tag));
-        return *g_TagDatabase.back();
+        ProjectTags().push_back(std::move(tag));
+        return *ProjectTags().back();
     }
     // Loads the set and gives each PLC its default attributes, as a project has them.
     bool Select(uint8_t mfg1, uint8_t model1, uint8_t mfg2, uint8_t model2)
@@ -85,7 +85,7 @@ protected:
     }
     const CTagList* Find(const std::string& name) const
     {
-        for (const auto& tag : g_TagDatabase)
+        for (const auto& tag : ProjectTags())
             if (tag->name == name)
                 return tag.get();
         return nullptr;
@@ -149,7 +149,7 @@ TEST_F(PlcChangeTest, ConversionTable)
     for (const bool keepPlc2 : {false, true}) {
         SCOPED_TRACE(keepPlc2 ? "PLC 2 kept" : "PLC 2 dropped");
         m_logs.clear();
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
         for (const Row& r : rows)
             AddTag(r.name, r.kind, r.address, r.dataType, r.uses);
         ASSERT_TRUE(WriteFileAtomic(TagFile(), "old tag file"));
@@ -191,11 +191,11 @@ TEST_F(PlcChangeTest, ConversionTable)
 
         // What was saved reads back as it is in memory.
         std::vector<std::pair<std::string, uint32_t>> saved;
-        for (const auto& tag : g_TagDatabase)
+        for (const auto& tag : ProjectTags())
             saved.emplace_back(tag->name, tag->kind);
         ASSERT_TRUE(::TagFile().LoadTagDatabase(TagFile(), false));
         EXPECT_EQ(prompts.Count(), 0u);
-        ASSERT_EQ(g_TagDatabase.size(), saved.size());
+        ASSERT_EQ(ProjectTags().size(), saved.size());
         for (const auto& [name, kind] : saved) {
             ASSERT_NE(Find(name), nullptr) << name;
             EXPECT_EQ(Find(name)->kind, kind) << name;

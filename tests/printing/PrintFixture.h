@@ -35,7 +35,7 @@ protected:
         theApp.Project().Messages().RemoveAll();
         theApp.Project().PowerUpMessages().RemoveAll();
         theApp.Project().MarqueeGroups().clear();
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
         theApp.m_strSingleFilePath.clear();
     }
 
@@ -60,8 +60,8 @@ protected:
         tag->name = name;
         tag->kind = kind;
         tag->dataType = dataType;
-        g_TagDatabase.push_back(std::move(tag));
-        return g_TagDatabase.back().get();
+        ProjectTags().push_back(std::move(tag));
+        return ProjectTags().back().get();
     }
 
     // The engine on a recording device of the given printable size, with its first document

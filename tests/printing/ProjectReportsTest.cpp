@@ -239,7 +239,7 @@ TEST_F(PrintTest, PagesSmallerThanAMessageStillEnd) {
 TEST_F(PrintTest, TagReportByAddressGroupsKindsAndShowsDetails) {
     AddTag(1, "P1_B", TAG_KIND_PLC1)->address = "40002";
     AddTag(2, "EXPR", TAG_KIND_EXPRESSION, SIGNED_INT_32);
-    CTagList* exp = g_TagDatabase.back().get();
+    CTagList* exp = ProjectTags().back().get();
     exp->expressionText = "P1_B + INT_A * 2";
     exp->destinationName = "P2_A";
     // Kinds mixed in the database; within a kind the order of the database is kept when no

@@ -289,7 +289,7 @@ TEST(ProjectAttributes, TagUsesCountEveryNamedTagOnce)
         tag->index = index;
         tag->name = "T" + std::to_string(index);
         tag->kind = TAG_KIND_INTERNAL;
-        g_TagDatabase.push_back(std::move(tag));
+        ProjectTags().push_back(std::move(tag));
     }
     CProjectAttributes a = Custom();
     a.m_wDayTag = 0;

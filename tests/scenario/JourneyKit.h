@@ -148,7 +148,7 @@ inline QWidget* TopLevel(const char* name) {
 }
 
 inline const CTagList* TagNamed(const char* name) {
-    for (const auto& tag : g_TagDatabase)
+    for (const auto& tag : ProjectTags())
         if (tag->name == name)
             return tag.get();
     return nullptr;

@@ -133,7 +133,7 @@ TEST(OnlineJourney, AProjectWithoutTagsIsTakenOnLine) {
     ASSERT_FALSE(HasFatalFailure());
     WaitForProject(script);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(g_TagDatabase.empty());
+    ASSERT_TRUE(ProjectTags().empty());
 
     p.frame->UpdateCommandUI();
     CommandAction(p.frame, ID_FILE_SAVE_PROJECT)->trigger();
@@ -149,7 +149,7 @@ TEST(OnlineJourney, AProjectWithoutTagsIsTakenOnLine) {
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{LoadFormattedString(
                                     IDS_CHANGE_MODE_ASK, LoadResString(IDS_MODE_OFFLINE),
                                     LoadResString(IDS_MODE_ONLINE))});
-    EXPECT_TRUE(g_TagDatabase.empty());
+    EXPECT_TRUE(ProjectTags().empty());
     EXPECT_EQ(theApp.Project().Messages().GetCount(), 0);
 
     prompter.Clear();

@@ -109,7 +109,7 @@ TEST(WholeProgram, StartDialogReadsTheMarqueeOverTheLinkChosenInItsPanel) {
     tag->dataType = UNSIGNED_INT_16;
     tag->kind = TAG_KIND_INTERNAL;
     tag->ioType = TAG_IO_READ_WRITE;
-    g_TagDatabase.push_back(std::move(tag));
+    ProjectTags().push_back(std::move(tag));
     theApp.Project().Changes().SetTagsModified();
     theApp.Project().Attributes().m_byPriorityDisplayTime = 37;
     theApp.Project().Changes().SetAttributesModified();

@@ -238,7 +238,7 @@ inline std::string TransferToMarquee(Program& p, ModalScript& script) {
 inline std::vector<uint8_t> MarqueeTagImage() {
     std::vector<TAG_DATABASE_FRAME> frames;
     const int plc1Size = GetTagPlcInfo()->GetAddressSize(1);
-    if (BuildTagDatabaseFrames(g_TagDatabase, unsigned(plc1Size), 0, frames, nullptr) !=
+    if (BuildTagDatabaseFrames(ProjectTags(), unsigned(plc1Size), 0, frames, nullptr) !=
             TAG_FRAMES_OK ||
         frames.empty())
         return {};

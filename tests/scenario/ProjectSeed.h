@@ -85,7 +85,7 @@ inline void SeedProject(const std::string& lcm, const std::vector<SeedTag>& tags
 
 // The tag of that name in the open project, or null.
 inline const CTagList* SeededTag(const char* name) {
-    for (const auto& tag : g_TagDatabase)
+    for (const auto& tag : ProjectTags())
         if (tag->name == name)
             return tag.get();
     return nullptr;

@@ -233,7 +233,7 @@ TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
     EXPECT_EQ(s.messages.at(1), std::vector<uint8_t>(record.begin(), record.end()));
     std::vector<TAG_DATABASE_FRAME> frames;
     const int plc1Size = GetTagPlcInfo()->GetAddressSize(1);
-    ASSERT_EQ(BuildTagDatabaseFrames(g_TagDatabase, unsigned(plc1Size), 0, frames, nullptr),
+    ASSERT_EQ(BuildTagDatabaseFrames(ProjectTags(), unsigned(plc1Size), 0, frames, nullptr),
               TAG_FRAMES_OK);
     ASSERT_FALSE(frames.empty());
     std::vector<uint8_t> image(frames[0].bytes.begin() + 1, frames[0].bytes.begin() + 13);
@@ -242,7 +242,7 @@ TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
                      frames[i].bytes.end());
     ASSERT_TRUE(s.images.count("tag database"));
     EXPECT_EQ(s.images.at("tag database"), image);
-    EXPECT_EQ(s.images.at("tag initial values"), BuildTagInitialValueImage(g_TagDatabase));
+    EXPECT_EQ(s.images.at("tag initial values"), BuildTagInitialValueImage(ProjectTags()));
     std::string bytes;
     std::vector<uint8_t> attributes;
     ASSERT_TRUE(ReadWholeFile(g_strProjectPath, bytes));

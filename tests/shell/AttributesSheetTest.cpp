@@ -40,7 +40,7 @@ protected:
     void SetUp() override {
         m_savedType = g_byDeviceType;
         m_savedAttributes = theApp.Project().Attributes();
-        g_TagDatabase.clear();
+        ProjectTags().clear();
         AddTag(1, "YEARWORD", UNSIGNED_INT_16);
         AddTag(2, "TOGGLE", DISCRETE);
         theApp.Project().Changes().SetAttributesModified(false);
@@ -49,7 +49,7 @@ protected:
         g_byDeviceType = m_savedType;
         theApp.Project().Attributes() = m_savedAttributes;
         theApp.Project().MarqueeGroups().clear();
-        g_TagDatabase.clear();
+        ProjectTags().clear();
         theApp.Project().Changes().SetAttributesModified(false);
     }
     static void AddTag(uint32_t index, const char* name, uint8_t dataType) {
@@ -59,7 +59,7 @@ protected:
         tag->dataType = dataType;
         tag->kind = TAG_KIND_INTERNAL;
         tag->ioType = TAG_IO_READ_WRITE;
-        g_TagDatabase.push_back(std::move(tag));
+        ProjectTags().push_back(std::move(tag));
     }
     // The sheet's tab control, found by its objectName.
     static QTabWidget* Tabs(const CProjectAttributesSheet& sheet) {
@@ -288,8 +288,8 @@ TEST_F(AttributesSheetTest, UntouchedPagesKeepTheirFields) {
 
 TEST_F(AttributesSheetTest, CancelLeavesTagsUsesAndAttributes) {
     g_byDeviceType = 14;
-    const size_t tagsBefore = g_TagDatabase.size();
-    const uint32_t usesBefore = g_TagDatabase.front()->useCount;
+    const size_t tagsBefore = ProjectTags().size();
+    const uint32_t usesBefore = ProjectTags().front()->useCount;
     const CProjectAttributes before = theApp.Project().Attributes();
     AcceptingEntryDialog dialog;
     {
@@ -310,8 +310,8 @@ TEST_F(AttributesSheetTest, CancelLeavesTagsUsesAndAttributes) {
         QTimer::singleShot(0, &sheet, [&sheet] { sheet.reject(); });
         EXPECT_EQ(sheet.EditAttributes(), QDialog::Rejected);
     }
-    EXPECT_EQ(g_TagDatabase.size(), tagsBefore);
-    EXPECT_EQ(g_TagDatabase.front()->useCount, usesBefore);
+    EXPECT_EQ(ProjectTags().size(), tagsBefore);
+    EXPECT_EQ(ProjectTags().front()->useCount, usesBefore);
     EXPECT_EQ(theApp.Project().Attributes().m_wMonthTag, before.m_wMonthTag);
     EXPECT_EQ(theApp.Project().Attributes().m_wYearTag, before.m_wYearTag);
     EXPECT_FALSE(theApp.Project().Changes().AttributesModified());
@@ -332,7 +332,7 @@ TEST_F(AttributesSheetTest, OkCommitsTagsAndAttributes) {
     EXPECT_EQ(sheet.EditAttributes(), QDialog::Accepted);
     EXPECT_EQ(theApp.Project().Attributes().m_wWatchDogTag, 2);
     EXPECT_TRUE(theApp.Project().Changes().AttributesModified());
-    EXPECT_EQ(g_TagDatabase.size(), 2u);
+    EXPECT_EQ(ProjectTags().size(), 2u);
 }
 
 TEST_F(AttributesSheetTest, ProjectAttributesIsEnabledWithOrWithoutAProject) {

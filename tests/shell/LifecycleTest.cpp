@@ -53,7 +53,7 @@ TEST_F(ShellTest, CreateSaveCloseAndReopenGiveBackTheSameBytes) {
     p.triggerTag = tag;
     theApp.Project().PowerUpMessages().Add(p);
     // The uses of the tags are counted as the editors count them.
-    ClearTagUsage(g_TagDatabase);
+    ClearTagUsage(ProjectTags());
     theApp.Project().Attributes().AddTagUses();
     theApp.Project().RelinkMessageTags();
     theApp.Project().Changes().SetMessagesModified();
@@ -398,7 +398,7 @@ TEST_F(ShellTest, RefusedTagFileIsKeptUntilTheUserChangesTheTags) {
     prompts.Clear();
     ASSERT_TRUE(Open(lcm, plc));
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{LoadResString(IDS_TAG_FILE_OPEN_FAILED)});
-    EXPECT_TRUE(g_TagDatabase.empty());
+    EXPECT_TRUE(ProjectTags().empty());
     CBZMsg m = Message(4);
     m.activeLine.SetText("changed");
     ASSERT_TRUE(theApp.Project().Messages().Add(m));

@@ -27,7 +27,7 @@ std::string Bytes(std::initializer_list<int> list) {
 // 10,000 internal tags, 15,000 PLC tags (coils and registers), 5,000 expression tags; initial
 // values of every kind on some of them.
 void FillTags() {
-    DeleteAllTags(g_TagDatabase);
+    DeleteAllTags(ProjectTags());
     uint32_t index = 1;
     for (int i = 0; i < 10000; ++i) {
         auto tag = std::make_unique<CTagList>();
@@ -48,7 +48,7 @@ void FillTags() {
                 tag->initialValue = {uint8_t(i), uint8_t(i >> 8), 0, 0};
             }
         }
-        g_TagDatabase.push_back(std::move(tag));
+        ProjectTags().push_back(std::move(tag));
     }
     for (int i = 0; i < 15000; ++i) {
         auto tag = std::make_unique<CTagList>();
@@ -63,7 +63,7 @@ void FillTags() {
                              uint8_t(offset & 0xFF), 255};
         tag->hasInitialValue = i % 4 == 0;
         tag->initialValue = {uint8_t(i & 1), 0, 0, 0};
-        g_TagDatabase.push_back(std::move(tag));
+        ProjectTags().push_back(std::move(tag));
     }
     for (int i = 0; i < 5000; ++i) {
         auto tag = std::make_unique<CTagList>();
@@ -83,7 +83,7 @@ void FillTags() {
         SetConstantValue(tag->tokens[4], 3);
         tag->noDestination = i % 2;
         tag->destinationIndex = i % 2 ? 0 : 2 + i;
-        g_TagDatabase.push_back(std::move(tag));
+        ProjectTags().push_back(std::move(tag));
     }
 }
 
@@ -218,7 +218,7 @@ TEST_F(ShellTest, FullSizeProjectSavesToTheWritersBytes) {
     ASSERT_TRUE(theApp.CloseProject());
     ASSERT_TRUE(Open(lcm));
     EXPECT_EQ(theApp.Project().Messages().GetCount(), 65000);
-    EXPECT_EQ(g_TagDatabase.size(), 30000u);
+    EXPECT_EQ(ProjectTags().size(), 30000u);
     theApp.Project().Changes().SetMessagesModified();
     theApp.Project().Changes().SetTagsModified();
     ASSERT_TRUE(theApp.SaveProject());

@@ -79,7 +79,7 @@ protected:
     }
 
     static const CTagList* Tag(const char* name) {
-        for (const auto& tag : g_TagDatabase)
+        for (const auto& tag : ProjectTags())
             if (tag->name == name)
                 return tag.get();
         return nullptr;
@@ -297,7 +297,7 @@ TEST_F(ExistingProjectOkTest, FullSizeBenchmarkProjectOpensAndSavesUnchanged) {
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{});
     EXPECT_EQ(m_logs.size(), 0u);
     size_t plcTags = 0;
-    for (const auto& tag : g_TagDatabase)
+    for (const auto& tag : ProjectTags())
         plcTags += tag->kind == TAG_KIND_PLC1;
     EXPECT_EQ(plcTags, 15000u);
     EXPECT_EQ(theApp.Project().Messages().GetCount(), 65000);

@@ -60,7 +60,7 @@ protected:
         }
         m_messages = Records(project.messages);
         WriteSampleProject();
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
         project.messages.RemoveAll();
         project.powerUpMessages.RemoveAll();
         m_prompter.Clear();
@@ -196,5 +196,5 @@ TEST_F(OnlineStartTest, AProgramWithoutTagsGoesOnline) {
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{});
     EXPECT_EQ(dlg.m_nMode, PROJECT_MODE_ONLINE);
     EXPECT_EQ(dlg.m_strChosenPath, Online(".grq"));
-    EXPECT_TRUE(g_TagDatabase.empty());
+    EXPECT_TRUE(ProjectTags().empty());
 }

@@ -46,9 +46,9 @@ TEST_F(LoadJobTest, KindsComeFromThePositionAndTheProgressCounts) {
         lastDetail = s.detail;
     }));
     ASSERT_EQ(Names(), (std::vector<std::string>{"I1", "I2", "E3", "E4"}));
-    EXPECT_EQ(g_TagDatabase[1]->kind, TAG_KIND_INTERNAL);
-    EXPECT_EQ(g_TagDatabase[2]->kind, TAG_KIND_EXPRESSION);
-    EXPECT_EQ(g_TagDatabase[3]->tokens.size(), 1u); // the accumulator
+    EXPECT_EQ(ProjectTags()[1]->kind, TAG_KIND_INTERNAL);
+    EXPECT_EQ(ProjectTags()[2]->kind, TAG_KIND_EXPRESSION);
+    EXPECT_EQ(ProjectTags()[3]->tokens.size(), 1u); // the accumulator
     EXPECT_EQ(titles, (std::vector<std::string>{"Building Tag Database for 0 / 4 tags.",
                                                 "Building Tag Database for 1 / 4 tags.",
                                                 "Building Tag Database for 2 / 4 tags.",
@@ -65,7 +65,7 @@ TEST_F(LoadJobTest, AnEmptyFileBuildsAnEmptyDatabase) {
     job.file = &file;
     std::string title;
     ASSERT_TRUE(BuildTagDatabase(job, [&](const LONG_JOB_STATUS& s) { title = s.title; }));
-    EXPECT_TRUE(g_TagDatabase.empty());
+    EXPECT_TRUE(ProjectTags().empty());
     EXPECT_EQ(title, "Building Tag Database for 0 / 0 tags.");
 }
 
@@ -89,7 +89,7 @@ TEST_F(LoadJobTest, ExpressionsNameTheFirstTagOfEachIndex) {
     job.expressionTags = 1;
     ASSERT_TRUE(BuildTagDatabase(job, nullptr));
     ASSERT_EQ(Names(), (std::vector<std::string>{"FIRST", "SECOND", "OTHER", "E"}));
-    const CTagList& e = *g_TagDatabase[3];
+    const CTagList& e = *ProjectTags()[3];
     EXPECT_EQ(e.destinationIndex, 1u);
     EXPECT_EQ(e.destinationName, "FIRST");
     ASSERT_EQ(e.tokens.size(), 3u);

@@ -64,13 +64,13 @@ TEST_F(MapImportTest, ChecksTheHeader) {
     };
     for (const HeaderCase& c : cases) {
         SCOPED_TRACE(c.what);
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
         m_prompter.Clear();
         const std::string path = MapFile(c.text);
         std::string report = "old";
         EXPECT_EQ(ReportModelResult(TagFile().ImportMapFile(path, 1, &report)).Ok(), c.ok);
         EXPECT_EQ(report, "");
-        EXPECT_EQ(g_TagDatabase.size(), c.ok ? 1u : 0u);
+        EXPECT_EQ(ProjectTags().size(), c.ok ? 1u : 0u);
         std::vector<std::string> expected;
         if (c.message) {
             std::string m = c.message;
@@ -122,14 +122,14 @@ TEST_F(MapImportTest, AddsTheTagsAndReportsWhatItLeftOut) {
         "Adding Tags to TagDataBase Over.\r\n\r\n";
     EXPECT_EQ(report, expected);
     ASSERT_EQ(Names(), (std::vector<std::string>{"Tank1", "PUMP", "FLOW"}));
-    const CTagList& pump = *g_TagDatabase[1];
+    const CTagList& pump = *ProjectTags()[1];
     EXPECT_EQ(pump.index, 11u);
     EXPECT_EQ(pump.kind, TAG_KIND_PLC1);
     EXPECT_EQ(pump.dataType, ASCII_STRING);
     EXPECT_EQ(pump.charCount, 40u);
     EXPECT_EQ(pump.address, "X2,22,C,D");
     EXPECT_EQ(pump.addressBytes, (Bytes{'X', '2'}));
-    const CTagList& flow = *g_TagDatabase[2];
+    const CTagList& flow = *ProjectTags()[2];
     EXPECT_EQ(flow.index, 12u);
     EXPECT_EQ(flow.kind, TAG_KIND_INTERNAL);
     EXPECT_EQ(flow.dataType, SIGNED_INT_16);
@@ -147,11 +147,11 @@ TEST_F(MapImportTest, NewTagsFollowTheHighestIndexWithoutAReport) {
     std::string report = "old";
     ASSERT_TRUE(ReportModelResult(TagFile().ImportMapFile(path, 1, &report)));
     EXPECT_EQ(report, "");
-    ASSERT_EQ(g_TagDatabase.size(), 4u);
-    EXPECT_EQ(g_TagDatabase[1]->index, 42u);
-    EXPECT_EQ(g_TagDatabase[2]->dataType, SIGNED_INT_32);
-    EXPECT_EQ(g_TagDatabase[3]->index, 44u);
-    EXPECT_EQ(g_TagDatabase[3]->dataType, FLOATING_PT_32);
+    ASSERT_EQ(ProjectTags().size(), 4u);
+    EXPECT_EQ(ProjectTags()[1]->index, 42u);
+    EXPECT_EQ(ProjectTags()[2]->dataType, SIGNED_INT_32);
+    EXPECT_EQ(ProjectTags()[3]->index, 44u);
+    EXPECT_EQ(ProjectTags()[3]->dataType, FLOATING_PT_32);
 }
 
 TEST_F(MapImportTest, StopsAddingAtTheIndexLimit) {
@@ -163,7 +163,7 @@ TEST_F(MapImportTest, StopsAddingAtTheIndexLimit) {
                           "Reason: Maximum Limit reached.\r\n\r\n"),
               std::string::npos)
         << report;
-    EXPECT_EQ(g_TagDatabase.size(), 1u);
+    EXPECT_EQ(ProjectTags().size(), 1u);
 }
 
 class RealMapImportTest : public RealPlcTest {};
@@ -180,7 +180,7 @@ TEST_F(RealMapImportTest, DogwoodRefusesMapAddressesQuietly) {
                           "or Unable to load Dll.\r\n.Made as Internal Tag.\r\n\r\n"),
               std::string::npos)
         << report;
-    ASSERT_EQ(g_TagDatabase.size(), 1u);
-    EXPECT_EQ(g_TagDatabase[0]->kind, TAG_KIND_INTERNAL);
+    ASSERT_EQ(ProjectTags().size(), 1u);
+    EXPECT_EQ(ProjectTags()[0]->kind, TAG_KIND_INTERNAL);
     EXPECT_EQ(m_prompter.Count(), 0u);
 }

@@ -96,14 +96,14 @@ protected:
         const Bytes atr = ReadBytes(Path(PFK_ATR));
         const Bytes mtd = ReadBytes(Path(PFK_MTD));
 
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
         EXPECT_TRUE(TagFile().LoadProjectTagDatabase());
-        EXPECT_EQ(g_TagDatabase.size(), tags.size() + 1);
+        EXPECT_EQ(ProjectTags().size(), tags.size() + 1);
         for (const MapTag& t : tags) {
             SCOPED_TRACE(t.name);
-            const auto found = std::find_if(g_TagDatabase.begin(), g_TagDatabase.end(),
+            const auto found = std::find_if(ProjectTags().begin(), ProjectTags().end(),
                                             [&](const auto& tag) { return tag->name == t.name; });
-            if (found == g_TagDatabase.end())
+            if (found == ProjectTags().end())
                 ADD_FAILURE() << "missing";
             else
                 EXPECT_EQ((*found)->address, t.rebuilt);

@@ -98,8 +98,8 @@ protected:
         tag->index = index;
         tag->name = name;
         tag->dataType = dataType;
-        g_TagDatabase.push_back(std::move(tag));
-        return g_TagDatabase.back().get();
+        ProjectTags().push_back(std::move(tag));
+        return ProjectTags().back().get();
     }
 
     // A PLC tag whose address the plug-in has checked.
@@ -120,7 +120,7 @@ protected:
 
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const auto& tag : g_TagDatabase)
+        for (const auto& tag : ProjectTags())
             names.push_back(tag->name);
         return names;
     }

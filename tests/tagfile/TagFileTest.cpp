@@ -23,7 +23,7 @@ Bytes Text(const std::string& s) {
     return b;
 }
 
-// An expression tag whose export text names tags of g_TagDatabase.
+// An expression tag whose export text names tags of ProjectTags().
 CTagList* AddExpression(uint32_t index, const std::string& name, const std::string& text,
                         uint32_t destination = 0) {
     auto tag = std::make_unique<CTagList>();
@@ -33,16 +33,16 @@ CTagList* AddExpression(uint32_t index, const std::string& name, const std::stri
     tag->dataType = SIGNED_INT_32;
     std::string error;
     EXPECT_EQ(ParseExpressionText(tag->tokens, text, error), PARSE_TEXT_DONE) << error;
-    EXPECT_EQ(tag->ResolveExpressionNames(g_TagDatabase, g_TagDatabase), "");
+    EXPECT_EQ(tag->ResolveExpressionNames(ProjectTags(), ProjectTags()), "");
     TokensToExpressionText(tag->tokens, tag->expressionText);
     tag->noDestination = destination ? 0 : 1;
     tag->destinationIndex = destination;
-    g_TagDatabase.push_back(std::move(tag));
-    return g_TagDatabase.back().get();
+    ProjectTags().push_back(std::move(tag));
+    return ProjectTags().back().get();
 }
 
 CTagList* Find(const std::string& name) {
-    for (const auto& tag : g_TagDatabase)
+    for (const auto& tag : ProjectTags())
         if (tag->name == name)
             return tag.get();
     return nullptr;
@@ -93,7 +93,7 @@ TEST_F(TagFileTest, SaveLoadSaveKeepsEveryByte) {
     const PlcSetup setups[] = {{"one PLC", {20, 8, 0, 0}}, {"two PLCs", {20, 8, 44, 1}}};
     for (const PlcSetup& setup : setups) {
         SCOPED_TRACE(setup.what);
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
         ASSERT_TRUE(Select(setup.codes[0], setup.codes[1], setup.codes[2], setup.codes[3]));
         const bool twoPlcs = setup.codes[3] != 0;
 
@@ -134,9 +134,9 @@ TEST_F(TagFileTest, SaveLoadSaveKeepsEveryByte) {
         EXPECT_NE(std::search(first.begin(), first.end(), stringValue.begin(), stringValue.end()),
                   first.end());
 
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
         ASSERT_TRUE(TagFile().LoadTagDatabase(Path(PFK_MTD), false));
-        EXPECT_EQ(g_TagDatabase.size(), twoPlcs ? 23u : 21u);
+        EXPECT_EQ(ProjectTags().size(), twoPlcs ? 23u : 21u);
         EXPECT_EQ(Find("MSG")->initialText, "AB");
         EXPECT_EQ(Find("PUMP")->address, "400001");
         EXPECT_EQ(Find("BIT")->address, "2-30001/15");
@@ -226,14 +226,14 @@ TEST_F(TagFileTest, ReadsVersionOneFiles) {
     ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
     EXPECT_EQ(g_TagFileVersion, 1);
     ASSERT_EQ(Names(), (std::vector<std::string>{"TEMP", "PUMP", "DRIVE"}));
-    EXPECT_EQ(g_TagDatabase[0]->kind, TAG_KIND_INTERNAL);
-    EXPECT_EQ(g_TagDatabase[0]->hasInitialValue, 1);
-    EXPECT_EQ(g_TagDatabase[0]->retentive, 1);
-    EXPECT_EQ(g_TagDatabase[0]->initialValue, (std::array<uint8_t, 4>{2, 1, 0, 0}));
-    EXPECT_EQ(g_TagDatabase[1]->address, "400001");
-    EXPECT_EQ(g_TagDatabase[2]->kind, TAG_KIND_PLC2);
-    EXPECT_EQ(g_TagDatabase[2]->address, "3-150");
-    EXPECT_EQ(g_TagDatabase[2]->index, 7u);
+    EXPECT_EQ(ProjectTags()[0]->kind, TAG_KIND_INTERNAL);
+    EXPECT_EQ(ProjectTags()[0]->hasInitialValue, 1);
+    EXPECT_EQ(ProjectTags()[0]->retentive, 1);
+    EXPECT_EQ(ProjectTags()[0]->initialValue, (std::array<uint8_t, 4>{2, 1, 0, 0}));
+    EXPECT_EQ(ProjectTags()[1]->address, "400001");
+    EXPECT_EQ(ProjectTags()[2]->kind, TAG_KIND_PLC2);
+    EXPECT_EQ(ProjectTags()[2]->address, "3-150");
+    EXPECT_EQ(ProjectTags()[2]->index, 7u);
 }
 
 // The bound rebuild of a load is only for a plug-in that has the export: without it every
@@ -253,8 +253,8 @@ TEST_F(TagFileTest, APluginWithoutTheRebuildExportReportsItForEachTag) {
     WriteBytes(Path(PFK_MTD), file);
     ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
     ASSERT_EQ(Names(), (std::vector<std::string>{"P1", "P2"}));
-    EXPECT_EQ(g_TagDatabase[0]->address, "");
-    EXPECT_EQ(g_TagDatabase[1]->addressBytes, Bytes(size_t(size), 2));
+    EXPECT_EQ(ProjectTags()[0]->address, "");
+    EXPECT_EQ(ProjectTags()[1]->addressBytes, Bytes(size_t(size), 2));
     const std::string upgrade = "Please upgrade to PLC Dll released with this version of software";
     EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{upgrade, upgrade}));
 }
@@ -265,9 +265,9 @@ TEST_F(TagFileTest, ReadsVersionZeroFiles) {
     ASSERT_TRUE(TagFile().LoadProjectTagDatabase());
     EXPECT_EQ(g_TagFileVersion, 0);
     ASSERT_EQ(Names(), (std::vector<std::string>{"TEMP", "PUMP"}));
-    EXPECT_EQ(g_TagDatabase[0]->hasInitialValue, 0);
-    EXPECT_EQ(g_TagDatabase[1]->kind, TAG_KIND_PLC1);
-    EXPECT_EQ(g_TagDatabase[1]->address, "400001");
+    EXPECT_EQ(ProjectTags()[0]->hasInitialValue, 0);
+    EXPECT_EQ(ProjectTags()[1]->kind, TAG_KIND_PLC1);
+    EXPECT_EQ(ProjectTags()[1]->address, "400001");
 }
 
 TEST_F(TagFileTest, ReadsTheReadBackImage) {
@@ -278,8 +278,8 @@ TEST_F(TagFileTest, ReadsTheReadBackImage) {
     ASSERT_TRUE(TagFile().LoadTagDatabase(image, true, codes));
     EXPECT_EQ(g_TagFileVersion, 1);
     ASSERT_EQ(Names(), (std::vector<std::string>{"LEVEL", "PUMP", "CALC"}));
-    EXPECT_EQ(g_TagDatabase[1]->address, "400001");
-    const CTagList* calc = g_TagDatabase[2].get();
+    EXPECT_EQ(ProjectTags()[1]->address, "400001");
+    const CTagList* calc = ProjectTags()[2].get();
     EXPECT_EQ(calc->kind, TAG_KIND_EXPRESSION);
     EXPECT_EQ(calc->noDestination, 0);
     EXPECT_EQ(calc->destinationIndex, 2u);
@@ -318,7 +318,7 @@ TEST_F(TagFileTest, EveryCutShortFileKeepsTheTagsBeforeTheCut) {
         for (size_t length = 0; length < whole.size(); ++length) {
             SCOPED_TRACE(std::string(c.what) + " cut at " + std::to_string(length));
             ASSERT_TRUE(Select(c.codes[0], c.codes[1], c.codes[2], c.codes[3]));
-            DeleteAllTags(g_TagDatabase);
+            DeleteAllTags(ProjectTags());
             Add(TAG_KIND_INTERNAL, 9, "KEPT");
             WriteBytes(path, Bytes(whole.begin(), whole.begin() + length));
             m_prompter.Clear();
@@ -349,7 +349,7 @@ TEST_F(TagFileTest, ImageThatPromisesMoreRecordsGivesTheTagsItHolds) {
     const std::string path = m_root + "ONLINE.$ap";
     WriteBytes(path, image);
     const uint8_t codes[4] = {20, 8, 0, 0};
-    DeleteAllTags(g_TagDatabase);
+    DeleteAllTags(ProjectTags());
     Add(TAG_KIND_INTERNAL, 9, "OLD");
     EXPECT_TRUE(TagFile().LoadTagDatabase(path, true, codes));
     EXPECT_EQ(Names(), (std::vector<std::string>{"LEVEL", "PUMP", "CALC"}));
@@ -386,7 +386,7 @@ TEST_F(TagFileTest, RefusesFilesItCannotRead) {
         {"no PLC named", noPlcNamed, true, {"TEMP", "PUMP"}, false},
     };
     for (const Case& c : cases) {
-        DeleteAllTags(g_TagDatabase);
+        DeleteAllTags(ProjectTags());
         Add(TAG_KIND_INTERNAL, 9, "OLD");
         WriteBytes(Path(PFK_MTD), c.bytes);
         m_prompter.Clear();
@@ -438,7 +438,7 @@ TEST_F(TagFileTest, FailedSavesKeepTheOldFile) {
 
     // A tag file the user made read-only stays, and the message says why.
     m_prompter.Clear();
-    DeleteAllTags(g_TagDatabase);
+    DeleteAllTags(ProjectTags());
     AddPlc(TAG_KIND_PLC1, 1, "PUMP", UNSIGNED_INT_16, "40001");
     ASSERT_EQ(::chmod(Path(PFK_MTD).c_str(), 0444), 0);
     EXPECT_FALSE(TagFile().SaveProjectTagDatabase(true));

@@ -57,7 +57,7 @@ TEST_F(TagSortTest, EachKeyBothWays) {
     for (const SortCase& c : cases) {
         SCOPED_TRACE(std::string(c.key) + (c.ascending ? " ascending" : " descending"));
         // Start each sort from the inserted order.
-        std::sort(g_TagDatabase.begin(), g_TagDatabase.end(), [&](const auto& a, const auto& b) {
+        std::sort(ProjectTags().begin(), ProjectTags().end(), [&](const auto& a, const auto& b) {
             return std::find(inserted.begin(), inserted.end(), a->name) <
                    std::find(inserted.begin(), inserted.end(), b->name);
         });
@@ -78,7 +78,7 @@ TEST_F(TagSortTest, WithoutThePlugInOnlyTheKindsAreGrouped) {
     tags.LoadWorkingCopy();
     tags.SortTags("TagName", true, false);
     EXPECT_EQ(tags.WorkingCopy().front()->name, "alpha");
-    EXPECT_EQ(g_TagDatabase.front()->name, "ZONE");
+    EXPECT_EQ(ProjectTags().front()->name, "ZONE");
     EXPECT_EQ(m_prompter.Count(), 0u);
 }
 
