@@ -232,7 +232,7 @@ TEST_F(TagDatabaseTest, MessagesReadFromFilesCountAsInMemory) {
         TagDatabase global;
         CountProjectTagUses(global, false);
         std::vector<uint32_t> uses;
-        for (const auto& tag : g_TagDatabase)
+        for (const auto& tag : ProjectTags())
             uses.push_back(tag->useCount);
         return uses;
     };
