@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "TagEntryDialog.h"
 #include "TagFromControl.h"
+#include "TagNameModel.h"
 #include "TagRules.h"
 #include "Text8.h"
 
@@ -113,7 +114,7 @@ void CTagControl::FillAll() {
         const Entry& entry = m_entries[static_cast<size_t>(i)];
         if (!entry.combo || !entry.index)
             continue;
-        ApplyComboFill(entry.combo, m_tags->FillTagCombo(*entry.index, entry.addressType, false));
+        ShowTagNames(entry.combo, *m_tags, *entry.index, entry.addressType);
         UpdateToolTip(i);
     }
 }

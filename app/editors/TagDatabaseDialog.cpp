@@ -71,9 +71,10 @@ void CountObjectUse(TagDatabase& tags, bool useCopy, uint32_t index, uint32_t ad
         ShowModelMessages(tags.AddTagUseForObject(&index, addressType, false, useCopy));
 }
 
-void CountMessageUses(TagDatabase& tags, bool useCopy, CBZMsgList& list) {
-    for (int i = 0; i < list.GetCount(); ++i) {
-        const CBZMsg message = list.GetAt(i);
+// Each message is seen in place (a message kept as its file record is read into one scratch
+// message): no message of the list is copied.
+void CountMessageUses(TagDatabase& tags, bool useCopy, const CBZMsgList& list) {
+    list.AnyOf([&](const CBZMsg& message) {
         CountObjectUse(tags, useCopy, message.triggerTag, 72);
         for (const CBZMsgProp* line : {&message.activeLine, &message.inactiveLine}) {
             uint32_t indexes[4], types[4];
@@ -81,7 +82,8 @@ void CountMessageUses(TagDatabase& tags, bool useCopy, CBZMsgList& list) {
             for (int k = 0; k < n; ++k)
                 CountObjectUse(tags, useCopy, indexes[k], types[k]);
         }
-    }
+        return false;
+    });
 }
 
 // The smallest index from 1 up that no tag of `used` has.

@@ -138,4 +138,7 @@ public:
     virtual void Begin(const std::string& text, int count) = 0;
     virtual void Step(const std::string& text) = 0;
     virtual void End() = 0;
+    // Whether the next Step shows its text: a writer makes the text only then (a window that
+    // shows one step in hundreds need not have every step's text formatted).
+    virtual bool ShowsNextStep() const { return true; }
 };

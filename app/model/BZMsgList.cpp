@@ -305,7 +305,9 @@ bool CBZMsgList::WriteAll(std::string* out, const MessageRecordContext& context,
         View(e, scratch).WriteRecord(out, context);
         ++position;
         if (progress)
-            progress->Step(LoadFormattedString(IDS_WRITING_MESSAGES_STEP, position, count));
+            progress->Step(progress->ShowsNextStep()
+                               ? LoadFormattedString(IDS_WRITING_MESSAGES_STEP, position, count)
+                               : std::string());
     }
     if (progress)
         progress->End();

@@ -87,12 +87,18 @@ bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress,
         tags.push_back(std::move(tag));
         if (progress) {
             status.detail = kDetails[group];
-            status.status = FormatString("Internal Tags %d / %d  and PLC Tags %d / %d.",
-                                         int(left0[0] - left[0]), int(left0[0]),
-                                         int(plcStart - left[1] - left[2]), int(plcStart));
-            status.title =
-                FormatString("Building Tag Database for %d / %d tags.", int(read), int(total));
-            status.position = size_t(100) * read / total;
+            // The counts are written out when the percentage moves on and at the last tag:
+            // a window shows them no more often, and formatting them for each of tens of
+            // thousands of tags costs more than reading the tags.
+            const size_t position = size_t(100) * read / total;
+            if (position != status.position || read == total) {
+                status.status = FormatString("Internal Tags %d / %d  and PLC Tags %d / %d.",
+                                             int(left0[0] - left[0]), int(left0[0]),
+                                             int(plcStart - left[1] - left[2]), int(plcStart));
+                status.title =
+                    FormatString("Building Tag Database for %d / %d tags.", int(read), int(total));
+            }
+            status.position = position;
             progress(status);
         }
     }

@@ -3,6 +3,7 @@
 #include "Codepage.h"
 
 #include <QComboBox>
+#include <QStandardItemModel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
@@ -10,6 +11,9 @@ void ApplyComboFill(QComboBox* box, const ComboFill& fill) {
     if (!box)
         return;
     const QSignalBlocker blocker(box);
+    // A combo that shows a shared list (a tag combo) gets a list of its own again.
+    if (!qobject_cast<QStandardItemModel*>(box->model()))
+        box->setModel(new QStandardItemModel(0, 1, box));
     box->clear();
     for (const ComboEntry& entry : fill.entries)
         box->addItem(ToQString(entry.text), QVariant::fromValue<uint>(entry.data));

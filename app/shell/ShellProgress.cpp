@@ -24,6 +24,11 @@ void WindowMessageProgress::Begin(const std::string& text, int count) {
     m_dialog->SetRange(1, std::max(1, count));
 }
 
+bool WindowMessageProgress::ShowsNextStep() const {
+    const int next = m_position + 1;
+    return m_dialog && (next % m_every == 0 || next == m_count);
+}
+
 void WindowMessageProgress::Step(const std::string& text) {
     if (!m_dialog)
         return;

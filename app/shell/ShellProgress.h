@@ -18,6 +18,7 @@ public:
     void Begin(const std::string& text, int count) override;
     void Step(const std::string& text) override;
     void End() override;
+    bool ShowsNextStep() const override;
 
 private:
     QWidget* m_window;

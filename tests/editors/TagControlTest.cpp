@@ -10,6 +10,9 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 // A window with two tag combos (a discrete and a numeric object) and a plain edit to move
@@ -257,6 +260,83 @@ TEST_F(TagControlTest, DefinedAndIoChecks) {
     m_valueIndex = 1;
     EXPECT_TRUE(m_control.ValidateAll());
     EXPECT_TRUE(m_control.CheckAllDefined());
+}
+
+// The texts and tag indexes a combo lists.
+std::vector<std::pair<std::string, uint32_t>> Listed(const QComboBox* box) {
+    std::vector<std::pair<std::string, uint32_t>> items;
+    for (int k = 0; k < box->count(); ++k)
+        items.emplace_back(box->itemText(k).toStdString(), box->itemData(k).toUInt());
+    return items;
+}
+
+// The combos list the tags as they are at each fill: a change of the tags in what a combo
+// shows is never hidden by the names kept from an earlier fill.
+TEST_F(TagControlTest, FillShowsTheTagsAsTheyAreNow) {
+    struct Case {
+        const char* what;
+        std::function<void(CTagPtrList&)> change;
+        std::vector<std::pair<std::string, uint32_t>> trigger;
+    };
+    const Case cases[] = {
+        {"as set up", [](CTagPtrList&) {},
+         {{"PUMP1", 1}, {"PUMP", 2}, {"ALARM", 3}}},
+        {"a tag added", [](CTagPtrList& tags) { AddTagTo(tags, 5, "LEVEL", UNSIGNED_INT_16); },
+         {{"PUMP1", 1}, {"PUMP", 2}, {"ALARM", 3}, {"LEVEL", 5}}},
+        {"a tag renamed", [](CTagPtrList& tags) { tags[0]->name = "FEED"; },
+         {{"FEED", 1}, {"PUMP", 2}, {"ALARM", 3}, {"LEVEL", 5}}},
+        {"a tag made write-only", [](CTagPtrList& tags) { tags[1]->ioType = TAG_IO_WRITE_ONLY; },
+         {{"FEED", 1}, {"ALARM", 3}, {"LEVEL", 5}}},
+        {"a tag removed", [](CTagPtrList& tags) { tags.erase(tags.begin() + 2); },
+         {{"FEED", 1}, {"LEVEL", 5}}},
+        {"a write-only tag made read/write",
+         [](CTagPtrList& tags) { tags[2]->ioType = TAG_IO_READ_WRITE; },
+         {{"FEED", 1}, {"OUTONLY", 4}, {"LEVEL", 5}}},
+    };
+    m_triggerIndex = 5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change(m_tags.WorkingCopy());
+        m_trigger->setEditText("typed");
+        m_control.FillAll();
+        EXPECT_EQ(Listed(m_trigger), c.trigger);
+        const bool listed = std::any_of(c.trigger.begin(), c.trigger.end(),
+                                        [](const auto& item) { return item.second == 5; });
+        EXPECT_EQ(m_trigger->currentText(), listed ? "LEVEL" : "");
+        EXPECT_EQ(m_trigger->currentData().toUInt(), listed ? 5u : 0u);
+    }
+}
+
+// Two windows with tag databases of their own each list their own tags, however their fills
+// alternate; and a combo filled from entries of its own afterwards holds just those.
+TEST_F(TagControlTest, EachWindowListsItsOwnTags) {
+    TagDatabase other;
+    AddTagTo(other.WorkingCopy(), 7, "FLOW", UNSIGNED_INT_16);
+    QWidget window;
+    auto* combo = new QComboBox(&window);
+    CTagControl control;
+    uint32_t index = 7;
+    ASSERT_TRUE(control.Init(&window, 1, &other));
+    control.SetEntry(0, &index, kTriggerAddressType, combo, "Message Tag");
+    for (int round = 0; round < 2; ++round) {
+        control.FillAll();
+        m_control.FillAll();
+        EXPECT_EQ(Listed(combo), (std::vector<std::pair<std::string, uint32_t>>{{"FLOW", 7}}));
+        EXPECT_EQ(combo->currentText(), "FLOW");
+        EXPECT_EQ(Listed(m_trigger), (std::vector<std::pair<std::string, uint32_t>>{
+                                         {"PUMP1", 1}, {"PUMP", 2}, {"ALARM", 3}}));
+    }
+    const auto value = Listed(m_value);
+    ComboFill own;
+    own.entries = {{"ONE", 11}, {"TWO", 12}};
+    own.selected = 1;
+    ApplyComboFill(m_trigger, own);
+    EXPECT_EQ(Listed(m_trigger), (std::vector<std::pair<std::string, uint32_t>>{{"ONE", 11},
+                                                                               {"TWO", 12}}));
+    EXPECT_EQ(m_trigger->currentText(), "TWO");
+    EXPECT_EQ(Listed(m_value), value) << "the other combo keeps its list";
+    m_control.FillAll();
+    EXPECT_EQ(Listed(m_trigger).size(), 3u);
 }
 
 TEST(TagControlInit, CountZeroLeavesItInert) {

@@ -210,6 +210,42 @@ TEST_F(TagDatabaseTest, OpeningCountsPowerUpMessagesAsUsers) {
     EXPECT_EQ(ProjectTags().front()->useCount, 1u);
 }
 
+// Messages read from the project's files (kept as their records) count as the same messages
+// made in memory do: triggers and embedded items of both lines, of both lists.
+TEST_F(TagDatabaseTest, MessagesReadFromFilesCountAsInMemory) {
+    for (uint32_t i = 1; i <= 6; ++i)
+        Add(TAG_KIND_INTERNAL, i, "T" + std::to_string(i));
+    EmbeddedItem item;
+    item.kind = EMBED_NUMERIC;
+    for (uint16_t n = 1; n <= 40; ++n) {
+        CBZMsg message;
+        message.number = n;
+        message.triggerTag = 1 + n % 3;
+        item.tagIndex = static_cast<uint16_t>(4 + n % 2);
+        message.activeLine.SetText("a" + BuildEmbeddedItem(item));
+        item.tagIndex = 6;
+        if (n % 4 == 0)
+            message.inactiveLine.SetText("i" + BuildEmbeddedItem(item));
+        theApp.Project().MessageList(n % 5 == 0 ? 1 : 0).Add(message);
+    }
+    auto counts = [] {
+        TagDatabase global;
+        CountProjectTagUses(global, false);
+        std::vector<uint32_t> uses;
+        for (const auto& tag : ProjectTags())
+            uses.push_back(tag->useCount);
+        return uses;
+    };
+    const std::vector<uint32_t> inMemory = counts();
+    EXPECT_EQ(inMemory, (std::vector<uint32_t>{13, 14, 13, 20, 20, 10}));
+    const std::string project = PrivateTempFolder() + "counted.grq";
+    for (int kind : {0, 1}) {
+        ASSERT_TRUE(theApp.Project().MessageList(kind).Save(project, kind == 1));
+        ASSERT_TRUE(theApp.Project().MessageList(kind).Load(project, kind == 1));
+    }
+    EXPECT_EQ(counts(), inMemory);
+}
+
 // ---- Duplicate ----
 
 TEST_F(TagDatabaseTest, DuplicateNaming) {

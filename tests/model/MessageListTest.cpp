@@ -538,6 +538,33 @@ TEST(MessageFiles, WriteReportsProgress)
     EXPECT_TRUE(progress.ended);
 }
 
+// A window that shows one step in ten: the writer makes the texts of those steps only, and
+// the bytes are those of a write without progress.
+class SparseProgress : public CountingProgress {
+public:
+    bool ShowsNextStep() const override { return (steps + 1) % 10 == 0; }
+    void Step(const std::string& text) override {
+        CountingProgress::Step(text);
+        if (!text.empty())
+            texts.push_back(text);
+    }
+    std::vector<std::string> texts;
+};
+
+TEST(MessageFiles, WriteMakesOnlyTheStepTextsThatAreShown)
+{
+    const CBZMsgList list = VariedList(true);
+    SparseProgress progress;
+    std::string out, plain;
+    ASSERT_TRUE(list.WriteAll(&out, Context(false, 0), &progress));
+    ASSERT_TRUE(list.WriteAll(&plain, Context(false, 0)));
+    EXPECT_EQ(out, plain);
+    EXPECT_EQ(progress.steps, 40);
+    EXPECT_EQ(progress.texts,
+              (std::vector<std::string>{"Writing message(s) [10/40]...", "Writing message(s) [20/40]...",
+                                        "Writing message(s) [30/40]...", "Writing message(s) [40/40]..."}));
+}
+
 TEST(MessageFiles, CurrentContextFollowsTheDeviceType)
 {
     ResetTagServiceGlobals();

@@ -1,4 +1,5 @@
 #include "GRDProProgressDlg.h"
+#include "ShellProgress.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -6,6 +7,9 @@
 #include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 TEST(ProgressWindow, CountedStepsAndClamping) {
     QWidget owner;
@@ -67,4 +71,34 @@ TEST(ProgressWindow, WithoutAWindowNothingShows) {
     progress.StartEndlessProgress();
     EXPECT_FALSE(progress.IsEndless());
     EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+}
+
+// The message-file progress over a window shows one step in count / 200 and the last; it asks
+// for the texts of just those steps, and shows each.
+TEST(ProgressWindow, MessageProgressAsksForTheTextsItShows) {
+    QWidget owner;
+    owner.show();
+    for (const int count : {1000, 7}) {
+        SCOPED_TRACE(count);
+        WindowMessageProgress progress(&owner);
+        progress.Begin("Writing message(s) to file.", count);
+        const int every = std::max(1, count / 200);
+        // The progress window is a window of its own.
+        QLabel* line = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == "300" && top->isVisible())
+                line = top->findChild<QLabel*>("1312");
+        ASSERT_NE(line, nullptr);
+        for (int k = 1; k <= count; ++k) {
+            const bool shown = k % every == 0 || k == count;
+            ASSERT_EQ(progress.ShowsNextStep(), shown) << k;
+            progress.Step(shown ? "step " + std::to_string(k) : std::string());
+            if (shown)
+                ASSERT_EQ(line->text().toStdString(), "step " + std::to_string(k));
+        }
+        progress.End();
+    }
+    WindowMessageProgress hidden(nullptr);
+    hidden.Begin("Writing message(s) to file.", 1000);
+    EXPECT_FALSE(hidden.ShowsNextStep()) << "without a window no text is shown";
 }

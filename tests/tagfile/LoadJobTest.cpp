@@ -61,6 +61,38 @@ TEST_F(LoadJobTest, KindsComeFromThePositionAndTheProgressCounts) {
     EXPECT_EQ(lastDetail, "Building expression tag details...");
 }
 
+// Over many tags the counts are given with each percentage reached, each the counts of the
+// tag that reached it, and at the last tag.
+TEST_F(LoadJobTest, ProgressTextsFollowThePercentage) {
+    Bytes bytes;
+    for (int i = 1; i <= 250; ++i) {
+        Bytes r = Record(1, uint8_t(i), "I" + std::to_string(i));
+        bytes.insert(bytes.end(), r.begin(), r.end());
+    }
+    CByteFile file(bytes);
+    TAG_LOAD_JOB job;
+    job.file = &file;
+    job.internalTags = 250;
+    std::vector<std::pair<size_t, std::string>> titles;
+    std::string status;
+    ASSERT_TRUE(BuildTagDatabase(job, [&](const LONG_JOB_STATUS& s) {
+        if (titles.empty() || titles.back().second != s.title)
+            titles.emplace_back(s.position, s.title);
+        status = s.status;
+    }));
+    ASSERT_EQ(ProjectTags().size(), 250u);
+    ASSERT_EQ(titles.size(), 101u);
+    for (size_t k = 0; k < titles.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(titles[k].first, k);
+        // The first tag of each percentage: 2.5 tags to a percent.
+        const int read = int((k * 250 + 99) / 100);
+        EXPECT_EQ(titles[k].second,
+                  "Building Tag Database for " + std::to_string(read) + " / 250 tags.");
+    }
+    EXPECT_EQ(status, "Internal Tags 250 / 250  and PLC Tags 0 / 0.");
+}
+
 TEST_F(LoadJobTest, AnEmptyFileBuildsAnEmptyDatabase) {
     Add(TAG_KIND_INTERNAL, 1, "OLD");
     CByteFile file;
