@@ -79,7 +79,7 @@ TEST_F(LoadJobTest, ProgressTextsFollowThePercentage) {
         if (titles.empty() || titles.back().second != s.title)
             titles.emplace_back(s.position, s.title);
         status = s.status;
-    }));
+    }, m_report));
     ASSERT_EQ(ProjectTags().size(), 250u);
     ASSERT_EQ(titles.size(), 101u);
     for (size_t k = 0; k < titles.size(); ++k) {
