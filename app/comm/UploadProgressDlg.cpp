@@ -4,25 +4,16 @@
 #include "AppServices.h"
 #include "Codepage.h"
 #include "CommLinkSettings.h"
-#include "CommProject.h"
 #include "CommSelectionDlg.h"
 #include "CommStrings.h"
-#include "FileUtil.h"
 #include "FormatString.h"
 #include "LinkSettings.h"
-#include "MarqueeInfo.h"
 #include "Messages.h"
-#include "ModelMessages.h"
 #include "MsgBox.h"
-#include "OpenProject.h"
 #include "OptionCardLink.h"
 #include "PlcDetailsList.h"
-#include "ProductVariants.h"
-#include "ProjectAttributes.h"
 #include "ShellServices.h"
 #include "ShellStrings.h"
-#include "TagAddressCheck.h"
-#include "TagDatabase.h"
 #include "TextProgressCtrl.h"
 #include "WindowText.h"
 
@@ -196,11 +187,6 @@ void CUploadProgressDlg::SetStatus(unsigned stringId)
     SetWindowText(m_status, LoadFormattedString(stringId));
 }
 
-void CUploadProgressDlg::SetAbortEnabled(bool enabled)
-{
-    m_btnCancel->setEnabled(enabled);
-}
-
 void CUploadProgressDlg::OnStart()
 {
     if (m_bRunning)
@@ -225,12 +211,17 @@ void CUploadProgressDlg::OnStart()
     m_bAbortPressed = false;
     m_bRunning = true;
     m_pPanel->setEnabled(false);
-    const bool ok = RunSequence();
+    const bool ok = ProgramWrite(m_comm, *this).Run();
     m_bRunning = false;
     m_pPanel->setEnabled(true);
     // The button keeps the state the sequence left: a failed PLC status read leaves it
     // disabled.
-    if (!ok) {
+    if (ok) {
+        m_progress->SetPos(100);
+        m_btnCancel->setText(kOk);
+        m_progress->hide();
+        m_bSucceeded = 1;
+    } else {
         // Nothing runs any more: the button closes the dialog, and no full bar suggests that
         // the write went through. Start runs the whole write again.
         SetStatus(IDS_UPLOAD_FAILED);
@@ -243,146 +234,37 @@ void CUploadProgressDlg::OnStart()
         done(QDialog::Rejected);
 }
 
-bool CUploadProgressDlg::CheckPorts()
+void CUploadProgressDlg::ShowStatus(unsigned stringId)
 {
-    SetStatus(IDS_UPLOAD_CHECKING);
-    const std::string temp = MakeTempFileName();
-    const bool read = m_comm.ReadSystemAttributes(temp, true);
-    uint8_t marqueePort = 1;
-    if (read) {
-        // A record that cannot be taken counts as the default assignment.
-        std::string bytes;
-        CProjectAttributes marquee;
-        if (ReadWholeFile(temp, bytes) && marquee.Read(bytes))
-            marqueePort = marquee.m_byComputerPort;
-    }
-    std::error_code ec;
-    std::filesystem::remove(temp, ec);
-    if (!read)
-        return false;
-    COpenProject* project = GetCommProject();
-    if (!project)
-        return false;
-    if (marqueePort != project->Attributes().m_byComputerPort) {
-        CMsgBox box(CMsgBox::MODE_PORTS_MISMATCH, this);
-        if (box.DoModal() != IDOK)
-            return false;
-    }
-    return true;
+    SetStatus(stringId);
 }
 
-bool CUploadProgressDlg::RunSequence()
+void CUploadProgressDlg::EnableAbort(bool enabled)
 {
-    const auto aborted = [this] { return m_comm.AbortRequested(); };
-    const auto step = [&](unsigned status, auto&& run, unsigned failText = 0) {
-        if (aborted())
-            return false;
-        if (status)
-            SetStatus(status);
-        if (run())
-            return !aborted();
-        if (failText)
-            ErrorMessageBox(failText, MB_ICONINFORMATION);
-        return false;
-    };
-    const CPlcDetailsList* plcs = GetAppPlcSet();
-    const bool twoPlcs = plcs && plcs->GetPlc(2) != nullptr;
-
-    if (!CheckPorts() || aborted())
-        return false;
-
-    SetStatus(IDS_UPLOAD_GETTING_INFO);
-    if (!m_comm.ReadMarqueeInfo() || aborted())
-        return false;
-    if (g_MarqueeInfo.byDeviceType != g_byDeviceType) {
-        std::string product;
-        GetProductNameForDevice(product, g_byDeviceType);
-        ErrorMessageBox(IDS_UPLOAD_WRONG_DEVICE, MB_ICONERROR, product);
-        return false;
-    }
-    m_bFlashPresent = MarqueeInfo32(g_MarqueeInfo.userMemoryFlash) > 0 ? 1 : 0;
-
-    if (!step(IDS_UPLOAD_START_COMMAND, [&] { return m_comm.StartUpload(); }) ||
-        !step(IDS_UPLOAD_CLEARING, [&] { return m_comm.ClearMemory(); }) ||
-        !step(IDS_UPLOAD_DRIVER1, [&] { return m_comm.UploadPlcDriver(1); },
-              IDS_UPLOAD_DRIVER1_FAILED) ||
-        (twoPlcs && !step(IDS_UPLOAD_DRIVER2, [&] { return m_comm.UploadPlcDriver(2); },
-                          IDS_UPLOAD_DRIVER2_FAILED)) ||
-        !step(IDS_UPLOAD_ATTR1, [&] { return m_comm.WritePlcAttributes(1); },
-              IDS_UPLOAD_ATTR1_FAILED) ||
-        (twoPlcs && !step(IDS_UPLOAD_ATTR2, [&] { return m_comm.WritePlcAttributes(2); },
-                          IDS_UPLOAD_ATTR2_FAILED)) ||
-        !step(IDS_OP_WRITE_TAG_DATABASE, [&] { return m_comm.WriteTagDatabase(); }) ||
-        !step(IDS_OP_WRITE_PROJECT_ATTRIBUTES, [&] { return m_comm.WriteProjectAttributes(); }) ||
-        !step(IDS_UPLOAD_MESSAGES, [&] { return m_comm.WriteAllMessages(); }) ||
-        !step(IDS_COMM_WRITING_POWERUP, [&] { return m_comm.WriteAllPowerUpMessages(); }) ||
-        (IsNewModelDevice() &&
-         !step(IDS_UPLOAD_GROUPS, [&] { return m_comm.WriteMarqueeGroups(); })))
-        return false;
-
-    std::string total, free, revision;
-    if (m_comm.ReadMemoryAndRevision(total, free, revision)) {
-        m_totalMemory->setText(ToQString(total));
-        m_freeMemory->setText(ToQString(free));
-        m_firmware->setText(ToQString(revision));
-    } else {
-        SetStatus(IDS_UPLOAD_FAILED);
-    }
-    if (aborted())
-        return false;
-
-    // The PLC status read and the warm start must not be interrupted.
-    SetAbortEnabled(false);
-    uint32_t plcStatus = 0;
-    if (!step(IDS_UPLOAD_PLC_STATUS, [&] { return m_comm.ReadPlcStatus(&plcStatus); }))
-        return false;
-    SetStatus(IDS_UPLOAD_WARM_START);
-    if (!m_comm.WarmStart() || !m_comm.ReadPlcStatus(&plcStatus)) {
-        SetAbortEnabled(true);
-        return false;
-    }
-    SetAbortEnabled(true);
-    if (plcStatus == 0) {
-        m_plcLink->setText("Connected");
-        m_plcLinkPicture->setPixmap(
-            style()->standardIcon(QStyle::SP_DialogYesButton).pixmap(20, 20));
-    }
-
-    bool toFlash = IsDeviceType208();
-    if (!toFlash && m_bFlashPresent)
-        toFlash = ErrorMessageBox(IDS_UPLOAD_FLASH_ASK, MB_YESNO | MB_ICONQUESTION) == IDYES;
-    if (toFlash) {
-        SetAbortEnabled(false);
-        SetStatus(IDS_UPLOAD_FLASHING);
-        if (!m_comm.RamToFlash())
-            ErrorMessageBox(IDS_UPLOAD_FLASH_FAILED, MB_ICONINFORMATION);
-        SetAbortEnabled(true);
-    }
-    if (CommLinkSettings().mode == COMM_MODE_ETHERNET_CARD) {
-        SetAbortEnabled(false);
-        SetStatus(IDS_UPLOAD_ETHERNET_CONFIG);
-        ModelResult report;
-        TagAddressCheck().CommitToPanel(report);
-        ShowModelMessages(report);
-        SetAbortEnabled(true);
-    }
-    m_comm.SendControlByte(2);
-    if (IsDeviceType208()) {
-        if (CommLinkSettings().mode == COMM_MODE_SERIAL)
-            ErrorMessageBox(IDS_UPLOAD_EXIT_SETUP, MB_OK);
-        SetStatus(IDS_UPLOAD_FINALIZING);
-        if (!FinishingWait())
-            return false;
-    }
-    m_progress->SetPos(100);
-    SetStatus(IDS_UPLOAD_COMPLETE);
-    m_btnCancel->setText(kOk);
-    m_progress->hide();
-    m_bSucceeded = 1;
-    return true;
+    m_btnCancel->setEnabled(enabled);
 }
 
-bool CUploadProgressDlg::FinishingWait()
+bool CUploadProgressDlg::AcceptPortMismatch()
+{
+    CMsgBox box(CMsgBox::MODE_PORTS_MISMATCH, this);
+    return box.DoModal() == IDOK;
+}
+
+void CUploadProgressDlg::ShowMarqueeMemory(const std::string& total, const std::string& free,
+                                           const std::string& revision)
+{
+    m_totalMemory->setText(ToQString(total));
+    m_freeMemory->setText(ToQString(free));
+    m_firmware->setText(ToQString(revision));
+}
+
+void CUploadProgressDlg::ShowPlcConnected()
+{
+    m_plcLink->setText("Connected");
+    m_plcLinkPicture->setPixmap(style()->standardIcon(QStyle::SP_DialogYesButton).pixmap(20, 20));
+}
+
+bool CUploadProgressDlg::WaitForFinish()
 {
     m_progress->SetPos(0);
     m_progress->SetRange(0, kFinishSteps);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommInterface.h"
+#include "ProgramWrite.h"
 
 #include <QDialog>
 
@@ -15,10 +16,9 @@ class QLineEdit;
 class QPushButton;
 
 // "Write Program To Marquee": shows the project and the marquee, embeds the link selection
-// panel and on Start writes the whole program into the marquee in one fixed sequence:
-// checks, clearing, PLC drivers and attributes, tag database, project attributes, messages,
-// power-up messages and marquee groups, then the finishing steps.
-class CUploadProgressDlg : public QDialog {
+// panel and on Start runs the program write (ProgramWrite) over its link object, showing its
+// progress and offering Abort.
+class CUploadProgressDlg : public QDialog, private IProgramWriteWindow {
 public:
     explicit CUploadProgressDlg(QWidget* parent = nullptr);
     ~CUploadProgressDlg() override;
@@ -42,7 +42,6 @@ public:
     QPushButton* m_btnCancel = nullptr;
     CTextProgressCtrl* m_progress = nullptr;
     QLabel* m_status = nullptr;
-    uint8_t m_bFlashPresent = 0;
     // The title shown; the opener may set it (default: the project file's name).
     std::string m_strProjectTitle;
     // Length of one of the thirty steps of the finishing wait of device type 208.
@@ -59,12 +58,16 @@ protected:
 
 private:
     void OnInitDialog();
-    // Steps 4 to 27 of a write; false at the first failed step.
-    bool RunSequence();
-    bool CheckPorts();
-    bool FinishingWait();
     void SetStatus(unsigned stringId);
-    void SetAbortEnabled(bool enabled);
+
+    // What the program write asks of this window.
+    void ShowStatus(unsigned stringId) override;
+    void EnableAbort(bool enabled) override;
+    bool AcceptPortMismatch() override;
+    void ShowMarqueeMemory(const std::string& total, const std::string& free,
+                           const std::string& revision) override;
+    void ShowPlcConnected() override;
+    bool WaitForFinish() override;
 
     bool m_initialized = false;
     bool m_bRunning = false;

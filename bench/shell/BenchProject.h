@@ -28,8 +28,9 @@ inline bool BuildBenchProject() {
         theApp.Project().Messages().Add(m);
     }
     ClearTagUsage(ProjectTags());
-    theApp.Project().Attributes().AddTagUses();
-    theApp.Project().RelinkMessageTags();
+    // Every tag these messages name is there: the uses tell nothing.
+    (void)theApp.Project().Attributes().AddTagUses();
+    (void)theApp.Project().RelinkMessageTags();
     TagDatabase().CountExpressionTagUses(false);
     return true;
 }

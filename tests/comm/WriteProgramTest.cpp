@@ -1,12 +1,16 @@
 // Writing a whole project into the simulated marquee through the Write Program To Marquee
 // dialog: the command sequence, what the marquee stores, refusals, aborts and the prompts.
 #include "CommLinkSettings.h"
+#include "CommStrings.h"
+#include "FormattedStrings.h"
 #include "CommProgDlg.h"
 #include "CommandSet.h"
 #include "LinkSettings.h"
 #include "MsgBox.h"
 #include "PlcDllRegistry.h"
+#include "ProgramWrite.h"
 #include "ProjectCommFixture.h"
+#include "ShellStrings.h"
 #include "TestSupport.h"
 #include "TextProgressCtrl.h"
 #include "UploadProgressDlg.h"
@@ -15,10 +19,12 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -285,6 +291,84 @@ INSTANTIATE_TEST_SUITE_P(Models, WriteProgramVariants, ::testing::ValuesIn(kVari
                          [](const ::testing::TestParamInfo<Variant>& info) {
                              return std::string(info.param.name);
                          });
+
+namespace {
+
+// The program write's window without a dialog: it notes what the write asks of it and presses
+// Abort when the messages step starts.
+class RecordingWindow : public IProgramWriteWindow {
+public:
+    explicit RecordingWindow(CCommInterface& comm) : m_comm(comm) {}
+
+    void ShowStatus(unsigned stringId) override {
+        statuses.push_back(LoadFormattedString(stringId));
+        if (stringId == IDS_UPLOAD_MESSAGES)
+            m_comm.Abort();
+    }
+    void EnableAbort(bool enabled) override { asked.push_back(enabled ? "abort on" : "abort off"); }
+    bool AcceptPortMismatch() override {
+        asked.push_back("ports");
+        return false;
+    }
+    void ShowMarqueeMemory(const std::string&, const std::string&, const std::string&) override {
+        asked.push_back("memory");
+    }
+    void ShowPlcConnected() override { asked.push_back("connected"); }
+    bool WaitForFinish() override {
+        asked.push_back("wait");
+        return true;
+    }
+
+    std::vector<std::string> statuses;
+    std::vector<std::string> asked;
+
+private:
+    CCommInterface& m_comm;
+};
+
+} // namespace
+
+TEST_F(WriteProgramTest, TheWriteRunsWithoutItsDialogAndStopsAtAnAbort) {
+    Prepare(false, 209);
+    CCommInterface comm;
+    RecordingWindow window(comm);
+    EXPECT_FALSE(ProgramWrite(comm, window).Run());
+    EXPECT_EQ(window.statuses,
+              (std::vector<std::string>{
+                  LoadFormattedString(IDS_UPLOAD_CHECKING), LoadFormattedString(IDS_UPLOAD_GETTING_INFO),
+                  LoadFormattedString(IDS_UPLOAD_START_COMMAND), LoadFormattedString(IDS_UPLOAD_CLEARING),
+                  LoadFormattedString(IDS_UPLOAD_DRIVER1), LoadFormattedString(IDS_UPLOAD_ATTR1),
+                  LoadFormattedString(IDS_OP_WRITE_TAG_DATABASE),
+                  LoadFormattedString(IDS_OP_WRITE_PROJECT_ATTRIBUTES),
+                  LoadFormattedString(IDS_UPLOAD_MESSAGES)}));
+    EXPECT_TRUE(window.asked.empty()) << window.asked.front();
+    // Everything before the messages reached the marquee, no message and nothing after.
+    EXPECT_EQ(Folded(Codes()), (std::vector<int>{6, 18, 8, 11, L0, L1, L2, 91, 97, 88, 7}));
+    const MarqueeState s = sim.State();
+    EXPECT_TRUE(s.images.count("tag database"));
+    EXPECT_TRUE(s.messages.empty());
+    EXPECT_EQ(s.warmStarts, 0u);
+    // The link tells of the abort, the messages step of its end.
+    EXPECT_EQ(m_prompter.Texts(),
+              (std::vector<std::string>{"User aborted communication.",
+                                        "Error C53: Error while sending Messages to Marquee."}));
+}
+
+// The dialog after a whole write, for a person to look at (LUMICADE_SHOW=seconds with a
+// display, e.g. through the screenshot tool); skipped otherwise.
+TEST_F(WriteProgramTest, ShowAfterAWholeWrite) {
+    const char* seconds = std::getenv("LUMICADE_SHOW");
+    if (!seconds)
+        GTEST_SKIP();
+    Prepare(true, 209);
+    CUploadProgressDlg dlg;
+    QTimer::singleShot(0, &dlg, [&] {
+        Click(&dlg, "m_btnStart");
+        QTest::qWait(std::atoi(seconds) * 1000);
+        Click(&dlg, "m_btnCancel");
+    });
+    EXPECT_EQ(dlg.exec(), QDialog::Accepted);
+}
 
 TEST_F(WriteProgramTest, ARefusalAtAnyCommandStopsTheWrite) {
     Prepare(true, 209);

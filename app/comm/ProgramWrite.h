@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+
+class CCommInterface;
+
+// What the program write asks of the window it runs in.
+class IProgramWriteWindow {
+public:
+    virtual ~IProgramWriteWindow() = default;
+    // The status line: the string-table text of `stringId`.
+    virtual void ShowStatus(unsigned stringId) = 0;
+    // Whether Abort may be pressed (not while a step that must not be cut runs).
+    virtual void EnableAbort(bool enabled) = 0;
+    // The marquee's computer port differs from the project's: true to go on anyway.
+    virtual bool AcceptPortMismatch() = 0;
+    // The marquee's memory and firmware as read after the write.
+    virtual void ShowMarqueeMemory(const std::string& total, const std::string& free,
+                                   const std::string& revision) = 0;
+    // The marquee reports its PLC link as working.
+    virtual void ShowPlcConnected() = 0;
+    // The finishing wait of a marquee that restarts after the write; false when it was
+    // aborted.
+    virtual bool WaitForFinish() = 0;
+};
+
+// "Write Program To Marquee" as a job: over an open-able link it checks the ports and the
+// marquee, clears it and writes the PLC drivers and attributes, the tag database, the project
+// attributes, the messages, the power-up messages and the marquee groups, then runs the
+// finishing steps. An abort (CCommInterface::Abort) stops it at its next step.
+class ProgramWrite {
+public:
+    ProgramWrite(CCommInterface& comm, IProgramWriteWindow& window)
+        : m_comm(comm), m_window(window)
+    {
+    }
+
+    // The whole write; false at the first failed or aborted step (the messages of a failed
+    // step are shown), true once the status says the write is complete.
+    bool Run();
+    // Whether the marquee has flash memory (known once its information was read).
+    bool FlashPresent() const { return m_flashPresent; }
+
+private:
+    bool CheckPorts();
+
+    CCommInterface& m_comm;
+    IProgramWriteWindow& m_window;
+    bool m_flashPresent = false;
+};
