@@ -182,11 +182,6 @@ void CUploadProgressDlg::OnInitDialog()
     resize(size().expandedTo(minimumSizeHint()));
 }
 
-void CUploadProgressDlg::SetStatus(unsigned stringId)
-{
-    SetWindowText(m_status, LoadFormattedString(stringId));
-}
-
 void CUploadProgressDlg::OnStart()
 {
     if (m_bRunning)
@@ -224,7 +219,7 @@ void CUploadProgressDlg::OnStart()
     } else {
         // Nothing runs any more: the button closes the dialog, and no full bar suggests that
         // the write went through. Start runs the whole write again.
-        SetStatus(IDS_UPLOAD_FAILED);
+        ShowStatus(IDS_UPLOAD_FAILED);
         m_btnStart->setEnabled(true);
         m_btnCancel->setText(kCancel);
         m_progress->hide();
@@ -236,7 +231,7 @@ void CUploadProgressDlg::OnStart()
 
 void CUploadProgressDlg::ShowStatus(unsigned stringId)
 {
-    SetStatus(stringId);
+    SetWindowText(m_status, LoadFormattedString(stringId));
 }
 
 void CUploadProgressDlg::EnableAbort(bool enabled)

@@ -58,7 +58,6 @@ protected:
 
 private:
     void OnInitDialog();
-    void SetStatus(unsigned stringId);
 
     // What the program write asks of this window.
     void ShowStatus(unsigned stringId) override;
