@@ -17,6 +17,7 @@ public:
     std::function<std::string(const std::string& text, int pass)> respell =
         [](const std::string& text, int) { return text; };
     int ioKind = 0;
+    bool optionCard = false; // PLC 1 is an option-card PLC (whose library is never there)
     std::vector<std::string> calls; // "validate <pass> <quiet|messages> <text>"
 
     int GetAddressSize(int plcIndex) const override { return plcIndex == 1 ? 2 : -1; }
@@ -29,7 +30,7 @@ public:
         *model = plcIndex == 1 ? 1 : 0;
     }
     uint32_t GetDiscreteValueSize(int) const override { return 1; }
-    bool IsLinqetPlc(int) const override { return false; }
+    bool IsLinqetPlc(int plcIndex) const override { return optionCard && plcIndex == 1; }
     std::string GetAttrFilePath(int) const override { return {}; }
     int ValidateAddressPass(int, bool showMessages, const std::string& text, uint32_t, int pass,
                             PLC_ADDRESS_CHECK* out) override {

@@ -2,7 +2,10 @@
 
 #include "FakePlcServices.h"
 #include "TagAddressCheck.h"
+#include "ModelStrings.h"
 #include "TagFile.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -261,4 +264,41 @@ TEST_F(FakeAddressTest, TheOptionCardIsNotThere) {
     EXPECT_FALSE(shown([](ModelResult& r) { return TagAddressCheck().LaunchLinqetObject(2, "x.atr", r); }));
     EXPECT_EQ(shown([](ModelResult& r) { return TagAddressCheck().CommitToPanel(r); }), 0);
     EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{m17, m17, m17}));
+}
+
+// The tag model tells of an option card without its library in its results and shows nothing
+// itself; a save that could not sort by the card's address order still writes the file.
+TEST_F(FakeAddressTest, AnOptionCardWithoutItsLibraryIsReportedNotShown) {
+    m_fake.optionCard = true;
+    const ModelMessage m17 = MakeModelMessage(IDS_OPTION_CARD_INIT_FAILED, MB_ICONINFORMATION);
+    const auto same = [](const std::vector<ModelMessage>& messages, size_t count,
+                         const ModelMessage& expected) {
+        return messages.size() == count &&
+               std::all_of(messages.begin(), messages.end(), [&](const ModelMessage& m) {
+                   return m.stringId == expected.stringId && m.type == expected.type &&
+                          m.args.empty();
+               });
+    };
+
+    std::string address = "X7";
+    ModelResult checked;
+    EXPECT_EQ(TagAddressCheck().ValidateAddress(address, UNSIGNED_INT_16, nullptr, nullptr, 1,
+                                                IO_CHECK_NONE, 1, false, checked),
+              ADDRESS_INVALID);
+    EXPECT_TRUE(same(checked.Messages(), 1, m17)) << "a quiet check still tells of the card";
+    EXPECT_TRUE(m_fake.calls.empty());
+
+    ModelResult rebuilt;
+    EXPECT_EQ(TagAddressCheck().RebuildAddressText(1, {'X', '7'}, false, rebuilt), "");
+    EXPECT_TRUE(same(rebuilt.Messages(), 1, m17));
+
+    Add(TAG_KIND_PLC1, 1, "B")->addressBytes = {'B', '1'};
+    Add(TAG_KIND_PLC1, 2, "A")->addressBytes = {'A', '1'};
+    const std::string path = m_root + "card.mtd";
+    const ModelResult saved = TagFile().SaveTagDatabase(path);
+    EXPECT_TRUE(saved.Ok()) << "the sort's notice does not fail the save";
+    EXPECT_TRUE(same(saved.Messages(), 1, m17));
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(ProjectTags()[0]->name, "B") << "without the card's order the tags keep theirs";
+    EXPECT_EQ(m_prompter.Count(), 0u);
 }
