@@ -1,4 +1,4 @@
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "ProgramParts.h"
 
 #include <QApplication>

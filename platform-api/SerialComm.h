@@ -21,11 +21,11 @@ enum LINK_CODE : int {
     LINK_MARQUEE_REFUSED = 24, // the marquee refused with a status the link cannot pass on
     LINK_RUNNING = 27,         // status while an exchange runs
     LINK_IDLE = 29,            // error code between exchanges
-    LINK_LINQET_NOT_INIT = 30,
+    LINK_OPTION_CARD_NOT_INIT = 30,
     LINK_INVALID_ARGUMENT = 31,
     LINK_THREAD_FAILED = 32,
     LINK_CLOSE_FAILED = 33,
-    LINK_LINQET_NOT_LOADED = 34,
+    LINK_OPTION_CARD_NOT_LOADED = 34,
     LINK_TRANSMIT_ERROR = 35,
     LINK_PORT_OPEN_FAILED = 36,
     LINK_PORT_ACCESS_DENIED = 37,
@@ -65,7 +65,7 @@ class LinkWorker;
 
 // One link to a marquee: serial port, TCP connection (Ethernet, LocalHost, WiFi, device
 // server) or modem. Commands run one at a time on the link's worker thread; the caller
-// starts one with ProccessMsgCode_NoThread and polls GetCommunicationStatusOfDll.
+// starts one with StartExchange and polls GetExchangeStatus.
 class CSerialComm {
 public:
     CSerialComm();
@@ -95,8 +95,8 @@ public:
     // Whether the modem connection of the program is up.
     bool IsModemInitialized();
     // The Ethernet option card link; it is not part of this system and every exchange over
-    // it fails with LINK_LINQET_NOT_LOADED.
-    void SetCommModeToEthernet(void* linqetModule);
+    // it fails with LINK_OPTION_CARD_NOT_LOADED.
+    void SetCommModeToEthernet(void* optionCardModule);
 
     // Values carried by the next commands.
     void SetPlcNum(int plcNum);
@@ -109,12 +109,12 @@ public:
     // and must live until the exchange has ended; the reply's data is written into rx as it
     // arrives, and *rxLen is set once the whole reply has come (a failed exchange leaves it
     // 0, and rx may then hold part of a reply).
-    int ProccessMsgCode_NoThread(uint8_t code, bool bulk, const uint8_t* tx, uint32_t txLen,
+    int StartExchange(uint8_t code, bool bulk, const uint8_t* tx, uint32_t txLen,
                                  uint8_t* rx, uint32_t rxMax, uint32_t* rxLen);
     // LINK_RUNNING while the exchange runs, then 0 or a link code. An exchange still running
     // past its time limit (its time-outs, transfer times and repeats, plus a margin) is
     // ended here with LINK_TIME_OUT, so that every loop that polls the status ends.
-    int GetCommunicationStatusOfDll() const;
+    int GetExchangeStatus() const;
     // Sleeps until the exchange under way has ended, at most `milliseconds`; true when none
     // runs any more. A waiting window thread calls it between rounds of its events.
     bool WaitForCommunication(int milliseconds) const;
@@ -141,7 +141,7 @@ public:
     void GetModemOptions(MODEM_OPTIONS& options) const;
     void SetModemOptions(const MODEM_OPTIONS& options);
     // Hangs up the modem connection.
-    void ShutDownTAPICommunication();
+    void HangUpModem();
 
     void CloseComPort();
     void EthernetClose();

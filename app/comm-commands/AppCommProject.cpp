@@ -1,7 +1,7 @@
 #include "AppCommProject.h"
 
 #include "CommProject.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 
 void InstallAppCommProject() {
     SetCommProject(&theApp.Project(), [] { return theApp.LoadMessageLists(); });

@@ -4,8 +4,8 @@
 #include "AppServices.h"
 #include "CommandIds.h"
 #include "CommLinkSettings.h"
-#include "GRDProMsgListCtrl.h"
-#include "GlowrailApp.h"
+#include "MessageListView.h"
+#include "LumicadeApp.h"
 #include "LinkConfigDlgs.h"
 #include "MarqueeToolCommands.h"
 #include "MarqueeSetupCommands.h"
@@ -31,7 +31,7 @@ void RunWriteProgramDialog()
 void RunComConfiguration()
 {
     if (IsNewModelDevice()) {
-        CSelectEthCom dlg(theApp.MainWindow());
+        SelectLinkDialog dlg(theApp.MainWindow());
         dlg.exec();
         return;
     }
@@ -39,7 +39,7 @@ void RunComConfiguration()
     dlg.m_nWorkingMode = theApp.ProjectMode();
     CPlcDetailsList& plcs = theApp.SelectedPlcs();
     for (int plc = 1; plc <= 2 && dlg.m_strConfigFile.empty(); ++plc)
-        if (plcs.IsLinqetPlc(plc))
+        if (plcs.IsOptionCardPlc(plc))
             plcs.GetAttrFilePath(dlg.m_strConfigFile, plc, std::string());
     if (dlg.m_strConfigFile.empty())
         dlg.m_strConfigFile = TagAddressCheck().GetTempConfigFilePath();

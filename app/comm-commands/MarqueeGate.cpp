@@ -4,7 +4,7 @@
 #include "CommHooks.h"
 
 #include "CommLinkSettings.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "LinkSettings.h"
 #include "ModelMessages.h"
 
@@ -21,13 +21,13 @@ bool OpenMarqueeLinkGate() {
     bool ok = false;
     if (CommLinkSettings().mode == COMM_MODE_ETHERNET_CARD) {
         CommLinkSettings().ethernetCardLink = 1;
-        if (g_hLinqetDll) {
+        if (g_hOptionCardLibrary) {
             ok = true;
         } else {
             std::string configFile;
             CPlcDetailsList& plcs = theApp.SelectedPlcs();
             for (int plc = 1; plc <= 2 && configFile.empty(); ++plc)
-                if (plcs.IsLinqetPlc(plc))
+                if (plcs.IsOptionCardPlc(plc))
                     plcs.GetAttrFilePath(configFile, plc, std::string());
             if (configFile.empty())
                 configFile = TagAddressCheck().GetTempConfigFilePath();
@@ -35,7 +35,7 @@ bool OpenMarqueeLinkGate() {
             ErrorMessageBox(IDS_ETHERNET_NOT_CONFIGURED, MB_ICONINFORMATION);
             QApplication::setOverrideCursor(Qt::WaitCursor);
             ModelResult report;
-            ok = TagAddressCheck().LaunchLinqetObject(theApp.ProjectMode(), configFile, report);
+            ok = TagAddressCheck().LaunchOptionCardObject(theApp.ProjectMode(), configFile, report);
             ShowModelMessages(report);
         }
     } else {

@@ -2,7 +2,7 @@
 
 #include "CommandIds.h"
 #include "FirmwareUpgradeDlg.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "MarqueeComGroupDlg.h"
 #include "UploadPlcDriverDlg.h"
 
@@ -22,11 +22,11 @@ void RunUpdatePlcDriver() {
 }
 
 void RunUpgradeFirmware() {
-    CExecRevision check(theApp.MainWindow());
+    FirmwareUpgradeDialog check(theApp.MainWindow());
     check.m_nWorkingMode = theApp.ProjectMode();
     if (check.exec() != QDialog::Accepted || !check.m_bCheckPassed || check.m_strPath.empty())
         return;
-    CExecProgress upgrade(theApp.MainWindow());
+    FirmwareUpgradeProgress upgrade(theApp.MainWindow());
     upgrade.m_strPath = check.m_strPath;
     upgrade.m_strFileName = check.m_strFileName;
     upgrade.exec();

@@ -4,8 +4,8 @@
 #include "CommandIds.h"
 #include "CommLinkSettings.h"
 #include "CommProgDlg.h"
-#include "DisplayStatusID.h"
-#include "GlowrailApp.h"
+#include "MarqueeInfoDialog.h"
+#include "LumicadeApp.h"
 #include "LinkSettings.h"
 #include "MarqueeToolDlgs.h"
 #include "MessageBox.h"
@@ -43,10 +43,10 @@ void SetGroupAndUnit()
     // The set goes to every unit; the marquee answering at its new address confirms it.
     ok = ok && RunOperation(COMM_OP_GET_INFO);
     if (ok) {
-        CGlowrailApp::ErrorMessageBox(IDS_GROUP_UNIT_SET, MB_OK);
+        LumicadeApp::ErrorMessageBox(IDS_GROUP_UNIT_SET, MB_OK);
         return;
     }
-    CGlowrailApp::ErrorMessageBox(IDS_GROUP_UNIT_SET_FAILED, MB_ICONERROR);
+    LumicadeApp::ErrorMessageBox(IDS_GROUP_UNIT_SET_FAILED, MB_ICONERROR);
     // Every later link object takes the address from here.
     CommLinkSettings().groupAndUnit = previous;
 }
@@ -54,24 +54,24 @@ void SetGroupAndUnit()
 void ShowInformation()
 {
     if (RunOperation(COMM_OP_GET_INFO)) {
-        CDisplayStatusID dlg(0, theApp.MainWindow());
+        MarqueeInfoDialog dlg(0, theApp.MainWindow());
         dlg.exec();
         return;
     }
-    CGlowrailApp::ErrorMessageBox(IDS_NO_MARQUEE_INFO, MB_ICONINFORMATION,
+    LumicadeApp::ErrorMessageBox(IDS_NO_MARQUEE_INFO, MB_ICONINFORMATION,
                                   std::string(RunningProductVariant().productName));
 }
 
 void Reboot()
 {
     const bool ok = RunOperation(COMM_OP_REBOOT);
-    CGlowrailApp::ErrorMessageBox(ok ? IDS_WARMBOOT_DONE : IDS_WARMBOOT_FAILED,
+    LumicadeApp::ErrorMessageBox(ok ? IDS_WARMBOOT_DONE : IDS_WARMBOOT_FAILED,
                                   MB_ICONINFORMATION);
 }
 
 void ClearProgram()
 {
-    if (CGlowrailApp::ErrorMessageBox(IDS_CLEAR_PROGRAM_ASK, MB_YESNO) == IDNO)
+    if (LumicadeApp::ErrorMessageBox(IDS_CLEAR_PROGRAM_ASK, MB_YESNO) == IDNO)
         return;
     RunOperation(COMM_OP_CLEAR_MEMORY);
 }
@@ -79,10 +79,10 @@ void ClearProgram()
 // RAM to FLASH and FLASH to RAM: asked first, then the operation and its outcome.
 void CopyProgram(unsigned ask, int op, unsigned done, unsigned failed)
 {
-    if (CGlowrailApp::ErrorMessageBox(ask, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+    if (LumicadeApp::ErrorMessageBox(ask, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
     const bool ok = RunOperation(op);
-    CGlowrailApp::ErrorMessageBox(ok ? done : failed, MB_ICONINFORMATION);
+    LumicadeApp::ErrorMessageBox(ok ? done : failed, MB_ICONINFORMATION);
 }
 
 void TimeAndDate()
@@ -124,6 +124,6 @@ void InstallMarqueeToolCommands()
                     IDS_FLASH_TO_RAM_FAILED);
     });
     theApp.SetCommandHandler(ID_TIME_DATE, &TimeAndDate);
-    theApp.SetCommandHandler(ID_DIAGNOSTICS, [] { RunDialog<CMemTestDlg1>(); });
+    theApp.SetCommandHandler(ID_DIAGNOSTICS, [] { RunDialog<MemoryTestDialog>(); });
     theApp.SetCommandHandler(ID_MONITOR_TAGS, [] { RunDialog<CMonitorTagsDlg>(); });
 }

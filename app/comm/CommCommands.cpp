@@ -3,7 +3,7 @@
 
 #include "AppGlobals.h"
 #include "AppServices.h"
-#include "BZMsg.h"
+#include "Message.h"
 #include "CommStrings.h"
 #include "CommandSet.h"
 #include "FormatString.h"

@@ -139,7 +139,7 @@ bool PlcAttributesFileFromImage(const std::vector<uint8_t>& reply, uint8_t maker
 namespace {
 
 // A tag record as it goes into a tag frame.
-void AppendTagRecord(std::vector<uint8_t>& area, const CTagList& tag, unsigned addressSize) {
+void AppendTagRecord(std::vector<uint8_t>& area, const Tag& tag, unsigned addressSize) {
     PutLe16(area, tag.index);
     area.push_back(tag.ioType);
     area.push_back(tag.dataType);
@@ -163,7 +163,7 @@ void AppendTagRecord(std::vector<uint8_t>& area, const CTagList& tag, unsigned a
 int BuildTagDatabaseFrames(CTagPtrList& tags, unsigned plc1AddressSize, unsigned plc2AddressSize,
                            std::vector<TAG_DATABASE_FRAME>& frames, std::string* badTag) {
     frames.clear();
-    auto fail = [badTag](int result, const CTagList& tag) {
+    auto fail = [badTag](int result, const Tag& tag) {
         if (badTag)
             *badTag = tag.name;
         return result;
@@ -201,14 +201,14 @@ int BuildTagDatabaseFrames(CTagPtrList& tags, unsigned plc1AddressSize, unsigned
 
     // The placing order. PLC 1 and PLC 2 tags go in two groups, so that the marquee (which
     // knows each record's address size only from the counts) reads them as what they are.
-    std::vector<const CTagList*> order;
+    std::vector<const Tag*> order;
     order.reserve(tags.size());
     for (uint32_t kind : {TAG_KIND_INTERNAL, TAG_KIND_PLC1, TAG_KIND_PLC2, TAG_KIND_EXPRESSION})
         for (const auto& t : tags)
             if (t->kind == kind)
                 order.push_back(t.get());
 
-    auto recordRoom = [&](const CTagList& t) -> unsigned {
+    auto recordRoom = [&](const Tag& t) -> unsigned {
         // The fit test counts PLC 1's address size for internal tags too.
         switch (t.kind) {
         case TAG_KIND_EXPRESSION:
@@ -219,7 +219,7 @@ int BuildTagDatabaseFrames(CTagPtrList& tags, unsigned plc1AddressSize, unsigned
             return plc1AddressSize;
         }
     };
-    auto addressSizeOf = [&](const CTagList& t) {
+    auto addressSizeOf = [&](const Tag& t) {
         return t.kind == TAG_KIND_PLC2 ? plc2AddressSize : plc1AddressSize;
     };
 
@@ -249,7 +249,7 @@ int BuildTagDatabaseFrames(CTagPtrList& tags, unsigned plc1AddressSize, unsigned
         inFrame = 0;
     };
 
-    for (const CTagList* t : order) {
+    for (const Tag* t : order) {
         const size_t nameLength = std::string_view(t->name.c_str()).size();
         // A record that does not fit even an empty frame can never be sent.
         if (nameLength + recordRoom(*t) + 6 >= kTagRecordAreaLimit)
@@ -291,7 +291,7 @@ bool ApplyTagInitialValueImage(const std::vector<uint8_t>& image, CTagPtrList& t
     size_t at = 2;
     while (at + 3 <= length) {
         const uint32_t index = Le16(image.data() + at);
-        CTagList* tag = nullptr;
+        Tag* tag = nullptr;
         for (auto& t : tags)
             if (t->index == index) {
                 tag = t.get();

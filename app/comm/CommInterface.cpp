@@ -105,11 +105,11 @@ bool CCommInterface::OpenLink()
         return true;
 
     if (m_settings.ethernetCardLink) {
-        if (!g_hLinqetDll) {
+        if (!g_hOptionCardLibrary) {
             ErrorMessageBox(IDS_LINK_LINQET_NOT_INIT, MB_ICONINFORMATION);
             return false;
         }
-        m_link.SetCommModeToEthernet(g_hLinqetDll);
+        m_link.SetCommModeToEthernet(g_hOptionCardLibrary);
         m_bLinkOpen = 1;
         return true;
     }
@@ -163,7 +163,7 @@ bool CCommInterface::SendMsgCode(uint8_t code, bool bulk, const uint8_t* tx, uin
         ShowLinkError(LINK_ABORTED);
         return false;
     }
-    const int r = m_link.ProccessMsgCode_NoThread(code, bulk, tx, txLen, rx, rxMax, rxLen);
+    const int r = m_link.StartExchange(code, bulk, tx, txLen, rx, rxMax, rxLen);
     if (r != 0) {
         m_nExpectedBytes = 0;
         if (m_settings.groupAndUnit != 0) {
@@ -186,12 +186,12 @@ bool CCommInterface::WaitForLink()
         m_pProgress->SetRange(0, 100);
         m_pProgress->SetPos(0);
     }
-    int status = m_link.GetCommunicationStatusOfDll();
+    int status = m_link.GetExchangeStatus();
     while (status == LINK_RUNNING) {
         if (!m_bQuiet && m_nExpectedBytes == 0) {
             // Step the bar at a steady pace, but stop waiting as soon as the exchange ends.
             const auto until = std::chrono::steady_clock::now() + kStepPace;
-            while (m_link.GetCommunicationStatusOfDll() == LINK_RUNNING &&
+            while (m_link.GetExchangeStatus() == LINK_RUNNING &&
                    std::chrono::steady_clock::now() < until)
                 DispatchEvents(m_link, until);
             if (m_pProgress) {
@@ -206,7 +206,7 @@ bool CCommInterface::WaitForLink()
                 QString::fromStdString(FormatString("%d%%", int(percent))));
         }
         DispatchEvents(m_link, std::chrono::steady_clock::now() + kEventSlice);
-        status = m_link.GetCommunicationStatusOfDll();
+        status = m_link.GetExchangeStatus();
     }
     if (drawBar)
         m_pProgress->SetPos(100);

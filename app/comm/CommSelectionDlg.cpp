@@ -77,13 +77,13 @@ CCommSelectionDlg::CCommSelectionDlg(QWidget* parent, int workingMode)
     m_radioModem->setObjectName("IDC_RADIO_MODEM");
     m_radioLocalHost = new QRadioButton("Local Host", m_frame);
     m_radioLocalHost->setObjectName("IDC_RADIO_LOCALHOST");
-    m_radioLinqet = new QRadioButton("Ethernet (Linqet)", m_frame);
-    m_radioLinqet->setObjectName("IDC_RADIO_LINQET");
+    m_radioOptionCard = new QRadioButton("Ethernet (Linqet)", m_frame);
+    m_radioOptionCard->setObjectName("IDC_RADIO_LINQET");
     // The radios are set one by one by the program; only clicks pass through OnLinkRadio.
     for (QRadioButton* r : Radios())
         r->setAutoExclusive(false);
     m_radioLocalHost->hide();
-    m_radioLinqet->hide();
+    m_radioOptionCard->hide();
     // What each link is for; shown also while the window is not the active one (below).
     const std::pair<QRadioButton*, const char*> tips[] = {
         {m_radioSerial, "Select this to communicate with marquee using serial port (including "
@@ -91,7 +91,7 @@ CCommSelectionDlg::CCommSelectionDlg(QWidget* parent, int workingMode)
         {m_radioLocalHost, "Select this to communicate with marquees on this computer"},
         {m_radioEthernet, "Select this to communicate with marquees over Ethernet. Applicable "
                           "to marquee with built-in Ethernet."},
-        {m_radioLinqet, "Select this to communicate with marquees over Ethernet through Linqet "
+        {m_radioOptionCard, "Select this to communicate with marquees over Ethernet through Linqet "
                         "or Linqet+ card"},
         {m_radioModem, "Select this to communicate with marquees over modem"},
         {m_radioWifi, "Select this to communicate with marquees over QRL WiFi"},
@@ -160,7 +160,7 @@ CCommSelectionDlg::~CCommSelectionDlg()
 std::vector<QRadioButton*> CCommSelectionDlg::Radios() const
 {
     return {m_radioSerial, m_radioEthernet, m_radioWifi, m_radioModem, m_radioLocalHost,
-            m_radioLinqet};
+            m_radioOptionCard};
 }
 
 void CCommSelectionDlg::SelectOnly(QRadioButton* radio)
@@ -282,7 +282,7 @@ bool CCommSelectionDlg::HangUpModemIfConnected()
         return true;
     if (ErrorMessageBox(IDS_MODEM_HANG_UP_ASK, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return false;
-    probe.ShutDownTAPICommunication();
+    probe.HangUpModem();
     return true;
 }
 

@@ -39,7 +39,7 @@ public:
     QRadioButton* m_radioWifi = nullptr;
     QRadioButton* m_radioModem = nullptr;
     QRadioButton* m_radioLocalHost = nullptr;
-    QRadioButton* m_radioLinqet = nullptr;
+    QRadioButton* m_radioOptionCard = nullptr;
     QComboBox* m_comPort = nullptr;
     QPushButton* m_linkButton = nullptr;
     QPushButton* m_configuration = nullptr;

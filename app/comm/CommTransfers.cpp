@@ -4,7 +4,7 @@
 
 #include "AppGlobals.h"
 #include "AppServices.h"
-#include "BZMsgList.h"
+#include "MessageList.h"
 #include "CommProject.h"
 #include "CommStrings.h"
 #include "CommandSet.h"
@@ -16,7 +16,7 @@
 #include "ModelStrings.h"
 #include "OpenProject.h"
 #include "PlcDetailsList.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "TagDatabase.h"
 #include "TagFile.h"
 #include "TagPlcServices.h"
@@ -136,11 +136,11 @@ bool CCommInterface::WriteMessage(bool powerUp, int number) {
     COpenProject* project = GetCommProject();
     if (!project)
         return false;
-    CBZMsgList& list = project->MessageList(powerUp ? 1 : 0);
+    MessageList& list = project->MessagesOfKind(powerUp ? 1 : 0);
     // A number the list does not hold would send a default message under that number.
     if (list.GetCount() == 0 || !list.Find(uint16_t(number)))
         return false;
-    const CBZMsg message = list.GetByNumber(uint16_t(number));
+    const Message message = list.GetByNumber(uint16_t(number));
     const std::string record = message.BuildRecord(true);
     m_link.SetScreenID(
         uint16_t(powerUp ? (unsigned(number) + kPowerUpOffset) % 65536u : unsigned(number)));
@@ -157,7 +157,7 @@ bool CCommInterface::WriteMessagesOf(bool powerUp) {
     COpenProject* project = GetCommProject();
     if (!project)
         return false;
-    CBZMsgList& list = project->MessageList(powerUp ? 1 : 0);
+    MessageList& list = project->MessagesOfKind(powerUp ? 1 : 0);
     const int n = list.GetCount();
     if (n == 0)
         return true;
@@ -172,7 +172,7 @@ bool CCommInterface::WriteMessagesOf(bool powerUp) {
         SetWindowText(
             m_pStatusWnd,
             StatusText(powerUp ? IDS_COMM_WRITING_POWERUP : IDS_COMM_WRITING_MESSAGE, i, n));
-        const CBZMsg message = list.GetAt(i - 1);
+        const Message message = list.GetAt(i - 1);
         const std::string record = message.BuildRecord(true, context);
         m_link.SetScreenID(uint16_t(powerUp ? (unsigned(message.number) + kPowerUpOffset) % 65536u
                                             : message.number));
@@ -292,7 +292,7 @@ bool CCommInterface::ReadMessages(const std::string& base, int kind, QWidget* st
         std::vector<uint8_t> reply;
         ok = Exchange(MSG_READ_MESSAGE, true, request, 2, &reply, kBigReply);
         // Each reply is one whole message record, as the message file's reader takes it.
-        CBZMsg record;
+        Message record;
         if (ok && (reply.empty() ||
                    record.ReadRecord(std::string_view(reinterpret_cast<const char*>(reply.data()),
                                                       reply.size())) != reply.size())) {
@@ -459,7 +459,7 @@ bool CCommInterface::SendFirmwareFile(const std::string& path) {
 
 bool CCommInterface::UploadPlcDriver(int plcNum) {
     std::string path;
-    g_PlcDllRegistry.GetMarqueeDriverFile(path, plcNum);
+    g_PluginRegistry.GetMarqueeDriverFile(path, plcNum);
     if (path.empty())
         return false;
     if (m_bAbortRequested) {

@@ -108,10 +108,10 @@ std::string ChooseFirmwareFile(QWidget* parent) {
     return PathFromQString(dialog.selectedFiles().front());
 }
 
-// ---- CExecRevision ----
+// ---- FirmwareUpgradeDialog ----
 
-CExecRevision::CExecRevision(QWidget* parent) : QDialog(parent) {
-    setObjectName("CExecRevision");
+FirmwareUpgradeDialog::FirmwareUpgradeDialog(QWidget* parent) : QDialog(parent) {
+    setObjectName("FirmwareUpgradeDialog");
     setWindowTitle("Upgrade Firmware");
 
     m_naming = WrappedLabel(this, IDS_FW_FILE_NAMING, "m_naming");
@@ -155,15 +155,15 @@ CExecRevision::CExecRevision(QWidget* parent) : QDialog(parent) {
     setLayout(top);
     fileBox->setMinimumWidth(340);
 
-    connect(m_btnOk, &QPushButton::clicked, this, &CExecRevision::OnOK);
-    connect(m_btnCancel, &QPushButton::clicked, this, &CExecRevision::reject);
-    connect(m_btnBrowse, &QPushButton::clicked, this, &CExecRevision::OnBrowse);
+    connect(m_btnOk, &QPushButton::clicked, this, &FirmwareUpgradeDialog::OnOK);
+    connect(m_btnCancel, &QPushButton::clicked, this, &FirmwareUpgradeDialog::reject);
+    connect(m_btnBrowse, &QPushButton::clicked, this, &FirmwareUpgradeDialog::OnBrowse);
     AddHelp(this, help);
 }
 
-CExecRevision::~CExecRevision() = default;
+FirmwareUpgradeDialog::~FirmwareUpgradeDialog() = default;
 
-void CExecRevision::showEvent(QShowEvent* event) {
+void FirmwareUpgradeDialog::showEvent(QShowEvent* event) {
     if (!m_initialized) {
         m_initialized = true;
         OnInitDialog();
@@ -171,7 +171,7 @@ void CExecRevision::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void CExecRevision::OnInitDialog() {
+void FirmwareUpgradeDialog::OnInitDialog() {
     m_strPath.clear();
     m_strFileName.clear();
     m_pathEdit->clear();
@@ -179,7 +179,7 @@ void CExecRevision::OnInitDialog() {
     m_btnBrowse->setFocus();
 }
 
-void CExecRevision::OnBrowse() {
+void FirmwareUpgradeDialog::OnBrowse() {
     const std::string path = ChooseFirmwareFile(this);
     if (path.empty())
         return;
@@ -188,12 +188,12 @@ void CExecRevision::OnBrowse() {
     m_pathEdit->setText(PathToQString(path));
 }
 
-void CExecRevision::EnableButtons(bool enabled) {
+void FirmwareUpgradeDialog::EnableButtons(bool enabled) {
     m_btnOk->setEnabled(enabled);
     m_btnCancel->setEnabled(enabled);
 }
 
-void CExecRevision::OnOK() {
+void FirmwareUpgradeDialog::OnOK() {
     m_bCheckPassed = 0;
     if (m_strPath.empty()) {
         ErrorMessageBox(IDS_FW_NOT_SPECIFIED, MB_OK);
@@ -232,10 +232,10 @@ void CExecRevision::OnOK() {
     QDialog::accept();
 }
 
-// ---- CExecProgress ----
+// ---- FirmwareUpgradeProgress ----
 
-CExecProgress::CExecProgress(QWidget* parent) : QDialog(parent) {
-    setObjectName("CExecProgress");
+FirmwareUpgradeProgress::FirmwareUpgradeProgress(QWidget* parent) : QDialog(parent) {
+    setObjectName("FirmwareUpgradeProgress");
     setWindowTitle("Upgrading Firmware");
 
     m_heading = new QLabel(this);
@@ -282,17 +282,17 @@ CExecProgress::CExecProgress(QWidget* parent) : QDialog(parent) {
     layout->addLayout(buttons);
     setMinimumWidth(520);
 
-    connect(m_btnContinue, &QPushButton::clicked, this, &CExecProgress::OnOK);
-    connect(m_btnCancel, &QPushButton::clicked, this, &CExecProgress::OnCancel);
-    connect(m_btnSelect, &QPushButton::clicked, this, &CExecProgress::OnSelectFile);
+    connect(m_btnContinue, &QPushButton::clicked, this, &FirmwareUpgradeProgress::OnOK);
+    connect(m_btnCancel, &QPushButton::clicked, this, &FirmwareUpgradeProgress::OnCancel);
+    connect(m_btnSelect, &QPushButton::clicked, this, &FirmwareUpgradeProgress::OnSelectFile);
     AddHelp(this, help);
 }
 
-CExecProgress::~CExecProgress() {
+FirmwareUpgradeProgress::~FirmwareUpgradeProgress() {
     m_comm.CloseLink();
 }
 
-void CExecProgress::showEvent(QShowEvent* event) {
+void FirmwareUpgradeProgress::showEvent(QShowEvent* event) {
     if (!m_initialized) {
         m_initialized = true;
         OnInitDialog();
@@ -302,13 +302,13 @@ void CExecProgress::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void CExecProgress::GetFirmwareRevisionText(std::string& out, const char* path) {
+void FirmwareUpgradeProgress::GetFirmwareRevisionText(std::string& out, const char* path) {
     out = FirmwareRevisionText(path ? path : "", g_byDeviceType);
     if (m_fileRevision)
         m_fileRevision->setText(ToQString(out));
 }
 
-void CExecProgress::OnInitDialog() {
+void FirmwareUpgradeProgress::OnInitDialog() {
     std::string product;
     GetProductNameForDevice(product, g_byDeviceType);
     m_heading->setText(ToQString(product + " " + LoadFormattedString(IDS_FW_HEADING)));
@@ -325,7 +325,7 @@ void CExecProgress::OnInitDialog() {
     GetFirmwareRevisionText(revision, m_strPath.c_str());
 }
 
-void CExecProgress::OnSelectFile() {
+void FirmwareUpgradeProgress::OnSelectFile() {
     const std::string path = ChooseFirmwareFile(this);
     if (path.empty())
         return;
@@ -336,11 +336,11 @@ void CExecProgress::OnSelectFile() {
     GetFirmwareRevisionText(revision, path.c_str());
 }
 
-void CExecProgress::SetStatus(unsigned stringId) {
+void FirmwareUpgradeProgress::SetStatus(unsigned stringId) {
     SetWindowText(m_status, LoadFormattedString(stringId));
 }
 
-void CExecProgress::OnOK() {
+void FirmwareUpgradeProgress::OnOK() {
     if (m_bRunning || !m_btnContinue->isEnabled())
         return;
     // Continue never comes back: a failed upgrade is retried by running the command again.
@@ -358,7 +358,7 @@ void CExecProgress::OnOK() {
         done(QDialog::Rejected);
 }
 
-bool CExecProgress::RunUpgrade() {
+bool FirmwareUpgradeProgress::RunUpgrade() {
     const bool frames = IsDeviceType208();
     if (!frames && !m_comm.ExecuteBoot()) {
         SetStatus(IDS_FW_BOOT_FAILED);
@@ -391,7 +391,7 @@ bool CExecProgress::RunUpgrade() {
     return true;
 }
 
-void CExecProgress::FinishingWait() {
+void FirmwareUpgradeProgress::FinishingWait() {
     m_progress->SetRange(0, kFinishSteps);
     m_progress->SetPos(0);
     m_progress->SetStep(1);
@@ -407,7 +407,7 @@ void CExecProgress::FinishingWait() {
     m_btnCancel->setEnabled(true);
 }
 
-void CExecProgress::OnCancel() {
+void FirmwareUpgradeProgress::OnCancel() {
     if (m_bRunning) {
         if (!m_btnCancel->isEnabled())
             return;
@@ -421,11 +421,11 @@ void CExecProgress::OnCancel() {
     done(m_bSucceeded ? QDialog::Accepted : QDialog::Rejected);
 }
 
-void CExecProgress::reject() {
+void FirmwareUpgradeProgress::reject() {
     OnCancel();
 }
 
-void CExecProgress::closeEvent(QCloseEvent* event) {
+void FirmwareUpgradeProgress::closeEvent(QCloseEvent* event) {
     event->ignore();
     OnCancel();
 }

@@ -23,10 +23,10 @@ std::string ChooseFirmwareFile(QWidget* parent);
 // "Upgrade Firmware": the user picks the firmware file and the link; OK checks that a marquee
 // of the current device type answers on it (and, over the option card, that its boot loader
 // is recent enough) before the upgrade may go on.
-class CExecRevision : public QDialog {
+class FirmwareUpgradeDialog : public QDialog {
 public:
-    explicit CExecRevision(QWidget* parent = nullptr);
-    ~CExecRevision() override;
+    explicit FirmwareUpgradeDialog(QWidget* parent = nullptr);
+    ~FirmwareUpgradeDialog() override;
 
     void OnInitDialog();
     void OnOK();
@@ -60,10 +60,10 @@ private:
 // sends the file: device type 208 in firmware frames, every other type through its boot
 // loader (boot, load, finish). Success is shown only when every step, the finish included,
 // succeeded.
-class CExecProgress : public QDialog {
+class FirmwareUpgradeProgress : public QDialog {
 public:
-    explicit CExecProgress(QWidget* parent = nullptr);
-    ~CExecProgress() override;
+    explicit FirmwareUpgradeProgress(QWidget* parent = nullptr);
+    ~FirmwareUpgradeProgress() override;
 
     // The revision text of a firmware file; shown in the file revision edit as well.
     void GetFirmwareRevisionText(std::string& out, const char* path);

@@ -54,10 +54,10 @@ QValidator* Digits(QObject* parent)
 }
 
 // The option card's library for a PLC of its family; none is part of this system.
-void* LinqetPlcModule()
+void* OptionCardPlcModule()
 {
     const CPlcDetailsList* plcs = GetAppPlcSet();
-    return plcs && plcs->HasLinqetPlc() ? g_hLinqetDll : nullptr;
+    return plcs && plcs->HasOptionCardPlc() ? g_hOptionCardLibrary : nullptr;
 }
 
 } // namespace
@@ -122,7 +122,7 @@ void CConfigDlg::OnInitDialog()
     m_group->setCurrentIndex(m_nGroup - 1);
     m_unit->setText(QString::number(m_nUnit));
     const CPlcDetailsList* plcs = GetAppPlcSet();
-    if (m_nWorkingMode == PROJECT_MODE_ONLINE && plcs && plcs->HasLinqetPlc())
+    if (m_nWorkingMode == PROJECT_MODE_ONLINE && plcs && plcs->HasOptionCardPlc())
         m_port->setEnabled(false);
 }
 
@@ -172,7 +172,7 @@ void CConfigDlg::StoreGroupUnit()
 void CConfigDlg::OnSelchangePort()
 {
     const int d = m_port->currentData().toInt();
-    if (d == COMM_MODE_ETHERNET_CARD && !LinqetPlcModule()) {
+    if (d == COMM_MODE_ETHERNET_CARD && !OptionCardPlcModule()) {
         ErrorMessageBox(IDS_CONFIG_ETHERNET_UNSUPPORTED, MB_ICONINFORMATION);
         SelectCurrentLink();
         return;
@@ -184,7 +184,7 @@ void CConfigDlg::OnSelchangePort()
                 SelectCurrentLink();
                 return;
             }
-            probe.ShutDownTAPICommunication();
+            probe.HangUpModem();
         }
     }
     CommLinkSettings().mode = d;
@@ -198,7 +198,7 @@ void CConfigDlg::OnLinkButton()
     switch (CommLinkSettings().mode) {
     case COMM_MODE_ETHERNET_CARD: {
         ModelResult report;
-        TagAddressCheck().LaunchLinqetObject(m_nWorkingMode == PROJECT_MODE_ONLINE ? 1 : 3,
+        TagAddressCheck().LaunchOptionCardObject(m_nWorkingMode == PROJECT_MODE_ONLINE ? 1 : 3,
                                              m_strConfigFile, report);
         ShowModelMessages(report);
         break;
@@ -208,7 +208,7 @@ void CConfigDlg::OnLinkButton()
         if (link.IsModemInitialized()) {
             if (ErrorMessageBox(IDS_MODEM_HANG_UP_ASK, MB_YESNO | MB_ICONQUESTION) != IDYES)
                 return;
-            link.ShutDownTAPICommunication();
+            link.HangUpModem();
         }
         link.ShowModemSetUpDlg(this);
         break;
@@ -245,12 +245,12 @@ void CConfigDlg::reject()
     QDialog::reject();
 }
 
-// ---- CSelectEthCom ----
+// ---- SelectLinkDialog ----
 
-CSelectEthCom::CSelectEthCom(QWidget* parent)
+SelectLinkDialog::SelectLinkDialog(QWidget* parent)
     : QDialog(parent), m_nCommModeAtOpen(CommLinkSettings().mode)
 {
-    setObjectName("CSelectEthCom");
+    setObjectName("SelectLinkDialog");
     setWindowTitle("Select  COM Port/ Ethernet");
     m_pPanel = new CCommSelectionDlg(this, PROJECT_MODE_ONLINE);
     auto* layout = new QVBoxLayout(this);
@@ -258,14 +258,14 @@ CSelectEthCom::CSelectEthCom(QWidget* parent)
     layout->addWidget(OkCancelHelp(this, 10073));
 }
 
-CSelectEthCom::~CSelectEthCom() = default;
+SelectLinkDialog::~SelectLinkDialog() = default;
 
-void CSelectEthCom::OnHelp()
+void SelectLinkDialog::OnHelp()
 {
     ShowContextHelp(this, 10073);
 }
 
-void CSelectEthCom::keyPressEvent(QKeyEvent* event)
+void SelectLinkDialog::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1) {
         OnHelp();
@@ -274,7 +274,7 @@ void CSelectEthCom::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void CSelectEthCom::accept()
+void SelectLinkDialog::accept()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     CommLinkSettings().ethernetCardLink = 0;
@@ -288,7 +288,7 @@ void CSelectEthCom::accept()
         QDialog::accept();
 }
 
-void CSelectEthCom::reject()
+void SelectLinkDialog::reject()
 {
     CommLinkSettings().mode = m_nCommModeAtOpen;
     QDialog::reject();

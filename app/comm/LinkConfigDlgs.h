@@ -46,10 +46,10 @@ private:
 
 // "Select  COM Port/ Ethernet": the link of the newer models; hosts the link selection panel
 // and tries the chosen link before it closes.
-class CSelectEthCom : public QDialog {
+class SelectLinkDialog : public QDialog {
 public:
-    explicit CSelectEthCom(QWidget* parent = nullptr);
-    ~CSelectEthCom() override;
+    explicit SelectLinkDialog(QWidget* parent = nullptr);
+    ~SelectLinkDialog() override;
 
     void OnHelp();
     void accept() override;

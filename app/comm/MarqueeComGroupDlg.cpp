@@ -1,7 +1,7 @@
 #include "MarqueeComGroupDlg.h"
 
 #include "AppGlobals.h"
-#include "BZMsgList.h"
+#include "MessageList.h"
 #include "Codepage.h"
 #include "CommProject.h"
 #include "CommStrings.h"

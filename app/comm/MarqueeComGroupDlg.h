@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class CBZMsgList;
+class MessageList;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -94,8 +94,8 @@ public:
     int m_nWorkingMode = 0;
     // The table and the message lists (the open project's by default).
     std::vector<CMarqueeComGroup>* m_pTable = nullptr;
-    CBZMsgList* m_pMessages = nullptr;
-    CBZMsgList* m_pPowerUpMessages = nullptr;
+    MessageList* m_pMessages = nullptr;
+    MessageList* m_pPowerUpMessages = nullptr;
 
     QTableWidget* m_list = nullptr;
     QPushButton* m_btnAdd = nullptr;

@@ -5,7 +5,7 @@
 #include "CommInterface.h"
 #include "CommStrings.h"
 #include "DialogKit.h"
-#include "GRDProProgressDlg.h"
+#include "ProgressDialog.h"
 #include "MarqueeInfo.h"
 #include "MessageBox.h"
 #include "Messages.h"
@@ -181,7 +181,7 @@ void CEthernetSetupDialog::showEvent(QShowEvent* event)
 
 void CEthernetSetupDialog::OnInitDialog()
 {
-    CGRDProProgressDlg progress(this, ToQString(LoadFormattedString(IDS_ETHERNET_READING)));
+    ProgressDialog progress(this, ToQString(LoadFormattedString(IDS_ETHERNET_READING)));
     bool ok = false;
     uint8_t ip[4] = {}, mask[4] = {}, gateway[4] = {};
     {
@@ -229,11 +229,11 @@ void CEthernetSetupDialog::OnSetParameters()
         ErrorMessageBox(IDS_ETHERNET_SETTINGS_FAILED, MB_ICONERROR);
 }
 
-// ---- CMemTestDlg1 ----
+// ---- MemoryTestDialog ----
 
-CMemTestDlg1::CMemTestDlg1(QWidget* parent) : QDialog(parent)
+MemoryTestDialog::MemoryTestDialog(QWidget* parent) : QDialog(parent)
 {
-    setObjectName("CMemTestDlg1");
+    setObjectName("MemoryTestDialog");
     setWindowTitle("Memory Test Selection");
     m_testFlash = new QCheckBox("Test Flash", this);
     m_testFlash->setObjectName("m_testFlash");
@@ -264,12 +264,12 @@ CMemTestDlg1::CMemTestDlg1(QWidget* parent) : QDialog(parent)
     buttons->addWidget(m_help);
     layout->addLayout(buttons);
 
-    connect(m_ok, &QPushButton::clicked, this, &CMemTestDlg1::OnOK);
+    connect(m_ok, &QPushButton::clicked, this, &MemoryTestDialog::OnOK);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     ConnectHelp(this, m_help, kMemTestHelpId);
 }
 
-void CMemTestDlg1::showEvent(QShowEvent* event)
+void MemoryTestDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!m_initialized) {
@@ -278,7 +278,7 @@ void CMemTestDlg1::showEvent(QShowEvent* event)
     }
 }
 
-void CMemTestDlg1::OnInitDialog()
+void MemoryTestDialog::OnInitDialog()
 {
     m_progress->hide();
     m_testingText->hide();
@@ -286,7 +286,7 @@ void CMemTestDlg1::OnInitDialog()
     m_testFlash->setEnabled(MarqueeInfo32(g_MarqueeInfo.userMemoryFlash) != 0);
 }
 
-void CMemTestDlg1::OnOK()
+void MemoryTestDialog::OnOK()
 {
     const uint8_t selector = MemoryTestSelector(m_testRam->isChecked(),
                                                 m_testFlash->isEnabled() &&
@@ -319,7 +319,7 @@ void CMemTestDlg1::OnOK()
     accept();
 }
 
-void CMemTestDlg1::closeEvent(QCloseEvent* event)
+void MemoryTestDialog::closeEvent(QCloseEvent* event)
 {
     if (m_bTesting) {
         event->ignore();
@@ -328,7 +328,7 @@ void CMemTestDlg1::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-void CMemTestDlg1::reject()
+void MemoryTestDialog::reject()
 {
     if (m_bTesting)
         return;

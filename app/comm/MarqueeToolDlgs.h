@@ -70,9 +70,9 @@ private:
 };
 
 // "Memory Test Selection": tests the marquee's RAM, its flash or both.
-class CMemTestDlg1 : public QDialog {
+class MemoryTestDialog : public QDialog {
 public:
-    explicit CMemTestDlg1(QWidget* parent = nullptr);
+    explicit MemoryTestDialog(QWidget* parent = nullptr);
 
     CTextProgressCtrl* m_progress = nullptr;
     QCheckBox* m_testFlash = nullptr;

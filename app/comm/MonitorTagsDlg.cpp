@@ -37,7 +37,7 @@ constexpr unsigned kMonitorHelpId = 98338;
 const char* const kStartCaption = "&Start Monitoring";
 const char* const kEndCaption = "&End Monitoring";
 
-const CTagList* FindTag(const CTagPtrList& tags, uint32_t index)
+const Tag* FindTag(const CTagPtrList& tags, uint32_t index)
 {
     for (const auto& t : tags)
         if (t->index == index)
@@ -216,12 +216,12 @@ void CMonitorTagsDlg::OnInitDialog()
     m_monitoredTags.clear();
     for (const auto& tag : ProjectTags())
         if (!m_data.Find(tag->index))
-            m_sourceTags.push_back(std::make_unique<CTagList>(*tag));
+            m_sourceTags.push_back(std::make_unique<Tag>(*tag));
     // Tags deleted from the database since the last opening leave the monitored set.
     TagDatabase tags;
     for (auto it = m_data.m_values.begin(); it != m_data.m_values.end();) {
-        if (const CTagList* tag = tags.FindTagByIndex(it->m_nTagId, false)) {
-            m_monitoredTags.push_back(std::make_unique<CTagList>(*tag));
+        if (const Tag* tag = tags.FindTagByIndex(it->m_nTagId, false)) {
+            m_monitoredTags.push_back(std::make_unique<Tag>(*tag));
             ++it;
         } else {
             it = m_data.m_values.erase(it);
@@ -251,7 +251,7 @@ void CMonitorTagsDlg::FillMonitoredRows()
 
 void CMonitorTagsDlg::SetMonitoredRow(int row)
 {
-    const CTagList& tag = *m_monitoredTags[size_t(row)];
+    const Tag& tag = *m_monitoredTags[size_t(row)];
     QString text;
     const bool unread =
         std::find(m_unread.begin(), m_unread.end(), tag.index) != m_unread.end();
@@ -317,7 +317,7 @@ bool CMonitorTagsDlg::StartMonitoring()
     m_comm.ClearAbort();
     m_pollTags.clear();
     for (const auto& t : m_monitoredTags)
-        m_pollTags.push_back(std::make_unique<CTagList>(*t));
+        m_pollTags.push_back(std::make_unique<Tag>(*t));
     m_pollData.CopyFrom(m_data);
     m_comm.m_bHoldErrors = 1;
     m_bMonitoring = 1;
@@ -421,7 +421,7 @@ void CMonitorTagsDlg::ProcessReply(const uint8_t* reply, uint32_t length)
     QStringList texts;
     for (uint32_t id : ApplyMonitorReply(reply, length, m_pollTags, m_pollData)) {
         const CTagWithValue* node = m_pollData.Find(id);
-        const CTagList* tag = FindTag(m_pollTags, id);
+        const Tag* tag = FindTag(m_pollTags, id);
         if (!node || !tag)
             continue;
         ids.push_back(id);
@@ -484,7 +484,7 @@ void CMonitorTagsDlg::MoveSelected(bool toMonitored)
     const int insertAfter = destination.empty() ? -1 : destination.front();
     // Taken out in ascending order; with an insertion point each goes directly after it, so
     // several rows moved at once arrive in reverse order.
-    std::vector<std::unique_ptr<CTagList>> moving;
+    std::vector<std::unique_ptr<Tag>> moving;
     for (int row : rows)
         moving.push_back(std::move(fromTags[size_t(row)]));
     fromTags.erase(std::remove(fromTags.begin(), fromTags.end(), nullptr), fromTags.end());

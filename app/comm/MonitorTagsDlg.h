@@ -2,7 +2,7 @@
 
 #include "CommInterface.h"
 #include "MonitorValues.h"
-#include "TagList.h"
+#include "Tag.h"
 
 #include <QByteArray>
 #include <QDialog>

@@ -200,13 +200,13 @@ bool MoveReadFiles(const std::string& base, const std::string& target) {
     }
     TagDatabase tags;
     std::string cardConfig;
-    if (IsLinqetPlcFamily(info.byPlc1Maker, info.byPlc1Model))
+    if (IsOptionCardPlcFamily(info.byPlc1Maker, info.byPlc1Model))
         cardConfig = GetProjectFilePath(target, PFK_ATR);
-    else if (hasPlc2 && IsLinqetPlcFamily(info.byPlc2Maker, info.byPlc2Model))
+    else if (hasPlc2 && IsOptionCardPlcFamily(info.byPlc2Maker, info.byPlc2Model))
         cardConfig = GetProjectFilePath(target, PFK_ATS);
     if (!cardConfig.empty()) {
         ModelResult report;
-        const bool initialized = TagAddressCheck().InitializeLinqetConfig(cardConfig, report);
+        const bool initialized = TagAddressCheck().InitializeOptionCardConfig(cardConfig, report);
         ShowModelMessages(report);
         if (!initialized)
             ErrorMessageBox(IDS_READ_CARD_CONFIG_FAILED, MB_ICONINFORMATION);

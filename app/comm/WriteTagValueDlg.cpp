@@ -9,7 +9,7 @@
 #include "MessageBox.h"
 #include "MonitorValues.h"
 #include "ShellServices.h"
-#include "TagList.h"
+#include "Tag.h"
 #include "TagRules.h"
 #include "ValueTypes.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 class CCommInterface;
-class CTagList;
+class Tag;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -23,7 +23,7 @@ public:
     explicit CWriteTagValueDlg(QWidget* parent = nullptr);
 
     // Set by the opener before exec(); not owned.
-    const CTagList* m_pTag = nullptr;
+    const Tag* m_pTag = nullptr;
     QString m_strOldValue;
     uint32_t m_nFormat = 0;
     CCommInterface* m_pComm = nullptr;

@@ -196,7 +196,7 @@ void CAddNewTagDlg::accept() {
     }
     TakeDefaultTagDataType(dataType);
 
-    auto tag = std::make_unique<CTagList>();
+    auto tag = std::make_unique<Tag>();
     ModelResult indexReport;
     tag->index = m_target->GetHighestTagIndex(true, indexReport) + 1;
     ShowModelMessages(indexReport);

@@ -1,18 +1,18 @@
 #include "MessageEditors.h"
 
-#include "BZMsgList.h"
-#include "DlgMsgPaste.h"
-#include "DlgMsgPreview.h"
-#include "GRDProMsgListCtrl.h"
-#include "GlowrailApp.h"
+#include "MessageList.h"
+#include "MessagePasteDialog.h"
+#include "MessagePreviewDialog.h"
+#include "MessageListView.h"
+#include "LumicadeApp.h"
 #include "MessageTextEdit.h"
 #include "ModelMessages.h"
 #include "OnlineWrites.h"
 #include "ProjectAttributes.h"
-#include "PropMsgFindSheet.h"
-#include "SheetAlarmDetails.h"
+#include "MessageFindSheet.h"
+#include "MessageSheet.h"
 #include "TagDatabase.h"
-#include "TagList.h"
+#include "Tag.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -26,13 +26,13 @@ namespace {
 // tell the list that a window has gone (see ListGuard).
 struct ListWindows {
     QPointer<QObject> guard;
-    QPointer<CSheetAlarmDetails> sheet;
-    QPointer<CPropMsgFindReplaceSheet> find;
-    QPointer<CDlgMsgPreview> preview;
+    QPointer<MessageSheet> sheet;
+    QPointer<MessageFindSheet> find;
+    QPointer<MessagePreviewDialog> preview;
 };
 
-std::map<const CGRDProMsgListCtrl*, ListWindows>& Windows() {
-    static std::map<const CGRDProMsgListCtrl*, ListWindows> windows;
+std::map<const MessageListView*, ListWindows>& Windows() {
+    static std::map<const MessageListView*, ListWindows> windows;
     return windows;
 }
 
@@ -42,7 +42,7 @@ std::map<const CGRDProMsgListCtrl*, ListWindows>& Windows() {
 // windows are closing. The guard's end forgets the list's windows and the sheet's open flag.
 class ListGuard : public QObject {
 public:
-    explicit ListGuard(CGRDProMsgListCtrl& list) : QObject(&list), m_list(&list) {}
+    explicit ListGuard(MessageListView& list) : QObject(&list), m_list(&list) {}
     ~ListGuard() override {
         auto it = Windows().find(m_list);
         if (it == Windows().end())
@@ -53,18 +53,18 @@ public:
     }
 
 private:
-    const CGRDProMsgListCtrl* m_list;
+    const MessageListView* m_list;
 };
 
 // The list's windows, with the guard made when there is none yet.
-ListWindows& GuardedWindows(CGRDProMsgListCtrl& list) {
+ListWindows& GuardedWindows(MessageListView& list) {
     ListWindows& windows = Windows()[&list];
     if (!windows.guard)
         windows.guard = new ListGuard(list);
     return windows;
 }
 
-ListWindows* WindowsOf(const CGRDProMsgListCtrl& list) {
+ListWindows* WindowsOf(const MessageListView& list) {
     auto it = Windows().find(&list);
     return it == Windows().end() ? nullptr : &it->second;
 }
@@ -74,7 +74,7 @@ OnlineMessageSender& Sender() {
     return sender;
 }
 
-void ShowEditSheet(CGRDProMsgListCtrl& list, bool create, uint16_t number) {
+void ShowEditSheet(MessageListView& list, bool create, uint16_t number) {
     ListWindows& windows = Windows()[&list];
     if (windows.find)
         return;
@@ -82,7 +82,7 @@ void ShowEditSheet(CGRDProMsgListCtrl& list, bool create, uint16_t number) {
         if (!create)
             return;
         QObject* guard = GuardedWindows(list).guard;
-        auto* sheet = new CSheetAlarmDetails(list.Kind(), "Add/Edit Message", &list, 0);
+        auto* sheet = new MessageSheet(list.Kind(), "Add/Edit Message", &list, 0);
         windows.sheet = sheet;
         g_bMessageSheetOpen = true;
         // Final destruction: the list forgets the sheet and the open flags go.
@@ -96,13 +96,13 @@ void ShowEditSheet(CGRDProMsgListCtrl& list, bool create, uint16_t number) {
     windows.sheet->activateWindow();
 }
 
-void ShowFindSheet(CGRDProMsgListCtrl& list, int page) {
+void ShowFindSheet(MessageListView& list, int page) {
     ListWindows& windows = Windows()[&list];
     if (windows.sheet)
         return;
     if (!windows.find) {
         QObject* guard = GuardedWindows(list).guard;
-        auto* find = new CPropMsgFindReplaceSheet(list.Kind(), "Find", &list, page);
+        auto* find = new MessageFindSheet(list.Kind(), "Find", &list, page);
         windows.find = find;
         QObject::connect(find, &QObject::destroyed, guard, [&list] { list.OnEditSheetClosed(); });
     }
@@ -111,7 +111,7 @@ void ShowFindSheet(CGRDProMsgListCtrl& list, int page) {
 }
 
 // The list's preview, made when none is open and `create` is set; null otherwise.
-CDlgMsgPreview* PreviewWindow(CGRDProMsgListCtrl& list, bool create) {
+MessagePreviewDialog* PreviewWindow(MessageListView& list, bool create) {
     ListWindows& windows = Windows()[&list];
     if (!windows.preview && create) {
         QObject* guard = GuardedWindows(list).guard;
@@ -120,12 +120,12 @@ CDlgMsgPreview* PreviewWindow(CGRDProMsgListCtrl& list, bool create) {
         const QWidget* sheet = windows.sheet.data();
         const QWidget* edited = sheet ? sheet->findChild<QTabWidget*>() : nullptr;
         if (sheet) {
-            for (const CGRDProRichEditCtrl* editor : sheet->findChildren<CGRDProRichEditCtrl*>())
+            for (const MessageTextEdit* editor : sheet->findChildren<MessageTextEdit*>())
                 if (editor->isVisible())
                     edited = editor;
         }
         const QWidget* button = sheet ? sheet->findChild<QPushButton*>("IDC_PREVIEW") : nullptr;
-        auto* preview = new CDlgMsgPreview(list.Kind(), &list, sheet, button, edited);
+        auto* preview = new MessagePreviewDialog(list.Kind(), &list, sheet, button, edited);
         windows.preview = preview;
         QObject::connect(preview, &QObject::destroyed, guard,
                          [&list] { list.OnPreviewClosed(); });
@@ -137,40 +137,40 @@ CDlgMsgPreview* PreviewWindow(CGRDProMsgListCtrl& list, bool create) {
     return windows.preview;
 }
 
-void ShowPreview(CGRDProMsgListCtrl& list, bool create, uint16_t number) {
+void ShowPreview(MessageListView& list, bool create, uint16_t number) {
     if (number == 0) {
-        if (CDlgMsgPreview* preview = Windows()[&list].preview)
+        if (MessagePreviewDialog* preview = Windows()[&list].preview)
             preview->ClosePreview();
         return;
     }
-    if (CDlgMsgPreview* preview = PreviewWindow(list, create))
+    if (MessagePreviewDialog* preview = PreviewWindow(list, create))
         preview->ShowMessageNumber(number);
 }
 
 } // namespace
 
-CSheetAlarmDetails* EditSheetOf(const CGRDProMsgListCtrl& list) {
+MessageSheet* EditSheetOf(const MessageListView& list) {
     const ListWindows* w = WindowsOf(list);
     return w ? w->sheet.data() : nullptr;
 }
 
-CPropMsgFindReplaceSheet* FindSheetOf(const CGRDProMsgListCtrl& list) {
+MessageFindSheet* FindSheetOf(const MessageListView& list) {
     const ListWindows* w = WindowsOf(list);
     return w ? w->find.data() : nullptr;
 }
 
-QWidget* PreviewOf(const CGRDProMsgListCtrl& list) {
+QWidget* PreviewOf(const MessageListView& list) {
     const ListWindows* w = WindowsOf(list);
     return w ? w->preview.data() : nullptr;
 }
 
-void OpenPreview(CGRDProMsgListCtrl& list, const CBZMsg& message) {
-    if (CDlgMsgPreview* preview = PreviewWindow(list, true))
+void OpenPreview(MessageListView& list, const Message& message) {
+    if (MessagePreviewDialog* preview = PreviewWindow(list, true))
         preview->ShowMessage(message);
 }
 
-void UpdatePreview(CGRDProMsgListCtrl& list, const CBZMsg& message) {
-    if (CDlgMsgPreview* preview = PreviewWindow(list, false))
+void UpdatePreview(MessageListView& list, const Message& message) {
+    if (MessagePreviewDialog* preview = PreviewWindow(list, false))
         preview->ShowMessage(message);
 }
 
@@ -178,7 +178,7 @@ int MessageNumberLimit(int listKind) {
     return listKind == 1 ? kMaxPowerUpMessageNumber : kMaxMessageNumber;
 }
 
-uint16_t LowestFreeMessageNumber(const CBZMsgList& list, int limit) {
+uint16_t LowestFreeMessageNumber(const MessageList& list, int limit) {
     for (int n = 1; n <= limit && n <= 0xFFFF; ++n)
         if (!list.Contains(static_cast<uint16_t>(n)))
             return static_cast<uint16_t>(n);
@@ -204,12 +204,12 @@ void RecountProjectTagUses() {
 void InstallMessageEditors() {
     MsgListEditorHooks& hooks = MsgListHooks();
     hooks.showEditSheet = ShowEditSheet;
-    hooks.editSheetOpen = [](CGRDProMsgListCtrl& list) { return EditSheetOf(list) != nullptr; };
+    hooks.editSheetOpen = [](MessageListView& list) { return EditSheetOf(list) != nullptr; };
     hooks.showFindSheet = ShowFindSheet;
-    hooks.findSheetOpen = [](CGRDProMsgListCtrl& list) { return FindSheetOf(list) != nullptr; };
+    hooks.findSheetOpen = [](MessageListView& list) { return FindSheetOf(list) != nullptr; };
     hooks.showPreview = ShowPreview;
-    hooks.pasteMessages = [](CGRDProMsgListCtrl& list) {
-        CDlgMsgPaste dialog(list.Kind(), nullptr);
+    hooks.pasteMessages = [](MessageListView& list) {
+        MessagePasteDialog dialog(list.Kind(), nullptr);
         return dialog.exec() == QDialog::Accepted;
     };
 }

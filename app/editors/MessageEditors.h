@@ -4,11 +4,11 @@
 #include <functional>
 #include <vector>
 
-class CBZMsg;
-class CBZMsgList;
-class CGRDProMsgListCtrl;
-class CPropMsgFindReplaceSheet;
-class CSheetAlarmDetails;
+class Message;
+class MessageList;
+class MessageListView;
+class MessageFindSheet;
+class MessageSheet;
 class QWidget;
 
 // The modeless windows of the main window's message lists (the Add/Edit sheet, the Find
@@ -19,18 +19,18 @@ class QWidget;
 void InstallMessageEditors();
 
 // The open windows of a list control (null when none).
-CSheetAlarmDetails* EditSheetOf(const CGRDProMsgListCtrl& list);
-CPropMsgFindReplaceSheet* FindSheetOf(const CGRDProMsgListCtrl& list);
-QWidget* PreviewOf(const CGRDProMsgListCtrl& list);
+MessageSheet* EditSheetOf(const MessageListView& list);
+MessageFindSheet* FindSheetOf(const MessageListView& list);
+QWidget* PreviewOf(const MessageListView& list);
 
 // Opens the list's preview when none is open (the preview toggle on) and shows `message`.
-void OpenPreview(CGRDProMsgListCtrl& list, const CBZMsg& message);
+void OpenPreview(MessageListView& list, const Message& message);
 // Shows `message` in the list's preview when it is open.
-void UpdatePreview(CGRDProMsgListCtrl& list, const CBZMsg& message);
+void UpdatePreview(MessageListView& list, const Message& message);
 
 // The lowest number from 1 to `limit` that no message of the list carries, whatever the
 // list's order; 0 when every one is in use.
-uint16_t LowestFreeMessageNumber(const CBZMsgList& list, int limit);
+uint16_t LowestFreeMessageNumber(const MessageList& list, int limit);
 // The highest message number of a list kind (0 messages, 1 power-up messages).
 int MessageNumberLimit(int listKind);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BZMsg.h"
+#include "Message.h"
 #include "MarqueeDatabase.h"
 
 #include <cstdint>
@@ -15,7 +15,7 @@ class QWidget;
 // the sheet's tag utilities, the marquee database, the project's refresh intervals and
 // whether a page is the sheet's active page.
 struct MessagePageContext {
-    CBZMsg* message = nullptr;
+    Message* message = nullptr;
     TagDatabase* tags = nullptr;
     const std::vector<CMarqueeComGroup>* marquees = nullptr;
     uint8_t normalRefreshSeconds = 5;

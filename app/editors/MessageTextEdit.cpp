@@ -5,7 +5,7 @@
 #include "LineExchangeText.h"
 #include "Messages.h"
 #include "ModelMessages.h"
-#include "MsgEmbedDataDlg.h"
+#include "EmbeddedItemDialog.h"
 #include "TagDatabase.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -120,8 +120,8 @@ void CEmbeddedItemObject::drawObject(QPainter* painter, const QRectF& rect, QTex
     painter->restore();
 }
 
-CGRDProRichEditCtrl::CGRDProRichEditCtrl(QWidget* parent) : QTextEdit(parent) {
-    setObjectName("CGRDProRichEditCtrl");
+MessageTextEdit::MessageTextEdit(QWidget* parent) : QTextEdit(parent) {
+    setObjectName("MessageTextEdit");
     setAcceptRichText(false);
     setAcceptDrops(false);
     setTabChangesFocus(true);
@@ -135,28 +135,28 @@ CGRDProRichEditCtrl::CGRDProRichEditCtrl(QWidget* parent) : QTextEdit(parent) {
     setPalette(colours);
     m_itemObject = new CEmbeddedItemObject(this);
     document()->documentLayout()->registerHandler(kItemObjectType, m_itemObject);
-    connect(this, &QTextEdit::cursorPositionChanged, this, &CGRDProRichEditCtrl::ReportCursor);
-    connect(this, &QTextEdit::selectionChanged, this, &CGRDProRichEditCtrl::ReportCursor);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &MessageTextEdit::ReportCursor);
+    connect(this, &QTextEdit::selectionChanged, this, &MessageTextEdit::ReportCursor);
     ResetContent();
 }
 
-CGRDProRichEditCtrl::~CGRDProRichEditCtrl() = default;
+MessageTextEdit::~MessageTextEdit() = default;
 
-uint32_t CGRDProRichEditCtrl::ColourOfCode(int code) {
+uint32_t MessageTextEdit::ColourOfCode(int code) {
     for (const ColourEntry& c : kColours)
         if (c.code == code)
             return c.colour;
     return LED_RED;
 }
 
-int CGRDProRichEditCtrl::CodeOfColour(uint32_t colour) {
+int MessageTextEdit::CodeOfColour(uint32_t colour) {
     for (const ColourEntry& c : kColours)
         if (c.colour == colour)
             return c.code;
     return 0;
 }
 
-void CGRDProRichEditCtrl::Init(QWidget* owner, TagDatabase* tags, QComboBox* sizeCombo,
+void MessageTextEdit::Init(QWidget* owner, TagDatabase* tags, QComboBox* sizeCombo,
                                QComboBox* colourCombo, QComboBox* blinkCombo) {
     m_owner = owner;
     m_tags = tags;
@@ -184,13 +184,13 @@ void CGRDProRichEditCtrl::Init(QWidget* owner, TagDatabase* tags, QComboBox* siz
     }
 }
 
-void CGRDProRichEditCtrl::SetDisplays(QLabel* size, QLabel* blink, QLabel* colour) {
+void MessageTextEdit::SetDisplays(QLabel* size, QLabel* blink, QLabel* colour) {
     m_sizeDisplay = size;
     m_blinkDisplay = blink;
     m_colourDisplay = colour;
 }
 
-QTextCharFormat CGRDProRichEditCtrl::PlainFormat(int sizeCode, uint32_t colour, bool blink) const {
+QTextCharFormat MessageTextEdit::PlainFormat(int sizeCode, uint32_t colour, bool blink) const {
     QTextCharFormat format;
     format.setFontFamilies({QFontDatabase::systemFont(QFontDatabase::FixedFont).family()});
     format.setFontPointSize(SizeOf(sizeCode).points);
@@ -199,7 +199,7 @@ QTextCharFormat CGRDProRichEditCtrl::PlainFormat(int sizeCode, uint32_t colour, 
     return format;
 }
 
-void CGRDProRichEditCtrl::ResetContent() {
+void MessageTextEdit::ResetContent() {
     const QSignalBlocker blocker(this);
     setUndoRedoEnabled(false);
     clear();
@@ -217,7 +217,7 @@ void CGRDProRichEditCtrl::ResetContent() {
     m_handCursor = false;
 }
 
-void CGRDProRichEditCtrl::InsertItem(QTextCursor& cursor, const std::string& record,
+void MessageTextEdit::InsertItem(QTextCursor& cursor, const std::string& record,
                                      const QTextCharFormat& base) {
     QTextCharFormat format = base;
     format.setObjectType(kItemObjectType);
@@ -228,7 +228,7 @@ void CGRDProRichEditCtrl::InsertItem(QTextCursor& cursor, const std::string& rec
     cursor.insertText(QString(kItemChar), format);
 }
 
-void CGRDProRichEditCtrl::RenderLine(const LineRenderData& line) {
+void MessageTextEdit::RenderLine(const LineRenderData& line) {
     ResetContent();
     // A stored line carries its own formats: nothing chosen before it applies to the
     // first character typed into it.
@@ -276,7 +276,7 @@ void CGRDProRichEditCtrl::RenderLine(const LineRenderData& line) {
     ShowFormatAtCaret();
 }
 
-bool CGRDProRichEditCtrl::IsItemAt(int position) const {
+bool MessageTextEdit::IsItemAt(int position) const {
     if (position < 0 || position >= document()->characterCount() - 1)
         return false;
     if (document()->characterAt(position) != kItemChar)
@@ -284,14 +284,14 @@ bool CGRDProRichEditCtrl::IsItemAt(int position) const {
     return FormatAt(position).objectType() == kItemObjectType;
 }
 
-QTextCharFormat CGRDProRichEditCtrl::FormatAt(int position) const {
+QTextCharFormat MessageTextEdit::FormatAt(int position) const {
     QTextCursor cursor(document());
     cursor.setPosition(position);
     cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
     return cursor.charFormat();
 }
 
-QTextCharFormat CGRDProRichEditCtrl::TypingFormat() const {
+QTextCharFormat MessageTextEdit::TypingFormat() const {
     QTextCharFormat format = textCursor().charFormat();
     // What the caret has no value for is the start format's, as it is painted and stored.
     const QTextCharFormat start = PlainFormat(CHAR_SIZE_2IN, LED_RED, false);
@@ -308,7 +308,7 @@ QTextCharFormat CGRDProRichEditCtrl::TypingFormat() const {
     return format;
 }
 
-std::vector<LineTextPiece> CGRDProRichEditCtrl::Pieces() const {
+std::vector<LineTextPiece> MessageTextEdit::Pieces() const {
     std::vector<LineTextPiece> pieces;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
         if (block != document()->begin()) {
@@ -341,11 +341,11 @@ std::vector<LineTextPiece> CGRDProRichEditCtrl::Pieces() const {
     return pieces;
 }
 
-std::string CGRDProRichEditCtrl::EncodeMessageText() const {
+std::string MessageTextEdit::EncodeMessageText() const {
     return EncodeLineText(Pieces());
 }
 
-std::vector<std::string> CGRDProRichEditCtrl::Records() const {
+std::vector<std::string> MessageTextEdit::Records() const {
     std::vector<std::string> records;
     for (const LineTextPiece& piece : Pieces())
         if (piece.kind == LineTextPiece::Item && !piece.record.empty())
@@ -353,7 +353,7 @@ std::vector<std::string> CGRDProRichEditCtrl::Records() const {
     return records;
 }
 
-bool CGRDProRichEditCtrl::SelectionHasItem() const {
+bool MessageTextEdit::SelectionHasItem() const {
     const QTextCursor cursor = textCursor();
     for (int p = cursor.selectionStart(); p < cursor.selectionEnd(); ++p)
         if (IsItemAt(p))
@@ -361,13 +361,13 @@ bool CGRDProRichEditCtrl::SelectionHasItem() const {
     return false;
 }
 
-bool CGRDProRichEditCtrl::WholeItemsSelected() const {
+bool MessageTextEdit::WholeItemsSelected() const {
     const QTextCursor cursor = textCursor();
     return cursor.hasSelection() && IsItemAt(cursor.selectionStart()) &&
            IsItemAt(cursor.selectionEnd() - 1);
 }
 
-CGRDProRichEditCtrl::Permissions CGRDProRichEditCtrl::CurrentPermissions() const {
+MessageTextEdit::Permissions MessageTextEdit::CurrentPermissions() const {
     Permissions p;
     const QTextCursor cursor = textCursor();
     if (SelectionHasItem())
@@ -392,7 +392,7 @@ CGRDProRichEditCtrl::Permissions CGRDProRichEditCtrl::CurrentPermissions() const
     return p;
 }
 
-void CGRDProRichEditCtrl::CursorReport(int* line, int* column) const {
+void MessageTextEdit::CursorReport(int* line, int* column) const {
     const QTextCursor cursor = textCursor();
     const int s = cursor.selectionStart();
     const QTextBlock block = document()->findBlock(s);
@@ -407,13 +407,13 @@ void CGRDProRichEditCtrl::CursorReport(int* line, int* column) const {
     *column = count;
 }
 
-void CGRDProRichEditCtrl::ReportCursor() {
+void MessageTextEdit::ReportCursor() {
     int line = 1, column = 0;
     CursorReport(&line, &column);
     emit CursorPositionReport(line, column);
 }
 
-template <typename Change> bool CGRDProRichEditCtrl::ChangeSelection(Change change) {
+template <typename Change> bool MessageTextEdit::ChangeSelection(Change change) {
     // Items are whole characters, so no selection can cut one; the change goes character
     // by character so that each keeps what is not changed.
     QTextCursor cursor = textCursor();
@@ -432,7 +432,7 @@ template <typename Change> bool CGRDProRichEditCtrl::ChangeSelection(Change chan
     return true;
 }
 
-bool CGRDProRichEditCtrl::SetBlink(int mode, bool asDefault) {
+bool MessageTextEdit::SetBlink(int mode, bool asDefault) {
     if (asDefault) {
         QTextCharFormat format = currentCharFormat();
         format.setFontUnderline(mode == 0 ? true : mode == 1 ? false : !format.fontUnderline());
@@ -449,7 +449,7 @@ bool CGRDProRichEditCtrl::SetBlink(int mode, bool asDefault) {
     return ChangeSelection([on](QTextCharFormat& f) { f.setFontUnderline(on); });
 }
 
-bool CGRDProRichEditCtrl::SetSize(int sizeCode, bool asDefault) {
+bool MessageTextEdit::SetSize(int sizeCode, bool asDefault) {
     if (asDefault) {
         QTextCharFormat format = currentCharFormat();
         format.setFontPointSize(SizeOf(sizeCode).points);
@@ -460,7 +460,7 @@ bool CGRDProRichEditCtrl::SetSize(int sizeCode, bool asDefault) {
         [&](QTextCharFormat& f) { f.setFontPointSize(SizeOf(sizeCode).points); });
 }
 
-bool CGRDProRichEditCtrl::SetColor(uint32_t colour, bool asDefault) {
+bool MessageTextEdit::SetColor(uint32_t colour, bool asDefault) {
     if (asDefault) {
         QTextCharFormat format = currentCharFormat();
         format.setForeground(QColorOf(colour));
@@ -470,7 +470,7 @@ bool CGRDProRichEditCtrl::SetColor(uint32_t colour, bool asDefault) {
     return ChangeSelection([&](QTextCharFormat& f) { f.setForeground(QColorOf(colour)); });
 }
 
-void CGRDProRichEditCtrl::ShowPending() {
+void MessageTextEdit::ShowPending() {
     const QSignalBlocker sizeBlock(m_sizeCombo);
     const QSignalBlocker colourBlock(m_colourCombo);
     const QSignalBlocker blinkBlock(m_blinkCombo);
@@ -486,7 +486,7 @@ void CGRDProRichEditCtrl::ShowPending() {
         m_blinkCombo->setCurrentIndex(m_pendingBlink ? 1 : 0);
 }
 
-void CGRDProRichEditCtrl::OnSizeCommand(int sizeCode) {
+void MessageTextEdit::OnSizeCommand(int sizeCode) {
     if (textCursor().hasSelection()) {
         SetSize(sizeCode, false);
     } else {
@@ -496,7 +496,7 @@ void CGRDProRichEditCtrl::OnSizeCommand(int sizeCode) {
     m_formatPending = true;
 }
 
-void CGRDProRichEditCtrl::OnColorCommand(int colourCode) {
+void MessageTextEdit::OnColorCommand(int colourCode) {
     if (textCursor().hasSelection()) {
         SetColor(ColourOfCode(colourCode), false);
     } else {
@@ -506,7 +506,7 @@ void CGRDProRichEditCtrl::OnColorCommand(int colourCode) {
     m_formatPending = true;
 }
 
-void CGRDProRichEditCtrl::OnBlinkCommand() {
+void MessageTextEdit::OnBlinkCommand() {
     if (textCursor().hasSelection()) {
         SetBlink(2, false);
     } else {
@@ -518,7 +518,7 @@ void CGRDProRichEditCtrl::OnBlinkCommand() {
     m_formatPending = true;
 }
 
-void CGRDProRichEditCtrl::ApplyPendingFormats() {
+void MessageTextEdit::ApplyPendingFormats() {
     QTextCursor cursor = textCursor();
     if (!m_formatPending || cursor.hasSelection() || cursor.position() == 0)
         return;
@@ -549,13 +549,13 @@ void CGRDProRichEditCtrl::ApplyPendingFormats() {
     setCurrentCharFormat(typing);
 }
 
-void CGRDProRichEditCtrl::ShowTypingFormat() {
+void MessageTextEdit::ShowTypingFormat() {
     // A chosen format still waiting for its character is what the controls show.
     if (!m_pendingSize && !m_pendingColour && !m_pendingBlink)
         ShowFormatAtCaret();
 }
 
-void CGRDProRichEditCtrl::ShowFormatAtCaret() {
+void MessageTextEdit::ShowFormatAtCaret() {
     const QTextCursor cursor = textCursor();
     int position = cursor.position();
     QTextCharFormat format;
@@ -610,7 +610,7 @@ bool HoldsBracket(const QString& text) {
 
 } // namespace
 
-void CGRDProRichEditCtrl::keyPressEvent(QKeyEvent* event) {
+void MessageTextEdit::keyPressEvent(QKeyEvent* event) {
     const Permissions p = CurrentPermissions();
     const int key = event->key();
     const Qt::KeyboardModifiers mods = event->modifiers();
@@ -737,13 +737,13 @@ void CGRDProRichEditCtrl::keyPressEvent(QKeyEvent* event) {
         QTextEdit::keyPressEvent(event);
 }
 
-void CGRDProRichEditCtrl::keyReleaseEvent(QKeyEvent* event) {
+void MessageTextEdit::keyReleaseEvent(QKeyEvent* event) {
     if (IsNavigationKey(event->key()))
         ShowFormatAtCaret();
     QTextEdit::keyReleaseEvent(event);
 }
 
-int CGRDProRichEditCtrl::ItemAtPoint(const QPoint& point) const {
+int MessageTextEdit::ItemAtPoint(const QPoint& point) const {
     const int position = cursorForPosition(point).position();
     for (int candidate : {position - 1, position}) {
         if (!IsItemAt(candidate))
@@ -761,7 +761,7 @@ int CGRDProRichEditCtrl::ItemAtPoint(const QPoint& point) const {
     return -1;
 }
 
-bool CGRDProRichEditCtrl::ClickOnItem(QMouseEvent* event) {
+bool MessageTextEdit::ClickOnItem(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton)
         return false;
     const int item = ItemAtPoint(event->position().toPoint());
@@ -775,23 +775,23 @@ bool CGRDProRichEditCtrl::ClickOnItem(QMouseEvent* event) {
     return true;
 }
 
-void CGRDProRichEditCtrl::mousePressEvent(QMouseEvent* event) {
+void MessageTextEdit::mousePressEvent(QMouseEvent* event) {
     if (!ClickOnItem(event))
         QTextEdit::mousePressEvent(event);
 }
 
-void CGRDProRichEditCtrl::mouseDoubleClickEvent(QMouseEvent* event) {
+void MessageTextEdit::mouseDoubleClickEvent(QMouseEvent* event) {
     if (!ClickOnItem(event))
         QTextEdit::mouseDoubleClickEvent(event);
 }
 
-void CGRDProRichEditCtrl::mouseReleaseEvent(QMouseEvent* event) {
+void MessageTextEdit::mouseReleaseEvent(QMouseEvent* event) {
     QTextEdit::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton)
         ShowFormatAtCaret();
 }
 
-void CGRDProRichEditCtrl::mouseMoveEvent(QMouseEvent* event) {
+void MessageTextEdit::mouseMoveEvent(QMouseEvent* event) {
     const bool overItem = ItemAtPoint(event->position().toPoint()) >= 0;
     if (overItem != m_handCursor) {
         m_handCursor = overItem;
@@ -800,7 +800,7 @@ void CGRDProRichEditCtrl::mouseMoveEvent(QMouseEvent* event) {
     QTextEdit::mouseMoveEvent(event);
 }
 
-void CGRDProRichEditCtrl::contextMenuEvent(QContextMenuEvent* event) {
+void MessageTextEdit::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
     QMenu* colours = menu.addMenu("Color");
     const struct {
@@ -821,17 +821,17 @@ void CGRDProRichEditCtrl::contextMenuEvent(QContextMenuEvent* event) {
         connect(action, &QAction::triggered, this, [this, code] { OnSizeCommand(code); });
     }
     connect(menu.addAction("Blink"), &QAction::triggered, this,
-            &CGRDProRichEditCtrl::OnBlinkCommand);
+            &MessageTextEdit::OnBlinkCommand);
     connect(menu.addAction("Embed Tags..."), &QAction::triggered, this,
-            &CGRDProRichEditCtrl::InsertEmbeddedItem);
+            &MessageTextEdit::InsertEmbeddedItem);
     menu.exec(event->globalPos());
 }
 
-bool CGRDProRichEditCtrl::canInsertFromMimeData(const QMimeData* source) const {
+bool MessageTextEdit::canInsertFromMimeData(const QMimeData* source) const {
     return source && source->hasText();
 }
 
-void CGRDProRichEditCtrl::insertFromMimeData(const QMimeData* source) {
+void MessageTextEdit::insertFromMimeData(const QMimeData* source) {
     if (!source || !CurrentPermissions().type)
         return;
     QString text = source->text();
@@ -859,7 +859,7 @@ void CGRDProRichEditCtrl::insertFromMimeData(const QMimeData* source) {
     ShowTypingFormat();
 }
 
-QMimeData* CGRDProRichEditCtrl::createMimeDataFromSelection() const {
+QMimeData* MessageTextEdit::createMimeDataFromSelection() const {
     // Plain text with each item as its token: pasted back it is refused like typed brackets.
     const QTextCursor cursor = textCursor();
     QString text;
@@ -877,7 +877,7 @@ QMimeData* CGRDProRichEditCtrl::createMimeDataFromSelection() const {
     return data;
 }
 
-void CGRDProRichEditCtrl::InsertEmbeddedItem() {
+void MessageTextEdit::InsertEmbeddedItem() {
     const QTextCursor cursor = textCursor();
     const int start = cursor.selectionStart();
     if (cursor.hasSelection()) {
@@ -893,10 +893,10 @@ void CGRDProRichEditCtrl::InsertEmbeddedItem() {
     EditEmbeddedItem(true, start);
 }
 
-void CGRDProRichEditCtrl::EditEmbeddedItem(bool insert, int position) {
+void MessageTextEdit::EditEmbeddedItem(bool insert, int position) {
     // The dialog belongs to the editor's window, not to the editor: the owner is disabled
     // while it runs, and a child of a disabled widget would be disabled with it.
-    CMsgEmbedDataDlg dialog(window());
+    EmbeddedItemDialog dialog(window());
     if (!insert) {
         const QByteArray record = FormatAt(position).property(kRecordProperty).toByteArray();
         // A token beyond the fourth item has no record: there is nothing to edit, and giving

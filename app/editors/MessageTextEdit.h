@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BZMsgProp.h"
+#include "MessageLine.h"
 #include "LineTextEncoder.h"
 
 #include <QObject>
@@ -36,11 +36,11 @@ public:
 // their font height, the LED colour as their text colour and blink as underline; each
 // embedded item is one object character that holds its record, so a record can never part
 // from its token. Typed text is limited to what the marquee shows.
-class CGRDProRichEditCtrl : public QTextEdit {
+class MessageTextEdit : public QTextEdit {
     Q_OBJECT
 public:
-    explicit CGRDProRichEditCtrl(QWidget* parent = nullptr);
-    ~CGRDProRichEditCtrl() override;
+    explicit MessageTextEdit(QWidget* parent = nullptr);
+    ~MessageTextEdit() override;
 
     // The owner (disabled while the embedded-data dialog runs), the sheet's tag utilities
     // and the page's three format combos, which it fills.
@@ -50,7 +50,7 @@ public:
 
     // Empties the control: no text, no items, the default format 2-inch red steady.
     void ResetContent();
-    // Fills the control with a stored line (what CBZMsgProp::RenderToPage gives).
+    // Fills the control with a stored line (what MessageLine::RenderToPage gives).
     void RenderLine(const LineRenderData& line);
 
     // Formats of the selection (or the default format); false when refused.

@@ -2,7 +2,7 @@
 
 #include "Codepage.h"
 #include "EditorsStrings.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "ProjectAttributes.h"
 #include "ProjectOptions.h"
 #include "ShellServices.h"
@@ -34,9 +34,9 @@ std::string PlcName(int plcIndex) {
 
 } // namespace
 
-bool CollectMessageTagReferences(std::vector<CTagIDMsg>& rows) {
+bool CollectMessageTagReferences(std::vector<TagUseRow>& rows) {
     for (int kind = 0; kind < 2; ++kind) {
-        CBZMsgList& list = theApp.Project().MessageList(kind);
+        MessageList& list = theApp.Project().MessagesOfKind(kind);
         for (int i = 0; i < list.GetCount(); ++i)
             list.GetAt(i).AddCrossReferenceRows(&rows, kind);
     }
@@ -129,7 +129,7 @@ void CTagCrossReferenceDlg::Refresh() {
     m_list->setRowCount(0);
     // The selected entry's text, or what was typed.
     const std::string name = FromQString(m_tagName->currentText());
-    CTagList tag;
+    Tag tag;
     if (!TagDatabase().GetTagByName(Trim8(name), &tag, false))
         return;
     if (tag.kind == TAG_KIND_INTERNAL)
@@ -147,7 +147,7 @@ void CTagCrossReferenceDlg::Refresh() {
         m_list->setItem(row, 0, new QTableWidgetItem(QString::number(row + 1)));
         m_list->setItem(row, 1, new QTableWidgetItem(ToQString(text)));
     };
-    for (const CTagIDMsg& reference : m_rows)
+    for (const TagUseRow& reference : m_rows)
         if (reference.tagIndex == tag.index)
             addRow(reference.text);
     for (const CProjectAttributes::TagSlot& slot : theApp.Project().Attributes().TagSlots())

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BZMsgProp.h"
+#include "MessageLine.h"
 
 #include <QDialog>
 
@@ -29,7 +29,7 @@ protected:
 private:
     void StoreColumnWidths();
 
-    std::vector<CTagIDMsg> m_rows; // collected once when the dialog opens
+    std::vector<TagUseRow> m_rows; // collected once when the dialog opens
     QLabel* m_plc2Name = nullptr;
     QLabel* m_plc1Name = nullptr;
     QTableWidget* m_list = nullptr;
@@ -40,4 +40,4 @@ private:
 };
 
 // Every tag reference of the messages and then of the power-up messages, in list order.
-bool CollectMessageTagReferences(std::vector<CTagIDMsg>& rows);
+bool CollectMessageTagReferences(std::vector<TagUseRow>& rows);

@@ -2,7 +2,7 @@
 
 #include "AppGlobals.h"
 #include "CommandIds.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "OnlineWrites.h"
 #include "TagCrossReferenceDlg.h"
 #include "TagDatabaseDialog.h"

@@ -5,7 +5,7 @@
 #include "DialogParts.h"
 #include "EditorsStrings.h"
 #include "ExpressionTags.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "Messages.h"
 #include "ModelMessages.h"
 #include "ModelStrings.h"
@@ -73,10 +73,10 @@ void CountObjectUse(TagDatabase& tags, bool useCopy, uint32_t index, uint32_t ad
 
 // Each message is seen in place (a message kept as its file record is read into one scratch
 // message): no message of the list is copied.
-void CountMessageUses(TagDatabase& tags, bool useCopy, const CBZMsgList& list) {
-    list.AnyOf([&](const CBZMsg& message) {
+void CountMessageUses(TagDatabase& tags, bool useCopy, const MessageList& list) {
+    list.AnyOf([&](const Message& message) {
         CountObjectUse(tags, useCopy, message.triggerTag, 72);
-        for (const CBZMsgProp* line : {&message.activeLine, &message.inactiveLine}) {
+        for (const MessageLine* line : {&message.activeLine, &message.inactiveLine}) {
             uint32_t indexes[4], types[4];
             const int n = line->GetEmbeddedTags(indexes, types);
             for (int k = 0; k < n; ++k)
@@ -100,8 +100,8 @@ void CountProjectTagUses(TagDatabase& tags, bool useCopy) {
     ClearTagUsage(tags.GetList(useCopy));
     for (const CProjectAttributes::TagSlot& slot : theApp.Project().Attributes().TagSlots())
         CountObjectUse(tags, useCopy, *slot.field, slot.addressType);
-    CountMessageUses(tags, useCopy, theApp.Project().MessageList(0));
-    CountMessageUses(tags, useCopy, theApp.Project().MessageList(1));
+    CountMessageUses(tags, useCopy, theApp.Project().MessagesOfKind(0));
+    CountMessageUses(tags, useCopy, theApp.Project().MessagesOfKind(1));
     tags.CountExpressionTagUses(useCopy);
 }
 
@@ -301,7 +301,7 @@ int CTagDatabaseDialog::exec() {
 
 // ---- Rows and counts ----
 
-void CTagDatabaseDialog::CountTag(const CTagList& tag, int delta) {
+void CTagDatabaseDialog::CountTag(const Tag& tag, int delta) {
     auto add = [delta](uint32_t& count) {
         count = delta < 0 && count == 0 ? 0 : count + static_cast<uint32_t>(delta);
     };
@@ -338,7 +338,7 @@ void CTagDatabaseDialog::UpdateCounts() {
     m_totalCount->setText(QString::number(m_nPlc + m_nExpression + m_nInternal));
 }
 
-void CTagDatabaseDialog::InsertTagRow(CTagList* tag, int row) {
+void CTagDatabaseDialog::InsertTagRow(Tag* tag, int row) {
     if (row >= 0) {
         m_model->RowChanged(row);
         return;
@@ -352,7 +352,7 @@ void CTagDatabaseDialog::InsertTagRow(CTagList* tag, int row) {
     m_totalCount->setText(QString::number(m_nPlc + m_nExpression + m_nInternal));
 }
 
-void CTagDatabaseDialog::InsertTagRow(const CTagList& tag) {
+void CTagDatabaseDialog::InsertTagRow(const Tag& tag) {
     if (!WorkingCopy().empty() && WorkingCopy().back().get() == &tag)
         InsertTagRow(WorkingCopy().back().get(), -1);
 }
@@ -495,7 +495,7 @@ void CTagDatabaseDialog::SortList(const std::string& key) {
 
 // ---- Deleting ----
 
-void CTagDatabaseDialog::ReleaseDeletedTag(CTagList& tag) {
+void CTagDatabaseDialog::ReleaseDeletedTag(Tag& tag) {
     if (tag.kind == TAG_KIND_EXPRESSION) {
         AdjustTagUseCounts(m_tags, false, true, tag.tokens);
         m_tags.ReleaseTagUse(tag.destinationIndex, true);
@@ -503,13 +503,13 @@ void CTagDatabaseDialog::ReleaseDeletedTag(CTagList& tag) {
     CountTag(tag, -1);
 }
 
-void CTagDatabaseDialog::RemoveTags(const std::vector<CTagList*>& doomed) {
+void CTagDatabaseDialog::RemoveTags(const std::vector<Tag*>& doomed) {
     if (doomed.empty())
         return;
-    const std::unordered_set<const CTagList*> gone(doomed.begin(), doomed.end());
+    const std::unordered_set<const Tag*> gone(doomed.begin(), doomed.end());
     m_list->clearSelection();
     m_model->Reload();
-    std::erase_if(WorkingCopy(), [&gone](const std::unique_ptr<CTagList>& tag) {
+    std::erase_if(WorkingCopy(), [&gone](const std::unique_ptr<Tag>& tag) {
         return gone.count(tag.get()) != 0;
     });
     m_model->Reload();
@@ -522,27 +522,27 @@ void CTagDatabaseDialog::DeleteSelectedTags() {
     const std::vector<int> rows = SelectedRows();
     if (rows.empty())
         return;
-    if (CGlowrailApp::ErrorMessageBox(IDS_TAGDB_DELETE_SELECTED_ASK, MB_YESNO | MB_ICONQUESTION) !=
+    if (LumicadeApp::ErrorMessageBox(IDS_TAGDB_DELETE_SELECTED_ASK, MB_YESNO | MB_ICONQUESTION) !=
         IDYES)
         return;
-    std::vector<CTagList*> selected;
+    std::vector<Tag*> selected;
     for (int row : rows)
         selected.push_back(WorkingCopy()[static_cast<size_t>(row)].get());
-    std::vector<CTagList*> doomed;
+    std::vector<Tag*> doomed;
     bool stop = false;
     // Expressions first, so that the tags only they use are free by their own turn.
     for (int pass = 0; pass < 2 && !stop; ++pass) {
-        for (CTagList* tag : selected) {
+        for (Tag* tag : selected) {
             if ((tag->kind == TAG_KIND_EXPRESSION) != (pass == 0))
                 continue;
             if (tag->useCount != 0) {
                 if (selected.size() == 1) {
-                    CGlowrailApp::ErrorMessageBox(IDS_TAGDB_TAG_IN_USE, MB_ICONINFORMATION,
+                    LumicadeApp::ErrorMessageBox(IDS_TAGDB_TAG_IN_USE, MB_ICONINFORMATION,
                                                   tag->name);
                     stop = true;
                     break;
                 }
-                if (CGlowrailApp::ErrorMessageBox(IDS_TAGDB_TAG_IN_USE_GO_ON,
+                if (LumicadeApp::ErrorMessageBox(IDS_TAGDB_TAG_IN_USE_GO_ON,
                                                   MB_YESNO | MB_ICONQUESTION,
                                                   tag->name) != IDYES) {
                     stop = true;
@@ -559,13 +559,13 @@ void CTagDatabaseDialog::DeleteSelectedTags() {
 
 void CTagDatabaseDialog::DeleteUnusedTags() {
     if (WorkingCopy().empty()) {
-        CGlowrailApp::ErrorMessageBox(IDS_TAGDB_LIST_EMPTY, MB_ICONINFORMATION);
+        LumicadeApp::ErrorMessageBox(IDS_TAGDB_LIST_EMPTY, MB_ICONINFORMATION);
         return;
     }
-    if (CGlowrailApp::ErrorMessageBox(IDS_TAGDB_DELETE_UNUSED_ASK, MB_YESNO | MB_ICONQUESTION) !=
+    if (LumicadeApp::ErrorMessageBox(IDS_TAGDB_DELETE_UNUSED_ASK, MB_YESNO | MB_ICONQUESTION) !=
         IDYES)
         return;
-    std::vector<CTagList*> doomed;
+    std::vector<Tag*> doomed;
     {
         WaitCursor wait;
         // The counts may have drifted while the dialog was open: count them afresh, so that
@@ -581,7 +581,7 @@ void CTagDatabaseDialog::DeleteUnusedTags() {
     }
     if (doomed.empty()) {
         m_model->AllRowsChanged();
-        CGlowrailApp::ErrorMessageBox(IDS_TAGDB_NO_UNUSED, MB_ICONINFORMATION);
+        LumicadeApp::ErrorMessageBox(IDS_TAGDB_NO_UNUSED, MB_ICONINFORMATION);
         return;
     }
     RemoveTags(doomed);
@@ -609,7 +609,7 @@ void CTagDatabaseDialog::DuplicateTag() {
     uint32_t copies = 0;
     if (!AskDuplicateCount(&copies) || copies == 0)
         return;
-    const CTagList source(*WorkingCopy()[static_cast<size_t>(rows.front())]);
+    const Tag source(*WorkingCopy()[static_cast<size_t>(rows.front())]);
     bool skipped = false;
     for (uint32_t i = 1; i <= copies; ++i) {
         const std::string name = FormatString("%s_%d", source.name, i);
@@ -621,10 +621,10 @@ void CTagDatabaseDialog::DuplicateTag() {
         const uint32_t highest = m_tags.GetHighestTagIndex(true, report);
         ShowModelMessages(report);
         if (highest + 1 >= kMaxTagIndex) {
-            CGlowrailApp::ErrorMessageBox(IDS_TAGDB_MAX_LIMIT, MB_OK);
+            LumicadeApp::ErrorMessageBox(IDS_TAGDB_MAX_LIMIT, MB_OK);
             break;
         }
-        auto copy = std::make_unique<CTagList>(source);
+        auto copy = std::make_unique<Tag>(source);
         copy->useCount = 0;
         copy->usageCategory = 0;
         copy->name = name;
@@ -634,16 +634,16 @@ void CTagDatabaseDialog::DuplicateTag() {
             // The copy writes to the same destination: it holds a use of it, as the
             // original does, so that the destination cannot be deleted under it.
             if (copy->destinationIndex != 0)
-                if (CTagList* destination = m_tags.FindTagByIndex(copy->destinationIndex, true))
+                if (Tag* destination = m_tags.FindTagByIndex(copy->destinationIndex, true))
                     ++destination->useCount;
         }
-        CTagList* added = copy.get();
+        Tag* added = copy.get();
         WorkingCopy().push_back(std::move(copy));
         InsertTagRow(added, -1);
         m_bModified = true;
     }
     if (skipped)
-        CGlowrailApp::ErrorMessageBox(IDS_TAGDB_NAMES_SKIPPED, MB_OK,
+        LumicadeApp::ErrorMessageBox(IDS_TAGDB_NAMES_SKIPPED, MB_OK,
                                       static_cast<int>(kMaxTagNameLength));
 }
 
@@ -664,7 +664,7 @@ void CTagDatabaseDialog::FindNext() {
     if (search(rows.empty() ? 0 : static_cast<size_t>(rows.front()) + 1))
         return;
     if (WorkingCopy().size() > 1 &&
-        CGlowrailApp::ErrorMessageBox(IDS_TAGDB_NOT_FOUND_RESTART, MB_YESNO) == IDYES) {
+        LumicadeApp::ErrorMessageBox(IDS_TAGDB_NOT_FOUND_RESTART, MB_YESNO) == IDYES) {
         m_list->clearSelection();
         search(0);
     }
@@ -680,7 +680,7 @@ std::string CTagDatabaseDialog::ReplaceInSelected(int* entry) {
         return {};
     const int row = rows.front();
     m_nFindPosition = row;
-    CTagList& tag = *WorkingCopy()[static_cast<size_t>(row)];
+    Tag& tag = *WorkingCopy()[static_cast<size_t>(row)];
     const std::string name = ToUpper8(Trim8(tag.name));
     if (name.find(find) == std::string::npos)
         return {};
@@ -701,9 +701,9 @@ std::string CTagDatabaseDialog::ReplaceInSelected(int* entry) {
                             static_cast<int>(kMaxTagNameLength)) +
                "\r\n\r\n";
     }
-    if (const CTagList* other = m_tags.FindTagByName(renamed, true);
+    if (const Tag* other = m_tags.FindTagByName(renamed, true);
         other && other->index != tag.index) {
-        CGlowrailApp::ErrorMessageBox(IDS_TAG_NAME_EXISTS, MB_ICONINFORMATION);
+        LumicadeApp::ErrorMessageBox(IDS_TAG_NAME_EXISTS, MB_ICONINFORMATION);
         return {};
     }
     const std::string oldName = tag.name;
@@ -754,7 +754,7 @@ void CTagDatabaseDialog::RepairIndexes() {
     }
     if (changed)
         m_bModified = true;
-    CGlowrailApp::ErrorMessageBox(changed ? IDS_TAGDB_REINDEXED : IDS_TAGDB_NOTHING_TO_REINDEX,
+    LumicadeApp::ErrorMessageBox(changed ? IDS_TAGDB_REINDEXED : IDS_TAGDB_NOTHING_TO_REINDEX,
                                   MB_OK);
 }
 
@@ -775,7 +775,7 @@ void CTagDatabaseDialog::accept() {
 }
 
 void CTagDatabaseDialog::reject() {
-    if (m_bModified && CGlowrailApp::ErrorMessageBox(IDS_TAGDB_LOSE_CHANGES,
+    if (m_bModified && LumicadeApp::ErrorMessageBox(IDS_TAGDB_LOSE_CHANGES,
                                                      MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     if (m_pDetails)

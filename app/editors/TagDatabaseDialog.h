@@ -38,9 +38,9 @@ public:
     // ---- Used by the tag details window (and the expression editor) ----
     // Rewrites the row of `tag` at `row`, or with -1 appends the working copy's last tag as a
     // new row and counts it.
-    void InsertTagRow(CTagList* tag, int row) override;
+    void InsertTagRow(Tag* tag, int row) override;
     // A tag that the expression editor appended to the working copy.
-    void InsertTagRow(const CTagList& tag) override;
+    void InsertTagRow(const Tag& tag) override;
     void UpdateCounts();
     // Renames references to `oldName` in the expression tags and rewrites their rows.
     void RefreshRenamedReferences(const std::string& oldName, const std::string& newName) override;
@@ -81,11 +81,11 @@ private:
     void OnSelectionChanged();
     void OnHighlightChanged();
     void OnSearchToggled(bool on);
-    void CountTag(const CTagList& tag, int delta);
+    void CountTag(const Tag& tag, int delta);
     // Deletes the tags of `doomed` from the working copy and the list at once.
-    void RemoveTags(const std::vector<CTagList*>& doomed);
+    void RemoveTags(const std::vector<Tag*>& doomed);
     // Releases what a deleted tag held and takes it out of the counts.
-    void ReleaseDeletedTag(CTagList& tag);
+    void ReleaseDeletedTag(Tag& tag);
     void RefreshDetails();
 
     bool m_bNextAscending[3] = {true, true, true}; // name, address, data type

@@ -37,7 +37,7 @@ int CTagDatabaseModel::columnCount(const QModelIndex& parent) const {
 std::string CTagDatabaseModel::CellText(int row, int column) const {
     if (row < 0 || row >= static_cast<int>(m_tags.size()))
         return {};
-    const CTagList& tag = *m_tags[static_cast<size_t>(row)];
+    const Tag& tag = *m_tags[static_cast<size_t>(row)];
     switch (column) {
     case 0:
         return std::to_string(row + 1);
@@ -69,7 +69,7 @@ std::string CTagDatabaseModel::CellText(int row, int column) const {
 QVariant CTagDatabaseModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= static_cast<int>(m_tags.size()))
         return {};
-    const CTagList& tag = *m_tags[static_cast<size_t>(index.row())];
+    const Tag& tag = *m_tags[static_cast<size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
         return ToQString(CellText(index.row(), index.column()));

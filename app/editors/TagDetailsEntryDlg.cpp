@@ -10,7 +10,7 @@
 #include "ExpressionDlg.h"
 #include "ExpressionTags.h"
 #include "ExpressionText.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "Messages.h"
 #include "ModelMessages.h"
 #include "ModelStrings.h"
@@ -221,7 +221,7 @@ void CTagDetailsEntryDlg::LoadTag() {
     m_bAdding = m_pEdited == nullptr;
 
     if (m_pEdited) {
-        const CTagList& tag = *m_pEdited;
+        const Tag& tag = *m_pEdited;
         setWindowTitle("Edit Tag Details");
         m_apply->setText("&Apply Changes");
         m_name->setText(ToQString(tag.name));
@@ -243,7 +243,7 @@ void CTagDetailsEntryDlg::LoadTag() {
         if (highest >= kMaxTagIndex && !m_pParent->WorkingCopy().empty()) {
             {
                 ParentDisabled disabled(m_pParent);
-                CGlowrailApp::ErrorMessageBox(IDS_TAGDETAILS_MAX_TAGS, MB_ICONINFORMATION);
+                LumicadeApp::ErrorMessageBox(IDS_TAGDETAILS_MAX_TAGS, MB_ICONINFORMATION);
             }
             m_strName = m_pParent->WorkingCopy().front()->name;
             m_nRow = 0;
@@ -328,7 +328,7 @@ void CTagDetailsEntryDlg::OnDataTypeChanged() {
 
 void CTagDetailsEntryDlg::OnDefineExpression() {
     TagDatabase& tags = m_pParent->Tags();
-    CTagList edited(m_copy);
+    Tag edited(m_copy);
     bool accepted = false;
     {
         ParentDisabled disabled(m_pParent);
@@ -368,11 +368,11 @@ void CTagDetailsEntryDlg::OnDefineExpression() {
     for (uint32_t index : removed)
         tags.ReleaseTagUse(index, true);
     for (uint32_t index : added)
-        if (CTagList* tag = tags.FindTagByIndex(index, true))
+        if (Tag* tag = tags.FindTagByIndex(index, true))
             ++tag->useCount;
     if (edited.destinationIndex != 0 && edited.destinationIndex != m_copy.destinationIndex) {
         tags.ReleaseTagUse(m_copy.destinationIndex, true);
-        if (CTagList* tag = tags.FindTagByIndex(edited.destinationIndex, true))
+        if (Tag* tag = tags.FindTagByIndex(edited.destinationIndex, true))
             ++tag->useCount;
     }
     m_copy.tokens = edited.tokens;
@@ -387,7 +387,7 @@ void CTagDetailsEntryDlg::OnDefineExpression() {
 void CTagDetailsEntryDlg::Tell(unsigned id, unsigned type) {
     // Each message is shown with the Tag Database dialog disabled.
     ParentDisabled disabled(m_pParent);
-    CGlowrailApp::ErrorMessageBox(id, type);
+    LumicadeApp::ErrorMessageBox(id, type);
 }
 
 bool CTagDetailsEntryDlg::ReadName(CheckedEntry* entry) {
@@ -479,7 +479,7 @@ bool CTagDetailsEntryDlg::ReadInitialValue(CheckedEntry* entry) {
     return fits;
 }
 
-CTagList* CTagDetailsEntryDlg::TagToApply(uint32_t dataType, std::unique_ptr<CTagList>* fresh) {
+Tag* CTagDetailsEntryDlg::TagToApply(uint32_t dataType, std::unique_ptr<Tag>* fresh) {
     if (m_pEdited)
         return m_pEdited;
     ModelResult report;
@@ -490,12 +490,12 @@ CTagList* CTagDetailsEntryDlg::TagToApply(uint32_t dataType, std::unique_ptr<CTa
         TakeDefaultTagDataType(dataType);
         return nullptr;
     }
-    *fresh = std::make_unique<CTagList>();
+    *fresh = std::make_unique<Tag>();
     (*fresh)->index = highest + 1;
     return fresh->get();
 }
 
-void CTagDetailsEntryDlg::ApplyEntry(const CheckedEntry& entry, CTagList& target) {
+void CTagDetailsEntryDlg::ApplyEntry(const CheckedEntry& entry, Tag& target) {
     TagDatabase& tags = m_pParent->Tags();
     target.name = entry.name;
     target.dataType = static_cast<uint8_t>(entry.dataType);
@@ -534,7 +534,7 @@ void CTagDetailsEntryDlg::ApplyEntry(const CheckedEntry& entry, CTagList& target
     TakeInitialValue(target, entry.hasInitial, entry.initialText, m_retentive->isChecked());
 }
 
-void CTagDetailsEntryDlg::ShowAppliedTag(CTagList* target, std::unique_ptr<CTagList> fresh,
+void CTagDetailsEntryDlg::ShowAppliedTag(Tag* target, std::unique_ptr<Tag> fresh,
                                          const std::string& oldName) {
     m_pParent->SetModified();
     if (fresh) {
@@ -565,8 +565,8 @@ void CTagDetailsEntryDlg::OnApplyChanges() {
     if (!ReadName(&entry) || !ReadAddress(&entry) || !ReadCharCount(&entry) ||
         !ReadInitialValue(&entry))
         return;
-    std::unique_ptr<CTagList> fresh;
-    CTagList* target = TagToApply(entry.dataType, &fresh);
+    std::unique_ptr<Tag> fresh;
+    Tag* target = TagToApply(entry.dataType, &fresh);
     if (!target)
         return;
     // The data type becomes the default of new tags.
@@ -581,7 +581,7 @@ bool CTagDetailsEntryDlg::TryClose() {
     if (m_pEdited) {
         differs = !(m_copy == *m_pEdited);
     } else {
-        CTagList built(m_copy);
+        Tag built(m_copy);
         built.dataType = static_cast<uint8_t>(SelectedDataType());
         if (built.dataType == ASCII_STRING)
             built.charCount = static_cast<uint32_t>(m_chars->value());
@@ -592,7 +592,7 @@ bool CTagDetailsEntryDlg::TryClose() {
     }
     if (differs) {
         ParentDisabled disabled(m_pParent);
-        if (CGlowrailApp::ErrorMessageBox(IDS_TAGDETAILS_CLOSE_ASK, MB_YESNO) != IDYES)
+        if (LumicadeApp::ErrorMessageBox(IDS_TAGDETAILS_CLOSE_ASK, MB_YESNO) != IDYES)
             return false;
     }
     return true;

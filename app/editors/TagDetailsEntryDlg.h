@@ -2,7 +2,7 @@
 
 #include "ExpressionDlg.h"
 #include "TagDatabase.h"
-#include "TagList.h"
+#include "Tag.h"
 
 #include <QDialog>
 
@@ -31,7 +31,7 @@ public:
     virtual CTagPtrList& WorkingCopy() = 0;
     virtual void SetModified() = 0;
     // Rewrites the row of `tag` at `row`, or with -1 appends the working copy's last tag.
-    virtual void InsertTagRow(CTagList* tag, int row) = 0;
+    virtual void InsertTagRow(Tag* tag, int row) = 0;
     virtual void RefreshRenamedReferences(const std::string& oldName,
                                           const std::string& newName) = 0;
     virtual void SelectRow(int row) = 0;
@@ -62,7 +62,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
 
-    const CTagList& Copy() const { return m_copy; }
+    const Tag& Copy() const { return m_copy; }
 
 private:
     void UpdateControls(bool switchEditor = true);
@@ -96,15 +96,15 @@ private:
     bool ReadInitialValue(CheckedEntry* entry);
     // The edited tag, or a new one with the next free index held in *fresh; null (told)
     // when no index is left.
-    CTagList* TagToApply(uint32_t dataType, std::unique_ptr<CTagList>* fresh);
+    Tag* TagToApply(uint32_t dataType, std::unique_ptr<Tag>* fresh);
     // The tag takes the checked entry and the window's expression.
-    void ApplyEntry(const CheckedEntry& entry, CTagList& target);
+    void ApplyEntry(const CheckedEntry& entry, Tag& target);
     // The list shows the applied tag (a new one appended, the window then empty for the next).
-    void ShowAppliedTag(CTagList* target, std::unique_ptr<CTagList> fresh,
+    void ShowAppliedTag(Tag* target, std::unique_ptr<Tag> fresh,
                         const std::string& oldName);
 
-    CTagList* m_pEdited = nullptr;
-    CTagList m_copy;
+    Tag* m_pEdited = nullptr;
+    Tag m_copy;
     std::string m_strName;
     int m_nRow = -1;
     bool m_bAdding = true;

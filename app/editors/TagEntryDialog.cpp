@@ -10,7 +10,7 @@
 #include "ExpressionDlg.h"
 #include "ExpressionTags.h"
 #include "ExpressionText.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "Messages.h"
 #include "ModelMessages.h"
 #include "ShellServices.h"
@@ -80,7 +80,7 @@ bool IsValidCharCount(uint32_t count) {
 
 bool CheckInitialValue(TagDatabase& tags, const std::string& text, uint32_t dataType,
                        uint32_t charCount, uint32_t replacedBytes) {
-    CTagList probe;
+    Tag probe;
     probe.dataType = static_cast<uint8_t>(dataType);
     probe.charCount = charCount;
     probe.hasInitialValue = 1;
@@ -100,7 +100,7 @@ bool CheckInitialValue(TagDatabase& tags, const std::string& text, uint32_t data
     return true;
 }
 
-void TakeInitialValue(CTagList& tag, bool has, const std::string& text, bool retentive) {
+void TakeInitialValue(Tag& tag, bool has, const std::string& text, bool retentive) {
     tag.ClearInitialValue();
     if (!has)
         return;
@@ -198,7 +198,7 @@ CTagEntryDialog::CTagEntryDialog(QWidget* parent) : QDialog(parent) {
     AddTagDialogButtons(this, layout, 0);
 }
 
-void CTagEntryDialog::Prepare(TagDatabase& owner, const CTagList& tag,
+void CTagEntryDialog::Prepare(TagDatabase& owner, const Tag& tag,
                               const TAG_ENTRY_REQUEST& request) {
     m_owner = &owner;
     m_request = request;
@@ -277,7 +277,7 @@ std::string CTagEntryDialog::AddressText() const {
     return m_addressHost.HasEditor() ? m_addressHost.GetAddress() : FromQString(m_address->text());
 }
 
-bool CTagEntryDialog::Run(TagDatabase& owner, CTagList& tag,
+bool CTagEntryDialog::Run(TagDatabase& owner, Tag& tag,
                           const TAG_ENTRY_REQUEST& request) {
     Prepare(owner, tag, request);
     adjustSize();
@@ -344,7 +344,7 @@ void CTagEntryDialog::OnDefineExpression() {
     ExpressionEditorFn& editor = ExpressionEditor();
     if (!editor || !m_owner)
         return;
-    CTagList edited(m_tag);
+    Tag edited(m_tag);
     if (!editor(this, *m_owner, edited))
         return;
     // The uses follow the references: dropped tags lose one, newly named tags gain one.
@@ -353,11 +353,11 @@ void CTagEntryDialog::OnDefineExpression() {
     for (uint32_t index : removed)
         m_owner->ReleaseTagUse(index, true);
     for (uint32_t index : added)
-        if (CTagList* tag = m_owner->FindTagByIndex(index, true))
+        if (Tag* tag = m_owner->FindTagByIndex(index, true))
             ++tag->useCount;
     if (!m_tag.noDestination && edited.destinationIndex != m_tag.destinationIndex) {
         m_owner->ReleaseTagUse(m_tag.destinationIndex, true);
-        if (CTagList* tag = m_owner->FindTagByIndex(edited.destinationIndex, true))
+        if (Tag* tag = m_owner->FindTagByIndex(edited.destinationIndex, true))
             ++tag->useCount;
     }
     m_tag.tokens = edited.tokens;
@@ -369,7 +369,7 @@ void CTagEntryDialog::OnDefineExpression() {
     m_address->setReadOnly(true);
 }
 
-int CTagEntryDialog::ApplyAddress(TagDatabase& owner, CTagList& tag,
+int CTagEntryDialog::ApplyAddress(TagDatabase& owner, Tag& tag,
                                   const TAG_ENTRY_REQUEST& request, const std::string& address,
                                   uint32_t dataType, uint32_t charCount, bool showMessages) {
     m_owner = &owner;
@@ -472,7 +472,7 @@ void CTagEntryDialog::accept() {
         // The tag's own entry in the image is replaced, not added to.
         uint32_t replaced = 0;
         if (m_request.editMode)
-            if (const CTagList* old = m_owner->FindTagByIndex(m_tag.index, true))
+            if (const Tag* old = m_owner->FindTagByIndex(m_tag.index, true))
                 replaced = old->GetInitialValueImageSize();
         if (!CheckInitialValue(*m_owner, FromQString(m_initial->text()), dataType, charCount,
                                replaced)) {
@@ -480,7 +480,7 @@ void CTagEntryDialog::accept() {
             return;
         }
     }
-    CTagList before(m_tag);
+    Tag before(m_tag);
     m_tag.dataType = static_cast<uint8_t>(dataType);
     m_tag.charCount = charCount;
     TakeInitialValue(m_tag, initial, FromQString(m_initial->text()), m_retentive->isChecked());

@@ -3,7 +3,7 @@
 #include "PlcAddressUIHost.h"
 #include "TagDatabase.h"
 #include "TagFromControl.h"
-#include "TagList.h"
+#include "Tag.h"
 
 #include <QDialog>
 
@@ -22,7 +22,7 @@ class QSpinBox;
 // expression text of `tag` (whose index is the edited tag's) on the working copy of `tags`;
 // true on OK.
 using ExpressionEditorFn =
-    std::function<bool(QWidget* parent, TagDatabase& tags, CTagList& tag)>;
+    std::function<bool(QWidget* parent, TagDatabase& tags, Tag& tag)>;
 // Installs the expression editor (none: Define Expression... does nothing).
 void SetExpressionEditor(ExpressionEditorFn editor);
 // Makes Define Expression... of the tag editors open the Define Display Expression dialog,
@@ -36,19 +36,19 @@ class CTagEntryDialog : public QDialog, public ITagEntryDialog {
 public:
     explicit CTagEntryDialog(QWidget* parent = nullptr);
 
-    bool Run(TagDatabase& owner, CTagList& tag, const TAG_ENTRY_REQUEST& request) override;
-    int ApplyAddress(TagDatabase& owner, CTagList& tag, const TAG_ENTRY_REQUEST& request,
+    bool Run(TagDatabase& owner, Tag& tag, const TAG_ENTRY_REQUEST& request) override;
+    int ApplyAddress(TagDatabase& owner, Tag& tag, const TAG_ENTRY_REQUEST& request,
                      const std::string& address, uint32_t dataType, uint32_t charCount,
                      bool showMessages) override;
 
     // Fills the controls from `tag` and `request` without running the dialog (Run does this
     // first; tests look at the controls through it).
-    void Prepare(TagDatabase& owner, const CTagList& tag, const TAG_ENTRY_REQUEST& request);
+    void Prepare(TagDatabase& owner, const Tag& tag, const TAG_ENTRY_REQUEST& request);
     // The control the dialog is opened for (a tag combo): Run opens the dialog beside its
     // window and never over it.
     void SetOpener(const QWidget* opener) { m_opener = opener; }
     // The tag as the dialog holds it (after OK: what Run hands back).
-    const CTagList& Tag() const { return m_tag; }
+    const Tag& EditedTag() const { return m_tag; }
 
     void accept() override;
 
@@ -71,7 +71,7 @@ private:
 
     TagDatabase* m_owner = nullptr;
     TAG_ENTRY_REQUEST m_request;
-    CTagList m_tag;
+    Tag m_tag;
     int m_kindChoice = -1; // 0 PLC 1, 1 PLC 2, 2 internal, 3 expression
     bool m_shown = false;
 
@@ -106,6 +106,6 @@ bool CheckInitialValue(TagDatabase& tags, const std::string& text, uint32_t data
                        uint32_t charCount, uint32_t replacedBytes);
 // Sets the tag's initial value from the text (strings: the initial text; otherwise the value
 // image of the data type), with the retentive flag, or clears it when `has` is false.
-void TakeInitialValue(CTagList& tag, bool has, const std::string& text, bool retentive);
+void TakeInitialValue(Tag& tag, bool has, const std::string& text, bool retentive);
 // Whether a character count is even and from 2 to 40.
 bool IsValidCharCount(uint32_t count);

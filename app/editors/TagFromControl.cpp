@@ -56,7 +56,7 @@ int GetOrCreateTagFromControl(TagDatabase& tags, ITagCombo& combo, uint32_t* ind
     const uint8_t noDestination = IsNotWriteOnlyCapable(addressType) ? 1 : 0;
 
     // Names are unique without regard to case: "level" names the tag "Level".
-    if (CTagList* tag = tags.FindTagByName(text, true)) {
+    if (Tag* tag = tags.FindTagByName(text, true)) {
         if (!IsDataTypeAllowed(addressType, tag->dataType)) {
             ErrorMessageBox(IDS_TAG_CATEGORY_MISMATCH, MB_ICONINFORMATION);
             combo.SetFocus();
@@ -68,7 +68,7 @@ int GetOrCreateTagFromControl(TagDatabase& tags, ITagCombo& combo, uint32_t* ind
             return TAG_CONTROL_MISMATCH;
         }
         if (showDialog) {
-            CTagList edited(*tag);
+            Tag edited(*tag);
             TAG_ENTRY_REQUEST request;
             request.addressType = addressType;
             request.editMode = true;
@@ -95,7 +95,7 @@ int GetOrCreateTagFromControl(TagDatabase& tags, ITagCombo& combo, uint32_t* ind
     ITagPlcInfo* plcs = GetTagPlcInfo();
     auto isThinkNDo = [plcs](int plc) { return plcs && plcs->IsThinkNDoPlc(plc); };
 
-    CTagList fresh;
+    Tag fresh;
     fresh.name = text;
     fresh.kind = internalOnly ? TAG_KIND_INTERNAL : TAG_KIND_PLC1;
     fresh.noDestination = noDestination;
@@ -111,7 +111,7 @@ int GetOrCreateTagFromControl(TagDatabase& tags, ITagCombo& combo, uint32_t* ind
         // Try the typed name as an address without showing the dialog.
         const bool twoPlcs = plcs && plcs->IsPlcSelected(2);
         const uint32_t charCount = fresh.dataType == ASCII_STRING ? 2 : 0;
-        CTagList asPlc1(fresh);
+        Tag asPlc1(fresh);
         TAG_ENTRY_REQUEST request1 = request;
         request1.kindChoice = 0;
         const int result1 = dialog.ApplyAddress(tags, asPlc1, request1, isThinkNDo(1) ? "" : text,
@@ -121,7 +121,7 @@ int GetOrCreateTagFromControl(TagDatabase& tags, ITagCombo& combo, uint32_t* ind
                 return TAG_CONTROL_UNCHANGED;
             fresh = asPlc1;
         } else {
-            CTagList asPlc2(fresh);
+            Tag asPlc2(fresh);
             TAG_ENTRY_REQUEST request2 = request;
             request2.kindChoice = 1;
             const int result2 = dialog.ApplyAddress(tags, asPlc2, request2,

@@ -58,11 +58,11 @@ public:
     // no-destination flag, address, default data and IO type; for an edit every field).
     // True on OK, the tag then holding the kind, data type, address text and bytes, IO type,
     // character count, expression fields and tokens, initial value and its flags.
-    virtual bool Run(TagDatabase& owner, CTagList& tag, const TAG_ENTRY_REQUEST& request) = 0;
+    virtual bool Run(TagDatabase& owner, Tag& tag, const TAG_ENTRY_REQUEST& request) = 0;
     // Checks `address` as an address of the PLC of request.kindChoice without showing the
     // dialog. On success (TAG_ADDRESS_PLC, TAG_ADDRESS_NONE) the tag takes the address as the
     // plug-in wrote it, its bytes, the IO type, data type, character count and kind.
-    virtual int ApplyAddress(TagDatabase& owner, CTagList& tag,
+    virtual int ApplyAddress(TagDatabase& owner, Tag& tag,
                              const TAG_ENTRY_REQUEST& request, const std::string& address,
                              uint32_t dataType, uint32_t charCount, bool showMessages) = 0;
 };

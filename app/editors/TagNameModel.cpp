@@ -75,7 +75,7 @@ bool SameTags(const std::vector<TagKey>& seen, const CTagPtrList& tags) {
     if (seen.size() != tags.size())
         return false;
     for (size_t i = 0; i < tags.size(); ++i) {
-        const CTagList& tag = *tags[i];
+        const Tag& tag = *tags[i];
         const TagKey& key = seen[i];
         if (key.index != tag.index || key.dataType != tag.dataType || key.ioType != tag.ioType ||
             key.name != tag.name)

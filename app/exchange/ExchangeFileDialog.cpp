@@ -2,7 +2,7 @@
 
 #include "Codepage.h"
 #include "DialogKit.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 
 #include <QFileDialog>
 

@@ -27,7 +27,7 @@ std::string S(unsigned id) { return LoadFormattedString(id); }
 std::string Number(uint32_t* entry) { return FormatString("%u  ", (*entry)++); }
 
 // "Tag with TagName NAME and expression TEXT  -- Error E08: ..." and its line end.
-std::string FirstLine(const CTagList& tag) {
+std::string FirstLine(const Tag& tag) {
     return S(IDS_TAGX_TAG_WITH_NAME) + " " + tag.name + " " + S(IDS_TAGX_AND_EXPRESSION) + " " +
            tag.expressionText + "  -- " + S(IDS_TAGX_UNABLE_EVALUATE) + kCrLf;
 }
@@ -58,7 +58,7 @@ bool ReachesTag(uint32_t index, const CTokenList& tokens, const CTagIndexTable& 
 
 std::string HeldBackExpressionCheck::Parse(uint32_t* entry, CTagNameTable& parsed) {
     std::string log;
-    DropFailing(m_heldBack, [&](CTagList& tag) {
+    DropFailing(m_heldBack, [&](Tag& tag) {
         std::string error;
         const int result = ParseExpressionText(tag.tokens, tag.expressionText, error);
         if (result == PARSE_TEXT_DONE) {
@@ -83,20 +83,20 @@ std::string HeldBackExpressionCheck::CheckNamesAndSyntax(uint32_t* entry,
     // The index of the tag of that name; false when there is none.
     const auto find = [&](const std::string& name, uint32_t* index) {
         key = ToUpper8(name);
-        if (const CTagList* tag = m_rows.DatabaseTagByUpperName(key)) {
+        if (const Tag* tag = m_rows.DatabaseTagByUpperName(key)) {
             *index = tag->index;
             return true;
         }
-        const CTagList* tag = heldBackByName.Find(key);
+        const Tag* tag = heldBackByName.Find(key);
         if (!tag)
             return false;
         *index = tag->index;
         return true;
     };
     // The first name found nowhere; references found take their tag's index.
-    const auto resolve = [&](CTagList& tag) -> std::string {
+    const auto resolve = [&](Tag& tag) -> std::string {
         uint32_t index = 0;
-        for (COpratOprand& token : tag.tokens) {
+        for (ExpressionToken& token : tag.tokens) {
             if (token.code != TOK_TAG)
                 continue;
             if (!find(token.name, &index))
@@ -114,7 +114,7 @@ std::string HeldBackExpressionCheck::CheckNamesAndSyntax(uint32_t* entry,
     };
     // The syntax check's refusal: 0 when the tokens pass, -1 for a tag dropped without an
     // entry (empty, or too long for the marquee), else the reason's text.
-    const auto syntaxRefusal = [](const CTagList& tag) -> int {
+    const auto syntaxRefusal = [](const Tag& tag) -> int {
         unsigned operators = 0, operands = 0;
         ShowModelMessages(CountOperatorsAndOperands(tag.tokens, &operators, &operands));
         // The owner is not in the database yet: its name counts by its length.
@@ -139,11 +139,11 @@ std::string HeldBackExpressionCheck::CheckNamesAndSyntax(uint32_t* entry,
     CTagPtrList kept;
     kept.reserve(m_heldBack.size());
     CTagPtrList refused;
-    std::vector<std::pair<const CTagList*, unsigned>> syntaxEntries;
+    std::vector<std::pair<const Tag*, unsigned>> syntaxEntries;
     for (auto& held : m_heldBack) {
         if (!held)
             continue;
-        CTagList& tag = *held;
+        Tag& tag = *held;
         const std::string missing = resolve(tag);
         if (!missing.empty()) {
             // A dropped tag can no longer be named by the tags after it.
@@ -169,7 +169,7 @@ std::string HeldBackExpressionCheck::RemoveRecursive(uint32_t* entry, CTagIndexT
     // the removal of one tag of a loop does not hide the others.
     std::vector<uint32_t> recursive;
     for (uint32_t index : m_appended) {
-        const CTagList* tag = byIndex.Find(index);
+        const Tag* tag = byIndex.Find(index);
         if (tag && ReachesTag(index, tag->tokens, byIndex))
             recursive.push_back(index);
     }
@@ -177,7 +177,7 @@ std::string HeldBackExpressionCheck::RemoveRecursive(uint32_t* entry, CTagIndexT
         return {};
     std::string log;
     for (uint32_t index : recursive) {
-        const CTagList* tag = byIndex.Find(index);
+        const Tag* tag = byIndex.Find(index);
         if (!tag)
             continue;
         log += Number(entry) + S(IDS_TAGX_TAG_WITH_NAME) + " " + tag->name + " " +
@@ -185,7 +185,7 @@ std::string HeldBackExpressionCheck::RemoveRecursive(uint32_t* entry, CTagIndexT
                S(IDS_TAGX_UNABLE_EVALUATE) + kCrLf + S(IDS_EXPR_RECURSIVE) + kCrLf;
     }
     const std::unordered_set<uint32_t> removed(recursive.begin(), recursive.end());
-    std::erase_if(ProjectTags(), [&removed, &byIndex](const std::unique_ptr<CTagList>& t) {
+    std::erase_if(ProjectTags(), [&removed, &byIndex](const std::unique_ptr<Tag>& t) {
         return t && removed.count(t->index) && byIndex.Find(t->index) == t.get();
     });
     std::erase_if(m_appended, [&removed](uint32_t index) { return removed.count(index); });
@@ -195,16 +195,16 @@ std::string HeldBackExpressionCheck::RemoveRecursive(uint32_t* entry, CTagIndexT
 
 void HeldBackExpressionCheck::CountUses(const CTagIndexTable& byIndex) {
     for (uint32_t index : m_appended) {
-        CTagList* tag = byIndex.Find(index);
+        Tag* tag = byIndex.Find(index);
         if (!tag || tag->kind != TAG_KIND_EXPRESSION || tag->useCount != 0)
             continue;
         // One use of every tag the expression names, and of its destination.
-        for (const COpratOprand& token : tag->tokens)
+        for (const ExpressionToken& token : tag->tokens)
             if (token.code == TOK_TAG && token.value != 0)
-                if (CTagList* used = byIndex.Find(uint32_t(token.value)))
+                if (Tag* used = byIndex.Find(uint32_t(token.value)))
                     ++used->useCount;
         if (tag->destinationIndex != 0)
-            if (CTagList* destination = byIndex.Find(tag->destinationIndex))
+            if (Tag* destination = byIndex.Find(tag->destinationIndex))
                 ++destination->useCount;
     }
 }
@@ -237,10 +237,10 @@ void HeldBackExpressionCheck::Append(CTagIndexTable& byIndex) {
             finalIndex.try_emplace(m_heldBack[i]->index, finals[i]);
         }
     for (size_t i = 0; i < m_heldBack.size(); ++i) {
-        CTagList* tag = m_heldBack[i].get();
+        Tag* tag = m_heldBack[i].get();
         if (!tag)
             continue;
-        for (COpratOprand& token : tag->tokens) {
+        for (ExpressionToken& token : tag->tokens) {
             const auto moved = token.code == TOK_TAG ? finalIndex.find(uint32_t(token.value))
                                                      : finalIndex.end();
             if (moved != finalIndex.end())

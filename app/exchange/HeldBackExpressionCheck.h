@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TagList.h"
+#include "Tag.h"
 
 #include <cstdint>
 #include <string>
@@ -12,7 +12,7 @@ class ITagRowTables {
 public:
     virtual ~ITagRowTables() = default;
     // The tag of ProjectTags() with that upper-case name (the first); null when there is none.
-    virtual CTagList* DatabaseTagByUpperName(const std::string& name) = 0;
+    virtual Tag* DatabaseTagByUpperName(const std::string& name) = 0;
     // Hands over the row check's table of ProjectTags() by index, with the position from
     // which the tags stem from rows of this import (none of them an expression tag); false,
     // with nothing handed over, when the row check does not know the database as it stands.

@@ -1,8 +1,8 @@
 #include "MessageExchangeCommands.h"
 
 #include "CommandIds.h"
-#include "GRDProExcelUtil.h"
-#include "GlowrailApp.h"
+#include "MessageExchange.h"
+#include "LumicadeApp.h"
 
 void InstallMessageExchangeCommands() {
     struct Export {
@@ -16,14 +16,14 @@ void InstallMessageExchangeCommands() {
                               {ID_EXPORT_POWERUP_CSV, false, 1}};
     for (const Export& e : exports)
         theApp.SetCommandHandler(e.id, [e] {
-            CGRDProExcelUtil util;
+            MessageExchange util;
             util.ExportMessages(e.excel, theApp.MainWindow(), e.kind);
         });
     // The application asks first and empties the copied list of the kind; the import pastes
     // what it put into it.
     theApp.SetMessageImporter(
-        [](bool excel, int kind, CBZMsgList&, const std::function<bool()>& paste) {
-            CGRDProExcelUtil util;
+        [](bool excel, int kind, MessageList&, const std::function<bool()>& paste) {
+            MessageExchange util;
             util.ImportMessages(excel, theApp.MainWindow(), kind, paste);
         });
 }

@@ -1,10 +1,10 @@
 #include "TagExchange.h"
 
 #include "CsvText.h"
-#include "ExcelAutomation.h"
+#include "Workbook.h"
 #include "ExpressionText.h"
 #include "TagDatabase.h"
-#include "TagList.h"
+#include "Tag.h"
 #include "TagRules.h"
 #include "Text8.h"
 #include "ValueTypes.h"
@@ -26,7 +26,7 @@ namespace {
 // there before the next: `scratch` holds the texts built here (an expression's text, the
 // destination's cell), `number` the digits of a count or value.
 template <typename Emit>
-void ForEachTagExchangeCell(const CTagList& tag, bool csvForm, const TagIndexMap* byIndex,
+void ForEachTagExchangeCell(const Tag& tag, bool csvForm, const TagIndexMap* byIndex,
                             std::string& scratch, Emit emit) {
     emit(0, std::string_view(tag.name));
     emit(1, DataTypeCodeName(tag.dataType));
@@ -59,7 +59,7 @@ void ForEachTagExchangeCell(const CTagList& tag, bool csvForm, const TagIndexMap
     }
     emit(6, std::string_view(TagKindText(tag.kind)));
     // The destination tag only when it still exists.
-    const CTagList* destination = nullptr;
+    const Tag* destination = nullptr;
     if (tag.kind == TAG_KIND_EXPRESSION && !tag.noDestination && tag.destinationIndex != 0) {
         if (byIndex) {
             destination = byIndex->Find(tag.destinationIndex);
@@ -80,7 +80,7 @@ void ForEachTagExchangeCell(const CTagList& tag, bool csvForm, const TagIndexMap
 
 } // namespace
 
-std::array<std::string, kTagExchangeColumns> TagExchangeCells(const CTagList& tag, bool csvForm,
+std::array<std::string, kTagExchangeColumns> TagExchangeCells(const Tag& tag, bool csvForm,
                                                               const TagIndexMap* byIndex) {
     std::array<std::string, kTagExchangeColumns> cells;
     std::string scratch;
@@ -128,13 +128,13 @@ std::string TagCsvHeaderLine() {
     return line + "\r\n";
 }
 
-std::string TagCsvLine(const CTagList& tag, const TagIndexMap* byIndex) {
+std::string TagCsvLine(const Tag& tag, const TagIndexMap* byIndex) {
     std::string line;
     AppendTagCsvLine(tag, byIndex, &line);
     return line;
 }
 
-void AppendTagCsvLine(const CTagList& tag, const TagIndexMap* byIndex, std::string* out) {
+void AppendTagCsvLine(const Tag& tag, const TagIndexMap* byIndex, std::string* out) {
     std::string scratch;
     ForEachTagExchangeCell(tag, true, byIndex, scratch, [out](int column, std::string_view text) {
         if (column == 0) {
@@ -182,12 +182,12 @@ int ParseCsvFields(const std::string& line, std::vector<std::string>& fields) {
     return int(SplitCsvLine(line, fields));
 }
 
-std::string GetSafeArrayCellText(const CSheetArray& cells, long row, long column,
+std::string SheetArrayCellText(const SheetArray& cells, long row, long column,
                                  bool nameIfEmpty) {
     std::string text;
     if (row >= cells.GetLowerBound() && row <= cells.GetUpperBound(1) &&
         column >= cells.GetLowerBound() && column <= cells.GetUpperBound(2)) {
-        const SHEET_VARIANT& cell = cells.At(row, column);
+        const SheetValue& cell = cells.At(row, column);
         if (cell.type == SHEET_NUMBER) {
             char buffer[400];
             std::snprintf(buffer, sizeof buffer, "%1.0f", cell.number);
@@ -214,7 +214,7 @@ uint32_t TagKindFromText(const std::string& text) {
     return TAG_KIND_PLC1;
 }
 
-void SetTagInitialValueFromText(CTagList& tag, const std::string& value,
+void SetTagInitialValueFromText(Tag& tag, const std::string& value,
                                 const std::string& retentive) {
     tag.ClearInitialValue();
     const std::string_view retentiveText = TrimView8(retentive);

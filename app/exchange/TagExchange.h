@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TagList.h"
+#include "Tag.h"
 
 #include <array>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-class CSheetArray;
+class SheetArray;
 
 // The tag exchange table: eight columns, one tag a row, as a comma-delimited file and as the
 // first worksheet of a workbook; how a tag becomes the cells of a row and how cells are read.
@@ -35,7 +35,7 @@ TagIndexMap TagDatabaseByIndex();
 // The eight cell texts of a tag. `csvForm`: a non-string tag's character count is a single
 // blank (the workbook form leaves that cell empty). The destination tag is looked up in
 // `byIndex` when given, else in ProjectTags().
-std::array<std::string, kTagExchangeColumns> TagExchangeCells(const CTagList& tag, bool csvForm,
+std::array<std::string, kTagExchangeColumns> TagExchangeCells(const Tag& tag, bool csvForm,
                                                               const TagIndexMap* byIndex = nullptr);
 
 // An empty text stays empty; any other is enclosed in double quotes with each double quote
@@ -49,9 +49,9 @@ std::string QuoteCsvFieldIfNeeded(const std::string& text);
 // name is always quoted; every other field is quoted when it needs it, so an address or an
 // expression with a comma reads back whole.
 std::string TagCsvHeaderLine();
-std::string TagCsvLine(const CTagList& tag, const TagIndexMap* byIndex = nullptr);
+std::string TagCsvLine(const Tag& tag, const TagIndexMap* byIndex = nullptr);
 // The same line appended to `out`.
-void AppendTagCsvLine(const CTagList& tag, const TagIndexMap* byIndex, std::string* out);
+void AppendTagCsvLine(const Tag& tag, const TagIndexMap* byIndex, std::string* out);
 
 // Appends the fields of one line to `fields` and returns the array's size. Commas outside
 // double quotes end fields; a quoted field keeps its commas and turns each doubled quote into
@@ -66,7 +66,7 @@ int ParseCsvFields(const std::string& line, std::vector<std::string>& fields);
 // The text of one cell of a range's value (indexes from 1): empty for an empty cell, a number
 // without decimals ("%1.0f"), a string's text, empty for any other type; trimmed. With
 // `nameIfEmpty` an empty text becomes the cell's name ("F1", "AB3").
-std::string GetSafeArrayCellText(const CSheetArray& cells, long row, long column,
+std::string SheetArrayCellText(const SheetArray& cells, long row, long column,
                                  bool nameIfEmpty);
 
 // "1" or "PLC" -> 1, "2" or "PLC2" -> 2, "INTERNAL" -> 3, "EXPRESSION" -> 4, without regard
@@ -76,7 +76,7 @@ uint32_t TagKindFromText(const std::string& text);
 // The tag's initial value and retentive flag from the two cell texts (trimmed here): cleared
 // first; a string is taken when it fits the character count, a value when its data type
 // accepts it; the retentive flag is set by "YES" (any case) when a value was taken.
-void SetTagInitialValueFromText(CTagList& tag, const std::string& value,
+void SetTagInitialValueFromText(Tag& tag, const std::string& value,
                                 const std::string& retentive);
 
 // The data type whose code or display name equals the text without regard to case (NOTHING

@@ -1,13 +1,13 @@
 #include "TagExchangeCommands.h"
 
 #include "CommandIds.h"
-#include "DownloadingForOnlineProgress.h"
-#include "GlowrailApp.h"
+#include "LongJobDialog.h"
+#include "LumicadeApp.h"
 #include "TagLoadJobs.h"
 #include "TagLogDialog.h"
 
 void RunTagExchangeJob(int job) {
-    CDownloadingForOnlineProgress dialog(job);
+    LongJobDialog dialog(job);
     dialog.exec();
 }
 
@@ -22,7 +22,7 @@ void InstallTagExchangeCommands() {
                              [] { RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV); });
     SetMapImportWindows(
         [](const MAP_IMPORT_JOB& job) {
-            CDownloadingForOnlineProgress dialog(PROGRESS_JOB_IMPORT_MAP_FILE);
+            LongJobDialog dialog(PROGRESS_JOB_IMPORT_MAP_FILE);
             dialog.m_nPlcIndex = job.plcIndex;
             dialog.m_nSeparators = job.separators;
             dialog.m_pLog = job.log;

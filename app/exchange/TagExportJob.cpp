@@ -1,6 +1,6 @@
 #include "TagExportJob.h"
 
-#include "ExcelAutomation.h"
+#include "Workbook.h"
 #include "ExchangeStrings.h"
 #include "FileUtil.h"
 #include "Messages.h"
@@ -35,12 +35,12 @@ TAG_EXPORT_RESULT TagExportJob::ExportCsv(const std::string& path,
     return result;
 }
 
-void TagExportJob::FillSheetHeaderRow(CSheetArray& cells) const {
+void TagExportJob::FillSheetHeaderRow(SheetArray& cells) const {
     for (int c = 0; c < kTagExchangeColumns; ++c)
         cells.PutString(0, c, g_TagExchangeHeaders[c]);
 }
 
-bool TagExportJob::FillSheetTagRows(CSheetArray& cells, const ExchangeJobProgress& progress) {
+bool TagExportJob::FillSheetTagRows(SheetArray& cells, const ExchangeJobProgress& progress) {
     const std::string detail = LoadFormattedString(IDS_TAGX_EXPORTING) + " " + m_kind +
                                LoadFormattedString(IDS_TAGX_TO_EXCEL);
     long row = 0;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-class CSheetArray;
+class SheetArray;
 
 // What a comma-delimited export did: the file written, or the system's reason (errno) it was
 // not, or stopped by the progress callback (nothing written).
@@ -28,9 +28,9 @@ public:
     TAG_EXPORT_RESULT ExportCsv(const std::string& path, const ExchangeJobProgress& progress);
 
     // Row 0: the column names.
-    void FillSheetHeaderRow(CSheetArray& cells) const;
+    void FillSheetHeaderRow(SheetArray& cells) const;
     // Rows 1 to n: the tags. False when the callback stopped it.
-    bool FillSheetTagRows(CSheetArray& cells, const ExchangeJobProgress& progress);
+    bool FillSheetTagRows(SheetArray& cells, const ExchangeJobProgress& progress);
 
 private:
     // Reports the detail line "<detail>number/count" and the bar at number * 100 / count.

@@ -4,7 +4,7 @@
 
 #include "CsvText.h"
 #include "EditorsStrings.h"
-#include "ExcelAutomation.h"
+#include "Workbook.h"
 #include "ExchangeStrings.h"
 #include "FormatString.h"
 #include "Messages.h"
@@ -129,7 +129,7 @@ TAG_ROW_CACHE& Fresh(std::shared_ptr<TAG_ROW_CACHE>& cache, const CTagPtrList& h
 
 } // namespace
 
-CTagList* TagImportJob::DatabaseTagByUpperName(const std::string& name) {
+Tag* TagImportJob::DatabaseTagByUpperName(const std::string& name) {
     return Fresh(m_rowCache, m_lstHeldBack).byName.Find(name);
 }
 
@@ -171,14 +171,14 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
 
     // One hash of the name serves both tables and the add of a new tag.
     const size_t nameHash = CTagNameTable::Hash(name);
-    CTagList* const found = cache.byName.Find(name, nameHash);
+    Tag* const found = cache.byName.Find(name, nameHash);
     if (found && !sameNameAndType)
         return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_TAGX_UNABLE_TO_ADD,
                      S(IDS_TAGX_ALREADY_THERE));
 
     if (found) {
         // Update branch: the existing tag changes only where a step says so.
-        CTagList& existing = *found;
+        Tag& existing = *found;
         const std::string typeText = field(TAGX_COLUMN_DATA_TYPE);
         if (typeText.empty())
             return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_CONVERT_UNABLE_E05,
@@ -270,7 +270,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
                       IDS_CONVERT_MADE_INTERNAL);
         type = DISCRETE;
     }
-    auto tag = std::make_unique<CTagList>();
+    auto tag = std::make_unique<Tag>();
     tag->usageCategory = 0;
     tag->useCount = 0;
     tag->charCount = 0;
@@ -450,7 +450,7 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(const std::string& text, const TAG_CSV
     return result;
 }
 
-TAG_IMPORT_RESULT TagImportJob::ImportSheet(const CSheetArray& cells,
+TAG_IMPORT_RESULT TagImportJob::ImportSheet(const SheetArray& cells,
                                             const TAG_SHEET_IMPORT& options,
                                             const ExchangeJobProgress& progress) {
     TAG_IMPORT_RESULT result;
@@ -468,7 +468,7 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheet(const CSheetArray& cells,
             const int column = options.columns[size_t(f)];
             fields[size_t(f)] = column < 1 || column > columnCount
                                     ? std::string()
-                                    : GetSafeArrayCellText(cells, r, column, false);
+                                    : SheetArrayCellText(cells, r, column, false);
         }
         const std::string rowEntry = ImportTagRow(fields, options.sameNameAndType);
         if (!rowEntry.empty())

@@ -3,7 +3,7 @@
 #include "ExchangeJobProgress.h"
 #include "HeldBackExpressionCheck.h"
 #include "TagExchange.h"
-#include "TagList.h"
+#include "Tag.h"
 
 #include <array>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class CSheetArray;
+class SheetArray;
 
 // How the rows of a comma-delimited file are read.
 struct TAG_CSV_IMPORT {
@@ -50,7 +50,7 @@ public:
                                 const ExchangeJobProgress& progress);
     // The rows of a range's value (indexes from 1; row 1 the header when options say so);
     // after each row the callback gets "row/rows" and the percentage.
-    TAG_IMPORT_RESULT ImportSheet(const CSheetArray& cells, const TAG_SHEET_IMPORT& options,
+    TAG_IMPORT_RESULT ImportSheet(const SheetArray& cells, const TAG_SHEET_IMPORT& options,
                                   const ExchangeJobProgress& progress);
 
     // One row of a tag import (eight fields, missing ones empty): appends a new tag to
@@ -67,7 +67,7 @@ public:
     CTagPtrList m_lstHeldBack;
 
 private:
-    CTagList* DatabaseTagByUpperName(const std::string& name) override;
+    Tag* DatabaseTagByUpperName(const std::string& name) override;
     bool TakeRowTagsByIndex(CTagIndexTable& byIndex, size_t* rowTagsFrom) override;
 
     // What the row check keeps of ProjectTags() between the rows of one import.

@@ -1,7 +1,7 @@
 #include "TagLogDialog.h"
 
 #include "Codepage.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "FileErrors.h"
 #include "FileUtil.h"
 

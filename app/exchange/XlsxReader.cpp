@@ -4,7 +4,7 @@
 // different writers give them. Every part is found by our own zip locator, inflated (zlib) and
 // parsed (expat) in pieces as it is read, within bounds of ours: no part is ever held whole as
 // text, none may inflate beyond kMaxPartBytes, and a damaged part ends the read with the reason.
-#include "ExcelWorkbookData.h"
+#include "WorkbookCells.h"
 
 #include <expat.h>
 #include <zlib.h>
@@ -650,7 +650,7 @@ struct StylesHandler : XmlSink {
 struct ReadCell {
     long row;
     long column;
-    SHEET_VARIANT value;
+    SheetValue value;
 };
 
 // The cells of a worksheet, each handed to `take` as it is read.
@@ -728,7 +728,7 @@ struct SheetHandler : XmlSink {
     void Finish() {
         if (row < 1 || column < 1 || row > kMaxSheetRows || column > kMaxSheetColumns)
             return;
-        SHEET_VARIANT cell;
+        SheetValue cell;
         if (type == "s") {
             const long index = ToLong(value);
             cell.type = SHEET_STRING;
@@ -774,7 +774,7 @@ void PrepareSheet(const XlsxSheetSource& source, SheetHandler* sheet) {
 
 } // namespace
 
-void LoadXlsxCells(const XlsxSheetSource& source, CExcelWorkbookData& book) {
+void LoadXlsxCells(const XlsxSheetSource& source, WorkbookCells& book) {
     SheetHandler sheet;
     PrepareSheet(source, &sheet);
     book.EnsureSize(source.bottom, source.right);
@@ -786,13 +786,13 @@ void LoadXlsxCells(const XlsxSheetSource& source, CExcelWorkbookData& book) {
 
 void ReadXlsxRows(const XlsxSheetSource& source, long first, long last, long columns,
                   const SheetRowSink& take) {
-    std::vector<SHEET_VARIANT> cells(size_t(std::max(0L, columns)));
+    std::vector<SheetValue> cells(size_t(std::max(0L, columns)));
     long row = first; // the row being gathered
     auto handUpTo = [&](long end) { // hands rows before `end` (up to `last`) over
         for (; row < end && row <= last; ++row) {
             take(row, cells);
-            for (SHEET_VARIANT& cell : cells)
-                cell = SHEET_VARIANT();
+            for (SheetValue& cell : cells)
+                cell = SheetValue();
         }
     };
     SheetHandler sheet;
@@ -831,13 +831,13 @@ long XlsxDimensionBottom(const XlsxSheetSource& source) {
 
 bool ReadXlsxRowsInOnePass(const XlsxSheetSource& source, long first, long bottom, long columns,
                            const SheetRowSink& take) {
-    std::vector<SHEET_VARIANT> cells(size_t(std::max(0L, columns)));
+    std::vector<SheetValue> cells(size_t(std::max(0L, columns)));
     long row = first; // the row being gathered
     auto handUpTo = [&](long end) { // hands rows before `end` (up to `bottom`) over
         for (; row < end && row <= bottom; ++row) {
             take(row, cells);
-            for (SHEET_VARIANT& cell : cells)
-                cell = SHEET_VARIANT();
+            for (SheetValue& cell : cells)
+                cell = SheetValue();
         }
     };
     // The bounds and the order, as the pass that opens a workbook finds them.
@@ -909,8 +909,8 @@ std::unique_ptr<XlsxSheetSource> ReadXlsxSheetSource(const std::string& path) {
     return source;
 }
 
-std::shared_ptr<CExcelWorkbookData> ReadXlsxWorkbook(const std::string& path) {
-    auto data = std::make_shared<CExcelWorkbookData>();
+std::shared_ptr<WorkbookCells> ReadXlsxWorkbook(const std::string& path) {
+    auto data = std::make_shared<WorkbookCells>();
     std::unique_ptr<XlsxSheetSource> source = ReadXlsxSheetSource(path);
     if (!source)
         return data; // a workbook without sheets reads as one empty sheet

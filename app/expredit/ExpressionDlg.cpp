@@ -12,7 +12,7 @@
 #include "ResizableDialog.h"
 #include "ShellServices.h"
 #include "TagDatabase.h"
-#include "TagList.h"
+#include "Tag.h"
 #include "Vocabulary.h"
 
 #include <QComboBox>
@@ -38,12 +38,12 @@ std::function<bool(TagDatabase&)>& DefaultAddNewTagDialog()
 
 QString Text(unsigned id) { return ToQString(LoadResString(id)); }
 
-bool IsDestinationCandidate(const CTagList& tag)
+bool IsDestinationCandidate(const Tag& tag)
 {
     return tag.ioType == TAG_IO_READ_WRITE || tag.ioType == TAG_IO_WRITE_ONLY;
 }
 
-bool IsListedTag(const CTagList& tag)
+bool IsListedTag(const Tag& tag)
 {
     return tag.dataType != ASCII_STRING && tag.ioType != TAG_IO_WRITE_ONLY;
 }
@@ -192,7 +192,7 @@ void CExpressionDlg::SelectDestination(uint32_t index)
     m_destinationCombo->setCurrentIndex(-1);
     if (index == 0 || !tagServices)
         return;
-    if (const CTagList* tag = tagServices->FindTagByIndex(index, true))
+    if (const Tag* tag = tagServices->FindTagByIndex(index, true))
         m_destinationCombo->setCurrentIndex(m_destinationCombo->findText(ToQString(tag->name)));
 }
 
@@ -244,7 +244,7 @@ void CExpressionDlg::OnAddNewTag()
         return;
     if (tagServices->WorkingCopy().size() <= before)
         return;
-    const CTagList& tag = *tagServices->WorkingCopy().back();
+    const Tag& tag = *tagServices->WorkingCopy().back();
     if (IsDestinationCandidate(tag))
         m_destinationCombo->addItem(ToQString(tag.name));
     if (IsListedTag(tag))
@@ -295,7 +295,7 @@ void CExpressionDlg::OnOK()
     accept();
 }
 
-bool EditTagExpression(QWidget* parent, TagDatabase& tags, CTagList& tag)
+bool EditTagExpression(QWidget* parent, TagDatabase& tags, Tag& tag)
 {
     CExpressionDlg dialog(parent);
     dialog.tagServices = &tags;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "OpratOprand.h"
+#include "ExpressionToken.h"
 
 #include <QDialog>
 
@@ -10,7 +10,7 @@
 
 class CExpressionRichEditCtrl;
 class TagDatabase;
-class CTagList;
+class Tag;
 class QComboBox;
 class QGroupBox;
 class QListWidget;
@@ -21,7 +21,7 @@ class QPushButton;
 class ITagRowSink {
 public:
     virtual ~ITagRowSink() = default;
-    virtual void InsertTagRow(const CTagList& tag) = 0;
+    virtual void InsertTagRow(const Tag& tag) = 0;
 };
 
 // The Define Display Expression dialog: the expression of an expression tag is built from
@@ -76,7 +76,7 @@ private:
 // The tag editors' expression editor: runs the dialog on `tag` (its tokens, destination and
 // index) over the working copy of `tags`; on OK the tag takes the dialog's tokens,
 // destination and expression text. True on OK.
-bool EditTagExpression(QWidget* parent, TagDatabase& tags, CTagList& tag);
+bool EditTagExpression(QWidget* parent, TagDatabase& tags, Tag& tag);
 // The Add New Tag dialog that "Add New Tag" opens when the dialog's own addNewTagDialog is
 // not set: the tag editors install it. None: the button adds no tag.
 void SetDefaultAddNewTagDialog(std::function<bool(TagDatabase&)> dialog);

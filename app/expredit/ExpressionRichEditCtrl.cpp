@@ -5,7 +5,7 @@
 #include "ExpressionCheck.h"
 #include "ModelMessages.h"
 #include "TagDatabase.h"
-#include "TagList.h"
+#include "Tag.h"
 
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -69,7 +69,7 @@ void CExpressionRichEditCtrl::SetUp(QWidget* owner)
 bool CExpressionRichEditCtrl::ParseEditorText(CTokenList& tokens)
 {
     auto lookup = [this](const std::string& name, uint32_t* index, int* dataType) {
-        CTagList found;
+        Tag found;
         if (!tagServices || !tagServices->GetTagByName(name, &found, true))
             return false;
         *index = found.index;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ExpressionText.h"
-#include "OpratOprand.h"
+#include "ExpressionToken.h"
 
 #include <QColor>
 #include <QTextEdit>

@@ -8,7 +8,7 @@
 
 ModelResult CountOperatorsAndOperands(const CTokenList& tokens, unsigned* operators,
                                       unsigned* operands) {
-    for (const COpratOprand& token : tokens) {
+    for (const ExpressionToken& token : tokens) {
         const int code = token.code;
         if (code < TOK_END || code > kHighestTokenCode)
             return MakeModelMessage(IDS_EXPR_UNKNOWN_TOKEN, MB_ICONINFORMATION);
@@ -40,7 +40,7 @@ namespace {
 bool CheckParentheses(const CTokenList& tokens) {
     int open = 0;
     int close = 0;
-    for (const COpratOprand& token : tokens) {
+    for (const ExpressionToken& token : tokens) {
         if (token.code == TOK_LPAREN)
             ++open;
         else if (token.code == TOK_RPAREN && ++close > open)
@@ -59,7 +59,7 @@ bool CheckIfClauses(const CTokenList& tokens) {
     };
     std::vector<Open> open;
     int depth = 0;
-    for (const COpratOprand& token : tokens) {
+    for (const ExpressionToken& token : tokens) {
         switch (token.code) {
         case TOK_LPAREN:
             ++depth;
@@ -184,7 +184,7 @@ int CheckExpressionTokens(const CTokenList& tokens, int ownerNameLength,
 
 int CExpressionChecker::CheckExpression(const CTokenList& tokens) {
     TagDatabase tags;
-    const CTagList* owner = tags.FindTagByIndex(ownerTagIndex, false);
+    const Tag* owner = tags.FindTagByIndex(ownerTagIndex, false);
     return CheckExpressionTokens(tokens, owner ? int(owner->name.size()) : -1,
                                  &previousWasOperator);
 }

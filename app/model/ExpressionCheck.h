@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ModelResult.h"
-#include "OpratOprand.h"
+#include "ExpressionToken.h"
 
 #include <cstdint>
 

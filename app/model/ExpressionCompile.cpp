@@ -31,7 +31,7 @@ bool EndsPart(int code) {
 enum class EncodeError { None, UnknownToken, TooLong };
 
 EncodeError EncodeQuietly(const CTokenList& tokens, ExpressionWords& words) {
-    for (const COpratOprand& token : tokens) {
+    for (const ExpressionToken& token : tokens) {
         const int code = token.code;
         if (code <= TOK_END || code > kHighestTokenCode)
             return EncodeError::UnknownToken;
@@ -221,7 +221,7 @@ void PutBigEndian(std::vector<uint8_t>& bytes, uint16_t word) {
 }
 
 // Makes the token of one encoded token from its code and operand words.
-COpratOprand MakeToken(int code, const uint16_t* operands) {
+ExpressionToken MakeToken(int code, const uint16_t* operands) {
     struct ConstantForm {
         int constType;
         int format;
@@ -234,7 +234,7 @@ COpratOprand MakeToken(int code, const uint16_t* operands) {
         {UNSIGNED_INT_32, EXPR_FORMAT_HEX, "$"}, {UNSIGNED_INT_32, EXPR_FORMAT_OCTAL, "#"},
         {FLOATING_PT_32, EXPR_FORMAT_FLOAT, ""},
     };
-    COpratOprand token(code);
+    ExpressionToken token(code);
     if (code == TOK_TAG) {
         token.value = operands[0];
     } else if (IsConstant(code)) {
@@ -401,14 +401,14 @@ uint32_t StripDestinationPrefix(CTokenList& tokens) {
 void DiffTagReferences(const CTokenList& oldTokens, const CTokenList& newTokens,
                        std::vector<uint32_t>& added, std::vector<uint32_t>& removed) {
     auto holds = [](const CTokenList& list, int index) {
-        return std::any_of(list.begin(), list.end(), [index](const COpratOprand& t) {
+        return std::any_of(list.begin(), list.end(), [index](const ExpressionToken& t) {
             return t.code == TOK_TAG && t.value == index;
         });
     };
-    for (const COpratOprand& t : newTokens)
+    for (const ExpressionToken& t : newTokens)
         if (t.code == TOK_TAG && !holds(oldTokens, t.value))
             added.push_back(uint32_t(t.value));
-    for (const COpratOprand& t : oldTokens)
+    for (const ExpressionToken& t : oldTokens)
         if (t.code == TOK_TAG && !holds(newTokens, t.value))
             removed.push_back(uint32_t(t.value));
 }
@@ -417,7 +417,7 @@ ModelResult CompileTokens(const CTokenList& tokens, bool hasDestination,
                           uint32_t destinationIndex, std::vector<uint8_t>& code) {
     CTokenList copy;
     if (hasDestination) {
-        COpratOprand destination(TOK_TAG);
+        ExpressionToken destination(TOK_TAG);
         destination.value = int(destinationIndex);
         copy.push_back(destination);
         copy.emplace_back(TOK_ASSIGN);

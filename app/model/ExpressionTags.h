@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "ExpressionText.h"
-#include "OpratOprand.h"
-#include "TagList.h"
+#include "ExpressionToken.h"
+#include "Tag.h"
 
 #include <cstdint>
 #include <string>
@@ -18,7 +18,7 @@ class TagDatabase;
 
 // Renames the TOK_TAG tokens named `oldName` (without regard to case) and rebuilds the
 // tag's expression text; true when any token changed.
-bool RenameTagInExpression(CTagList& tag, const std::string& oldName, const std::string& newName);
+bool RenameTagInExpression(Tag& tag, const std::string& oldName, const std::string& newName);
 
 // Takes one use (address type 1) of the tag of every TOK_TAG token, in order; a missing tag
 // is created as an internal tag and the token takes its index (the result tells the user).
@@ -30,7 +30,7 @@ bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens, const CTagPtrL
 // The same walk with the tags found through `find` (a tag by its index, nullptr when none), for
 // callers that hold an index of their own.
 bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens,
-                     const std::function<const CTagList*(uint32_t)>& find);
+                     const std::function<const Tag*(uint32_t)>& find);
 
 // Where the expression dialog puts the focus after a refusal.
 enum EXPR_DIALOG_FOCUS : int {

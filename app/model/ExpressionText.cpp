@@ -150,7 +150,7 @@ private:
             m_failedText = "[[";
             return Failure::TagReference;
         }
-        COpratOprand token(TOK_TAG);
+        ExpressionToken token(TOK_TAG);
         token.name = m_text.substr(start, end - start);
         m_tokens.push_back(token);
         m_pos = end + 1;
@@ -170,7 +170,7 @@ private:
             m_failedText = name;
             return Failure::TagNotFound;
         }
-        COpratOprand token(TOK_TAG);
+        ExpressionToken token(TOK_TAG);
         token.value = int(index);
         token.constType = dataType;
         token.name = name;
@@ -310,7 +310,7 @@ private:
                 if (IsHexLetter(c))
                     return Failure::IllegalToken;
         }
-        COpratOprand token;
+        ExpressionToken token;
         if (digits.find('.') != std::string::npos) {
             // A floating constant is decimal digits with one point, whatever its prefix: hex
             // letters, a second point or no digit at all would be stored as the value 0, and
@@ -385,7 +385,7 @@ bool IsBlankText(const std::string& text) {
 }
 
 // The editor and export texts of one token, appended to `out`; `editor` chooses the form.
-void AppendTokenText(const COpratOprand& token, bool editor, std::string& out) {
+void AppendTokenText(const ExpressionToken& token, bool editor, std::string& out) {
     static const char* const kOperators[] = {
         "",   "(", ")",  "~", "!",  "-", "+",  "%", "*", "/", "+",  "-",  "<<",
         ">>", "<", "<=", ">", ">=", "=", "<>", "&", "^", "|", "&&", "||", ""};
@@ -429,7 +429,7 @@ void AppendTokenText(const COpratOprand& token, bool editor, std::string& out) {
     }
 }
 
-std::string TokenText(const COpratOprand& token, bool editor) {
+std::string TokenText(const ExpressionToken& token, bool editor) {
     std::string text;
     AppendTokenText(token, editor, text);
     return text;
@@ -491,7 +491,7 @@ void TokensToExpressionText(const CTokenList& tokens, std::string& out,
     out.clear();
     if (pieces)
         pieces->clear();
-    for (const COpratOprand& token : tokens) {
+    for (const ExpressionToken& token : tokens) {
         if (!pieces) {
             AppendTokenText(token, true, out);
             continue;
@@ -515,7 +515,7 @@ std::string TokensToExportText(const CTokenList& tokens) {
 
 void AppendTokensExportText(const CTokenList& tokens, std::string& out) {
     int previous = TOK_END;
-    for (const COpratOprand& token : tokens) {
+    for (const ExpressionToken& token : tokens) {
         // A keyword right behind a constant would otherwise be read as more digits ("1ELSE"
         // as "1E", "$5ELSE" as "$5E"): a blank keeps them apart.
         if (IsKeyword(token.code) && IsConstant(previous))

@@ -1,6 +1,6 @@
 #include "LineExchangeText.h"
 
-#include "BZMsgProp.h"
+#include "MessageLine.h"
 #include "EmbeddedRecord.h"
 #include "MessageTagLinks.h"
 #include "ModelStrings.h"
@@ -261,7 +261,7 @@ std::string ColumnsToEmbeddedItem(const std::vector<std::string>& columns)
     return BuildEmbeddedItem(it);
 }
 
-void CBZMsgProp::GetCodeString(std::vector<std::string>* itemColumns, std::string* code,
+void MessageLine::GetCodeString(std::vector<std::string>* itemColumns, std::string* code,
                                ModelResult* report) const
 {
     if (itemColumns)
@@ -340,7 +340,7 @@ void PutBackCharacterCodes(std::string& t, bool lineEnds)
 
 } // namespace
 
-void CBZMsgProp::SetFromCodeString(std::string_view codeText, std::vector<std::string> groups[4])
+void MessageLine::SetFromCodeString(std::string_view codeText, std::vector<std::string> groups[4])
 {
     static const std::vector<CaretCode> caretCodes = MakeCaretCodes();
     static const std::string lineEnd = Bytes({kLineEnd});
@@ -419,13 +419,13 @@ void CBZMsgProp::SetFromCodeString(std::string_view codeText, std::vector<std::s
     PutBackCharacterCodes(t, false);
 }
 
-void CBZMsgProp::SetFromRow(std::span<const std::string> row, std::vector<std::string> groups[4])
+void MessageLine::SetFromRow(std::span<const std::string> row, std::vector<std::string> groups[4])
 {
     const std::vector<std::string_view> views(row.begin(), row.end());
     SetFromRow(std::span<const std::string_view>(views), groups);
 }
 
-void CBZMsgProp::SetFromRow(std::span<const std::string_view> row, std::vector<std::string> groups[4])
+void MessageLine::SetFromRow(std::span<const std::string_view> row, std::vector<std::string> groups[4])
 {
     SetFromCodeString(Column(row, 1), groups);
     SetIncludesFrameInfoFromText(Column(row, 2));

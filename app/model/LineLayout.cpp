@@ -1,6 +1,6 @@
 // Laying a message line out into display lines of characters and painting it as LED dots,
 // as the message preview shows it.
-#include "BZMsgProp.h"
+#include "MessageLine.h"
 
 #include "DotFont.h"
 #include "LineExchangeText.h"
@@ -25,7 +25,7 @@ int LineColumns(const LINE1_PROP& chars)
 // The walk of the line text that builds the layout; tracks the byte index of each piece.
 class LayoutBuilder : public LineTextVisitor {
 public:
-    LayoutBuilder(std::vector<CBZMsgProp::LINE_PROP>& lines, std::vector<LINE1_PROP>& lineChars)
+    LayoutBuilder(std::vector<MessageLine::LINE_PROP>& lines, std::vector<LINE1_PROP>& lineChars)
         : m_lines(lines), m_lineChars(lineChars)
     {
     }
@@ -56,7 +56,7 @@ public:
     {
         m_lineChars.push_back(std::move(m_current));
         m_current.clear();
-        CBZMsgProp::LINE_PROP line;
+        MessageLine::LINE_PROP line;
         line.largestSize = m_largest;
         line.firstIndex = m_firstIndex;
         line.charCount = m_count;
@@ -102,7 +102,7 @@ private:
         m_current.push_back(CHAR_PROP{m_size, c, m_colour, uint8_t(m_blink ? 1 : 0)});
     }
 
-    std::vector<CBZMsgProp::LINE_PROP>& m_lines;
+    std::vector<MessageLine::LINE_PROP>& m_lines;
     std::vector<LINE1_PROP>& m_lineChars;
     LINE1_PROP m_current;
     int m_largest = 1;
@@ -180,7 +180,7 @@ void GetDefaultPanelDetails(PANELDETAILSMARQUEE* panel)
     panel->columns = 20;
 }
 
-void CBZMsgProp::BuildLayout()
+void MessageLine::BuildLayout()
 {
     lines.clear();
     lineChars.clear();
@@ -189,7 +189,7 @@ void CBZMsgProp::BuildLayout()
     builder.Finish();
 }
 
-int CBZMsgProp::GetLargestSize(const LINE1_PROP& chars)
+int MessageLine::GetLargestSize(const LINE1_PROP& chars)
 {
     int largest = 1;
     for (const CHAR_PROP& c : chars)
@@ -197,7 +197,7 @@ int CBZMsgProp::GetLargestSize(const LINE1_PROP& chars)
     return largest;
 }
 
-CBZMsgProp::FrameGeometry CBZMsgProp::LayOutFrame(const PANELDETAILSMARQUEE* panel)
+MessageLine::FrameGeometry MessageLine::LayOutFrame(const PANELDETAILSMARQUEE* panel)
 {
     PANELDETAILSMARQUEE defaultPanel;
     if (!panel) {
@@ -239,7 +239,7 @@ CBZMsgProp::FrameGeometry CBZMsgProp::LayOutFrame(const PANELDETAILSMARQUEE* pan
     return g;
 }
 
-int CBZMsgProp::GetScrollStepCount(const PANELDETAILSMARQUEE* panel)
+int MessageLine::GetScrollStepCount(const PANELDETAILSMARQUEE* panel)
 {
     const FrameGeometry g = LayOutFrame(panel);
     if (g.scrollsLeft)
@@ -249,7 +249,7 @@ int CBZMsgProp::GetScrollStepCount(const PANELDETAILSMARQUEE* panel)
     return 0;
 }
 
-void CBZMsgProp::AdvanceScroll(const PANELDETAILSMARQUEE* panel)
+void MessageLine::AdvanceScroll(const PANELDETAILSMARQUEE* panel)
 {
     if (enableScrolling) {
         const int steps = GetScrollStepCount(panel);
@@ -263,7 +263,7 @@ void CBZMsgProp::AdvanceScroll(const PANELDETAILSMARQUEE* panel)
     stepFlag = 0;
 }
 
-void CBZMsgProp::PaintPreview(const PANELDETAILSMARQUEE* panel, LedDotImage* frame)
+void MessageLine::PaintPreview(const PANELDETAILSMARQUEE* panel, LedDotImage* frame)
 {
     const FrameGeometry g = LayOutFrame(panel);
 

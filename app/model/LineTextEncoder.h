@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BZMsgProp.h"
+#include "MessageLine.h"
 
 #include <cstdint>
 #include <string>

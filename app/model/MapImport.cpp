@@ -102,7 +102,7 @@ void TagFile::AddMapTagsToDatabase(std::string* log) {
         if (present)
             continue;
         if (highest < kMaxTagIndex) {
-            auto copy = std::make_unique<CTagList>(*tag);
+            auto copy = std::make_unique<Tag>(*tag);
             copy->index = ++highest;
             ProjectTags().push_back(std::move(copy));
         } else {

@@ -1,6 +1,6 @@
 #include "MarqueeTableRules.h"
 
-#include "BZMsgList.h"
+#include "MessageList.h"
 #include "Text8.h"
 
 #include <algorithm>
@@ -9,11 +9,11 @@
 namespace {
 
 // The number of the first message of the list shown on entry `id`; -1 when none.
-int FirstMessageOn(CBZMsgList* list, int id) {
+int FirstMessageOn(MessageList* list, int id) {
     if (!list)
         return -1;
     for (int i = 0; i < list->GetCount(); ++i) {
-        const CBZMsg m = list->GetAt(i);
+        const Message m = list->GetAt(i);
         if (m.marqueeGroupId == static_cast<uint32_t>(id))
             return m.number;
     }
@@ -112,8 +112,8 @@ std::vector<int> CMarqueeTableRules::ResolveMembers(const std::vector<int>& rowI
     return members;
 }
 
-MARQUEE_DELETE_CHECK CMarqueeTableRules::CheckDelete(int id, CBZMsgList* messages,
-                                                     CBZMsgList* powerUp) const {
+MARQUEE_DELETE_CHECK CMarqueeTableRules::CheckDelete(int id, MessageList* messages,
+                                                     MessageList* powerUp) const {
     MARQUEE_DELETE_CHECK check;
     const int index = IndexOf(id);
     if (index < 0)

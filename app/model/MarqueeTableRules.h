@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-class CBZMsgList;
+class MessageList;
 
 // Why an entry of the marquee database may not be deleted.
 struct MARQUEE_DELETE_CHECK {
@@ -64,7 +64,7 @@ public:
     // Whether the entry with that id may be deleted now: not the last single marquee, not
     // shown on by a message or a power-up message (first in list order), and (a single
     // marquee) not held by a group. A null list counts as empty.
-    MARQUEE_DELETE_CHECK CheckDelete(int id, CBZMsgList* messages, CBZMsgList* powerUp) const;
+    MARQUEE_DELETE_CHECK CheckDelete(int id, MessageList* messages, MessageList* powerUp) const;
 
 private:
     std::vector<CMarqueeComGroup>& m_table;

@@ -14,7 +14,7 @@
 
 namespace {
 
-void Copy(const CTagList& tag, MessageTagFacts* out)
+void Copy(const Tag& tag, MessageTagFacts* out)
 {
     if (!out)
         return;
@@ -29,7 +29,7 @@ bool LookupMessageTag(uint32_t index, MessageTagFacts* out, TagDatabase* tags)
 {
     TagDatabase global;
     TagDatabase& u = tags ? *tags : global;
-    const CTagList* tag = u.FindTagByIndex(index, tags != nullptr);
+    const Tag* tag = u.FindTagByIndex(index, tags != nullptr);
     if (!tag)
         return false;
     Copy(*tag, out);
@@ -40,7 +40,7 @@ bool LookupMessageTag(uint32_t index, MessageTagFacts* out, TagDatabase* tags)
 // for this table exactly when EqualsNoCase8 says so), each to the position of its first tag.
 struct MessageTagNameTable::Table {
     size_t size = size_t(-1);
-    const CTagList* first = nullptr;
+    const Tag* first = nullptr;
     std::unordered_map<std::string, size_t> positions;
     // The last few names looked up, with their positions (npos for none): a row names the
     // same tag more than once (an item is checked, then read).
@@ -58,7 +58,7 @@ struct MessageTagNameTable::Table {
 
     void Refresh()
     {
-        const CTagList* front = ProjectTags().empty() ? nullptr : ProjectTags().front().get();
+        const Tag* front = ProjectTags().empty() ? nullptr : ProjectTags().front().get();
         if (size == ProjectTags().size() && first == front)
             return;
         positions.clear();
@@ -113,7 +113,7 @@ bool LookupMessageTagByName(std::string_view name, MessageTagFacts* out)
         const size_t position = table->Find(wanted);
         if (position == MessageTagNameTable::Table::npos)
             return false;
-        const CTagList& tag = *ProjectTags()[position];
+        const Tag& tag = *ProjectTags()[position];
         if (EqualsNoCase8(TrimView8(tag.name), wanted)) {
             Copy(tag, out);
             return true;

@@ -30,7 +30,7 @@ const CTagWithValue* CMonitorTagData::Find(uint32_t tagId) const
 
 namespace {
 
-const CTagList* FindMonitored(const CTagPtrList& monitored, uint32_t index)
+const Tag* FindMonitored(const CTagPtrList& monitored, uint32_t index)
 {
     for (const auto& t : monitored)
         if (t->index == index)
@@ -39,7 +39,7 @@ const CTagList* FindMonitored(const CTagPtrList& monitored, uint32_t index)
 }
 
 // Bytes a tag's value takes in a read reply (a string with its zero byte).
-uint32_t ReplyValueSize(const CTagList& tag)
+uint32_t ReplyValueSize(const Tag& tag)
 {
     if (tag.dataType == ASCII_STRING)
         return tag.charCount + 1;
@@ -102,7 +102,7 @@ std::vector<uint32_t> ApplyMonitorReply(const uint8_t* reply, uint32_t length,
     while (pos + 2 <= length) {
         const uint32_t index = uint32_t(reply[pos]) << 8 | reply[pos + 1];
         pos += 2;
-        const CTagList* tag = FindMonitored(monitored, index);
+        const Tag* tag = FindMonitored(monitored, index);
         const uint32_t type = tag ? uint32_t(tag->dataType) : uint32_t(DISCRETE);
         uint8_t image[4] = {0, 0, 0, 0};
         std::string text;
@@ -131,7 +131,7 @@ std::vector<uint32_t> ApplyMonitorReply(const uint8_t* reply, uint32_t length,
     return stored;
 }
 
-std::string MonitorValueText(const CTagList& tag, const CTagWithValue& node,
+std::string MonitorValueText(const Tag& tag, const CTagWithValue& node,
                              uint32_t unsignedFormat, ModelResult* report)
 {
     if (tag.dataType == ASCII_STRING)
@@ -142,7 +142,7 @@ std::string MonitorValueText(const CTagList& tag, const CTagWithValue& node,
     return text.empty() ? "??" : text;
 }
 
-int BuildWriteTagValuePayload(const CTagList& tag, const std::string& text, uint32_t format,
+int BuildWriteTagValuePayload(const Tag& tag, const std::string& text, uint32_t format,
                               std::vector<uint8_t>& payload)
 {
     payload = {1, uint8_t(tag.index >> 8 & 0xFF), uint8_t(tag.index & 0xFF)};

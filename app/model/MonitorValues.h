@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ModelResult.h"
-#include "TagList.h"
+#include "Tag.h"
 
 #include <cstdint>
 #include <string>
@@ -71,7 +71,7 @@ std::vector<uint32_t> ApplyMonitorReply(const uint8_t* reply, uint32_t length,
 // unsigned display format where the data type allows a choice (its natural format where not);
 // "??" for an empty text of a non-string tag. A type without value classes adds "Error T08"
 // to *report (when given).
-std::string MonitorValueText(const CTagList& tag, const CTagWithValue& node,
+std::string MonitorValueText(const Tag& tag, const CTagWithValue& node,
                              uint32_t unsignedFormat, ModelResult* report = nullptr);
 
 // Why a typed value cannot be written.
@@ -82,5 +82,5 @@ enum WRITE_VALUE_RESULT : int {
 };
 // The write-tag-value payload of `text` typed in display format `format`: [1][index, high
 // byte first][value bytes, least significant first; a string's characters and a zero byte].
-int BuildWriteTagValuePayload(const CTagList& tag, const std::string& text, uint32_t format,
+int BuildWriteTagValuePayload(const Tag& tag, const std::string& text, uint32_t format,
                               std::vector<uint8_t>& payload);

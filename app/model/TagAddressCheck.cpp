@@ -31,7 +31,7 @@ int TagAddressCheck::ValidateAddress(std::string& address, uint32_t dataType,
     ITagAddressService* plcs = GetTagAddressService();
     if (!plcs || !plcs->HasPlcModule(plcIndex))
         return ADDRESS_INVALID;
-    if (plcs->IsLinqetPlc(plcIndex) && !AddStep(report, LoadLinqetLibrary()))
+    if (plcs->IsOptionCardPlc(plcIndex) && !AddStep(report, LoadOptionCardLibrary()))
         return ADDRESS_INVALID;
 
     // Pass 0 decides whether the text is an address of this PLC at all, pass 1 whether it
@@ -93,7 +93,7 @@ std::string TagAddressCheck::RebuildAddressText(int plcIndex,
         report.Add(MakeModelMessage(IDS_INVALID_PLC_MODULE, MB_ICONERROR));
         return {};
     }
-    if (plcs->IsLinqetPlc(plcIndex) && !AddStep(report, LoadLinqetLibrary()))
+    if (plcs->IsOptionCardPlc(plcIndex) && !AddStep(report, LoadOptionCardLibrary()))
         return {};
     std::string text;
     if (plcs->RebuildAddress(plcIndex, addressBytes.data(), addressBytes.size(), discrete, &text) !=
@@ -121,7 +121,7 @@ ModelResult TagAddressCheck::FormRegisterMaps(CTagPtrList& tags, size_t first, s
         for (size_t position = first; position < last; ++position) {
             if (position + kAhead < last)
                 PrefetchTag(tags[position + kAhead].get());
-            CTagList* tag = tags[position].get();
+            Tag* tag = tags[position].get();
             if (tag->kind != static_cast<uint32_t>(plcIndex))
                 continue;
             // The plug-in writes a whole binary address: give every tag room for one.
@@ -142,11 +142,11 @@ ModelResult TagAddressCheck::FormRegisterMaps(CTagPtrList& tags, size_t first, s
 }
 
 // ---- The Ethernet option card ------------------------------------------------------------
-// The option card's library lies outside this system: g_hLinqetDll is never set, so every
+// The option card's library lies outside this system: g_hOptionCardLibrary is never set, so every
 // operation below ends on the library's failure, as a missing library does.
 
-ModelResult TagAddressCheck::LoadLinqetLibrary() {
-    if (g_hLinqetDll)
+ModelResult TagAddressCheck::LoadOptionCardLibrary() {
+    if (g_hOptionCardLibrary)
         return {};
     ITagAddressService* plcs = GetTagAddressService();
     if (plcs && plcs->LoadOptionCardLibrary())
@@ -158,32 +158,32 @@ std::string TagAddressCheck::GetTempConfigFilePath() const {
     return g_strPlcDllFolder + "Temp.cfg";
 }
 
-bool TagAddressCheck::LaunchLinqetObject(int, const std::string&, ModelResult& report) {
-    if (!AddStep(report, LoadLinqetLibrary()))
+bool TagAddressCheck::LaunchOptionCardObject(int, const std::string&, ModelResult& report) {
+    if (!AddStep(report, LoadOptionCardLibrary()))
         return false;
     // PLC 1's option-card export is only reached through the library's handle.
     return false;
 }
 
 int TagAddressCheck::CommitToPanel(ModelResult& report) {
-    if (!AddStep(report, LoadLinqetLibrary()))
+    if (!AddStep(report, LoadOptionCardLibrary()))
         return 0;
     return 0;
 }
 
-bool TagAddressCheck::InitializeLinqetConfig(const std::string&, ModelResult& report) {
-    if (!AddStep(report, LoadLinqetLibrary()))
+bool TagAddressCheck::InitializeOptionCardConfig(const std::string&, ModelResult& report) {
+    if (!AddStep(report, LoadOptionCardLibrary()))
         return false;
     return false;
 }
 
-bool TagAddressCheck::InitializeLinqetFromProject(bool fromProject, ModelResult& report) {
+bool TagAddressCheck::InitializeOptionCardFromProject(bool fromProject, ModelResult& report) {
     std::string file = GetTempConfigFilePath();
     ITagAddressService* plcs = GetTagAddressService();
-    if (fromProject && plcs && (plcs->IsLinqetPlc(1) || plcs->IsLinqetPlc(2)))
-        file = plcs->GetAttrFilePath(plcs->IsLinqetPlc(1) ? 1 : 2);
+    if (fromProject && plcs && (plcs->IsOptionCardPlc(1) || plcs->IsOptionCardPlc(2)))
+        file = plcs->GetAttrFilePath(plcs->IsOptionCardPlc(1) ? 1 : 2);
     std::error_code ec;
     if (file.empty() || !std::filesystem::exists(file, ec))
         return true;
-    return InitializeLinqetConfig(file, report);
+    return InitializeOptionCardConfig(file, report);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ModelResult.h"
-#include "TagList.h"
+#include "Tag.h"
 
 #include <cstdint>
 #include <string>
@@ -68,10 +68,10 @@ public:
 
     // The Ethernet option card. Its library is not part of this system, so every operation
     // that needs it reports "Error M17" (in its result or `report`) and fails.
-    ModelResult LoadLinqetLibrary();
+    ModelResult LoadOptionCardLibrary();
     std::string GetTempConfigFilePath() const;
-    bool LaunchLinqetObject(int mode, const std::string& file, ModelResult& report);
+    bool LaunchOptionCardObject(int mode, const std::string& file, ModelResult& report);
     int CommitToPanel(ModelResult& report);
-    bool InitializeLinqetConfig(const std::string& configFile, ModelResult& report);
-    bool InitializeLinqetFromProject(bool fromProject, ModelResult& report);
+    bool InitializeOptionCardConfig(const std::string& configFile, ModelResult& report);
+    bool InitializeOptionCardFromProject(bool fromProject, ModelResult& report);
 };

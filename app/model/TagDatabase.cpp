@@ -33,7 +33,7 @@ void TagDatabase::LoadWorkingCopy() { CopyTagList(m_projectTags, m_workingCopy);
 
 void TagDatabase::CommitWorkingCopy() { CopyTagList(m_workingCopy, m_projectTags); }
 
-CTagList* TagDatabase::FindTagByIndex(uint32_t index, bool useCopy)
+Tag* TagDatabase::FindTagByIndex(uint32_t index, bool useCopy)
 {
     CTagPtrList& list = GetList(useCopy);
     constexpr uint32_t kTableLimit = 65536;  // tag indices are 1 to 30000
@@ -41,13 +41,13 @@ CTagList* TagDatabase::FindTagByIndex(uint32_t index, bool useCopy)
         // Positions of the global database's tags by index, rebuilt when a lookup finds the
         // list changed under it; every hit is checked against the tag itself.
         static std::vector<int32_t> positions;
-        auto hit = [&]() -> CTagList* {
+        auto hit = [&]() -> Tag* {
             if (index >= positions.size() || positions[index] < 0)
                 return nullptr;
             const size_t p = static_cast<size_t>(positions[index]);
             return p < list.size() && list[p]->index == index ? list[p].get() : nullptr;
         };
-        if (CTagList* tag = hit())
+        if (Tag* tag = hit())
             return tag;
         positions.assign(positions.size(), -1);
         for (size_t p = list.size(); p-- > 0;) {
@@ -66,7 +66,7 @@ CTagList* TagDatabase::FindTagByIndex(uint32_t index, bool useCopy)
     return nullptr;
 }
 
-CTagList* TagDatabase::FindTagByName(const std::string& name, bool useCopy)
+Tag* TagDatabase::FindTagByName(const std::string& name, bool useCopy)
 {
     for (auto& tag : GetList(useCopy))
         if (EqualsNoCase8(tag->name, name))
@@ -74,7 +74,7 @@ CTagList* TagDatabase::FindTagByName(const std::string& name, bool useCopy)
     return nullptr;
 }
 
-bool TagDatabase::GetTagByName(const std::string& name, CTagList* out, bool useCopy)
+bool TagDatabase::GetTagByName(const std::string& name, Tag* out, bool useCopy)
 {
     const std::string wanted = Trim8(name);
     for (auto& tag : GetList(useCopy)) {
@@ -93,19 +93,19 @@ uint32_t TagDatabase::GetTagIndexFromCombo(const std::string& comboText)
     if (text.empty())
         return 0;
     // Names are unique without regard to case, so a typed "level" names the tag "Level".
-    const CTagList* tag = FindTagByName(text, true);
+    const Tag* tag = FindTagByName(text, true);
     return tag ? tag->index : 0;
 }
 
 uint32_t TagDatabase::GetTagDataType(uint32_t index, uint32_t addressType, bool useCopy)
 {
-    const CTagList* tag = FindTagByIndex(index, useCopy);
+    const Tag* tag = FindTagByIndex(index, useCopy);
     return tag ? tag->dataType : GetDefaultDataType(addressType);
 }
 
 uint32_t TagDatabase::GetTagIOType(uint32_t index, uint32_t addressType, bool useCopy)
 {
-    const CTagList* tag = FindTagByIndex(index, useCopy);
+    const Tag* tag = FindTagByIndex(index, useCopy);
     return tag ? tag->ioType : GetDefaultIOType(addressType, nullptr);
 }
 
@@ -160,7 +160,7 @@ ModelResult TagDatabase::AddTagUse(uint32_t* index, uint32_t addressType, bool u
     ModelResult report;
     if (!index || *index == 0)
         return report;
-    if (CTagList* tag = FindTagByIndex(*index, useCopy)) {
+    if (Tag* tag = FindTagByIndex(*index, useCopy)) {
         ++tag->useCount;
         return report;
     }
@@ -186,7 +186,7 @@ ModelResult TagDatabase::AddTagUseForObject(uint32_t* index, uint32_t addressTyp
         }
         return report;
     }
-    CTagList* tag = FindTagByIndex(*index, useCopy);
+    Tag* tag = FindTagByIndex(*index, useCopy);
     if (!tag) {
         report.Add(MakeModelMessage(IDS_TAG_INDEX_NOT_FOUND, MB_ICONINFORMATION));
         CreateDefaultTag(*index, addressType, useCopy, report);
@@ -197,17 +197,17 @@ ModelResult TagDatabase::AddTagUseForObject(uint32_t* index, uint32_t addressTyp
     if (tag->kind == TAG_KIND_EXPRESSION) {
         AdjustTagUseCounts(*this, true, useCopy, tag->tokens);
         if (tag->destinationIndex != 0)
-            if (CTagList* destination = FindTagByIndex(tag->destinationIndex, useCopy))
+            if (Tag* destination = FindTagByIndex(tag->destinationIndex, useCopy))
                 ++destination->useCount;
     }
     return report;
 }
 
-CTagList* TagDatabase::ReleaseTagUse(uint32_t index, bool useCopy)
+Tag* TagDatabase::ReleaseTagUse(uint32_t index, bool useCopy)
 {
     if (index == 0)
         return nullptr;
-    CTagList* tag = FindTagByIndex(index, useCopy);
+    Tag* tag = FindTagByIndex(index, useCopy);
     if (!tag)
         return nullptr;
     if (tag->useCount > 0)
@@ -217,7 +217,7 @@ CTagList* TagDatabase::ReleaseTagUse(uint32_t index, bool useCopy)
     return tag;
 }
 
-void TagDatabase::TakeTag(CTagList& tag, uint32_t* index, uint32_t addressType)
+void TagDatabase::TakeTag(Tag& tag, uint32_t* index, uint32_t addressType)
 {
     ReleaseTagUse(*index, true);
     if (tag.usageCategory == 0)
@@ -234,7 +234,7 @@ uint32_t TagDatabase::UseTagFromCombo(const std::string& comboText, uint32_t add
         return 0;
     ReleaseTagUse(oldIndex, true);
     // The text is upper-cased, so the lookup must ignore case to find a name such as "Level".
-    CTagList* tag = FindTagByName(text, true);
+    Tag* tag = FindTagByName(text, true);
     if (!tag)
         return 0;
     if (tag->usageCategory == 0)
@@ -246,14 +246,14 @@ uint32_t TagDatabase::UseTagFromCombo(const std::string& comboText, uint32_t add
 void TagDatabase::CountExpressionTagUses(bool useCopy)
 {
     // Collect first: counting may not change the list, but keep the walk independent of it.
-    std::vector<CTagList*> expressions;
+    std::vector<Tag*> expressions;
     for (auto& tag : GetList(useCopy))
         if (tag->kind == TAG_KIND_EXPRESSION && tag->useCount == 0)
             expressions.push_back(tag.get());
-    for (CTagList* tag : expressions) {
+    for (Tag* tag : expressions) {
         AdjustTagUseCounts(*this, true, useCopy, tag->tokens);
         if (tag->destinationIndex != 0)
-            if (CTagList* destination = FindTagByIndex(tag->destinationIndex, useCopy))
+            if (Tag* destination = FindTagByIndex(tag->destinationIndex, useCopy))
                 ++destination->useCount;
     }
 }
@@ -299,7 +299,7 @@ uint32_t TagDatabase::CreateDefaultTag(uint32_t index, uint32_t addressType, boo
         return 0;
     }
 
-    auto tag = std::make_unique<CTagList>();
+    auto tag = std::make_unique<Tag>();
     tag->kind = TAG_KIND_INTERNAL;
     tag->name = name;
     tag->index = index;
@@ -312,7 +312,7 @@ uint32_t TagDatabase::CreateDefaultTag(uint32_t index, uint32_t addressType, boo
     return index;
 }
 
-void TakeTagEntryFields(CTagList& tag, const CTagList& edited)
+void TakeTagEntryFields(Tag& tag, const Tag& edited)
 {
     tag.expressionText = edited.expressionText;
     tag.destinationIndex = edited.destinationIndex;
@@ -334,7 +334,7 @@ void TakeTagEntryFields(CTagList& tag, const CTagList& edited)
     tag.hasInitialValue = edited.hasInitialValue;
 }
 
-uint32_t TagDatabase::AddNewTag(const std::string& name, const CTagList& fields,
+uint32_t TagDatabase::AddNewTag(const std::string& name, const Tag& fields,
                                 uint32_t* index, uint32_t addressType, ModelResult& report)
 {
     // Check the limit before anything changes, so the object keeps its old reference whole.
@@ -343,7 +343,7 @@ uint32_t TagDatabase::AddNewTag(const std::string& name, const CTagList& fields,
         return 0;
     ReleaseTagUse(*index, true);
 
-    auto tag = std::make_unique<CTagList>();
+    auto tag = std::make_unique<Tag>();
     tag->index = highest + 1;
     tag->name = name;
     TakeTagEntryFields(*tag, fields);
@@ -357,7 +357,7 @@ uint32_t TagDatabase::AddNewTag(const std::string& name, const CTagList& fields,
 
 std::string TagDatabase::GetTagDescription(uint32_t index, bool useCopy)
 {
-    const CTagList* tag = index ? FindTagByIndex(index, useCopy) : nullptr;
+    const Tag* tag = index ? FindTagByIndex(index, useCopy) : nullptr;
     if (!tag)
         return "No Tag";
     std::string text;

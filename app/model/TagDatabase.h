@@ -2,7 +2,7 @@
 
 #include "ComboEntries.h"
 #include "ModelResult.h"
-#include "TagList.h"
+#include "Tag.h"
 
 #include <cstdint>
 #include <string>
@@ -27,7 +27,7 @@ void ResetTagServiceGlobals();
 
 // Copies what the Tag Entry dialog decides about a tag into `tag` (not its name, index or
 // uses).
-void TakeTagEntryFields(CTagList& tag, const CTagList& edited);
+void TakeTagEntryFields(Tag& tag, const Tag& edited);
 
 // Adds (or takes away) one use of every tag that the tokens of an expression refer to.
 void AdjustTagUseCounts(TagDatabase& tags, bool increment, bool useCopy,
@@ -50,11 +50,11 @@ public:
     void LoadWorkingCopy();
     void CommitWorkingCopy();
 
-    CTagList* FindTagByIndex(uint32_t index, bool useCopy);
+    Tag* FindTagByIndex(uint32_t index, bool useCopy);
     // Without regard to case, untrimmed.
-    CTagList* FindTagByName(const std::string& name, bool useCopy);
+    Tag* FindTagByName(const std::string& name, bool useCopy);
     // Both names trimmed, without regard to case; copies the tag into *out.
-    bool GetTagByName(const std::string& name, CTagList* out, bool useCopy);
+    bool GetTagByName(const std::string& name, Tag* out, bool useCopy);
     // The working-copy tag named by a tag combo's text (trimmed); 0 when none.
     uint32_t GetTagIndexFromCombo(const std::string& comboText);
     uint32_t GetTagDataType(uint32_t index, uint32_t addressType, bool useCopy);
@@ -71,7 +71,7 @@ public:
     ModelResult AddTagUse(uint32_t* index, uint32_t addressType, bool useCopy);
     ModelResult AddTagUseForObject(uint32_t* index, uint32_t addressType, bool create,
                                    bool useCopy);
-    CTagList* ReleaseTagUse(uint32_t index, bool useCopy);
+    Tag* ReleaseTagUse(uint32_t index, bool useCopy);
     // On the working copy: moves the object's use from oldIndex to the tag a combo's text
     // names.
     uint32_t UseTagFromCombo(const std::string& comboText, uint32_t addressType,
@@ -83,12 +83,12 @@ public:
     uint32_t CreateDefaultTag(uint32_t index, uint32_t addressType, bool useCopy,
                               ModelResult& report);
     // On the working copy: the object whose tag index is *index now uses `tag`.
-    void TakeTag(CTagList& tag, uint32_t* index, uint32_t addressType);
+    void TakeTag(Tag& tag, uint32_t* index, uint32_t addressType);
     // On the working copy: appends a new tag named `name` with the Tag Entry dialog's
     // fields of `fields`, used once by the object whose tag index is *index (its old tag
     // released). The new index, also in *index; 0 (nothing changed) at the index limit.
     // An index above the limit says so in `report`.
-    uint32_t AddNewTag(const std::string& name, const CTagList& fields, uint32_t* index,
+    uint32_t AddNewTag(const std::string& name, const Tag& fields, uint32_t* index,
                        uint32_t addressType, ModelResult& report);
 
     std::string GetTagDescription(uint32_t index, bool useCopy);

@@ -4,7 +4,7 @@
 #include "ExpressionTags.h"
 #include "ModelStrings.h"
 #include "TagDatabase.h"
-#include "TagList.h"
+#include "Tag.h"
 #include "Text8.h"
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 
 namespace {
 
-const CTagList* FindInList(const CTagPtrList& list, uint32_t index) {
+const Tag* FindInList(const CTagPtrList& list, uint32_t index) {
     for (const auto& tag : list)
         if (tag->index == index)
             return tag.get();
@@ -24,10 +24,10 @@ const CTagList* FindInList(const CTagPtrList& list, uint32_t index) {
 // index to its tag or null.
 template <typename Find>
 void RefreshTokenNamesWith(CTokenList& tokens, const Find& find) {
-    for (COpratOprand& token : tokens) {
+    for (ExpressionToken& token : tokens) {
         if (token.code != TOK_TAG || token.value == 0)
             continue;
-        if (const CTagList* tag = find(uint32_t(token.value))) {
+        if (const Tag* tag = find(uint32_t(token.value))) {
             token.name = tag->name;
             token.constType = tag->dataType;
         }
@@ -36,12 +36,12 @@ void RefreshTokenNamesWith(CTokenList& tokens, const Find& find) {
 
 // The names of the tokens, the text when there is none, and the destination's name.
 template <typename Find>
-void RefreshExpressionWith(CTagList& tag, const Find& find) {
+void RefreshExpressionWith(Tag& tag, const Find& find) {
     RefreshTokenNamesWith(tag.tokens, find);
     if (tag.expressionText.empty())
         TokensToExpressionText(tag.tokens, tag.expressionText);
     if (tag.destinationIndex != 0)
-        if (const CTagList* destination = find(tag.destinationIndex))
+        if (const Tag* destination = find(tag.destinationIndex))
             tag.destinationName = destination->name;
 }
 
@@ -49,7 +49,7 @@ void RefreshExpressionWith(CTagList& tag, const Find& find) {
 
 // compiledCode holds the marquee form as words in marquee order (the two value words of a
 // 32-bit constant swapped); each word goes to the marquee high byte first.
-ModelResult CTagList::CompileExpression() {
+ModelResult Tag::CompileExpression() {
     std::vector<uint8_t> code;
     if (ModelResult compiled = CompileTokens(tokens, noDestination == 0, destinationIndex, code);
         !compiled)
@@ -63,19 +63,19 @@ ModelResult CTagList::CompileExpression() {
     return {};
 }
 
-void CTagList::RefreshExpression() {
+void Tag::RefreshExpression() {
     if (kind != TAG_KIND_EXPRESSION)
         return;
     TagDatabase tags;
-    RefreshExpressionWith(*this, [&tags](uint32_t index) -> const CTagList* {
+    RefreshExpressionWith(*this, [&tags](uint32_t index) -> const Tag* {
         return tags.FindTagByIndex(index, false);
     });
 }
 
-std::string CTagList::ResolveExpressionNames(const CTagPtrList& listA, const CTagPtrList& listB) {
+std::string Tag::ResolveExpressionNames(const CTagPtrList& listA, const CTagPtrList& listB) {
     if (kind != TAG_KIND_EXPRESSION)
         return {};
-    for (COpratOprand& token : tokens) {
+    for (ExpressionToken& token : tokens) {
         if (token.code != TOK_TAG)
             continue;
         const int found = FindTagIndexInLists(token.name, listA, listB);
@@ -97,7 +97,7 @@ std::string CTagList::ResolveExpressionNames(const CTagPtrList& listA, const CTa
 void RenameTagInExpressions(int* rows, int* count, CTagPtrList& list, const std::string& oldName,
                             const std::string& newName) {
     for (size_t row = 0; row < list.size(); ++row) {
-        CTagList& tag = *list[row];
+        Tag& tag = *list[row];
         if (tag.kind != TAG_KIND_EXPRESSION || !RenameTagInExpression(tag, oldName, newName))
             continue;
         if (rows)
@@ -106,9 +106,9 @@ void RenameTagInExpressions(int* rows, int* count, CTagPtrList& list, const std:
     }
 }
 
-void RefreshExpressionTags(const std::unique_ptr<CTagList>* tags, size_t count,
+void RefreshExpressionTags(const std::unique_ptr<Tag>* tags, size_t count,
                            const CTagIndexTable& byIndex) {
-    const auto find = [&byIndex](uint32_t index) -> const CTagList* { return byIndex.Find(index); };
+    const auto find = [&byIndex](uint32_t index) -> const Tag* { return byIndex.Find(index); };
     // The tags lie scattered over the heap: each tag is asked for some tags ahead, its tokens
     // once it is there, and the tags they name once the tokens are there.
     constexpr size_t kTagAhead = 10, kTokensAhead = 6, kNamedAhead = 3;
@@ -118,13 +118,13 @@ void RefreshExpressionTags(const std::unique_ptr<CTagList>* tags, size_t count,
         if (i + kTokensAhead < count) {
             const CTokenList& tokens = tags[i + kTokensAhead]->tokens;
             const char* bytes = reinterpret_cast<const char*>(tokens.data());
-            for (size_t offset = 0; offset < tokens.size() * sizeof(COpratOprand); offset += 64)
+            for (size_t offset = 0; offset < tokens.size() * sizeof(ExpressionToken); offset += 64)
                 __builtin_prefetch(bytes + offset);
         }
         if (i + kNamedAhead < count)
-            for (const COpratOprand& token : tags[i + kNamedAhead]->tokens)
+            for (const ExpressionToken& token : tags[i + kNamedAhead]->tokens)
                 if (token.code == TOK_TAG)
-                    if (const CTagList* named = byIndex.Find(uint32_t(token.value)))
+                    if (const Tag* named = byIndex.Find(uint32_t(token.value)))
                         __builtin_prefetch(named);
         if (tags[i]->kind == TAG_KIND_EXPRESSION)
             RefreshExpressionWith(*tags[i], find);
@@ -142,10 +142,10 @@ void RefreshAllExpressionTags(CTagPtrList& list, const CTagIndexTable& byIndex) 
 
 void AdjustTagUseCounts(TagDatabase& tags, bool increment, bool useCopy,
                         const CTokenList& tokens) {
-    for (const COpratOprand& token : tokens) {
+    for (const ExpressionToken& token : tokens) {
         if (token.code != TOK_TAG || token.value == 0)
             continue;
-        CTagList* tag = tags.FindTagByIndex(uint32_t(token.value), useCopy);
+        Tag* tag = tags.FindTagByIndex(uint32_t(token.value), useCopy);
         if (!tag)
             continue;
         if (increment)
@@ -155,9 +155,9 @@ void AdjustTagUseCounts(TagDatabase& tags, bool increment, bool useCopy,
     }
 }
 
-bool RenameTagInExpression(CTagList& tag, const std::string& oldName, const std::string& newName) {
+bool RenameTagInExpression(Tag& tag, const std::string& oldName, const std::string& newName) {
     bool changed = false;
-    for (COpratOprand& token : tag.tokens) {
+    for (ExpressionToken& token : tag.tokens) {
         if (token.code == TOK_TAG && EqualsNoCase8(token.name, oldName)) {
             token.name = newName;
             changed = true;
@@ -171,7 +171,7 @@ bool RenameTagInExpression(CTagList& tag, const std::string& oldName, const std:
 ModelResult AddUsesForReferencedTags(CTokenList& tokens, TagDatabase& tags, bool useCopy) {
     constexpr uint32_t kExpressionAddressType = 1;
     ModelResult report;
-    for (COpratOprand& token : tokens) {
+    for (ExpressionToken& token : tokens) {
         if (token.code != TOK_TAG)
             continue;
         uint32_t index = uint32_t(token.value);
@@ -187,19 +187,19 @@ bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens, const CTagPtrL
 }
 
 bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens,
-                     const std::function<const CTagList*(uint32_t)>& find) {
+                     const std::function<const Tag*(uint32_t)>& find) {
     std::set<uint32_t> visited;
     std::vector<const CTokenList*> pending{&tokens};
     while (!pending.empty()) {
         const CTokenList* list = pending.back();
         pending.pop_back();
-        for (const COpratOprand& token : *list) {
+        for (const ExpressionToken& token : *list) {
             if (token.code != TOK_TAG)
                 continue;
             const uint32_t index = uint32_t(token.value);
             if (index == tagIndex)
                 return true;
-            const CTagList* tag = find(index);
+            const Tag* tag = find(index);
             if (tag && tag->kind == TAG_KIND_EXPRESSION && visited.insert(index).second)
                 pending.push_back(&tag->tokens);
         }
@@ -222,7 +222,7 @@ ModelResult AcceptExpressionDialog(TagDatabase& tags, const std::string& destina
     checker.ownerTagIndex = in.ownerTagIndex;
 
     auto lookup = [&tags](const std::string& name, uint32_t* index, int* dataType) {
-        CTagList found;
+        Tag found;
         if (!tags.GetTagByName(name, &found, true))
             return false;
         *index = found.index;

@@ -124,8 +124,8 @@ struct PlcRecordSizes {
     uint8_t discreteValueSize[3] = {1, 1, 1};
 };
 
-// The record of `tag` (see CTagList::WriteRecord).
-ModelResult WriteTagRecord(const CTagList& tag, CByteFile& file, const PlcRecordSizes& sizes) {
+// The record of `tag` (see Tag::WriteRecord).
+ModelResult WriteTagRecord(const Tag& tag, CByteFile& file, const PlcRecordSizes& sizes) {
     const bool plcTag = IsPlcKind(tag.kind);
     // Encode the expression first, so a refusal leaves nothing written. The destination
     // prefix and the tokens go one after the other into the same words, as the one list of
@@ -134,7 +134,7 @@ ModelResult WriteTagRecord(const CTagList& tag, CByteFile& file, const PlcRecord
     words.clear();
     if (tag.kind == TAG_KIND_EXPRESSION) {
         if (tag.noDestination == 0) {
-            thread_local CTokenList prefix = {COpratOprand(TOK_TAG), COpratOprand(TOK_ASSIGN)};
+            thread_local CTokenList prefix = {ExpressionToken(TOK_TAG), ExpressionToken(TOK_ASSIGN)};
             prefix[0].value = static_cast<int>(tag.destinationIndex);
             if (ModelResult encoded = EncodeTokens(prefix, words); !encoded)
                 return encoded;
@@ -213,11 +213,11 @@ ModelResult WriteTagRecord(const CTagList& tag, CByteFile& file, const PlcRecord
 
 } // namespace
 
-ModelResult CTagList::WriteRecord(CByteFile& file) const {
+ModelResult Tag::WriteRecord(CByteFile& file) const {
     return WriteTagRecord(*this, file, PlcRecordSizes());
 }
 
-bool CTagList::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, int version,
+bool Tag::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, int version,
                           ModelResult& report, ITagAddressService* boundRebuild) {
     kind = tagKind;
     uint32_t v = 0;
@@ -337,7 +337,7 @@ ModelResult TagFile::SaveTagDatabase(const std::string& path) {
     }
     // The register-map plug-ins form their attributes before anything is written. The sort
     // has grouped the tags (internal, PLC 1, PLC 2, the rest): only the PLC groups are walked.
-    const auto groupOf = [](const std::unique_ptr<CTagList>& tag) {
+    const auto groupOf = [](const std::unique_ptr<Tag>& tag) {
         return tag->kind == TAG_KIND_INTERNAL ? 0 : IsPlcKind(tag->kind) ? 1 : 2;
     };
     const auto plcFirst = std::partition_point(

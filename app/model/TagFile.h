@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ModelResult.h"
-#include "TagList.h"
+#include "Tag.h"
 
 #include <cstdint>
 #include <string>

@@ -72,7 +72,7 @@ bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress,
                                ? plcs
                                : nullptr;
         }
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         if (!CheckAllocation(tag.get()))
             return false;
         if (!tag->ReadRecord(file, kinds[group], job.marqueeImage, job.version, report,
@@ -210,7 +210,7 @@ void ImportMapLines(const MAP_IMPORT_JOB& job, const LongJobProgress& progress) 
             continue;
         }
 
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         if (!CheckAllocation(tag.get()))
             return;
         tag->name = Trim8(line.substr(0, commas[0]));

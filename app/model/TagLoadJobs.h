@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TagList.h"
+#include "Tag.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -78,7 +78,7 @@ public:
     virtual void GetPlcCodes(int plcIndex, uint8_t* maker, uint8_t* model) const = 0;
     virtual uint32_t GetDiscreteValueSize(int plcIndex) const = 0;
     // The PLC works through the Ethernet option card.
-    virtual bool IsLinqetPlc(int plcIndex) const = 0;
+    virtual bool IsOptionCardPlc(int plcIndex) const = 0;
     // The attributes file of PLC `plcIndex` of the open project.
     virtual std::string GetAttrFilePath(int plcIndex) const = 0;
 

@@ -7,11 +7,11 @@
 
 namespace {
 
-using Compare = int (*)(const CTagList&, const CTagList&);
+using Compare = int (*)(const Tag&, const Tag&);
 
 // A merge sort that reads and writes only inside the array, however the comparison
 // answers (std::sort may run past the range with an inconsistent comparison).
-void MergeSort(std::vector<CTagList*>& tags, Compare compare) {
+void MergeSort(std::vector<Tag*>& tags, Compare compare) {
     const size_t n = tags.size();
     // Tags already in order (a database saved before, unchanged since) stay as they are:
     // one comparison per neighbour instead of a sort's worth.
@@ -20,7 +20,7 @@ void MergeSort(std::vector<CTagList*>& tags, Compare compare) {
         ++ordered;
     if (ordered >= n)
         return;
-    std::vector<CTagList*> buffer(n);
+    std::vector<Tag*> buffer(n);
     for (size_t width = 1; width < n; width *= 2) {
         for (size_t left = 0; left < n; left += 2 * width) {
             const size_t mid = std::min(left + width, n);
@@ -37,11 +37,11 @@ void MergeSort(std::vector<CTagList*>& tags, Compare compare) {
     }
 }
 
-bool IsPlcTag(const CTagList& tag) {
+bool IsPlcTag(const Tag& tag) {
     return tag.kind == TAG_KIND_PLC1 || tag.kind == TAG_KIND_PLC2;
 }
 
-PLC_ADDRESS_KEY KeyOf(const CTagList& tag) {
+PLC_ADDRESS_KEY KeyOf(const Tag& tag) {
     PLC_ADDRESS_KEY key;
     key.bytes = tag.addressBytes.data();
     key.length = tag.addressBytes.size();
@@ -51,7 +51,7 @@ PLC_ADDRESS_KEY KeyOf(const CTagList& tag) {
 }
 
 // Group of a tag in address order: expression tags, internal tags, PLC tags.
-int AddressGroup(const CTagList& tag) {
+int AddressGroup(const Tag& tag) {
     if (IsPlcTag(tag))
         return 2;
     return tag.kind == TAG_KIND_INTERNAL ? 1 : 0;
@@ -59,20 +59,20 @@ int AddressGroup(const CTagList& tag) {
 
 } // namespace
 
-int CompareTagsByIndex(const CTagList& a, const CTagList& b) {
+int CompareTagsByIndex(const Tag& a, const Tag& b) {
     return a.index < b.index ? -1 : (a.index > b.index ? 1 : 0);
 }
 
-int CompareTagsByName(const CTagList& a, const CTagList& b) {
+int CompareTagsByName(const Tag& a, const Tag& b) {
     const int c = a.name.compare(b.name);
     return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
-int CompareTagsByNameReverse(const CTagList& a, const CTagList& b) {
+int CompareTagsByNameReverse(const Tag& a, const Tag& b) {
     return CompareTagsByName(b, a);
 }
 
-int CompareTagsByAddress(const CTagList& a, const CTagList& b) {
+int CompareTagsByAddress(const Tag& a, const Tag& b) {
     const int groupA = AddressGroup(a);
     const int groupB = AddressGroup(b);
     if (groupA != groupB)
@@ -85,17 +85,17 @@ int CompareTagsByAddress(const CTagList& a, const CTagList& b) {
     return plcs->CompareAddresses(KeyOf(a), KeyOf(b), static_cast<int>(b.kind));
 }
 
-int CompareTagsByAddressReverse(const CTagList& a, const CTagList& b) {
+int CompareTagsByAddressReverse(const Tag& a, const Tag& b) {
     return CompareTagsByAddress(b, a);
 }
 
-int CompareTagsByDataType(const CTagList& a, const CTagList& b) {
+int CompareTagsByDataType(const Tag& a, const Tag& b) {
     if (a.dataType != b.dataType)
         return a.dataType < b.dataType ? -1 : 1;
     return CompareTagsByAddress(a, b);
 }
 
-int CompareTagsByDataTypeReverse(const CTagList& a, const CTagList& b) {
+int CompareTagsByDataTypeReverse(const Tag& a, const Tag& b) {
     return CompareTagsByDataType(b, a);
 }
 
@@ -113,7 +113,7 @@ Compare PlcOrderOf(const std::string& key, bool ascending) {
 
 // SortTagArray; `inOrder`: the caller has found the tags already in the key's order (by the
 // same comparisons as the sort's own check), so only the sort's steps around the order run.
-void SortTagArrayFound(const std::string& key, bool ascending, std::vector<CTagList*>& tags,
+void SortTagArrayFound(const std::string& key, bool ascending, std::vector<Tag*>& tags,
                        int plcIndex, bool inOrder, ModelResult& report) {
     if (tags.size() < 2)
         return;
@@ -134,8 +134,8 @@ void SortTagArrayFound(const std::string& key, bool ascending, std::vector<CTagL
     plcs->ClearAddressOrder();
     if (!plcs->HasPlcModule(plcIndex))
         return;
-    if (plcs->IsLinqetPlc(plcIndex)) {
-        if (!AddStep(report, TagAddressCheck().LoadLinqetLibrary()))
+    if (plcs->IsOptionCardPlc(plcIndex)) {
+        if (!AddStep(report, TagAddressCheck().LoadOptionCardLibrary()))
             return;
     }
     if (!plcs->BindAddressOrder(plcIndex))
@@ -147,7 +147,7 @@ void SortTagArrayFound(const std::string& key, bool ascending, std::vector<CTagL
 
 } // namespace
 
-ModelResult SortTagArray(const std::string& key, bool ascending, std::vector<CTagList*>& tags,
+ModelResult SortTagArray(const std::string& key, bool ascending, std::vector<Tag*>& tags,
                          int plcIndex) {
     ModelResult report;
     SortTagArrayFound(key, ascending, tags, plcIndex, false, report);
@@ -163,15 +163,15 @@ ModelResult TagDatabase::SortTags(const std::string& key, bool useCopy, bool asc
     // database), so a sort does not grow them anew. A sort that starts while another runs
     // (from a message box's event loop) finds nothing kept and takes storage of its own.
     struct Storage {
-        std::vector<CTagList*> order;
-        std::vector<CTagList*> groups[4];
+        std::vector<Tag*> order;
+        std::vector<Tag*> groups[4];
     };
     thread_local Storage kept;
     struct Work {
         Storage storage = std::move(kept);
         ~Work() { kept = std::move(storage); }
     } work;
-    std::vector<CTagList*>& order = work.storage.order;
+    std::vector<Tag*>& order = work.storage.order;
     order.clear();
     order.reserve(list.size());
     if (key == kSortKeyName) {
@@ -180,7 +180,7 @@ ModelResult TagDatabase::SortTags(const std::string& key, bool useCopy, bool asc
         SortTagArrayFound(key, ascending, order, 1, false, report);
     } else {
         // Internal, PLC 1, PLC 2 and expression tags, each group sorted on its own.
-        std::vector<CTagList*>(&groups)[4] = work.storage.groups;
+        std::vector<Tag*>(&groups)[4] = work.storage.groups;
         for (auto& group : groups)
             group.clear();
         // The groups of PLC 1's order (all but PLC 2's) are checked for order while they are
@@ -188,7 +188,7 @@ ModelResult TagDatabase::SortTags(const std::string& key, bool useCopy, bool asc
         // be bound without a word to the user; a group found in order is left as it is.
         const Compare compare = PlcOrderOf(key, ascending);
         ITagAddressService* plcs = GetTagAddressService();
-        const bool check = compare && plcs && plcs->HasPlcModule(1) && !plcs->IsLinqetPlc(1) &&
+        const bool check = compare && plcs && plcs->HasPlcModule(1) && !plcs->IsOptionCardPlc(1) &&
                            plcs->BindAddressOrder(1);
         bool inOrder[4] = {check, check, false, check};
         constexpr size_t kAhead = 8;
@@ -203,7 +203,7 @@ ModelResult TagDatabase::SortTags(const std::string& key, bool useCopy, bool asc
             case TAG_KIND_PLC2: g = 2; break;
             default: break;
             }
-            std::vector<CTagList*>& group = groups[g];
+            std::vector<Tag*>& group = groups[g];
             if (inOrder[g] && !group.empty() && compare(*tag, *group.back()) < 0)
                 inOrder[g] = false;
             group.push_back(tag.get());
@@ -229,7 +229,7 @@ ModelResult TagDatabase::SortTags(const std::string& key, bool useCopy, bool asc
     for (auto& tag : list)
         tag.release();
     list.clear();
-    for (CTagList* tag : order)
+    for (Tag* tag : order)
         list.emplace_back(tag);
     return report;
 }

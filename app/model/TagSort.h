@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ModelResult.h"
-#include "TagList.h"
+#include "Tag.h"
 
 #include <string>
 #include <vector>
@@ -16,22 +16,22 @@ inline constexpr const char* kSortKeyDataType = "TagDataType";
 inline constexpr const char* kSortKeyAddress = "TagAddress";
 
 // Each returns <0, 0 or >0.
-int CompareTagsByIndex(const CTagList& a, const CTagList& b);
+int CompareTagsByIndex(const Tag& a, const Tag& b);
 // Case-sensitive, by character code.
-int CompareTagsByName(const CTagList& a, const CTagList& b);
-int CompareTagsByNameReverse(const CTagList& a, const CTagList& b);
+int CompareTagsByName(const Tag& a, const Tag& b);
+int CompareTagsByNameReverse(const Tag& a, const Tag& b);
 // Data type, then address order.
-int CompareTagsByDataType(const CTagList& a, const CTagList& b);
-int CompareTagsByDataTypeReverse(const CTagList& a, const CTagList& b);
+int CompareTagsByDataType(const Tag& a, const Tag& b);
+int CompareTagsByDataTypeReverse(const Tag& a, const Tag& b);
 // Internal and expression tags by name, PLC tags by the bound plug-in order; expression
 // tags before internal tags, both before PLC tags.
-int CompareTagsByAddress(const CTagList& a, const CTagList& b);
-int CompareTagsByAddressReverse(const CTagList& a, const CTagList& b);
+int CompareTagsByAddress(const Tag& a, const Tag& b);
+int CompareTagsByAddressReverse(const Tag& a, const Tag& b);
 
 // Sorts the tags by the key (index always ascending); `plcIndex` names the PLC whose plug-in
 // orders PLC addresses. Without that PLC's plug-in, data-type and address sorts keep the
 // order. A plug-in's comparison is never trusted to be consistent: the sort stays inside
 // the array whatever it answers. An option-card PLC whose library fails says so in the result
 // (the tags then keep their order).
-ModelResult SortTagArray(const std::string& key, bool ascending, std::vector<CTagList*>& tags,
+ModelResult SortTagArray(const std::string& key, bool ascending, std::vector<Tag*>& tags,
                          int plcIndex);

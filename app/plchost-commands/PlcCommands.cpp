@@ -3,7 +3,7 @@
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "CommandIds.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "PLCHelpDlg.h"
 #include "PlcDetailsList.h"
 #include "SelectPLC.h"

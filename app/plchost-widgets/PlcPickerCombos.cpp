@@ -2,7 +2,7 @@
 
 #include "Codepage.h"
 #include "PlcDetailsList.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
@@ -62,7 +62,7 @@ void FitComboToTexts(QComboBox* combo, const QStringList& texts)
 // The pickers are as wide as the longest name among all plug-ins found, so that no name is
 // cut and the boxes keep their width when another manufacturer is chosen. A dialog already on
 // the screen that grows with them stays inside the screen.
-void FitPickers(CPlcDllRegistry& registry, QComboBox* manufacturers, QComboBox* models)
+void FitPickers(PluginRegistry& registry, QComboBox* manufacturers, QComboBox* models)
 {
     QStringList makers, modelTexts;
     for (const PLC_DLL_LIST& entry : registry.GetEntries()) {
@@ -90,7 +90,7 @@ bool Usable(const QComboBox* combo, int plcIndex)
 
 } // namespace
 
-void FillManufacturerCombo(CPlcDllRegistry& registry, QComboBox* combo, int plcIndex)
+void FillManufacturerCombo(PluginRegistry& registry, QComboBox* combo, int plcIndex)
 {
     if (!Usable(combo, plcIndex))
         return;
@@ -100,7 +100,7 @@ void FillManufacturerCombo(CPlcDllRegistry& registry, QComboBox* combo, int plcI
     FitPickers(registry, combo, nullptr);
 }
 
-void FillModelCombo(CPlcDllRegistry& registry, QComboBox* manufacturers, QComboBox* models,
+void FillModelCombo(PluginRegistry& registry, QComboBox* manufacturers, QComboBox* models,
                     int plcIndex)
 {
     if (!Usable(manufacturers, plcIndex) || !models)
@@ -113,7 +113,7 @@ void FillModelCombo(CPlcDllRegistry& registry, QComboBox* manufacturers, QComboB
     FitPickers(registry, manufacturers, models);
 }
 
-int SelectPlcByName(CPlcDllRegistry& registry, QComboBox* manufacturers, QComboBox* models,
+int SelectPlcByName(PluginRegistry& registry, QComboBox* manufacturers, QComboBox* models,
                     const std::string& plcName, int plcIndex)
 {
     if (!Usable(manufacturers, plcIndex) || !models)

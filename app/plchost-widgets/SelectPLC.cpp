@@ -7,7 +7,7 @@
 #include "Messages.h"
 #include "ModelMessages.h"
 #include "PLCHelpDlg.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlcPickerCombos.h"
 #include "PlchostStrings.h"
 #include "TagAddressCheck.h"
@@ -22,13 +22,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-// ---- CPLCDriverSelectChildDlg -------------------------------------------------------------
+// ---- PlcPicker -------------------------------------------------------------
 
-CPLCDriverSelectChildDlg::CPLCDriverSelectChildDlg(int plcIndex, QWidget* owner,
+PlcPicker::PlcPicker(int plcIndex, QWidget* owner,
                                                    bool inStartDialog)
     : QWidget(owner), m_nPlcIndex(plcIndex), m_bInStartDialog(inStartDialog)
 {
-    setObjectName(QStringLiteral("CPLCDriverSelectChildDlg%1").arg(plcIndex));
+    setObjectName(QStringLiteral("PlcPicker%1").arg(plcIndex));
     m_makerLabel = new QLabel("PLC Manufacturer :", this);
     m_makerLabel->setObjectName("2195");
     m_manufacturers = new QComboBox(this);
@@ -51,18 +51,18 @@ CPLCDriverSelectChildDlg::CPLCDriverSelectChildDlg(int plcIndex, QWidget* owner,
     grid->setColumnStretch(1, 1);
 
     connect(m_manufacturers, &QComboBox::currentIndexChanged, this,
-            &CPLCDriverSelectChildDlg::OnManufacturerChanged);
+            &PlcPicker::OnManufacturerChanged);
     connect(m_models, &QComboBox::currentIndexChanged, this,
             [this] { emit PlcChanged(m_nPlcIndex); });
     connect(m_comSetup, &QPushButton::clicked, this,
             [this] { emit ComSetupRequested(m_nPlcIndex); });
 }
 
-bool CPLCDriverSelectChildDlg::FillCombos(bool quiet)
+bool PlcPicker::FillCombos(bool quiet)
 {
-    FillManufacturerCombo(g_PlcDllRegistry, m_manufacturers, m_nPlcIndex);
+    FillManufacturerCombo(g_PluginRegistry, m_manufacturers, m_nPlcIndex);
     if (m_manufacturers->count() > 0) {
-        FillModelCombo(g_PlcDllRegistry, m_manufacturers, m_models, m_nPlcIndex);
+        FillModelCombo(g_PluginRegistry, m_manufacturers, m_models, m_nPlcIndex);
         return true;
     }
     if (!quiet)
@@ -70,27 +70,27 @@ bool CPLCDriverSelectChildDlg::FillCombos(bool quiet)
     return false;
 }
 
-int CPLCDriverSelectChildDlg::SelectPlcByName(const std::string& plcName)
+int PlcPicker::SelectPlcByName(const std::string& plcName)
 {
-    return ::SelectPlcByName(g_PlcDllRegistry, m_manufacturers, m_models, plcName, m_nPlcIndex);
+    return ::SelectPlcByName(g_PluginRegistry, m_manufacturers, m_models, plcName, m_nPlcIndex);
 }
 
-void CPLCDriverSelectChildDlg::GetSelectedPlcName(std::string& out) const
+void PlcPicker::GetSelectedPlcName(std::string& out) const
 {
     if (m_models->currentIndex() < 0)
         return;
     const QVariant data = m_models->currentData();
     if (data.isValid())
-        g_PlcDllRegistry.GetPlcName(out, data.toInt());
+        g_PluginRegistry.GetPlcName(out, data.toInt());
 }
 
-void CPLCDriverSelectChildDlg::ResetCombos()
+void PlcPicker::ResetCombos()
 {
     m_manufacturers->clear();
     m_models->clear();
 }
 
-void CPLCDriverSelectChildDlg::EnableControls(bool enable)
+void PlcPicker::EnableControls(bool enable)
 {
     if (m_nPlcIndex == 2) {
         hide();
@@ -104,9 +104,9 @@ void CPLCDriverSelectChildDlg::EnableControls(bool enable)
     m_modelLabel->setEnabled(online || enable);
 }
 
-void CPLCDriverSelectChildDlg::OnManufacturerChanged()
+void PlcPicker::OnManufacturerChanged()
 {
-    FillModelCombo(g_PlcDllRegistry, m_manufacturers, m_models, m_nPlcIndex);
+    FillModelCombo(g_PluginRegistry, m_manufacturers, m_models, m_nPlcIndex);
     emit PlcChanged(m_nPlcIndex);
 }
 
@@ -134,17 +134,17 @@ CSelectPLC::CSelectPLC(const std::string& projectPath, int projectMode, QWidget*
 
     m_plc1Group = new QGroupBox("PLC Manufacturer and Model", this);
     m_plc1Group->setObjectName("2194");
-    m_pPlc1 = new CPLCDriverSelectChildDlg(1, m_plc1Group, false);
+    m_pPlc1 = new PlcPicker(1, m_plc1Group, false);
     (new QVBoxLayout(m_plc1Group))->addWidget(m_pPlc1);
     m_plc2Group = new QGroupBox("Second PLC Manufacturer and Model", this);
     m_plc2Group->setObjectName("2195");
-    m_pPlc2 = new CPLCDriverSelectChildDlg(2, m_plc2Group, false);
+    m_pPlc2 = new PlcPicker(2, m_plc2Group, false);
     (new QVBoxLayout(m_plc2Group))->addWidget(m_pPlc2);
     m_plc2Group->hide();
-    for (CPLCDriverSelectChildDlg* picker : {m_pPlc1, m_pPlc2}) {
+    for (PlcPicker* picker : {m_pPlc1, m_pPlc2}) {
         picker->SetProjectMode(projectMode);
-        connect(picker, &CPLCDriverSelectChildDlg::PlcChanged, this, &CSelectPLC::OnPlcChanged);
-        connect(picker, &CPLCDriverSelectChildDlg::ComSetupRequested, this,
+        connect(picker, &PlcPicker::PlcChanged, this, &CSelectPLC::OnPlcChanged);
+        connect(picker, &PlcPicker::ComSetupRequested, this,
                 &CSelectPLC::EditPlcComSetup);
     }
 
@@ -239,7 +239,7 @@ bool CSelectPLC::OnInitDialog()
 
 void CSelectPLC::OnPlcChanged(int plcIndex)
 {
-    CPLCDriverSelectChildDlg* picker = Picker(plcIndex);
+    PlcPicker* picker = Picker(plcIndex);
     std::string& current = plcIndex == 1 ? m_strCurrentPlc1 : m_strCurrentPlc2;
     const std::string& previous = plcIndex == 1 ? m_strPreviousPlc1 : m_strPreviousPlc2;
     std::string picked;
@@ -274,9 +274,9 @@ void CSelectPLC::OnPlcChanged(int plcIndex)
 void CSelectPLC::EditPlcComSetup(int plcIndex)
 {
     const std::string work = WorkingAttrFile(plcIndex);
-    if (m_pPlcSet->IsLinqetPlc(plcIndex)) {
+    if (m_pPlcSet->IsOptionCardPlc(plcIndex)) {
         ModelResult report;
-        TagAddressCheck().LaunchLinqetObject(m_nProjectMode, work, report);
+        TagAddressCheck().LaunchOptionCardObject(m_nProjectMode, work, report);
         ShowModelMessages(report);
         return;
     }

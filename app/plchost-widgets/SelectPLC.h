@@ -17,10 +17,10 @@ class QPushButton;
 // The PLC picker: a manufacturer and a model combo filled from the plug-in registry and the
 // "View/Edit PLC Com Setup..." button, as a child of the Select PLC and start dialogs. It
 // tells its owner through signals.
-class CPLCDriverSelectChildDlg : public QWidget {
+class PlcPicker : public QWidget {
     Q_OBJECT
 public:
-    CPLCDriverSelectChildDlg(int plcIndex, QWidget* owner, bool inStartDialog);
+    PlcPicker(int plcIndex, QWidget* owner, bool inStartDialog);
 
     // The working mode decides what EnableControls leaves usable.
     void SetProjectMode(int mode) { m_nProjectMode = mode; }
@@ -74,7 +74,7 @@ public:
     CPlcDetailsList& PlcSet() { return *m_pPlcSet; }
     // The working copy that stands for PLC plcIndex's attributes file while the dialog runs.
     std::string WorkingAttrFile(int plcIndex) const;
-    CPLCDriverSelectChildDlg* Picker(int plcIndex) const { return plcIndex == 1 ? m_pPlc1 : m_pPlc2; }
+    PlcPicker* Picker(int plcIndex) const { return plcIndex == 1 ? m_pPlc1 : m_pPlc2; }
 
     uint8_t m_bPlcChanged = 0;
     std::string m_strCurrentPlc2, m_strPreviousPlc2, m_strCurrentPlc1, m_strPreviousPlc1;
@@ -88,8 +88,8 @@ private:
     std::string m_strProjectPath;
     int m_nProjectMode;
     std::unique_ptr<CPlcDetailsList> m_pPlcSet;
-    CPLCDriverSelectChildDlg* m_pPlc1 = nullptr;
-    CPLCDriverSelectChildDlg* m_pPlc2 = nullptr;
+    PlcPicker* m_pPlc1 = nullptr;
+    PlcPicker* m_pPlc2 = nullptr;
     QGroupBox* m_plc1Group = nullptr;  // 2194
     QGroupBox* m_plc2Group = nullptr;  // 2195
     QLineEdit* m_mapFile1 = nullptr;   // 1000

@@ -84,7 +84,7 @@ struct ConversionEntry {
     unsigned reason;      // string id
 };
 
-void MakeInternal(CTagList& tag)
+void MakeInternal(Tag& tag)
 {
     tag.address.clear();
     tag.FreeAddressBytes();
@@ -165,10 +165,10 @@ bool CPlcDetailsList::CheckPlcChange(const std::string& previousName, int plcInd
     if (!node)
         return false;
     bool compatible = false;
-    if (node->IsLinqetPlcFamily()) {
+    if (node->IsOptionCardPlcFamily()) {
         // The option card's library answers for its families; it is not part of this system,
         // so loading it reports M17 and the change is refused.
-        if (!ShowTagModelResult(TagAddressCheck().LoadLinqetLibrary()))
+        if (!ShowTagModelResult(TagAddressCheck().LoadOptionCardLibrary()))
             return false;
     } else {
         const CToolbox toolbox;
@@ -200,7 +200,7 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
     // Tags of a PLC that is no longer selected are made internal first, whatever follows:
     // the tag file could not be read back with them.
     for (size_t i = 0; i < ProjectTags().size(); ++i) {
-        CTagList& tag = *ProjectTags()[i];
+        Tag& tag = *ProjectTags()[i];
         if (tag.kind == TAG_KIND_PLC2 && !twoPlcs) {
             entries.push_back({i, tag.name, tag.address, IDS_CONVERT_REASON_DESELECTED});
             MakeInternal(tag);
@@ -211,7 +211,7 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
 
     // An option-card PLC needs its settings before its addresses can be checked.
     for (int plcIndex = 1; plcIndex <= (twoPlcs ? 2 : 1); ++plcIndex) {
-        if (!IsLinqetPlc(plcIndex))
+        if (!IsOptionCardPlc(plcIndex))
             continue;
         ErrorMessageBox(IDS_PLC_CONFIG_NEEDED_P03, MB_ICONINFORMATION);
         std::string attr;
@@ -224,7 +224,7 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
     }
     bool changed = !entries.empty();
     for (size_t i = 0; i < ProjectTags().size(); ++i) {
-        CTagList& tag = *ProjectTags()[i];
+        Tag& tag = *ProjectTags()[i];
         if (tag.kind != TAG_KIND_PLC1 && tag.kind != TAG_KIND_PLC2)
             continue;
         const int plcIndex = static_cast<int>(tag.kind);

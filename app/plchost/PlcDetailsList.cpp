@@ -5,7 +5,7 @@
 #include "FileErrors.h"
 #include "FileUtil.h"
 #include "Messages.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlchostStrings.h"
 #include "PluginProbe.h"
 #include "Text8.h"
@@ -34,7 +34,7 @@ bool InTable(const PlcCodes (&table)[N], uint8_t mfg, uint8_t model)
                        [&](const PlcCodes& c) { return c.mfg == mfg && c.model == model; });
 }
 
-const PlcCodes kLinqet[] = {{33, 1}, {33, 2}, {34, 2}};
+const PlcCodes kOptionCardFamilies[] = {{33, 1}, {33, 2}, {34, 2}};
 const PlcCodes kControlLogix[] = {{41, 1}, {49, 1}, {20, 7}, {20, 15}, {20, 16}, {1, 13}};
 const PlcCodes kEthernet[] = {{5, 5},   {20, 7},  {20, 8},  {20, 9},  {20, 10}, {20, 11},
                               {20, 14}, {20, 15}, {20, 16}, {20, 18}, {31, 6},  {31, 9}};
@@ -104,7 +104,7 @@ std::string ProjectOrOpen(const std::string& projectPath)
 
 } // namespace
 
-bool IsLinqetPlcFamily(uint8_t mfg, uint8_t model) { return InTable(kLinqet, mfg, model); }
+bool IsOptionCardPlcFamily(uint8_t mfg, uint8_t model) { return InTable(kOptionCardFamilies, mfg, model); }
 bool IsControlLogixPlcFamily(uint8_t mfg, uint8_t model)
 {
     return InTable(kControlLogix, mfg, model);
@@ -140,9 +140,9 @@ std::string CPlcDetails::GetPlcName() const
     return DetailsText(m_details.plcName, sizeof m_details.plcName);
 }
 
-bool CPlcDetails::IsLinqetPlcFamily() const
+bool CPlcDetails::IsOptionCardPlcFamily() const
 {
-    return ::IsLinqetPlcFamily(GetMfgCode(), GetModelCode());
+    return ::IsOptionCardPlcFamily(GetMfgCode(), GetModelCode());
 }
 bool CPlcDetails::IsControlLogixPlcFamily() const
 {
@@ -217,7 +217,7 @@ void CPlcDetailsList::RemoveAllPlcs()
 bool CPlcDetailsList::LoadPlugin(uint8_t mfg, uint8_t model, const std::string& plcName,
                                  bool byCodes, HMODULE* module, PLC_DETAILS* details)
 {
-    return g_PlcDllRegistry.LoadPlugin(mfg, model, plcName, byCodes, module, details);
+    return g_PluginRegistry.LoadPlugin(mfg, model, plcName, byCodes, module, details);
 }
 
 bool CPlcDetailsList::LoadPlcByName(const std::string& plcName, HMODULE* module,
@@ -304,10 +304,10 @@ bool CPlcDetailsList::IsThinkNDoPlc(int plcIndex) const
     return plc && plc->IsThinkNDoPlc();
 }
 
-bool CPlcDetailsList::IsLinqetPlc(int plcIndex) const
+bool CPlcDetailsList::IsOptionCardPlc(int plcIndex) const
 {
     const CPlcDetails* plc = GetPlc(plcIndex);
-    return plc && plc->IsLinqetPlcFamily();
+    return plc && plc->IsOptionCardPlcFamily();
 }
 
 bool CPlcDetailsList::IsControlLogixPlc(int plcIndex) const
@@ -327,9 +327,9 @@ bool CPlcDetailsList::HasThinkNDoPlc() const
     return IsThinkNDoPlc(1) || (m_nodes.size() == 2 && IsThinkNDoPlc(2));
 }
 
-bool CPlcDetailsList::HasLinqetPlc() const
+bool CPlcDetailsList::HasOptionCardPlc() const
 {
-    return IsLinqetPlc(1) || (m_nodes.size() == 2 && IsLinqetPlc(2));
+    return IsOptionCardPlc(1) || (m_nodes.size() == 2 && IsOptionCardPlc(2));
 }
 
 HMODULE CPlcDetailsList::GetControlLogixModule() const
@@ -475,7 +475,7 @@ bool CPlcDetailsList::LaunchPlcConfiguration(const std::string& attrFilePath, in
         return false;
     // The option-card form of the settings dialog needs the option card library, which is
     // not part of this system.
-    if (node->IsLinqetPlcFamily())
+    if (node->IsOptionCardPlcFamily())
         return false;
     auto launch = BindExport<PFN_LaunchObject>(node->GetModule(), "LaunchObject");
     if (!launch) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 // PLC families by (manufacturer code, model code).
-bool IsLinqetPlcFamily(uint8_t mfg, uint8_t model);       // through the Ethernet option card
+bool IsOptionCardPlcFamily(uint8_t mfg, uint8_t model);       // through the Ethernet option card
 bool IsControlLogixPlcFamily(uint8_t mfg, uint8_t model); // register-map plug-ins
 bool IsEthernetPlcFamily(uint8_t mfg, uint8_t model);     // ValidatePlc takes the .atr path
 bool IsCorbitSerialPlcFamily(uint8_t mfg, uint8_t model); // the maker's PLC over serial
@@ -34,7 +34,7 @@ public:
     uint8_t GetMfgCode() const { return m_details.mfgCode; }
     uint8_t GetModelCode() const { return m_details.modelCode; }
 
-    bool IsLinqetPlcFamily() const;
+    bool IsOptionCardPlcFamily() const;
     bool IsControlLogixPlcFamily() const;
     bool IsEthernetPlcFamily() const;
     bool IsThinkNDoPlc() const;
@@ -74,11 +74,11 @@ public:
     unsigned GetAddressSize(int plcIndex) const;
     void GetPlcName(std::string& out, int plcIndex) const;
     bool IsThinkNDoPlc(int plcIndex) const;
-    bool IsLinqetPlc(int plcIndex) const;
+    bool IsOptionCardPlc(int plcIndex) const;
     bool IsControlLogixPlc(int plcIndex) const;
     bool IsEthernetPlc(int plcIndex) const;
     bool HasThinkNDoPlc() const;
-    bool HasLinqetPlc() const;
+    bool HasOptionCardPlc() const;
     HMODULE GetControlLogixModule() const;
     bool IsPlcSelectionChanged(const std::string& name1, const std::string& name2) const;
     // Makes this set's nodes those of `from` (which is left empty), freeing the plug-ins this

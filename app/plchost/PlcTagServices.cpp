@@ -76,9 +76,9 @@ uint32_t CPlcTagServices::GetDiscreteValueSize(int plcIndex) const {
     return plc ? plc->GetDetails().discreteValueSize : 1;
 }
 
-bool CPlcTagServices::IsLinqetPlc(int plcIndex) const {
+bool CPlcTagServices::IsOptionCardPlc(int plcIndex) const {
     const CPlcDetailsList* plcs = Plcs();
-    return plcs && plcs->IsLinqetPlc(plcIndex);
+    return plcs && plcs->IsOptionCardPlc(plcIndex);
 }
 
 std::string CPlcTagServices::GetAttrFilePath(int plcIndex) const {
@@ -192,7 +192,7 @@ bool CPlcTagServices::BindAddressRebuild(int plcIndex) {
     ClearAddressRebuild();
     const CPlcDetailsList* plcs = Plcs();
     const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
-    if (!plc || !plc->GetModule() || plcs->IsLinqetPlc(plcIndex))
+    if (!plc || !plc->GetModule() || plcs->IsOptionCardPlc(plcIndex))
         return false;
     m_rebuild = GetPluginSymbol(plc->GetModule(), "ReBuildAddress");
     if (!m_rebuild)
@@ -231,7 +231,7 @@ bool CPlcTagServices::BindAddressOrder(int plcIndex) {
     if (!plc || !plc->GetModule())
         return false;
     // The option card's form needs the card's library, which is not part of this system.
-    if (plc->IsLinqetPlcFamily())
+    if (plc->IsOptionCardPlcFamily())
         return false;
     void* compare = GetPluginSymbol(plc->GetModule(), "CompareMapStrings");
     if (plc->IsControlLogixPlcFamily()) {

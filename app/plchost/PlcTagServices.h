@@ -21,7 +21,7 @@ public:
     std::string GetPlcName(int plcIndex) const override;
     void GetPlcCodes(int plcIndex, uint8_t* maker, uint8_t* model) const override;
     uint32_t GetDiscreteValueSize(int plcIndex) const override;
-    bool IsLinqetPlc(int plcIndex) const override;
+    bool IsOptionCardPlc(int plcIndex) const override;
     std::string GetAttrFilePath(int plcIndex) const override;
     int ValidateAddressPass(int plcIndex, bool showMessages, const std::string& text,
                             uint32_t dataType, int pass, PLC_ADDRESS_CHECK* out) override;

@@ -1,6 +1,6 @@
 #include "PluginProbe.h"
 
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlcPluginApi.h"
 
 #include <cstring>

@@ -43,7 +43,7 @@ QImage PaintLedDots(const LedDotImage& dots)
     return image;
 }
 
-void DrawPreview(CBZMsgProp& line, QPainter& dc, const QRect& target, int rowOffset,
+void DrawPreview(MessageLine& line, QPainter& dc, const QRect& target, int rowOffset,
                  int columnOffset, const PANELDETAILSMARQUEE* panel)
 {
     LedDotImage dots;
@@ -61,7 +61,7 @@ CLedPreviewWidget::CLedPreviewWidget(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CLedPreviewWidget::SetLine(const CBZMsgProp& line, const PANELDETAILSMARQUEE* panel)
+void CLedPreviewWidget::SetLine(const MessageLine& line, const PANELDETAILSMARQUEE* panel)
 {
     m_line.Reset();  // a fresh layout state: first scroll step, blink shown
     m_line = line;

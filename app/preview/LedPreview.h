@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BZMsgProp.h"
+#include "MessageLine.h"
 #include "Panel.h"
 
 #include <QImage>
@@ -18,7 +18,7 @@ QImage PaintLedDots(const LedDotImage& dots);
 // Paints one frame of `line` into `target` of `dc`: the target is filled black and the panel
 // is copied into it from panel column `columnOffset` and row `rowOffset` (counted from 1; 0
 // means the first). `panel` null paints on the default panel.
-void DrawPreview(CBZMsgProp& line, QPainter& dc, const QRect& target, int rowOffset,
+void DrawPreview(MessageLine& line, QPainter& dc, const QRect& target, int rowOffset,
                  int columnOffset, const PANELDETAILSMARQUEE* panel);
 
 // A widget that shows one message line on a panel as the marquee would; its owner steps the
@@ -30,8 +30,8 @@ public:
 
     // Shows `line` (a copy) on `panel`, or on the default panel when it is null; the scroll
     // starts from its first step.
-    void SetLine(const CBZMsgProp& line, const PANELDETAILSMARQUEE* panel = nullptr);
-    const CBZMsgProp& Line() const { return m_line; }
+    void SetLine(const MessageLine& line, const PANELDETAILSMARQUEE* panel = nullptr);
+    const MessageLine& Line() const { return m_line; }
     const PANELDETAILSMARQUEE& Panel() const { return m_panel; }
 
     // One scroll step; one change of the blink phase.
@@ -44,6 +44,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    CBZMsgProp m_line;
+    MessageLine m_line;
     PANELDETAILSMARQUEE m_panel;
 };

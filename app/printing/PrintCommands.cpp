@@ -3,9 +3,9 @@
 #include "Codepage.h"
 #include "CommandIds.h"
 #include "ExchangeStrings.h"
-#include "GRPrint.h"
-#include "GlowrailApp.h"
-#include "GlowrailPrintUtil.h"
+#include "PrintProjectDialog.h"
+#include "LumicadeApp.h"
+#include "PrintLayout.h"
 #include "Messages.h"
 #include "ShellStrings.h"
 
@@ -16,15 +16,15 @@
 #include <memory>
 
 void RunPrintCommand() {
-    CGRPrint options(nullptr);
+    PrintProjectDialog options(nullptr);
     if (options.exec() != QDialog::Accepted)
         return;
     // With no report chosen the printer is not asked for: the user would get an empty job.
     if (!options.m_bPrintMessages && !options.m_bPrintPowerUp && !options.m_bPrintTags) {
-        CGlowrailApp::ErrorMessageBox(IDS_PRINT_NOTHING_CHOSEN, MB_ICONINFORMATION);
+        LumicadeApp::ErrorMessageBox(IDS_PRINT_NOTHING_CHOSEN, MB_ICONINFORMATION);
         return;
     }
-    CGlowrailPrintUtil printer;
+    PrintLayout printer;
     // A full project runs to thousands of pages: the pages are counted in a window whose
     // Cancel stops the printing. It comes up with the first page, once the printer is chosen,
     // so it never covers the print dialog.
@@ -53,7 +53,7 @@ void RunPrintCommand() {
         return;
     // A file names itself and the system's reason; a printer has neither.
     if (printer.FailedFile().isEmpty())
-        CGlowrailApp::ErrorMessageBox(IDS_PRINT_OUTPUT_FAILED, MB_ICONERROR);
+        LumicadeApp::ErrorMessageBox(IDS_PRINT_OUTPUT_FAILED, MB_ICONERROR);
     else
         ErrorMessageBox(IDS_FILE_ACCESS_ERROR, MB_OK | MB_ICONERROR,
                         PathToText(PathFromQString(printer.FailedFile())),

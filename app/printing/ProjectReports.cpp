@@ -1,11 +1,11 @@
 // The project reports printed by the engine: messages, power-up messages, tag database.
-#include "GRPrint.h"
-#include "GlowrailPrintUtil.h"
+#include "PrintProjectDialog.h"
+#include "PrintLayout.h"
 
 #include "AppServices.h"
-#include "BZMsgList.h"
+#include "MessageList.h"
 #include "Codepage.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "ModelMessages.h"
 #include "PlcDetailsList.h"
 #include "TagDatabase.h"
@@ -21,7 +21,7 @@ QString Q(const std::string& text) {
 }
 
 // The display lines of a message line: plain text, embedded items as their tokens.
-std::vector<std::string> DisplayLines(const CBZMsgProp& line) {
+std::vector<std::string> DisplayLines(const MessageLine& line) {
     std::vector<std::string> lines;
     line.GetDisplayLines(&lines);
     return lines;
@@ -50,7 +50,7 @@ const char* KindText(int kind) {
 
 // ---- Running the reports ----
 
-void CGlowrailPrintUtil::PrintProject(const PRINT_PROJECT_OPTIONS& options) {
+void PrintLayout::PrintProject(const PRINT_PROJECT_OPTIONS& options) {
     bool printed = false;
     if (options.m_bPrintMessages) {
         PrintMessages(options.m_bAllMessages != 0, options.m_nMsgFrom, options.m_nMsgTo);
@@ -75,16 +75,16 @@ void CGlowrailPrintUtil::PrintProject(const PRINT_PROJECT_OPTIONS& options) {
 
 // ---- Message reports ----
 
-void CGlowrailPrintUtil::PrintMessages(bool all, int from, int to) {
+void PrintLayout::PrintMessages(bool all, int from, int to) {
     PrintMessageList(0, all, from, to);
 }
 
-void CGlowrailPrintUtil::PrintPowerUpMessages(bool all, int from, int to) {
+void PrintLayout::PrintPowerUpMessages(bool all, int from, int to) {
     PrintMessageList(1, all, from, to);
 }
 
-void CGlowrailPrintUtil::PrintMessageList(int kind, bool all, int from, int to) {
-    CBZMsgList& list = theApp.Project().MessageList(kind);
+void PrintLayout::PrintMessageList(int kind, bool all, int from, int to) {
+    MessageList& list = theApp.Project().MessagesOfKind(kind);
     const int count = list.GetCount();
     PrintTitle(kind == 1 ? "Power-Up Messages" : "Messages");
 
@@ -108,7 +108,7 @@ void CGlowrailPrintUtil::PrintMessageList(int kind, bool all, int from, int to) 
     const int last = all ? count - 1 : std::min(count - 1, to - 1);
     for (int pos = first; pos <= last && !m_aborted; ++pos) {
         int headingY = 0;
-        CBZMsg message;
+        Message message;
         // A message whose rows, with the further lines of their wrapped values, do not fit on
         // the rest of the page is done again on the next one; on that fresh page it is printed
         // even when it is longer than a whole page (its rows then go on over the next pages).
@@ -130,7 +130,7 @@ void CGlowrailPrintUtil::PrintMessageList(int kind, bool all, int from, int to) 
     }
 }
 
-void CGlowrailPrintUtil::CollectMessageRows(const CBZMsg& message, int kind, int* y) {
+void PrintLayout::CollectMessageRows(const Message& message, int kind, int* y) {
     const int x = m_textX;
     if (IsNewModelDevice()) {
         AddRow(x, y, "Marquee Or Group Name",
@@ -171,7 +171,7 @@ void CGlowrailPrintUtil::CollectMessageRows(const CBZMsg& message, int kind, int
 
 // ---- Tag report ----
 
-void CGlowrailPrintUtil::BuildTagRows(bool byAddress) {
+void PrintLayout::BuildTagRows(bool byAddress) {
     TagDatabase tags;
     CopyTagList(ProjectTags(), tags.WorkingCopy());
     ShowModelMessages(tags.SortTags(byAddress ? kSortKeyAddress : kSortKeyName, true, true));
@@ -206,7 +206,7 @@ void CGlowrailPrintUtil::BuildTagRows(bool byAddress) {
     // The sorted copy goes with `tags`; only the rows stay.
 }
 
-void CGlowrailPrintUtil::PrintTags(bool byAddress) {
+void PrintLayout::PrintTags(bool byAddress) {
     if (m_buildTagRows) {
         BuildTagRows(byAddress);
         m_buildTagRows = false;
@@ -230,14 +230,14 @@ void CGlowrailPrintUtil::PrintTags(bool byAddress) {
     }
 }
 
-void CGlowrailPrintUtil::PrintTagTitle() {
+void PrintLayout::PrintTagTitle() {
     SelectFont(m_titleFont);
     TextOut(m_right / 2, m_bodyTop - kTitleHeight, "Tag Database", Align::Centre);
     m_bodyTop -= kTitleHeight * 3 / 2 + m_tmExternalLeading;
     m_curY = m_bodyTop;
 }
 
-void CGlowrailPrintUtil::PrintTagSummary() {
+void PrintLayout::PrintTagSummary() {
     SelectFont(m_summaryFont);
     const int line = m_tmHeight;
     const int valueX = (m_right - m_textX) / 2;
@@ -260,7 +260,7 @@ void CGlowrailPrintUtil::PrintTagSummary() {
     m_curY = y;
 }
 
-void CGlowrailPrintUtil::PrintTagPage() {
+void PrintLayout::PrintTagPage() {
     SelectFont(m_tableFont);
     const int cw = std::max(1, TextWidth("a"));
     const int width = m_rightEdge - m_textX;

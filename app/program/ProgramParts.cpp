@@ -1,8 +1,8 @@
 #include "ProgramParts.h"
 
 #include "CommHooks.h"
-#include "GlowrailApp.h"
-#include "InitialDlg.h"
+#include "LumicadeApp.h"
+#include "StartDialog.h"
 #include "MessageEditors.h"
 #include "MessageExchangeCommands.h"
 #include "PlcCommands.h"
@@ -14,7 +14,7 @@
 
 void InstallProgramParts()
 {
-    theApp.SetStartDialogRunner(&RunInitialDlg);
+    theApp.SetStartDialogRunner(&ShowStartDialog);
     InstallMarqueeCommunication(theApp.m_linkSettings);
     InstallShellDialogCommands();
     InstallMessageEditors();

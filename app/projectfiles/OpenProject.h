@@ -1,10 +1,10 @@
 #pragma once
 
-#include "BZMsgList.h"
+#include "MessageList.h"
 #include "MarqueeDatabase.h"
 #include "ProjectAttributes.h"
 #include "ProjectChanges.h"
-#include "TagList.h"
+#include "Tag.h"
 
 #include <string>
 #include <vector>
@@ -20,10 +20,10 @@ public:
     COpenProject(const COpenProject&) = delete;
     COpenProject& operator=(const COpenProject&) = delete;
 
-    CBZMsgList& Messages() { return m_messages; }
-    CBZMsgList& PowerUpMessages() { return m_powerUpMessages; }
+    MessageList& Messages() { return m_messages; }
+    MessageList& PowerUpMessages() { return m_powerUpMessages; }
     // The power-up messages for kind 1, else the messages.
-    CBZMsgList& MessageList(int kind) { return kind == 1 ? m_powerUpMessages : m_messages; }
+    MessageList& MessagesOfKind(int kind) { return kind == 1 ? m_powerUpMessages : m_messages; }
     // The marquee database, in table order.
     std::vector<CMarqueeComGroup>& MarqueeGroups() { return m_marqueeGroups; }
     CProjectAttributes& Attributes() { return m_attributes; }
@@ -39,8 +39,8 @@ public:
     ModelResult RelinkMessageTags();
 
 private:
-    CBZMsgList m_messages;
-    CBZMsgList m_powerUpMessages;
+    MessageList m_messages;
+    MessageList m_powerUpMessages;
     std::vector<CMarqueeComGroup> m_marqueeGroups;
     CProjectAttributes m_attributes;
     CProjectChanges m_changes;

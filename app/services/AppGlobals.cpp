@@ -11,7 +11,7 @@ std::string g_strCmdLineProject;
 const std::string g_strOptionsMagic = "QXTOPT";
 
 uint8_t g_byDeviceType = DEVICE_TYPE_LUMICADE;
-void* g_hLinqetDll = nullptr;
+void* g_hOptionCardLibrary = nullptr;
 int g_bProjectOpen = 0;
 uint8_t g_bPlcHelpShown = 0;
 uint8_t g_TagFileVersion = 2;

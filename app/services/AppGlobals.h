@@ -50,7 +50,7 @@ extern std::string g_strCmdLineProject;   // project file named on the command l
 extern const std::string g_strOptionsMagic;  // "QXTOPT"
 
 extern uint8_t g_byDeviceType;       // current DEVICE_TYPE
-extern void* g_hLinqetDll;           // the option card's library; never loaded here
+extern void* g_hOptionCardLibrary;           // the option card's library; never loaded here
 extern int g_bProjectOpen;
 extern uint8_t g_bPlcHelpShown;
 extern uint8_t g_TagFileVersion;  // format version of the tag database file last read or written

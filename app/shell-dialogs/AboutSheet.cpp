@@ -5,10 +5,10 @@
 #include "Codepage.h"
 #include "FileUtil.h"
 #include "FirmwareRevision.h"
-#include "GlowrailApp.h"
-#include "HyperLinkCtrl.h"
+#include "LumicadeApp.h"
+#include "HyperLinkLabel.h"
 #include "Messages.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "ProductVariants.h"
 #include "ResizableDialog.h"
 #include "RtfText.h"
@@ -81,7 +81,7 @@ std::vector<FileRevisionRow> CollectFileRevisions() {
     std::vector<FileRevisionRow> rows;
     AddFileRow(rows, "Others", PathFromQString(QCoreApplication::applicationFilePath()),
                QString::fromStdString(GetProductVersion()));
-    for (const PLC_DLL_LIST& entry : g_PlcDllRegistry.GetEntries()) {
+    for (const PLC_DLL_LIST& entry : g_PluginRegistry.GetEntries()) {
         const QString revision =
             entry.modelText.empty() ? QString() : ToQString(entry.modelText.substr(
                                                       entry.modelText.size() - 1));
@@ -181,7 +181,7 @@ CAboutPage::CAboutPage(QWidget* parent) : QWidget(parent) {
     column->addSpacing(12);
     column->addWidget(notice);
     column->addSpacing(12);
-    m_link = new CQxHyperLinkCtrl(this, true);
+    m_link = new HyperLinkLabel(this, true);
     m_link->setText(ToQString(variant.webAddress));
     m_link->SubclassStatic();
     m_link->SetTarget(ToQString(variant.webAddress));
@@ -343,6 +343,6 @@ void CAboutSheet::OnExport() {
         return;
     if (!m_files->ExportCsv(PathFromQString(path)))
         return;
-    CGlowrailApp::ErrorMessageBox(IDS_FILE_LIST_EXPORTED, MB_ICONINFORMATION,
+    LumicadeApp::ErrorMessageBox(IDS_FILE_LIST_EXPORTED, MB_ICONINFORMATION,
                                   PathToText(PathFromQString(path)));
 }

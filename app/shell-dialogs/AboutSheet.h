@@ -13,7 +13,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QTextEdit;
-class CQxHyperLinkCtrl;
+class HyperLinkLabel;
 
 // One row of the program's file list: category, file name, version and modification time.
 struct FileRevisionRow {
@@ -44,10 +44,10 @@ class CPlcFileListCtrl;
 class CAboutPage : public QWidget {
 public:
     explicit CAboutPage(QWidget* parent = nullptr);
-    CQxHyperLinkCtrl* Link() const { return m_link; }
+    HyperLinkLabel* Link() const { return m_link; }
 
 private:
-    CQxHyperLinkCtrl* m_link = nullptr;
+    HyperLinkLabel* m_link = nullptr;
 };
 
 // File Revisions: the program's files with their versions.

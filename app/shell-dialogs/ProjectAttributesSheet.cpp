@@ -6,7 +6,7 @@
 #include "ComboAdapters.h"
 #include "CommProgDlg.h"
 #include "DialogKit.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "Messages.h"
 #include "ShellServices.h"
 #include "ShellStrings.h"
@@ -584,7 +584,7 @@ bool CProjectAttributesPage8::OnApply() {
                         ? static_cast<uint8_t>(m_ports[i]->currentIndex())
                         : stored[i];
     if (const unsigned error = PortAssignmentError(chosen[0], chosen[1], chosen[4], chosen[3])) {
-        CGlowrailApp::ErrorMessageBox(error, MB_ICONINFORMATION);
+        LumicadeApp::ErrorMessageBox(error, MB_ICONINFORMATION);
         return false;
     }
     CProjectAttributes& w = Working();

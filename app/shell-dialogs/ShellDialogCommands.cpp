@@ -2,7 +2,7 @@
 
 #include "AboutSheet.h"
 #include "CommandIds.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "ProjectAttributesSheet.h"
 
 void InstallShellDialogCommands() {

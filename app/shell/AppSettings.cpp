@@ -1,5 +1,5 @@
 // The settings of the current user: project folder, link, window placement, list columns.
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 
 #include "AppServices.h"
 #include "Codepage.h"
@@ -48,7 +48,7 @@ WINDOWPLACEMENT PlacementOf(const QWidget* window) {
 
 } // namespace
 
-std::unique_ptr<QSettings> CGlowrailApp::OpenSettings() const {
+std::unique_ptr<QSettings> LumicadeApp::OpenSettings() const {
     QString path = Str(m_settingsFile);
     if (path.isEmpty())
         path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/" +
@@ -56,7 +56,7 @@ std::unique_ptr<QSettings> CGlowrailApp::OpenSettings() const {
     return std::make_unique<QSettings>(path, QSettings::IniFormat);
 }
 
-void CGlowrailApp::LoadSettings() {
+void LumicadeApp::LoadSettings() {
     auto settings = OpenSettings();
     QSettings& s = *settings;
     const std::string cmdLineFolder = g_strCmdLineProject.empty() ? "" : g_strProjectFolder;
@@ -171,7 +171,7 @@ void CGlowrailApp::LoadSettings() {
     s.endGroup();
 }
 
-void CGlowrailApp::SaveSettings() {
+void LumicadeApp::SaveSettings() {
     auto settings = OpenSettings();
     QSettings& s = *settings;
     s.setValue(kDeviceType, int(g_byDeviceType));

@@ -1,13 +1,13 @@
 // Start-up of the program: the steps up to the message loop, and the hand-over from the
 // splash window to the start dialog.
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 
 #include "AppServices.h"
 #include "Codepage.h"
 #include "FileUtil.h"
 #include "Ledger.h"
 #include "MainFrame.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlcTagServices.h"
 #include "ShellStrings.h"
 
@@ -18,7 +18,7 @@
 #include <QScreen>
 #include <QWidget>
 
-bool CGlowrailApp::ParseCommandLineProject(const std::string& file) {
+bool LumicadeApp::ParseCommandLineProject(const std::string& file) {
     const QFileInfo info(PathToQString(file));
     const QString name = info.fileName();
     const int dot = name.lastIndexOf('.');
@@ -33,7 +33,7 @@ bool CGlowrailApp::ParseCommandLineProject(const std::string& file) {
     return true;
 }
 
-bool CGlowrailApp::InitInstance(const std::vector<std::string>& args) {
+bool LumicadeApp::InitInstance(const std::vector<std::string>& args) {
     // Steps of another platform (OLE, sockets, control containment) need nothing here.
     QApplication::setApplicationName(m_pProductVariant->productName);
     QApplication::setOrganizationName(m_pProductVariant->registryCompany);
@@ -58,7 +58,7 @@ bool CGlowrailApp::InitInstance(const std::vector<std::string>& args) {
     if (g_strTempFolder.empty())
         g_strTempFolder = g_strProjectFolder;
 
-    g_PlcDllRegistry.StartScanThread();
+    g_PluginRegistry.StartScanThread();
     InstallPlcTagServices();
 
     // The main frame shows the splash window while it is created.
@@ -82,11 +82,11 @@ bool CGlowrailApp::InitInstance(const std::vector<std::string>& args) {
     return true;
 }
 
-void CGlowrailApp::ExitInstance() {
+void LumicadeApp::ExitInstance() {
     RemovePlcTagServices();
 }
 
-bool CGlowrailApp::OnSplashClosed() {
+bool LumicadeApp::OnSplashClosed() {
     UpdateWindowTitle();
     if (m_pMainWindow) {
         m_pMainWindow->update();
@@ -98,7 +98,7 @@ bool CGlowrailApp::OnSplashClosed() {
     return ok;
 }
 
-void CGlowrailApp::OnFileExit() {
+void LumicadeApp::OnFileExit() {
     if (CanExit())
         QCoreApplication::exit(0);
 }

@@ -3,15 +3,15 @@
 #include "AppServices.h"
 #include "Codepage.h"
 #include "CommandIds.h"
-#include "GRDProMsgListCtrl.h"
-#include "GRDProView.h"
-#include "GlowrailApp.h"
+#include "MessageListView.h"
+#include "MainView.h"
+#include "LumicadeApp.h"
 #include "LockKeys.h"
 #include "MenuCommands.h"
 #include "SettingsKeys.h"
 #include "ShellServices.h"
 #include "ShellStrings.h"
-#include "SplashWnd.h"
+#include "SplashWindow.h"
 #include "TagDatabase.h"
 #include "WindowPlacement.h"
 
@@ -200,7 +200,7 @@ CMainFrame::CMainFrame() {
     if (IsNewModelDevice())
         RemoveNewModelItems();
     BuildStatusBar();
-    m_view = new CGRDProView(this);
+    m_view = new MainView(this);
     setCentralWidget(m_view);
     RegisterShellCommands();
     // The message sheet greys the main menu while it is open: the commands of a greyed menu
@@ -409,7 +409,7 @@ void CMainFrame::RegisterShellCommands() {
     theApp.SetCommandHandler(ID_UPGRADE_SLAVE_FIRMWARE, [] {
         const QString program = PathToQString(g_strProgramFolder + "Tidewell.exe");
         if (!QProcess::startDetached(program, {}))
-            CGlowrailApp::ErrorMessageBox(IDS_SLAVE_UTILITY_FAILED, MB_OK);
+            LumicadeApp::ErrorMessageBox(IDS_SLAVE_UTILITY_FAILED, MB_OK);
     });
 }
 
@@ -438,27 +438,27 @@ CMainFrame* CreateMainFrame() {
     auto* frame = new CMainFrame;
     theApp.SetMainWindow(frame, [frame](bool resort) { frame->View()->Refresh(resort); });
     frame->View()->OnInitialUpdate();
-    CSplashWnd::ShowAtStartup(frame);
+    SplashWindow::ShowAtStartup(frame);
     return frame;
 }
 
-CMainFrame* CGlowrailApp::MainFrame() const {
+CMainFrame* LumicadeApp::MainFrame() const {
     return qobject_cast<CMainFrame*>(m_pMainWindow);
 }
 
-CGRDProView* CGlowrailApp::GetActiveView() const {
+MainView* LumicadeApp::GetActiveView() const {
     CMainFrame* frame = MainFrame();
     return frame ? frame->View() : nullptr;
 }
 
-void CGlowrailApp::ImportMessages(bool excel, int kind) {
+void LumicadeApp::ImportMessages(bool excel, int kind) {
     if (!m_messageImporter ||
         ErrorMessageBox(IDS_IMPORT_MESSAGES_ASK, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    CBZMsgList& copied = CopiedList(kind);
+    MessageList& copied = CopiedList(kind);
     copied.RemoveAll();
     m_messageImporter(excel, kind, copied, [this, kind, &copied] {
-        CGRDProView* view = GetActiveView();
+        MainView* view = GetActiveView();
         return copied.GetCount() > 0 && view &&
                (kind == 1 ? view->PowerUpMessages() : view->Messages())->PasteMessages();
     });

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-class CGRDProView;
+class MainView;
 class QAction;
 class QLabel;
 class QMenu;
@@ -20,7 +20,7 @@ public:
     CMainFrame();
     ~CMainFrame() override;
 
-    CGRDProView* View() const { return m_view; }
+    MainView* View() const { return m_view; }
     // Runs a command as the menu does: the marquee-command gate first, where it applies.
     void OnCommand(unsigned id);
     // Applies every update rule to the menu items and the tool-bar buttons.
@@ -40,7 +40,7 @@ private:
     QAction* MakeAction(unsigned id, const QString& text);
     void UpdateLockIndicators();
 
-    CGRDProView* m_view = nullptr;
+    MainView* m_view = nullptr;
     QToolBar* m_toolBar = nullptr;
     std::map<unsigned, QAction*> m_actions;
     QLabel* m_lockPanes[3] = {};

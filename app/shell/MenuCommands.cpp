@@ -3,7 +3,7 @@
 #include "CommandIds.h"
 
 #include "AppGlobals.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "MarqueeInfo.h"
 #include "PlcDetailsList.h"
 #include "TagDatabase.h"
@@ -64,7 +64,7 @@ CommandState CommandUpdate(unsigned id, const CommandContext& c) {
         s.enabled = c.mode == PROJECT_MODE_ONLINE;
     } else if (id == ID_COM_CONFIGURATION) {
         s.enabled =
-            (c.mode != PROJECT_MODE_ONLINE || c.linqetPlc) && !DeviceRuleGreys(id, c.deviceType);
+            (c.mode != PROJECT_MODE_ONLINE || c.optionCardPlc) && !DeviceRuleGreys(id, c.deviceType);
     } else if (id == ID_SHOW_PLC_HELP) {
         s.enabled = c.controlLogixPlc1;
         s.checked = c.controlLogixPlc1 && c.plcHelpShown;
@@ -81,7 +81,7 @@ CommandContext CurrentCommandContext() {
     c.projectOpen = g_bProjectOpen != 0;
     // Bytes 10 to 13 of the marquee information: its program flash.
     c.flashPresent = MarqueeInfo32(g_MarqueeInfo.userMemoryFlash) != 0;
-    c.linqetPlc = theApp.SelectedPlcs().HasLinqetPlc();
+    c.optionCardPlc = theApp.SelectedPlcs().HasOptionCardPlc();
     c.controlLogixPlc1 = theApp.SelectedPlcs().IsControlLogixPlc(1);
     c.plcHelpShown = g_bPlcHelpShown != 0;
     c.tagNameAsAddress = g_bTagNameAsAddress;

@@ -9,7 +9,7 @@ struct CommandContext {
     int mode = 0; // PROJECT_MODE
     bool projectOpen = false;
     bool flashPresent = false; // the marquee read last has program flash
-    bool linqetPlc = false;    // a selected PLC goes through the Ethernet option card
+    bool optionCardPlc = false;    // a selected PLC goes through the Ethernet option card
     bool controlLogixPlc1 = false;
     bool plcHelpShown = false;
     bool tagNameAsAddress = false;

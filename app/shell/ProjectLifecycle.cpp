@@ -1,6 +1,6 @@
 // When the files of a project are read and written: open, create, save, close, copy, the
 // conversion of a project kept as separate files, and the PLC carry-over.
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "MonitorValues.h"
 #include "PLCHelpDlg.h"
 
@@ -71,7 +71,7 @@ bool RenameChecked(const std::string& from, const std::string& to) {
     std::error_code ec;
     fs::rename(from, to, ec);
     if (ec) {
-        CGlowrailApp::ErrorMessageBox(IDS_RENAME_FAILED, MB_ICONERROR, PathToText(from),
+        LumicadeApp::ErrorMessageBox(IDS_RENAME_FAILED, MB_ICONERROR, PathToText(from),
                                       PathToText(to), ec.message());
         return false;
     }
@@ -100,16 +100,16 @@ void RecoverPlcCarryOver(const std::string& projectPath) {
 
 bool CopyProjectFile(const std::string& source, const std::string& destination) {
     if (!FileExists(source)) {
-        CGlowrailApp::ErrorMessageBox(IDS_COPY_FILE_NOT_FOUND, MB_ICONERROR, source);
+        LumicadeApp::ErrorMessageBox(IDS_COPY_FILE_NOT_FOUND, MB_ICONERROR, source);
         return false;
     }
     std::string bytes;
     if (!ReadWholeFile(source, bytes)) {
-        CGlowrailApp::ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_ICONERROR, PathToText(source));
+        LumicadeApp::ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_ICONERROR, PathToText(source));
         return false;
     }
     if (!WriteFileAtomic(destination, bytes)) {
-        CGlowrailApp::ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_ICONERROR, PathToText(destination));
+        LumicadeApp::ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_ICONERROR, PathToText(destination));
         return false;
     }
     return true;
@@ -122,11 +122,11 @@ void DeleteOnlineTempFiles() {
     }
 }
 
-bool CGlowrailApp::WriteAttributesRecord(const std::string& path) {
+bool LumicadeApp::WriteAttributesRecord(const std::string& path) {
     return m_project.Attributes().WriteFile(path);
 }
 
-bool CGlowrailApp::SaveAttributes(bool protectedCopy) {
+bool LumicadeApp::SaveAttributes(bool protectedCopy) {
     if (protectedCopy)
         m_project.Attributes().m_bProtected = 1;
     const bool ok = WriteAttributesRecord(g_strProjectPath);
@@ -135,7 +135,7 @@ bool CGlowrailApp::SaveAttributes(bool protectedCopy) {
     return ok;
 }
 
-bool CGlowrailApp::SaveAttributesAs(const std::string& path) {
+bool LumicadeApp::SaveAttributesAs(const std::string& path) {
     const std::string saved = g_strProjectPath;
     g_strProjectPath = path;
     const bool ok = SaveAttributes(true);
@@ -143,7 +143,7 @@ bool CGlowrailApp::SaveAttributesAs(const std::string& path) {
     return ok;
 }
 
-bool CGlowrailApp::SaveMessageLists() {
+bool LumicadeApp::SaveMessageLists() {
     WindowMessageProgress progress(m_pMainWindow);
     MessageRecordContext context = CurrentMessageRecordContext();
     context.triggerDataType = IndexedTriggerDataTypes();
@@ -159,7 +159,7 @@ bool CGlowrailApp::SaveMessageLists() {
     return powerUp && messages && groups;
 }
 
-bool CGlowrailApp::LoadMessageLists() {
+bool LumicadeApp::LoadMessageLists() {
     WindowMessageProgress progress(m_pMainWindow, LoadResString(IDS_READING_MESSAGES));
     MessageWriteProgress* shown = m_pMainWindow ? &progress : nullptr;
     ModelResult read = m_project.Messages().Load(g_strProjectPath, false, shown);
@@ -174,7 +174,7 @@ bool CGlowrailApp::LoadMessageLists() {
     return ok;
 }
 
-bool CGlowrailApp::PackProject(const std::string& singleFile) {
+bool LumicadeApp::PackProject(const std::string& singleFile) {
     if (IsReadOnlyFile(singleFile)) {
         ErrorMessageBox(IDS_PROJECT_FILE_READ_ONLY, MB_ICONERROR, PathToText(singleFile));
         return false;
@@ -182,7 +182,7 @@ bool CGlowrailApp::PackProject(const std::string& singleFile) {
     return m_singleFile.pack(g_strProjectPath, singleFile);
 }
 
-bool CGlowrailApp::SaveProject() {
+bool LumicadeApp::SaveProject() {
     std::string failed;
     auto note = [&failed](bool ok, const std::string& file) {
         if (!ok && failed.empty())
@@ -206,7 +206,7 @@ bool CGlowrailApp::SaveProject() {
     return true;
 }
 
-void CGlowrailApp::ReleaseProject() {
+void LumicadeApp::ReleaseProject() {
     DeleteAllTags(m_project.Tags());
     TagFile::ReleaseHeldProjectTagFile();
     g_MonitorTagData.RemoveAll();
@@ -214,7 +214,7 @@ void CGlowrailApp::ReleaseProject() {
     ClosePlcHelpWindow();
 }
 
-bool CGlowrailApp::CloseProject() {
+bool LumicadeApp::CloseProject() {
     if (!g_bProjectOpen)
         return true;
     bool saveFailed = false;
@@ -244,7 +244,7 @@ bool CGlowrailApp::CloseProject() {
     return true;
 }
 
-void CGlowrailApp::CopyProjectAs(bool protectedCopy, bool fromClose) {
+void LumicadeApp::CopyProjectAs(bool protectedCopy, bool fromClose) {
     if (protectedCopy &&
         ErrorMessageBox(IDS_PROTECTED_COPY_ASK, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
@@ -279,7 +279,7 @@ void CGlowrailApp::CopyProjectAs(bool protectedCopy, bool fromClose) {
     QDir::setCurrent(PathToQString(g_strProjectFolder));
 }
 
-bool CGlowrailApp::CopyProjectTo(const std::string& destination, bool protectedCopy) {
+bool LumicadeApp::CopyProjectTo(const std::string& destination, bool protectedCopy) {
     if (ContainsNoCase(destination, ".lcm")) {
         if (protectedCopy && SameProjectPath(destination, m_strSingleFilePath)) {
             // The user's own project would become one that can never be edited again.
@@ -313,12 +313,12 @@ bool CGlowrailApp::CopyProjectTo(const std::string& destination, bool protectedC
     return ok;
 }
 
-void CGlowrailApp::TransferToMarquee() {
+void LumicadeApp::TransferToMarquee() {
     if (SaveProject() && m_transferDialog)
         m_transferDialog();
 }
 
-bool CGlowrailApp::LoadOrCreateProject() {
+bool LumicadeApp::LoadOrCreateProject() {
     WaitCursor wait;
     TagDatabase tags;
     if (FileExists(g_strProjectPath)) {
@@ -331,14 +331,14 @@ bool CGlowrailApp::LoadOrCreateProject() {
         m_project.Attributes().SetDefaults();
         m_project.Attributes().ReadFile(g_strProjectPath);
         g_bProjectOpen = 1;
-        bool linqetOk = true;
+        bool optionCardOk = true;
         ModelResult linqetReport;
-        if (SelectedPlcs().HasLinqetPlc())
-            linqetOk = TagAddressCheck().InitializeLinqetFromProject(true, linqetReport);
+        if (SelectedPlcs().HasOptionCardPlc())
+            optionCardOk = TagAddressCheck().InitializeOptionCardFromProject(true, linqetReport);
         else if (m_linkSettings.mode == COMM_MODE_ETHERNET_CARD)
-            linqetOk = TagAddressCheck().InitializeLinqetFromProject(false, linqetReport);
+            optionCardOk = TagAddressCheck().InitializeOptionCardFromProject(false, linqetReport);
         ShowModelMessages(linqetReport);
-        if (!linqetOk)
+        if (!optionCardOk)
             ErrorMessageBox(IDS_LINQET_INIT_FAILED, MB_ICONINFORMATION);
         LoadProjectTagDatabaseWithProgress(m_pMainWindow);
         LoadMessageLists();
@@ -365,15 +365,15 @@ bool CGlowrailApp::LoadOrCreateProject() {
     g_bProjectOpen = 1;
     if (m_linkSettings.mode == COMM_MODE_ETHERNET_CARD && !SelectedPlcs().HasThinkNDoPlc()) {
         ModelResult linqetReport;
-        const bool linqetOk = TagAddressCheck().InitializeLinqetFromProject(false, linqetReport);
+        const bool optionCardOk = TagAddressCheck().InitializeOptionCardFromProject(false, linqetReport);
         ShowModelMessages(linqetReport);
-        if (!linqetOk)
+        if (!optionCardOk)
             ErrorMessageBox(IDS_LINQET_INIT_FAILED_M17, MB_ICONINFORMATION);
     }
     return true;
 }
 
-bool CGlowrailApp::RunStartDialog() {
+bool LumicadeApp::RunStartDialog() {
     if (g_bProjectOpen && !CloseProject())
         return false;
     StartDialogResult choice;
@@ -387,7 +387,7 @@ bool CGlowrailApp::RunStartDialog() {
     return ok;
 }
 
-bool CGlowrailApp::ConvertSeparateFiles(StartDialogResult& c) {
+bool LumicadeApp::ConvertSeparateFiles(StartDialogResult& c) {
     if (m_strSingleFilePath.empty() || !ContainsNoCase(m_strSingleFilePath, ".lcm"))
         m_strSingleFilePath = fs::path(c.m_strPath).replace_extension(".lcm").string();
     const bool existedBefore = FileExists(m_strSingleFilePath);
@@ -431,7 +431,7 @@ bool CGlowrailApp::ConvertSeparateFiles(StartDialogResult& c) {
     return true;
 }
 
-bool CGlowrailApp::CarryOverPlcs(const StartDialogResult& c) {
+bool LumicadeApp::CarryOverPlcs(const StartDialogResult& c) {
     CPlcDetailsList& set = SelectedPlcs();
     // The set holds the PLCs now selected; the project's own are those it was loaded with.
     const bool changed = set.IsPlcSelectionChanged(c.m_strPlc1Name, c.m_strPlc2Name);
@@ -506,7 +506,7 @@ bool CGlowrailApp::CarryOverPlcs(const StartDialogResult& c) {
     return true;
 }
 
-bool CGlowrailApp::OpenStartChoice(const StartDialogResult& choice) {
+bool LumicadeApp::OpenStartChoice(const StartDialogResult& choice) {
     StartDialogResult c = choice;
     CPlcDetailsList& set = SelectedPlcs();
     if (c.m_nProjectState != PROJECT_CHOICE_NEW) {

@@ -2,7 +2,7 @@
 
 #include "Codepage.h"
 #include "ModelMessages.h"
-#include "GRDProProgressDlg.h"
+#include "ProgressDialog.h"
 #include "ShellStrings.h"
 #include "StringTable.h"
 #include "TagFile.h"
@@ -17,7 +17,7 @@ void WindowMessageProgress::Begin(const std::string& text, int count) {
     if (!m_window)
         return;
     m_dialog =
-        std::make_unique<CGRDProProgressDlg>(m_window, ToQString(text.empty() ? m_text : text));
+        std::make_unique<ProgressDialog>(m_window, ToQString(text.empty() ? m_text : text));
     m_count = count;
     m_position = 0;
     m_every = std::max(1, count / 200);
@@ -45,9 +45,9 @@ void WindowMessageProgress::End() {
 }
 
 bool LoadProjectTagDatabaseWithProgress(QWidget* window) {
-    std::unique_ptr<CGRDProProgressDlg> dialog;
+    std::unique_ptr<ProgressDialog> dialog;
     if (window) {
-        dialog = std::make_unique<CGRDProProgressDlg>(window,
+        dialog = std::make_unique<ProgressDialog>(window,
                                                       ToQString(LoadResString(IDS_LOADING_TAGS)));
         dialog->SetRange(0, 100);
     }

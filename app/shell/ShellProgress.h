@@ -1,11 +1,11 @@
 #pragma once
 
-#include "BZMsg.h"
+#include "Message.h"
 #include "TagLoadJobs.h"
 
 #include <memory>
 
-class CGRDProProgressDlg;
+class ProgressDialog;
 class QWidget;
 
 // A long message-file write or read shown in the progress window over the main window. The
@@ -23,7 +23,7 @@ public:
 private:
     QWidget* m_window;
     std::string m_text;
-    std::unique_ptr<CGRDProProgressDlg> m_dialog;
+    std::unique_ptr<ProgressDialog> m_dialog;
     int m_count = 0;
     int m_position = 0;
     int m_every = 1;

@@ -1,7 +1,7 @@
 #include "ProjectChoice.h"
 
 #include "AppGlobals.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "PlcDetailsList.h"
 #include "ShellServices.h"
 

@@ -8,12 +8,12 @@
 #include "CommHooks.h"
 #include "CommLinkSettings.h"
 #include "FileUtil.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "LinkFrame.h"
 #include "LinkSettings.h"
 #include "MarqueeSimulator.h"
 #include "MessageBox.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlcTagServices.h"
 #include "QtBenchMain.h"
 #include "StandInStartDialog.h"
@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string DogwoodName() {
-    for (const PLC_DLL_LIST& e : g_PlcDllRegistry.GetEntries())
+    for (const PLC_DLL_LIST& e : g_PluginRegistry.GetEntries())
         if (e.dllPath.find("Dogwood") != std::string::npos)
             return e.plcName;
     return {};
@@ -64,7 +64,7 @@ struct Setup {
         ok = BuildBenchProject();
         ok = ok && theApp.SaveProject();
         std::string driver;
-        g_PlcDllRegistry.GetMarqueeDriverFile(driver, 1);
+        g_PluginRegistry.GetMarqueeDriverFile(driver, 1);
         ok = ok && marqueesim::WriteDriverFile(driver, 16384);
 
         ok = ok && sim.Listen(0);

@@ -5,7 +5,7 @@
 #include "BenchTagDatabase.h"
 #include "FileUtil.h"
 #include "MessageBox.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlcSelection.h"
 #include "PlcTagServices.h"
 #include "QtBenchMain.h"

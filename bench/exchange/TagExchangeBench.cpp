@@ -7,13 +7,13 @@
 #include "AppServices.h"
 #include "PlcDetailsList.h"
 #include "BenchTagDatabase.h"
-#include "DownloadingForOnlineProgress.h"
+#include "LongJobDialog.h"
 #include "TagImportJob.h"
-#include "ExcelAutomation.h"
+#include "Workbook.h"
 #include "ExchangeFileDialog.h"
 #include "FileUtil.h"
 #include "MessageBox.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlcSelection.h"
 #include "PlcTagServices.h"
 #include "TagExchange.h"
@@ -75,12 +75,12 @@ struct Setup {
     }
 
     bool ExportXlsx() {
-        CExcelApplication app;
+        WorkbookFiles app;
         app.CreateDispatch();
-        CExcelWorkbook book = app.WorkbooksAdd();
+        Workbook book = app.WorkbooksAdd();
         const long rows = long(ProjectTags().size()) + 1;
-        CExcelRange range = book.GetWorksheet(1).GetRange("A1", "A1").Resize(rows, 8);
-        CSheetArray cells(rows, 8, 0);
+        SheetRange range = book.GetWorksheet(1).GetRange("A1", "A1").Resize(rows, 8);
+        SheetArray cells(rows, 8, 0);
         for (int c = 0; c < kTagExchangeColumns; ++c)
             cells.PutString(0, c, g_TagExchangeHeaders[c]);
         long r = 0;
@@ -123,10 +123,10 @@ size_t ImportCsv(const std::string& path) {
 // The workbook job's reading, row loop and the checks after it.
 size_t ImportXlsx(const std::string& path) {
     DeleteAllTags(ProjectTags());
-    CExcelApplication app;
+    WorkbookFiles app;
     app.CreateDispatch();
-    CExcelWorkbook book = app.WorkbooksOpen(path);
-    const CSheetArray cells = book.GetWorksheet(1).GetUsedRange().GetValue();
+    Workbook book = app.WorkbooksOpen(path);
+    const SheetArray cells = book.GetWorksheet(1).GetUsedRange().GetValue();
     TagImportJob job;
     TAG_SHEET_IMPORT options;
     options.kind = "Tag";

@@ -1,6 +1,6 @@
 // Writing and reading a full message file (65,000 messages, two items each) against the raw
 // write and read of the same bytes.
-#include "BZMsgList.h"
+#include "MessageList.h"
 #include "FileUtil.h"
 
 #include <benchmark/benchmark.h>
@@ -21,12 +21,12 @@ std::string Bytes(std::initializer_list<int> list)
     return s;
 }
 
-const CBZMsgList& FullList()
+const MessageList& FullList()
 {
-    static const CBZMsgList list = [] {
-        CBZMsgList l;
+    static const MessageList list = [] {
+        MessageList l;
         for (int n = 1; n <= kMessages; ++n) {
-            CBZMsg m;
+            Message m;
             m.number = static_cast<uint16_t>(n);
             m.type = static_cast<uint32_t>(n % 3);
             m.triggerTag = static_cast<uint32_t>(n % 300);
@@ -60,7 +60,7 @@ long HeapKiB() { return static_cast<long>(mallinfo2().uordblks / 1024); }
 
 void BM_SaveMessageFile(benchmark::State& state)
 {
-    const CBZMsgList& list = FullList();
+    const MessageList& list = FullList();
     const std::string project = Folder() + "bench.lcm";
     for (auto _ : state)
         benchmark::DoNotOptimize(list.Save(project, false, Context()));
@@ -84,7 +84,7 @@ void BM_LoadMessageFile(benchmark::State& state)
     long memory = 0;
     for (auto _ : state) {
         const long before = HeapKiB();
-        CBZMsgList list;
+        MessageList list;
         benchmark::DoNotOptimize(list.Load(project, false).Ok());
         memory = std::max(memory, HeapKiB() - before);
         benchmark::DoNotOptimize(list.GetCount());

@@ -11,12 +11,12 @@
 #include "Codepage.h"
 #include "ExchangeFileDialog.h"
 #include "FileUtil.h"
-#include "GRDProExcelUtil.h"
-#include "GlowrailApp.h"
+#include "MessageExchange.h"
+#include "LumicadeApp.h"
 #include "MessageBox.h"
 #include "QtBenchMain.h"
 #include "TagDatabase.h"
-#include "TagList.h"
+#include "Tag.h"
 
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
@@ -54,14 +54,14 @@ void MakeTags(int total) {
     uint32_t spare = kTags;
     for (int i = 1; i <= kTags; ++i) {
         for (int k = 1; k < spread; ++k) {
-            auto tag = std::make_unique<CTagList>();
+            auto tag = std::make_unique<Tag>();
             tag->index = ++spare;
             tag->name = "SPARE" + std::to_string(spare);
             tag->dataType = spare % 2 ? UNSIGNED_INT_16 : DISCRETE;
             tag->kind = TAG_KIND_INTERNAL;
             ProjectTags().push_back(std::move(tag));
         }
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->index = static_cast<uint32_t>(i);
         tag->name = "TAG" + std::to_string(i);
         tag->dataType = i % 2 ? UNSIGNED_INT_16 : DISCRETE;
@@ -79,7 +79,7 @@ void MakeProject() {
     SetPrompter([](const PromptRequest&) { return IDOK; });
     MakeTags(kTags);
     for (int n = 1; n <= kMessages; ++n) {
-        CBZMsg m;
+        Message m;
         m.number = static_cast<uint16_t>(n);
         m.type = static_cast<uint32_t>(n % 3);
         m.triggerTag = static_cast<uint32_t>(n % kTags + 1);
@@ -135,7 +135,7 @@ const std::string& PathOf(bool excel) {
 
 void Export(bool excel) {
     UseFile(PathOf(excel));
-    CGRDProExcelUtil util;
+    MessageExchange util;
     util.ExportMessages(excel, nullptr, 0);
 }
 
@@ -179,7 +179,7 @@ void BM_Import(benchmark::State& state, bool excel, int tags) {
         theApp.m_CopiedMsgList.RemoveAll();
         state.ResumeTiming();
         const double before = StartJobPeak();
-        CGRDProExcelUtil util;
+        MessageExchange util;
         util.ImportMessages(excel, nullptr, 0);
         jobPeak = std::max(jobPeak, StatusMiB("VmHWM") - before);
     }
@@ -227,7 +227,7 @@ const std::vector<std::vector<std::string>>& ExportCells() {
     if (!rows.empty())
         return rows;
     MakeProject();
-    CGRDProExcelUtil util;
+    MessageExchange util;
     util.SetNewModel(IsNewModelDevice());
     rows.push_back(MessageSheetHeader(IsNewModelDevice()));
     for (int pos = 0; pos < theApp.Project().Messages().GetCount(); ++pos) {
@@ -267,7 +267,7 @@ const std::vector<std::vector<std::string>>& ExportRows8() {
     if (!rows.empty())
         return rows;
     MakeProject();
-    CGRDProExcelUtil util;
+    MessageExchange util;
     util.SetNewModel(IsNewModelDevice());
     rows.push_back(MessageSheetHeader(IsNewModelDevice()));
     for (int pos = 0; pos < theApp.Project().Messages().GetCount(); ++pos) {

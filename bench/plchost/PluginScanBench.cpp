@@ -1,7 +1,7 @@
 // Time of one full scan of the program's plug-in folder: load every plug-in, ask it who it
 // is, free it, drop older revisions and look up the marquee-side driver files.
 #include "AppGlobals.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,7 +11,7 @@ static void BM_ScanPluginFolder(benchmark::State& state)
     g_strPlcDriverFolder = std::string(LUMICADE_PLUGIN_DIR) + "../PLC_Drivers/";
     std::size_t found = 0;
     for (auto _ : state) {
-        CPlcDllRegistry registry;
+        PluginRegistry registry;
         found = registry.GetEntries().size();
         benchmark::DoNotOptimize(found);
     }

@@ -22,7 +22,7 @@ PANELDETAILSMARQUEE LargestPanel()
 
 // 200 bytes of text: size and colour sequences between runs of characters, two display
 // lines, a blinking stretch.
-CBZMsgProp FullLine(bool scrolling)
+MessageLine FullLine(bool scrolling)
 {
     const std::string colour[3] = {"\x1b\x05\x0b\x1b" "C1", "\x1b\x05\x0b\x1b" "C2",
                                    "\x1b\x05\x0b\x1b" "C3"};
@@ -38,7 +38,7 @@ CBZMsgProp FullLine(bool scrolling)
     }
     text.resize(199);
     text += "\xff";
-    CBZMsgProp line;
+    MessageLine line;
     line.SetText(text);
     line.enableScrolling = scrolling;
     line.centerMessage = 1;
@@ -48,7 +48,7 @@ CBZMsgProp FullLine(bool scrolling)
 
 void BM_LayoutOnly(benchmark::State& state)
 {
-    CBZMsgProp line = FullLine(true);
+    MessageLine line = FullLine(true);
     for (auto _ : state) {
         line.BuildLayout();
         benchmark::DoNotOptimize(line.lineChars.data());
@@ -59,7 +59,7 @@ BENCHMARK(BM_LayoutOnly);
 
 void BM_PaintDots(benchmark::State& state)
 {
-    CBZMsgProp line = FullLine(true);
+    MessageLine line = FullLine(true);
     const PANELDETAILSMARQUEE panel = LargestPanel();
     LedDotImage frame;
     for (auto _ : state) {
@@ -76,7 +76,7 @@ BENCHMARK(BM_PaintDots);
 // them with QPainter into a window-sized image.
 void BM_ScrollingFrame(benchmark::State& state)
 {
-    CBZMsgProp line = FullLine(state.range(0) != 0);
+    MessageLine line = FullLine(state.range(0) != 0);
     const PANELDETAILSMARQUEE panel = LargestPanel();
     QImage window(panel.columns * kDotsPerColumn * kPixelsPerDot,
                   panel.rows * kDotsPerRow * kPixelsPerDot, QImage::Format_RGB32);

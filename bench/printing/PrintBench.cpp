@@ -3,9 +3,9 @@
 // resident size before printing and the peak of the process.
 #include "BenchTagDatabase.h"
 #include "FileUtil.h"
-#include "GRPrint.h"
-#include "GlowrailApp.h"
-#include "GlowrailPrintUtil.h"
+#include "PrintProjectDialog.h"
+#include "LumicadeApp.h"
+#include "PrintLayout.h"
 #include "MessageBox.h"
 #include "QtBenchMain.h"
 
@@ -48,7 +48,7 @@ struct Setup {
         }
         RefreshAllExpressionTags(ProjectTags());
         for (int n = 1; n <= 65000; ++n) {
-            CBZMsg m;
+            Message m;
             m.number = static_cast<uint16_t>(n);
             m.triggerTag = 1 + n % 25000;
             m.condition = static_cast<uint32_t>(n % 6);
@@ -58,7 +58,7 @@ struct Setup {
             theApp.Project().Messages().Add(m);
         }
         for (int n = 1; n <= 500; ++n) {
-            CBZMsg m;
+            Message m;
             m.number = static_cast<uint16_t>(n);
             m.type = MSG_TYPE_POWER_UP;
             m.activeLine.SetText("POWER UP " + std::to_string(n) + "\xFF");
@@ -78,7 +78,7 @@ Setup& TheSetup() {
 // Prints the chosen reports to the PDF file; returns the pages.
 int Print(const PRINT_PROJECT_OPTIONS& options) {
     const Setup& s = TheSetup();
-    CGlowrailPrintUtil engine([&s] { return PdfFileSurface(QString::fromStdString(s.pdf)); });
+    PrintLayout engine([&s] { return PdfFileSurface(QString::fromStdString(s.pdf)); });
     if (!engine.BeginDocument())
         return 0;
     engine.PrintProject(options);

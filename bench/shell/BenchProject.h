@@ -7,7 +7,7 @@
 #include "AppServices.h"
 #include "BenchTagDatabase.h"
 #include "FileUtil.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "OpenProject.h"
 #include "TagDatabase.h"
 
@@ -20,7 +20,7 @@ inline bool BuildBenchProject() {
             return false;
     FillBenchTagDatabase();
     for (int n = 1; n <= 65000; ++n) {
-        CBZMsg m;
+        Message m;
         m.number = static_cast<uint16_t>(n);
         m.triggerTag = 1 + n % 10000;
         m.activeLine.SetText("Message number " + std::to_string(n) + " on line one");

@@ -2,9 +2,9 @@
 // and sorted by a column click.
 #include "AppGlobals.h"
 #include "BenchTagDatabase.h"
-#include "GRDProMsgListCtrl.h"
-#include "GRDProView.h"
-#include "GlowrailApp.h"
+#include "MessageListView.h"
+#include "MainView.h"
+#include "LumicadeApp.h"
 #include "MessageBox.h"
 #include "QtBenchMain.h"
 
@@ -19,7 +19,7 @@ struct Setup {
         SetPrompter([](const PromptRequest& r) { return DefaultButtonFor(r.type); });
         FillBenchTagDatabase();
         for (int n = 1; n <= 65000; ++n) {
-            CBZMsg m;
+            Message m;
             m.number = static_cast<uint16_t>(n);
             m.triggerTag = 1 + (n * 7) % 10000;
             m.condition = static_cast<uint32_t>(n % 6);
@@ -32,7 +32,7 @@ struct Setup {
         view.show();
         QApplication::processEvents();
     }
-    CGRDProView view;
+    MainView view;
 };
 
 Setup& TheSetup() {
@@ -42,7 +42,7 @@ Setup& TheSetup() {
 
 void BM_FillAndPaint(benchmark::State& state) {
     Setup& s = TheSetup();
-    CGRDProMsgListCtrl* list = s.view.Messages();
+    MessageListView* list = s.view.Messages();
     for (auto _ : state) {
         list->FillRows();
         benchmark::DoNotOptimize(list->viewport()->grab());
@@ -52,7 +52,7 @@ void BM_FillAndPaint(benchmark::State& state) {
 
 void BM_SortByColumn(benchmark::State& state) {
     Setup& s = TheSetup();
-    CGRDProMsgListCtrl* list = s.view.Messages();
+    MessageListView* list = s.view.Messages();
     const int column = static_cast<int>(state.range(0));
     for (auto _ : state) {
         emit list->horizontalHeader()->sectionClicked(column);

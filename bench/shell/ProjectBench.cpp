@@ -6,15 +6,15 @@
 #include "AppServices.h"
 #include "BenchProject.h"
 #include "FileUtil.h"
-#include "GRDProView.h"
-#include "GlowrailApp.h"
+#include "MainView.h"
+#include "LumicadeApp.h"
 #include "MessageBox.h"
 #include "PlcCommands.h"
 #include "PlcDetailsList.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlcTagServices.h"
 #include "QtBenchMain.h"
-#include "SheetAlarmDetails.h"
+#include "MessageSheet.h"
 #include "StandInStartDialog.h"
 #include "TagDatabase.h"
 #include "TagDatabaseDialog.h"
@@ -31,7 +31,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string DogwoodName() {
-    for (const PLC_DLL_LIST& e : g_PlcDllRegistry.GetEntries())
+    for (const PLC_DLL_LIST& e : g_PluginRegistry.GetEntries())
         if (e.dllPath.find("Dogwood") != std::string::npos)
             return e.plcName;
     return {};
@@ -158,11 +158,11 @@ void BM_MessageSheetOpen(benchmark::State& state) {
         state.SkipWithError("the project could not be opened");
         return;
     }
-    CGRDProView view;
+    MainView view;
     view.OnInitialUpdate();
     const uint16_t last = theApp.Project().Messages().NumberAt(theApp.Project().Messages().GetCount() - 1);
     for (auto _ : state) {
-        auto* sheet = new CSheetAlarmDetails(0, "Add/Edit Message", view.Messages(), 0);
+        auto* sheet = new MessageSheet(0, "Add/Edit Message", view.Messages(), 0);
         sheet->ShowMessage(last);
         sheet->show();
         benchmark::DoNotOptimize(sheet->grab());

@@ -3,9 +3,9 @@
 // The 30,000-tag database of the benchmarks: 10,000 internal tags, 15,000 Dogwood PLC 1 tags
 // (coils and registers on the two PLCs of BenchPlcAttributes) and 5,000 expression tags.
 #include "ExpressionConstants.h"
-#include "OpratOprand.h"
+#include "ExpressionToken.h"
 #include "TagDatabase.h"
-#include "TagList.h"
+#include "Tag.h"
 
 #include <cstdio>
 #include <memory>
@@ -38,7 +38,7 @@ inline void FillBenchTagDatabase() {
     DeleteAllTags(ProjectTags());
     uint32_t index = 1;
     for (int i = 0; i < 10000; ++i) {
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->kind = TAG_KIND_INTERNAL;
         tag->index = index++;
         tag->name = "INTERNAL_" + std::to_string(i);
@@ -47,7 +47,7 @@ inline void FillBenchTagDatabase() {
         ProjectTags().push_back(std::move(tag));
     }
     for (int i = 0; i < 15000; ++i) {
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->kind = TAG_KIND_PLC1;
         tag->index = index++;
         tag->name = "PLC_" + std::to_string(i);
@@ -62,7 +62,7 @@ inline void FillBenchTagDatabase() {
         ProjectTags().push_back(std::move(tag));
     }
     for (int i = 0; i < 5000; ++i) {
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->kind = TAG_KIND_EXPRESSION;
         tag->index = index++;
         tag->name = "EXPR_" + std::to_string(i);

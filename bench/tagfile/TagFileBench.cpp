@@ -4,7 +4,7 @@
 #include "BenchTagDatabase.h"
 #include "FileUtil.h"
 #include "PlcDetailsList.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlcPluginApi.h"
 #include "PlcSelection.h"
 #include "PluginLibrary.h"

@@ -51,11 +51,11 @@ int LinkCodeOfMarqueeStatus(uint8_t status)
     switch (status) {
     case LINK_RUNNING:
     case LINK_IDLE:
-    case LINK_LINQET_NOT_INIT:
+    case LINK_OPTION_CARD_NOT_INIT:
     case LINK_INVALID_ARGUMENT:
     case LINK_THREAD_FAILED:
     case LINK_CLOSE_FAILED:
-    case LINK_LINQET_NOT_LOADED:
+    case LINK_OPTION_CARD_NOT_LOADED:
     case LINK_TRANSMIT_ERROR:
     case LINK_PORT_OPEN_FAILED:
     case LINK_PORT_ACCESS_DENIED:
@@ -219,13 +219,13 @@ int CSerialComm::InitializeCommMode()
     return LINK_OK;
 }
 
-int CSerialComm::ProccessMsgCode_NoThread(uint8_t code, bool, const uint8_t* tx, uint32_t txLen,
+int CSerialComm::StartExchange(uint8_t code, bool, const uint8_t* tx, uint32_t txLen,
                                           uint8_t* rx, uint32_t rxMax, uint32_t* rxLen)
 {
     if ((txLen > 0 && !tx) || (rxMax > 0 && !rx) || txLen > linkframe::kMaxMessage)
         return LINK_INVALID_ARGUMENT;
     if (m_mode == Mode::OptionCard)
-        return LINK_LINQET_NOT_LOADED;
+        return LINK_OPTION_CARD_NOT_LOADED;
     if (m_mode == Mode::None)
         return LINK_PORT_OPEN_FAILED;
     if (m_mode == Mode::Modem && !Modem().connected)
@@ -260,7 +260,7 @@ int CSerialComm::ProccessMsgCode_NoThread(uint8_t code, bool, const uint8_t* tx,
     return worker->Start(ex);
 }
 
-int CSerialComm::GetCommunicationStatusOfDll() const
+int CSerialComm::GetExchangeStatus() const
 {
     if (!m_worker)
         return LINK_OK;
@@ -315,10 +315,10 @@ int CSerialComm::RunSync(uint8_t code, const uint8_t* tx, uint32_t txLen,
 {
     uint8_t rx[64];
     uint32_t rxLen = 0;
-    int rc = ProccessMsgCode_NoThread(code, true, tx, txLen, rx, sizeof rx, &rxLen);
+    int rc = StartExchange(code, true, tx, txLen, rx, sizeof rx, &rxLen);
     if (rc != LINK_OK)
         return rc;
-    while (GetCommunicationStatusOfDll() == LINK_RUNNING) {
+    while (GetExchangeStatus() == LINK_RUNNING) {
         QCoreApplication::processEvents();
         WaitForCommunication(kEventSliceMs);
     }
@@ -390,7 +390,7 @@ void CSerialComm::SetModemOptions(const MODEM_OPTIONS& options)
     Modem().options = options;
 }
 
-void CSerialComm::ShutDownTAPICommunication()
+void CSerialComm::HangUpModem()
 {
     ModemState& modem = Modem();
     if (modem.worker && modem.connected) {

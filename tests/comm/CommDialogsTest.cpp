@@ -1,7 +1,7 @@
 // The one-operation progress dialog and the marquee information dialog.
 #include "CommLinkSettings.h"
 #include "CommProgDlg.h"
-#include "DisplayStatusID.h"
+#include "MarqueeInfoDialog.h"
 #include "LinkSettings.h"
 #include "PlcDetailsList.h"
 #include "ProjectCommFixture.h"
@@ -30,7 +30,7 @@ TEST_F(CommProgDlgTest, EachOperationSendsItsCommands) {
     const uint8_t savedType = g_byDeviceType;
     // The project's tag database and a message, for the operations that send them.
     Add(TAG_KIND_INTERNAL, 1, "LEVEL", UNSIGNED_INT_16)->hasInitialValue = 1;
-    CBZMsg message;
+    Message message;
     message.number = 12;
     project.messages.Add(message);
     CProjectAttributes attributes;
@@ -136,7 +136,7 @@ TEST_F(CommProgDlgTest, GroupAndUnitStaysNewWhenTheMarqueeDoesNotAnswer) {
 
 TEST_F(CommProgDlgTest, AFailedTagWriteKeepsTheTagsMarkedAndSendsNoMessage) {
     Add(TAG_KIND_INTERNAL, 1, "LEVEL", UNSIGNED_INT_16);
-    CBZMsg message;
+    Message message;
     message.number = 3;
     project.messages.Add(message);
     project.changes.SetTagsModified();
@@ -183,7 +183,7 @@ TEST_F(CommProgDlgTest, AnUnknownOperationIsRefused) {
 
 class MarqueeInfoTest : public ProjectCommTest {
 protected:
-    std::string Text(CDisplayStatusID& dlg, const char* name) {
+    std::string Text(MarqueeInfoDialog& dlg, const char* name) {
         auto* field = Child<QLineEdit>(&dlg, name);
         return field ? field->text().toStdString() : std::string();
     }
@@ -207,7 +207,7 @@ TEST_F(MarqueeInfoTest, ShowsTheInformationOfTheSimulatedMarquee) {
     op.exec();
     ASSERT_EQ(op.m_bSuccess, 1);
 
-    CDisplayStatusID dlg;
+    MarqueeInfoDialog dlg;
     EXPECT_EQ(Text(dlg, "m_strProductType"), "Stormline") << "1 is shown as 208";
     EXPECT_EQ(Text(dlg, "m_strBootSoftware"), "B.3");
     EXPECT_EQ(Text(dlg, "m_strExecSoftware"), "B.4");
@@ -235,7 +235,7 @@ TEST_F(MarqueeInfoTest, WithoutPlcTwoItsFieldsStayEmptyAndAnUnknownTypeIsNamed) 
     g_MarqueeInfo.byPlc2Maker = 0;
     g_MarqueeInfo.byPlc2Model = 1;
     g_MarqueeInfo.byPlc2DriverRev = 'Z';
-    CDisplayStatusID dlg;
+    MarqueeInfoDialog dlg;
     EXPECT_EQ(Text(dlg, "m_strProductType"), "Unknown Device");
     EXPECT_EQ(Text(dlg, "m_strPlc2Manufacturer"), "");
     EXPECT_EQ(Text(dlg, "m_strPlc2Model"), "");
@@ -247,7 +247,7 @@ TEST_F(MarqueeInfoTest, AMarqueeWithoutAProgramShowsNoPlc) {
     g_MarqueeInfo = MARQUEE_INFO{};
     g_MarqueeInfo.byDeviceType = 209;
     m_prompter.Clear();
-    CDisplayStatusID dlg;
+    MarqueeInfoDialog dlg;
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{});
     // Revision bytes of 0 hold no character: their fields are empty, not an unseen NUL.
     for (const char* field :
@@ -265,7 +265,7 @@ TEST_F(MarqueeInfoTest, PlcNamesFitTheirFields) {
     g_MarqueeInfo.byPlc1Model = 8;
     g_MarqueeInfo.byPlc2Maker = 44;
     g_MarqueeInfo.byPlc2Model = 1;
-    CDisplayStatusID dlg;
+    MarqueeInfoDialog dlg;
     dlg.show();
     for (const char* name :
          {"m_strPlcManufacturer", "m_strPlcModel", "m_strPlc2Manufacturer", "m_strPlc2Model"}) {

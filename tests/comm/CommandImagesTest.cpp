@@ -14,9 +14,9 @@ std::string Str(const Bytes& b) {
     return std::string(b.begin(), b.end());
 }
 
-CTagList& AddTag(CTagPtrList& list, uint32_t kind, uint32_t index, const std::string& name,
+Tag& AddTag(CTagPtrList& list, uint32_t kind, uint32_t index, const std::string& name,
                  uint8_t dataType) {
-    auto tag = std::make_unique<CTagList>();
+    auto tag = std::make_unique<Tag>();
     tag->kind = kind;
     tag->index = index;
     tag->name = name;
@@ -163,7 +163,7 @@ TEST(TagDatabaseFrames, RefusalsNameTheTagAndBuildNothing) {
     for (const Case& c : cases) {
         CTagPtrList tags;
         AddTag(tags, TAG_KIND_INTERNAL, 1, "FIRST", DISCRETE);
-        CTagList& bad = AddTag(tags, c.kind, 2, "LONGNAME", c.dataType);
+        Tag& bad = AddTag(tags, c.kind, 2, "LONGNAME", c.dataType);
         bad.charCount = c.charCount;
         std::vector<TAG_DATABASE_FRAME> frames;
         std::string badTag;
@@ -174,12 +174,12 @@ TEST(TagDatabaseFrames, RefusalsNameTheTagAndBuildNothing) {
 
 TEST(TagInitialValues, StringsAreCutToTheirCountAndTheImageStaysWithinItsLimit) {
     CTagPtrList tags;
-    CTagList& text = AddTag(tags, TAG_KIND_INTERNAL, 3, "T", ASCII_STRING);
+    Tag& text = AddTag(tags, TAG_KIND_INTERNAL, 3, "T", ASCII_STRING);
     text.charCount = 5;
     text.hasInitialValue = 1;
     text.retentive = 1;
     text.initialText = "HELLO WORLD";
-    CTagList& number = AddTag(tags, TAG_KIND_INTERNAL, 0x102, "N", UNSIGNED_INT_16);
+    Tag& number = AddTag(tags, TAG_KIND_INTERNAL, 0x102, "N", UNSIGNED_INT_16);
     number.hasInitialValue = 1;
     number.initialValue = {0x34, 0x12, 0, 0};
     AddTag(tags, TAG_KIND_INTERNAL, 9, "NONE", UNSIGNED_INT_16);
@@ -188,7 +188,7 @@ TEST(TagInitialValues, StringsAreCutToTheirCountAndTheImageStaysWithinItsLimit) 
 
     CTagPtrList many;
     for (uint32_t i = 1; i <= 1600; ++i) {
-        CTagList& t = AddTag(many, TAG_KIND_INTERNAL, i, "S" + std::to_string(i), ASCII_STRING);
+        Tag& t = AddTag(many, TAG_KIND_INTERNAL, i, "S" + std::to_string(i), ASCII_STRING);
         t.charCount = 40;
         t.hasInitialValue = 1;
         t.initialText = "X";
@@ -200,9 +200,9 @@ TEST(TagInitialValues, StringsAreCutToTheirCountAndTheImageStaysWithinItsLimit) 
 
 TEST(TagInitialValues, AnImageReadBackSetsTheValues) {
     CTagPtrList tags;
-    CTagList& text = AddTag(tags, TAG_KIND_INTERNAL, 3, "T", ASCII_STRING);
+    Tag& text = AddTag(tags, TAG_KIND_INTERNAL, 3, "T", ASCII_STRING);
     text.charCount = 5;
-    CTagList& number = AddTag(tags, TAG_KIND_INTERNAL, 0x102, "N", UNSIGNED_INT_16);
+    Tag& number = AddTag(tags, TAG_KIND_INTERNAL, 0x102, "N", UNSIGNED_INT_16);
     number.hasInitialValue = 1;
     number.initialValue = {9, 9, 9, 9};
     ASSERT_TRUE(ApplyTagInitialValueImage(

@@ -264,11 +264,11 @@ TEST_F(CommandRoundTrip, ProjectAttributesGoOutSealed) {
 }
 
 TEST_F(CommandRoundTrip, InitialValuesComeBackIntoTheTags) {
-    CTagList* count = Add(TAG_KIND_INTERNAL, 1, "COUNT", UNSIGNED_INT_32);
+    Tag* count = Add(TAG_KIND_INTERNAL, 1, "COUNT", UNSIGNED_INT_32);
     count->hasInitialValue = 1;
     count->retentive = 1;
     count->initialValue = {1, 2, 3, 4};
-    CTagList* text = Add(TAG_KIND_INTERNAL, 2, "TEXT", ASCII_STRING);
+    Tag* text = Add(TAG_KIND_INTERNAL, 2, "TEXT", ASCII_STRING);
     text->charCount = 4;
     text->hasInitialValue = 1;
     text->initialText = "ABCDEFG";
@@ -360,8 +360,8 @@ TEST_F(CommandRoundTrip, TagDatabaseReadBackLoadsTheSameTags) {
     for (size_t i = 0; i < before.size(); ++i) {
         // The reader takes every record's value size as its character count; only a
         // string's count is the tag's own.
-        CTagList a = *ProjectTags()[i];
-        const CTagList& b = *before[i];
+        Tag a = *ProjectTags()[i];
+        const Tag& b = *before[i];
         if (a.dataType != ASCII_STRING)
             a.charCount = b.charCount;
         EXPECT_TRUE(a == b) << b.name;
@@ -374,12 +374,12 @@ TEST_F(CommandRoundTrip, TagDatabaseReadBackLoadsTheSameTags) {
 TEST_F(CommandRoundTrip, ATagTooLongForAFrameSendsNothing) {
     ASSERT_TRUE(Select(20, 8));
     Add(TAG_KIND_INTERNAL, 1, "A", UNSIGNED_INT_16);
-    CTagList* calc = Add(TAG_KIND_EXPRESSION, 2, std::string(40, 'E'), UNSIGNED_INT_32);
+    Tag* calc = Add(TAG_KIND_EXPRESSION, 2, std::string(40, 'E'), UNSIGNED_INT_32);
     // A sum of many constants compiles to far more than one frame holds.
     for (int i = 0; i < 40; ++i) {
         if (i > 0)
             calc->tokens.emplace_back(TOK_ADD);
-        COpratOprand constant(TOK_DEC16);
+        ExpressionToken constant(TOK_DEC16);
         SetConstantValue(constant, uint32_t(i));
         calc->tokens.push_back(constant);
     }

@@ -447,7 +447,7 @@ TEST_F(LinkSettings, SelectComPortTriesTheLinkBeforeItCloses) {
     CommLinkSettings().mode = COMM_MODE_ETHERNET;
     CommLinkSettings().comPort = "/dev/lumicade-no-such-port";
     {
-        CSelectEthCom dlg;
+        SelectLinkDialog dlg;
         bool open = false;
         RunModal(dlg, [&] {
             dlg.m_pPanel->m_radioSerial->click();
@@ -466,7 +466,7 @@ TEST_F(LinkSettings, SelectComPortTriesTheLinkBeforeItCloses) {
         EXPECT_EQ(CommLinkSettings().mode, COMM_MODE_ETHERNET);
     }
     // A TCP link opens without a connection being made yet: OK closes at once.
-    CSelectEthCom dlg;
+    SelectLinkDialog dlg;
     bool closed = false;
     RunModal(dlg, [&] {
         Click(&dlg, "IDOK");

@@ -1,6 +1,6 @@
 // The Marquee Database dialog and its two editors: adding, editing, grouping and deleting
 // entries of the table in place, with the editors' checks and the refusals of a delete.
-#include "BZMsgList.h"
+#include "MessageList.h"
 #include "CommandSet.h"
 #include "MarqueeComGroupDlg.h"
 #include "ScriptedPrompter.h"
@@ -85,8 +85,8 @@ protected:
     }
 
     std::vector<CMarqueeComGroup> table;
-    CBZMsgList messages;
-    CBZMsgList powerUp;
+    MessageList messages;
+    MessageList powerUp;
     ScriptedPrompter prompter;
 };
 
@@ -275,12 +275,12 @@ TEST_F(MarqueeDatabaseDlgTest, GroupEditorStoresTheMembersOfGroupsItHolds) {
 
 TEST_F(MarqueeDatabaseDlgTest, DeleteRefusals) {
     const char kKeepOne[] = "Atleast one Marquee has to be defined";
-    CBZMsg m;
+    Message m;
     m.number = 12;
     m.type = MSG_TYPE_EVENT;
     m.marqueeGroupId = 1;
     messages.Add(m);
-    CBZMsg p;
+    Message p;
     p.number = 3;
     p.type = MSG_TYPE_POWER_UP;
     p.marqueeGroupId = 5;

@@ -4,7 +4,7 @@
 #include "CommLinkSettings.h"
 #include "CommandIds.h"
 #include "DialogKit.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "LinkSettings.h"
 #include "MarqueeInfo.h"
 #include "MarqueeToolCommands.h"
@@ -130,9 +130,9 @@ TEST_F(MarqueeMenuCommandsTest, QuestionsUseTheirButtons)
 
 TEST_F(MarqueeMenuCommandsTest, InformationShowsTheMarqueeInformation)
 {
-    ModalDriver driver({{"CDisplayStatusID", [](QWidget* w) { CloseWith(w, "IDOK"); }}});
+    ModalDriver driver({{"MarqueeInfoDialog", [](QWidget* w) { CloseWith(w, "IDOK"); }}});
     theApp.RunCommand(ID_MARQUEE_INFORMATION);
-    EXPECT_TRUE(driver.seen.contains("CDisplayStatusID"));
+    EXPECT_TRUE(driver.seen.contains("MarqueeInfoDialog"));
     EXPECT_EQ(Codes(), std::vector<int>{18});
     for (const std::string& text : prompter.Texts())
         EXPECT_EQ(text.find("Error C21"), std::string::npos);
@@ -425,8 +425,8 @@ TEST_F(MarqueeMenuCommandsTest, DiagnosticsTestsTheChosenMemories)
             prompter.Answer(a);
         bool flashOffered = false;
         bool stillOpen = false;
-        ModalDriver driver({{"CMemTestDlg1", [&](QWidget* w) {
-                                 auto* dlg = static_cast<CMemTestDlg1*>(w);
+        ModalDriver driver({{"MemoryTestDialog", [&](QWidget* w) {
+                                 auto* dlg = static_cast<MemoryTestDialog*>(w);
                                  flashOffered = dlg->m_testFlash->isEnabled();
                                  dlg->m_testRam->setChecked(c.ram);
                                  dlg->m_testFlash->setChecked(c.flash);

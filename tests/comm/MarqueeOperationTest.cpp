@@ -25,7 +25,7 @@ protected:
 // each step told before it runs.
 TEST_F(MarqueeOperationTest, SendingAMessageWritesChangedTagsFirstAndTellsEachStep) {
     Add(TAG_KIND_INTERNAL, 1, "LEVEL", UNSIGNED_INT_16);
-    CBZMsg message;
+    Message message;
     message.number = 5;
     project.messages.Add(message);
     project.changes.SetTagsModified();

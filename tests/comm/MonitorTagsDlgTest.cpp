@@ -47,7 +47,7 @@ protected:
 
     static void AddTag(uint32_t index, const std::string& name, uint8_t type, uint32_t chars = 0)
     {
-        auto t = std::make_unique<CTagList>();
+        auto t = std::make_unique<Tag>();
         t->index = index;
         t->name = name;
         t->dataType = type;
@@ -353,7 +353,7 @@ TEST_F(MonitorTagsTest, DoubleClickWritesAValueWhileMonitoring)
 
 TEST(WriteTagValueDlg, ShowsTheTagAndItsFormats)
 {
-    CTagList tag;
+    Tag tag;
     tag.index = 9;
     tag.name = "FLOW";
     tag.address = "N7:9";

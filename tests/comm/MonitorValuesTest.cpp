@@ -1,7 +1,7 @@
 // The byte forms of monitoring and writing tag values: the monitor request, the split into
 // read requests, the reading of replies and the write-tag-value payload.
 #include "MonitorValues.h"
-#include "TagList.h"
+#include "Tag.h"
 #include "ValueTypes.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +14,10 @@ using Bytes = std::vector<uint8_t>;
 
 namespace {
 
-std::unique_ptr<CTagList> Tag(uint32_t index, uint8_t type, uint32_t chars = 0,
+std::unique_ptr<Tag> TestTag(uint32_t index, uint8_t type, uint32_t chars = 0,
                               const char* name = "T")
 {
-    auto t = std::make_unique<CTagList>();
+    auto t = std::make_unique<Tag>();
     t->index = index;
     t->dataType = type;
     t->charCount = chars;
@@ -29,7 +29,7 @@ CTagPtrList Tags(size_t count, uint8_t type, uint32_t chars = 0)
 {
     CTagPtrList tags;
     for (size_t i = 1; i <= count; ++i)
-        tags.push_back(Tag(uint32_t(i), type, chars));
+        tags.push_back(TestTag(uint32_t(i), type, chars));
     return tags;
 }
 
@@ -38,8 +38,8 @@ CTagPtrList Tags(size_t count, uint8_t type, uint32_t chars = 0)
 TEST(MonitorRequest, CountThenIndexesLowByteFirst)
 {
     CTagPtrList tags;
-    tags.push_back(Tag(300, UNSIGNED_INT_16));
-    tags.push_back(Tag(2, DISCRETE));
+    tags.push_back(TestTag(300, UNSIGNED_INT_16));
+    tags.push_back(TestTag(2, DISCRETE));
     EXPECT_EQ(BuildMonitorRequest(tags), (Bytes{2, 0x2C, 0x01, 2, 0}));
     EXPECT_TRUE(BuildMonitorRequest(CTagPtrList()).empty()) << "no tags: nothing to send";
 }
@@ -83,8 +83,8 @@ TEST(MonitorReadRequests, SplitSoThatEachReplyFits)
 TEST(MonitorReadRequests, IndexesHighByteFirstInListOrder)
 {
     CTagPtrList tags;
-    tags.push_back(Tag(300, UNSIGNED_INT_16));
-    tags.push_back(Tag(7, ASCII_STRING, 10));
+    tags.push_back(TestTag(300, UNSIGNED_INT_16));
+    tags.push_back(TestTag(7, ASCII_STRING, 10));
     std::vector<MONITOR_READ_REQUEST> requests;
     ASSERT_TRUE(BuildMonitorReadRequests(tags, requests));
     ASSERT_EQ(requests.size(), 1u);
@@ -95,7 +95,7 @@ TEST(MonitorReadRequests, IndexesHighByteFirstInListOrder)
 TEST(MonitorReadRequests, ATagThatFitsNoRequestFailsTheCycle)
 {
     CTagPtrList tags;
-    tags.push_back(Tag(1, ASCII_STRING, 240));
+    tags.push_back(TestTag(1, ASCII_STRING, 240));
     std::vector<MONITOR_READ_REQUEST> requests;
     EXPECT_FALSE(BuildMonitorReadRequests(tags, requests));
 }
@@ -137,9 +137,9 @@ TEST(MonitorReply, ValuesAreStoredAndEveryLengthIsChecked)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CTagPtrList tags;
-        tags.push_back(Tag(5, UNSIGNED_INT_16));
-        tags.push_back(Tag(6, ASCII_STRING, 8));
-        tags.push_back(Tag(7, SIGNED_INT_32));
+        tags.push_back(TestTag(5, UNSIGNED_INT_16));
+        tags.push_back(TestTag(6, ASCII_STRING, 8));
+        tags.push_back(TestTag(7, SIGNED_INT_32));
         CMonitorTagData data;
         for (uint32_t id : {5u, 6u, 7u})
             data.m_values.push_back(CTagWithValue{id, {0, 0, 0, 0}, ""});
@@ -157,9 +157,9 @@ TEST(MonitorReply, EveryCutOfAReplyIsReadSafely)
 {
     const Bytes whole{3, 0, 5, 0x1A, 0x00, 0, 6, 'H', 'I', 0, 0, 7, 1, 2, 3, 4};
     CTagPtrList tags;
-    tags.push_back(Tag(5, UNSIGNED_INT_16));
-    tags.push_back(Tag(6, ASCII_STRING, 8));
-    tags.push_back(Tag(7, SIGNED_INT_32));
+    tags.push_back(TestTag(5, UNSIGNED_INT_16));
+    tags.push_back(TestTag(6, ASCII_STRING, 8));
+    tags.push_back(TestTag(7, SIGNED_INT_32));
     for (size_t cut = 0; cut <= whole.size(); ++cut) {
         CMonitorTagData data;
         for (uint32_t id : {5u, 6u, 7u})
@@ -193,12 +193,12 @@ TEST(MonitorValueText, ByDataTypeAndUnsignedFormat)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto tag = Tag(1, c.type, 10);
+        const auto tag = TestTag(1, c.type, 10);
         CTagWithValue node{1, {c.image[0], c.image[1], c.image[2], c.image[3]}, c.text};
         EXPECT_EQ(MonitorValueText(*tag, node, c.format), c.shown);
     }
     // The unsigned format changes what an unsigned value shows.
-    const auto tag = Tag(1, UNSIGNED_INT_16);
+    const auto tag = TestTag(1, UNSIGNED_INT_16);
     CTagWithValue node{1, {0x1A, 0, 0, 0}, ""};
     EXPECT_NE(MonitorValueText(*tag, node, VALUE_FORMAT_HEX), "26");
 }
@@ -239,7 +239,7 @@ TEST(WriteTagValuePayload, ByDataType)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto tag = Tag(c.index, c.type, c.chars);
+        const auto tag = TestTag(c.index, c.type, c.chars);
         Bytes payload;
         EXPECT_EQ(BuildWriteTagValuePayload(*tag, c.text, c.format, payload), c.result);
         if (c.result == WRITE_VALUE_OK) {

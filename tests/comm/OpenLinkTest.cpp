@@ -178,7 +178,7 @@ TEST_F(CommFixture, ModemDialsOnceAndAFailedDialIsNotRepeated)
         EXPECT_TRUE(status.text().isEmpty());
     }
     EXPECT_EQ(modem.State().warmStarts, 2u);
-    settings.ShutDownTAPICommunication();
+    settings.HangUpModem();
     EXPECT_EQ(modem.ModemCommands(),
               (std::vector<std::string>{"ATZ", "ATDT5550100", "+++", "ATH"}));
 }

@@ -3,7 +3,7 @@
 #include "CommFixture.h"
 #include "TagFileFixture.h"
 
-#include "BZMsgList.h"
+#include "MessageList.h"
 #include "CommProject.h"
 #include "MarqueeDatabase.h"
 #include "MarqueeInfo.h"
@@ -35,8 +35,8 @@ public:
         SetCommProject(this, [this] { return LoadMessageLists(); });
     }
 
-    CBZMsgList& messages = Messages();
-    CBZMsgList& powerUpMessages = PowerUpMessages();
+    MessageList& messages = Messages();
+    MessageList& powerUpMessages = PowerUpMessages();
     std::vector<CMarqueeComGroup>& groups = MarqueeGroups();
     CProjectAttributes& attributes = Attributes();
     CProjectChanges& changes = Changes();
@@ -77,11 +77,11 @@ protected:
         // Willow's attributes file, as its plug-in makes it.
         ASSERT_TRUE(
             CallCreateAtrFileWithDefaultAttributes(Path(PFK_ATS), m_plcs->GetPlc(2)->GetModule()));
-        CTagList* level = Add(TAG_KIND_INTERNAL, 1, "LEVEL", UNSIGNED_INT_16);
+        Tag* level = Add(TAG_KIND_INTERNAL, 1, "LEVEL", UNSIGNED_INT_16);
         level->hasInitialValue = 1;
         level->retentive = 1;
         level->initialValue = {0x39, 0x30, 0, 0};
-        CTagList* text = Add(TAG_KIND_INTERNAL, 6, "BANNER", ASCII_STRING);
+        Tag* text = Add(TAG_KIND_INTERNAL, 6, "BANNER", ASCII_STRING);
         text->charCount = 8;
         text->hasInitialValue = 1;
         text->initialText = "HELLO";
@@ -98,7 +98,7 @@ protected:
         WriteBytes(g_strProjectPath, Bytes(bytes.begin(), bytes.end()));
 
         for (uint16_t n : {1, 2, 40}) {
-            CBZMsg m;
+            Message m;
             m.number = n;
             m.type = MSG_TYPE_EVENT;
             m.triggerTag = 2;
@@ -106,7 +106,7 @@ protected:
             m.marqueeGroupId = n == 40 ? 2 : 0;
             project.messages.Add(m);
         }
-        CBZMsg powerUp;
+        Message powerUp;
         powerUp.number = 1;
         powerUp.type = MSG_TYPE_POWER_UP;
         powerUp.activeLine.text = "STARTING";
@@ -130,7 +130,7 @@ protected:
     // texts as the plug-ins and the expression module write them).
     void AddCalcAndStore()
     {
-        CTagList* calc = Add(TAG_KIND_EXPRESSION, 5, "CALC", UNSIGNED_INT_16);
+        Tag* calc = Add(TAG_KIND_EXPRESSION, 5, "CALC", UNSIGNED_INT_16);
         calc->tokens.resize(3);
         calc->tokens[0].code = TOK_TAG;
         calc->tokens[0].value = 1;

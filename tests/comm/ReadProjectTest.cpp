@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Records(CBZMsgList& list) {
+std::vector<std::string> Records(MessageList& list) {
     std::vector<std::string> records;
     for (int i = 0; i < list.GetCount(); ++i)
         records.push_back(list.GetAt(i).BuildRecord(false));
@@ -103,8 +103,8 @@ TEST_F(ReadProjectTest, AProjectWrittenComesBackIntoANewProject) {
 
     ASSERT_EQ(ProjectTags().size(), m_tags.size());
     for (size_t i = 0; i < m_tags.size(); ++i) {
-        CTagList got = *ProjectTags()[i];
-        const CTagList& want = *m_tags[i];
+        Tag got = *ProjectTags()[i];
+        const Tag& want = *m_tags[i];
         if (got.dataType != ASCII_STRING)
             got.charCount = want.charCount; // the reader's count of a numeric record
         EXPECT_TRUE(got == want) << want.name;
@@ -116,7 +116,7 @@ TEST_F(ReadProjectTest, AProjectWrittenComesBackIntoANewProject) {
     }
     // The uses of the project's objects are counted: the trigger of three messages and the
     // destination of CALC.
-    const CTagList* pump = TagDatabase().FindTagByIndex(2, false);
+    const Tag* pump = TagDatabase().FindTagByIndex(2, false);
     ASSERT_NE(pump, nullptr);
     EXPECT_EQ(pump->useCount, 4u);
 
@@ -530,11 +530,11 @@ TEST_F(ReadProjectTest, DialogAbortBeforeStartAndAFailedRead) {
 // ---- ON-LINE editing ----
 
 TEST_F(ReadProjectTest, OnlineAStoredMessageReachesTheMarqueeAtOnce) {
-    CBZMsg message;
+    Message message;
     message.number = 77;
     message.activeLine.text = "ON-LINE";
     project.messages.Add(message);
-    CBZMsg other = message;
+    Message other = message;
     other.number = 78;
     project.messages.Add(other);
     ASSERT_TRUE(SendMessagesOnline(nullptr, false, {77}));

@@ -5,7 +5,7 @@
 #include "CommProject.h"
 #include "CommandIds.h"
 #include "FirmwareUpgradeDlg.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "MarqueeComGroupDlg.h"
 #include "MarqueeInfo.h"
 #include "MarqueeSetupCommands.h"
@@ -89,7 +89,7 @@ TEST_F(SetupCommandsTest, UpgradeFirmwareChecksTheMarqueeThenUpgradesWithTheChos
     std::string shownPath, fileRevision, marqueeRevision, status;
     ModalScript script({
         [](QWidget* w) {
-            auto* check = dynamic_cast<CExecRevision*>(w);
+            auto* check = dynamic_cast<FirmwareUpgradeDialog*>(w);
             if (!check)
                 return false;
             Click(check, "m_btnBrowse");
@@ -97,7 +97,7 @@ TEST_F(SetupCommandsTest, UpgradeFirmwareChecksTheMarqueeThenUpgradesWithTheChos
             return true;
         },
         [&](QWidget* w) {
-            auto* upgrade = dynamic_cast<CExecProgress*>(w);
+            auto* upgrade = dynamic_cast<FirmwareUpgradeProgress*>(w);
             if (!upgrade)
                 return false;
             shownPath = upgrade->m_pathEdit->text().toStdString();

@@ -33,7 +33,7 @@ TEST_F(ShowMarqueeTools, MonitorTags)
     const uint8_t types[] = {UNSIGNED_INT_16, ASCII_STRING,    SIGNED_INT_32, DISCRETE,
                              UNSIGNED_INT_32, BCD_INT_16, DISCRETE};
     for (uint32_t i = 0; i < 7; ++i) {
-        auto t = std::make_unique<CTagList>();
+        auto t = std::make_unique<Tag>();
         t->index = i + 1;
         t->name = names[i];
         t->dataType = types[i];
@@ -59,7 +59,7 @@ TEST_F(ShowMarqueeTools, MonitorTags)
 
 TEST_F(ShowMarqueeTools, WriteTagValue)
 {
-    CTagList tag;
+    Tag tag;
     tag.index = 9;
     tag.name = "FLOW";
     tag.address = "N7:9";
@@ -85,7 +85,7 @@ TEST_F(ShowMarqueeTools, SmallDialogs)
     Look(ethernet);
     const MARQUEE_INFO saved = g_MarqueeInfo;
     g_MarqueeInfo.userMemoryFlash[2] = 1;
-    CMemTestDlg1 memory;
+    MemoryTestDialog memory;
     Look(memory);
     g_MarqueeInfo = saved;
 }

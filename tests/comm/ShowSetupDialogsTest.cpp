@@ -4,7 +4,7 @@
 #include "LinkConfigDlgs.h"
 #include "MarqueeComGroupDlg.h"
 #include "MarqueeInfo.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "ProjectCommFixture.h"
 #include "TestSupport.h"
 #include "UploadPlcDriverDlg.h"
@@ -85,7 +85,7 @@ TEST(ShowSetupDialogs, UpgradeFirmware) {
     if (!Showing())
         GTEST_SKIP();
     g_strFirmwareFolder = "/home/user/Lumicade/Firmware/";
-    CExecRevision dlg;
+    FirmwareUpgradeDialog dlg;
     dlg.show();
     dlg.m_pathEdit->setText("/home/user/Firmware/Lumi_D.2.hex");
     ShowFor(&dlg);
@@ -96,7 +96,7 @@ TEST(ShowSetupDialogs, UpgradingFirmware) {
         GTEST_SKIP();
     g_MarqueeInfo.byExecRevLetter = 'C';
     g_MarqueeInfo.byExecRevNumber = 7;
-    CExecProgress dlg;
+    FirmwareUpgradeProgress dlg;
     dlg.m_strPath = "/home/user/Firmware/Lumi_D.2.hex";
     ShowFor(&dlg);
 }

@@ -1,7 +1,7 @@
 // Update Driver against the simulated marquee: which drivers are sent, the marquee check before
 // any transfer, and Cancel during a transfer.
 #include "CommandSet.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "ProjectCommFixture.h"
 #include "TestSupport.h"
 #include "TextProgressCtrl.h"
@@ -21,7 +21,7 @@ protected:
         m_savedDriverFolder = g_strPlcDriverFolder;
         ProjectCommTest::SetUp();
         g_strPlcDriverFolder = m_root + "PLC_Drivers/";
-        g_PlcDllRegistry.ResetForTests();
+        g_PluginRegistry.ResetForTests();
         m_savedPlcs = GetAppPlcSet();
         SetAppPlcSet(m_plcs);
         g_byDeviceType = 209;
@@ -39,7 +39,7 @@ protected:
         std::vector<Bytes> data;
         for (int plc = 1; plc <= (twoPlcs ? 2 : 1); ++plc) {
             std::string driver;
-            g_PlcDllRegistry.GetMarqueeDriverFile(driver, plc, m_plcs);
+            g_PluginRegistry.GetMarqueeDriverFile(driver, plc, m_plcs);
             EXPECT_FALSE(driver.empty());
             const uint8_t seed = uint8_t(plc * 17);
             EXPECT_TRUE(marqueesim::WriteDriverFile(driver, 256, seed));

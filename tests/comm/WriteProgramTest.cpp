@@ -7,7 +7,7 @@
 #include "CommandSet.h"
 #include "LinkSettings.h"
 #include "MsgBox.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "ProgramWrite.h"
 #include "ProjectCommFixture.h"
 #include "ShellStrings.h"
@@ -64,7 +64,7 @@ protected:
         m_savedDriverFolder = g_strPlcDriverFolder;
         ProjectCommTest::SetUp();
         g_strPlcDriverFolder = m_root + "PLC_Drivers/";
-        g_PlcDllRegistry.ResetForTests();
+        g_PluginRegistry.ResetForTests();
     }
     void TearDown() override {
         SetAppPlcSet(m_savedPlcs);
@@ -80,7 +80,7 @@ protected:
         if (twoPlcs)
             ASSERT_TRUE(CallCreateAtrFileWithDefaultAttributes(Path(PFK_ATS),
                                                                m_plcs->GetPlc(2)->GetModule()));
-        CTagList* level = Add(TAG_KIND_INTERNAL, 1, "LEVEL", UNSIGNED_INT_16);
+        Tag* level = Add(TAG_KIND_INTERNAL, 1, "LEVEL", UNSIGNED_INT_16);
         level->hasInitialValue = 1;
         level->initialValue = {0x39, 0x30, 0, 0};
         AddPlc(TAG_KIND_PLC1, 2, "PUMP", UNSIGNED_INT_16, "40001");
@@ -96,7 +96,7 @@ protected:
         WriteBytes(g_strProjectPath, Bytes(bytes.begin(), bytes.end()));
 
         for (uint16_t n : {1, 2, 40}) {
-            CBZMsg m;
+            Message m;
             m.number = n;
             m.type = MSG_TYPE_EVENT;
             m.triggerTag = 2;
@@ -104,7 +104,7 @@ protected:
             m.marqueeGroupId = n == 40 ? 2 : 0;
             project.messages.Add(m);
         }
-        CBZMsg powerUp;
+        Message powerUp;
         powerUp.number = 3;
         powerUp.type = MSG_TYPE_POWER_UP;
         powerUp.activeLine.text = "STARTING";
@@ -125,7 +125,7 @@ protected:
         SetAppPlcSet(m_plcs);
         for (int plc = 1; plc <= (twoPlcs ? 2 : 1); ++plc) {
             std::string driver;
-            g_PlcDllRegistry.GetMarqueeDriverFile(driver, plc, m_plcs);
+            g_PluginRegistry.GetMarqueeDriverFile(driver, plc, m_plcs);
             ASSERT_FALSE(driver.empty());
             // Each driver names the PLC family it serves, as a marquee reads it.
             const CPlcDetails* details = m_plcs->GetPlc(plc);

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "TagDatabase.h"
-#include "TagList.h"
+#include "Tag.h"
 
 #include <cstdint>
 #include <memory>
@@ -19,7 +19,7 @@ struct SeedTag {
 
 inline void AddSeedTags(const std::vector<SeedTag>& tags) {
     for (const SeedTag& t : tags) {
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->index = static_cast<uint32_t>(ProjectTags().size() + 1);
         tag->name = t.name;
         tag->kind = t.kind;

@@ -28,7 +28,7 @@ namespace {
 int PollToEnd(CSerialComm& link, std::chrono::seconds testLimit = std::chrono::seconds(30))
 {
     const auto limit = Clock::now() + testLimit;
-    while (link.GetCommunicationStatusOfDll() == LINK_RUNNING && Clock::now() < limit)
+    while (link.GetExchangeStatus() == LINK_RUNNING && Clock::now() < limit)
         link.WaitForCommunication(10);
     link.TerminateThread();
     const int rc = link.GetCommErrorCode();
@@ -116,7 +116,7 @@ TEST(LinkStatus, RefusalsThatReadAsTheLinksOwnCodesComeBackAsARefusal)
         uint8_t rx[64];
         uint32_t rxLen = 99;
         const size_t before = sim.ReceivedCount();
-        ASSERT_EQ(link.ProccessMsgCode_NoThread(18, false, nullptr, 0, rx, sizeof rx, &rxLen),
+        ASSERT_EQ(link.StartExchange(18, false, nullptr, 0, rx, sizeof rx, &rxLen),
                   LINK_OK);
         const auto start = Clock::now();
         EXPECT_EQ(PollToEnd(link), c.expect) << int(c.status);
@@ -137,7 +137,7 @@ TEST(LinkDeadline, PeerTricklingGarbageEndsWithATimeOut)
     uint8_t rx[64];
     uint32_t rxLen = 0;
     const auto start = Clock::now();
-    ASSERT_EQ(link.ProccessMsgCode_NoThread(18, false, nullptr, 0, rx, sizeof rx, &rxLen), LINK_OK);
+    ASSERT_EQ(link.StartExchange(18, false, nullptr, 0, rx, sizeof rx, &rxLen), LINK_OK);
     EXPECT_EQ(PollToEnd(link), LINK_TIME_OUT);
     // 200 ms of time-out and the time 64 bytes take on the slowest line, with room to spare.
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
@@ -175,7 +175,7 @@ TEST(LinkThread, SerialLinkWorksWithoutQtWarnings)
         for (int i = 0; i < 2; ++i) {
             uint8_t rx[64];
             uint32_t rxLen = 0;
-            ASSERT_EQ(link.ProccessMsgCode_NoThread(18, false, nullptr, 0, rx, sizeof rx, &rxLen),
+            ASSERT_EQ(link.StartExchange(18, false, nullptr, 0, rx, sizeof rx, &rxLen),
                       LINK_OK);
             EXPECT_EQ(PollToEnd(link), LINK_OK);
             EXPECT_EQ(rxLen, 44u);

@@ -28,7 +28,7 @@ void PrintTo(Via via, std::ostream* os) { *os << (via == Via::Tcp ? "Tcp" : "Pty
 int Finish(CSerialComm& link)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (link.GetCommunicationStatusOfDll() == LINK_RUNNING &&
+    while (link.GetExchangeStatus() == LINK_RUNNING &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
     link.TerminateThread();
@@ -60,7 +60,7 @@ protected:
     {
         std::vector<uint8_t> rx(rxMax);
         uint32_t rxLen = 0;
-        int rc = link.ProccessMsgCode_NoThread(code, true, tx.data(), uint32_t(tx.size()),
+        int rc = link.StartExchange(code, true, tx.data(), uint32_t(tx.size()),
                                                rx.data(), rxMax, &rxLen);
         if (rc != LINK_OK)
             return rc;
@@ -249,11 +249,11 @@ TEST_P(LinkSim, AbortEndsASilentExchangePromptly)
     sim.InjectFault(1, {SimFault::Silent, 0, 0, -1});
     uint8_t rx[64];
     uint32_t rxLen = 0;
-    ASSERT_EQ(link.ProccessMsgCode_NoThread(18, false, nullptr, 0, rx, sizeof rx, &rxLen), LINK_OK);
+    ASSERT_EQ(link.StartExchange(18, false, nullptr, 0, rx, sizeof rx, &rxLen), LINK_OK);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (sim.ReceivedCount() == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
-    EXPECT_EQ(link.GetCommunicationStatusOfDll(), LINK_RUNNING);
+    EXPECT_EQ(link.GetExchangeStatus(), LINK_RUNNING);
     const auto start = std::chrono::steady_clock::now();
     link.AbortCommunication();
     EXPECT_EQ(Finish(link), LINK_ABORTED);
@@ -321,7 +321,7 @@ TEST(LinkAddressing, SerialLineAnswersOnlyItsOwnAddressAndBroadcastsGetNoReply)
     const int expect[] = {LINK_TIME_OUT, LINK_OK, LINK_OK};
     for (int i = 0; i < 3; ++i) {
         link.SetGroupAndUnit(gu[i]);
-        ASSERT_EQ(link.ProccessMsgCode_NoThread(4, false, nullptr, 0, rx, sizeof rx, &rxLen), LINK_OK);
+        ASSERT_EQ(link.StartExchange(4, false, nullptr, 0, rx, sizeof rx, &rxLen), LINK_OK);
         EXPECT_EQ(Finish(link), expect[i]) << i;
     }
     // The broadcast and the addressed warm start were taken; the other unit's was not.
@@ -347,7 +347,7 @@ TEST(LinkOpen, MissingPortAndRefusedConnection)
     tcp.SetIPAndPort("127.0.0.1", port);
     uint8_t rx[64];
     uint32_t rxLen = 0;
-    ASSERT_EQ(tcp.ProccessMsgCode_NoThread(18, false, nullptr, 0, rx, sizeof rx, &rxLen), LINK_OK);
+    ASSERT_EQ(tcp.StartExchange(18, false, nullptr, 0, rx, sizeof rx, &rxLen), LINK_OK);
     EXPECT_EQ(Finish(tcp), LINK_PORT_OPEN_FAILED);
     EXPECT_FALSE(tcp.GetLastSystemErrorText().empty());
 }
@@ -385,7 +385,7 @@ TEST(LinkOpen, PeerThatClosesIsABrokenLinkAndNotATimeOut)
     link.SetRetries(1);           // the repeat goes over a fresh connection
     uint8_t rx[64];
     uint32_t rxLen = 0;
-    ASSERT_EQ(link.ProccessMsgCode_NoThread(18, false, nullptr, 0, rx, sizeof rx, &rxLen), LINK_OK);
+    ASSERT_EQ(link.StartExchange(18, false, nullptr, 0, rx, sizeof rx, &rxLen), LINK_OK);
     EXPECT_EQ(Finish(link), LINK_TRANSMIT_ERROR);
     EXPECT_EQ(rxLen, 0u);
     peer.join();
@@ -399,13 +399,13 @@ TEST(LinkStart, BadArgumentsAndTheOptionCardDoNotStart)
     link.SetCommModeToEthernetCE();
     link.SetIPAndPort("127.0.0.1", 1);
     uint32_t rxLen = 0;
-    EXPECT_EQ(link.ProccessMsgCode_NoThread(7, true, nullptr, 5, nullptr, 0, &rxLen),
+    EXPECT_EQ(link.StartExchange(7, true, nullptr, 5, nullptr, 0, &rxLen),
               LINK_INVALID_ARGUMENT);
-    EXPECT_EQ(link.ProccessMsgCode_NoThread(18, false, nullptr, 0, nullptr, 44, &rxLen),
+    EXPECT_EQ(link.StartExchange(18, false, nullptr, 0, nullptr, 44, &rxLen),
               LINK_INVALID_ARGUMENT);
     link.SetCommModeToEthernet(nullptr);
-    EXPECT_EQ(link.ProccessMsgCode_NoThread(18, false, nullptr, 0, nullptr, 0, &rxLen),
-              LINK_LINQET_NOT_LOADED);
+    EXPECT_EQ(link.StartExchange(18, false, nullptr, 0, nullptr, 0, &rxLen),
+              LINK_OPTION_CARD_NOT_LOADED);
 }
 
 TEST(LinkChecksum, TypeOneOnlyAndItIsTheByteSum)
@@ -434,10 +434,10 @@ TEST(LinkModem, DialsOverThePortAndHangsUp)
     EXPECT_TRUE(CSerialComm().IsModemInitialized());  // the connection is the program's
     uint8_t rx[64];
     uint32_t rxLen = 0;
-    ASSERT_EQ(link.ProccessMsgCode_NoThread(18, false, nullptr, 0, rx, sizeof rx, &rxLen), LINK_OK);
+    ASSERT_EQ(link.StartExchange(18, false, nullptr, 0, rx, sizeof rx, &rxLen), LINK_OK);
     EXPECT_EQ(Finish(link), LINK_OK);
     EXPECT_EQ(rxLen, 44u);
-    link.ShutDownTAPICommunication();
+    link.HangUpModem();
     EXPECT_FALSE(link.IsModemInitialized());
     EXPECT_EQ(sim.ModemCommands(),
               (std::vector<std::string>{"ATZ", "ATDT5551234", "+++", "ATH"}));

@@ -17,7 +17,7 @@
 // or Cancel; every run is counted.
 class ScriptedEntryDialog : public ITagEntryDialog {
 public:
-    std::function<bool(CTagList&, const TAG_ENTRY_REQUEST&)> answer = [](CTagList& tag,
+    std::function<bool(Tag&, const TAG_ENTRY_REQUEST&)> answer = [](Tag& tag,
                                                                          const TAG_ENTRY_REQUEST&) {
         tag.kind = TAG_KIND_INTERNAL;
         return true;
@@ -25,22 +25,22 @@ public:
     int runs = 0;
     TAG_ENTRY_REQUEST lastRequest;
 
-    bool Run(TagDatabase&, CTagList& tag, const TAG_ENTRY_REQUEST& request) override {
+    bool Run(TagDatabase&, Tag& tag, const TAG_ENTRY_REQUEST& request) override {
         ++runs;
         lastRequest = request;
         return answer(tag, request);
     }
-    int ApplyAddress(TagDatabase&, CTagList&, const TAG_ENTRY_REQUEST&, const std::string&,
+    int ApplyAddress(TagDatabase&, Tag&, const TAG_ENTRY_REQUEST&, const std::string&,
                      uint32_t, uint32_t, bool) override {
         return TAG_ADDRESS_INVALID;
     }
 };
 
 // Appends a tag to a list.
-inline CTagList* AddTagTo(CTagPtrList& list, uint32_t index, const std::string& name,
+inline Tag* AddTagTo(CTagPtrList& list, uint32_t index, const std::string& name,
                           uint8_t dataType, uint32_t kind = TAG_KIND_INTERNAL,
                           uint8_t ioType = TAG_IO_READ_WRITE) {
-    auto tag = std::make_unique<CTagList>();
+    auto tag = std::make_unique<Tag>();
     tag->index = index;
     tag->name = name;
     tag->dataType = dataType;

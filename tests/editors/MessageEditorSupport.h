@@ -2,7 +2,7 @@
 
 // Helpers of the message editor tests: byte strings, modal dialogs driven from a timer.
 
-#include "MsgEmbedDataDlg.h"
+#include "EmbeddedItemDialog.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -25,10 +25,10 @@ inline std::vector<int> Ints(const std::string& s) {
 }
 
 // Runs `act` on the embedded-data dialog once it is open; `opened` counts the dialogs seen.
-inline void WhenEmbedDialogOpens(std::function<void(CMsgEmbedDataDlg*)> act,
+inline void WhenEmbedDialogOpens(std::function<void(EmbeddedItemDialog*)> act,
                                  int* opened = nullptr) {
     QTimer::singleShot(0, [act, opened] {
-        auto* dialog = qobject_cast<CMsgEmbedDataDlg*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<EmbeddedItemDialog*>(QApplication::activeModalWidget());
         if (!dialog) {
             ADD_FAILURE() << "no embedded-data dialog open";
             return;

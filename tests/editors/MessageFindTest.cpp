@@ -1,6 +1,6 @@
 #include "MessageListFixture.h"
 
-#include "PropMsgFindSheet.h"
+#include "MessageFindSheet.h"
 
 #include <QLineEdit>
 
@@ -34,20 +34,20 @@ TEST(MessageFindMatch, ModesAndCase) {
 
 class MessageFindTest : public MessageListTest {
 protected:
-    CPropMsgFindReplaceSheet* Open(CGRDProMsgListCtrl* list) {
+    MessageFindSheet* Open(MessageListView* list) {
         MsgListHooks().showFindSheet(*list, 0);
         return FindSheetOf(*list);
     }
-    static int Selected(CGRDProMsgListCtrl* list) { return list->GetNextSelectedRow(-1); }
+    static int Selected(MessageListView* list) { return list->GetNextSelectedRow(-1); }
 };
 
 TEST_F(MessageFindTest, StepsFromTheCurrentMessageAndWraps) {
     for (int n : {1, 2, 3, 4})
         theApp.Project().Messages().Add(
             Msg(uint16_t(n), n == 3 ? "" : (n % 2 ? "PUMP ON" : "TANK LOW")));
-    CGRDProMsgListCtrl* list = List(0);
+    MessageListView* list = List(0);
     list->SelectRow(0);
-    CPropMsgFindReplaceSheet* find = Open(list);
+    MessageFindSheet* find = Open(list);
     ASSERT_NE(find, nullptr);
     find->m_strFindText = "pump";
     find->FindNext();
@@ -74,9 +74,9 @@ TEST_F(MessageFindTest, StepsFromTheCurrentMessageAndWraps) {
 TEST_F(MessageFindTest, UpOrderWrapsToTheBottom) {
     for (int n : {1, 2, 3})
         theApp.Project().Messages().Add(Msg(uint16_t(n), "M" + std::to_string(n)));
-    CGRDProMsgListCtrl* list = List(0);
+    MessageListView* list = List(0);
     list->ClearSelection();
-    CPropMsgFindReplaceSheet* find = Open(list);
+    MessageFindSheet* find = Open(list);
     find->m_nSearchOrder = 1;
     find->m_strFindText = "m3";
     m_prompter.Answer(IDYES);
@@ -89,9 +89,9 @@ TEST_F(MessageFindTest, UpOrderWrapsToTheBottom) {
 TEST_F(MessageFindTest, BlanksAloneFindNothing) {
     theApp.Project().Messages().Add(Msg(1, "A B"));
     theApp.Project().Messages().Add(Msg(2, "C"));
-    CGRDProMsgListCtrl* list = List(0);
+    MessageListView* list = List(0);
     list->SelectRow(1);
-    CPropMsgFindReplaceSheet* find = Open(list);
+    MessageFindSheet* find = Open(list);
     Child<QLineEdit>(find, "IDC_FIND_WHAT")->setText("   ");
     Click(find, "IDC_FIND_NEXT");
     EXPECT_EQ(m_prompter.Count(), 0u);
@@ -100,8 +100,8 @@ TEST_F(MessageFindTest, BlanksAloneFindNothing) {
 
 TEST_F(MessageFindTest, FindAndSheetExcludeEachOther) {
     theApp.Project().Messages().Add(Msg(1, "A"));
-    CGRDProMsgListCtrl* list = List(0);
-    QPointer<CPropMsgFindReplaceSheet> find = Open(list);
+    MessageListView* list = List(0);
+    QPointer<MessageFindSheet> find = Open(list);
     ASSERT_FALSE(find.isNull());
     list->ShowEditSheet(true);
     EXPECT_EQ(EditSheetOf(*list), nullptr);

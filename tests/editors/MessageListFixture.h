@@ -5,15 +5,15 @@
 // and find tests share.
 
 #include "AppGlobals.h"
-#include "BZMsgList.h"
-#include "GRDProMsgListCtrl.h"
-#include "MsgListModel.h"
-#include "GlowrailApp.h"
+#include "MessageList.h"
+#include "MessageListView.h"
+#include "MessageListModel.h"
+#include "LumicadeApp.h"
 #include "MessageEditors.h"
 #include "MessageTextEdit.h"
 #include "ScriptedPrompter.h"
 #include "TagDatabase.h"
-#include "TagList.h"
+#include "Tag.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -33,9 +33,9 @@ protected:
         InstallMessageEditors();
         // Fresh lists, sorted by number.
         for (int kind : {0, 1}) {
-            for (CBZMsgList* list :
-                 {&theApp.Project().MessageList(kind), &theApp.CopiedList(kind)}) {
-                *list = CBZMsgList();
+            for (MessageList* list :
+                 {&theApp.Project().MessagesOfKind(kind), &theApp.CopiedList(kind)}) {
+                *list = MessageList();
                 if (!list->IsAscending()) {
                     // An assignment keeps the direction; a sort by number turns it round.
                     list->Add(Msg(1));
@@ -62,7 +62,7 @@ protected:
         QApplication::processEvents();
         SetOnlineMessageSender(nullptr);
         for (int kind : {0, 1}) {
-            theApp.Project().MessageList(kind).RemoveAll();
+            theApp.Project().MessagesOfKind(kind).RemoveAll();
             theApp.CopiedList(kind).RemoveAll();
         }
         theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
@@ -71,8 +71,8 @@ protected:
     }
 
     // A message of `number` whose active line shows `text`.
-    static CBZMsg Msg(uint16_t number, const std::string& text = "", uint32_t type = 0) {
-        CBZMsg m;
+    static Message Msg(uint16_t number, const std::string& text = "", uint32_t type = 0) {
+        Message m;
         m.number = number;
         m.type = type;
         m.triggerTag = type == MSG_TYPE_POWER_UP ? 0 : kRun;
@@ -82,13 +82,13 @@ protected:
     }
     static std::vector<int> Numbers(int kind) {
         std::vector<int> n;
-        CBZMsgList& list = theApp.Project().MessageList(kind);
+        MessageList& list = theApp.Project().MessagesOfKind(kind);
         for (int i = 0; i < list.GetCount(); ++i)
             n.push_back(list.GetAt(i).number);
         return n;
     }
     static void AddTag(uint32_t index, const std::string& name, uint8_t dataType) {
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->index = index;
         tag->name = name;
         tag->dataType = dataType;
@@ -97,12 +97,12 @@ protected:
     }
     static uint32_t Uses(uint32_t index) {
         TagDatabase tags;
-        const CTagList* tag = tags.FindTagByIndex(index, false);
+        const Tag* tag = tags.FindTagByIndex(index, false);
         return tag ? tag->useCount : 0xFFFFFFFFu;
     }
     // The list control of a kind over the application's list.
-    CGRDProMsgListCtrl* List(int kind) {
-        auto list = std::make_unique<CGRDProMsgListCtrl>();
+    MessageListView* List(int kind) {
+        auto list = std::make_unique<MessageListView>();
         list->Init(kind);
         list->FillRows();
         list->resize(600, 300);
@@ -117,5 +117,5 @@ protected:
     ScriptedPrompter m_prompter;
     std::vector<Sent> m_sent;
     bool m_sendSucceeds = true;
-    std::vector<std::unique_ptr<CGRDProMsgListCtrl>> m_lists;
+    std::vector<std::unique_ptr<MessageListView>> m_lists;
 };

@@ -3,8 +3,8 @@
 
 #include "AppGlobals.h"
 #include "MessageTextEdit.h"
-#include "PageActiveText.h"
-#include "PageMsgAttributes.h"
+#include "MessageTextPage.h"
+#include "MessageAttributesPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,7 +38,7 @@ protected:
 
     ScriptedPrompter m_prompter;
     TagDatabase m_tags;
-    CBZMsg m_message;
+    Message m_message;
     std::vector<CMarqueeComGroup> m_marquees;
     MessagePageContext m_context;
     uint8_t m_oldDevice = 0;
@@ -47,7 +47,7 @@ protected:
 TEST_F(MessagePagesTest, InactivePageWithoutInactiveTextStoresNothing) {
     m_message.allowInactive = 0;
     m_message.inactiveLine.text = B({'o', 'l', 'd', 0xFF});
-    CPageActiveText page(1, false);
+    MessageTextPage page(1, false);
     page.InitDialog(m_context);
     page.OnSetActive();
     EXPECT_TRUE(C<QLabel>(&page, "m_NotInUse")->isVisibleTo(&page));
@@ -91,7 +91,7 @@ TEST_F(MessagePagesTest, TextPageStoreChecks) {
         SCOPED_TRACE(c.what);
         m_prompter.Clear();
         m_message.Reset();
-        CPageActiveText page(0, false);
+        MessageTextPage page(0, false);
         page.InitDialog(m_context);
         page.OnSetActive();
         if (c.scrolling)
@@ -120,11 +120,11 @@ TEST_F(MessagePagesTest, TextLengthLimitIs200Bytes) {
         SCOPED_TRACE(count);
         m_prompter.Clear();
         m_message.Reset();
-        CPageActiveText page(0, false);
+        MessageTextPage page(0, false);
         page.InitDialog(m_context);
         page.OnSetActive();
         page.Editor()->RenderLine([count] {
-            CBZMsgProp line;
+            MessageLine line;
             line.SetText(std::string(static_cast<size_t>(count), 'x') + B({0xFF}));
             return line.RenderToPage();
         }());
@@ -140,7 +140,7 @@ TEST_F(MessagePagesTest, TextLengthLimitIs200Bytes) {
 }
 
 TEST_F(MessagePagesTest, BlinkAndScrollingExcludeEachOther) {
-    CPageActiveText page(0, false);
+    MessageTextPage page(0, false);
     page.InitDialog(m_context);
     page.OnSetActive();
     auto* blink = C<QCheckBox>(&page, "m_BlinkMessage");
@@ -158,7 +158,7 @@ TEST_F(MessagePagesTest, BlinkAndScrollingExcludeEachOther) {
 // Values typed on a text page are stored even when another page is showing.
 TEST_F(MessagePagesTest, ScrollValuesOfAHiddenPageAreStored) {
     m_context.isActivePage = [](const QWidget*) { return false; };
-    CPageActiveText page(0, false);
+    MessageTextPage page(0, false);
     page.InitDialog(m_context);
     page.OnSetActive();
     C<QCheckBox>(&page, "m_EnableScrolling")->click();
@@ -174,7 +174,7 @@ TEST_F(MessagePagesTest, ScrollValuesOfAHiddenPageAreStored) {
 
 TEST_F(MessagePagesTest, MatchFrameLineCopiesToTheOtherLine) {
     m_message.matchFrameLine = 1;
-    CPageActiveText page(0, false);
+    MessageTextPage page(0, false);
     page.InitDialog(m_context);
     page.OnSetActive();
     C<QCheckBox>(&page, "m_EnableScrolling")->click();
@@ -188,7 +188,7 @@ TEST_F(MessagePagesTest, MatchFrameLineCopiesToTheOtherLine) {
 
 TEST_F(MessagePagesTest, PowerUpPageStoresNumberUnitAndType) {
     g_byDeviceType = DEVICE_TYPE_GLOWRAIL; // an older model: group and unit
-    CPageActiveText page(0, true);
+    MessageTextPage page(0, true);
     page.InitDialog(m_context);
     page.OnSetActive();
     C<QLineEdit>(&page, "m_MessageNumber")->setText("12");
@@ -209,12 +209,12 @@ TEST_F(MessagePagesTest, PowerUpPageStoresNumberUnitAndType) {
 class AttributesPageTest : public MessagePagesTest {
 protected:
     void Open() {
-        m_page = std::make_unique<CPageMsgAttributes>(0);
+        m_page = std::make_unique<MessageAttributesPage>(0);
         m_page->InitDialog(m_context);
         m_page->LoadFromMessage();
     }
     template <typename T> T* P(const char* name) { return Child<T>(m_page.get(), name); }
-    std::unique_ptr<CPageMsgAttributes> m_page;
+    std::unique_ptr<MessageAttributesPage> m_page;
 };
 
 TEST_F(AttributesPageTest, DiscreteTriggerStoresZeroLimits) {
@@ -324,7 +324,7 @@ TEST_F(AttributesPageTest, MessageNumberLeavingMovesTheSheet)
 {
     m_message.number = 7;
     Open();
-    QSignalSpy goTo(m_page.get(), &CPageMsgAttributes::GoToNumberRequested);
+    QSignalSpy goTo(m_page.get(), &MessageAttributesPage::GoToNumberRequested);
     auto* number = P<QLineEdit>("m_MessageNumber");
     number->setText("");
     emit number->editingFinished();

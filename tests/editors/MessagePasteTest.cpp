@@ -1,6 +1,6 @@
 #include "MessageListFixture.h"
 
-#include "DlgMsgPaste.h"
+#include "MessagePasteDialog.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -13,10 +13,10 @@ protected:
     void Fill(int kind, const std::vector<int>& existing, const std::vector<int>& copied,
               bool sortByText) {
         for (int n : existing)
-            theApp.Project().MessageList(kind).Add(
+            theApp.Project().MessagesOfKind(kind).Add(
                 Msg(uint16_t(n), "OLD" + std::to_string(100 - n)));
         if (sortByText)
-            theApp.Project().MessageList(kind).Sort(SORT_ACTIVE_TEXT);
+            theApp.Project().MessagesOfKind(kind).Sort(SORT_ACTIVE_TEXT);
         // The copied list in an order of its own: the dialog sorts it.
         for (auto it = copied.rbegin(); it != copied.rend(); ++it)
             theApp.CopiedList(kind).Add(Msg(uint16_t(*it), "NEW" + std::to_string(*it)));
@@ -52,12 +52,12 @@ TEST_F(MessagePasteTest, PastePlacesTheCopiesByTheirSpacing) {
     for (const PasteCase& c : cases) {
         SCOPED_TRACE(c.what);
         for (int kind : {0, 1}) {
-            theApp.Project().MessageList(kind).RemoveAll();
+            theApp.Project().MessagesOfKind(kind).RemoveAll();
             theApp.CopiedList(kind).RemoveAll();
         }
         m_prompter.Clear();
         Fill(0, c.existing, c.copied, c.sortByText);
-        CDlgMsgPaste dialog(0);
+        MessagePasteDialog dialog(0);
         auto* start = Child<QLineEdit>(&dialog, "IDC_START_NUMBER");
         EXPECT_EQ(start->text().toInt(), c.copied.front()) << "starts at its own number";
         start->setText(c.start);
@@ -91,7 +91,7 @@ TEST_F(MessagePasteTest, PreviewMergesByNumberWhateverTheListOrder) {
         theApp.Project().Messages().RemoveAll();
         theApp.m_CopiedMsgList.RemoveAll();
         Fill(0, {3, 9, 5}, {4, 5}, sortByText);
-        CDlgMsgPaste dialog(0);
+        MessagePasteDialog dialog(0);
         std::vector<std::pair<int, int>> rows;
         for (const PASTE_PREVIEW_ROW& r : dialog.PreviewRows())
             rows.push_back({r.existing, r.target});
@@ -122,30 +122,30 @@ TEST_F(MessagePasteTest, StartNumbersThatCannotHoldTheCopiesAreRefused) {
         SCOPED_TRACE(c.what);
         m_prompter.Clear();
         theApp.CopiedList(c.kind).RemoveAll();
-        theApp.Project().MessageList(c.kind).RemoveAll();
+        theApp.Project().MessagesOfKind(c.kind).RemoveAll();
         Fill(c.kind, {}, {10, 15}, false);
-        CDlgMsgPaste dialog(c.kind);
+        MessagePasteDialog dialog(c.kind);
         Child<QLineEdit>(&dialog, "IDC_START_NUMBER")->setText(c.start);
         dialog.accept();
         EXPECT_NE(dialog.result(), QDialog::Accepted);
         EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{c.message});
-        EXPECT_EQ(theApp.Project().MessageList(c.kind).GetCount(), 0);
+        EXPECT_EQ(theApp.Project().MessagesOfKind(c.kind).GetCount(), 0);
     }
 }
 
 TEST_F(MessagePasteTest, DeclinedReplaceKeepsTheTagUses) {
     AddTag(2, "STOP", DISCRETE);
-    CBZMsg old = Msg(10, "OLD");
+    Message old = Msg(10, "OLD");
     old.triggerTag = 1;
     theApp.Project().Messages().Add(old);
-    CBZMsg copy = Msg(10, "NEW");
+    Message copy = Msg(10, "NEW");
     copy.triggerTag = 2;
     theApp.m_CopiedMsgList.Add(copy);
     RecountProjectTagUses();
     for (int answer : {IDNO, IDYES}) {
         SCOPED_TRACE(answer);
         m_prompter.Answer(answer);
-        CDlgMsgPaste dialog(0);
+        MessagePasteDialog dialog(0);
         dialog.accept();
         EXPECT_EQ(Uses(1), answer == IDNO ? 1u : 0u);
         EXPECT_EQ(Uses(2), answer == IDNO ? 0u : 1u);
@@ -157,7 +157,7 @@ TEST_F(MessagePasteTest, OnlinePasteSendsWhatWasPlaced) {
     m_sendSucceeds = false;
     Fill(1, {2}, {1, 2, 3}, false);
     m_prompter.Answers({IDNO});
-    CDlgMsgPaste dialog(1);
+    MessagePasteDialog dialog(1);
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_EQ(m_sent.size(), 1u);
@@ -168,9 +168,9 @@ TEST_F(MessagePasteTest, OnlinePasteSendsWhatWasPlaced) {
 
 TEST_F(MessagePasteTest, ListPasteCommandRefillsAndMarksModified) {
     Fill(0, {1}, {4}, false);
-    CGRDProMsgListCtrl* list = List(0);
+    MessageListView* list = List(0);
     QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<CDlgMsgPaste*>(QApplication::activeModalWidget()))
+        if (auto* d = qobject_cast<MessagePasteDialog*>(QApplication::activeModalWidget()))
             d->accept();
     });
     list->PasteMessages();

@@ -1,6 +1,6 @@
 #include "MessageListFixture.h"
 
-#include "DlgMsgPreview.h"
+#include "MessagePreviewDialog.h"
 #include "ProjectAttributes.h"
 
 #include <QComboBox>
@@ -15,16 +15,16 @@ class MessagePreviewTest : public MessageListTest {
 protected:
     void SetUp() override {
         MessageListTest::SetUp();
-        CDlgMsgPreview::s_nWidth = 1;
-        CDlgMsgPreview::s_nHeight = 4;
+        MessagePreviewDialog::s_nWidth = 1;
+        MessagePreviewDialog::s_nHeight = 4;
     }
-    CDlgMsgPreview* Open(int kind) {
-        CGRDProMsgListCtrl* list = List(kind);
+    MessagePreviewDialog* Open(int kind) {
+        MessageListView* list = List(kind);
         theApp.m_bPreviewShown = 1;
         OpenPreview(*list, Msg(1, "A"));
-        return static_cast<CDlgMsgPreview*>(PreviewOf(*list));
+        return static_cast<MessagePreviewDialog*>(PreviewOf(*list));
     }
-    static void Choose(CDlgMsgPreview* p, const char* name, int value) {
+    static void Choose(MessagePreviewDialog* p, const char* name, int value) {
         auto* box = Child<QComboBox>(p, name);
         box->setCurrentIndex(value - 1);
         emit box->activated(value - 1);
@@ -44,7 +44,7 @@ TEST_F(MessagePreviewTest, SizeSetsThePanelAndTheScrollBars) {
         {"17 sticks refused", 4, 5, false, true, false, 61, 1},
         {"16 lines", 1, 16, true, false, true, 1, 13},
     };
-    CDlgMsgPreview* preview = Open(0);
+    MessagePreviewDialog* preview = Open(0);
     ASSERT_NE(preview, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,15 +71,15 @@ TEST_F(MessagePreviewTest, SizeSetsThePanelAndTheScrollBars) {
         }
     }
     // The size stays for the next preview of this run.
-    EXPECT_EQ(CDlgMsgPreview::s_nHeight, 16);
+    EXPECT_EQ(MessagePreviewDialog::s_nHeight, 16);
 }
 
 TEST_F(MessagePreviewTest, PaintsTheLineAsLedDots) {
-    CDlgMsgPreview* preview = Open(0);
-    CBZMsg m = Msg(5, "I");
+    MessagePreviewDialog* preview = Open(0);
+    Message m = Msg(5, "I");
     preview->ShowMessage(m);
     EXPECT_EQ(preview->windowTitle(), "Message Preview on Slave [Message # 5]");
-    QImage image(CDlgMsgPreview::kPanelWidth, CDlgMsgPreview::kPanelHeight, QImage::Format_RGB32);
+    QImage image(MessagePreviewDialog::kPanelWidth, MessagePreviewDialog::kPanelHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
     preview->PaintPanel(0, painter, image.rect());
@@ -100,16 +100,16 @@ TEST_F(MessagePreviewTest, PaintsTheLineAsLedDots) {
 TEST_F(MessagePreviewTest, TimersFollowTheLineAndTheBlinkTimes) {
     theApp.Project().Attributes().m_byBlinkOnTime = 5;
     theApp.Project().Attributes().m_byBlinkOffTime = 5;
-    CDlgMsgPreview* preview = Open(0);
-    CBZMsg m = Msg(2, "SCROLLING TEXT THAT IS LONGER THAN THE PANEL");
+    MessagePreviewDialog* preview = Open(0);
+    Message m = Msg(2, "SCROLLING TEXT THAT IS LONGER THAN THE PANEL");
     m.activeLine.enableScrolling = 1;
     m.activeLine.scrollLeft = 1;
     m.activeLine.scrollRate = 1;
     preview->ShowMessage(m);
-    preview->OnTimer(CDlgMsgPreview::TIMER_STEP_0);
-    EXPECT_EQ(preview->TimerInterval(CDlgMsgPreview::TIMER_STEP_0), 60);
-    EXPECT_EQ(preview->TimerInterval(CDlgMsgPreview::TIMER_BLINK_ON), 100);
-    EXPECT_EQ(preview->TimerInterval(CDlgMsgPreview::TIMER_BLINK_OFF), 100);
+    preview->OnTimer(MessagePreviewDialog::TIMER_STEP_0);
+    EXPECT_EQ(preview->TimerInterval(MessagePreviewDialog::TIMER_STEP_0), 60);
+    EXPECT_EQ(preview->TimerInterval(MessagePreviewDialog::TIMER_BLINK_ON), 100);
+    EXPECT_EQ(preview->TimerInterval(MessagePreviewDialog::TIMER_BLINK_OFF), 100);
     EXPECT_GT(preview->Shown().activeLine.scrollStep, 0);
     // Taking a message in starts its scroll again.
     preview->ShowMessage(m);
@@ -117,15 +117,15 @@ TEST_F(MessagePreviewTest, TimersFollowTheLineAndTheBlinkTimes) {
 }
 
 TEST_F(MessagePreviewTest, PowerUpPreviewHasOnePanel) {
-    CDlgMsgPreview* preview = Open(1);
+    MessagePreviewDialog* preview = Open(1);
     EXPECT_EQ(Child<QLabel>(preview, "IDC_ACTIVE_LABEL")->text(), "Initialization Msg");
     EXPECT_FALSE(preview->Panel(1)->isVisibleTo(preview));
 }
 
 TEST_F(MessagePreviewTest, ClosingSwitchesTheToggleOff) {
-    CDlgMsgPreview* preview = Open(0);
+    MessagePreviewDialog* preview = Open(0);
     EXPECT_EQ(theApp.m_bPreviewShown, 1);
-    QPointer<CDlgMsgPreview> guard = preview;
+    QPointer<MessagePreviewDialog> guard = preview;
     preview->ClosePreview();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());

@@ -1,8 +1,8 @@
 #include "MessageListFixture.h"
 
 #include "MessageTextEdit.h"
-#include "PageActiveText.h"
-#include "SheetAlarmDetails.h"
+#include "MessageTextPage.h"
+#include "MessageSheet.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,24 +18,24 @@ namespace {
 class MessageSheetTest : public MessageListTest {
 protected:
     // Opens the list's sheet as the list's Add/Edit command does, on `number`.
-    CSheetAlarmDetails* Open(CGRDProMsgListCtrl* list, uint16_t number) {
+    MessageSheet* Open(MessageListView* list, uint16_t number) {
         MsgListHooks().showEditSheet(*list, true, number);
-        CSheetAlarmDetails* sheet = EditSheetOf(*list);
+        MessageSheet* sheet = EditSheetOf(*list);
         EXPECT_NE(sheet, nullptr);
         return sheet;
     }
-    static QString Title(CSheetAlarmDetails* s) { return s->windowTitle(); }
-    static QString AddText(CSheetAlarmDetails* s) {
+    static QString Title(MessageSheet* s) { return s->windowTitle(); }
+    static QString AddText(MessageSheet* s) {
         return s->findChild<QPushButton*>("IDOK")->text();
     }
-    static QString CancelText(CSheetAlarmDetails* s) {
+    static QString CancelText(MessageSheet* s) {
         return s->findChild<QPushButton*>("IDCANCEL")->text();
     }
     // Types into the active text of the sheet's page `page`.
-    static void TypeText(CSheetAlarmDetails* s, int page, const QString& text) {
+    static void TypeText(MessageSheet* s, int page, const QString& text) {
         auto* tabs = s->findChild<QTabWidget*>("m_Tabs");
         tabs->setCurrentIndex(page);
-        auto* editor = tabs->widget(page)->findChild<CGRDProRichEditCtrl*>("m_Editor");
+        auto* editor = tabs->widget(page)->findChild<MessageTextEdit*>("m_Editor");
         editor->setFocus();
         QTest::keyClicks(editor, text);
     }
@@ -73,15 +73,15 @@ TEST_F(MessageSheetTest, LoadChoosesTheNumberAndTheMode) {
     for (const NumberingCase& c : cases) {
         SCOPED_TRACE(c.what);
         m_prompter.Clear();
-        CBZMsgList& list = theApp.Project().MessageList(c.kind);
+        MessageList& list = theApp.Project().MessagesOfKind(c.kind);
         list.RemoveAll();
         for (int n : c.numbers)
             list.Add(Msg(static_cast<uint16_t>(n), "T" + std::to_string(10 - n % 10),
                          c.kind == 1 ? 3 : 0));
         if (c.sortByText)
             list.Sort(SORT_ACTIVE_TEXT);
-        CGRDProMsgListCtrl* ctrl = List(c.kind);
-        CSheetAlarmDetails* sheet = Open(ctrl, static_cast<uint16_t>(c.requested));
+        MessageListView* ctrl = List(c.kind);
+        MessageSheet* sheet = Open(ctrl, static_cast<uint16_t>(c.requested));
         ASSERT_NE(sheet, nullptr);
         EXPECT_EQ(Title(sheet), c.title);
         EXPECT_EQ(AddText(sheet), c.button);
@@ -101,8 +101,8 @@ TEST_F(MessageSheetTest, AddMovesToTheNextNumber) {
         if (nextExists)
             theApp.Project().Messages().Add(Msg(8, "EIGHT"));
         theApp.Project().Changes().SetMessagesModified(false);
-        CGRDProMsgListCtrl* ctrl = List(0);
-        CSheetAlarmDetails* sheet = Open(ctrl, 7);
+        MessageListView* ctrl = List(0);
+        MessageSheet* sheet = Open(ctrl, 7);
         TypeText(sheet, 1, "SEVEN");
         QTest::mouseClick(sheet->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
         EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{});
@@ -122,7 +122,7 @@ TEST_F(MessageSheetTest, AddMovesToTheNextNumber) {
 TEST_F(MessageSheetTest, ApplyRewritesTheEditedMessageInPlace) {
     theApp.Project().Messages().Add(Msg(3, "OLD"));
     theApp.Project().Messages().Add(Msg(5, "KEEP"));
-    CSheetAlarmDetails* sheet = Open(List(0), 3);
+    MessageSheet* sheet = Open(List(0), 3);
     EXPECT_EQ(AddText(sheet), "&Apply");
     TypeText(sheet, 1, "X");
     EXPECT_FALSE(sheet->IsUnchanged());
@@ -136,7 +136,7 @@ TEST_F(MessageSheetTest, ApplyRewritesTheEditedMessageInPlace) {
 
 TEST_F(MessageSheetTest, RefusedStoreKeepsTheChangesAndStoresNothing) {
     theApp.Project().Messages().Add(Msg(3, "OLD"));
-    CSheetAlarmDetails* sheet = Open(List(0), 3);
+    MessageSheet* sheet = Open(List(0), 3);
     TypeText(sheet, 1, "NEW");
     // A scroll rate the page refuses.
     auto* page = sheet->findChild<QTabWidget*>("m_Tabs")->widget(1);
@@ -154,7 +154,7 @@ TEST_F(MessageSheetTest, RefusedStoreKeepsTheChangesAndStoresNothing) {
 }
 
 TEST_F(MessageSheetTest, NumberBeyondTheListIsRefused) {
-    CSheetAlarmDetails* sheet = Open(List(1), 1);
+    MessageSheet* sheet = Open(List(1), 1);
     TypeText(sheet, 0, "PU");
     auto* number = sheet->findChild<QLineEdit*>("m_MessageNumber");
     for (const char* text : {"501", "0", "65537"}) {
@@ -175,7 +175,7 @@ TEST_F(MessageSheetTest, OnlineSendFailureKeepsTheProjectModified) {
         m_sent.clear();
         theApp.Project().Changes().SetMessagesModified(false);
         theApp.Project().PowerUpMessages().RemoveAll();
-        CSheetAlarmDetails* sheet = Open(List(1), 4);
+        MessageSheet* sheet = Open(List(1), 4);
         TypeText(sheet, 0, "PU");
         QTest::mouseClick(sheet->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
         ASSERT_EQ(m_sent.size(), 1u);
@@ -207,8 +207,8 @@ TEST_F(MessageSheetTest, LeavingAsksOnlyAfterAChange) {
         m_prompter.Clear();
         theApp.Project().Messages().RemoveAll();
         theApp.Project().Messages().Add(Msg(1, "A"));
-        CGRDProMsgListCtrl* ctrl = List(0);
-        QPointer<CSheetAlarmDetails> sheet = Open(ctrl, 1);
+        MessageListView* ctrl = List(0);
+        QPointer<MessageSheet> sheet = Open(ctrl, 1);
         if (c.change)
             TypeText(sheet, 1, "B");
         if (c.answer)
@@ -227,7 +227,7 @@ TEST_F(MessageSheetTest, LeavingAsksOnlyAfterAChange) {
 // The sheet opens as large as its pages ask where the screen allows: not at the two thirds of
 // the screen a new window gets, where the text pages' hint lines were squeezed.
 TEST_F(MessageSheetTest, OpensAsLargeAsItsPagesAsk) {
-    CSheetAlarmDetails* sheet = Open(List(0), 1);
+    MessageSheet* sheet = Open(List(0), 1);
     ASSERT_NE(sheet, nullptr);
     const QSize room = sheet->screen()->availableGeometry().size();
     const QSize wanted = sheet->sizeHint().boundedTo(room);
@@ -236,8 +236,8 @@ TEST_F(MessageSheetTest, OpensAsLargeAsItsPagesAsk) {
 }
 
 TEST_F(MessageSheetTest, SheetOpenFlagFollowsTheSheet) {
-    CGRDProMsgListCtrl* ctrl = List(0);
-    QPointer<CSheetAlarmDetails> sheet = Open(ctrl, 1);
+    MessageListView* ctrl = List(0);
+    QPointer<MessageSheet> sheet = Open(ctrl, 1);
     EXPECT_TRUE(g_bMessageSheetOpen);
     EXPECT_TRUE(MsgListHooks().editSheetOpen(*ctrl));
     sheet->close();
@@ -251,14 +251,14 @@ TEST_F(MessageSheetTest, SheetOpenFlagFollowsTheSheet) {
 TEST_F(MessageSheetTest, UseCountsAfterStoresEqualARecount) {
     AddTag(2, "NAME", ASCII_STRING);
     // Message 1: trigger RUN and a STRING item on NAME; the template starts from it.
-    CBZMsg first = Msg(1);
+    Message first = Msg(1);
     first.activeLine.text = std::string("A\x1B\x04\x07\x02\x00", 6) + "\xFF";
     theApp.Project().Messages().Add(first);
     theApp.m_CurrentMsg = first;
     RecountProjectTagUses();
     ASSERT_EQ(Uses(1), 1u);
     ASSERT_EQ(Uses(2), 1u);
-    CSheetAlarmDetails* sheet = Open(List(0), 2);
+    MessageSheet* sheet = Open(List(0), 2);
     for (int added = 0; added < 2; ++added)
         QTest::mouseClick(sheet->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
     ASSERT_EQ(Numbers(0), (std::vector<int>{1, 2, 3}));
@@ -276,8 +276,8 @@ namespace {
 
 TEST_F(MessageSheetTest, PreviewStoresANewMessageAndShowsIt) {
     theApp.Project().Messages().Add(Msg(1, "A"));
-    CGRDProMsgListCtrl* ctrl = List(0);
-    CSheetAlarmDetails* sheet = Open(ctrl, 2);
+    MessageListView* ctrl = List(0);
+    MessageSheet* sheet = Open(ctrl, 2);
     TypeText(sheet, 1, "NEW");
     QTest::mouseClick(sheet->findChild<QPushButton*>("IDC_PREVIEW"), Qt::LeftButton);
     EXPECT_EQ(Numbers(0), (std::vector<int>{1, 2}));
@@ -292,8 +292,8 @@ TEST_F(MessageSheetTest, PreviewStoresANewMessageAndShowsIt) {
 // field to fill, and no preview of the last stored state opens.
 TEST_F(MessageSheetTest, PreviewOfAMessageWithoutTagOpensNoPreview) {
     theApp.m_CurrentMsg.triggerTag = 0;
-    CGRDProMsgListCtrl* ctrl = List(0);
-    CSheetAlarmDetails* sheet = Open(ctrl, 1);
+    MessageListView* ctrl = List(0);
+    MessageSheet* sheet = Open(ctrl, 1);
     TypeText(sheet, 1, "NEW");
     m_prompter.Clear();
     QTest::mouseClick(sheet->findChild<QPushButton*>("IDC_PREVIEW"), Qt::LeftButton);
@@ -319,12 +319,12 @@ TEST_F(MessageSheetTest, MarqueeListShowsTheEntryTheMessageWillStore) {
     }
     for (int kind : {0, 1}) {
         SCOPED_TRACE(kind);
-        CBZMsg onDock = Msg(2, "DOCK", kind == 1 ? 3 : 0);
+        Message onDock = Msg(2, "DOCK", kind == 1 ? 3 : 0);
         onDock.marqueeGroupId = 2;
-        theApp.Project().MessageList(kind).Add(onDock);
+        theApp.Project().MessagesOfKind(kind).Add(onDock);
         theApp.m_CurrentMsg.marqueeGroupId = 0;
-        CGRDProMsgListCtrl* ctrl = List(kind);
-        CSheetAlarmDetails* sheet = Open(ctrl, 1);
+        MessageListView* ctrl = List(kind);
+        MessageSheet* sheet = Open(ctrl, 1);
         // The first page holds the list: the attributes page, or the power-up text page.
         auto* marquee =
             sheet->findChild<QTabWidget*>("m_Tabs")->widget(0)->findChild<QComboBox*>("m_Marquee");
@@ -332,7 +332,7 @@ TEST_F(MessageSheetTest, MarqueeListShowsTheEntryTheMessageWillStore) {
         EXPECT_EQ(marquee->currentText(), "Master") << "a new message";
         TypeText(sheet, kind == 0 ? 1 : 0, "ONE");
         QTest::mouseClick(sheet->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
-        EXPECT_EQ(theApp.Project().MessageList(kind).GetByNumber(1).marqueeGroupId, 1u);
+        EXPECT_EQ(theApp.Project().MessagesOfKind(kind).GetByNumber(1).marqueeGroupId, 1u);
         EXPECT_EQ(marquee->currentText(), "Dock") << "message 2 is loaded after the add";
         m_lists.clear();
     }

@@ -1,7 +1,7 @@
 #include "EditorsFixture.h"
 #include "MessageEditorSupport.h"
 
-#include "BZMsgProp.h"
+#include "MessageLine.h"
 #include "LineExchangeText.h"
 #include "LineTextEncoder.h"
 #include "MessageTextEdit.h"
@@ -29,7 +29,7 @@ protected:
     void TearDown() override { ResetTagServiceGlobals(); }
 
     void Render(const std::string& bytes) {
-        CBZMsgProp line;
+        MessageLine line;
         line.SetText(bytes);
         m_edit.RenderLine(line.RenderToPage(&m_tags));
     }
@@ -52,7 +52,7 @@ protected:
     TagDatabase m_tags;
     QComboBox m_size, m_colour, m_blink;
     QLabel m_sizeDisplay, m_blinkDisplay, m_colourDisplay;
-    CGRDProRichEditCtrl m_edit;
+    MessageTextEdit m_edit;
 };
 
 const std::string kTime = B({0x1B, 3, 8, 0});
@@ -201,7 +201,7 @@ TEST_F(MessageTextEditTest, CursorReportCountsItemsWithoutBrackets) {
     m_edit.CursorReport(&line, &column);
     EXPECT_EQ(std::make_pair(line, column), std::make_pair(1, 0));
     Render(B({'A'}) + B({0x1B, 4, 5, 1, 0}) + B({0xFF, 'x', 'y', 0xFF}));
-    QSignalSpy report(&m_edit, &CGRDProRichEditCtrl::CursorPositionReport);
+    QSignalSpy report(&m_edit, &MessageTextEdit::CursorPositionReport);
     Caret(2);
     ASSERT_FALSE(report.isEmpty());
     EXPECT_EQ(report.last().at(0).toInt(), 1);
@@ -216,7 +216,7 @@ TEST_F(MessageTextEditTest, ItemsAreInsertedEditedAndDeletedThroughTheDialog) {
     Caret(1);
     int opened = 0;
     WhenEmbedDialogOpens(
-        [](CMsgEmbedDataDlg* dialog) {
+        [](EmbeddedItemDialog* dialog) {
             auto* kind = Child<QComboBox>(dialog, "m_EmbeddedCommand");
             kind->setCurrentIndex(kind->findText("Date"));
             emit kind->activated(kind->currentIndex());
@@ -238,7 +238,7 @@ TEST_F(MessageTextEditTest, ItemsAreInsertedEditedAndDeletedThroughTheDialog) {
     const QRect to = m_edit.cursorRect(at);
     const QPoint middle((from.left() + to.left()) / 2, from.center().y());
     WhenEmbedDialogOpens(
-        [](CMsgEmbedDataDlg* dialog) {
+        [](EmbeddedItemDialog* dialog) {
             EXPECT_EQ(Child<QPushButton>(dialog, "1")->text(), "Apply");
             EXPECT_EQ(Child<QComboBox>(dialog, "m_DateFormat")->currentIndex(), 2);
             Click(dialog, "IDC_DELETE");
@@ -256,7 +256,7 @@ TEST_F(MessageTextEditTest, ChosenFormatFallsOnAnInsertedItem) {
     Type("a");
     m_edit.OnSizeCommand(2);
     m_edit.OnColorCommand(3);
-    WhenEmbedDialogOpens([](CMsgEmbedDataDlg* dialog) {
+    WhenEmbedDialogOpens([](EmbeddedItemDialog* dialog) {
         auto* kind = Child<QComboBox>(dialog, "m_EmbeddedCommand");
         kind->setCurrentIndex(kind->findText("Date"));
         emit kind->activated(kind->currentIndex());
@@ -274,12 +274,12 @@ TEST_F(MessageTextEditTest, ChosenFormatFallsOnAnInsertedItem) {
 TEST_F(MessageTextEditTest, EmbeddedDataDialogIsUsableWhileItsOwnerIsDisabled) {
     QWidget sheet;
     auto* page = new QWidget(&sheet);
-    auto* edit = new CGRDProRichEditCtrl(page);
+    auto* edit = new MessageTextEdit(page);
     QComboBox size, colour, blink;
     edit->Init(page, &m_tags, &size, &colour, &blink);
     bool dialogEnabled = false;
     bool pageEnabled = true;
-    WhenEmbedDialogOpens([&](CMsgEmbedDataDlg* dialog) {
+    WhenEmbedDialogOpens([&](EmbeddedItemDialog* dialog) {
         dialogEnabled = dialog->isEnabled();
         pageEnabled = page->isEnabled();
         dialog->reject();
@@ -314,7 +314,7 @@ struct Painted {
     double points;
     bool operator==(const Painted&) const = default;
 };
-Painted PaintedAt(const CGRDProRichEditCtrl& edit, int position) {
+Painted PaintedAt(const MessageTextEdit& edit, int position) {
     QTextCursor cursor(edit.document());
     cursor.setPosition(position);
     cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
@@ -390,7 +390,7 @@ TEST_F(MessageTextEditTest, AnItemEnteredAfterDeletingAllIsDrawnInTheStartFormat
     m_edit.setFocus();
     QTest::keyClick(&m_edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(&m_edit, Qt::Key_Delete);
-    WhenEmbedDialogOpens([](CMsgEmbedDataDlg* dialog) {
+    WhenEmbedDialogOpens([](EmbeddedItemDialog* dialog) {
         auto* kind = Child<QComboBox>(dialog, "m_EmbeddedCommand");
         kind->setCurrentIndex(kind->findText("Date"));
         emit kind->activated(kind->currentIndex());

@@ -2,10 +2,10 @@
 // e.g. through the screenshot tool); skipped otherwise.
 #include "MessageListFixture.h"
 
-#include "DlgMsgPaste.h"
-#include "DlgMsgPreview.h"
-#include "PropMsgFindSheet.h"
-#include "SheetAlarmDetails.h"
+#include "MessagePasteDialog.h"
+#include "MessagePreviewDialog.h"
+#include "MessageFindSheet.h"
+#include "MessageSheet.h"
 
 #include <QTabWidget>
 
@@ -27,7 +27,7 @@ protected:
 };
 
 TEST_F(ShowMessageWindows, Sheet) {
-    CGRDProMsgListCtrl* list = List(0);
+    MessageListView* list = List(0);
     list->show();
     MsgListHooks().showEditSheet(*list, true, 2);
     if (const char* page = std::getenv("LUMICADE_PAGE"))
@@ -36,7 +36,7 @@ TEST_F(ShowMessageWindows, Sheet) {
 }
 
 TEST_F(ShowMessageWindows, PowerUpSheet) {
-    CGRDProMsgListCtrl* list = List(1);
+    MessageListView* list = List(1);
     MsgListHooks().showEditSheet(*list, true, 1);
     Wait();
 }
@@ -44,22 +44,22 @@ TEST_F(ShowMessageWindows, PowerUpSheet) {
 TEST_F(ShowMessageWindows, Paste) {
     for (int n : {3, 4, 9})
         theApp.m_CopiedMsgList.Add(Msg(uint16_t(n), "COPY " + std::to_string(n)));
-    CDlgMsgPaste dialog(0);
+    MessagePasteDialog dialog(0);
     dialog.show();
     Wait();
 }
 
 TEST_F(ShowMessageWindows, Find) {
-    CGRDProMsgListCtrl* list = List(0);
+    MessageListView* list = List(0);
     list->show();
     MsgListHooks().showFindSheet(*list, 0);
     Wait();
 }
 
 TEST_F(ShowMessageWindows, Preview) {
-    CGRDProMsgListCtrl* list = List(0);
+    MessageListView* list = List(0);
     theApp.m_bPreviewShown = 1;
-    CBZMsg m = Msg(3, "TANK 3 HIGH");
+    Message m = Msg(3, "TANK 3 HIGH");
     const std::string green("\x1B\x05\x0B\x1B" "C2", 6), yellow("\x1B\x05\x0B\x1B" "C3", 6);
     m.activeLine.text = "TANK 3\xFF" + green + "HIGH\xFF";
     m.inactiveLine.text = yellow + "OK\xFF";

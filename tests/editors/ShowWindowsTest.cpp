@@ -31,7 +31,7 @@ TEST_F(ShowWindows, TagEntry) {
         GTEST_SKIP();
     ASSERT_TRUE(Select(20, 8));
     TagDatabase tags;
-    CTagList tag;
+    Tag tag;
     tag.name = "TANK LEVEL";
     tag.dataType = UNSIGNED_INT_16;
     tag.address = "40001";
@@ -69,9 +69,9 @@ TEST_F(ShowWindows, DuplicateTags) {
 } // namespace
 
 #include "MessageTextEdit.h"
-#include "MsgEmbedDataDlg.h"
-#include "PageActiveText.h"
-#include "PageMsgAttributes.h"
+#include "EmbeddedItemDialog.h"
+#include "MessageTextPage.h"
+#include "MessageAttributesPage.h"
 
 #include <QTabWidget>
 
@@ -102,7 +102,7 @@ struct ShownMessage {
         context.marquees = &marquees;
     }
     TagDatabase tags;
-    CBZMsg message;
+    Message message;
     std::vector<CMarqueeComGroup> marquees;
     MessagePageContext context;
 };
@@ -114,8 +114,8 @@ TEST_F(ShowWindows, MessageTextPage) {
     ShownMessage shown;
     QTabWidget sheet;
     sheet.setWindowTitle("Add/Edit Message");
-    auto* attributes = new CPageMsgAttributes(0);
-    auto* active = new CPageActiveText(0, false);
+    auto* attributes = new MessageAttributesPage(0);
+    auto* active = new MessageTextPage(0, false);
     sheet.addTab(attributes, "Message Attributes");
     sheet.addTab(active, "Active Text");
     sheet.setCurrentWidget(std::getenv("LUMICADE_SHOW_PAGE") ? static_cast<QWidget*>(attributes)
@@ -132,7 +132,7 @@ TEST_F(ShowWindows, EmbedData) {
     if (!Showing())
         GTEST_SKIP();
     ShownMessage shown;
-    CMsgEmbedDataDlg dialog;
+    EmbeddedItemDialog dialog;
     CopyTagList(shown.tags.WorkingCopy(), dialog.Tags().WorkingCopy());
     dialog.SetRecord(std::string("\x1B\x08\x06\x01\x00\x00\x05\x01\x01", 9));
     dialog.InitDialog();
@@ -155,7 +155,7 @@ protected:
                    "3-" + std::to_string(100 + i % 150));
         }
         for (int i = 0; i < 60; ++i) {
-            CTagList* tag = Add(TAG_KIND_INTERNAL, index++, "SETPOINT_" + std::to_string(i));
+            Tag* tag = Add(TAG_KIND_INTERNAL, index++, "SETPOINT_" + std::to_string(i));
             if (i % 3 == 0) {
                 tag->hasInitialValue = 1;
                 tag->initialValue = {static_cast<uint8_t>(i), 0, 0, 0};
@@ -164,11 +164,11 @@ protected:
             tag->useCount = i % 4 == 0 ? 1 : 0;
         }
         for (int i = 0; i < 20; ++i) {
-            CTagList* tag = Add(TAG_KIND_EXPRESSION, index++, "TOTAL_" + std::to_string(i),
+            Tag* tag = Add(TAG_KIND_EXPRESSION, index++, "TOTAL_" + std::to_string(i),
                                 SIGNED_INT_32);
             tag->expressionText = "[[TANK_LEVEL_" + std::to_string(i) + "]] * 2 + 1";
         }
-        CTagList* text = Add(TAG_KIND_INTERNAL, index++, "OPERATOR_NAME", ASCII_STRING);
+        Tag* text = Add(TAG_KIND_INTERNAL, index++, "OPERATOR_NAME", ASCII_STRING);
         text->charCount = 20;
     }
 };

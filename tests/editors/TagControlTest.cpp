@@ -114,7 +114,7 @@ TEST_F(TagControlTest, ResolutionTable) {
         SCOPED_TRACE(c.what);
         m_prompter.Clear();
         m_dialog.runs = 0;
-        m_dialog.answer = [&c](CTagList& tag, const TAG_ENTRY_REQUEST&) {
+        m_dialog.answer = [&c](Tag& tag, const TAG_ENTRY_REQUEST&) {
             tag.kind = TAG_KIND_INTERNAL;
             return c.dialogOk;
         };
@@ -136,7 +136,7 @@ TEST_F(TagControlTest, ResolutionTable) {
         if (c.result == TAG_CONTROL_CREATED)
             EXPECT_EQ(m_trigger->currentText(), "NEWTAG") << "refilled with the new tag selected";
     }
-    const CTagList* created = m_tags.FindTagByName("NEWTAG", true);
+    const Tag* created = m_tags.FindTagByName("NEWTAG", true);
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->index, 5u);
 }
@@ -182,7 +182,7 @@ TEST_F(TagControlTest, TypingCompletesAndBackspaceStopsIt) {
 
 TEST_F(TagControlTest, LeavingAComboResolvesItOnce) {
     Show();
-    m_dialog.answer = [](CTagList&, const TAG_ENTRY_REQUEST&) { return false; };
+    m_dialog.answer = [](Tag&, const TAG_ENTRY_REQUEST&) { return false; };
     m_trigger->setFocus();
     QTest::keyClicks(m_trigger, "NOSUCH");
     EXPECT_EQ(m_control.PendingCombo(), 0);
@@ -222,7 +222,7 @@ TEST_F(TagControlTest, LeavingAComboResolvesItOnce) {
 // leaving it.
 TEST_F(TagControlTest, AComboDestroyedFirstIsNotResolved) {
     Show();
-    m_dialog.answer = [](CTagList&, const TAG_ENTRY_REQUEST&) { return false; };
+    m_dialog.answer = [](Tag&, const TAG_ENTRY_REQUEST&) { return false; };
     m_trigger->setFocus();
     QTest::keyClicks(m_trigger, "NOSUCH");
     QSignalSpy changed(&m_control, &CTagControl::TagChanged);
@@ -385,7 +385,7 @@ TEST_F(TagControlTest, NameAsAddressThroughThePlugins) {
         EXPECT_EQ(m_prompter.Texts(), c.messages);
         if (c.result != TAG_CONTROL_CREATED)
             continue;
-        const CTagList* tag = m_tags.FindTagByIndex(m_triggerIndex, true);
+        const Tag* tag = m_tags.FindTagByIndex(m_triggerIndex, true);
         ASSERT_NE(tag, nullptr);
         EXPECT_EQ(tag->name, c.typed);
         EXPECT_EQ(tag->kind, c.kind);

@@ -3,7 +3,7 @@
 #include "AppGlobals.h"
 #include "EmbeddedRecord.h"
 #include "ExpressionText.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "ProjectAttributes.h"
 #include "ProjectOptions.h"
 #include "CommandIds.h"
@@ -49,8 +49,8 @@ class TagDatabaseTest : public RealPlcTest {
 protected:
     void TearDown() override {
         m_dialog.reset();
-        theApp.Project().MessageList(0).RemoveAll();
-        theApp.Project().MessageList(1).RemoveAll();
+        theApp.Project().MessagesOfKind(0).RemoveAll();
+        theApp.Project().MessagesOfKind(1).RemoveAll();
         theApp.Project().Attributes().SetDefaults();
         g_DatabaseDlgOptions.SetDefaults();
         theApp.Project().Changes().SetTagsModified(false);
@@ -82,18 +82,18 @@ protected:
                                                QItemSelectionModel::Rows);
     }
 
-    CTagList* WorkingTag(const std::string& name) {
+    Tag* WorkingTag(const std::string& name) {
         return m_dialog->Tags().FindTagByName(name, true);
     }
 
     // An expression tag of `name` that refers to the tags named in `text`.
-    CTagList* AddExpression(uint32_t index, const std::string& name, const std::string& text) {
-        CTagList* tag = Add(TAG_KIND_EXPRESSION, index, name, SIGNED_INT_32);
+    Tag* AddExpression(uint32_t index, const std::string& name, const std::string& text) {
+        Tag* tag = Add(TAG_KIND_EXPRESSION, index, name, SIGNED_INT_32);
         std::string error;
         EXPECT_EQ(ParseExpressionText(tag->tokens, text, error), 0) << error;
         TagDatabase global;
         for (auto& token : tag->tokens)
-            if (CTagList* ref = global.FindTagByName(token.name, false))
+            if (Tag* ref = global.FindTagByName(token.name, false))
                 token.value = static_cast<int>(ref->index);
         tag->expressionText = text;
         tag->ioType = TAG_IO_READ_ONLY;
@@ -162,22 +162,22 @@ TEST_F(TagDatabaseTest, DeleteUnusedCountsEveryUserAfresh) {
     Add(TAG_KIND_INTERNAL, 7, "HELD");
     AddExpression(8, "SHOWN", "[[HELD]] + 1");
     Add(TAG_KIND_INTERNAL, 9, "LOOSE");
-    CBZMsg message;
+    Message message;
     message.number = 5;
     message.triggerTag = 1;
     EmbeddedItem item;
     item.kind = EMBED_NUMERIC;
     item.tagIndex = 4;
     message.activeLine.SetText("x" + BuildEmbeddedItem(item));
-    theApp.Project().MessageList(0).Add(message);
-    CBZMsg second;
+    theApp.Project().MessagesOfKind(0).Add(message);
+    Message second;
     second.number = 6;
     second.triggerTag = 8;
-    theApp.Project().MessageList(0).Add(second);
-    CBZMsg powerUp;
+    theApp.Project().MessagesOfKind(0).Add(second);
+    Message powerUp;
     powerUp.number = 1;
     powerUp.triggerTag = 2;
-    theApp.Project().MessageList(1).Add(powerUp);
+    theApp.Project().MessagesOfKind(1).Add(powerUp);
     theApp.Project().Attributes().m_wYearTag = 3;
 
     // The working copy's counts say nothing is used: the recount must not believe them.
@@ -201,10 +201,10 @@ TEST_F(TagDatabaseTest, DeleteUnusedCountsEveryUserAfresh) {
 
 TEST_F(TagDatabaseTest, OpeningCountsPowerUpMessagesAsUsers) {
     Add(TAG_KIND_INTERNAL, 1, "ONLYPOWERUP");
-    CBZMsg powerUp;
+    Message powerUp;
     powerUp.number = 3;
     powerUp.triggerTag = 1;
-    theApp.Project().MessageList(1).Add(powerUp);
+    theApp.Project().MessagesOfKind(1).Add(powerUp);
     TagDatabase global;
     CountProjectTagUses(global, false);
     EXPECT_EQ(ProjectTags().front()->useCount, 1u);
@@ -218,7 +218,7 @@ TEST_F(TagDatabaseTest, MessagesReadFromFilesCountAsInMemory) {
     EmbeddedItem item;
     item.kind = EMBED_NUMERIC;
     for (uint16_t n = 1; n <= 40; ++n) {
-        CBZMsg message;
+        Message message;
         message.number = n;
         message.triggerTag = 1 + n % 3;
         item.tagIndex = static_cast<uint16_t>(4 + n % 2);
@@ -226,7 +226,7 @@ TEST_F(TagDatabaseTest, MessagesReadFromFilesCountAsInMemory) {
         item.tagIndex = 6;
         if (n % 4 == 0)
             message.inactiveLine.SetText("i" + BuildEmbeddedItem(item));
-        theApp.Project().MessageList(n % 5 == 0 ? 1 : 0).Add(message);
+        theApp.Project().MessagesOfKind(n % 5 == 0 ? 1 : 0).Add(message);
     }
     auto counts = [] {
         TagDatabase global;
@@ -240,8 +240,8 @@ TEST_F(TagDatabaseTest, MessagesReadFromFilesCountAsInMemory) {
     EXPECT_EQ(inMemory, (std::vector<uint32_t>{13, 14, 13, 20, 20, 10}));
     const std::string project = PrivateTempFolder() + "counted.grq";
     for (int kind : {0, 1}) {
-        ASSERT_TRUE(theApp.Project().MessageList(kind).Save(project, kind == 1));
-        ASSERT_TRUE(theApp.Project().MessageList(kind).Load(project, kind == 1));
+        ASSERT_TRUE(theApp.Project().MessagesOfKind(kind).Save(project, kind == 1));
+        ASSERT_TRUE(theApp.Project().MessagesOfKind(kind).Load(project, kind == 1));
     }
     EXPECT_EQ(counts(), inMemory);
 }
@@ -285,7 +285,7 @@ TEST_F(TagDatabaseTest, DuplicateNaming) {
         EXPECT_EQ(m_prompter.Count(), c.skippedMessage ? 1u : 0u);
         EXPECT_EQ(m_dialog->IsModified(), !added.empty());
         for (size_t i = 0; i < added.size(); ++i) {
-            const CTagList* copy = WorkingTag(added[i]);
+            const Tag* copy = WorkingTag(added[i]);
             ASSERT_NE(copy, nullptr);
             EXPECT_EQ(copy->useCount, 0u);
             EXPECT_EQ(copy->index, index + i); // highest + 1 each
@@ -296,7 +296,7 @@ TEST_F(TagDatabaseTest, DuplicateNaming) {
 TEST_F(TagDatabaseTest, DuplicatedExpressionHoldsItsOperandsAndDestination) {
     Add(TAG_KIND_INTERNAL, 1, "IN");
     Add(TAG_KIND_INTERNAL, 2, "OUT");
-    CTagList* expr = AddExpression(3, "CALC", "[[IN]] + 1");
+    Tag* expr = AddExpression(3, "CALC", "[[IN]] + 1");
     expr->destinationIndex = 2;
     expr->noDestination = 0;
     Open();
@@ -545,7 +545,7 @@ TEST_F(TagDetailsTest, ApplyChecksInOrder) {
             continue;
         }
         ASSERT_EQ(m_dialog->WorkingCopy().size(), 2u);
-        const CTagList& tag = *m_dialog->WorkingCopy().back();
+        const Tag& tag = *m_dialog->WorkingCopy().back();
         EXPECT_EQ(tag.index, 2u);
         EXPECT_EQ(tag.kind, c.storedKind);
         EXPECT_EQ(tag.ioType, c.storedIo);
@@ -589,7 +589,7 @@ TEST_F(TagDetailsTest, ANewExpressionNeedsNoWriteTag) {
     EXPECT_EQ(Child<QLineEdit>(details, "m_Address")->text().toStdString(), "1+2");
 
     details->OnApplyChanges();
-    CTagList* tag = WorkingTag("E");
+    Tag* tag = WorkingTag("E");
     ASSERT_NE(tag, nullptr);
     EXPECT_EQ(tag->kind, TAG_KIND_EXPRESSION);
     EXPECT_EQ(tag->ioType, TAG_IO_READ_ONLY);
@@ -656,17 +656,17 @@ TEST_F(TagDatabaseTest, CrossReferenceRows) {
     Add(TAG_KIND_INTERNAL, 1, "LEVEL");
     Add(TAG_KIND_INTERNAL, 2, "CLOCK");
     AddExpression(3, "DOUBLE", "[[LEVEL]] * 2");
-    CBZMsg five;
+    Message five;
     five.number = 5;
     five.triggerTag = 1;
-    theApp.Project().MessageList(0).Add(five);
-    CBZMsg seven;
+    theApp.Project().MessagesOfKind(0).Add(five);
+    Message seven;
     seven.number = 7;
     EmbeddedItem item;
     item.kind = EMBED_NUMERIC;
     item.tagIndex = 1;
     seven.activeLine.SetText("a" + BuildEmbeddedItem(item) + "b" + BuildEmbeddedItem(item));
-    theApp.Project().MessageList(0).Add(seven);
+    theApp.Project().MessagesOfKind(0).Add(seven);
     theApp.Project().Attributes().m_wYearTag = 2;
 
     CTagCrossReferenceDlg dialog;
@@ -705,10 +705,10 @@ TEST_F(TagDatabaseTest, CommandRecountsRunsTheDialogAndCommitsOnOk) {
     EXPECT_TRUE(theApp.HasCommandHandler(ID_TAG_CROSS_REFERENCE));
     Add(TAG_KIND_INTERNAL, 1, "USED");
     Add(TAG_KIND_INTERNAL, 2, "SPARE");
-    CBZMsg message;
+    Message message;
     message.number = 1;
     message.triggerTag = 1;
-    theApp.Project().MessageList(0).Add(message);
+    theApp.Project().MessagesOfKind(0).Add(message);
 
     // In the dialog: highlight unused tags (the recount shows SPARE alone unused), delete
     // the unused tags, OK.

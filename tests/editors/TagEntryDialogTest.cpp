@@ -2,7 +2,7 @@
 
 #include "AddNewTagDlg.h"
 #include "PlcDetailsList.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "TagEntryDialog.h"
 
 #include <QCheckBox>
@@ -22,8 +22,8 @@ const char* const kInvalidDogwood = "Error T02_3:  Invalid Address.";
 class TagEntryTest : public RealPlcTest {
 protected:
     // A new tag as the combo resolution hands it to the dialog.
-    static CTagList NewTag(const std::string& name, uint8_t dataType = UNSIGNED_INT_16) {
-        CTagList tag;
+    static Tag NewTag(const std::string& name, uint8_t dataType = UNSIGNED_INT_16) {
+        Tag tag;
         tag.name = name;
         tag.dataType = dataType;
         tag.charCount = 2;
@@ -168,7 +168,7 @@ TEST_F(TagEntryTest, ApplyAddressResultsThroughDogwoodAndWillow) {
     for (const ApplyCase& c : cases) {
         SCOPED_TRACE(c.what);
         m_prompter.Clear();
-        CTagList tag = NewTag("T", c.dataType);
+        Tag tag = NewTag("T", c.dataType);
         tag.ioType = 9;
         if (c.withTokens)
             tag.tokens.resize(1);
@@ -235,7 +235,7 @@ TEST_F(TagEntryTest, OkRefusesAnInitialValueWithoutRoom) {
     // 16,381 tags with a 2-byte value take 2 + 16381 * 5 = 81,907 bytes... keep it exact:
     // 13,105 entries of 5 bytes make 65,527 bytes with the 2-byte head; 5 more do not fit.
     for (uint32_t i = 1; i <= 13105; ++i) {
-        CTagList* tag = AddTagTo(m_tags.WorkingCopy(), i, "T" + std::to_string(i), UNSIGNED_INT_16);
+        Tag* tag = AddTagTo(m_tags.WorkingCopy(), i, "T" + std::to_string(i), UNSIGNED_INT_16);
         tag->hasInitialValue = 1;
     }
     CTagEntryDialog dialog;
@@ -249,7 +249,7 @@ TEST_F(TagEntryTest, OkRefusesAnInitialValueWithoutRoom) {
 
     // Editing a tag that already has its entry replaces it, so the same value fits.
     m_prompter.Clear();
-    CTagList edited = *m_tags.WorkingCopy().front();
+    Tag edited = *m_tags.WorkingCopy().front();
     TAG_ENTRY_REQUEST edit = Request(2, 86);
     edit.editMode = true;
     CTagEntryDialog editDialog;
@@ -274,7 +274,7 @@ TEST_F(TagEntryTest, OkDefinesTheTagAndTakesItsDataTypeAsDefault) {
     Child<QCheckBox>(&dialog, "m_Retentive")->setChecked(true);
     dialog.accept();
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
-    const CTagList& tag = dialog.Tag();
+    const Tag& tag = dialog.EditedTag();
     EXPECT_EQ(tag.kind, TAG_KIND_PLC1);
     EXPECT_EQ(tag.address, "40010");
     EXPECT_FALSE(tag.addressBytes.empty());
@@ -290,13 +290,13 @@ TEST_F(TagEntryTest, OkDefinesTheTagAndTakesItsDataTypeAsDefault) {
     second.Prepare(m_tags, NewTag("FLAG"), Request(0));
     second.accept();
     ASSERT_EQ(second.result(), QDialog::Accepted);
-    EXPECT_EQ(second.Tag().kind, TAG_KIND_INTERNAL);
+    EXPECT_EQ(second.EditedTag().kind, TAG_KIND_INTERNAL);
 }
 
 TEST_F(TagEntryTest, ControlsFollowTheModeAndUses) {
     ASSERT_TRUE(Select(20, 8));
     // A tag used by two objects keeps its data type.
-    CTagList shared = NewTag("SHARED", SIGNED_INT_16);
+    Tag shared = NewTag("SHARED", SIGNED_INT_16);
     shared.useCount = 2;
     shared.index = 4;
     TAG_ENTRY_REQUEST edit = Request(2);
@@ -310,7 +310,7 @@ TEST_F(TagEntryTest, ControlsFollowTheModeAndUses) {
     // Internal only: no kind can be chosen and there is no address.
     TAG_ENTRY_REQUEST internal = Request(2);
     internal.internalOnly = true;
-    CTagList fresh = NewTag("INNER");
+    Tag fresh = NewTag("INNER");
     fresh.address = "40001";
     CTagEntryDialog internalDialog;
     internalDialog.Prepare(m_tags, fresh, internal);
@@ -384,7 +384,7 @@ TEST_F(AddNewTagTest, AppendsACompleteTagWithoutAUse) {
     CAddNewTagDlg plc;
     plc.SetTarget(&m_tags);
     ASSERT_TRUE(Add(plc, " flow ", "UNSIGNED_INT_32", "40003", false, 2, "12"));
-    const CTagList& added = *m_tags.WorkingCopy().back();
+    const Tag& added = *m_tags.WorkingCopy().back();
     EXPECT_EQ(added.name, "FLOW");
     EXPECT_EQ(added.index, 8u);
     EXPECT_EQ(added.kind, TAG_KIND_PLC1);
@@ -421,17 +421,17 @@ TEST_F(TagEntryTest, ExpressionDefinedThroughTheEditorMovesUses) {
     AddTagTo(m_tags.WorkingCopy(), 5, "A", UNSIGNED_INT_16)->useCount = 1;
     AddTagTo(m_tags.WorkingCopy(), 6, "B", UNSIGNED_INT_16)->useCount = 1;
     int runs = 0;
-    SetExpressionEditor([&runs](QWidget*, TagDatabase&, CTagList& tag) {
+    SetExpressionEditor([&runs](QWidget*, TagDatabase&, Tag& tag) {
         ++runs;
-        COpratOprand reference(TOK_TAG);
+        ExpressionToken reference(TOK_TAG);
         reference.value = 6;
         reference.name = "B";
         tag.tokens = {reference};
         tag.expressionText = "B";
         return true;
     });
-    CTagList tag = NewTag("SUM", SIGNED_INT_32);
-    COpratOprand old(TOK_TAG);
+    Tag tag = NewTag("SUM", SIGNED_INT_32);
+    ExpressionToken old(TOK_TAG);
     old.value = 5;
     old.name = "A";
     tag.tokens = {old};
@@ -446,10 +446,10 @@ TEST_F(TagEntryTest, ExpressionDefinedThroughTheEditorMovesUses) {
     EXPECT_EQ(Child<QLineEdit>(&dialog, "m_Address")->text(), "B");
     dialog.accept();
     ASSERT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(dialog.Tag().kind, TAG_KIND_EXPRESSION);
-    EXPECT_EQ(dialog.Tag().ioType, TAG_IO_READ_ONLY);
-    EXPECT_EQ(dialog.Tag().noDestination, 1);
-    EXPECT_EQ(dialog.Tag().expressionText, "B");
+    EXPECT_EQ(dialog.EditedTag().kind, TAG_KIND_EXPRESSION);
+    EXPECT_EQ(dialog.EditedTag().ioType, TAG_IO_READ_ONLY);
+    EXPECT_EQ(dialog.EditedTag().noDestination, 1);
+    EXPECT_EQ(dialog.EditedTag().expressionText, "B");
 }
 
 // A PLC whose plug-in offers an address editor: the dialog shows it in place of its own edit
@@ -459,12 +459,12 @@ TEST_F(TagEntryTest, PlugInAddressEditorTakesTheEditsPlace) {
     std::error_code ec;
     fs::copy_file(std::string(LUMICADE_PLUGIN_DIR) + "/Ginkgo.so", m_root + "PLC_DLLs/Ginkgo.so",
                   ec);
-    g_PlcDllRegistry.ResetForTests();
+    g_PluginRegistry.ResetForTests();
     ASSERT_TRUE(Select(31, 8));
     CPlcDetailsList* app = GetAppPlcSet();
     SetAppPlcSet(m_plcs);
     {
-        CTagList tag = NewTag("Level", SIGNED_INT_16);
+        Tag tag = NewTag("Level", SIGNED_INT_16);
         tag.kind = TAG_KIND_PLC1;
         tag.address = "5-S16-100";
         tag.SetAddressBytes(10, Bytes{5, 4, 0, 0, 100, 0, 0, 0, 0, 255}.data());
@@ -479,8 +479,8 @@ TEST_F(TagEntryTest, PlugInAddressEditorTakesTheEditsPlace) {
         ScriptedPrompter prompts;
         dialog.accept();
         EXPECT_EQ(dialog.result(), QDialog::Accepted) << ::testing::PrintToString(prompts.Texts());
-        EXPECT_EQ(dialog.Tag().kind, TAG_KIND_PLC1);
-        EXPECT_EQ(dialog.Tag().address, "5-S16-100");
+        EXPECT_EQ(dialog.EditedTag().kind, TAG_KIND_PLC1);
+        EXPECT_EQ(dialog.EditedTag().address, "5-S16-100");
 
         // An internal tag has no address: the editor goes, the own edit comes back.
         Child<QRadioButton>(&dialog, "m_InternalTag")->click();

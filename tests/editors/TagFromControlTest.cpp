@@ -21,7 +21,7 @@ public:
 // Stands in for the Tag Entry dialog: records the calls and answers as scripted.
 class FakeEntryDialog : public ITagEntryDialog {
 public:
-    bool Run(TagDatabase&, CTagList& tag, const TAG_ENTRY_REQUEST& request) override
+    bool Run(TagDatabase&, Tag& tag, const TAG_ENTRY_REQUEST& request) override
     {
         ++runs;
         lastRequest = request;
@@ -30,7 +30,7 @@ public:
             onRun(tag);
         return ok;
     }
-    int ApplyAddress(TagDatabase&, CTagList& tag, const TAG_ENTRY_REQUEST& request,
+    int ApplyAddress(TagDatabase&, Tag& tag, const TAG_ENTRY_REQUEST& request,
                      const std::string& address, uint32_t dataType, uint32_t, bool showMessages) override
     {
         applied.push_back({request.kindChoice, address, showMessages});
@@ -53,7 +53,7 @@ public:
     int runs = 0;
     TAG_ENTRY_REQUEST lastRequest;
     std::string shownAddress;
-    std::function<void(CTagList&)> onRun;
+    std::function<void(Tag&)> onRun;
     int result1 = TAG_ADDRESS_INVALID;
     int result2 = TAG_ADDRESS_INVALID;
     std::vector<Applied> applied;
@@ -80,7 +80,7 @@ protected:
         Add(ProjectTags(), 4, "Sensor", TAG_KIND_PLC1, UNSIGNED_INT_16, TAG_IO_READ_ONLY);
         tags.LoadWorkingCopy();
     }
-    CTagList* Tag(uint32_t i) { return tags.FindTagByIndex(i, true); }
+    Tag* TestTag(uint32_t i) { return tags.FindTagByIndex(i, true); }
 
     TagDatabase tags;
     FakeEntryDialog dialog;
@@ -92,7 +92,7 @@ TEST_F(TagFromControlTest, EmptyTextClearsTheReference)
     FakeCombo combo("   ");
     EXPECT_EQ(GetOrCreateTagFromControl(tags, combo, &index, 72, dialog, false, false), 4);
     EXPECT_EQ(index, 0u);
-    EXPECT_EQ(Tag(1)->useCount, 0u);
+    EXPECT_EQ(TestTag(1)->useCount, 0u);
 }
 
 TEST_F(TagFromControlTest, ExistingTagFoundWithoutRegardToCase)
@@ -100,9 +100,9 @@ TEST_F(TagFromControlTest, ExistingTagFoundWithoutRegardToCase)
     FakeCombo combo("  level ");
     EXPECT_EQ(GetOrCreateTagFromControl(tags, combo, &index, 72, dialog, false, false), 1);
     EXPECT_EQ(index, 2u);
-    EXPECT_EQ(Tag(1)->useCount, 0u);
-    EXPECT_EQ(Tag(2)->useCount, 1u);
-    EXPECT_EQ(Tag(2)->usageCategory, 6u);
+    EXPECT_EQ(TestTag(1)->useCount, 0u);
+    EXPECT_EQ(TestTag(2)->useCount, 1u);
+    EXPECT_EQ(TestTag(2)->usageCategory, 6u);
     EXPECT_EQ(tags.WorkingCopy().size(), 4u);  // no second "LEVEL"
     EXPECT_EQ(dialog.runs, 0);
 }
@@ -117,7 +117,7 @@ TEST_F(TagFromControlTest, ExistingTagThatDoesNotSuit)
     EXPECT_EQ(prompter.Last().text, "Error T04:  Tag IO Type does not match Object type.");
     EXPECT_EQ(sensor.focused, 1);
     EXPECT_EQ(index, 1u);
-    EXPECT_EQ(Tag(1)->useCount, 1u);
+    EXPECT_EQ(TestTag(1)->useCount, 1u);
 }
 
 TEST_F(TagFromControlTest, NameTooLong)
@@ -132,7 +132,7 @@ TEST_F(TagFromControlTest, NameTooLong)
 
 TEST_F(TagFromControlTest, EditingAnExistingTagThroughTheDialog)
 {
-    dialog.onRun = [](CTagList& t) {
+    dialog.onRun = [](Tag& t) {
         t.dataType = SIGNED_INT_16;
         t.hasInitialValue = 1;
         t.name = "Ignored";
@@ -140,10 +140,10 @@ TEST_F(TagFromControlTest, EditingAnExistingTagThroughTheDialog)
     FakeCombo combo("LEVEL");
     EXPECT_EQ(GetOrCreateTagFromControl(tags, combo, &index, 76, dialog, true, false), 1);
     EXPECT_TRUE(dialog.lastRequest.editMode);
-    EXPECT_EQ(Tag(2)->dataType, SIGNED_INT_16);
-    EXPECT_EQ(Tag(2)->hasInitialValue, 1);
-    EXPECT_EQ(Tag(2)->name, "Level");
-    EXPECT_EQ(Tag(2)->noDestination, 0);  // slot 76 may write through the tag
+    EXPECT_EQ(TestTag(2)->dataType, SIGNED_INT_16);
+    EXPECT_EQ(TestTag(2)->hasInitialValue, 1);
+    EXPECT_EQ(TestTag(2)->name, "Level");
+    EXPECT_EQ(TestTag(2)->noDestination, 0);  // slot 76 may write through the tag
     EXPECT_EQ(index, 2u);
 
     dialog.ok = false;
@@ -154,7 +154,7 @@ TEST_F(TagFromControlTest, EditingAnExistingTagThroughTheDialog)
 
 TEST_F(TagFromControlTest, NewTagThroughTheDialog)
 {
-    dialog.onRun = [](CTagList& t) {
+    dialog.onRun = [](Tag& t) {
         t.kind = TAG_KIND_INTERNAL;
         t.dataType = ASCII_STRING;
         t.charCount = 8;
@@ -164,14 +164,14 @@ TEST_F(TagFromControlTest, NewTagThroughTheDialog)
     EXPECT_FALSE(dialog.lastRequest.editMode);
     EXPECT_EQ(dialog.lastRequest.kindChoice, 0);
     EXPECT_EQ(index, 5u);
-    const CTagList* made = Tag(5);
+    const Tag* made = TestTag(5);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->name, "VALVE");
     EXPECT_EQ(made->charCount, 8u);
     EXPECT_EQ(made->useCount, 1u);
     EXPECT_EQ(made->usageCategory, 7u);
     EXPECT_EQ(made->noDestination, 0);
-    EXPECT_EQ(Tag(1)->useCount, 0u);
+    EXPECT_EQ(TestTag(1)->useCount, 0u);
     EXPECT_EQ(combo.fills, 1);
     EXPECT_EQ(combo.fill.entries[combo.fill.selected].text, "VALVE");
 
@@ -188,7 +188,7 @@ TEST_F(TagFromControlTest, IndexLimitKeepsTheOldReference)
     FakeCombo combo("Fresh");
     EXPECT_EQ(GetOrCreateTagFromControl(tags, combo, &index, 72, dialog, false, false), 2);
     EXPECT_EQ(index, 1u);
-    EXPECT_EQ(Tag(1)->useCount, 1u);
+    EXPECT_EQ(TestTag(1)->useCount, 1u);
     EXPECT_EQ(tags.FindTagByName("Fresh", true), nullptr);
 }
 
@@ -204,8 +204,8 @@ TEST_F(TagFromControlTest, NameAsAddressWithOnePlc)
     ASSERT_EQ(dialog.applied.size(), 1u);
     EXPECT_EQ(dialog.applied[0].address, "N7:0");
     EXPECT_TRUE(dialog.applied[0].showMessages);
-    EXPECT_EQ(Tag(index)->kind, uint32_t(TAG_KIND_PLC1));
-    EXPECT_EQ(Tag(index)->addressBytes, (std::vector<uint8_t>{1, 0x55}));
+    EXPECT_EQ(TestTag(index)->kind, uint32_t(TAG_KIND_PLC1));
+    EXPECT_EQ(TestTag(index)->addressBytes, (std::vector<uint8_t>{1, 0x55}));
 
     dialog.result1 = TAG_ADDRESS_WRONG_TYPE;
     FakeCombo bad("B3:0");
@@ -225,13 +225,13 @@ TEST_F(TagFromControlTest, NameAsAddressWithTwoPlcs)
     EXPECT_EQ(GetOrCreateTagFromControl(tags, both, &index, 72, dialog, false, false), 3);
     EXPECT_EQ(prompter.Last().type & (MB_TYPEMASK | MB_ICONMASK), unsigned(MB_YESNO | MB_ICONQUESTION));
     EXPECT_FALSE(dialog.applied[0].showMessages);
-    EXPECT_EQ(Tag(index)->kind, uint32_t(TAG_KIND_PLC2));
-    EXPECT_EQ(Tag(index)->addressBytes[0], 2);  // the bytes of the chosen PLC
+    EXPECT_EQ(TestTag(index)->kind, uint32_t(TAG_KIND_PLC2));
+    EXPECT_EQ(TestTag(index)->addressBytes[0], 2);  // the bytes of the chosen PLC
 
     dialog.result2 = TAG_ADDRESS_IO_REFUSED;
     FakeCombo first("D101");
     EXPECT_EQ(GetOrCreateTagFromControl(tags, first, &index, 72, dialog, false, false), 3);
-    EXPECT_EQ(Tag(index)->kind, uint32_t(TAG_KIND_PLC1));
+    EXPECT_EQ(TestTag(index)->kind, uint32_t(TAG_KIND_PLC1));
 
     dialog.result1 = TAG_ADDRESS_INVALID;
     FakeCombo neither("D102");

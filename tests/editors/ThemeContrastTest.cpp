@@ -3,7 +3,7 @@
 #include "ExpressionRichEditCtrl.h"
 #include "ReadableColours.h"
 #include "TagDatabaseModel.h"
-#include "TagList.h"
+#include "Tag.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -73,7 +73,7 @@ TEST_F(ThemeContrast, TagDatabaseRowsRead) {
     };
     CTagPtrList tags;
     for (const Row& r : rows) {
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->name = r.what;
         tag->kind = r.kind;
         tag->useCount = r.uses;

@@ -39,14 +39,14 @@ class ImportTagRowTest : public TagExchangeTest {};
 
 TEST_F(ImportTagRowTest, EveryBranch) {
     const auto level = [] {
-        CTagList* t = Add(TAG_KIND_PLC1, 5, "LEVEL", UNSIGNED_INT_16, "A5");
+        Tag* t = Add(TAG_KIND_PLC1, 5, "LEVEL", UNSIGNED_INT_16, "A5");
         t->hasInitialValue = 1;
         t->initialValue[0] = 9;
     };
     const auto expectTag = [](const char* name, uint32_t kind, uint8_t type, const char* address,
                               uint32_t index) {
         return [=](TagImportJob&) {
-            CTagList* t = Find(name);
+            Tag* t = Find(name);
             ASSERT_NE(t, nullptr) << name;
             EXPECT_EQ(t->kind, kind) << name;
             EXPECT_EQ(t->dataType, type) << name;
@@ -61,7 +61,7 @@ TEST_F(ImportTagRowTest, EveryBranch) {
         };
     };
     const auto levelUnchanged = [](TagImportJob&) {
-        CTagList* t = Find("LEVEL");
+        Tag* t = Find("LEVEL");
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->address, "A5");
         EXPECT_EQ(t->kind, TAG_KIND_PLC1);
@@ -128,7 +128,7 @@ TEST_F(ImportTagRowTest, EveryBranch) {
          [](TagImportJob& d) {
              EXPECT_EQ(ProjectTags().size(), 1u);
              ASSERT_EQ(d.m_lstHeldBack.size(), 1u);
-             const CTagList& e = *d.m_lstHeldBack[0];
+             const Tag& e = *d.m_lstHeldBack[0];
              EXPECT_EQ(e.kind, TAG_KIND_EXPRESSION);
              EXPECT_EQ(e.expressionText, "[[LEVEL]]+1");
              EXPECT_EQ(e.address, "");
@@ -186,7 +186,7 @@ TEST_F(ImportTagRowTest, EveryBranch) {
         {"update: empty address", 1, level, {"LEVEL", "Unsigned 16 bit", " ", "", "", ""}, true,
          "",
          [](TagImportJob&) {
-             CTagList* t = Find("LEVEL");
+             Tag* t = Find("LEVEL");
              EXPECT_EQ(t->address, "");
              EXPECT_EQ(t->kind, TAG_KIND_PLC1);
              EXPECT_EQ(t->addressBytes, (std::vector<uint8_t>{1, 5}));
@@ -200,7 +200,7 @@ TEST_F(ImportTagRowTest, EveryBranch) {
         {"update: new address", 2, level, {"LEVEL", "UNSIGNED_INT_16", "A7", "", "3", "YES"}, true,
          "",
          [](TagImportJob&) {
-             CTagList* t = Find("LEVEL");
+             Tag* t = Find("LEVEL");
              EXPECT_EQ(t->address, "A7");
              EXPECT_EQ(t->kind, TAG_KIND_PLC1);
              EXPECT_EQ(t->addressBytes, (std::vector<uint8_t>{1, '7'}));
@@ -362,8 +362,8 @@ TEST_F(ImportTagRowTest, TheAppendRefreshesOldExpressionsAndCountsUsesOfRowTags)
         SCOPED_TRACE(joinedAfterRows ? "a tag joined after the rows" : "rows only");
         DeleteAllTags(ProjectTags());
         Add(TAG_KIND_INTERNAL, 1, "A");
-        CTagList* old = Add(TAG_KIND_EXPRESSION, 2, "OLD");
-        COpratOprand named(TOK_TAG);
+        Tag* old = Add(TAG_KIND_EXPRESSION, 2, "OLD");
+        ExpressionToken named(TOK_TAG);
         named.value = 1;
         named.name = "STALE";
         old->tokens = {named};
@@ -383,7 +383,7 @@ TEST_F(ImportTagRowTest, TheAppendRefreshesOldExpressionsAndCountsUsesOfRowTags)
         uint32_t entry = 1;
         EXPECT_EQ(job.FinishTagImport(&entry), "");
         ASSERT_NE(Find("E"), nullptr);
-        const CTagList& e = *Find("E");
+        const Tag& e = *Find("E");
         EXPECT_EQ(e.index, joinedAfterRows ? 51u : 4u);
         ASSERT_EQ(e.tokens.size(), 3u);
         EXPECT_EQ(e.tokens[0].value, 2);

@@ -1,6 +1,6 @@
 // The long-job dialog: the ON-LINE read (job 0) and the tag database load (job 1).
 #include "ByteFile.h"
-#include "DownloadingForOnlineProgress.h"
+#include "LongJobDialog.h"
 #include "TagImportJob.h"
 #include "ProjectCommFixture.h"
 #include "TestSupport.h"
@@ -31,7 +31,7 @@ protected:
     static uint32_t Le16(const Bytes& b, size_t at) { return uint32_t(b[at] | b[at + 1] << 8); }
 
     // Job 1 on an image: the counts from its head, the file after it.
-    void LoadImage(CDownloadingForOnlineProgress& dlg, CByteFile& file) {
+    void LoadImage(LongJobDialog& dlg, CByteFile& file) {
         const Bytes& b = file.Bytes();
         dlg.m_bMarqueeImage = 1;
         dlg.m_nInternalTags = Le16(b, 2);
@@ -50,7 +50,7 @@ TEST_F(LongJobTest, OnlineReadWritesTheFilesAndSetsTheResult) {
     BuildSampleProject();
     WriteSampleProject();
     const std::string base = m_root + "ONLINE";
-    CDownloadingForOnlineProgress dlg(PROGRESS_JOB_READ_ONLINE);
+    LongJobDialog dlg(PROGRESS_JOB_READ_ONLINE);
     dlg.m_strBasePath = base;
     bool closedBeforeTheRead = false;
     // A close request before the read has started is ignored.
@@ -71,7 +71,7 @@ TEST_F(LongJobTest, OnlineReadWritesTheFilesAndSetsTheResult) {
 
 TEST_F(LongJobTest, AFailedOnlineReadEndsWithoutAResult) {
     sim.WithState([](MarqueeState& s) { s.info[marqueesim::INFO_DEVICE_TYPE] = 15; });
-    CDownloadingForOnlineProgress dlg(PROGRESS_JOB_READ_ONLINE);
+    LongJobDialog dlg(PROGRESS_JOB_READ_ONLINE);
     dlg.m_strBasePath = m_root + "ONLINE";
     dlg.exec();
     EXPECT_EQ(dlg.m_bResult, 0);
@@ -91,7 +91,7 @@ TEST_F(LongJobTest, TagImageLoadReadsInitialValuesFromFirmwareAfterC) {
         g_MarqueeInfo.byExecRevLetter = c.letter;
         DeleteAllTags(ProjectTags());
         CByteFile file(image);
-        CDownloadingForOnlineProgress dlg(PROGRESS_JOB_LOAD_TAG_DATABASE);
+        LongJobDialog dlg(PROGRESS_JOB_LOAD_TAG_DATABASE);
         LoadImage(dlg, file);
         const size_t before = sim.ReceivedCount();
         dlg.exec();
@@ -102,10 +102,10 @@ TEST_F(LongJobTest, TagImageLoadReadsInitialValuesFromFirmwareAfterC) {
                   "Building Tag Database for " + n + " / " + n + " tags.");
         EXPECT_EQ(dlg.m_DetailLine->text().toStdString(),
                   c.read ? "Reading tag initial values..." : "Building expression tag details...");
-        const CTagList* level = TagDatabase().FindTagByIndex(1, false);
+        const Tag* level = TagDatabase().FindTagByIndex(1, false);
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(level->hasInitialValue, c.read ? 1 : 0) << c.letter;
-        const CTagList* calc = TagDatabase().FindTagByIndex(5, false);
+        const Tag* calc = TagDatabase().FindTagByIndex(5, false);
         ASSERT_NE(calc, nullptr);
         EXPECT_EQ(calc->destinationName, "PUMP");
     }
@@ -117,7 +117,7 @@ TEST_F(LongJobTest, ACutTagImageIsReported) {
     image.resize(image.size() - 4);
     g_MarqueeInfo.byExecRevLetter = 'D';
     CByteFile file(image);
-    CDownloadingForOnlineProgress dlg(PROGRESS_JOB_LOAD_TAG_DATABASE);
+    LongJobDialog dlg(PROGRESS_JOB_LOAD_TAG_DATABASE);
     LoadImage(dlg, file);
     const size_t before = sim.ReceivedCount();
     dlg.exec();
@@ -127,21 +127,21 @@ TEST_F(LongJobTest, ACutTagImageIsReported) {
     EXPECT_EQ(ProjectTags().size(), m_written.size() - 1);
     EXPECT_EQ(TagDatabase().FindTagByIndex(5, false), nullptr);
     EXPECT_EQ(sim.ReceivedCount() - before, 1u);
-    const CTagList* level = TagDatabase().FindTagByIndex(1, false);
+    const Tag* level = TagDatabase().FindTagByIndex(1, false);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->hasInitialValue, 1);
 }
 
 TEST_F(LongJobTest, AnEmptyFileAndAJobWithoutWorker) {
     CByteFile empty;
-    CDownloadingForOnlineProgress dlg(PROGRESS_JOB_LOAD_TAG_DATABASE);
+    LongJobDialog dlg(PROGRESS_JOB_LOAD_TAG_DATABASE);
     dlg.m_pTagFile = &empty;
     dlg.exec();
     EXPECT_EQ(dlg.m_TitleLine->text().toStdString(), "Building Tag Database for 0 / 0 tags.");
     EXPECT_EQ(dlg.m_DetailLine->text().toStdString(), "Building expression tag details...");
     EXPECT_TRUE(ProjectTags().empty());
 
-    CDownloadingForOnlineProgress other(77);
+    LongJobDialog other(77);
     other.exec();
     EXPECT_EQ(other.m_TitleLine->text().toStdString(), "Reading Tag Database........");
     EXPECT_EQ(m_prompter.Count(), 0u);
@@ -151,7 +151,7 @@ TEST_F(LongJobTest, HeldBackExpressionsTakeTheNextIndexes) {
     Add(TAG_KIND_INTERNAL, 7, "LEVEL", UNSIGNED_INT_16);
     TagImportJob job;
     for (const char* name : {"SUM", "TWICE"}) {
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->kind = TAG_KIND_EXPRESSION;
         tag->name = name;
         tag->dataType = UNSIGNED_INT_16;

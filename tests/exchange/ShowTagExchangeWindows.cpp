@@ -1,6 +1,6 @@
 // Shows the tag exchange windows for a person to look at (LUMICADE_SHOW=seconds); skipped
 // otherwise.
-#include "DownloadingForOnlineProgress.h"
+#include "LongJobDialog.h"
 #include "ExchangeFileDialog.h"
 #include "MessageBox.h"
 #include "TagDatabase.h"
@@ -36,7 +36,7 @@ TEST(ShowWindows, TagExportProgress) {
         GTEST_SKIP();
     ResetTagServiceGlobals();
     for (uint32_t i = 1; i <= 500; ++i) {
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->kind = TAG_KIND_INTERNAL;
         tag->index = i;
         tag->name = "TAG_" + std::to_string(i);
@@ -50,7 +50,7 @@ TEST(ShowWindows, TagExportProgress) {
         QTest::qWait(ShowSeconds() * 1000);
         return IDOK;
     });
-    CDownloadingForOnlineProgress dialog(PROGRESS_JOB_EXPORT_TAGS_CSV);
+    LongJobDialog dialog(PROGRESS_JOB_EXPORT_TAGS_CSV);
     dialog.exec();
     SetPrompter(previous);
     ResetTagServiceGlobals();

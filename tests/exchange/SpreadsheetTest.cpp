@@ -1,6 +1,6 @@
 // The spreadsheet layer: .xlsx written by us and read by a second reader, .xlsx written by
 // that reader's library and read by us, the shipped .xls fixture, and the failures.
-#include "ExcelAutomation.h"
+#include "Workbook.h"
 #include "FileUtil.h"
 #include "ExchangeFileDialog.h"
 #include "ScriptedPrompter.h"
@@ -32,11 +32,11 @@ protected:
     std::string Path(const std::string& name) { return m_dir.path().toStdString() + "/" + name; }
 
     // The writing sequence of the exports: add, sheet 1, A1 resized, the array as its value.
-    CExcelWorkbook WriteRows(CExcelApplication& app, const std::vector<std::vector<std::string>>& rows) {
+    Workbook WriteRows(WorkbookFiles& app, const std::vector<std::vector<std::string>>& rows) {
         EXPECT_TRUE(app.CreateDispatch());
-        CExcelWorkbook book = app.WorkbooksAdd();
-        CExcelRange range = book.GetWorksheet(1).GetRange("A1", "A1").Resize(long(rows.size()), 3);
-        CSheetArray cells(long(rows.size()), 3, 0);
+        Workbook book = app.WorkbooksAdd();
+        SheetRange range = book.GetWorksheet(1).GetRange("A1", "A1").Resize(long(rows.size()), 3);
+        SheetArray cells(long(rows.size()), 3, 0);
         for (size_t r = 0; r < rows.size(); ++r)
             for (size_t c = 0; c < rows[r].size(); ++c)
                 cells.PutString(long(r), long(c), rows[r][c]);
@@ -48,9 +48,9 @@ protected:
 };
 
 TEST_F(SpreadsheetTest, WrittenWorkbookReadsBackInASecondReader) {
-    CExcelApplication app;
+    WorkbookFiles app;
     // "Caf\xE9" is Windows-1252; the file holds UTF-8. A short row leaves its cells empty.
-    CExcelWorkbook book = WriteRows(app, {{"TAG NAME", "ADDRESS/EXP", "WRITE TAG"},
+    Workbook book = WriteRows(app, {{"TAG NAME", "ADDRESS/EXP", "WRITE TAG"},
                                           {"Caf\xE9", "a,b \"c\"", "[[DEST]]"},
                                           {"ONLY", "", ""}});
     ASSERT_TRUE(book.SaveAs(Path("out.xlsx")));
@@ -59,12 +59,12 @@ TEST_F(SpreadsheetTest, WrittenWorkbookReadsBackInASecondReader) {
               "A2\tstr\tCaf\xC3\xA9\nB2\tstr\ta,b \"c\"\nC2\tstr\t[[DEST]]\n"
               "A3\tstr\tONLY\n");
     // And our own reader gives the same cells back.
-    CExcelWorkbook again = app.WorkbooksOpen(Path("out.xlsx"));
+    Workbook again = app.WorkbooksOpen(Path("out.xlsx"));
     ASSERT_TRUE(again.IsOpen()) << app.GetOpenError();
-    const CExcelRange used = again.GetWorksheet(1).GetUsedRange();
+    const SheetRange used = again.GetWorksheet(1).GetUsedRange();
     EXPECT_EQ(used.GetRows(), 3);
     EXPECT_EQ(used.GetColumns(), 3);
-    const CSheetArray cells = used.GetValue();
+    const SheetArray cells = used.GetValue();
     EXPECT_EQ(cells.At(2, 1).text, "Caf\xE9");
     EXPECT_EQ(cells.At(2, 2).text, "a,b \"c\"");
     EXPECT_EQ(cells.At(3, 2).type, SHEET_EMPTY);
@@ -72,18 +72,18 @@ TEST_F(SpreadsheetTest, WrittenWorkbookReadsBackInASecondReader) {
 
 TEST_F(SpreadsheetTest, ReadsAWorkbookOfTheSecondWriter) {
     SheetTool("write", Path("in.xlsx"));
-    CExcelApplication app;
+    WorkbookFiles app;
     ASSERT_TRUE(app.CreateDispatch());
-    CExcelWorkbook book = app.WorkbooksOpen(Path("in.xlsx"));
+    Workbook book = app.WorkbooksOpen(Path("in.xlsx"));
     ASSERT_TRUE(book.IsOpen()) << app.GetOpenError();
     // The used range starts where the values start.
-    const CExcelRange used = book.GetWorksheet(1).GetUsedRange();
+    const SheetRange used = book.GetWorksheet(1).GetUsedRange();
     EXPECT_EQ(used.GetRow(), 3);
     EXPECT_EQ(used.GetColumn(), 2);
     EXPECT_EQ(used.GetRows(), 2);
     EXPECT_EQ(used.GetColumns(), 4);
     // Read from A1 to the last used cell, as the imports do.
-    const CSheetArray cells =
+    const SheetArray cells =
         book.GetWorksheet(1).GetRange("A1", "A1").Resize(used.GetRow() + used.GetRows() - 1,
                                                          used.GetColumn() + used.GetColumns() - 1)
             .GetValue();
@@ -103,14 +103,14 @@ TEST_F(SpreadsheetTest, ReadsAWorkbookOfTheSecondWriter) {
 }
 
 TEST_F(SpreadsheetTest, ReadsTheXlsFixture) {
-    CExcelApplication app;
+    WorkbookFiles app;
     ASSERT_TRUE(app.CreateDispatch());
-    CExcelWorkbook book = app.WorkbooksOpen(kToolDir + "data/tags.xls");
+    Workbook book = app.WorkbooksOpen(kToolDir + "data/tags.xls");
     ASSERT_TRUE(book.IsOpen()) << app.GetOpenError();
-    const CExcelRange used = book.GetWorksheet(1).GetUsedRange();
+    const SheetRange used = book.GetWorksheet(1).GetUsedRange();
     EXPECT_EQ(used.GetRows(), 4);
     EXPECT_EQ(used.GetColumns(), 8);
-    const CSheetArray cells = used.GetValue();
+    const SheetArray cells = used.GetValue();
     EXPECT_EQ(cells.At(1, 8).text, "WRITE TAG");
     EXPECT_EQ(cells.At(2, 1).text, "TANK_LEVEL");
     EXPECT_EQ(cells.At(2, 4).type, SHEET_EMPTY);
@@ -124,23 +124,23 @@ TEST_F(SpreadsheetTest, ReadsTheXlsFixture) {
 TEST_F(SpreadsheetTest, FilesThatAreNoWorkbookAreNotOpened) {
     ASSERT_TRUE(WriteFileAtomic(Path("text.xlsx"), std::string("TAG NAME,TAG DATATYPE\r\n")));
     ASSERT_TRUE(WriteFileAtomic(Path("text.xls"), std::string(600, 'x')));
-    CExcelApplication app;
+    WorkbookFiles app;
     ASSERT_TRUE(app.CreateDispatch());
     for (const char* name : {"text.xlsx", "text.xls", "missing.xlsx"}) {
         EXPECT_FALSE(app.WorkbooksOpen(Path(name)).IsOpen()) << name;
         EXPECT_FALSE(app.GetOpenError().empty()) << name;
     }
     // A closed workbook refuses further calls with the status error.
-    CExcelWorkbook book = app.WorkbooksAdd();
-    CExcelWorksheet sheet = book.GetWorksheet(1);
+    Workbook book = app.WorkbooksAdd();
+    Worksheet sheet = book.GetWorksheet(1);
     book.Close(1);
-    EXPECT_THROW(sheet.GetUsedRange(), CSheetException);
+    EXPECT_THROW(sheet.GetUsedRange(), SheetError);
 }
 
 // Damaged .xls files on which the system's .xls reader overruns its buffers: the read runs
 // in a child process, so the file is refused with a reason and the program goes on.
 TEST_F(SpreadsheetTest, XlsFilesThatBreakTheReaderAreRefused) {
-    CExcelApplication app;
+    WorkbookFiles app;
     ASSERT_TRUE(app.CreateDispatch());
     for (const char* name : {"xls-freexl-open-heap-overflow", "xls-freexl-open-iconv-stack-underflow"}) {
         const std::string source = kToolDir + "../fuzz/corpus/spreadsheet/" + name;
@@ -173,7 +173,7 @@ TEST_F(SpreadsheetTest, HostileWorkbooksAreRefusedWithTheirReason) {
         {"xlsx-rels-ends-inside-attribute",
          "the part _rels/.rels is no well-formed XML (line 1: unclosed token)"},
     };
-    CExcelApplication app;
+    WorkbookFiles app;
     ASSERT_TRUE(app.CreateDispatch());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.corpus);
@@ -184,7 +184,7 @@ TEST_F(SpreadsheetTest, HostileWorkbooksAreRefusedWithTheirReason) {
         EXPECT_EQ(app.GetOpenError(), c.reason);
         long rows = 0;
         EXPECT_FALSE(app.ReadRowsInOnePass(Path("hostile.xlsx"), 2, 100, [](long) {},
-                                           [&](long, const std::vector<SHEET_VARIANT>&) { ++rows; }));
+                                           [&](long, const std::vector<SheetValue>&) { ++rows; }));
     }
 }
 
@@ -192,9 +192,9 @@ TEST_F(SpreadsheetTest, HostileWorkbooksAreRefusedWithTheirReason) {
 // more is refused before it is read, one that inflates to more than it declares or to other
 // bytes than its checksum says is damaged.
 TEST_F(SpreadsheetTest, APartIsReadWithinItsDeclaredSize) {
-    CExcelApplication app;
+    WorkbookFiles app;
     ASSERT_TRUE(app.CreateDispatch());
-    CExcelWorkbook book = WriteRows(app, {{"A", "B", "C"}, {"D", "E", "F"}});
+    Workbook book = WriteRows(app, {{"A", "B", "C"}, {"D", "E", "F"}});
     ASSERT_TRUE(book.SaveAs(Path("sound.xlsx")));
     const std::string sheet = "xl/worksheets/sheet1.xml";
     const struct {
@@ -225,8 +225,8 @@ TEST_F(SpreadsheetTest, APartIsReadWithinItsDeclaredSize) {
 // An archive in the ZIP64 form (as writers make for very large workbooks) reads as the same
 // workbook.
 TEST_F(SpreadsheetTest, AZip64ArchiveReadsTheSame) {
-    CExcelApplication app;
-    CExcelWorkbook book = WriteRows(app, {{"TAG NAME", "Caf\xE9", "x"}, {"A", "", "B"}});
+    WorkbookFiles app;
+    Workbook book = WriteRows(app, {{"TAG NAME", "Caf\xE9", "x"}, {"A", "", "B"}});
     ASSERT_TRUE(book.SaveAs(Path("plain.xlsx")));
     QProcess tool;
     tool.start("/usr/bin/python3", {QString::fromStdString(kToolDir + "sheet_tool.py"), "zip64",
@@ -236,9 +236,9 @@ TEST_F(SpreadsheetTest, AZip64ArchiveReadsTheSame) {
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     // The second reader takes it as a sound archive.
     EXPECT_EQ(SheetTool("dump", Path("wide.xlsx")), SheetTool("dump", Path("plain.xlsx")));
-    CExcelWorkbook wide = app.WorkbooksOpen(Path("wide.xlsx"));
+    Workbook wide = app.WorkbooksOpen(Path("wide.xlsx"));
     ASSERT_TRUE(wide.IsOpen()) << app.GetOpenError();
-    const CSheetArray cells = wide.GetWorksheet(1).GetUsedRange().GetValue();
+    const SheetArray cells = wide.GetWorksheet(1).GetUsedRange().GetValue();
     EXPECT_EQ(cells.At(1, 2).text, "Caf\xE9");
     EXPECT_EQ(cells.At(2, 3).text, "B");
     EXPECT_EQ(cells.At(2, 2).type, SHEET_EMPTY);
@@ -282,11 +282,11 @@ TEST_F(SpreadsheetTest, CellTextsAreReadByOneRule) {
     ASSERT_TRUE(tool.waitForFinished(60000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 
-    CExcelApplication app;
+    WorkbookFiles app;
     ASSERT_TRUE(app.CreateDispatch());
-    CExcelWorkbook book = app.WorkbooksOpen(Path("texts.xlsx"));
+    Workbook book = app.WorkbooksOpen(Path("texts.xlsx"));
     ASSERT_TRUE(book.IsOpen()) << app.GetOpenError();
-    const CSheetArray cells = book.GetWorksheet(1).GetUsedRange().GetValue();
+    const SheetArray cells = book.GetWorksheet(1).GetUsedRange().GetValue();
     ASSERT_EQ(cells.GetUpperBound(1), long(texts.size()) + 1);
     for (size_t i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(texts[i].first);
@@ -305,33 +305,33 @@ TEST_F(SpreadsheetTest, WrittenTextsReadBackByteForByte) {
         every.push_back(char(b));
     const std::vector<std::string> texts = {every, "_x0041_", "_x005F_", "a_x000D_b_x", "x\ry",
                                             "_x005F_x0041_"};
-    CExcelApplication app;
+    WorkbookFiles app;
     for (size_t first : {size_t(0), size_t(3)}) {
-        CExcelWorkbook book = WriteRows(app, {{texts[first], texts[first + 1], texts[first + 2]}});
+        Workbook book = WriteRows(app, {{texts[first], texts[first + 1], texts[first + 2]}});
         ASSERT_TRUE(book.SaveAs(Path("bytes.xlsx")));
-        CExcelWorkbook again = app.WorkbooksOpen(Path("bytes.xlsx"));
+        Workbook again = app.WorkbooksOpen(Path("bytes.xlsx"));
         ASSERT_TRUE(again.IsOpen()) << app.GetOpenError();
-        const CSheetArray cells = again.GetWorksheet(1).GetRange("A1", "A1").Resize(1, 3).GetValue();
+        const SheetArray cells = again.GetWorksheet(1).GetRange("A1", "A1").Resize(1, 3).GetValue();
         for (long c = 1; c <= 3; ++c)
             EXPECT_EQ(cells.At(1, c).text, texts[first + size_t(c - 1)]) << first + size_t(c - 1);
     }
 }
 
 TEST_F(SpreadsheetTest, EmptySheetUsesTheCellA1) {
-    CExcelApplication app;
+    WorkbookFiles app;
     ASSERT_TRUE(app.CreateDispatch());
-    CExcelWorkbook book = app.WorkbooksAdd();
+    Workbook book = app.WorkbooksAdd();
     ASSERT_TRUE(book.SaveAs(Path("empty.xlsx")));
-    CExcelWorkbook again = app.WorkbooksOpen(Path("empty.xlsx"));
+    Workbook again = app.WorkbooksOpen(Path("empty.xlsx"));
     ASSERT_TRUE(again.IsOpen()) << app.GetOpenError();
-    const CExcelRange used = again.GetWorksheet(1).GetUsedRange();
+    const SheetRange used = again.GetWorksheet(1).GetUsedRange();
     EXPECT_EQ(used.GetCount(), 1);
     EXPECT_EQ(used.GetRow(), 1);
     EXPECT_EQ(used.GetColumn(), 1);
 }
 
 TEST_F(SpreadsheetTest, HandingToTheUserAsksWhereAndWrites) {
-    CExcelApplication app;
+    WorkbookFiles app;
     WriteRows(app, {{"A", "B", "C"}});
     std::vector<EXCHANGE_FILE_REQUEST> asked;
     QString answer;
@@ -360,8 +360,8 @@ TEST_F(SpreadsheetTest, HandingToTheUserAsksWhereAndWrites) {
 
 TEST_F(SpreadsheetTest, ExceptionBoxes) {
     ScriptedPrompter prompter;
-    const CSheetException status(CSheetException::STATUS, SHEET_E_BADINDEX, "");
-    const CSheetException dispatch(CSheetException::DISPATCH, 0x3EC, "Bad range");
+    const SheetError status(SheetError::STATUS, SHEET_E_BADINDEX, "");
+    const SheetError dispatch(SheetError::DISPATCH, 0x3EC, "Bad range");
     const std::runtime_error other("x");
     ShowSheetException(&status);
     ShowSheetException(&dispatch);
@@ -391,15 +391,15 @@ TEST_F(SpreadsheetTest, BoundsAndCellNames) {
     long row = 0, column = 0;
     for (const char* bad : {"", "A", "1", "A0", "A1B", "XFE1", "A1048577"})
         EXPECT_FALSE(ParseSheetCellName(bad, &row, &column)) << bad;
-    CSheetArray cells(2, 3, 1);
+    SheetArray cells(2, 3, 1);
     EXPECT_NO_THROW(cells.At(2, 3));
-    EXPECT_THROW(cells.At(0, 1), CSheetException);
-    EXPECT_THROW(cells.At(3, 1), CSheetException);
+    EXPECT_THROW(cells.At(0, 1), SheetError);
+    EXPECT_THROW(cells.At(3, 1), SheetError);
     // A range far beyond what fits in memory is refused, not allocated.
-    CExcelApplication app;
+    WorkbookFiles app;
     ASSERT_TRUE(app.CreateDispatch());
-    CExcelRange huge = app.WorkbooksAdd().GetWorksheet(1).GetRange("A1", "A1").Resize(1048576, 16384);
-    EXPECT_THROW(huge.GetValue(), CSheetException);
+    SheetRange huge = app.WorkbooksAdd().GetWorksheet(1).GetRange("A1", "A1").Resize(1048576, 16384);
+    EXPECT_THROW(huge.GetValue(), SheetError);
 }
 
 } // namespace

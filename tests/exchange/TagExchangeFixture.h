@@ -5,7 +5,7 @@
 #include "FakePlcServices.h"
 #include "ScriptedPrompter.h"
 #include "TagDatabase.h"
-#include "TagList.h"
+#include "Tag.h"
 
 #include <gtest/gtest.h>
 
@@ -46,9 +46,9 @@ protected:
         SetTagAddressService(nullptr);
     }
 
-    static CTagList* Add(uint32_t kind, uint32_t index, const std::string& name,
+    static Tag* Add(uint32_t kind, uint32_t index, const std::string& name,
                          uint8_t dataType = UNSIGNED_INT_16, const std::string& address = "") {
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->kind = kind;
         tag->index = index;
         tag->name = name;
@@ -60,7 +60,7 @@ protected:
         return ProjectTags().back().get();
     }
 
-    static CTagList* Find(const std::string& name) {
+    static Tag* Find(const std::string& name) {
         for (auto& tag : ProjectTags())
             if (tag->name == name)
                 return tag.get();

@@ -1,6 +1,6 @@
 // The tag exchange table: golden comma-delimited lines, the line splitter, cell texts of a
 // range, the kind and initial-value readers.
-#include "ExcelAutomation.h"
+#include "Workbook.h"
 #include "ExpressionText.h"
 #include "TagExchange.h"
 #include "TagExchangeFixture.h"
@@ -15,23 +15,23 @@ namespace {
 using Fields = std::vector<std::string>;
 
 TEST_F(TagExchangeTest, GoldenCsvLines) {
-    CTagList* level = Add(TAG_KIND_PLC1, 1, "TANK_LEVEL", SIGNED_INT_16, "N7:0");
-    CTagList* banner = Add(TAG_KIND_INTERNAL, 2, "BANNER", ASCII_STRING);
+    Tag* level = Add(TAG_KIND_PLC1, 1, "TANK_LEVEL", SIGNED_INT_16, "N7:0");
+    Tag* banner = Add(TAG_KIND_INTERNAL, 2, "BANNER", ASCII_STRING);
     banner->charCount = 20;
     banner->initialText = "HELLO";
     banner->hasInitialValue = 1;
     banner->retentive = 1;
-    CTagList* speed = Add(TAG_KIND_PLC2, 3, "SPEED", FLOATING_PT_32, "B1,2");
+    Tag* speed = Add(TAG_KIND_PLC2, 3, "SPEED", FLOATING_PT_32, "B1,2");
     CValueTypeUtilities(FLOATING_PT_32).TextToImage("1.5", speed->initialValue.data());
     speed->hasInitialValue = 1;
-    CTagList* quoted = Add(TAG_KIND_INTERNAL, 4, "SAY \"HI\"", DISCRETE);
-    CTagList* sum = Add(TAG_KIND_EXPRESSION, 5, "SUM", UNSIGNED_INT_16);
+    Tag* quoted = Add(TAG_KIND_INTERNAL, 4, "SAY \"HI\"", DISCRETE);
+    Tag* sum = Add(TAG_KIND_EXPRESSION, 5, "SUM", UNSIGNED_INT_16);
     std::string error;
     ASSERT_EQ(ParseExpressionText(sum->tokens, "([[TANK_LEVEL]] + 2) * 3", error), 0) << error;
     sum->tokens[1].value = 1;
     sum->noDestination = 0;
     sum->destinationIndex = 2;
-    CTagList* orphan = Add(TAG_KIND_EXPRESSION, 6, "ORPHAN", UNSIGNED_INT_16);
+    Tag* orphan = Add(TAG_KIND_EXPRESSION, 6, "ORPHAN", UNSIGNED_INT_16);
     ASSERT_EQ(ParseExpressionText(orphan->tokens, "[[TANK_LEVEL]] + 1", error), 0) << error;
     orphan->noDestination = 0;
     orphan->destinationIndex = 99; // deleted
@@ -39,7 +39,7 @@ TEST_F(TagExchangeTest, GoldenCsvLines) {
     EXPECT_EQ(TagCsvHeaderLine(), "TAG NAME,TAG DATATYPE,ADDRESS/EXP,# OF CHARACTERS,"
                                   "INITIAL VALUE,RETENTIVE FLAG,PLC /INT/EXP,WRITE TAG\r\n");
     const struct {
-        CTagList* tag;
+        Tag* tag;
         const char* line;
     } cases[] = {
         {level, "\"TANK_LEVEL\",SIGNED_INT_16,N7:0, ,,,PLC,\r\n"},
@@ -77,7 +77,7 @@ TEST_F(TagExchangeTest, AFullSizeCsvExportKeepsItsBytes) {
             Add(TAG_KIND_PLC1, i, "LEVEL_" + n, SIGNED_INT_16, "N7:" + n);
             break;
         case 1: {
-            CTagList* banner = Add(TAG_KIND_INTERNAL, i, "BANNER_" + n, ASCII_STRING);
+            Tag* banner = Add(TAG_KIND_INTERNAL, i, "BANNER_" + n, ASCII_STRING);
             banner->charCount = 20;
             banner->initialText = "HELLO, \"" + n + "\"";
             banner->hasInitialValue = 1;
@@ -85,7 +85,7 @@ TEST_F(TagExchangeTest, AFullSizeCsvExportKeepsItsBytes) {
             break;
         }
         case 2: {
-            CTagList* speed = Add(TAG_KIND_PLC2, i, "SPEED_" + n, FLOATING_PT_32, "B1," + n);
+            Tag* speed = Add(TAG_KIND_PLC2, i, "SPEED_" + n, FLOATING_PT_32, "B1," + n);
             CValueTypeUtilities(FLOATING_PT_32).TextToImage(n + ".25", speed->initialValue.data());
             speed->hasInitialValue = 1;
             break;
@@ -94,7 +94,7 @@ TEST_F(TagExchangeTest, AFullSizeCsvExportKeepsItsBytes) {
             Add(TAG_KIND_INTERNAL, i, "SAY \"" + n + "\"", DISCRETE);
             break;
         default: {
-            CTagList* sum = Add(TAG_KIND_EXPRESSION, i, "SUM_" + n, UNSIGNED_INT_16);
+            Tag* sum = Add(TAG_KIND_EXPRESSION, i, "SUM_" + n, UNSIGNED_INT_16);
             ASSERT_EQ(ParseExpressionText(sum->tokens, "([[LEVEL_6]] + 2) * " + n, error), 0)
                 << error;
             sum->tokens[1].value = 6;
@@ -185,7 +185,7 @@ TEST_F(TagExchangeTest, EveryDataTypeNameReadsBackAsItsType) {
 }
 
 TEST_F(TagExchangeTest, CellTextsOfARange) {
-    CSheetArray cells(3, 28, 1);
+    SheetArray cells(3, 28, 1);
     cells.At(1, 1).type = SHEET_NUMBER;
     cells.At(1, 1).number = 1.5;
     cells.At(1, 2).type = SHEET_NUMBER;
@@ -208,7 +208,7 @@ TEST_F(TagExchangeTest, CellTextsOfARange) {
         {9, 9, false, ""}, // outside the array: empty, no crash
     };
     for (const auto& c : cases)
-        EXPECT_EQ(GetSafeArrayCellText(cells, c.row, c.column, c.nameIfEmpty), c.text)
+        EXPECT_EQ(SheetArrayCellText(cells, c.row, c.column, c.nameIfEmpty), c.text)
             << c.row << "," << c.column;
 }
 
@@ -242,7 +242,7 @@ TEST_F(TagExchangeTest, KindsAndInitialValues) {
         {ASCII_STRING, "", "", false, false, ""},
     };
     for (const auto& v : values) {
-        CTagList tag;
+        Tag tag;
         tag.dataType = v.type;
         tag.charCount = 10;
         tag.hasInitialValue = 1;

@@ -2,10 +2,10 @@
 // file and a workbook, a workbook of a second writer, the expression checks after the last
 // row, the refusals and the offer of the comma-delimited form.
 #include "Codepage.h"
-#include "DownloadingForOnlineProgress.h"
+#include "LongJobDialog.h"
 #include "ExchangeFileDialog.h"
 #include "ExpressionText.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "TagExchange.h"
 #include "TagExchangeCommands.h"
 #include "TagExchangeFixture.h"
@@ -83,12 +83,12 @@ protected:
     // A small database with every kind, an initial value, an address with a comma, and an
     // expression naming another expression and a destination.
     void BuildTags() {
-        CTagList* pump = Add(TAG_KIND_PLC1, 1, "PUMP", UNSIGNED_INT_16, "A1,2");
+        Tag* pump = Add(TAG_KIND_PLC1, 1, "PUMP", UNSIGNED_INT_16, "A1,2");
         pump->hasInitialValue = 1;
         pump->initialValue[0] = 7;
         pump->retentive = 1;
         Add(TAG_KIND_PLC2, 2, "VALVE", DISCRETE, "B3");
-        CTagList* text = Add(TAG_KIND_INTERNAL, 3, "BANNER", ASCII_STRING);
+        Tag* text = Add(TAG_KIND_INTERNAL, 3, "BANNER", ASCII_STRING);
         text->charCount = 12;
         text->initialText = "HI, THERE";
         text->hasInitialValue = 1;
@@ -97,7 +97,7 @@ protected:
     }
     static void AddExpression(uint32_t index, const char* name, const char* text,
                               uint32_t destination) {
-        CTagList* e = Add(TAG_KIND_EXPRESSION, index, name, UNSIGNED_INT_16);
+        Tag* e = Add(TAG_KIND_EXPRESSION, index, name, UNSIGNED_INT_16);
         std::string error;
         ASSERT_EQ(ParseExpressionText(e->tokens, text, error), 0) << error;
         e->ResolveExpressionNames(ProjectTags(), ProjectTags());
@@ -121,7 +121,7 @@ protected:
                                                         : std::to_string(t->initialValue[0]));
             if (t->kind == TAG_KIND_EXPRESSION) {
                 TagDatabase tags;
-                const CTagList* d = tags.FindTagByIndex(t->destinationIndex, false);
+                const Tag* d = tags.FindTagByIndex(t->destinationIndex, false);
                 line += "|->" + std::string(d ? d->name : "") + "|" + std::to_string(t->ioType);
             }
             lines.push_back(line);
@@ -243,7 +243,7 @@ TEST_F(TagExchangeJobsTest, ExpressionChecksAfterTheLastRow) {
     EXPECT_EQ(Find("SELF"), nullptr);
     ASSERT_NE(Find("GOOD"), nullptr);
     ASSERT_NE(Find("LATER"), nullptr);
-    const CTagList* tank = Find("TANK1");
+    const Tag* tank = Find("TANK1");
     ASSERT_NE(tank, nullptr);
     EXPECT_EQ(tank->kind, uint32_t(TAG_KIND_PLC1));
     EXPECT_EQ(tank->address, "A5");
@@ -297,7 +297,7 @@ TEST_F(TagExchangeJobsTest, RowsThatCannotBeTagsAreRefused) {
 // A field with line breaks is quoted by the export and read back whole, over its lines; an
 // entry after it names the line of the file where its row starts.
 TEST_F(TagExchangeJobsTest, AFieldWithLineBreaksReadsBackWhole) {
-    CTagList* lines = Add(TAG_KIND_INTERNAL, 1, "LINES", ASCII_STRING);
+    Tag* lines = Add(TAG_KIND_INTERNAL, 1, "LINES", ASCII_STRING);
     lines->charCount = 12;
     lines->initialText = "A\r\nB,\"C\"\nD";
     lines->hasInitialValue = 1;
@@ -334,7 +334,7 @@ TEST_F(TagExchangeJobsTest, Utf8FilesAreReadIntoTheCodePage) {
         RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV);
         EXPECT_EQ(driver.lastLog, "\nImported 1 of 2 Tag(s).\n\n1  Line 3 is not imported: the "
                                   "character U+6F22 has no Windows-1252 form.\n\n\n");
-        const CTagList* cafe = Find("CAF\xC9");
+        const Tag* cafe = Find("CAF\xC9");
         ASSERT_NE(cafe, nullptr);
         EXPECT_EQ(cafe->initialText, "\x80" "1");
         EXPECT_EQ(ProjectTags().size(), 1u);
@@ -469,12 +469,12 @@ TEST_F(TagExchangeJobsTest, MapImportRunsInTheLongJobWindowAndShowsItsLog) {
     const std::string map = "RTID MAP V1.0\r\nfirst,line,1,is,data\r\ntank1,A1,1,x,y\r\n"
                             "bad,Z1,1,x,y\r\nshort,A2\r\n";
     ASSERT_TRUE(WriteFileAtomic(Path("plant.map"), map));
-    ModalDriver driver({{"CDownloadingForOnlineProgress", [](QDialog*) {}},
+    ModalDriver driver({{"LongJobDialog", [](QDialog*) {}},
                         {"CTagLogDialog", Accept}});
     std::string report;
     ASSERT_TRUE(TagFile().ImportMapFile(Path("plant.map"), 1, &report));
     SetMapImportWindows(nullptr, nullptr);
-    EXPECT_EQ(driver.seen, (std::vector<std::string>{"CDownloadingForOnlineProgress",
+    EXPECT_EQ(driver.seen, (std::vector<std::string>{"LongJobDialog",
                                                      "CTagLogDialog"}));
     // The viewer shows the report with its CR LF as line breaks.
     QString shown = QString::fromStdString(report);

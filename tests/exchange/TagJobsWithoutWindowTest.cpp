@@ -1,6 +1,6 @@
 // The tag import and export jobs run without their window: what a job reports through its
 // progress callback, and that a callback returning false stops it where it says.
-#include "ExcelAutomation.h"
+#include "Workbook.h"
 #include "FileUtil.h"
 #include "TagExchangeFixture.h"
 #include "TagExportJob.h"
@@ -74,7 +74,7 @@ TEST_F(TagJobsWithoutWindowTest, CsvImportReportsEachRowAndStopsWhereTheCallback
             EXPECT_GT(steps[i].position, steps[i - 1].position);
         if (!c.aborted)
             EXPECT_EQ(steps.back().position, kCsv.size());
-        if (const CTagList* sum = Find("SUM")) {
+        if (const Tag* sum = Find("SUM")) {
             EXPECT_EQ(sum->expressionText, "A1+A2");
             EXPECT_EQ(Find("A1")->useCount, 1u);
         }
@@ -86,7 +86,7 @@ TEST_F(TagJobsWithoutWindowTest, CsvImportReportsEachRowAndStopsWhereTheCallback
 // first row keeps that row only.
 TEST_F(TagJobsWithoutWindowTest, SheetImportReportsPercentagesAndStops) {
     // Columns in the order name, kind, data type: the mapping puts them in place.
-    CSheetArray cells(4, 3, 1);
+    SheetArray cells(4, 3, 1);
     const char* rows[4][3] = {{"Name", "Kind", "Type"},
                               {"T1", "INTERNAL", "UNSIGNED_INT_16"},
                               {"T2", "INTERNAL", "UNSIGNED_INT_16"},

@@ -30,7 +30,7 @@ protected:
         Add(5, "SELF", TAG_KIND_EXPRESSION, UNSIGNED_INT_16, TAG_IO_READ_WRITE);
         dlg.tagServices = &tags;
     }
-    CTagList* Add(uint32_t index, const std::string& name, uint32_t kind, uint8_t dataType,
+    Tag* Add(uint32_t index, const std::string& name, uint32_t kind, uint8_t dataType,
                   uint8_t io)
     {
         return TagTest::Add(tags.WorkingCopy(), index, name, kind, dataType, io);
@@ -116,7 +116,7 @@ TEST_F(ExpressionDialog, IfThenElseFilledInReadsAsItsTokens)
     EXPECT_EQ(prompter.Count(), 0u) << (prompter.Count() ? prompter.Last().text : "");
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     std::vector<int> codes;
-    for (const COpratOprand& t : dlg.tokens)
+    for (const ExpressionToken& t : dlg.tokens)
         codes.push_back(t.code);
     EXPECT_EQ(codes, (std::vector<int>{TOK_IF, TOK_LPAREN, TOK_TAG, TOK_GT, TOK_DEC16,
                                        TOK_RPAREN, TOK_THEN, TOK_LPAREN, TOK_DEC16, TOK_RPAREN,
@@ -196,12 +196,12 @@ TEST_F(ExpressionDialog, TooManyOperandsIsRefusedBeforeTheSyntaxCheck)
 // A tag whose expression names an expression tag naming it back is recursive; the walk ends.
 TEST_F(ExpressionDialog, RecursionThroughAnotherExpressionTag)
 {
-    CTagList* other = Add(6, "OTHER", TAG_KIND_EXPRESSION, UNSIGNED_INT_16, TAG_IO_READ_WRITE);
-    COpratOprand ref(TOK_TAG);
+    Tag* other = Add(6, "OTHER", TAG_KIND_EXPRESSION, UNSIGNED_INT_16, TAG_IO_READ_WRITE);
+    ExpressionToken ref(TOK_TAG);
     ref.value = 5;
     ref.name = "SELF";
     other->tokens.push_back(ref);
-    tags.FindTagByIndex(5, true)->tokens.push_back(COpratOprand(TOK_TAG));
+    tags.FindTagByIndex(5, true)->tokens.push_back(ExpressionToken(TOK_TAG));
     tags.FindTagByIndex(5, true)->tokens.back().value = 6;
     dlg.ownerTagIndex = 5;
     Open();
@@ -232,7 +232,7 @@ TEST_F(ExpressionDialog, AddNewTagRefusedAtTheIndexLimit)
 TEST_F(ExpressionDialog, AddedTagJoinsTheListsAndTheDatabaseDialog)
 {
     struct Rows : ITagRowSink {
-        void InsertTagRow(const CTagList& tag) override { names.push_back(tag.name); }
+        void InsertTagRow(const Tag& tag) override { names.push_back(tag.name); }
         std::vector<std::string> names;
     } rows;
     dlg.tagDatabaseDialog = &rows;
@@ -257,7 +257,7 @@ namespace {
 // dialog's tokens, destination and text back to the tag; Cancel leaves the tag alone.
 TEST_F(ExpressionDialog, TagEditorsEditTheTagThroughTheDialog)
 {
-    CTagList tag;
+    Tag tag;
     tag.index = 5;
     tag.name = "SELF";
     tag.kind = TAG_KIND_EXPRESSION;

@@ -5,7 +5,7 @@
 #include "ExpressionTags.h"
 #include "ScriptedPrompter.h"
 #include "TagDatabase.h"
-#include "TagList.h"
+#include "Tag.h"
 #include "TypeText.h"
 
 #include <QApplication>
@@ -130,7 +130,7 @@ TEST(EditorText, ShownTokensReadBackTheSame)
     ScriptedPrompter prompter;
     ResetTagServiceGlobals();
     TagDatabase tags;
-    auto tank = std::make_unique<CTagList>();
+    auto tank = std::make_unique<Tag>();
     tank->index = 5;
     tank->name = "TANK";
     tank->kind = TAG_KIND_INTERNAL;

@@ -2,10 +2,10 @@
 //   fuzz_make_seeds tests/fuzz/corpus
 // Each target's folder gets a few small files; regression files kept from findings live
 // beside them and are never overwritten here.
-#include "BZMsgList.h"
+#include "MessageList.h"
 #include "CommandSet.h"
-#include "ExcelAutomation.h"
-#include "GRDProExcelUtil.h"
+#include "Workbook.h"
+#include "MessageExchange.h"
 #include "ExpressionText.h"
 #include "FuzzPlugins.h"
 #include "FuzzSupport.h"
@@ -19,7 +19,7 @@
 #include "ProjectOptions.h"
 #include "TagFile.h"
 #include "TagDatabase.h"
-#include "TagList.h"
+#include "Tag.h"
 #include "TagTypes.h"
 
 #include <cctype>
@@ -45,13 +45,13 @@ std::string Size(char d) { return std::string("\x1b\x03\x0b\x1b") + d; }
 
 void MessageSeeds()
 {
-    CBZMsgList list;
-    CBZMsg a;
+    MessageList list;
+    Message a;
     a.number = 1;
     a.activeLine.SetText(Size('1') + Colour('2') + "Tank high" + "\xff");
     a.inactiveLine.SetText("Tank normal\xff");
     list.Add(a);
-    CBZMsg b;
+    Message b;
     b.number = 7;
     b.type = 1;
     b.triggerTag = 3;
@@ -73,7 +73,7 @@ void MessageSeeds()
 
 void AddTag(uint32_t index, const std::string& name, uint32_t kind, uint8_t type)
 {
-    auto tag = std::make_unique<CTagList>();
+    auto tag = std::make_unique<Tag>();
     tag->index = index;
     tag->name = name;
     tag->kind = kind;
@@ -89,7 +89,7 @@ void TagSeeds()
     AddTag(1, "LEVEL", TAG_KIND_INTERNAL, UNSIGNED_INT_16);
     AddTag(2, "NAME", TAG_KIND_INTERNAL, ASCII_STRING);
     AddTag(3, "SPEED", TAG_KIND_INTERNAL, SIGNED_INT_32);
-    auto expr = std::make_unique<CTagList>();
+    auto expr = std::make_unique<Tag>();
     expr->index = 4;
     expr->name = "DOUBLE";
     expr->kind = TAG_KIND_EXPRESSION;
@@ -284,7 +284,7 @@ void ReplySeeds()
     CTagPtrList tags;
     const uint8_t types[] = {UNSIGNED_INT_16, ASCII_STRING, FLOATING_PT_32};
     for (uint32_t i = 0; i < 3; ++i) {
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->index = i + 1;
         tag->dataType = types[i];
         tag->charCount = 8;
@@ -349,11 +349,11 @@ void PluginAttributeSeeds()
 // table, bit 1 the newer models' columns.
 void ExchangeSeeds()
 {
-    CBZMsg message;
+    Message message;
     message.number = 7;
     message.triggerTag = 0;
     message.activeLine.SetText(Colour('2') + "Tank, high");
-    CGRDProExcelUtil util;
+    MessageExchange util;
     util.SetNewModel(false);
     util.BuildRow(message);
     std::string csv;
@@ -364,10 +364,10 @@ void ExchangeSeeds()
     util.WriteCsvRow(&csv);
     Seed("csv_rows", "two-messages.csv", std::string(1, '\0') + csv);
 
-    CExcelApplication app;
+    WorkbookFiles app;
     app.CreateDispatch();
-    CExcelWorkbook book = app.WorkbooksAdd();
-    CSheetArray values(2, 3, 1);
+    Workbook book = app.WorkbooksAdd();
+    SheetArray values(2, 3, 1);
     const char* cells[2][3] = {{"Number", "Type", "Text"}, {"7", "ALARM", "Tank high"}};
     for (long r = 0; r < 2; ++r)
         for (long c = 0; c < 3; ++c)

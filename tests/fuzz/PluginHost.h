@@ -9,7 +9,7 @@
 #include "FuzzPlugins.h"
 #include "FuzzSupport.h"
 #include "PlcDetailsList.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlcPluginApi.h"
 #include "PlcTagServices.h"
 
@@ -50,7 +50,7 @@ public:
         }
         g_strPlcDllFolder = dlls;
         g_strProjectPath = Folder() + "/Proj.grq";
-        g_PlcDllRegistry.ResetForTests();
+        g_PluginRegistry.ResetForTests();
         SetTagPlcInfo(&m_services);
         SetTagAddressService(&m_services);
     }

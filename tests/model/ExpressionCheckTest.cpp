@@ -73,7 +73,7 @@ TEST(CheckExpression, RefusesAnInfixOperatorWithoutLeftOperand) {
     ASSERT_EQ(tokens[3].code, TOK_NEG);
     tokens[3].code = TOK_SUB;
     EXPECT_EQ(CExpressionChecker().CheckExpression(tokens), 4);
-    EXPECT_EQ(CExpressionChecker().CheckExpression({COpratOprand(TOK_END)}), 4);
+    EXPECT_EQ(CExpressionChecker().CheckExpression({ExpressionToken(TOK_END)}), 4);
 }
 
 using CheckLength = TagTest;
@@ -123,7 +123,7 @@ TEST(CountOperatorsAndOperands, CountsByClass) {
     // The counters are not cleared; TOK_ASSIGN counts as an operator, TOK_END as nothing.
     unsigned operators = 5;
     unsigned operands = 5;
-    EXPECT_TRUE(CountOperatorsAndOperands({COpratOprand(TOK_ASSIGN), COpratOprand(TOK_END)},
+    EXPECT_TRUE(CountOperatorsAndOperands({ExpressionToken(TOK_ASSIGN), ExpressionToken(TOK_END)},
                                           &operators, &operands));
     EXPECT_EQ(operators, 6u);
     EXPECT_EQ(operands, 5u);

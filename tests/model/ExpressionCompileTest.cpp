@@ -13,7 +13,7 @@ namespace {
 // Tokens of an export text with tag tN given index N + 1 (other names: 7).
 CTokenList Resolved(const std::string& text) {
     CTokenList tokens = Parse(text);
-    for (COpratOprand& t : tokens)
+    for (ExpressionToken& t : tokens)
         if (t.code == TOK_TAG)
             t.value = t.name.size() == 2 && t.name[0] == 't' ? t.name[1] - '0' + 1 : 7;
     return tokens;
@@ -171,10 +171,10 @@ TEST(ExpressionWords, ConstantTextsAreFormattedFromTheValue) {
 
 TEST(ExpressionWords, UnknownCodesAreRefused) {
     ScriptedPrompter prompter;
-    CTokenList tokens{COpratOprand(TOK_DEC16), COpratOprand(41)};
+    CTokenList tokens{ExpressionToken(TOK_DEC16), ExpressionToken(41)};
     ExpressionWords words;
     EXPECT_FALSE(ReportModelResult(EncodeTokens(tokens, words)));
-    tokens = {COpratOprand(TOK_END)};
+    tokens = {ExpressionToken(TOK_END)};
     EXPECT_FALSE(ReportModelResult(EncodeTokens(tokens, words)));
     EXPECT_FALSE(ReportModelResult(WordsToTokens(tokens, {27, 1, 41, 0})));
     EXPECT_EQ(Codes(tokens), (std::vector<int>{27}));
@@ -265,7 +265,7 @@ TEST(ExpressionWords, DamagedWordsStayWithinTheBounds) {
 
 TEST(ExpressionWords, EncodingStopsAtTheWordBound) {
     ScriptedPrompter prompter;
-    CTokenList tokens(100, COpratOprand(TOK_DEC32)); // 300 words
+    CTokenList tokens(100, ExpressionToken(TOK_DEC32)); // 300 words
     ExpressionWords words;
     EXPECT_FALSE(ReportModelResult(EncodeTokens(tokens, words)));
     EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{"Expression is too long"}));

@@ -16,9 +16,9 @@ class ExpressionTags : public TagTest {
 protected:
     // An expression tag whose tokens are the export text, tags resolved by name among the
     // tags already in the list.
-    static CTagList* AddExpression(CTagPtrList& list, uint32_t index, const std::string& name,
+    static Tag* AddExpression(CTagPtrList& list, uint32_t index, const std::string& name,
                                    const std::string& text) {
-        CTagList* tag = Add(list, index, name, TAG_KIND_EXPRESSION);
+        Tag* tag = Add(list, index, name, TAG_KIND_EXPRESSION);
         tag->tokens = Parse(text);
         tag->ResolveExpressionNames(list, list);
         return tag;
@@ -27,7 +27,7 @@ protected:
 
 TEST_F(ExpressionTags, CompileExpressionFillsTheMarqueeWords) {
     Add(ProjectTags(), 7, "T");
-    CTagList* tag = AddExpression(ProjectTags(), 20, "E", "IF([[T]]>5)THEN 1 ELSE 2 ENDIF");
+    Tag* tag = AddExpression(ProjectTags(), 20, "E", "IF([[T]]>5)THEN 1 ELSE 2 ENDIF");
     tag->noDestination = 0;
     tag->destinationIndex = 9;
     ASSERT_TRUE(tag->CompileExpression());
@@ -57,7 +57,7 @@ TEST_F(ExpressionTags, CompileExpressionFillsTheMarqueeWords) {
 TEST_F(ExpressionTags, RefreshTakesNamesAndTypesFromTheDatabase) {
     Add(ProjectTags(), 3, "Level", TAG_KIND_INTERNAL, SIGNED_INT_32);
     Add(ProjectTags(), 4, "Out");
-    CTagList* tag = Add(ProjectTags(), 5, "E", TAG_KIND_EXPRESSION);
+    Tag* tag = Add(ProjectTags(), 5, "E", TAG_KIND_EXPRESSION);
     CTokenList tokens = Parse("[[old]]+[[gone]]*2");
     tokens[0].value = 3;
     tokens[2].value = 99; // no such tag: left alone
@@ -83,7 +83,7 @@ TEST_F(ExpressionTags, ResolveNamesPrefersListB) {
     Add(listA, 1, "Level");
     Add(listA, 2, "Out");
     Add(listB, 11, "LEVEL");
-    CTagList tag;
+    Tag tag;
     tag.kind = TAG_KIND_EXPRESSION;
     tag.tokens = Parse("[[level]]+[[out]]");
     tag.destinationName = "Out";
@@ -99,7 +99,7 @@ TEST_F(ExpressionTags, ResolveNamesPrefersListB) {
     EXPECT_EQ(tag.ResolveExpressionNames(listA, listB), "Elsewhere");
     EXPECT_EQ(tag.destinationIndex, 2u);
 
-    CTagList plc;
+    Tag plc;
     plc.tokens = Parse("[[nowhere]]");
     EXPECT_EQ(plc.ResolveExpressionNames(listA, listB), "");
 }

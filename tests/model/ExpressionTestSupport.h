@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ExpressionText.h"
-#include "OpratOprand.h"
+#include "ExpressionToken.h"
 
 #include <cstdint>
 #include <random>
@@ -13,7 +13,7 @@ namespace exprtest {
 
 inline std::vector<int> Codes(const CTokenList& tokens) {
     std::vector<int> codes;
-    for (const COpratOprand& t : tokens)
+    for (const ExpressionToken& t : tokens)
         codes.push_back(t.code);
     return codes;
 }

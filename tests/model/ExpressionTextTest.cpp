@@ -59,7 +59,7 @@ TEST(ParseExpressionText, TokenizesTheExportForm) {
     };
     for (const PlainCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CTokenList tokens{COpratOprand(TOK_ADD)}; // emptied first
+        CTokenList tokens{ExpressionToken(TOK_ADD)}; // emptied first
         std::string error;
         EXPECT_EQ(ParseExpressionText(tokens, c.text, error), c.result);
         if (c.result == 0) {
@@ -283,7 +283,7 @@ TEST(ParseEditorText, ShowsItsMessages) {
 TEST(ParseEditorText, BlankTextFailsSilently) {
     ScriptedPrompter prompter;
     EditorInput in = Editor({{" \r\n", P}});
-    CTokenList tokens{COpratOprand(TOK_ADD)};
+    CTokenList tokens{ExpressionToken(TOK_ADD)};
     EXPECT_FALSE(ReportModelResult(ParseEditorText(tokens, in.text, in.colours, LookupTag)));
     EXPECT_TRUE(tokens.empty());
     EXPECT_EQ(prompter.Count(), 0u);
@@ -329,8 +329,8 @@ TEST(TokensToExpressionText, WritesTheEditorForm) {
 }
 
 TEST(TokensToExpressionText, WritesNothingForCodesWithoutText) {
-    CTokenList tokens{COpratOprand(TOK_END), COpratOprand(TOK_ASSIGN), COpratOprand(41),
-                      COpratOprand(TOK_NE),  COpratOprand(TOK_BITOR),  COpratOprand(TOK_OR)};
+    CTokenList tokens{ExpressionToken(TOK_END), ExpressionToken(TOK_ASSIGN), ExpressionToken(41),
+                      ExpressionToken(TOK_NE),  ExpressionToken(TOK_BITOR),  ExpressionToken(TOK_OR)};
     std::string text;
     TokensToExpressionText(tokens, text);
     EXPECT_EQ(text, "<>|||");

@@ -1,4 +1,4 @@
-#include "BZMsgProp.h"
+#include "MessageLine.h"
 #include "LineExchangeText.h"
 #include "MessageTestSupport.h"
 #include "ModelMessages.h"
@@ -49,7 +49,7 @@ TEST_F(LineExchange, CaretCodesBothWays)
         {"tilde_typed", "a,b", "a~b", "a,b"},
     };
     for (const CodeCase& c : cases) {
-        CBZMsgProp line;
+        MessageLine line;
         line.SetText(c.text);
         std::vector<std::string> cols;
         std::string code;
@@ -58,7 +58,7 @@ TEST_F(LineExchange, CaretCodesBothWays)
         std::vector<std::string> groups[4];
         for (size_t k = 0; k < cols.size() / 7 && k < 4; ++k)
             groups[k].assign(cols.begin() + 7 * k, cols.begin() + 7 * (k + 1));
-        CBZMsgProp back;
+        MessageLine back;
         back.SetFromCodeString(code, groups);
         EXPECT_EQ(ToInts(back.GetText()), ToInts(c.back)) << c.name;
     }
@@ -82,7 +82,7 @@ TEST_F(LineExchange, CaretCodesAmongOtherCarets)
         {"^^<EOL>~^", Bytes({'^', '^', 0xFF, ',', '^'})},
     };
     for (const auto& c : cases) {
-        CBZMsgProp line;
+        MessageLine line;
         std::vector<std::string> groups[4];
         line.SetFromCodeString(c.code, groups);
         EXPECT_EQ(ToInts(line.GetText()), ToInts(c.text)) << c.code;
@@ -93,7 +93,7 @@ TEST_F(LineExchange, TimeItemIsReadFromTheCodeAndItsGroupConsumed)
 {
     std::vector<std::string> groups[4];
     groups[0] = {"<HH:MM_24>", "", "", "", "", "", ""};
-    CBZMsgProp line;
+    MessageLine line;
     line.SetFromCodeString("^<HH:MM_24>", groups);
     EXPECT_EQ(ToInts(line.GetText()), ToInts(Bytes({0x1B, 3, 8, 1})));
     EXPECT_EQ(groups[0][0], "");
@@ -105,7 +105,7 @@ TEST_F(LineExchange, TaggedItemsExportAndImport)
     const std::string numeric = Bytes({0x1B, 8, 6, 4, 0, 0, 4, 1, 1});
     const std::string autosize = Bytes({0x1B, 8, 6, 4, 0, 0, 0, 0, 0});
     const std::string text = Bytes({0x1B, 4, 7, 6, 0});
-    CBZMsgProp line;
+    MessageLine line;
     line.SetText("x" + discrete + numeric + text + autosize);
     std::vector<std::string> cols;
     std::string code;
@@ -121,7 +121,7 @@ TEST_F(LineExchange, TaggedItemsExportAndImport)
     std::vector<std::string> groups[4];
     for (int k = 0; k < 3; ++k)
         groups[k].assign(cols.begin() + 7 * k, cols.begin() + 7 * (k + 1));
-    CBZMsgProp back;
+    MessageLine back;
     back.SetFromCodeString("x^<Pump>^<Level>^<Label>", groups);
     EXPECT_EQ(ToInts(back.GetText()), ToInts("x" + discrete + numeric + text));
 
@@ -146,7 +146,7 @@ TEST_F(LineExchange, DiscreteItemOfANumericTag)
 
 TEST_F(LineExchange, ItemOfAMissingTagHasNoColumns)
 {
-    CBZMsgProp line;
+    MessageLine line;
     line.SetText(Bytes({0x1B, 4, 7, 99, 0}));
     std::vector<std::string> cols;
     std::string code;
@@ -173,7 +173,7 @@ TEST_F(LineExchange, ZeroByteReplacementsConvertEveryOccurrence)
             code += c.code + "x";
             expect += c.once + "x";
         }
-        CBZMsgProp line;
+        MessageLine line;
         std::vector<std::string> groups[4];
         groups[0] = {"<Label>", "", "", "", "", "", ""};
         line.SetFromCodeString(code, groups);
@@ -197,14 +197,14 @@ TEST_F(LineExchange, RawEscInTheCodeIsDroppedAndTheRestKept)
     };
     for (const CodeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CBZMsgProp line;
+        MessageLine line;
         line.SetFromCodeString(c.text, nullptr);
         EXPECT_EQ(ToInts(line.GetText()), ToInts(c.back));
         // What was read is written and reads back the same.
         std::vector<std::string> cols;
         std::string code;
         line.GetCodeString(&cols, &code);
-        CBZMsgProp again;
+        MessageLine again;
         again.SetFromCodeString(code, nullptr);
         EXPECT_EQ(ToInts(again.GetText()), ToInts(c.back));
     }
@@ -231,7 +231,7 @@ TEST_F(LineExchange, LineEndsNarrowBlanksAndCommasComeBackInTurn)
             SCOPED_TRACE(std::string(c.code) + (withItem ? " with an item" : ""));
             std::vector<std::string> groups[4];
             groups[0] = {"<Label>", "", "", "", "", "", ""};
-            CBZMsgProp line;
+            MessageLine line;
             line.SetFromCodeString(std::string(c.code) + (withItem ? "^<Label>" : ""),
                                    withItem ? groups : nullptr);
             EXPECT_EQ(ToInts(line.GetText()),
@@ -245,7 +245,7 @@ TEST_F(LineExchange, SetFromRowReadsTheLineColumns)
     std::vector<std::string> groups[4];
     const std::vector<std::string> row = {"Hi", "YES", "2", "5", "NO", "yes", "NO", "YES",
                                           "YES", "2", "3", "NO", "1", "12", "YES"};
-    CBZMsgProp line;
+    MessageLine line;
     line.SetFromRow(row, groups);
     EXPECT_EQ(line.GetText(), "Hi");
     EXPECT_EQ(line.includesFrameInfo, 1);
@@ -261,7 +261,7 @@ TEST_F(LineExchange, SetFromRowReadsTheLineColumns)
     EXPECT_EQ(line.scrollRepeats, 1);
 
     const std::vector<std::string> shortRow(row.begin(), row.begin() + 9);
-    CBZMsgProp other;
+    MessageLine other;
     EXPECT_THROW(other.SetFromRow(shortRow, groups), std::invalid_argument);
 }
 

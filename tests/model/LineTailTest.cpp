@@ -1,6 +1,6 @@
 // Line texts that end inside what could start an escape sequence: what is written is read
 // back, and the message after it is never lost.
-#include "BZMsgList.h"
+#include "MessageList.h"
 #include "MessageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +28,9 @@ std::vector<Tail> Tails()
     return tails;
 }
 
-CBZMsg Message(uint16_t number, const std::string& text, bool inactive)
+Message TestMessage(uint16_t number, const std::string& text, bool inactive)
 {
-    CBZMsg m;
+    Message m;
     m.number = number;
     m.activeLine.SetText(text);
     m.allowInactive = inactive;
@@ -45,13 +45,13 @@ CBZMsg Message(uint16_t number, const std::string& text, bool inactive)
 void CheckRoundTrip(const Tail& tail, bool inactive)
 {
     SCOPED_TRACE(tail.name + (inactive ? " (inactive line too)" : ""));
-    CBZMsgList list;
-    ASSERT_TRUE(list.Add(Message(1, "AB" + tail.bytes, inactive)));
-    ASSERT_TRUE(list.Add(Message(2, "NEXT", true)));
+    MessageList list;
+    ASSERT_TRUE(list.Add(TestMessage(1, "AB" + tail.bytes, inactive)));
+    ASSERT_TRUE(list.Add(TestMessage(2, "NEXT", true)));
     std::string first;
     ASSERT_TRUE(list.WriteAll(&first, msgtest::Context(false, 5)));
 
-    CBZMsgList read;
+    MessageList read;
     ASSERT_TRUE(read.ReadAll(first));
     ASSERT_EQ(read.GetCount(), 2);
     const std::string back = read.GetAt(0).activeLine.GetText();
@@ -79,9 +79,9 @@ TEST(LineTail, WireFormRecordsReadBackWhole)
 {
     for (const Tail& tail : Tails()) {
         SCOPED_TRACE(tail.name);
-        const CBZMsg m = Message(1, "A\x93\x93" + tail.bytes, true);
+        const Message m = TestMessage(1, "A\x93\x93" + tail.bytes, true);
         const std::string record = m.BuildRecord(true, msgtest::Context(true, 5));
-        CBZMsg back;
+        Message back;
         EXPECT_EQ(back.ReadRecord(record), record.size());
         EXPECT_EQ(back.marqueeGroupId, m.marqueeGroupId);
         const std::string text = back.activeLine.GetText();

@@ -1,5 +1,5 @@
 #include "LineTextEncoder.h"
-#include "BZMsgProp.h"
+#include "MessageLine.h"
 #include "MessageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -80,7 +80,7 @@ TEST(LineTextEncoder, ReaderTakesTheEncodingBack) {
     const std::vector<LineTextPiece> pieces = {
         Ch('A', CHAR_SIZE_4IN, LED_GREEN, true), Ch('B', CHAR_SIZE_4IN, LED_GREEN),        End(),
         Ch('C', CHAR_SIZE_8IN, LED_YELLOW),      Item(Bytes({0x1B, 3, 9, 1}), LED_YELLOW), End()};
-    CBZMsgProp line;
+    MessageLine line;
     line.SetText(EncodeLineText(pieces));
     const LineRenderData render = line.RenderToPage();
     ASSERT_EQ(render.pieces.size(), 5u);

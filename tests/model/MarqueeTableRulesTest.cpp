@@ -1,7 +1,7 @@
 // The rules the marquee database dialogs follow: new ids, names, group members and what may be
 // deleted.
 #include "MarqueeTableRules.h"
-#include "BZMsgList.h"
+#include "MessageList.h"
 
 #include <gtest/gtest.h>
 
@@ -23,10 +23,10 @@ CMarqueeComGroup Group(int id, const std::string& name, std::vector<int> members
     return e;
 }
 
-CBZMsgList MessagesOn(std::initializer_list<std::pair<int, int>> numberAndEntry, bool powerUp) {
-    CBZMsgList list;
+MessageList MessagesOn(std::initializer_list<std::pair<int, int>> numberAndEntry, bool powerUp) {
+    MessageList list;
     for (auto [number, entry] : numberAndEntry) {
-        CBZMsg m;
+        Message m;
         m.number = static_cast<uint16_t>(number);
         m.type = powerUp ? MSG_TYPE_POWER_UP : MSG_TYPE_EVENT;
         m.marqueeGroupId = static_cast<uint32_t>(entry);
@@ -135,8 +135,8 @@ TEST(MarqueeTableRules, DeleteChecks) {
     // A (used by message 12), B (used by power-up 3), C (in group G), D (free), G = {C}.
     std::vector<CMarqueeComGroup> table{Marquee(1, "A"), Marquee(2, "B"), Marquee(3, "C"),
                                         Marquee(4, "D"), Group(5, "G", {3})};
-    CBZMsgList messages = MessagesOn({{4, 0}, {12, 1}, {13, 1}}, false);
-    CBZMsgList powerUp = MessagesOn({{3, 2}, {5, 5}}, true);
+    MessageList messages = MessagesOn({{4, 0}, {12, 1}, {13, 1}}, false);
+    MessageList powerUp = MessagesOn({{3, 2}, {5, 5}}, true);
     CMarqueeTableRules rules(table);
     const struct {
         const char* what;

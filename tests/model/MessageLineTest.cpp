@@ -1,5 +1,5 @@
-#include "BZMsg.h"
-#include "BZMsgProp.h"
+#include "Message.h"
+#include "MessageLine.h"
 #include "LineExchangeText.h"
 #include "MessageTestSupport.h"
 #include "ScriptedPrompter.h"
@@ -35,7 +35,7 @@ TEST(MessageLine, DisplayTextAndLines)
         {"empty", "", "", {}},
     };
     for (const DisplayCase& c : cases) {
-        CBZMsgProp line;
+        MessageLine line;
         line.SetText(c.text);
         EXPECT_EQ(line.GetDisplayText(), c.display) << c.name;
         std::vector<std::string> lines;
@@ -46,7 +46,7 @@ TEST(MessageLine, DisplayTextAndLines)
 
 TEST(MessageLine, ScannersNeedTheSequenceMarker)
 {
-    CBZMsgProp line;
+    MessageLine line;
     // A STRING item whose tag index is 0x321B: ESC at i + 3 and '2' at i + 4 must not be
     // taken for a size sequence, nor "C" after it for a colour.
     line.SetText(Bytes({0x1B, 4, 7, 0x1B, '2', 'k'}));
@@ -68,7 +68,7 @@ TEST(MessageLine, ScannersNeedTheSequenceMarker)
 
 TEST(MessageLine, RenderKeepsFormatsAndFirstFourItems)
 {
-    CBZMsgProp line;
+    MessageLine line;
     const std::string item = Bytes({0x1B, 3, 9, 0});
     line.SetText(Bytes({'a', 0x1B, 4, 0x0B, 0x1B, '4', 'b', 0xFF}) + item + item + item + item + item);
     const LineRenderData r = line.RenderToPage();
@@ -83,7 +83,7 @@ TEST(MessageLine, RenderKeepsFormatsAndFirstFourItems)
 
 TEST(MessageLine, EmbeddedTagsStopAtFour)
 {
-    CBZMsgProp line;
+    MessageLine line;
     std::string t;
     for (int k = 1; k <= 5; ++k)
         t += Bytes({0x1B, 4, k % 2 ? 5 : 7, k, 0});
@@ -99,26 +99,26 @@ TEST(MessageLine, EmbeddedTagsStopAtFour)
 TEST(MessageLine, RangeSettersKeepTheOldValue)
 {
     struct Case {
-        bool (CBZMsgProp::*set)(uint16_t);
+        bool (MessageLine::*set)(uint16_t);
         uint16_t value;
         const char* message;
     } cases[] = {
-        {&CBZMsgProp::SetScrollBottomLine, 0, "ERR_MSG_PROP_01: Invalid BottomLine.\nBottomLine must be between 1 and 8."},
-        {&CBZMsgProp::SetScrollBottomLine, 9, "ERR_MSG_PROP_01: Invalid BottomLine.\nBottomLine must be between 1 and 8."},
-        {&CBZMsgProp::SetScrollTopLine, 9, "ERR_MSG_PROP_02: Invalid TopLine.\nTopLine must be between 1 and 8."},
-        {&CBZMsgProp::SetScrollLine, 0, "ERR_MSG_PROP_03: Invalid ScrollLine.\nScroll line must be between 1 and 8."},
-        {&CBZMsgProp::SetScrollRate, 100, "ERR_MSG_PROP_04: Invalid ScrollRate.\nScroll rate must be between 1 and 99."},
+        {&MessageLine::SetScrollBottomLine, 0, "ERR_MSG_PROP_01: Invalid BottomLine.\nBottomLine must be between 1 and 8."},
+        {&MessageLine::SetScrollBottomLine, 9, "ERR_MSG_PROP_01: Invalid BottomLine.\nBottomLine must be between 1 and 8."},
+        {&MessageLine::SetScrollTopLine, 9, "ERR_MSG_PROP_02: Invalid TopLine.\nTopLine must be between 1 and 8."},
+        {&MessageLine::SetScrollLine, 0, "ERR_MSG_PROP_03: Invalid ScrollLine.\nScroll line must be between 1 and 8."},
+        {&MessageLine::SetScrollRate, 100, "ERR_MSG_PROP_04: Invalid ScrollRate.\nScroll rate must be between 1 and 99."},
     };
     for (const Case& c : cases) {
-        CBZMsgProp line;
-        const CBZMsgProp before = line;
+        MessageLine line;
+        const MessageLine before = line;
         g_LineSettingError.clear();
         EXPECT_FALSE((line.*c.set)(c.value));
         EXPECT_EQ(g_LineSettingError, c.message);
         EXPECT_EQ(line.scrollBottomLine, before.scrollBottomLine);
         EXPECT_EQ(line.scrollRate, before.scrollRate);
     }
-    CBZMsgProp line;
+    MessageLine line;
     EXPECT_TRUE(line.SetScrollLine(7));
     EXPECT_TRUE(line.SetScrollRateFromText("99"));
     EXPECT_EQ(line.scrollRate, 99);
@@ -126,13 +126,13 @@ TEST(MessageLine, RangeSettersKeepTheOldValue)
 
 TEST(MessageLine, AssignmentCopiesOwnSlaveAddress)
 {
-    CBZMsgProp a;
+    MessageLine a;
     a.lineSendToSlave = 1;
     a.lineSlaveGroup = 7;
     a.lineSlaveUnit = 99;
     a.lowFlags[1] = 1;
     a.SetText("t");
-    CBZMsgProp b;
+    MessageLine b;
     b = a;
     EXPECT_EQ(b.lineSendToSlave, 1);
     EXPECT_EQ(b.lineSlaveGroup, 7);
@@ -144,9 +144,9 @@ TEST(MessageLine, AssignmentCopiesOwnSlaveAddress)
 TEST(MessageLine, CrossReferenceRows)
 {
     ResetTagServiceGlobals();
-    CBZMsgProp line;
+    MessageLine line;
     line.SetText(Bytes({0x1B, 4, 7, 12, 0}));
-    std::vector<CTagIDMsg> rows;
+    std::vector<TagUseRow> rows;
     line.AddCrossReferenceRows(&rows, 0, 42);
     line.AddCrossReferenceRows(&rows, 1, 3);
     line.AddCrossReferenceRows(&rows, 5, 3);
@@ -162,7 +162,7 @@ TEST(MessageLine, CrossReferenceRows)
 TEST(MessageLine, MessageCrossReferenceRowsForEveryKind)
 {
     ResetTagServiceGlobals();
-    CBZMsg m;
+    Message m;
     m.number = 42;
     m.triggerTag = 9;
     m.activeLine.SetText(Bytes({0x1B, 4, 7, 12, 0}));
@@ -177,7 +177,7 @@ TEST(MessageLine, MessageCrossReferenceRowsForEveryKind)
         {-1, " 42 " + use},
     };
     for (const auto& c : cases) {
-        std::vector<CTagIDMsg> rows;
+        std::vector<TagUseRow> rows;
         m.AddCrossReferenceRows(&rows, c.kind);
         ASSERT_EQ(rows.size(), 2u) << c.kind;
         EXPECT_EQ(rows[0].tagIndex, 9u) << c.kind;

@@ -1,5 +1,5 @@
 #include "AppGlobals.h"
-#include "BZMsgList.h"
+#include "MessageList.h"
 #include "FileUtil.h"
 #include "MessageTestSupport.h"
 #include "ModelMessages.h"
@@ -17,7 +17,7 @@ using msgtest::Context;
 
 namespace {
 
-std::vector<int> Numbers(CBZMsgList& list)
+std::vector<int> Numbers(MessageList& list)
 {
     std::vector<int> v;
     for (int i = 0; i < list.GetCount(); ++i) {
@@ -27,16 +27,16 @@ std::vector<int> Numbers(CBZMsgList& list)
     return v;
 }
 
-CBZMsg Numbered(uint16_t n)
+Message Numbered(uint16_t n)
 {
-    CBZMsg m;
+    Message m;
     m.number = n;
     return m;
 }
 
 TEST(MessageList, OrderedInsertionBothDirections)
 {
-    CBZMsgList list;
+    MessageList list;
     for (uint16_t n : {5, 9, 7, 1})
         ASSERT_TRUE(list.Add(Numbered(n)));
     EXPECT_EQ(Numbers(list), (std::vector<int>{1, 5, 7, 9}));
@@ -53,10 +53,10 @@ TEST(MessageList, OrderedInsertionBothDirections)
 
 TEST(MessageList, OtherSortKeysAppendAndToggle)
 {
-    CBZMsgList list;
+    MessageList list;
     const char* texts[] = {"b", "c", "a"};
     for (uint16_t n = 1; n <= 3; ++n) {
-        CBZMsg m = Numbered(n);
+        Message m = Numbered(n);
         m.activeLine.SetText(texts[n - 1]);
         list.Add(m);
     }
@@ -68,7 +68,7 @@ TEST(MessageList, OtherSortKeysAppendAndToggle)
     list.Add(Numbered(0));
     EXPECT_EQ(Numbers(list), (std::vector<int>{2, 1, 3, 0}));
 
-    CBZMsgList copy(list);
+    MessageList copy(list);
     EXPECT_EQ(copy.GetSortKey(), SORT_ACTIVE_TEXT);
     EXPECT_TRUE(copy.IsAscending());
     EXPECT_EQ(Numbers(copy), Numbers(list));
@@ -76,8 +76,8 @@ TEST(MessageList, OtherSortKeysAppendAndToggle)
 
 TEST(MessageList, CopiesInAndOut)
 {
-    CBZMsgList list;
-    CBZMsg m = Numbered(4);
+    MessageList list;
+    Message m = Numbered(4);
     list.Add(m);
     m.activeLine.SetText("changed");
     EXPECT_EQ(list.GetByNumber(4).activeLine.GetText(), "");
@@ -92,7 +92,7 @@ TEST(MessageList, CopiesInAndOut)
 
 TEST(MessageList, NeverHoldsMoreThan65000)
 {
-    CBZMsgList list;
+    MessageList list;
     for (int n = 1; n <= 65000; ++n)
         ASSERT_TRUE(list.Add(Numbered(static_cast<uint16_t>(n))));
     EXPECT_FALSE(list.Add(Numbered(65001)));
@@ -112,7 +112,7 @@ TEST(MessageList, NumberTextOutsideTheRangeIsRefused)
                  {"12abc", 0, false, 9},  {"1.5", 0, false, 9},      {"", 0, false, 9},
                  {" 12 ", 0, true, 12},   {"4294967297", 0, false, 9}};
     for (const Case& c : cases) {
-        CBZMsg m = Numbered(9);
+        Message m = Numbered(9);
         g_MessageSettingError.clear();
         EXPECT_EQ(m.SetNumberFromText(c.text, c.context), c.ok) << c.text;
         EXPECT_EQ(m.number, c.number) << c.text;
@@ -122,7 +122,7 @@ TEST(MessageList, NumberTextOutsideTheRangeIsRefused)
 
 TEST(MessageList, MessageTextSetters)
 {
-    CBZMsg m;
+    Message m;
     EXPECT_TRUE(m.SetTypeFromText("  power-up message "));
     EXPECT_EQ(m.type, 3u);
     EXPECT_FALSE(m.SetTypeFromText("POWERUP"));
@@ -146,7 +146,7 @@ TEST(MessageList, TriggerFromText)
     ResetTagServiceGlobals();
     AddTag(3, "Pump", DISCRETE);
     AddTag(4, "Level", UNSIGNED_INT_16);
-    CBZMsg m;
+    Message m;
     EXPECT_FALSE(m.SetTriggerFromText("nothing", "EQUAL", "1", "2"));
     EXPECT_EQ(m.triggerTag, 0u);
     EXPECT_TRUE(m.SetTriggerFromText("pump", "off", "", ""));
@@ -166,7 +166,7 @@ TEST(MessageList, TriggerFromText)
 TEST(MessageList, ConditionTextOfABadCode)
 {
     ScriptedPrompter prompter;
-    CBZMsg m;
+    Message m;
     m.condition = 5;
     ModelResult report;
     EXPECT_EQ(m.GetConditionText(&report), "Less Than");
@@ -178,9 +178,9 @@ TEST(MessageList, ConditionTextOfABadCode)
 }
 
 // A list of varied messages: every line setting, items of every kind.
-CBZMsgList VariedList(bool powerUp)
+MessageList VariedList(bool powerUp)
 {
-    CBZMsgList list;
+    MessageList list;
     const std::string items[] = {
         Bytes({0x1B, 4, 5, 3, 0}),
         Bytes({0x1B, 10, 5, 3, 0, 'O', 'n', 0, 'O', 'f', 0}),
@@ -193,7 +193,7 @@ CBZMsgList VariedList(bool powerUp)
         Bytes({0x1B, 2, 10}),
     };
     for (int n = 1; n <= 40; ++n) {
-        CBZMsg m;
+        Message m;
         m.number = static_cast<uint16_t>(powerUp ? n : n * 7);
         m.type = powerUp ? 3 : static_cast<uint32_t>(n % 3);
         m.log = n % 2;
@@ -209,7 +209,7 @@ CBZMsgList VariedList(bool powerUp)
         m.highValue[0] = static_cast<uint8_t>(n + 1);
         m.allowInactive = n % 3 != 0;
         m.marqueeGroupId = static_cast<uint32_t>(n);
-        for (CBZMsgProp* line : {&m.activeLine, &m.inactiveLine}) {
+        for (MessageLine* line : {&m.activeLine, &m.inactiveLine}) {
             line->clearDisplay = n % 2;
             line->centerMessage = (n / 2) % 2;
             line->blinks = n % 5 == 0;
@@ -241,11 +241,11 @@ TEST(MessageFiles, RoundTripIsByteIdenticalForBothFamilies)
 {
     for (bool powerUp : {false, true}) {
         for (bool newModel : {false, true}) {
-            const CBZMsgList list = VariedList(powerUp);
+            const MessageList list = VariedList(powerUp);
             const MessageRecordContext ctx = Context(newModel, 5);
             std::string first;
             ASSERT_TRUE(list.WriteAll(&first, ctx));
-            CBZMsgList read;
+            MessageList read;
             ASSERT_TRUE(read.ReadAll(first));
             EXPECT_EQ(read.GetCount(), list.GetCount());
             std::string second;
@@ -253,9 +253,9 @@ TEST(MessageFiles, RoundTripIsByteIdenticalForBothFamilies)
             EXPECT_EQ(second, first) << powerUp << newModel;
 
             // The wire form reads back to the same messages.
-            CBZMsgList wired;
+            MessageList wired;
             std::string wire;
-            CBZMsgList source(list);
+            MessageList source(list);
             for (int i = 0; i < source.GetCount(); ++i)
                 wire += source.GetAt(i).BuildRecord(true, ctx);
             ASSERT_TRUE(wired.ReadAll(wire));
@@ -270,17 +270,17 @@ TEST(MessageFiles, SaveAndLoadThroughTheProjectFiles)
 {
     ScriptedPrompter prompter;
     const std::string project = PrivateTempFolder() + "proj.lcm";
-    const CBZMsgList list = VariedList(false);
+    const MessageList list = VariedList(false);
     const MessageRecordContext ctx = Context(true, 5);
     ASSERT_TRUE(ReportModelResult(list.Save(project, false, ctx)));
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(PrivateTempFolder() + "proj.mad", bytes));
-    CBZMsgList read;
+    MessageList read;
     ASSERT_TRUE(ReportModelResult(read.Load(project, false)));
     EXPECT_EQ(read.GetCount(), 40);
     EXPECT_EQ(prompter.Count(), 0u);
 
-    CBZMsgList none;
+    MessageList none;
     EXPECT_FALSE(ReportModelResult(none.Load(PrivateTempFolder() + "absent.lcm", true)));
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error M02:  Unable to open Message database  file.");
@@ -288,13 +288,13 @@ TEST(MessageFiles, SaveAndLoadThroughTheProjectFiles)
 
 TEST(MessageFiles, DuplicateNumbersAreDropped)
 {
-    CBZMsg a = Numbered(3);
+    Message a = Numbered(3);
     a.activeLine.SetText("first");
-    CBZMsg b = Numbered(3);
+    Message b = Numbered(3);
     b.activeLine.SetText("second");
     const MessageRecordContext ctx = Context(false, 0);
     const std::string bytes = a.BuildRecord(false, ctx) + b.BuildRecord(false, ctx);
-    CBZMsgList list;
+    MessageList list;
     ASSERT_TRUE(list.ReadAll(bytes));
     ASSERT_EQ(list.GetCount(), 1);
     EXPECT_EQ(list.GetAt(0).activeLine.GetText(), "first");
@@ -302,10 +302,10 @@ TEST(MessageFiles, DuplicateNumbersAreDropped)
 
 TEST(MessageFiles, DamagedFilesFailCleanlyAndKeepWhatWasRead)
 {
-    const CBZMsgList list = VariedList(false);
+    const MessageList list = VariedList(false);
     std::string bytes;
     list.WriteAll(&bytes, Context(false, 5));
-    const CBZMsg first = CBZMsgList(list).GetAt(0);
+    const Message first = MessageList(list).GetAt(0);
     const size_t firstLength = first.BuildRecord(false, Context(false, 5)).size();
 
     struct Case {
@@ -322,7 +322,7 @@ TEST(MessageFiles, DamagedFilesFailCleanlyAndKeepWhatWasRead)
         {"huge_length", bytes.substr(0, firstLength) + Bytes({0xFF, 0xFF, 0xFF, 1, 2, 3})},
     };
     for (const Case& c : cases) {
-        CBZMsgList read;
+        MessageList read;
         EXPECT_FALSE(read.ReadAll(c.bytes)) << c.name;
         ASSERT_EQ(read.GetCount(), 1) << c.name;
         EXPECT_EQ(read.GetAt(0).number, first.number) << c.name;
@@ -331,7 +331,7 @@ TEST(MessageFiles, DamagedFilesFailCleanlyAndKeepWhatWasRead)
     ScriptedPrompter prompter;
     const std::string project = PrivateTempFolder() + "damaged.lcm";
     ASSERT_TRUE(WriteFileAtomic(PrivateTempFolder() + "damaged.mmd", cases[0].bytes));
-    CBZMsgList read;
+    MessageList read;
     EXPECT_FALSE(ReportModelResult(read.Load(project, true)));
     EXPECT_EQ(read.GetCount(), 1);
     EXPECT_EQ(prompter.Count(), 1u);
@@ -339,15 +339,15 @@ TEST(MessageFiles, DamagedFilesFailCleanlyAndKeepWhatWasRead)
 
 // A list as everything outside sees it: each message's record and texts by index and by
 // number, the messages AnyOf shows, the file image and the highest number.
-std::string Observed(CBZMsgList& list, const MessageRecordContext& ctx)
+std::string Observed(MessageList& list, const MessageRecordContext& ctx)
 {
     std::string seen;
     for (int i = 0; i < list.GetCount(); ++i) {
-        const CBZMsg m = list.GetAt(i);
+        const Message m = list.GetAt(i);
         seen += m.BuildRecord(false, ctx) + m.activeLine.GetText() + m.inactiveLine.GetText();
         seen += list.GetByNumber(m.number).BuildRecord(false, ctx);
     }
-    list.AnyOf([&seen, &ctx](const CBZMsg& m) {
+    list.AnyOf([&seen, &ctx](const Message& m) {
         seen += m.BuildRecord(true, ctx);
         return false;
     });
@@ -366,40 +366,40 @@ TEST(MessageFiles, LoadedListActsAsTheMessagesItRead)
     ASSERT_TRUE(ReportModelResult(VariedList(false).Save(project, false, ctx)));
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(PrivateTempFolder() + "acts.mad", bytes));
-    CBZMsgList read;
+    MessageList read;
     ASSERT_TRUE(read.ReadAll(bytes));
-    CBZMsgList loaded;
+    MessageList loaded;
     ASSERT_TRUE(ReportModelResult(loaded.Load(project, false)));
     std::string again;
     ASSERT_TRUE(loaded.WriteAll(&again, ctx));
     EXPECT_EQ(again, bytes);
 
-    CBZMsg changed = read.GetByNumber(14);
+    Message changed = read.GetByNumber(14);
     changed.activeLine.SetText("changed");
     changed.triggerTag = 4;
-    CBZMsg added = Numbered(3);
+    Message added = Numbered(3);
     added.inactiveLine.SetText("added");
-    const std::function<void(CBZMsgList&)> steps[] = {
-        [](CBZMsgList&) {},
-        [&](CBZMsgList& l) { EXPECT_TRUE(l.Replace(changed)); },
-        [](CBZMsgList& l) {
+    const std::function<void(MessageList&)> steps[] = {
+        [](MessageList&) {},
+        [&](MessageList& l) { EXPECT_TRUE(l.Replace(changed)); },
+        [](MessageList& l) {
             EXPECT_TRUE(l.RemoveByNumber(21));
             EXPECT_TRUE(l.RemoveAt(0));
         },
-        [&](CBZMsgList& l) {
+        [&](MessageList& l) {
             EXPECT_TRUE(l.Add(added));
             EXPECT_FALSE(l.Add(Numbered(28)));
         },
-        [](CBZMsgList& l) { l.Sort(SORT_ACTIVE_TEXT); },
-        [](CBZMsgList& l) {
+        [](MessageList& l) { l.Sort(SORT_ACTIVE_TEXT); },
+        [](MessageList& l) {
             l.Sort(SORT_INACTIVE_TEXT);
             l.Sort(SORT_INACTIVE_TEXT);
         },
-        [](CBZMsgList& l) {
+        [](MessageList& l) {
             l.Sort(SORT_NUMBER);
             l.Sort(SORT_NUMBER);
         },
-        [](CBZMsgList& l) { EXPECT_TRUE(l.Add(Numbered(2))); },
+        [](MessageList& l) { EXPECT_TRUE(l.Add(Numbered(2))); },
     };
     for (size_t step = 0; step < std::size(steps); ++step) {
         steps[step](read);
@@ -409,8 +409,8 @@ TEST(MessageFiles, LoadedListActsAsTheMessagesItRead)
 
     // Copies keep their messages when the list they were copied from reads another file or
     // is emptied.
-    CBZMsgList copy(loaded);
-    CBZMsgList assigned;
+    MessageList copy(loaded);
+    MessageList assigned;
     assigned = loaded;
     ASSERT_TRUE(WriteFileAtomic(PrivateTempFolder() + "acts.mad", ""));
     ASSERT_TRUE(ReportModelResult(loaded.Load(project, false)));
@@ -428,14 +428,14 @@ TEST(MessageFiles, LinkingTheTagsOfALoadedListKeepsTheMadeTriggerTags)
     ResetTagServiceGlobals();
     ScriptedPrompter prompter;
     const std::string project = PrivateTempFolder() + "link.lcm";
-    CBZMsgList list;
+    MessageList list;
     for (uint16_t n = 1; n <= 3; ++n) {
-        CBZMsg m = Numbered(n);
+        Message m = Numbered(n);
         m.triggerTag = 0;
         list.Add(m);
     }
     ASSERT_TRUE(ReportModelResult(list.Save(project, false, Context(false, 0))));
-    CBZMsgList loaded;
+    MessageList loaded;
     ASSERT_TRUE(ReportModelResult(loaded.Load(project, false)));
     ShowModelMessages(loaded.AddAllTagUses());
     const size_t tags = ProjectTags().size();
@@ -453,13 +453,13 @@ TEST(MessageFiles, CheckingARecordAgreesWithReadingIt)
 {
     std::vector<std::string> records;
     for (bool powerUp : {false, true}) {
-        CBZMsgList list = VariedList(powerUp);
+        MessageList list = VariedList(powerUp);
         for (int i = 0; i < list.GetCount(); i += 3)
             for (bool wire : {false, true})
                 records.push_back(list.GetAt(i).BuildRecord(wire, Context(i % 2 == 0, i % 9)));
     }
     // A line without frame info that starts with an item whose count byte is 'F'.
-    CBZMsg m = Numbered(5);
+    Message m = Numbered(5);
     m.activeLine.includesFrameInfo = 0;
     m.activeLine.SetText(Bytes({0x1B, 'F', 5, 3, 0}) + std::string(32, 'a') + '\0' +
                          std::string(32, 'b') + '\0' + "after");
@@ -477,7 +477,7 @@ TEST(MessageFiles, CheckingARecordAgreesWithReadingIt)
             }
         }
         for (size_t k = 0; k < variants.size(); ++k) {
-            CBZMsg read, checked;
+            Message read, checked;
             const size_t length = read.ReadRecord(variants[k]);
             ASSERT_EQ(checked.MeasureRecord(variants[k]), length) << r << " " << k;
             if (length != 0) {
@@ -498,10 +498,10 @@ TEST(MessageFiles, DamagedFileLoadsTheMessagesBeforeTheDamage)
     for (size_t cut = 0; cut < bytes.size(); cut += 41) {
         for (const std::string& tail : {std::string(), Bytes({0xFF, 0xFF, 0xFF, 1, 2})}) {
             const std::string damaged = bytes.substr(0, cut) + tail;
-            CBZMsgList read;
+            MessageList read;
             const bool whole = read.ReadAll(damaged);
             ASSERT_TRUE(WriteFileAtomic(PrivateTempFolder() + "cut.mad", damaged));
-            CBZMsgList loaded;
+            MessageList loaded;
             loaded.Add(Numbered(9));
             ScriptedPrompter prompter;
             EXPECT_EQ(ReportModelResult(loaded.Load(project, false)).Ok(), whole) << cut;
@@ -527,7 +527,7 @@ public:
 
 TEST(MessageFiles, WriteReportsProgress)
 {
-    const CBZMsgList list = VariedList(true);
+    const MessageList list = VariedList(true);
     CountingProgress progress;
     std::string out;
     ASSERT_TRUE(list.WriteAll(&out, Context(false, 0), &progress));
@@ -553,7 +553,7 @@ public:
 
 TEST(MessageFiles, WriteMakesOnlyTheStepTextsThatAreShown)
 {
-    const CBZMsgList list = VariedList(true);
+    const MessageList list = VariedList(true);
     SparseProgress progress;
     std::string out, plain;
     ASSERT_TRUE(list.WriteAll(&out, Context(false, 0), &progress));
@@ -569,7 +569,7 @@ TEST(MessageFiles, CurrentContextFollowsTheDeviceType)
 {
     ResetTagServiceGlobals();
     const uint8_t saved = g_byDeviceType;
-    CBZMsg m;
+    Message m;
     m.marqueeGroupId = 0x0304;
     g_byDeviceType = DEVICE_TYPE_GLOWRAIL;
     const std::string old = m.BuildRecord(false);

@@ -1,5 +1,5 @@
-#include "BZMsg.h"
-#include "BZMsgProp.h"
+#include "Message.h"
+#include "MessageLine.h"
 #include "MessageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +11,9 @@ using msgtest::ToInts;
 namespace {
 
 // The message of the worked example: number 1, discrete trigger tag 5, one line "A".
-CBZMsg WorkedExample()
+Message WorkedExample()
 {
-    CBZMsg m;
+    Message m;
     m.sendToSlave = 1;
     m.matchFrameLine = 1;
     m.triggerTag = 5;
@@ -41,7 +41,7 @@ TEST(MessageRecord, WorkedExampleIsByteExact)
 TEST(MessageRecord, WorkedExampleReadsBack)
 {
     const std::string r = WorkedExample().BuildRecord(false, Context(false, 0));
-    CBZMsg back;
+    Message back;
     ASSERT_EQ(back.ReadRecord(r), r.size());
     EXPECT_EQ(back.number, 1);
     EXPECT_EQ(back.triggerTag, 5u);
@@ -70,13 +70,13 @@ TEST(MessageRecord, RateByteIsSkippedOnReading)
         {"scrolling at 5, byte 99", 99, true, 5, 5},
     };
     for (const Case& c : cases) {
-        CBZMsg m = WorkedExample();
+        Message m = WorkedExample();
         m.activeLine.enableScrolling = c.scrolling;
         m.activeLine.scrollRate = static_cast<uint16_t>(c.rate);
         std::string r = m.BuildRecord(false, Context(false, 0));
         const size_t rateAt = 19;  // the first byte of the active line block
         r[rateAt] = static_cast<char>(c.rateByte);
-        CBZMsg back;
+        Message back;
         ASSERT_EQ(back.ReadRecord(r), r.size()) << c.name;
         EXPECT_EQ(back.activeLine.scrollRate, c.expect) << c.name;
         EXPECT_EQ(back.activeLine.enableScrolling, c.scrolling) << c.name;
@@ -85,7 +85,7 @@ TEST(MessageRecord, RateByteIsSkippedOnReading)
 
 TEST(MessageRecord, RevisionOneEndsWithGroupIdHighByteFirst)
 {
-    CBZMsg m = WorkedExample();
+    Message m = WorkedExample();
     m.marqueeGroupId = 0x0102;
     const std::string r = m.BuildRecord(false, Context(true, 0));
     ASSERT_GE(r.size(), 3u);
@@ -93,7 +93,7 @@ TEST(MessageRecord, RevisionOneEndsWithGroupIdHighByteFirst)
     EXPECT_EQ(static_cast<uint8_t>(r[r.size() - 3]), 0x01);
     EXPECT_EQ(static_cast<uint8_t>(r[r.size() - 2]), 0x02);
     EXPECT_EQ(static_cast<uint8_t>(r[0]), r.size());
-    CBZMsg back;
+    Message back;
     ASSERT_EQ(back.ReadRecord(r), r.size());
     EXPECT_EQ(back.marqueeGroupId, 0x0102u);
 }
@@ -105,7 +105,7 @@ TEST(MessageRecord, PowerUpNumbering)
         int lo, hi;
     } cases[] = {{1, 0xE9, 0xFD}, {536, 0x00, 0x00}, {500, 0xDC, 0xFF}};
     for (const Case& c : cases) {
-        CBZMsg m;
+        Message m;
         m.type = MSG_TYPE_POWER_UP;
         m.number = c.number;
         m.activeLine.SetText("P");
@@ -113,7 +113,7 @@ TEST(MessageRecord, PowerUpNumbering)
         EXPECT_EQ(static_cast<uint8_t>(r[3]), c.lo) << c.number;
         EXPECT_EQ(static_cast<uint8_t>(r[4]), c.hi) << c.number;
         EXPECT_EQ(static_cast<uint8_t>(r[6]), 3);
-        CBZMsg back;
+        Message back;
         ASSERT_EQ(back.ReadRecord(r), r.size());
         EXPECT_EQ(back.number, c.number);
         EXPECT_EQ(back.type, 3u);
@@ -128,7 +128,7 @@ TEST(MessageRecord, ValueBytesFollowTriggerType)
         size_t width;
     } cases[] = {{0, 1}, {1, 1}, {4, 1}, {7, 1}, {2, 2}, {5, 2}, {8, 2}, {3, 4}, {6, 4}, {10, 4}};
     for (const Case& c : cases) {
-        CBZMsg m;
+        Message m;
         m.condition = COND_EQUAL;
         for (int k = 0; k < 4; ++k) {
             m.lowValue[k] = static_cast<uint8_t>(0x10 + k);
@@ -139,7 +139,7 @@ TEST(MessageRecord, ValueBytesFollowTriggerType)
         EXPECT_EQ(static_cast<uint8_t>(r[15]), c.type == 0 ? 1 : COND_EQUAL + 2);
         EXPECT_EQ(static_cast<uint8_t>(r[17]), 0x10);
         EXPECT_EQ(static_cast<uint8_t>(r[17 + c.width]), 0x20);
-        CBZMsg back;
+        Message back;
         ASSERT_EQ(back.ReadRecord(r), r.size());
         for (size_t k = 0; k < 4; ++k) {
             EXPECT_EQ(back.lowValue[k], k < c.width ? 0x10 + k : 0) << c.type;
@@ -154,16 +154,16 @@ TEST(MessageRecord, ValueBytesFollowTriggerType)
 // Attribute bytes of a line: the first bytes of its encoding.
 struct AttrCase {
     const char* name;
-    void (*setup)(CBZMsgProp&);
+    void (*setup)(MessageLine&);
     std::vector<int> attributes;
     bool sameAfterReading = true;  // scroll lines 5-8 have no bit and read back as 1
 };
 
 const AttrCase kAttrCases[] = {
-    {"plain_clear", [](CBZMsgProp& l) { l.clearDisplay = 1; }, {0x00}},
-    {"plain_no_clear_centered", [](CBZMsgProp& l) { l.centerMessage = 1; }, {0x50}},
+    {"plain_clear", [](MessageLine& l) { l.clearDisplay = 1; }, {0x00}},
+    {"plain_no_clear_centered", [](MessageLine& l) { l.centerMessage = 1; }, {0x50}},
     {"scroll_left_line3_rate5_repeat",
-     [](CBZMsgProp& l) {
+     [](MessageLine& l) {
          l.clearDisplay = 1;
          l.enableScrolling = 1;
          l.scrollLeft = 1;
@@ -173,7 +173,7 @@ const AttrCase kAttrCases[] = {
      },
      {0x01, 0x40, 0xD2, 0x05}},
     {"scroll_up_2_to_3",
-     [](CBZMsgProp& l) {
+     [](MessageLine& l) {
          l.clearDisplay = 1;
          l.enableScrolling = 1;
          l.scrollLeft = 0;
@@ -183,7 +183,7 @@ const AttrCase kAttrCases[] = {
      },
      {0x01, 0x40, 0x80 | 0x01 | 0x08 | 0x10, 0x07}},
     {"scroll_left_line6_sets_no_line_bit",
-     [](CBZMsgProp& l) {
+     [](MessageLine& l) {
          l.clearDisplay = 1;
          l.enableScrolling = 1;
          l.scrollLine = 6;
@@ -192,30 +192,30 @@ const AttrCase kAttrCases[] = {
      {0x01, 0x40, 0x82, 0x01},
      false},
     {"blink_with_low_flag",
-     [](CBZMsgProp& l) {
+     [](MessageLine& l) {
          l.clearDisplay = 1;
          l.blinks = 1;
          l.lowFlags[2] = 1;
      },
      {0x01, 0x12, 0x04}},
     {"low_flag_without_attr1_is_not_written",
-     [](CBZMsgProp& l) {
+     [](MessageLine& l) {
          l.clearDisplay = 1;
          l.lowFlags[0] = 1;
      },
      {0x00}},
     {"own_slave_address",
-     [](CBZMsgProp& l) {
+     [](MessageLine& l) {
          l.clearDisplay = 1;
          l.lineSendToSlave = 1;
          l.lineSlaveGroup = 3;
          l.lineSlaveUnit = 0x123;
      },
      {0x01, 0x20, 0x23, 0x31}},
-    {"special_clear", [](CBZMsgProp& l) { l.specialLine = 1; l.specialClear = 1; l.blinks = 1; }, {0x80}},
-    {"special_no_clear", [](CBZMsgProp& l) { l.specialLine = 1; }, {0xC0}},
+    {"special_clear", [](MessageLine& l) { l.specialLine = 1; l.specialClear = 1; l.blinks = 1; }, {0x80}},
+    {"special_no_clear", [](MessageLine& l) { l.specialLine = 1; }, {0xC0}},
     {"record_only_bits",
-     [](CBZMsgProp& l) {
+     [](MessageLine& l) {
          l.clearDisplay = 1;
          l.attr0Bit5 = l.attr0Bit3 = l.attr0Bit2 = 1;
          l.blinks = 1;
@@ -227,7 +227,7 @@ const AttrCase kAttrCases[] = {
 TEST(MessageRecord, AttributeBytesTable)
 {
     for (const AttrCase& c : kAttrCases) {
-        CBZMsgProp line;
+        MessageLine line;
         line.includesFrameInfo = 0;
         c.setup(line);
         line.SetText("Z");
@@ -240,7 +240,7 @@ TEST(MessageRecord, AttributeBytesTable)
         EXPECT_EQ(total, static_cast<int>(enc.size())) << c.name;
 
         // Decoding and encoding again gives the same bytes.
-        CBZMsgProp back;
+        MessageLine back;
         back.includesFrameInfo = 0;
         ASSERT_EQ(back.ParseLine(enc), enc.size()) << c.name;
         if (c.sameAfterReading) {
@@ -277,7 +277,7 @@ TEST(MessageRecord, ReadsOnlyWhatTheWriterGivesBack)
             bytes.push_back(static_cast<char>(b));
         bytes += "Z";
         bytes.push_back('\0');
-        CBZMsgProp line;
+        MessageLine line;
         line.includesFrameInfo = 0;
         ASSERT_EQ(line.ParseLine(bytes), bytes.size());
         EXPECT_EQ(line.GetText(), "Z");  // the text starts behind all the attribute bytes
@@ -288,7 +288,7 @@ TEST(MessageRecord, ReadsOnlyWhatTheWriterGivesBack)
         EXPECT_EQ(line.scrollRate, c.rate);
         const std::string enc = line.EncodeLine(false);
         EXPECT_EQ(ToInts(enc.substr(0, c.written.size())), c.written);
-        CBZMsgProp again;
+        MessageLine again;
         again.includesFrameInfo = 0;
         ASSERT_EQ(again.ParseLine(enc), enc.size());
         EXPECT_EQ(again.EncodeLine(false), enc);
@@ -298,13 +298,13 @@ TEST(MessageRecord, ReadsOnlyWhatTheWriterGivesBack)
 
 TEST(MessageRecord, ScrollUpwardsReadsBackTopAndBottom)
 {
-    CBZMsgProp line;
+    MessageLine line;
     line.enableScrolling = 1;
     line.scrollLeft = 0;
     line.scrollTopLine = 2;
     line.scrollBottomLine = 3;
     line.scrollRate = 9;
-    CBZMsgProp back;
+    MessageLine back;
     ASSERT_GT(back.ParseLine(line.EncodeLine(false)), 0u);
     EXPECT_EQ(back.scrollTopLine, 2);
     EXPECT_EQ(back.scrollBottomLine, 3);
@@ -315,7 +315,7 @@ TEST(MessageRecord, ScrollUpwardsReadsBackTopAndBottom)
 
 TEST(MessageRecord, FrameSequenceRowZeroReadsAsOne)
 {
-    CBZMsgProp line;
+    MessageLine line;
     const std::string enc = Bytes({0x00, 0x1B, 'F', '0', '0', '0', '4', 'X', 0});
     ASSERT_EQ(line.ParseLine(enc), enc.size());
     EXPECT_EQ(line.frameUpperRow, 1);
@@ -326,14 +326,14 @@ TEST(MessageRecord, FrameSequenceRowZeroReadsAsOne)
 TEST(MessageRecord, LineWithoutFrameInfoKeepsAnItemCountedF)
 {
     // A DISCRETE item of 71 bytes has the count byte 'F'; without frame info it is text.
-    CBZMsgProp line;
+    MessageLine line;
     line.includesFrameInfo = 0;
     std::string item = Bytes({0x1B, 'F', 5, 1, 0});
     item += std::string(32, 'a') + std::string(1, '\0') + std::string(32, 'b') + std::string(1, '\0');
     ASSERT_EQ(item.size(), 71u);
     line.SetText(item + "Q");
     const std::string enc = line.EncodeLine(false);
-    CBZMsgProp back;
+    MessageLine back;
     back.includesFrameInfo = 0;
     ASSERT_EQ(back.ParseLine(enc), enc.size());
     EXPECT_EQ(back.GetText(), item + "Q");
@@ -341,14 +341,14 @@ TEST(MessageRecord, LineWithoutFrameInfoKeepsAnItemCountedF)
 
 TEST(MessageRecord, WireFormOfNarrowBlanks)
 {
-    CBZMsgProp line;
+    MessageLine line;
     line.SetText(Bytes({'A', 0x93, 0x93, 'B'}));
     EXPECT_EQ(ToInts(line.GetWireText()), ToInts(Bytes({'A', 0x1B, 4, 0x0B, 0, 0, 'B'})));
-    EXPECT_EQ(ToInts(CBZMsgProp::ExpandNarrowBlankRuns(line.GetWireText())),
+    EXPECT_EQ(ToInts(MessageLine::ExpandNarrowBlankRuns(line.GetWireText())),
               ToInts(line.GetText()));
 
     const std::string enc = line.EncodeLine(true);
-    CBZMsgProp back;
+    MessageLine back;
     ASSERT_EQ(back.ParseLine(enc), enc.size());
     EXPECT_EQ(ToInts(back.GetText()), ToInts(line.GetText()));
 }
@@ -360,22 +360,22 @@ TEST(MessageRecord, WireFormKeepsItemBytesAndSequences)
     const std::string item = Bytes({0x1B, 4, 5, 0x93, 0x00});
     const std::string colour = Bytes({0x1B, 5, 0x0B, 0x1B, 'C', '2'});
     const std::string blink = Bytes({0x1B, 3, 0x0C, 1});
-    CBZMsgProp line;
+    MessageLine line;
     line.SetText(colour + item + blink + Bytes({0x93, 0x93, 0x93, 0xFF}));
     const std::string wire = line.GetWireText();
     EXPECT_EQ(ToInts(wire), ToInts(colour + item + blink + Bytes({0x1B, 5, 0x0B, 0, 0, 0, 0xFF})));
     const std::string enc = line.EncodeLine(true);
-    CBZMsgProp back;
+    MessageLine back;
     ASSERT_EQ(back.ParseLine(enc), enc.size());
     EXPECT_EQ(ToInts(back.GetText()), ToInts(line.GetText()));
 }
 
 TEST(MessageRecord, LongBlankRunsSurviveTheWireForm)
 {
-    CBZMsgProp line;
+    MessageLine line;
     line.SetText(std::string(300, static_cast<char>(0x93)) + "E");
     const std::string enc = line.EncodeLine(true);
-    CBZMsgProp back;
+    MessageLine back;
     ASSERT_EQ(back.ParseLine(enc), enc.size());
     EXPECT_EQ(back.GetText(), line.GetText());
 }
@@ -386,10 +386,10 @@ TEST(MessageRecord, PrinterAndSlaveItemsReadBackWhole)
     const std::string slave = Bytes({0x1B, 5, 11, 'S', 'T', 0});
     const std::string emptySlave = Bytes({0x1B, 2, 11});
     for (bool wire : {false, true}) {
-        CBZMsgProp line;
+        MessageLine line;
         line.SetText("a" + printer + "b" + slave + "c" + emptySlave);
         const std::string enc = line.EncodeLine(wire);
-        CBZMsgProp back;
+        MessageLine back;
         ASSERT_EQ(back.ParseLine(enc), enc.size()) << wire;
         EXPECT_EQ(ToInts(back.GetText()), ToInts(line.GetText())) << wire;
     }
@@ -397,10 +397,10 @@ TEST(MessageRecord, PrinterAndSlaveItemsReadBackWhole)
 
 TEST(MessageRecord, SizeSequenceOfTheEditorIsCopied)
 {
-    CBZMsgProp line;
+    MessageLine line;
     line.SetText(Bytes({0x1B, 3, 0x0B, 0x1B, '2', 'H', 0x1B, 4, 0x0B, 0x1B, '3', 'I'}));
     const std::string enc = line.EncodeLine(false);
-    CBZMsgProp back;
+    MessageLine back;
     ASSERT_EQ(back.ParseLine(enc), enc.size());
     EXPECT_EQ(back.GetText(), line.GetText());
 }
@@ -428,7 +428,7 @@ TEST(MessageRecord, TextsARecordCannotCarryAreWrittenAsTheyReadBack)
          Bytes({0x1B, 5, 0x0B, 0x1B, 'C', '2', 'G', 0})},
     };
     for (const Case& c : cases) {
-        CBZMsgProp line;
+        MessageLine line;
         line.includesFrameInfo = 0;
         line.SetText(c.text);
         EXPECT_EQ(ToInts(line.EncodeLine(false).substr(1)), ToInts(c.file)) << c.name;
@@ -438,27 +438,27 @@ TEST(MessageRecord, TextsARecordCannotCarryAreWrittenAsTheyReadBack)
 
 TEST(MessageRecord, CutRecordsAreRefused)
 {
-    CBZMsg m = WorkedExample();
+    Message m = WorkedExample();
     m.allowInactive = 1;
     m.inactiveLine.SetText("inactive");
     const std::string r = m.BuildRecord(false, Context(true, 0));
     // Every shorter prefix, and the whole record with a length that claims less than the
     // fields need, is refused without reading past what is given.
     for (size_t n = 0; n < r.size(); ++n) {
-        CBZMsg back;
+        Message back;
         EXPECT_EQ(back.ReadRecord(std::string_view(r).substr(0, n)), 0u) << n;
     }
     for (size_t claimed = 0; claimed < r.size() - 3; ++claimed) {
         std::string bad = r;
         bad[0] = static_cast<char>(claimed);
-        CBZMsg back;
+        Message back;
         EXPECT_EQ(back.ReadRecord(bad), 0u) << claimed;
     }
 }
 
 TEST(MessageRecord, LineWithoutClosingZeroIsRefused)
 {
-    CBZMsgProp line;
+    MessageLine line;
     line.SetText("keep");
     EXPECT_EQ(line.ParseLine(Bytes({0x00, 'a', 'b'})), 0u);
     EXPECT_EQ(line.ParseLine(Bytes({0x01})), 0u);               // attr1 missing

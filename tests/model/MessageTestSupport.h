@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BZMsg.h"
+#include "Message.h"
 #include "TagDatabase.h"
-#include "TagList.h"
+#include "Tag.h"
 
 #include <memory>
 #include <string>
@@ -39,7 +39,7 @@ inline MessageRecordContext Context(bool newModel, int triggerType)
 // Puts a tag into the global tag database.
 inline void AddTag(uint32_t index, const std::string& name, uint8_t dataType)
 {
-    auto tag = std::make_unique<CTagList>();
+    auto tag = std::make_unique<Tag>();
     tag->index = index;
     tag->name = name;
     tag->dataType = dataType;

@@ -1,7 +1,7 @@
 // Model functions report a failure as a result: the string id, the box type and the arguments
 // of each message, in the order the window is to show them. The model itself shows nothing,
 // so these run without a prompter answering (the scripted one only counts what would show).
-#include "BZMsgList.h"
+#include "MessageList.h"
 #include "ByteFile.h"
 #include "ExpressionCheck.h"
 #include "ExpressionCompile.h"
@@ -61,8 +61,8 @@ TEST(ModelResult, ProjectFileSavesOntoAReadOnlyFileGiveTheFileErrorThenTheirOwn)
 {
     const std::string folder = FreshFolder("resultsave");
     const std::string project = folder + "Plant.lcm";
-    CBZMsgList list;
-    CBZMsg m;
+    MessageList list;
+    Message m;
     m.number = 3;
     m.activeLine.SetText("HELLO");
     list.Add(m);
@@ -107,7 +107,7 @@ TEST(ModelResult, ProjectFileLoadsSayWhatTheyFoundMissingOrDamaged)
     ScriptedPrompter prompter;
 
     // A missing message file is an error with its message; missing groups are not reported.
-    CBZMsgList messages;
+    MessageList messages;
     EXPECT_EQ(Messages(messages.Load(project, false)),
               (std::vector<Said>{{IDS_MSG_FILE_ERROR, MB_ICONERROR, kMessageFileError}}));
     std::vector<CMarqueeComGroup> table;
@@ -147,19 +147,19 @@ TEST(ModelResult, ExpressionStepsNameWhatStoppedThem)
         std::vector<Said> said;
     } cases[] = {
         {"encode_unknown_code",
-         [&] { return EncodeTokens({COpratOprand(TOK_DEC16), COpratOprand(41)}, words); },
+         [&] { return EncodeTokens({ExpressionToken(TOK_DEC16), ExpressionToken(41)}, words); },
          {unknown}},
         {"encode_too_long",
-         [&] { return EncodeTokens(CTokenList(100, COpratOprand(TOK_DEC32)), words); },
+         [&] { return EncodeTokens(CTokenList(100, ExpressionToken(TOK_DEC32)), words); },
          {tooLong}},
         {"words_to_tokens", [&] { return WordsToTokens(tokens, {27, 1, 41, 0}); }, {unknown}},
         {"marquee_order", [&] { return SwapToMarqueeOrder({26, 1, 41, 0}, bytes); }, {unknown}},
         {"compile_too_long",
-         [&] { return CompileTokens(CTokenList(99, COpratOprand(TOK_DEC32)), true, 1, bytes); },
+         [&] { return CompileTokens(CTokenList(99, ExpressionToken(TOK_DEC32)), true, 1, bytes); },
          {tooLong}},
         {"count_unknown_code",
          [&] {
-             return CountOperatorsAndOperands({COpratOprand(42)}, &operators, &operands);
+             return CountOperatorsAndOperands({ExpressionToken(42)}, &operators, &operands);
          },
          {unknown}},
         {"editor_illegal_token",

@@ -1,6 +1,6 @@
 // The model's project files on hostile disks: a save onto a file made read-only names the
 // file and the reason and keeps the file; a reader never waits on a FIFO.
-#include "BZMsgList.h"
+#include "MessageList.h"
 #include "FileUtil.h"
 #include "MarqueeDatabase.h"
 #include "MessageTestSupport.h"
@@ -15,10 +15,10 @@
 
 namespace {
 
-CBZMsgList OneMessage(bool powerUp)
+MessageList OneMessage(bool powerUp)
 {
-    CBZMsgList list;
-    CBZMsg m;
+    MessageList list;
+    Message m;
     m.number = 3;
     m.type = powerUp ? 3 : 0;
     m.activeLine.SetText("HELLO");
@@ -93,10 +93,10 @@ TEST(ProjectFileSafety, ReadersRefuseAFifoAtOnce)
         ASSERT_EQ(::mkfifo((folder + "Plant" + extension).c_str(), 0600), 0);
 
     ScriptedPrompter prompter;
-    CBZMsgList messages = OneMessage(false);
+    MessageList messages = OneMessage(false);
     EXPECT_FALSE(ReportModelResult(messages.Load(project, false)));
     EXPECT_EQ(messages.GetCount(), 1) << "the list keeps what it had";
-    CBZMsgList powerUp;
+    MessageList powerUp;
     EXPECT_FALSE(ReportModelResult(powerUp.Load(project, true)));
     EXPECT_EQ(prompter.Texts(),
               (std::vector<std::string>{"Error M02:  Unable to open Message database  file.",
@@ -120,9 +120,9 @@ TEST(ProjectFileSafety, DamagedFilesReplaceTheTargetWhole)
 
     for (const bool powerUp : {false, true}) {
         SCOPED_TRACE(powerUp ? "power-up" : "messages");
-        CBZMsgList written;
+        MessageList written;
         for (uint16_t n : {10, 20}) {
-            CBZMsg m;
+            Message m;
             m.number = n;
             m.type = powerUp ? 3 : 0;
             m.activeLine.SetText("NEW" + std::to_string(n));
@@ -132,7 +132,7 @@ TEST(ProjectFileSafety, DamagedFilesReplaceTheTargetWhole)
         written.WriteAll(&bytes, msgtest::Context(false, 5));
         const std::string path = folder + (powerUp ? "Plant.mmd" : "Plant.mad");
         ASSERT_TRUE(WriteFileAtomic(path, bytes.substr(0, bytes.size() - 5)));  // second cut
-        CBZMsgList target = OneMessage(powerUp);  // number 3, "HELLO"
+        MessageList target = OneMessage(powerUp);  // number 3, "HELLO"
         prompter.Clear();
         EXPECT_FALSE(ReportModelResult(target.Load(project, powerUp)));
         ASSERT_EQ(target.GetCount(), 1);

@@ -3,7 +3,7 @@
 #include "ModelMessages.h"
 #include "ScriptedPrompter.h"
 #include "TagDatabase.h"
-#include "TagList.h"
+#include "Tag.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +34,11 @@ protected:
     void SetUp() override { ResetTagServiceGlobals(); SetTagPlcInfo(nullptr); }
     void TearDown() override { ResetTagServiceGlobals(); SetTagPlcInfo(nullptr); }
 
-    static CTagList* Add(CTagPtrList& list, uint32_t index, const std::string& name,
+    static Tag* Add(CTagPtrList& list, uint32_t index, const std::string& name,
                          uint32_t kind = TAG_KIND_INTERNAL, uint8_t dataType = UNSIGNED_INT_16,
                          uint8_t ioType = TAG_IO_READ_WRITE)
     {
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->index = index;
         tag->name = name;
         tag->kind = kind;

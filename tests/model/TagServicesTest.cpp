@@ -26,7 +26,7 @@ TEST_F(TagServicesTest, Lookups)
     EXPECT_EQ(tags.FindTagByIndex(4, false), nullptr);
     EXPECT_EQ(tags.FindTagByName("LEVEL", false)->index, 3u);
     EXPECT_EQ(tags.FindTagByName("Pump", false), nullptr);  // no trimming
-    CTagList out;
+    Tag out;
     EXPECT_TRUE(tags.GetTagByName("pump  ", &out, false));
     EXPECT_EQ(out.index, 7u);
     EXPECT_FALSE(tags.GetTagByName("Valve", &out, false));
@@ -110,7 +110,7 @@ TEST_F(TagServicesTest, InitialValueBytesLimitIs65530)
     TagDatabase tags;
     // 2 + 1000 entries of 7 bytes (UNSIGNED_INT_32 + 3) = 7002.
     for (uint32_t i = 1; i <= 1000; ++i) {
-        CTagList* t = Add(ProjectTags(), i, "T" + std::to_string(i), TAG_KIND_INTERNAL, UNSIGNED_INT_32);
+        Tag* t = Add(ProjectTags(), i, "T" + std::to_string(i), TAG_KIND_INTERNAL, UNSIGNED_INT_32);
         t->hasInitialValue = 1;
     }
     Add(ProjectTags(), 1001, "NoValue");  // no initial value: no bytes
@@ -123,7 +123,7 @@ TEST_F(TagServicesTest, InitialValueBytesLimitIs65530)
 TEST_F(TagServicesTest, UseCounting)
 {
     TagDatabase tags;
-    CTagList* level = Add(ProjectTags(), 3, "Level");
+    Tag* level = Add(ProjectTags(), 3, "Level");
     uint32_t index = 3;
     ShowModelMessages(tags.AddTagUse(&index, 72, false));
     EXPECT_EQ(level->useCount, 1u);
@@ -164,7 +164,7 @@ TEST_F(TagServicesTest, UsesOfMissingTagsCreateInternalTags)
     ShowModelMessages(tags.AddTagUse(&missing, 24, false));
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error T12: Tag expected but not found.\nCreating it as an internal tag.");
-    const CTagList* created = tags.FindTagByIndex(7, false);
+    const Tag* created = tags.FindTagByIndex(7, false);
     ASSERT_NE(created, nullptr);
     EXPECT_EQ(created->name, "UNKNOWN TAG 7");
     EXPECT_EQ(created->kind, uint32_t(TAG_KIND_INTERNAL));
@@ -189,8 +189,8 @@ TEST_F(TagServicesTest, UsesOfMissingTagsCreateInternalTags)
 TEST_F(TagServicesTest, ExpressionUseCountsItsDestination)
 {
     TagDatabase tags;
-    CTagList* target = Add(ProjectTags(), 2, "Target");
-    CTagList* expr = Add(ProjectTags(), 5, "Expr", TAG_KIND_EXPRESSION);
+    Tag* target = Add(ProjectTags(), 2, "Target");
+    Tag* expr = Add(ProjectTags(), 5, "Expr", TAG_KIND_EXPRESSION);
     expr->destinationIndex = 2;
     expr->noDestination = 0;
     uint32_t index = 5;
@@ -199,7 +199,7 @@ TEST_F(TagServicesTest, ExpressionUseCountsItsDestination)
     EXPECT_EQ(target->useCount, 1u);
 
     // Expression tags that nothing uses still hold their operands after a load.
-    CTagList* idle = Add(ProjectTags(), 6, "Idle", TAG_KIND_EXPRESSION);
+    Tag* idle = Add(ProjectTags(), 6, "Idle", TAG_KIND_EXPRESSION);
     idle->destinationIndex = 2;
     tags.CountExpressionTagUses(false);
     EXPECT_EQ(target->useCount, 2u);  // only from the unused expression
@@ -263,10 +263,10 @@ TEST_F(TagServicesTest, UseTagFromComboMovesTheUse)
 
 TEST_F(TagServicesTest, TagDescriptions)
 {
-    CTagList* plc = Add(ProjectTags(), 1, "Motor", TAG_KIND_PLC1, UNSIGNED_INT_16, TAG_IO_READ_ONLY);
+    Tag* plc = Add(ProjectTags(), 1, "Motor", TAG_KIND_PLC1, UNSIGNED_INT_16, TAG_IO_READ_ONLY);
     plc->address = "N7:0";
     Add(ProjectTags(), 2, "Flag", TAG_KIND_INTERNAL, DISCRETE, TAG_IO_WRITE_ONLY);
-    CTagList* expr = Add(ProjectTags(), 3, "Expr", TAG_KIND_EXPRESSION, SIGNED_INT_32);
+    Tag* expr = Add(ProjectTags(), 3, "Expr", TAG_KIND_EXPRESSION, SIGNED_INT_32);
     expr->expressionText = "A && B & C";
     TagDatabase tags;
     EXPECT_EQ(tags.GetTagDescription(1, false),

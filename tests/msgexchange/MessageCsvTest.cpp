@@ -2,7 +2,7 @@
 
 #include "CommandAction.h"
 #include "CommandIds.h"
-#include "GRDProView.h"
+#include "MainView.h"
 #include "MainFrame.h"
 #include "MessageExchangeCommands.h"
 #include "TagLogDialog.h"
@@ -18,14 +18,14 @@ class MessageCsv : public MessageExchangeTest {
 protected:
     void Export(int kind, const std::string& path) {
         m_paths.push_back(path);
-        CGRDProExcelUtil util;
+        MessageExchange util;
         util.ExportMessages(false, nullptr, kind);
     }
     // The import; `place` stands for the Message Paste dialog (placed: true).
     void Import(int kind, const std::string& path,
                 const std::function<bool()>& place = [] { return true; }) {
         m_paths.push_back(path);
-        CGRDProExcelUtil util;
+        MessageExchange util;
         util.ImportMessages(false, nullptr, kind, place);
     }
 };
@@ -37,9 +37,9 @@ TEST_F(MessageCsv, ExportImportPasteGivesTheOriginalMessages) {
         if (newModel) {
             // The newer models name a marquee group instead of a slave group and unit.
             for (int kind : {0, 1}) {
-                CBZMsgList& list = theApp.Project().MessageList(kind);
+                MessageList& list = theApp.Project().MessagesOfKind(kind);
                 for (int i = 0; i < list.GetCount(); ++i) {
-                    CBZMsg m = list.GetAt(i);
+                    Message m = list.GetAt(i);
                     m.slaveGroup = m.slaveUnit = 0;
                     list.Replace(m);
                 }
@@ -50,13 +50,13 @@ TEST_F(MessageCsv, ExportImportPasteGivesTheOriginalMessages) {
             m_prompter.Clear();
             const std::vector<std::string> before = Records(kind, newModel);
             const std::string path = Path("round.csv");
-            const CBZMsgList original = theApp.Project().MessageList(kind);
+            const MessageList original = theApp.Project().MessagesOfKind(kind);
             Export(kind, path);
             theApp.CopiedList(kind).RemoveAll();
             Import(kind, path, [&] {
                 EXPECT_EQ(theApp.CopiedList(kind).GetCount(), 3);
                 EXPECT_EQ(m_prompter.Count(), 1u) << "success is told after the paste";
-                theApp.Project().MessageList(kind).RemoveAll();
+                theApp.Project().MessagesOfKind(kind).RemoveAll();
                 return Paste(kind);
             });
             EXPECT_EQ(Records(kind, newModel), before);
@@ -65,7 +65,7 @@ TEST_F(MessageCsv, ExportImportPasteGivesTheOriginalMessages) {
                       (std::vector<std::string>{
                           "Successfully exported 3 " + item + "(s) to " + path + ".",
                           "Successfully imported 3 " + item + "(s) from file : " + path + "."}));
-            theApp.Project().MessageList(kind) = original;
+            theApp.Project().MessagesOfKind(kind) = original;
         }
     }
 }
@@ -109,7 +109,7 @@ TEST_F(MessageCsv, ExportFailuresWriteNoFile) {
     // An embedded item whose tag has gone ends the export and leaves the old file whole.
     const std::string path = Path("keep.csv");
     ASSERT_TRUE(WriteFileAtomic(path, std::string("old")));
-    CBZMsg gone;
+    Message gone;
     gone.number = 40;
     gone.triggerTag = kRun;
     gone.activeLine.text = Bytes({0x1B, 4, 7, 99, 0});
@@ -124,9 +124,9 @@ TEST_F(MessageCsv, ExportFailuresWriteNoFile) {
 
 TEST_F(MessageCsv, RefusedRowsAreListedAndTheOthersTaken) {
     const std::vector<std::string> header = MessageSheetHeader(false);
-    CGRDProExcelUtil util;
+    MessageExchange util;
     util.SetNewModel(false);
-    CBZMsg m;
+    Message m;
     m.triggerTag = kRun;
     std::string text = JoinCsvCells(header) + "\r\n";
     for (uint16_t n : {5, 6}) {
@@ -165,10 +165,10 @@ TEST_F(MessageCsv, RefusedRowsAreListedAndTheOthersTaken) {
 // landed, not how many rows were read. A hand-written cell that starts with a quote but is not
 // in the quoted form stands as it is.
 TEST_F(MessageCsv, TheCountSaysWhatLanded) {
-    CGRDProExcelUtil util;
+    MessageExchange util;
     util.SetNewModel(false);
     std::string text = JoinCsvCells(MessageSheetHeader(false)) + "\r\n";
-    CBZMsg m;
+    Message m;
     m.triggerTag = kRun;
     for (uint16_t n : {5, 6, 5, 7, 6}) {
         m.number = n;
@@ -240,7 +240,7 @@ TEST_F(MessageCsv, ImportCommandOfTheMainWindowEndsInThePasteDialog) {
         size_t toldBefore = 0;
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* d = qobject_cast<CDlgMsgPaste*>(QApplication::activeModalWidget())) {
+            if (auto* d = qobject_cast<MessagePasteDialog*>(QApplication::activeModalWidget())) {
                 pasted = true;
                 toldBefore = m_prompter.Count();
                 QTimer::singleShot(0, d, accept ? &QDialog::accept : &QDialog::reject);

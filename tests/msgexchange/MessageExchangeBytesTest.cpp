@@ -16,7 +16,7 @@ class MessageExchangeBytes : public MessageExchangeTest {
 protected:
     void Export(bool excel, int kind, const std::string& path) {
         m_paths.push_back(path);
-        CGRDProExcelUtil util;
+        MessageExchange util;
         util.ExportMessages(excel, nullptr, kind);
     }
     // The import, its messages placed in the list in place of what it held; the text of the
@@ -30,9 +30,9 @@ protected:
                 d->accept();
             }
         });
-        CGRDProExcelUtil util;
+        MessageExchange util;
         util.ImportMessages(excel, nullptr, kind, [&] {
-            theApp.Project().MessageList(kind).RemoveAll();
+            theApp.Project().MessagesOfKind(kind).RemoveAll();
             return Paste(kind);
         });
         return log;
@@ -67,13 +67,13 @@ TEST_F(MessageExchangeBytes, ARoundTripGivesTheFirstExportsBytes) {
         std::string("line\xFFtwo\x93three"),
     };
     for (size_t i = 0; i < texts.size(); ++i) {
-        CBZMsg m;
+        Message m;
         m.number = static_cast<uint16_t>(i + 1);
         m.triggerTag = kRun;
         m.activeLine.text = texts[i];
         m.inactiveLine.text = texts[(i + 1) % texts.size()];
         theApp.Project().Messages().Add(m);
-        CBZMsg p = m;
+        Message p = m;
         p.type = MSG_TYPE_POWER_UP;
         theApp.Project().PowerUpMessages().Add(p);
     }
@@ -82,17 +82,17 @@ TEST_F(MessageExchangeBytes, ARoundTripGivesTheFirstExportsBytes) {
             SCOPED_TRACE(testing::Message() << (excel ? "xlsx" : "csv") << " kind " << kind);
             const std::string first = Path(excel ? "first.xlsx" : "first.csv");
             const std::string second = Path(excel ? "second.xlsx" : "second.csv");
-            const CBZMsgList original = theApp.Project().MessageList(kind);
+            const MessageList original = theApp.Project().MessagesOfKind(kind);
             Export(excel, kind, first);
             theApp.CopiedList(kind).RemoveAll();
             EXPECT_EQ(Import(excel, kind, first), "");
-            EXPECT_EQ(theApp.Project().MessageList(kind).GetCount(), int(texts.size()));
+            EXPECT_EQ(theApp.Project().MessagesOfKind(kind).GetCount(), int(texts.size()));
             Export(excel, kind, second);
             if (excel)
                 EXPECT_EQ(Digest(second), Digest(first));
             else
                 EXPECT_TRUE(ReadText(second) == ReadText(first));
-            theApp.Project().MessageList(kind) = original;
+            theApp.Project().MessagesOfKind(kind) = original;
         }
     }
 }
@@ -114,10 +114,10 @@ TEST_F(MessageExchangeBytes, ANumberWithAFractionIsRefused) {
 // row with a character that has none is refused, naming it. A file in the code page itself
 // (the exports' form) is read as it stands.
 TEST_F(MessageExchangeBytes, Utf8FilesAreReadIntoTheCodePage) {
-    CGRDProExcelUtil util;
+    MessageExchange util;
     util.SetNewModel(false);
     std::string text8 = JoinCsvCells(MessageSheetHeader(false)) + "\r\n";
-    CBZMsg m;
+    Message m;
     m.triggerTag = kRun;
     const std::vector<std::string> lines = {"Caf\xE9 \x80 5", "\x93\xE9t\xE9", "plain"};
     for (size_t i = 0; i < lines.size(); ++i) {

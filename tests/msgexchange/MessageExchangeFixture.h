@@ -6,9 +6,9 @@
 #include "MessageListFixture.h"
 
 #include "AppGlobals.h"
-#include "DlgMsgPaste.h"
+#include "MessagePasteDialog.h"
 #include "ExchangeFileDialog.h"
-#include "GRDProExcelUtil.h"
+#include "MessageExchange.h"
 #include "ValueTypes.h"
 
 #include <QApplication>
@@ -55,7 +55,7 @@ protected:
     // Messages that use every kind of cell: triggers of each kind, items on both lines, a
     // comma in a line text and in the texts of a discrete item.
     void FillMessages() {
-        CBZMsg a;
+        Message a;
         a.number = 3;
         a.triggerTag = kRun;
         a.discreteValue = 0;
@@ -65,7 +65,7 @@ protected:
         a.activeLine.text = Bytes({0x1B, 5, 0x0B, 0x1B, 'C', '2', 'A', ',', 'B', 0xFF, 'C'});
         a.inactiveLine.text = Bytes({'o', 'f', 'f', 0x1B, 3, 8, 2});
         a.inactiveLine.includesFrameInfo = 0;
-        CBZMsg b;
+        Message b;
         b.number = 10;
         b.type = MSG_TYPE_PRIORITY;
         b.triggerTag = kTemp;
@@ -84,7 +84,7 @@ protected:
         b.activeLine.scrollRate = 12;
         b.activeLine.scrollRepeats = 1;
         b.allowInactive = 0;
-        CBZMsg c;
+        Message c;
         c.number = 11;
         c.type = MSG_TYPE_TIMED;
         c.triggerTag = kLevel;
@@ -97,10 +97,10 @@ protected:
         c.inactiveLine.clearDisplay = 1;
         c.inactiveLine.enableScrolling = 1;
         c.inactiveLine.scrollLine = 3;
-        for (const CBZMsg& m : {a, b, c})
+        for (const Message& m : {a, b, c})
             theApp.Project().Messages().Add(m);
 
-        CBZMsg p;
+        Message p;
         p.type = MSG_TYPE_POWER_UP;
         p.slaveGroup = 1;
         p.slaveUnit = 4095;
@@ -115,16 +115,16 @@ protected:
         MessageRecordContext context = CurrentMessageRecordContext();
         context.newModel = newModel;
         std::vector<std::string> records;
-        CBZMsgList& list = theApp.Project().MessageList(kind);
+        MessageList& list = theApp.Project().MessagesOfKind(kind);
         for (int i = 0; i < list.GetCount(); ++i)
             records.push_back(list.GetAt(i).BuildRecord(false, context));
         return records;
     }
     // The Paste command of the list control, accepting the paste dialog at its start number.
     bool Paste(int kind) {
-        CGRDProMsgListCtrl* list = List(kind);
+        MessageListView* list = List(kind);
         QTimer::singleShot(0, [] {
-            if (auto* d = qobject_cast<CDlgMsgPaste*>(QApplication::activeModalWidget()))
+            if (auto* d = qobject_cast<MessagePasteDialog*>(QApplication::activeModalWidget()))
                 d->accept();
         });
         return list->PasteMessages();

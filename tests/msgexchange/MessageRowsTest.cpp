@@ -22,8 +22,8 @@ Cells Concat(std::initializer_list<Cells> parts) {
 
 class MessageRows : public MessageExchangeTest {
 protected:
-    Cells RowOf(const CBZMsg& m, bool newModel) {
-        CGRDProExcelUtil util;
+    Cells RowOf(const Message& m, bool newModel) {
+        MessageExchange util;
         util.SetNewModel(newModel);
         util.BuildRow(m);
         return util.Cells();
@@ -84,7 +84,7 @@ TEST_F(MessageRows, HeadersOfBothTablesAndVariants) {
 
 TEST_F(MessageRows, GoldenCellsOfMessageRows) {
     // A: discrete trigger, no items, older models.
-    CBZMsg a;
+    Message a;
     a.number = 7;
     a.triggerTag = kRun;
     a.discreteValue = 0;
@@ -101,7 +101,7 @@ TEST_F(MessageRows, GoldenCellsOfMessageRows) {
 
     // B: numeric trigger with Equal (no high value), a numeric item on the active line and a
     // time item of a format without a token on the inactive line.
-    CBZMsg b;
+    Message b;
     b.number = 8;
     b.type = MSG_TYPE_TIMED;
     b.triggerTag = kLevel;
@@ -129,7 +129,7 @@ TEST_F(MessageRows, GoldenCellsOfMessageRows) {
 
     // C: newer models: marquee group name, In Range with both limits, a discrete item whose
     // texts hold a comma, a date item on the inactive line.
-    CBZMsg c;
+    Message c;
     c.number = 9;
     c.type = MSG_TYPE_PRIORITY;
     c.triggerTag = kTemp;
@@ -150,12 +150,12 @@ TEST_F(MessageRows, GoldenCellsOfMessageRows) {
                                   {"<DD:MM:YY>", "", "", "", "", "", ""}});
 
     // D: a trigger tag that is gone leaves the four trigger cells empty.
-    CBZMsg d = a;
+    Message d = a;
     d.triggerTag = 77;
 
     struct Case {
         const char* what;
-        const CBZMsg* message;
+        const Message* message;
         bool newModel;
         Cells golden;
     } cases[] = {
@@ -174,7 +174,7 @@ TEST_F(MessageRows, GoldenCellsOfMessageRows) {
 }
 
 TEST_F(MessageRows, GoldenCellsOfPowerUpRows) {
-    CBZMsg p;
+    Message p;
     p.number = 3;
     p.type = MSG_TYPE_POWER_UP;
     p.slaveGroup = 3;
@@ -193,12 +193,12 @@ TEST_F(MessageRows, GoldenCellsOfPowerUpRows) {
 }
 
 TEST_F(MessageRows, CsvLinesOfRows) {
-    CBZMsg m;
+    Message m;
     m.number = 1;
     m.triggerTag = kRun;
     m.activeLine.text = "a,b";
     for (bool newModel : {false, true}) {
-        CGRDProExcelUtil util;
+        MessageExchange util;
         util.SetNewModel(newModel);
         util.BuildRow(m);
         std::string line;
@@ -285,7 +285,7 @@ class ImportRows : public MessageRows {
 protected:
     // The row of a message with an item on each line, older models.
     Cells BaseRow() {
-        CBZMsg m;
+        Message m;
         m.number = 7;
         m.triggerTag = kLevel;
         m.condition = COND_IN_RANGE;
@@ -340,7 +340,7 @@ TEST_F(ImportRows, RowsAreTakenOrRefusedWithTheirReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         theApp.m_CopiedMsgList.RemoveAll();
-        CGRDProExcelUtil util;
+        MessageExchange util;
         util.SetNewModel(false);
         util.Cells() = BaseRow();
         if (c.column)
@@ -355,14 +355,14 @@ TEST_F(ImportRows, RowsAreTakenOrRefusedWithTheirReason) {
 }
 
 TEST_F(ImportRows, FieldsReadFromTheCells) {
-    CGRDProExcelUtil util;
+    MessageExchange util;
     util.SetNewModel(false);
     util.Cells() = BaseRow();
     util.Cells()[6] = "timed message";
     util.Cells()[10] = "07";
     util.Cells()[11] = "5000";
     ASSERT_TRUE(util.ImportRow(0)) << util.RowError();
-    CBZMsg m = theApp.m_CopiedMsgList.GetAt(0);
+    Message m = theApp.m_CopiedMsgList.GetAt(0);
     EXPECT_EQ(m.number, 7);
     EXPECT_EQ(m.type, MSG_TYPE_TIMED);
     EXPECT_EQ(m.slaveGroup, 7);
@@ -382,7 +382,7 @@ TEST_F(ImportRows, FieldsReadFromTheCells) {
 }
 
 TEST_F(ImportRows, ALaterRowOfTheSameNumberReplacesTheEarlier) {
-    CGRDProExcelUtil util;
+    MessageExchange util;
     util.SetNewModel(false);
     for (const char* text : {"FIRST", "SECOND"}) {
         util.Cells() = BaseRow();
@@ -394,7 +394,7 @@ TEST_F(ImportRows, ALaterRowOfTheSameNumberReplacesTheEarlier) {
 }
 
 TEST_F(ImportRows, PowerUpRows) {
-    CBZMsg p;
+    Message p;
     p.number = 4;
     p.type = MSG_TYPE_POWER_UP;
     p.marqueeGroupId = 5;
@@ -416,7 +416,7 @@ TEST_F(ImportRows, PowerUpRows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         theApp.m_CopiedPowerUpMsgList.RemoveAll();
-        CGRDProExcelUtil util;
+        MessageExchange util;
         util.SetNewModel(true);
         util.Cells() = row;
         if (c.column)
@@ -425,7 +425,7 @@ TEST_F(ImportRows, PowerUpRows) {
         EXPECT_EQ(util.RowError(), c.error);
         ASSERT_EQ(theApp.m_CopiedPowerUpMsgList.GetCount(), c.error.empty() ? 1 : 0);
         if (c.error.empty()) {
-            const CBZMsg back = theApp.m_CopiedPowerUpMsgList.GetAt(0);
+            const Message back = theApp.m_CopiedPowerUpMsgList.GetAt(0);
             EXPECT_EQ(back.marqueeGroupId, 5u);
             EXPECT_EQ(back.activeLine.text, "PU");
         }

@@ -27,21 +27,21 @@ class MessageXlsx : public MessageExchangeTest {
 protected:
     void Export(int kind, const std::string& path) {
         m_paths.push_back(path);
-        CGRDProExcelUtil util;
+        MessageExchange util;
         util.ExportMessages(true, nullptr, kind);
     }
     // The import; `place` stands for the Message Paste dialog (placed: true).
     void Import(int kind, const std::string& path,
                 const std::function<bool()>& place = [] { return true; }) {
         m_paths.push_back(path);
-        CGRDProExcelUtil util;
+        MessageExchange util;
         util.ImportMessages(true, nullptr, kind, place);
     }
     // 65,000 messages with items on both lines and a non-ASCII byte in every text.
     void FillFullSize() {
         theApp.Project().Messages().RemoveAll();
         for (int n = 1; n <= 65000; ++n) {
-            CBZMsg m;
+            Message m;
             m.number = static_cast<uint16_t>(n);
             m.type = static_cast<uint32_t>(n % 3);
             m.triggerTag = n % 2 ? kLevel : kPump;
@@ -68,12 +68,12 @@ TEST_F(MessageXlsx, ExportImportPasteGivesTheOriginalMessages) {
         // A folder whose name the project's code page cannot hold.
         std::filesystem::create_directories(Path("Projet été 漢字"));
         const std::string path = Path("Projet été 漢字/round.xlsx");
-        const CBZMsgList original = theApp.Project().MessageList(kind);
+        const MessageList original = theApp.Project().MessagesOfKind(kind);
         Export(kind, path);
         theApp.CopiedList(kind).RemoveAll();
         Import(kind, path, [&] {
             EXPECT_EQ(m_prompter.Count(), 1u) << "success is told after the paste";
-            theApp.Project().MessageList(kind).RemoveAll();
+            theApp.Project().MessagesOfKind(kind).RemoveAll();
             return Paste(kind);
         });
         EXPECT_EQ(Records(kind, false), before);
@@ -83,7 +83,7 @@ TEST_F(MessageXlsx, ExportImportPasteGivesTheOriginalMessages) {
                       "Successfully exported 3 " + item + "(s) to Excel file.",
                       "Successfully imported 3 " + item + "(s) from file: " + PathToText(path) +
                           "."}));
-        theApp.Project().MessageList(kind) = original;
+        theApp.Project().MessagesOfKind(kind) = original;
     }
     // The import asks for .xls and .xlsx files.
     ASSERT_FALSE(m_requests.empty());
@@ -107,7 +107,7 @@ TEST_F(MessageXlsx, EveryCellGoesToTheSheetAsText) {
 }
 
 TEST_F(MessageXlsx, NumbersOfAnotherProgramAreReadAsWholeNumbers) {
-    CBZMsg m;
+    Message m;
     m.number = 9;
     m.triggerTag = kTemp;
     m.condition = COND_GREATER_THAN;
@@ -119,7 +119,7 @@ TEST_F(MessageXlsx, NumbersOfAnotherProgramAreReadAsWholeNumbers) {
             {"numbers", QString::fromStdString(ours), QString::fromStdString(theirs)});
     Import(0, theirs);
     ASSERT_EQ(theApp.m_CopiedMsgList.GetCount(), 1);
-    const CBZMsg back = theApp.m_CopiedMsgList.GetAt(0);
+    const Message back = theApp.m_CopiedMsgList.GetAt(0);
     EXPECT_EQ(back.number, 5);
     uint8_t thirteen[4] = {};
     SetValue(thirteen, SIGNED_INT_16, "13");
@@ -134,7 +134,7 @@ TEST_F(MessageXlsx, AnOldSpreadsheetFileIsRead) {
               (std::vector<std::string>{"Successfully imported 2 Message(s) from file: " + kHere +
                                         "data/messages.xls."}));
     ASSERT_EQ(theApp.m_CopiedMsgList.GetCount(), 2);
-    const CBZMsg three = theApp.m_CopiedMsgList.GetByNumber(3);
+    const Message three = theApp.m_CopiedMsgList.GetByNumber(3);
     EXPECT_EQ(three.triggerTag, kRun);
     EXPECT_EQ(three.discreteValue, 0);
     EXPECT_EQ(three.inactiveLine.text, Bytes({'o', 'f', 'f', 0x1B, 3, 8, 2}));
@@ -209,7 +209,7 @@ TEST_F(MessageXlsx, AFailedSaveSaysWhichFileAndWhy) {
 }
 
 TEST_F(MessageXlsx, AnItemOfAGoneTagEndsTheExport) {
-    CBZMsg gone;
+    Message gone;
     gone.number = 40;
     gone.triggerTag = kRun;
     gone.activeLine.text = Bytes({0x1B, 4, 7, 99, 0});
@@ -238,7 +238,7 @@ TEST_F(MessageXlsx, RowsInAnyOrderGiveTheSameMessages) {
         m_prompter.Clear();
         theApp.CopiedList(0).RemoveAll();
         Import(0, file, [&] {
-            theApp.Project().MessageList(0).RemoveAll();
+            theApp.Project().MessagesOfKind(0).RemoveAll();
             return Paste(0);
         });
         EXPECT_EQ(Records(0, false), before);
@@ -267,7 +267,7 @@ TEST_F(MessageXlsx, ASheetThatIsNotAsItSaysGivesTheSameMessages) {
         m_prompter.Clear();
         theApp.CopiedList(0).RemoveAll();
         Import(0, altered, [&] {
-            theApp.Project().MessageList(0).RemoveAll();
+            theApp.Project().MessagesOfKind(0).RemoveAll();
             return Paste(0);
         });
         EXPECT_EQ(Records(0, false), before);
@@ -297,7 +297,7 @@ TEST_F(MessageXlsx, AFullSizeCsvExportKeepsItsBytes) {
     FillFullSize();
     const std::string path = Path("full.csv");
     m_paths.push_back(path);
-    CGRDProExcelUtil util;
+    MessageExchange util;
     util.ExportMessages(false, nullptr, 0);
     const QByteArray bytes = QByteArray::fromStdString(ReadText(path));
     EXPECT_EQ(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString(),
@@ -309,17 +309,17 @@ TEST_F(MessageXlsx, AFullSizeCsvImportGivesTheExportedMessages) {
     FillFullSize();
     const std::string path = Path("full.csv");
     m_paths.push_back(path);
-    CGRDProExcelUtil exporter;
+    MessageExchange exporter;
     exporter.ExportMessages(false, nullptr, 0);
     theApp.CopiedList(0).RemoveAll();
     m_paths.push_back(path);
-    CGRDProExcelUtil importer;
+    MessageExchange importer;
     importer.ImportMessages(false, nullptr, 0, [] { return true; });
     ASSERT_EQ(theApp.CopiedList(0).GetCount(), 65000);
     theApp.Project().Messages() = theApp.CopiedList(0);
     const std::string again = Path("again.csv");
     m_paths.push_back(again);
-    CGRDProExcelUtil reexporter;
+    MessageExchange reexporter;
     reexporter.ExportMessages(false, nullptr, 0);
     const std::string first = ReadText(path), second = ReadText(again);
     EXPECT_EQ(first.size(), second.size());

@@ -4,7 +4,7 @@
 #include "MessageExchangeFixture.h"
 
 #include "CommandIds.h"
-#include "GRDProView.h"
+#include "MainView.h"
 #include "MainFrame.h"
 #include "MessageExchangeCommands.h"
 
@@ -19,7 +19,7 @@ struct SCROLL_SETTING {
 };
 constexpr SCROLL_SETTING kSettings[] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
 
-void SetScroll(CBZMsgProp* line, SCROLL_SETTING s) {
+void SetScroll(MessageLine* line, SCROLL_SETTING s) {
     line->enableScrolling = s.enable;
     line->scrollLeft = s.left;
     line->scrollTopLine = 2;
@@ -50,7 +50,7 @@ protected:
         uint16_t n = 1;
         for (SCROLL_SETTING active : kSettings) {
             for (SCROLL_SETTING inactive : kSettings) {
-                CBZMsg m = Msg(n);
+                Message m = Msg(n);
                 m.activeLine.text = "MOVE";
                 m.allowInactive = 1;
                 m.matchFrameLine = 0;
@@ -61,16 +61,16 @@ protected:
                 theApp.Project().Messages().Add(Stored(m, uint16_t(n + 100)));
                 ++n;
             }
-            CBZMsg p = Msg(n, "", MSG_TYPE_POWER_UP);
+            Message p = Msg(n, "", MSG_TYPE_POWER_UP);
             p.activeLine.text = "UP";
             SetScroll(&p.activeLine, active);
             theApp.Project().PowerUpMessages().Add(p);
             theApp.Project().PowerUpMessages().Add(Stored(p, uint16_t(n + 100)));
         }
     }
-    static CBZMsg Stored(CBZMsg m, uint16_t number) {
+    static Message Stored(Message m, uint16_t number) {
         m.number = number;
-        CBZMsg back;
+        Message back;
         back.ReadRecord(m.BuildRecord(false));
         return back;
     }
@@ -85,7 +85,7 @@ protected:
         m_paths.push_back(path);
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [] {
-            if (auto* d = qobject_cast<CDlgMsgPaste*>(QApplication::activeModalWidget()))
+            if (auto* d = qobject_cast<MessagePasteDialog*>(QApplication::activeModalWidget()))
                 QTimer::singleShot(0, d, &QDialog::accept);
         });
         poll.start(20);
@@ -112,8 +112,8 @@ TEST_F(ScrollRoundTrip, EverySettingComesBackAsItWent) {
     for (bool excel : {false, true}) {
         for (int kind : {0, 1}) {
             SCOPED_TRACE(testing::Message() << (excel ? "workbook" : "csv") << " kind " << kind);
-            theApp.Project().MessageList(0).RemoveAll();
-            theApp.Project().MessageList(1).RemoveAll();
+            theApp.Project().MessagesOfKind(0).RemoveAll();
+            theApp.Project().MessagesOfKind(1).RemoveAll();
             FillScrollMessages();
             const std::vector<std::string> before = Records(kind, false);
             const char* suffix = excel ? ".xlsx" : ".csv";
@@ -121,7 +121,7 @@ TEST_F(ScrollRoundTrip, EverySettingComesBackAsItWent) {
             const std::string second = Path(std::string("second") + suffix);
             RunExport(excel, kind, first);
             // An empty project takes the file in.
-            theApp.Project().MessageList(kind).RemoveAll();
+            theApp.Project().MessagesOfKind(kind).RemoveAll();
             RunImport(excel, kind, first);
             EXPECT_EQ(Records(kind, false), before);
             RunExport(excel, kind, second);

@@ -10,8 +10,8 @@
 #include "ExchangeFileDialog.h"
 #include "FileErrors.h"
 #include "FirmwareUpgradeDlg.h"
-#include "GlowrailPrintUtil.h"
-#include "InitialDlg.h"
+#include "PrintLayout.h"
+#include "StartDialog.h"
 #include "RecordingSurface.h"
 #include "SelectPLC.h"
 #include "TagLogDialog.h"
@@ -90,12 +90,12 @@ protected:
         m_folder = m_root + kFolder;
         fs::create_directories(m_folder);
         g_strProjectFolder = m_folder;
-        m_savedQuit = CInitialDlg::QuitHook();
-        CInitialDlg::QuitHook() = [] {};
+        m_savedQuit = StartDialog::QuitHook();
+        StartDialog::QuitHook() = [] {};
         theApp.m_bSingleFileMode = 1;
     }
     void TearDown() override {
-        CInitialDlg::QuitHook() = m_savedQuit;
+        StartDialog::QuitHook() = m_savedQuit;
         ShellTest::TearDown();
     }
 
@@ -116,7 +116,7 @@ std::vector<Road> Roads() {
     return {
         {"start dialog: the project list and the location box", false, kProject, true, true,
          [](const std::string& folder) {
-             CInitialDlg dlg;
+             StartDialog dlg;
              Seen seen;
              seen.folder = PathFromQString(dlg.m_location->text());
              for (int i = 0; i < dlg.m_projectCombo->count(); ++i)
@@ -171,7 +171,7 @@ std::vector<Road> Roads() {
              std::ofstream(folder + "exec 漢字.hex") << ":00000001FF\n";
              const std::string saved = g_strFirmwareFolder;
              g_strFirmwareFolder = folder;
-             CExecRevision dlg;
+             FirmwareUpgradeDialog dlg;
              dlg.OnInitDialog();
              FileDialogAnswer answer("exec 漢字.hex");
              dlg.OnBrowse();
@@ -190,7 +190,7 @@ std::vector<Road> Roads() {
         {"printed report: page header and Project Name", true, "", false, true,
          [](const std::string& folder) {
              RecordingDevice device(827, 1169);
-             CGlowrailPrintUtil engine(RecordOn(&device));
+             PrintLayout engine(RecordOn(&device));
              EXPECT_TRUE(engine.BeginDocument());
              engine.PrintMessages(true, 0, 0);
              engine.EndDocument();
@@ -289,7 +289,7 @@ TEST_F(NonLatinPathsTest, SavingAProjectThroughALinkKeepsTheLink) {
     fs::create_symlink("réel/" + kProject, link);
 
     ASSERT_TRUE(Open(link));
-    theApp.Project().Messages().Add(Message(7));
+    theApp.Project().Messages().Add(TestMessage(7));
     theApp.Project().Changes().SetMessagesModified();
     ASSERT_TRUE(theApp.SaveProject());
     {

@@ -1,7 +1,7 @@
 #include "AppGlobals.h"
 #include "PlcAddressUIHost.h"
 #include "PlcDetailsList.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlcHostFixture.h"
 #include "ScriptedPrompter.h"
 #include "TagRules.h"
@@ -54,7 +54,7 @@ protected:
     {
         m_ok = m_folder.AddReal("Ginkgo") && m_folder.AddReal("Aspen") &&
                m_folder.AddReal("Willow");
-        g_PlcDllRegistry.ResetForTests();
+        g_PluginRegistry.ResetForTests();
         m_oldDevice = g_byDeviceType;
         g_byDeviceType = 209;
         m_oldApp = GetAppPlcSet();
@@ -73,7 +73,7 @@ protected:
         m_host.Detach();
         SetAppPlcSet(m_oldApp);
         m_plcs.RemoveAllPlcs();
-        g_PlcDllRegistry.ResetForTests();
+        g_PluginRegistry.ResetForTests();
         g_byDeviceType = m_oldDevice;
     }
 

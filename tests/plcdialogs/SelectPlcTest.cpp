@@ -1,11 +1,11 @@
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "FileUtil.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "PLCHelpDlg.h"
 #include "PlcCommands.h"
 #include "PlcDetailsList.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlcHostFixture.h"
 #include "PlcTagServices.h"
 #include "ScriptedPrompter.h"
@@ -39,23 +39,23 @@ std::string Read(const std::string& path)
 }
 
 // A picker's manufacturer and model combos, found by their objectNames.
-QComboBox* Manufacturers(CPLCDriverSelectChildDlg* picker)
+QComboBox* Manufacturers(PlcPicker* picker)
 {
     return picker->findChild<QComboBox*>("2193");
 }
-QComboBox* Models(CPLCDriverSelectChildDlg* picker)
+QComboBox* Models(PlcPicker* picker)
 {
     return picker->findChild<QComboBox*>("1981");
 }
 
 // Picks a plug-in in a picker as the user does: manufacturer, then model.
-void Pick(CPLCDriverSelectChildDlg* picker, const std::string& manufacturer, const char* name)
+void Pick(PlcPicker* picker, const std::string& manufacturer, const char* name)
 {
     QComboBox* makers = Manufacturers(picker);
     makers->setCurrentIndex(makers->findText(QString::fromStdString(manufacturer)));
     for (int i = 0; i < Models(picker)->count(); ++i) {
         std::string entry;
-        g_PlcDllRegistry.GetPlcName(entry, Models(picker)->itemData(i).toInt());
+        g_PluginRegistry.GetPlcName(entry, Models(picker)->itemData(i).toInt());
         if (entry == name)
             Models(picker)->setCurrentIndex(i);
     }
@@ -71,7 +71,7 @@ protected:
     {
         m_ok = m_folder.AddFixture("FixSettings") && m_folder.AddFixture("FixRegisterMap") &&
                m_folder.AddReal("Willow");
-        g_PlcDllRegistry.ResetForTests();
+        g_PluginRegistry.ResetForTests();
         m_oldDevice = g_byDeviceType;
         g_byDeviceType = 209;
         m_oldProject = g_strProjectPath;
@@ -89,7 +89,7 @@ protected:
         SetTagLogViewer({});
         theApp.SelectedPlcs().RemoveAllPlcs();
         g_strProjectPath = m_oldProject;
-        g_PlcDllRegistry.ResetForTests();
+        g_PluginRegistry.ResetForTests();
         g_byDeviceType = m_oldDevice;
     }
     std::string Atr() const { return GetProjectFilePath(g_strProjectPath, PFK_ATR); }
@@ -147,7 +147,7 @@ TEST_F(SelectPlcTest, BackToTheProjectsPlugInKeepsItsSettings)
 TEST_F(SelectPlcTest, AcceptedChangeConvertsTheTags)
 {
     ASSERT_TRUE(m_ok);
-    auto tag = std::make_unique<CTagList>();
+    auto tag = std::make_unique<Tag>();
     tag->index = 1;
     tag->name = "Speed";
     tag->kind = TAG_KIND_PLC1;
@@ -221,7 +221,7 @@ TEST_F(SelectPlcTest, OnlineModeLeavesOnlyTheLabels)
     CSelectPLC dialog(g_strProjectPath, PROJECT_MODE_ONLINE);
     ASSERT_TRUE(dialog.LoadCurrentPlcs(kSettings, ""));
     ASSERT_TRUE(dialog.OnInitDialog());
-    CPLCDriverSelectChildDlg* picker = dialog.Picker(1);
+    PlcPicker* picker = dialog.Picker(1);
     EXPECT_FALSE(Manufacturers(picker)->isEnabled());
     EXPECT_FALSE(Models(picker)->isEnabled());
     EXPECT_FALSE(picker->findChild<QPushButton*>("1012")->isEnabled());

@@ -1,5 +1,5 @@
 #include "AppGlobals.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlcHostFixture.h"
 #include "SRecord.h"
 
@@ -72,7 +72,7 @@ TEST(MarqueeDriverFile, NewestCandidateWins)
                 WriteText(folder, std::string("PLC_Drivers/5206/") + f.name, "S0030000FC\n");
         }
         uint8_t revision = 0xEE;
-        std::string path = CPlcDllRegistry::FindMarqueeDriverFile(0, "Drv", &revision);
+        std::string path = PluginRegistry::FindMarqueeDriverFile(0, "Drv", &revision);
         EXPECT_EQ(path, folder.DriverFolder() + "5206/" + c.expectedName) << c.what;
         EXPECT_EQ(revision, c.expectedRevision) << c.what;
     }
@@ -84,10 +84,10 @@ TEST(MarqueeDriverFile, FamiliesHaveTheirFolderAndExtension)
     folder.AddDriverFile("5328", "Drv.plc_1", 0x31, true);
     folder.AddDriverFile("386L", "Drv[x].plc_ly", 0x32);
     uint8_t revision = 0;
-    EXPECT_EQ(CPlcDllRegistry::FindMarqueeDriverFile(1, "Drv", &revision),
+    EXPECT_EQ(PluginRegistry::FindMarqueeDriverFile(1, "Drv", &revision),
               folder.DriverFolder() + "5328/Drv.plc_1");
     EXPECT_EQ(revision, 0x31);
-    EXPECT_EQ(CPlcDllRegistry::FindMarqueeDriverFile(2, "Drv", &revision),
+    EXPECT_EQ(PluginRegistry::FindMarqueeDriverFile(2, "Drv", &revision),
               folder.DriverFolder() + "386L/Drv[x].plc_ly");
     EXPECT_EQ(revision, 0x32);
 }
@@ -97,7 +97,7 @@ TEST(MarqueeDriverFile, FamilyIndexFollowsTheMarqueeType)
     const uint8_t old = g_byDeviceType;
     for (auto [type, family] : {std::pair{14, 0}, {15, 0}, {208, 0}, {209, 1}, {210, 1}}) {
         g_byDeviceType = static_cast<uint8_t>(type);
-        EXPECT_EQ(CPlcDllRegistry::GetMarqueeFamilyIndex(0), family) << type;
+        EXPECT_EQ(PluginRegistry::GetMarqueeFamilyIndex(0), family) << type;
     }
     g_byDeviceType = old;
 }

@@ -1,5 +1,5 @@
 #include "AppGlobals.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlcHostFixture.h"
 #include "PlcPickerCombos.h"
 
@@ -43,7 +43,7 @@ protected:
     PluginFolder m_folder;
     bool m_ok = false;
     uint8_t m_oldType = 0;
-    CPlcDllRegistry m_registry;
+    PluginRegistry m_registry;
 };
 
 TEST_F(PickerTest, ManufacturersOfUsablePluginsSortedOnce)

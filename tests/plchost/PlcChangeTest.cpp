@@ -4,7 +4,7 @@
 #include "MessageBox.h"
 #include "ModelMessages.h"
 #include "PlcDetailsList.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlcHostFixture.h"
 #include "PlcTagServices.h"
 #include "ProjectChanges.h"
@@ -31,7 +31,7 @@ protected:
     {
         m_ok = m_folder.AddReal("Dogwood") && m_folder.AddReal("Willow") &&
                m_folder.AddReal("Aspen") && m_folder.AddReal("Ginkgo");
-        g_PlcDllRegistry.ResetForTests();
+        g_PluginRegistry.ResetForTests();
         m_oldDevice = g_byDeviceType;
         g_byDeviceType = 209;
         m_project = m_folder.Root() + "Proj.grq";
@@ -52,14 +52,14 @@ protected:
         RemovePlcTagServices();
         SetAppPlcSet(m_oldApp);
         m_plcs.RemoveAllPlcs();
-        g_PlcDllRegistry.ResetForTests();
+        g_PluginRegistry.ResetForTests();
         g_byDeviceType = m_oldDevice;
     }
     std::string TagFile() const { return GetProjectFilePath(m_project, PFK_MTD); }
-    CTagList& AddTag(const std::string& name, uint32_t kind, const std::string& address,
+    Tag& AddTag(const std::string& name, uint32_t kind, const std::string& address,
                      uint8_t dataType, uint32_t useCount)
     {
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->index = static_cast<uint32_t>(ProjectTags().size() + 1);
         tag->name = name;
         tag->kind = kind;
@@ -84,7 +84,7 @@ protected:
         m_plcs.InitializeAttributes(m_project);
         return true;
     }
-    const CTagList* Find(const std::string& name) const
+    const Tag* Find(const std::string& name) const
     {
         for (const auto& tag : ProjectTags())
             if (tag->name == name)
@@ -162,7 +162,7 @@ TEST_F(PlcChangeTest, ConversionTable)
         EXPECT_EQ(prompts.Texts(), std::vector<std::string>{}) << "the check is quiet";
         for (const Row& r : rows) {
             SCOPED_TRACE(r.name);
-            const CTagList* tag = Find(r.name);
+            const Tag* tag = Find(r.name);
             ASSERT_NE(tag, nullptr);
             EXPECT_EQ(tag->kind, keepPlc2 ? r.kindKept : r.kindDropped);
             EXPECT_EQ(tag->address, keepPlc2 ? r.addressKept : r.addressDropped);

@@ -1,4 +1,4 @@
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlcHostFixture.h"
 #include "ScriptedPrompter.h"
 
@@ -15,7 +15,7 @@ TEST(RegistryScan, FindsTheSrtpAndSerialPlugins)
         ASSERT_TRUE(folder.AddReal(name)) << name;
     ScriptedPrompter prompts;
 
-    CPlcDllRegistry registry;
+    PluginRegistry registry;
     const struct {
         uint8_t mfg;
         uint8_t model;

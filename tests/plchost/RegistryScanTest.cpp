@@ -1,5 +1,5 @@
 #include "AppGlobals.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlcHostFixture.h"
 #include "PlcPluginApi.h"
 #include "ScriptedPrompter.h"
@@ -28,7 +28,7 @@ TEST(RegistryScan, FindsPluginsAndPassesOverTheRest)
         ASSERT_TRUE(folder.AddFixture(fixture)) << fixture;
     ScriptedPrompter prompts;
 
-    CPlcDllRegistry registry;
+    PluginRegistry registry;
     const auto& entries = registry.GetEntries();
 
     // Sorted file order: Dogwood, FixCorbit, FixRevC (B was older), Willow.
@@ -86,7 +86,7 @@ TEST(RegistryScan, ExcludedNamesAndEqualRevisions)
     // Not a shared library name.
     ASSERT_TRUE(folder.AddFixture("FixRevB", "FixRevB.txt"));
 
-    CPlcDllRegistry registry;
+    PluginRegistry registry;
     const auto& entries = registry.GetEntries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(FileName(entries[0].dllPath), "AAA.so");
@@ -99,7 +99,7 @@ TEST(RegistryScan, NewerRevisionEnumeratedFirstStays)
     PluginFolder folder("revorder");
     ASSERT_TRUE(folder.AddFixture("FixRevC", "A_C.so"));
     ASSERT_TRUE(folder.AddFixture("FixRevB", "B_B.so"));
-    CPlcDllRegistry registry;
+    PluginRegistry registry;
     const auto& entries = registry.GetEntries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].modelText.back(), 'C');
@@ -109,7 +109,7 @@ TEST(RegistryScan, EmptyOrMissingFolderScansAgainLater)
 {
     PluginFolder folder("empty");
     ScriptedPrompter prompts;
-    CPlcDllRegistry registry;
+    PluginRegistry registry;
     EXPECT_TRUE(registry.GetEntries().empty());
     g_strPlcDllFolder = folder.Root() + "nowhere/";
     EXPECT_TRUE(registry.GetEntries().empty());
@@ -127,7 +127,7 @@ TEST(RegistryScan, DriverFilesPerFamilyWithFallback)
     folder.AddDriverFile("5206", "Dogwood[2].plc", 0x42);
     folder.AddDriverFile("386L", "Dogwood.plc_ly", 0x37, true);
 
-    CPlcDllRegistry registry;
+    PluginRegistry registry;
     const PLC_DLL_LIST* e = registry.FindByCodes(20, 8);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->driverFile[0], folder.DriverFolder() + "5206/Dogwood[2].plc");
@@ -143,7 +143,7 @@ TEST(RegistryScan, NoDriverFileGivesThePlainPaths)
 {
     PluginFolder folder("nodrivers");
     ASSERT_TRUE(folder.AddReal("Dogwood"));
-    CPlcDllRegistry registry;
+    PluginRegistry registry;
     const PLC_DLL_LIST* e = registry.FindByCodes(20, 8);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->driverFile[0], folder.DriverFolder() + "5206/Dogwood.plc");
@@ -158,7 +158,7 @@ TEST(RegistryLoad, ByNameByCodesAndNotFound)
     PluginFolder folder("load");
     ASSERT_TRUE(folder.AddReal("Dogwood"));
     ScriptedPrompter prompts;
-    CPlcDllRegistry registry;
+    PluginRegistry registry;
 
     HMODULE module = nullptr;
     PLC_DETAILS details{};

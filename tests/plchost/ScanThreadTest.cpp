@@ -1,4 +1,4 @@
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlcHostFixture.h"
 #include "ScriptedPrompter.h"
 
@@ -20,7 +20,7 @@ TEST(ScanThread, ConcurrentReadersSeeTheFinishedScan)
     const std::size_t expected = 4 + (folder.AddReal("Willow") ? 1 : 0);
 
     ScriptedPrompter prompts;
-    CPlcDllRegistry registry;
+    PluginRegistry registry;
     registry.StartScanThread();
     std::atomic<int> good{0};
     std::vector<std::thread> readers;

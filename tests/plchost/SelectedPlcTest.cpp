@@ -2,7 +2,7 @@
 #include "AppServices.h"
 #include "FileUtil.h"
 #include "PlcDetailsList.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlcHostFixture.h"
 #include "ScriptedPrompter.h"
 
@@ -34,13 +34,13 @@ protected:
     {
         m_ok = m_folder.AddReal("Dogwood") && m_folder.AddFixture("FixCorbit") &&
                m_folder.AddFixture("FixRevC");
-        g_PlcDllRegistry.ResetForTests();
+        g_PluginRegistry.ResetForTests();
         m_project = m_folder.Root() + "Proj.grq";
     }
     ~SelectedPlcTest() override
     {
         m_plcs.RemoveAllPlcs();
-        g_PlcDllRegistry.ResetForTests();
+        g_PluginRegistry.ResetForTests();
     }
     std::string Path(int kind) const { return GetProjectFilePath(m_project, kind); }
 
@@ -283,21 +283,21 @@ TEST_F(SelectedPlcTest, MarqueeDriverFileOfASelectedPlc)
     g_byDeviceType = 209;
     ASSERT_TRUE(m_plcs.LoadPlcs(20, 8, 20, 12));
     std::string file;
-    g_PlcDllRegistry.GetMarqueeDriverFile(file, 1, &m_plcs);
+    g_PluginRegistry.GetMarqueeDriverFile(file, 1, &m_plcs);
     EXPECT_EQ(file, m_folder.DriverFolder() + "5328/Dogwood.plc_1");
-    g_PlcDllRegistry.GetMarqueeDriverFile(file, 2, &m_plcs);
+    g_PluginRegistry.GetMarqueeDriverFile(file, 2, &m_plcs);
     EXPECT_EQ(file, m_folder.DriverFolder() + "5206/CorbitFix.plc");
-    g_PlcDllRegistry.GetMarqueeDriverFile(file, 3, &m_plcs);
+    g_PluginRegistry.GetMarqueeDriverFile(file, 3, &m_plcs);
     EXPECT_EQ(file, "");
-    g_PlcDllRegistry.GetMarqueeDriverFile(file, 1, nullptr);
+    g_PluginRegistry.GetMarqueeDriverFile(file, 1, nullptr);
     EXPECT_EQ(file, "");
     g_byDeviceType = oldType;
 }
 
 TEST(PlcFamilies, Predicates)
 {
-    EXPECT_TRUE(IsLinqetPlcFamily(34, 2));
-    EXPECT_FALSE(IsLinqetPlcFamily(34, 1));
+    EXPECT_TRUE(IsOptionCardPlcFamily(34, 2));
+    EXPECT_FALSE(IsOptionCardPlcFamily(34, 1));
     EXPECT_TRUE(IsControlLogixPlcFamily(1, 13));
     EXPECT_TRUE(IsEthernetPlcFamily(31, 9));
     EXPECT_FALSE(IsEthernetPlcFamily(31, 8));

@@ -72,7 +72,7 @@ const std::vector<std::string> kGoldenA = {
 
 TEST(LedPaint, OneCharacterCellIsTheGoldenDots)
 {
-    CBZMsgProp line = Line("A");
+    MessageLine line = Line("A");
     const PANELDETAILSMARQUEE panel = Panel(1, 1);
     LedDotImage frame;
     line.PaintPreview(&panel, &frame);
@@ -83,7 +83,7 @@ TEST(LedPaint, OneCharacterCellIsTheGoldenDots)
 
 TEST(LedPaint, DotsAsImageAreRoundDotsOnBlack)
 {
-    CBZMsgProp line = Line("A");
+    MessageLine line = Line("A");
     const PANELDETAILSMARQUEE panel = Panel(1, 1);
     LedDotImage frame;
     line.PaintPreview(&panel, &frame);
@@ -100,7 +100,7 @@ TEST(LedPaint, DotsAsImageAreRoundDotsOnBlack)
 
 TEST(LedPaint, ColoursOfTheThreeLeds)
 {
-    CBZMsgProp line = Line("|" + Colour('2') + "|" + Colour('3') + "|");
+    MessageLine line = Line("|" + Colour('2') + "|" + Colour('3') + "|");
     const PANELDETAILSMARQUEE panel = Panel(1, 3);
     LedDotImage frame;
     line.PaintPreview(&panel, &frame);
@@ -112,7 +112,7 @@ TEST(LedPaint, ColoursOfTheThreeLeds)
 
 TEST(LedPaint, DefaultPanelIsUsedWithoutOne)
 {
-    CBZMsgProp line = Line("A");
+    MessageLine line = Line("A");
     LedDotImage frame;
     line.PaintPreview(nullptr, &frame);
     EXPECT_EQ(frame.width, 20 * 6);
@@ -123,7 +123,7 @@ TEST(LedPaint, DefaultPanelIsUsedWithoutOne)
 // line as an 8-inch one; a 2-inch one beside them stands on it too.
 TEST(LedPaint, SizesAreBottomAligned)
 {
-    CBZMsgProp line = Line(Size('3') + "A" + Size('4') + "A" + Size('0') + "A");
+    MessageLine line = Line(Size('3') + "A" + Size('4') + "A" + Size('0') + "A");
     const PANELDETAILSMARQUEE panel = Panel(4, 8);
     LedDotImage frame;
     line.PaintPreview(&panel, &frame);
@@ -137,7 +137,7 @@ TEST(LedPaint, SizesAreBottomAligned)
 
 TEST(LedPaint, DisplayLinesStackByTheirLargestSize)
 {
-    CBZMsgProp line = Line(Size('1') + "A" + kEnd + Size('0') + "B" + kEnd);
+    MessageLine line = Line(Size('1') + "A" + kEnd + Size('0') + "B" + kEnd);
     const PANELDETAILSMARQUEE panel = Panel(4, 2);
     LedDotImage frame;
     line.PaintPreview(&panel, &frame);
@@ -163,7 +163,7 @@ class Centring : public ::testing::TestWithParam<CentreCase> {};
 TEST_P(Centring, BlanksInsertedBeforeEachLine)
 {
     const CentreCase& c = GetParam();
-    CBZMsgProp line = Line("ABC" + kEnd + "A");
+    MessageLine line = Line("ABC" + kEnd + "A");
     line.centerMessage = 1;
     line.enableScrolling = c.scrollLeft;
     LedDotImage frame;
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Preview, Centring,
 
 TEST(LedPaint, CentredLineIsPaintedInTheMiddle)
 {
-    CBZMsgProp line = Line("ABC");
+    MessageLine line = Line("ABC");
     line.centerMessage = 1;
     LedDotImage frame;
     line.PaintPreview(nullptr, &frame);
@@ -214,7 +214,7 @@ class BlinkPhase : public ::testing::TestWithParam<BlinkCase> {};
 TEST_P(BlinkPhase, BlinkingCharactersAreBlankInTheOffPhase)
 {
     const BlinkCase& c = GetParam();
-    CBZMsgProp line = Line(c.charBlinks ? Blink(true) + "A" : std::string("A"));
+    MessageLine line = Line(c.charBlinks ? Blink(true) + "A" : std::string("A"));
     line.blinks = c.lineBlinks;
     line.blinkShown = c.shown;
     const PANELDETAILSMARQUEE panel = Panel(1, 1);
@@ -234,7 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LedPaint, PaintingLeavesTheScrollAndBlinkStateAlone)
 {
-    CBZMsgProp line = Line("AB");
+    MessageLine line = Line("AB");
     line.enableScrolling = 1;
     line.stepFlag = 1;
     line.scrollStep = 5;
@@ -268,7 +268,7 @@ class ScrollSteps : public ::testing::TestWithParam<ScrollCase> {};
 TEST_P(ScrollSteps, OnePassAndWhatFollows)
 {
     const ScrollCase& c = GetParam();
-    CBZMsgProp line = Line("AB" + kEnd);
+    MessageLine line = Line("AB" + kEnd);
     line.enableScrolling = 1;
     line.scrollLeft = c.left;
     line.includesFrameInfo = c.frameInfo;
@@ -307,7 +307,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LedScroll, StillLineNeverMoves)
 {
-    CBZMsgProp line = Line("AB");
+    MessageLine line = Line("AB");
     line.stepFlag = 1;
     line.scrollRepeats = 1;
     line.AdvanceScroll(nullptr);
@@ -318,7 +318,7 @@ TEST(LedScroll, StillLineNeverMoves)
 // Scrolling left the text enters at the right edge, one column per step.
 TEST(LedScroll, LeftEntersAtTheRightEdge)
 {
-    CBZMsgProp line = Line("|" + Colour('2') + "|");
+    MessageLine line = Line("|" + Colour('2') + "|");
     line.enableScrolling = 1;
     const PANELDETAILSMARQUEE panel = Panel(1, 4);
     LedDotImage frame;
@@ -338,7 +338,7 @@ TEST(LedScroll, LeftEntersAtTheRightEdge)
 // A left-scrolling line without frame info runs on its scroll line.
 TEST(LedScroll, LeftRunsOnTheScrollLine)
 {
-    CBZMsgProp line = Line("A");
+    MessageLine line = Line("A");
     line.enableScrolling = 1;
     line.includesFrameInfo = 0;
     line.scrollLine = 3;
@@ -353,7 +353,7 @@ TEST(LedScroll, LeftRunsOnTheScrollLine)
 // Scrolling up without frame info the text moves inside the lines from top to bottom line.
 TEST(LedScroll, UpStaysInsideTheScrollLines)
 {
-    CBZMsgProp line = Line("A" + kEnd + "B" + kEnd + "C" + kEnd + "D");
+    MessageLine line = Line("A" + kEnd + "B" + kEnd + "C" + kEnd + "D");
     line.enableScrolling = 1;
     line.scrollLeft = 0;
     line.includesFrameInfo = 0;
@@ -379,7 +379,7 @@ TEST(LedScroll, UpStaysInsideTheScrollLines)
 
 TEST(LedDraw, TargetIsBlackAndTakesThePanelFromTheOffsets)
 {
-    CBZMsgProp line = Line("|" + Colour('2') + "|");
+    MessageLine line = Line("|" + Colour('2') + "|");
     const PANELDETAILSMARQUEE panel = Panel(1, 2);
     QImage target(60, 40, QImage::Format_RGB32);
     target.fill(Qt::white);
@@ -399,7 +399,7 @@ TEST(LedDraw, TargetIsBlackAndTakesThePanelFromTheOffsets)
 
 TEST(LedWidget, TimersStepTheScrollAndTheBlinkPhase)
 {
-    CBZMsgProp source = Line("AB");
+    MessageLine source = Line("AB");
     source.enableScrolling = 1;
     source.scrollStep = 9;  // not copied: the widget starts from the first step
     CLedPreviewWidget widget;

@@ -37,7 +37,7 @@ class LayoutTable : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(LayoutTable, LinesAndCharacters)
 {
     const LayoutCase& c = GetParam();
-    CBZMsgProp line = Line(c.text);
+    MessageLine line = Line(c.text);
     line.BuildLayout();
     ASSERT_EQ(line.lines.size(), c.lines.size());
     for (size_t i = 0; i < c.lines.size(); ++i) {
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(LineLayout, CharacterCarriesSizeColourAndBlink)
 {
-    CBZMsgProp line = Line("a" + Colour('2') + Size('4') + "b" + Blink(true) + Colour('3') + "c" +
+    MessageLine line = Line("a" + Colour('2') + Size('4') + "b" + Blink(true) + Colour('3') + "c" +
                            Blink(false) + "d");
     line.BuildLayout();
     ASSERT_EQ(line.lineChars.size(), 1u);
@@ -114,7 +114,7 @@ TEST(LineLayout, CharacterCarriesSizeColourAndBlink)
 
 TEST(LineLayout, HighByteIsItsCharacterBlinkingFromThereOn)
 {
-    CBZMsgProp line = Line("x\xc1y" + Blink(false) + "z");
+    MessageLine line = Line("x\xc1y" + Blink(false) + "z");
     line.BuildLayout();
     const LINE1_PROP& chars = line.lineChars.at(0);
     ASSERT_EQ(Chars(chars), "xAyz");
@@ -126,19 +126,19 @@ TEST(LineLayout, HighByteIsItsCharacterBlinkingFromThereOn)
 
 TEST(LineLayout, LargestSizeCountsNarrowAsFourAndIsAtLeastOne)
 {
-    EXPECT_EQ(CBZMsgProp::GetLargestSize({}), 1);
-    EXPECT_EQ(CBZMsgProp::GetLargestSize({CHAR_PROP{2, 'a'}, CHAR_PROP{5, 'b'}}), 4);
-    EXPECT_EQ(CBZMsgProp::GetLargestSize({CHAR_PROP{3, 'a'}, CHAR_PROP{1, 'b'}}), 3);
+    EXPECT_EQ(MessageLine::GetLargestSize({}), 1);
+    EXPECT_EQ(MessageLine::GetLargestSize({CHAR_PROP{2, 'a'}, CHAR_PROP{5, 'b'}}), 4);
+    EXPECT_EQ(MessageLine::GetLargestSize({CHAR_PROP{3, 'a'}, CHAR_PROP{1, 'b'}}), 3);
 }
 
 TEST(LineLayout, ResetClearsAndAssignmentLeavesTheLayoutState)
 {
-    CBZMsgProp a = Line("AB" + kEnd);
+    MessageLine a = Line("AB" + kEnd);
     a.BuildLayout();
     a.scrollStep = 7;
     a.blinkShown = 0;
     a.stepFlag = 1;
-    CBZMsgProp b;
+    MessageLine b;
     b.scrollStep = 3;
     b = a;
     EXPECT_EQ(b.scrollStep, 3);

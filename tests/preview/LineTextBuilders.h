@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BZMsgProp.h"
+#include "MessageLine.h"
 
 #include <string>
 
@@ -14,9 +14,9 @@ inline const std::string kEnd = "\xff";
 // A time item (token "<TIME>").
 inline std::string TimeItem() { return std::string("\x1b\x03\x08\x00", 4); }
 
-inline CBZMsgProp Line(const std::string& text)
+inline MessageLine Line(const std::string& text)
 {
-    CBZMsgProp line;
+    MessageLine line;
     line.SetText(text);
     return line;
 }

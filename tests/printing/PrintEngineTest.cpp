@@ -41,12 +41,12 @@ TEST_F(PrintTest, HeaderFooterAndTitleSitWhereThePageSays) {
     const auto number = page.Find("Page 1");
     ASSERT_EQ(number.size(), 1u);
     EXPECT_NEAR(number[0].right, 800, 1);
-    EXPECT_NEAR(number[0].top, bottom + CGlowrailPrintUtil::kHeaderHeight, 1);
+    EXPECT_NEAR(number[0].top, bottom + PrintLayout::kHeaderHeight, 1);
 
     const auto title = page.Find("Messages");
     ASSERT_EQ(title.size(), 1u);
     EXPECT_NEAR((title[0].left + title[0].right) / 2, 400, 1) << "centred";
-    EXPECT_NEAR(title[0].top, top - CGlowrailPrintUtil::kTitleHeight, 1);
+    EXPECT_NEAR(title[0].top, top - PrintLayout::kTitleHeight, 1);
     EXPECT_TRUE(title[0].font.underline());
 
     // The red rule above the page number, across the body (the other line underlines the
@@ -59,12 +59,12 @@ TEST_F(PrintTest, HeaderFooterAndTitleSitWhereThePageSays) {
     const DrawnLine& rule = red[0];
     EXPECT_NEAR(rule.line.x1(), 75, 0.01);
     EXPECT_NEAR(rule.line.x2(), 800, 0.01);
-    const int ruleY = bottom + CGlowrailPrintUtil::kHeaderHeight * 3 / 2 + 2;
+    const int ruleY = bottom + PrintLayout::kHeaderHeight * 3 / 2 + 2;
     EXPECT_NEAR(-rule.line.y1(), ruleY, 0.01);
     EXPECT_NEAR(-rule.line.y2(), ruleY, 0.01);
     EXPECT_EQ(engine->BodyBottom(), ruleY - 2);
     EXPECT_EQ(engine->CurrentY(),
-              top - CGlowrailPrintUtil::kHeaderHeight - 2 * CGlowrailPrintUtil::kTitleHeight);
+              top - PrintLayout::kHeaderHeight - 2 * PrintLayout::kTitleHeight);
 }
 
 TEST_F(PrintTest, WrapTextSplitsAtLineFeedsBlanksOrTheLimit) {
@@ -84,7 +84,7 @@ TEST_F(PrintTest, WrapTextSplitsAtLineFeedsBlanksOrTheLimit) {
     };
     for (const Case& c : cases) {
         QStringList pieces;
-        EXPECT_EQ(CGlowrailPrintUtil::WrapText(c.text, c.limit, &pieces), c.pieces.size())
+        EXPECT_EQ(PrintLayout::WrapText(c.text, c.limit, &pieces), c.pieces.size())
             << c.what;
         EXPECT_EQ(pieces, c.pieces) << c.what;
     }
@@ -120,7 +120,7 @@ TEST_F(PrintTest, LongValuesWrapAndPushTheFollowingRowsDown) {
         ASSERT_EQ(first.size(), 1u);
         ASSERT_EQ(second.size(), 1u);
         EXPECT_TRUE(first[0].font.italic()) << "labels are italic";
-        const int extra = (c.pieces.size() - 1) * (2 * CGlowrailPrintUtil::kValueHeight - 5);
+        const int extra = (c.pieces.size() - 1) * (2 * PrintLayout::kValueHeight - 5);
         EXPECT_NEAR(second[0].top, secondY - extra, 1);
         // The value pieces drawn beside the first label (empty pieces draw nothing).
         std::vector<QString> drawn;
@@ -162,7 +162,7 @@ TEST_F(PrintTest, NewPageOnlyWhenTheRowsReachTheBottom) {
     EXPECT_TRUE(Page(1).Has("Page 2"));
     EXPECT_TRUE(Page(1).Has("/home/user/Projects/Plant.lcm")) << "header on every page";
     EXPECT_FALSE(Page(1).Has("Messages")) << "a new page carries no title";
-    EXPECT_EQ(engine->CurrentY(), engine->PageTop() - CGlowrailPrintUtil::kHeaderHeight);
+    EXPECT_EQ(engine->CurrentY(), engine->PageTop() - PrintLayout::kHeaderHeight);
     EXPECT_EQ(engine->BodyBottom(), engine->PageBottom() + 18)
         << "the footer keeps the same body on every page";
 }

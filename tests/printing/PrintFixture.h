@@ -5,9 +5,9 @@
 #include "RecordingSurface.h"
 
 #include "AppGlobals.h"
-#include "BZMsg.h"
-#include "GlowrailApp.h"
-#include "GlowrailPrintUtil.h"
+#include "Message.h"
+#include "LumicadeApp.h"
+#include "PrintLayout.h"
 #include "ScriptedPrompter.h"
 #include "TagDatabase.h"
 
@@ -40,9 +40,9 @@ protected:
     }
 
     // A message whose active text has the display lines `lines` (each ended by 0xFF).
-    static CBZMsg Message(uint16_t number, const std::vector<std::string>& lines = {"TEXT"},
+    static Message TestMessage(uint16_t number, const std::vector<std::string>& lines = {"TEXT"},
                           int kind = 0) {
-        CBZMsg m;
+        Message m;
         m.number = number;
         if (kind == 1)
             m.type = MSG_TYPE_POWER_UP;
@@ -53,9 +53,9 @@ protected:
         return m;
     }
 
-    static CTagList* AddTag(uint32_t index, const std::string& name, uint32_t kind,
+    static Tag* AddTag(uint32_t index, const std::string& name, uint32_t kind,
                             uint8_t dataType = UNSIGNED_INT_16) {
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->index = index;
         tag->name = name;
         tag->kind = kind;
@@ -66,9 +66,9 @@ protected:
 
     // The engine on a recording device of the given printable size, with its first document
     // begun.
-    std::unique_ptr<CGlowrailPrintUtil> Begin(int width = kA4Width, int height = kA4Height) {
+    std::unique_ptr<PrintLayout> Begin(int width = kA4Width, int height = kA4Height) {
         m_device = std::make_unique<RecordingDevice>(width, height);
-        auto engine = std::make_unique<CGlowrailPrintUtil>(RecordOn(m_device.get()));
+        auto engine = std::make_unique<PrintLayout>(RecordOn(m_device.get()));
         EXPECT_TRUE(engine->BeginDocument());
         return engine;
     }

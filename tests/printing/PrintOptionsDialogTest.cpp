@@ -2,7 +2,7 @@
 
 #include "CommandIds.h"
 #include "ExchangeStrings.h"
-#include "GRPrint.h"
+#include "PrintProjectDialog.h"
 #include "PrintCommands.h"
 #include "TestSupport.h"
 
@@ -21,19 +21,19 @@ class PrintOptionsTest : public PrintTest {
 protected:
     void Fill(int messages, int powerUp) {
         for (int n = 1; n <= messages; ++n)
-            theApp.Project().Messages().Add(Message(static_cast<uint16_t>(n * 10)));
+            theApp.Project().Messages().Add(TestMessage(static_cast<uint16_t>(n * 10)));
         for (int n = 1; n <= powerUp; ++n)
-            theApp.Project().PowerUpMessages().Add(Message(static_cast<uint16_t>(n), {"UP"}, 1));
+            theApp.Project().PowerUpMessages().Add(TestMessage(static_cast<uint16_t>(n), {"UP"}, 1));
     }
-    static QLineEdit* Edit(CGRPrint& d, const char* name) { return Child<QLineEdit>(&d, name); }
-    static bool Enabled(CGRPrint& d, const char* name) {
+    static QLineEdit* Edit(PrintProjectDialog& d, const char* name) { return Child<QLineEdit>(&d, name); }
+    static bool Enabled(PrintProjectDialog& d, const char* name) {
         return Child<QWidget>(&d, name)->isEnabledTo(&d);
     }
 };
 
 TEST_F(PrintOptionsTest, OpensWithEverythingChosenAndTheRangesDisabled) {
     Fill(10, 4);
-    CGRPrint dialog;
+    PrintProjectDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), "Print Project");
     for (const char* box : {"m_chkPrintMsg", "m_chkPrintPowerUp", "m_chkPrintTags"})
         EXPECT_TRUE(Child<QCheckBox>(&dialog, box)->isChecked()) << box;
@@ -52,7 +52,7 @@ TEST_F(PrintOptionsTest, OpensWithEverythingChosenAndTheRangesDisabled) {
 
 TEST_F(PrintOptionsTest, ChecksAndRadiosEnableTheirControls) {
     Fill(10, 4);
-    CGRPrint dialog;
+    PrintProjectDialog dialog;
     Click(&dialog, "m_rdoRangeMsg");
     EXPECT_TRUE(Enabled(dialog, "m_edtMsgFrom"));
     EXPECT_TRUE(Enabled(dialog, "m_spnMsgTo"));
@@ -102,7 +102,7 @@ TEST_F(PrintOptionsTest, OkChecksTheRanges) {
         SCOPED_TRACE(c.what);
         ClearProject();
         Fill(c.messages, c.powerUp);
-        CGRPrint dialog;
+        PrintProjectDialog dialog;
         const std::string g = c.group;
         Click(&dialog, ("m_rdoRange" + g).c_str());
         Edit(dialog, ("m_edt" + g + "From").c_str())->setText(c.from);
@@ -128,7 +128,7 @@ TEST_F(PrintOptionsTest, OkChecksTheRanges) {
 
 TEST_F(PrintOptionsTest, OkWithNothingChosenAndWithSortByName) {
     Fill(2, 1);
-    CGRPrint nothing;
+    PrintProjectDialog nothing;
     for (const char* box : {"m_chkPrintMsg", "m_chkPrintPowerUp", "m_chkPrintTags"})
         Click(&nothing, box);
     Click(&nothing, "1");
@@ -136,7 +136,7 @@ TEST_F(PrintOptionsTest, OkWithNothingChosenAndWithSortByName) {
     EXPECT_EQ(nothing.m_bPrintMessages + nothing.m_bPrintPowerUp + nothing.m_bPrintTags, 0);
     EXPECT_EQ(nothing.m_bAllMessages + nothing.m_bAllPowerUp + nothing.m_bSortByName, 0);
 
-    CGRPrint byName;
+    PrintProjectDialog byName;
     Click(&byName, "m_rdoSortByName");
     Click(&byName, "1");
     EXPECT_EQ(byName.m_bPrintTags, 1);
@@ -154,7 +154,7 @@ TEST_F(PrintOptionsTest, FilePrintCommandPrintsTheChosenReports) {
     std::remove(path.c_str());
     SetPrintSurfaceChooser([&path] { return PdfFileSurface(QString::fromStdString(path)); });
     QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<CGRPrint*>(QApplication::activeModalWidget()))
+        if (auto* d = qobject_cast<PrintProjectDialog*>(QApplication::activeModalWidget()))
             d->accept();
     });
     theApp.RunCommand(ID_FILE_PRINT);
@@ -164,7 +164,7 @@ TEST_F(PrintOptionsTest, FilePrintCommandPrintsTheChosenReports) {
     // An output file that cannot be written is reported with its name and the reason.
     SetPrintSurfaceChooser([] { return PdfFileSurface("/nonexistent-folder/x.pdf"); });
     QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<CGRPrint*>(QApplication::activeModalWidget()))
+        if (auto* d = qobject_cast<PrintProjectDialog*>(QApplication::activeModalWidget()))
             d->accept();
     });
     theApp.RunCommand(ID_FILE_PRINT);
@@ -179,7 +179,7 @@ TEST_F(PrintOptionsTest, FilePrintCommandPrintsTheChosenReports) {
         return std::unique_ptr<CPrintSurface>();
     });
     QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<CGRPrint*>(QApplication::activeModalWidget()))
+        if (auto* d = qobject_cast<PrintProjectDialog*>(QApplication::activeModalWidget()))
             d->reject();
     });
     theApp.RunCommand(ID_FILE_PRINT);
@@ -198,7 +198,7 @@ TEST_F(PrintOptionsTest, NothingCheckedAsksForNoPrinter) {
         return std::unique_ptr<CPrintSurface>();
     });
     QTimer::singleShot(0, [] {
-        auto* d = qobject_cast<CGRPrint*>(QApplication::activeModalWidget());
+        auto* d = qobject_cast<PrintProjectDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(d, nullptr);
         for (const char* box : {"m_chkPrintMsg", "m_chkPrintPowerUp", "m_chkPrintTags"})
             Child<QCheckBox>(d, box)->setChecked(false);
@@ -231,7 +231,7 @@ TEST_F(PrintOptionsTest, NoProgressWindowWhileThePrinterIsChosen) {
         return PdfFileSurface(QString::fromStdString(path));
     });
     QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<CGRPrint*>(QApplication::activeModalWidget()))
+        if (auto* d = qobject_cast<PrintProjectDialog*>(QApplication::activeModalWidget()))
             d->accept();
     });
     theApp.RunCommand(ID_FILE_PRINT);
@@ -248,7 +248,7 @@ TEST_F(PrintOptionsTest, NoProgressWindowWhileThePrinterIsChosen) {
 TEST(ShowWindows, PrintProjectDialog) {
     if (!std::getenv("LUMICADE_SHOW"))
         GTEST_SKIP();
-    CGRPrint dialog;
+    PrintProjectDialog dialog;
     dialog.show();
     QTest::qWait(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000);
 }
@@ -258,7 +258,7 @@ TEST(ShowWindows, PrintProgress) {
     if (!std::getenv("LUMICADE_SHOW"))
         GTEST_SKIP();
     for (int n = 1; n <= 20000; ++n) {
-        CBZMsg m;
+        Message m;
         m.number = static_cast<uint16_t>(n);
         m.activeLine.SetText("TANK LEVEL HIGH\xFF");
         theApp.Project().Messages().Add(m);
@@ -266,7 +266,7 @@ TEST(ShowWindows, PrintProgress) {
     const std::string path = PrivateTempFolder() + "show.pdf";
     SetPrintSurfaceChooser([&path] { return PdfFileSurface(QString::fromStdString(path)); });
     QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<CGRPrint*>(QApplication::activeModalWidget()))
+        if (auto* d = qobject_cast<PrintProjectDialog*>(QApplication::activeModalWidget()))
             d->accept();
     });
     RunPrintCommand();

@@ -1,7 +1,7 @@
 #include "PrintFixture.h"
 
 #include "FileUtil.h"
-#include "GRPrint.h"
+#include "PrintProjectDialog.h"
 #include "ScratchFileSystem.h"
 #include "ValueTypes.h"
 
@@ -81,7 +81,7 @@ void ExpectRows(const std::vector<PrintedRow>& got, const std::vector<PrintedRow
 
 TEST_F(PrintTest, MessageRangeIsPositionsInListOrder) {
     for (int n : {10, 5, 7, 3})
-        theApp.Project().Messages().Add(Message(static_cast<uint16_t>(n)));
+        theApp.Project().Messages().Add(TestMessage(static_cast<uint16_t>(n)));
     auto engine = Begin();
     engine->PrintMessages(false, 2, 3);
     engine->EndDocument();
@@ -98,7 +98,7 @@ TEST_F(PrintTest, MessageRangeIsPositionsInListOrder) {
 TEST_F(PrintTest, MessageRowsFollowTheTriggerAndTheModel) {
     AddTag(1, "LEVEL", TAG_KIND_PLC1);
     AddTag(2, "PUMP_ON", TAG_KIND_INTERNAL, DISCRETE);
-    CBZMsg ranged = Message(1, {"TANK", "LEVEL", "HIGH"});
+    Message ranged = TestMessage(1, {"TANK", "LEVEL", "HIGH"});
     ranged.triggerTag = 1;
     ranged.condition = COND_IN_RANGE;
     const CValueTypeUtilities u16(UNSIGNED_INT_16);
@@ -108,19 +108,19 @@ TEST_F(PrintTest, MessageRowsFollowTheTriggerAndTheModel) {
     ranged.slaveUnit = 12;
     ranged.print = 1;
     ranged.inactiveLine.SetText("IDLE\xFF");
-    CBZMsg equal = Message(2);
+    Message equal = TestMessage(2);
     equal.triggerTag = 1;
     equal.condition = COND_EQUAL;
     u16.ValueToImage(42, equal.lowValue);
-    CBZMsg discrete = Message(3);
+    Message discrete = TestMessage(3);
     discrete.triggerTag = 2;
     discrete.discreteValue = 0;
-    CBZMsg damaged = Message(4);
+    Message damaged = TestMessage(4);
     damaged.triggerTag = 1;
     damaged.condition = 77; // not a condition
-    for (const CBZMsg& m : {ranged, equal, discrete, damaged})
+    for (const Message& m : {ranged, equal, discrete, damaged})
         theApp.Project().Messages().Add(m);
-    theApp.Project().PowerUpMessages().Add(Message(9, {"HELLO"}, 1));
+    theApp.Project().PowerUpMessages().Add(TestMessage(9, {"HELLO"}, 1));
 
     auto engine = Begin();
     engine->PrintMessages(true, 0, 0);
@@ -175,7 +175,7 @@ TEST_F(PrintTest, MessageRowsFollowTheTriggerAndTheModel) {
 
 TEST_F(PrintTest, AMessageThatDoesNotFitMovesWholeToTheNextPage) {
     for (int n = 1; n <= 40; ++n)
-        theApp.Project().Messages().Add(Message(static_cast<uint16_t>(n), {"ONE", "TWO", "THREE"}));
+        theApp.Project().Messages().Add(TestMessage(static_cast<uint16_t>(n), {"ONE", "TWO", "THREE"}));
     auto engine = Begin();
     engine->PrintMessages(true, 0, 0);
     engine->EndDocument();
@@ -207,7 +207,7 @@ TEST_F(PrintTest, AMessageThatDoesNotFitMovesWholeToTheNextPage) {
 TEST_F(PrintTest, PagesSmallerThanAMessageStillEnd) {
     for (int n = 1; n <= 3; ++n)
         theApp.Project().Messages().Add(
-            Message(static_cast<uint16_t>(n), {"A", "B", "C", "D", "E", "F"}));
+            TestMessage(static_cast<uint16_t>(n), {"A", "B", "C", "D", "E", "F"}));
     auto* expression = AddTag(1, "SUM", TAG_KIND_EXPRESSION, SIGNED_INT_32);
     expression->expressionText = std::string(400, 'A');
     auto engine = Begin(300, 150);
@@ -239,12 +239,12 @@ TEST_F(PrintTest, PagesSmallerThanAMessageStillEnd) {
 TEST_F(PrintTest, TagReportByAddressGroupsKindsAndShowsDetails) {
     AddTag(1, "P1_B", TAG_KIND_PLC1)->address = "40002";
     AddTag(2, "EXPR", TAG_KIND_EXPRESSION, SIGNED_INT_32);
-    CTagList* exp = ProjectTags().back().get();
+    Tag* exp = ProjectTags().back().get();
     exp->expressionText = "P1_B + INT_A * 2";
     exp->destinationName = "P2_A";
     // Kinds mixed in the database; within a kind the order of the database is kept when no
     // plug-in orders the addresses.
-    CTagList* initial = AddTag(3, "INT_A", TAG_KIND_INTERNAL);
+    Tag* initial = AddTag(3, "INT_A", TAG_KIND_INTERNAL);
     initial->hasInitialValue = 1;
     initial->retentive = 1;
     CValueTypeUtilities(UNSIGNED_INT_16).ValueToImage(12, initial->initialValue.data());
@@ -331,8 +331,8 @@ TEST_F(PrintTest, TagReportByNameAndAcrossPages) {
 
 TEST_F(PrintTest, ReportsAreDocumentsWithRunningPageNumbers) {
     for (int n = 1; n <= 30; ++n)
-        theApp.Project().Messages().Add(Message(static_cast<uint16_t>(n)));
-    theApp.Project().PowerUpMessages().Add(Message(1, {"UP"}, 1));
+        theApp.Project().Messages().Add(TestMessage(static_cast<uint16_t>(n)));
+    theApp.Project().PowerUpMessages().Add(TestMessage(1, {"UP"}, 1));
     AddTag(1, "A", TAG_KIND_INTERNAL);
     PRINT_PROJECT_OPTIONS options;
     options.m_bAllMessages = 1;
@@ -349,21 +349,21 @@ TEST_F(PrintTest, ReportsAreDocumentsWithRunningPageNumbers) {
 }
 
 TEST_F(PrintTest, NothingChosenOrCancelledPrintsNothing) {
-    theApp.Project().Messages().Add(Message(1));
+    theApp.Project().Messages().Add(TestMessage(1));
     PRINT_PROJECT_OPTIONS nothing;
     nothing.m_bPrintMessages = nothing.m_bPrintPowerUp = nothing.m_bPrintTags = 0;
     auto engine = Begin();
     engine->PrintProject(nothing);
     EXPECT_EQ(m_device->Documents(), 0);
 
-    CGlowrailPrintUtil cancelled([] { return std::unique_ptr<CPrintSurface>(); });
+    PrintLayout cancelled([] { return std::unique_ptr<CPrintSurface>(); });
     EXPECT_FALSE(cancelled.BeginDocument());
 }
 
 // The reports of one command as one PDF file, read back with pdftotext.
 TEST_F(PrintTest, PdfHoldsEveryReport) {
-    theApp.Project().Messages().Add(Message(7, {"TANK 3 HIGH"}));
-    theApp.Project().PowerUpMessages().Add(Message(1, {"POWER ON"}, 1));
+    theApp.Project().Messages().Add(TestMessage(7, {"TANK 3 HIGH"}));
+    theApp.Project().PowerUpMessages().Add(TestMessage(1, {"POWER ON"}, 1));
     AddTag(1, "LEVEL", TAG_KIND_INTERNAL);
     const std::string path = PrivateTempFolder() + "report.pdf";
     std::remove(path.c_str());
@@ -372,7 +372,7 @@ TEST_F(PrintTest, PdfHoldsEveryReport) {
     options.m_nPowerUpTo = 1;
     int pages = 0;
     {
-        CGlowrailPrintUtil engine([&path] { return PdfFileSurface(QString::fromStdString(path)); });
+        PrintLayout engine([&path] { return PdfFileSurface(QString::fromStdString(path)); });
         ASSERT_TRUE(engine.BeginDocument());
         engine.PrintProject(options);
         EXPECT_FALSE(engine.OutputFailed());
@@ -442,7 +442,7 @@ TEST_F(PrintTest, WrappedMessagesStayAboveTheFooterInThePdf) {
         for (int n = s.first; n <= s.last; ++n) {
             for (int i = 0; i < s.lines; ++i)
                 texts[n].push_back(UniqueLine(n, i, s.length));
-            theApp.Project().Messages().Add(Message(static_cast<uint16_t>(n), texts[n]));
+            theApp.Project().Messages().Add(TestMessage(static_cast<uint16_t>(n), texts[n]));
         }
     }
     const std::string path = PrivateTempFolder() + "wrapped.pdf";
@@ -452,7 +452,7 @@ TEST_F(PrintTest, WrappedMessagesStayAboveTheFooterInThePdf) {
         a4.setOutputFormat(QPrinter::PdfFormat);
         a4.setOutputFileName(QString::fromStdString(path));
         a4.setPageSize(QPageSize(QPageSize::A4));
-        CGlowrailPrintUtil engine([&a4] { return std::make_unique<CPdfFileSurface>(a4); });
+        PrintLayout engine([&a4] { return std::make_unique<CPdfFileSurface>(a4); });
         ASSERT_TRUE(engine.BeginDocument());
         engine.PrintMessages(true, 0, 0);
         engine.EndDocument();
@@ -506,7 +506,7 @@ TEST_F(PrintTest, WrappedMessagesStayAboveTheFooterInThePdf) {
 // was there byte for byte, no other file beside it, and says which file and why.
 TEST_F(PrintTest, AFailedPdfKeepsTheOldFile) {
     for (int n = 1; n <= 80; ++n)
-        theApp.Project().Messages().Add(Message(static_cast<uint16_t>(n), {"TANK LEVEL HIGH"}));
+        theApp.Project().Messages().Add(TestMessage(static_cast<uint16_t>(n), {"TANK LEVEL HIGH"}));
     PRINT_PROJECT_OPTIONS options;
     options.m_bAllMessages = 1;
     const std::string old = "%PDF-1.4 the report printed yesterday";
@@ -528,7 +528,7 @@ TEST_F(PrintTest, AFailedPdfKeepsTheOldFile) {
         bool finished = true;
         std::string file, reason;
         {
-            CGlowrailPrintUtil engine([&path] { return PdfFileSurface(QString::fromStdString(path)); });
+            PrintLayout engine([&path] { return PdfFileSurface(QString::fromStdString(path)); });
             ASSERT_TRUE(engine.BeginDocument());
             engine.PrintProject(options);
             finished = engine.FinishOutput();
@@ -555,12 +555,12 @@ TEST_F(PrintTest, AFailedPdfKeepsTheOldFile) {
 
 // A PDF that is written whole replaces the old file.
 TEST_F(PrintTest, AFinishedPdfReplacesTheOldFile) {
-    theApp.Project().Messages().Add(Message(7, {"TANK 3 HIGH"}));
+    theApp.Project().Messages().Add(TestMessage(7, {"TANK 3 HIGH"}));
     const std::string path = PrivateTempFolder() + "replaced.pdf";
     ASSERT_TRUE(WriteFileAtomic(path, std::string("old")));
     PRINT_PROJECT_OPTIONS options;
     options.m_bAllMessages = 1;
-    CGlowrailPrintUtil engine([&path] { return PdfFileSurface(QString::fromStdString(path)); });
+    PrintLayout engine([&path] { return PdfFileSurface(QString::fromStdString(path)); });
     ASSERT_TRUE(engine.BeginDocument());
     engine.PrintProject(options);
     EXPECT_TRUE(engine.FinishOutput());
@@ -571,8 +571,8 @@ TEST_F(PrintTest, AFinishedPdfReplacesTheOldFile) {
 }
 
 TEST_F(PrintTest, AnUnwritablePdfIsReported) {
-    theApp.Project().Messages().Add(Message(1));
-    CGlowrailPrintUtil engine([] { return PdfFileSurface("/nonexistent-folder/report.pdf"); });
+    theApp.Project().Messages().Add(TestMessage(1));
+    PrintLayout engine([] { return PdfFileSurface("/nonexistent-folder/report.pdf"); });
     ASSERT_TRUE(engine.BeginDocument());
     PRINT_PROJECT_OPTIONS options;
     options.m_bAllMessages = 1;
@@ -590,10 +590,10 @@ TEST_F(PrintTest, ShowSampleReports) {
         GTEST_SKIP();
     AddTag(1, "TANK_LEVEL", TAG_KIND_PLC1)->address = "40001";
     AddTag(2, "PUMP_RUNNING", TAG_KIND_PLC1, DISCRETE)->address = "00017";
-    CTagList* counter = AddTag(3, "SHIFT_COUNT", TAG_KIND_INTERNAL);
+    Tag* counter = AddTag(3, "SHIFT_COUNT", TAG_KIND_INTERNAL);
     counter->hasInitialValue = 1;
     CValueTypeUtilities(UNSIGNED_INT_16).ValueToImage(250, counter->initialValue.data());
-    CTagList* sum = AddTag(4, "TOTAL_FLOW", TAG_KIND_EXPRESSION, SIGNED_INT_32);
+    Tag* sum = AddTag(4, "TOTAL_FLOW", TAG_KIND_EXPRESSION, SIGNED_INT_32);
     sum->expressionText = "TANK_LEVEL * 3 + SHIFT_COUNT - (TANK_LEVEL / 2) + TANK_LEVEL * "
                           "TANK_LEVEL + SHIFT_COUNT * 7 - 12345 + TANK_LEVEL";
     sum->destinationName = "SHIFT_COUNT";
@@ -601,7 +601,7 @@ TEST_F(PrintTest, ShowSampleReports) {
         AddTag(static_cast<uint32_t>(10 + i), "LINE_" + std::to_string(i), TAG_KIND_PLC2)->address =
             "N7:" + std::to_string(i);
     for (int n = 1; n <= 12; ++n) {
-        CBZMsg m = Message(static_cast<uint16_t>(n * 5),
+        Message m = TestMessage(static_cast<uint16_t>(n * 5),
                            {"TANK " + std::to_string(n) + " LEVEL HIGH", "CHECK PUMP",
                             n == 2 ? std::string(120, 'W') : std::string("CALL SHIFT LEAD")});
         m.triggerTag = n % 2 ? 1 : 2;
@@ -613,11 +613,11 @@ TEST_F(PrintTest, ShowSampleReports) {
     std::vector<std::string> longLines;
     for (int i = 0; i < 3; ++i)
         longLines.push_back("LINE " + std::to_string(i + 1) + " " + std::string(1200, 'L'));
-    theApp.Project().Messages().Add(Message(99, longLines));
-    theApp.Project().PowerUpMessages().Add(Message(1, {"GOOD MORNING"}, 1));
+    theApp.Project().Messages().Add(TestMessage(99, longLines));
+    theApp.Project().PowerUpMessages().Add(TestMessage(1, {"GOOD MORNING"}, 1));
     PRINT_PROJECT_OPTIONS options;
     options.m_bAllMessages = options.m_bAllPowerUp = 1;
-    CGlowrailPrintUtil engine([path] { return PdfFileSurface(path); });
+    PrintLayout engine([path] { return PdfFileSurface(path); });
     ASSERT_TRUE(engine.BeginDocument());
     engine.PrintProject(options);
 }
@@ -627,7 +627,7 @@ namespace {
 // Cancel while printing: nothing more is drawn and the half-written file is removed.
 TEST_F(PrintTest, StoppingAtAPageAbandonsTheOutput) {
     for (int n = 1; n <= 60; ++n)
-        theApp.Project().Messages().Add(Message(static_cast<uint16_t>(n)));
+        theApp.Project().Messages().Add(TestMessage(static_cast<uint16_t>(n)));
     AddTag(1, "A", TAG_KIND_INTERNAL);
     PRINT_PROJECT_OPTIONS options;
     options.m_bAllMessages = 1;
@@ -645,7 +645,7 @@ TEST_F(PrintTest, StoppingAtAPageAbandonsTheOutput) {
     EXPECT_EQ(m_device->Documents(), 1) << "no further report starts";
 
     const std::string path = PrivateTempFolder() + "stopped.pdf";
-    CGlowrailPrintUtil pdf([&path] { return PdfFileSurface(QString::fromStdString(path)); });
+    PrintLayout pdf([&path] { return PdfFileSurface(QString::fromStdString(path)); });
     pdf.SetPageObserver([](int page) { return page < 2; });
     ASSERT_TRUE(pdf.BeginDocument());
     pdf.PrintProject(options);
@@ -662,7 +662,7 @@ namespace {
 TEST_F(PrintTest, WrappedValuesPushTheNextMessagesDown) {
     for (int n = 1; n <= 30; ++n)
         theApp.Project().Messages().Add(
-            Message(static_cast<uint16_t>(n), {std::string(150, 'A'), "END"}));
+            TestMessage(static_cast<uint16_t>(n), {std::string(150, 'A'), "END"}));
     auto engine = Begin();
     engine->PrintMessages(true, 0, 0);
     engine->EndDocument();
@@ -696,11 +696,11 @@ TEST_F(PrintTest, WrappedValuesPushTheNextMessagesDown) {
 // euro sign (byte 0x80) are not blinking ASCII characters on paper.
 TEST_F(PrintTest, CodePageTextPrintsAsItReads) {
     AddTag(1, "D\xC9" "BIT", TAG_KIND_PLC1);
-    CBZMsg m = Message(1, {"caf\xE9", "\x80 euro"});
+    Message m = TestMessage(1, {"caf\xE9", "\x80 euro"});
     m.triggerTag = 1;
     m.inactiveLine.SetText("\xE0 bient\xF4t\xFF");
     theApp.Project().Messages().Add(m);
-    theApp.Project().PowerUpMessages().Add(Message(2,
+    theApp.Project().PowerUpMessages().Add(TestMessage(2,
                                                    {"d\xE9"
                                                     "but"},
                                                    1));

@@ -3,7 +3,7 @@
 #include "ProjectAttributes.h"
 #include "ScriptedPrompter.h"
 #include "TagDatabase.h"
-#include "TagList.h"
+#include "Tag.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -286,7 +286,7 @@ TEST(ProjectAttributes, TagUsesCountEveryNamedTagOnce)
     DeviceTypeScope device(14);
     ResetTagServiceGlobals();
     for (uint32_t index : {11u, 12u, 0x0102u, 29000u}) {
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->index = index;
         tag->name = "T" + std::to_string(index);
         tag->kind = TAG_KIND_INTERNAL;

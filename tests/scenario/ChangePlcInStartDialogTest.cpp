@@ -9,8 +9,8 @@
 #include "CommandAction.h"
 #include "CommandIds.h"
 #include "FileUtil.h"
-#include "GlowrailApp.h"
-#include "InitialDlg.h"
+#include "LumicadeApp.h"
+#include "StartDialog.h"
 #include "JourneyKit.h"
 #include "Ledger.h"
 #include "MainFrame.h"
@@ -72,7 +72,7 @@ std::string TagFilePlc(const std::string& project) {
 
 // The user's pick of maker and model in the start dialog's PLC picker: the picker selects
 // both, then reports the pick.
-void PickPlc(CInitialDlg* d, const std::string& plcName) {
+void PickPlc(StartDialog* d, const std::string& plcName) {
     ASSERT_TRUE(d->m_pPlc1Picker->SelectPlcByName(plcName)) << plcName;
     QComboBox* models = d->m_pPlc1Picker->m_models;
     emit models->activated(models->currentIndex());
@@ -115,7 +115,7 @@ TEST_P(ChangePlcInStartDialog, DogwoodToWillow) {
     prompter.Answer(GetParam());
     ModalScript script;
     std::string log;
-    script.When<CInitialDlg>("start dialog", [&](CInitialDlg* d) {
+    script.When<StartDialog>("start dialog", [&](StartDialog* d) {
         Pick(d->m_projectCombo, "Plant.lcm");
         ASSERT_EQ(d->m_nProjectState, PROJECT_CHOICE_EXISTING);
         EXPECT_EQ(d->m_strPlc1Name, dogwood);

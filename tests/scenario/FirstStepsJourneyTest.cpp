@@ -5,7 +5,7 @@
 
 #include "EmbeddedRecord.h"
 #include "ExpressionDlg.h"
-#include "MsgEmbedDataDlg.h"
+#include "EmbeddedItemDialog.h"
 #include "ScriptedPrompter.h"
 
 #include <QContextMenuEvent>
@@ -40,7 +40,7 @@ struct Lit {
     int red = 0;
     int other = 0;
 };
-Lit LitDots(CGRDProRichEditCtrl* editor) {
+Lit LitDots(MessageTextEdit* editor) {
     const int caret = editor->cursorWidth();
     editor->setCursorWidth(0);
     const QImage image = editor->viewport()->grab().toImage();
@@ -60,7 +60,7 @@ Lit LitDots(CGRDProRichEditCtrl* editor) {
 // The active text page that holds the editor.
 QWidget* TextPageOf(QWidget* editor) {
     QWidget* page = editor->parentWidget();
-    while (page && page->objectName() != "CPageActiveText")
+    while (page && page->objectName() != "MessageTextPage")
         page = page->parentWidget();
     return page;
 }
@@ -105,7 +105,7 @@ TEST(FirstStepsJourney, ANewExpressionTagThroughTheTagDatabase) {
         Click(details, "IDCANCEL");
     });
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{});
-    const CTagList* e = TagNamed("E");
+    const Tag* e = TagNamed("E");
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->kind, TAG_KIND_EXPRESSION);
     EXPECT_EQ(e->ioType, TAG_IO_READ_ONLY);
@@ -129,9 +129,9 @@ TEST(FirstStepsJourney, AFirstMessageTypedIntoAnEmptyLine) {
     ASSERT_FALSE(HasFatalFailure());
     prompter.Clear();
 
-    CSheetAlarmDetails* sheet = NewMessageSheet(p, script, prompter, "RUN", true);
+    MessageSheet* sheet = NewMessageSheet(p, script, prompter, "RUN", true);
     ASSERT_NE(sheet, nullptr);
-    CGRDProRichEditCtrl* editor = TextEditor(sheet);
+    MessageTextEdit* editor = TextEditor(sheet);
     QWidget* page = TextPageOf(editor);
     ASSERT_NE(page, nullptr);
 
@@ -151,7 +151,7 @@ TEST(FirstStepsJourney, AFirstMessageTypedIntoAnEmptyLine) {
 
     // The message opened again, all of its text deleted: the controls show the start format
     // again, and a time item entered then is drawn in it, not black on the black board.
-    sheet = MessageSheet(p, 0);
+    sheet = MessageSheetOfRow(p, 0);
     ASSERT_NE(sheet, nullptr);
     editor = TextEditor(sheet);
     page = TextPageOf(editor);
@@ -165,7 +165,7 @@ TEST(FirstStepsJourney, AFirstMessageTypedIntoAnEmptyLine) {
                 menu->setActiveAction(a);
         QTest::keyClick(menu, Qt::Key_Return);
     });
-    script.When<CMsgEmbedDataDlg>("embedded-data dialog", [](CMsgEmbedDataDlg* d) {
+    script.When<EmbeddedItemDialog>("embedded-data dialog", [](EmbeddedItemDialog* d) {
         Pick(Child<QComboBox>(d, "m_EmbeddedCommand"), "Time");
         Click(d, "1");
     });
@@ -179,7 +179,7 @@ TEST(FirstStepsJourney, AFirstMessageTypedIntoAnEmptyLine) {
     EXPECT_EQ(lit.other, 0);
     Click(sheet, "IDOK");
     EXPECT_EQ(theApp.Project().Messages().GetAt(0).activeLine.GetText(),
-              CMsgEmbedDataDlg::NewItemRecord(EMBED_TIME) + "\xFF");
+              EmbeddedItemDialog::NewItemRecord(EMBED_TIME) + "\xFF");
 
     // 199 characters typed into the line emptied again (the item alone, a whole token, may
     // be deleted) make 200 bytes, which are stored.

@@ -147,7 +147,7 @@ inline QWidget* TopLevel(const char* name) {
     return nullptr;
 }
 
-inline const CTagList* TagNamed(const char* name) {
+inline const Tag* TagNamed(const char* name) {
     for (const auto& tag : ProjectTags())
         if (tag->name == name)
             return tag.get();
@@ -158,11 +158,11 @@ inline const CTagList* TagNamed(const char* name) {
 
 // ---- Links and installed files ----
 
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "CommSelectionDlg.h"
 #include "CommandIds.h"
 #include "MainFrame.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "ProgramParts.h"
 #include "SettingsKeys.h"
 #include "UploadProgressDlg.h"
@@ -218,7 +218,7 @@ inline bool ListenOn(marqueesim::MarqueeSimulator& sim, Link link, LocalHostPort
 // whole.
 inline bool InstallMarqueeDriverFile(int plcIndex) {
     std::string driver;
-    g_PlcDllRegistry.GetMarqueeDriverFile(driver, plcIndex);
+    g_PluginRegistry.GetMarqueeDriverFile(driver, plcIndex);
     if (driver.empty())
         return false;
     std::error_code ec;

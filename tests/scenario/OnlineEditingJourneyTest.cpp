@@ -28,7 +28,7 @@ TEST(OnlineJourney, AProgramReadFromTheMarqueeIsEditedOnLine) {
         bool newTag;
     } messages[] = {{"ALPHA", true}, {"BRAVO", false}};
     for (const auto& m : messages) {
-        CSheetAlarmDetails* sheet = NewMessageSheet(p, script, prompter, "RUN", m.newTag);
+        MessageSheet* sheet = NewMessageSheet(p, script, prompter, "RUN", m.newTag);
         ASSERT_NE(sheet, nullptr);
         QTest::keyClicks(TextEditor(sheet), m.text);
         Click(sheet, "IDOK");
@@ -53,7 +53,7 @@ TEST(OnlineJourney, AProgramReadFromTheMarqueeIsEditedOnLine) {
 
     // File > Open Project > "Edit Program ON-LINE": the read, then OK.
     std::string titleWhileChoosing;
-    script.When<CInitialDlg>("start dialog: Edit Program ON-LINE", [&](CInitialDlg* d) {
+    script.When<StartDialog>("start dialog: Edit Program ON-LINE", [&](StartDialog* d) {
         prompter.Answer(IDYES); // leave OFF-LINE for ON-LINE
         Click(d, "1173");
         EXPECT_EQ(d->m_nMode, PROJECT_MODE_ONLINE)
@@ -75,17 +75,17 @@ TEST(OnlineJourney, AProgramReadFromTheMarqueeIsEditedOnLine) {
     ASSERT_NE(TagNamed("RUN"), nullptr);
 
     // Message 1 edited to CHARLIE: Apply stores it on the marquee.
-    CGRDProMsgListCtrl* list = Messages(p);
-    CSheetAlarmDetails* sheet = MessageSheet(p, 0);
+    MessageListView* list = Messages(p);
+    MessageSheet* sheet = MessageSheetOfRow(p, 0);
     ASSERT_NE(sheet, nullptr);
-    CGRDProRichEditCtrl* editor = TextEditor(sheet);
+    MessageTextEdit* editor = TextEditor(sheet);
     DeleteAllText(editor);
     QTest::keyClicks(editor, "CHARLIE");
     prompter.Clear();
     Click(sheet, "IDOK");
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{});
     CloseSheet(sheet);
-    const CBZMsg edited = theApp.Project().Messages().GetAt(0);
+    const Message edited = theApp.Project().Messages().GetAt(0);
     EXPECT_EQ(edited.activeLine.GetText(), "CHARLIE\xFF");
     EXPECT_EQ(p.sim.State().messages.at(1), RecordOf(edited));
 

@@ -9,19 +9,19 @@
 #include "CommSelectionDlg.h"
 #include "CommandIds.h"
 #include "FileUtil.h"
-#include "GlowrailApp.h"
-#include "InitialDlg.h"
+#include "LumicadeApp.h"
+#include "StartDialog.h"
 #include "JourneyKit.h"
 #include "LinkConfigDlgs.h"
 #include "MainFrame.h"
 #include "MarqueeSimulator.h"
 #include "PlcDetailsList.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "ProgramParts.h"
 #include "ProjectAttributes.h"
 #include "ScriptedPrompter.h"
 #include "SettingsKeys.h"
-#include "TagList.h"
+#include "Tag.h"
 #include "UploadProgressDlg.h"
 
 #include <QAction>
@@ -80,12 +80,12 @@ TEST(WholeProgram, StartDialogReadsTheMarqueeOverTheLinkChosenInItsPanel) {
 
     // The first start dialog: a new project "Plant", OFF-LINE, for the Dogwood plug-in.
     std::string dogwood;
-    script.When<CInitialDlg>("start dialog", [&](CInitialDlg* d) {
+    script.When<StartDialog>("start dialog", [&](StartDialog* d) {
         d->m_projectCombo->setFocus();
         d->m_projectCombo->lineEdit()->clear();
         QTest::keyClicks(d->m_projectCombo, "Plant");
         QTest::mouseClick(d->m_ok, Qt::LeftButton);
-        for (const PLC_DLL_LIST& e : g_PlcDllRegistry.GetEntries())
+        for (const PLC_DLL_LIST& e : g_PluginRegistry.GetEntries())
             if (e.dllPath.find("Dogwood") != std::string::npos)
                 dogwood = e.plcName;
         ASSERT_FALSE(dogwood.empty());
@@ -103,7 +103,7 @@ TEST(WholeProgram, StartDialogReadsTheMarqueeOverTheLinkChosenInItsPanel) {
 
     // Marks of this project: a tag and a value in its attributes. Then File > Transfer to
     // Marquee.
-    auto tag = std::make_unique<CTagList>();
+    auto tag = std::make_unique<Tag>();
     tag->index = 1;
     tag->name = "LEVEL";
     tag->dataType = UNSIGNED_INT_16;
@@ -135,7 +135,7 @@ TEST(WholeProgram, StartDialogReadsTheMarqueeOverTheLinkChosenInItsPanel) {
     // confirmed.
     std::string caption;
     bool online = false;
-    script.When<CInitialDlg>("start dialog again", [&](CInitialDlg* d) {
+    script.When<StartDialog>("start dialog again", [&](StartDialog* d) {
         CCommSelectionDlg* panel = d->m_pCommPanel;
         ASSERT_NE(panel, nullptr);
         QTest::mouseClick(panel->m_radioSerial, Qt::LeftButton);
@@ -153,8 +153,8 @@ TEST(WholeProgram, StartDialogReadsTheMarqueeOverTheLinkChosenInItsPanel) {
         online = d->m_nMode == PROJECT_MODE_ONLINE;
         EXPECT_EQ(d->m_nProjectState, PROJECT_CHOICE_EXISTING);
         EXPECT_EQ(d->m_strPlc1Name, dogwood);
-        EXPECT_EQ(d->m_strChosenPath, CInitialDlg::GetOnlineBasePath() + ".grq");
-        const CTagList* level = TagNamed("LEVEL");
+        EXPECT_EQ(d->m_strChosenPath, StartDialog::GetOnlineBasePath() + ".grq");
+        const Tag* level = TagNamed("LEVEL");
         EXPECT_TRUE(level && level->index == 1 && level->dataType == UNSIGNED_INT_16);
         QTest::mouseClick(d->m_exit, Qt::LeftButton);
     });
@@ -168,7 +168,7 @@ TEST(WholeProgram, StartDialogReadsTheMarqueeOverTheLinkChosenInItsPanel) {
 
     // The program read is the one written: its attributes carry the mark.
     CProjectAttributes read;
-    ASSERT_TRUE(read.ReadFile(CInitialDlg::GetOnlineBasePath() + ".grq"));
+    ASSERT_TRUE(read.ReadFile(StartDialog::GetOnlineBasePath() + ".grq"));
     EXPECT_EQ(read.m_byPriorityDisplayTime, 37);
 
     // Exit has ended the program, and the settings hold the link of the panel.

@@ -7,8 +7,8 @@
 #include "CommandAction.h"
 #include "CommandIds.h"
 #include "FileUtil.h"
-#include "GlowrailApp.h"
-#include "InitialDlg.h"
+#include "LumicadeApp.h"
+#include "StartDialog.h"
 #include "JourneyKit.h"
 #include "Ledger.h"
 #include "LineTextEncoder.h"
@@ -18,7 +18,7 @@
 #include "ProjectSeed.h"
 #include "ScriptedPrompter.h"
 #include "SettingsKeys.h"
-#include "SheetAlarmDetails.h"
+#include "MessageSheet.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -55,7 +55,7 @@ std::string FileText(const std::string& path) {
 
 // The start dialog: the user picks `name` from the project list and presses OK.
 void OpenFromStartDialog(ModalScript& script, const char* name) {
-    script.When<CInitialDlg>(std::string("start dialog for ") + name, [name](CInitialDlg* d) {
+    script.When<StartDialog>(std::string("start dialog for ") + name, [name](StartDialog* d) {
         EXPECT_EQ(d->m_nMode, PROJECT_MODE_OFFLINE);
         Pick(d->m_projectCombo, name);
         EXPECT_EQ(d->m_nProjectState, PROJECT_CHOICE_EXISTING);
@@ -141,19 +141,19 @@ TEST_P(OpenExistingProject, EditedMessageIsThereAfterSaveCloseAndReopen) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
     frame->UpdateCommandUI();
     Click(frame, "1001");
-    auto* sheet = dynamic_cast<CSheetAlarmDetails*>(TopLevel("CSheetAlarmDetails"));
+    auto* sheet = dynamic_cast<MessageSheet*>(TopLevel("MessageSheet"));
     ASSERT_NE(sheet, nullptr);
     sheet->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
     auto* tabs = Child<QTabWidget>(sheet, "m_Tabs");
     tabs->setCurrentIndex(1);
-    auto* editor = Child<CGRDProRichEditCtrl>(tabs->widget(1), "m_Editor");
+    auto* editor = Child<MessageTextEdit>(tabs->widget(1), "m_Editor");
     editor->setFocus();
     QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(editor, " HIGH");
     Click(sheet, "IDOK");
     Click(sheet, "IDCANCEL");
-    ASSERT_TRUE(QTest::qWaitFor([] { return TopLevel("CSheetAlarmDetails") == nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return TopLevel("MessageSheet") == nullptr; }, 5000));
     ASSERT_EQ(theApp.Project().Messages().GetCount(), 1);
     const std::string edited = theApp.Project().Messages().GetAt(0).activeLine.GetText();
     EXPECT_EQ(edited, GreenLine("LEVEL HIGH"));

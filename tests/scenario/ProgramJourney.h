@@ -13,17 +13,17 @@
 #include "CommandIds.h"
 #include "CommandSet.h"
 #include "FileUtil.h"
-#include "GRDProMsgListCtrl.h"
-#include "GRDProView.h"
-#include "GlowrailApp.h"
-#include "InitialDlg.h"
+#include "MessageListView.h"
+#include "MainView.h"
+#include "LumicadeApp.h"
+#include "StartDialog.h"
 #include "MainFrame.h"
 #include "MessageTextEdit.h"
 #include "PlcDetailsList.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "ProgramParts.h"
 #include "SettingsKeys.h"
-#include "SheetAlarmDetails.h"
+#include "MessageSheet.h"
 #include "TagDatabaseDialog.h"
 #include "TagDetailsEntryDlg.h"
 #include "TagPlcServices.h"
@@ -72,8 +72,8 @@ inline void StartProgram(Program& p, const std::string& name) {
     // journey's folder. Their scan runs to its end before start-up, which then finds it done.
     g_strPlcDllFolder = QCoreApplication::applicationDirPath().toStdString() + "/PLC_DLLs/";
     g_strPlcDriverFolder = p.root + "drivers/";
-    g_PlcDllRegistry.StartScanThread();
-    g_PlcDllRegistry.Scan();
+    g_PluginRegistry.StartScanThread();
+    g_PluginRegistry.Scan();
 
     p.frame = StartLikeMain();
     ASSERT_NE(p.frame, nullptr);
@@ -81,14 +81,14 @@ inline void StartProgram(Program& p, const std::string& name) {
 
 // The start dialog's answer for a new OFF-LINE project `name` for the plug-in `plugin`.
 inline void NewOfflineProject(ModalScript& script, const char* name, const char* plugin) {
-    script.When<CInitialDlg>(std::string("start dialog: new project ") + name,
-                             [name, plugin](CInitialDlg* d) {
+    script.When<StartDialog>(std::string("start dialog: new project ") + name,
+                             [name, plugin](StartDialog* d) {
         d->m_projectCombo->setFocus();
         d->m_projectCombo->lineEdit()->clear();
         QTest::keyClicks(d->m_projectCombo, name);
         QTest::mouseClick(d->m_ok, Qt::LeftButton);
         std::string plcName;
-        for (const PLC_DLL_LIST& e : g_PlcDllRegistry.GetEntries())
+        for (const PLC_DLL_LIST& e : g_PluginRegistry.GetEntries())
             if (e.dllPath.find(plugin) != std::string::npos)
                 plcName = e.plcName;
         ASSERT_FALSE(plcName.empty()) << plugin;
@@ -109,7 +109,7 @@ inline void WaitForProject(ModalScript& script) {
 // The marquee-side driver file of the project's PLC `plc`, naming that PLC as a driver does.
 inline void InstallDriver(int plc) {
     std::string driver;
-    g_PlcDllRegistry.GetMarqueeDriverFile(driver, plc);
+    g_PluginRegistry.GetMarqueeDriverFile(driver, plc);
     ASSERT_FALSE(driver.empty());
     const CPlcDetails* details = theApp.SelectedPlcs().GetPlc(plc);
     ASSERT_NE(details, nullptr);
@@ -117,11 +117,11 @@ inline void InstallDriver(int plc) {
                                             details->GetModelCode()));
 }
 
-inline CGRDProMsgListCtrl* Messages(Program& p) { return p.frame->View()->Messages(); }
+inline MessageListView* Messages(Program& p) { return p.frame->View()->Messages(); }
 
 // The open message sheet, made active.
-inline CSheetAlarmDetails* OpenSheet() {
-    auto* sheet = dynamic_cast<CSheetAlarmDetails*>(TopLevel("CSheetAlarmDetails"));
+inline MessageSheet* OpenSheet() {
+    auto* sheet = dynamic_cast<MessageSheet*>(TopLevel("MessageSheet"));
     if (!sheet) {
         ADD_FAILURE() << "no message sheet";
         return nullptr;
@@ -132,8 +132,8 @@ inline CSheetAlarmDetails* OpenSheet() {
 }
 
 // Close ends the sheet, which goes once its window is destroyed.
-inline void CloseSheet(CSheetAlarmDetails* sheet) {
-    QPointer<CSheetAlarmDetails> gone(sheet);
+inline void CloseSheet(MessageSheet* sheet) {
+    QPointer<MessageSheet> gone(sheet);
     Click(sheet, "IDCANCEL");
     ASSERT_TRUE(QTest::qWaitFor([&gone] { return gone.isNull(); }, 5000));
 }
@@ -144,13 +144,13 @@ inline void ChooseRadio(QRadioButton* radio) {
 }
 
 // Clicks a row of the message list as a user chooses a message.
-inline void ClickRow(CGRDProMsgListCtrl* list, int row) {
+inline void ClickRow(MessageListView* list, int row) {
     const QRect cell = list->visualRect(list->model()->index(row, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
 }
 
 // The message sheet of the message in `row`: a click on it, then the view's Add/Edit button.
-inline CSheetAlarmDetails* MessageSheet(Program& p, int row) {
+inline MessageSheet* MessageSheetOfRow(Program& p, int row) {
     ClickRow(p.frame->View()->Messages(), row);
     p.frame->UpdateCommandUI();
     Click(p.frame, "1001");
@@ -160,16 +160,16 @@ inline CSheetAlarmDetails* MessageSheet(Program& p, int row) {
 // The message sheet of a new message: a click on the list's empty part leaves no row chosen,
 // then the view's Add/Edit button. Its trigger tag is typed (and defined as an internal
 // discrete tag when it is new).
-inline CSheetAlarmDetails* NewMessageSheet(Program& p, ModalScript& script,
+inline MessageSheet* NewMessageSheet(Program& p, ModalScript& script,
                                            const ScriptedPrompter& prompter, const char* tag,
                                            bool newTag) {
-    CGRDProMsgListCtrl* list = Messages(p);
+    MessageListView* list = Messages(p);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                       QPoint(4, list->viewport()->height() - 4));
     EXPECT_EQ(list->SelectedCount(), 0);
     p.frame->UpdateCommandUI();
     Click(p.frame, "1001");
-    CSheetAlarmDetails* sheet = OpenSheet();
+    MessageSheet* sheet = OpenSheet();
     if (!sheet)
         return nullptr;
     auto* tabs = Child<QTabWidget>(sheet, "m_Tabs");
@@ -183,16 +183,16 @@ inline CSheetAlarmDetails* NewMessageSheet(Program& p, ModalScript& script,
 }
 
 // The active text page's editor of an open sheet, with the focus.
-inline CGRDProRichEditCtrl* TextEditor(CSheetAlarmDetails* sheet) {
+inline MessageTextEdit* TextEditor(MessageSheet* sheet) {
     auto* tabs = Child<QTabWidget>(sheet, "m_Tabs");
     tabs->setCurrentIndex(1);
-    auto* editor = Child<CGRDProRichEditCtrl>(tabs->widget(1), "m_Editor");
+    auto* editor = Child<MessageTextEdit>(tabs->widget(1), "m_Editor");
     editor->setFocus();
     return editor;
 }
 
 // What the user selects and deletes of the editor's text: all of it.
-inline void DeleteAllText(CGRDProRichEditCtrl* editor) {
+inline void DeleteAllText(MessageTextEdit* editor) {
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(editor, Qt::Key_Delete);
 }
@@ -250,7 +250,7 @@ inline std::vector<uint8_t> MarqueeTagImage() {
 }
 
 // A message's record as the marquee holds it.
-inline std::vector<uint8_t> RecordOf(const CBZMsg& message) {
+inline std::vector<uint8_t> RecordOf(const Message& message) {
     const std::string record = message.BuildRecord(true);
     return std::vector<uint8_t>(record.begin(), record.end());
 }
@@ -258,7 +258,7 @@ inline std::vector<uint8_t> RecordOf(const CBZMsg& message) {
 // File > Open Project > "Edit Program ON-LINE" (Yes to leaving OFF-LINE), then OK, and the
 // wait for the ON-LINE project.
 inline void OpenOnline(Program& p, ModalScript& script, ScriptedPrompter& prompter) {
-    script.When<CInitialDlg>("start dialog: Edit Program ON-LINE", [&](CInitialDlg* d) {
+    script.When<StartDialog>("start dialog: Edit Program ON-LINE", [&](StartDialog* d) {
         prompter.Answer(IDYES);
         QTest::mouseClick(d->m_onLine, Qt::LeftButton);
         EXPECT_EQ(d->m_nMode, PROJECT_MODE_ONLINE) << ::testing::PrintToString(prompter.Texts());

@@ -6,10 +6,10 @@
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "FileUtil.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "JourneyKit.h"
 #include "PlcDetailsList.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlcTagServices.h"
 #include "ScriptedPrompter.h"
 #include "SeedTags.h"
@@ -31,7 +31,7 @@ namespace journey {
 
 // The Plc_Name of the plug-in file `file` of the build.
 inline std::string PluginName(const char* file) {
-    for (const PLC_DLL_LIST& e : g_PlcDllRegistry.GetEntries())
+    for (const PLC_DLL_LIST& e : g_PluginRegistry.GetEntries())
         if (e.dllPath.find(file) != std::string::npos)
             return e.plcName;
     return {};
@@ -45,7 +45,7 @@ inline void SeedProject(const std::string& lcm, const std::vector<SeedTag>& tags
                         const std::string& line) {
     g_strPlcDllFolder = std::string(LUMICADE_PLUGIN_DIR) + "/";
     g_strTempFolder = PrivateTempFolder();
-    g_PlcDllRegistry.ResetForTests();
+    g_PluginRegistry.ResetForTests();
     InstallPlcTagServices();
     StartDialogResult choice;
     ASSERT_TRUE(PrepareStartChoice(lcm, PluginName("Dogwood"), choice));
@@ -66,7 +66,7 @@ inline void SeedProject(const std::string& lcm, const std::vector<SeedTag>& tags
         ASSERT_TRUE(script.Done()) << script.Next();
     }
     AddSeedTags(tags);
-    CBZMsg message;
+    Message message;
     message.number = 1;
     message.triggerTag = trigger;
     message.activeLine.SetText(line);
@@ -78,13 +78,13 @@ inline void SeedProject(const std::string& lcm, const std::vector<SeedTag>& tags
     }
     theApp.SelectedPlcs().RemoveAllPlcs();
     RemovePlcTagServices();
-    g_PlcDllRegistry.ResetForTests();
+    g_PluginRegistry.ResetForTests();
     g_strProjectPath.clear();
     theApp.OpenSettings()->remove(SettingsKeys::kLastProject);
 }
 
 // The tag of that name in the open project, or null.
-inline const CTagList* SeededTag(const char* name) {
+inline const Tag* SeededTag(const char* name) {
     for (const auto& tag : ProjectTags())
         if (tag->name == name)
             return tag.get();

@@ -25,7 +25,7 @@ using namespace journey;
 namespace {
 
 // The start dialog's link panel: Ethernet, then 127.0.0.1 and `port` in Specify IP/Port.
-void ChooseLink(ModalScript& script, CInitialDlg* d, unsigned port) {
+void ChooseLink(ModalScript& script, StartDialog* d, unsigned port) {
     CCommSelectionDlg* panel = d->m_pCommPanel;
     ASSERT_NE(panel, nullptr);
     QTest::mouseClick(panel->m_radioEthernet, Qt::LeftButton);
@@ -71,16 +71,16 @@ TEST(TryWithoutMarquee, TheReadmeStepsFromAnEmptyDriverFolder) {
     // The program, as an installation has it, with the driver folder of step 2.
     g_strPlcDllFolder = bin.toStdString() + "/PLC_DLLs/";
     g_strPlcDriverFolder = root + "drivers/";
-    g_PlcDllRegistry.ResetForTests();
-    g_PlcDllRegistry.StartScanThread();
-    g_PlcDllRegistry.Scan();
-    ASSERT_EQ(size_t(written.size()), g_PlcDllRegistry.GetEntries().size());
+    g_PluginRegistry.ResetForTests();
+    g_PluginRegistry.StartScanThread();
+    g_PluginRegistry.Scan();
+    ASSERT_EQ(size_t(written.size()), g_PluginRegistry.GetEntries().size());
 
     // 3. The start dialog: the link to the simulator, a new project "Try" with the PLC it is
     // given.
     ScriptedPrompter prompter;
     ModalScript script;
-    script.When<CInitialDlg>("start dialog: link and new project", [&](CInitialDlg* d) {
+    script.When<StartDialog>("start dialog: link and new project", [&](StartDialog* d) {
         ChooseLink(script, d, sim.TcpPort());
         d->m_projectCombo->setFocus();
         d->m_projectCombo->lineEdit()->clear();

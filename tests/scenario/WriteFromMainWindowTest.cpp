@@ -11,21 +11,21 @@
 #include "CommandSet.h"
 #include "EmbeddedRecord.h"
 #include "FileUtil.h"
-#include "GlowrailApp.h"
-#include "InitialDlg.h"
+#include "LumicadeApp.h"
+#include "StartDialog.h"
 #include "JourneyKit.h"
 #include "LineTextEncoder.h"
 #include "MainFrame.h"
 #include "MarqueeSimulator.h"
 #include "MessageTextEdit.h"
-#include "MsgEmbedDataDlg.h"
+#include "EmbeddedItemDialog.h"
 #include "PlcDetailsList.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "ProgramParts.h"
 #include "ProjectAttributes.h"
 #include "ScriptedPrompter.h"
 #include "SettingsKeys.h"
-#include "SheetAlarmDetails.h"
+#include "MessageSheet.h"
 #include "TagEntryDialog.h"
 #include "TagPlcServices.h"
 #include "UploadProgressDlg.h"
@@ -89,14 +89,14 @@ TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
     ModalScript script;
 
     // The start dialog: a new project "Plant", OFF-LINE, for the Dogwood plug-in.
-    script.When<CInitialDlg>("start dialog", [](CInitialDlg* d) {
+    script.When<StartDialog>("start dialog", [](StartDialog* d) {
         EXPECT_EQ(d->m_nMode, PROJECT_MODE_OFFLINE);
         d->m_projectCombo->setFocus();
         d->m_projectCombo->lineEdit()->clear();
         QTest::keyClicks(d->m_projectCombo, "Plant");
         QTest::mouseClick(d->m_ok, Qt::LeftButton);
         std::string dogwood;
-        for (const PLC_DLL_LIST& e : g_PlcDllRegistry.GetEntries())
+        for (const PLC_DLL_LIST& e : g_PluginRegistry.GetEntries())
             if (e.dllPath.find("Dogwood") != std::string::npos)
                 dogwood = e.plcName;
         ASSERT_FALSE(dogwood.empty());
@@ -123,7 +123,7 @@ TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
     // The message sheet from the main view's Add/Edit button.
     frame->UpdateCommandUI();
     Click(frame, "1001");
-    auto* sheet = dynamic_cast<CSheetAlarmDetails*>(TopLevel("CSheetAlarmDetails"));
+    auto* sheet = dynamic_cast<MessageSheet*>(TopLevel("MessageSheet"));
     ASSERT_NE(sheet, nullptr);
     sheet->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
@@ -139,7 +139,7 @@ TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
     // characters, embedded through the editor's context menu.
     tabs->setCurrentIndex(1);
     QWidget* page = tabs->widget(1);
-    auto* editor = Child<CGRDProRichEditCtrl>(page, "m_Editor");
+    auto* editor = Child<MessageTextEdit>(page, "m_Editor");
     editor->setFocus();
     Pick(Child<QComboBox>(page, "m_CharSize"), "2\"");
     Pick(Child<QComboBox>(page, "m_Color"), "Red");
@@ -156,7 +156,7 @@ TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
         menu->setActiveAction(embed);
         QTest::keyClick(menu, Qt::Key_Return);
     });
-    script.When<CMsgEmbedDataDlg>("embedded-data dialog", [&](CMsgEmbedDataDlg* d) {
+    script.When<EmbeddedItemDialog>("embedded-data dialog", [&](EmbeddedItemDialog* d) {
         d->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(d));
         Pick(Child<QComboBox>(d, "m_EmbeddedCommand"), "Numeric");
@@ -185,21 +185,21 @@ TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
     ASSERT_EQ(theApp.Project().Messages().GetCount(), 1)
         << ::testing::PrintToString(prompter.Texts());
     Click(sheet, "IDCANCEL");
-    ASSERT_TRUE(QTest::qWaitFor([] { return TopLevel("CSheetAlarmDetails") == nullptr; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([] { return TopLevel("MessageSheet") == nullptr; }, 5000));
 
-    const CTagList* run = TagNamed("RUN");
-    const CTagList* level = TagNamed("LEVEL");
+    const Tag* run = TagNamed("RUN");
+    const Tag* level = TagNamed("LEVEL");
     ASSERT_NE(run, nullptr);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(run->kind, TAG_KIND_INTERNAL);
     EXPECT_EQ(level->kind, TAG_KIND_INTERNAL);
     EXPECT_EQ(level->initialValue, (std::array<uint8_t, 4>{42, 0, 0, 0}));
 
-    const CBZMsg message = theApp.Project().Messages().GetAt(0);
+    const Message message = theApp.Project().Messages().GetAt(0);
     EXPECT_EQ(message.number, 1);
     EXPECT_EQ(message.triggerTag, run->index);
     EmbeddedItem value;
-    ASSERT_TRUE(ParseEmbeddedItem(CMsgEmbedDataDlg::NewItemRecord(EMBED_NUMERIC), &value));
+    ASSERT_TRUE(ParseEmbeddedItem(EmbeddedItemDialog::NewItemRecord(EMBED_NUMERIC), &value));
     value.tagIndex = static_cast<uint16_t>(level->index);
     value.digits = 5; // automatic: the width of the tag's data type
     std::vector<LineTextPiece> pieces;

@@ -5,7 +5,7 @@
 #include "AboutSheet.h"
 #include "AppServices.h"
 #include "FirmwareRevision.h"
-#include "HyperLinkCtrl.h"
+#include "HyperLinkLabel.h"
 #include "RtfText.h"
 
 #include <QHeaderView>
@@ -257,19 +257,19 @@ TEST(FirmwareRevision, Texts) {
 }
 
 TEST(HyperLink, ClickOpensTargetOnce) {
-    CQxHyperLinkCtrl link;
+    HyperLinkLabel link;
     link.setText("www.example.test");
     link.SubclassStatic();
     link.SetTarget("https://www.example.test");
     int opened = 0;
     QString target;
-    CQxHyperLinkCtrl::SetOpener([&](const QString& t) {
+    HyperLinkLabel::SetOpener([&](const QString& t) {
         ++opened;
         target = t;
         link.OnClicked();  // a click while the first is handled does nothing
     });
     QTest::mouseClick(&link, Qt::LeftButton);
-    CQxHyperLinkCtrl::SetOpener([](const QString&) {});
+    HyperLinkLabel::SetOpener([](const QString&) {});
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(target, "https://www.example.test");
     EXPECT_TRUE(link.IsVisited());
@@ -285,7 +285,7 @@ TEST(HyperLink, FitToTextKeepsTheAlignedEdge) {
     } cases[] = {{Qt::AlignLeft, 1, 0, 0}, {Qt::AlignRight, 0, 1, 0}, {Qt::AlignHCenter, 0, 0, 1}};
     for (const auto& c : cases) {
         QWidget parent;
-        CQxHyperLinkCtrl link(&parent, true);
+        HyperLinkLabel link(&parent, true);
         link.setAlignment(c.align | Qt::AlignTop);
         link.SubclassStatic();
         link.setGeometry(100, 10, 300, 40);

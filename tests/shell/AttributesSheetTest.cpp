@@ -8,7 +8,7 @@
 #include "ProjectAttributesSheet.h"
 #include "ShellStrings.h"
 #include "TagControl.h"
-#include "TagList.h"
+#include "Tag.h"
 #include "TagTypes.h"
 
 #include <QCheckBox>
@@ -24,12 +24,12 @@ namespace {
 class AcceptingEntryDialog : public ITagEntryDialog {
 public:
     int runs = 0;
-    bool Run(TagDatabase&, CTagList& tag, const TAG_ENTRY_REQUEST&) override {
+    bool Run(TagDatabase&, Tag& tag, const TAG_ENTRY_REQUEST&) override {
         ++runs;
         tag.kind = TAG_KIND_INTERNAL;
         return true;
     }
-    int ApplyAddress(TagDatabase&, CTagList&, const TAG_ENTRY_REQUEST&, const std::string&,
+    int ApplyAddress(TagDatabase&, Tag&, const TAG_ENTRY_REQUEST&, const std::string&,
                      uint32_t, uint32_t, bool) override {
         return TAG_ADDRESS_INVALID;
     }
@@ -53,7 +53,7 @@ protected:
         theApp.Project().Changes().SetAttributesModified(false);
     }
     static void AddTag(uint32_t index, const char* name, uint8_t dataType) {
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->index = index;
         tag->name = name;
         tag->dataType = dataType;

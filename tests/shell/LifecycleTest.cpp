@@ -57,12 +57,12 @@ TEST_F(ShellTest, CreateSaveCloseAndReopenGiveBackTheSameBytes) {
     const uint32_t tag = CreateDefaultTagShown(1, 72);
     ASSERT_EQ(tag, 1u);
     for (uint16_t n : {7, 3, 12}) {
-        CBZMsg m = Message(n);
+        Message m = TestMessage(n);
         m.triggerTag = tag;
         m.activeLine.SetText("line " + std::to_string(n));
         ASSERT_TRUE(theApp.Project().Messages().Add(m));
     }
-    CBZMsg p = Message(2);
+    Message p = TestMessage(2);
     p.type = MSG_TYPE_POWER_UP;
     p.triggerTag = tag;
     theApp.Project().PowerUpMessages().Add(p);
@@ -93,7 +93,7 @@ TEST_F(ShellTest, CloseAnswersDecideWhatSurvives) {
     const std::string lcm = m_root + "demo.lcm";
     ASSERT_TRUE(Open(lcm));
     const std::string packed = FileText(lcm);
-    theApp.Project().Messages().Add(Message(5));
+    theApp.Project().Messages().Add(TestMessage(5));
     theApp.Project().Changes().SetMessagesModified();
 
     { // Cancel: nothing is closed.
@@ -121,7 +121,7 @@ TEST_F(ShellTest, CloseAnswersDecideWhatSurvives) {
 TEST_F(ShellTest, CopyAsAndCopyProtected) {
     const std::string lcm = m_root + "demo.lcm";
     ASSERT_TRUE(Open(lcm));
-    CBZMsg m = Message(9);
+    Message m = TestMessage(9);
     m.activeLine.SetText("copied");
     theApp.Project().Messages().Add(m);
     std::string next;
@@ -177,7 +177,7 @@ TEST_F(ShellTest, ReadOnlyProjectFileIsNotReplaced) {
     ASSERT_TRUE(Open(lcm));
     const std::string packed = FileText(lcm);
     ::chmod(lcm.c_str(), 0444);
-    theApp.Project().Messages().Add(Message(1));
+    theApp.Project().Messages().Add(TestMessage(1));
     theApp.Project().Changes().SetMessagesModified();
 
     ScriptedPrompter prompts;
@@ -243,9 +243,9 @@ TEST_F(ShellTest, DamagedMessageFileOpensWhatItKeepsAndChangesNothing) {
     // A packed project whose messages file ends inside its second record.
     const std::string good = m_root + "good.lcm";
     ASSERT_TRUE(Open(good));
-    theApp.Project().Messages().Add(Message(1));
-    theApp.Project().Messages().Add(Message(2));
-    CBZMsg p = Message(1);
+    theApp.Project().Messages().Add(TestMessage(1));
+    theApp.Project().Messages().Add(TestMessage(2));
+    Message p = TestMessage(1);
     p.type = MSG_TYPE_POWER_UP;
     theApp.Project().PowerUpMessages().Add(p);
     theApp.Project().MarqueeGroups().push_back(CMarqueeComGroup());
@@ -312,7 +312,7 @@ TEST_F(ShellTest, SavingShowsProgressOverTheMainWindowAndGivesItBack) {
     theApp.SetMainWindow(&window, nullptr);
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
     for (uint16_t n = 1; n <= 400; ++n)
-        theApp.Project().Messages().Add(Message(n));
+        theApp.Project().Messages().Add(TestMessage(n));
     bool blockedWhileSaving = false;
     theApp.SingleFile().pack = [&](const std::string& project, const std::string& single) {
         blockedWhileSaving = !window.isEnabled();
@@ -413,7 +413,7 @@ TEST_F(ShellTest, RefusedTagFileIsKeptUntilTheUserChangesTheTags) {
     ASSERT_TRUE(Open(lcm, plc));
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{LoadResString(IDS_TAG_FILE_OPEN_FAILED)});
     EXPECT_TRUE(ProjectTags().empty());
-    CBZMsg m = Message(4);
+    Message m = TestMessage(4);
     m.activeLine.SetText("changed");
     ASSERT_TRUE(theApp.Project().Messages().Add(m));
     theApp.Project().Changes().SetMessagesModified();

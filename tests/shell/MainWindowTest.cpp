@@ -7,14 +7,14 @@
 #include "CommHooks.h"
 #include "CommandAction.h"
 #include "CommandIds.h"
-#include "GRDProMsgListCtrl.h"
-#include "GRDProView.h"
+#include "MessageListView.h"
+#include "MainView.h"
 #include "MainFrame.h"
 #include "MenuCommands.h"
-#include "MsgListModel.h"
+#include "MessageListModel.h"
 #include "SettingsKeys.h"
 #include "ShellStrings.h"
-#include "SplashWnd.h"
+#include "SplashWindow.h"
 #include "StringTable.h"
 
 #include <QGroupBox>
@@ -118,7 +118,7 @@ TEST(UpdateRules, CheckedItemsAndPlcHelp) {
     context.controlLogixPlc1 = true;
     EXPECT_TRUE(CommandUpdate(ID_SHOW_PLC_HELP, context).checked);
     context.mode = PROJECT_MODE_ONLINE;
-    context.linqetPlc = true;
+    context.optionCardPlc = true;
     EXPECT_TRUE(CommandUpdate(ID_COM_CONFIGURATION, context).enabled);
 }
 
@@ -181,7 +181,7 @@ TEST(MessageRows, TextsForEachConditionKind) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CBZMsg m;
+        Message m;
         m.number = 42;
         m.triggerTag = c.tag;
         m.condition = c.condition;
@@ -199,7 +199,7 @@ TEST(MessageRows, TextsForEachConditionKind) {
 }
 
 TEST(MessageRows, PowerUpColumnsOfOlderAndNewerModels) {
-    CBZMsg m;
+    Message m;
     m.number = 3;
     m.type = MSG_TYPE_POWER_UP;
     m.slaveGroup = 2;
@@ -253,9 +253,9 @@ TEST(MessageRows, NewMessageNumber) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CBZMsgList list;
+        MessageList list;
         for (int n : c.numbers) {
-            CBZMsg m;
+            Message m;
             m.number = static_cast<uint16_t>(n);
             list.Add(m);
         }
@@ -269,11 +269,11 @@ protected:
     void SetUp() override {
         ShellTest::SetUp();
         m_oldDevice = g_byDeviceType;
-        CSplashWnd::Enable(false);
+        SplashWindow::Enable(false);
     }
     void TearDown() override {
         delete m_frame;
-        CSplashWnd::Enable(true);
+        SplashWindow::Enable(true);
         g_byDeviceType = m_oldDevice;
         theApp.SetStartDialogRunner(nullptr);
         ShellTest::TearDown();
@@ -326,11 +326,11 @@ TEST_F(MainWindowTest, ListsShowTheProjectAndDeleteAsksFirst) {
     CMainFrame* frame = MakeFrame();
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
     for (uint16_t n : {5, 2, 9})
-        theApp.Project().Messages().Add(Message(n));
+        theApp.Project().Messages().Add(TestMessage(n));
     theApp.RefreshViews(false);
-    CGRDProView* view = frame->View();
+    MainView* view = frame->View();
     EXPECT_EQ(view->findChild<QLabel*>("1086")->text(), "Total Messages: 3");
-    CGRDProMsgListCtrl* list = view->Messages();
+    MessageListView* list = view->Messages();
     EXPECT_EQ(list->GetNextSelectedRow(-1), 2) << "after a refresh the last row is selected";
     EXPECT_TRUE(view->findChild<QPushButton*>("1002")->isEnabled());
 
@@ -421,7 +421,7 @@ TEST_F(MainWindowTest, DeleteMessageFollowsTheSelection) {
     auto* deleteMessage = frame->View()->findChild<QPushButton*>("1002");
     EXPECT_FALSE(deleteMessage->isEnabled());
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
-    theApp.Project().Messages().Add(Message(5));
+    theApp.Project().Messages().Add(TestMessage(5));
     theApp.RefreshViews(false);
     EXPECT_TRUE(deleteMessage->isEnabled());
     theApp.ReleaseProject();
@@ -434,12 +434,12 @@ TEST_F(MainWindowTest, MissingTriggerTagsAreToldOncePerFilling) {
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
     AddTag(1, "RUNNING", DISCRETE);
     for (uint16_t n : {1, 2, 3}) {
-        CBZMsg m = Message(n);
+        Message m = TestMessage(n);
         m.triggerTag = n == 1 ? 1 : 6 + n; // messages 2 and 3 name the missing tags 8 and 9
         m.activeLine.SetText("LINE " + std::to_string(n));
         theApp.Project().Messages().Add(m);
     }
-    CBZMsg powerUp = Message(1);
+    Message powerUp = TestMessage(1);
     powerUp.type = MSG_TYPE_POWER_UP;
     theApp.Project().PowerUpMessages().Add(powerUp);
     const std::vector<std::string> once{LoadResString(IDS_TAG_DETAILS_MISSING)};
@@ -449,7 +449,7 @@ TEST_F(MainWindowTest, MissingTriggerTagsAreToldOncePerFilling) {
     theApp.RefreshViews(false);
     EXPECT_EQ(prompts.Texts(), once);
     // The rows keep number, texts and type, with the marker in the tag column.
-    CGRDProMsgListCtrl* list = frame->View()->Messages();
+    MessageListView* list = frame->View()->Messages();
     const auto cell = [list](int row, int column) {
         return list->model()->index(row, column).data().toString().toStdString();
     };
@@ -476,12 +476,12 @@ TEST_F(MainWindowTest, ColumnClickSortsThroughTheList) {
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
     const char* texts[] = {"charlie", "alpha", "bravo"};
     for (uint16_t n = 1; n <= 3; ++n) {
-        CBZMsg m = Message(n);
+        Message m = TestMessage(n);
         m.activeLine.SetText(texts[n - 1]);
         theApp.Project().Messages().Add(m);
     }
     theApp.RefreshViews(false);
-    CGRDProMsgListCtrl* list = frame->View()->Messages();
+    MessageListView* list = frame->View()->Messages();
     list->horizontalHeader()->sectionClicked(2);
     EXPECT_EQ(list->NumberAt(0), 2);
     EXPECT_EQ(list->SortColumn(), 2);
@@ -494,8 +494,8 @@ TEST_F(MainWindowTest, ColumnClickSortsThroughTheList) {
 }
 
 TEST_F(MainWindowTest, ViewSplitsSixtyFivePercent) {
-    CGRDProView standalone;
-    CGRDProView* view = &standalone;
+    MainView standalone;
+    MainView* view = &standalone;
     view->OnInitialUpdate();
     view->resize(800, 600);
     view->show();
@@ -510,10 +510,10 @@ TEST_F(MainWindowTest, ViewSplitsSixtyFivePercent) {
 }
 
 TEST_F(MainWindowTest, SplashClosesAndTheStartDialogOpens) {
-    CSplashWnd::Enable(true);
+    SplashWindow::Enable(true);
     QPixmap picture(40, 20);
     picture.fill(Qt::black);
-    CSplashWnd::SetPictureForTests(&picture);
+    SplashWindow::SetPictureForTests(&picture);
     int started = 0;
     m_frame = new CMainFrame;
     theApp.SetMainWindow(m_frame, nullptr);
@@ -521,19 +521,19 @@ TEST_F(MainWindowTest, SplashClosesAndTheStartDialogOpens) {
         ++started;
         r.m_nMode = PROJECT_MODE_NONE;
     });
-    CSplashWnd::ShowAtStartup(m_frame);
-    ASSERT_NE(CSplashWnd::Current(), nullptr);
-    QTest::keyClick(CSplashWnd::Current(), Qt::Key_Space);
+    SplashWindow::ShowAtStartup(m_frame);
+    ASSERT_NE(SplashWindow::Current(), nullptr);
+    QTest::keyClick(SplashWindow::Current(), Qt::Key_Space);
     EXPECT_EQ(started, 0) << "the first press ends the waiting; the splash stays a second";
-    ASSERT_NE(CSplashWnd::Current(), nullptr);
-    EXPECT_FALSE(CSplashWnd::Current()->IsWaiting());
+    ASSERT_NE(SplashWindow::Current(), nullptr);
+    EXPECT_FALSE(SplashWindow::Current()->IsWaiting());
     EXPECT_TRUE(QTest::qWaitFor([&] { return started == 1; }, 3000));
 
     // Without a picture the start dialog follows at once.
-    CSplashWnd::SetPictureForTests(nullptr);
-    CSplashWnd::ShowAtStartup(m_frame);
+    SplashWindow::SetPictureForTests(nullptr);
+    SplashWindow::ShowAtStartup(m_frame);
     EXPECT_TRUE(QTest::qWaitFor([&] { return started == 2; }, 1000));
-    CSplashWnd::SetPictureForTests(nullptr);
+    SplashWindow::SetPictureForTests(nullptr);
 }
 
 // A project of a few hundred messages in the main window: every column heading fits its
@@ -549,7 +549,7 @@ TEST_F(MainWindowTest, SeveralHundredMessagesAreReadable) {
     const char* words[] = {"Conveyor stopped", "Tank level high", "Line speed low",
                            "Oven temperature out of range", "Door open - check interlock"};
     for (int n = 1; n <= 300; ++n) {
-        CBZMsg m = Message(static_cast<uint16_t>(n));
+        Message m = TestMessage(static_cast<uint16_t>(n));
         m.triggerTag = 100 + n % 5;
         m.condition = static_cast<uint32_t>(n % 6);
         m.discreteValue = n % 2;
@@ -562,7 +562,7 @@ TEST_F(MainWindowTest, SeveralHundredMessagesAreReadable) {
         theApp.Project().Messages().Add(m);
     }
     for (int n = 1; n <= 12; ++n) {
-        CBZMsg m = Message(static_cast<uint16_t>(n));
+        Message m = TestMessage(static_cast<uint16_t>(n));
         m.type = MSG_TYPE_POWER_UP;
         m.marqueeGroupId = 1;
         m.activeLine.SetText("Starting up, step " + std::to_string(n));
@@ -573,7 +573,7 @@ TEST_F(MainWindowTest, SeveralHundredMessagesAreReadable) {
     frame->show();
     EXPECT_EQ(frame->View()->Messages()->model()->rowCount(), 300);
     EXPECT_EQ(frame->View()->PowerUpMessages()->model()->rowCount(), 12);
-    for (CGRDProMsgListCtrl* list : {frame->View()->Messages(), frame->View()->PowerUpMessages()}) {
+    for (MessageListView* list : {frame->View()->Messages(), frame->View()->PowerUpMessages()}) {
         QHeaderView* header = list->horizontalHeader();
         for (int c = 0; c < header->count(); ++c) {
             if (header->isSectionHidden(c))
@@ -660,15 +660,15 @@ TEST_F(MainWindowTest, CancelAtCloseKeepsTheWindowAndSavesTheToolBarState) {
 TEST_F(MainWindowTest, ImportMessagesAsksFirst) {
     MakeFrame();
     int reads = 0;
-    theApp.SetMessageImporter([&](bool excel, int kind, CBZMsgList& into,
+    theApp.SetMessageImporter([&](bool excel, int kind, MessageList& into,
                                   const std::function<bool()>&) {
         ++reads;
         EXPECT_TRUE(excel);
         EXPECT_EQ(kind, 1);
-        into.Add(Message(77));
+        into.Add(TestMessage(77));
     });
     theApp.m_CopiedPowerUpMsgList.RemoveAll();
-    theApp.m_CopiedPowerUpMsgList.Add(Message(5));
+    theApp.m_CopiedPowerUpMsgList.Add(TestMessage(5));
     {
         ScriptedPrompter prompts;
         prompts.Answer(IDNO);

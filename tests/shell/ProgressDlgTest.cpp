@@ -1,4 +1,4 @@
-#include "GRDProProgressDlg.h"
+#include "ProgressDialog.h"
 #include "ShellProgress.h"
 
 #include <QApplication>
@@ -14,7 +14,7 @@
 TEST(ProgressWindow, CountedStepsAndClamping) {
     QWidget owner;
     owner.show();
-    CGRDProProgressDlg progress(&owner, "Writing message(s) to file.");
+    ProgressDialog progress(&owner, "Writing message(s) to file.");
     EXPECT_FALSE(owner.isEnabled()) << "the window below is blocked";
     EXPECT_EQ(progress.findChild<QLabel*>("1312")->text(), "Writing message(s) to file.");
     progress.SetRange(1, 5);
@@ -36,7 +36,7 @@ TEST(ProgressWindow, CountedStepsAndClamping) {
 TEST(ProgressWindow, EndlessModeStepsByItselfAndIgnoresTheCaller) {
     QWidget owner;
     owner.show();
-    CGRDProProgressDlg progress(&owner, "Reading");
+    ProgressDialog progress(&owner, "Reading");
     progress.StartEndlessProgress();
     QProgressBar* bar = progress.Bar();
     progress.SetRange(10, 20);
@@ -51,7 +51,7 @@ TEST(ProgressWindow, EndlessModeStepsByItselfAndIgnoresTheCaller) {
 TEST(ProgressWindow, EscapeClosesAndLaterCallsDoNothing) {
     QWidget owner;
     owner.show();
-    auto* progress = new CGRDProProgressDlg(&owner, "Busy");
+    auto* progress = new ProgressDialog(&owner, "Busy");
     progress->SetRange(0, 10);
     QTest::keyClick(progress, Qt::Key_Escape);
     EXPECT_FALSE(progress->IsShown());
@@ -63,7 +63,7 @@ TEST(ProgressWindow, EscapeClosesAndLaterCallsDoNothing) {
 }
 
 TEST(ProgressWindow, WithoutAWindowNothingShows) {
-    CGRDProProgressDlg progress(nullptr, "none");
+    ProgressDialog progress(nullptr, "none");
     EXPECT_FALSE(progress.IsShown());
     EXPECT_EQ(progress.Bar(), nullptr);
     progress.SetRange(0, 3);

@@ -7,7 +7,7 @@
 #include "AppServices.h"
 #include "EmbeddedRecord.h"
 #include "ExpressionConstants.h"
-#include "OpratOprand.h"
+#include "ExpressionToken.h"
 
 #include <QCryptographicHash>
 
@@ -30,7 +30,7 @@ void FillTags() {
     DeleteAllTags(ProjectTags());
     uint32_t index = 1;
     for (int i = 0; i < 10000; ++i) {
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->kind = TAG_KIND_INTERNAL;
         tag->index = index++;
         tag->name = "Internal_" + std::to_string((i * 7907) % 10000);
@@ -51,7 +51,7 @@ void FillTags() {
         ProjectTags().push_back(std::move(tag));
     }
     for (int i = 0; i < 15000; ++i) {
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->kind = TAG_KIND_PLC1;
         tag->index = index++;
         tag->name = "PLC_" + std::to_string(i);
@@ -66,7 +66,7 @@ void FillTags() {
         ProjectTags().push_back(std::move(tag));
     }
     for (int i = 0; i < 5000; ++i) {
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->kind = TAG_KIND_EXPRESSION;
         tag->index = index++;
         tag->name = "Expr_" + std::to_string(4999 - i);
@@ -89,7 +89,7 @@ void FillTags() {
 
 // A line with colour, size and blink sequences, narrow blanks, embedded items of each kind
 // and, now and then, settings that give every form of the attribute bytes.
-void FillLine(CBZMsgProp& line, int n, bool active) {
+void FillLine(MessageLine& line, int n, bool active) {
     EmbeddedItem numeric;
     numeric.kind = EMBED_NUMERIC;
     numeric.tagIndex = static_cast<uint16_t>(1 + n % 300);
@@ -136,7 +136,7 @@ void FillLine(CBZMsgProp& line, int n, bool active) {
 
 void FillMessages() {
     for (int n = 1; n <= 65000; ++n) {
-        CBZMsg m;
+        Message m;
         m.number = static_cast<uint16_t>(n);
         m.type = static_cast<uint32_t>(n % 3);
         m.triggerTag = static_cast<uint32_t>(1 + (n * 13) % 25000);
@@ -157,7 +157,7 @@ void FillMessages() {
         theApp.Project().Messages().Add(m);
     }
     for (int n = 1; n <= 500; ++n) {
-        CBZMsg m;
+        Message m;
         m.number = static_cast<uint16_t>(n);
         m.type = MSG_TYPE_POWER_UP;
         m.slaveGroup = static_cast<uint16_t>(n % 16);

@@ -1,6 +1,6 @@
 #include "AppGlobals.h"
 #include "AppServices.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "LinkSettings.h"
 #include "Messages.h"
 #include "ProductVariants.h"
@@ -69,7 +69,7 @@ TEST(Messages, FormatsStringTableTextThroughThePrompter) {
     EXPECT_EQ(prompter.Last().text,
               "Unit must be between 1 and 4095. \nContinue loading previous valid value ?");
     EXPECT_EQ(prompter.Last().type, unsigned(MB_YESNO | MB_ICONQUESTION));
-    EXPECT_EQ(CGlowrailApp::ErrorMessageBox(IDS_NOT_VALID_PROJECT_FILE, MB_ICONERROR, ".lcm"),
+    EXPECT_EQ(LumicadeApp::ErrorMessageBox(IDS_NOT_VALID_PROJECT_FILE, MB_ICONERROR, ".lcm"),
               IDOK);
     EXPECT_EQ(prompter.Last().text, "Error M29: Not a valid project file (\".lcm\").");
 }

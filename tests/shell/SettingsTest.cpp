@@ -1,7 +1,7 @@
 #include "AppGlobals.h"
 #include "Codepage.h"
 #include "FileUtil.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "ScriptedPrompter.h"
 #include "SettingsKeys.h"
 #include "ShellServices.h"

@@ -4,9 +4,9 @@
 // a file of the test and a scripted prompter.
 
 #include "AppGlobals.h"
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 #include "PlcDetailsList.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlcTagServices.h"
 #include "ScriptedPrompter.h"
 #include "StandInStartDialog.h"
@@ -29,7 +29,7 @@ protected:
         g_strTempFolder = m_root + "tmp/";
         g_strProjectFolder = m_root;
         g_strPlcDllFolder = std::string(LUMICADE_PLUGIN_DIR) + "/";
-        g_PlcDllRegistry.ResetForTests();
+        g_PluginRegistry.ResetForTests();
         theApp.SetSettingsFile(m_root + "settings.conf");
         InstallPlcTagServices();
         m_savedCalls = theApp.SingleFile();
@@ -49,13 +49,13 @@ protected:
         theApp.SelectedPlcs().RemoveAllPlcs();
         RemovePlcTagServices();
         ResetTagServiceGlobals();
-        g_PlcDllRegistry.ResetForTests();
+        g_PluginRegistry.ResetForTests();
         g_strTempFolder = m_oldTemp;
     }
 
     // The Plc_Name of a plug-in of the build.
     static std::string PlcName(const char* file) {
-        for (const PLC_DLL_LIST& e : g_PlcDllRegistry.GetEntries())
+        for (const PLC_DLL_LIST& e : g_PluginRegistry.GetEntries())
             if (e.dllPath.find(file) != std::string::npos)
                 return e.plcName;
         ADD_FAILURE() << "no plug-in " << file;
@@ -71,8 +71,8 @@ protected:
     }
 
     // A message numbered `number` with an active text.
-    static CBZMsg Message(uint16_t number) {
-        CBZMsg m;
+    static Message TestMessage(uint16_t number) {
+        Message m;
         m.number = number;
         return m;
     }

@@ -2,7 +2,7 @@
 
 #include "PlcDetailsList.h"
 #include "ProjectChoice.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "ProjectOptions.h"
 #include "ShellServices.h"
 
@@ -43,7 +43,7 @@ bool PrepareStartChoice(const std::string& pathIn, const std::string& plcName,
     r.m_strChosenFolder = r.m_strWorkFolder;
 
     if (r.m_nProjectState == PROJECT_CHOICE_NEW) {
-        const PLC_DLL_LIST* entry = g_PlcDllRegistry.FindByName(plcName);
+        const PLC_DLL_LIST* entry = g_PluginRegistry.FindByName(plcName);
         if (!entry || !plcs.LoadPlcs(entry->mfgCode, entry->modelCode, 0, 0))
             return false;
         if (!plcs.PrepareAllAttrFiles(r.m_strChosenPath))

@@ -2,7 +2,7 @@
 // they look at: the choice of a project prepared as the dialog's OK leaves it.
 #pragma once
 
-#include "GlowrailApp.h"
+#include "LumicadeApp.h"
 
 #include <string>
 

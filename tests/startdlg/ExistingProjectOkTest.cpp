@@ -2,7 +2,7 @@
 // project kept as separate files (".grq") is packed and opened, and another PLC 1 asks
 // whether the tags may move, then converts them.
 
-#include "InitialDlg.h"
+#include "StartDialog.h"
 
 #include "ShellFixture.h"
 
@@ -35,8 +35,8 @@ class ExistingProjectOkTest : public ShellTest {
 protected:
     void SetUp() override {
         ShellTest::SetUp();
-        m_savedQuit = CInitialDlg::QuitHook();
-        CInitialDlg::QuitHook() = [] {};
+        m_savedQuit = StartDialog::QuitHook();
+        StartDialog::QuitHook() = [] {};
         theApp.m_bSingleFileMode = 1;
         // What the program installs: the conversion after a PLC change, and its log.
         theApp.SetTagAddressConverter(
@@ -49,7 +49,7 @@ protected:
     void TearDown() override {
         SetTagLogViewer({});
         theApp.SetTagAddressConverter({});
-        CInitialDlg::QuitHook() = m_savedQuit;
+        StartDialog::QuitHook() = m_savedQuit;
         ShellTest::TearDown();
     }
 
@@ -59,7 +59,7 @@ protected:
     void MakeProject(const std::string& path, const std::vector<SeedTag>& tags) {
         ASSERT_TRUE(Open(path));
         AddSeedTags(tags);
-        CBZMsg message = Message(4);
+        Message message = TestMessage(4);
         message.triggerTag = 1;
         theApp.Project().Messages().Add(message);
         ASSERT_TRUE(theApp.SaveProject());
@@ -70,7 +70,7 @@ protected:
 
     // The user names the project and presses OK twice: the first accepts it, the second
     // ends the dialog. True when the dialog ended.
-    static bool NameAndOk(CInitialDlg& dlg, const char* name) {
+    static bool NameAndOk(StartDialog& dlg, const char* name) {
         dlg.m_projectCombo->setEditText(name);
         dlg.OnProjectNameEdited();
         dlg.OnOkButton();
@@ -78,7 +78,7 @@ protected:
         return dlg.result() == QDialog::Accepted;
     }
 
-    static const CTagList* Tag(const char* name) {
+    static const Tag* TestTag(const char* name) {
         for (const auto& tag : ProjectTags())
             if (tag->name == name)
                 return tag.get();
@@ -119,7 +119,7 @@ protected:
 
     // The start dialog accepts "old.grq" and OK opens it as the program does.
     bool OpenSeparate() {
-        CInitialDlg dlg;
+        StartDialog dlg;
         if (!NameAndOk(dlg, "old.grq"))
             return false;
         dlg.FillResult(m_choice);
@@ -204,7 +204,7 @@ TEST_F(ExistingProjectOkTest, AnotherPlc1AsksAtOkAndTheOpeningConvertsTheTags) {
     const std::string willow = PlcName("Willow");
     const std::string p01 = LoadFormattedString(IDS_PLC_NOT_COMPATIBLE_P01, dogwood, willow);
 
-    CInitialDlg dlg;
+    StartDialog dlg;
     dlg.m_projectCombo->setEditText("Demo.lcm");
     dlg.OnProjectNameEdited();
     dlg.OnOkButton();
@@ -244,11 +244,11 @@ TEST_F(ExistingProjectOkTest, AnotherPlc1AsksAtOkAndTheOpeningConvertsTheTags) {
     EXPECT_EQ(plc1, willow);
     // Willow refuses both Dogwood addresses.
     for (const char* name : {"Level", "Run"}) {
-        ASSERT_NE(Tag(name), nullptr) << name;
-        EXPECT_EQ(Tag(name)->kind, TAG_KIND_INTERNAL) << name;
-        EXPECT_EQ(Tag(name)->address, "") << name;
+        ASSERT_NE(TestTag(name), nullptr) << name;
+        EXPECT_EQ(TestTag(name)->kind, TAG_KIND_INTERNAL) << name;
+        EXPECT_EQ(TestTag(name)->address, "") << name;
     }
-    EXPECT_EQ(Tag("Count")->kind, TAG_KIND_INTERNAL);
+    EXPECT_EQ(TestTag("Count")->kind, TAG_KIND_INTERNAL);
     ASSERT_EQ(m_logs.size(), 1u);
     // In the order of the tag list, each with its Dogwood address.
     EXPECT_NE(m_logs[0].find("1 ) Run  with address 00005  -- "), std::string::npos)
@@ -288,7 +288,7 @@ TEST_F(ExistingProjectOkTest, FullSizeBenchmarkProjectOpensAndSavesUnchanged) {
     }
     theApp.OpenSettings()->remove(SettingsKeys::kLastProject);
 
-    CInitialDlg dlg;
+    StartDialog dlg;
     ASSERT_TRUE(NameAndOk(dlg, "Big.lcm"));
     StartDialogResult r;
     dlg.FillResult(r);

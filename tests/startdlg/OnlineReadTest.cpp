@@ -1,7 +1,7 @@
 // The ON-LINE button of the start dialog against the simulated marquee: the marquee's program
 // is read into the temporary project "ONLINE" and the project fields are locked.
 
-#include "InitialDlg.h"
+#include "StartDialog.h"
 
 #include "ProjectCommFixture.h"
 
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::string> Records(CBZMsgList& list) {
+std::vector<std::string> Records(MessageList& list) {
     std::vector<std::string> records;
     for (int i = 0; i < list.GetCount(); ++i)
         records.push_back(list.GetAt(i).BuildRecord(false));
@@ -35,12 +35,12 @@ protected:
         g_strProjectFolder = m_root;
         fs::create_directories(g_strTempFolder);
         theApp.SetSettingsFile(m_root + "settings.conf");
-        m_savedQuit = CInitialDlg::QuitHook();
-        CInitialDlg::QuitHook() = [] {};
+        m_savedQuit = StartDialog::QuitHook();
+        StartDialog::QuitHook() = [] {};
         theApp.m_bSingleFileMode = 1;
     }
     void TearDown() override {
-        CInitialDlg::QuitHook() = m_savedQuit;
+        StartDialog::QuitHook() = m_savedQuit;
         theApp.SelectedPlcs().RemoveAllPlcs();
         theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
         theApp.m_bSingleFileMode = 1;
@@ -77,7 +77,7 @@ protected:
 
 TEST_F(OnlineStartTest, ReadsTheMarqueesProgramAndLocksTheChoice) {
     PutSampleOnTheMarquee(false);
-    CInitialDlg dlg;
+    StartDialog dlg;
     ASSERT_EQ(dlg.m_nMode, PROJECT_MODE_OFFLINE);
     m_prompter.Answer(IDYES);
     dlg.OnOnLine();
@@ -130,7 +130,7 @@ TEST_F(OnlineStartTest, ReadsTheMarqueesProgramAndLocksTheChoice) {
 
 TEST_F(OnlineStartTest, ProtectedProgramOrFailedReadEndInNoAction) {
     PutSampleOnTheMarquee(true);
-    CInitialDlg dlg;
+    StartDialog dlg;
     dlg.OnClear(); // no action: ON-LINE asks nothing
     dlg.OnOnLine();
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{LoadResString(IDS_DOWNLOADED_PROTECTED)});
@@ -169,7 +169,7 @@ TEST_F(OnlineStartTest, AFailedReadTellsItsStep) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CInitialDlg dlg;
+        StartDialog dlg;
         dlg.OnClear();
         sim.InjectFault(1, marqueesim::SimFault::Reply(c.code, c.reply));
         m_prompter.Clear();
@@ -190,7 +190,7 @@ TEST_F(OnlineStartTest, AProgramWithoutTagsGoesOnline) {
         s.images.erase("tag initial values");
         s.messages.clear();
     });
-    CInitialDlg dlg;
+    StartDialog dlg;
     dlg.OnClear();
     dlg.OnOnLine();
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{});

@@ -30,7 +30,7 @@ public:
         *model = plcIndex == 1 ? 1 : 0;
     }
     uint32_t GetDiscreteValueSize(int) const override { return 1; }
-    bool IsLinqetPlc(int plcIndex) const override { return optionCard && plcIndex == 1; }
+    bool IsOptionCardPlc(int plcIndex) const override { return optionCard && plcIndex == 1; }
     std::string GetAttrFilePath(int) const override { return {}; }
     int ValidateAddressPass(int, bool showMessages, const std::string& text, uint32_t, int pass,
                             PLC_ADDRESS_CHECK* out) override {

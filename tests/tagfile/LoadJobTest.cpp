@@ -124,7 +124,7 @@ TEST_F(LoadJobTest, ExpressionsNameTheFirstTagOfEachIndex) {
     job.expressionTags = 1;
     ASSERT_TRUE(BuildTagDatabase(job, nullptr, m_report));
     ASSERT_EQ(Names(), (std::vector<std::string>{"FIRST", "SECOND", "OTHER", "E"}));
-    const CTagList& e = *ProjectTags()[3];
+    const Tag& e = *ProjectTags()[3];
     EXPECT_EQ(e.destinationIndex, 1u);
     EXPECT_EQ(e.destinationName, "FIRST");
     ASSERT_EQ(e.tokens.size(), 3u);

@@ -122,14 +122,14 @@ TEST_F(MapImportTest, AddsTheTagsAndReportsWhatItLeftOut) {
         "Adding Tags to TagDataBase Over.\r\n\r\n";
     EXPECT_EQ(report, expected);
     ASSERT_EQ(Names(), (std::vector<std::string>{"Tank1", "PUMP", "FLOW"}));
-    const CTagList& pump = *ProjectTags()[1];
+    const Tag& pump = *ProjectTags()[1];
     EXPECT_EQ(pump.index, 11u);
     EXPECT_EQ(pump.kind, TAG_KIND_PLC1);
     EXPECT_EQ(pump.dataType, ASCII_STRING);
     EXPECT_EQ(pump.charCount, 40u);
     EXPECT_EQ(pump.address, "X2,22,C,D");
     EXPECT_EQ(pump.addressBytes, (Bytes{'X', '2'}));
-    const CTagList& flow = *ProjectTags()[2];
+    const Tag& flow = *ProjectTags()[2];
     EXPECT_EQ(flow.index, 12u);
     EXPECT_EQ(flow.kind, TAG_KIND_INTERNAL);
     EXPECT_EQ(flow.dataType, SIGNED_INT_16);

@@ -86,7 +86,7 @@ protected:
     Bytes SaveAndReadBack(const std::vector<MapTag>& tags) {
         uint32_t index = 1;
         for (const MapTag& t : tags) {
-            CTagList* tag = AddPlc(TAG_KIND_PLC1, index++, t.name, t.dataType, t.typed);
+            Tag* tag = AddPlc(TAG_KIND_PLC1, index++, t.name, t.dataType, t.typed);
             if (t.dataType == ASCII_STRING)
                 tag->charCount = 10;
         }
@@ -155,7 +155,7 @@ TEST_F(RegisterMapTest, AnAlderAddressThatNoLongerChecksStopsTheSave) {
     ASSERT_TRUE(Select(41, 1));
     WriteBytes(Path(PFK_ATR), AlderFiveTypes());
     AddPlc(TAG_KIND_PLC1, 1, "PUMP", UNSIGNED_INT_16, "40001");
-    CTagList* gone = AddPlc(TAG_KIND_PLC1, 2, "GONE", UNSIGNED_INT_16, "40002");
+    Tag* gone = AddPlc(TAG_KIND_PLC1, 2, "GONE", UNSIGNED_INT_16, "40002");
     gone->address = "9>40002"; // its PLC left the list since the check
     const Bytes before = ReadBytes(Path(PFK_ATR));
     EXPECT_FALSE(ReportModelResult(TagFile().SaveProjectTagDatabase(true)));

@@ -254,14 +254,14 @@ TEST_F(FakeAddressTest, TheOptionCardIsNotThere) {
         return value;
     };
     EXPECT_TRUE(shown([](ModelResult& r) {  // no configuration file
-        return TagAddressCheck().InitializeLinqetFromProject(false, r);
+        return TagAddressCheck().InitializeOptionCardFromProject(false, r);
     }));
     EXPECT_EQ(m_prompter.Count(), 0u);
     WriteBytes(TagAddressCheck().GetTempConfigFilePath(), {1});
     EXPECT_FALSE(shown([](ModelResult& r) {
-        return TagAddressCheck().InitializeLinqetFromProject(false, r);
+        return TagAddressCheck().InitializeOptionCardFromProject(false, r);
     }));
-    EXPECT_FALSE(shown([](ModelResult& r) { return TagAddressCheck().LaunchLinqetObject(2, "x.atr", r); }));
+    EXPECT_FALSE(shown([](ModelResult& r) { return TagAddressCheck().LaunchOptionCardObject(2, "x.atr", r); }));
     EXPECT_EQ(shown([](ModelResult& r) { return TagAddressCheck().CommitToPanel(r); }), 0);
     EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{m17, m17, m17}));
 }

@@ -6,14 +6,14 @@
 #include "ByteFile.h"
 #include "FileUtil.h"
 #include "ModelMessages.h"
-#include "PlcDllRegistry.h"
+#include "PluginRegistry.h"
 #include "PlcSelection.h"
 #include "PlcTagServices.h"
 #include "ScriptedPrompter.h"
 #include "TagAddressCheck.h"
 #include "TagDatabase.h"
 #include "TagFile.h"
-#include "TagList.h"
+#include "Tag.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +96,7 @@ protected:
         m_oldDllFolder = g_strPlcDllFolder;
         m_oldProject = g_strProjectPath;
         g_strPlcDllFolder = m_root + "PLC_DLLs/";
-        g_PlcDllRegistry.ResetForTests();
+        g_PluginRegistry.ResetForTests();
         m_project = m_root + "Proj.grq";
         g_strProjectPath = m_project;
         SetTagPlcInfo(&m_services);
@@ -108,7 +108,7 @@ protected:
         SetTagPlcInfo(nullptr);
         SetTagAddressService(nullptr);
         LoadPlcSet(m_plcs, 0, 0, 0, 0); // frees the plug-ins
-        g_PlcDllRegistry.ResetForTests();
+        g_PluginRegistry.ResetForTests();
         g_strPlcDllFolder = m_oldDllFolder;
         g_strProjectPath = m_oldProject;
         g_TagFileVersion = 2;
@@ -127,9 +127,9 @@ protected:
 
     std::string Path(int kind) const { return GetProjectFilePath(m_project, kind); }
 
-    static CTagList* Add(uint32_t kind, uint32_t index, const std::string& name,
+    static Tag* Add(uint32_t kind, uint32_t index, const std::string& name,
                          uint8_t dataType = UNSIGNED_INT_16) {
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->kind = kind;
         tag->index = index;
         tag->name = name;
@@ -139,9 +139,9 @@ protected:
     }
 
     // A PLC tag whose address the plug-in has checked.
-    CTagList* AddPlc(uint32_t kind, uint32_t index, const std::string& name, uint8_t dataType,
+    Tag* AddPlc(uint32_t kind, uint32_t index, const std::string& name, uint8_t dataType,
                      const std::string& address) {
-        CTagList* tag = Add(kind, index, name, dataType);
+        Tag* tag = Add(kind, index, name, dataType);
         std::string text = address;
         uint32_t io = 0;
         ModelResult report;

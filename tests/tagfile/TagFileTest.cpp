@@ -24,9 +24,9 @@ Bytes Text(const std::string& s) {
 }
 
 // An expression tag whose export text names tags of ProjectTags().
-CTagList* AddExpression(uint32_t index, const std::string& name, const std::string& text,
+Tag* AddExpression(uint32_t index, const std::string& name, const std::string& text,
                         uint32_t destination = 0) {
-    auto tag = std::make_unique<CTagList>();
+    auto tag = std::make_unique<Tag>();
     tag->kind = TAG_KIND_EXPRESSION;
     tag->index = index;
     tag->name = name;
@@ -41,7 +41,7 @@ CTagList* AddExpression(uint32_t index, const std::string& name, const std::stri
     return ProjectTags().back().get();
 }
 
-CTagList* Find(const std::string& name) {
+Tag* Find(const std::string& name) {
     for (const auto& tag : ProjectTags())
         if (tag->name == name)
             return tag.get();
@@ -56,7 +56,7 @@ TEST_F(TagFileTest, WritesTheHeadAndRecordsInKindOrder) {
     ASSERT_TRUE(Select(20, 8));
     AddPlc(TAG_KIND_PLC1, 5, "PUMP", UNSIGNED_INT_16, "40001");
     Add(TAG_KIND_INTERNAL, 2, "B");
-    CTagList* a = Add(TAG_KIND_INTERNAL, 3, "A");
+    Tag* a = Add(TAG_KIND_INTERNAL, 3, "A");
     a->usageCategory = 2;
     a->useCount = 1;
     a->hasInitialValue = 1;
@@ -100,7 +100,7 @@ TEST_F(TagFileTest, SaveLoadSaveKeepsEveryByte) {
         uint32_t index = 1;
         // Every data type as an internal tag, every other one with an initial value.
         for (uint8_t type = DISCRETE; type <= ASCII_STRING; ++type) {
-            CTagList* tag = Add(TAG_KIND_INTERNAL, index++, "I" + std::to_string(type), type);
+            Tag* tag = Add(TAG_KIND_INTERNAL, index++, "I" + std::to_string(type), type);
             tag->ioType = type % 3;
             tag->usageCategory = type;
             tag->useCount = 1000u * type;
@@ -110,7 +110,7 @@ TEST_F(TagFileTest, SaveLoadSaveKeepsEveryByte) {
                 tag->initialValue = {uint8_t(type), 0x80, 0x7F, 0x01};
             }
         }
-        CTagList* text = Add(TAG_KIND_INTERNAL, index++, "MSG", ASCII_STRING);
+        Tag* text = Add(TAG_KIND_INTERNAL, index++, "MSG", ASCII_STRING);
         text->charCount = 6;
         text->hasInitialValue = 1;
         text->initialText = "AB";
@@ -160,7 +160,7 @@ TEST_F(TagFileTest, SaveLoadSaveKeepsEveryByte) {
 TEST_F(TagFileTest, DiscreteValueSizeComesFromThePlc) {
     ASSERT_TRUE(Select(20, 8, 44, 1));
     Add(TAG_KIND_INTERNAL, 1, "I", DISCRETE);
-    CTagList* plc2 = Add(TAG_KIND_PLC2, 2, "P", DISCRETE);
+    Tag* plc2 = Add(TAG_KIND_PLC2, 2, "P", DISCRETE);
     plc2->addressBytes = {3, 7};
     ASSERT_TRUE(ReportModelResult(TagFile().SaveTagDatabase(Path(PFK_MTD))));
     const Bytes file = ReadBytes(Path(PFK_MTD));
@@ -279,7 +279,7 @@ TEST_F(TagFileTest, ReadsTheReadBackImage) {
     EXPECT_EQ(g_TagFileVersion, 1);
     ASSERT_EQ(Names(), (std::vector<std::string>{"LEVEL", "PUMP", "CALC"}));
     EXPECT_EQ(ProjectTags()[1]->address, "400001");
-    const CTagList* calc = ProjectTags()[2].get();
+    const Tag* calc = ProjectTags()[2].get();
     EXPECT_EQ(calc->kind, TAG_KIND_EXPRESSION);
     EXPECT_EQ(calc->noDestination, 0);
     EXPECT_EQ(calc->destinationIndex, 2u);
@@ -430,7 +430,7 @@ TEST_F(TagFileTest, FailedSavesKeepTheOldFile) {
     SetTagAddressService(&m_services);
 
     m_prompter.Clear();
-    CTagList* broken = Add(TAG_KIND_EXPRESSION, 2, "BROKEN");
+    Tag* broken = Add(TAG_KIND_EXPRESSION, 2, "BROKEN");
     broken->tokens.emplace_back(99);
     EXPECT_FALSE(ReportModelResult(TagFile().SaveProjectTagDatabase(true)));
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Error E03: Unknown token found"});

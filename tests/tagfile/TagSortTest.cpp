@@ -92,10 +92,10 @@ TEST(TagSortArray, AnInconsistentPlugInOrderStaysInsideTheArray) {
     } lying;
     lying.random = &random;
     SetTagAddressService(&lying);
-    std::vector<std::unique_ptr<CTagList>> owned;
-    std::vector<CTagList*> tags;
+    std::vector<std::unique_ptr<Tag>> owned;
+    std::vector<Tag*> tags;
     for (int i = 0; i < 500; ++i) {
-        owned.push_back(std::make_unique<CTagList>());
+        owned.push_back(std::make_unique<Tag>());
         owned.back()->kind = TAG_KIND_PLC1;
         owned.back()->index = static_cast<uint32_t>(i + 1);
         tags.push_back(owned.back().get());
@@ -103,7 +103,7 @@ TEST(TagSortArray, AnInconsistentPlugInOrderStaysInsideTheArray) {
     ShowModelMessages(SortTagArray("TagAddress", true, tags, 1));
     SetTagAddressService(nullptr);
     std::vector<uint32_t> indexes;
-    for (const CTagList* tag : tags)
+    for (const Tag* tag : tags)
         indexes.push_back(tag->index);
     std::sort(indexes.begin(), indexes.end());
     for (uint32_t i = 0; i < indexes.size(); ++i)

@@ -3,8 +3,8 @@
 // into its cells, which join into a line that cuts into the same cells, and is taken as a row
 // of the table as the import takes it.
 #include "FuzzSupport.h"
-#include "GRDProExcelUtil.h"
-#include "GlowrailApp.h"
+#include "MessageExchange.h"
+#include "LumicadeApp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool newModel = (data[0] & 2) != 0;
     const size_t columns = size_t(ExchangeSheetColumns(kind, newModel));
     const std::string_view text = fuzz::Bytes(data + 1, size - 1);
-    CGRDProExcelUtil util;
+    MessageExchange util;
     util.SetNewModel(newModel);
     size_t start = 0;
     while (start < text.size()) {

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // written again (two constants in a row, for one, have no export form of their own).
     if (CheckExpressionTokens(tokens, -1) > EXPR_CHECK_EMPTY)
         return 0;
-    for (const COpratOprand& t : tokens)
+    for (const ExpressionToken& t : tokens)
         if (t.code == TOK_TAG && t.name.find(']') != std::string::npos)
             return 0;  // a name holding "]" has no export form that reads back
     const std::string first = TokensToExportText(tokens);

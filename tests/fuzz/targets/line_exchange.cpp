@@ -1,7 +1,7 @@
 // The exchange text of a message line (caret codes, "<EOL>"): the line read from it is
 // written as exchange text again, and that reads back to the same line (but for a final
 // line end, which the exchange text does not carry).
-#include "BZMsgProp.h"
+#include "MessageLine.h"
 #include "FuzzSupport.h"
 
 #include <stdexcept>
@@ -9,7 +9,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Quiet();
-    CBZMsgProp line;
+    MessageLine line;
     line.SetFromCodeString(std::string(fuzz::Bytes(data, size)), nullptr);
     std::vector<std::string> columns;
     std::string code;
@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const std::invalid_argument&) {
         return 0;  // an item without exchange columns: the writer's own refusal
     }
-    CBZMsgProp again;
+    MessageLine again;
     again.SetFromCodeString(code, nullptr);
     // A final line end is not written: the text reads back without it.
     std::string expected = line.GetText();

@@ -3,7 +3,7 @@
 // marquee keeps tag initial values.
 #include "AppGlobals.h"
 #include "CommandSet.h"
-#include "DisplayStatusID.h"
+#include "MarqueeInfoDialog.h"
 #include "FuzzGui.h"
 #include "FuzzSupport.h"
 #include "MarqueeInfo.h"
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (g_MarqueeInfo.byDeviceType == 1)
         g_MarqueeInfo.byDeviceType = DEVICE_TYPE_STORMLINE;
     (void)MarqueeKeepsInitialValues();
-    CDisplayStatusID window;
+    MarqueeInfoDialog window;
     (void)window.Field("m_strProductType")->text();
     return 0;
 }

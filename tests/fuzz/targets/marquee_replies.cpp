@@ -9,7 +9,7 @@
 #include "CommandSet.h"
 #include "FuzzSupport.h"
 #include "MarqueeDatabase.h"
-#include "TagList.h"
+#include "Tag.h"
 #include "TagTypes.h"
 
 namespace {
@@ -66,7 +66,7 @@ CTagPtrList Tags() {
                          {4, FLOATING_PT_32, 0},  {5, UNSIGNED_INT_32, 0}, {300, SIGNED_INT_16, 0}};
     CTagPtrList tags;
     for (const Made& m : made) {
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->index = m.index;
         tag->dataType = m.dataType;
         tag->charCount = m.charCount;

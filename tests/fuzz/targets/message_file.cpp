@@ -1,19 +1,19 @@
 // Message files (".mad", ".mmd"): what is read is written, and reads back to the same bytes.
-#include "BZMsgList.h"
+#include "MessageList.h"
 #include "FuzzSupport.h"
 #include "TagTypes.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Quiet();
-    CBZMsgList list;
+    MessageList list;
     list.ReadAll(fuzz::Bytes(data, size));
     MessageRecordContext context;
     context.newModel = size > 0 && (data[0] & 1);
     context.triggerDataType = [](uint32_t) { return int(UNSIGNED_INT_16); };
     std::string first;
     list.WriteAll(&first, context);
-    CBZMsgList again;
+    MessageList again;
     fuzz::Check(again.ReadAll(first), "message file: a written file does not read back whole");
     std::string second;
     again.WriteAll(&second, context);
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // that reading takes and refuses.
     const std::string_view bytes = fuzz::Bytes(data, size);
     for (size_t pos = 0; pos < bytes.size();) {
-        CBZMsg read, checked;
+        Message read, checked;
         const size_t length = read.ReadRecord(bytes.substr(pos));
         fuzz::Check(checked.MeasureRecord(bytes.substr(pos)) == length &&
                         (length == 0 || checked.number == read.number),

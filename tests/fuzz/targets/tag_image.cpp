@@ -6,7 +6,7 @@
 #include "PluginHost.h"
 #include "TagFile.h"
 #include "TagDatabase.h"
-#include "TagList.h"
+#include "Tag.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

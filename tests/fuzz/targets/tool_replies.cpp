@@ -11,7 +11,7 @@
 #include "FuzzSupport.h"
 #include "MarqueeToolDlgs.h"
 #include "MonitorValues.h"
-#include "TagList.h"
+#include "Tag.h"
 #include "TagTypes.h"
 #include "TimeDateDlg.h"
 
@@ -31,7 +31,7 @@ CTagPtrList MonitoredTags()
                          {0x102, SIGNED_INT_8}, {7, NOTHING}};
     CTagPtrList tags;
     for (const Made& m : made) {
-        auto tag = std::make_unique<CTagList>();
+        auto tag = std::make_unique<Tag>();
         tag->index = m.index;
         tag->dataType = m.dataType;
         tag->charCount = 8;

@@ -1,0 +1,539 @@
+#include "MessageTextPage.h"
+
+#include "AppServices.h"
+#include "Codepage.h"
+#include "ComboAdapters.h"
+#include "DialogKit.h"
+#include "EditorsStrings.h"
+#include "FormatString.h"
+#include "MessageTextEdit.h"
+#include "Messages.h"
+#include "Vocabulary.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr size_t kMaxLineBytes = 200;
+
+// A short digits-only edit of a line setting.
+QLineEdit* SettingEdit(QWidget* parent, const char* name) {
+    QLineEdit* edit = NumberEdit(parent, name);
+    edit->setMaxLength(5);
+    edit->setMaximumWidth(70);
+    return edit;
+}
+
+QCheckBox* Check(QWidget* parent, const char* text, const char* name) {
+    auto* box = new QCheckBox(text, parent);
+    box->setObjectName(name);
+    return box;
+}
+
+void SetChecked(QCheckBox* box, bool on) {
+    const QSignalBlocker blocker(box);
+    box->setChecked(on);
+}
+
+int RowIndex(uint16_t row) {
+    return row >= 1 && row <= 8 ? row - 1 : 0;
+}
+
+} // namespace
+
+MessageTextPage::MessageTextPage(int lineIndex, bool powerUp, QWidget* parent)
+    : QWidget(parent), m_lineIndex(lineIndex), m_powerUp(powerUp) {
+    setObjectName(lineIndex == 0 ? "MessageTextPage" : "CPageInactiveText");
+
+    m_body = new QWidget(this);
+    m_notInUse = new QLabel(ToQString(LoadResString(IDS_NO_INACTIVE_TEXT)), this);
+    m_notInUse->setObjectName("m_NotInUse");
+    m_notInUse->setWordWrap(true);
+    m_notInUse->hide();
+
+    m_definition = new QLabel(m_body);
+    m_definition->setObjectName("m_Definition");
+    m_definition->setText(
+        lineIndex == 0
+            ? "Active Text will be displayed when Message Trigger condition is True."
+            : "InActive Text will be displayed when Message Trigger condition is False.");
+    m_cursorPosition = new QLabel(m_body);
+    m_cursorPosition->setObjectName("m_CursorPosition");
+    m_editor = new MessageTextEdit(m_body);
+    m_editor->setObjectName("m_Editor");
+    m_editor->setMinimumHeight(150);
+    auto* hint =
+        new QLabel("Use arrow keys (Or) CTRL+ENTER to move up down.  Use ALT+F9 for Overlay "
+                   "Characters.  Use Rightmouse click for color,size,etc.",
+                   m_body);
+    hint->setWordWrap(true);
+
+    m_sizeCombo = new QComboBox(m_body);
+    m_sizeCombo->setObjectName("m_CharSize");
+    m_colourCombo = new QComboBox(m_body);
+    m_colourCombo->setObjectName("m_Color");
+    m_blinkCombo = new QComboBox(m_body);
+    m_blinkCombo->setObjectName("m_BlinkCombo");
+    m_sizeDisplay = new QLabel(m_body);
+    m_sizeDisplay->setObjectName("m_SizeDisplay");
+    m_colourDisplay = new QLabel(m_body);
+    m_colourDisplay->setObjectName("m_ColorDisplay");
+    m_blinkDisplay = new QLabel(m_body);
+    m_blinkDisplay->setObjectName("m_BlinkDisplay");
+
+    m_clearDisplay = Check(m_body, "Clear Display", "m_ClearDisplay");
+    m_centerMessage = Check(m_body, "Center Message", "m_CenterMessage");
+    m_blinkMessage = Check(m_body, "Blink Message", "m_BlinkMessage");
+    m_enableScrolling = Check(m_body, "Enable Scrolling", "m_EnableScrolling");
+    m_scrollUp = new QRadioButton("Scrolls Upwards", m_body);
+    m_scrollUp->setObjectName("m_ScrollUp");
+    m_scrollLeft = new QRadioButton("Scrolls Left", m_body);
+    m_scrollLeft->setObjectName("m_ScrollLeft");
+    m_repeat = Check(m_body, "Repeat Message", "m_RepeatMessage");
+    m_topLine = SettingEdit(m_body, "m_TopLine");
+    m_bottomLine = SettingEdit(m_body, "m_BottomLine");
+    m_scrollLine = SettingEdit(m_body, "m_ScrollLine");
+    m_scrollRate = SettingEdit(m_body, "m_ScrollRate");
+    m_frameInfo = Check(m_body, "Include Marquee Frame Info", "m_FrameInfo");
+    m_upperRow = new QComboBox(m_body);
+    m_upperRow->setObjectName("m_UpperRow");
+    m_lowerRow = new QComboBox(m_body);
+    m_lowerRow->setObjectName("m_LowerRow");
+
+    m_powerUpBox = new QWidget(m_body);
+    m_number = SettingEdit(m_powerUpBox, "m_MessageNumber");
+    m_groupLabel = new QLabel("Group", m_powerUpBox);
+    m_group = new QComboBox(m_powerUpBox);
+    m_group->setObjectName("m_Group");
+    for (int g = 0; g <= 15; ++g)
+        m_group->addItem(QString::number(g));
+    m_unitLabel = new QLabel("Unit", m_powerUpBox);
+    m_unit = SettingEdit(m_powerUpBox, "m_Unit");
+    m_marqueeLabel = new QLabel("Select Marquee or Marquee Group", m_powerUpBox);
+    m_marquee = new QComboBox(m_powerUpBox);
+    m_marquee->setObjectName("m_Marquee");
+
+    // Layout: the power-up fields, the definition line, the editor with its format controls,
+    // then the line's display attributes.
+    auto* powerUpRow = new QHBoxLayout(m_powerUpBox);
+    powerUpRow->setContentsMargins(0, 0, 0, 0);
+    powerUpRow->addWidget(new QLabel("Message #", m_powerUpBox));
+    powerUpRow->addWidget(m_number);
+    powerUpRow->addWidget(m_groupLabel);
+    powerUpRow->addWidget(m_group);
+    powerUpRow->addWidget(m_unitLabel);
+    powerUpRow->addWidget(m_unit);
+    powerUpRow->addWidget(m_marqueeLabel);
+    powerUpRow->addWidget(m_marquee, 1);
+    powerUpRow->addStretch();
+
+    auto* formats = new QGridLayout;
+    formats->addWidget(new QLabel("Char Size", m_body), 0, 0);
+    formats->addWidget(m_sizeCombo, 0, 1);
+    formats->addWidget(new QLabel("   Font Size : ", m_body), 0, 2);
+    formats->addWidget(m_sizeDisplay, 0, 3);
+    formats->addWidget(new QLabel("Color", m_body), 1, 0);
+    formats->addWidget(m_colourCombo, 1, 1);
+    formats->addWidget(new QLabel("Font Color :", m_body), 1, 2);
+    formats->addWidget(m_colourDisplay, 1, 3);
+    formats->addWidget(new QLabel("Blink", m_body), 2, 0);
+    formats->addWidget(m_blinkCombo, 2, 1);
+    formats->addWidget(new QLabel("Blink :", m_body), 2, 2);
+    formats->addWidget(m_blinkDisplay, 2, 3);
+    formats->setColumnStretch(4, 1);
+
+    auto* scrollBox = new QGroupBox(m_body);
+    auto* scroll = new QGridLayout(scrollBox);
+    scroll->addWidget(m_enableScrolling, 0, 0, 1, 2);
+    scroll->addWidget(m_repeat, 0, 2, 1, 2);
+    scroll->addWidget(m_scrollUp, 1, 0, 1, 2);
+    scroll->addWidget(m_scrollLeft, 1, 2, 1, 2);
+    scroll->addWidget(new QLabel("Top Line", scrollBox), 2, 0);
+    scroll->addWidget(m_topLine, 2, 1);
+    scroll->addWidget(new QLabel("Bottom Line", scrollBox), 2, 2);
+    scroll->addWidget(m_bottomLine, 2, 3);
+    scroll->addWidget(new QLabel("Scroll Line", scrollBox), 3, 0);
+    scroll->addWidget(m_scrollLine, 3, 1);
+    scroll->addWidget(new QLabel("Scroll Rate", scrollBox), 3, 2);
+    scroll->addWidget(m_scrollRate, 3, 3);
+
+    auto* frameBox = new QGroupBox(m_body);
+    auto* frame = new QGridLayout(frameBox);
+    frame->addWidget(m_frameInfo, 0, 0, 1, 4);
+    frame->addWidget(new QLabel("Upper Row", frameBox), 1, 0);
+    frame->addWidget(m_upperRow, 1, 1);
+    frame->addWidget(new QLabel("Lower Row", frameBox), 1, 2);
+    frame->addWidget(m_lowerRow, 1, 3);
+
+    auto* flags = new QVBoxLayout;
+    flags->addWidget(m_clearDisplay);
+    flags->addWidget(m_centerMessage);
+    flags->addWidget(m_blinkMessage);
+    flags->addWidget(new QLabel("( Blink is ignored if Scroll is selected )", m_body));
+    flags->addStretch();
+
+    auto* attributes = new QHBoxLayout;
+    attributes->addLayout(flags);
+    attributes->addWidget(scrollBox, 2);
+    attributes->addWidget(frameBox, 1);
+
+    auto* body = new QVBoxLayout(m_body);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->addWidget(m_powerUpBox);
+    body->addWidget(m_definition);
+    body->addWidget(m_cursorPosition);
+    body->addWidget(m_editor, 1);
+    body->addWidget(hint);
+    body->addLayout(formats);
+    body->addLayout(attributes);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_notInUse);
+    layout->addWidget(m_body, 1);
+
+    connect(m_editor, &MessageTextEdit::CursorPositionReport, this,
+            &MessageTextPage::UpdateCursorPosition);
+    connect(m_sizeCombo, &QComboBox::activated, this, [this](int index) {
+        m_editor->OnSizeCommand(index + 1);
+        m_editor->setFocus();
+    });
+    connect(m_colourCombo, &QComboBox::activated, this, [this](int index) {
+        m_editor->OnColorCommand(index + 1);
+        m_editor->setFocus();
+    });
+    connect(m_blinkCombo, &QComboBox::activated, this, [this] {
+        m_editor->OnBlinkCommand();
+        m_editor->setFocus();
+    });
+    connect(m_enableScrolling, &QCheckBox::clicked, this, &MessageTextPage::OnEnableScrolling);
+    connect(m_blinkMessage, &QCheckBox::clicked, this, &MessageTextPage::OnBlinkMessage);
+    connect(m_frameInfo, &QCheckBox::clicked, this, &MessageTextPage::OnFrameInfo);
+    connect(m_scrollUp, &QRadioButton::clicked, this, [this] {
+        if (m_line)
+            m_line->scrollLeft = 0;
+        ApplyEnableRules();
+        Modified();
+    });
+    connect(m_scrollLeft, &QRadioButton::clicked, this, [this] {
+        if (m_line)
+            m_line->scrollLeft = 1;
+        ApplyEnableRules();
+        Modified();
+    });
+    for (QCheckBox* box : {m_clearDisplay, m_centerMessage, m_repeat})
+        connect(box, &QCheckBox::clicked, this, &MessageTextPage::Modified);
+    for (QComboBox* box : {m_upperRow, m_lowerRow, m_group, m_marquee})
+        connect(box, &QComboBox::activated, this, &MessageTextPage::Modified);
+    for (QLineEdit* edit : {m_unit, m_topLine, m_bottomLine, m_scrollLine, m_scrollRate})
+        connect(edit, &QLineEdit::textEdited, this, &MessageTextPage::Modified);
+    connect(m_number, &QLineEdit::editingFinished, this, &MessageTextPage::OnNumberEditingFinished);
+    UpdateCursorPosition(1, 0);
+}
+
+void MessageTextPage::InitDialog(const MessagePageContext& context) {
+    m_context = context;
+    m_message = context.message;
+    if (!m_message)
+        return;
+    m_line = m_lineIndex == 0 ? &m_message->activeLine : &m_message->inactiveLine;
+    m_otherLine = m_powerUp
+                      ? nullptr
+                      : (m_lineIndex == 0 ? &m_message->inactiveLine : &m_message->activeLine);
+
+    m_editor->ResetContent();
+    m_editor->Init(this, context.tags, m_sizeCombo, m_colourCombo, m_blinkCombo);
+    m_editor->SetDisplays(m_sizeDisplay, m_blinkDisplay, m_colourDisplay);
+    m_sizeDisplay->setText("2\" H");
+    m_colourDisplay->setText("Red");
+    m_blinkDisplay->setText("Off");
+
+    for (QComboBox* rows : {m_upperRow, m_lowerRow}) {
+        rows->clear();
+        for (int r = 1; r <= 8; ++r)
+            rows->addItem(QString::number(r));
+    }
+    m_upperRow->setCurrentIndex(0);
+    m_lowerRow->setCurrentIndex(7);
+
+    if (m_powerUp) {
+        const bool newModel = IsNewModelDevice();
+        m_marqueeLabel->setVisible(newModel);
+        m_marquee->setVisible(newModel);
+        m_groupLabel->setVisible(!newModel);
+        m_group->setVisible(!newModel);
+        m_unitLabel->setVisible(!newModel);
+        m_unit->setVisible(!newModel);
+    } else {
+        m_powerUpBox->hide();
+    }
+    ApplyVisibility();
+    m_marquee->clear();
+    if (context.marquees)
+        for (const CMarqueeComGroup& entry : *context.marquees)
+            m_marquee->addItem(ToQString(entry.name), QVariant::fromValue<uint>(entry.id));
+    m_marquee->setCurrentIndex(m_marquee->count() > 0 ? 0 : -1);
+    m_initialised = true;
+}
+
+bool MessageTextPage::IsLineInUse() const {
+    return m_powerUp || m_lineIndex == 0 || !m_message || m_message->allowInactive;
+}
+
+void MessageTextPage::ApplyVisibility() {
+    const bool inUse = IsLineInUse();
+    m_body->setVisible(inUse);
+    m_notInUse->setVisible(!inUse);
+}
+
+bool MessageTextPage::IsActivePage() const {
+    if (m_context.isActivePage)
+        return m_context.isActivePage(this);
+    return isVisible();
+}
+
+void MessageTextPage::ApplyEnableRules() {
+    const bool scrolling = m_enableScrolling->isChecked();
+    const bool upwards = m_scrollUp->isChecked();
+    const bool frame = m_frameInfo->isChecked();
+    m_blinkMessage->setEnabled(!scrolling);
+    m_enableScrolling->setEnabled(!m_blinkMessage->isChecked());
+    m_scrollUp->setEnabled(scrolling);
+    m_scrollLeft->setEnabled(scrolling);
+    m_repeat->setEnabled(scrolling);
+    m_topLine->setEnabled(scrolling && upwards && !frame);
+    m_bottomLine->setEnabled(scrolling && upwards && !frame);
+    m_scrollLine->setEnabled(scrolling && !upwards && !frame);
+    m_scrollRate->setEnabled(scrolling && upwards);
+    m_upperRow->setEnabled(frame);
+    m_lowerRow->setEnabled(frame);
+}
+
+void MessageTextPage::LoadFromMessage() {
+    if (!m_initialised || !m_message)
+        return;
+    m_number->setText(ToQString(m_message->GetNumberText()));
+    if (m_powerUp) {
+        m_group->setCurrentIndex(m_message->slaveGroup <= 15 ? m_message->slaveGroup : 0);
+        m_unit->setText(ToQString(m_message->GetUnitNumberText()));
+        SelectComboDataOrFirst(m_marquee, m_message->marqueeGroupId);
+    }
+    m_editor->RenderLine(m_line->RenderToPage(m_context.tags));
+    if (m_line->enableScrolling)
+        m_line->blinks = 0;
+    SetChecked(m_clearDisplay, m_line->clearDisplay);
+    SetChecked(m_centerMessage, m_line->centerMessage);
+    SetChecked(m_blinkMessage, m_line->blinks);
+    SetChecked(m_enableScrolling, m_line->enableScrolling);
+    m_scrollLeft->setChecked(m_line->scrollLeft != 0);
+    m_scrollUp->setChecked(m_line->scrollLeft == 0);
+    SetChecked(m_repeat, m_line->scrollRepeats);
+    m_topLine->setText(ToQString(m_line->GetScrollTopLineText()));
+    m_bottomLine->setText(ToQString(m_line->GetScrollBottomLineText()));
+    m_scrollLine->setText(ToQString(m_line->GetScrollLineText()));
+    m_scrollRate->setText(ToQString(m_line->GetScrollRateText()));
+    SetChecked(m_frameInfo, m_line->includesFrameInfo);
+    m_upperRow->setCurrentIndex(RowIndex(m_line->frameUpperRow));
+    m_lowerRow->setCurrentIndex(RowIndex(m_line->frameLowerRow));
+    ApplyVisibility();
+    ApplyEnableRules();
+    m_modified = false;
+}
+
+void MessageTextPage::OnSetActive() {
+    ApplyVisibility();
+    if (!IsLineInUse())
+        return;
+    if (m_reload) {
+        LoadFromMessage();
+        m_reload = false;
+        m_modified = false;
+    }
+    if (m_message && m_message->matchFrameLine && !m_powerUp) {
+        // The other page may have changed the shared settings.
+        SetChecked(m_enableScrolling, m_line->enableScrolling);
+        m_scrollLeft->setChecked(m_line->scrollLeft != 0);
+        m_scrollUp->setChecked(m_line->scrollLeft == 0);
+        m_topLine->setText(ToQString(m_line->GetScrollTopLineText()));
+        m_bottomLine->setText(ToQString(m_line->GetScrollBottomLineText()));
+        m_scrollLine->setText(ToQString(m_line->GetScrollLineText()));
+        SetChecked(m_frameInfo, m_line->includesFrameInfo);
+        m_upperRow->setCurrentIndex(RowIndex(m_line->frameUpperRow));
+        m_lowerRow->setCurrentIndex(RowIndex(m_line->frameLowerRow));
+        if (m_line->enableScrolling)
+            SetChecked(m_blinkMessage, false);
+    }
+    ApplyEnableRules();
+}
+
+bool MessageTextPage::OnKillActive() {
+    if (m_initialised && IsLineInUse() && m_message && m_message->matchFrameLine)
+        CopyToOtherLine(false);
+    return true;
+}
+
+void MessageTextPage::CopyToOtherLine(bool frameOnly) {
+    if (!m_otherLine)
+        return;
+    m_otherLine->includesFrameInfo = m_frameInfo->isChecked() ? 1 : 0;
+    m_otherLine->frameUpperRow = static_cast<uint16_t>(m_upperRow->currentIndex() + 1);
+    m_otherLine->frameLowerRow = static_cast<uint16_t>(m_lowerRow->currentIndex() + 1);
+    if (frameOnly)
+        return;
+    if (m_enableScrolling->isChecked()) {
+        m_otherLine->enableScrolling = 1;
+        m_otherLine->blinks = 0;
+        m_otherLine->scrollLeft = m_scrollLeft->isChecked() ? 1 : 0;
+        // A value the setters refuse leaves that field of the other line as it was.
+        if (m_scrollLeft->isChecked()) {
+            m_otherLine->SetScrollLineFromText(FromQString(m_scrollLine->text()));
+        } else {
+            m_otherLine->SetBottomLineFromText(FromQString(m_bottomLine->text()));
+            m_otherLine->SetTopLineFromText(FromQString(m_topLine->text()));
+        }
+    } else {
+        m_otherLine->enableScrolling = 0;
+    }
+}
+
+void MessageTextPage::OnEnableScrolling() {
+    const bool on = m_enableScrolling->isChecked();
+    if (m_line) {
+        m_line->enableScrolling = on ? 1 : 0;
+        if (on)
+            m_line->blinks = 0;
+    }
+    if (on)
+        SetChecked(m_blinkMessage, false);
+    ApplyEnableRules();
+    Modified();
+}
+
+void MessageTextPage::OnBlinkMessage() {
+    const bool on = m_blinkMessage->isChecked();
+    if (m_line) {
+        m_line->blinks = on ? 1 : 0;
+        if (on)
+            m_line->enableScrolling = 0;
+    }
+    if (on)
+        SetChecked(m_enableScrolling, false);
+    ApplyEnableRules();
+    Modified();
+}
+
+void MessageTextPage::OnFrameInfo() {
+    const bool on = m_frameInfo->isChecked();
+    if (m_line)
+        m_line->includesFrameInfo = on ? 1 : 0;
+    if (!on) {
+        m_upperRow->setCurrentIndex(0);
+        m_lowerRow->setCurrentIndex(3);
+    }
+    if (m_message && m_message->matchFrameLine)
+        CopyToOtherLine(true);
+    ApplyEnableRules();
+    Modified();
+}
+
+void MessageTextPage::OnNumberEditingFinished() {
+    if (!m_powerUp || !m_initialised || !m_message)
+        return;
+    const std::string text = FromQString(m_number->text().trimmed());
+    if (text.empty()) {
+        ErrorMessageBox(IDS_MESSAGE_NUMBER_EMPTY, MB_OK);
+        m_number->setFocus();
+        return;
+    }
+    const uint16_t number = static_cast<uint16_t>(StringToInt(text));
+    if (number != m_message->number)
+        emit ShowMessageRequested(number);
+}
+
+int MessageTextPage::UpdateCursorPosition(int line, int column) {
+    m_cursorPosition->setText(ToQString(LoadFormattedString(IDS_CURSOR_POSITION, line, column)));
+    return 0;
+}
+
+bool MessageTextPage::StoreToMessage() {
+    if (!m_initialised || !m_message || !IsLineInUse())
+        return true;
+
+    if (m_powerUp) {
+        m_message->number = static_cast<uint16_t>(StringToInt(FromQString(m_number->text())));
+        if (!m_message->SetUnitNumberText(FromQString(m_unit->text()))) {
+            ShowSettingError(g_MessageSettingError, m_unit);
+            return false;
+        }
+        m_message->slaveGroup = static_cast<uint16_t>(std::max(0, m_group->currentIndex()));
+        if (m_marquee->currentIndex() >= 0)
+            m_message->marqueeGroupId = ComboData(m_marquee);
+    }
+
+    m_line->SetText(m_editor->EncodeMessageText());
+    if (m_line->text.size() > kMaxLineBytes) {
+        ErrorMessageBox(IDS_LINE_TOO_LONG, MB_OK, static_cast<int>(m_line->text.size()));
+        m_editor->setFocus();
+        return false;
+    }
+
+    // The scroll fields are read on every store, whichever page the sheet shows.
+    const bool scrolling = m_enableScrolling->isChecked();
+    if (scrolling) {
+        if (m_scrollLeft->isChecked()) {
+            if (!m_line->SetScrollLineFromText(FromQString(m_scrollLine->text()))) {
+                ShowSettingError(g_LineSettingError, m_scrollLine);
+                return false;
+            }
+        } else {
+            if (!m_line->SetBottomLineFromText(FromQString(m_bottomLine->text()))) {
+                ShowSettingError(g_LineSettingError, m_bottomLine);
+                return false;
+            }
+            if (!m_line->SetTopLineFromText(FromQString(m_topLine->text()))) {
+                ShowSettingError(g_LineSettingError, m_topLine);
+                return false;
+            }
+            if (m_line->scrollBottomLine < m_line->scrollTopLine) {
+                ErrorMessageBox(IDS_ERR_BOTTOM_ABOVE_TOP, MB_ICONEXCLAMATION);
+                m_bottomLine->setFocus();
+                return false;
+            }
+        }
+        if (!m_line->SetScrollRateFromText(FromQString(m_scrollRate->text()))) {
+            ShowSettingError(g_LineSettingError, m_scrollRate);
+            return false;
+        }
+    }
+    m_line->enableScrolling = scrolling ? 1 : 0;
+    m_line->scrollLeft = m_scrollLeft->isChecked() ? 1 : 0;
+    m_line->scrollRepeats = m_repeat->isChecked() ? 1 : 0;
+    m_line->clearDisplay = m_clearDisplay->isChecked() ? 1 : 0;
+    m_line->centerMessage = m_centerMessage->isChecked() ? 1 : 0;
+    m_line->blinks = !scrolling && m_blinkMessage->isChecked() ? 1 : 0;
+
+    m_line->includesFrameInfo = m_frameInfo->isChecked() ? 1 : 0;
+    if (m_frameInfo->isChecked()) {
+        if (m_upperRow->currentIndex() > m_lowerRow->currentIndex()) {
+            ErrorMessageBox(IDS_ERR_UPPER_BELOW_LOWER, MB_ICONEXCLAMATION);
+            m_upperRow->setFocus();
+            return false;
+        }
+        m_line->frameUpperRow = static_cast<uint16_t>(m_upperRow->currentIndex() + 1);
+        m_line->frameLowerRow = static_cast<uint16_t>(m_lowerRow->currentIndex() + 1);
+    }
+    if (m_message->matchFrameLine && IsActivePage())
+        CopyToOtherLine(false);
+    if (m_powerUp)
+        m_message->type = 3;
+    m_modified = false;
+    return true;
+}

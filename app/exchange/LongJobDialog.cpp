@@ -1,0 +1,579 @@
+#include "LongJobDialog.h"
+
+#include "AppServices.h"
+#include "Codepage.h"
+#include "CommInterface.h"
+#include "Workbook.h"
+#include "ExchangeFileDialog.h"
+#include "ExchangeStrings.h"
+#include "FileErrors.h"
+#include "FileUtil.h"
+#include "Messages.h"
+#include "ModelMessages.h"
+#include "ModelStrings.h"
+#include "ProductVariants.h"
+#include "ReadBackFiles.h"
+#include "SrcDesPlcMappingDlg.h"
+#include "TagDatabase.h"
+#include "TagExchange.h"
+#include "TagExportJob.h"
+#include "TagImportJob.h"
+#include "TagLoadJobs.h"
+#include "TagLogDialog.h"
+#include "TagsImportFromExcelDlg.h"
+#include "Text8.h"
+#include "TextProgressCtrl.h"
+#include "WaitCursor.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+namespace {
+
+constexpr int kTickMs = 100;
+// A long loop lets the window repaint at least this often.
+constexpr qint64 kRepaintMs = 50;
+
+QLabel* Line(QWidget* parent, const char* name, unsigned textId) {
+    auto* label = new QLabel(ToQString(LoadFormattedString(textId)), parent);
+    label->setObjectName(name);
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+QString Text(const std::string& text) { return ToQString(text); }
+std::string S(unsigned id) { return LoadFormattedString(id); }
+
+// "Exporting Tag(s) to ..." pieces joined.
+std::string Joined(std::initializer_list<std::string> pieces) {
+    std::string out;
+    for (const std::string& p : pieces)
+        out += p;
+    return out;
+}
+
+} // namespace
+
+LongJobDialog::LongJobDialog(int job, QWidget* parent)
+    : QDialog(parent), m_nJob(job) {
+    setObjectName("LongJobDialog");
+    // A pop-up with a thin border and no caption.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    auto* frame = new QFrame(this);
+    frame->setFrameShape(QFrame::Box);
+    frame->setFrameShadow(QFrame::Plain);
+    m_TitleLine = Line(frame, "m_TitleLine", IDS_LONG_JOB_TITLE);
+    m_StatusLine = Line(frame, "m_StatusLine", IDS_LONG_JOB_READING);
+    m_DetailLine = Line(frame, "m_DetailLine", IDS_LONG_JOB_READING);
+    m_Progress = new CTextProgressCtrl(frame);
+    m_Progress->setObjectName("m_Progress");
+    auto* lines = new QVBoxLayout(frame);
+    lines->addWidget(m_TitleLine);
+    lines->addWidget(m_StatusLine);
+    lines->addWidget(m_DetailLine);
+    lines->addWidget(m_Progress);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frame);
+    setFixedWidth(420);
+}
+
+LongJobDialog::~LongJobDialog() = default;
+
+void LongJobDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_initialized) {
+        m_initialized = true;
+        OnInitDialog();
+    }
+}
+
+void LongJobDialog::OnInitDialog() {
+    if (m_nJob == PROGRESS_JOB_READ_ONLINE) {
+        m_bDone = 0;
+        m_bStartPending = 1;
+        m_bResult = 0;
+        m_DetailLine->hide();
+        m_TitleLine->hide();
+    }
+    m_timer.start(kTickMs, this);
+    m_nTimerId = m_timer.timerId();
+}
+
+void LongJobDialog::timerEvent(QTimerEvent* event) {
+    if (event->timerId() == m_timer.timerId())
+        OnTimer();
+    else
+        QDialog::timerEvent(event);
+}
+
+void LongJobDialog::OnTimer() {
+    if (!isVisible())
+        return;
+    if (m_nJob == PROGRESS_JOB_READ_ONLINE) {
+        if (m_bDone) {
+            m_timer.stop();
+            m_Progress->SetPos(m_Progress->maximum());
+            done(0);
+            return;
+        }
+        if (m_bStartPending)
+            ReadOnlineProject();
+        return;
+    }
+    // One tick runs the job; no second tick reaches the dispatch.
+    m_timer.stop();
+    switch (m_nJob) {
+    case PROGRESS_JOB_LOAD_TAG_DATABASE:
+        BuildTagDatabase();
+        break;
+    case PROGRESS_JOB_IMPORT_MAP_FILE:
+        ImportMapLines();
+        break;
+    case PROGRESS_JOB_IMPORT_TAGS_EXCEL:
+        m_strItemKind = LoadFormattedString(IDS_TAGX_ITEM_TAG);
+        ImportTagsFromExcel();
+        break;
+    case PROGRESS_JOB_IMPORT_TAGS_CSV:
+        m_strItemKind = LoadFormattedString(IDS_TAGX_ITEM_TAG);
+        ImportTagsFromCsv();
+        break;
+    case PROGRESS_JOB_EXPORT_TAGS_EXCEL:
+    case PROGRESS_JOB_EXPORT_TAGS_CSV:
+        // The count of the moment of the first tick, not of construction.
+        m_nItemCount = uint32_t(ProjectTags().size());
+        m_strItemKind = LoadFormattedString(IDS_TAGX_ITEM_TAG);
+        if (m_nJob == PROGRESS_JOB_EXPORT_TAGS_EXCEL)
+            ExportTagsToExcel();
+        else
+            ExportTagsToCsv();
+        break;
+    default:
+        break;
+    }
+    done(0);
+}
+
+void LongJobDialog::closeEvent(QCloseEvent* event) {
+    // Only a started read may be cancelled; it ends at its current exchange.
+    if (m_nJob == PROGRESS_JOB_READ_ONLINE && !m_bStartPending) {
+        if (m_reading)
+            m_reading->Abort();
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+}
+
+void LongJobDialog::reject() {
+    if (m_nJob == PROGRESS_JOB_READ_ONLINE && !m_bStartPending) {
+        if (m_reading)
+            m_reading->Abort();
+        QDialog::reject();
+    }
+}
+
+void LongJobDialog::ShowProgress(const LONG_JOB_STATUS& status) {
+    if (!status.title.empty())
+        m_TitleLine->setText(ToQString(status.title));
+    if (!status.status.empty())
+        m_StatusLine->setText(ToQString(status.status));
+    if (!status.detail.empty())
+        m_DetailLine->setText(ToQString(status.detail));
+    m_Progress->SetShowText(status.percentText);
+    m_Progress->SetPos(int(status.position));
+    if (status.percentText)
+        m_Progress->SetWindowText(QString("%1%").arg(status.position));
+    KeepWindowLive();
+}
+
+bool LongJobDialog::ShowJobStep(const LONG_JOB_STATUS& step) {
+    if (!step.status.empty())
+        m_StatusLine->setText(ToQString(step.status));
+    if (!step.detail.empty())
+        m_DetailLine->setText(ToQString(step.detail));
+    m_Progress->SetPos(int(std::min<size_t>(step.position, INT_MAX)));
+    if (step.percentText)
+        m_Progress->SetWindowText(QString("%1%").arg(step.position));
+    KeepWindowLive();
+    // The tag jobs run to their end: the window offers no abort while they run.
+    return true;
+}
+
+void LongJobDialog::KeepWindowLive() {
+    static QElapsedTimer repaint;
+    if (!repaint.isValid() || repaint.elapsed() >= kRepaintMs) {
+        repaint.restart();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+void LongJobDialog::ReadOnlineProject() {
+    // Cleared before the link is used: its waits dispatch the timer's ticks.
+    m_bStartPending = 0;
+    CCommInterface comm(m_Progress);
+    m_reading = &comm;
+    m_bResult = comm.ReadProject(m_strBasePath, m_StatusLine) ? 1 : 0;
+    m_nReadStep = comm.m_nReadStep;
+    m_reading = nullptr;
+    m_bDone = 1;
+}
+
+void LongJobDialog::BuildTagDatabase() {
+    m_Progress->SetRange(1, 100);
+    m_Progress->SetPos(0);
+    m_Progress->SetShowText(true);
+    TAG_LOAD_JOB job;
+    job.file = m_pTagFile;
+    job.marqueeImage = m_bMarqueeImage != 0;
+    job.version = m_nTagFileVersion;
+    job.internalTags = m_nInternalTags;
+    job.plc1Tags = m_nPlc1Tags;
+    job.plc2Tags = m_nPlc2Tags;
+    job.expressionTags = m_nExpressionTags;
+    ModelResult report;
+    const bool whole = ::BuildTagDatabase(
+        job, [this](const LONG_JOB_STATUS& status) { ShowProgress(status); }, report);
+    ShowModelMessages(report);
+    m_nInternalTags = m_nPlc1Tags = m_nPlc2Tags = m_nPlcTags = m_nExpressionTags = 0;
+    // A file cut short or damaged keeps the tags read before the damage; the user is told,
+    // and the job goes on with them.
+    if (!whole)
+        ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
+    if (m_bMarqueeImage && MarqueeKeepsInitialValues()) {
+        m_DetailLine->setText(ToQString(LoadFormattedString(IDS_LONG_JOB_INITIAL_VALUES)));
+        ReadTagInitialValuesAfterImage(m_Progress);
+    }
+}
+
+void LongJobDialog::ImportMapLines() {
+    MAP_IMPORT_JOB job;
+    job.text = m_pMapFile;
+    job.position = m_nMapPosition;
+    job.separators = m_nSeparators;
+    job.plcIndex = m_nPlcIndex;
+    job.log = m_pLog;
+    job.target = m_pTargetList;
+    ModelResult report;
+    job.report = &report;
+    ::ImportMapLines(job, [this](const LONG_JOB_STATUS& status) {
+        m_Progress->SetRange(0, int(std::min<size_t>(status.range, INT32_MAX)));
+        ShowProgress(status);
+    });
+    ShowModelMessages(report);
+}
+
+// The tag imports: rows of a comma-delimited file (job 10) or of a workbook's first sheet
+// (job 9). The window asks for the file and the options, the job reads the rows, and the
+// window tells the outcome.
+
+void LongJobDialog::ImportTagsFromCsv() {
+    if (m_nJob != PROGRESS_JOB_IMPORT_TAGS_CSV)
+        return;
+    const std::string& kind = m_strItemKind;
+    m_TitleLine->setText(Text(LoadFormattedString(IDS_TAGX_IMPORTING_CSV, kind)));
+    m_StatusLine->setText(Text(S(IDS_TAGX_OPENING_DIALOG)));
+    m_DetailLine->setText(QString());
+
+    EXCHANGE_FILE_REQUEST request;
+    request.title = Text(S(IDS_TAGX_READ_TITLE) + " " + kind + S(IDS_TAGX_CSV_FILE));
+    request.defaultSuffix = "csv";
+    request.fileName = "*.csv";
+    request.filter = Text(LoadFormattedString(IDS_TAGX_CSV_FILTER,
+                                              RunningProductVariant().productName, kind));
+    const QString chosen = AskExchangeFileName(this, request);
+    if (chosen.isEmpty())
+        return;
+    const std::string path = PathFromQString(chosen);
+    m_StatusLine->setText(Text(S(IDS_TAGX_FILE_SELECTED)));
+    m_StatusLine->setText(Text(S(IDS_TAGX_IMPORTING) + " " + kind + S(IDS_TAGX_FROM) +
+                               PathToText(PathFromQString(QFileInfo(chosen).fileName()))));
+    std::string text;
+    if (!ReadWholeFile(path, text)) {
+        ErrorMessageBox(IDS_TAGX_UNABLE_TO_OPEN, MB_ICONINFORMATION, PathToText(path));
+        return;
+    }
+    const int length = int(std::min<size_t>(text.size(), INT_MAX));
+    m_Progress->SetRange(1, std::max(1, length));
+    m_Progress->SetPos(0);
+
+    CSrcDesPlcMappingDlg options(CSrcDesPlcMappingDlg::kImportTagsCsvJob, this);
+    if (options.exec() != QDialog::Accepted) {
+        ErrorMessageBox(IDS_TAGX_UNABLE_TO_IMPORT, MB_ICONINFORMATION);
+        return;
+    }
+    TAG_CSV_IMPORT csv;
+    csv.kind = kind;
+    csv.firstRowIsHeader = options.m_byFirstRowIsHeader != 0;
+    csv.sameNameAndType = options.m_bySameNameAndTypeOnly != 0;
+    CWaitCursor wait;
+    TagImportJob job;
+    const TAG_IMPORT_RESULT result =
+        job.ImportCsv(text, csv, [this](const LONG_JOB_STATUS& step) { return ShowJobStep(step); });
+    const std::string& log = result.log;
+    const int rows = int(result.rows);
+    if (log.empty()) {
+        ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION, rows, kind, PathToText(path));
+        return;
+    }
+    const int refused = int(result.entries);
+    CTagLogDialog viewer(
+        LoadFormattedString(IDS_TAGX_IMPORT_SUMMARY, rows - refused, rows, kind) + log,
+        this);
+    viewer.exec();
+}
+
+void LongJobDialog::ImportTagsFromExcel() {
+    if (m_nJob != PROGRESS_JOB_IMPORT_TAGS_EXCEL)
+        return;
+    const std::string& kind = m_strItemKind;
+    m_TitleLine->setText(Text(LoadFormattedString(IDS_TAGX_IMPORTING_EXCEL, kind)));
+    m_StatusLine->setText(Text(S(IDS_TAGX_OPENING_DIALOG)));
+    m_DetailLine->setText(QString());
+
+    EXCHANGE_FILE_REQUEST request;
+    request.title = Text(LoadFormattedString(IDS_TAGX_READ_EXCEL_TITLE, kind));
+    request.defaultSuffix = "xls";
+    request.fileName = "*.xls;*.xlsx";
+    request.filter = Text(LoadFormattedString(IDS_TAGX_EXCEL_FILTER,
+                                              RunningProductVariant().productName, kind));
+    const QString chosen = AskExchangeFileName(this, request);
+    if (chosen.isEmpty())
+        return;
+    const std::string path = PathFromQString(chosen);
+    const std::string extension = ToUpper8(FromQString(QFileInfo(chosen).suffix()));
+    if (extension != "XLS" && extension != "XLSX") {
+        ErrorMessageBox(IDS_TAGX_BAD_EXCEL_FILE, MB_ICONINFORMATION);
+        return;
+    }
+    m_StatusLine->setText(Text(S(IDS_TAGX_FILE_SELECTED)));
+    m_StatusLine->setText(Text(S(IDS_TAGX_INIT_APPLICATION)));
+
+    // Without a spreadsheet engine the user may take the comma-delimited road instead, in this
+    // same dialog.
+    const auto offerCsv = [this] {
+        if (ErrorMessageBox(IDS_TAGX_NO_EXCEL, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            m_nJob = PROGRESS_JOB_IMPORT_TAGS_CSV;
+            ImportTagsFromCsv();
+        }
+    };
+    WorkbookFiles app;
+    if (!app.CreateDispatch()) {
+        offerCsv();
+        return;
+    }
+    try {
+        CWaitCursor wait;
+        m_StatusLine->setText(Text(S(IDS_TAGX_INIT_WORKBOOK)));
+        Workbook book = app.WorkbooksOpen(path);
+        if (!book.IsOpen()) {
+            // The file is no workbook that can be read: nothing is imported, and its bytes
+            // are not taken for comma-delimited rows.
+            app.Quit();
+            ReportFileError(PathToText(path), app.GetOpenError());
+            return;
+        }
+        const auto unload = [&] {
+            m_StatusLine->setText(Text(S(IDS_TAGX_UNLOADING)));
+            book.Close(1);
+            app.Quit();
+            m_TitleLine->setText(Text(S(IDS_TAGX_UNLOADED)));
+        };
+        m_StatusLine->setText(Text(S(IDS_TAGX_INIT_WORKSHEET)));
+        Worksheet sheet = book.GetWorksheet(1);
+        m_StatusLine->setText(Text(S(IDS_TAGX_INIT_RANGES)));
+        const SheetRange used = sheet.GetUsedRange();
+        if (used.GetCount() < 1) {
+            ErrorMessageBox(IDS_TAGX_NO_DETAILS, MB_ICONINFORMATION);
+            unload();
+            return;
+        }
+        // The area read always starts at A1 and ends at the last used row and column; a
+        // single used cell A1 is read as A1:B1.
+        SheetRange area = used;
+        if (used.GetCount() == 1) {
+            area = used.GetRow() == 1 && used.GetColumn() == 1
+                       ? sheet.GetRange("A1", "A1").Resize(1, 2)
+                       : sheet.GetRange("A1", "A1").Resize(used.GetRow(), used.GetColumn());
+        } else if (used.GetRow() != 1 || used.GetColumn() != 1) {
+            area = sheet.GetRange("A1", "A1")
+                       .Resize(used.GetRow() + used.GetRows() - 1,
+                               used.GetColumn() + used.GetColumns() - 1);
+        }
+        const SheetArray cells = area.GetValue();
+        const long rowCount = cells.GetUpperBound(1);
+        const long columnCount = cells.GetUpperBound(2);
+        m_StatusLine->setText(Text(S(IDS_TAGX_INIT_DONE)));
+        m_DetailLine->setText(Text(LoadFormattedString(IDS_TAGX_START_READING_EXCEL, kind) +
+                                   "0/" + std::to_string(rowCount)));
+        m_Progress->SetRange(0, 100);
+        m_Progress->SetStep(1);
+
+        CTagsImportFromExcelDlg mapping(this);
+        for (long c = 1; c <= columnCount; ++c)
+            mapping.m_columnNames.push_back(SheetArrayCellText(cells, 1, c, true));
+        for (long c = columnCount + 1; c <= kTagExchangeColumns; ++c)
+            mapping.m_columnNames.push_back(SheetCellName(1, c));
+        if (mapping.exec() != QDialog::Accepted) {
+            ErrorMessageBox(IDS_TAGX_UNABLE_TO_IMPORT, MB_ICONINFORMATION);
+            unload();
+            return;
+        }
+
+        m_Progress->SetShowText(true);
+        TAG_SHEET_IMPORT sheetRows;
+        sheetRows.kind = kind;
+        sheetRows.headerRow = mapping.m_bHeaderRow;
+        sheetRows.sameNameAndType = mapping.m_bSameNameAndType;
+        sheetRows.columns = mapping.m_nColumn;
+        TagImportJob job;
+        const TAG_IMPORT_RESULT result = job.ImportSheet(
+            cells, sheetRows, [this](const LONG_JOB_STATUS& step) { return ShowJobStep(step); });
+        const std::string& log = result.log;
+        if (log.empty()) {
+            ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION, int(result.rows), kind,
+                            PathToText(path));
+        } else {
+            CTagLogDialog viewer(log, this);
+            viewer.exec();
+        }
+        unload();
+    } catch (const std::exception& error) {
+        ShowSheetException(&error);
+    } catch (...) {
+        ShowSheetException(nullptr);
+    }
+}
+
+// The tag exports: the tag database as a comma-delimited file (job 4) and as a workbook
+// (job 3).
+
+void LongJobDialog::ExportTagsToCsv() {
+    const std::string& kind = m_strItemKind;
+    const uint32_t n = m_nItemCount;
+    if (n < 1) {
+        ErrorMessageBox(IDS_TAGX_LIST_EMPTY, MB_ICONINFORMATION, kind);
+        return;
+    }
+    const std::string exporting = LoadFormattedString(IDS_TAGX_EXPORTING);
+    m_TitleLine->setText(Text(Joined({exporting, " ", kind, LoadFormattedString(IDS_TAGX_TO_CSV_FILE)})));
+    m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_OPENING_DIALOG)));
+    m_DetailLine->setText(QString());
+    CWaitCursor wait;
+
+    EXCHANGE_FILE_REQUEST request;
+    request.save = true;
+    request.title = Text(LoadFormattedString(IDS_TAGX_SAVE_CSV_TITLE, kind));
+    request.defaultSuffix = "csv";
+    request.fileName = "*.csv";
+    request.filter = Text(LoadFormattedString(IDS_TAGX_CSV_FILTER,
+                                              RunningProductVariant().productName, kind));
+    const QString chosen = AskExchangeFileName(this, request);
+    if (chosen.isEmpty())
+        return;
+    const std::string path = PathFromQString(chosen);
+    m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_FILE_SELECTED)));
+    m_StatusLine->setText(Text(Joined({exporting, " ", kind, LoadFormattedString(IDS_TAGX_TO),
+                                       PathToText(PathFromQString(QFileInfo(chosen).fileName()))})));
+    m_Progress->SetRange(1, 100);
+    m_Progress->SetPos(0);
+    m_Progress->SetShowText(true);
+
+    TagExportJob job(kind, n);
+    const TAG_EXPORT_RESULT result =
+        job.ExportCsv(path, [this](const LONG_JOB_STATUS& step) { return ShowJobStep(step); });
+    if (!result.written) {
+        // The file and the system's reason (a read-only folder, a full disk); an old file
+        // stays as it was.
+        ReportFileError(PathToText(path), result.error);
+        return;
+    }
+    ErrorMessageBox(IDS_TAGX_EXPORTED_CSV, MB_ICONINFORMATION, std::to_string(n), kind);
+}
+
+void LongJobDialog::ExportTagsToExcel() {
+    const std::string& kind = m_strItemKind;
+    const uint32_t n = m_nItemCount;
+    if (n < 1) {
+        ErrorMessageBox(IDS_TAGX_LIST_EMPTY, MB_ICONINFORMATION, kind);
+        return;
+    }
+    CWaitCursor wait;
+    const std::string exporting = LoadFormattedString(IDS_TAGX_EXPORTING);
+    m_TitleLine->setText(
+        Text(Joined({exporting, " ", kind, LoadFormattedString(IDS_TAGX_TO_EXCEL_FILE)})));
+    m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_INIT_APPLICATION)));
+    m_DetailLine->setText(QString());
+    m_Progress->SetRange(1, 100);
+    m_Progress->SetPos(0);
+
+    // Without a spreadsheet engine, or when it cannot make the workbook, the user may take the
+    // comma-delimited form instead, in this same dialog.
+    const auto offerCsv = [this] {
+        if (ErrorMessageBox(IDS_TAGX_NO_EXCEL, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            m_nJob = PROGRESS_JOB_EXPORT_TAGS_CSV;
+            ExportTagsToCsv();
+        }
+    };
+    WorkbookFiles app;
+    if (!app.CreateDispatch()) {
+        offerCsv();
+        return;
+    }
+    try {
+        m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_INIT_WORKBOOK)));
+        Workbook book = app.WorkbooksAdd();
+        m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_INIT_WORKSHEET)));
+        Worksheet sheet = book.GetWorksheet(1);
+        m_Progress->StepIt();
+        m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_INIT_RANGES)));
+        SheetRange range = sheet.GetRange("A1", "A1").Resize(long(n) + 1, kTagExchangeColumns);
+        SheetArray cells(long(n) + 1, kTagExchangeColumns, 0);
+        m_Progress->StepIt();
+        m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_INIT_DONE)));
+
+        m_DetailLine->setText(Text(Joined({exporting, " ", kind,
+                                           LoadFormattedString(IDS_TAGX_TO_EXCEL),
+                                           "0/" + std::to_string(n)})));
+        TagExportJob job(kind, n);
+        job.FillSheetHeaderRow(cells);
+        m_Progress->StepIt();
+        m_Progress->SetShowText(true);
+        m_Progress->SetPos(0);
+        job.FillSheetTagRows(cells,
+                             [this](const LONG_JOB_STATUS& step) { return ShowJobStep(step); });
+
+        range.SetValue(cells);
+        m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_INIT_APPLICATION)));
+        m_Progress->StepIt();
+        const SHEET_HANDOVER handed = app.HandToUser(this, "Tags.xlsx");
+        m_Progress->StepIt();
+        m_Progress->StepIt();
+        m_TitleLine->setText(Text(LoadFormattedString(IDS_TAGX_INIT_DONE)));
+        app.Quit();
+        if (handed == SHEET_HANDOVER_CANCELLED)
+            return; // nothing was written, so nothing is reported as exported
+        if (handed == SHEET_HANDOVER_WRITE_FAILED) {
+            app.ReportSaveError();
+            return;
+        }
+        if (handed == SHEET_HANDOVER_NO_WORKBOOK) {
+            offerCsv();
+            return;
+        }
+        ErrorMessageBox(IDS_TAGX_EXPORTED_EXCEL, MB_ICONINFORMATION, std::to_string(n), kind);
+    } catch (const std::exception& error) {
+        ShowSheetException(&error);
+    } catch (...) {
+        ShowSheetException(nullptr);
+    }
+}

@@ -1,0 +1,289 @@
+// The message export and import runs: file dialogs, the progress window, the
+// comma-delimited roads and the results shown to the user.
+
+#include "MessageExchange.h"
+
+#include "AppServices.h"
+#include "MessageList.h"
+#include "Codepage.h"
+#include "CsvText.h"
+#include "ExchangeFileDialog.h"
+#include "ExchangeStrings.h"
+#include "FileErrors.h"
+#include "FileUtil.h"
+#include "ProgressDialog.h"
+#include "LumicadeApp.h"
+#include "MessageTagLinks.h"
+#include "Messages.h"
+#include "TagLogDialog.h"
+#include "Text8.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace {
+
+// The comma-delimited reader makes at most this many cells of a line.
+constexpr size_t kMaxCsvCells = 102;
+// The progress window is brought up to date at most this often while rows run.
+constexpr long long kProgressIntervalMs = 50;
+
+std::string ProductName() {
+    return theApp.m_pProductVariant ? theApp.m_pProductVariant->productName
+                                    : RunningProductVariant().productName;
+}
+
+} // namespace
+
+MessageExchange::MessageExchange() : m_bNewModel(IsNewModelDevice()) {}
+
+MessageExchange::~MessageExchange() = default;
+
+std::string MessageExchange::ChooseFile(QWidget* parent, bool save, unsigned titleId,
+                                         unsigned filterId, const char* suffix) const {
+    EXCHANGE_FILE_REQUEST request;
+    request.save = save;
+    request.title = ToQString(LoadFormattedString(titleId, m_strItemName));
+    request.defaultSuffix = QString::fromLatin1(suffix);
+    request.fileName = QStringLiteral("*.") + request.defaultSuffix;
+    request.filter = ToQString(LoadFormattedString(filterId, ProductName(), m_strItemName));
+    return PathFromQString(AskExchangeFileName(parent, request));
+}
+
+void MessageExchange::SetSheetName(int kind) {
+    m_strItemName = LoadResString(kind == 1 ? IDS_MSGX_ITEM_POWERUP : IDS_MSGX_ITEM_MESSAGE);
+}
+
+// ---- Progress window ----
+
+void MessageExchange::ShowProgress(QWidget* parent, const std::string& line1) {
+    if (!m_progress)
+        m_progress = std::make_unique<ProgressDialog>(
+            parent, ToQString(LoadResString(IDS_MSGX_OPENING_DIALOG)));
+    else
+        Text2(LoadResString(IDS_MSGX_OPENING_DIALOG));
+    Text1(line1);
+    Text3("");
+    m_lastProgressMs = -1;
+}
+
+void MessageExchange::Text1(const std::string& text) {
+    if (m_progress)
+        m_progress->SetText1(ToQString(text));
+}
+
+void MessageExchange::Text2(const std::string& text) {
+    if (m_progress)
+        m_progress->SetText2(ToQString(text));
+}
+
+void MessageExchange::Text3(const std::string& text) {
+    if (m_progress)
+        m_progress->SetText3(ToQString(text));
+}
+
+bool MessageExchange::ProgressDue(int done, int total) {
+    if (!m_progress || !m_progress->IsShown())
+        return false;
+    const long long now = QDateTime::currentMSecsSinceEpoch();
+    if (done < total && m_lastProgressMs >= 0 && now - m_lastProgressMs < kProgressIntervalMs)
+        return false;
+    m_lastProgressMs = now;
+    return true;
+}
+
+// ---- Export ----
+
+void MessageExchange::ExportMessages(bool excel, QWidget* parent, int kind) {
+    m_nKind = kind;
+    m_bNewModel = IsNewModelDevice();
+    if (kind == 1)
+        ExportPowerUpSheet(excel, parent);
+    else
+        ExportMessageSheet(excel, parent);
+}
+
+void MessageExchange::ExportMessageSheet(bool excel, QWidget* parent) {
+    m_cells = MessageSheetHeader(m_bNewModel);
+    m_nRows = theApp.Project().MessagesOfKind(0).GetCount() + 1;
+    m_nColumns = static_cast<int>(m_cells.size());
+    SetSheetName(0);
+    if (excel)
+        ExportToExcel(parent);
+    else
+        ExportToCsv(parent);
+}
+
+void MessageExchange::ExportPowerUpSheet(bool excel, QWidget* parent) {
+    m_cells = PowerUpSheetHeader(m_bNewModel);
+    m_nRows = theApp.Project().MessagesOfKind(1).GetCount() + 1;
+    m_nColumns = static_cast<int>(m_cells.size());
+    SetSheetName(1);
+    if (excel)
+        ExportToExcel(parent);
+    else
+        ExportToCsv(parent);
+}
+
+void MessageExchange::ExportToCsv(QWidget* parent) {
+    ShowProgress(parent, LoadFormattedString(IDS_MSGX_EXPORT_CSV_TITLE, m_strItemName));
+    if (m_progress)
+        m_progress->SetRange(0, m_nRows + 2);
+    const std::string path =
+        ChooseFile(parent, true, IDS_MSGX_SAVE_CSV_TITLE, IDS_MSGX_CSV_FILTER, "csv");
+    if (path.empty())
+        return;
+    if (m_progress)
+        m_progress->StepIt();
+    Text2(LoadResString(IDS_MSGX_FILE_SELECTED));
+    Text2(LoadFormattedString(IDS_MSGX_EXPORTING_TO, m_strItemName, PathToText(path)));
+
+    // The file is written whole at the end, so a failure leaves no half-written file and an
+    // existing file stays as it was.
+    std::string text;
+    WriteCsvRow(&text);
+    MessageList& list = theApp.Project().MessagesOfKind(m_nKind == 1 ? 1 : 0);
+    const int count = list.GetCount();
+    // The messages are read in place, in list order; the first one with an item whose tag
+    // has gone ends the export.
+    int pos = 0;
+    int failedNumber = -1;
+    list.AnyOf([&](const Message& message) {
+        try {
+            BuildRow(message);
+        } catch (const std::invalid_argument&) {
+            failedNumber = static_cast<int>(message.number);
+            return true;
+        }
+        WriteCsvRow(&text);
+        ++pos;
+        if (ProgressDue(pos, count)) {
+            Text3(LoadFormattedString(IDS_MSGX_WRITING_CSV, m_strItemName, pos, count));
+            m_progress->SetPos(pos + 1);
+        }
+        return false;
+    });
+    if (failedNumber >= 0) {
+        LumicadeApp::ErrorMessageBox(IDS_MSGX_ITEM_WITHOUT_TAG, MB_OK | MB_ICONERROR,
+                                      m_strItemName, failedNumber);
+        return;
+    }
+    if (!WriteFileAtomic(path, text)) {
+        // The file and the system's reason (a read-only folder, a full disk); an old file
+        // stays as it was.
+        ReportFileError(PathToText(path), errno);
+        return;
+    }
+    LumicadeApp::ErrorMessageBox(IDS_MSGX_EXPORTED_CSV, MB_OK, count, m_strItemName,
+                                  PathToText(path));
+    if (m_progress)
+        m_progress->StepIt();
+}
+
+// ---- Import ----
+
+bool MessageExchange::ImportMessages(bool excel, QWidget* parent, int kind,
+                                      const std::function<bool()>& place) {
+    SetSheetName(kind);
+    m_nKind = kind;
+    m_bNewModel = IsNewModelDevice();
+    m_bRead = false;
+    // The rows name their tags: the names are looked up in one table for the whole import.
+    const MessageTagNameTable tagNames;
+    if (excel)
+        ImportFromExcel(parent);
+    else
+        ImportFromCsv(parent);
+    // Rows taken before a road failed (its message told why) are still offered for placing.
+    if (m_bRead || theApp.CopiedList(kind == 1 ? 1 : 0).GetCount() > 0)
+        ShowImportResult(parent, place);
+    return true;
+}
+
+void MessageExchange::AppendRowError(int number) {
+    m_strErrors += LoadFormattedString(IDS_MSGX_ROW_ERROR, number, m_strRowError, "\r\n");
+}
+
+void MessageExchange::ImportRead(const std::string& path, bool excel) {
+    m_bRead = true;
+    m_bReadExcel = excel;
+    m_strReadPath = path;
+}
+
+void MessageExchange::ShowImportResult(QWidget* parent, const std::function<bool()>& place) {
+    if (m_nErrors > 0) {
+        CTagLogDialog log(m_strErrors, parent);
+        log.exec();
+    }
+    // What landed: rows of one number make one message, the later row replacing the earlier.
+    const int landed = theApp.CopiedList(m_nKind == 1 ? 1 : 0).GetCount();
+    const bool placed = landed > 0 && place && place();
+    if (m_bRead && m_nErrors == 0 && (placed || landed == 0))
+        LumicadeApp::ErrorMessageBox(m_bReadExcel ? IDS_MSGX_IMPORTED_EXCEL
+                                                   : IDS_MSGX_IMPORTED_CSV,
+                                      MB_OK, landed, m_strItemName, PathToText(m_strReadPath));
+}
+
+bool MessageExchange::ImportFromCsv(QWidget* parent) {
+    ShowProgress(parent, LoadFormattedString(IDS_MSGX_IMPORT_CSV_TITLE, m_strItemName));
+    const std::string path =
+        ChooseFile(parent, false, IDS_MSGX_READ_CSV_TITLE, IDS_MSGX_CSV_FILTER, "csv");
+    if (path.empty())
+        return false;
+    Text2(LoadResString(IDS_MSGX_FILE_SELECTED));
+    Text2(LoadFormattedString(IDS_MSGX_IMPORTING_FROM, m_strItemName, PathToText(path)));
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        LumicadeApp::ErrorMessageBox(IDS_MSGX_UNABLE_TO_OPEN, MB_OK, PathToText(path));
+        return true;
+    }
+    if (m_progress) {
+        m_progress->SetRange(1, static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)));
+        m_progress->SetPos(0);
+    }
+    m_strErrors.clear();
+    m_nErrors = 0;
+    // A UTF-8 file (from a spreadsheet program or another tool) is read line by line into the
+    // project's code page.
+    size_t position = 0;
+    const bool utf8 = IsUtf8CsvFile(bytes, &position);
+    std::string converted, missing;
+    std::string_view line;
+    NextCsvRow(std::string_view(bytes), &position, &line); // the header
+    unsigned long read = 0;
+    while (position < bytes.size()) {
+        if (ProgressDue(0, 1)) {
+            Text2(LoadFormattedString(IDS_MSGX_READING_CSV, m_strItemName, read));
+            m_progress->SetPos(static_cast<int>(std::min<size_t>(position, INT32_MAX)));
+        }
+        NextCsvRow(std::string_view(bytes), &position, &line);
+        ++read;
+        if (utf8 && HasHighBytes(line)) {
+            if (!CsvLineFromUtf8(line, &converted, &missing)) {
+                m_strRowError = LoadFormattedString(IDS_MSGX_NO_CODEPAGE_FORM, missing);
+                AppendRowError(++m_nErrors);
+                continue;
+            }
+            line = converted;
+        }
+        bool more = false;
+        // The cells are read where they stand in the file's bytes.
+        SplitCsvLineViews(line, kMaxCsvCells, &m_row, &m_quoted, &more);
+        bool ok;
+        if (more) {
+            m_strRowError =
+                LoadFormattedString(IDS_MSGX_TOO_MANY_CELLS, static_cast<int>(kMaxCsvCells));
+            ok = false;
+        } else {
+            ok = ImportRowViews(m_nKind);
+        }
+        if (!ok)
+            AppendRowError(++m_nErrors);
+    }
+    ImportRead(path, false);
+    theApp.RefreshViews(true);
+    return true;
+}

@@ -1,0 +1,535 @@
+// The rows of the message exchange tables: headers, the row of a message, the message of a
+// row, and the comma-delimited form of a row.
+
+#include "MessageExchange.h"
+
+#include "AppServices.h"
+#include "MessageList.h"
+#include "CsvText.h"
+#include "ExchangeStrings.h"
+#include "FormatString.h"
+#include "LumicadeApp.h"
+#include "LineExchangeText.h"
+#include "MessageTagLinks.h"
+#include "Messages.h"
+#include "ModelMessages.h"
+#include "Text8.h"
+#include "ValueTypes.h"
+#include "Vocabulary.h"
+
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+
+namespace {
+
+constexpr int kDataTypeDiscrete = 0;
+constexpr size_t kLineColumns = 15;
+constexpr size_t kItemColumns = 7;
+constexpr size_t kItemsPerLine = 4;
+
+// Fixed columns before the first line's columns.
+size_t FixedColumns(int kind, bool newModel) {
+    if (kind == 1)
+        return newModel ? 5 : 6;
+    return newModel ? 13 : 14;
+}
+
+const char* const kLineHeaders[kLineColumns] = {"Text",
+                                                "Includes Frame Info",
+                                                "Vantor Frame Upper Row",
+                                                "Vantor Frame Lower Row",
+                                                "Clear Display",
+                                                "Center Message",
+                                                "Blinks",
+                                                "Enable Scrolling",
+                                                "Scroll Upwards",
+                                                "Scroll Top Line",
+                                                "Scroll Bottom Line",
+                                                "Scroll Left",
+                                                "Scroll Line",
+                                                "Scroll Rate",
+                                                "Scroll Repeats"};
+
+const char* const kItemHeaders[kItemColumns] = {"Name",
+                                                "ON text",
+                                                "Off Text",
+                                                "Display Format",
+                                                "Number of Digits",
+                                                "Number of fractional digits",
+                                                "padding (NUM_FILL)"};
+
+void AddLineHeaders(std::vector<std::string>* h, const char* prefix) {
+    for (const char* name : kLineHeaders)
+        h->push_back(std::string(prefix) + name);
+}
+
+void AddItemHeaders(std::vector<std::string>* h, const char* prefix) {
+    for (size_t n = 1; n <= kItemsPerLine; ++n)
+        for (const char* name : kItemHeaders)
+            h->push_back(FormatString("%s Embedded Tag%d %s", prefix, static_cast<int>(n), name));
+}
+
+void AddSlaveHeaders(std::vector<std::string>* h, bool newModel) {
+    if (newModel) {
+        h->push_back("Marquee or Marquee Group Name");
+    } else {
+        h->push_back("Slave group number");
+        h->push_back("Send unit number");
+    }
+}
+
+std::vector<std::string> MakeMessageHeader(bool newModel) {
+    std::vector<std::string> h = {
+        "Message Number", "Revision Number",      "Monitored Tagname", "Display Condition",
+        "Low Value",      "High value",           "Message Type",      "Log",
+        "Print",          "Send Message to Slave"};
+    AddSlaveHeaders(&h, newModel);
+    h.push_back("Match frame/line settings for active/inactive message");
+    h.push_back("Allow Inactive Text");
+    AddLineHeaders(&h, "AM ");
+    AddLineHeaders(&h, "IAM ");
+    AddItemHeaders(&h, "Active");
+    AddItemHeaders(&h, "InActive");
+    return h;
+}
+
+std::vector<std::string> MakePowerUpHeader(bool newModel) {
+    std::vector<std::string> h = {"Message Number", "Revision Number", "Message Type",
+                                  "Send Message to Slave"};
+    AddSlaveHeaders(&h, newModel);
+    AddLineHeaders(&h, "AM ");
+    AddItemHeaders(&h, "Active");
+    return h;
+}
+
+// The natural text of a trigger value image.
+std::string ValueText(int dataType, const uint8_t image[4]) {
+    return CValueTypeUtilities(static_cast<uint32_t>(dataType)).ImageToText(image);
+}
+
+} // namespace
+
+const std::vector<std::string>& MessageSheetHeader(bool newModel) {
+    static const std::vector<std::string> older = MakeMessageHeader(false);
+    static const std::vector<std::string> newer = MakeMessageHeader(true);
+    return newModel ? newer : older;
+}
+
+const std::vector<std::string>& PowerUpSheetHeader(bool newModel) {
+    static const std::vector<std::string> older = MakePowerUpHeader(false);
+    static const std::vector<std::string> newer = MakePowerUpHeader(true);
+    return newModel ? newer : older;
+}
+
+int ExchangeSheetColumns(int kind, bool newModel) {
+    return static_cast<int>(kind == 1 ? PowerUpSheetHeader(newModel).size()
+                                      : MessageSheetHeader(newModel).size());
+}
+
+namespace {
+
+// Appends the comma-delimited form of `cells` to `line`.
+void AppendCsvCells(const std::vector<std::string>& cells, std::string& line) {
+    for (size_t i = 0; i < cells.size(); ++i) {
+        if (i)
+            line.push_back(',');
+        const std::string& c = cells[i];
+        // Quoted only where the plain form would not read back as this one cell: a comma, a
+        // line break (CR or LF, which a line text may hold) or a leading quote (most cells are
+        // a few characters: a plain loop looks through them sooner than a search call).
+        if ((c.empty() || c[0] != '"') &&
+            std::find_if(c.begin(), c.end(), [](char b) {
+                return b == ',' || b == '\n' || b == '\r';
+            }) == c.end())
+            line += c;
+        else
+            AppendQuotedCsvText(c, line);
+    }
+}
+
+} // namespace
+
+std::string JoinCsvCells(const std::vector<std::string>& cells) {
+    std::string line;
+    AppendCsvCells(cells, line);
+    return line;
+}
+
+std::vector<std::string> SplitCsvLine(std::string_view line, size_t maxCells, bool* more) {
+    std::vector<std::string> cells;
+    SplitCsvLineInto(line, maxCells, &cells, more);
+    return cells;
+}
+
+void SplitCsvLineInto(std::string_view line, size_t maxCells, std::vector<std::string>* cells,
+                      bool* more) {
+    std::vector<std::string_view> views;
+    std::vector<std::string> quoted;
+    SplitCsvLineViews(line, maxCells, &views, &quoted, more);
+    cells->assign(views.begin(), views.end());
+}
+
+void SplitCsvLineViews(std::string_view line, size_t maxCells,
+                       std::vector<std::string_view>* cells, std::vector<std::string>* quoted,
+                       bool* more) {
+    if (more)
+        *more = false;
+    cells->clear();
+    // The quoted cells' texts stay where the views see them: the strings are reused from line
+    // to line, and the room for every cell is taken first, so that none moves.
+    quoted->reserve(std::min(maxCells, line.size() + 1));
+    size_t quotedCount = 0;
+    size_t i = 0;
+    while (true) {
+        if (cells->size() == maxCells) {
+            if (more)
+                *more = true;
+            break;
+        }
+        // A cell in the quoted form: an opening quote, the text with its quotes doubled, and
+        // a closing quote that ends the cell (a comma or the end of the line follows).
+        if (i < line.size() && line[i] == '"') {
+            if (quotedCount == quoted->size())
+                quoted->emplace_back();
+            std::string& cell = (*quoted)[quotedCount];
+            cell.clear();
+            bool closed = false;
+            const size_t j = ReadQuotedCsvText(line, i, &cell, &closed);
+            if (closed && (j == line.size() || line[j] == ',')) {
+                ++quotedCount;
+                cells->push_back(cell);
+                if (j == line.size())
+                    break;
+                i = j + 1;
+                continue;
+            }
+            // not in the quoted form: taken as it stands below
+        }
+        // Any other cell stands as it is, up to the next comma (most cells are a few
+        // characters: a plain loop finds it sooner than a search call).
+        size_t end = i;
+        while (end < line.size() && line[end] != ',')
+            ++end;
+        cells->push_back(line.substr(i, end - i));
+        if (end == line.size())
+            break;
+        i = end + 1;
+    }
+}
+
+// ---- Building rows ----
+
+namespace {
+
+// Fills the cells of a row in order. The strings of the row before are written over in place,
+// so that a row of short cells costs no allocation; Finish drops the cells left over.
+class RowCells {
+public:
+    explicit RowCells(std::vector<std::string>* cells) : m_cells(*cells) {}
+    std::string& Next() {
+        if (m_count == m_cells.size())
+            m_cells.emplace_back();
+        return m_cells[m_count++];
+    }
+    void Put(const char* text) { Next().assign(text); }
+    void Put(const std::string& text) { Next().assign(text); }
+    void Put(std::string&& text) { Next() = std::move(text); }
+    void PutNumber(unsigned value) { // as std::to_string writes it
+        char digits[16];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value);
+        Next().assign(digits, static_cast<size_t>(result.ptr - digits));
+    }
+    void PutEmpty(size_t count) {
+        for (size_t k = 0; k < count; ++k)
+            Next().clear();
+    }
+    // Empty cells up to `count` cells, or the cells beyond it dropped.
+    void SetCount(size_t count) {
+        if (count > m_count)
+            PutEmpty(count - m_count);
+        m_count = count;
+    }
+    void PutAll(const std::vector<std::string>& texts) {
+        for (const std::string& t : texts)
+            Put(t);
+    }
+    void Finish() { m_cells.resize(m_count); }
+
+private:
+    std::vector<std::string>& m_cells;
+    size_t m_count = 0;
+};
+
+void PutLineColumns(RowCells& row, const MessageLine& line, std::vector<std::string>* items) {
+    ModelResult report;
+    line.GetCodeString(items, &row.Next(), &report);
+    ShowModelMessages(report);
+    row.Put(YesNoText(line.includesFrameInfo));
+    row.PutNumber(line.frameUpperRow);
+    row.PutNumber(line.frameLowerRow);
+    row.Put(YesNoText(line.clearDisplay));
+    row.Put(YesNoText(line.centerMessage));
+    row.Put(YesNoText(line.blinks));
+    row.Put(YesNoText(line.enableScrolling));
+    row.Put(YesNoText(!line.scrollLeft));
+    row.PutNumber(line.scrollTopLine);
+    row.PutNumber(line.scrollBottomLine);
+    row.Put(YesNoText(line.scrollLeft));
+    row.PutNumber(line.scrollLine);
+    row.PutNumber(line.scrollRate);
+    row.Put(YesNoText(line.scrollRepeats));
+}
+
+} // namespace
+
+void MessageExchange::BuildRow(const Message& message) {
+    if (message.type == MSG_TYPE_POWER_UP)
+        BuildPowerUpRow(message);
+    else
+        BuildMessageRow(message);
+}
+
+void MessageExchange::BuildMessageRow(const Message& m) {
+    RowCells row(&m_cells);
+    row.Put(m.GetNumberText());
+    row.Put(m_bNewModel ? "1" : "0");
+    MessageTagFacts tag;
+    if (m.triggerTag != 0 && LookupMessageTag(m.triggerTag, &tag)) {
+        row.Put(tag.name);
+        if (tag.dataType == kDataTypeDiscrete) {
+            row.Put(m.GetDiscreteValueText());
+            row.PutEmpty(2);
+        } else {
+            ModelResult report;
+            row.Put(m.GetConditionText(&report));
+            ShowModelMessages(report);
+            row.Put(ValueText(tag.dataType, m.lowValue));
+            const bool range = m.condition == COND_IN_RANGE || m.condition == COND_OUT_OF_RANGE;
+            if (range)
+                row.Put(ValueText(tag.dataType, m.highValue));
+            else
+                row.PutEmpty(1);
+        }
+    } else {
+        row.PutEmpty(4);
+    }
+    row.Put(m.GetTypeName());
+    row.Put(YesNoText(m.log));
+    row.Put(YesNoText(m.print));
+    row.Put(YesNoText(m.sendToSlave));
+    if (m_bNewModel) {
+        row.Put(theApp.Project().GetGroupName(static_cast<int>(m.marqueeGroupId)));
+    } else {
+        row.Put(m.GetSlaveGroupText());
+        row.Put(m.GetUnitNumberPaddedText());
+    }
+    row.Put(YesNoText(m.matchFrameLine));
+    row.Put(YesNoText(m.allowInactive));
+    PutLineColumns(row, m.activeLine, &m_activeItems);
+    PutLineColumns(row, m.inactiveLine, &m_inactiveItems);
+    row.PutAll(m_activeItems);
+    if (!m_inactiveItems.empty()) {
+        // The inactive items stand under their own headers.
+        const size_t inactiveStart =
+            FixedColumns(0, m_bNewModel) + 2 * kLineColumns + kItemsPerLine * kItemColumns;
+        row.SetCount(inactiveStart);
+        row.PutAll(m_inactiveItems);
+    }
+    row.Finish();
+}
+
+void MessageExchange::BuildPowerUpRow(const Message& m) {
+    RowCells row(&m_cells);
+    row.Put(m.GetNumberText());
+    row.Put(m_bNewModel ? "1" : "0");
+    row.Put(m.GetTypeName());
+    row.Put(YesNoText(m.sendToSlave));
+    if (m_bNewModel) {
+        row.Put(theApp.Project().GetGroupName(static_cast<int>(m.marqueeGroupId)));
+    } else {
+        row.Put(m.GetSlaveGroupText());
+        row.Put(m.GetUnitNumberPaddedText());
+    }
+    PutLineColumns(row, m.activeLine, &m_activeItems);
+    row.PutAll(m_activeItems);
+    row.Finish();
+}
+
+void MessageExchange::WriteCsvRow(std::string* out) const {
+    if (!out)
+        return;
+    AppendCsvCells(m_cells, *out);
+    *out += "\r\n";
+}
+
+// ---- Reading rows ----
+
+std::string_view MessageExchange::Cell(size_t oneBased) const {
+    return oneBased >= 1 && oneBased <= m_row.size() ? m_row[oneBased - 1] : std::string_view();
+}
+
+bool MessageExchange::RefuseShortRow(size_t needed) {
+    // Rows of comma-delimited files written by hand or cut short.
+    m_strRowError = LoadFormattedString(IDS_MSGX_TOO_FEW_CELLS, static_cast<int>(m_row.size()),
+                                        static_cast<int>(needed));
+    return false;
+}
+
+bool MessageExchange::ReadType(Message* m, size_t column, bool powerUpList) {
+    if (!m->SetTypeFromText(Cell(column))) {
+        m_strRowError = LoadResString(IDS_MSGX_BAD_TYPE);
+        return false;
+    }
+    if ((m->type == MSG_TYPE_POWER_UP) != powerUpList) {
+        m_strRowError =
+            LoadResString(powerUpList ? IDS_MSGX_NOT_POWERUP : IDS_MSGX_POWERUP_IN_MESSAGES);
+        return false;
+    }
+    return true;
+}
+
+bool MessageExchange::ReadNumber(Message* m, int kind) {
+    // A number out of range or not a whole number would land on another message's number.
+    if (m->SetNumberFromText(Cell(1), kind))
+        return true;
+    m_strRowError = LoadFormattedString(IDS_MSGX_BAD_NUMBER, std::string(Cell(1)),
+                                        kind == 1 ? kMaxPowerUpMessageNumber : kMaxMessageNumber);
+    return false;
+}
+
+size_t MessageExchange::ReadSlaveColumns(Message* m, size_t column) {
+    if (m_bNewModel) {
+        m->marqueeGroupId =
+            static_cast<uint32_t>(theApp.Project().GetGroupNumber(std::string(Cell(column))));
+        return column + 1;
+    }
+    // The group is taken as it is; a unit out of range leaves the unit 0.
+    m->slaveGroup = static_cast<uint16_t>(StringToInt(Cell(column)));
+    if (!m->SetUnitNumberText(Cell(column + 1)))
+        m->slaveUnit = 0;
+    return column + 2;
+}
+
+bool MessageExchange::ImportRow(int kind) {
+    m_row.assign(m_cells.begin(), m_cells.end());
+    return ImportRowViews(kind);
+}
+
+bool MessageExchange::ImportRowViews(int kind) {
+    m_strRowError.clear();
+    return kind == 1 ? ImportPowerUpRow() : ImportMessageRow();
+}
+
+void MessageExchange::KeepInCopiedList(std::unique_ptr<Message> message, int kind) {
+    if (m_heldRows) {
+        m_heldRows->push_back(std::move(message));
+        return;
+    }
+    MessageList& copied = theApp.CopiedList(kind);
+    if (copied.Contains(message->number))
+        copied.Replace(*message);
+    else
+        copied.Add(std::move(message));
+}
+
+bool MessageExchange::TakeItemGroups(size_t firstCell, int count,
+                                      std::vector<std::string> groups[4],
+                                      std::string_view number) {
+    // The groups' strings are reused from row to row: a group left out is made empty.
+    for (int k = count; k < 4; ++k)
+        groups[k].clear();
+    for (int k = 0; k < count; ++k) {
+        const size_t start = firstCell + static_cast<size_t>(k) * kItemColumns;
+        // A group counts only when all its cells are in the row, and gives an item only
+        // when it names one.
+        if (start + kItemColumns - 1 > m_row.size() || Cell(start).empty()) {
+            groups[k].clear();
+            continue;
+        }
+        groups[k].resize(kItemColumns);
+        for (size_t c = 0; c < kItemColumns; ++c)
+            groups[k][c].assign(m_row[start - 1 + c]);
+        // An item of a tag that is not in the database would vanish from the text.
+        const std::string& name = groups[k][0];
+        if (IsTimeOrDateToken(name) || name.size() < 2)
+            continue;
+        if (!LookupMessageTagByName(std::string_view(name).substr(1, name.size() - 2), nullptr)) {
+            m_strRowError = LoadFormattedString(IDS_MSGX_BAD_TAG, std::string(number)) +
+                            LoadFormattedString(IDS_MSGX_NO_SUCH_EMBEDDED_TAG, name);
+            return false;
+        }
+    }
+    return true;
+}
+
+void MessageExchange::ReadLine(MessageLine* line, size_t firstCell,
+                                std::vector<std::string> groups[4]) {
+    line->SetFromRow(std::span<const std::string_view>(m_row).subspan(firstCell - 1, kLineColumns),
+                     groups);
+}
+
+bool MessageExchange::ImportMessageRow() {
+    m_strRowError.clear();
+    const size_t fixed = FixedColumns(0, m_bNewModel);
+    if (m_row.size() < 7)
+        return RefuseShortRow(fixed + kLineColumns);
+    // Made where the copied list keeps it.
+    auto owned = std::make_unique<Message>();
+    Message& m = *owned;
+    if (!ReadType(&m, 7, false))
+        return false;
+    const std::string_view numberText = Cell(1);
+    if (!ReadNumber(&m, 0))
+        return false;
+    if (!m.SetTriggerFromText(Cell(3), Cell(4), Cell(5), Cell(6))) {
+        m_strRowError =
+            LoadFormattedString(IDS_MSGX_BAD_TAG, std::string(numberText)) + LoadResString(IDS_MSGX_NO_SUCH_TAG);
+        return false;
+    }
+    if (m_row.size() < fixed + kLineColumns)
+        return RefuseShortRow(fixed + kLineColumns);
+    m.SetLogFromText(Cell(8));
+    m.SetPrintFromText(Cell(9));
+    size_t col = ReadSlaveColumns(&m, 11);
+    m.SetMatchFrameLineFromText(Cell(col++));
+    m.SetAllowInactiveFromText(Cell(col++));
+    if (m.allowInactive && m_row.size() < fixed + 2 * kLineColumns)
+        return RefuseShortRow(fixed + 2 * kLineColumns);
+    const size_t itemsStart = fixed + 2 * kLineColumns + 1;
+    std::vector<std::string>* activeGroups = m_itemGroups[0];
+    std::vector<std::string>* inactiveGroups = m_itemGroups[1];
+    if (!TakeItemGroups(itemsStart, 4, activeGroups, numberText))
+        return false;
+    if (m.allowInactive &&
+        !TakeItemGroups(itemsStart + kItemsPerLine * kItemColumns, 4, inactiveGroups, numberText))
+        return false;
+    ReadLine(&m.activeLine, fixed + 1, activeGroups);
+    if (m.allowInactive)
+        ReadLine(&m.inactiveLine, fixed + 1 + kLineColumns, inactiveGroups);
+    KeepInCopiedList(std::move(owned), 0);
+    return true;
+}
+
+bool MessageExchange::ImportPowerUpRow() {
+    m_strRowError.clear();
+    const size_t fixed = FixedColumns(1, m_bNewModel);
+    if (m_row.size() < 3)
+        return RefuseShortRow(fixed + kLineColumns);
+    auto owned = std::make_unique<Message>();
+    Message& m = *owned;
+    if (!ReadType(&m, 3, true))
+        return false;
+    if (m_row.size() < fixed + kLineColumns)
+        return RefuseShortRow(fixed + kLineColumns);
+    const std::string_view numberText = Cell(1);
+    if (!ReadNumber(&m, 1))
+        return false;
+    ReadSlaveColumns(&m, 5);
+    std::vector<std::string>* groups = m_itemGroups[0];
+    if (!TakeItemGroups(fixed + kLineColumns + 1, 4, groups, numberText))
+        return false;
+    ReadLine(&m.activeLine, fixed + 1, groups);
+    KeepInCopiedList(std::move(owned), 1);
+    return true;
+}

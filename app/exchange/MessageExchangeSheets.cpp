@@ -1,0 +1,244 @@
+// The spreadsheet roads of the message export and import: the rows go to, and come from, the
+// first worksheet of a workbook through the spreadsheet layer.
+
+#include "MessageExchange.h"
+
+#include "MessageList.h"
+#include "Codepage.h"
+#include "Workbook.h"
+#include "ExchangeStrings.h"
+#include "FileErrors.h"
+#include "FormatString.h"
+#include "ProgressDialog.h"
+#include "LumicadeApp.h"
+#include "Messages.h"
+#include "Text8.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+// The spreadsheet file types the import reads.
+bool IsWorkbookPath(const std::string& path) {
+    auto endsWith = [&](std::string_view ext) {
+        return path.size() >= ext.size() &&
+               EqualsNoCase8(std::string_view(path).substr(path.size() - ext.size()), ext);
+    };
+    return endsWith(".xls") || endsWith(".xlsx");
+}
+
+} // namespace
+
+namespace {
+
+// The text of one cell value, as GetArrayCellText gives it.
+std::string SheetCellText(const SheetValue& v) {
+    switch (v.type) {
+    case SHEET_NUMBER:
+        return FormatString("%1.0f", v.number);
+    case SHEET_STRING:
+        return v.text;
+    default:
+        return {};
+    }
+}
+
+// The text of a message number cell: a whole number as SheetCellText gives it; a number with
+// a fraction as its value ("1.5"), so that the number check refuses it as it refuses that text
+// in a comma-delimited file, instead of taking a rounded neighbour's number.
+std::string SheetNumberCellText(const SheetValue& v) {
+    if (v.type == SHEET_NUMBER && std::isfinite(v.number) && v.number != std::round(v.number))
+        return FormatString("%.15g", v.number);
+    return SheetCellText(v);
+}
+
+} // namespace
+
+std::string GetArrayCellText(const SheetArray& values, long row, long column) {
+    return SheetCellText(values.At(row, column));
+}
+
+void MessageExchange::ExportToExcel(QWidget* parent) {
+    ShowProgress(parent, LoadFormattedString(IDS_MSGX_EXPORT_EXCEL_TITLE, m_strItemName));
+    Text2(LoadResString(IDS_MSGX_INIT_EXCEL_APP));
+    if (m_progress) {
+        m_progress->SetRange(0, m_nRows + 6);
+        m_progress->StepIt();
+    }
+    auto offerCsv = [&] {
+        if (LumicadeApp::ErrorMessageBox(IDS_MSGX_NO_EXCEL_EXPORT, MB_YESNO | MB_ICONQUESTION) ==
+            IDYES)
+            ExportToCsv(parent);
+    };
+    WorkbookFiles excel;
+    if (!excel.CreateDispatch()) {
+        offerCsv();
+        return;
+    }
+    MessageList& list = theApp.Project().MessagesOfKind(m_nKind == 1 ? 1 : 0);
+    const int count = list.GetCount();
+    try {
+        Text2(LoadResString(IDS_MSGX_INIT_WORKBOOK));
+        Workbook book = excel.WorkbooksAdd();
+        Text2(LoadResString(IDS_MSGX_INIT_WORKSHEET));
+        Worksheet sheet = book.GetWorksheet(1);
+        if (m_progress)
+            m_progress->StepIt();
+        Text2(LoadResString(IDS_MSGX_INIT_RANGES));
+        sheet.GetRange("A1", "A1").Resize(m_nRows, m_nColumns); // the sheet holds the table
+        {
+            // Each row goes straight to the workbook's file as it is built.
+            if (m_progress)
+                m_progress->StepIt();
+            Text2(LoadResString(IDS_MSGX_INIT_DONE));
+            Text3(LoadFormattedString(IDS_MSGX_WRITING_EXCEL, m_strItemName, 0, m_nRows));
+            sheet.WriteRow(1, m_cells);
+            for (uint16_t pos = 0; pos < count; ++pos) {
+                const Message& message = list.GetAt(pos);
+                try {
+                    BuildRow(message);
+                } catch (const std::invalid_argument&) {
+                    // An embedded item whose tag has gone from the tag database: the export
+                    // ends, naming the message, and no workbook is handed over.
+                    LumicadeApp::ErrorMessageBox(IDS_MSGX_ITEM_WITHOUT_TAG, MB_OK | MB_ICONERROR,
+                                                  m_strItemName, static_cast<int>(message.number));
+                    return;
+                }
+                sheet.WriteRow(pos + 2, m_cells);
+                if (ProgressDue(pos + 1, count)) {
+                    Text3(
+                        LoadFormattedString(IDS_MSGX_WRITING_EXCEL, m_strItemName, pos + 1, count));
+                    m_progress->SetPos(pos + 3);
+                }
+            }
+        }
+        Text2(LoadResString(IDS_MSGX_LOADING_EXCEL));
+        if (m_progress)
+            m_progress->StepIt();
+        // The workbook goes to the user as a file: a save dialog, then the file.
+        const SHEET_HANDOVER handed = excel.HandToUser(parent);
+        if (handed == SHEET_HANDOVER_CANCELLED)
+            return;
+        if (handed == SHEET_HANDOVER_WRITE_FAILED) {
+            excel.ReportSaveError();
+            return;
+        }
+        if (handed == SHEET_HANDOVER_NO_WORKBOOK) {
+            offerCsv();
+            return;
+        }
+        if (m_progress)
+            m_progress->StepIt();
+        Text1(LoadResString(IDS_MSGX_EXCEL_LOADED));
+        LumicadeApp::ErrorMessageBox(IDS_MSGX_EXPORTED_EXCEL, MB_OK, count, m_strItemName);
+    } catch (const SheetError& error) {
+        ShowSheetException(&error);
+    } catch (...) {
+        ShowSheetException(nullptr);
+    }
+}
+
+bool MessageExchange::ImportFromExcel(QWidget* parent) {
+    ShowProgress(parent, LoadFormattedString(IDS_MSGX_IMPORT_EXCEL_TITLE, m_strItemName));
+    const std::string path =
+        ChooseFile(parent, false, IDS_MSGX_READ_EXCEL_TITLE, IDS_MSGX_EXCEL_FILTER, "xls");
+    if (path.empty())
+        return false;
+    if (!IsWorkbookPath(path)) {
+        LumicadeApp::ErrorMessageBox(IDS_MSGX_BAD_EXCEL_FILE, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    Text2(LoadResString(IDS_MSGX_FILE_SELECTED));
+    Text2(LoadResString(IDS_MSGX_INIT_EXCEL_APP));
+    auto offerCsv = [&] {
+        if (LumicadeApp::ErrorMessageBox(IDS_MSGX_NO_EXCEL_IMPORT, MB_OKCANCEL) == IDOK)
+            ImportFromCsv(parent);
+    };
+    WorkbookFiles excel;
+    if (!excel.CreateDispatch()) {
+        offerCsv();
+        return true;
+    }
+    const long columns = ExchangeSheetColumns(m_nKind, m_bNewModel);
+    long rows = 0;
+    // Each row goes from the sheet's reader straight into the import.
+    auto takeRow = [&](long r, const std::vector<SheetValue>& row) {
+        m_cells.resize(row.size());
+        for (size_t c = 0; c < row.size(); ++c)
+            m_cells[c] = c == 0 ? SheetNumberCellText(row[c]) : SheetCellText(row[c]);
+        if (!ImportRow(m_nKind))
+            AppendRowError(++m_nErrors);
+        if (ProgressDue(static_cast<int>(r), static_cast<int>(rows))) {
+            m_progress->SetPos(static_cast<int>(r));
+            Text3(LoadFormattedString(IDS_MSGX_READING_EXCEL, static_cast<int>(r - 1),
+                                      static_cast<int>(rows - 1), m_strItemName));
+        }
+    };
+    auto startReading = [&](long lastRow) {
+        rows = lastRow;
+        Text2(LoadResString(IDS_MSGX_INIT_DONE_READ));
+        Text3(LoadFormattedString(IDS_MSGX_START_READING, static_cast<int>(rows), m_strItemName));
+        if (m_progress)
+            m_progress->SetRange(0, static_cast<int>(rows));
+    };
+    // An .xlsx sheet in order is read in one pass, its rows held back from the copied list
+    // until the pass has shown that the sheet is one; any other file, or a sheet that turns
+    // out otherwise, is read as the workbook opens (the held-back rows dropped).
+    {
+        Text2(LoadResString(IDS_MSGX_INIT_WORKBOOK_READ));
+        Text2(LoadResString(IDS_MSGX_INIT_WORKSHEET_READ));
+        Text2(LoadResString(IDS_MSGX_INIT_RANGES_READ));
+        m_strErrors.clear();
+        m_nErrors = 0;
+        std::vector<std::unique_ptr<Message>> held;
+        m_heldRows = &held;
+        const bool read = excel.ReadRowsInOnePass(path, 2, columns, startReading, takeRow);
+        m_heldRows = nullptr;
+        if (read) {
+            for (std::unique_ptr<Message>& message : held)
+                KeepInCopiedList(std::move(message), m_nKind == 1 ? 1 : 0);
+            ImportRead(path, true);
+            Text2(LoadResString(IDS_MSGX_UNLOADING_EXCEL));
+            excel.Quit();
+            Text1(LoadResString(IDS_MSGX_UNLOADED_EXCEL));
+            return true;
+        }
+        m_strErrors.clear();
+        m_nErrors = 0;
+    }
+    try {
+        Text2(LoadResString(IDS_MSGX_INIT_WORKBOOK_READ));
+        Workbook book = excel.WorkbooksOpen(path);
+        if (!book.IsOpen()) {
+            // The spreadsheet layer works; the file is no workbook it can read. Nothing is
+            // imported, and the file's bytes are not taken for comma-delimited rows.
+            ReportFileError(PathToText(path), excel.GetOpenError());
+            return true;
+        }
+        Text2(LoadResString(IDS_MSGX_INIT_WORKSHEET_READ));
+        Worksheet sheet = book.GetWorksheet(1);
+        Text2(LoadResString(IDS_MSGX_INIT_RANGES_READ));
+        const SheetRange used = sheet.GetUsedRange();
+        m_strErrors.clear();
+        m_nErrors = 0;
+        if (used.GetCount() < 1) {
+            LumicadeApp::ErrorMessageBox(IDS_MSGX_EMPTY_SHEET, MB_OK);
+        } else {
+            // The sheet from A1 to the last used row; every row is read with the table's
+            // columns, the cells beyond what the sheet holds being empty.
+            startReading(used.GetRow() + used.GetRows() - 1);
+            sheet.ReadRows(2, rows, columns, takeRow);
+            ImportRead(path, true);
+        }
+        Text2(LoadResString(IDS_MSGX_UNLOADING_EXCEL));
+        book.Close(1);
+        excel.Quit();
+        Text1(LoadResString(IDS_MSGX_UNLOADED_EXCEL));
+    } catch (const SheetError& error) {
+        ShowSheetException(&error);
+    } catch (...) {
+        ShowSheetException(nullptr);
+    }
+    return true;
+}

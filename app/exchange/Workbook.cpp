@@ -1,0 +1,710 @@
+#include "Workbook.h"
+
+#include "WorkbookCells.h"
+
+#include "Codepage.h"
+#include "ExchangeFileDialog.h"
+#include "ExchangeStrings.h"
+#include "FileErrors.h"
+#include "FileUtil.h"
+#include "Messages.h"
+
+#include <freexl.h>
+#include <cerrno>
+#include <sys/wait.h>
+#include <xlsxwriter.h>
+
+#include <QByteArray>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+void CheckSheetCellCount(long rows, long columns) {
+    if (rows < 0 || columns < 0 || (long long)rows * columns > kMaxSheetCells)
+        throw SheetError(SheetError::STATUS, SHEET_E_OUTOFMEMORY, "");
+}
+
+namespace {
+
+std::string ToUtf8(const std::string& text8) {
+    const QByteArray bytes = ToQString(text8).toUtf8();
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+bool IsAscii(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return (unsigned char)c < 0x80; });
+}
+
+// Whether `text` holds, at `at`, what a workbook reads as the escape of a character: "_x",
+// four hexadecimal digits and "_".
+bool LooksLikeEscape(const std::string& text, size_t at) {
+    if (at + 7 > text.size() || text.compare(at, 2, "_x") != 0 || text[at + 6] != '_')
+        return false;
+    return std::all_of(text.begin() + long(at) + 2, text.begin() + long(at) + 6,
+                       [](char c) { return std::isxdigit((unsigned char)c) != 0; });
+}
+
+// The writer escapes the control characters it must ("_x000D_" for CR) but not a text that
+// already looks like such an escape: its underscore is written as the escape "_x005F_", so
+// that the text reads back as it stands.
+const std::string& KeepEscapeLikeText(const std::string& text8, std::string& scratch) {
+    if (text8.find("_x") == std::string::npos)
+        return text8;
+    scratch.clear();
+    for (size_t i = 0; i < text8.size(); ++i) {
+        if (LooksLikeEscape(text8, i))
+            scratch += "_x005F";
+        scratch.push_back(text8[i]);
+    }
+    return scratch;
+}
+
+// Writes one text cell; plain ASCII is the same in UTF-8 and goes without a conversion.
+lxw_error WriteTextCell(lxw_worksheet* sheet, lxw_row_t row, lxw_col_t col,
+                        const std::string& text8) {
+    std::string scratch;
+    const std::string& text = KeepEscapeLikeText(text8, scratch);
+    if (IsAscii(text))
+        return worksheet_write_string(sheet, row, col, text.c_str(), nullptr);
+    return worksheet_write_string(sheet, row, col, ToUtf8(text).c_str(), nullptr);
+}
+
+// A new .xlsx writer at `path` whose rows go straight to the file, strings inline.
+lxw_workbook* NewXlsxWriter(const std::string& path) {
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const std::string tmp = PrivateTempFolder();
+    if (tmp.empty())
+        return nullptr;
+    options.tmpdir = const_cast<char*>(tmp.c_str());
+    return workbook_new_opt(path.c_str(), &options);
+}
+
+// Copies the finished file at `from` to a temporary file beside `path` and renames it into
+// place, in pieces, so that the workbook is never held whole; false (errno kept, the old file
+// whole, nothing left behind) on failure.
+bool PutFileInPlace(const std::string& from, const std::string& path) {
+    const std::string temp = WriteFileBeside(path, std::string_view());
+    if (temp.empty())
+        return false;
+    const int in = OpenRegularFile(from);
+    const int out = in < 0 ? -1 : ::open(temp.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    bool ok = in >= 0 && out >= 0;
+    std::vector<char> buffer(ok ? 1 << 20 : 0);
+    while (ok) {
+        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, buffer.data() + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            ok = w > 0;
+            done += w > 0 ? w : 0;
+        }
+    }
+    ok = ok && ::fsync(out) == 0;
+    int saved = errno;
+    if (out >= 0 && ::close(out) != 0 && ok) {
+        ok = false;
+        saved = errno;
+    }
+    if (in >= 0)
+        ::close(in);
+    if (ok && PutInPlace(temp, path))
+        return true;
+    if (ok)
+        saved = errno;
+    ::unlink(temp.c_str());
+    errno = saved != 0 ? saved : EIO;
+    return false;
+}
+
+} // namespace
+
+std::string SheetTextFromUtf8(std::string_view text) {
+    bool ascii = std::all_of(text.begin(), text.end(),
+                             [](char c) { return (unsigned char)c < 0x80; });
+    if (ascii)
+        return std::string(text);
+    return FromQString(QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
+// ---- SheetArray ----
+
+SheetArray::SheetArray(long rows, long columns, long lowerBound)
+    : m_rows(std::max(0L, rows)), m_columns(std::max(0L, columns)), m_lowerBound(lowerBound) {
+    CheckSheetCellCount(m_rows, m_columns);
+    m_cells.resize(size_t(m_rows) * size_t(m_columns));
+}
+
+long SheetArray::GetUpperBound(int dimension) const {
+    return m_lowerBound + (dimension == 1 ? m_rows : m_columns) - 1;
+}
+
+size_t SheetArray::Offset(long row, long column) const {
+    const long r = row - m_lowerBound;
+    const long c = column - m_lowerBound;
+    if (r < 0 || r >= m_rows || c < 0 || c >= m_columns)
+        throw SheetError(SheetError::STATUS, SHEET_E_BADINDEX, "");
+    return size_t(r) * size_t(m_columns) + size_t(c);
+}
+
+SheetValue& SheetArray::At(long row, long column) { return m_cells[Offset(row, column)]; }
+
+const SheetValue& SheetArray::At(long row, long column) const {
+    return m_cells[Offset(row, column)];
+}
+
+void SheetArray::PutString(long row, long column, std::string text) {
+    SheetValue& cell = At(row, column);
+    cell.type = SHEET_STRING;
+    cell.number = 0;
+    cell.text = std::move(text);
+}
+
+// ---- Errors ----
+
+SheetError::SheetError(Kind kind, long scode, const std::string& description)
+    : std::runtime_error(description), m_kind(kind), m_scode(scode), m_description(description) {}
+
+void ShowSheetException(const std::exception* error) {
+    const auto* sheet = dynamic_cast<const SheetError*>(error);
+    const unsigned long scode = sheet ? (unsigned long)(uint32_t)sheet->m_scode : 0;
+    if (sheet && sheet->m_kind == SheetError::DISPATCH)
+        Prompt(LoadFormattedString(IDS_SHEET_DISPATCH_EXCEPTION, scode, sheet->m_description),
+               MB_OK, 0, LoadFormattedString(IDS_SHEET_DISPATCH_CAPTION));
+    else if (sheet)
+        Prompt(LoadFormattedString(IDS_SHEET_STATUS_EXCEPTION, scode), MB_OK, 0,
+               LoadFormattedString(IDS_SHEET_STATUS_CAPTION));
+    else
+        Prompt(LoadFormattedString(IDS_SHEET_GENERAL_EXCEPTION), MB_OK, 0,
+               LoadFormattedString(IDS_SHEET_GENERAL_CAPTION));
+}
+
+namespace {
+
+void CheckOpen(const std::shared_ptr<WorkbookCells>& book) {
+    if (!book || !book->m_open)
+        throw SheetError(SheetError::STATUS, SHEET_E_NOWORKBOOK, "");
+}
+
+// The .xls reader is a system library that damaged files can make overrun its buffers (found
+// by fuzzing), so worksheet 1 is read in a child process that hands the cells back through a
+// pipe: a damaged file then ends the child, never the program.
+//
+// The stream: the status byte (0 cells follow, 1 no worksheet, 2 worksheet not readable),
+// then the worksheet's rows and columns (u32, u16) and per cell its row and column (u32, u16), a type byte (0 number, 1 text, 2 date) and
+// the number (8 bytes) or the text (u32 length and bytes).
+enum : uint8_t { XLS_CELLS = 0, XLS_NO_SHEET = 1, XLS_BAD_SHEET = 2 };
+
+void WriteAll(int fd, const void* data, size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::write(fd, p, size);
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            _exit(3);
+        }
+        p += n;
+        size -= size_t(n);
+    }
+}
+
+[[noreturn]] void ReadXlsInChild(const std::string& path, int fd) {
+    const void* handle = nullptr;
+    if (freexl_open(path.c_str(), &handle) != FREEXL_OK)
+        _exit(2);
+    unsigned int sheets = 0;
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    uint8_t status = XLS_CELLS;
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
+        status = XLS_NO_SHEET;
+    else if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
+             freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
+        status = XLS_BAD_SHEET;
+    WriteAll(fd, &status, 1);
+    if (status == XLS_CELLS) {
+        const uint32_t rowCount = rows;
+        const uint16_t columnCount = columns;
+        WriteAll(fd, &rowCount, sizeof rowCount);
+        WriteAll(fd, &columnCount, sizeof columnCount);
+        for (unsigned int r = 0; r < rows; ++r) {
+            for (unsigned short c = 0; c < columns; ++c) {
+                FreeXL_CellValue cell;
+                if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK)
+                    continue;
+                uint8_t type;
+                double number = 0;
+                const char* text = "";
+                switch (cell.type) {
+                case FREEXL_CELL_INT:
+                    type = 0;
+                    number = cell.value.int_value;
+                    break;
+                case FREEXL_CELL_DOUBLE:
+                    type = 0;
+                    number = cell.value.double_value;
+                    break;
+                case FREEXL_CELL_TEXT:
+                case FREEXL_CELL_SST_TEXT:
+                    type = 1;
+                    text = cell.value.text_value ? cell.value.text_value : "";
+                    break;
+                case FREEXL_CELL_DATE:
+                case FREEXL_CELL_DATETIME:
+                case FREEXL_CELL_TIME:
+                    type = 2;
+                    break;
+                default:
+                    continue;
+                }
+                const uint32_t row = r;
+                const uint16_t column = c;
+                WriteAll(fd, &row, sizeof row);
+                WriteAll(fd, &column, sizeof column);
+                WriteAll(fd, &type, 1);
+                if (type == 0) {
+                    WriteAll(fd, &number, sizeof number);
+                } else if (type == 1) {
+                    const uint32_t length = uint32_t(strlen(text));
+                    WriteAll(fd, &length, sizeof length);
+                    WriteAll(fd, text, length);
+                }
+            }
+        }
+    }
+    freexl_close(handle);
+    _exit(0);
+}
+
+// Reads worksheet 1 of an .xls file; nullptr (with the reason) when it is not one.
+std::shared_ptr<WorkbookCells> ReadXls(const std::string& path, std::string* error) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        *error = "it is not a readable .xls workbook";
+        return nullptr;
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        ReadXlsInChild(path, fds[1]);
+    }
+    ::close(fds[1]);
+    std::string stream;
+    if (child > 0) {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+            if (n > 0)
+                stream.append(buffer, size_t(n));
+            else if (n == 0 || errno != EINTR)
+                break;
+        }
+    }
+    ::close(fds[0]);
+    int childStatus = 0;
+    if (child < 0 || ::waitpid(child, &childStatus, 0) != child || !WIFEXITED(childStatus) ||
+        WEXITSTATUS(childStatus) != 0 || stream.empty()) {
+        *error = "it is not a readable .xls workbook";
+        return nullptr;
+    }
+
+    auto book = std::make_shared<WorkbookCells>();
+    if (stream[0] == char(XLS_NO_SHEET))
+        return book;
+    if (stream[0] != char(XLS_CELLS)) {
+        *error = "the first worksheet cannot be read";
+        return nullptr;
+    }
+    size_t at = 1;
+    auto take = [&](void* out, size_t size) {
+        if (stream.size() - at < size)
+            return false;
+        memcpy(out, stream.data() + at, size);
+        at += size;
+        return true;
+    };
+    uint32_t rowCount = 0;
+    uint16_t columnCount = 0;
+    if (!take(&rowCount, sizeof rowCount) || !take(&columnCount, sizeof columnCount)) {
+        *error = "the first worksheet cannot be read";
+        return nullptr;
+    }
+    if (rowCount == 0 || columnCount == 0)
+        return book;
+    book->EnsureSize(long(rowCount), long(columnCount));
+    while (at < stream.size()) {
+        uint32_t row = 0;
+        uint16_t column = 0;
+        uint8_t type = 0;
+        if (!take(&row, sizeof row) || !take(&column, sizeof column) || !take(&type, 1) ||
+            row >= rowCount || column >= columnCount)
+            break;
+        SheetValue value;
+        if (type == 0) {
+            value.type = SHEET_NUMBER;
+            if (!take(&value.number, sizeof value.number))
+                break;
+        } else if (type == 1) {
+            uint32_t length = 0;
+            if (!take(&length, sizeof length) || stream.size() - at < length)
+                break;
+            value.type = SHEET_STRING;
+            value.text = SheetTextFromUtf8(stream.substr(at, length));
+            at += length;
+        } else {
+            value.type = SHEET_DATE;
+        }
+        book->CellForWrite(long(row) + 1, long(column) + 1) = std::move(value);
+    }
+    return book;
+}
+
+// Writes worksheet 1 as an .xlsx file at `path`; false on failure.
+bool WriteXlsx(const WorkbookCells& book, const std::string& path) {
+    lxw_workbook* workbook = NewXlsxWriter(path);
+    if (!workbook)
+        return false;
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, nullptr);
+    bool ok = sheet != nullptr;
+    for (long r = 1; ok && r <= book.Rows(); ++r) {
+        for (long c = 1; ok && c <= book.Columns(); ++c) {
+            const SheetValue& cell = book.Cell(r, c);
+            lxw_error error = LXW_NO_ERROR;
+            const auto row = lxw_row_t(r - 1);
+            const auto col = lxw_col_t(c - 1);
+            switch (cell.type) {
+            case SHEET_STRING:
+                error = WriteTextCell(sheet, row, col, cell.text);
+                break;
+            case SHEET_NUMBER:
+            case SHEET_DATE:
+                error = worksheet_write_number(sheet, row, col, cell.number, nullptr);
+                break;
+            case SHEET_BOOL:
+                error = worksheet_write_boolean(sheet, row, col, cell.number != 0, nullptr);
+                break;
+            default:
+                break;
+            }
+            ok = error == LXW_NO_ERROR;
+        }
+    }
+    const bool closed = workbook_close(workbook) == LXW_NO_ERROR;
+    return ok && closed;
+}
+
+std::string LowerExtension(const std::string& path) {
+    std::string ext = PathFromQString(QFileInfo(PathToQString(path)).suffix());
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return ext;
+}
+
+} // namespace
+
+// ---- Streamed rows ----
+
+WorkbookCells::~WorkbookCells() {
+    FinishStream();
+    if (!m_streamPath.empty())
+        ::unlink(m_streamPath.c_str());
+}
+
+void WorkbookCells::WriteRow(long row, const std::vector<std::string>& texts) {
+    if (m_rows > 0 || m_source || m_streamDone || row <= m_streamRow || row > kMaxSheetRows ||
+        long(texts.size()) > kMaxSheetColumns)
+        throw SheetError(SheetError::STATUS, SHEET_E_BADINDEX, "");
+    m_streamRow = row;
+    if (m_streamFailed)
+        return;
+    if (!m_stream) {
+        m_streamPath = CreateUniqueTempFile("sheet", ".xlsx");
+        m_stream = m_streamPath.empty() ? nullptr : NewXlsxWriter(m_streamPath);
+        m_streamSheet = m_stream ? workbook_add_worksheet(m_stream, nullptr) : nullptr;
+        if (!m_streamSheet) {
+            m_streamFailed = true;
+            return;
+        }
+    }
+    for (size_t c = 0; c < texts.size(); ++c)
+        if (!texts[c].empty() &&
+            WriteTextCell(m_streamSheet, lxw_row_t(row - 1), lxw_col_t(c), texts[c]) !=
+                LXW_NO_ERROR)
+            m_streamFailed = true;
+}
+
+const std::string& WorkbookCells::FinishStream() {
+    static const std::string none;
+    if (m_stream && !m_streamDone) {
+        m_streamDone = true;
+        if (workbook_close(m_stream) != LXW_NO_ERROR)
+            m_streamFailed = true;
+        m_stream = nullptr;
+        m_streamSheet = nullptr;
+    }
+    return m_streamFailed || !m_streamDone ? none : m_streamPath;
+}
+
+// ---- Ranges, sheets, workbooks ----
+
+SheetRange::SheetRange(std::shared_ptr<WorkbookCells> book, long row, long column,
+                         long rows, long columns)
+    : m_book(std::move(book)), m_row(row), m_column(column), m_rows(rows), m_columns(columns) {}
+
+SheetRange SheetRange::Resize(long rows, long columns) const {
+    CheckOpen(m_book);
+    if (rows < 1 || columns < 1 || m_row + rows - 1 > kMaxSheetRows ||
+        m_column + columns - 1 > kMaxSheetColumns)
+        throw SheetError(SheetError::STATUS, SHEET_E_BADINDEX, "");
+    return SheetRange(m_book, m_row, m_column, rows, columns);
+}
+
+SheetArray SheetRange::GetValue() const {
+    CheckOpen(m_book);
+    SheetArray values(m_rows, m_columns, 1);
+    for (long r = 1; r <= m_rows; ++r)
+        for (long c = 1; c <= m_columns; ++c)
+            values.At(r, c) = m_book->Cell(m_row + r - 1, m_column + c - 1);
+    return values;
+}
+
+void SheetRange::SetValue(const SheetArray& values) {
+    CheckOpen(m_book);
+    if (values.GetRows() != m_rows || values.GetColumns() != m_columns || m_book->Streaming())
+        throw SheetError(SheetError::STATUS, SHEET_E_BADINDEX, "");
+    m_book->EnsureSize(m_row + m_rows - 1, m_column + m_columns - 1);
+    const long base = values.GetLowerBound();
+    for (long r = 0; r < m_rows; ++r)
+        for (long c = 0; c < m_columns; ++c)
+            m_book->CellForWrite(m_row + r, m_column + c) = values.At(base + r, base + c);
+}
+
+SheetRange Worksheet::GetRange(const std::string& first, const std::string& last) const {
+    CheckOpen(m_book);
+    long r1 = 0, c1 = 0, r2 = 0, c2 = 0;
+    if (!ParseSheetCellName(first, &r1, &c1) || !ParseSheetCellName(last, &r2, &c2))
+        throw SheetError(SheetError::STATUS, SHEET_E_BADINDEX, "");
+    return SheetRange(m_book, std::min(r1, r2), std::min(c1, c2), std::abs(r2 - r1) + 1,
+                       std::abs(c2 - c1) + 1);
+}
+
+void Worksheet::WriteRow(long row, const std::vector<std::string>& texts) const {
+    CheckOpen(m_book);
+    m_book->WriteRow(row, texts);
+}
+
+void Worksheet::ReadRows(
+    long first, long last, long columns,
+    const std::function<void(long row, const std::vector<SheetValue>& cells)>& take) const {
+    CheckOpen(m_book);
+    if (const XlsxSheetSource* source = m_book->InFile(); source && source->ordered) {
+        ReadXlsxRows(*source, first, last, columns, take);
+        return;
+    }
+    std::vector<SheetValue> cells(size_t(std::max(0L, columns)));
+    for (long r = first; r <= last; ++r) {
+        for (long c = 1; c <= columns; ++c)
+            cells[size_t(c - 1)] = m_book->Cell(r, c);
+        take(r, cells);
+    }
+}
+
+SheetRange Worksheet::GetUsedRange() const {
+    CheckOpen(m_book);
+    long top = 0, left = 0, bottom = 0, right = 0;
+    if (!m_book->UsedBounds(&top, &left, &bottom, &right))
+        return SheetRange(m_book, 1, 1, 1, 1);
+    return SheetRange(m_book, top, left, bottom - top + 1, right - left + 1);
+}
+
+Worksheet Workbook::GetWorksheet(short item) const {
+    CheckOpen(m_book);
+    if (item != 1)
+        throw SheetError(SheetError::STATUS, SHEET_E_BADINDEX, "");
+    return Worksheet(m_book);
+}
+
+bool Workbook::SaveAs(const std::string& path, int* pathError) const {
+    if (pathError)
+        *pathError = 0;
+    if (!m_book || !m_book->m_open || path.empty())
+        return false;
+    // Written whole in the private folder first (rows that were streamed already are), then
+    // copied beside `path` and renamed into place.
+    std::string scratch;
+    bool made = false;
+    if (m_book->Streaming()) {
+        scratch = m_book->FinishStream();
+        made = !scratch.empty();
+    } else {
+        scratch = CreateUniqueTempFile("sheet", ".xlsx");
+        if (scratch.empty())
+            return false;
+        made = WriteXlsx(*m_book, scratch);
+    }
+    errno = 0;
+    const bool placed = made && PutFileInPlace(scratch, path);
+    const int error = errno;
+    if (!m_book->Streaming() && !scratch.empty())
+        ::unlink(scratch.c_str());
+    if (placed || !made)
+        return placed;
+    if (pathError)
+        *pathError = error != 0 ? error : EIO;
+    return false;
+}
+
+void Workbook::Close(short /*saveChanges*/) {
+    if (m_book)
+        m_book->m_open = false;
+    m_book.reset();
+}
+
+// ---- The application ----
+
+WorkbookFiles::~WorkbookFiles() { Quit(); }
+
+bool WorkbookFiles::CreateDispatch() {
+    // The readers and the writer are part of the program.
+    m_started = true;
+    return true;
+}
+
+Workbook WorkbookFiles::WorkbooksAdd() {
+    if (!m_started)
+        throw SheetError(SheetError::STATUS, SHEET_E_NOWORKBOOK, "");
+    m_lastAdded = Workbook(std::make_shared<WorkbookCells>());
+    return m_lastAdded;
+}
+
+Workbook WorkbookFiles::WorkbooksOpen(const std::string& path) {
+    m_openError.clear();
+    if (!m_started)
+        throw SheetError(SheetError::STATUS, SHEET_E_NOWORKBOOK, "");
+    // A FIFO or device is refused before any reader waits on it.
+    const int fd = OpenRegularFile(path);
+    if (fd < 0) {
+        m_openError = std::strerror(errno);
+        return {};
+    }
+    ::close(fd);
+    std::shared_ptr<WorkbookCells> book;
+    try {
+        if (LowerExtension(path) == "xls")
+            book = ReadXls(path, &m_openError);
+        else
+            book = ReadXlsxWorkbook(path);
+    } catch (const SheetError&) {
+        m_openError = "the first worksheet holds more than " + std::to_string(kMaxSheetCells) +
+                      " cells";
+        book.reset();
+    } catch (const std::bad_alloc&) {
+        m_openError = std::strerror(ENOMEM);
+        book.reset();
+    } catch (const std::exception& error) {
+        m_openError = error.what();
+        book.reset();
+    }
+    if (!book && m_openError.empty())
+        m_openError = "it is not a workbook";
+    return book ? Workbook(std::move(book)) : Workbook();
+}
+
+bool WorkbookFiles::ReadRowsInOnePass(
+    const std::string& path, long first, long columns,
+    const std::function<void(long lastRow)>& begin,
+    const std::function<void(long row, const std::vector<SheetValue>& cells)>& take) {
+    if (!m_started || LowerExtension(path) != "xlsx")
+        return false;
+    const int fd = OpenRegularFile(path);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    try {
+        const std::unique_ptr<XlsxSheetSource> source = ReadXlsxSheetSource(path);
+        const long bottom = source ? XlsxDimensionBottom(*source) : 0;
+        if (bottom < 1)
+            return false;
+        begin(bottom);
+        return ReadXlsxRowsInOnePass(*source, first, bottom, columns, take);
+    } catch (...) {
+        return false;
+    }
+}
+
+SHEET_HANDOVER WorkbookFiles::HandToUser(QWidget* parent, const std::string& suggestedName) {
+    if (!m_lastAdded.IsOpen())
+        return SHEET_HANDOVER_NO_WORKBOOK;
+    EXCHANGE_FILE_REQUEST request;
+    request.save = true;
+    request.title = ToQString(LoadFormattedString(IDS_SHEET_SAVE_TITLE));
+    request.defaultSuffix = "xlsx";
+    request.fileName = ToQString(suggestedName);
+    request.filter = ToQString(LoadFormattedString(IDS_SHEET_SAVE_FILTER));
+    const QString path = AskExchangeFileName(parent, request);
+    if (path.isEmpty())
+        return SHEET_HANDOVER_CANCELLED;
+    m_savePath = PathFromQString(path);
+    if (m_lastAdded.SaveAs(m_savePath, &m_saveError))
+        return SHEET_HANDOVER_SAVED;
+    return m_saveError != 0 ? SHEET_HANDOVER_WRITE_FAILED : SHEET_HANDOVER_NO_WORKBOOK;
+}
+
+void WorkbookFiles::ReportSaveError() const {
+    ReportFileError(m_savePath, m_saveError);
+}
+
+void WorkbookFiles::Quit() {
+    m_lastAdded.Close(0);
+    m_started = false;
+}
+
+// ---- Cell names ----
+
+std::string SheetCellName(long row, long column) {
+    std::string letters;
+    for (long k = column; k > 0; k = (k - 1) / 26)
+        letters.insert(letters.begin(), char('A' + (k - 1) % 26));
+    return letters + std::to_string(row);
+}
+
+bool ParseSheetCellName(const std::string& name, long* row, long* column) {
+    size_t i = 0;
+    long c = 0;
+    while (i < name.size() && std::isalpha((unsigned char)name[i])) {
+        c = c * 26 + (std::toupper((unsigned char)name[i]) - 'A' + 1);
+        if (c > kMaxSheetColumns)
+            return false;
+        ++i;
+    }
+    if (i == 0 || i == name.size())
+        return false;
+    long r = 0;
+    for (; i < name.size(); ++i) {
+        if (!std::isdigit((unsigned char)name[i]))
+            return false;
+        r = r * 10 + (name[i] - '0');
+        if (r > kMaxSheetRows)
+            return false;
+    }
+    if (r < 1)
+        return false;
+    *row = r;
+    *column = c;
+    return true;
+}

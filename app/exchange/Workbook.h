@@ -1,0 +1,212 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+// Spreadsheet workbooks in place of driving a spreadsheet program: the callers make the
+// program's sequence of calls (start, add or open a workbook, its first worksheet, a range,
+// the range's value, hand the workbook to the user, close, quit), and the workbook is a
+// file: .xlsx is written, .xlsx and .xls are read. Texts are 8-bit (the project's code page)
+// on this side and UTF-8 in the files.
+
+// The type of one cell value.
+enum SHEET_VALUE_TYPE : int {
+    SHEET_EMPTY = 0,
+    SHEET_NUMBER = 1,
+    SHEET_STRING = 2,
+    SHEET_BOOL = 3,
+    SHEET_DATE = 4, // a date or time cell (number holds the serial day number where known)
+    SHEET_OTHER = 5,
+};
+
+// One cell value of a range.
+struct SheetValue {
+    SHEET_VALUE_TYPE type = SHEET_EMPTY;
+    double number = 0; // SHEET_NUMBER, SHEET_BOOL (0 or 1), SHEET_DATE
+    std::string text;  // SHEET_STRING (8-bit)
+};
+
+// A two-dimensional array of cell values, rows by columns, whose indexes start at its lower
+// bound: 0 in the arrays the callers fill for writing, 1 in what a range's value gives back.
+class SheetArray {
+public:
+    SheetArray() = default;
+    SheetArray(long rows, long columns, long lowerBound);
+
+    long GetRows() const { return m_rows; }
+    long GetColumns() const { return m_columns; }
+    long GetLowerBound() const { return m_lowerBound; }
+    // The last index of dimension 1 (rows) or 2 (columns).
+    long GetUpperBound(int dimension) const;
+
+    // Throws SheetError (bad index) outside the bounds.
+    SheetValue& At(long row, long column);
+    const SheetValue& At(long row, long column) const;
+    void PutString(long row, long column, std::string text);
+
+private:
+    size_t Offset(long row, long column) const;
+
+    long m_rows = 0;
+    long m_columns = 0;
+    long m_lowerBound = 0;
+    std::vector<SheetValue> m_cells;
+};
+
+// An error of a spreadsheet call, in the program's two kinds: a plain status code, or a
+// dispatch error with its code and the spreadsheet's own description.
+class SheetError : public std::runtime_error {
+public:
+    enum Kind { STATUS, DISPATCH };
+    SheetError(Kind kind, long scode, const std::string& description);
+
+    Kind m_kind;
+    long m_scode;
+    std::string m_description;
+};
+
+// Status codes our layer raises.
+inline constexpr long SHEET_E_BADINDEX = 0x8002000BL;   // an index outside an array or sheet
+inline constexpr long SHEET_E_NOWORKBOOK = 0x800A03ECL; // a call on a workbook that is not open
+
+// Shows the message box of an exception that ended a spreadsheet operation: the status code
+// box, the dispatch box with its description, or the catch-all box for any other exception
+// (nullptr). Plain OK boxes without owner.
+void ShowSheetException(const std::exception* error);
+
+class WorkbookCells;
+
+// A rectangle of cells of a worksheet, rows and columns from 1.
+class SheetRange {
+public:
+    SheetRange() = default;
+    SheetRange(std::shared_ptr<WorkbookCells> book, long row, long column, long rows,
+                long columns);
+
+    long GetCount() const { return m_rows * m_columns; }
+    long GetRow() const { return m_row; }
+    long GetColumn() const { return m_column; }
+    long GetRows() const { return m_rows; }
+    long GetColumns() const { return m_columns; }
+    // The range of the same top-left cell with the given size.
+    SheetRange Resize(long rows, long columns) const;
+    // The cells as an array indexed from 1.
+    SheetArray GetValue() const;
+    // Puts an array of the range's size (any lower bound) into the cells.
+    void SetValue(const SheetArray& values);
+
+private:
+    std::shared_ptr<WorkbookCells> m_book;
+    long m_row = 1;
+    long m_column = 1;
+    long m_rows = 0;
+    long m_columns = 0;
+};
+
+// The first worksheet of a workbook (the only one that is read or written).
+class Worksheet {
+public:
+    Worksheet() = default;
+    explicit Worksheet(std::shared_ptr<WorkbookCells> book) : m_book(std::move(book)) {}
+    // Range("A1", "A1") and the like: from the first cell name to the second.
+    SheetRange GetRange(const std::string& first, const std::string& last) const;
+    // The rectangle from the first to the last cell that holds a value; an empty sheet gives
+    // the one cell A1, as a spreadsheet program does.
+    SheetRange GetUsedRange() const;
+    // Writes one row of texts, from column 1, straight to the workbook's file (rows from 1,
+    // each below the one before; an empty text leaves its cell empty), so that a large sheet
+    // is never held whole. A workbook takes either such rows or range values, not both.
+    void WriteRow(long row, const std::vector<std::string>& texts) const;
+    // Hands rows `first` to `last`, columns 1 to `columns`, to `take` one at a time (a row the
+    // sheet does not hold as empty cells). The rows of an .xlsx file whose cells come in order
+    // go from the file's parser straight to `take`, so that a large sheet is never held whole.
+    void ReadRows(long first, long last, long columns,
+                  const std::function<void(long row, const std::vector<SheetValue>& cells)>&
+                      take) const;
+
+private:
+    std::shared_ptr<WorkbookCells> m_book;
+};
+
+// Results of handing a written workbook to the user.
+enum SHEET_HANDOVER : int {
+    SHEET_HANDOVER_SAVED = 0,
+    SHEET_HANDOVER_CANCELLED = 1,    // the user cancelled the save dialog: nothing written
+    SHEET_HANDOVER_WRITE_FAILED = 2, // the chosen file could not be written (ReportSaveError
+                                     // tells which and why): the old file is whole
+    SHEET_HANDOVER_NO_WORKBOOK = 3,  // the spreadsheet layer could not make the workbook at all
+};
+
+// One workbook, added empty or opened from a file.
+class Workbook {
+public:
+    Workbook() = default;
+    explicit Workbook(std::shared_ptr<WorkbookCells> book) : m_book(std::move(book)) {}
+    bool IsOpen() const { return m_book != nullptr; }
+    // Worksheets.Item(n): only worksheet 1 exists.
+    Worksheet GetWorksheet(short item) const;
+    // Writes the workbook as .xlsx to `path` (through a temporary file, so a failure leaves an
+    // old file whole). False when it cannot be written; then *pathError (when given) is the
+    // system's error on `path`, or 0 when the workbook itself could not be made.
+    bool SaveAs(const std::string& path, int* pathError = nullptr) const;
+    // Close(SaveChanges): nothing is saved back into an opened file; the workbook is released.
+    void Close(short saveChanges);
+
+private:
+    std::shared_ptr<WorkbookCells> m_book;
+};
+
+// The spreadsheet "application": starts, adds or opens workbooks, shows a written workbook to
+// the user and quits. Each operation makes its own and lets it go before it returns.
+class WorkbookFiles {
+public:
+    WorkbookFiles() = default;
+    ~WorkbookFiles();
+    WorkbookFiles(const WorkbookFiles&) = delete;
+    WorkbookFiles& operator=(const WorkbookFiles&) = delete;
+
+    // Starts the spreadsheet engine; false when it cannot be started (the callers then offer
+    // the comma-delimited form).
+    bool CreateDispatch();
+    // Workbooks.Add: a new, empty workbook.
+    Workbook WorkbooksAdd();
+    // Workbooks.Open: the workbook of an .xlsx or .xls file; a workbook that is not open
+    // (IsOpen false) when the file cannot be read as one. GetOpenError tells why.
+    Workbook WorkbooksOpen(const std::string& path);
+    // Reads rows `first` on (columns 1 to `columns`) of worksheet 1 of an .xlsx file in one
+    // pass over the sheet, where opening the workbook reads the sheet twice (once for its
+    // bounds and order, once for the rows). It works for a sheet that names its last row and
+    // whose cells come in order: `begin` gets the last row before the first row goes to
+    // `take`, and `take` gets the rows that ReadRows would give. False for any other file, and
+    // for one that cannot be read: whatever went to `take` is then to be dropped, and the
+    // file read through WorkbooksOpen.
+    bool ReadRowsInOnePass(const std::string& path, long first, long columns,
+                           const std::function<void(long lastRow)>& begin,
+                           const std::function<void(long row, const std::vector<SheetValue>& cells)>& take);
+    const std::string& GetOpenError() const { return m_openError; }
+    // Visible and UserControl: the workbook added last is handed to the user: a save dialog
+    // (owned by `parent`) asks where, then the file is written. `suggestedName` is the file
+    // name the dialog offers.
+    SHEET_HANDOVER HandToUser(QWidget* parent, const std::string& suggestedName = "");
+    // After SHEET_HANDOVER_WRITE_FAILED: the message naming the chosen file and the reason.
+    void ReportSaveError() const;
+    // Quit: every workbook is let go.
+    void Quit();
+
+private:
+    bool m_started = false;
+    Workbook m_lastAdded;
+    std::string m_openError;
+    std::string m_savePath; // the file HandToUser could not write, and the system's error
+    int m_saveError = 0;
+};
+
+// The cell name of a row and column from 1: "A1", "AB3".
+std::string SheetCellName(long row, long column);
+// Parses a cell name ("A1", "ab3"); false when it is none.
+bool ParseSheetCellName(const std::string& name, long* row, long* column);

@@ -1,0 +1,168 @@
+#pragma once
+
+#include "Workbook.h"
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The cells of a workbook as the spreadsheet layer keeps them (private to the layer).
+
+// The largest sheet a spreadsheet program has.
+inline constexpr long kMaxSheetRows = 1048576;
+inline constexpr long kMaxSheetColumns = 16384;
+// The most cells one workbook or one array may hold: a file that names a far cell must not
+// make us allocate without bound.
+inline constexpr long long kMaxSheetCells = 8'000'000;
+inline constexpr long SHEET_E_OUTOFMEMORY = 0x8007000EL;
+
+// Throws the out-of-memory status error for more cells than kMaxSheetCells.
+void CheckSheetCellCount(long rows, long columns);
+// UTF-8 from a file to the project's 8-bit text.
+std::string SheetTextFromUtf8(std::string_view text);
+
+struct lxw_workbook;
+struct lxw_worksheet;
+
+// What reading the cells of an .xlsx worksheet from its file again needs.
+struct XlsxSheetSource {
+    std::string path;                 // the workbook file
+    std::string part;                 // the worksheet part in it
+    std::vector<std::string> strings; // the shared strings (8-bit)
+    std::vector<bool> xfIsDate;       // which cell formats show dates
+    bool ordered = true; // every cell comes after the one before, row by row
+    long top = 0, left = 0, bottom = 0, right = 0; // the used bounds (bottom 0: none)
+};
+
+// Reads all the cells of the worksheet of `source` into `book`.
+void LoadXlsxCells(const XlsxSheetSource& source, WorkbookCells& book);
+// Hands rows `first` to `last` (columns 1 to `columns`) of an ordered worksheet to `take` as
+// its rows are parsed, a row the sheet does not hold as empty cells.
+using SheetRowSink = std::function<void(long row, const std::vector<SheetValue>& cells)>;
+void ReadXlsxRows(const XlsxSheetSource& source, long first, long last, long columns,
+                  const SheetRowSink& take);
+
+// The cells of worksheet 1 from A1, rows by columns, grown as values are put; or, for rows
+// written one by one, the writer that streams them to a scratch file.
+class WorkbookCells {
+public:
+    WorkbookCells() = default;
+    ~WorkbookCells();
+    WorkbookCells(const WorkbookCells&) = delete;
+    WorkbookCells& operator=(const WorkbookCells&) = delete;
+
+    // Streams a row of texts (rows from 1, increasing) to the scratch file.
+    void WriteRow(long row, const std::vector<std::string>& texts);
+    bool Streaming() const { return m_stream != nullptr || m_streamFailed; }
+    // Finishes the streamed file once; its path, or "" when it could not be made.
+    const std::string& FinishStream();
+
+    void EnsureSize(long rows, long columns) {
+        LoadFromFile();
+        if (rows <= m_rows && columns <= m_columns)
+            return;
+        const long newRows = std::max(rows, m_rows);
+        const long newColumns = std::max(columns, m_columns);
+        CheckSheetCellCount(newRows, newColumns);
+        std::vector<SheetValue> cells(size_t(newRows) * size_t(newColumns));
+        for (long r = 0; r < m_rows; ++r)
+            for (long c = 0; c < m_columns; ++c)
+                cells[size_t(r) * size_t(newColumns) + size_t(c)] =
+                    std::move(m_cells[size_t(r) * size_t(m_columns) + size_t(c)]);
+        m_cells = std::move(cells);
+        m_rows = newRows;
+        m_columns = newColumns;
+    }
+    // The cells of an .xlsx worksheet stay in the file until they are first asked for.
+    void KeepInFile(std::unique_ptr<XlsxSheetSource> source) { m_source = std::move(source); }
+    const XlsxSheetSource* InFile() const { return m_source.get(); }
+    void LoadFromFile() const {
+        if (!m_source)
+            return;
+        auto* self = const_cast<WorkbookCells*>(this);
+        std::unique_ptr<XlsxSheetSource> source = std::move(self->m_source);
+        try {
+            LoadXlsxCells(*source, *self);
+        } catch (...) {
+            self->m_source = std::move(source); // still in the file; the error goes on
+            throw;
+        }
+    }
+    // Row and column from 1; an empty value outside what is held.
+    const SheetValue& Cell(long row, long column) const {
+        LoadFromFile();
+        static const SheetValue empty;
+        if (row < 1 || column < 1 || row > m_rows || column > m_columns)
+            return empty;
+        return m_cells[size_t(row - 1) * size_t(m_columns) + size_t(column - 1)];
+    }
+    SheetValue& CellForWrite(long row, long column) {
+        EnsureSize(row, column);
+        return m_cells[size_t(row - 1) * size_t(m_columns) + size_t(column - 1)];
+    }
+    // The first and last row and column that hold a value; false for an empty sheet.
+    bool UsedBounds(long* top, long* left, long* bottom, long* right) const {
+        if (m_source) {
+            *top = m_source->top;
+            *left = m_source->left;
+            *bottom = m_source->bottom;
+            *right = m_source->right;
+            return *bottom != 0;
+        }
+        *top = *left = LONG_MAX;
+        *bottom = *right = 0;
+        for (long r = 0; r < m_rows; ++r)
+            for (long c = 0; c < m_columns; ++c)
+                if (m_cells[size_t(r) * size_t(m_columns) + size_t(c)].type != SHEET_EMPTY) {
+                    *top = std::min(*top, r + 1);
+                    *bottom = std::max(*bottom, r + 1);
+                    *left = std::min(*left, c + 1);
+                    *right = std::max(*right, c + 1);
+                }
+        return *bottom != 0;
+    }
+    long Rows() const {
+        LoadFromFile();
+        return m_rows;
+    }
+    long Columns() const {
+        LoadFromFile();
+        return m_columns;
+    }
+    bool m_open = true;
+
+private:
+    lxw_workbook* m_stream = nullptr;
+    lxw_worksheet* m_streamSheet = nullptr;
+    std::string m_streamPath;
+    long m_streamRow = 0;
+    bool m_streamFailed = false;
+    bool m_streamDone = false;
+    std::unique_ptr<XlsxSheetSource> m_source;
+
+    long m_rows = 0;
+    long m_columns = 0;
+    std::vector<SheetValue> m_cells;
+};
+
+
+// Worksheet 1 of an .xlsx file; throws on a file that is not one.
+std::shared_ptr<WorkbookCells> ReadXlsxWorkbook(const std::string& path);
+// The parts of an .xlsx file that reading its worksheet needs, the worksheet's cells not read;
+// null for a workbook without sheets. Throws on a file that is not one.
+std::unique_ptr<XlsxSheetSource> ReadXlsxSheetSource(const std::string& path);
+// The last row that the worksheet's dimension element names (read from the head of the part
+// only); 0 when there is none.
+long XlsxDimensionBottom(const XlsxSheetSource& source);
+// One pass over a worksheet whose cells come in order and whose last row is `bottom`: rows
+// `first` to `bottom` (columns 1 to `columns`) go to `take` as they are parsed, as
+// ReadXlsxRows hands them once the workbook is open. False when the sheet turns out otherwise
+// (a cell out of order, another last row): what went to `take` is then to be dropped. Throws
+// where opening the workbook would fail (no well-formed part, more cells than a workbook may
+// hold).
+bool ReadXlsxRowsInOnePass(const XlsxSheetSource& source, long first, long bottom, long columns,
+                           const SheetRowSink& take);

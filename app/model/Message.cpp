@@ -1,0 +1,583 @@
+#include "Message.h"
+
+#include "AppServices.h"
+#include "FormattedStrings.h"
+#include "LineExchangeText.h"
+#include "MessageTagLinks.h"
+#include "ModelStrings.h"
+#include "Text8.h"
+#include "Vocabulary.h"
+
+#include <array>
+#include <charconv>
+#include <cstring>
+
+namespace {
+
+const char* const kTypeNames[4] = {"EVENT MESSAGE", "TIMED MESSAGE", "PRIORITY MESSAGE",
+                                   "POWER-UP MESSAGE"};
+const unsigned kConditionIds[6] = {IDS_COND_IN_RANGE,   IDS_COND_OUT_OF_RANGE,
+                                   IDS_COND_EQUAL,      IDS_COND_NOT_EQUAL,
+                                   IDS_COND_GREATER_THAN, IDS_COND_LESS_THAN};
+
+void Put(std::string* out, unsigned byte) { out->push_back(static_cast<char>(byte & 0xFF)); }
+void PutLe16(std::string* out, unsigned v)
+{
+    Put(out, v);
+    Put(out, v >> 8);
+}
+
+// The line block: rate, frame flag, ESC, A + 3, 0x0B, N, the line encoding. The encoding is
+// appended in place; A and N go into their bytes once it is there.
+void PutLineBlock(std::string* out, const MessageLine& line, bool wireForm)
+{
+    Put(out, line.scrollRate);
+    Put(out, line.includesFrameInfo);
+    Put(out, 0x1B);
+    const size_t at = out->size();
+    Put(out, 0);  // A + 3
+    Put(out, 0x0B);
+    Put(out, 0);  // N
+    const size_t attributes = line.AppendLine(out, wireForm);
+    (*out)[at] = static_cast<char>((attributes + (line.includesFrameInfo ? 6 : 0) + 3) & 0xFF);
+    (*out)[at + 2] = static_cast<char>((out->size() - at - 3) & 0xFF);
+}
+
+// Fills in the length of the record that starts at `start` of `r` and appends its checksum.
+void FinishRecord(std::string* r, size_t start)
+{
+    const size_t length = r->size() - start + 1;
+    (*r)[start] = static_cast<char>(length & 0xFF);
+    (*r)[start + 1] = static_cast<char>((length >> 8) & 0xFF);
+    (*r)[start + 2] = static_cast<char>((length >> 16) & 0xFF);
+    unsigned sum = 0;
+    for (size_t i = start; i < r->size(); ++i)
+        sum += static_cast<uint8_t>((*r)[i]);
+    Put(r, (0x100 - (sum & 0xFF)) & 0xFF);
+}
+
+// Bounded reading of record bytes; once past the end every read gives 0 and ok() is false.
+class RecordReader {
+public:
+    // With `measureLines` the lines are only measured, not read.
+    RecordReader(std::string_view b, bool measureLines) : m_b(b), m_measureLines(measureLines) {}
+    uint8_t U8()
+    {
+        if (m_p >= m_b.size()) {
+            m_ok = false;
+            return 0;
+        }
+        return static_cast<uint8_t>(m_b[m_p++]);
+    }
+    uint16_t Le16()
+    {
+        const uint8_t lo = U8();
+        return static_cast<uint16_t>(lo | (U8() << 8));
+    }
+    // The next n bytes, or null (and ok() false) when fewer are left.
+    const uint8_t* Take(size_t n)
+    {
+        if (m_b.size() - std::min(m_p, m_b.size()) < n) {
+            m_ok = false;
+            m_p = m_b.size();
+            return nullptr;
+        }
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(m_b.data()) + m_p;
+        m_p += n;
+        return bytes;
+    }
+    bool Line(MessageLine& line)
+    {
+        // The rate byte (the rate comes from the attribute bytes), the frame flag, ESC, A + 3,
+        // 0x0B and N.
+        const uint8_t* head = Take(6);
+        if (!head)
+            return false;
+        const bool framed = head[1] != 0;
+        size_t used = 0;
+        if (m_measureLines) {
+            used = MessageLine::MeasureLine(m_b.substr(m_p), framed);
+        } else {
+            line.includesFrameInfo = framed;
+            used = line.ParseLine(m_b.substr(m_p));
+        }
+        if (used == 0)
+            return m_ok = false;
+        m_p += used;
+        return true;
+    }
+    bool ok() const { return m_ok; }
+    size_t pos() const { return m_p; }
+
+private:
+    std::string_view m_b;
+    size_t m_p = 0;
+    bool m_ok = true;
+    bool m_measureLines;
+};
+
+// Bytes of each value that a trigger data type carries.
+size_t ValueWidth(int t)
+{
+    if (t == 0 || t == 1 || t == 4 || t == 7)
+        return 1;
+    if (t == 2 || t == 5 || t == 8)
+        return 2;
+    return 4;
+}
+
+void SetFlagFromYesNo(std::string_view t, uint8_t* field, uint8_t otherwise)
+{
+    bool v = false;
+    *field = ParseYesNo(t, &v) ? (v ? 1 : 0) : otherwise;
+}
+
+} // namespace
+
+MessageRecordContext CurrentMessageRecordContext()
+{
+    MessageRecordContext c;
+    c.newModel = IsNewModelDevice();
+    return c;
+}
+
+// The lines are in their reset state once constructed.
+Message::Message() { ResetFields(); }
+
+Message::Message(const Message& other) : Message() { *this = other; }
+
+Message::Message(Message&& other) noexcept : Message()
+{
+    std::string active = std::move(other.activeLine.text);
+    std::string inactive = std::move(other.inactiveLine.text);
+    *this = other; // everything but the texts, which are empty now
+    activeLine.text = std::move(active);
+    inactiveLine.text = std::move(inactive);
+}
+
+Message::~Message() = default;
+
+void Message::Reset()
+{
+    activeLine.Reset();
+    inactiveLine.Reset();
+    ResetFields();
+}
+
+void Message::ResetFields()
+{
+    number = 1;
+    triggerTag = 0;
+    discreteValue = 1;
+    condition = COND_OUT_OF_RANGE;
+    std::memset(lowValue, 0, sizeof lowValue);
+    std::memset(highValue, 0, sizeof highValue);
+    log = 0;
+    print = 0;
+    type = MSG_TYPE_EVENT;
+    slaveGroup = 0;
+    slaveUnit = 0;
+    sendToSlave = 1;
+    matchFrameLine = 1;
+    allowInactive = 1;
+    marqueeGroupId = 0;
+}
+
+Message& Message::operator=(const Message& o)
+{
+    if (this == &o)
+        return *this;
+    activeLine = o.activeLine;
+    inactiveLine = o.inactiveLine;
+    number = o.number;
+    triggerTag = o.triggerTag;
+    discreteValue = o.discreteValue;
+    condition = o.condition;
+    std::memcpy(lowValue, o.lowValue, sizeof lowValue);
+    std::memcpy(highValue, o.highValue, sizeof highValue);
+    log = o.log;
+    print = o.print;
+    type = o.type;
+    slaveGroup = o.slaveGroup;
+    slaveUnit = o.slaveUnit;
+    sendToSlave = o.sendToSlave;
+    matchFrameLine = o.matchFrameLine;
+    allowInactive = o.allowInactive;
+    marqueeGroupId = o.marqueeGroupId;
+    return *this;
+}
+
+namespace {
+
+// The decimal digits of `value`, with leading zeros up to `width` digits (as "%0*d" writes a
+// value that is not negative).
+std::string PaddedDigits(unsigned value, size_t width)
+{
+    std::string digits = std::to_string(value);
+    if (digits.size() < width)
+        digits.insert(0, width - digits.size(), '0');
+    return digits;
+}
+
+} // namespace
+
+// Written once per message of an export: the digits without a formatted print.
+std::string Message::GetNumberText() const { return PaddedDigits(number, 0); }
+std::string Message::GetSlaveGroupText() const { return PaddedDigits(slaveGroup, 2); }
+std::string Message::GetUnitNumberText() const { return PaddedDigits(slaveUnit, 0); }
+std::string Message::GetUnitNumberPaddedText() const { return PaddedDigits(slaveUnit, 4); }
+
+std::string Message::GetTypeName() const { return type < 4 ? kTypeNames[type] : "MESSAGE"; }
+
+std::string Message::GetConditionText(ModelResult* report) const
+{
+    if (condition > COND_LESS_THAN) {
+        if (report)
+            report->Add(MakeModelMessage(IDS_INVALID_ARGUMENT_TYPE, MB_ICONERROR));
+        return {};
+    }
+    return LoadResString(kConditionIds[condition]);
+}
+
+std::string Message::GetDiscreteValueText() const
+{
+    return LoadResString(discreteValue ? IDS_DISCRETE_ON : IDS_DISCRETE_OFF);
+}
+
+std::string Message::GetTriggerTagName() const
+{
+    MessageTagFacts tag;
+    return LookupMessageTag(triggerTag, &tag) ? tag.name : std::string();
+}
+
+std::string Message::GetTriggerTagTypeName() const
+{
+    MessageTagFacts tag;
+    if (!LookupMessageTag(triggerTag, &tag) || tag.dataType < 0 || tag.dataType >= kTagDataTypeCount)
+        return {};
+    return g_TagDataTypeNames[2 * tag.dataType];
+}
+
+int Message::GetTriggerTagDataType() const
+{
+    MessageTagFacts tag;
+    return LookupMessageTag(triggerTag, &tag) ? tag.dataType : 0;
+}
+
+bool Message::SetNumber(uint16_t value, int context)
+{
+    const int high = context == 1 ? kMaxPowerUpMessageNumber : kMaxMessageNumber;
+    if (value < 1 || value > high) {
+        g_MessageSettingError = LoadResString(IDS_ERR_MESSAGE_NUMBER);
+        return false;
+    }
+    number = value;
+    return true;
+}
+
+bool Message::SetNumberFromText(std::string_view t, int context)
+{
+    // The whole text must be a whole number in range: "12abc" or 65537 is refused instead of
+    // becoming 12 or 1. Blanks around the number are allowed.
+    const std::string_view text = TrimView8(t);
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < 1 ||
+        value > kMaxMessageNumber) {
+        g_MessageSettingError = LoadResString(IDS_ERR_MESSAGE_NUMBER);
+        return false;
+    }
+    return SetNumber(static_cast<uint16_t>(value), context);
+}
+
+bool Message::SetTypeFromText(std::string_view t)
+{
+    // The names are upper case: a text matches one when its upper case does, which is when
+    // the two are equal without regard to case.
+    const std::string_view u = TrimView8(t);
+    for (uint32_t k = 0; k < 4; ++k) {
+        if (u == kTypeNames[k] || EqualsNoCase8(u, kTypeNames[k])) {
+            type = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Message::SetLogFromText(std::string_view t) { SetFlagFromYesNo(t, &log, 1); }
+void Message::SetPrintFromText(std::string_view t) { SetFlagFromYesNo(t, &print, 0); }
+void Message::SetMatchFrameLineFromText(std::string_view t)
+{
+    SetFlagFromYesNo(t, &matchFrameLine, 0);
+}
+void Message::SetAllowInactiveFromText(std::string_view t)
+{
+    SetFlagFromYesNo(t, &allowInactive, 0);
+}
+
+bool Message::SetUnitNumberText(std::string_view t)
+{
+    const int value = StringToInt(t);
+    if (value < 0 || value > 4095) {
+        g_MessageSettingError = LoadFormattedString(IDS_ERR_UNIT_NUMBER, 0, 4095);
+        return false;
+    }
+    slaveUnit = static_cast<uint16_t>(value);
+    return true;
+}
+
+bool Message::SetTriggerFromText(std::string_view tagName, std::string_view conditionText,
+                                std::string_view low, std::string_view high)
+{
+    MessageTagFacts tag;
+    if (!LookupMessageTagByName(tagName, &tag)) // the names are found without regard to case
+        return false;
+    triggerTag = tag.index;
+    if (tag.dataType == 0) {
+        discreteValue = EqualsNoCase8(conditionText, LoadResString(IDS_DISCRETE_OFF)) ? 0 : 1;
+        return true;
+    }
+    // The condition names, taken from the string table once (an import reads one per row).
+    static const std::array<std::string_view, 6> names = [] {
+        std::array<std::string_view, 6> n;
+        for (size_t k = 0; k < n.size(); ++k)
+            n[k] = LoadResString(kConditionIds[k]);
+        return n;
+    }();
+    condition = COND_OUT_OF_RANGE;
+    for (uint32_t k = 0; k < 6; ++k) {
+        // Upper cases equal exactly when the texts are equal without regard to case.
+        if (EqualsNoCase8(conditionText, names[k])) {
+            condition = k;
+            break;
+        }
+    }
+    MessageValueTextToImage(tag.dataType, ToUpper8(low), lowValue);
+    MessageValueTextToImage(tag.dataType, ToUpper8(high), highValue);
+    return true;
+}
+
+ModelResult Message::AddTagUsesChecked()
+{
+    ModelResult report = AddMessageTagUseChecked(triggerTag, ADDR_TYPE_MESSAGE_TRIGGER);
+    report.Add(activeLine.AddTagUsesChecked());
+    report.Add(inactiveLine.AddTagUsesChecked());
+    return report;
+}
+
+ModelResult Message::AddTagUses()
+{
+    ModelResult report = AddMessageTagUse(triggerTag, ADDR_TYPE_MESSAGE_TRIGGER);
+    report.Add(activeLine.AddTagUses());
+    report.Add(inactiveLine.AddTagUses());
+    return report;
+}
+
+void Message::ReleaseTagUses() const
+{
+    ReleaseMessageTagUse(triggerTag);
+    activeLine.ReleaseTagUses();
+    inactiveLine.ReleaseTagUses();
+}
+
+void Message::AddCrossReferenceRows(std::vector<TagUseRow>* rows, int kind) const
+{
+    if (!rows)
+        return;
+    const char* word = kind == 0 ? LoadResString(IDS_WORD_MESSAGE)
+                       : kind == 1 ? LoadResString(IDS_WORD_POWERUP_MESSAGE) : "";
+    // Every kind gets its row; a kind without a word of its own leaves the word empty.
+    TagUseRow row;
+    row.tagIndex = triggerTag;
+    row.text = FormatString("%s %s %34s", word, GetNumberText(),
+                            LoadResString(IDS_DISPLAY_CONDITION_USE));
+    rows->push_back(std::move(row));
+    activeLine.AddCrossReferenceRows(rows, kind, number);
+    inactiveLine.AddCrossReferenceRows(rows, kind, number);
+}
+
+// ---- message record ----
+
+std::string Message::BuildRecord(bool wireForm) const
+{
+    return BuildRecord(wireForm, CurrentMessageRecordContext());
+}
+
+std::string Message::BuildRecord(bool wireForm, const MessageRecordContext& context) const
+{
+    return type == MSG_TYPE_POWER_UP ? BuildPowerUpRecord(wireForm, context)
+                                     : BuildFullRecord(wireForm, context);
+}
+
+namespace {
+
+// The full record of `m`, appended to `r`.
+void AppendFullRecord(const Message& m, std::string* r, bool wireForm,
+                      const MessageRecordContext& context)
+{
+    const size_t start = r->size();
+    r->append(3, '\0');
+    PutLe16(r, m.number);
+    Put(r, context.newModel ? 1 : 0);
+    Put(r, m.type);
+    Put(r, m.log);
+    Put(r, m.print);
+    Put(r, m.sendToSlave);
+    PutLe16(r, ((m.slaveGroup & 15u) << 12) | (m.slaveUnit & 0xFFFu));
+    Put(r, m.matchFrameLine);
+    PutLe16(r, m.triggerTag);
+    const int t = context.triggerDataType
+                      ? context.triggerDataType(m.triggerTag)
+                      : MessageTagDataType(m.triggerTag, ADDR_TYPE_MESSAGE_TRIGGER);
+    Put(r, t == 0 ? m.discreteValue : m.condition + 2);
+    Put(r, static_cast<unsigned>(t));
+    const size_t width = ValueWidth(t);
+    r->append(reinterpret_cast<const char*>(m.lowValue), width);
+    r->append(reinterpret_cast<const char*>(m.highValue), width);
+    PutLineBlock(r, m.activeLine, wireForm);
+    Put(r, m.allowInactive);
+    if (m.allowInactive)
+        PutLineBlock(r, m.inactiveLine, wireForm);
+    if (context.newModel) {
+        Put(r, m.marqueeGroupId >> 8);
+        Put(r, m.marqueeGroupId);
+    }
+    FinishRecord(r, start);
+}
+
+// The power-up record of `m`, appended to `r`.
+void AppendPowerUpRecord(const Message& m, std::string* r, bool wireForm,
+                         const MessageRecordContext& context)
+{
+    const size_t start = r->size();
+    r->append(3, '\0');
+    PutLe16(r, (m.number + kPowerUpOffset) % 65536u);
+    Put(r, context.newModel ? 1 : 0);
+    Put(r, MSG_TYPE_POWER_UP);
+    PutLe16(r, ((m.slaveGroup & 15u) << 12) | (m.slaveUnit & 0xFFFu));
+    PutLineBlock(r, m.activeLine, wireForm);
+    if (context.newModel) {
+        Put(r, m.marqueeGroupId >> 8);
+        Put(r, m.marqueeGroupId);
+    }
+    FinishRecord(r, start);
+}
+
+} // namespace
+
+std::string Message::BuildFullRecord(bool wireForm, const MessageRecordContext& context) const
+{
+    std::string r;
+    // Room for the fixed fields, both lines and the checksum at once.
+    r.reserve(64 + activeLine.text.size() + inactiveLine.text.size());
+    AppendFullRecord(*this, &r, wireForm, context);
+    return r;
+}
+
+std::string Message::BuildPowerUpRecord(bool wireForm, const MessageRecordContext& context) const
+{
+    std::string r;
+    AppendPowerUpRecord(*this, &r, wireForm, context);
+    return r;
+}
+
+size_t Message::WriteRecord(std::string* out, const MessageRecordContext& context) const
+{
+    if (!out)
+        return 0;
+    // Appended in place: the file image takes the record without a copy of its own.
+    const size_t before = out->size();
+    if (type == MSG_TYPE_POWER_UP)
+        AppendPowerUpRecord(*this, out, false, context);
+    else
+        AppendFullRecord(*this, out, false, context);
+    return out->size() - before;
+}
+
+inline size_t Message::ReadWholeRecord(std::string_view bytes, bool measureLines)
+{
+    if (bytes.size() < 3)
+        return 0;
+    const size_t length = static_cast<uint8_t>(bytes[0]) | (static_cast<uint8_t>(bytes[1]) << 8) |
+                          (static_cast<size_t>(static_cast<uint8_t>(bytes[2])) << 16);
+    if (length < 8 || length > bytes.size())
+        return 0;
+    const size_t used = ReadBody(bytes.substr(3, length - 3), measureLines);
+    return used == 0 ? 0 : length;
+}
+
+inline size_t Message::ReadBody(std::string_view body, bool measureLines)
+{
+    if (body.size() < 4)
+        return 0;
+    type = static_cast<uint8_t>(body[3]);
+    RecordReader in(body, measureLines);
+    if (type == MSG_TYPE_POWER_UP) {
+        number = static_cast<uint16_t>((in.Le16() + 536u) % 65536u);
+        const uint8_t revision = in.U8();
+        in.U8();  // type
+        const uint16_t w = in.Le16();
+        slaveGroup = w >> 12;
+        slaveUnit = w & 0xFFF;
+        if (!in.Line(activeLine))
+            return 0;
+        if (revision != 0) {
+            const uint8_t hi = in.U8();
+            marqueeGroupId = hi * 256u + in.U8();
+        }
+        in.U8();  // checksum
+        return in.ok() ? in.pos() : 0;
+    }
+    // Number, revision, type, log, print, send to slave, slave word, match frame line, trigger
+    // tag, comparison and the trigger's data type; then its low and high values.
+    const uint8_t* h = in.Take(14);
+    if (!h)
+        return 0;
+    number = static_cast<uint16_t>(h[0] | (h[1] << 8));
+    const uint8_t revision = h[2];
+    log = h[4] != 0;
+    print = h[5] != 0;
+    sendToSlave = h[6] != 0;
+    const uint16_t w = static_cast<uint16_t>(h[7] | (h[8] << 8));
+    slaveGroup = w >> 12;
+    slaveUnit = w & 0xFFF;
+    matchFrameLine = h[9] != 0;
+    triggerTag = static_cast<uint16_t>(h[10] | (h[11] << 8));
+    const uint8_t compare = h[12];
+    const uint8_t t = h[13];
+    if (t == 0)
+        discreteValue = compare != 0;
+    else
+        condition = static_cast<uint32_t>(compare) - 2u;
+    const size_t width = ValueWidth(t);
+    const uint8_t* values = in.Take(2 * width);
+    if (!values)
+        return 0;
+    std::memset(lowValue, 0, sizeof lowValue);
+    std::memset(highValue, 0, sizeof highValue);
+    if (width == 1) {
+        lowValue[0] = values[0];
+        highValue[0] = values[1];
+    } else if (width == 2) {
+        std::memcpy(lowValue, values, 2);
+        std::memcpy(highValue, values + 2, 2);
+    } else {
+        std::memcpy(lowValue, values, 4);
+        std::memcpy(highValue, values + 4, 4);
+    }
+    if (!in.Line(activeLine))
+        return 0;
+    allowInactive = in.U8() != 0;
+    if (allowInactive && !in.Line(inactiveLine))
+        return 0;
+    if (revision != 0) {
+        const uint8_t hi = in.U8();
+        marqueeGroupId = hi * 256u + in.U8();
+    }
+    in.U8();  // checksum
+    return in.ok() ? in.pos() : 0;
+}
+
+size_t Message::ReadRecord(std::string_view bytes) { return ReadWholeRecord(bytes, false); }
+
+size_t Message::MeasureRecord(std::string_view bytes) { return ReadWholeRecord(bytes, true); }

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "MessageLine.h"
+#include "ModelResult.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Message types; the power-up list holds type 3 only.
+enum MSG_TYPE : uint32_t {
+    MSG_TYPE_EVENT = 0,
+    MSG_TYPE_TIMED = 1,
+    MSG_TYPE_PRIORITY = 2,
+    MSG_TYPE_POWER_UP = 3,
+};
+
+// Conditions on a numeric trigger tag.
+enum DISPLAY_CONDITION : uint32_t {
+    COND_IN_RANGE = 0,
+    COND_OUT_OF_RANGE = 1,
+    COND_EQUAL = 2,
+    COND_NOT_EQUAL = 3,
+    COND_GREATER_THAN = 4,
+    COND_LESS_THAN = 5,
+};
+
+// Highest message number of each list kind (0 messages, 1 power-up messages).
+inline constexpr int kMaxMessageNumber = 65000;
+inline constexpr int kMaxPowerUpMessageNumber = 500;
+// On the marquee and in its record a power-up message is numbered after the messages: its
+// number plus this offset (65001 to 65500).
+inline constexpr uint16_t kPowerUpOffset = 65000;
+
+// What a message record depends on besides the message: the marquee model (the newer models
+// get revision 1 and the marquee group id) and the data type of the trigger tag.
+struct MessageRecordContext {
+    bool newModel = false;
+    // The data type of the trigger tag, or the default for a message trigger when no tag has
+    // the index. Empty: asked of the global tag database.
+    std::function<int(uint32_t tagIndex)> triggerDataType;
+};
+// The context of the program's current device type and tag database.
+MessageRecordContext CurrentMessageRecordContext();
+
+// One message: number, type, trigger, log/print/slave settings, marquee group and its two
+// text lines.
+class Message {
+public:
+    Message();
+    Message(const Message& other);
+    // Takes the texts of `other` over without copying them (`other` keeps empty texts).
+    Message(Message&& other) noexcept;
+    Message& operator=(const Message& other);
+    virtual ~Message();
+
+    void Reset();
+
+    // Text forms for lists, exchange files and printing.
+    std::string GetNumberText() const;
+    std::string GetSlaveGroupText() const;
+    std::string GetUnitNumberText() const;
+    std::string GetUnitNumberPaddedText() const;
+    std::string GetTypeName() const;
+    // "" for a code beyond the last condition, which adds "Invalid argument type." to *report
+    // (when given).
+    std::string GetConditionText(ModelResult* report = nullptr) const;
+    std::string GetDiscreteValueText() const;
+    std::string GetTriggerTagName() const;
+    std::string GetTriggerTagTypeName() const;
+    int GetTriggerTagDataType() const;
+
+    // Setters from text (message import). A refused value leaves its message in
+    // g_MessageSettingError. `context` is the list kind: 0 messages (1-65000), 1 power-up
+    // messages (1-500).
+    bool SetNumber(uint16_t value, int context);
+    bool SetNumberFromText(std::string_view t, int context);
+    bool SetTypeFromText(std::string_view t);
+    void SetLogFromText(std::string_view t);
+    void SetPrintFromText(std::string_view t);
+    void SetMatchFrameLineFromText(std::string_view t);
+    void SetAllowInactiveFromText(std::string_view t);
+    bool SetUnitNumberText(std::string_view t);
+    bool SetTriggerFromText(std::string_view tagName, std::string_view condition,
+                            std::string_view low, std::string_view high);
+
+    // Tag uses of the trigger tag and the embedded tags (global database).
+    ModelResult AddTagUsesChecked();
+    ModelResult AddTagUses();
+    void ReleaseTagUses() const;
+    // Cross-reference rows: kind 0 messages, 1 power-up messages.
+    void AddCrossReferenceRows(std::vector<TagUseRow>* rows, int kind) const;
+
+    // Message record: the file form (wireForm false) or the form sent to the marquee.
+    std::string BuildRecord(bool wireForm) const;
+    std::string BuildRecord(bool wireForm, const MessageRecordContext& context) const;
+    std::string BuildFullRecord(bool wireForm, const MessageRecordContext& context) const;
+    std::string BuildPowerUpRecord(bool wireForm, const MessageRecordContext& context) const;
+    // Appends the file form to `out`; returns its length.
+    size_t WriteRecord(std::string* out, const MessageRecordContext& context) const;
+    // Reads one record from the start of `bytes`: returns the record's length, or 0 when the
+    // bytes do not hold a whole record of this format (the message is then unreliable).
+    size_t ReadRecord(std::string_view bytes);
+    // ReadRecord without reading the lines (they are only measured and stay as they were):
+    // checks a record and gives its number cheaply.
+    size_t MeasureRecord(std::string_view bytes);
+
+    MessageLine activeLine;
+    MessageLine inactiveLine;
+    uint16_t number;
+    uint32_t triggerTag;
+    uint8_t discreteValue;
+    uint32_t condition;
+    uint8_t lowValue[4];
+    uint8_t highValue[4];
+    uint8_t log;
+    uint8_t print;
+    uint32_t type;
+    uint16_t slaveGroup;
+    uint16_t slaveUnit;
+    uint8_t sendToSlave;
+    uint8_t matchFrameLine;
+    uint8_t allowInactive;
+    uint32_t marqueeGroupId;
+
+private:
+    void ResetFields();  // everything but the lines
+    size_t ReadWholeRecord(std::string_view bytes, bool measureLines);
+    size_t ReadBody(std::string_view body, bool measureLines);
+};
+
+// Progress of a long message-file write (the shell shows it in its progress window).
+class MessageWriteProgress {
+public:
+    virtual ~MessageWriteProgress() = default;
+    virtual void Begin(const std::string& text, int count) = 0;
+    virtual void Step(const std::string& text) = 0;
+    virtual void End() = 0;
+    // Whether the next Step shows its text: a writer makes the text only then (a window that
+    // shows one step in hundreds need not have every step's text formatted).
+    virtual bool ShowsNextStep() const { return true; }
+};

@@ -1,0 +1,405 @@
+#include "MessageList.h"
+
+#include "AppServices.h"
+#include "FileUtil.h"
+#include "FormattedStrings.h"
+#include "LineExchangeText.h"
+#include "ModelStrings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+
+namespace {
+
+// The text a message is compared by under a sort key (key 0 compares numbers).
+std::string SortText(const Message& m, int key, ModelResult* report)
+{
+    switch (key) {
+    case SORT_TRIGGER_TAG: return m.GetTriggerTagName();
+    case SORT_ACTIVE_TEXT: return m.activeLine.GetDisplayText();
+    case SORT_INACTIVE_TEXT: return m.inactiveLine.GetDisplayText();
+    case SORT_TYPE: return FormatString("%d", m.type);
+    case SORT_TRIGGER_TYPE: return m.GetTriggerTagTypeName();
+    case SORT_CONDITION: return m.GetConditionText(report);
+    case SORT_SLAVE_GROUP: return m.GetSlaveGroupText();
+    case SORT_SCROLLING: return YesNoText(m.activeLine.enableScrolling);
+    case SORT_CLEAR_DISPLAY: return YesNoText(m.activeLine.clearDisplay);
+    case SORT_CENTER: return YesNoText(m.activeLine.centerMessage);
+    case SORT_BLINKS: return YesNoText(m.activeLine.blinks);
+    default: return {};
+    }
+}
+
+} // namespace
+
+MessageList::MessageList() : m_present(65536, false) {}
+
+MessageList::MessageList(const MessageList& other) : MessageList() { *this = other; }
+
+MessageList::~MessageList() = default;
+
+MessageList& MessageList::operator=(const MessageList& other)
+{
+    if (this == &other)
+        return *this;
+    RemoveAll();
+    m_messages.reserve(other.m_messages.size());
+    for (const Entry& e : other.m_messages) {
+        m_messages.push_back(
+            Entry{e.message ? std::make_unique<Message>(*e.message) : nullptr, e.record, e.number});
+        m_present[e.number] = true;
+    }
+    // Records are never changed in place, so the copy shares the bytes they are in.
+    m_records = other.m_records;
+    sortKey = other.sortKey;
+    RecheckOrder();
+    return *this;
+}
+
+int MessageList::IndexOf(uint16_t number) const
+{
+    if (!m_present[number])
+        return -1;
+    for (size_t i = 0; i < m_messages.size(); ++i)
+        if (m_messages[i].number == number)
+            return static_cast<int>(i);
+    return -1;
+}
+
+const Message& MessageList::View(const Entry& entry, Message& scratch) const
+{
+    if (entry.message)
+        return *entry.message;
+    // The record read whole when the file was read, into a message as a fresh one is.
+    scratch.Reset();
+    scratch.ReadRecord(std::string_view(*m_records).substr(entry.record));
+    return scratch;
+}
+
+Message MessageList::CopyOf(const Entry& entry) const
+{
+    if (entry.message)
+        return *entry.message;
+    Message m;
+    m.ReadRecord(std::string_view(*m_records).substr(entry.record));
+    return m;
+}
+
+Message MessageList::GetAt(int index)
+{
+    const uint16_t i = static_cast<uint16_t>(index);
+    if (i >= m_messages.size())
+        return Message();
+    Cache(i);
+    return CopyOf(m_messages[i]);
+}
+
+bool MessageList::Find(uint16_t number)
+{
+    const int i = IndexOf(number);
+    if (i < 0)
+        return false;
+    Cache(i);
+    return true;
+}
+
+Message MessageList::GetByNumber(uint16_t number)
+{
+    return Find(number) ? CopyOf(m_messages[m_cachedIndex]) : Message();
+}
+
+uint16_t MessageList::GetHighestNumber() const
+{
+    uint16_t high = 1;
+    for (const Entry& e : m_messages)
+        high = std::max(high, e.number);
+    return high;
+}
+
+bool MessageList::AnyOf(const std::function<bool(const Message&)>& test) const
+{
+    Message scratch;
+    return std::any_of(m_messages.begin(), m_messages.end(),
+                       [&](const Entry& e) { return test(View(e, scratch)); });
+}
+
+void MessageList::RecheckOrder()
+{
+    m_ordered = true;
+    for (size_t i = 1; i < m_messages.size() && m_ordered; ++i)
+        m_ordered = Precedes(m_messages[i - 1].number, m_messages[i].number);
+}
+
+inline void MessageList::Insert(Entry&& entry)
+{
+    const uint16_t n = entry.number;
+    m_present[n] = true;
+    if (m_ordered && (m_messages.empty() || Precedes(m_messages.back().number, n))) {
+        // Beyond the tail of a list in order (the usual case while a file loads): the list
+        // stays in order under any sort key.
+        m_messages.push_back(std::move(entry));
+        Cache(static_cast<int>(m_messages.size() - 1));
+        return;
+    }
+    size_t pos = m_messages.size();
+    if (sortKey == 0) {
+        // Before the first message that the new one precedes; in a list known to be in order
+        // that message is found by halving.
+        if (m_ordered) {
+            auto it = std::upper_bound(
+                m_messages.begin(), m_messages.end(), n,
+                [this](uint16_t v, const Entry& e) { return Precedes(v, e.number); });
+            pos = static_cast<size_t>(it - m_messages.begin());
+        } else {
+            for (size_t i = 0; i < m_messages.size(); ++i) {
+                if (Precedes(n, m_messages[i].number)) {
+                    pos = i;
+                    break;
+                }
+            }
+        }
+    } else {
+        m_ordered = false;
+    }
+    m_messages.insert(m_messages.begin() + static_cast<std::ptrdiff_t>(pos), std::move(entry));
+    Cache(static_cast<int>(pos));
+}
+
+bool MessageList::Add(const Message& message)
+{
+    if (GetCount() >= kCapacity || m_present[message.number])
+        return false;
+    Insert(Entry{std::make_unique<Message>(message), 0, message.number});
+    return true;
+}
+
+bool MessageList::Add(Message&& message)
+{
+    if (GetCount() >= kCapacity || m_present[message.number])
+        return false;
+    const uint16_t number = message.number;
+    Insert(Entry{std::make_unique<Message>(std::move(message)), 0, number});
+    return true;
+}
+
+bool MessageList::Add(std::unique_ptr<Message> message)
+{
+    if (!message || GetCount() >= kCapacity || m_present[message->number])
+        return false;
+    const uint16_t number = message->number;
+    Insert(Entry{std::move(message), 0, number});
+    return true;
+}
+
+bool MessageList::Replace(const Message& message)
+{
+    if (!Find(message.number))
+        return false;
+    Entry& e = m_messages[m_cachedIndex];
+    if (e.message)
+        *e.message = message;
+    else
+        e.message = std::make_unique<Message>(message);
+    return true;
+}
+
+bool MessageList::RemoveAt(int index)
+{
+    if (index < 0 || index >= GetCount())
+        return false;
+    m_present[m_messages[index].number] = false;
+    m_messages.erase(m_messages.begin() + index);
+    m_cachedIndex = -1;
+    return true;
+}
+
+bool MessageList::RemoveByNumber(uint16_t number)
+{
+    const int i = IndexOf(number);
+    return i >= 0 && RemoveAt(i);
+}
+
+void MessageList::RemoveAll()
+{
+    for (const Entry& e : m_messages)
+        m_present[e.number] = false;
+    m_messages.clear();
+    m_records.reset();
+    m_cachedIndex = -1;
+    m_ordered = true;
+}
+
+void MessageList::Sort(int key, ModelResult* report)
+{
+    if (m_messages.size() < 2)
+        return;
+    ascending = key != sortKey ? true : !ascending;
+    sortKey = key;
+    struct Keyed {
+        std::string text;
+        size_t index;
+    };
+    std::vector<Keyed> entries(m_messages.size());
+    Message scratch;
+    for (size_t i = 0; i < m_messages.size(); ++i) {
+        entries[i] = Keyed{
+            key == SORT_NUMBER ? std::string()
+                               : SortText(View(m_messages[i], scratch), key, report),
+            i};
+    }
+    const bool up = ascending;
+    auto less = [&](const Keyed& a, const Keyed& b) {
+        const Keyed& x = up ? a : b;
+        const Keyed& y = up ? b : a;
+        if (key == SORT_NUMBER)
+            return m_messages[x.index].number < m_messages[y.index].number;
+        return x.text < y.text;
+    };
+    std::sort(entries.begin(), entries.end(), less);
+    std::vector<Entry> sorted;
+    sorted.reserve(m_messages.size());
+    for (const Keyed& e : entries)
+        sorted.push_back(std::move(m_messages[e.index]));
+    m_messages = std::move(sorted);
+    m_cachedIndex = -1;
+    RecheckOrder();
+}
+
+ModelResult MessageList::AddAllTagUses()
+{
+    ModelResult report;
+    Message scratch;
+    for (Entry& e : m_messages) {
+        if (e.message) {
+            report.Add(e.message->AddTagUsesChecked());
+            continue;
+        }
+        View(e, scratch);
+        const uint32_t trigger = scratch.triggerTag;
+        report.Add(scratch.AddTagUsesChecked());
+        // A trigger tag that is not there is made, and the message takes the new tag's index
+        // (the lines' items are never changed): the message is then no longer its record.
+        if (scratch.triggerTag != trigger)
+            e.message = std::make_unique<Message>(scratch);
+    }
+    return report;
+}
+
+bool MessageList::WriteAll(std::string* out, const MessageRecordContext& context,
+                          MessageWriteProgress* progress) const
+{
+    if (!out)
+        return false;
+    if (m_messages.empty())
+        return true;
+    const int count = GetCount();
+    if (progress)
+        progress->Begin(LoadResString(IDS_WRITING_MESSAGES), count);
+    // Room for records of a usual size (two lines of some forty characters) up front, so that
+    // the image seldom moves as it grows.
+    out->reserve(out->size() + 128 * m_messages.size());
+    int position = 0;
+    Message scratch;
+    for (const Entry& e : m_messages) {
+        View(e, scratch).WriteRecord(out, context);
+        ++position;
+        if (progress)
+            progress->Step(progress->ShowsNextStep()
+                               ? LoadFormattedString(IDS_WRITING_MESSAGES_STEP, position, count)
+                               : std::string());
+    }
+    if (progress)
+        progress->End();
+    return true;
+}
+
+bool MessageList::ReadAll(std::string_view bytes, MessageWriteProgress* progress)
+{
+    return ReadRecords(bytes, false, progress);
+}
+
+bool MessageList::ReadRecords(std::string_view bytes, bool keepRecords,
+                             MessageWriteProgress* progress)
+{
+    // Progress in per cent of the bytes read.
+    struct ProgressEnd {
+        MessageWriteProgress* p;
+        ~ProgressEnd() { if (p) p->End(); }
+    } progressEnd{progress};
+    if (progress)
+        progress->Begin(std::string(), 100);
+    // A record takes some 16 bytes at the least: room for them all at once.
+    m_messages.reserve(m_messages.size() + std::min<size_t>(kCapacity, bytes.size() / 16));
+    Message scratch;
+    size_t pos = 0;
+    size_t percentShown = 0;
+    while (pos < bytes.size()) {
+        if (progress && pos * 100 / bytes.size() > percentShown) {
+            percentShown = pos * 100 / bytes.size();
+            progress->Step(std::string());
+        }
+        // A record kept as bytes is only checked here and its number read, into a message
+        // that serves them all.
+        std::unique_ptr<Message> message;
+        Message* into = &scratch;
+        if (!keepRecords)
+            into = (message = std::make_unique<Message>()).get();
+        const std::string_view rest(bytes.data() + pos, bytes.size() - pos);
+        const size_t used = keepRecords ? scratch.MeasureRecord(rest) : into->ReadRecord(rest);
+        if (used == 0)
+            return false;
+        if (GetCount() < kCapacity && !m_present[into->number])
+            Insert(Entry{std::move(message), pos, into->number});
+        pos += used;
+    }
+    return true;
+}
+
+ModelResult MessageList::Save(const std::string& projectPath, bool powerUp,
+                             MessageWriteProgress* progress) const
+{
+    return Save(projectPath, powerUp, CurrentMessageRecordContext(), progress);
+}
+
+ModelResult MessageList::Save(const std::string& projectPath, bool powerUp,
+                             const MessageRecordContext& context,
+                             MessageWriteProgress* progress) const
+{
+    const std::string path = GetProjectFilePath(projectPath, powerUp ? PFK_MMD : PFK_MAD);
+    std::string bytes;
+    if (!WriteAll(&bytes, context, progress) || !WriteFileAtomic(path, bytes)) {
+        ModelResult failed(FileAccessMessage(path, errno));
+        return failed.Add(MakeModelMessage(IDS_MSG_FILE_ERROR, MB_ICONERROR));
+    }
+    return {};
+}
+
+ModelResult MessageList::Load(const std::string& projectPath, bool powerUp,
+                             MessageWriteProgress* progress)
+{
+    const std::string path = GetProjectFilePath(projectPath, powerUp ? PFK_MMD : PFK_MAD);
+    std::string bytes;
+    // Room for the whole file up front: the read then fills one buffer without regrowing it.
+    std::error_code sizeError;
+    const auto fileSize = std::filesystem::file_size(path, sizeError);
+    if (!sizeError)
+        bytes.reserve(static_cast<size_t>(fileSize));
+    if (!ReadWholeFile(path, bytes))
+        return MakeModelMessage(IDS_MSG_FILE_ERROR, MB_ICONERROR);
+    // The records go into a fresh list that then replaces this one as a whole: a damaged
+    // file leaves the messages read before the damage, never mixed with those there were.
+    MessageList read;
+    read.sortKey = sortKey;
+    read.ascending = ascending;
+    read.m_records = std::make_shared<const std::string>(std::move(bytes));
+    const bool whole = read.ReadRecords(*read.m_records, true, progress);
+    m_messages.swap(read.m_messages);
+    m_records.swap(read.m_records);
+    m_present.swap(read.m_present);
+    m_ordered = read.m_ordered;
+    m_cachedIndex = -1;
+    if (!whole)
+        return MakeModelMessage(IDS_MSG_FILE_ERROR, MB_ICONERROR);
+    return {};
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "Message.h"
+#include "ModelResult.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Keys of the message-list sort (the list control's columns map onto them).
+enum MESSAGE_SORT_KEY : int {
+    SORT_NUMBER = 0,
+    SORT_TRIGGER_TAG = 1,
+    SORT_ACTIVE_TEXT = 2,
+    SORT_INACTIVE_TEXT = 3,
+    SORT_TYPE = 4,
+    SORT_TRIGGER_TYPE = 5,
+    SORT_CONDITION = 6,
+    SORT_SLAVE_GROUP = 9,
+    SORT_SCROLLING = 10,
+    SORT_CLEAR_DISPLAY = 11,
+    SORT_CENTER = 12,
+    SORT_BLINKS = 13,
+};
+
+// An ordered list of messages with unique numbers. It owns its messages; messages go in and
+// come out as copies, and nobody keeps a pointer into it.
+class MessageList {
+public:
+    // The list never holds more messages than there are message numbers.
+    static constexpr int kCapacity = 65000;
+
+    MessageList();
+    MessageList(const MessageList& other);
+    MessageList& operator=(const MessageList& other);
+    virtual ~MessageList();
+
+    int GetCount() const { return static_cast<int>(m_messages.size()); }
+    Message GetAt(int index);
+    // The number of the message at `index`, without making the message.
+    uint16_t NumberAt(int index) const { return m_messages[static_cast<size_t>(index)].number; }
+    bool Find(uint16_t number);
+    // Whether a message carries the number (the cached index is left alone).
+    bool Contains(uint16_t number) const { return m_present[number]; }
+    Message GetByNumber(uint16_t number);
+    uint16_t GetHighestNumber() const;
+    // Whether any message passes `test`, which sees each message in place for the call only.
+    bool AnyOf(const std::function<bool(const Message&)>& test) const;
+    bool Add(const Message& message);
+    // The same, taking the message's texts over (the message keeps empty texts when added).
+    bool Add(Message&& message);
+    // The same, taking the message itself over when it is added.
+    bool Add(std::unique_ptr<Message> message);
+    bool Replace(const Message& message);
+    bool RemoveByNumber(uint16_t number);
+    bool RemoveAt(int index);
+    void RemoveAll();
+    // Sorts by the key (the same key again turns the order round). A message whose condition
+    // code is beyond the last condition sorts by "" under the condition key and adds
+    // "Invalid argument type." to *report (when given), once per such message in list order.
+    void Sort(int key, ModelResult* report = nullptr);
+    // A use of every tag the messages refer to; the result tells of tags that had to be made.
+    ModelResult AddAllTagUses();
+
+    int GetCachedIndex() const { return m_cachedIndex; }
+    int GetSortKey() const { return sortKey; }
+    bool IsAscending() const { return ascending; }
+
+    // The file form of every message, back to back in list order.
+    bool WriteAll(std::string* out, const MessageRecordContext& context,
+                  MessageWriteProgress* progress = nullptr) const;
+    // Adds the records of `bytes`; a number already in the list is dropped. False when the
+    // bytes end in a damaged or cut record: the messages read before it are kept.
+    bool ReadAll(std::string_view bytes, MessageWriteProgress* progress = nullptr);
+    // The project's ".mmd" (power-up) or ".mad" file; a failed write gives the file error
+    // and "Error M01_3".
+    ModelResult Save(const std::string& projectPath, bool powerUp,
+                     MessageWriteProgress* progress = nullptr) const;
+    ModelResult Save(const std::string& projectPath, bool powerUp,
+                     const MessageRecordContext& context,
+                     MessageWriteProgress* progress = nullptr) const;
+    // Replaces the list with the messages of the project's ".mmd" or ".mad" file; a file
+    // that is damaged part-way gives the messages before the damage (a failure with
+    // "Error M01_3"); one that cannot be read leaves the list as it was (the same message).
+    ModelResult Load(const std::string& projectPath, bool powerUp,
+                     MessageWriteProgress* progress = nullptr);
+
+private:
+    // A message of the list. One read from a file stays its record in the file's bytes
+    // (m_records) until it is replaced: a file of 65,000 messages then reads without an object
+    // and two text buffers per message, and the record is parsed whenever the message is
+    // asked for (every message goes out as a copy anyway).
+    struct Entry {
+        std::unique_ptr<Message> message;  // null while the message is its record
+        size_t record = 0;                // where the record starts in *m_records
+        uint16_t number = 0;
+    };
+
+    void Cache(int index) { m_cachedIndex = index; }
+    int IndexOf(uint16_t number) const;
+    void Insert(Entry&& entry);
+    bool Precedes(uint16_t a, uint16_t b) const { return ascending ? a < b : a > b; }
+    void RecheckOrder();
+    // The message of `entry`: the entry's own, or its record parsed into `scratch`.
+    const Message& View(const Entry& entry, Message& scratch) const;
+    Message CopyOf(const Entry& entry) const;
+    // ReadAll; with `keepRecords` the messages stay records in `bytes`, which are *m_records.
+    bool ReadRecords(std::string_view bytes, bool keepRecords, MessageWriteProgress* progress);
+
+    std::vector<Entry> m_messages;
+    // The bytes of the file the list was loaded from (shared by copies of the list).
+    std::shared_ptr<const std::string> m_records;
+    std::vector<bool> m_present;  // by message number
+    bool m_ordered = true;  // the numbers run in the direction of `ascending`
+    int m_cachedIndex = -1;
+    int sortKey = 0;
+    bool ascending = true;
+};

@@ -1,0 +1,141 @@
+#include "ProgressDialog.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+ProgressDialog::ProgressDialog(QWidget* windowToBlock, const QString& text)
+    : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
+    Create(windowToBlock, text);
+}
+
+ProgressDialog::~ProgressDialog() {
+    if (m_cursorShown)
+        QApplication::restoreOverrideCursor();
+    Close();
+}
+
+void ProgressDialog::Create(QWidget* windowToBlock, const QString& text) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_cursorShown = true;
+    m_endless = false;
+    m_blocked = windowToBlock;
+    if (!windowToBlock)
+        return; // nothing is shown and every later call does nothing
+
+    setObjectName("300");
+    setModal(false);
+    auto* layout = new QVBoxLayout(this);
+    const char* names[3] = {"1389", "1312", "1313"};
+    for (int i = 0; i < 3; ++i) {
+        m_lines[i] = new QLabel(this);
+        m_lines[i]->setObjectName(names[i]);
+        m_lines[i]->setAlignment(Qt::AlignCenter);
+        layout->addWidget(m_lines[i]);
+    }
+    m_bar = new QProgressBar(this);
+    m_bar->setObjectName("1630");
+    m_bar->setTextVisible(false);
+    m_bar->setRange(0, 100);
+    m_bar->setValue(0);
+    layout->addSpacing(8);
+    layout->addWidget(m_bar);
+    setStyleSheet("ProgressDialog { border: 1px solid palette(dark); }");
+    resize(360, 130);
+    m_lines[1]->setText(text);
+
+    m_stepTimer.setInterval(100);
+    connect(&m_stepTimer, &QTimer::timeout, this, &ProgressDialog::StepEndless);
+
+    windowToBlock->setEnabled(false);
+    setEnabled(true); // a child of the blocked window stays usable
+    show();
+    if (QWidget* top = windowToBlock->window(); top && top->isVisible())
+        move(top->geometry().center() - rect().center());
+    m_shown = true;
+    repaint();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void ProgressDialog::SetText1(const QString& text) {
+    if (m_shown)
+        m_lines[0]->setText(text);
+}
+
+void ProgressDialog::SetText2(const QString& text) {
+    if (m_shown)
+        m_lines[1]->setText(text);
+}
+
+void ProgressDialog::SetText3(const QString& text) {
+    if (m_shown)
+        m_lines[2]->setText(text);
+}
+
+void ProgressDialog::SetRange(int lower, int upper) {
+    if (!CountedBarUsable())
+        return;
+    m_bar->setRange(lower, upper);
+    m_step = 1;
+    m_bar->setValue(lower);
+}
+
+void ProgressDialog::SetPos(int position) {
+    if (!CountedBarUsable())
+        return;
+    m_bar->setValue(std::clamp(position, m_bar->minimum(), m_bar->maximum()));
+}
+
+void ProgressDialog::StepIt() {
+    if (!CountedBarUsable())
+        return;
+    // The bar wraps to its start when a step passes its end.
+    int next = m_bar->value() + m_step;
+    if (next > m_bar->maximum())
+        next = m_bar->minimum() + (next - m_bar->maximum() - 1);
+    m_bar->setValue(next);
+    // Show the step now: the caller keeps the user-interface thread busy.
+    m_bar->repaint();
+}
+
+void ProgressDialog::StartEndlessProgress() {
+    if (m_endless || !m_shown)
+        return;
+    m_bar->setRange(0, 100);
+    m_step = 1;
+    m_bar->setValue(0);
+    m_endless = true;
+    m_stepTimer.start();
+}
+
+void ProgressDialog::StepEndless() {
+    if (!m_endless || !m_bar)
+        return;
+    m_bar->setValue(m_bar->value() >= m_bar->maximum() ? 0 : m_bar->value() + 1);
+}
+
+void ProgressDialog::Close() {
+    if (m_endless) {
+        m_endless = false;
+        m_stepTimer.stop();
+    }
+    if (m_shown) {
+        m_shown = false;
+        if (m_blocked)
+            m_blocked->setEnabled(true);
+        hide();
+    }
+}
+
+void ProgressDialog::reject() {
+    Close();
+}
+
+void ProgressDialog::closeEvent(QCloseEvent* event) {
+    Close();
+    event->accept();
+}

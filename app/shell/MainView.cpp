@@ -1,0 +1,148 @@
+#include "MainView.h"
+
+#include "MessageList.h"
+#include "CommandIds.h"
+#include "MessageListView.h"
+#include "LumicadeApp.h"
+#include "ModelMessages.h"
+#include "WindowPlacement.h"
+
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QResizeEvent>
+
+MainView::MainView(QWidget* parent) : QWidget(parent) {
+    setObjectName("102");
+    m_powerUpBox =
+        new QGroupBox("Power-Up Messages (Triggered sequentially during Power-Up)", this);
+    m_powerUpBox->setObjectName("1006");
+    m_messagesBox = new QGroupBox("Messages", this);
+    m_messagesBox->setObjectName("1005");
+    m_static1087 = new QLabel(this);
+    m_static1087->setObjectName("1087");
+    m_totals = new QLabel(this);
+    m_totals->setObjectName("1086");
+    m_addEdit = new QPushButton("Add/Edit Message", this);
+    m_addEdit->setObjectName("1001");
+    m_delete = new QPushButton("Delete Message", this);
+    m_delete->setObjectName("1002");
+    m_properties = new QPushButton("Properties", this);
+    m_properties->setObjectName("1003");
+    m_messages = new MessageListView(m_messagesBox);
+    m_messages->setObjectName("1000");
+    m_powerUp = new MessageListView(m_powerUpBox);
+    m_powerUp->setObjectName("1004");
+    m_deviceType = new QLabel(this);
+    m_deviceType->setObjectName("1100");
+    m_deviceType->hide();
+
+    connect(m_delete, &QPushButton::clicked, this, &MainView::OnDeleteMessage);
+    connect(m_addEdit, &QPushButton::clicked, this, &MainView::OnAddEditMessage);
+    connect(m_properties, &QPushButton::clicked, this, [this] {
+        const DialogsBeside beside(window(), m_properties);
+        m_messages->ShowEditSheet(true);
+    });
+
+    // Cut (Ctrl+X, Shift+Del) deletes the selected messages.
+    auto* cut = new QAction(this);
+    cut->setObjectName(QString::number(ID_EDIT_CUT));
+    cut->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)});
+    cut->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(cut, &QAction::triggered, this, &MainView::OnDeleteMessage);
+    addAction(cut);
+}
+
+void MainView::OnInitialUpdate() {
+    m_messages->Init(0);
+    m_powerUp->Init(1);
+    connect(m_messages, &MessageListView::SelectionCountChanged, this,
+            [this](int count) { EnableDeleteButton(count > 0); });
+    connect(m_messages, &MessageListView::RowsChanged, this, &MainView::UpdateTotals);
+    const bool editor = static_cast<bool>(MsgListHooks().showEditSheet);
+    m_addEdit->setEnabled(editor);
+    m_properties->setEnabled(editor);
+    EnableDeleteButton(false);
+    UpdateTotals();
+    Layout();
+}
+
+void MainView::Refresh(bool resort) {
+    for (MessageListView* list : {m_messages, m_powerUp}) {
+        list->ClearRows();
+        if (resort && list->List().GetCount() > 1) {
+            // The list keeps its sort key; sorting twice keeps its direction too.
+            const int key = list->List().GetSortKey();
+            ModelResult report;
+            list->List().Sort(key, &report);
+            list->List().Sort(key, &report);
+            ShowModelMessages(report);
+        }
+        list->FillRows();
+    }
+    const bool editor = static_cast<bool>(MsgListHooks().showEditSheet);
+    m_addEdit->setEnabled(editor);
+    m_properties->setEnabled(editor);
+    // Refilling the rows drops the selection without a selection change: Delete Message
+    // follows what is selected now (nothing, when the project closed).
+    EnableDeleteButton(m_messages->SelectedCount() > 0);
+    UpdateTotals();
+}
+
+void MainView::EnableDeleteButton(bool enable) {
+    m_delete->setEnabled(enable);
+}
+
+void MainView::UpdateTotals() {
+    m_totals->setText(
+        QStringLiteral("Total Messages: %1").arg(theApp.Project().Messages().GetCount()));
+    m_deviceType->hide();
+}
+
+void MainView::OnDeleteMessage() {
+    m_messages->DeleteSelected();
+}
+
+void MainView::OnAddEditMessage() {
+    // The sheet opens where it leaves the button in sight.
+    const DialogsBeside beside(window(), m_addEdit);
+    m_messages->ShowEditSheet(true);
+}
+
+void MainView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Layout();
+}
+
+void MainView::Layout() {
+    const int margin = 8;
+    // The buttons and the totals line along the top.
+    int x = margin;
+    const int buttonHeight = m_delete->sizeHint().height();
+    for (QPushButton* b : {m_addEdit, m_delete, m_properties}) {
+        const int w = b->sizeHint().width() + 12;
+        b->setGeometry(x, margin, w, buttonHeight);
+        x += w + 6;
+    }
+    const int totalsHeight = m_totals->sizeHint().height();
+    const int totalsTop = margin + (buttonHeight - totalsHeight) / 2;
+    m_totals->setGeometry(x + 12, totalsTop, std::max(200, width() - x - 12 - margin),
+                          totalsHeight);
+    m_static1087->setGeometry(x + 12, totalsTop, 0, 0);
+
+    // Below it, the messages take 65 % of the height and the power-up messages the rest.
+    const int top = totalsTop + totalsHeight + totalsHeight / 2;
+    const int messagesHeight = static_cast<int>((height() - top) * 0.65);
+    m_messagesBox->setGeometry(margin, top, width() - 2 * margin, messagesHeight);
+    const int powerUpTop = top + messagesHeight + 10;
+    m_powerUpBox->setGeometry(margin, powerUpTop, width() - 2 * margin,
+                              std::max(0, height() - powerUpTop - margin));
+    const int inset = 20;
+    for (QGroupBox* box : {m_messagesBox, m_powerUpBox}) {
+        QWidget* list = box == m_messagesBox ? static_cast<QWidget*>(m_messages) : m_powerUp;
+        list->setGeometry(inset, inset, std::max(0, box->width() - 2 * inset),
+                          std::max(0, box->height() - 2 * inset));
+    }
+}

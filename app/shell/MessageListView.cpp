@@ -1,0 +1,448 @@
+#include "MessageListView.h"
+
+#include "AppServices.h"
+#include "MessageList.h"
+#include "CommandIds.h"
+#include "LumicadeApp.h"
+#include "ModelMessages.h"
+#include "MessageTagLinks.h"
+#include "MessageListModel.h"
+#include "ShellStrings.h"
+#include "Vocabulary.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// A message of the messages list whose trigger tag is not in the tag database.
+bool TriggerTagMissing(const Message& message) {
+    MessageTagFacts tag;
+    return !LookupMessageTag(message.triggerTag, &tag);
+}
+
+} // namespace
+
+MsgListEditorHooks& MsgListHooks() {
+    static MsgListEditorHooks hooks;
+    return hooks;
+}
+
+MessageListView::MessageListView(QWidget* parent) : QTableView(parent) {
+    theApp.m_bPreviewShown = 0;
+    theApp.m_bTextCommandsEnabled = 0;
+    theApp.m_bColorSizeCommandsEnabled = 0;
+}
+
+MessageListView::~MessageListView() = default;
+
+MessageList& MessageListView::List() const {
+    return theApp.Project().MessagesOfKind(m_kind);
+}
+
+void MessageListView::Init(int kind) {
+    m_kind = kind;
+    m_model = new MessageListModel(theApp.Project().MessagesOfKind(kind), kind, this);
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setStretchLastSection(false);
+    horizontalHeader()->setSortIndicatorShown(true);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this,
+            &MessageListView::OnHeaderClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int column, int, int width) { StoreColumnWidth(column, width); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { emit SelectionCountChanged(SelectedCount()); });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &MessageListView::OnCurrentRowChanged);
+    connect(this, &QAbstractItemView::clicked, this, [this] { ShowEditSheet(false); });
+
+    // Nothing stored yet: the default widths of both lists.
+    if (std::all_of(std::begin(theApp.m_nMsgColWidth), std::end(theApp.m_nMsgColWidth),
+                    [](int w) { return w == 0; })) {
+        for (int c = 0; c < kMessageColumns; ++c)
+            theApp.m_nMsgColWidth[c] = DefaultMessageColumnWidth(0, c);
+        for (int c = 0; c < kPowerUpColumns; ++c)
+            theApp.m_nPowerUpColWidth[c] = DefaultMessageColumnWidth(1, c);
+    }
+    ApplyColumnWidths();
+    UpdateSortIndicator();
+}
+
+void MessageListView::StoreColumnWidth(int column, int width) {
+    if (m_applyingWidths)
+        return;
+    int* widths = m_kind == 1 ? theApp.m_nPowerUpColWidth : theApp.m_nMsgColWidth;
+    if (column >= 0 && column < MessageColumnCount(m_kind))
+        widths[column] = width;
+}
+
+void MessageListView::ApplyColumnWidths() {
+    m_applyingWidths = true;
+    const bool newModel = IsNewModelDevice();
+    int* widths = m_kind == 1 ? theApp.m_nPowerUpColWidth : theApp.m_nMsgColWidth;
+    // The hidden column of the device type, and a shown one that has no width yet.
+    const int optional = m_kind == 1 ? 3 : 9;
+    const bool optionalShown = m_kind == 1 ? !newModel : newModel;
+    if (optionalShown && widths[optional] <= 0)
+        widths[optional] = DefaultMessageColumnWidth(m_kind, optional);
+    for (int c = 0; c < MessageColumnCount(m_kind); ++c) {
+        if (c == optional && !optionalShown) {
+            setColumnHidden(c, true); // the user cannot drag a hidden column open
+            continue;
+        }
+        setColumnHidden(c, false);
+        // A column is never narrower than its heading (with room for the sort arrow).
+        const QString heading = m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        int least = horizontalHeader()->fontMetrics().horizontalAdvance(heading) + 24;
+        // Columns of fixed words show them whole.
+        if (m_kind == 0 && (c == 4 || c == 5)) {
+            int widest = 0;
+            if (c == 4) {
+                Message m;
+                for (uint32_t type : {MSG_TYPE_EVENT, MSG_TYPE_TIMED, MSG_TYPE_PRIORITY}) {
+                    m.type = type;
+                    widest = std::max(widest, fontMetrics().horizontalAdvance(
+                                                  QString::fromStdString(m.GetTypeName())));
+                }
+            } else {
+                for (int type = 0; type < kTagDataTypeCount; ++type)
+                    widest = std::max(
+                        widest, fontMetrics().horizontalAdvance(g_TagDataTypeNames[2 * type]));
+            }
+            least = std::max(least, widest + 12);
+        }
+        setColumnWidth(c, std::max(widths[c], least));
+    }
+    // The last column takes what room is left, so no empty band shows at the right.
+    horizontalHeader()->setStretchLastSection(true);
+    m_applyingWidths = false;
+}
+
+void MessageListView::FillRows() {
+    ClearSelection();
+    m_model->Reset();
+    ApplyColumnWidths();
+    UpdateSortIndicator();
+    if (m_model->rowCount() > 0)
+        SelectRow(m_model->rowCount() - 1);
+    emit RowsChanged();
+    // Such rows show a marker for the tag; the user hears of them once per filling.
+    if (m_kind == 0 && List().AnyOf(TriggerTagMissing))
+        ErrorMessageBox(IDS_TAG_DETAILS_MISSING, MB_OK);
+}
+
+void MessageListView::ClearRows() {
+    m_model->Reset();
+    emit RowsChanged();
+}
+
+void MessageListView::SetMessageRow(const Message& message, int row) {
+    if (row < 0 || row >= m_model->rowCount()) {
+        m_model->Reset();
+        emit RowsChanged();
+        // The list keeps the message where its order puts it.
+        // The numbers alone: a loaded list makes no message to find a row.
+        const MessageList& list = List();
+        for (int r = 0; r < m_model->rowCount() && r < list.GetCount(); ++r)
+            if (list.NumberAt(r) == message.number) {
+                row = r;
+                break;
+            }
+    } else {
+        m_model->RowChanged(row);
+    }
+    if (row >= 0 && row < m_model->rowCount())
+        SelectRow(row);
+    if (m_kind == 0 && TriggerTagMissing(message))
+        ErrorMessageBox(IDS_TAG_DETAILS_MISSING, MB_OK);
+}
+
+uint16_t MessageListView::NumberAt(int row) const {
+    return List().GetAt(row).number;
+}
+
+int MessageListView::GetNextSelectedRow(int start) const {
+    if (start < -1)
+        start = -1;
+    const QModelIndexList rows = selectionModel()->selectedRows();
+    int next = -1;
+    for (const QModelIndex& i : rows)
+        if (i.row() > start && (next < 0 || i.row() < next))
+            next = i.row();
+    return next;
+}
+
+int MessageListView::SelectedCount() const {
+    return selectionModel() ? static_cast<int>(selectionModel()->selectedRows().size()) : 0;
+}
+
+void MessageListView::SelectRow(int row) {
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    const QModelIndex index = m_model->index(row, 0);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+void MessageListView::SelectNextRow() {
+    const int row = GetNextSelectedRow(-1);
+    if (row < 0 || row + 1 >= m_model->rowCount()) {
+        ClearSelection();
+        ShowEditSheet(true);
+        return;
+    }
+    SelectRow(row + 1);
+}
+
+void MessageListView::SelectPreviousRow() {
+    const int row = GetNextSelectedRow(-1);
+    SelectRow(row <= 0 ? m_model->rowCount() - 1 : row - 1);
+}
+
+void MessageListView::SelectAll() {
+    selectAll();
+}
+
+void MessageListView::ClearSelection() {
+    if (selectionModel())
+        selectionModel()->clearSelection();
+}
+
+bool MessageListView::EditSheetOpen() {
+    return MsgListHooks().editSheetOpen && MsgListHooks().editSheetOpen(*this);
+}
+
+bool MessageListView::FindSheetOpen() {
+    return MsgListHooks().findSheetOpen && MsgListHooks().findSheetOpen(*this);
+}
+
+void MessageListView::ShowEditSheet(bool create) {
+    if (FindSheetOpen() || !MsgListHooks().showEditSheet)
+        return;
+    if (!EditSheetOpen() && !create)
+        return;
+    theApp.m_bTextCommandsEnabled = 1;
+    theApp.m_bColorSizeCommandsEnabled = 1;
+    const int row = GetNextSelectedRow(-1);
+    const uint16_t number = row >= 0 ? NumberAt(row) : NextMessageNumber(List(), m_kind);
+    MsgListHooks().showEditSheet(*this, create, number);
+}
+
+void MessageListView::ShowFindSheet(bool create, int page) {
+    if (m_model->rowCount() < 1 || EditSheetOpen() || !MsgListHooks().showFindSheet)
+        return;
+    if (create || FindSheetOpen())
+        MsgListHooks().showFindSheet(*this, page);
+    theApp.Project().Changes().SetMessagesModified();
+}
+
+void MessageListView::ShowPreview(bool create) {
+    if (!MsgListHooks().showPreview)
+        return;
+    if (!theApp.m_bPreviewShown) {
+        MsgListHooks().showPreview(*this, false, 0);
+        return;
+    }
+    int row = GetNextSelectedRow(-1);
+    if (row < 0 && m_model->rowCount() > 0)
+        row = 0;
+    MsgListHooks().showPreview(*this, create, row >= 0 ? NumberAt(row) : 0);
+}
+
+void MessageListView::OnEditSheetClosed() {
+    theApp.m_bTextCommandsEnabled = 0;
+    theApp.m_bColorSizeCommandsEnabled = 0;
+}
+
+void MessageListView::OnPreviewClosed() {
+    theApp.m_bPreviewShown = 0;
+}
+
+void MessageListView::OnCurrentRowChanged() {
+    if (SelectedCount() > 0) {
+        ShowEditSheet(false);
+        if (theApp.m_bPreviewShown)
+            ShowPreview(false);
+    }
+}
+
+void MessageListView::UpdateSortIndicator() {
+    m_sortColumn = ColumnForSortKey(m_kind, List().GetSortKey(), m_sortColumn);
+    horizontalHeader()->setSortIndicator(m_sortColumn, List().IsAscending() ? Qt::AscendingOrder
+                                                                            : Qt::DescendingOrder);
+}
+
+void MessageListView::OnHeaderClicked(int column) {
+    const int key = SortKeyForColumn(m_kind, column);
+    if (key < 0) {
+        UpdateSortIndicator(); // the header's own arrow goes back to the sorted column
+        return;
+    }
+    SortBy(key);
+}
+
+void MessageListView::SortBy(int key) {
+    if (m_model->rowCount() < 2) {
+        UpdateSortIndicator();
+        return;
+    }
+    ModelResult report;
+    List().Sort(key, &report);
+    ShowModelMessages(report);
+    FillRows();
+}
+
+void MessageListView::DeleteSelected() {
+    if (FindSheetOpen() || EditSheetOpen() || SelectedCount() == 0)
+        return;
+    if (LumicadeApp::ErrorMessageBox(IDS_DELETE_SELECTED_MESSAGES, MB_YESNO | MB_ICONQUESTION) !=
+        IDYES)
+        return;
+    // The selected rows from the first on; each removal moves the later rows up by one.
+    std::vector<int> rows;
+    for (const QModelIndex& i : selectionModel()->selectedRows())
+        rows.push_back(i.row());
+    std::sort(rows.begin(), rows.end());
+    bool done = true;
+    int removed = 0;
+    for (int selectedRow : rows) {
+        const int row = selectedRow - removed;
+        const Message message = List().GetAt(row);
+        if (theApp.m_nProjectMode == PROJECT_MODE_ONLINE) {
+            const auto& onMarquee = MsgListHooks().deleteOnMarquee;
+            if (!onMarquee || !onMarquee(m_kind, message.number)) {
+                LumicadeApp::ErrorMessageBox(IDS_DELETE_ON_MARQUEE_FAILED, MB_ICONINFORMATION,
+                                              m_kind == 1 ? "Power-Up Message" : "Message",
+                                              int(message.number));
+                done = false;
+                break;
+            }
+        }
+        message.ReleaseTagUses();
+        List().RemoveAt(row);
+        ++removed;
+    }
+    m_model->Reset();
+    emit RowsChanged();
+    emit SelectionCountChanged(SelectedCount());
+    // Messages removed before a failure on the marquee are changes too.
+    if (done || removed > 0)
+        theApp.Project().Changes().SetMessagesModified();
+}
+
+void MessageListView::CopySelected() {
+    if (FindSheetOpen() || EditSheetOpen() || SelectedCount() == 0)
+        return;
+    MessageList& clipboard = theApp.CopiedList(m_kind);
+    clipboard.RemoveAll();
+    for (int row = GetNextSelectedRow(-1); row >= 0; row = GetNextSelectedRow(row))
+        clipboard.Add(List().GetAt(row));
+}
+
+bool MessageListView::PasteMessages() {
+    if (FindSheetOpen() || EditSheetOpen() || theApp.CopiedList(m_kind).GetCount() == 0 ||
+        !MsgListHooks().pasteMessages)
+        return false;
+    if (!MsgListHooks().pasteMessages(*this))
+        return false;
+    FillRows();
+    theApp.Project().Changes().SetMessagesModified();
+    return true;
+}
+
+void MessageListView::contextMenuEvent(QContextMenuEvent* event) {
+    if (EditSheetOpen())
+        return;
+    const MsgListEditorHooks& hooks = MsgListHooks();
+    const int selected = SelectedCount();
+    const bool rows = m_model->rowCount() > 0;
+    QMenu menu(this);
+    auto add = [&](unsigned id, const char* text, bool enabled, auto handler) {
+        QAction* a = menu.addAction(QString::fromLatin1(text));
+        a->setObjectName(QString::number(id));
+        a->setEnabled(enabled);
+        connect(a, &QAction::triggered, this, handler);
+    };
+    add(ID_LIST_ADD_MESSAGE, "Add Message...", bool(hooks.showEditSheet), [this] {
+        ClearSelection();
+        ShowEditSheet(true);
+    });
+    add(ID_LIST_PROPERTIES, "Properties...", selected == 1 && hooks.showEditSheet,
+        [this] { ShowEditSheet(true); });
+    menu.addSeparator();
+    add(ID_LIST_DELETE_MESSAGES, "Delete Messages", selected >= 1, [this] { DeleteSelected(); });
+    add(ID_LIST_COPY_MESSAGES, "Copy Messages", selected >= 1, [this] { CopySelected(); });
+    add(ID_LIST_PASTE_MESSAGES, "Paste Messages...",
+        theApp.CopiedList(m_kind).GetCount() > 0 && hooks.pasteMessages,
+        [this] { PasteMessages(); });
+    menu.addSeparator();
+    add(ID_LIST_FIND, "Find...", rows && hooks.showFindSheet, [this] { ShowFindSheet(true, 0); });
+    QMenu* sort = menu.addMenu("Sort");
+    sort->setEnabled(rows);
+    QAction* byNumber = sort->addAction("By Msg #");
+    byNumber->setObjectName(QString::number(ID_LIST_SORT_BY_NUMBER));
+    connect(byNumber, &QAction::triggered, this, [this] { SortBy(SORT_NUMBER); });
+    QAction* byName = sort->addAction("By Msg Name");
+    byName->setObjectName(QString::number(ID_LIST_SORT_BY_NAME));
+    connect(byName, &QAction::triggered, this, [this] { SortBy(SORT_ACTIVE_TEXT); });
+    menu.addSeparator();
+    add(ID_LIST_PREVIEW, "Message Preview...", bool(hooks.showPreview), [this] {
+        theApp.m_bPreviewShown = 1;
+        ShowPreview(true);
+    });
+    menu.exec(event->globalPos());
+}
+
+void MessageListView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        if (SelectedCount() > 0)
+            DeleteSelected();
+        return;
+    }
+    if (event->modifiers() == Qt::ControlModifier) {
+        switch (event->key()) {
+        case Qt::Key_A:
+            SelectAll();
+            return;
+        case Qt::Key_C:
+            CopySelected();
+            return;
+        case Qt::Key_F:
+            ShowFindSheet(true, 0);
+            return;
+        case Qt::Key_H:
+            ShowFindSheet(true, 1);
+            return;
+        case Qt::Key_V:
+            PasteMessages();
+            return;
+        default:
+            break;
+        }
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void MessageListView::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTableView::mouseDoubleClickEvent(event);
+    ShowEditSheet(true);
+}

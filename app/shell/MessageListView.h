@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QTableView>
+
+#include <cstdint>
+#include <functional>
+
+class Message;
+class MessageList;
+class MessageListModel;
+class MessageListView;
+
+// What the message list asks of the message editors and of the link; each is set by the part
+// of the program that provides it. A missing one leaves its command greyed.
+struct MsgListEditorHooks {
+    // The modeless Add/Edit Message sheet: open it (create) or let an open one follow, showing
+    // message `number` (a number not in the list: a new message).
+    std::function<void(MessageListView&, bool create, uint16_t number)> showEditSheet;
+    std::function<bool(MessageListView&)> editSheetOpen;
+    // The modeless find sheet on page 0 (Find) or 1 (Replace).
+    std::function<void(MessageListView&, int page)> showFindSheet;
+    std::function<bool(MessageListView&)> findSheetOpen;
+    // The modeless preview: show (create) or follow, with message `number`; 0: close it.
+    std::function<void(MessageListView&, bool create, uint16_t number)> showPreview;
+    // The modal Message Paste dialog; true unless it was cancelled.
+    std::function<bool(MessageListView&)> pasteMessages;
+    // Deletes a message on the marquee (ON-LINE); false when that failed.
+    std::function<bool(int kind, uint16_t number)> deleteOnMarquee;
+};
+MsgListEditorHooks& MsgListHooks();
+
+// The list of messages (kind 0) or power-up messages (kind 1) of the main window: a view of
+// the application's message list, sorted through it, with its context menu and keys.
+class MessageListView : public QTableView {
+    Q_OBJECT
+public:
+    explicit MessageListView(QWidget* parent = nullptr);
+    ~MessageListView() override;
+
+    void Init(int kind);
+    int Kind() const { return m_kind; }
+    MessageList& List() const;
+    MessageListModel* Model() const { return m_model; }
+
+    void FillRows();
+    void ClearRows();
+    void SetMessageRow(const Message& message, int row);
+    int GetNextSelectedRow(int start) const;
+    int SelectedCount() const;
+    void SelectRow(int row);
+    void SelectNextRow();
+    void SelectPreviousRow();
+    void SelectAll();
+    void ClearSelection();
+    // The message number shown in column 0 of a row.
+    uint16_t NumberAt(int row) const;
+
+    void ShowEditSheet(bool create);
+    void ShowFindSheet(bool create, int page);
+    void ShowPreview(bool create);
+    void OnEditSheetClosed();
+    void OnPreviewClosed();
+
+    void SortBy(int key);
+    void DeleteSelected();
+    void CopySelected();
+    // The Message Paste dialog over the copied list; true when it placed the messages.
+    bool PasteMessages();
+    // Test seam: the sort arrow's column.
+    int SortColumn() const { return m_sortColumn; }
+
+signals:
+    void SelectionCountChanged(int count);
+    void RowsChanged();
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void OnHeaderClicked(int column);
+    void UpdateSortIndicator();
+    void ApplyColumnWidths();
+    void StoreColumnWidth(int column, int width);
+    bool EditSheetOpen();
+    bool FindSheetOpen();
+    void OnCurrentRowChanged();
+
+    MessageListModel* m_model = nullptr;
+    int m_kind = 0;
+    int m_sortColumn = 0;
+    bool m_applyingWidths = false;
+};
