@@ -84,7 +84,7 @@ constexpr GeneralRow kGeneralRows[] = {
 };
 } // namespace
 
-CProjectAttributesPage1::CProjectAttributesPage1(CProjectAttributesSheet* sheet)
+GeneralAttributesPage::GeneralAttributesPage(CProjectAttributesSheet* sheet)
     : CProjectAttributesPageBase(sheet, "122", 65654) {
     auto* grid = new QGridLayout(this);
     int row = 0;
@@ -109,7 +109,7 @@ CProjectAttributesPage1::CProjectAttributesPage1(CProjectAttributesSheet* sheet)
     grid->setRowStretch(row, 1);
 }
 
-void CProjectAttributesPage1::OnInitDialog() {
+void GeneralAttributesPage::OnInitDialog() {
     const CProjectAttributes& a = Working();
     const int values[] = {a.m_byPriorityDisplayTime, a.m_byPriorityListSize,
                           a.m_byNormalDisplayTime,   a.m_byNormalListSize,
@@ -120,7 +120,7 @@ void CProjectAttributesPage1::OnInitDialog() {
     m_bInitialized = true;
 }
 
-bool CProjectAttributesPage1::OnOK() {
+bool GeneralAttributesPage::OnOK() {
     if (!m_bInitialized)
         return true;
     CProjectAttributes& a = Working();
@@ -137,7 +137,7 @@ bool CProjectAttributesPage1::OnOK() {
 
 // ---- Printer ----
 
-CProjectAttributesPage2::CProjectAttributesPage2(CProjectAttributesSheet* sheet)
+PrinterAttributesPage::PrinterAttributesPage(CProjectAttributesSheet* sheet)
     : CProjectAttributesPageBase(sheet, "123", 0) {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QGridLayout;
@@ -190,7 +190,7 @@ CProjectAttributesPage2::CProjectAttributesPage2(CProjectAttributesSheet* sheet)
     layout->addStretch(1);
 }
 
-void CProjectAttributesPage2::OnInitDialog() {
+void PrinterAttributesPage::OnInitDialog() {
     const CProjectAttributes& a = Working();
     m_baud->setCurrentIndex(a.m_byPrinterBaud < 6 ? a.m_byPrinterBaud : -1);
     CheckGroupIndex(m_parity, a.m_byPrinterParity);
@@ -202,7 +202,7 @@ void CProjectAttributesPage2::OnInitDialog() {
     m_bInitialized = true;
 }
 
-bool CProjectAttributesPage2::OnOK() {
+bool PrinterAttributesPage::OnOK() {
     if (!m_bInitialized)
         return true;
     CProjectAttributes& a = Working();
@@ -272,7 +272,7 @@ bool CAttributeTagPage::OnKillActive() {
 
 // ---- Clock ----
 
-CProjectAttributesPage4::CProjectAttributesPage4(CProjectAttributesSheet* sheet)
+ClockAttributesPage::ClockAttributesPage(CProjectAttributesSheet* sheet)
     : CAttributeTagPage(sheet, "125", 131197) {
     auto* layout = new QVBoxLayout(this);
     auto addBox = [&](const char* title, std::initializer_list<std::pair<const char*, const char*>>
@@ -355,15 +355,15 @@ CProjectAttributesPage4::CProjectAttributesPage4(CProjectAttributesSheet* sheet)
     layout->addWidget(source);
     layout->addStretch(1);
     m_sourceControls = {internalTitle, internalText, caution, internal, external};
-    connect(m_source, &QButtonGroup::idClicked, this, &CProjectAttributesPage4::OnClockSource);
+    connect(m_source, &QButtonGroup::idClicked, this, &ClockAttributesPage::OnClockSource);
 }
 
-void CProjectAttributesPage4::ApplyAddressTypes(int source) {
+void ClockAttributesPage::ApplyAddressTypes(int source) {
     for (int i = 0; i < 7; ++i)
         m_tagControl.SetAddressType(i, kClockTypes[source][i]);
 }
 
-void CProjectAttributesPage4::OnInitDialog() {
+void ClockAttributesPage::OnInitDialog() {
     CProjectAttributes& a = Working();
     if (IsNewModelDevice()) {
         for (QWidget* w : m_sourceControls)
@@ -384,7 +384,7 @@ void CProjectAttributesPage4::OnInitDialog() {
     m_bInitialized = true;
 }
 
-void CProjectAttributesPage4::OnClockSource(int source) {
+void ClockAttributesPage::OnClockSource(int source) {
     if (!m_bInitialized)
         return;
     const int previous = m_nClockFlag;
@@ -400,7 +400,7 @@ void CProjectAttributesPage4::OnClockSource(int source) {
     CheckGroupIndex(m_source, previous);
 }
 
-bool CProjectAttributesPage4::OnOK() {
+bool ClockAttributesPage::OnOK() {
     if (!m_bInitialized)
         return true;
     CProjectAttributes& a = Working();
@@ -414,7 +414,7 @@ bool CProjectAttributesPage4::OnOK() {
 
 // ---- Marquee to PLC ----
 
-CProjectAttributesPage5::CProjectAttributesPage5(CProjectAttributesSheet* sheet)
+MarqueeToPlcAttributesPage::MarqueeToPlcAttributesPage(CProjectAttributesSheet* sheet)
     : CAttributeTagPage(sheet, "126", 131198) {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QGridLayout;
@@ -453,7 +453,7 @@ CProjectAttributesPage5::CProjectAttributesPage5(CProjectAttributesSheet* sheet)
     layout->addStretch(1);
 }
 
-void CProjectAttributesPage5::OnInitDialog() {
+void MarqueeToPlcAttributesPage::OnInitDialog() {
     const CProjectAttributes& a = Working();
     if (IsNewModelDevice()) {
         m_combos[1]->hide();
@@ -471,7 +471,7 @@ void CProjectAttributesPage5::OnInitDialog() {
     m_bInitialized = true;
 }
 
-bool CProjectAttributesPage5::OnOK() {
+bool MarqueeToPlcAttributesPage::OnOK() {
     if (!m_bInitialized)
         return true;
     CProjectAttributes& a = Working();
@@ -485,7 +485,7 @@ bool CProjectAttributesPage5::OnOK() {
 
 // ---- PLC to Marquee ----
 
-CProjectAttributesPage6::CProjectAttributesPage6(CProjectAttributesSheet* sheet)
+PlcToMarqueeAttributesPage::PlcToMarqueeAttributesPage(CProjectAttributesSheet* sheet)
     : CAttributeTagPage(sheet, "127", 0) {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
@@ -502,7 +502,7 @@ CProjectAttributesPage6::CProjectAttributesPage6(CProjectAttributesSheet* sheet)
     layout->addStretch(1);
 }
 
-void CProjectAttributesPage6::OnInitDialog() {
+void PlcToMarqueeAttributesPage::OnInitDialog() {
     const CProjectAttributes& a = Working();
     m_index[0] = a.m_wIncrementClockTag;
     m_index[1] = a.m_wDecrementClockTag;
@@ -514,7 +514,7 @@ void CProjectAttributesPage6::OnInitDialog() {
     m_bInitialized = true;
 }
 
-bool CProjectAttributesPage6::OnOK() {
+bool PlcToMarqueeAttributesPage::OnOK() {
     if (!m_bInitialized)
         return true;
     CProjectAttributes& a = Working();
@@ -542,7 +542,7 @@ unsigned PortAssignmentError(uint8_t computer, uint8_t plc1, uint8_t slave, uint
     return 0;
 }
 
-CProjectAttributesPage8::CProjectAttributesPage8(CProjectAttributesSheet* sheet)
+PortsAttributesPage::PortsAttributesPage(CProjectAttributesSheet* sheet)
     : CProjectAttributesPageBase(sheet, "131", 0) {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
@@ -566,7 +566,7 @@ CProjectAttributesPage8::CProjectAttributesPage8(CProjectAttributesSheet* sheet)
     layout->addStretch(1);
 }
 
-void CProjectAttributesPage8::OnInitDialog() {
+void PortsAttributesPage::OnInitDialog() {
     const CProjectAttributes& a = Working();
     const uint8_t ports[] = {a.m_byComputerPort, a.m_byPlc1Port, a.m_byPlc2Port,
                              a.m_byPrinterPort, a.m_bySlavePort};
@@ -574,7 +574,7 @@ void CProjectAttributesPage8::OnInitDialog() {
         m_ports[i]->setCurrentIndex(ports[i] < 5 ? ports[i] : -1);
 }
 
-bool CProjectAttributesPage8::OnApply() {
+bool PortsAttributesPage::OnApply() {
     uint8_t chosen[5];
     const CProjectAttributes& a = Working();
     const uint8_t stored[] = {a.m_byComputerPort, a.m_byPlc1Port, a.m_byPlc2Port,
@@ -598,7 +598,7 @@ bool CProjectAttributesPage8::OnApply() {
 
 // ---- Status Messages ----
 
-CProjectAttributesPage9::CProjectAttributesPage9(CProjectAttributesSheet* sheet)
+StatusMessagesAttributesPage::StatusMessagesAttributesPage(CProjectAttributesSheet* sheet)
     : CProjectAttributesPageBase(sheet, "147", 131219) {
     auto* layout = new QVBoxLayout(this);
     m_box = new QGroupBox(this);
@@ -639,13 +639,13 @@ CProjectAttributesPage9::CProjectAttributesPage9(CProjectAttributesSheet* sheet)
     });
 }
 
-void CProjectAttributesPage9::UpdateSticks() {
+void StatusMessagesAttributesPage::UpdateSticks() {
     const bool on = m_frameInfo->isChecked();
     m_topStick->setEnabled(on);
     m_bottomStick->setEnabled(on);
 }
 
-void CProjectAttributesPage9::OnInitDialog() {
+void StatusMessagesAttributesPage::OnInitDialog() {
     const CProjectAttributes& a = Working();
     const bool newModel = IsNewModelDevice();
     m_box->setTitle(newModel ? "Status Messages will be displayed on this Marquee or Marquee Group"
@@ -666,7 +666,7 @@ void CProjectAttributesPage9::OnInitDialog() {
     m_bInitialized = true;
 }
 
-bool CProjectAttributesPage9::OnOK() {
+bool StatusMessagesAttributesPage::OnOK() {
     if (!m_bInitialized)
         return true;
     CProjectAttributes& a = Working();
@@ -693,16 +693,16 @@ CProjectAttributesSheet::CProjectAttributesSheet(QWidget* parent) : QDialog(pare
     m_tabs->setUsesScrollButtons(false);
     layout->addWidget(m_tabs);
     const bool newModel = IsNewModelDevice();
-    AddPage(new CProjectAttributesPage1(this), "General");
+    AddPage(new GeneralAttributesPage(this), "General");
     if (!newModel)
-        AddPage(new CProjectAttributesPage2(this), "Printer");
-    AddPage(new CProjectAttributesPage4(this), "Clock");
-    AddPage(new CProjectAttributesPage5(this), "Marquee to PLC");
+        AddPage(new PrinterAttributesPage(this), "Printer");
+    AddPage(new ClockAttributesPage(this), "Clock");
+    AddPage(new MarqueeToPlcAttributesPage(this), "Marquee to PLC");
     if (!newModel) {
-        AddPage(new CProjectAttributesPage6(this), "PLC to Marquee");
-        AddPage(new CProjectAttributesPage8(this), "Ports");
+        AddPage(new PlcToMarqueeAttributesPage(this), "PLC to Marquee");
+        AddPage(new PortsAttributesPage(this), "Ports");
     }
-    AddPage(new CProjectAttributesPage9(this), "Status Messages");
+    AddPage(new StatusMessagesAttributesPage(this), "Status Messages");
 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QDialogButtonBox::Ok);

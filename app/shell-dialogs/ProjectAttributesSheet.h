@@ -52,9 +52,9 @@ private:
 };
 
 // General: message display times, list sizes, blink times and intervals.
-class CProjectAttributesPage1 : public CProjectAttributesPageBase {
+class GeneralAttributesPage : public CProjectAttributesPageBase {
 public:
-    explicit CProjectAttributesPage1(CProjectAttributesSheet* sheet);
+    explicit GeneralAttributesPage(CProjectAttributesSheet* sheet);
     bool OnOK() override;
 
 protected:
@@ -65,9 +65,9 @@ private:
 };
 
 // Printer: the serial settings of the printer port (older models).
-class CProjectAttributesPage2 : public CProjectAttributesPageBase {
+class PrinterAttributesPage : public CProjectAttributesPageBase {
 public:
-    explicit CProjectAttributesPage2(CProjectAttributesSheet* sheet);
+    explicit PrinterAttributesPage(CProjectAttributesSheet* sheet);
     bool OnOK() override;
 
 protected:
@@ -105,9 +105,9 @@ protected:
 };
 
 // Clock: the date and time tags and the clock source.
-class CProjectAttributesPage4 : public CAttributeTagPage {
+class ClockAttributesPage : public CAttributeTagPage {
 public:
-    explicit CProjectAttributesPage4(CProjectAttributesSheet* sheet);
+    explicit ClockAttributesPage(CProjectAttributesSheet* sheet);
     bool OnOK() override;
 
 protected:
@@ -125,9 +125,9 @@ private:
 };
 
 // Marquee to PLC: the communication toggle, low battery and PLC error tags.
-class CProjectAttributesPage5 : public CAttributeTagPage {
+class MarqueeToPlcAttributesPage : public CAttributeTagPage {
 public:
-    explicit CProjectAttributesPage5(CProjectAttributesSheet* sheet);
+    explicit MarqueeToPlcAttributesPage(CProjectAttributesSheet* sheet);
     bool OnOK() override;
 
 protected:
@@ -140,9 +140,9 @@ private:
 };
 
 // PLC to Marquee: the clock adjustment and alarm history tags (older models).
-class CProjectAttributesPage6 : public CAttributeTagPage {
+class PlcToMarqueeAttributesPage : public CAttributeTagPage {
 public:
-    explicit CProjectAttributesPage6(CProjectAttributesSheet* sheet);
+    explicit PlcToMarqueeAttributesPage(CProjectAttributesSheet* sheet);
     bool OnOK() override;
 
 protected:
@@ -154,9 +154,9 @@ private:
 };
 
 // Ports: which serial port serves what (older models).
-class CProjectAttributesPage8 : public CProjectAttributesPageBase {
+class PortsAttributesPage : public CProjectAttributesPageBase {
 public:
-    explicit CProjectAttributesPage8(CProjectAttributesSheet* sheet);
+    explicit PortsAttributesPage(CProjectAttributesSheet* sheet);
     bool OnOK() override { return OnApply(); }
     bool OnApply();
 
@@ -168,9 +168,9 @@ private:
 };
 
 // Status Messages: where status messages are shown and how.
-class CProjectAttributesPage9 : public CProjectAttributesPageBase {
+class StatusMessagesAttributesPage : public CProjectAttributesPageBase {
 public:
-    explicit CProjectAttributesPage9(CProjectAttributesSheet* sheet);
+    explicit StatusMessagesAttributesPage(CProjectAttributesSheet* sheet);
     bool OnOK() override;
 
 protected:

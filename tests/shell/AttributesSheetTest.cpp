@@ -295,7 +295,7 @@ TEST_F(AttributesSheetTest, CancelLeavesTagsUsesAndAttributes) {
     {
         CProjectAttributesSheet sheet;
         Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Clock"));
-        auto* page = dynamic_cast<CProjectAttributesPage4*>(Tabs(sheet)->currentWidget());
+        auto* page = dynamic_cast<ClockAttributesPage*>(Tabs(sheet)->currentWidget());
         ASSERT_NE(page, nullptr);
         page->TagControl().SetEntryDialog(&dialog);
         auto* month = Child<QComboBox>(&sheet, "1324");
