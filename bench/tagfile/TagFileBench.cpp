@@ -138,6 +138,41 @@ void BM_SortByAddress(benchmark::State& state) {
     }
 }
 
+// A copy of the whole database as the Tag Database dialog and the sheets make their working
+// copies, the copy freed outside the timing.
+void BM_CopyTagList(benchmark::State& state) {
+    Setup& s = TheSetup();
+    TagDatabase tags;
+    ModelResult report;
+    TagFile().LoadTagDatabase(s.path, false, nullptr, report);
+    CTagPtrList copy;
+    for (auto _ : state) {
+        CopyTagList(ProjectTags(), copy);
+        benchmark::DoNotOptimize(copy.data());
+        state.PauseTiming();
+        DeleteAllTags(copy);
+        state.ResumeTiming();
+    }
+    state.counters["tags"] = static_cast<double>(ProjectTags().size());
+}
+
+// Freeing such a copy, as a dialog's close does; the copy is made outside the timing.
+void BM_FreeTagList(benchmark::State& state) {
+    Setup& s = TheSetup();
+    TagDatabase tags;
+    ModelResult report;
+    TagFile().LoadTagDatabase(s.path, false, nullptr, report);
+    CTagPtrList copy;
+    for (auto _ : state) {
+        state.PauseTiming();
+        CopyTagList(ProjectTags(), copy);
+        state.ResumeTiming();
+        DeleteAllTags(copy);
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.counters["tags"] = static_cast<double>(ProjectTags().size());
+}
+
 } // namespace
 
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
@@ -146,5 +181,7 @@ BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadAndRebuildAddresses)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadTagDatabase)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortByAddress)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyTagList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeTagList)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
