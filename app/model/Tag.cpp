@@ -18,10 +18,29 @@ ITagAddressService* GetTagAddressService() { return g_tagAddressService; }
 // The members' own initial values are those Reset gives.
 Tag::Tag() = default;
 
+// The fields that assignment copies, made directly rather than assigned over defaults; the
+// copy starts without compiled code.
 Tag::Tag(const Tag& other)
+    : kind(other.kind),
+      usageCategory(other.usageCategory),
+      useCount(other.useCount),
+      index(other.index),
+      name(other.name),
+      dataType(other.dataType),
+      ioType(other.ioType),
+      retentive(other.retentive),
+      hasInitialValue(other.hasInitialValue),
+      initialValue(other.initialValue),
+      charCount(other.charCount),
+      address(other.address),
+      initialText(other.initialText),
+      destinationName(other.destinationName),
+      noDestination(other.noDestination),
+      destinationIndex(other.destinationIndex),
+      expressionText(other.expressionText),
+      tokens(other.tokens)
 {
-    Reset();
-    *this = other;
+    CopyAddressOf(other);
 }
 
 Tag::~Tag() = default;
@@ -39,6 +58,22 @@ Tag& Tag::operator=(const Tag& other)
     dataType = other.dataType;
     ioType = other.ioType;
 
+    CopyAddressOf(other);
+    initialValue = other.initialValue;
+    initialText = other.initialText;
+    retentive = other.retentive;
+    hasInitialValue = other.hasInitialValue;
+    kind = other.kind;
+    noDestination = other.noDestination;
+    destinationIndex = other.destinationIndex;
+    destinationName = other.destinationName;
+    expressionText = other.expressionText;
+    tokens = other.tokens;
+    return *this;
+}
+
+void Tag::CopyAddressOf(const Tag& other)
+{
     addressBytes.clear();
     addressLength = other.addressLength;
     if (addressLength == -1 && (other.kind == TAG_KIND_PLC1 || other.kind == TAG_KIND_PLC2)) {
@@ -53,18 +88,6 @@ Tag& Tag::operator=(const Tag& other)
         const size_t n = std::min(addressBytes.size(), other.addressBytes.size());
         std::copy_n(other.addressBytes.begin(), n, addressBytes.begin());
     }
-
-    initialValue = other.initialValue;
-    initialText = other.initialText;
-    retentive = other.retentive;
-    hasInitialValue = other.hasInitialValue;
-    kind = other.kind;
-    noDestination = other.noDestination;
-    destinationIndex = other.destinationIndex;
-    destinationName = other.destinationName;
-    expressionText = other.expressionText;
-    tokens = other.tokens;
-    return *this;
 }
 
 bool Tag::operator==(const Tag& o) const

@@ -7,6 +7,7 @@
 #include "TagTypes.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -61,6 +62,11 @@ public:
     Tag(const Tag& other);
     Tag& operator=(const Tag& other);
     virtual ~Tag();
+
+    // A tag made with new lives in the tag store (TagStore.h), which cuts tags from large
+    // chunks; a class derived from Tag, of another size, is made by the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* tag, std::size_t size) noexcept;
 
     // Equal in index, character count, address, name, data type, kind and expression fields
     // (texts case-sensitive); IO type, initial value, uses and address bytes are ignored.
@@ -127,6 +133,10 @@ public:
     CTokenList tokens;
     CCompiledCode compiledCode;
     uint16_t compiledLength = 0;
+
+private:
+    // The address length and bytes of `other`, as a copy takes them.
+    void CopyAddressOf(const Tag& other);
 };
 
 // Asks for the memory of a tag ahead of its use: a walk over a whole database, whose tags lie
