@@ -393,8 +393,8 @@ MessageTagReferences Message::TagReferences() const
 {
     MessageTagReferences references;
     references.triggerTag = triggerTag;
-    references.lines[0] = EmbeddedTagsOf(activeLine.text);
-    references.lines[1] = EmbeddedTagsOf(inactiveLine.text);
+    EmbeddedTagsOf(activeLine.text, &references.lines[0]);
+    EmbeddedTagsOf(inactiveLine.text, &references.lines[1]);
     return references;
 }
 
@@ -606,9 +606,15 @@ size_t Message::MeasureRecord(std::string_view bytes) { return ReadWholeRecord(b
 
 size_t Message::ReadTagReferences(std::string_view bytes, MessageTagReferences* references)
 {
-    *references = MessageTagReferences();
+    // Only what tells the references is set (the lists beyond their counts do not matter).
+    const auto clear = [references] {
+        references->triggerTag = 0;
+        references->lines[0].count = 0;
+        references->lines[1].count = 0;
+    };
+    clear();
     const size_t length = ReadWholeRecord(bytes, true, references);
     if (length == 0)
-        *references = MessageTagReferences();
+        clear();
     return length;
 }

@@ -548,9 +548,17 @@ void MessageLine::SetFrameLowerRowFromText(std::string_view t)
 bool MessageLine::IsColourAt(size_t i, uint8_t* out) const { return ColourAt(text, i, out); }
 bool MessageLine::IsSizeAt(size_t i, uint8_t* out) const { return SizeAt(text, i, out); }
 
-EmbeddedTagList EmbeddedTagsOf(std::string_view text)
+bool EmbeddedTagList::operator==(const EmbeddedTagList& other) const
 {
-    EmbeddedTagList tags;
+    return count == other.count && std::equal(indices, indices + count, other.indices) &&
+           std::equal(addressTypes, addressTypes + count, other.addressTypes);
+}
+
+void EmbeddedTagsOf(std::string_view text, EmbeddedTagList* tags)
+{
+    // Filled in place: the list is read back right after, and a copy of it made field by
+    // field would be read back slowly.
+    int count = 0;
     const size_t size = text.size();
     size_t i = 0;
     while (i < size) {
@@ -567,22 +575,23 @@ EmbeddedTagList EmbeddedTagsOf(std::string_view text)
                 type = ADDR_TYPE_EMBEDDED_NUMERIC;
             else if (kind == EMBED_STRING)
                 type = ADDR_TYPE_EMBEDDED_STRING;
-            if (type != 0 && tags.count < 4) {
-                tags.indices[tags.count] = ByteAt(text, i + 3) | (ByteAt(text, i + 4) << 8);
-                tags.addressTypes[tags.count] = type;
-                ++tags.count;
+            if (type != 0 && count < 4) {
+                tags->indices[count] = ByteAt(text, i + 3) | (ByteAt(text, i + 4) << 8);
+                tags->addressTypes[count] = type;
+                ++count;
             }
         }
         if (i + 1 >= size)
             break;
         i += static_cast<size_t>(ByteAt(text, i + 1)) + 1;
     }
-    return tags;
+    tags->count = count;
 }
 
 int MessageLine::GetEmbeddedTags(uint32_t indices[4], uint32_t addressTypes[4]) const
 {
-    const EmbeddedTagList tags = EmbeddedTagsOf(text);
+    EmbeddedTagList tags;
+    EmbeddedTagsOf(text, &tags);
     std::copy_n(tags.indices, tags.count, indices);
     if (addressTypes)
         std::copy_n(tags.addressTypes, tags.count, addressTypes);
@@ -955,11 +964,12 @@ size_t MessageLine::MeasureLine(std::string_view bytes, bool includesFrameInfo)
 size_t MessageLine::ReadEmbeddedTags(std::string_view bytes, bool includesFrameInfo,
                                      EmbeddedTagList* tags)
 {
-    *tags = EmbeddedTagList();
     const LineParts parts = FindLineParts(bytes, includesFrameInfo);
-    if (parts.end == 0)
+    if (parts.end == 0) {
+        tags->count = 0;
         return 0;
+    }
     std::string decoded;
-    *tags = EmbeddedTagsOf(LineTextOf(bytes, parts, &decoded));
+    EmbeddedTagsOf(LineTextOf(bytes, parts, &decoded), tags);
     return parts.end;
 }

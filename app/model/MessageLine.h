@@ -103,11 +103,12 @@ struct EmbeddedTagList {
     uint32_t indices[4] = {};
     uint32_t addressTypes[4] = {};
 
-    bool operator==(const EmbeddedTagList&) const = default;
+    // Equal when the first `count` tags are (what lies beyond them does not matter).
+    bool operator==(const EmbeddedTagList& other) const;
 };
 
-// The embedded tags of a line text.
-EmbeddedTagList EmbeddedTagsOf(std::string_view text);
+// Sets *tags to the embedded tags of a line text.
+void EmbeddedTagsOf(std::string_view text, EmbeddedTagList* tags);
 
 // One text line of a message: display settings, record-only attribute flags and the text in
 // the internal 8-bit encoding.
