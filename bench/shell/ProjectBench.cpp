@@ -100,8 +100,11 @@ void BM_OpenProject(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
+        // The project open before is closed outside the measure (BM_CloseProject has it).
+        state.PauseTiming();
         theApp.Project().Changes().Clear();
         theApp.CloseProject();
+        state.ResumeTiming();
         StartDialogResult choice;
         benchmark::DoNotOptimize(PrepareStartChoice(s.lcm, "", choice) &&
                                  theApp.OpenStartChoice(choice));
@@ -110,6 +113,31 @@ void BM_OpenProject(benchmark::State& state) {
     state.counters["tags"] = static_cast<double>(ProjectTags().size());
     state.counters["logs"] = s.logs;
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.totalBytes));
+}
+
+// Closing the full-size project without changes: its messages, tags and working files go.
+void BM_CloseProject(benchmark::State& state) {
+    Setup& s = TheSetup();
+    if (!s.ok) {
+        state.SkipWithError("the project could not be made");
+        return;
+    }
+    size_t messages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!g_bProjectOpen) {
+            StartDialogResult choice;
+            if (!PrepareStartChoice(s.lcm, "", choice) || !theApp.OpenStartChoice(choice)) {
+                state.SkipWithError("the project could not be opened");
+                return;
+            }
+        }
+        theApp.Project().Changes().Clear();
+        messages = theApp.Project().Messages().GetCount();
+        state.ResumeTiming();
+        theApp.CloseProject();
+    }
+    state.counters["messages"] = static_cast<double>(messages);
 }
 
 // The project as a user has it: opened from its files (the messages stay their records).
@@ -231,6 +259,7 @@ BENCHMARK(BM_RawWriteSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloseProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareTableView)->Arg(30000)->Arg(65000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MessageSheetOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TagDatabaseOpen)->Unit(benchmark::kMillisecond);

@@ -338,8 +338,12 @@ std::map<const CPlcListLookup*, ReadFile>& ReadFiles()
 void LoadPlcListFor(CPlcListLookup& list, const std::string& atrPath)
 {
     ReadFile& last = ReadFiles()[&list];
-    if (SamePathIgnoringCase(atrPath, list.LoadedPath()) &&
-        SamePathIgnoringCase(atrPath, last.path) && last.stamp.exists &&
+    // A conversion hands the same path to thousands of calls in a row: the exact compare
+    // settles those without folding case.
+    auto same = [](const std::string& a, const std::string& b) {
+        return a == b || SamePathIgnoringCase(a, b);
+    };
+    if (last.stamp.exists && same(atrPath, last.path) && same(atrPath, list.LoadedPath()) &&
         StampOf(last.path) == last.stamp)
         return;
     last = {atrPath, StampOf(atrPath)};
