@@ -71,18 +71,13 @@ void CountObjectUse(TagDatabase& tags, bool useCopy, uint32_t index, uint32_t ad
         ShowModelMessages(tags.AddTagUseForObject(&index, addressType, false, useCopy));
 }
 
-// Each message is seen in place (a message kept as its file record is read into one scratch
-// message): no message of the list is copied.
+// The tag references of each message: a message kept as its file record is not made.
 void CountMessageUses(TagDatabase& tags, bool useCopy, const MessageList& list) {
-    list.AnyOf([&](const Message& message) {
-        CountObjectUse(tags, useCopy, message.triggerTag, 72);
-        for (const MessageLine* line : {&message.activeLine, &message.inactiveLine}) {
-            uint32_t indexes[4], types[4];
-            const int n = line->GetEmbeddedTags(indexes, types);
-            for (int k = 0; k < n; ++k)
-                CountObjectUse(tags, useCopy, indexes[k], types[k]);
-        }
-        return false;
+    list.ForEachTagReferences([&](const MessageTagReferences& references) {
+        CountObjectUse(tags, useCopy, references.triggerTag, 72);
+        for (const EmbeddedTagList& line : references.lines)
+            for (int k = 0; k < line.count; ++k)
+                CountObjectUse(tags, useCopy, line.indices[k], line.addressTypes[k]);
     });
 }
 

@@ -59,8 +59,12 @@ void FinishRecord(std::string* r, size_t start)
 // Bounded reading of record bytes; once past the end every read gives 0 and ok() is false.
 class RecordReader {
 public:
-    // With `measureLines` the lines are only measured, not read.
-    RecordReader(std::string_view b, bool measureLines) : m_b(b), m_measureLines(measureLines) {}
+    // With `measureLines` the lines are only measured, not read; with `references` as well
+    // their embedded tags are read into it.
+    RecordReader(std::string_view b, bool measureLines, MessageTagReferences* references)
+        : m_b(b), m_measureLines(measureLines), m_references(references)
+    {
+    }
     uint8_t U8()
     {
         if (m_p >= m_b.size()) {
@@ -86,7 +90,8 @@ public:
         m_p += n;
         return bytes;
     }
-    bool Line(MessageLine& line)
+    // The line block of the line numbered `which` (0 active, 1 inactive) into `line`.
+    bool Line(MessageLine& line, int which)
     {
         // The rate byte (the rate comes from the attribute bytes), the frame flag, ESC, A + 3,
         // 0x0B and N.
@@ -95,7 +100,10 @@ public:
             return false;
         const bool framed = head[1] != 0;
         size_t used = 0;
-        if (m_measureLines) {
+        if (m_references) {
+            used = MessageLine::ReadEmbeddedTags(m_b.substr(m_p), framed,
+                                                 &m_references->lines[which]);
+        } else if (m_measureLines) {
             used = MessageLine::MeasureLine(m_b.substr(m_p), framed);
         } else {
             line.includesFrameInfo = framed;
@@ -114,6 +122,7 @@ private:
     size_t m_p = 0;
     bool m_ok = true;
     bool m_measureLines;
+    MessageTagReferences* m_references;
 };
 
 // Bytes of each value that a trigger data type carries.
@@ -380,6 +389,15 @@ void Message::ReleaseTagUses() const
     inactiveLine.ReleaseTagUses();
 }
 
+MessageTagReferences Message::TagReferences() const
+{
+    MessageTagReferences references;
+    references.triggerTag = triggerTag;
+    EmbeddedTagsOf(activeLine.text, &references.lines[0]);
+    EmbeddedTagsOf(inactiveLine.text, &references.lines[1]);
+    return references;
+}
+
 void Message::AddCrossReferenceRows(std::vector<TagUseRow>* rows, int kind) const
 {
     if (!rows)
@@ -494,7 +512,8 @@ size_t Message::WriteRecord(std::string* out, const MessageRecordContext& contex
     return out->size() - before;
 }
 
-inline size_t Message::ReadWholeRecord(std::string_view bytes, bool measureLines)
+inline size_t Message::ReadWholeRecord(std::string_view bytes, bool measureLines,
+                                       MessageTagReferences* references)
 {
     if (bytes.size() < 3)
         return 0;
@@ -502,16 +521,17 @@ inline size_t Message::ReadWholeRecord(std::string_view bytes, bool measureLines
                           (static_cast<size_t>(static_cast<uint8_t>(bytes[2])) << 16);
     if (length < 8 || length > bytes.size())
         return 0;
-    const size_t used = ReadBody(bytes.substr(3, length - 3), measureLines);
+    const size_t used = ReadBody(bytes.substr(3, length - 3), measureLines, references);
     return used == 0 ? 0 : length;
 }
 
-inline size_t Message::ReadBody(std::string_view body, bool measureLines)
+inline size_t Message::ReadBody(std::string_view body, bool measureLines,
+                                MessageTagReferences* references)
 {
     if (body.size() < 4)
         return 0;
     type = static_cast<uint8_t>(body[3]);
-    RecordReader in(body, measureLines);
+    RecordReader in(body, measureLines, references);
     if (type == MSG_TYPE_POWER_UP) {
         number = static_cast<uint16_t>((in.Le16() + 536u) % 65536u);
         const uint8_t revision = in.U8();
@@ -519,7 +539,7 @@ inline size_t Message::ReadBody(std::string_view body, bool measureLines)
         const uint16_t w = in.Le16();
         slaveGroup = w >> 12;
         slaveUnit = w & 0xFFF;
-        if (!in.Line(activeLine))
+        if (!in.Line(activeLine, 0))
             return 0;
         if (revision != 0) {
             const uint8_t hi = in.U8();
@@ -543,6 +563,8 @@ inline size_t Message::ReadBody(std::string_view body, bool measureLines)
     slaveUnit = w & 0xFFF;
     matchFrameLine = h[9] != 0;
     triggerTag = static_cast<uint16_t>(h[10] | (h[11] << 8));
+    if (references)
+        references->triggerTag = triggerTag;
     const uint8_t compare = h[12];
     const uint8_t t = h[13];
     if (t == 0)
@@ -565,10 +587,10 @@ inline size_t Message::ReadBody(std::string_view body, bool measureLines)
         std::memcpy(lowValue, values, 4);
         std::memcpy(highValue, values + 4, 4);
     }
-    if (!in.Line(activeLine))
+    if (!in.Line(activeLine, 0))
         return 0;
     allowInactive = in.U8() != 0;
-    if (allowInactive && !in.Line(inactiveLine))
+    if (allowInactive && !in.Line(inactiveLine, 1))
         return 0;
     if (revision != 0) {
         const uint8_t hi = in.U8();
@@ -581,3 +603,18 @@ inline size_t Message::ReadBody(std::string_view body, bool measureLines)
 size_t Message::ReadRecord(std::string_view bytes) { return ReadWholeRecord(bytes, false); }
 
 size_t Message::MeasureRecord(std::string_view bytes) { return ReadWholeRecord(bytes, true); }
+
+size_t Message::ReadTagReferences(std::string_view bytes, MessageTagReferences* references)
+{
+    // Only what tells the references is set (the lists beyond their counts do not matter).
+    const auto clear = [references] {
+        references->triggerTag = 0;
+        references->lines[0].count = 0;
+        references->lines[1].count = 0;
+    };
+    clear();
+    const size_t length = ReadWholeRecord(bytes, true, references);
+    if (length == 0)
+        clear();
+    return length;
+}

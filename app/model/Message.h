@@ -45,6 +45,14 @@ struct MessageRecordContext {
 // The context of the program's current device type and tag database.
 MessageRecordContext CurrentMessageRecordContext();
 
+// The tag references of a message: its trigger tag and the embedded tags of its two lines.
+struct MessageTagReferences {
+    uint32_t triggerTag = 0;
+    EmbeddedTagList lines[2];  // the active line, the inactive line
+
+    bool operator==(const MessageTagReferences&) const = default;
+};
+
 // One message: number, type, trigger, log/print/slave settings, marquee group and its two
 // text lines.
 class Message {
@@ -90,6 +98,8 @@ public:
     ModelResult AddTagUsesChecked();
     ModelResult AddTagUses();
     void ReleaseTagUses() const;
+    // The trigger tag and the embedded tags of both lines.
+    MessageTagReferences TagReferences() const;
     // Cross-reference rows: kind 0 messages, 1 power-up messages.
     void AddCrossReferenceRows(std::vector<TagUseRow>* rows, int kind) const;
 
@@ -106,6 +116,11 @@ public:
     // ReadRecord without reading the lines (they are only measured and stay as they were):
     // checks a record and gives its number cheaply.
     size_t MeasureRecord(std::string_view bytes);
+    // MeasureRecord that also gives the tag references the record holds, as TagReferences
+    // gives them for the message ReadRecord makes of it when read into a message fresh from
+    // Reset (a power-up record has no trigger; a record without its inactive line gives none
+    // for it). A record that ReadRecord refuses gives 0 and no references.
+    size_t ReadTagReferences(std::string_view bytes, MessageTagReferences* references);
 
     MessageLine activeLine;
     MessageLine inactiveLine;
@@ -127,8 +142,11 @@ public:
 
 private:
     void ResetFields();  // everything but the lines
-    size_t ReadWholeRecord(std::string_view bytes, bool measureLines);
-    size_t ReadBody(std::string_view body, bool measureLines);
+    // With `references` the lines are measured and their tags read (not the lines); with
+    // `measureLines` alone they are only measured.
+    size_t ReadWholeRecord(std::string_view bytes, bool measureLines,
+                           MessageTagReferences* references = nullptr);
+    size_t ReadBody(std::string_view body, bool measureLines, MessageTagReferences* references);
 };
 
 // Progress of a long message-file write (the shell shows it in its progress window).

@@ -548,16 +548,24 @@ void MessageLine::SetFrameLowerRowFromText(std::string_view t)
 bool MessageLine::IsColourAt(size_t i, uint8_t* out) const { return ColourAt(text, i, out); }
 bool MessageLine::IsSizeAt(size_t i, uint8_t* out) const { return SizeAt(text, i, out); }
 
-int MessageLine::GetEmbeddedTags(uint32_t indices[4], uint32_t addressTypes[4]) const
+bool EmbeddedTagList::operator==(const EmbeddedTagList& other) const
 {
+    return count == other.count && std::equal(indices, indices + count, other.indices) &&
+           std::equal(addressTypes, addressTypes + count, other.addressTypes);
+}
+
+void EmbeddedTagsOf(std::string_view text, EmbeddedTagList* tags)
+{
+    // Filled in place: the list is read back right after, and a copy of it made field by
+    // field would be read back slowly.
     int count = 0;
     const size_t size = text.size();
     size_t i = 0;
     while (i < size) {
-        if (ByteAt(text, i) != kEsc) {
-            ++i;
-            continue;
-        }
+        // Every byte up to the next ESC is passed over.
+        i = text.find(static_cast<char>(kEsc), i);
+        if (i == std::string_view::npos)
+            break;
         if (i + 4 < size) {
             const uint8_t kind = ByteAt(text, i + 2);
             uint32_t type = 0;
@@ -568,9 +576,8 @@ int MessageLine::GetEmbeddedTags(uint32_t indices[4], uint32_t addressTypes[4]) 
             else if (kind == EMBED_STRING)
                 type = ADDR_TYPE_EMBEDDED_STRING;
             if (type != 0 && count < 4) {
-                indices[count] = ByteAt(text, i + 3) | (ByteAt(text, i + 4) << 8);
-                if (addressTypes)
-                    addressTypes[count] = type;
+                tags->indices[count] = ByteAt(text, i + 3) | (ByteAt(text, i + 4) << 8);
+                tags->addressTypes[count] = type;
                 ++count;
             }
         }
@@ -578,7 +585,17 @@ int MessageLine::GetEmbeddedTags(uint32_t indices[4], uint32_t addressTypes[4]) 
             break;
         i += static_cast<size_t>(ByteAt(text, i + 1)) + 1;
     }
-    return count;
+    tags->count = count;
+}
+
+int MessageLine::GetEmbeddedTags(uint32_t indices[4], uint32_t addressTypes[4]) const
+{
+    EmbeddedTagList tags;
+    EmbeddedTagsOf(text, &tags);
+    std::copy_n(tags.indices, tags.count, indices);
+    if (addressTypes)
+        std::copy_n(tags.addressTypes, tags.count, addressTypes);
+    return tags.count;
 }
 
 ModelResult MessageLine::AddTagUsesChecked() const
@@ -901,6 +918,26 @@ int MessageLine::DecodeAttributes(std::string_view b)
     return static_cast<int>(count);
 }
 
+namespace {
+
+// The text of the line encoding `b` whose parts are `parts`, as the line holds it; a view of
+// `b` itself when the text holds no runs of narrow blanks, else made in *decoded.
+std::string_view LineTextOf(std::string_view b, const LineParts& parts, std::string* decoded)
+{
+    if (parts.textSize == parts.end - parts.textStart - 1) {
+        // No narrow blank runs: the text is the bytes before the closing 0 as they stand.
+        return b.substr(parts.textStart, parts.textSize);
+    }
+    decoded->clear();
+    decoded->reserve(parts.textSize);
+    TextAppend sink{decoded};
+    size_t q = parts.textStart;
+    DecodeLineText(b, q, sink, true);
+    return *decoded;
+}
+
+} // namespace
+
 size_t MessageLine::ParseLine(std::string_view b)
 {
     // Checked and measured first, so that a damaged line leaves the line as it was and the
@@ -908,16 +945,9 @@ size_t MessageLine::ParseLine(std::string_view b)
     const LineParts parts = FindLineParts(b, includesFrameInfo);
     if (parts.end == 0)
         return 0;
-    if (parts.textSize == parts.end - parts.textStart - 1) {
-        // No narrow blank runs: the text is the bytes before the closing 0 as they stand.
-        text.assign(b.substr(parts.textStart, parts.textSize));
-    } else {
-        text.clear();
-        text.reserve(parts.textSize);
-        TextAppend sink{&text};
-        size_t q = parts.textStart;
-        DecodeLineText(b, q, sink, true);
-    }
+    const std::string_view read = LineTextOf(b, parts, &text);
+    if (read.data() != text.data())
+        text.assign(read);
     if (parts.framed) {
         frameUpperRow = parts.upperRow;
         frameLowerRow = parts.lowerRow;
@@ -929,4 +959,17 @@ size_t MessageLine::ParseLine(std::string_view b)
 size_t MessageLine::MeasureLine(std::string_view bytes, bool includesFrameInfo)
 {
     return FindLineParts(bytes, includesFrameInfo).end;
+}
+
+size_t MessageLine::ReadEmbeddedTags(std::string_view bytes, bool includesFrameInfo,
+                                     EmbeddedTagList* tags)
+{
+    const LineParts parts = FindLineParts(bytes, includesFrameInfo);
+    if (parts.end == 0) {
+        tags->count = 0;
+        return 0;
+    }
+    std::string decoded;
+    EmbeddedTagsOf(LineTextOf(bytes, parts, &decoded), tags);
+    return parts.end;
 }

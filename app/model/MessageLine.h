@@ -97,6 +97,19 @@ inline constexpr int kDotsPerRow = 8;
 // record, 4 rows of 20 columns.
 void GetDefaultPanelDetails(PANELDETAILSMARQUEE* panel);
 
+// The embedded tags of a line (DISCRETE, numeric and STRING items) in text order, at most 4.
+struct EmbeddedTagList {
+    int count = 0;
+    uint32_t indices[4] = {};
+    uint32_t addressTypes[4] = {};
+
+    // Equal when the first `count` tags are (what lies beyond them does not matter).
+    bool operator==(const EmbeddedTagList& other) const;
+};
+
+// Sets *tags to the embedded tags of a line text.
+void EmbeddedTagsOf(std::string_view text, EmbeddedTagList* tags);
+
 // One text line of a message: display settings, record-only attribute flags and the text in
 // the internal 8-bit encoding.
 class MessageLine {
@@ -170,6 +183,11 @@ public:
     // What ParseLine would return for `bytes` with the line's includesFrameInfo, without
     // reading the line.
     static size_t MeasureLine(std::string_view bytes, bool includesFrameInfo);
+    // MeasureLine that also gives the embedded tags of the text ParseLine would read (the
+    // text is not made unless the bytes hold runs of narrow blanks); *tags is left empty
+    // when the bytes end before the encoding does.
+    static size_t ReadEmbeddedTags(std::string_view bytes, bool includesFrameInfo,
+                                   EmbeddedTagList* tags);
     // Sets the fields carried by the attribute bytes; returns the count used (0 when the
     // bytes end before the attributes do).
     int DecodeAttributes(std::string_view bytes);

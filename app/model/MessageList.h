@@ -49,6 +49,9 @@ public:
     uint16_t GetHighestNumber() const;
     // Whether any message passes `test`, which sees each message in place for the call only.
     bool AnyOf(const std::function<bool(const Message&)>& test) const;
+    // Calls `use` with the tag references of every message in list order; a message kept as
+    // its record gives those the record holds without being made.
+    void ForEachTagReferences(const std::function<void(const MessageTagReferences&)>& use) const;
     bool Add(const Message& message);
     // The same, taking the message's texts over (the message keeps empty texts when added).
     bool Add(Message&& message);

@@ -246,6 +246,97 @@ TEST_F(TagDatabaseTest, MessagesReadFromFilesCountAsInMemory) {
     EXPECT_EQ(counts(), inMemory);
 }
 
+// Uses counted from messages kept as their file records (read without making the messages)
+// are those counted from the messages made of the same records.
+TEST_F(TagDatabaseTest, UsesCountedFromRecordsAreThoseOfTheMessagesMadeOfThem) {
+    for (uint32_t i = 1; i <= 6; ++i)
+        Add(TAG_KIND_INTERNAL, i, "T" + std::to_string(i));
+    auto item = [](uint8_t kind, uint16_t index) {
+        EmbeddedItem it;
+        it.kind = kind;
+        it.tagIndex = index;
+        return BuildEmbeddedItem(it);
+    };
+    auto message = [](uint16_t number, uint32_t type, uint32_t trigger, const std::string& active,
+                      const std::string& inactive, bool allowInactive) {
+        Message m;
+        m.number = number;
+        m.type = type;
+        m.triggerTag = trigger;
+        m.activeLine.SetText(active);
+        m.inactiveLine.SetText(inactive);
+        m.allowInactive = allowInactive;
+        return m;
+    };
+    const std::string blanksAndColour = "\x93\x93" + std::string("\x1b\x05\x0b\x1b" "C3");
+    struct CountCase {
+        const char* what;
+        int kind;  // the list: 0 messages, 1 power-up messages
+        std::vector<Message> messages;
+        std::vector<uint32_t> uses;  // of tags 1 to 6
+    };
+    const CountCase cases[] = {
+        {"triggers",
+         0,
+         {message(1, MSG_TYPE_EVENT, 1, "a", "", true), message(2, MSG_TYPE_TIMED, 2, "b", "", true),
+          message(3, MSG_TYPE_PRIORITY, 2, "c", "", false), message(4, MSG_TYPE_EVENT, 0, "", "", true)},
+         {1, 2, 0, 0, 0, 0}},
+        {"items in both lines",
+         0,
+         {message(1, MSG_TYPE_EVENT, 0, "x" + item(EMBED_DISCRETE, 3) + item(EMBED_NUMERIC, 4),
+                  item(EMBED_STRING, 5) + "y", true)},
+         {0, 0, 1, 1, 1, 0}},
+        {"an inactive line the record does not hold",
+         0,
+         {message(1, MSG_TYPE_EVENT, 0, item(EMBED_NUMERIC, 4), item(EMBED_STRING, 5), false)},
+         {0, 0, 0, 1, 0, 0}},
+        {"power-up messages: no trigger, the active line only",
+         1,
+         {message(1, MSG_TYPE_POWER_UP, 1, item(EMBED_DISCRETE, 6), item(EMBED_STRING, 5), true),
+          message(2, MSG_TYPE_POWER_UP, 0, "p" + item(EMBED_STRING, 6), "", true)},
+         {0, 0, 0, 0, 0, 2}},
+        {"narrow blanks and a colour before five items: the first four count",
+         0,
+         {message(1, MSG_TYPE_EVENT, 0,
+                  blanksAndColour + item(EMBED_DISCRETE, 1) + item(EMBED_NUMERIC, 2) +
+                      blanksAndColour + item(EMBED_STRING, 3) + item(EMBED_DISCRETE, 4) +
+                      item(EMBED_NUMERIC, 5),
+                  blanksAndColour + item(EMBED_TIME, 0) + item(EMBED_STRING, 1), true)},
+         {2, 1, 1, 1, 0, 0}},
+        {"indexes no tag has",
+         0,
+         {message(1, MSG_TYPE_EVENT, 9, item(EMBED_NUMERIC, 0) + item(EMBED_DISCRETE, 7), "", true)},
+         {0, 0, 0, 0, 0, 0}},
+    };
+    auto counts = [] {
+        TagDatabase global;
+        CountProjectTagUses(global, false);
+        std::vector<uint32_t> uses;
+        for (const auto& tag : ProjectTags())
+            uses.push_back(tag->useCount);
+        return uses;
+    };
+    const std::string project = PrivateTempFolder() + "counted.grq";
+    for (const CountCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int kind : {0, 1})
+            theApp.Project().MessagesOfKind(kind).RemoveAll();
+        MessageList& list = theApp.Project().MessagesOfKind(c.kind);
+        for (const Message& m : c.messages)
+            ASSERT_TRUE(list.Add(m));
+        ASSERT_TRUE(list.Save(project, c.kind == 1));
+        ASSERT_TRUE(list.Load(project, c.kind == 1));
+        ASSERT_EQ(list.GetCount(), static_cast<int>(c.messages.size()));
+        EXPECT_EQ(counts(), c.uses) << "from the records";
+        MessageList made;
+        for (int i = 0; i < list.GetCount(); ++i)
+            made.Add(list.GetAt(i));
+        list = made;
+        EXPECT_EQ(counts(), c.uses) << "from the messages made of them";
+        EXPECT_EQ(ProjectTags().size(), 6u);
+    }
+}
+
 // ---- Duplicate ----
 
 TEST_F(TagDatabaseTest, DuplicateNaming) {

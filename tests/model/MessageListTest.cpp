@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <iterator>
+#include <memory>
 
 using msgtest::AddTag;
 using msgtest::Bytes;
@@ -447,9 +449,10 @@ TEST(MessageFiles, LinkingTheTagsOfALoadedListKeepsTheMadeTriggerTags)
     ResetTagServiceGlobals();
 }
 
-// Checking a record without reading its lines (as a loading list does) takes and refuses
-// exactly the bytes that reading it does, with the same length and number.
-TEST(MessageFiles, CheckingARecordAgreesWithReadingIt)
+// Records of varied messages of both lists in file and wire form, each followed by its
+// damaged forms: cut at every length, and each byte after the length set to 0x00, 0x1B
+// and 0xFF.
+std::vector<std::string> RecordsAndDamagedForms()
 {
     std::vector<std::string> records;
     for (bool powerUp : {false, true}) {
@@ -464,9 +467,8 @@ TEST(MessageFiles, CheckingARecordAgreesWithReadingIt)
     m.activeLine.SetText(Bytes({0x1B, 'F', 5, 3, 0}) + std::string(32, 'a') + '\0' +
                          std::string(32, 'b') + '\0' + "after");
     records.push_back(m.BuildRecord(false, Context(false, 0)));
-    for (size_t r = 0; r < records.size(); ++r) {
-        const std::string& record = records[r];
-        std::vector<std::string> variants;
+    std::vector<std::string> variants;
+    for (const std::string& record : records) {
         for (size_t n = 0; n <= record.size(); ++n)
             variants.push_back(record.substr(0, n));
         for (size_t i = 3; i < record.size(); ++i) {
@@ -476,15 +478,57 @@ TEST(MessageFiles, CheckingARecordAgreesWithReadingIt)
                 variants.push_back(v);
             }
         }
-        for (size_t k = 0; k < variants.size(); ++k) {
-            Message read, checked;
-            const size_t length = read.ReadRecord(variants[k]);
-            ASSERT_EQ(checked.MeasureRecord(variants[k]), length) << r << " " << k;
-            if (length != 0) {
-                EXPECT_EQ(checked.number, read.number) << r << " " << k;
-            }
+    }
+    return variants;
+}
+
+// Checking a record without reading its lines (as a loading list does) takes and refuses
+// exactly the bytes that reading it does, with the same length and number.
+TEST(MessageFiles, CheckingARecordAgreesWithReadingIt)
+{
+    const std::vector<std::string> variants = RecordsAndDamagedForms();
+    for (size_t k = 0; k < variants.size(); ++k) {
+        Message read, checked;
+        const size_t length = read.ReadRecord(variants[k]);
+        ASSERT_EQ(checked.MeasureRecord(variants[k]), length) << k;
+        if (length != 0) {
+            EXPECT_EQ(checked.number, read.number) << k;
         }
     }
+}
+
+// The tag references read from a record without making the message are those of the message
+// read from it; a record that reading refuses (cut, damaged) gives none, and the reader keeps
+// within the bytes it is given (each form is read from a buffer of exactly its size).
+TEST(MessageFiles, TagReferencesOfARecordAreThoseOfItsMessage)
+{
+    const std::vector<std::string> variants = RecordsAndDamagedForms();
+    size_t whole = 0;
+    std::vector<uint32_t> embedded;
+    Message scratch;  // one scratch for all, as a list uses it
+    for (size_t k = 0; k < variants.size(); ++k) {
+        const std::unique_ptr<char[]> exact(new char[variants[k].size()]);
+        std::copy(variants[k].begin(), variants[k].end(), exact.get());
+        const std::string_view bytes(exact.get(), variants[k].size());
+        Message read;
+        const size_t length = read.ReadRecord(bytes);
+        MessageTagReferences references;
+        references.triggerTag = 99;  // overwritten whatever the record
+        ASSERT_EQ(scratch.ReadTagReferences(bytes, &references), length) << k;
+        if (length == 0) {
+            EXPECT_TRUE(references == MessageTagReferences()) << k;
+            continue;
+        }
+        ++whole;
+        EXPECT_TRUE(references == read.TagReferences()) << k;
+        for (const EmbeddedTagList& line : references.lines)
+            embedded.insert(embedded.end(), line.indices, line.indices + line.count);
+    }
+    // The forms read whole include the records themselves, whose lines hold the tags of
+    // DISCRETE and numeric items (3 and 0x93).
+    EXPECT_GT(whole, 100u);
+    for (uint32_t index : {3u, 0x93u})
+        EXPECT_NE(std::find(embedded.begin(), embedded.end(), index), embedded.end()) << index;
 }
 
 // A damaged file loads as reading its bytes does: the messages before the damage, with the

@@ -23,11 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // that reading takes and refuses.
     const std::string_view bytes = fuzz::Bytes(data, size);
     for (size_t pos = 0; pos < bytes.size();) {
-        Message read, checked;
+        Message read, checked, counted;
         const size_t length = read.ReadRecord(bytes.substr(pos));
         fuzz::Check(checked.MeasureRecord(bytes.substr(pos)) == length &&
                         (length == 0 || checked.number == read.number),
                     "message file: checking a record disagrees with reading it");
+        // The tag references read from the record are those of the message read from it.
+        MessageTagReferences references;
+        const bool same =
+            counted.ReadTagReferences(bytes.substr(pos), &references) == length &&
+            references == (length == 0 ? MessageTagReferences() : read.TagReferences());
+        fuzz::Check(same, "message file: the tag references of a record are not its message's");
         if (length == 0)
             break;
         pos += length;
