@@ -159,7 +159,7 @@ void CAddNewTagDlg::accept() {
         m_name->setFocus();
         return;
     }
-    if (m_target->FindTagByName(name, true)) {
+    if (m_target->TagToReadByName(name, true)) {
         ErrorMessageBox(IDS_TAG_NAME_EXISTS, MB_ICONINFORMATION);
         m_name->setFocus();
         return;

@@ -429,7 +429,7 @@ void EmbeddedItemDialog::StepDigits(QLineEdit* edit, int delta) {
 }
 
 bool EmbeddedItemDialog::TagSuitsKind() {
-    const Tag* tag = m_tags.FindTagByIndex(m_tagIndex, true);
+    const Tag* tag = m_tags.TagToRead(m_tagIndex, true);
     if (!tag || IsDataTypeAllowed(AddressTypeOfKind(m_kind), tag->dataType))
         return true;
     ErrorMessageBox(IDS_TAG_CATEGORY_MISMATCH, MB_ICONINFORMATION);

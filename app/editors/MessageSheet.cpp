@@ -186,10 +186,9 @@ void MessageSheet::LoadPages() {
             page->m_reload = false;
             page->LoadFromMessage();
         }
-    QWidget* current = m_tabs->currentWidget();
-    if (current == m_attributes)
-        m_attributes->OnSetActive();
-    else if (auto* text = qobject_cast<MessageTextPage*>(current))
+    // The attributes page filled its tag combo as it loaded: becoming active again would
+    // only fill it a second time.
+    if (auto* text = qobject_cast<MessageTextPage*>(m_tabs->currentWidget()))
         text->OnSetActive();
 }
 

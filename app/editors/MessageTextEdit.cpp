@@ -906,7 +906,7 @@ void MessageTextEdit::EditEmbeddedItem(bool insert, int position) {
         dialog.SetRecord(std::string(record.constData(), static_cast<size_t>(record.size())));
     }
     if (m_tags)
-        CopyTagList(m_tags->WorkingCopy(), dialog.Tags().WorkingCopy());
+        dialog.Tags().CopyWorkingCopyOf(*m_tags);
     if (m_owner)
         m_owner->setEnabled(false);
     const int result = dialog.exec();
@@ -915,7 +915,7 @@ void MessageTextEdit::EditEmbeddedItem(bool insert, int position) {
     if (result != QDialog::Accepted)
         return;
     if (m_tags)
-        CopyTagList(dialog.Tags().WorkingCopy(), m_tags->WorkingCopy());
+        m_tags->CopyWorkingCopyOf(dialog.Tags());
 
     QTextCursor cursor = textCursor();
     m_formatPending = true;

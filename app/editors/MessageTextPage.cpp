@@ -290,7 +290,10 @@ bool MessageTextPage::IsLineInUse() const {
 
 void MessageTextPage::ApplyVisibility() {
     const bool inUse = IsLineInUse();
-    m_body->setVisible(inUse);
+    // A page not yet shown shows its body with itself: showing it now would lay out every
+    // control before the message has given them their texts.
+    if (!inUse || isVisible() || m_body->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        m_body->setVisible(inUse);
     m_notInUse->setVisible(!inUse);
 }
 

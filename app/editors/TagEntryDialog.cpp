@@ -472,7 +472,7 @@ void CTagEntryDialog::accept() {
         // The tag's own entry in the image is replaced, not added to.
         uint32_t replaced = 0;
         if (m_request.editMode)
-            if (const Tag* old = m_owner->FindTagByIndex(m_tag.index, true))
+            if (const Tag* old = m_owner->TagToRead(m_tag.index, true))
                 replaced = old->GetInitialValueImageSize();
         if (!CheckInitialValue(*m_owner, FromQString(m_initial->text()), dataType, charCount,
                                replaced)) {

@@ -84,9 +84,9 @@ bool SameTags(const std::vector<TagKey>& seen, const CTagPtrList& tags) {
     return true;
 }
 
-std::shared_ptr<const TagNames> NamesFor(TagDatabase& tags, uint32_t addressType) {
+std::shared_ptr<const TagNames> NamesFor(const TagDatabase& tags, uint32_t addressType) {
     NameCache& cache = Cache();
-    const CTagPtrList& list = tags.WorkingCopy();
+    const CTagPtrList& list = tags.ListToRead(true);
     if (!SameTags(cache.tags, list)) {
         cache.byAddressType.clear();
         cache.tags.clear();

@@ -162,7 +162,7 @@ void CExpressionDlg::OnInitDialog()
         m_operatorList->addItem(ToQString(g_ExpressionOperatorTexts[i]));
 
     if (tagServices) {
-        for (const auto& tag : tagServices->WorkingCopy())
+        for (const auto& tag : tagServices->ListToRead(true))
             if (IsListedTag(*tag) && tag->index != ownerTagIndex)
                 m_tagList->addItem(ToQString(tag->name));
     }
@@ -176,7 +176,7 @@ void CExpressionDlg::OnInitDialog()
     m_editor->tagServices = tagServices;
 
     if ((!noDestination || destinationOptional) && tagServices) {
-        for (const auto& tag : tagServices->WorkingCopy())
+        for (const auto& tag : tagServices->ListToRead(true))
             if (IsDestinationCandidate(*tag))
                 m_destinationCombo->addItem(ToQString(tag->name));
         m_destinationCombo->model()->sort(0);
@@ -192,7 +192,7 @@ void CExpressionDlg::SelectDestination(uint32_t index)
     m_destinationCombo->setCurrentIndex(-1);
     if (index == 0 || !tagServices)
         return;
-    if (const Tag* tag = tagServices->FindTagByIndex(index, true))
+    if (const Tag* tag = tagServices->TagToRead(index, true))
         m_destinationCombo->setCurrentIndex(m_destinationCombo->findText(ToQString(tag->name)));
 }
 
@@ -232,19 +232,19 @@ void CExpressionDlg::OnAddNewTag()
     if (!tagServices)
         return;
     uint32_t highest = 0;  // counted here: the tag services' count shows a message of its own
-    for (const auto& tag : tagServices->WorkingCopy())
+    for (const auto& tag : tagServices->ListToRead(true))
         highest = std::max(highest, tag->index);
     if (highest >= 30000) {
         ErrorMessageBox(IDS_TAG_INDEX_LIMIT, MB_ICONINFORMATION);
         return;
     }
-    const size_t before = tagServices->WorkingCopy().size();
+    const size_t before = tagServices->ListToRead(true).size();
     const auto& addNewTag = addNewTagDialog ? addNewTagDialog : DefaultAddNewTagDialog();
     if (!addNewTag || !addNewTag(*tagServices))
         return;
-    if (tagServices->WorkingCopy().size() <= before)
+    if (tagServices->ListToRead(true).size() <= before)
         return;
-    const Tag& tag = *tagServices->WorkingCopy().back();
+    const Tag& tag = *tagServices->ListToRead(true).back();
     if (IsDestinationCandidate(tag))
         m_destinationCombo->addItem(ToQString(tag.name));
     if (IsListedTag(tag))
@@ -257,7 +257,7 @@ void CExpressionDlg::OnHelp() { ShowContextHelp(this, kHelpId); }
 
 bool CExpressionDlg::IsTagReferenced(uint32_t tagIndex, const CTokenList& list)
 {
-    return tagServices && ::IsTagReferenced(tagIndex, list, tagServices->WorkingCopy());
+    return tagServices && ::IsTagReferenced(tagIndex, list, tagServices->ListToRead(true));
 }
 
 void CExpressionDlg::OnOK()

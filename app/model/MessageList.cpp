@@ -62,6 +62,17 @@ int MessageList::IndexOf(uint16_t number) const
 {
     if (!m_present[number])
         return -1;
+    // The message asked for last is often asked for again (a find, then a copy of it).
+    if (m_cachedIndex >= 0 && static_cast<size_t>(m_cachedIndex) < m_messages.size() &&
+        m_messages[static_cast<size_t>(m_cachedIndex)].number == number)
+        return m_cachedIndex;
+    if (m_ordered) {
+        const auto it = std::lower_bound(
+            m_messages.begin(), m_messages.end(), number,
+            [this](const Entry& entry, uint16_t n) { return Precedes(entry.number, n); });
+        if (it != m_messages.end() && it->number == number)
+            return static_cast<int>(it - m_messages.begin());
+    }
     for (size_t i = 0; i < m_messages.size(); ++i)
         if (m_messages[i].number == number)
             return static_cast<int>(i);

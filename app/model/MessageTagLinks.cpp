@@ -29,7 +29,7 @@ bool LookupMessageTag(uint32_t index, MessageTagFacts* out, TagDatabase* tags)
 {
     TagDatabase global;
     TagDatabase& u = tags ? *tags : global;
-    const Tag* tag = u.FindTagByIndex(index, tags != nullptr);
+    const Tag* tag = u.TagToRead(index, tags != nullptr);
     if (!tag)
         return false;
     Copy(*tag, out);

@@ -29,25 +29,58 @@ void ResetTagServiceGlobals()
     g_DefaultNumericTagDataType = UNSIGNED_INT_16;
 }
 
-void TagDatabase::LoadWorkingCopy() { CopyTagList(m_projectTags, m_workingCopy); }
-
-void TagDatabase::CommitWorkingCopy() { CopyTagList(m_workingCopy, m_projectTags); }
-
-Tag* TagDatabase::FindTagByIndex(uint32_t index, bool useCopy)
+void TagDatabase::LoadWorkingCopy()
 {
-    CTagPtrList& list = GetList(useCopy);
+    DeleteAllTags(m_workingCopy);
+    m_copyDeferred = true;
+}
+
+void TagDatabase::MakeWorkingCopy()
+{
+    m_copyDeferred = false;
+    CopyTagList(m_projectTags, m_workingCopy);
+}
+
+void TagDatabase::CommitWorkingCopy()
+{
+    if (m_copyDeferred)
+        return;
+    // The copy itself becomes the project's tags: what the copy was is what they now are.
+    DeleteAllTags(m_projectTags);
+    m_projectTags.swap(m_workingCopy);
+    m_copyDeferred = true;
+}
+
+void TagDatabase::CopyWorkingCopyOf(const TagDatabase& other)
+{
+    if (&other == this)
+        return;
+    if (other.m_copyDeferred && &other.m_projectTags == &m_projectTags) {
+        LoadWorkingCopy();
+        return;
+    }
+    CopyTagList(other.ListToRead(true), m_workingCopy);
+    m_copyDeferred = false;
+}
+
+namespace {
+
+// The first tag of `index` in `list`. `indexed`: `list` is a project's tags, looked up
+// through a table of positions by index.
+const Tag* FindInList(const CTagPtrList& list, uint32_t index, bool indexed)
+{
     constexpr uint32_t kTableLimit = 65536;  // tag indices are 1 to 30000
-    if (!useCopy && list.size() > 64 && index < kTableLimit) {
-        // Positions of the global database's tags by index, rebuilt when a lookup finds the
-        // list changed under it; every hit is checked against the tag itself.
+    if (indexed && list.size() > 64 && index < kTableLimit) {
+        // Positions of the project's tags by index, rebuilt when a lookup finds the list
+        // changed under it; every hit is checked against the tag itself.
         static std::vector<int32_t> positions;
-        auto hit = [&]() -> Tag* {
+        auto hit = [&]() -> const Tag* {
             if (index >= positions.size() || positions[index] < 0)
                 return nullptr;
             const size_t p = static_cast<size_t>(positions[index]);
             return p < list.size() && list[p]->index == index ? list[p].get() : nullptr;
         };
-        if (Tag* tag = hit())
+        if (const Tag* tag = hit())
             return tag;
         positions.assign(positions.size(), -1);
         for (size_t p = list.size(); p-- > 0;) {
@@ -60,24 +93,49 @@ Tag* TagDatabase::FindTagByIndex(uint32_t index, bool useCopy)
         }
         return hit();
     }
-    for (auto& tag : list)
+    for (const auto& tag : list)
         if (tag->index == index)
             return tag.get();
     return nullptr;
 }
 
-Tag* TagDatabase::FindTagByName(const std::string& name, bool useCopy)
+const Tag* FindNameInList(const CTagPtrList& list, const std::string& name)
 {
-    for (auto& tag : GetList(useCopy))
+    for (const auto& tag : list)
         if (EqualsNoCase8(tag->name, name))
             return tag.get();
     return nullptr;
 }
 
-bool TagDatabase::GetTagByName(const std::string& name, Tag* out, bool useCopy)
+} // namespace
+
+const Tag* TagDatabase::TagToRead(uint32_t index, bool useCopy) const
+{
+    const CTagPtrList& list = ListToRead(useCopy);
+    return FindInList(list, index, &list == &m_projectTags);
+}
+
+const Tag* TagDatabase::TagToReadByName(const std::string& name, bool useCopy) const
+{
+    return FindNameInList(ListToRead(useCopy), name);
+}
+
+Tag* TagDatabase::FindTagByIndex(uint32_t index, bool useCopy)
+{
+    // The list is this database's to change, so is the tag found in it.
+    const CTagPtrList& list = GetList(useCopy);
+    return const_cast<Tag*>(FindInList(list, index, &list == &m_projectTags));
+}
+
+Tag* TagDatabase::FindTagByName(const std::string& name, bool useCopy)
+{
+    return const_cast<Tag*>(FindNameInList(GetList(useCopy), name));
+}
+
+bool TagDatabase::GetTagByName(const std::string& name, Tag* out, bool useCopy) const
 {
     const std::string wanted = Trim8(name);
-    for (auto& tag : GetList(useCopy)) {
+    for (const auto& tag : ListToRead(useCopy)) {
         if (EqualsNoCase8(Trim8(tag->name), wanted)) {
             if (out)
                 *out = *tag;
@@ -87,32 +145,32 @@ bool TagDatabase::GetTagByName(const std::string& name, Tag* out, bool useCopy)
     return false;
 }
 
-uint32_t TagDatabase::GetTagIndexFromCombo(const std::string& comboText)
+uint32_t TagDatabase::GetTagIndexFromCombo(const std::string& comboText) const
 {
     const std::string text = Trim8(comboText);
     if (text.empty())
         return 0;
     // Names are unique without regard to case, so a typed "level" names the tag "Level".
-    const Tag* tag = FindTagByName(text, true);
+    const Tag* tag = TagToReadByName(text, true);
     return tag ? tag->index : 0;
 }
 
-uint32_t TagDatabase::GetTagDataType(uint32_t index, uint32_t addressType, bool useCopy)
+uint32_t TagDatabase::GetTagDataType(uint32_t index, uint32_t addressType, bool useCopy) const
 {
-    const Tag* tag = FindTagByIndex(index, useCopy);
+    const Tag* tag = TagToRead(index, useCopy);
     return tag ? tag->dataType : GetDefaultDataType(addressType);
 }
 
-uint32_t TagDatabase::GetTagIOType(uint32_t index, uint32_t addressType, bool useCopy)
+uint32_t TagDatabase::GetTagIOType(uint32_t index, uint32_t addressType, bool useCopy) const
 {
-    const Tag* tag = FindTagByIndex(index, useCopy);
+    const Tag* tag = TagToRead(index, useCopy);
     return tag ? tag->ioType : GetDefaultIOType(addressType, nullptr);
 }
 
-uint32_t TagDatabase::GetHighestTagIndex(bool useCopy, ModelResult& report)
+uint32_t TagDatabase::GetHighestTagIndex(bool useCopy, ModelResult& report) const
 {
     uint32_t highest = 0;
-    for (const auto& tag : GetList(useCopy))
+    for (const auto& tag : ListToRead(useCopy))
         if (tag->index > highest)
             highest = tag->index;
     if (highest > kMaxTagIndex)
@@ -121,11 +179,11 @@ uint32_t TagDatabase::GetHighestTagIndex(bool useCopy, ModelResult& report)
 }
 
 void TagDatabase::CountTags(bool useCopy, uint32_t* plc1, uint32_t* plc2, uint32_t* internal,
-                                    uint32_t* expression, uint32_t* highest)
+                                    uint32_t* expression, uint32_t* highest) const
 {
     uint32_t counts[4] = {0, 0, 0, 0};
     uint32_t top = 0;
-    for (const auto& tag : GetList(useCopy)) {
+    for (const auto& tag : ListToRead(useCopy)) {
         switch (tag->kind) {
         case TAG_KIND_PLC1: ++counts[0]; break;
         case TAG_KIND_PLC2: ++counts[1]; break;
@@ -147,10 +205,10 @@ void TagDatabase::CountTags(bool useCopy, uint32_t* plc1, uint32_t* plc2, uint32
         *highest = top;
 }
 
-bool TagDatabase::CanAddInitialValueBytes(uint32_t extra, bool useCopy)
+bool TagDatabase::CanAddInitialValueBytes(uint32_t extra, bool useCopy) const
 {
     uint64_t total = 2 + static_cast<uint64_t>(extra);
-    for (const auto& tag : GetList(useCopy))
+    for (const auto& tag : ListToRead(useCopy))
         total += tag->GetInitialValueImageSize();
     return total <= kMaxInitialValueImage;
 }
@@ -351,13 +409,13 @@ uint32_t TagDatabase::AddNewTag(const std::string& name, const Tag& fields,
     tag->useCount = 1;
     tag->noDestination = fields.noDestination;
     *index = tag->index;
-    m_workingCopy.push_back(std::move(tag));
+    WorkingCopy().push_back(std::move(tag));
     return *index;
 }
 
-std::string TagDatabase::GetTagDescription(uint32_t index, bool useCopy)
+std::string TagDatabase::GetTagDescription(uint32_t index, bool useCopy) const
 {
-    const Tag* tag = index ? FindTagByIndex(index, useCopy) : nullptr;
+    const Tag* tag = index ? TagToRead(index, useCopy) : nullptr;
     if (!tag)
         return "No Tag";
     std::string text;
@@ -381,13 +439,13 @@ std::string TagDatabase::GetTagDescription(uint32_t index, bool useCopy)
 }
 
 ComboFill TagDatabase::FillTagCombo(uint32_t selectIndex, uint32_t addressType,
-                                            bool internalOnly)
+                                            bool internalOnly) const
 {
     ComboFill combo;
     combo.textLimit = static_cast<int>(kMaxTagNameLength);
     std::string selectName;
     bool selectListed = false;
-    for (const auto& tag : m_workingCopy) {
+    for (const auto& tag : ListToRead(true)) {
         if (!IsDataTypeAllowed(addressType, tag->dataType) || !IsIOTypeAllowed(tag->ioType, addressType))
             continue;
         const bool isSelected = selectIndex != 0 && tag->index == selectIndex;

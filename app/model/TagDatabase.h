@@ -36,6 +36,13 @@ void AdjustTagUseCounts(TagDatabase& tags, bool increment, bool useCopy,
 // The tag database: the project's tags and a private working copy that a dialog edits
 // (`useCopy` chooses), their lookups, use counts and the creating of tags. Made on the stack
 // for one operation or one dialog; the project's tags are reached through ProjectTags().
+//
+// The working copy that LoadWorkingCopy gives is made only when something may change it:
+// until then it is the project's tags themselves, read where they are, so that a window that
+// only shows tags copies none. Everything that hands out a way to change the copy (a
+// non-const Tag* or list of it, every use count and creating call) makes it first; the reads
+// (ListToRead, TagToRead, the const members) read the copy once it is made and the project's
+// tags before. A reader must therefore not keep a read pointer across a change.
 class TagDatabase {
 public:
     // Works on `projectTags` (the project's tags unless a caller names another list).
@@ -44,27 +51,49 @@ public:
     TagDatabase& operator=(const TagDatabase&) = delete;
     virtual ~TagDatabase() = default;
 
-    CTagPtrList& GetList(bool useCopy) { return useCopy ? m_workingCopy : m_projectTags; }
-    CTagPtrList& WorkingCopy() { return m_workingCopy; }
+    // The list to change: the working copy (made now if it is not yet) or the project's tags.
+    CTagPtrList& GetList(bool useCopy) { return useCopy ? WorkingCopy() : m_projectTags; }
+    CTagPtrList& WorkingCopy()
+    {
+        if (m_copyDeferred)
+            MakeWorkingCopy();
+        return m_workingCopy;
+    }
+    // The list to read: what GetList gives, without making the copy.
+    const CTagPtrList& ListToRead(bool useCopy) const
+    {
+        return useCopy && !m_copyDeferred ? m_workingCopy : m_projectTags;
+    }
 
+    // The working copy is the project's tags as they are (the copy is made at the first
+    // change); a copy made before is dropped.
     void LoadWorkingCopy();
+    // The project's tags become the working copy, which is then the project's tags again as
+    // after LoadWorkingCopy. A copy never made changes nothing.
     void CommitWorkingCopy();
+    // The working copy becomes what `other`'s working copy is now (not made while `other`'s
+    // is not made either and both work on the same project's tags).
+    void CopyWorkingCopyOf(const TagDatabase& other);
 
+    // Finds a tag to change (the working copy is made first when `useCopy`).
     Tag* FindTagByIndex(uint32_t index, bool useCopy);
     // Without regard to case, untrimmed.
     Tag* FindTagByName(const std::string& name, bool useCopy);
+    // The same to read only.
+    const Tag* TagToRead(uint32_t index, bool useCopy) const;
+    const Tag* TagToReadByName(const std::string& name, bool useCopy) const;
     // Both names trimmed, without regard to case; copies the tag into *out.
-    bool GetTagByName(const std::string& name, Tag* out, bool useCopy);
+    bool GetTagByName(const std::string& name, Tag* out, bool useCopy) const;
     // The working-copy tag named by a tag combo's text (trimmed); 0 when none.
-    uint32_t GetTagIndexFromCombo(const std::string& comboText);
-    uint32_t GetTagDataType(uint32_t index, uint32_t addressType, bool useCopy);
-    uint32_t GetTagIOType(uint32_t index, uint32_t addressType, bool useCopy);
+    uint32_t GetTagIndexFromCombo(const std::string& comboText) const;
+    uint32_t GetTagDataType(uint32_t index, uint32_t addressType, bool useCopy) const;
+    uint32_t GetTagIOType(uint32_t index, uint32_t addressType, bool useCopy) const;
 
     // Highest index, 0 for an empty list; above 30000 "Error T11" goes to `report`.
-    uint32_t GetHighestTagIndex(bool useCopy, ModelResult& report);
+    uint32_t GetHighestTagIndex(bool useCopy, ModelResult& report) const;
     void CountTags(bool useCopy, uint32_t* plc1, uint32_t* plc2, uint32_t* internal,
-                   uint32_t* expression, uint32_t* highest);
-    bool CanAddInitialValueBytes(uint32_t extra, bool useCopy);
+                   uint32_t* expression, uint32_t* highest) const;
+    bool CanAddInitialValueBytes(uint32_t extra, bool useCopy) const;
 
     // A use of the tag *index; a missing tag is created as an internal tag, and the result
     // tells the user so (and why none could be made).
@@ -82,7 +111,8 @@ public:
     // (the refusal's message in `report`).
     uint32_t CreateDefaultTag(uint32_t index, uint32_t addressType, bool useCopy,
                               ModelResult& report);
-    // On the working copy: the object whose tag index is *index now uses `tag`.
+    // On the working copy: the object whose tag index is *index now uses `tag` (a tag of the
+    // working copy, found with FindTagByIndex or FindTagByName).
     void TakeTag(Tag& tag, uint32_t* index, uint32_t addressType);
     // On the working copy: appends a new tag named `name` with the Tag Entry dialog's
     // fields of `fields`, used once by the object whose tag index is *index (its old tag
@@ -91,10 +121,10 @@ public:
     uint32_t AddNewTag(const std::string& name, const Tag& fields, uint32_t* index,
                        uint32_t addressType, ModelResult& report);
 
-    std::string GetTagDescription(uint32_t index, bool useCopy);
+    std::string GetTagDescription(uint32_t index, bool useCopy) const;
 
     // The tag combo of a slot: working-copy tags that suit the address type.
-    ComboFill FillTagCombo(uint32_t selectIndex, uint32_t addressType, bool internalOnly);
+    ComboFill FillTagCombo(uint32_t selectIndex, uint32_t addressType, bool internalOnly) const;
 
     // ---- Sorting (TagSort.cpp) ----
     // Sorts the working copy or the project's tags by "TagIndex", "TagName", "TagDataType" or
@@ -103,6 +133,11 @@ public:
     ModelResult SortTags(const std::string& key, bool useCopy, bool ascending);
 
 private:
+    void MakeWorkingCopy();
+
     CTagPtrList& m_projectTags;
     CTagPtrList m_workingCopy;
+    // LoadWorkingCopy was called and nothing has asked to change the copy since: it is not
+    // made, and reads of it read m_projectTags.
+    bool m_copyDeferred = false;
 };

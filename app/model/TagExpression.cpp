@@ -275,7 +275,7 @@ ModelResult AcceptExpressionDialog(TagDatabase& tags, const std::string& destina
     }
 
     // Neither the destination nor the tag being defined may feed the expression.
-    const CTagPtrList& workingCopy = tags.WorkingCopy();
+    const CTagPtrList& workingCopy = tags.ListToRead(true);
     const bool recursive =
         (!in.noDestination && out.destinationIndex != 0 &&
          IsTagReferenced(out.destinationIndex, out.tokens, workingCopy)) ||

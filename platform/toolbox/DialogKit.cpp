@@ -78,7 +78,10 @@ QLabel* NamedLabel(QWidget* parent, const QString& text, const char* name) {
 QLineEdit* NumberEdit(QWidget* parent, const char* name) {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(name);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
+    // One pattern for every such edit: a pattern is compiled at its first use, once for all
+    // the copies that share it.
+    static const QRegularExpression digits("[0-9]*");
+    edit->setValidator(new QRegularExpressionValidator(digits, edit));
     return edit;
 }
 

@@ -3,6 +3,7 @@
 #include "MessageTextEdit.h"
 #include "MessageTextPage.h"
 #include "MessageSheet.h"
+#include "TagEntryDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTextDocument>
+#include <QTimer>
 
 namespace {
 
@@ -268,6 +270,97 @@ TEST_F(MessageSheetTest, UseCountsAfterStoresEqualARecount) {
     EXPECT_EQ(name, Uses(2));
     EXPECT_EQ(Uses(1), 3u);
     EXPECT_EQ(Uses(2), 3u);
+}
+
+
+// The project's tags as a text: name, index and uses of each.
+std::string ProjectTagsText() {
+    std::string text;
+    for (const auto& tag : ProjectTags())
+        text += tag->name + "#" + std::to_string(tag->index) + "/" +
+                std::to_string(tag->useCount) + " ";
+    return text;
+}
+
+// The tag changes made in the sheet (a tag chosen or defined in the Message Tag combo) stay
+// in the sheet until the message is stored: the combo shows them at once, leaving without
+// storing drops them, Apply stores them with the uses a recount gives.
+TEST_F(MessageSheetTest, TagChangesReachTheProjectOnlyWhenStored) {
+    struct Case {
+        const char* what;
+        bool newTag;
+        bool store;
+    } cases[] = {
+        {"another tag chosen, then left without storing", false, false},
+        {"another tag chosen, then applied", false, true},
+        {"a new tag defined, then left without storing", true, false},
+        {"a new tag defined, then applied", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_prompter.Clear();
+        ResetTagServiceGlobals();
+        AddTag(kRun, "RUN", DISCRETE);
+        AddTag(2, "LEVEL", DISCRETE);
+        theApp.Project().Messages().RemoveAll();
+        theApp.Project().Messages().Add(Msg(1, "A"));
+        RecountProjectTagUses();
+        const std::string before = ProjectTagsText();
+        ASSERT_EQ(before, "RUN#1/1 LEVEL#2/0 ");
+
+        MessageSheet* sheet = Open(List(0), 1);
+        auto* combo = sheet->findChild<QComboBox*>("m_MessageTag");
+        ASSERT_NE(combo, nullptr);
+        const char* chosen = c.newTag ? "NEWTAG" : "LEVEL";
+        if (c.newTag) {
+            // The Tag Entry dialog defines the typed name as an internal tag.
+            bool defined = false;
+            QTimer answer;
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                auto* d = qobject_cast<CTagEntryDialog*>(QApplication::activeModalWidget());
+                if (defined || !d || !d->isVisible())
+                    return;
+                defined = true;
+                QTest::mouseClick(d->findChild<QRadioButton*>("m_InternalTag"), Qt::LeftButton);
+                QTest::mouseClick(d->findChild<QPushButton*>("1"), Qt::LeftButton);
+                if (d->isVisible()) {
+                    ADD_FAILURE() << "Tag Entry refused: " << ::testing::PrintToString(m_prompter.Texts());
+                    d->reject();
+                }
+            });
+            answer.start(10);
+            sheet->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+            combo->setFocus(Qt::MouseFocusReason);
+            combo->lineEdit()->clear();
+            QTest::keyClicks(combo, chosen);
+            QTest::keyClick(combo, Qt::Key_Tab);
+            EXPECT_TRUE(defined);
+        } else {
+            const int row = combo->findText(chosen);
+            ASSERT_GE(row, 0);
+            combo->setCurrentIndex(row);
+            emit combo->activated(row);
+        }
+        EXPECT_EQ(combo->currentText().toStdString(), chosen);
+        EXPECT_GE(combo->findText(chosen), 0) << "the combo lists the tag";
+        EXPECT_EQ(ProjectTagsText(), before) << "the project's tags changed before a store";
+
+        if (c.store) {
+            QTest::mouseClick(sheet->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
+            const std::string stored = ProjectTagsText();
+            EXPECT_EQ(stored, c.newTag ? "RUN#1/0 LEVEL#2/0 NEWTAG#3/1 " : "RUN#1/0 LEVEL#2/1 ");
+            RecountProjectTagUses();
+            EXPECT_EQ(ProjectTagsText(), stored);
+        } else {
+            m_prompter.Answer(IDNO);
+            QTest::mouseClick(sheet->findChild<QPushButton*>("IDCANCEL"), Qt::LeftButton);
+            QApplication::processEvents();
+            EXPECT_EQ(ProjectTagsText(), before);
+        }
+        EXPECT_EQ(m_prompter.Count(), c.store ? 0u : 1u) << ::testing::PrintToString(m_prompter.Texts());
+        m_lists.clear();
+    }
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include "MessageTagLinks.h"
 #include "TagFixtures.h"
 #include "TagRules.h"
+#include "TagSort.h"
+
+#include <functional>
+#include <sstream>
 
 namespace {
 
@@ -303,5 +307,207 @@ TEST_F(TagServicesTest, TagComboListsTagsThatSuitTheSlot)
     EXPECT_EQ(tags.FillTagCombo(0, 72, false).selected, -1);
 }
 
+
+
+// ---- The working copy made at the first change ----
+
+constexpr uint32_t kCopyTestTags = 70; // above 64: the project's tags are found by a table
+
+// Everything the reads of a tag database show of its working copy, as one text.
+std::string ReadView(const TagDatabase& tags)
+{
+    std::ostringstream view;
+    uint32_t plc1 = 0, plc2 = 0, internal = 0, expression = 0, highest = 0;
+    tags.CountTags(true, &plc1, &plc2, &internal, &expression, &highest);
+    ModelResult report;
+    // The room left in the initial-value image, found by halving.
+    uint32_t room = 0, refused = 65531;
+    while (room + 1 < refused) {
+        const uint32_t middle = (room + refused) / 2;
+        (tags.CanAddInitialValueBytes(middle, true) ? room : refused) = middle;
+    }
+    view << plc1 << ' ' << plc2 << ' ' << internal << ' ' << expression << ' ' << highest << ' '
+         << tags.GetHighestTagIndex(true, report) << " room " << room << '\n';
+    for (const auto& tag : tags.ListToRead(true))
+        view << tag->index << ':' << tag->name << '/' << tag->useCount << '/'
+             << tag->usageCategory << '/' << int(tag->hasInitialValue) << ' ';
+    view << '\n';
+    for (uint32_t index = 0; index <= kCopyTestTags + 25; ++index) {
+        const Tag* tag = tags.TagToRead(index, true);
+        view << index << ' ' << (tag ? tag->name : "-") << ' '
+             << tags.GetTagDescription(index, true) << ' ' << tags.GetTagDataType(index, 72, true)
+             << ' ' << tags.GetTagIOType(index, 72, true);
+        Tag named;
+        if (tag && tags.GetTagByName(tag->name, &named, true))
+            view << " named " << named.index;
+        if (tag)
+            if (const Tag* byName = tags.TagToReadByName(tag->name, true))
+                view << " by name " << byName->index;
+        view << '\n';
+    }
+    const ComboFill combo = tags.FillTagCombo(3, 72, false);
+    for (const ComboEntry& entry : combo.entries)
+        view << entry.text << '=' << entry.data << '/' << tags.GetTagIndexFromCombo(entry.text)
+             << ' ';
+    view << "selected " << combo.selected << '\n';
+    return view.str();
+}
+
+// The view of `list` through a database whose working copy is a copy of it made at once.
+std::string CopiedView(const CTagPtrList& list)
+{
+    CTagPtrList none;
+    TagDatabase copied(none);
+    CopyTagList(list, copied.WorkingCopy());
+    return ReadView(copied);
+}
+
+struct CopyChange {
+    const char* what;
+    std::function<void(TagDatabase&)> change;
+};
+
+// A window's database reads the project's tags until something may change its working copy;
+// from then on every read sees the copy with the change, the project's tags stay as they were
+// until the commit, the commit stores exactly what the reads showed, and the copy is made
+// again for a change after the commit.
+TEST_F(TagServicesTest, WorkingCopyMadeAtTheFirstChange)
+{
+    const CopyChange cases[] = {
+        {"nothing changed", [](TagDatabase&) {}},
+        {"a use added",
+         [](TagDatabase& t) {
+             uint32_t index = 5;
+             ShowModelMessages(t.AddTagUse(&index, 72, true));
+         }},
+        {"a use of an object added",
+         [](TagDatabase& t) {
+             uint32_t index = 6;
+             ShowModelMessages(t.AddTagUseForObject(&index, 72, false, true));
+         }},
+        {"a use released", [](TagDatabase& t) { t.ReleaseTagUse(2, true); }},
+        {"a use moved by a combo's text", [](TagDatabase& t) { t.UseTagFromCombo("t7", 72, 2); }},
+        {"a tag renamed through a tag found by index",
+         [](TagDatabase& t) { t.FindTagByIndex(3, true)->name = "RENAMED"; }},
+        {"a data type changed through a tag found by name",
+         [](TagDatabase& t) { t.FindTagByName("T4", true)->dataType = ASCII_STRING; }},
+        {"a tag taken by an object",
+         [](TagDatabase& t) {
+             uint32_t index = 2;
+             t.TakeTag(*t.FindTagByName("T8", true), &index, 72);
+         }},
+        {"a new tag from the Tag Entry dialog",
+         [](TagDatabase& t) {
+             Tag fields;
+             fields.kind = TAG_KIND_INTERNAL;
+             fields.dataType = DISCRETE;
+             uint32_t index = 2;
+             ModelResult report;
+             t.AddNewTag("NEW", fields, &index, 72, report);
+         }},
+        {"a tag made for a missing index",
+         [](TagDatabase& t) {
+             ModelResult report;
+             t.CreateDefaultTag(90, 72, true, report);
+         }},
+        {"expression uses counted", [](TagDatabase& t) { t.CountExpressionTagUses(true); }},
+        {"a tag removed from the list",
+         [](TagDatabase& t) { t.WorkingCopy().erase(t.WorkingCopy().begin() + 1); }},
+        {"an initial value given through the list",
+         [](TagDatabase& t) { t.GetList(true)[9]->hasInitialValue = 1; }},
+        {"the list sorted",
+         [](TagDatabase& t) { ShowModelMessages(t.SortTags(kSortKeyName, true, false)); }},
+    };
+    for (const CopyChange& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetTagServiceGlobals();
+        for (uint32_t i = 1; i <= kCopyTestTags; ++i) {
+            Tag* tag = Add(ProjectTags(), i, "T" + std::to_string(i),
+                           i % 10 == 0 ? TAG_KIND_EXPRESSION : TAG_KIND_INTERNAL,
+                           i % 2 ? UNSIGNED_INT_16 : DISCRETE);
+            tag->useCount = i % 3;
+            tag->hasInitialValue = i <= 3;
+            if (tag->kind == TAG_KIND_EXPRESSION) {
+                ExpressionToken token;
+                token.code = TOK_TAG;
+                token.value = static_cast<int>(i - 1);
+                tag->tokens.push_back(token);
+                tag->destinationIndex = i - 2;
+            }
+        }
+        const std::string before = CopiedView(ProjectTags());
+        std::vector<const Tag*> objects;
+        for (const auto& tag : ProjectTags())
+            objects.push_back(tag.get());
+
+        // The same change on a copy made at once, of a project of its own.
+        CTagPtrList otherProject;
+        CopyTagList(ProjectTags(), otherProject);
+        TagDatabase reference(otherProject);
+        CopyTagList(otherProject, reference.WorkingCopy());
+        c.change(reference);
+        const std::string changed = ReadView(reference);
+        if (&c != &cases[0])
+            EXPECT_NE(changed, before) << "the case changes nothing that a read shows";
+
+        TagDatabase tags;
+        tags.LoadWorkingCopy();
+        EXPECT_EQ(ReadView(tags), before);
+        c.change(tags);
+        EXPECT_EQ(ReadView(tags), changed);
+        EXPECT_EQ(CopiedView(ProjectTags()), before) << "the project's tags changed before the commit";
+
+        tags.CommitWorkingCopy();
+        EXPECT_EQ(CopiedView(ProjectTags()), changed);
+        EXPECT_EQ(ReadView(tags), changed);
+        if (&c == &cases[0]) {
+            // Nothing was copied: the project keeps its very tags.
+            ASSERT_EQ(ProjectTags().size(), objects.size());
+            for (size_t i = 0; i < objects.size(); ++i)
+                EXPECT_EQ(ProjectTags()[i].get(), objects[i]);
+        }
+
+        // After the commit the next change goes to a new copy again.
+        tags.FindTagByIndex(1, true)->name = "AFTER";
+        EXPECT_NE(ReadView(tags), changed);
+        EXPECT_EQ(CopiedView(ProjectTags()), changed);
+    }
+}
+
+// The embedded-data dialog edits a copy of its window's working copy, given back on OK: the
+// window's reads show the dialog's changes only after that, and the project's tags never.
+TEST_F(TagServicesTest, WorkingCopyOfAnotherWindow)
+{
+    for (const bool windowChanged : {false, true})
+        for (const bool dialogChanged : {false, true})
+            for (const bool accepted : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << "window changed " << windowChanged
+                                                  << ", dialog changed " << dialogChanged
+                                                  << ", accepted " << accepted);
+                ResetTagServiceGlobals();
+                for (uint32_t i = 1; i <= kCopyTestTags; ++i)
+                    Add(ProjectTags(), i, "T" + std::to_string(i));
+                const std::string project = CopiedView(ProjectTags());
+                TagDatabase window;
+                window.LoadWorkingCopy();
+                if (windowChanged)
+                    window.FindTagByIndex(1, true)->name = "WINDOW";
+                const std::string windowView = ReadView(window);
+                std::string dialogView;
+                {
+                    TagDatabase dialog;
+                    dialog.CopyWorkingCopyOf(window);
+                    EXPECT_EQ(ReadView(dialog), windowView);
+                    if (dialogChanged)
+                        dialog.FindTagByIndex(2, true)->name = "DIALOG";
+                    dialogView = ReadView(dialog);
+                    EXPECT_EQ(ReadView(window), windowView);
+                    if (accepted)
+                        window.CopyWorkingCopyOf(dialog);
+                }
+                EXPECT_EQ(ReadView(window), accepted ? dialogView : windowView);
+                EXPECT_EQ(CopiedView(ProjectTags()), project);
+            }
+}
 
 } // namespace
