@@ -222,7 +222,7 @@ void BM_MessageSheetClose(benchmark::State& state) {
 }
 
 // The Tag Database command to the dialog's first paint: the tags' uses counted over the
-// project, the copy of the tags, the dialog shown.
+// project, the project's tags loaded as the dialog's working copy, the dialog shown.
 void BM_TagDatabaseOpen(benchmark::State& state) {
     Setup& s = TheSetup();
     if (!OpenedFromFiles(s)) {
@@ -233,7 +233,7 @@ void BM_TagDatabaseOpen(benchmark::State& state) {
         TagDatabase global;
         CountProjectTagUses(global, false);
         auto dialog = std::make_unique<CTagDatabaseDialog>();
-        CopyTagList(ProjectTags(), dialog->WorkingCopy());
+        dialog->Tags().LoadWorkingCopy();
         dialog->OnInitDialog();
         dialog->show();
         benchmark::DoNotOptimize(dialog->List()->viewport()->grab());
