@@ -12,10 +12,11 @@ bool RunTagDatabaseCommand(QWidget* parent) {
     TagDatabase global;
     CountProjectTagUses(global, false);
     CTagDatabaseDialog dialog(parent);
-    CopyTagList(ProjectTags(), dialog.WorkingCopy());
+    // The dialog reads the project's tags until its first change copies them.
+    dialog.Tags().LoadWorkingCopy();
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    CopyTagList(dialog.WorkingCopy(), ProjectTags());
+    dialog.Tags().CommitWorkingCopy();
     if (theApp.ProjectMode() == PROJECT_MODE_ONLINE && dialog.IsModified() &&
         WriteTagDatabaseOnline(parent))
         theApp.Project().Changes().SetTagsModified(false);

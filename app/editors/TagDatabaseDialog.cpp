@@ -105,7 +105,7 @@ CTagDatabaseDialog::CTagDatabaseDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle("Tag Database");
     setSizeGripEnabled(true);
 
-    m_model = new CTagDatabaseModel(m_tags.WorkingCopy(), this);
+    m_model = new CTagDatabaseModel(m_tags, this);
     m_list = new QTableView(this);
     m_list->setObjectName("m_TagList");
     m_list->setModel(m_model);
@@ -388,7 +388,7 @@ void CTagDatabaseDialog::RefreshDetails() {
         return;
     const std::vector<int> rows = SelectedRows();
     const int row = rows.empty() ? -1 : rows.front();
-    m_pDetails->SetTagToShow(row >= 0 ? WorkingCopy()[static_cast<size_t>(row)]->name : "", row);
+    m_pDetails->SetTagToShow(row >= 0 ? TagsToRead()[static_cast<size_t>(row)]->name : "", row);
     m_pDetails->LoadTag();
 }
 
@@ -647,8 +647,8 @@ void CTagDatabaseDialog::FindNext() {
     if (text.empty())
         return;
     auto search = [this, &text](size_t from) {
-        for (size_t i = from; i < WorkingCopy().size(); ++i)
-            if (ToUpper8(Trim8(WorkingCopy()[i]->name)).find(text) != std::string::npos) {
+        for (size_t i = from; i < TagsToRead().size(); ++i)
+            if (ToUpper8(Trim8(TagsToRead()[i]->name)).find(text) != std::string::npos) {
                 SelectRow(static_cast<int>(i));
                 m_nFindPosition = static_cast<int>(i) + 1;
                 return true;
@@ -658,7 +658,7 @@ void CTagDatabaseDialog::FindNext() {
     const std::vector<int> rows = SelectedRows();
     if (search(rows.empty() ? 0 : static_cast<size_t>(rows.front()) + 1))
         return;
-    if (WorkingCopy().size() > 1 &&
+    if (TagsToRead().size() > 1 &&
         LumicadeApp::ErrorMessageBox(IDS_TAGDB_NOT_FOUND_RESTART, MB_YESNO) == IDYES) {
         m_list->clearSelection();
         search(0);

@@ -18,8 +18,9 @@ class QPushButton;
 class QTableView;
 
 // "Tag Database": the editor of the whole tag database. It works on the working copy of its
-// own tag utilities, which the caller fills before exec() and commits after OK; the list
-// shows the working copy's tags in their order, row for row.
+// own tag utilities, which the caller loads before exec() and commits after OK; the list
+// shows the working copy's tags in their order, row for row. Until the first change the
+// copy is not made and the dialog reads the project's tags.
 class CTagDatabaseDialog : public QDialog, public ITagDetailsOwner {
     Q_OBJECT
 public:
@@ -77,6 +78,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The working copy to read (the project's tags while the copy is not made).
+    const CTagPtrList& TagsToRead() const { return m_tags.ListToRead(true); }
     void OnHeaderClicked(int column);
     void OnSelectionChanged();
     void OnHighlightChanged();

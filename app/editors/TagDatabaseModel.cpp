@@ -23,11 +23,11 @@ const unsigned kColumnTitles[CTagDatabaseModel::kColumnCount] = {
 
 } // namespace
 
-CTagDatabaseModel::CTagDatabaseModel(CTagPtrList& tags, QObject* parent)
+CTagDatabaseModel::CTagDatabaseModel(const TagDatabase& tags, QObject* parent)
     : QAbstractTableModel(parent), m_tags(tags) {}
 
 int CTagDatabaseModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(m_tags.size());
+    return parent.isValid() ? 0 : static_cast<int>(Tags().size());
 }
 
 int CTagDatabaseModel::columnCount(const QModelIndex& parent) const {
@@ -35,9 +35,9 @@ int CTagDatabaseModel::columnCount(const QModelIndex& parent) const {
 }
 
 std::string CTagDatabaseModel::CellText(int row, int column) const {
-    if (row < 0 || row >= static_cast<int>(m_tags.size()))
+    if (row < 0 || row >= static_cast<int>(Tags().size()))
         return {};
-    const Tag& tag = *m_tags[static_cast<size_t>(row)];
+    const Tag& tag = *Tags()[static_cast<size_t>(row)];
     switch (column) {
     case 0:
         return std::to_string(row + 1);
@@ -67,9 +67,9 @@ std::string CTagDatabaseModel::CellText(int row, int column) const {
 }
 
 QVariant CTagDatabaseModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= static_cast<int>(m_tags.size()))
+    if (!index.isValid() || index.row() >= static_cast<int>(Tags().size()))
         return {};
-    const Tag& tag = *m_tags[static_cast<size_t>(index.row())];
+    const Tag& tag = *Tags()[static_cast<size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
         return ToQString(CellText(index.row(), index.column()));
@@ -125,7 +125,7 @@ void CTagDatabaseModel::Reload() {
 }
 
 void CTagDatabaseModel::RowAppended() {
-    const int row = static_cast<int>(m_tags.size()) - 1;
+    const int row = static_cast<int>(Tags().size()) - 1;
     beginInsertRows({}, row, row);
     endInsertRows();
 }

@@ -1,18 +1,19 @@
 #pragma once
 
-#include "Tag.h"
+#include "TagDatabase.h"
 
 #include <QAbstractTableModel>
 
 // The rows of the Tag Database dialog: row i is the i-th tag of the working copy, read on
-// demand, so that a list of 30,000 tags shows at once. The dialog tells the model whenever
-// it changes the working copy.
+// demand, so that a list of 30,000 tags shows at once. The tags are read where the database
+// has them (the project's tags until the working copy is made at the first change). The
+// dialog tells the model whenever it changes the working copy.
 class CTagDatabaseModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kColumnCount = 8;
 
-    explicit CTagDatabaseModel(CTagPtrList& tags, QObject* parent = nullptr);
+    explicit CTagDatabaseModel(const TagDatabase& tags, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -35,7 +36,9 @@ public:
     void AllRowsChanged();
 
 private:
-    CTagPtrList& m_tags;
+    const CTagPtrList& Tags() const { return m_tags.ListToRead(true); }
+
+    const TagDatabase& m_tags;
     bool m_highlightIntExp = true;
     bool m_highlightUnused = false;
     int m_sortColumn = 0;

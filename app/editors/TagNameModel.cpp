@@ -74,7 +74,11 @@ NameCache& Cache() {
 bool SameTags(const std::vector<TagKey>& seen, const CTagPtrList& tags) {
     if (seen.size() != tags.size())
         return false;
+    // The tags lie scattered over the heap: each is asked for some tags ahead of the compare.
+    constexpr size_t kAhead = 8;
     for (size_t i = 0; i < tags.size(); ++i) {
+        if (i + kAhead < tags.size())
+            PrefetchTag(tags[i + kAhead].get());
         const Tag& tag = *tags[i];
         const TagKey& key = seen[i];
         if (key.index != tag.index || key.dataType != tag.dataType || key.ioType != tag.ioType ||

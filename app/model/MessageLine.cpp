@@ -142,8 +142,13 @@ struct TextAppend {
 struct TextSize {
     size_t runBytes = 0;
     size_t blanks = 0;
+    bool escapes = false;  // whether the text holds an ESC (one starts every escape unit)
 
-    void Copy(std::string_view) {}
+    void Copy(std::string_view s)
+    {
+        if (!s.empty() && ByteAt(s, 0) == kEsc)
+            escapes = true;
+    }
     void Blanks(size_t n, size_t bytes)
     {
         blanks += n;
@@ -327,6 +332,7 @@ struct LineParts {
     uint16_t lowerRow = 0;
     size_t textStart = 0;
     size_t textSize = 0;    // of the text as read (narrow blank runs expanded)
+    bool textEscapes = false;  // the text as read holds an ESC
     size_t end = 0;         // after the closing 0; 0 when the bytes end before the encoding does
 };
 
@@ -355,6 +361,7 @@ inline LineParts FindLineParts(std::string_view b, bool includesFrameInfo)
     TextSize measure;
     if (DecodeLineText(b, p, measure, true)) {
         parts.textSize = measure.Of(p - parts.textStart - 1);  // the closing 0 is no text
+        parts.textEscapes = measure.escapes;
         parts.end = p;
     }
     return parts;
@@ -968,6 +975,10 @@ size_t MessageLine::ReadEmbeddedTags(std::string_view bytes, bool includesFrameI
     if (parts.end == 0) {
         tags->count = 0;
         return 0;
+    }
+    if (!parts.textEscapes) {
+        tags->count = 0;  // no ESC, no item
+        return parts.end;
     }
     std::string decoded;
     EmbeddedTagsOf(LineTextOf(bytes, parts, &decoded), tags);

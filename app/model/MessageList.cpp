@@ -4,6 +4,7 @@
 #include "FileUtil.h"
 #include "FormattedStrings.h"
 #include "LineExchangeText.h"
+#include "MessageTagLinks.h"
 #include "ModelStrings.h"
 
 #include <algorithm>
@@ -295,18 +296,33 @@ ModelResult MessageList::AddAllTagUses()
 {
     ModelResult report;
     Message scratch;
+    MessageTagReferences references;
     for (Entry& e : m_messages) {
         if (e.message) {
             report.Add(e.message->AddTagUsesChecked());
             continue;
         }
-        View(e, scratch);
-        const uint32_t trigger = scratch.triggerTag;
-        report.Add(scratch.AddTagUsesChecked());
+        // A record's uses are taken from its tag references, in the order a message adds
+        // them (its trigger, then the items of its active and inactive line).
+        const std::string_view record = std::string_view(*m_records).substr(e.record);
+        if (scratch.ReadTagReferences(record, &references) == 0) {
+            View(e, scratch);
+            references = scratch.TagReferences();
+        }
+        uint32_t trigger = references.triggerTag;
+        report.Add(AddMessageTagUseChecked(trigger, ADDR_TYPE_MESSAGE_TRIGGER));
+        for (const EmbeddedTagList& line : references.lines)
+            for (int k = 0; k < line.count; ++k) {
+                uint32_t index = line.indices[k];
+                report.Add(AddMessageTagUseChecked(index, static_cast<int>(line.addressTypes[k])));
+            }
         // A trigger tag that is not there is made, and the message takes the new tag's index
         // (the lines' items are never changed): the message is then no longer its record.
-        if (scratch.triggerTag != trigger)
+        if (trigger != references.triggerTag) {
+            View(e, scratch);
+            scratch.triggerTag = trigger;
             e.message = std::make_unique<Message>(scratch);
+        }
     }
     return report;
 }

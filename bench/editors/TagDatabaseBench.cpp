@@ -54,7 +54,7 @@ void OpenToFirstPaint(benchmark::State& state, bool sortByAddress) {
     }
     for (auto _ : state) {
         auto dialog = std::make_unique<CTagDatabaseDialog>();
-        CopyTagList(ProjectTags(), dialog->WorkingCopy());
+        dialog->Tags().LoadWorkingCopy();
         dialog->OnInitDialog();
         dialog->show();
         if (sortByAddress)

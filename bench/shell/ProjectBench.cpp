@@ -200,8 +200,29 @@ void BM_MessageSheetOpen(benchmark::State& state) {
     }
 }
 
+// The sheet of BM_MessageSheetOpen closed: its windows and what it kept are freed.
+void BM_MessageSheetClose(benchmark::State& state) {
+    Setup& s = TheSetup();
+    if (!OpenedFromFiles(s)) {
+        state.SkipWithError("the project could not be opened");
+        return;
+    }
+    MainView view;
+    view.OnInitialUpdate();
+    const uint16_t last = theApp.Project().Messages().NumberAt(theApp.Project().Messages().GetCount() - 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* sheet = new MessageSheet(0, "Add/Edit Message", view.Messages(), 0);
+        sheet->ShowMessage(last);
+        sheet->show();
+        benchmark::DoNotOptimize(sheet->grab());
+        state.ResumeTiming();
+        delete sheet;
+    }
+}
+
 // The Tag Database command to the dialog's first paint: the tags' uses counted over the
-// project, the copy of the tags, the dialog shown.
+// project, the project's tags loaded as the dialog's working copy, the dialog shown.
 void BM_TagDatabaseOpen(benchmark::State& state) {
     Setup& s = TheSetup();
     if (!OpenedFromFiles(s)) {
@@ -212,7 +233,7 @@ void BM_TagDatabaseOpen(benchmark::State& state) {
         TagDatabase global;
         CountProjectTagUses(global, false);
         auto dialog = std::make_unique<CTagDatabaseDialog>();
-        CopyTagList(ProjectTags(), dialog->WorkingCopy());
+        dialog->Tags().LoadWorkingCopy();
         dialog->OnInitDialog();
         dialog->show();
         benchmark::DoNotOptimize(dialog->List()->viewport()->grab());
@@ -262,6 +283,7 @@ BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloseProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareTableView)->Arg(30000)->Arg(65000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MessageSheetOpen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MessageSheetClose)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TagDatabaseOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountProjectTagUses)->Unit(benchmark::kMillisecond);
 

@@ -178,7 +178,7 @@ TEST_F(ShowTagDatabase, Dialog) {
         GTEST_SKIP();
     FillTags();
     CTagDatabaseDialog dialog;
-    CopyTagList(ProjectTags(), dialog.WorkingCopy());
+    dialog.Tags().LoadWorkingCopy();
     dialog.OnInitDialog();
     dialog.List()->selectRow(2);
     if (std::getenv("LUMICADE_SHOW_DETAILS"))

@@ -12,6 +12,7 @@
 #include "TagDatabaseDialog.h"
 #include "TagDatabaseModel.h"
 #include "TagDetailsEntryDlg.h"
+#include "TagSort.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,6 +27,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -57,10 +60,11 @@ protected:
         RealPlcTest::TearDown();
     }
 
-    // Opens the dialog on a copy of the tags added to ProjectTags() so far.
+    // Opens the dialog on the tags added to ProjectTags() so far, as the command does (the
+    // working copy is made at the dialog's first change).
     ScriptedTagDatabaseDialog& Open() {
         m_dialog = std::make_unique<ScriptedTagDatabaseDialog>();
-        CopyTagList(ProjectTags(), m_dialog->WorkingCopy());
+        m_dialog->Tags().LoadWorkingCopy();
         m_dialog->OnInitDialog();
         return *m_dialog;
     }
@@ -334,6 +338,68 @@ TEST_F(TagDatabaseTest, UsesCountedFromRecordsAreThoseOfTheMessagesMadeOfThem) {
         list = made;
         EXPECT_EQ(counts(), c.uses) << "from the messages made of them";
         EXPECT_EQ(ProjectTags().size(), 6u);
+    }
+}
+
+// The dialog reads the project's tags until its first change: each change goes to the working
+// copy alone (the list shows it, the project's tags stay as they were) and reaches the
+// project's tags only when the copy is committed.
+TEST_F(TagDatabaseTest, ChangesReachTheProjectOnlyWhenCommitted) {
+    struct ChangeCase {
+        const char* what;
+        std::function<void(ScriptedTagDatabaseDialog&)> change;
+        NameList rows;
+    };
+    const ChangeCase cases[] = {
+        {"sort by name",
+         [](ScriptedTagDatabaseDialog& d) { d.SortList(kSortKeyName); },
+         {"A", "B", "C"}},
+        {"delete a selected tag",
+         [this](ScriptedTagDatabaseDialog& d) {
+             SelectRows({1});
+             m_prompter.Answer(IDYES);
+             d.DeleteSelectedTags();
+         },
+         {"C", "A"}},
+        {"delete the unused tags",
+         [this](ScriptedTagDatabaseDialog& d) {
+             m_prompter.Answer(IDYES);
+             d.DeleteUnusedTags();
+         },
+         {"C"}},
+        {"duplicate a tag",
+         [this](ScriptedTagDatabaseDialog& d) {
+             d.copies = 1;
+             SelectRows({2});
+             d.DuplicateTag();
+         },
+         {"C", "B", "A", "A_1"}},
+    };
+    Message user;  // of tag C
+    user.number = 1;
+    user.triggerTag = 1;
+    theApp.Project().MessagesOfKind(0).Add(user);
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetTagServiceGlobals();
+        Add(TAG_KIND_INTERNAL, 1, "C")->useCount = 1;
+        Add(TAG_KIND_INTERNAL, 2, "B");
+        Add(TAG_KIND_INTERNAL, 3, "A");
+        auto projectNames = [] {
+            NameList names;
+            for (const auto& tag : ProjectTags())
+                names.push_back(tag->name);
+            return names;
+        };
+        Open().show();
+        EXPECT_EQ(Rows(), (NameList{"C", "B", "A"}));
+        m_prompter.Clear();
+        c.change(*m_dialog);
+        EXPECT_EQ(Rows(), c.rows);
+        EXPECT_EQ(projectNames(), (NameList{"C", "B", "A"}));
+        m_dialog->Tags().CommitWorkingCopy();
+        EXPECT_EQ(projectNames(), c.rows);
+        m_dialog.reset();
     }
 }
 

@@ -79,7 +79,9 @@ TEST_F(ThemeContrast, TagDatabaseRowsRead) {
         tag->useCount = r.uses;
         tags.push_back(std::move(tag));
     }
-    CTagDatabaseModel model(tags);
+    TagDatabase database(tags);
+    database.LoadWorkingCopy();
+    CTagDatabaseModel model(database);
     model.SetHighlights(true, true);
     for (const Theme& theme : Themes()) {
         QApplication::setPalette(theme.palette);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <tuple>
 
 using msgtest::AddTag;
 using msgtest::Bytes;
@@ -446,6 +447,51 @@ TEST(MessageFiles, LinkingTheTagsOfALoadedListKeepsTheMadeTriggerTags)
         EXPECT_NE(loaded.GetAt(i).triggerTag, 0u) << i;
     ShowModelMessages(loaded.AddAllTagUses());
     EXPECT_EQ(ProjectTags().size(), tags);
+    ResetTagServiceGlobals();
+}
+
+// Linking the tags of messages kept as their records gives what linking the same messages made
+// in memory gives: the same uses, the same tags made for absent triggers and embedded items,
+// the same messages told, and the same trigger indexes kept by the messages.
+TEST(MessageFiles, LinkingRecordsGivesWhatLinkingTheMessagesGives)
+{
+    for (bool powerUp : {false, true}) {
+        SCOPED_TRACE(powerUp ? "power-up messages" : "messages");
+        const std::string project = PrivateTempFolder() + "link-records.lcm";
+        ASSERT_TRUE(ReportModelResult(VariedList(powerUp).Save(project, powerUp, Context(false, 0))));
+        struct Linked {
+            std::vector<std::tuple<uint32_t, std::string, uint32_t, uint32_t>> tags;
+            std::vector<uint32_t> triggers;
+            std::vector<std::string> told;
+        };
+        auto link = [&](bool fromRecords) {
+            ResetTagServiceGlobals();
+            // Tags 1 and 3 are there; the other indexes the messages name are not.
+            msgtest::AddTag(1, "ONE", SIGNED_INT_16);
+            msgtest::AddTag(3, "THREE", DISCRETE);
+            MessageList records;
+            EXPECT_TRUE(ReportModelResult(records.Load(project, powerUp)));
+            MessageList made;
+            for (int i = 0; i < records.GetCount(); ++i)
+                made.Add(records.GetAt(i));
+            MessageList& list = fromRecords ? records : made;
+            ScriptedPrompter prompter;
+            ShowModelMessages(list.AddAllTagUses());
+            Linked linked;
+            for (const auto& tag : ProjectTags())
+                linked.tags.emplace_back(tag->index, tag->name, tag->kind, tag->useCount);
+            for (int i = 0; i < list.GetCount(); ++i)
+                linked.triggers.push_back(list.GetAt(i).triggerTag);
+            linked.told = prompter.Texts();
+            return linked;
+        };
+        const Linked made = link(false);
+        const Linked fromRecords = link(true);
+        EXPECT_GT(made.tags.size(), 2u);
+        EXPECT_EQ(fromRecords.tags, made.tags);
+        EXPECT_EQ(fromRecords.triggers, made.triggers);
+        EXPECT_EQ(fromRecords.told, made.told);
+    }
     ResetTagServiceGlobals();
 }
 
