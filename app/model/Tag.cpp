@@ -1,5 +1,6 @@
 #include "Tag.h"
 
+#include "TagStore.h"
 #include "Text8.h"
 #include "Vocabulary.h"
 
@@ -197,9 +198,10 @@ uint16_t Tag::BuildInitialValueImage(std::vector<uint8_t>& image) const
 
 void DeleteAllTags(CTagPtrList& list)
 {
-    // A whole database is freed tag by tag, in order; each tag's memory is asked for a few
-    // tags ahead, so that freeing does not wait on it.
+    // A whole database is freed tag by tag, in order, the tag store held once for them all;
+    // each tag's memory is asked for a few tags ahead, so that freeing does not wait on it.
     constexpr size_t kAhead = 6;
+    TagStoreBatch batch;
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
         if (i + kAhead < count)
@@ -320,6 +322,7 @@ void CopyTagList(const CTagPtrList& source, CTagPtrList& destination)
 {
     if (&source == &destination)
         return;
+    TagStoreBatch batch;
     DeleteAllTags(destination);
     destination.reserve(source.size());
     for (const auto& tag : source)

@@ -69,9 +69,17 @@ std::byte* BlocksOf(ChunkHead* chunk)
 // tags than are alive (at least one is kept). Any thread may make and free tags.
 class TagBlocks {
 public:
+    // The store is locked by this thread's TagStoreBatch: a tag needs no lock of its own.
+    static thread_local bool t_batch;
+
+    void Lock() { m_lock.lock(); }
+    void Unlock() { m_lock.unlock(); }
+
     void* Take()
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        std::unique_lock<std::mutex> lock(m_lock, std::defer_lock);
+        if (!t_batch)
+            lock.lock();
         ChunkHead* chunk = nullptr;
         while (m_lowest < m_chunks.size() && m_chunks[m_lowest]->freeCount == 0)
             ++m_lowest;
@@ -96,7 +104,9 @@ public:
 
     void Give(void* block)
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        std::unique_lock<std::mutex> lock(m_lock, std::defer_lock);
+        if (!t_batch)
+            lock.lock();
         ChunkHead* chunk = ChunkOf(block);
         const size_t n = size_t(static_cast<std::byte*>(block) - BlocksOf(chunk)) / kBlockBytes;
         const uint32_t word = uint32_t(n / kWordBits);
@@ -117,7 +127,9 @@ public:
 
     size_t BytesHeld()
     {
-        std::lock_guard<std::mutex> lock(m_lock);
+        std::unique_lock<std::mutex> lock(m_lock, std::defer_lock);
+        if (!t_batch)
+            lock.lock();
         return m_chunks.size() * kChunkBytes;
     }
 
@@ -174,6 +186,8 @@ private:
     size_t m_empty = 0;   // chunks with every block free
 };
 
+thread_local bool TagBlocks::t_batch = false;
+
 // Never destroyed: tags owned by static objects are freed after every other static is gone.
 TagBlocks& Blocks()
 {
@@ -200,6 +214,22 @@ void Tag::operator delete(void* tag, std::size_t size) noexcept
         return;
     }
     Blocks().Give(tag);
+}
+
+TagStoreBatch::TagStoreBatch() : m_holds(!TagBlocks::t_batch)
+{
+    if (m_holds) {
+        Blocks().Lock();
+        TagBlocks::t_batch = true;
+    }
+}
+
+TagStoreBatch::~TagStoreBatch()
+{
+    if (m_holds) {
+        TagBlocks::t_batch = false;
+        Blocks().Unlock();
+    }
 }
 
 size_t TagStoreBytesHeld()

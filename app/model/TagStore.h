@@ -6,3 +6,17 @@
 // cut from chunks of a megabyte, so that a database of thousands of tags is made and freed
 // without a heap block per tag. The bytes of the chunks the store holds now.
 size_t TagStoreBytesHeld();
+
+// Holds the store for this thread while it makes or frees a whole list of tags, so that the
+// tags do not each lock it; other threads wait for the store meanwhile. Only for work that
+// waits on no other thread. Batches nest.
+class TagStoreBatch {
+public:
+    TagStoreBatch();
+    ~TagStoreBatch();
+    TagStoreBatch(const TagStoreBatch&) = delete;
+    TagStoreBatch& operator=(const TagStoreBatch&) = delete;
+
+private:
+    bool m_holds;
+};

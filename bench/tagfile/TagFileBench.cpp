@@ -139,39 +139,32 @@ void BM_SortByAddress(benchmark::State& state) {
 }
 
 // A copy of the whole database as the Tag Database dialog and the sheets make their working
-// copies, the copy freed outside the timing.
-void BM_CopyTagList(benchmark::State& state) {
+// copies, and freeing such a copy as a dialog's close does: one of the two is timed.
+void CopyAndFreeTagList(benchmark::State& state, bool timeTheCopy) {
     Setup& s = TheSetup();
     TagDatabase tags;
     ModelResult report;
     TagFile().LoadTagDatabase(s.path, false, nullptr, report);
     CTagPtrList copy;
     for (auto _ : state) {
+        if (!timeTheCopy)
+            state.PauseTiming();
         CopyTagList(ProjectTags(), copy);
         benchmark::DoNotOptimize(copy.data());
-        state.PauseTiming();
+        if (timeTheCopy)
+            state.PauseTiming();
+        else
+            state.ResumeTiming();
         DeleteAllTags(copy);
-        state.ResumeTiming();
+        benchmark::DoNotOptimize(copy.data());
+        if (timeTheCopy)
+            state.ResumeTiming();
     }
     state.counters["tags"] = static_cast<double>(ProjectTags().size());
 }
 
-// Freeing such a copy, as a dialog's close does; the copy is made outside the timing.
-void BM_FreeTagList(benchmark::State& state) {
-    Setup& s = TheSetup();
-    TagDatabase tags;
-    ModelResult report;
-    TagFile().LoadTagDatabase(s.path, false, nullptr, report);
-    CTagPtrList copy;
-    for (auto _ : state) {
-        state.PauseTiming();
-        CopyTagList(ProjectTags(), copy);
-        state.ResumeTiming();
-        DeleteAllTags(copy);
-        benchmark::DoNotOptimize(copy.data());
-    }
-    state.counters["tags"] = static_cast<double>(ProjectTags().size());
-}
+void BM_CopyTagList(benchmark::State& state) { CopyAndFreeTagList(state, true); }
+void BM_FreeTagList(benchmark::State& state) { CopyAndFreeTagList(state, false); }
 
 } // namespace
 
