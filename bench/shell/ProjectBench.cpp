@@ -68,6 +68,9 @@ struct Setup {
         ReadWholeFile(lcm, packed);
         files.push_back(packed);
         totalBytes += packed.size();
+        // The raw copies that BM_RawReadSameBytes reads, whether or not the raw write ran.
+        for (size_t i = 0; i < files.size(); ++i)
+            ok = ok && WriteFileAtomic(root + "raw" + std::to_string(i), files[i]);
     }
 
     std::string root, lcm;
