@@ -45,6 +45,10 @@ constexpr size_t kWords = (kBlocksGuess + kWordBits - 1) / kWordBits;
 constexpr size_t kHeadBytes = (kWords * 8 + 16 + 63) / 64 * 64;
 constexpr size_t kBlocks = (kChunkBytes - kHeadBytes) / kBlockBytes;
 static_assert(kBlocks <= kWords * kWordBits && kBlocks > 1000);
+// Every block is aligned for a tag; a tag that needed more than the heap's alignment would
+// be made through an aligned operator new, which the store does not offer.
+static_assert(alignof(Tag) <= alignof(std::max_align_t) && kHeadBytes % alignof(std::max_align_t) == 0 &&
+              kBlockBytes % alignof(Tag) == 0);
 
 struct ChunkHead {
     uint64_t freeBits[kWords];  // a bit for each block, set while the block is free
