@@ -8,6 +8,12 @@
 
 #include <algorithm>
 
+namespace {
+// The bar is painted at once at most this often: a person reads no more changes than that,
+// and each paint is a round trip to the display.
+constexpr qint64 kBarPaintMs = 50;
+}  // namespace
+
 ProgressDialog::ProgressDialog(QWidget* windowToBlock, const QString& text)
     : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
     Create(windowToBlock, text);
@@ -87,7 +93,7 @@ void ProgressDialog::SetRange(int lower, int upper) {
 void ProgressDialog::SetPos(int position) {
     if (!CountedBarUsable())
         return;
-    m_bar->setValue(std::clamp(position, m_bar->minimum(), m_bar->maximum()));
+    MoveBar(std::clamp(position, m_bar->minimum(), m_bar->maximum()));
 }
 
 void ProgressDialog::StepIt() {
@@ -97,9 +103,21 @@ void ProgressDialog::StepIt() {
     int next = m_bar->value() + m_step;
     if (next > m_bar->maximum())
         next = m_bar->minimum() + (next - m_bar->maximum() - 1);
-    m_bar->setValue(next);
-    // Show the step now: the caller keeps the user-interface thread busy.
-    m_bar->repaint();
+    MoveBar(next);
+}
+
+void ProgressDialog::MoveBar(int position) {
+    // The caller keeps the user-interface thread busy, so the bar shows a change only when it
+    // is painted at once. It always holds the position, and is painted at most every
+    // kBarPaintMs, always at its end; a paint shows the latest position.
+    m_bar->setUpdatesEnabled(false); // the bar's own paint at each visible change
+    m_bar->setValue(position);
+    m_bar->setUpdatesEnabled(true);
+    if (position == m_bar->maximum() || !m_barPainted.isValid() ||
+        m_barPainted.elapsed() >= kBarPaintMs) {
+        m_bar->repaint();
+        m_barPainted.restart();
+    }
 }
 
 void ProgressDialog::StartEndlessProgress() {
