@@ -53,6 +53,7 @@ void ProgressDialog::Create(QWidget* windowToBlock, const QString& text) {
     setStyleSheet("ProgressDialog { border: 1px solid palette(dark); }");
     resize(360, 130);
     m_lines[1]->setText(text);
+    FitLine(1);
 
     m_stepTimer.setInterval(100);
     connect(&m_stepTimer, &QTimer::timeout, this, &ProgressDialog::StepEndless);
@@ -68,18 +69,33 @@ void ProgressDialog::Create(QWidget* windowToBlock, const QString& text) {
 }
 
 void ProgressDialog::SetText1(const QString& text) {
-    if (m_shown)
-        m_lines[0]->setText(text);
+    SetLine(0, text);
 }
 
 void ProgressDialog::SetText2(const QString& text) {
-    if (m_shown)
-        m_lines[1]->setText(text);
+    SetLine(1, text);
 }
 
 void ProgressDialog::SetText3(const QString& text) {
-    if (m_shown)
-        m_lines[2]->setText(text);
+    SetLine(2, text);
+}
+
+void ProgressDialog::SetLine(int line, const QString& text) {
+    if (!m_shown)
+        return;
+    m_lines[line]->setText(text);
+    FitLine(line);
+}
+
+void ProgressDialog::FitLine(int line) {
+    // A line longer than the window widens it, about the same centre, so that no text is cut.
+    const QMargins margins = layout()->contentsMargins();
+    const int need = m_lines[line]->sizeHint().width() + margins.left() + margins.right();
+    if (need > width()) {
+        const QPoint centre = geometry().center();
+        resize(need, height());
+        move(centre - rect().center());
+    }
 }
 
 void ProgressDialog::SetRange(int lower, int upper) {

@@ -42,6 +42,8 @@ private:
     void StepEndless();
     bool CountedBarUsable() const { return m_shown && !m_endless && m_bar; }
     void MoveBar(int position);
+    void SetLine(int line, const QString& text);
+    void FitLine(int line);
 
     bool m_endless = false;
     bool m_shown = false;
