@@ -476,13 +476,12 @@ bool IsHeadOfSelectedPlc(int plcIndex, const uint8_t codes[2], uint32_t tags, ui
 
 bool TagFile::LoadTagDatabase(const std::string& path, bool marqueeImage,
                               const uint8_t* imagePlcCodes, ModelResult& report) {
-    std::string bytes;
+    std::vector<uint8_t> bytes;
     if (path.empty() || !ReadWholeFile(path, bytes)) {
         report.Add(MakeModelMessage(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR));
         return false;
     }
-    CByteFile file(std::vector<uint8_t>(bytes.begin(), bytes.end()));
-    bytes.clear();
+    CByteFile file(std::move(bytes));
 
     TAG_LOAD_JOB job;
     job.file = &file;

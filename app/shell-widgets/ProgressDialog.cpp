@@ -8,6 +8,12 @@
 
 #include <algorithm>
 
+namespace {
+// The bar is painted at once at most this often: a person reads no more changes than that,
+// and each paint is a round trip to the display.
+constexpr qint64 kBarPaintMs = 50;
+}  // namespace
+
 ProgressDialog::ProgressDialog(QWidget* windowToBlock, const QString& text)
     : QDialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint) {
     Create(windowToBlock, text);
@@ -47,6 +53,7 @@ void ProgressDialog::Create(QWidget* windowToBlock, const QString& text) {
     setStyleSheet("ProgressDialog { border: 1px solid palette(dark); }");
     resize(360, 130);
     m_lines[1]->setText(text);
+    FitLine(1);
 
     m_stepTimer.setInterval(100);
     connect(&m_stepTimer, &QTimer::timeout, this, &ProgressDialog::StepEndless);
@@ -62,18 +69,33 @@ void ProgressDialog::Create(QWidget* windowToBlock, const QString& text) {
 }
 
 void ProgressDialog::SetText1(const QString& text) {
-    if (m_shown)
-        m_lines[0]->setText(text);
+    SetLine(0, text);
 }
 
 void ProgressDialog::SetText2(const QString& text) {
-    if (m_shown)
-        m_lines[1]->setText(text);
+    SetLine(1, text);
 }
 
 void ProgressDialog::SetText3(const QString& text) {
-    if (m_shown)
-        m_lines[2]->setText(text);
+    SetLine(2, text);
+}
+
+void ProgressDialog::SetLine(int line, const QString& text) {
+    if (!m_shown)
+        return;
+    m_lines[line]->setText(text);
+    FitLine(line);
+}
+
+void ProgressDialog::FitLine(int line) {
+    // A line longer than the window widens it, about the same centre, so that no text is cut.
+    const QMargins margins = layout()->contentsMargins();
+    const int need = m_lines[line]->sizeHint().width() + margins.left() + margins.right();
+    if (need > width()) {
+        const QPoint centre = geometry().center();
+        resize(need, height());
+        move(centre - rect().center());
+    }
 }
 
 void ProgressDialog::SetRange(int lower, int upper) {
@@ -87,7 +109,7 @@ void ProgressDialog::SetRange(int lower, int upper) {
 void ProgressDialog::SetPos(int position) {
     if (!CountedBarUsable())
         return;
-    m_bar->setValue(std::clamp(position, m_bar->minimum(), m_bar->maximum()));
+    MoveBar(std::clamp(position, m_bar->minimum(), m_bar->maximum()));
 }
 
 void ProgressDialog::StepIt() {
@@ -97,9 +119,21 @@ void ProgressDialog::StepIt() {
     int next = m_bar->value() + m_step;
     if (next > m_bar->maximum())
         next = m_bar->minimum() + (next - m_bar->maximum() - 1);
-    m_bar->setValue(next);
-    // Show the step now: the caller keeps the user-interface thread busy.
-    m_bar->repaint();
+    MoveBar(next);
+}
+
+void ProgressDialog::MoveBar(int position) {
+    // The caller keeps the user-interface thread busy, so the bar shows a change only when it
+    // is painted at once. It always holds the position, and is painted at most every
+    // kBarPaintMs, always at its end; a paint shows the latest position.
+    m_bar->setUpdatesEnabled(false); // the bar's own paint at each visible change
+    m_bar->setValue(position);
+    m_bar->setUpdatesEnabled(true);
+    if (position == m_bar->maximum() || !m_barPainted.isValid() ||
+        m_barPainted.elapsed() >= kBarPaintMs) {
+        m_bar->repaint();
+        m_barPainted.restart();
+    }
 }
 
 void ProgressDialog::StartEndlessProgress() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTimer>
 
@@ -40,6 +41,9 @@ private:
     void Create(QWidget* windowToBlock, const QString& text);
     void StepEndless();
     bool CountedBarUsable() const { return m_shown && !m_endless && m_bar; }
+    void MoveBar(int position);
+    void SetLine(int line, const QString& text);
+    void FitLine(int line);
 
     bool m_endless = false;
     bool m_shown = false;
@@ -49,4 +53,5 @@ private:
     QLabel* m_lines[3] = {};
     QProgressBar* m_bar = nullptr;
     int m_step = 1;
+    QElapsedTimer m_barPainted; // since the bar was last painted at once
 };

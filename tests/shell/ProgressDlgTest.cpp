@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 TEST(ProgressWindow, CountedStepsAndClamping) {
@@ -31,6 +32,38 @@ TEST(ProgressWindow, CountedStepsAndClamping) {
     EXPECT_EQ(progress.findChild<QLabel*>("1313")->text(), "third");
     progress.Close();
     EXPECT_TRUE(owner.isEnabled());
+}
+
+// A line longer than the window widens it about the same centre; shorter lines leave it.
+TEST(ProgressWindow, LongLineWidensTheWindowSoNoTextIsCut) {
+    QWidget owner;
+    owner.resize(1000, 600);
+    owner.show();
+    const QString longText = "Internal Tags 10000 / 10000  and PLC Tags 15000 / 15000. " +
+                             QString(40, QChar('x'));
+    struct Case {
+        const char* line;
+        void (ProgressDialog::*set)(const QString&);
+    } cases[] = {{"1389", &ProgressDialog::SetText1},
+                 {"1312", &ProgressDialog::SetText2},
+                 {"1313", &ProgressDialog::SetText3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        ProgressDialog progress(&owner, "Loading the tag database.");
+        const QRect before = progress.geometry();
+        (progress.*c.set)("short");
+        EXPECT_EQ(progress.geometry(), before);
+        (progress.*c.set)(longText);
+        QLabel* label = progress.findChild<QLabel*>(c.line);
+        EXPECT_EQ(label->text(), longText);
+        EXPECT_GE(label->width(), label->sizeHint().width());
+        EXPECT_GT(progress.width(), before.width());
+        EXPECT_LE(std::abs(progress.geometry().center().x() - before.center().x()), 1);
+    }
+    // The first text, given at construction, widens it too.
+    ProgressDialog progress(&owner, longText);
+    QLabel* label = progress.findChild<QLabel*>("1312");
+    EXPECT_GE(label->width(), label->sizeHint().width());
 }
 
 TEST(ProgressWindow, EndlessModeStepsByItselfAndIgnoresTheCaller) {

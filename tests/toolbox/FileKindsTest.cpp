@@ -119,4 +119,16 @@ TEST(ReadWholeFile, ReadsRegularFilesOnlyAndNeverWaits)
         EXPECT_TRUE(bytes.empty()) << c.path;
         EXPECT_EQ(OpenRegularFile(c.path), -1) << c.path;
     }
+    // Read into a byte image, each path gives the same.
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bytes(5, 's');
+        errno = 0;
+        EXPECT_EQ(ReadWholeFile(c.path, bytes), c.read) << c.path;
+        if (c.read) {
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "bytes") << c.path;
+            continue;
+        }
+        EXPECT_EQ(errno, c.error) << c.path;
+        EXPECT_TRUE(bytes.empty()) << c.path;
+    }
 }
