@@ -138,8 +138,10 @@ public:
 
     // Modem.
     bool ShowModemSetUpDlg(QWidget* parent);
-    void GetModemOptions(MODEM_OPTIONS& options) const;
-    void SetModemOptions(const MODEM_OPTIONS& options);
+    // The program's modem options, which every link object in modem mode uses (no link object
+    // is needed to read or set them).
+    static void GetModemOptions(MODEM_OPTIONS& options);
+    static void SetModemOptions(const MODEM_OPTIONS& options);
     // Hangs up the modem connection.
     void HangUpModem();
 

@@ -234,8 +234,7 @@ bool MessageList::RemoveByNumber(uint16_t number)
 
 void MessageList::RemoveAll()
 {
-    for (const Entry& e : m_messages)
-        m_present[e.number] = false;
+    std::fill(m_present.begin(), m_present.end(), false);
     m_messages.clear();
     m_records.reset();
     m_cachedIndex = -1;

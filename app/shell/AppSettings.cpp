@@ -186,7 +186,7 @@ void LumicadeApp::LoadSettings() {
     modem.deviceId = deviceId == "-1" ? std::string() : deviceId.toStdString();
     modem.useCountryAndArea = m_bModemUseCountryAndAreaCode != 0;
     modem.initCommand = m_strModemInitString;
-    CSerialComm().SetModemOptions(modem);
+    CSerialComm::SetModemOptions(modem);
 
     s.beginGroup(kEthernet);
     bool allZero = true;
@@ -230,7 +230,7 @@ void LumicadeApp::SaveSettings() {
     s.endGroup();
 
     MODEM_OPTIONS modem;
-    CSerialComm().GetModemOptions(modem);
+    CSerialComm::GetModemOptions(modem);
     m_szModemCountryName = modem.country;
     m_szModemAreaCode = modem.areaCode;
     m_szModemPhoneNumber = modem.phoneNumber;

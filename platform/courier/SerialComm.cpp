@@ -380,7 +380,7 @@ int CSerialComm::UploadDriverExecToPanel(const std::string& path, CTextProgressC
     return RunSync(LINK_CMD_LOAD_END, end.data(), uint32_t(end.size()), nullptr);
 }
 
-void CSerialComm::GetModemOptions(MODEM_OPTIONS& options) const
+void CSerialComm::GetModemOptions(MODEM_OPTIONS& options)
 {
     options = Modem().options;
 }
