@@ -41,6 +41,7 @@ TOOLBOX_API std::string SaveTarget(const std::string& path);
 // Reads a whole file; false (errno kept) when it cannot be opened or read, or is no regular
 // file.
 TOOLBOX_API bool ReadWholeFile(const std::string& path, std::string& bytes);
+TOOLBOX_API bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes);
 
 // Opens a regular file for reading: a descriptor, or -1 with errno set. A FIFO, a device or
 // a socket is refused (EINVAL, a folder EISDIR) without ever waiting on it.

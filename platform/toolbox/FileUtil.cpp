@@ -141,13 +141,17 @@ int OpenRegularFile(const std::string& path)
     return fd;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& bytes)
+namespace {
+
+// The bytes of the file into a string or a byte vector.
+template <typename Bytes>
+bool ReadWholeFileInto(const std::string& path, Bytes& bytes)
 {
     bytes.clear();
     int fd = OpenRegularFile(path);
     if (fd < 0)
         return false;
-    // The bytes go straight into the string, sized once to the file; a file that has grown
+    // The bytes go straight into `bytes`, sized once to the file; a file that has grown
     // meanwhile is read on to its end.
     struct stat st {};
     const size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
@@ -181,10 +185,22 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
         }
         if (n == 0)
             break;
-        bytes.append(buffer, static_cast<size_t>(n));
+        bytes.insert(bytes.end(), buffer, buffer + n);
     }
     ::close(fd);
     return true;
+}
+
+}  // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& bytes)
+{
+    return ReadWholeFileInto(path, bytes);
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    return ReadWholeFileInto(path, bytes);
 }
 
 void SetTempBaseForTests(const std::string& base)
