@@ -54,6 +54,12 @@ public:
     size_t Remaining() const { return m_bytes.size() - m_position; }
 
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+    // Hands the image over, leaving this file empty.
+    std::vector<uint8_t> TakeBytes()
+    {
+        m_position = 0;
+        return std::move(m_bytes);
+    }
 
 private:
     std::vector<uint8_t> m_bytes;

@@ -365,9 +365,17 @@ ModelResult TagFile::SaveTagDatabase(const std::string& path) {
     // and the head is written again over itself once they are known.
     uint32_t plc1 = 0, plc2 = 0, internal = 0, expression = 0, highest = 0;
     // Room for records of a usual size up front, so that the image seldom moves as it grows.
-    std::vector<uint8_t> room;
+    // The image's memory is kept from save to save of the thread, so that a save does not
+    // fault fresh pages in for it (a save that starts while another runs takes its own).
+    thread_local std::vector<uint8_t> keptImage;
+    std::vector<uint8_t> room = std::move(keptImage);
+    room.clear();
     room.reserve(64 + 40 * ProjectTags().size());
     CByteFile file(std::move(room));
+    struct KeepImage {
+        CByteFile& file;
+        ~KeepImage() { keptImage = file.TakeBytes(); }
+    } keepImage{file};
     auto writeHead = [&]() {
         file.Seek(0);
         file.WriteByte(codes[0]);
