@@ -16,6 +16,22 @@ public:
     // Writes at the position (overwriting, then growing the image); the position moves on.
     void Write(const void* data, size_t count);
     void WriteByte(uint8_t b) { Write(&b, 1); }
+    // Room for up to `count` bytes at the position, for a writer that puts a record together
+    // in place rather than in a buffer of its own: the bytes it puts from the returned
+    // pointer on are written as Write would write them, and EndWriteInPlace(end) moves the
+    // position to `end`, dropping the room not used.
+    uint8_t* BeginWriteInPlace(size_t count)
+    {
+        m_sizeBeforeRoom = m_bytes.size();
+        if (m_position + count > m_bytes.size())
+            m_bytes.resize(m_position + count);
+        return m_bytes.data() + m_position;
+    }
+    void EndWriteInPlace(const uint8_t* end)
+    {
+        m_position = static_cast<size_t>(end - m_bytes.data());
+        m_bytes.resize(m_position > m_sizeBeforeRoom ? m_position : m_sizeBeforeRoom);
+    }
     // Reads up to `count` bytes; returns the number read (less at the end of the image).
     size_t Read(void* data, size_t count)
     {
@@ -38,8 +54,15 @@ public:
     size_t Remaining() const { return m_bytes.size() - m_position; }
 
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
+    // Hands the image over, leaving this file empty.
+    std::vector<uint8_t> TakeBytes()
+    {
+        m_position = 0;
+        return std::move(m_bytes);
+    }
 
 private:
     std::vector<uint8_t> m_bytes;
     size_t m_position = 0;
+    size_t m_sizeBeforeRoom = 0;
 };

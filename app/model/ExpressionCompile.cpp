@@ -220,8 +220,9 @@ void PutBigEndian(std::vector<uint8_t>& bytes, uint16_t word) {
     bytes.push_back(uint8_t(word));
 }
 
-// Makes the token of one encoded token from its code and operand words.
-ExpressionToken MakeToken(int code, const uint16_t* operands) {
+// Gives `token` (made with its code) what its operand words hold: a tag reference its index,
+// a constant its value, type and text.
+void FillToken(ExpressionToken& token, const uint16_t* operands) {
     struct ConstantForm {
         int constType;
         int format;
@@ -234,7 +235,7 @@ ExpressionToken MakeToken(int code, const uint16_t* operands) {
         {UNSIGNED_INT_32, EXPR_FORMAT_HEX, "$"}, {UNSIGNED_INT_32, EXPR_FORMAT_OCTAL, "#"},
         {FLOATING_PT_32, EXPR_FORMAT_FLOAT, ""},
     };
-    ExpressionToken token(code);
+    const int code = token.code;
     if (code == TOK_TAG) {
         token.value = operands[0];
     } else if (IsConstant(code)) {
@@ -244,10 +245,16 @@ ExpressionToken MakeToken(int code, const uint16_t* operands) {
             value |= uint32_t(operands[1]) << 16;
         SetConstantValue(token, value);
         token.constType = form.constType;
-        token.text =
-            form.prefix + ConstantImageToText(form.constType, form.format, token.constValue);
+        // The formatted text is moved in; a prefix goes in front of it in the same string.
+        std::string text = ConstantImageToText(form.constType, form.format, token.constValue);
+        if (form.prefix[0] == '\0') {
+            token.text = std::move(text);
+        } else {
+            token.text.reserve(1 + text.size());
+            token.text.assign(form.prefix);
+            token.text += text;
+        }
     }
-    return token;
 }
 
 } // namespace
@@ -350,44 +357,68 @@ ModelResult WordsToTokens(CTokenList& tokens, const ExpressionWords& words) {
         const size_t extra = OperandWords(code, false);
         if (code > kHighestTokenCode || pos + extra > words.size())
             return MakeModelMessage(IDS_EXPR_UNKNOWN_TOKEN, MB_ICONINFORMATION);
-        tokens.push_back(MakeToken(code, words.data() + pos));
+        FillToken(tokens.emplace_back(code), words.data() + pos);
         pos += extra;
     }
     return {};
 }
 
-bool ReadExpressionTokens(CByteFile& file, CTokenList& tokens) {
+bool ReadExpressionTokens(CByteFile& file, CTokenList& tokens, uint32_t* destination) {
     DeleteTokenList(tokens);
-    // Room for the usual expression at once: a few operands and operators.
-    tokens.reserve(8);
-    // Each word straight from the image at the position.
-    auto readWord = [&file](uint16_t* word) {
-        if (file.Remaining() < 2) {
-            file.Skip(2);
-            return false;
-        }
-        const uint8_t* b = file.Cursor();
-        *word = uint16_t(b[0] | b[1] << 8);
-        file.Skip(2);
-        return true;
-    };
-    size_t wordsRead = 0;
+    if (destination)
+        *destination = 0;
+    // The words are read straight from the image. A first pass finds where the tokens end
+    // and how many there are, so that the list is made once at its size and each token is
+    // made in place; a destination prefix is left out rather than taken off afterwards.
+    const uint8_t* const bytes = file.Cursor();
+    const size_t available = file.Remaining() / 2;
+    const auto word = [bytes](size_t at) { return uint16_t(bytes[2 * at] | bytes[2 * at + 1] << 8); };
+    size_t count = 0;  // whole tokens before the end word or the fault
+    size_t pos = 0;    // words taken
+    bool whole = false;
+    bool cut = false;  // the image ends inside the expression: it is read to its end
     while (true) {
-        uint16_t code = 0;
-        if (!readWord(&code) || code > kHighestTokenCode)
-            return false;
-        if (code == TOK_END)
-            return true;
+        if (pos >= available) {
+            cut = true;
+            break;
+        }
+        const uint16_t code = word(pos++);
+        if (code > kHighestTokenCode)
+            break;
+        if (code == TOK_END) {
+            whole = true;
+            break;
+        }
         const size_t extra = OperandWords(code, false);
-        wordsRead += 1 + extra;
-        if (wordsRead >= kExpressionWordLimit) // no room left for TOK_END
-            return false;
+        if (pos + extra >= kExpressionWordLimit)  // no room left for TOK_END
+            break;
+        if (pos + extra > available) {
+            cut = true;
+            break;
+        }
+        pos += extra;
+        ++count;
+    }
+    const size_t taken = cut ? file.Remaining() : 2 * pos;
+
+    size_t at = 0;
+    size_t first = 0;
+    if (destination && whole && count >= 2 && word(0) == TOK_TAG && word(2) == TOK_ASSIGN) {
+        *destination = word(1);
+        at = 3;
+        first = 2;
+    }
+    tokens.reserve(count - first);
+    for (size_t n = first; n < count; ++n) {
+        const int code = word(at++);
+        const size_t extra = OperandWords(code, false);
         uint16_t operands[2] = {};
         for (size_t i = 0; i < extra; ++i)
-            if (!readWord(&operands[i]))
-                return false;
-        tokens.push_back(MakeToken(code, operands));
+            operands[i] = word(at++);
+        FillToken(tokens.emplace_back(code), operands);
     }
+    file.Skip(taken);
+    return whole;
 }
 
 uint32_t StripDestinationPrefix(CTokenList& tokens) {

@@ -53,8 +53,10 @@ ModelResult WordsToTokens(CTokenList& tokens, const ExpressionWords& words);
 
 // Tokens from the infix words of a tag database record (each word low byte first), up to
 // TOK_END. False without a message on a code above 40, a short read or more than
-// kExpressionWordLimit words; the tokens read so far stay.
-bool ReadExpressionTokens(CByteFile& file, CTokenList& tokens);
+// kExpressionWordLimit words; the tokens read so far stay. With `destination`, a whole
+// expression's leading destination prefix (TOK_TAG, TOK_ASSIGN) is left out of the tokens and
+// its tag index goes there, as StripDestinationPrefix does; else (and without a prefix) 0.
+bool ReadExpressionTokens(CByteFile& file, CTokenList& tokens, uint32_t* destination = nullptr);
 
 // Removes a leading destination prefix (TOK_TAG, TOK_ASSIGN) and returns its tag index;
 // 0 and the list unchanged when there is none.

@@ -20,7 +20,8 @@ const unsigned kConditionIds[6] = {IDS_COND_IN_RANGE,   IDS_COND_OUT_OF_RANGE,
                                    IDS_COND_EQUAL,      IDS_COND_NOT_EQUAL,
                                    IDS_COND_GREATER_THAN, IDS_COND_LESS_THAN};
 
-void Put(std::string* out, unsigned byte) { out->push_back(static_cast<char>(byte & 0xFF)); }
+char ByteOf(unsigned v) { return static_cast<char>(v & 0xFF); }
+void Put(std::string* out, unsigned byte) { out->push_back(ByteOf(byte)); }
 void PutLe16(std::string* out, unsigned v)
 {
     Put(out, v);
@@ -31,13 +32,10 @@ void PutLe16(std::string* out, unsigned v)
 // appended in place; A and N go into their bytes once it is there.
 void PutLineBlock(std::string* out, const MessageLine& line, bool wireForm)
 {
-    Put(out, line.scrollRate);
-    Put(out, line.includesFrameInfo);
-    Put(out, 0x1B);
-    const size_t at = out->size();
-    Put(out, 0);  // A + 3
-    Put(out, 0x0B);
-    Put(out, 0);  // N
+    const char head[6] = {ByteOf(line.scrollRate), ByteOf(line.includesFrameInfo), 0x1B,
+                          0 /* A + 3 */, 0x0B, 0 /* N */};
+    out->append(head, sizeof head);
+    const size_t at = out->size() - 3;
     const size_t attributes = line.AppendLine(out, wireForm);
     (*out)[at] = static_cast<char>((attributes + (line.includesFrameInfo ? 6 : 0) + 3) & 0xFF);
     (*out)[at + 2] = static_cast<char>((out->size() - at - 3) & 0xFF);
@@ -50,10 +48,13 @@ void FinishRecord(std::string* r, size_t start)
     (*r)[start] = static_cast<char>(length & 0xFF);
     (*r)[start + 1] = static_cast<char>((length >> 8) & 0xFF);
     (*r)[start + 2] = static_cast<char>((length >> 16) & 0xFF);
-    unsigned sum = 0;
+    // Only the low byte of the sum counts: the bytes are added in eight bits, which the
+    // compiler does sixteen or more at a time.
+    uint8_t sum = 0;
+    const char* bytes = r->data();
     for (size_t i = start; i < r->size(); ++i)
-        sum += static_cast<uint8_t>((*r)[i]);
-    Put(r, (0x100 - (sum & 0xFF)) & 0xFF);
+        sum = static_cast<uint8_t>(sum + static_cast<uint8_t>(bytes[i]));
+    Put(r, (0x100 - sum) & 0xFF);
 }
 
 // Bounded reading of record bytes; once past the end every read gives 0 and ok() is false.
@@ -434,24 +435,25 @@ void AppendFullRecord(const Message& m, std::string* r, bool wireForm,
                       const MessageRecordContext& context)
 {
     const size_t start = r->size();
-    r->append(3, '\0');
-    PutLe16(r, m.number);
-    Put(r, context.newModel ? 1 : 0);
-    Put(r, m.type);
-    Put(r, m.log);
-    Put(r, m.print);
-    Put(r, m.sendToSlave);
-    PutLe16(r, ((m.slaveGroup & 15u) << 12) | (m.slaveUnit & 0xFFFu));
-    Put(r, m.matchFrameLine);
-    PutLe16(r, m.triggerTag);
     const int t = context.triggerDataType
                       ? context.triggerDataType(m.triggerTag)
                       : MessageTagDataType(m.triggerTag, ADDR_TYPE_MESSAGE_TRIGGER);
-    Put(r, t == 0 ? m.discreteValue : m.condition + 2);
-    Put(r, static_cast<unsigned>(t));
     const size_t width = ValueWidth(t);
-    r->append(reinterpret_cast<const char*>(m.lowValue), width);
-    r->append(reinterpret_cast<const char*>(m.highValue), width);
+    // The fixed fields are put together here and go into the record in one piece; the
+    // length's three bytes are filled in by FinishRecord.
+    const unsigned slave = ((m.slaveGroup & 15u) << 12) | (m.slaveUnit & 0xFFFu);
+    char head[17 + 2 * 4] = {0, 0, 0,
+                             ByteOf(m.number), ByteOf(m.number >> 8u),
+                             ByteOf(context.newModel ? 1 : 0),
+                             ByteOf(m.type), ByteOf(m.log), ByteOf(m.print), ByteOf(m.sendToSlave),
+                             ByteOf(slave), ByteOf(slave >> 8),
+                             ByteOf(m.matchFrameLine),
+                             ByteOf(m.triggerTag), ByteOf(m.triggerTag >> 8),
+                             ByteOf(t == 0 ? m.discreteValue : m.condition + 2),
+                             ByteOf(static_cast<unsigned>(t))};
+    std::memcpy(head + 17, m.lowValue, width);
+    std::memcpy(head + 17 + width, m.highValue, width);
+    r->append(head, 17 + 2 * width);
     PutLineBlock(r, m.activeLine, wireForm);
     Put(r, m.allowInactive);
     if (m.allowInactive)

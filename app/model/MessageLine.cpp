@@ -281,7 +281,7 @@ void AppendStorableLineText(const std::string& text, std::string* out)
         if (c != kEsc) {
             // Plain characters up to the next ESC or 0 byte go in one piece.
             size_t end = PlainRunEnd(text, p, true);
-            out->append(text, p, end - p);
+            out->append(text.data() + p, end - p);
             if (end < size && ByteAt(text, end) == 0)
                 ++end;
             p = end;
@@ -294,7 +294,7 @@ void AppendStorableLineText(const std::string& text, std::string* out)
         if (blanks > 0)
             out->append(blanks, static_cast<char>(kNarrowBlank));
         else
-            out->append(text, p, length);
+            out->append(text.data() + p, length);
         p += length;
     }
 }
@@ -681,9 +681,17 @@ LineRenderData MessageLine::RenderToPage(TagDatabase* tags) const
 
 void MessageLine::AttributeBytes(std::string* out) const
 {
+    // Put together apart and appended in one piece.
+    char bytes[kMaxAttributeBytes];
+    out->append(bytes, AttributeBytesInto(bytes));
+}
+
+size_t MessageLine::AttributeBytesInto(char* bytes) const
+{
+    size_t n = 0;
     if (specialLine) {
-        out->push_back(static_cast<char>(specialClear ? 0x80 : 0xC0));
-        return;
+        bytes[n++] = static_cast<char>(specialClear ? 0x80 : 0xC0);
+        return n;
     }
     uint8_t a0 = 0;
     if (!clearDisplay)
@@ -699,9 +707,9 @@ void MessageLine::AttributeBytes(std::string* out) const
         a0 |= 0x10;
     if (blinks || enableScrolling || lineSendToSlave)
         a0 |= 0x01;
-    out->push_back(static_cast<char>(a0));
+    bytes[n++] = static_cast<char>(a0);
     if (!(a0 & 0x01))
-        return;
+        return n;
     const bool anyLowFlag = lowFlags[0] || lowFlags[1] || lowFlags[2] || lowFlags[3];
     uint8_t a1 = 0;
     if (attr1Bit7) a1 |= 0x80;
@@ -711,7 +719,7 @@ void MessageLine::AttributeBytes(std::string* out) const
     if (attr1Bit3) a1 |= 0x08;
     if (attr1Bit2) a1 |= 0x04;
     if (anyLowFlag && !enableScrolling) a1 |= 0x02;
-    out->push_back(static_cast<char>(a1));
+    bytes[n++] = static_cast<char>(a1);
     if (a1 & 0x40) {
         uint8_t a2 = 0;
         if (scrollRate > 0) a2 |= 0x80;
@@ -726,21 +734,22 @@ void MessageLine::AttributeBytes(std::string* out) const
                 if (scrollTopLine <= l && l <= scrollBottomLine)
                     a2 |= static_cast<uint8_t>(1u << (l + 1));
         }
-        out->push_back(static_cast<char>(a2));
+        bytes[n++] = static_cast<char>(a2);
         if (a2 & 0x80)
-            out->push_back(static_cast<char>(scrollRate & 0xFF));
+            bytes[n++] = static_cast<char>(scrollRate & 0xFF);
     } else if (a1 & 0x02) {
         uint8_t flags = 0;
         for (int k = 0; k < 4; ++k)
             if (lowFlags[k])
                 flags |= static_cast<uint8_t>(1u << k);
-        out->push_back(static_cast<char>(flags));
+        bytes[n++] = static_cast<char>(flags);
     }
     if (a1 & 0x20) {
         const uint16_t w = static_cast<uint16_t>(((lineSlaveGroup & 15u) << 12) | (lineSlaveUnit & 0xFFFu));
-        out->push_back(static_cast<char>(w & 0xFF));
-        out->push_back(static_cast<char>(w >> 8));
+        bytes[n++] = static_cast<char>(w & 0xFF);
+        bytes[n++] = static_cast<char>(w >> 8);
     }
+    return n;
 }
 
 int MessageLine::GetAttributeLength() const
@@ -766,22 +775,21 @@ size_t MessageLine::AppendLine(std::string* out, bool wireForm) const
     AttributeBytes(out);
     const size_t attributes = out->size() - start;
     if (includesFrameInfo) {
-        out->push_back(static_cast<char>(kEsc));
-        out->push_back('F');
-        out->push_back('0');
-        out->push_back(static_cast<char>('0' + (frameUpperRow & 0xFF)));
-        out->push_back('0');
-        out->push_back(static_cast<char>('0' + (frameLowerRow & 0xFF)));
+        const char frame[6] = {static_cast<char>(kEsc), 'F', '0',
+                               static_cast<char>('0' + (frameUpperRow & 0xFF)), '0',
+                               static_cast<char>('0' + (frameLowerRow & 0xFF))};
+        out->append(frame, sizeof frame);
+    }
+    if (!wireForm) {
+        // A text without ESC and 0 bytes goes out whole from the first run of plain bytes.
+        AppendStorableLineText(text, out);
+        out->push_back(0);
+        return attributes;
     }
     // Most texts hold no ESC and no 0 byte and go out as they are.
     const bool plain = std::memchr(text.data(), kEsc, text.size()) == nullptr &&
                        std::memchr(text.data(), 0, text.size()) == nullptr;
-    if (!wireForm) {
-        if (plain)
-            out->append(text);
-        else
-            AppendStorableLineText(text, out);
-    } else if (plain) {
+    if (plain) {
         *out += WireTextOf(text);
     } else {
         std::string stored;

@@ -265,6 +265,9 @@ public:
 
 private:
     void AttributeBytes(std::string* out) const;
+    // The same bytes into `bytes` (room for kMaxAttributeBytes); returns how many.
+    static constexpr size_t kMaxAttributeBytes = 6;
+    size_t AttributeBytesInto(char* bytes) const;
 
     // What the frame of the present layout measures, in panel rows and columns.
     struct FrameGeometry {

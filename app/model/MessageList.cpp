@@ -327,7 +327,28 @@ bool MessageList::WriteAll(std::string* out, const MessageRecordContext& context
     out->reserve(out->size() + 128 * m_messages.size());
     int position = 0;
     Message scratch;
-    for (const Entry& e : m_messages) {
+    // The messages lie scattered over the heap, each line's text in a block of its own: the
+    // fields a record takes are asked for some messages ahead, and the texts once their
+    // message is there, so that encoding does not wait on memory.
+    constexpr size_t kMessageAhead = 8, kTextAhead = 4;
+    const auto fieldsAhead = [](const Message& m) {
+        __builtin_prefetch(&m.number);
+        __builtin_prefetch(&m.lowValue);
+        for (const MessageLine* line : {&m.activeLine, &m.inactiveLine}) {
+            __builtin_prefetch(&line->lowFlags);
+            __builtin_prefetch(&line->text);
+        }
+    };
+    const size_t entries = m_messages.size();
+    for (size_t i = 0; i < entries; ++i) {
+        if (i + kMessageAhead < entries && m_messages[i + kMessageAhead].message)
+            fieldsAhead(*m_messages[i + kMessageAhead].message);
+        if (i + kTextAhead < entries && m_messages[i + kTextAhead].message) {
+            const Message& m = *m_messages[i + kTextAhead].message;
+            __builtin_prefetch(m.activeLine.text.data());
+            __builtin_prefetch(m.inactiveLine.text.data());
+        }
+        const Entry& e = m_messages[i];
         View(e, scratch).WriteRecord(out, context);
         ++position;
         if (progress)

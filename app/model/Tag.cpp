@@ -226,9 +226,9 @@ CTagIndexTable::CTagIndexTable(const CTagPtrList& list)
 
 void CTagIndexTable::Reserve(size_t count)
 {
-    const size_t size = std::min<size_t>(count + 1, kIndexTableLimit);
-    if (m_table.size() < size)
-        m_table.resize(size, nullptr);
+    // Only room: the slots are cleared as Add reaches them, so that a table filled while a
+    // whole database is read finds each slot still in the cache, not cleared long before.
+    m_table.reserve(std::min<size_t>(count + 1, kIndexTableLimit));
 }
 
 void CTagIndexTable::Add(Tag* tag)
@@ -238,10 +238,13 @@ void CTagIndexTable::Add(Tag* tag)
         m_beyond.emplace(index, tag);
         return;
     }
-    // A table filled index by index doubles its room, rather than growing a slot a tag.
+    // A table filled index by index grows within its room, or doubles it, rather than
+    // growing a slot a tag.
     if (index >= m_table.size()) {
-        const size_t doubled = std::min<size_t>(2 * m_table.size(), kIndexTableLimit);
-        m_table.resize(std::max<size_t>(index + 1, doubled), nullptr);
+        if (index >= m_table.capacity())
+            m_table.reserve(std::min<size_t>(
+                std::max<size_t>(index + 1, 2 * m_table.capacity()), kIndexTableLimit));
+        m_table.resize(index + 1, nullptr);
     }
     if (!m_table[index])
         m_table[index] = tag;

@@ -144,8 +144,8 @@ ModelResult WriteTagRecord(const Tag& tag, CByteFile& file, const PlcRecordSizes
         words.push_back(TOK_END);
     }
 
-    // The record is put together in a buffer of the thread's, kept from record to record and
-    // made large enough for the whole record first, and goes into the file in one write.
+    // The record is put together in place in the file's image, in room made for the whole
+    // record first.
     const int addressSize = plcTag ? sizes.addressSize[tag.kind] : 0;
     const size_t expressionLength =
         tag.kind == TAG_KIND_EXPRESSION ? std::strlen(tag.expressionText.c_str()) : 0;
@@ -157,10 +157,8 @@ ModelResult WriteTagRecord(const Tag& tag, CByteFile& file, const PlcRecordSizes
                                       ? static_cast<uint8_t>(tag.GetValueSize() & 0xFF)
                                   : plcTag ? sizes.discreteValueSize[tag.kind]
                                            : uint8_t(1);
-    thread_local std::vector<uint8_t> buffer;
-    buffer.resize(32 + size_t(addressSize) + expressionLength + 2 * words.size() + nameLength +
-                  valueLength);
-    uint8_t* p = buffer.data();
+    uint8_t* p = file.BeginWriteInPlace(32 + size_t(addressSize) + expressionLength +
+                                        2 * words.size() + nameLength + valueLength);
     auto put = [&p](uint32_t v) { *p++ = static_cast<uint8_t>(v & 0xFF); };
     auto put16 = [&put](uint32_t v) {
         put(v);
@@ -207,7 +205,7 @@ ModelResult WriteTagRecord(const Tag& tag, CByteFile& file, const PlcRecordSizes
             append(tag.initialValue.data(), valueLength);
         }
     }
-    file.Write(buffer.data(), size_t(p - buffer.data()));
+    file.EndWriteInPlace(p);
     return {};
 }
 
@@ -274,9 +272,10 @@ bool Tag::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, int v
     if (kind == TAG_KIND_EXPRESSION) {
         expressionText.clear();
         if (!marqueeImage) {
+            // The destination prefix is left out of the tokens as they are read.
             uint8_t flag = 0;
             if (!Get8(file, &flag) || !GetText(file, &expressionText) ||
-                !ReadExpressionTokens(file, tokens))
+                !ReadExpressionTokens(file, tokens, &destinationIndex))
                 return false;
         } else {
             ExpressionWords postfix;
@@ -285,8 +284,8 @@ bool Tag::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, int v
                 PostfixToInfix(postfix, infix) != WORD_FORM_DONE ||
                 !AddStep(report, WordsToTokens(tokens, infix)))
                 return false;
+            destinationIndex = StripDestinationPrefix(tokens);
         }
-        destinationIndex = StripDestinationPrefix(tokens);
         noDestination = destinationIndex == 0 ? 1 : 0;
     }
 
@@ -366,9 +365,17 @@ ModelResult TagFile::SaveTagDatabase(const std::string& path, bool keepSameFile)
     // and the head is written again over itself once they are known.
     uint32_t plc1 = 0, plc2 = 0, internal = 0, expression = 0, highest = 0;
     // Room for records of a usual size up front, so that the image seldom moves as it grows.
-    std::vector<uint8_t> room;
+    // The image's memory is kept from save to save of the thread, so that a save does not
+    // fault fresh pages in for it (a save that starts while another runs takes its own).
+    thread_local std::vector<uint8_t> keptImage;
+    std::vector<uint8_t> room = std::move(keptImage);
+    room.clear();
     room.reserve(64 + 40 * ProjectTags().size());
     CByteFile file(std::move(room));
+    struct KeepImage {
+        CByteFile& file;
+        ~KeepImage() { keptImage = file.TakeBytes(); }
+    } keepImage{file};
     auto writeHead = [&]() {
         file.Seek(0);
         file.WriteByte(codes[0]);

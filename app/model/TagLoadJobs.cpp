@@ -5,6 +5,7 @@
 #include "FormatString.h"
 #include "TagAddressCheck.h"
 #include "TagDatabase.h"
+#include "TagStore.h"
 #include "Text8.h"
 
 #include <algorithm>
@@ -49,6 +50,10 @@ bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress,
     // The counts come from the file: never trust them for more room than the file can hold.
     const size_t room = std::min<size_t>(total, file.Remaining() / 6 + 1);
     tags.reserve(room);
+    // The tags are made some at a time ahead of the records, the tag store held once for
+    // each batch (the reading calls the plug-in, so it does not hold the store); those no
+    // record fills are freed at the end.
+    constexpr size_t kMadeAhead = 1024;
     // The tags by index, taken while each tag is at hand, for the expression tags' refresh.
     CTagIndexTable byIndex;
     byIndex.Reserve(room);
@@ -72,9 +77,15 @@ bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress,
                                ? plcs
                                : nullptr;
         }
-        auto tag = std::make_unique<Tag>();
-        if (!CheckAllocation(tag.get()))
-            return false;
+        if (read == tags.size()) {
+            TagStoreBatch batch;
+            for (size_t n = std::min<size_t>(kMadeAhead, total - read); n > 0; --n) {
+                tags.push_back(std::make_unique<Tag>());
+                if (!CheckAllocation(tags.back().get()))
+                    return false;
+            }
+        }
+        Tag* tag = tags[read].get();
         if (!tag->ReadRecord(file, kinds[group], job.marqueeImage, job.version, report,
                              boundRebuild)) {
             whole = false;
@@ -83,8 +94,7 @@ bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress,
         tag->kind = kinds[group];
         --left[group];
         ++read;
-        byIndex.Add(tag.get());
-        tags.push_back(std::move(tag));
+        byIndex.Add(tag);
         if (progress) {
             status.detail = kDetails[group];
             // The counts are written out when the percentage moves on and at the last tag:
@@ -101,6 +111,10 @@ bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress,
             status.position = position;
             progress(status);
         }
+    }
+    {
+        TagStoreBatch batch;
+        tags.resize(read);
     }
     if (progress) {
         status.detail = "Building tag database done.";

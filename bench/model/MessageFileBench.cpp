@@ -66,6 +66,19 @@ void BM_SaveMessageFile(benchmark::State& state)
         benchmark::DoNotOptimize(list.Save(project, false, Context()));
 }
 
+// The save's encoding alone: the records of the whole list into the file image, without the
+// write.
+void BM_EncodeMessageFile(benchmark::State& state)
+{
+    const MessageList& list = FullList();
+    std::string bytes;
+    for (auto _ : state) {
+        bytes.clear();
+        benchmark::DoNotOptimize(list.WriteAll(&bytes, Context()));
+    }
+    state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+
 void BM_RawWrite(benchmark::State& state)
 {
     std::string bytes;
@@ -108,6 +121,7 @@ void BM_RawRead(benchmark::State& state)
 
 BENCHMARK(BM_RawWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveMessageFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeMessageFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMessageFile)->Unit(benchmark::kMillisecond);
 

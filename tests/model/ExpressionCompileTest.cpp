@@ -288,6 +288,142 @@ TEST(ExpressionWords, DestinationPrefix) {
     EXPECT_EQ(single.size(), 1u);
 }
 
+namespace {
+
+// What the record reader gives, found word by word as a reader of single words would: the
+// tokens before the end word or the fault (through WordsToTokens), whether the end word was
+// reached, the prefix taken off a whole expression, and where the reader stops.
+struct FileTokensRead {
+    bool whole = false;
+    CTokenList tokens;
+    uint32_t destination = 0;
+    size_t position = 0;
+};
+
+FileTokensRead ReadWordByWord(const std::vector<uint8_t>& bytes, bool takePrefix) {
+    FileTokensRead read;
+    ExpressionWords complete;
+    size_t at = 0;
+    auto next = [&](uint16_t* word) {
+        if (bytes.size() - at < 2) {
+            at = bytes.size();
+            return false;
+        }
+        *word = uint16_t(bytes[at] | bytes[at + 1] << 8);
+        at += 2;
+        return true;
+    };
+    while (true) {
+        uint16_t code = 0;
+        if (!next(&code) || code > kHighestTokenCode)
+            break;
+        if (code == TOK_END) {
+            read.whole = true;
+            break;
+        }
+        const size_t extra = code >= TOK_TAG && code <= TOK_OCT16 ? 1 : IsWideConstant(code) ? 2 : 0;
+        if (complete.size() + 1 + extra >= kExpressionWordLimit)
+            break;
+        ExpressionWords token{code};
+        uint16_t operand = 0;
+        bool cut = false;
+        for (size_t i = 0; i < extra && !cut; ++i) {
+            cut = !next(&operand);
+            token.push_back(operand);
+        }
+        if (cut)
+            break;
+        complete.insert(complete.end(), token.begin(), token.end());
+    }
+    complete.push_back(TOK_END);
+    EXPECT_TRUE(WordsToTokens(read.tokens, complete).Ok());
+    if (read.whole && takePrefix)
+        read.destination = StripDestinationPrefix(read.tokens);
+    read.position = at;
+    return read;
+}
+
+void ExpectSameTokens(const CTokenList& got, const CTokenList& expected) {
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE("token " + std::to_string(i));
+        EXPECT_EQ(got[i].code, expected[i].code);
+        EXPECT_EQ(got[i].value, expected[i].value);
+        EXPECT_EQ(got[i].name, expected[i].name);
+        EXPECT_EQ(got[i].constType, expected[i].constType);
+        EXPECT_EQ(ConstantValue(got[i]), ConstantValue(expected[i]));
+        EXPECT_EQ(got[i].text, expected[i].text);
+    }
+}
+
+} // namespace
+
+// The record reader takes an expression's words in one pass over the image and leaves the
+// destination prefix out as it makes the tokens: over whole, cut and damaged expressions it
+// gives what reading the words one by one gives, and stops at the same place.
+TEST(ExpressionWords, FileTokensAreThoseOfTheWordsReadOneByOne) {
+    struct Case {
+        const char* name;
+        ExpressionWords words;
+    } cases[] = {
+        {"destination_and_sum", {26, 9, 25, 26, 1, 10, 27, 5, 0}},
+        {"destination_zero", {26, 0, 25, 26, 1, 0}},
+        {"destination_alone", {26, 4, 25, 0}},
+        {"assign_not_first", {26, 1, 10, 26, 2, 25, 27, 3, 0}},
+        {"tag_alone", {26, 7, 0}},
+        {"every_constant", {27, 0xFFFF, 10, 28, 40000, 10, 29, 0xFF, 10, 30, 8, 10, 31, 0x86A0, 1,
+                            10, 32, 0x5E00, 0xB2D0, 10, 33, 0x2345, 1, 10, 34, 0, 1, 10, 35, 0,
+                            0x3FC0, 0}},
+        {"if_with_destination", {26, 3, 25, 37, 1, 26, 7, 16, 27, 5, 2, 38, 27, 1, 39, 27, 2, 40, 0}},
+        {"operators_and_accumulator", {5, 1, 36, 8, 26, 2, 2, 12, 27, 3, 23, 4, 26, 4, 0}},
+        {"empty", {0}},
+        {"unknown_code", {26, 1, 10, 41, 27, 1, 0}},
+        {"unknown_code_in_prefix", {26, 1, 41, 0}},
+        {"no_end", {26, 1, 10, 26, 2}},
+    };
+    const auto bytesOf = [](const ExpressionWords& words) {
+        std::vector<uint8_t> bytes;
+        for (uint16_t w : words)
+            bytes.insert(bytes.end(), {uint8_t(w), uint8_t(w >> 8)});
+        return bytes;
+    };
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> images;
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> whole = bytesOf(c.words);
+        // Cut at every byte, and followed by the bytes of the next record.
+        for (size_t length = 0; length <= whole.size(); ++length)
+            images.emplace_back(std::string(c.name) + " cut at " + std::to_string(length),
+                                std::vector<uint8_t>(whole.begin(), whole.begin() + long(length)));
+        std::vector<uint8_t> followed = whole;
+        followed.insert(followed.end(), {'N', 'A', 'M', 'E', 0, 1});
+        images.emplace_back(std::string(c.name) + " followed", followed);
+    }
+    // At the word bound: 299 words and the end word fit, one more does not.
+    for (size_t operators : {297u, 298u}) {
+        ExpressionWords words(operators, TOK_ADD);
+        words.insert(words.begin(), {26, 1});
+        words.push_back(TOK_END);
+        images.emplace_back("long " + std::to_string(operators), bytesOf(words));
+    }
+    for (const auto& [what, bytes] : images) {
+        SCOPED_TRACE(what);
+        for (bool takePrefix : {false, true}) {
+            SCOPED_TRACE(takePrefix ? "destination taken" : "prefix kept");
+            const FileTokensRead expected = ReadWordByWord(bytes, takePrefix);
+            CByteFile in(bytes);
+            CTokenList tokens = Resolved("[[t1]]");  // replaced, not added to
+            uint32_t destination = 99;
+            const bool whole = ReadExpressionTokens(in, tokens, takePrefix ? &destination : nullptr);
+            EXPECT_EQ(whole, expected.whole);
+            ExpectSameTokens(tokens, expected.tokens);
+            if (takePrefix) {
+                EXPECT_EQ(destination, expected.destination);
+            }
+            EXPECT_EQ(in.GetPosition(), expected.position);
+        }
+    }
+}
+
 TEST(ExpressionWords, DiffCountsEveryToken) {
     std::vector<uint32_t> added;
     std::vector<uint32_t> removed;
