@@ -268,7 +268,8 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
     std::string old;
     const bool keepBackup = !entries.empty() && ReadWholeFile(tagFile, old) &&
                             WriteFileAtomic(backup, old);
-    ShowTagModelResult(TagFile().SaveProjectTagDatabase(changes.TagsModified()));
+    // A tag file that holds what this save writes already (no tag changed) is left in place.
+    ShowTagModelResult(TagFile().SaveProjectTagDatabase(changes.TagsModified(), true));
     // The working files changed; the project itself is written by the next save. Tags that
     // all kept what they had leave nothing to save, and closing asks nothing.
     if (changed || !entries.empty())

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -230,6 +231,39 @@ TEST_F(PlcChangeTest, NothingToShowOrSave)
     m_changes.SetTagsModified(false);
     EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes));
     EXPECT_FALSE(m_changes.TagsModified());
+}
+
+// The tag file a conversion saves: one that holds what the save writes already stays the same
+// file; a tag whose address bytes changed (to bytes of the same size) is written.
+TEST_F(PlcChangeTest, ConversionRewritesTheTagFileOnlyWhenItsBytesChange)
+{
+    ASSERT_TRUE(m_ok);
+    ASSERT_TRUE(Select(44, 1, 0, 0));
+    Tag& tag = AddTag("Fine", 1, "12", SIGNED_INT_32, 1);
+    ScriptedPrompter prompts;
+    ASSERT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes));
+    auto fileNow = [&](std::string& bytes) {
+        struct stat st {};
+        EXPECT_EQ(::stat(TagFile().c_str(), &st), 0);
+        EXPECT_TRUE(ReadWholeFile(TagFile(), bytes));
+        return st.st_ino;
+    };
+    std::string first;
+    const ino_t firstFile = fileNow(first);
+
+    ASSERT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes));
+    std::string again;
+    EXPECT_EQ(fileNow(again), firstFile);
+    EXPECT_EQ(again, first);
+
+    tag.address = "13";
+    ASSERT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes));
+    std::string changed;
+    EXPECT_NE(fileNow(changed), firstFile);
+    EXPECT_EQ(changed.size(), first.size());
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(Find("Fine")->addressBytes, (std::vector<uint8_t>{255, 13}));
+    EXPECT_EQ(prompts.Count(), 0u);
 }
 
 // A Dogwood attributes file that lists the PLCs with the ids `ids`.
