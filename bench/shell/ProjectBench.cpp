@@ -277,6 +277,21 @@ void BM_RawReadSameBytes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.totalBytes));
 }
 
+// Removing the working files' bytes, written as files of their own: the least the removal of
+// a closed project's working files costs on this file system.
+void BM_RawRemoveSameBytes(benchmark::State& state) {
+    Setup& s = TheSetup();
+    const size_t working = s.files.empty() ? 0 : s.files.size() - 1;  // the packed file stays
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < working; ++i)
+            benchmark::DoNotOptimize(WriteFileAtomic(s.root + "gone" + std::to_string(i), s.files[i]));
+        state.ResumeTiming();
+        for (size_t i = 0; i < working; ++i)
+            benchmark::DoNotOptimize(fs::remove(s.root + "gone" + std::to_string(i)));
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_RawWriteSameBytes)->Unit(benchmark::kMillisecond);
@@ -284,6 +299,7 @@ BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloseProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawRemoveSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareTableView)->Arg(30000)->Arg(65000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MessageSheetOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MessageSheetClose)->Unit(benchmark::kMillisecond);
