@@ -23,6 +23,12 @@ TOOLBOX_API std::string PathToText(const std::string& path);
 TOOLBOX_API bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 TOOLBOX_API bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes);
 
+// WriteFileAtomic, except that a file that holds these very bytes already is left as it is
+// (neither written again nor replaced). A file that may not be written is refused as
+// WriteFileAtomic refuses it, whatever it holds.
+TOOLBOX_API bool WriteFileAtomicUnlessSame(const std::string& path,
+                                           const std::vector<uint8_t>& bytes);
+
 // The first half of WriteFileAtomic, for writers that put several files in place together:
 // writes `bytes` to a new temporary file in the folder of `path`, with the mode of the file at
 // `path` (or the usual default), and returns the temporary's name; the caller renames it

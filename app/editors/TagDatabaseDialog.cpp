@@ -65,19 +65,13 @@ bool PlcSelected(int plcIndex) {
     return plcs && plcs->IsPlcSelected(plcIndex);
 }
 
-// The use of one tag index by an object of the project.
-void CountObjectUse(TagDatabase& tags, bool useCopy, uint32_t index, uint32_t addressType) {
-    if (index != 0 && tags.FindTagByIndex(index, useCopy))
-        ShowModelMessages(tags.AddTagUseForObject(&index, addressType, false, useCopy));
-}
-
 // The tag references of each message: a message kept as its file record is not made.
-void CountMessageUses(TagDatabase& tags, bool useCopy, const MessageList& list) {
-    list.ForEachTagReferences([&](const MessageTagReferences& references) {
-        CountObjectUse(tags, useCopy, references.triggerTag, 72);
+void CountMessageUses(TagUseCounter& uses, const MessageList& list) {
+    list.ForEachTagReferences([&uses](const MessageTagReferences& references) {
+        uses.AddObjectUse(references.triggerTag, 72);
         for (const EmbeddedTagList& line : references.lines)
             for (int k = 0; k < line.count; ++k)
-                CountObjectUse(tags, useCopy, line.indices[k], line.addressTypes[k]);
+                uses.AddObjectUse(line.indices[k], line.addressTypes[k]);
     });
 }
 
@@ -92,12 +86,12 @@ uint32_t FreeIndex(const std::set<uint32_t>& used) {
 } // namespace
 
 void CountProjectTagUses(TagDatabase& tags, bool useCopy) {
-    ClearTagUsage(tags.GetList(useCopy));
+    TagUseCounter uses(tags.GetList(useCopy), true);
     for (const CProjectAttributes::TagSlot& slot : theApp.Project().Attributes().TagSlots())
-        CountObjectUse(tags, useCopy, *slot.field, slot.addressType);
-    CountMessageUses(tags, useCopy, theApp.Project().MessagesOfKind(0));
-    CountMessageUses(tags, useCopy, theApp.Project().MessagesOfKind(1));
-    tags.CountExpressionTagUses(useCopy);
+        uses.AddObjectUse(*slot.field, slot.addressType);
+    CountMessageUses(uses, theApp.Project().MessagesOfKind(0));
+    CountMessageUses(uses, theApp.Project().MessagesOfKind(1));
+    uses.AddUnusedExpressionUses();
 }
 
 CTagDatabaseDialog::CTagDatabaseDialog(QWidget* parent) : QDialog(parent) {
@@ -624,14 +618,10 @@ void CTagDatabaseDialog::DuplicateTag() {
         copy->usageCategory = 0;
         copy->name = name;
         copy->index = highest + 1;
-        if (copy->kind == TAG_KIND_EXPRESSION) {
-            AdjustTagUseCounts(m_tags, true, true, copy->tokens);
-            // The copy writes to the same destination: it holds a use of it, as the
-            // original does, so that the destination cannot be deleted under it.
-            if (copy->destinationIndex != 0)
-                if (Tag* destination = m_tags.FindTagByIndex(copy->destinationIndex, true))
-                    ++destination->useCount;
-        }
+        // The copy writes to the same destination: it holds a use of it, as the original
+        // does, so that the destination cannot be deleted under it.
+        if (copy->kind == TAG_KIND_EXPRESSION)
+            AddExpressionUses(*copy, [this](uint32_t i) { return m_tags.FindTagByIndex(i, true); });
         Tag* added = copy.get();
         WorkingCopy().push_back(std::move(copy));
         InsertTagRow(added, -1);

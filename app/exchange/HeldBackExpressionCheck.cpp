@@ -198,14 +198,7 @@ void HeldBackExpressionCheck::CountUses(const CTagIndexTable& byIndex) {
         Tag* tag = byIndex.Find(index);
         if (!tag || tag->kind != TAG_KIND_EXPRESSION || tag->useCount != 0)
             continue;
-        // One use of every tag the expression names, and of its destination.
-        for (const ExpressionToken& token : tag->tokens)
-            if (token.code == TOK_TAG && token.value != 0)
-                if (Tag* used = byIndex.Find(uint32_t(token.value)))
-                    ++used->useCount;
-        if (tag->destinationIndex != 0)
-            if (Tag* destination = byIndex.Find(tag->destinationIndex))
-                ++destination->useCount;
+        AddExpressionUses(*tag, [&byIndex](uint32_t i) { return byIndex.Find(i); });
     }
 }
 

@@ -136,20 +136,6 @@ bool MessageList::AnyOf(const std::function<bool(const Message&)>& test) const
                        [&](const Entry& e) { return test(View(e, scratch)); });
 }
 
-void MessageList::ForEachTagReferences(
-    const std::function<void(const MessageTagReferences&)>& use) const
-{
-    Message scratch;
-    MessageTagReferences references;
-    for (const Entry& e : m_messages) {
-        if (e.message)
-            references = e.message->TagReferences();
-        else
-            scratch.ReadTagReferences(std::string_view(*m_records).substr(e.record), &references);
-        use(references);
-    }
-}
-
 void MessageList::RecheckOrder()
 {
     m_ordered = true;

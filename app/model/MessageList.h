@@ -51,7 +51,20 @@ public:
     bool AnyOf(const std::function<bool(const Message&)>& test) const;
     // Calls `use` with the tag references of every message in list order; a message kept as
     // its record gives those the record holds without being made.
-    void ForEachTagReferences(const std::function<void(const MessageTagReferences&)>& use) const;
+    template <class Use>
+    void ForEachTagReferences(const Use& use) const
+    {
+        Message scratch;
+        MessageTagReferences references;
+        for (const Entry& e : m_messages) {
+            if (e.message)
+                references = e.message->TagReferences();
+            else
+                scratch.ReadTagReferences(std::string_view(*m_records).substr(e.record),
+                                          &references);
+            use(references);
+        }
+    }
     bool Add(const Message& message);
     // The same, taking the message's texts over (the message keeps empty texts when added).
     bool Add(Message&& message);

@@ -213,6 +213,21 @@ bool TagDatabase::CanAddInitialValueBytes(uint32_t extra, bool useCopy) const
     return total <= kMaxInitialValueImage;
 }
 
+namespace {
+
+// One use of `tag` by an object of `addressType`: an expression tag uses the tags it names
+// and its destination in turn, found through `find`.
+template <class Find>
+void AddUseOf(Tag& tag, uint32_t addressType, const Find& find)
+{
+    tag.usageCategory = GetAllowedDataTypes(addressType, nullptr);
+    ++tag.useCount;
+    if (tag.kind == TAG_KIND_EXPRESSION)
+        AddExpressionUses(tag, find);
+}
+
+} // namespace
+
 ModelResult TagDatabase::AddTagUse(uint32_t* index, uint32_t addressType, bool useCopy)
 {
     ModelResult report;
@@ -250,14 +265,8 @@ ModelResult TagDatabase::AddTagUseForObject(uint32_t* index, uint32_t addressTyp
         CreateDefaultTag(*index, addressType, useCopy, report);
         return report;
     }
-    tag->usageCategory = GetAllowedDataTypes(addressType, nullptr);
-    ++tag->useCount;
-    if (tag->kind == TAG_KIND_EXPRESSION) {
-        AdjustTagUseCounts(*this, true, useCopy, tag->tokens);
-        if (tag->destinationIndex != 0)
-            if (Tag* destination = FindTagByIndex(tag->destinationIndex, useCopy))
-                ++destination->useCount;
-    }
+    AddUseOf(*tag, addressType,
+             [this, useCopy](uint32_t i) { return FindTagByIndex(i, useCopy); });
     return report;
 }
 
@@ -303,17 +312,43 @@ uint32_t TagDatabase::UseTagFromCombo(const std::string& comboText, uint32_t add
 
 void TagDatabase::CountExpressionTagUses(bool useCopy)
 {
-    // Collect first: counting may not change the list, but keep the walk independent of it.
-    std::vector<Tag*> expressions;
-    for (auto& tag : GetList(useCopy))
-        if (tag->kind == TAG_KIND_EXPRESSION && tag->useCount == 0)
-            expressions.push_back(tag.get());
-    for (Tag* tag : expressions) {
-        AdjustTagUseCounts(*this, true, useCopy, tag->tokens);
-        if (tag->destinationIndex != 0)
-            if (Tag* destination = FindTagByIndex(tag->destinationIndex, useCopy))
-                ++destination->useCount;
+    TagUseCounter(GetList(useCopy), false).AddUnusedExpressionUses();
+}
+
+TagUseCounter::TagUseCounter(CTagPtrList& list, bool fromNoUses)
+{
+    m_byIndex.Reserve(list.size());
+    for (const auto& tag : list) {
+        if (fromNoUses) {
+            tag->useCount = 0;
+            tag->usageCategory = 0;
+        }
+        m_byIndex.Add(tag.get());
+        if (tag->kind == TAG_KIND_EXPRESSION)
+            m_expressions.push_back(tag.get());
     }
+}
+
+void TagUseCounter::AddObjectUse(uint32_t index, uint32_t addressType)
+{
+    // An object of address type 11 holds no use of a tag that is there (AddTagUseForObject
+    // drops such a reference rather than count it).
+    if (index == 0 || addressType == 11)
+        return;
+    if (Tag* tag = Find(index))
+        AddUseOf(*tag, addressType, [this](uint32_t i) { return Find(i); });
+}
+
+void TagUseCounter::AddUnusedExpressionUses()
+{
+    // Those unused when the walk starts: a use counted by one of them does not take another
+    // out of it.
+    std::vector<Tag*> unused;
+    for (Tag* tag : m_expressions)
+        if (tag->useCount == 0)
+            unused.push_back(tag);
+    for (Tag* tag : unused)
+        AddExpressionUses(*tag, [this](uint32_t i) { return Find(i); });
 }
 
 uint32_t TagDatabase::CreateDefaultTag(uint32_t index, uint32_t addressType, bool useCopy,

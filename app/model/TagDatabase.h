@@ -33,6 +33,41 @@ void TakeTagEntryFields(Tag& tag, const Tag& edited);
 void AdjustTagUseCounts(TagDatabase& tags, bool increment, bool useCopy,
                         const CTokenList& tokens);
 
+// One use of every tag that the expression of `tag` names and of its destination, each found
+// through `find` (a Tag* by index, null when no tag has it).
+template <class Find>
+void AddExpressionUses(const Tag& tag, const Find& find)
+{
+    for (const ExpressionToken& token : tag.tokens)
+        if (token.code == TOK_TAG && token.value != 0)
+            if (Tag* used = find(uint32_t(token.value)))
+                ++used->useCount;
+    if (tag.destinationIndex != 0)
+        if (Tag* destination = find(tag.destinationIndex))
+            ++destination->useCount;
+}
+
+// Counts the uses of many objects in one go, on a list in which no tag is made or removed
+// meanwhile: every tag is found through one table of the list. A use counts as
+// AddTagUseForObject counts the use of a tag that is there; an index no tag has counts nothing.
+class TagUseCounter {
+public:
+    // With `fromNoUses` every tag's use count and usage category are cleared first.
+    TagUseCounter(CTagPtrList& list, bool fromNoUses);
+
+    // A use by an object (its tag index and address type).
+    void AddObjectUse(uint32_t index, uint32_t addressType);
+    // The expression tags that no use counted so far count the tags they name, as
+    // TagDatabase::CountExpressionTagUses does; called once, after the objects' uses.
+    void AddUnusedExpressionUses();
+
+private:
+    Tag* Find(uint32_t index) const { return m_byIndex.Find(index); }
+
+    CTagIndexTable m_byIndex;
+    std::vector<Tag*> m_expressions;  // the expression tags, in list order
+};
+
 // The tag database: the project's tags and a private working copy that a dialog edits
 // (`useCopy` chooses), their lookups, use counts and the creating of tags. Made on the stack
 // for one operation or one dialog; the project's tags are reached through ProjectTags().

@@ -321,7 +321,7 @@ bool Tag::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, int v
     return true;
 }
 
-ModelResult TagFile::SaveTagDatabase(const std::string& path) {
+ModelResult TagFile::SaveTagDatabase(const std::string& path, bool keepSameFile) {
     // An address sort that cannot use its plug-in keeps the order and only tells so.
     ModelResult report;
     report.AddNotices(TagDatabase().SortTags(kSortKeyAddress, false, true));
@@ -405,7 +405,8 @@ ModelResult TagFile::SaveTagDatabase(const std::string& path) {
     writeHead();
     file.Seek(end);
 
-    if (!WriteFileAtomic(path, file.Bytes())) {
+    if (!(keepSameFile ? WriteFileAtomicUnlessSame(path, file.Bytes())
+                       : WriteFileAtomic(path, file.Bytes()))) {
         report.Add(FileAccessMessage(path, errno));
         return report.Add(MakeModelMessage(IDS_PROJECT_FILE_OPEN_FAILED, MB_ICONERROR));
     }
@@ -422,7 +423,7 @@ std::string& HeldProjectTagFile()
 }
 }  // namespace
 
-ModelResult TagFile::SaveProjectTagDatabase(bool tagsModified) {
+ModelResult TagFile::SaveProjectTagDatabase(bool tagsModified, bool keepSameFile) {
     const std::string path = GetProjectFilePath(g_strProjectPath, PFK_MTD);
     // The user's tags lie in the held file, not in memory: it is not written over unless the
     // user has made tags of their own since (a PLC change alone marks the tags changed but
@@ -430,7 +431,7 @@ ModelResult TagFile::SaveProjectTagDatabase(bool tagsModified) {
     if (!path.empty() && HeldProjectTagFile() == path &&
         (!tagsModified || ProjectTags().empty()))
         return {};
-    ModelResult saved = SaveTagDatabase(path);
+    ModelResult saved = SaveTagDatabase(path, keepSameFile);
     if (saved && HeldProjectTagFile() == path)
         HeldProjectTagFile().clear();
     return saved;

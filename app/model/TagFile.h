@@ -17,12 +17,13 @@ public:
 
     // Writes the project's tags (sorted by address first) to `path` as a whole; on any
     // failure the old file stays as it was and the result says why. The result also holds
-    // what the sort had to tell (an option card without its library) on a success.
-    ModelResult SaveTagDatabase(const std::string& path);
+    // what the sort had to tell (an option card without its library) on a success. With
+    // `keepSameFile` a file that holds the very bytes of the save already is left as it is.
+    ModelResult SaveTagDatabase(const std::string& path, bool keepSameFile = false);
     // The project's tag file. One that is there but failed to load is held as it is: the
     // tags in memory are not its tags, so it is written again only once the user made tags
     // (`tagsModified`, with tags in the project's list) or a later load of it worked.
-    ModelResult SaveProjectTagDatabase(bool tagsModified);
+    ModelResult SaveProjectTagDatabase(bool tagsModified, bool keepSameFile = false);
     // Replaces the project's tags with the tags of a tag database file or, with
     // `marqueeImage`, of a read-back image, whose PLCs are given by `imagePlcCodes` (PLC 1
     // maker, model, PLC 2 maker, model). A file that cannot be opened, or whose head cannot

@@ -5,6 +5,7 @@
 #include "Vocabulary.h"
 
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 
 uint32_t g_DefaultTagDataType = UNSIGNED_INT_16;
@@ -20,7 +21,7 @@ bool InRanges(uint32_t v, std::initializer_list<std::pair<uint32_t, uint32_t>> r
     return false;
 }
 
-uint32_t CategoryOf(uint32_t a)
+uint32_t CategoryFromRanges(uint32_t a)
 {
     if (InRanges(a, {{1, 13}, {30, 30}, {38, 38}, {45, 45}, {52, 52}, {61, 65}, {67, 71}, {79, 79},
                      {84, 85}}))
@@ -42,6 +43,18 @@ uint32_t CategoryOf(uint32_t a)
     if (a == 82)
         return 9;
     return 0;
+}
+
+// Worked out once for the address types there are: a whole project's uses are counted at once.
+uint32_t CategoryOf(uint32_t a)
+{
+    static const std::array<uint8_t, 128> categories = [] {
+        std::array<uint8_t, 128> table{};
+        for (uint32_t t = 0; t < table.size(); ++t)
+            table[t] = static_cast<uint8_t>(CategoryFromRanges(t));
+        return table;
+    }();
+    return a < categories.size() ? categories[a] : CategoryFromRanges(a);
 }
 
 std::vector<uint32_t> TypesOfCategory(uint32_t category)

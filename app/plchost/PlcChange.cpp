@@ -69,6 +69,7 @@ public:
     }
     ScopedTagServices(const ScopedTagServices&) = delete;
     ScopedTagServices& operator=(const ScopedTagServices&) = delete;
+    CPlcTagServices& Services() { return m_services; }
 
 private:
     CPlcTagServices m_services;
@@ -223,12 +224,15 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
         }
     }
     bool changed = !entries.empty();
+    // The set and the project stay as they are through the checks: each PLC's export and
+    // attributes path are bound once for them all.
+    services.Services().BindQuietAddressChecks();
     for (size_t i = 0; i < ProjectTags().size(); ++i) {
         Tag& tag = *ProjectTags()[i];
         if (tag.kind != TAG_KIND_PLC1 && tag.kind != TAG_KIND_PLC2)
             continue;
         const int plcIndex = static_cast<int>(tag.kind);
-        const std::vector<uint8_t> bytesBefore = tag.addressBytes;
+        const std::vector<uint8_t> bytesBefore = std::move(tag.addressBytes);
         tag.SetAddressBytes(GetAddressSize(plcIndex), nullptr);
         std::string address = tag.address;
         std::vector<uint8_t> bytes;
@@ -241,9 +245,9 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
         ShowTagModelResult(report);
         if (result == ADDRESS_VALID) {
             changed = changed || tag.address != address;
-            tag.address = address;
+            tag.address = std::move(address);
             if (!bytes.empty())
-                tag.SetAddressBytes(static_cast<uint32_t>(bytes.size()), bytes.data());
+                tag.TakeAddressBytes(std::move(bytes));
             changed = changed || tag.addressBytes != bytesBefore;
             continue;
         }
@@ -264,7 +268,8 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
     std::string old;
     const bool keepBackup = !entries.empty() && ReadWholeFile(tagFile, old) &&
                             WriteFileAtomic(backup, old);
-    ShowTagModelResult(TagFile().SaveProjectTagDatabase(changes.TagsModified()));
+    // A tag file that holds what this save writes already (no tag changed) is left in place.
+    ShowTagModelResult(TagFile().SaveProjectTagDatabase(changes.TagsModified(), true));
     // The working files changed; the project itself is written by the next save. Tags that
     // all kept what they had leave nothing to save, and closing asks nothing.
     if (changed || !entries.empty())

@@ -88,23 +88,11 @@ std::string CPlcTagServices::GetAttrFilePath(int plcIndex) const {
     return path;
 }
 
-int CPlcTagServices::ValidateAddressPass(int plcIndex, bool showMessages, const std::string& text,
-                                         uint32_t dataType, int pass, PLC_ADDRESS_CHECK* out) {
-    const CPlcDetailsList* plcs = Plcs();
-    const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
-    if (!plc || !plc->GetModule())
-        return PLUGIN_CALL_NO_PLC;
-    auto validate = BindExport<PFN_ValidatePlc>(
-        plc->GetModule(), showMessages ? "ValidatePlc" : "ValidatePlcWithOutMsg");
-    if (!validate) {
-        if (showMessages)
-            ReportMissingExport();
-        return PLUGIN_CALL_NO_EXPORT;
-    }
-    // The register-map and Ethernet families read their PLC list from the attributes file.
-    std::string atr;
-    if (plc->IsControlLogixPlcFamily() || plc->IsEthernetPlcFamily())
-        atr = GetAttrFilePath(plcIndex);
+namespace {
+
+// One pass of a bound ValidatePlc on a copy of `text` with room for the plug-in's respelling.
+int CallValidate(PFN_ValidatePlc validate, const std::string& atr, size_t addressSize,
+                 const std::string& text, uint32_t dataType, int pass, PLC_ADDRESS_CHECK* out) {
     // The plug-in may respell the address in place; it never needs more room than the larger
     // of the text and an address text of its own. Addresses are short: the room is on the
     // stack unless the text is long.
@@ -126,13 +114,69 @@ int CPlcTagServices::ValidateAddressPass(int plcIndex, bool showMessages, const 
         out->text = buffer;
         out->ioKind = info.ioKind;
         if (out->withBytes) {
-            out->bytes.assign(plc->GetDetails().addressSize, 0);
+            out->bytes.assign(addressSize, 0);
             if (info.addressBytes)
                 std::copy_n(info.addressBytes, out->bytes.size(), out->bytes.begin());
         }
     }
     delete[] info.addressBytes;
     return ok ? PLUGIN_CALL_DONE : PLUGIN_CALL_REFUSED;
+}
+
+// The attributes file a plug-in's checks read their PLC list from: the register-map and
+// Ethernet families have one; "" for the others.
+std::string CheckedAttrPath(const CPlcTagServices& services, const CPlcDetails& plc,
+                            int plcIndex) {
+    if (plc.IsControlLogixPlcFamily() || plc.IsEthernetPlcFamily())
+        return services.GetAttrFilePath(plcIndex);
+    return {};
+}
+
+} // namespace
+
+int CPlcTagServices::ValidateAddressPass(int plcIndex, bool showMessages, const std::string& text,
+                                         uint32_t dataType, int pass, PLC_ADDRESS_CHECK* out) {
+    if (!showMessages && (plcIndex == 1 || plcIndex == 2) && m_quietCheck[plcIndex].validate) {
+        const BoundCheck& bound = m_quietCheck[plcIndex];
+        return CallValidate(reinterpret_cast<PFN_ValidatePlc>(bound.validate), bound.atrPath,
+                            bound.addressSize, text, dataType, pass, out);
+    }
+    const CPlcDetailsList* plcs = Plcs();
+    const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
+    if (!plc || !plc->GetModule())
+        return PLUGIN_CALL_NO_PLC;
+    auto validate = BindExport<PFN_ValidatePlc>(
+        plc->GetModule(), showMessages ? "ValidatePlc" : "ValidatePlcWithOutMsg");
+    if (!validate) {
+        if (showMessages)
+            ReportMissingExport();
+        return PLUGIN_CALL_NO_EXPORT;
+    }
+    return CallValidate(validate, CheckedAttrPath(*this, *plc, plcIndex),
+                        plc->GetDetails().addressSize, text, dataType, pass, out);
+}
+
+void CPlcTagServices::BindQuietAddressChecks() {
+    ClearQuietAddressChecks();
+    const CPlcDetailsList* plcs = Plcs();
+    if (!plcs)
+        return;
+    for (int plcIndex = 1; plcIndex <= 2; ++plcIndex) {
+        const CPlcDetails* plc = plcs->GetPlc(plcIndex);
+        if (!plc || !plc->GetModule())
+            continue;
+        BoundCheck& bound = m_quietCheck[plcIndex];
+        bound.validate = GetPluginSymbol(plc->GetModule(), "ValidatePlcWithOutMsg");
+        if (!bound.validate)
+            continue;
+        bound.atrPath = CheckedAttrPath(*this, *plc, plcIndex);
+        bound.addressSize = plc->GetDetails().addressSize;
+    }
+}
+
+void CPlcTagServices::ClearQuietAddressChecks() {
+    for (BoundCheck& bound : m_quietCheck)
+        bound = {};
 }
 
 namespace {

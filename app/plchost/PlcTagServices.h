@@ -40,6 +40,13 @@ public:
     bool LoadOptionCardLibrary() override;
     bool LoadImagePlcs(const uint8_t codes[4], const std::string& imagePath) override;
 
+    // Binds the quiet check (ValidatePlcWithOutMsg) of each selected PLC with its attributes
+    // path and address size, for the many checks of a conversion; quiet checks of a bound PLC
+    // then take them as bound. The set and the project must stay as they are until
+    // ClearQuietAddressChecks.
+    void BindQuietAddressChecks();
+    void ClearQuietAddressChecks();
+
 private:
     CPlcDetailsList* Plcs() const;
 
@@ -51,6 +58,13 @@ private:
     std::string m_orderAttrPath[3]; // by PLC index 1 and 2
     std::vector<uint8_t> m_padA;
     std::vector<uint8_t> m_padB;
+    // The bound quiet checks, by PLC index 1 and 2.
+    struct BoundCheck {
+        void* validate = nullptr;
+        std::string atrPath;
+        size_t addressSize = 0;
+    };
+    BoundCheck m_quietCheck[3];
     // The bound address rebuild: the export, its PLC and that PLC's address size.
     void* m_rebuild = nullptr;
     int m_rebuildPlc = 0;

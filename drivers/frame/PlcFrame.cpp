@@ -25,6 +25,8 @@ bool g_resourceIsLibrary = false;   // loaded with mode 1: released on unload
 void* g_savedResourceModule = nullptr;
 bool g_haveSavedModule = false;
 int g_scopeDepth = 0;
+// Calls of the plug-in that entered its resource scope (the outermost entries), counted.
+unsigned long g_scopedCalls = 0;
 
 int g_applicationType = 0;
 
@@ -140,6 +142,7 @@ void EnterDllResources()
     ++g_scopeDepth;
     if (g_scopeDepth != 1)
         return;
+    ++g_scopedCalls;
     if (g_PlcIdentity.resourceForm == RESOURCE_OWN_MODULE && !g_resourceLoaded) {
         // The own-module form installs the plug-in's module unless a handle is saved already.
         if (!g_haveSavedModule) {
@@ -324,6 +327,11 @@ FileStamp StampOf(const std::string& path)
 struct ReadFile {
     std::string path;
     FileStamp stamp;
+    // Pass 0 of this text, in the call counted firstPassCall, was the last check that
+    // reached the list, and found the file read.
+    bool firstPassDone = false;
+    unsigned long firstPassCall = 0;
+    std::string firstPassText;
 };
 
 // The file each list was last read from by LoadPlcListFor.
@@ -333,21 +341,68 @@ std::map<const CPlcListLookup*, ReadFile>& ReadFiles()
     return files;
 }
 
+// The address check being made (CAddressCheckPass), if any.
+struct RunningCheck {
+    bool active = false;
+    int pass = 0;
+    unsigned long call = 0; // the call of the plug-in that makes it
+    std::string text;
+};
+
+RunningCheck& CurrentCheck()
+{
+    static RunningCheck check;
+    return check;
+}
+
 } // namespace
+
+CAddressCheckPass::CAddressCheckPass(const char* text, int pass)
+    : m_outer(!CurrentCheck().active)
+{
+    if (!m_outer)
+        return;
+    RunningCheck& check = CurrentCheck();
+    check.active = true;
+    check.pass = pass;
+    check.call = g_scopedCalls;
+    check.text = text ? text : "";
+}
+
+CAddressCheckPass::~CAddressCheckPass()
+{
+    if (m_outer)
+        CurrentCheck().active = false;
+}
 
 void LoadPlcListFor(CPlcListLookup& list, const std::string& atrPath)
 {
     ReadFile& last = ReadFiles()[&list];
+    const RunningCheck& check = CurrentCheck();
+    // Pass 1 of the same text in the very next call after pass 0 is the second half of one
+    // check: the file pass 0 found is the file of this check.
+    const bool secondPass = check.active && check.pass == 1 && last.firstPassDone &&
+                            check.call == last.firstPassCall + 1 &&
+                            last.firstPassText == check.text;
+    last.firstPassDone = false;
     // A conversion hands the same path to thousands of calls in a row: the exact compare
     // settles those without folding case.
     auto same = [](const std::string& a, const std::string& b) {
         return a == b || SamePathIgnoringCase(a, b);
     };
-    if (last.stamp.exists && same(atrPath, last.path) && same(atrPath, list.LoadedPath()) &&
-        StampOf(last.path) == last.stamp)
-        return;
-    last = {atrPath, StampOf(atrPath)};
-    list.Load(atrPath);
+    const bool current = last.stamp.exists && same(atrPath, last.path) &&
+                         same(atrPath, list.LoadedPath()) &&
+                         (secondPass || StampOf(last.path) == last.stamp);
+    if (!current) {
+        last.path = atrPath;
+        last.stamp = StampOf(atrPath);
+        list.Load(atrPath);
+    }
+    if (check.active && check.pass == 0) {
+        last.firstPassDone = true;
+        last.firstPassCall = check.call;
+        last.firstPassText = check.text;
+    }
 }
 
 bool CopyAddressText(char* out, const std::string& text)

@@ -192,7 +192,25 @@ bool SamePathIgnoringCase(const std::string& a, const std::string& b);
 // is now: read last from that path (ignoring case) and unchanged since. While the plug-in stays
 // loaded, a path can come to hold another file: the ON-LINE project read from another marquee,
 // a project read back from a marquee, the working copies that the start dialog swaps in.
+// The two passes of one address check are one check: pass 1 of a text in the call of the
+// plug-in right after pass 0 of the same text, on the same list and path, takes the file as
+// pass 0 found it without looking at the file again (see CAddressCheckPass).
 void LoadPlcListFor(CPlcListLookup& list, const std::string& atrPath);
+
+// Names, while it lives, the text and pass of the address check that ValidatePlcWithOutMsg is
+// making, for LoadPlcListFor; made inside the call's resource scope. The program checks an
+// address with pass 0 and then, in its next call and on the same text, pass 1; nothing
+// replaces the attributes file between the two. An inner scope changes nothing.
+class CAddressCheckPass {
+public:
+    CAddressCheckPass(const char* text, int pass);
+    ~CAddressCheckPass();
+    CAddressCheckPass(const CAddressCheckPass&) = delete;
+    CAddressCheckPass& operator=(const CAddressCheckPass&) = delete;
+
+private:
+    bool m_outer;
+};
 
 // The place, counted from 1, of the first PLC of a list whose id member equals plcId; 0 when
 // there is none. The lookup of the attribute sets' FindPlc.

@@ -1,6 +1,7 @@
 #include "FileUtil.h"
 #include "TempBaseForTests.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -121,6 +122,23 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
 {
     return WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()),
                                                   bytes.size()));
+}
+
+bool WriteFileAtomicUnlessSame(const std::string& asked, const std::vector<uint8_t>& bytes)
+{
+    const std::string path = asked.empty() ? asked : SaveTarget(asked);
+    struct stat old {};
+    // Only a file that WriteFileAtomic would replace, of the very size, is read to compare.
+    if (!path.empty() && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+        static_cast<uint64_t>(old.st_size) == bytes.size() &&
+        (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0) {
+        std::string now;
+        if (ReadWholeFile(path, now) && now.size() == bytes.size() &&
+            std::equal(bytes.begin(), bytes.end(), now.begin(),
+                       [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }))
+            return true;
+    }
+    return WriteFileAtomic(asked, bytes);
 }
 
 int OpenRegularFile(const std::string& path)

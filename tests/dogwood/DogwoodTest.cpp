@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -291,6 +293,64 @@ TEST_F(DogwoodTest, PlcListComesFromTheNamedFile)
     const std::string missing = PrivateTempFolder() + "missing.atr";
     EXPECT_TRUE(ValidateAsHost(m_validate, "2-40001", UNSIGNED_INT_16, missing.c_str(), 5).ok);
     EXPECT_EQ(prompter.Texts().front(), kCannotOpen);
+}
+
+// One call of ValidatePlcWithOutMsg, with the file at the path as the step leaves it.
+struct CheckStep {
+    const char* write; // the list written at the path before the call: "1", "1+2" or nullptr
+    const char* path;  // "same" or "other"
+    int pass;
+    const char* text;
+    bool accepted;
+};
+
+// A file replaced at the same path between two checks is seen at the next check, whichever
+// pass it starts with; only pass 1 of the same text in the next call after its pass 0 (one
+// address checked as the program checks it) goes without looking at the file again.
+TEST_F(DogwoodTest, ChecksSeeAFileReplacedAtTheSamePath)
+{
+    const std::string same = PrivateTempFolder() + "replaced.atr";
+    const std::string other = WriteAtr("other.atr", AtrFile({Record(1)}));
+    const CheckStep steps[] = {
+        {"1", "same", 0, "2-40001", false},
+        // The next tag's check sees PLC 2 come, and the one after sees it go.
+        {"1+2", "same", 0, "2-40001", true},
+        {nullptr, "same", 1, "2-40001", true},
+        {"1", "same", 0, "2-40001", false},
+        // Pass 1 of another text is a check of its own.
+        {"1+2", "same", 0, "2-40001", true},
+        {"1", "same", 1, "2-40002", false},
+        // Another call of the plug-in between the two passes: pass 1 looks again.
+        {"1+2", "same", 0, "2-40001", true},
+        {"1", nullptr, 0, nullptr, true},
+        {nullptr, "same", 1, "2-40001", false},
+        // Pass 1 on another path reads that file.
+        {"1+2", "same", 0, "2-40001", true},
+        {nullptr, "other", 1, "2-40001", false},
+        {nullptr, "same", 0, "2-40001", true},
+    };
+    int number = 0;
+    for (const CheckStep& step : steps) {
+        SCOPED_TRACE(++number);
+        if (step.write) {
+            const bool two = std::string(step.write) == "1+2";
+            ASSERT_TRUE(WriteFileAtomic(same, two ? AtrFile({Record(1), Record(2)})
+                                                  : AtrFile({Record(1)})));
+        }
+        if (!step.text) {
+            // Another call of the plug-in: a rebuild.
+            EXPECT_EQ(RebuildAsHost(m_rebuild, {1, 3, 0, 1, 255}, false), "1-400001");
+            continue;
+        }
+        char buffer[PLC_ADDRESS_TEXT_SIZE] = {};
+        std::snprintf(buffer, sizeof buffer, "%s", step.text);
+        PLC_ADDRESS_INFO info{};
+        const std::string& path = std::string(step.path) == "same" ? same : other;
+        const bool accepted = m_validateQuiet(&info, buffer, sizeof buffer, UNSIGNED_INT_16, 0,
+                                              step.pass, path.c_str()) != 0;
+        delete[] info.addressBytes;
+        EXPECT_EQ(accepted, step.accepted);
+    }
 }
 
 TEST_F(DogwoodTest, RebuildRefusesDamagedRecords)

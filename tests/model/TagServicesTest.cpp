@@ -209,6 +209,101 @@ TEST_F(TagServicesTest, ExpressionUseCountsItsDestination)
     EXPECT_EQ(target->useCount, 2u);  // only from the unused expression
 }
 
+// Uses counted at once through the counter's table are those counted one by one: the first
+// of two tags of an index takes the uses, an index beyond the table's room is found, an index
+// no tag has and address type 11 count nothing, an expression tag that an object uses counts
+// its operands and destination, and the expression tags left unused count theirs (one named
+// only by another unused expression is still counted as unused).
+TEST_F(TagServicesTest, UsesCountedAtOnceAreThoseCountedOneByOne)
+{
+    using Use = std::pair<uint32_t, uint32_t>;  // index, address type
+    struct Expected {
+        const char* name;
+        uint32_t uses;
+        uint32_t category;
+    };
+    const struct {
+        const char* name;
+        std::vector<Use> uses;
+        std::vector<Expected> expected;
+    } cases[] = {
+        {"objects",
+         {{3, 72}, {3, 72}, {4, 24}, {70000, 1}, {9, 72}, {0, 72}, {3, 11}},
+         {{"Level", 3, 6}, {"First", 1, 5}, {"Second", 0, 0}, {"Far", 2, 1}, {"Sum", 1, 0},
+          {"Idle", 0, 0}, {"Target", 1, 0}}},
+        {"an expression used by an object",
+         {{5, 76}},
+         {{"Level", 1, 0}, {"First", 0, 0}, {"Second", 0, 0}, {"Far", 1, 0}, {"Sum", 2, 6},
+          {"Idle", 0, 0}, {"Target", 1, 0}}},
+        {"nothing used", {}, {{"Level", 1, 0}, {"Far", 1, 0}, {"Sum", 1, 0}, {"Target", 1, 0}}},
+    };
+    const auto fill = [](CTagPtrList& list) {
+        Add(list, 3, "Level");
+        Add(list, 4, "First");
+        Add(list, 4, "Second");
+        Add(list, 70000, "Far");
+        // Before the expression it names: counting it first must not take that one's turn.
+        Tag* idle = Add(list, 6, "Idle", TAG_KIND_EXPRESSION);
+        idle->tokens.resize(1);
+        idle->tokens[0].code = TOK_TAG;
+        idle->tokens[0].value = 5;
+        Tag* sum = Add(list, 5, "Sum", TAG_KIND_EXPRESSION);
+        sum->tokens.resize(3);
+        sum->tokens[0].code = TOK_TAG;
+        sum->tokens[0].value = 3;
+        sum->tokens[1].code = TOK_ADD;
+        sum->tokens[2].code = TOK_TAG;
+        sum->tokens[2].value = 70000;
+        sum->destinationIndex = 2;
+        sum->noDestination = 0;
+        Add(list, 2, "Target");
+        for (auto& tag : list) {
+            tag->useCount = 7;  // counts of before: a count from no uses clears them
+            tag->usageCategory = 9;
+        }
+    };
+    const auto check = [](const CTagPtrList& list, const std::vector<Expected>& expected) {
+        for (const auto& tag : list) {
+            Expected want{tag->name.c_str(), 0, 0};
+            for (const Expected& e : expected)
+                if (tag->name == e.name)
+                    want = e;
+            EXPECT_EQ(tag->useCount, want.uses) << tag->name;
+            EXPECT_EQ(tag->usageCategory, want.category) << tag->name;
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            SCOPED_TRACE("at once, on a working copy");
+            fill(ProjectTags());
+            TagDatabase tags;
+            tags.LoadWorkingCopy();
+            TagUseCounter counter(tags.WorkingCopy(), true);
+            for (const Use& use : c.uses)
+                counter.AddObjectUse(use.first, use.second);
+            counter.AddUnusedExpressionUses();
+            check(tags.WorkingCopy(), c.expected);
+            DeleteAllTags(ProjectTags());
+        }
+        {
+            SCOPED_TRACE("one by one, on the project's tags");
+            fill(ProjectTags());
+            TagDatabase tags;
+            ClearTagUsage(ProjectTags());
+            for (const Use& use : c.uses) {
+                uint32_t index = use.first;
+                if (index != 0 && tags.FindTagByIndex(index, false))
+                    ShowModelMessages(tags.AddTagUseForObject(&index, use.second, false, false));
+            }
+            tags.CountExpressionTagUses(false);
+            check(ProjectTags(), c.expected);
+            DeleteAllTags(ProjectTags());
+        }
+    }
+    EXPECT_EQ(prompter.Count(), 0u);
+}
+
 TEST_F(TagServicesTest, DefaultTagNamesSkipTakenNamesWithoutRegardToCase)
 {
     TagDatabase tags;

@@ -15,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
+#include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -228,6 +231,84 @@ TEST_F(PlcChangeTest, NothingToShowOrSave)
     m_changes.SetTagsModified(false);
     EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes));
     EXPECT_FALSE(m_changes.TagsModified());
+}
+
+// The tag file a conversion saves: one that holds what the save writes already stays the same
+// file; a tag whose address bytes changed (to bytes of the same size) is written.
+TEST_F(PlcChangeTest, ConversionRewritesTheTagFileOnlyWhenItsBytesChange)
+{
+    ASSERT_TRUE(m_ok);
+    ASSERT_TRUE(Select(44, 1, 0, 0));
+    Tag& tag = AddTag("Fine", 1, "12", SIGNED_INT_32, 1);
+    ScriptedPrompter prompts;
+    ASSERT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes));
+    auto fileNow = [&](std::string& bytes) {
+        struct stat st {};
+        EXPECT_EQ(::stat(TagFile().c_str(), &st), 0);
+        EXPECT_TRUE(ReadWholeFile(TagFile(), bytes));
+        return st.st_ino;
+    };
+    std::string first;
+    const ino_t firstFile = fileNow(first);
+
+    ASSERT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes));
+    std::string again;
+    EXPECT_EQ(fileNow(again), firstFile);
+    EXPECT_EQ(again, first);
+
+    tag.address = "13";
+    ASSERT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes));
+    std::string changed;
+    EXPECT_NE(fileNow(changed), firstFile);
+    EXPECT_EQ(changed.size(), first.size());
+    EXPECT_NE(changed, first);
+    EXPECT_EQ(Find("Fine")->addressBytes, (std::vector<uint8_t>{255, 13}));
+    EXPECT_EQ(prompts.Count(), 0u);
+}
+
+// A Dogwood attributes file that lists the PLCs with the ids `ids`.
+std::string DogwoodAttributes(const std::vector<uint8_t>& ids)
+{
+    std::string bytes = {20, 8, 0};
+    bytes.resize(32, '\0');
+    const size_t length = 6 + 12 * ids.size();
+    bytes += {char(length & 0xFF), char(length >> 8), 30, 0, char(ids.size())};
+    for (const uint8_t id : ids)
+        bytes += {char(id), char(192), char(168), 1, 10, 0x01, char(0xF6), char(0xFF), 0, 0, 3, 3};
+    return bytes + '\0';
+}
+
+// Each conversion checks the tags against the attributes file that is at the project's path
+// then: another file put at the same path between two conversions (the plug-in loaded all
+// along) is the one each tag is checked against.
+TEST_F(PlcChangeTest, ConversionChecksAgainstTheFileNowAtThePath)
+{
+    ASSERT_TRUE(m_ok);
+    ASSERT_TRUE(Select(20, 8, 0, 0));
+    std::string atr;
+    m_plcs.GetAttrFilePath(atr, 1, m_project);
+    const struct {
+        std::vector<uint8_t> ids;
+        bool secondKept;
+    } steps[] = {{{1, 2}, true}, {{1}, false}, {{1, 2}, true}, {{2}, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.ids.size());
+        DeleteAllTags(ProjectTags());
+        AddTag("First", 1, "40001", UNSIGNED_INT_16, 1);
+        AddTag("Second", 1, "2-40001", UNSIGNED_INT_16, 1);
+        AddTag("Third", 1, "2-40002", UNSIGNED_INT_16, 1);
+        ASSERT_TRUE(WriteFileAtomic(atr, DogwoodAttributes(step.ids)));
+        m_logs.clear();
+        ScriptedPrompter prompts;
+        EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes));
+        EXPECT_EQ(prompts.Count(), 0u);
+        const bool firstKept = step.ids.front() == 1;
+        EXPECT_EQ(Find("First")->kind, firstKept ? TAG_KIND_PLC1 : TAG_KIND_INTERNAL);
+        for (const char* name : {"Second", "Third"})
+            EXPECT_EQ(Find(name)->kind, step.secondKept ? TAG_KIND_PLC1 : TAG_KIND_INTERNAL)
+                << name;
+        EXPECT_EQ(m_logs.size(), firstKept && step.secondKept ? 0u : 1u);
+    }
 }
 
 // The question before a change, by the families involved and the user's answer.

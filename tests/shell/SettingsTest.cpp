@@ -11,7 +11,10 @@
 #include <QSettings>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 
@@ -139,6 +142,63 @@ TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
         groupUnitKeys += key.compare(SettingsKeys::kGroupAndUnit, Qt::CaseInsensitive) == 0;
     EXPECT_EQ(groupUnitKeys, 1);
     theApp.m_linkSettings.marqueePort = 10001;
+}
+
+// A save that changes nothing leaves the file as it is; every changed value is written, be it
+// a number, a text or a value this run wrote before, and a value that another program changed
+// in the file is written back.
+TEST_F(SettingsTest, SaveWritesTheFileOnlyWhenAValueChanged) {
+    const std::string path = m_root + "Lumicade.conf";
+    const auto inode = [&path] {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    theApp.LoadSettings();
+    theApp.SaveSettings();
+    std::string before, after;
+    ASSERT_TRUE(ReadWholeFile(path, before));
+    const ino_t first = inode();
+    theApp.SaveSettings();
+    ASSERT_TRUE(ReadWholeFile(path, after));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(inode(), first) << "an unchanged save rewrote the file";
+
+    const std::string oldPort = theApp.m_linkSettings.comPort;
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        const char* key;
+        const char* stored;
+    } cases[] = {
+        {"a number", [] { theApp.m_linkSettings.mode = 2; }, "Communication/COM Mode", "2"},
+        {"the same number back", [] { theApp.m_linkSettings.mode = 0; }, "Communication/COM Mode",
+         "0"},
+        {"a text", [] { theApp.m_linkSettings.comPort = "/dev/ttyUSB3"; },
+         "Communication/COM Port Selection", "/dev/ttyUSB3"},
+        {"a number kept as text", [] { theApp.m_linkSettings.groupAndUnit = 0x2005; },
+         "Communication/Group And Unit Value", "8197"},
+        {"a column width", [] { theApp.m_nMsgColWidth[9] = 123; }, "List Control/MsgCol_9", "123"},
+        {"changed by another program",
+         [&path] {
+             std::string bytes;
+             ASSERT_TRUE(ReadWholeFile(path, bytes));
+             // The file spells a blank of a key as %20.
+             const std::string was = "COM%20Mode=0";
+             const size_t at = bytes.find(was);
+             ASSERT_NE(at, std::string::npos);
+             bytes.replace(at, was.size(), "COM%20Mode=16");
+             ASSERT_TRUE(WriteFileAtomic(path, bytes));
+         },
+         "Communication/COM Mode", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        theApp.SaveSettings();
+        EXPECT_EQ(File().value(c.key).toString().toStdString(), c.stored);
+    }
+    theApp.m_linkSettings.comPort = oldPort;
+    theApp.m_nMsgColWidth[9] = 0;
 }
 
 TEST(CommandLine, ProjectFileExtensions) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,56 @@ TEST(AtomicWrite, ReadOnlyFileIsRefusedAndStays)
     EXPECT_TRUE(WriteFileAtomic(path, std::string("new")));
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A file that holds the very bytes already stays the same file; any other content (the same
+// size or not, or no file) is written as WriteFileAtomic writes it, and a file that may not be
+// written is refused as it refuses it, even with the very bytes.
+TEST(AtomicWrite, UnlessSameLeavesOnlyAFileOfTheVeryBytes)
+{
+    const std::string folder = PrivateTempFolder() + "unless-same/";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::vector<uint8_t> saved = {1, 2, 3, 0, 255};
+    const struct {
+        const char* name;
+        std::vector<uint8_t> before; // empty: no file
+        mode_t mode;
+        bool ok;
+        bool sameFile;
+    } cases[] = {
+        {"same", saved, 0644, true, true},
+        {"one byte other", {1, 2, 3, 0, 254}, 0644, true, false},
+        {"longer", {1, 2, 3, 0, 255, 9}, 0644, true, false},
+        {"shorter", {1, 2, 3, 0}, 0644, true, false},
+        {"missing", {}, 0644, true, false},
+        {"read-only, same bytes", saved, 0444, false, true},
+        {"read-only, other bytes", {9}, 0444, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + c.name;
+        struct stat before {};
+        if (!c.before.empty()) {
+            ASSERT_TRUE(WriteFileAtomic(path, c.before));
+            ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+            ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        }
+        errno = 0;
+        EXPECT_EQ(WriteFileAtomicUnlessSame(path, saved), c.ok);
+        if (!c.ok)
+            EXPECT_EQ(errno, EACCES);
+        std::string back;
+        ASSERT_TRUE(ReadWholeFile(path, back));
+        const std::vector<uint8_t>& expected = c.ok ? saved : c.before;
+        EXPECT_EQ(std::vector<uint8_t>(back.begin(), back.end()), expected);
+        struct stat after {};
+        ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        if (!c.before.empty())
+            EXPECT_EQ(after.st_ino == before.st_ino, c.sameFile);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 7)
+        << "no temporary left";
 }
 
 TEST(ReadWholeFile, ReadsRegularFilesOnlyAndNeverWaits)

@@ -37,6 +37,7 @@ PLC_BOOL ValidatePlcWithOutMsg(PLC_ADDRESS_INFO* info, char* text, int textSize,
 {
     CDllResourceScope scope;
     CSilentMessages silent;
+    CAddressCheckPass check(text, pass);
     return ValidatePlc(info, text, textSize, dataType, unused, pass, atrPath);
 }
 
