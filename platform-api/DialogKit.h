@@ -63,6 +63,8 @@ TOOLBOX_API void CheckGroupIndex(QButtonGroup* group, int index);
 // A drop-down list of fixed items, named `name`; a disabled one only shows its setting.
 TOOLBOX_API QComboBox* ListCombo(QWidget* parent, const char* name, const QStringList& items,
                                  bool enabled = true);
+// The whole numbers from `first` to `last` as texts, the items of a drop-down list of them.
+TOOLBOX_API QStringList NumberTexts(int first, int last);
 // A control followed by its unit ("(tenths of a second)"), as one widget for a grid row.
 TOOLBOX_API QWidget* WithUnit(QWidget* parent, QWidget* control, const QString& unit);
 // A label and its control on one row of a grid.

@@ -60,10 +60,8 @@ MessageAttributesPage::MessageAttributesPage(int listKind, QWidget* parent)
     m_marquee->setObjectName("m_Marquee");
     m_sendTo = new QLabel("Send Message To", this);
     m_groupLabel = new QLabel("Group", this);
-    m_group = new QComboBox(this);
-    m_group->setObjectName("m_Group");
-    for (int g = 0; g <= 15; ++g)
-        m_group->addItem(QString::number(g));
+    // Fixed items are added in one insert: the combo updates itself after each insert.
+    m_group = ListCombo(this, "m_Group", NumberTexts(0, 15));
     m_unitLabel = new QLabel("Unit", this);
     m_unit = NumberEdit(this, "m_Unit");
     m_unit->setMaxLength(4);
@@ -97,10 +95,8 @@ MessageAttributesPage::MessageAttributesPage(int listKind, QWidget* parent)
     m_off = new QRadioButton("O&ff", m_triggerBox);
     m_off->setObjectName("m_Off");
     m_conditionLabel = new QLabel("Display Condition", m_triggerBox);
-    m_condition = new QComboBox(m_triggerBox);
-    m_condition->setObjectName("m_Condition");
-    for (const char* text : kConditions)
-        m_condition->addItem(text);
+    m_condition = ListCombo(m_triggerBox, "m_Condition",
+                            QStringList(std::begin(kConditions), std::end(kConditions)));
     m_lowLabel = new QLabel("Low Limit", m_triggerBox);
     m_low = new QLineEdit(m_triggerBox);
     m_low->setObjectName("m_LowLimit");

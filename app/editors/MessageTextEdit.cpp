@@ -165,21 +165,25 @@ void MessageTextEdit::Init(QWidget* owner, TagDatabase* tags, QComboBox* sizeCom
     m_blinkCombo = blinkCombo;
     m_formatPending = false;
     if (m_sizeCombo) {
-        m_sizeCombo->clear();
+        // Each combo gets its items in one insert: the combo updates itself after each insert.
+        QStringList texts;
         for (const SizeEntry& s : kSizes)
-            m_sizeCombo->addItem(s.comboText);
+            texts.append(s.comboText);
+        m_sizeCombo->clear();
+        m_sizeCombo->addItems(texts);
         m_sizeCombo->setCurrentIndex(0);
     }
     if (m_colourCombo) {
-        m_colourCombo->clear();
+        QStringList texts;
         for (const ColourEntry& c : kColours)
-            m_colourCombo->addItem(c.name);
+            texts.append(c.name);
+        m_colourCombo->clear();
+        m_colourCombo->addItems(texts);
         m_colourCombo->setCurrentIndex(0);
     }
     if (m_blinkCombo) {
         m_blinkCombo->clear();
-        m_blinkCombo->addItem("Blink Off");
-        m_blinkCombo->addItem("Blink On");
+        m_blinkCombo->addItems({"Blink Off", "Blink On"});
         m_blinkCombo->setCurrentIndex(0);
     }
 }

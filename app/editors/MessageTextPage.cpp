@@ -55,10 +55,13 @@ MessageTextPage::MessageTextPage(int lineIndex, bool powerUp, QWidget* parent)
     setObjectName(lineIndex == 0 ? "MessageTextPage" : "CPageInactiveText");
 
     m_body = new QWidget(this);
-    m_notInUse = new QLabel(ToQString(LoadResString(IDS_NO_INACTIVE_TEXT)), this);
-    m_notInUse->setObjectName("m_NotInUse");
-    m_notInUse->setWordWrap(true);
-    m_notInUse->hide();
+    // Only the inactive line can be out of use: the other pages never show that they are.
+    if (lineIndex == 1 && !powerUp) {
+        m_notInUse = new QLabel(ToQString(LoadResString(IDS_NO_INACTIVE_TEXT)), this);
+        m_notInUse->setObjectName("m_NotInUse");
+        m_notInUse->setWordWrap(true);
+        m_notInUse->hide();
+    }
 
     m_definition = new QLabel(m_body);
     m_definition->setObjectName("m_Definition");
@@ -109,32 +112,34 @@ MessageTextPage::MessageTextPage(int lineIndex, bool powerUp, QWidget* parent)
     m_lowerRow = new QComboBox(m_body);
     m_lowerRow->setObjectName("m_LowerRow");
 
-    m_powerUpBox = new QWidget(m_body);
-    m_number = SettingEdit(m_powerUpBox, "m_MessageNumber");
-    m_groupLabel = new QLabel("Group", m_powerUpBox);
-    m_group = new QComboBox(m_powerUpBox);
-    m_group->setObjectName("m_Group");
-    for (int g = 0; g <= 15; ++g)
-        m_group->addItem(QString::number(g));
-    m_unitLabel = new QLabel("Unit", m_powerUpBox);
-    m_unit = SettingEdit(m_powerUpBox, "m_Unit");
-    m_marqueeLabel = new QLabel("Select Marquee or Marquee Group", m_powerUpBox);
-    m_marquee = new QComboBox(m_powerUpBox);
-    m_marquee->setObjectName("m_Marquee");
+    // The message's number and where it is sent: on the power-up sheet's page only (the
+    // message sheet has them on its attributes page).
+    if (powerUp) {
+        m_powerUpBox = new QWidget(m_body);
+        m_number = SettingEdit(m_powerUpBox, "m_MessageNumber");
+        m_groupLabel = new QLabel("Group", m_powerUpBox);
+        m_group = ListCombo(m_powerUpBox, "m_Group", NumberTexts(0, 15));
+        m_unitLabel = new QLabel("Unit", m_powerUpBox);
+        m_unit = SettingEdit(m_powerUpBox, "m_Unit");
+        m_marqueeLabel = new QLabel("Select Marquee or Marquee Group", m_powerUpBox);
+        m_marquee = new QComboBox(m_powerUpBox);
+        m_marquee->setObjectName("m_Marquee");
+
+        auto* powerUpRow = new QHBoxLayout(m_powerUpBox);
+        powerUpRow->setContentsMargins(0, 0, 0, 0);
+        powerUpRow->addWidget(new QLabel("Message #", m_powerUpBox));
+        powerUpRow->addWidget(m_number);
+        powerUpRow->addWidget(m_groupLabel);
+        powerUpRow->addWidget(m_group);
+        powerUpRow->addWidget(m_unitLabel);
+        powerUpRow->addWidget(m_unit);
+        powerUpRow->addWidget(m_marqueeLabel);
+        powerUpRow->addWidget(m_marquee, 1);
+        powerUpRow->addStretch();
+    }
 
     // Layout: the power-up fields, the definition line, the editor with its format controls,
     // then the line's display attributes.
-    auto* powerUpRow = new QHBoxLayout(m_powerUpBox);
-    powerUpRow->setContentsMargins(0, 0, 0, 0);
-    powerUpRow->addWidget(new QLabel("Message #", m_powerUpBox));
-    powerUpRow->addWidget(m_number);
-    powerUpRow->addWidget(m_groupLabel);
-    powerUpRow->addWidget(m_group);
-    powerUpRow->addWidget(m_unitLabel);
-    powerUpRow->addWidget(m_unit);
-    powerUpRow->addWidget(m_marqueeLabel);
-    powerUpRow->addWidget(m_marquee, 1);
-    powerUpRow->addStretch();
 
     auto* formats = new QGridLayout;
     formats->addWidget(new QLabel("Char Size", m_body), 0, 0);
@@ -188,7 +193,8 @@ MessageTextPage::MessageTextPage(int lineIndex, bool powerUp, QWidget* parent)
 
     auto* body = new QVBoxLayout(m_body);
     body->setContentsMargins(0, 0, 0, 0);
-    body->addWidget(m_powerUpBox);
+    if (m_powerUpBox)
+        body->addWidget(m_powerUpBox);
     body->addWidget(m_definition);
     body->addWidget(m_cursorPosition);
     body->addWidget(m_editor, 1);
@@ -197,7 +203,8 @@ MessageTextPage::MessageTextPage(int lineIndex, bool powerUp, QWidget* parent)
     body->addLayout(attributes);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(m_notInUse);
+    if (m_notInUse)
+        layout->addWidget(m_notInUse);
     layout->addWidget(m_body, 1);
 
     connect(m_editor, &MessageTextEdit::CursorPositionReport, this,
@@ -231,11 +238,17 @@ MessageTextPage::MessageTextPage(int lineIndex, bool powerUp, QWidget* parent)
     });
     for (QCheckBox* box : {m_clearDisplay, m_centerMessage, m_repeat})
         connect(box, &QCheckBox::clicked, this, &MessageTextPage::Modified);
-    for (QComboBox* box : {m_upperRow, m_lowerRow, m_group, m_marquee})
+    for (QComboBox* box : {m_upperRow, m_lowerRow})
         connect(box, &QComboBox::activated, this, &MessageTextPage::Modified);
-    for (QLineEdit* edit : {m_unit, m_topLine, m_bottomLine, m_scrollLine, m_scrollRate})
+    for (QLineEdit* edit : {m_topLine, m_bottomLine, m_scrollLine, m_scrollRate})
         connect(edit, &QLineEdit::textEdited, this, &MessageTextPage::Modified);
-    connect(m_number, &QLineEdit::editingFinished, this, &MessageTextPage::OnNumberEditingFinished);
+    if (m_powerUpBox) {
+        for (QComboBox* box : {m_group, m_marquee})
+            connect(box, &QComboBox::activated, this, &MessageTextPage::Modified);
+        connect(m_unit, &QLineEdit::textEdited, this, &MessageTextPage::Modified);
+        connect(m_number, &QLineEdit::editingFinished, this,
+                &MessageTextPage::OnNumberEditingFinished);
+    }
     UpdateCursorPosition(1, 0);
 }
 
@@ -249,7 +262,9 @@ void MessageTextPage::InitDialog(const MessagePageContext& context) {
                       ? nullptr
                       : (m_lineIndex == 0 ? &m_message->inactiveLine : &m_message->activeLine);
 
-    m_editor->ResetContent();
+    // A page set up again starts from an empty editor (a new editor is empty already).
+    if (m_initialised)
+        m_editor->ResetContent();
     m_editor->Init(this, context.tags, m_sizeCombo, m_colourCombo, m_blinkCombo);
     m_editor->SetDisplays(m_sizeDisplay, m_blinkDisplay, m_colourDisplay);
     m_sizeDisplay->setText("2\" H");
@@ -258,8 +273,7 @@ void MessageTextPage::InitDialog(const MessagePageContext& context) {
 
     for (QComboBox* rows : {m_upperRow, m_lowerRow}) {
         rows->clear();
-        for (int r = 1; r <= 8; ++r)
-            rows->addItem(QString::number(r));
+        rows->addItems(NumberTexts(1, 8));
     }
     m_upperRow->setCurrentIndex(0);
     m_lowerRow->setCurrentIndex(7);
@@ -272,15 +286,13 @@ void MessageTextPage::InitDialog(const MessagePageContext& context) {
         m_group->setVisible(!newModel);
         m_unitLabel->setVisible(!newModel);
         m_unit->setVisible(!newModel);
-    } else {
-        m_powerUpBox->hide();
+        m_marquee->clear();
+        if (context.marquees)
+            for (const CMarqueeComGroup& entry : *context.marquees)
+                m_marquee->addItem(ToQString(entry.name), QVariant::fromValue<uint>(entry.id));
+        m_marquee->setCurrentIndex(m_marquee->count() > 0 ? 0 : -1);
     }
     ApplyVisibility();
-    m_marquee->clear();
-    if (context.marquees)
-        for (const CMarqueeComGroup& entry : *context.marquees)
-            m_marquee->addItem(ToQString(entry.name), QVariant::fromValue<uint>(entry.id));
-    m_marquee->setCurrentIndex(m_marquee->count() > 0 ? 0 : -1);
     m_initialised = true;
 }
 
@@ -294,7 +306,8 @@ void MessageTextPage::ApplyVisibility() {
     // control before the message has given them their texts.
     if (!inUse || isVisible() || m_body->testAttribute(Qt::WA_WState_ExplicitShowHide))
         m_body->setVisible(inUse);
-    m_notInUse->setVisible(!inUse);
+    if (m_notInUse)
+        m_notInUse->setVisible(!inUse);
 }
 
 bool MessageTextPage::IsActivePage() const {
@@ -323,8 +336,8 @@ void MessageTextPage::ApplyEnableRules() {
 void MessageTextPage::LoadFromMessage() {
     if (!m_initialised || !m_message)
         return;
-    m_number->setText(ToQString(m_message->GetNumberText()));
     if (m_powerUp) {
+        m_number->setText(ToQString(m_message->GetNumberText()));
         m_group->setCurrentIndex(m_message->slaveGroup <= 15 ? m_message->slaveGroup : 0);
         m_unit->setText(ToQString(m_message->GetUnitNumberText()));
         SelectComboDataOrFirst(m_marquee, m_message->marqueeGroupId);

@@ -64,6 +64,7 @@ private:
     Message* m_message = nullptr;
 
     QWidget* m_body = nullptr;
+    // Only on the inactive line's page.
     QLabel* m_notInUse = nullptr;
     QLabel* m_definition = nullptr;
     QLabel* m_cursorPosition = nullptr;
@@ -88,6 +89,7 @@ private:
     QCheckBox* m_frameInfo = nullptr;
     QComboBox* m_upperRow = nullptr;
     QComboBox* m_lowerRow = nullptr;
+    // The power-up fields, only on the power-up sheet's page.
     QWidget* m_powerUpBox = nullptr;
     QLineEdit* m_number = nullptr;
     QLabel* m_groupLabel = nullptr;

@@ -5,8 +5,10 @@
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "BenchProject.h"
+#include "ComboAdapters.h"
 #include "FileUtil.h"
 #include "MainView.h"
+#include "MessageTagLinks.h"
 #include "LumicadeApp.h"
 #include "MessageBox.h"
 #include "PlcCommands.h"
@@ -18,8 +20,10 @@
 #include "StandInStartDialog.h"
 #include "TagDatabase.h"
 #include "TagDatabaseDialog.h"
+#include "TagNameModel.h"
 
 #include <QAbstractTableModel>
+#include <QComboBox>
 #include <QApplication>
 #include <QTableView>
 #include <benchmark/benchmark.h>
@@ -224,6 +228,31 @@ void BM_MessageSheetClose(benchmark::State& state) {
     }
 }
 
+// A tag combo shown again over the project's tags: the check that the shared list of names
+// still holds the tags as they are (the part of each sheet opening that grows with the tags).
+// As in a window being made, the tags are not in the processor's caches when it starts.
+void BM_TagComboShow(benchmark::State& state) {
+    Setup& s = TheSetup();
+    if (!OpenedFromFiles(s)) {
+        state.SkipWithError("the project could not be opened");
+        return;
+    }
+    TagDatabase tags;
+    tags.LoadWorkingCopy();
+    QComboBox box;
+    PrepareTagNameCombo(&box);
+    std::vector<char> other(size_t(64) << 20);
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < other.size(); i += 64)
+            other[i] = static_cast<char>(other[i] + 1);
+        benchmark::ClobberMemory();
+        state.ResumeTiming();
+        ShowTagNames(&box, tags, 0, ADDR_TYPE_MESSAGE_TRIGGER);
+    }
+    state.counters["rows"] = box.count();
+}
+
 // The Tag Database command to the dialog's first paint: the tags' uses counted over the
 // project, the project's tags loaded as the dialog's working copy, the dialog shown.
 void BM_TagDatabaseOpen(benchmark::State& state) {
@@ -303,6 +332,7 @@ BENCHMARK(BM_RawRemoveSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareTableView)->Arg(30000)->Arg(65000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MessageSheetOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MessageSheetClose)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TagComboShow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TagDatabaseOpen)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountProjectTagUses)->Unit(benchmark::kMillisecond);
 

@@ -153,6 +153,14 @@ QComboBox* ListCombo(QWidget* parent, const char* name, const QStringList& items
     return combo;
 }
 
+QStringList NumberTexts(int first, int last) {
+    QStringList texts;
+    texts.reserve(std::max(0, last - first + 1));
+    for (int n = first; n <= last; ++n)
+        texts.append(QString::number(n));
+    return texts;
+}
+
 QWidget* WithUnit(QWidget* parent, QWidget* control, const QString& unit) {
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
