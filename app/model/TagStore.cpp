@@ -70,7 +70,8 @@ std::byte* BlocksOf(ChunkHead* chunk)
 // The blocks of the tags. A tag is made in the free block of the lowest address, so that a list
 // made after another was freed lies in memory in the order it is made, as a fresh one would;
 // a chunk whose blocks are all free goes back to the heap once the empty chunks could hold more
-// tags than are alive (at least one is kept). Any thread may make and free tags.
+// tags than are alive (at least one is kept), unless a TagStoreKeep is alive: then the empty
+// chunks stay until the last keep ends. Any thread may make and free tags.
 class TagBlocks {
 public:
     // The store is locked by this thread's TagStoreBatch: a tag needs no lock of its own.
@@ -125,8 +126,26 @@ public:
         --m_taken;
         if (++chunk->freeCount == kBlocks) {
             ++m_empty;
-            ReleaseSpareChunks();
+            if (m_keeps == 0)
+                ReleaseSpareChunks();
         }
+    }
+
+    void Keep()
+    {
+        std::unique_lock<std::mutex> lock(m_lock, std::defer_lock);
+        if (!t_batch)
+            lock.lock();
+        ++m_keeps;
+    }
+
+    void EndKeep()
+    {
+        std::unique_lock<std::mutex> lock(m_lock, std::defer_lock);
+        if (!t_batch)
+            lock.lock();
+        if (--m_keeps == 0)
+            ReleaseSpareChunks();
     }
 
     size_t BytesHeld()
@@ -188,6 +207,7 @@ private:
     size_t m_lowest = 0;  // no free block lies in a chunk before this one
     size_t m_taken = 0;   // blocks in use
     size_t m_empty = 0;   // chunks with every block free
+    size_t m_keeps = 0;   // TagStoreKeep scopes alive: empty chunks are not given back
 };
 
 thread_local bool TagBlocks::t_batch = false;
@@ -234,6 +254,16 @@ TagStoreBatch::~TagStoreBatch()
         TagBlocks::t_batch = false;
         Blocks().Unlock();
     }
+}
+
+TagStoreKeep::TagStoreKeep()
+{
+    Blocks().Keep();
+}
+
+TagStoreKeep::~TagStoreKeep()
+{
+    Blocks().EndKeep();
 }
 
 size_t TagStoreBytesHeld()

@@ -23,6 +23,7 @@
 #include "TagAddressCheck.h"
 #include "TagFile.h"
 #include "TagDatabase.h"
+#include "TagStore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -507,6 +508,7 @@ bool LumicadeApp::CarryOverPlcs(const StartDialogResult& c) {
 }
 
 bool LumicadeApp::OpenStartChoice(const StartDialogResult& choice) {
+    TagStoreKeep keepTagChunks; // the carry-over's tags are freed and the project's loaded again
     StartDialogResult c = choice;
     CPlcDetailsList& set = SelectedPlcs();
     if (c.m_nProjectState != PROJECT_CHOICE_NEW) {
