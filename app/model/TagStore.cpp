@@ -82,9 +82,7 @@ public:
 
     void* Take()
     {
-        std::unique_lock<std::mutex> lock(m_lock, std::defer_lock);
-        if (!t_batch)
-            lock.lock();
+        const std::unique_lock<std::mutex> lock = Hold();
         ChunkHead* chunk = nullptr;
         while (m_lowest < m_chunks.size() && m_chunks[m_lowest]->freeCount == 0)
             ++m_lowest;
@@ -109,9 +107,7 @@ public:
 
     void Give(void* block)
     {
-        std::unique_lock<std::mutex> lock(m_lock, std::defer_lock);
-        if (!t_batch)
-            lock.lock();
+        const std::unique_lock<std::mutex> lock = Hold();
         ChunkHead* chunk = ChunkOf(block);
         const size_t n = size_t(static_cast<std::byte*>(block) - BlocksOf(chunk)) / kBlockBytes;
         const uint32_t word = uint32_t(n / kWordBits);
@@ -133,30 +129,33 @@ public:
 
     void Keep()
     {
-        std::unique_lock<std::mutex> lock(m_lock, std::defer_lock);
-        if (!t_batch)
-            lock.lock();
+        const std::unique_lock<std::mutex> lock = Hold();
         ++m_keeps;
     }
 
     void EndKeep()
     {
-        std::unique_lock<std::mutex> lock(m_lock, std::defer_lock);
-        if (!t_batch)
-            lock.lock();
+        const std::unique_lock<std::mutex> lock = Hold();
         if (--m_keeps == 0)
             ReleaseSpareChunks();
     }
 
     size_t BytesHeld()
     {
-        std::unique_lock<std::mutex> lock(m_lock, std::defer_lock);
-        if (!t_batch)
-            lock.lock();
+        const std::unique_lock<std::mutex> lock = Hold();
         return m_chunks.size() * kChunkBytes;
     }
 
 private:
+    // The store's lock, unless this thread's batch holds it already.
+    std::unique_lock<std::mutex> Hold()
+    {
+        std::unique_lock<std::mutex> lock(m_lock, std::defer_lock);
+        if (!t_batch)
+            lock.lock();
+        return lock;
+    }
+
     ChunkHead* AddChunk()
     {
         void* memory = ::operator new(kChunkBytes, std::align_val_t(kChunkBytes));
