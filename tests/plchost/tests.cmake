@@ -30,6 +30,9 @@ plchost_fixture(FixRegisterMap FIXTURE_NAME="Fixture Logix Map - Rev A" FIXTURE_
 plchost_fixture(FixSettings FIXTURE_NAME="Fixture Serial Settings - Rev A" FIXTURE_MFG=1
     FIXTURE_MODEL=1 FIXTURE_MANUFACTURER="Fixture Serial" FIXTURE_DRIVER="SettingsFix"
     FIXTURE_LAUNCH)
+plchost_fixture(FixRebuild FIXTURE_NAME="Fixture Rebuild - Rev A" FIXTURE_MFG=63
+    FIXTURE_MODEL=1 FIXTURE_MANUFACTURER="Fixture Rebuild" FIXTURE_DRIVER="RebuildFix"
+    FIXTURE_REBUILD)
 target_compile_definitions(test_plchost PRIVATE PLCHOST_FIXTURE_DIR="${PLCHOST_FIXTURE_DIR}/")
 foreach(real Dogwood Willow Cypress Hazel Maple Pine Quince Aspen Ginkgo)
     if(TARGET ${real})
