@@ -78,6 +78,8 @@ public:
     // code is beyond the last condition sorts by "" under the condition key and adds
     // "Invalid argument type." to *report (when given), once per such message in list order.
     void Sort(int key, ModelResult* report = nullptr);
+    // Sorts again by the list's key, keeping its direction, as after a load (the file's order).
+    void Resort(ModelResult* report = nullptr);
     // A use of every tag the messages refer to; the result tells of tags that had to be made.
     ModelResult AddAllTagUses();
 
@@ -118,6 +120,9 @@ private:
     void Cache(int index) { m_cachedIndex = index; }
     int IndexOf(uint16_t number) const;
     void Insert(Entry&& entry);
+    // At the tail, whatever its number; the list is then in order only if it was and the
+    // number follows the last.
+    void Append(Entry&& entry);
     bool Precedes(uint16_t a, uint16_t b) const { return ascending ? a < b : a > b; }
     void RecheckOrder();
     // The message of `entry`: the entry's own, or its record parsed into `scratch`.
