@@ -136,6 +136,14 @@ bool MessageList::AnyOf(const std::function<bool(const Message&)>& test) const
                        [&](const Entry& e) { return test(View(e, scratch)); });
 }
 
+bool MessageList::AnyTriggerTag(const std::function<bool(uint32_t)>& test) const
+{
+    return std::any_of(m_messages.begin(), m_messages.end(), [&](const Entry& e) {
+        return test(e.message ? e.message->triggerTag
+                              : Message::RecordTriggerTag(std::string_view(*m_records).substr(e.record)));
+    });
+}
+
 void MessageList::RecheckOrder()
 {
     m_ordered = true;

@@ -49,6 +49,9 @@ public:
     uint16_t GetHighestNumber() const;
     // Whether any message passes `test`, which sees each message in place for the call only.
     bool AnyOf(const std::function<bool(const Message&)>& test) const;
+    // Whether `test` holds for the trigger tag of any message; a message kept as its record is
+    // not made for it.
+    bool AnyTriggerTag(const std::function<bool(uint32_t)>& test) const;
     // Calls `use` with the tag references of every message in list order; a message kept as
     // its record gives those the record holds without being made.
     template <class Use>

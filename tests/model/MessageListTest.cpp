@@ -407,6 +407,45 @@ TEST(MessageFiles, SaveAndLoadThroughTheProjectFiles)
     EXPECT_EQ(prompter.Last().text, "Error M02:  Unable to open Message database  file.");
 }
 
+// The trigger tags a loaded list gives without making its messages are those of the messages
+// themselves: for both families and both record forms, a power-up record gives none, and a
+// replaced message gives its own.
+TEST(MessageFiles, TriggerTagsOfALoadedListAreThoseOfItsMessages)
+{
+    ScriptedPrompter prompter;
+    const std::string project = PrivateTempFolder() + "triggers.lcm";
+    for (bool powerUp : {false, true})
+        for (bool newModel : {false, true}) {
+            SCOPED_TRACE(std::string(powerUp ? "power-up" : "messages") +
+                         (newModel ? ", new model" : ", old model"));
+            MessageList list = VariedList(powerUp);
+            for (int i = 0; i < list.GetCount(); ++i) {
+                Message m = list.GetAt(i);
+                m.triggerTag = static_cast<uint32_t>(i * 0x0451 % 0x10000);  // both bytes
+                if (i % 7 == 3 && !powerUp)
+                    m.type = MSG_TYPE_POWER_UP;  // a power-up record among the messages
+                ASSERT_TRUE(list.Replace(m));
+            }
+            ASSERT_TRUE(ReportModelResult(list.Save(project, powerUp, Context(newModel, 5))));
+            MessageList read;
+            ASSERT_TRUE(ReportModelResult(read.Load(project, powerUp)));
+            Message replaced = read.GetAt(5);
+            replaced.triggerTag = 0xBEEF;
+            ASSERT_TRUE(read.Replace(replaced));
+            std::vector<uint32_t> given, made;
+            EXPECT_FALSE(read.AnyTriggerTag([&](uint32_t tag) {
+                given.push_back(tag);
+                return false;
+            }));
+            for (int i = 0; i < read.GetCount(); ++i)
+                made.push_back(read.GetAt(i).triggerTag);
+            EXPECT_EQ(given, made);
+            EXPECT_EQ(given[5], 0xBEEFu);
+            EXPECT_TRUE(read.AnyTriggerTag([](uint32_t tag) { return tag == 0xBEEF; }));
+        }
+    EXPECT_EQ(prompter.Count(), 0u);
+}
+
 TEST(MessageFiles, DuplicateNumbersAreDropped)
 {
     Message a = Numbered(3);
