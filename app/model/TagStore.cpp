@@ -70,7 +70,8 @@ std::byte* BlocksOf(ChunkHead* chunk)
 // The blocks of the tags. A tag is made in the free block of the lowest address, so that a list
 // made after another was freed lies in memory in the order it is made, as a fresh one would;
 // a chunk whose blocks are all free goes back to the heap once the empty chunks could hold more
-// tags than are alive (at least one is kept). Any thread may make and free tags.
+// tags than are alive (at least one is kept), unless a TagStoreKeep is alive: then the empty
+// chunks stay until the last keep ends. Any thread may make and free tags.
 class TagBlocks {
 public:
     // The store is locked by this thread's TagStoreBatch: a tag needs no lock of its own.
@@ -81,9 +82,7 @@ public:
 
     void* Take()
     {
-        std::unique_lock<std::mutex> lock(m_lock, std::defer_lock);
-        if (!t_batch)
-            lock.lock();
+        const std::unique_lock<std::mutex> lock = Hold();
         ChunkHead* chunk = nullptr;
         while (m_lowest < m_chunks.size() && m_chunks[m_lowest]->freeCount == 0)
             ++m_lowest;
@@ -108,9 +107,7 @@ public:
 
     void Give(void* block)
     {
-        std::unique_lock<std::mutex> lock(m_lock, std::defer_lock);
-        if (!t_batch)
-            lock.lock();
+        const std::unique_lock<std::mutex> lock = Hold();
         ChunkHead* chunk = ChunkOf(block);
         const size_t n = size_t(static_cast<std::byte*>(block) - BlocksOf(chunk)) / kBlockBytes;
         const uint32_t word = uint32_t(n / kWordBits);
@@ -125,19 +122,40 @@ public:
         --m_taken;
         if (++chunk->freeCount == kBlocks) {
             ++m_empty;
-            ReleaseSpareChunks();
+            if (m_keeps == 0)
+                ReleaseSpareChunks();
         }
+    }
+
+    void Keep()
+    {
+        const std::unique_lock<std::mutex> lock = Hold();
+        ++m_keeps;
+    }
+
+    void EndKeep()
+    {
+        const std::unique_lock<std::mutex> lock = Hold();
+        if (--m_keeps == 0)
+            ReleaseSpareChunks();
     }
 
     size_t BytesHeld()
     {
-        std::unique_lock<std::mutex> lock(m_lock, std::defer_lock);
-        if (!t_batch)
-            lock.lock();
+        const std::unique_lock<std::mutex> lock = Hold();
         return m_chunks.size() * kChunkBytes;
     }
 
 private:
+    // The store's lock, unless this thread's batch holds it already.
+    std::unique_lock<std::mutex> Hold()
+    {
+        std::unique_lock<std::mutex> lock(m_lock, std::defer_lock);
+        if (!t_batch)
+            lock.lock();
+        return lock;
+    }
+
     ChunkHead* AddChunk()
     {
         void* memory = ::operator new(kChunkBytes, std::align_val_t(kChunkBytes));
@@ -188,6 +206,7 @@ private:
     size_t m_lowest = 0;  // no free block lies in a chunk before this one
     size_t m_taken = 0;   // blocks in use
     size_t m_empty = 0;   // chunks with every block free
+    size_t m_keeps = 0;   // TagStoreKeep scopes alive: empty chunks are not given back
 };
 
 thread_local bool TagBlocks::t_batch = false;
@@ -234,6 +253,16 @@ TagStoreBatch::~TagStoreBatch()
         TagBlocks::t_batch = false;
         Blocks().Unlock();
     }
+}
+
+TagStoreKeep::TagStoreKeep()
+{
+    Blocks().Keep();
+}
+
+TagStoreKeep::~TagStoreKeep()
+{
+    Blocks().EndKeep();
 }
 
 size_t TagStoreBytesHeld()

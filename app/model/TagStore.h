@@ -20,3 +20,16 @@ public:
 private:
     bool m_holds;
 };
+
+// While any of these is alive (on any thread), the store keeps the chunks that become empty,
+// so that tags freed and then made again, as a project's open does when it loads its tags a
+// second time, go into memory already in use rather than fresh pages. When the last one ends,
+// the empty chunks beyond what the tags alive need go back to the heap, as they do on every
+// free outside such a scope. These nest.
+class TagStoreKeep {
+public:
+    TagStoreKeep();
+    ~TagStoreKeep();
+    TagStoreKeep(const TagStoreKeep&) = delete;
+    TagStoreKeep& operator=(const TagStoreKeep&) = delete;
+};

@@ -201,10 +201,17 @@ int CallRebuild(PFN_ReBuildAddress rebuild, size_t size, const uint8_t* bytes, s
             std::copy_n(bytes, std::min(length, size), own);
         whole = own;
     }
-    PLC_ADDRESS_INFO info{};
+    // The plug-in reads the address bytes and the bit flag and may set the IO kind; the
+    // record's host fields are the program's, unused here, and are left as they are. The text
+    // buffer is only written: a plug-in that accepts writes a terminated text, so it starts
+    // empty without being cleared whole (this runs once for every PLC tag of a load).
+    PLC_ADDRESS_INFO info;
     info.addressBytes = size == 0 ? nullptr : const_cast<uint8_t*>(whole);
+    info.ioKind = 0;
     info.bitFlag = discrete ? 1 : 0;
-    char buffer[PLC_ADDRESS_TEXT_SIZE] = {};
+    info.validated = 0;
+    char buffer[PLC_ADDRESS_TEXT_SIZE];
+    buffer[0] = '\0';
     const PLC_BOOL ok = rebuild(&info, buffer, "error");
     buffer[PLC_ADDRESS_TEXT_SIZE - 1] = '\0';
     if (!ok)

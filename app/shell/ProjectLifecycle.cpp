@@ -24,6 +24,7 @@
 #include "TagAddressCheck.h"
 #include "TagFile.h"
 #include "TagDatabase.h"
+#include "TagStore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -508,6 +509,7 @@ bool LumicadeApp::CarryOverPlcs(const StartDialogResult& c) {
 }
 
 bool LumicadeApp::OpenStartChoice(const StartDialogResult& choice) {
+    TagStoreKeep keepTagChunks; // the carry-over's tags are freed and the project's loaded again
     StartDialogResult c = choice;
     CPlcDetailsList& set = SelectedPlcs();
     if (c.m_nProjectState != PROJECT_CHOICE_NEW) {

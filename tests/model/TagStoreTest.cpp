@@ -3,8 +3,11 @@
 #include "TagFixtures.h"
 #include "TagStore.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
+#include <optional>
 #include <set>
 #include <thread>
 #include <vector>
@@ -119,6 +122,71 @@ TEST_F(TagStoreTest, MemoryIsUsedAgainAndGivenBack)
             EXPECT_EQ(freed, heldFreed) << round;
         }
     }
+}
+
+CTagPtrList MakeStamped(uint32_t count)
+{
+    CTagPtrList list;
+    for (uint32_t n = 0; n < count; ++n) {
+        list.push_back(std::make_unique<Tag>());
+        Stamp(*list.back(), n);
+    }
+    return list;
+}
+
+// The chunks that hold the tags of `list`: a megabyte each, on a boundary of their size.
+std::set<uintptr_t> ChunksOf(const CTagPtrList& list)
+{
+    std::set<uintptr_t> chunks;
+    for (const auto& tag : list)
+        chunks.insert(reinterpret_cast<uintptr_t>(tag.get()) & ~((uintptr_t(1) << 20) - 1));
+    return chunks;
+}
+
+// While a keep is alive, a list freed (on any thread) leaves its chunks with the store and the
+// next list is made in them; keeps nest, and the end of the last one gives the spare chunks
+// back, as a free does when no keep is alive.
+TEST_F(TagStoreTest, KeptChunksAreUsedAgainAndGivenBackWhenTheLastKeepEnds)
+{
+    constexpr uint32_t kTags = 20000;  // several chunks' worth
+    size_t heldFreed = 0;
+    {
+        CTagPtrList list = MakeStamped(kTags);
+        DeleteAllTags(list);
+        heldFreed = TagStoreBytesHeld();
+    }
+
+    std::optional<TagStoreKeep> outer(std::in_place);
+    CTagPtrList first = MakeStamped(kTags);
+    const size_t full = TagStoreBytesHeld();
+    const std::set<uintptr_t> chunks = ChunksOf(first);
+    ASSERT_GT(chunks.size(), 2u);
+    ASSERT_LT(heldFreed, full);
+    std::thread([&first] { DeleteAllTags(first); }).join();
+    EXPECT_EQ(TagStoreBytesHeld(), full);
+    {
+        TagStoreKeep inner;
+        CTagPtrList second = MakeStamped(kTags);
+        EXPECT_EQ(TagStoreBytesHeld(), full);
+        const std::set<uintptr_t> again = ChunksOf(second);
+        EXPECT_TRUE(std::includes(chunks.begin(), chunks.end(), again.begin(), again.end()));
+        DeleteAllTags(second);
+    }
+    EXPECT_EQ(TagStoreBytesHeld(), full) << "the outer keep still keeps the chunks";
+    outer.reset();
+    EXPECT_EQ(TagStoreBytesHeld(), heldFreed);
+
+    // A keep that ends with tags alive gives back only the chunks they do not need.
+    std::optional<TagStoreKeep> keep(std::in_place);
+    CTagPtrList big = MakeStamped(kTags);
+    DeleteAllTags(big);
+    CTagPtrList small = MakeStamped(100);
+    keep.reset();
+    EXPECT_LT(TagStoreBytesHeld(), full);
+    for (uint32_t n = 0; n < small.size(); ++n)
+        EXPECT_TRUE(HasStamp(*small[n], n)) << n;
+    DeleteAllTags(small);
+    EXPECT_EQ(TagStoreBytesHeld(), heldFreed);
 }
 
 // A copy of a list holds every field of every tag, the texts and tokens its own.
