@@ -606,6 +606,17 @@ size_t Message::ReadRecord(std::string_view bytes) { return ReadWholeRecord(byte
 
 size_t Message::MeasureRecord(std::string_view bytes) { return ReadWholeRecord(bytes, true); }
 
+uint32_t Message::RecordTriggerTag(std::string_view record)
+{
+    // After the record's length (3 bytes), the fixed fields that ReadBody reads: the type at 3,
+    // the trigger tag at 10 and 11.
+    constexpr size_t kBody = 3;
+    const auto byte = [record](size_t i) { return static_cast<uint8_t>(record[kBody + i]); };
+    if (record.size() < kBody + 14 || byte(3) == MSG_TYPE_POWER_UP)
+        return 0;
+    return static_cast<uint16_t>(byte(10) | (byte(11) << 8));
+}
+
 size_t Message::ReadTagReferences(std::string_view bytes, MessageTagReferences* references)
 {
     // Only what tells the references is set (the lists beyond their counts do not matter).

@@ -121,6 +121,10 @@ public:
     // Reset (a power-up record has no trigger; a record without its inactive line gives none
     // for it). A record that ReadRecord refuses gives 0 and no references.
     size_t ReadTagReferences(std::string_view bytes, MessageTagReferences* references);
+    // The trigger tag of a record that ReadRecord reads whole, as the message it makes when read
+    // fresh from Reset gives it (a power-up record has none: 0). Read from its place in the
+    // record, without reading the rest.
+    static uint32_t RecordTriggerTag(std::string_view record);
 
     MessageLine activeLine;
     MessageLine inactiveLine;

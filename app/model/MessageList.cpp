@@ -136,6 +136,14 @@ bool MessageList::AnyOf(const std::function<bool(const Message&)>& test) const
                        [&](const Entry& e) { return test(View(e, scratch)); });
 }
 
+bool MessageList::AnyTriggerTag(const std::function<bool(uint32_t)>& test) const
+{
+    return std::any_of(m_messages.begin(), m_messages.end(), [&](const Entry& e) {
+        return test(e.message ? e.message->triggerTag
+                              : Message::RecordTriggerTag(std::string_view(*m_records).substr(e.record)));
+    });
+}
+
 void MessageList::RecheckOrder()
 {
     m_ordered = true;
@@ -176,6 +184,16 @@ inline void MessageList::Insert(Entry&& entry)
     }
     m_messages.insert(m_messages.begin() + static_cast<std::ptrdiff_t>(pos), std::move(entry));
     Cache(static_cast<int>(pos));
+}
+
+inline void MessageList::Append(Entry&& entry)
+{
+    const uint16_t n = entry.number;
+    m_present[n] = true;
+    if (!m_messages.empty() && !Precedes(m_messages.back().number, n))
+        m_ordered = false;
+    m_messages.push_back(std::move(entry));
+    Cache(static_cast<int>(m_messages.size() - 1));
 }
 
 bool MessageList::Add(const Message& message)
@@ -277,6 +295,20 @@ void MessageList::Sort(int key, ModelResult* report)
     RecheckOrder();
 }
 
+void MessageList::Resort(ModelResult* report)
+{
+    if (m_messages.size() < 2)
+        return;
+    // Numbers are unique: when they already run in the list's direction, the list is in the
+    // order a sort by number gives. Files are saved in that order, so a load finds it so.
+    if (sortKey == SORT_NUMBER && m_ordered)
+        return;
+    // The same key twice turns the order round and back: the direction is kept.
+    const int key = sortKey;
+    Sort(key, report);
+    Sort(key, report);
+}
+
 ModelResult MessageList::AddAllTagUses()
 {
     ModelResult report;
@@ -369,7 +401,10 @@ bool MessageList::ReadAll(std::string_view bytes, MessageWriteProgress* progress
 bool MessageList::ReadRecords(std::string_view bytes, bool keepRecords,
                              MessageWriteProgress* progress)
 {
-    // Progress in per cent of the bytes read.
+    // Progress in per cent of the bytes read. An empty file is read at once: as for writing an
+    // empty list, no progress is shown.
+    if (bytes.empty())
+        progress = nullptr;
     struct ProgressEnd {
         MessageWriteProgress* p;
         ~ProgressEnd() { if (p) p->End(); }
@@ -378,6 +413,24 @@ bool MessageList::ReadRecords(std::string_view bytes, bool keepRecords,
         progress->Begin(std::string(), 100);
     // A record takes some 16 bytes at the least: room for them all at once.
     m_messages.reserve(m_messages.size() + std::min<size_t>(kCapacity, bytes.size() / 16));
+    // Under the number key the records are appended as read and put in order once at the
+    // end, the order that inserting each in its place gives (numbers are unique). A file saved
+    // while the list was sorted another way (by a text, or from the highest number down) would
+    // otherwise move the list's tail once for each record.
+    const bool orderAtEnd = sortKey == 0 && m_ordered;
+    struct OrderAtEnd {
+        MessageList* list;
+        ~OrderAtEnd() {
+            if (list && !list->m_ordered) {
+                std::sort(list->m_messages.begin(), list->m_messages.end(),
+                          [l = list](const Entry& a, const Entry& b) {
+                              return l->Precedes(a.number, b.number);
+                          });
+                list->m_ordered = true;
+                list->m_cachedIndex = -1;
+            }
+        }
+    } orderEnd{orderAtEnd ? this : nullptr};
     Message scratch;
     size_t pos = 0;
     size_t percentShown = 0;
@@ -396,8 +449,12 @@ bool MessageList::ReadRecords(std::string_view bytes, bool keepRecords,
         const size_t used = keepRecords ? scratch.MeasureRecord(rest) : into->ReadRecord(rest);
         if (used == 0)
             return false;
-        if (GetCount() < kCapacity && !m_present[into->number])
-            Insert(Entry{std::move(message), pos, into->number});
+        if (GetCount() < kCapacity && !m_present[into->number]) {
+            if (orderAtEnd)
+                Append(Entry{std::move(message), pos, into->number});
+            else
+                Insert(Entry{std::move(message), pos, into->number});
+        }
         pos += used;
     }
     return true;

@@ -49,6 +49,9 @@ public:
     uint16_t GetHighestNumber() const;
     // Whether any message passes `test`, which sees each message in place for the call only.
     bool AnyOf(const std::function<bool(const Message&)>& test) const;
+    // Whether `test` holds for the trigger tag of any message; a message kept as its record is
+    // not made for it.
+    bool AnyTriggerTag(const std::function<bool(uint32_t)>& test) const;
     // Calls `use` with the tag references of every message in list order; a message kept as
     // its record gives those the record holds without being made.
     template <class Use>
@@ -78,6 +81,8 @@ public:
     // code is beyond the last condition sorts by "" under the condition key and adds
     // "Invalid argument type." to *report (when given), once per such message in list order.
     void Sort(int key, ModelResult* report = nullptr);
+    // Sorts again by the list's key, keeping its direction, as after a load (the file's order).
+    void Resort(ModelResult* report = nullptr);
     // A use of every tag the messages refer to; the result tells of tags that had to be made.
     ModelResult AddAllTagUses();
 
@@ -118,6 +123,9 @@ private:
     void Cache(int index) { m_cachedIndex = index; }
     int IndexOf(uint16_t number) const;
     void Insert(Entry&& entry);
+    // At the tail, whatever its number; the list is then in order only if it was and the
+    // number follows the last.
+    void Append(Entry&& entry);
     bool Precedes(uint16_t a, uint16_t b) const { return ascending ? a < b : a > b; }
     void RecheckOrder();
     // The message of `entry`: the entry's own, or its record parsed into `scratch`.

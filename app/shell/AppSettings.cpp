@@ -2,6 +2,7 @@
 #include "LumicadeApp.h"
 
 #include "AppServices.h"
+#include "ChangedSettings.h"
 #include "Codepage.h"
 #include "SerialComm.h"
 #include "SettingsKeys.h"
@@ -45,38 +46,6 @@ WINDOWPLACEMENT PlacementOf(const QWidget* window) {
     p.normalBottom = r.bottom() + 1;
     return p;
 }
-
-// Writes to the settings only the values that differ from those stored: a save that changes
-// nothing leaves the file as it is, since every write of it is flushed to the disk twice (its
-// lock and the file itself). The values are ints and texts, stored as their text.
-class ChangedValues {
-public:
-    explicit ChangedValues(QSettings& settings) : m_s(settings) {}
-    void setValue(const QString& key, const QVariant& value) {
-        const QVariant stored = m_s.value(key);
-        if (!IntOrText(stored) || !IntOrText(value) || stored.toString() != value.toString())
-            m_s.setValue(key, value);
-    }
-    void beginGroup(const QString& group) { m_s.beginGroup(group); }
-    void endGroup() { m_s.endGroup(); }
-
-private:
-    // Read from the file a value is a text; written in this run it keeps its type.
-    static bool IntOrText(const QVariant& v) {
-        switch (v.typeId()) {
-        case QMetaType::QString:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            return true;
-        default:
-            return false;
-        }
-    }
-
-    QSettings& m_s;
-};
 
 } // namespace
 
@@ -205,7 +174,7 @@ void LumicadeApp::LoadSettings() {
 
 void LumicadeApp::SaveSettings() {
     auto settings = OpenSettings();
-    ChangedValues s(*settings);
+    ChangedSettings s(*settings);
     s.setValue(kDeviceType, int(g_byDeviceType));
     s.setValue(kVersion, Str(GetProductVersion()));
     s.setValue(kProjectFolder, PathToQString(g_strProjectFolder));

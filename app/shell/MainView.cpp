@@ -72,12 +72,9 @@ void MainView::OnInitialUpdate() {
 void MainView::Refresh(bool resort) {
     for (MessageListView* list : {m_messages, m_powerUp}) {
         list->ClearRows();
-        if (resort && list->List().GetCount() > 1) {
-            // The list keeps its sort key; sorting twice keeps its direction too.
-            const int key = list->List().GetSortKey();
+        if (resort) {
             ModelResult report;
-            list->List().Sort(key, &report);
-            list->List().Sort(key, &report);
+            list->List().Resort(&report);
             ShowModelMessages(report);
         }
         list->FillRows();

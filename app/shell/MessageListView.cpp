@@ -21,10 +21,10 @@
 
 namespace {
 
-// A message of the messages list whose trigger tag is not in the tag database.
-bool TriggerTagMissing(const Message& message) {
+// A trigger tag of the messages list that is not in the tag database.
+bool TriggerTagMissing(uint32_t triggerTag) {
     MessageTagFacts tag;
-    return !LookupMessageTag(message.triggerTag, &tag);
+    return !LookupMessageTag(triggerTag, &tag);
 }
 
 } // namespace
@@ -145,7 +145,7 @@ void MessageListView::FillRows() {
         SelectRow(m_model->rowCount() - 1);
     emit RowsChanged();
     // Such rows show a marker for the tag; the user hears of them once per filling.
-    if (m_kind == 0 && List().AnyOf(TriggerTagMissing))
+    if (m_kind == 0 && List().AnyTriggerTag(TriggerTagMissing))
         ErrorMessageBox(IDS_TAG_DETAILS_MISSING, MB_OK);
 }
 
@@ -171,7 +171,7 @@ void MessageListView::SetMessageRow(const Message& message, int row) {
     }
     if (row >= 0 && row < m_model->rowCount())
         SelectRow(row);
-    if (m_kind == 0 && TriggerTagMissing(message))
+    if (m_kind == 0 && TriggerTagMissing(message.triggerTag))
         ErrorMessageBox(IDS_TAG_DETAILS_MISSING, MB_OK);
 }
 

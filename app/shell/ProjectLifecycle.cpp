@@ -5,6 +5,7 @@
 #include "PLCHelpDlg.h"
 
 #include "AppServices.h"
+#include "ChangedSettings.h"
 #include "Codepage.h"
 #include "DialogKit.h"
 #include "FileErrors.h"
@@ -550,7 +551,7 @@ bool LumicadeApp::OpenStartChoice(const StartDialogResult& choice) {
         g_strProjectPath = c.m_strChosenPath;
         {
             auto settings = OpenSettings();
-            settings->setValue(
+            ChangedSettings(*settings).setValue(
                 SettingsKeys::kLastProject,
                 PathToQString(fs::path(m_strSingleFilePath).filename().string()));
         }

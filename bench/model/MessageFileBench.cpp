@@ -105,6 +105,22 @@ void BM_LoadMessageFile(benchmark::State& state)
     state.counters["loaded_list_KiB"] = static_cast<double>(memory);
 }
 
+// A file saved while the list was sorted by number from the highest down: the load finds
+// every record before the ones it already holds.
+void BM_LoadMessageFileSavedDescending(benchmark::State& state)
+{
+    const std::string project = Folder() + "descending.lcm";
+    MessageList descending = FullList();
+    descending.Sort(0);  // by number, the same key again: the highest first
+    if (!descending.Save(project, false, Context()))
+        state.SkipWithError("the message file cannot be written");
+    for (auto _ : state) {
+        MessageList list;
+        benchmark::DoNotOptimize(list.Load(project, false).Ok());
+        benchmark::DoNotOptimize(list.GetCount());
+    }
+}
+
 void BM_RawRead(benchmark::State& state)
 {
     const std::string path = Folder() + "raw.mad";
@@ -124,6 +140,7 @@ BENCHMARK(BM_SaveMessageFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeMessageFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawRead)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadMessageFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMessageFileSavedDescending)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -77,6 +77,124 @@ TEST(MessageList, OtherSortKeysAppendAndToggle)
     EXPECT_EQ(Numbers(copy), Numbers(list));
 }
 
+// Sorting again keeps the key and the direction, and gives the order that sorting by the key
+// twice gives, whether or not the records were read in that order.
+TEST(MessageList, ResortKeepsKeyAndDirection)
+{
+    MessageList source;
+    const std::pair<uint16_t, const char*> messages[] = {
+        {8, "a"}, {1, "b"}, {9, "c"}, {4, "d"}, {6, "e"}};
+    for (const auto& [n, text] : messages) {
+        Message m = Numbered(n);
+        m.activeLine.SetText(text);
+        ASSERT_TRUE(source.Add(m));
+    }
+    std::string byNumber, byText;
+    ASSERT_TRUE(source.WriteAll(&byNumber, Context(false, 0)));
+    source.Sort(SORT_ACTIVE_TEXT);
+    ASSERT_TRUE(source.WriteAll(&byText, Context(false, 0)));
+    const struct {
+        const char* name;
+        int key;
+        int sorts;  // sorts by the key before the read: the direction the list is in
+        const std::string& file;
+        std::vector<int> expected;
+    } cases[] = {
+        {"file by number, number key", SORT_NUMBER, 0, byNumber, {1, 4, 6, 8, 9}},
+        {"file by text, number key", SORT_NUMBER, 0, byText, {1, 4, 6, 8, 9}},
+        {"file by text, numbers descending", SORT_NUMBER, 1, byText, {9, 8, 6, 4, 1}},
+        {"file by number, numbers descending", SORT_NUMBER, 1, byNumber, {9, 8, 6, 4, 1}},
+        {"file by number, text key", SORT_ACTIVE_TEXT, 1, byNumber, {8, 1, 9, 4, 6}},
+        {"file by number, text descending", SORT_ACTIVE_TEXT, 2, byNumber, {6, 4, 9, 1, 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageList list, twice;
+        for (MessageList* l : {&list, &twice}) {
+            ASSERT_TRUE(l->Add(Numbered(1)));
+            ASSERT_TRUE(l->Add(Numbered(2)));
+            for (int k = 0; k < c.sorts; ++k)
+                l->Sort(c.key);
+            l->RemoveAll();
+            ASSERT_TRUE(l->ReadAll(c.file));
+        }
+        const bool ascending = list.IsAscending();
+        twice.Sort(c.key);
+        twice.Sort(c.key);
+        list.Resort();
+        EXPECT_EQ(list.GetSortKey(), c.key);
+        EXPECT_EQ(list.IsAscending(), ascending);
+        EXPECT_EQ(Numbers(list), c.expected);
+        EXPECT_EQ(Numbers(twice), c.expected);
+        // A message added afterwards goes where the order puts it.
+        ASSERT_TRUE(list.Add(Numbered(5)));
+        ASSERT_TRUE(twice.Add(Numbered(5)));
+        EXPECT_EQ(Numbers(list), Numbers(twice));
+    }
+}
+
+// Records read in any order end where adding them one by one puts them: by number in the
+// list's direction under the number key, in file order under another key. A duplicate number
+// is dropped, and a damaged tail keeps the records before it, in that order too.
+TEST(MessageList, RecordsReadInAnyOrderTakeTheirPlace)
+{
+    const auto record = [](uint16_t n) {
+        MessageList one;
+        Message m = Numbered(n);
+        m.activeLine.SetText("text " + std::to_string(n % 7));
+        EXPECT_TRUE(one.Add(m));
+        std::string bytes;
+        EXPECT_TRUE(one.WriteAll(&bytes, Context(false, 0)));
+        return bytes;
+    };
+    std::vector<uint16_t> up, down, shuffled;
+    for (uint16_t n = 1; n <= 40; ++n) {
+        up.push_back(n);
+        down.insert(down.begin(), n);
+        shuffled.push_back(uint16_t(n * 17 % 41));
+    }
+    const struct {
+        const char* name;
+        std::vector<uint16_t> numbers;
+    } files[] = {{"ascending", up},
+                 {"descending", down},
+                 {"shuffled", shuffled},
+                 {"duplicates", {5, 3, 5, 1, 3, 9}}};
+    const struct {
+        const char* name;
+        int key;
+        int sorts;
+    } lists[] = {{"number key", SORT_NUMBER, 0},
+                 {"numbers descending", SORT_NUMBER, 1},
+                 {"text key", SORT_ACTIVE_TEXT, 1}};
+    const std::string cut = record(99).substr(0, 5);
+    for (const auto& f : files)
+        for (const auto& l : lists)
+            for (bool damaged : {false, true}) {
+                SCOPED_TRACE(std::string(f.name) + ", " + l.name + (damaged ? ", damaged" : ""));
+                std::string bytes;
+                for (uint16_t n : f.numbers)
+                    bytes += record(n);
+                if (damaged)
+                    bytes += cut;
+                MessageList read, added;
+                for (MessageList* list : {&read, &added}) {
+                    ASSERT_TRUE(list->Add(Numbered(1)));
+                    ASSERT_TRUE(list->Add(Numbered(2)));
+                    for (int k = 0; k < l.sorts; ++k)
+                        list->Sort(l.key);
+                    list->RemoveAll();
+                }
+                EXPECT_EQ(read.ReadAll(bytes), !damaged);
+                for (uint16_t n : f.numbers)
+                    added.Add(Numbered(n));
+                EXPECT_EQ(Numbers(read), Numbers(added));
+                // The list knows its order: a message added afterwards goes to its place.
+                ASSERT_TRUE(read.Add(Numbered(20)) == added.Add(Numbered(20)));
+                EXPECT_EQ(Numbers(read), Numbers(added));
+            }
+}
+
 TEST(MessageList, CopiesInAndOut)
 {
     MessageList list;
@@ -287,6 +405,45 @@ TEST(MessageFiles, SaveAndLoadThroughTheProjectFiles)
     EXPECT_FALSE(ReportModelResult(none.Load(PrivateTempFolder() + "absent.lcm", true)));
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error M02:  Unable to open Message database  file.");
+}
+
+// The trigger tags a loaded list gives without making its messages are those of the messages
+// themselves: for both families and both record forms, a power-up record gives none, and a
+// replaced message gives its own.
+TEST(MessageFiles, TriggerTagsOfALoadedListAreThoseOfItsMessages)
+{
+    ScriptedPrompter prompter;
+    const std::string project = PrivateTempFolder() + "triggers.lcm";
+    for (bool powerUp : {false, true})
+        for (bool newModel : {false, true}) {
+            SCOPED_TRACE(std::string(powerUp ? "power-up" : "messages") +
+                         (newModel ? ", new model" : ", old model"));
+            MessageList list = VariedList(powerUp);
+            for (int i = 0; i < list.GetCount(); ++i) {
+                Message m = list.GetAt(i);
+                m.triggerTag = static_cast<uint32_t>(i * 0x0451 % 0x10000);  // both bytes
+                if (i % 7 == 3 && !powerUp)
+                    m.type = MSG_TYPE_POWER_UP;  // a power-up record among the messages
+                ASSERT_TRUE(list.Replace(m));
+            }
+            ASSERT_TRUE(ReportModelResult(list.Save(project, powerUp, Context(newModel, 5))));
+            MessageList read;
+            ASSERT_TRUE(ReportModelResult(read.Load(project, powerUp)));
+            Message replaced = read.GetAt(5);
+            replaced.triggerTag = 0xBEEF;
+            ASSERT_TRUE(read.Replace(replaced));
+            std::vector<uint32_t> given, made;
+            EXPECT_FALSE(read.AnyTriggerTag([&](uint32_t tag) {
+                given.push_back(tag);
+                return false;
+            }));
+            for (int i = 0; i < read.GetCount(); ++i)
+                made.push_back(read.GetAt(i).triggerTag);
+            EXPECT_EQ(given, made);
+            EXPECT_EQ(given[5], 0xBEEFu);
+            EXPECT_TRUE(read.AnyTriggerTag([](uint32_t tag) { return tag == 0xBEEF; }));
+        }
+    EXPECT_EQ(prompter.Count(), 0u);
 }
 
 TEST(MessageFiles, DuplicateNumbersAreDropped)
@@ -653,6 +810,29 @@ TEST(MessageFiles, WriteMakesOnlyTheStepTextsThatAreShown)
     EXPECT_EQ(progress.texts,
               (std::vector<std::string>{"Writing message(s) [10/40]...", "Writing message(s) [20/40]...",
                                         "Writing message(s) [30/40]...", "Writing message(s) [40/40]..."}));
+}
+
+// Reading shows progress in per cent of the bytes, begun and ended once; an empty file, read at
+// once, shows none (a progress window would flash up for nothing).
+TEST(MessageFiles, ReadReportsProgressOnlyForAFileWithRecords)
+{
+    std::string bytes;
+    ASSERT_TRUE(VariedList(true).WriteAll(&bytes, Context(false, 0)));
+    ASSERT_FALSE(bytes.empty());
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool shown;
+    } cases[] = {{"records", bytes, true}, {"empty file", std::string(), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingProgress progress;
+        MessageList read;
+        ASSERT_TRUE(read.ReadAll(c.bytes, &progress));
+        EXPECT_EQ(progress.total, c.shown ? 100 : 0);
+        EXPECT_EQ(progress.ended, c.shown);
+        EXPECT_EQ(progress.steps > 0, c.shown);
+    }
 }
 
 TEST(MessageFiles, CurrentContextFollowsTheDeviceType)

@@ -18,6 +18,8 @@
 
 #include <QComboBox>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <map>
 
@@ -261,6 +263,38 @@ TEST_F(ExistingProjectOkTest, AnotherPlc1AsksAtOkAndTheOpeningConvertsTheTags) {
     ASSERT_TRUE(names.LoadFromProject(g_strProjectPath));
     names.GetPlcName(plc1, 1);
     EXPECT_EQ(plc1, willow);
+}
+
+// Opening a project remembers its file for the next start; opening it again, with nothing to
+// change in the settings, leaves the settings file as it is (each write flushes it twice).
+TEST_F(ExistingProjectOkTest, OpenRemembersTheProjectAndRewritesNoUnchangedSettings) {
+    MakeProject(m_root + "Demo.lcm", {{"Count", TAG_KIND_INTERNAL, UNSIGNED_INT_16, {}}});
+    const std::string settingsFile = m_root + "settings.conf";
+    const auto inode = [&settingsFile] {
+        struct stat st {};
+        return ::stat(settingsFile.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const auto openDemo = [] {
+        StartDialog dlg;
+        ASSERT_TRUE(NameAndOk(dlg, "Demo.lcm"));
+        StartDialogResult r;
+        dlg.FillResult(r);
+        ScriptedPrompter prompts;
+        ASSERT_TRUE(theApp.OpenStartChoice(r));
+        EXPECT_EQ(prompts.Texts(), std::vector<std::string>{});
+    };
+    openDemo();
+    EXPECT_EQ(theApp.OpenSettings()->value(SettingsKeys::kLastProject).toString(), "Demo.lcm");
+    {
+        ScriptedPrompter quiet;
+        ASSERT_TRUE(theApp.CloseProject());
+    }
+    const std::string before = FileText(settingsFile);
+    const ino_t first = inode();
+    ASSERT_NE(first, ino_t(0));
+    openDemo();
+    EXPECT_EQ(inode(), first) << "the open rewrote unchanged settings";
+    EXPECT_EQ(FileText(settingsFile), before);
 }
 
 // The full-size project of the benchmarks (65,000 messages; 30,000 tags, 15,000 of them Dogwood

@@ -88,6 +88,26 @@ TEST(AtomicWrite, UnlessSameLeavesOnlyAFileOfTheVeryBytes)
         << "no temporary left";
 }
 
+// Files of a few megabytes, whose buffers are hinted for huge pages, read back byte for byte
+// into either form, also into a buffer that held more before.
+TEST(ReadWholeFile, LargeFilesReadBackWhole)
+{
+    const std::string path = PrivateTempFolder() + "large.bin";
+    for (size_t size : {size_t(4) << 20, (size_t(5) << 20) + 123, (size_t(9) << 20) - 1}) {
+        SCOPED_TRACE(size);
+        std::string written(size, '\0');
+        for (size_t i = 0; i < size; ++i)
+            written[i] = static_cast<char>((i * 2654435761u) >> 13);
+        ASSERT_TRUE(WriteFileAtomic(path, written));
+        std::string text(size + 4096, 'x');
+        ASSERT_TRUE(ReadWholeFile(path, text));
+        EXPECT_TRUE(text == written);
+        std::vector<uint8_t> image;
+        ASSERT_TRUE(ReadWholeFile(path, image));
+        EXPECT_TRUE(std::string(image.begin(), image.end()) == written);
+    }
+}
+
 TEST(ReadWholeFile, ReadsRegularFilesOnlyAndNeverWaits)
 {
     const std::string folder = PrivateTempFolder() + "kinds/";
