@@ -1,6 +1,7 @@
-// Where tags live: blocks of sizeof(Tag) bytes cut from chunks of a megabyte.
+// Where tags live: blocks of sizeof(Tag) bytes cut from chunks of two megabytes.
 #include "TagStore.h"
 
+#include "MemoryHints.h"
 #include "Tag.h"
 
 #include <algorithm>
@@ -36,8 +37,9 @@ namespace {
 
 constexpr size_t kBlockBytes = sizeof(Tag);
 // Chunks lie on a boundary of their own size, so that a block's chunk is its address with the
-// low bits cleared.
-constexpr size_t kChunkBytes = size_t(1) << 20;
+// low bits cleared. Two megabytes: the size of a huge page, so that a chunk's memory can be
+// backed by one (a database of 30,000 tags is some 8 MB, first touched as it loads).
+constexpr size_t kChunkBytes = size_t(2) << 20;
 // A chunk opens with which of its blocks are free, then holds the blocks.
 constexpr size_t kWordBits = 64;
 constexpr size_t kBlocksGuess = kChunkBytes / kBlockBytes;
@@ -159,6 +161,7 @@ private:
     ChunkHead* AddChunk()
     {
         void* memory = ::operator new(kChunkBytes, std::align_val_t(kChunkBytes));
+        AdviseHugePages(memory, kChunkBytes);
         auto* chunk = new (memory) ChunkHead{};
         chunk->freeCount = uint32_t(kBlocks);
         for (size_t n = 0; n < kBlocks; ++n)

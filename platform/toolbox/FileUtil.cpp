@@ -1,4 +1,5 @@
 #include "FileUtil.h"
+#include "MemoryHints.h"
 #include "TempBaseForTests.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,26 +162,6 @@ int OpenRegularFile(const std::string& path)
 
 namespace {
 
-// Asks the system to back the whole 2 MB stretches of a large buffer with huge pages. The
-// first touch of fresh memory costs a fault per 4 KB page, and faults are dear on a virtual
-// machine; a stretch so backed costs one. Only a hint: the bytes are the same either way.
-void AdviseHugePages(void* data, size_t size)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
-    if (size < 2 * kHugePage)
-        return;
-    const uintptr_t start = reinterpret_cast<uintptr_t>(data);
-    const uintptr_t begin = (start + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t end = (start + size) & ~(kHugePage - 1);
-    if (end > begin)
-        ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)size;
-#endif
-}
-
 template <class Bytes>
 bool ReadWholeFileInto(const std::string& path, Bytes& bytes)
 {
@@ -193,9 +173,11 @@ bool ReadWholeFileInto(const std::string& path, Bytes& bytes)
     // meanwhile is read on to its end.
     struct stat st {};
     const size_t size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
-    // Room first, the hint while the room is untouched, then the size (which fills it).
+    // Room first, the hint while the room is untouched, then the size (which fills it). A
+    // small file fills no huge page and is not worth the call.
     bytes.reserve(size);
-    AdviseHugePages(bytes.data(), bytes.capacity());
+    if (size >= (size_t(4) << 20))
+        AdviseHugePages(bytes.data(), bytes.capacity());
     bytes.resize(size);
     size_t got = 0;
     bool atEnd = false;

@@ -134,12 +134,12 @@ CTagPtrList MakeStamped(uint32_t count)
     return list;
 }
 
-// The chunks that hold the tags of `list`: a megabyte each, on a boundary of their size.
+// The chunks that hold the tags of `list`: two megabytes each, on a boundary of their size.
 std::set<uintptr_t> ChunksOf(const CTagPtrList& list)
 {
     std::set<uintptr_t> chunks;
     for (const auto& tag : list)
-        chunks.insert(reinterpret_cast<uintptr_t>(tag.get()) & ~((uintptr_t(1) << 20) - 1));
+        chunks.insert(reinterpret_cast<uintptr_t>(tag.get()) & ~((uintptr_t(2) << 20) - 1));
     return chunks;
 }
 
