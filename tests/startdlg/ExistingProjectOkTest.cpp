@@ -80,6 +80,18 @@ protected:
         return dlg.result() == QDialog::Accepted;
     }
 
+    // The start dialog accepts the project `name` and the opening OK asks for runs, telling
+    // the user nothing.
+    static void OpenByName(const char* name) {
+        StartDialog dlg;
+        ASSERT_TRUE(NameAndOk(dlg, name));
+        StartDialogResult r;
+        dlg.FillResult(r);
+        ScriptedPrompter prompts;
+        ASSERT_TRUE(theApp.OpenStartChoice(r));
+        EXPECT_EQ(prompts.Texts(), std::vector<std::string>{});
+    }
+
     static const Tag* TestTag(const char* name) {
         for (const auto& tag : ProjectTags())
             if (tag->name == name)
@@ -274,16 +286,7 @@ TEST_F(ExistingProjectOkTest, OpenRemembersTheProjectAndRewritesNoUnchangedSetti
         struct stat st {};
         return ::stat(settingsFile.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
     };
-    const auto openDemo = [] {
-        StartDialog dlg;
-        ASSERT_TRUE(NameAndOk(dlg, "Demo.lcm"));
-        StartDialogResult r;
-        dlg.FillResult(r);
-        ScriptedPrompter prompts;
-        ASSERT_TRUE(theApp.OpenStartChoice(r));
-        EXPECT_EQ(prompts.Texts(), std::vector<std::string>{});
-    };
-    openDemo();
+    OpenByName("Demo.lcm");
     EXPECT_EQ(theApp.OpenSettings()->value(SettingsKeys::kLastProject).toString(), "Demo.lcm");
     {
         ScriptedPrompter quiet;
@@ -292,7 +295,7 @@ TEST_F(ExistingProjectOkTest, OpenRemembersTheProjectAndRewritesNoUnchangedSetti
     const std::string before = FileText(settingsFile);
     const ino_t first = inode();
     ASSERT_NE(first, ino_t(0));
-    openDemo();
+    OpenByName("Demo.lcm");
     EXPECT_EQ(inode(), first) << "the open rewrote unchanged settings";
     EXPECT_EQ(FileText(settingsFile), before);
 }
@@ -322,13 +325,7 @@ TEST_F(ExistingProjectOkTest, FullSizeBenchmarkProjectOpensAndSavesUnchanged) {
     }
     theApp.OpenSettings()->remove(SettingsKeys::kLastProject);
 
-    StartDialog dlg;
-    ASSERT_TRUE(NameAndOk(dlg, "Big.lcm"));
-    StartDialogResult r;
-    dlg.FillResult(r);
-    ScriptedPrompter prompts;
-    ASSERT_TRUE(theApp.OpenStartChoice(r));
-    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{});
+    OpenByName("Big.lcm");
     EXPECT_EQ(m_logs.size(), 0u);
     size_t plcTags = 0;
     for (const auto& tag : ProjectTags())
