@@ -2,7 +2,8 @@
 // ".lcm"; kept as separate files, ".grq"), its message edited through the message sheet,
 // saved with File > Save Project, closed with File > Close Project and opened again with
 // File > Open Project: the edit is there. The separate files are packed into a ".lcm" beside
-// them on the first opening, and the originals go into the backup archive.
+// them on the first opening, and the originals go into the backup archive. A project saved
+// while its list was sorted by a text column opens again with its messages in number order.
 #include "AppGlobals.h"
 #include "CommandAction.h"
 #include "CommandIds.h"
@@ -18,14 +19,17 @@
 #include "ProjectSeed.h"
 #include "ScriptedPrompter.h"
 #include "SettingsKeys.h"
+#include "Message.h"
 #include "MessageSheet.h"
 
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -65,6 +69,21 @@ void OpenFromStartDialog(ModalScript& script, const char* name) {
             d->OnExit();
         }
     });
+}
+
+// A click on the list's column header, as a user sorts by that column.
+void ClickHeader(QTableView* list, int column) {
+    QHeaderView* header = list->horizontalHeader();
+    const int x = header->sectionViewportPosition(column) + header->sectionSize(column) / 2;
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(x, header->height() / 2));
+}
+
+// The message numbers of the list's rows, top down.
+std::vector<int> RowNumbers(const QTableView* list) {
+    std::vector<int> numbers;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        numbers.push_back(list->model()->index(row, 0).data().toInt());
+    return numbers;
 }
 
 } // namespace
@@ -177,6 +196,79 @@ TEST_P(OpenExistingProject, EditedMessageIsThereAfterSaveCloseAndReopen) {
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{});
 
     // File > Exit: nothing is left to save, so the program ends without a question.
+    EXPECT_EQ(RunProgramLoop(frame, ID_APP_EXIT), 0);
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{});
+    theApp.ExitInstance();
+    delete frame;
+}
+
+// The messages sorted by their Active Text column are saved in that order. With the list sorted
+// by number again (a sort is no change to save), the project is closed and opened from the
+// start dialog: the file's records, in text order, come back whole and in number order, and
+// nothing is asked or told.
+TEST(OpenExistingProjectSorted, ListSavedInTextOrderOpensInNumberOrder) {
+    const std::string root = PrivateTempFolder() + "open-sorted/";
+    const std::string projects = root + "projects/";
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    fs::create_directories(projects);
+    theApp.SetSettingsFile(root + "settings.conf");
+    std::vector<std::string> lines;
+    for (const char* text : {"ECHO", "CHARLIE", "ALPHA", "DELTA", "BRAVO"})
+        lines.push_back(GreenLine(text));
+    SeedProject(projects + "Plant.lcm", {{"RUN", TAG_KIND_INTERNAL, DISCRETE, {}}}, 1, lines);
+    theApp.OpenSettings()->setValue(SettingsKeys::kProjectFolder, QString::fromStdString(projects));
+
+    ScriptedPrompter prompter;
+    ModalScript script;
+    OpenFromStartDialog(script, "Plant.lcm");
+    CMainFrame* frame = StartLikeMain();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_bProjectOpen != 0; }, 20000))
+        << "waiting for: " << script.Next() << "; messages: "
+        << ::testing::PrintToString(prompter.Texts());
+    auto* list = Child<QTableView>(frame, "1000");
+    ASSERT_NE(list, nullptr);
+    const std::vector<int> byNumber = {1, 2, 3, 4, 5};
+    EXPECT_EQ(RowNumbers(list), byNumber);
+
+    // Sorted by Active Text and saved: the message file holds the records in that order.
+    ClickHeader(list, 2);
+    const std::vector<int> byText = {3, 5, 2, 4, 1};
+    EXPECT_EQ(RowNumbers(list), byText);
+    frame->UpdateCommandUI();
+    CommandAction(frame, ID_FILE_SAVE_PROJECT)->trigger();
+    ASSERT_TRUE(theApp.LastSaveSucceeded());
+    {
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(GetProjectFilePath(g_strProjectPath, PFK_MAD), bytes));
+        std::vector<int> order;
+        Message record;
+        for (size_t pos = 0, used = 1; pos < bytes.size() && used > 0; pos += used) {
+            used = record.ReadRecord(std::string_view(bytes).substr(pos));
+            ASSERT_GT(used, 0u) << "a damaged record at " << pos;
+            order.push_back(record.number);
+        }
+        EXPECT_EQ(order, byText);
+    }
+
+    // Sorted by number again, closed and opened.
+    ClickHeader(list, 0);
+    EXPECT_EQ(RowNumbers(list), byNumber);
+    frame->UpdateCommandUI();
+    CommandAction(frame, ID_FILE_CLOSE_PROJECT)->trigger();
+    ASSERT_FALSE(g_bProjectOpen);
+    OpenFromStartDialog(script, "Plant.lcm");
+    frame->UpdateCommandUI();
+    CommandAction(frame, ID_FILE_OPEN_PROJECT)->trigger();
+    EXPECT_TRUE(script.Done()) << script.Next();
+    ASSERT_TRUE(g_bProjectOpen);
+    EXPECT_EQ(RowNumbers(list), byNumber);
+    ASSERT_EQ(theApp.Project().Messages().GetCount(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(theApp.Project().Messages().GetAt(i).activeLine.GetText(), lines[size_t(i)]) << i;
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{});
+
     EXPECT_EQ(RunProgramLoop(frame, ID_APP_EXIT), 0);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{});
     theApp.ExitInstance();

@@ -39,10 +39,10 @@ inline std::string PluginName(const char* file) {
 
 // The packed project `lcm` for the Dogwood plug-in, whose settings list one PLC (id 1, added
 // through the plug-in's own settings dialog), with `tags` (in that order, indexes from 1) and
-// message 1, whose active line is `line` (its stored bytes) and whose trigger is the tag of
-// index `trigger`; saved and closed. The settings in use do not remember it.
+// messages 1, 2, ... whose active lines are `lines` (their stored bytes) and whose trigger is
+// the tag of index `trigger`; saved and closed. The settings in use do not remember it.
 inline void SeedProject(const std::string& lcm, const std::vector<SeedTag>& tags, int trigger,
-                        const std::string& line) {
+                        const std::vector<std::string>& lines) {
     g_strPlcDllFolder = std::string(LUMICADE_PLUGIN_DIR) + "/";
     g_strTempFolder = PrivateTempFolder();
     g_PluginRegistry.ResetForTests();
@@ -66,11 +66,13 @@ inline void SeedProject(const std::string& lcm, const std::vector<SeedTag>& tags
         ASSERT_TRUE(script.Done()) << script.Next();
     }
     AddSeedTags(tags);
-    Message message;
-    message.number = 1;
-    message.triggerTag = trigger;
-    message.activeLine.SetText(line);
-    theApp.Project().Messages().Add(message);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        Message message;
+        message.number = static_cast<uint16_t>(i + 1);
+        message.triggerTag = trigger;
+        message.activeLine.SetText(lines[i]);
+        theApp.Project().Messages().Add(message);
+    }
     ASSERT_TRUE(theApp.SaveProject());
     {
         ScriptedPrompter quiet;
@@ -81,6 +83,12 @@ inline void SeedProject(const std::string& lcm, const std::vector<SeedTag>& tags
     g_PluginRegistry.ResetForTests();
     g_strProjectPath.clear();
     theApp.OpenSettings()->remove(SettingsKeys::kLastProject);
+}
+
+// The same with message 1 alone.
+inline void SeedProject(const std::string& lcm, const std::vector<SeedTag>& tags, int trigger,
+                        const std::string& line) {
+    SeedProject(lcm, tags, trigger, std::vector<std::string>{line});
 }
 
 // The tag of that name in the open project, or null.
