@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
 
 namespace {
 
@@ -484,11 +483,6 @@ ModelResult MessageList::Load(const std::string& projectPath, bool powerUp,
 {
     const std::string path = GetProjectFilePath(projectPath, powerUp ? PFK_MMD : PFK_MAD);
     std::string bytes;
-    // Room for the whole file up front: the read then fills one buffer without regrowing it.
-    std::error_code sizeError;
-    const auto fileSize = std::filesystem::file_size(path, sizeError);
-    if (!sizeError)
-        bytes.reserve(static_cast<size_t>(fileSize));
     if (!ReadWholeFile(path, bytes))
         return MakeModelMessage(IDS_MSG_FILE_ERROR, MB_ICONERROR);
     // The records go into a fresh list that then replaces this one as a whole: a damaged

@@ -2,7 +2,6 @@
 #include "MemoryHints.h"
 #include "TempBaseForTests.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -133,10 +132,8 @@ bool WriteFileAtomicUnlessSame(const std::string& asked, const std::vector<uint8
     if (!path.empty() && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
         static_cast<uint64_t>(old.st_size) == bytes.size() &&
         (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0) {
-        std::string now;
-        if (ReadWholeFile(path, now) && now.size() == bytes.size() &&
-            std::equal(bytes.begin(), bytes.end(), now.begin(),
-                       [](uint8_t a, char b) { return a == static_cast<uint8_t>(b); }))
+        std::vector<uint8_t> now;
+        if (ReadWholeFile(path, now) && now == bytes)
             return true;
     }
     return WriteFileAtomic(asked, bytes);
