@@ -225,7 +225,7 @@ int BuildTagDatabaseFrames(CTagPtrList& tags, unsigned plc1AddressSize, unsigned
 
     std::vector<uint8_t> area;
     uint32_t inFrame = 0, placed = 0, lastValueSize = 0;
-    auto emit = [&](uint8_t flags) {
+    auto send = [&](uint8_t flags) {
         TAG_DATABASE_FRAME f;
         f.flags = flags;
         f.placed = placed;
@@ -257,7 +257,7 @@ int BuildTagDatabaseFrames(CTagPtrList& tags, unsigned plc1AddressSize, unsigned
         if (t->GetValueSize() == 0)
             return fail(TAG_FRAMES_BAD_DATA_TYPE, *t);
         if (area.size() + nameLength + recordRoom(*t) + 6 >= kTagRecordAreaLimit)
-            emit(frames.empty() ? FRAME_FIRST : 0);
+            send(frames.empty() ? FRAME_FIRST : 0);
         AppendTagRecord(area, *t, addressSizeOf(*t));
         ++inFrame;
         ++placed;
@@ -265,7 +265,7 @@ int BuildTagDatabaseFrames(CTagPtrList& tags, unsigned plc1AddressSize, unsigned
             lastValueSize = t->GetValueSize();
     }
     if (!order.empty())
-        emit(uint8_t((frames.empty() ? FRAME_FIRST : 0) | FRAME_LAST));
+        send(uint8_t((frames.empty() ? FRAME_FIRST : 0) | FRAME_LAST));
     return TAG_FRAMES_OK;
 }
 
@@ -343,7 +343,7 @@ bool BuildMarqueeGroupFrames(const std::vector<CMarqueeComGroup>& table,
         frame.assign(kGroupFrameHeader, 0);
         count = 0;
     };
-    auto emit = [&](bool last) {
+    auto send = [&](bool last) {
         frame[0] = uint8_t(sequence);
         frame[1] = uint8_t((sequence == 1 ? FRAME_FIRST : 0) | (last ? FRAME_LAST : 0));
         frame[2] = uint8_t(table.size() >> 8 & 0xFF);
@@ -363,14 +363,14 @@ bool BuildMarqueeGroupFrames(const std::vector<CMarqueeComGroup>& table,
             return false;
         }
         if (frame.size() + record.size() >= kGroupFrameSize || count == 255) {
-            emit(false);
+            send(false);
             start();
         }
         frame.insert(frame.end(), record.begin(), record.end());
         ++count;
     }
     if (!table.empty())
-        emit(true);
+        send(true);
     return true;
 }
 

@@ -22,42 +22,42 @@ TagIndexMap TagDatabaseByIndex() { return CTagIndexTable(ProjectTags()); }
 
 namespace {
 
-// The eight cells of a tag in column order, each handed to `emit` as (column, text) and used
+// The eight cells of a tag in column order, each handed to `put` as (column, text) and used
 // there before the next: `scratch` holds the texts built here (an expression's text, the
 // destination's cell), `number` the digits of a count or value.
-template <typename Emit>
+template <typename Put>
 void ForEachTagExchangeCell(const Tag& tag, bool csvForm, const TagIndexMap* byIndex,
-                            std::string& scratch, Emit emit) {
-    emit(0, std::string_view(tag.name));
-    emit(1, DataTypeCodeName(tag.dataType));
+                            std::string& scratch, Put put) {
+    put(0, std::string_view(tag.name));
+    put(1, DataTypeCodeName(tag.dataType));
     if (tag.kind == TAG_KIND_EXPRESSION) {
         scratch.clear();
         AppendTokensExportText(tag.tokens, scratch);
-        emit(2, std::string_view(scratch));
+        put(2, std::string_view(scratch));
     } else {
-        emit(2, std::string_view(tag.address));
+        put(2, std::string_view(tag.address));
     }
     if (tag.dataType == ASCII_STRING) {
         char digits[16];
         const auto end = std::to_chars(digits, digits + sizeof digits, tag.charCount).ptr;
-        emit(3, std::string_view(digits, size_t(end - digits)));
+        put(3, std::string_view(digits, size_t(end - digits)));
     } else {
-        emit(3, std::string_view(csvForm ? " " : ""));
+        put(3, std::string_view(csvForm ? " " : ""));
     }
     if (tag.hasInitialValue) {
         if (tag.dataType == ASCII_STRING) {
-            emit(4, std::string_view(tag.initialText));
+            put(4, std::string_view(tag.initialText));
         } else {
             const std::string value =
                 CValueTypeUtilities(tag.dataType).ImageToText(tag.initialValue.data());
-            emit(4, std::string_view(value));
+            put(4, std::string_view(value));
         }
-        emit(5, std::string_view(tag.retentive ? "YES" : "NO"));
+        put(5, std::string_view(tag.retentive ? "YES" : "NO"));
     } else {
-        emit(4, std::string_view());
-        emit(5, std::string_view());
+        put(4, std::string_view());
+        put(5, std::string_view());
     }
-    emit(6, std::string_view(TagKindText(tag.kind)));
+    put(6, std::string_view(TagKindText(tag.kind)));
     // The destination tag only when it still exists.
     const Tag* destination = nullptr;
     if (tag.kind == TAG_KIND_EXPRESSION && !tag.noDestination && tag.destinationIndex != 0) {
@@ -72,9 +72,9 @@ void ForEachTagExchangeCell(const Tag& tag, bool csvForm, const TagIndexMap* byI
         scratch.assign("[[");
         scratch += destination->name;
         scratch += "]]";
-        emit(7, std::string_view(scratch));
+        put(7, std::string_view(scratch));
     } else {
-        emit(7, std::string_view());
+        put(7, std::string_view());
     }
 }
 
