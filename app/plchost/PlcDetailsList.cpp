@@ -5,6 +5,7 @@
 #include "FileErrors.h"
 #include "FileUtil.h"
 #include "Messages.h"
+#include "PlcFamilies.h"
 #include "PluginRegistry.h"
 #include "PlchostStrings.h"
 #include "PluginProbe.h"
@@ -21,25 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct PlcCodes {
-    uint8_t mfg;
-    uint8_t model;
-};
-
-template <std::size_t N>
-bool InTable(const PlcCodes (&table)[N], uint8_t mfg, uint8_t model)
-{
-    return std::any_of(std::begin(table), std::end(table),
-                       [&](const PlcCodes& c) { return c.mfg == mfg && c.model == model; });
-}
-
-const PlcCodes kOptionCardFamilies[] = {{33, 1}, {33, 2}, {34, 2}};
-const PlcCodes kControlLogix[] = {{41, 1}, {49, 1}, {20, 7}, {20, 15}, {20, 16}, {1, 13}};
-const PlcCodes kEthernet[] = {{5, 5},   {20, 7},  {20, 8},  {20, 9},  {20, 10}, {20, 11},
-                              {20, 14}, {20, 15}, {20, 16}, {20, 18}, {31, 6},  {31, 9}};
-const PlcCodes kCorbitSerial[] = {{20, 6}, {20, 12}};
-const PlcCodes kCorbitTcp[] = {{20, 11}, {20, 14}};
 
 CPlcDetailsList* g_pAppPlcSet = nullptr;
 
@@ -104,17 +86,27 @@ std::string ProjectOrOpen(const std::string& projectPath)
 
 } // namespace
 
-bool IsOptionCardPlcFamily(uint8_t mfg, uint8_t model) { return InTable(kOptionCardFamilies, mfg, model); }
+bool IsOptionCardPlcFamily(uint8_t mfg, uint8_t model)
+{
+    return PlcFamilyHas(mfg, model, kOptionCardFamily);
+}
 bool IsControlLogixPlcFamily(uint8_t mfg, uint8_t model)
 {
-    return InTable(kControlLogix, mfg, model);
+    return PlcFamilyHas(mfg, model, kControlLogixFamily);
 }
-bool IsEthernetPlcFamily(uint8_t mfg, uint8_t model) { return InTable(kEthernet, mfg, model); }
+bool IsEthernetPlcFamily(uint8_t mfg, uint8_t model)
+{
+    return PlcFamilyHas(mfg, model, kEthernetFamily);
+}
 bool IsCorbitSerialPlcFamily(uint8_t mfg, uint8_t model)
 {
-    return InTable(kCorbitSerial, mfg, model);
+    return PlcFamilyHas(mfg, model, kCorbitSerialFamily);
 }
-bool IsCorbitTcpPlcFamily(uint8_t mfg, uint8_t model) { return InTable(kCorbitTcp, mfg, model); }
+bool IsCorbitTcpPlcFamily(uint8_t mfg, uint8_t model)
+{
+    return PlcFamilyHas(mfg, model, kCorbitTcpFamily);
+}
+// Every PLC of the Think-n-Do maker, whatever its model.
 bool IsThinkNDoPlcFamily(uint8_t mfg, uint8_t) { return mfg == 34; }
 
 CPlcDetailsList* GetAppPlcSet() { return g_pAppPlcSet; }

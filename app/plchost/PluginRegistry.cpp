@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "PanelGlobal.h"
 #include "PlcDetailsList.h"
+#include "PlcFamilies.h"
 #include "PlchostStrings.h"
 #include "PluginProbe.h"
 #include "SRecord.h"
@@ -16,33 +17,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-// Second manufacturer name under which a plug-in is also listed, by its codes.
-struct ManufacturerNameRow {
-    uint8_t mfg;
-    uint8_t model;
-    const char* name;
-};
-
-const ManufacturerNameRow MANUFACTURER_NAME_TABLE[] = {
-    {5, 5, "Siemens"},
-    {20, 7, "Allen-Bradley/Rockwell Automation"},
-    {20, 8, "Modicon/Schneider"},
-    {20, 9, "Automation Direct"},
-    {20, 10, "GE"},
-    {20, 14, "QRL"},
-    {20, 11, "QRL"},
-    {20, 18, "GE"},
-    {31, 6, "Automation Direct"},
-    {31, 9, "Automation Direct"},
-    {37, 2, "Allen-Bradley/Rockwell Automation"},
-    {33, 1, "DirectLogic"},
-    {33, 2, "Automation direct"},
-    {37, 1, "Allen-Bradley/Rockwell Automation"},
-    {37, 4, "Allen-Bradley/Rockwell Automation"},
-    {37, 3, "Siemens"},
-    {37, 5, "Siemens"},
-};
 
 // Libraries that live in the plug-in folder beside the plug-ins and are no plug-ins.
 const char* const NON_PLUGIN_DLL_LIST[] = {
@@ -134,13 +108,13 @@ std::string FileTitle(const std::string& fileName)
 
 bool IsOwnSerialFamily(const PLC_DLL_LIST& e)
 {
-    return e.mfgCode == 20 && (e.modelCode == 6 || e.modelCode == 12);
+    return IsCorbitSerialPlcFamily(e.mfgCode, e.modelCode);
 }
 
 bool IsOwnFamily(const PLC_DLL_LIST& e)
 {
-    return e.mfgCode == 20 &&
-           (e.modelCode == 6 || e.modelCode == 12 || e.modelCode == 11 || e.modelCode == 14);
+    return IsCorbitSerialPlcFamily(e.mfgCode, e.modelCode) ||
+           IsCorbitTcpPlcFamily(e.mfgCode, e.modelCode);
 }
 
 } // namespace
@@ -325,13 +299,8 @@ void PluginRegistry::SetNamesAndDriverFiles()
         entry.driverName = driverName;
         if (EqualNoCase(entry.manufacturerNames[0], kAllenBradley))
             entry.manufacturerNames[0] = kAllenBradleyListed;
-        entry.manufacturerNames[1].clear();
-        for (const auto& row : MANUFACTURER_NAME_TABLE) {
-            if (row.mfg == entry.mfgCode && row.model == entry.modelCode) {
-                entry.manufacturerNames[1] = row.name;
-                break;
-            }
-        }
+        const PlcFamily* family = FindPlcFamily(entry.mfgCode, entry.modelCode);
+        entry.manufacturerNames[1] = family && family->otherMaker ? family->otherMaker : "";
         for (int family = 0; family < MARQUEE_DRIVER_FAMILY_COUNT; ++family) {
             entry.driverFile[family] =
                 FindMarqueeDriverFile(family, driverName, &entry.driverRevision[family]);

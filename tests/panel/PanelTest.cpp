@@ -1,4 +1,5 @@
 #include "Panel.h"
+#include "PlcFamilies.h"
 
 #include <gtest/gtest.h>
 
@@ -108,3 +109,35 @@ TEST(PanelMarquee, KnownAndUnknownPanels)
 }
 
 } // namespace
+
+// A second row for a family would never be read: the first row with its codes wins.
+TEST(PlcFamilyTable, EachFamilyHasOneRowAndAName)
+{
+    int count = 0;
+    const PlcFamily* rows = PlcFamilies(count);
+    ASSERT_GT(count, 0);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_NE(std::string(rows[i].name), "");
+        EXPECT_EQ(FindPlcFamily(rows[i].mfg, rows[i].model), &rows[i]) << rows[i].name;
+    }
+}
+
+// The treatments read from the table, family by family.
+TEST(PlcFamilyTable, TraitsOfNamedFamilies)
+{
+    struct Case {
+        uint8_t mfg, model;
+        unsigned traits;
+        bool has;
+    } cases[] = {
+        {20, 8, kEthernetFamily, true},       {31, 8, kEthernetFamily, false},
+        {41, 1, kEthernetFamily, false},      {41, 1, kControlLogixFamily, true},
+        {20, 16, kEthernetFamily | kControlLogixFamily, true},
+        {20, 12, kCorbitSerialFamily, true},  {20, 14, kCorbitTcpFamily, true},
+        {34, 2, kOptionCardFamily, true},     {34, 1, kOptionCardFamily, false},
+        {99, 9, 0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PlcFamilyHas(c.mfg, c.model, c.traits), c.has)
+            << int(c.mfg) << "/" << int(c.model);
+}

@@ -1,10 +1,14 @@
 #include "AppGlobals.h"
 #include "PluginRegistry.h"
 #include "PlcHostFixture.h"
+#include "PlcFamilies.h"
 #include "PlcPluginApi.h"
 #include "ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -189,3 +193,28 @@ TEST(RegistryLoad, ByNameByCodesAndNotFound)
 }
 
 } // namespace
+
+// A plug-in's family needs its row in the family table (named for the plug-in), or the program
+// runs it on no marquee and shows it without its second maker name.
+TEST(RegistryScan, EveryBuiltPluginHasItsRowInTheFamilyTable)
+{
+    PluginFolder folder("families");
+    std::vector<std::string> built;
+    for (const auto& file : std::filesystem::directory_iterator(LUMICADE_PLUGIN_DIR)) {
+        const std::string name = file.path().stem().string();
+        if (file.path().extension() == ".so" && folder.AddReal(name))
+            built.push_back(name);
+    }
+    ASSERT_FALSE(built.empty());
+    ScriptedPrompter prompts;
+    PluginRegistry registry;
+
+    EXPECT_EQ(registry.GetEntries().size(), built.size());
+    for (const auto& e : registry.GetEntries()) {
+        const std::string plugin = FileName(e.dllPath).substr(0, FileName(e.dllPath).size() - 3);
+        const PlcFamily* family = FindPlcFamily(e.mfgCode, e.modelCode);
+        ASSERT_NE(family, nullptr) << plugin;
+        EXPECT_EQ(std::string(family->name).substr(0, plugin.size()), plugin);
+        EXPECT_NE(family->marquees, 0u) << plugin;
+    }
+}
