@@ -185,6 +185,30 @@ std::string EmbeddedItemToToken(std::string_view item, TagDatabase* tags,
     }
 }
 
+std::string LineTextToReadable(std::string_view text, TagDatabase* tags,
+                               std::vector<std::string>* items)
+{
+    if (items)
+        items->clear();
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (static_cast<uint8_t>(text[i]) != kEsc) {
+            out.push_back(text[i++]);
+            continue;
+        }
+        const size_t len = EmbeddedItemLength(text, i);
+        if (len == 0)
+            break;
+        const std::string_view item = text.substr(i, len);
+        out += EmbeddedItemToToken(item, tags);
+        if (items && items->size() < 4)
+            items->emplace_back(item);
+        i += len;
+    }
+    return out;
+}
+
 bool EmbeddedItemToColumns(std::string_view item, std::vector<std::string>* columns,
                            ModelResult* report)
 {

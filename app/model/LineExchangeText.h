@@ -28,6 +28,12 @@ bool EmbeddedItemToColumns(std::string_view item, std::vector<std::string>* colu
 // Builds an item from its seven columns; empty when it cannot be built.
 std::string ColumnsToEmbeddedItem(const std::vector<std::string>& columns);
 
+// The readable form of a printer or slave string: every embedded item becomes its token (as
+// EmbeddedItemToToken gives it, with `tags` as there). `items` (when given) receives copies of
+// the first four items. A cut item at the end ends the text.
+std::string LineTextToReadable(std::string_view text, TagDatabase* tags = nullptr,
+                               std::vector<std::string>* items = nullptr);
+
 // The byte of a special character typed by name ("<ESC>", "CR", "0x1F" ...); 0 when refused.
 uint8_t ParseCharacterName(std::string_view name);
 

@@ -49,6 +49,8 @@ public:
     CValueTypeUtilities(uint32_t dataType, uint32_t* format, ModelResult* report = nullptr);
     virtual ~CValueTypeUtilities() = default;
 
+    // The bytes a value of the type takes in the marquee (1, 2 or 4).
+    uint32_t GetByteSize() const { return byteSize; }
 
     // PARSE_OK with *value set, or 0/1/2 with *value untouched.
     int ParseValue(const std::string& text, uint32_t* value) const;

@@ -283,6 +283,24 @@ TEST_F(LineExchange, TokensOfItems)
     EXPECT_EQ(token.find_first_not_of("<#_>"), std::string::npos) << token;
 }
 
+// A printer string: characters copied, each item replaced by its token, the first four items
+// kept; a cut item at the end ends the text.
+TEST_F(LineExchange, ReadableFormOfAPrinterString)
+{
+    const std::string print = Bytes({0x1B, 2, 10});
+    const std::string text = "A" + print + "B" + print + print + print + print + "C";
+    std::vector<std::string> items{"stale"};
+    EXPECT_EQ(LineTextToReadable(text, nullptr, &items),
+              "A<PRINT>B<PRINT><PRINT><PRINT><PRINT>C");
+    ASSERT_EQ(items.size(), 4u);
+    for (const auto& item : items)
+        EXPECT_EQ(item, print);
+
+    EXPECT_EQ(LineTextToReadable("AB" + Bytes({0x1B, 8, 6}), nullptr, &items), "AB");
+    EXPECT_TRUE(items.empty());
+    EXPECT_EQ(LineTextToReadable(""), "");
+}
+
 TEST(LineExchangeHelpers, ParseCharacterName)
 {
     struct Case {

@@ -427,3 +427,17 @@ TEST(ByteOrder, BcdConversions)
 }
 
 } // namespace
+
+TEST(ValueTypes, ByteSizeOfEachType)
+{
+    struct Case {
+        uint32_t type;
+        uint32_t bytes;
+    } cases[] = {{DISCRETE, 1},       {SIGNED_INT_8, 1},   {UNSIGNED_INT_8, 1},
+                 {BCD_INT_8, 1},      {SIGNED_INT_16, 2},  {UNSIGNED_INT_16, 2},
+                 {BCD_INT_16, 2},     {SIGNED_INT_32, 4},  {UNSIGNED_INT_32, 4},
+                 {BCD_INT_32, 4},     {FLOATING_PT_32, 4}, {ASCII_STRING, 2},
+                 {NOTHING, 2},        {77, 2}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CValueTypeUtilities(c.type).GetByteSize(), c.bytes) << c.type;
+}
