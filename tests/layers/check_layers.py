@@ -11,7 +11,10 @@ not at all), links one that its row does not allow, or when the libraries form a
 naming the file, when a library lies in another folder than its row names or compiles a file
 that lies outside its folder (or in the folder of another library within it). A second table
 (columns: library, never includes) names headers that a library's files must not include;
-the check reads those files and fails, naming the file, on such an include.
+the check reads those files and fails, naming the file, on such an include. It also fails,
+naming the file, where a library's file includes a header of the tree that lies in the folder
+of a library it does not link (directly or through what it links): an include reaches only
+as far as the links do.
 """
 import os
 import re
@@ -118,6 +121,51 @@ def check_includes(graph, rules, read):
     return errors
 
 
+def linked_closure(links, lib):
+    """`lib` and every library of the tree it links, directly or through what it links."""
+    seen = {lib}
+    pending = [lib]
+    while pending:
+        for dep in links.get(pending.pop(), []):
+            if dep in links and dep not in seen:
+                seen.add(dep)
+                pending.append(dep)
+    return seen
+
+
+def check_linked_includes(graph, found, read, list_dir):
+    """Each quoted include of a library's file that names a header of the tree (a header in
+    the folder of a library) names one of a library that it links, or one of its own folder.
+    `list_dir` gives the file names of a folder of the tree."""
+    owners = {}  # header path in the tree -> the libraries whose folder holds it
+    for lib, (_, _, folder) in found.items():
+        if folder and "*" not in folder:
+            for name in list_dir(folder):
+                if name.endswith(".h"):
+                    owners.setdefault(f"{folder}/{name}", set()).add(lib)
+    errors = []
+    for lib in sorted(graph.sources):
+        if lib not in found:
+            continue
+        closure = linked_closure(graph.links, lib)
+        for src in graph.sources[lib]:
+            here = os.path.dirname(src)
+            for header in QUOTED_INCLUDE.findall(read(src)):
+                if lib in owners.get(os.path.normpath(os.path.join(here, header)), ()):
+                    continue  # beside the including file, in its own folder
+                holders = set()
+                for path, libs in owners.items():
+                    if path == header or path.endswith("/" + header):
+                        holders |= libs
+                if holders and not holders & closure:
+                    names = ", ".join(sorted(holders))
+                    errors.append(f"{src} includes {header} of {names}, which {lib} does not link")
+    return errors
+
+
+QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+
+
 def find_cycle(graph, nodes):
     state = {}
     stack = []
@@ -196,7 +244,7 @@ def check_folders(graph, found):
     return errors
 
 
-def check(graph, rows, include_rules=None, read=None):
+def check(graph, rows, include_rules=None, read=None, list_dir=None):
     errors = []
     found = rows_of(graph, rows)
     links = graph.links
@@ -219,6 +267,8 @@ def check(graph, rows, include_rules=None, read=None):
     errors += check_folders(graph, found)
     if include_rules:
         errors += check_includes(graph, include_rules, read)
+    if list_dir:
+        errors += check_linked_includes(graph, found, read, list_dir)
     return errors
 
 
@@ -235,7 +285,12 @@ def main():
         with open(os.path.join(top, path), encoding="utf-8", errors="replace") as f:
             return f.read()
 
-    errors = check(read_graph(sys.argv[1]), parse_layers(layers), parse_include_rules(layers), read)
+    def list_dir(folder):
+        path = os.path.join(top, folder)
+        return os.listdir(path) if os.path.isdir(path) else []
+
+    errors = check(read_graph(sys.argv[1]), parse_layers(layers), parse_include_rules(layers), read,
+                   list_dir)
     for e in errors:
         print(e)
     if not errors:

@@ -68,6 +68,27 @@ class FolderCheck(unittest.TestCase):
             ["lib/high/High.cpp includes Messages.h, which the layer table keeps from high",
              "lib/high/Sub.cpp includes sub/MessageBox.h, which the layer table keeps from high"])
 
+    def test_an_include_of_a_library_not_linked(self):
+        files = {
+            "lib/low/Low.cpp": '#include "Low.h"\n',
+            "lib/low/Low.h": "",
+            "lib/high/High.cpp": '#include "High.h"\n#include "Low.h"\n#include <QString>\n'
+                                 '#include "ui_High.h"\n',
+            "lib/high/High.h": '#include "../low/Low.h"\n',
+            "lib/high/inner/Inner.cpp": '#include "Inner.h"\n#include "High.h"\n',
+            "lib/high/inner/Inner.h": "",
+        }
+
+        def list_dir(folder):
+            return [p[len(folder) + 1:] for p in files if os.path.dirname(p) == folder]
+
+        text = graph(high_sources=("lib/high/High.cpp", "lib/high/High.h")).replace(
+            "sources low: lib/low/Low.cpp;lib/low/Low.h", "sources low: lib/low/Low.cpp")
+        self.assertEqual(
+            check_layers.check(check_layers.parse_graph(text), check_layers.parse_layers(TABLE),
+                               None, files.__getitem__, list_dir),
+            ["lib/high/inner/Inner.cpp includes High.h of high, which inner does not link"])
+
     def test_a_row_without_a_folder(self):
         self.assertEqual(self.errors(graph(), TABLE.replace("`lib/low/`", "")),
                          ["low: the layer table names no folder for it"])
