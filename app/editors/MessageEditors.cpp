@@ -6,8 +6,6 @@
 #include "MessageListView.h"
 #include "LumicadeApp.h"
 #include "MessageTextEdit.h"
-#include "ModelMessages.h"
-#include "OnlineWrites.h"
 #include "ProjectAttributes.h"
 #include "MessageFindSheet.h"
 #include "MessageSheet.h"
@@ -69,11 +67,6 @@ ListWindows* WindowsOf(const MessageListView& list) {
     return it == Windows().end() ? nullptr : &it->second;
 }
 
-OnlineMessageSender& Sender() {
-    static OnlineMessageSender sender = SendMessagesOnline;
-    return sender;
-}
-
 void ShowEditSheet(MessageListView& list, bool create, uint16_t number) {
     ListWindows& windows = Windows()[&list];
     if (windows.find)
@@ -84,6 +77,12 @@ void ShowEditSheet(MessageListView& list, bool create, uint16_t number) {
         QObject* guard = GuardedWindows(list).guard;
         auto* sheet = new MessageSheet(list.Kind(), "Add/Edit Message", &list, 0);
         windows.sheet = sheet;
+        sheet->SetPreview([&list](const Message& message, bool open) {
+            if (open)
+                OpenPreview(list, message);
+            else
+                UpdatePreview(list, message);
+        });
         g_bMessageSheetOpen = true;
         // Final destruction: the list forgets the sheet and the open flags go.
         QObject::connect(sheet, &QObject::destroyed, guard, [&list] {
@@ -172,33 +171,6 @@ void OpenPreview(MessageListView& list, const Message& message) {
 void UpdatePreview(MessageListView& list, const Message& message) {
     if (MessagePreviewDialog* preview = PreviewWindow(list, false))
         preview->ShowMessage(message);
-}
-
-int MessageNumberLimit(int listKind) {
-    return listKind == 1 ? kMaxPowerUpMessageNumber : kMaxMessageNumber;
-}
-
-uint16_t LowestFreeMessageNumber(const MessageList& list, int limit) {
-    for (int n = 1; n <= limit && n <= 0xFFFF; ++n)
-        if (!list.Contains(static_cast<uint16_t>(n)))
-            return static_cast<uint16_t>(n);
-    return 0;
-}
-
-void SetOnlineMessageSender(OnlineMessageSender sender) {
-    Sender() = sender ? std::move(sender) : OnlineMessageSender(SendMessagesOnline);
-}
-
-bool SendMessagesToMarquee(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers) {
-    return Sender()(parent, powerUp, numbers);
-}
-
-void RecountProjectTagUses() {
-    ClearTagUsage(ProjectTags());
-    ShowModelMessages(theApp.Project().Attributes().AddTagUses());
-    ShowModelMessages(theApp.Project().RelinkMessageTags());
-    TagDatabase tags;
-    tags.CountExpressionTagUses(false);
 }
 
 void InstallMessageEditors() {

@@ -7,7 +7,7 @@
 #include "DialogKit.h"
 #include "EditorsStrings.h"
 #include "LumicadeApp.h"
-#include "MessageEditors.h"
+#include "MessageEdits.h"
 #include "Messages.h"
 #include "ModelMessages.h"
 #include "ModelStrings.h"

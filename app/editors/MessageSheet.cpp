@@ -7,7 +7,7 @@
 #include "EditorsStrings.h"
 #include "MessageListView.h"
 #include "LumicadeApp.h"
-#include "MessageEditors.h"
+#include "MessageEdits.h"
 #include "MessageTextEdit.h"
 #include "Messages.h"
 #include "ModelStrings.h"
@@ -292,7 +292,8 @@ bool MessageSheet::StoreMessage(bool advance) {
     m_tags.LoadWorkingCopy();
     m_storing = false;
 
-    UpdatePreview(*m_owner, m_working);
+    if (m_preview)
+        m_preview(m_working, false);
     const int row = list.GetCachedIndex();
     if (row >= 0 && row < list.GetCount())
         m_owner->scrollTo(m_owner->model()->index(row, 0));
@@ -359,7 +360,8 @@ void MessageSheet::OnPreview() {
     if (!StoreMessage(false))
         return;
     theApp.m_bPreviewShown = 1;
-    OpenPreview(*m_owner, m_working);
+    if (m_preview)
+        m_preview(m_working, true);
 }
 
 void MessageSheet::DisableTagValidation() {

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include <cstdint>
+#include <functional>
 
 class MessageListView;
 class MessageTextPage;
@@ -38,6 +39,12 @@ public:
     void OnPreview();
     void OnPreviousMsg();
     void OnNextMsg();
+
+    // How the sheet shows its message in its list's preview: opening the preview (`open`),
+    // or only in one already open. None: the sheet shows no preview.
+    void SetPreview(std::function<void(const Message& message, bool open)> show) {
+        m_preview = std::move(show);
+    }
 
     TagDatabase& Tags() { return m_tags; }
     MessageListView* Owner() const { return m_owner; }
@@ -77,4 +84,5 @@ private:
     QPushButton* m_next = nullptr;
     int m_currentPage = 0;
     bool m_storing = false;
+    std::function<void(const Message&, bool)> m_preview;
 };

@@ -9,6 +9,7 @@
 #include "MessageListView.h"
 #include "MessageListModel.h"
 #include "LumicadeApp.h"
+#include "MessageEdits.h"
 #include "MessageEditors.h"
 #include "MessageTextEdit.h"
 #include "ScriptedPrompter.h"
