@@ -89,9 +89,11 @@ struct WaitCursor {
 
 } // namespace
 
+#ifdef LUMICADE_TEST_SEAMS
 void SetFirmwareFileChooser(FirmwareFileChooser chooser) {
     Chooser() = std::move(chooser);
 }
+#endif
 
 std::string ChooseFirmwareFile(QWidget* parent) {
     if (Chooser())

@@ -14,10 +14,12 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+#ifdef LUMICADE_TEST_SEAMS
 // Test seam: what asks for the firmware file to send ("" when the user cancels). The
 // default shows an open-file dialog in the firmware folder.
 using FirmwareFileChooser = std::function<std::string(QWidget* parent)>;
 void SetFirmwareFileChooser(FirmwareFileChooser chooser);
+#endif
 std::string ChooseFirmwareFile(QWidget* parent);
 
 // "Upgrade Firmware": the user picks the firmware file and the link; OK checks that a marquee

@@ -81,12 +81,14 @@ std::string IWifiProvider::QueryAccessPointSsid()
                                   kHttpPort);
 }
 
+#ifdef LUMICADE_TEST_SEAMS
 IWifiProvider* SetWifiProvider(IWifiProvider* provider)
 {
     IWifiProvider* previous = g_provider;
     g_provider = provider;
     return previous;
 }
+#endif
 
 IWifiProvider& WifiProvider()
 {

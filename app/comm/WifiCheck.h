@@ -24,8 +24,10 @@ public:
     virtual std::string QueryAccessPointSsid();
 };
 
+#ifdef LUMICADE_TEST_SEAMS
 // Test seam: installs a provider (null: the program's own) and returns the one it replaced.
 IWifiProvider* SetWifiProvider(IWifiProvider* provider);
+#endif
 IWifiProvider& WifiProvider();
 
 // Whether an SSID names one of the maker's access points ("QRL_" and at least 10 characters).

@@ -28,9 +28,11 @@ uint16_t LowestFreeMessageNumber(const MessageList& list, int limit) {
     return 0;
 }
 
+#ifdef LUMICADE_TEST_SEAMS
 void SetOnlineMessageSender(OnlineMessageSender sender) {
     Sender() = sender ? std::move(sender) : OnlineMessageSender(SendMessagesOnline);
 }
+#endif
 
 bool SendMessagesToMarquee(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers) {
     return Sender()(parent, powerUp, numbers);

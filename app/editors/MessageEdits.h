@@ -21,8 +21,10 @@ int MessageNumberLimit(int listKind);
 // the first failure is shown and ends it).
 using OnlineMessageSender =
     std::function<bool(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers)>;
+#ifdef LUMICADE_TEST_SEAMS
 // Test seam: replaces the sender of these writes.
 void SetOnlineMessageSender(OnlineMessageSender sender);
+#endif
 bool SendMessagesToMarquee(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers);
 
 // Rebuilds every tag use count of the project, as a project load does.

@@ -45,9 +45,11 @@ public:
     // OK: performs the paste; a start number that cannot hold the copies keeps the dialog.
     void accept() override;
 
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: the preview's rows and whether a copy lands on an existing message.
     const std::vector<PASTE_PREVIEW_ROW>& PreviewRows() const { return m_rows; }
     bool Overlaps() const { return m_bOverlap != 0; }
+#endif
 
 private:
     int m_nListKind;

@@ -133,10 +133,12 @@ MessagePreviewDialog::MessagePreviewDialog(int listKind, MessageListView* owner,
 
 MessagePreviewDialog::~MessagePreviewDialog() = default;
 
+#ifdef LUMICADE_TEST_SEAMS
 int MessagePreviewDialog::TimerInterval(int id) const {
     const int slot = id - TIMER_STEP_0;
     return slot >= 0 && slot < 4 ? m_intervals[slot] : 0;
 }
+#endif
 
 void MessagePreviewDialog::ShowMessage(const Message& message) {
     SetPreviewMessage(message, 0, false);

@@ -41,10 +41,12 @@ public:
     // Paints panel `i` (0 active line, 1 inactive line) into `painter` at `target`.
     void PaintPanel(int i, QPainter& painter, const QRect& target);
 
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: the message shown, the panel it is shown on and the interval of timer `id`.
     const Message& Shown() const { return m_message; }
     const PANELDETAILSMARQUEE& PanelRecord() const { return m_panel; }
     int TimerInterval(int id) const;
+#endif
     QWidget* Panel(int i) const { return m_panels[i]; }
 
     // The size last chosen in this run (W 1-4, H 1-16).

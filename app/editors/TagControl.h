@@ -35,8 +35,10 @@ public:
     // The owner's guard: notifications are handled only while it is set, and it is cleared
     // while one is handled (so the owner's own handlers stay out of the way).
     void SetOwnerGuard(bool* guard) { m_ownerGuard = guard; }
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: the Tag Entry dialog to run; none: a Tag Entry dialog on the owner.
     void SetEntryDialog(ITagEntryDialog* dialog) { m_entryDialog = dialog; }
+#endif
 
     // Refills every combo from the working copy and sets its tooltip.
     void FillAll();
@@ -51,9 +53,11 @@ public:
 
     // Resolves combo i's text under the resolution guard (0-4 as the tag services give).
     int ResolveCombo(int i, bool edit);
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: the number of combos and the one whose resolution is pending.
     int Count() const { return m_count; }
     int PendingCombo() const { return m_pending; }
+#endif
 
 signals:
     // A combo's tag changed or was accepted: the owner refreshes what depends on it.

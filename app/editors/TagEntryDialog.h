@@ -52,8 +52,10 @@ public:
 
     void accept() override;
 
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: the address editor of the tag's PLC, when its plug-in offers one.
     const CPlcAddressUIHost& AddressHost() const { return m_addressHost; }
+#endif
 
 private:
     // Attaches the address editor of the chosen PLC (or none) with the tag's address.

@@ -34,7 +34,9 @@ QString AskExchangeFileName(QWidget* parent, const EXCHANGE_FILE_REQUEST& asked)
     return dialog.selectedFiles().first();
 }
 
+#ifdef LUMICADE_TEST_SEAMS
 void SetExchangeFileHook(ExchangeFileHook hook) { Hook() = std::move(hook); }
+#endif
 
 CScopedExchangeFileHook::CScopedExchangeFileHook(ExchangeFileHook hook) : m_previous(Hook()) {
     Hook() = std::move(hook);

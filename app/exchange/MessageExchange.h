@@ -84,12 +84,16 @@ public:
     bool ImportRow(int kind);
 
     void SetSheetName(int kind);
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: the cell array and the reason a row was refused.
     std::vector<std::string>& Cells() { return m_cells; }
     const std::string& RowError() const { return m_strRowError; }
+#endif
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: uses the column variant of the newer marquee models (else of the older
     // ones); an export or import sets it from the current device type when it starts.
     void SetNewModel(bool newModel) { m_bNewModel = newModel; }
+#endif
 
 private:
     // The path chosen in the file dialog (UTF-8, as the file system has it), "" on Cancel.

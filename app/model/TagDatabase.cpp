@@ -21,6 +21,7 @@ CTagPtrList& ProjectTags() { return *g_projectTags; }
 
 void InstallProjectTags(CTagPtrList* tags) { g_projectTags = tags ? tags : &g_modelTags; }
 
+#ifdef LUMICADE_TEST_SEAMS
 void ResetTagServiceGlobals()
 {
     DeleteAllTags(ProjectTags());
@@ -28,6 +29,7 @@ void ResetTagServiceGlobals()
     g_DefaultTagDataType = UNSIGNED_INT_16;
     g_DefaultNumericTagDataType = UNSIGNED_INT_16;
 }
+#endif
 
 void TagDatabase::LoadWorkingCopy()
 {

@@ -21,9 +21,11 @@ void InstallProjectTags(CTagPtrList* tags);
 // Project option: a name typed into a tag control is first tried as a PLC address.
 extern bool g_bTagNameAsAddress;
 
+#ifdef LUMICADE_TEST_SEAMS
 // Test seam: empties the tag database and puts the tag options and default data types back
 // to their start values, so that each test starts as a new run of the data model does.
 void ResetTagServiceGlobals();
+#endif
 
 // Copies what the Tag Entry dialog decides about a tag into `tag` (not its name, index or
 // uses).

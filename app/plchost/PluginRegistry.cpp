@@ -597,6 +597,7 @@ int PluginRegistry::SelectByName(PlcComboData* manufacturers, PlcComboData* mode
     return -1;
 }
 
+#ifdef LUMICADE_TEST_SEAMS
 void PluginRegistry::ResetForTests()
 {
     if (m_scanThread.joinable())
@@ -609,3 +610,4 @@ void PluginRegistry::ResetForTests()
     m_pendingUnloadFailures.clear();
     m_cachedMarqueeType = 0;
 }
+#endif

@@ -110,8 +110,10 @@ public:
     static bool CompareDriverRevisions(uint8_t revisionA, uint8_t revisionB);
     bool CompareModelEntries(int indexA, int indexB) const;
 
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: forgets every entry and the scan thread (no scan may be running).
     void ResetForTests();
+#endif
 
 private:
     void WaitForScanThread();

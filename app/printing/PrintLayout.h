@@ -59,21 +59,28 @@ public:
     // abandoned and a file being written is removed.
     using PageObserver = std::function<bool(int page)>;
     void SetPageObserver(PageObserver observer) { m_observer = std::move(observer); }
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: whether the observer stopped the printing.
     bool Aborted() const { return m_aborted; }
+#endif
 
     // ---- State, for the command and for tests ----
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: the number of the page being printed.
     int CurrentPage() const { return m_nCurPage; }
+#endif
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: true when the printer or the output file could not be opened (nothing was
     // printed), or the output file could not be completed (the file that was there stays).
     bool OutputFailed() const { return m_outputFailed; }
+#endif
     // Ends the output of a finished print: the last page, and a file is put in place. False
     // when the output failed; FailedFile() and FailureReason() then tell which file and why
     // (empty for a printer). The destructor finishes an output that no one finished.
     bool FinishOutput();
     QString FailedFile() const;
     QString FailureReason() const;
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: the page's printable edges, the line being written and the body's end.
     int PageLeft() const { return m_left; }
     int PageRight() const { return m_right; }
@@ -81,6 +88,7 @@ public:
     int PageBottom() const { return m_bottom; }
     int CurrentY() const { return m_curY; }
     int BodyBottom() const { return m_bodyBottom; }
+#endif
 
     // The fonts of the reports, with their heights in hundredths of an inch.
     static constexpr int kHeaderHeight = 12;

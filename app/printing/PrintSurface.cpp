@@ -115,12 +115,14 @@ std::unique_ptr<CPrintSurface> AskForPrinter(QWidget* parent) {
     return std::make_unique<CPrinterSurface>(std::move(printer));
 }
 
+#ifdef LUMICADE_TEST_SEAMS
 std::unique_ptr<CPrintSurface> PdfFileSurface(const QString& path) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     return std::make_unique<CPdfFileSurface>(printer);
 }
+#endif
 
 namespace {
 PrintSurfaceChooser& Chooser() {
@@ -129,9 +131,11 @@ PrintSurfaceChooser& Chooser() {
 }
 } // namespace
 
+#ifdef LUMICADE_TEST_SEAMS
 void SetPrintSurfaceChooser(PrintSurfaceChooser chooser) {
     Chooser() = std::move(chooser);
 }
+#endif
 
 PrintSurfaceChooser CurrentPrintSurfaceChooser() {
     if (Chooser())

@@ -84,11 +84,15 @@ private:
 // user without a printer; that file is written as CPdfFileSurface does); null when the user
 // cancels.
 std::unique_ptr<CPrintSurface> AskForPrinter(QWidget* parent);
+#ifdef LUMICADE_TEST_SEAMS
 // Test seam: a printer that writes the PDF file `path` without asking.
 std::unique_ptr<CPrintSurface> PdfFileSurface(const QString& path);
+#endif
 
 // How the report engine gets its surface; null means nothing is printed.
 using PrintSurfaceChooser = std::function<std::unique_ptr<CPrintSurface>()>;
+#ifdef LUMICADE_TEST_SEAMS
 // Test seam: the chooser of the File > Print command (the print dialog by default).
 void SetPrintSurfaceChooser(PrintSurfaceChooser chooser);
+#endif
 PrintSurfaceChooser CurrentPrintSurfaceChooser();

@@ -90,6 +90,7 @@ std::string FormatArg::asText() const
     return {};
 }
 
+#ifdef LUMICADE_TEST_SEAMS
 FormatMismatchHandler SetFormatMismatchHandler(FormatMismatchHandler handler)
 {
     std::lock_guard<std::mutex> lock(g_handlerLock);
@@ -97,6 +98,7 @@ FormatMismatchHandler SetFormatMismatchHandler(FormatMismatchHandler handler)
     g_handler = std::move(handler);
     return old;
 }
+#endif
 
 std::string FormatStringArgs(std::string_view format, const std::vector<FormatArg>& args)
 {

@@ -60,9 +60,11 @@ std::string FormatString(std::string_view format, const Args&... args)
     return FormatStringArgs(format, std::vector<FormatArg>{FormatArg(args)...});
 }
 
+#ifdef LUMICADE_TEST_SEAMS
 // Test seam: receives a description of each mismatch (the default writes it to stderr).
 using FormatMismatchHandler = std::function<void(const std::string&)>;
 FormatMismatchHandler SetFormatMismatchHandler(FormatMismatchHandler handler);
+#endif
 
 // The C library's decimal conversion (leading blanks, a sign, digits; 0 when none).
 int StringToInt(std::string_view text);

@@ -293,9 +293,11 @@ void CAboutLicensePage::LoadLicense(const std::string& path) {
 
 // ---- The sheet ----
 
+#ifdef LUMICADE_TEST_SEAMS
 void CAboutSheet::SetExportFileChooser(FileChooser chooser) {
     ExportChooser() = std::move(chooser);
 }
+#endif
 
 CAboutSheet::CAboutSheet(QWidget* parent) : QDialog(parent) {
     setObjectName("aboutSheet");

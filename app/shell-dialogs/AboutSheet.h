@@ -59,8 +59,10 @@ public:
     void Fill(const std::vector<FileRevisionRow>& rows);
     // A click on a column heading: flips the direction and sorts by that column.
     void SortByColumn(int column);
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: the direction of the sort.
     bool Ascending() const { return m_bAscending; }
+#endif
     // Writes the list to `path` as comma-separated text; false when the file cannot be
     // written.
     bool ExportCsv(const std::string& path) const;
@@ -89,9 +91,11 @@ class CAboutSheet : public QDialog {
 public:
     explicit CAboutSheet(QWidget* parent = nullptr);
 
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: the save-file dialog of the export; returns the chosen path or "".
     using FileChooser = std::function<QString(QWidget* parent)>;
     static void SetExportFileChooser(FileChooser chooser);
+#endif
     void OnExport();
 
 private:

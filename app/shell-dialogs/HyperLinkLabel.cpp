@@ -19,9 +19,11 @@ std::function<void(const QString&)>& Opener() {
 
 } // namespace
 
+#ifdef LUMICADE_TEST_SEAMS
 void HyperLinkLabel::SetOpener(std::function<void(const QString&)> opener) {
     Opener() = std::move(opener);
 }
+#endif
 
 HyperLinkLabel::HyperLinkLabel(QWidget* parent, bool largeFont)
     : QLabel(parent), m_bLargeFont(largeFont ? 1 : 0) {

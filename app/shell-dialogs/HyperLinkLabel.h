@@ -22,12 +22,16 @@ public:
     // The click: opens the target unless a click is being handled.
     void OnClicked();
 
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: how a target is opened (the desktop's browser by default).
     static void SetOpener(std::function<void(const QString&)> opener);
+#endif
 
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: whether the link was followed.
     bool IsVisited() const { return m_bVisited; }
     QString Target() const { return m_strTarget; }
+#endif
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -59,10 +63,12 @@ public:
     void Attach(QWidget* owner, const char* frameName);
     void Show(bool expand);
 
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: the section's state, height, controls and the controls that follow it.
     bool IsExpanded() const { return m_bExpanded; }
     int SectionHeight() const { return m_nHeight; }
     const std::vector<QPointer<QWidget>>& SectionControls() const { return m_section; }
+#endif
     const std::vector<QPointer<QWidget>>& Followers() const { return m_followers; }
 
 private:

@@ -29,8 +29,10 @@ public:
     void Close();
 
     bool IsShown() const { return m_shown; }
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: whether the bar runs without an end.
     bool IsEndless() const { return m_endless; }
+#endif
     QProgressBar* Bar() const { return m_bar; }
 
 protected:

@@ -108,8 +108,10 @@ public:
     void SaveSettings();
     // The settings store (INI under the user's config folder).
     std::unique_ptr<QSettings> OpenSettings() const;
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: the settings file to use instead of the user's.
     void SetSettingsFile(const std::string& path) { m_settingsFile = path; }
+#endif
 
     // ---- Project lifecycle ----
     bool RunStartDialog();
@@ -128,10 +130,12 @@ public:
     void ReleaseProject();
     // The start dialog of this run (the program installs it; tests script it).
     void SetStartDialogRunner(StartDialogRunner runner) { m_startDialog = std::move(runner); }
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: the dialog a file command asks for a path with.
     void SetSaveFileChooser(std::function<std::string(const std::string& title)> chooser) {
         m_chooseSaveFile = std::move(chooser);
     }
+#endif
     void SetTransferDialog(std::function<void()> dialog) { m_transferDialog = std::move(dialog); }
     // The reader of a message import file (Excel or not) into a list of messages of `kind`;
     // it runs `paste` (the Message Paste dialog, true when the messages were placed) once the
@@ -155,8 +159,10 @@ public:
         std::function<bool(const std::string&, const std::string&, const std::string&)> f) {
         m_convertTagAddresses = std::move(f);
     }
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: true when the last SaveProject wrote every file.
     bool LastSaveSucceeded() const { return m_lastSaveOk; }
+#endif
 
     // ---- The open project ----
     COpenProject& Project() { return m_project; }

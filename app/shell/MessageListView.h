@@ -66,8 +66,10 @@ public:
     void CopySelected();
     // The Message Paste dialog over the copied list; true when it placed the messages.
     bool PasteMessages();
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: the sort arrow's column.
     int SortColumn() const { return m_sortColumn; }
+#endif
 
 signals:
     void SelectionCountChanged(int count);

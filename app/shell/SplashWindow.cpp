@@ -18,10 +18,12 @@ void SplashWindow::Enable(bool enable) {
     s_bSplashEnabled = enable;
 }
 
+#ifdef LUMICADE_TEST_SEAMS
 void SplashWindow::SetPictureForTests(const QPixmap* picture) {
     g_testPicture = picture;
     g_testPictureSet = true;
 }
+#endif
 
 QPixmap SplashWindow::VariantPicture() {
     if (g_testPictureSet)

@@ -14,17 +14,23 @@ public:
     // Shows the splash over `parent`. Without a splash (disabled, or no picture) the start
     // dialog follows at once.
     static void ShowAtStartup(QWidget* parent);
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: the splash on screen, if any.
     static SplashWindow* Current() { return s_pSplashWindow; }
+#endif
     // The picture of the running variant; a null picture means none.
     static QPixmap VariantPicture();
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: the picture used instead of the variant's (a null one: no picture).
     static void SetPictureForTests(const QPixmap* picture);
+#endif
 
     // A press or the timer: the first ends the waiting, the second closes the splash.
     void Hide();
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: whether the splash still waits for its first press or tick.
     bool IsWaiting() const { return m_bWaiting; }
+#endif
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

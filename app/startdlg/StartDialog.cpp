@@ -436,7 +436,9 @@ std::string StartDialog::GetModeText(int mode) {
     }
 }
 
+#ifdef LUMICADE_TEST_SEAMS
 std::string StartDialog::ActionLineText() const { return FromQString(m_actionLine->text()); }
+#endif
 
 void StartDialog::PaintSelectedAction(int mode) {
     m_actionLine->setText(

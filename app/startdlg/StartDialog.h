@@ -60,8 +60,10 @@ public:
     void ClearProjectStrings();
     void EnableProjectControls(bool enable, bool keep);
     static std::string GetModeText(int mode);
+#ifdef LUMICADE_TEST_SEAMS
     // Test seam: the text of the action line.
     std::string ActionLineText() const;
+#endif
 
     // ---- Project choice and working files ----
     void NormalizeProjectName(std::string& name);

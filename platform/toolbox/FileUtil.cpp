@@ -223,11 +223,13 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
     return ReadWholeFileInto(path, bytes);
 }
 
+#ifdef LUMICADE_TEST_SEAMS
 void SetTempBaseForTests(const std::string& base)
 {
     std::lock_guard<std::mutex> lock(g_baseLock);
     g_testBase = base;
 }
+#endif
 
 std::string PrivateTempFolder()
 {

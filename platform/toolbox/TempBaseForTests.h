@@ -7,5 +7,7 @@
 
 #include <string>
 
+#ifdef LUMICADE_TEST_SEAMS
 // Test seam: use this folder (created if missing) as the base of the private folder.
 TOOLBOX_API void SetTempBaseForTests(const std::string& base);
+#endif
