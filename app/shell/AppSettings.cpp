@@ -86,9 +86,9 @@ void LumicadeApp::LoadSettings() {
             *PlacementField(m_WindowPlacement, i) = s.value(kPlacementNames[i], 0).toInt();
         s.endGroup();
         s.beginGroup(kListControl);
-        for (int i = 0; i < 10; ++i)
+        for (int i = 0; i < kMessageColumns; ++i)
             m_nMsgColWidth[i] = s.value(QString(kMsgColFormat).arg(i), 0).toInt();
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < kPowerUpColumns; ++i)
             m_nPowerUpColWidth[i] = s.value(QString(kPowerUpColFormat).arg(i), 0).toInt();
         s.endGroup();
         m_bFirstRun = 0;
@@ -186,9 +186,9 @@ void LumicadeApp::SaveSettings() {
         s.setValue(kPlacementNames[i], *PlacementField(m_WindowPlacement, i));
     s.endGroup();
     s.beginGroup(kListControl);
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < kMessageColumns; ++i)
         s.setValue(QString(kMsgColFormat).arg(i), m_nMsgColWidth[i]);
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < kPowerUpColumns; ++i)
         s.setValue(QString(kPowerUpColFormat).arg(i), m_nPowerUpColWidth[i]);
     s.endGroup();
 

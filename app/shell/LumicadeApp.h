@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "Message.h"
+#include "MessageColumns.h"
 #include "MessageList.h"
 #include "LinkSettings.h"
 #include "MarqueeDatabase.h"
@@ -212,8 +213,8 @@ public:
     std::unique_ptr<CPlcDetailsList> m_pPlcDetailsList;
     int m_nProjectMode = PROJECT_MODE_OFFLINE;
     WINDOWPLACEMENT m_WindowPlacement;
-    int m_nMsgColWidth[10] = {};
-    int m_nPowerUpColWidth[8] = {};
+    int m_nMsgColWidth[kMessageColumns] = {};
+    int m_nPowerUpColWidth[kPowerUpColumns] = {};
     uint8_t m_bFirstRun = 0;
     MessageList m_CopiedMsgList;
     MessageList m_CopiedPowerUpMsgList;

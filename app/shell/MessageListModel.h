@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MessageColumns.h"
+
 #include <QAbstractTableModel>
 
 #include <string>
@@ -9,8 +11,6 @@ class Message;
 class MessageList;
 
 // The columns of the messages list (kind 0) and of the power-up list (kind 1).
-inline constexpr int kMessageColumns = 10;
-inline constexpr int kPowerUpColumns = 8;
 int MessageColumnCount(int kind);
 const char* MessageColumnHeading(int kind, int column, bool newModel);
 int DefaultMessageColumnWidth(int kind, int column);

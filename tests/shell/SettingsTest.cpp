@@ -114,9 +114,9 @@ TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
                        &theApp.m_WindowPlacement.normalTop, &theApp.m_WindowPlacement.normalRight,
                        &theApp.m_WindowPlacement.normalBottom})
         *field = value++;
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < kMessageColumns; ++i)
         theApp.m_nMsgColWidth[i] = 40 + i;
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < kPowerUpColumns; ++i)
         theApp.m_nPowerUpColWidth[i] = 60 + i;
     const WINDOWPLACEMENT placement = theApp.m_WindowPlacement;
     theApp.SaveSettings();
@@ -131,8 +131,10 @@ TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
     EXPECT_EQ(theApp.m_linkSettings.marqueePort, 4001u);
     EXPECT_EQ(std::memcmp(&theApp.m_WindowPlacement, &placement, sizeof placement), 0)
         << "all eleven placement values survive";
-    EXPECT_EQ(theApp.m_nMsgColWidth[9], 49);
-    EXPECT_EQ(theApp.m_nPowerUpColWidth[7], 67);
+    for (int i = 0; i < kMessageColumns; ++i)
+        EXPECT_EQ(theApp.m_nMsgColWidth[i], 40 + i) << "message column " << i;
+    for (int i = 0; i < kPowerUpColumns; ++i)
+        EXPECT_EQ(theApp.m_nPowerUpColWidth[i], 60 + i) << "power-up column " << i;
 
     // The group-and-unit value is kept under one name only.
     QSettings s = File();
