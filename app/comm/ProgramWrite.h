@@ -38,8 +38,6 @@ public:
     // The whole write; false at the first failed or aborted step (the messages of a failed
     // step are shown), true once the status says the write is complete.
     bool Run();
-    // Whether the marquee has flash memory (known once its information was read).
-    bool FlashPresent() const { return m_flashPresent; }
 
 private:
     bool CheckPorts();

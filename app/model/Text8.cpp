@@ -81,11 +81,6 @@ bool EqualsNoCase8(std::string_view a, std::string_view b)
     return true;
 }
 
-bool StartsWithNoCase8(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && EqualsNoCase8(text.substr(0, prefix.size()), prefix);
-}
-
 bool NextTextLine(std::string_view text, size_t* position, std::string_view* line)
 {
     if (*position >= text.size())

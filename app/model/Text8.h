@@ -33,8 +33,6 @@ inline std::string_view TrimView8(std::string_view text)
 // Comparison without regard to case: <0, 0 or >0 by the lower-cased character codes.
 int CompareNoCase8(std::string_view a, std::string_view b);
 bool EqualsNoCase8(std::string_view a, std::string_view b);
-// Whether `text` begins with `prefix`, without regard to case.
-bool StartsWithNoCase8(std::string_view text, std::string_view prefix);
 
 // The line of `text` that starts at *position, without its line end (LF or CR LF); moves
 // *position past it. False at the end of the text. A last line without a line end counts.
