@@ -292,8 +292,8 @@ bool MessageSheet::StoreMessage(bool advance) {
     m_tags.LoadWorkingCopy();
     m_storing = false;
 
-    if (m_preview)
-        m_preview(m_working, false);
+    if (m_showPreview)
+        m_showPreview(m_working, false);
     const int row = list.GetCachedIndex();
     if (row >= 0 && row < list.GetCount())
         m_owner->scrollTo(m_owner->model()->index(row, 0));
@@ -360,8 +360,8 @@ void MessageSheet::OnPreview() {
     if (!StoreMessage(false))
         return;
     theApp.m_bPreviewShown = 1;
-    if (m_preview)
-        m_preview(m_working, true);
+    if (m_showPreview)
+        m_showPreview(m_working, true);
 }
 
 void MessageSheet::DisableTagValidation() {

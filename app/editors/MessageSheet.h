@@ -43,7 +43,7 @@ public:
     // How the sheet shows its message in its list's preview: opening the preview (`open`),
     // or only in one already open. None: the sheet shows no preview.
     void SetPreview(std::function<void(const Message& message, bool open)> show) {
-        m_preview = std::move(show);
+        m_showPreview = std::move(show);
     }
 
     TagDatabase& Tags() { return m_tags; }
@@ -84,5 +84,5 @@ private:
     QPushButton* m_next = nullptr;
     int m_currentPage = 0;
     bool m_storing = false;
-    std::function<void(const Message&, bool)> m_preview;
+    std::function<void(const Message&, bool)> m_showPreview;
 };
