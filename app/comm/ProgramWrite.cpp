@@ -9,8 +9,6 @@
 #include "FileUtil.h"
 #include "LinkSettings.h"
 #include "MarqueeInfo.h"
-#include "Messages.h"
-#include "ModelMessages.h"
 #include "OpenProject.h"
 #include "PlcDetailsList.h"
 #include "ProductVariants.h"
@@ -54,7 +52,7 @@ bool ProgramWrite::Run()
         if (run())
             return !aborted();
         if (failText)
-            ErrorMessageBox(failText, MB_ICONINFORMATION);
+            m_window.ShowMessage(MakeModelMessage(failText, MB_ICONINFORMATION));
         return false;
     };
     const CPlcDetailsList* plcs = GetAppPlcSet();
@@ -69,7 +67,7 @@ bool ProgramWrite::Run()
     if (g_MarqueeInfo.byDeviceType != g_byDeviceType) {
         std::string product;
         GetProductNameForDevice(product, g_byDeviceType);
-        ErrorMessageBox(IDS_UPLOAD_WRONG_DEVICE, MB_ICONERROR, product);
+        m_window.ShowMessage(MakeModelMessage(IDS_UPLOAD_WRONG_DEVICE, MB_ICONERROR, product));
         return false;
     }
     m_flashPresent = MarqueeInfo32(g_MarqueeInfo.userMemoryFlash) > 0;
@@ -116,12 +114,13 @@ bool ProgramWrite::Run()
 
     bool toFlash = IsDeviceType208();
     if (!toFlash && m_flashPresent)
-        toFlash = ErrorMessageBox(IDS_UPLOAD_FLASH_ASK, MB_YESNO | MB_ICONQUESTION) == IDYES;
+        toFlash = m_window.ShowMessage(MakeModelMessage(IDS_UPLOAD_FLASH_ASK,
+                                                        MB_YESNO | MB_ICONQUESTION)) == IDYES;
     if (toFlash) {
         m_window.EnableAbort(false);
         m_window.ShowStatus(IDS_UPLOAD_FLASHING);
         if (!m_comm.RamToFlash())
-            ErrorMessageBox(IDS_UPLOAD_FLASH_FAILED, MB_ICONINFORMATION);
+            m_window.ShowMessage(MakeModelMessage(IDS_UPLOAD_FLASH_FAILED, MB_ICONINFORMATION));
         m_window.EnableAbort(true);
     }
     if (CommLinkSettings().mode == COMM_MODE_ETHERNET_CARD) {
@@ -129,13 +128,14 @@ bool ProgramWrite::Run()
         m_window.ShowStatus(IDS_UPLOAD_ETHERNET_CONFIG);
         ModelResult report;
         TagAddressCheck().CommitToPanel(report);
-        ShowModelMessages(report);
+        for (const ModelMessage& message : report.Messages())
+            m_window.ShowMessage(message);
         m_window.EnableAbort(true);
     }
     m_comm.SendControlByte(2);
     if (IsDeviceType208()) {
         if (CommLinkSettings().mode == COMM_MODE_SERIAL)
-            ErrorMessageBox(IDS_UPLOAD_EXIT_SETUP, MB_OK);
+            m_window.ShowMessage(MakeModelMessage(IDS_UPLOAD_EXIT_SETUP, MB_OK));
         m_window.ShowStatus(IDS_UPLOAD_FINALIZING);
         if (!m_window.WaitForFinish())
             return false;

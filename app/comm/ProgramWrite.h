@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModelResult.h"
+
 #include <string>
 
 class CCommInterface;
@@ -22,6 +24,9 @@ public:
     // The finishing wait of a marquee that restarts after the write; false when it was
     // aborted.
     virtual bool WaitForFinish() = 0;
+    // Shows `message` (a step that failed, a refused marquee, a question such as whether to
+    // copy the program to flash) and returns the button that closed it.
+    virtual int ShowMessage(const ModelMessage& message) = 0;
 };
 
 // "Write Program To Marquee" as a job: over an open-able link it checks the ports and the

@@ -1,5 +1,7 @@
 #include "UploadProgressDlg.h"
 
+#include "ModelMessages.h"
+
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "Codepage.h"
@@ -257,6 +259,11 @@ void CUploadProgressDlg::ShowPlcConnected()
 {
     m_plcLink->setText("Connected");
     m_plcLinkPicture->setPixmap(style()->standardIcon(QStyle::SP_DialogYesButton).pixmap(20, 20));
+}
+
+int CUploadProgressDlg::ShowMessage(const ModelMessage& message)
+{
+    return ShowModelMessage(message);
 }
 
 bool CUploadProgressDlg::WaitForFinish()

@@ -67,6 +67,7 @@ private:
                            const std::string& revision) override;
     void ShowPlcConnected() override;
     bool WaitForFinish() override;
+    int ShowMessage(const ModelMessage& message) override;
 
     bool m_initialized = false;
     bool m_bRunning = false;

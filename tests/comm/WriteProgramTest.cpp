@@ -302,7 +302,7 @@ public:
 
     void ShowStatus(unsigned stringId) override {
         statuses.push_back(LoadFormattedString(stringId));
-        if (stringId == IDS_UPLOAD_MESSAGES)
+        if (stringId == IDS_UPLOAD_MESSAGES && abortAtMessages)
             m_comm.Abort();
     }
     void EnableAbort(bool enabled) override { asked.push_back(enabled ? "abort on" : "abort off"); }
@@ -318,9 +318,16 @@ public:
         asked.push_back("wait");
         return true;
     }
+    int ShowMessage(const ModelMessage& message) override {
+        messages.push_back(message.stringId);
+        return answer;
+    }
 
+    bool abortAtMessages = true;
+    int answer = IDNO;
     std::vector<std::string> statuses;
     std::vector<std::string> asked;
+    std::vector<unsigned> messages;
 
 private:
     CCommInterface& m_comm;
@@ -352,6 +359,24 @@ TEST_F(WriteProgramTest, TheWriteRunsWithoutItsDialogAndStopsAtAnAbort) {
     EXPECT_EQ(m_prompter.Texts(),
               (std::vector<std::string>{"User aborted communication.",
                                         "Error C53: Error while sending Messages to Marquee."}));
+}
+
+// The write's questions and reports go to its window, never straight to a message box: the
+// flash question of a marquee with flash is the window's to answer.
+TEST_F(WriteProgramTest, TheWriteAsksItsWindowAboutFlash) {
+    Prepare(false, 209);
+    for (int answer : {IDNO, IDYES}) {
+        sim.WithState([](MarqueeState& s) { s.SetInfo32(marqueesim::INFO_USER_FLASH, 0x8000); });
+        m_prompter.Clear();
+        CCommInterface comm;
+        RecordingWindow window(comm);
+        window.abortAtMessages = false;
+        window.answer = answer;
+        EXPECT_TRUE(ProgramWrite(comm, window).Run());
+        EXPECT_EQ(window.messages, std::vector<unsigned>{IDS_UPLOAD_FLASH_ASK});
+        EXPECT_TRUE(m_prompter.Texts().empty()) << m_prompter.Texts().front();
+        EXPECT_EQ(sim.State().ramToFlash, answer == IDYES ? 1u : 0u);
+    }
 }
 
 // The dialog after a whole write, for a person to look at (LUMICADE_SHOW=seconds with a
