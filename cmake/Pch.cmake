@@ -119,8 +119,8 @@ function(lumicade_pch_kind target out)
 endfunction()
 
 # The host library of set <kind>: an empty library compiled with the flags of the targets that
-# reuse its precompiled header (position-independent, Qt's definitions, hidden visibility for
-# the plug-ins, GoogleTest's definitions for the tests).
+# reuse its precompiled header (position-independent, Qt's definitions for the Qt sets, hidden
+# visibility for the plug-ins, GoogleTest's definitions for the tests).
 function(lumicade_pch_host kind out)
     set(host lumicade_pch_${kind})
     set(${out} ${host} PARENT_SCOPE)
@@ -134,7 +134,11 @@ function(lumicade_pch_host kind out)
     add_library(${host} STATIC ${empty})
     set_target_properties(${host} PROPERTIES POSITION_INDEPENDENT_CODE ON
         ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/pch)
-    target_link_libraries(${host} PRIVATE Qt6::Widgets)
+    # Qt's definitions only where the reusing targets have them: GCC refuses a precompiled
+    # header made with a definition that the file being compiled lacks.
+    if(kind MATCHES "^(qt|qtmodel|plugin|test)$")
+        target_link_libraries(${host} PRIVATE Qt6::Widgets)
+    endif()
     if(kind STREQUAL "plugin")
         set_target_properties(${host} PROPERTIES CXX_VISIBILITY_PRESET hidden
             VISIBILITY_INLINES_HIDDEN ON)
