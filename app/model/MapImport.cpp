@@ -20,7 +20,7 @@ const MapHeader kMapHeaders[] = {
     {"RTID MAP V6.2", 8}, {"RTID MAP V6.3", 8},
 };
 
-const char* const kLineEnd = "\r\n";
+const char* const kCrLf = "\r\n";
 
 MapImportJobRunner& JobRunner() {
     static MapImportJobRunner runner;
@@ -35,8 +35,8 @@ MapImportLogViewer& LogViewer() {
 std::string RefusedEntry(int number, const std::string& lead, const std::string& address,
                          const char* reason) {
     return FormatString("%d ) ", number) + lead + "and Address " + address +
-           "  -- Unable to add to TagData Base." + kLineEnd + "Reason: " + reason + kLineEnd +
-           kLineEnd;
+           "  -- Unable to add to TagData Base." + kCrLf + "Reason: " + reason + kCrLf +
+           kCrLf;
 }
 
 } // namespace
@@ -127,10 +127,10 @@ ModelResult TagFile::ImportMapFile(const std::string& path, int plcIndex, std::s
     std::string scratch;
     std::string* out = report ? report : &scratch;
     {
-        *out = std::string("Reading From MapFile...") + kLineEnd + kLineEnd + readLog +
-                  "Reading done." + kLineEnd + kLineEnd + std::string(68, '=') + kLineEnd +
-                  kLineEnd + "Adding Tags to TagDataBase..." + kLineEnd + kLineEnd + addLog +
-                  "Adding Tags to TagDataBase Over." + kLineEnd + kLineEnd;
+        *out = std::string("Reading From MapFile...") + kCrLf + kCrLf + readLog +
+                  "Reading done." + kCrLf + kCrLf + std::string(68, '=') + kCrLf +
+                  kCrLf + "Adding Tags to TagDataBase..." + kCrLf + kCrLf + addLog +
+                  "Adding Tags to TagDataBase Over." + kCrLf + kCrLf;
     }
     if (LogViewer())
         LogViewer()(*out);
