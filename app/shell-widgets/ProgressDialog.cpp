@@ -174,7 +174,8 @@ void ProgressDialog::OfferCancel() {
     connect(m_cancel, &QPushButton::clicked, this, [this] { m_cancelPressed = true; });
     layout()->addWidget(m_cancel);
     layout()->setAlignment(m_cancel, Qt::AlignHCenter);
-    adjustSize();
+    // The window keeps its width and grows by the button's height.
+    resize(width(), height() + m_cancel->sizeHint().height() + layout()->spacing());
     m_cancel->show();
     repaint();
 }

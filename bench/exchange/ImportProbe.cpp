@@ -43,7 +43,9 @@ int main(int argc, char** argv) {
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [] {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!dialog || dialog->property("answered").toBool())
+        // The long-job window runs the tag import itself; every other dialog is answered.
+        if (!dialog || dialog->property("answered").toBool() ||
+            qobject_cast<LongJobDialog*>(dialog))
             return;
         dialog->setProperty("answered", true);
         if (auto* log = qobject_cast<CTagLogDialog*>(dialog)) {
