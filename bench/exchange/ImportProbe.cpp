@@ -3,7 +3,6 @@
 // first lines. Run it under /usr/bin/time -v to read the time and memory one file costs:
 //     import_probe messages|tags FILE.xlsx
 #include "ExchangeFileDialog.h"
-#include "LongJobDialog.h"
 #include "LumicadeApp.h"
 #include "MessageBox.h"
 #include "MessageExchange.h"
@@ -45,7 +44,7 @@ int main(int argc, char** argv) {
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         // The long-job window runs the tag import itself; every other dialog is answered.
         if (!dialog || dialog->property("answered").toBool() ||
-            qobject_cast<LongJobDialog*>(dialog))
+            dialog->objectName() == "LongJobDialog")
             return;
         dialog->setProperty("answered", true);
         if (auto* log = qobject_cast<CTagLogDialog*>(dialog)) {
