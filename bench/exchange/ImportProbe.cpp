@@ -3,6 +3,7 @@
 // first lines. Run it under /usr/bin/time -v to read the time and memory one file costs:
 //     import_probe messages|tags FILE.xlsx
 #include "ExchangeFileDialog.h"
+#include "LongJobDialog.h"
 #include "LumicadeApp.h"
 #include "MessageBox.h"
 #include "MessageExchange.h"
