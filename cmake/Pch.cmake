@@ -3,7 +3,7 @@
 # (bin/pch/) each compile one set of headers, and every library, plug-in, test and tool of the
 # tree reuses the set that fits it (REUSE_FROM). Which set fits is read from the target, so a
 # new library or test gets one without an edit here:
-#   plugin  hidden visibility (the plug-ins and what they link): standard library and Qt
+#   plugin  hidden visibility and Qt (the plug-ins and what they link): standard library and Qt
 #   test    links the test main: standard library, Qt, Qt Test, GoogleTest
 #   qtmodel a Qt library (AUTOMOC) that links the data model: standard library, Qt, the model
 #   qt      another Qt library: standard library and Qt
@@ -102,7 +102,10 @@ function(lumicade_pch_kind target out)
     get_target_property(automoc ${target} AUTOMOC)
     lumicade_links_transitively(${target} lumicade_model model)
     lumicade_links_transitively(${target} lumicade_testmain test)
-    if(visibility STREQUAL "hidden")
+    lumicade_links_transitively(${target} Qt6::Widgets qt)
+    if(visibility STREQUAL "hidden" AND NOT qt)
+        return()  # a plug-in without Qt (the host's test fixtures): too small to need one
+    elseif(visibility STREQUAL "hidden")
         set(kind plugin)
     elseif(test)
         set(kind test)
