@@ -219,7 +219,8 @@ void MessagePasteDialog::accept() {
     }
     m_bConfirm = m_bOverlap && m_confirm->isChecked() ? 1 : 0;
 
-    std::vector<uint16_t> placed;
+    std::vector<uint16_t>& placed = m_placed;
+    placed.clear();
     for (Message& m : pasteSet) {
         if (list.Contains(m.number)) {
             const Message existing = list.GetByNumber(m.number);

@@ -8,6 +8,7 @@
 #include "LumicadeApp.h"
 #include "LockKeys.h"
 #include "MenuCommands.h"
+#include "PaletteIcon.h"
 #include "SettingsKeys.h"
 #include "ShellServices.h"
 #include "ShellStrings.h"
@@ -143,7 +144,7 @@ QIcon CommandIcon(unsigned id, QStyle* style) {
     };
     for (const Own& o : own)
         if (o.id == id)
-            return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(o.name)));
+            return PaletteSvgIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(o.name)));
     // Without any icon theme: two letters on a coloured tile (marquee commands amber, the
     // rest grey).
     struct Tile {
@@ -460,6 +461,6 @@ void LumicadeApp::ImportMessages(bool excel, int kind) {
     m_messageImporter(excel, kind, copied, [this, kind, &copied] {
         MainView* view = GetActiveView();
         return copied.GetCount() > 0 && view &&
-               (kind == 1 ? view->PowerUpMessages() : view->Messages())->PasteMessages();
+               (kind == 1 ? view->PowerUpMessages() : view->Messages())->PasteMessages(true);
     });
 }
