@@ -22,8 +22,7 @@ void RunUpdatePlcDriver() {
 }
 
 void RunUpgradeFirmware() {
-    FirmwareUpgradeDialog check(theApp.MainWindow());
-    check.m_nWorkingMode = theApp.ProjectMode();
+    FirmwareUpgradeDialog check(theApp.MainWindow(), theApp.ProjectMode());
     if (check.exec() != QDialog::Accepted || !check.m_bCheckPassed || check.m_strPath.empty())
         return;
     FirmwareUpgradeProgress upgrade(theApp.MainWindow());

@@ -110,7 +110,8 @@ std::string ChooseFirmwareFile(QWidget* parent) {
 
 // ---- FirmwareUpgradeDialog ----
 
-FirmwareUpgradeDialog::FirmwareUpgradeDialog(QWidget* parent) : QDialog(parent) {
+FirmwareUpgradeDialog::FirmwareUpgradeDialog(QWidget* parent, int workingMode)
+    : QDialog(parent), m_nWorkingMode(workingMode) {
     setObjectName("FirmwareUpgradeDialog");
     setWindowTitle("Upgrade Firmware");
 
@@ -119,7 +120,7 @@ FirmwareUpgradeDialog::FirmwareUpgradeDialog(QWidget* parent) : QDialog(parent) 
     m_folder = ReadOnlyEdit(this, "m_folder");
     m_btnBrowse = Button(this, "Browse...", "m_btnBrowse");
     m_pathEdit = ReadOnlyEdit(this, "m_pathEdit");
-    m_pPanel = new CCommSelectionDlg(this, PROJECT_MODE_ONLINE);
+    m_pPanel = new CCommSelectionDlg(this, m_nWorkingMode);
 
     auto* fileBox = new QGroupBox("Select firmware file ", this);
     auto* fileLayout = new QVBoxLayout(fileBox);

@@ -247,12 +247,12 @@ void CConfigDlg::reject()
 
 // ---- SelectLinkDialog ----
 
-SelectLinkDialog::SelectLinkDialog(QWidget* parent)
+SelectLinkDialog::SelectLinkDialog(QWidget* parent, int workingMode)
     : QDialog(parent), m_nCommModeAtOpen(CommLinkSettings().mode)
 {
     setObjectName("SelectLinkDialog");
     setWindowTitle("Select  COM Port/ Ethernet");
-    m_pPanel = new CCommSelectionDlg(this, PROJECT_MODE_ONLINE);
+    m_pPanel = new CCommSelectionDlg(this, workingMode);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pPanel);
     layout->addWidget(OkCancelHelp(this, 10073));

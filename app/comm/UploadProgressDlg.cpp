@@ -71,7 +71,8 @@ std::string LinkKey()
 
 } // namespace
 
-CUploadProgressDlg::CUploadProgressDlg(QWidget* parent) : QDialog(parent)
+CUploadProgressDlg::CUploadProgressDlg(QWidget* parent, int workingMode)
+    : QDialog(parent), m_nWorkingMode(workingMode)
 {
     setObjectName("CUploadProgressDlg");
     setWindowTitle("Write Program To Marquee");
@@ -105,7 +106,7 @@ CUploadProgressDlg::CUploadProgressDlg(QWidget* parent) : QDialog(parent)
     auto* caution = new QLabel(ToQString(LoadFormattedString(IDS_UPLOAD_CAUTION)), this);
     caution->setObjectName("IDC_CAUTION");
     caution->setWordWrap(true);
-    m_pPanel = new CCommSelectionDlg(this, PROJECT_MODE_ONLINE);
+    m_pPanel = new CCommSelectionDlg(this, m_nWorkingMode);
 
     auto* project = new QGroupBox("Project", this);
     auto* projectForm = new QFormLayout(project);

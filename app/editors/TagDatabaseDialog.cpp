@@ -239,6 +239,10 @@ CTagDatabaseDialog::CTagDatabaseDialog(QWidget* parent) : QDialog(parent) {
 CTagDatabaseDialog::~CTagDatabaseDialog() {
     if (m_pDetails)
         delete m_pDetails.data();
+    // The model reads m_tags, which goes before QDialog's destructor hides the list and the
+    // list asks for its rows: the list lets go of the model while the tags are still there.
+    m_list->setModel(nullptr);
+    delete m_model;
 }
 
 void CTagDatabaseDialog::OnInitDialog() {

@@ -396,7 +396,7 @@ void StartDialog::OnInitDialog() {
     m_onLine->setEnabled(true);
 
     // The link to the marquee is chosen here as well: the ON-LINE read uses it.
-    m_pCommPanel = new CCommSelectionDlg(m_commPlace, m_nProjectState);
+    m_pCommPanel = new CCommSelectionDlg(m_commPlace, m_nMode);
     m_commPlace->layout()->addWidget(m_pCommPanel);
 
     std::string remembered;

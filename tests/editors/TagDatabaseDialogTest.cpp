@@ -403,6 +403,30 @@ TEST_F(TagDatabaseTest, ChangesReachTheProjectOnlyWhenCommitted) {
     }
 }
 
+// Closing the dialog while it shows: the list hides inside the dialog's destructor and asks
+// its model for rows then. By that time the model must be gone from the list, since the tags
+// it reads are the dialog's own and are already destroyed.
+TEST_F(TagDatabaseTest, ListLetsGoOfTheTagsBeforeTheyGo) {
+    struct HideWatch : QObject {
+        bool modelAtHide = false;
+        bool hidden = false;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Hide) {
+                hidden = true;
+                modelAtHide = dynamic_cast<CTagDatabaseModel*>(
+                                  static_cast<QTableView*>(watched)->model()) != nullptr;
+            }
+            return false;
+        }
+    } watch;
+    Add(TAG_KIND_INTERNAL, 1, "A");
+    Open().show();
+    m_dialog->List()->installEventFilter(&watch);
+    m_dialog.reset();
+    EXPECT_TRUE(watch.hidden);
+    EXPECT_FALSE(watch.modelAtHide);
+}
+
 // ---- Duplicate ----
 
 TEST_F(TagDatabaseTest, DuplicateNaming) {

@@ -6,9 +6,11 @@
 #include "ShellFixture.h"
 
 #include "AppServices.h"
+#include "CommLinkSettings.h"
 #include "CommSelectionDlg.h"
 #include "CommStrings.h"
 #include "Ledger.h"
+#include "LinkSettings.h"
 #include "ProjectAttributes.h"
 #include "SettingsKeys.h"
 #include "ShellServices.h"
@@ -92,6 +94,26 @@ TEST_F(StartDialogTest, OpensOffLineAndListsTheProjectsOfTheFolder) {
     EXPECT_EQ(items, (QStringList{"alpha.lcm", "Beta.lcm", "Plain.GRQ"}));
     EXPECT_EQ(dlg.m_location->text().toStdString(), m_root);
     EXPECT_FALSE(dlg.m_pPlc1Picker->m_models->isEnabled());
+}
+
+// The start dialog hands its link panel its working mode: with two ports the user chooses one
+// there before going ON-LINE.
+TEST_F(StartDialogTest, PortBoxOfTwoPortsCanBeChosen) {
+    const uint8_t type = g_byDeviceType;
+    const CLinkSettings link = CommLinkSettings();
+    g_byDeviceType = 209;
+    CommLinkSettings().mode = COMM_MODE_SERIAL;
+    SetSerialPortEnumerationForTests(
+        [] { return std::vector<std::string>{"/dev/ttyS7", "/dev/ttyUSB3"}; });
+    {
+        StartDialog dlg;
+        auto* box = dlg.m_pCommPanel->m_comPort;
+        EXPECT_GE(box->count(), 2);
+        EXPECT_TRUE(box->isEnabled());
+    }
+    SetSerialPortEnumerationForTests({});
+    g_byDeviceType = type;
+    CommLinkSettings() = link;
 }
 
 TEST_F(StartDialogTest, RememberedProjectIsAcceptedAtOnceAndOkOpensIt) {
