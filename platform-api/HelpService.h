@@ -13,6 +13,9 @@ class QWidget;
 
 // The program's help file.
 TOOLBOX_API std::string ProgramHelpFile();
+// The empty help collection beside it, made with the help file, from which a help window starts
+// its own collection (one that this Qt creates itself cannot register help files).
+TOOLBOX_API std::string ProgramHelpCollection();
 
 // The identifier under which a help file names the page of a topic.
 TOOLBOX_API std::string HelpTopicIdentifier(unsigned long topicId);

@@ -46,6 +46,10 @@ std::string ProgramHelpFile() {
     return LibraryFolder() + "/lumicade.qch";
 }
 
+std::string ProgramHelpCollection() {
+    return LibraryFolder() + "/lumicade.qhc";
+}
+
 std::string HelpTopicIdentifier(unsigned long topicId) {
     return "topic-" + std::to_string(topicId);
 }

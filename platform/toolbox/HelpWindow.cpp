@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHelpContentWidget>
@@ -75,7 +76,12 @@ HelpWindow* HelpWindow::Instance(const QString& helpFile) {
         const QString folder = CollectionFolder();
         if (folder.isEmpty())
             return nullptr;
-        auto* engine = new QHelpEngine(folder + "/lumicade.qhc");
+        // The collection starts as a copy of the empty one made with the help file.
+        const QString collection = folder + "/lumicade.qhc";
+        if (!QFile::copy(PathToQString(ProgramHelpCollection()), collection) ||
+            !QFile::setPermissions(collection, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return nullptr;
+        auto* engine = new QHelpEngine(collection);
         engine->setUsesFilterEngine(true);
         if (!engine->setupData()) {
             delete engine;

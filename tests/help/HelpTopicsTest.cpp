@@ -10,6 +10,7 @@
 #include "PluginLoader.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHelpEngineCore>
 #include <QHelpLink>
 #include <QRegularExpression>
@@ -23,13 +24,22 @@
 
 namespace {
 
+// A copy of the program's empty help collection in `folder`.
+QString CollectionCopy(const QTemporaryDir& folder)
+{
+    const QString copy = folder.path() + "/test.qhc";
+    QFile::copy(QString::fromStdString(ProgramHelpCollection()), copy);
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return copy;
+}
+
 // The program's help file opened as the help window opens it, in a collection of the test's
 // own.
 class HelpFile {
 public:
     HelpFile()
         : m_folder(QString::fromStdString(PrivateTempFolder()) + "help-test-XXXXXX"),
-          m_engine(m_folder.path() + "/test.qhc")
+          m_engine(CollectionCopy(m_folder))
     {
         m_engine.setUsesFilterEngine(true);
         const QString file = QString::fromStdString(ProgramHelpFile());
