@@ -2,13 +2,13 @@
 
 #include "CommandIds.h"
 #include "FirmwareUpgradeDlg.h"
+#include "HelpTopics.h"
 #include "LumicadeApp.h"
 #include "MarqueeComGroupDlg.h"
 #include "UploadPlcDriverDlg.h"
 
 namespace {
 
-constexpr unsigned kUpdateDriverTemplate = 112;
 
 void RunMarqueeDatabase() {
     CMarqueeComGroupDlg dlg(theApp.MainWindow());
@@ -17,7 +17,7 @@ void RunMarqueeDatabase() {
 }
 
 void RunUpdatePlcDriver() {
-    CUploadPlcDriverDlg dlg(kUpdateDriverTemplate, theApp.MainWindow());
+    CUploadPlcDriverDlg dlg(kHelpUpdatePlcDriver, theApp.MainWindow());
     dlg.exec();
 }
 

@@ -7,6 +7,7 @@
 #include "CommSelectionDlg.h"
 #include "CommStrings.h"
 #include "FormatString.h"
+#include "HelpTopics.h"
 #include "LinkSettings.h"
 #include "Messages.h"
 #include "MsgBox.h"
@@ -144,7 +145,7 @@ CUploadProgressDlg::CUploadProgressDlg(QWidget* parent, int workingMode)
 
     connect(m_btnStart, &QPushButton::clicked, this, &CUploadProgressDlg::OnStart);
     connect(m_btnCancel, &QPushButton::clicked, this, &CUploadProgressDlg::OnAbortOrOk);
-    connect(help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, 0); });
+    connect(help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, kHelpWriteProgress); });
 }
 
 CUploadProgressDlg::~CUploadProgressDlg()

@@ -5,6 +5,7 @@
 #include "DialogParts.h"
 #include "EditorsStrings.h"
 #include "ExpressionTags.h"
+#include "HelpTopics.h"
 #include "LumicadeApp.h"
 #include "Messages.h"
 #include "ModelMessages.h"
@@ -44,7 +45,6 @@
 
 namespace {
 
-constexpr unsigned kHelpTagDatabase = 131203;
 
 // The wait cursor for the length of a long step.
 class WaitCursor {

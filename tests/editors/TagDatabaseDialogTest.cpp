@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "EmbeddedRecord.h"
+#include "HelpProbe.h"
 #include "ExpressionText.h"
 #include "LumicadeApp.h"
 #include "ProjectAttributes.h"
@@ -106,6 +107,16 @@ protected:
 
     std::unique_ptr<ScriptedTagDatabaseDialog> m_dialog;
 };
+
+// ---- Help ----
+
+TEST_F(TagDatabaseTest, F1OpensTheHelpWindowAtThePageOfTheDialog) {
+    ScriptedTagDatabaseDialog& dialog = Open();
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QTest::keyClick(dialog.List(), Qt::Key_F1);
+    EXPECT_EQ(TakeShownHelpPage(), "Tag Database");
+}
 
 // ---- Delete Selected Tags ----
 

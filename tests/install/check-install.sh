@@ -19,6 +19,7 @@ for d in PLC_DLLs PLC_Drivers Firmware; do
     [ -d "$folder/$d" ] || fail "no $d folder beside the program"
 done
 [ -f "$folder/license.rtf" ] || fail "no licence beside the program"
+[ -s "$folder/lumicade.qch" ] && [ -s "$folder/lumicade.qhc" ] || fail "no help file beside the program"
 
 built=$(find "$build/bin/PLC_DLLs" -name '*.so' | wc -l)
 installed=$(find "$folder/PLC_DLLs" -name '*.so' | wc -l)

@@ -1,3 +1,4 @@
+#include "HelpProbe.h"
 #include "ShellFixture.h"
 
 #include "../model/MessageTestSupport.h"
@@ -22,6 +23,7 @@
 #include <QImage>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -308,6 +310,19 @@ TEST_F(MainWindowTest, NewerModelMenuAndToolBar) {
     EXPECT_FALSE(CommandAction(frame, ID_DIAGNOSTICS)->isEnabled());
     EXPECT_TRUE(CommandAction(frame, ID_FILE_OPEN_PROJECT)->isEnabled());
     EXPECT_FALSE(CommandAction(frame, ID_FILE_SAVE_PROJECT)->isEnabled()) << "no project is open";
+}
+
+TEST_F(MainWindowTest, HelpTopicsShowsTheStartPageAndF1OnAMenuItemItsCommandsPage) {
+    CMainFrame* frame = MakeFrame();
+    CommandAction(frame, ID_HELP_TOPICS)->trigger();
+    EXPECT_EQ(TakeShownHelpPage(), "Lumicade Help");
+    auto* file = frame->menuBar()->findChild<QMenu*>("File");
+    ASSERT_NE(file, nullptr);
+    file->popup(QPoint(0, 0));
+    file->setActiveAction(CommandAction(frame, ID_APP_EXIT));
+    QTest::keyClick(file, Qt::Key_F1);
+    EXPECT_FALSE(file->isVisible());
+    EXPECT_EQ(TakeShownHelpPage(), "File commands");
 }
 
 TEST_F(MainWindowTest, OlderModelMenuAndToolBar) {

@@ -1,6 +1,7 @@
 // The start dialog offscreen: modes and their questions, project names and working copies,
 // the PLC picker, map files, and OK, Exit and close.
 
+#include "HelpProbe.h"
 #include "StartDialog.h"
 
 #include "ShellFixture.h"
@@ -372,14 +373,16 @@ TEST_F(StartDialogTest, F1OpensTheHelpAsTheHelpButtonDoes) {
     EXPECT_EQ(dlg.m_pCommPanel->parentWidget()->objectName(), "1071");
     EXPECT_EQ(g_pCommSelectionPanel, dlg.m_pCommPanel);
     EXPECT_TRUE(dlg.m_pCommPanel->isVisible());
-    // Without a help file each request names its topic: the dialog's own, whichever control
-    // has the focus.
-    const std::string help = "No help is installed for topic 131175.";
+    // Each request opens the help window at the dialog's own page, whichever control has the
+    // focus.
+    const std::string page = "Start dialog (Step 1: Project Information)";
     dlg.m_help->click();
-    ASSERT_EQ(prompts.Texts(), std::vector<std::string>{help});
+    EXPECT_EQ(TakeShownHelpPage(), page);
     QTest::keyClick(dlg.m_projectCombo, Qt::Key_F1);
+    EXPECT_EQ(TakeShownHelpPage(), page);
     QTest::keyClick(dlg.m_pCommPanel->m_radioEthernet, Qt::Key_F1);
-    EXPECT_EQ(prompts.Texts(), std::vector<std::string>(3, help));
+    EXPECT_EQ(TakeShownHelpPage(), page);
+    EXPECT_EQ(prompts.Count(), 0u);
     EXPECT_TRUE(dlg.isVisible());
 }
 
