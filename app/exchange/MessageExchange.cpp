@@ -246,29 +246,28 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
     }
     m_strErrors.clear();
     m_nErrors = 0;
-    // A UTF-8 file (from a spreadsheet program or another tool) is read line by line into the
-    // project's code page.
-    size_t position = 0;
-    const bool utf8 = IsUtf8CsvFile(bytes, &position);
-    std::string converted, missing;
+    // The rows in the project's code page; a row holds no more cells than the header.
+    CsvRowReader reader(bytes);
+    CsvRowReader::Row row;
+    reader.Next(&row); // the header
+    reader.SetMostCells(CountCsvCells(row.text));
     std::string_view line;
-    NextCsvRow(std::string_view(bytes), &position, &line); // the header
     unsigned long read = 0;
-    while (position < bytes.size()) {
+    while (!reader.AtEnd()) {
         if (ProgressDue(0, 1)) {
             Text2(LoadFormattedString(IDS_MSGX_READING_CSV, m_strItemName, read));
-            m_progress->SetPos(static_cast<int>(std::min<size_t>(position, INT32_MAX)));
+            m_progress->SetPos(static_cast<int>(std::min<size_t>(reader.Position(), INT32_MAX)));
         }
-        NextCsvRow(std::string_view(bytes), &position, &line);
+        reader.Next(&row);
         ++read;
-        if (utf8 && HasHighBytes(line)) {
-            if (!CsvLineFromUtf8(line, &converted, &missing)) {
-                m_strRowError = LoadFormattedString(IDS_MSGX_NO_CODEPAGE_FORM, missing);
-                AppendRowError(++m_nErrors);
-                continue;
-            }
-            line = converted;
+        if (row.problem != CsvRowReader::Problem::None) {
+            m_strRowError = row.problem == CsvRowReader::Problem::NotUtf8
+                                ? LoadFormattedString(IDS_MSGX_NOT_UTF8, row.line)
+                                : LoadFormattedString(IDS_MSGX_NO_CODEPAGE_FORM, row.missing);
+            AppendRowError(++m_nErrors);
+            continue;
         }
+        line = row.text;
         bool more = false;
         // The cells are read where they stand in the file's bytes.
         SplitCsvLineViews(line, kMaxCsvCells, &m_row, &m_quoted, &more);
@@ -283,6 +282,9 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
         if (!ok)
             AppendRowError(++m_nErrors);
     }
+    // A log that shows tells how the file was read when it was read as UTF-8.
+    if (reader.ReadAsUtf8() && m_nErrors > 0)
+        m_strErrors.insert(0, std::string(LoadResString(IDS_CSV_READ_AS_UTF8)) + "\r\n");
     ImportRead(path, false);
     theApp.RefreshViews(true);
     return true;
