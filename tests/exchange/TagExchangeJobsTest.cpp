@@ -266,7 +266,7 @@ TEST_F(TagExchangeJobsTest, RowsThatCannotBeTagsAreRefused) {
                                   "../fuzz/corpus/tag_csv_rows/tag-open-quote",
                               bytes));
     const std::string csv = bytes.substr(1) + // the header and five rows: A,B  C[[D  E^AF  "G,H  OK1
-                            "F\"G,H,DISCRETE\r\n"
+                            "F,\"G,H,DISCRETE\r\n"
                             "\"I\",DISCRETE,, ,,,INTERNAL,\"x\r\n"
                             "\"OK2\",DISCRETE,, ,,,INTERNAL,\r\n";
     ASSERT_TRUE(WriteFileAtomic(Path("rows.csv"), csv));

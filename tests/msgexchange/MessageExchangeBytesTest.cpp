@@ -184,7 +184,7 @@ TEST_F(MessageExchangeBytes, AnOpenQuoteLeavesTheRowsAfterItWhole) {
                                               row(803, "screen 12\"", false)));
         theApp.m_CopiedMsgList.RemoveAll();
         const std::string log = Import(false, 0, path);
-        const MessageList& list = theApp.Project().Messages();
+        MessageList& list = theApp.Project().Messages();
         EXPECT_EQ(list.GetByNumber(802).activeLine.text, "good row");
         EXPECT_EQ(list.GetByNumber(803).activeLine.text, "screen 12\"");
         if (cutShort) {
