@@ -207,6 +207,7 @@ bool CsvRowReader::Next(Row* row) {
         row->problem = Problem::NotUtf8;
     else if (!CsvLineFromUtf8(row->text, &m_converted, &row->missing))
         row->problem = Problem::NoCodepageForm;
-    row->text = row->problem == Problem::None ? std::string_view(m_converted) : std::string_view();
+    if (row->problem == Problem::None)
+        row->text = m_converted;
     return true;
 }

@@ -58,7 +58,8 @@ public:
         Problem problem = Problem::None;
         std::string missing;
     };
-    // The next row; false at the end of the file. A row with a problem has no text.
+    // The next row; false at the end of the file. A row with a problem keeps its bytes as the
+    // file holds them.
     bool Next(Row* row);
 
 private:

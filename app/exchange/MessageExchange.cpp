@@ -204,7 +204,11 @@ bool MessageExchange::ImportMessages(bool excel, QWidget* parent, int kind,
 }
 
 void MessageExchange::AppendRowError(int number) {
-    m_strErrors += LoadFormattedString(IDS_MSGX_ROW_ERROR, number, m_strRowError, "\r\n");
+    m_log.Add(LoadFormattedString(IDS_MSGX_ROW_ERROR, number, m_strRowError, "\r\n"));
+}
+
+std::string MessageExchange::LogText() const {
+    return (m_sheetLine.empty() ? std::string() : m_sheetLine + "\r\n") + m_log.Text();
 }
 
 void MessageExchange::ImportRead(const std::string& path, bool excel) {
@@ -214,8 +218,8 @@ void MessageExchange::ImportRead(const std::string& path, bool excel) {
 }
 
 void MessageExchange::ShowImportResult(QWidget* parent, const std::function<bool()>& place) {
-    if (m_nErrors > 0) {
-        CTagLogDialog log(m_strErrors, parent);
+    if (m_nErrors > 0 || m_nNotices > 0) {
+        CTagLogDialog log(LogText(), parent);
         log.exec();
     }
     // What landed: rows of one number make one message, the later row replacing the earlier.
@@ -244,13 +248,18 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
         m_progress->SetRange(1, static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)));
         m_progress->SetPos(0);
     }
-    m_strErrors.clear();
+    m_log = ImportLog();
     m_nErrors = 0;
+    m_nNotices = 0;
+    m_sheetLine.clear();
     // The rows in the project's code page; a row holds no more cells than the header.
     CsvRowReader reader(bytes);
     CsvRowReader::Row row;
     reader.Next(&row); // the header
     reader.SetMostCells(CountCsvCells(row.text));
+    // A log that shows tells how the file was read when it was read as UTF-8.
+    if (reader.ReadAsUtf8())
+        m_sheetLine = LoadResString(IDS_CSV_READ_AS_UTF8);
     std::string_view line;
     unsigned long read = 0;
     while (!reader.AtEnd()) {
@@ -260,10 +269,17 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
         }
         reader.Next(&row);
         ++read;
-        if (row.problem != CsvRowReader::Problem::None) {
-            m_strRowError = row.problem == CsvRowReader::Problem::NotUtf8
-                                ? LoadFormattedString(IDS_MSGX_NOT_UTF8, row.line)
-                                : LoadFormattedString(IDS_MSGX_NO_CODEPAGE_FORM, row.missing);
+        if (row.problem == CsvRowReader::Problem::NotUtf8) {
+            m_strRowError = LoadFormattedString(IDS_MSGX_NOT_UTF8, row.line);
+            AppendRowError(++m_nErrors);
+            continue;
+        }
+        if (row.problem == CsvRowReader::Problem::NoCodepageForm) {
+            // The row as a spreadsheet numbers it (the header is row 1) and the message
+            // number as the line writes it.
+            m_strRowError = LoadFormattedString(IDS_MSGX_NO_CODEPAGE_FORM, read + 1,
+                                                row.text.substr(0, row.text.find(',')),
+                                                row.missing);
             AppendRowError(++m_nErrors);
             continue;
         }
@@ -282,9 +298,6 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
         if (!ok)
             AppendRowError(++m_nErrors);
     }
-    // A log that shows tells how the file was read when it was read as UTF-8.
-    if (reader.ReadAsUtf8() && m_nErrors > 0)
-        m_strErrors.insert(0, std::string(LoadResString(IDS_CSV_READ_AS_UTF8)) + "\r\n");
     ImportRead(path, false);
     theApp.RefreshViews(true);
     return true;
