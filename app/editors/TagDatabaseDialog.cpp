@@ -183,6 +183,14 @@ CTagDatabaseDialog::CTagDatabaseDialog(QWidget* parent) : QDialog(parent) {
     connect(addEdit, &QPushButton::clicked, this, &CTagDatabaseDialog::OnAddEdit);
     connect(m_deleteSelected, &QPushButton::clicked, this, &CTagDatabaseDialog::DeleteSelectedTags);
     connect(deleteUnused, &QPushButton::clicked, this, &CTagDatabaseDialog::DeleteUnusedTags);
+    // Deleting unused tags needs a tag to look at.
+    const auto enableDeleteUnused = [this, deleteUnused] {
+        deleteUnused->setEnabled(m_model->rowCount() > 0);
+    };
+    for (auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, rowsChanged, this, enableDeleteUnused);
+    connect(m_model, &QAbstractItemModel::modelReset, this, enableDeleteUnused);
+    enableDeleteUnused();
 
     // Top: the PLC names and counts beside the highlight switches.
     auto* counts = new QGridLayout;

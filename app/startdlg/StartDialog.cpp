@@ -486,6 +486,7 @@ void StartDialog::ResetToNoAction() {
     PaintSelectedAction(m_nMode);
     ClearProjectStrings();
     EnableProjectControls(false, false);
+    m_clear->setEnabled(false); // nothing is left to clear
 }
 
 // A refused project: no action, but the project state stays as it was.
@@ -537,6 +538,7 @@ void StartDialog::OnClear() {
     theApp.SelectedPlcs().RemoveAllPlcs();
     theApp.ReleaseProject();
     EnableProjectControls(false, false);
+    m_clear->setEnabled(false); // nothing is left to clear
     ClearProjectStrings();
     m_nMode = PROJECT_MODE_NONE;
     m_nProjectState = PROJECT_CHOICE_NONE;

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
@@ -197,6 +198,7 @@ TEST_F(TagDatabaseTest, DeleteUnusedCountsEveryUserAfresh) {
 
     // The working copy's counts say nothing is used: the recount must not believe them.
     Open();
+    EXPECT_TRUE(Child<QPushButton>(m_dialog.get(), "m_DeleteUnused")->isEnabled());
     m_prompter.Answer(IDYES);
     m_dialog->DeleteUnusedTags();
     EXPECT_EQ(Rows(), (NameList{"TRIGGER", "POWERUP", "CLOCKYEAR", "EMBEDDED", "HELD", "SHOWN"}));
@@ -209,6 +211,8 @@ TEST_F(TagDatabaseTest, DeleteUnusedCountsEveryUserAfresh) {
 
     ResetTagServiceGlobals();
     Open();
+    EXPECT_FALSE(Child<QPushButton>(m_dialog.get(), "m_DeleteUnused")->isEnabled())
+        << "no tag to delete";
     m_prompter.Clear();
     m_dialog->DeleteUnusedTags();
     EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{"Tag list is empty!"}));

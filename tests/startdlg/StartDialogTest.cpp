@@ -313,7 +313,9 @@ TEST_F(StartDialogTest, ModeButtonsAskBeforeAChange) {
 
     // Clear leaves no action; ON-LINE from there asks nothing, and a failed read ends in no
     // action again.
+    EXPECT_TRUE(dlg.m_clear->isEnabled());
     dlg.OnClear();
+    EXPECT_FALSE(dlg.m_clear->isEnabled()) << "nothing is left to clear";
     EXPECT_EQ(dlg.m_nMode, PROJECT_MODE_NONE);
     EXPECT_EQ(dlg.ActionLineText(), Text(IDS_START_SELECTED_ACTION) + " " + Text(IDS_MODE_NONE));
     EXPECT_EQ(theApp.m_nProjectMode, PROJECT_MODE_NONE);
@@ -324,12 +326,14 @@ TEST_F(StartDialogTest, ModeButtonsAskBeforeAChange) {
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{LoadResString(IDS_READ_FAILED)});
     prompts.Clear();
     EXPECT_EQ(dlg.m_nMode, PROJECT_MODE_NONE);
+    EXPECT_FALSE(dlg.m_clear->isEnabled());
     // OK in no action does nothing; OFF-LINE starts again without a question.
     dlg.OnOkButton();
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     dlg.OnOffLine();
     EXPECT_EQ(prompts.Count(), 0u);
     EXPECT_EQ(dlg.m_nMode, PROJECT_MODE_OFFLINE);
+    EXPECT_TRUE(dlg.m_clear->isEnabled());
 }
 
 TEST_F(StartDialogTest, ExitSavesSettingsAndRemovesWorkingFilesCloseDoesNeither) {
