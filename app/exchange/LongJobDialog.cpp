@@ -8,6 +8,7 @@
 #include "ExchangeStrings.h"
 #include "FileErrors.h"
 #include "FileUtil.h"
+#include "ImportedCells.h"
 #include "Messages.h"
 #include "ModelMessages.h"
 #include "ModelStrings.h"
@@ -31,6 +32,7 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -76,11 +78,16 @@ LongJobDialog::LongJobDialog(int job, QWidget* parent)
     m_DetailLine = Line(frame, "m_DetailLine", IDS_LONG_JOB_READING);
     m_Progress = new CTextProgressCtrl(frame);
     m_Progress->setObjectName("m_Progress");
+    m_Cancel = new QPushButton(QStringLiteral("Cancel"), frame);
+    m_Cancel->setObjectName("IDCANCEL");
+    m_Cancel->hide();
+    connect(m_Cancel, &QPushButton::clicked, this, [this] { m_bCancelPressed = true; });
     auto* lines = new QVBoxLayout(frame);
     lines->addWidget(m_TitleLine);
     lines->addWidget(m_StatusLine);
     lines->addWidget(m_DetailLine);
     lines->addWidget(m_Progress);
+    lines->addWidget(m_Cancel, 0, Qt::AlignHCenter);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(frame);
@@ -175,6 +182,10 @@ void LongJobDialog::closeEvent(QCloseEvent* event) {
 }
 
 void LongJobDialog::reject() {
+    if (m_Cancel->isVisible()) {
+        m_bCancelPressed = true; // Escape cancels an import; the import ends the window
+        return;
+    }
     if (m_nJob == PROGRESS_JOB_READ_ONLINE && !m_bStartPending) {
         if (m_reading)
             m_reading->Abort();
@@ -197,6 +208,12 @@ void LongJobDialog::ShowProgress(const LONG_JOB_STATUS& status) {
 }
 
 bool LongJobDialog::ShowJobStep(const LONG_JOB_STATUS& step) {
+    // A job reports every row: the window shows the latest step at most every few
+    // milliseconds (a person reads no more), so that a sheet of a million rows is not held
+    // up by its labels.
+    if (m_stepShown.isValid() && m_stepShown.elapsed() < kRepaintMs)
+        return !m_bCancelPressed;
+    m_stepShown.restart();
     if (!step.status.empty())
         m_StatusLine->setText(ToQString(step.status));
     if (!step.detail.empty())
@@ -205,15 +222,24 @@ bool LongJobDialog::ShowJobStep(const LONG_JOB_STATUS& step) {
     if (step.percentText)
         m_Progress->SetWindowText(QString("%1%").arg(step.position));
     KeepWindowLive();
-    // The tag jobs run to their end: the window offers no abort while they run.
-    return true;
+    // The exports run to their end; an import stops when the user cancelled it.
+    return !m_bCancelPressed;
+}
+
+void LongJobDialog::OfferCancel() {
+    m_bCancelPressed = false;
+    m_Cancel->show();
 }
 
 void LongJobDialog::KeepWindowLive() {
     static QElapsedTimer repaint;
     if (!repaint.isValid() || repaint.elapsed() >= kRepaintMs) {
         repaint.restart();
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // With Cancel shown the window takes its input (the dialog is modal: no other window
+        // does).
+        QCoreApplication::processEvents(m_Cancel->isVisible()
+                                            ? QEventLoop::AllEvents
+                                            : QEventLoop::ExcludeUserInputEvents);
     }
 }
 
@@ -316,13 +342,17 @@ void LongJobDialog::ImportTagsFromCsv() {
     csv.firstRowIsHeader = options.m_byFirstRowIsHeader != 0;
     csv.sameNameAndType = options.m_bySameNameAndTypeOnly != 0;
     CWaitCursor wait;
+    OfferCancel();
     TagImportJob job;
     const TAG_IMPORT_RESULT result =
         job.ImportCsv(text, csv, [this](const LONG_JOB_STATUS& step) { return ShowJobStep(step); });
+    if (result.aborted)
+        ErrorMessageBox(IDS_TAGX_IMPORT_CANCELLED, MB_ICONINFORMATION, result.rows);
     const std::string& log = result.log;
     const int rows = int(result.rows);
     if (log.empty()) {
-        ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION, rows, kind, PathToText(path));
+        if (!result.aborted)
+            ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION, rows, kind, PathToText(path));
         return;
     }
     const int refused = int(result.entries);
@@ -371,10 +401,27 @@ void LongJobDialog::ImportTagsFromExcel() {
         offerCsv();
         return;
     }
+    // A cell longer than any column takes is refused for its row without being copied; the
+    // read shows how far it has come and may be cancelled.
+    OfferCancel();
+    app.SetLongestText(kLongestImportedCellText);
+    app.SetReadProgress([this](unsigned long long bytes) {
+        m_DetailLine->setText(
+            Text(LoadFormattedString(IDS_SHEET_READING, static_cast<unsigned long>(bytes >> 20))));
+        KeepWindowLive();
+        return !m_bCancelPressed;
+    });
+    const auto cancelled = [this](unsigned long rows) {
+        ErrorMessageBox(IDS_TAGX_IMPORT_CANCELLED, MB_ICONINFORMATION, rows);
+    };
     try {
         CWaitCursor wait;
         m_StatusLine->setText(Text(S(IDS_TAGX_INIT_WORKBOOK)));
         Workbook book = app.WorkbooksOpen(path);
+        if (app.OpenCancelled()) {
+            cancelled(0);
+            return;
+        }
         if (!book.IsOpen()) {
             // The file is no workbook that can be read: nothing is imported, and its bytes
             // are not taken for comma-delimited rows.
@@ -432,6 +479,7 @@ void LongJobDialog::ImportTagsFromExcel() {
         m_Progress->SetShowText(true);
         TAG_SHEET_IMPORT sheetRows;
         sheetRows.kind = kind;
+        sheetRows.sheetLine = SheetReadLine(sheet.GetName(), PathToText(path));
         sheetRows.headerRow = mapping.m_bHeaderRow;
         sheetRows.sameNameAndType = mapping.m_bSameNameAndType;
         sheetRows.columns = mapping.m_nColumn;
@@ -439,14 +487,18 @@ void LongJobDialog::ImportTagsFromExcel() {
         const TAG_IMPORT_RESULT result = job.ImportSheet(
             cells, sheetRows, [this](const LONG_JOB_STATUS& step) { return ShowJobStep(step); });
         const std::string& log = result.log;
-        if (log.empty()) {
+        if (result.aborted)
+            cancelled(result.rows);
+        if (log.empty() && !result.aborted) {
             ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION, int(result.rows), kind,
                             PathToText(path));
-        } else {
+        } else if (!log.empty()) {
             CTagLogDialog viewer(log, this);
             viewer.exec();
         }
         unload();
+    } catch (const SheetCancelled&) {
+        cancelled(0);
     } catch (const std::exception& error) {
         ShowSheetException(&error);
     } catch (...) {

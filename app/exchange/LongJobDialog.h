@@ -4,6 +4,7 @@
 
 #include <QBasicTimer>
 #include <QDialog>
+#include <QElapsedTimer>
 
 #include <cstdint>
 #include <memory>
@@ -79,6 +80,9 @@ public:
     QLabel* m_StatusLine = nullptr;
     QLabel* m_TitleLine = nullptr;
     CTextProgressCtrl* m_Progress = nullptr;
+    // The Cancel button of the tag imports (hidden for the other jobs); whether it was pressed.
+    class QPushButton* m_Cancel = nullptr;
+    bool m_bCancelPressed = false;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -92,12 +96,16 @@ private:
     // Shows what a job reports and lets the window repaint.
     void ShowProgress(const LONG_JOB_STATUS& status);
 
-    // Shows what a tag job reports (TagImportJob, TagExportJob); true: the job goes on.
+    // Shows what a tag job reports (TagImportJob, TagExportJob); true: the job goes on, false
+    // when the user cancelled an import.
     bool ShowJobStep(const LONG_JOB_STATUS& step);
+    // The tag imports may be cancelled: shows the Cancel button.
+    void OfferCancel();
     // Lets the window repaint now and then during a long loop.
     void KeepWindowLive();
 
     QBasicTimer m_timer;
+    QElapsedTimer m_stepShown; // since a job's step was last shown
     bool m_initialized = false;
     class CCommInterface* m_reading = nullptr; // job 0's link while it reads
 };

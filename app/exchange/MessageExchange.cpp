@@ -204,7 +204,11 @@ bool MessageExchange::ImportMessages(bool excel, QWidget* parent, int kind,
 }
 
 void MessageExchange::AppendRowError(int number) {
-    m_strErrors += LoadFormattedString(IDS_MSGX_ROW_ERROR, number, m_strRowError, "\r\n");
+    m_log.Add(LoadFormattedString(IDS_MSGX_ROW_ERROR, number, m_strRowError, "\r\n"));
+}
+
+std::string MessageExchange::LogText() const {
+    return (m_sheetLine.empty() ? std::string() : m_sheetLine + "\r\n") + m_log.Text();
 }
 
 void MessageExchange::ImportRead(const std::string& path, bool excel) {
@@ -214,8 +218,8 @@ void MessageExchange::ImportRead(const std::string& path, bool excel) {
 }
 
 void MessageExchange::ShowImportResult(QWidget* parent, const std::function<bool()>& place) {
-    if (m_nErrors > 0) {
-        CTagLogDialog log(m_strErrors, parent);
+    if (m_nErrors > 0 || m_nNotices > 0) {
+        CTagLogDialog log(LogText(), parent);
         log.exec();
     }
     // What landed: rows of one number make one message, the later row replacing the earlier.
@@ -244,8 +248,10 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
         m_progress->SetRange(1, static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)));
         m_progress->SetPos(0);
     }
-    m_strErrors.clear();
+    m_log = ImportLog();
     m_nErrors = 0;
+    m_nNotices = 0;
+    m_sheetLine.clear();
     // A UTF-8 file (from a spreadsheet program or another tool) is read line by line into the
     // project's code page.
     size_t position = 0;
@@ -263,7 +269,10 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
         ++read;
         if (utf8 && HasHighBytes(line)) {
             if (!CsvLineFromUtf8(line, &converted, &missing)) {
-                m_strRowError = LoadFormattedString(IDS_MSGX_NO_CODEPAGE_FORM, missing);
+                // The row as a spreadsheet numbers it (the header is row 1) and the message
+                // number as the line writes it.
+                m_strRowError = LoadFormattedString(IDS_MSGX_NO_CODEPAGE_FORM, read + 1,
+                                                    line.substr(0, line.find(',')), missing);
                 AppendRowError(++m_nErrors);
                 continue;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImportedCells.h"
 #include "Message.h"
 
 #include <functional>
@@ -11,6 +12,7 @@
 class ProgressDialog;
 class SheetArray;
 class QWidget;
+struct SheetValue;
 
 // The headers of the two exchange tables: the message sheet and the power-up sheet, in the
 // variant of the older marquee models or of the newer ones (a marquee group name in place of
@@ -82,6 +84,12 @@ public:
     // Takes the cell array as one row of `kind`: true when the row went into the copied list,
     // false with the reason in RowError().
     bool ImportRow(int kind);
+    // Takes the cells of workbook row `row` (from 1) as one row of the import's kind: false
+    // with the reason in RowError() when a cell cannot be taken or the row is refused. A row
+    // taken with a character that the marquee shows otherwise adds its notice to the log.
+    bool ImportSheetRow(long row, const std::vector<SheetValue>& cells);
+    // Test seam: the import's log (refused rows and notices) as the log viewer shows it.
+    std::string LogText() const;
 
     void SetSheetName(int kind);
     // Test seam: the cell array and the reason a row was refused.
@@ -103,6 +111,9 @@ private:
     // milliseconds and at the last row, so that large lists do not wait on the screen.
     bool ProgressDue(int done, int total);
     void AppendRowError(int number);
+    // The progress of a workbook being read: the bytes read so far; false when the user
+    // cancelled.
+    bool ShowReadProgress(unsigned long long bytes);
     // A road read its file (to the end or to a failure that its message told).
     void ImportRead(const std::string& path, bool excel);
     void ShowImportResult(QWidget* parent, const std::function<bool()>& place);
@@ -143,8 +154,10 @@ private:
     int m_nColumns = 0;
 
     bool m_bNewModel = false;
-    std::string m_strErrors; // one "Error # n: ..." entry per refused row of the import
+    ImportLog m_log; // one "Error # n: ..." entry per refused row of the import, and notices
     int m_nErrors = 0;
+    int m_nNotices = 0;
+    std::string m_sheetLine; // names the worksheet a workbook import read
     bool m_bRead = false;      // the import read a file (its rows may all be refused)
     bool m_bReadExcel = false; // ... through the spreadsheet road
     std::string m_strReadPath;

@@ -3,7 +3,10 @@
 
 #include "MessageExchange.h"
 
+#include "ImportedCells.h"
 #include "MessageList.h"
+#include "MessageTagLinks.h"
+#include "TagTypes.h"
 #include "Codepage.h"
 #include "Workbook.h"
 #include "ExchangeStrings.h"
@@ -30,33 +33,10 @@ bool IsWorkbookPath(const std::string& path) {
 
 } // namespace
 
-namespace {
-
-// The text of one cell value, as GetArrayCellText gives it.
-std::string SheetCellText(const SheetValue& v) {
-    switch (v.type) {
-    case SHEET_NUMBER:
-        return FormatString("%1.0f", v.number);
-    case SHEET_STRING:
-        return v.text;
-    default:
-        return {};
-    }
-}
-
-// The text of a message number cell: a whole number as SheetCellText gives it; a number with
-// a fraction as its value ("1.5"), so that the number check refuses it as it refuses that text
-// in a comma-delimited file, instead of taking a rounded neighbour's number.
-std::string SheetNumberCellText(const SheetValue& v) {
-    if (v.type == SHEET_NUMBER && std::isfinite(v.number) && v.number != std::round(v.number))
-        return FormatString("%.15g", v.number);
-    return SheetCellText(v);
-}
-
-} // namespace
-
 std::string GetArrayCellText(const SheetArray& values, long row, long column) {
-    return SheetCellText(values.At(row, column));
+    std::string text, reason;
+    TakeSheetCell(values.At(row, column), row, column, true, &text, &reason);
+    return text;
 }
 
 void MessageExchange::ExportToExcel(QWidget* parent) {
@@ -139,6 +119,43 @@ void MessageExchange::ExportToExcel(QWidget* parent) {
     }
 }
 
+bool MessageExchange::ImportSheetRow(long r, const std::vector<SheetValue>& row) {
+    m_strRowError.clear();
+    m_cells.resize(row.size());
+    // The low and high values take a fraction when the trigger tag is a floating-point tag;
+    // the message number's own check refuses a fraction; any other column takes whole
+    // numbers only.
+    bool floatTrigger = false;
+    MessageTagFacts tag;
+    if (m_nKind != 1 && row.size() >= 3 && row[2].type == SHEET_STRING)
+        floatTrigger = LookupMessageTagByName(row[2].text, &tag) && tag.dataType == FLOATING_PT_32;
+    std::string reason;
+    for (size_t c = 0; c < row.size(); ++c) {
+        const bool fraction = c == 0 || (floatTrigger && (c == 4 || c == 5));
+        if (!TakeSheetCell(row[c], r, long(c) + 1, fraction, &m_cells[c], &reason)) {
+            m_strRowError = LoadFormattedString(IDS_MSGX_ROW_REFUSED, r,
+                                                c > 0 ? m_cells[0] : std::string(), reason);
+            return false;
+        }
+    }
+    if (!ImportRow(m_nKind))
+        return false;
+    const std::string notice = HighCharacterNotice(m_cells);
+    if (!notice.empty()) {
+        m_log.Add(LoadFormattedString(IDS_MSGX_ROW_NOTICE, r, m_cells[0], notice) + "\r\n");
+        ++m_nNotices;
+    }
+    return true;
+}
+
+bool MessageExchange::ShowReadProgress(unsigned long long bytes) {
+    if (!m_progress)
+        return true;
+    if (ProgressDue(0, 1))
+        Text3(LoadFormattedString(IDS_SHEET_READING, static_cast<unsigned long>(bytes >> 20)));
+    return !m_progress->CancelPressed();
+}
+
 bool MessageExchange::ImportFromExcel(QWidget* parent) {
     ShowProgress(parent, LoadFormattedString(IDS_MSGX_IMPORT_EXCEL_TITLE, m_strItemName));
     const std::string path =
@@ -162,12 +179,27 @@ bool MessageExchange::ImportFromExcel(QWidget* parent) {
     }
     const long columns = ExchangeSheetColumns(m_nKind, m_bNewModel);
     long rows = 0;
+    // A cell longer than any column takes is refused for its row without being copied; the
+    // read shows how far it has come and may be cancelled.
+    excel.SetLongestText(kLongestImportedCellText);
+    excel.SetReadProgress([this](unsigned long long bytes) { return ShowReadProgress(bytes); });
+    if (m_progress)
+        m_progress->OfferCancel();
+    const auto cancelled = [&] {
+        theApp.CopiedList(m_nKind == 1 ? 1 : 0).RemoveAll();
+        m_bRead = false;
+        excel.Quit();
+        LumicadeApp::ErrorMessageBox(IDS_MSGX_IMPORT_CANCELLED, MB_OK);
+        return true;
+    };
+    const auto restart = [this] {
+        m_log = ImportLog();
+        m_nErrors = 0;
+        m_nNotices = 0;
+    };
     // Each row goes from the sheet's reader straight into the import.
     auto takeRow = [&](long r, const std::vector<SheetValue>& row) {
-        m_cells.resize(row.size());
-        for (size_t c = 0; c < row.size(); ++c)
-            m_cells[c] = c == 0 ? SheetNumberCellText(row[c]) : SheetCellText(row[c]);
-        if (!ImportRow(m_nKind))
+        if (!ImportSheetRow(r, row))
             AppendRowError(++m_nErrors);
         if (ProgressDue(static_cast<int>(r), static_cast<int>(rows))) {
             m_progress->SetPos(static_cast<int>(r));
@@ -175,8 +207,9 @@ bool MessageExchange::ImportFromExcel(QWidget* parent) {
                                       static_cast<int>(rows - 1), m_strItemName));
         }
     };
-    auto startReading = [&](long lastRow) {
+    auto startReading = [&](long lastRow, const std::string& sheetName) {
         rows = lastRow;
+        m_sheetLine = SheetReadLine(sheetName, PathToText(path));
         Text2(LoadResString(IDS_MSGX_INIT_DONE_READ));
         Text3(LoadFormattedString(IDS_MSGX_START_READING, static_cast<int>(rows), m_strItemName));
         if (m_progress)
@@ -189,11 +222,16 @@ bool MessageExchange::ImportFromExcel(QWidget* parent) {
         Text2(LoadResString(IDS_MSGX_INIT_WORKBOOK_READ));
         Text2(LoadResString(IDS_MSGX_INIT_WORKSHEET_READ));
         Text2(LoadResString(IDS_MSGX_INIT_RANGES_READ));
-        m_strErrors.clear();
-        m_nErrors = 0;
+        restart();
         std::vector<std::unique_ptr<Message>> held;
         m_heldRows = &held;
-        const bool read = excel.ReadRowsInOnePass(path, 2, columns, startReading, takeRow);
+        bool read = false;
+        try {
+            read = excel.ReadRowsInOnePass(path, 2, columns, startReading, takeRow);
+        } catch (const SheetCancelled&) {
+            m_heldRows = nullptr;
+            return cancelled();
+        }
         m_heldRows = nullptr;
         if (read) {
             for (std::unique_ptr<Message>& message : held)
@@ -204,12 +242,13 @@ bool MessageExchange::ImportFromExcel(QWidget* parent) {
             Text1(LoadResString(IDS_MSGX_UNLOADED_EXCEL));
             return true;
         }
-        m_strErrors.clear();
-        m_nErrors = 0;
+        restart();
     }
     try {
         Text2(LoadResString(IDS_MSGX_INIT_WORKBOOK_READ));
         Workbook book = excel.WorkbooksOpen(path);
+        if (excel.OpenCancelled())
+            return cancelled();
         if (!book.IsOpen()) {
             // The spreadsheet layer works; the file is no workbook it can read. Nothing is
             // imported, and the file's bytes are not taken for comma-delimited rows.
@@ -220,14 +259,13 @@ bool MessageExchange::ImportFromExcel(QWidget* parent) {
         Worksheet sheet = book.GetWorksheet(1);
         Text2(LoadResString(IDS_MSGX_INIT_RANGES_READ));
         const SheetRange used = sheet.GetUsedRange();
-        m_strErrors.clear();
-        m_nErrors = 0;
+        restart();
         if (used.GetCount() < 1) {
             LumicadeApp::ErrorMessageBox(IDS_MSGX_EMPTY_SHEET, MB_OK);
         } else {
             // The sheet from A1 to the last used row; every row is read with the table's
             // columns, the cells beyond what the sheet holds being empty.
-            startReading(used.GetRow() + used.GetRows() - 1);
+            startReading(used.GetRow() + used.GetRows() - 1, sheet.GetName());
             sheet.ReadRows(2, rows, columns, takeRow);
             ImportRead(path, true);
         }
@@ -235,6 +273,8 @@ bool MessageExchange::ImportFromExcel(QWidget* parent) {
         book.Close(1);
         excel.Quit();
         Text1(LoadResString(IDS_MSGX_UNLOADED_EXCEL));
+    } catch (const SheetCancelled&) {
+        return cancelled();
     } catch (const SheetError& error) {
         ShowSheetException(&error);
     } catch (...) {

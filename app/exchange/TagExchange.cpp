@@ -1,6 +1,7 @@
 #include "TagExchange.h"
 
 #include "CsvText.h"
+#include "ImportedCells.h"
 #include "Workbook.h"
 #include "ExpressionText.h"
 #include "TagDatabase.h"
@@ -187,14 +188,8 @@ std::string SheetArrayCellText(const SheetArray& cells, long row, long column,
     std::string text;
     if (row >= cells.GetLowerBound() && row <= cells.GetUpperBound(1) &&
         column >= cells.GetLowerBound() && column <= cells.GetUpperBound(2)) {
-        const SheetValue& cell = cells.At(row, column);
-        if (cell.type == SHEET_NUMBER) {
-            char buffer[400];
-            std::snprintf(buffer, sizeof buffer, "%1.0f", cell.number);
-            text = buffer;
-        } else if (cell.type == SHEET_STRING) {
-            text = cell.text;
-        }
+        std::string reason;
+        TakeSheetCell(cells.At(row, column), row, column, true, &text, &reason);
     }
     text = Trim8(text);
     if (text.empty() && nameIfEmpty)

@@ -63,9 +63,9 @@ size_t SplitCsvLine(const std::string& line, std::vector<std::string>& fields,
 // The same into an emptied array; the number of fields.
 int ParseCsvFields(const std::string& line, std::vector<std::string>& fields);
 
-// The text of one cell of a range's value (indexes from 1): empty for an empty cell, a number
-// without decimals ("%1.0f"), a string's text, empty for any other type; trimmed. With
-// `nameIfEmpty` an empty text becomes the cell's name ("F1", "AB3").
+// The text of one cell of a range's value (indexes from 1) as TakeSheetCell gives it (empty
+// for a cell it does not take); trimmed. With `nameIfEmpty` an empty text becomes the cell's
+// name ("F1", "AB3").
 std::string SheetArrayCellText(const SheetArray& cells, long row, long column,
                                  bool nameIfEmpty);
 

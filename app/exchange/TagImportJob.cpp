@@ -4,6 +4,7 @@
 
 #include "CsvText.h"
 #include "EditorsStrings.h"
+#include "ImportedCells.h"
 #include "Workbook.h"
 #include "ExchangeStrings.h"
 #include "FormatString.h"
@@ -413,6 +414,7 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(const std::string& text, const TAG_CSV
     unsigned long& rows = result.rows;
     std::vector<std::string> fields;
     std::string converted, missing;
+    ImportLog log;
     LONG_JOB_STATUS step;
     while (position < text.size()) {
         step.status = LoadFormattedString(IDS_TAGX_READING_ROW, S(IDS_TAGX_READING), kind, rows);
@@ -435,7 +437,7 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(const std::string& text, const TAG_CSV
                                 : ImportTagRow(fields, options.sameNameAndType);
         }
         if (!rowEntry.empty())
-            result.log += FormatString("%u  ", entry++) + rowEntry + kCrLf;
+            log.Add(FormatString("%u  ", entry++) + rowEntry + kCrLf);
         ++rows;
         step.detail =
             LoadFormattedString(IDS_TAGX_FROM_CSV_DETAIL, S(IDS_TAGX_READING), kind, rows);
@@ -445,7 +447,8 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(const std::string& text, const TAG_CSV
             break;
         }
     }
-    result.log += FinishTagImport(&entry);
+    log.Add(FinishTagImport(&entry));
+    result.log = log.Text();
     result.entries = entry - 1;
     return result;
 }
@@ -458,21 +461,44 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheet(const SheetArray& cells,
     const long columnCount = cells.GetUpperBound(2);
     m_lstHeldBack.clear();
     uint32_t entry = 1;
+    ImportLog log;
     const long firstRow = options.headerRow ? 2 : 1;
     std::vector<std::string> fields(kTagExchangeColumns);
     const std::string detail = LoadFormattedString(IDS_TAGX_READING_EXCEL, options.kind);
+    const auto column = [&](size_t field) {
+        const int c = options.columns[field];
+        return c < 1 || c > columnCount ? 0L : long(c);
+    };
     LONG_JOB_STATUS step;
     step.percentText = true;
+    std::string reason;
     for (long r = firstRow; r <= rowCount; ++r) {
-        for (int f = 0; f < kTagExchangeColumns; ++f) {
-            const int column = options.columns[size_t(f)];
-            fields[size_t(f)] = column < 1 || column > columnCount
-                                    ? std::string()
-                                    : SheetArrayCellText(cells, r, column, false);
+        // The initial value takes a fraction on a floating-point tag, and any text on a string
+        // tag; every other number must be whole.
+        int type = -1;
+        if (const long c = column(TAGX_COLUMN_DATA_TYPE); c > 0 && cells.At(r, c).type == SHEET_STRING)
+            type = TagDataTypeFromName(TrimView8(cells.At(r, c).text));
+        bool taken = true;
+        for (size_t f = 0; taken && f < size_t(kTagExchangeColumns); ++f) {
+            fields[f].clear();
+            if (const long c = column(f); c > 0) {
+                const bool fraction = f == TAGX_COLUMN_INITIAL_VALUE &&
+                                      (type == FLOATING_PT_32 || type == ASCII_STRING);
+                taken = TakeSheetCell(cells.At(r, c), r, c, fraction, &fields[f], &reason);
+                fields[f] = Trim8(fields[f]);
+            }
         }
-        const std::string rowEntry = ImportTagRow(fields, options.sameNameAndType);
-        if (!rowEntry.empty())
-            result.log += FormatString("%u  ", entry++) + rowEntry;
+        if (taken) {
+            const std::string rowEntry = ImportTagRow(fields, options.sameNameAndType);
+            if (!rowEntry.empty())
+                log.Add(FormatString("%u  ", entry++) + rowEntry);
+            const std::string notice = HighCharacterNotice(fields);
+            if (!notice.empty())
+                log.Add(LoadFormattedString(IDS_TAGX_ROW_NOTICE, r, notice) + kCrLf + kCrLf);
+        } else {
+            log.Add(FormatString("%u  ", entry++) +
+                    LoadFormattedString(IDS_TAGX_ROW_REFUSED, r, reason) + kCrLf + kCrLf);
+        }
         ++result.rows;
         step.detail = detail + std::to_string(r - 1) + "/" + std::to_string(rowCount - 1);
         step.position = size_t(r * 100 / rowCount);
@@ -481,7 +507,10 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheet(const SheetArray& cells,
             break;
         }
     }
-    result.log += FinishTagImport(&entry);
+    log.Add(FinishTagImport(&entry));
+    // A log that says anything names the sheet first.
+    if (!log.Empty())
+        result.log = (options.sheetLine.empty() ? "" : options.sheetLine + kCrLf + kCrLf) + log.Text();
     result.entries = entry - 1;
     return result;
 }

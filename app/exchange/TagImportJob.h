@@ -24,6 +24,7 @@ struct TAG_CSV_IMPORT {
 // the eight fields, none when below 1 or past the sheet's last column.
 struct TAG_SHEET_IMPORT {
     std::string kind;
+    std::string sheetLine; // the log's first line, naming the sheet read ("" for none)
     bool headerRow = true;
     bool sameNameAndType = false;
     std::array<int, kTagExchangeColumns> columns{};
@@ -49,7 +50,10 @@ public:
     TAG_IMPORT_RESULT ImportCsv(const std::string& text, const TAG_CSV_IMPORT& options,
                                 const ExchangeJobProgress& progress);
     // The rows of a range's value (indexes from 1; row 1 the header when options say so);
-    // after each row the callback gets "row/rows" and the percentage.
+    // after each row the callback gets "row/rows" and the percentage. A row with a cell that
+    // cannot be taken (TakeSheetCell) is refused with a log entry naming the row and the cell;
+    // a row taken with a character that the marquee shows otherwise adds a notice. The log
+    // keeps its first lines (ImportLog).
     TAG_IMPORT_RESULT ImportSheet(const SheetArray& cells, const TAG_SHEET_IMPORT& options,
                                   const ExchangeJobProgress& progress);
 

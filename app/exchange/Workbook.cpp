@@ -3,6 +3,7 @@
 #include "WorkbookCells.h"
 
 #include "Codepage.h"
+#include "CsvText.h"
 #include "ExchangeFileDialog.h"
 #include "ExchangeStrings.h"
 #include "FileErrors.h"
@@ -19,10 +20,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -141,6 +145,73 @@ std::string SheetTextFromUtf8(std::string_view text) {
     return FromQString(QString::fromUtf8(text.data(), qsizetype(text.size())));
 }
 
+SheetValue SheetTextValue(std::string_view utf8, long longest) {
+    SheetValue value;
+    long characters = 0;
+    bool ascii = true;
+    for (const char c : utf8) {
+        characters += (uint8_t(c) & 0xC0) != 0x80;
+        ascii = ascii && uint8_t(c) < 0x80;
+    }
+    if (characters > longest) {
+        value.type = SHEET_TOO_LONG;
+        value.number = double(characters);
+        return value;
+    }
+    value.type = SHEET_STRING;
+    if (ascii) {
+        value.text.assign(utf8);
+        return value;
+    }
+    std::string missing;
+    if (!CsvLineFromUtf8(utf8, &value.text, &missing)) {
+        value.type = SHEET_NO_CODEPAGE;
+        value.text = missing;
+    }
+    return value;
+}
+
+std::string SheetNumberText(double number) {
+    char digits[64];
+    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    return std::string(digits, size_t(end - digits));
+}
+
+std::string SheetDateText(double serial, bool date1904) {
+    // 9999-12-31 is the last day a spreadsheet shows.
+    if (!std::isfinite(serial) || serial < 0 || serial >= (date1904 ? 2957004 : 2958466))
+        return {};
+    long long seconds = std::llround(serial * 86400.0);
+    long long days = seconds / 86400;
+    seconds %= 86400;
+    char text[32];
+    if (days == 0 && !date1904 && seconds > 0) {
+        std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", seconds / 3600,
+                      seconds / 60 % 60, seconds % 60);
+        return text;
+    }
+    int year = 1900, month = 2, day = 29; // the day the 1900 system counts and the calendar has not
+    if (date1904 || days != 60) {
+        // Days since 1970-01-01, then the civil date of that day.
+        long long z = date1904 ? days - 24107 : days - (days < 60 ? 25568 : 25569);
+        z += 719468;
+        const long long era = (z >= 0 ? z : z - 146096) / 146097;
+        const long long doe = z - era * 146097;
+        const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+        const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+        const long long mp = (5 * doy + 2) / 153;
+        day = int(doy - (153 * mp + 2) / 5 + 1);
+        month = int(mp < 10 ? mp + 3 : mp - 9);
+        year = int(yoe + era * 400 + (month <= 2));
+    }
+    if (seconds == 0)
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+    else
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02lld:%02lld:%02lld", year, month, day,
+                      seconds / 3600, seconds / 60 % 60, seconds % 60);
+    return text;
+}
+
 // ---- SheetArray ----
 
 SheetArray::SheetArray(long rows, long columns, long lowerBound)
@@ -205,9 +276,15 @@ void CheckOpen(const std::shared_ptr<WorkbookCells>& book) {
 // pipe: a damaged file then ends the child, never the program.
 //
 // The stream: the status byte (0 cells follow, 1 no worksheet, 2 worksheet not readable),
-// then the worksheet's rows and columns (u32, u16) and per cell its row and column (u32, u16), a type byte (0 number, 1 text, 2 date) and
-// the number (8 bytes) or the text (u32 length and bytes).
+// then the worksheet's name (u32 length and UTF-8 bytes), its rows and columns (u32, u16) and
+// per cell its row and column (u32, u16), a type byte (0 number, 1 text, 2 date or time, 3 a
+// text longer than the longest taken) and the number (8 bytes), the text (u32 length and
+// bytes: the date as ISO text for a date) or the text's characters (u32). The child is told
+// the longest text; the parent reads no more of the stream than kMaxXlsStreamBytes.
 enum : uint8_t { XLS_CELLS = 0, XLS_NO_SHEET = 1, XLS_BAD_SHEET = 2 };
+enum : uint8_t { XLS_NUMBER = 0, XLS_TEXT = 1, XLS_DATE = 2, XLS_TOO_LONG = 3 };
+// Far above what a sheet of 65,000 messages takes in the stream.
+constexpr size_t kMaxXlsStreamBytes = size_t(256) << 20;
 
 void WriteAll(int fd, const void* data, size_t size) {
     const char* p = static_cast<const char*>(data);
@@ -223,7 +300,13 @@ void WriteAll(int fd, const void* data, size_t size) {
     }
 }
 
-[[noreturn]] void ReadXlsInChild(const std::string& path, int fd) {
+void WriteText(int fd, const char* text) {
+    const uint32_t length = uint32_t(strlen(text));
+    WriteAll(fd, &length, sizeof length);
+    WriteAll(fd, text, length);
+}
+
+[[noreturn]] void ReadXlsInChild(const std::string& path, long longest, int fd) {
     const void* handle = nullptr;
     if (freexl_open(path.c_str(), &handle) != FREEXL_OK)
         _exit(2);
@@ -238,6 +321,10 @@ void WriteAll(int fd, const void* data, size_t size) {
         status = XLS_BAD_SHEET;
     WriteAll(fd, &status, 1);
     if (status == XLS_CELLS) {
+        const char* name = nullptr;
+        if (freexl_get_worksheet_name(handle, 0, &name) != FREEXL_OK || !name)
+            name = "";
+        WriteText(fd, name);
         const uint32_t rowCount = rows;
         const uint16_t columnCount = columns;
         WriteAll(fd, &rowCount, sizeof rowCount);
@@ -252,38 +339,42 @@ void WriteAll(int fd, const void* data, size_t size) {
                 const char* text = "";
                 switch (cell.type) {
                 case FREEXL_CELL_INT:
-                    type = 0;
+                    type = XLS_NUMBER;
                     number = cell.value.int_value;
                     break;
                 case FREEXL_CELL_DOUBLE:
-                    type = 0;
+                    type = XLS_NUMBER;
                     number = cell.value.double_value;
                     break;
                 case FREEXL_CELL_TEXT:
                 case FREEXL_CELL_SST_TEXT:
-                    type = 1;
-                    text = cell.value.text_value ? cell.value.text_value : "";
-                    break;
                 case FREEXL_CELL_DATE:
                 case FREEXL_CELL_DATETIME:
                 case FREEXL_CELL_TIME:
-                    type = 2;
+                    type = cell.type == FREEXL_CELL_TEXT || cell.type == FREEXL_CELL_SST_TEXT
+                               ? XLS_TEXT
+                               : XLS_DATE;
+                    text = cell.value.text_value ? cell.value.text_value : "";
                     break;
                 default:
                     continue;
                 }
+                uint32_t characters = 0;
+                for (const char* p = text; *p; ++p)
+                    characters += (uint8_t(*p) & 0xC0) != 0x80;
+                if (type == XLS_TEXT && long(characters) > longest)
+                    type = XLS_TOO_LONG;
                 const uint32_t row = r;
                 const uint16_t column = c;
                 WriteAll(fd, &row, sizeof row);
                 WriteAll(fd, &column, sizeof column);
                 WriteAll(fd, &type, 1);
-                if (type == 0) {
+                if (type == XLS_NUMBER)
                     WriteAll(fd, &number, sizeof number);
-                } else if (type == 1) {
-                    const uint32_t length = uint32_t(strlen(text));
-                    WriteAll(fd, &length, sizeof length);
-                    WriteAll(fd, text, length);
-                }
+                else if (type == XLS_TOO_LONG)
+                    WriteAll(fd, &characters, sizeof characters);
+                else
+                    WriteText(fd, text);
             }
         }
     }
@@ -291,8 +382,9 @@ void WriteAll(int fd, const void* data, size_t size) {
     _exit(0);
 }
 
-// Reads worksheet 1 of an .xls file; nullptr (with the reason) when it is not one.
-std::shared_ptr<WorkbookCells> ReadXls(const std::string& path, std::string* error) {
+// Reads worksheet 1 of an .xls file; nullptr (with the reason) when it cannot be read.
+std::shared_ptr<WorkbookCells> ReadXls(const std::string& path, long longest,
+                                       std::string* error) {
     int fds[2];
     if (::pipe(fds) != 0) {
         *error = "it is not a readable .xls workbook";
@@ -301,14 +393,21 @@ std::shared_ptr<WorkbookCells> ReadXls(const std::string& path, std::string* err
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(fds[0]);
-        ReadXlsInChild(path, fds[1]);
+        ReadXlsInChild(path, longest, fds[1]);
     }
     ::close(fds[1]);
     std::string stream;
+    bool tooLarge = false;
     if (child > 0) {
         char buffer[65536];
         for (;;) {
             const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+            if (n > 0 && stream.size() + size_t(n) > kMaxXlsStreamBytes) {
+                // The child is ended: what it would give is more than any sheet we take.
+                tooLarge = true;
+                ::kill(child, SIGKILL);
+                break;
+            }
             if (n > 0)
                 stream.append(buffer, size_t(n));
             else if (n == 0 || errno != EINTR)
@@ -317,15 +416,20 @@ std::shared_ptr<WorkbookCells> ReadXls(const std::string& path, std::string* err
     }
     ::close(fds[0]);
     int childStatus = 0;
-    if (child < 0 || ::waitpid(child, &childStatus, 0) != child || !WIFEXITED(childStatus) ||
-        WEXITSTATUS(childStatus) != 0 || stream.empty()) {
+    const bool waited = child > 0 && ::waitpid(child, &childStatus, 0) == child;
+    if (tooLarge) {
+        *error = "the first worksheet holds more than " + std::to_string(kMaxXlsStreamBytes >> 20) +
+                 " MB, more than any workbook of messages or tags does";
+        return nullptr;
+    }
+    if (!waited || !WIFEXITED(childStatus) || WEXITSTATUS(childStatus) != 0 || stream.empty()) {
         *error = "it is not a readable .xls workbook";
         return nullptr;
     }
-
-    auto book = std::make_shared<WorkbookCells>();
-    if (stream[0] == char(XLS_NO_SHEET))
-        return book;
+    if (stream[0] == char(XLS_NO_SHEET)) {
+        *error = "the workbook has no worksheet that can be read";
+        return nullptr;
+    }
     if (stream[0] != char(XLS_CELLS)) {
         *error = "the first worksheet cannot be read";
         return nullptr;
@@ -338,12 +442,24 @@ std::shared_ptr<WorkbookCells> ReadXls(const std::string& path, std::string* err
         at += size;
         return true;
     };
+    auto takeText = [&](std::string_view* text) {
+        uint32_t length = 0;
+        if (!take(&length, sizeof length) || stream.size() - at < length)
+            return false;
+        *text = std::string_view(stream).substr(at, length);
+        at += length;
+        return true;
+    };
+    auto book = std::make_shared<WorkbookCells>();
+    std::string_view name;
     uint32_t rowCount = 0;
     uint16_t columnCount = 0;
-    if (!take(&rowCount, sizeof rowCount) || !take(&columnCount, sizeof columnCount)) {
+    if (!takeText(&name) || !take(&rowCount, sizeof rowCount) ||
+        !take(&columnCount, sizeof columnCount)) {
         *error = "the first worksheet cannot be read";
         return nullptr;
     }
+    book->m_name = SheetTextFromUtf8(name);
     if (rowCount == 0 || columnCount == 0)
         return book;
     book->EnsureSize(long(rowCount), long(columnCount));
@@ -355,19 +471,26 @@ std::shared_ptr<WorkbookCells> ReadXls(const std::string& path, std::string* err
             row >= rowCount || column >= columnCount)
             break;
         SheetValue value;
-        if (type == 0) {
+        std::string_view text;
+        if (type == XLS_NUMBER) {
             value.type = SHEET_NUMBER;
             if (!take(&value.number, sizeof value.number))
                 break;
-        } else if (type == 1) {
-            uint32_t length = 0;
-            if (!take(&length, sizeof length) || stream.size() - at < length)
+        } else if (type == XLS_TOO_LONG) {
+            uint32_t characters = 0;
+            if (!take(&characters, sizeof characters))
                 break;
-            value.type = SHEET_STRING;
-            value.text = SheetTextFromUtf8(stream.substr(at, length));
-            at += length;
+            value.type = SHEET_TOO_LONG;
+            value.number = characters;
+        } else if (type == XLS_TEXT) {
+            if (!takeText(&text))
+                break;
+            value = SheetTextValue(text, longest);
         } else {
+            if (!takeText(&text))
+                break;
             value.type = SHEET_DATE;
+            value.text = SheetTextFromUtf8(text);
         }
         book->CellForWrite(long(row) + 1, long(column) + 1) = std::move(value);
     }
@@ -503,6 +626,11 @@ SheetRange Worksheet::GetRange(const std::string& first, const std::string& last
                        std::abs(c2 - c1) + 1);
 }
 
+std::string Worksheet::GetName() const {
+    CheckOpen(m_book);
+    return m_book->m_name;
+}
+
 void Worksheet::WriteRow(long row, const std::vector<std::string>& texts) const {
     CheckOpen(m_book);
     m_book->WriteRow(row, texts);
@@ -604,11 +732,16 @@ Workbook WorkbookFiles::WorkbooksOpen(const std::string& path) {
     }
     ::close(fd);
     std::shared_ptr<WorkbookCells> book;
+    m_openCancelled = false;
     try {
         if (LowerExtension(path) == "xls")
-            book = ReadXls(path, &m_openError);
+            book = ReadXls(path, std::clamp(m_longestText, 0L, kMaxSheetCellText), &m_openError);
         else
-            book = ReadXlsxWorkbook(path);
+            book = ReadXlsxWorkbook(path, XlsxReadOptions{m_longestText, m_progress});
+    } catch (const SheetCancelled& cancelled) {
+        m_openCancelled = true;
+        m_openError = cancelled.what();
+        book.reset();
     } catch (const SheetError&) {
         m_openError = "the first worksheet holds more than " + std::to_string(kMaxSheetCells) +
                       " cells";
@@ -627,7 +760,7 @@ Workbook WorkbookFiles::WorkbooksOpen(const std::string& path) {
 
 bool WorkbookFiles::ReadRowsInOnePass(
     const std::string& path, long first, long columns,
-    const std::function<void(long lastRow)>& begin,
+    const std::function<void(long lastRow, const std::string& sheet)>& begin,
     const std::function<void(long row, const std::vector<SheetValue>& cells)>& take) {
     if (!m_started || LowerExtension(path) != "xlsx")
         return false;
@@ -636,12 +769,15 @@ bool WorkbookFiles::ReadRowsInOnePass(
         return false;
     ::close(fd);
     try {
-        const std::unique_ptr<XlsxSheetSource> source = ReadXlsxSheetSource(path);
+        const std::unique_ptr<XlsxSheetSource> source =
+            ReadXlsxSheetSource(path, XlsxReadOptions{m_longestText, m_progress});
         const long bottom = source ? XlsxDimensionBottom(*source) : 0;
         if (bottom < 1)
             return false;
-        begin(bottom);
+        begin(bottom, source->name);
         return ReadXlsxRowsInOnePass(*source, first, bottom, columns, take);
+    } catch (const SheetCancelled&) {
+        throw;
     } catch (...) {
         return false;
     }

@@ -20,15 +20,35 @@ enum SHEET_VALUE_TYPE : int {
     SHEET_NUMBER = 1,
     SHEET_STRING = 2,
     SHEET_BOOL = 3,
-    SHEET_DATE = 4, // a date or time cell (number holds the serial day number where known)
+    SHEET_DATE = 4, // a date or time cell (number holds the serial day number where known,
+                    // text the date as ISO text, "" when it has none)
     SHEET_OTHER = 5,
+    // Cells whose value cannot be given, and why; a row that holds one is refused.
+    SHEET_TOO_LONG = 6,    // a text longer than the reader takes (number: its characters)
+    SHEET_NO_CODEPAGE = 7, // a text with a character that has no 8-bit form (text: "U+03A9")
+    SHEET_NO_VALUE = 8,    // a formula whose result the file does not carry
+    SHEET_BAD_STRING = 9,  // a shared string that the workbook does not hold (number: index)
 };
 
 // One cell value of a range.
 struct SheetValue {
     SHEET_VALUE_TYPE type = SHEET_EMPTY;
-    double number = 0; // SHEET_NUMBER, SHEET_BOOL (0 or 1), SHEET_DATE
-    std::string text;  // SHEET_STRING (8-bit)
+    double number = 0; // SHEET_NUMBER, SHEET_BOOL (0 or 1), SHEET_DATE, and as said above
+    std::string text;  // SHEET_STRING (8-bit), SHEET_DATE, and as said above
+};
+
+// The longest text a cell of a workbook can hold, in characters.
+inline constexpr long kMaxSheetCellText = 32767;
+
+// The shortest text that reads back as the same number ("12.75", "13", "1e+20").
+std::string SheetNumberText(double number);
+
+// Told how many bytes of a workbook's parts have been read so far while a workbook is read;
+// false stops the read (SheetCancelled is thrown).
+using SheetReadProgress = std::function<bool(unsigned long long bytesRead)>;
+// A read that its progress callback stopped.
+struct SheetCancelled : std::runtime_error {
+    SheetCancelled() : std::runtime_error("cancelled") {}
 };
 
 // A two-dimensional array of cell values, rows by columns, whose indexes start at its lower
@@ -113,6 +133,8 @@ class Worksheet {
 public:
     Worksheet() = default;
     explicit Worksheet(std::shared_ptr<WorkbookCells> book) : m_book(std::move(book)) {}
+    // The worksheet's name as the file gives it (8-bit); "" when it has none.
+    std::string GetName() const;
     // Range("A1", "A1") and the like: from the first cell name to the second.
     SheetRange GetRange(const std::string& first, const std::string& last) const;
     // The rectangle from the first to the last cell that holds a value; an empty sheet gives
@@ -176,17 +198,26 @@ public:
     // Workbooks.Add: a new, empty workbook.
     Workbook WorkbooksAdd();
     // Workbooks.Open: the workbook of an .xlsx or .xls file; a workbook that is not open
-    // (IsOpen false) when the file cannot be read as one. GetOpenError tells why.
+    // (IsOpen false) when the file cannot be read as one. GetOpenError tells why;
+    // OpenCancelled whether the progress callback stopped the read.
     Workbook WorkbooksOpen(const std::string& path);
+    bool OpenCancelled() const { return m_openCancelled; }
+    // For the reads that follow: a cell text of more characters than `characters` is given as
+    // SHEET_TOO_LONG, never copied (at most kMaxSheetCellText); `progress` is told how the
+    // read goes and may stop it (then, and whenever the workbook's cells are read later,
+    // SheetCancelled is thrown).
+    void SetLongestText(long characters) { m_longestText = characters; }
+    void SetReadProgress(SheetReadProgress progress) { m_progress = std::move(progress); }
     // Reads rows `first` on (columns 1 to `columns`) of worksheet 1 of an .xlsx file in one
     // pass over the sheet, where opening the workbook reads the sheet twice (once for its
     // bounds and order, once for the rows). It works for a sheet that names its last row and
-    // whose cells come in order: `begin` gets the last row before the first row goes to
-    // `take`, and `take` gets the rows that ReadRows would give. False for any other file, and
-    // for one that cannot be read: whatever went to `take` is then to be dropped, and the
-    // file read through WorkbooksOpen.
+    // whose cells come in order: `begin` gets the last row and the sheet's name before the
+    // first row goes to `take`, and `take` gets the rows that ReadRows would give. False for
+    // any other file, and for one that cannot be read: whatever went to `take` is then to be
+    // dropped, and the file read through WorkbooksOpen. Throws SheetCancelled when the
+    // progress callback stops the read.
     bool ReadRowsInOnePass(const std::string& path, long first, long columns,
-                           const std::function<void(long lastRow)>& begin,
+                           const std::function<void(long lastRow, const std::string& sheet)>& begin,
                            const std::function<void(long row, const std::vector<SheetValue>& cells)>& take);
     const std::string& GetOpenError() const { return m_openError; }
     // Visible and UserControl: the workbook added last is handed to the user: a save dialog
@@ -202,6 +233,9 @@ private:
     bool m_started = false;
     Workbook m_lastAdded;
     std::string m_openError;
+    bool m_openCancelled = false;
+    long m_longestText = kMaxSheetCellText;
+    SheetReadProgress m_progress;
     std::string m_savePath; // the file HandToUser could not write, and the system's error
     int m_saveError = 0;
 };

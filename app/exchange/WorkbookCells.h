@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,26 @@ inline constexpr long SHEET_E_OUTOFMEMORY = 0x8007000EL;
 void CheckSheetCellCount(long rows, long columns);
 // UTF-8 from a file to the project's 8-bit text.
 std::string SheetTextFromUtf8(std::string_view text);
+// The value of a text cell from its UTF-8 form: SHEET_STRING in the project's 8-bit text;
+// SHEET_TOO_LONG for more than `longest` characters; SHEET_NO_CODEPAGE naming the first
+// character without an 8-bit form.
+SheetValue SheetTextValue(std::string_view utf8, long longest);
+// The ISO text of a date serial number ("2024-03-15", "2024-03-15 08:30:00", "08:30:00" for a
+// time alone): days since the end of 1899 (the 1900 system, which counts a 29 February 1900)
+// or since 1904-01-01; "" for a number that is no date.
+std::string SheetDateText(double serial, bool date1904);
+
+// The shared strings of a workbook, kept compactly: their UTF-8 texts one after another (the
+// format's escapes decoded) and where each ends. A text longer than any cell holds is kept as
+// its length alone.
+struct SheetSharedStrings {
+    std::string bytes;
+    std::vector<uint64_t> ends;
+    std::vector<std::pair<size_t, uint64_t>> tooLong; // index and characters, by index
+    size_t Count() const { return ends.size(); }
+    // The value of string `index` for a cell; `longest` as for SheetTextValue.
+    SheetValue Value(size_t index, long longest) const;
+};
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -32,8 +53,13 @@ struct lxw_worksheet;
 struct XlsxSheetSource {
     std::string path;                 // the workbook file
     std::string part;                 // the worksheet part in it
-    std::vector<std::string> strings; // the shared strings (8-bit)
+    std::string name;                 // the worksheet's name (8-bit)
+    SheetSharedStrings strings;
     std::vector<bool> xfIsDate;       // which cell formats show dates
+    bool date1904 = false;            // date numbers count days from 1904
+    bool formulasToRecalculate = false; // the stored results of formulas are not to be used
+    long longestText = kMaxSheetCellText; // a longer cell text is given as SHEET_TOO_LONG
+    SheetReadProgress progress;       // told the bytes read; may stop the read
     bool ordered = true; // every cell comes after the one before, row by row
     long top = 0, left = 0, bottom = 0, right = 0; // the used bounds (bottom 0: none)
 };
@@ -134,6 +160,7 @@ public:
         return m_columns;
     }
     bool m_open = true;
+    std::string m_name; // the worksheet's name (8-bit)
 
 private:
     lxw_workbook* m_stream = nullptr;
@@ -150,11 +177,18 @@ private:
 };
 
 
+// How an .xlsx file is read: the longest cell text taken, and the progress callback.
+struct XlsxReadOptions {
+    long longestText = kMaxSheetCellText;
+    SheetReadProgress progress;
+};
 // Worksheet 1 of an .xlsx file; throws on a file that is not one.
-std::shared_ptr<WorkbookCells> ReadXlsxWorkbook(const std::string& path);
+std::shared_ptr<WorkbookCells> ReadXlsxWorkbook(const std::string& path,
+                                                const XlsxReadOptions& options);
 // The parts of an .xlsx file that reading its worksheet needs, the worksheet's cells not read;
 // null for a workbook without sheets. Throws on a file that is not one.
-std::unique_ptr<XlsxSheetSource> ReadXlsxSheetSource(const std::string& path);
+std::unique_ptr<XlsxSheetSource> ReadXlsxSheetSource(const std::string& path,
+                                                     const XlsxReadOptions& options);
 // The last row that the worksheet's dimension element names (read from the head of the part
 // only); 0 when there is none.
 long XlsxDimensionBottom(const XlsxSheetSource& source);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 #include <unordered_map>
@@ -276,6 +277,8 @@ struct XmlSink {
     virtual void Characters(std::string_view) {}
     // Set by a handler to end the parse where it is (what was wanted has been read).
     bool stop = false;
+    // Set by a handler that refuses the part: the reason, and the parse ends.
+    std::string refusal;
 
     // The attributes of the element being started.
     const char** atts = nullptr;
@@ -298,11 +301,111 @@ struct XmlSink {
     }
 };
 
+// The deepest nesting of elements a part of a workbook has (rich text in a cell, extensions
+// of a writer: some ten levels). The XML parser keeps a record for each open element, so a
+// part nested deeper is refused before that grows without bound.
+constexpr int kMaxElementDepth = 64;
+// The longest markup token taken (a tag with its attributes, a comment, a processing
+// instruction, a CDATA section): beyond the longest text a cell holds (kMaxSheetCellText
+// characters of up to four bytes) with room to spare. The XML parser scans a token that a
+// piece of the part cuts in two again from its start with each piece, so a token much longer
+// costs time that grows with its square; our own scan refuses it in time linear in the bytes.
+constexpr size_t kMaxTokenBytes = size_t(kMaxSheetCellText) * 4 + 4096;
+
+// Follows the markup of a part's bytes as they come, piece by piece, and measures the token
+// being read: text between tokens is not measured (the parser hands it on in pieces).
+class TokenMeter {
+public:
+    // False when the bytes so far hold a token longer than kMaxTokenBytes.
+    bool Take(std::string_view bytes) {
+        size_t i = 0;
+        while (i < bytes.size()) {
+            if (m_state == TEXT) {
+                const void* open = std::memchr(bytes.data() + i, '<', bytes.size() - i);
+                if (!open)
+                    return true;
+                i = size_t(static_cast<const char*>(open) - bytes.data()) + 1;
+                m_state = OPEN;
+                m_length = 1;
+                continue;
+            }
+            const char c = bytes[i++];
+            if (++m_length > kMaxTokenBytes)
+                return false;
+            switch (m_state) {
+            case OPEN:
+                m_run = 0;
+                m_state = c == '!' ? BANG : c == '?' ? PI : TAG;
+                if (m_state == TAG)
+                    Tag(c);
+                break;
+            case BANG: // "<!": a comment, a CDATA section or a declaration
+                m_state = c == '-' ? BANG_DASH : c == '[' ? CDATA : TAG;
+                m_run = 0;
+                break;
+            case BANG_DASH:
+                m_state = c == '-' ? COMMENT : TAG;
+                break;
+            case COMMENT: // ends with "-->"
+                Closes(c, '-');
+                break;
+            case CDATA: // ends with "]]>"
+                Closes(c, ']');
+                break;
+            case PI: // ends with "?>"
+                if (c == '>' && m_run >= 1)
+                    m_state = TEXT;
+                m_run = c == '?' ? 1 : 0;
+                break;
+            case TAG:
+                Tag(c);
+                break;
+            case QUOTED: // an attribute value may hold '>'
+                if (c == m_quote)
+                    m_state = TAG;
+                break;
+            case TEXT:
+                break;
+            }
+        }
+        return true;
+    }
+
+private:
+    void Tag(char c) {
+        if (c == '>')
+            m_state = TEXT;
+        else if (c == '"' || c == '\'') {
+            m_quote = c;
+            m_state = QUOTED;
+        }
+    }
+    // A token that ends with two `mark` characters and '>'.
+    void Closes(char c, char mark) {
+        if (c == '>' && m_run >= 2)
+            m_state = TEXT;
+        m_run = c == mark ? m_run + 1 : 0;
+    }
+
+    enum State { TEXT, OPEN, BANG, BANG_DASH, COMMENT, CDATA, PI, TAG, QUOTED } m_state = TEXT;
+    size_t m_length = 0;
+    int m_run = 0;
+    char m_quote = 0;
+};
+
+// What the reads of one workbook share: the progress callback and the bytes read so far.
+struct PartReading {
+    const SheetReadProgress* progress = nullptr;
+    unsigned long long bytes = 0;
+};
+
 // Parses one part of the archive with `sink`, in pieces as it is inflated; false when the
-// archive holds no such part. Throws when the part is damaged, too large or no well-formed
+// archive holds no such part. `most`, when not 0, is the most bytes the part may hold. Throws when the part is damaged, too large or no well-formed
 // XML. A part that declares a document type is refused: no part of a workbook has one, and
-// its entities could make a few bytes expand without bound.
-bool ParsePart(ZipDirectory& zip, const std::string& part, XmlSink& sink) {
+// its entities could make a few bytes expand without bound. So is a part nested deeper than
+// a workbook's parts are, or that holds a token longer than any workbook holds.
+bool ParsePart(ZipDirectory& zip, const std::string& part, XmlSink& sink,
+               PartReading* reading = nullptr, uint64_t most = 0) {
     ZipEntryReader entry;
     if (part.empty() || !entry.Open(zip, part))
         return false;
@@ -314,22 +417,30 @@ bool ParsePart(ZipDirectory& zip, const std::string& part, XmlSink& sink) {
         XmlSink* sink;
         XML_Parser parser;
         bool doctype = false;
+        int depth = 0;
+        bool tooDeep = false;
     } context{&sink, parser.get()};
     XML_SetUserData(parser.get(), &context);
     XML_SetElementHandler(
         parser.get(),
         [](void* data, const XML_Char* name, const XML_Char** attributes) {
             auto* c = static_cast<Context*>(data);
+            if (++c->depth > kMaxElementDepth) {
+                c->tooDeep = true;
+                XML_StopParser(c->parser, XML_FALSE);
+                return;
+            }
             c->sink->atts = attributes;
             c->sink->Start(XmlSink::LocalName(name));
             c->sink->atts = nullptr;
-            if (c->sink->stop)
+            if (c->sink->stop || !c->sink->refusal.empty())
                 XML_StopParser(c->parser, XML_FALSE);
         },
         [](void* data, const XML_Char* name) {
             auto* c = static_cast<Context*>(data);
+            --c->depth;
             c->sink->End(XmlSink::LocalName(name));
-            if (c->sink->stop)
+            if (c->sink->stop || !c->sink->refusal.empty())
                 XML_StopParser(c->parser, XML_FALSE);
         });
     XML_SetCharacterDataHandler(parser.get(), [](void* data, const XML_Char* text, int length) {
@@ -341,16 +452,35 @@ bool ParsePart(ZipDirectory& zip, const std::string& part, XmlSink& sink) {
             c->doctype = true;
             XML_StopParser(c->parser, XML_FALSE);
         });
+    TokenMeter tokens;
+    uint64_t read = 0;
     const auto parse = [&](std::string_view piece, bool last) {
+        read += piece.size();
+        if (most > 0 && read > most)
+            Refuse("the part " + part + " is larger than " + std::to_string(most >> 20) +
+                   " MB, more than any workbook holds in such a part");
+        if (!tokens.Take(piece))
+            Refuse("the part " + part + " holds a tag or comment longer than " +
+                   std::to_string(kMaxTokenBytes) + " bytes, more than any workbook holds");
         const XML_Status status =
             XML_Parse(parser.get(), piece.data(), int(piece.size()), last ? XML_TRUE : XML_FALSE);
         if (context.doctype)
             Refuse("the part " + part + " declares a document type");
+        if (context.tooDeep)
+            Refuse("the part " + part + " nests its elements deeper than " +
+                   std::to_string(kMaxElementDepth) + " levels, more than any workbook does");
+        if (!sink.refusal.empty())
+            Refuse("the part " + part + " " + sink.refusal);
         // A parse ended by the handler has read what it wanted.
         if (status != XML_STATUS_OK && !sink.stop)
             Refuse("the part " + part + " is no well-formed XML (line " +
                    std::to_string(XML_GetCurrentLineNumber(parser.get())) + ": " +
                    XML_ErrorString(XML_GetErrorCode(parser.get())) + ")");
+        if (reading) {
+            reading->bytes += piece.size();
+            if (reading->progress && *reading->progress && !(*reading->progress)(reading->bytes))
+                throw SheetCancelled();
+        }
     };
     std::string_view piece;
     while (!sink.stop && entry.Read(&piece))
@@ -431,16 +561,43 @@ std::string DecodeSheetTextEscapes(std::string_view text) {
     return out;
 }
 
+// The characters of UTF-8 text.
+uint64_t Utf8Characters(std::string_view text) {
+    uint64_t n = 0;
+    for (const char c : text)
+        n += (uint8_t(c) & 0xC0) != 0x80;
+    return n;
+}
+
+// The text of a cell as its character data comes: kept up to what the longest cell text can
+// take in the file's form (each character written as an escape of seven bytes); beyond that
+// only counted, so that no text is held without bound.
+struct CellText {
+    static constexpr size_t kKeep = size_t(kMaxSheetCellText) * 7;
+    std::string text;
+    uint64_t characters = 0; // of the whole text, as written in the file
+    void Clear() {
+        text.clear();
+        characters = 0;
+    }
+    void Append(std::string_view chars) {
+        characters += Utf8Characters(chars);
+        if (text.size() < kKeep)
+            text.append(chars.substr(0, kKeep - text.size()));
+    }
+    bool Whole() const { return characters <= kKeep && text.size() < kKeep; }
+};
+
 // The text of a string item, shared (<si>) or inline (<is>): its <t> elements joined (the
 // runs of rich text), phonetic runs left out. Both readers gather it by this one rule; line
 // ends are as the XML parser gives them (CR LF and a lone CR are one line feed, as in any
 // XML), escapes are decoded when the item ends.
 struct StringItemText {
-    std::string text;
+    CellText text;
     bool inT = false;
     int phonetic = 0;
     void Clear() {
-        text.clear();
+        text.Clear();
         inT = false;
         phonetic = 0;
     }
@@ -458,9 +615,36 @@ struct StringItemText {
     }
     void Characters(std::string_view chars) {
         if (inT)
-            text.append(chars);
+            text.Append(chars);
     }
 };
+
+// The value of a text cell as gathered: its escapes decoded, then as SheetTextValue gives it.
+SheetValue CellTextValue(const CellText& text, long longest) {
+    if (!text.Whole()) {
+        SheetValue value;
+        value.type = SHEET_TOO_LONG;
+        value.number = double(text.characters);
+        return value;
+    }
+    return SheetTextValue(DecodeSheetTextEscapes(text.text), longest);
+}
+
+// The most entries of each kind a workbook is read with, each far above what a workbook of
+// 65,000 messages (100 cells a row) or 30,000 tags holds: a string for every cell, a few
+// relationships per part, the cell formats a spreadsheet program allows.
+constexpr size_t kMaxSharedStrings = 65001 * 100;
+constexpr size_t kMaxRelationships = 10000;
+constexpr size_t kMaxCellFormats = 65536;
+
+// The most bytes of the parts that describe a workbook (its relationships, the workbook part,
+// the styles): far above what those parts hold for the entries above.
+constexpr uint64_t kMaxDescriptionPartBytes = uint64_t(64) << 20;
+
+std::string TooMany(size_t limit, const char* what) {
+    return "holds more than " + std::to_string(limit) + " " + what +
+           ", more than any workbook of messages or tags needs";
+}
 
 // Relationships: id -> target, and the first target of a type that ends with a suffix.
 struct RelsHandler : XmlSink {
@@ -469,9 +653,14 @@ struct RelsHandler : XmlSink {
     };
     std::vector<Rel> rels;
     void Start(std::string_view name) override {
-        if (name == "Relationship")
-            rels.push_back(
-                Rel{std::string(Attr("Id")), std::string(Attr("Type")), std::string(Attr("Target"))});
+        if (name != "Relationship")
+            return;
+        if (rels.size() == kMaxRelationships) {
+            refusal = TooMany(kMaxRelationships, "relationships");
+            return;
+        }
+        rels.push_back(
+            Rel{std::string(Attr("Id")), std::string(Attr("Type")), std::string(Attr("Target"))});
     }
     const Rel* ByType(std::string_view suffix) const {
         for (const Rel& r : rels)
@@ -488,23 +677,38 @@ struct RelsHandler : XmlSink {
     }
 };
 
-// The relationship id of the workbook's first sheet.
+// The relationship id and name of the workbook's first sheet, its date system and whether the
+// stored results of its formulas are to be calculated again when it is opened.
 struct WorkbookHandler : XmlSink {
     std::string firstSheetId;
+    std::string firstSheetName;
     int sheets = 0;
+    bool date1904 = false;
+    bool recalculate = false;
+    static bool True(std::string_view value) { return value == "1" || value == "true"; }
     void Start(std::string_view name) override {
-        if (name == "sheet" && ++sheets == 1)
+        if (name == "sheet" && ++sheets == 1) {
             firstSheetId = Attr("id");
+            firstSheetName = SheetTextFromUtf8(Attr("name"));
+        } else if (name == "workbookPr") {
+            date1904 = True(Attr("date1904"));
+        } else if (name == "calcPr") {
+            recalculate = True(Attr("fullCalcOnLoad"));
+        }
     }
 };
 
-// The shared strings, each in the project's 8-bit text.
+// The shared strings, in their UTF-8 form.
 struct SharedStringsHandler : XmlSink {
-    std::vector<std::string> strings;
+    SheetSharedStrings strings;
     StringItemText item;
     bool inItem = false;
     void Start(std::string_view name) override {
         if (name == "si") {
+            if (strings.Count() == kMaxSharedStrings) {
+                refusal = TooMany(kMaxSharedStrings, "strings");
+                return;
+            }
             item.Clear();
             inItem = true;
         } else if (inItem) {
@@ -513,7 +717,14 @@ struct SharedStringsHandler : XmlSink {
     }
     void End(std::string_view name) override {
         if (name == "si") {
-            strings.push_back(SheetTextFromUtf8(DecodeSheetTextEscapes(item.text)));
+            const std::string text =
+                item.text.Whole() ? DecodeSheetTextEscapes(item.text.text) : std::string();
+            const uint64_t characters = item.text.Whole() ? Utf8Characters(text) : item.text.characters;
+            if (characters > uint64_t(kMaxSheetCellText))
+                strings.tooLong.emplace_back(strings.Count(), characters);
+            else
+                strings.bytes += text;
+            strings.ends.push_back(strings.bytes.size());
             inItem = false;
         } else if (inItem) {
             item.End(name);
@@ -534,8 +745,16 @@ struct StylesHandler : XmlSink {
         if (name == "cellXfs") {
             inCellXfs = true;
         } else if (name == "numFmt") {
+            if (customDate.size() == kMaxCellFormats) {
+                refusal = TooMany(kMaxCellFormats, "number formats");
+                return;
+            }
             customDate[ToLong(Attr("numFmtId"), 0)] = IsDateFormatCode(Attr("formatCode"));
         } else if (inCellXfs && name == "xf") {
+            if (xfIsDate.size() == kMaxCellFormats) {
+                refusal = TooMany(kMaxCellFormats, "cell formats");
+                return;
+            }
             const long id = ToLong(Attr("numFmtId"), 0);
             const auto known = customDate.find(id);
             xfIsDate.push_back(known != customDate.end() ? known->second : IsDateFormatId(id));
@@ -556,20 +775,22 @@ struct ReadCell {
 
 // The cells of a worksheet, each handed to `take` as it is read.
 struct SheetHandler : XmlSink {
-    const std::vector<std::string>* strings = nullptr;
-    const std::vector<bool>* xfIsDate = nullptr;
+    const XlsxSheetSource* source = nullptr;
     std::function<void(ReadCell&&)> take;
 
     long row = 0;
     long column = 0;
     std::string type;
     long style = 0;
-    std::string value;    // the text of <v>
+    CellText value;         // the text of <v>
     StringItemText inline_; // the text of <is>
     bool inCell = false;
     bool inValue = false;
     bool inInline = false;
     bool hasValue = false;
+    bool hasFormula = false;
+    // Only where the cells stand is wanted: texts are not looked at.
+    bool positionsOnly = false;
 
     // Called at the start of each element instead of the cell reading (the head of a sheet).
     std::function<void(std::string_view name)> onStart;
@@ -596,20 +817,23 @@ struct SheetHandler : XmlSink {
             inCell = true;
             type = Attr("t");
             style = ToLong(Attr("s"), 0);
-            value.clear();
+            value.Clear();
             inline_.Clear();
             hasValue = false;
+            hasFormula = false;
         } else if (inCell && name == "v") {
             inValue = true;
             hasValue = true;
         } else if (inCell && name == "is") {
             inInline = true;
             hasValue = true;
+        } else if (inCell && name == "f") {
+            hasFormula = true;
         }
     }
     void Characters(std::string_view chars) override {
         if (inValue)
-            value.append(chars);
+            value.Append(chars);
         else if (inInline)
             inline_.Characters(chars);
     }
@@ -622,7 +846,7 @@ struct SheetHandler : XmlSink {
             inValue = false;
         } else if (name == "c") {
             inCell = false;
-            if (hasValue)
+            if (hasValue || hasFormula)
                 Finish();
         }
     }
@@ -630,28 +854,47 @@ struct SheetHandler : XmlSink {
         if (row < 1 || column < 1 || row > kMaxSheetRows || column > kMaxSheetColumns)
             return;
         SheetValue cell;
-        if (type == "s") {
-            const long index = ToLong(value);
+        const std::string_view v = value.text;
+        if (hasFormula && (!hasValue || source->formulasToRecalculate ||
+                           (v.empty() && type != "str"))) {
+            // A formula whose result is not stored, or whose stored result its writer did
+            // not calculate (the file asks for every formula to be calculated on opening).
+            cell.type = SHEET_NO_VALUE;
+        } else if (positionsOnly && (type == "s" || type == "inlineStr" || type == "str")) {
             cell.type = SHEET_STRING;
-            if (index >= 0 && size_t(index) < strings->size())
-                cell.text = (*strings)[size_t(index)];
+        } else if (type == "s") {
+            const long index = ToLong(v);
+            if (index >= 0 && size_t(index) < source->strings.Count()) {
+                cell = source->strings.Value(size_t(index), source->longestText);
+            } else {
+                cell.type = SHEET_BAD_STRING;
+                cell.number = double(index);
+            }
         } else if (type == "inlineStr") {
-            cell.type = SHEET_STRING;
-            cell.text = SheetTextFromUtf8(DecodeSheetTextEscapes(inline_.text));
+            cell = CellTextValue(inline_.text, source->longestText);
         } else if (type == "str") {
-            cell.type = SHEET_STRING;
-            cell.text = SheetTextFromUtf8(DecodeSheetTextEscapes(value));
+            cell = CellTextValue(value, source->longestText);
         } else if (type == "b") {
             cell.type = SHEET_BOOL;
-            cell.number = value == "1" ? 1 : 0;
+            cell.number = v == "1" ? 1 : 0;
         } else if (type == "d") {
+            // An ISO date and time as text: the date, and the time to the second when it has
+            // one ("2024-03-15T08:30:00" -> "2024-03-15 08:30:00").
             cell.type = SHEET_DATE;
+            std::string text(v.substr(0, 19));
+            if (text.size() > 10 && text[10] == 'T')
+                text[10] = ' ';
+            if (text.size() == 19 && text.compare(10, 9, " 00:00:00") == 0)
+                text.resize(10);
+            cell.text = SheetTextFromUtf8(text);
         } else if (type == "e") {
             cell.type = SHEET_OTHER;
-        } else if (ToDouble(value, &cell.number)) {
-            const bool date = style >= 0 && size_t(style) < xfIsDate->size() &&
-                              (*xfIsDate)[size_t(style)];
+        } else if (ToDouble(v, &cell.number)) {
+            const bool date = style >= 0 && size_t(style) < source->xfIsDate.size() &&
+                              source->xfIsDate[size_t(style)];
             cell.type = date ? SHEET_DATE : SHEET_NUMBER;
+            if (date)
+                cell.text = SheetDateText(cell.number, source->date1904);
         } else {
             return;
         }
@@ -664,22 +907,48 @@ struct SheetHandler : XmlSink {
 void ParseSheet(const XlsxSheetSource& source, SheetHandler& sheet) {
     ZipDirectory zip;
     zip.Open(source.path);
-    if (!ParsePart(zip, source.part, sheet))
+    PartReading reading{&source.progress};
+    if (!ParsePart(zip, source.part, sheet, &reading))
         Refuse("the workbook has no worksheet part " + source.part);
 }
 
+// The most text the cells of a worksheet read whole may hold: far above the texts of 65,000
+// messages or 30,000 tags.
+constexpr uint64_t kMaxHeldTextBytes = uint64_t(256) << 20;
+
 void PrepareSheet(const XlsxSheetSource& source, SheetHandler* sheet) {
-    sheet->strings = &source.strings;
-    sheet->xfIsDate = &source.xfIsDate;
+    sheet->source = &source;
 }
 
 } // namespace
+
+SheetValue SheetSharedStrings::Value(size_t index, long longest) const {
+    const auto tooLongAt = std::lower_bound(
+        tooLong.begin(), tooLong.end(), index,
+        [](const std::pair<size_t, uint64_t>& entry, size_t i) { return entry.first < i; });
+    if (tooLongAt != tooLong.end() && tooLongAt->first == index) {
+        SheetValue value;
+        value.type = SHEET_TOO_LONG;
+        value.number = double(tooLongAt->second);
+        return value;
+    }
+    const uint64_t start = index == 0 ? 0 : ends[index - 1];
+    return SheetTextValue(std::string_view(bytes).substr(size_t(start), size_t(ends[index] - start)),
+                          longest);
+}
 
 void LoadXlsxCells(const XlsxSheetSource& source, WorkbookCells& book) {
     SheetHandler sheet;
     PrepareSheet(source, &sheet);
     book.EnsureSize(source.bottom, source.right);
+    // The texts held, which one shared string given to many cells could make grow far beyond
+    // the file's size.
+    uint64_t held = 0;
     sheet.take = [&](ReadCell&& cell) {
+        held += cell.value.text.size();
+        if (held > kMaxHeldTextBytes)
+            Refuse("the first worksheet holds more than " + std::to_string(kMaxHeldTextBytes >> 20) +
+                   " MB of text, more than any workbook of messages or tags does");
         book.CellForWrite(cell.row, cell.column) = std::move(cell.value);
     };
     ParseSheet(source, sheet);
@@ -770,56 +1039,67 @@ bool ReadXlsxRowsInOnePass(const XlsxSheetSource& source, long first, long botto
     return true;
 }
 
-std::unique_ptr<XlsxSheetSource> ReadXlsxSheetSource(const std::string& path) {
+std::unique_ptr<XlsxSheetSource> ReadXlsxSheetSource(const std::string& path,
+                                                     const XlsxReadOptions& options) {
     ZipDirectory zip;
     zip.Open(path);
+    PartReading reading{&options.progress};
 
     // The workbook part, from the package's relationships.
     std::string workbook = "xl/workbook.xml";
     {
         RelsHandler rels;
-        if (ParsePart(zip, "_rels/.rels", rels))
+        if (ParsePart(zip, "_rels/.rels", rels, &reading, kMaxDescriptionPartBytes))
             if (const auto* office = rels.ByType("/officeDocument"))
                 workbook = ResolvePart("", office->target);
     }
     WorkbookHandler book;
-    if (!ParsePart(zip, workbook, book))
+    if (!ParsePart(zip, workbook, book, &reading, kMaxDescriptionPartBytes))
         Refuse("the workbook has no workbook part " + workbook);
 
     RelsHandler rels;
-    ParsePart(zip, RelsOf(workbook), rels);
+    ParsePart(zip, RelsOf(workbook), rels, &reading, kMaxDescriptionPartBytes);
     const std::string folder = FolderOf(workbook);
-
-    SharedStringsHandler strings;
-    if (const auto* rel = rels.ByType("/sharedStrings"))
-        ParsePart(zip, ResolvePart(folder, rel->target), strings);
-    StylesHandler styles;
-    if (const auto* rel = rels.ByType("/styles"))
-        ParsePart(zip, ResolvePart(folder, rel->target), styles);
 
     const auto* sheetRel = rels.ById(book.firstSheetId);
     if (book.sheets == 0)
         return nullptr;
     if (!sheetRel)
         Refuse("the workbook names no part for its first worksheet");
+    SharedStringsHandler strings;
+    if (const auto* rel = rels.ByType("/sharedStrings"))
+        ParsePart(zip, ResolvePart(folder, rel->target), strings, &reading);
+    StylesHandler styles;
+    if (const auto* rel = rels.ByType("/styles"))
+        ParsePart(zip, ResolvePart(folder, rel->target), styles, &reading,
+                  kMaxDescriptionPartBytes);
+
     auto source = std::make_unique<XlsxSheetSource>();
     source->path = path;
     source->part = ResolvePart(folder, sheetRel->target);
+    source->name = book.firstSheetName;
     source->strings = std::move(strings.strings);
     source->xfIsDate = std::move(styles.xfIsDate);
+    source->date1904 = book.date1904;
+    source->formulasToRecalculate = book.recalculate;
+    source->longestText = std::clamp(options.longestText, 0L, kMaxSheetCellText);
+    source->progress = options.progress;
     return source;
 }
 
-std::shared_ptr<WorkbookCells> ReadXlsxWorkbook(const std::string& path) {
+std::shared_ptr<WorkbookCells> ReadXlsxWorkbook(const std::string& path,
+                                                const XlsxReadOptions& options) {
     auto data = std::make_shared<WorkbookCells>();
-    std::unique_ptr<XlsxSheetSource> source = ReadXlsxSheetSource(path);
+    std::unique_ptr<XlsxSheetSource> source = ReadXlsxSheetSource(path, options);
     if (!source)
         return data; // a workbook without sheets reads as one empty sheet
+    data->m_name = source->name;
 
     // The worksheet is read once through for its bounds and whether its cells come in order;
     // the cells themselves stay in the file until they are asked for.
     SheetHandler sheet;
     PrepareSheet(*source, &sheet);
+    sheet.positionsOnly = true;
     long top = LONG_MAX, left = LONG_MAX, bottom = 0, right = 0, lastRow = 0, lastColumn = 0;
     bool ordered = true;
     sheet.take = [&](ReadCell&& cell) {

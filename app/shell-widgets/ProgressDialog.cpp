@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -165,11 +166,44 @@ void ProgressDialog::Close() {
     }
 }
 
+void ProgressDialog::OfferCancel() {
+    if (!m_shown || m_cancel)
+        return;
+    m_cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_cancel->setObjectName("IDCANCEL");
+    connect(m_cancel, &QPushButton::clicked, this, [this] { m_cancelPressed = true; });
+    layout()->addWidget(m_cancel);
+    layout()->setAlignment(m_cancel, Qt::AlignHCenter);
+    // The window keeps its width and grows by the button's height.
+    resize(width(), height() + m_cancel->sizeHint().height() + layout()->spacing());
+    m_cancel->show();
+    repaint();
+}
+
+bool ProgressDialog::CancelPressed() {
+    if (m_cancel && !m_cancelPressed &&
+        (!m_inputTaken.isValid() || m_inputTaken.elapsed() >= kBarPaintMs)) {
+        m_inputTaken.restart();
+        // Only this window takes input: the window it blocks is disabled.
+        QApplication::processEvents();
+    }
+    return m_cancelPressed;
+}
+
 void ProgressDialog::reject() {
+    if (m_cancel) {
+        m_cancelPressed = true; // Escape cancels the work; the work closes the window
+        return;
+    }
     Close();
 }
 
 void ProgressDialog::closeEvent(QCloseEvent* event) {
+    if (m_cancel) {
+        m_cancelPressed = true;
+        event->ignore();
+        return;
+    }
     Close();
     event->accept();
 }

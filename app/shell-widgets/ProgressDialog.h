@@ -27,6 +27,11 @@ public:
     void StepIt();
     void StartEndlessProgress();
     void Close();
+    // Shows a Cancel button (Escape presses it too), for work that may stop part-way.
+    void OfferCancel();
+    // Whether Cancel was pressed: the window's own input is taken now and then (at most every
+    // few milliseconds) while the caller keeps the thread busy.
+    bool CancelPressed();
 
     bool IsShown() const { return m_shown; }
     // Test seam: whether the bar runs without an end.
@@ -52,6 +57,9 @@ private:
     QTimer m_stepTimer;
     QLabel* m_lines[3] = {};
     QProgressBar* m_bar = nullptr;
+    class QPushButton* m_cancel = nullptr;
+    bool m_cancelPressed = false;
+    QElapsedTimer m_inputTaken; // since the window's input was last taken
     int m_step = 1;
     QElapsedTimer m_barPainted; // since the bar was last painted at once
 };

@@ -11,3 +11,7 @@ set_target_properties(bench_exchange PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE
 if(TARGET Willow)
     add_dependencies(bench_exchange Willow)
 endif()
+# One workbook through Import Messages or Import Tags, for /usr/bin/time -v.
+add_executable(import_probe ${CMAKE_CURRENT_SOURCE_DIR}/exchange/ImportProbe.cpp)
+target_link_libraries(import_probe PRIVATE lumicade_exchange)
+set_target_properties(import_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

@@ -1,6 +1,7 @@
 // The spreadsheet layer: .xlsx written by us and read by a second reader, .xlsx written by
 // that reader's library and read by us, the shipped .xls fixture, and the failures.
 #include "Workbook.h"
+#include "WorkbookCells.h"
 #include "FileUtil.h"
 #include "ExchangeFileDialog.h"
 #include "ScriptedPrompter.h"
@@ -188,7 +189,7 @@ TEST_F(SpreadsheetTest, HostileWorkbooksAreRefusedWithTheirReason) {
         EXPECT_FALSE(app.WorkbooksOpen(Path("hostile.xlsx")).IsOpen());
         EXPECT_EQ(app.GetOpenError(), c.reason);
         long rows = 0;
-        EXPECT_FALSE(app.ReadRowsInOnePass(Path("hostile.xlsx"), 2, 100, [](long) {},
+        EXPECT_FALSE(app.ReadRowsInOnePass(Path("hostile.xlsx"), 2, 100, [](long, const std::string&) {},
                                            [&](long, const std::vector<SheetValue>&) { ++rows; }));
     }
 }
@@ -286,7 +287,9 @@ TEST_F(SpreadsheetTest, CellTextsAreReadByOneRule) {
         {"a\rb", "a\nb"},
         {"a\nb", "a\nb"},
         {"_x00e9__X0041_", "\xE9_X0041_"},
-        {"_xD83D__xDE00_|_xD83D_", "?|_xD83D_"},
+        {"a|_xD83D_", "a|_xD83D_"},
+        // A character with no 8-bit form: the cell names it instead of a text.
+        {"_xD83D__xDE00_|_xD83D_", "U+1F600"},
         {" lead\ttab ", " lead\ttab "},
     };
     // Row r: column A the text inline, column B the same text shared.
@@ -319,7 +322,8 @@ TEST_F(SpreadsheetTest, CellTextsAreReadByOneRule) {
     ASSERT_EQ(cells.GetUpperBound(1), long(texts.size()) + 1);
     for (size_t i = 0; i < texts.size(); ++i) {
         SCOPED_TRACE(texts[i].first);
-        EXPECT_EQ(cells.At(long(i) + 1, 1).type, SHEET_STRING);
+        EXPECT_EQ(cells.At(long(i) + 1, 1).type,
+                  texts[i].second.rfind("U+", 0) == 0 ? SHEET_NO_CODEPAGE : SHEET_STRING);
         EXPECT_EQ(cells.At(long(i) + 1, 1).text, texts[i].second);
         EXPECT_EQ(cells.At(long(i) + 1, 2).text, texts[i].second);
     }
@@ -429,6 +433,72 @@ TEST_F(SpreadsheetTest, BoundsAndCellNames) {
     ASSERT_TRUE(app.CreateDispatch());
     SheetRange huge = app.WorkbooksAdd().GetWorksheet(1).GetRange("A1", "A1").Resize(1048576, 16384);
     EXPECT_THROW(huge.GetValue(), SheetError);
+}
+
+} // namespace
+
+namespace {
+
+// Workbooks no spreadsheet writer makes, each within a few hundred kilobytes, that would make
+// the reader keep or scan without bound: elements nested deeper than a workbook's, a tag or a
+// comment longer than any cell text, more shared strings than a workbook of 65,000 messages
+// holds. Each is refused with its reason, by both roads, before it costs more than its size.
+TEST(SpreadsheetBounds, PartsBeyondWhatAWorkbookHoldsAreRefused) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/odd.xlsx";
+    const std::string sheet = "the part xl/worksheets/sheet1.xml ";
+    const std::string token =
+        sheet + "holds a tag or comment longer than 135164 bytes, more than any workbook holds";
+    const struct {
+        QStringList args;
+        std::string reason;
+    } cases[] = {
+        {{"deep"}, sheet + "nests its elements deeper than 64 levels, more than any workbook does"},
+        {{"attribute"}, token},
+        {{"comment"}, token},
+        {{"strings", "6500101"},
+         "the part xl/sharedStrings.xml holds more than 6500100 strings, more than any workbook "
+         "of messages or tags needs"},
+    };
+    WorkbookFiles app;
+    ASSERT_TRUE(app.CreateDispatch());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(" ").toStdString());
+        QProcess tool;
+        tool.start("/usr/bin/python3", QStringList{QString::fromStdString(kToolDir + "odd_sheets.py"),
+                                                   c.args[0], QString::fromStdString(path)} +
+                                           c.args.mid(1));
+        ASSERT_TRUE(tool.waitForFinished(120000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        EXPECT_FALSE(app.WorkbooksOpen(path).IsOpen());
+        EXPECT_EQ(app.GetOpenError(), c.reason);
+        EXPECT_FALSE(app.ReadRowsInOnePass(path, 2, 100, [](long, const std::string&) {},
+                                           [](long, const std::vector<SheetValue>&) {}));
+    }
+    // The same many strings, one fewer, are read.
+    QProcess tool;
+    tool.start("/usr/bin/python3", {QString::fromStdString(kToolDir + "odd_sheets.py"), "strings",
+                                    QString::fromStdString(path), "6500100"});
+    ASSERT_TRUE(tool.waitForFinished(120000));
+    EXPECT_TRUE(app.WorkbooksOpen(path).IsOpen()) << app.GetOpenError();
+}
+
+// Date cells as ISO text, in both date systems of the format, with and without a time.
+TEST(SpreadsheetBounds, DatesAsText) {
+    const struct {
+        double serial;
+        bool date1904;
+        const char* text;
+    } cases[] = {
+        {45366, false, "2024-03-15"},       {45366.75, false, "2024-03-15 18:00:00"},
+        {1, false, "1900-01-01"},           {59, false, "1900-02-28"},
+        {60, false, "1900-02-29"},          {61, false, "1900-03-01"},
+        {0.5, false, "12:00:00"},           {0, true, "1904-01-01"},
+        {43904, true, "2024-03-15"},        {2958465, false, "9999-12-31"},
+        {2958466, false, ""},               {-1, false, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SheetDateText(c.serial, c.date1904), c.text) << c.serial;
 }
 
 } // namespace

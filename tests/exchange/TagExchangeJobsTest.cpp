@@ -14,6 +14,8 @@
 #include "TagsImportFromExcelDlg.h"
 #include "TestSupport.h"
 #include "TagFile.h"
+#include "TagLogDialog.h"
+#include "ValueTypes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +30,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+
+#include <xlsxwriter.h>
 
 namespace {
 
@@ -522,3 +526,141 @@ TEST_F(TagExchangeJobsTest, FileDialogsOpenInTheProjectsFolder) {
     g_strProjectPath = savedPath;
     theApp.m_strSingleFilePath = savedPacked;
 }
+
+namespace {
+
+// What the tag import makes of each kind of workbook cell: a workbook written by the test
+// (libxlsxwriter; python3-openpyxl for a formula without its result) holds the header and one
+// tag row with one cell set apart, and each cell gives either what was meant or a log entry
+// naming the row and the cell.
+class TagSheetCells : public TagExchangeJobsTest {
+protected:
+    using Cell = std::function<void(lxw_workbook*, lxw_worksheet*)>;
+    // The header and the row `row`, then `cell`; `first` adds a sheet before them.
+    void Write(const std::string& path, const std::vector<const char*>& row, const Cell& cell,
+               const std::string& first = "") {
+        lxw_workbook* book = workbook_new(path.c_str());
+        if (!first.empty()) {
+            lxw_worksheet* other = workbook_add_worksheet(book, first.c_str());
+            worksheet_write_string(other, 0, 0, "Notes", nullptr);
+            worksheet_write_string(other, 1, 0, "see the next sheet", nullptr);
+        }
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        for (int c = 0; c < kTagExchangeColumns; ++c)
+            worksheet_write_string(sheet, 0, lxw_col_t(c), g_TagExchangeHeaders[c], nullptr);
+        for (size_t c = 0; c < row.size(); ++c)
+            if (row[c] && *row[c])
+                worksheet_write_string(sheet, 1, lxw_col_t(c), row[c], nullptr);
+        if (cell)
+            cell(book, sheet);
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    }
+    // The import of `path`: the log it showed ("" for none).
+    std::string Import(const std::string& path) {
+        CScopedExchangeFileHook hook(
+            [&](const EXCHANGE_FILE_REQUEST&) { return QString::fromStdString(path); });
+        std::string log;
+        ModalDriver driver({{"CTagsImportFromExcelDlg", Accept},
+                            {"CTagLogDialog", [&](QDialog* d) {
+                                 log = static_cast<CTagLogDialog*>(d)->m_strLog;
+                                 Accept(d);
+                             }}});
+        RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL);
+        return log;
+    }
+};
+
+TEST_F(TagSheetCells, EachCellGivesItsValueOrAnEntryThatNamesIt) {
+    const auto number = [](int column, double n) {
+        return [=](lxw_workbook*, lxw_worksheet* s) {
+            worksheet_write_number(s, 1, lxw_col_t(column), n, nullptr);
+        };
+    };
+    const auto formula = [](lxw_workbook*, lxw_worksheet* s) {
+        worksheet_write_formula(s, 1, 5, "=\"YE\"&\"S\"", nullptr);
+    };
+    const auto date = [](lxw_workbook* b, lxw_worksheet* s) {
+        lxw_format* format = workbook_add_format(b);
+        format_set_num_format(format, "yyyy-mm-dd");
+        worksheet_write_number(s, 1, 4, 45366, format);
+    };
+    const std::string longName(5000, 'N');
+    const std::string refused = "1  Row 2 is not imported: ";
+    const std::string formulaEntry =
+        refused + "the cell F2 holds a formula whose result the file does not carry; open the file "
+                  "in a spreadsheet program, save it and import it again.\r\n\r\n";
+    const struct {
+        const char* name;
+        std::vector<const char*> row;
+        Cell cell;
+        const char* tool;  // a second step on the written workbook: "formula" or "index"
+        std::string log;   // after the line that names the sheet; "" for none
+        std::string value; // the imported tag's initial value, as text
+    } cases[] = {
+        {"a fraction on a floating-point tag", {"FLOW", "FLOATING_PT_32", "", "", "", "YES", "INTERNAL"},
+         number(4, 12.75), nullptr, "", "12.750000"},
+        {"a fraction on a whole-number tag", {"LEVEL", "SIGNED_INT_16", "", "", "", "YES", "INTERNAL"},
+         number(4, 12.75), nullptr,
+         refused + "the cell E2 holds 12.75, but the column takes whole numbers only.\r\n\r\n", ""},
+        {"no Windows-1252 form", {"\xCE\xA9MEGA", "SIGNED_INT_16", "", "", "", "", "INTERNAL"},
+         nullptr, nullptr,
+         refused + "the character U+03A9 in the cell A2 has no Windows-1252 form.\r\n\r\n", ""},
+        {"a formula of one writer", {"LEVEL", "SIGNED_INT_16", "", "", "5", "", "INTERNAL"},
+         formula, nullptr, formulaEntry, ""},
+        {"a formula of another writer", {"LEVEL", "SIGNED_INT_16", "", "", "5", "NO", "INTERNAL"},
+         nullptr, "formula", formulaEntry, ""},
+        {"a date", {"STAMP", "ASCII_STRING", "", "20", "", "", "INTERNAL"}, date, nullptr, "",
+         "2024-03-15"},
+        {"a character the marquee shows otherwise",
+         {"LABEL", "ASCII_STRING", "", "20", "Temp\xC3\xA9rature", "", "INTERNAL"}, nullptr, nullptr,
+         "Notice: row 2: the character \"\xE9\" shows on the marquee as a blinking \"i\", and the "
+         "text blinks from there on.\r\n\r\n",
+         "Temp\xE9rature"},
+        {"a text longer than the column takes", {longName.c_str(), "SIGNED_INT_16", "", "", "", "", "INTERNAL"},
+         nullptr, nullptr,
+         refused + "the cell A2 holds 5000 characters, more than the column takes.\r\n\r\n", ""},
+        {"a shared text the workbook does not hold", {"LEVEL", "SIGNED_INT_16", "", "", "", "", "INTERNAL"},
+         nullptr, "index",
+         refused + "the cell A2 names a shared text that the workbook does not hold.\r\n\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteAllTags(ProjectTags());
+        m_prompter.Clear();
+        const std::string path = Path("cells.xlsx");
+        const std::string written = c.tool ? Path("written.xlsx") : path;
+        Write(written, c.row, c.cell);
+        if (c.tool) {
+            QProcess tool;
+            QStringList args{QString::fromStdString(std::string(EXCHANGE_TEST_DIR) + "odd_sheets.py"),
+                             c.tool, QString::fromStdString(written), QString::fromStdString(path)};
+            args << (std::string(c.tool) == "formula" ? QStringList{"F2", "=\"YE\"&\"S\""}
+                                                       : QStringList{"A2"});
+            tool.start("/usr/bin/python3", args);
+            ASSERT_TRUE(tool.waitForFinished(60000));
+            ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        }
+        const std::string log = Import(path);
+        EXPECT_EQ(log, c.log.empty() ? "" : "Read the worksheet \"Sheet1\" of " + path + ".\r\n\r\n" + c.log);
+        const bool taken = c.log.empty() || c.log.rfind("Notice", 0) == 0;
+        ASSERT_EQ(ProjectTags().size(), taken ? 1u : 0u);
+        if (!taken)
+            continue;
+        const Tag& tag = *ProjectTags().front();
+        EXPECT_EQ(tag.dataType == ASCII_STRING
+                      ? tag.initialText
+                      : CValueTypeUtilities(tag.dataType).ImageToText(tag.initialValue.data()),
+                  c.value);
+    }
+}
+
+// With another sheet placed first, that sheet is read, and the log says which it was.
+TEST_F(TagSheetCells, TheLogNamesTheSheetRead) {
+    DeleteAllTags(ProjectTags());
+    const std::string path = Path("two.xlsx");
+    Write(path, {"LEVEL", "SIGNED_INT_16", "", "", "", "", "INTERNAL"}, nullptr, "Notes");
+    const std::string log = Import(path);
+    EXPECT_EQ(log.substr(0, log.find('\r')), "Read the worksheet \"Notes\" of " + path + ".");
+}
+
+} // namespace

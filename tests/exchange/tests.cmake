@@ -13,3 +13,7 @@ target_compile_definitions(test_exchange PRIVATE
     TAGFILE_FIXTURE_DIR="${CMAKE_BINARY_DIR}/tests/plchost_fixtures/")
 target_compile_definitions(test_exchange PRIVATE
     EXCHANGE_TEST_DIR="${CMAKE_CURRENT_LIST_DIR}/")
+# The import's cell table writes its workbooks with libxlsxwriter.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(EXCHANGE_XLSXWRITER REQUIRED IMPORTED_TARGET xlsxwriter)
+target_link_libraries(test_exchange PRIVATE PkgConfig::EXCHANGE_XLSXWRITER)

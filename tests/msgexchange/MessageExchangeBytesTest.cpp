@@ -24,12 +24,7 @@ protected:
     std::string Import(bool excel, int kind, const std::string& path) {
         m_paths.push_back(path);
         std::string log;
-        QTimer::singleShot(0, [&log] {
-            if (auto* d = qobject_cast<CTagLogDialog*>(QApplication::activeModalWidget())) {
-                log = d->m_strLog;
-                d->accept();
-            }
-        });
+        TakeNextLog(&log);
         MessageExchange util;
         util.ImportMessages(excel, nullptr, kind, [&] {
             theApp.Project().MessagesOfKind(kind).RemoveAll();
@@ -85,7 +80,19 @@ TEST_F(MessageExchangeBytes, ARoundTripGivesTheFirstExportsBytes) {
             const MessageList original = theApp.Project().MessagesOfKind(kind);
             Export(excel, kind, first);
             theApp.CopiedList(kind).RemoveAll();
-            EXPECT_EQ(Import(excel, kind, first), "");
+            // A workbook's rows whose texts hold bytes 0x80 to 0xFF each give a notice (the
+            // marquee shows them otherwise); no row is refused.
+            const std::string log = Import(excel, kind, first);
+            if (excel) {
+                EXPECT_EQ(log.rfind("Read the worksheet ", 0), 0u) << log;
+                EXPECT_EQ(log.find("Error"), std::string::npos) << log;
+                EXPECT_NE(log.find("): the character \"\x80\" shows on the marquee as a "
+                                   "blinking character 0x00, and the text blinks"),
+                          std::string::npos)
+                    << log;
+            } else {
+                EXPECT_EQ(log, "");
+            }
             EXPECT_EQ(theApp.Project().MessagesOfKind(kind).GetCount(), int(texts.size()));
             Export(excel, kind, second);
             if (excel)
@@ -105,6 +112,7 @@ TEST_F(MessageExchangeBytes, ANumberWithAFractionIsRefused) {
     const std::string path = Path("fraction.xlsx");
     ASSERT_TRUE(WriteFileAtomic(path, bytes.substr(1)));
     EXPECT_EQ(Import(true, 0, path),
+              "Read the worksheet \"Messages\" of " + path + ".\r\n"
               "Error # 1: Message number \"1.5\" is not a whole number from 1 to 65000. \r\n"
               "Error # 2: Message number \"65000.4\" is not a whole number from 1 to 65000. \r\n");
     EXPECT_EQ(theApp.m_CopiedMsgList.GetCount(), 0);
@@ -138,7 +146,7 @@ TEST_F(MessageExchangeBytes, Utf8FilesAreReadIntoTheCodePage) {
         {"utf8.csv", utf8.toStdString(), ""},
         {"bom.csv", "\xEF\xBB\xBF" + utf8.toStdString(), ""},
         {"refused.csv", utf8.toStdString() + refused + "\r\n",
-         "Error # 1: The character U+6F22 has no Windows-1252 form. \r\n"},
+         "Error # 1: Row 5 (message 9): the character U+6F22 has no Windows-1252 form. \r\n"},
         {"cp1252.csv", text8, ""},
     };
     for (const auto& f : files) {

@@ -9,6 +9,7 @@
 #include "MessagePasteDialog.h"
 #include "ExchangeFileDialog.h"
 #include "MessageExchange.h"
+#include "TagLogDialog.h"
 #include "ValueTypes.h"
 
 #include <QApplication>
@@ -137,6 +138,15 @@ protected:
     }
     std::string Path(const std::string& name) const {
         return m_dir.filePath(QString::fromStdString(name)).toStdString();
+    }
+    // When the log viewer shows next, its text goes to *log and it is closed.
+    static void TakeNextLog(std::string* log) {
+        QTimer::singleShot(0, [log] {
+            if (auto* d = qobject_cast<CTagLogDialog*>(QApplication::activeModalWidget())) {
+                *log = d->m_strLog;
+                d->accept();
+            }
+        });
     }
     static void SetValue(uint8_t image[4], int dataType, const std::string& text) {
         CValueTypeUtilities(static_cast<uint32_t>(dataType)).TextToImage(text, image);

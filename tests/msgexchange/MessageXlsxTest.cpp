@@ -106,7 +106,8 @@ TEST_F(MessageXlsx, EveryCellGoesToTheSheetAsText) {
     EXPECT_EQ(dump.find("\tint\t"), std::string::npos);
 }
 
-TEST_F(MessageXlsx, NumbersOfAnotherProgramAreReadAsWholeNumbers) {
+// Number cells (not texts) of another writer, in whole-number columns.
+TEST_F(MessageXlsx, NumbersOfAnotherProgramAreRead) {
     Message m;
     m.number = 9;
     m.triggerTag = kTemp;

@@ -3,7 +3,7 @@
 
   message_sheets.py numbers SRC DST  copies the .xlsx SRC to DST (python3-openpyxl) with the
                                      message number of row 2 as the number 5 and its low
-                                     value as the number 12.6
+                                     value as the number 13
   message_sheets.py a1 DST           writes a workbook whose only cell is A1
   message_sheets.py xls SRC DST      copies the .xlsx SRC to the .xls DST (python3-xlwt);
                                      used to make the shipped fixture data/messages.xls
@@ -17,7 +17,7 @@ def numbers(src, dst):
     book = openpyxl.load_workbook(src)
     sheet = book.worksheets[0]
     sheet["A2"] = 5
-    sheet["E2"] = 12.6
+    sheet["E2"] = 13
     book.save(dst)
 
 

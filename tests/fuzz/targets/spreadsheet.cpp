@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     WorkbookFiles app;
     app.CreateDispatch();
     // The one-pass road of the message import, which reads the same parts.
-    (void)app.ReadRowsInOnePass(path, 2, 100, [](long) {},
+    (void)app.ReadRowsInOnePass(path, 2, 100, [](long, const std::string&) {},
                                 [](long, const std::vector<SheetValue>& cells) {
                                     for (const SheetValue& cell : cells)
                                         (void)cell.text.size();

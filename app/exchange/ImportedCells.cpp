@@ -1,0 +1,86 @@
+#include "ImportedCells.h"
+
+#include "ExchangeStrings.h"
+#include "FormatString.h"
+#include "FormattedStrings.h"
+
+#include <algorithm>
+#include <cmath>
+
+bool HasFraction(const SheetValue& cell) {
+    return cell.type == SHEET_NUMBER && std::isfinite(cell.number) &&
+           cell.number != std::trunc(cell.number);
+}
+
+bool TakeSheetCell(const SheetValue& cell, long row, long column, bool fraction,
+                   std::string* text, std::string* reason) {
+    // The cell's name is made only for a refusal: most cells are taken.
+    const auto refuse = [&](unsigned id, const std::string& detail) {
+        const std::string name = SheetCellName(row, column);
+        *reason = id == IDS_SHEET_CELL_NO_CODEPAGE ? LoadFormattedString(id, detail, name)
+                  : detail.empty()                 ? LoadFormattedString(id, name)
+                                                   : LoadFormattedString(id, name, detail);
+        return false;
+    };
+    text->clear();
+    switch (cell.type) {
+    case SHEET_STRING:
+        *text = cell.text;
+        return true;
+    case SHEET_NUMBER:
+        *text = SheetNumberText(cell.number);
+        if (!fraction && HasFraction(cell))
+            return refuse(IDS_SHEET_CELL_FRACTION, *text);
+        return true;
+    case SHEET_DATE:
+        if (cell.text.empty())
+            return refuse(IDS_SHEET_CELL_NO_DATE, {});
+        *text = cell.text;
+        return true;
+    case SHEET_TOO_LONG:
+        return refuse(IDS_SHEET_CELL_TOO_LONG, SheetNumberText(cell.number));
+    case SHEET_NO_CODEPAGE:
+        return refuse(IDS_SHEET_CELL_NO_CODEPAGE, cell.text);
+    case SHEET_NO_VALUE:
+        return refuse(IDS_SHEET_CELL_NO_VALUE, {});
+    case SHEET_BAD_STRING:
+        return refuse(IDS_SHEET_CELL_BAD_STRING, {});
+    default:
+        return true;
+    }
+}
+
+std::string HighCharacterNotice(const std::vector<std::string>& texts) {
+    for (const std::string& text : texts)
+        for (const char c : text)
+            if (uint8_t(c) >= 0x80 && uint8_t(c) != 0x93) { // 0x93: the overlay character
+                // The 7-bit character of the byte's low bits, by its code when it is none
+                // that prints.
+                const char shown = char(uint8_t(c) & 0x7F);
+                return LoadFormattedString(IDS_SHEET_HIGH_CHARACTER, std::string(1, c),
+                                           shown >= 0x20 && shown < 0x7F
+                                               ? "\"" + std::string(1, shown) + "\""
+                                               : FormatString("character 0x%02X", unsigned(shown)));
+            }
+    return {};
+}
+
+std::string SheetReadLine(const std::string& sheetName, const std::string& path) {
+    return LoadFormattedString(IDS_SHEET_READ, sheetName, path);
+}
+
+void ImportLog::Add(std::string_view entry) {
+    const size_t lines = size_t(std::count(entry.begin(), entry.end(), '\n'));
+    if (m_lines < kMaxLines) {
+        m_text += entry;
+        m_lines += lines;
+    } else {
+        m_dropped += lines;
+    }
+}
+
+std::string ImportLog::Text() const {
+    if (m_dropped == 0)
+        return m_text;
+    return m_text + LoadFormattedString(IDS_SHEET_LOG_MORE, m_dropped) + "\r\n";
+}

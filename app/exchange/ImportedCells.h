@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Workbook.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the message and tag imports share when they take the rows of a workbook: the text of a
+// cell or why it is not taken, the notice for a character the marquee shows otherwise, and the
+// log that keeps its first lines.
+
+// The longest text any column of the message and tag tables takes, in characters: a line's
+// caret-code text (200 bytes of line text) and an expression of 40 operands and 40 operators
+// stay well below it. A longer cell is refused for its row, and its text is never copied.
+inline constexpr long kLongestImportedCellText = 4096;
+
+// The text an import takes from a cell (row and column from 1): a string as it stands, a
+// number as the shortest text that reads back as the same number, a date as ISO text, an empty
+// cell or any other value empty. A number with a fraction in a column that takes whole numbers
+// only (`fraction` false), and a cell whose value cannot be given, are not taken: false, with
+// *reason the row's refusal (the importer names the row).
+bool TakeSheetCell(const SheetValue& cell, long row, long column, bool fraction,
+                   std::string* text, std::string* reason);
+
+// Whether a number cell holds a fraction.
+bool HasFraction(const SheetValue& cell);
+
+// The notice for the first character byte 0x80 to 0xFF in `texts` (the marquee shows such a
+// byte as the 7-bit character of its low bits, blinking from there on; 0x93 is the overlay
+// character): "" when there is none.
+std::string HighCharacterNotice(const std::vector<std::string>& texts);
+
+// The first line of an import's log: the worksheet read and the file.
+std::string SheetReadLine(const std::string& sheetName, const std::string& path);
+
+// A log of an import that keeps its first kMaxLines lines and counts the lines after them.
+class ImportLog {
+public:
+    static constexpr size_t kMaxLines = 5000;
+    // Appends an entry (its lines ended by line ends).
+    void Add(std::string_view entry);
+    bool Empty() const { return m_text.empty() && m_dropped == 0; }
+    // The lines kept, and a last line that says how many more there were.
+    std::string Text() const;
+
+private:
+    std::string m_text;
+    size_t m_lines = 0;
+    unsigned long m_dropped = 0;
+};

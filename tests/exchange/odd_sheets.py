@@ -1,0 +1,75 @@
+#!/usr/bin/python3
+"""Workbooks that a spreadsheet writer does not make, for the reader's bounds and refusals.
+
+  odd_sheets.py deep PATH          a worksheet whose elements nest 100 levels deep
+  odd_sheets.py attribute PATH     a row element with an attribute of 200,000 bytes
+  odd_sheets.py comment PATH       a comment of 200,000 bytes among the rows
+  odd_sheets.py strings PATH N     shared strings of N empty items
+  odd_sheets.py formula SRC DST CELL TEXT  copies SRC (python3-openpyxl) with CELL holding the
+                                   formula TEXT, which the copy stores without its result
+  odd_sheets.py index SRC DST CELL  copies SRC with the shared-string cell CELL naming the
+                                   string 99999, which the workbook does not hold
+"""
+import re
+import sys
+import zipfile
+
+MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+PKG = "http://schemas.openxmlformats.org/package/2006/relationships"
+
+
+def package(path, rows, strings=None):
+    parts = {
+        "_rels/.rels": '<Relationships xmlns="%s"><Relationship Id="rId1" '
+        'Type="%s/officeDocument" Target="xl/workbook.xml"/></Relationships>' % (PKG, REL),
+        "xl/workbook.xml": '<workbook xmlns="%s" xmlns:r="%s"><sheets><sheet name="S" '
+        'sheetId="1" r:id="rId1"/></sheets></workbook>' % (MAIN, REL),
+        "xl/_rels/workbook.xml.rels": '<Relationships xmlns="%s"><Relationship Id="rId1" '
+        'Type="%s/worksheet" Target="worksheets/sheet1.xml"/>%s</Relationships>'
+        % (PKG, REL, '<Relationship Id="rId2" Type="%s/sharedStrings" '
+           'Target="sharedStrings.xml"/>' % REL if strings is not None else ""),
+        "xl/worksheets/sheet1.xml": '<worksheet xmlns="%s"><sheetData>%s</sheetData></worksheet>'
+        % (MAIN, rows),
+    }
+    if strings is not None:
+        parts["xl/sharedStrings.xml"] = '<sst xmlns="%s">%s</sst>' % (MAIN, strings)
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as out:
+        for name, text in parts.items():
+            out.writestr(name, text.encode("utf-8"))
+
+
+ROW = '<row r="1"><c r="A1" t="inlineStr"><is><t>x</t></is></c></row>'
+
+
+def formula(src, dst, cell, text):
+    import openpyxl
+
+    book = openpyxl.load_workbook(src)
+    book.worksheets[0][cell] = text
+    book.save(dst)
+
+
+def index(src, dst, cell):
+    with zipfile.ZipFile(src) as package_in, zipfile.ZipFile(dst, "w") as out:
+        for name in package_in.namelist():
+            data = package_in.read(name)
+            if name == "xl/worksheets/sheet1.xml":
+                data = re.sub(r'(<c r="%s"[^>]*t="s"[^>]*><v>)\d+' % cell, r"\g<1>99999",
+                              data.decode("utf-8")).encode("utf-8")
+            out.writestr(name, data, zipfile.ZIP_DEFLATED)
+
+
+mode, path = sys.argv[1], sys.argv[2]
+if mode == "deep":
+    package(path, ROW + "<a>" * 100 + "</a>" * 100)
+elif mode == "attribute":
+    package(path, '<row r="1" x="%s"/>' % ("A" * 200000))
+elif mode == "comment":
+    package(path, ROW + "<!--%s-->" % ("A" * 200000))
+elif mode == "strings":
+    package(path, '<row r="1"><c r="A1" t="s"><v>0</v></c></row>', "<si/>" * int(sys.argv[3]))
+elif mode == "formula":
+    formula(path, sys.argv[3], sys.argv[4], sys.argv[5])
+elif mode == "index":
+    index(path, sys.argv[3], sys.argv[4])
