@@ -14,6 +14,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 [ -L "$p/bin/lumicade" ] || fail "bin/lumicade is not a link to the program"
 [ "$(readlink -f "$p/bin/lumicade")" = "$folder/lumicade" ] || fail "bin/lumicade does not lead to $folder/lumicade"
+# An uninstall removes what the install manifest lists: the link too.
+grep -qE "^($root)?$prefix/bin/lumicade\$" "$build/install_manifest.txt" ||
+    fail "the install manifest does not list bin/lumicade"
 [ -x "$folder/lumicade" ] || fail "no program in $folder"
 for d in PLC_DLLs PLC_Drivers Firmware; do
     [ -d "$folder/$d" ] || fail "no $d folder beside the program"
