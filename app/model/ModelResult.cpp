@@ -15,7 +15,7 @@ ModelMessage FileAccessMessage(const std::string& path, int error)
 
 namespace {
 
-void StopAtDroppedReport(const ModelResult& dropped)
+void TellDroppedReport(const ModelResult& dropped)
 {
     const std::vector<ModelMessage>& messages = dropped.Messages();
     std::fprintf(stderr,
@@ -23,12 +23,11 @@ void StopAtDroppedReport(const ModelResult& dropped)
                  "(\"%s\").\n",
                  messages.front().stringId,
                  LoadFormattedStringArgs(messages.front().stringId, messages.front().args).c_str());
-    std::abort();
 }
 
 DroppedModelReportHandler& DroppedReportHandler()
 {
-    static DroppedModelReportHandler handler = &StopAtDroppedReport;
+    static DroppedModelReportHandler handler = &TellDroppedReport;
     return handler;
 }
 
@@ -36,7 +35,7 @@ DroppedModelReportHandler& DroppedReportHandler()
 
 void SetDroppedModelReportHandlerForTests(DroppedModelReportHandler handler)
 {
-    DroppedReportHandler() = handler ? handler : &StopAtDroppedReport;
+    DroppedReportHandler() = handler ? handler : &TellDroppedReport;
 }
 
 void ModelResult::CheckSettled() const

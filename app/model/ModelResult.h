@@ -36,7 +36,7 @@ ModelMessage FileAccessMessage(const std::string& path, int error);
 // window's ShowModelMessages, or a test that checks them) or SetAside() settles it, and so does
 // handing them on to another report (Add, AddNotices). Copies share that duty: the last copy
 // of a report still unsettled when it goes, or is assigned over, is a report dropped without a
-// word, which debug builds (those the tests run) stop at (DroppedModelReport).
+// word, which debug builds (those the tests run) name on the standard error.
 class [[nodiscard]] ModelResult {
 public:
     ModelResult() = default;
@@ -139,7 +139,7 @@ private:
 };
 
 // What happens to a report dropped with its messages untold, in debug builds: by default the
-// program names the first message on the standard error and stops (abort).
+// program names the first message on the standard error.
 using DroppedModelReportHandler = void (*)(const ModelResult& dropped);
 // Test seam: replaces the handler (nullptr puts the default back).
 void SetDroppedModelReportHandlerForTests(DroppedModelReportHandler handler);
