@@ -4,25 +4,37 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 
 class QWidget;
 
+// What a window placed beside another leaves in sight where it can, most important first: the
+// control it was opened from, the parts of the window it is about that it configures (`spare`),
+// and that window's controls (its buttons, options and title bar). Screen coordinates.
+struct InSight {
+    QRegion opener;
+    QRegion spare;
+    QRegion controls;
+};
+
 // Where a window whose frame is `size` goes beside the frame `about` inside `room` (the
 // available area of a screen): at about's right, else its left, else below, else above, `gap`
 // pixels away and as high (or as far left) as about allows. Where no side has room, the window
-// goes inside the room where it covers none of `keepClear` (the control the window was opened
-// from) where the room allows, of those places where it covers the least of `spare` (the part
-// of about the window is about), and of those where it covers the least of `about`.
+// goes inside the room where it hides the least of inSight's opener, of those places where it
+// hides the least of its spare, of those where it hides the least of its controls, and of those
+// where it covers the least of `about`.
 TOOLBOX_API QPoint BesidePosition(const QRect& about, const QSize& size, const QRect& room,
-                                  int gap = 8, const QRect& keepClear = QRect(),
-                                  const QRect& spare = QRect());
+                                  int gap = 8, const InSight& inSight = {});
 // The frame of a window of `size` beside `about`: BesidePosition's place, and where every
-// place of that size would hide part of `keepClear`, the window made smaller (never below
-// `least`) to fit the part of the room beside keepClear that keeps most of it.
+// place of that size would hide part of inSight's opener, the window made smaller (never below
+// `least`) to fit the part of the room beside the opener that keeps most of it.
 TOOLBOX_API QRect BesideGeometry(const QRect& about, const QSize& size, const QSize& least,
-                                 const QRect& room, int gap, const QRect& keepClear,
-                                 const QRect& spare = QRect());
+                                 const QRect& room, int gap, const InSight& inSight);
+// The controls of a window that a window placed beside it leaves in sight where it can: its
+// buttons, check boxes, radio buttons, combo boxes, edit fields, spin boxes, tabs and sliders
+// that show, in screen coordinates.
+TOOLBOX_API QRegion ControlsOnScreen(const QWidget* window);
 // The top-left corner that keeps a frame of `size` at `wanted` inside `room` (the top-left
 // corner kept where the frame is larger than the room).
 TOOLBOX_API QPoint InsideRoom(const QPoint& wanted, const QSize& size, const QRect& room);
@@ -30,13 +42,14 @@ TOOLBOX_API QPoint InsideRoom(const QPoint& wanted, const QSize& size, const QRe
 // Moves a window beside the window of `about`, on the screen of that window, so that it covers
 // none of it where the screen allows, and never the control `opener` (a control of about's
 // window that opened it) where the screen has room for that, a resizable window made smaller
-// if it must (BesideGeometry), and as little as it can of `spare` (the part of about's window
-// the window is about). Call it before or after the window shows.
+// if it must (BesideGeometry); then as little as it can of `spare` (the part of about's window
+// the window configures) and of what about's window itself was placed to spare, then of about's
+// window's controls and title bar. Call it before or after the window shows.
 TOOLBOX_API void PlaceBeside(QWidget* window, const QWidget* about,
                              const QWidget* opener = nullptr, const QWidget* spare = nullptr);
 // PlaceBeside for a window opened without an owner (a plug-in's settings dialog): beside the
 // active window of the program, clear of its control that has the focus (the button that
-// opened it).
+// opened it), sparing the controls and labels beside that button (what the window configures).
 TOOLBOX_API void PlaceBesideActiveWindow(QWidget* window);
 // While it lives, a dialog of `about` (or without owner) that shows without having been placed
 // and would cover `opener` (the tool bar button of a running command) goes beside `about`,

@@ -22,8 +22,7 @@ namespace {
 
 void RunWriteProgramDialog()
 {
-    CUploadProgressDlg dlg(theApp.MainWindow());
-    dlg.m_nWorkingMode = theApp.ProjectMode();
+    CUploadProgressDlg dlg(theApp.MainWindow(), theApp.ProjectMode());
     dlg.m_strProjectTitle = std::filesystem::path(theApp.UserProjectFile()).stem().string();
     dlg.exec();
 }
@@ -31,7 +30,7 @@ void RunWriteProgramDialog()
 void RunComConfiguration()
 {
     if (IsNewModelDevice()) {
-        SelectLinkDialog dlg(theApp.MainWindow());
+        SelectLinkDialog dlg(theApp.MainWindow(), theApp.ProjectMode());
         dlg.exec();
         return;
     }

@@ -2,13 +2,13 @@
 
 #include "CommandIds.h"
 #include "FirmwareUpgradeDlg.h"
+#include "HelpTopics.h"
 #include "LumicadeApp.h"
 #include "MarqueeComGroupDlg.h"
 #include "UploadPlcDriverDlg.h"
 
 namespace {
 
-constexpr unsigned kUpdateDriverTemplate = 112;
 
 void RunMarqueeDatabase() {
     CMarqueeComGroupDlg dlg(theApp.MainWindow());
@@ -17,13 +17,12 @@ void RunMarqueeDatabase() {
 }
 
 void RunUpdatePlcDriver() {
-    CUploadPlcDriverDlg dlg(kUpdateDriverTemplate, theApp.MainWindow());
+    CUploadPlcDriverDlg dlg(kHelpUpdatePlcDriver, theApp.MainWindow());
     dlg.exec();
 }
 
 void RunUpgradeFirmware() {
-    FirmwareUpgradeDialog check(theApp.MainWindow());
-    check.m_nWorkingMode = theApp.ProjectMode();
+    FirmwareUpgradeDialog check(theApp.MainWindow(), theApp.ProjectMode());
     if (check.exec() != QDialog::Accepted || !check.m_bCheckPassed || check.m_strPath.empty())
         return;
     FirmwareUpgradeProgress upgrade(theApp.MainWindow());

@@ -89,6 +89,7 @@ void CCommProgDlg::RunOperation() {
     if (result == MARQUEE_OP_UNKNOWN)
         ErrorMessageBox(IDS_LINK_INVALID_ARGUMENT, MB_ICONERROR);
     m_TimeDate = m_operation.timeDate;
+    m_stopReason = std::move(m_operation.stopReason);
     m_bSuccess = result == MARQUEE_OP_DONE ? 1 : 0;
     m_bDone = 1;
 }

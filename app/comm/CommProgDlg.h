@@ -30,6 +30,9 @@ public:
     int m_nTimerId = 0;
     // The clock read's result.
     MARQUEE_TIME_DATE m_TimeDate{255, 255, 255, 255, 255, 255, 255};
+    // Why the operation stopped before it sent anything, when the link is not the reason (see
+    // MarqueeOperation::stopReason); the caller tells it in place of its own failure message.
+    ModelResult m_stopReason;
     QLabel* m_status = nullptr;
     CTextProgressCtrl* m_progress = nullptr;
 

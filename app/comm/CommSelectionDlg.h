@@ -17,6 +17,8 @@ class QRadioButton;
 // marquee communication (CommLinkSettings: mode and port), which the next link object reads.
 class CCommSelectionDlg : public QWidget {
 public:
+    // `workingMode` is the host's working mode (PROJECT_MODE): ON-LINE, the port box of two or
+    // more ports is greyed, since the link of the ON-LINE work is in use.
     CCommSelectionDlg(QWidget* parent, int workingMode);
     ~CCommSelectionDlg() override;
 
@@ -32,7 +34,7 @@ public:
     void OnSelchangeComPort();
 
     uint8_t m_bWiFiConnected = 0;
-    int m_nWorkingMode = 2;
+    int m_nWorkingMode = 0;
     QGroupBox* m_frame = nullptr;
     QRadioButton* m_radioSerial = nullptr;
     QRadioButton* m_radioEthernet = nullptr;

@@ -9,6 +9,7 @@
 #include "DialogKit.h"
 #include "FirmwareRevision.h"
 #include "FormatString.h"
+#include "HelpTopics.h"
 #include "LinkSettings.h"
 #include "MarqueeInfo.h"
 #include "Messages.h"
@@ -38,7 +39,6 @@
 
 namespace {
 
-constexpr unsigned kHelpId = 65655;
 constexpr int kFinishSteps = 50;
 const char kAbort[] = "Abort";
 
@@ -70,9 +70,9 @@ QLabel* WrappedLabel(QWidget* parent, unsigned stringId, const char* name) {
 
 void AddHelp(QDialog* dialog, QPushButton* help) {
     QObject::connect(help, &QPushButton::clicked, dialog,
-                     [dialog] { ShowContextHelp(dialog, kHelpId); });
+                     [dialog] { ShowContextHelp(dialog, kHelpFirmwareUpgrade); });
     QObject::connect(new QShortcut(QKeySequence::HelpContents, dialog), &QShortcut::activated,
-                     dialog, [dialog] { ShowContextHelp(dialog, kHelpId); });
+                     dialog, [dialog] { ShowContextHelp(dialog, kHelpFirmwareUpgrade); });
 }
 
 std::string FileNameOf(const std::string& path) {
@@ -112,7 +112,8 @@ std::string ChooseFirmwareFile(QWidget* parent) {
 
 // ---- FirmwareUpgradeDialog ----
 
-FirmwareUpgradeDialog::FirmwareUpgradeDialog(QWidget* parent) : QDialog(parent) {
+FirmwareUpgradeDialog::FirmwareUpgradeDialog(QWidget* parent, int workingMode)
+    : QDialog(parent), m_nWorkingMode(workingMode) {
     setObjectName("FirmwareUpgradeDialog");
     setWindowTitle("Upgrade Firmware");
 
@@ -121,7 +122,7 @@ FirmwareUpgradeDialog::FirmwareUpgradeDialog(QWidget* parent) : QDialog(parent) 
     m_folder = ReadOnlyEdit(this, "m_folder");
     m_btnBrowse = Button(this, "Browse...", "m_btnBrowse");
     m_pathEdit = ReadOnlyEdit(this, "m_pathEdit");
-    m_pPanel = new CCommSelectionDlg(this, PROJECT_MODE_ONLINE);
+    m_pPanel = new CCommSelectionDlg(this, m_nWorkingMode);
 
     auto* fileBox = new QGroupBox("Select firmware file ", this);
     auto* fileLayout = new QVBoxLayout(fileBox);

@@ -27,7 +27,9 @@ std::string ChooseFirmwareFile(QWidget* parent);
 // is recent enough) before the upgrade may go on.
 class FirmwareUpgradeDialog : public QDialog {
 public:
-    explicit FirmwareUpgradeDialog(QWidget* parent = nullptr);
+    // `workingMode` is the program's working mode (PROJECT_MODE), which the link panel and the
+    // option card's configuration follow.
+    explicit FirmwareUpgradeDialog(QWidget* parent = nullptr, int workingMode = 0);
     ~FirmwareUpgradeDialog() override;
 
     void OnInitDialog();
@@ -45,7 +47,7 @@ public:
     QLineEdit* m_pathEdit = nullptr;
     QPushButton* m_btnOk = nullptr;
     QPushButton* m_btnCancel = nullptr;
-    // The project's working mode, set by the opener (the option card's configuration asks).
+    // The program's working mode (the option card's configuration asks).
     int m_nWorkingMode = 0;
 
 protected:

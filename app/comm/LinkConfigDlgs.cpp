@@ -8,6 +8,7 @@
 #include "CommSelectionDlg.h"
 #include "CommStrings.h"
 #include "DialogKit.h"
+#include "HelpTopics.h"
 #include "LinkSettings.h"
 #include "Messages.h"
 #include "ModelMessages.h"
@@ -91,7 +92,7 @@ CConfigDlg::CConfigDlg(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(address);
     layout->addWidget(link);
-    layout->addWidget(OkCancelHelp(this, 0));
+    layout->addWidget(OkCancelHelp(this, kHelpLinkConfiguration));
 
     connect(m_port, &QComboBox::activated, this, &CConfigDlg::OnSelchangePort);
     connect(m_linkButton, &QPushButton::clicked, this, &CConfigDlg::OnLinkButton);
@@ -247,22 +248,22 @@ void CConfigDlg::reject()
 
 // ---- SelectLinkDialog ----
 
-SelectLinkDialog::SelectLinkDialog(QWidget* parent)
+SelectLinkDialog::SelectLinkDialog(QWidget* parent, int workingMode)
     : QDialog(parent), m_nCommModeAtOpen(CommLinkSettings().mode)
 {
     setObjectName("SelectLinkDialog");
     setWindowTitle("Select  COM Port/ Ethernet");
-    m_pPanel = new CCommSelectionDlg(this, PROJECT_MODE_ONLINE);
+    m_pPanel = new CCommSelectionDlg(this, workingMode);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pPanel);
-    layout->addWidget(OkCancelHelp(this, 10073));
+    layout->addWidget(OkCancelHelp(this, kHelpSelectLink));
 }
 
 SelectLinkDialog::~SelectLinkDialog() = default;
 
 void SelectLinkDialog::OnHelp()
 {
-    ShowContextHelp(this, 10073);
+    ShowContextHelp(this, kHelpSelectLink);
 }
 
 void SelectLinkDialog::keyPressEvent(QKeyEvent* event)
@@ -310,7 +311,7 @@ CIPPortDlg::CIPPortDlg(QWidget* parent) : QDialog(parent)
     form->addRow("Port", m_port);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(OkCancelHelp(this, 0));
+    layout->addWidget(OkCancelHelp(this, kHelpLinkConfiguration));
 }
 
 void CIPPortDlg::accept()

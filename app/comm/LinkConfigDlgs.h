@@ -48,7 +48,8 @@ private:
 // and tries the chosen link before it closes.
 class SelectLinkDialog : public QDialog {
 public:
-    explicit SelectLinkDialog(QWidget* parent = nullptr);
+    // `workingMode` is the program's working mode (PROJECT_MODE), which the link panel follows.
+    explicit SelectLinkDialog(QWidget* parent = nullptr, int workingMode = 0);
     ~SelectLinkDialog() override;
 
     void OnHelp();

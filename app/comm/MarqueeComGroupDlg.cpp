@@ -42,8 +42,8 @@ int RowId(const QTableWidget* list, int row) {
 
 // Writes name, address text and id into a row (a new last row when row is out of range).
 int SetEntryRow(QTableWidget* list, int row, const CMarqueeComGroup& entry,
-                const std::vector<CMarqueeComGroup>& table) {
-    row = SetListRow(list, row, {ToQString(entry.name), ToQString(entry.GetAddressText(table))});
+                const std::string& addressText) {
+    row = SetListRow(list, row, {ToQString(entry.name), ToQString(addressText)});
     list->item(row, 0)->setData(Qt::UserRole, entry.id);
     return row;
 }
@@ -241,12 +241,14 @@ void CAddEditIPGroupDlg::OnInitDialog() {
     }
     if (!m_pTable)
         return;
-    for (const CMarqueeComGroup& e : *m_pTable) {
+    const std::vector<std::string> addresses = GetAddressTexts(*m_pTable);
+    for (size_t k = 0; k < m_pTable->size(); ++k) {
+        const CMarqueeComGroup& e = (*m_pTable)[k];
         if (m_entry.id != 0 && e.id == m_entry.id)
             continue;
         const bool member = std::find(m_entry.members.begin(), m_entry.members.end(), e.id) !=
                             m_entry.members.end();
-        SetEntryRow(member ? m_members : m_source, -1, e, *m_pTable);
+        SetEntryRow(member ? m_members : m_source, -1, e, addresses[k]);
     }
 }
 
@@ -369,9 +371,12 @@ void CMarqueeComGroupDlg::showEvent(QShowEvent* event) {
 
 void CMarqueeComGroupDlg::OnInitDialog() {
     m_list->setRowCount(0);
-    if (m_pTable)
-        for (const CMarqueeComGroup& e : *m_pTable)
-            SetEntryRow(m_list, -1, e, *m_pTable);
+    if (m_pTable) {
+        const std::vector<std::string> addresses = GetAddressTexts(*m_pTable);
+        m_list->setRowCount(static_cast<int>(m_pTable->size()));
+        for (size_t k = 0; k < m_pTable->size(); ++k)
+            SetEntryRow(m_list, static_cast<int>(k), (*m_pTable)[k], addresses[k]);
+    }
     UpdateButtons();
 }
 
@@ -389,13 +394,14 @@ void CMarqueeComGroupDlg::UpdateButtons() {
 }
 
 void CMarqueeComGroupDlg::WriteRow(int row) {
-    SetEntryRow(m_list, row, (*m_pTable)[static_cast<size_t>(row)], *m_pTable);
+    const CMarqueeComGroup& entry = (*m_pTable)[static_cast<size_t>(row)];
+    SetEntryRow(m_list, row, entry, entry.GetAddressText(*m_pTable));
 }
 
 void CMarqueeComGroupDlg::RefreshAddresses() {
-    for (int row = 0; row < m_list->rowCount() && row < static_cast<int>(m_pTable->size()); ++row)
-        m_list->item(row, 1)->setText(
-            ToQString((*m_pTable)[static_cast<size_t>(row)].GetAddressText(*m_pTable)));
+    const std::vector<std::string> addresses = GetAddressTexts(*m_pTable);
+    for (int row = 0; row < m_list->rowCount() && row < static_cast<int>(addresses.size()); ++row)
+        m_list->item(row, 1)->setText(ToQString(addresses[static_cast<size_t>(row)]));
 }
 
 bool CMarqueeComGroupDlg::RunEditor(CMarqueeComGroup& entry, bool group) {

@@ -4,6 +4,7 @@
 #include "Codepage.h"
 #include "CommStrings.h"
 #include "FormatString.h"
+#include "HelpTopics.h"
 #include "MarqueeInfo.h"
 #include "Messages.h"
 #include "PanelGlobal.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr unsigned kHelpId = 0;
 // Room around the text of a field: its frame, margins and the cursor.
 constexpr int kFieldPadding = 16;
 
@@ -104,7 +104,7 @@ MarqueeInfoDialog::MarqueeInfoDialog(unsigned /*templateId*/, QWidget* parent) :
     buttons->button(QDialogButtonBox::Help)->setObjectName("IDHELP");
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::helpRequested, this,
-            [this] { ShowContextHelp(this, kHelpId); });
+            [this] { ShowContextHelp(this, kHelpMarqueeInfo); });
 
     auto* left = new QVBoxLayout;
     left->addWidget(revisions);

@@ -12,17 +12,24 @@
 
 namespace {
 
-// Sends a message, after saving and writing the project's tag database when it changed.
-bool SendMessage(const MarqueeOperation& operation, CCommInterface& comm,
+// Sends a message, after saving and writing the project's tag database when it changed. A
+// tag database that cannot be saved stops it before anything is sent: the marquee would get
+// tags the project's file does not hold, and the tags stay marked as changed so that saving or
+// closing the project asks for them again.
+bool SendMessage(MarqueeOperation& operation, CCommInterface& comm,
                  const std::function<void(const std::string&)>& status) {
     COpenProject* project = GetCommProject();
     if (project && project->Changes().TagsModified()) {
         status(LoadFormattedString(IDS_OP_SAVING_TAG_DATABASE));
-        if (ReportModelResult(TagFile().SaveProjectTagDatabase(true))) {
-            status(LoadFormattedString(IDS_OP_WRITE_TAG_DATABASE));
-            if (!comm.WriteTagDatabase())
-                return false; // the tag database stays marked as changed
+        ModelResult saved = TagFile().SaveProjectTagDatabase(true);
+        if (!saved) {
+            operation.stopReason = std::move(saved);
+            return false;
         }
+        ShowModelMessages(saved); // what the save had to tell on the way
+        status(LoadFormattedString(IDS_OP_WRITE_TAG_DATABASE));
+        if (!comm.WriteTagDatabase())
+            return false; // the tag database stays marked as changed
         project->Changes().SetTagsModified(false);
     }
     status(LoadFormattedString(operation.powerUp ? IDS_OP_SENDING_POWERUP

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CommandSet.h"
+#include "ModelResult.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,6 +47,9 @@ struct MarqueeOperation {
     uint16_t unit = 0;
     // The clock read's result.
     MARQUEE_TIME_DATE timeDate{255, 255, 255, 255, 255, 255, 255};
+    // Why the operation stopped before it sent anything, when the link is not the reason (a
+    // message's changed tags that could not be saved); whoever runs the operation tells it.
+    ModelResult stopReason;
 
     // Runs the operation over `comm`, telling `status` the text of each step as it starts.
     MARQUEE_OP_RESULT Run(CCommInterface& comm,

@@ -5,10 +5,11 @@
 #include "CommInterface.h"
 #include "CommStrings.h"
 #include "DialogKit.h"
-#include "ProgressDialog.h"
+#include "HelpTopics.h"
 #include "MarqueeInfo.h"
 #include "MessageBox.h"
 #include "Messages.h"
+#include "ProgressDialog.h"
 #include "ShellServices.h"
 #include "ShellStrings.h"
 #include "TextProgressCtrl.h"
@@ -28,8 +29,6 @@
 
 namespace {
 
-constexpr unsigned kGroupUnitHelpId = 67596;
-constexpr unsigned kMemTestHelpId = 98334;
 constexpr size_t kEthernetReplyMin = 18;
 
 // The Help button and F1 of a dialog.
@@ -101,7 +100,7 @@ CDlgSetGroupUnitNumber::CDlgSetGroupUnitNumber(QWidget* parent) : QDialog(parent
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addLayout(grid);
     const DIALOG_BUTTONS buttons = AddOkCancelHelp(
-        this, layout, [this] { ShowContextHelp(this, kGroupUnitHelpId); }, "IDOK", "IDCANCEL",
+        this, layout, [this] { ShowContextHelp(this, kHelpGroupUnit); }, "IDOK", "IDCANCEL",
         "IDHELP");
     buttons.ok->setText("Set");
 }
@@ -266,7 +265,7 @@ MemoryTestDialog::MemoryTestDialog(QWidget* parent) : QDialog(parent)
 
     connect(m_ok, &QPushButton::clicked, this, &MemoryTestDialog::OnOK);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    ConnectHelp(this, m_help, kMemTestHelpId);
+    ConnectHelp(this, m_help, kHelpMemoryTest);
 }
 
 void MemoryTestDialog::showEvent(QShowEvent* event)

@@ -5,8 +5,9 @@
 #include "CommandSet.h"
 #include "DialogKit.h"
 #include "FormatString.h"
-#include "Messages.h"
+#include "HelpTopics.h"
 #include "MessageBox.h"
+#include "Messages.h"
 #include "ModelMessages.h"
 #include "ShellServices.h"
 #include "TagDatabase.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr unsigned kMonitorHelpId = 98338;
 const char* const kStartCaption = "&Start Monitoring";
 const char* const kEndCaption = "&End Monitoring";
 
@@ -169,7 +169,7 @@ CMonitorTagsDlg::CMonitorTagsDlg(QWidget* parent) : QDialog(parent)
     connect(remove, &QPushButton::clicked, this, [this] { MoveSelected(false); });
     connect(m_start, &QPushButton::clicked, this, &CMonitorTagsDlg::ToggleMonitoring);
     connect(close, &QPushButton::clicked, this, &CMonitorTagsDlg::OnOK);
-    connect(help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, kMonitorHelpId); });
+    connect(help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, kHelpMonitorTags); });
     connect(m_source, &QTableWidget::cellDoubleClicked, this, [this] { MoveSelected(true); });
     connect(m_monitored, &QTableWidget::cellDoubleClicked, this,
             &CMonitorTagsDlg::WriteSelectedValue);
@@ -618,7 +618,7 @@ void CMonitorTagsDlg::closeEvent(QCloseEvent* event)
 void CMonitorTagsDlg::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1) {
-        ShowContextHelp(this, kMonitorHelpId);
+        ShowContextHelp(this, kHelpMonitorTags);
         return;
     }
     QDialog::keyPressEvent(event);

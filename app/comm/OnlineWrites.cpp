@@ -20,8 +20,13 @@ bool SendMessagesOnline(QWidget* parent, bool powerUp, const std::vector<uint16_
         CCommProgDlg dlg(send, parent);
         dlg.exec();
         if (!dlg.m_bSuccess) {
-            ErrorMessageBox(powerUp ? IDS_ONLINE_POWERUP_NOT_SENT : IDS_ONLINE_MESSAGE_NOT_SENT,
-                            MB_ICONINFORMATION, int(number));
+            // A reason of the operation's own (the tag save's) is the one told.
+            if (!dlg.m_stopReason.Ok() && !dlg.m_stopReason.Messages().empty())
+                ShowModelMessages(dlg.m_stopReason);
+            else
+                ErrorMessageBox(powerUp ? IDS_ONLINE_POWERUP_NOT_SENT
+                                        : IDS_ONLINE_MESSAGE_NOT_SENT,
+                                MB_ICONINFORMATION, int(number));
             return false;
         }
     }

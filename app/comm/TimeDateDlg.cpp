@@ -3,6 +3,7 @@
 #include "CommInterface.h"
 #include "DialogKit.h"
 #include "FormatString.h"
+#include "HelpTopics.h"
 #include "ShellServices.h"
 
 #include <QApplication>
@@ -24,7 +25,6 @@
 namespace {
 
 // The help topic of the Time/Date command.
-constexpr unsigned kTimeDateHelpId = 98336;
 constexpr uint8_t kAfternoonBit = 0x80;
 
 std::string TwoDigits(uint8_t value)
@@ -134,7 +134,7 @@ CTimeDateDlg::CTimeDateDlg(QWidget* parent) : QDialog(parent)
     connect(m_24Hour, &QCheckBox::clicked, this, &CTimeDateDlg::On24HourMode);
     connect(m_send, &QPushButton::clicked, this, &CTimeDateDlg::OnSendToMarquee);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    auto showHelp = [this] { ShowContextHelp(this, kTimeDateHelpId); };
+    auto showHelp = [this] { ShowContextHelp(this, kHelpTimeDate); };
     connect(help, &QPushButton::clicked, this, showHelp);
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
             showHelp);

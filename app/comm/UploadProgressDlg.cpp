@@ -9,6 +9,7 @@
 #include "CommSelectionDlg.h"
 #include "CommStrings.h"
 #include "FormatString.h"
+#include "HelpTopics.h"
 #include "LinkSettings.h"
 #include "Messages.h"
 #include "MsgBox.h"
@@ -73,7 +74,8 @@ std::string LinkKey()
 
 } // namespace
 
-CUploadProgressDlg::CUploadProgressDlg(QWidget* parent) : QDialog(parent)
+CUploadProgressDlg::CUploadProgressDlg(QWidget* parent, int workingMode)
+    : QDialog(parent), m_nWorkingMode(workingMode)
 {
     setObjectName("CUploadProgressDlg");
     setWindowTitle("Write Program To Marquee");
@@ -107,7 +109,7 @@ CUploadProgressDlg::CUploadProgressDlg(QWidget* parent) : QDialog(parent)
     auto* caution = new QLabel(ToQString(LoadFormattedString(IDS_UPLOAD_CAUTION)), this);
     caution->setObjectName("IDC_CAUTION");
     caution->setWordWrap(true);
-    m_pPanel = new CCommSelectionDlg(this, PROJECT_MODE_ONLINE);
+    m_pPanel = new CCommSelectionDlg(this, m_nWorkingMode);
 
     auto* project = new QGroupBox("Project", this);
     auto* projectForm = new QFormLayout(project);
@@ -145,7 +147,7 @@ CUploadProgressDlg::CUploadProgressDlg(QWidget* parent) : QDialog(parent)
 
     connect(m_btnStart, &QPushButton::clicked, this, &CUploadProgressDlg::OnStart);
     connect(m_btnCancel, &QPushButton::clicked, this, &CUploadProgressDlg::OnAbortOrOk);
-    connect(help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, 0); });
+    connect(help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, kHelpWriteProgress); });
 }
 
 CUploadProgressDlg::~CUploadProgressDlg()

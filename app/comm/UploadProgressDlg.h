@@ -20,7 +20,9 @@ class QPushButton;
 // progress and offering Abort.
 class CUploadProgressDlg : public QDialog, private IProgramWriteWindow {
 public:
-    explicit CUploadProgressDlg(QWidget* parent = nullptr);
+    // `workingMode` is the program's working mode (PROJECT_MODE), which the link panel and the
+    // option card's configuration follow.
+    explicit CUploadProgressDlg(QWidget* parent = nullptr, int workingMode = 0);
     ~CUploadProgressDlg() override;
 
     void OnStart();
@@ -47,7 +49,7 @@ public:
     // Length of one of the thirty steps of the finishing wait of device type 208.
     int m_nFinishStepMs = 1000;
     uint8_t m_bSucceeded = 0;
-    // The project's working mode, set by the opener (the option card's configuration asks).
+    // The program's working mode (the option card's configuration asks).
     int m_nWorkingMode = 0;
 
 protected:

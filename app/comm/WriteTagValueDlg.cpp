@@ -1,12 +1,13 @@
 #include "WriteTagValueDlg.h"
 
 #include "Codepage.h"
+#include "ComboEntries.h"
 #include "CommInterface.h"
 #include "CommStrings.h"
-#include "ComboEntries.h"
 #include "DialogKit.h"
-#include "Messages.h"
+#include "HelpTopics.h"
 #include "MessageBox.h"
+#include "Messages.h"
 #include "MonitorValues.h"
 #include "ShellServices.h"
 #include "Tag.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr unsigned kWriteValueHelpId = 98338;
 constexpr int kNewValueMaxLength = 40;
 
 } // namespace
@@ -74,7 +74,7 @@ CWriteTagValueDlg::CWriteTagValueDlg(QWidget* parent) : QDialog(parent)
     layout->addWidget(details);
     layout->addLayout(entry);
     const DIALOG_BUTTONS buttons = AddOkCancelHelp(
-        this, layout, [this] { ShowContextHelp(this, kWriteValueHelpId); }, "IDOK", "IDCANCEL",
+        this, layout, [this] { ShowContextHelp(this, kHelpMonitorTags); }, "IDOK", "IDCANCEL",
         "IDHELP");
     m_send = buttons.ok;
     m_send->setText("&Send New Value");

@@ -4,6 +4,7 @@
 #include "ComboAdapters.h"
 #include "DialogParts.h"
 #include "EditorsStrings.h"
+#include "HelpTopics.h"
 #include "Messages.h"
 #include "ModelMessages.h"
 #include "TagAddressCheck.h"
@@ -27,7 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr unsigned kHelpAddNewTag = 131457;
 constexpr uint32_t kNewTagDataType = 15; // selects the default data type of new tags
 // The object type under which the dialog checks addresses (no IO rule applies).
 constexpr uint32_t kAddNewTagAddressType = 1;
@@ -106,7 +106,7 @@ CAddNewTagDlg::CAddNewTagDlg(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(initialBox);
-    AddTagDialogButtons(this, layout, kHelpAddNewTag)->setText("Add");
+    AddTagDialogButtons(this, layout, kHelpTagEntry)->setText("Add");
 
     // The start state: PLC tag, the default data type, no initial value.
     ApplyComboFill(m_dataType, FillDataTypeCombo(kNewTagDataType, kAddressTypeTagEditor));

@@ -5,6 +5,7 @@
 #include "DialogKit.h"
 #include "EditorsStrings.h"
 #include "EmbeddedRecord.h"
+#include "HelpTopics.h"
 #include "LumicadeApp.h"
 #include "MessageTagLinks.h"
 #include "Messages.h"
@@ -30,7 +31,6 @@
 
 namespace {
 
-constexpr unsigned kHelpEmbedData = 10053;
 constexpr size_t kMaxPrinterString = 40;
 constexpr int kMaxOnOffText = 40;
 
@@ -186,9 +186,9 @@ EmbeddedItemDialog::EmbeddedItemDialog(QWidget* parent) : QDialog(parent) {
     connect(m_add, &QPushButton::clicked, this, &EmbeddedItemDialog::accept);
     connect(m_delete, &QPushButton::clicked, this, &EmbeddedItemDialog::OnDelete);
     connect(m_cancel, &QPushButton::clicked, this, &EmbeddedItemDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, kHelpEmbedData); });
+    connect(help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, kHelpEmbeddedItem); });
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
-            [this] { ShowContextHelp(this, kHelpEmbedData); });
+            [this] { ShowContextHelp(this, kHelpEmbeddedItem); });
 
     auto* top = new QVBoxLayout;
     auto* kindRow = new QHBoxLayout;

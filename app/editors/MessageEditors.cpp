@@ -9,12 +9,12 @@
 #include "ProjectAttributes.h"
 #include "MessageFindSheet.h"
 #include "MessageSheet.h"
+#include "MessageTextEdit.h"
 #include "TagDatabase.h"
 #include "Tag.h"
 
 #include <QPointer>
 #include <QPushButton>
-#include <QTabWidget>
 
 #include <map>
 
@@ -114,17 +114,12 @@ MessagePreviewDialog* PreviewWindow(MessageListView& list, bool create) {
     ListWindows& windows = Windows()[&list];
     if (!windows.preview && create) {
         QObject* guard = GuardedWindows(list).guard;
-        // Beside the open sheet, never over its Preview button and as far as it can off the
-        // message text being edited (else the sheet's pages), else beside the main window.
+        // Beside the open sheet, never over its Preview button and, where the screen allows,
+        // over none of its other buttons and options (the text it shows may be covered: the
+        // preview shows it), else beside the main window.
         const QWidget* sheet = windows.sheet.data();
-        const QWidget* edited = sheet ? sheet->findChild<QTabWidget*>() : nullptr;
-        if (sheet) {
-            for (const MessageTextEdit* editor : sheet->findChildren<MessageTextEdit*>())
-                if (editor->isVisible())
-                    edited = editor;
-        }
         const QWidget* button = sheet ? sheet->findChild<QPushButton*>("IDC_PREVIEW") : nullptr;
-        auto* preview = new MessagePreviewDialog(list.Kind(), &list, sheet, button, edited);
+        auto* preview = new MessagePreviewDialog(list.Kind(), &list, sheet, button);
         windows.preview = preview;
         QObject::connect(preview, &QObject::destroyed, guard,
                          [&list] { list.OnPreviewClosed(); });
@@ -180,8 +175,11 @@ void InstallMessageEditors() {
     hooks.showFindSheet = ShowFindSheet;
     hooks.findSheetOpen = [](MessageListView& list) { return FindSheetOf(list) != nullptr; };
     hooks.showPreview = ShowPreview;
-    hooks.pasteMessages = [](MessageListView& list) {
+    hooks.pasteMessages = [](MessageListView& list, std::vector<uint16_t>* placed) {
         MessagePasteDialog dialog(list.Kind(), nullptr);
-        return dialog.exec() == QDialog::Accepted;
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        if (placed)
+            *placed = dialog.Placed();
+        return accepted;
     };
 }

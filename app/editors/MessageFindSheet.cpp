@@ -1,11 +1,12 @@
 #include "MessageFindSheet.h"
 
 #include "AppServices.h"
-#include "MessageList.h"
 #include "Codepage.h"
 #include "EditorsStrings.h"
-#include "MessageListView.h"
+#include "HelpTopics.h"
 #include "LumicadeApp.h"
+#include "MessageList.h"
+#include "MessageListView.h"
 #include "Messages.h"
 #include "ShellServices.h"
 #include "Text8.h"
@@ -28,7 +29,6 @@
 #include <vector>
 
 namespace {
-constexpr unsigned kFindHelpId = 65645;
 
 std::string Lower8(std::string text) {
     for (char& c : text)
@@ -118,7 +118,7 @@ MessageFindPage::MessageFindPage(MessageFindSheet* sheet, QWidget* parent)
     auto* help = new QPushButton("Help", this);
     help->setObjectName("IDHELP");
     help->setAutoDefault(false);
-    connect(help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, kFindHelpId); });
+    connect(help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, kHelpMessageFind); });
     buttons->addWidget(findNext);
     buttons->addWidget(help);
     buttons->addStretch(1);
@@ -153,7 +153,7 @@ MessageFindSheet::MessageFindSheet(int listKind, const QString& caption,
     tabs->setCurrentIndex(std::clamp(firstPage, 0, tabs->count() - 1));
     layout->addWidget(tabs);
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [this] { ShowContextHelp(this, kFindHelpId); });
+    connect(f1, &QShortcut::activated, this, [this] { ShowContextHelp(this, kHelpMessageFind); });
     m_pFindPage->OnSetActive();
     show();
     m_pFindPage->findChild<QLineEdit*>("IDC_FIND_WHAT")->setFocus();

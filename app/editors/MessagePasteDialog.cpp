@@ -2,12 +2,13 @@
 
 #include "AppGlobals.h"
 #include "AppServices.h"
-#include "MessageList.h"
 #include "Codepage.h"
 #include "DialogKit.h"
 #include "EditorsStrings.h"
+#include "HelpTopics.h"
 #include "LumicadeApp.h"
 #include "MessageEdits.h"
+#include "MessageList.h"
 #include "Messages.h"
 #include "ModelMessages.h"
 #include "ModelStrings.h"
@@ -26,7 +27,6 @@
 #include <algorithm>
 
 namespace {
-constexpr unsigned kPasteHelpId = 10054;
 }
 
 // The overlap preview's rows as a table model (the lists may hold many thousand messages).
@@ -121,7 +121,7 @@ MessagePasteDialog::MessagePasteDialog(int listKind, QWidget* parent)
     m_preview->setColumnWidth(1, 90);
     m_preview->setMinimumSize(420, 220);
     layout->addWidget(m_preview);
-    AddOkCancelHelp(this, layout, [this] { ShowContextHelp(this, kPasteHelpId); });
+    AddOkCancelHelp(this, layout, [this] { ShowContextHelp(this, kHelpMessagePaste); });
 
     // Opening: the first preview, the first copied message's own number as start.
     m_bInitialised = 1;
@@ -219,7 +219,8 @@ void MessagePasteDialog::accept() {
     }
     m_bConfirm = m_bOverlap && m_confirm->isChecked() ? 1 : 0;
 
-    std::vector<uint16_t> placed;
+    std::vector<uint16_t>& placed = m_placed;
+    placed.clear();
     for (Message& m : pasteSet) {
         if (list.Contains(m.number)) {
             const Message existing = list.GetByNumber(m.number);

@@ -44,6 +44,8 @@ public:
     void OnChangeStartNumber();
     // OK: performs the paste; a start number that cannot hold the copies keeps the dialog.
     void accept() override;
+    // The numbers of the messages the paste placed (after OK).
+    const std::vector<uint16_t>& Placed() const { return m_placed; }
 
 #ifdef LUMICADE_TEST_SEAMS
     // Test seam: the preview's rows and whether a copy lands on an existing message.
@@ -59,6 +61,7 @@ private:
     uint8_t m_bOverlap = 0;
     uint8_t m_bInitialised = 0;
     uint16_t m_bConfirm = 0;
+    std::vector<uint16_t> m_placed;
 
     QLineEdit* m_start = nullptr;
     QRadioButton* m_confirm = nullptr;

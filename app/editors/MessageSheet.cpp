@@ -2,18 +2,19 @@
 
 #include "AppGlobals.h"
 #include "AppServices.h"
-#include "MessageList.h"
 #include "Codepage.h"
 #include "EditorsStrings.h"
-#include "MessageListView.h"
+#include "HelpTopics.h"
 #include "LumicadeApp.h"
+#include "MessageAttributesPage.h"
 #include "MessageEdits.h"
+#include "MessageList.h"
+#include "MessageListModel.h"
+#include "MessageListView.h"
 #include "MessageTextEdit.h"
+#include "MessageTextPage.h"
 #include "Messages.h"
 #include "ModelStrings.h"
-#include "MessageListModel.h"
-#include "MessageTextPage.h"
-#include "MessageAttributesPage.h"
 #include "ProjectAttributes.h"
 #include "ShellServices.h"
 #include "Tag.h"
@@ -30,7 +31,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr unsigned kSheetHelpId = 98419;
 }
 
 MessageSheet::MessageSheet(int listKind, const QString& caption,
@@ -115,7 +115,7 @@ void MessageSheet::InitSheet() {
     connect(m_preview, &QPushButton::clicked, this, &MessageSheet::OnPreview);
     connect(m_previous, &QPushButton::clicked, this, &MessageSheet::OnPreviousMsg);
     connect(m_next, &QPushButton::clicked, this, &MessageSheet::OnNextMsg);
-    connect(help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, kSheetHelpId); });
+    connect(help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, kHelpMessageSheet); });
 
     m_requested = 1;
     EnableMainMenu(false, static_cast<unsigned>(-1));

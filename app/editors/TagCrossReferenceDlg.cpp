@@ -2,6 +2,7 @@
 
 #include "Codepage.h"
 #include "EditorsStrings.h"
+#include "HelpTopics.h"
 #include "LumicadeApp.h"
 #include "ProjectAttributes.h"
 #include "ProjectOptions.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr unsigned kHelpTagCrossReference = 131211;
 // The two column widths of this dialog in the project options.
 constexpr int kFirstWidthSlot = 34;
 

@@ -5,6 +5,7 @@
 #include "DialogParts.h"
 #include "EditorsStrings.h"
 #include "ExpressionTags.h"
+#include "HelpTopics.h"
 #include "LumicadeApp.h"
 #include "Messages.h"
 #include "ModelMessages.h"
@@ -44,7 +45,6 @@
 
 namespace {
 
-constexpr unsigned kHelpTagDatabase = 131203;
 
 // The wait cursor for the length of a long step.
 class WaitCursor {
@@ -183,6 +183,14 @@ CTagDatabaseDialog::CTagDatabaseDialog(QWidget* parent) : QDialog(parent) {
     connect(addEdit, &QPushButton::clicked, this, &CTagDatabaseDialog::OnAddEdit);
     connect(m_deleteSelected, &QPushButton::clicked, this, &CTagDatabaseDialog::DeleteSelectedTags);
     connect(deleteUnused, &QPushButton::clicked, this, &CTagDatabaseDialog::DeleteUnusedTags);
+    // Deleting unused tags needs a tag to look at.
+    const auto enableDeleteUnused = [this, deleteUnused] {
+        deleteUnused->setEnabled(m_model->rowCount() > 0);
+    };
+    for (auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(m_model, rowsChanged, this, enableDeleteUnused);
+    connect(m_model, &QAbstractItemModel::modelReset, this, enableDeleteUnused);
+    enableDeleteUnused();
 
     // Top: the PLC names and counts beside the highlight switches.
     auto* counts = new QGridLayout;
@@ -239,6 +247,10 @@ CTagDatabaseDialog::CTagDatabaseDialog(QWidget* parent) : QDialog(parent) {
 CTagDatabaseDialog::~CTagDatabaseDialog() {
     if (m_pDetails)
         delete m_pDetails.data();
+    // The model reads m_tags, which goes before QDialog's destructor hides the list and the
+    // list asks for its rows: the list lets go of the model while the tags are still there.
+    m_list->setModel(nullptr);
+    delete m_model;
 }
 
 void CTagDatabaseDialog::OnInitDialog() {

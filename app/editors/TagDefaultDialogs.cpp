@@ -3,6 +3,7 @@
 #include "ComboAdapters.h"
 #include "DialogKit.h"
 #include "DialogParts.h"
+#include "HelpTopics.h"
 #include "TagRules.h"
 
 #include <QComboBox>
@@ -13,8 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr unsigned kHelpDefaultDatatype = 131179;
-constexpr unsigned kHelpDuplicateTags = 131458;
 constexpr uint32_t kMaxCopies = 1000;
 } // namespace
 

@@ -10,17 +10,18 @@
 #include "ExpressionDlg.h"
 #include "ExpressionTags.h"
 #include "ExpressionText.h"
+#include "HelpTopics.h"
 #include "LumicadeApp.h"
 #include "Messages.h"
 #include "ModelMessages.h"
 #include "ModelStrings.h"
 #include "ShellServices.h"
+#include "TagAddressCheck.h"
 #include "TagEntryDialog.h"
 #include "TagRules.h"
 #include "Text8.h"
 #include "ValueTypes.h"
 #include "WindowPlacement.h"
-#include "TagAddressCheck.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -40,7 +41,6 @@
 
 namespace {
 
-constexpr unsigned kHelpTagDetails = 131183;
 // What a data-type combo is given for a new tag, so that the default data type is selected.
 constexpr uint32_t kNewTagDataType = 15;
 

@@ -10,9 +10,11 @@
 #include "ExpressionDlg.h"
 #include "ExpressionTags.h"
 #include "ExpressionText.h"
+#include "HelpTopics.h"
 #include "LumicadeApp.h"
 #include "Messages.h"
 #include "ModelMessages.h"
+#include "PlcDetailsList.h"
 #include "ShellServices.h"
 #include "TagRules.h"
 #include "Text8.h"
@@ -194,8 +196,12 @@ CTagEntryDialog::CTagEntryDialog(QWidget* parent) : QDialog(parent) {
     middle->addLayout(typeGrid, 1);
     layout->addLayout(middle);
     layout->addWidget(initialBox);
-    // Help shows the common topic: the PLC plug-ins do not tell their own help topic yet.
-    AddTagDialogButtons(this, layout, 0);
+    // Help shows the address help of PLC 1's plug-in (the topic its PlcDetails reports); the
+    // dialog's own page when there is no PLC.
+    const CPlcDetailsList* plcs = GetAppPlcSet();
+    const CPlcDetails* plc1 = plcs ? plcs->GetPlc(1) : nullptr;
+    const unsigned plcTopic = plc1 ? plc1->GetDetails().helpContextId : 0;
+    AddTagDialogButtons(this, layout, plcTopic ? plcTopic : kHelpTagEntry);
 }
 
 void CTagEntryDialog::Prepare(TagDatabase& owner, const Tag& tag,

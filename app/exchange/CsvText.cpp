@@ -1,7 +1,6 @@
 #include "CsvText.h"
 
 #include "Codepage.h"
-#include "Text8.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -46,15 +45,6 @@ bool HasHighBytes(std::string_view line) {
                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
-bool IsUtf8CsvFile(std::string_view bytes, size_t* textStart) {
-    *textStart = 0;
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        *textStart = 3;
-        return true;
-    }
-    return HasHighBytes(bytes) && QByteArrayView(bytes.data(), qsizetype(bytes.size())).isValidUtf8();
-}
-
 bool CsvLineFromUtf8(std::string_view line, std::string* text8, std::string* missing) {
     const QString text = QString::fromUtf8(line.data(), qsizetype(line.size()));
     *text8 = FromQString(text);
@@ -76,48 +66,148 @@ bool CsvLineFromUtf8(std::string_view line, std::string* text8, std::string* mis
     return true;
 }
 
-bool NextCsvRow(std::string_view text, size_t* position, std::string_view* row) {
-    const size_t start = *position;
-    if (!NextTextLine(text, position, row))
-        return false;
-    // A quoted cell's text goes on over line ends for at most this many bytes.
-    constexpr size_t kMaxCellBytes = 1 << 16;
-    // The cells as SplitCsvLineViews reads them; one in the quoted form whose closing quote
-    // is not on its line goes on to the quote that closes it, if a comma or a line end follows
-    // that quote.
+namespace {
+
+// A quoted cell's text goes on over line ends for at most this many bytes.
+constexpr size_t kMaxCellBytes = 1 << 16;
+
+// The end of the line that starts at `from` (before its LF or CR LF); *next is where the next
+// line starts. The lines are those NextTextLine reads.
+size_t LineEnd(std::string_view text, size_t from, size_t* next) {
+    size_t end = text.find('\n', from);
+    if (end == std::string_view::npos) {
+        end = text.size();
+        *next = end;
+    } else {
+        *next = end + 1;
+    }
+    return end > from && text[end - 1] == '\r' ? end - 1 : end;
+}
+
+// Counts the cells of the row that starts at `start` and ends at *end, as SplitCsvLineViews
+// reads them: a cell in the quoted form (its opening quote at the cell's start, its closing
+// quote followed by a comma or the row's end) holds its commas, and any other cell stands as
+// it is, up to the next comma. With `across`, a cell whose opening quote finds no closing
+// quote on its line goes on to the first later quote that closes it that way, within
+// kMaxCellBytes; *end and *next then move to the end of the line that holds that quote.
+size_t ScanCsvCells(std::string_view text, size_t start, size_t* end, size_t* next,
+                    bool across) {
     std::string scratch;
-    size_t lineEnd = start + row->size();
+    size_t cells = 0;
     size_t i = start;
-    while (i <= lineEnd) {
-        if (i < lineEnd && text[i] == '"') {
+    while (true) {
+        ++cells;
+        if (i < *end && text[i] == '"') {
             bool closed = false;
             scratch.clear();
-            size_t after = ReadQuotedCsvText(text.substr(0, lineEnd), i, &scratch, &closed);
-            if (closed && (after == lineEnd || text[after] == ',')) {
+            size_t after = ReadQuotedCsvText(text.substr(0, *end), i, &scratch, &closed);
+            if (closed && (after == *end || text[after] == ',')) {
+                if (after == *end)
+                    return cells;
                 i = after + 1;
                 continue;
             }
-            if (!closed && lineEnd < text.size()) {
+            if (!closed && across && *next < text.size()) {
                 scratch.clear();
-                const std::string_view ahead = text.substr(0, std::min(text.size(), i + kMaxCellBytes));
-                after = ReadQuotedCsvText(ahead, i, &scratch, &closed);
-                if (closed && (after == text.size() || text[after] == ',' || text[after] == '\r' ||
-                               text[after] == '\n')) {
-                    // The row ends with the line that holds the closing quote.
-                    size_t next = text.find('\n', after);
-                    next = next == std::string_view::npos ? text.size() : next;
-                    lineEnd = next > after && text[next - 1] == '\r' ? next - 1 : next;
-                    *position = next < text.size() ? next + 1 : next;
+                after = ReadQuotedCsvText(text.substr(0, std::min(text.size(), i + kMaxCellBytes)),
+                                          i, &scratch, &closed);
+                size_t afterNext = 0;
+                const size_t afterEnd = closed ? LineEnd(text, after, &afterNext) : 0;
+                if (closed && (after == afterEnd || text[after] == ',')) {
+                    *end = afterEnd;
+                    *next = afterNext;
+                    if (after == afterEnd)
+                        return cells;
                     i = after + 1;
                     continue;
                 }
             }
         }
-        // A cell that stands as it is, up to the next comma.
-        while (i < lineEnd && text[i] != ',')
+        while (i < *end && text[i] != ',')
             ++i;
+        if (i >= *end)
+            return cells;
         ++i;
     }
-    *row = text.substr(start, lineEnd - start);
+}
+
+// Whether one of the lines from `from` to `end` holds, read on its own, `cells` cells or more.
+bool ALineHolds(std::string_view text, size_t from, size_t end, size_t cells) {
+    while (from <= end) {
+        size_t next = 0;
+        size_t lineEnd = LineEnd(text, from, &next);
+        if (ScanCsvCells(text, from, &lineEnd, &next, false) >= cells)
+            return true;
+        if (next >= text.size())
+            break;
+        from = next;
+    }
+    return false;
+}
+
+// The next row from *position (moved past it), without its line end; false at the end of the
+// text. A cell in the quoted form goes on over line ends only where the lines make one row
+// together of more cells than any of them holds on its own, and of at most `mostCells`: as an
+// export writes a text with line breaks, whose lines hold a part of the row each. An opening
+// quote that a user left unclosed on a row whose cells follow it on its line, or before lines
+// that are rows of their own, leaves its row one line (the cell standing as it is), and the
+// rows after it are read as rows, not as the cell's text.
+bool NextCsvRow(std::string_view text, size_t* position, std::string_view* row,
+                size_t mostCells) {
+    const size_t start = *position;
+    if (start >= text.size())
+        return false;
+    size_t next = 0;
+    size_t end = LineEnd(text, start, &next);
+    if (mostCells > 0) {
+        size_t rowEnd = end, rowNext = next;
+        const size_t cells = ScanCsvCells(text, start, &rowEnd, &rowNext, true);
+        if (rowNext != next && cells <= mostCells && !ALineHolds(text, start, rowEnd, cells)) {
+            end = rowEnd;
+            next = rowNext;
+        }
+    }
+    *row = text.substr(start, end - start);
+    *position = next;
+    return true;
+}
+
+} // namespace
+
+size_t CountCsvCells(std::string_view line) {
+    size_t end = line.size(), next = line.size();
+    return ScanCsvCells(line, 0, &end, &next, false);
+}
+
+CsvRowReader::CsvRowReader(std::string_view bytes) : m_bytes(bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        m_position = m_counted = 3;
+        m_utf8 = m_marked = true;
+        return;
+    }
+    // In UTF-8 a character beyond U+00FF starts with a byte from 0xC4 on (0xC2 and 0xC3 start
+    // those from U+0080 to U+00FF).
+    m_utf8 = std::any_of(bytes.begin(), bytes.end(),
+                         [](char c) { return static_cast<unsigned char>(c) >= 0xC4; }) &&
+             QByteArrayView(bytes.data(), qsizetype(bytes.size())).isValidUtf8();
+}
+
+bool CsvRowReader::Next(Row* row) {
+    m_linesBefore += static_cast<unsigned long>(
+        std::count(m_bytes.begin() + long(m_counted), m_bytes.begin() + long(m_position), '\n'));
+    m_counted = m_position;
+    row->line = m_linesBefore + 1;
+    row->problem = Problem::None;
+    row->missing.clear();
+    if (!NextCsvRow(m_bytes, &m_position, &row->text, m_mostCells))
+        return false;
+    if (!m_utf8 || !HasHighBytes(row->text))
+        return true;
+    if (m_marked && !QByteArrayView(row->text.data(), qsizetype(row->text.size())).isValidUtf8())
+        row->problem = Problem::NotUtf8;
+    else if (!CsvLineFromUtf8(row->text, &m_converted, &row->missing))
+        row->problem = Problem::NoCodepageForm;
+    if (row->problem == Problem::None)
+        row->text = m_converted;
     return true;
 }

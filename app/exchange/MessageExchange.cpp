@@ -252,32 +252,38 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
     m_nErrors = 0;
     m_nNotices = 0;
     m_sheetLine.clear();
-    // A UTF-8 file (from a spreadsheet program or another tool) is read line by line into the
-    // project's code page.
-    size_t position = 0;
-    const bool utf8 = IsUtf8CsvFile(bytes, &position);
-    std::string converted, missing;
+    // The rows in the project's code page; a row holds no more cells than the header.
+    CsvRowReader reader(bytes);
+    CsvRowReader::Row row;
+    reader.Next(&row); // the header
+    reader.SetMostCells(CountCsvCells(row.text));
+    // A log that shows tells how the file was read when it was read as UTF-8.
+    if (reader.ReadAsUtf8())
+        m_sheetLine = LoadResString(IDS_CSV_READ_AS_UTF8);
     std::string_view line;
-    NextCsvRow(std::string_view(bytes), &position, &line); // the header
     unsigned long read = 0;
-    while (position < bytes.size()) {
+    while (!reader.AtEnd()) {
         if (ProgressDue(0, 1)) {
             Text2(LoadFormattedString(IDS_MSGX_READING_CSV, m_strItemName, read));
-            m_progress->SetPos(static_cast<int>(std::min<size_t>(position, INT32_MAX)));
+            m_progress->SetPos(static_cast<int>(std::min<size_t>(reader.Position(), INT32_MAX)));
         }
-        NextCsvRow(std::string_view(bytes), &position, &line);
+        reader.Next(&row);
         ++read;
-        if (utf8 && HasHighBytes(line)) {
-            if (!CsvLineFromUtf8(line, &converted, &missing)) {
-                // The row as a spreadsheet numbers it (the header is row 1) and the message
-                // number as the line writes it.
-                m_strRowError = LoadFormattedString(IDS_MSGX_NO_CODEPAGE_FORM, read + 1,
-                                                    line.substr(0, line.find(',')), missing);
-                AppendRowError(++m_nErrors);
-                continue;
-            }
-            line = converted;
+        if (row.problem == CsvRowReader::Problem::NotUtf8) {
+            m_strRowError = LoadFormattedString(IDS_MSGX_NOT_UTF8, row.line);
+            AppendRowError(++m_nErrors);
+            continue;
         }
+        if (row.problem == CsvRowReader::Problem::NoCodepageForm) {
+            // The row as a spreadsheet numbers it (the header is row 1) and the message
+            // number as the line writes it.
+            m_strRowError = LoadFormattedString(IDS_MSGX_NO_CODEPAGE_FORM, read + 1,
+                                                row.text.substr(0, row.text.find(',')),
+                                                row.missing);
+            AppendRowError(++m_nErrors);
+            continue;
+        }
+        line = row.text;
         bool more = false;
         // The cells are read where they stand in the file's bytes.
         SplitCsvLineViews(line, kMaxCsvCells, &m_row, &m_quoted, &more);

@@ -158,8 +158,9 @@ size_t SplitCsvLine(const std::string& line, std::vector<std::string>& fields, b
         if (c == ',') {
             fields.emplace_back(line, start, i - start);
             start = ++i;
-        } else if (c == '"') {
-            // A quoted field: its text starts after the quote; what came before is dropped.
+        } else if (c == '"' && line.find_first_not_of(' ', start) == i) {
+            // A quoted field: its text starts after the quote; blanks before it are dropped.
+            // A quote after other text stands as it is ('12"' for twelve inches).
             std::string text;
             bool closed = false;
             const size_t end = ReadQuotedCsvText(line, i, &text, &closed);

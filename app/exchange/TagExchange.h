@@ -54,8 +54,9 @@ std::string TagCsvLine(const Tag& tag, const TagIndexMap* byIndex = nullptr);
 void AppendTagCsvLine(const Tag& tag, const TagIndexMap* byIndex, std::string* out);
 
 // Appends the fields of one line to `fields` and returns the array's size. Commas outside
-// double quotes end fields; a quoted field keeps its commas and turns each doubled quote into
-// one; a line ending with a comma gives no empty last field; fields are not trimmed.
+// double quotes end fields; a quoted field (its quote at the field's start, after blanks at
+// most) keeps its commas and turns each doubled quote into one, and a quote after other text
+// of the field stands as it is; a line ending with a comma gives no empty last field; fields are not trimmed.
 // *unclosed (when given) tells whether a quoted field ran to the end of the line without its
 // closing quote: such a line is no row of the table.
 size_t SplitCsvLine(const std::string& line, std::vector<std::string>& fields,

@@ -387,52 +387,39 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(const std::string& text, const TAG_CSV
                                           const ExchangeJobProgress& progress) {
     TAG_IMPORT_RESULT result;
     const std::string& kind = options.kind;
-    // A UTF-8 file (from a spreadsheet program or another tool) is read line by line into the
-    // project's code page.
-    size_t position = 0;
-    const bool utf8 = IsUtf8CsvFile(text, &position);
-    std::string line;
-    std::string_view row;
-    // A row is one line, or more when a quoted field holds line breaks (as the export writes
-    // such a field); entries name the row's first line of the file, from 1.
-    unsigned long lineNumber = 0;  // where the row starts
-    unsigned long linesBefore = 0; // line ends before `counted`
-    size_t counted = 0;
-    const auto nextRow = [&] {
-        linesBefore += static_cast<unsigned long>(
-            std::count(text.begin() + long(counted), text.begin() + long(position), '\n'));
-        counted = position;
-        lineNumber = linesBefore + 1;
-        NextCsvRow(text, &position, &row);
-        line.assign(row);
-    };
-    if (options.firstRowIsHeader && position < text.size())
-        nextRow();
+    // The rows in the project's code page; entries name the line of the file where a row
+    // starts, from 1.
+    CsvRowReader reader(text);
+    reader.SetMostCells(kTagExchangeColumns);
+    CsvRowReader::Row row;
+    if (options.firstRowIsHeader)
+        reader.Next(&row);
 
     m_lstHeldBack.clear();
     uint32_t entry = 1;
     unsigned long& rows = result.rows;
     std::vector<std::string> fields;
-    std::string converted, missing;
+    std::string line;
     ImportLog log;
     LONG_JOB_STATUS step;
-    while (position < text.size()) {
+    while (!reader.AtEnd()) {
         step.status = LoadFormattedString(IDS_TAGX_READING_ROW, S(IDS_TAGX_READING), kind, rows);
-        nextRow();
+        reader.Next(&row);
         std::string rowEntry;
-        bool unclosed = false;
-        if (utf8 && HasHighBytes(line) && !CsvLineFromUtf8(line, &converted, &missing)) {
-            rowEntry = LoadFormattedString(IDS_TAGX_NO_CODEPAGE_FORM, lineNumber, missing) +
+        if (row.problem == CsvRowReader::Problem::NotUtf8) {
+            rowEntry = LoadFormattedString(IDS_TAGX_NOT_UTF8, row.line) + kCrLf + kCrLf;
+        } else if (row.problem == CsvRowReader::Problem::NoCodepageForm) {
+            rowEntry = LoadFormattedString(IDS_TAGX_NO_CODEPAGE_FORM, row.line, row.missing) +
                        kCrLf + kCrLf;
         } else {
-            if (utf8 && HasHighBytes(line))
-                line.swap(converted);
+            line.assign(row.text);
             fields.clear();
+            bool unclosed = false;
             SplitCsvLine(line, fields, &unclosed);
             // A field whose quote never closes would take the rest of the line, commas and
             // all, for its text: the line is refused. A line of fewer fields than the table
             // has leaves the missing ones empty.
-            rowEntry = unclosed ? LoadFormattedString(IDS_TAGX_UNCLOSED_QUOTE, lineNumber) +
+            rowEntry = unclosed ? LoadFormattedString(IDS_TAGX_UNCLOSED_QUOTE, row.line) +
                                       kCrLf + kCrLf
                                 : ImportTagRow(fields, options.sameNameAndType);
         }
@@ -441,8 +428,8 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(const std::string& text, const TAG_CSV
         ++rows;
         step.detail =
             LoadFormattedString(IDS_TAGX_FROM_CSV_DETAIL, S(IDS_TAGX_READING), kind, rows);
-        step.position = std::min<size_t>(position, INT_MAX);
-        if (progress && !progress(step) && position < text.size()) {
+        step.position = std::min<size_t>(reader.Position(), INT_MAX);
+        if (progress && !progress(step) && !reader.AtEnd()) {
             result.aborted = true;
             break;
         }
@@ -450,6 +437,9 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(const std::string& text, const TAG_CSV
     log.Add(FinishTagImport(&entry));
     result.log = log.Text();
     result.entries = entry - 1;
+    // A log that shows tells how the file was read when it was read as UTF-8.
+    if (reader.ReadAsUtf8() && !result.log.empty())
+        result.log.insert(0, LoadResString(IDS_CSV_READ_AS_UTF8) + kCrLf + kCrLf);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Codepage.h"
 #include "ExchangeStrings.h"
+#include "HelpTopics.h"
 #include "Messages.h"
 #include "ProductVariants.h"
 #include "ShellServices.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr unsigned kHelpId = 0; // the general topic
 
 QString Text(unsigned id) { return ToQString(LoadFormattedString(id)); }
 
@@ -149,7 +149,7 @@ void CTagsImportFromExcelDlg::OnHeaderRowClicked() { m_bHeaderRow = !m_bHeaderRo
 
 void CTagsImportFromExcelDlg::OnSameNameClicked() { m_bSameNameAndType = !m_bSameNameAndType; }
 
-void CTagsImportFromExcelDlg::OnHelp() { ShowContextHelp(this, kHelpId); }
+void CTagsImportFromExcelDlg::OnHelp() { ShowContextHelp(this, kHelpTagImportSheet); }
 
 void CTagsImportFromExcelDlg::accept() {
     std::array<int, kFields> columns{};

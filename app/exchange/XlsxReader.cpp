@@ -1,13 +1,14 @@
 // Reads worksheet 1 of an .xlsx file: strings (shared or inline), numbers, booleans and dates
 // (numbers whose cell format shows a date or time) are kept; formulas give their stored result;
 // fonts, fills and the rest are passed over. Part names may be relative or absolute, as
-// different writers give them. Every part is found by our own zip locator, inflated (zlib) and
+// different writers give them. Every part is found in the archive and inflated by libzip and
 // parsed (expat) in pieces as it is read, within bounds of ours: no part is ever held whole as
 // text, none may inflate beyond kMaxPartBytes, and a damaged part ends the read with the reason.
 #include "WorkbookCells.h"
 
 #include <expat.h>
-#include <zlib.h>
+#include <sys/stat.h>
+#include <zip.h>
 
 #include <charconv>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace {
 
@@ -106,139 +108,67 @@ struct XlsxError : std::runtime_error {
 
 [[noreturn]] void Refuse(const std::string& reason) { throw XlsxError(reason); }
 
-uint32_t U32(std::string_view b, size_t at) {
-    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
-           uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
-}
-uint16_t U16(std::string_view b, size_t at) {
-    return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
-}
-uint64_t U64(std::string_view b, size_t at) {
-    return uint64_t(U32(b, at)) | uint64_t(U32(b, at + 4)) << 32;
-}
-
-// The directory of a zip file: where each entry stands and what it declares. Only what is
-// read is checked against the file: every offset and length within it.
+// The zip archive of a workbook, read through libzip. Opening checks the whole directory
+// before any part is read: every entry name once (part names compare case-insensitively, in
+// ASCII, so "xl/Workbook.xml" and "xl/workbook.xml" are one name), and entries that do not
+// share bytes (a file whose entries overlap makes a few bytes inflate many times over).
 class ZipDirectory {
 public:
-    struct Entry {
-        uint16_t flags = 0;
-        uint16_t method = 0;
-        uint32_t crc = 0;
-        uint64_t compressed = 0;
-        uint64_t size = 0; // inflated
-        uint64_t local = 0;
-    };
-
     ~ZipDirectory() {
-        if (m_file)
-            std::fclose(m_file);
+        if (m_archive)
+            zip_discard(m_archive);
     }
 
-    // Throws XlsxError when the file is no zip archive.
+    // Throws XlsxError when the file is no zip archive or its directory is refused.
     void Open(const std::string& path) {
-        m_file = std::fopen(path.c_str(), "rb");
-        if (!m_file || fseeko(m_file, 0, SEEK_END) != 0)
+        struct stat file {};
+        if (::stat(path.c_str(), &file) != 0)
             Refuse("the file cannot be read");
-        m_size = uint64_t(ftello(m_file));
-        // The end of central directory record: 22 bytes and a comment of up to 65,535.
-        const uint64_t tail = std::min<uint64_t>(m_size, 22 + 65535);
-        std::string end(size_t(tail), '\0');
-        if (tail < 22 || !ReadAt(m_size - tail, end.data(), end.size()))
+        int error = 0;
+        m_archive = zip_open(path.c_str(), ZIP_RDONLY, &error);
+        if (!m_archive) {
+            if (error == ZIP_ER_MEMORY)
+                throw std::bad_alloc();
+            if (error == ZIP_ER_OPEN || error == ZIP_ER_READ || error == ZIP_ER_SEEK)
+                Refuse("the file cannot be read");
             NoArchive();
-        size_t at = end.size() - 22 + 1;
-        do {
-            --at;
-        } while (at > 0 && U32(end, at) != 0x06054b50);
-        if (U32(end, at) != 0x06054b50)
-            NoArchive();
-        uint64_t directorySize = U32(end, at + 12);
-        uint64_t directoryOffset = U32(end, at + 16);
-        if (directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF) {
-            // A ZIP64 archive: its locator stands just before the record, and names the
-            // ZIP64 end record with the 64-bit sizes.
-            const uint64_t record = m_size - tail + at;
-            char locator[20];
-            char end64[56];
-            if (record < 20 || !ReadAt(record - 20, locator, 20) ||
-                U32(std::string_view(locator, 20), 0) != 0x07064b50)
-                NoArchive();
-            const uint64_t offset = U64(std::string_view(locator, 20), 8);
-            if (!ReadAt(offset, end64, 56) || U32(std::string_view(end64, 56), 0) != 0x06064b50)
-                NoArchive();
-            directorySize = U64(std::string_view(end64, 56), 40);
-            directoryOffset = U64(std::string_view(end64, 56), 48);
         }
-        if (directoryOffset > m_size || directorySize > m_size - directoryOffset ||
-            directorySize > (64u << 20))
-            NoArchive();
-        m_directory.assign(size_t(directorySize), '\0');
-        if (!ReadAt(directoryOffset, m_directory.data(), m_directory.size()))
-            NoArchive();
-    }
-
-    // The entry of that name; false when the archive has none.
-    bool Find(std::string_view name, Entry* entry) const {
-        const std::string_view d(m_directory);
-        for (size_t p = 0; p + 46 <= d.size() && U32(d, p) == 0x02014b50;) {
-            const uint16_t nameLength = U16(d, p + 28);
-            const uint16_t extraLength = U16(d, p + 30);
-            const size_t next = p + 46 + nameLength + extraLength + U16(d, p + 32);
-            if (next > d.size())
+        const zip_int64_t count = zip_get_num_entries(m_archive, 0);
+        if (count <= 0)
+            NoArchive(); // libzip takes an empty file for an empty archive
+        // In a sound archive each entry takes its own bytes: a local header (30 bytes and the
+        // name) with the data, and a directory header (46 bytes and the name); the end record
+        // takes 22. Entries that claim more than the file holds share bytes.
+        const uint64_t fileSize = uint64_t(file.st_size);
+        uint64_t claimed = 22;
+        for (zip_uint64_t i = 0; i < zip_uint64_t(count); ++i) {
+            zip_stat_t entry;
+            if (zip_stat_index(m_archive, i, ZIP_FL_ENC_RAW, &entry) != 0 || !entry.name ||
+                !(entry.valid & ZIP_STAT_COMP_SIZE))
                 NoArchive();
-            if (d.substr(p + 46, nameLength) == name) {
-                entry->flags = U16(d, p + 8);
-                entry->method = U16(d, p + 10);
-                entry->crc = U32(d, p + 16);
-                entry->compressed = U32(d, p + 20);
-                entry->size = U32(d, p + 24);
-                entry->local = U32(d, p + 42);
-                // 64-bit values stand in the ZIP64 extra field, in this order, for those
-                // that the 32-bit fields give as all ones.
-                const std::string_view extra = d.substr(p + 46 + nameLength, extraLength);
-                for (size_t e = 0; e + 4 <= extra.size();) {
-                    const uint16_t id = U16(extra, e);
-                    const size_t length = U16(extra, e + 2);
-                    if (e + 4 + length > extra.size())
-                        break;
-                    if (id == 0x0001) {
-                        size_t f = e + 4;
-                        for (uint64_t* v : {&entry->size, &entry->compressed, &entry->local}) {
-                            if (*v != 0xFFFFFFFF)
-                                continue;
-                            if (f + 8 > e + 4 + length)
-                                break;
-                            *v = U64(extra, f);
-                            f += 8;
-                        }
-                    }
-                    e += 4 + length;
-                }
-                return true;
-            }
-            p = next;
+            const std::string name(entry.name);
+            if (!m_index.emplace(FoldCase(name), i).second)
+                Refuse("it holds two parts named " + name);
+            const uint64_t own = 76 + 2 * uint64_t(name.size());
+            if (entry.comp_size > fileSize || own + entry.comp_size > fileSize)
+                Damaged(name); // its data would reach beyond the end of the file
+            claimed += own + entry.comp_size;
+            if (claimed > fileSize)
+                Refuse("the parts of its zip archive overlap: they claim more bytes than the "
+                       "file holds");
         }
-        return false;
     }
 
-    // Where the data of an entry starts; throws when it is not within the file.
-    uint64_t DataOffset(const Entry& entry, const std::string& part) {
-        char header[30];
-        if (entry.local > m_size || !ReadAt(entry.local, header, sizeof header) ||
-            U32(std::string_view(header, 30), 0) != 0x04034b50)
-            Damaged(part);
-        const uint64_t data = entry.local + 30 + U16(std::string_view(header, 30), 26) +
-                              U16(std::string_view(header, 30), 28);
-        if (data > m_size || entry.compressed > m_size - data)
-            Damaged(part);
-        return data;
+    // The index of the entry of that name, found case-insensitively; false when the archive
+    // has none.
+    bool Find(const std::string& name, zip_uint64_t* index) const {
+        const auto found = m_index.find(FoldCase(name));
+        if (found == m_index.end())
+            return false;
+        *index = found->second;
+        return true;
     }
-
-    bool ReadAt(uint64_t offset, char* out, size_t size) {
-        return fseeko(m_file, off_t(offset), SEEK_SET) == 0 &&
-               std::fread(out, 1, size, m_file) == size;
-    }
-    std::FILE* File() const { return m_file; }
+    zip_t* Archive() const { return m_archive; }
 
     [[noreturn]] static void NoArchive() { Refuse("it is not a workbook, or its zip directory is damaged"); }
     [[noreturn]] static void Damaged(const std::string& part) {
@@ -246,81 +176,82 @@ public:
     }
 
 private:
-    std::FILE* m_file = nullptr;
-    uint64_t m_size = 0;
-    std::string m_directory;
+    static std::string FoldCase(std::string name) {
+        for (char& c : name)
+            if (c >= 'A' && c <= 'Z')
+                c = char(c - 'A' + 'a');
+        return name;
+    }
+
+    zip_t* m_archive = nullptr;
+    std::unordered_map<std::string, zip_uint64_t> m_index; // case-folded name -> entry
 };
 
-// One stored or deflated entry of a zip file, read and inflated in pieces. What it gives is
-// checked against the entry's declared size and checksum, and never exceeds kMaxPartBytes.
+// How many bytes of a part are read at a time. The fuzz build takes small pieces, so that
+// each of its many short inputs costs little under the sanitizers.
+#ifdef LUMICADE_SMALL_READ_BUFFERS
+constexpr size_t kPieceBytes = 4096;
+#else
+constexpr size_t kPieceBytes = 256 * 1024;
+#endif
+
+// One stored or deflated entry of a zip archive, read and inflated in pieces by libzip,
+// which checks the checksum at its end. What it gives is the entry's declared size, and never
+// more than kMaxPartBytes.
 class ZipEntryReader {
 public:
     ~ZipEntryReader() {
-        if (m_inflating)
-            inflateEnd(&m_z);
+        if (m_file)
+            zip_fclose(m_file);
     }
 
     // False when the archive holds no entry of that name; throws on an entry that cannot be
     // read.
     bool Open(ZipDirectory& zip, const std::string& name) {
-        ZipDirectory::Entry entry;
-        if (!zip.Find(name, &entry))
+        zip_uint64_t index = 0;
+        if (!zip.Find(name, &index))
             return false;
-        m_zip = &zip;
         m_name = name;
-        if (entry.flags & 1)
+        zip_stat_t entry;
+        if (zip_stat_index(zip.Archive(), index, 0, &entry) != 0)
+            ZipDirectory::Damaged(m_name);
+        if (entry.encryption_method != ZIP_EM_NONE)
             Refuse("the part " + name + " is encrypted");
-        if (entry.method != 0 && entry.method != 8)
+        if (entry.comp_method != ZIP_CM_STORE && entry.comp_method != ZIP_CM_DEFLATE)
             Refuse("the part " + name + " is compressed in a way that cannot be read");
         if (entry.size > kMaxPartBytes)
             TooLarge();
-        m_method = entry.method;
-        m_crc = entry.crc;
         m_declared = entry.size;
-        m_left = entry.compressed;
-        m_at = zip.DataOffset(entry, name);
-        if (m_method == 8) {
-            m_z = z_stream{};
-            if (inflateInit2(&m_z, -MAX_WBITS) != Z_OK)
+        m_file = zip_fopen_index(zip.Archive(), index, 0);
+        if (!m_file) {
+            if (zip_error_code_zip(zip_get_error(zip.Archive())) == ZIP_ER_MEMORY)
                 throw std::bad_alloc();
-            m_inflating = true;
+            ZipDirectory::Damaged(m_name);
         }
         return true;
     }
 
     // The next piece of the entry's bytes; false at its end. Throws on a damaged entry.
     bool Read(std::string_view* piece) {
-        if (m_method == 0) {
-            const size_t n = size_t(std::min<uint64_t>(m_left, m_in.size()));
-            if (n == 0) {
-                Finish();
-                return false;
-            }
-            ReadIn(n);
-            return Give(std::string_view(m_in.data(), n), piece);
+        const zip_int64_t n = zip_fread(m_file, m_buffer.data(), m_buffer.size());
+        if (n < 0) {
+            if (zip_error_code_zip(zip_file_get_error(m_file)) == ZIP_ER_MEMORY)
+                throw std::bad_alloc();
+            ZipDirectory::Damaged(m_name); // the data, its checksum or its size
         }
-        while (!m_ended) {
-            if (m_z.avail_in == 0 && m_left > 0) {
-                const size_t n = size_t(std::min<uint64_t>(m_left, m_in.size()));
-                ReadIn(n);
-                m_z.next_in = reinterpret_cast<Bytef*>(m_in.data());
-                m_z.avail_in = uInt(n);
-            }
-            m_z.next_out = reinterpret_cast<Bytef*>(m_out.data());
-            m_z.avail_out = uInt(m_out.size());
-            const int status = inflate(&m_z, Z_NO_FLUSH);
-            if (status == Z_STREAM_END)
-                m_ended = true;
-            else if (status != Z_OK && !(status == Z_BUF_ERROR && m_left > 0))
+        if (n == 0) {
+            // libzip checks the checksum at the end, but not the size the directory declares.
+            if (m_made != m_declared)
                 ZipDirectory::Damaged(m_name);
-            const size_t made = m_out.size() - m_z.avail_out;
-            if (made > 0)
-                return Give(std::string_view(m_out.data(), made), piece);
-            if (m_z.avail_in == 0 && m_left == 0 && !m_ended)
-                ZipDirectory::Damaged(m_name);
+            return false;
         }
-        Finish();
-        return false;
+        m_made += uint64_t(n);
+        if (m_made > kMaxPartBytes)
+            TooLarge();
+        if (m_made > m_declared)
+            ZipDirectory::Damaged(m_name);
+        *piece = std::string_view(m_buffer.data(), size_t(n));
+        return true;
     }
 
 private:
@@ -328,42 +259,12 @@ private:
         Refuse("the part " + m_name + " is larger than " +
                std::to_string(kMaxPartBytes >> 20) + " MB");
     }
-    void ReadIn(size_t n) {
-        if (!m_zip->ReadAt(m_at, m_in.data(), n))
-            ZipDirectory::Damaged(m_name);
-        m_at += n;
-        m_left -= n;
-    }
-    bool Give(std::string_view bytes, std::string_view* piece) {
-        m_made += bytes.size();
-        if (m_made > kMaxPartBytes)
-            TooLarge();
-        if (m_made > m_declared)
-            ZipDirectory::Damaged(m_name);
-        m_sum = crc32(m_sum, reinterpret_cast<const Bytef*>(bytes.data()), uInt(bytes.size()));
-        *piece = bytes;
-        return true;
-    }
-    // The whole entry was read: it must be what the directory declares.
-    void Finish() const {
-        if (m_made != m_declared || m_sum != m_crc)
-            ZipDirectory::Damaged(m_name);
-    }
 
-    ZipDirectory* m_zip = nullptr;
+    zip_file_t* m_file = nullptr;
     std::string m_name;
-    int m_method = 0;
-    uint32_t m_crc = 0;
     uint64_t m_declared = 0;
-    uint64_t m_at = 0;   // where the next compressed bytes are in the file
-    uint64_t m_left = 0; // compressed bytes not read yet
     uint64_t m_made = 0;
-    uLong m_sum = crc32(0, nullptr, 0);
-    z_stream m_z{};
-    bool m_inflating = false;
-    bool m_ended = false;
-    std::vector<char> m_in = std::vector<char>(1 << 18);
-    std::vector<char> m_out = std::vector<char>(1 << 18);
+    std::vector<char> m_buffer = std::vector<char>(kPieceBytes);
 };
 
 // What a part's parse hands on: elements by their local name (without a namespace prefix),

@@ -6,13 +6,14 @@
 #include "EditorsStrings.h"
 #include "ExpressionRichEditCtrl.h"
 #include "ExpressionTags.h"
+#include "HelpTopics.h"
 #include "Messages.h"
 #include "ModelMessages.h"
 #include "ModelStrings.h"
 #include "ResizableDialog.h"
 #include "ShellServices.h"
-#include "TagDatabase.h"
 #include "Tag.h"
+#include "TagDatabase.h"
 #include "Vocabulary.h"
 
 #include <QComboBox>
@@ -49,7 +50,6 @@ bool IsListedTag(const Tag& tag)
 }
 
 // The help topic of the dialog: its template number plus 0x20000.
-constexpr unsigned kHelpId = 0x2017D;
 // Items of the operator list: all operators but the accumulator, which cannot be typed either.
 constexpr int kListedOperators = kExpressionOperatorCount - 1;
 
@@ -253,7 +253,7 @@ void CExpressionDlg::OnAddNewTag()
         tagDatabaseDialog->InsertTagRow(tag);
 }
 
-void CExpressionDlg::OnHelp() { ShowContextHelp(this, kHelpId); }
+void CExpressionDlg::OnHelp() { ShowContextHelp(this, kHelpExpression); }
 
 bool CExpressionDlg::IsTagReferenced(uint32_t tagIndex, const CTokenList& list)
 {

@@ -112,16 +112,25 @@ size_t CMarqueeComGroup::ParseRecord(std::string_view in)
     return p;
 }
 
-std::string CMarqueeComGroup::GetAddressText(const std::vector<CMarqueeComGroup>& table) const
+namespace {
+
+// The index of the first entry of each id, as FindMarqueeGroup finds it.
+using FirstEntries = std::unordered_map<int, size_t>;
+
+FirstEntries IndexFirstEntries(const std::vector<CMarqueeComGroup>& table)
 {
-    if (!IsGroup())
-        return address.GetAddressText();
-    // The first entry of each id, as FindMarqueeGroup finds it.
-    std::unordered_map<int, size_t> first;
+    FirstEntries first;
     first.reserve(table.size());
     for (size_t k = 0; k < table.size(); ++k)
         first.emplace(table[k].id, k);
+    return first;
+}
 
+// The "Address" text of a group (see GetAddressText), with the table's index at hand.
+std::string GroupAddressText(const CMarqueeComGroup& group,
+                             const std::vector<CMarqueeComGroup>& table, const FirstEntries& first)
+{
+    constexpr size_t kMaxAddressText = CMarqueeComGroup::kMaxAddressText;
     // The member lists are walked with a stack of their own instead of by recursion, and
     // each group is expanded once: a group met again (a loop, or a second path to it) gives
     // nothing. A group's text starts where its frame starts, so "; " goes between the texts
@@ -131,8 +140,8 @@ std::string CMarqueeComGroup::GetAddressText(const std::vector<CMarqueeComGroup>
         size_t next;
         size_t start;  // length of the text when this group's own text began
     };
-    std::unordered_set<int> expanded = {id};
-    std::vector<Frame> stack = {{&members, 0, 0}};
+    std::unordered_set<int> expanded = {group.id};
+    std::vector<Frame> stack = {{&group.members, 0, 0}};
     std::string text;
     while (!stack.empty() && text.size() < kMaxAddressText) {
         Frame& frame = stack.back();
@@ -156,6 +165,89 @@ std::string CMarqueeComGroup::GetAddressText(const std::vector<CMarqueeComGroup>
     if (text.size() > kMaxAddressText)
         text.resize(kMaxAddressText);
     return text;
+}
+
+} // namespace
+
+std::string CMarqueeComGroup::GetAddressText(const std::vector<CMarqueeComGroup>& table) const
+{
+    if (!IsGroup())
+        return address.GetAddressText();
+    return GroupAddressText(*this, table, IndexFirstEntries(table));
+}
+
+std::vector<std::string> GetAddressTexts(const std::vector<CMarqueeComGroup>& table)
+{
+    const size_t n = table.size();
+    const FirstEntries first = IndexFirstEntries(table);
+    const auto groupAt = [&](int id) -> const size_t* {
+        const auto found = first.find(id);
+        return found != first.end() && table[found->second].IsGroup() ? &found->second : nullptr;
+    };
+    // Where no group is a member twice (in one list or two) and no group holds itself, the
+    // groups make trees, and each group's text is the same wherever it is expanded: it is
+    // built once, from its members' texts. Elsewhere each group's text is built on its own.
+    std::vector<uint8_t> references(n, 0);
+    bool trees = true;
+    for (size_t k = 0; k < n && trees; ++k)
+        for (int member : table[k].members)
+            if (const size_t* at = groupAt(member); at && ++references[*at] > 1)
+                trees = false;
+    // The groups in an order where each comes after its members, by a walk with a stack of
+    // its own (a chain of groups may be as long as the table); a group met again while its
+    // members are walked holds itself.
+    std::vector<size_t> order;
+    std::vector<uint8_t> state(n, 0); // 0 not met, 1 on the walk, 2 done
+    for (size_t root = 0; root < n && trees; ++root) {
+        if (state[root] != 0 || !table[root].IsGroup() || first.at(table[root].id) != root)
+            continue;
+        std::vector<std::pair<size_t, size_t>> walk = {{root, 0}}; // group, next member
+        state[root] = 1;
+        while (!walk.empty() && trees) {
+            auto& [group, next] = walk.back();
+            if (next == table[group].members.size()) {
+                state[group] = 2;
+                order.push_back(group);
+                walk.pop_back();
+                continue;
+            }
+            const size_t* at = groupAt(table[group].members[next++]);
+            if (!at || state[*at] == 2)
+                continue;
+            if (state[*at] == 1)
+                trees = false;
+            state[*at] = 1;
+            walk.emplace_back(*at, 0);
+        }
+    }
+
+    std::vector<std::string> texts(n);
+    if (trees) {
+        for (size_t group : order) {
+            std::string& text = texts[group];
+            for (int member : table[group].members) {
+                const auto found = first.find(member);
+                if (found == first.end())
+                    continue; // not in the table
+                const CMarqueeComGroup& entry = table[found->second];
+                if (!text.empty())
+                    text += "; ";
+                text += entry.IsGroup() ? texts[found->second] : entry.address.GetAddressText();
+                if (text.size() >= CMarqueeComGroup::kMaxAddressText)
+                    break;
+            }
+            if (text.size() > CMarqueeComGroup::kMaxAddressText)
+                text.resize(CMarqueeComGroup::kMaxAddressText);
+        }
+    }
+    for (size_t k = 0; k < n; ++k) {
+        const CMarqueeComGroup& entry = table[k];
+        if (!entry.IsGroup())
+            texts[k] = entry.address.GetAddressText();
+        else if (!trees || first.at(entry.id) != k)
+            texts[k] = GroupAddressText(entry, table, first);
+    }
+    return texts;
 }
 
 bool FindMarqueeGroup(const std::vector<CMarqueeComGroup>& table, int id, CMarqueeComGroup* out)

@@ -59,6 +59,9 @@ public:
     int id = 0;
 };
 
+// The "Address" text of every entry of `table`, in its order, as GetAddressText gives each
+// (in a time that grows with the table, where an entry's own GetAddressText walks it).
+std::vector<std::string> GetAddressTexts(const std::vector<CMarqueeComGroup>& table);
 // The first entry with that id, copied into `out`; false (out untouched) when none has it.
 bool FindMarqueeGroup(const std::vector<CMarqueeComGroup>& table, int id, CMarqueeComGroup* out);
 // The name of the entry with that id, "" when none.

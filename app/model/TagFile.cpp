@@ -572,9 +572,14 @@ bool IsWholeMarqueeTagImage(const std::vector<uint8_t>& image) {
                 return false;
             file.Skip(addressSize);
             ExpressionWords words;
-            if (group.kind == TAG_KIND_EXPRESSION &&
-                !ReadMarqueeExpressionWords(file, words))
-                return false;
+            if (group.kind == TAG_KIND_EXPRESSION) {
+                // This walk says only whether the image is whole; the reader's messages are
+                // for the load that follows.
+                const ModelResult read = ReadMarqueeExpressionWords(file, words);
+                read.SetAside();
+                if (!read)
+                    return false;
+            }
             std::string name;
             if (!GetText(file, &name))
                 return false;

@@ -181,7 +181,10 @@ void ImportMapLines(const MAP_IMPORT_JOB& job, const LongJobProgress& progress) 
         progress(status);
 
     TagAddressCheck addresses;
-    ModelResult scratchReport;
+    // A job without a report is one whose caller wants no word of the refused lines.
+    struct UnwantedReport : ModelResult {
+        ~UnwantedReport() { SetAside(); }
+    } scratchReport;
     ModelResult& report = job.report ? *job.report : scratchReport;
     const int addressSize = GetTagPlcInfo() ? GetTagPlcInfo()->GetAddressSize(job.plcIndex) : -1;
     int entry = 0;

@@ -13,7 +13,17 @@
 #include <new>
 #include <vector>
 
+// AddressSanitizer sees a freed block as freed: gcc tells it by __SANITIZE_ADDRESS__, clang by
+// __has_feature(address_sanitizer).
 #if defined(__SANITIZE_ADDRESS__)
+#define TAG_STORE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAG_STORE_ASAN 1
+#endif
+#endif
+
+#ifdef TAG_STORE_ASAN
 #include <sanitizer/asan_interface.h>
 #define TAG_STORE_POISON(block, size) ASAN_POISON_MEMORY_REGION(block, size)
 #define TAG_STORE_UNPOISON(block, size) ASAN_UNPOISON_MEMORY_REGION(block, size)

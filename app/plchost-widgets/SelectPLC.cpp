@@ -4,12 +4,13 @@
 #include "Codepage.h"
 #include "DialogKit.h"
 #include "HelpService.h"
+#include "HelpTopics.h"
 #include "Messages.h"
 #include "ModelMessages.h"
 #include "PLCHelpDlg.h"
-#include "PluginRegistry.h"
 #include "PlcPickerCombos.h"
 #include "PlchostStrings.h"
+#include "PluginRegistry.h"
 #include "TagAddressCheck.h"
 #include "TagDatabase.h"
 
@@ -164,7 +165,7 @@ CSelectPLC::CSelectPLC(const std::string& projectPath, int projectMode, QWidget*
     layout->addWidget(m_plc1Group);
     layout->addLayout(mapRow);
     layout->addWidget(m_plc2Group);
-    AddOkCancelHelp(this, layout, [this] { ShowHelpTopic(this, 10001); });
+    AddOkCancelHelp(this, layout, [this] { ShowHelpTopic(this, kHelpSelectPlc); });
     setMinimumWidth(460);
 }
 

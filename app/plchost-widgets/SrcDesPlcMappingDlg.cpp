@@ -2,6 +2,7 @@
 
 #include "DialogKit.h"
 #include "HelpService.h"
+#include "HelpTopics.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -58,7 +59,7 @@ CSrcDesPlcMappingDlg::CSrcDesPlcMappingDlg(int job, QWidget* parent)
     layout->addWidget(m_firstRowHeader);
     layout->addWidget(m_sameNameAndType);
     const DIALOG_BUTTONS buttons = AddOkCancelHelp(this, layout, [this] {
-        ShowHelpTopic(this, 10001);
+        ShowHelpTopic(this, kHelpSelectPlc);
     });
     // The dialog has no Cancel button; its close box is the way out without the options.
     delete buttons.cancel;

@@ -1,6 +1,7 @@
 #include "PrintProjectDialog.h"
 
 #include "DialogKit.h"
+#include "HelpTopics.h"
 #include "LumicadeApp.h"
 #include "ShellServices.h"
 #include "UpDownEdit.h"
@@ -15,7 +16,6 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr unsigned kHelpPrintProject = 98315;
 constexpr int kMaxRangeChars = 5;
 
 // The edit text as a decimal integer (0 when it is not a number).

@@ -5,9 +5,10 @@
 #include "FileUtil.h"
 #include "Messages.h"
 #include "ShellStrings.h"
-#include "ZipArchive.h"
 
-#include <cerrno>
+#include <zip.h>
+
+#include <cstdio>
 #include <unistd.h>
 
 namespace {
@@ -36,30 +37,37 @@ bool BackupProjectToZip(const std::string& projectPath, const std::string& workN
     for (size_t i = 0; i < std::size(kinds); ++i)
         sources[i + 1] = GetProjectFilePath(projectPath, kinds[i]);
 
+    // libzip writes the archive to a temporary file beside it when it is closed and renames
+    // it into place: a failed write leaves no archive, or the older one whole.
+    int error = 0;
+    zip_t* zip = zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     bool complete = true;
-    CZipArchive zip;
-    try {
-        zip.Open(archivePath, CZipArchive::zipCreate, 0);
-        for (const std::string& source : sources) {
-            if (::access(source.c_str(), F_OK) != 0)
-                continue;  // a file the project does not have
-            if (!zip.AddNewFile(source, BareName(source), -1, 65535)) {
-                complete = false;
-                ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_OK | MB_ICONERROR, PathToText(source));
-                continue;
-            }
-            zip.CloseNewFile();
+    for (const std::string& source : sources) {
+        if (!zip)
+            break;
+        if (::access(source.c_str(), F_OK) != 0)
+            continue;  // a file the project does not have
+        // Each source is opened now, so that one that cannot be read is told by its name and
+        // never becomes an entry; libzip reads it when the archive is closed.
+        const int fd = OpenRegularFile(source);
+        std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+        if (!file && fd >= 0)
+            ::close(fd);
+        zip_source_t* data = file ? zip_source_filep_create(file, 0, -1, nullptr) : nullptr;
+        if (!data && file)
+            std::fclose(file);
+        // A name in UTF-8 is stored with the format's UTF-8 flag; one in other bytes as they are.
+        if (!data || zip_file_add(zip, BareName(source).c_str(), data, ZIP_FL_ENC_GUESS) < 0) {
+            if (data)
+                zip_source_free(data);
+            complete = false;
+            ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_OK | MB_ICONERROR, PathToText(source));
         }
-        zip.Close(false);
-    } catch (const CZipFileException& e) {
-        zip.Close(true);
-        ::unlink(archivePath.c_str());
-        ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_OK | MB_ICONERROR, PathToText(e.m_strFileName));
-        return false;
-    } catch (const CZipException& e) {
-        zip.Close(true);
-        ::unlink(archivePath.c_str());
-        ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_OK | MB_ICONERROR, PathToText(e.m_szFileName));
+    }
+    if (!zip || zip_close(zip) != 0) {
+        if (zip)
+            zip_discard(zip);
+        ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_OK | MB_ICONERROR, PathToText(archivePath));
         return false;
     }
     return complete;

@@ -6,7 +6,9 @@
 // extension + ".001" in the temporary folder: the attributes file, then ".mtd", ".mmd",
 // ".mad", ".atr", ".mpo", ".ats" and ".grp" (missing ones skipped). A file that exists but
 // cannot be read, or an archive that cannot be written, is reported with a message and gives
-// false (a failed archive is removed); the caller must then keep the separate files.
+// false (an archive that cannot be written is not left behind, an older one stays whole); the
+// caller must then keep the separate files. Names are stored in UTF-8 with the format's UTF-8
+// flag.
 bool BackupProjectToZip(const std::string& projectPath, const std::string& workName);
 
 // The archive path BackupProjectToZip writes for a work file name.

@@ -6,6 +6,7 @@
 #include "ComboAdapters.h"
 #include "CommProgDlg.h"
 #include "DialogKit.h"
+#include "HelpTopics.h"
 #include "LumicadeApp.h"
 #include "Messages.h"
 #include "ShellServices.h"
@@ -85,7 +86,7 @@ constexpr GeneralRow kGeneralRows[] = {
 } // namespace
 
 GeneralAttributesPage::GeneralAttributesPage(CProjectAttributesSheet* sheet)
-    : CProjectAttributesPageBase(sheet, "122", 65654) {
+    : CProjectAttributesPageBase(sheet, "122", kHelpGeneralAttributes) {
     auto* grid = new QGridLayout(this);
     int row = 0;
     for (const GeneralRow& r : kGeneralRows) {
@@ -273,7 +274,7 @@ bool CAttributeTagPage::OnKillActive() {
 // ---- Clock ----
 
 ClockAttributesPage::ClockAttributesPage(CProjectAttributesSheet* sheet)
-    : CAttributeTagPage(sheet, "125", 131197) {
+    : CAttributeTagPage(sheet, "125", kHelpClockAttributes) {
     auto* layout = new QVBoxLayout(this);
     auto addBox = [&](const char* title, std::initializer_list<std::pair<const char*, const char*>>
                                              rows) {
@@ -415,7 +416,7 @@ bool ClockAttributesPage::OnOK() {
 // ---- Marquee to PLC ----
 
 MarqueeToPlcAttributesPage::MarqueeToPlcAttributesPage(CProjectAttributesSheet* sheet)
-    : CAttributeTagPage(sheet, "126", 131198) {
+    : CAttributeTagPage(sheet, "126", kHelpMarqueeToPlcAttributes) {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QGridLayout;
     top->addWidget(Static(this, "Item"), 0, 0);
@@ -599,7 +600,7 @@ bool PortsAttributesPage::OnApply() {
 // ---- Status Messages ----
 
 StatusMessagesAttributesPage::StatusMessagesAttributesPage(CProjectAttributesSheet* sheet)
-    : CProjectAttributesPageBase(sheet, "147", 131219) {
+    : CProjectAttributesPageBase(sheet, "147", kHelpStatusMessagesAttributes) {
     auto* layout = new QVBoxLayout(this);
     m_box = new QGroupBox(this);
     m_box->setObjectName("1090");

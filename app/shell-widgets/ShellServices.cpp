@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -23,7 +24,18 @@ bool DeviceThere(const std::string& path)
     return !path.empty() && path.front() == '/' && std::filesystem::exists(path, ec);
 }
 
+std::function<std::vector<std::string>()>& PortEnumerationForTests()
+{
+    static std::function<std::vector<std::string>()> enumerate;
+    return enumerate;
+}
+
 } // namespace
+
+void SetSerialPortEnumerationForTests(std::function<std::vector<std::string>()> enumerate)
+{
+    PortEnumerationForTests() = std::move(enumerate);
+}
 
 std::vector<std::string> ComPortNames(const std::vector<std::string>& enumerated,
                                       const std::string& byIdFolder, const std::string& selected)
@@ -49,8 +61,11 @@ std::vector<std::string> ComPortNames(const std::vector<std::string>& enumerated
 
 std::vector<std::string> ListComPortNames(const std::string& selected) {
     std::vector<std::string> enumerated;
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
-        enumerated.push_back(PathFromQString(info.systemLocation()));
+    if (PortEnumerationForTests())
+        enumerated = PortEnumerationForTests()();
+    else
+        for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+            enumerated.push_back(PathFromQString(info.systemLocation()));
     return ComPortNames(enumerated, "/dev/serial/by-id", selected);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,10 @@ class QWidget;
 // whose device is there, plus the selected port when it is a device path that neither lists
 // (a pseudo-terminal, say).
 std::vector<std::string> ListComPortNames(const std::string& selected);
+
+// Test seam: while set, stands for the system's enumeration in ListComPortNames (an empty
+// function puts the system's back), so that a test sees the ports it needs.
+void SetSerialPortEnumerationForTests(std::function<std::vector<std::string>()> enumerate);
 
 // The same list from the given enumeration and by-id folder (the test's way in).
 std::vector<std::string> ComPortNames(const std::vector<std::string>& enumerated,

@@ -8,6 +8,7 @@
 #include "Ledger.h"
 #include "MainFrame.h"
 #include "PluginRegistry.h"
+#include "ReadableStyle.h"
 #include "PlcTagServices.h"
 #include "ShellStrings.h"
 
@@ -43,6 +44,8 @@ bool LumicadeApp::InitInstance(const std::vector<std::string>& args) {
     // the desktop file of an installed program has the same name.
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lumicade.svg")));
     QGuiApplication::setDesktopFileName(QStringLiteral("lumicade"));
+    // Check boxes and radio buttons that a dark palette would hide are drawn so that they show.
+    UseReadableIndicators();
 
     if (!args.empty() && !args.front().empty() && !ParseCommandLineProject(args.front()))
         return false;

@@ -73,8 +73,11 @@ std::string LumicadeApp::WindowTitle() const {
     if (m_nProjectMode == PROJECT_MODE_ONLINE) {
         if (g_bProjectOpen)
             title += " - [ONLINE]";
-    } else if (!g_strProjectPath.empty())
+    } else if (!g_strProjectPath.empty()) {
         title += " - [" + PathToText(m_strSingleFilePath) + "]";
+        if (m_bProjectReadOnly)
+            title += " (Read-Only)";
+    }
     return title;
 }
 

@@ -9,6 +9,7 @@
 #include "Messages.h"
 #include "OpenProject.h"
 #include "ProductVariants.h"
+#include "ProjectLock.h"
 
 #include <QSettings>
 
@@ -164,6 +165,9 @@ public:
     // Test seam: true when the last SaveProject wrote every file.
     bool LastSaveSucceeded() const { return m_lastSaveOk; }
 #endif
+    // Whether the open project is open read-only: another copy of the program has it open.
+    // It is edited as any other, but never saved over (SaveProject refuses and says so).
+    bool IsProjectReadOnly() const { return m_bProjectReadOnly; }
 
     // ---- The open project ----
     COpenProject& Project() { return m_project; }
@@ -231,6 +235,17 @@ public:
 private:
     COpenProject m_project;
     bool ConvertSeparateFiles(StartDialogResult& choice);
+    // Locks the user's project file of the choice; when another copy of the program has it,
+    // asks whether to open it read-only. False: it is not to be opened.
+    bool LockChosenProject(const StartDialogResult& choice);
+    bool OpenLockedChoice(const StartDialogResult& choice);
+    void ReleaseProjectLock();
+    // Writes the project's files where it is edited (the working copy of a packed project);
+    // the first file that could not be written, "" when every one was.
+    std::string WriteProjectFiles();
+    // WriteProjectFiles, telling a file that could not be written; the read-only project's
+    // save before a copy or a transfer.
+    bool SaveWorkingCopy();
     bool CarryOverPlcs(const StartDialogResult& choice);
     bool PackProject(const std::string& singleFile);
     bool WriteAttributesRecord(const std::string& path);
@@ -248,6 +263,8 @@ private:
         m_convertTagAddresses;
     std::map<unsigned, std::function<void()>> m_commandHandlers;
     bool m_lastSaveOk = true;
+    ProjectLock m_projectLock;
+    bool m_bProjectReadOnly = false;
 };
 
 extern LumicadeApp theApp;

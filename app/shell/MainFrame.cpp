@@ -3,11 +3,13 @@
 #include "AppServices.h"
 #include "Codepage.h"
 #include "CommandIds.h"
-#include "MessageListView.h"
-#include "MainView.h"
-#include "LumicadeApp.h"
+#include "HelpTopics.h"
 #include "LockKeys.h"
+#include "LumicadeApp.h"
+#include "MainView.h"
 #include "MenuCommands.h"
+#include "MessageListView.h"
+#include "PaletteIcon.h"
 #include "SettingsKeys.h"
 #include "ShellServices.h"
 #include "ShellStrings.h"
@@ -21,7 +23,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProcess>
@@ -143,7 +147,7 @@ QIcon CommandIcon(unsigned id, QStyle* style) {
     };
     for (const Own& o : own)
         if (o.id == id)
-            return QIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(o.name)));
+            return PaletteSvgIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(o.name)));
     // Without any icon theme: two letters on a coloured tile (marquee commands amber, the
     // rest grey).
     struct Tile {
@@ -186,6 +190,28 @@ QIcon CommandIcon(unsigned id, QStyle* style) {
 QString MenuText(const char* text) {
     return QString::fromLatin1(text);
 }
+
+// F1 on a highlighted menu item opens the help page of its command.
+class MenuItemHelp : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (!menu || event->type() != QEvent::KeyPress ||
+            static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
+            return false;
+        QAction* item = menu->activeAction();
+        bool isCommand = false;
+        const unsigned id = item ? item->objectName().toUInt(&isCommand) : 0;
+        if (!isCommand)
+            return false;
+        menu->close();
+        ShowContextHelp(menu->parentWidget(), CommandHelpTopic(id));
+        return true;
+    }
+};
 
 } // namespace
 
@@ -250,6 +276,7 @@ QAction* CMainFrame::MakeAction(unsigned id, const QString& text) {
 
 void CMainFrame::BuildMenu() {
     unsigned position = 0;
+    auto* itemHelp = new MenuItemHelp(this);
     std::function<void(QMenu*, const std::vector<MenuItem>&)> fill =
         [&](QMenu* menu, const std::vector<MenuItem>& items) {
             for (const MenuItem& item : items) {
@@ -259,6 +286,7 @@ void CMainFrame::BuildMenu() {
                     QMenu* sub = menu->addMenu(MenuText(item.text));
                     sub->setObjectName(QString(item.text).remove('&'));
                     connect(sub, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+                    sub->installEventFilter(itemHelp);
                     fill(sub, item.items);
                 } else {
                     menu->addAction(MakeAction(item.id, MenuText(item.text)));
@@ -270,6 +298,7 @@ void CMainFrame::BuildMenu() {
         QMenu* menu = menuBar()->addMenu(MenuText(top.text));
         menu->setObjectName(QString(top.text).remove('&'));
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+        menu->installEventFilter(itemHelp);
         fill(menu, top.items);
         ++position;
     }
@@ -405,7 +434,7 @@ void CMainFrame::RegisterShellCommands() {
     theApp.SetCommandHandler(ID_APP_EXIT, [] { theApp.OnFileExit(); });
     theApp.SetCommandHandler(ID_TAG_NAME_AS_ADDRESS,
                              [] { g_bTagNameAsAddress = !g_bTagNameAsAddress; });
-    theApp.SetCommandHandler(ID_HELP_TOPICS, [this] { ShowContextHelp(this, 10001); });
+    theApp.SetCommandHandler(ID_HELP_TOPICS, [this] { ShowContextHelp(this, kHelpGeneral); });
     theApp.SetCommandHandler(ID_UPGRADE_SLAVE_FIRMWARE, [] {
         const QString program = PathToQString(g_strProgramFolder + "Tidewell.exe");
         if (!QProcess::startDetached(program, {}))
@@ -428,7 +457,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
 
 bool CMainFrame::event(QEvent* event) {
     if (event->type() == QEvent::WhatsThis) {
-        ShowContextHelp(this, 10001);
+        ShowContextHelp(this, kHelpGeneral);
         return true;
     }
     return QMainWindow::event(event);
@@ -460,6 +489,6 @@ void LumicadeApp::ImportMessages(bool excel, int kind) {
     m_messageImporter(excel, kind, copied, [this, kind, &copied] {
         MainView* view = GetActiveView();
         return copied.GetCount() > 0 && view &&
-               (kind == 1 ? view->PowerUpMessages() : view->Messages())->PasteMessages();
+               (kind == 1 ? view->PowerUpMessages() : view->Messages())->PasteMessages(true);
     });
 }

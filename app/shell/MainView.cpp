@@ -61,6 +61,7 @@ void MainView::OnInitialUpdate() {
     connect(m_messages, &MessageListView::SelectionCountChanged, this,
             [this](int count) { EnableDeleteButton(count > 0); });
     connect(m_messages, &MessageListView::RowsChanged, this, &MainView::UpdateTotals);
+    connect(m_powerUp, &MessageListView::RowsChanged, this, &MainView::Layout);
     const bool editor = static_cast<bool>(MsgListHooks().showEditSheet);
     m_addEdit->setEnabled(editor);
     m_properties->setEnabled(editor);
@@ -129,14 +130,19 @@ void MainView::Layout() {
                           totalsHeight);
     m_static1087->setGeometry(x + 12, totalsTop, 0, 0);
 
-    // Below it, the messages take 65 % of the height and the power-up messages the rest.
+    // Below it, the power-up messages take the room their rows need (two rows at least, at
+    // most 35 % of the height), the messages the rest.
     const int top = totalsTop + totalsHeight + totalsHeight / 2;
-    const int messagesHeight = static_cast<int>((height() - top) * 0.65);
+    const int inset = 20;
+    const int space = std::max(0, height() - top - margin);
+    const int powerUpRows = std::max(2, m_powerUp->model() ? m_powerUp->model()->rowCount() : 0);
+    const int powerUpHeight = std::min(m_powerUp->HeightForRows(powerUpRows) + 2 * inset,
+                                       static_cast<int>(space * 0.35));
+    const int messagesHeight = std::max(0, space - powerUpHeight - 10);
     m_messagesBox->setGeometry(margin, top, width() - 2 * margin, messagesHeight);
     const int powerUpTop = top + messagesHeight + 10;
     m_powerUpBox->setGeometry(margin, powerUpTop, width() - 2 * margin,
                               std::max(0, height() - powerUpTop - margin));
-    const int inset = 20;
     for (QGroupBox* box : {m_messagesBox, m_powerUpBox}) {
         QWidget* list = box == m_messagesBox ? static_cast<QWidget*>(m_messages) : m_powerUp;
         list->setGeometry(inset, inset, std::max(0, box->width() - 2 * inset),

@@ -14,12 +14,18 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QGuiApplication>
 #include <QMenu>
+#include <QResizeEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <vector>
 
 namespace {
+
+// How many rows beyond those in sight a column's width is measured on.
+constexpr int kMeasuredRows = 500;
 
 // A trigger tag of the messages list that is not in the tag database.
 bool TriggerTagMissing(uint32_t triggerTag) {
@@ -74,36 +80,36 @@ void MessageListView::Init(int kind) {
             &MessageListView::OnCurrentRowChanged);
     connect(this, &QAbstractItemView::clicked, this, [this] { ShowEditSheet(false); });
 
-    // Nothing stored yet: the default widths of both lists.
-    if (std::all_of(std::begin(theApp.m_nMsgColWidth), std::end(theApp.m_nMsgColWidth),
-                    [](int w) { return w == 0; })) {
-        for (int c = 0; c < kMessageColumns; ++c)
-            theApp.m_nMsgColWidth[c] = DefaultMessageColumnWidth(0, c);
-        for (int c = 0; c < kPowerUpColumns; ++c)
-            theApp.m_nPowerUpColWidth[c] = DefaultMessageColumnWidth(1, c);
-    }
+    // A width stays 0 (the width of what the column holds) until the user drags the column.
+    horizontalHeader()->setResizeContentsPrecision(kMeasuredRows);
     ApplyColumnWidths();
     UpdateSortIndicator();
 }
 
 void MessageListView::StoreColumnWidth(int column, int width) {
-    if (m_applyingWidths)
+    // Only the user's drag is kept: the list's own fitting and the stretch of the last column
+    // leave the stored widths alone.
+    if (m_applyingWidths || QGuiApplication::mouseButtons() == Qt::NoButton)
         return;
     int* widths = m_kind == 1 ? theApp.m_nPowerUpColWidth : theApp.m_nMsgColWidth;
     if (column >= 0 && column < MessageColumnCount(m_kind))
         widths[column] = width;
 }
 
-void MessageListView::ApplyColumnWidths() {
+void MessageListView::ApplyColumnWidths(bool measure) {
     m_applyingWidths = true;
     const bool newModel = IsNewModelDevice();
-    int* widths = m_kind == 1 ? theApp.m_nPowerUpColWidth : theApp.m_nMsgColWidth;
-    // The hidden column of the device type, and a shown one that has no width yet.
+    const int* widths = m_kind == 1 ? theApp.m_nPowerUpColWidth : theApp.m_nMsgColWidth;
+    // The hidden column of the device type.
     const int optional = m_kind == 1 ? 3 : 9;
     const bool optionalShown = m_kind == 1 ? !newModel : newModel;
-    if (optionalShown && widths[optional] <= 0)
-        widths[optional] = DefaultMessageColumnWidth(m_kind, optional);
-    for (int c = 0; c < MessageColumnCount(m_kind); ++c) {
+    const int columns = MessageColumnCount(m_kind);
+    if (measure || static_cast<int>(m_contentWidths.size()) != columns)
+        m_contentWidths.assign(static_cast<size_t>(columns), 0);
+    std::vector<int> least(static_cast<size_t>(columns), 0), wanted = least;
+    int room = viewport()->width();
+    std::vector<int> fitted;
+    for (int c = 0; c < columns; ++c) {
         if (c == optional && !optionalShown) {
             setColumnHidden(c, true); // the user cannot drag a hidden column open
             continue;
@@ -111,7 +117,8 @@ void MessageListView::ApplyColumnWidths() {
         setColumnHidden(c, false);
         // A column is never narrower than its heading (with room for the sort arrow).
         const QString heading = m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        int least = horizontalHeader()->fontMetrics().horizontalAdvance(heading) + 24;
+        int& atLeast = least[static_cast<size_t>(c)];
+        atLeast = horizontalHeader()->fontMetrics().horizontalAdvance(heading) + 24;
         // Columns of fixed words show them whole.
         if (m_kind == 0 && (c == 4 || c == 5)) {
             int widest = 0;
@@ -127,13 +134,68 @@ void MessageListView::ApplyColumnWidths() {
                     widest = std::max(
                         widest, fontMetrics().horizontalAdvance(g_TagDataTypeNames[2 * type]));
             }
-            least = std::max(least, widest + 12);
+            atLeast = std::max(atLeast, widest + 12);
         }
-        setColumnWidth(c, std::max(widths[c], least));
+        if (widths[c] > 0) {
+            // The user's width.
+            wanted[static_cast<size_t>(c)] = std::max(widths[c], atLeast);
+            room -= wanted[static_cast<size_t>(c)];
+            continue;
+        }
+        int& holds = m_contentWidths[static_cast<size_t>(c)];
+        if (measure)
+            holds = m_model->rowCount() > 0 ? sizeHintForColumn(c) : 0;
+        wanted[static_cast<size_t>(c)] = std::max(atLeast, holds);
+        fitted.push_back(c);
     }
+    // Where the columns sized by what they hold do not fit, the widest give way to one width
+    // that makes them fit, never below their least.
+    long long total = 0;
+    for (int c : fitted)
+        total += wanted[static_cast<size_t>(c)];
+    if (total > room && !fitted.empty()) {
+        int low = 0, high = 0;
+        for (int c : fitted)
+            high = std::max(high, wanted[static_cast<size_t>(c)]);
+        auto sumAt = [&](int cap) {
+            long long sum = 0;
+            for (int c : fitted)
+                sum += std::max(least[static_cast<size_t>(c)],
+                                std::min(wanted[static_cast<size_t>(c)], cap));
+            return sum;
+        };
+        while (low < high) {
+            const int cap = (low + high + 1) / 2;
+            if (sumAt(cap) <= room)
+                low = cap;
+            else
+                high = cap - 1;
+        }
+        for (int c : fitted)
+            wanted[static_cast<size_t>(c)] =
+                std::max(least[static_cast<size_t>(c)],
+                         std::min(wanted[static_cast<size_t>(c)], low));
+    }
+    for (int c = 0; c < columns; ++c)
+        if (!isColumnHidden(c))
+            setColumnWidth(c, wanted[static_cast<size_t>(c)]);
     // The last column takes what room is left, so no empty band shows at the right.
     horizontalHeader()->setStretchLastSection(true);
     m_applyingWidths = false;
+}
+
+int MessageListView::HeightForRows(int rows) const {
+    int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height() +
+                 rows * verticalHeader()->defaultSectionSize();
+    if (horizontalHeader()->length() > viewport()->width())
+        height += horizontalScrollBar()->sizeHint().height();
+    return height;
+}
+
+void MessageListView::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    if (m_model && event->size().width() != event->oldSize().width())
+        ApplyColumnWidths(false);
 }
 
 void MessageListView::FillRows() {
@@ -358,13 +420,24 @@ void MessageListView::CopySelected() {
         clipboard.Add(List().GetAt(row));
 }
 
-bool MessageListView::PasteMessages() {
+bool MessageListView::PasteMessages(bool showFirstPlaced) {
     if (FindSheetOpen() || EditSheetOpen() || theApp.CopiedList(m_kind).GetCount() == 0 ||
         !MsgListHooks().pasteMessages)
         return false;
-    if (!MsgListHooks().pasteMessages(*this))
+    std::vector<uint16_t> placed;
+    if (!MsgListHooks().pasteMessages(*this, &placed))
         return false;
     FillRows();
+    if (showFirstPlaced && !placed.empty()) {
+        std::sort(placed.begin(), placed.end());
+        const MessageList& list = List();
+        for (int row = 0; row < m_model->rowCount() && row < list.GetCount(); ++row)
+            if (std::binary_search(placed.begin(), placed.end(), list.NumberAt(row))) {
+                SelectRow(row);
+                scrollTo(m_model->index(row, 0), QAbstractItemView::PositionAtTop);
+                break;
+            }
+    }
     theApp.Project().Changes().SetMessagesModified();
     return true;
 }

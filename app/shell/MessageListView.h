@@ -2,6 +2,8 @@
 
 #include <QTableView>
 
+#include <vector>
+
 #include <cstdint>
 #include <functional>
 
@@ -22,8 +24,9 @@ struct MsgListEditorHooks {
     std::function<bool(MessageListView&)> findSheetOpen;
     // The modeless preview: show (create) or follow, with message `number`; 0: close it.
     std::function<void(MessageListView&, bool create, uint16_t number)> showPreview;
-    // The modal Message Paste dialog; true unless it was cancelled.
-    std::function<bool(MessageListView&)> pasteMessages;
+    // The modal Message Paste dialog; true unless it was cancelled. `placed` gets the numbers
+    // of the messages it placed.
+    std::function<bool(MessageListView&, std::vector<uint16_t>* placed)> pasteMessages;
     // Deletes a message on the marquee (ON-LINE); false when that failed.
     std::function<bool(int kind, uint16_t number)> deleteOnMarquee;
 };
@@ -64,8 +67,13 @@ public:
     void SortBy(int key);
     void DeleteSelected();
     void CopySelected();
-    // The Message Paste dialog over the copied list; true when it placed the messages.
-    bool PasteMessages();
+    // The Message Paste dialog over the copied list; true when it placed the messages. The
+    // last row is selected then, or with `showFirstPlaced` the first row of a placed message
+    // (an import's first message).
+    bool PasteMessages(bool showFirstPlaced = false);
+    // The height the list needs to show `rows` rows with its heading (and its scroll bar, when
+    // its columns are wider than it).
+    int HeightForRows(int rows) const;
 #ifdef LUMICADE_TEST_SEAMS
     // Test seam: the sort arrow's column.
     int SortColumn() const { return m_sortColumn; }
@@ -79,11 +87,15 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void OnHeaderClicked(int column);
     void UpdateSortIndicator();
-    void ApplyColumnWidths();
+    // Gives each column its width: the one the user dragged it to, else the width of what it
+    // holds (measured again with `measure`), the widest of those giving way so that all
+    // columns fit the list's width.
+    void ApplyColumnWidths(bool measure = true);
     void StoreColumnWidth(int column, int width);
     bool EditSheetOpen();
     bool FindSheetOpen();
@@ -93,4 +105,6 @@ private:
     int m_kind = 0;
     int m_sortColumn = 0;
     bool m_applyingWidths = false;
+    // The width each column's texts and heading need, as last measured.
+    std::vector<int> m_contentWidths;
 };

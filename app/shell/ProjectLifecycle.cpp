@@ -184,7 +184,7 @@ bool LumicadeApp::PackProject(const std::string& singleFile) {
     return m_singleFile.pack(g_strProjectPath, singleFile);
 }
 
-bool LumicadeApp::SaveProject() {
+std::string LumicadeApp::WriteProjectFiles() {
     std::string failed;
     auto note = [&failed](bool ok, const std::string& file) {
         if (!ok && failed.empty())
@@ -196,8 +196,27 @@ bool LumicadeApp::SaveProject() {
     note(SaveAttributes(false), g_strProjectPath);
     note(CProjectOptions().Save(g_strProjectPath, false),
          GetProjectFilePath(g_strProjectPath, PFK_MPO));
-    if (m_bSingleFileMode)
-        note(PackProject(m_strSingleFilePath), m_strSingleFilePath);
+    return failed;
+}
+
+bool LumicadeApp::SaveWorkingCopy() {
+    const std::string failed = WriteProjectFiles();
+    if (!failed.empty())
+        ErrorMessageBox(IDS_SAVE_INCOMPLETE, MB_ICONERROR, failed);
+    return failed.empty();
+}
+
+bool LumicadeApp::SaveProject() {
+    if (m_bProjectReadOnly) {
+        // The other copy of the program saves this project; the changes stay marked.
+        ErrorMessageBox(IDS_PROJECT_READ_ONLY_SAVE, MB_ICONINFORMATION,
+                        PathToText(UserProjectFile()));
+        m_lastSaveOk = false;
+        return false;
+    }
+    std::string failed = WriteProjectFiles();
+    if (m_bSingleFileMode && !PackProject(m_strSingleFilePath) && failed.empty())
+        failed = m_strSingleFilePath;
     m_lastSaveOk = failed.empty();
     if (!m_lastSaveOk) {
         // The changes stay marked, so that closing asks again.
@@ -220,7 +239,9 @@ bool LumicadeApp::CloseProject() {
     if (!g_bProjectOpen)
         return true;
     bool saveFailed = false;
-    if (m_nProjectMode == PROJECT_MODE_ONLINE) {
+    if (m_nProjectMode == PROJECT_MODE_ONLINE ||
+        (m_bProjectReadOnly && m_project.Changes().Any())) {
+        // Neither is saved over: the changes can go to another project.
         if (ErrorMessageBox(IDS_SAVE_ONLINE_AS_COPY, MB_YESNO | MB_ICONQUESTION) == IDYES)
             CopyProjectAs(false, false);
     } else if (m_project.Changes().Any()) {
@@ -240,9 +261,45 @@ bool LumicadeApp::CloseProject() {
         }
     }
     ReleaseProject();
+    ReleaseProjectLock();
     g_bProjectOpen = 0;
     m_project.Changes().Clear();
     SaveSettings();
+    return true;
+}
+
+void LumicadeApp::ReleaseProjectLock() {
+    m_projectLock.Release();
+    m_bProjectReadOnly = false;
+}
+
+bool LumicadeApp::LockChosenProject(const StartDialogResult& c) {
+    const std::string file = m_strSingleFilePath.empty() ? c.m_strPath : m_strSingleFilePath;
+    if (file.empty())
+        return true;
+    ProjectLock::Holder holder;
+    switch (m_projectLock.Take(file, &holder)) {
+    case ProjectLock::LOCK_TAKEN:
+        return true;
+    case ProjectLock::LOCK_UNUSABLE:
+        // No lock can be made beside it (a read-only folder): nothing can be saved there
+        // either, and each save says why.
+        return true;
+    case ProjectLock::LOCK_HELD_ELSEWHERE:
+        break;
+    }
+    const std::string shown = PathToText(c.m_strPath.empty() ? file : c.m_strPath);
+    // A project kept as separate files is packed on opening, which would write the packed
+    // file the other copy has open.
+    if (ContainsNoCase(c.m_strChosenName, ".grq")) {
+        ErrorMessageBox(IDS_PROJECT_OPEN_ELSEWHERE_SEPARATE, MB_ICONINFORMATION, shown,
+                        int(holder.pid), holder.host);
+        return false;
+    }
+    if (ErrorMessageBox(IDS_PROJECT_OPEN_ELSEWHERE, MB_YESNO | MB_ICONQUESTION, shown,
+                        int(holder.pid), holder.host) != IDYES)
+        return false;
+    m_bProjectReadOnly = true;
     return true;
 }
 
@@ -255,6 +312,8 @@ void LumicadeApp::CopyProjectAs(bool protectedCopy, bool fromClose) {
             SaveProject();
         else
             CProjectOptions().Save(g_strProjectPath, false);
+    } else if (m_bProjectReadOnly) {
+        SaveWorkingCopy(); // the copy takes the changes; the project itself is not saved over
     } else {
         SaveProject();
     }
@@ -282,6 +341,10 @@ void LumicadeApp::CopyProjectAs(bool protectedCopy, bool fromClose) {
 }
 
 bool LumicadeApp::CopyProjectTo(const std::string& destination, bool protectedCopy) {
+    if (m_bProjectReadOnly && SameProjectPath(destination, UserProjectFile())) {
+        ErrorMessageBox(IDS_PROJECT_READ_ONLY_SAVE, MB_ICONINFORMATION, PathToText(destination));
+        return false;
+    }
     if (ContainsNoCase(destination, ".lcm")) {
         if (protectedCopy && SameProjectPath(destination, m_strSingleFilePath)) {
             // The user's own project would become one that can never be edited again.
@@ -316,7 +379,8 @@ bool LumicadeApp::CopyProjectTo(const std::string& destination, bool protectedCo
 }
 
 void LumicadeApp::TransferToMarquee() {
-    if (SaveProject() && m_transferDialog)
+    // A read-only project goes to the marquee as it is edited; its own file is left alone.
+    if ((m_bProjectReadOnly ? SaveWorkingCopy() : SaveProject()) && m_transferDialog)
         m_transferDialog();
 }
 
@@ -509,6 +573,23 @@ bool LumicadeApp::CarryOverPlcs(const StartDialogResult& c) {
 }
 
 bool LumicadeApp::OpenStartChoice(const StartDialogResult& choice) {
+    ReleaseProjectLock();
+    // The user's project file is locked while it is open here (an ON-LINE project is read from
+    // the marquee and has none).
+    if (choice.m_nMode == PROJECT_MODE_OFFLINE && !LockChosenProject(choice)) {
+        ReleaseProjectLock();
+        if (m_bSingleFileMode && !choice.m_strWorkPath.empty() &&
+            choice.m_strWorkPath != choice.m_strPath)
+            m_singleFile.removeWorkingFiles(choice.m_strWorkPath);
+        return false;
+    }
+    const bool opened = OpenLockedChoice(choice);
+    if (!opened)
+        ReleaseProjectLock();
+    return opened;
+}
+
+bool LumicadeApp::OpenLockedChoice(const StartDialogResult& choice) {
     TagStoreKeep keepTagChunks; // the carry-over's tags are freed and the project's loaded again
     StartDialogResult c = choice;
     CPlcDetailsList& set = SelectedPlcs();

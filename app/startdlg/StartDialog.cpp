@@ -6,15 +6,16 @@
 #include "CommLinkSettings.h"
 #include "CommSelectionDlg.h"
 #include "DialogKit.h"
-#include "LongJobDialog.h"
 #include "FileUtil.h"
+#include "HelpTopics.h"
 #include "LinkSettings.h"
+#include "LongJobDialog.h"
 #include "MarqueeInfo.h"
 #include "ModelMessages.h"
 #include "PlcDetailsList.h"
-#include "PluginRegistry.h"
 #include "PlcPickerCombos.h"
 #include "PluginLibrary.h"
+#include "PluginRegistry.h"
 #include "ProjectAttributes.h"
 #include "ProjectChoice.h"
 #include "ProjectFileName.h"
@@ -24,8 +25,8 @@
 #include "ShellServices.h"
 #include "ShellStrings.h"
 #include "TagAddressCheck.h"
-#include "TagFile.h"
 #include "TagDatabase.h"
+#include "TagFile.h"
 #include "Text8.h"
 
 #include <QApplication>
@@ -356,7 +357,7 @@ void StartDialog::BuildControls() {
             &StartDialog::OnProjectNameEdited);
     connect(m_mapBrowse, &QPushButton::clicked, this, &StartDialog::OnBrowseMapFile1);
     connect(m_ok, &QPushButton::clicked, this, &StartDialog::OnOkButton);
-    connect(m_help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, 0x20067); });
+    connect(m_help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, kHelpStartDialog); });
     connect(m_clear, &QPushButton::clicked, this, &StartDialog::OnClear);
     connect(m_exit, &QPushButton::clicked, this, &StartDialog::OnExit);
     m_pPlc1Picker->onModelChanged = [this] { OnPlc1DriverChanged(); };
@@ -396,7 +397,7 @@ void StartDialog::OnInitDialog() {
     m_onLine->setEnabled(true);
 
     // The link to the marquee is chosen here as well: the ON-LINE read uses it.
-    m_pCommPanel = new CCommSelectionDlg(m_commPlace, m_nProjectState);
+    m_pCommPanel = new CCommSelectionDlg(m_commPlace, m_nMode);
     m_commPlace->layout()->addWidget(m_pCommPanel);
 
     std::string remembered;
@@ -487,6 +488,7 @@ void StartDialog::ResetToNoAction() {
     PaintSelectedAction(m_nMode);
     ClearProjectStrings();
     EnableProjectControls(false, false);
+    m_clear->setEnabled(false); // nothing is left to clear
 }
 
 // A refused project: no action, but the project state stays as it was.
@@ -538,6 +540,7 @@ void StartDialog::OnClear() {
     theApp.SelectedPlcs().RemoveAllPlcs();
     theApp.ReleaseProject();
     EnableProjectControls(false, false);
+    m_clear->setEnabled(false); // nothing is left to clear
     ClearProjectStrings();
     m_nMode = PROJECT_MODE_NONE;
     m_nProjectState = PROJECT_CHOICE_NONE;
@@ -591,7 +594,7 @@ void StartDialog::keyPressEvent(QKeyEvent* event) {
     // F1 asks for the dialog's help, as its Help button does.
     if (event->key() == Qt::Key_F1) {
         event->accept();
-        ShowContextHelp(this, 0x20067);
+        ShowContextHelp(this, kHelpStartDialog);
         return;
     }
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
@@ -606,7 +609,7 @@ void StartDialog::keyPressEvent(QKeyEvent* event) {
 
 bool StartDialog::event(QEvent* event) {
     if (event->type() == QEvent::WhatsThis || event->type() == QEvent::EnterWhatsThisMode) {
-        ShowContextHelp(this, 0x20067);
+        ShowContextHelp(this, kHelpStartDialog);
         return true;
     }
     return QDialog::event(event);

@@ -11,3 +11,8 @@ target_compile_definitions(bench_write_program PRIVATE
 if(TARGET Dogwood)
     add_dependencies(bench_write_program Dogwood)
 endif()
+
+# The Marquee Database dialog on a long chain of groups, and the address texts it shows.
+add_executable(bench_marquee_groups ${CMAKE_CURRENT_SOURCE_DIR}/comm/MarqueeGroupsBench.cpp)
+target_include_directories(bench_marquee_groups PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shell)
+target_link_libraries(bench_marquee_groups PRIVATE lumicade_comm benchmark::benchmark)

@@ -1,57 +1,78 @@
 #include "HelpService.h"
 
 #include "Codepage.h"
+#include "HelpWindow.h"
 #include "MessageBox.h"
 
-
-#include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QUrl>
+
+#include <dlfcn.h>
 
 namespace {
 
-std::string HelpFolder()
-{
-    if (QCoreApplication::instance())
-        return PathFromQString(QCoreApplication::applicationDirPath() + "/help");
-    return "help";
+// The folder of this library: the program's folder, where its help file lies.
+std::string LibraryFolder() {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&ProgramHelpFile), &info) == 0 || !info.dli_fname)
+        return {};
+    const std::string path = QFileInfo(QString::fromLocal8Bit(info.dli_fname))
+                                 .canonicalFilePath()
+                                 .toLocal8Bit()
+                                 .toStdString();
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-} // namespace
-
-std::string HelpPageForTopic(unsigned long topicId)
-{
-    const std::string page = HelpFolder() + "/topic-" + std::to_string(topicId) + ".html";
-    return QFileInfo::exists(PathToQString(page)) ? page : std::string();
+// Opens the page of a topic of `helpFile` when the help file has one.
+bool ShowTopicOf(QWidget* window, const std::string& helpFile, unsigned long topicId) {
+    HelpWindow* help = HelpWindow::Instance(PathToQString(helpFile));
+    if (!help)
+        return false;
+    const QUrl page = help->TopicPage(PathToQString(helpFile), topicId);
+    if (!page.isValid())
+        return false;
+    help->ShowPage(page, window);
+    return true;
 }
 
-void ShowHelpTopic(QWidget*, unsigned long topicId)
-{
-    const std::string page = HelpPageForTopic(topicId);
-    if (!page.empty() &&
-        QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(page))))
-        return;
+void TellNoHelp(unsigned long topicId) {
     Prompt("No help is installed for topic " + std::to_string(topicId) + ".",
            MB_OK | MB_ICONINFORMATION);
 }
 
-std::string HelpPageForFileTopic(const std::string& helpFile, unsigned long topicId)
-{
-    std::string base = helpFile;
+} // namespace
+
+std::string ProgramHelpFile() {
+    return LibraryFolder() + "/lumicade.qch";
+}
+
+std::string ProgramHelpCollection() {
+    return LibraryFolder() + "/lumicade.qhc";
+}
+
+std::string HelpTopicIdentifier(unsigned long topicId) {
+    return "topic-" + std::to_string(topicId);
+}
+
+void ShowHelpTopic(QWidget* window, unsigned long topicId) {
+    if (!ShowTopicOf(window, ProgramHelpFile(), topicId))
+        TellNoHelp(topicId);
+}
+
+std::string HelpFileFor(const std::string& compiledHelpFile) {
+    std::string base = compiledHelpFile;
     const size_t slash = base.find_last_of('/');
     const size_t dot = base.find_last_of('.');
     if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
         base.erase(dot);
-    const std::string page = base + "/topic-" + std::to_string(topicId) + ".html";
-    return QFileInfo::exists(PathToQString(page)) ? page : std::string();
+    const std::string own = base + ".qch";
+    return QFileInfo::exists(PathToQString(own)) ? own : ProgramHelpFile();
 }
 
-void ShowHelpFileTopic(QWidget* window, const std::string& helpFile, unsigned long topicId)
-{
-    const std::string page = HelpPageForFileTopic(helpFile, topicId);
-    if (!page.empty() &&
-        QDesktopServices::openUrl(QUrl::fromLocalFile(PathToQString(page))))
+void ShowHelpFileTopic(QWidget* window, const std::string& compiledHelpFile,
+                       unsigned long topicId) {
+    const std::string helpFile = HelpFileFor(compiledHelpFile);
+    if (helpFile != ProgramHelpFile() && ShowTopicOf(window, helpFile, topicId))
         return;
     ShowHelpTopic(window, topicId);
 }

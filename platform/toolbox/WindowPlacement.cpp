@@ -9,7 +9,17 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabBar>
+
 #include <algorithm>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -97,7 +107,7 @@ QPoint InsideRoom(const QPoint& wanted, const QSize& size, const QRect& room) {
 }
 
 QPoint BesidePosition(const QRect& about, const QSize& size, const QRect& room, int gap,
-                      const QRect& keepClear, const QRect& spare) {
+                      const InSight& inSight) {
     const int spaceRight = room.right() - about.right() - gap;
     const int spaceLeft = about.left() - room.left() - gap;
     const int spaceBelow = room.bottom() - about.bottom() - gap;
@@ -111,35 +121,53 @@ QPoint BesidePosition(const QRect& about, const QSize& size, const QRect& room, 
     if (spaceAbove >= size.height())
         return InsideRoom({about.left(), about.top() - gap - size.height()}, size, room);
     // No side has room: of the places where the window's edges meet an edge of the room, of
-    // `about`, of `keepClear` or of `spare`, the one that keeps keepClear free, then covers
-    // the least of spare, then of about; the first of equals in the order right, left, below,
-    // above of about.
-    const int xs[] = {about.right() + 1 + gap,     about.left() - gap - size.width(),
-                      room.left(),                 room.right() + 1 - size.width(),
-                      keepClear.right() + 1 + gap, keepClear.left() - gap - size.width(),
-                      about.left(),                spare.right() + 1 + gap,
-                      spare.left() - gap - size.width()};
-    const int ys[] = {about.top(),                  about.bottom() + 1 + gap,
-                      about.top() - gap - size.height(), room.top(),
-                      room.bottom() + 1 - size.height(), keepClear.bottom() + 1 + gap,
-                      keepClear.top() - gap - size.height(), spare.bottom() + 1 + gap,
-                      spare.top() - gap - size.height()};
-    const bool keep = keepClear.isValid();
-    // Any part of keepClear hidden weighs more than all of spare and about, any part of spare
-    // more than all of about.
-    const long long spareWeight = Area(about) + 1;
-    const long long keepWeight = spareWeight * (Area(spare) + 1);
+    // `about` or of a part to keep in sight, the one that hides the least of the opener, then
+    // of the spare, then of the controls, then covers the least of about; the first of equals
+    // in the order right, left, below, above of about.
+    std::vector<int> xs = {about.right() + 1 + gap, about.left() - gap - size.width(),
+                           room.left(), room.right() + 1 - size.width(), about.left()};
+    std::vector<int> ys = {about.top(), about.bottom() + 1 + gap,
+                           about.top() - gap - size.height(), room.top(),
+                           room.bottom() + 1 - size.height()};
+    for (const QRegion* region : {&inSight.opener, &inSight.spare, &inSight.controls})
+        for (const QRect& r : *region) {
+            xs.push_back(r.right() + 1 + gap);
+            xs.push_back(r.left() - gap - size.width());
+            ys.push_back(r.bottom() + 1 + gap);
+            ys.push_back(r.top() - gap - size.height());
+        }
+    // Each place once, as it lies inside the room, in the order found.
+    auto inside = [](std::vector<int>& v, int low, int high) {
+        std::vector<int> seen;
+        for (int& x : v) {
+            x = std::max(low, std::min(x, high));
+            if (std::find(seen.begin(), seen.end(), x) == seen.end())
+                seen.push_back(x);
+        }
+        v = seen;
+    };
+    inside(xs, room.left(), std::max(room.left(), room.right() + 1 - size.width()));
+    inside(ys, room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
+    auto hidden = [](const QRegion& region, const QRect& placed) {
+        long long area = 0;
+        if (region.isEmpty())
+            return area;
+        for (const QRect& r : region.intersected(placed))
+            area += Area(r);
+        return area;
+    };
+    using Score = std::tuple<long long, long long, long long, long long>;
     QPoint best = InsideRoom({xs[0], ys[0]}, size, room);
-    long long bestScore = -1;
+    Score bestScore;
+    bool first = true;
     for (int y : ys) {
         for (int x : xs) {
-            const QPoint at = InsideRoom({x, y}, size, room);
+            const QPoint at(x, y);
             const QRect placed(at, size);
-            const long long covered = Area(placed.intersected(about));
-            const long long hidden = keep ? Area(placed.intersected(keepClear)) : 0;
-            const long long spared = Area(placed.intersected(spare));
-            const long long score = hidden * keepWeight + spared * spareWeight + covered;
-            if (bestScore < 0 || score < bestScore) {
+            const Score score(hidden(inSight.opener, placed), hidden(inSight.spare, placed),
+                              hidden(inSight.controls, placed), Area(placed.intersected(about)));
+            if (first || score < bestScore) {
+                first = false;
                 bestScore = score;
                 best = at;
             }
@@ -148,7 +176,76 @@ QPoint BesidePosition(const QRect& about, const QSize& size, const QRect& room, 
     return best;
 }
 
+QRegion ControlsOnScreen(const QWidget* window) {
+    QRegion controls;
+    if (!window)
+        return controls;
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || !w->isVisible())
+            continue;
+        const bool control = qobject_cast<const QAbstractButton*>(w) ||
+                             qobject_cast<const QComboBox*>(w) ||
+                             qobject_cast<const QAbstractSpinBox*>(w) ||
+                             qobject_cast<const QTabBar*>(w) ||
+                             (qobject_cast<const QLineEdit*>(w) &&
+                              !qobject_cast<const QComboBox*>(w->parentWidget())) ||
+                             (qobject_cast<const QAbstractSlider*>(w) &&
+                              !qobject_cast<const QAbstractScrollArea*>(
+                                  w->parentWidget() ? w->parentWidget()->parentWidget()
+                                                    : nullptr));
+        if (control)
+            controls += QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    }
+    return controls;
+}
+
 constexpr const char* kPlacedProperty = "lumicadePlaced";
+
+namespace {
+
+// The parts of other windows a placed window was placed to spare: a window placed beside it
+// spares them too, so that a chain of windows leaves in sight what the first one is about.
+class SparedParts : public QObject {
+public:
+    static constexpr const char* kName = "lumicadeSparedParts";
+    explicit SparedParts(QWidget* window) : QObject(window) { setObjectName(kName); }
+    QList<QPointer<const QWidget>> parts;
+};
+
+QRect OnScreen(const QWidget* widget) {
+    return widget && widget->isVisible() ? QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size())
+                                         : QRect();
+}
+
+// The title bar of a shown window.
+QRect TitleBar(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    return QRect(frame.topLeft(), QSize(frame.width(), window->geometry().top() - frame.top()));
+}
+
+// What `window` beside `about` spares: `spare` and what about was placed to spare; recorded
+// on the window for the windows that will be placed beside it.
+QRegion Spared(QWidget* window, const QWidget* about, const QWidget* spare) {
+    QList<QPointer<const QWidget>> parts;
+    if (spare)
+        parts.append(spare);
+    if (const auto* earlier = about->window()->findChild<const SparedParts*>(
+            SparedParts::kName, Qt::FindDirectChildrenOnly))
+        parts += earlier->parts;
+    auto* record = window->findChild<SparedParts*>(SparedParts::kName, Qt::FindDirectChildrenOnly);
+    if (!record)
+        record = new SparedParts(window);
+    record->parts.clear();
+    QRegion region;
+    for (const QPointer<const QWidget>& part : parts)
+        if (part && part->window() != window) {
+            region += OnScreen(part);
+            record->parts.append(part);
+        }
+    return region;
+}
+
+} // namespace
 
 void PlaceBeside(QWidget* window, const QWidget* about, const QWidget* opener,
                  const QWidget* spare) {
@@ -162,18 +259,13 @@ void PlaceBeside(QWidget* window, const QWidget* about, const QWidget* opener,
     const QRect aboutFrame = about->window()->frameGeometry();
     const QSize frame = FrameAdds(window, about);
     const QSize size = ClientSize(window) + frame;
-    auto onScreen = [](const QWidget* widget) {
-        return widget && widget->isVisible()
-                   ? QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size())
-                   : QRect();
-    };
-    const QRect keepClear = onScreen(opener);
+    const InSight inSight{OnScreen(opener), Spared(window, about, spare),
+                          ControlsOnScreen(about->window()) + TitleBar(about->window())};
     QSize least = size;
     if (window->minimumSize() != window->maximumSize())
         least = window->minimumSizeHint().expandedTo(window->minimumSize()) + frame;
-    const QRect placed = BesideGeometry(aboutFrame, size, least,
-                                        RoomOf(about, aboutFrame.center()), 8, keepClear,
-                                        onScreen(spare));
+    const QRect placed =
+        BesideGeometry(aboutFrame, size, least, RoomOf(about, aboutFrame.center()), 8, inSight);
     if (window->isVisible() && window->testAttribute(Qt::WA_Mapped)) {
         if (placed.size() != size)
             window->resize(placed.size() - frame);
@@ -194,21 +286,30 @@ void PlaceBesideActiveWindow(QWidget* window) {
     if (!window || !active || active == window)
         return;
     QWidget* focus = QApplication::focusWidget();
-    PlaceBeside(window, active, focus && focus->window() == active ? focus : nullptr);
+    if (!focus || focus->window() != active) {
+        PlaceBeside(window, active);
+        return;
+    }
+    // The button's own group of controls (a PLC's maker and model with their labels) is what
+    // the window configures.
+    QWidget* group = focus->parentWidget();
+    PlaceBeside(window, active, focus, group && group != active ? group : nullptr);
 }
 
 QRect BesideGeometry(const QRect& about, const QSize& size, const QSize& least,
-                     const QRect& room, int gap, const QRect& keepClear, const QRect& spare) {
-    const QRect placed(BesidePosition(about, size, room, gap, keepClear, spare), size);
-    if (!keepClear.isValid() || !placed.intersects(keepClear))
+                     const QRect& room, int gap, const InSight& inSight) {
+    const QRect placed(BesidePosition(about, size, room, gap, inSight), size);
+    const QRect keepClear = inSight.opener.boundingRect();
+    if (inSight.opener.isEmpty() || !placed.intersects(keepClear))
         return placed;
-    // The parts of the room below, above, right and left of keepClear.
+    // The parts of the room below, above, right and left of the opener.
     const QRect parts[] = {
         QRect(QPoint(room.left(), keepClear.bottom() + 1 + gap), room.bottomRight()),
         QRect(room.topLeft(), QPoint(room.right(), keepClear.top() - 1 - gap)),
         QRect(QPoint(keepClear.right() + 1 + gap, room.top()), room.bottomRight()),
         QRect(room.topLeft(), QPoint(keepClear.left() - 1 - gap, room.bottom())),
     };
+    const InSight rest{QRegion(), inSight.spare, inSight.controls};
     QRect best = placed;
     long long bestArea = -1;
     for (const QRect& part : parts) {
@@ -220,7 +321,7 @@ QRect BesideGeometry(const QRect& about, const QSize& size, const QSize& least,
         const long long area = static_cast<long long>(fitted.width()) * fitted.height();
         if (area > bestArea) {
             bestArea = area;
-            best = QRect(BesidePosition(about, fitted, part, gap, QRect(), spare), fitted);
+            best = QRect(BesidePosition(about, fitted, part, gap, rest), fitted);
         }
     }
     return best;

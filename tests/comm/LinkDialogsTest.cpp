@@ -3,11 +3,14 @@
 #include "CommLinkSettings.h"
 #include "CommSelectionDlg.h"
 #include "DialogKit.h"
+#include "FirmwareUpgradeDlg.h"
 #include "LinkConfigDlgs.h"
 #include "LinkSettings.h"
 #include "ScriptedPrompter.h"
 #include "SerialComm.h"
+#include "ShellServices.h"
 #include "TestSupport.h"
+#include "UploadProgressDlg.h"
 #include "WifiCheck.h"
 
 #include <QComboBox>
@@ -23,6 +26,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <functional>
 #include <utility>
 #include <memory>
 #include <thread>
@@ -142,6 +146,42 @@ TEST_F(LinkSettings, PanelRadiosAndTypedPortsSetTheLinkAtOnce) {
     EXPECT_EQ(panel.m_comPort->currentText().toStdString(), path);
     unlink(path);
     EXPECT_TRUE(prompter.Texts().empty());
+}
+
+// With two or more ports the port box is greyed only while the program works ON-LINE (its link
+// is in use then): every host hands the panel the program's working mode.
+TEST_F(LinkSettings, PortBoxOfTwoPortsIsGreyedOnlyOnLine) {
+    g_byDeviceType = 209;
+    CommLinkSettings().mode = COMM_MODE_SERIAL;
+    CommLinkSettings().comPort = "/dev/ttyUSB3";
+    SetSerialPortEnumerationForTests(
+        [] { return std::vector<std::string>{"/dev/ttyS7", "/dev/ttyUSB3"}; });
+    struct SystemPorts {
+        ~SystemPorts() { SetSerialPortEnumerationForTests({}); }
+    } systemPortsAfterwards;
+    struct Host {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>(int mode)> open;
+    };
+    const Host hosts[] = {
+        {"the panel alone",
+         [](int mode) { return std::make_unique<CCommSelectionDlg>(nullptr, mode); }},
+        {"Write Program To Marquee",
+         [](int mode) { return std::make_unique<CUploadProgressDlg>(nullptr, mode); }},
+        {"Select COM Port/ Ethernet",
+         [](int mode) { return std::make_unique<SelectLinkDialog>(nullptr, mode); }},
+        {"Upgrade Firmware",
+         [](int mode) { return std::make_unique<FirmwareUpgradeDialog>(nullptr, mode); }},
+    };
+    for (const Host& host : hosts)
+        for (int mode : {PROJECT_MODE_OFFLINE, PROJECT_MODE_ONLINE, PROJECT_MODE_NONE}) {
+            SCOPED_TRACE(std::string(host.name) + ", working mode " + std::to_string(mode));
+            std::unique_ptr<QWidget> window = host.open(mode);
+            auto* box = Child<QComboBox>(window.get(), "IDC_COM_PORT");
+            EXPECT_GE(box->count(), 2);
+            EXPECT_EQ(box->currentText().toStdString(), "/dev/ttyUSB3");
+            EXPECT_EQ(box->isEnabled(), mode != PROJECT_MODE_ONLINE);
+        }
 }
 
 TEST_F(LinkSettings, EachLinkRadioTellsWhatItIsFor) {

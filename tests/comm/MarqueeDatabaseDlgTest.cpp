@@ -392,3 +392,24 @@ TEST_F(MarqueeDatabaseDlgTest, DoubleClickEditsTheRowOrAddsBelowTheRows) {
     EXPECT_EQ(opened, (std::vector<std::string>{"Edit Marquee Address:B", "Add Marquee Address:"}));
     EXPECT_EQ(Ids(table), (std::vector<int>{1, 2}));
 }
+
+// A chain of 8,000 groups, each holding the next, the last holding one marquee: the dialog and
+// the group editor list every entry with its address (each group's is the marquee's).
+TEST_F(MarqueeDatabaseDlgTest, AChainOfThousandsOfGroupsOpens) {
+    const int groups = 8000;
+    for (int id = 1; id <= groups; ++id)
+        table.push_back(Group(id, "G" + std::to_string(id), {id + 1}));
+    table.push_back(Marquee(groups + 1, "End", 7));
+    auto dlg = Open();
+    ASSERT_EQ(dlg->m_list->rowCount(), groups + 1);
+    const std::vector<std::string> addresses = Column(dlg->m_list, 1);
+    EXPECT_EQ(std::count(addresses.begin(), addresses.end(), "1-7"), groups + 1);
+    EXPECT_EQ(dlg->m_list->item(groups - 1, 0)->text(), "G8000");
+
+    CAddEditIPGroupDlg editor;
+    editor.m_pTable = &table;
+    editor.m_entry = table[0];
+    editor.show();
+    EXPECT_EQ(Column(editor.m_members, 1), std::vector<std::string>{"1-7"});
+    EXPECT_EQ(editor.m_source->rowCount(), groups - 1);
+}

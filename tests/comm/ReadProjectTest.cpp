@@ -17,9 +17,11 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <random>
+#include <sys/stat.h>
 
 using marqueesim::MarqueeState;
 namespace fs = std::filesystem;
@@ -555,6 +557,32 @@ TEST_F(ReadProjectTest, OnlineAStoredMessageReachesTheMarqueeAtOnce) {
     EXPECT_EQ(sim.State().messages.count(78), 0u);
     const std::vector<int> codes = Codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 48), 2) << "77 was not sent again";
+}
+
+// ON-LINE, a message whose changed tags cannot be saved (the tag file is read-only) is not
+// sent: the marquee would get tags the project's file does not hold. The tags stay marked as
+// changed, and the save's reason is what the user is told, once.
+TEST_F(ReadProjectTest, OnlineAFailedTagSaveSendsNothingAndKeepsTheTagsMarked) {
+    Add(TAG_KIND_INTERNAL, 1, "LEVEL", UNSIGNED_INT_16);
+    Message message;
+    message.number = 3;
+    project.messages.Add(message);
+    project.changes.SetTagsModified();
+    { std::ofstream(Path(PFK_MTD)) << "OLD"; }
+    ASSERT_EQ(::chmod(Path(PFK_MTD).c_str(), 0444), 0);
+    const size_t before = sim.ReceivedCount();
+    m_prompter.Clear();
+    const bool sent = SendMessagesOnline(nullptr, false, {3});
+    ::chmod(Path(PFK_MTD).c_str(), 0644);
+    EXPECT_FALSE(sent);
+    EXPECT_TRUE(project.changes.TagsModified());
+    EXPECT_EQ(sim.ReceivedCount(), before);
+    EXPECT_EQ(sim.State().messages.count(3), 0u);
+    EXPECT_EQ(m_prompter.Texts(),
+              (std::vector<std::string>{
+                  "Unable to use the file " + Path(PFK_MTD) + ": Permission denied.",
+                  "Error M01:  Unable to open the project file (*.prp)."}));
+    project.changes.SetTagsModified(false);
 }
 
 TEST_F(ReadProjectTest, OnlineTheTagDatabaseIsSavedAndWritten) {

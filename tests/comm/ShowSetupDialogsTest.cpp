@@ -54,6 +54,25 @@ TEST(ShowSetupDialogs, MarqueeDatabase) {
     ShowFor(&dlg);
 }
 
+// A chain of 8,000 groups, each holding the next, the last holding one marquee.
+TEST(ShowSetupDialogs, MarqueeDatabaseOfThousandsOfGroups) {
+    if (!Showing())
+        GTEST_SKIP();
+    std::vector<CMarqueeComGroup> table(8001);
+    for (int id = 1; id <= 8001; ++id) {
+        table[size_t(id - 1)].id = id;
+        table[size_t(id - 1)].name = "Group " + std::to_string(id);
+        if (id <= 8000)
+            table[size_t(id - 1)].members = {id + 1};
+    }
+    table.back().name = "Marquee";
+    CMarqueeComGroupDlg dlg;
+    dlg.m_pTable = &table;
+    dlg.show();
+    dlg.m_list->selectRow(7999);
+    ShowFor(&dlg);
+}
+
 TEST(ShowSetupDialogs, MarqueeEditor) {
     if (!Showing())
         GTEST_SKIP();

@@ -1,8 +1,9 @@
-#include "TestSupport.h"
 #include "FileUtil.h"
+#include "HelpProbe.h"
 #include "PluginLoader.h"
 #include "PluginSession.h"
 #include "ScriptedPrompter.h"
+#include "TestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -76,10 +77,11 @@ TEST_F(CypressDialogTest, AddingPlcsAndOkWritesTheFile)
         EXPECT_EQ(Child<QLabel>(dialog, "1000")->text(), "E");
         EXPECT_EQ(Child<QLabel>(dialog, "19000")->text(), "64");
         {
+            // Help opens the help window at the page of the dialog (topic 348256).
             ScriptedPrompter help;
             Click(dialog, "57670");
-            EXPECT_EQ(help.Texts(),
-                      std::vector<std::string>{"No help is installed for topic 348256."});
+            EXPECT_EQ(help.Count(), 0u);
+            EXPECT_EQ(TakeShownHelpPage(), "Cypress: GE SRTP attributes");
         }
 
         AddPlc(dialog, "10.0.0.5");

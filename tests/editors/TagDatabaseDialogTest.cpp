@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "EmbeddedRecord.h"
+#include "HelpProbe.h"
 #include "ExpressionText.h"
 #include "LumicadeApp.h"
 #include "ProjectAttributes.h"
@@ -22,6 +23,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTableWidget>
@@ -107,6 +109,16 @@ protected:
     std::unique_ptr<ScriptedTagDatabaseDialog> m_dialog;
 };
 
+// ---- Help ----
+
+TEST_F(TagDatabaseTest, F1OpensTheHelpWindowAtThePageOfTheDialog) {
+    ScriptedTagDatabaseDialog& dialog = Open();
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QTest::keyClick(dialog.List(), Qt::Key_F1);
+    EXPECT_EQ(TakeShownHelpPage(), "Tag Database");
+}
+
 // ---- Delete Selected Tags ----
 
 TEST_F(TagDatabaseTest, DeleteSelectedTags) {
@@ -186,6 +198,7 @@ TEST_F(TagDatabaseTest, DeleteUnusedCountsEveryUserAfresh) {
 
     // The working copy's counts say nothing is used: the recount must not believe them.
     Open();
+    EXPECT_TRUE(Child<QPushButton>(m_dialog.get(), "m_DeleteUnused")->isEnabled());
     m_prompter.Answer(IDYES);
     m_dialog->DeleteUnusedTags();
     EXPECT_EQ(Rows(), (NameList{"TRIGGER", "POWERUP", "CLOCKYEAR", "EMBEDDED", "HELD", "SHOWN"}));
@@ -198,6 +211,8 @@ TEST_F(TagDatabaseTest, DeleteUnusedCountsEveryUserAfresh) {
 
     ResetTagServiceGlobals();
     Open();
+    EXPECT_FALSE(Child<QPushButton>(m_dialog.get(), "m_DeleteUnused")->isEnabled())
+        << "no tag to delete";
     m_prompter.Clear();
     m_dialog->DeleteUnusedTags();
     EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{"Tag list is empty!"}));
@@ -401,6 +416,30 @@ TEST_F(TagDatabaseTest, ChangesReachTheProjectOnlyWhenCommitted) {
         EXPECT_EQ(projectNames(), c.rows);
         m_dialog.reset();
     }
+}
+
+// Closing the dialog while it shows: the list hides inside the dialog's destructor and asks
+// its model for rows then. By that time the model must be gone from the list, since the tags
+// it reads are the dialog's own and are already destroyed.
+TEST_F(TagDatabaseTest, ListLetsGoOfTheTagsBeforeTheyGo) {
+    struct HideWatch : QObject {
+        bool modelAtHide = false;
+        bool hidden = false;
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (event->type() == QEvent::Hide) {
+                hidden = true;
+                modelAtHide = dynamic_cast<CTagDatabaseModel*>(
+                                  static_cast<QTableView*>(watched)->model()) != nullptr;
+            }
+            return false;
+        }
+    } watch;
+    Add(TAG_KIND_INTERNAL, 1, "A");
+    Open().show();
+    m_dialog->List()->installEventFilter(&watch);
+    m_dialog.reset();
+    EXPECT_TRUE(watch.hidden);
+    EXPECT_FALSE(watch.modelAtHide);
 }
 
 // ---- Duplicate ----

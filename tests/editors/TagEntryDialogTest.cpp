@@ -1,6 +1,7 @@
 #include "EditorsFixture.h"
 
 #include "AddNewTagDlg.h"
+#include "FakePlcServices.h"
 #include "PlcDetailsList.h"
 #include "PluginRegistry.h"
 #include "TagEntryDialog.h"
@@ -376,6 +377,24 @@ TEST_F(AddNewTagTest, RefusalsKeepTheDialogOpen) {
         EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{c.message});
     }
     EXPECT_EQ(m_tags.WorkingCopy().size(), 1u);
+}
+
+// A PLC that takes the address's form but not the chosen data type: the address check says so
+// in its report, which the window tells, and the dialog stays open.
+TEST_F(AddNewTagTest, TellsAnAddressOfTheWrongDataType) {
+    ASSERT_TRUE(Select(20, 8));
+    FakePlcServices formOnly;
+    formOnly.accept = [](const std::string&, int pass) { return pass == 0; };
+    SetTagAddressService(&formOnly);
+    CAddNewTagDlg dialog;
+    dialog.SetTarget(&m_tags);
+    const bool closed = Add(dialog, "FLOW", "UNSIGNED_INT_16", "40001");
+    SetTagAddressService(&m_services);
+    EXPECT_FALSE(closed);
+    EXPECT_EQ(m_prompter.Texts(),
+              std::vector<std::string>{"40001 is  correct format for Fake Maker Fake PLC - Rev A\n"
+                                       " Not correct Data type"});
+    EXPECT_TRUE(m_tags.WorkingCopy().empty());
 }
 
 TEST_F(AddNewTagTest, AppendsACompleteTagWithoutAUse) {

@@ -173,6 +173,11 @@ TEST_F(SpreadsheetTest, HostileWorkbooksAreRefusedWithTheirReason) {
         {"xlsx-truncated-tags", "it is not a workbook, or its zip directory is damaged"},
         {"xlsx-rels-ends-inside-attribute",
          "the part _rels/.rels is no well-formed XML (line 1: unclosed token)"},
+        // Every part's directory entry points at one entry of 4 MB that deflates to 4 KB.
+        {"xlsx-overlapping-entries",
+         "the parts of its zip archive overlap: they claim more bytes than the file holds"},
+        // A second worksheet part whose name differs from the first one's only in case.
+        {"xlsx-part-names-twice", "it holds two parts named xl/worksheets/Sheet1.xml"},
     };
     WorkbookFiles app;
     ASSERT_TRUE(app.CreateDispatch());
@@ -187,6 +192,29 @@ TEST_F(SpreadsheetTest, HostileWorkbooksAreRefusedWithTheirReason) {
         EXPECT_FALSE(app.ReadRowsInOnePass(Path("hostile.xlsx"), 2, 100, [](long, const std::string&) {},
                                            [&](long, const std::vector<SheetValue>&) { ++rows; }));
     }
+}
+
+// Part names are found whatever their case, as the format compares them: a package whose
+// entries are named in upper case reads as the same workbook.
+TEST_F(SpreadsheetTest, PartNamesAreFoundWhateverTheirCase) {
+    WorkbookFiles app;
+    ASSERT_TRUE(app.CreateDispatch());
+    std::vector<std::string> texts[2];
+    const char* corpus[2] = {"two-rows.xlsx", "xlsx-part-names-in-upper-case"};
+    for (int i = 0; i < 2; ++i) {
+        std::string bytes;
+        ASSERT_TRUE(ReadWholeFile(kToolDir + "../fuzz/corpus/spreadsheet/" + corpus[i], bytes));
+        ASSERT_TRUE(WriteFileAtomic(Path("book.xlsx"), bytes.substr(1)));
+        Workbook book = app.WorkbooksOpen(Path("book.xlsx"));
+        ASSERT_TRUE(book.IsOpen()) << corpus[i] << ": " << app.GetOpenError();
+        const SheetArray cells = book.GetWorksheet(1).GetUsedRange().GetValue();
+        for (long r = 1; r <= cells.GetUpperBound(1); ++r)
+            for (long c = 1; c <= cells.GetUpperBound(2); ++c)
+                texts[i].push_back(cells.At(r, c).text);
+        book.Close(0);
+    }
+    EXPECT_FALSE(texts[0].empty());
+    EXPECT_EQ(texts[1], texts[0]);
 }
 
 // A part is read no further than it declares, and never beyond 1 GB: a part that declares
@@ -206,6 +234,7 @@ TEST_F(SpreadsheetTest, APartIsReadWithinItsDeclaredSize) {
         {"size", "4026531840", "the part " + sheet + " is larger than 1024 MB"},
         {"size", "1073741825", "the part " + sheet + " is larger than 1024 MB"},
         {"size", "100", "the part " + sheet + " is damaged"},
+        {"size", "100000", "the part " + sheet + " is damaged"},
         {"crc", "305419896", "the part " + sheet + " is damaged"},
     };
     for (const auto& c : cases) {

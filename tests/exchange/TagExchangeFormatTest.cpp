@@ -126,7 +126,8 @@ TEST_F(TagExchangeTest, SplitsCsvLines) {
         {",", {""}},
         {" a , b", {" a ", " b"}},
         {"\"x, \"\"y\"\"\",z", {"x, \"y\"", "z"}},
-        {"pre\"q\",z", {"q", "z"}},            // text before a quote is dropped
+        {"pre\"q\",z", {"pre\"q\"", "z"}},    // a quote after other text stands as it is
+        {"  \"q, r\",z", {"q, r", "z"}},        // blanks before a quoted field are dropped
         {"\"open, never closed", {"open, never closed"}},
         {"\"a\"", {"a"}},
         {"\"\",b", {"", "b"}},

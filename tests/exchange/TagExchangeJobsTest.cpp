@@ -270,7 +270,7 @@ TEST_F(TagExchangeJobsTest, RowsThatCannotBeTagsAreRefused) {
                                   "../fuzz/corpus/tag_csv_rows/tag-open-quote",
                               bytes));
     const std::string csv = bytes.substr(1) + // the header and five rows: A,B  C[[D  E^AF  "G,H  OK1
-                            "F\"G,H,DISCRETE\r\n"
+                            "F,\"G,H,DISCRETE\r\n"
                             "\"I\",DISCRETE,, ,,,INTERNAL,\"x\r\n"
                             "\"OK2\",DISCRETE,, ,,,INTERNAL,\r\n";
     ASSERT_TRUE(WriteFileAtomic(Path("rows.csv"), csv));
@@ -322,6 +322,27 @@ TEST_F(TagExchangeJobsTest, AFieldWithLineBreaksReadsBackWhole) {
     EXPECT_EQ(Find("LINES")->initialText, "A\r\nB,\"C\"\nD");
 }
 
+// A name that opens a quote and does not close it on its line refuses that line alone; the
+// rows after it are read as rows, a quote after other text of a field standing as it is.
+TEST_F(TagExchangeJobsTest, AnOpenQuoteRefusesItsLineAlone) {
+    ASSERT_TRUE(WriteFileAtomic(Path("open.csv"), TagCsvHeaderLine() +
+                                                      "\"Q_A,DISCRETE,, ,,,INTERNAL,\r\n"
+                                                      "Q_B,DISCRETE,, ,,,INTERNAL,\r\n"
+                                                      "Q_C,ASCII_STRING,,10,size 12\",,INTERNAL,\r\n"
+                                                      "Q_D,DISCRETE,, ,,,INTERNAL,\r\n"));
+    CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
+        return QString::fromStdString(Path("open.csv"));
+    });
+    ModalDriver driver({{"CSrcDesPlcMappingDlg", Accept}, {"CTagLogDialog", Accept}});
+    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV);
+    EXPECT_EQ(driver.lastLog, "\nImported 3 of 4 Tag(s).\n\n1  Line 2 is not imported: a field "
+                              "opens a double quote that is never closed.\n\n\n");
+    EXPECT_NE(Find("Q_B"), nullptr);
+    ASSERT_NE(Find("Q_C"), nullptr);
+    EXPECT_EQ(Find("Q_C")->initialText, "size 12\"");
+    EXPECT_NE(Find("Q_D"), nullptr);
+}
+
 // A UTF-8 file (with or without the byte-order mark) reads into the project's code page; a
 // line with a character that has no Windows-1252 form is refused, naming it.
 TEST_F(TagExchangeJobsTest, Utf8FilesAreReadIntoTheCodePage) {
@@ -336,8 +357,9 @@ TEST_F(TagExchangeJobsTest, Utf8FilesAreReadIntoTheCodePage) {
         });
         ModalDriver driver({{"CSrcDesPlcMappingDlg", Accept}, {"CTagLogDialog", Accept}});
         RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV);
-        EXPECT_EQ(driver.lastLog, "\nImported 1 of 2 Tag(s).\n\n1  Line 3 is not imported: the "
-                                  "character U+6F22 has no Windows-1252 form.\n\n\n");
+        EXPECT_EQ(driver.lastLog, "\nImported 1 of 2 Tag(s).\n\nThe file was read as UTF-8.\n\n"
+                                  "1  Line 3 is not imported: the character U+6F22 has no "
+                                  "Windows-1252 form.\n\n\n");
         const Tag* cafe = Find("CAF\xC9");
         ASSERT_NE(cafe, nullptr);
         EXPECT_EQ(cafe->initialText, "\x80" "1");

@@ -1,7 +1,8 @@
-#include "TestSupport.h"
 #include "FileUtil.h"
+#include "HelpProbe.h"
 #include "PluginLoader.h"
 #include "ScriptedPrompter.h"
+#include "TestSupport.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -154,10 +155,11 @@ TEST_F(HazelTest, AddingAPairWritesItsRecord)
         EXPECT_EQ(Child<QLabel>(dialog, "1000")->text(), "A");
         EXPECT_EQ(Child<QLabel>(dialog, "19000")->text(), "1");
         {
+            // Help opens the help window at the page of the dialog (topic 495664).
             ScriptedPrompter help;
             Click(dialog, "57670");
-            EXPECT_EQ(help.Texts(),
-                      std::vector<std::string>{"No help is installed for topic 495664."});
+            EXPECT_EQ(help.Count(), 0u);
+            EXPECT_EQ(TakeShownHelpPage(), "Hazel: GE SRTP redundant attributes");
         }
         Click(dialog, "1009");
         QDialog* details = Details(dialog);

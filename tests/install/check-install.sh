@@ -14,11 +14,15 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 [ -L "$p/bin/lumicade" ] || fail "bin/lumicade is not a link to the program"
 [ "$(readlink -f "$p/bin/lumicade")" = "$folder/lumicade" ] || fail "bin/lumicade does not lead to $folder/lumicade"
+# An uninstall removes what the install manifest lists: the link too.
+grep -qE "^($root)?$prefix/bin/lumicade\$" "$build/install_manifest.txt" ||
+    fail "the install manifest does not list bin/lumicade"
 [ -x "$folder/lumicade" ] || fail "no program in $folder"
 for d in PLC_DLLs PLC_Drivers Firmware; do
     [ -d "$folder/$d" ] || fail "no $d folder beside the program"
 done
 [ -f "$folder/license.rtf" ] || fail "no licence beside the program"
+[ -s "$folder/lumicade.qch" ] && [ -s "$folder/lumicade.qhc" ] || fail "no help file beside the program"
 
 built=$(find "$build/bin/PLC_DLLs" -name '*.so' | wc -l)
 installed=$(find "$folder/PLC_DLLs" -name '*.so' | wc -l)

@@ -1,7 +1,8 @@
-#include "TestSupport.h"
 #include "FileUtil.h"
+#include "HelpProbe.h"
 #include "PluginLoader.h"
 #include "ScriptedPrompter.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -207,10 +208,11 @@ TEST_F(MapleTest, FreshFileShowsDefaultsAndDefiningARackWritesIt)
         EXPECT_EQ(list->item(31, 0)->text(), "37");
         EXPECT_EQ(list->item(7, 1)->text(), "Undefined");
         {
+            // Help opens the help window at the page of the dialog (topic 331840).
             ScriptedPrompter help;
             Click(dialog, "57670");
-            EXPECT_EQ(help.Texts(),
-                      std::vector<std::string>{"No help is installed for topic 331840."});
+            EXPECT_EQ(help.Count(), 0u);
+            EXPECT_EQ(TakeShownHelpPage(), "Maple: Allen-Bradley Remote I/O attributes");
         }
 
         // "Define" and "Delete" before any row was clicked do nothing.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
 
 using msgtest::Bytes;
 using msgtest::ToInts;
@@ -114,6 +115,38 @@ TEST(MarqueeDatabase, EmptyMemberGroupKeepsItsPlaceInTheText)
     EXPECT_EQ(table[4].GetAddressText(table), "1-1; 2-2");
 }
 
+// The texts of a whole table at once are each entry's own: trees of groups, groups that hold
+// themselves, a group met twice, members not in the table, a second entry of one id, and
+// texts cut at their most.
+TEST(MarqueeDatabase, AddressTextsOfAWholeTableAreEachEntrysOwn)
+{
+    std::vector<CMarqueeComGroup> wide;
+    for (int id = 1; id <= 255; ++id)
+        wide.push_back(Marquee(id, "", 15, 4000 + id));
+    std::vector<int> all(255);
+    std::iota(all.begin(), all.end(), 1);
+    for (int id = 256; id <= 300; ++id)
+        wide.push_back(Group(id, "", all));
+    wide.push_back(Group(301, "", {256, 257, 258, 259, 260, 261}));
+    const std::vector<std::vector<CMarqueeComGroup>> tables = {
+        {Marquee(1, "A", 1, 1), Ethernet(2, "B", {10, 0, 0, 5}), Group(3, "G", {1, 2, 8}),
+         Group(4, "Outer", {3, 1}), Group(5, "Gone", {77}), Group(6, "Empty", {})},
+        {Marquee(1, "A", 2, 3), Group(2, "Self", {2, 1}), Group(3, "X", {4, 1}), Group(4, "Y", {3})},
+        {Marquee(1, "A", 1, 1), Group(2, "Empty", {77}), Marquee(3, "B", 2, 2),
+         Group(4, "G", {1, 2, 3}), Group(5, "Twice", {6, 6, 3}), Group(6, "Inner", {1})},
+        {Group(1, "Outer", {2, 3}), Group(2, "Inner", {4}), Group(3, "Empty", {9}),
+         Marquee(4, "A", 3, 3), Group(2, "Second entry of 2", {1, 4}), Marquee(4, "B", 5, 5)},
+        wide,
+    };
+    for (size_t t = 0; t < tables.size(); ++t) {
+        const std::vector<std::string> texts = GetAddressTexts(tables[t]);
+        ASSERT_EQ(texts.size(), tables[t].size());
+        for (size_t k = 0; k < texts.size(); ++k)
+            EXPECT_EQ(texts[k], tables[t][k].GetAddressText(tables[t])) << "table " << t << " entry " << k;
+    }
+    EXPECT_EQ(GetAddressTexts(wide).back().size(), CMarqueeComGroup::kMaxAddressText);
+}
+
 // A chain as long as the file allows: one group holding the next.
 TEST(MarqueeDatabase, LongChainOfGroupsEnds)
 {
@@ -123,6 +156,8 @@ TEST(MarqueeDatabase, LongChainOfGroupsEnds)
         table.push_back(Group(id, "", {id + 1}));
     table.push_back(Marquee(depth, "End", 3, 4));
     EXPECT_EQ(table[0].GetAddressText(table), "3-4");
+    const std::vector<std::string> texts = GetAddressTexts(table);
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "3-4"), depth);
 }
 
 // Groups of 255 members that all name each other: each group is expanded once, so every

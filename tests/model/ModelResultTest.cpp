@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sys/stat.h>
 
 namespace {
@@ -187,4 +188,81 @@ TEST(ModelResult, ExpressionStepsNameWhatStoppedThem)
     EXPECT_FALSE(shortRead);
     EXPECT_TRUE(shortRead.Messages().empty());
     EXPECT_EQ(prompter.Count(), 0u);
+}
+
+namespace {
+
+int g_droppedReports = 0;
+void CountDroppedReport(const ModelResult&) { ++g_droppedReports; }
+
+ModelResult OneMessageReport() { return ModelResult(MakeModelMessage(IDS_FILE_TOO_SHORT, MB_OK, "x")); }
+
+} // namespace
+
+// A report that holds messages is told, set aside or handed on to another report; the last
+// copy of one dropped with its messages untold is reported (debug builds stop there).
+TEST(ModelResult, AReportDroppedWithItsMessagesUntoldIsCaught)
+{
+    SetDroppedModelReportHandlerForTests(&CountDroppedReport);
+    struct Case {
+        const char* what;
+        std::function<void()> use;
+        int dropped;
+    };
+    const Case cases[] = {
+        {"dropped", [] { ModelResult r = OneMessageReport(); }, 1},
+        {"read by whoever tells it", [] { (void)OneMessageReport().Messages(); }, 0},
+        {"set aside", [] { OneMessageReport().SetAside(); }, 0},
+        {"a success without messages", [] { ModelResult r; }, 0},
+        {"a failure without messages", [] { ModelResult r = ModelResult::Failure(); }, 0},
+        {"handed on, and the receiver told",
+         [] {
+             ModelResult all;
+             all.Add(OneMessageReport());
+             (void)all.Messages();
+         },
+         0},
+        {"handed on, and the receiver dropped",
+         [] {
+             ModelResult all;
+             all.AddNotices(OneMessageReport());
+         },
+         1},
+        {"copied, one copy told",
+         [] {
+             ModelResult a = OneMessageReport();
+             const ModelResult b = a;
+             (void)b.Messages();
+         },
+         0},
+        {"copied, both dropped: told once", [] { ModelResult a = OneMessageReport(); ModelResult b = a; },
+         1},
+        {"assigned over while untold",
+         [] {
+             ModelResult r = OneMessageReport();
+             r = ModelResult();
+         },
+         1},
+        {"told, then more added and dropped",
+         [] {
+             ModelResult r = OneMessageReport();
+             (void)r.Messages();
+             r.Add(MakeModelMessage(IDS_FILE_TOO_SHORT, MB_OK, "y"));
+         },
+         1},
+        {"moved into a report that is told",
+         [] {
+             ModelResult a = OneMessageReport();
+             ModelResult b = std::move(a);
+             (void)b.Messages();
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_droppedReports = 0;
+        c.use();
+        EXPECT_EQ(g_droppedReports, c.dropped);
+    }
+    SetDroppedModelReportHandlerForTests(nullptr);
 }

@@ -146,6 +146,7 @@ TEST_F(MessageExchangeBytes, Utf8FilesAreReadIntoTheCodePage) {
         {"utf8.csv", utf8.toStdString(), ""},
         {"bom.csv", "\xEF\xBB\xBF" + utf8.toStdString(), ""},
         {"refused.csv", utf8.toStdString() + refused + "\r\n",
+         "The file was read as UTF-8.\r\n"
          "Error # 1: Row 5 (message 9): the character U+6F22 has no Windows-1252 form. \r\n"},
         {"cp1252.csv", text8, ""},
     };
@@ -160,6 +161,95 @@ TEST_F(MessageExchangeBytes, Utf8FilesAreReadIntoTheCodePage) {
             EXPECT_EQ(theApp.Project().Messages().GetByNumber(uint16_t(i + 1)).activeLine.text,
                       lines[i]);
     }
+}
+
+// Rows as a user may leave them: a text cell that opens a quote and does not close it on its
+// line leaves its row one line (the cell standing as it is), and the rows after it are read
+// as rows, whole or cut short.
+TEST_F(MessageExchangeBytes, AnOpenQuoteLeavesTheRowsAfterItWhole) {
+    MessageExchange util;
+    util.SetNewModel(false);
+    const std::string header = JoinCsvCells(MessageSheetHeader(false)) + "\r\n";
+    // A message's row with its Active Text cell as it stands in the file.
+    const auto row = [&](int number, const std::string& textCell, bool cutShort) {
+        Message m;
+        m.number = static_cast<uint16_t>(number);
+        m.triggerTag = kRun;
+        util.BuildRow(m);
+        std::vector<std::string> cells = util.Cells();
+        cells[14] = textCell;
+        if (cutShort)
+            cells.resize(15);
+        std::string line;
+        for (size_t i = 0; i < cells.size(); ++i)
+            line += (i ? "," : "") + cells[i];
+        return line + "\r\n";
+    };
+    for (bool cutShort : {false, true}) {
+        SCOPED_TRACE(cutShort ? "the open quote ends its row" : "cells follow the open quote");
+        const std::string path = Path("open-quote.csv");
+        ASSERT_TRUE(WriteFileAtomic(path, header + row(801, "\"opens a quote", cutShort) +
+                                              row(802, "good row", false) +
+                                              row(803, "screen 12\"", false)));
+        theApp.m_CopiedMsgList.RemoveAll();
+        const std::string log = Import(false, 0, path);
+        MessageList& list = theApp.Project().Messages();
+        EXPECT_EQ(list.GetByNumber(802).activeLine.text, "good row");
+        EXPECT_EQ(list.GetByNumber(803).activeLine.text, "screen 12\"");
+        if (cutShort) {
+            EXPECT_EQ(list.GetCount(), 2);
+            EXPECT_TRUE(log.starts_with("Error # 1: The row has 15 cells")) << log;
+            EXPECT_EQ(log.find("Error # 2"), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(list.GetCount(), 3);
+            EXPECT_EQ(list.GetByNumber(801).activeLine.text, "\"opens a quote");
+            EXPECT_EQ(log, "");
+        }
+    }
+}
+
+// How a file's bytes are read: our own export (Windows-1252) of texts whose bytes happen to
+// be UTF-8 of characters up to U+00FF reads back as it was written, export after export; a
+// file marked UTF-8 refuses a line that is not UTF-8, naming it, and takes the others.
+TEST_F(MessageExchangeBytes, HowTheBytesOfAFileAreRead) {
+    const std::vector<std::string> texts = {"\xC3\xA9", "20 \xC2\xB0" "C", "\xC3\x83\xC2\xA9"};
+    for (size_t i = 0; i < texts.size(); ++i) {
+        Message m;
+        m.number = static_cast<uint16_t>(i + 1);
+        m.triggerTag = kRun;
+        m.activeLine.text = texts[i];
+        theApp.Project().Messages().Add(m);
+    }
+    const std::string first = Path("utf8-like.csv");
+    const std::string second = Path("utf8-like-again.csv");
+    Export(false, 0, first);
+    theApp.m_CopiedMsgList.RemoveAll();
+    EXPECT_EQ(Import(false, 0, first), "");
+    ASSERT_EQ(theApp.Project().Messages().GetCount(), int(texts.size()));
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(theApp.Project().Messages().GetByNumber(uint16_t(i + 1)).activeLine.text,
+                  texts[i]);
+    Export(false, 0, second);
+    EXPECT_TRUE(ReadText(second) == ReadText(first));
+
+    MessageExchange util;
+    util.SetNewModel(false);
+    std::string marked = "\xEF\xBB\xBF" + JoinCsvCells(MessageSheetHeader(false)) + "\r\n";
+    for (const auto& [number, text] : {std::pair<int, const char*>{1, "caf\xE9"}, {2, "ok"}}) {
+        Message m;
+        m.number = static_cast<uint16_t>(number);
+        m.triggerTag = kRun;
+        m.activeLine.text = text;
+        util.BuildRow(m);
+        util.WriteCsvRow(&marked);
+    }
+    const std::string path = Path("marked.csv");
+    ASSERT_TRUE(WriteFileAtomic(path, marked));
+    theApp.m_CopiedMsgList.RemoveAll();
+    EXPECT_EQ(Import(false, 0, path), "The file was read as UTF-8.\r\n"
+                                      "Error # 1: Line 2 of a file marked UTF-8 is not UTF-8. \r\n");
+    ASSERT_EQ(theApp.Project().Messages().GetCount(), 1);
+    EXPECT_EQ(theApp.Project().Messages().GetByNumber(2).activeLine.text, "ok");
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "MessageExchangeFixture.h"
 
+#include "CsvText.h"
 #include "LineExchangeText.h"
 
 #include <algorithm>
@@ -277,6 +278,54 @@ TEST(CsvCells, JoinAndSplit) {
     EXPECT_TRUE(more);
     SplitCsvLine("1,2", 2, &more);
     EXPECT_FALSE(more);
+}
+
+// The rows of a comma-delimited file: a quoted cell goes on over line ends where the lines
+// make one row together, as an export writes a text with line breaks, and nowhere else: a
+// quote a user left open leaves its row one line and the rows after it whole.
+TEST(CsvRows, AQuotedCellGoesOnOverLineEndsOnlyWhereItsLinesMakeOneRow) {
+    struct Row {
+        unsigned long line;
+        std::string text;
+        bool operator==(const Row&) const = default;
+    };
+    const struct {
+        const char* what;
+        std::string file;
+        size_t mostCells;
+        std::vector<Row> rows;
+    } cases[] = {
+        {"lines of an exported text with breaks (LF, CR LF) make one row",
+         "h1,h2,h3\r\n1,\"a\nb\r\nc\",3\r\n4,5,6\r\n", 3,
+         {{1, "h1,h2,h3"}, {2, "1,\"a\nb\r\nc\",3"}, {5, "4,5,6"}}},
+        {"a doubled quote and a comma inside the cell",
+         "1,\"say \"\"x,\r\ny\"\"\",3,4,5\r\n", 5, {{1, "1,\"say \"\"x,\r\ny\"\"\",3,4,5"}}},
+        {"an open quote on a row whose cells follow it on its line",
+         "1,\"open,3\r\n4,5,6\r\n7,8\",9\r\n", 3, {{1, "1,\"open,3"}, {2, "4,5,6"}, {3, "7,8\",9"}}},
+        {"an open quote on a short row before rows of their own",
+         "1,\"open\r\n4,5,6\r\n7,8\",9\r\n", 3, {{1, "1,\"open"}, {2, "4,5,6"}, {3, "7,8\",9"}}},
+        {"lines that together hold more cells than a row", "1,\"a\nb\",3,4\r\n", 3,
+         {{1, "1,\"a"}, {2, "b\",3,4"}}},
+        {"a quote that never closes", "1,\"open\r\n2,3\r\n", 3, {{1, "1,\"open"}, {2, "2,3"}}},
+        {"a closing quote followed by other text", "1,\"a\nb\"c,3\r\n", 3,
+         {{1, "1,\"a"}, {2, "b\"c,3"}}},
+        {"without the count of a row, every row is one line", "1,\"a\nb\",3\r\n", 0,
+         {{1, "1,\"a"}, {2, "b\",3"}}},
+        {"an empty line and a last line without a line end", "1,2,3\r\n\r\n4,5,6", 3,
+         {{1, "1,2,3"}, {2, ""}, {3, "4,5,6"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CsvRowReader reader(c.file);
+        reader.SetMostCells(c.mostCells);
+        EXPECT_FALSE(reader.ReadAsUtf8());
+        std::vector<Row> rows;
+        CsvRowReader::Row row;
+        while (reader.Next(&row))
+            rows.push_back({row.line, std::string(row.text)});
+        EXPECT_TRUE(reader.AtEnd());
+        EXPECT_EQ(rows, c.rows);
+    }
 }
 
 // ---- Reading rows ----

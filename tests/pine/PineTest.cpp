@@ -1,7 +1,8 @@
-#include "TestSupport.h"
 #include "FileUtil.h"
+#include "HelpProbe.h"
 #include "PluginLoader.h"
 #include "ScriptedPrompter.h"
+#include "TestSupport.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -198,10 +199,11 @@ TEST_F(PineTest, LaunchWritesTheDefaultFileFirst)
         EXPECT_EQ(Child<QComboBox>(dialog, "7016")->currentText(), "Eight");
         EXPECT_EQ(Child<QLineEdit>(dialog, "1001")->text(), "1");
         {
+            // Help opens the help window at the page of the dialog (topic 409632).
             ScriptedPrompter help;
             Click(dialog, "57670");
-            EXPECT_EQ(help.Texts(),
-                      std::vector<std::string>{"No help is installed for topic 409632."});
+            EXPECT_EQ(help.Count(), 0u);
+            EXPECT_EQ(TakeShownHelpPage(), "Pine: Siemens S7_200 attributes");
         }
         Click(dialog, "2");
     });

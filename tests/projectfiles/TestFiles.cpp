@@ -2,7 +2,7 @@
 
 #include "FileUtil.h"
 
-#include <zlib.h>
+#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,91 +30,43 @@ std::string FreshFolder(const std::string& name)
     return folder;
 }
 
-namespace {
-
-uint32_t Le(const std::string& b, size_t at, int width)
-{
-    uint32_t v = 0;
-    for (int i = width - 1; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(b[at + static_cast<size_t>(i)]);
-    return v;
-}
-
-bool Inflate(const std::string& in, std::string& out)
-{
-    z_stream zs{};
-    if (inflateInit2(&zs, -MAX_WBITS) != Z_OK)
-        return false;
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
-    zs.avail_in = static_cast<uInt>(in.size());
-    char buf[4096];
-    int rc = Z_OK;
-    while (rc == Z_OK) {
-        zs.next_out = reinterpret_cast<Bytef*>(buf);
-        zs.avail_out = sizeof buf;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        out.append(buf, sizeof buf - zs.avail_out);
-    }
-    inflateEnd(&zs);
-    return rc == Z_STREAM_END && zs.avail_in == 0;
-}
-
-} // namespace
-
 bool ReadZip(const std::string& path, std::vector<ZipEntry>& entries, std::string& why)
 {
     entries.clear();
-    const std::string b = ReadBytes(path);
-    if (b.size() < 22 || b.compare(b.size() - 22, 4, "PK\x05\x06") != 0) {
-        why = "no end record at the end";
+    int error = 0;
+    zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!zip) {
+        zip_error_t e;
+        zip_error_init_with_code(&e, error);
+        why = zip_error_strerror(&e);
+        zip_error_fini(&e);
         return false;
     }
-    const size_t end = b.size() - 22;
-    const uint32_t count = Le(b, end + 10, 2);
-    const uint32_t cdSize = Le(b, end + 12, 4);
-    size_t at = Le(b, end + 16, 4);
-    if (Le(b, end + 8, 2) != count || at + cdSize != end || Le(b, end + 20, 2) != 0) {
-        why = "end record does not match the central directory";
-        return false;
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-        if (at + 46 > end || b.compare(at, 4, "PK\x01\x02") != 0) {
-            why = "bad central header";
-            return false;
-        }
+    bool whole = true;
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    for (zip_int64_t i = 0; i < count && whole; ++i) {
         ZipEntry e;
-        e.method = static_cast<uint16_t>(Le(b, at + 10, 2));
-        e.time = static_cast<uint16_t>(Le(b, at + 12, 2));
-        e.date = static_cast<uint16_t>(Le(b, at + 14, 2));
-        e.crc = Le(b, at + 16, 4);
-        e.compressedSize = Le(b, at + 20, 4);
-        e.size = Le(b, at + 24, 4);
-        const uint32_t nameLen = Le(b, at + 28, 2);
-        const uint32_t extra = Le(b, at + 30, 2) + Le(b, at + 32, 2);
-        e.externalAttr = Le(b, at + 38, 4);
-        const uint32_t local = Le(b, at + 42, 4);
-        e.name = b.substr(at + 46, nameLen);
-        at += 46 + nameLen + extra;
-        if (local + 30 > b.size() || b.compare(local, 4, "PK\x03\x04") != 0) {
-            why = "bad local header";
-            return false;
+        // Read strictly by the format: a name without the UTF-8 flag would come back from
+        // code page 437.
+        const char* name = zip_get_name(zip, zip_uint64_t(i), ZIP_FL_ENC_STRICT);
+        zip_file_t* file = name ? zip_fopen_index(zip, zip_uint64_t(i), 0) : nullptr;
+        if (!file) {
+            why = zip_strerror(zip);
+            whole = false;
+            break;
         }
-        e.localCrc = Le(b, local + 14, 4);
-        e.localCompressed = Le(b, local + 18, 4);
-        e.localSize = Le(b, local + 22, 4);
-        const uint32_t localName = Le(b, local + 26, 2);
-        const uint32_t dataAt = local + 30 + localName + Le(b, local + 28, 2);
-        e.localName = b.substr(local + 30, localName);
-        if (dataAt + e.compressedSize > b.size()) {
-            why = "data past the end";
-            return false;
+        e.name = name;
+        char piece[4096];
+        zip_int64_t n = 0;
+        while ((n = zip_fread(file, piece, sizeof piece)) > 0)
+            e.data.append(piece, size_t(n));
+        if (n < 0) {
+            why = e.name + ": " + zip_file_strerror(file);  // the checksum among others
+            whole = false;
         }
-        const std::string packed = b.substr(dataAt, e.compressedSize);
-        if (e.method == 8 ? !Inflate(packed, e.data) : (e.data = packed, false)) {
-            why = "bad deflate stream";
-            return false;
-        }
+        zip_fclose(file);
         entries.push_back(e);
     }
-    return true;
+    zip_discard(zip);
+    return whole;
 }

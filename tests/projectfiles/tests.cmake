@@ -1,1 +1,1 @@
-lumicade_test(projectfiles LIBS lumicade_projectfiles lumicade_shell_widgets lumicade_zip ledger ZLIB::ZLIB)
+lumicade_test(projectfiles LIBS lumicade_projectfiles lumicade_shell_widgets ledger PkgConfig::LIBZIP)

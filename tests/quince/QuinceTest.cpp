@@ -1,7 +1,8 @@
-#include "TestSupport.h"
 #include "FileUtil.h"
+#include "HelpProbe.h"
 #include "PluginLoader.h"
 #include "ScriptedPrompter.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -192,10 +193,11 @@ TEST_F(QuinceTest, LaunchWritesTheDefaultFileAndShowsIt)
         EXPECT_EQ(Child<QLineEdit>(dialog, "1012")->text(), "1");
         EXPECT_FALSE(Child<QComboBox>(dialog, "1020")->isVisibleTo(dialog));
         {
+            // Help opens the help window at the page of the dialog (topic 495680).
             ScriptedPrompter help;
             Click(dialog, "1024");
-            EXPECT_EQ(help.Texts(),
-                      std::vector<std::string>{"No help is installed for topic 495680."});
+            EXPECT_EQ(help.Count(), 0u);
+            EXPECT_EQ(TakeShownHelpPage(), "Quince: Yaskawa Memobus attributes");
         }
         Click(dialog, "2");
     });

@@ -212,23 +212,32 @@ inline bool ListenOn(marqueesim::MarqueeSimulator& sim, Link link, LocalHostPort
     return true;
 }
 
-// The marquee-side driver file of PLC `plcIndex` where the program looks for it (the
-// program folder's PLC_Drivers, as an installation has it; the build has none of its own).
-// Written once, whole, under its final name, so that journeys running side by side read it
-// whole.
-inline bool InstallMarqueeDriverFile(int plcIndex) {
+// The installation a journey runs: the plug-ins of the program folder, and the marquee-side
+// drivers in `driverFolder`, a folder of the journey's own (the program folder belongs to the
+// build, which journeys running side by side share). The scan runs to its end here, and the
+// start-up then finds it done.
+inline void ScanPlugins(const std::string& driverFolder) {
+    g_strPlcDllFolder = QCoreApplication::applicationDirPath().toStdString() + "/PLC_DLLs/";
+    g_strPlcDriverFolder = driverFolder;
+    g_PluginRegistry.ResetForTests();
+    g_PluginRegistry.StartScanThread();
+    g_PluginRegistry.Scan();
+}
+
+// The marquee-side driver file of PLC `plcIndex` where the program looks for it, which must
+// be inside the journey's folder `root` (see ScanPlugins): false, failing the test, when the
+// program looks anywhere else.
+inline bool InstallMarqueeDriverFile(int plcIndex, const std::string& root) {
     std::string driver;
     g_PluginRegistry.GetMarqueeDriverFile(driver, plcIndex);
     if (driver.empty())
         return false;
-    std::error_code ec;
-    if (std::filesystem::exists(driver, ec))
-        return true;
-    const std::string part = driver + ".part" + std::to_string(::getpid());
-    if (!marqueesim::WriteDriverFile(part, 128))
+    if (!driver.starts_with(root)) {
+        ADD_FAILURE() << "the driver file " << driver << " is outside the journey's folder "
+                      << root;
         return false;
-    std::filesystem::rename(part, driver, ec);
-    return !ec;
+    }
+    return marqueesim::WriteDriverFile(driver, 128);
 }
 
 // The program starts as main() starts it, and a click ends its splash window: the start

@@ -95,6 +95,7 @@ TEST(WholeProgram, StartDialogReadsTheMarqueeOverTheLinkChosenInItsPanel) {
         QTest::mouseClick(d->m_ok, Qt::LeftButton);
     });
 
+    ScanPlugins(root + "drivers/");
     CMainFrame* frame = StartLikeMain();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([] { return g_bProjectOpen != 0; }, 20000))
@@ -113,7 +114,7 @@ TEST(WholeProgram, StartDialogReadsTheMarqueeOverTheLinkChosenInItsPanel) {
     theApp.Project().Changes().SetTagsModified();
     theApp.Project().Attributes().m_byPriorityDisplayTime = 37;
     theApp.Project().Changes().SetAttributesModified();
-    ASSERT_TRUE(InstallMarqueeDriverFile(1));
+    ASSERT_TRUE(InstallMarqueeDriverFile(1, root));
     const std::string written = TransferToMarquee(frame, script);
     ASSERT_EQ(written, "Operation complete - project written to the Marquee.")
         << ::testing::PrintToString(prompter.Texts());

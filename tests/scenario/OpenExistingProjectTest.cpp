@@ -4,6 +4,7 @@
 // File > Open Project: the edit is there. The separate files are packed into a ".lcm" beside
 // them on the first opening, and the originals go into the backup archive. A project saved
 // while its list was sorted by a text column opens again with its messages in number order.
+// A project that another copy of the program has open opens read-only and is never saved over.
 #include "AppGlobals.h"
 #include "CommandAction.h"
 #include "CommandIds.h"
@@ -17,8 +18,12 @@
 #include "MessageTextEdit.h"
 #include "ProgramParts.h"
 #include "ProjectSeed.h"
+#include "ProjectLock.h"
+#include "LockHolderProcess.h"
 #include "ScriptedPrompter.h"
 #include "SettingsKeys.h"
+#include "StringTable.h"
+#include "ShellStrings.h"
 #include "Message.h"
 #include "MessageSheet.h"
 
@@ -28,6 +33,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -42,6 +48,17 @@ namespace fs = std::filesystem;
 using namespace journey;
 
 namespace {
+
+// A fresh folder `name` of the journey, with an empty "projects/" folder and the settings
+// file of the run; its path, with '/'.
+std::string FreshJourneyFolder(const std::string& name) {
+    const std::string root = PrivateTempFolder() + name + "/";
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    fs::create_directories(root + "projects/");
+    theApp.SetSettingsFile(root + "settings.conf");
+    return root;
+}
 
 // The line's bytes for green 2-inch characters.
 std::string GreenLine(const std::string& text) {
@@ -71,6 +88,40 @@ void OpenFromStartDialog(ModalScript& script, const char* name) {
     });
 }
 
+// The message sheet on message 1 of the main list: `typed` at the end of its text; Add stores
+// it, Cancel closes the sheet.
+void TypeAtTheEndOfMessageOne(CMainFrame* frame, const char* typed) {
+    auto* list = Child<QAbstractItemView>(frame, "1000");
+    ASSERT_NE(list, nullptr);
+    const QModelIndex first = list->model()->index(0, 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
+    frame->UpdateCommandUI();
+    Click(frame, "1001");
+    auto* sheet = dynamic_cast<MessageSheet*>(TopLevel("MessageSheet"));
+    ASSERT_NE(sheet, nullptr);
+    sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
+    auto* tabs = Child<QTabWidget>(sheet, "m_Tabs");
+    tabs->setCurrentIndex(1);
+    auto* editor = Child<MessageTextEdit>(tabs->widget(1), "m_Editor");
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor, typed);
+    Click(sheet, "IDOK");
+    Click(sheet, "IDCANCEL");
+    ASSERT_TRUE(QTest::qWaitFor([] { return TopLevel("MessageSheet") == nullptr; }, 5000));
+}
+
+// The active line of message 1 of a packed project.
+std::string PackedFirstLine(const std::string& lcm, const std::string& folder) {
+    fs::create_directories(folder);
+    const std::string project = folder + "p.lcm";
+    EXPECT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(lcm, project));
+    MessageList list;
+    EXPECT_TRUE(list.Load(project, false).Messages().empty());
+    return list.GetCount() > 0 ? list.GetAt(0).activeLine.GetText() : std::string();
+}
+
 // A click on the list's column header, as a user sorts by that column.
 void ClickHeader(QTableView* list, int column) {
     QHeaderView* header = list->horizontalHeader();
@@ -97,12 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, OpenExistingProject, ::testing::Values(".lcm", "
 
 TEST_P(OpenExistingProject, EditedMessageIsThereAfterSaveCloseAndReopen) {
     const bool separate = std::string(GetParam()) == ".grq";
-    const std::string root = PrivateTempFolder() + "open-existing/";
+    const std::string root = FreshJourneyFolder("open-existing");
     const std::string projects = root + "projects/";
-    std::error_code ec;
-    fs::remove_all(root, ec);
-    fs::create_directories(projects);
-    theApp.SetSettingsFile(root + "settings.conf");
 
     // The user's project: message 1 "LEVEL", triggered by the internal tag RUN.
     const std::vector<SeedTag> tags = {{"RUN", TAG_KIND_INTERNAL, DISCRETE, {}}};
@@ -153,26 +200,7 @@ TEST_P(OpenExistingProject, EditedMessageIsThereAfterSaveCloseAndReopen) {
             EXPECT_NE(archive.find(name), std::string::npos) << name;
     }
 
-    // The message sheet on message 1: " HIGH" typed at the end of its text; Add stores it.
-    auto* list = Child<QAbstractItemView>(frame, "1000");
-    ASSERT_NE(list, nullptr);
-    const QModelIndex first = list->model()->index(0, 0);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(first).center());
-    frame->UpdateCommandUI();
-    Click(frame, "1001");
-    auto* sheet = dynamic_cast<MessageSheet*>(TopLevel("MessageSheet"));
-    ASSERT_NE(sheet, nullptr);
-    sheet->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(sheet));
-    auto* tabs = Child<QTabWidget>(sheet, "m_Tabs");
-    tabs->setCurrentIndex(1);
-    auto* editor = Child<MessageTextEdit>(tabs->widget(1), "m_Editor");
-    editor->setFocus();
-    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(editor, " HIGH");
-    Click(sheet, "IDOK");
-    Click(sheet, "IDCANCEL");
-    ASSERT_TRUE(QTest::qWaitFor([] { return TopLevel("MessageSheet") == nullptr; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(TypeAtTheEndOfMessageOne(frame, " HIGH"));
     ASSERT_EQ(theApp.Project().Messages().GetCount(), 1);
     const std::string edited = theApp.Project().Messages().GetAt(0).activeLine.GetText();
     EXPECT_EQ(edited, GreenLine("LEVEL HIGH"));
@@ -207,12 +235,8 @@ TEST_P(OpenExistingProject, EditedMessageIsThereAfterSaveCloseAndReopen) {
 // start dialog: the file's records, in text order, come back whole and in number order, and
 // nothing is asked or told.
 TEST(OpenExistingProjectSorted, ListSavedInTextOrderOpensInNumberOrder) {
-    const std::string root = PrivateTempFolder() + "open-sorted/";
+    const std::string root = FreshJourneyFolder("open-sorted");
     const std::string projects = root + "projects/";
-    std::error_code ec;
-    fs::remove_all(root, ec);
-    fs::create_directories(projects);
-    theApp.SetSettingsFile(root + "settings.conf");
     std::vector<std::string> lines;
     for (const char* text : {"ECHO", "CHARLIE", "ALPHA", "DELTA", "BRAVO"})
         lines.push_back(GreenLine(text));
@@ -271,6 +295,88 @@ TEST(OpenExistingProjectSorted, ListSavedInTextOrderOpensInNumberOrder) {
 
     EXPECT_EQ(RunProgramLoop(frame, ID_APP_EXIT), 0);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{});
+    theApp.ExitInstance();
+    delete frame;
+}
+
+// Two copies of the program on one project. Another copy (a process of its own) has the
+// user's project open; the user opens it from the start dialog and is told so, opens it
+// read-only, edits a message through the message sheet, and File > Save Project says that the
+// project is not saved over. File > Copy Project As keeps the edit in another project; File >
+// Close Project offers that copy once more and leaves the project as the other copy has it.
+// Once the other copy has let go, File > Open Project opens the project as usual.
+TEST(ProjectOpenElsewhere, OpensReadOnlyAndKeepsTheEditOnlyInACopy) {
+    const std::string root = FreshJourneyFolder("open-elsewhere");
+    const std::string projects = root + "projects/";
+    const std::string lcm = projects + "Plant.lcm";
+    SeedProject(lcm, {{"RUN", TAG_KIND_INTERNAL, DISCRETE, {}}}, 1, {GreenLine("LEVEL")});
+    theApp.OpenSettings()->setValue(SettingsKeys::kProjectFolder, QString::fromStdString(projects));
+    const std::string packed = FileText(lcm);
+
+    LockHolderProcess otherCopy(ProjectLock::LockPath(lcm));
+    ASSERT_TRUE(otherCopy.Holds());
+    const std::string question =
+        LoadFormattedString(IDS_PROJECT_OPEN_ELSEWHERE, lcm, int(otherCopy.Pid()),
+                            QSysInfo::machineHostName().toStdString());
+
+    ScriptedPrompter prompter;
+    prompter.Answer(IDYES); // open it read-only
+    ModalScript script;
+    OpenFromStartDialog(script, "Plant.lcm");
+    CMainFrame* frame = StartLikeMain();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([] { return g_bProjectOpen != 0; }, 20000))
+        << "waiting for: " << script.Next() << "; messages: "
+        << ::testing::PrintToString(prompter.Texts());
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{question});
+    EXPECT_TRUE(frame->windowTitle().endsWith("[" + QString::fromStdString(lcm) + "] (Read-Only)"))
+        << frame->windowTitle().toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(TypeAtTheEndOfMessageOne(frame, " HIGH"));
+    const std::string edited = GreenLine("LEVEL HIGH");
+    ASSERT_EQ(theApp.Project().Messages().GetAt(0).activeLine.GetText(), edited);
+
+    // File > Save Project: told, and the project file stays as the other copy has it.
+    prompter.Clear();
+    frame->UpdateCommandUI();
+    CommandAction(frame, ID_FILE_SAVE_PROJECT)->trigger();
+    EXPECT_FALSE(theApp.LastSaveSucceeded());
+    EXPECT_EQ(prompter.Texts(),
+              std::vector<std::string>{LoadFormattedString(IDS_PROJECT_READ_ONLY_SAVE, lcm)});
+    EXPECT_EQ(FileText(lcm), packed);
+
+    // File > Copy Project As: the edit goes into the copy.
+    const std::string copy = projects + "Mine.lcm";
+    theApp.SetSaveFileChooser([&](const std::string&) { return copy; });
+    prompter.Clear();
+    frame->UpdateCommandUI();
+    CommandAction(frame, ID_FILE_COPY_PROJECT_AS)->trigger();
+    theApp.SetSaveFileChooser(nullptr);
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(PackedFirstLine(copy, root + "copy/"), edited);
+
+    // File > Close Project offers the copy once more; No closes, the project is as it was.
+    prompter.Clear();
+    prompter.Answer(IDNO);
+    frame->UpdateCommandUI();
+    CommandAction(frame, ID_FILE_CLOSE_PROJECT)->trigger();
+    ASSERT_FALSE(g_bProjectOpen);
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{LoadResString(IDS_SAVE_ONLINE_AS_COPY)});
+    EXPECT_EQ(FileText(lcm), packed);
+
+    // The other copy closes the project; File > Open Project opens it as usual.
+    otherCopy.Release();
+    prompter.Clear();
+    OpenFromStartDialog(script, "Plant.lcm");
+    frame->UpdateCommandUI();
+    CommandAction(frame, ID_FILE_OPEN_PROJECT)->trigger();
+    EXPECT_TRUE(script.Done()) << script.Next();
+    ASSERT_TRUE(g_bProjectOpen);
+    EXPECT_FALSE(theApp.IsProjectReadOnly());
+    EXPECT_EQ(prompter.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(PackedFirstLine(lcm, root + "again/"), GreenLine("LEVEL"));
+
+    EXPECT_EQ(RunProgramLoop(frame, ID_APP_EXIT), 0);
     theApp.ExitInstance();
     delete frame;
 }

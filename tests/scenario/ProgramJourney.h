@@ -70,10 +70,7 @@ inline void StartProgram(Program& p, const std::string& name) {
 
     // The installation: the plug-ins of the program folder, the marquee-side drivers in the
     // journey's folder. Their scan runs to its end before start-up, which then finds it done.
-    g_strPlcDllFolder = QCoreApplication::applicationDirPath().toStdString() + "/PLC_DLLs/";
-    g_strPlcDriverFolder = p.root + "drivers/";
-    g_PluginRegistry.StartScanThread();
-    g_PluginRegistry.Scan();
+    ScanPlugins(p.root + "drivers/");
 
     p.frame = StartLikeMain();
     ASSERT_NE(p.frame, nullptr);

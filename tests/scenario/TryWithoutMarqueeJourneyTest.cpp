@@ -69,11 +69,7 @@ TEST(TryWithoutMarquee, TheReadmeStepsFromAnEmptyDriverFolder) {
             << path.toStdString();
 
     // The program, as an installation has it, with the driver folder of step 2.
-    g_strPlcDllFolder = bin.toStdString() + "/PLC_DLLs/";
-    g_strPlcDriverFolder = root + "drivers/";
-    g_PluginRegistry.ResetForTests();
-    g_PluginRegistry.StartScanThread();
-    g_PluginRegistry.Scan();
+    ScanPlugins(root + "drivers/");
     ASSERT_EQ(size_t(written.size()), g_PluginRegistry.GetEntries().size());
 
     // 3. The start dialog: the link to the simulator, a new project "Try" with the PLC it is

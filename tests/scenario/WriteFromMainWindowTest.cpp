@@ -109,6 +109,7 @@ TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
     });
 
     // The program starts as main() starts it; a click ends the splash window.
+    ScanPlugins(root + "drivers/");
     CMainFrame* frame = StartLikeMain();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([] { return g_bProjectOpen != 0; }, 20000))
@@ -214,7 +215,7 @@ TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
     CommandAction(frame, ID_FILE_SAVE_PROJECT)->trigger();
     ASSERT_TRUE(theApp.LastSaveSucceeded());
 
-    ASSERT_TRUE(InstallMarqueeDriverFile(1));
+    ASSERT_TRUE(InstallMarqueeDriverFile(1, root));
 
     // File > Transfer to Marquee: Start, wait for the end, Close.
     std::string connection;

@@ -2,13 +2,18 @@
 
 #include "AppServices.h"
 #include "Ledger.h"
+#include "LockHolderProcess.h"
 #include "ModelMessages.h"
 #include "ModelStrings.h"
 #include "ProjectAttributes.h"
+#include "ProjectLock.h"
 #include "ShellStrings.h"
 #include "StringTable.h"
 
+#include <QSysInfo>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -438,4 +443,144 @@ TEST_F(ShellTest, RefusedTagFileIsKeptUntilTheUserChangesTheTags) {
     theApp.Project().Changes().SetTagsModified(false);
     ASSERT_TRUE(theApp.SaveProject());
     EXPECT_EQ(packedTags("again"), made) << "the written file is no longer held";
+}
+
+namespace {
+
+// The message numbers a packed project holds.
+std::vector<int> PackedMessageNumbers(const std::string& lcm, const std::string& folder) {
+    fs::create_directories(folder);
+    const std::string project = folder + "p.lcm";
+    EXPECT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(lcm, project));
+    MessageList list;
+    EXPECT_TRUE(list.Load(project, false).Messages().empty());
+    std::vector<int> numbers;
+    for (int i = 0; i < list.GetCount(); ++i)
+        numbers.push_back(list.GetAt(i).number);
+    return numbers;
+}
+
+std::string Host() { return QSysInfo::machineHostName().toStdString(); }
+
+// Two copies of the program on one project: the lock beside the project file, the question on
+// opening a project another copy has open, and what a read-only project refuses.
+class ProjectLockTest : public ShellTest {
+protected:
+    // A packed project with message 1, saved and closed.
+    std::string MakeProject(const std::string& name) {
+        const std::string lcm = m_root + name;
+        EXPECT_TRUE(Open(lcm));
+        theApp.Project().Messages().Add(TestMessage(1));
+        EXPECT_TRUE(theApp.SaveProject());
+        ScriptedPrompter quiet;
+        EXPECT_TRUE(theApp.CloseProject());
+        return lcm;
+    }
+};
+
+} // namespace
+
+// Two holders of one project, in one process (two program objects) and in two processes: the
+// second is told who has it; a lock left by a process that is gone is taken over.
+TEST_F(ProjectLockTest, OneHolderAtATimeAndAGoneHolderIsTakenOver) {
+    const std::string lcm = m_root + "Trial.lcm";
+    const std::string lockFile = ProjectLock::LockPath(lcm);
+    EXPECT_EQ(lockFile, m_root + "Trial.lcm.lock");
+
+    ProjectLock first, second;
+    ProjectLock::Holder holder;
+    ASSERT_EQ(first.Take(lcm, &holder), ProjectLock::LOCK_TAKEN);
+    EXPECT_TRUE(fs::exists(lockFile));
+    EXPECT_EQ(second.Take(lcm, &holder), ProjectLock::LOCK_HELD_ELSEWHERE);
+    EXPECT_EQ(holder.pid, static_cast<long long>(getpid()));
+    EXPECT_EQ(holder.host, Host());
+    first.Release();
+    EXPECT_FALSE(fs::exists(lockFile));
+    EXPECT_EQ(second.Take(lcm, &holder), ProjectLock::LOCK_TAKEN);
+    second.Release();
+
+    LockHolderProcess other(lockFile);
+    ASSERT_TRUE(other.Holds());
+    EXPECT_EQ(first.Take(lcm, &holder), ProjectLock::LOCK_HELD_ELSEWHERE);
+    EXPECT_EQ(holder.pid, other.Pid());
+    other.Vanish();
+    EXPECT_TRUE(fs::exists(lockFile)) << "the gone process left its lock";
+    EXPECT_EQ(first.Take(lcm, &holder), ProjectLock::LOCK_TAKEN);
+    EXPECT_TRUE(first.IsHeld());
+
+    // A folder that takes no new file has no lock to give: the project opens without one.
+    const std::string locked = m_root + "ro/";
+    fs::create_directories(locked);
+    ::chmod(locked.c_str(), 0555);
+    if (::access(locked.c_str(), W_OK) != 0) // root writes anyway
+        EXPECT_EQ(second.Take(locked + "x.lcm", &holder), ProjectLock::LOCK_UNUSABLE);
+    ::chmod(locked.c_str(), 0755);
+}
+
+// A project open in another copy of the program is told on opening: No leaves it closed, Yes
+// opens it read-only. Read-only, it is edited as any other but never saved over: Save Project
+// says so and keeps the changes marked, Copy Project As keeps them in another project (never
+// over the project itself), and closing with changes offers that copy.
+TEST_F(ProjectLockTest, AProjectOpenElsewhereOpensReadOnlyOrNotAtAll) {
+    const std::string lcm = MakeProject("Trial.lcm");
+    const std::string packed = FileText(lcm);
+    LockHolderProcess other(ProjectLock::LockPath(lcm));
+    ASSERT_TRUE(other.Holds());
+    const std::string question = LoadFormattedString(IDS_PROJECT_OPEN_ELSEWHERE, lcm,
+                                                     int(other.Pid()), Host());
+
+    ScriptedPrompter prompts;
+    prompts.Answer(IDNO);
+    EXPECT_FALSE(Open(lcm));
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{question});
+    EXPECT_EQ(g_bProjectOpen, 0);
+
+    prompts.Clear();
+    prompts.Answer(IDYES);
+    ASSERT_TRUE(Open(lcm));
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{question});
+    EXPECT_TRUE(theApp.IsProjectReadOnly());
+    EXPECT_EQ(theApp.WindowTitle(),
+              std::string("Lumicade ") + GetProductVersion() + " - [" + lcm + "] (Read-Only)");
+
+    theApp.Project().Messages().Add(TestMessage(2));
+    theApp.Project().Changes().SetMessagesModified();
+    const std::string refused = LoadFormattedString(IDS_PROJECT_READ_ONLY_SAVE, lcm);
+    prompts.Clear();
+    EXPECT_FALSE(theApp.SaveProject());
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{refused});
+    EXPECT_EQ(FileText(lcm), packed);
+    EXPECT_TRUE(theApp.Project().Changes().MessagesModified());
+
+    std::string next = lcm;
+    theApp.SetSaveFileChooser([&](const std::string&) { return next; });
+    prompts.Clear();
+    theApp.CopyProjectAs(false, false);
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{refused});
+    EXPECT_EQ(FileText(lcm), packed);
+    next = m_root + "Mine.lcm";
+    prompts.Clear();
+    theApp.CopyProjectAs(false, false);
+    EXPECT_TRUE(prompts.Texts().empty()) << prompts.Texts().front();
+    EXPECT_EQ(PackedMessageNumbers(next, m_root + "u/"), (std::vector<int>{1, 2}));
+
+    prompts.Clear();
+    prompts.Answer(IDNO);
+    EXPECT_TRUE(theApp.CloseProject());
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{LoadResString(IDS_SAVE_ONLINE_AS_COPY)});
+    EXPECT_EQ(FileText(lcm), packed);
+    EXPECT_FALSE(theApp.IsProjectReadOnly());
+    EXPECT_TRUE(other.Holds()) << "the other copy keeps its lock";
+
+    // The other copy gone without letting go: the project opens as usual and saves.
+    other.Vanish();
+    prompts.Clear();
+    ASSERT_TRUE(Open(lcm));
+    EXPECT_TRUE(prompts.Texts().empty());
+    EXPECT_FALSE(theApp.IsProjectReadOnly());
+    theApp.Project().Messages().Add(TestMessage(3));
+    EXPECT_TRUE(theApp.SaveProject());
+    EXPECT_EQ(PackedMessageNumbers(lcm, m_root + "v/"), (std::vector<int>{1, 3}));
+    EXPECT_TRUE(theApp.CloseProject());
+    EXPECT_FALSE(fs::exists(ProjectLock::LockPath(lcm))) << "closing lets go of the lock";
 }

@@ -1,3 +1,4 @@
+#include "HelpProbe.h"
 #include "ShellFixture.h"
 
 #include "../model/MessageTestSupport.h"
@@ -22,8 +23,10 @@
 #include <QImage>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTest>
 #include <QToolBar>
 
 #include <cstdlib>
@@ -309,6 +312,19 @@ TEST_F(MainWindowTest, NewerModelMenuAndToolBar) {
     EXPECT_FALSE(CommandAction(frame, ID_FILE_SAVE_PROJECT)->isEnabled()) << "no project is open";
 }
 
+TEST_F(MainWindowTest, HelpTopicsShowsTheStartPageAndF1OnAMenuItemItsCommandsPage) {
+    CMainFrame* frame = MakeFrame();
+    CommandAction(frame, ID_HELP_TOPICS)->trigger();
+    EXPECT_EQ(TakeShownHelpPage(), "Lumicade Help");
+    auto* file = frame->menuBar()->findChild<QMenu*>("File");
+    ASSERT_NE(file, nullptr);
+    file->popup(QPoint(0, 0));
+    file->setActiveAction(CommandAction(frame, ID_APP_EXIT));
+    QTest::keyClick(file, Qt::Key_F1);
+    EXPECT_FALSE(file->isVisible());
+    EXPECT_EQ(TakeShownHelpPage(), "File commands");
+}
+
 TEST_F(MainWindowTest, OlderModelMenuAndToolBar) {
     g_byDeviceType = 14;
     CMainFrame* frame = MakeFrame();
@@ -493,20 +509,32 @@ TEST_F(MainWindowTest, ColumnClickSortsThroughTheList) {
     EXPECT_EQ(list->SortColumn(), 0);
 }
 
-TEST_F(MainWindowTest, ViewSplitsSixtyFivePercent) {
+// The power-up list takes the room its rows need (two rows at least, at most 35 % of the
+// height); the messages take the rest.
+TEST_F(MainWindowTest, ThePowerUpListTakesTheRoomItsRowsNeed) {
     MainView standalone;
     MainView* view = &standalone;
     view->OnInitialUpdate();
-    view->resize(800, 600);
+    view->resize(1264, 700);
     view->show();
-    auto* totals = view->findChild<QLabel*>("1086");
-    const int top = totals->geometry().bottom() + 1 + totals->height() / 2;
-    view->resize(800, top + 400);
     auto* messages = view->findChild<QGroupBox*>("1005");
     auto* powerUp = view->findChild<QGroupBox*>("1006");
-    EXPECT_EQ(messages->height(), 260);
+    const int twoRows = view->PowerUpMessages()->HeightForRows(2) + 40;
+    EXPECT_EQ(powerUp->height(), twoRows) << "an empty list takes two rows";
+    EXPECT_LT(powerUp->height(), view->height() / 5);
     EXPECT_EQ(powerUp->y(), messages->geometry().bottom() + 1 + 10);
+    EXPECT_EQ(powerUp->geometry().bottom(), view->height() - 1 - 8);
     EXPECT_EQ(view->Messages()->geometry(), messages->rect().adjusted(20, 20, -20, -20));
+
+    for (int n = 1; n <= 60; ++n) {
+        Message m = TestMessage(static_cast<uint16_t>(n));
+        m.type = MSG_TYPE_POWER_UP;
+        theApp.Project().PowerUpMessages().Add(m);
+    }
+    view->PowerUpMessages()->FillRows();
+    EXPECT_GT(powerUp->height(), twoRows);
+    EXPECT_LE(powerUp->height(), static_cast<int>((view->height() - messages->y() - 8) * 0.35));
+    theApp.Project().PowerUpMessages().RemoveAll();
 }
 
 TEST_F(MainWindowTest, SplashClosesAndTheStartDialogOpens) {
@@ -589,6 +617,71 @@ TEST_F(MainWindowTest, SeveralHundredMessagesAreReadable) {
     }
     if (const char* seconds = std::getenv("LUMICADE_SHOW_SECONDS"))
         QTest::qWait(1000 * std::atoi(seconds));
+}
+
+// At 1280 px the list's columns get their width from what they hold: a long Active Text is
+// whole while the empty InActive Text column keeps to its heading, and every column fits the
+// list, the last one too. An import leaves its first message selected and in sight.
+TEST_F(MainWindowTest, ColumnsFitWhatTheyHoldAndAnImportShowsItsFirstMessage) {
+    CMainFrame* frame = MakeFrame();
+    ASSERT_TRUE(Open(m_root + "plant.lcm"));
+    AddTag(100, "HYD_OIL_TEMP", DISCRETE);
+    const std::string longest = "HYDRAULIC OIL TEMPERATURE HIGH - CHECK THE COOLER";
+    for (int n = 1; n <= 200; ++n) {
+        Message m = TestMessage(static_cast<uint16_t>(n));
+        m.triggerTag = 100;
+        m.marqueeGroupId = 1;
+        m.activeLine.SetText(n == 150 ? longest : "PUMP " + std::to_string(n) + " RUNNING");
+        theApp.Project().Messages().Add(m);
+    }
+    theApp.RefreshViews(false);
+    frame->resize(1280, 800);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    MessageListView* list = frame->View()->Messages();
+    QHeaderView* header = list->horizontalHeader();
+    const int textWidth = list->fontMetrics().horizontalAdvance(QString::fromStdString(longest));
+    EXPECT_GE(header->sectionSize(2), textWidth) << "Active Text is cut";
+    EXPECT_LT(header->sectionSize(3), header->sectionSize(2) / 2)
+        << "the empty InActive Text column is as wide";
+    EXPECT_LE(header->length(), list->viewport()->width()) << "the last column is clipped";
+    EXPECT_FALSE(header->isSectionHidden(9));
+
+    // The import places messages 120 to 129 through the paste.
+    MsgListEditorHooks& hooks = MsgListHooks();
+    const auto savedPaste = hooks.pasteMessages;
+    hooks.pasteMessages = [](MessageListView& into, std::vector<uint16_t>* placed) {
+        MessageList& copied = theApp.CopiedList(into.Kind());
+        for (int i = 0; i < copied.GetCount(); ++i) {
+            const Message m = copied.GetAt(i);
+            into.List().Replace(m);
+            placed->push_back(m.number);
+        }
+        return true;
+    };
+    theApp.SetMessageImporter(
+        [](bool, int, MessageList& copied, const std::function<bool()>& paste) {
+            for (int n = 129; n >= 120; --n) {
+                Message m = TestMessage(static_cast<uint16_t>(n));
+                m.triggerTag = 100;
+                m.activeLine.SetText("IMPORTED " + std::to_string(n));
+                copied.Add(m);
+            }
+            paste();
+        });
+    {
+        ScriptedPrompter prompts;
+        prompts.Answer(IDYES);
+        theApp.ImportMessages(false, 0);
+    }
+    theApp.SetMessageImporter(nullptr);
+    hooks.pasteMessages = savedPaste;
+    QApplication::processEvents();
+    const QModelIndexList selected = list->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(list->NumberAt(selected.front().row()), 120);
+    EXPECT_TRUE(list->viewport()->rect().intersects(list->visualRect(selected.front())))
+        << "the first imported message is out of sight";
 }
 
 TEST_F(MainWindowTest, GatedCommandsRunOnlyWhenTheLinkOpens) {

@@ -6,3 +6,16 @@ foreach(plugin Dogwood Willow)
         add_dependencies(test_shell ${plugin})
     endif()
 endforeach()
+
+# Another copy of the program on a project, as far as the project's lock goes: a process of its
+# own that holds the lock (the tests of two copies on one project start it).
+add_executable(project_lock_holder ${CMAKE_CURRENT_SOURCE_DIR}/shell/holder/ProjectLockHolder.cpp)
+target_link_libraries(project_lock_holder PRIVATE Qt6::Core)
+set_target_properties(project_lock_holder PROPERTIES RUNTIME_OUTPUT_DIRECTORY
+    ${CMAKE_BINARY_DIR}/tests)
+foreach(test_target test_shell test_scenario)
+    add_dependencies(${test_target} project_lock_holder)
+    target_include_directories(${test_target} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/shell/holder)
+    target_compile_definitions(${test_target} PRIVATE
+        PROJECT_LOCK_HOLDER="$<TARGET_FILE:project_lock_holder>")
+endforeach()

@@ -1,14 +1,17 @@
 // The start dialog offscreen: modes and their questions, project names and working copies,
 // the PLC picker, map files, and OK, Exit and close.
 
+#include "HelpProbe.h"
 #include "StartDialog.h"
 
 #include "ShellFixture.h"
 
 #include "AppServices.h"
+#include "CommLinkSettings.h"
 #include "CommSelectionDlg.h"
 #include "CommStrings.h"
 #include "Ledger.h"
+#include "LinkSettings.h"
 #include "ProjectAttributes.h"
 #include "SettingsKeys.h"
 #include "ShellServices.h"
@@ -92,6 +95,26 @@ TEST_F(StartDialogTest, OpensOffLineAndListsTheProjectsOfTheFolder) {
     EXPECT_EQ(items, (QStringList{"alpha.lcm", "Beta.lcm", "Plain.GRQ"}));
     EXPECT_EQ(dlg.m_location->text().toStdString(), m_root);
     EXPECT_FALSE(dlg.m_pPlc1Picker->m_models->isEnabled());
+}
+
+// The start dialog hands its link panel its working mode: with two ports the user chooses one
+// there before going ON-LINE.
+TEST_F(StartDialogTest, PortBoxOfTwoPortsCanBeChosen) {
+    const uint8_t type = g_byDeviceType;
+    const CLinkSettings link = CommLinkSettings();
+    g_byDeviceType = 209;
+    CommLinkSettings().mode = COMM_MODE_SERIAL;
+    SetSerialPortEnumerationForTests(
+        [] { return std::vector<std::string>{"/dev/ttyS7", "/dev/ttyUSB3"}; });
+    {
+        StartDialog dlg;
+        auto* box = dlg.m_pCommPanel->m_comPort;
+        EXPECT_GE(box->count(), 2);
+        EXPECT_TRUE(box->isEnabled());
+    }
+    SetSerialPortEnumerationForTests({});
+    g_byDeviceType = type;
+    CommLinkSettings() = link;
 }
 
 TEST_F(StartDialogTest, RememberedProjectIsAcceptedAtOnceAndOkOpensIt) {
@@ -290,7 +313,9 @@ TEST_F(StartDialogTest, ModeButtonsAskBeforeAChange) {
 
     // Clear leaves no action; ON-LINE from there asks nothing, and a failed read ends in no
     // action again.
+    EXPECT_TRUE(dlg.m_clear->isEnabled());
     dlg.OnClear();
+    EXPECT_FALSE(dlg.m_clear->isEnabled()) << "nothing is left to clear";
     EXPECT_EQ(dlg.m_nMode, PROJECT_MODE_NONE);
     EXPECT_EQ(dlg.ActionLineText(), Text(IDS_START_SELECTED_ACTION) + " " + Text(IDS_MODE_NONE));
     EXPECT_EQ(theApp.m_nProjectMode, PROJECT_MODE_NONE);
@@ -301,12 +326,14 @@ TEST_F(StartDialogTest, ModeButtonsAskBeforeAChange) {
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{LoadResString(IDS_READ_FAILED)});
     prompts.Clear();
     EXPECT_EQ(dlg.m_nMode, PROJECT_MODE_NONE);
+    EXPECT_FALSE(dlg.m_clear->isEnabled());
     // OK in no action does nothing; OFF-LINE starts again without a question.
     dlg.OnOkButton();
     EXPECT_NE(dlg.result(), QDialog::Accepted);
     dlg.OnOffLine();
     EXPECT_EQ(prompts.Count(), 0u);
     EXPECT_EQ(dlg.m_nMode, PROJECT_MODE_OFFLINE);
+    EXPECT_TRUE(dlg.m_clear->isEnabled());
 }
 
 TEST_F(StartDialogTest, ExitSavesSettingsAndRemovesWorkingFilesCloseDoesNeither) {
@@ -350,14 +377,16 @@ TEST_F(StartDialogTest, F1OpensTheHelpAsTheHelpButtonDoes) {
     EXPECT_EQ(dlg.m_pCommPanel->parentWidget()->objectName(), "1071");
     EXPECT_EQ(g_pCommSelectionPanel, dlg.m_pCommPanel);
     EXPECT_TRUE(dlg.m_pCommPanel->isVisible());
-    // Without a help file each request names its topic: the dialog's own, whichever control
-    // has the focus.
-    const std::string help = "No help is installed for topic 131175.";
+    // Each request opens the help window at the dialog's own page, whichever control has the
+    // focus.
+    const std::string page = "Start dialog (Step 1: Project Information)";
     dlg.m_help->click();
-    ASSERT_EQ(prompts.Texts(), std::vector<std::string>{help});
+    EXPECT_EQ(TakeShownHelpPage(), page);
     QTest::keyClick(dlg.m_projectCombo, Qt::Key_F1);
+    EXPECT_EQ(TakeShownHelpPage(), page);
     QTest::keyClick(dlg.m_pCommPanel->m_radioEthernet, Qt::Key_F1);
-    EXPECT_EQ(prompts.Texts(), std::vector<std::string>(3, help));
+    EXPECT_EQ(TakeShownHelpPage(), page);
+    EXPECT_EQ(prompts.Count(), 0u);
     EXPECT_TRUE(dlg.isVisible());
 }
 

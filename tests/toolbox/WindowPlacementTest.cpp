@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QRegion>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ TEST(WindowPlacement, BesideTheWindowItIsAboutAndInsideTheScreen) {
     };
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const QPoint at = BesidePosition(c.about, c.size, room, 8, c.keepClear);
+        const QPoint at = BesidePosition(c.about, c.size, room, 8, {c.keepClear});
         EXPECT_EQ(at, c.expected);
         const QRect placed(at, c.size);
         if (c.size.width() <= room.width() && c.size.height() <= room.height())
@@ -68,7 +69,7 @@ TEST(WindowPlacement, OnASmallScreenTheOpeningControlStaysInSight) {
     };
     for (const PlacementCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const QPoint at = BesidePosition(c.about, c.size, room, 8, c.keepClear);
+        const QPoint at = BesidePosition(c.about, c.size, room, 8, {c.keepClear});
         const QRect placed(at, c.size);
         EXPECT_TRUE(room.contains(placed));
         EXPECT_FALSE(placed.intersects(c.keepClear));
@@ -85,12 +86,83 @@ TEST(WindowPlacement, ThePreviewSparesTheEditorAndNeverHidesItsButton) {
     const QRect editor(242, 103, 758, 148);
     const QRect previewButton(230, 510, 87, 21);
     const QSize preview(503, 392);
-    const QPoint at = BesidePosition(sheet, preview, room, 8, previewButton, editor);
+    const QPoint at = BesidePosition(sheet, preview, room, 8, {previewButton, editor});
     EXPECT_EQ(at, QPoint(521, 248));
     EXPECT_FALSE(QRect(at, preview).intersects(previewButton));
     // With nothing to spare it covers the least of the sheet: the start of the editor's text.
-    const QPoint least = BesidePosition(sheet, preview, room, 8, previewButton);
+    const QPoint least = BesidePosition(sheet, preview, room, 8, {previewButton});
     EXPECT_TRUE(QRect(least, preview).contains(editor.topLeft()));
+}
+
+// The union of `rects`.
+QRegion Union(std::initializer_list<QRect> rects) {
+    QRegion region;
+    for (const QRect& r : rects)
+        region += r;
+    return region;
+}
+
+// Windows of the main roads whose owner leaves no side free, with the controls of the owner as
+// the windows show them (frames, 1280x800 at scale 1.0 and 1.25): each window stays clear of its
+// opener, of what it configures and of its owner's buttons and options, and covers of the rest
+// of its owner as little as it can.
+TEST(WindowPlacement, OnTheMainRoadsAWindowLeavesItsOwnersControlsInSight) {
+    struct RoadCase {
+        const char* what;
+        QRect room;
+        QRect about;
+        QSize size;
+        InSight inSight;
+        QRect keepInSight;           // what the window must never cover
+        bool clearOfControls = true; // false: too large to miss them all
+    };
+    // The message sheet's Active Text page at 1.0: its title bar, tabs, the format combos, the
+    // line check boxes, the scroll and frame options, and the button row.
+    const QRegion sheetControls = Union(
+        {QRect(185, 47, 890, 18), QRect(197, 79, 346, 25), QRect(276, 396, 86, 22),
+         QRect(276, 426, 86, 22), QRect(276, 456, 86, 22), QRect(208, 488, 110, 18),
+         QRect(208, 516, 125, 18), QRect(208, 544, 115, 18), QRect(470, 502, 125, 18),
+         QRect(620, 502, 125, 18), QRect(470, 530, 125, 18), QRect(620, 530, 100, 18),
+         QRect(543, 557, 69, 21), QRect(704, 557, 69, 21), QRect(543, 586, 69, 21),
+         QRect(704, 586, 69, 21), QRect(805, 520, 200, 18), QRect(881, 566, 37, 21),
+         QRect(1002, 566, 37, 21), QRect(297, 638, 93, 22), QRect(397, 638, 93, 22),
+         QRect(769, 638, 93, 22), QRect(869, 638, 93, 22), QRect(969, 638, 93, 22)});
+    // Select PLC at 1.25 (1024x640): its maker and model with their labels are what a plug-in's
+    // settings dialog configures; its other controls are the map file, OK, Cancel and Help.
+    const QRect selectPlc(266, 163, 472, 235);
+    const QRegion selectPlcControls =
+        Union({QRect(266, 163, 472, 18), QRect(457, 221, 258, 24), QRect(457, 251, 258, 24),
+               QRect(357, 326, 284, 24), QRect(647, 326, 80, 24), QRect(475, 360, 80, 24),
+               QRect(561, 360, 80, 24), QRect(647, 360, 80, 24)});
+    // The Tag Database at 1.25: its title bar, check boxes, find and replace row and buttons.
+    const QRegion tagDatabaseControls =
+        Union({QRect(58, 68, 966, 18), QRect(842, 98, 165, 16), QRect(842, 126, 165, 16),
+               QRect(70, 164, 230, 16), QRect(107, 189, 272, 22), QRect(482, 189, 272, 22),
+               QRect(760, 189, 80, 24), QRect(846, 189, 80, 24), QRect(932, 189, 80, 24),
+               QRect(156, 601, 143, 25), QRect(306, 601, 136, 25), QRect(760, 601, 80, 25),
+               QRect(846, 601, 80, 25), QRect(932, 601, 80, 25)});
+    const RoadCase cases[] = {
+        {"message preview off the sheet's buttons and options (its text may be covered)",
+         QRect(0, 0, 1280, 800), QRect(185, 47, 890, 630), QSize(505, 420),
+         {QRect(197, 638, 93, 22), QRegion(), sheetControls}, QRect(185, 47, 890, 18)},
+        {"a plug-in's settings dialog off Select PLC's title, labels and combos",
+         QRect(0, 0, 1024, 640), selectPlc, QSize(490, 350),
+         {QRect(530, 281, 185, 24), QRect(290, 221, 425, 84), selectPlcControls},
+         QRect(266, 163, 472, 112), false},
+        {"Add New Tag Details over the tag list, not in the screen's top-left corner",
+         QRect(0, 0, 1024, 640), QRect(58, 68, 966, 572), QSize(741, 304),
+         {QRect(70, 601, 80, 25), QRegion(), tagDatabaseControls}, QRect(0, 0, 800, 150)},
+    };
+    for (const RoadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint at = BesidePosition(c.about, c.size, c.room, 8, c.inSight);
+        const QRect placed(at, c.size);
+        EXPECT_TRUE(c.room.contains(placed));
+        EXPECT_FALSE(c.inSight.opener.intersects(placed)) << "over its opener";
+        if (c.clearOfControls)
+            EXPECT_FALSE(c.inSight.controls.intersects(placed)) << "over its owner's controls";
+        EXPECT_FALSE(c.keepInSight.intersects(placed)) << "over what it is about";
+    }
 }
 
 // A window too tall to sit beside its tool bar button is made smaller, never below its least
@@ -118,7 +190,7 @@ TEST(WindowPlacement, AWindowIsMadeSmallerRatherThanCoverItsOpener) {
     for (const FitCase& c : cases) {
         SCOPED_TRACE(c.what);
         const QRect button = c.button.isValid() ? c.button : toolButton;
-        const QRect placed = BesideGeometry(mainWindow, c.size, c.least, room, 8, button);
+        const QRect placed = BesideGeometry(mainWindow, c.size, c.least, room, 8, {button});
         EXPECT_EQ(placed.size(), c.expected);
         EXPECT_TRUE(room.contains(placed));
         if (c.least != c.size)

@@ -1,0 +1,277 @@
+#include "HelpWindow.h"
+
+#include "Codepage.h"
+#include "FileUtil.h"
+#include "HelpService.h"
+#include "WindowPlacement.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHelpContentWidget>
+#include <QHelpEngine>
+#include <QHelpIndexWidget>
+#include <QHelpLink>
+#include <QHelpSearchEngine>
+#include <QHelpSearchQueryWidget>
+#include <QHelpSearchResultWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+HelpWindow* g_window = nullptr;
+
+// The folder of this process's help collection (the registered help files and the search
+// index), removed when the process ends. Each process has its own, so that programs and tests
+// running at once never share one.
+QString CollectionFolder() {
+    static std::unique_ptr<QTemporaryDir> folder;
+    if (!folder) {
+        const QString base = PathToQString(PrivateTempFolder());
+        folder = std::make_unique<QTemporaryDir>((base.isEmpty() ? QDir::tempPath() + "/" : base) +
+                                                 "help-XXXXXX");
+        if (!folder->isValid())
+            return {};
+    }
+    return folder->path();
+}
+
+} // namespace
+
+HelpBrowser::HelpBrowser(QHelpEngine* engine, QWidget* parent)
+    : QTextBrowser(parent), m_engine(engine) {
+    setObjectName("helpBrowser");
+    // Links are followed here only when they lead to a page of the help.
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+        const QUrl target = source().resolved(link);
+        if (target.scheme() == QLatin1String("qthelp"))
+            setSource(target);
+    });
+}
+
+QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
+    const QUrl url = source().resolved(name);
+    if (url.scheme() == QLatin1String("qthelp"))
+        return m_engine->fileData(url);
+    return QTextBrowser::loadResource(type, name);
+}
+
+HelpWindow* HelpWindow::Instance(const QString& helpFile) {
+    if (!QFileInfo::exists(helpFile))
+        return nullptr;
+    if (!g_window) {
+        const QString folder = CollectionFolder();
+        if (folder.isEmpty())
+            return nullptr;
+        // The collection starts as a copy of the empty one made with the help file.
+        const QString collection = folder + "/lumicade.qhc";
+        if (!QFile::copy(PathToQString(ProgramHelpCollection()), collection) ||
+            !QFile::setPermissions(collection, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            return nullptr;
+        auto* engine = new QHelpEngine(collection);
+        engine->setUsesFilterEngine(true);
+        if (!engine->setupData()) {
+            delete engine;
+            return nullptr;
+        }
+        g_window = new HelpWindow(engine, folder);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+            delete g_window;
+            g_window = nullptr;
+        });
+    }
+    return g_window->Register(helpFile) ? g_window : nullptr;
+}
+
+HelpWindow::HelpWindow(QHelpEngine* engine, const QString& folder)
+    : QWidget(nullptr, Qt::Window), m_engine(engine), m_folder(folder) {
+    setObjectName("helpWindow");
+    setWindowTitle("Lumicade Help");
+    engine->setParent(this);
+
+    m_browser = new HelpBrowser(engine, this);
+
+    // Contents.
+    QHelpContentWidget* contents = engine->contentWidget();
+    contents->setObjectName("helpContents");
+    connect(contents, &QHelpContentWidget::linkActivated, this, &HelpWindow::Open);
+
+    // Index: a filter line above the keywords.
+    auto* indexPage = new QWidget;
+    auto* indexLayout = new QVBoxLayout(indexPage);
+    indexLayout->setContentsMargins(4, 4, 4, 4);
+    auto* lookFor = new QLineEdit;
+    lookFor->setObjectName("helpIndexFilter");
+    lookFor->setPlaceholderText("Type a word to look for");
+    QHelpIndexWidget* index = engine->indexWidget();
+    index->setObjectName("helpIndex");
+    indexLayout->addWidget(lookFor);
+    indexLayout->addWidget(index);
+    connect(lookFor, &QLineEdit::textChanged, index,
+            [index](const QString& text) { index->filterIndices(text); });
+    connect(lookFor, &QLineEdit::returnPressed, index, &QHelpIndexWidget::activateCurrentItem);
+    connect(index, &QHelpIndexWidget::documentActivated, this,
+            [this](const QHelpLink& document, const QString&) { Open(document.url); });
+    connect(index, &QHelpIndexWidget::documentsActivated, this,
+            [this](const QList<QHelpLink>& documents, const QString&) {
+                if (!documents.isEmpty())
+                    Open(documents.first().url);
+            });
+
+    // Full-text search.
+    QHelpSearchEngine* search = engine->searchEngine();
+    auto* searchPage = new QWidget;
+    auto* searchLayout = new QVBoxLayout(searchPage);
+    searchLayout->setContentsMargins(4, 4, 4, 4);
+    QHelpSearchQueryWidget* query = search->queryWidget();
+    query->setObjectName("helpSearchQuery");
+    QHelpSearchResultWidget* results = search->resultWidget();
+    results->setObjectName("helpSearchResults");
+    searchLayout->addWidget(query);
+    searchLayout->addWidget(results, 1);
+    connect(query, &QHelpSearchQueryWidget::search, this, &HelpWindow::ShowSearchResults);
+    // A search asked for while the pages are still being indexed runs again once they are.
+    connect(search, &QHelpSearchEngine::indexingFinished, this, [this, query] {
+        if (!query->searchInput().isEmpty())
+            ShowSearchResults();
+    });
+    connect(results, &QHelpSearchResultWidget::requestShowLink, this, &HelpWindow::Open);
+
+    m_tabs = new QTabWidget;
+    m_tabs->setObjectName("helpTabs");
+    m_tabs->addTab(contents, "Contents");
+    m_tabs->addTab(indexPage, "Index");
+    m_tabs->addTab(searchPage, "Search");
+    // The pages are indexed for the full-text search when the search is first used.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab == kSearchTab)
+            IndexForSearch();
+    });
+
+    auto* bar = new QToolBar;
+    QAction* back = bar->addAction(style()->standardIcon(QStyle::SP_ArrowBack), "Back");
+    QAction* forward = bar->addAction(style()->standardIcon(QStyle::SP_ArrowForward), "Forward");
+    QAction* home = bar->addAction(style()->standardIcon(QStyle::SP_DirHomeIcon), "Start Page");
+    back->setEnabled(false);
+    forward->setEnabled(false);
+    connect(back, &QAction::triggered, m_browser, &QTextBrowser::backward);
+    connect(forward, &QAction::triggered, m_browser, &QTextBrowser::forward);
+    connect(m_browser, &QTextBrowser::backwardAvailable, back, &QAction::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, forward, &QAction::setEnabled);
+    connect(home, &QAction::triggered, this, [this] {
+        QHelpContentModel* model = m_engine->contentModel();
+        if (QHelpContentItem* first = model->contentItemAt(model->index(0, 0)))
+            Open(first->url());
+    });
+
+    auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->addWidget(m_tabs);
+    splitter->addWidget(m_browser);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({280, 680});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(splitter, 1);
+
+    // The window title follows the page; the contents show where the page lies.
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this, contents](const QUrl& url) {
+        const QString title = m_browser->documentTitle();
+        setWindowTitle(title.isEmpty() ? QString("Lumicade Help")
+                                       : QString("Lumicade Help - %1").arg(title));
+        const QModelIndex at = contents->indexOf(url);
+        if (at.isValid())
+            contents->setCurrentIndex(at);
+    });
+    resize(960, 680);
+}
+
+HelpWindow::~HelpWindow() {
+    if (g_window == this)
+        g_window = nullptr;
+}
+
+bool HelpWindow::Register(const QString& helpFile) {
+    const QString path = QFileInfo(helpFile).absoluteFilePath();
+    const QString space = QHelpEngineCore::namespaceName(path);
+    if (space.isEmpty())
+        return false;
+    if (m_engine->registeredDocumentations().contains(space)) {
+        if (m_engine->documentationFileName(space) == path)
+            return true;
+        m_engine->unregisterDocumentation(space);
+    }
+    if (!m_engine->registerDocumentation(path) || !m_engine->setupData())
+        return false;
+    m_indexed = false;
+    if (m_tabs->currentIndex() == kSearchTab)
+        IndexForSearch();
+    return true;
+}
+
+QUrl HelpWindow::TopicPage(const QString& helpFile, unsigned long topicId) const {
+    const QString space = QHelpEngineCore::namespaceName(QFileInfo(helpFile).absoluteFilePath());
+    const QList<QHelpLink> pages =
+        m_engine->documentsForIdentifier(QString::fromStdString(HelpTopicIdentifier(topicId)));
+    for (const QHelpLink& page : pages)
+        if (page.url.host().compare(space, Qt::CaseInsensitive) == 0)
+            return page.url;
+    return {};
+}
+
+void HelpWindow::ShowPage(const QUrl& page, QWidget* window) {
+    // Above a modal dialog the help window is modal too, or the dialog would keep it from
+    // being used; otherwise it stays beside the program's windows.
+    QWidget* modal = QApplication::activeModalWidget();
+    const Qt::WindowModality wanted =
+        modal && modal != this ? Qt::ApplicationModal : Qt::NonModal;
+    if (windowModality() != wanted) {
+        hide();
+        setWindowModality(wanted);
+    }
+    Open(page);
+    if (!isVisible()) {
+        const QWidget* about = window ? window->window() : nullptr;
+        if (about && about->isVisible())
+            PlaceBeside(this, about);
+        else
+            KeepInsideScreen(this);
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void HelpWindow::Open(const QUrl& page) {
+    if (page.isValid())
+        m_browser->setSource(page);
+}
+
+void HelpWindow::IndexForSearch() {
+    if (m_indexed)
+        return;
+    m_indexed = true;
+    m_engine->searchEngine()->scheduleIndexDocumentation();
+}
+
+void HelpWindow::ShowSearchResults() {
+    QHelpSearchEngine* search = m_engine->searchEngine();
+    m_tabs->setCurrentIndex(kSearchTab);
+    IndexForSearch();
+    search->search(search->queryWidget()->searchInput());
+}

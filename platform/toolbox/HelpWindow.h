@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QWidget>
+
+class QHelpEngine;
+class QTabWidget;
+
+// The page view of the help window: shows the help engine's pages (qthelp: addresses) and
+// never starts a browser for anything else.
+class HelpBrowser : public QTextBrowser {
+public:
+    HelpBrowser(QHelpEngine* engine, QWidget* parent);
+    QVariant loadResource(int type, const QUrl& name) override;
+
+private:
+    QHelpEngine* m_engine;
+};
+
+// The program's help window: contents, index and full-text search beside the page. One
+// window per process; every Help button and F1 open it at their topic.
+class HelpWindow : public QWidget {
+public:
+    // The help window with the help file registered, created on first use; nullptr when the
+    // help file cannot be opened.
+    static HelpWindow* Instance(const QString& helpFile);
+
+    // The page of a topic, or an empty address when the help file has none.
+    QUrl TopicPage(const QString& helpFile, unsigned long topicId) const;
+    // Shows the window at a page, above `window` (its modal state is respected).
+    void ShowPage(const QUrl& page, QWidget* window);
+
+private:
+    HelpWindow(QHelpEngine* engine, const QString& folder);
+    ~HelpWindow() override;
+    bool Register(const QString& helpFile);
+    void Open(const QUrl& page);
+    void ShowSearchResults();
+    void IndexForSearch();
+
+    static constexpr int kSearchTab = 2;
+
+    QHelpEngine* m_engine;
+    QString m_folder; // the per-process folder of the collection and its search index
+    HelpBrowser* m_browser = nullptr;
+    QTabWidget* m_tabs = nullptr;
+    bool m_indexed = false; // the registered pages are indexed for the search
+};
