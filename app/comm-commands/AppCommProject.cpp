@@ -3,6 +3,6 @@
 #include "CommProject.h"
 #include "LumicadeApp.h"
 
-void InstallAppCommProject() {
-    SetCommProject(&theApp.Project(), [] { return theApp.LoadMessageLists(); });
+void InstallAppCommProject(COpenProject& project) {
+    SetCommProject(&project, [] { return theApp.LoadMessageLists(); });
 }

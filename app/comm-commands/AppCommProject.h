@@ -1,5 +1,7 @@
 #pragma once
 
-// Gives the marquee communication the application object's open project and its way to read
+class COpenProject;
+
+// Gives the marquee communication the open project and the application object's way to read
 // the project's message lists again (with the program's progress window).
-void InstallAppCommProject();
+void InstallAppCommProject(COpenProject& project);

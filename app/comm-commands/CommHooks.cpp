@@ -47,10 +47,10 @@ void RunComConfiguration()
 
 } // namespace
 
-void InstallMarqueeCommunication(CLinkSettings& link)
+void InstallMarqueeCommunication(COpenProject& project, CLinkSettings& link)
 {
     SetCommLinkSettings(&link);
-    InstallAppCommProject();
+    InstallAppCommProject(project);
     theApp.SetTransferDialog(&RunWriteProgramDialog);
     theApp.SetMarqueeLinkCheck(&OpenMarqueeLinkGate);
     theApp.SetCommandHandler(ID_COM_CONFIGURATION, &RunComConfiguration);

@@ -85,7 +85,8 @@ CValueTypeUtilities ValueRules(uint32_t type, uint32_t* format)
 
 } // namespace
 
-EmbeddedItemDialog::EmbeddedItemDialog(QWidget* parent) : QDialog(parent) {
+EmbeddedItemDialog::EmbeddedItemDialog(CProjectChanges* changes, QWidget* parent)
+    : QDialog(parent), m_changes(changes) {
     setObjectName("EmbeddedItemDialog");
     setWindowTitle("Embedding Data  Value");
 
@@ -257,7 +258,7 @@ uint32_t EmbeddedItemDialog::AddressTypeOfKind(int kind) const {
 void EmbeddedItemDialog::InitDialog() {
     if (m_initialised)
         return;
-    m_tagControl.Init(this, 1, &m_tags);
+    m_tagControl.Init(this, 1, &m_tags, m_changes);
     m_tagControl.SetEntry(0, &m_tagIndex, ADDR_TYPE_EMBEDDED_NUMERIC, m_tagCombo, "Embed Tag");
     m_tagControl.SetOwnerGuard(&m_initialised);
 

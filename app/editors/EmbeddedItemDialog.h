@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+class CProjectChanges;
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -21,7 +23,8 @@ class QToolButton;
 class EmbeddedItemDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit EmbeddedItemDialog(QWidget* parent = nullptr);
+    // `changes`: the project changes that defining a tag marks (null: none).
+    explicit EmbeddedItemDialog(CProjectChanges* changes = nullptr, QWidget* parent = nullptr);
 
     // Before the dialog runs: the record of the item to edit (none: a new item).
     void SetRecord(const std::string& record) { m_record = record; }
@@ -44,6 +47,7 @@ public:
     void reject() override;
 
 private:
+    CProjectChanges* m_changes = nullptr;
     void ShowKind();
     void OnKindChosen();
     void OnDelete();

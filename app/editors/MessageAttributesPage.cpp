@@ -219,7 +219,7 @@ MessageAttributesPage::MessageAttributesPage(int listKind, QWidget* parent)
 void MessageAttributesPage::InitDialog(const MessagePageContext& context) {
     m_context = context;
     m_message = context.message;
-    m_tagControl.Init(this, 1, context.tags);
+    m_tagControl.Init(this, 1, context.tags, context.changes);
     m_tagControl.SetEntry(0, &m_triggerIndex, ADDR_TYPE_MESSAGE_TRIGGER, m_tagCombo, "Message Tag");
     m_tagControl.SetOwnerGuard(&m_loaded);
     m_marquee->clear();

@@ -176,7 +176,7 @@ void InstallMessageEditors() {
     hooks.findSheetOpen = [](MessageListView& list) { return FindSheetOf(list) != nullptr; };
     hooks.showPreview = ShowPreview;
     hooks.pasteMessages = [](MessageListView& list, std::vector<uint16_t>* placed) {
-        MessagePasteDialog dialog(list.Kind(), nullptr);
+        MessagePasteDialog dialog(list.Project(), list.Kind(), nullptr);
         const bool accepted = dialog.exec() == QDialog::Accepted;
         if (placed)
             *placed = dialog.Placed();

@@ -38,10 +38,10 @@ bool SendMessagesToMarquee(QWidget* parent, bool powerUp, const std::vector<uint
     return Sender()(parent, powerUp, numbers);
 }
 
-void RecountProjectTagUses() {
+void RecountProjectTagUses(COpenProject& project) {
     ClearTagUsage(ProjectTags());
-    ShowModelMessages(theApp.Project().Attributes().AddTagUses());
-    ShowModelMessages(theApp.Project().RelinkMessageTags());
+    ShowModelMessages(project.Attributes().AddTagUses());
+    ShowModelMessages(project.RelinkMessageTags());
     TagDatabase tags;
     tags.CountExpressionTagUses(false);
 }

@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+class COpenProject;
+
 class MessageList;
 class QWidget;
 
@@ -28,4 +30,4 @@ void SetOnlineMessageSender(OnlineMessageSender sender);
 bool SendMessagesToMarquee(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers);
 
 // Rebuilds every tag use count of the project, as a project load does.
-void RecountProjectTagUses();
+void RecountProjectTagUses(COpenProject& project);

@@ -160,7 +160,7 @@ MessageFindSheet::MessageFindSheet(int listKind, const QString& caption,
 }
 
 void MessageFindSheet::FindNext() {
-    MessageList& list = theApp.Project().MessagesOfKind(m_nListKind);
+    MessageList& list = m_pOwner->Project().MessagesOfKind(m_nListKind);
     const int count = list.GetCount();
     if (count == 0 || Trim8(m_strFindText).empty())
         return;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+class CProjectChanges;
+
 class TagDatabase;
 class QLineEdit;
 class QWidget;
@@ -17,6 +19,8 @@ class QWidget;
 struct MessagePageContext {
     Message* message = nullptr;
     TagDatabase* tags = nullptr;
+    // The project changes that defining a tag marks.
+    CProjectChanges* changes = nullptr;
     const std::vector<CMarqueeComGroup>* marquees = nullptr;
     uint8_t normalRefreshSeconds = 5;
     uint8_t priorityRefreshSeconds = 5;

@@ -68,8 +68,8 @@ private:
     const std::vector<PASTE_PREVIEW_ROW>* m_rows = nullptr;
 };
 
-MessagePasteDialog::MessagePasteDialog(int listKind, QWidget* parent)
-    : QDialog(parent), m_nListKind(listKind) {
+MessagePasteDialog::MessagePasteDialog(COpenProject& project, int listKind, QWidget* parent)
+    : QDialog(parent), m_project(project), m_nListKind(listKind) {
     setObjectName("MessagePasteDialog");
     setWindowTitle("Message Paste");
 
@@ -82,7 +82,7 @@ MessagePasteDialog::MessagePasteDialog(int listKind, QWidget* parent)
         const Message m = copied.GetAt(i);
         m_clips.push_back({m.number, m.activeLine.GetDisplayText(), m.number});
     }
-    MessageList& list = theApp.Project().MessagesOfKind(listKind);
+    MessageList& list = m_project.MessagesOfKind(listKind);
     m_existing.reserve(static_cast<size_t>(list.GetCount()));
     for (int i = 0; i < list.GetCount(); ++i) {
         const Message m = list.GetAt(i);
@@ -203,7 +203,7 @@ void MessagePasteDialog::accept() {
     }
     BuildOverlapPreview();
 
-    MessageList& list = theApp.Project().MessagesOfKind(m_nListKind);
+    MessageList& list = m_project.MessagesOfKind(m_nListKind);
     MessageList working = theApp.CopiedList(m_nListKind);
     std::vector<Message> pasteSet;
     const bool keepExisting = m_bOverlap && m_keep->isChecked();
@@ -241,7 +241,7 @@ void MessagePasteDialog::accept() {
     }
     // The counts then equal what a recount of the project gives.
     if (!placed.empty())
-        RecountProjectTagUses();
+        RecountProjectTagUses(m_project);
     if (theApp.m_nProjectMode == PROJECT_MODE_ONLINE && !placed.empty())
         SendMessagesToMarquee(this, m_nListKind == 1, placed);
     QDialog::accept();

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class COpenProject;
+
 class QLineEdit;
 class QRadioButton;
 class QTableView;
@@ -35,7 +37,8 @@ public:
         std::string text;
     };
 
-    explicit MessagePasteDialog(int listKind, QWidget* parent = nullptr);
+    // Pastes into the list of `listKind` of `project`.
+    MessagePasteDialog(COpenProject& project, int listKind, QWidget* parent = nullptr);
     ~MessagePasteDialog() override;
 
     // True when the start number is usable (not empty).
@@ -54,6 +57,7 @@ public:
 #endif
 
 private:
+    COpenProject& m_project;
     int m_nListKind;
     std::vector<ClipMsgs> m_clips;
     std::vector<MsgWithNo> m_existing;

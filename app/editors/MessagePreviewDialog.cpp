@@ -154,7 +154,7 @@ void MessagePreviewDialog::SetPreviewMessage(const Message& message, int number,
     m_bReady = 0;
     if (byNumber)
         m_message =
-            theApp.Project().MessagesOfKind(m_nListKind).GetByNumber(static_cast<uint16_t>(number));
+            m_pOwner->Project().MessagesOfKind(m_nListKind).GetByNumber(static_cast<uint16_t>(number));
     else
         m_message = message;
     // A fresh layout state for both lines: the scroll from its start, blinking shown.
@@ -216,7 +216,7 @@ void MessagePreviewDialog::RestartTimer(int slot, int interval) {
 void MessagePreviewDialog::OnTimer(int id) {
     if (!m_bReady)
         return;
-    const CProjectAttributes& attributes = theApp.Project().Attributes();
+    const CProjectAttributes& attributes = m_pOwner->Project().Attributes();
     RestartTimer(2, (attributes.m_byBlinkOnTime + 5) * 10);
     RestartTimer(3, (attributes.m_byBlinkOffTime + 5) * 10);
     bool blinkChanged = false;

@@ -55,9 +55,10 @@ void MessageSheet::InitSheet() {
     MessagePageContext context;
     context.message = &m_working;
     context.tags = &m_tags;
-    context.marquees = &theApp.Project().MarqueeGroups();
-    context.normalRefreshSeconds = theApp.Project().Attributes().m_byNormalDisplayTime;
-    context.priorityRefreshSeconds = theApp.Project().Attributes().m_byPriorityDisplayTime;
+    context.changes = &m_owner->Project().Changes();
+    context.marquees = &m_owner->Project().MarqueeGroups();
+    context.normalRefreshSeconds = m_owner->Project().Attributes().m_byNormalDisplayTime;
+    context.priorityRefreshSeconds = m_owner->Project().Attributes().m_byPriorityDisplayTime;
     context.isActivePage = [this](const QWidget* page) { return m_tabs->currentWidget() == page; };
 
     auto* layout = new QVBoxLayout(this);
@@ -139,7 +140,7 @@ void MessageSheet::ShowMessage(uint16_t number) {
 }
 
 void MessageSheet::LoadMessage() {
-    MessageList& list = theApp.Project().MessagesOfKind(m_listKind);
+    MessageList& list = m_owner->Project().MessagesOfKind(m_listKind);
     const int limit = MessageNumberLimit(m_listKind);
     bool isNew = false;
     if (m_requested >= 1 && list.Find(m_requested)) {
@@ -232,7 +233,7 @@ void MessageSheet::OnPageChanged(int index) {
 }
 
 void MessageSheet::GoToNumber(uint16_t number) {
-    MessageList& list = theApp.Project().MessagesOfKind(m_listKind);
+    MessageList& list = m_owner->Project().MessagesOfKind(m_listKind);
     if (list.Find(number)) {
         m_owner->SelectRow(list.GetCachedIndex());
         return;
@@ -274,7 +275,7 @@ bool MessageSheet::StoreMessage(bool advance) {
     theApp.m_CurrentMsg = m_working;
     m_tags.CommitWorkingCopy();
 
-    MessageList& list = theApp.Project().MessagesOfKind(m_listKind);
+    MessageList& list = m_owner->Project().MessagesOfKind(m_listKind);
     if (list.Replace(m_working)) {
         m_owner->SetMessageRow(m_working, list.GetCachedIndex());
     } else if (list.Add(m_working)) {
@@ -288,7 +289,7 @@ bool MessageSheet::StoreMessage(bool advance) {
         list.GetAt(cached); // the stored message's position again
     }
     // The uses follow from the project as it now is; the working copy takes them over.
-    RecountProjectTagUses();
+    RecountProjectTagUses(m_owner->Project());
     m_tags.LoadWorkingCopy();
     m_storing = false;
 
@@ -306,7 +307,7 @@ void MessageSheet::OnAddApply() {
     if (!StoreMessage(true))
         return; // the pages keep their changes and their modified flags
     // The project holds the stored message whether or not the marquee takes it.
-    theApp.Project().Changes().SetMessagesModified();
+    m_owner->Project().Changes().SetMessagesModified();
     if (theApp.m_nProjectMode == PROJECT_MODE_ONLINE &&
         !SendMessagesToMarquee(this, m_listKind == 1, {number}))
         return;

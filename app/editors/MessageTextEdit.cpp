@@ -900,7 +900,7 @@ void MessageTextEdit::InsertEmbeddedItem() {
 void MessageTextEdit::EditEmbeddedItem(bool insert, int position) {
     // The dialog belongs to the editor's window, not to the editor: the owner is disabled
     // while it runs, and a child of a disabled widget would be disabled with it.
-    EmbeddedItemDialog dialog(window());
+    EmbeddedItemDialog dialog(m_changes, window());
     if (!insert) {
         const QByteArray record = FormatAt(position).property(kRecordProperty).toByteArray();
         // A token beyond the fourth item has no record: there is nothing to edit, and giving

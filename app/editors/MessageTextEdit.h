@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+class CProjectChanges;
+
 class TagDatabase;
 class QComboBox;
 class QLabel;
@@ -46,6 +48,8 @@ public:
     // and the page's three format combos, which it fills.
     void Init(QWidget* owner, TagDatabase* tags, QComboBox* sizeCombo,
               QComboBox* colourCombo, QComboBox* blinkCombo);
+    // The project changes that defining a tag in the embedded-data dialog marks.
+    void SetProjectChanges(CProjectChanges* changes) { m_changes = changes; }
     void SetDisplays(QLabel* size, QLabel* blink, QLabel* colour);
 
     // Empties the control: no text, no items, the default format 2-inch red steady.
@@ -138,6 +142,7 @@ private:
     bool m_formatPending = false;
     QWidget* m_owner = nullptr;
     TagDatabase* m_tags = nullptr;
+    CProjectChanges* m_changes = nullptr;
     bool m_handCursor = false;
     CEmbeddedItemObject* m_itemObject = nullptr;
 };

@@ -266,6 +266,7 @@ void MessageTextPage::InitDialog(const MessagePageContext& context) {
     if (m_initialised)
         m_editor->ResetContent();
     m_editor->Init(this, context.tags, m_sizeCombo, m_colourCombo, m_blinkCombo);
+    m_editor->SetProjectChanges(context.changes);
     m_editor->SetDisplays(m_sizeDisplay, m_blinkDisplay, m_colourDisplay);
     m_sizeDisplay->setText("2\" H");
     m_colourDisplay->setText("Red");

@@ -58,13 +58,15 @@ CTagControl::CTagControl(QObject* parent) : QObject(parent) {}
 
 CTagControl::~CTagControl() = default;
 
-bool CTagControl::Init(QWidget* owner, int count, TagDatabase* tags) {
+bool CTagControl::Init(QWidget* owner, int count, TagDatabase* tags,
+                       CProjectChanges* changes) {
     if (count < 1)
         return false;
     m_entries.assign(static_cast<size_t>(count), Entry{});
     m_count = count;
     m_owner = owner;
     m_tags = tags;
+    m_changes = changes;
     m_validation = true;
     m_pending = -1;
     return true;
@@ -142,7 +144,7 @@ int CTagControl::ResolveCombo(int i, bool edit) {
         result = GetOrCreateTagFromControl(*m_tags, combo, entry.index, entry.addressType,
                                            *m_entryDialog, edit, false);
     } else {
-        CTagEntryDialog dialog(m_owner);
+        CTagEntryDialog dialog(m_changes, m_owner);
         dialog.SetOpener(entry.combo);
         result = GetOrCreateTagFromControl(*m_tags, combo, entry.index, entry.addressType,
                                            dialog, edit, false);

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class CProjectChanges;
+
 class QComboBox;
 class QWidget;
 
@@ -25,7 +27,8 @@ public:
     ~CTagControl() override;
 
     // Prepares `count` combos; false (and the object stays inert) for a count below 1.
-    bool Init(QWidget* owner, int count, TagDatabase* tags);
+    // `changes`: the project changes its Tag Entry dialog marks (null: none).
+    bool Init(QWidget* owner, int count, TagDatabase* tags, CProjectChanges* changes);
     // Entry i: the owner's tag-index variable, the object's address type, the combo and the
     // label that messages name the object by.
     void SetEntry(int i, uint32_t* index, uint32_t addressType, QComboBox* combo,
@@ -101,6 +104,7 @@ private:
     bool m_autoComplete = true;
     QWidget* m_owner = nullptr;
     TagDatabase* m_tags = nullptr;
+    CProjectChanges* m_changes = nullptr;
     bool* m_ownerGuard = nullptr;
     ITagEntryDialog* m_entryDialog = nullptr;
 };

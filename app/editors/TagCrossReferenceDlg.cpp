@@ -34,16 +34,17 @@ std::string PlcName(int plcIndex) {
 
 } // namespace
 
-bool CollectMessageTagReferences(std::vector<TagUseRow>& rows) {
+bool CollectMessageTagReferences(COpenProject& project, std::vector<TagUseRow>& rows) {
     for (int kind = 0; kind < 2; ++kind) {
-        MessageList& list = theApp.Project().MessagesOfKind(kind);
+        MessageList& list = project.MessagesOfKind(kind);
         for (int i = 0; i < list.GetCount(); ++i)
             list.GetAt(i).AddCrossReferenceRows(&rows, kind);
     }
     return true;
 }
 
-CTagCrossReferenceDlg::CTagCrossReferenceDlg(QWidget* parent) : QDialog(parent) {
+CTagCrossReferenceDlg::CTagCrossReferenceDlg(COpenProject& project, QWidget* parent)
+    : QDialog(parent), m_project(project) {
     setObjectName("CTagCrossReferenceDlg");
     setWindowTitle("Tag Cross Reference");
     setSizeGripEnabled(true);
@@ -117,7 +118,7 @@ CTagCrossReferenceDlg::CTagCrossReferenceDlg(QWidget* parent) : QDialog(parent) 
     names.sort();
     m_tagName->addItems(names);
     m_tagName->setCurrentIndex(names.isEmpty() ? -1 : 0);
-    CollectMessageTagReferences(m_rows);
+    CollectMessageTagReferences(m_project, m_rows);
     connect(m_tagName, &QComboBox::currentIndexChanged, this, &CTagCrossReferenceDlg::Refresh);
     Refresh();
 }
@@ -150,7 +151,7 @@ void CTagCrossReferenceDlg::Refresh() {
     for (const TagUseRow& reference : m_rows)
         if (reference.tagIndex == tag.index)
             addRow(reference.text);
-    for (const CProjectAttributes::TagSlot& slot : theApp.Project().Attributes().TagSlots())
+    for (const CProjectAttributes::TagSlot& slot : m_project.Attributes().TagSlots())
         if (*slot.field == tag.index)
             addRow(slot.name);
 }

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+class COpenProject;
+
 class QComboBox;
 class QLabel;
 class QTableWidget;
@@ -16,7 +18,8 @@ class QTableWidget;
 class CTagCrossReferenceDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CTagCrossReferenceDlg(QWidget* parent = nullptr);
+    // Lists the tag uses of `project`.
+    explicit CTagCrossReferenceDlg(COpenProject& project, QWidget* parent = nullptr);
 
     // Shows the tag named by the combo.
     void Refresh();
@@ -27,6 +30,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    COpenProject& m_project;
     void StoreColumnWidths();
 
     std::vector<TagUseRow> m_rows; // collected once when the dialog opens
@@ -40,4 +44,4 @@ private:
 };
 
 // Every tag reference of the messages and then of the power-up messages, in list order.
-bool CollectMessageTagReferences(std::vector<TagUseRow>& rows);
+bool CollectMessageTagReferences(COpenProject& project, std::vector<TagUseRow>& rows);

@@ -8,10 +8,10 @@
 #include "TagDatabaseDialog.h"
 #include "TagDefaultDialogs.h"
 
-bool RunTagDatabaseCommand(QWidget* parent) {
+bool RunTagDatabaseCommand(COpenProject& project, QWidget* parent) {
     TagDatabase global;
-    CountProjectTagUses(global, false);
-    CTagDatabaseDialog dialog(parent);
+    CountProjectTagUses(project, global, false);
+    CTagDatabaseDialog dialog(project, parent);
     // The dialog reads the project's tags until its first change copies them.
     dialog.Tags().LoadWorkingCopy();
     if (dialog.exec() != QDialog::Accepted)
@@ -19,22 +19,24 @@ bool RunTagDatabaseCommand(QWidget* parent) {
     dialog.Tags().CommitWorkingCopy();
     if (theApp.ProjectMode() == PROJECT_MODE_ONLINE && dialog.IsModified() &&
         WriteTagDatabaseOnline(parent))
-        theApp.Project().Changes().SetTagsModified(false);
+        project.Changes().SetTagsModified(false);
     theApp.RefreshViews(true);
     return true;
 }
 
-void RunTagCrossReferenceCommand(QWidget* parent) {
-    CTagCrossReferenceDlg dialog(parent);
+void RunTagCrossReferenceCommand(COpenProject& project, QWidget* parent) {
+    CTagCrossReferenceDlg dialog(project, parent);
     dialog.exec();
 }
 
-void InstallTagDatabaseCommands() {
-    theApp.SetCommandHandler(ID_TAG_DATABASE, [] { RunTagDatabaseCommand(theApp.MainWindow()); });
+void InstallTagDatabaseCommands(COpenProject& project) {
+    theApp.SetCommandHandler(ID_TAG_DATABASE,
+                             [&project] { RunTagDatabaseCommand(project, theApp.MainWindow()); });
     theApp.SetCommandHandler(ID_DEFAULT_TAG_DATATYPE, [] {
         CTagDefaultDatatypeDlg dialog(theApp.MainWindow());
         dialog.exec();
     });
-    theApp.SetCommandHandler(ID_TAG_CROSS_REFERENCE,
-                             [] { RunTagCrossReferenceCommand(theApp.MainWindow()); });
+    theApp.SetCommandHandler(ID_TAG_CROSS_REFERENCE, [&project] {
+        RunTagCrossReferenceCommand(project, theApp.MainWindow());
+    });
 }

@@ -85,16 +85,17 @@ uint32_t FreeIndex(const std::set<uint32_t>& used) {
 
 } // namespace
 
-void CountProjectTagUses(TagDatabase& tags, bool useCopy) {
+void CountProjectTagUses(COpenProject& project, TagDatabase& tags, bool useCopy) {
     TagUseCounter uses(tags.GetList(useCopy), true);
-    for (const CProjectAttributes::TagSlot& slot : theApp.Project().Attributes().TagSlots())
+    for (const CProjectAttributes::TagSlot& slot : project.Attributes().TagSlots())
         uses.AddObjectUse(*slot.field, slot.addressType);
-    CountMessageUses(uses, theApp.Project().MessagesOfKind(0));
-    CountMessageUses(uses, theApp.Project().MessagesOfKind(1));
+    CountMessageUses(uses, project.MessagesOfKind(0));
+    CountMessageUses(uses, project.MessagesOfKind(1));
     uses.AddUnusedExpressionUses();
 }
 
-CTagDatabaseDialog::CTagDatabaseDialog(QWidget* parent) : QDialog(parent) {
+CTagDatabaseDialog::CTagDatabaseDialog(COpenProject& project, QWidget* parent)
+    : QDialog(parent), m_project(project) {
     setObjectName("CTagDatabaseDialog");
     setWindowTitle("Tag Database");
     setSizeGripEnabled(true);
@@ -571,7 +572,7 @@ void CTagDatabaseDialog::DeleteUnusedTags() {
         WaitCursor wait;
         // The counts may have drifted while the dialog was open: count them afresh, so that
         // nothing the project still uses is taken for unused.
-        CountProjectTagUses(m_tags, true);
+        CountProjectTagUses(m_project, m_tags, true);
         for (int pass = 0; pass < 2; ++pass)
             for (auto& tag : WorkingCopy()) {
                 if ((tag->kind == TAG_KIND_EXPRESSION) != (pass == 0) || tag->useCount != 0)
@@ -765,7 +766,7 @@ void CTagDatabaseDialog::accept() {
         g_DatabaseDlgOptions.m_wColumnWidths[c] = static_cast<uint16_t>(header->sectionSize(c));
     g_DatabaseDlgOptions.m_byOption1 = m_bHighlightIntExp ? 1 : 0;
     g_DatabaseDlgOptions.m_byOption2 = m_bHighlightUnused ? 1 : 0;
-    theApp.Project().Changes().SetTagsModified();
+    m_project.Changes().SetTagsModified();
     if (m_pDetails)
         delete m_pDetails.data();
     QDialog::accept();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+class COpenProject;
+
 class CTagDatabaseModel;
 class QCheckBox;
 class QLabel;
@@ -24,7 +26,8 @@ class QTableView;
 class CTagDatabaseDialog : public QDialog, public ITagDetailsOwner {
     Q_OBJECT
 public:
-    explicit CTagDatabaseDialog(QWidget* parent = nullptr);
+    // Edits the tags of `project`.
+    explicit CTagDatabaseDialog(COpenProject& project, QWidget* parent = nullptr);
     ~CTagDatabaseDialog() override;
 
     TagDatabase& Tags() override { return m_tags; }
@@ -78,6 +81,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    COpenProject& m_project;
     // The working copy to read (the project's tags while the copy is not made).
     const CTagPtrList& TagsToRead() const { return m_tags.ListToRead(true); }
     void OnHeaderClicked(int column);
@@ -125,4 +129,4 @@ private:
 // Counts every tag use of the project into `tags`' working copy (useCopy) or ProjectTags():
 // the tag slots of the project attributes, the messages and power-up messages (trigger and
 // embedded tags) and the expression tags. An index that no tag of the list has is skipped.
-void CountProjectTagUses(TagDatabase& tags, bool useCopy);
+void CountProjectTagUses(COpenProject& project, TagDatabase& tags, bool useCopy);

@@ -115,7 +115,8 @@ void TakeInitialValue(Tag& tag, bool has, const std::string& text, bool retentiv
     tag.hasInitialValue = 1;
 }
 
-CTagEntryDialog::CTagEntryDialog(QWidget* parent) : QDialog(parent) {
+CTagEntryDialog::CTagEntryDialog(CProjectChanges* changes, QWidget* parent)
+    : QDialog(parent), m_changes(changes) {
     setObjectName("CTagEntryDialog");
     setWindowTitle("Tag Entry");
 
@@ -458,7 +459,8 @@ int CTagEntryDialog::ApplyAddressToMembers(const std::string& addressText, uint3
     m_tag.charCount = charCount;
     m_tag.ioType = static_cast<uint8_t>(ioType);
     m_tag.dataType = static_cast<uint8_t>(dataType);
-    theApp.Project().Changes().SetTagsModified();
+    if (m_changes)
+        m_changes->SetTagsModified();
     return result;
 }
 

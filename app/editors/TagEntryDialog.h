@@ -9,6 +9,8 @@
 
 #include <functional>
 
+class CProjectChanges;
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -34,7 +36,9 @@ void InstallExpressionEditor();
 class CTagEntryDialog : public QDialog, public ITagEntryDialog {
     Q_OBJECT
 public:
-    explicit CTagEntryDialog(QWidget* parent = nullptr);
+    // `changes`: the project changes to mark when a tag is defined; null for tags that are
+    // not a project's.
+    explicit CTagEntryDialog(CProjectChanges* changes = nullptr, QWidget* parent = nullptr);
 
     bool Run(TagDatabase& owner, Tag& tag, const TAG_ENTRY_REQUEST& request) override;
     int ApplyAddress(TagDatabase& owner, Tag& tag, const TAG_ENTRY_REQUEST& request,
@@ -72,6 +76,7 @@ private:
     void ShowExpressionText();
 
     TagDatabase* m_owner = nullptr;
+    CProjectChanges* m_changes = nullptr;
     TAG_ENTRY_REQUEST m_request;
     Tag m_tag;
     int m_kindChoice = -1; // 0 PLC 1, 1 PLC 2, 2 internal, 3 expression

@@ -38,7 +38,8 @@ std::string ProductName() {
 
 } // namespace
 
-MessageExchange::MessageExchange() : m_bNewModel(IsNewModelDevice()) {}
+MessageExchange::MessageExchange(COpenProject& project)
+    : m_project(project), m_bNewModel(IsNewModelDevice()) {}
 
 MessageExchange::~MessageExchange() = default;
 
@@ -108,7 +109,7 @@ void MessageExchange::ExportMessages(bool excel, QWidget* parent, int kind) {
 
 void MessageExchange::ExportMessageSheet(bool excel, QWidget* parent) {
     m_cells = MessageSheetHeader(m_bNewModel);
-    m_nRows = theApp.Project().MessagesOfKind(0).GetCount() + 1;
+    m_nRows = m_project.MessagesOfKind(0).GetCount() + 1;
     m_nColumns = static_cast<int>(m_cells.size());
     SetSheetName(0);
     if (excel)
@@ -119,7 +120,7 @@ void MessageExchange::ExportMessageSheet(bool excel, QWidget* parent) {
 
 void MessageExchange::ExportPowerUpSheet(bool excel, QWidget* parent) {
     m_cells = PowerUpSheetHeader(m_bNewModel);
-    m_nRows = theApp.Project().MessagesOfKind(1).GetCount() + 1;
+    m_nRows = m_project.MessagesOfKind(1).GetCount() + 1;
     m_nColumns = static_cast<int>(m_cells.size());
     SetSheetName(1);
     if (excel)
@@ -145,7 +146,7 @@ void MessageExchange::ExportToCsv(QWidget* parent) {
     // existing file stays as it was.
     std::string text;
     WriteCsvRow(&text);
-    MessageList& list = theApp.Project().MessagesOfKind(m_nKind == 1 ? 1 : 0);
+    MessageList& list = m_project.MessagesOfKind(m_nKind == 1 ? 1 : 0);
     const int count = list.GetCount();
     // The messages are read in place, in list order; the first one with an item whose tag
     // has gone ends the export.

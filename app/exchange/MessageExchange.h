@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+class COpenProject;
 class ProgressDialog;
 class SheetArray;
 class QWidget;
@@ -51,7 +52,8 @@ std::string GetArrayCellText(const SheetArray& values, long row, long column);
 // window shows while it runs.
 class MessageExchange {
 public:
-    MessageExchange();
+    // Exports from and imports for `project` (its group names and message lists).
+    explicit MessageExchange(COpenProject& project);
     virtual ~MessageExchange();
     MessageExchange(const MessageExchange&) = delete;
     MessageExchange& operator=(const MessageExchange&) = delete;
@@ -104,6 +106,7 @@ public:
 #endif
 
 private:
+    COpenProject& m_project;
     // The path chosen in the file dialog (UTF-8, as the file system has it), "" on Cancel.
     std::string ChooseFile(QWidget* parent, bool save, unsigned titleId, unsigned filterId,
                            const char* suffix) const;

@@ -319,7 +319,7 @@ void MessageExchange::BuildMessageRow(const Message& m) {
     row.Put(YesNoText(m.print));
     row.Put(YesNoText(m.sendToSlave));
     if (m_bNewModel) {
-        row.Put(theApp.Project().GetGroupName(static_cast<int>(m.marqueeGroupId)));
+        row.Put(m_project.GetGroupName(static_cast<int>(m.marqueeGroupId)));
     } else {
         row.Put(m.GetSlaveGroupText());
         row.Put(m.GetUnitNumberPaddedText());
@@ -346,7 +346,7 @@ void MessageExchange::BuildPowerUpRow(const Message& m) {
     row.Put(m.GetTypeName());
     row.Put(YesNoText(m.sendToSlave));
     if (m_bNewModel) {
-        row.Put(theApp.Project().GetGroupName(static_cast<int>(m.marqueeGroupId)));
+        row.Put(m_project.GetGroupName(static_cast<int>(m.marqueeGroupId)));
     } else {
         row.Put(m.GetSlaveGroupText());
         row.Put(m.GetUnitNumberPaddedText());
@@ -401,7 +401,7 @@ bool MessageExchange::ReadNumber(Message* m, int kind) {
 size_t MessageExchange::ReadSlaveColumns(Message* m, size_t column) {
     if (m_bNewModel) {
         m->marqueeGroupId =
-            static_cast<uint32_t>(theApp.Project().GetGroupNumber(std::string(Cell(column))));
+            static_cast<uint32_t>(m_project.GetGroupNumber(std::string(Cell(column))));
         return column + 1;
     }
     // The group is taken as it is; a unit out of range leaves the unit 0.

@@ -56,7 +56,7 @@ void MessageExchange::ExportToExcel(QWidget* parent) {
         offerCsv();
         return;
     }
-    MessageList& list = theApp.Project().MessagesOfKind(m_nKind == 1 ? 1 : 0);
+    MessageList& list = m_project.MessagesOfKind(m_nKind == 1 ? 1 : 0);
     const int count = list.GetCount();
     try {
         Text2(LoadResString(IDS_MSGX_INIT_WORKBOOK));

@@ -21,7 +21,7 @@ bool Exists(const std::string& path)
 
 } // namespace
 
-void RunSelectPlcCommand(const SelectPlcRunner& run)
+void RunSelectPlcCommand(CProjectChanges& changes, const SelectPlcRunner& run)
 {
     CPlcDetailsList& plcs = theApp.SelectedPlcs();
     const std::string project = g_strProjectPath;
@@ -63,22 +63,21 @@ void RunSelectPlcCommand(const SelectPlcRunner& run)
         help->ShowPlcText();
     if (dialog.m_bPlcChanged) {
         plcs.ConvertTagAddresses(project, dialog.m_strPreviousPlc1, dialog.m_strPreviousPlc2, true,
-                                 theApp.Project().Changes());
-        theApp.Project().Changes().SetTagsModified();
+                                 changes);
+        changes.SetTagsModified();
     }
     DeleteTempAttrFiles(project);
     theApp.RefreshViews(false);
 }
 
-void InstallPlcCommands()
+void InstallPlcCommands(CProjectChanges& changes)
 {
-    theApp.SetCommandHandler(ID_SELECT_PLC, [] { RunSelectPlcCommand(); });
+    theApp.SetCommandHandler(ID_SELECT_PLC, [&changes] { RunSelectPlcCommand(changes); });
     theApp.SetCommandHandler(ID_SHOW_PLC_HELP,
                              [] { TogglePlcHelpWindow(theApp.MainWindow()); });
     theApp.SetTagAddressConverter(
-        [](const std::string& project, const std::string& plc1, const std::string& plc2) {
-            return theApp.SelectedPlcs().ConvertTagAddresses(project, plc1, plc2, true,
-                                                             theApp.Project().Changes());
+        [&changes](const std::string& project, const std::string& plc1, const std::string& plc2) {
+            return theApp.SelectedPlcs().ConvertTagAddresses(project, plc1, plc2, true, changes);
         });
     SetTagLogViewer([](const std::string& log) {
         CTagLogDialog dialog(log, theApp.MainWindow());

@@ -15,8 +15,8 @@
 
 #include <memory>
 
-void RunPrintCommand() {
-    PrintProjectDialog options(nullptr);
+void RunPrintCommand(COpenProject& project) {
+    PrintProjectDialog options(project, nullptr);
     if (options.exec() != QDialog::Accepted)
         return;
     // With no report chosen the printer is not asked for: the user would get an empty job.
@@ -24,7 +24,7 @@ void RunPrintCommand() {
         LumicadeApp::ErrorMessageBox(IDS_PRINT_NOTHING_CHOSEN, MB_ICONINFORMATION);
         return;
     }
-    PrintLayout printer;
+    PrintLayout printer(project);
     // A full project runs to thousands of pages: the pages are counted in a window whose
     // Cancel stops the printing. It comes up with the first page, once the printer is chosen,
     // so it never covers the print dialog.
@@ -60,6 +60,6 @@ void RunPrintCommand() {
                         PathToText(PathFromQString(printer.FailureReason())));
 }
 
-void InstallPrintCommands() {
-    theApp.SetCommandHandler(ID_FILE_PRINT, &RunPrintCommand);
+void InstallPrintCommands(COpenProject& project) {
+    theApp.SetCommandHandler(ID_FILE_PRINT, [&project] { RunPrintCommand(project); });
 }

@@ -34,8 +34,8 @@ QString ProductName() {
 
 } // namespace
 
-PrintLayout::PrintLayout(PrintSurfaceChooser chooser)
-    : m_chooser(chooser ? std::move(chooser) : CurrentPrintSurfaceChooser()) {
+PrintLayout::PrintLayout(COpenProject& project, PrintSurfaceChooser chooser)
+    : m_project(project), m_chooser(chooser ? std::move(chooser) : CurrentPrintSurfaceChooser()) {
     m_headerFont = ReportFont(kHeaderHeight, 400, false, false);
     m_labelFont = ReportFont(kLabelHeight, 400, true, false);
     m_valueFont = ReportFont(kValueHeight, 400, false, false);

@@ -11,6 +11,8 @@
 #include <memory>
 #include <vector>
 
+class COpenProject;
+
 struct PRINT_PROJECT_OPTIONS;
 class Message;
 
@@ -21,8 +23,9 @@ class Message;
 // documents.
 class PrintLayout {
 public:
-    // `chooser` gives the printer; empty: the one of the File > Print command.
-    explicit PrintLayout(PrintSurfaceChooser chooser = {});
+    // Prints from `project`; `chooser` gives the printer; empty: the one of the File > Print
+    // command.
+    explicit PrintLayout(COpenProject& project, PrintSurfaceChooser chooser = {});
     virtual ~PrintLayout();
     PrintLayout(const PrintLayout&) = delete;
     PrintLayout& operator=(const PrintLayout&) = delete;
@@ -146,6 +149,7 @@ private:
     void PrintTagSummary();
     void PrintTagPage();
 
+    COpenProject& m_project;
     PrintSurfaceChooser m_chooser;
     std::unique_ptr<CPrintSurface> m_surface;
     QPainter m_painter;

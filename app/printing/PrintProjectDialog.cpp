@@ -24,12 +24,13 @@ int EditNumber(const CUpDownEdit* edit) {
 }
 } // namespace
 
-PrintProjectDialog::PrintProjectDialog(QWidget* parent) : QDialog(parent) {
+PrintProjectDialog::PrintProjectDialog(COpenProject& project, QWidget* parent)
+    : QDialog(parent) {
     setObjectName("PrintProjectDialog");
     setWindowTitle("Print Project");
-    m_nMsgCount = theApp.Project().MessagesOfKind(0).GetCount();
+    m_nMsgCount = project.MessagesOfKind(0).GetCount();
     m_nMsgTo = m_nMsgCount;
-    m_nPowerUpCount = theApp.Project().MessagesOfKind(1).GetCount();
+    m_nPowerUpCount = project.MessagesOfKind(1).GetCount();
     m_nPowerUpTo = m_nPowerUpCount;
 
     auto* outer = new QVBoxLayout(this);

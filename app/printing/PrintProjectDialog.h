@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class COpenProject;
+
 class CUpDownEdit;
 class QCheckBox;
 class QRadioButton;
@@ -31,7 +33,8 @@ struct PRINT_PROJECT_OPTIONS {
 class PrintProjectDialog : public QDialog, public PRINT_PROJECT_OPTIONS {
     Q_OBJECT
 public:
-    explicit PrintProjectDialog(QWidget* parent = nullptr);
+    // Offers the message ranges of `project`.
+    explicit PrintProjectDialog(COpenProject& project, QWidget* parent = nullptr);
     void accept() override;
 
 private:

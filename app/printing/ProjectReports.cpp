@@ -84,7 +84,7 @@ void PrintLayout::PrintPowerUpMessages(bool all, int from, int to) {
 }
 
 void PrintLayout::PrintMessageList(int kind, bool all, int from, int to) {
-    MessageList& list = theApp.Project().MessagesOfKind(kind);
+    MessageList& list = m_project.MessagesOfKind(kind);
     const int count = list.GetCount();
     PrintTitle(kind == 1 ? "Power-Up Messages" : "Messages");
 
@@ -134,7 +134,7 @@ void PrintLayout::CollectMessageRows(const Message& message, int kind, int* y) {
     const int x = m_textX;
     if (IsNewModelDevice()) {
         AddRow(x, y, "Marquee Or Group Name",
-               Q(theApp.Project().GetGroupName(static_cast<int>(message.marqueeGroupId))));
+               Q(m_project.GetGroupName(static_cast<int>(message.marqueeGroupId))));
     } else {
         AddRow(x, y, "Group Number", Q(message.GetSlaveGroupText()));
         AddRow(x, y, "Unit Number", Q(message.GetUnitNumberPaddedText()));

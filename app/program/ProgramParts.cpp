@@ -12,16 +12,19 @@
 #include "TagEntryDialog.h"
 #include "TagExchangeCommands.h"
 
+// The program's wiring: each part is handed the open project it works on.
 void InstallProgramParts()
 {
-    theApp.SetStartDialogRunner(&ShowStartDialog);
-    InstallMarqueeCommunication(theApp.m_linkSettings);
-    InstallShellDialogCommands();
+    COpenProject& project = theApp.Project();
+    theApp.SetStartDialogRunner(
+        [&project](StartDialogResult& result) { ShowStartDialog(project, result); });
+    InstallMarqueeCommunication(project, theApp.m_linkSettings);
+    InstallShellDialogCommands(project);
     InstallMessageEditors();
     InstallExpressionEditor();
-    InstallTagDatabaseCommands();
-    InstallPlcCommands();
-    InstallMessageExchangeCommands();
+    InstallTagDatabaseCommands(project);
+    InstallPlcCommands(project.Changes());
+    InstallMessageExchangeCommands(project);
     InstallTagExchangeCommands();
-    InstallPrintCommands();
+    InstallPrintCommands(project);
 }

@@ -250,7 +250,8 @@ QComboBox* CAttributeTagPage::AddTagRow(QGridLayout* grid, int row, const QStrin
 
 void CAttributeTagPage::InitTagControl(const std::vector<QComboBox*>& combos, uint32_t* indexes,
                                        const uint32_t* addressTypes, const unsigned* labelIds) {
-    m_tagControl.Init(this, static_cast<int>(combos.size()), &m_sheet->Tags());
+    m_tagControl.Init(this, static_cast<int>(combos.size()), &m_sheet->Tags(),
+                      &m_sheet->Project().Changes());
     m_tagControl.SetOwnerGuard(&m_bInitialized);
     for (size_t i = 0; i < combos.size(); ++i) {
         const char* label = LoadResString(labelIds[i]);
@@ -652,7 +653,7 @@ void StatusMessagesAttributesPage::OnInitDialog() {
     m_box->setTitle(newModel ? "Status Messages will be displayed on this Marquee or Marquee Group"
                              : "Error Messages will be displayed on this Group and Unit Number");
     m_marquee->clear();
-    for (const CMarqueeComGroup& entry : theApp.Project().MarqueeGroups())
+    for (const CMarqueeComGroup& entry : m_sheet->Project().MarqueeGroups())
         m_marquee->addItem(ToQString(entry.name), QVariant::fromValue<uint>(entry.id));
     SelectComboData(m_marquee, a.m_wStatusMarqueeId);
     m_marquee->setVisible(newModel);
@@ -681,11 +682,12 @@ bool StatusMessagesAttributesPage::OnOK() {
 
 // ---- The sheet ----
 
-CProjectAttributesSheet::CProjectAttributesSheet(QWidget* parent) : QDialog(parent) {
+CProjectAttributesSheet::CProjectAttributesSheet(COpenProject& project, QWidget* parent)
+    : QDialog(parent), m_project(project) {
     setObjectName("projectAttributesSheet");
     setWindowTitle("Project Attributes");
     m_tagUtilities[1].LoadWorkingCopy();
-    m_attributes[0] = theApp.Project().Attributes();
+    m_attributes[0] = m_project.Attributes();
 
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
@@ -810,17 +812,17 @@ void CProjectAttributesSheet::keyPressEvent(QKeyEvent* event) {
 int CProjectAttributesSheet::EditAttributes() {
     const int result = exec();
     if (result == QDialog::Accepted) {
-        theApp.Project().Changes().SetAttributesModified();
+        m_project.Changes().SetAttributesModified();
         m_tagUtilities[1].CommitWorkingCopy();
-        theApp.Project().Attributes() = m_attributes[0];
+        m_project.Attributes() = m_attributes[0];
     }
     return result;
 }
 
-void RunProjectAttributesCommand(QWidget* parent) {
+void RunProjectAttributesCommand(COpenProject& project, QWidget* parent) {
     int result;
     {
-        CProjectAttributesSheet sheet(parent);
+        CProjectAttributesSheet sheet(project, parent);
         result = sheet.EditAttributes();
     }
     if (result != QDialog::Accepted || theApp.m_nProjectMode != PROJECT_MODE_ONLINE)

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+class COpenProject;
+
 class CProjectAttributesSheet;
 class CUpDownEdit;
 class QButtonGroup;
@@ -197,7 +199,8 @@ unsigned PortAssignmentError(uint8_t computer, uint8_t plc1, uint8_t slave, uint
 // the tag database; only OK makes them the project's.
 class CProjectAttributesSheet : public QDialog {
 public:
-    explicit CProjectAttributesSheet(QWidget* parent = nullptr);
+    // Edits the attributes of `project`.
+    explicit CProjectAttributesSheet(COpenProject& project, QWidget* parent = nullptr);
     ~CProjectAttributesSheet() override;
 
     // Runs the sheet; on OK marks the attributes modified and commits both working copies.
@@ -206,6 +209,7 @@ public:
 
     TagDatabase& Tags() { return m_tagUtilities[1]; }
     CProjectAttributes& WorkingCopy() { return m_attributes[0]; }
+    COpenProject& Project() { return m_project; }
 
     void accept() override;
     void reject() override;
@@ -218,6 +222,7 @@ private:
     void OnCurrentChanged(int index);
     void AddPage(CProjectAttributesPageBase* page, const char* caption);
 
+    COpenProject& m_project;
     TagDatabase m_tagUtilities[2];
     CProjectAttributes m_attributes[2];
     std::vector<CProjectAttributesPageBase*> m_pages;
@@ -229,4 +234,4 @@ private:
 
 // The Project Attributes command: runs the sheet and, after OK in ON-LINE mode, writes the
 // attributes file and sends the record to the marquee.
-void RunProjectAttributesCommand(QWidget* parent);
+void RunProjectAttributesCommand(COpenProject& project, QWidget* parent);

@@ -5,9 +5,10 @@
 #include "LumicadeApp.h"
 #include "ProjectAttributesSheet.h"
 
-void InstallShellDialogCommands() {
-    theApp.SetCommandHandler(ID_PROJECT_ATTRIBUTES,
-                             [] { RunProjectAttributesCommand(theApp.MainWindow()); });
+void InstallShellDialogCommands(COpenProject& project) {
+    theApp.SetCommandHandler(ID_PROJECT_ATTRIBUTES, [&project] {
+        RunProjectAttributesCommand(project, theApp.MainWindow());
+    });
     theApp.SetCommandHandler(ID_APP_ABOUT, [] {
         CAboutSheet sheet(theApp.MainWindow());
         sheet.exec();

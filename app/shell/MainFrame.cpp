@@ -466,7 +466,7 @@ bool CMainFrame::event(QEvent* event) {
 CMainFrame* CreateMainFrame() {
     auto* frame = new CMainFrame;
     theApp.SetMainWindow(frame, [frame](bool resort) { frame->View()->Refresh(resort); });
-    frame->View()->OnInitialUpdate();
+    frame->View()->OnInitialUpdate(theApp.Project());
     SplashWindow::ShowAtStartup(frame);
     return frame;
 }

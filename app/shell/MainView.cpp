@@ -55,9 +55,9 @@ MainView::MainView(QWidget* parent) : QWidget(parent) {
     addAction(cut);
 }
 
-void MainView::OnInitialUpdate() {
-    m_messages->Init(0);
-    m_powerUp->Init(1);
+void MainView::OnInitialUpdate(COpenProject& project) {
+    m_messages->Init(project, 0);
+    m_powerUp->Init(project, 1);
     connect(m_messages, &MessageListView::SelectionCountChanged, this,
             [this](int count) { EnableDeleteButton(count > 0); });
     connect(m_messages, &MessageListView::RowsChanged, this, &MainView::UpdateTotals);
@@ -95,7 +95,7 @@ void MainView::EnableDeleteButton(bool enable) {
 
 void MainView::UpdateTotals() {
     m_totals->setText(
-        QStringLiteral("Total Messages: %1").arg(theApp.Project().Messages().GetCount()));
+        QStringLiteral("Total Messages: %1").arg(m_messages->Project().Messages().GetCount()));
     m_deviceType->hide();
 }
 

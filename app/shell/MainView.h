@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class COpenProject;
 class MessageListView;
 class QGroupBox;
 class QLabel;
@@ -14,7 +15,7 @@ class MainView : public QWidget {
 public:
     explicit MainView(QWidget* parent = nullptr);
 
-    void OnInitialUpdate();
+    void OnInitialUpdate(COpenProject& project);
     // Refills both lists from the application's message lists.
     void Refresh(bool resort);
     // The delete button follows the selection of the messages list.

@@ -62,8 +62,8 @@ std::string MissingTagMarker(uint32_t tagIndex) {
     return FormatString("<missing tag %d>", int(tagIndex));
 }
 
-std::vector<std::string> MessageRowTexts(const Message& m, int kind, bool newModel,
-                                         bool* tagMissing) {
+std::vector<std::string> MessageRowTexts(const COpenProject& project, const Message& m, int kind,
+                                         bool newModel, bool* tagMissing) {
     std::vector<std::string> t(MessageColumnCount(kind));
     if (tagMissing)
         *tagMissing = false;
@@ -71,7 +71,7 @@ std::vector<std::string> MessageRowTexts(const Message& m, int kind, bool newMod
     if (kind == 1) {
         t[1] = m.activeLine.GetDisplayText();
         if (newModel) {
-            t[2] = theApp.Project().GetGroupName(static_cast<int>(m.marqueeGroupId));
+            t[2] = project.GetGroupName(static_cast<int>(m.marqueeGroupId));
         } else {
             t[2] = m.GetSlaveGroupText();
             t[3] = m.GetUnitNumberPaddedText();
@@ -109,7 +109,7 @@ std::vector<std::string> MessageRowTexts(const Message& m, int kind, bool newMod
             t[8] = values.ImageToText(m.highValue);
     }
     if (newModel)
-        t[9] = theApp.Project().GetGroupName(static_cast<int>(m.marqueeGroupId));
+        t[9] = project.GetGroupName(static_cast<int>(m.marqueeGroupId));
     return t;
 }
 
@@ -141,8 +141,9 @@ uint16_t NextMessageNumber(MessageList& list, int kind) {
     return 0;
 }
 
-MessageListModel::MessageListModel(MessageList& list, int kind, QObject* parent)
-    : QAbstractTableModel(parent), m_list(list), m_kind(kind) {}
+MessageListModel::MessageListModel(COpenProject& project, int kind, QObject* parent)
+    : QAbstractTableModel(parent), m_project(project), m_list(project.MessagesOfKind(kind)),
+      m_kind(kind) {}
 
 int MessageListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : m_list.GetCount();
@@ -155,7 +156,7 @@ int MessageListModel::columnCount(const QModelIndex& parent) const {
 const std::vector<std::string>& MessageListModel::Row(int row) const {
     if (row != m_cachedRow) {
         m_cachedTexts =
-            MessageRowTexts(m_list.GetAt(row), m_kind, IsNewModelDevice(), &m_cachedMissing);
+            MessageRowTexts(m_project, m_list.GetAt(row), m_kind, IsNewModelDevice(), &m_cachedMissing);
         m_cachedRow = row;
     }
     return m_cachedTexts;

@@ -8,6 +8,7 @@
 #include <vector>
 
 class Message;
+class COpenProject;
 class MessageList;
 
 // The columns of the messages list (kind 0) and of the power-up list (kind 1).
@@ -15,10 +16,10 @@ int MessageColumnCount(int kind);
 const char* MessageColumnHeading(int kind, int column, bool newModel);
 int DefaultMessageColumnWidth(int kind, int column);
 
-// The texts of one row. For a message whose trigger tag is not in the tag database the tag
+// The texts of one row (group names from `project`). For a message whose trigger tag is not in the tag database the tag
 // column shows a marker and *tagMissing is set; the row keeps number, texts and type.
-std::vector<std::string> MessageRowTexts(const Message& message, int kind, bool newModel,
-                                         bool* tagMissing = nullptr);
+std::vector<std::string> MessageRowTexts(const COpenProject& project, const Message& message,
+                                         int kind, bool newModel, bool* tagMissing = nullptr);
 // The marker of a missing trigger tag.
 std::string MissingTagMarker(uint32_t tagIndex);
 
@@ -35,7 +36,8 @@ uint16_t NextMessageNumber(MessageList& list, int kind);
 class MessageListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    MessageListModel(MessageList& list, int kind, QObject* parent = nullptr);
+    // Lists the messages of `kind` of `project`.
+    MessageListModel(COpenProject& project, int kind, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -52,6 +54,7 @@ public:
 private:
     const std::vector<std::string>& Row(int row) const;
 
+    COpenProject& m_project;
     MessageList& m_list;
     int m_kind;
     mutable int m_cachedRow = -1;

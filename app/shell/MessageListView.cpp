@@ -49,12 +49,13 @@ MessageListView::MessageListView(QWidget* parent) : QTableView(parent) {
 MessageListView::~MessageListView() = default;
 
 MessageList& MessageListView::List() const {
-    return theApp.Project().MessagesOfKind(m_kind);
+    return m_project->MessagesOfKind(m_kind);
 }
 
-void MessageListView::Init(int kind) {
+void MessageListView::Init(COpenProject& project, int kind) {
     m_kind = kind;
-    m_model = new MessageListModel(theApp.Project().MessagesOfKind(kind), kind, this);
+    m_project = &project;
+    m_model = new MessageListModel(project, kind, this);
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -314,7 +315,7 @@ void MessageListView::ShowFindSheet(bool create, int page) {
         return;
     if (create || FindSheetOpen())
         MsgListHooks().showFindSheet(*this, page);
-    theApp.Project().Changes().SetMessagesModified();
+    m_project->Changes().SetMessagesModified();
 }
 
 void MessageListView::ShowPreview(bool create) {
@@ -408,7 +409,7 @@ void MessageListView::DeleteSelected() {
     emit SelectionCountChanged(SelectedCount());
     // Messages removed before a failure on the marquee are changes too.
     if (done || removed > 0)
-        theApp.Project().Changes().SetMessagesModified();
+        m_project->Changes().SetMessagesModified();
 }
 
 void MessageListView::CopySelected() {
@@ -438,7 +439,7 @@ bool MessageListView::PasteMessages(bool showFirstPlaced) {
                 break;
             }
     }
-    theApp.Project().Changes().SetMessagesModified();
+    m_project->Changes().SetMessagesModified();
     return true;
 }
 

@@ -170,7 +170,8 @@ std::function<void()>& StartDialog::QuitHook() {
     return quit;
 }
 
-StartDialog::StartDialog(QWidget* parent) : QDialog(parent) {
+StartDialog::StartDialog(COpenProject& project, QWidget* parent)
+    : QDialog(parent), m_project(project) {
     setObjectName("103");
     char stamp[16] = {};
     const std::time_t now = std::time(nullptr);
@@ -374,7 +375,7 @@ void StartDialog::SetHeaderTexts(QLabel* company, QLabel* web, QLabel* phone, QL
 }
 
 void StartDialog::OnInitDialog() {
-    theApp.Project().Attributes().SetDefaults();
+    m_project.Attributes().SetDefaults();
     theApp.SelectedPlcs().RemoveAllPlcs();
     m_bHadPlc2 = 0;
     EnableProjectControls(false, false);
@@ -636,13 +637,13 @@ void StartDialog::OnOkButton() {
                     IsDeviceType208() ? IDS_DEVICE_TYPE_208_WARNING : IDS_DEVICE_TYPE_WARNING;
                 if (ErrorMessageBox(text, MB_YESNO | MB_ICONWARNING) != IDYES)
                     return;
-                theApp.Project().Changes().SetTagsModified();
+                m_project.Changes().SetTagsModified();
             }
             // Another PLC: the user agrees that the tags may move before anything changes.
             if (plcs.IsPlcSelectionChanged(m_strPlc1Name, m_strPlc2Name)) {
                 if (!plcs.CheckPlcChanges(m_strPlc1Name, m_strPlc2Name))
                     return;
-                theApp.Project().Changes().SetTagsModified();
+                m_project.Changes().SetTagsModified();
             }
         }
         AcceptChosenProject(m_strChosenPath, m_nProjectState == PROJECT_CHOICE_NEW);
@@ -713,14 +714,14 @@ void StartDialog::EnsureProjectFolder() {
 }
 
 bool StartDialog::IsProtectedProject(const std::string& path) {
-    CProjectAttributes& attributes = theApp.Project().Attributes();
+    CProjectAttributes& attributes = m_project.Attributes();
     if (!attributes.ReadFile(path))
         return false;
     return attributes.m_bProtected != 0;
 }
 
 bool StartDialog::IsValidProjectFile(const std::string& path) {
-    if (theApp.Project().Attributes().CheckFile(path))
+    if (m_project.Attributes().CheckFile(path))
         return true;
     ErrorMessageBox(IDS_NOT_VALID_PROJECT_FILE, MB_ICONERROR, "*.grq");
     return false;
@@ -1210,7 +1211,7 @@ void StartDialog::Run(StartDialogResult& result) {
     FillResult(result);
 }
 
-void ShowStartDialog(StartDialogResult& result) {
-    StartDialog dialog(theApp.MainWindow());
+void ShowStartDialog(COpenProject& project, StartDialogResult& result) {
+    StartDialog dialog(project, theApp.MainWindow());
     dialog.Run(result);
 }

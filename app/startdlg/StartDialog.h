@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+class COpenProject;
+
 class CCommSelectionDlg;
 class QComboBox;
 class QGroupBox;
@@ -41,7 +43,8 @@ public:
 // dialog; the caller reads the result fields, first m_nMode.
 class StartDialog : public QDialog {
 public:
-    explicit StartDialog(QWidget* parent = nullptr);
+    // Chooses, creates or reads back into `project`.
+    explicit StartDialog(COpenProject& project, QWidget* parent = nullptr);
     ~StartDialog() override;
 
     // Runs the dialog and copies the result fields into `result`.
@@ -146,6 +149,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    COpenProject& m_project;
     void OnInitDialog();
     void BuildControls();
     void SetHeaderTexts(QLabel* company, QLabel* web, QLabel* phone, QLabel* fax,
@@ -158,4 +162,4 @@ private:
 };
 
 // The start-dialog runner of the program: StartDialog on the application's main window.
-void ShowStartDialog(StartDialogResult& result);
+void ShowStartDialog(COpenProject& project, StartDialogResult& result);

@@ -55,7 +55,7 @@ struct Setup {
         g_byDeviceType = 209;
         theApp.SetSettingsFile(root + "settings.conf");
         InstallPlcTagServices();
-        InstallMarqueeCommunication(theApp.m_linkSettings);
+        InstallMarqueeCommunication(theApp.Project(), theApp.m_linkSettings);
         StartDialogResult choice;
         ok = PrepareStartChoice(root + "big.lcm", DogwoodName(), choice) &&
              theApp.OpenStartChoice(choice);

@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     });
     answer.start(5);
     if (std::string(argv[1]) == "messages") {
-        MessageExchange util;
+        MessageExchange util(theApp.Project());
         util.ImportMessages(true, shown ? &window : nullptr, 0, [] { return true; });
         std::printf("messages taken: %d\n", theApp.m_CopiedMsgList.GetCount());
     } else {

@@ -135,7 +135,7 @@ const std::string& PathOf(bool excel) {
 
 void Export(bool excel) {
     UseFile(PathOf(excel));
-    MessageExchange util;
+    MessageExchange util(theApp.Project());
     util.ExportMessages(excel, nullptr, 0);
 }
 
@@ -179,7 +179,7 @@ void BM_Import(benchmark::State& state, bool excel, int tags) {
         theApp.m_CopiedMsgList.RemoveAll();
         state.ResumeTiming();
         const double before = StartJobPeak();
-        MessageExchange util;
+        MessageExchange util(theApp.Project());
         util.ImportMessages(excel, nullptr, 0);
         jobPeak = std::max(jobPeak, StatusMiB("VmHWM") - before);
     }
@@ -227,7 +227,7 @@ const std::vector<std::vector<std::string>>& ExportCells() {
     if (!rows.empty())
         return rows;
     MakeProject();
-    MessageExchange util;
+    MessageExchange util(theApp.Project());
     util.SetNewModel(IsNewModelDevice());
     rows.push_back(MessageSheetHeader(IsNewModelDevice()));
     for (int pos = 0; pos < theApp.Project().Messages().GetCount(); ++pos) {
@@ -267,7 +267,7 @@ const std::vector<std::vector<std::string>>& ExportRows8() {
     if (!rows.empty())
         return rows;
     MakeProject();
-    MessageExchange util;
+    MessageExchange util(theApp.Project());
     util.SetNewModel(IsNewModelDevice());
     rows.push_back(MessageSheetHeader(IsNewModelDevice()));
     for (int pos = 0; pos < theApp.Project().Messages().GetCount(); ++pos) {

@@ -28,7 +28,7 @@ struct Setup {
             theApp.Project().Messages().Add(m);
         }
         view.resize(1280, 760);
-        view.OnInitialUpdate();
+        view.OnInitialUpdate(theApp.Project());
         view.show();
         QApplication::processEvents();
     }

@@ -53,7 +53,7 @@ struct Setup {
         theApp.SetSettingsFile(root + "settings.conf");
         InstallPlcTagServices();
         // The PLC carry-over of an opening as in the program; its log is counted, not shown.
-        InstallPlcCommands();
+        InstallPlcCommands(theApp.Project().Changes());
         SetTagLogViewer([this](const std::string&) { ++logs; });
         lcm = root + "big.lcm";
         StartDialogResult choice;
@@ -194,7 +194,7 @@ void BM_MessageSheetOpen(benchmark::State& state) {
         return;
     }
     MainView view;
-    view.OnInitialUpdate();
+    view.OnInitialUpdate(theApp.Project());
     const uint16_t last = theApp.Project().Messages().NumberAt(theApp.Project().Messages().GetCount() - 1);
     for (auto _ : state) {
         auto* sheet = new MessageSheet(0, "Add/Edit Message", view.Messages(), 0);
@@ -215,7 +215,7 @@ void BM_MessageSheetClose(benchmark::State& state) {
         return;
     }
     MainView view;
-    view.OnInitialUpdate();
+    view.OnInitialUpdate(theApp.Project());
     const uint16_t last = theApp.Project().Messages().NumberAt(theApp.Project().Messages().GetCount() - 1);
     for (auto _ : state) {
         state.PauseTiming();
@@ -263,7 +263,7 @@ void BM_TagDatabaseOpen(benchmark::State& state) {
     }
     for (auto _ : state) {
         TagDatabase global;
-        CountProjectTagUses(global, false);
+        CountProjectTagUses(theApp.Project(), global, false);
         auto dialog = std::make_unique<CTagDatabaseDialog>();
         dialog->Tags().LoadWorkingCopy();
         dialog->OnInitDialog();
@@ -284,7 +284,7 @@ void BM_CountProjectTagUses(benchmark::State& state) {
     }
     for (auto _ : state) {
         TagDatabase global;
-        CountProjectTagUses(global, false);
+        CountProjectTagUses(theApp.Project(), global, false);
     }
 }
 

@@ -55,7 +55,7 @@ protected:
         m_savedType = g_byDeviceType;
         m_savedMode = theApp.m_nProjectMode;
         m_savedGroups = theApp.Project().MarqueeGroups();
-        InstallAppCommProject();
+        InstallAppCommProject(theApp.Project());
         InstallMarqueeSetupCommands();
     }
     void TearDown() override {

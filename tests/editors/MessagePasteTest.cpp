@@ -57,7 +57,7 @@ TEST_F(MessagePasteTest, PastePlacesTheCopiesByTheirSpacing) {
         }
         m_prompter.Clear();
         Fill(0, c.existing, c.copied, c.sortByText);
-        MessagePasteDialog dialog(0);
+        MessagePasteDialog dialog(theApp.Project(), 0);
         auto* start = Child<QLineEdit>(&dialog, "IDC_START_NUMBER");
         EXPECT_EQ(start->text().toInt(), c.copied.front()) << "starts at its own number";
         start->setText(c.start);
@@ -91,7 +91,7 @@ TEST_F(MessagePasteTest, PreviewMergesByNumberWhateverTheListOrder) {
         theApp.Project().Messages().RemoveAll();
         theApp.m_CopiedMsgList.RemoveAll();
         Fill(0, {3, 9, 5}, {4, 5}, sortByText);
-        MessagePasteDialog dialog(0);
+        MessagePasteDialog dialog(theApp.Project(), 0);
         std::vector<std::pair<int, int>> rows;
         for (const PASTE_PREVIEW_ROW& r : dialog.PreviewRows())
             rows.push_back({r.existing, r.target});
@@ -124,7 +124,7 @@ TEST_F(MessagePasteTest, StartNumbersThatCannotHoldTheCopiesAreRefused) {
         theApp.CopiedList(c.kind).RemoveAll();
         theApp.Project().MessagesOfKind(c.kind).RemoveAll();
         Fill(c.kind, {}, {10, 15}, false);
-        MessagePasteDialog dialog(c.kind);
+        MessagePasteDialog dialog(theApp.Project(), c.kind);
         Child<QLineEdit>(&dialog, "IDC_START_NUMBER")->setText(c.start);
         dialog.accept();
         EXPECT_NE(dialog.result(), QDialog::Accepted);
@@ -141,11 +141,11 @@ TEST_F(MessagePasteTest, DeclinedReplaceKeepsTheTagUses) {
     Message copy = Msg(10, "NEW");
     copy.triggerTag = 2;
     theApp.m_CopiedMsgList.Add(copy);
-    RecountProjectTagUses();
+    RecountProjectTagUses(theApp.Project());
     for (int answer : {IDNO, IDYES}) {
         SCOPED_TRACE(answer);
         m_prompter.Answer(answer);
-        MessagePasteDialog dialog(0);
+        MessagePasteDialog dialog(theApp.Project(), 0);
         dialog.accept();
         EXPECT_EQ(Uses(1), answer == IDNO ? 1u : 0u);
         EXPECT_EQ(Uses(2), answer == IDNO ? 0u : 1u);
@@ -157,7 +157,7 @@ TEST_F(MessagePasteTest, OnlinePasteSendsWhatWasPlaced) {
     m_sendSucceeds = false;
     Fill(1, {2}, {1, 2, 3}, false);
     m_prompter.Answers({IDNO});
-    MessagePasteDialog dialog(1);
+    MessagePasteDialog dialog(theApp.Project(), 1);
     dialog.accept();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     ASSERT_EQ(m_sent.size(), 1u);

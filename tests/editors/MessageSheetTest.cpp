@@ -257,7 +257,7 @@ TEST_F(MessageSheetTest, UseCountsAfterStoresEqualARecount) {
     first.activeLine.text = std::string("A\x1B\x04\x07\x02\x00", 6) + "\xFF";
     theApp.Project().Messages().Add(first);
     theApp.m_CurrentMsg = first;
-    RecountProjectTagUses();
+    RecountProjectTagUses(theApp.Project());
     ASSERT_EQ(Uses(1), 1u);
     ASSERT_EQ(Uses(2), 1u);
     MessageSheet* sheet = Open(List(0), 2);
@@ -265,7 +265,7 @@ TEST_F(MessageSheetTest, UseCountsAfterStoresEqualARecount) {
         QTest::mouseClick(sheet->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
     ASSERT_EQ(Numbers(0), (std::vector<int>{1, 2, 3}));
     const uint32_t run = Uses(1), name = Uses(2);
-    RecountProjectTagUses();
+    RecountProjectTagUses(theApp.Project());
     EXPECT_EQ(run, Uses(1));
     EXPECT_EQ(name, Uses(2));
     EXPECT_EQ(Uses(1), 3u);
@@ -304,7 +304,7 @@ TEST_F(MessageSheetTest, TagChangesReachTheProjectOnlyWhenStored) {
         AddTag(2, "LEVEL", DISCRETE);
         theApp.Project().Messages().RemoveAll();
         theApp.Project().Messages().Add(Msg(1, "A"));
-        RecountProjectTagUses();
+        RecountProjectTagUses(theApp.Project());
         const std::string before = ProjectTagsText();
         ASSERT_EQ(before, "RUN#1/1 LEVEL#2/0 ");
 
@@ -350,7 +350,7 @@ TEST_F(MessageSheetTest, TagChangesReachTheProjectOnlyWhenStored) {
             QTest::mouseClick(sheet->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
             const std::string stored = ProjectTagsText();
             EXPECT_EQ(stored, c.newTag ? "RUN#1/0 LEVEL#2/0 NEWTAG#3/1 " : "RUN#1/0 LEVEL#2/1 ");
-            RecountProjectTagUses();
+            RecountProjectTagUses(theApp.Project());
             EXPECT_EQ(ProjectTagsText(), stored);
         } else {
             m_prompter.Answer(IDNO);

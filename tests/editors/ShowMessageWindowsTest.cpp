@@ -44,7 +44,7 @@ TEST_F(ShowMessageWindows, PowerUpSheet) {
 TEST_F(ShowMessageWindows, Paste) {
     for (int n : {3, 4, 9})
         theApp.m_CopiedMsgList.Add(Msg(uint16_t(n), "COPY " + std::to_string(n)));
-    MessagePasteDialog dialog(0);
+    MessagePasteDialog dialog(theApp.Project(), 0);
     dialog.show();
     Wait();
 }

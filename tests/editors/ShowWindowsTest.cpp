@@ -177,7 +177,7 @@ TEST_F(ShowTagDatabase, Dialog) {
     if (!Showing())
         GTEST_SKIP();
     FillTags();
-    CTagDatabaseDialog dialog;
+    CTagDatabaseDialog dialog(theApp.Project());
     dialog.Tags().LoadWorkingCopy();
     dialog.OnInitDialog();
     dialog.List()->selectRow(2);
@@ -190,6 +190,6 @@ TEST_F(ShowTagDatabase, CrossReference) {
     if (!Showing())
         GTEST_SKIP();
     FillTags();
-    CTagCrossReferenceDlg dialog;
+    CTagCrossReferenceDlg dialog(theApp.Project());
     ShowFor(&dialog);
 }

@@ -225,7 +225,7 @@ TEST_F(TagDatabaseTest, OpeningCountsPowerUpMessagesAsUsers) {
     powerUp.triggerTag = 1;
     theApp.Project().MessagesOfKind(1).Add(powerUp);
     TagDatabase global;
-    CountProjectTagUses(global, false);
+    CountProjectTagUses(theApp.Project(), global, false);
     EXPECT_EQ(ProjectTags().front()->useCount, 1u);
 }
 
@@ -249,7 +249,7 @@ TEST_F(TagDatabaseTest, MessagesReadFromFilesCountAsInMemory) {
     }
     auto counts = [] {
         TagDatabase global;
-        CountProjectTagUses(global, false);
+        CountProjectTagUses(theApp.Project(), global, false);
         std::vector<uint32_t> uses;
         for (const auto& tag : ProjectTags())
             uses.push_back(tag->useCount);
@@ -329,7 +329,7 @@ TEST_F(TagDatabaseTest, UsesCountedFromRecordsAreThoseOfTheMessagesMadeOfThem) {
     };
     auto counts = [] {
         TagDatabase global;
-        CountProjectTagUses(global, false);
+        CountProjectTagUses(theApp.Project(), global, false);
         std::vector<uint32_t> uses;
         for (const auto& tag : ProjectTags())
             uses.push_back(tag->useCount);
@@ -865,7 +865,7 @@ TEST_F(TagDatabaseTest, CrossReferenceRows) {
     theApp.Project().MessagesOfKind(0).Add(seven);
     theApp.Project().Attributes().m_wYearTag = 2;
 
-    CTagCrossReferenceDlg dialog;
+    CTagCrossReferenceDlg dialog(theApp.Project());
     auto* combo = Child<QComboBox>(&dialog, "m_TagName");
     auto* list = Child<QTableWidget>(&dialog, "m_References");
     combo->setCurrentIndex(combo->findText("LEVEL"));
@@ -896,7 +896,7 @@ TEST_F(TagDatabaseTest, CrossReferenceRows) {
 namespace {
 
 TEST_F(TagDatabaseTest, CommandRecountsRunsTheDialogAndCommitsOnOk) {
-    InstallTagDatabaseCommands();
+    InstallTagDatabaseCommands(theApp.Project());
     EXPECT_TRUE(theApp.HasCommandHandler(ID_TAG_DATABASE));
     EXPECT_TRUE(theApp.HasCommandHandler(ID_TAG_CROSS_REFERENCE));
     Add(TAG_KIND_INTERNAL, 1, "USED");
@@ -918,7 +918,7 @@ TEST_F(TagDatabaseTest, CommandRecountsRunsTheDialogAndCommitsOnOk) {
         dialog->accept();
     });
     m_prompter.Answer(IDYES);
-    EXPECT_TRUE(RunTagDatabaseCommand(nullptr));
+    EXPECT_TRUE(RunTagDatabaseCommand(theApp.Project(), nullptr));
     EXPECT_TRUE(sawCounts);
     ASSERT_EQ(ProjectTags().size(), 1u);
     EXPECT_EQ(ProjectTags().front()->name, "USED");
@@ -931,7 +931,7 @@ TEST_F(TagDatabaseTest, CommandRecountsRunsTheDialogAndCommitsOnOk) {
         dialog->WorkingCopy().front()->name = "CHANGED";
         dialog->reject();
     });
-    EXPECT_FALSE(RunTagDatabaseCommand(nullptr));
+    EXPECT_FALSE(RunTagDatabaseCommand(theApp.Project(), nullptr));
     EXPECT_EQ(ProjectTags().front()->name, "USED");
 }
 

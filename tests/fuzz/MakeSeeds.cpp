@@ -6,6 +6,7 @@
 #include "CommandSet.h"
 #include "Workbook.h"
 #include "MessageExchange.h"
+#include "OpenProject.h"
 #include "ExpressionText.h"
 #include "FuzzPlugins.h"
 #include "FuzzSupport.h"
@@ -353,7 +354,8 @@ void ExchangeSeeds()
     message.number = 7;
     message.triggerTag = 0;
     message.activeLine.SetText(Colour('2') + "Tank, high");
-    MessageExchange util;
+    COpenProject project;
+    MessageExchange util(project);
     util.SetNewModel(false);
     util.BuildRow(message);
     std::string csv;

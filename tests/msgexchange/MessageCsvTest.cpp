@@ -18,14 +18,14 @@ class MessageCsv : public MessageExchangeTest {
 protected:
     void Export(int kind, const std::string& path) {
         m_paths.push_back(path);
-        MessageExchange util;
+        MessageExchange util(theApp.Project());
         util.ExportMessages(false, nullptr, kind);
     }
     // The import; `place` stands for the Message Paste dialog (placed: true).
     void Import(int kind, const std::string& path,
                 const std::function<bool()>& place = [] { return true; }) {
         m_paths.push_back(path);
-        MessageExchange util;
+        MessageExchange util(theApp.Project());
         util.ImportMessages(false, nullptr, kind, place);
     }
 };
@@ -124,7 +124,7 @@ TEST_F(MessageCsv, ExportFailuresWriteNoFile) {
 
 TEST_F(MessageCsv, RefusedRowsAreListedAndTheOthersTaken) {
     const std::vector<std::string> header = MessageSheetHeader(false);
-    MessageExchange util;
+    MessageExchange util(theApp.Project());
     util.SetNewModel(false);
     Message m;
     m.triggerTag = kRun;
@@ -165,7 +165,7 @@ TEST_F(MessageCsv, RefusedRowsAreListedAndTheOthersTaken) {
 // landed, not how many rows were read. A hand-written cell that starts with a quote but is not
 // in the quoted form stands as it is.
 TEST_F(MessageCsv, TheCountSaysWhatLanded) {
-    MessageExchange util;
+    MessageExchange util(theApp.Project());
     util.SetNewModel(false);
     std::string text = JoinCsvCells(MessageSheetHeader(false)) + "\r\n";
     Message m;
@@ -187,7 +187,7 @@ TEST_F(MessageCsv, TheCountSaysWhatLanded) {
 }
 
 TEST_F(MessageCsv, CommandsAreRoutedAndImportAsksFirst) {
-    InstallMessageExchangeCommands();
+    InstallMessageExchangeCommands(theApp.Project());
     for (unsigned id : {ID_EXPORT_MESSAGES_EXCEL, ID_EXPORT_MESSAGES_CSV, ID_EXPORT_POWERUP_EXCEL,
                         ID_EXPORT_POWERUP_CSV})
         EXPECT_TRUE(theApp.HasCommandHandler(id)) << id;
@@ -219,8 +219,8 @@ TEST_F(MessageCsv, ImportCommandOfTheMainWindowEndsInThePasteDialog) {
 
     auto* frame = new CMainFrame;
     theApp.SetMainWindow(frame, [frame](bool resort) { frame->View()->Refresh(resort); });
-    frame->View()->OnInitialUpdate();
-    InstallMessageExchangeCommands();
+    frame->View()->OnInitialUpdate(theApp.Project());
+    InstallMessageExchangeCommands(theApp.Project());
     const int wasOpen = g_bProjectOpen;
     g_bProjectOpen = 1;
     frame->UpdateCommandUI();

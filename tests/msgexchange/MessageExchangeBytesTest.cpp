@@ -16,7 +16,7 @@ class MessageExchangeBytes : public MessageExchangeTest {
 protected:
     void Export(bool excel, int kind, const std::string& path) {
         m_paths.push_back(path);
-        MessageExchange util;
+        MessageExchange util(theApp.Project());
         util.ExportMessages(excel, nullptr, kind);
     }
     // The import, its messages placed in the list in place of what it held; the text of the
@@ -25,7 +25,7 @@ protected:
         m_paths.push_back(path);
         std::string log;
         TakeNextLog(&log);
-        MessageExchange util;
+        MessageExchange util(theApp.Project());
         util.ImportMessages(excel, nullptr, kind, [&] {
             theApp.Project().MessagesOfKind(kind).RemoveAll();
             return Paste(kind);
@@ -122,7 +122,7 @@ TEST_F(MessageExchangeBytes, ANumberWithAFractionIsRefused) {
 // row with a character that has none is refused, naming it. A file in the code page itself
 // (the exports' form) is read as it stands.
 TEST_F(MessageExchangeBytes, Utf8FilesAreReadIntoTheCodePage) {
-    MessageExchange util;
+    MessageExchange util(theApp.Project());
     util.SetNewModel(false);
     std::string text8 = JoinCsvCells(MessageSheetHeader(false)) + "\r\n";
     Message m;
@@ -167,7 +167,7 @@ TEST_F(MessageExchangeBytes, Utf8FilesAreReadIntoTheCodePage) {
 // line leaves its row one line (the cell standing as it is), and the rows after it are read
 // as rows, whole or cut short.
 TEST_F(MessageExchangeBytes, AnOpenQuoteLeavesTheRowsAfterItWhole) {
-    MessageExchange util;
+    MessageExchange util(theApp.Project());
     util.SetNewModel(false);
     const std::string header = JoinCsvCells(MessageSheetHeader(false)) + "\r\n";
     // A message's row with its Active Text cell as it stands in the file.
@@ -232,7 +232,7 @@ TEST_F(MessageExchangeBytes, HowTheBytesOfAFileAreRead) {
     Export(false, 0, second);
     EXPECT_TRUE(ReadText(second) == ReadText(first));
 
-    MessageExchange util;
+    MessageExchange util(theApp.Project());
     util.SetNewModel(false);
     std::string marked = "\xEF\xBB\xBF" + JoinCsvCells(MessageSheetHeader(false)) + "\r\n";
     for (const auto& [number, text] : {std::pair<int, const char*>{1, "caf\xE9"}, {2, "ok"}}) {

@@ -24,7 +24,7 @@ Cells Concat(std::initializer_list<Cells> parts) {
 class MessageRows : public MessageExchangeTest {
 protected:
     Cells RowOf(const Message& m, bool newModel) {
-        MessageExchange util;
+        MessageExchange util(theApp.Project());
         util.SetNewModel(newModel);
         util.BuildRow(m);
         return util.Cells();
@@ -199,7 +199,7 @@ TEST_F(MessageRows, CsvLinesOfRows) {
     m.triggerTag = kRun;
     m.activeLine.text = "a,b";
     for (bool newModel : {false, true}) {
-        MessageExchange util;
+        MessageExchange util(theApp.Project());
         util.SetNewModel(newModel);
         util.BuildRow(m);
         std::string line;
@@ -389,7 +389,7 @@ TEST_F(ImportRows, RowsAreTakenOrRefusedWithTheirReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         theApp.m_CopiedMsgList.RemoveAll();
-        MessageExchange util;
+        MessageExchange util(theApp.Project());
         util.SetNewModel(false);
         util.Cells() = BaseRow();
         if (c.column)
@@ -404,7 +404,7 @@ TEST_F(ImportRows, RowsAreTakenOrRefusedWithTheirReason) {
 }
 
 TEST_F(ImportRows, FieldsReadFromTheCells) {
-    MessageExchange util;
+    MessageExchange util(theApp.Project());
     util.SetNewModel(false);
     util.Cells() = BaseRow();
     util.Cells()[6] = "timed message";
@@ -431,7 +431,7 @@ TEST_F(ImportRows, FieldsReadFromTheCells) {
 }
 
 TEST_F(ImportRows, ALaterRowOfTheSameNumberReplacesTheEarlier) {
-    MessageExchange util;
+    MessageExchange util(theApp.Project());
     util.SetNewModel(false);
     for (const char* text : {"FIRST", "SECOND"}) {
         util.Cells() = BaseRow();
@@ -465,7 +465,7 @@ TEST_F(ImportRows, PowerUpRows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         theApp.m_CopiedPowerUpMsgList.RemoveAll();
-        MessageExchange util;
+        MessageExchange util(theApp.Project());
         util.SetNewModel(true);
         util.Cells() = row;
         if (c.column)

@@ -30,7 +30,7 @@ protected:
         m.condition = COND_GREATER_THAN;
         SetValue(m.lowValue, FLOATING_PT_32, "1.5");
         m.activeLine.text = "Pump";
-        MessageExchange util;
+        MessageExchange util(theApp.Project());
         util.SetNewModel(false);
         util.BuildRow(m);
         return util.Cells();
@@ -59,7 +59,7 @@ protected:
         std::string log;
         TakeNextLog(&log);
         theApp.m_CopiedMsgList.RemoveAll();
-        MessageExchange util;
+        MessageExchange util(theApp.Project());
         util.ImportMessages(true, nullptr, 0, [] { return true; });
         return log;
     }

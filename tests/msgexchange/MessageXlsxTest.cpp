@@ -27,14 +27,14 @@ class MessageXlsx : public MessageExchangeTest {
 protected:
     void Export(int kind, const std::string& path) {
         m_paths.push_back(path);
-        MessageExchange util;
+        MessageExchange util(theApp.Project());
         util.ExportMessages(true, nullptr, kind);
     }
     // The import; `place` stands for the Message Paste dialog (placed: true).
     void Import(int kind, const std::string& path,
                 const std::function<bool()>& place = [] { return true; }) {
         m_paths.push_back(path);
-        MessageExchange util;
+        MessageExchange util(theApp.Project());
         util.ImportMessages(true, nullptr, kind, place);
     }
     // 65,000 messages with items on both lines and a non-ASCII byte in every text.
@@ -298,7 +298,7 @@ TEST_F(MessageXlsx, AFullSizeCsvExportKeepsItsBytes) {
     FillFullSize();
     const std::string path = Path("full.csv");
     m_paths.push_back(path);
-    MessageExchange util;
+    MessageExchange util(theApp.Project());
     util.ExportMessages(false, nullptr, 0);
     const QByteArray bytes = QByteArray::fromStdString(ReadText(path));
     EXPECT_EQ(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().toStdString(),
@@ -310,17 +310,17 @@ TEST_F(MessageXlsx, AFullSizeCsvImportGivesTheExportedMessages) {
     FillFullSize();
     const std::string path = Path("full.csv");
     m_paths.push_back(path);
-    MessageExchange exporter;
+    MessageExchange exporter(theApp.Project());
     exporter.ExportMessages(false, nullptr, 0);
     theApp.CopiedList(0).RemoveAll();
     m_paths.push_back(path);
-    MessageExchange importer;
+    MessageExchange importer(theApp.Project());
     importer.ImportMessages(false, nullptr, 0, [] { return true; });
     ASSERT_EQ(theApp.CopiedList(0).GetCount(), 65000);
     theApp.Project().Messages() = theApp.CopiedList(0);
     const std::string again = Path("again.csv");
     m_paths.push_back(again);
-    MessageExchange reexporter;
+    MessageExchange reexporter(theApp.Project());
     reexporter.ExportMessages(false, nullptr, 0);
     const std::string first = ReadText(path), second = ReadText(again);
     EXPECT_EQ(first.size(), second.size());

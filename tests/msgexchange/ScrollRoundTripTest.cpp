@@ -34,8 +34,8 @@ protected:
         MessageExchangeTest::SetUp();
         m_frame = new CMainFrame;
         theApp.SetMainWindow(m_frame, [this](bool resort) { m_frame->View()->Refresh(resort); });
-        m_frame->View()->OnInitialUpdate();
-        InstallMessageExchangeCommands();
+        m_frame->View()->OnInitialUpdate(theApp.Project());
+        InstallMessageExchangeCommands(theApp.Project());
     }
     void TearDown() override {
         theApp.SetMessageImporter(nullptr);

@@ -35,7 +35,7 @@ protected:
 // The save dialog over the progress window of a comma-delimited export.
 TEST_F(ShowMessageExchange, ExportFileDialog) {
     SetExchangeFileHook(nullptr);
-    MessageExchange util;
+    MessageExchange util(theApp.Project());
     util.ExportMessages(false, &m_main, 0);
 }
 
@@ -45,7 +45,7 @@ TEST_F(ShowMessageExchange, ProgressWindow) {
         QTest::qWait(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000);
         return QString();
     });
-    MessageExchange util;
+    MessageExchange util(theApp.Project());
     util.ExportMessages(false, &m_main, 0);
 }
 
@@ -58,7 +58,7 @@ TEST_F(ShowMessageExchange, ImportLog) {
     const std::string path = Path("bad.csv");
     WriteFileAtomic(path, text);
     m_paths.push_back(path);
-    MessageExchange util;
+    MessageExchange util(theApp.Project());
     util.ImportMessages(false, &m_main, 0);
 }
 

@@ -116,7 +116,7 @@ std::vector<Road> Roads() {
     return {
         {"start dialog: the project list and the location box", false, kProject, true, true,
          [](const std::string& folder) {
-             StartDialog dlg;
+             StartDialog dlg(theApp.Project());
              Seen seen;
              seen.folder = PathFromQString(dlg.m_location->text());
              for (int i = 0; i < dlg.m_projectCombo->count(); ++i)
@@ -190,7 +190,7 @@ std::vector<Road> Roads() {
         {"printed report: page header and Project Name", true, "", false, true,
          [](const std::string& folder) {
              RecordingDevice device(827, 1169);
-             PrintLayout engine(RecordOn(&device));
+             PrintLayout engine(theApp.Project(), RecordOn(&device));
              EXPECT_TRUE(engine.BeginDocument());
              engine.PrintMessages(true, 0, 0);
              engine.EndDocument();

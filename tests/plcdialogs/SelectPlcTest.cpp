@@ -112,7 +112,7 @@ TEST_F(SelectPlcTest, CancelLeavesTheProjectAsItWas)
     ASSERT_TRUE(m_ok);
     const std::string before = Read(Atr());
     ScriptedPrompter prompts;
-    RunSelectPlcCommand([&](CSelectPLC& dialog) {
+    RunSelectPlcCommand(theApp.Project().Changes(), [&](CSelectPLC& dialog) {
         EXPECT_EQ(dialog.m_strPreviousPlc1, kSettings);
         dialog.EditPlcComSetup(1);  // the user's settings edited...
         EXPECT_EQ(Read(dialog.WorkingAttrFile(1)), std::string("\x01\x01\xED", 3));
@@ -132,7 +132,7 @@ TEST_F(SelectPlcTest, BackToTheProjectsPlugInKeepsItsSettings)
     ASSERT_TRUE(m_ok);
     const std::string before = Read(Atr());
     ScriptedPrompter prompts;
-    RunSelectPlcCommand([&](CSelectPLC& dialog) {
+    RunSelectPlcCommand(theApp.Project().Changes(), [&](CSelectPLC& dialog) {
         Pick(dialog.Picker(1), "Fixture Logix", kLogix);
         Pick(dialog.Picker(1), "Fixture Serial", kSettings);
         dialog.accept();
@@ -156,7 +156,7 @@ TEST_F(SelectPlcTest, AcceptedChangeConvertsTheTags)
     ProjectTags().push_back(std::move(tag));
     ScriptedPrompter prompts;
     prompts.Answers({IDNO, IDYES});
-    RunSelectPlcCommand([&](CSelectPLC& dialog) {
+    RunSelectPlcCommand(theApp.Project().Changes(), [&](CSelectPLC& dialog) {
         Pick(dialog.Picker(1), "Baldor", kWillow);
         dialog.accept();  // No to P01: the dialog stays
         EXPECT_NE(dialog.result(), QDialog::Accepted);
@@ -195,7 +195,7 @@ TEST_F(SelectPlcTest, HelpWindowShowsPlc1TextAndClosesWhenTheFamilyGoes)
 
     // Changed to the register-map family, the window shows its text.
     prompts.Answer(IDYES);
-    RunSelectPlcCommand([&](CSelectPLC& dialog) {
+    RunSelectPlcCommand(theApp.Project().Changes(), [&](CSelectPLC& dialog) {
         Pick(dialog.Picker(1), "Fixture Logix", kLogix);
         dialog.accept();
         return dialog.result();
@@ -206,7 +206,7 @@ TEST_F(SelectPlcTest, HelpWindowShowsPlc1TextAndClosesWhenTheFamilyGoes)
               "PLC 1: Line A\nPLC 2: Line B\n");
     // Away from that family, OK closes it and the menu's check mark goes.
     prompts.Answer(IDYES);
-    RunSelectPlcCommand([&](CSelectPLC& dialog) {
+    RunSelectPlcCommand(theApp.Project().Changes(), [&](CSelectPLC& dialog) {
         Pick(dialog.Picker(1), "Fixture Serial", kSettings);
         dialog.accept();
         return dialog.result();

@@ -33,7 +33,7 @@ protected:
 
 TEST_F(PrintOptionsTest, OpensWithEverythingChosenAndTheRangesDisabled) {
     Fill(10, 4);
-    PrintProjectDialog dialog;
+    PrintProjectDialog dialog(theApp.Project());
     EXPECT_EQ(dialog.windowTitle(), "Print Project");
     for (const char* box : {"m_chkPrintMsg", "m_chkPrintPowerUp", "m_chkPrintTags"})
         EXPECT_TRUE(Child<QCheckBox>(&dialog, box)->isChecked()) << box;
@@ -52,7 +52,7 @@ TEST_F(PrintOptionsTest, OpensWithEverythingChosenAndTheRangesDisabled) {
 
 TEST_F(PrintOptionsTest, ChecksAndRadiosEnableTheirControls) {
     Fill(10, 4);
-    PrintProjectDialog dialog;
+    PrintProjectDialog dialog(theApp.Project());
     Click(&dialog, "m_rdoRangeMsg");
     EXPECT_TRUE(Enabled(dialog, "m_edtMsgFrom"));
     EXPECT_TRUE(Enabled(dialog, "m_spnMsgTo"));
@@ -102,7 +102,7 @@ TEST_F(PrintOptionsTest, OkChecksTheRanges) {
         SCOPED_TRACE(c.what);
         ClearProject();
         Fill(c.messages, c.powerUp);
-        PrintProjectDialog dialog;
+        PrintProjectDialog dialog(theApp.Project());
         const std::string g = c.group;
         Click(&dialog, ("m_rdoRange" + g).c_str());
         Edit(dialog, ("m_edt" + g + "From").c_str())->setText(c.from);
@@ -128,7 +128,7 @@ TEST_F(PrintOptionsTest, OkChecksTheRanges) {
 
 TEST_F(PrintOptionsTest, OkWithNothingChosenAndWithSortByName) {
     Fill(2, 1);
-    PrintProjectDialog nothing;
+    PrintProjectDialog nothing(theApp.Project());
     for (const char* box : {"m_chkPrintMsg", "m_chkPrintPowerUp", "m_chkPrintTags"})
         Click(&nothing, box);
     Click(&nothing, "1");
@@ -136,7 +136,7 @@ TEST_F(PrintOptionsTest, OkWithNothingChosenAndWithSortByName) {
     EXPECT_EQ(nothing.m_bPrintMessages + nothing.m_bPrintPowerUp + nothing.m_bPrintTags, 0);
     EXPECT_EQ(nothing.m_bAllMessages + nothing.m_bAllPowerUp + nothing.m_bSortByName, 0);
 
-    PrintProjectDialog byName;
+    PrintProjectDialog byName(theApp.Project());
     Click(&byName, "m_rdoSortByName");
     Click(&byName, "1");
     EXPECT_EQ(byName.m_bPrintTags, 1);
@@ -148,7 +148,7 @@ TEST_F(PrintOptionsTest, OkWithNothingChosenAndWithSortByName) {
 // File > Print: the options dialog, then the chosen printer (here a PDF file).
 TEST_F(PrintOptionsTest, FilePrintCommandPrintsTheChosenReports) {
     Fill(3, 0);
-    InstallPrintCommands();
+    InstallPrintCommands(theApp.Project());
     ASSERT_TRUE(theApp.HasCommandHandler(ID_FILE_PRINT));
     const std::string path = PrivateTempFolder() + "command.pdf";
     std::remove(path.c_str());
@@ -191,7 +191,7 @@ TEST_F(PrintOptionsTest, FilePrintCommandPrintsTheChosenReports) {
 // printer is asked for.
 TEST_F(PrintOptionsTest, NothingCheckedAsksForNoPrinter) {
     Fill(3, 2);
-    InstallPrintCommands();
+    InstallPrintCommands(theApp.Project());
     int asked = 0;
     SetPrintSurfaceChooser([&asked] {
         ++asked;
@@ -217,7 +217,7 @@ TEST_F(PrintOptionsTest, NothingCheckedAsksForNoPrinter) {
 // progress window exists that could cover it.
 TEST_F(PrintOptionsTest, NoProgressWindowWhileThePrinterIsChosen) {
     Fill(3, 0);
-    InstallPrintCommands();
+    InstallPrintCommands(theApp.Project());
     const auto progressWindows = [] {
         int count = 0;
         for (QWidget* w : QApplication::allWidgets())
@@ -248,7 +248,7 @@ TEST_F(PrintOptionsTest, NoProgressWindowWhileThePrinterIsChosen) {
 TEST(ShowWindows, PrintProjectDialog) {
     if (!std::getenv("LUMICADE_SHOW"))
         GTEST_SKIP();
-    PrintProjectDialog dialog;
+    PrintProjectDialog dialog(theApp.Project());
     dialog.show();
     QTest::qWait(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000);
 }
@@ -269,7 +269,7 @@ TEST(ShowWindows, PrintProgress) {
         if (auto* d = qobject_cast<PrintProjectDialog*>(QApplication::activeModalWidget()))
             d->accept();
     });
-    RunPrintCommand();
+    RunPrintCommand(theApp.Project());
     SetPrintSurfaceChooser({});
     theApp.Project().Messages().RemoveAll();
 }

@@ -356,7 +356,7 @@ TEST_F(PrintTest, NothingChosenOrCancelledPrintsNothing) {
     engine->PrintProject(nothing);
     EXPECT_EQ(m_device->Documents(), 0);
 
-    PrintLayout cancelled([] { return std::unique_ptr<CPrintSurface>(); });
+    PrintLayout cancelled(theApp.Project(), [] { return std::unique_ptr<CPrintSurface>(); });
     EXPECT_FALSE(cancelled.BeginDocument());
 }
 
@@ -372,7 +372,7 @@ TEST_F(PrintTest, PdfHoldsEveryReport) {
     options.m_nPowerUpTo = 1;
     int pages = 0;
     {
-        PrintLayout engine([&path] { return PdfFileSurface(QString::fromStdString(path)); });
+        PrintLayout engine(theApp.Project(), [&path] { return PdfFileSurface(QString::fromStdString(path)); });
         ASSERT_TRUE(engine.BeginDocument());
         engine.PrintProject(options);
         EXPECT_FALSE(engine.OutputFailed());
@@ -452,7 +452,7 @@ TEST_F(PrintTest, WrappedMessagesStayAboveTheFooterInThePdf) {
         a4.setOutputFormat(QPrinter::PdfFormat);
         a4.setOutputFileName(QString::fromStdString(path));
         a4.setPageSize(QPageSize(QPageSize::A4));
-        PrintLayout engine([&a4] { return std::make_unique<CPdfFileSurface>(a4); });
+        PrintLayout engine(theApp.Project(), [&a4] { return std::make_unique<CPdfFileSurface>(a4); });
         ASSERT_TRUE(engine.BeginDocument());
         engine.PrintMessages(true, 0, 0);
         engine.EndDocument();
@@ -528,7 +528,7 @@ TEST_F(PrintTest, AFailedPdfKeepsTheOldFile) {
         bool finished = true;
         std::string file, reason;
         {
-            PrintLayout engine([&path] { return PdfFileSurface(QString::fromStdString(path)); });
+            PrintLayout engine(theApp.Project(), [&path] { return PdfFileSurface(QString::fromStdString(path)); });
             ASSERT_TRUE(engine.BeginDocument());
             engine.PrintProject(options);
             finished = engine.FinishOutput();
@@ -560,7 +560,7 @@ TEST_F(PrintTest, AFinishedPdfReplacesTheOldFile) {
     ASSERT_TRUE(WriteFileAtomic(path, std::string("old")));
     PRINT_PROJECT_OPTIONS options;
     options.m_bAllMessages = 1;
-    PrintLayout engine([&path] { return PdfFileSurface(QString::fromStdString(path)); });
+    PrintLayout engine(theApp.Project(), [&path] { return PdfFileSurface(QString::fromStdString(path)); });
     ASSERT_TRUE(engine.BeginDocument());
     engine.PrintProject(options);
     EXPECT_TRUE(engine.FinishOutput());
@@ -572,7 +572,7 @@ TEST_F(PrintTest, AFinishedPdfReplacesTheOldFile) {
 
 TEST_F(PrintTest, AnUnwritablePdfIsReported) {
     theApp.Project().Messages().Add(TestMessage(1));
-    PrintLayout engine([] { return PdfFileSurface("/nonexistent-folder/report.pdf"); });
+    PrintLayout engine(theApp.Project(), [] { return PdfFileSurface("/nonexistent-folder/report.pdf"); });
     ASSERT_TRUE(engine.BeginDocument());
     PRINT_PROJECT_OPTIONS options;
     options.m_bAllMessages = 1;
@@ -617,7 +617,7 @@ TEST_F(PrintTest, ShowSampleReports) {
     theApp.Project().PowerUpMessages().Add(TestMessage(1, {"GOOD MORNING"}, 1));
     PRINT_PROJECT_OPTIONS options;
     options.m_bAllMessages = options.m_bAllPowerUp = 1;
-    PrintLayout engine([path] { return PdfFileSurface(path); });
+    PrintLayout engine(theApp.Project(), [path] { return PdfFileSurface(path); });
     ASSERT_TRUE(engine.BeginDocument());
     engine.PrintProject(options);
 }
@@ -645,7 +645,7 @@ TEST_F(PrintTest, StoppingAtAPageAbandonsTheOutput) {
     EXPECT_EQ(m_device->Documents(), 1) << "no further report starts";
 
     const std::string path = PrivateTempFolder() + "stopped.pdf";
-    PrintLayout pdf([&path] { return PdfFileSurface(QString::fromStdString(path)); });
+    PrintLayout pdf(theApp.Project(), [&path] { return PdfFileSurface(QString::fromStdString(path)); });
     pdf.SetPageObserver([](int page) { return page < 2; });
     ASSERT_TRUE(pdf.BeginDocument());
     pdf.PrintProject(options);

@@ -91,7 +91,7 @@ TEST_F(AttributesSheetTest, PageSetPerDeviceType) {
     } cases[] = {{14, older}, {15, older}, {208, newer}, {209, newer}, {210, newer}};
     for (const auto& c : cases) {
         g_byDeviceType = c.type;
-        CProjectAttributesSheet sheet;
+        CProjectAttributesSheet sheet(theApp.Project());
         EXPECT_EQ(Captions(sheet), c.pages) << int(c.type);
         EXPECT_EQ(sheet.windowTitle(), "Project Attributes");
     }
@@ -100,7 +100,7 @@ TEST_F(AttributesSheetTest, PageSetPerDeviceType) {
 TEST_F(AttributesSheetTest, NewerModelsFixClockSourceAndHideLowBattery) {
     g_byDeviceType = 209;
     theApp.Project().Attributes().m_byClockSource = 0;
-    CProjectAttributesSheet sheet;
+    CProjectAttributesSheet sheet(theApp.Project());
     Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Clock"));
     auto* internal = Child<QRadioButton>(&sheet, "1160");
     auto* external = Child<QRadioButton>(&sheet, "1004");
@@ -129,7 +129,7 @@ TEST_F(AttributesSheetTest, GeneralPageRangeChecks) {
         {"1293", "255", {}},
     };
     for (const auto& c : cases) {
-        CProjectAttributesSheet sheet;
+        CProjectAttributesSheet sheet(theApp.Project());
         auto* edit = Child<QLineEdit>(&sheet, c.edit);
         ScriptedPrompter prompter;
         edit->clear();
@@ -146,7 +146,7 @@ TEST_F(AttributesSheetTest, GeneralPageRangeChecks) {
 
 TEST_F(AttributesSheetTest, GeneralPageStoresLastValidValues) {
     g_byDeviceType = 14;
-    CProjectAttributesSheet sheet;
+    CProjectAttributesSheet sheet(theApp.Project());
     ScriptedPrompter prompter;
     auto* time = Child<QLineEdit>(&sheet, "1281");
     time->selectAll();
@@ -182,7 +182,7 @@ TEST_F(AttributesSheetTest, PortRules) {
 
 TEST_F(AttributesSheetTest, PortsPageRefusesOkAndAllowsPlc2OnThePlcPort) {
     g_byDeviceType = 14;
-    CProjectAttributesSheet sheet;
+    CProjectAttributesSheet sheet(theApp.Project());
     Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Ports"));
     Child<QComboBox>(&sheet, "1945")->setCurrentIndex(1);
     Child<QComboBox>(&sheet, "1032")->setCurrentIndex(1);
@@ -208,7 +208,7 @@ TEST_F(AttributesSheetTest, PortsPageRefusesOkAndAllowsPlc2OnThePlcPort) {
 TEST_F(AttributesSheetTest, StatusPageUnitAndMarqueeEntry) {
     g_byDeviceType = 14;
     {
-        CProjectAttributesSheet sheet;
+        CProjectAttributesSheet sheet(theApp.Project());
         Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Status Messages"));
         EXPECT_EQ(Child<QWidget>(&sheet, "1090")->property("title").toString(),
                   "Error Messages will be displayed on this Group and Unit Number");
@@ -242,7 +242,7 @@ TEST_F(AttributesSheetTest, StatusPageUnitAndMarqueeEntry) {
             theApp.Project().MarqueeGroups().push_back(entry);
         }
         theApp.Project().Attributes().m_wStatusMarqueeId = c.stored;
-        CProjectAttributesSheet sheet;
+        CProjectAttributesSheet sheet(theApp.Project());
         Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Status Messages"));
         EXPECT_FALSE(Child<QComboBox>(&sheet, "1077")->isHidden());
         EXPECT_FALSE(Child<QLineEdit>(&sheet, "1075")->isVisibleTo(&sheet));
@@ -256,7 +256,7 @@ TEST_F(AttributesSheetTest, FrameInformationEnablesSticks) {
     theApp.Project().Attributes().m_bIncludeFrameInfo = 1;
     theApp.Project().Attributes().m_byTopStick = 12; // no such entry: shows "1"
     theApp.Project().Attributes().m_byBottomStick = 6;
-    CProjectAttributesSheet sheet;
+    CProjectAttributesSheet sheet(theApp.Project());
     Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Status Messages"));
     auto* top = Child<QComboBox>(&sheet, "1011");
     EXPECT_EQ(top->currentText(), "1");
@@ -274,7 +274,7 @@ TEST_F(AttributesSheetTest, UntouchedPagesKeepTheirFields) {
     theApp.Project().Attributes().m_byClockSource = 1;
     theApp.Project().Attributes().m_wYearTag = 1;
     theApp.Project().Attributes().m_byPrinterParity = 2;
-    CProjectAttributesSheet sheet;
+    CProjectAttributesSheet sheet(theApp.Project());
     Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Clock"));
     EXPECT_TRUE(Child<QRadioButton>(&sheet, "1004")->isChecked());
     EXPECT_EQ(Child<QComboBox>(&sheet, "1323")->currentText(), "YEARWORD");
@@ -293,7 +293,7 @@ TEST_F(AttributesSheetTest, CancelLeavesTagsUsesAndAttributes) {
     const CProjectAttributes before = theApp.Project().Attributes();
     AcceptingEntryDialog dialog;
     {
-        CProjectAttributesSheet sheet;
+        CProjectAttributesSheet sheet(theApp.Project());
         Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Clock"));
         auto* page = dynamic_cast<ClockAttributesPage*>(Tabs(sheet)->currentWidget());
         ASSERT_NE(page, nullptr);
@@ -320,7 +320,7 @@ TEST_F(AttributesSheetTest, CancelLeavesTagsUsesAndAttributes) {
 TEST_F(AttributesSheetTest, OkCommitsTagsAndAttributes) {
     g_byDeviceType = 14;
     AcceptingEntryDialog dialog;
-    CProjectAttributesSheet sheet;
+    CProjectAttributesSheet sheet(theApp.Project());
     Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Marquee to PLC"));
     auto* page = dynamic_cast<CAttributeTagPage*>(Tabs(sheet)->currentWidget());
     ASSERT_NE(page, nullptr);

@@ -192,7 +192,7 @@ TEST(MessageRows, TextsForEachConditionKind) {
         SetValue(m.lowValue, 10);
         SetValue(m.highValue, 90);
         bool missing = false;
-        const auto texts = MessageRowTexts(m, 0, false, &missing);
+        const auto texts = MessageRowTexts(theApp.Project(), m, 0, false, &missing);
         ASSERT_EQ(texts.size(), 10u);
         EXPECT_EQ(texts[0], "42");
         EXPECT_EQ(std::vector<std::string>(texts.begin() + 1, texts.begin() + 9), c.columns1to8);
@@ -214,13 +214,13 @@ TEST(MessageRows, PowerUpColumnsOfOlderAndNewerModels) {
     theApp.Project().MarqueeGroups() = {CMarqueeComGroup()};
     theApp.Project().MarqueeGroups()[0].id = 1;
     theApp.Project().MarqueeGroups()[0].name = "Master";
-    const auto older = MessageRowTexts(m, 1, false);
+    const auto older = MessageRowTexts(theApp.Project(), m, 1, false);
     EXPECT_EQ(older[2], "02");
     EXPECT_EQ(older[3], "0017");
     EXPECT_EQ(older[4], "SCROLL LEFT");
     EXPECT_EQ(older[5], "NO");
     EXPECT_EQ(older[7], "YES");
-    const auto newer = MessageRowTexts(m, 1, true);
+    const auto newer = MessageRowTexts(theApp.Project(), m, 1, true);
     EXPECT_EQ(newer[2], "Master");
     EXPECT_EQ(newer[3], "");
     EXPECT_STREQ(MessageColumnHeading(1, 2, true), "Marquee or Marquee Group Name");
@@ -282,7 +282,7 @@ protected:
         ShellTest::TearDown();
     }
     CMainFrame* MakeFrame() {
-        InstallMarqueeCommunication(theApp.m_linkSettings);
+        InstallMarqueeCommunication(theApp.Project(), theApp.m_linkSettings);
         m_frame = CreateMainFrame();
         theApp.SetStartDialogRunner(nullptr);
         m_frame->UpdateCommandUI();
@@ -514,7 +514,7 @@ TEST_F(MainWindowTest, ColumnClickSortsThroughTheList) {
 TEST_F(MainWindowTest, ThePowerUpListTakesTheRoomItsRowsNeed) {
     MainView standalone;
     MainView* view = &standalone;
-    view->OnInitialUpdate();
+    view->OnInitialUpdate(theApp.Project());
     view->resize(1264, 700);
     view->show();
     auto* messages = view->findChild<QGroupBox*>("1005");

@@ -31,7 +31,7 @@ TEST(ShowSheets, ProjectAttributes) {
     entry.name = "Lobby sign";
     theApp.Project().MarqueeGroups() = {entry};
     {
-        CProjectAttributesSheet sheet;
+        CProjectAttributesSheet sheet(theApp.Project());
         Child<QTabWidget>(&sheet, "tabs")->setCurrentIndex(EnvInt("LUMICADE_PAGE", 0));
         sheet.show();
         QTest::qWait(EnvInt("LUMICADE_SHOW", 1) * 1000);

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool newModel = (data[0] & 2) != 0;
     const size_t columns = size_t(ExchangeSheetColumns(kind, newModel));
     const std::string_view text = fuzz::Bytes(data + 1, size - 1);
-    MessageExchange util;
+    MessageExchange util(theApp.Project());
     util.SetNewModel(newModel);
     size_t start = 0;
     while (start < text.size()) {
