@@ -8,7 +8,7 @@
 #include "TagDatabaseDialog.h"
 #include "TagDefaultDialogs.h"
 
-bool RunTagDatabaseCommand(QWidget* parent) {
+bool RunTagDatabaseCommand(CLinkSettings& link, QWidget* parent) {
     TagDatabase global;
     CountProjectTagUses(global, false);
     CTagDatabaseDialog dialog(parent);
@@ -18,7 +18,7 @@ bool RunTagDatabaseCommand(QWidget* parent) {
         return false;
     dialog.Tags().CommitWorkingCopy();
     if (theApp.ProjectMode() == PROJECT_MODE_ONLINE && dialog.IsModified() &&
-        WriteTagDatabaseOnline(parent))
+        WriteTagDatabaseOnline(link, parent))
         theApp.Project().Changes().SetTagsModified(false);
     theApp.RefreshViews(true);
     return true;
@@ -29,8 +29,9 @@ void RunTagCrossReferenceCommand(QWidget* parent) {
     dialog.exec();
 }
 
-void InstallTagDatabaseCommands() {
-    theApp.SetCommandHandler(ID_TAG_DATABASE, [] { RunTagDatabaseCommand(theApp.MainWindow()); });
+void InstallTagDatabaseCommands(CLinkSettings& link) {
+    theApp.SetCommandHandler(ID_TAG_DATABASE,
+                             [&link] { RunTagDatabaseCommand(link, theApp.MainWindow()); });
     theApp.SetCommandHandler(ID_DEFAULT_TAG_DATATYPE, [] {
         CTagDefaultDatatypeDlg dialog(theApp.MainWindow());
         dialog.exec();

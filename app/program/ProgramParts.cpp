@@ -14,12 +14,16 @@
 
 void InstallProgramParts()
 {
-    theApp.SetStartDialogRunner(&ShowStartDialog);
-    InstallMarqueeCommunication(theApp.m_linkSettings);
-    InstallShellDialogCommands();
-    InstallMessageEditors();
+    // The link settings are the application object's: every part that talks to the marquee
+    // is handed them here.
+    CLinkSettings& link = theApp.m_linkSettings;
+    theApp.SetStartDialogRunner(
+        [&link](StartDialogResult& result) { ShowStartDialog(result, link); });
+    InstallMarqueeCommunication(link);
+    InstallShellDialogCommands(link);
+    InstallMessageEditors(link);
     InstallExpressionEditor();
-    InstallTagDatabaseCommands();
+    InstallTagDatabaseCommands(link);
     InstallPlcCommands();
     InstallMessageExchangeCommands();
     InstallTagExchangeCommands();

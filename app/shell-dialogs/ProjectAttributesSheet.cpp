@@ -817,7 +817,7 @@ int CProjectAttributesSheet::EditAttributes() {
     return result;
 }
 
-void RunProjectAttributesCommand(QWidget* parent) {
+void RunProjectAttributesCommand(CLinkSettings& link, QWidget* parent) {
     int result;
     {
         CProjectAttributesSheet sheet(parent);
@@ -830,6 +830,6 @@ void RunProjectAttributesCommand(QWidget* parent) {
     QApplication::restoreOverrideCursor();
     if (!saved)
         return;
-    CCommProgDlg dlg(COMM_OP_WRITE_PROJECT_ATTRIBUTES, parent);
+    CCommProgDlg dlg(link, COMM_OP_WRITE_PROJECT_ATTRIBUTES, parent);
     dlg.exec();
 }

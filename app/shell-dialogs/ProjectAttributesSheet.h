@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class CLinkSettings;
 class CProjectAttributesSheet;
 class CUpDownEdit;
 class QButtonGroup;
@@ -228,5 +229,5 @@ private:
 };
 
 // The Project Attributes command: runs the sheet and, after OK in ON-LINE mode, writes the
-// attributes file and sends the record to the marquee.
-void RunProjectAttributesCommand(QWidget* parent);
+// attributes file and sends the record to the marquee over `link`.
+void RunProjectAttributesCommand(CLinkSettings& link, QWidget* parent);

@@ -5,9 +5,9 @@
 #include "LumicadeApp.h"
 #include "ProjectAttributesSheet.h"
 
-void InstallShellDialogCommands() {
+void InstallShellDialogCommands(CLinkSettings& link) {
     theApp.SetCommandHandler(ID_PROJECT_ATTRIBUTES,
-                             [] { RunProjectAttributesCommand(theApp.MainWindow()); });
+                             [&link] { RunProjectAttributesCommand(link, theApp.MainWindow()); });
     theApp.SetCommandHandler(ID_APP_ABOUT, [] {
         CAboutSheet sheet(theApp.MainWindow());
         sheet.exec();

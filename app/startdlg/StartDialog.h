@@ -38,10 +38,11 @@ public:
 // The start dialog "Step 1: Project Information": the working mode, the project (new or
 // existing, packed or kept as separate files) with its working copy, PLC 1 and its Think-n-Do
 // map file, and the ON-LINE read of the marquee's program. Every way of ending it accepts the
-// dialog; the caller reads the result fields, first m_nMode.
+// dialog; the caller reads the result fields, first m_nMode. Its link panel edits, and the
+// ON-LINE read goes over, the link settings its opener hands it.
 class StartDialog : public QDialog {
 public:
-    explicit StartDialog(QWidget* parent = nullptr);
+    explicit StartDialog(CLinkSettings& link, QWidget* parent = nullptr);
     ~StartDialog() override;
 
     // Runs the dialog and copies the result fields into `result`.
@@ -107,6 +108,7 @@ public:
     static std::function<void()>& QuitHook();
 
     // ---- State ----
+    CLinkSettings& m_linkSettings;
     std::string m_strWorkName, m_strWorkPath, m_strWorkFolder, m_strTimeStamp;
     uint8_t m_byDeviceTypeAtStart = 0;
     uint8_t m_bHadPlc2 = 0;
@@ -157,5 +159,6 @@ private:
     void EndDialog();
 };
 
-// The start-dialog runner of the program: StartDialog on the application's main window.
-void ShowStartDialog(StartDialogResult& result);
+// The start-dialog runner of the program: StartDialog on the application's main window, over
+// the program's link settings `link`.
+void ShowStartDialog(StartDialogResult& result, CLinkSettings& link);
