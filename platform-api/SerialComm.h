@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModemOptions.h"
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -45,18 +47,6 @@ enum : uint8_t {
     LINK_CMD_LOAD_BEGIN = 0xE0,
     LINK_CMD_LOAD_BLOCK = 0xE1,
     LINK_CMD_LOAD_END = 0xE2,
-};
-
-// The modem settings kept by the link.
-struct MODEM_OPTIONS {
-    std::string country;
-    std::string areaCode;
-    std::string phoneNumber;
-    std::string displayableNumber;
-    std::string dialableNumber;
-    std::string deviceId;       // the serial port the modem is on
-    bool useCountryAndArea = false;
-    std::string initCommand = "ATZ";
 };
 
 namespace courier {

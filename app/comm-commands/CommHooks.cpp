@@ -3,7 +3,6 @@
 #include "AppCommProject.h"
 #include "AppServices.h"
 #include "CommandIds.h"
-#include "CommLinkSettings.h"
 #include "MessageListView.h"
 #include "LumicadeApp.h"
 #include "LinkConfigDlgs.h"
@@ -20,21 +19,21 @@
 
 namespace {
 
-void RunWriteProgramDialog()
+void RunWriteProgramDialog(CLinkSettings& link)
 {
-    CUploadProgressDlg dlg(theApp.MainWindow(), theApp.ProjectMode());
+    CUploadProgressDlg dlg(link, theApp.MainWindow(), theApp.ProjectMode());
     dlg.m_strProjectTitle = std::filesystem::path(theApp.UserProjectFile()).stem().string();
     dlg.exec();
 }
 
-void RunComConfiguration()
+void RunComConfiguration(CLinkSettings& link)
 {
     if (IsNewModelDevice()) {
-        SelectLinkDialog dlg(theApp.MainWindow(), theApp.ProjectMode());
+        SelectLinkDialog dlg(link, theApp.MainWindow(), theApp.ProjectMode());
         dlg.exec();
         return;
     }
-    CConfigDlg dlg(theApp.MainWindow());
+    CConfigDlg dlg(link, theApp.MainWindow());
     dlg.m_nWorkingMode = theApp.ProjectMode();
     CPlcDetailsList& plcs = theApp.SelectedPlcs();
     for (int plc = 1; plc <= 2 && dlg.m_strConfigFile.empty(); ++plc)
@@ -49,14 +48,13 @@ void RunComConfiguration()
 
 void InstallMarqueeCommunication(COpenProject& project, CLinkSettings& link)
 {
-    SetCommLinkSettings(&link);
     InstallAppCommProject(project);
-    theApp.SetTransferDialog(&RunWriteProgramDialog);
-    theApp.SetMarqueeLinkCheck(&OpenMarqueeLinkGate);
-    theApp.SetCommandHandler(ID_COM_CONFIGURATION, &RunComConfiguration);
-    InstallMarqueeToolCommands();
-    InstallMarqueeSetupCommands();
-    MsgListHooks().deleteOnMarquee = [](int kind, uint16_t number) {
-        return DeleteMessageOnline(theApp.MainWindow(), kind == 1, number);
+    theApp.SetTransferDialog([&link] { RunWriteProgramDialog(link); });
+    theApp.SetMarqueeLinkCheck([&link] { return OpenMarqueeLinkGate(link); });
+    theApp.SetCommandHandler(ID_COM_CONFIGURATION, [&link] { RunComConfiguration(link); });
+    InstallMarqueeToolCommands(link);
+    InstallMarqueeSetupCommands(link);
+    MsgListHooks().deleteOnMarquee = [&link](int kind, uint16_t number) {
+        return DeleteMessageOnline(link, theApp.MainWindow(), kind == 1, number);
     };
 }

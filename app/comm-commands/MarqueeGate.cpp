@@ -3,7 +3,6 @@
 // object asks this check through the hook that InstallMarqueeCommunication sets.
 #include "CommHooks.h"
 
-#include "CommLinkSettings.h"
 #include "LumicadeApp.h"
 #include "LinkSettings.h"
 #include "ModelMessages.h"
@@ -16,11 +15,11 @@
 
 #include <QApplication>
 
-bool OpenMarqueeLinkGate() {
+bool OpenMarqueeLinkGate(CLinkSettings& link) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
-    if (CommLinkSettings().mode == COMM_MODE_ETHERNET_CARD) {
-        CommLinkSettings().ethernetCardLink = 1;
+    if (link.mode == COMM_MODE_ETHERNET_CARD) {
+        link.ethernetCardLink = 1;
         if (g_hOptionCardLibrary) {
             ok = true;
         } else {
@@ -39,9 +38,9 @@ bool OpenMarqueeLinkGate() {
             ShowModelMessages(report);
         }
     } else {
-        CommLinkSettings().ethernetCardLink = 0;
-        CCommInterface link;
-        ok = link.OpenLink();
+        link.ethernetCardLink = 0;
+        CCommInterface comm(link);
+        ok = comm.OpenLink();
     }
     QApplication::restoreOverrideCursor();
     return ok;

@@ -9,23 +9,22 @@
 
 namespace {
 
-
 void RunMarqueeDatabase() {
     CMarqueeComGroupDlg dlg(theApp.MainWindow());
     dlg.m_nWorkingMode = theApp.ProjectMode();
     dlg.exec();
 }
 
-void RunUpdatePlcDriver() {
-    CUploadPlcDriverDlg dlg(kHelpUpdatePlcDriver, theApp.MainWindow());
+void RunUpdatePlcDriver(CLinkSettings& link) {
+    CUploadPlcDriverDlg dlg(link, kHelpUpdatePlcDriver, theApp.MainWindow());
     dlg.exec();
 }
 
-void RunUpgradeFirmware() {
-    FirmwareUpgradeDialog check(theApp.MainWindow(), theApp.ProjectMode());
+void RunUpgradeFirmware(CLinkSettings& link) {
+    FirmwareUpgradeDialog check(link, theApp.MainWindow(), theApp.ProjectMode());
     if (check.exec() != QDialog::Accepted || !check.m_bCheckPassed || check.m_strPath.empty())
         return;
-    FirmwareUpgradeProgress upgrade(theApp.MainWindow());
+    FirmwareUpgradeProgress upgrade(link, theApp.MainWindow());
     upgrade.m_strPath = check.m_strPath;
     upgrade.m_strFileName = check.m_strFileName;
     upgrade.exec();
@@ -33,8 +32,8 @@ void RunUpgradeFirmware() {
 
 } // namespace
 
-void InstallMarqueeSetupCommands() {
+void InstallMarqueeSetupCommands(CLinkSettings& link) {
     theApp.SetCommandHandler(ID_MARQUEE_DATABASE, &RunMarqueeDatabase);
-    theApp.SetCommandHandler(ID_UPDATE_PLC_DRIVER, &RunUpdatePlcDriver);
-    theApp.SetCommandHandler(ID_UPGRADE_FIRMWARE, &RunUpgradeFirmware);
+    theApp.SetCommandHandler(ID_UPDATE_PLC_DRIVER, [&link] { RunUpdatePlcDriver(link); });
+    theApp.SetCommandHandler(ID_UPGRADE_FIRMWARE, [&link] { RunUpgradeFirmware(link); });
 }

@@ -2,7 +2,6 @@
 
 #include "AppGlobals.h"
 #include "CommandIds.h"
-#include "CommLinkSettings.h"
 #include "CommProgDlg.h"
 #include "MarqueeInfoDialog.h"
 #include "LumicadeApp.h"
@@ -14,46 +13,48 @@
 #include "ShellStrings.h"
 #include "TimeDateDlg.h"
 
+#include <utility>
+
 namespace {
 
 // Runs one marquee operation in the progress box; true when it succeeded.
-bool RunOperation(int op)
+bool RunOperation(CLinkSettings& link, int op)
 {
-    CCommProgDlg dlg(op, theApp.MainWindow());
+    CCommProgDlg dlg(link, op, theApp.MainWindow());
     dlg.exec();
     return dlg.m_bSuccess != 0;
 }
 
-void SetGroupAndUnit()
+void SetGroupAndUnit(CLinkSettings& link)
 {
     CDlgSetGroupUnitNumber dlg(theApp.MainWindow());
     if (dlg.exec() != QDialog::Accepted)
         return;
-    const uint16_t previous = CommLinkSettings().groupAndUnit;
+    const uint16_t previous = link.groupAndUnit;
     bool ok = false;
     {
         MarqueeOperation address;
         address.op = COMM_OP_SET_GROUP_UNIT;
         address.group = uint16_t(dlg.m_nGroup);
         address.unit = uint16_t(dlg.m_nUnit);
-        CCommProgDlg set(address, theApp.MainWindow());
+        CCommProgDlg set(link, address, theApp.MainWindow());
         set.exec();
         ok = set.m_bSuccess != 0;
     }
     // The set goes to every unit; the marquee answering at its new address confirms it.
-    ok = ok && RunOperation(COMM_OP_GET_INFO);
+    ok = ok && RunOperation(link, COMM_OP_GET_INFO);
     if (ok) {
         LumicadeApp::ErrorMessageBox(IDS_GROUP_UNIT_SET, MB_OK);
         return;
     }
     LumicadeApp::ErrorMessageBox(IDS_GROUP_UNIT_SET_FAILED, MB_ICONERROR);
     // Every later link object takes the address from here.
-    CommLinkSettings().groupAndUnit = previous;
+    link.groupAndUnit = previous;
 }
 
-void ShowInformation()
+void ShowInformation(CLinkSettings& link)
 {
-    if (RunOperation(COMM_OP_GET_INFO)) {
+    if (RunOperation(link, COMM_OP_GET_INFO)) {
         MarqueeInfoDialog dlg(0, theApp.MainWindow());
         dlg.exec();
         return;
@@ -62,34 +63,34 @@ void ShowInformation()
                                   std::string(RunningProductVariant().productName));
 }
 
-void Reboot()
+void Reboot(CLinkSettings& link)
 {
-    const bool ok = RunOperation(COMM_OP_REBOOT);
+    const bool ok = RunOperation(link, COMM_OP_REBOOT);
     LumicadeApp::ErrorMessageBox(ok ? IDS_WARMBOOT_DONE : IDS_WARMBOOT_FAILED,
                                   MB_ICONINFORMATION);
 }
 
-void ClearProgram()
+void ClearProgram(CLinkSettings& link)
 {
     if (LumicadeApp::ErrorMessageBox(IDS_CLEAR_PROGRAM_ASK, MB_YESNO) == IDNO)
         return;
-    RunOperation(COMM_OP_CLEAR_MEMORY);
+    RunOperation(link, COMM_OP_CLEAR_MEMORY);
 }
 
 // RAM to FLASH and FLASH to RAM: asked first, then the operation and its outcome.
-void CopyProgram(unsigned ask, int op, unsigned done, unsigned failed)
+void CopyProgram(CLinkSettings& link, unsigned ask, int op, unsigned done, unsigned failed)
 {
     if (LumicadeApp::ErrorMessageBox(ask, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
-    const bool ok = RunOperation(op);
+    const bool ok = RunOperation(link, op);
     LumicadeApp::ErrorMessageBox(ok ? done : failed, MB_ICONINFORMATION);
 }
 
-void TimeAndDate()
+void TimeAndDate(CLinkSettings& link)
 {
     // The dialog borrows the link object of the box that read the clock, which lives on
     // until the dialog has closed.
-    CCommProgDlg read(COMM_OP_GET_TIME_DATE, theApp.MainWindow());
+    CCommProgDlg read(link, COMM_OP_GET_TIME_DATE, theApp.MainWindow());
     read.exec();
     if (!read.m_bSuccess)
         return;
@@ -100,30 +101,31 @@ void TimeAndDate()
 }
 
 template <typename Dialog, typename... Args>
-void RunDialog(Args... args)
+void RunDialog(Args&&... args)
 {
-    Dialog dlg(args..., theApp.MainWindow());
+    Dialog dlg(std::forward<Args>(args)..., theApp.MainWindow());
     dlg.exec();
 }
 
 } // namespace
 
-void InstallMarqueeToolCommands()
+void InstallMarqueeToolCommands(CLinkSettings& link)
 {
-    theApp.SetCommandHandler(ID_SET_GROUP_UNIT, &SetGroupAndUnit);
-    theApp.SetCommandHandler(ID_ETHERNET_SETUP, [] { RunDialog<CEthernetSetupDialog>(uint8_t(0)); });
-    theApp.SetCommandHandler(ID_MARQUEE_INFORMATION, &ShowInformation);
-    theApp.SetCommandHandler(ID_MARQUEE_REBOOT, &Reboot);
-    theApp.SetCommandHandler(ID_MARQUEE_CLEAR_PROGRAM, &ClearProgram);
-    theApp.SetCommandHandler(ID_RAM_TO_FLASH, [] {
-        CopyProgram(IDS_RAM_TO_FLASH_ASK, COMM_OP_RAM_TO_FLASH, IDS_RAM_TO_FLASH_DONE,
+    theApp.SetCommandHandler(ID_SET_GROUP_UNIT, [&link] { SetGroupAndUnit(link); });
+    theApp.SetCommandHandler(ID_ETHERNET_SETUP,
+                             [&link] { RunDialog<CEthernetSetupDialog>(link, uint8_t(0)); });
+    theApp.SetCommandHandler(ID_MARQUEE_INFORMATION, [&link] { ShowInformation(link); });
+    theApp.SetCommandHandler(ID_MARQUEE_REBOOT, [&link] { Reboot(link); });
+    theApp.SetCommandHandler(ID_MARQUEE_CLEAR_PROGRAM, [&link] { ClearProgram(link); });
+    theApp.SetCommandHandler(ID_RAM_TO_FLASH, [&link] {
+        CopyProgram(link, IDS_RAM_TO_FLASH_ASK, COMM_OP_RAM_TO_FLASH, IDS_RAM_TO_FLASH_DONE,
                     IDS_RAM_TO_FLASH_FAILED);
     });
-    theApp.SetCommandHandler(ID_FLASH_TO_RAM, [] {
-        CopyProgram(IDS_FLASH_TO_RAM_ASK, COMM_OP_FLASH_TO_RAM, IDS_FLASH_TO_RAM_DONE,
+    theApp.SetCommandHandler(ID_FLASH_TO_RAM, [&link] {
+        CopyProgram(link, IDS_FLASH_TO_RAM_ASK, COMM_OP_FLASH_TO_RAM, IDS_FLASH_TO_RAM_DONE,
                     IDS_FLASH_TO_RAM_FAILED);
     });
-    theApp.SetCommandHandler(ID_TIME_DATE, &TimeAndDate);
-    theApp.SetCommandHandler(ID_DIAGNOSTICS, [] { RunDialog<MemoryTestDialog>(); });
-    theApp.SetCommandHandler(ID_MONITOR_TAGS, [] { RunDialog<CMonitorTagsDlg>(); });
+    theApp.SetCommandHandler(ID_TIME_DATE, [&link] { TimeAndDate(link); });
+    theApp.SetCommandHandler(ID_DIAGNOSTICS, [&link] { RunDialog<MemoryTestDialog>(link); });
+    theApp.SetCommandHandler(ID_MONITOR_TAGS, [&link] { RunDialog<CMonitorTagsDlg>(link); });
 }

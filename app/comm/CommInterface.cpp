@@ -1,7 +1,6 @@
 #include "CommInterface.h"
 
 #include "AppGlobals.h"
-#include "CommLinkSettings.h"
 #include "CommModeAddress.h"
 #include "CommStrings.h"
 #include "FormatString.h"
@@ -73,12 +72,8 @@ void DispatchEvents(const CSerialComm& link, std::chrono::steady_clock::time_poi
 
 } // namespace
 
-CCommInterface::CCommInterface() : m_settings(CommLinkSettings())
-{
-    Init();
-}
-
-CCommInterface::CCommInterface(CTextProgressCtrl* progress) : m_settings(CommLinkSettings())
+CCommInterface::CCommInterface(CLinkSettings& settings, CTextProgressCtrl* progress)
+    : m_settings(settings)
 {
     Init();
     m_pProgress = progress;
@@ -120,6 +115,8 @@ bool CCommInterface::OpenLink()
         if (!m_link.IsModemInitialized()) {
             ShowStatus(m_pStatusWnd, IDS_MODEM_INITIALIZING);
             m_link.SetCommPortName(m_settings.comPort);
+            // The link layer dials with the modem settings as they stand now.
+            CSerialComm::SetModemOptions(m_settings.modem);
             const int rc = DialModem();
             ok = rc == 0;
             ShowStatus(m_pStatusWnd, ok ? IDS_MODEM_CONNECTED : IDS_MODEM_NOT_CONNECTED);

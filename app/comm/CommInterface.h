@@ -15,13 +15,13 @@ struct MARQUEE_TIME_DATE;
 // The program's side of one conversation with a marquee: opens the link of the current
 // COMM_MODE once, sends every command through SendMsgCode, shows progress while it waits
 // and turns link error codes into messages. One object per operation; destroying it
-// closes the port or the connection. It works with the link settings of the marquee
-// communication (CommLinkSettings), read when the link opens; a serial link addresses its
-// frames to the settings' group and unit as they stand at each exchange.
+// closes the port or the connection. It works with the link settings its maker hands it,
+// read when the link opens; a serial link addresses its frames to the settings' group and
+// unit as they stand at each exchange.
 class CCommInterface {
 public:
-    CCommInterface();
-    explicit CCommInterface(CTextProgressCtrl* progress);
+    // `progress`: the bar the transfers move (none: no bar).
+    explicit CCommInterface(CLinkSettings& settings, CTextProgressCtrl* progress = nullptr);
     virtual ~CCommInterface();
     CCommInterface(const CCommInterface&) = delete;
     CCommInterface& operator=(const CCommInterface&) = delete;

@@ -16,8 +16,8 @@ namespace {
 constexpr int kTickMs = 100;
 }
 
-CCommProgDlg::CCommProgDlg(MarqueeOperation operation, QWidget* parent)
-    : QDialog(parent), m_operation(std::move(operation)) {
+CCommProgDlg::CCommProgDlg(CLinkSettings& link, MarqueeOperation operation, QWidget* parent)
+    : QDialog(parent), m_comm(link), m_operation(std::move(operation)) {
     setObjectName("CCommProgDlg");
     // No caption text and no close button: the box closes itself. (An empty title would
     // show the program's name.)

@@ -16,10 +16,10 @@ class CTextProgressCtrl;
 // A small modal box without buttons that runs the marquee operation it is given from the
 // first tick of its 100 ms timer, showing a status line and a moving bar; it closes itself
 // when the operation has ended. The caller runs exec() and reads m_bSuccess (and m_TimeDate
-// after a clock read).
+// after a clock read). The operation goes over the link settings the caller hands it.
 class CCommProgDlg : public QDialog {
 public:
-    explicit CCommProgDlg(MarqueeOperation operation, QWidget* parent = nullptr);
+    CCommProgDlg(CLinkSettings& link, MarqueeOperation operation, QWidget* parent = nullptr);
     ~CCommProgDlg() override;
 
     // The link the operation runs on (it shows its progress in this box).

@@ -3,7 +3,6 @@
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "Codepage.h"
-#include "CommLinkSettings.h"
 #include "CommModeAddress.h"
 #include "CommStrings.h"
 #include "FormatString.h"
@@ -53,15 +52,15 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix)
 }
 
 // The link library's port list, read again.
-void ReloadPortList()
+void ReloadPortList(const CLinkSettings& link)
 {
-    CSerialComm::m_arrCOMPortNames = ListComPortNames(CommLinkSettings().comPort);
+    CSerialComm::m_arrCOMPortNames = ListComPortNames(link.comPort);
 }
 
 } // namespace
 
-CCommSelectionDlg::CCommSelectionDlg(QWidget* parent, int workingMode)
-    : QWidget(parent), m_nWorkingMode(workingMode)
+CCommSelectionDlg::CCommSelectionDlg(CLinkSettings& link, QWidget* parent, int workingMode)
+    : QWidget(parent), m_linkSettings(link), m_nWorkingMode(workingMode)
 {
     setObjectName("CCommSelectionDlg");
     g_pCommSelectionPanel = this;
@@ -179,9 +178,9 @@ void CCommSelectionDlg::ShowLinkTypeControls()
     m_comPort->setVisible(newer);
     if (!newer)
         return;
-    if (CommLinkSettings().mode == COMM_MODE_ETHERNET_CARD)
-        CommLinkSettings().mode = COMM_MODE_SERIAL;
-    switch (CommLinkSettings().mode) {
+    if (m_linkSettings.mode == COMM_MODE_ETHERNET_CARD)
+        m_linkSettings.mode = COMM_MODE_SERIAL;
+    switch (m_linkSettings.mode) {
     case COMM_MODE_ETHERNET:
         SelectOnly(m_radioEthernet);
         break;
@@ -205,19 +204,19 @@ void CCommSelectionDlg::UpdateCommModeFromRadios()
 {
     const char* caption = nullptr;
     if (m_radioEthernet->isChecked()) {
-        CommLinkSettings().mode = COMM_MODE_ETHERNET;
+        m_linkSettings.mode = COMM_MODE_ETHERNET;
         caption = "Specify IP/Port...";
     } else if (m_radioModem->isChecked()) {
-        CommLinkSettings().mode = COMM_MODE_MODEM;
+        m_linkSettings.mode = COMM_MODE_MODEM;
         caption = "Configure Modem...";
     } else if (m_radioLocalHost->isChecked()) {
-        CommLinkSettings().mode = COMM_MODE_LOCALHOST;
+        m_linkSettings.mode = COMM_MODE_LOCALHOST;
         caption = "Local Host IP";
     } else if (m_radioWifi->isChecked()) {
-        CommLinkSettings().mode = COMM_MODE_WIFI;
+        m_linkSettings.mode = COMM_MODE_WIFI;
         caption = "Check QRL WiFi";
     } else {
-        CommLinkSettings().mode = COMM_MODE_SERIAL;
+        m_linkSettings.mode = COMM_MODE_SERIAL;
     }
     const bool serial = caption == nullptr;
     m_comPort->setVisible(serial);
@@ -227,7 +226,7 @@ void CCommSelectionDlg::UpdateCommModeFromRadios()
     std::string text = caption;
     uint32_t ip = 0;
     unsigned port = 0;
-    if (GetCommModeAddress(CommLinkSettings(), ip, port))
+    if (GetCommModeAddress(m_linkSettings, ip, port))
         text += FormatString("\n[%d.%d.%d.%d/%d]", int(ip & 0xFF), int(ip >> 8 & 0xFF),
                              int(ip >> 16 & 0xFF), int(ip >> 24), int(port));
     m_linkButton->setText(ToQString(text));
@@ -235,8 +234,8 @@ void CCommSelectionDlg::UpdateCommModeFromRadios()
 
 void CCommSelectionDlg::FillComPorts()
 {
-    ReloadPortList();
-    m_lastPorts = ListComPortNames(CommLinkSettings().comPort);
+    ReloadPortList(m_linkSettings);
+    m_lastPorts = ListComPortNames(m_linkSettings.comPort);
     const std::vector<std::string>& names = CSerialComm::m_arrCOMPortNames;
     m_comPort->clear();
     for (const std::string& n : names)
@@ -250,18 +249,18 @@ void CCommSelectionDlg::FillComPorts()
         return;
     }
     if (names.size() == 1) {
-        CommLinkSettings().comPort = names.front();
+        m_linkSettings.comPort = names.front();
         m_comPort->setCurrentIndex(0);
         m_comPort->setEnabled(true);
         return;
     }
     int index = -1;
     for (size_t i = 0; i < names.size() && index < 0; ++i)
-        if (StartsWithNoCase(names[i], CommLinkSettings().comPort))
+        if (StartsWithNoCase(names[i], m_linkSettings.comPort))
             index = int(i);
     if (index < 0) {
         index = 0;
-        CommLinkSettings().comPort = names.front();
+        m_linkSettings.comPort = names.front();
     }
     m_comPort->setCurrentIndex(index);
     m_comPort->setEnabled(m_nWorkingMode != PROJECT_MODE_ONLINE);
@@ -272,7 +271,7 @@ void CCommSelectionDlg::OnSelchangeComPort()
     const std::string text = PathFromQString(m_comPort->currentText().trimmed());
     if (text.empty() || text == kNoPorts)
         return;
-    CommLinkSettings().comPort = text;
+    m_linkSettings.comPort = text;
 }
 
 bool CCommSelectionDlg::HangUpModemIfConnected()
@@ -306,13 +305,13 @@ void CCommSelectionDlg::OnLinkRadio()
 
 void CCommSelectionDlg::OnLinkButton()
 {
-    switch (CommLinkSettings().mode) {
+    switch (m_linkSettings.mode) {
     case COMM_MODE_WIFI:
         OnLinkRadio();
         break;
     case COMM_MODE_ETHERNET:
     case COMM_MODE_LANTRONIX: {
-        CIPPortDlg dlg(this);
+        CIPPortDlg dlg(m_linkSettings, this);
         dlg.exec();
         UpdateCommModeFromRadios();
         break;
@@ -320,8 +319,7 @@ void CCommSelectionDlg::OnLinkButton()
     case COMM_MODE_MODEM: {
         if (!HangUpModemIfConnected())
             return;
-        CSerialComm link;
-        link.ShowModemSetUpDlg(this);
+        EditModemSettings(m_linkSettings, this);
         break;
     }
     default:
@@ -331,7 +329,7 @@ void CCommSelectionDlg::OnLinkButton()
 
 void CCommSelectionDlg::OnConfiguration()
 {
-    CConfigDlg dlg(this);
+    CConfigDlg dlg(m_linkSettings, this);
     dlg.m_nWorkingMode = m_nWorkingMode;
     dlg.m_strConfigFile = TagAddressCheck().GetTempConfigFilePath();
     dlg.exec();
@@ -357,22 +355,22 @@ void CCommSelectionDlg::timerEvent(QTimerEvent* event)
         QWidget::timerEvent(event);
         return;
     }
-    if (ListComPortNames(CommLinkSettings().comPort) != m_lastPorts)
-        RefreshComPortList();
+    if (ListComPortNames(m_linkSettings.comPort) != m_lastPorts)
+        RefreshComPortList(m_linkSettings);
 }
 
-void RefreshComPortList()
+void RefreshComPortList(CLinkSettings& link)
 {
-    ReloadPortList();
+    ReloadPortList(link);
     const std::vector<std::string>& names = CSerialComm::m_arrCOMPortNames;
     if (names.size() == 1) {
-        CommLinkSettings().comPort = names.front();
+        link.comPort = names.front();
     } else if (names.size() > 1) {
-        const bool kept = std::any_of(names.begin(), names.end(), [](const std::string& n) {
-            return SameNoCase(n, CommLinkSettings().comPort);
+        const bool kept = std::any_of(names.begin(), names.end(), [&link](const std::string& n) {
+            return SameNoCase(n, link.comPort);
         });
         if (!kept)
-            CommLinkSettings().comPort = names.front();
+            link.comPort = names.front();
     }
     if (g_pCommSelectionPanel)
         g_pCommSelectionPanel->FillComPorts();

@@ -7,19 +7,20 @@
 #include <string>
 #include <vector>
 
+class CLinkSettings;
 class QComboBox;
 class QGroupBox;
 class QPushButton;
 class QRadioButton;
 
 // The "PC to Marquee Connection" panel that dialogs embed wherever the user says how this
-// computer reaches the marquee. Every choice is written at once into the link settings of the
-// marquee communication (CommLinkSettings: mode and port), which the next link object reads.
+// computer reaches the marquee. Every choice is written at once into the link settings the
+// embedding dialog hands it (mode and port), which the next link object over them reads.
 class CCommSelectionDlg : public QWidget {
 public:
     // `workingMode` is the host's working mode (PROJECT_MODE): ON-LINE, the port box of two or
     // more ports is greyed, since the link of the ON-LINE work is in use.
-    CCommSelectionDlg(QWidget* parent, int workingMode);
+    CCommSelectionDlg(CLinkSettings& link, QWidget* parent, int workingMode);
     ~CCommSelectionDlg() override;
 
     // Shows the controls of the current device type and selects the current link.
@@ -33,6 +34,8 @@ public:
     void OnConfiguration();
     void OnSelchangeComPort();
 
+    // The link settings the panel edits.
+    CLinkSettings& m_linkSettings;
     uint8_t m_bWiFiConnected = 0;
     int m_nWorkingMode = 0;
     QGroupBox* m_frame = nullptr;
@@ -63,6 +66,6 @@ private:
 // The panel created last, while it lives.
 extern CCommSelectionDlg* g_pCommSelectionPanel;
 
-// Reads the computer's serial ports again, keeps the settings' port where it can and refills
-// the live panel. The panel runs it whenever the set of ports changes.
-void RefreshComPortList();
+// Reads the computer's serial ports again, keeps the port of `link` where it can and refills
+// the live panel. The panel runs it on its own settings whenever the set of ports changes.
+void RefreshComPortList(CLinkSettings& link);

@@ -4,7 +4,6 @@
 #include "AppServices.h"
 #include "Codepage.h"
 #include "CommInterface.h"
-#include "CommLinkSettings.h"
 #include "CommStrings.h"
 #include "DialogKit.h"
 #include "LinkSettings.h"
@@ -40,7 +39,8 @@ const char* const kOk = "OK";
 
 } // namespace
 
-CDownloadProgressDlg::CDownloadProgressDlg(QWidget* parent) : QDialog(parent) {
+CDownloadProgressDlg::CDownloadProgressDlg(CLinkSettings& link, QWidget* parent)
+    : QDialog(parent), m_linkSettings(link) {
     setObjectName("CDownloadProgressDlg");
     setWindowTitle("Read Project from Marquee");
 
@@ -109,7 +109,7 @@ void CDownloadProgressDlg::OnInitDialog() {
     m_strFolder = g_strProjectFolder;
     FillProjectList(m_strFolder);
     m_connecting->setText(m_connecting->text() + " " +
-                          ToQString(GetCommModeName(CommLinkSettings())));
+                          ToQString(GetCommModeName(m_linkSettings)));
 }
 
 void CDownloadProgressDlg::FillProjectList(const std::string& folder) {
@@ -138,7 +138,7 @@ void CDownloadProgressDlg::OnBrowse() {
 void CDownloadProgressDlg::OnStart() {
     m_message->hide();
     m_start->setEnabled(false);
-    CCommInterface comm(m_progress);
+    CCommInterface comm(m_linkSettings, m_progress);
     m_reading = &comm;
     const bool ok = comm.ReadProject(m_strBasePath, m_connecting);
     m_reading = nullptr;
@@ -183,7 +183,7 @@ bool CDownloadProgressDlg::SaveReadProject() {
     }
     m_strName = name;
     m_strTargetPath = m_strFolder + name;
-    return MoveReadFilesIntoProject(m_strBasePath, m_strTargetPath);
+    return MoveReadFilesIntoProject(m_linkSettings, m_strBasePath, m_strTargetPath);
 }
 
 void CDownloadProgressDlg::closeEvent(QCloseEvent* event) {

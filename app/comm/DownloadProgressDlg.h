@@ -7,6 +7,7 @@
 #include <string>
 
 class CCommInterface;
+class CLinkSettings;
 class CTextProgressCtrl;
 class QComboBox;
 class QLabel;
@@ -18,10 +19,11 @@ extern int g_bReadAborted;
 
 // The dialog "Read Project from Marquee": reads the project of the marquee into temporary
 // files named after m_strBasePath (set by the opener) and, on OK, moves them into a project
-// of the name the user gives, which becomes the open project.
+// of the name the user gives, which becomes the open project. The read goes over the link
+// settings the opener hands it.
 class CDownloadProgressDlg : public QDialog {
 public:
-    explicit CDownloadProgressDlg(QWidget* parent = nullptr);
+    explicit CDownloadProgressDlg(CLinkSettings& link, QWidget* parent = nullptr);
     ~CDownloadProgressDlg() override;
 
     // Runs the dialog; true when a project was read and saved.
@@ -33,6 +35,7 @@ public:
     bool SaveReadProject();
     void FillProjectList(const std::string& folder);
 
+    CLinkSettings& m_linkSettings;
     std::string m_strFolder;
     std::string m_strName;
     std::string m_strTargetPath;

@@ -3,7 +3,6 @@
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "Codepage.h"
-#include "CommLinkSettings.h"
 #include "CommSelectionDlg.h"
 #include "CommStrings.h"
 #include "DialogKit.h"
@@ -112,8 +111,9 @@ std::string ChooseFirmwareFile(QWidget* parent) {
 
 // ---- FirmwareUpgradeDialog ----
 
-FirmwareUpgradeDialog::FirmwareUpgradeDialog(QWidget* parent, int workingMode)
-    : QDialog(parent), m_nWorkingMode(workingMode) {
+FirmwareUpgradeDialog::FirmwareUpgradeDialog(CLinkSettings& link, QWidget* parent,
+                                             int workingMode)
+    : QDialog(parent), m_linkSettings(link), m_nWorkingMode(workingMode) {
     setObjectName("FirmwareUpgradeDialog");
     setWindowTitle("Upgrade Firmware");
 
@@ -122,7 +122,7 @@ FirmwareUpgradeDialog::FirmwareUpgradeDialog(QWidget* parent, int workingMode)
     m_folder = ReadOnlyEdit(this, "m_folder");
     m_btnBrowse = Button(this, "Browse...", "m_btnBrowse");
     m_pathEdit = ReadOnlyEdit(this, "m_pathEdit");
-    m_pPanel = new CCommSelectionDlg(this, m_nWorkingMode);
+    m_pPanel = new CCommSelectionDlg(m_linkSettings, this, m_nWorkingMode);
 
     auto* fileBox = new QGroupBox("Select firmware file ", this);
     auto* fileLayout = new QVBoxLayout(fileBox);
@@ -203,18 +203,18 @@ void FirmwareUpgradeDialog::OnOK() {
         m_btnBrowse->setFocus();
         return;
     }
-    if (CommLinkSettings().mode == COMM_MODE_ETHERNET_CARD) {
-        CommLinkSettings().ethernetCardLink = 1;
+    if (m_linkSettings.mode == COMM_MODE_ETHERNET_CARD) {
+        m_linkSettings.ethernetCardLink = 1;
         if (!ConfigureOptionCardLink(m_nWorkingMode))
             return;
     } else {
-        CommLinkSettings().ethernetCardLink = 0;
+        m_linkSettings.ethernetCardLink = 0;
     }
 
     bool passed = false;
     {
         WaitCursor wait;
-        CCommInterface comm;
+        CCommInterface comm(m_linkSettings);
         EnableButtons(false);
         if (comm.ReadMarqueeInfo()) {
             if (g_MarqueeInfo.byDeviceType != g_byDeviceType) {
@@ -237,7 +237,8 @@ void FirmwareUpgradeDialog::OnOK() {
 
 // ---- FirmwareUpgradeProgress ----
 
-FirmwareUpgradeProgress::FirmwareUpgradeProgress(QWidget* parent) : QDialog(parent) {
+FirmwareUpgradeProgress::FirmwareUpgradeProgress(CLinkSettings& link, QWidget* parent)
+    : QDialog(parent), m_comm(link) {
     setObjectName("FirmwareUpgradeProgress");
     setWindowTitle("Upgrading Firmware");
 
@@ -376,7 +377,7 @@ bool FirmwareUpgradeProgress::RunUpgrade() {
         return false;
     }
     if (frames) {
-        if (CommLinkSettings().mode == COMM_MODE_SERIAL)
+        if (m_comm.m_settings.mode == COMM_MODE_SERIAL)
             ErrorMessageBox(IDS_UPLOAD_EXIT_SETUP, MB_OK);
         SetStatus(IDS_FW_FINALIZING);
         FinishingWait();

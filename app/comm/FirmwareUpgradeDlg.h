@@ -24,18 +24,21 @@ std::string ChooseFirmwareFile(QWidget* parent);
 
 // "Upgrade Firmware": the user picks the firmware file and the link; OK checks that a marquee
 // of the current device type answers on it (and, over the option card, that its boot loader
-// is recent enough) before the upgrade may go on.
+// is recent enough) before the upgrade may go on. The panel edits, and the check goes over, the
+// link settings its opener hands it.
 class FirmwareUpgradeDialog : public QDialog {
 public:
     // `workingMode` is the program's working mode (PROJECT_MODE), which the link panel and the
     // option card's configuration follow.
-    explicit FirmwareUpgradeDialog(QWidget* parent = nullptr, int workingMode = 0);
+    explicit FirmwareUpgradeDialog(CLinkSettings& link, QWidget* parent = nullptr,
+                                   int workingMode = 0);
     ~FirmwareUpgradeDialog() override;
 
     void OnInitDialog();
     void OnOK();
     void OnBrowse();
 
+    CLinkSettings& m_linkSettings;
     uint8_t m_bCheckPassed = 0;
     std::string m_strPath;
     std::string m_strFileName;
@@ -63,10 +66,10 @@ private:
 // "Upgrading Firmware": shows the file's and the marquee's firmware revisions and on Continue
 // sends the file: device type 208 in firmware frames, every other type through its boot
 // loader (boot, load, finish). Success is shown only when every step, the finish included,
-// succeeded.
+// succeeded. The file goes over the link settings its opener hands it.
 class FirmwareUpgradeProgress : public QDialog {
 public:
-    explicit FirmwareUpgradeProgress(QWidget* parent = nullptr);
+    explicit FirmwareUpgradeProgress(CLinkSettings& link, QWidget* parent = nullptr);
     ~FirmwareUpgradeProgress() override;
 
     // The revision text of a firmware file; shown in the file revision edit as well.

@@ -4,7 +4,6 @@
 #include "AppServices.h"
 #include "Codepage.h"
 #include "CommInterface.h"
-#include "CommLinkSettings.h"
 #include "CommSelectionDlg.h"
 #include "CommStrings.h"
 #include "DialogKit.h"
@@ -65,7 +64,8 @@ void* OptionCardPlcModule()
 
 // ---- CConfigDlg ----
 
-CConfigDlg::CConfigDlg(QWidget* parent) : QDialog(parent)
+CConfigDlg::CConfigDlg(CLinkSettings& link, QWidget* parent)
+    : QDialog(parent), m_linkSettings(link)
 {
     setObjectName("CConfigDlg");
     setWindowTitle("Configure");
@@ -109,11 +109,11 @@ void CConfigDlg::showEvent(QShowEvent* event)
 
 void CConfigDlg::OnInitDialog()
 {
-    FillComPortCombo(m_port, false, CommLinkSettings().comPort);
-    if (IsDeviceType14() && CommLinkSettings().mode == COMM_MODE_ETHERNET)
-        CommLinkSettings().mode = COMM_MODE_SERIAL;
-    m_nCommModeAtOpen = CommLinkSettings().mode;
-    m_strComPortAtOpen = CommLinkSettings().comPort;
+    FillComPortCombo(m_port, false, m_linkSettings.comPort);
+    if (IsDeviceType14() && m_linkSettings.mode == COMM_MODE_ETHERNET)
+        m_linkSettings.mode = COMM_MODE_SERIAL;
+    m_nCommModeAtOpen = m_linkSettings.mode;
+    m_strComPortAtOpen = m_linkSettings.comPort;
     SelectCurrentLink();
     UpdateLinkButton();
     LoadGroupUnit();
@@ -129,9 +129,9 @@ void CConfigDlg::OnInitDialog()
 
 void CConfigDlg::SelectCurrentLink()
 {
-    int index = m_port->findData(CommLinkSettings().mode);
-    if (CommLinkSettings().mode == COMM_MODE_SERIAL) {
-        index = m_port->findText(PathToQString(CommLinkSettings().comPort), Qt::MatchStartsWith);
+    int index = m_port->findData(m_linkSettings.mode);
+    if (m_linkSettings.mode == COMM_MODE_SERIAL) {
+        index = m_port->findText(PathToQString(m_linkSettings.comPort), Qt::MatchStartsWith);
         if (index < 0)
             index = 0;
     }
@@ -141,7 +141,7 @@ void CConfigDlg::SelectCurrentLink()
 void CConfigDlg::UpdateLinkButton()
 {
     const char* caption = nullptr;
-    switch (CommLinkSettings().mode) {
+    switch (m_linkSettings.mode) {
     case COMM_MODE_ETHERNET_CARD:
         caption = "Select Panel...";
         break;
@@ -161,13 +161,13 @@ void CConfigDlg::UpdateLinkButton()
 
 void CConfigDlg::LoadGroupUnit()
 {
-    m_nUnit = CommLinkSettings().Unit();
-    m_nGroup = CommLinkSettings().Group();
+    m_nUnit = m_linkSettings.Unit();
+    m_nGroup = m_linkSettings.Group();
 }
 
 void CConfigDlg::StoreGroupUnit()
 {
-    CommLinkSettings().SetGroupAndUnit(m_nGroup, m_nUnit);
+    m_linkSettings.SetGroupAndUnit(m_nGroup, m_nUnit);
 }
 
 void CConfigDlg::OnSelchangePort()
@@ -178,7 +178,7 @@ void CConfigDlg::OnSelchangePort()
         SelectCurrentLink();
         return;
     }
-    if (d != COMM_MODE_MODEM && CommLinkSettings().mode == COMM_MODE_MODEM) {
+    if (d != COMM_MODE_MODEM && m_linkSettings.mode == COMM_MODE_MODEM) {
         CSerialComm probe;
         if (probe.IsModemInitialized()) {
             if (ErrorMessageBox(IDS_CONFIG_MODEM_HANG_UP_ASK, MB_YESNO | MB_ICONQUESTION) != IDYES) {
@@ -188,15 +188,15 @@ void CConfigDlg::OnSelchangePort()
             probe.HangUpModem();
         }
     }
-    CommLinkSettings().mode = d;
+    m_linkSettings.mode = d;
     if (d == COMM_MODE_SERIAL)
-        CommLinkSettings().comPort = PathFromQString(m_port->currentText());
+        m_linkSettings.comPort = PathFromQString(m_port->currentText());
     UpdateLinkButton();
 }
 
 void CConfigDlg::OnLinkButton()
 {
-    switch (CommLinkSettings().mode) {
+    switch (m_linkSettings.mode) {
     case COMM_MODE_ETHERNET_CARD: {
         ModelResult report;
         TagAddressCheck().LaunchOptionCardObject(m_nWorkingMode == PROJECT_MODE_ONLINE ? 1 : 3,
@@ -211,11 +211,11 @@ void CConfigDlg::OnLinkButton()
                 return;
             link.HangUpModem();
         }
-        link.ShowModemSetUpDlg(this);
+        EditModemSettings(m_linkSettings, this);
         break;
     }
     case COMM_MODE_LANTRONIX: {
-        CIPPortDlg dlg(this);
+        CIPPortDlg dlg(m_linkSettings, this);
         dlg.exec();
         break;
     }
@@ -240,20 +240,34 @@ void CConfigDlg::accept()
 void CConfigDlg::reject()
 {
     if (m_initialized) {
-        CommLinkSettings().mode = m_nCommModeAtOpen;
-        CommLinkSettings().comPort = m_strComPortAtOpen;
+        m_linkSettings.mode = m_nCommModeAtOpen;
+        m_linkSettings.comPort = m_strComPortAtOpen;
     }
     QDialog::reject();
 }
 
+// ---- The modem setup ----
+
+bool EditModemSettings(CLinkSettings& link, QWidget* parent)
+{
+    // The link layer's dialog edits the options the link layer keeps: they are the settings'
+    // while it runs, and the settings take what it leaves.
+    CSerialComm::SetModemOptions(link.modem);
+    CSerialComm modem;
+    if (!modem.ShowModemSetUpDlg(parent))
+        return false;
+    CSerialComm::GetModemOptions(link.modem);
+    return true;
+}
+
 // ---- SelectLinkDialog ----
 
-SelectLinkDialog::SelectLinkDialog(QWidget* parent, int workingMode)
-    : QDialog(parent), m_nCommModeAtOpen(CommLinkSettings().mode)
+SelectLinkDialog::SelectLinkDialog(CLinkSettings& link, QWidget* parent, int workingMode)
+    : QDialog(parent), m_linkSettings(link), m_nCommModeAtOpen(link.mode)
 {
     setObjectName("SelectLinkDialog");
     setWindowTitle("Select  COM Port/ Ethernet");
-    m_pPanel = new CCommSelectionDlg(this, workingMode);
+    m_pPanel = new CCommSelectionDlg(m_linkSettings, this, workingMode);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pPanel);
     layout->addWidget(OkCancelHelp(this, kHelpSelectLink));
@@ -278,10 +292,10 @@ void SelectLinkDialog::keyPressEvent(QKeyEvent* event)
 void SelectLinkDialog::accept()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    CommLinkSettings().ethernetCardLink = 0;
+    m_linkSettings.ethernetCardLink = 0;
     bool opened = false;
     {
-        CCommInterface link;
+        CCommInterface link(m_linkSettings);
         opened = link.OpenLink();
     }
     QApplication::restoreOverrideCursor();
@@ -291,19 +305,20 @@ void SelectLinkDialog::accept()
 
 void SelectLinkDialog::reject()
 {
-    CommLinkSettings().mode = m_nCommModeAtOpen;
+    m_linkSettings.mode = m_nCommModeAtOpen;
     QDialog::reject();
 }
 
 // ---- CIPPortDlg ----
 
-CIPPortDlg::CIPPortDlg(QWidget* parent) : QDialog(parent)
+CIPPortDlg::CIPPortDlg(CLinkSettings& link, QWidget* parent)
+    : QDialog(parent), m_linkSettings(link)
 {
     setObjectName("CIPPortDlg");
     setWindowTitle("Specify IP/Port");
     m_ip = IpAddressEdit(this, "IDC_IPADDRESS");
-    m_ip->setText(IpAddressText(CommLinkSettings().marqueeIp));
-    m_port = new QLineEdit(QString::number(CommLinkSettings().marqueePort), this);
+    m_ip->setText(IpAddressText(m_linkSettings.marqueeIp));
+    m_port = new QLineEdit(QString::number(m_linkSettings.marqueePort), this);
     m_port->setObjectName("IDC_PORT");
     m_port->setValidator(Digits(m_port));
     auto* form = new QFormLayout;
@@ -336,13 +351,13 @@ void CIPPortDlg::accept()
         ErrorMessageBox(IDS_CONFIG_INVALID_IP, MB_ICONERROR);
         return;
     }
-    bool changed = port != CommLinkSettings().marqueePort;
+    bool changed = port != m_linkSettings.marqueePort;
     for (int i = 0; i < 4; ++i)
-        changed = changed || ip[i] != CommLinkSettings().marqueeIp[i];
+        changed = changed || ip[i] != m_linkSettings.marqueeIp[i];
     if (changed)
         CSerialComm::m_bResetLantronixServer = true;
     for (int i = 0; i < 4; ++i)
-        CommLinkSettings().marqueeIp[i] = ip[i];
-    CommLinkSettings().marqueePort = unsigned(port);
+        m_linkSettings.marqueeIp[i] = ip[i];
+    m_linkSettings.marqueePort = unsigned(port);
     QDialog::accept();
 }

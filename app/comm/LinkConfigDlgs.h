@@ -6,15 +6,21 @@
 #include <string>
 
 class CCommSelectionDlg;
+class CLinkSettings;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
+// Runs the link layer's modem setup on the modem settings of `link`; true (with them changed)
+// when the user accepted it.
+bool EditModemSettings(CLinkSettings& link, QWidget* parent);
+
 // "Configure": the link of the older marquee models, the marquee's group and unit number and
-// the port (a serial port, or the option card, a modem or a device server).
+// the port (a serial port, or the option card, a modem or a device server), edited in the link
+// settings its opener hands it.
 class CConfigDlg : public QDialog {
 public:
-    explicit CConfigDlg(QWidget* parent = nullptr);
+    explicit CConfigDlg(CLinkSettings& link, QWidget* parent = nullptr);
 
     void SelectCurrentLink();
     void UpdateLinkButton();
@@ -25,6 +31,7 @@ public:
     void accept() override;
     void reject() override;
 
+    CLinkSettings& m_linkSettings;
     int m_nWorkingMode = 0;
     int m_nCommModeAtOpen = 0;
     std::string m_strComPortAtOpen;
@@ -45,17 +52,20 @@ private:
 };
 
 // "Select  COM Port/ Ethernet": the link of the newer models; hosts the link selection panel
-// and tries the chosen link before it closes.
+// and tries the chosen link before it closes; the panel edits the link settings its opener
+// hands it.
 class SelectLinkDialog : public QDialog {
 public:
     // `workingMode` is the program's working mode (PROJECT_MODE), which the link panel follows.
-    explicit SelectLinkDialog(QWidget* parent = nullptr, int workingMode = 0);
+    explicit SelectLinkDialog(CLinkSettings& link, QWidget* parent = nullptr,
+                              int workingMode = 0);
     ~SelectLinkDialog() override;
 
     void OnHelp();
     void accept() override;
     void reject() override;
 
+    CLinkSettings& m_linkSettings;
     int m_nCommModeAtOpen = 0;
     CCommSelectionDlg* m_pPanel = nullptr;
 
@@ -63,13 +73,15 @@ protected:
     void keyPressEvent(class QKeyEvent* event) override;
 };
 
-// "Specify IP/Port": the IPv4 address and TCP port of the Ethernet and device-server links.
+// "Specify IP/Port": the IPv4 address and TCP port of the Ethernet and device-server links, in
+// the link settings its opener hands it.
 class CIPPortDlg : public QDialog {
 public:
-    explicit CIPPortDlg(QWidget* parent = nullptr);
+    explicit CIPPortDlg(CLinkSettings& link, QWidget* parent = nullptr);
 
     void accept() override;
 
+    CLinkSettings& m_linkSettings;
     QLineEdit* m_ip = nullptr;
     QLineEdit* m_port = nullptr;
 };

@@ -117,8 +117,9 @@ void CDlgSetGroupUnitNumber::accept()
 
 // ---- CEthernetSetupDialog ----
 
-CEthernetSetupDialog::CEthernetSetupDialog(uint8_t displayOnly, QWidget* parent)
-    : QDialog(parent), m_bDisplayOnly(displayOnly)
+CEthernetSetupDialog::CEthernetSetupDialog(CLinkSettings& link, uint8_t displayOnly,
+                                           QWidget* parent)
+    : QDialog(parent), m_linkSettings(link), m_bDisplayOnly(displayOnly)
 {
     setObjectName("CEthernetSetupDialog");
     setWindowTitle("Ethernet Setup");
@@ -184,7 +185,7 @@ void CEthernetSetupDialog::OnInitDialog()
     bool ok = false;
     uint8_t ip[4] = {}, mask[4] = {}, gateway[4] = {};
     {
-        CCommInterface comm;
+        CCommInterface comm(m_linkSettings);
         std::string reply;
         // A reply too short to hold the three addresses counts as a failed read.
         ok = comm.ReadEthernetSettings(reply) && ParseEthernetSettings(reply, ip, mask, gateway);
@@ -219,7 +220,7 @@ void CEthernetSetupDialog::OnSetParameters()
         return;
     bool ok = false;
     {
-        CCommInterface comm;
+        CCommInterface comm(m_linkSettings);
         ok = comm.WriteEthernetSettings(1, bytes);
     }
     if (ok)
@@ -230,7 +231,8 @@ void CEthernetSetupDialog::OnSetParameters()
 
 // ---- MemoryTestDialog ----
 
-MemoryTestDialog::MemoryTestDialog(QWidget* parent) : QDialog(parent)
+MemoryTestDialog::MemoryTestDialog(CLinkSettings& link, QWidget* parent)
+    : QDialog(parent), m_linkSettings(link)
 {
     setObjectName("MemoryTestDialog");
     setWindowTitle("Memory Test Selection");
@@ -309,7 +311,7 @@ void MemoryTestDialog::OnOK()
     uint8_t status = 0;
     bool ok = false;
     {
-        CCommInterface comm(m_progress);
+        CCommInterface comm(m_linkSettings, m_progress);
         ok = comm.TestMemory(selector, &status, nullptr, nullptr, nullptr);
     }
     QApplication::restoreOverrideCursor();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+class CLinkSettings;
 class CTextProgressCtrl;
 class QCheckBox;
 class QComboBox;
@@ -41,11 +42,14 @@ protected:
 };
 
 // "Ethernet Setup": reads the marquee's address, mask and gateway when it opens and writes
-// new ones on request (never with the display-only flag).
+// new ones on request (never with the display-only flag), over the link settings its opener
+// hands it.
 class CEthernetSetupDialog : public QDialog {
 public:
-    explicit CEthernetSetupDialog(uint8_t displayOnly = 0, QWidget* parent = nullptr);
+    explicit CEthernetSetupDialog(CLinkSettings& link, uint8_t displayOnly = 0,
+                                  QWidget* parent = nullptr);
 
+    CLinkSettings& m_linkSettings;
     uint8_t m_bDisplayOnly = 0;
     QCheckBox* m_dhcp = nullptr;
     QCheckBox* m_configure = nullptr;
@@ -69,11 +73,13 @@ private:
     bool m_initialized = false;
 };
 
-// "Memory Test Selection": tests the marquee's RAM, its flash or both.
+// "Memory Test Selection": tests the marquee's RAM, its flash or both, over the link settings
+// its opener hands it.
 class MemoryTestDialog : public QDialog {
 public:
-    explicit MemoryTestDialog(QWidget* parent = nullptr);
+    explicit MemoryTestDialog(CLinkSettings& link, QWidget* parent = nullptr);
 
+    CLinkSettings& m_linkSettings;
     CTextProgressCtrl* m_progress = nullptr;
     QCheckBox* m_testFlash = nullptr;
     QCheckBox* m_testRam = nullptr;

@@ -98,7 +98,8 @@ void MonitorThreadProc(CMonitorTagsDlg* dlg)
     }
 }
 
-CMonitorTagsDlg::CMonitorTagsDlg(QWidget* parent) : QDialog(parent)
+CMonitorTagsDlg::CMonitorTagsDlg(CLinkSettings& link, QWidget* parent)
+    : QDialog(parent), m_comm(link)
 {
     setObjectName("CMonitorTagsDlg");
     setWindowTitle("Monitor Tags");

@@ -30,7 +30,8 @@ class CMonitorTagsDlg : public QDialog {
     Q_OBJECT
 
 public:
-    explicit CMonitorTagsDlg(QWidget* parent = nullptr);
+    // The tags are read over the link settings the opener hands it.
+    explicit CMonitorTagsDlg(CLinkSettings& link, QWidget* parent = nullptr);
     ~CMonitorTagsDlg() override;
 
     // Starts or stops monitoring (the start button).

@@ -11,13 +11,14 @@
 #include "TagDatabase.h"
 #include "TagFile.h"
 
-bool SendMessagesOnline(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers) {
+bool SendMessagesOnline(CLinkSettings& link, QWidget* parent, bool powerUp,
+                        const std::vector<uint16_t>& numbers) {
     for (uint16_t number : numbers) {
         MarqueeOperation send;
         send.op = COMM_OP_SEND_MESSAGE;
         send.powerUp = powerUp;
         send.messageNumber = number;
-        CCommProgDlg dlg(send, parent);
+        CCommProgDlg dlg(link, send, parent);
         dlg.exec();
         if (!dlg.m_bSuccess) {
             // A reason of the operation's own (the tag save's) is the one told.
@@ -33,23 +34,23 @@ bool SendMessagesOnline(QWidget* parent, bool powerUp, const std::vector<uint16_
     return true;
 }
 
-bool DeleteMessageOnline(QWidget* parent, bool powerUp, uint16_t number) {
+bool DeleteMessageOnline(CLinkSettings& link, QWidget* parent, bool powerUp, uint16_t number) {
     MarqueeOperation erase;
     erase.op = COMM_OP_DELETE_MESSAGE;
     erase.powerUp = powerUp;
     erase.messageNumber = number;
     erase.itemName = powerUp ? "Power-Up Message" : "Message";
-    CCommProgDlg dlg(erase, parent);
+    CCommProgDlg dlg(link, erase, parent);
     dlg.exec();
     return dlg.m_bSuccess != 0;
 }
 
-bool WriteTagDatabaseOnline(QWidget* parent) {
+bool WriteTagDatabaseOnline(CLinkSettings& link, QWidget* parent) {
     COpenProject* project = GetCommProject();
     if (!ReportModelResult(
             TagFile().SaveProjectTagDatabase(project && project->Changes().TagsModified())))
         return false;
-    CCommProgDlg dlg(COMM_OP_WRITE_TAG_DATABASE, parent);
+    CCommProgDlg dlg(link, COMM_OP_WRITE_TAG_DATABASE, parent);
     dlg.exec();
     return dlg.m_bSuccess != 0;
 }

@@ -3,7 +3,6 @@
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "CommInterface.h"
-#include "CommLinkSettings.h"
 #include "CommProject.h"
 #include "CommStrings.h"
 #include "FileUtil.h"
@@ -123,7 +122,7 @@ bool ProgramWrite::Run()
             m_window.ShowMessage(MakeModelMessage(IDS_UPLOAD_FLASH_FAILED, MB_ICONINFORMATION));
         m_window.EnableAbort(true);
     }
-    if (CommLinkSettings().mode == COMM_MODE_ETHERNET_CARD) {
+    if (m_comm.m_settings.mode == COMM_MODE_ETHERNET_CARD) {
         m_window.EnableAbort(false);
         m_window.ShowStatus(IDS_UPLOAD_ETHERNET_CONFIG);
         ModelResult report;
@@ -134,7 +133,7 @@ bool ProgramWrite::Run()
     }
     m_comm.SendControlByte(2);
     if (IsDeviceType208()) {
-        if (CommLinkSettings().mode == COMM_MODE_SERIAL)
+        if (m_comm.m_settings.mode == COMM_MODE_SERIAL)
             m_window.ShowMessage(MakeModelMessage(IDS_UPLOAD_EXIT_SETUP, MB_OK));
         m_window.ShowStatus(IDS_UPLOAD_FINALIZING);
         if (!m_window.WaitForFinish())

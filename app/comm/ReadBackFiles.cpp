@@ -148,22 +148,22 @@ bool MarqueeKeepsInitialValues() {
     return g_MarqueeInfo.byExecRevLetter > 'C';
 }
 
-bool ReadTagInitialValuesAfterImage(CTextProgressCtrl* bar) {
+bool ReadTagInitialValuesAfterImage(CLinkSettings& link, CTextProgressCtrl* bar) {
     if (!MarqueeKeepsInitialValues())
         return false;
-    CCommInterface comm;
-    comm.m_pProgress = bar;
+    CCommInterface comm(link, bar);
     comm.ReadTagInitialValues();
     return true;
 }
 
 namespace {
 
-bool MoveReadFiles(const std::string& base, const std::string& target);
+bool MoveReadFiles(CLinkSettings& link, const std::string& base, const std::string& target);
 
 } // namespace
 
-bool MoveReadFilesIntoProject(const std::string& base, const std::string& target) {
+bool MoveReadFilesIntoProject(CLinkSettings& link, const std::string& base,
+                              const std::string& target) {
     if (!GetCommProject())
         return false;
     // All or nothing: a move that fails on the way leaves the project that was there (or
@@ -176,7 +176,7 @@ bool MoveReadFilesIntoProject(const std::string& base, const std::string& target
         ReportFileError(keeper.FailedPath(), keeper.Error());
         return false;
     }
-    if (!MoveReadFiles(base, target))
+    if (!MoveReadFiles(link, base, target))
         return false;
     keeper.Commit();
     return true;
@@ -184,7 +184,7 @@ bool MoveReadFilesIntoProject(const std::string& base, const std::string& target
 
 namespace {
 
-bool MoveReadFiles(const std::string& base, const std::string& target) {
+bool MoveReadFiles(CLinkSettings& link, const std::string& base, const std::string& target) {
     COpenProject* project = GetCommProject();
     const MARQUEE_INFO info = g_MarqueeInfo;
     const bool hasPlc2 = info.byPlc2Maker != 0 && info.byPlc2Model != 0;
@@ -244,7 +244,7 @@ bool MoveReadFiles(const std::string& base, const std::string& target) {
     fs::remove(projectImage, ec);
     if (!tagsLoaded)
         return false;
-    ReadTagInitialValuesAfterImage(nullptr);
+    ReadTagInitialValuesAfterImage(link, nullptr);
 
     if (!MoveFileReplacing(base + ".$lr", GetProjectFilePath(target, PFK_MAD))) {
         ErrorMessageBox(IDS_READ_MAD_FILE_FAILED, MB_ICONERROR);

@@ -38,8 +38,9 @@ int PlcCount() {
 
 } // namespace
 
-CUploadPlcDriverDlg::CUploadPlcDriverDlg(unsigned templateId, QWidget* parent)
-    : QDialog(parent), m_nTemplateId(templateId) {
+CUploadPlcDriverDlg::CUploadPlcDriverDlg(CLinkSettings& link, unsigned templateId,
+                                         QWidget* parent)
+    : QDialog(parent), m_nTemplateId(templateId), m_comm(link) {
     setObjectName("CUploadPlcDriverDlg");
     setWindowTitle("Update Driver");
 

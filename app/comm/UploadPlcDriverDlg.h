@@ -11,10 +11,11 @@ class QLineEdit;
 class QPushButton;
 
 // "Update Driver": sends the marquee-side driver file of PLC 1, PLC 2 or both to the marquee
-// without touching the rest of its program. A failure leaves the dialog open for another try.
+// without touching the rest of its program, over the link settings its opener hands it. A
+// failure leaves the dialog open for another try.
 class CUploadPlcDriverDlg : public QDialog {
 public:
-    CUploadPlcDriverDlg(unsigned templateId, QWidget* parent = nullptr);
+    CUploadPlcDriverDlg(CLinkSettings& link, unsigned templateId, QWidget* parent = nullptr);
     ~CUploadPlcDriverDlg() override;
 
     void OnInitDialog();

@@ -5,7 +5,6 @@
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "Codepage.h"
-#include "CommLinkSettings.h"
 #include "CommSelectionDlg.h"
 #include "CommStrings.h"
 #include "FormatString.h"
@@ -64,9 +63,8 @@ void FitFieldToText(QLineEdit* e)
 }
 
 // The settings a link object reads when it opens.
-std::string LinkKey()
+std::string LinkKey(const CLinkSettings& link)
 {
-    const CLinkSettings& link = CommLinkSettings();
     return FormatString("%d|%s|%d.%d.%d.%d:%d|%d", link.mode, link.comPort, int(link.marqueeIp[0]),
                         int(link.marqueeIp[1]), int(link.marqueeIp[2]), int(link.marqueeIp[3]),
                         int(link.marqueePort), int(link.groupAndUnit));
@@ -74,8 +72,8 @@ std::string LinkKey()
 
 } // namespace
 
-CUploadProgressDlg::CUploadProgressDlg(QWidget* parent, int workingMode)
-    : QDialog(parent), m_nWorkingMode(workingMode)
+CUploadProgressDlg::CUploadProgressDlg(CLinkSettings& link, QWidget* parent, int workingMode)
+    : QDialog(parent), m_linkSettings(link), m_comm(link), m_nWorkingMode(workingMode)
 {
     setObjectName("CUploadProgressDlg");
     setWindowTitle("Write Program To Marquee");
@@ -109,7 +107,7 @@ CUploadProgressDlg::CUploadProgressDlg(QWidget* parent, int workingMode)
     auto* caution = new QLabel(ToQString(LoadFormattedString(IDS_UPLOAD_CAUTION)), this);
     caution->setObjectName("IDC_CAUTION");
     caution->setWordWrap(true);
-    m_pPanel = new CCommSelectionDlg(this, m_nWorkingMode);
+    m_pPanel = new CCommSelectionDlg(m_linkSettings, this, m_nWorkingMode);
 
     auto* project = new QGroupBox("Project", this);
     auto* projectForm = new QFormLayout(project);
@@ -193,8 +191,7 @@ void CUploadProgressDlg::OnStart()
     m_progress->show();
     m_comm.m_pProgress = m_progress;
     m_comm.m_pStatusWnd = m_status;
-    CommLinkSettings().ethernetCardLink =
-        CommLinkSettings().mode == COMM_MODE_ETHERNET_CARD ? 1 : 0;
+    m_linkSettings.ethernetCardLink = m_linkSettings.mode == COMM_MODE_ETHERNET_CARD ? 1 : 0;
     if (!PrepareOptionCardLink())
         return;
     m_btnCancel->setText(kAbort);
@@ -203,9 +200,9 @@ void CUploadProgressDlg::OnStart()
     m_progress->SetStep(10);
 
     // A link chosen anew in the panel since the last run is opened anew.
-    if (LinkKey() != m_strOpenLink)
+    if (LinkKey(m_linkSettings) != m_strOpenLink)
         m_comm.CloseLink();
-    m_strOpenLink = LinkKey();
+    m_strOpenLink = LinkKey(m_linkSettings);
     m_comm.ClearAbort();
     m_bAbortPressed = false;
     m_bRunning = true;
@@ -324,5 +321,5 @@ void CUploadProgressDlg::closeEvent(QCloseEvent* event)
 
 bool CUploadProgressDlg::PrepareOptionCardLink()
 {
-    return !CommLinkSettings().ethernetCardLink || ConfigureOptionCardLink(m_nWorkingMode);
+    return !m_linkSettings.ethernetCardLink || ConfigureOptionCardLink(m_nWorkingMode);
 }

@@ -17,12 +17,14 @@ class QPushButton;
 
 // "Write Program To Marquee": shows the project and the marquee, embeds the link selection
 // panel and on Start runs the program write (ProgramWrite) over its link object, showing its
-// progress and offering Abort.
+// progress and offering Abort. The panel chooses, and the write goes over, the link settings
+// its opener hands it.
 class CUploadProgressDlg : public QDialog, private IProgramWriteWindow {
 public:
     // `workingMode` is the program's working mode (PROJECT_MODE), which the link panel and the
     // option card's configuration follow.
-    explicit CUploadProgressDlg(QWidget* parent = nullptr, int workingMode = 0);
+    explicit CUploadProgressDlg(CLinkSettings& link, QWidget* parent = nullptr,
+                                int workingMode = 0);
     ~CUploadProgressDlg() override;
 
     void OnStart();
@@ -30,6 +32,7 @@ public:
     void OnAbortOrOk();
     bool PrepareOptionCardLink();
 
+    CLinkSettings& m_linkSettings;
     CCommInterface m_comm;
     CCommSelectionDlg* m_pPanel = nullptr;
     QLineEdit* m_projectTitle = nullptr;

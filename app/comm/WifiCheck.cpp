@@ -1,6 +1,5 @@
 #include "WifiCheck.h"
 
-#include "CommLinkSettings.h"
 #include "CommModeAddress.h"
 #include "CommStrings.h"
 #include "FormatString.h"
@@ -72,10 +71,8 @@ IWifiProvider* g_provider = nullptr;
 
 std::string IWifiProvider::QueryAccessPointSsid()
 {
-    uint32_t ip = 0;
-    unsigned port = 0;
-    if (!GetCommModeAddress(CommLinkSettings(), ip, port))
-        return {};
+    // The check runs for the WiFi link only, whose marquee is the access point.
+    const uint32_t ip = kWifiAccessPointIp;
     return RequestAccessPointSsid(FormatString("%d.%d.%d.%d", int(ip & 0xFF), int(ip >> 8 & 0xFF),
                                                int(ip >> 16 & 0xFF), int(ip >> 24)),
                                   kHttpPort);

@@ -168,7 +168,8 @@ void UpdatePreview(MessageListView& list, const Message& message) {
         preview->ShowMessage(message);
 }
 
-void InstallMessageEditors() {
+void InstallMessageEditors(CLinkSettings& link) {
+    InstallOnlineMessageSender(link);
     MsgListEditorHooks& hooks = MsgListHooks();
     hooks.showEditSheet = ShowEditSheet;
     hooks.editSheetOpen = [](MessageListView& list) { return EditSheetOf(list) != nullptr; };

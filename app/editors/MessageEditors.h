@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class CLinkSettings;
 class Message;
 class MessageListView;
 class MessageFindSheet;
@@ -12,8 +13,9 @@ class QWidget;
 // window and the preview, at most one of each per list) and the paste dialog, reached through
 // the list's hooks.
 
-// Installs the message list hooks.
-void InstallMessageEditors();
+// Installs the message list hooks; the windows write ON-LINE changes to the marquee over
+// `link`, which must outlive them.
+void InstallMessageEditors(CLinkSettings& link);
 
 // The open windows of a list control (null when none).
 MessageSheet* EditSheetOf(const MessageListView& list);

@@ -10,12 +10,26 @@
 
 namespace {
 
+// The sender the message editors were installed with, and the one in use (a test's).
+OnlineMessageSender& InstalledSender() {
+    static OnlineMessageSender sender;
+    return sender;
+}
+
 OnlineMessageSender& Sender() {
-    static OnlineMessageSender sender = SendMessagesOnline;
+    static OnlineMessageSender sender;
     return sender;
 }
 
 } // namespace
+
+void InstallOnlineMessageSender(CLinkSettings& link) {
+    InstalledSender() = [&link](QWidget* parent, bool powerUp,
+                                const std::vector<uint16_t>& numbers) {
+        return SendMessagesOnline(link, parent, powerUp, numbers);
+    };
+    Sender() = InstalledSender();
+}
 
 int MessageNumberLimit(int listKind) {
     return listKind == 1 ? kMaxPowerUpMessageNumber : kMaxMessageNumber;
@@ -30,12 +44,12 @@ uint16_t LowestFreeMessageNumber(const MessageList& list, int limit) {
 
 #ifdef LUMICADE_TEST_SEAMS
 void SetOnlineMessageSender(OnlineMessageSender sender) {
-    Sender() = sender ? std::move(sender) : OnlineMessageSender(SendMessagesOnline);
+    Sender() = sender ? std::move(sender) : InstalledSender();
 }
 #endif
 
 bool SendMessagesToMarquee(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers) {
-    return Sender()(parent, powerUp, numbers);
+    return Sender() && Sender()(parent, powerUp, numbers);
 }
 
 void RecountProjectTagUses(COpenProject& project) {

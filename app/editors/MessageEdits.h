@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
+class CLinkSettings;
 class COpenProject;
-
 class MessageList;
 class QWidget;
 
@@ -20,11 +20,13 @@ uint16_t LowestFreeMessageNumber(const MessageList& list, int limit);
 int MessageNumberLimit(int listKind);
 
 // ON-LINE writes of stored messages (the one-operation dialog, one message after the other;
-// the first failure is shown and ends it).
+// the first failure is shown and ends it), over the link settings the message editors were
+// installed with (none installed: nothing is sent, and the write fails).
 using OnlineMessageSender =
     std::function<bool(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers)>;
+void InstallOnlineMessageSender(CLinkSettings& link);
 #ifdef LUMICADE_TEST_SEAMS
-// Test seam: replaces the sender of these writes.
+// Test seam: replaces the sender of these writes (null: the installed one again).
 void SetOnlineMessageSender(OnlineMessageSender sender);
 #endif
 bool SendMessagesToMarquee(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers);

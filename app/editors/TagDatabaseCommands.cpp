@@ -8,7 +8,7 @@
 #include "TagDatabaseDialog.h"
 #include "TagDefaultDialogs.h"
 
-bool RunTagDatabaseCommand(COpenProject& project, QWidget* parent) {
+bool RunTagDatabaseCommand(COpenProject& project, CLinkSettings& link, QWidget* parent) {
     TagDatabase global;
     CountProjectTagUses(project, global, false);
     CTagDatabaseDialog dialog(project, parent);
@@ -18,7 +18,7 @@ bool RunTagDatabaseCommand(COpenProject& project, QWidget* parent) {
         return false;
     dialog.Tags().CommitWorkingCopy();
     if (theApp.ProjectMode() == PROJECT_MODE_ONLINE && dialog.IsModified() &&
-        WriteTagDatabaseOnline(parent))
+        WriteTagDatabaseOnline(link, parent))
         project.Changes().SetTagsModified(false);
     theApp.RefreshViews(true);
     return true;
@@ -29,9 +29,10 @@ void RunTagCrossReferenceCommand(COpenProject& project, QWidget* parent) {
     dialog.exec();
 }
 
-void InstallTagDatabaseCommands(COpenProject& project) {
-    theApp.SetCommandHandler(ID_TAG_DATABASE,
-                             [&project] { RunTagDatabaseCommand(project, theApp.MainWindow()); });
+void InstallTagDatabaseCommands(COpenProject& project, CLinkSettings& link) {
+    theApp.SetCommandHandler(ID_TAG_DATABASE, [&project, &link] {
+        RunTagDatabaseCommand(project, link, theApp.MainWindow());
+    });
     theApp.SetCommandHandler(ID_DEFAULT_TAG_DATATYPE, [] {
         CTagDefaultDatatypeDlg dialog(theApp.MainWindow());
         dialog.exec();

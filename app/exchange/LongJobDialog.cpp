@@ -94,6 +94,11 @@ LongJobDialog::LongJobDialog(int job, QWidget* parent)
     setFixedWidth(420);
 }
 
+LongJobDialog::LongJobDialog(int job, CLinkSettings& link, QWidget* parent)
+    : LongJobDialog(job, parent) {
+    m_pLinkSettings = &link;
+}
+
 LongJobDialog::~LongJobDialog() = default;
 
 void LongJobDialog::showEvent(QShowEvent* event) {
@@ -246,7 +251,12 @@ void LongJobDialog::KeepWindowLive() {
 void LongJobDialog::ReadOnlineProject() {
     // Cleared before the link is used: its waits dispatch the timer's ticks.
     m_bStartPending = 0;
-    CCommInterface comm(m_Progress);
+    if (!m_pLinkSettings) {
+        m_bResult = 0;
+        m_bDone = 1;
+        return;
+    }
+    CCommInterface comm(*m_pLinkSettings, m_Progress);
     m_reading = &comm;
     m_bResult = comm.ReadProject(m_strBasePath, m_StatusLine) ? 1 : 0;
     m_nReadStep = comm.m_nReadStep;
@@ -275,9 +285,9 @@ void LongJobDialog::BuildTagDatabase() {
     // and the job goes on with them.
     if (!whole)
         ErrorMessageBox(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR);
-    if (m_bMarqueeImage && MarqueeKeepsInitialValues()) {
+    if (m_bMarqueeImage && m_pLinkSettings && MarqueeKeepsInitialValues()) {
         m_DetailLine->setText(ToQString(LoadFormattedString(IDS_LONG_JOB_INITIAL_VALUES)));
-        ReadTagInitialValuesAfterImage(m_Progress);
+        ReadTagInitialValuesAfterImage(*m_pLinkSettings, m_Progress);
     }
 }
 

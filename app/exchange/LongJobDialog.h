@@ -12,6 +12,7 @@
 #include <vector>
 
 class CByteFile;
+class CLinkSettings;
 class CTextProgressCtrl;
 class QLabel;
 struct LONG_JOB_STATUS;
@@ -36,6 +37,9 @@ enum PROGRESS_JOB : int {
 class LongJobDialog : public QDialog {
 public:
     LongJobDialog(int job, QWidget* parent = nullptr);
+    // A job that reads from the marquee (job 0, and job 1 on a marquee's tag image, which
+    // reads the tags' initial values) goes over the link settings `link`.
+    LongJobDialog(int job, CLinkSettings& link, QWidget* parent = nullptr);
     ~LongJobDialog() override;
 
     // Workers.
@@ -107,5 +111,6 @@ private:
     QBasicTimer m_timer;
     QElapsedTimer m_stepShown; // since a job's step was last shown
     bool m_initialized = false;
+    CLinkSettings* m_pLinkSettings = nullptr;  // the marquee jobs' link (none: they read nothing)
     class CCommInterface* m_reading = nullptr; // job 0's link while it reads
 };

@@ -12,17 +12,20 @@
 #include "TagEntryDialog.h"
 #include "TagExchangeCommands.h"
 
-// The program's wiring: each part is handed the open project it works on.
 void InstallProgramParts()
 {
+    // The open project and the link settings are the application object's: every part is
+    // handed those it works on here.
     COpenProject& project = theApp.Project();
-    theApp.SetStartDialogRunner(
-        [&project](StartDialogResult& result) { ShowStartDialog(project, result); });
-    InstallMarqueeCommunication(project, theApp.m_linkSettings);
-    InstallShellDialogCommands(project);
-    InstallMessageEditors();
+    CLinkSettings& link = theApp.m_linkSettings;
+    theApp.SetStartDialogRunner([&project, &link](StartDialogResult& result) {
+        ShowStartDialog(project, result, link);
+    });
+    InstallMarqueeCommunication(project, link);
+    InstallShellDialogCommands(project, link);
+    InstallMessageEditors(link);
     InstallExpressionEditor();
-    InstallTagDatabaseCommands(project);
+    InstallTagDatabaseCommands(project, link);
     InstallPlcCommands(project.Changes());
     InstallMessageExchangeCommands(project);
     InstallTagExchangeCommands();

@@ -819,7 +819,7 @@ int CProjectAttributesSheet::EditAttributes() {
     return result;
 }
 
-void RunProjectAttributesCommand(COpenProject& project, QWidget* parent) {
+void RunProjectAttributesCommand(COpenProject& project, CLinkSettings& link, QWidget* parent) {
     int result;
     {
         CProjectAttributesSheet sheet(project, parent);
@@ -832,6 +832,6 @@ void RunProjectAttributesCommand(COpenProject& project, QWidget* parent) {
     QApplication::restoreOverrideCursor();
     if (!saved)
         return;
-    CCommProgDlg dlg(COMM_OP_WRITE_PROJECT_ATTRIBUTES, parent);
+    CCommProgDlg dlg(link, COMM_OP_WRITE_PROJECT_ATTRIBUTES, parent);
     dlg.exec();
 }

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+class CLinkSettings;
 class COpenProject;
-
 class CProjectAttributesSheet;
 class CUpDownEdit;
 class QButtonGroup;
@@ -233,5 +233,5 @@ private:
 };
 
 // The Project Attributes command: runs the sheet and, after OK in ON-LINE mode, writes the
-// attributes file and sends the record to the marquee.
-void RunProjectAttributesCommand(COpenProject& project, QWidget* parent);
+// attributes file and sends the record to the marquee over `link`.
+void RunProjectAttributesCommand(COpenProject& project, CLinkSettings& link, QWidget* parent);

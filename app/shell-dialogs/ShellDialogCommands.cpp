@@ -5,9 +5,9 @@
 #include "LumicadeApp.h"
 #include "ProjectAttributesSheet.h"
 
-void InstallShellDialogCommands(COpenProject& project) {
-    theApp.SetCommandHandler(ID_PROJECT_ATTRIBUTES, [&project] {
-        RunProjectAttributesCommand(project, theApp.MainWindow());
+void InstallShellDialogCommands(COpenProject& project, CLinkSettings& link) {
+    theApp.SetCommandHandler(ID_PROJECT_ATTRIBUTES, [&project, &link] {
+        RunProjectAttributesCommand(project, link, theApp.MainWindow());
     });
     theApp.SetCommandHandler(ID_APP_ABOUT, [] {
         CAboutSheet sheet(theApp.MainWindow());

@@ -1,7 +1,9 @@
 #pragma once
 
+class CLinkSettings;
 class COpenProject;
 
 // Registers the commands whose dialogs live here (Project Attributes, About) with the
-// application object; Project Attributes edits `project`.
-void InstallShellDialogCommands(COpenProject& project);
+// application object; Project Attributes edits `project` and, ON-LINE, writes the project
+// attributes over `link`. Both must outlive the commands.
+void InstallShellDialogCommands(COpenProject& project, CLinkSettings& link);

@@ -4,7 +4,6 @@
 #include "AppServices.h"
 #include "ChangedSettings.h"
 #include "Codepage.h"
-#include "SerialComm.h"
 #include "SettingsKeys.h"
 #include "ShellServices.h"
 #include "ShellStrings.h"
@@ -134,28 +133,19 @@ void LumicadeApp::LoadSettings() {
         m_linkSettings.ethernetCardLink = 1;
 
     s.beginGroup(kModem);
-    m_szModemCountryName = s.value(kCountryName, "").toString().toStdString();
-    m_szModemAreaCode = s.value(kAreaCode, "").toString().toStdString();
-    m_szModemPhoneNumber = s.value(kPhoneNumber, "").toString().toStdString();
-    m_szModemDisplayableNumber = s.value(kDisplayableNumber, "").toString().toStdString();
-    m_szModemDialableNumber =
-        s.value(kDialableNumber, Str(m_szModemDialableNumber)).toString().toStdString();
-    const QString deviceId = s.value(kDeviceId, "-1").toString().trimmed();
-    m_dwModemDeviceId = static_cast<uint32_t>(deviceId.toInt());
-    m_bModemUseCountryAndAreaCode = s.value(kUseCountryAndAreaCode, 1).toInt();
-    m_strModemInitString = s.value(kModemInit, "ZOOM").toString().toStdString();
-    s.endGroup();
-    MODEM_OPTIONS modem;
-    modem.country = m_szModemCountryName;
-    modem.areaCode = m_szModemAreaCode;
-    modem.phoneNumber = m_szModemPhoneNumber;
-    modem.displayableNumber = m_szModemDisplayableNumber;
-    modem.dialableNumber = m_szModemDialableNumber;
+    MODEM_OPTIONS& modem = m_linkSettings.modem;
+    modem.country = s.value(kCountryName, "").toString().toStdString();
+    modem.areaCode = s.value(kAreaCode, "").toString().toStdString();
+    modem.phoneNumber = s.value(kPhoneNumber, "").toString().toStdString();
+    modem.displayableNumber = s.value(kDisplayableNumber, "").toString().toStdString();
+    modem.dialableNumber =
+        s.value(kDialableNumber, Str(modem.dialableNumber)).toString().toStdString();
     // The link names the modem by its serial device; -1 means none chosen.
+    const QString deviceId = s.value(kDeviceId, "-1").toString().trimmed();
     modem.deviceId = deviceId == "-1" ? std::string() : deviceId.toStdString();
-    modem.useCountryAndArea = m_bModemUseCountryAndAreaCode != 0;
-    modem.initCommand = m_strModemInitString;
-    CSerialComm::SetModemOptions(modem);
+    modem.useCountryAndArea = s.value(kUseCountryAndAreaCode, 1).toInt() != 0;
+    modem.initCommand = s.value(kModemInit, "ZOOM").toString().toStdString();
+    s.endGroup();
 
     s.beginGroup(kEthernet);
     bool allZero = true;
@@ -198,24 +188,16 @@ void LumicadeApp::SaveSettings() {
     s.setValue(kComMode, m_linkSettings.mode);
     s.endGroup();
 
-    MODEM_OPTIONS modem;
-    CSerialComm::GetModemOptions(modem);
-    m_szModemCountryName = modem.country;
-    m_szModemAreaCode = modem.areaCode;
-    m_szModemPhoneNumber = modem.phoneNumber;
-    m_szModemDisplayableNumber = modem.displayableNumber;
-    m_szModemDialableNumber = modem.dialableNumber;
-    m_bModemUseCountryAndAreaCode = modem.useCountryAndArea ? 1 : 0;
-    m_strModemInitString = modem.initCommand;
+    const MODEM_OPTIONS& modem = m_linkSettings.modem;
     s.beginGroup(kModem);
-    s.setValue(kCountryName, Str(m_szModemCountryName));
-    s.setValue(kAreaCode, Str(m_szModemAreaCode));
-    s.setValue(kPhoneNumber, Str(m_szModemPhoneNumber));
-    s.setValue(kDisplayableNumber, Str(m_szModemDisplayableNumber));
-    s.setValue(kDialableNumber, Str(m_szModemDialableNumber));
+    s.setValue(kCountryName, Str(modem.country));
+    s.setValue(kAreaCode, Str(modem.areaCode));
+    s.setValue(kPhoneNumber, Str(modem.phoneNumber));
+    s.setValue(kDisplayableNumber, Str(modem.displayableNumber));
+    s.setValue(kDialableNumber, Str(modem.dialableNumber));
     s.setValue(kDeviceId, modem.deviceId.empty() ? QStringLiteral("-1") : Str(modem.deviceId));
-    s.setValue(kUseCountryAndAreaCode, m_bModemUseCountryAndAreaCode != 0 ? 1 : 0);
-    s.setValue(kModemInit, Str(m_strModemInitString));
+    s.setValue(kUseCountryAndAreaCode, modem.useCountryAndArea ? 1 : 0);
+    s.setValue(kModemInit, Str(modem.initCommand));
     s.endGroup();
 
     s.beginGroup(kEthernet);

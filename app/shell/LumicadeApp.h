@@ -206,14 +206,6 @@ public:
     // The program's link settings: read and written with the program's settings here, handed
     // to the marquee communication when it is installed.
     CLinkSettings m_linkSettings;
-    std::string m_szModemCountryName;
-    std::string m_szModemAreaCode;
-    std::string m_szModemPhoneNumber;
-    std::string m_szModemDisplayableNumber;
-    std::string m_szModemDialableNumber;
-    std::string m_strModemInitString = "ZOOM";
-    uint32_t m_dwModemDeviceId = 0xFFFFFFFFu;
-    int m_bModemUseCountryAndAreaCode = 1;
     std::unique_ptr<CPlcDetailsList> m_pPlcDetailsList;
     int m_nProjectMode = PROJECT_MODE_OFFLINE;
     WINDOWPLACEMENT m_WindowPlacement;

@@ -3,7 +3,6 @@
 #include "AppServices.h"
 #include "Codepage.h"
 #include "CommInterface.h"
-#include "CommLinkSettings.h"
 #include "CommSelectionDlg.h"
 #include "DialogKit.h"
 #include "FileUtil.h"
@@ -170,8 +169,8 @@ std::function<void()>& StartDialog::QuitHook() {
     return quit;
 }
 
-StartDialog::StartDialog(COpenProject& project, QWidget* parent)
-    : QDialog(parent), m_project(project) {
+StartDialog::StartDialog(COpenProject& project, CLinkSettings& link, QWidget* parent)
+    : QDialog(parent), m_linkSettings(link), m_project(project) {
     setObjectName("103");
     char stamp[16] = {};
     const std::time_t now = std::time(nullptr);
@@ -398,7 +397,7 @@ void StartDialog::OnInitDialog() {
     m_onLine->setEnabled(true);
 
     // The link to the marquee is chosen here as well: the ON-LINE read uses it.
-    m_pCommPanel = new CCommSelectionDlg(m_commPlace, m_nMode);
+    m_pCommPanel = new CCommSelectionDlg(m_linkSettings, m_commPlace, m_nMode);
     m_commPlace->layout()->addWidget(m_pCommPanel);
 
     std::string remembered;
@@ -1096,11 +1095,11 @@ bool StartDialog::CheckMapFiles() {
 std::string StartDialog::GetOnlineBasePath() { return g_strTempFolder + "ONLINE"; }
 
 bool StartDialog::PrepareEthernetCard() {
-    if (CommLinkSettings().mode != COMM_MODE_ETHERNET_CARD) {
-        CommLinkSettings().ethernetCardLink = 0;
+    if (m_linkSettings.mode != COMM_MODE_ETHERNET_CARD) {
+        m_linkSettings.ethernetCardLink = 0;
         return true;
     }
-    CommLinkSettings().ethernetCardLink = 1;
+    m_linkSettings.ethernetCardLink = 1;
     if (!g_hOptionCardLibrary) {
         ErrorMessageBox(IDS_ETHERNET_NOT_CONFIGURED, MB_ICONINFORMATION);
         WaitCursor wait;
@@ -1156,7 +1155,7 @@ bool StartDialog::ReadOnlineProject(const std::string& base) {
     if (readOnline) {
         ok = readOnline(base);
     } else {
-        LongJobDialog job(PROGRESS_JOB_READ_ONLINE);
+        LongJobDialog job(PROGRESS_JOB_READ_ONLINE, m_linkSettings);
         job.m_strBasePath = base;
         job.exec();
         ok = job.m_bResult != 0;
@@ -1178,7 +1177,7 @@ bool StartDialog::MoveReadBackFiles() {
         ErrorMessageBox(IDS_DOWNLOADED_PROTECTED, MB_ICONINFORMATION);
         return false;
     }
-    if (!MoveReadFilesIntoProject(base, base + ".grq")) {
+    if (!MoveReadFilesIntoProject(m_linkSettings, base, base + ".grq")) {
         g_strProjectPath.clear();
         return false;
     }
@@ -1211,7 +1210,7 @@ void StartDialog::Run(StartDialogResult& result) {
     FillResult(result);
 }
 
-void ShowStartDialog(COpenProject& project, StartDialogResult& result) {
-    StartDialog dialog(project, theApp.MainWindow());
+void ShowStartDialog(COpenProject& project, StartDialogResult& result, CLinkSettings& link) {
+    StartDialog dialog(project, link, theApp.MainWindow());
     dialog.Run(result);
 }

@@ -40,11 +40,12 @@ public:
 // The start dialog "Step 1: Project Information": the working mode, the project (new or
 // existing, packed or kept as separate files) with its working copy, PLC 1 and its Think-n-Do
 // map file, and the ON-LINE read of the marquee's program. Every way of ending it accepts the
-// dialog; the caller reads the result fields, first m_nMode.
+// dialog; the caller reads the result fields, first m_nMode. Its link panel edits, and the
+// ON-LINE read goes over, the link settings its opener hands it.
 class StartDialog : public QDialog {
 public:
-    // Chooses, creates or reads back into `project`.
-    explicit StartDialog(COpenProject& project, QWidget* parent = nullptr);
+    // Chooses, creates or reads back into `project`, over the link settings `link`.
+    StartDialog(COpenProject& project, CLinkSettings& link, QWidget* parent = nullptr);
     ~StartDialog() override;
 
     // Runs the dialog and copies the result fields into `result`.
@@ -110,6 +111,7 @@ public:
     static std::function<void()>& QuitHook();
 
     // ---- State ----
+    CLinkSettings& m_linkSettings;
     std::string m_strWorkName, m_strWorkPath, m_strWorkFolder, m_strTimeStamp;
     uint8_t m_byDeviceTypeAtStart = 0;
     uint8_t m_bHadPlc2 = 0;
@@ -161,5 +163,6 @@ private:
     void EndDialog();
 };
 
-// The start-dialog runner of the program: StartDialog on the application's main window.
-void ShowStartDialog(COpenProject& project, StartDialogResult& result);
+// The start-dialog runner of the program: StartDialog on the application's main window, on
+// `project` and over the program's link settings `link`.
+void ShowStartDialog(COpenProject& project, StartDialogResult& result, CLinkSettings& link);

@@ -6,7 +6,6 @@
 #include "AppServices.h"
 #include "BenchProject.h"
 #include "CommHooks.h"
-#include "CommLinkSettings.h"
 #include "FileUtil.h"
 #include "LumicadeApp.h"
 #include "LinkFrame.h"
@@ -71,17 +70,17 @@ struct Setup {
         sim.WithState([](marqueesim::MarqueeState& s) {
             s.SetInfo32(marqueesim::INFO_USER_FLASH, 0);
         });
-        CommLinkSettings().mode = COMM_MODE_ETHERNET;
-        CommLinkSettings().marqueeIp[0] = 127;
-        CommLinkSettings().marqueeIp[1] = 0;
-        CommLinkSettings().marqueeIp[2] = 0;
-        CommLinkSettings().marqueeIp[3] = 1;
-        CommLinkSettings().marqueePort = sim.TcpPort();
-        CommLinkSettings().groupAndUnit = 0x1001;
+        theApp.m_linkSettings.mode = COMM_MODE_ETHERNET;
+        theApp.m_linkSettings.marqueeIp[0] = 127;
+        theApp.m_linkSettings.marqueeIp[1] = 0;
+        theApp.m_linkSettings.marqueeIp[2] = 0;
+        theApp.m_linkSettings.marqueeIp[3] = 1;
+        theApp.m_linkSettings.marqueePort = sim.TcpPort();
+        theApp.m_linkSettings.groupAndUnit = 0x1001;
     }
 
     bool WriteOnce() {
-        CUploadProgressDlg dlg;
+        CUploadProgressDlg dlg(theApp.m_linkSettings);
         dlg.OnStart();
         return dlg.m_bSucceeded != 0;
     }

@@ -7,7 +7,6 @@
 // minimal peer.
 #include "AppGlobals.h"
 #include "CommInterface.h"
-#include "CommLinkSettings.h"
 #include "LinkFrame.h"
 #include "LinkSettings.h"
 #include "MarqueeSimulator.h"
@@ -29,6 +28,18 @@ namespace {
 
 constexpr size_t kReply = 512000;
 
+// Link settings of an Ethernet link to a peer on this computer.
+CLinkSettings LoopbackLink(unsigned port)
+{
+    CLinkSettings link;
+    link.mode = COMM_MODE_ETHERNET;
+    link.marqueeIp[0] = 127;
+    link.marqueeIp[3] = 1;
+    link.marqueePort = port;
+    link.groupAndUnit = 0x1001;
+    return link;
+}
+
 void BM_SendMsgCodeBulkReply(benchmark::State& state)
 {
     marqueesim::MarqueeSimulator sim;
@@ -36,12 +47,8 @@ void BM_SendMsgCodeBulkReply(benchmark::State& state)
     sim.WithState([](marqueesim::MarqueeState& s) {
         s.images["system attributes"].assign(kReply, 0x5A);
     });
-    CommLinkSettings().mode = COMM_MODE_ETHERNET;
-    CommLinkSettings().marqueeIp[0] = 127;
-    CommLinkSettings().marqueeIp[3] = 1;
-    CommLinkSettings().marqueePort = sim.TcpPort();
-    CommLinkSettings().groupAndUnit = 0x1001;
-    CCommInterface comm;
+    CLinkSettings linkSettings = LoopbackLink(sim.TcpPort());
+    CCommInterface comm(linkSettings);
     comm.m_bQuiet = 1;
     std::vector<uint8_t> rx(kReply);
     // Warm, as the socket pair is: the connection is made and every buffer has its room.
@@ -254,12 +261,8 @@ void LinkToMinimalPeer(benchmark::State& state, uint8_t code, uint32_t replyByte
                        const std::vector<uint8_t>& tx = {})
 {
     MinimalPeer peer;
-    CommLinkSettings().mode = COMM_MODE_ETHERNET;
-    CommLinkSettings().marqueeIp[0] = 127;
-    CommLinkSettings().marqueeIp[3] = 1;
-    CommLinkSettings().marqueePort = peer.Port();
-    CommLinkSettings().groupAndUnit = 0x1001;
-    CCommInterface comm;
+    CLinkSettings linkSettings = LoopbackLink(peer.Port());
+    CCommInterface comm(linkSettings);
     comm.m_bQuiet = 1;
     std::vector<uint8_t> rx(std::max<uint32_t>(replyBytes, 1));
     auto exchange = [&] {
@@ -347,12 +350,8 @@ void BM_SendMsgCodeBulkRequest(benchmark::State& state)
     const std::vector<uint8_t> image = BulkImage();
     marqueesim::MarqueeSimulator sim;
     sim.Listen(0);
-    CommLinkSettings().mode = COMM_MODE_ETHERNET;
-    CommLinkSettings().marqueeIp[0] = 127;
-    CommLinkSettings().marqueeIp[3] = 1;
-    CommLinkSettings().marqueePort = sim.TcpPort();
-    CommLinkSettings().groupAndUnit = 0x1001;
-    CCommInterface comm;
+    CLinkSettings linkSettings = LoopbackLink(sim.TcpPort());
+    CCommInterface comm(linkSettings);
     comm.m_bQuiet = 1;
     uint8_t rx[1];
     auto exchange = [&] {

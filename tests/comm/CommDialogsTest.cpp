@@ -1,5 +1,4 @@
 // The one-operation progress dialog and the marquee information dialog.
-#include "CommLinkSettings.h"
 #include "CommProgDlg.h"
 #include "MarqueeInfoDialog.h"
 #include "LinkSettings.h"
@@ -98,7 +97,7 @@ TEST_F(CommProgDlgTest, EachOperationSendsItsCommands) {
     for (const Case& c : cases) {
         g_byDeviceType = c.deviceType;
         project.changes.SetTagsModified(c.tagsModified != 0);
-        CommLinkSettings().groupAndUnit = 0x1001;
+        linkSettings.groupAndUnit = 0x1001;
         const size_t before = sim.ReceivedCount();
         MarqueeOperation op;
         op.op = c.op;
@@ -106,7 +105,7 @@ TEST_F(CommProgDlgTest, EachOperationSendsItsCommands) {
         op.itemName = "Message 12";
         op.group = 1;
         op.unit = 1;
-        CCommProgDlg dlg(op);
+        CCommProgDlg dlg(linkSettings, op);
         EXPECT_EQ(Run(dlg), 1) << c.what;
         std::vector<int> codes = Codes();
         codes.erase(codes.begin(), codes.begin() + long(before));
@@ -121,17 +120,17 @@ TEST_F(CommProgDlgTest, EachOperationSendsItsCommands) {
 }
 
 TEST_F(CommProgDlgTest, GroupAndUnitStaysNewWhenTheMarqueeDoesNotAnswer) {
-    CommLinkSettings().groupAndUnit = 0x1001;
+    linkSettings.groupAndUnit = 0x1001;
     sim.InjectFault(1, {marqueesim::SimFault::Refuse, 3, 0, -1});
     MarqueeOperation op;
     op.op = COMM_OP_SET_GROUP_UNIT;
     op.group = 3;
     op.unit = 0x456;
-    CCommProgDlg dlg(op);
+    CCommProgDlg dlg(linkSettings, op);
     Run(dlg);
     // Sent to every unit, so that the marquee whose address changes hears it.
     EXPECT_EQ(sim.Received().back().header.groupAndUnit, 0);
-    EXPECT_EQ(CommLinkSettings().groupAndUnit, 0x3456);
+    EXPECT_EQ(linkSettings.groupAndUnit, 0x3456);
 }
 
 TEST_F(CommProgDlgTest, AFailedTagWriteKeepsTheTagsMarkedAndSendsNoMessage) {
@@ -144,7 +143,7 @@ TEST_F(CommProgDlgTest, AFailedTagWriteKeepsTheTagsMarkedAndSendsNoMessage) {
     MarqueeOperation op;
     op.op = COMM_OP_SEND_MESSAGE;
     op.messageNumber = 3;
-    CCommProgDlg dlg(op);
+    CCommProgDlg dlg(linkSettings, op);
     EXPECT_EQ(Run(dlg), 0);
     EXPECT_TRUE(project.changes.TagsModified());
     EXPECT_EQ(Codes(), (std::vector<int>{97}));
@@ -158,7 +157,7 @@ TEST_F(CommProgDlgTest, TheCloseRequestWaitsForTheOperation) {
         return uint8_t(0);
     });
     sim.InjectFault(1, {marqueesim::SimFault::Silent, 0, 0, 4});
-    CCommProgDlg dlg(COMM_OP_REBOOT);
+    CCommProgDlg dlg(linkSettings, COMM_OP_REBOOT);
     dlg.m_comm.m_link.SetReplyTimeout(600);
     dlg.m_comm.m_link.SetRetries(0);
     bool stillOpen = false;
@@ -173,7 +172,7 @@ TEST_F(CommProgDlgTest, TheCloseRequestWaitsForTheOperation) {
 }
 
 TEST_F(CommProgDlgTest, AnUnknownOperationIsRefused) {
-    CCommProgDlg dlg(7);
+    CCommProgDlg dlg(linkSettings, 7);
     EXPECT_EQ(Run(dlg), 0);
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Invalid argument type."});
     EXPECT_EQ(sim.ReceivedCount(), 0u);
@@ -203,7 +202,7 @@ TEST_F(MarqueeInfoTest, ShowsTheInformationOfTheSimulatedMarquee) {
         // What the marquee holds: its default attributes (66 bytes) and one message.
         s.messages[1] = std::vector<uint8_t>(1234, 0);
     });
-    CCommProgDlg op(COMM_OP_GET_INFO);
+    CCommProgDlg op(linkSettings, COMM_OP_GET_INFO);
     op.exec();
     ASSERT_EQ(op.m_bSuccess, 1);
 

@@ -2,7 +2,6 @@
 
 #include "AppGlobals.h"
 #include "CommInterface.h"
-#include "CommLinkSettings.h"
 #include "LinkSettings.h"
 #include "MarqueeSimulator.h"
 #include "ScriptedPrompter.h"
@@ -12,13 +11,16 @@
 #include <string>
 #include <vector>
 
-// The link settings pointed at a simulated marquee on a free TCP port and a pseudo-terminal;
-// the settings are restored when it goes.
+// Link settings pointed at a simulated marquee on a free TCP port and a pseudo-terminal: a
+// set of its own, or the set handed in (the program's, where a test runs the program's
+// commands), whose values are restored when it goes.
 class SimulatedLink {
 public:
-    SimulatedLink()
-        : m_saved{linkSettings.mode, linkSettings.groupAndUnit, linkSettings.comPort,
-                  linkSettings.marqueePort, linkSettings.ethernetCardLink} {}
+    SimulatedLink() : SimulatedLink(m_own) {}
+    explicit SimulatedLink(CLinkSettings& settings)
+        : linkSettings(settings),
+          m_saved{settings.mode, settings.groupAndUnit, settings.comPort, settings.marqueePort,
+                  settings.ethernetCardLink} {}
     ~SimulatedLink()
     {
         linkSettings.mode = m_saved.mode;
@@ -63,8 +65,12 @@ public:
         comm.m_link.SetRetries(retries);
     }
 
-    // The link settings of the marquee communication, which every link object reads.
-    CLinkSettings& linkSettings = CommLinkSettings();
+private:
+    CLinkSettings m_own; // first: the settings of a link without settings handed in
+
+public:
+    // The link settings the test hands to the link objects and windows it makes.
+    CLinkSettings& linkSettings;
     marqueesim::MarqueeSimulator sim;
 
 private:

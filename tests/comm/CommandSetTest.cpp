@@ -74,7 +74,7 @@ TEST_F(CommFixture, SmallPayloadsReachTheMarqueeAsGiven) {
         {"finish firmware", [](CCommInterface& c) { return c.FinishFirmwareUpgrade(); }, 63, {}},
     };
     for (const Case& c : cases) {
-        CCommInterface comm;
+        CCommInterface comm(linkSettings);
         ASSERT_TRUE(c.run(comm)) << c.what;
         const SimRequest last = sim.Received().back();
         EXPECT_EQ(last.header.code, c.code) << c.what;
@@ -82,7 +82,7 @@ TEST_F(CommFixture, SmallPayloadsReachTheMarqueeAsGiven) {
     }
     g_byDeviceType = 209;
     const size_t before = sim.ReceivedCount();
-    CCommInterface comm;
+    CCommInterface comm(linkSettings);
     EXPECT_TRUE(comm.SendControlByte(2));
     EXPECT_EQ(sim.ReceivedCount(), before) << "a 209 gets no control byte";
     EXPECT_EQ(prompter.Count(), 0u);
@@ -99,7 +99,7 @@ TEST_F(CommFixture, RepliesAreSplitAsTheCommandsDefine) {
         s.info[marqueesim::INFO_EXEC_REV_LETTER] = 'E';
         s.info[marqueesim::INFO_EXEC_REV_NUMBER] = 7;
     });
-    CCommInterface comm;
+    CCommInterface comm(linkSettings);
     uint8_t status = 0, b5 = 0, b6 = 0;
     uint32_t value = 0;
     ASSERT_TRUE(comm.TestMemory(1, &status, &value, &b5, &b6));
@@ -153,7 +153,7 @@ TEST_F(CommFixture, ShortAndOversizeRepliesFailTheCommand) {
             });
         prompter.Clear();
         g_MarqueeInfo.byDeviceType = 99;
-        CCommInterface comm;
+        CCommInterface comm(linkSettings);
         EXPECT_FALSE(c.run(comm)) << c.what;
         EXPECT_EQ(prompter.Texts(), std::vector<std::string>{badLength}) << c.what;
         EXPECT_EQ(g_MarqueeInfo.byDeviceType, 99) << c.what << ": nothing is taken from it";
@@ -168,7 +168,7 @@ TEST_F(CommFixture, MessageListAsksFromTheStartAndListsTheNumbers) {
         s.messages[700] = {4, 0, 0, 0xFC};
         s.messages[65001] = {4, 0, 0, 0xFC};
     });
-    CCommInterface comm;
+    CCommInterface comm(linkSettings);
     std::vector<IMAGE_INFO> list;
     ASSERT_TRUE(comm.ReadMessageNumbers(0, list));
     const SimRequest request = sim.Received().back();
@@ -193,7 +193,7 @@ TEST_F(CommFixture, FirmwareFramesAreStoredWhole) {
         file[i] = char(i * 3);
     ASSERT_TRUE(WriteFileAtomic(path, file));
     CTextProgressCtrl bar;
-    CCommInterface comm(&bar);
+    CCommInterface comm(linkSettings, &bar);
     ASSERT_TRUE(comm.SendFirmwareFile(path));
     EXPECT_EQ(CodesOf(sim.Received()), (std::vector<int>{104, 104, 104}));
     const Bytes stored = sim.State().images["firmware file"];
@@ -230,7 +230,7 @@ TEST_F(CommandRoundTrip, PlcAttributesFileComesBackAsItWasWritten) {
     WriteBytes(Path(PFK_ATR), file);
     g_MarqueeInfo.byPlc1Maker = 20;
     g_MarqueeInfo.byPlc1Model = 8;
-    CCommInterface comm;
+    CCommInterface comm(linkSettings);
     ASSERT_TRUE(comm.WritePlcAttributes(1));
     EXPECT_EQ(sim.Received().back().header.plcNum, 1);
     const std::string base = m_root + "BACK";
@@ -249,7 +249,7 @@ TEST_F(CommandRoundTrip, ProjectAttributesGoOutSealed) {
     std::string bytes;
     attributes.Write(bytes);
     WriteBytes(g_strProjectPath, Bytes(bytes.begin(), bytes.end()));
-    CCommInterface comm;
+    CCommInterface comm(linkSettings);
     ASSERT_TRUE(comm.WriteProjectAttributes());
     const std::string path = m_root + "SYS";
     ASSERT_TRUE(comm.ReadSystemAttributes(path, false));
@@ -273,7 +273,7 @@ TEST_F(CommandRoundTrip, InitialValuesComeBackIntoTheTags) {
     text->hasInitialValue = 1;
     text->initialText = "ABCDEFG";
     Add(TAG_KIND_INTERNAL, 3, "PLAIN", UNSIGNED_INT_16);
-    CCommInterface comm;
+    CCommInterface comm(linkSettings);
     ASSERT_TRUE(comm.WriteTagInitialValues());
     for (auto& t : ProjectTags())
         t->ClearInitialValue();
@@ -304,7 +304,7 @@ TEST_F(CommandRoundTrip, MarqueeGroupsOverSeveralFrames) {
     for (const auto& g : project.groups)
         records.push_back(g.BuildRecord());
 
-    CCommInterface comm;
+    CCommInterface comm(linkSettings);
     ASSERT_TRUE(comm.WriteMarqueeGroups());
     ASSERT_GE(sim.State().groupFrames.size(), 3u);
     project.groups.clear();
@@ -323,7 +323,7 @@ TEST_F(CommandRoundTrip, AGroupTooLongForAFrameSendsNothing) {
     for (int i = 2; i <= 120; ++i)
         big.members.push_back(i);
     project.groups.push_back(big);
-    CCommInterface comm;
+    CCommInterface comm(linkSettings);
     EXPECT_FALSE(comm.WriteMarqueeGroups());
     EXPECT_EQ(sim.ReceivedCount(), 0u);
     EXPECT_EQ(m_prompter.Texts(),
@@ -346,7 +346,7 @@ TEST_F(CommandRoundTrip, TagDatabaseReadBackLoadsTheSameTags) {
     CTagPtrList before;
     CopyTagList(ProjectTags(), before);
 
-    CCommInterface comm;
+    CCommInterface comm(linkSettings);
     ASSERT_TRUE(comm.WriteTagDatabase());
     const auto codes = Codes();
     ASSERT_GE(codes.size(), 3u) << "several frames";
@@ -383,7 +383,7 @@ TEST_F(CommandRoundTrip, ATagTooLongForAFrameSendsNothing) {
         SetConstantValue(constant, uint32_t(i));
         calc->tokens.push_back(constant);
     }
-    CCommInterface comm;
+    CCommInterface comm(linkSettings);
     EXPECT_FALSE(comm.WriteTagDatabase());
     EXPECT_EQ(sim.ReceivedCount(), 0u);
     EXPECT_EQ(m_prompter.Texts(),

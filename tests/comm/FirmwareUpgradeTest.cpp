@@ -118,7 +118,7 @@ protected:
         bool continueEnabled = true;
     };
     Outcome Continue(const std::string& path) {
-        FirmwareUpgradeProgress dlg;
+        FirmwareUpgradeProgress dlg(linkSettings);
         dlg.m_nFinishStepMs = 1;
         dlg.m_strPath = path;
         dlg.show();
@@ -172,7 +172,7 @@ TEST_F(FirmwareTest, FileRevisionComesFromTheNameOnlyOnType208) {
     for (const auto& [type, text] :
          std::vector<std::pair<uint8_t, std::string>>{{208, "C.7"}, {209, "E.3"}, {14, "E.3"}}) {
         g_byDeviceType = type;
-        FirmwareUpgradeProgress dlg;
+        FirmwareUpgradeProgress dlg(linkSettings);
         std::string out;
         dlg.GetFirmwareRevisionText(out, path.c_str());
         EXPECT_EQ(out, text) << int(type);
@@ -208,7 +208,7 @@ TEST_F(FirmwareTest, TheCheckNeedsAFileAndAMarqueeOfTheCurrentType) {
             [&](MarqueeState& s) { s.info[marqueesim::INFO_DEVICE_TYPE] = c.marqueeType; });
         prompter.Clear();
         const size_t before = sim.ReceivedCount();
-        FirmwareUpgradeDialog dlg;
+        FirmwareUpgradeDialog dlg(linkSettings);
         dlg.show();
         EXPECT_TRUE(dlg.m_strPath.empty());
         if (c.chooseFile)
@@ -334,7 +334,7 @@ TEST_F(FirmwareTest, AbortDuringTheTransferClosesTheDialog) {
     WriteFirmwareFile(path, FirmwareData('F', 1));
     // The first load block is never answered; Abort is pressed while the dialog waits.
     sim.InjectFault(1, {marqueesim::SimFault::Silent, 0, 0, LINK_CMD_LOAD_BLOCK});
-    FirmwareUpgradeProgress dlg;
+    FirmwareUpgradeProgress dlg(linkSettings);
     dlg.m_strPath = path;
     std::vector<std::string> seen;
     QTimer::singleShot(0, &dlg, [&] {

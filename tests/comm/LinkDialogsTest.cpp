@@ -1,6 +1,5 @@
 // The link selection panel, the WiFi access-point check and the link configuration dialogs.
 #include "AppGlobals.h"
-#include "CommLinkSettings.h"
 #include "CommSelectionDlg.h"
 #include "DialogKit.h"
 #include "FirmwareUpgradeDlg.h"
@@ -13,6 +12,8 @@
 #include "UploadProgressDlg.h"
 #include "WifiCheck.h"
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,35 +34,22 @@
 
 namespace {
 
-// Keeps the link settings of the program and restores them.
+// The link settings of the test, which it hands to the dialogs it makes; the device type is
+// restored.
 class LinkSettings : public ::testing::Test {
 protected:
-    LinkSettings()
-        : m_mode(CommLinkSettings().mode), m_port(CommLinkSettings().comPort),
-          m_gu(CommLinkSettings().groupAndUnit), m_type(g_byDeviceType),
-          m_tcpPort(CommLinkSettings().marqueePort) {
-        std::copy(CommLinkSettings().marqueeIp, CommLinkSettings().marqueeIp + 4, m_ip);
-    }
+    LinkSettings() : m_type(g_byDeviceType) {}
     ~LinkSettings() override
     {
-        CommLinkSettings().mode = m_mode;
-        CommLinkSettings().comPort = m_port;
-        CommLinkSettings().groupAndUnit = m_gu;
         g_byDeviceType = m_type;
-        CommLinkSettings().marqueePort = m_tcpPort;
-        std::copy(m_ip, m_ip + 4, CommLinkSettings().marqueeIp);
         CSerialComm::m_bResetLantronixServer = false;
     }
 
+    CLinkSettings linkSettings;
     ScriptedPrompter prompter;
 
 private:
-    int m_mode;
-    std::string m_port;
-    uint16_t m_gu;
     uint8_t m_type;
-    unsigned m_tcpPort;
-    uint8_t m_ip[4];
 };
 
 // Runs a modal dialog, does `what` inside it, and closes it if it is still open.
@@ -86,9 +74,9 @@ TEST_F(LinkSettings, PanelSelectsTheStoredLinkOfTheNewerModels) {
         const char* radio;
         std::string caption;  // "" for the serial link: the port box shows instead
     };
-    CommLinkSettings().marqueeIp[0] = 10, CommLinkSettings().marqueeIp[1] = 0,
-    CommLinkSettings().marqueeIp[2] = 0, CommLinkSettings().marqueeIp[3] = 9;
-    CommLinkSettings().marqueePort = 2101;
+    linkSettings.marqueeIp[0] = 10, linkSettings.marqueeIp[1] = 0,
+    linkSettings.marqueeIp[2] = 0, linkSettings.marqueeIp[3] = 9;
+    linkSettings.marqueePort = 2101;
     const Case cases[] = {
         {COMM_MODE_ETHERNET_CARD, COMM_MODE_SERIAL, "IDC_RADIO_SERIAL", ""},
         {COMM_MODE_LANTRONIX, COMM_MODE_SERIAL, "IDC_RADIO_SERIAL", ""},
@@ -99,9 +87,9 @@ TEST_F(LinkSettings, PanelSelectsTheStoredLinkOfTheNewerModels) {
         {COMM_MODE_MODEM, COMM_MODE_MODEM, "IDC_RADIO_MODEM", "Configure Modem..."},
     };
     for (const Case& c : cases) {
-        CommLinkSettings().mode = c.stored;
-        CCommSelectionDlg panel(nullptr, PROJECT_MODE_OFFLINE);
-        EXPECT_EQ(CommLinkSettings().mode, c.mode) << c.stored;
+        linkSettings.mode = c.stored;
+        CCommSelectionDlg panel(linkSettings, nullptr, PROJECT_MODE_OFFLINE);
+        EXPECT_EQ(linkSettings.mode, c.mode) << c.stored;
         EXPECT_TRUE(Child<QRadioButton>(&panel, c.radio)->isChecked()) << c.stored;
         EXPECT_EQ(panel.m_linkButton->text().toStdString(), c.caption) << c.stored;
         EXPECT_EQ(panel.m_linkButton->isVisibleTo(&panel), !c.caption.empty()) << c.stored;
@@ -113,23 +101,23 @@ TEST_F(LinkSettings, PanelSelectsTheStoredLinkOfTheNewerModels) {
 
     // The older models choose their link in "Configure": the stored mode is left alone.
     g_byDeviceType = 14;
-    CommLinkSettings().mode = COMM_MODE_LANTRONIX;
-    CCommSelectionDlg panel(nullptr, PROJECT_MODE_OFFLINE);
-    EXPECT_EQ(CommLinkSettings().mode, COMM_MODE_LANTRONIX);
+    linkSettings.mode = COMM_MODE_LANTRONIX;
+    CCommSelectionDlg panel(linkSettings, nullptr, PROJECT_MODE_OFFLINE);
+    EXPECT_EQ(linkSettings.mode, COMM_MODE_LANTRONIX);
     EXPECT_TRUE(panel.m_configuration->isVisibleTo(&panel));
     EXPECT_FALSE(panel.m_radioSerial->isVisibleTo(&panel));
 }
 
 TEST_F(LinkSettings, PanelRadiosAndTypedPortsSetTheLinkAtOnce) {
     g_byDeviceType = 209;
-    CommLinkSettings().mode = COMM_MODE_SERIAL;
-    CCommSelectionDlg panel(nullptr, PROJECT_MODE_OFFLINE);
+    linkSettings.mode = COMM_MODE_SERIAL;
+    CCommSelectionDlg panel(linkSettings, nullptr, PROJECT_MODE_OFFLINE);
     panel.show();
     panel.m_radioEthernet->click();
-    EXPECT_EQ(CommLinkSettings().mode, COMM_MODE_ETHERNET);
+    EXPECT_EQ(linkSettings.mode, COMM_MODE_ETHERNET);
     EXPECT_FALSE(panel.m_radioSerial->isChecked());
     panel.m_radioSerial->click();
-    EXPECT_EQ(CommLinkSettings().mode, COMM_MODE_SERIAL);
+    EXPECT_EQ(linkSettings.mode, COMM_MODE_SERIAL);
     EXPECT_FALSE(panel.m_radioEthernet->isChecked());
 
     // A device path the enumeration does not list (a pseudo-terminal) is typed in.
@@ -139,9 +127,9 @@ TEST_F(LinkSettings, PanelRadiosAndTypedPortsSetTheLinkAtOnce) {
     close(fd);
     panel.m_comPort->lineEdit()->setText(path);
     emit panel.m_comPort->lineEdit()->editingFinished();
-    EXPECT_EQ(CommLinkSettings().comPort, path);
+    EXPECT_EQ(linkSettings.comPort, path);
     // Filled again (as when a port arrives), the box keeps the typed device.
-    RefreshComPortList();
+    RefreshComPortList(linkSettings);
     EXPECT_GE(panel.m_comPort->findText(path), 0);
     EXPECT_EQ(panel.m_comPort->currentText().toStdString(), path);
     unlink(path);
@@ -152,8 +140,8 @@ TEST_F(LinkSettings, PanelRadiosAndTypedPortsSetTheLinkAtOnce) {
 // is in use then): every host hands the panel the program's working mode.
 TEST_F(LinkSettings, PortBoxOfTwoPortsIsGreyedOnlyOnLine) {
     g_byDeviceType = 209;
-    CommLinkSettings().mode = COMM_MODE_SERIAL;
-    CommLinkSettings().comPort = "/dev/ttyUSB3";
+    linkSettings.mode = COMM_MODE_SERIAL;
+    linkSettings.comPort = "/dev/ttyUSB3";
     SetSerialPortEnumerationForTests(
         [] { return std::vector<std::string>{"/dev/ttyS7", "/dev/ttyUSB3"}; });
     struct SystemPorts {
@@ -165,13 +153,21 @@ TEST_F(LinkSettings, PortBoxOfTwoPortsIsGreyedOnlyOnLine) {
     };
     const Host hosts[] = {
         {"the panel alone",
-         [](int mode) { return std::make_unique<CCommSelectionDlg>(nullptr, mode); }},
+         [this](int mode) {
+             return std::make_unique<CCommSelectionDlg>(linkSettings, nullptr, mode);
+         }},
         {"Write Program To Marquee",
-         [](int mode) { return std::make_unique<CUploadProgressDlg>(nullptr, mode); }},
+         [this](int mode) {
+             return std::make_unique<CUploadProgressDlg>(linkSettings, nullptr, mode);
+         }},
         {"Select COM Port/ Ethernet",
-         [](int mode) { return std::make_unique<SelectLinkDialog>(nullptr, mode); }},
+         [this](int mode) {
+             return std::make_unique<SelectLinkDialog>(linkSettings, nullptr, mode);
+         }},
         {"Upgrade Firmware",
-         [](int mode) { return std::make_unique<FirmwareUpgradeDialog>(nullptr, mode); }},
+         [this](int mode) {
+             return std::make_unique<FirmwareUpgradeDialog>(linkSettings, nullptr, mode);
+         }},
     };
     for (const Host& host : hosts)
         for (int mode : {PROJECT_MODE_OFFLINE, PROJECT_MODE_ONLINE, PROJECT_MODE_NONE}) {
@@ -187,7 +183,7 @@ TEST_F(LinkSettings, PortBoxOfTwoPortsIsGreyedOnlyOnLine) {
 TEST_F(LinkSettings, EachLinkRadioTellsWhatItIsFor) {
     g_byDeviceType = 209;
     QWidget host;
-    auto* panel = new CCommSelectionDlg(&host, PROJECT_MODE_ONLINE);
+    auto* panel = new CCommSelectionDlg(linkSettings, &host, PROJECT_MODE_ONLINE);
     host.show();
     const std::pair<const char*, const char*> cases[] = {
         {"IDC_RADIO_SERIAL", "Select this to communicate with marquee using serial port "
@@ -338,16 +334,16 @@ TEST(WifiCheck, ReadsNmclisNetworkList) {
 
 TEST_F(LinkSettings, WifiRadioShowsTheCheckAndKeepsTheLink) {
     g_byDeviceType = 209;
-    CommLinkSettings().mode = COMM_MODE_SERIAL;
+    linkSettings.mode = COMM_MODE_SERIAL;
     auto stub = std::make_unique<HttpStub>(
         std::vector<std::string>{"HTTP/1.1 200 OK\r\n\r\n{ \"ap_ssid\": \"QRL_Marquee01\" }"});
     StubProvider provider(stub->Port());
     IWifiProvider* previous = SetWifiProvider(&provider);
     {
-        CCommSelectionDlg panel(nullptr, PROJECT_MODE_OFFLINE);
+        CCommSelectionDlg panel(linkSettings, nullptr, PROJECT_MODE_OFFLINE);
         panel.show();
         panel.m_radioWifi->click();
-        EXPECT_EQ(CommLinkSettings().mode, COMM_MODE_WIFI);
+        EXPECT_EQ(linkSettings.mode, COMM_MODE_WIFI);
         EXPECT_EQ(panel.m_bWiFiConnected, 1);
         ASSERT_EQ(prompter.Count(), 1u);
         EXPECT_EQ(prompter.Last().text, "Connected to QRL WiFi SSID : QRL_Marquee01");
@@ -357,14 +353,14 @@ TEST_F(LinkSettings, WifiRadioShowsTheCheckAndKeepsTheLink) {
         panel.m_linkButton->click();
         EXPECT_EQ(prompter.Last().text, "QRL WiFi Access Point not available.");
         EXPECT_EQ(prompter.Last().type & MB_ICONMASK, unsigned(MB_ICONERROR));
-        EXPECT_EQ(CommLinkSettings().mode, COMM_MODE_WIFI);
+        EXPECT_EQ(linkSettings.mode, COMM_MODE_WIFI);
     }
     SetWifiProvider(previous);
 }
 
 TEST_F(LinkSettings, ConfigureStoresGroupAndUnit) {
     g_byDeviceType = 15;
-    CommLinkSettings().mode = COMM_MODE_SERIAL;
+    linkSettings.mode = COMM_MODE_SERIAL;
     struct Case {
         const char* unit;
         int groupIndex;
@@ -376,9 +372,9 @@ TEST_F(LinkSettings, ConfigureStoresGroupAndUnit) {
         {"0", 0, false, 0x2005},    {"", 3, false, 0x2005},
     };
     for (const Case& c : cases) {
-        CommLinkSettings().groupAndUnit = 0x2005;
+        linkSettings.groupAndUnit = 0x2005;
         prompter.Clear();
-        CConfigDlg dlg;
+        CConfigDlg dlg(linkSettings);
         int result = -1;
         RunModal(dlg, [&] {
             EXPECT_EQ(dlg.m_unit->text(), "5");
@@ -389,7 +385,7 @@ TEST_F(LinkSettings, ConfigureStoresGroupAndUnit) {
             result = dlg.isVisible() ? -1 : dlg.result();
         });
         EXPECT_EQ(result, c.accepted ? QDialog::Accepted : -1) << c.unit;
-        EXPECT_EQ(CommLinkSettings().groupAndUnit, c.stored) << c.unit;
+        EXPECT_EQ(linkSettings.groupAndUnit, c.stored) << c.unit;
         EXPECT_EQ(prompter.Texts(),
                   c.accepted ? std::vector<std::string>{}
                              : std::vector<std::string>{"Error M23: Unit Number is out of range."})
@@ -400,9 +396,9 @@ TEST_F(LinkSettings, ConfigureStoresGroupAndUnit) {
 TEST_F(LinkSettings, ConfigureOnType14LeavesBuiltInEthernetForSerial) {
     g_byDeviceType = 14;
     for (bool ok : {true, false}) {
-        CommLinkSettings().mode = COMM_MODE_ETHERNET;
-        CommLinkSettings().groupAndUnit = 0x1001;
-        CConfigDlg dlg;
+        linkSettings.mode = COMM_MODE_ETHERNET;
+        linkSettings.groupAndUnit = 0x1001;
+        CConfigDlg dlg(linkSettings);
         RunModal(dlg, [&] {
             EXPECT_EQ(dlg.m_port->currentData().toInt(), COMM_MODE_SERIAL);
             // The option card is not part of this system: it is refused.
@@ -414,12 +410,12 @@ TEST_F(LinkSettings, ConfigureOnType14LeavesBuiltInEthernetForSerial) {
             // Lantronix shows its address button.
             dlg.m_port->setCurrentIndex(dlg.m_port->findData(COMM_MODE_LANTRONIX));
             dlg.OnSelchangePort();
-            EXPECT_EQ(CommLinkSettings().mode, COMM_MODE_LANTRONIX);
+            EXPECT_EQ(linkSettings.mode, COMM_MODE_LANTRONIX);
             EXPECT_TRUE(dlg.m_linkButton->isVisibleTo(&dlg));
             EXPECT_EQ(dlg.m_linkButton->text(), "Specify IP/Port...");
             Click(&dlg, ok ? "IDOK" : "IDCANCEL");
         });
-        EXPECT_EQ(CommLinkSettings().mode, ok ? COMM_MODE_LANTRONIX : COMM_MODE_SERIAL) << ok;
+        EXPECT_EQ(linkSettings.mode, ok ? COMM_MODE_LANTRONIX : COMM_MODE_SERIAL) << ok;
         EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"Ethernet currently not supported."});
         prompter.Clear();
     }
@@ -448,12 +444,12 @@ TEST_F(LinkSettings, SpecifyIpPortChecksAndMarksTheDeviceServerForReset) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ip) + " port " + c.port);
-        CommLinkSettings().marqueeIp[0] = 192, CommLinkSettings().marqueeIp[1] = 168,
-        CommLinkSettings().marqueeIp[2] = 1, CommLinkSettings().marqueeIp[3] = 20;
-        CommLinkSettings().marqueePort = 10001;
+        linkSettings.marqueeIp[0] = 192, linkSettings.marqueeIp[1] = 168,
+        linkSettings.marqueeIp[2] = 1, linkSettings.marqueeIp[3] = 20;
+        linkSettings.marqueePort = 10001;
         CSerialComm::m_bResetLantronixServer = false;
         prompter.Clear();
-        CIPPortDlg dlg;
+        CIPPortDlg dlg(linkSettings);
         bool closed = false;
         RunModal(dlg, [&] {
             EXPECT_EQ(dlg.m_ip->text(), "192.168.1.20");
@@ -468,15 +464,15 @@ TEST_F(LinkSettings, SpecifyIpPortChecksAndMarksTheDeviceServerForReset) {
         uint8_t typed[4] = {};
         if (c.accepted) {
             ASSERT_TRUE(ParseIpAddress(c.ip, typed));
-            EXPECT_EQ(std::vector<uint8_t>(CommLinkSettings().marqueeIp,
-                                           CommLinkSettings().marqueeIp + 4),
+            EXPECT_EQ(std::vector<uint8_t>(linkSettings.marqueeIp,
+                                           linkSettings.marqueeIp + 4),
                       std::vector<uint8_t>(typed, typed + 4));
-            EXPECT_EQ(CommLinkSettings().marqueePort, unsigned(std::stoi(c.port)));
+            EXPECT_EQ(linkSettings.marqueePort, unsigned(std::stoi(c.port)));
         } else {
-            EXPECT_EQ(std::vector<uint8_t>(CommLinkSettings().marqueeIp,
-                                           CommLinkSettings().marqueeIp + 4),
+            EXPECT_EQ(std::vector<uint8_t>(linkSettings.marqueeIp,
+                                           linkSettings.marqueeIp + 4),
                       (std::vector<uint8_t>{192, 168, 1, 20}));
-            EXPECT_EQ(CommLinkSettings().marqueePort, 10001u);
+            EXPECT_EQ(linkSettings.marqueePort, 10001u);
             EXPECT_EQ(prompter.Texts(), std::vector<std::string>{c.message});
         }
     }
@@ -484,14 +480,14 @@ TEST_F(LinkSettings, SpecifyIpPortChecksAndMarksTheDeviceServerForReset) {
 
 TEST_F(LinkSettings, SelectComPortTriesTheLinkBeforeItCloses) {
     g_byDeviceType = 209;
-    CommLinkSettings().mode = COMM_MODE_ETHERNET;
-    CommLinkSettings().comPort = "/dev/lumicade-no-such-port";
+    linkSettings.mode = COMM_MODE_ETHERNET;
+    linkSettings.comPort = "/dev/lumicade-no-such-port";
     {
-        SelectLinkDialog dlg;
+        SelectLinkDialog dlg(linkSettings);
         bool open = false;
         RunModal(dlg, [&] {
             dlg.m_pPanel->m_radioSerial->click();
-            EXPECT_EQ(CommLinkSettings().mode, COMM_MODE_SERIAL);
+            EXPECT_EQ(linkSettings.mode, COMM_MODE_SERIAL);
             dlg.m_pPanel->m_comPort->lineEdit()->setText("/dev/lumicade-no-such-port");
             emit dlg.m_pPanel->m_comPort->lineEdit()->editingFinished();
             Click(&dlg, "IDOK");
@@ -503,14 +499,51 @@ TEST_F(LinkSettings, SelectComPortTriesTheLinkBeforeItCloses) {
         EXPECT_TRUE(open);
         EXPECT_EQ(prompter.Texts(),
                   std::vector<std::string>{"Error C01: Unable to open communication port."});
-        EXPECT_EQ(CommLinkSettings().mode, COMM_MODE_ETHERNET);
+        EXPECT_EQ(linkSettings.mode, COMM_MODE_ETHERNET);
     }
     // A TCP link opens without a connection being made yet: OK closes at once.
-    SelectLinkDialog dlg;
+    SelectLinkDialog dlg(linkSettings);
     bool closed = false;
     RunModal(dlg, [&] {
         Click(&dlg, "IDOK");
         closed = !dlg.isVisible();
     });
     EXPECT_TRUE(closed);
+}
+
+// The modem setup shows the modem settings of the set it is handed, not the ones the link layer
+// dialled with last, and writes what the user accepts back into that set; Cancel leaves it.
+TEST_F(LinkSettings, ModemSetupEditsTheModemSettingsItIsHanded) {
+    MODEM_OPTIONS dialledBefore;
+    dialledBefore.deviceId = "/dev/ttyS9";
+    dialledBefore.phoneNumber = "999";
+    for (bool accept : {false, true}) {
+        SCOPED_TRACE(accept ? "OK" : "Cancel");
+        CSerialComm::SetModemOptions(dialledBefore);
+        linkSettings.modem = MODEM_OPTIONS();
+        linkSettings.modem.deviceId = "/dev/ttyACM0";
+        linkSettings.modem.areaCode = "030";
+        linkSettings.modem.phoneNumber = "5550100";
+        std::string shownDevice, shownPhone;
+        QTimer::singleShot(0, [&] {
+            auto* dlg = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dlg, nullptr);
+            shownDevice = Child<QLineEdit>(dlg, "deviceId")->text().toStdString();
+            shownPhone = Child<QLineEdit>(dlg, "phoneNumber")->text().toStdString();
+            Child<QLineEdit>(dlg, "phoneNumber")->setText("5550199");
+            Child<QCheckBox>(dlg, "useCountryAndArea")->setChecked(true);
+            if (accept)
+                dlg->accept();
+            else
+                dlg->reject();
+        });
+        EXPECT_EQ(EditModemSettings(linkSettings, nullptr), accept);
+        EXPECT_EQ(shownDevice, "/dev/ttyACM0");
+        EXPECT_EQ(shownPhone, "5550100");
+        EXPECT_EQ(linkSettings.modem.deviceId, "/dev/ttyACM0");
+        EXPECT_EQ(linkSettings.modem.phoneNumber, accept ? "5550199" : "5550100");
+        EXPECT_EQ(linkSettings.modem.useCountryAndArea, accept);
+        EXPECT_EQ(linkSettings.modem.dialableNumber, accept ? "0305550199" : "");
+        EXPECT_EQ(linkSettings.modem.displayableNumber, accept ? "030 5550199" : "");
+    }
 }

@@ -1,6 +1,5 @@
 // The link object's error texts and the broadcast rule.
 #include "CommFixture.h"
-#include "CommLinkSettings.h"
 #include "LinkSettings.h"
 
 namespace {
@@ -51,7 +50,8 @@ const char* const kUnknown =
 TEST(LinkErrors, EveryCodeShowsItsText)
 {
     ScriptedPrompter prompter;
-    CCommInterface comm;
+    CLinkSettings linkSettings;
+    CCommInterface comm(linkSettings);
     for (const ErrorCase& e : kErrors) {
         prompter.Clear();
         comm.ShowLinkError(e.code);
@@ -74,8 +74,8 @@ TEST_F(CommFixture, UnlistedCodeWithASystemErrorShowsTheSystemText)
 {
     const uint16_t port = sim.TcpPort();
     sim.Stop();
-    CommLinkSettings().marqueePort = port; // refused: the system says why
-    CCommInterface comm;
+    linkSettings.marqueePort = port; // refused: the system says why
+    CCommInterface comm(linkSettings);
     EXPECT_FALSE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
     prompter.Clear();
     comm.ShowLinkError(24);
@@ -104,9 +104,9 @@ TEST_F(CommFixture, BroadcastRule)
         {0, Success, true, {}},
     };
     for (const Case& c : cases) {
-        CommLinkSettings().groupAndUnit = c.gu;
+        linkSettings.groupAndUnit = c.gu;
         prompter.Clear();
-        CCommInterface comm;
+        CCommInterface comm(linkSettings);
         bool r = false;
         if (c.outcome == StartError) {
             r = comm.SendMsgCode(7, true, nullptr, 5, nullptr, 0, nullptr);  // no payload given

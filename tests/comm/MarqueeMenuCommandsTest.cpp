@@ -1,7 +1,6 @@
 // The Marquee menu commands, each run through its dialogs against the simulated marquee, and
 // the small marquee dialogs: group and unit, Ethernet setup, memory test.
 #include "CommFixture.h"
-#include "CommLinkSettings.h"
 #include "CommandIds.h"
 #include "DialogKit.h"
 #include "LumicadeApp.h"
@@ -41,7 +40,7 @@ protected:
     {
         CommFixture::SetUp();
         m_savedInfo = g_MarqueeInfo;
-        InstallMarqueeToolCommands();
+        InstallMarqueeToolCommands(linkSettings);
         sim.WithState([](MarqueeState& s) { s.info = marqueesim::DefaultInfo(); });
     }
     void TearDown() override { g_MarqueeInfo = m_savedInfo; }
@@ -212,7 +211,7 @@ TEST_F(MarqueeMenuCommandsTest, SetGroupAndUnit)
         theApp.RunCommand(ID_SET_GROUP_UNIT);
     }
     EXPECT_EQ(sim.State().groupAndUnit, 0xFFFF);
-    EXPECT_EQ(CommLinkSettings().groupAndUnit, 0xFFFF);
+    EXPECT_EQ(linkSettings.groupAndUnit, 0xFFFF);
     EXPECT_EQ(Codes(), (std::vector<int>{99, 18}));
     EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{
                                     "Group and Unit number on the Glowrail have been changed "
@@ -230,7 +229,7 @@ TEST_F(MarqueeMenuCommandsTest, SetGroupAndUnit)
                              }}});
         theApp.RunCommand(ID_SET_GROUP_UNIT);
     }
-    EXPECT_EQ(CommLinkSettings().groupAndUnit, 0xFFFF);
+    EXPECT_EQ(linkSettings.groupAndUnit, 0xFFFF);
     ASSERT_FALSE(prompter.Texts().empty());
     EXPECT_EQ(prompter.Last().text,
               "Error C60: Unable to set the Group and Unit number on the Glowrail.");
@@ -289,7 +288,7 @@ TEST_F(MarqueeMenuCommandsTest, EthernetSetupReadsAndWritesTheAddresses)
     EXPECT_EQ(prompter.Texts(),
               (std::vector<std::string>{"Ethernet Parameters Successfully Sent!"}));
     // Opened again, the dialog reads what was written.
-    CEthernetSetupDialog again(0);
+    CEthernetSetupDialog again(linkSettings, 0);
     again.show();
     EXPECT_EQ(again.m_ip->text(), "10.1.2.3");
     EXPECT_EQ(again.m_gateway->text(), "10.1.0.1");
@@ -321,7 +320,7 @@ TEST_F(MarqueeMenuCommandsTest, EthernetSetupSendsOnlyWholeAddresses) {
     });
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ip) + " " + c.mask + " " + c.gateway);
-        CEthernetSetupDialog dlg(0);
+        CEthernetSetupDialog dlg(linkSettings, 0);
         dlg.show();
         ASSERT_TRUE(dlg.m_set->isEnabled());
         const size_t writesBefore = sim.State().ethernetWrites.size();
@@ -375,7 +374,7 @@ TEST_F(MarqueeMenuCommandsTest, EthernetSetupWithAShortOrFailedRead)
             refuse.code = 119;
             sim.InjectFault(1, refuse);
         }
-        CEthernetSetupDialog dlg(0);
+        CEthernetSetupDialog dlg(linkSettings, 0);
         dlg.show();
         EXPECT_FALSE(dlg.m_configure->isChecked());
         EXPECT_TRUE(dlg.m_ip->text().isEmpty());
@@ -385,7 +384,7 @@ TEST_F(MarqueeMenuCommandsTest, EthernetSetupWithAShortOrFailedRead)
         EXPECT_TRUE(dlg.m_set->isEnabled());
     }
     // Display only: nothing is ever sent.
-    CEthernetSetupDialog display(1);
+    CEthernetSetupDialog display(linkSettings, 1);
     display.show();
     QTest::mouseClick(display.m_configure, Qt::LeftButton);
     display.m_ip->setText("10.0.0.1");

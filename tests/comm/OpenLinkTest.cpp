@@ -1,6 +1,5 @@
 // Opening the link of each COMM_MODE.
 #include "CommFixture.h"
-#include "CommLinkSettings.h"
 #include "CommModeAddress.h"
 #include "LinkSettings.h"
 #include "LocalHostPort.h"
@@ -10,13 +9,10 @@
 
 TEST(CommModeAddress, EachModeGivesItsAddress)
 {
-    const int savedMode = CommLinkSettings().mode;
-    const unsigned savedPort = CommLinkSettings().marqueePort;
-    const uint8_t savedIp[4] = {CommLinkSettings().marqueeIp[0], CommLinkSettings().marqueeIp[1],
-                                CommLinkSettings().marqueeIp[2], CommLinkSettings().marqueeIp[3]};
+    CLinkSettings linkSettings;
     const uint8_t ip[4] = {10, 1, 2, 3};
-    std::copy(ip, ip + 4, CommLinkSettings().marqueeIp);
-    CommLinkSettings().marqueePort = 2101;
+    std::copy(ip, ip + 4, linkSettings.marqueeIp);
+    linkSettings.marqueePort = 2101;
     struct Case {
         int mode;
         bool has;
@@ -33,38 +29,35 @@ TEST(CommModeAddress, EachModeGivesItsAddress)
         {9, false, 0, 10001},
     };
     for (const Case& c : cases) {
-        CommLinkSettings().mode = c.mode;
+        linkSettings.mode = c.mode;
         uint32_t got = 0;
         unsigned port = 0;
-        EXPECT_EQ(GetCommModeAddress(CommLinkSettings(), got, port), c.has) << c.mode;
+        EXPECT_EQ(GetCommModeAddress(linkSettings, got, port), c.has) << c.mode;
         EXPECT_EQ(port, c.port) << c.mode;
         if (c.has) {
             EXPECT_EQ(got, c.ip) << c.mode;
         }
     }
-    CommLinkSettings().mode = savedMode;
-    CommLinkSettings().marqueePort = savedPort;
-    std::copy(savedIp, savedIp + 4, CommLinkSettings().marqueeIp);
 }
 
 TEST_F(CommFixture, SerialPortOpensOncePerObjectAndAFailedOpenIsTriedAgain)
 {
     UseSerial();
-    const std::string pty = CommLinkSettings().comPort;
+    const std::string pty = linkSettings.comPort;
     {
-        CCommInterface first;
+        CCommInterface first(linkSettings);
         ASSERT_TRUE(first.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
         // The open port is kept: a changed setting does not reopen it for this object.
-        CommLinkSettings().comPort = "/dev/lumicade-no-such-port-b";
+        linkSettings.comPort = "/dev/lumicade-no-such-port-b";
         EXPECT_TRUE(first.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
     }  // closes the port: a serial port has one user at a time
 
-    CCommInterface second;
+    CCommInterface second(linkSettings);
     EXPECT_FALSE(second.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
     EXPECT_EQ(prompter.Texts(),
               std::vector<std::string>{"Error C01: Unable to open communication port."});
     EXPECT_EQ(second.m_bLinkOpen, 0);
-    CommLinkSettings().comPort = pty;
+    linkSettings.comPort = pty;
     EXPECT_TRUE(second.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
     EXPECT_EQ(sim.State().warmStarts, 3u);
 }
@@ -73,8 +66,8 @@ TEST_F(CommFixture, SerialFramesCarryTheGroupAndUnit)
 {
     UseSerial();
     // Another unit: the simulated one (0x1001) does not answer.
-    CommLinkSettings().groupAndUnit = 0x2005;
-    CCommInterface comm;
+    linkSettings.groupAndUnit = 0x2005;
+    CCommInterface comm(linkSettings);
     Fast(comm);
     EXPECT_FALSE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
     sim.WithState([](marqueesim::MarqueeState& s) { s.groupAndUnit = 0x2005; });
@@ -87,7 +80,7 @@ TEST_F(CommFixture, SerialFramesCarryTheGroupAndUnit)
 // frame of a link that is already open.
 TEST_F(CommFixture, AnOpenSerialLinkFollowsTheSettingsGroupAndUnit) {
     UseSerial();
-    CCommInterface comm;
+    CCommInterface comm(linkSettings);
     Fast(comm);
     ASSERT_TRUE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
     EXPECT_EQ(sim.Received().back().header.groupAndUnit, 0x1001);
@@ -101,8 +94,8 @@ TEST_F(CommFixture, AnOpenSerialLinkFollowsTheSettingsGroupAndUnit) {
 TEST_F(CommFixture, EthernetAndDeviceServerUseTheConfiguredAddress)
 {
     for (int mode : {COMM_MODE_ETHERNET, COMM_MODE_LANTRONIX}) {
-        CommLinkSettings().mode = mode;
-        CCommInterface comm;
+        linkSettings.mode = mode;
+        CCommInterface comm(linkSettings);
         ASSERT_TRUE(comm.OpenLink());
         EXPECT_EQ(comm.m_bLinkOpen, 1);
         EXPECT_TRUE(comm.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr)) << mode;
@@ -116,18 +109,18 @@ TEST_F(CommFixture, LocalHostReachesTheSimulatorOnItsDefaultPort)
     marqueesim::MarqueeSimulator local;
     std::string why;
     ASSERT_TRUE(turn.Take([&local] { return local.Listen(kLocalHostPort); }, &why)) << why;
-    CommLinkSettings().mode = COMM_MODE_LOCALHOST;
-    CommLinkSettings().marqueePort = 1; // not used by LocalHost
-    CCommInterface comm;
+    linkSettings.mode = COMM_MODE_LOCALHOST;
+    linkSettings.marqueePort = 1; // not used by LocalHost
+    CCommInterface comm(linkSettings);
     EXPECT_TRUE(comm.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
     EXPECT_EQ(local.State().warmStarts, 1u);
 }
 
 TEST_F(CommFixture, OptionCardLinkIsNotAvailable)
 {
-    CommLinkSettings().mode = COMM_MODE_ETHERNET_CARD;
-    CommLinkSettings().ethernetCardLink = 1;
-    CCommInterface comm;
+    linkSettings.mode = COMM_MODE_ETHERNET_CARD;
+    linkSettings.ethernetCardLink = 1;
+    CCommInterface comm(linkSettings);
     EXPECT_FALSE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error C45: Linqet dll not initialized.");
@@ -140,16 +133,16 @@ TEST_F(CommFixture, ModemDialsOnceAndAFailedDialIsNotRepeated)
     marqueesim::MarqueeSimulator modem;
     modem.SetModemOnPty(true);
     ASSERT_TRUE(modem.OpenPty());
-    CommLinkSettings().mode = COMM_MODE_MODEM;
+    linkSettings.mode = COMM_MODE_MODEM;
     CSerialComm settings;
     MODEM_OPTIONS o;
     o.deviceId = "/dev/lumicade-no-such-modem";
     o.phoneNumber = "5550100";
-    settings.SetModemOptions(o);
+    linkSettings.modem = o;
 
     QLabel status;
     {
-        CCommInterface comm;
+        CCommInterface comm(linkSettings);
         comm.m_pStatusWnd = &status;
         EXPECT_FALSE(comm.OpenLink());
         EXPECT_EQ(status.text().toStdString(), "Modem connection could not be established.");
@@ -161,9 +154,9 @@ TEST_F(CommFixture, ModemDialsOnceAndAFailedDialIsNotRepeated)
     }
 
     o.deviceId = modem.PtyPath();
-    settings.SetModemOptions(o);
+    linkSettings.modem = o;
     {
-        CCommInterface comm;
+        CCommInterface comm(linkSettings);
         comm.m_pStatusWnd = &status;
         ASSERT_TRUE(comm.OpenLink());
         EXPECT_EQ(status.text().toStdString(), "Modem connection established.");
@@ -171,7 +164,7 @@ TEST_F(CommFixture, ModemDialsOnceAndAFailedDialIsNotRepeated)
     }
     {
         // The connection outlives the object that dialled it.
-        CCommInterface comm;
+        CCommInterface comm(linkSettings);
         status.clear();
         comm.m_pStatusWnd = &status;
         EXPECT_TRUE(comm.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
@@ -185,7 +178,7 @@ TEST_F(CommFixture, ModemDialsOnceAndAFailedDialIsNotRepeated)
 
 TEST(CommBootRevision, OnlyTheOptionCardNeedsBootRevisionD)
 {
-    const int savedMode = CommLinkSettings().mode;
+    CLinkSettings linkSettings;
     struct Case {
         int mode;
         uint8_t letter;
@@ -196,11 +189,10 @@ TEST(CommBootRevision, OnlyTheOptionCardNeedsBootRevisionD)
         {COMM_MODE_ETHERNET_CARD, 'c', false}, {COMM_MODE_ETHERNET_CARD, '9', false},
         {COMM_MODE_ETHERNET_CARD, 0, false},
     };
-    CCommInterface comm;
+    CCommInterface comm(linkSettings);
     for (const Case& c : cases) {
-        CommLinkSettings().mode = c.mode;
+        linkSettings.mode = c.mode;
         g_MarqueeInfo.byBootRevLetter = c.letter;
         EXPECT_EQ(comm.IsBootRevisionOkForLink(), c.ok) << c.mode << " " << int(c.letter);
     }
-    CommLinkSettings().mode = savedMode;
 }

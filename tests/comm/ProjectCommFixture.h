@@ -160,7 +160,7 @@ protected:
         });
         CPlcDetailsList* saved = GetAppPlcSet();
         SetAppPlcSet(m_plcs);
-        CCommInterface comm;
+        CCommInterface comm(linkSettings);
         ASSERT_TRUE(comm.WritePlcAttributes(1));
         ASSERT_TRUE(comm.WritePlcAttributes(2));
         ASSERT_TRUE(comm.WriteTagDatabase());

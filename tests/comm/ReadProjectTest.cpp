@@ -64,7 +64,7 @@ protected:
         m_attributes = ReadBytes(g_strProjectPath);
         WriteSampleProject(revisionLetter);
         sim.WithState([](MarqueeState& s) { s.images.erase("tag initial values"); });
-        CCommInterface comm;
+        CCommInterface comm(linkSettings);
         ASSERT_TRUE(comm.WriteTagInitialValues());
         // The project in memory is forgotten: the read must bring everything back.
         DeleteAllTags(ProjectTags());
@@ -84,7 +84,7 @@ protected:
 
 TEST_F(ReadProjectTest, AProjectWrittenComesBackIntoANewProject) {
     WriteSample();
-    CCommInterface comm;
+    CCommInterface comm(linkSettings);
     QLabel status;
     ASSERT_TRUE(comm.ReadProject(m_base, &status));
     for (const char* ext : {".$tr", ".$ts", ".$ap", ".$mq", ".$lr", ".$md"})
@@ -92,7 +92,7 @@ TEST_F(ReadProjectTest, AProjectWrittenComesBackIntoANewProject) {
     EXPECT_TRUE(fs::exists(GetProjectFilePath(m_base, PFK_GRP)));
     EXPECT_EQ(g_byDeviceType, 209);
 
-    ASSERT_TRUE(MoveReadFilesIntoProject(m_base, m_target));
+    ASSERT_TRUE(MoveReadFilesIntoProject(linkSettings, m_base, m_target));
     EXPECT_EQ(m_prompter.Count(), 0u) << m_prompter.Texts().front();
     EXPECT_EQ(Records(project.messages), m_messages);
     EXPECT_EQ(Records(project.powerUpMessages), m_powerUp);
@@ -163,7 +163,7 @@ TEST_F(ReadProjectTest, RefusedMarqueesWriteNoFile) {
         });
         m_prompter.Clear();
         const size_t before = sim.ReceivedCount();
-        CCommInterface comm;
+        CCommInterface comm(linkSettings);
         EXPECT_FALSE(comm.ReadProject(m_base, nullptr)) << c.what;
         EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{c.text}) << c.what;
         EXPECT_EQ(sim.ReceivedCount() - before, 1u) << c.what << ": information only";
@@ -174,7 +174,7 @@ TEST_F(ReadProjectTest, RefusedMarqueesWriteNoFile) {
 TEST_F(ReadProjectTest, APlcTwoWithoutMakerIsNotRead) {
     WriteSample();
     sim.WithState([](MarqueeState& s) { s.info[marqueesim::INFO_PLC2_MAKER] = 0; });
-    CCommInterface comm;
+    CCommInterface comm(linkSettings);
     ASSERT_TRUE(comm.ReadProject(m_base, nullptr));
     for (const auto& r : sim.Received())
         if (r.header.code == 92) {
@@ -219,7 +219,7 @@ TEST_F(ReadProjectTest, TheMessageListIsReadWholeOrTheReadFails) {
             fs::remove(m_base + ext);
         sim.InjectFault(c.nthList, c.fault);
         m_prompter.Clear();
-        CCommInterface comm;
+        CCommInterface comm(linkSettings);
         Fast(comm);
         QLabel status;
         const bool goesOn = c.texts.empty();
@@ -253,10 +253,10 @@ TEST_F(ReadProjectTest, TheMessageListIsReadWholeOrTheReadFails) {
 TEST_F(ReadProjectTest, DialogAFailedListLeavesTheProjectOfThatName) {
     WriteSample();
     {
-        CCommInterface comm;
+        CCommInterface comm(linkSettings);
         ASSERT_TRUE(comm.ReadProject(m_base, nullptr));
     }
-    ASSERT_TRUE(MoveReadFilesIntoProject(m_base, m_target));
+    ASSERT_TRUE(MoveReadFilesIntoProject(linkSettings, m_base, m_target));
     std::map<std::string, Bytes> before;
     for (const auto& entry : fs::directory_iterator(m_root + "projects"))
         before[entry.path().filename().string()] = ReadBytes(entry.path().string());
@@ -264,7 +264,7 @@ TEST_F(ReadProjectTest, DialogAFailedListLeavesTheProjectOfThatName) {
     g_strProjectFolder = m_root + "projects/";
     sim.InjectFault(1, marqueesim::SimFault::Reply(53, {}));
     m_prompter.Clear();
-    CDownloadProgressDlg dlg;
+    CDownloadProgressDlg dlg(linkSettings);
     dlg.m_strBasePath = m_base;
     std::string message, button;
     QTimer::singleShot(0, &dlg, [&] {
@@ -290,7 +290,7 @@ TEST_F(ReadProjectTest, DialogAFailedListLeavesTheProjectOfThatName) {
 TEST_F(ReadProjectTest, AFailedGroupReadFailsTheRead) {
     WriteSample();
     sim.InjectFault(1, {marqueesim::SimFault::Refuse, 16, 0, 101});
-    CCommInterface comm;
+    CCommInterface comm(linkSettings);
     EXPECT_FALSE(comm.ReadProject(m_base, nullptr));
     EXPECT_TRUE(fs::exists(m_base + ".$md"));
 }
@@ -354,7 +354,7 @@ TEST_F(ReadProjectTest, UnreadableRepliesFailTheRead) {
             fs::remove(m_base + ext);
         sim.InjectFault(1, marqueesim::SimFault::Reply(c.code, c.reply));
         m_prompter.Clear();
-        CCommInterface comm;
+        CCommInterface comm(linkSettings);
         QLabel status;
         EXPECT_FALSE(comm.ReadProject(m_base, &status));
         EXPECT_EQ(m_prompter.Texts(),
@@ -381,10 +381,10 @@ std::map<std::string, Bytes> FolderBytes(const std::string& folder) {
 TEST_F(ReadProjectTest, AFailedMoveLeavesTheOldProjectAsItWas) {
     WriteSample();
     {
-        CCommInterface comm;
+        CCommInterface comm(linkSettings);
         ASSERT_TRUE(comm.ReadProject(m_base, nullptr));
     }
-    ASSERT_TRUE(MoveReadFilesIntoProject(m_base, m_target));
+    ASSERT_TRUE(MoveReadFilesIntoProject(linkSettings, m_base, m_target));
     const std::string folder = m_root + "projects";
     const auto before = FolderBytes(folder);
     ASSERT_GE(before.size(), 8u);
@@ -418,12 +418,12 @@ TEST_F(ReadProjectTest, AFailedMoveLeavesTheOldProjectAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         {
-            CCommInterface comm;
+            CCommInterface comm(linkSettings);
             ASSERT_TRUE(comm.ReadProject(m_base, nullptr));
         }
         c.damage();
         m_prompter.Clear();
-        EXPECT_FALSE(MoveReadFilesIntoProject(m_base, c.target));
+        EXPECT_FALSE(MoveReadFilesIntoProject(linkSettings, m_base, c.target));
         if (!c.text.empty()) {
             ASSERT_FALSE(m_prompter.Texts().empty());
             EXPECT_EQ(m_prompter.Texts().back(), c.text);
@@ -478,7 +478,7 @@ TEST(ReadBackNames, AMoveReplacesTheOldFile) {
 TEST_F(ReadProjectTest, DialogReadsAndSavesUnderTheGivenName) {
     WriteSample();
     g_strProjectFolder = m_root + "projects/";
-    CDownloadProgressDlg dlg;
+    CDownloadProgressDlg dlg(linkSettings);
     dlg.m_strBasePath = m_base;
     std::vector<std::string> seen;
     QTimer::singleShot(0, &dlg, [&] {
@@ -504,14 +504,14 @@ TEST_F(ReadProjectTest, DialogReadsAndSavesUnderTheGivenName) {
 
 TEST_F(ReadProjectTest, DialogAbortBeforeStartAndAFailedRead) {
     {
-        CDownloadProgressDlg dlg;
+        CDownloadProgressDlg dlg(linkSettings);
         dlg.m_strBasePath = m_base;
         QTimer::singleShot(0, &dlg, [&] { Click(&dlg, "IDC_ABORT"); });
         EXPECT_FALSE(dlg.RunAndSucceeded());
         EXPECT_EQ(sim.ReceivedCount(), 0u);
     }
     sim.WithState([](MarqueeState& s) { s.info[marqueesim::INFO_DEVICE_TYPE] = 15; });
-    CDownloadProgressDlg dlg;
+    CDownloadProgressDlg dlg(linkSettings);
     dlg.m_strBasePath = m_base;
     std::string message;
     bool startEnabled = true;
@@ -539,8 +539,8 @@ TEST_F(ReadProjectTest, OnlineAStoredMessageReachesTheMarqueeAtOnce) {
     Message other = message;
     other.number = 78;
     project.messages.Add(other);
-    ASSERT_TRUE(SendMessagesOnline(nullptr, false, {77}));
-    CCommInterface comm;
+    ASSERT_TRUE(SendMessagesOnline(linkSettings, nullptr, false, {77}));
+    CCommInterface comm(linkSettings);
     EXPECT_FALSE(comm.WriteMessage(false, 5)) << "no message 5 in the list";
     const auto stored = sim.State().messages;
     ASSERT_EQ(stored.count(77), 1u);
@@ -550,7 +550,7 @@ TEST_F(ReadProjectTest, OnlineAStoredMessageReachesTheMarqueeAtOnce) {
     // The first message that cannot be written is named, and the rest are not sent.
     sim.InjectFault(1, {marqueesim::SimFault::Refuse, 6, 0, 48});
     m_prompter.Clear();
-    EXPECT_FALSE(SendMessagesOnline(nullptr, false, {78, 77}));
+    EXPECT_FALSE(SendMessagesOnline(linkSettings, nullptr, false, {78, 77}));
     ASSERT_FALSE(m_prompter.Texts().empty());
     EXPECT_EQ(m_prompter.Texts().back(),
               "Message 78 could not be written to the Marquee; it stays stored in the project.");
@@ -572,7 +572,7 @@ TEST_F(ReadProjectTest, OnlineAFailedTagSaveSendsNothingAndKeepsTheTagsMarked) {
     ASSERT_EQ(::chmod(Path(PFK_MTD).c_str(), 0444), 0);
     const size_t before = sim.ReceivedCount();
     m_prompter.Clear();
-    const bool sent = SendMessagesOnline(nullptr, false, {3});
+    const bool sent = SendMessagesOnline(linkSettings, nullptr, false, {3});
     ::chmod(Path(PFK_MTD).c_str(), 0644);
     EXPECT_FALSE(sent);
     EXPECT_TRUE(project.changes.TagsModified());
@@ -588,7 +588,7 @@ TEST_F(ReadProjectTest, OnlineAFailedTagSaveSendsNothingAndKeepsTheTagsMarked) {
 TEST_F(ReadProjectTest, OnlineTheTagDatabaseIsSavedAndWritten) {
     ASSERT_TRUE(Select(20, 8));
     Add(TAG_KIND_INTERNAL, 1, "LEVEL", UNSIGNED_INT_16);
-    ASSERT_TRUE(WriteTagDatabaseOnline(nullptr));
+    ASSERT_TRUE(WriteTagDatabaseOnline(linkSettings, nullptr));
     EXPECT_TRUE(fs::exists(Path(PFK_MTD)));
     EXPECT_EQ(Codes(), (std::vector<int>{97}));
     EXPECT_TRUE(sim.State().images.count("tag database"));
@@ -598,7 +598,7 @@ TEST_F(ReadProjectTest, DialogAbortDuringAReadEndsTheReadAtOnce) {
     WriteSample();
     // The marquee goes silent after the information: the read would wait for its time-outs.
     sim.InjectFault(2, {marqueesim::SimFault::Silent, 0, 0, -1});
-    CDownloadProgressDlg dlg;
+    CDownloadProgressDlg dlg(linkSettings);
     dlg.m_strBasePath = m_base;
     QTimer::singleShot(0, &dlg, [&] { Click(&dlg, "IDC_START"); });
     QTimer::singleShot(300, &dlg, [&] { Click(&dlg, "IDC_ABORT"); });
@@ -615,7 +615,7 @@ TEST_F(ReadProjectTest, ShowDialogAfterAFailedRead) {
         GTEST_SKIP();
     WriteSample();
     sim.InjectFault(1, marqueesim::SimFault::Reply(53, {}));
-    CDownloadProgressDlg dlg;
+    CDownloadProgressDlg dlg(linkSettings);
     dlg.m_strBasePath = m_base;
     QTimer::singleShot(0, &dlg, [&] { Click(&dlg, "IDC_START"); });
     QTimer::singleShot(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000, &dlg,

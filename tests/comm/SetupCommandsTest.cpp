@@ -56,7 +56,7 @@ protected:
         m_savedMode = theApp.m_nProjectMode;
         m_savedGroups = theApp.Project().MarqueeGroups();
         InstallAppCommProject(theApp.Project());
-        InstallMarqueeSetupCommands();
+        InstallMarqueeSetupCommands(linkSettings);
     }
     void TearDown() override {
         SetFirmwareFileChooser({});

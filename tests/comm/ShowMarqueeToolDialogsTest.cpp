@@ -48,7 +48,7 @@ TEST_F(ShowMarqueeTools, MonitorTags)
         s.tagValues[2] = {'H', 'E', 'L', 'L', 'O', 0};
     });
     {
-        CMonitorTagsDlg dlg;
+        CMonitorTagsDlg dlg(linkSettings);
         dlg.show();
         dlg.ToggleMonitoring();
         Look(dlg);
@@ -81,11 +81,11 @@ TEST_F(ShowMarqueeTools, SmallDialogs)
 {
     CDlgSetGroupUnitNumber group;
     Look(group);
-    CEthernetSetupDialog ethernet(0);
+    CEthernetSetupDialog ethernet(linkSettings, 0);
     Look(ethernet);
     const MARQUEE_INFO saved = g_MarqueeInfo;
     g_MarqueeInfo.userMemoryFlash[2] = 1;
-    MemoryTestDialog memory;
+    MemoryTestDialog memory(linkSettings);
     Look(memory);
     g_MarqueeInfo = saved;
 }

@@ -96,7 +96,8 @@ TEST(ShowSetupDialogs, GroupEditor) {
 TEST(ShowSetupDialogs, SpecifyIpPort) {
     if (!Showing())
         GTEST_SKIP();
-    CIPPortDlg dlg;
+    CLinkSettings linkSettings;
+    CIPPortDlg dlg(linkSettings);
     ShowFor(&dlg);
 }
 
@@ -104,7 +105,8 @@ TEST(ShowSetupDialogs, UpgradeFirmware) {
     if (!Showing())
         GTEST_SKIP();
     g_strFirmwareFolder = "/home/user/Lumicade/Firmware/";
-    FirmwareUpgradeDialog dlg;
+    CLinkSettings linkSettings;
+    FirmwareUpgradeDialog dlg(linkSettings);
     dlg.show();
     dlg.m_pathEdit->setText("/home/user/Firmware/Lumi_D.2.hex");
     ShowFor(&dlg);
@@ -115,7 +117,8 @@ TEST(ShowSetupDialogs, UpgradingFirmware) {
         GTEST_SKIP();
     g_MarqueeInfo.byExecRevLetter = 'C';
     g_MarqueeInfo.byExecRevNumber = 7;
-    FirmwareUpgradeProgress dlg;
+    CLinkSettings linkSettings;
+    FirmwareUpgradeProgress dlg(linkSettings);
     dlg.m_strPath = "/home/user/Firmware/Lumi_D.2.hex";
     ShowFor(&dlg);
 }
@@ -129,7 +132,7 @@ TEST_F(ShowDriverDialog, UpdateDriver) {
     CPlcDetailsList* saved = GetAppPlcSet();
     SetAppPlcSet(m_plcs);
     {
-        CUploadPlcDriverDlg dlg(112);
+        CUploadPlcDriverDlg dlg(linkSettings, 112);
         ShowFor(&dlg);
     }
     SetAppPlcSet(saved);

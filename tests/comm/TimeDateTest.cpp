@@ -67,7 +67,7 @@ class TimeDateDlgTest : public CommFixture {};
 
 TEST_F(TimeDateDlgTest, FollowsThePcClockUntilEditedAndSends)
 {
-    CCommInterface comm;
+    CCommInterface comm(linkSettings);
     CTimeDateDlg dlg;
     dlg.m_pComm = &comm;
     dlg.m_TimeDate = {1, 14, 5, 9, 7, 3, 24};

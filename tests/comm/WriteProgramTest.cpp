@@ -1,6 +1,5 @@
 // Writing a whole project into the simulated marquee through the Write Program To Marquee
 // dialog: the command sequence, what the marquee stores, refusals, aborts and the prompts.
-#include "CommLinkSettings.h"
 #include "CommStrings.h"
 #include "FormattedStrings.h"
 #include "CommProgDlg.h"
@@ -142,7 +141,7 @@ protected:
     // Opens the dialog, presses Start, notes what it shows, then presses its button.
     RunResult Run(const std::function<void(CUploadProgressDlg&)>& during = {}) {
         RunResult r;
-        CUploadProgressDlg dlg;
+        CUploadProgressDlg dlg(linkSettings);
         dlg.m_nFinishStepMs = 1;
         QTimer::singleShot(0, &dlg, [&] {
             if (during)
@@ -278,7 +277,7 @@ TEST_P(WriteProgramVariants, TheWholeProjectReachesTheMarqueeInItsSequence) {
     ExpectStoredProject(c.twoPlcs);
 
     // Marquee > Clear Program leaves no program and so no PLC to report.
-    CCommProgDlg clear(COMM_OP_CLEAR_MEMORY);
+    CCommProgDlg clear(linkSettings, COMM_OP_CLEAR_MEMORY);
     clear.exec();
     EXPECT_EQ(clear.m_bSuccess, 1);
     const MarqueeState s = sim.State();
@@ -337,7 +336,7 @@ private:
 
 TEST_F(WriteProgramTest, TheWriteRunsWithoutItsDialogAndStopsAtAnAbort) {
     Prepare(false, 209);
-    CCommInterface comm;
+    CCommInterface comm(linkSettings);
     RecordingWindow window(comm);
     EXPECT_FALSE(ProgramWrite(comm, window).Run());
     EXPECT_EQ(window.statuses,
@@ -368,7 +367,7 @@ TEST_F(WriteProgramTest, TheWriteAsksItsWindowAboutFlash) {
     for (int answer : {IDNO, IDYES}) {
         sim.WithState([](MarqueeState& s) { s.SetInfo32(marqueesim::INFO_USER_FLASH, 0x8000); });
         m_prompter.Clear();
-        CCommInterface comm;
+        CCommInterface comm(linkSettings);
         RecordingWindow window(comm);
         window.abortAtMessages = false;
         window.answer = answer;
@@ -386,7 +385,7 @@ TEST_F(WriteProgramTest, ShowAfterAWholeWrite) {
     if (!seconds)
         GTEST_SKIP();
     Prepare(true, 209);
-    CUploadProgressDlg dlg;
+    CUploadProgressDlg dlg(linkSettings);
     QTimer::singleShot(0, &dlg, [&] {
         Click(&dlg, "m_btnStart");
         QTest::qWait(std::atoi(seconds) * 1000);
@@ -486,7 +485,7 @@ TEST_F(WriteProgramTest, AbortEndsTheExchangeAndClosesOnceTheSequenceHasUnwound)
     Prepare(false, 209);
     // The clearing command is never answered; Abort is pressed while the dialog waits for it.
     sim.InjectFault(4, {marqueesim::SimFault::Silent, 0, 0, -1});
-    CUploadProgressDlg dlg;
+    CUploadProgressDlg dlg(linkSettings);
     std::vector<std::string> seen;
     QTimer::singleShot(0, &dlg, [&] {
         QTimer::singleShot(300, &dlg, [&] {
@@ -506,7 +505,7 @@ TEST_F(WriteProgramTest, AbortEndsTheExchangeAndClosesOnceTheSequenceHasUnwound)
 }
 
 TEST_F(CommFixture, AnAbortBetweenExchangesStopsTheNextOne) {
-    CCommInterface comm;
+    CCommInterface comm(linkSettings);
     Fast(comm);
     uint8_t rx[64];
     uint32_t rxLen = 0;
@@ -560,13 +559,12 @@ TEST(PortsMismatchPrompt, ContinueGoesOnAndEverythingElseAborts) {
 
 TEST_F(CommFixture, AModemDialLeavesTheWindowLive) {
     // A port whose far side is no modem: the dial waits for its answer until it gives up.
-    CommLinkSettings().mode = COMM_MODE_MODEM;
-    CSerialComm settings;
+    linkSettings.mode = COMM_MODE_MODEM;
     MODEM_OPTIONS o;
     o.deviceId = sim.PtyPath();
     o.phoneNumber = "5550100";
-    settings.SetModemOptions(o);
-    CCommInterface comm;
+    linkSettings.modem = o;
+    CCommInterface comm(linkSettings);
     // The window's timer goes on ticking while the dial waits: ticks seen with the dial still
     // running are steps of the window's own event loop that the dial let through.
     int ticksWhileDialing = 0;

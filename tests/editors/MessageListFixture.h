@@ -31,7 +31,10 @@ protected:
 
     void SetUp() override {
         ResetTagServiceGlobals();
-        InstallMessageEditors();
+        // The editors keep the link settings they are handed for as long as they are
+        // installed.
+        static CLinkSettings link;
+        InstallMessageEditors(link);
         // Fresh lists, sorted by number.
         for (int kind : {0, 1}) {
             for (MessageList* list :

@@ -896,7 +896,9 @@ TEST_F(TagDatabaseTest, CrossReferenceRows) {
 namespace {
 
 TEST_F(TagDatabaseTest, CommandRecountsRunsTheDialogAndCommitsOnOk) {
-    InstallTagDatabaseCommands(theApp.Project());
+    // The commands keep the link settings they are handed for as long as they are installed.
+    static CLinkSettings link;
+    InstallTagDatabaseCommands(theApp.Project(), link);
     EXPECT_TRUE(theApp.HasCommandHandler(ID_TAG_DATABASE));
     EXPECT_TRUE(theApp.HasCommandHandler(ID_TAG_CROSS_REFERENCE));
     Add(TAG_KIND_INTERNAL, 1, "USED");
@@ -918,7 +920,7 @@ TEST_F(TagDatabaseTest, CommandRecountsRunsTheDialogAndCommitsOnOk) {
         dialog->accept();
     });
     m_prompter.Answer(IDYES);
-    EXPECT_TRUE(RunTagDatabaseCommand(theApp.Project(), nullptr));
+    EXPECT_TRUE(RunTagDatabaseCommand(theApp.Project(), link, nullptr));
     EXPECT_TRUE(sawCounts);
     ASSERT_EQ(ProjectTags().size(), 1u);
     EXPECT_EQ(ProjectTags().front()->name, "USED");
@@ -931,7 +933,7 @@ TEST_F(TagDatabaseTest, CommandRecountsRunsTheDialogAndCommitsOnOk) {
         dialog->WorkingCopy().front()->name = "CHANGED";
         dialog->reject();
     });
-    EXPECT_FALSE(RunTagDatabaseCommand(theApp.Project(), nullptr));
+    EXPECT_FALSE(RunTagDatabaseCommand(theApp.Project(), link, nullptr));
     EXPECT_EQ(ProjectTags().front()->name, "USED");
 }
 

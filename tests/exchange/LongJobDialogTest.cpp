@@ -20,7 +20,7 @@ protected:
     Bytes SampleTagImage() {
         BuildSampleProject();
         WriteSampleProject();
-        CCommInterface comm;
+        CCommInterface comm(linkSettings);
         EXPECT_TRUE(comm.WriteTagInitialValues());
         const std::string base = m_root + "IMG";
         EXPECT_TRUE(comm.ReadTagDatabase(base));
@@ -50,7 +50,7 @@ TEST_F(LongJobTest, OnlineReadWritesTheFilesAndSetsTheResult) {
     BuildSampleProject();
     WriteSampleProject();
     const std::string base = m_root + "ONLINE";
-    LongJobDialog dlg(PROGRESS_JOB_READ_ONLINE);
+    LongJobDialog dlg(PROGRESS_JOB_READ_ONLINE, linkSettings);
     dlg.m_strBasePath = base;
     bool closedBeforeTheRead = false;
     // A close request before the read has started is ignored.
@@ -71,7 +71,7 @@ TEST_F(LongJobTest, OnlineReadWritesTheFilesAndSetsTheResult) {
 
 TEST_F(LongJobTest, AFailedOnlineReadEndsWithoutAResult) {
     sim.WithState([](MarqueeState& s) { s.info[marqueesim::INFO_DEVICE_TYPE] = 15; });
-    LongJobDialog dlg(PROGRESS_JOB_READ_ONLINE);
+    LongJobDialog dlg(PROGRESS_JOB_READ_ONLINE, linkSettings);
     dlg.m_strBasePath = m_root + "ONLINE";
     dlg.exec();
     EXPECT_EQ(dlg.m_bResult, 0);
@@ -91,7 +91,7 @@ TEST_F(LongJobTest, TagImageLoadReadsInitialValuesFromFirmwareAfterC) {
         g_MarqueeInfo.byExecRevLetter = c.letter;
         DeleteAllTags(ProjectTags());
         CByteFile file(image);
-        LongJobDialog dlg(PROGRESS_JOB_LOAD_TAG_DATABASE);
+        LongJobDialog dlg(PROGRESS_JOB_LOAD_TAG_DATABASE, linkSettings);
         LoadImage(dlg, file);
         const size_t before = sim.ReceivedCount();
         dlg.exec();
@@ -117,7 +117,7 @@ TEST_F(LongJobTest, ACutTagImageIsReported) {
     image.resize(image.size() - 4);
     g_MarqueeInfo.byExecRevLetter = 'D';
     CByteFile file(image);
-    LongJobDialog dlg(PROGRESS_JOB_LOAD_TAG_DATABASE);
+    LongJobDialog dlg(PROGRESS_JOB_LOAD_TAG_DATABASE, linkSettings);
     LoadImage(dlg, file);
     const size_t before = sim.ReceivedCount();
     dlg.exec();
@@ -134,7 +134,7 @@ TEST_F(LongJobTest, ACutTagImageIsReported) {
 
 TEST_F(LongJobTest, AnEmptyFileAndAJobWithoutWorker) {
     CByteFile empty;
-    LongJobDialog dlg(PROGRESS_JOB_LOAD_TAG_DATABASE);
+    LongJobDialog dlg(PROGRESS_JOB_LOAD_TAG_DATABASE, linkSettings);
     dlg.m_pTagFile = &empty;
     dlg.exec();
     EXPECT_EQ(dlg.m_TitleLine->text().toStdString(), "Building Tag Database for 0 / 0 tags.");

@@ -116,7 +116,8 @@ std::vector<Road> Roads() {
     return {
         {"start dialog: the project list and the location box", false, kProject, true, true,
          [](const std::string& folder) {
-             StartDialog dlg(theApp.Project());
+             CLinkSettings link;
+             StartDialog dlg(theApp.Project(), link);
              Seen seen;
              seen.folder = PathFromQString(dlg.m_location->text());
              for (int i = 0; i < dlg.m_projectCombo->count(); ++i)
@@ -171,7 +172,8 @@ std::vector<Road> Roads() {
              std::ofstream(folder + "exec 漢字.hex") << ":00000001FF\n";
              const std::string saved = g_strFirmwareFolder;
              g_strFirmwareFolder = folder;
-             FirmwareUpgradeDialog dlg;
+             CLinkSettings link;
+             FirmwareUpgradeDialog dlg(link);
              dlg.OnInitDialog();
              FileDialogAnswer answer("exec 漢字.hex");
              dlg.OnBrowse();
@@ -180,7 +182,8 @@ std::vector<Road> Roads() {
          }},
         {"read from marquee: Browse saves into the folder chosen", false, "Lu 漢字.grq", true, false,
          [](const std::string& folder) {
-             CDownloadProgressDlg dlg;
+             CLinkSettings link;
+             CDownloadProgressDlg dlg(link);
              dlg.m_strFolder = folder;
              FileDialogAnswer answer("Lu 漢字.grq");
              dlg.OnBrowse();

@@ -365,7 +365,7 @@ TEST_F(MainWindowTest, ListsShowTheProjectAndDeleteAsksFirst) {
 
     // ON-LINE, the message goes from the marquee first (command 50, its number high byte
     // first), then from the list.
-    SimulatedLink link;
+    SimulatedLink link(theApp.m_linkSettings);
     link.Start();
     const uint16_t first = list->NumberAt(0);
     const uint16_t second = list->NumberAt(1);

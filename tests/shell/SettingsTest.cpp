@@ -334,3 +334,54 @@ TEST_F(SettingsTest, StoredPortTheComputerDoesNotHave) {
         << "the first port of the computer, or none";
     theApp.m_linkSettings.comPort = old;
 }
+
+// The modem settings are read from and written to the keys and values users' settings files
+// hold. Nothing stored reads as no device ("-1" in the file), "ZOOM" and the country and area
+// code in use.
+TEST_F(SettingsTest, ModemSettingsKeepTheirKeysAndValues) {
+    MODEM_OPTIONS& modem = theApp.m_linkSettings.modem;
+    theApp.LoadSettings();
+    EXPECT_EQ(modem.deviceId, "");
+    EXPECT_EQ(modem.initCommand, "ZOOM");
+    EXPECT_TRUE(modem.useCountryAndArea);
+    {
+        QSettings file = File();
+        file.setValue("Communication/Modem/Country Name", "Atlantis");
+        file.setValue("Communication/Modem/Area Code", "030");
+        file.setValue("Communication/Modem/Phone Number", "5550100");
+        file.setValue("Communication/Modem/Displayable Number", "030 5550100");
+        file.setValue("Communication/Modem/Dialable Number", "0305550100");
+        file.setValue("Communication/Modem/Device ID", "/dev/ttyACM0");
+        file.setValue("Communication/Modem/Use Country and Area Code", 0);
+        file.setValue("Communication/Modem/Modem Initialization Command String", "ATZ");
+    }
+    theApp.LoadSettings();
+    EXPECT_EQ(modem.country, "Atlantis");
+    EXPECT_EQ(modem.areaCode, "030");
+    EXPECT_EQ(modem.phoneNumber, "5550100");
+    EXPECT_EQ(modem.displayableNumber, "030 5550100");
+    EXPECT_EQ(modem.dialableNumber, "0305550100");
+    EXPECT_EQ(modem.deviceId, "/dev/ttyACM0");
+    EXPECT_FALSE(modem.useCountryAndArea);
+    EXPECT_EQ(modem.initCommand, "ATZ");
+
+    modem.phoneNumber = "5550199";
+    modem.deviceId.clear();
+    theApp.SaveSettings();
+    const std::pair<const char*, const char*> stored[] = {
+        {"Country Name", "Atlantis"},
+        {"Area Code", "030"},
+        {"Phone Number", "5550199"},
+        {"Displayable Number", "030 5550100"},
+        {"Dialable Number", "0305550100"},
+        {"Device ID", "-1"},
+        {"Use Country and Area Code", "0"},
+        {"Modem Initialization Command String", "ATZ"},
+    };
+    QSettings file = File();
+    for (const auto& [key, value] : stored)
+        EXPECT_EQ(file.value(QString("Communication/Modem/") + key).toString().toStdString(),
+                  value)
+            << key;
+    modem = MODEM_OPTIONS();
+}

@@ -83,7 +83,7 @@ protected:
     // The start dialog accepts the project `name` and the opening OK asks for runs, telling
     // the user nothing.
     static void OpenByName(const char* name) {
-        StartDialog dlg(theApp.Project());
+        StartDialog dlg(theApp.Project(), linkSettings);
         ASSERT_TRUE(NameAndOk(dlg, name));
         StartDialogResult r;
         dlg.FillResult(r);
@@ -114,6 +114,7 @@ protected:
 
     std::function<void()> m_savedQuit;
     std::vector<std::string> m_logs;
+    CLinkSettings linkSettings; // the link settings the dialogs are handed
 };
 
 // A project kept as separate files: the files of a packed project unpacked beside "old.grq"
@@ -133,7 +134,7 @@ protected:
 
     // The start dialog accepts "old.grq" and OK opens it as the program does.
     bool OpenSeparate() {
-        StartDialog dlg(theApp.Project());
+        StartDialog dlg(theApp.Project(), linkSettings);
         if (!NameAndOk(dlg, "old.grq"))
             return false;
         dlg.FillResult(m_choice);
@@ -218,7 +219,7 @@ TEST_F(ExistingProjectOkTest, AnotherPlc1AsksAtOkAndTheOpeningConvertsTheTags) {
     const std::string willow = PlcName("Willow");
     const std::string p01 = LoadFormattedString(IDS_PLC_NOT_COMPATIBLE_P01, dogwood, willow);
 
-    StartDialog dlg(theApp.Project());
+    StartDialog dlg(theApp.Project(), linkSettings);
     dlg.m_projectCombo->setEditText("Demo.lcm");
     dlg.OnProjectNameEdited();
     dlg.OnOkButton();

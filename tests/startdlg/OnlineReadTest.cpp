@@ -77,7 +77,7 @@ protected:
 
 TEST_F(OnlineStartTest, ReadsTheMarqueesProgramAndLocksTheChoice) {
     PutSampleOnTheMarquee(false);
-    StartDialog dlg(theApp.Project());
+    StartDialog dlg(theApp.Project(), linkSettings);
     ASSERT_EQ(dlg.m_nMode, PROJECT_MODE_OFFLINE);
     m_prompter.Answer(IDYES);
     dlg.OnOnLine();
@@ -130,7 +130,7 @@ TEST_F(OnlineStartTest, ReadsTheMarqueesProgramAndLocksTheChoice) {
 
 TEST_F(OnlineStartTest, ProtectedProgramOrFailedReadEndInNoAction) {
     PutSampleOnTheMarquee(true);
-    StartDialog dlg(theApp.Project());
+    StartDialog dlg(theApp.Project(), linkSettings);
     dlg.OnClear(); // no action: ON-LINE asks nothing
     dlg.OnOnLine();
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{LoadResString(IDS_DOWNLOADED_PROTECTED)});
@@ -169,7 +169,7 @@ TEST_F(OnlineStartTest, AFailedReadTellsItsStep) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StartDialog dlg(theApp.Project());
+        StartDialog dlg(theApp.Project(), linkSettings);
         dlg.OnClear();
         sim.InjectFault(1, marqueesim::SimFault::Reply(c.code, c.reply));
         m_prompter.Clear();
@@ -190,7 +190,7 @@ TEST_F(OnlineStartTest, AProgramWithoutTagsGoesOnline) {
         s.images.erase("tag initial values");
         s.messages.clear();
     });
-    StartDialog dlg(theApp.Project());
+    StartDialog dlg(theApp.Project(), linkSettings);
     dlg.OnClear();
     dlg.OnOnLine();
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{});

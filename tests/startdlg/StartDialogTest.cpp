@@ -7,7 +7,6 @@
 #include "ShellFixture.h"
 
 #include "AppServices.h"
-#include "CommLinkSettings.h"
 #include "CommSelectionDlg.h"
 #include "CommStrings.h"
 #include "Ledger.h"
@@ -75,6 +74,7 @@ protected:
 
     int m_quits = 0;
     std::function<void()> m_savedQuit;
+    CLinkSettings linkSettings; // the link settings the dialogs are handed
 };
 
 } // namespace
@@ -85,7 +85,7 @@ TEST_F(StartDialogTest, OpensOffLineAndListsTheProjectsOfTheFolder) {
     std::ofstream(m_root + "Plain.GRQ") << "x"; // the extension in any letter case
     std::ofstream(m_root + "notes.txt") << "x";
     std::ofstream(m_root + "old.lcm.bak") << "x";
-    StartDialog dlg(theApp.Project());
+    StartDialog dlg(theApp.Project(), linkSettings);
     EXPECT_EQ(dlg.m_nMode, PROJECT_MODE_OFFLINE);
     EXPECT_EQ(dlg.m_nProjectState, PROJECT_CHOICE_NONE);
     EXPECT_EQ(dlg.ActionLineText(), Text(IDS_START_SELECTED_ACTION) + " " + Text(IDS_MODE_OFFLINE));
@@ -101,20 +101,18 @@ TEST_F(StartDialogTest, OpensOffLineAndListsTheProjectsOfTheFolder) {
 // there before going ON-LINE.
 TEST_F(StartDialogTest, PortBoxOfTwoPortsCanBeChosen) {
     const uint8_t type = g_byDeviceType;
-    const CLinkSettings link = CommLinkSettings();
     g_byDeviceType = 209;
-    CommLinkSettings().mode = COMM_MODE_SERIAL;
+    linkSettings.mode = COMM_MODE_SERIAL;
     SetSerialPortEnumerationForTests(
         [] { return std::vector<std::string>{"/dev/ttyS7", "/dev/ttyUSB3"}; });
     {
-        StartDialog dlg(theApp.Project());
+        StartDialog dlg(theApp.Project(), linkSettings);
         auto* box = dlg.m_pCommPanel->m_comPort;
         EXPECT_GE(box->count(), 2);
         EXPECT_TRUE(box->isEnabled());
     }
     SetSerialPortEnumerationForTests({});
     g_byDeviceType = type;
-    CommLinkSettings() = link;
 }
 
 TEST_F(StartDialogTest, RememberedProjectIsAcceptedAtOnceAndOkOpensIt) {
@@ -124,7 +122,7 @@ TEST_F(StartDialogTest, RememberedProjectIsAcceptedAtOnceAndOkOpensIt) {
         settings->setValue(SettingsKeys::kLastProject, "dem");
     }
     ScriptedPrompter prompts;
-    StartDialog dlg(theApp.Project());
+    StartDialog dlg(theApp.Project(), linkSettings);
     EXPECT_EQ(prompts.Count(), 0u);
     EXPECT_EQ(dlg.m_nProjectState, PROJECT_CHOICE_EXISTING);
     EXPECT_EQ(dlg.m_strChosenPath, m_root + "Demo.lcm");
@@ -152,7 +150,7 @@ TEST_F(StartDialogTest, RememberedProjectIsAcceptedAtOnceAndOkOpensIt) {
 
 TEST_F(StartDialogTest, NewNameTakesTwoOksAndASecondNewNameAsks) {
     ScriptedPrompter prompts;
-    StartDialog dlg(theApp.Project());
+    StartDialog dlg(theApp.Project(), linkSettings);
     TypeName(dlg, "  plant  ");
     dlg.OnOkButton();
     // Accepted, without the new-project question; the dialog stays open.
@@ -184,7 +182,7 @@ TEST_F(StartDialogTest, NewNameTakesTwoOksAndASecondNewNameAsks) {
 
 TEST_F(StartDialogTest, NewProjectReachesTheMainWindowOpen) {
     ScriptedPrompter prompts;
-    StartDialog dlg(theApp.Project());
+    StartDialog dlg(theApp.Project(), linkSettings);
     TypeName(dlg, "plant");
     dlg.OnOkButton();
     dlg.OnOkButton();
@@ -209,7 +207,7 @@ TEST_F(StartDialogTest, RefusedNamesKeepThePreviousChoice) {
         {"   ", IDS_PROJECT_NAME_EMPTY}, {".plant", IDS_INVALID_PROJECT_NAME},
         {"plant.", IDS_INVALID_PROJECT_NAME}, {"a<b", IDS_INVALID_PROJECT_NAME},
     };
-    StartDialog dlg(theApp.Project());
+    StartDialog dlg(theApp.Project(), linkSettings);
     TypeName(dlg, "Demo.lcm");
     dlg.OnOkButton();
     ASSERT_EQ(dlg.m_nProjectState, PROJECT_CHOICE_EXISTING);
@@ -234,7 +232,7 @@ TEST_F(StartDialogTest, NamesAreNormalized) {
         {"Plant.LCM", "Plant.LCM", 1}, {"old.grq", "old.grq", 0},
         {"old.GRQ", "old.GRQ", 0},
     };
-    StartDialog dlg(theApp.Project());
+    StartDialog dlg(theApp.Project(), linkSettings);
     for (const Case& c : cases) {
         std::string name = c.typed;
         dlg.NormalizeProjectName(name);
@@ -252,7 +250,7 @@ TEST_F(StartDialogTest, AcceptedProjectIsNotUnpackedOrAskedAgain) {
         return unpack(a, b);
     };
     ScriptedPrompter prompts;
-    StartDialog dlg(theApp.Project());
+    StartDialog dlg(theApp.Project(), linkSettings);
     dlg.m_projectCombo->setCurrentIndex(0);
     dlg.OnProjectComboCloseUp();
     dlg.OnProjectComboCloseUp();
@@ -282,10 +280,10 @@ TEST_F(StartDialogTest, WorkingNamesAreUniqueAndNeverTheUsersFile) {
 
     // Two start dialogs of the same second open the same project side by side.
     MakeProject("Demo.lcm");
-    StartDialog first(theApp.Project());
+    StartDialog first(theApp.Project(), linkSettings);
     TypeName(first, "Demo");
     first.OnOkButton();
-    StartDialog second(theApp.Project());
+    StartDialog second(theApp.Project(), linkSettings);
     second.m_strTimeStamp = first.m_strTimeStamp;
     TypeName(second, "Demo");
     second.OnOkButton();
@@ -296,7 +294,7 @@ TEST_F(StartDialogTest, WorkingNamesAreUniqueAndNeverTheUsersFile) {
 
 TEST_F(StartDialogTest, ModeButtonsAskBeforeAChange) {
     ScriptedPrompter prompts;
-    StartDialog dlg(theApp.Project());
+    StartDialog dlg(theApp.Project(), linkSettings);
     dlg.OnOffLine();
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{Text(IDS_ALREADY_IN_MODE)});
 
@@ -343,7 +341,7 @@ TEST_F(StartDialogTest, ExitSavesSettingsAndRemovesWorkingFilesCloseDoesNeither)
         fs::remove(m_root + "settings.conf");
         m_quits = 0;
         theApp.m_bSingleFileMode = 1;
-        StartDialog dlg(theApp.Project());
+        StartDialog dlg(theApp.Project(), linkSettings);
         TypeName(dlg, "Demo");
         dlg.OnOkButton();
         const std::string work = dlg.m_strWorkPath;
@@ -370,7 +368,7 @@ TEST_F(StartDialogTest, ExitSavesSettingsAndRemovesWorkingFilesCloseDoesNeither)
 
 TEST_F(StartDialogTest, F1OpensTheHelpAsTheHelpButtonDoes) {
     ScriptedPrompter prompts;
-    StartDialog dlg(theApp.Project());
+    StartDialog dlg(theApp.Project(), linkSettings);
     dlg.show();
     // The link selection panel sits in its place below the mode buttons.
     ASSERT_NE(dlg.m_pCommPanel, nullptr);
@@ -392,7 +390,7 @@ TEST_F(StartDialogTest, F1OpensTheHelpAsTheHelpButtonDoes) {
 
 TEST_F(StartDialogTest, EscapeDoesNothingEnterIsOk) {
     ScriptedPrompter prompts;
-    StartDialog dlg(theApp.Project());
+    StartDialog dlg(theApp.Project(), linkSettings);
     dlg.show();
     QTest::keyClick(&dlg, Qt::Key_Escape);
     EXPECT_TRUE(dlg.isVisible());
@@ -419,7 +417,7 @@ TEST_F(StartDialogTest, ProtectedProjectIsNeverAccepted) {
     for (int answer : {IDNO, IDYES}) {
         ScriptedPrompter prompts;
         prompts.Answer(answer);
-        StartDialog dlg(theApp.Project());
+        StartDialog dlg(theApp.Project(), linkSettings);
         TypeName(dlg, "Locked");
         dlg.OnOkButton();
         EXPECT_EQ(prompts.Texts(), std::vector<std::string>{Text(IDS_PROTECTED_TRANSFER_ASK)});
@@ -439,7 +437,7 @@ TEST_F(StartDialogTest, ProjectWhosePlugInIsMissingIsRefused) {
     fs::copy_file(std::string(LUMICADE_PLUGIN_DIR) + "/Willow.so", g_strPlcDllFolder + "Willow.so");
     g_PluginRegistry.ResetForTests();
     ScriptedPrompter prompts;
-    StartDialog dlg(theApp.Project());
+    StartDialog dlg(theApp.Project(), linkSettings);
     TypeName(dlg, "Demo");
     dlg.OnOkButton();
     // The loader says which plug-in it did not find.
@@ -452,7 +450,7 @@ TEST_F(StartDialogTest, ProjectWhosePlugInIsMissingIsRefused) {
 
 TEST_F(StartDialogTest, AnotherPlcInThePickerGetsItsWorkingCopyInTheWorkingFolder) {
     MakeProject("Demo.lcm");
-    StartDialog dlg(theApp.Project());
+    StartDialog dlg(theApp.Project(), linkSettings);
     TypeName(dlg, "Demo");
     dlg.OnOkButton();
     ASSERT_EQ(dlg.m_nProjectState, PROJECT_CHOICE_EXISTING);
@@ -488,7 +486,7 @@ TEST_F(StartDialogTest, AnotherPlcInThePickerGetsItsWorkingCopyInTheWorkingFolde
 // scale 1.25), leaving room for the window's frame.
 TEST_F(StartDialogTest, FitsASmallScreenWithTheLongestPlcName) {
     MakeProject("Demo.lcm");
-    StartDialog dlg(theApp.Project());
+    StartDialog dlg(theApp.Project(), linkSettings);
     TypeName(dlg, "Demo");
     dlg.OnOkButton();
     ASSERT_EQ(dlg.m_nProjectState, PROJECT_CHOICE_EXISTING);
@@ -518,7 +516,7 @@ TEST_F(StartDialogTest, MapFileHeaders) {
         {"", IDS_START_MAP_FILE_INVALID},
         {nullptr, IDS_START_MAP_FILE_OPEN_FAILED},
     };
-    StartDialog dlg(theApp.Project());
+    StartDialog dlg(theApp.Project(), linkSettings);
     // A folder whose name the project's code page cannot hold.
     fs::create_directories(m_root + "Projet été 漢字");
     const std::string map = m_root + "Projet été 漢字/tags.map";
@@ -552,7 +550,7 @@ TEST_F(StartDialogTest, PlainProjectsByNameAndByBrowsing) {
     ScriptedPrompter prompts;
     {
         // An existing plain project is used where it is; it is stored packed after OK.
-        StartDialog dlg(theApp.Project());
+        StartDialog dlg(theApp.Project(), linkSettings);
         TypeName(dlg, "old.grq");
         dlg.OnOkButton();
         EXPECT_EQ(prompts.Count(), 0u) << prompts.Texts().front();
@@ -572,7 +570,7 @@ TEST_F(StartDialogTest, PlainProjectsByNameAndByBrowsing) {
     }
     {
         // A plain name that does not exist makes a new packed project.
-        StartDialog dlg(theApp.Project());
+        StartDialog dlg(theApp.Project(), linkSettings);
         TypeName(dlg, "new.grq");
         dlg.OnOkButton();
         EXPECT_EQ(dlg.m_nProjectState, PROJECT_CHOICE_NEW);
@@ -594,7 +592,7 @@ TEST_F(StartDialogTest, PlainProjectsByNameAndByBrowsing) {
     fs::copy_file(m_root + "seed.lcm", m_root + "Projet été 漢字/seed.lcm");
     for (const Browse& c : cases) {
         prompts.Clear();
-        StartDialog dlg(theApp.Project());
+        StartDialog dlg(theApp.Project(), linkSettings);
         dlg.chooseProjectFile = [&] { return QString::fromStdString(c.file); };
         dlg.OnBrowseProject();
         if (c.message.empty()) {
