@@ -5,6 +5,7 @@
 #include "CommandIds.h"
 #include "LumicadeApp.h"
 #include "PLCHelpDlg.h"
+#include "PlcChangePrompts.h"
 #include "PlcDetailsList.h"
 #include "SelectPLC.h"
 #include "TagLogDialog.h"
@@ -30,9 +31,9 @@ void RunSelectPlcCommand(const SelectPlcRunner& run)
     if (plcs.GetCount() >= 2)
         plcs.GetPlcName(name2, 2);
     // The dialog works on copies of the attributes files; a failed copy has said so.
-    plcs.PrepareAttrFiles(project, 1);
+    ShowModelMessages(plcs.PrepareAttrFiles(project, 1));
     if (plcs.GetCount() >= 2)
-        plcs.PrepareAttrFiles(project, 2);
+        ShowModelMessages(plcs.PrepareAttrFiles(project, 2));
 
     CSelectPLC dialog(project, theApp.ProjectMode(), theApp.MainWindow());
     if (!dialog.LoadCurrentPlcs(name1, name2)) {
@@ -54,16 +55,17 @@ void RunSelectPlcCommand(const SelectPlcRunner& run)
         chosen.GetAttrFilePath(attr, plcIndex, project);
         const std::string work = dialog.WorkingAttrFile(plcIndex);
         if (Exists(work))
-            CopyAttrFile(work, attr);
+            ShowModelMessages(CopyAttrFile(work, attr));
     }
     plcs.TakePlcs(chosen);
-    plcs.InitializeAttributes(project);
+    ShowModelMessages(plcs.InitializeAttributes(project));
     // The help text is read from the plug-in now selected.
     if (CPLCHelpDlg* help = PlcHelpWindow())
         help->ShowPlcText();
     if (dialog.m_bPlcChanged) {
+        PlcChangePrompts prompts;
         plcs.ConvertTagAddresses(project, dialog.m_strPreviousPlc1, dialog.m_strPreviousPlc2, true,
-                                 theApp.Project().Changes());
+                                 theApp.Project().Changes(), prompts);
         theApp.Project().Changes().SetTagsModified();
     }
     DeleteTempAttrFiles(project);
@@ -77,8 +79,9 @@ void InstallPlcCommands()
                              [] { TogglePlcHelpWindow(theApp.MainWindow()); });
     theApp.SetTagAddressConverter(
         [](const std::string& project, const std::string& plc1, const std::string& plc2) {
+            PlcChangePrompts prompts;
             return theApp.SelectedPlcs().ConvertTagAddresses(project, plc1, plc2, true,
-                                                             theApp.Project().Changes());
+                                                             theApp.Project().Changes(), prompts);
         });
     SetTagLogViewer([](const std::string& log) {
         CTagLogDialog dialog(log, theApp.MainWindow());
