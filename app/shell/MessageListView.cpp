@@ -56,6 +56,8 @@ void MessageListView::Init(int kind) {
     m_kind = kind;
     m_model = new MessageListModel(theApp.Project().MessagesOfKind(kind), kind, this);
     setModel(m_model);
+    connect(m_model, &MessageListModel::MessagesToTell, this,
+            [](const ModelResult& report) { ShowModelMessages(report); });
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
