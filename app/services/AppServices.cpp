@@ -4,7 +4,6 @@
 #include "FileUtil.h"
 #include "LinkSettings.h"
 #include "FormatString.h"
-#include "ShellStrings.h"
 
 #include <cerrno>
 #include <cstdlib>

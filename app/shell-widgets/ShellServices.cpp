@@ -3,6 +3,7 @@
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "Codepage.h"
+#include "FileUtil.h"
 #include "FormatString.h"
 #include "Messages.h"
 #include "ShellStrings.h"
