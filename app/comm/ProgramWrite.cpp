@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "AppServices.h"
+#include "ShellServices.h"
 #include "CommInterface.h"
 #include "CommProject.h"
 #include "CommStrings.h"

@@ -213,7 +213,7 @@ bool MoveReadFiles(CLinkSettings& link, const std::string& base, const std::stri
     }
 
     CProjectAttributes& attributes = project->Attributes();
-    if (!attributes.ReadFile(target))
+    if (!ReportModelResult(attributes.ReadFile(target)))
         return false;
 
     // The tag image is loaded under the project's name, so that the PLCs take up the
@@ -268,15 +268,15 @@ bool MoveReadFiles(CLinkSettings& link, const std::string& base, const std::stri
     if (!listsLoaded)
         return false;
 
-    attributes.ReadFile(target);
+    ShowModelMessages(attributes.ReadFile(target));
     ShowModelMessages(attributes.AddTagUses());
     ShowModelMessages(project->RelinkMessageTags());
     tags.CountExpressionTagUses(false);
     if (!ReportModelResult(TagFile().SaveTagDatabase(GetProjectFilePath(target, PFK_MTD))))
         return false;
     CProjectOptions options;
-    options.Load(target);
-    options.Save(target, false);
+    ShowModelMessages(options.Load(target));
+    ShowModelMessages(options.Save(target, false));
     return true;
 }
 

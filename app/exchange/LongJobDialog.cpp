@@ -356,6 +356,7 @@ void LongJobDialog::ImportTagsFromCsv() {
     TagImportJob job;
     const TAG_IMPORT_RESULT result =
         job.ImportCsv(text, csv, [this](const LONG_JOB_STATUS& step) { return ShowJobStep(step); });
+    ShowModelMessages(result.report);
     if (result.aborted)
         ErrorMessageBox(IDS_TAGX_IMPORT_CANCELLED, MB_ICONINFORMATION, result.rows);
     const std::string& log = result.log;
@@ -496,6 +497,7 @@ void LongJobDialog::ImportTagsFromExcel() {
         TagImportJob job;
         const TAG_IMPORT_RESULT result = job.ImportSheet(
             cells, sheetRows, [this](const LONG_JOB_STATUS& step) { return ShowJobStep(step); });
+        ShowModelMessages(result.report);
         const std::string& log = result.log;
         if (result.aborted)
             cancelled(result.rows);

@@ -7,9 +7,8 @@
 #include "ImportedCells.h"
 #include "Workbook.h"
 #include "ExchangeStrings.h"
+#include "FormattedStrings.h"
 #include "FormatString.h"
-#include "Messages.h"
-#include "ModelMessages.h"
 #include "ModelStrings.h"
 #include "PlchostStrings.h"
 #include "TagAddressCheck.h"
@@ -21,6 +20,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -49,15 +49,12 @@ std::string AddressReason(int result) {
 }
 
 // The address check of an imported row. The import reports refused addresses in its log, so
-// the plug-in and the refusals show no message; the option card's failure is still shown.
+// the plug-in and the refusals show no message; the option card's failure still goes to
+// `report`.
 int CheckAddress(std::string& address, uint32_t dataType, std::vector<uint8_t>* bytes,
-                 uint32_t* ioType, int ioCheck, int plcIndex) {
-    ModelResult report;
-    const int result =
-        TagAddressCheck().ValidateAddress(address, dataType, bytes, ioType, kAddressTypeUnused,
-                                          ioCheck, plcIndex, false, report);
-    ShowModelMessages(report);
-    return result;
+                 uint32_t* ioType, int ioCheck, int plcIndex, ModelResult& report) {
+    return TagAddressCheck().ValidateAddress(address, dataType, bytes, ioType, kAddressTypeUnused,
+                                             ioCheck, plcIndex, false, report);
 }
 
 // The leading decimal number of a text (an optional sign, then digits); 0 when it has none.
@@ -101,7 +98,8 @@ struct TAG_ROW_CACHE {
 
 namespace {
 
-TAG_ROW_CACHE& Fresh(std::shared_ptr<TAG_ROW_CACHE>& cache, const CTagPtrList& heldBack) {
+TAG_ROW_CACHE& Fresh(std::shared_ptr<TAG_ROW_CACHE>& cache, const CTagPtrList& heldBack,
+                     ModelResult& report) {
     if (!cache)
         cache = std::make_shared<TAG_ROW_CACHE>();
     const void* first = ProjectTags().empty() ? nullptr : ProjectTags().front().get();
@@ -117,9 +115,7 @@ TAG_ROW_CACHE& Fresh(std::shared_ptr<TAG_ROW_CACHE>& cache, const CTagPtrList& h
             }
         cache->rowTagsFrom = ProjectTags().size();
         TagDatabase tags;
-        ModelResult report;
         cache->highest = tags.GetHighestTagIndex(false, report);
-        ShowModelMessages(report);
         cache->size = ProjectTags().size();
         cache->first = first;
     }
@@ -131,7 +127,7 @@ TAG_ROW_CACHE& Fresh(std::shared_ptr<TAG_ROW_CACHE>& cache, const CTagPtrList& h
 } // namespace
 
 Tag* TagImportJob::DatabaseTagByUpperName(const std::string& name) {
-    return Fresh(m_rowCache, m_lstHeldBack).byName.Find(name);
+    return Fresh(m_rowCache, m_lstHeldBack, m_report).byName.Find(name);
 }
 
 bool TagImportJob::TakeRowTagsByIndex(CTagIndexTable& byIndex, size_t* rowTagsFrom) {
@@ -153,7 +149,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
     const auto field = [&row](size_t i) -> const std::string& {
         return i < row.size() ? row[i] : none;
     };
-    TAG_ROW_CACHE& cache = Fresh(m_rowCache, m_lstHeldBack);
+    TAG_ROW_CACHE& cache = Fresh(m_rowCache, m_lstHeldBack, m_report);
     TagDatabase tags;
 
     const uint32_t kind = TagKindFromText(field(TAGX_COLUMN_KIND));
@@ -216,13 +212,15 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         std::string checked = address;
         std::vector<uint8_t> bytes(size_t(AddressSize(plc)), 0);
         uint32_t io = existing.ioType;
-        int result = CheckAddress(checked, uint32_t(type), &bytes, &io, IO_CHECK_AGAINST_TAG, plc);
+        int result = CheckAddress(checked, uint32_t(type), &bytes, &io, IO_CHECK_AGAINST_TAG, plc,
+                                  m_report);
         if (result != ADDRESS_VALID && plc != int(existing.kind) && PlcSelected(int(existing.kind))) {
             plc = int(existing.kind);
             checked = address;
             bytes.assign(size_t(AddressSize(plc)), 0);
             io = existing.ioType;
-            result = CheckAddress(checked, uint32_t(type), &bytes, &io, IO_CHECK_AGAINST_TAG, plc);
+            result = CheckAddress(checked, uint32_t(type), &bytes, &io, IO_CHECK_AGAINST_TAG, plc,
+                                  m_report);
         }
         if (result == ADDRESS_IO_REFUSED) {
             // A valid address of another IO kind: the tag takes that kind; the bytes come
@@ -231,9 +229,8 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
             checked = address;
             bytes.assign(size_t(AddressSize(plc)), 0);
             uint32_t scratch = io;
-            result =
-                CheckAddress(checked, uint32_t(type), &bytes, &scratch, IO_CHECK_NONE, plc) ==
-                        ADDRESS_VALID
+            result = CheckAddress(checked, uint32_t(type), &bytes, &scratch, IO_CHECK_NONE, plc,
+                                  m_report) == ADDRESS_VALID
                     ? ADDRESS_VALID
                     : ADDRESS_INVALID;
         }
@@ -331,14 +328,14 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         int plc = PlcSelected(int(kind)) ? int(kind) : 1;
         uint32_t io = TAG_IO_READ_WRITE;
         std::string checked = address;
-        int result = CheckAddress(checked, uint32_t(type), &bytes, &io, IO_CHECK_NONE, plc);
+        int result = CheckAddress(checked, uint32_t(type), &bytes, &io, IO_CHECK_NONE, plc, m_report);
         if (result != ADDRESS_VALID && plc != 1) {
             plc = 1;
             checked = address;
             io = TAG_IO_READ_WRITE;
             bytes.clear();
             result =
-                CheckAddress(checked, uint32_t(type), &bytes, &io, IO_CHECK_NONE, plc);
+                CheckAddress(checked, uint32_t(type), &bytes, &io, IO_CHECK_NONE, plc, m_report);
         }
         tag->ioType = result == ADDRESS_VALID ? io : TAG_IO_READ_WRITE;
         if (result == ADDRESS_VALID) {
@@ -440,6 +437,7 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(const std::string& text, const TAG_CSV
     // A log that shows tells how the file was read when it was read as UTF-8.
     if (reader.ReadAsUtf8() && !result.log.empty())
         result.log.insert(0, LoadResString(IDS_CSV_READ_AS_UTF8) + kCrLf + kCrLf);
+    result.report.AddNotices(std::exchange(m_report, ModelResult()));
     return result;
 }
 
@@ -502,5 +500,6 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheet(const SheetArray& cells,
     if (!log.Empty())
         result.log = (options.sheetLine.empty() ? "" : options.sheetLine + kCrLf + kCrLf) + log.Text();
     result.entries = entry - 1;
+    result.report.AddNotices(std::exchange(m_report, ModelResult()));
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include "ExchangeJobProgress.h"
 #include "HeldBackExpressionCheck.h"
+#include "ModelResult.h"
 #include "TagExchange.h"
 #include "Tag.h"
 
@@ -37,6 +38,9 @@ struct TAG_IMPORT_RESULT {
     std::string log;
     uint32_t entries = 0;
     bool aborted = false; // stopped by the progress callback before the last row
+    // What the rows had to tell on the way (the Ethernet option card's failure, a damaged tag
+    // database), in its order: the window shows it before the import's outcome.
+    ModelResult report;
 };
 
 // A tag import into ProjectTags(): each row goes through the row check; the expression tags
@@ -76,4 +80,6 @@ private:
 
     // What the row check keeps of ProjectTags() between the rows of one import.
     std::shared_ptr<struct TAG_ROW_CACHE> m_rowCache;
+    // What the rows had to tell so far; an import hands it on in its result.
+    ModelResult m_report;
 };

@@ -13,6 +13,11 @@ ModelMessage FileAccessMessage(const std::string& path, int error)
                             FileErrorReason(error));
 }
 
+ModelMessage FileTooShortMessage(const std::string& path)
+{
+    return MakeModelMessage(IDS_FILE_TOO_SHORT, MB_OK | MB_ICONERROR, PathToText(path));
+}
+
 namespace {
 
 void TellDroppedReport(const ModelResult& dropped)

@@ -26,6 +26,8 @@ ModelMessage MakeModelMessage(unsigned stringId, unsigned type, const Args&... a
 // The message for an operating-system error on a file: its path (the system's bytes) and the
 // system's reason for `error` (an errno value), the same text the file-error report shows.
 ModelMessage FileAccessMessage(const std::string& path, int error);
+// The message for a file that ends before the record it should hold.
+ModelMessage FileTooShortMessage(const std::string& path);
 
 // The outcome of a model function that can fail: success, or failure with the messages that
 // tell the user why, in the order they are to be shown. A failure may carry no message when

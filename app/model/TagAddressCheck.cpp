@@ -2,12 +2,18 @@
 // the text of binary address bytes, the register-map step of a save and the option card.
 #include "AppGlobals.h"
 #include "ModelStrings.h"
+#include "PlchostStrings.h"
 #include "TagAddressCheck.h"
 #include "TagRules.h"
 #include "Text8.h"
 
 #include <algorithm>
 #include <filesystem>
+
+ModelMessage MissingPluginExportMessage()
+{
+    return MakeModelMessage(IDS_UPGRADE_PLC_DLL, MB_OK);
+}
 
 namespace {
 
@@ -37,9 +43,13 @@ int TagAddressCheck::ValidateAddress(std::string& address, uint32_t dataType,
     // Pass 0 decides whether the text is an address of this PLC at all, pass 1 whether it
     // suits the data type; each pass gets a fresh record. The bytes are those of pass 0.
     PLC_ADDRESS_CHECK first;
-    if (plcs->ValidateAddressPass(plcIndex, showMessages, address, dataType, 0, &first) !=
-        PLUGIN_CALL_DONE)
+    const int firstCall =
+        plcs->ValidateAddressPass(plcIndex, showMessages, address, dataType, 0, &first);
+    if (firstCall != PLUGIN_CALL_DONE) {
+        if (firstCall == PLUGIN_CALL_NO_EXPORT && showMessages)
+            report.Add(MissingPluginExportMessage());
         return ADDRESS_INVALID;
+    }
     int result = ADDRESS_WRONG_DATA_TYPE;
     PLC_ADDRESS_CHECK second;
     second.withBytes = false;
@@ -96,8 +106,11 @@ std::string TagAddressCheck::RebuildAddressText(int plcIndex,
     if (plcs->IsOptionCardPlc(plcIndex) && !AddStep(report, LoadOptionCardLibrary()))
         return {};
     std::string text;
-    if (plcs->RebuildAddress(plcIndex, addressBytes.data(), addressBytes.size(), discrete, &text) !=
-        PLUGIN_CALL_DONE)
+    const int called =
+        plcs->RebuildAddress(plcIndex, addressBytes.data(), addressBytes.size(), discrete, &text);
+    if (called == PLUGIN_CALL_NO_EXPORT)
+        report.Add(MissingPluginExportMessage());
+    if (called != PLUGIN_CALL_DONE)
         return {};
     return text;
 }
@@ -135,7 +148,12 @@ ModelResult TagAddressCheck::FormRegisterMaps(CTagPtrList& tags, size_t first, s
             entry.valueSize = tag->GetValueSize();
             entries.push_back(entry);
         }
-        if (plcs->FormRegisterMap(plcIndex, entries) == REGISTER_MAP_FAILED)
+        const int formed = plcs->FormRegisterMap(plcIndex, entries);
+        if (formed == REGISTER_MAP_NO_EXPORT) {
+            ModelResult failed(MissingPluginExportMessage());
+            return failed.Add(MakeModelMessage(IDS_REGISTER_MAP_FAILED, MB_ICONERROR));
+        }
+        if (formed == REGISTER_MAP_FAILED)
             return MakeModelMessage(IDS_REGISTER_MAP_FAILED, MB_ICONERROR);
     }
     return {};

@@ -26,6 +26,10 @@ enum ADDRESS_IO_CHECK : int {
 // The address type given where the IO check is not by address type: it is not read then.
 inline constexpr uint32_t kAddressTypeUnused = 1;
 
+// The message for a plug-in that lacks an export the program calls: it is older than the
+// program.
+ModelMessage MissingPluginExportMessage();
+
 // Tag addresses through the plug-in of the tag's PLC: checking an address text, rebuilding
 // the text of binary address bytes, the register-map step of a save and the Ethernet option
 // card. Holds nothing: made where it is needed.

@@ -525,7 +525,7 @@ bool TagFile::LoadTagDatabase(const std::string& path, bool marqueeImage,
     if (marqueeImage) {
         ITagAddressService* plcs = GetTagAddressService();
         const uint8_t none[4] = {0, 0, 0, 0};
-        if (!plcs || !plcs->LoadImagePlcs(imagePlcCodes ? imagePlcCodes : none, path))
+        if (!plcs || !AddStep(report, plcs->LoadImagePlcs(imagePlcCodes ? imagePlcCodes : none, path)))
             return false;
     }
     job.internalTags = internal;

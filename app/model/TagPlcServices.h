@@ -5,6 +5,8 @@
 // selected-PLC set and installs them. This header includes no tag types, so the host can
 // implement it beside the plug-in interface.
 
+#include "ModelResult.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -37,6 +39,7 @@ enum REGISTER_MAP_RESULT : int {
     REGISTER_MAP_SKIPPED = 0, // the plug-in has no register map (or no module)
     REGISTER_MAP_DONE = 1,
     REGISTER_MAP_FAILED = 2, // the plug-in refused a tag, or its attributes file
+    REGISTER_MAP_NO_EXPORT = 3, // the plug-in lacks an export of the step
 };
 
 // What one address check of a plug-in hands back.
@@ -66,7 +69,7 @@ struct PLC_REGISTER_ENTRY {
 };
 
 // The plug-in calls of tag addresses. Every export is bound by name at the moment of use; a
-// missing export is reported by the host and never called.
+// missing export is never called, and the call's result says so (the model tells the user).
 class ITagAddressService {
 public:
     virtual ~ITagAddressService() = default;
@@ -118,7 +121,7 @@ public:
     virtual bool LoadOptionCardLibrary() = 0;
     // Selects the PLCs of a read-back image (PLC 1 maker, model, PLC 2 maker, model) and
     // lets them take up the attributes files next to the image.
-    virtual bool LoadImagePlcs(const uint8_t codes[4], const std::string& imagePath) = 0;
+    virtual ModelResult LoadImagePlcs(const uint8_t codes[4], const std::string& imagePath) = 0;
 };
 // Installs the service (nullptr: none; every PLC then counts as without a module).
 void SetTagAddressService(ITagAddressService* service);

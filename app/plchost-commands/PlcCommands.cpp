@@ -5,6 +5,7 @@
 #include "CommandIds.h"
 #include "LumicadeApp.h"
 #include "PLCHelpDlg.h"
+#include "PlcChangePrompts.h"
 #include "PlcDetailsList.h"
 #include "SelectPLC.h"
 #include "TagLogDialog.h"
@@ -30,9 +31,9 @@ void RunSelectPlcCommand(CProjectChanges& changes, const SelectPlcRunner& run)
     if (plcs.GetCount() >= 2)
         plcs.GetPlcName(name2, 2);
     // The dialog works on copies of the attributes files; a failed copy has said so.
-    plcs.PrepareAttrFiles(project, 1);
+    ShowModelMessages(plcs.PrepareAttrFiles(project, 1));
     if (plcs.GetCount() >= 2)
-        plcs.PrepareAttrFiles(project, 2);
+        ShowModelMessages(plcs.PrepareAttrFiles(project, 2));
 
     CSelectPLC dialog(project, theApp.ProjectMode(), theApp.MainWindow());
     if (!dialog.LoadCurrentPlcs(name1, name2)) {
@@ -54,16 +55,17 @@ void RunSelectPlcCommand(CProjectChanges& changes, const SelectPlcRunner& run)
         chosen.GetAttrFilePath(attr, plcIndex, project);
         const std::string work = dialog.WorkingAttrFile(plcIndex);
         if (Exists(work))
-            CopyAttrFile(work, attr);
+            ShowModelMessages(CopyAttrFile(work, attr));
     }
     plcs.TakePlcs(chosen);
-    plcs.InitializeAttributes(project);
+    ShowModelMessages(plcs.InitializeAttributes(project));
     // The help text is read from the plug-in now selected.
     if (CPLCHelpDlg* help = PlcHelpWindow())
         help->ShowPlcText();
     if (dialog.m_bPlcChanged) {
+        PlcChangePrompts prompts;
         plcs.ConvertTagAddresses(project, dialog.m_strPreviousPlc1, dialog.m_strPreviousPlc2, true,
-                                 changes);
+                                 changes, prompts);
         changes.SetTagsModified();
     }
     DeleteTempAttrFiles(project);
@@ -77,7 +79,9 @@ void InstallPlcCommands(CProjectChanges& changes)
                              [] { TogglePlcHelpWindow(theApp.MainWindow()); });
     theApp.SetTagAddressConverter(
         [&changes](const std::string& project, const std::string& plc1, const std::string& plc2) {
-            return theApp.SelectedPlcs().ConvertTagAddresses(project, plc1, plc2, true, changes);
+            PlcChangePrompts prompts;
+            return theApp.SelectedPlcs().ConvertTagAddresses(project, plc1, plc2, true, changes,
+                                                             prompts);
         });
     SetTagLogViewer([](const std::string& log) {
         CTagLogDialog dialog(log, theApp.MainWindow());

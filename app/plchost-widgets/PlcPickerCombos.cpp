@@ -1,6 +1,7 @@
 #include "PlcPickerCombos.h"
 
 #include "Codepage.h"
+#include "ModelMessages.h"
 #include "PlcDetailsList.h"
 #include "PluginRegistry.h"
 #include "WindowPlacement.h"
@@ -131,7 +132,7 @@ bool LaunchPlcConfigurationWithWaitCursor(CPlcDetailsList& plcs,
                                           const std::string& attrFilePath, int plcIndex)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool result = plcs.LaunchPlcConfiguration(attrFilePath, plcIndex);
+    const ModelResult result = plcs.LaunchPlcConfiguration(attrFilePath, plcIndex);
     QApplication::restoreOverrideCursor();
-    return result;
+    return ReportModelResult(result).Ok();
 }

@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "ModelMessages.h"
 #include "PLCHelpDlg.h"
+#include "PlcChangePrompts.h"
 #include "PlcPickerCombos.h"
 #include "PlchostStrings.h"
 #include "PluginRegistry.h"
@@ -61,6 +62,8 @@ PlcPicker::PlcPicker(int plcIndex, QWidget* owner,
 
 bool PlcPicker::FillCombos(bool quiet)
 {
+    // What the plug-in scan had to tell is told by the first window that lists the plug-ins.
+    ShowModelMessages(g_PluginRegistry.TakeMessages());
     FillManufacturerCombo(g_PluginRegistry, m_manufacturers, m_nPlcIndex);
     if (m_manufacturers->count() > 0) {
         FillModelCombo(g_PluginRegistry, m_manufacturers, m_models, m_nPlcIndex);
@@ -249,7 +252,7 @@ void CSelectPLC::OnPlcChanged(int plcIndex)
         return;
     HMODULE module = nullptr;
     PLC_DETAILS details{};
-    if (!CPlcDetailsList::LoadPlcByName(picked, &module, &details)) {
+    if (!ReportModelResult(CPlcDetailsList::LoadPlcByName(picked, &module, &details))) {
         picker->SelectPlcByName(current);  // the previous choice stays
         return;
     }
@@ -266,9 +269,9 @@ void CSelectPLC::OnPlcChanged(int plcIndex)
     if (IsSamePlcName(picked, previous)) {
         std::string attr;
         m_pPlcSet->GetAttrFilePath(attr, plcIndex, m_strProjectPath);
-        CopyAttrFile(attr, work);
+        ShowModelMessages(CopyAttrFile(attr, work));
     } else {
-        CallCreateAtrFileWithDefaultAttributes(work, module);
+        ShowModelMessages(CallCreateAtrFileWithDefaultAttributes(work, module));
     }
 }
 
@@ -296,7 +299,8 @@ void CSelectPLC::OnBrowseMap1()
 void CSelectPLC::accept()
 {
     if (m_pPlcSet->IsPlcSelectionChanged(m_strPreviousPlc1, m_strPreviousPlc2)) {
-        if (!m_pPlcSet->CheckPlcChanges(m_strPreviousPlc1, m_strPreviousPlc2))
+        PlcChangePrompts prompts;
+        if (!m_pPlcSet->CheckPlcChanges(m_strPreviousPlc1, m_strPreviousPlc2, prompts))
             return;
         m_bPlcChanged = 1;
         if (!m_pPlcSet->IsControlLogixPlc(1) && g_bPlcHelpShown)

@@ -4,7 +4,7 @@
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "FileUtil.h"
-#include "Messages.h"
+#include "FormattedStrings.h"
 #include "PlcDetailsList.h"
 #include "PlchostStrings.h"
 #include "PlcTagServices.h"
@@ -21,12 +21,12 @@
 
 namespace {
 
-// Shows the messages of a tag model result through the prompter, in their order; true when
-// the result is a success. The PLC change tells the user itself, below the window layers.
-bool ShowTagModelResult(const ModelResult& result)
+// Shows the messages of a result through the change's window, in their order; true when the
+// result is a success.
+bool Tell(IPlcChangeWindow& window, const ModelResult& result)
 {
     for (const ModelMessage& message : result.Messages())
-        ErrorMessageBoxArgs(message.stringId, message.type, message.args);
+        window.ShowMessage(message);
     return result.Ok();
 }
 
@@ -135,21 +135,23 @@ void ShowLog(const std::string& text)
 
 void SetTagLogViewer(TagLogViewer viewer) { LogViewer() = std::move(viewer); }
 
-bool CPlcDetailsList::CheckPlcChanges(const std::string& name1, const std::string& name2)
+bool CPlcDetailsList::CheckPlcChanges(const std::string& name1, const std::string& name2,
+                                      IPlcChangeWindow& window)
 {
     std::string current;
     GetPlcName(current, 1);
-    if (!IsSamePlcName(current, name1) && !CheckPlcChange(name1, 1))
+    if (!IsSamePlcName(current, name1) && !CheckPlcChange(name1, 1, window))
         return false;
     if (GetCount() > 1 && !name2.empty()) {
         GetPlcName(current, 2);
-        if (!IsSamePlcName(current, name2) && !CheckPlcChange(name2, 2))
+        if (!IsSamePlcName(current, name2) && !CheckPlcChange(name2, 2, window))
             return false;
     }
     return true;
 }
 
-bool CPlcDetailsList::CheckPlcChange(const std::string& previousName, int plcIndex)
+bool CPlcDetailsList::CheckPlcChange(const std::string& previousName, int plcIndex,
+                                     IPlcChangeWindow& window)
 {
     if (!IsValidPlcIndex(plcIndex))
         return false;
@@ -158,7 +160,7 @@ bool CPlcDetailsList::CheckPlcChange(const std::string& previousName, int plcInd
     // The previous plug-in is loaded only for its codes.
     HMODULE module = nullptr;
     PLC_DETAILS previous{};
-    if (!LoadPlcByName(previousName, &module, &previous))
+    if (!Tell(window, LoadPlcByName(previousName, &module, &previous)))
         return false;
     FreePluginLibrary(module);
 
@@ -169,25 +171,25 @@ bool CPlcDetailsList::CheckPlcChange(const std::string& previousName, int plcInd
     if (node->IsOptionCardPlcFamily()) {
         // The option card's library answers for its families; it is not part of this system,
         // so loading it reports M17 and the change is refused.
-        if (!ShowTagModelResult(TagAddressCheck().LoadOptionCardLibrary()))
+        if (!Tell(window, TagAddressCheck().LoadOptionCardLibrary()))
             return false;
     } else {
         const CToolbox toolbox;
         compatible = toolbox.IsPLCConvertible(previous.mfgCode, previous.modelCode,
                                               node->GetMfgCode(), node->GetModelCode());
     }
-    const int answer =
-        compatible ? ErrorMessageBox(IDS_PLC_CHANGE_LOSS_P02, MB_YESNO)
-                   : ErrorMessageBox(IDS_PLC_NOT_COMPATIBLE_P01, MB_YESNO | MB_ICONQUESTION,
-                                     DetailsText(previous.plcName, sizeof previous.plcName),
-                                     node->GetPlcName());
+    const int answer = window.ShowMessage(
+        compatible ? MakeModelMessage(IDS_PLC_CHANGE_LOSS_P02, MB_YESNO)
+                   : MakeModelMessage(IDS_PLC_NOT_COMPATIBLE_P01, MB_YESNO | MB_ICONQUESTION,
+                                      DetailsText(previous.plcName, sizeof previous.plcName),
+                                      node->GetPlcName()));
     return answer == IDYES;
 }
 
 bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
                                           const std::string& previousPlc1Name,
                                           const std::string& previousPlc2Name, bool showLog,
-                                          CProjectChanges& changes)
+                                          CProjectChanges& changes, IPlcChangeWindow& window)
 {
     if (ProjectTags().empty())
         return true;
@@ -214,10 +216,10 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
     for (int plcIndex = 1; plcIndex <= (twoPlcs ? 2 : 1); ++plcIndex) {
         if (!IsOptionCardPlc(plcIndex))
             continue;
-        ErrorMessageBox(IDS_PLC_CONFIG_NEEDED_P03, MB_ICONINFORMATION);
+        window.ShowMessage(MakeModelMessage(IDS_PLC_CONFIG_NEEDED_P03, MB_ICONINFORMATION));
         std::string attr;
         GetAttrFilePath(attr, plcIndex, projectPath);
-        if (!LaunchPlcConfiguration(attr, plcIndex)) {
+        if (!Tell(window, LaunchPlcConfiguration(attr, plcIndex))) {
             if (showLog && !entries.empty())
                 ShowLog(header + ConversionLog(entries));
             return false;
@@ -242,7 +244,7 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
         const int result = TagAddressCheck().ValidateAddress(address, tag.dataType, &bytes, &ioType,
                                                              kAddressTypeUnused, ioCheck, plcIndex,
                                                              false, report);
-        ShowTagModelResult(report);
+        Tell(window, report);
         if (result == ADDRESS_VALID) {
             changed = changed || tag.address != address;
             tag.address = std::move(address);
@@ -269,7 +271,7 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
     const bool keepBackup = !entries.empty() && ReadWholeFile(tagFile, old) &&
                             WriteFileAtomic(backup, old);
     // A tag file that holds what this save writes already (no tag changed) is left in place.
-    ShowTagModelResult(TagFile().SaveProjectTagDatabase(changes.TagsModified(), true));
+    Tell(window, TagFile().SaveProjectTagDatabase(changes.TagsModified(), true));
     // The working files changed; the project itself is written by the next save. Tags that
     // all kept what they had leave nothing to save, and closing asks nothing.
     if (changed || !entries.empty())

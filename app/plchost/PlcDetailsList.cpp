@@ -2,11 +2,10 @@
 
 #include "AppGlobals.h"
 #include "AppServices.h"
-#include "FileErrors.h"
 #include "FileUtil.h"
-#include "Messages.h"
 #include "PlcFamilies.h"
 #include "PluginRegistry.h"
+#include "TagAddressCheck.h"
 #include "PlchostStrings.h"
 #include "PluginProbe.h"
 #include "Text8.h"
@@ -29,12 +28,6 @@ bool FileExists(const std::string& path)
 {
     std::error_code ec;
     return !path.empty() && fs::is_regular_file(path, ec);
-}
-
-// A missing plug-in export: the plug-in is older than the program.
-void ReportMissingExport()
-{
-    ErrorMessageBox(IDS_UPGRADE_PLC_DLL, MB_OK);
 }
 
 bool Rename(const std::string& from, const std::string& to)
@@ -206,53 +199,55 @@ void CPlcDetailsList::RemoveAllPlcs()
         m_nodes.pop_back();
 }
 
-bool CPlcDetailsList::LoadPlugin(uint8_t mfg, uint8_t model, const std::string& plcName,
-                                 bool byCodes, HMODULE* module, PLC_DETAILS* details)
+ModelResult CPlcDetailsList::LoadPlugin(uint8_t mfg, uint8_t model, const std::string& plcName,
+                                        bool byCodes, HMODULE* module, PLC_DETAILS* details)
 {
     return g_PluginRegistry.LoadPlugin(mfg, model, plcName, byCodes, module, details);
 }
 
-bool CPlcDetailsList::LoadPlcByName(const std::string& plcName, HMODULE* module,
-                                    PLC_DETAILS* details)
+ModelResult CPlcDetailsList::LoadPlcByName(const std::string& plcName, HMODULE* module,
+                                           PLC_DETAILS* details)
 {
     return LoadPlugin(0, 0, plcName, false, module, details);
 }
 
-bool CPlcDetailsList::LoadPlcByCodes(uint8_t mfg, uint8_t model, HMODULE* module,
-                                     PLC_DETAILS* details)
+ModelResult CPlcDetailsList::LoadPlcByCodes(uint8_t mfg, uint8_t model, HMODULE* module,
+                                            PLC_DETAILS* details)
 {
     return LoadPlugin(mfg, model, std::string(), true, module, details);
 }
 
-bool CPlcDetailsList::LoadPlcs(uint8_t mfg1, uint8_t model1, uint8_t mfg2, uint8_t model2)
+ModelResult CPlcDetailsList::LoadPlcs(uint8_t mfg1, uint8_t model1, uint8_t mfg2,
+                                      uint8_t model2)
 {
     RemoveAllPlcs();
     if (model1 == 0)
-        return false;
+        return ModelResult::Failure();
     HMODULE module = nullptr;
     PLC_DETAILS details;
     ClearPlcDetails(details);
-    if (!LoadPlcByCodes(mfg1, model1, &module, &details))
-        return false;
+    ModelResult report = LoadPlcByCodes(mfg1, model1, &module, &details);
+    if (!report)
+        return report;
     AddPlc(new CPlcDetails(1, details, module));
     if (model2 != 0) {
         module = nullptr;
         ClearPlcDetails(details);
-        if (!LoadPlcByCodes(mfg2, model2, &module, &details))
-            return false;
+        if (!AddStep(report, LoadPlcByCodes(mfg2, model2, &module, &details)))
+            return report;
         AddPlc(new CPlcDetails(2, details, module));
     }
-    return true;
+    return report;
 }
 
-bool CPlcDetailsList::LoadFromProject(const std::string& projectPath)
+ModelResult CPlcDetailsList::LoadFromProject(const std::string& projectPath)
 {
     RemoveAllPlcs();
     // Head of the tag database file: PLC 1 codes, format version, then (version above 0)
     // PLC 2 codes.
     const int fd = OpenRegularFile(GetProjectFilePath(projectPath, PFK_MTD));
     if (fd < 0)
-        return false;
+        return ModelResult::Failure();
     unsigned char head[5] = {};
     size_t got = 0;
     while (got < sizeof head) {
@@ -265,13 +260,13 @@ bool CPlcDetailsList::LoadFromProject(const std::string& projectPath)
     }
     ::close(fd);
     if (got < 3)
-        return false;
+        return ModelResult::Failure();
     g_TagFileVersion = head[2];
     uint8_t mfg2 = 0;
     uint8_t model2 = 0;
     if (static_cast<int8_t>(head[2]) > 0) {
         if (got < 5)
-            return false;
+            return ModelResult::Failure();
         mfg2 = head[3];
         model2 = head[4];
     }
@@ -377,10 +372,10 @@ void CPlcDetailsList::GetTempAttrFilePath(std::string& out, int plcIndex,
                              plcIndex == 1 ? PFK_ATR_WORK : PFK_ATS_WORK);
 }
 
-bool CPlcDetailsList::PrepareAttrFiles(const std::string& projectPath, int plcIndex)
+ModelResult CPlcDetailsList::PrepareAttrFiles(const std::string& projectPath, int plcIndex)
 {
     if (!IsValidPlcIndex(plcIndex))
-        return false;
+        return ModelResult::Failure();
     RecoverAttrFileSwap(projectPath);
     std::string attr;
     std::string work;
@@ -393,22 +388,25 @@ bool CPlcDetailsList::PrepareAttrFiles(const std::string& projectPath, int plcIn
         std::error_code ec;
         writeDefaults = fs::file_size(attr, ec) == 0 && !ec;
     }
-    if (writeDefaults && !CallCreateAtrFileWithDefaultAttributes(attr, node->GetModule()))
-        return false;
-    if (!CopyAttrFile(attr, work)) {
-        ErrorMessageBox(IDS_TEMP_ATR_CREATE_FAILED, MB_OK | MB_ICONSTOP);
-        return false;
+    if (writeDefaults) {
+        ModelResult created = CallCreateAtrFileWithDefaultAttributes(attr, node->GetModule());
+        if (!created)
+            return created;
     }
-    return true;
+    ModelResult copied = CopyAttrFile(attr, work);
+    if (!copied)
+        copied.Add(MakeModelMessage(IDS_TEMP_ATR_CREATE_FAILED, MB_OK | MB_ICONSTOP));
+    return copied;
 }
 
-bool CPlcDetailsList::PrepareAllAttrFiles(const std::string& projectPath)
+ModelResult CPlcDetailsList::PrepareAllAttrFiles(const std::string& projectPath)
 {
     if (m_nodes.empty())
-        return false;
-    if (!PrepareAttrFiles(projectPath, 1))
-        return false;
-    return m_nodes.size() < 2 || PrepareAttrFiles(projectPath, 2);
+        return ModelResult::Failure();
+    ModelResult first = PrepareAttrFiles(projectPath, 1);
+    if (!first || m_nodes.size() < 2)
+        return first;
+    return PrepareAttrFiles(projectPath, 2);
 }
 
 void CPlcDetailsList::SwapAttrFilesWithTemp(const std::string& projectPath)
@@ -425,88 +423,82 @@ void CPlcDetailsList::SwapAttrFilesWithTemp(const std::string& projectPath)
     }
 }
 
-bool CPlcDetailsList::EnsureAttrFileMatches(int plcIndex, const std::string& projectPath)
+ModelResult CPlcDetailsList::EnsureAttrFileMatches(int plcIndex, const std::string& projectPath)
 {
     const CPlcDetails* plc = GetPlc(plcIndex);
     if (!plc || !plc->GetModule())
-        return false;
+        return ModelResult::Failure();
     RecoverAttrFileSwap(projectPath);
     std::string attr;
     GetAttrFilePath(attr, plcIndex, projectPath);
     auto matches = BindExport<PFN_IsAtrFileMatchingWithPLCDll>(plc->GetModule(),
                                                                "IsAtrFileMatchingWithPLCDll");
     if (FileExists(attr) && matches && matches(attr.c_str()))
-        return true;
+        return {};
     return CallCreateAtrFileWithDefaultAttributes(attr, plc->GetModule());
 }
 
-void CPlcDetailsList::InitializeAttributes(const std::string& projectPath)
+ModelResult CPlcDetailsList::InitializeAttributes(const std::string& projectPath)
 {
     for (int plcIndex = 1; plcIndex <= (m_nodes.size() > 1 ? 2 : 1); ++plcIndex) {
         const CPlcDetails* node = NodeByPosition(plcIndex);
         if (!node)
-            return;
+            return {};
         auto initialize = BindExport<PFN_InitializeGlobalAttributeValues>(
             node->GetModule(), "InitializeGlobalAttributeValues");
-        if (!initialize) {
-            ReportMissingExport();
-            return;
-        }
+        if (!initialize)
+            return MissingPluginExportMessage();
         std::string attr;
         GetAttrFilePath(attr, plcIndex, projectPath);
         initialize(attr.c_str());
     }
+    return {};
 }
 
-bool CPlcDetailsList::LaunchPlcConfiguration(const std::string& attrFilePath, int plcIndex)
+ModelResult CPlcDetailsList::LaunchPlcConfiguration(const std::string& attrFilePath,
+                                                    int plcIndex)
 {
     if (!IsValidPlcIndex(plcIndex))
-        return false;
+        return ModelResult::Failure();
     const CPlcDetails* node = NodeByPosition(plcIndex);
     if (!node || !node->GetModule())
-        return false;
+        return ModelResult::Failure();
     // The option-card form of the settings dialog needs the option card library, which is
     // not part of this system.
     if (node->IsOptionCardPlcFamily())
-        return false;
+        return ModelResult::Failure();
     auto launch = BindExport<PFN_LaunchObject>(node->GetModule(), "LaunchObject");
-    if (!launch) {
-        ReportMissingExport();
-        return false;
-    }
+    if (!launch)
+        return MissingPluginExportMessage();
     launch(attrFilePath.c_str());
-    return true;
+    return {};
 }
 
 // ---- free functions -----------------------------------------------------------------------
 
-bool CallCreateAtrFileWithDefaultAttributes(const std::string& path, HMODULE module)
+ModelResult CallCreateAtrFileWithDefaultAttributes(const std::string& path, HMODULE module)
 {
     auto create = BindExport<PFN_CreateAtrFileWithDefaultAttributes>(
         module, "CreateAtrFileWithDefaultAttributes");
-    if (!create) {
-        ReportMissingExport();
-        return false;
-    }
-    return create(path.c_str()) != 0;
+    if (!create)
+        return MissingPluginExportMessage();
+    return create(path.c_str()) != 0 ? ModelResult() : ModelResult::Failure();
 }
 
-bool CopyAttrFile(const std::string& from, const std::string& to)
+ModelResult CopyAttrFile(const std::string& from, const std::string& to)
 {
     std::string bytes;
     errno = 0;
     if (!ReadWholeFile(from, bytes)) {
-        ReportFileError(from, errno);
-        ErrorMessageBox(IDS_ATR_OPEN_FAILED, MB_OK | MB_ICONSTOP);
-        return false;
+        ModelResult failed(FileAccessMessage(from, errno));
+        return failed.Add(MakeModelMessage(IDS_ATR_OPEN_FAILED, MB_OK | MB_ICONSTOP));
     }
     errno = 0;
     if (!WriteFileAtomic(to, bytes)) {
-        ReportFileError(to, errno);
-        ErrorMessageBox(IDS_TEMP_ATR_CREATE_FAILED, MB_OK | MB_ICONSTOP);
-        return false;
+        ModelResult failed(FileAccessMessage(to, errno));
+        return failed.Add(MakeModelMessage(IDS_TEMP_ATR_CREATE_FAILED, MB_OK | MB_ICONSTOP));
     }
-    return true;
+    return {};
 }
 
 void DeleteTempAttrFiles(const std::string& projectPath)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModelResult.h"
 #include "PlcPluginApi.h"
 #include "PluginLibrary.h"
 
@@ -16,6 +17,16 @@ bool IsEthernetPlcFamily(uint8_t mfg, uint8_t model);     // ValidatePlc takes t
 bool IsCorbitSerialPlcFamily(uint8_t mfg, uint8_t model); // the maker's PLC over serial
 bool IsCorbitTcpPlcFamily(uint8_t mfg, uint8_t model);    // the maker's PLC over TCP/IP
 bool IsThinkNDoPlcFamily(uint8_t mfg, uint8_t model);     // tags from a Think-n-Do map file
+
+// What a change of the selected PLCs asks and tells the user, through the window that makes
+// the change (the PLC host shows nothing itself).
+class IPlcChangeWindow {
+public:
+    virtual ~IPlcChangeWindow() = default;
+    // Shows `message` (a notice, or a question such as whether the tags may move) and returns
+    // the button that closed it.
+    virtual int ShowMessage(const ModelMessage& message) = 0;
+};
 
 // One selected PLC: its index, the plug-in's description and the loaded plug-in, which the
 // node owns and frees.
@@ -62,14 +73,14 @@ public:
     bool RemovePlc(int plcIndex);
     void RemoveAllPlcs();
 
-    static bool LoadPlugin(uint8_t mfg, uint8_t model, const std::string& plcName, bool byCodes,
+    static ModelResult LoadPlugin(uint8_t mfg, uint8_t model, const std::string& plcName, bool byCodes,
                            HMODULE* module, PLC_DETAILS* details);
-    static bool LoadPlcByName(const std::string& plcName, HMODULE* module, PLC_DETAILS* details);
-    static bool LoadPlcByCodes(uint8_t mfg, uint8_t model, HMODULE* module,
+    static ModelResult LoadPlcByName(const std::string& plcName, HMODULE* module, PLC_DETAILS* details);
+    static ModelResult LoadPlcByCodes(uint8_t mfg, uint8_t model, HMODULE* module,
                                PLC_DETAILS* details);
-    bool LoadPlcs(uint8_t mfg1, uint8_t model1, uint8_t mfg2, uint8_t model2);
+    ModelResult LoadPlcs(uint8_t mfg1, uint8_t model1, uint8_t mfg2, uint8_t model2);
     // Loads the PLCs named by the head of the project's tag database file.
-    bool LoadFromProject(const std::string& projectPath);
+    ModelResult LoadFromProject(const std::string& projectPath);
 
     unsigned GetAddressSize(int plcIndex) const;
     void GetPlcName(std::string& out, int plcIndex) const;
@@ -86,29 +97,33 @@ public:
     void TakePlcs(CPlcDetailsList& from);
 
     // ---- PLC change (PlcChange.cpp) ----
-    // Before a change is accepted: asks, for each PLC whose plug-in differs from the previous
-    // one, whether its tags may move (P01/P02). True when every change was accepted.
-    bool CheckPlcChanges(const std::string& name1, const std::string& name2);
-    bool CheckPlcChange(const std::string& previousName, int plcIndex);
+    // Before a change is accepted: asks through `window`, for each PLC whose plug-in differs
+    // from the previous one, whether its tags may move (P01/P02). True when every change was
+    // accepted.
+    bool CheckPlcChanges(const std::string& name1, const std::string& name2,
+                         IPlcChangeWindow& window);
+    bool CheckPlcChange(const std::string& previousName, int plcIndex, IPlcChangeWindow& window);
     // After the change: checks every PLC tag of ProjectTags() again with this set's plug-in
     // of its PLC, makes the refused ones (and those of a PLC no longer selected) internal,
     // saves the project's tag file and shows the log, and marks the tags changed in `changes`
-    // when a tag changed. False only when an option-card PLC's settings cannot be opened.
+    // when a tag changed; what it has to tell goes to `window` in its order. False only when
+    // an option-card PLC's settings cannot be opened.
     bool ConvertTagAddresses(const std::string& projectPath, const std::string& previousPlc1Name,
                              const std::string& previousPlc2Name, bool showLog,
-                             CProjectChanges& changes);
+                             CProjectChanges& changes, IPlcChangeWindow& window);
 
     // Attributes file and working copy of a PLC ("" for an invalid index); an empty project
     // path means the open project.
     void GetAttrFilePath(std::string& out, int plcIndex, const std::string& projectPath) const;
     void GetTempAttrFilePath(std::string& out, int plcIndex,
                              const std::string& projectPath) const;
-    bool PrepareAttrFiles(const std::string& projectPath, int plcIndex);
-    bool PrepareAllAttrFiles(const std::string& projectPath);
+    // These tell nothing themselves: a failure carries its messages for the caller's window.
+    ModelResult PrepareAttrFiles(const std::string& projectPath, int plcIndex);
+    ModelResult PrepareAllAttrFiles(const std::string& projectPath);
     void SwapAttrFilesWithTemp(const std::string& projectPath);
-    bool EnsureAttrFileMatches(int plcIndex, const std::string& projectPath);
-    void InitializeAttributes(const std::string& projectPath);
-    bool LaunchPlcConfiguration(const std::string& attrFilePath, int plcIndex);
+    ModelResult EnsureAttrFileMatches(int plcIndex, const std::string& projectPath);
+    ModelResult InitializeAttributes(const std::string& projectPath);
+    ModelResult LaunchPlcConfiguration(const std::string& attrFilePath, int plcIndex);
 
 private:
     // PLC n by position: the head for 1, the tail for any other index.
@@ -129,9 +144,9 @@ bool IsSamePlcName(const std::string& a, const std::string& b);
 using TagLogViewer = std::function<void(const std::string& log)>;
 void SetTagLogViewer(TagLogViewer viewer);
 
-bool CallCreateAtrFileWithDefaultAttributes(const std::string& path, HMODULE module);
-// Whole-file copy of an attributes file; shows the messages of a failed copy.
-bool CopyAttrFile(const std::string& from, const std::string& to);
+ModelResult CallCreateAtrFileWithDefaultAttributes(const std::string& path, HMODULE module);
+// Whole-file copy of an attributes file; a failed copy carries its messages.
+ModelResult CopyAttrFile(const std::string& from, const std::string& to);
 void DeleteTempAttrFiles(const std::string& projectPath);
 // Completes or undoes an exchange of attributes files that was interrupted, so that both
 // files of each PLC exist under their own names again.

@@ -1,6 +1,5 @@
 #include "PlcTagServices.h"
 
-#include "Messages.h"
 #include "PlcDetailsList.h"
 #include "PlchostStrings.h"
 
@@ -8,11 +7,6 @@
 #include <cstring>
 
 namespace {
-
-// A plug-in export the program needs is missing: the plug-in is older than the program.
-void ReportMissingExport() {
-    ErrorMessageBox(IDS_UPGRADE_PLC_DLL, MB_OK);
-}
 
 // `bytes` in a buffer of exactly `size` bytes (zero-padded, or cut).
 const uint8_t* Padded(const uint8_t* bytes, size_t length, size_t size, std::vector<uint8_t>& pad) {
@@ -147,11 +141,8 @@ int CPlcTagServices::ValidateAddressPass(int plcIndex, bool showMessages, const 
         return PLUGIN_CALL_NO_PLC;
     auto validate = BindExport<PFN_ValidatePlc>(
         plc->GetModule(), showMessages ? "ValidatePlc" : "ValidatePlcWithOutMsg");
-    if (!validate) {
-        if (showMessages)
-            ReportMissingExport();
+    if (!validate)
         return PLUGIN_CALL_NO_EXPORT;
-    }
     return CallValidate(validate, CheckedAttrPath(*this, *plc, plcIndex),
                         plc->GetDetails().addressSize, text, dataType, pass, out);
 }
@@ -232,10 +223,8 @@ int CPlcTagServices::RebuildAddress(int plcIndex, const uint8_t* bytes, size_t l
     if (!plc || !plc->GetModule())
         return PLUGIN_CALL_NO_PLC;
     auto rebuild = BindExport<PFN_ReBuildAddress>(plc->GetModule(), "ReBuildAddress");
-    if (!rebuild) {
-        ReportMissingExport();
+    if (!rebuild)
         return PLUGIN_CALL_NO_EXPORT;
-    }
     return CallRebuild(rebuild, plc->GetDetails().addressSize, bytes, length, discrete, text);
 }
 
@@ -338,8 +327,11 @@ int CPlcTagServices::FormRegisterMap(int plcIndex, const std::vector<PLC_REGISTE
         if (tag.bytes)
             std::copy_n(work.begin(), std::min(tag.length, size), tag.bytes);
     }
-    return CallCreateAtrFileWithDefaultAttributes(atr, plc->GetModule()) ? REGISTER_MAP_DONE
-                                                                         : REGISTER_MAP_FAILED;
+    const ModelResult created = CallCreateAtrFileWithDefaultAttributes(atr, plc->GetModule());
+    created.SetAside();  // its one message, a missing export, is told by the tag model
+    if (created)
+        return REGISTER_MAP_DONE;
+    return created.Messages().empty() ? REGISTER_MAP_FAILED : REGISTER_MAP_NO_EXPORT;
 }
 
 void CPlcTagServices::ResetRebuildIndexes() {
@@ -363,12 +355,14 @@ bool CPlcTagServices::LoadOptionCardLibrary() {
     return false;
 }
 
-bool CPlcTagServices::LoadImagePlcs(const uint8_t codes[4], const std::string& imagePath) {
+ModelResult CPlcTagServices::LoadImagePlcs(const uint8_t codes[4], const std::string& imagePath) {
     CPlcDetailsList* plcs = Plcs();
-    if (!plcs || !plcs->LoadPlcs(codes[0], codes[1], codes[2], codes[3]))
-        return false;
-    plcs->InitializeAttributes(imagePath);
-    return true;
+    if (!plcs)
+        return ModelResult::Failure();
+    ModelResult report = plcs->LoadPlcs(codes[0], codes[1], codes[2], codes[3]);
+    if (report)
+        report.AddNotices(plcs->InitializeAttributes(imagePath));
+    return report;
 }
 
 void InstallPlcTagServices() {

@@ -38,7 +38,7 @@ public:
     int FormRegisterMap(int plcIndex, const std::vector<PLC_REGISTER_ENTRY>& tags) override;
     void ResetRebuildIndexes() override;
     bool LoadOptionCardLibrary() override;
-    bool LoadImagePlcs(const uint8_t codes[4], const std::string& imagePath) override;
+    ModelResult LoadImagePlcs(const uint8_t codes[4], const std::string& imagePath) override;
 
     // Binds the quiet check (ValidatePlcWithOutMsg) of each selected PLC with its attributes
     // path and address size, for the many checks of a conversion; quiet checks of a bound PLC

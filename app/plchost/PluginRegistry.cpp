@@ -1,7 +1,6 @@
 #include "PluginRegistry.h"
 
 #include "AppGlobals.h"
-#include "Messages.h"
 #include "PanelGlobal.h"
 #include "PlcDetailsList.h"
 #include "PlcFamilies.h"
@@ -203,7 +202,7 @@ void PluginRegistry::StartScanThread()
         {
             std::lock_guard<std::mutex> lock(m_scanMutex);
             if (m_entries.empty())
-                ScanFolder(true);
+                ScanFolder();
         }
         std::lock_guard<std::mutex> lock(m_doneMutex);
         m_scanDone = true;
@@ -224,21 +223,27 @@ void PluginRegistry::Scan()
 {
     WaitForScanThread();
     std::lock_guard<std::mutex> lock(m_scanMutex);
-    ShowPendingMessages();
     if (!m_entries.empty())
         return;
-    ScanFolder(false);
+    ScanFolder();
 }
 
-void PluginRegistry::ShowPendingMessages()
+ModelResult PluginRegistry::TakeMessages()
 {
+    Scan();
     std::vector<std::string> titles;
-    titles.swap(m_pendingUnloadFailures);
+    {
+        std::lock_guard<std::mutex> lock(m_scanMutex);
+        titles.swap(m_pendingUnloadFailures);
+    }
+    ModelResult report;
     for (const auto& title : titles)
-        ErrorMessageBox(IDS_PLC_DLL_UNLOAD_FAILED, MB_OK | MB_ICONINFORMATION, title);
+        report.AddNotices(
+            MakeModelMessage(IDS_PLC_DLL_UNLOAD_FAILED, MB_OK | MB_ICONINFORMATION, title));
+    return report;
 }
 
-void PluginRegistry::ScanFolder(bool onScanThread)
+void PluginRegistry::ScanFolder()
 {
     const std::string folder = g_strPlcDllFolder;
     for (const std::string& name : SortedFileNames(folder)) {
@@ -253,15 +258,9 @@ void PluginRegistry::ScanFolder(bool onScanThread)
             entry.dllPath = path;
             m_entries.push_back(std::move(entry));
         }
-        if (!FreePluginLibrary(module)) {
-            // Message boxes belong to the user-interface thread: the scan thread leaves the
-            // message to the first reader that has waited for it.
-            if (onScanThread)
-                m_pendingUnloadFailures.push_back(FileTitle(name));
-            else
-                ErrorMessageBox(IDS_PLC_DLL_UNLOAD_FAILED, MB_OK | MB_ICONINFORMATION,
-                                FileTitle(name));
-        }
+        // The registry tells nothing itself: the window that reads it next shows the message.
+        if (!FreePluginLibrary(module))
+            m_pendingUnloadFailures.push_back(FileTitle(name));
     }
     RemoveOlderRevisions();
     SetNamesAndDriverFiles();
@@ -345,12 +344,12 @@ const std::vector<PLC_DLL_LIST>& PluginRegistry::GetEntries()
     return m_entries;
 }
 
-bool PluginRegistry::LoadPlugin(uint8_t mfg, uint8_t model, const std::string& plcName,
-                                 bool byCodes, HMODULE* outModule, PLC_DETAILS* outDetails)
+ModelResult PluginRegistry::LoadPlugin(uint8_t mfg, uint8_t model, const std::string& plcName,
+                                        bool byCodes, HMODULE* outModule, PLC_DETAILS* outDetails)
 {
-    Scan();
+    ModelResult report = TakeMessages();
     if (!byCodes && plcName.empty())
-        return false;
+        return report.Add(ModelResult::Failure());
     const PLC_DLL_LIST* entry = byCodes ? FindByCodes(mfg, model) : FindByName(plcName);
     HMODULE module = entry && !entry->dllPath.empty() ? LoadPluginLibrary(entry->dllPath)
                                                       : nullptr;
@@ -360,15 +359,14 @@ bool PluginRegistry::LoadPlugin(uint8_t mfg, uint8_t model, const std::string& p
         module = nullptr;
     }
     if (!module) {
-        ErrorMessageBox(IDS_PLC_DLL_NOT_FOUND, MB_OK | MB_ICONSTOP, static_cast<int>(mfg),
-                        static_cast<int>(model));
-        return false;
+        return report.Add(MakeModelMessage(IDS_PLC_DLL_NOT_FOUND, MB_OK | MB_ICONSTOP,
+                                           static_cast<int>(mfg), static_cast<int>(model)));
     }
     if (outModule)
         *outModule = module;
     else
         FreePluginLibrary(module);
-    return true;
+    return report;
 }
 
 void PluginRegistry::GetMarqueeDriverFile(std::string& out, int plcIndex)

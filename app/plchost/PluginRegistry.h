@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ModelResult.h"
 #include "PluginLibrary.h"
 
 #include <condition_variable>
@@ -72,6 +73,9 @@ public:
     void StartScanThread();
     // The guard: waits for the scan thread, then scans here when nothing was found yet.
     void Scan();
+    // What the scans had to tell (plug-ins that could not be unloaded), once: the window that
+    // reads the registry shows it.
+    ModelResult TakeMessages();
 
     const PLC_DLL_LIST* FindByName(const std::string& plcName);
     const PLC_DLL_LIST* FindByCodes(uint8_t mfg, uint8_t model);
@@ -79,8 +83,9 @@ public:
     // The entries after the guard (for the About sheet's file list).
     const std::vector<PLC_DLL_LIST>& GetEntries();
 
-    // Loads a plug-in for use, by codes or by name; on true the caller owns *outModule.
-    bool LoadPlugin(uint8_t mfg, uint8_t model, const std::string& plcName, bool byCodes,
+    // Loads a plug-in for use, by codes or by name; on success the caller owns *outModule. The
+    // result holds what the scans had to tell first, then why no plug-in was found.
+    ModelResult LoadPlugin(uint8_t mfg, uint8_t model, const std::string& plcName, bool byCodes,
                     HMODULE* outModule, PLC_DETAILS* outDetails);
 
     // The newest marquee-side driver file of selected PLC plcIndex for the marquee family in
@@ -117,10 +122,9 @@ public:
 
 private:
     void WaitForScanThread();
-    void ScanFolder(bool onScanThread);
+    void ScanFolder();
     void RemoveOlderRevisions();
     void SetNamesAndDriverFiles();
-    void ShowPendingMessages();
 
     std::vector<PLC_DLL_LIST> m_entries;
     uint8_t m_cachedMarqueeType = 0;
@@ -132,7 +136,7 @@ private:
     std::condition_variable m_doneCondition;
     bool m_scanDone = false;
     std::mutex m_scanMutex;  // one folder scan at a time
-    std::vector<std::string> m_pendingUnloadFailures;  // titles, shown by the next reader
+    std::vector<std::string> m_pendingUnloadFailures;  // titles, told by TakeMessages
 };
 
 extern PluginRegistry g_PluginRegistry;

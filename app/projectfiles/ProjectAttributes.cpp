@@ -3,7 +3,6 @@
 #include "TagDatabase.h"
 
 #include "AppServices.h"
-#include "FileErrors.h"
 #include "FileUtil.h"
 
 #include <cerrno>
@@ -187,19 +186,15 @@ bool CProjectAttributes::Write(std::string& fileBytes)
     return true;
 }
 
-bool CProjectAttributes::WriteFile(const std::string& path)
+ModelResult CProjectAttributes::WriteFile(const std::string& path)
 {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        ReportFileError(path, errno);
-        return false;
-    }
+    if (!ReadWholeFile(path, bytes))
+        return FileAccessMessage(path, errno);
     Write(bytes);
-    if (!WriteFileAtomic(path, bytes)) {
-        ReportFileError(path, errno);
-        return false;
-    }
-    return true;
+    if (!WriteFileAtomic(path, bytes))
+        return FileAccessMessage(path, errno);
+    return {};
 }
 
 bool CProjectAttributes::Read(const std::string& b)
@@ -259,36 +254,35 @@ bool CProjectAttributes::Read(const std::string& b)
 
 namespace {
 
-// The bytes of an attributes file whose record is not damaged; false (with its message)
+// The bytes of an attributes file whose record is not damaged; a failure with its message
 // when the file cannot be read or its record is cut or impossible.
-bool ReadRecordFile(const std::string& path, std::string& bytes)
+ModelResult ReadRecordFile(const std::string& path, std::string& bytes)
 {
-    if (!ReadWholeFile(path, bytes)) {
-        ReportFileError(path, errno);
-        return false;
-    }
-    if (CheckRecord(bytes) == RecordState::Damaged) {
-        ReportFileTooShort(path);
-        return false;
-    }
-    return true;
+    if (!ReadWholeFile(path, bytes))
+        return FileAccessMessage(path, errno);
+    if (CheckRecord(bytes) == RecordState::Damaged)
+        return FileTooShortMessage(path);
+    return {};
 }
 
 } // namespace
 
-bool CProjectAttributes::ReadFile(const std::string& path)
+ModelResult CProjectAttributes::ReadFile(const std::string& path)
 {
     std::string bytes;
-    return ReadRecordFile(path, bytes) && Read(bytes);
+    ModelResult result = ReadRecordFile(path, bytes);
+    if (result && !Read(bytes))
+        return ModelResult::Failure();
+    return result;
 }
 
-bool CProjectAttributes::CheckFile(const std::string& path)
+ModelResult CProjectAttributes::CheckFile(const std::string& path)
 {
     std::string bytes;
-    if (!ReadRecordFile(path, bytes))
-        return false;
-    Read(bytes);  // an empty record leaves the fields as they are and still passes the check
-    return true;
+    ModelResult result = ReadRecordFile(path, bytes);
+    if (result)
+        Read(bytes);  // an empty record leaves the fields as they are and still passes the check
+    return result;
 }
 
 std::vector<CProjectAttributes::TagSlot> CProjectAttributes::TagSlots()

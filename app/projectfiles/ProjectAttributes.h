@@ -28,18 +28,18 @@ public:
     // version, format revision and newer-model values of the object first. Always true.
     bool Write(std::string& fileBytes);
     // Rewrites the record in the existing file `path` (never creates it), atomically. A file
-    // that cannot be read or written shows the system's reason and gives false.
-    bool WriteFile(const std::string& path);
+    // that cannot be read or written fails with the system's reason.
+    ModelResult WriteFile(const std::string& path);
     // Takes the fields from a file's bytes. False, with every field unchanged, for an empty
     // file, a stored length of 0, or a record that is shorter than its layout or longer than
     // the file.
     bool Read(const std::string& fileBytes);
-    // Reads the file `path`; false (with a message) when it cannot be read or its record is
-    // damaged, and false for an empty record.
-    bool ReadFile(const std::string& path);
-    // Reads the file `path` as ReadFile does; true when it could be read and its record, if
-    // there is one, is whole (an empty file passes).
-    bool CheckFile(const std::string& path);
+    // Reads the file `path`; fails (with a message) when it cannot be read or its record is
+    // damaged, and fails without one for an empty record.
+    ModelResult ReadFile(const std::string& path);
+    // Reads the file `path` as ReadFile does; a success when it could be read and its record,
+    // if there is one, is whole (an empty file passes).
+    ModelResult CheckFile(const std::string& path);
     // Adds one use of every tag the record names, in the record's tag order; the result tells
     // of tags that had to be made.
     ModelResult AddTagUses();

@@ -3,7 +3,6 @@
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "FileUtil.h"
-#include "Messages.h"
 #include "ShellStrings.h"
 
 #include <zip.h>
@@ -27,7 +26,7 @@ std::string BackupArchivePath(const std::string& workName)
     return g_strTempFolder + "~" + workName.substr(0, dot) + ".001";
 }
 
-bool BackupProjectToZip(const std::string& projectPath, const std::string& workName)
+ModelResult BackupProjectToZip(const std::string& projectPath, const std::string& workName)
 {
     const std::string archivePath = BackupArchivePath(workName);
     // Every file of the project, so that nothing of a project being converted is lost.
@@ -41,7 +40,7 @@ bool BackupProjectToZip(const std::string& projectPath, const std::string& workN
     // it into place: a failed write leaves no archive, or the older one whole.
     int error = 0;
     zip_t* zip = zip_open(archivePath.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    bool complete = true;
+    ModelResult report;
     for (const std::string& source : sources) {
         if (!zip)
             break;
@@ -60,15 +59,15 @@ bool BackupProjectToZip(const std::string& projectPath, const std::string& workN
         if (!data || zip_file_add(zip, BareName(source).c_str(), data, ZIP_FL_ENC_GUESS) < 0) {
             if (data)
                 zip_source_free(data);
-            complete = false;
-            ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_OK | MB_ICONERROR, PathToText(source));
+            report.Add(MakeModelMessage(IDS_UNABLE_TO_OPEN_FILE, MB_OK | MB_ICONERROR,
+                                        PathToText(source)));
         }
     }
     if (!zip || zip_close(zip) != 0) {
         if (zip)
             zip_discard(zip);
-        ErrorMessageBox(IDS_UNABLE_TO_OPEN_FILE, MB_OK | MB_ICONERROR, PathToText(archivePath));
-        return false;
+        return report.Add(MakeModelMessage(IDS_UNABLE_TO_OPEN_FILE, MB_OK | MB_ICONERROR,
+                                           PathToText(archivePath)));
     }
-    return complete;
+    return report;
 }

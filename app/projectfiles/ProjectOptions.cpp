@@ -2,9 +2,7 @@
 
 #include "AppGlobals.h"
 #include "AppServices.h"
-#include "FileErrors.h"
 #include "FileUtil.h"
-#include "Messages.h"
 #include "ProductVariants.h"
 #include "ShellStrings.h"
 
@@ -88,7 +86,7 @@ void CProjectOptions::ApplyToGlobals() const
     SetTagNameAsAddressOption(m_bTagNameAsAddress);
 }
 
-bool CProjectOptions::Save(const std::string& projectPath, bool defaults)
+ModelResult CProjectOptions::Save(const std::string& projectPath, bool defaults)
 {
     const std::string path = GetProjectFilePath(projectPath, PFK_MPO);
     if (defaults)
@@ -110,31 +108,29 @@ bool CProjectOptions::Save(const std::string& projectPath, bool defaults)
     image[kOffNameAsAddress] = static_cast<char>(m_bTagNameAsAddress);
 
     if (!WriteFileAtomic(path, image)) {
-        ReportFileError(path, errno);
-        ErrorMessageBox(IDS_OPTIONS_CREATE_FAILED, MB_OK | MB_ICONERROR);
-        return false;
+        ModelResult failed(FileAccessMessage(path, errno));
+        return failed.Add(MakeModelMessage(IDS_OPTIONS_CREATE_FAILED, MB_OK | MB_ICONERROR));
     }
-    return true;
+    return {};
 }
 
-bool CProjectOptions::Load(const std::string& projectPath)
+ModelResult CProjectOptions::Load(const std::string& projectPath)
 {
     const std::string path = GetProjectFilePath(projectPath, PFK_MPO);
+    ModelResult report;
     if (::access(path.c_str(), F_OK) != 0)
-        (void)CProjectOptions().Save(projectPath, true);
+        report.AddNotices(CProjectOptions().Save(projectPath, true));
 
     std::string image;
     if (!ReadWholeFile(path, image)) {
-        ReportFileError(path, errno);
-        ErrorMessageBox(IDS_OPTIONS_OPEN_FAILED, MB_OK | MB_ICONERROR);
-        return false;
+        report.Add(FileAccessMessage(path, errno));
+        return report.Add(MakeModelMessage(IDS_OPTIONS_OPEN_FAILED, MB_OK | MB_ICONERROR));
     }
     // A short file has fields beyond its end, and a file without the magic is no options
     // file: neither is taken.
     if (image.size() < kFileSize ||
         image.compare(0, g_strOptionsMagic.size(), g_strOptionsMagic) != 0) {
-        ErrorMessageBox(IDS_OPTIONS_OPEN_FAILED, MB_OK | MB_ICONERROR);
-        return false;
+        return report.Add(MakeModelMessage(IDS_OPTIONS_OPEN_FAILED, MB_OK | MB_ICONERROR));
     }
     // The stored device type is not checked: the program keeps its own.
     m_dwDefaultTagDataType =
@@ -147,5 +143,5 @@ bool CProjectOptions::Load(const std::string& projectPath)
     m_bTagNameAsAddress = static_cast<uint8_t>(image[kOffNameAsAddress]);
     ApplyToGlobals();
     g_byDeviceType = static_cast<uint8_t>(RunningProductVariant().deviceType);
-    return true;
+    return report;
 }

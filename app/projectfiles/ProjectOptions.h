@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModelResult.h"
+
 #include <cstdint>
 #include <string>
 
@@ -45,12 +47,13 @@ public:
     void ApplyToGlobals() const;
 
     // Writes the options file of the project (from the defaults or from the globals). A file
-    // that cannot be written shows "Error M09" and gives false; the old file stays whole.
-    bool Save(const std::string& projectPath, bool defaults);
+    // that cannot be written fails with the system's reason and "Error M09"; the old file
+    // stays whole.
+    ModelResult Save(const std::string& projectPath, bool defaults);
     // Reads the options file of the project into the globals, creating it with the defaults
-    // when it is missing. A file that cannot be read or is shorter than 140 bytes shows
-    // "Error M04" and gives false with the globals unchanged.
-    bool Load(const std::string& projectPath);
+    // when it is missing (what that save had to tell comes first). A file that cannot be read
+    // or is shorter than 140 bytes fails with "Error M04", the globals unchanged.
+    ModelResult Load(const std::string& projectPath);
 
     uint32_t m_dwDefaultTagDataType = 5;
     CDatabaseDlgOptions m_DatabaseDlgOptions;

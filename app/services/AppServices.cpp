@@ -4,8 +4,6 @@
 #include "FileUtil.h"
 #include "LinkSettings.h"
 #include "FormatString.h"
-#include "Messages.h"
-#include "ShellStrings.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -57,7 +55,8 @@ std::string GetProjectFilePath(const std::string& projectPath, int kind)
 {
     const char* ext = ExtensionOf(kind);
     if (ext == nullptr) {
-        ErrorMessageBox(IDS_INVALID_ARGUMENTS, MB_OK | MB_ICONERROR);
+        // Every caller names one of the kinds: another one is a fault of the program.
+        std::cerr << "lumicade: no project file of kind " << kind << "\n";
         return projectPath;
     }
     // The extension starts at the last dot of the file name (not of a folder name).
@@ -93,16 +92,6 @@ bool CheckAllocation(const void* p)
 }
 
 void SetQuitRequestHandler(std::function<void(int)> handler) { g_quitHandler = std::move(handler); }
-
-std::string MakeTempFileName()
-{
-    std::string name = CreateUniqueTempFile("VST");
-    if (name.empty()) {
-        const int err = errno;
-        Prompt(std::strerror(err ? err : EACCES), MB_OK | MB_ICONINFORMATION, 0, "Error");
-    }
-    return name;
-}
 
 std::string GetProductVersion() { return LUMICADE_VERSION; }
 
@@ -184,51 +173,4 @@ void EnableMainMenu(bool enable, unsigned position)
 void SetMainMenuEnabler(std::function<void(bool, unsigned)> handler)
 {
     g_menuEnabler = std::move(handler);
-}
-
-NumericEditResult ValidateNumericText(bool check, unsigned* value, const std::string& text,
-                                      unsigned max, unsigned min, const std::string& label,
-                                      bool ask)
-{
-    NumericEditResult result;
-    if (!check) {
-        result.accepted = true;
-        return result;
-    }
-    const std::string entered = text.substr(0, 55);
-    const std::string previous = FormatString("%d", static_cast<int>(*value));
-    if (entered.empty()) {
-        if (ask) {
-            if (ErrorMessageBox(IDS_EMPTY_ASK, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-                result.restoreText = true;
-                result.restoredText = previous;
-            }
-        } else {
-            ErrorMessageBox(IDS_EMPTY, MB_OK | MB_ICONINFORMATION);
-            result.restoreText = true;
-            result.restoredText = previous;
-        }
-        result.setFocus = true;
-        return result;
-    }
-    const unsigned number = static_cast<unsigned>(StringToInt(entered));
-    if (number >= min && number <= max) {
-        *value = number;
-        result.accepted = true;
-        return result;
-    }
-    if (ask) {
-        if (ErrorMessageBox(IDS_RANGE_ASK, MB_YESNO | MB_ICONQUESTION, label, static_cast<int>(min),
-                            static_cast<int>(max)) == IDYES) {
-            result.restoreText = true;
-            result.restoredText = previous;
-        }
-    } else {
-        ErrorMessageBox(IDS_RANGE, MB_OK | MB_ICONINFORMATION, label, static_cast<int>(min),
-                        static_cast<int>(max));
-        result.restoreText = true;
-        result.restoredText = previous;
-    }
-    result.setFocus = true;
-    return result;
 }

@@ -41,10 +41,6 @@ bool IsKnownDeviceType(uint8_t type);
 // The program's way to post the quit message (the shell installs it).
 void SetQuitRequestHandler(std::function<void(int exitCode)> handler);
 
-// A new unique, empty file "VST..." in the user's private temporary folder. On failure the
-// system's reason is shown in a box titled "Error" and "" is returned.
-std::string MakeTempFileName();
-
 // The program's product version ("1.0.0").
 std::string GetProductVersion();
 
@@ -76,16 +72,3 @@ std::vector<ComPortEntry> ComPortComboEntries(const std::vector<std::string>& po
 void EnableMainMenu(bool enable, unsigned position);
 void SetMainMenuEnabler(std::function<void(bool enable, unsigned position)> handler);
 
-// What a range-checked numeric edit box does with its text.
-struct NumericEditResult {
-    bool accepted = false;        // the value was taken
-    bool restoreText = false;     // write `restoredText` back into the box
-    std::string restoredText;
-    bool setFocus = false;        // put the focus back into the box
-};
-// The checks of a numeric edit box: empty text and a value outside min..max (compared as
-// unsigned 32-bit numbers) are refused with the string-table messages; with `ask`, Yes
-// restores the previous value. On success *value takes the number.
-NumericEditResult ValidateNumericText(bool check, unsigned* value, const std::string& text,
-                                      unsigned max, unsigned min, const std::string& label,
-                                      bool ask);

@@ -3,6 +3,10 @@
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "Codepage.h"
+#include "FileUtil.h"
+#include "FormatString.h"
+#include "Messages.h"
+#include "ShellStrings.h"
 #include "Toolbox.h"
 
 #include <QComboBox>
@@ -11,6 +15,8 @@
 #include <QSerialPortInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cctype>
 #include <filesystem>
 #include <utility>
@@ -116,4 +122,61 @@ std::string UniqueWorkingName(const std::string& folder, const std::string& base
         if (!fs::exists(candidate, ec) && candidate != user)
             return name;
     }
+}
+
+std::string MakeTempFileName()
+{
+    std::string name = CreateUniqueTempFile("VST");
+    if (name.empty()) {
+        const int err = errno;
+        Prompt(std::strerror(err ? err : EACCES), MB_OK | MB_ICONINFORMATION, 0, "Error");
+    }
+    return name;
+}
+
+NumericEditResult ValidateNumericText(bool check, unsigned* value, const std::string& text,
+                                      unsigned max, unsigned min, const std::string& label,
+                                      bool ask)
+{
+    NumericEditResult result;
+    if (!check) {
+        result.accepted = true;
+        return result;
+    }
+    const std::string entered = text.substr(0, 55);
+    const std::string previous = FormatString("%d", static_cast<int>(*value));
+    if (entered.empty()) {
+        if (ask) {
+            if (ErrorMessageBox(IDS_EMPTY_ASK, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+                result.restoreText = true;
+                result.restoredText = previous;
+            }
+        } else {
+            ErrorMessageBox(IDS_EMPTY, MB_OK | MB_ICONINFORMATION);
+            result.restoreText = true;
+            result.restoredText = previous;
+        }
+        result.setFocus = true;
+        return result;
+    }
+    const unsigned number = static_cast<unsigned>(StringToInt(entered));
+    if (number >= min && number <= max) {
+        *value = number;
+        result.accepted = true;
+        return result;
+    }
+    if (ask) {
+        if (ErrorMessageBox(IDS_RANGE_ASK, MB_YESNO | MB_ICONQUESTION, label, static_cast<int>(min),
+                            static_cast<int>(max)) == IDYES) {
+            result.restoreText = true;
+            result.restoredText = previous;
+        }
+    } else {
+        ErrorMessageBox(IDS_RANGE, MB_OK | MB_ICONINFORMATION, label, static_cast<int>(min),
+                        static_cast<int>(max));
+        result.restoreText = true;
+        result.restoredText = previous;
+    }
+    result.setFocus = true;
+    return result;
 }

@@ -37,3 +37,21 @@ void ShowContextHelp(QWidget* window, unsigned helpId);
 // when a file of that name exists there or it would be the user's own file `userFile`.
 std::string UniqueWorkingName(const std::string& folder, const std::string& base,
                               const std::string& userFile);
+
+// A new unique, empty file "VST..." in the user's private temporary folder. On failure the
+// system's reason is shown in a box titled "Error" and "" is returned.
+std::string MakeTempFileName();
+
+// What a range-checked numeric edit box does with its text.
+struct NumericEditResult {
+    bool accepted = false;        // the value was taken
+    bool restoreText = false;     // write `restoredText` back into the box
+    std::string restoredText;
+    bool setFocus = false;        // put the focus back into the box
+};
+// The checks of a numeric edit box: empty text and a value outside min..max (compared as
+// unsigned 32-bit numbers) are refused with the string-table messages; with `ask`, Yes
+// restores the previous value. On success *value takes the number.
+NumericEditResult ValidateNumericText(bool check, unsigned* value, const std::string& text,
+                                      unsigned max, unsigned min, const std::string& label,
+                                      bool ask);

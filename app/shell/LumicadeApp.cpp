@@ -1,6 +1,7 @@
 #include "LumicadeApp.h"
 
 #include "AppServices.h"
+#include "ShellServices.h"
 #include "Codepage.h"
 #include "Ledger.h"
 #include "PlcDetailsList.h"

@@ -7,12 +7,12 @@
 #include "LumicadeApp.h"
 #include "LineExchangeText.h"
 #include "MessageTagLinks.h"
-#include "ModelMessages.h"
 #include "PlcPluginApi.h"
 #include "ValueTypes.h"
 #include "Vocabulary.h"
 
 #include <QColor>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -63,7 +63,7 @@ std::string MissingTagMarker(uint32_t tagIndex) {
 }
 
 std::vector<std::string> MessageRowTexts(const COpenProject& project, const Message& m, int kind,
-                                         bool newModel, bool* tagMissing) {
+                                         bool newModel, bool* tagMissing, ModelResult* report) {
     std::vector<std::string> t(MessageColumnCount(kind));
     if (tagMissing)
         *tagMissing = false;
@@ -100,9 +100,7 @@ std::vector<std::string> MessageRowTexts(const COpenProject& project, const Mess
     if (tag.dataType == DISCRETE) {
         t[6] = m.GetDiscreteValueText();
     } else {
-        ModelResult report;
-        t[6] = m.GetConditionText(&report);
-        ShowModelMessages(report);
+        t[6] = m.GetConditionText(report);
         CValueTypeUtilities values(static_cast<uint32_t>(tag.dataType));
         t[7] = values.ImageToText(m.lowValue);
         if (m.condition == COND_IN_RANGE || m.condition == COND_OUT_OF_RANGE)
@@ -155,9 +153,18 @@ int MessageListModel::columnCount(const QModelIndex& parent) const {
 
 const std::vector<std::string>& MessageListModel::Row(int row) const {
     if (row != m_cachedRow) {
-        m_cachedTexts =
-            MessageRowTexts(m_project, m_list.GetAt(row), m_kind, IsNewModelDevice(), &m_cachedMissing);
+        ModelResult report;
+        m_cachedTexts = MessageRowTexts(m_project, m_list.GetAt(row), m_kind, IsNewModelDevice(),
+                                        &m_cachedMissing, &report);
         m_cachedRow = row;
+        if (report.Ok() || m_toldSinceReset) {
+            report.SetAside();
+        } else {
+            // Told once, from the event loop: a message box inside a paint would paint again.
+            m_toldSinceReset = true;
+            auto* self = const_cast<MessageListModel*>(this);
+            QTimer::singleShot(0, self, [self, report] { emit self->MessagesToTell(report); });
+        }
     }
     return m_cachedTexts;
 }
@@ -184,6 +191,7 @@ QVariant MessageListModel::headerData(int section, Qt::Orientation orientation, 
 void MessageListModel::Reset() {
     beginResetModel();
     m_cachedRow = -1;
+    m_toldSinceReset = false;
     endResetModel();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MessageColumns.h"
+#include "ModelResult.h"
 
 #include <QAbstractTableModel>
 
@@ -16,10 +17,13 @@ int MessageColumnCount(int kind);
 const char* MessageColumnHeading(int kind, int column, bool newModel);
 int DefaultMessageColumnWidth(int kind, int column);
 
-// The texts of one row (group names from `project`). For a message whose trigger tag is not in the tag database the tag
-// column shows a marker and *tagMissing is set; the row keeps number, texts and type.
+// The texts of one row (group names from `project`). For a message whose trigger tag is not in
+// the tag database the tag column shows a marker and *tagMissing is set; the row keeps number,
+// texts and type. A condition that is none of the conditions leaves its column empty and adds
+// its message to *report.
 std::vector<std::string> MessageRowTexts(const COpenProject& project, const Message& message,
-                                         int kind, bool newModel, bool* tagMissing = nullptr);
+                                         int kind, bool newModel, bool* tagMissing = nullptr,
+                                         ModelResult* report = nullptr);
 // The marker of a missing trigger tag.
 std::string MissingTagMarker(uint32_t tagIndex);
 
@@ -51,6 +55,11 @@ public:
     int Kind() const { return m_kind; }
     MessageList& List() const { return m_list; }
 
+signals:
+    // What reading the rows had to tell (a message with a damaged condition), once between
+    // resets and after the paint that read it: data() shows no message box itself.
+    void MessagesToTell(const ModelResult& report);
+
 private:
     const std::vector<std::string>& Row(int row) const;
 
@@ -60,4 +69,5 @@ private:
     mutable int m_cachedRow = -1;
     mutable std::vector<std::string> m_cachedTexts;
     mutable bool m_cachedMissing = false;
+    mutable bool m_toldSinceReset = false;
 };

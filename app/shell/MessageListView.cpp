@@ -57,6 +57,8 @@ void MessageListView::Init(COpenProject& project, int kind) {
     m_project = &project;
     m_model = new MessageListModel(project, kind, this);
     setModel(m_model);
+    connect(m_model, &MessageListModel::MessagesToTell, this,
+            [](const ModelResult& report) { ShowModelMessages(report); });
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);

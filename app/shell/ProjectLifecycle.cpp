@@ -125,7 +125,7 @@ void DeleteOnlineTempFiles() {
 }
 
 bool LumicadeApp::WriteAttributesRecord(const std::string& path) {
-    return m_project.Attributes().WriteFile(path);
+    return ReportModelResult(m_project.Attributes().WriteFile(path)).Ok();
 }
 
 bool LumicadeApp::SaveAttributes(bool protectedCopy) {
@@ -194,7 +194,7 @@ std::string LumicadeApp::WriteProjectFiles() {
          GetProjectFilePath(g_strProjectPath, PFK_MTD));
     note(SaveMessageLists(), GetProjectFilePath(g_strProjectPath, PFK_MAD));
     note(SaveAttributes(false), g_strProjectPath);
-    note(CProjectOptions().Save(g_strProjectPath, false),
+    note(ReportModelResult(CProjectOptions().Save(g_strProjectPath, false)).Ok(),
          GetProjectFilePath(g_strProjectPath, PFK_MPO));
     return failed;
 }
@@ -311,7 +311,7 @@ void LumicadeApp::CopyProjectAs(bool protectedCopy, bool fromClose) {
         if (ErrorMessageBox(IDS_WRITE_BEFORE_COPY_ASK, MB_YESNO | MB_ICONINFORMATION) == IDYES)
             SaveProject();
         else
-            CProjectOptions().Save(g_strProjectPath, false);
+            ShowModelMessages(CProjectOptions().Save(g_strProjectPath, false));
     } else if (m_bProjectReadOnly) {
         SaveWorkingCopy(); // the copy takes the changes; the project itself is not saved over
     } else {
@@ -395,7 +395,7 @@ bool LumicadeApp::LoadOrCreateProject() {
         }
         // A damaged record keeps the defaults for what it cannot give.
         m_project.Attributes().SetDefaults();
-        m_project.Attributes().ReadFile(g_strProjectPath);
+        ShowModelMessages(m_project.Attributes().ReadFile(g_strProjectPath));
         g_bProjectOpen = 1;
         bool optionCardOk = true;
         ModelResult linqetReport;
@@ -424,7 +424,7 @@ bool LumicadeApp::LoadOrCreateProject() {
         m_project.Attributes().m_byPlc1Port = 0; // not used
         m_project.Attributes().m_byPlc2Port = 2; // PLC port
     }
-    m_project.Attributes().WriteFile(g_strProjectPath);
+    ShowModelMessages(m_project.Attributes().WriteFile(g_strProjectPath));
     // A new project's tag file is its own, whatever file of that name was held before.
     TagFile::ReleaseHeldProjectTagFile();
     SaveProject();
@@ -487,7 +487,7 @@ bool LumicadeApp::ConvertSeparateFiles(StartDialogResult& c) {
             return false;
         }
     }
-    if (BackupProjectToZip(c.m_strPath, c.m_strWorkName))
+    if (ReportModelResult(BackupProjectToZip(c.m_strPath, c.m_strWorkName)))
         m_singleFile.removeWorkingFiles(c.m_strPath);
     else
         ErrorMessageBox(IDS_BACKUP_KEEPS_FILES, MB_ICONINFORMATION);
@@ -544,19 +544,20 @@ bool LumicadeApp::CarryOverPlcs(const StartDialogResult& c) {
         const std::string& name = i == 0 ? name1 : name2;
         HMODULE module = nullptr;
         PLC_DETAILS details{};
-        if (!name.empty() && CPlcDetailsList::LoadPlcByName(name, &module, &details)) {
+        if (!name.empty() &&
+            ReportModelResult(CPlcDetailsList::LoadPlcByName(name, &module, &details))) {
             codes[2 * i] = details.mfgCode;
             codes[2 * i + 1] = details.modelCode;
         }
         FreePluginLibrary(module);
     }
     auto list = std::make_unique<CPlcDetailsList>();
-    if (!list->LoadPlcs(codes[0], codes[1], codes[2], codes[3])) {
+    if (!ReportModelResult(list->LoadPlcs(codes[0], codes[1], codes[2], codes[3]))) {
         restore();
         g_strProjectPath = savedPath;
         return false;
     }
-    list->InitializeAttributes(g_strProjectPath);
+    ShowModelMessages(list->InitializeAttributes(g_strProjectPath));
     SetAppPlcSet(list.get());
     const bool tagsOk = LoadProjectTagDatabaseWithProgress(m_pMainWindow);
     SetAppPlcSet(m_pPlcDetailsList.get());
@@ -599,17 +600,17 @@ bool LumicadeApp::OpenLockedChoice(const StartDialogResult& choice) {
             ErrorMessageBox(IDS_COPY_FILE_NOT_FOUND, MB_ICONERROR, PathToText(c.m_strChosenPath));
             return false;
         }
-        set.InitializeAttributes(c.m_strChosenPath);
+        ShowModelMessages(set.InitializeAttributes(c.m_strChosenPath));
         m_nProjectMode = c.m_nMode;
         m_project.Attributes().SetDefaults();
-        m_project.Attributes().ReadFile(c.m_strChosenPath);
+        ShowModelMessages(m_project.Attributes().ReadFile(c.m_strChosenPath));
         if (m_project.Attributes().IsOldFormat()) {
             const int answer =
                 ErrorMessageBox(IDS_OLDER_PROJECT_CONVERT, MB_YESNOCANCEL | MB_ICONQUESTION);
             if (answer == IDCANCEL)
                 return false;
             if (answer == IDYES)
-                BackupProjectToZip(c.m_strChosenPath, c.m_strChosenName);
+                ShowModelMessages(BackupProjectToZip(c.m_strChosenPath, c.m_strChosenName));
         }
         if (ContainsNoCase(c.m_strChosenName, ".grq") && m_bSingleFileMode &&
             !ConvertSeparateFiles(c))
@@ -622,7 +623,7 @@ bool LumicadeApp::OpenLockedChoice(const StartDialogResult& choice) {
         if (carryOver && !CarryOverPlcs(c))
             return false;
     } else {
-        set.InitializeAttributes(c.m_strChosenPath);
+        ShowModelMessages(set.InitializeAttributes(c.m_strChosenPath));
     }
 
     m_nProjectMode = c.m_nMode;

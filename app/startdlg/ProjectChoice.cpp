@@ -2,6 +2,7 @@
 
 #include "AppGlobals.h"
 #include "LumicadeApp.h"
+#include "ModelMessages.h"
 #include "PlcDetailsList.h"
 #include "ShellServices.h"
 
@@ -22,8 +23,8 @@ bool AcceptChosenProject(const std::string& chosenPath, bool ensureFiles) {
         return true;
     if (plcs.GetCount() == 0)
         return false;
-    bool ok = plcs.EnsureAttrFileMatches(1, chosenPath);
+    bool ok = ReportModelResult(plcs.EnsureAttrFileMatches(1, chosenPath)).Ok();
     if (plcs.GetCount() == 2 && ok)
-        ok = plcs.EnsureAttrFileMatches(2, chosenPath);
+        ok = ReportModelResult(plcs.EnsureAttrFileMatches(2, chosenPath)).Ok();
     return ok;
 }

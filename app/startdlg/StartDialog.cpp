@@ -11,6 +11,7 @@
 #include "LongJobDialog.h"
 #include "MarqueeInfo.h"
 #include "ModelMessages.h"
+#include "PlcChangePrompts.h"
 #include "PlcDetailsList.h"
 #include "PlcPickerCombos.h"
 #include "PluginLibrary.h"
@@ -640,7 +641,8 @@ void StartDialog::OnOkButton() {
             }
             // Another PLC: the user agrees that the tags may move before anything changes.
             if (plcs.IsPlcSelectionChanged(m_strPlc1Name, m_strPlc2Name)) {
-                if (!plcs.CheckPlcChanges(m_strPlc1Name, m_strPlc2Name))
+                PlcChangePrompts prompts;
+                if (!plcs.CheckPlcChanges(m_strPlc1Name, m_strPlc2Name, prompts))
                     return;
                 m_project.Changes().SetTagsModified();
             }
@@ -714,13 +716,13 @@ void StartDialog::EnsureProjectFolder() {
 
 bool StartDialog::IsProtectedProject(const std::string& path) {
     CProjectAttributes& attributes = m_project.Attributes();
-    if (!attributes.ReadFile(path))
+    if (!ReportModelResult(attributes.ReadFile(path)))
         return false;
     return attributes.m_bProtected != 0;
 }
 
 bool StartDialog::IsValidProjectFile(const std::string& path) {
-    if (m_project.Attributes().CheckFile(path))
+    if (ReportModelResult(m_project.Attributes().CheckFile(path)))
         return true;
     ErrorMessageBox(IDS_NOT_VALID_PROJECT_FILE, MB_ICONERROR, "*.grq");
     return false;
@@ -842,14 +844,14 @@ bool StartDialog::LoadProjectIntoDialog(bool isNew) {
     if (!isNew) {
         if (IsProtectedProject(path)) {
             if (ErrorMessageBox(IDS_PROTECTED_TRANSFER_ASK, MB_YESNO | MB_ICONQUESTION) == IDYES &&
-                theApp.SelectedPlcs().LoadFromProject(path)) {
+                ReportModelResult(theApp.SelectedPlcs().LoadFromProject(path))) {
                 g_strProjectPath = path;
-                theApp.SelectedPlcs().InitializeAttributes(path);
+                ShowModelMessages(theApp.SelectedPlcs().InitializeAttributes(path));
                 ModelResult tagReport;
                 const bool tagsLoaded = TagFile().LoadProjectTagDatabase(tagReport);
                 ShowModelMessages(tagReport);
                 if (tagsLoaded && theApp.LoadMessageLists()) {
-                    CProjectOptions().Load(path);
+                    ShowModelMessages(CProjectOptions().Load(path));
                     if (!g_bProjectOpen)
                         theApp.m_strSingleFilePath = m_strPath;
                     theApp.RunTransferDialog();
@@ -857,7 +859,7 @@ bool StartDialog::LoadProjectIntoDialog(bool isNew) {
             }
             return false;
         }
-        CProjectOptions().Load(path);
+        ShowModelMessages(CProjectOptions().Load(path));
     }
     if (!FillPlcPickers(isNew)) {
         EnableProjectControls(false, false);
@@ -951,11 +953,11 @@ bool StartDialog::FillPlcPickers(bool isNew) {
         // The default PLC's plug-in may not be installed: the first PLC of the picker is then
         // taken without a word, since the user has chosen nothing yet that could be missing.
         if (!g_PluginRegistry.FindByCodes(kNewProjectPlcMaker, kNewProjectPlcModel) ||
-            !CPlcDetailsList::LoadPlcByCodes(kNewProjectPlcMaker, kNewProjectPlcModel, &module,
-                                             &details)) {
+            !ReportModelResult(CPlcDetailsList::LoadPlcByCodes(
+                kNewProjectPlcMaker, kNewProjectPlcModel, &module, &details))) {
             m_pPlc1Picker->SelectPlcByName("");
-            if (!CPlcDetailsList::LoadPlcByName(m_pPlc1Picker->GetSelectedPlcName(), &module,
-                                                &details))
+            if (!ReportModelResult(CPlcDetailsList::LoadPlcByName(
+                    m_pPlc1Picker->GetSelectedPlcName(), &module, &details)))
                 return false;
         }
         plcs.AddPlc(new CPlcDetails(1, details, module));
@@ -970,7 +972,7 @@ bool StartDialog::FillPlcPickers(bool isNew) {
         m_strPlc1Name = m_strPlc1Selected = name;
         return true;
     }
-    if (!plcs.LoadFromProject(GetWorkPath())) {
+    if (!ReportModelResult(plcs.LoadFromProject(GetWorkPath()))) {
         EnablePlc1Controls(false);
         return false;
     }
@@ -992,7 +994,7 @@ bool StartDialog::FillPlcPickers(bool isNew) {
         ErrorMessageBox(IDS_PROJECT_PLC_DLL_MISSING, MB_ICONINFORMATION);
         return false;
     }
-    if (!plcs.PrepareAllAttrFiles(GetWorkPath()))
+    if (!ReportModelResult(plcs.PrepareAllAttrFiles(GetWorkPath())))
         return false;
     EnablePlc1MapFile(plcs.IsThinkNDoPlc(1));
     EnablePlc1Controls(true);
@@ -1005,13 +1007,13 @@ void StartDialog::OnPlc1DriverChanged() {
         return;
     HMODULE module = nullptr;
     PLC_DETAILS details{};
-    if (!CPlcDetailsList::LoadPlcByName(name, &module, &details))
+    if (!ReportModelResult(CPlcDetailsList::LoadPlcByName(name, &module, &details)))
         return;
     CPlcDetailsList& plcs = theApp.SelectedPlcs();
     auto* node = new CPlcDetails(1, details, module);
     plcs.RemovePlc(1);
     plcs.AddPlc(node);
-    plcs.PrepareAttrFiles(GetWorkPath(), 1);
+    ShowModelMessages(plcs.PrepareAttrFiles(GetWorkPath(), 1));
     // The working copy becomes the project's attributes file at OK, and the settings dialog
     // edits it meanwhile: the previous plug-in's file is none of this one's, which starts
     // from its own defaults.
@@ -1020,7 +1022,7 @@ void StartDialog::OnPlc1DriverChanged() {
     auto matches =
         BindExport<PFN_IsAtrFileMatchingWithPLCDll>(module, "IsAtrFileMatchingWithPLCDll");
     if (!matches || !matches(work.c_str()))
-        CallCreateAtrFileWithDefaultAttributes(work, module);
+        ShowModelMessages(CallCreateAtrFileWithDefaultAttributes(work, module));
     EnablePlc1MapFile(plcs.IsThinkNDoPlc(1));
     m_strPlc1Selected = name;
 }

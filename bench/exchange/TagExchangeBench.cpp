@@ -35,7 +35,8 @@ struct Setup {
         plcs = NewPlcSet();
         loaded = LoadPlcSet(plcs, 44, 1, 0, 0) &&
                  CallCreateAtrFileWithDefaultAttributes(
-                     GetProjectFilePath(g_strProjectPath, PFK_ATR), plcs->GetPlc(1)->GetModule());
+                     GetProjectFilePath(g_strProjectPath, PFK_ATR), plcs->GetPlc(1)->GetModule())
+                     .Ok();
         services = new CPlcTagServices(plcs);
         SetTagPlcInfo(services);
         SetTagAddressService(services);

@@ -76,7 +76,7 @@ protected:
         ASSERT_TRUE(Select(20, 8, 44, 1));
         // Willow's attributes file, as its plug-in makes it.
         ASSERT_TRUE(
-            CallCreateAtrFileWithDefaultAttributes(Path(PFK_ATS), m_plcs->GetPlc(2)->GetModule()));
+            ReportModelResult(CallCreateAtrFileWithDefaultAttributes(Path(PFK_ATS), m_plcs->GetPlc(2)->GetModule())));
         Tag* level = Add(TAG_KIND_INTERNAL, 1, "LEVEL", UNSIGNED_INT_16);
         level->hasInitialValue = 1;
         level->retentive = 1;

@@ -1,5 +1,6 @@
 // Writing a whole project into the simulated marquee through the Write Program To Marquee
 // dialog: the command sequence, what the marquee stores, refusals, aborts and the prompts.
+#include "ModelMessages.h"
 #include "CommStrings.h"
 #include "FormattedStrings.h"
 #include "CommProgDlg.h"
@@ -77,8 +78,8 @@ protected:
         g_byDeviceType = deviceType;
         ASSERT_TRUE(twoPlcs ? Select(20, 8, 44, 1) : Select(20, 8));
         if (twoPlcs)
-            ASSERT_TRUE(CallCreateAtrFileWithDefaultAttributes(Path(PFK_ATS),
-                                                               m_plcs->GetPlc(2)->GetModule()));
+            ASSERT_TRUE(ReportModelResult(CallCreateAtrFileWithDefaultAttributes(Path(PFK_ATS),
+                                                               m_plcs->GetPlc(2)->GetModule())));
         Tag* level = Add(TAG_KIND_INTERNAL, 1, "LEVEL", UNSIGNED_INT_16);
         level->hasInitialValue = 1;
         level->initialValue = {0x39, 0x30, 0, 0};

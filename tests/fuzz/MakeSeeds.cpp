@@ -157,7 +157,7 @@ void ProjectSeeds()
     fs::create_directories(folder);
     const std::string project = folder + "/p.grq";
     CProjectOptions options;
-    options.Save(project, true);
+    fuzz::Check(options.Save(project, true).Ok(), "seeds: the options file cannot be written");
     Seed("options", "defaults.mpo", fuzz::ReadFile(folder + "/p.mpo"));
 
     std::ofstream(project, std::ios::binary) << record;

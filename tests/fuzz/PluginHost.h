@@ -74,7 +74,8 @@ public:
             return true;
         const bool two = second >= 0 && second < kFuzzPlcCount;
         if (!m_plcs.LoadPlcs(m_mfg[first], m_model[first], two ? m_mfg[second] : 0,
-                             two ? m_model[second] : 0))
+                             two ? m_model[second] : 0)
+                 .Ok())
             return false;
         WriteAtr(first, "Proj.atr");
         if (two)

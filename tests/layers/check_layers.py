@@ -14,7 +14,10 @@ that lies outside its folder (or in the folder of another library within it). A 
 the check reads those files and fails, naming the file, on such an include. It also fails,
 naming the file, where a library's file includes a header of the tree that lies in the folder
 of a library it does not link (directly or through what it links): an include reaches only
-as far as the links do.
+as far as the links do. A third table (columns: libraries, never call) names functions and
+classes that the files of the libraries it lists must not use (the message boxes, which only
+window libraries show); the check reads those files without their comments and string
+literals and fails, naming the file and the line, on such a use.
 """
 import os
 import re
@@ -166,6 +169,52 @@ def check_linked_includes(graph, found, read, list_dir):
 QUOTED_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 
+def parse_call_rules(text):
+    """The table whose header is "libraries | never call": library -> the names its files must
+    not use. A row may list several libraries; a library in several rows gets every row's
+    names."""
+    rules = {}
+    inside_table = False
+    for line in text.splitlines():
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if cells[:2] == ["libraries", "never call"]:
+            inside_table = True
+            continue
+        if not inside_table:
+            continue
+        if not line.strip().startswith("|"):
+            inside_table = False
+            continue
+        if len(cells) < 2 or not cells[0].startswith("`"):
+            continue
+        names = set(re.findall(r"`([^`]+)`", cells[1]))
+        for lib in re.findall(r"`([^`]+)`", cells[0]):
+            rules.setdefault(lib, set()).update(names)
+    return rules
+
+
+# Comments, string and character literals: what a file says, not what it calls.
+NOT_CODE = re.compile(r'//[^\n]*|/\*.*?\*/|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'', re.S)
+
+
+def code_only(text):
+    """The text with its comments and literals blanked (line breaks kept, so lines count)."""
+    return NOT_CODE.sub(lambda m: re.sub(r"[^\n]", " ", m.group(0)), text)
+
+
+def check_calls(graph, rules, read):
+    """No file of a library of `rules` calls (or names as a class, a template or a scope) one
+    of the names its rule lists; `read` gives a file's text from its path in the tree."""
+    errors = []
+    for lib in sorted(rules):
+        use = re.compile(r"\b(" + "|".join(sorted(map(re.escape, rules[lib]))) + r")\b\s*[(<:]")
+        for src in graph.sources.get(lib, []):
+            for number, line in enumerate(code_only(read(src)).splitlines(), 1):
+                for name in use.findall(line):
+                    errors.append(f"{src}:{number} calls {name}, which the layer table keeps from {lib}")
+    return errors
+
+
 def find_cycle(graph, nodes):
     state = {}
     stack = []
@@ -244,7 +293,7 @@ def check_folders(graph, found):
     return errors
 
 
-def check(graph, rows, include_rules=None, read=None, list_dir=None):
+def check(graph, rows, include_rules=None, read=None, list_dir=None, call_rules=None):
     errors = []
     found = rows_of(graph, rows)
     links = graph.links
@@ -269,6 +318,8 @@ def check(graph, rows, include_rules=None, read=None, list_dir=None):
         errors += check_includes(graph, include_rules, read)
     if list_dir:
         errors += check_linked_includes(graph, found, read, list_dir)
+    if call_rules:
+        errors += check_calls(graph, call_rules, read)
     return errors
 
 
@@ -290,7 +341,7 @@ def main():
         return os.listdir(path) if os.path.isdir(path) else []
 
     errors = check(read_graph(sys.argv[1]), parse_layers(layers), parse_include_rules(layers), read,
-                   list_dir)
+                   list_dir, parse_call_rules(layers))
     for e in errors:
         print(e)
     if not errors:

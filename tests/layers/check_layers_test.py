@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The folder half of the layer check (each library lies in the folder its row names and
-compiles only files of that folder) and the rows that stand for every plug-in."""
+compiles only files of that folder), the rows that stand for every plug-in, and the tables of
+headers and calls a library must not use."""
 import os
 import sys
 import unittest
@@ -67,6 +68,26 @@ class FolderCheck(unittest.TestCase):
                                check_layers.parse_include_rules(rules), files.__getitem__),
             ["lib/high/High.cpp includes Messages.h, which the layer table keeps from high",
              "lib/high/Sub.cpp includes sub/MessageBox.h, which the layer table keeps from high"])
+
+    def test_a_message_box_in_a_library_that_shows_none(self):
+        rules = TABLE + """
+| libraries | never call |
+|---|---|
+| `low`, `high` | `Prompt`, `QMessageBox` |
+| `inner` | `ShowModelMessages` |
+"""
+        files = {
+            "lib/low/Low.cpp": '// Prompt(text) is for the windows\nSetPrompter(p);\nauto s = "Prompt(";\n',
+            "lib/low/Low.h": "int PromptCount(); /* QMessageBox::warning(x) */\n",
+            "lib/high/High.cpp": 'int x;\nint b = Prompt (text, MB_OK);\nQMessageBox::warning(w, t, m);\n',
+            "lib/high/inner/Inner.cpp": "Prompt(text);\nreport.ShowModelMessages(r);\n",
+        }
+        self.assertEqual(
+            check_layers.check(check_layers.parse_graph(graph()), check_layers.parse_layers(rules),
+                               None, files.__getitem__, None, check_layers.parse_call_rules(rules)),
+            ["lib/high/High.cpp:2 calls Prompt, which the layer table keeps from high",
+             "lib/high/High.cpp:3 calls QMessageBox, which the layer table keeps from high",
+             "lib/high/inner/Inner.cpp:2 calls ShowModelMessages, which the layer table keeps from inner"])
 
     def test_an_include_of_a_library_not_linked(self):
         files = {

@@ -1,4 +1,5 @@
 #include "AppGlobals.h"
+#include "ModelMessages.h"
 #include "AppServices.h"
 #include "FileUtil.h"
 #include "LumicadeApp.h"
@@ -79,7 +80,7 @@ protected:
         InstallPlcTagServices();
         SetTagLogViewer([this](const std::string& log) { m_logs.push_back(log); });
         DeleteAllTags(ProjectTags());
-        m_ok = m_ok && theApp.SelectedPlcs().LoadPlcs(1, 1, 0, 0) &&
+        m_ok = m_ok && ReportModelResult(theApp.SelectedPlcs().LoadPlcs(1, 1, 0, 0)) &&
                WriteFileAtomic(Atr(), std::string("\x01\x01\x77", 3));
     }
     ~SelectPlcTest() override

@@ -1,6 +1,7 @@
 // The program's side of a plug-in's address rebuild: what the plug-in is handed and what
 // comes back, through the rebuild looked up per call and the one bound for a whole load.
 #include "AppServices.h"
+#include "ModelMessages.h"
 #include "PlcDetailsList.h"
 #include "PlcHostFixture.h"
 #include "PlcTagServices.h"
@@ -22,7 +23,7 @@ protected:
     {
         m_ok = m_folder.AddFixture("FixRebuild");
         g_PluginRegistry.ResetForTests();
-        m_ok = m_ok && m_plcs.LoadPlcs(63, 1, 0, 0);
+        m_ok = m_ok && ReportModelResult(m_plcs.LoadPlcs(63, 1, 0, 0));
     }
     ~AddressRebuildTest() override
     {

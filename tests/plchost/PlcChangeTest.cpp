@@ -3,10 +3,12 @@
 #include "FileUtil.h"
 #include "MessageBox.h"
 #include "ModelMessages.h"
+#include "PlcChangePrompts.h"
 #include "PlcDetailsList.h"
 #include "PluginRegistry.h"
 #include "PlcHostFixture.h"
 #include "PlcTagServices.h"
+#include "PlchostStrings.h"
 #include "ProjectChanges.h"
 #include "ScriptedPrompter.h"
 #include "TagFile.h"
@@ -76,15 +78,15 @@ protected:
     // Loads the set and gives each PLC its default attributes, as a project has them.
     bool Select(uint8_t mfg1, uint8_t model1, uint8_t mfg2, uint8_t model2)
     {
-        if (!m_plcs.LoadPlcs(mfg1, model1, mfg2, model2))
+        if (!ReportModelResult(m_plcs.LoadPlcs(mfg1, model1, mfg2, model2)))
             return false;
         for (int plcIndex = 1; plcIndex <= m_plcs.GetCount(); ++plcIndex) {
             std::string attr;
             m_plcs.GetAttrFilePath(attr, plcIndex, m_project);
-            if (!CallCreateAtrFileWithDefaultAttributes(attr, m_plcs.GetPlc(plcIndex)->GetModule()))
+            if (!ReportModelResult(CallCreateAtrFileWithDefaultAttributes(attr, m_plcs.GetPlc(plcIndex)->GetModule())))
                 return false;
         }
-        m_plcs.InitializeAttributes(m_project);
+        ShowModelMessages(m_plcs.InitializeAttributes(m_project));
         return true;
     }
     const Tag* Find(const std::string& name) const
@@ -101,6 +103,7 @@ protected:
     std::string m_project;
     CPlcDetailsList m_plcs;
     CProjectChanges m_changes;
+    PlcChangePrompts m_window;
     CPlcDetailsList* m_oldApp = nullptr;
     std::vector<std::string> m_logs;
     std::string m_backupDuringLog;
@@ -160,7 +163,7 @@ TEST_F(PlcChangeTest, ConversionTable)
         ASSERT_TRUE(keepPlc2 ? Select(44, 1, 20, 8) : Select(44, 1, 0, 0));
         ScriptedPrompter prompts;
 
-        EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, kWillow, true, m_changes));
+        EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, kWillow, true, m_changes, m_window));
 
         EXPECT_EQ(prompts.Texts(), std::vector<std::string>{}) << "the check is quiet";
         for (const Row& r : rows) {
@@ -217,11 +220,11 @@ TEST_F(PlcChangeTest, NothingToShowOrSave)
     ASSERT_TRUE(Select(44, 1, 0, 0));
     ScriptedPrompter prompts;
     // No tags: nothing written.
-    EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes));
+    EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes, m_window));
     EXPECT_FALSE(fs::exists(TagFile()));
     // Every tag converts: the file is written, no log window.
     AddTag("Fine", 1, "12", SIGNED_INT_32, 1);
-    EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes));
+    EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes, m_window));
     EXPECT_TRUE(fs::exists(TagFile()));
     EXPECT_TRUE(m_logs.empty());
     EXPECT_EQ(prompts.Count(), 0u);
@@ -229,7 +232,7 @@ TEST_F(PlcChangeTest, NothingToShowOrSave)
     // and the project has nothing new to save.
     EXPECT_TRUE(m_changes.TagsModified());
     m_changes.SetTagsModified(false);
-    EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes));
+    EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes, m_window));
     EXPECT_FALSE(m_changes.TagsModified());
 }
 
@@ -241,7 +244,7 @@ TEST_F(PlcChangeTest, ConversionRewritesTheTagFileOnlyWhenItsBytesChange)
     ASSERT_TRUE(Select(44, 1, 0, 0));
     Tag& tag = AddTag("Fine", 1, "12", SIGNED_INT_32, 1);
     ScriptedPrompter prompts;
-    ASSERT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes));
+    ASSERT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes, m_window));
     auto fileNow = [&](std::string& bytes) {
         struct stat st {};
         EXPECT_EQ(::stat(TagFile().c_str(), &st), 0);
@@ -251,13 +254,13 @@ TEST_F(PlcChangeTest, ConversionRewritesTheTagFileOnlyWhenItsBytesChange)
     std::string first;
     const ino_t firstFile = fileNow(first);
 
-    ASSERT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes));
+    ASSERT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes, m_window));
     std::string again;
     EXPECT_EQ(fileNow(again), firstFile);
     EXPECT_EQ(again, first);
 
     tag.address = "13";
-    ASSERT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes));
+    ASSERT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes, m_window));
     std::string changed;
     EXPECT_NE(fileNow(changed), firstFile);
     EXPECT_EQ(changed.size(), first.size());
@@ -300,7 +303,7 @@ TEST_F(PlcChangeTest, ConversionChecksAgainstTheFileNowAtThePath)
         ASSERT_TRUE(WriteFileAtomic(atr, DogwoodAttributes(step.ids)));
         m_logs.clear();
         ScriptedPrompter prompts;
-        EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes));
+        EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes, m_window));
         EXPECT_EQ(prompts.Count(), 0u);
         const bool firstKept = step.ids.front() == 1;
         EXPECT_EQ(Find("First")->kind, firstKept ? TAG_KIND_PLC1 : TAG_KIND_INTERNAL);
@@ -342,10 +345,10 @@ TEST_F(PlcChangeTest, ChangeQuestions)
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        ASSERT_TRUE(m_plcs.LoadPlcs(r.mfg, r.model, 0, 0));
+        ASSERT_TRUE(ReportModelResult(m_plcs.LoadPlcs(r.mfg, r.model, 0, 0)));
         ScriptedPrompter prompts;
         prompts.Answer(r.answer);
-        EXPECT_EQ(m_plcs.CheckPlcChanges(r.previous, ""), r.accepted);
+        EXPECT_EQ(m_plcs.CheckPlcChanges(r.previous, "", m_window), r.accepted);
         if (r.question.empty()) {
             EXPECT_EQ(prompts.Count(), 0u);
         } else {
@@ -356,11 +359,32 @@ TEST_F(PlcChangeTest, ChangeQuestions)
     }
     // A previous plug-in that is gone refuses the change with the registry's message.
     ScriptedPrompter prompts;
-    EXPECT_FALSE(m_plcs.CheckPlcChange("Nobody's PLC - Rev A", 1));
+    EXPECT_FALSE(m_plcs.CheckPlcChange("Nobody's PLC - Rev A", 1, m_window));
     EXPECT_EQ(prompts.Texts(), std::vector<std::string>{
                                    "Error M30: Unable to find PLC dll with manufacturer id : 0 "
                                    "and model id : 0."});
-    EXPECT_FALSE(m_plcs.CheckPlcChange(kDogwood, 2)) << "no PLC 2 in the set";
+    EXPECT_FALSE(m_plcs.CheckPlcChange(kDogwood, 2, m_window)) << "no PLC 2 in the set";
+}
+
+// The change asks and tells through the window it is given; the PLC host shows nothing itself.
+TEST_F(PlcChangeTest, QuestionsGoToTheWindowOfTheChange)
+{
+    ASSERT_TRUE(m_ok);
+    struct Window : IPlcChangeWindow {
+        std::vector<unsigned> shown;
+        int ShowMessage(const ModelMessage& message) override
+        {
+            shown.push_back(message.stringId);
+            return IDYES;
+        }
+    } window;
+    ASSERT_TRUE(ReportModelResult(m_plcs.LoadPlcs(44, 1, 0, 0)));
+    ScriptedPrompter prompts;
+    EXPECT_TRUE(m_plcs.CheckPlcChanges(kDogwood, "", window));
+    EXPECT_FALSE(m_plcs.CheckPlcChange("Nobody's PLC - Rev A", 1, window));
+    EXPECT_EQ(window.shown,
+              (std::vector<unsigned>{IDS_PLC_NOT_COMPATIBLE_P01, IDS_PLC_DLL_NOT_FOUND}));
+    EXPECT_EQ(prompts.Count(), 0u);
 }
 
 } // namespace

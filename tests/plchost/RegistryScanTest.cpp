@@ -1,4 +1,5 @@
 #include "AppGlobals.h"
+#include "ModelMessages.h"
 #include "PluginRegistry.h"
 #include "PlcHostFixture.h"
 #include "PlcFamilies.h"
@@ -166,28 +167,28 @@ TEST(RegistryLoad, ByNameByCodesAndNotFound)
 
     HMODULE module = nullptr;
     PLC_DETAILS details{};
-    ASSERT_TRUE(registry.LoadPlugin(20, 8, "", true, &module, &details));
+    ASSERT_TRUE(ReportModelResult(registry.LoadPlugin(20, 8, "", true, &module, &details)));
     EXPECT_NE(module, nullptr);
     EXPECT_EQ(details.addressSize, 5u);
     EXPECT_STREQ(details.driverName, "Dogwood");
     FreePluginLibrary(module);
 
     module = nullptr;
-    ASSERT_TRUE(registry.LoadPlugin(0, 0, "ethernet drivers modbus tcp/ip - rev e", false, &module,
-                                    &details));
+    ASSERT_TRUE(ReportModelResult(registry.LoadPlugin(0, 0, "ethernet drivers modbus tcp/ip - rev e", false, &module,
+                                    &details)));
     FreePluginLibrary(module);
     EXPECT_EQ(prompts.Count(), 0u);
 
     // An empty name is refused silently; unknown codes or names get the not-found message with
     // the codes of the call.
-    EXPECT_FALSE(registry.LoadPlugin(0, 0, "", false, &module, &details));
+    EXPECT_FALSE(ReportModelResult(registry.LoadPlugin(0, 0, "", false, &module, &details)));
     EXPECT_EQ(prompts.Count(), 0u);
-    EXPECT_FALSE(registry.LoadPlugin(3, 1, "", true, &module, &details));
+    EXPECT_FALSE(ReportModelResult(registry.LoadPlugin(3, 1, "", true, &module, &details)));
     ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text,
               "Error M30: Unable to find PLC dll with manufacturer id : 3 and model id : 1.");
     EXPECT_EQ(prompts.Last().type, unsigned(MB_OK | MB_ICONSTOP));
-    EXPECT_FALSE(registry.LoadPlugin(0, 0, "Nobody - Rev A", false, &module, &details));
+    EXPECT_FALSE(ReportModelResult(registry.LoadPlugin(0, 0, "Nobody - Rev A", false, &module, &details)));
     EXPECT_EQ(prompts.Last().text,
               "Error M30: Unable to find PLC dll with manufacturer id : 0 and model id : 0.");
 }

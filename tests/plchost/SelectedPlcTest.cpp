@@ -1,4 +1,5 @@
 #include "AppGlobals.h"
+#include "ModelMessages.h"
 #include "AppServices.h"
 #include "FileUtil.h"
 #include "PlcDetailsList.h"
@@ -53,7 +54,7 @@ protected:
 TEST_F(SelectedPlcTest, OnePlcAnswersOnlyForIndexOne)
 {
     ASSERT_TRUE(m_ok);
-    ASSERT_TRUE(m_plcs.LoadPlcs(20, 8, 0, 0));
+    ASSERT_TRUE(ReportModelResult(m_plcs.LoadPlcs(20, 8, 0, 0)));
     ASSERT_EQ(m_plcs.GetCount(), 1);
     ASSERT_NE(m_plcs.GetPlc(1), nullptr);
     EXPECT_EQ(m_plcs.GetPlc(2), nullptr);
@@ -72,7 +73,7 @@ TEST_F(SelectedPlcTest, TwoPlcsByCodesAndAFailedSecond)
 {
     ASSERT_TRUE(m_ok);
     ScriptedPrompter prompts;
-    ASSERT_TRUE(m_plcs.LoadPlcs(20, 8, 20, 12));
+    ASSERT_TRUE(ReportModelResult(m_plcs.LoadPlcs(20, 8, 20, 12)));
     ASSERT_EQ(m_plcs.GetCount(), 2);
     EXPECT_EQ(m_plcs.GetPlc(2)->GetModelCode(), 12);
     EXPECT_TRUE(m_plcs.IsValidPlcIndex(4));
@@ -86,14 +87,14 @@ TEST_F(SelectedPlcTest, TwoPlcsByCodesAndAFailedSecond)
     EXPECT_TRUE(m_plcs.IsPlcSelectionChanged("Other", ""));
 
     // PLC 2 cannot be found: the message, FALSE, and PLC 1 stays loaded.
-    EXPECT_FALSE(m_plcs.LoadPlcs(20, 12, 99, 9));
+    EXPECT_FALSE(ReportModelResult(m_plcs.LoadPlcs(20, 12, 99, 9)));
     ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text,
               "Error M30: Unable to find PLC dll with manufacturer id : 99 and model id : 9.");
     EXPECT_EQ(m_plcs.GetCount(), 1);
     EXPECT_EQ(m_plcs.GetPlc(1)->GetModelCode(), 12);
 
-    EXPECT_FALSE(m_plcs.LoadPlcs(20, 0, 0, 0));
+    EXPECT_FALSE(ReportModelResult(m_plcs.LoadPlcs(20, 0, 0, 0)));
     EXPECT_EQ(m_plcs.GetCount(), 0);
     EXPECT_EQ(prompts.Count(), 1u);
 }
@@ -103,10 +104,10 @@ TEST_F(SelectedPlcTest, AddAndRemoveKeepPlcOneAtTheHead)
     ASSERT_TRUE(m_ok);
     HMODULE module = nullptr;
     PLC_DETAILS details{};
-    ASSERT_TRUE(CPlcDetailsList::LoadPlcByCodes(20, 12, &module, &details));
+    ASSERT_TRUE(ReportModelResult(CPlcDetailsList::LoadPlcByCodes(20, 12, &module, &details)));
     m_plcs.AddPlc(new CPlcDetails(2, details, module));
-    ASSERT_TRUE(CPlcDetailsList::LoadPlcByName("Ethernet Drivers Modbus TCP/IP - Rev E", &module,
-                                               &details));
+    ASSERT_TRUE(ReportModelResult(CPlcDetailsList::LoadPlcByName("Ethernet Drivers Modbus TCP/IP - Rev E", &module,
+                                               &details)));
     m_plcs.AddPlc(new CPlcDetails(1, details, module));
     EXPECT_EQ(m_plcs.GetPlc(1)->GetModelCode(), 8);
     EXPECT_EQ(m_plcs.GetPlc(2)->GetModelCode(), 12);
@@ -140,7 +141,7 @@ TEST_F(SelectedPlcTest, LoadFromTagFileHead)
         if (!c.head.empty())
             Write(Path(PFK_MTD), c.head);
         g_TagFileVersion = 77;
-        EXPECT_EQ(m_plcs.LoadFromProject(m_project), c.result) << c.what;
+        EXPECT_EQ(ReportModelResult(m_plcs.LoadFromProject(m_project)).Ok(), c.result) << c.what;
         EXPECT_EQ(m_plcs.GetCount(), c.count) << c.what;
         EXPECT_EQ(g_TagFileVersion, c.version < 0 ? 77 : c.version) << c.what;
     }
@@ -152,10 +153,10 @@ TEST_F(SelectedPlcTest, AttributeFilesCreatedCopiedAndMatched)
 {
     ASSERT_TRUE(m_ok);
     ScriptedPrompter prompts;
-    ASSERT_TRUE(m_plcs.LoadPlcs(20, 8, 20, 12));
+    ASSERT_TRUE(ReportModelResult(m_plcs.LoadPlcs(20, 8, 20, 12)));
     // An empty PLC 2 file gets the plug-in's defaults; the PLC 1 file does not exist yet.
     Write(Path(PFK_ATS), "");
-    ASSERT_TRUE(m_plcs.PrepareAllAttrFiles(m_project));
+    ASSERT_TRUE(ReportModelResult(m_plcs.PrepareAllAttrFiles(m_project)));
     const std::string atr = Read(Path(PFK_ATR));
     ASSERT_GE(atr.size(), 2u);
     EXPECT_EQ(atr.substr(0, 2), "\x14\x08");
@@ -165,19 +166,19 @@ TEST_F(SelectedPlcTest, AttributeFilesCreatedCopiedAndMatched)
 
     // An empty PLC 1 file stays empty.
     Write(Path(PFK_ATR), "");
-    ASSERT_TRUE(m_plcs.PrepareAttrFiles(m_project, 1));
+    ASSERT_TRUE(ReportModelResult(m_plcs.PrepareAttrFiles(m_project, 1)));
     EXPECT_EQ(Read(Path(PFK_ATR_WORK)), "");
 
     // A file of another plug-in is replaced by PLC 1's defaults; a matching file is kept.
     Write(Path(PFK_ATR), "\x14\x0c\x5a");
-    EXPECT_TRUE(m_plcs.EnsureAttrFileMatches(1, m_project));
+    EXPECT_TRUE(ReportModelResult(m_plcs.EnsureAttrFileMatches(1, m_project)));
     EXPECT_EQ(Read(Path(PFK_ATR)).substr(0, 2), "\x14\x08");
     Write(Path(PFK_ATS), std::string("\x14\x0c\x01", 3));
-    EXPECT_TRUE(m_plcs.EnsureAttrFileMatches(2, m_project));
+    EXPECT_TRUE(ReportModelResult(m_plcs.EnsureAttrFileMatches(2, m_project)));
     EXPECT_EQ(Read(Path(PFK_ATS)), std::string("\x14\x0c\x01", 3));
-    EXPECT_FALSE(m_plcs.EnsureAttrFileMatches(5, m_project));
+    EXPECT_FALSE(ReportModelResult(m_plcs.EnsureAttrFileMatches(5, m_project)));
 
-    EXPECT_FALSE(m_plcs.PrepareAttrFiles(m_project, 3 + 3));
+    EXPECT_FALSE(ReportModelResult(m_plcs.PrepareAttrFiles(m_project, 3 + 3)));
     EXPECT_EQ(prompts.Count(), 0u);
 
     DeleteTempAttrFiles(m_project);
@@ -188,7 +189,7 @@ TEST_F(SelectedPlcTest, AttributeFilesCreatedCopiedAndMatched)
 TEST_F(SelectedPlcTest, SwapTwiceGivesBackBothFiles)
 {
     ASSERT_TRUE(m_ok);
-    ASSERT_TRUE(m_plcs.LoadPlcs(20, 8, 20, 12));
+    ASSERT_TRUE(ReportModelResult(m_plcs.LoadPlcs(20, 8, 20, 12)));
     Write(Path(PFK_ATR), "atr-1");
     Write(Path(PFK_ATR_WORK), "work-1");
     Write(Path(PFK_ATS), "ats-2");
@@ -242,14 +243,14 @@ TEST_F(SelectedPlcTest, FailedCopiesAreReported)
 {
     ScriptedPrompter prompts;
     Write(m_folder.Root() + "target", "old");
-    EXPECT_FALSE(CopyAttrFile(m_folder.Root() + "missing", m_folder.Root() + "target"));
+    EXPECT_FALSE(ReportModelResult(CopyAttrFile(m_folder.Root() + "missing", m_folder.Root() + "target")));
     ASSERT_EQ(prompts.Count(), 2u);
     EXPECT_EQ(prompts.Texts()[1], "Unable to open PLC attributes file (*.atr).");
     EXPECT_EQ(Read(m_folder.Root() + "target"), "old");
 
     prompts.Clear();
     Write(m_folder.Root() + "source", "bytes");
-    EXPECT_FALSE(CopyAttrFile(m_folder.Root() + "source", m_folder.Root() + "no/such/target"));
+    EXPECT_FALSE(ReportModelResult(CopyAttrFile(m_folder.Root() + "source", m_folder.Root() + "no/such/target")));
     ASSERT_EQ(prompts.Count(), 2u);
     EXPECT_EQ(prompts.Texts()[1], "Error M10:  Unable to create temporary PLC attributes file.");
 }
@@ -258,20 +259,20 @@ TEST_F(SelectedPlcTest, MissingExportsAreReportedNotCalled)
 {
     ASSERT_TRUE(m_ok);
     ScriptedPrompter prompts;
-    ASSERT_TRUE(m_plcs.LoadPlcs(60, 1, 0, 0));
-    m_plcs.InitializeAttributes(m_project);
+    ASSERT_TRUE(ReportModelResult(m_plcs.LoadPlcs(60, 1, 0, 0)));
+    ShowModelMessages(m_plcs.InitializeAttributes(m_project));
     ASSERT_EQ(prompts.Count(), 1u);
     EXPECT_EQ(prompts.Last().text,
               "Please upgrade to PLC Dll released with this version of software");
     EXPECT_EQ(prompts.Last().type, unsigned(MB_OK));
 
     // The fixture has no settings dialog either.
-    EXPECT_FALSE(m_plcs.LaunchPlcConfiguration(Path(PFK_ATR), 1));
+    EXPECT_FALSE(ReportModelResult(m_plcs.LaunchPlcConfiguration(Path(PFK_ATR), 1)));
     EXPECT_EQ(prompts.Count(), 2u);
 
     prompts.Clear();
-    ASSERT_TRUE(m_plcs.LoadPlcs(20, 8, 20, 12));
-    m_plcs.InitializeAttributes(m_project);
+    ASSERT_TRUE(ReportModelResult(m_plcs.LoadPlcs(20, 8, 20, 12)));
+    ShowModelMessages(m_plcs.InitializeAttributes(m_project));
     EXPECT_EQ(prompts.Count(), 0u);
 }
 
@@ -281,7 +282,7 @@ TEST_F(SelectedPlcTest, MarqueeDriverFileOfASelectedPlc)
     m_folder.AddDriverFile("5328", "Dogwood.plc_1", 0x45);
     const uint8_t oldType = g_byDeviceType;
     g_byDeviceType = 209;
-    ASSERT_TRUE(m_plcs.LoadPlcs(20, 8, 20, 12));
+    ASSERT_TRUE(ReportModelResult(m_plcs.LoadPlcs(20, 8, 20, 12)));
     std::string file;
     g_PluginRegistry.GetMarqueeDriverFile(file, 1, &m_plcs);
     EXPECT_EQ(file, m_folder.DriverFolder() + "5328/Dogwood.plc_1");

@@ -258,27 +258,27 @@ TEST(ProjectAttributes, FileOperations)
     ScriptedPrompter prompter;
 
     CProjectAttributes a = Custom();
-    EXPECT_FALSE(a.WriteFile(dir + "Missing.grq")) << "never creates the file";
+    EXPECT_FALSE(ReportModelResult(a.WriteFile(dir + "Missing.grq"))) << "never creates the file";
     EXPECT_FALSE(Exists(dir + "Missing.grq"));
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_NE(prompter.Last().text.find(dir + "Missing.grq"), std::string::npos);
 
     WriteBytes(dir + "Plant.grq", "");
     CProjectAttributes fresh;
-    EXPECT_TRUE(fresh.CheckFile(dir + "Plant.grq")) << "an empty new project file passes";
-    EXPECT_FALSE(fresh.ReadFile(dir + "Plant.grq"));
-    ASSERT_TRUE(a.WriteFile(dir + "Plant.grq"));
+    EXPECT_TRUE(ReportModelResult(fresh.CheckFile(dir + "Plant.grq"))) << "an empty new project file passes";
+    EXPECT_FALSE(ReportModelResult(fresh.ReadFile(dir + "Plant.grq")));
+    ASSERT_TRUE(ReportModelResult(a.WriteFile(dir + "Plant.grq")));
     EXPECT_EQ(ReadBytes(dir + "Plant.grq").size(), 64u);
-    ASSERT_TRUE(fresh.ReadFile(dir + "Plant.grq"));
+    ASSERT_TRUE(ReportModelResult(fresh.ReadFile(dir + "Plant.grq")));
     EXPECT_EQ(fresh.m_wClearAlarmHistoryTag, 30000);
 
     prompter.Clear();
     WriteBytes(dir + "Cut.grq", ReadBytes(dir + "Plant.grq").substr(0, 50));
-    EXPECT_FALSE(fresh.ReadFile(dir + "Cut.grq"));
-    EXPECT_FALSE(fresh.CheckFile(dir + "Cut.grq"));
+    EXPECT_FALSE(ReportModelResult(fresh.ReadFile(dir + "Cut.grq")));
+    EXPECT_FALSE(ReportModelResult(fresh.CheckFile(dir + "Cut.grq")));
     EXPECT_EQ(prompter.Count(), 2u);
     EXPECT_EQ(prompter.Last().text, "The file " + dir + "Cut.grq ends before the end of its record.");
-    EXPECT_FALSE(fresh.ReadFile(dir + "Nothing.grq"));
+    EXPECT_FALSE(ReportModelResult(fresh.ReadFile(dir + "Nothing.grq")));
 }
 
 TEST(ProjectAttributes, TagUsesCountEveryNamedTagOnce)

@@ -1,4 +1,5 @@
 #include "AppGlobals.h"
+#include "ModelMessages.h"
 #include "ProjectBackup.h"
 #include "ScriptedPrompter.h"
 #include "TestFiles.h"
@@ -85,7 +86,7 @@ TEST_F(ProjectBackupTest, HoldsEveryProjectFileInOrder)
     Make(".log", "not a project file");
     TempFolderScope scope(m_temp);
     ScriptedPrompter prompter;
-    EXPECT_TRUE(BackupProjectToZip(m_project + "Plant.grq", "Plant093015.lcm"));
+    EXPECT_TRUE(ReportModelResult(BackupProjectToZip(m_project + "Plant.grq", "Plant093015.lcm")));
     EXPECT_EQ(prompter.Count(), 0u);
 
     const std::vector<ZipEntry> entries = Archive();
@@ -106,7 +107,7 @@ TEST_F(ProjectBackupTest, NamesAreStoredInUtf8)
     WriteBytes(m_project + name + ".mad", "messages");
     TempFolderScope scope(m_temp);
     ScriptedPrompter prompter;
-    EXPECT_TRUE(BackupProjectToZip(m_project + name + ".txt", "Plant093015.lcm"));
+    EXPECT_TRUE(ReportModelResult(BackupProjectToZip(m_project + name + ".txt", "Plant093015.lcm")));
     const std::vector<ZipEntry> entries = Archive();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].name, name + ".txt");
@@ -120,7 +121,7 @@ TEST_F(ProjectBackupTest, ReplacesAnOlderArchive)
     WriteBytes(m_temp + "~Plant093015.001", std::string(100000, 'x'));
     Make(".grq", "attrs");
     TempFolderScope scope(m_temp);
-    EXPECT_TRUE(BackupProjectToZip(m_project + "Plant.grq", "Plant093015.lcm"));
+    EXPECT_TRUE(ReportModelResult(BackupProjectToZip(m_project + "Plant.grq", "Plant093015.lcm")));
     const std::vector<ZipEntry> entries = Archive();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].data, "attrs");
@@ -134,7 +135,7 @@ TEST_F(ProjectBackupTest, UnreadableFileIsReportedNotStoredEmpty)
     std::filesystem::create_directory(m_project + "Plant.mtd");  // exists, cannot be read
     TempFolderScope scope(m_temp);
     ScriptedPrompter prompter;
-    EXPECT_FALSE(BackupProjectToZip(m_project + "Plant.grq", "Plant093015.lcm"));
+    EXPECT_FALSE(ReportModelResult(BackupProjectToZip(m_project + "Plant.grq", "Plant093015.lcm")));
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error M19: Unable to open " + m_project + "Plant.mtd file.");
 
@@ -149,7 +150,7 @@ TEST_F(ProjectBackupTest, ArchiveThatCannotBeWrittenIsReported)
     Make(".grq", "attrs");
     TempFolderScope scope(m_temp + "missing/");
     ScriptedPrompter prompter;
-    EXPECT_FALSE(BackupProjectToZip(m_project + "Plant.grq", "Plant093015.lcm"));
+    EXPECT_FALSE(ReportModelResult(BackupProjectToZip(m_project + "Plant.grq", "Plant093015.lcm")));
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text,
               "Error M19: Unable to open " + m_temp + "missing/~Plant093015.001 file.");

@@ -5,6 +5,7 @@
 // Project. No: the dialog stays open; the user picks Dogwood again and the project opens as
 // it was.
 #include "AppGlobals.h"
+#include "ModelMessages.h"
 #include "AppServices.h"
 #include "CommandAction.h"
 #include "CommandIds.h"
@@ -52,7 +53,7 @@ std::string FileText(const std::string& path) {
 bool AttrFileOf(const char* file, const std::string& path) {
     HMODULE module = nullptr;
     PLC_DETAILS details{};
-    if (!CPlcDetailsList::LoadPlcByName(PluginName(file), &module, &details))
+    if (!ReportModelResult(CPlcDetailsList::LoadPlcByName(PluginName(file), &module, &details)))
         return false;
     auto matches =
         BindExport<PFN_IsAtrFileMatchingWithPLCDll>(module, "IsAtrFileMatchingWithPLCDll");
@@ -65,7 +66,7 @@ bool AttrFileOf(const char* file, const std::string& path) {
 std::string TagFilePlc(const std::string& project) {
     CPlcDetailsList names;
     std::string name;
-    if (names.LoadFromProject(project))
+    if (ReportModelResult(names.LoadFromProject(project)))
         names.GetPlcName(name, 1);
     return name;
 }

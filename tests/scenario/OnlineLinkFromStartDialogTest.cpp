@@ -6,6 +6,7 @@
 // port in the link panel and chooses ON-LINE: the program is read from the marquee over that
 // link. Exit ends the program, and the settings hold the link.
 #include "AppGlobals.h"
+#include "ModelMessages.h"
 #include "CommSelectionDlg.h"
 #include "CommandIds.h"
 #include "FileUtil.h"
@@ -169,7 +170,7 @@ TEST(WholeProgram, StartDialogReadsTheMarqueeOverTheLinkChosenInItsPanel) {
 
     // The program read is the one written: its attributes carry the mark.
     CProjectAttributes read;
-    ASSERT_TRUE(read.ReadFile(StartDialog::GetOnlineBasePath() + ".grq"));
+    ASSERT_TRUE(ReportModelResult(read.ReadFile(StartDialog::GetOnlineBasePath() + ".grq")));
     EXPECT_EQ(read.m_byPriorityDisplayTime, 37);
 
     // Exit has ended the program, and the settings hold the link of the panel.

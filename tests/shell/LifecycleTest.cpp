@@ -143,7 +143,7 @@ TEST_F(ShellTest, CopyAsAndCopyProtected) {
     theApp.CopyProjectAs(true, false);
     CProjectAttributes copy, work;
     ASSERT_TRUE(copy.Read(Unpacked(next, m_root + "u2/", nullptr)));
-    ASSERT_TRUE(work.ReadFile(g_strProjectPath));
+    ASSERT_TRUE(ReportModelResult(work.ReadFile(g_strProjectPath)));
     EXPECT_EQ(copy.m_bProtected, 1);
     EXPECT_EQ(work.m_bProtected, 0) << "the working project stays editable";
 

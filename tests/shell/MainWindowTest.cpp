@@ -12,6 +12,7 @@
 #include "MainView.h"
 #include "MainFrame.h"
 #include "MenuCommands.h"
+#include "MessageList.h"
 #include "MessageListModel.h"
 #include "SettingsKeys.h"
 #include "ShellStrings.h"
@@ -227,6 +228,40 @@ TEST(MessageRows, PowerUpColumnsOfOlderAndNewerModels) {
     EXPECT_STREQ(MessageColumnHeading(1, 2, true), "Marquee or Marquee Group Name");
     EXPECT_STREQ(MessageColumnHeading(1, 2, false), "Group #");
     theApp.Project().MarqueeGroups().clear();
+}
+
+// A message whose condition is none of the conditions: the list model's data() shows no
+// message box (a box inside a paint paints again); the model tells it once after the paint,
+// and again only after a reset.
+TEST(MessageRows, ADamagedConditionIsToldOnceAfterThePaint) {
+    ResetTagServiceGlobals();
+    AddTag(2, "LEVEL", UNSIGNED_INT_16);
+    MessageList list;
+    for (uint16_t number : {1, 2}) {
+        Message m;
+        m.number = number;
+        m.triggerTag = 2;
+        m.condition = 77;
+        ASSERT_TRUE(list.Add(m));
+    }
+    MessageListModel model(list, 0);
+    std::vector<std::string> told;
+    QObject::connect(&model, &MessageListModel::MessagesToTell, [&](const ModelResult& report) {
+        for (const ModelMessage& message : report.Messages())
+            told.push_back(LoadResString(message.stringId));
+    });
+    ScriptedPrompter prompts;
+    for (int pass = 0; pass < 3; ++pass)
+        for (int row : {0, 1})
+            EXPECT_EQ(model.data(model.index(row, 6), Qt::DisplayRole).toString(), QString());
+    EXPECT_EQ(prompts.Count(), 0u) << "no box from data()";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told, std::vector<std::string>{"Invalid argument type."});
+    model.Reset();
+    model.data(model.index(0, 6), Qt::DisplayRole);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(told.size(), 2u);
+    ResetTagServiceGlobals();
 }
 
 TEST(MessageRows, ColumnToSortKey) {

@@ -1,5 +1,6 @@
 #include "AppGlobals.h"
 #include "AppServices.h"
+#include "ShellServices.h"
 #include "LumicadeApp.h"
 #include "LinkSettings.h"
 #include "Messages.h"

@@ -1,5 +1,6 @@
 #include "StandInStartDialog.h"
 
+#include "ModelMessages.h"
 #include "PlcDetailsList.h"
 #include "ProjectChoice.h"
 #include "PluginRegistry.h"
@@ -44,18 +45,18 @@ bool PrepareStartChoice(const std::string& pathIn, const std::string& plcName,
 
     if (r.m_nProjectState == PROJECT_CHOICE_NEW) {
         const PLC_DLL_LIST* entry = g_PluginRegistry.FindByName(plcName);
-        if (!entry || !plcs.LoadPlcs(entry->mfgCode, entry->modelCode, 0, 0))
+        if (!entry || !ReportModelResult(plcs.LoadPlcs(entry->mfgCode, entry->modelCode, 0, 0)))
             return false;
-        if (!plcs.PrepareAllAttrFiles(r.m_strChosenPath))
+        if (!ReportModelResult(plcs.PrepareAllAttrFiles(r.m_strChosenPath)))
             return false;
-        CProjectOptions().Save(r.m_strChosenPath, true);
+        ShowModelMessages(CProjectOptions().Save(r.m_strChosenPath, true));
     } else {
-        if (!plcs.LoadFromProject(r.m_strChosenPath)) {
+        if (!ReportModelResult(plcs.LoadFromProject(r.m_strChosenPath))) {
             theApp.SingleFile().removeWorkingFiles(r.m_strWorkPath);
             return false;
         }
-        plcs.PrepareAllAttrFiles(r.m_strChosenPath);
-        CProjectOptions().Load(r.m_strChosenPath);
+        ShowModelMessages(plcs.PrepareAllAttrFiles(r.m_strChosenPath));
+        ShowModelMessages(CProjectOptions().Load(r.m_strChosenPath));
     }
     // OK, as the start dialog's.
     if (!AcceptChosenProject(r.m_strChosenPath, r.m_nProjectState == PROJECT_CHOICE_NEW))

@@ -3,6 +3,8 @@
 // whether the tags may move, then converts them.
 
 #include "StartDialog.h"
+#include "ModelMessages.h"
+#include "PlcChangePrompts.h"
 
 #include "ShellFixture.h"
 
@@ -43,8 +45,9 @@ protected:
         // What the program installs: the conversion after a PLC change, and its log.
         theApp.SetTagAddressConverter(
             [](const std::string& project, const std::string& plc1, const std::string& plc2) {
+                PlcChangePrompts prompts;
                 return theApp.SelectedPlcs().ConvertTagAddresses(project, plc1, plc2, true,
-                                                                 theApp.Project().Changes());
+                                                                 theApp.Project().Changes(), prompts);
             });
         SetTagLogViewer([this](const std::string& log) { m_logs.push_back(log); });
     }
@@ -103,7 +106,7 @@ protected:
     static bool AttrFileOf(const char* file, const std::string& path) {
         HMODULE module = nullptr;
         PLC_DETAILS details{};
-        if (!CPlcDetailsList::LoadPlcByName(PlcName(file), &module, &details))
+        if (!ReportModelResult(CPlcDetailsList::LoadPlcByName(PlcName(file), &module, &details)))
             return false;
         auto matches = BindExport<PFN_IsAtrFileMatchingWithPLCDll>(module,
                                                                    "IsAtrFileMatchingWithPLCDll");
@@ -273,7 +276,7 @@ TEST_F(ExistingProjectOkTest, AnotherPlc1AsksAtOkAndTheOpeningConvertsTheTags) {
     // The project's attributes file is Willow's; the tag file names Willow.
     EXPECT_TRUE(AttrFileOf("Willow", GetProjectFilePath(g_strProjectPath, PFK_ATR)));
     CPlcDetailsList names;
-    ASSERT_TRUE(names.LoadFromProject(g_strProjectPath));
+    ASSERT_TRUE(ReportModelResult(names.LoadFromProject(g_strProjectPath)));
     names.GetPlcName(plc1, 1);
     EXPECT_EQ(plc1, willow);
 }

@@ -2,6 +2,7 @@
 // is read into the temporary project "ONLINE" and the project fields are locked.
 
 #include "StartDialog.h"
+#include "ModelMessages.h"
 
 #include "ProjectCommFixture.h"
 
@@ -54,9 +55,9 @@ protected:
         BuildSampleProject();
         if (protectedProject) {
             CProjectAttributes attributes;
-            ASSERT_TRUE(attributes.ReadFile(g_strProjectPath));
+            ASSERT_TRUE(ReportModelResult(attributes.ReadFile(g_strProjectPath)));
             attributes.m_bProtected = 1;
-            ASSERT_TRUE(attributes.WriteFile(g_strProjectPath));
+            ASSERT_TRUE(ReportModelResult(attributes.WriteFile(g_strProjectPath)));
         }
         m_messages = Records(project.messages);
         WriteSampleProject();

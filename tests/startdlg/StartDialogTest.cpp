@@ -2,6 +2,7 @@
 // the PLC picker, map files, and OK, Exit and close.
 
 #include "HelpProbe.h"
+#include "ModelMessages.h"
 #include "StartDialog.h"
 
 #include "ShellFixture.h"
@@ -407,9 +408,9 @@ TEST_F(StartDialogTest, ProtectedProjectIsNeverAccepted) {
     fs::create_directories(m_root + "x");
     ASSERT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(m_root + "Locked.lcm", unpacked));
     CProjectAttributes attributes;
-    ASSERT_TRUE(attributes.ReadFile(unpacked));
+    ASSERT_TRUE(ReportModelResult(attributes.ReadFile(unpacked)));
     attributes.m_bProtected = 1;
-    ASSERT_TRUE(attributes.WriteFile(unpacked));
+    ASSERT_TRUE(ReportModelResult(attributes.WriteFile(unpacked)));
     ASSERT_TRUE(CLedger::CreateSingleFormatFile(unpacked, m_root + "Locked.lcm"));
 
     int transfers = 0;

@@ -57,5 +57,5 @@ public:
     }
     void ResetRebuildIndexes() override {}
     bool LoadOptionCardLibrary() override { return false; }
-    bool LoadImagePlcs(const uint8_t*, const std::string&) override { return true; }
+    ModelResult LoadImagePlcs(const uint8_t*, const std::string&) override { return {}; }
 };

@@ -1,5 +1,6 @@
 #include "PlcSelection.h"
 
+#include "ModelMessages.h"
 #include "PlcDetailsList.h"
 
 CPlcDetailsList* NewPlcSet() {
@@ -11,5 +12,5 @@ void DeletePlcSet(CPlcDetailsList* plcs) {
 }
 
 bool LoadPlcSet(CPlcDetailsList* plcs, uint8_t mfg1, uint8_t model1, uint8_t mfg2, uint8_t model2) {
-    return plcs->LoadPlcs(mfg1, model1, mfg2, model2);
+    return ReportModelResult(plcs->LoadPlcs(mfg1, model1, mfg2, model2)).Ok();
 }

@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     g_strTempFolder = fuzz::Folder() + "/";
-    fuzz::Check(BackupProjectToZip(project + name + ".grq", "work.lcm"),
+    fuzz::Check(BackupProjectToZip(project + name + ".grq", "work.lcm").Ok(),
                 "backup: readable project files were not all kept");
     std::vector<Entry> entries;
     fuzz::Check(ReadArchive(BackupArchivePath("work.lcm"), entries),

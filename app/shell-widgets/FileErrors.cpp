@@ -1,13 +1,12 @@
 #include "FileErrors.h"
 
-#include "FileUtil.h"
 #include "Messages.h"
+#include "ModelMessages.h"
 #include "ShellStrings.h"
 
 void ReportFileError(const std::string& path, int error)
 {
-    ErrorMessageBox(IDS_FILE_ACCESS_ERROR, MB_OK | MB_ICONERROR, PathToText(path),
-                    FileErrorReason(error));
+    ShowModelMessage(FileAccessMessage(path, error));
 }
 
 void ReportFileError(const std::string& path, const std::string& reason)
@@ -17,5 +16,5 @@ void ReportFileError(const std::string& path, const std::string& reason)
 
 void ReportFileTooShort(const std::string& path)
 {
-    ErrorMessageBox(IDS_FILE_TOO_SHORT, MB_OK | MB_ICONERROR, PathToText(path));
+    ShowModelMessage(FileTooShortMessage(path));
 }
