@@ -149,7 +149,7 @@ function(lumicade_pch_host kind out)
         # Qt Test's definitions name the folders of the target that links it: here those of
         # tests/, where every test executable is made.
         find_package(GTest REQUIRED)
-        target_link_libraries(${host} PRIVATE GTest::gtest GTest::gmock)
+        target_link_libraries(${host} PRIVATE GTest::gtest GTest::gmock Qt6::Network)
         target_include_directories(${host} SYSTEM PRIVATE
             $<TARGET_PROPERTY:Qt6::Test,INTERFACE_INCLUDE_DIRECTORIES>)
         target_compile_definitions(${host} PRIVATE QT_TESTLIB_LIB
