@@ -20,19 +20,21 @@ ModelMessage FileTooShortMessage(const std::string& path)
 
 namespace {
 
-void TellDroppedReport(const ModelResult& dropped)
+// A report dropped untold is a fault of its caller: the program stops there with the report's
+// text, so that a test run reaching the caller fails on it.
+[[noreturn]] void StopAtDroppedReport(const ModelResult& dropped)
 {
-    const std::vector<ModelMessage>& messages = dropped.Messages();
-    std::fprintf(stderr,
-                 "A model report was dropped without being shown: its first message is string %u "
-                 "(\"%s\").\n",
-                 messages.front().stringId,
-                 LoadFormattedStringArgs(messages.front().stringId, messages.front().args).c_str());
+    std::fprintf(stderr, "A model report was dropped without being shown:\n");
+    for (const ModelMessage& message : dropped.Messages())
+        std::fprintf(stderr, "  string %u: \"%s\"\n", message.stringId,
+                     LoadFormattedStringArgs(message.stringId, message.args).c_str());
+    std::fflush(stderr);
+    std::abort();
 }
 
 DroppedModelReportHandler& DroppedReportHandler()
 {
-    static DroppedModelReportHandler handler = &TellDroppedReport;
+    static DroppedModelReportHandler handler = &StopAtDroppedReport;
     return handler;
 }
 
@@ -40,12 +42,12 @@ DroppedModelReportHandler& DroppedReportHandler()
 
 void SetDroppedModelReportHandlerForTests(DroppedModelReportHandler handler)
 {
-    DroppedReportHandler() = handler ? handler : &TellDroppedReport;
+    DroppedReportHandler() = handler ? handler : &StopAtDroppedReport;
 }
 
 void ModelResult::CheckSettled() const
 {
-#ifndef NDEBUG
+#if !defined(NDEBUG) || defined(LUMICADE_TEST_SEAMS)
     // Only the last copy speaks for the report; the check runs once.
     if (m_unsettled && *m_unsettled && m_unsettled.use_count() == 1 && !m_messages.empty()) {
         *m_unsettled = false;

@@ -1,5 +1,6 @@
 #include "ExpressionTags.h"
 #include "ExpressionTestSupport.h"
+#include "ModelStrings.h"
 #include "ScriptedPrompter.h"
 #include "TagDatabase.h"
 #include "TagFixtures.h"
@@ -47,10 +48,12 @@ TEST_F(ExpressionTags, CompileExpressionFillsTheMarqueeWords) {
     EXPECT_EQ(tag->compiledCode[2], 0x86A0);
     EXPECT_EQ(tag->compiledCode[3], 0);
 
-    // A token that cannot be encoded leaves the compiled form alone.
-    ScriptedPrompter prompter;
+    // A token that cannot be encoded leaves the compiled form alone, and the report says why.
     tag->tokens.emplace_back(41);
-    EXPECT_FALSE(tag->CompileExpression());
+    const ModelResult unknownToken = tag->CompileExpression();
+    EXPECT_FALSE(unknownToken);
+    ASSERT_EQ(unknownToken.Messages().size(), 1u);
+    EXPECT_EQ(unknownToken.Messages()[0].stringId, unsigned(IDS_EXPR_UNKNOWN_TOKEN));
     EXPECT_EQ(tag->compiledLength, 8);
 }
 

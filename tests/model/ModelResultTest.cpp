@@ -200,7 +200,7 @@ ModelResult OneMessageReport() { return ModelResult(MakeModelMessage(IDS_FILE_TO
 } // namespace
 
 // A report that holds messages is told, set aside or handed on to another report; the last
-// copy of one dropped with its messages untold is reported (debug builds stop there).
+// copy of one dropped with its messages untold is reported.
 TEST(ModelResult, AReportDroppedWithItsMessagesUntoldIsCaught)
 {
     SetDroppedModelReportHandlerForTests(&CountDroppedReport);
@@ -265,4 +265,16 @@ TEST(ModelResult, AReportDroppedWithItsMessagesUntoldIsCaught)
         EXPECT_EQ(g_droppedReports, c.dropped);
     }
     SetDroppedModelReportHandlerForTests(nullptr);
+}
+
+// Without a test's handler a dropped report stops the program with the report's text, so that
+// the test that reaches it fails.
+TEST(ModelResultDeathTest, ADroppedReportStopsTheProgramWithItsText)
+{
+    EXPECT_DEATH(
+        {
+            ModelResult dropped = OneMessageReport();
+            dropped.Add(MakeModelMessage(IDS_FILE_TOO_SHORT, MB_OK, "second"));
+        },
+        "dropped without being shown.*The file x ends before.*The file second ends before");
 }

@@ -4,6 +4,7 @@
 // plug-in accepts is written back from its bytes, and that text is accepted again with the
 // same bytes.
 #include "FuzzSupport.h"
+#include "InputReport.h"
 #include "PluginHost.h"
 #include "TagAddressCheck.h"
 #include "TagDatabase.h"
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string address(fuzz::Bytes(data + 3, size - 3));
     std::vector<uint8_t> bytes;
     uint32_t ioType = 0;
-    ModelResult report;
+    fuzz::InputReport report;
     if (TagAddressCheck().ValidateAddress(address, dataType, &bytes, &ioType, addressType, 2, 1, false,
                                           report) != ADDRESS_VALID)
         return 0;

@@ -2,6 +2,7 @@
 // plug-ins loaded as the program does): what is read is saved, and the saved file reads back
 // and saves to the same bytes.
 #include "FuzzSupport.h"
+#include "InputReport.h"
 #include "PluginHost.h"
 #include "TagFile.h"
 #include "TagDatabase.h"
@@ -14,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!host.Select(0, 1))
         fuzz::Finding("tag file: the PLCs cannot be selected");
     ResetTagServiceGlobals();
-    ModelResult report;
+    fuzz::InputReport report;
     if (!TagFile().LoadTagDatabase(fuzz::WriteFile("in.mtd", fuzz::Bytes(data, size)), false, nullptr,
                                    report))
         return 0;

@@ -3,6 +3,7 @@
 // plug-in) among the plug-ins, the rest is the image; the read's check of a reply sees it
 // first.
 #include "FuzzSupport.h"
+#include "InputReport.h"
 #include "PluginHost.h"
 #include "TagFile.h"
 #include "TagDatabase.h"
@@ -23,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                               uint8_t(two ? host.Model(second) : 0)};
     // The read's check of the reply walks the same records with the image's own sizes.
     (void)IsWholeMarqueeTagImage(std::vector<uint8_t>(data + 2, data + size));
-    ModelResult report;
+    fuzz::InputReport report;
     TagFile().LoadTagDatabase(fuzz::WriteFile("in.$ap", fuzz::Bytes(data + 2, size - 2)), true, codes,
                               report);
     host.Forget();
