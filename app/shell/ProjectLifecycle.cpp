@@ -190,7 +190,9 @@ std::string LumicadeApp::WriteProjectFiles() {
         if (!ok && failed.empty())
             failed = file;
     };
-    note(ReportModelResult(TagFile().SaveProjectTagDatabase(m_project.Changes().TagsModified())).Ok(),
+    // Files that hold what the save writes already are left as they are (no write, no flush).
+    note(ReportModelResult(
+             TagFile().SaveProjectTagDatabase(m_project.Changes().TagsModified(), true)).Ok(),
          GetProjectFilePath(g_strProjectPath, PFK_MTD));
     note(SaveMessageLists(), GetProjectFilePath(g_strProjectPath, PFK_MAD));
     note(SaveAttributes(false), g_strProjectPath);

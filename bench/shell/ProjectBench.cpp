@@ -1,5 +1,6 @@
 // A full-size project (65,000 messages, 30,000 tags of the Dogwood plug-in) saved and opened
-// through the application's lifecycle, against writing and reading the same files raw; and the
+// through the application's lifecycle, against writing and reading the same files raw; saved
+// from the main window as File > Save Project saves it; and the
 // windows that a user waits for on it (the Add/Edit Message sheet on its last message, the Tag
 // Database) against a bare table view of the same row count.
 #include "AppGlobals.h"
@@ -7,6 +8,8 @@
 #include "BenchProject.h"
 #include "ComboAdapters.h"
 #include "FileUtil.h"
+#include "CommandIds.h"
+#include "MainFrame.h"
 #include "MainView.h"
 #include "MessageTagLinks.h"
 #include "LumicadeApp.h"
@@ -17,6 +20,7 @@
 #include "PlcTagServices.h"
 #include "QtBenchMain.h"
 #include "MessageSheet.h"
+#include "SplashWindow.h"
 #include "StandInStartDialog.h"
 #include "TagDatabase.h"
 #include "TagDatabaseDialog.h"
@@ -157,6 +161,32 @@ bool OpenedFromFiles(Setup& s) {
         opened = PrepareStartChoice(s.lcm, "", choice) && theApp.OpenStartChoice(choice);
     }
     return opened;
+}
+
+// File > Save Project as the program runs it: the main window shown over the project opened
+// from its files, the menu command run, and the window work that the save leaves queued (the
+// main window painted again once the progress window has gone) done before the next save.
+void BM_SaveProjectFromMainWindow(benchmark::State& state) {
+    Setup& s = TheSetup();
+    if (!OpenedFromFiles(s)) {
+        state.SkipWithError("the project could not be opened");
+        return;
+    }
+    SplashWindow::Enable(false); // no splash, so no start dialog after it
+    std::unique_ptr<CMainFrame> frame(CreateMainFrame());
+    frame->resize(1280, 760);
+    frame->show();
+    theApp.RefreshViews(false);
+    QApplication::processEvents();
+    for (auto _ : state) {
+        frame->OnCommand(ID_FILE_SAVE_PROJECT);
+        QApplication::processEvents();
+    }
+    state.counters["saved"] = theApp.Project().Changes().Any() ? 0 : 1;
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.totalBytes));
+    theApp.SetMainWindow(nullptr, {});
+    frame.reset();
+    SplashWindow::Enable(true);
 }
 
 // The least a table of `rows` rows costs: a view over a model of one text column, shown and
@@ -325,6 +355,7 @@ void BM_RawRemoveSameBytes(benchmark::State& state) {
 
 BENCHMARK(BM_RawWriteSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProjectFromMainWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawReadSameBytes)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CloseProject)->Unit(benchmark::kMillisecond);

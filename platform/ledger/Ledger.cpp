@@ -203,7 +203,9 @@ bool CLedger::CreateSingleFormatFile(std::string projectPath, std::string single
     pack[12] = static_cast<char>(count & 0xFF);
     pack[13] = static_cast<char>(count >> 8);
 
-    if (!WriteFileAtomic(singleFilePath, pack)) {
+    // A project saved again without a change packs to the very bytes on disk: the file is left
+    // as it is rather than written and flushed again.
+    if (!WriteFileAtomicUnlessSame(singleFilePath, std::vector<uint8_t>(pack.begin(), pack.end()))) {
         ReportError("Unable to write the project file", singleFilePath, errno);
         return false;
     }

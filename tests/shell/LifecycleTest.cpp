@@ -90,8 +90,29 @@ TEST_F(ShellTest, CreateSaveCloseAndReopenGiveBackTheSameBytes) {
     EXPECT_EQ(theApp.Project().Messages().GetCount(), 3);
     EXPECT_EQ(theApp.Project().PowerUpMessages().GetCount(), 1);
     EXPECT_EQ(theApp.Project().Messages().GetByNumber(12).activeLine.text, "line 12");
+    // Saved again unchanged, the packed file and the working files are left as they are (the
+    // same file, not a copy renamed over it); a change is written.
+    const auto fileId = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const std::string files[] = {lcm, GetProjectFilePath(g_strProjectPath, PFK_MAD),
+                                 GetProjectFilePath(g_strProjectPath, PFK_MMD),
+                                 GetProjectFilePath(g_strProjectPath, PFK_MTD)};
+    std::vector<ino_t> before;
+    for (const std::string& f : files)
+        before.push_back(fileId(f));
     ASSERT_TRUE(theApp.SaveProject());
     EXPECT_EQ(FileText(lcm), saved) << "an unchanged project saves to the same bytes";
+    for (size_t i = 0; i < std::size(files); ++i)
+        EXPECT_EQ(fileId(files[i]), before[i]) << files[i] << " was written again";
+    theApp.Project().Messages().Add(TestMessage(20));
+    theApp.Project().Changes().SetMessagesModified();
+    ASSERT_TRUE(theApp.SaveProject());
+    EXPECT_NE(FileText(lcm), saved);
+    EXPECT_NE(fileId(lcm), before[0]) << "a changed project is written";
+    EXPECT_EQ(Unpacked(lcm, m_root + "unpacked/", ".mad"),
+              FileText(GetProjectFilePath(g_strProjectPath, PFK_MAD)));
 }
 
 TEST_F(ShellTest, CloseAnswersDecideWhatSurvives) {
