@@ -22,7 +22,11 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include <QDeadlineTimer>
+#include <QHelpContentModel>
+#include <QHelpIndexModel>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -88,7 +92,13 @@ HelpWindow* HelpWindow::Instance(const QString& helpFile) {
             return nullptr;
         }
         g_window = new HelpWindow(engine, folder);
+        // The window goes before the application does, on every way out (a program that ends
+        // without its event loop too): its engine stops the threads that read the collection.
         QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+            delete g_window;
+            g_window = nullptr;
+        });
+        qAddPostRoutine([] {
             delete g_window;
             g_window = nullptr;
         });
@@ -131,30 +141,18 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& folder)
                     Open(documents.first().url);
             });
 
-    // Full-text search.
-    QHelpSearchEngine* search = engine->searchEngine();
-    auto* searchPage = new QWidget;
-    auto* searchLayout = new QVBoxLayout(searchPage);
+    // Full-text search. Its engine is made when the search is first used: once it exists, the
+    // engine indexes every registered page on a thread of its own, which must not be left
+    // running when the program ends.
+    m_searchPage = new QWidget;
+    auto* searchLayout = new QVBoxLayout(m_searchPage);
     searchLayout->setContentsMargins(4, 4, 4, 4);
-    QHelpSearchQueryWidget* query = search->queryWidget();
-    query->setObjectName("helpSearchQuery");
-    QHelpSearchResultWidget* results = search->resultWidget();
-    results->setObjectName("helpSearchResults");
-    searchLayout->addWidget(query);
-    searchLayout->addWidget(results, 1);
-    connect(query, &QHelpSearchQueryWidget::search, this, &HelpWindow::ShowSearchResults);
-    // A search asked for while the pages are still being indexed runs again once they are.
-    connect(search, &QHelpSearchEngine::indexingFinished, this, [this, query] {
-        if (!query->searchInput().isEmpty())
-            ShowSearchResults();
-    });
-    connect(results, &QHelpSearchResultWidget::requestShowLink, this, &HelpWindow::Open);
 
     m_tabs = new QTabWidget;
     m_tabs->setObjectName("helpTabs");
     m_tabs->addTab(contents, "Contents");
     m_tabs->addTab(indexPage, "Index");
-    m_tabs->addTab(searchPage, "Search");
+    m_tabs->addTab(m_searchPage, "Search");
     // The pages are indexed for the full-text search when the search is first used.
     connect(m_tabs, &QTabWidget::currentChanged, this, [this](int tab) {
         if (tab == kSearchTab)
@@ -202,8 +200,17 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& folder)
 }
 
 HelpWindow::~HelpWindow() {
+    WaitForModels();
     if (g_window == this)
         g_window = nullptr;
+}
+
+void HelpWindow::WaitForModels() const {
+    QDeadlineTimer deadline(10000);
+    while ((m_engine->contentModel()->isCreatingContents() ||
+            m_engine->indexModel()->isCreatingIndex()) &&
+           !deadline.hasExpired())
+        QThread::msleep(5);
 }
 
 bool HelpWindow::Register(const QString& helpFile) {
@@ -216,7 +223,9 @@ bool HelpWindow::Register(const QString& helpFile) {
             return true;
         m_engine->unregisterDocumentation(space);
     }
-    if (!m_engine->registerDocumentation(path) || !m_engine->setupData())
+    const bool registered = m_engine->registerDocumentation(path) && m_engine->setupData();
+    WaitForModels();
+    if (!registered)
         return false;
     m_indexed = false;
     if (m_tabs->currentIndex() == kSearchTab)
@@ -262,10 +271,32 @@ void HelpWindow::Open(const QUrl& page) {
         m_browser->setSource(page);
 }
 
+void HelpWindow::BuildSearch() {
+    QHelpSearchEngine* search = m_engine->searchEngine();
+    auto* searchLayout = static_cast<QVBoxLayout*>(m_searchPage->layout());
+    QHelpSearchQueryWidget* query = search->queryWidget();
+    query->setObjectName("helpSearchQuery");
+    QHelpSearchResultWidget* results = search->resultWidget();
+    results->setObjectName("helpSearchResults");
+    searchLayout->addWidget(query);
+    searchLayout->addWidget(results, 1);
+    connect(query, &QHelpSearchQueryWidget::search, this, &HelpWindow::ShowSearchResults);
+    // A search asked for while the pages are still being indexed runs again once they are.
+    connect(search, &QHelpSearchEngine::indexingFinished, this, [this, query] {
+        if (!query->searchInput().isEmpty())
+            ShowSearchResults();
+    });
+    connect(results, &QHelpSearchResultWidget::requestShowLink, this, &HelpWindow::Open);
+}
+
 void HelpWindow::IndexForSearch() {
     if (m_indexed)
         return;
     m_indexed = true;
+    if (!m_searchBuilt) {
+        m_searchBuilt = true;
+        BuildSearch();
+    }
     m_engine->searchEngine()->scheduleIndexDocumentation();
 }
 

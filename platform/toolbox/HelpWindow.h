@@ -36,9 +36,14 @@ private:
     HelpWindow(QHelpEngine* engine, const QString& folder);
     ~HelpWindow() override;
     bool Register(const QString& helpFile);
+    // Waits until the threads that build the contents and the index are done, so that none
+    // still reads the collection when the program ends.
+    void WaitForModels() const;
     void Open(const QUrl& page);
     void ShowSearchResults();
     void IndexForSearch();
+    // Makes the search engine and its widgets on the Search page.
+    void BuildSearch();
 
     static constexpr int kSearchTab = 2;
 
@@ -46,5 +51,7 @@ private:
     QString m_folder; // the per-process folder of the collection and its search index
     HelpBrowser* m_browser = nullptr;
     QTabWidget* m_tabs = nullptr;
+    QWidget* m_searchPage = nullptr;
+    bool m_searchBuilt = false; // the search engine and its widgets are made
     bool m_indexed = false; // the registered pages are indexed for the search
 };

@@ -306,7 +306,8 @@ TEST_F(NonLatinPathsTest, SavingAProjectThroughALinkKeepsTheLink) {
     EXPECT_EQ(theApp.Project().Messages().GetCount(), 1);
     for (const char* folder : {"", "réel/"})
         for (const auto& e : fs::directory_iterator(m_folder + folder))
-            EXPECT_FALSE(e.is_regular_file() && e.path().filename().string().find(".lcm.") !=
-                                                    std::string::npos)
+            // The open project's own lock stands beside it; nothing else is left.
+            EXPECT_FALSE(e.is_regular_file() && e.path().extension() != ".lock" &&
+                         e.path().filename().string().find(".lcm.") != std::string::npos)
                 << e.path();
 }

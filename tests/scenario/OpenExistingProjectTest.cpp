@@ -9,6 +9,7 @@
 #include "CommandAction.h"
 #include "CommandIds.h"
 #include "FileUtil.h"
+#include "Codepage.h"
 #include "LumicadeApp.h"
 #include "StartDialog.h"
 #include "JourneyKit.h"
@@ -316,7 +317,7 @@ TEST(ProjectOpenElsewhere, OpensReadOnlyAndKeepsTheEditOnlyInACopy) {
     LockHolderProcess otherCopy(ProjectLock::LockPath(lcm));
     ASSERT_TRUE(otherCopy.Holds());
     const std::string question =
-        LoadFormattedString(IDS_PROJECT_OPEN_ELSEWHERE, lcm, int(otherCopy.Pid()),
+        LoadFormattedString(IDS_PROJECT_OPEN_ELSEWHERE, PathToText(lcm), int(otherCopy.Pid()),
                             QSysInfo::machineHostName().toStdString());
 
     ScriptedPrompter prompter;
@@ -342,7 +343,7 @@ TEST(ProjectOpenElsewhere, OpensReadOnlyAndKeepsTheEditOnlyInACopy) {
     CommandAction(frame, ID_FILE_SAVE_PROJECT)->trigger();
     EXPECT_FALSE(theApp.LastSaveSucceeded());
     EXPECT_EQ(prompter.Texts(),
-              std::vector<std::string>{LoadFormattedString(IDS_PROJECT_READ_ONLY_SAVE, lcm)});
+              std::vector<std::string>{LoadFormattedString(IDS_PROJECT_READ_ONLY_SAVE, PathToText(lcm))});
     EXPECT_EQ(FileText(lcm), packed);
 
     // File > Copy Project As: the edit goes into the copy.

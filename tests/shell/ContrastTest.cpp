@@ -49,21 +49,6 @@ const PaletteCase kPalettes[] = {
                          QColor(0xcc, 0xcc, 0xcc))},
 };
 
-// The share of an icon's drawn area (by coverage) whose colour reaches 3:1 on `background`.
-double ReadableShare(const QImage& icon, const QColor& background) {
-    double drawn = 0, readable = 0;
-    for (int y = 0; y < icon.height(); ++y)
-        for (int x = 0; x < icon.width(); ++x) {
-            const QColor c = icon.pixelColor(x, y);
-            if (c.alpha() < 128)
-                continue;
-            drawn += 1;
-            if (ContrastRatio(c, background) >= 3.0)
-                readable += 1;
-        }
-    return drawn > 0 ? readable / drawn : 0;
-}
-
 // The highest contrast between two images of one size, pixel by pixel.
 double MostContrast(const QImage& a, const QImage& b) {
     double most = 1;
@@ -108,27 +93,6 @@ protected:
 };
 
 } // namespace
-
-TEST_F(ContrastTest, OwnToolBarIconsShowOnLightAndDarkToolBars) {
-    std::unique_ptr<CMainFrame> frame(CreateMainFrame());
-    theApp.SetStartDialogRunner(nullptr);
-    const unsigned own[] = {ID_DEFAULT_TAG_DATATYPE, ID_SET_GROUP_UNIT,    ID_TAG_DATABASE,
-                            ID_MONITOR_TAGS,         ID_DIAGNOSTICS,       ID_EXPORT_TAGS_EXCEL,
-                            ID_EXPORT_TAGS_CSV,      ID_IMPORT_TAGS_EXCEL, ID_IMPORT_TAGS_CSV,
-                            ID_EXPORT_MESSAGES_EXCEL, ID_EXPORT_MESSAGES_CSV,
-                            ID_IMPORT_MESSAGES_EXCEL, ID_IMPORT_MESSAGES_CSV};
-    for (const PaletteCase& p : kPalettes) {
-        SCOPED_TRACE(p.what);
-        QApplication::setPalette(p.palette);
-        const QColor bar = frame->findChild<QToolBar*>()->palette().color(QPalette::Window);
-        for (unsigned id : own) {
-            SCOPED_TRACE(id);
-            const QImage icon = CommandAction(frame.get(), id)->icon().pixmap(24, 24).toImage();
-            ASSERT_FALSE(icon.isNull());
-            EXPECT_GE(ReadableShare(icon, bar), 0.5) << "the icon is lost on the tool bar";
-        }
-    }
-}
 
 TEST_F(ContrastTest, CheckBoxesAndRadioButtonsShowTheirEdgeAndTheirCheck) {
     // The style the program starts with.

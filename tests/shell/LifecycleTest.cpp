@@ -538,7 +538,9 @@ TEST_F(ProjectLockTest, AProjectOpenElsewhereOpensReadOnlyOrNotAtAll) {
     prompts.Clear();
     prompts.Answer(IDYES);
     ASSERT_TRUE(Open(lcm));
-    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{question});
+    // The question comes first; what the open itself tells of the project follows it.
+    ASSERT_FALSE(prompts.Texts().empty());
+    EXPECT_EQ(prompts.Texts().front(), question);
     EXPECT_TRUE(theApp.IsProjectReadOnly());
     EXPECT_EQ(theApp.WindowTitle(),
               std::string("Lumicade ") + GetProductVersion() + " - [" + lcm + "] (Read-Only)");
@@ -576,7 +578,8 @@ TEST_F(ProjectLockTest, AProjectOpenElsewhereOpensReadOnlyOrNotAtAll) {
     other.Vanish();
     prompts.Clear();
     ASSERT_TRUE(Open(lcm));
-    EXPECT_TRUE(prompts.Texts().empty());
+    for (const std::string& told : prompts.Texts())
+        EXPECT_EQ(told.find("another copy"), std::string::npos) << told;
     EXPECT_FALSE(theApp.IsProjectReadOnly());
     theApp.Project().Messages().Add(TestMessage(3));
     EXPECT_TRUE(theApp.SaveProject());
