@@ -18,8 +18,7 @@ TOOLBOX_API void MakeFixedSize(QDialog* dialog);
 // Shows a modeless window of an owner (a PLC Details window) at its fixed size beside the
 // owner, so that it covers none of the owner's controls: at the owner's right, else at its
 // left, and always inside the available area of the owner's screen (over the owner only when
-// the screen is too narrow for both side by side), and clear of the owner's control that has
-// the focus (the button that opened it) wherever the screen has room for that.
+// the screen is too narrow for both side by side).
 TOOLBOX_API void ShowBesideOwner(QDialog* window, QWidget* owner);
 // The same place for a PLC Details window that runs modally: call it before exec().
 TOOLBOX_API void PlaceBesideOwner(QDialog* window, QWidget* owner);
