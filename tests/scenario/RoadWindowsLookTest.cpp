@@ -174,7 +174,7 @@ TEST(RoadWindowsLook, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
     // Select PLC, the plug-in's settings dialog and its Add PLC Details.
     script.When<CSelectPLC>("Select PLC", [](CSelectPLC* select) {
         Shot("select-plc");
-        QPushButton* setup = select->Picker(1)->m_comSetup;
+        auto* setup = Child<QPushButton>(select->Picker(1), "1012");
         WhenShown(ModalAbove(select), [select, setup](QWidget* settings) {
             Shot("plugin");
             ExpectClearOf(settings, select, setup, "the plug-in's settings dialog");
