@@ -135,6 +135,9 @@ void MainView::Layout() {
     const int top = totalsTop + totalsHeight + totalsHeight / 2;
     const int inset = 20;
     const int space = std::max(0, height() - top - margin);
+    // The rows' room is measured at the width the list gets: its columns fit that width, so no
+    // horizontal scroll bar takes room of its own.
+    m_powerUp->resize(std::max(0, width() - 2 * margin - 2 * inset), m_powerUp->height());
     const int powerUpRows = std::max(2, m_powerUp->model() ? m_powerUp->model()->rowCount() : 0);
     const int powerUpHeight = std::min(m_powerUp->HeightForRows(powerUpRows) + 2 * inset,
                                        static_cast<int>(space * 0.35));

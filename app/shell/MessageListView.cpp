@@ -20,6 +20,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -99,6 +100,24 @@ void MessageListView::StoreColumnWidth(int column, int width) {
         widths[column] = width;
 }
 
+namespace {
+
+// The largest cap in [0, high] at which `sumAt` (which grows with the cap) keeps within `room`;
+// 0 when none does.
+int LargestCapWithin(long long room, int high, const std::function<long long(int)>& sumAt) {
+    int low = 0;
+    while (low < high) {
+        const int cap = (low + high + 1) / 2;
+        if (sumAt(cap) <= room)
+            low = cap;
+        else
+            high = cap - 1;
+    }
+    return low;
+}
+
+} // namespace
+
 void MessageListView::ApplyColumnWidths(bool measure) {
     m_applyingWidths = true;
     const bool newModel = IsNewModelDevice();
@@ -109,20 +128,35 @@ void MessageListView::ApplyColumnWidths(bool measure) {
     const int columns = MessageColumnCount(m_kind);
     if (measure || static_cast<int>(m_contentWidths.size()) != columns)
         m_contentWidths.assign(static_cast<size_t>(columns), 0);
-    std::vector<int> least(static_cast<size_t>(columns), 0), wanted = least;
-    int room = viewport()->width();
+    const int sorted = ColumnForSortKey(m_kind, List().GetSortKey(), m_sortColumn);
+    // Per column: the width its heading needs whole (with the sort arrow on the sorted
+    // column), the width of what it holds, the least a heading is cut to.
+    std::vector<int> heading(static_cast<size_t>(columns), 0), holds = heading, least = heading;
+    long long room = viewport()->width();
     std::vector<int> fitted;
+    const QFontMetrics headingFont = horizontalHeader()->fontMetrics();
     for (int c = 0; c < columns; ++c) {
         if (c == optional && !optionalShown) {
             setColumnHidden(c, true); // the user cannot drag a hidden column open
             continue;
         }
         setColumnHidden(c, false);
-        // A column is never narrower than its heading (with room for the sort arrow).
-        const QString heading = m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        int& atLeast = least[static_cast<size_t>(c)];
-        atLeast = horizontalHeader()->fontMetrics().horizontalAdvance(heading) + 24;
-        // Columns of fixed words show them whole.
+        const size_t i = static_cast<size_t>(c);
+        const QString text = m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        heading[i] = headingFont.horizontalAdvance(text) + (c == sorted ? 36 : 16);
+        least[i] = std::min(heading[i], headingFont.horizontalAdvance(text.left(3)) +
+                                            headingFont.horizontalAdvance(QChar(0x2026)) + 16);
+        if (widths[c] > 0) {
+            // The user's width.
+            setColumnWidth(c, std::max(widths[c], least[i]));
+            room -= columnWidth(c);
+            continue;
+        }
+        int& measured = m_contentWidths[i];
+        if (measure)
+            measured = m_model->rowCount() > 0 ? sizeHintForColumn(c) : 0;
+        holds[i] = measured;
+        // Columns of fixed words show each of them whole.
         if (m_kind == 0 && (c == 4 || c == 5)) {
             int widest = 0;
             if (c == 4) {
@@ -137,51 +171,43 @@ void MessageListView::ApplyColumnWidths(bool measure) {
                     widest = std::max(
                         widest, fontMetrics().horizontalAdvance(g_TagDataTypeNames[2 * type]));
             }
-            atLeast = std::max(atLeast, widest + 12);
+            holds[i] = std::max(holds[i], widest + 12);
         }
-        if (widths[c] > 0) {
-            // The user's width.
-            wanted[static_cast<size_t>(c)] = std::max(widths[c], atLeast);
-            room -= wanted[static_cast<size_t>(c)];
-            continue;
-        }
-        int& holds = m_contentWidths[static_cast<size_t>(c)];
-        if (measure)
-            holds = m_model->rowCount() > 0 ? sizeHintForColumn(c) : 0;
-        wanted[static_cast<size_t>(c)] = std::max(atLeast, holds);
         fitted.push_back(c);
     }
-    // Where the columns sized by what they hold do not fit, the widest give way to one width
-    // that makes them fit, never below their least.
-    long long total = 0;
+    // What the columns hold goes first: each column is as wide as its heading and what it
+    // holds. Where that is wider than the list, the headings wider than what their columns
+    // hold are cut (the widest first, to one cap) down to their least; where that is still
+    // too wide, what the columns hold is cut the same way.
+    auto sum = [&fitted](const std::function<int(size_t)>& width) {
+        long long total = 0;
+        for (int c : fitted)
+            total += width(static_cast<size_t>(c));
+        return total;
+    };
+    int widest = 0;
     for (int c : fitted)
-        total += wanted[static_cast<size_t>(c)];
-    if (total > room && !fitted.empty()) {
-        int low = 0, high = 0;
-        for (int c : fitted)
-            high = std::max(high, wanted[static_cast<size_t>(c)]);
-        auto sumAt = [&](int cap) {
-            long long sum = 0;
-            for (int c : fitted)
-                sum += std::max(least[static_cast<size_t>(c)],
-                                std::min(wanted[static_cast<size_t>(c)], cap));
-            return sum;
+        widest = std::max({widest, heading[static_cast<size_t>(c)], holds[static_cast<size_t>(c)]});
+    const auto headingsCut = [&](int cap) {
+        return [&, cap](size_t i) {
+            return std::max({holds[i], least[i], std::min(heading[i], cap)});
         };
-        while (low < high) {
-            const int cap = (low + high + 1) / 2;
-            if (sumAt(cap) <= room)
-                low = cap;
-            else
-                high = cap - 1;
-        }
-        for (int c : fitted)
-            wanted[static_cast<size_t>(c)] =
-                std::max(least[static_cast<size_t>(c)],
-                         std::min(wanted[static_cast<size_t>(c)], low));
+    };
+    const auto holdingsCut = [&](int cap) {
+        return [&, cap](size_t i) { return std::max(least[i], std::min(holds[i], cap)); };
+    };
+    std::function<int(size_t)> width = headingsCut(widest);
+    if (sum(width) > room) {
+        const int cap = LargestCapWithin(room, widest, [&](int k) { return sum(headingsCut(k)); });
+        width = headingsCut(cap);
+        if (sum(width) > room)
+            width = holdingsCut(
+                LargestCapWithin(room, widest, [&](int k) { return sum(holdingsCut(k)); }));
     }
-    for (int c = 0; c < columns; ++c)
-        if (!isColumnHidden(c))
-            setColumnWidth(c, wanted[static_cast<size_t>(c)]);
+    for (int c : fitted)
+        setColumnWidth(c, width(static_cast<size_t>(c)));
+    m_leastColumnsWidth =
+        static_cast<int>(viewport()->width() - room + sum([&](size_t i) { return least[i]; }));
     // The last column takes what room is left, so no empty band shows at the right.
     horizontalHeader()->setStretchLastSection(true);
     m_applyingWidths = false;
@@ -190,15 +216,27 @@ void MessageListView::ApplyColumnWidths(bool measure) {
 int MessageListView::HeightForRows(int rows) const {
     int height = 2 * frameWidth() + horizontalHeader()->sizeHint().height() +
                  rows * verticalHeader()->defaultSectionSize();
-    if (horizontalHeader()->length() > viewport()->width())
+    // The columns fit the list's width unless even their least widths do not: only then does
+    // the horizontal scroll bar show. Judged by the list's width as it is now set, which a
+    // window laying out the list knows before the list shows.
+    int shownWidth = width() - 2 * frameWidth();
+    if (verticalScrollBar()->isVisible())
+        shownWidth -= verticalScrollBar()->width();
+    if (m_leastColumnsWidth > shownWidth)
         height += horizontalScrollBar()->sizeHint().height();
     return height;
 }
 
-void MessageListView::resizeEvent(QResizeEvent* event) {
-    QTableView::resizeEvent(event);
-    if (m_model && event->size().width() != event->oldSize().width())
-        ApplyColumnWidths(false);
+bool MessageListView::viewportEvent(QEvent* event) {
+    const bool handled = QTableView::viewportEvent(event);
+    // The columns fit the width the rows are shown in: the list's own, less a vertical scroll
+    // bar that comes or goes with the rows.
+    if (event->type() == QEvent::Resize && m_model) {
+        const auto* resize = static_cast<QResizeEvent*>(event);
+        if (resize->size().width() != resize->oldSize().width())
+            ApplyColumnWidths(false);
+    }
+    return handled;
 }
 
 void MessageListView::FillRows() {

@@ -90,13 +90,14 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void OnHeaderClicked(int column);
     void UpdateSortIndicator();
-    // Gives each column its width: the one the user dragged it to, else the width of what it
-    // holds (measured again with `measure`), the widest of those giving way so that all
+    // Gives each column its width: the one the user dragged it to, else the width of its
+    // heading and of what it holds (measured again with `measure`); where the list is too
+    // narrow for those, the headings are cut first, then what the columns hold, so that all
     // columns fit the list's width.
     void ApplyColumnWidths(bool measure = true);
     void StoreColumnWidth(int column, int width);
@@ -109,6 +110,8 @@ private:
     COpenProject* m_project = nullptr;
     int m_sortColumn = 0;
     bool m_applyingWidths = false;
-    // The width each column's texts and heading need, as last measured.
+    // The width of what each column holds, as last measured.
     std::vector<int> m_contentWidths;
+    // The least width all columns take: the widths the user dragged and the least of the rest.
+    int m_leastColumnsWidth = 0;
 };

@@ -360,6 +360,8 @@ void StartDialog::BuildControls() {
     connect(m_ok, &QPushButton::clicked, this, &StartDialog::OnOkButton);
     connect(m_help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, kHelpStartDialog); });
     connect(m_clear, &QPushButton::clicked, this, &StartDialog::OnClear);
+    connect(m_projectCombo, &QComboBox::currentTextChanged, this, &StartDialog::UpdateClearButton);
+    connect(m_mapFile, &QLineEdit::textChanged, this, &StartDialog::UpdateClearButton);
     connect(m_exit, &QPushButton::clicked, this, &StartDialog::OnExit);
     m_pPlc1Picker->onModelChanged = [this] { OnPlc1DriverChanged(); };
     m_pPlc1Picker->onComSetup = [this] { EditPlcComSetup(1); };
@@ -458,8 +460,7 @@ void StartDialog::OnOffLine() {
     EnsureProjectFolder();
     theApp.ReleaseProject();
     for (QWidget* w : std::initializer_list<QWidget*>{m_projectGroup, m_locationLabel,
-                                                      m_projectCombo, m_nameLabel, m_browse,
-                                                      m_clear})
+                                                      m_projectCombo, m_nameLabel, m_browse})
         w->setEnabled(true);
     m_strLocation = g_strProjectFolder;
     m_location->setText(PathToQString(m_strLocation));
@@ -467,6 +468,7 @@ void StartDialog::OnOffLine() {
     m_nMode = PROJECT_MODE_OFFLINE;
     theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
     PaintSelectedAction(m_nMode);
+    UpdateClearButton();
     m_projectCombo->setFocus(); // the user names the project next
 }
 
@@ -524,6 +526,12 @@ void StartDialog::EnableProjectControls(bool enable, bool keep) {
 void StartDialog::EnablePlc1Controls(bool enable) {
     m_plc1Group->setEnabled(enable);
     m_pPlc1Picker->EnableControls(enable);
+}
+
+void StartDialog::UpdateClearButton() {
+    m_clear->setEnabled(m_nMode == PROJECT_MODE_OFFLINE &&
+                        (!m_projectCombo->currentText().trimmed().isEmpty() ||
+                         !m_strPlc1Selected.empty() || !m_mapFile->text().isEmpty()));
 }
 
 void StartDialog::EnablePlc1MapFile(bool enable) {
@@ -1025,6 +1033,7 @@ void StartDialog::OnPlc1DriverChanged() {
         ShowModelMessages(CallCreateAtrFileWithDefaultAttributes(work, module));
     EnablePlc1MapFile(plcs.IsThinkNDoPlc(1));
     m_strPlc1Selected = name;
+    UpdateClearButton();
 }
 
 void StartDialog::EditPlcComSetup(int plcIndex) {

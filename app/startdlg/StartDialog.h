@@ -96,6 +96,9 @@ public:
     bool CheckMapFiles();
     void EnablePlc1Controls(bool enable);
     void EnablePlc1MapFile(bool enable);
+    // Clear is enabled OFF-LINE while the dialog holds something to clear: a project name, a
+    // PLC or a map file.
+    void UpdateClearButton();
 
     // ---- Reading the project from the marquee ----
     bool PrepareEthernetCard();

@@ -2,9 +2,10 @@
 
 #include "WindowPlacement.h"
 
+#include <QApplication>
+#include <QBoxLayout>
 #include <QDialog>
 #include <QEvent>
-#include <QBoxLayout>
 #include <QFontMetrics>
 #include <QLayout>
 #include <QScreen>
@@ -75,5 +76,8 @@ void PlaceBesideOwner(QDialog* window, QWidget* owner)
 {
     MakeFixedSize(window);
     window->adjustSize();
-    PlaceBeside(window, owner);
+    // The owner's control that has the focus is the button that opened the window.
+    QWidget* focus = QApplication::focusWidget();
+    const bool opener = focus && owner && focus->window() == owner->window();
+    PlaceBeside(window, owner, opener ? focus : nullptr);
 }

@@ -20,14 +20,13 @@
 #include "StringTable.h"
 
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QIcon>
 #include <QImage>
-#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTest>
 #include <QToolBar>
 
@@ -556,8 +555,7 @@ TEST_F(MainWindowTest, ThePowerUpListTakesTheRoomItsRowsNeed) {
     auto* messages = view->findChild<QGroupBox*>("1005");
     auto* powerUp = view->findChild<QGroupBox*>("1006");
     const int twoRows = view->PowerUpMessages()->HeightForRows(2) + 40;
-    EXPECT_LE(powerUp->height(), twoRows + view->PowerUpMessages()->horizontalScrollBar()->sizeHint().height())
-        << "an empty list takes two rows";
+    EXPECT_EQ(powerUp->height(), twoRows) << "an empty list takes two rows";
     EXPECT_LT(powerUp->height(), view->height() / 5);
     EXPECT_EQ(powerUp->y(), messages->geometry().bottom() + 1 + 10);
     EXPECT_EQ(powerUp->geometry().bottom(), view->height() - 1 - 8);
@@ -601,8 +599,9 @@ TEST_F(MainWindowTest, SplashClosesAndTheStartDialogOpens) {
     SplashWindow::SetPictureForTests(nullptr);
 }
 
-// A project of a few hundred messages in the main window: every column heading fits its
-// column. With LUMICADE_SHOW_SECONDS set the window stays up that long (to look at it); with
+// A project of a few hundred messages in the main window: every column shows what it holds
+// whole and fits the list; the power-up list has room for every heading whole. With
+// LUMICADE_SHOW_SECONDS set the window stays up that long (to look at it); with
 // LUMICADE_KEEP_PROJECT_AS the project is also packed into that file.
 TEST_F(MainWindowTest, SeveralHundredMessagesAreReadable) {
     CMainFrame* frame = MakeFrame();
@@ -640,12 +639,16 @@ TEST_F(MainWindowTest, SeveralHundredMessagesAreReadable) {
     EXPECT_EQ(frame->View()->PowerUpMessages()->model()->rowCount(), 12);
     for (MessageListView* list : {frame->View()->Messages(), frame->View()->PowerUpMessages()}) {
         QHeaderView* header = list->horizontalHeader();
+        EXPECT_LE(header->length(), list->viewport()->width()) << "the last column is clipped";
         for (int c = 0; c < header->count(); ++c) {
             if (header->isSectionHidden(c))
                 continue;
             const QString heading = list->model()->headerData(c, Qt::Horizontal).toString();
-            EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(heading))
-                << heading.toStdString() << " is clipped";
+            EXPECT_GE(header->sectionSize(c), list->sizeHintForColumn(c))
+                << "what " << heading.toStdString() << " holds is cut";
+            if (list == frame->View()->PowerUpMessages())
+                EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(heading))
+                    << heading.toStdString() << " is clipped";
         }
     }
     if (const char* keep = std::getenv("LUMICADE_KEEP_PROJECT_AS")) {
@@ -656,8 +659,12 @@ TEST_F(MainWindowTest, SeveralHundredMessagesAreReadable) {
         QTest::qWait(1000 * std::atoi(seconds));
 }
 
-// An import leaves its first message selected and in sight, not the list's last row.
-TEST_F(MainWindowTest, AnImportShowsItsFirstMessage) {
+// A plant's project in the main window at 1280 px: the list's columns get their width from what
+// they hold once the window has its size (the rows were filled before it had one): a long
+// Active Text is whole while the empty InActive Text column keeps to its heading, and every
+// column fits the list, the last one too. An import of a longer text widens its column again
+// and leaves its first message selected and in sight, not the list's last row.
+TEST_F(MainWindowTest, ColumnsFitWhatTheyHoldAndAnImportShowsItsFirstMessage) {
     CMainFrame* frame = MakeFrame();
     ASSERT_TRUE(Open(m_root + "plant.lcm"));
     AddTag(100, "HYD_OIL_TEMP", DISCRETE);
@@ -674,7 +681,21 @@ TEST_F(MainWindowTest, AnImportShowsItsFirstMessage) {
     frame->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     MessageListView* list = frame->View()->Messages();
-    // The import places messages 120 to 129 through the paste.
+    QHeaderView* header = list->horizontalHeader();
+    const auto textWidth = [list](const std::string& text) {
+        return list->fontMetrics().horizontalAdvance(QString::fromStdString(text));
+    };
+    const auto expectColumnsFit = [&](const std::string& longestText) {
+        EXPECT_GE(header->sectionSize(2), textWidth(longestText)) << "Active Text is cut";
+        EXPECT_LT(header->sectionSize(3), header->sectionSize(2) / 2)
+            << "the empty InActive Text column is as wide";
+        EXPECT_LE(header->length(), list->viewport()->width()) << "the last column is clipped";
+        EXPECT_FALSE(header->isSectionHidden(9));
+    };
+    expectColumnsFit(longest);
+
+    // The import places messages 120 to 129 through the paste; 125 is longer than any before.
+    const std::string imported = "LUBRICATION PRESSURE LOW ON GEARBOX 2 - STOP THE LINE NOW";
     MsgListEditorHooks& hooks = MsgListHooks();
     const auto savedPaste = hooks.pasteMessages;
     hooks.pasteMessages = [](MessageListView& into, std::vector<uint16_t>* placed) {
@@ -687,11 +708,11 @@ TEST_F(MainWindowTest, AnImportShowsItsFirstMessage) {
         return true;
     };
     theApp.SetMessageImporter(
-        [](bool, int, MessageList& copied, const std::function<bool()>& paste) {
+        [&imported](bool, int, MessageList& copied, const std::function<bool()>& paste) {
             for (int n = 129; n >= 120; --n) {
                 Message m = TestMessage(static_cast<uint16_t>(n));
                 m.triggerTag = 100;
-                m.activeLine.SetText("IMPORTED " + std::to_string(n));
+                m.activeLine.SetText(n == 125 ? imported : "IMPORTED " + std::to_string(n));
                 copied.Add(m);
             }
             paste();
@@ -704,6 +725,7 @@ TEST_F(MainWindowTest, AnImportShowsItsFirstMessage) {
     theApp.SetMessageImporter(nullptr);
     hooks.pasteMessages = savedPaste;
     QApplication::processEvents();
+    expectColumnsFit(imported);
     const QModelIndexList selected = list->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(list->NumberAt(selected.front().row()), 120);

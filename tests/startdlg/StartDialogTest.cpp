@@ -98,6 +98,35 @@ TEST_F(StartDialogTest, OpensOffLineAndListsTheProjectsOfTheFolder) {
     EXPECT_FALSE(dlg.m_pPlc1Picker->m_models->isEnabled());
 }
 
+// Clear is enabled only while the dialog holds something to clear: not in the empty dialog,
+// with a typed name or a remembered project, and no more once it has cleared.
+TEST_F(StartDialogTest, ClearNeedsSomethingToClear) {
+    MakeProject("Demo.lcm");
+    ScriptedPrompter prompts;
+    {
+        StartDialog dlg;
+        QPushButton* clear = dlg.findChild<QPushButton*>("1065");
+        ASSERT_NE(clear, nullptr);
+        EXPECT_FALSE(clear->isEnabled()) << "the empty dialog";
+        TypeName(dlg, "plant");
+        EXPECT_TRUE(clear->isEnabled()) << "a typed name";
+        TypeName(dlg, "  ");
+        EXPECT_FALSE(clear->isEnabled()) << "the name taken away again";
+        TypeName(dlg, "plant");
+        dlg.OnOkButton();
+        ASSERT_EQ(dlg.m_nProjectState, PROJECT_CHOICE_NEW);
+        EXPECT_TRUE(clear->isEnabled()) << "a new project and its PLC";
+        dlg.OnClear();
+        EXPECT_FALSE(clear->isEnabled()) << "cleared";
+        dlg.OnOffLine();
+        EXPECT_FALSE(clear->isEnabled()) << "OFF-LINE again, still empty";
+    }
+    theApp.OpenSettings()->setValue(SettingsKeys::kLastProject, "Demo");
+    StartDialog remembered;
+    EXPECT_TRUE(remembered.findChild<QPushButton*>("1065")->isEnabled())
+        << "the remembered project";
+}
+
 // The start dialog hands its link panel its working mode: with two ports the user chooses one
 // there before going ON-LINE.
 TEST_F(StartDialogTest, PortBoxOfTwoPortsCanBeChosen) {

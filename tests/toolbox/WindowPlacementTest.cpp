@@ -1,12 +1,17 @@
 // A window about another one opens beside it, inside the screen.
 #include "WindowPlacement.h"
 
+#include "ResizableDialog.h"
+
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegion>
 #include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -236,6 +241,37 @@ TEST(WindowPlacement, ACommandsDialogsLeaveItsButtonInSight) {
     later.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&later));
     EXPECT_TRUE(later.frameGeometry().intersects(buttonFrame));
+}
+
+// A PLC Details window opened from its owner's Add / Edit button, where it cannot miss all of
+// the owner's controls (an owner that fills the screen, an edit field over most of it): it
+// leaves the button that opened it in sight, though that covers more of the edit field.
+TEST(WindowPlacement, AWindowBesideItsOwnerLeavesTheButtonThatOpenedItInSight) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog owner;
+    owner.setGeometry(area);
+    auto* field = new QLineEdit(&owner);
+    field->setGeometry(0, 0, area.width() - 100, area.height());
+    auto* addEdit = new QPushButton("Add / Edit", &owner);
+    addEdit->setGeometry(area.width() - 90, area.height() / 2 - 10, 80, 20);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    addEdit->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), addEdit);
+
+    QDialog details(&owner);
+    auto* layout = new QVBoxLayout(&details);
+    auto* body = new QWidget(&details);
+    body->setFixedSize(area.width() / 2, area.height() * 6 / 10);
+    layout->addWidget(body);
+    PlaceBesideOwner(&details, &owner);
+    details.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&details));
+    const QRect button(addEdit->mapToGlobal(QPoint(0, 0)), addEdit->size());
+    EXPECT_FALSE(details.frameGeometry().intersects(button)) << "over the Add / Edit button";
+    EXPECT_TRUE(area.contains(details.frameGeometry()));
 }
 
 TEST(WindowPlacement, AFixedPlaceIsMovedInsideTheScreen) {

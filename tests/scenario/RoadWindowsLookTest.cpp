@@ -1,0 +1,211 @@
+// The windows of the main roads in a real window session, for a person to look at: the start
+// dialog, the main window with a project, the message sheet with its preview, the Tag Database
+// with Add New Tag Details, the expression editor and Add New Tag, Select PLC with a plug-in's
+// settings dialog and its Add PLC Details, and Write Program To Marquee. With
+// LUMICADE_ROAD_SHOTS=PREFIX (and a display) each is saved as PREFIX-NAME.png, and each window
+// is checked to leave its opener and its owner's buttons in sight; skipped otherwise.
+#include "ProgramJourney.h"
+
+#include "ScriptedPrompter.h"
+#include "SeedTags.h"
+#include "SelectPLC.h"
+#include "WindowPlacement.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace journey;
+
+namespace {
+
+const char* ShotPrefix() {
+    return std::getenv("LUMICADE_ROAD_SHOTS");
+}
+
+// The whole screen as the user sees it, saved as PREFIX-name.png.
+void Shot(const char* name) {
+    QTest::qWait(600);
+    QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    EXPECT_TRUE(screen.save(QStringLiteral("%1-%2.png").arg(ShotPrefix(), name))) << name;
+}
+
+QRect OnScreen(const QWidget* widget) {
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// `window` leaves `opener` and the buttons of `owner`'s window in sight.
+void ExpectClearOf(const QWidget* window, const QWidget* owner, const QWidget* opener,
+                   const char* what) {
+    SCOPED_TRACE(what);
+    const QRect frame = window->frameGeometry();
+    // The frames, for rows of the placement test.
+    const auto text = [](const QRect& r) {
+        return QStringLiteral("(%1, %2, %3x%4)")
+            .arg(r.x())
+            .arg(r.y())
+            .arg(r.width())
+            .arg(r.height());
+    };
+    std::printf("%s: %s beside %s, opener %s, its owner's controls:", what, qPrintable(text(frame)),
+                qPrintable(text(owner->window()->frameGeometry())),
+                opener ? qPrintable(text(OnScreen(opener))) : "none");
+    for (const QRect& r : ControlsOnScreen(owner->window()))
+        std::printf(" %s", qPrintable(text(r)));
+    std::printf("\n");
+    if (opener)
+        EXPECT_FALSE(frame.intersects(OnScreen(opener)))
+            << "over its opener " << opener->objectName().toStdString();
+    for (const QAbstractButton* button : owner->window()->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || button->window() != owner->window())
+            continue;
+        EXPECT_FALSE(frame.intersects(OnScreen(button)))
+            << "over the button " << button->text().toStdString() << " of "
+            << owner->window()->windowTitle().toStdString();
+    }
+}
+
+// Runs `act` once on the window `find` gives as soon as it shows, from a timer: a modal
+// window's own event loop keeps the timer running.
+void WhenShown(std::function<QWidget*()> find, std::function<void(QWidget*)> act) {
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, find, act] {
+        QWidget* w = find();
+        if (!w || !w->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        act(w);
+    });
+    timer->start(20);
+}
+
+// The modal window on top when it is not `below`.
+std::function<QWidget*()> ModalAbove(const QWidget* below) {
+    return [below]() -> QWidget* {
+        QWidget* top = QApplication::activeModalWidget();
+        return top != below ? top : nullptr;
+    };
+}
+
+const char* const kTexts[] = {
+    "PUMP 1 RUNNING",
+    "TANK LEVEL HIGH - STOP FILLING",
+    "HYDRAULIC OIL TEMPERATURE HIGH - CHECK THE COOLER",
+    "CONVEYOR STOPPED AT STATION 4",
+    "LINE SPEED LOW",
+};
+
+} // namespace
+
+TEST(RoadWindowsLook, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
+    if (!ShotPrefix() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        GTEST_SKIP() << "set LUMICADE_ROAD_SHOTS and run it in a window session";
+    Program p;
+    ScriptedPrompter prompter;
+    ModalScript script;
+    script.When<StartDialog>("start dialog, as it opens", [](StartDialog*) { Shot("start"); });
+    NewOfflineProject(script, "Roads", "Dogwood");
+    StartProgram(p, "RoadWindowsLook");
+    ASSERT_FALSE(::testing::Test::HasFatalFailure());
+    WaitForProject(script);
+
+    // A project as a plant has it: long active texts, no inactive texts.
+    AddSeedTags({{"PUMP_RUN", TAG_KIND_INTERNAL, DISCRETE, {}}});
+    for (int n = 1; n <= 60; ++n) {
+        Message m;
+        m.number = static_cast<uint16_t>(n);
+        m.triggerTag = 1;
+        m.activeLine.SetText(kTexts[n % 5]);
+        theApp.Project().Messages().Add(m);
+    }
+    theApp.RefreshViews(false);
+    Shot("main");
+
+    // The message sheet of a message, its text page, and its preview.
+    MessageSheet* sheet = MessageSheetOfRow(p, 2);
+    ASSERT_NE(sheet, nullptr);
+    TextEditor(sheet);
+    Shot("sheet");
+    auto* previewButton = Child<QPushButton>(sheet, "IDC_PREVIEW");
+    QTest::mouseClick(previewButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return TopLevel("MessagePreviewDialog") != nullptr; }, 5000));
+    QWidget* preview = TopLevel("MessagePreviewDialog");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview));
+    Shot("sheet-preview");
+    ExpectClearOf(preview, sheet, previewButton, "message preview");
+    preview->close();
+    CloseSheet(sheet);
+
+    // The Tag Database, Add New Tag Details, the expression editor and Add New Tag.
+    RunTagDatabase(p, script, [](CTagDatabaseDialog* d) {
+        Shot("tagdb");
+        CTagDetailsEntryDlg* details = NewTagWindow(d);
+        ASSERT_NE(details, nullptr);
+        Shot("tag-details");
+        ExpectClearOf(details, d, Child<QPushButton>(d, "m_AddEdit"), "Add New Tag Details");
+        ChooseRadio(Child<QRadioButton>(details, "m_Expression"));
+        Child<QLineEdit>(details, "m_TagName")->setText("E");
+        auto* define = Child<QPushButton>(details, "m_DefineExpression");
+        WhenShown(ModalAbove(nullptr), [details, define](QWidget* expression) {
+            Shot("expression");
+            ExpectClearOf(expression, details, define, "expression editor");
+            auto* addNewTag = Child<QPushButton>(expression, "2042");
+            WhenShown(ModalAbove(expression), [expression, addNewTag](QWidget* add) {
+                Shot("add-new-tag");
+                ExpectClearOf(add, expression, addNewTag, "Add New Tag");
+                static_cast<QDialog*>(add)->reject();
+            });
+            QTest::mouseClick(addNewTag, Qt::LeftButton);
+            static_cast<QDialog*>(expression)->reject();
+        });
+        QTest::mouseClick(define, Qt::LeftButton);
+        Click(details, "IDCANCEL");
+    });
+
+    // Select PLC, the plug-in's settings dialog and its Add PLC Details.
+    script.When<CSelectPLC>("Select PLC", [](CSelectPLC* select) {
+        Shot("select-plc");
+        auto* setup = Child<QPushButton>(select->Picker(1), "1012");
+        WhenShown(ModalAbove(select), [select, setup](QWidget* settings) {
+            Shot("plugin");
+            ExpectClearOf(settings, select, setup, "the plug-in's settings dialog");
+            auto* addEdit = Child<QPushButton>(settings, "1009");
+            addEdit->setFocus();
+            QTest::mouseClick(addEdit, Qt::LeftButton);
+            QWidget* details = settings->findChild<QDialog*>("13001");
+            ASSERT_NE(details, nullptr);
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(details));
+            Shot("plc-details");
+            ExpectClearOf(details, settings, addEdit, "Add PLC Details");
+            ExpectClearOf(details, select, setup, "Add PLC Details over Select PLC");
+            details->close();
+            static_cast<QDialog*>(settings)->reject();
+        });
+        setup->setFocus();
+        QTest::mouseClick(setup, Qt::LeftButton);
+        static_cast<QDialog*>(select)->reject();
+    });
+    p.frame->UpdateCommandUI();
+    CommandAction(p.frame, ID_SELECT_PLC)->trigger();
+    EXPECT_TRUE(script.Done()) << script.Next();
+
+    // File > Transfer to Marquee: the write dialog.
+    script.When<CUploadProgressDlg>("Write Program To Marquee", [](CUploadProgressDlg* d) {
+        Shot("write");
+        Click(d, "m_btnCancel");
+    });
+    p.frame->UpdateCommandUI();
+    CommandAction(p.frame, ID_FILE_TRANSFER)->trigger();
+    EXPECT_TRUE(script.Done()) << script.Next();
+
+    ExitProgram(p, prompter);
+}
