@@ -26,6 +26,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -178,10 +179,11 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& folder)
     });
 
     auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName("helpSplitter");
     splitter->addWidget(m_tabs);
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({280, 680});
+    m_splitter = splitter;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -198,7 +200,8 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& folder)
         if (at.isValid())
             contents->setCurrentIndex(at);
     });
-    resize(960, 680);
+    setMinimumSize(400, 260);
+    resize(kSize);
 }
 
 HelpWindow::~HelpWindow() {
@@ -246,11 +249,17 @@ void HelpWindow::ShowPage(const QUrl& page, QWidget* window) {
     }
     Open(page);
     if (!isVisible()) {
+        // Beside the window asked about, clear of its buttons (made smaller if it must), so
+        // that the window's OK, Cancel and Help stay in sight beside its help.
         const QWidget* about = window ? window->window() : nullptr;
+        resize(kSize);
         if (about && about->isVisible())
-            PlaceBeside(this, about);
+            PlaceBesideClearOfButtons(this, about);
         else
             KeepInsideScreen(this);
+        // The page keeps two thirds of a window made narrow.
+        const int tabs = std::clamp(width() / 3, 160, 280);
+        m_splitter->setSizes({tabs, width() - tabs});
     }
     show();
     raise();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QWidget>
 
 class QHelpEngine;
+class QSplitter;
 class QTabWidget;
 
 // The page view of the help window: shows the help engine's pages (qthelp: addresses) and
@@ -41,10 +43,12 @@ private:
     void IndexForSearch();
 
     static constexpr int kSearchTab = 2;
+    static constexpr QSize kSize{960, 680}; // the size it opens at where the screen has room
 
     QHelpEngine* m_engine;
     QString m_folder; // the per-process folder of the collection and its search index
     HelpBrowser* m_browser = nullptr;
     QTabWidget* m_tabs = nullptr;
+    QSplitter* m_splitter = nullptr;
     bool m_indexed = false; // the registered pages are indexed for the search
 };
