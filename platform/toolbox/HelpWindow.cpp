@@ -193,9 +193,11 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& folder)
 
     // The window title follows the page; the contents show where the page lies.
     connect(m_browser, &QTextBrowser::sourceChanged, this, [this, contents](const QUrl& url) {
+        // "Lumicade Help" alone at the start page, whose title it is.
         const QString title = m_browser->documentTitle();
-        setWindowTitle(title.isEmpty() ? QString("Lumicade Help")
-                                       : QString("Lumicade Help - %1").arg(title));
+        setWindowTitle(title.isEmpty() || title == "Lumicade Help"
+                           ? QString("Lumicade Help")
+                           : QString("Lumicade Help - %1").arg(title));
         const QModelIndex at = contents->indexOf(url);
         if (at.isValid())
             contents->setCurrentIndex(at);
