@@ -1,13 +1,14 @@
 #pragma once
 
 // The help topics of the program's windows: the topic number each window's Help button and F1
-// ask for. Windows that share a topic name the same number. A menu command's topic is its
-// command id plus 0x10000 (CommandHelpTopic). The help file has a page for every topic here,
-// for every command of the main menu and for the topics the plug-ins report; a test holds it
-// to that.
+// ask for. Windows that share a topic name the same number. A command's topic is its command
+// id plus 0x10000 (CommandHelpTopic). The help file has a page for every topic here, for every
+// command of the main menu, the main view's buttons and the message lists' menu, and for the
+// topics the plug-ins report; a test holds it to that.
 #define LUMICADE_WINDOW_HELP_TOPICS(X)                                                             \
     X(kHelpGeneral, 10001, "the start page: the main window and Help Topics")                     \
     X(kHelpStartDialog, 0x20067, "start dialog")                                                   \
+    X(kHelpMainView, 0x20066, "the main window's message lists (F1 in them)")                      \
     X(kHelpMessageSheet, 98419, "Add/Edit Message sheet")                                          \
     X(kHelpMessageFind, 65645, "Find Message")                                                     \
     X(kHelpEmbeddedItem, 10053, "Embed Data (an item of a line)")                                  \

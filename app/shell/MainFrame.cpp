@@ -8,6 +8,7 @@
 #include "LumicadeApp.h"
 #include "MainView.h"
 #include "MenuCommands.h"
+#include "MenuHelp.h"
 #include "MessageListView.h"
 #include "PaletteIcon.h"
 #include "SettingsKeys.h"
@@ -191,28 +192,6 @@ QString MenuText(const char* text) {
     return QString::fromLatin1(text);
 }
 
-// F1 on a highlighted menu item opens the help page of its command.
-class MenuItemHelp : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* menu = qobject_cast<QMenu*>(watched);
-        if (!menu || event->type() != QEvent::KeyPress ||
-            static_cast<QKeyEvent*>(event)->key() != Qt::Key_F1)
-            return false;
-        QAction* item = menu->activeAction();
-        bool isCommand = false;
-        const unsigned id = item ? item->objectName().toUInt(&isCommand) : 0;
-        if (!isCommand)
-            return false;
-        menu->close();
-        ShowContextHelp(menu->parentWidget(), CommandHelpTopic(id));
-        return true;
-    }
-};
-
 } // namespace
 
 CMainFrame::CMainFrame() {
@@ -276,7 +255,6 @@ QAction* CMainFrame::MakeAction(unsigned id, const QString& text) {
 
 void CMainFrame::BuildMenu() {
     unsigned position = 0;
-    auto* itemHelp = new MenuItemHelp(this);
     std::function<void(QMenu*, const std::vector<MenuItem>&)> fill =
         [&](QMenu* menu, const std::vector<MenuItem>& items) {
             for (const MenuItem& item : items) {
@@ -286,7 +264,7 @@ void CMainFrame::BuildMenu() {
                     QMenu* sub = menu->addMenu(MenuText(item.text));
                     sub->setObjectName(QString(item.text).remove('&'));
                     connect(sub, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
-                    sub->installEventFilter(itemHelp);
+                    GiveMenuItemsTheirHelp(sub);
                     fill(sub, item.items);
                 } else {
                     menu->addAction(MakeAction(item.id, MenuText(item.text)));
@@ -298,7 +276,7 @@ void CMainFrame::BuildMenu() {
         QMenu* menu = menuBar()->addMenu(MenuText(top.text));
         menu->setObjectName(QString(top.text).remove('&'));
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
-        menu->installEventFilter(itemHelp);
+        GiveMenuItemsTheirHelp(menu);
         fill(menu, top.items);
         ++position;
     }

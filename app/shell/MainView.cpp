@@ -2,6 +2,9 @@
 
 #include "MessageList.h"
 #include "CommandIds.h"
+#include "HelpTopics.h"
+#include "MenuCommands.h"
+#include "ShellServices.h"
 #include "MessageListView.h"
 #include "LumicadeApp.h"
 #include "ModelMessages.h"
@@ -9,9 +12,12 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
+
+#include <algorithm>
 
 MainView::MainView(QWidget* parent) : QWidget(parent) {
     setObjectName("102");
@@ -24,12 +30,14 @@ MainView::MainView(QWidget* parent) : QWidget(parent) {
     m_static1087->setObjectName("1087");
     m_totals = new QLabel(this);
     m_totals->setObjectName("1086");
-    m_addEdit = new QPushButton("Add/Edit Message", this);
-    m_addEdit->setObjectName("1001");
-    m_delete = new QPushButton("Delete Message", this);
-    m_delete->setObjectName("1002");
-    m_properties = new QPushButton("Properties", this);
-    m_properties->setObjectName("1003");
+    for (const MenuItem& item : MainViewButtons()) {
+        auto* button = new QPushButton(QString::fromLatin1(item.text), this);
+        button->setObjectName(QString::number(item.id));
+        m_buttons.push_back(button);
+    }
+    m_addEdit = Button(ID_ADD_EDIT_MESSAGE);
+    m_delete = Button(ID_DELETE_MESSAGE);
+    m_properties = Button(ID_MESSAGE_PROPERTIES_BUTTON);
     m_messages = new MessageListView(m_messagesBox);
     m_messages->setObjectName("1000");
     m_powerUp = new MessageListView(m_powerUpBox);
@@ -53,6 +61,36 @@ MainView::MainView(QWidget* parent) : QWidget(parent) {
     cut->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(cut, &QAction::triggered, this, &MainView::OnDeleteMessage);
     addAction(cut);
+}
+
+QPushButton* MainView::Button(unsigned id) const {
+    for (QPushButton* button : m_buttons)
+        if (button->objectName() == QString::number(id))
+            return button;
+    return nullptr;
+}
+
+bool MainView::event(QEvent* event) {
+    // F1 here opens the page of the button that has the focus, or of the main window's lists,
+    // rather than the start page that F1 opens elsewhere in the main window.
+    if (event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void MainView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_F1) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const QWidget* focus = focusWidget();
+    const auto button = std::find(m_buttons.begin(), m_buttons.end(), focus);
+    ShowContextHelp(this, button == m_buttons.end()
+                              ? unsigned(kHelpMainView)
+                              : CommandHelpTopic((*button)->objectName().toUInt()));
 }
 
 void MainView::OnInitialUpdate(COpenProject& project) {
@@ -119,7 +157,7 @@ void MainView::Layout() {
     // The buttons and the totals line along the top.
     int x = margin;
     const int buttonHeight = m_delete->sizeHint().height();
-    for (QPushButton* b : {m_addEdit, m_delete, m_properties}) {
+    for (QPushButton* b : m_buttons) {
         const int w = b->sizeHint().width() + 12;
         b->setGeometry(x, margin, w, buttonHeight);
         x += w + 6;

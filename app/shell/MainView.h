@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class COpenProject;
 class MessageListView;
 class QGroupBox;
@@ -29,15 +31,19 @@ public:
     void OnAddEditMessage();
 
 protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void Layout();
+    QPushButton* Button(unsigned id) const;
 
     QGroupBox* m_powerUpBox = nullptr;
     QGroupBox* m_messagesBox = nullptr;
     QLabel* m_static1087 = nullptr;
     QLabel* m_totals = nullptr;
+    std::vector<QPushButton*> m_buttons; // MainViewButtons(), left to right
     QPushButton* m_addEdit = nullptr;
     QPushButton* m_delete = nullptr;
     QPushButton* m_properties = nullptr;

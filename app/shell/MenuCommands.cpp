@@ -213,3 +213,29 @@ const std::vector<unsigned>& ToolBarCommands() {
                                               ID_IMPORT_MESSAGES_CSV};
     return bar;
 }
+
+const std::vector<MenuItem>& MainViewButtons() {
+    static const std::vector<MenuItem> buttons = {
+        {ID_ADD_EDIT_MESSAGE, "Add/Edit Message", {}},
+        {ID_DELETE_MESSAGE, "Delete Message", {}},
+        {ID_MESSAGE_PROPERTIES_BUTTON, "Properties", {}}};
+    return buttons;
+}
+
+const std::vector<MenuItem>& MessageListMenu() {
+    static const std::vector<MenuItem> menu = {
+        {ID_LIST_ADD_MESSAGE, "Add Message...", {}},
+        {ID_LIST_PROPERTIES, "Properties...", {}},
+        {0, nullptr, {}},
+        {ID_LIST_DELETE_MESSAGES, "Delete Messages", {}},
+        {ID_LIST_COPY_MESSAGES, "Copy Messages", {}},
+        {ID_LIST_PASTE_MESSAGES, "Paste Messages...", {}},
+        {0, nullptr, {}},
+        {ID_LIST_FIND, "Find...", {}},
+        {0,
+         "Sort",
+         {{ID_LIST_SORT_BY_NUMBER, "By Msg #", {}}, {ID_LIST_SORT_BY_NAME, "By Msg Name", {}}}},
+        {0, nullptr, {}},
+        {ID_LIST_PREVIEW, "Message Preview...", {}}};
+    return menu;
+}

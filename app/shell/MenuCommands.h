@@ -41,3 +41,7 @@ struct MenuItem {
 // The main menu of the running variant, and the tool bar's commands (0: a separator).
 const std::vector<MenuItem>& MainMenu();
 const std::vector<unsigned>& ToolBarCommands();
+// The main view's buttons, left to right: each gives the command of its id.
+const std::vector<MenuItem>& MainViewButtons();
+// The right-click menu of a message list.
+const std::vector<MenuItem>& MessageListMenu();

@@ -4,6 +4,8 @@
 #include "MessageList.h"
 #include "CommandIds.h"
 #include "LumicadeApp.h"
+#include "MenuCommands.h"
+#include "MenuHelp.h"
 #include "ModelMessages.h"
 #include "MessageTagLinks.h"
 #include "MessageListModel.h"
@@ -489,40 +491,88 @@ void MessageListView::contextMenuEvent(QContextMenuEvent* event) {
     const MsgListEditorHooks& hooks = MsgListHooks();
     const int selected = SelectedCount();
     const bool rows = m_model->rowCount() > 0;
-    QMenu menu(this);
-    auto add = [&](unsigned id, const char* text, bool enabled, auto handler) {
-        QAction* a = menu.addAction(QString::fromLatin1(text));
-        a->setObjectName(QString::number(id));
-        a->setEnabled(enabled);
-        connect(a, &QAction::triggered, this, handler);
+    auto enabled = [&](unsigned id) {
+        switch (id) {
+        case ID_LIST_ADD_MESSAGE:
+            return bool(hooks.showEditSheet);
+        case ID_LIST_PROPERTIES:
+            return selected == 1 && hooks.showEditSheet;
+        case ID_LIST_DELETE_MESSAGES:
+        case ID_LIST_COPY_MESSAGES:
+            return selected >= 1;
+        case ID_LIST_PASTE_MESSAGES:
+            return theApp.CopiedList(m_kind).GetCount() > 0 && hooks.pasteMessages;
+        case ID_LIST_FIND:
+            return rows && hooks.showFindSheet;
+        case ID_LIST_SORT_BY_NUMBER:
+        case ID_LIST_SORT_BY_NAME:
+            return rows;
+        case ID_LIST_PREVIEW:
+            return bool(hooks.showPreview);
+        default:
+            return false;
+        }
     };
-    add(ID_LIST_ADD_MESSAGE, "Add Message...", bool(hooks.showEditSheet), [this] {
-        ClearSelection();
-        ShowEditSheet(true);
-    });
-    add(ID_LIST_PROPERTIES, "Properties...", selected == 1 && hooks.showEditSheet,
-        [this] { ShowEditSheet(true); });
-    menu.addSeparator();
-    add(ID_LIST_DELETE_MESSAGES, "Delete Messages", selected >= 1, [this] { DeleteSelected(); });
-    add(ID_LIST_COPY_MESSAGES, "Copy Messages", selected >= 1, [this] { CopySelected(); });
-    add(ID_LIST_PASTE_MESSAGES, "Paste Messages...",
-        theApp.CopiedList(m_kind).GetCount() > 0 && hooks.pasteMessages,
-        [this] { PasteMessages(); });
-    menu.addSeparator();
-    add(ID_LIST_FIND, "Find...", rows && hooks.showFindSheet, [this] { ShowFindSheet(true, 0); });
-    QMenu* sort = menu.addMenu("Sort");
-    sort->setEnabled(rows);
-    QAction* byNumber = sort->addAction("By Msg #");
-    byNumber->setObjectName(QString::number(ID_LIST_SORT_BY_NUMBER));
-    connect(byNumber, &QAction::triggered, this, [this] { SortBy(SORT_NUMBER); });
-    QAction* byName = sort->addAction("By Msg Name");
-    byName->setObjectName(QString::number(ID_LIST_SORT_BY_NAME));
-    connect(byName, &QAction::triggered, this, [this] { SortBy(SORT_ACTIVE_TEXT); });
-    menu.addSeparator();
-    add(ID_LIST_PREVIEW, "Message Preview...", bool(hooks.showPreview), [this] {
-        theApp.m_bPreviewShown = 1;
-        ShowPreview(true);
-    });
+    auto run = [this](unsigned id) {
+        switch (id) {
+        case ID_LIST_ADD_MESSAGE:
+            ClearSelection();
+            ShowEditSheet(true);
+            break;
+        case ID_LIST_PROPERTIES:
+            ShowEditSheet(true);
+            break;
+        case ID_LIST_DELETE_MESSAGES:
+            DeleteSelected();
+            break;
+        case ID_LIST_COPY_MESSAGES:
+            CopySelected();
+            break;
+        case ID_LIST_PASTE_MESSAGES:
+            PasteMessages();
+            break;
+        case ID_LIST_FIND:
+            ShowFindSheet(true, 0);
+            break;
+        case ID_LIST_SORT_BY_NUMBER:
+            SortBy(SORT_NUMBER);
+            break;
+        case ID_LIST_SORT_BY_NAME:
+            SortBy(SORT_ACTIVE_TEXT);
+            break;
+        case ID_LIST_PREVIEW:
+            theApp.m_bPreviewShown = 1;
+            ShowPreview(true);
+            break;
+        default:
+            break;
+        }
+    };
+    // The menu of the list's command table; a pop-up is enabled while one of its items is.
+    std::function<bool(QMenu*, const std::vector<MenuItem>&)> fill =
+        [&](QMenu* menu, const std::vector<MenuItem>& items) {
+            bool any = false;
+            for (const MenuItem& item : items) {
+                if (item.id == 0 && !item.text) {
+                    menu->addSeparator();
+                } else if (item.id == 0) {
+                    QMenu* sub = menu->addMenu(QString::fromLatin1(item.text));
+                    GiveMenuItemsTheirHelp(sub);
+                    sub->setEnabled(fill(sub, item.items));
+                    any |= sub->isEnabled();
+                } else {
+                    QAction* a = menu->addAction(QString::fromLatin1(item.text));
+                    a->setObjectName(QString::number(item.id));
+                    a->setEnabled(enabled(item.id));
+                    any |= a->isEnabled();
+                    connect(a, &QAction::triggered, this, [run, id = item.id] { run(id); });
+                }
+            }
+            return any;
+        };
+    QMenu menu(this);
+    GiveMenuItemsTheirHelp(&menu);
+    fill(&menu, MessageListMenu());
     menu.exec(event->globalPos());
 }
 

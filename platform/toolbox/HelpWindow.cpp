@@ -30,6 +30,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -176,10 +177,11 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& folder)
     });
 
     auto* splitter = new QSplitter(Qt::Horizontal);
+    splitter->setObjectName("helpSplitter");
     splitter->addWidget(m_tabs);
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({280, 680});
+    m_splitter = splitter;
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -189,14 +191,17 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& folder)
 
     // The window title follows the page; the contents show where the page lies.
     connect(m_browser, &QTextBrowser::sourceChanged, this, [this, contents](const QUrl& url) {
+        // "Lumicade Help" alone at the start page, whose title it is.
         const QString title = m_browser->documentTitle();
-        setWindowTitle(title.isEmpty() ? QString("Lumicade Help")
-                                       : QString("Lumicade Help - %1").arg(title));
+        setWindowTitle(title.isEmpty() || title == "Lumicade Help"
+                           ? QString("Lumicade Help")
+                           : QString("Lumicade Help - %1").arg(title));
         const QModelIndex at = contents->indexOf(url);
         if (at.isValid())
             contents->setCurrentIndex(at);
     });
-    resize(960, 680);
+    setMinimumSize(400, 260);
+    resize(kSize);
 }
 
 HelpWindow::~HelpWindow() {
@@ -255,11 +260,17 @@ void HelpWindow::ShowPage(const QUrl& page, QWidget* window) {
     }
     Open(page);
     if (!isVisible()) {
+        // Beside the window asked about, clear of its buttons (made smaller if it must), so
+        // that the window's OK, Cancel and Help stay in sight beside its help.
         const QWidget* about = window ? window->window() : nullptr;
+        resize(kSize);
         if (about && about->isVisible())
-            PlaceBeside(this, about);
+            PlaceBesideClearOfButtons(this, about);
         else
             KeepInsideScreen(this);
+        // The page keeps two thirds of a window made narrow.
+        const int tabs = std::clamp(width() / 3, 160, 280);
+        m_splitter->setSizes({tabs, width() - tabs});
     }
     show();
     raise();

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QWidget>
 
 class QHelpEngine;
+class QSplitter;
 class QTabWidget;
 
 // The page view of the help window: shows the help engine's pages (qthelp: addresses) and
@@ -46,6 +48,7 @@ private:
     void BuildSearch();
 
     static constexpr int kSearchTab = 2;
+    static constexpr QSize kSize{960, 680}; // the size it opens at where the screen has room
 
     QHelpEngine* m_engine;
     QString m_folder; // the per-process folder of the collection and its search index
@@ -53,5 +56,6 @@ private:
     QTabWidget* m_tabs = nullptr;
     QWidget* m_searchPage = nullptr;
     bool m_searchBuilt = false; // the search engine and its widgets are made
+    QSplitter* m_splitter = nullptr;
     bool m_indexed = false; // the registered pages are indexed for the search
 };

@@ -15,7 +15,9 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
 
 #include <algorithm>
 #include <tuple>
@@ -245,10 +247,9 @@ QRegion Spared(QWidget* window, const QWidget* about, const QWidget* spare) {
     return region;
 }
 
-} // namespace
-
-void PlaceBeside(QWidget* window, const QWidget* about, const QWidget* opener,
-                 const QWidget* spare) {
+// PlaceBeside with the region of the window's opener, in screen coordinates.
+void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& opener,
+                        const QWidget* spare) {
     if (!window)
         return;
     window->setProperty(kPlacedProperty, true);
@@ -259,7 +260,7 @@ void PlaceBeside(QWidget* window, const QWidget* about, const QWidget* opener,
     const QRect aboutFrame = about->window()->frameGeometry();
     const QSize frame = FrameAdds(window, about);
     const QSize size = ClientSize(window) + frame;
-    const InSight inSight{OnScreen(opener), Spared(window, about, spare),
+    const InSight inSight{opener, Spared(window, about, spare),
                           ControlsOnScreen(about->window()) + TitleBar(about->window())};
     QSize least = size;
     if (window->minimumSize() != window->maximumSize())
@@ -279,6 +280,23 @@ void PlaceBeside(QWidget* window, const QWidget* about, const QWidget* opener,
         window->setGeometry(QRect(placed.topLeft() + inset, placed.size() - frame));
     }
     KeepInsideScreenWhenResized(window);
+}
+
+} // namespace
+
+void PlaceBeside(QWidget* window, const QWidget* about, const QWidget* opener,
+                 const QWidget* spare) {
+    PlaceBesideClearOf(window, about, OnScreen(opener), spare);
+}
+
+void PlaceBesideClearOfButtons(QWidget* window, const QWidget* about) {
+    QRegion buttons;
+    if (about)
+        for (const QAbstractButton* b : about->window()->findChildren<QAbstractButton*>())
+            if ((qobject_cast<const QPushButton*>(b) || qobject_cast<const QToolButton*>(b)) &&
+                b->window() == about->window())
+                buttons += OnScreen(b);
+    PlaceBesideClearOf(window, about, buttons, nullptr);
 }
 
 void PlaceBesideActiveWindow(QWidget* window) {

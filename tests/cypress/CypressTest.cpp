@@ -1,3 +1,4 @@
+#include "CypressFiles.h"
 #include "TestSupport.h"
 #include "FileUtil.h"
 #include "PluginLoader.h"
@@ -7,6 +8,8 @@
 
 namespace {
 
+using namespace cypress;
+
 const char* const kInvalidUnit = "Error T02_1:  Invalid Unit Number.";
 const char* const kInvalidType = "Error T02_2:  Invalid Address Type.";
 const char* const kInvalidAddress = "Error T02_3:  Invalid Address.";
@@ -14,29 +17,6 @@ const char* const kInvalidBit = "Error T02_4:  Invalid Bit Number.";
 const char* const kTypeMismatch =
     "Error T02_7:  Address type does not match Tag data type, or the address is invalid.";
 const char* const kCannotOpen = "Error M02_5:  Unable to open PLC attributes file (*.atr).";
-
-// One 7-byte PLC record: id, IP, port (big-endian).
-Bytes Record(uint8_t id, Bytes ip = {10, 0, 0, 5})
-{
-    Bytes r = {id};
-    r.insert(r.end(), ip.begin(), ip.end());
-    r.insert(r.end(), {0x47, 0x45});
-    return r;
-}
-
-Bytes AtrFile(const std::vector<Bytes>& records, int flag = 0)
-{
-    Bytes b = {20, 10, 0};
-    b.resize(32, 0);
-    const size_t length = 6 + 7 * records.size();
-    b.insert(b.end(), {static_cast<uint8_t>(length), 0, 30, 0});
-    b.push_back(static_cast<uint8_t>(records.size()));
-    for (const Bytes& r : records)
-        b.insert(b.end(), r.begin(), r.end());
-    if (flag >= 0)
-        b.push_back(static_cast<uint8_t>(flag));
-    return b;
-}
 
 std::string WriteAtr(const std::string& name, const Bytes& bytes)
 {

@@ -1,3 +1,4 @@
+#include "DogwoodFiles.h"
 #include "TestSupport.h"
 #include "CompiledHelp.h"
 #include "FileUtil.h"
@@ -23,6 +24,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using namespace dogwood;
+
 
 const char* const kInvalidUnit = "Error T02_1:  Invalid Unit Number.";
 const char* const kInvalidAddress = "Error T02_3:  Invalid Address.";
@@ -30,33 +33,6 @@ const char* const kInvalidBit = "Error T02_4:  Invalid Bit Number.";
 const char* const kTypeMismatch =
     "Error T02_7:  Address type does not match Tag data type, or the address is invalid.";
 const char* const kCannotOpen = "Error M02_5:  Unable to open PLC attributes file (*.atr).";
-
-// One 12-byte PLC record: id, IP, port (big-endian), station, order, char order, counts.
-Bytes Record(uint8_t id, Bytes ip = {192, 168, 1, 10})
-{
-    Bytes r = {id};
-    r.insert(r.end(), ip.begin(), ip.end());
-    Bytes rest = {0x01, 0xF6, 0xFF, 0x00, 0x00, 0x03, 0x03};
-    r.insert(r.end(), rest.begin(), rest.end());
-    return r;
-}
-
-Bytes AtrFile(const std::vector<Bytes>& records, int flag = 0, uint8_t timeout = 30)
-{
-    Bytes b = {20, 8, 0};
-    b.resize(32, 0);
-    const size_t length = 6 + 12 * records.size();
-    b.push_back(static_cast<uint8_t>(length & 0xFF));
-    b.push_back(static_cast<uint8_t>(length >> 8));
-    b.push_back(timeout);
-    b.push_back(0);
-    b.push_back(static_cast<uint8_t>(records.size()));
-    for (const Bytes& r : records)
-        b.insert(b.end(), r.begin(), r.end());
-    if (flag >= 0)
-        b.push_back(static_cast<uint8_t>(flag));
-    return b;
-}
 
 std::string WriteAtr(const std::string& name, const Bytes& bytes)
 {

@@ -1,3 +1,4 @@
+#include "HazelFiles.h"
 #include "FileUtil.h"
 #include "HelpProbe.h"
 #include "PluginLoader.h"
@@ -16,35 +17,13 @@
 
 namespace {
 
+using namespace hazel;
+
 const char* const kInvalidUnit = "Error T02_1:  Invalid Unit Number.";
 const char* const kInvalidAddress = "Error T02_3:  Invalid Address.";
 const char* const kTypeMismatch =
     "Error T02_7:  Address type does not match Tag data type, or the address is invalid.";
 const char* const kCannotOpen = "Error M02_5:  Unable to open PLC attributes file (*.atr).";
-
-// The 26-byte record of a pair with the defaults but for id, PLC 1's first IP address and
-// the primary bit record.
-Bytes Pair(uint8_t id, Bytes ip1, Bytes primaryBit, Bytes ip2 = {0, 0, 0, 0})
-{
-    Bytes r = {id, 1};
-    r.insert(r.end(), ip1.begin(), ip1.end());
-    r.insert(r.end(), {0x47, 0x45, 255, 255, 255, 255});
-    r.insert(r.end(), ip2.begin(), ip2.end());
-    r.insert(r.end(), {255, 255, 255, 255, 1});
-    r.insert(r.end(), primaryBit.begin(), primaryBit.end());
-    return r;
-}
-
-Bytes AtrFile(const std::vector<Bytes>& pairs, uint8_t timeout = 30, uint8_t flag = 0)
-{
-    Bytes b = {20, 18, 0};
-    b.resize(32, 0);
-    b.insert(b.end(), {static_cast<uint8_t>(7 + 26 * pairs.size()), 0, 0, timeout, 0, flag,
-                       static_cast<uint8_t>(pairs.size())});
-    for (const Bytes& r : pairs)
-        b.insert(b.end(), r.begin(), r.end());
-    return b;
-}
 
 std::string WriteAtr(const std::string& name, const Bytes& bytes)
 {

@@ -1,5 +1,6 @@
-// The program's help file against the program: every topic that a window, a menu command or a
-// plug-in can ask for has a page, and every link of every page leads to a page of the help.
+// The program's help file against the program: every topic that a window, a command (of the main
+// menu, the main view's buttons, the message lists' menu) or a plug-in can ask for has a page,
+// and every link of every page leads to a page of the help.
 
 #include "CommandIds.h"
 #include "FileUtil.h"
@@ -68,14 +69,20 @@ std::map<unsigned long, std::string> AskedTopics()
     std::map<unsigned long, std::string> topics;
     for (const WindowHelpTopic& w : kWindowHelpTopics)
         topics.emplace(w.id, std::string("window: ") + w.window);
+    std::string where;
     std::function<void(const std::vector<MenuItem>&)> walk = [&](const auto& items) {
         for (const MenuItem& item : items) {
             if (item.id)
-                topics.emplace(CommandHelpTopic(item.id), std::string("command: ") + item.text);
+                topics.emplace(CommandHelpTopic(item.id), where + item.text);
             walk(item.items);
         }
     };
+    where = "main menu: ";
     walk(MainMenu());
+    where = "main view's button: ";
+    walk(MainViewButtons());
+    where = "message list's menu: ";
+    walk(MessageListMenu());
     for (const auto& entry : std::filesystem::directory_iterator(LUMICADE_PLUGIN_DIR)) {
         if (entry.path().extension() != ".so")
             continue;

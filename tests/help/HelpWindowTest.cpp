@@ -5,15 +5,19 @@
 #include "HelpService.h"
 #include "HelpTopics.h"
 
+#include <QDialog>
+#include <QGuiApplication>
 #include <QHelpSearchEngine>
 #include <QHelpSearchQueryWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -62,6 +66,41 @@ TEST(HelpWindowTest, SearchFindsThePagesThatHoldTheWords)
     Search(help, "nosuchwordanywhere");
     QTRY_COMPARE_WITH_TIMEOUT(search->searchResultCount(), 0, 20000);
     EXPECT_EQ(TakeShownHelpPage(), "Lumicade Help");
+}
+
+// The help of a window opens beside it, clear of its buttons, made smaller where the screen has
+// no room for it beside the window: a dialog in the middle of the screen with a button beside a
+// field at its top and OK and Help at its bottom, all at its right.
+TEST(HelpWindowTest, OpensClearOfTheButtonsOfTheWindowItIsAbout)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog dialog;
+    const QSize size(area.width() * 3 / 5, area.height() * 3 / 5);
+    dialog.setGeometry(QRect(area.center() - QPoint(size.width() / 2, size.height() / 2), size));
+    std::vector<QPushButton*> buttons;
+    auto add = [&](const char* text, QPoint at) {
+        buttons.push_back(new QPushButton(text, &dialog));
+        buttons.back()->setGeometry(QRect(at, QSize(80, 24)));
+    };
+    add("Browse...", QPoint(size.width() - 100, 40));
+    add("OK", QPoint(size.width() - 190, size.height() - 40));
+    add("Help", QPoint(size.width() - 100, size.height() - 40));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+
+    ShowHelpTopic(&dialog, kHelpStartDialog);
+    QWidget* help = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "helpWindow" && window->isVisible())
+            help = window;
+    ASSERT_NE(help, nullptr);
+    const QRect placed = help->frameGeometry();
+    EXPECT_TRUE(area.contains(placed));
+    for (QPushButton* b : buttons)
+        EXPECT_FALSE(placed.intersects(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+            << "over " << b->text().toStdString();
+    EXPECT_GE(placed.width(), help->minimumWidth());
+    EXPECT_EQ(TakeShownHelpPage(), "Start dialog (Step 1: Project Information)");
 }
 
 TEST(ShowHelpWindow, StartPage)

@@ -19,6 +19,7 @@
 #include "SplashWindow.h"
 #include "StringTable.h"
 
+#include <QContextMenuEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QIcon>
@@ -28,6 +29,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 #include <cstdlib>
@@ -358,6 +360,56 @@ TEST_F(MainWindowTest, HelpTopicsShowsTheStartPageAndF1OnAMenuItemItsCommandsPag
     QTest::keyClick(file, Qt::Key_F1);
     EXPECT_FALSE(file->isVisible());
     EXPECT_EQ(TakeShownHelpPage(), "File commands");
+}
+
+// F1 in the main view opens the page of the button that has the focus, or of the lists; F1 on a
+// highlighted item of a list's right-click menu, the page of that command.
+TEST_F(MainWindowTest, F1OnTheListsTheirButtonsAndTheirMenuOpensTheirPages) {
+    CMainFrame* frame = MakeFrame();
+    ASSERT_TRUE(Open(m_root + "demo.lcm"));
+    theApp.Project().Messages().Add(TestMessage(5));
+    theApp.RefreshViews(false);
+    frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
+    MessageListView* list = frame->View()->Messages();
+    list->SelectRow(0);
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_F1);
+    EXPECT_EQ(TakeShownHelpPage(), "The main window");
+    auto* deleteMessage = frame->View()->findChild<QPushButton*>("1002");
+    ASSERT_TRUE(deleteMessage->isEnabled());
+    deleteMessage->setFocus();
+    QTest::keyClick(deleteMessage, Qt::Key_F1);
+    EXPECT_EQ(TakeShownHelpPage(), "Message list commands");
+
+    for (unsigned id : {ID_LIST_COPY_MESSAGES, ID_LIST_SORT_BY_NAME}) {
+        SCOPED_TRACE(id);
+        bool highlighted = false;
+        QTimer::singleShot(0, [&] {
+            auto* top = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QAction* item = top ? top->findChild<QAction*>(QString::number(id)) : nullptr;
+            auto* menu = item ? qobject_cast<QMenu*>(item->parent()) : nullptr;
+            if (!menu) {
+                if (top)
+                    top->close();
+                return;
+            }
+            if (menu != top) { // an item of a pop-up
+                top->setActiveAction(menu->menuAction());
+                menu->popup(QPoint(0, 0));
+            }
+            highlighted = item->isEnabled();
+            menu->setActiveAction(item);
+            QTest::keyClick(menu, Qt::Key_F1);
+            top->close();
+        });
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                list->viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(list->viewport(), &click);
+        EXPECT_TRUE(highlighted);
+        EXPECT_EQ(TakeShownHelpPage(), "Message list commands");
+    }
 }
 
 TEST_F(MainWindowTest, OlderModelMenuAndToolBar) {
