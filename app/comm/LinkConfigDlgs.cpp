@@ -64,8 +64,8 @@ void* OptionCardPlcModule()
 
 // ---- CConfigDlg ----
 
-CConfigDlg::CConfigDlg(CLinkSettings& link, QWidget* parent)
-    : QDialog(parent), m_linkSettings(link)
+CConfigDlg::CConfigDlg(CLinkSettings& settings, QWidget* parent)
+    : QDialog(parent), m_linkSettings(settings)
 {
     setObjectName("CConfigDlg");
     setWindowTitle("Configure");

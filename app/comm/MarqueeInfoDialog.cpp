@@ -6,6 +6,7 @@
 #include "FormatString.h"
 #include "HelpTopics.h"
 #include "MarqueeInfo.h"
+#include "ModelMessages.h"
 #include "Messages.h"
 #include "PanelGlobal.h"
 #include "PlcDetailsList.h"
@@ -38,7 +39,7 @@ std::string Char(uint8_t c) {
 void PlcTexts(uint8_t maker, uint8_t model, std::string& manufacturer, std::string& modelText) {
     HMODULE module = nullptr;
     PLC_DETAILS details{};
-    if (!CPlcDetailsList::LoadPlcByCodes(maker, model, &module, &details))
+    if (!ReportModelResult(CPlcDetailsList::LoadPlcByCodes(maker, model, &module, &details)))
         return;
     FreePluginLibrary(module);
     manufacturer = details.manufacturer;

@@ -1,5 +1,6 @@
 #include "MessageEditors.h"
 
+#include "MessageEdits.h"
 #include "MessageList.h"
 #include "MessagePasteDialog.h"
 #include "MessagePreviewDialog.h"

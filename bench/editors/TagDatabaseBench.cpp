@@ -2,6 +2,7 @@
 // 5,000 expressions): from the command's copy of the tags to the first paint of the list,
 // plain and sorted by address.
 #include "AppGlobals.h"
+#include "LumicadeApp.h"
 #include "BenchTagDatabase.h"
 #include "FileUtil.h"
 #include "MessageBox.h"
@@ -53,7 +54,7 @@ void OpenToFirstPaint(benchmark::State& state, bool sortByAddress) {
         return;
     }
     for (auto _ : state) {
-        auto dialog = std::make_unique<CTagDatabaseDialog>();
+        auto dialog = std::make_unique<CTagDatabaseDialog>(theApp.Project());
         dialog->Tags().LoadWorkingCopy();
         dialog->OnInitDialog();
         dialog->show();

@@ -294,7 +294,7 @@ void BM_TagDatabaseOpen(benchmark::State& state) {
     for (auto _ : state) {
         TagDatabase global;
         CountProjectTagUses(theApp.Project(), global, false);
-        auto dialog = std::make_unique<CTagDatabaseDialog>();
+        auto dialog = std::make_unique<CTagDatabaseDialog>(theApp.Project());
         dialog->Tags().LoadWorkingCopy();
         dialog->OnInitDialog();
         dialog->show();

@@ -138,7 +138,7 @@ TEST_F(ReadProjectTest, InitialValuesAreReadOnlyFromFirmwareAfterC) {
     for (const Case& c : cases) {
         g_MarqueeInfo.byExecRevLetter = c.letter;
         const size_t before = sim.ReceivedCount();
-        EXPECT_EQ(ReadTagInitialValuesAfterImage(nullptr), c.read) << c.letter;
+        EXPECT_EQ(ReadTagInitialValuesAfterImage(linkSettings, nullptr), c.read) << c.letter;
         EXPECT_EQ(sim.ReceivedCount() - before, c.read ? 1u : 0u) << c.letter;
     }
 }

@@ -107,7 +107,7 @@ protected:
     // The list control of a kind over the application's list.
     MessageListView* List(int kind) {
         auto list = std::make_unique<MessageListView>();
-        list->Init(kind);
+        list->Init(theApp.Project(), kind);
         list->FillRows();
         list->resize(600, 300);
         m_lists.push_back(std::move(list));

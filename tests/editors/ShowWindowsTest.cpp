@@ -1,6 +1,7 @@
 // Shows the editors' windows for a person to look at (LUMICADE_SHOW=1 with a display, e.g.
 // through the screenshot tool); skipped otherwise.
 #include "EditorsFixture.h"
+#include "LumicadeApp.h"
 
 #include "AddNewTagDlg.h"
 #include "TagCrossReferenceDlg.h"

@@ -35,7 +35,7 @@ protected:
         layout->addWidget(m_trigger);
         layout->addWidget(m_value);
         layout->addWidget(m_other);
-        ASSERT_TRUE(m_control.Init(m_window.get(), 2, &m_tags));
+        ASSERT_TRUE(m_control.Init(m_window.get(), 2, &m_tags, nullptr));
         m_control.SetEntry(0, &m_triggerIndex, kTriggerAddressType, m_trigger, "Message Tag");
         m_control.SetEntry(1, &m_valueIndex, kEmbeddedNumericType, m_value, "Embed Tag");
         m_control.SetEntryDialog(&m_dialog);
@@ -316,7 +316,7 @@ TEST_F(TagControlTest, EachWindowListsItsOwnTags) {
     auto* combo = new QComboBox(&window);
     CTagControl control;
     uint32_t index = 7;
-    ASSERT_TRUE(control.Init(&window, 1, &other));
+    ASSERT_TRUE(control.Init(&window, 1, &other, nullptr));
     control.SetEntry(0, &index, kTriggerAddressType, combo, "Message Tag");
     for (int round = 0; round < 2; ++round) {
         control.FillAll();
@@ -342,7 +342,7 @@ TEST_F(TagControlTest, EachWindowListsItsOwnTags) {
 TEST(TagControlInit, CountZeroLeavesItInert) {
     TagDatabase tags;
     CTagControl control;
-    EXPECT_FALSE(control.Init(nullptr, 0, &tags));
+    EXPECT_FALSE(control.Init(nullptr, 0, &tags, nullptr));
     control.FillAll();
     EXPECT_EQ(control.ValidatePending(), 1);
     EXPECT_TRUE(control.CheckAllDefined());

@@ -39,6 +39,7 @@ using NameList = std::vector<std::string>;
 // The dialog with its two questions of its own answered by the test.
 class ScriptedTagDatabaseDialog : public CTagDatabaseDialog {
 public:
+    ScriptedTagDatabaseDialog() : CTagDatabaseDialog(theApp.Project()) {}
     uint32_t copies = 0;
     std::vector<std::string> logs;
 

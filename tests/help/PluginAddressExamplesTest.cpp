@@ -130,9 +130,9 @@ TEST(PluginAddressExamplesTest, EveryExampleIsAnAddressThePluginAccepts)
         if (const auto list = lists.find(name); list != lists.end()) {
             atr = PrivateTempFolder() + "example-list.atr";
             ASSERT_TRUE(WriteFileAtomic(atr, list->second));
-            auto count = plugin.Bind<FN_GetNoOfPlcsMapped>("GetNoOfPlcsMapped");
-            ASSERT_TRUE(count);
-            EXPECT_GT(count(atr.c_str()), 0) << "the example list does not read";
+            // A plug-in without the count export reads its list when it checks an address.
+            if (auto count = plugin.Bind<FN_GetNoOfPlcsMapped>("GetNoOfPlcsMapped"))
+                EXPECT_GT(count(atr.c_str()), 0) << "the example list does not read";
         }
         for (const QString& example : examples) {
             // Accepted with one data type at least; the plug-in's messages say why not.

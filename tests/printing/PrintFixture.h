@@ -68,7 +68,7 @@ protected:
     // begun.
     std::unique_ptr<PrintLayout> Begin(int width = kA4Width, int height = kA4Height) {
         m_device = std::make_unique<RecordingDevice>(width, height);
-        auto engine = std::make_unique<PrintLayout>(RecordOn(m_device.get()));
+        auto engine = std::make_unique<PrintLayout>(theApp.Project(), RecordOn(m_device.get()));
         EXPECT_TRUE(engine->BeginDocument());
         return engine;
     }

@@ -106,7 +106,7 @@ const char* const kTexts[] = {
 
 } // namespace
 
-TEST(RoadWindowsLook, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
+TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
     if (!ShotPrefix() || QGuiApplication::platformName() == QLatin1String("offscreen"))
         GTEST_SKIP() << "set LUMICADE_ROAD_SHOTS and run it in a window session";
     Program p;
@@ -114,7 +114,7 @@ TEST(RoadWindowsLook, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
     ModalScript script;
     script.When<StartDialog>("start dialog, as it opens", [](StartDialog*) { Shot("start"); });
     NewOfflineProject(script, "Roads", "Dogwood");
-    StartProgram(p, "RoadWindowsLook");
+    StartProgram(p, "ShowRoadWindows");
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     WaitForProject(script);
 

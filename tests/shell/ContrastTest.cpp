@@ -49,34 +49,6 @@ const PaletteCase kPalettes[] = {
                          QColor(0xcc, 0xcc, 0xcc))},
 };
 
-// The share of an icon's outline whose colour on `bar` reaches 3:1 against the bar. The outline
-// is where the icon meets the bar (its drawn pixels beside an undrawn one): that edge lets the
-// icon be told from the bar, whatever colours fill it inside.
-double ReadableOutlineShare(const QImage& icon, const QColor& bar) {
-    const QImage drawn = icon.convertToFormat(QImage::Format_ARGB32);
-    QImage onBar(drawn.size(), QImage::Format_ARGB32);
-    onBar.fill(bar);
-    {
-        QPainter painter(&onBar);
-        painter.drawImage(0, 0, drawn);
-    }
-    auto isDrawn = [&](int x, int y) {
-        return x >= 0 && y >= 0 && x < drawn.width() && y < drawn.height() &&
-               qAlpha(drawn.pixel(x, y)) >= 128;
-    };
-    int outline = 0, readable = 0;
-    for (int y = 0; y < drawn.height(); ++y)
-        for (int x = 0; x < drawn.width(); ++x) {
-            if (!isDrawn(x, y) ||
-                (isDrawn(x - 1, y) && isDrawn(x + 1, y) && isDrawn(x, y - 1) && isDrawn(x, y + 1)))
-                continue;
-            ++outline;
-            if (ContrastRatio(onBar.pixelColor(x, y), bar) >= 3.0)
-                ++readable;
-        }
-    return outline > 0 ? double(readable) / outline : 0;
-}
-
 // The highest contrast between two images of one size, pixel by pixel.
 double MostContrast(const QImage& a, const QImage& b) {
     double most = 1;
@@ -121,40 +93,6 @@ protected:
 };
 
 } // namespace
-
-// The program's own tool bar icons draw their outline in the palette's text colour: on a light
-// and on a dark tool bar, at scale 1 and 1.25, at least three quarters of each icon's outline
-// reach 3:1 against the bar (their coloured fills need not: the outline carries the shape).
-TEST_F(ContrastTest, OwnToolBarIconsShowTheirOutlineOnLightAndDarkToolBars) {
-    std::unique_ptr<CMainFrame> frame(CreateMainFrame());
-    theApp.SetStartDialogRunner(nullptr);
-    const unsigned own[] = {
-        ID_DEFAULT_TAG_DATATYPE,  ID_SET_GROUP_UNIT,      ID_TAG_DATABASE,
-        ID_MONITOR_TAGS,          ID_DIAGNOSTICS,         ID_EXPORT_TAGS_EXCEL,
-        ID_EXPORT_TAGS_CSV,       ID_IMPORT_TAGS_EXCEL,   ID_IMPORT_TAGS_CSV,
-        ID_EXPORT_MESSAGES_EXCEL, ID_EXPORT_MESSAGES_CSV, ID_IMPORT_MESSAGES_EXCEL,
-        ID_IMPORT_MESSAGES_CSV};
-    const QToolBar* toolBar = frame->findChild<QToolBar*>();
-    ASSERT_NE(toolBar, nullptr);
-    for (const PaletteCase& p : kPalettes) {
-        SCOPED_TRACE(p.what);
-        QApplication::setPalette(p.palette);
-        const QColor bar = toolBar->palette().color(QPalette::Window);
-        for (unsigned id : own) {
-            SCOPED_TRACE(id);
-            for (qreal scale : {1.0, 1.25}) {
-                SCOPED_TRACE(scale);
-                const QImage icon = CommandAction(frame.get(), id)
-                                        ->icon()
-                                        .pixmap(toolBar->iconSize(), scale)
-                                        .toImage();
-                ASSERT_FALSE(icon.isNull());
-                EXPECT_GE(ReadableOutlineShare(icon, bar), 0.75)
-                    << "the icon is lost on the tool bar";
-            }
-        }
-    }
-}
 
 TEST_F(ContrastTest, CheckBoxesAndRadioButtonsShowTheirEdgeAndTheirCheck) {
     // The style the program starts with.

@@ -237,7 +237,8 @@ TEST(MessageRows, PowerUpColumnsOfOlderAndNewerModels) {
 TEST(MessageRows, ADamagedConditionIsToldOnceAfterThePaint) {
     ResetTagServiceGlobals();
     AddTag(2, "LEVEL", UNSIGNED_INT_16);
-    MessageList list;
+    COpenProject project;
+    MessageList& list = project.MessagesOfKind(0);
     for (uint16_t number : {1, 2}) {
         Message m;
         m.number = number;
@@ -245,7 +246,7 @@ TEST(MessageRows, ADamagedConditionIsToldOnceAfterThePaint) {
         m.condition = 77;
         ASSERT_TRUE(list.Add(m));
     }
-    MessageListModel model(list, 0);
+    MessageListModel model(project, 0);
     std::vector<std::string> told;
     QObject::connect(&model, &MessageListModel::MessagesToTell, [&](const ModelResult& report) {
         for (const ModelMessage& message : report.Messages())
@@ -696,7 +697,7 @@ TEST_F(MainWindowTest, SeveralHundredMessagesAreReadable) {
             if (header->isSectionHidden(c))
                 continue;
             const QString heading = list->model()->headerData(c, Qt::Horizontal).toString();
-            EXPECT_GE(header->sectionSize(c), list->sizeHintForColumn(c))
+            EXPECT_GE(header->sectionSize(c), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c))
                 << "what " << heading.toStdString() << " holds is cut";
             if (list == frame->View()->PowerUpMessages())
                 EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(heading))

@@ -52,13 +52,13 @@ TEST(ProjectFilePath, MultiDotNamesAndDottedFolders) {
     EXPECT_EQ(GetProjectFilePath("/p.d/demo", 4), "/p.d/demo.mad");
 }
 
-TEST(ProjectFilePath, UnknownKindShowsMessageAndKeepsPath) {
+// An unknown kind is a fault of the caller: the path comes back unchanged, and the services
+// library, which shows no window, names the fault on the standard error.
+TEST(ProjectFilePath, UnknownKindKeepsPathAndAsksNothing) {
     for (int kind : {10, -1, 14, 99}) {
         ScriptedPrompter prompter;
         EXPECT_EQ(GetProjectFilePath("/p/demo.lcm", kind), "/p/demo.lcm");
-        ASSERT_EQ(prompter.Count(), 1u);
-        EXPECT_EQ(prompter.Last().text, "Invalid arguments!");
-        EXPECT_EQ(prompter.Last().type & MB_ICONMASK, unsigned(MB_ICONERROR));
+        EXPECT_EQ(prompter.Count(), 0u);
     }
 }
 

@@ -86,7 +86,8 @@ protected:
     // The start dialog accepts the project `name` and the opening OK asks for runs, telling
     // the user nothing.
     static void OpenByName(const char* name) {
-        StartDialog dlg(theApp.Project(), linkSettings);
+        CLinkSettings link;
+        StartDialog dlg(theApp.Project(), link);
         ASSERT_TRUE(NameAndOk(dlg, name));
         StartDialogResult r;
         dlg.FillResult(r);

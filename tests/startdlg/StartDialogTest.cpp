@@ -104,7 +104,7 @@ TEST_F(StartDialogTest, ClearNeedsSomethingToClear) {
     MakeProject("Demo.lcm");
     ScriptedPrompter prompts;
     {
-        StartDialog dlg;
+        StartDialog dlg(theApp.Project(), linkSettings);
         QPushButton* clear = dlg.findChild<QPushButton*>("1065");
         ASSERT_NE(clear, nullptr);
         EXPECT_FALSE(clear->isEnabled()) << "the empty dialog";
@@ -122,7 +122,7 @@ TEST_F(StartDialogTest, ClearNeedsSomethingToClear) {
         EXPECT_FALSE(clear->isEnabled()) << "OFF-LINE again, still empty";
     }
     theApp.OpenSettings()->setValue(SettingsKeys::kLastProject, "Demo");
-    StartDialog remembered;
+    StartDialog remembered(theApp.Project(), linkSettings);
     EXPECT_TRUE(remembered.findChild<QPushButton*>("1065")->isEnabled())
         << "the remembered project";
 }
@@ -339,8 +339,10 @@ TEST_F(StartDialogTest, ModeButtonsAskBeforeAChange) {
     EXPECT_FALSE(read);
     EXPECT_EQ(dlg.m_nMode, PROJECT_MODE_OFFLINE);
 
-    // Clear leaves no action; ON-LINE from there asks nothing, and a failed read ends in no
-    // action again.
+    // Clear (once there is something to clear) leaves no action; ON-LINE from there asks
+    // nothing, and a failed read ends in no action again.
+    EXPECT_FALSE(dlg.m_clear->isEnabled()) << "nothing is chosen yet";
+    TypeName(dlg, "plant");
     EXPECT_TRUE(dlg.m_clear->isEnabled());
     dlg.OnClear();
     EXPECT_FALSE(dlg.m_clear->isEnabled()) << "nothing is left to clear";
@@ -361,7 +363,7 @@ TEST_F(StartDialogTest, ModeButtonsAskBeforeAChange) {
     dlg.OnOffLine();
     EXPECT_EQ(prompts.Count(), 0u);
     EXPECT_EQ(dlg.m_nMode, PROJECT_MODE_OFFLINE);
-    EXPECT_TRUE(dlg.m_clear->isEnabled());
+    EXPECT_FALSE(dlg.m_clear->isEnabled()) << "OFF-LINE again, still empty";
 }
 
 TEST_F(StartDialogTest, ExitSavesSettingsAndRemovesWorkingFilesCloseDoesNeither) {
