@@ -4,12 +4,14 @@
 #include "MessageList.h"
 #include "Codepage.h"
 #include "EditorsStrings.h"
+#include "HelpTopics.h"
 #include "MessageListView.h"
 #include "LumicadeApp.h"
 #include "LedPreview.h"
 #include "Messages.h"
 #include "ProductVariants.h"
 #include "ProjectAttributes.h"
+#include "ShellServices.h"
 #include "WindowPlacement.h"
 
 #include <QComboBox>
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 int MessagePreviewDialog::s_nWidth = 1;
@@ -55,6 +58,10 @@ MessagePreviewDialog::MessagePreviewDialog(int listKind, MessageListView* owner,
     setObjectName("MessagePreviewDialog");
     setWindowTitle("Message Preview");
     InitPanelDetails(m_panel);
+    // The preview has no Help button: F1 opens its page.
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, this,
+            [this] { ShowContextHelp(this, kHelpMessagePreview); });
 
     auto* layout = new QVBoxLayout(this);
     auto* size = new QGridLayout;

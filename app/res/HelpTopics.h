@@ -13,6 +13,7 @@
     X(kHelpMessageFind, 65645, "Find Message")                                                     \
     X(kHelpEmbeddedItem, 10053, "Embed Data (an item of a line)")                                  \
     X(kHelpMessagePaste, 10054, "Message Paste")                                                   \
+    X(kHelpMessagePreview, 98476, "Message Preview: the list menu's Message Preview command")     \
     X(kHelpExpression, 0x2017D, "Define Display Expression")                                       \
     X(kHelpTagDatabase, 131203, "Tag Database")                                                    \
     X(kHelpTagCrossReference, 131211, "Tag Cross Reference")                                       \

@@ -1,5 +1,6 @@
 #include "MessageListFixture.h"
 
+#include "HelpProbe.h"
 #include "MessagePreviewDialog.h"
 #include "ProjectAttributes.h"
 
@@ -120,6 +121,14 @@ TEST_F(MessagePreviewTest, PowerUpPreviewHasOnePanel) {
     MessagePreviewDialog* preview = Open(1);
     EXPECT_EQ(Child<QLabel>(preview, "IDC_ACTIVE_LABEL")->text(), "Initialization Msg");
     EXPECT_FALSE(preview->Panel(1)->isVisibleTo(preview));
+}
+
+TEST_F(MessagePreviewTest, F1OpensTheHelpWindowAtThePageOfThePreview) {
+    MessagePreviewDialog* preview = Open(0);
+    preview->show();
+    QApplication::setActiveWindow(preview);
+    QTest::keyClick(preview, Qt::Key_F1);
+    EXPECT_EQ(TakeShownHelpPage(), "Message Preview");
 }
 
 TEST_F(MessagePreviewTest, ClosingSwitchesTheToggleOff) {

@@ -125,6 +125,7 @@ TEST(HelpTopicsTest, WindowsOpenedByACommandShareItsTopic)
         {kHelpPrintProject, ID_FILE_PRINT},          {kHelpMonitorTags, ID_MONITOR_TAGS},
         {kHelpTimeDate, ID_TIME_DATE},               {kHelpGroupUnit, ID_SET_GROUP_UNIT},
         {kHelpFirmwareUpgrade, ID_UPGRADE_FIRMWARE}, {kHelpGeneralAttributes, ID_PROJECT_ATTRIBUTES},
+        {kHelpMessagePreview, ID_LIST_PREVIEW},
     };
     for (const auto& [window, command] : shared)
         EXPECT_EQ(window, CommandHelpTopic(command)) << "command " << command;
