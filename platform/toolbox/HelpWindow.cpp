@@ -206,6 +206,20 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& folder)
 
 HelpWindow::~HelpWindow() {
     WaitForModels();
+    if (m_searchBuilt) {
+        // No search starts again once the indexing ends; the running ones are stopped and
+        // waited for, so that none is left running when the program ends.
+        QHelpSearchEngine* search = m_engine->searchEngine();
+        disconnect(search, &QHelpSearchEngine::indexingFinished, this, nullptr);
+        connect(search, &QHelpSearchEngine::indexingFinished, this, [this] { --m_searchThreads; });
+        search->cancelIndexing();
+        search->cancelSearching();
+        QDeadlineTimer deadline(10000);
+        while (m_searchThreads > 0 && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QThread::msleep(2);
+        }
+    }
     if (g_window == this)
         g_window = nullptr;
 }
@@ -298,6 +312,12 @@ void HelpWindow::BuildSearch() {
             ShowSearchResults();
     });
     connect(results, &QHelpSearchResultWidget::requestShowLink, this, &HelpWindow::Open);
+    // The indexer and the searcher run on threads of their own: counted here, so that the
+    // window can wait for them before it goes.
+    connect(search, &QHelpSearchEngine::indexingStarted, this, [this] { ++m_searchThreads; });
+    connect(search, &QHelpSearchEngine::indexingFinished, this, [this] { --m_searchThreads; });
+    connect(search, &QHelpSearchEngine::searchingStarted, this, [this] { ++m_searchThreads; });
+    connect(search, &QHelpSearchEngine::searchingFinished, this, [this] { --m_searchThreads; });
 }
 
 void HelpWindow::IndexForSearch() {
