@@ -207,18 +207,19 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& folder)
 HelpWindow::~HelpWindow() {
     WaitForModels();
     if (m_searchBuilt) {
-        // No search starts again once the indexing ends; the running ones are stopped and
-        // waited for, so that none is left running when the program ends.
+        // A search still running when the window goes would read the help collection while it
+        // is taken down (a crash at exit): the running searches are let finish first, the
+        // indexing is stopped, and the search engine, which waits for its threads as it goes,
+        // goes before the help engine does.
         QHelpSearchEngine* search = m_engine->searchEngine();
-        disconnect(search, &QHelpSearchEngine::indexingFinished, this, nullptr);
-        connect(search, &QHelpSearchEngine::indexingFinished, this, [this] { --m_searchThreads; });
-        search->cancelIndexing();
-        search->cancelSearching();
         QDeadlineTimer deadline(10000);
-        while (m_searchThreads > 0 && !deadline.hasExpired()) {
+        while (m_searchesRunning > 0 && !deadline.hasExpired()) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             QThread::msleep(2);
         }
+        disconnect(search, nullptr, this, nullptr);
+        search->cancelIndexing();
+        delete search;
     }
     if (g_window == this)
         g_window = nullptr;
@@ -312,12 +313,10 @@ void HelpWindow::BuildSearch() {
             ShowSearchResults();
     });
     connect(results, &QHelpSearchResultWidget::requestShowLink, this, &HelpWindow::Open);
-    // The indexer and the searcher run on threads of their own: counted here, so that the
-    // window can wait for them before it goes.
-    connect(search, &QHelpSearchEngine::indexingStarted, this, [this] { ++m_searchThreads; });
-    connect(search, &QHelpSearchEngine::indexingFinished, this, [this] { --m_searchThreads; });
-    connect(search, &QHelpSearchEngine::searchingStarted, this, [this] { ++m_searchThreads; });
-    connect(search, &QHelpSearchEngine::searchingFinished, this, [this] { --m_searchThreads; });
+    // Each search asked for is told finished once (a search that replaces a running one too):
+    // counted, so that the window can let the running ones end before it goes.
+    connect(search, &QHelpSearchEngine::searchingFinished, this,
+            [this] { m_searchesRunning = std::max(0, m_searchesRunning - 1); });
 }
 
 void HelpWindow::IndexForSearch() {
@@ -335,5 +334,6 @@ void HelpWindow::ShowSearchResults() {
     QHelpSearchEngine* search = m_engine->searchEngine();
     m_tabs->setCurrentIndex(kSearchTab);
     IndexForSearch();
+    ++m_searchesRunning;
     search->search(search->queryWidget()->searchInput());
 }

@@ -56,7 +56,7 @@ private:
     QTabWidget* m_tabs = nullptr;
     QWidget* m_searchPage = nullptr;
     bool m_searchBuilt = false; // the search engine and its widgets are made
-    int m_searchThreads = 0;    // indexings and searches started and not yet finished
+    int m_searchesRunning = 0;  // searches asked for whose end has not been told yet
     QSplitter* m_splitter = nullptr;
     bool m_indexed = false; // the registered pages are indexed for the search
 };

@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     // Test discovery runs without the test's environment; a QApplication without a display
     // would abort.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
+    auto app = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName("Lumicade");
 
     // A message box that no test scripted must not wait for a user: answer its default.
@@ -39,6 +39,10 @@ int main(int argc, char** argv)
 
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
+    // The application ends before the test's folder goes: what ends with it (the help window
+    // and its search threads) still reads its files there.
+    guard.reset();
+    app.reset();
     std::error_code ec;
     std::filesystem::remove_all(base, ec);
     return rc;
