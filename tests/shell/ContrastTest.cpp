@@ -49,6 +49,43 @@ const PaletteCase kPalettes[] = {
                          QColor(0xcc, 0xcc, 0xcc))},
 };
 
+// The share of an icon's edge, drawn on `background`, that is marked at 3:1 against it. The edge
+// is the drawn pixels (at least half covered) that touch an undrawn one or the icon's border,
+// where the eye finds the icon's shape; it is marked where a drawn pixel within one pixel of it
+// reaches 3:1 (at a scale such as 1.25 a thin outline spreads over two softer pixels). Its fills
+// (a white page, a dark panel) may blend with one bar or the other by design; the outline must
+// not.
+double ReadableEdge(const QImage& icon, const QColor& background) {
+    const auto drawn = [&icon](int x, int y) {
+        return x >= 0 && y >= 0 && x < icon.width() && y < icon.height() &&
+               icon.pixelColor(x, y).alpha() >= 128;
+    };
+    // The pixel's colour as the tool bar shows it.
+    const auto seen = [&](int x, int y) {
+        const QColor c = icon.pixelColor(x, y);
+        const double a = c.alphaF();
+        return QColor::fromRgbF(c.redF() * a + background.redF() * (1 - a),
+                                c.greenF() * a + background.greenF() * (1 - a),
+                                c.blueF() * a + background.blueF() * (1 - a));
+    };
+    double edge = 0, marked = 0;
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) {
+            if (!drawn(x, y) ||
+                (drawn(x - 1, y) && drawn(x + 1, y) && drawn(x, y - 1) && drawn(x, y + 1)))
+                continue;
+            edge += 1;
+            double most = 1;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (drawn(x + dx, y + dy))
+                        most = std::max(most, ContrastRatio(seen(x + dx, y + dy), background));
+            if (most >= 3.0)
+                marked += 1;
+        }
+    return edge > 0 ? marked / edge : 0;
+}
+
 // The highest contrast between two images of one size, pixel by pixel.
 double MostContrast(const QImage& a, const QImage& b) {
     double most = 1;
@@ -93,6 +130,33 @@ protected:
 };
 
 } // namespace
+
+// Each of the program's own tool bar icons, at the tool bar's size and at the 1.25 scale, shows
+// its outline on the tool bar of a light and of a dark palette: its ink follows the palette.
+TEST_F(ContrastTest, OwnToolBarIconsShowTheirOutlineOnLightAndDarkToolBars) {
+    std::unique_ptr<CMainFrame> frame(CreateMainFrame());
+    theApp.SetStartDialogRunner(nullptr);
+    const unsigned own[] = {ID_DEFAULT_TAG_DATATYPE,  ID_SET_GROUP_UNIT,     ID_TAG_DATABASE,
+                            ID_MONITOR_TAGS,          ID_DIAGNOSTICS,        ID_EXPORT_TAGS_EXCEL,
+                            ID_EXPORT_TAGS_CSV,       ID_IMPORT_TAGS_EXCEL,  ID_IMPORT_TAGS_CSV,
+                            ID_EXPORT_MESSAGES_EXCEL, ID_EXPORT_MESSAGES_CSV,
+                            ID_IMPORT_MESSAGES_EXCEL, ID_IMPORT_MESSAGES_CSV};
+    for (const PaletteCase& p : kPalettes) {
+        SCOPED_TRACE(p.what);
+        QApplication::setPalette(p.palette);
+        const QColor bar = p.palette.color(QPalette::Window);
+        for (unsigned id : own) {
+            SCOPED_TRACE(id);
+            const QIcon icon = CommandAction(frame.get(), id)->icon();
+            for (int size : {24, 30}) {
+                const QImage image = icon.pixmap(size, size).toImage();
+                ASSERT_FALSE(image.isNull());
+                EXPECT_GE(ReadableEdge(image, bar), 0.95)
+                    << "the icon's outline is lost on the tool bar at " << size << " px";
+            }
+        }
+    }
+}
 
 TEST_F(ContrastTest, CheckBoxesAndRadioButtonsShowTheirEdgeAndTheirCheck) {
     // The style the program starts with.
