@@ -114,6 +114,42 @@ QPoint BesidePosition(const QRect& about, const QSize& size, const QRect& room, 
     const int spaceLeft = about.left() - room.left() - gap;
     const int spaceBelow = room.bottom() - about.bottom() - gap;
     const int spaceAbove = about.top() - room.top() - gap;
+    // Where the sides' first places would hide the opener or the spare (a window further down
+    // a chain of windows beside each other), the first side with room whose place, or its place
+    // further along, clear of them, hides neither.
+    const QRegion keep = inSight.opener + inSight.spare;
+    if (!keep.isEmpty()) {
+        const QRect k = keep.boundingRect();
+        struct Side {
+            bool hasRoom;
+            QPoint first, further;
+        };
+        const Side sides[] = {
+            {spaceRight >= size.width(), {about.right() + 1 + gap, about.top()},
+             {k.right() + 1 + gap, about.top()}},
+            {spaceLeft >= size.width(), {about.left() - gap - size.width(), about.top()},
+             {k.left() - gap - size.width(), about.top()}},
+            {spaceBelow >= size.height(), {about.left(), about.bottom() + 1 + gap},
+             {about.left(), k.bottom() + 1 + gap}},
+            {spaceAbove >= size.height(), {about.left(), about.top() - gap - size.height()},
+             {about.left(), k.top() - gap - size.height()}},
+        };
+        for (int i = 0; i < 4; ++i) {
+            if (!sides[i].hasRoom)
+                continue;
+            const QPoint first = InsideRoom(sides[i].first, size, room);
+            if (!keep.intersects(QRect(first, size)))
+                return first;
+            // Further along only, never back over `about`, and only where the room has it.
+            const QPoint further = InsideRoom(sides[i].further, size, room);
+            const bool along = i < 2 ? further.x() == sides[i].further.x() &&
+                                           (i == 0 ? further.x() > first.x() : further.x() < first.x())
+                                     : further.y() == sides[i].further.y() &&
+                                           (i == 2 ? further.y() > first.y() : further.y() < first.y());
+            if (along && !keep.intersects(QRect(further, size)))
+                return further;
+        }
+    }
     if (spaceRight >= size.width())
         return InsideRoom({about.right() + 1 + gap, about.top()}, size, room);
     if (spaceLeft >= size.width())

@@ -146,6 +146,13 @@ TEST(WindowPlacement, OnTheMainRoadsAWindowLeavesItsOwnersControlsInSight) {
                QRect(760, 189, 80, 24), QRect(846, 189, 80, 24), QRect(932, 189, 80, 24),
                QRect(156, 601, 143, 25), QRect(306, 601, 136, 25), QRect(760, 601, 80, 25),
                QRect(846, 601, 80, 25), QRect(932, 601, 80, 25)});
+    // A plug-in's settings dialog at 1.0 (1280x800), placed left of Select PLC, and the controls
+    // of Add PLC Details' opener there; Select PLC's maker and model group is what both spare.
+    const QRect selectPlcGroup(399, 272, 458, 126);
+    const QRegion settingsControls =
+        Union({QRect(0, 289, 487, 22), QRect(166, 346, 309, 23), QRect(166, 384, 309, 23),
+               QRect(12, 418, 463, 22), QRect(24, 718, 217, 24), QRect(247, 718, 216, 24),
+               QRect(223, 760, 80, 24), QRect(309, 760, 80, 24), QRect(395, 760, 80, 24)});
     const RoadCase cases[] = {
         {"message preview off the sheet's buttons and options (its text may be covered)",
          QRect(0, 0, 1280, 800), QRect(185, 47, 890, 630), QSize(505, 420),
@@ -157,6 +164,9 @@ TEST(WindowPlacement, OnTheMainRoadsAWindowLeavesItsOwnersControlsInSight) {
         {"Add New Tag Details over the tag list, not in the screen's top-left corner",
          QRect(0, 0, 1024, 640), QRect(58, 68, 966, 572), QSize(741, 304),
          {QRect(70, 601, 80, 25), QRegion(), tagDatabaseControls}, QRect(0, 0, 800, 150)},
+        {"Add PLC Details right of Select PLC, not at the settings dialog's side over its group",
+         QRect(0, 0, 1280, 800), QRect(0, 289, 487, 507), QSize(394, 538),
+         {QRect(24, 718, 217, 24), selectPlcGroup, settingsControls}, selectPlcGroup},
     };
     for (const RoadCase& c : cases) {
         SCOPED_TRACE(c.what);
