@@ -262,14 +262,20 @@ QRect TitleBar(const QWidget* window) {
 }
 
 // What `window` beside `about` spares: `spare` and what about was placed to spare; recorded
-// on the window for the windows that will be placed beside it.
-QRegion Spared(QWidget* window, const QWidget* about, const QWidget* spare) {
+// on the window for the windows that will be placed beside it. `earlier` gets the frames of the
+// windows, other than about's, that hold what about was placed to spare (the start of a chain).
+QRegion Spared(QWidget* window, const QWidget* about, const QWidget* spare, QRegion& earlier) {
     QList<QPointer<const QWidget>> parts;
     if (spare)
         parts.append(spare);
-    if (const auto* earlier = about->window()->findChild<const SparedParts*>(
+    if (const auto* before = about->window()->findChild<const SparedParts*>(
             SparedParts::kName, Qt::FindDirectChildrenOnly))
-        parts += earlier->parts;
+        for (const QPointer<const QWidget>& part : before->parts) {
+            parts += part;
+            if (part && part->window() != window && part->window() != about->window() &&
+                part->window()->isVisible())
+                earlier += part->window()->frameGeometry();
+        }
     auto* record = window->findChild<SparedParts*>(SparedParts::kName, Qt::FindDirectChildrenOnly);
     if (!record)
         record = new SparedParts(window);
@@ -296,13 +302,24 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
     const QRect aboutFrame = about->window()->frameGeometry();
     const QSize frame = FrameAdds(window, about);
     const QSize size = ClientSize(window) + frame;
-    const InSight inSight{opener, Spared(window, about, spare),
+    QRegion earlier;
+    const InSight inSight{opener, Spared(window, about, spare, earlier),
                           ControlsOnScreen(about->window()) + TitleBar(about->window())};
     QSize least = size;
     if (window->minimumSize() != window->maximumSize())
         least = window->minimumSizeHint().expandedTo(window->minimumSize()) + frame;
-    const QRect placed =
-        BesideGeometry(aboutFrame, size, least, RoomOf(about, aboutFrame.center()), 8, inSight);
+    const QRect room = RoomOf(about, aboutFrame.center());
+    // Where the room has a place clear of the whole of the earlier windows of the chain (their
+    // buttons too), the window goes there; else it spares what they were about.
+    QRect placed;
+    if (!earlier.isEmpty()) {
+        const InSight wide{opener, inSight.spare + earlier, inSight.controls};
+        const QRect clear = BesideGeometry(aboutFrame, size, least, room, 8, wide);
+        if (clear.size() == size && !(opener + wide.spare).intersects(clear))
+            placed = clear;
+    }
+    if (placed.isNull())
+        placed = BesideGeometry(aboutFrame, size, least, room, 8, inSight);
     if (window->isVisible() && window->testAttribute(Qt::WA_Mapped)) {
         if (placed.size() != size)
             window->resize(placed.size() - frame);

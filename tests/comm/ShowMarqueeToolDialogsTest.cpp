@@ -1,6 +1,7 @@
 // Shows the marquee tool dialogs with sample data for a person to look at (LUMICADE_SHOW=seconds
 // with a display, e.g. through the screenshot tool); skipped otherwise.
 #include "CommFixture.h"
+#include "CommProgDlg.h"
 #include "MarqueeInfo.h"
 #include "MarqueeToolDlgs.h"
 #include "MonitorTagsDlg.h"
@@ -88,4 +89,14 @@ TEST_F(ShowMarqueeTools, SmallDialogs)
     MemoryTestDialog memory(linkSettings);
     Look(memory);
     g_MarqueeInfo = saved;
+}
+
+// The one-operation progress box while the marquee is slow to answer a reboot.
+TEST_F(ShowMarqueeTools, OperationProgress)
+{
+    sim.InjectFault(1, {marqueesim::SimFault::Silent, 0, 0, 4});
+    CCommProgDlg dlg(linkSettings, COMM_OP_REBOOT);
+    dlg.m_comm.m_link.SetReplyTimeout(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000);
+    dlg.m_comm.m_link.SetRetries(0);
+    dlg.exec();
 }
