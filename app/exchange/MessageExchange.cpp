@@ -32,7 +32,7 @@ constexpr size_t kMaxCsvCells = 102;
 constexpr long long kProgressIntervalMs = 50;
 
 std::string ProductName() {
-    return theApp.m_pProductVariant ? theApp.m_pProductVariant->productName
+    return theApp.ProductVariant() ? theApp.ProductVariant()->productName
                                     : RunningProductVariant().productName;
 }
 

@@ -825,7 +825,7 @@ void RunProjectAttributesCommand(COpenProject& project, CLinkSettings& link, QWi
         CProjectAttributesSheet sheet(project, parent);
         result = sheet.EditAttributes();
     }
-    if (result != QDialog::Accepted || theApp.m_nProjectMode != PROJECT_MODE_ONLINE)
+    if (result != QDialog::Accepted || theApp.ProjectMode() != PROJECT_MODE_ONLINE)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool saved = theApp.SaveAttributes(false);
