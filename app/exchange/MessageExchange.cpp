@@ -33,7 +33,7 @@ constexpr long long kProgressIntervalMs = 50;
 
 std::string ProductName() {
     return theApp.ProductVariant() ? theApp.ProductVariant()->productName
-                                    : RunningProductVariant().productName;
+                                   : RunningProductVariant().productName;
 }
 
 } // namespace

@@ -206,36 +206,76 @@ public:
     // ---- The user's settings and the program's state ----
     // The program's link settings: read and written with the program's settings here, handed
     // to the marquee communication when it is installed.
-    CLinkSettings& LinkSettings() { return m_linkSettings; }
+    CLinkSettings& LinkSettings() {
+        return m_linkSettings;
+    }
     // The working mode (PROJECT_MODE) the start dialog chose.
-    void SetProjectMode(int mode) { m_nProjectMode = mode; }
+    void SetProjectMode(int mode) {
+        m_nProjectMode = mode;
+    }
     // Whether PLCs have been selected for this run.
-    bool HasSelectedPlcs() const { return m_pPlcDetailsList != nullptr; }
+    bool HasSelectedPlcs() const {
+        return m_pPlcDetailsList != nullptr;
+    }
     // The main window's saved placement and the message lists' column widths.
-    WINDOWPLACEMENT& MainWindowPlacement() { return m_WindowPlacement; }
-    std::array<int, kMessageColumns>& MessageColumnWidths() { return m_nMsgColWidth; }
-    std::array<int, kPowerUpColumns>& PowerUpColumnWidths() { return m_nPowerUpColWidth; }
+    WINDOWPLACEMENT& MainWindowPlacement() {
+        return m_WindowPlacement;
+    }
+    std::array<int, kMessageColumns>& MessageColumnWidths() {
+        return m_nMsgColWidth;
+    }
+    std::array<int, kPowerUpColumns>& PowerUpColumnWidths() {
+        return m_nPowerUpColWidth;
+    }
     // Whether the settings held nothing yet (the program's first run for this user).
-    bool FirstRun() const { return m_bFirstRun != 0; }
+    bool FirstRun() const {
+        return m_bFirstRun != 0;
+    }
     // The message the Add/Edit sheet last worked on, shown by Message Preview.
-    const Message& CurrentMessage() const { return m_CurrentMsg; }
-    void SetCurrentMessage(const Message& message) { m_CurrentMsg = message; }
+    const Message& CurrentMessage() const {
+        return m_CurrentMsg;
+    }
+    void SetCurrentMessage(const Message& message) {
+        m_CurrentMsg = message;
+    }
     // Whether Message Preview is shown; which of the line text's commands the open message
     // sheet enables.
-    bool PreviewShown() const { return m_bPreviewShown != 0; }
-    void SetPreviewShown(bool shown) { m_bPreviewShown = shown; }
-    void SetTextCommandsEnabled(bool enabled) { m_bTextCommandsEnabled = enabled; }
-    void SetColorSizeCommandsEnabled(bool enabled) { m_bColorSizeCommandsEnabled = enabled; }
+    bool PreviewShown() const {
+        return m_bPreviewShown != 0;
+    }
+    void SetPreviewShown(bool shown) {
+        m_bPreviewShown = shown;
+    }
+    void SetTextCommandsEnabled(bool enabled) {
+        m_bTextCommandsEnabled = enabled;
+    }
+    void SetColorSizeCommandsEnabled(bool enabled) {
+        m_bColorSizeCommandsEnabled = enabled;
+    }
     // The product this program is built as.
-    const PRODUCT_VARIANT* ProductVariant() const { return m_pProductVariant; }
+    const PRODUCT_VARIANT* ProductVariant() const {
+        return m_pProductVariant;
+    }
     // Whether the project is kept as one packed file (else as separate files), the packed
     // file's path (shown in the title), and the project file and folder the start dialog chose.
-    bool SingleFileMode() const { return m_bSingleFileMode != 0; }
-    void SetSingleFileMode(bool single) { m_bSingleFileMode = single; }
-    const std::string& SingleFilePath() const { return m_strSingleFilePath; }
-    void SetSingleFilePath(const std::string& path) { m_strSingleFilePath = path; }
-    void SetProjectFileChoice(const std::string& file) { m_strProjectFileChoice = file; }
-    void SetProjectFolderChoice(const std::string& folder) { m_strProjectFolderChoice = folder; }
+    bool SingleFileMode() const {
+        return m_bSingleFileMode != 0;
+    }
+    void SetSingleFileMode(bool single) {
+        m_bSingleFileMode = single;
+    }
+    const std::string& SingleFilePath() const {
+        return m_strSingleFilePath;
+    }
+    void SetSingleFilePath(const std::string& path) {
+        m_strSingleFilePath = path;
+    }
+    void SetProjectFileChoice(const std::string& file) {
+        m_strProjectFileChoice = file;
+    }
+    void SetProjectFolderChoice(const std::string& folder) {
+        m_strProjectFolderChoice = folder;
+    }
 
 private:
     CLinkSettings m_linkSettings;

@@ -97,8 +97,8 @@ void MessageListView::StoreColumnWidth(int column, int width) {
     // leave the stored widths alone.
     if (m_applyingWidths || QGuiApplication::mouseButtons() == Qt::NoButton)
         return;
-    int* widths = m_kind == 1 ? theApp.PowerUpColumnWidths().data()
-                              : theApp.MessageColumnWidths().data();
+    int* widths =
+        m_kind == 1 ? theApp.PowerUpColumnWidths().data() : theApp.MessageColumnWidths().data();
     if (column >= 0 && column < MessageColumnCount(m_kind))
         widths[column] = width;
 }

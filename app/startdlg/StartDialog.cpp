@@ -911,10 +911,10 @@ void StartDialog::OnBrowseProject() {
     } else {
         file = PathFromQString(QFileDialog::getOpenFileName(
             this, Res(IDS_OPEN_PROJECT_TITLE), m_location->text(),
-            FileDialogFilter(ToQString(LoadFormattedString(
-                                 IDS_PROJECTS_FILTER, theApp.ProductVariant()->productName,
-                                 "*.lcm")),
-                             "*.lcm")));
+            FileDialogFilter(
+                ToQString(LoadFormattedString(IDS_PROJECTS_FILTER,
+                                              theApp.ProductVariant()->productName, "*.lcm")),
+                "*.lcm")));
     }
     if (file.empty())
         return;

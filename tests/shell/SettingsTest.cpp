@@ -107,12 +107,13 @@ TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
     theApp.LinkSettings().mode = 2;
     theApp.LinkSettings().marqueePort = 4001;
     int value = 1;
-    for (int* field : {&theApp.MainWindowPlacement().length, &theApp.MainWindowPlacement().flags,
-                       &theApp.MainWindowPlacement().showCmd, &theApp.MainWindowPlacement().minX,
-                       &theApp.MainWindowPlacement().minY, &theApp.MainWindowPlacement().maxX,
-                       &theApp.MainWindowPlacement().maxY, &theApp.MainWindowPlacement().normalLeft,
-                       &theApp.MainWindowPlacement().normalTop, &theApp.MainWindowPlacement().normalRight,
-                       &theApp.MainWindowPlacement().normalBottom})
+    for (int* field :
+         {&theApp.MainWindowPlacement().length, &theApp.MainWindowPlacement().flags,
+          &theApp.MainWindowPlacement().showCmd, &theApp.MainWindowPlacement().minX,
+          &theApp.MainWindowPlacement().minY, &theApp.MainWindowPlacement().maxX,
+          &theApp.MainWindowPlacement().maxY, &theApp.MainWindowPlacement().normalLeft,
+          &theApp.MainWindowPlacement().normalTop, &theApp.MainWindowPlacement().normalRight,
+          &theApp.MainWindowPlacement().normalBottom})
         *field = value++;
     for (int i = 0; i < kMessageColumns; ++i)
         theApp.MessageColumnWidths()[i] = 40 + i;
@@ -179,7 +180,8 @@ TEST_F(SettingsTest, SaveWritesTheFileOnlyWhenAValueChanged) {
          "Communication/COM Port Selection", "/dev/ttyUSB3"},
         {"a number kept as text", [] { theApp.LinkSettings().groupAndUnit = 0x2005; },
          "Communication/Group And Unit Value", "8197"},
-        {"a column width", [] { theApp.MessageColumnWidths()[9] = 123; }, "List Control/MsgCol_9", "123"},
+        {"a column width", [] { theApp.MessageColumnWidths()[9] = 123; }, "List Control/MsgCol_9",
+         "123"},
         {"changed by another program",
          [&path] {
              std::string bytes;
