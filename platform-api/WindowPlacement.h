@@ -28,7 +28,8 @@ TOOLBOX_API QPoint BesidePosition(const QRect& about, const QSize& size, const Q
                                   int gap = 8, const InSight& inSight = {});
 // The frame of a window of `size` beside `about`: BesidePosition's place, and where every
 // place of that size would hide part of inSight's opener, the window made smaller (never below
-// `least`) to fit the part of the room beside the opener that keeps most of it.
+// `least`) to fit the part of the room beside the opener (or, for an opener of several parts,
+// between them) that keeps most of it.
 TOOLBOX_API QRect BesideGeometry(const QRect& about, const QSize& size, const QSize& least,
                                  const QRect& room, int gap, const InSight& inSight);
 // The controls of a window that a window placed beside it leaves in sight where it can: its
