@@ -50,7 +50,7 @@ TOOLBOX_API void PlaceBeside(QWidget* window, const QWidget* about,
                              const QWidget* opener = nullptr, const QWidget* spare = nullptr);
 // PlaceBeside for a window about the whole of `about`'s window (its help): clear of every push
 // and tool button of that window where the screen has room for that, a resizable window made
-// smaller if it must.
+// smaller if it must; else clear of that window's lowest row of buttons (its OK, Cancel, Help).
 TOOLBOX_API void PlaceBesideClearOfButtons(QWidget* window, const QWidget* about);
 // PlaceBeside for a window opened without an owner (a plug-in's settings dialog): beside the
 // active window of the program, clear of its control that has the focus (the button that

@@ -280,8 +280,10 @@ QRegion Spared(QWidget* window, const QWidget* about, const QWidget* spare) {
 }
 
 // PlaceBeside with the region of the window's opener, in screen coordinates.
+// `fewer`: what is left of the opener to keep clear of where there is no room clear of all of
+// it.
 void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& opener,
-                        const QWidget* spare) {
+                        const QWidget* spare, const QRegion& fewer = {}) {
     if (!window)
         return;
     window->setProperty(kPlacedProperty, true);
@@ -297,8 +299,11 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
     QSize least = size;
     if (window->minimumSize() != window->maximumSize())
         least = window->minimumSizeHint().expandedTo(window->minimumSize()) + frame;
-    const QRect placed =
-        BesideGeometry(aboutFrame, size, least, RoomOf(about, aboutFrame.center()), 8, inSight);
+    const QRect room = RoomOf(about, aboutFrame.center());
+    QRect placed = BesideGeometry(aboutFrame, size, least, room, 8, inSight);
+    if (!fewer.isEmpty() && opener.intersects(placed))
+        placed = BesideGeometry(aboutFrame, size, least, room, 8,
+                                {fewer, inSight.spare, inSight.controls});
     if (window->isVisible() && window->testAttribute(Qt::WA_Mapped)) {
         if (placed.size() != size)
             window->resize(placed.size() - frame);
@@ -322,13 +327,24 @@ void PlaceBeside(QWidget* window, const QWidget* about, const QWidget* opener,
 }
 
 void PlaceBesideClearOfButtons(QWidget* window, const QWidget* about) {
-    QRegion buttons;
+    std::vector<QRect> buttons;
     if (about)
         for (const QAbstractButton* b : about->window()->findChildren<QAbstractButton*>())
             if ((qobject_cast<const QPushButton*>(b) || qobject_cast<const QToolButton*>(b)) &&
-                b->window() == about->window())
-                buttons += OnScreen(b);
-    PlaceBesideClearOf(window, about, buttons, nullptr);
+                b->window() == about->window() && b->isVisible())
+                buttons.push_back(OnScreen(b));
+    // The window's row of closing buttons (OK, Cancel, Help, Next): the lowest button's row.
+    // Where there is no room clear of every button, the window stays clear of that row.
+    QRegion all, closing;
+    const auto lowest = std::max_element(
+        buttons.begin(), buttons.end(),
+        [](const QRect& a, const QRect& b) { return a.bottom() < b.bottom(); });
+    for (const QRect& b : buttons) {
+        all += b;
+        if (b.bottom() >= lowest->top() && b.top() <= lowest->bottom())
+            closing += b;
+    }
+    PlaceBesideClearOf(window, about, all, nullptr, closing);
 }
 
 void PlaceBesideActiveWindow(QWidget* window) {

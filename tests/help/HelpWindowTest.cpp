@@ -71,15 +71,18 @@ TEST(HelpWindowTest, SearchFindsThePagesThatHoldTheWords)
 // The help of a window opens beside it, clear of its buttons, made smaller where the screen has
 // no room for it beside the window, yet never below a size at which it can be read: a dialog
 // in the middle of the screen with a button beside a field at its top and OK and Help at its
-// bottom, all at its right; and one that fills most of the screen (as the start dialog does),
-// with buttons at its top, its left and along its bottom, where the help goes over the part of
-// the dialog that holds no buttons.
+// bottom, all at its right; one that fills most of the screen, with buttons at its top, its left
+// and along its bottom, where the help goes over the part of the dialog that holds no buttons;
+// and one (as the start dialog) whose buttons leave no such room, where the help leaves its row
+// of OK, Cancel and Help in sight.
 TEST(HelpWindowTest, OpensClearOfTheButtonsOfTheWindowItIsAbout)
 {
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     struct Button {
         const char* text;
         int x, y; // from the dialog's top-left corner, or, where negative, from its other corners
+        bool inSight = true;
+        QSize size = QSize(80, 24);
     };
     const struct {
         const char* dialog;
@@ -99,6 +102,17 @@ TEST(HelpWindowTest, OpensClearOfTheButtonsOfTheWindowItIsAbout)
           {"OK", -280, -40},
           {"Cancel", -190, -40},
           {"Help", -100, -40}}},
+        {"crowded with buttons",
+         QSize(area.width() * 7 / 10, area.height() * 7 / 10),
+         {{"Edit Program OFF-LINE", 20, 40, false, QSize(300, 60)},
+          {"Edit Program ON-LINE", 20, 110, false, QSize(300, 60)},
+          {"Browse...", -100, 40, false},
+          {"View/Edit PLC Com Setup...", -200, 110, false, QSize(180, 24)},
+          {"Browse...", -100, 150, false},
+          {"OK", -370, -40},
+          {"Help", -280, -40},
+          {"Clear", -190, -40},
+          {"Exit", -100, -40}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialog);
@@ -111,7 +125,7 @@ TEST(HelpWindowTest, OpensClearOfTheButtonsOfTheWindowItIsAbout)
             buttons.back()->setGeometry(
                 QRect(QPoint(b.x < 0 ? c.size.width() + b.x : b.x,
                              b.y < 0 ? c.size.height() + b.y : b.y),
-                      QSize(80, 24)));
+                      b.size));
         }
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -124,9 +138,11 @@ TEST(HelpWindowTest, OpensClearOfTheButtonsOfTheWindowItIsAbout)
         ASSERT_NE(help, nullptr);
         const QRect placed = help->frameGeometry();
         EXPECT_TRUE(area.contains(placed));
-        for (QPushButton* b : buttons)
-            EXPECT_FALSE(placed.intersects(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
-                << "over " << b->text().toStdString();
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            const QRect button(buttons[i]->mapToGlobal(QPoint(0, 0)), buttons[i]->size());
+            if (c.buttons[i].inSight)
+                EXPECT_FALSE(placed.intersects(button)) << "over " << c.buttons[i].text;
+        }
         EXPECT_GE(help->width(), 480);
         EXPECT_GE(help->height(), 400);
         EXPECT_EQ(TakeShownHelpPage(), "Start dialog (Step 1: Project Information)");
