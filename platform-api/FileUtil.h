@@ -26,6 +26,7 @@ TOOLBOX_API bool WriteFileAtomic(const std::string& path, const std::vector<uint
 // WriteFileAtomic, except that a file that holds these very bytes already is left as it is
 // (neither written again nor replaced). A file that may not be written is refused as
 // WriteFileAtomic refuses it, whatever it holds.
+TOOLBOX_API bool WriteFileAtomicUnlessSame(const std::string& path, std::string_view bytes);
 TOOLBOX_API bool WriteFileAtomicUnlessSame(const std::string& path,
                                            const std::vector<uint8_t>& bytes);
 

@@ -20,9 +20,10 @@ TOOLBOX_API std::string ProgramHelpCollection();
 // The identifier under which a help file names the page of a topic.
 TOOLBOX_API std::string HelpTopicIdentifier(unsigned long topicId);
 
-// Opens the help window at the page of a topic. Without a help file or a page for the topic
-// the user is told which topic was asked for.
-TOOLBOX_API void ShowHelpTopic(QWidget* window, unsigned long topicId);
+// Opens the help window at the page of a topic, at the named section of the page when one is
+// given. Without a help file or a page for the topic the user is told which topic was asked for.
+TOOLBOX_API void ShowHelpTopic(QWidget* window, unsigned long topicId,
+                               const std::string& section = {});
 
 // The help file that stands for a compiled help file a plug-in composes ("<folder>/<base>.chm"):
 // "<folder>/<base>.qch" when there is one, else the program's help file.

@@ -28,7 +28,8 @@ TOOLBOX_API QPoint BesidePosition(const QRect& about, const QSize& size, const Q
                                   int gap = 8, const InSight& inSight = {});
 // The frame of a window of `size` beside `about`: BesidePosition's place, and where every
 // place of that size would hide part of inSight's opener, the window made smaller (never below
-// `least`) to fit the part of the room beside the opener that keeps most of it.
+// `least`) to fit the part of the room beside the opener (or, for an opener of several parts,
+// between them) that keeps most of it.
 TOOLBOX_API QRect BesideGeometry(const QRect& about, const QSize& size, const QSize& least,
                                  const QRect& room, int gap, const InSight& inSight);
 // The controls of a window that a window placed beside it leaves in sight where it can: its
@@ -49,7 +50,7 @@ TOOLBOX_API void PlaceBeside(QWidget* window, const QWidget* about,
                              const QWidget* opener = nullptr, const QWidget* spare = nullptr);
 // PlaceBeside for a window about the whole of `about`'s window (its help): clear of every push
 // and tool button of that window where the screen has room for that, a resizable window made
-// smaller if it must.
+// smaller if it must; else clear of that window's lowest row of buttons (its OK, Cancel, Help).
 TOOLBOX_API void PlaceBesideClearOfButtons(QWidget* window, const QWidget* about);
 // PlaceBeside for a window opened without an owner (a plug-in's settings dialog): beside the
 // active window of the program, clear of its control that has the focus (the button that

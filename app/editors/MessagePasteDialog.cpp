@@ -242,7 +242,7 @@ void MessagePasteDialog::accept() {
     // The counts then equal what a recount of the project gives.
     if (!placed.empty())
         RecountProjectTagUses(m_project);
-    if (theApp.m_nProjectMode == PROJECT_MODE_ONLINE && !placed.empty())
+    if (theApp.ProjectMode() == PROJECT_MODE_ONLINE && !placed.empty())
         SendMessagesToMarquee(this, m_nListKind == 1, placed);
     QDialog::accept();
 }

@@ -148,7 +148,7 @@ void MessageSheet::LoadMessage() {
     } else {
         const uint16_t candidate = LowestFreeMessageNumber(list, limit);
         if (candidate != 0) {
-            m_working = theApp.m_CurrentMsg;
+            m_working = theApp.CurrentMessage();
             if (m_requested < 1 || m_requested > limit)
                 m_requested = candidate;
             m_working.number = m_requested;
@@ -272,7 +272,7 @@ bool MessageSheet::StoreMessage(bool advance) {
     }
 
     m_storing = true;
-    theApp.m_CurrentMsg = m_working;
+    theApp.SetCurrentMessage(m_working);
     m_tags.CommitWorkingCopy();
 
     MessageList& list = m_owner->Project().MessagesOfKind(m_listKind);
@@ -308,7 +308,7 @@ void MessageSheet::OnAddApply() {
         return; // the pages keep their changes and their modified flags
     // The project holds the stored message whether or not the marquee takes it.
     m_owner->Project().Changes().SetMessagesModified();
-    if (theApp.m_nProjectMode == PROJECT_MODE_ONLINE &&
+    if (theApp.ProjectMode() == PROJECT_MODE_ONLINE &&
         !SendMessagesToMarquee(this, m_listKind == 1, {number}))
         return;
     m_cancelClose->setText("Close");
@@ -360,7 +360,7 @@ void MessageSheet::OnPreview() {
     // show the last stored state of the message, not what the sheet holds.
     if (!StoreMessage(false))
         return;
-    theApp.m_bPreviewShown = 1;
+    theApp.SetPreviewShown(1);
     if (m_showPreview)
         m_showPreview(m_working, true);
 }

@@ -32,8 +32,8 @@ constexpr size_t kMaxCsvCells = 102;
 constexpr long long kProgressIntervalMs = 50;
 
 std::string ProductName() {
-    return theApp.m_pProductVariant ? theApp.m_pProductVariant->productName
-                                    : RunningProductVariant().productName;
+    return theApp.ProductVariant() ? theApp.ProductVariant()->productName
+                                   : RunningProductVariant().productName;
 }
 
 } // namespace

@@ -472,7 +472,7 @@ ModelResult MessageList::Save(const std::string& projectPath, bool powerUp,
     const std::string path = GetProjectFilePath(projectPath, powerUp ? PFK_MMD : PFK_MAD);
     std::string bytes;
     // A list saved again without a change leaves its file as it is (no write, no flush).
-    if (!WriteAll(&bytes, context, progress) || !WriteFileAtomicUnlessSame(path, std::vector<uint8_t>(bytes.begin(), bytes.end()))) {
+    if (!WriteAll(&bytes, context, progress) || !WriteFileAtomicUnlessSame(path, bytes)) {
         ModelResult failed(FileAccessMessage(path, errno));
         return failed.Add(MakeModelMessage(IDS_MSG_FILE_ERROR, MB_ICONERROR));
     }

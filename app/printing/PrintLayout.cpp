@@ -29,7 +29,7 @@ QFont ReportFont(int height, int weight, bool italic, bool underline) {
 }
 
 QString ProductName() {
-    return ToQString(theApp.m_pProductVariant->productName);
+    return ToQString(theApp.ProductVariant()->productName);
 }
 
 } // namespace
@@ -204,7 +204,7 @@ void PrintLayout::PrintHeader() {
     m_rightEdge = m_right;
     m_curY = m_bodyTop;
     SelectFont(m_headerFont);
-    TextOut(m_right, m_bodyTop, PathToQString(theApp.m_strSingleFilePath), Align::Right);
+    TextOut(m_right, m_bodyTop, PathToQString(theApp.SingleFilePath()), Align::Right);
     m_curY = m_bodyTop - kHeaderHeight;
 }
 

@@ -93,7 +93,7 @@ void PrintLayout::PrintMessageList(int kind, bool all, int from, int to) {
     const int labelLine = m_tmHeight;
     TextOut(m_textX, m_curY, "Project Name");
     SelectFont(m_valueFont);
-    TextOut(valueX, m_curY, ":  " + PathToQString(theApp.m_strSingleFilePath));
+    TextOut(valueX, m_curY, ":  " + PathToQString(theApp.SingleFilePath()));
     m_curY -= labelLine;
     SelectFont(m_labelFont);
     TextOut(m_textX, m_curY, "Total # of Messages");
@@ -242,10 +242,10 @@ void PrintLayout::PrintTagSummary() {
     const int line = m_tmHeight;
     const int valueX = (m_right - m_textX) / 2;
     std::string plcName;
-    if (theApp.m_pPlcDetailsList)
+    if (theApp.HasSelectedPlcs())
         theApp.SelectedPlcs().GetPlcName(plcName, 1);
     const std::pair<QString, QString> pairs[] = {
-        {"Project Name", ": " + PathToQString(theApp.m_strSingleFilePath)},
+        {"Project Name", ": " + PathToQString(theApp.SingleFilePath())},
         {"PLC Name", ": " + Q(plcName)},
         {"No. of Internal Tags", QString(": %1").arg(m_internalTags)},
         {"No of PLC Tags", QString(": %1").arg(m_plc1Tags)},

@@ -56,6 +56,31 @@ inline constexpr WindowHelpTopic kWindowHelpTopics[] = {
 #undef LUMICADE_HELP_TOPIC_ROW
 };
 
+// The parts of windows that have no topic of their own: their help is a section of the page of
+// their window's topic, which F1 and Help open at that section.
+struct HelpSection {
+    unsigned topic;
+    const char* section; // the section's name on the topic's page (page.html#section)
+    const char* window;
+};
+
+#define LUMICADE_SECTION_HELP_TOPICS(X)                                                            \
+    X(kHelpPrinterAttributes, kHelpGeneralAttributes, "printer", "Project Attributes: Printer")   \
+    X(kHelpPlcToMarqueeAttributes, kHelpGeneralAttributes, "plc-to-marquee",                       \
+      "Project Attributes: PLC to Marquee")                                                        \
+    X(kHelpPortsAttributes, kHelpGeneralAttributes, "ports", "Project Attributes: Ports")
+
+#define LUMICADE_HELP_SECTION_CONSTANT(name, topic, section, window)                               \
+    inline constexpr HelpSection name{topic, section, window};
+LUMICADE_SECTION_HELP_TOPICS(LUMICADE_HELP_SECTION_CONSTANT)
+#undef LUMICADE_HELP_SECTION_CONSTANT
+
+inline constexpr HelpSection kSectionHelpTopics[] = {
+#define LUMICADE_HELP_SECTION_ROW(name, topic, section, window) name,
+    LUMICADE_SECTION_HELP_TOPICS(LUMICADE_HELP_SECTION_ROW)
+#undef LUMICADE_HELP_SECTION_ROW
+};
+
 // The topic of a menu command (F1 on its menu item).
 constexpr unsigned CommandHelpTopic(unsigned commandId) {
     return 0x10000 + commandId;

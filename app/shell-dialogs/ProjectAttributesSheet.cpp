@@ -46,8 +46,9 @@ constexpr uint32_t kClockTypes[2][7] = {{39, 40, 41, 42, 43, 44, 45}, {46, 47, 4
 // ---- Page base ----
 
 CProjectAttributesPageBase::CProjectAttributesPageBase(CProjectAttributesSheet* sheet,
-                                                       const char* name, unsigned helpId)
-    : m_sheet(sheet), m_nHelpId(helpId) {
+                                                       const char* name, unsigned helpId,
+                                                       const char* helpSection)
+    : m_sheet(sheet), m_nHelpId(helpId), m_helpSection(helpSection) {
     setObjectName(name);
 }
 
@@ -139,7 +140,8 @@ bool GeneralAttributesPage::OnOK() {
 // ---- Printer ----
 
 PrinterAttributesPage::PrinterAttributesPage(CProjectAttributesSheet* sheet)
-    : CProjectAttributesPageBase(sheet, "123", 0) {
+    : CProjectAttributesPageBase(sheet, "123", kHelpPrinterAttributes.topic,
+                                 kHelpPrinterAttributes.section) {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QGridLayout;
     m_baud = ListCombo(this, "1299", {"1200", "2400", "4800", "9600", "19200", "38400"});
@@ -225,8 +227,8 @@ bool PrinterAttributesPage::OnOK() {
 // ---- Tag pages ----
 
 CAttributeTagPage::CAttributeTagPage(CProjectAttributesSheet* sheet, const char* name,
-                                     unsigned helpId)
-    : CProjectAttributesPageBase(sheet, name, helpId) {
+                                     unsigned helpId, const char* helpSection)
+    : CProjectAttributesPageBase(sheet, name, helpId, helpSection) {
     connect(&m_tagControl, &CTagControl::TagEdited, this, [this] {
         if (m_bInitialized)
             m_tagControl.FillAll();
@@ -488,7 +490,8 @@ bool MarqueeToPlcAttributesPage::OnOK() {
 // ---- PLC to Marquee ----
 
 PlcToMarqueeAttributesPage::PlcToMarqueeAttributesPage(CProjectAttributesSheet* sheet)
-    : CAttributeTagPage(sheet, "127", 0) {
+    : CAttributeTagPage(sheet, "127", kHelpPlcToMarqueeAttributes.topic,
+                        kHelpPlcToMarqueeAttributes.section) {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     grid->addWidget(Static(this, "Item"), 0, 0);
@@ -545,7 +548,8 @@ unsigned PortAssignmentError(uint8_t computer, uint8_t plc1, uint8_t slave, uint
 }
 
 PortsAttributesPage::PortsAttributesPage(CProjectAttributesSheet* sheet)
-    : CProjectAttributesPageBase(sheet, "131", 0) {
+    : CProjectAttributesPageBase(sheet, "131", kHelpPortsAttributes.topic,
+                                 kHelpPortsAttributes.section) {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     const QStringList names = {"NOT USED", "COM1 port", "PLC port", "COM2 port", "COM3 port"};
@@ -720,11 +724,7 @@ CProjectAttributesSheet::CProjectAttributesSheet(COpenProject& project, QWidget*
     help->setFocusPolicy(Qt::TabFocus);
     connect(ok, &QPushButton::clicked, this, &CProjectAttributesSheet::accept);
     connect(m_cancel, &QPushButton::clicked, this, &CProjectAttributesSheet::reject);
-    connect(help, &QPushButton::clicked, this, [this] {
-        if (auto* page = dynamic_cast<CProjectAttributesPageBase*>(m_tabs->currentWidget());
-            page && page->HelpId())
-            ShowContextHelp(this, page->HelpId());
-    });
+    connect(help, &QPushButton::clicked, this, &CProjectAttributesSheet::ShowPageHelp);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this, help](int index) {
         OnCurrentChanged(index);
         help->setEnabled(index >= 0 && m_pages[index]->HelpId() != 0);
@@ -802,11 +802,17 @@ void CProjectAttributesSheet::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
         if (auto* page = dynamic_cast<CProjectAttributesPageBase*>(m_tabs->currentWidget());
             page && page->HelpId()) {
-            ShowContextHelp(this, page->HelpId());
+            ShowPageHelp();
             return;
         }
     }
     QDialog::keyPressEvent(event);
+}
+
+void CProjectAttributesSheet::ShowPageHelp() {
+    if (auto* page = dynamic_cast<CProjectAttributesPageBase*>(m_tabs->currentWidget());
+        page && page->HelpId())
+        ShowContextHelp(this, page->HelpId(), page->HelpSectionName());
 }
 
 int CProjectAttributesSheet::EditAttributes() {
@@ -825,7 +831,7 @@ void RunProjectAttributesCommand(COpenProject& project, CLinkSettings& link, QWi
         CProjectAttributesSheet sheet(project, parent);
         result = sheet.EditAttributes();
     }
-    if (result != QDialog::Accepted || theApp.m_nProjectMode != PROJECT_MODE_ONLINE)
+    if (result != QDialog::Accepted || theApp.ProjectMode() != PROJECT_MODE_ONLINE)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool saved = theApp.SaveAttributes(false);

@@ -27,12 +27,15 @@ class QTabWidget;
 // the page is shown; a page never shown neither reads nor stores anything.
 class CProjectAttributesPageBase : public QWidget {
 public:
-    CProjectAttributesPageBase(CProjectAttributesSheet* sheet, const char* name, unsigned helpId);
+    // A page without a help topic of its own names its section of the sheet's help page.
+    CProjectAttributesPageBase(CProjectAttributesSheet* sheet, const char* name, unsigned helpId,
+                               const char* helpSection = nullptr);
 
     // Runs OnInitDialog the first time the page is shown.
     void EnsureInitialized();
     bool WasShown() const { return m_bShown; }
     unsigned HelpId() const { return m_nHelpId; }
+    const char* HelpSectionName() const { return m_helpSection; }
 
     // Stores the controls into the working copy; false keeps the sheet open.
     virtual bool OnOK() = 0;
@@ -51,6 +54,7 @@ protected:
 private:
     bool m_bShown = false;
     unsigned m_nHelpId;
+    const char* m_helpSection;
 };
 
 // General: message display times, list sizes, blink times and intervals.
@@ -88,7 +92,8 @@ private:
 // A page of tag-name combos that share the sheet's tag working copy.
 class CAttributeTagPage : public CProjectAttributesPageBase {
 public:
-    CAttributeTagPage(CProjectAttributesSheet* sheet, const char* name, unsigned helpId);
+    CAttributeTagPage(CProjectAttributesSheet* sheet, const char* name, unsigned helpId,
+                      const char* helpSection = nullptr);
     void OnSetActive() override;
     bool OnKillActive() override;
     void EnableTagValidation(bool enable) override { m_tagControl.EnableValidation(enable); }
@@ -220,6 +225,8 @@ protected:
 
 private:
     void OnCurrentChanged(int index);
+    // The help of the page shown: its topic, or its section of the sheet's help page.
+    void ShowPageHelp();
     void AddPage(CProjectAttributesPageBase* page, const char* caption);
 
     COpenProject& m_project;

@@ -5,6 +5,7 @@
 #include "Codepage.h"
 #include "FileUtil.h"
 #include "FormatString.h"
+#include "HelpService.h"
 #include "Messages.h"
 #include "ShellStrings.h"
 #include "Toolbox.h"
@@ -99,7 +100,7 @@ void FillComPortCombo(QComboBox* box, bool disable, const std::string& selectedP
         box->setCurrentIndex(0);
 }
 
-void ShowContextHelp(QWidget* window, unsigned helpId)
+void ShowContextHelp(QWidget* window, unsigned helpId, const char* section)
 {
     if (helpId == 0)
         helpId = 10001;
@@ -107,7 +108,10 @@ void ShowContextHelp(QWidget* window, unsigned helpId)
         GetHelpFilePath(PathFromQString(QCoreApplication::applicationFilePath()));
     if (QFileInfo::exists(PathToQString(helpFile)))
         return;  // the main window has no help behaviour of its own for the help file
-    CToolbox().DisplayContextSensitiveHelp(window, helpId);
+    if (section)
+        ShowHelpTopic(window, helpId, section);  // the toolbox's help knows topics only
+    else
+        CToolbox().DisplayContextSensitiveHelp(window, helpId);
 }
 
 std::string UniqueWorkingName(const std::string& folder, const std::string& base,

@@ -30,8 +30,9 @@ bool ComPortExists(const std::string& port, const std::vector<std::string>& port
 // otherwise its first item is selected. `selectedPort` is the port the link settings name.
 void FillComPortCombo(QComboBox* box, bool disable, const std::string& selectedPort);
 
-// Every dialog's Help button: help id 0 means 10001.
-void ShowContextHelp(QWidget* window, unsigned helpId);
+// Every dialog's Help button: help id 0 means 10001. A part of a window without a topic of
+// its own names its section of the window's page.
+void ShowContextHelp(QWidget* window, unsigned helpId, const char* section = nullptr);
 
 // A working file name in `folder`: `base` and ".lcm", or `base`, "_" and a number and ".lcm"
 // when a file of that name exists there or it would be the user's own file `userFile`.

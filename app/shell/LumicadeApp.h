@@ -13,6 +13,7 @@
 
 #include <QSettings>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -202,15 +203,87 @@ public:
     bool ValidateEditRangeById(bool check, unsigned* value, QLineEdit* edit, unsigned max,
                                unsigned min, unsigned labelId, bool ask);
 
-    // ---- Members ----
+    // ---- The user's settings and the program's state ----
     // The program's link settings: read and written with the program's settings here, handed
     // to the marquee communication when it is installed.
+    CLinkSettings& LinkSettings() {
+        return m_linkSettings;
+    }
+    // The working mode (PROJECT_MODE) the start dialog chose.
+    void SetProjectMode(int mode) {
+        m_nProjectMode = mode;
+    }
+    // Whether PLCs have been selected for this run.
+    bool HasSelectedPlcs() const {
+        return m_pPlcDetailsList != nullptr;
+    }
+    // The main window's saved placement and the message lists' column widths.
+    WINDOWPLACEMENT& MainWindowPlacement() {
+        return m_WindowPlacement;
+    }
+    std::array<int, kMessageColumns>& MessageColumnWidths() {
+        return m_nMsgColWidth;
+    }
+    std::array<int, kPowerUpColumns>& PowerUpColumnWidths() {
+        return m_nPowerUpColWidth;
+    }
+    // Whether the settings held nothing yet (the program's first run for this user).
+    bool FirstRun() const {
+        return m_bFirstRun != 0;
+    }
+    // The message the Add/Edit sheet last worked on, shown by Message Preview.
+    const Message& CurrentMessage() const {
+        return m_CurrentMsg;
+    }
+    void SetCurrentMessage(const Message& message) {
+        m_CurrentMsg = message;
+    }
+    // Whether Message Preview is shown; which of the line text's commands the open message
+    // sheet enables.
+    bool PreviewShown() const {
+        return m_bPreviewShown != 0;
+    }
+    void SetPreviewShown(bool shown) {
+        m_bPreviewShown = shown;
+    }
+    void SetTextCommandsEnabled(bool enabled) {
+        m_bTextCommandsEnabled = enabled;
+    }
+    void SetColorSizeCommandsEnabled(bool enabled) {
+        m_bColorSizeCommandsEnabled = enabled;
+    }
+    // The product this program is built as.
+    const PRODUCT_VARIANT* ProductVariant() const {
+        return m_pProductVariant;
+    }
+    // Whether the project is kept as one packed file (else as separate files), the packed
+    // file's path (shown in the title), and the project file and folder the start dialog chose.
+    bool SingleFileMode() const {
+        return m_bSingleFileMode != 0;
+    }
+    void SetSingleFileMode(bool single) {
+        m_bSingleFileMode = single;
+    }
+    const std::string& SingleFilePath() const {
+        return m_strSingleFilePath;
+    }
+    void SetSingleFilePath(const std::string& path) {
+        m_strSingleFilePath = path;
+    }
+    void SetProjectFileChoice(const std::string& file) {
+        m_strProjectFileChoice = file;
+    }
+    void SetProjectFolderChoice(const std::string& folder) {
+        m_strProjectFolderChoice = folder;
+    }
+
+private:
     CLinkSettings m_linkSettings;
     std::unique_ptr<CPlcDetailsList> m_pPlcDetailsList;
     int m_nProjectMode = PROJECT_MODE_OFFLINE;
     WINDOWPLACEMENT m_WindowPlacement;
-    int m_nMsgColWidth[kMessageColumns] = {};
-    int m_nPowerUpColWidth[kPowerUpColumns] = {};
+    std::array<int, kMessageColumns> m_nMsgColWidth = {};
+    std::array<int, kPowerUpColumns> m_nPowerUpColWidth = {};
     uint8_t m_bFirstRun = 0;
     MessageList m_CopiedMsgList;
     MessageList m_CopiedPowerUpMsgList;
@@ -224,7 +297,6 @@ public:
     std::string m_strSingleFilePath; // the user's packed ".lcm" file, shown in the title
     std::string m_strProjectFolderChoice;
 
-private:
     COpenProject m_project;
     bool ConvertSeparateFiles(StartDialogResult& choice);
     // Locks the user's project file of the choice; when another copy of the program has it,

@@ -77,7 +77,7 @@ CommandState CommandUpdate(unsigned id, const CommandContext& c) {
 CommandContext CurrentCommandContext() {
     CommandContext c;
     c.deviceType = g_byDeviceType;
-    c.mode = theApp.m_nProjectMode;
+    c.mode = theApp.ProjectMode();
     c.projectOpen = g_bProjectOpen != 0;
     // Bytes 10 to 13 of the marquee information: its program flash.
     c.flashPresent = MarqueeInfo32(g_MarqueeInfo.userMemoryFlash) != 0;

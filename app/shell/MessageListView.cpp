@@ -44,9 +44,9 @@ MsgListEditorHooks& MsgListHooks() {
 }
 
 MessageListView::MessageListView(QWidget* parent) : QTableView(parent) {
-    theApp.m_bPreviewShown = 0;
-    theApp.m_bTextCommandsEnabled = 0;
-    theApp.m_bColorSizeCommandsEnabled = 0;
+    theApp.SetPreviewShown(0);
+    theApp.SetTextCommandsEnabled(0);
+    theApp.SetColorSizeCommandsEnabled(0);
 }
 
 MessageListView::~MessageListView() = default;
@@ -97,7 +97,8 @@ void MessageListView::StoreColumnWidth(int column, int width) {
     // leave the stored widths alone.
     if (m_applyingWidths || QGuiApplication::mouseButtons() == Qt::NoButton)
         return;
-    int* widths = m_kind == 1 ? theApp.m_nPowerUpColWidth : theApp.m_nMsgColWidth;
+    int* widths =
+        m_kind == 1 ? theApp.PowerUpColumnWidths().data() : theApp.MessageColumnWidths().data();
     if (column >= 0 && column < MessageColumnCount(m_kind))
         widths[column] = width;
 }
@@ -123,7 +124,8 @@ int LargestCapWithin(long long room, int high, const std::function<long long(int
 void MessageListView::ApplyColumnWidths(bool measure) {
     m_applyingWidths = true;
     const bool newModel = IsNewModelDevice();
-    const int* widths = m_kind == 1 ? theApp.m_nPowerUpColWidth : theApp.m_nMsgColWidth;
+    const int* widths =
+        m_kind == 1 ? theApp.PowerUpColumnWidths().data() : theApp.MessageColumnWidths().data();
     // The hidden column of the device type.
     const int optional = m_kind == 1 ? 3 : 9;
     const bool optionalShown = m_kind == 1 ? !newModel : newModel;
@@ -345,8 +347,8 @@ void MessageListView::ShowEditSheet(bool create) {
         return;
     if (!EditSheetOpen() && !create)
         return;
-    theApp.m_bTextCommandsEnabled = 1;
-    theApp.m_bColorSizeCommandsEnabled = 1;
+    theApp.SetTextCommandsEnabled(1);
+    theApp.SetColorSizeCommandsEnabled(1);
     const int row = GetNextSelectedRow(-1);
     const uint16_t number = row >= 0 ? NumberAt(row) : NextMessageNumber(List(), m_kind);
     MsgListHooks().showEditSheet(*this, create, number);
@@ -363,7 +365,7 @@ void MessageListView::ShowFindSheet(bool create, int page) {
 void MessageListView::ShowPreview(bool create) {
     if (!MsgListHooks().showPreview)
         return;
-    if (!theApp.m_bPreviewShown) {
+    if (!theApp.PreviewShown()) {
         MsgListHooks().showPreview(*this, false, 0);
         return;
     }
@@ -374,18 +376,18 @@ void MessageListView::ShowPreview(bool create) {
 }
 
 void MessageListView::OnEditSheetClosed() {
-    theApp.m_bTextCommandsEnabled = 0;
-    theApp.m_bColorSizeCommandsEnabled = 0;
+    theApp.SetTextCommandsEnabled(0);
+    theApp.SetColorSizeCommandsEnabled(0);
 }
 
 void MessageListView::OnPreviewClosed() {
-    theApp.m_bPreviewShown = 0;
+    theApp.SetPreviewShown(0);
 }
 
 void MessageListView::OnCurrentRowChanged() {
     if (SelectedCount() > 0) {
         ShowEditSheet(false);
-        if (theApp.m_bPreviewShown)
+        if (theApp.PreviewShown())
             ShowPreview(false);
     }
 }
@@ -432,7 +434,7 @@ void MessageListView::DeleteSelected() {
     for (int selectedRow : rows) {
         const int row = selectedRow - removed;
         const Message message = List().GetAt(row);
-        if (theApp.m_nProjectMode == PROJECT_MODE_ONLINE) {
+        if (theApp.ProjectMode() == PROJECT_MODE_ONLINE) {
             const auto& onMarquee = MsgListHooks().deleteOnMarquee;
             if (!onMarquee || !onMarquee(m_kind, message.number)) {
                 LumicadeApp::ErrorMessageBox(IDS_DELETE_ON_MARQUEE_FAILED, MB_ICONINFORMATION,
@@ -541,7 +543,7 @@ void MessageListView::contextMenuEvent(QContextMenuEvent* event) {
             SortBy(SORT_ACTIVE_TEXT);
             break;
         case ID_LIST_PREVIEW:
-            theApp.m_bPreviewShown = 1;
+            theApp.SetPreviewShown(1);
             ShowPreview(true);
             break;
         default:

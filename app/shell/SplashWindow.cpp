@@ -38,7 +38,7 @@ QPixmap SplashWindow::VariantPicture() {
     {
         QPainter m(&mask);
         // The largest font whose text fits the panel with a dot to spare on each side.
-        const QString name = QString::fromLatin1(theApp.m_pProductVariant->productName);
+        const QString name = QString::fromLatin1(theApp.ProductVariant()->productName);
         QFont font("Sans");
         font.setBold(true);
         for (int pixels = 20; pixels > 6; --pixels) {
@@ -50,7 +50,7 @@ QPixmap SplashWindow::VariantPicture() {
         }
         m.setFont(font);
         m.setPen(Qt::white);
-        m.drawText(mask.rect(), Qt::AlignCenter, theApp.m_pProductVariant->productName);
+        m.drawText(mask.rect(), Qt::AlignCenter, theApp.ProductVariant()->productName);
     }
     for (int y = 0; y < mask.height(); ++y)
         for (int x = 0; x < mask.width(); ++x) {
@@ -64,7 +64,7 @@ QPixmap SplashWindow::VariantPicture() {
     p.drawText(QRect(0, 170, 480, 24), Qt::AlignCenter,
                QStringLiteral("Version %1").arg(QString::fromStdString(GetProductVersion())));
     p.drawText(QRect(0, 196, 480, 24), Qt::AlignCenter,
-               QString::fromLatin1(theApp.m_pProductVariant->companyFullName));
+               QString::fromLatin1(theApp.ProductVariant()->companyFullName));
     return picture;
 }
 

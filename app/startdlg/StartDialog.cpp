@@ -370,8 +370,8 @@ void StartDialog::BuildControls() {
 void StartDialog::SetHeaderTexts(QLabel* company, QLabel* web, QLabel* phone, QLabel* fax,
                                  QLabel* version) {
     version->setText(ToQString(LoadFormattedString(IDS_START_VERSION, GetProductVersion())));
-    company->setText(ToQString(theApp.m_pProductVariant->companyFullName));
-    web->setText(ToQString(theApp.m_pProductVariant->webAddress));
+    company->setText(ToQString(theApp.ProductVariant()->companyFullName));
+    web->setText(ToQString(theApp.ProductVariant()->webAddress));
     phone->setText(Res(IsDeviceType15() ? IDS_START_PHONE_15 : IDS_START_PHONE));
     fax->setText(Res(IDS_START_FAX));
 }
@@ -466,7 +466,7 @@ void StartDialog::OnOffLine() {
     m_location->setText(PathToQString(m_strLocation));
     FillProjectCombo(m_strLocation);
     m_nMode = PROJECT_MODE_OFFLINE;
-    theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
+    theApp.SetProjectMode(PROJECT_MODE_OFFLINE);
     PaintSelectedAction(m_nMode);
     UpdateClearButton();
     m_projectCombo->setFocus(); // the user names the project next
@@ -480,14 +480,14 @@ bool StartDialog::ConfirmModeChange(int newMode) {
     EnableProjectControls(false, false);
     PaintSelectedAction(newMode);
     ClearProjectStrings();
-    theApp.m_nProjectMode = newMode;
+    theApp.SetProjectMode(newMode);
     return true;
 }
 
 void StartDialog::ResetToNoAction() {
     m_nMode = PROJECT_MODE_NONE;
     m_nProjectState = PROJECT_CHOICE_NONE;
-    theApp.m_nProjectMode = PROJECT_MODE_NONE;
+    theApp.SetProjectMode(PROJECT_MODE_NONE);
     PaintSelectedAction(m_nMode);
     ClearProjectStrings();
     EnableProjectControls(false, false);
@@ -553,7 +553,7 @@ void StartDialog::OnClear() {
     ClearProjectStrings();
     m_nMode = PROJECT_MODE_NONE;
     m_nProjectState = PROJECT_CHOICE_NONE;
-    theApp.m_nProjectMode = PROJECT_MODE_NONE;
+    theApp.SetProjectMode(PROJECT_MODE_NONE);
     PaintSelectedAction(m_nMode);
 }
 
@@ -568,13 +568,13 @@ void StartDialog::OnExit() {
     m_bClosing = 1;
     EndDialog();
     m_nMode = PROJECT_MODE_NONE;
-    theApp.m_nProjectMode = PROJECT_MODE_NONE;
+    theApp.SetProjectMode(PROJECT_MODE_NONE);
     DeleteTempAttrFiles(m_strChosenPath);
     if (QuitHook())
         QuitHook()();
-    if (theApp.m_bSingleFileMode)
+    if (theApp.SingleFileMode())
         theApp.SingleFile().removeWorkingFiles(m_strWorkPath);
-    theApp.m_bSingleFileMode = 0;
+    theApp.SetSingleFileMode(0);
     theApp.SaveSettings();
 }
 
@@ -582,7 +582,7 @@ void StartDialog::OnClose() {
     m_bClosing = 1;
     EndDialog();
     m_nMode = PROJECT_MODE_NONE;
-    theApp.m_nProjectMode = PROJECT_MODE_NONE;
+    theApp.SetProjectMode(PROJECT_MODE_NONE);
     DeleteTempAttrFiles(m_strChosenPath);
     if (QuitHook())
         QuitHook()();
@@ -632,7 +632,7 @@ void StartDialog::OnOkButton() {
     if (m_nMode == PROJECT_MODE_OFFLINE) {
         if (!ApplyProjectName())
             return;
-        if (theApp.m_bSingleFileMode) {
+        if (theApp.SingleFileMode()) {
             m_strChosenName = m_strWorkName;
             m_strChosenPath = m_strWorkPath;
             m_strChosenFolder = m_strWorkFolder;
@@ -657,7 +657,7 @@ void StartDialog::OnOkButton() {
         }
         AcceptChosenProject(m_strChosenPath, m_nProjectState == PROJECT_CHOICE_NEW);
     } else if (m_nMode == PROJECT_MODE_ONLINE) {
-        theApp.m_strSingleFilePath.clear();
+        theApp.SetSingleFilePath("");
         AcceptChosenProject(m_strChosenPath, true);
     }
     if (m_nMode != PROJECT_MODE_ONLINE) {
@@ -665,7 +665,7 @@ void StartDialog::OnOkButton() {
         if (!shown.empty())
             g_strProjectFolder = shown;
     }
-    theApp.m_bSingleFileMode = 1;
+    theApp.SetSingleFileMode(1);
     // A project kept as separate files is stored packed from now on: its working copy in
     // the temporary folder needs names, which single-file mode makes.
     if (m_nMode == PROJECT_MODE_OFFLINE &&
@@ -681,23 +681,23 @@ void StartDialog::NormalizeProjectName(std::string& name) {
     const fs::path path(name);
     const std::string ext = path.extension().string();
     if (EqualNoCaseText(ext, ".grq")) {
-        theApp.m_bSingleFileMode = 0;
+        theApp.SetSingleFileMode(0);
         return;
     }
     if (!EqualNoCaseText(ext, ".lcm"))
         name += ".lcm";
-    theApp.m_bSingleFileMode = 1;
+    theApp.SetSingleFileMode(1);
 }
 
 void StartDialog::MakeWorkNames() {
-    if (!theApp.m_bSingleFileMode)
+    if (!theApp.SingleFileMode())
         return;
     MakeWorkingNames(m_strLocation + m_strName, m_strTimeStamp, &m_strWorkFolder, &m_strWorkName,
                      &m_strWorkPath);
 }
 
 std::string StartDialog::GetWorkPath() const {
-    return theApp.m_bSingleFileMode ? m_strWorkPath : m_strPath;
+    return theApp.SingleFileMode() ? m_strWorkPath : m_strPath;
 }
 
 void StartDialog::FillProjectCombo(const std::string& folder) {
@@ -738,7 +738,7 @@ bool StartDialog::IsValidProjectFile(const std::string& path) {
 
 void StartDialog::RemoveTempFiles() {
     DeleteOnlineTempFiles();
-    if (theApp.m_bSingleFileMode)
+    if (theApp.SingleFileMode())
         theApp.SingleFile().removeWorkingFiles(m_strWorkPath);
 }
 
@@ -770,21 +770,21 @@ bool StartDialog::ApplyProjectName() {
         ErrorMessageBox(IDS_INVALID_PROJECT_NAME, MB_ICONINFORMATION);
         return false;
     }
-    const uint8_t singleFileBefore = theApp.m_bSingleFileMode;
+    const uint8_t singleFileBefore = theApp.SingleFileMode();
     NormalizeProjectName(m_strName);
     m_strPath = m_strLocation + m_strName;
     // The accepted project keeps its working copy: nothing is unpacked or asked again (also
     // after a refused OK, which has already put the working names into the chosen ones).
     if (EqualNoCaseText(m_strPath, m_strChosenPath) ||
-        (singleFileBefore && theApp.m_bSingleFileMode && !m_strChosenPath.empty() &&
-         EqualNoCaseText(m_strPath, theApp.m_strSingleFilePath) &&
+        (singleFileBefore && theApp.SingleFileMode() && !m_strChosenPath.empty() &&
+         EqualNoCaseText(m_strPath, theApp.SingleFilePath()) &&
          EqualNoCaseText(m_strChosenPath, m_strWorkPath)))
         return true;
     // Working names are made only for a project that is not the accepted one, so that they
     // stay unique in the temporary folder.
     MakeWorkNames();
     if (Exists(m_strPath)) {
-        if (theApp.m_bSingleFileMode && !theApp.SingleFile().unpack(m_strPath, m_strWorkPath)) {
+        if (theApp.SingleFileMode() && !theApp.SingleFile().unpack(m_strPath, m_strWorkPath)) {
             FocusCombo(false);
             return false;
         }
@@ -812,14 +812,14 @@ bool StartDialog::CommitProjectChoice() {
         return false;
     }
     m_strChosenFolder = m_strLocation;
-    theApp.m_strProjectFolderChoice = m_strLocation;
+    theApp.SetProjectFolderChoice(m_strLocation);
     m_strChosenName = m_strName;
-    theApp.m_strProjectFileChoice = m_strName;
+    theApp.SetProjectFileChoice(m_strName);
     m_strChosenPath = m_strPath;
-    theApp.m_strSingleFilePath = m_strPath;
-    if (!theApp.m_bSingleFileMode)
-        theApp.m_strSingleFilePath = PathFromQString(
-            PathToQString(theApp.m_strSingleFilePath).replace(".grq", ".lcm", Qt::CaseInsensitive));
+    theApp.SetSingleFilePath(m_strPath);
+    if (!theApp.SingleFileMode())
+        theApp.SetSingleFilePath(PathFromQString(
+            PathToQString(theApp.SingleFilePath()).replace(".grq", ".lcm", Qt::CaseInsensitive)));
     FillProjectCombo(m_strLocation);
     m_location->setText(PathToQString(m_strLocation));
     SelectInCombo(m_strName);
@@ -861,7 +861,7 @@ bool StartDialog::LoadProjectIntoDialog(bool isNew) {
                 if (tagsLoaded && theApp.LoadMessageLists()) {
                     ShowModelMessages(CProjectOptions().Load(path));
                     if (!g_bProjectOpen)
-                        theApp.m_strSingleFilePath = m_strPath;
+                        theApp.SetSingleFilePath(m_strPath);
                     theApp.RunTransferDialog();
                 }
             }
@@ -891,8 +891,8 @@ void StartDialog::OnProjectComboCloseUp() {
     m_projectCombo->setEditText(PathToQString(text));
     const size_t dot = text.rfind('.');
     const std::string stem = dot == std::string::npos ? text : text.substr(0, dot);
-    if (theApp.m_bSingleFileMode && !m_strWorkName.empty() &&
-        !EqualNoCaseText(m_strLocation + text, theApp.m_strSingleFilePath) &&
+    if (theApp.SingleFileMode() && !m_strWorkName.empty() &&
+        !EqualNoCaseText(m_strLocation + text, theApp.SingleFilePath()) &&
         !EqualNoCaseText(stem + m_strTimeStamp + ".lcm", m_strWorkName))
         theApp.SingleFile().removeWorkingFiles(m_strWorkPath);
     ApplyProjectName();
@@ -911,10 +911,10 @@ void StartDialog::OnBrowseProject() {
     } else {
         file = PathFromQString(QFileDialog::getOpenFileName(
             this, Res(IDS_OPEN_PROJECT_TITLE), m_location->text(),
-            FileDialogFilter(ToQString(LoadFormattedString(
-                                 IDS_PROJECTS_FILTER, theApp.m_pProductVariant->productName,
-                                 "*.lcm")),
-                             "*.lcm")));
+            FileDialogFilter(
+                ToQString(LoadFormattedString(IDS_PROJECTS_FILTER,
+                                              theApp.ProductVariant()->productName, "*.lcm")),
+                "*.lcm")));
     }
     if (file.empty())
         return;
@@ -932,7 +932,7 @@ void StartDialog::OnBrowseProject() {
         ErrorMessageBox(IDS_CANT_CREATE_EXTENSION, MB_OK, ".grq");
         return;
     }
-    theApp.m_bSingleFileMode = singleFile;
+    theApp.SetSingleFileMode(singleFile);
     m_strPath = file;
     m_strName = fs::path(file).filename().string();
     m_strLocation = Trim(fs::path(file).parent_path().string()) + "/";
@@ -1039,7 +1039,7 @@ void StartDialog::OnPlc1DriverChanged() {
 void StartDialog::EditPlcComSetup(int plcIndex) {
     if (m_nMode != PROJECT_MODE_ONLINE && !ApplyProjectName())
         return;
-    const std::string base = theApp.m_bSingleFileMode ? m_strWorkPath : m_strChosenPath;
+    const std::string base = theApp.SingleFileMode() ? m_strWorkPath : m_strChosenPath;
     const std::string file = GetProjectFilePath(base, plcIndex == 1 ? PFK_ATR_WORK : PFK_ATS_WORK);
     CPlcDetailsList& plcs = theApp.SelectedPlcs();
     if (plcs.IsOptionCardPlc(plcIndex)) {
@@ -1138,10 +1138,10 @@ void StartDialog::OnOnLine() {
         return;
     RemoveTempFiles();
     m_nMode = PROJECT_MODE_ONLINE;
-    theApp.m_nProjectMode = PROJECT_MODE_ONLINE;
+    theApp.SetProjectMode(PROJECT_MODE_ONLINE);
     PaintSelectedAction(m_nMode);
     theApp.ReleaseProject();
-    theApp.m_bSingleFileMode = 0;
+    theApp.SetSingleFileMode(0);
     EnsureProjectFolder();
     if (!PrepareEthernetCard() || !ReadOnlineProject(GetOnlineBasePath())) {
         ResetToNoAction();

@@ -54,7 +54,7 @@ struct Setup {
         g_byDeviceType = 209;
         theApp.SetSettingsFile(root + "settings.conf");
         InstallPlcTagServices();
-        InstallMarqueeCommunication(theApp.Project(), theApp.m_linkSettings);
+        InstallMarqueeCommunication(theApp.Project(), theApp.LinkSettings());
         StartDialogResult choice;
         ok = PrepareStartChoice(root + "big.lcm", DogwoodName(), choice) &&
              theApp.OpenStartChoice(choice);
@@ -70,17 +70,17 @@ struct Setup {
         sim.WithState([](marqueesim::MarqueeState& s) {
             s.SetInfo32(marqueesim::INFO_USER_FLASH, 0);
         });
-        theApp.m_linkSettings.mode = COMM_MODE_ETHERNET;
-        theApp.m_linkSettings.marqueeIp[0] = 127;
-        theApp.m_linkSettings.marqueeIp[1] = 0;
-        theApp.m_linkSettings.marqueeIp[2] = 0;
-        theApp.m_linkSettings.marqueeIp[3] = 1;
-        theApp.m_linkSettings.marqueePort = sim.TcpPort();
-        theApp.m_linkSettings.groupAndUnit = 0x1001;
+        theApp.LinkSettings().mode = COMM_MODE_ETHERNET;
+        theApp.LinkSettings().marqueeIp[0] = 127;
+        theApp.LinkSettings().marqueeIp[1] = 0;
+        theApp.LinkSettings().marqueeIp[2] = 0;
+        theApp.LinkSettings().marqueeIp[3] = 1;
+        theApp.LinkSettings().marqueePort = sim.TcpPort();
+        theApp.LinkSettings().groupAndUnit = 0x1001;
     }
 
     bool WriteOnce() {
-        CUploadProgressDlg dlg(theApp.m_linkSettings);
+        CUploadProgressDlg dlg(theApp.LinkSettings());
         dlg.OnStart();
         return dlg.m_bSucceeded != 0;
     }

@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     if (std::string(argv[1]) == "messages") {
         MessageExchange util(theApp.Project());
         util.ImportMessages(true, shown ? &window : nullptr, 0, [] { return true; });
-        std::printf("messages taken: %d\n", theApp.m_CopiedMsgList.GetCount());
+        std::printf("messages taken: %d\n", theApp.CopiedList(0).GetCount());
     } else {
         RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL);
     }

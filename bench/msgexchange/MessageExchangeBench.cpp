@@ -176,7 +176,7 @@ void BM_Import(benchmark::State& state, bool excel, int tags) {
     double jobPeak = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        theApp.m_CopiedMsgList.RemoveAll();
+        theApp.CopiedList(0).RemoveAll();
         state.ResumeTiming();
         const double before = StartJobPeak();
         MessageExchange util(theApp.Project());
@@ -184,7 +184,7 @@ void BM_Import(benchmark::State& state, bool excel, int tags) {
         jobPeak = std::max(jobPeak, StatusMiB("VmHWM") - before);
     }
     state.counters["jobPeakMiB"] = jobPeak;
-    state.counters["messages"] = theApp.m_CopiedMsgList.GetCount();
+    state.counters["messages"] = theApp.CopiedList(0).GetCount();
     state.counters["tags"] = static_cast<double>(ProjectTags().size());
     state.counters["peakMiB"] = PeakMiB();
     MakeTags(kTags);

@@ -37,7 +37,7 @@ struct Setup {
     Setup() {
         SetPrompter([](const PromptRequest& r) { return DefaultButtonFor(r.type); });
         pdf = PrivateTempFolder() + "bench-report.pdf";
-        theApp.m_strSingleFilePath = "/home/user/Projects/Full size plant.lcm";
+        theApp.SetSingleFilePath("/home/user/Projects/Full size plant.lcm");
         FillBenchTagDatabase();
         int plc = 0;
         for (auto& tag : ProjectTags()) {

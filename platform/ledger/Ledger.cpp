@@ -205,7 +205,7 @@ bool CLedger::CreateSingleFormatFile(std::string projectPath, std::string single
 
     // A project saved again without a change packs to the very bytes on disk: the file is left
     // as it is rather than written and flushed again.
-    if (!WriteFileAtomicUnlessSame(singleFilePath, std::vector<uint8_t>(pack.begin(), pack.end()))) {
+    if (!WriteFileAtomicUnlessSame(singleFilePath, pack)) {
         ReportError("Unable to write the project file", singleFilePath, errno);
         return false;
     }

@@ -124,7 +124,7 @@ bool WriteFileAtomic(const std::string& path, const std::vector<uint8_t>& bytes)
                                                   bytes.size()));
 }
 
-bool WriteFileAtomicUnlessSame(const std::string& asked, const std::vector<uint8_t>& bytes)
+bool WriteFileAtomicUnlessSame(const std::string& asked, std::string_view bytes)
 {
     const std::string path = asked.empty() ? asked : SaveTarget(asked);
     struct stat old {};
@@ -132,11 +132,17 @@ bool WriteFileAtomicUnlessSame(const std::string& asked, const std::vector<uint8
     if (!path.empty() && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
         static_cast<uint64_t>(old.st_size) == bytes.size() &&
         (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && ::access(path.c_str(), W_OK) == 0) {
-        std::vector<uint8_t> now;
+        std::string now;
         if (ReadWholeFile(path, now) && now == bytes)
             return true;
     }
     return WriteFileAtomic(asked, bytes);
+}
+
+bool WriteFileAtomicUnlessSame(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    return WriteFileAtomicUnlessSame(
+        path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 int OpenRegularFile(const std::string& path)

@@ -23,14 +23,17 @@ std::string LibraryFolder() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-// Opens the page of a topic of `helpFile` when the help file has one.
-bool ShowTopicOf(QWidget* window, const std::string& helpFile, unsigned long topicId) {
+// Opens the page of a topic of `helpFile` (at a section of it) when the help file has one.
+bool ShowTopicOf(QWidget* window, const std::string& helpFile, unsigned long topicId,
+                 const std::string& section = {}) {
     HelpWindow* help = HelpWindow::Instance(PathToQString(helpFile));
     if (!help)
         return false;
-    const QUrl page = help->TopicPage(PathToQString(helpFile), topicId);
+    QUrl page = help->TopicPage(PathToQString(helpFile), topicId);
     if (!page.isValid())
         return false;
+    if (!section.empty())
+        page.setFragment(QString::fromStdString(section));
     help->ShowPage(page, window);
     return true;
 }
@@ -54,8 +57,8 @@ std::string HelpTopicIdentifier(unsigned long topicId) {
     return "topic-" + std::to_string(topicId);
 }
 
-void ShowHelpTopic(QWidget* window, unsigned long topicId) {
-    if (!ShowTopicOf(window, ProgramHelpFile(), topicId))
+void ShowHelpTopic(QWidget* window, unsigned long topicId, const std::string& section) {
+    if (!ShowTopicOf(window, ProgramHelpFile(), topicId, section))
         TellNoHelp(topicId);
 }
 

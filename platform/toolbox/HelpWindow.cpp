@@ -200,7 +200,9 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& folder)
         if (at.isValid())
             contents->setCurrentIndex(at);
     });
-    setMinimumSize(400, 260);
+    // The least size at which the contents and a page stay usable side by side: placing it
+    // beside a window never makes it smaller.
+    setMinimumSize(480, 400);
     resize(kSize);
 }
 

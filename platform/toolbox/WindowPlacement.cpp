@@ -92,6 +92,38 @@ private:
     QWidget* m_window;
 };
 
+// The rectangles of `room` that touch none of the parts of `keep` (each widened by `gap`) and
+// cannot grow sideways: the room between the buttons of a window as well as that around them.
+std::vector<QRect> RoomBetween(const QRect& room, const QRegion& keep, int gap) {
+    std::vector<QRect> blocks;
+    std::vector<int> lefts{room.left()}, rights{room.right()};
+    for (const QRect& r : keep) {
+        blocks.push_back(r.adjusted(-gap, -gap, gap, gap));
+        lefts.push_back(blocks.back().right() + 1);
+        rights.push_back(blocks.back().left() - 1);
+    }
+    std::sort(blocks.begin(), blocks.end(),
+              [](const QRect& a, const QRect& b) { return a.top() < b.top(); });
+    std::vector<QRect> parts;
+    for (const int left : lefts)
+        for (const int right : rights) {
+            if (left > right || left < room.left() || right > room.right())
+                continue;
+            // Down the column from left to right: the runs between the blocks that cross it.
+            int top = room.top();
+            for (const QRect& b : blocks) {
+                if (b.right() < left || b.left() > right)
+                    continue;
+                if (b.top() > top)
+                    parts.emplace_back(QPoint(left, top), QPoint(right, b.top() - 1));
+                top = std::max(top, b.bottom() + 1);
+            }
+            if (top <= room.bottom())
+                parts.emplace_back(QPoint(left, top), QPoint(right, room.bottom()));
+        }
+    return parts;
+}
+
 void KeepInsideScreenWhenResized(QWidget* window) {
     if (window->findChild<QObject*>(InsideScreenKeeper::kName, Qt::FindDirectChildrenOnly))
         return;
@@ -290,8 +322,10 @@ QRegion Spared(QWidget* window, const QWidget* about, const QWidget* spare, QReg
 }
 
 // PlaceBeside with the region of the window's opener, in screen coordinates.
+// `fewer`: what is left of the opener to keep clear of where there is no room clear of all of
+// it.
 void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& opener,
-                        const QWidget* spare) {
+                        const QWidget* spare, const QRegion& fewer = {}) {
     if (!window)
         return;
     window->setProperty(kPlacedProperty, true);
@@ -320,6 +354,9 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
     }
     if (placed.isNull())
         placed = BesideGeometry(aboutFrame, size, least, room, 8, inSight);
+    if (!fewer.isEmpty() && opener.intersects(placed))
+        placed = BesideGeometry(aboutFrame, size, least, room, 8,
+                                {fewer, inSight.spare, inSight.controls});
     if (window->isVisible() && window->testAttribute(Qt::WA_Mapped)) {
         if (placed.size() != size)
             window->resize(placed.size() - frame);
@@ -343,13 +380,24 @@ void PlaceBeside(QWidget* window, const QWidget* about, const QWidget* opener,
 }
 
 void PlaceBesideClearOfButtons(QWidget* window, const QWidget* about) {
-    QRegion buttons;
+    std::vector<QRect> buttons;
     if (about)
         for (const QAbstractButton* b : about->window()->findChildren<QAbstractButton*>())
             if ((qobject_cast<const QPushButton*>(b) || qobject_cast<const QToolButton*>(b)) &&
-                b->window() == about->window())
-                buttons += OnScreen(b);
-    PlaceBesideClearOf(window, about, buttons, nullptr);
+                b->window() == about->window() && b->isVisible())
+                buttons.push_back(OnScreen(b));
+    // The window's row of closing buttons (OK, Cancel, Help, Next): the lowest button's row.
+    // Where there is no room clear of every button, the window stays clear of that row.
+    QRegion all, closing;
+    const auto lowest = std::max_element(
+        buttons.begin(), buttons.end(),
+        [](const QRect& a, const QRect& b) { return a.bottom() < b.bottom(); });
+    for (const QRect& b : buttons) {
+        all += b;
+        if (b.bottom() >= lowest->top() && b.top() <= lowest->bottom())
+            closing += b;
+    }
+    PlaceBesideClearOf(window, about, all, nullptr, closing);
 }
 
 void PlaceBesideActiveWindow(QWidget* window) {
@@ -373,15 +421,24 @@ QRect BesideGeometry(const QRect& about, const QSize& size, const QSize& least,
     const QRect keepClear = inSight.opener.boundingRect();
     if (inSight.opener.isEmpty() || !placed.intersects(keepClear))
         return placed;
-    // The parts of the room below, above, right and left of the opener.
-    const QRect parts[] = {
+    // The parts of the room below, above, right and left of the opener; where the opener is
+    // made of several parts (the buttons of a window), the room between them too.
+    std::vector<QRect> parts = {
         QRect(QPoint(room.left(), keepClear.bottom() + 1 + gap), room.bottomRight()),
         QRect(room.topLeft(), QPoint(room.right(), keepClear.top() - 1 - gap)),
         QRect(QPoint(keepClear.right() + 1 + gap, room.top()), room.bottomRight()),
         QRect(room.topLeft(), QPoint(keepClear.left() - 1 - gap, room.bottom())),
     };
+    if (inSight.opener.rectCount() > 1) {
+        const std::vector<QRect> between = RoomBetween(room, inSight.opener, gap);
+        parts.insert(parts.end(), between.begin(), between.end());
+    }
     const InSight rest{QRegion(), inSight.spare, inSight.controls};
-    QRect best = placed;
+    // Where no part has room, a resizable window is at most as large as the room, where it
+    // hides the least of the opener.
+    const QSize bounded = size.boundedTo(room.size()).expandedTo(least);
+    QRect best = bounded == size ? placed
+                                 : QRect(BesidePosition(about, bounded, room, gap, inSight), bounded);
     long long bestArea = -1;
     for (const QRect& part : parts) {
         if (!part.isValid())

@@ -53,7 +53,7 @@ protected:
     void SetUp() override {
         CommFixture::SetUp();
         m_savedType = g_byDeviceType;
-        m_savedMode = theApp.m_nProjectMode;
+        m_savedMode = theApp.ProjectMode();
         m_savedGroups = theApp.Project().MarqueeGroups();
         InstallAppCommProject(theApp.Project());
         InstallMarqueeSetupCommands(linkSettings);
@@ -62,7 +62,7 @@ protected:
         SetFirmwareFileChooser({});
         SetCommProject(nullptr);
         g_byDeviceType = m_savedType;
-        theApp.m_nProjectMode = m_savedMode;
+        theApp.SetProjectMode(m_savedMode);
         theApp.Project().MarqueeGroups() = m_savedGroups;
     }
 
@@ -125,7 +125,7 @@ TEST_F(SetupCommandsTest, MarqueeDatabaseEditsTheProjectTableOutsideOnlineWork) 
     master.name = "Master";
     theApp.Project().MarqueeGroups() = {master};
     for (int mode : {PROJECT_MODE_OFFLINE, PROJECT_MODE_ONLINE}) {
-        theApp.m_nProjectMode = mode;
+        theApp.SetProjectMode(mode);
         bool addEnabled = false;
         int rows = -1;
         ModalScript script({[&](QWidget* w) {

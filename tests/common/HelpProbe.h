@@ -2,7 +2,10 @@
 
 // The program's help window as a test sees it.
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QWidget>
 
@@ -19,6 +22,31 @@ inline std::string TakeShownHelpPage()
         const std::string title = page ? page->documentTitle().toStdString() : std::string();
         window->close();
         return title;
+    }
+    return {};
+}
+
+// The heading of the section the help window was opened at, "" when it was opened at no section
+// or the section's heading is out of sight.
+inline std::string ShownHelpSection()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() != "helpWindow" || !window->isVisible())
+            continue;
+        auto* page = window->findChild<QTextBrowser*>("helpBrowser");
+        const QString name = page ? page->source().fragment() : QString();
+        if (name.isEmpty())
+            return {};
+        QTextDocument* doc = page->document();
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                if (!it.fragment().charFormat().anchorNames().contains(name))
+                    continue;
+                const QRectF at = doc->documentLayout()->blockBoundingRect(block);
+                const int top = page->verticalScrollBar()->value();
+                const bool seen = at.top() >= top && at.bottom() <= top + page->viewport()->height();
+                return seen ? block.text().toStdString() : std::string();
+            }
     }
     return {};
 }

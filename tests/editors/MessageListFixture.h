@@ -51,10 +51,11 @@ protected:
         }
         // Messages must have a trigger tag: every message of the tests uses RUN.
         AddTag(kRun, "RUN", DISCRETE);
-        theApp.m_CurrentMsg.Reset();
-        theApp.m_CurrentMsg.triggerTag = kRun;
-        theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
-        theApp.m_bPreviewShown = 0;
+        Message current;
+        current.triggerTag = kRun;
+        theApp.SetCurrentMessage(current);
+        theApp.SetProjectMode(PROJECT_MODE_OFFLINE);
+        theApp.SetPreviewShown(0);
         theApp.Project().Changes().SetMessagesModified(false);
         SetOnlineMessageSender([this](QWidget*, bool powerUp, const std::vector<uint16_t>& n) {
             m_sent.push_back({powerUp, n});
@@ -69,7 +70,7 @@ protected:
             theApp.Project().MessagesOfKind(kind).RemoveAll();
             theApp.CopiedList(kind).RemoveAll();
         }
-        theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
+        theApp.SetProjectMode(PROJECT_MODE_OFFLINE);
         theApp.Project().Changes().SetMessagesModified(false);
         ResetTagServiceGlobals();
     }

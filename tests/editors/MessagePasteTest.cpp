@@ -81,7 +81,7 @@ TEST_F(MessagePasteTest, PastePlacesTheCopiesByTheirSpacing) {
         std::sort(pasted.begin(), pasted.end());
         EXPECT_EQ(pasted, c.newTexts);
         // The copies stay for another paste.
-        EXPECT_EQ(theApp.m_CopiedMsgList.GetCount(), int(c.copied.size()));
+        EXPECT_EQ(theApp.CopiedList(0).GetCount(), int(c.copied.size()));
     }
 }
 
@@ -89,7 +89,7 @@ TEST_F(MessagePasteTest, PreviewMergesByNumberWhateverTheListOrder) {
     for (bool sortByText : {false, true}) {
         SCOPED_TRACE(sortByText);
         theApp.Project().Messages().RemoveAll();
-        theApp.m_CopiedMsgList.RemoveAll();
+        theApp.CopiedList(0).RemoveAll();
         Fill(0, {3, 9, 5}, {4, 5}, sortByText);
         MessagePasteDialog dialog(theApp.Project(), 0);
         std::vector<std::pair<int, int>> rows;
@@ -140,7 +140,7 @@ TEST_F(MessagePasteTest, DeclinedReplaceKeepsTheTagUses) {
     theApp.Project().Messages().Add(old);
     Message copy = Msg(10, "NEW");
     copy.triggerTag = 2;
-    theApp.m_CopiedMsgList.Add(copy);
+    theApp.CopiedList(0).Add(copy);
     RecountProjectTagUses(theApp.Project());
     for (int answer : {IDNO, IDYES}) {
         SCOPED_TRACE(answer);
@@ -153,7 +153,7 @@ TEST_F(MessagePasteTest, DeclinedReplaceKeepsTheTagUses) {
 }
 
 TEST_F(MessagePasteTest, OnlinePasteSendsWhatWasPlaced) {
-    theApp.m_nProjectMode = PROJECT_MODE_ONLINE;
+    theApp.SetProjectMode(PROJECT_MODE_ONLINE);
     m_sendSucceeds = false;
     Fill(1, {2}, {1, 2, 3}, false);
     m_prompter.Answers({IDNO});

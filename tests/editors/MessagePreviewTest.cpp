@@ -21,7 +21,7 @@ protected:
     }
     MessagePreviewDialog* Open(int kind) {
         MessageListView* list = List(kind);
-        theApp.m_bPreviewShown = 1;
+        theApp.SetPreviewShown(1);
         OpenPreview(*list, Msg(1, "A"));
         return static_cast<MessagePreviewDialog*>(PreviewOf(*list));
     }
@@ -133,12 +133,12 @@ TEST_F(MessagePreviewTest, F1OpensTheHelpWindowAtThePageOfThePreview) {
 
 TEST_F(MessagePreviewTest, ClosingSwitchesTheToggleOff) {
     MessagePreviewDialog* preview = Open(0);
-    EXPECT_EQ(theApp.m_bPreviewShown, 1);
+    EXPECT_EQ(theApp.PreviewShown(), 1);
     QPointer<MessagePreviewDialog> guard = preview;
     preview->ClosePreview();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull());
-    EXPECT_EQ(theApp.m_bPreviewShown, 0);
+    EXPECT_EQ(theApp.PreviewShown(), 0);
 }
 
 } // namespace

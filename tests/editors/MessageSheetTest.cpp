@@ -98,7 +98,7 @@ TEST_F(MessageSheetTest, AddMovesToTheNextNumber) {
     for (bool nextExists : {false, true}) {
         SCOPED_TRACE(nextExists);
         theApp.Project().Messages().RemoveAll();
-        theApp.m_CurrentMsg = Msg(1);
+        theApp.SetCurrentMessage(Msg(1));
         theApp.Project().Messages().Add(Msg(1, "ONE"));
         if (nextExists)
             theApp.Project().Messages().Add(Msg(8, "EIGHT"));
@@ -115,7 +115,7 @@ TEST_F(MessageSheetTest, AddMovesToTheNextNumber) {
         EXPECT_TRUE(theApp.Project().Changes().MessagesModified());
         EXPECT_TRUE(sheet->IsUnchanged());
         // The next new message starts from the stored one.
-        EXPECT_EQ(theApp.m_CurrentMsg.number, 7);
+        EXPECT_EQ(theApp.CurrentMessage().number, 7);
         EXPECT_EQ(ctrl->Model()->rowCount(), nextExists ? 3 : 2);
         m_lists.clear();
     }
@@ -170,7 +170,7 @@ TEST_F(MessageSheetTest, NumberBeyondTheListIsRefused) {
 }
 
 TEST_F(MessageSheetTest, OnlineSendFailureKeepsTheProjectModified) {
-    theApp.m_nProjectMode = PROJECT_MODE_ONLINE;
+    theApp.SetProjectMode(PROJECT_MODE_ONLINE);
     for (bool succeeds : {true, false}) {
         SCOPED_TRACE(succeeds);
         m_sendSucceeds = succeeds;
@@ -256,7 +256,7 @@ TEST_F(MessageSheetTest, UseCountsAfterStoresEqualARecount) {
     Message first = Msg(1);
     first.activeLine.text = std::string("A\x1B\x04\x07\x02\x00", 6) + "\xFF";
     theApp.Project().Messages().Add(first);
-    theApp.m_CurrentMsg = first;
+    theApp.SetCurrentMessage(first);
     RecountProjectTagUses(theApp.Project());
     ASSERT_EQ(Uses(1), 1u);
     ASSERT_EQ(Uses(2), 1u);
@@ -375,7 +375,7 @@ TEST_F(MessageSheetTest, PreviewStoresANewMessageAndShowsIt) {
     QTest::mouseClick(sheet->findChild<QPushButton*>("IDC_PREVIEW"), Qt::LeftButton);
     EXPECT_EQ(Numbers(0), (std::vector<int>{1, 2}));
     EXPECT_EQ(Title(sheet), "Edit Message Details #2");
-    EXPECT_EQ(theApp.m_bPreviewShown, 1);
+    EXPECT_EQ(theApp.PreviewShown(), 1);
     QWidget* preview = PreviewOf(*ctrl);
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->windowTitle(), "Message Preview on Slave [Message # 2]");
@@ -384,7 +384,7 @@ TEST_F(MessageSheetTest, PreviewStoresANewMessageAndShowsIt) {
 // A message the sheet cannot store (no trigger tag) is not previewed: the user is told which
 // field to fill, and no preview of the last stored state opens.
 TEST_F(MessageSheetTest, PreviewOfAMessageWithoutTagOpensNoPreview) {
-    theApp.m_CurrentMsg.triggerTag = 0;
+    theApp.SetCurrentMessage(Message());
     MessageListView* ctrl = List(0);
     MessageSheet* sheet = Open(ctrl, 1);
     TypeText(sheet, 1, "NEW");
@@ -392,7 +392,7 @@ TEST_F(MessageSheetTest, PreviewOfAMessageWithoutTagOpensNoPreview) {
     QTest::mouseClick(sheet->findChild<QPushButton*>("IDC_PREVIEW"), Qt::LeftButton);
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Define a valid tag for  MESSAGE TAG"});
     EXPECT_EQ(PreviewOf(*ctrl), nullptr);
-    EXPECT_EQ(theApp.m_bPreviewShown, 0);
+    EXPECT_EQ(theApp.PreviewShown(), 0);
     EXPECT_TRUE(Numbers(0).empty());
 }
 
@@ -415,7 +415,9 @@ TEST_F(MessageSheetTest, MarqueeListShowsTheEntryTheMessageWillStore) {
         Message onDock = Msg(2, "DOCK", kind == 1 ? 3 : 0);
         onDock.marqueeGroupId = 2;
         theApp.Project().MessagesOfKind(kind).Add(onDock);
-        theApp.m_CurrentMsg.marqueeGroupId = 0;
+        Message current = theApp.CurrentMessage();
+        current.marqueeGroupId = 0;
+        theApp.SetCurrentMessage(current);
         MessageListView* ctrl = List(kind);
         MessageSheet* sheet = Open(ctrl, 1);
         // The first page holds the list: the attributes page, or the power-up text page.

@@ -43,7 +43,7 @@ TEST_F(ShowMessageWindows, PowerUpSheet) {
 
 TEST_F(ShowMessageWindows, Paste) {
     for (int n : {3, 4, 9})
-        theApp.m_CopiedMsgList.Add(Msg(uint16_t(n), "COPY " + std::to_string(n)));
+        theApp.CopiedList(0).Add(Msg(uint16_t(n), "COPY " + std::to_string(n)));
     MessagePasteDialog dialog(theApp.Project(), 0);
     dialog.show();
     Wait();
@@ -58,7 +58,7 @@ TEST_F(ShowMessageWindows, Find) {
 
 TEST_F(ShowMessageWindows, Preview) {
     MessageListView* list = List(0);
-    theApp.m_bPreviewShown = 1;
+    theApp.SetPreviewShown(1);
     Message m = Msg(3, "TANK 3 HIGH");
     const std::string green("\x1B\x05\x0B\x1B" "C2", 6), yellow("\x1B\x05\x0B\x1B" "C3", 6);
     m.activeLine.text = "TANK 3\xFF" + green + "HIGH\xFF";

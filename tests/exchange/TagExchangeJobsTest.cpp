@@ -520,7 +520,7 @@ TEST_F(TagExchangeJobsTest, MapImportRunsInTheLongJobWindowAndShowsItsLog) {
 // the program's working folder.
 TEST_F(TagExchangeJobsTest, FileDialogsOpenInTheProjectsFolder) {
     BuildTags();
-    const std::string savedPath = g_strProjectPath, savedPacked = theApp.m_strSingleFilePath;
+    const std::string savedPath = g_strProjectPath, savedPacked = theApp.SingleFilePath();
     struct FolderCase {
         const char* what;
         std::string projectPath;
@@ -535,7 +535,7 @@ TEST_F(TagExchangeJobsTest, FileDialogsOpenInTheProjectsFolder) {
     for (const FolderCase& c : cases) {
         SCOPED_TRACE(c.what);
         g_strProjectPath = c.projectPath;
-        theApp.m_strSingleFilePath = c.packedFile;
+        theApp.SetSingleFilePath(c.packedFile);
         std::vector<std::string> folders;
         CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST& request) {
             folders.push_back(request.folder.toStdString());
@@ -546,7 +546,7 @@ TEST_F(TagExchangeJobsTest, FileDialogsOpenInTheProjectsFolder) {
         EXPECT_EQ(folders, (std::vector<std::string>{c.folder, c.folder}));
     }
     g_strProjectPath = savedPath;
-    theApp.m_strSingleFilePath = savedPacked;
+    theApp.SetSingleFilePath(savedPacked);
 }
 
 namespace {

@@ -115,6 +115,22 @@ TEST(HelpTopicsTest, EveryTopicAskedForHasAPage)
         EXPECT_TRUE(help.HasTopic(topic)) << "no page for topic " << topic << " (" << who << ")";
 }
 
+// The parts of windows without a topic of their own open their window's page at their section.
+TEST(HelpTopicsTest, EverySectionAskedForIsOnItsTopicsPage)
+{
+    HelpFile help;
+    ASSERT_TRUE(help.Ok());
+    for (const HelpSection& s : kSectionHelpTopics) {
+        const QList<QHelpLink> pages = help.Engine().documentsForIdentifier(
+            QString::fromStdString(HelpTopicIdentifier(s.topic)));
+        ASSERT_FALSE(pages.isEmpty()) << "no page for topic " << s.topic << " (" << s.window << ")";
+        const QString html = QString::fromUtf8(help.Engine().fileData(pages.first().url));
+        EXPECT_TRUE(html.contains(QString("<a name=\"%1\">").arg(s.section)))
+            << pages.first().url.toString().toStdString() << " has no section " << s.section
+            << " (" << s.window << ")";
+    }
+}
+
 TEST(HelpTopicsTest, WindowsOpenedByACommandShareItsTopic)
 {
     // These windows answer F1 with the page of the command that opens them.
@@ -148,9 +164,13 @@ TEST(HelpTopicsTest, EveryLinkLeadsToAPageOfTheHelp)
                                                << "the help: " << link.toString().toStdString();
             QUrl target = link;
             target.setFragment(QString());
-            EXPECT_FALSE(help.Engine().fileData(target).isEmpty())
-                << page.toString().toStdString() << " links to "
-                << link.toString().toStdString() << ", which is no page";
+            const QString targetHtml = QString::fromUtf8(help.Engine().fileData(target));
+            EXPECT_FALSE(targetHtml.isEmpty()) << page.toString().toStdString() << " links to "
+                                               << link.toString().toStdString() << ", which is no page";
+            if (link.hasFragment())
+                EXPECT_TRUE(targetHtml.contains("<a name=\"" + link.fragment() + "\">"))
+                    << page.toString().toStdString() << " links to "
+                    << link.toString().toStdString() << ", which is no section";
         }
     }
     EXPECT_GT(links, 100u);

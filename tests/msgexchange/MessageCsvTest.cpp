@@ -158,7 +158,7 @@ TEST_F(MessageCsv, RefusedRowsAreListedAndTheOthersTaken) {
               "Error # 2: The row has 1 cells; it needs at least 29. \r\n"
               "Error # 3: The row has more than 102 cells. \r\n");
     EXPECT_EQ(m_prompter.Count(), 0u);
-    EXPECT_EQ(theApp.m_CopiedMsgList.GetCount(), 2);
+    EXPECT_EQ(theApp.CopiedList(0).GetCount(), 2);
 }
 
 // Rows of one number make one message (the later row wins): the count tells how many messages
@@ -182,8 +182,8 @@ TEST_F(MessageCsv, TheCountSaysWhatLanded) {
     Import(0, path);
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Successfully imported 3 Message(s) "
                                                            "from file : " + path + "."});
-    EXPECT_EQ(theApp.m_CopiedMsgList.GetCount(), 3);
-    EXPECT_EQ(theApp.m_CopiedMsgList.GetByNumber(7).activeLine.text, "\"STOP\" NOW");
+    EXPECT_EQ(theApp.CopiedList(0).GetCount(), 3);
+    EXPECT_EQ(theApp.CopiedList(0).GetByNumber(7).activeLine.text, "\"STOP\" NOW");
 }
 
 TEST_F(MessageCsv, CommandsAreRoutedAndImportAsksFirst) {
@@ -192,20 +192,20 @@ TEST_F(MessageCsv, CommandsAreRoutedAndImportAsksFirst) {
                         ID_EXPORT_POWERUP_CSV})
         EXPECT_TRUE(theApp.HasCommandHandler(id)) << id;
     ASSERT_TRUE(theApp.HasMessageImporter());
-    theApp.m_CopiedMsgList.Add(Msg(4));
+    theApp.CopiedList(0).Add(Msg(4));
     // Yes, then the file dialog is cancelled: the copied list stays empty.
     m_prompter.Answer(IDYES);
     theApp.ImportMessages(false, 0);
-    EXPECT_EQ(theApp.m_CopiedMsgList.GetCount(), 0);
+    EXPECT_EQ(theApp.CopiedList(0).GetCount(), 0);
     ASSERT_EQ(m_prompter.Count(), 1u);
     EXPECT_EQ(m_prompter.Last().text.rfind("Please ensure that Tag Database", 0), 0u);
     ASSERT_EQ(m_requests.size(), 1u);
     EXPECT_EQ(m_requests[0].title.toStdString(), "Read Message(s) CSV File");
     // No: nothing is emptied or read.
-    theApp.m_CopiedPowerUpMsgList.Add(Msg(4, "", MSG_TYPE_POWER_UP));
+    theApp.CopiedList(1).Add(Msg(4, "", MSG_TYPE_POWER_UP));
     m_prompter.Answer(IDNO);
     theApp.ImportMessages(false, 1);
-    EXPECT_EQ(theApp.m_CopiedPowerUpMsgList.GetCount(), 1);
+    EXPECT_EQ(theApp.CopiedList(1).GetCount(), 1);
     EXPECT_EQ(m_requests.size(), 1u);
     theApp.SetMessageImporter(nullptr);
 }

@@ -115,7 +115,7 @@ TEST_F(MessageExchangeBytes, ANumberWithAFractionIsRefused) {
               "Read the worksheet \"Messages\" of " + path + ".\r\n"
               "Error # 1: Message number \"1.5\" is not a whole number from 1 to 65000. \r\n"
               "Error # 2: Message number \"65000.4\" is not a whole number from 1 to 65000. \r\n");
-    EXPECT_EQ(theApp.m_CopiedMsgList.GetCount(), 0);
+    EXPECT_EQ(theApp.CopiedList(0).GetCount(), 0);
 }
 
 // A UTF-8 file, with or without the byte-order mark, reads into the project's code page; a
@@ -154,7 +154,7 @@ TEST_F(MessageExchangeBytes, Utf8FilesAreReadIntoTheCodePage) {
         SCOPED_TRACE(f.name);
         const std::string path = Path(f.name);
         ASSERT_TRUE(WriteFileAtomic(path, f.bytes));
-        theApp.m_CopiedMsgList.RemoveAll();
+        theApp.CopiedList(0).RemoveAll();
         EXPECT_EQ(Import(false, 0, path), f.log);
         ASSERT_EQ(theApp.Project().Messages().GetCount(), int(lines.size()));
         for (size_t i = 0; i < lines.size(); ++i)
@@ -191,7 +191,7 @@ TEST_F(MessageExchangeBytes, AnOpenQuoteLeavesTheRowsAfterItWhole) {
         ASSERT_TRUE(WriteFileAtomic(path, header + row(801, "\"opens a quote", cutShort) +
                                               row(802, "good row", false) +
                                               row(803, "screen 12\"", false)));
-        theApp.m_CopiedMsgList.RemoveAll();
+        theApp.CopiedList(0).RemoveAll();
         const std::string log = Import(false, 0, path);
         MessageList& list = theApp.Project().Messages();
         EXPECT_EQ(list.GetByNumber(802).activeLine.text, "good row");
@@ -223,7 +223,7 @@ TEST_F(MessageExchangeBytes, HowTheBytesOfAFileAreRead) {
     const std::string first = Path("utf8-like.csv");
     const std::string second = Path("utf8-like-again.csv");
     Export(false, 0, first);
-    theApp.m_CopiedMsgList.RemoveAll();
+    theApp.CopiedList(0).RemoveAll();
     EXPECT_EQ(Import(false, 0, first), "");
     ASSERT_EQ(theApp.Project().Messages().GetCount(), int(texts.size()));
     for (size_t i = 0; i < texts.size(); ++i)
@@ -245,7 +245,7 @@ TEST_F(MessageExchangeBytes, HowTheBytesOfAFileAreRead) {
     }
     const std::string path = Path("marked.csv");
     ASSERT_TRUE(WriteFileAtomic(path, marked));
-    theApp.m_CopiedMsgList.RemoveAll();
+    theApp.CopiedList(0).RemoveAll();
     EXPECT_EQ(Import(false, 0, path), "The file was read as UTF-8.\r\n"
                                       "Error # 1: Line 2 of a file marked UTF-8 is not UTF-8. \r\n");
     ASSERT_EQ(theApp.Project().Messages().GetCount(), 1);

@@ -388,7 +388,7 @@ TEST_F(ImportRows, RowsAreTakenOrRefusedWithTheirReason) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        theApp.m_CopiedMsgList.RemoveAll();
+        theApp.CopiedList(0).RemoveAll();
         MessageExchange util(theApp.Project());
         util.SetNewModel(false);
         util.Cells() = BaseRow();
@@ -398,7 +398,7 @@ TEST_F(ImportRows, RowsAreTakenOrRefusedWithTheirReason) {
             util.Cells().resize(c.keep);
         EXPECT_EQ(util.ImportRow(0), c.error.empty());
         EXPECT_EQ(util.RowError(), c.error);
-        EXPECT_EQ(theApp.m_CopiedMsgList.GetCount(), c.error.empty() ? 1 : 0);
+        EXPECT_EQ(theApp.CopiedList(0).GetCount(), c.error.empty() ? 1 : 0);
     }
     EXPECT_EQ(m_prompter.Count(), 0u) << testing::PrintToString(m_prompter.Texts());
 }
@@ -411,7 +411,7 @@ TEST_F(ImportRows, FieldsReadFromTheCells) {
     util.Cells()[10] = "07";
     util.Cells()[11] = "5000";
     ASSERT_TRUE(util.ImportRow(0)) << util.RowError();
-    Message m = theApp.m_CopiedMsgList.GetAt(0);
+    Message m = theApp.CopiedList(0).GetAt(0);
     EXPECT_EQ(m.number, 7);
     EXPECT_EQ(m.type, MSG_TYPE_TIMED);
     EXPECT_EQ(m.slaveGroup, 7);
@@ -425,7 +425,7 @@ TEST_F(ImportRows, FieldsReadFromTheCells) {
     util.Cells()[13] = "NO";
     util.Cells()[29] = "ignored";
     ASSERT_TRUE(util.ImportRow(0));
-    m = theApp.m_CopiedMsgList.GetByNumber(7);
+    m = theApp.CopiedList(0).GetByNumber(7);
     EXPECT_EQ(m.allowInactive, 0);
     EXPECT_EQ(m.inactiveLine.text, "");
 }
@@ -438,8 +438,8 @@ TEST_F(ImportRows, ALaterRowOfTheSameNumberReplacesTheEarlier) {
         util.Cells()[14] = text;
         ASSERT_TRUE(util.ImportRow(0));
     }
-    ASSERT_EQ(theApp.m_CopiedMsgList.GetCount(), 1);
-    EXPECT_EQ(theApp.m_CopiedMsgList.GetAt(0).activeLine.text, "SECOND");
+    ASSERT_EQ(theApp.CopiedList(0).GetCount(), 1);
+    EXPECT_EQ(theApp.CopiedList(0).GetAt(0).activeLine.text, "SECOND");
 }
 
 TEST_F(ImportRows, PowerUpRows) {
@@ -464,7 +464,7 @@ TEST_F(ImportRows, PowerUpRows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        theApp.m_CopiedPowerUpMsgList.RemoveAll();
+        theApp.CopiedList(1).RemoveAll();
         MessageExchange util(theApp.Project());
         util.SetNewModel(true);
         util.Cells() = row;
@@ -472,14 +472,14 @@ TEST_F(ImportRows, PowerUpRows) {
             util.Cells()[c.column - 1] = c.value;
         EXPECT_EQ(util.ImportRow(1), c.error.empty());
         EXPECT_EQ(util.RowError(), c.error);
-        ASSERT_EQ(theApp.m_CopiedPowerUpMsgList.GetCount(), c.error.empty() ? 1 : 0);
+        ASSERT_EQ(theApp.CopiedList(1).GetCount(), c.error.empty() ? 1 : 0);
         if (c.error.empty()) {
-            const Message back = theApp.m_CopiedPowerUpMsgList.GetAt(0);
+            const Message back = theApp.CopiedList(1).GetAt(0);
             EXPECT_EQ(back.marqueeGroupId, 5u);
             EXPECT_EQ(back.activeLine.text, "PU");
         }
     }
-    EXPECT_TRUE(theApp.m_CopiedMsgList.GetCount() == 0);
+    EXPECT_TRUE(theApp.CopiedList(0).GetCount() == 0);
 }
 
 } // namespace

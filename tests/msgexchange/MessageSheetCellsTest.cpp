@@ -58,7 +58,7 @@ protected:
         m_paths.push_back(path);
         std::string log;
         TakeNextLog(&log);
-        theApp.m_CopiedMsgList.RemoveAll();
+        theApp.CopiedList(0).RemoveAll();
         MessageExchange util(theApp.Project());
         util.ImportMessages(true, nullptr, 0, [] { return true; });
         return log;
@@ -147,10 +147,10 @@ TEST_F(MessageSheetCells, EachCellGivesItsValueOrALineThatNamesIt) {
         const std::string log = Import(path);
         EXPECT_EQ(log, c.log.empty() ? "" : "Read the worksheet \"Sheet1\" of " + path + ".\r\n" + c.log);
         const bool taken = c.log.empty() || c.log.rfind("Notice", 0) == 0;
-        ASSERT_EQ(theApp.m_CopiedMsgList.GetCount(), taken ? 1 : 0);
+        ASSERT_EQ(theApp.CopiedList(0).GetCount(), taken ? 1 : 0);
         if (!taken)
             continue;
-        const Message m = theApp.m_CopiedMsgList.GetAt(0);
+        const Message m = theApp.CopiedList(0).GetAt(0);
         EXPECT_EQ(m.activeLine.text, c.activeText);
         if (c.lowIsTwelve)
             EXPECT_EQ(std::vector<uint8_t>(m.lowValue, m.lowValue + 4),
@@ -170,7 +170,7 @@ TEST_F(MessageSheetCells, TheLogNamesTheSheetRead) {
           -1, nullptr);
     EXPECT_EQ(Import(path), "Read the worksheet \"Notes\" of " + path +
                                 ".\r\nError # 1: Not a valid Message Type \r\n");
-    EXPECT_EQ(theApp.m_CopiedMsgList.GetCount(), 0);
+    EXPECT_EQ(theApp.CopiedList(0).GetCount(), 0);
 }
 
 } // namespace

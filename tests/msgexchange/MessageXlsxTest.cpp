@@ -119,8 +119,8 @@ TEST_F(MessageXlsx, NumbersOfAnotherProgramAreRead) {
     RunTool(kHere + "message_sheets.py",
             {"numbers", QString::fromStdString(ours), QString::fromStdString(theirs)});
     Import(0, theirs);
-    ASSERT_EQ(theApp.m_CopiedMsgList.GetCount(), 1);
-    const Message back = theApp.m_CopiedMsgList.GetAt(0);
+    ASSERT_EQ(theApp.CopiedList(0).GetCount(), 1);
+    const Message back = theApp.CopiedList(0).GetAt(0);
     EXPECT_EQ(back.number, 5);
     uint8_t thirteen[4] = {};
     SetValue(thirteen, SIGNED_INT_16, "13");
@@ -134,12 +134,12 @@ TEST_F(MessageXlsx, AnOldSpreadsheetFileIsRead) {
     EXPECT_EQ(m_prompter.Texts(),
               (std::vector<std::string>{"Successfully imported 2 Message(s) from file: " + kHere +
                                         "data/messages.xls."}));
-    ASSERT_EQ(theApp.m_CopiedMsgList.GetCount(), 2);
-    const Message three = theApp.m_CopiedMsgList.GetByNumber(3);
+    ASSERT_EQ(theApp.CopiedList(0).GetCount(), 2);
+    const Message three = theApp.CopiedList(0).GetByNumber(3);
     EXPECT_EQ(three.triggerTag, kRun);
     EXPECT_EQ(three.discreteValue, 0);
     EXPECT_EQ(three.inactiveLine.text, Bytes({'o', 'f', 'f', 0x1B, 3, 8, 2}));
-    EXPECT_TRUE(theApp.m_CopiedMsgList.Contains(11));
+    EXPECT_TRUE(theApp.CopiedList(0).Contains(11));
 }
 
 TEST_F(MessageXlsx, ASheetOfTheHeaderCellAloneHasNoMessages) {
@@ -149,7 +149,7 @@ TEST_F(MessageXlsx, ASheetOfTheHeaderCellAloneHasNoMessages) {
     EXPECT_EQ(m_prompter.Texts(),
               (std::vector<std::string>{"Successfully imported 0 Power-up Message(s) from file: " +
                                         path + "."}));
-    EXPECT_EQ(theApp.m_CopiedPowerUpMsgList.GetCount(), 0);
+    EXPECT_EQ(theApp.CopiedList(1).GetCount(), 0);
 }
 
 TEST_F(MessageXlsx, FilesThatAreNoWorkbooks) {
@@ -184,7 +184,7 @@ TEST_F(MessageXlsx, FilesThatAreNoWorkbooks) {
                                                                 ": " + f.reason + "."}));
         EXPECT_EQ(m_prompter.Last().type & MB_ICONMASK, unsigned(MB_ICONERROR));
         EXPECT_EQ(m_requests.size(), 1u) << "no second file dialog";
-        EXPECT_EQ(theApp.m_CopiedMsgList.GetCount(), 0);
+        EXPECT_EQ(theApp.CopiedList(0).GetCount(), 0);
     }
 }
 

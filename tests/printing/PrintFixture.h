@@ -26,7 +26,7 @@ class PrintTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearProject();
-        theApp.m_strSingleFilePath = "/home/user/Projects/Plant.lcm";
+        theApp.SetSingleFilePath("/home/user/Projects/Plant.lcm");
         g_byDeviceType = 14;
     }
     void TearDown() override { ClearProject(); }
@@ -36,7 +36,7 @@ protected:
         theApp.Project().PowerUpMessages().RemoveAll();
         theApp.Project().MarqueeGroups().clear();
         DeleteAllTags(ProjectTags());
-        theApp.m_strSingleFilePath.clear();
+        theApp.SetSingleFilePath("");
     }
 
     // A message whose active text has the display lines `lines` (each ended by 0xFF).

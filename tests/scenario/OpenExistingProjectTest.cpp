@@ -219,7 +219,7 @@ TEST_P(OpenExistingProject, EditedMessageIsThereAfterSaveCloseAndReopen) {
     CommandAction(frame, ID_FILE_OPEN_PROJECT)->trigger();
     EXPECT_TRUE(script.Done()) << script.Next();
     ASSERT_TRUE(g_bProjectOpen);
-    EXPECT_EQ(theApp.m_strSingleFilePath, projects + packed);
+    EXPECT_EQ(theApp.SingleFilePath(), projects + packed);
     ASSERT_EQ(theApp.Project().Messages().GetCount(), 1);
     EXPECT_EQ(theApp.Project().Messages().GetAt(0).activeLine.GetText(), edited);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{});

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include "CommandIds.h"
+#include "HelpProbe.h"
 #include "MenuCommands.h"
 #include "ProjectAttributes.h"
 #include "ProjectAttributesSheet.h"
@@ -12,6 +13,9 @@
 #include "TagTypes.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTest>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -94,6 +98,38 @@ TEST_F(AttributesSheetTest, PageSetPerDeviceType) {
         CProjectAttributesSheet sheet(theApp.Project());
         EXPECT_EQ(Captions(sheet), c.pages) << int(c.type);
         EXPECT_EQ(sheet.windowTitle(), "Project Attributes");
+    }
+}
+
+// F1 and Help on a page open its help: the page's own, or, for a page without a topic, the
+// sheet's page at the page's section, in sight.
+TEST_F(AttributesSheetTest, HelpOpensEachPagesOwnHelp) {
+    g_byDeviceType = 14;
+    CProjectAttributesSheet sheet(theApp.Project());
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    QPushButton* help = sheet.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help);
+    const struct {
+        const char* page;
+        const char* title;
+        const char* section;
+    } cases[] = {
+        {"Ports", "Project Attributes", "Ports"},
+        {"Printer", "Project Attributes", "Printer"},
+        {"PLC to Marquee", "Project Attributes", "PLC to Marquee"},
+        {"Clock", "Project Attributes: Clock", ""},
+        {"General", "Project Attributes", ""},
+    };
+    for (const auto& c : cases) {
+        Tabs(sheet)->setCurrentIndex(PageIndex(sheet, c.page));
+        for (const bool f1 : {true, false}) {
+            if (f1)
+                QTest::keyClick(&sheet, Qt::Key_F1);
+            else
+                help->click();
+            QTRY_COMPARE(ShownHelpSection(), std::string(c.section));
+            EXPECT_EQ(TakeShownHelpPage(), c.title) << c.page << (f1 ? " F1" : " Help");
+        }
     }
 }
 

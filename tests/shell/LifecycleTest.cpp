@@ -250,19 +250,19 @@ TEST_F(ShellTest, TitleFollowsModeAndProject) {
     const std::string base = std::string("Lumicade ") + GetProductVersion();
     EXPECT_EQ(theApp.WindowTitle(), base);
     // The start dialog has chosen ON-LINE and is reading the project: none is open yet.
-    theApp.m_nProjectMode = PROJECT_MODE_ONLINE;
+    theApp.SetProjectMode(PROJECT_MODE_ONLINE);
     EXPECT_EQ(theApp.WindowTitle(), base);
-    theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
+    theApp.SetProjectMode(PROJECT_MODE_OFFLINE);
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
     EXPECT_EQ(theApp.WindowTitle(), base + " - [" + m_root + "demo.lcm]");
-    theApp.m_nProjectMode = PROJECT_MODE_ONLINE;
+    theApp.SetProjectMode(PROJECT_MODE_ONLINE);
     EXPECT_EQ(theApp.WindowTitle(), base + " - [ONLINE]");
     // The start dialog reads ON-LINE again: the lists already show the read, its project is
     // not open yet, and the title does not name the project before it.
     g_bProjectOpen = 0;
     EXPECT_EQ(theApp.WindowTitle(), base);
     g_bProjectOpen = 1;
-    theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
+    theApp.SetProjectMode(PROJECT_MODE_OFFLINE);
 }
 
 TEST_F(ShellTest, DamagedMessageFileOpensWhatItKeepsAndChangesNothing) {
@@ -303,8 +303,8 @@ TEST_F(ShellTest, DamagedMessageFileOpensWhatItKeepsAndChangesNothing) {
 
 TEST_F(ShellTest, OnlineCloseOffersACopyAndWritesIt) {
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
-    theApp.m_nProjectMode = PROJECT_MODE_ONLINE;
-    theApp.m_bSingleFileMode = 0; // an ON-LINE project is kept as separate files
+    theApp.SetProjectMode(PROJECT_MODE_ONLINE);
+    theApp.SetSingleFileMode(0); // an ON-LINE project is kept as separate files
     theApp.Project().Changes().SetMessagesModified();
     const std::string copy = m_root + "online-copy.lcm";
     theApp.SetSaveFileChooser([&](const std::string&) { return copy; });
@@ -315,7 +315,7 @@ TEST_F(ShellTest, OnlineCloseOffersACopyAndWritesIt) {
                                                          LoadResString(IDS_WRITE_BEFORE_COPY_ASK)}))
         << "no save question ON-LINE";
     EXPECT_TRUE(fs::exists(copy)) << "the copy is packed although the project is not";
-    theApp.m_bSingleFileMode = 1;
+    theApp.SetSingleFileMode(1);
 }
 
 TEST_F(ShellTest, ExistingProjectWhoseFileIsGoneIsNotMadeAnew) {

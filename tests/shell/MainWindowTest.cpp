@@ -320,7 +320,7 @@ protected:
         ShellTest::TearDown();
     }
     CMainFrame* MakeFrame() {
-        InstallMarqueeCommunication(theApp.Project(), theApp.m_linkSettings);
+        InstallMarqueeCommunication(theApp.Project(), theApp.LinkSettings());
         m_frame = CreateMainFrame();
         theApp.SetStartDialogRunner(nullptr);
         m_frame->UpdateCommandUI();
@@ -452,7 +452,7 @@ TEST_F(MainWindowTest, ListsShowTheProjectAndDeleteAsksFirst) {
 
     // ON-LINE, the message goes from the marquee first (command 50, its number high byte
     // first), then from the list.
-    SimulatedLink link(theApp.m_linkSettings);
+    SimulatedLink link(theApp.LinkSettings());
     link.Start();
     const uint16_t first = list->NumberAt(0);
     const uint16_t second = list->NumberAt(1);
@@ -460,7 +460,7 @@ TEST_F(MainWindowTest, ListsShowTheProjectAndDeleteAsksFirst) {
         s.messages[first] = {1};
         s.messages[second] = {2};
     });
-    theApp.m_nProjectMode = PROJECT_MODE_ONLINE;
+    theApp.SetProjectMode(PROJECT_MODE_ONLINE);
     prompts.Clear();
     prompts.Answer(IDYES);
     list->SelectRow(0);
@@ -486,7 +486,7 @@ TEST_F(MainWindowTest, ListsShowTheProjectAndDeleteAsksFirst) {
     EXPECT_EQ(link.sim.State().messages.count(second), 1u);
     EXPECT_EQ(prompts.Last().text,
               LoadFormattedString(IDS_DELETE_ON_MARQUEE_FAILED, "Message", int(second)));
-    theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
+    theApp.SetProjectMode(PROJECT_MODE_OFFLINE);
 }
 
 // The commands no desktop theme has a picture for show the program's own SVG icons.
@@ -790,10 +790,10 @@ TEST_F(MainWindowTest, GatedCommandsRunOnlyWhenTheLinkOpens) {
     CMainFrame* frame = MakeFrame();
     int reboots = 0;
     theApp.SetCommandHandler(ID_MARQUEE_REBOOT, [&] { ++reboots; });
-    const int oldMode = theApp.m_linkSettings.mode;
-    const std::string oldPort = theApp.m_linkSettings.comPort;
-    theApp.m_linkSettings.mode = COMM_MODE_SERIAL;
-    theApp.m_linkSettings.comPort = m_root + "no-such-port";
+    const int oldMode = theApp.LinkSettings().mode;
+    const std::string oldPort = theApp.LinkSettings().comPort;
+    theApp.LinkSettings().mode = COMM_MODE_SERIAL;
+    theApp.LinkSettings().comPort = m_root + "no-such-port";
     {
         ScriptedPrompter prompts; // whatever the link layer reports is answered
         frame->OnCommand(ID_MARQUEE_REBOOT);
@@ -801,15 +801,15 @@ TEST_F(MainWindowTest, GatedCommandsRunOnlyWhenTheLinkOpens) {
     }
     {
         ScriptedPrompter prompts;
-        theApp.m_nProjectMode = PROJECT_MODE_ONLINE;
+        theApp.SetProjectMode(PROJECT_MODE_ONLINE);
         frame->OnCommand(ID_MARQUEE_REBOOT);
         EXPECT_EQ(reboots, 1) << "ON-LINE the gate opens no link";
         EXPECT_EQ(prompts.Count(), 0u);
     }
-    theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
+    theApp.SetProjectMode(PROJECT_MODE_OFFLINE);
     theApp.SetCommandHandler(ID_MARQUEE_REBOOT, nullptr);
-    theApp.m_linkSettings.mode = oldMode;
-    theApp.m_linkSettings.comPort = oldPort;
+    theApp.LinkSettings().mode = oldMode;
+    theApp.LinkSettings().comPort = oldPort;
 }
 
 // While the message sheet is open it greys the whole main menu: none of the File, Marquee or
@@ -862,24 +862,24 @@ TEST_F(MainWindowTest, ImportMessagesAsksFirst) {
         EXPECT_EQ(kind, 1);
         into.Add(TestMessage(77));
     });
-    theApp.m_CopiedPowerUpMsgList.RemoveAll();
-    theApp.m_CopiedPowerUpMsgList.Add(TestMessage(5));
+    theApp.CopiedList(1).RemoveAll();
+    theApp.CopiedList(1).Add(TestMessage(5));
     {
         ScriptedPrompter prompts;
         prompts.Answer(IDNO);
         theApp.ImportMessages(true, 1);
         EXPECT_EQ(prompts.Last().text, LoadResString(IDS_IMPORT_MESSAGES_ASK));
         EXPECT_EQ(reads, 0);
-        EXPECT_TRUE(theApp.m_CopiedPowerUpMsgList.Find(5)) << "No changes nothing";
+        EXPECT_TRUE(theApp.CopiedList(1).Find(5)) << "No changes nothing";
     }
     {
         ScriptedPrompter prompts;
         prompts.Answer(IDYES);
         theApp.ImportMessages(true, 1);
         EXPECT_EQ(reads, 1);
-        EXPECT_EQ(theApp.m_CopiedPowerUpMsgList.GetCount(), 1);
-        EXPECT_TRUE(theApp.m_CopiedPowerUpMsgList.Find(77));
+        EXPECT_EQ(theApp.CopiedList(1).GetCount(), 1);
+        EXPECT_TRUE(theApp.CopiedList(1).Find(77));
     }
     theApp.SetMessageImporter(nullptr);
-    theApp.m_CopiedPowerUpMsgList.RemoveAll();
+    theApp.CopiedList(1).RemoveAll();
 }

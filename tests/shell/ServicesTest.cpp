@@ -214,8 +214,8 @@ TEST(DeviceTypes, PredicatesAndProductNames) {
     EXPECT_EQ(name, "");
     GetProductNameForDevice(name, 15);
     EXPECT_EQ(name, "Skyvane Marquee");
-    EXPECT_STREQ(theApp.m_pProductVariant->productName, "Lumicade");
-    EXPECT_EQ(theApp.m_pProductVariant->deviceType, 209u);
+    EXPECT_STREQ(theApp.ProductVariant()->productName, "Lumicade");
+    EXPECT_EQ(theApp.ProductVariant()->deviceType, 209u);
 }
 
 TEST(CommMode, NamesAndComboEntries) {

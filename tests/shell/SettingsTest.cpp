@@ -35,13 +35,13 @@ protected:
         setenv("HOME", (m_root + "home").c_str(), 1);
         theApp.SetSettingsFile(m_root + "Lumicade.conf");
         g_strCmdLineProject.clear();
-        m_oldGroupUnit = theApp.m_linkSettings.groupAndUnit;
+        m_oldGroupUnit = theApp.LinkSettings().groupAndUnit;
     }
     void TearDown() override {
         setenv("HOME", m_oldHome.c_str(), 1);
-        theApp.m_linkSettings.mode = 0;
-        theApp.m_linkSettings.ethernetCardLink = 0;
-        theApp.m_linkSettings.groupAndUnit = m_oldGroupUnit;
+        theApp.LinkSettings().mode = 0;
+        theApp.LinkSettings().ethernetCardLink = 0;
+        theApp.LinkSettings().groupAndUnit = m_oldGroupUnit;
     }
     QSettings File() const {
         return QSettings(QString::fromStdString(m_root + "Lumicade.conf"), QSettings::IniFormat);
@@ -58,11 +58,11 @@ TEST_F(SettingsTest, FirstRunCreatesTheProjectFolderAndRemembersIt) {
     const std::string expected = m_root + "home/Documents/Orvenko/Lumicade/";
     EXPECT_EQ(g_strProjectFolder, expected);
     EXPECT_TRUE(fs::is_directory(expected));
-    EXPECT_EQ(theApp.m_bFirstRun, 1);
+    EXPECT_EQ(theApp.FirstRun(), 1);
     EXPECT_EQ(File().value(SettingsKeys::kProjectFolder).toString().toStdString(), expected);
 
     theApp.LoadSettings();
-    EXPECT_EQ(theApp.m_bFirstRun, 0) << "the second start is not a first run";
+    EXPECT_EQ(theApp.FirstRun(), 0) << "the second start is not a first run";
 }
 
 TEST_F(SettingsTest, StoredValuesAndTheirDefaults) {
@@ -91,50 +91,51 @@ TEST_F(SettingsTest, StoredValuesAndTheirDefaults) {
                                                 QString(SettingsKeys::kIpByteFormat).arg(i)),
                            c.ip[i]);
         }
-        theApp.m_linkSettings.ethernetCardLink = 0;
+        theApp.LinkSettings().ethernetCardLink = 0;
         theApp.LoadSettings();
-        EXPECT_EQ(theApp.m_linkSettings.mode, c.expectMode);
-        EXPECT_EQ(theApp.m_linkSettings.ethernetCardLink, c.expectMode == 5 ? 1 : 0);
+        EXPECT_EQ(theApp.LinkSettings().mode, c.expectMode);
+        EXPECT_EQ(theApp.LinkSettings().ethernetCardLink, c.expectMode == 5 ? 1 : 0);
         for (int i = 0; i < 4; ++i)
-            EXPECT_EQ(theApp.m_linkSettings.marqueeIp[i], c.expectIp[i]) << i;
-        EXPECT_EQ(theApp.m_linkSettings.marqueePort, 10001u);
+            EXPECT_EQ(theApp.LinkSettings().marqueeIp[i], c.expectIp[i]) << i;
+        EXPECT_EQ(theApp.LinkSettings().marqueePort, 10001u);
     }
 }
 
 TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
     theApp.LoadSettings();
-    theApp.m_linkSettings.groupAndUnit = 0x2005;
-    theApp.m_linkSettings.mode = 2;
-    theApp.m_linkSettings.marqueePort = 4001;
+    theApp.LinkSettings().groupAndUnit = 0x2005;
+    theApp.LinkSettings().mode = 2;
+    theApp.LinkSettings().marqueePort = 4001;
     int value = 1;
-    for (int* field : {&theApp.m_WindowPlacement.length, &theApp.m_WindowPlacement.flags,
-                       &theApp.m_WindowPlacement.showCmd, &theApp.m_WindowPlacement.minX,
-                       &theApp.m_WindowPlacement.minY, &theApp.m_WindowPlacement.maxX,
-                       &theApp.m_WindowPlacement.maxY, &theApp.m_WindowPlacement.normalLeft,
-                       &theApp.m_WindowPlacement.normalTop, &theApp.m_WindowPlacement.normalRight,
-                       &theApp.m_WindowPlacement.normalBottom})
+    for (int* field :
+         {&theApp.MainWindowPlacement().length, &theApp.MainWindowPlacement().flags,
+          &theApp.MainWindowPlacement().showCmd, &theApp.MainWindowPlacement().minX,
+          &theApp.MainWindowPlacement().minY, &theApp.MainWindowPlacement().maxX,
+          &theApp.MainWindowPlacement().maxY, &theApp.MainWindowPlacement().normalLeft,
+          &theApp.MainWindowPlacement().normalTop, &theApp.MainWindowPlacement().normalRight,
+          &theApp.MainWindowPlacement().normalBottom})
         *field = value++;
     for (int i = 0; i < kMessageColumns; ++i)
-        theApp.m_nMsgColWidth[i] = 40 + i;
+        theApp.MessageColumnWidths()[i] = 40 + i;
     for (int i = 0; i < kPowerUpColumns; ++i)
-        theApp.m_nPowerUpColWidth[i] = 60 + i;
-    const WINDOWPLACEMENT placement = theApp.m_WindowPlacement;
+        theApp.PowerUpColumnWidths()[i] = 60 + i;
+    const WINDOWPLACEMENT placement = theApp.MainWindowPlacement();
     theApp.SaveSettings();
 
-    theApp.m_linkSettings.groupAndUnit = 0;
-    theApp.m_linkSettings.mode = 0;
-    theApp.m_WindowPlacement = WINDOWPLACEMENT();
-    std::fill(std::begin(theApp.m_nMsgColWidth), std::end(theApp.m_nMsgColWidth), 0);
+    theApp.LinkSettings().groupAndUnit = 0;
+    theApp.LinkSettings().mode = 0;
+    theApp.MainWindowPlacement() = WINDOWPLACEMENT();
+    std::fill(std::begin(theApp.MessageColumnWidths()), std::end(theApp.MessageColumnWidths()), 0);
     theApp.LoadSettings();
-    EXPECT_EQ(theApp.m_linkSettings.groupAndUnit, 0x2005);
-    EXPECT_EQ(theApp.m_linkSettings.mode, 2);
-    EXPECT_EQ(theApp.m_linkSettings.marqueePort, 4001u);
-    EXPECT_EQ(std::memcmp(&theApp.m_WindowPlacement, &placement, sizeof placement), 0)
+    EXPECT_EQ(theApp.LinkSettings().groupAndUnit, 0x2005);
+    EXPECT_EQ(theApp.LinkSettings().mode, 2);
+    EXPECT_EQ(theApp.LinkSettings().marqueePort, 4001u);
+    EXPECT_EQ(std::memcmp(&theApp.MainWindowPlacement(), &placement, sizeof placement), 0)
         << "all eleven placement values survive";
     for (int i = 0; i < kMessageColumns; ++i)
-        EXPECT_EQ(theApp.m_nMsgColWidth[i], 40 + i) << "message column " << i;
+        EXPECT_EQ(theApp.MessageColumnWidths()[i], 40 + i) << "message column " << i;
     for (int i = 0; i < kPowerUpColumns; ++i)
-        EXPECT_EQ(theApp.m_nPowerUpColWidth[i], 60 + i) << "power-up column " << i;
+        EXPECT_EQ(theApp.PowerUpColumnWidths()[i], 60 + i) << "power-up column " << i;
 
     // The group-and-unit value is kept under one name only.
     QSettings s = File();
@@ -143,7 +144,7 @@ TEST_F(SettingsTest, SaveAndLoadRoundTrip) {
     for (const QString& key : s.childKeys())
         groupUnitKeys += key.compare(SettingsKeys::kGroupAndUnit, Qt::CaseInsensitive) == 0;
     EXPECT_EQ(groupUnitKeys, 1);
-    theApp.m_linkSettings.marqueePort = 10001;
+    theApp.LinkSettings().marqueePort = 10001;
 }
 
 // A save that changes nothing leaves the file as it is; every changed value is written, be it
@@ -165,21 +166,22 @@ TEST_F(SettingsTest, SaveWritesTheFileOnlyWhenAValueChanged) {
     EXPECT_EQ(after, before);
     EXPECT_EQ(inode(), first) << "an unchanged save rewrote the file";
 
-    const std::string oldPort = theApp.m_linkSettings.comPort;
+    const std::string oldPort = theApp.LinkSettings().comPort;
     const struct {
         const char* name;
         std::function<void()> change;
         const char* key;
         const char* stored;
     } cases[] = {
-        {"a number", [] { theApp.m_linkSettings.mode = 2; }, "Communication/COM Mode", "2"},
-        {"the same number back", [] { theApp.m_linkSettings.mode = 0; }, "Communication/COM Mode",
+        {"a number", [] { theApp.LinkSettings().mode = 2; }, "Communication/COM Mode", "2"},
+        {"the same number back", [] { theApp.LinkSettings().mode = 0; }, "Communication/COM Mode",
          "0"},
-        {"a text", [] { theApp.m_linkSettings.comPort = "/dev/ttyUSB3"; },
+        {"a text", [] { theApp.LinkSettings().comPort = "/dev/ttyUSB3"; },
          "Communication/COM Port Selection", "/dev/ttyUSB3"},
-        {"a number kept as text", [] { theApp.m_linkSettings.groupAndUnit = 0x2005; },
+        {"a number kept as text", [] { theApp.LinkSettings().groupAndUnit = 0x2005; },
          "Communication/Group And Unit Value", "8197"},
-        {"a column width", [] { theApp.m_nMsgColWidth[9] = 123; }, "List Control/MsgCol_9", "123"},
+        {"a column width", [] { theApp.MessageColumnWidths()[9] = 123; }, "List Control/MsgCol_9",
+         "123"},
         {"changed by another program",
          [&path] {
              std::string bytes;
@@ -199,8 +201,8 @@ TEST_F(SettingsTest, SaveWritesTheFileOnlyWhenAValueChanged) {
         theApp.SaveSettings();
         EXPECT_EQ(File().value(c.key).toString().toStdString(), c.stored);
     }
-    theApp.m_linkSettings.comPort = oldPort;
-    theApp.m_nMsgColWidth[9] = 0;
+    theApp.LinkSettings().comPort = oldPort;
+    theApp.MessageColumnWidths()[9] = 0;
 }
 
 TEST(CommandLine, ProjectFileExtensions) {
@@ -277,7 +279,7 @@ TEST_F(SettingsTest, StoredPortIsKeptWhileItExistsAndNamedWhenDropped) {
     fs::create_directories(m_root + "dev/serial/by-id");
     std::ofstream(dev + "ttyUSB0") << "";
     fs::create_symlink("../../Порт ttyUSB0", m_root + "dev/serial/by-id/usb-FTDI-if00-port0");
-    const std::vector<std::string> ports = ListComPortNames(theApp.m_linkSettings.comPort);
+    const std::vector<std::string> ports = ListComPortNames(theApp.LinkSettings().comPort);
     const std::string first = ports.empty() ? std::string() : ports.front();
     const std::string gone = dev + "ttyUSB3";
     const std::string told =
@@ -299,7 +301,7 @@ TEST_F(SettingsTest, StoredPortIsKeptWhileItExistsAndNamedWhenDropped) {
         {gone, first, told},
         {"COM77", first, ""}, // the old default name: no device of this system, nothing to tell
     };
-    const std::string old = theApp.m_linkSettings.comPort;
+    const std::string old = theApp.LinkSettings().comPort;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
         {
@@ -310,14 +312,14 @@ TEST_F(SettingsTest, StoredPortIsKeptWhileItExistsAndNamedWhenDropped) {
         }
         ScriptedPrompter prompts;
         theApp.LoadSettings();
-        EXPECT_EQ(theApp.m_linkSettings.comPort, c.chosen);
+        EXPECT_EQ(theApp.LinkSettings().comPort, c.chosen);
         EXPECT_EQ(prompts.Count(), c.message.empty() ? 0u : 1u);
         if (!c.message.empty() && prompts.Count() == 1) {
             EXPECT_EQ(prompts.Last().text, c.message);
             EXPECT_TRUE(ToQString(prompts.Last().text).contains(QString::fromUtf8("Порт ttyUSB3")));
         }
     }
-    theApp.m_linkSettings.comPort = old;
+    theApp.LinkSettings().comPort = old;
 }
 
 TEST_F(SettingsTest, StoredPortTheComputerDoesNotHave) {
@@ -327,19 +329,19 @@ TEST_F(SettingsTest, StoredPortTheComputerDoesNotHave) {
         s.setValue(QString("%1/%2").arg(SettingsKeys::kCommunication, SettingsKeys::kComPort),
                    "COM77");
     }
-    const std::string old = theApp.m_linkSettings.comPort;
+    const std::string old = theApp.LinkSettings().comPort;
     theApp.LoadSettings();
-    const std::vector<std::string> ports = ListComPortNames(theApp.m_linkSettings.comPort);
-    EXPECT_EQ(theApp.m_linkSettings.comPort, ports.empty() ? std::string() : ports.front())
+    const std::vector<std::string> ports = ListComPortNames(theApp.LinkSettings().comPort);
+    EXPECT_EQ(theApp.LinkSettings().comPort, ports.empty() ? std::string() : ports.front())
         << "the first port of the computer, or none";
-    theApp.m_linkSettings.comPort = old;
+    theApp.LinkSettings().comPort = old;
 }
 
 // The modem settings are read from and written to the keys and values users' settings files
 // hold. Nothing stored reads as no device ("-1" in the file), "ZOOM" and the country and area
 // code in use.
 TEST_F(SettingsTest, ModemSettingsKeepTheirKeysAndValues) {
-    MODEM_OPTIONS& modem = theApp.m_linkSettings.modem;
+    MODEM_OPTIONS& modem = theApp.LinkSettings().modem;
     theApp.LoadSettings();
     EXPECT_EQ(modem.deviceId, "");
     EXPECT_EQ(modem.initCommand, "ZOOM");

@@ -45,7 +45,7 @@ protected:
             quiet.Answer(IDNO);
             theApp.CloseProject();
         }
-        theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
+        theApp.SetProjectMode(PROJECT_MODE_OFFLINE);
         theApp.SelectedPlcs().RemoveAllPlcs();
         RemovePlcTagServices();
         ResetTagServiceGlobals();

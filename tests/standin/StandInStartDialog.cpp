@@ -27,10 +27,10 @@ bool PrepareStartChoice(const std::string& pathIn, const std::string& plcName,
     r.m_strPath = path;
     MakeWorkingNames(path, QDateTime::currentDateTime().toString("HHmmss").toStdString(),
                      &r.m_strWorkFolder, &r.m_strWorkName, &r.m_strWorkPath);
-    theApp.m_strProjectFolderChoice = fs::path(path).parent_path().string() + "/";
-    theApp.m_strProjectFileChoice = fs::path(path).filename().string();
-    theApp.m_strSingleFilePath = path;
-    theApp.m_bSingleFileMode = 1;
+    theApp.SetProjectFolderChoice(fs::path(path).parent_path().string() + "/");
+    theApp.SetProjectFileChoice(fs::path(path).filename().string());
+    theApp.SetSingleFilePath(path);
+    theApp.SetSingleFileMode(1);
 
     if (exists) {
         if (!theApp.SingleFile().unpack(path, r.m_strWorkPath))

@@ -41,7 +41,7 @@ protected:
         ShellTest::SetUp();
         m_savedQuit = StartDialog::QuitHook();
         StartDialog::QuitHook() = [] {};
-        theApp.m_bSingleFileMode = 1;
+        theApp.SetSingleFileMode(1);
         // What the program installs: the conversion after a PLC change, and its log.
         theApp.SetTagAddressConverter(
             [](const std::string& project, const std::string& plc1, const std::string& plc2) {
@@ -170,7 +170,7 @@ TEST_F(SeparateFilesTest, OkPacksTheProjectOpensItsWorkingCopyAndKeepsTheOrigina
     EXPECT_EQ(g_strProjectPath, m_choice.m_strWorkPath);
     EXPECT_TRUE(g_bProjectOpen);
     EXPECT_EQ(theApp.Project().Messages().GetCount(), 1);
-    EXPECT_EQ(theApp.m_strSingleFilePath, m_root + "sep/old.lcm");
+    EXPECT_EQ(theApp.SingleFilePath(), m_root + "sep/old.lcm");
     ASSERT_TRUE(fs::exists(m_root + "sep/old.lcm"));
     for (const auto& [path, bytes] : m_before)
         EXPECT_FALSE(fs::exists(path)) << path;

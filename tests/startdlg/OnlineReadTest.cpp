@@ -38,13 +38,13 @@ protected:
         theApp.SetSettingsFile(m_root + "settings.conf");
         m_savedQuit = StartDialog::QuitHook();
         StartDialog::QuitHook() = [] {};
-        theApp.m_bSingleFileMode = 1;
+        theApp.SetSingleFileMode(1);
     }
     void TearDown() override {
         StartDialog::QuitHook() = m_savedQuit;
         theApp.SelectedPlcs().RemoveAllPlcs();
-        theApp.m_nProjectMode = PROJECT_MODE_OFFLINE;
-        theApp.m_bSingleFileMode = 1;
+        theApp.SetProjectMode(PROJECT_MODE_OFFLINE);
+        theApp.SetSingleFileMode(1);
         g_strTempFolder = m_oldTemp;
         g_strProjectFolder = m_oldFolder;
         ProjectCommTest::TearDown();
@@ -87,7 +87,7 @@ TEST_F(OnlineStartTest, ReadsTheMarqueesProgramAndLocksTheChoice) {
                   IDS_CHANGE_MODE_ASK, LoadResString(IDS_MODE_OFFLINE),
                   LoadResString(IDS_MODE_ONLINE))});
     EXPECT_EQ(dlg.m_nMode, PROJECT_MODE_ONLINE);
-    EXPECT_EQ(theApp.m_nProjectMode, PROJECT_MODE_ONLINE);
+    EXPECT_EQ(theApp.ProjectMode(), PROJECT_MODE_ONLINE);
     EXPECT_EQ(dlg.m_nProjectState, PROJECT_CHOICE_EXISTING);
     EXPECT_EQ(dlg.m_strChosenPath, Online(".grq"));
     // The read-back files are now the plain project ONLINE.
@@ -117,7 +117,7 @@ TEST_F(OnlineStartTest, ReadsTheMarqueesProgramAndLocksTheChoice) {
     EXPECT_EQ(r.m_nMode, PROJECT_MODE_ONLINE);
     EXPECT_EQ(r.m_nProjectState, PROJECT_CHOICE_EXISTING);
     EXPECT_EQ(r.m_strChosenPath, Online(".grq"));
-    EXPECT_TRUE(theApp.m_strSingleFilePath.empty());
+    EXPECT_TRUE(theApp.SingleFilePath().empty());
 
     // The application opens the read project for ON-LINE work.
     m_prompter.Clear();
@@ -136,7 +136,7 @@ TEST_F(OnlineStartTest, ProtectedProgramOrFailedReadEndInNoAction) {
     dlg.OnOnLine();
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{LoadResString(IDS_DOWNLOADED_PROTECTED)});
     EXPECT_EQ(dlg.m_nMode, PROJECT_MODE_NONE);
-    EXPECT_EQ(theApp.m_nProjectMode, PROJECT_MODE_NONE);
+    EXPECT_EQ(theApp.ProjectMode(), PROJECT_MODE_NONE);
     EXPECT_TRUE(dlg.m_strChosenPath.empty());
 
     // A marquee that does not answer: the read fails with its own message, no action.

@@ -41,7 +41,7 @@ protected:
         ShellTest::SetUp();
         m_savedQuit = StartDialog::QuitHook();
         StartDialog::QuitHook() = [this] { ++m_quits; };
-        theApp.m_bSingleFileMode = 1;
+        theApp.SetSingleFileMode(1);
     }
     void TearDown() override {
         StartDialog::QuitHook() = m_savedQuit;
@@ -156,7 +156,7 @@ TEST_F(StartDialogTest, RememberedProjectIsAcceptedAtOnceAndOkOpensIt) {
     EXPECT_EQ(prompts.Count(), 0u);
     EXPECT_EQ(dlg.m_nProjectState, PROJECT_CHOICE_EXISTING);
     EXPECT_EQ(dlg.m_strChosenPath, m_root + "Demo.lcm");
-    EXPECT_EQ(theApp.m_strSingleFilePath, m_root + "Demo.lcm");
+    EXPECT_EQ(theApp.SingleFilePath(), m_root + "Demo.lcm");
     // The working copy is in the temporary folder under the name, the time stamp and ".lcm".
     EXPECT_EQ(dlg.m_strWorkFolder, g_strTempFolder);
     EXPECT_EQ(dlg.m_strWorkName, "Demo" + dlg.m_strTimeStamp + ".lcm");
@@ -267,7 +267,7 @@ TEST_F(StartDialogTest, NamesAreNormalized) {
         std::string name = c.typed;
         dlg.NormalizeProjectName(name);
         EXPECT_EQ(name, c.normalized) << c.typed;
-        EXPECT_EQ(theApp.m_bSingleFileMode, c.singleFile) << c.typed;
+        EXPECT_EQ(theApp.SingleFileMode(), c.singleFile) << c.typed;
     }
 }
 
@@ -348,7 +348,7 @@ TEST_F(StartDialogTest, ModeButtonsAskBeforeAChange) {
     EXPECT_FALSE(dlg.m_clear->isEnabled()) << "nothing is left to clear";
     EXPECT_EQ(dlg.m_nMode, PROJECT_MODE_NONE);
     EXPECT_EQ(dlg.ActionLineText(), Text(IDS_START_SELECTED_ACTION) + " " + Text(IDS_MODE_NONE));
-    EXPECT_EQ(theApp.m_nProjectMode, PROJECT_MODE_NONE);
+    EXPECT_EQ(theApp.ProjectMode(), PROJECT_MODE_NONE);
     prompts.Clear();
     dlg.readOnline = [&](const std::string&) { read = true; return false; };
     dlg.OnOnLine();
@@ -372,7 +372,7 @@ TEST_F(StartDialogTest, ExitSavesSettingsAndRemovesWorkingFilesCloseDoesNeither)
         SCOPED_TRACE(exitButton ? "Exit" : "close");
         fs::remove(m_root + "settings.conf");
         m_quits = 0;
-        theApp.m_bSingleFileMode = 1;
+        theApp.SetSingleFileMode(1);
         StartDialog dlg(theApp.Project(), linkSettings);
         TypeName(dlg, "Demo");
         dlg.OnOkButton();
@@ -587,14 +587,14 @@ TEST_F(StartDialogTest, PlainProjectsByNameAndByBrowsing) {
         dlg.OnOkButton();
         EXPECT_EQ(prompts.Count(), 0u) << prompts.Texts().front();
         EXPECT_EQ(dlg.m_nProjectState, PROJECT_CHOICE_EXISTING);
-        EXPECT_EQ(theApp.m_bSingleFileMode, 0);
+        EXPECT_EQ(theApp.SingleFileMode(), 0);
         EXPECT_EQ(dlg.m_strChosenPath, m_root + "old.grq");
-        EXPECT_EQ(theApp.m_strSingleFilePath, m_root + "old.lcm");
+        EXPECT_EQ(theApp.SingleFilePath(), m_root + "old.lcm");
         EXPECT_TRUE(fs::exists(GetProjectFilePath(m_root + "old.grq", PFK_ATR_WORK)));
         dlg.OnOkButton();
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
         EXPECT_EQ(dlg.m_strChosenPath, m_root + "old.grq");
-        EXPECT_EQ(theApp.m_bSingleFileMode, 1);
+        EXPECT_EQ(theApp.SingleFileMode(), 1);
         // The working copy it is packed and unpacked into has its names in the temporary
         // folder.
         EXPECT_EQ(dlg.m_strWorkName, "old" + dlg.m_strTimeStamp + ".lcm");
@@ -607,7 +607,7 @@ TEST_F(StartDialogTest, PlainProjectsByNameAndByBrowsing) {
         dlg.OnOkButton();
         EXPECT_EQ(dlg.m_nProjectState, PROJECT_CHOICE_NEW);
         EXPECT_EQ(dlg.m_strChosenPath, m_root + "new.grq.lcm");
-        EXPECT_EQ(theApp.m_bSingleFileMode, 1);
+        EXPECT_EQ(theApp.SingleFileMode(), 1);
     }
     struct Browse {
         std::string file;

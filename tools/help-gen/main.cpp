@@ -10,6 +10,8 @@
 //   Keywords: index words, separated by ';' (optional)
 //   Errors: a letter; the page then lists the error codes of that family with the texts the
 //           program shows, taken from its string table, and their notes from errors.txt.
+// A heading that ends in {#name} is a section others can open (page.html#name); a contents
+// line "page#name" lists that section under its page.
 // OUT receives doc/<name>.html and doc/lumicade.qhp. Any fault (a page not in the contents, a
 // contents line without a page, an error code without a note) stops the build with a message.
 
@@ -24,6 +26,9 @@
 #include <QGuiApplication>
 #include <QMap>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextStream>
 
@@ -41,11 +46,13 @@ struct Page {
     QStringList keywords;
     QString errors;
     QString body;
+    QMap<QString, QString> sections; // the headings that name a section: name -> heading
 };
 
 struct ContentsLine {
     int depth;
     QString name;
+    QString section; // a section of the page, or empty for the whole page
 };
 
 int g_faults = 0;
@@ -175,10 +182,31 @@ QString ErrorList(const QString& family, const std::map<QString, QStringList>& t
     return out;
 }
 
-QString Html(const Page& page) {
+// The page's HTML; the headings that end in {#name} become anchors named so (page.sections).
+QString Html(Page& page) {
     QTextDocument doc;
     doc.setMarkdown("# " + page.title + "\n\n" + page.body);
     doc.setMetaInformation(QTextDocument::DocumentTitle, page.title);
+    static const QRegularExpression mark("\\s*\\{#([a-z0-9-]+)\\}$");
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        const QRegularExpressionMatch m = mark.match(block.text());
+        if (block.blockFormat().headingLevel() == 0 || !m.hasMatch())
+            continue;
+        const QString name = m.captured(1);
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + static_cast<int>(m.capturedStart()));
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+        cursor.setPosition(block.position());
+        cursor.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+        QTextCharFormat anchor;
+        anchor.setAnchor(true);
+        anchor.setAnchorNames({name});
+        cursor.mergeCharFormat(anchor);
+        if (page.sections.contains(name))
+            Fault(page.name + ": two sections are named " + name);
+        page.sections.insert(name, block.text());
+    }
     QString html = doc.toHtml();
     // The page takes the help window's font, not the one of the machine that built it.
     html.replace(QRegularExpression("<body style=\"[^\"]*\">"), "<body>");
@@ -229,18 +257,25 @@ int main(int argc, char** argv) {
         if (!families.count(code.left(1)))
             Fault("no page lists the error codes of family " + code.left(1));
 
+    QMap<QString, QString> html;
+    for (Page& page : pages)
+        html.insert(page.name, Html(page));
+
     std::vector<ContentsLine> contents;
     std::set<QString> listed;
     for (const QString& raw : ReadText(sources + "/contents.txt").split('\n')) {
         if (raw.trimmed().isEmpty() || raw.trimmed().startsWith('#'))
             continue;
         const int indent = static_cast<int>(raw.size() - QString(raw).remove(QRegularExpression("^ +")).size());
-        const QString name = raw.trimmed();
+        const QString name = raw.trimmed().section('#', 0, 0);
+        const QString section = raw.trimmed().section('#', 1);
         if (!pages.contains(name))
             Fault("contents.txt names " + name + ", which has no page");
-        else if (!listed.insert(name).second)
-            Fault("contents.txt names " + name + " twice");
-        contents.push_back({indent / 2, name});
+        else if (!section.isEmpty() && !pages[name].sections.contains(section))
+            Fault("contents.txt names " + raw.trimmed() + ", which has no such section");
+        else if (!listed.insert(raw.trimmed()).second)
+            Fault("contents.txt names " + raw.trimmed() + " twice");
+        contents.push_back({indent / 2, name, section});
     }
     for (const Page& page : pages)
         if (!listed.count(page.name))
@@ -254,7 +289,7 @@ int main(int argc, char** argv) {
             Fault("cannot write " + f.fileName());
             continue;
         }
-        f.write(Html(page).toUtf8());
+        f.write(html[page.name].toUtf8());
     }
 
     QString qhp;
@@ -273,8 +308,13 @@ int main(int argc, char** argv) {
         }
         const Page& page = pages[line.name];
         const bool children = i + 1 < contents.size() && contents[i + 1].depth > line.depth;
-        s << QString((line.depth + 3) * 2, ' ') << "<section title=\"" << Xml(page.title)
-          << "\" ref=\"" << page.name << ".html\"" << (children ? ">" : "/>") << "\n";
+        const QString title = line.section.isEmpty()
+                                  ? page.title
+                                  : page.title + ": " + page.sections[line.section];
+        const QString ref =
+            page.name + ".html" + (line.section.isEmpty() ? QString() : "#" + line.section);
+        s << QString((line.depth + 3) * 2, ' ') << "<section title=\"" << Xml(title)
+          << "\" ref=\"" << ref << "\"" << (children ? ">" : "/>") << "\n";
         if (children)
             depth = line.depth + 1;
     }
@@ -292,6 +332,9 @@ int main(int argc, char** argv) {
               << ".html\"/>\n";
         for (const QString& k : page.keywords)
             s << "      <keyword name=\"" << Xml(k) << "\" ref=\"" << page.name << ".html\"/>\n";
+        for (auto section = page.sections.cbegin(); section != page.sections.cend(); ++section)
+            s << "      <keyword name=\"" << Xml(page.title + ": " + section.value())
+              << "\" ref=\"" << page.name << ".html#" << section.key() << "\"/>\n";
     }
     s << "    </keywords>\n    <files>\n";
     for (const Page& page : pages)
