@@ -88,14 +88,13 @@ def read_layers(path):
         return parse_layers(f.read())
 
 
-def parse_include_rules(text):
-    """The table whose header is "library | never includes": library -> the headers its files
-    must not include."""
-    rules = {}
+def table_rows(text, header):
+    """The rows of the table of docs/layers.md whose first two heading cells are `header`, as
+    lists of cells: the rows that name a library (their first cell in backticks)."""
     inside_table = False
     for line in text.splitlines():
         cells = [c.strip() for c in line.strip().strip("|").split("|")]
-        if cells[:2] == ["library", "never includes"]:
+        if cells[:2] == header:
             inside_table = True
             continue
         if not inside_table:
@@ -105,6 +104,14 @@ def parse_include_rules(text):
             continue
         if len(cells) < 2 or not cells[0].startswith("`"):
             continue
+        yield cells
+
+
+def parse_include_rules(text):
+    """The table whose header is "library | never includes": library -> the headers its files
+    must not include."""
+    rules = {}
+    for cells in table_rows(text, ["library", "never includes"]):
         rules[cells[0].strip("`")] = set(re.findall(r"`([^`]+)`", cells[1]))
     return rules
 
@@ -174,19 +181,7 @@ def parse_call_rules(text):
     not use. A row may list several libraries; a library in several rows gets every row's
     names."""
     rules = {}
-    inside_table = False
-    for line in text.splitlines():
-        cells = [c.strip() for c in line.strip().strip("|").split("|")]
-        if cells[:2] == ["libraries", "never call"]:
-            inside_table = True
-            continue
-        if not inside_table:
-            continue
-        if not line.strip().startswith("|"):
-            inside_table = False
-            continue
-        if len(cells) < 2 or not cells[0].startswith("`"):
-            continue
+    for cells in table_rows(text, ["libraries", "never call"]):
         names = set(re.findall(r"`([^`]+)`", cells[1]))
         for lib in re.findall(r"`([^`]+)`", cells[0]):
             rules.setdefault(lib, set()).update(names)
