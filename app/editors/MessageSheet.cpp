@@ -360,7 +360,7 @@ void MessageSheet::OnPreview() {
     // show the last stored state of the message, not what the sheet holds.
     if (!StoreMessage(false))
         return;
-    theApp.SetPreviewShown(1);
+    theApp.SetPreviewShown(true);
     if (m_showPreview)
         m_showPreview(m_working, true);
 }

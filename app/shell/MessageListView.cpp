@@ -44,9 +44,9 @@ MsgListEditorHooks& MsgListHooks() {
 }
 
 MessageListView::MessageListView(QWidget* parent) : QTableView(parent) {
-    theApp.SetPreviewShown(0);
-    theApp.SetTextCommandsEnabled(0);
-    theApp.SetColorSizeCommandsEnabled(0);
+    theApp.SetPreviewShown(false);
+    theApp.SetTextCommandsEnabled(false);
+    theApp.SetColorSizeCommandsEnabled(false);
 }
 
 MessageListView::~MessageListView() = default;
@@ -347,8 +347,8 @@ void MessageListView::ShowEditSheet(bool create) {
         return;
     if (!EditSheetOpen() && !create)
         return;
-    theApp.SetTextCommandsEnabled(1);
-    theApp.SetColorSizeCommandsEnabled(1);
+    theApp.SetTextCommandsEnabled(true);
+    theApp.SetColorSizeCommandsEnabled(true);
     const int row = GetNextSelectedRow(-1);
     const uint16_t number = row >= 0 ? NumberAt(row) : NextMessageNumber(List(), m_kind);
     MsgListHooks().showEditSheet(*this, create, number);
@@ -376,12 +376,12 @@ void MessageListView::ShowPreview(bool create) {
 }
 
 void MessageListView::OnEditSheetClosed() {
-    theApp.SetTextCommandsEnabled(0);
-    theApp.SetColorSizeCommandsEnabled(0);
+    theApp.SetTextCommandsEnabled(false);
+    theApp.SetColorSizeCommandsEnabled(false);
 }
 
 void MessageListView::OnPreviewClosed() {
-    theApp.SetPreviewShown(0);
+    theApp.SetPreviewShown(false);
 }
 
 void MessageListView::OnCurrentRowChanged() {
@@ -543,7 +543,7 @@ void MessageListView::contextMenuEvent(QContextMenuEvent* event) {
             SortBy(SORT_ACTIVE_TEXT);
             break;
         case ID_LIST_PREVIEW:
-            theApp.SetPreviewShown(1);
+            theApp.SetPreviewShown(true);
             ShowPreview(true);
             break;
         default:

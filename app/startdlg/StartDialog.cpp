@@ -574,7 +574,7 @@ void StartDialog::OnExit() {
         QuitHook()();
     if (theApp.SingleFileMode())
         theApp.SingleFile().removeWorkingFiles(m_strWorkPath);
-    theApp.SetSingleFileMode(0);
+    theApp.SetSingleFileMode(false);
     theApp.SaveSettings();
 }
 
@@ -665,7 +665,7 @@ void StartDialog::OnOkButton() {
         if (!shown.empty())
             g_strProjectFolder = shown;
     }
-    theApp.SetSingleFileMode(1);
+    theApp.SetSingleFileMode(true);
     // A project kept as separate files is stored packed from now on: its working copy in
     // the temporary folder needs names, which single-file mode makes.
     if (m_nMode == PROJECT_MODE_OFFLINE &&
@@ -681,12 +681,12 @@ void StartDialog::NormalizeProjectName(std::string& name) {
     const fs::path path(name);
     const std::string ext = path.extension().string();
     if (EqualNoCaseText(ext, ".grq")) {
-        theApp.SetSingleFileMode(0);
+        theApp.SetSingleFileMode(false);
         return;
     }
     if (!EqualNoCaseText(ext, ".lcm"))
         name += ".lcm";
-    theApp.SetSingleFileMode(1);
+    theApp.SetSingleFileMode(true);
 }
 
 void StartDialog::MakeWorkNames() {
@@ -1141,7 +1141,7 @@ void StartDialog::OnOnLine() {
     theApp.SetProjectMode(PROJECT_MODE_ONLINE);
     PaintSelectedAction(m_nMode);
     theApp.ReleaseProject();
-    theApp.SetSingleFileMode(0);
+    theApp.SetSingleFileMode(false);
     EnsureProjectFolder();
     if (!PrepareEthernetCard() || !ReadOnlineProject(GetOnlineBasePath())) {
         ResetToNoAction();

@@ -55,7 +55,7 @@ protected:
         current.triggerTag = kRun;
         theApp.SetCurrentMessage(current);
         theApp.SetProjectMode(PROJECT_MODE_OFFLINE);
-        theApp.SetPreviewShown(0);
+        theApp.SetPreviewShown(false);
         theApp.Project().Changes().SetMessagesModified(false);
         SetOnlineMessageSender([this](QWidget*, bool powerUp, const std::vector<uint16_t>& n) {
             m_sent.push_back({powerUp, n});

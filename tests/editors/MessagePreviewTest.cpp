@@ -21,7 +21,7 @@ protected:
     }
     MessagePreviewDialog* Open(int kind) {
         MessageListView* list = List(kind);
-        theApp.SetPreviewShown(1);
+        theApp.SetPreviewShown(true);
         OpenPreview(*list, Msg(1, "A"));
         return static_cast<MessagePreviewDialog*>(PreviewOf(*list));
     }

@@ -58,7 +58,7 @@ TEST_F(ShowMessageWindows, Find) {
 
 TEST_F(ShowMessageWindows, Preview) {
     MessageListView* list = List(0);
-    theApp.SetPreviewShown(1);
+    theApp.SetPreviewShown(true);
     Message m = Msg(3, "TANK 3 HIGH");
     const std::string green("\x1B\x05\x0B\x1B" "C2", 6), yellow("\x1B\x05\x0B\x1B" "C3", 6);
     m.activeLine.text = "TANK 3\xFF" + green + "HIGH\xFF";

@@ -92,7 +92,7 @@ protected:
         g_strProjectFolder = m_folder;
         m_savedQuit = StartDialog::QuitHook();
         StartDialog::QuitHook() = [] {};
-        theApp.SetSingleFileMode(1);
+        theApp.SetSingleFileMode(true);
     }
     void TearDown() override {
         StartDialog::QuitHook() = m_savedQuit;

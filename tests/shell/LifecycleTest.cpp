@@ -304,7 +304,7 @@ TEST_F(ShellTest, DamagedMessageFileOpensWhatItKeepsAndChangesNothing) {
 TEST_F(ShellTest, OnlineCloseOffersACopyAndWritesIt) {
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
     theApp.SetProjectMode(PROJECT_MODE_ONLINE);
-    theApp.SetSingleFileMode(0); // an ON-LINE project is kept as separate files
+    theApp.SetSingleFileMode(false); // an ON-LINE project is kept as separate files
     theApp.Project().Changes().SetMessagesModified();
     const std::string copy = m_root + "online-copy.lcm";
     theApp.SetSaveFileChooser([&](const std::string&) { return copy; });
@@ -315,7 +315,7 @@ TEST_F(ShellTest, OnlineCloseOffersACopyAndWritesIt) {
                                                          LoadResString(IDS_WRITE_BEFORE_COPY_ASK)}))
         << "no save question ON-LINE";
     EXPECT_TRUE(fs::exists(copy)) << "the copy is packed although the project is not";
-    theApp.SetSingleFileMode(1);
+    theApp.SetSingleFileMode(true);
 }
 
 TEST_F(ShellTest, ExistingProjectWhoseFileIsGoneIsNotMadeAnew) {

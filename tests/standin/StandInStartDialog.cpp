@@ -30,7 +30,7 @@ bool PrepareStartChoice(const std::string& pathIn, const std::string& plcName,
     theApp.SetProjectFolderChoice(fs::path(path).parent_path().string() + "/");
     theApp.SetProjectFileChoice(fs::path(path).filename().string());
     theApp.SetSingleFilePath(path);
-    theApp.SetSingleFileMode(1);
+    theApp.SetSingleFileMode(true);
 
     if (exists) {
         if (!theApp.SingleFile().unpack(path, r.m_strWorkPath))

@@ -41,7 +41,7 @@ protected:
         ShellTest::SetUp();
         m_savedQuit = StartDialog::QuitHook();
         StartDialog::QuitHook() = [] {};
-        theApp.SetSingleFileMode(1);
+        theApp.SetSingleFileMode(true);
         // What the program installs: the conversion after a PLC change, and its log.
         theApp.SetTagAddressConverter(
             [](const std::string& project, const std::string& plc1, const std::string& plc2) {

@@ -38,13 +38,13 @@ protected:
         theApp.SetSettingsFile(m_root + "settings.conf");
         m_savedQuit = StartDialog::QuitHook();
         StartDialog::QuitHook() = [] {};
-        theApp.SetSingleFileMode(1);
+        theApp.SetSingleFileMode(true);
     }
     void TearDown() override {
         StartDialog::QuitHook() = m_savedQuit;
         theApp.SelectedPlcs().RemoveAllPlcs();
         theApp.SetProjectMode(PROJECT_MODE_OFFLINE);
-        theApp.SetSingleFileMode(1);
+        theApp.SetSingleFileMode(true);
         g_strTempFolder = m_oldTemp;
         g_strProjectFolder = m_oldFolder;
         ProjectCommTest::TearDown();

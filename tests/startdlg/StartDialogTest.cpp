@@ -41,7 +41,7 @@ protected:
         ShellTest::SetUp();
         m_savedQuit = StartDialog::QuitHook();
         StartDialog::QuitHook() = [this] { ++m_quits; };
-        theApp.SetSingleFileMode(1);
+        theApp.SetSingleFileMode(true);
     }
     void TearDown() override {
         StartDialog::QuitHook() = m_savedQuit;
@@ -372,7 +372,7 @@ TEST_F(StartDialogTest, ExitSavesSettingsAndRemovesWorkingFilesCloseDoesNeither)
         SCOPED_TRACE(exitButton ? "Exit" : "close");
         fs::remove(m_root + "settings.conf");
         m_quits = 0;
-        theApp.SetSingleFileMode(1);
+        theApp.SetSingleFileMode(true);
         StartDialog dlg(theApp.Project(), linkSettings);
         TypeName(dlg, "Demo");
         dlg.OnOkButton();
