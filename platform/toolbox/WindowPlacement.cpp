@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -294,9 +295,10 @@ QRect TitleBar(const QWidget* window) {
 }
 
 // What `window` beside `about` spares: `spare` and what about was placed to spare; recorded
-// on the window for the windows that will be placed beside it. `earlier` gets the frames of the
-// windows, other than about's, that hold what about was placed to spare (the start of a chain).
-QRegion Spared(QWidget* window, const QWidget* about, const QWidget* spare, QRegion& earlier) {
+// on the window for the windows that will be placed beside it. `earlier` gets the windows,
+// other than about's, that hold what about was placed to spare (the start of a chain).
+QRegion Spared(QWidget* window, const QWidget* about, const QWidget* spare,
+               std::vector<QWidget*>& earlier) {
     QList<QPointer<const QWidget>> parts;
     if (spare)
         parts.append(spare);
@@ -305,8 +307,9 @@ QRegion Spared(QWidget* window, const QWidget* about, const QWidget* spare, QReg
         for (const QPointer<const QWidget>& part : before->parts) {
             parts += part;
             if (part && part->window() != window && part->window() != about->window() &&
-                part->window()->isVisible())
-                earlier += part->window()->frameGeometry();
+                part->window()->isVisible() &&
+                std::find(earlier.begin(), earlier.end(), part->window()) == earlier.end())
+                earlier.push_back(part->window());
         }
     auto* record = window->findChild<SparedParts*>(SparedParts::kName, Qt::FindDirectChildrenOnly);
     if (!record)
@@ -319,6 +322,131 @@ QRegion Spared(QWidget* window, const QWidget* about, const QWidget* spare, QReg
             record->parts.append(part);
         }
     return region;
+}
+
+constexpr const char* kPlacedAtProperty = "lumicadePlacedAt";
+
+// Notes the frame's place as the one the program gave the window.
+void NotePlace(QWidget* window, const QPoint& frameAt) {
+    window->setProperty(kPlacedAtProperty, frameAt);
+}
+
+// A shown dialog that stands where the program put it: where a placement last moved it or,
+// never placed, where Qt put it as it showed. A window the user has moved stays where it is.
+bool StandsWhereItWasPut(const QWidget* window) {
+    if (!qobject_cast<const QDialog*>(window) || !window->isVisible() ||
+        !window->testAttribute(Qt::WA_Mapped))
+        return false;
+    const QVariant at = window->property(kPlacedAtProperty);
+    return !at.isValid() || (window->frameGeometry().topLeft() - at.toPoint()).manhattanLength() <= 2;
+}
+
+// Where a window whose frame is `frame` and whose controls are `controls` goes among `others`:
+// the place of `room` nearest its own where it keeps `gap` pixels off each of them; where the
+// room has none, the place where they hide the least of its controls, then of it. `clear` tells
+// whether the place keeps off them all.
+QPoint PlaceAmong(const QRect& frame, const QRegion& controls, const std::vector<QRect>& others,
+                  const QRect& room, int gap, bool& clear) {
+    const QSize size = frame.size();
+    std::vector<int> xs{frame.left(), room.left(), room.right() + 1 - size.width()};
+    std::vector<int> ys{frame.top(), room.top(), room.bottom() + 1 - size.height()};
+    QRegion covering;
+    for (const QRect& r : others) {
+        covering += r;
+        xs.push_back(r.right() + 1 + gap);
+        xs.push_back(r.left() - gap - size.width());
+        ys.push_back(r.bottom() + 1 + gap);
+        ys.push_back(r.top() - gap - size.height());
+    }
+    auto hidden = [&covering](const QRegion& region) {
+        long long area = 0;
+        for (const QRect& r : region.intersected(covering))
+            area += Area(r);
+        return area;
+    };
+    using Score = std::tuple<bool, long long, long long, long long>;
+    QPoint best = frame.topLeft();
+    Score bestScore{true, hidden(controls), hidden(frame), 0};
+    for (const int y : ys)
+        for (const int x : xs) {
+            const QRect at(QPoint(x, y), size);
+            if (!room.contains(at))
+                continue;
+            const bool apart = std::none_of(others.begin(), others.end(), [&](const QRect& r) {
+                return r.adjusted(-gap, -gap, gap, gap).intersects(at);
+            });
+            const QPoint d = at.topLeft() - frame.topLeft();
+            const Score score{!apart, hidden(controls.translated(d)), hidden(at),
+                              static_cast<long long>(d.x()) * d.x() +
+                                  static_cast<long long>(d.y()) * d.y()};
+            if (score < bestScore) {
+                best = at.topLeft();
+                bestScore = score;
+            }
+        }
+    clear = !std::get<0>(bestScore);
+    return best;
+}
+
+// Where `placed` would cover the window `about` or `earlier` windows of its chain, they make way
+// to their place among placed and the others (PlaceAmong): `about` only where it has a place
+// clear of them (the window was placed to spare its controls where it is), an earlier window
+// where it is hidden least. Done only where each window to move stands where the program put
+// it; false (nothing moved) otherwise.
+bool MakeWay(const QRect& placed, QWidget* about, const std::vector<QWidget*>& earlier,
+             const QRect& room, int gap) {
+    std::vector<QWidget*> chain{about};
+    chain.insert(chain.end(), earlier.begin(), earlier.end());
+    std::vector<QRect> frames;
+    for (const QWidget* w : chain)
+        frames.push_back(w->frameGeometry());
+    std::vector<std::pair<QWidget*, QPoint>> moves;
+    for (size_t i = 0; i < chain.size(); ++i) {
+        if (!frames[i].intersects(placed))
+            continue;
+        if (!StandsWhereItWasPut(chain[i]))
+            return false;
+        std::vector<QRect> others{placed};
+        for (size_t j = 0; j < frames.size(); ++j)
+            if (j != i)
+                others.push_back(frames[j]);
+        bool clear = false;
+        const QPoint at = PlaceAmong(frames[i], ControlsOnScreen(chain[i]), others, room, gap, clear);
+        if (i == 0 && !clear)
+            return false;
+        frames[i].moveTopLeft(at);
+        moves.emplace_back(chain[i], at);
+    }
+    for (const auto& [window, at] : moves) {
+        window->move(at);
+        NotePlace(window, at);
+    }
+    return true;
+}
+
+// Where `placed` still hides the opener (no place of the room would miss it), the opener's
+// window, where the program put it, moves the least that leaves the opener `gap` pixels clear.
+void MoveOpenerClear(const QRect& placed, const QRegion& opener, QWidget* owner, const QRect& room,
+                     int gap) {
+    if (opener.rectCount() != 1 || !opener.intersects(placed) || !StandsWhereItWasPut(owner))
+        return;
+    const QRect o = opener.boundingRect();
+    const QPoint shifts[] = {
+        {0, placed.bottom() + 1 + gap - o.top()},
+        {0, placed.top() - gap - 1 - o.bottom()},
+        {placed.right() + 1 + gap - o.left(), 0},
+        {placed.left() - gap - 1 - o.right(), 0},
+    };
+    const QRect frame = owner->frameGeometry();
+    std::optional<QPoint> least;
+    for (const QPoint& shift : shifts)
+        if (room.contains(frame.translated(shift)) &&
+            (!least || shift.manhattanLength() < least->manhattanLength()))
+            least = shift;
+    if (!least)
+        return;
+    owner->move(frame.topLeft() + *least);
+    NotePlace(owner, frame.topLeft() + *least);
 }
 
 // PlaceBeside with the region of the window's opener, in screen coordinates.
@@ -336,9 +464,12 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
     const QRect aboutFrame = about->window()->frameGeometry();
     const QSize frame = FrameAdds(window, about);
     const QSize size = ClientSize(window) + frame;
-    QRegion earlier;
+    std::vector<QWidget*> earlier;
     const InSight inSight{opener, Spared(window, about, spare, earlier),
                           ControlsOnScreen(about->window()) + TitleBar(about->window())};
+    QRegion earlierFrames;
+    for (const QWidget* w : earlier)
+        earlierFrames += w->frameGeometry();
     QSize least = size;
     if (window->minimumSize() != window->maximumSize())
         least = window->minimumSizeHint().expandedTo(window->minimumSize()) + frame;
@@ -346,17 +477,28 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
     // Where the room has a place clear of the whole of the earlier windows of the chain (their
     // buttons too), the window goes there; else it spares what they were about.
     QRect placed;
-    if (!earlier.isEmpty()) {
-        const InSight wide{opener, inSight.spare + earlier, inSight.controls};
+    if (!earlier.empty()) {
+        const InSight wide{opener, inSight.spare + earlierFrames, inSight.controls};
         const QRect clear = BesideGeometry(aboutFrame, size, least, room, 8, wide);
         if (clear.size() == size && !(opener + wide.spare).intersects(clear))
             placed = clear;
     }
-    if (placed.isNull())
+    if (placed.isNull()) {
         placed = BesideGeometry(aboutFrame, size, least, room, 8, inSight);
+        // Where the window would cover the window it is beside or an earlier one of the chain,
+        // those the user has not moved make way: the window then goes to its place beside its
+        // opener as if the earlier windows were not there.
+        const QRect wanted =
+            earlier.empty() ? placed
+                            : BesideGeometry(aboutFrame, size, least, room, 8,
+                                             {opener, QRegion(), inSight.controls});
+        if (MakeWay(wanted, about->window(), earlier, room, 8))
+            placed = wanted;
+    }
     if (!fewer.isEmpty() && opener.intersects(placed))
         placed = BesideGeometry(aboutFrame, size, least, room, 8,
                                 {fewer, inSight.spare, inSight.controls});
+    MoveOpenerClear(placed, opener, about->window(), room, 8);
     if (window->isVisible() && window->testAttribute(Qt::WA_Mapped)) {
         if (placed.size() != size)
             window->resize(placed.size() - frame);
@@ -369,6 +511,7 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
         const QPoint inset = top->geometry().topLeft() - top->frameGeometry().topLeft();
         window->setGeometry(QRect(placed.topLeft() + inset, placed.size() - frame));
     }
+    NotePlace(window, placed.topLeft());
     KeepInsideScreenWhenResized(window);
 }
 
@@ -521,4 +664,6 @@ void KeepInsideScreen(QWidget* window) {
     const QPoint at = window->isVisible() ? window->frameGeometry().topLeft() : window->pos();
     const QRect room = RoomOf(window, QRect(at, size).center());
     window->move(InsideRoom(at, size, room));
+    if (window->isVisible() && window->testAttribute(Qt::WA_Mapped))
+        NotePlace(window, window->frameGeometry().topLeft());
 }

@@ -101,6 +101,27 @@ TEST(ShowSetupDialogs, SpecifyIpPort) {
     ShowFor(&dlg);
 }
 
+// Marquee > COM Configuration on the newer models, a serial link chosen.
+TEST(ShowSetupDialogs, ComConfiguration) {
+    if (!Showing())
+        GTEST_SKIP();
+    CLinkSettings linkSettings;
+    linkSettings.mode = COMM_MODE_SERIAL;
+    linkSettings.comPort = "/dev/ttyUSB0";
+    SelectLinkDialog dlg(linkSettings);
+    ShowFor(&dlg);
+}
+
+// Marquee > COM Configuration on the older models.
+TEST(ShowSetupDialogs, ComConfigurationOfOlderModels) {
+    if (!Showing())
+        GTEST_SKIP();
+    CLinkSettings linkSettings;
+    linkSettings.mode = COMM_MODE_SERIAL;
+    CConfigDlg dlg(linkSettings);
+    ShowFor(&dlg);
+}
+
 TEST(ShowSetupDialogs, UpgradeFirmware) {
     if (!Showing())
         GTEST_SKIP();

@@ -16,6 +16,10 @@
 
 namespace {
 
+QRect OnScreenRect(const QWidget* widget) {
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
 struct PlacementCase {
     const char* what;
     QRect about;
@@ -282,6 +286,65 @@ TEST(WindowPlacement, AWindowBesideItsOwnerLeavesTheButtonThatOpenedItInSight) {
     const QRect button(addEdit->mapToGlobal(QPoint(0, 0)), addEdit->size());
     EXPECT_FALSE(details.frameGeometry().intersects(button)) << "over the Add / Edit button";
     EXPECT_TRUE(area.contains(details.frameGeometry()));
+}
+
+// A dialog of a fixed size whose body is `size`.
+void FixBody(QDialog& dialog, const QSize& size) {
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* body = new QWidget(&dialog);
+    body->setFixedSize(size);
+    layout->addWidget(body);
+    dialog.adjustSize();
+}
+
+// A window that has no room beside its opener where the screen holds both side by side: the
+// opener, where the program put it, makes way to its nearest place clear of the window; one the
+// user has moved since stays, and the window covers the least of it.
+TEST(WindowPlacement, AnOpenerWhereTheProgramPutItMakesWayForItsWindow) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // Opener and window are each wider than the room the centred opener leaves on either side.
+    const QSize openerSize(area.width() * 37 / 100, area.height() / 3);
+    const QSize windowSize(area.width() * 38 / 100, area.height() / 2);
+    struct MakeWayCase {
+        const char* what;
+        bool movedByTheUser;
+    };
+    const MakeWayCase cases[] = {
+        {"where the program put it: moves aside", false},
+        {"moved by the user: stays", true},
+    };
+    for (const MakeWayCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog opener;
+        FixBody(opener, openerSize);
+        auto* setup = new QPushButton("Setup...", &opener);
+        setup->setGeometry(openerSize.width() - 110, openerSize.height() - 40, 100, 30);
+        const QPoint centred = area.center() - QPoint(openerSize.width() / 2, openerSize.height() / 2);
+        opener.move(centred);
+        opener.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&opener));
+        KeepInsideScreen(&opener);
+        if (c.movedByTheUser)
+            opener.move(opener.pos() + QPoint(0, 10));
+        const QRect before = opener.frameGeometry();
+
+        QDialog window(&opener);
+        FixBody(window, windowSize);
+        PlaceBeside(&window, &opener, setup);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QRect placed = window.frameGeometry();
+        EXPECT_TRUE(area.contains(placed));
+        EXPECT_TRUE(area.contains(opener.frameGeometry()));
+        EXPECT_FALSE(placed.intersects(OnScreenRect(setup)));
+        if (c.movedByTheUser) {
+            EXPECT_EQ(opener.frameGeometry(), before);
+        } else {
+            EXPECT_FALSE(placed.intersects(opener.frameGeometry()));
+            EXPECT_EQ(opener.frameGeometry().top(), before.top()) << "moved only sideways";
+        }
+    }
 }
 
 TEST(WindowPlacement, AFixedPlaceIsMovedInsideTheScreen) {
