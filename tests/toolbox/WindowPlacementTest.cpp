@@ -347,6 +347,41 @@ TEST(WindowPlacement, AnOpenerWhereTheProgramPutItMakesWayForItsWindow) {
     }
 }
 
+// A window that hides its opening button wherever it goes (as wide as the screen, and taller
+// than the room above or below the button): the opener's window, where the program put it,
+// moves the least that brings the button clear; one the user has moved stays.
+TEST(WindowPlacement, AnOpenerMovesTheLeastToBringItsButtonClear) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const bool movedByTheUser : {false, true}) {
+        SCOPED_TRACE(movedByTheUser ? "moved by the user" : "where the program put it");
+        QDialog opener;
+        // Too tall to go clear of the window above or below it.
+        FixBody(opener, QSize(area.width() / 2, area.height() / 2 + 30));
+        auto* define = new QPushButton("Define...", &opener);
+        define->setGeometry(20, 20, 120, 24);
+        opener.move(area.left(), area.top() + area.height() / 2 - 40);
+        opener.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&opener));
+        KeepInsideScreen(&opener);
+        if (movedByTheUser)
+            opener.move(opener.pos() + QPoint(10, 0));
+        const QRect before = opener.frameGeometry();
+
+        QDialog window(&opener);
+        FixBody(window, QSize(area.width(), area.height() / 2 + 4));
+        PlaceBeside(&window, &opener, define);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_TRUE(area.contains(opener.frameGeometry()));
+        if (movedByTheUser) {
+            EXPECT_EQ(opener.frameGeometry(), before);
+        } else {
+            EXPECT_FALSE(window.frameGeometry().intersects(OnScreenRect(define)));
+            EXPECT_LE((opener.frameGeometry().topLeft() - before.topLeft()).manhattanLength(), 40);
+        }
+    }
+}
+
 TEST(WindowPlacement, AFixedPlaceIsMovedInsideTheScreen) {
     const QRect room(0, 30, 1280, 770);
     EXPECT_EQ(InsideRoom(QPoint(1100, 700), QSize(400, 300), room), QPoint(880, 500));
