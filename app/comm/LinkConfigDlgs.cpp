@@ -89,6 +89,9 @@ CConfigDlg::CConfigDlg(CLinkSettings& settings, QWidget* parent)
     auto* linkForm = new QFormLayout(link);
     linkForm->addRow("Port", m_port);
     linkForm->addRow(QString(), m_linkButton);
+    // The two frames' fields start at one line.
+    const int labels = addressForm->labelForField(m_unit)->sizeHint().width();
+    linkForm->labelForField(m_port)->setMinimumWidth(labels);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(address);
     layout->addWidget(link);

@@ -393,6 +393,19 @@ TEST_F(LinkSettings, ConfigureStoresGroupAndUnit) {
     }
 }
 
+// The port list lines up with the group list and the unit field above it, in their own frame.
+TEST_F(LinkSettings, ConfigureLinesItsFieldsUp) {
+    g_byDeviceType = 14;
+    linkSettings.mode = COMM_MODE_LANTRONIX;
+    CConfigDlg dlg(linkSettings);
+    RunModal(dlg, [&] {
+        const auto left = [&dlg](const QWidget* w) { return w->mapTo(&dlg, QPoint(0, 0)).x(); };
+        EXPECT_EQ(left(dlg.m_port), left(dlg.m_unit));
+        EXPECT_EQ(left(dlg.m_port), left(dlg.m_group));
+        Click(&dlg, "IDCANCEL");
+    });
+}
+
 TEST_F(LinkSettings, ConfigureOnType14LeavesBuiltInEthernetForSerial) {
     g_byDeviceType = 14;
     for (bool ok : {true, false}) {

@@ -112,12 +112,14 @@ TEST(ShowSetupDialogs, ComConfiguration) {
     ShowFor(&dlg);
 }
 
-// Marquee > COM Configuration on the older models.
+// Marquee > COM Configuration on the older models, a device server chosen (its link button
+// shows).
 TEST(ShowSetupDialogs, ComConfigurationOfOlderModels) {
     if (!Showing())
         GTEST_SKIP();
+    g_byDeviceType = 14;
     CLinkSettings linkSettings;
-    linkSettings.mode = COMM_MODE_SERIAL;
+    linkSettings.mode = COMM_MODE_LANTRONIX;
     CConfigDlg dlg(linkSettings);
     ShowFor(&dlg);
 }
