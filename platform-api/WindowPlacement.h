@@ -45,7 +45,12 @@ TOOLBOX_API QPoint InsideRoom(const QPoint& wanted, const QSize& size, const QRe
 // window that opened it) where the screen has room for that, a resizable window made smaller
 // if it must (BesideGeometry); then as little as it can of `spare` (the part of about's window
 // the window configures) and of what about's window itself was placed to spare, then of about's
-// window's controls and title bar. Call it before or after the window shows.
+// window's controls and title bar. Dialogs that stand where the program (or Qt) put them make
+// way: where no side of about's window has room, about's window moves to its nearest place
+// clear of the window if the screen has one; the earlier windows of a chain (those holding what
+// about's window spares) move to where the window hides the least of their controls; where the
+// window still covers `opener`, about's window moves the least that brings it clear. A window
+// the user has moved stays. Call it before or after the window shows.
 TOOLBOX_API void PlaceBeside(QWidget* window, const QWidget* about,
                              const QWidget* opener = nullptr, const QWidget* spare = nullptr);
 // PlaceBeside for a window about the whole of `about`'s window (its help): clear of every push

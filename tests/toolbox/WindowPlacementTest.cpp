@@ -347,6 +347,48 @@ TEST(WindowPlacement, AnOpenerWhereTheProgramPutItMakesWayForItsWindow) {
     }
 }
 
+// A chain of three dialogs in the proportions of Select PLC, a plug-in's settings dialog and its
+// Add PLC Details on a 1280x800 screen: no two fit side by side with the first where Qt centres
+// it, all three fit once it makes way; each window then shows whole.
+TEST(WindowPlacement, TheWindowsOfAChainMakeWaySoThatEachShowsWhole) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto scaled = [&area](int w, int h) {
+        return QSize(w * area.width() / 1280, h * area.height() / 800);
+    };
+    QDialog select;
+    FixBody(select, scaled(475, 223));
+    auto* group = new QWidget(&select);
+    group->setGeometry(10, 10, select.width() - 20, select.height() / 2);
+    auto* setup = new QPushButton("Setup...", group);
+    setup->setGeometry(group->width() - 110, group->height() - 30, 100, 24);
+    select.move(area.center() - QPoint(select.width() / 2, select.height() / 2));
+    select.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&select));
+
+    QDialog settings(&select);
+    FixBody(settings, scaled(487, 489));
+    auto* addEdit = new QPushButton("Add / Edit", &settings);
+    addEdit->setGeometry(20, settings.height() - 80, 200, 24);
+    PlaceBeside(&settings, &select, setup, group);
+    settings.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+
+    QDialog details(&settings);
+    FixBody(details, scaled(394, 520));
+    PlaceBeside(&details, &settings, addEdit);
+    details.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&details));
+
+    const QRect frames[] = {select.frameGeometry(), settings.frameGeometry(),
+                            details.frameGeometry()};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(area.contains(frames[i]));
+        for (int j = i + 1; j < 3; ++j)
+            EXPECT_FALSE(frames[i].intersects(frames[j])) << "over window " << j;
+    }
+}
+
 // A window that hides its opening button wherever it goes (as wide as the screen, and taller
 // than the room above or below the button): the opener's window, where the program put it,
 // moves the least that brings the button clear; one the user has moved stays.
