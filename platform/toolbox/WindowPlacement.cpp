@@ -338,7 +338,8 @@ bool StandsWhereItWasPut(const QWidget* window) {
         !window->testAttribute(Qt::WA_Mapped))
         return false;
     const QVariant at = window->property(kPlacedAtProperty);
-    return !at.isValid() || (window->frameGeometry().topLeft() - at.toPoint()).manhattanLength() <= 2;
+    return !at.isValid() ||
+           (window->frameGeometry().topLeft() - at.toPoint()).manhattanLength() <= 2;
 }
 
 // Where a window whose frame is `frame` and whose controls are `controls` goes among `others`:
@@ -411,7 +412,8 @@ bool MakeWay(const QRect& placed, QWidget* about, const std::vector<QWidget*>& e
             if (j != i)
                 others.push_back(frames[j]);
         bool clear = false;
-        const QPoint at = PlaceAmong(frames[i], ControlsOnScreen(chain[i]), others, room, gap, clear);
+        const QPoint at =
+            PlaceAmong(frames[i], ControlsOnScreen(chain[i]), others, room, gap, clear);
         if (i == 0 && !clear)
             return false;
         frames[i].moveTopLeft(at);

@@ -74,7 +74,8 @@ void ExpectClearOf(const QWidget* window, const QWidget* owner, const QWidget* o
         EXPECT_FALSE(frame.intersects(OnScreen(opener)))
             << "over its opener " << opener->objectName().toStdString();
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    const bool buttons = spares == Spares::Buttons || (screen.width() >= 1280 && screen.height() >= 800);
+    const bool buttons =
+        spares == Spares::Buttons || (screen.width() >= 1280 && screen.height() >= 800);
     for (const QAbstractButton* button : owner->window()->findChildren<QAbstractButton*>()) {
         if (!button->isVisible() || button->window() != owner->window())
             continue;

@@ -320,8 +320,7 @@ TEST(WindowPlacement, AnOpenerWhereTheProgramPutItMakesWayForItsWindow) {
         FixBody(opener, openerSize);
         auto* setup = new QPushButton("Setup...", &opener);
         setup->setGeometry(openerSize.width() - 110, openerSize.height() - 40, 100, 30);
-        const QPoint centred = area.center() - QPoint(openerSize.width() / 2, openerSize.height() / 2);
-        opener.move(centred);
+        opener.move(area.center() - QPoint(openerSize.width() / 2, openerSize.height() / 2));
         opener.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&opener));
         KeepInsideScreen(&opener);
