@@ -238,7 +238,8 @@ bool MoveReadFiles(CLinkSettings& link, const std::string& base, const std::stri
                               uint8_t(hasPlc2 ? info.byPlc2Maker : 0),
                               uint8_t(hasPlc2 ? info.byPlc2Model : 0)};
     ModelResult loadReport;
-    const bool tagsLoaded = TagFile(project->Tags()).LoadTagDatabase(projectImage, true, codes, loadReport);
+    const bool tagsLoaded =
+        TagFile(project->Tags()).LoadTagDatabase(projectImage, true, codes, loadReport);
     ShowModelMessages(loadReport);
     std::error_code ec;
     fs::remove(projectImage, ec);
@@ -272,7 +273,8 @@ bool MoveReadFiles(CLinkSettings& link, const std::string& base, const std::stri
     ShowModelMessages(attributes.AddTagUses(project->Tags()));
     ShowModelMessages(project->RelinkMessageTags());
     tags.CountExpressionTagUses(false);
-    if (!ReportModelResult(TagFile(project->Tags()).SaveTagDatabase(GetProjectFilePath(target, PFK_MTD))))
+    if (!ReportModelResult(
+            TagFile(project->Tags()).SaveTagDatabase(GetProjectFilePath(target, PFK_MTD))))
         return false;
     CProjectOptions options;
     ShowModelMessages(options.Load(target));

@@ -16,11 +16,15 @@ void RunTagExchangeJob(int job, CTagPtrList& tags) {
 }
 
 void InstallTagExchangeCommands(COpenProject& project) {
-    for (const auto& [command, job] : {std::pair{ID_EXPORT_TAGS_EXCEL, PROGRESS_JOB_EXPORT_TAGS_EXCEL},
-                                       std::pair{ID_EXPORT_TAGS_CSV, PROGRESS_JOB_EXPORT_TAGS_CSV},
-                                       std::pair{ID_IMPORT_TAGS_EXCEL, PROGRESS_JOB_IMPORT_TAGS_EXCEL},
-                                       std::pair{ID_IMPORT_TAGS_CSV, PROGRESS_JOB_IMPORT_TAGS_CSV}})
-        theApp.SetCommandHandler(command, [&project, job] { RunTagExchangeJob(job, project.Tags()); });
+    const std::pair<unsigned, int> commands[] = {
+        {ID_EXPORT_TAGS_EXCEL, PROGRESS_JOB_EXPORT_TAGS_EXCEL},
+        {ID_EXPORT_TAGS_CSV, PROGRESS_JOB_EXPORT_TAGS_CSV},
+        {ID_IMPORT_TAGS_EXCEL, PROGRESS_JOB_IMPORT_TAGS_EXCEL},
+        {ID_IMPORT_TAGS_CSV, PROGRESS_JOB_IMPORT_TAGS_CSV},
+    };
+    for (const auto& [command, job] : commands)
+        theApp.SetCommandHandler(command,
+                                 [&project, job] { RunTagExchangeJob(job, project.Tags()); });
     SetMapImportWindows(
         [](const MAP_IMPORT_JOB& job) {
             LongJobDialog dialog(PROGRESS_JOB_IMPORT_MAP_FILE);

@@ -192,7 +192,9 @@ std::string LumicadeApp::WriteProjectFiles() {
     };
     // Files that hold what the save writes already are left as they are (no write, no flush).
     note(ReportModelResult(
-             TagFile(m_project.Tags()).SaveProjectTagDatabase(m_project.Changes().TagsModified(), true)).Ok(),
+             TagFile(m_project.Tags())
+                 .SaveProjectTagDatabase(m_project.Changes().TagsModified(), true))
+             .Ok(),
          GetProjectFilePath(g_strProjectPath, PFK_MTD));
     note(SaveMessageLists(), GetProjectFilePath(g_strProjectPath, PFK_MAD));
     note(SaveAttributes(false), g_strProjectPath);
