@@ -52,7 +52,7 @@ void InstallMarqueeCommunication(COpenProject& project, CLinkSettings& link)
     theApp.SetTransferDialog([&link] { RunWriteProgramDialog(link); });
     theApp.SetMarqueeLinkCheck([&link] { return OpenMarqueeLinkGate(link); });
     theApp.SetCommandHandler(ID_COM_CONFIGURATION, [&link] { RunComConfiguration(link); });
-    InstallMarqueeToolCommands(link);
+    InstallMarqueeToolCommands(project, link);
     InstallMarqueeSetupCommands(link);
     MsgListHooks().deleteOnMarquee = [&link](int kind, uint16_t number) {
         return DeleteMessageOnline(link, theApp.MainWindow(), kind == 1, number);

@@ -9,6 +9,7 @@
 #include "MarqueeToolDlgs.h"
 #include "MessageBox.h"
 #include "MonitorTagsDlg.h"
+#include "OpenProject.h"
 #include "ProductVariants.h"
 #include "ShellStrings.h"
 #include "TimeDateDlg.h"
@@ -109,7 +110,7 @@ void RunDialog(Args&&... args)
 
 } // namespace
 
-void InstallMarqueeToolCommands(CLinkSettings& link)
+void InstallMarqueeToolCommands(COpenProject& project, CLinkSettings& link)
 {
     theApp.SetCommandHandler(ID_SET_GROUP_UNIT, [&link] { SetGroupAndUnit(link); });
     theApp.SetCommandHandler(ID_ETHERNET_SETUP,
@@ -127,5 +128,7 @@ void InstallMarqueeToolCommands(CLinkSettings& link)
     });
     theApp.SetCommandHandler(ID_TIME_DATE, [&link] { TimeAndDate(link); });
     theApp.SetCommandHandler(ID_DIAGNOSTICS, [&link] { RunDialog<MemoryTestDialog>(link); });
-    theApp.SetCommandHandler(ID_MONITOR_TAGS, [&link] { RunDialog<CMonitorTagsDlg>(link); });
+    theApp.SetCommandHandler(ID_MONITOR_TAGS, [&project, &link] {
+        RunDialog<CMonitorTagsDlg>(link, project.Tags());
+    });
 }

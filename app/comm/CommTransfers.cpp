@@ -322,14 +322,18 @@ bool CCommInterface::WriteTagDatabaseFrame(const TAG_DATABASE_FRAME& frame, uint
 }
 
 bool CCommInterface::WriteTagDatabase() {
-    if (ProjectTags().empty())
+    COpenProject* project = GetCommProject();
+    if (!project)
+        return false;
+    CTagPtrList& tags = project->Tags();
+    if (tags.empty())
         return true;
     // Every frame is built before the first is sent: a tag that cannot be sent stops the
     // write before the marquee's tag database is touched.
     std::vector<TAG_DATABASE_FRAME> frames;
     std::string badTag;
     const unsigned plc2 = GetTagPlcInfo() && GetTagPlcInfo()->IsPlcSelected(2) ? AddressSize(2) : 0;
-    switch (BuildTagDatabaseFrames(ProjectTags(), AddressSize(1), plc2, frames, &badTag)) {
+    switch (BuildTagDatabaseFrames(tags, AddressSize(1), plc2, frames, &badTag)) {
     case TAG_FRAMES_OK:
         break;
     case TAG_FRAMES_TOO_LONG:
@@ -348,7 +352,7 @@ bool CCommInterface::WriteTagDatabase() {
         m_pProgress->SetPos(0);
         m_pProgress->SetShowText(true);
     }
-    const uint32_t total = uint32_t(ProjectTags().size());
+    const uint32_t total = uint32_t(tags.size());
     for (size_t i = 0; i < frames.size(); ++i) {
         if (!WriteTagDatabaseFrame(frames[i], total)) {
             m_bQuiet = 0;
@@ -364,7 +368,10 @@ bool CCommInterface::WriteTagDatabase() {
 }
 
 bool CCommInterface::WriteTagInitialValues() {
-    const std::vector<uint8_t> image = BuildTagInitialValueImage(ProjectTags());
+    COpenProject* project = GetCommProject();
+    if (!project)
+        return false;
+    const std::vector<uint8_t> image = BuildTagInitialValueImage(project->Tags());
     if (image.size() <= 2)
         return true;
     m_nExpectedBytes = uint32_t(image.size());
@@ -373,10 +380,13 @@ bool CCommInterface::WriteTagInitialValues() {
 }
 
 bool CCommInterface::ReadTagInitialValues() {
+    COpenProject* project = GetCommProject();
+    if (!project)
+        return false;
     std::vector<uint8_t> reply;
     if (!Exchange(MSG_READ_TAG_INITIAL_VALUES, true, nullptr, 0, &reply, kInitialValuesReply))
         return false;
-    return ApplyTagInitialValueImage(reply, ProjectTags());
+    return ApplyTagInitialValueImage(reply, project->Tags());
 }
 
 // ---- Marquee groups ----

@@ -21,7 +21,7 @@ bool SendMessage(MarqueeOperation& operation, CCommInterface& comm,
     COpenProject* project = GetCommProject();
     if (project && project->Changes().TagsModified()) {
         status(LoadFormattedString(IDS_OP_SAVING_TAG_DATABASE));
-        ModelResult saved = TagFile().SaveProjectTagDatabase(true);
+        ModelResult saved = TagFile(project->Tags()).SaveProjectTagDatabase(true);
         if (!saved) {
             operation.stopReason = std::move(saved);
             return false;

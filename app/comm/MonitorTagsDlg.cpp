@@ -55,10 +55,7 @@ int RowOfTag(const CTagPtrList& tags, uint32_t index)
 
 void SortTagList(CTagPtrList& tags, const char* key, bool ascending)
 {
-    TagDatabase sorter;
-    sorter.WorkingCopy() = std::move(tags);
-    ShowModelMessages(sorter.SortTags(key, true, ascending));
-    tags = std::move(sorter.WorkingCopy());
+    ShowModelMessages(TagDatabase(tags).SortTags(key, false, ascending));
 }
 
 // The tag indexes of the selected rows of a list.
@@ -98,8 +95,8 @@ void MonitorThreadProc(CMonitorTagsDlg* dlg)
     }
 }
 
-CMonitorTagsDlg::CMonitorTagsDlg(CLinkSettings& link, QWidget* parent)
-    : QDialog(parent), m_comm(link)
+CMonitorTagsDlg::CMonitorTagsDlg(CLinkSettings& link, CTagPtrList& projectTags, QWidget* parent)
+    : QDialog(parent), m_comm(link), m_projectTags(projectTags)
 {
     setObjectName("CMonitorTagsDlg");
     setWindowTitle("Monitor Tags");
@@ -215,11 +212,11 @@ void CMonitorTagsDlg::OnInitDialog()
 
     m_sourceTags.clear();
     m_monitoredTags.clear();
-    for (const auto& tag : ProjectTags())
+    for (const auto& tag : m_projectTags)
         if (!m_data.Find(tag->index))
             m_sourceTags.push_back(std::make_unique<Tag>(*tag));
     // Tags deleted from the database since the last opening leave the monitored set.
-    TagDatabase tags;
+    TagDatabase tags(m_projectTags);
     for (auto it = m_data.m_values.begin(); it != m_data.m_values.end();) {
         if (const Tag* tag = tags.FindTagByIndex(it->m_nTagId, false)) {
             m_monitoredTags.push_back(std::make_unique<Tag>(*tag));

@@ -30,8 +30,9 @@ class CMonitorTagsDlg : public QDialog {
     Q_OBJECT
 
 public:
-    // The tags are read over the link settings the opener hands it.
-    explicit CMonitorTagsDlg(CLinkSettings& link, QWidget* parent = nullptr);
+    // The tags are read over the link settings the opener hands it; the user picks them from
+    // `projectTags`, the project's.
+    CMonitorTagsDlg(CLinkSettings& link, CTagPtrList& projectTags, QWidget* parent = nullptr);
     ~CMonitorTagsDlg() override;
 
     // Starts or stops monitoring (the start button).
@@ -53,6 +54,7 @@ public:
     void SortMonitoredList(int column);
 
     CCommInterface m_comm;
+    CTagPtrList& m_projectTags;
     CTagPtrList m_sourceTags;
     CTagPtrList m_monitoredTags;
     CMonitorTagData m_data;

@@ -47,8 +47,10 @@ bool DeleteMessageOnline(CLinkSettings& link, QWidget* parent, bool powerUp, uin
 
 bool WriteTagDatabaseOnline(CLinkSettings& link, QWidget* parent) {
     COpenProject* project = GetCommProject();
+    if (!project)
+        return false;
     if (!ReportModelResult(
-            TagFile().SaveProjectTagDatabase(project && project->Changes().TagsModified())))
+            TagFile(project->Tags()).SaveProjectTagDatabase(project->Changes().TagsModified())))
         return false;
     CCommProgDlg dlg(link, COMM_OP_WRITE_TAG_DATABASE, parent);
     dlg.exec();

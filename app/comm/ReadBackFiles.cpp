@@ -198,7 +198,7 @@ bool MoveReadFiles(CLinkSettings& link, const std::string& base, const std::stri
         ErrorMessageBox(IDS_READ_ATR_FILE_FAILED, MB_ICONERROR);
         return false;
     }
-    TagDatabase tags;
+    TagDatabase tags(project->Tags());
     std::string cardConfig;
     if (IsOptionCardPlcFamily(info.byPlc1Maker, info.byPlc1Model))
         cardConfig = GetProjectFilePath(target, PFK_ATR);
@@ -238,7 +238,8 @@ bool MoveReadFiles(CLinkSettings& link, const std::string& base, const std::stri
                               uint8_t(hasPlc2 ? info.byPlc2Maker : 0),
                               uint8_t(hasPlc2 ? info.byPlc2Model : 0)};
     ModelResult loadReport;
-    const bool tagsLoaded = TagFile().LoadTagDatabase(projectImage, true, codes, loadReport);
+    const bool tagsLoaded =
+        TagFile(project->Tags()).LoadTagDatabase(projectImage, true, codes, loadReport);
     ShowModelMessages(loadReport);
     std::error_code ec;
     fs::remove(projectImage, ec);
@@ -269,10 +270,11 @@ bool MoveReadFiles(CLinkSettings& link, const std::string& base, const std::stri
         return false;
 
     ShowModelMessages(attributes.ReadFile(target));
-    ShowModelMessages(attributes.AddTagUses());
+    ShowModelMessages(attributes.AddTagUses(project->Tags()));
     ShowModelMessages(project->RelinkMessageTags());
     tags.CountExpressionTagUses(false);
-    if (!ReportModelResult(TagFile().SaveTagDatabase(GetProjectFilePath(target, PFK_MTD))))
+    if (!ReportModelResult(
+            TagFile(project->Tags()).SaveTagDatabase(GetProjectFilePath(target, PFK_MTD))))
         return false;
     CProjectOptions options;
     ShowModelMessages(options.Load(target));

@@ -85,8 +85,9 @@ CValueTypeUtilities ValueRules(uint32_t type, uint32_t* format)
 
 } // namespace
 
-EmbeddedItemDialog::EmbeddedItemDialog(CProjectChanges* changes, QWidget* parent)
-    : QDialog(parent), m_changes(changes) {
+EmbeddedItemDialog::EmbeddedItemDialog(CTagPtrList& projectTags, CProjectChanges* changes,
+                                       QWidget* parent)
+    : QDialog(parent), m_changes(changes), m_tags(projectTags) {
     setObjectName("EmbeddedItemDialog");
     setWindowTitle("Embedding Data  Value");
 

@@ -23,8 +23,10 @@ class QToolButton;
 class EmbeddedItemDialog : public QDialog {
     Q_OBJECT
 public:
-    // `changes`: the project changes that defining a tag marks (null: none).
-    explicit EmbeddedItemDialog(CProjectChanges* changes = nullptr, QWidget* parent = nullptr);
+    // `projectTags`: the project's tags, of which the tag working copy is made; `changes`: the
+    // project changes that defining a tag marks (null: none).
+    explicit EmbeddedItemDialog(CTagPtrList& projectTags, CProjectChanges* changes = nullptr,
+                                QWidget* parent = nullptr);
 
     // Before the dialog runs: the record of the item to edit (none: a new item).
     void SetRecord(const std::string& record) { m_record = record; }

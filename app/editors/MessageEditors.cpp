@@ -76,7 +76,8 @@ void ShowEditSheet(MessageListView& list, bool create, uint16_t number) {
         if (!create)
             return;
         QObject* guard = GuardedWindows(list).guard;
-        auto* sheet = new MessageSheet(list.Kind(), "Add/Edit Message", &list, 0);
+        auto* sheet = new MessageSheet(list.Kind(), "Add/Edit Message", &list,
+                                       list.Project().Tags(), 0);
         windows.sheet = sheet;
         sheet->SetPreview([&list](const Message& message, bool open) {
             if (open)

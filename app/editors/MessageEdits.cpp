@@ -53,9 +53,8 @@ bool SendMessagesToMarquee(QWidget* parent, bool powerUp, const std::vector<uint
 }
 
 void RecountProjectTagUses(COpenProject& project) {
-    ClearTagUsage(ProjectTags());
-    ShowModelMessages(project.Attributes().AddTagUses());
+    ClearTagUsage(project.Tags());
+    ShowModelMessages(project.Attributes().AddTagUses(project.Tags()));
     ShowModelMessages(project.RelinkMessageTags());
-    TagDatabase tags;
-    tags.CountExpressionTagUses(false);
+    TagDatabase(project.Tags()).CountExpressionTagUses(false);
 }

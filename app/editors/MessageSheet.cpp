@@ -33,9 +33,9 @@
 namespace {
 }
 
-MessageSheet::MessageSheet(int listKind, const QString& caption,
-                                       MessageListView* owner, int firstPage)
-    : QDialog(owner), m_listKind(listKind), m_owner(owner) {
+MessageSheet::MessageSheet(int listKind, const QString& caption, MessageListView* owner,
+                           CTagPtrList& projectTags, int firstPage)
+    : QDialog(owner), m_tags(projectTags), m_listKind(listKind), m_owner(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption);
     setObjectName("MessageSheet");

@@ -20,9 +20,10 @@ class QTabWidget;
 class MessageSheet : public QDialog {
     Q_OBJECT
 public:
-    // listKind 0 messages, 1 power-up messages; the sheet is a window of `owner`.
+    // listKind 0 messages, 1 power-up messages; the sheet is a window of `owner`. Its tag
+    // working copy is made of `projectTags`, the project's tags.
     MessageSheet(int listKind, const QString& caption, MessageListView* owner,
-                       int firstPage = 0);
+                 CTagPtrList& projectTags, int firstPage = 0);
     ~MessageSheet() override;
 
     // Shows the message `number` of the list (a number not in the list: a new message).

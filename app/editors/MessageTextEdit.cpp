@@ -900,7 +900,10 @@ void MessageTextEdit::InsertEmbeddedItem() {
 void MessageTextEdit::EditEmbeddedItem(bool insert, int position) {
     // The dialog belongs to the editor's window, not to the editor: the owner is disabled
     // while it runs, and a child of a disabled widget would be disabled with it.
-    EmbeddedItemDialog dialog(m_changes, window());
+    // The item's tag is chosen from the editor's tags: an editor not given them edits none.
+    if (!m_tags)
+        return;
+    EmbeddedItemDialog dialog(m_tags->GetList(false), m_changes, window());
     if (!insert) {
         const QByteArray record = FormatAt(position).property(kRecordProperty).toByteArray();
         // A token beyond the fourth item has no record: there is nothing to edit, and giving
@@ -909,8 +912,7 @@ void MessageTextEdit::EditEmbeddedItem(bool insert, int position) {
             return;
         dialog.SetRecord(std::string(record.constData(), static_cast<size_t>(record.size())));
     }
-    if (m_tags)
-        dialog.Tags().CopyWorkingCopyOf(*m_tags);
+    dialog.Tags().CopyWorkingCopyOf(*m_tags);
     if (m_owner)
         m_owner->setEnabled(false);
     const int result = dialog.exec();
@@ -918,8 +920,7 @@ void MessageTextEdit::EditEmbeddedItem(bool insert, int position) {
         m_owner->setEnabled(true);
     if (result != QDialog::Accepted)
         return;
-    if (m_tags)
-        m_tags->CopyWorkingCopyOf(dialog.Tags());
+    m_tags->CopyWorkingCopyOf(dialog.Tags());
 
     QTextCursor cursor = textCursor();
     m_formatPending = true;

@@ -112,8 +112,8 @@ CTagCrossReferenceDlg::CTagCrossReferenceDlg(COpenProject& project, QWidget* par
     if (ITagPlcInfo* plcs = GetTagPlcInfo(); plcs && plcs->IsPlcSelected(2))
         m_plc2Name->setText(ToQString(PlcName(2)));
     QStringList names;
-    names.reserve(static_cast<int>(ProjectTags().size()));
-    for (const auto& tag : ProjectTags())
+    names.reserve(static_cast<int>(m_project.Tags().size()));
+    for (const auto& tag : m_project.Tags())
         names << ToQString(tag->name);
     names.sort();
     m_tagName->addItems(names);
@@ -131,7 +131,7 @@ void CTagCrossReferenceDlg::Refresh() {
     // The selected entry's text, or what was typed.
     const std::string name = FromQString(m_tagName->currentText());
     Tag tag;
-    if (!TagDatabase().GetTagByName(Trim8(name), &tag, false))
+    if (!TagDatabase(m_project.Tags()).GetTagByName(Trim8(name), &tag, false))
         return;
     if (tag.kind == TAG_KIND_INTERNAL)
         m_address->setText("<Internal>");

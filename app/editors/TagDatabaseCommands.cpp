@@ -9,8 +9,8 @@
 #include "TagDefaultDialogs.h"
 
 bool RunTagDatabaseCommand(COpenProject& project, CLinkSettings& link, QWidget* parent) {
-    TagDatabase global;
-    CountProjectTagUses(project, global, false);
+    TagDatabase tags(project.Tags());
+    CountProjectTagUses(project, tags, false);
     CTagDatabaseDialog dialog(project, parent);
     // The dialog reads the project's tags until its first change copies them.
     dialog.Tags().LoadWorkingCopy();

@@ -95,7 +95,7 @@ void CountProjectTagUses(COpenProject& project, TagDatabase& tags, bool useCopy)
 }
 
 CTagDatabaseDialog::CTagDatabaseDialog(COpenProject& project, QWidget* parent)
-    : QDialog(parent), m_project(project) {
+    : QDialog(parent), m_project(project), m_tags(project.Tags()) {
     setObjectName("CTagDatabaseDialog");
     setWindowTitle("Tag Database");
     setSizeGripEnabled(true);

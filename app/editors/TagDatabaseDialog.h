@@ -126,7 +126,7 @@ private:
     QCheckBox* m_highlightUnused = nullptr;
 };
 
-// Counts every tag use of the project into `tags`' working copy (useCopy) or ProjectTags():
+// Counts every tag use of the project into `tags`' working copy (useCopy) or its project's tags:
 // the tag slots of the project attributes, the messages and power-up messages (trigger and
 // embedded tags) and the expression tags. An index that no tag of the list has is skipped.
 void CountProjectTagUses(COpenProject& project, TagDatabase& tags, bool useCopy);

@@ -185,11 +185,11 @@ std::string HeldBackExpressionCheck::RemoveRecursive(uint32_t* entry, CTagIndexT
                S(IDS_TAGX_UNABLE_EVALUATE) + kCrLf + S(IDS_EXPR_RECURSIVE) + kCrLf;
     }
     const std::unordered_set<uint32_t> removed(recursive.begin(), recursive.end());
-    std::erase_if(ProjectTags(), [&removed, &byIndex](const std::unique_ptr<Tag>& t) {
+    std::erase_if(m_tags, [&removed, &byIndex](const std::unique_ptr<Tag>& t) {
         return t && removed.count(t->index) && byIndex.Find(t->index) == t.get();
     });
     std::erase_if(m_appended, [&removed](uint32_t index) { return removed.count(index); });
-    byIndex = CTagIndexTable(ProjectTags());
+    byIndex = CTagIndexTable(m_tags);
     return log;
 }
 
@@ -214,7 +214,7 @@ std::string HeldBackExpressionCheck::Run(uint32_t* entry) {
 }
 
 void HeldBackExpressionCheck::Append(CTagIndexTable& byIndex) {
-    TagDatabase tags;
+    TagDatabase tags(m_tags);
     // Final indexes first: the held-back tags were named by their provisional indexes (the
     // database's highest index plus the held-back count at their row), which later rows can
     // make differ from the indexes they get here; references among them follow.
@@ -247,7 +247,7 @@ void HeldBackExpressionCheck::Append(CTagIndexTable& byIndex) {
     // too; else a table is made of the whole database afterwards.
     size_t rowTagsFrom = 0;
     const bool rowTable = m_rows.TakeRowTagsByIndex(byIndex, &rowTagsFrom);
-    const size_t appendedFrom = ProjectTags().size();
+    const size_t appendedFrom = m_tags.size();
     for (auto& tag : m_heldBack) {
         if (!tag)
             continue;
@@ -257,16 +257,15 @@ void HeldBackExpressionCheck::Append(CTagIndexTable& byIndex) {
         tag->expressionText.clear();
         if (rowTable)
             byIndex.Add(tag.get());
-        ProjectTags().push_back(std::move(tag));
+        m_tags.push_back(std::move(tag));
     }
     if (rowTable) {
         // The tags the rows added are no expression tags: the refresh passes them over.
-        RefreshExpressionTags(ProjectTags().data(), rowTagsFrom, byIndex);
-        RefreshExpressionTags(ProjectTags().data() + appendedFrom,
-                              ProjectTags().size() - appendedFrom, byIndex);
+        RefreshExpressionTags(m_tags.data(), rowTagsFrom, byIndex);
+        RefreshExpressionTags(m_tags.data() + appendedFrom, m_tags.size() - appendedFrom, byIndex);
     } else {
-        byIndex = CTagIndexTable(ProjectTags());
-        RefreshAllExpressionTags(ProjectTags(), byIndex);
+        byIndex = CTagIndexTable(m_tags);
+        RefreshAllExpressionTags(m_tags, byIndex);
     }
     m_heldBack.clear();
 }

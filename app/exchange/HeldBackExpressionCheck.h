@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-// What the checks after the last row ask of the row check, which knows ProjectTags() as the
-// rows left it.
+// What the checks after the last row ask of the row check, which knows the import's tags as
+// the rows left them.
 class ITagRowTables {
 public:
     virtual ~ITagRowTables() = default;
-    // The tag of ProjectTags() with that upper-case name (the first); null when there is none.
+    // The tag of the import's tags with that upper-case name (the first); null when there is none.
     virtual Tag* DatabaseTagByUpperName(const std::string& name) = 0;
-    // Hands over the row check's table of ProjectTags() by index, with the position from
+    // Hands over the row check's table of the import's tags by index, with the position from
     // which the tags stem from rows of this import (none of them an expression tag); false,
     // with nothing handed over, when the row check does not know the database as it stands.
     virtual bool TakeRowTagsByIndex(CTagIndexTable& byIndex, size_t* rowTagsFrom) = 0;
@@ -21,18 +21,19 @@ public:
 
 // The steps of a tag import after its last row, over the expression tags the rows held back:
 // three checks (parse, names, syntax: each drops the tags that fail it and logs them), the
-// append to ProjectTags(), the removal of the appended tags whose expression reaches their
+// append to the import's tags, the removal of the appended tags whose expression reaches their
 // own tag, and the use counts.
 class HeldBackExpressionCheck {
 public:
-    HeldBackExpressionCheck(CTagPtrList& heldBack, ITagRowTables& rows)
-        : m_heldBack(heldBack), m_rows(rows) {}
+    // `tags`: the list the import goes into (the project's tags).
+    HeldBackExpressionCheck(CTagPtrList& tags, CTagPtrList& heldBack, ITagRowTables& rows)
+        : m_tags(tags), m_heldBack(heldBack), m_rows(rows) {}
 
     // All the steps in order; the log entries they add, numbered from *entry, each step's
     // after those of the step before. The held-back list is then empty.
     std::string Run(uint32_t* entry);
 
-    // Hands the held-back tags to ProjectTags(), each with the next free index and its
+    // Hands the held-back tags to the import's tags, each with the next free index and its
     // expression text rebuilt; the list is then empty. `byIndex` ends as a table of the
     // whole database.
     void Append(CTagIndexTable& byIndex);
@@ -40,15 +41,16 @@ public:
 private:
     // The parse step gathers the names of the tags that parse (upper case) for the names
     // check, which runs in one walk with the syntax check. The append makes one table of
-    // ProjectTags() by index for the steps after it; the recursion step makes it anew only
+    // the import's tags by index for the steps after it; the recursion step makes it anew only
     // when it removed a tag.
     std::string Parse(uint32_t* entry, CTagNameTable& parsed);
     std::string CheckNamesAndSyntax(uint32_t* entry, CTagNameTable& heldBackByName);
     std::string RemoveRecursive(uint32_t* entry, CTagIndexTable& byIndex);
     void CountUses(const CTagIndexTable& byIndex);
 
+    CTagPtrList& m_tags;
     CTagPtrList& m_heldBack;
     ITagRowTables& m_rows;
-    // The tags that Append handed to ProjectTags() (by index).
+    // The tags that Append handed to m_tags (by index).
     std::vector<uint32_t> m_appended;
 };

@@ -144,6 +144,11 @@ void LongJobDialog::OnTimer() {
     }
     // One tick runs the job; no second tick reaches the dispatch.
     m_timer.stop();
+    // A tag job started without its tags has nothing to work on.
+    if (!m_pTags && m_nJob != PROGRESS_JOB_IMPORT_MAP_FILE) {
+        done(0);
+        return;
+    }
     switch (m_nJob) {
     case PROGRESS_JOB_LOAD_TAG_DATABASE:
         BuildTagDatabase();
@@ -162,7 +167,7 @@ void LongJobDialog::OnTimer() {
     case PROGRESS_JOB_EXPORT_TAGS_EXCEL:
     case PROGRESS_JOB_EXPORT_TAGS_CSV:
         // The count of the moment of the first tick, not of construction.
-        m_nItemCount = uint32_t(ProjectTags().size());
+        m_nItemCount = uint32_t(m_pTags->size());
         m_strItemKind = LoadFormattedString(IDS_TAGX_ITEM_TAG);
         if (m_nJob == PROGRESS_JOB_EXPORT_TAGS_EXCEL)
             ExportTagsToExcel();
@@ -278,7 +283,7 @@ void LongJobDialog::BuildTagDatabase() {
     job.expressionTags = m_nExpressionTags;
     ModelResult report;
     const bool whole = ::BuildTagDatabase(
-        job, [this](const LONG_JOB_STATUS& status) { ShowProgress(status); }, report);
+        *m_pTags, job, [this](const LONG_JOB_STATUS& status) { ShowProgress(status); }, report);
     ShowModelMessages(report);
     m_nInternalTags = m_nPlc1Tags = m_nPlc2Tags = m_nPlcTags = m_nExpressionTags = 0;
     // A file cut short or damaged keeps the tags read before the damage; the user is told,
@@ -353,7 +358,7 @@ void LongJobDialog::ImportTagsFromCsv() {
     csv.sameNameAndType = options.m_bySameNameAndTypeOnly != 0;
     CWaitCursor wait;
     OfferCancel();
-    TagImportJob job;
+    TagImportJob job(*m_pTags);
     const TAG_IMPORT_RESULT result =
         job.ImportCsv(text, csv, [this](const LONG_JOB_STATUS& step) { return ShowJobStep(step); });
     ShowModelMessages(result.report);
@@ -494,7 +499,7 @@ void LongJobDialog::ImportTagsFromExcel() {
         sheetRows.headerRow = mapping.m_bHeaderRow;
         sheetRows.sameNameAndType = mapping.m_bSameNameAndType;
         sheetRows.columns = mapping.m_nColumn;
-        TagImportJob job;
+        TagImportJob job(*m_pTags);
         const TAG_IMPORT_RESULT result = job.ImportSheet(
             cells, sheetRows, [this](const LONG_JOB_STATUS& step) { return ShowJobStep(step); });
         ShowModelMessages(result.report);
@@ -552,7 +557,7 @@ void LongJobDialog::ExportTagsToCsv() {
     m_Progress->SetPos(0);
     m_Progress->SetShowText(true);
 
-    TagExportJob job(kind, n);
+    TagExportJob job(*m_pTags, kind, n);
     const TAG_EXPORT_RESULT result =
         job.ExportCsv(path, [this](const LONG_JOB_STATUS& step) { return ShowJobStep(step); });
     if (!result.written) {
@@ -608,7 +613,7 @@ void LongJobDialog::ExportTagsToExcel() {
         m_DetailLine->setText(Text(Joined({exporting, " ", kind,
                                            LoadFormattedString(IDS_TAGX_TO_EXCEL),
                                            "0/" + std::to_string(n)})));
-        TagExportJob job(kind, n);
+        TagExportJob job(*m_pTags, kind, n);
         job.FillSheetHeaderRow(cells);
         m_Progress->StepIt();
         m_Progress->SetShowText(true);

@@ -52,6 +52,8 @@ public:
     void ImportTagsFromExcel();
 
     int m_nJob;
+    // Tag jobs (the load, the imports and the exports): the tags they work on, the project's.
+    CTagPtrList* m_pTags = nullptr;
     // Tag jobs: the item kind's name ("Tag"); the export's count of tags.
     std::string m_strItemKind;
     uint32_t m_nItemCount = 0;

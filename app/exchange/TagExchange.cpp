@@ -4,7 +4,6 @@
 #include "ImportedCells.h"
 #include "Workbook.h"
 #include "ExpressionText.h"
-#include "TagDatabase.h"
 #include "Tag.h"
 #include "TagRules.h"
 #include "Text8.h"
@@ -19,7 +18,9 @@ const char* const g_TagExchangeHeaders[kTagExchangeColumns] = {
     "TAG NAME",      "TAG DATATYPE",   "ADDRESS/EXP",  "# OF CHARACTERS",
     "INITIAL VALUE", "RETENTIVE FLAG", "PLC /INT/EXP", "WRITE TAG"};
 
-TagIndexMap TagDatabaseByIndex() { return CTagIndexTable(ProjectTags()); }
+TagIndexMap TagDatabaseByIndex(const CTagPtrList& tags) {
+    return CTagIndexTable(tags);
+}
 
 namespace {
 
@@ -27,7 +28,7 @@ namespace {
 // there before the next: `scratch` holds the texts built here (an expression's text, the
 // destination's cell), `number` the digits of a count or value.
 template <typename Put>
-void ForEachTagExchangeCell(const Tag& tag, bool csvForm, const TagIndexMap* byIndex,
+void ForEachTagExchangeCell(const Tag& tag, bool csvForm, const TagIndexMap& byIndex,
                             std::string& scratch, Put put) {
     put(0, std::string_view(tag.name));
     put(1, DataTypeCodeName(tag.dataType));
@@ -62,12 +63,7 @@ void ForEachTagExchangeCell(const Tag& tag, bool csvForm, const TagIndexMap* byI
     // The destination tag only when it still exists.
     const Tag* destination = nullptr;
     if (tag.kind == TAG_KIND_EXPRESSION && !tag.noDestination && tag.destinationIndex != 0) {
-        if (byIndex) {
-            destination = byIndex->Find(tag.destinationIndex);
-        } else {
-            TagDatabase tags;
-            destination = tags.FindTagByIndex(tag.destinationIndex, false);
-        }
+        destination = byIndex.Find(tag.destinationIndex);
     }
     if (destination) {
         scratch.assign("[[");
@@ -82,7 +78,7 @@ void ForEachTagExchangeCell(const Tag& tag, bool csvForm, const TagIndexMap* byI
 } // namespace
 
 std::array<std::string, kTagExchangeColumns> TagExchangeCells(const Tag& tag, bool csvForm,
-                                                              const TagIndexMap* byIndex) {
+                                                              const TagIndexMap& byIndex) {
     std::array<std::string, kTagExchangeColumns> cells;
     std::string scratch;
     ForEachTagExchangeCell(tag, csvForm, byIndex, scratch,
@@ -129,13 +125,13 @@ std::string TagCsvHeaderLine() {
     return line + "\r\n";
 }
 
-std::string TagCsvLine(const Tag& tag, const TagIndexMap* byIndex) {
+std::string TagCsvLine(const Tag& tag, const TagIndexMap& byIndex) {
     std::string line;
     AppendTagCsvLine(tag, byIndex, &line);
     return line;
 }
 
-void AppendTagCsvLine(const Tag& tag, const TagIndexMap* byIndex, std::string* out) {
+void AppendTagCsvLine(const Tag& tag, const TagIndexMap& byIndex, std::string* out) {
     std::string scratch;
     ForEachTagExchangeCell(tag, true, byIndex, scratch, [out](int column, std::string_view text) {
         if (column == 0) {

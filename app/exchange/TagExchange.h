@@ -28,15 +28,16 @@ enum TAG_EXCHANGE_COLUMN : size_t {
 // The header texts (also the column names of the export jobs).
 extern const char* const g_TagExchangeHeaders[kTagExchangeColumns];
 
-// The tags of ProjectTags() by index, for exports that name thousands of destination tags.
+// The tags of a list (the project's tags) by index, in which an export looks up the
+// destination tags its expression tags name.
 using TagIndexMap = CTagIndexTable;
-TagIndexMap TagDatabaseByIndex();
+TagIndexMap TagDatabaseByIndex(const CTagPtrList& tags);
 
 // The eight cell texts of a tag. `csvForm`: a non-string tag's character count is a single
 // blank (the workbook form leaves that cell empty). The destination tag is looked up in
-// `byIndex` when given, else in ProjectTags().
+// `byIndex`, the tags of the tag's own list.
 std::array<std::string, kTagExchangeColumns> TagExchangeCells(const Tag& tag, bool csvForm,
-                                                              const TagIndexMap* byIndex = nullptr);
+                                                              const TagIndexMap& byIndex);
 
 // An empty text stays empty; any other is enclosed in double quotes with each double quote
 // doubled.
@@ -49,9 +50,9 @@ std::string QuoteCsvFieldIfNeeded(const std::string& text);
 // name is always quoted; every other field is quoted when it needs it, so an address or an
 // expression with a comma reads back whole.
 std::string TagCsvHeaderLine();
-std::string TagCsvLine(const Tag& tag, const TagIndexMap* byIndex = nullptr);
+std::string TagCsvLine(const Tag& tag, const TagIndexMap& byIndex);
 // The same line appended to `out`.
-void AppendTagCsvLine(const Tag& tag, const TagIndexMap* byIndex, std::string* out);
+void AppendTagCsvLine(const Tag& tag, const TagIndexMap& byIndex, std::string* out);
 
 // Appends the fields of one line to `fields` and returns the array's size. Commas outside
 // double quotes end fields; a quoted field (its quote at the field's start, after blanks at

@@ -3,23 +3,28 @@
 #include "CommandIds.h"
 #include "LongJobDialog.h"
 #include "LumicadeApp.h"
+#include "OpenProject.h"
 #include "TagLoadJobs.h"
 #include "TagLogDialog.h"
 
-void RunTagExchangeJob(int job) {
+#include <utility>
+
+void RunTagExchangeJob(int job, CTagPtrList& tags) {
     LongJobDialog dialog(job);
+    dialog.m_pTags = &tags;
     dialog.exec();
 }
 
-void InstallTagExchangeCommands() {
-    theApp.SetCommandHandler(ID_EXPORT_TAGS_EXCEL,
-                             [] { RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_EXCEL); });
-    theApp.SetCommandHandler(ID_EXPORT_TAGS_CSV,
-                             [] { RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_CSV); });
-    theApp.SetCommandHandler(ID_IMPORT_TAGS_EXCEL,
-                             [] { RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL); });
-    theApp.SetCommandHandler(ID_IMPORT_TAGS_CSV,
-                             [] { RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV); });
+void InstallTagExchangeCommands(COpenProject& project) {
+    const std::pair<unsigned, int> commands[] = {
+        {ID_EXPORT_TAGS_EXCEL, PROGRESS_JOB_EXPORT_TAGS_EXCEL},
+        {ID_EXPORT_TAGS_CSV, PROGRESS_JOB_EXPORT_TAGS_CSV},
+        {ID_IMPORT_TAGS_EXCEL, PROGRESS_JOB_IMPORT_TAGS_EXCEL},
+        {ID_IMPORT_TAGS_CSV, PROGRESS_JOB_IMPORT_TAGS_CSV},
+    };
+    for (const auto& [command, job] : commands)
+        theApp.SetCommandHandler(command,
+                                 [&project, job] { RunTagExchangeJob(job, project.Tags()); });
     SetMapImportWindows(
         [](const MAP_IMPORT_JOB& job) {
             LongJobDialog dialog(PROGRESS_JOB_IMPORT_MAP_FILE);

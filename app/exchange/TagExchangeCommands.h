@@ -1,8 +1,14 @@
 #pragma once
 
+#include "Tag.h"
+
+class COpenProject;
+
 // Routes Setup > Export Tags and Import Tags (workbook and comma-delimited) to the long-job
 // dialog, and lets the Think-n-Do map import run in that dialog and end in the log viewer.
-void InstallTagExchangeCommands();
+// The exports and imports work on `project`'s tags.
+void InstallTagExchangeCommands(COpenProject& project);
 
-// The commands' work, for the menu and for tests: runs the long-job dialog with `job`.
-void RunTagExchangeJob(int job);
+// The commands' work, for the menu and for tests: runs the long-job dialog with `job` on
+// `tags`.
+void RunTagExchangeJob(int job, CTagPtrList& tags);

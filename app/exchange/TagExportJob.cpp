@@ -4,7 +4,6 @@
 #include "ExchangeStrings.h"
 #include "FileUtil.h"
 #include "Messages.h"
-#include "TagDatabase.h"
 #include "TagExchange.h"
 
 #include <cerrno>
@@ -16,11 +15,11 @@ TAG_EXPORT_RESULT TagExportJob::ExportCsv(const std::string& path,
     const std::string detail = LoadFormattedString(IDS_TAGX_EXPORTING) + " " + m_kind +
                                LoadFormattedString(IDS_TAGX_TO_CSV);
     uint32_t number = 0;
-    const TagIndexMap byIndex = TagDatabaseByIndex();
-    for (const auto& tag : ProjectTags()) {
+    const TagIndexMap byIndex = TagDatabaseByIndex(m_tags);
+    for (const auto& tag : m_tags) {
         if (!tag)
             continue;
-        AppendTagCsvLine(*tag, &byIndex, &file);
+        AppendTagCsvLine(*tag, byIndex, &file);
         ++number;
         if (!Step(progress, detail, number)) {
             result.aborted = true;
@@ -44,12 +43,12 @@ bool TagExportJob::FillSheetTagRows(SheetArray& cells, const ExchangeJobProgress
     const std::string detail = LoadFormattedString(IDS_TAGX_EXPORTING) + " " + m_kind +
                                LoadFormattedString(IDS_TAGX_TO_EXCEL);
     long row = 0;
-    const TagIndexMap byIndex = TagDatabaseByIndex();
-    for (const auto& tag : ProjectTags()) {
+    const TagIndexMap byIndex = TagDatabaseByIndex(m_tags);
+    for (const auto& tag : m_tags) {
         if (!tag || row + 1 > cells.GetUpperBound(1))
             continue;
         ++row;
-        const auto texts = TagExchangeCells(*tag, false, &byIndex);
+        const auto texts = TagExchangeCells(*tag, false, byIndex);
         for (int c = 0; c < kTagExchangeColumns && c < cells.GetColumns(); ++c)
             if (!texts[size_t(c)].empty())
                 cells.PutString(row, c, texts[size_t(c)]);

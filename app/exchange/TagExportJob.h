@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExchangeJobProgress.h"
+#include "Tag.h"
 
 #include <cstdint>
 #include <string>
@@ -15,13 +16,15 @@ struct TAG_EXPORT_RESULT {
     int error = 0;
 };
 
-// A tag export of ProjectTags(), as a comma-delimited file or as the cells of a workbook's
-// first sheet. After each tag the callback gets "<number>/<count>" and the percentage.
+// A tag export of the tag list it is given (the project's tags), as a comma-delimited file or as
+// the cells of a workbook's first sheet. After each tag the callback gets "<number>/<count>" and
+// the percentage.
 class TagExportJob {
 public:
     // `kind`: the item kind's name in the texts ("Tag"); `count`: the number of tags the
     // export names in its texts.
-    TagExportJob(std::string kind, uint32_t count) : m_kind(std::move(kind)), m_count(count) {}
+    TagExportJob(const CTagPtrList& tags, std::string kind, uint32_t count)
+        : m_tags(tags), m_kind(std::move(kind)), m_count(count) {}
 
     // Builds the whole file first and writes it in one step, so a failed write or an abort
     // leaves any old file as it was.
@@ -36,6 +39,7 @@ private:
     // Reports the detail line "<detail>number/count" and the bar at number * 100 / count.
     bool Step(const ExchangeJobProgress& progress, const std::string& detail, uint32_t number);
 
+    const CTagPtrList& m_tags;
     std::string m_kind;
     uint32_t m_count;
 };

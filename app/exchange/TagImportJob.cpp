@@ -82,7 +82,7 @@ int AddressSize(int plc) {
 
 } // namespace
 
-// What the row check knows of ProjectTags() between rows of one import: the tags by upper-
+// What the row check knows of the job's tags between rows of one import: the tags by upper-
 // case name and by index, the highest index, and where the tags the rows added begin.
 // Rebuilt whenever the database changed under it. Also the names of the expression rows held
 // back so far.
@@ -98,25 +98,24 @@ struct TAG_ROW_CACHE {
 
 namespace {
 
-TAG_ROW_CACHE& Fresh(std::shared_ptr<TAG_ROW_CACHE>& cache, const CTagPtrList& heldBack,
-                     ModelResult& report) {
+TAG_ROW_CACHE& Fresh(std::shared_ptr<TAG_ROW_CACHE>& cache, CTagPtrList& tags,
+                     const CTagPtrList& heldBack, ModelResult& report) {
     if (!cache)
         cache = std::make_shared<TAG_ROW_CACHE>();
-    const void* first = ProjectTags().empty() ? nullptr : ProjectTags().front().get();
-    if (cache->size != ProjectTags().size() || cache->first != first) {
+    const void* first = tags.empty() ? nullptr : tags.front().get();
+    if (cache->size != tags.size() || cache->first != first) {
         cache->byName = CTagNameTable();
-        cache->byName.Reserve(ProjectTags().size());
+        cache->byName.Reserve(tags.size());
         cache->byIndex = CTagIndexTable();
-        cache->byIndex.Reserve(ProjectTags().size());
-        for (auto& tag : ProjectTags())
+        cache->byIndex.Reserve(tags.size());
+        for (auto& tag : tags)
             if (tag) {
                 cache->byName.Add(ToUpper8(tag->name), tag.get());
                 cache->byIndex.Add(tag.get());
             }
-        cache->rowTagsFrom = ProjectTags().size();
-        TagDatabase tags;
-        cache->highest = tags.GetHighestTagIndex(false, report);
-        cache->size = ProjectTags().size();
+        cache->rowTagsFrom = tags.size();
+        cache->highest = TagDatabase(tags).GetHighestTagIndex(false, report);
+        cache->size = tags.size();
         cache->first = first;
     }
     if (heldBack.empty() && cache->heldBackNames.Size() != 0)
@@ -127,15 +126,15 @@ TAG_ROW_CACHE& Fresh(std::shared_ptr<TAG_ROW_CACHE>& cache, const CTagPtrList& h
 } // namespace
 
 Tag* TagImportJob::DatabaseTagByUpperName(const std::string& name) {
-    return Fresh(m_rowCache, m_lstHeldBack, m_report).byName.Find(name);
+    return Fresh(m_rowCache, m_tags, m_lstHeldBack, m_report).byName.Find(name);
 }
 
 bool TagImportJob::TakeRowTagsByIndex(CTagIndexTable& byIndex, size_t* rowTagsFrom) {
     if (!m_rowCache)
         return false;
     TAG_ROW_CACHE& cache = *m_rowCache;
-    const void* first = ProjectTags().empty() ? nullptr : ProjectTags().front().get();
-    if (cache.size != ProjectTags().size() || cache.first != first)
+    const void* first = m_tags.empty() ? nullptr : m_tags.front().get();
+    if (cache.size != m_tags.size() || cache.first != first)
         return false;
     byIndex = std::move(cache.byIndex);
     *rowTagsFrom = cache.rowTagsFrom;
@@ -149,8 +148,8 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
     const auto field = [&row](size_t i) -> const std::string& {
         return i < row.size() ? row[i] : none;
     };
-    TAG_ROW_CACHE& cache = Fresh(m_rowCache, m_lstHeldBack, m_report);
-    TagDatabase tags;
+    TAG_ROW_CACHE& cache = Fresh(m_rowCache, m_tags, m_lstHeldBack, m_report);
+    TagDatabase tags(m_tags);
 
     const uint32_t kind = TagKindFromText(field(TAGX_COLUMN_KIND));
     std::string name = ToUpper8(TrimView8(field(TAGX_COLUMN_NAME)));
@@ -365,19 +364,19 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
     cache.highest = std::max(cache.highest, tag->index);
     cache.byName.Add(std::move(name), nameHash, tag.get());
     cache.byIndex.Add(tag.get());
-    ProjectTags().push_back(std::move(tag));
-    cache.size = ProjectTags().size();
-    cache.first = ProjectTags().front().get();
+    m_tags.push_back(std::move(tag));
+    cache.size = m_tags.size();
+    cache.first = m_tags.front().get();
     return entry;
 }
 
 std::string TagImportJob::FinishTagImport(uint32_t* entry) {
-    return HeldBackExpressionCheck(m_lstHeldBack, *this).Run(entry);
+    return HeldBackExpressionCheck(m_tags, m_lstHeldBack, *this).Run(entry);
 }
 
 void TagImportJob::AppendHeldBackExpressions() {
     CTagIndexTable byIndex;
-    HeldBackExpressionCheck(m_lstHeldBack, *this).Append(byIndex);
+    HeldBackExpressionCheck(m_tags, m_lstHeldBack, *this).Append(byIndex);
 }
 
 TAG_IMPORT_RESULT TagImportJob::ImportCsv(const std::string& text, const TAG_CSV_IMPORT& options,

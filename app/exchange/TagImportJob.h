@@ -43,12 +43,14 @@ struct TAG_IMPORT_RESULT {
     ModelResult report;
 };
 
-// A tag import into ProjectTags(): each row goes through the row check; the expression tags
-// it makes are held back and go in after the last row, through the checks of
-// HeldBackExpressionCheck. An aborted import keeps the rows read before the abort and still
-// runs those checks, so the database holds what a file ending there would have given.
+// A tag import into the tag list it is given (the project's tags): each row goes through the row
+// check; the expression tags it makes are held back and go in after the last row, through the
+// checks of HeldBackExpressionCheck. An aborted import keeps the rows read before the abort and
+// still runs those checks, so the database holds what a file ending there would have given.
 class TagImportJob : private ITagRowTables {
 public:
+    explicit TagImportJob(CTagPtrList& tags) : m_tags(tags) {}
+
     // The rows of a comma-delimited file's text (a UTF-8 file is read into the project's code
     // page); after each row the callback gets the row count and the position in the text.
     TAG_IMPORT_RESULT ImportCsv(const std::string& text, const TAG_CSV_IMPORT& options,
@@ -62,7 +64,7 @@ public:
                                   const ExchangeJobProgress& progress);
 
     // One row of a tag import (eight fields, missing ones empty): appends a new tag to
-    // ProjectTags(), holds a new expression tag back, updates an existing tag's address
+    // the job's tags, holds a new expression tag back, updates an existing tag's address
     // (`sameNameAndType`), or refuses the row. The row's log entry, or "".
     std::string ImportTagRow(const std::vector<std::string>& row, bool sameNameAndType);
     // The checks of the held-back tags and their append (HeldBackExpressionCheck::Run): the
@@ -78,7 +80,8 @@ private:
     Tag* DatabaseTagByUpperName(const std::string& name) override;
     bool TakeRowTagsByIndex(CTagIndexTable& byIndex, size_t* rowTagsFrom) override;
 
-    // What the row check keeps of ProjectTags() between the rows of one import.
+    CTagPtrList& m_tags; // the tags imported into
+    // What the row check keeps of them between the rows of one import.
     std::shared_ptr<struct TAG_ROW_CACHE> m_rowCache;
     // What the rows had to tell so far; an import hands it on in its result.
     ModelResult m_report;

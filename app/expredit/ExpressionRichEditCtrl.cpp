@@ -86,6 +86,7 @@ int CExpressionRichEditCtrl::CheckExpression(const CTokenList& tokens)
 {
     CExpressionChecker checker;
     checker.ownerTagIndex = ownerTagIndex;
+    checker.ownerTags = tagServices ? &tagServices->ListToRead(false) : nullptr;
     const int result = checker.CheckExpression(tokens);
     previousWasOperator = checker.previousWasOperator;
     return result;

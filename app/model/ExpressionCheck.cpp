@@ -183,8 +183,13 @@ int CheckExpressionTokens(const CTokenList& tokens, int ownerNameLength,
 }
 
 int CExpressionChecker::CheckExpression(const CTokenList& tokens) {
-    TagDatabase tags;
-    const Tag* owner = tags.FindTagByIndex(ownerTagIndex, false);
+    const Tag* owner = nullptr;
+    if (ownerTags)
+        for (const auto& tag : *ownerTags)
+            if (tag->index == ownerTagIndex) {
+                owner = tag.get();
+                break;
+            }
     return CheckExpressionTokens(tokens, owner ? int(owner->name.size()) : -1,
                                  &previousWasOperator);
 }

@@ -2,6 +2,7 @@
 
 #include "ModelResult.h"
 #include "ExpressionToken.h"
+#include "Tag.h"
 
 #include <cstdint>
 
@@ -35,11 +36,12 @@ class CExpressionChecker {
 public:
     // Emptiness, parentheses, IF clauses, token order and the marquee record length, in this
     // order; the first failure is returned. The owner tag's name (looked up by
-    // `ownerTagIndex` in the tag database) counts towards the length.
+    // `ownerTagIndex` in `ownerTags`) counts towards the length.
     int CheckExpression(const CTokenList& tokens);
 
     uint8_t previousWasOperator = 0;
     uint32_t ownerTagIndex = 0;
+    const CTagPtrList* ownerTags = nullptr; // the project's tags (none: no owner tag)
 };
 
 // The check with the owner tag's name length given: -1 when there is no owner tag.

@@ -88,11 +88,11 @@ void TagFile::AddMapTagsToDatabase(std::string* log) {
     std::string scratch;
     std::string& out = log ? *log : scratch;
     uint32_t highest = 0;
-    TagDatabase().CountTags(false, nullptr, nullptr, nullptr, nullptr, &highest);
+    TagDatabase(m_tags).CountTags(false, nullptr, nullptr, nullptr, nullptr, &highest);
     int entry = 0;
     for (const auto& tag : m_mapTags) {
         bool present = false;
-        for (const auto& existing : ProjectTags()) {
+        for (const auto& existing : m_tags) {
             if (EqualsNoCase8(existing->name, tag->name)) {
                 present = true;
                 out += RefusedEntry(++entry, "Tag with TagName " + tag->name + " ", tag->address,
@@ -104,7 +104,7 @@ void TagFile::AddMapTagsToDatabase(std::string* log) {
         if (highest < kMaxTagIndex) {
             auto copy = std::make_unique<Tag>(*tag);
             copy->index = ++highest;
-            ProjectTags().push_back(std::move(copy));
+            m_tags.push_back(std::move(copy));
         } else {
             out += RefusedEntry(++entry, tag->name + "  ", tag->address, "Maximum Limit reached.");
         }

@@ -27,7 +27,7 @@ void Copy(const Tag& tag, MessageTagFacts* out)
 
 bool LookupMessageTag(uint32_t index, MessageTagFacts* out, TagDatabase* tags)
 {
-    TagDatabase global;
+    TagDatabase global(ProjectTags());
     TagDatabase& u = tags ? *tags : global;
     const Tag* tag = u.TagToRead(index, tags != nullptr);
     if (!tag)
@@ -131,26 +131,26 @@ bool LookupMessageTagByName(std::string_view name, MessageTagFacts* out)
 
 int MessageTagDataType(uint32_t index, int addressType, TagDatabase* tags)
 {
-    TagDatabase global;
+    TagDatabase global(ProjectTags());
     TagDatabase& u = tags ? *tags : global;
     return static_cast<int>(u.GetTagDataType(index, static_cast<uint32_t>(addressType), tags != nullptr));
 }
 
 ModelResult AddMessageTagUseChecked(uint32_t& index, int addressType)
 {
-    TagDatabase global;
+    TagDatabase global(ProjectTags());
     return global.AddTagUseForObject(&index, static_cast<uint32_t>(addressType), true, false);
 }
 
 ModelResult AddMessageTagUse(uint32_t& index, int addressType)
 {
-    TagDatabase global;
+    TagDatabase global(ProjectTags());
     return global.AddTagUse(&index, static_cast<uint32_t>(addressType), false);
 }
 
 void ReleaseMessageTagUse(uint32_t index)
 {
-    TagDatabase global;
+    TagDatabase global(ProjectTags());
     global.ReleaseTagUse(index, false);
 }
 

@@ -106,7 +106,9 @@ public:
     // Expression members, completed by the expression module.
     // Fails with the encoding's message when the tokens cannot be compiled.
     ModelResult CompileExpression();
-    void RefreshExpression();
+    // The expression text and destination name rebuilt from the tokens, the tags they name
+    // looked up by index in `tags` (the tag's own list).
+    void RefreshExpression(const CTagPtrList& tags);
     std::string ResolveExpressionNames(const CTagPtrList& listA, const CTagPtrList& listB);
 
     // What the sorts and a saved record read of most tags lies together at the front, so
@@ -157,6 +159,7 @@ int FindTagIndexInLists(const std::string& name, const CTagPtrList& listA, const
 // Renames the tag references of every expression tag; counts and records changed rows.
 void RenameTagInExpressions(int* rows, int* count, CTagPtrList& list, const std::string& oldName,
                             const std::string& newName);
+// Every expression tag of `list` refreshed, the tags they name looked up in `list` itself.
 void RefreshAllExpressionTags(CTagPtrList& list);
 
 // The tags of a list by index, the first tag of each index as a search of the list finds it:
@@ -186,8 +189,8 @@ private:
     std::unordered_map<uint32_t, Tag*> m_beyond;
 };
 
-// RefreshAllExpressionTags with the tags of ProjectTags() looked up in a table of it made by
-// the caller.
+// RefreshAllExpressionTags with the tags named looked up in a table by index made by the
+// caller.
 void RefreshAllExpressionTags(CTagPtrList& list, const CTagIndexTable& byIndex);
 // The same for `count` tags from `tags` on.
 void RefreshExpressionTags(const std::unique_ptr<Tag>* tags, size_t count,

@@ -72,7 +72,7 @@ private:
 
 // The tag database: the project's tags and a private working copy that a dialog edits
 // (`useCopy` chooses), their lookups, use counts and the creating of tags. Made on the stack
-// for one operation or one dialog; the project's tags are reached through ProjectTags().
+// for one operation or one dialog, on the project's tags it is handed.
 //
 // The working copy that LoadWorkingCopy gives is made only when something may change it:
 // until then it is the project's tags themselves, read where they are, so that a window that
@@ -82,8 +82,8 @@ private:
 // tags before. A reader must therefore not keep a read pointer across a change.
 class TagDatabase {
 public:
-    // Works on `projectTags` (the project's tags unless a caller names another list).
-    explicit TagDatabase(CTagPtrList& projectTags = ProjectTags()) : m_projectTags(projectTags) {}
+    // Works on `projectTags`: the project's tags, or a list of a caller's own.
+    explicit TagDatabase(CTagPtrList& projectTags) : m_projectTags(projectTags) {}
     TagDatabase(const TagDatabase&) = delete;
     TagDatabase& operator=(const TagDatabase&) = delete;
     virtual ~TagDatabase() = default;

@@ -63,12 +63,14 @@ ModelResult Tag::CompileExpression() {
     return {};
 }
 
-void Tag::RefreshExpression() {
+void Tag::RefreshExpression(const CTagPtrList& tags) {
     if (kind != TAG_KIND_EXPRESSION)
         return;
-    TagDatabase tags;
     RefreshExpressionWith(*this, [&tags](uint32_t index) -> const Tag* {
-        return tags.FindTagByIndex(index, false);
+        for (const auto& tag : tags)
+            if (tag->index == index)
+                return tag.get();
+        return nullptr;
     });
 }
 
@@ -132,8 +134,8 @@ void RefreshExpressionTags(const std::unique_ptr<Tag>* tags, size_t count,
 }
 
 void RefreshAllExpressionTags(CTagPtrList& list) {
-    // One table of ProjectTags() for all the tags: a whole database loads in linear time.
-    RefreshAllExpressionTags(list, CTagIndexTable(ProjectTags()));
+    // One table of the list for all the tags: a whole database loads in linear time.
+    RefreshAllExpressionTags(list, CTagIndexTable(list));
 }
 
 void RefreshAllExpressionTags(CTagPtrList& list, const CTagIndexTable& byIndex) {
@@ -220,6 +222,7 @@ ModelResult AcceptExpressionDialog(TagDatabase& tags, const std::string& destina
         return refuse(EXPR_FOCUS_EDITOR, MakeModelMessage(IDS_EXPR_EMPTY, MB_ICONINFORMATION));
     CExpressionChecker checker;
     checker.ownerTagIndex = in.ownerTagIndex;
+    checker.ownerTags = &tags.ListToRead(false);
 
     auto lookup = [&tags](const std::string& name, uint32_t* index, int* dataType) {
         Tag found;

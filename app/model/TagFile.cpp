@@ -323,7 +323,7 @@ bool Tag::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, int v
 ModelResult TagFile::SaveTagDatabase(const std::string& path, bool keepSameFile) {
     // An address sort that cannot use its plug-in keeps the order and only tells so.
     ModelResult report;
-    report.AddNotices(TagDatabase().SortTags(kSortKeyAddress, false, true));
+    report.AddNotices(TagDatabase(m_tags).SortTags(kSortKeyAddress, false, true));
 
     // The file is written whole, through a new file beside it: a folder that takes no new
     // file is the case of a tag file that cannot be created.
@@ -339,13 +339,13 @@ ModelResult TagFile::SaveTagDatabase(const std::string& path, bool keepSameFile)
     const auto groupOf = [](const std::unique_ptr<Tag>& tag) {
         return tag->kind == TAG_KIND_INTERNAL ? 0 : IsPlcKind(tag->kind) ? 1 : 2;
     };
-    const auto plcFirst = std::partition_point(
-        ProjectTags().begin(), ProjectTags().end(), [&](const auto& tag) { return groupOf(tag) < 1; });
-    const auto plcLast = std::partition_point(
-        plcFirst, ProjectTags().end(), [&](const auto& tag) { return groupOf(tag) < 2; });
-    if (!AddStep(report, TagAddressCheck().FormRegisterMaps(
-                             ProjectTags(), size_t(plcFirst - ProjectTags().begin()),
-                             size_t(plcLast - ProjectTags().begin()))))
+    const auto plcFirst = std::partition_point(m_tags.begin(), m_tags.end(),
+                                               [&](const auto& tag) { return groupOf(tag) < 1; });
+    const auto plcLast = std::partition_point(plcFirst, m_tags.end(),
+                                              [&](const auto& tag) { return groupOf(tag) < 2; });
+    if (!AddStep(report,
+                 TagAddressCheck().FormRegisterMaps(m_tags, size_t(plcFirst - m_tags.begin()),
+                                                    size_t(plcLast - m_tags.begin()))))
         return report;
 
     ITagPlcInfo* info = GetTagPlcInfo();
@@ -370,7 +370,7 @@ ModelResult TagFile::SaveTagDatabase(const std::string& path, bool keepSameFile)
     thread_local std::vector<uint8_t> keptImage;
     std::vector<uint8_t> room = std::move(keptImage);
     room.clear();
-    room.reserve(64 + 40 * ProjectTags().size());
+    room.reserve(64 + 40 * m_tags.size());
     CByteFile file(std::move(room));
     struct KeepImage {
         CByteFile& file;
@@ -394,10 +394,10 @@ ModelResult TagFile::SaveTagDatabase(const std::string& path, bool keepSameFile)
     writeHead();
     const PlcRecordSizes recordSizes;
     constexpr size_t kAhead = 6;
-    for (size_t position = 0; position < ProjectTags().size(); ++position) {
-        if (position + kAhead < ProjectTags().size())
-            PrefetchTag(ProjectTags()[position + kAhead].get());
-        const auto& tag = ProjectTags()[position];
+    for (size_t position = 0; position < m_tags.size(); ++position) {
+        if (position + kAhead < m_tags.size())
+            PrefetchTag(m_tags[position + kAhead].get());
+        const auto& tag = m_tags[position];
         switch (tag->kind) {
         case TAG_KIND_PLC1: ++plc1; break;
         case TAG_KIND_PLC2: ++plc2; break;
@@ -435,8 +435,7 @@ ModelResult TagFile::SaveProjectTagDatabase(bool tagsModified, bool keepSameFile
     // The user's tags lie in the held file, not in memory: it is not written over unless the
     // user has made tags of their own since (a PLC change alone marks the tags changed but
     // leaves the list empty).
-    if (!path.empty() && HeldProjectTagFile() == path &&
-        (!tagsModified || ProjectTags().empty()))
+    if (!path.empty() && HeldProjectTagFile() == path && (!tagsModified || m_tags.empty()))
         return {};
     ModelResult saved = SaveTagDatabase(path, keepSameFile);
     if (saved && HeldProjectTagFile() == path)
@@ -534,7 +533,7 @@ bool TagFile::LoadTagDatabase(const std::string& path, bool marqueeImage,
     job.expressionTags = expression;
     // A file that ends early or holds a damaged record keeps the tags read before it; the
     // user is told that the file was damaged, and the load goes on.
-    const bool whole = BuildTagDatabase(job, TagDatabaseLoadProgress(), report);
+    const bool whole = BuildTagDatabase(m_tags, job, TagDatabaseLoadProgress(), report);
     if (!marqueeImage)
         g_TagFileVersion = static_cast<uint8_t>(job.version);
     if (!whole)

@@ -8,10 +8,11 @@
 #include <vector>
 
 // The project's tag database file (".mtd"), the read-back image of a marquee (".$ap") and
-// the Think-n-Do map files: reading them into the project's tags and writing those tags.
+// the Think-n-Do map files: reading them into the project's tags and writing those tags. The
+// project's tags are the list it is handed.
 class TagFile {
 public:
-    TagFile() = default;
+    explicit TagFile(CTagPtrList& tags) : m_tags(tags) {}
     TagFile(const TagFile&) = delete;
     TagFile& operator=(const TagFile&) = delete;
 
@@ -48,6 +49,7 @@ public:
     void AddMapTagsToDatabase(std::string* log);
 
 private:
+    CTagPtrList& m_tags;
     CTagPtrList m_mapTags;
 };
 

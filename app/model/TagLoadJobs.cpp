@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <memory>
 
-bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress,
+bool BuildTagDatabase(CTagPtrList& target, const TAG_LOAD_JOB& job, const LongJobProgress& progress,
                       ModelResult& report) {
     if (!job.file)
         return false;
@@ -121,17 +121,17 @@ bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress,
         progress(status);
     }
 
-    DeleteAllTags(ProjectTags());
-    ProjectTags() = std::move(tags);
+    DeleteAllTags(target);
+    target = std::move(tags);
     if (progress) {
         status.detail = "Building expression tag details...";
         progress(status);
     }
     // Only the expression group holds expression tags.
     const size_t expressionsFrom =
-        std::min<size_t>(ProjectTags().size(), size_t(left0[0]) + left0[1] + left0[2]);
-    RefreshExpressionTags(ProjectTags().data() + expressionsFrom,
-                          ProjectTags().size() - expressionsFrom, byIndex);
+        std::min<size_t>(target.size(), size_t(left0[0]) + left0[1] + left0[2]);
+    RefreshExpressionTags(target.data() + expressionsFrom, target.size() - expressionsFrom,
+                          byIndex);
     return whole;
 }
 

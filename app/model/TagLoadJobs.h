@@ -35,11 +35,12 @@ struct TAG_LOAD_JOB {
 };
 // Reads the records in the order internal, PLC 1, PLC 2, expression tags, each taking its
 // kind from that position, after letting a register-map plug-in reset its rebuilding.
-// ProjectTags() is replaced by the tags read, with every expression tag refreshed: all that
-// the counts promise, or those before the end of the file or before a record that is cut
-// short or damaged. True when every promised record was read. What the records have to tell
-// the user (address rebuilds, an image's expressions) goes to `report`, in record order.
-bool BuildTagDatabase(const TAG_LOAD_JOB& job, const LongJobProgress& progress,
+// `tags` (the project's tags) are replaced by the tags read, with every expression tag
+// refreshed: all that the counts promise, or those before the end of the file or before a
+// record that is cut short or damaged. True when every promised record was read. What the records
+// have to tell the user (address rebuilds, an image's expressions) goes to `report`, in record
+// order.
+bool BuildTagDatabase(CTagPtrList& tags, const TAG_LOAD_JOB& job, const LongJobProgress& progress,
                       ModelResult& report);
 // The progress that the tag database file load reports to (none by default); the shell
 // shows it in its progress window.

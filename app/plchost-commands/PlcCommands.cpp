@@ -4,6 +4,7 @@
 #include "AppServices.h"
 #include "CommandIds.h"
 #include "LumicadeApp.h"
+#include "OpenProject.h"
 #include "PLCHelpDlg.h"
 #include "PlcChangePrompts.h"
 #include "PlcDetailsList.h"
@@ -22,7 +23,7 @@ bool Exists(const std::string& path)
 
 } // namespace
 
-void RunSelectPlcCommand(CProjectChanges& changes, const SelectPlcRunner& run)
+void RunSelectPlcCommand(COpenProject& openProject, const SelectPlcRunner& run)
 {
     CPlcDetailsList& plcs = theApp.SelectedPlcs();
     const std::string project = g_strProjectPath;
@@ -65,23 +66,23 @@ void RunSelectPlcCommand(CProjectChanges& changes, const SelectPlcRunner& run)
     if (dialog.m_bPlcChanged) {
         PlcChangePrompts prompts;
         plcs.ConvertTagAddresses(project, dialog.m_strPreviousPlc1, dialog.m_strPreviousPlc2, true,
-                                 changes, prompts);
-        changes.SetTagsModified();
+                                 openProject.Tags(), openProject.Changes(), prompts);
+        openProject.Changes().SetTagsModified();
     }
     DeleteTempAttrFiles(project);
     theApp.RefreshViews(false);
 }
 
-void InstallPlcCommands(CProjectChanges& changes)
+void InstallPlcCommands(COpenProject& project)
 {
-    theApp.SetCommandHandler(ID_SELECT_PLC, [&changes] { RunSelectPlcCommand(changes); });
+    theApp.SetCommandHandler(ID_SELECT_PLC, [&project] { RunSelectPlcCommand(project); });
     theApp.SetCommandHandler(ID_SHOW_PLC_HELP,
                              [] { TogglePlcHelpWindow(theApp.MainWindow()); });
     theApp.SetTagAddressConverter(
-        [&changes](const std::string& project, const std::string& plc1, const std::string& plc2) {
+        [&project](const std::string& path, const std::string& plc1, const std::string& plc2) {
             PlcChangePrompts prompts;
-            return theApp.SelectedPlcs().ConvertTagAddresses(project, plc1, plc2, true, changes,
-                                                             prompts);
+            return theApp.SelectedPlcs().ConvertTagAddresses(path, plc1, plc2, true, project.Tags(),
+                                                             project.Changes(), prompts);
         });
     SetTagLogViewer([](const std::string& log) {
         CTagLogDialog dialog(log, theApp.MainWindow());

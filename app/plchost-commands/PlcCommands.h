@@ -2,7 +2,7 @@
 
 #include <functional>
 
-class CProjectChanges;
+class COpenProject;
 class CSelectPLC;
 
 // Runs the Select PLC dialog and returns its result (QDialog::Accepted or not); tests drive
@@ -10,11 +10,10 @@ class CSelectPLC;
 using SelectPlcRunner = std::function<int(CSelectPLC& dialog)>;
 
 // Setup > Select PLC...: the user picks other plug-ins for the open project's PLCs; on OK
-// the project takes them with their settings and its tags are converted (marked in
-// `changes`); on Cancel nothing
-// of the project changes.
-void RunSelectPlcCommand(CProjectChanges& changes, const SelectPlcRunner& run = {});
+// the project takes them with their settings and its tags are converted (marked in its
+// changes); on Cancel nothing of the project changes.
+void RunSelectPlcCommand(COpenProject& project, const SelectPlcRunner& run = {});
 
 // Registers the PLC commands and the PLC change hooks with the application object, and the
-// log viewer of the tag conversion.
-void InstallPlcCommands(CProjectChanges& changes);
+// log viewer of the tag conversion; they work on `project`.
+void InstallPlcCommands(COpenProject& project);

@@ -189,9 +189,10 @@ bool CPlcDetailsList::CheckPlcChange(const std::string& previousName, int plcInd
 bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
                                           const std::string& previousPlc1Name,
                                           const std::string& previousPlc2Name, bool showLog,
-                                          CProjectChanges& changes, IPlcChangeWindow& window)
+                                          CTagPtrList& tags, CProjectChanges& changes,
+                                          IPlcChangeWindow& window)
 {
-    if (ProjectTags().empty())
+    if (tags.empty())
         return true;
     // The plug-ins check addresses against this project's attribute files, through this set.
     ScopedValue<std::string> projectScope(g_strProjectPath, projectPath);
@@ -202,8 +203,8 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
 
     // Tags of a PLC that is no longer selected are made internal first, whatever follows:
     // the tag file could not be read back with them.
-    for (size_t i = 0; i < ProjectTags().size(); ++i) {
-        Tag& tag = *ProjectTags()[i];
+    for (size_t i = 0; i < tags.size(); ++i) {
+        Tag& tag = *tags[i];
         if (tag.kind == TAG_KIND_PLC2 && !twoPlcs) {
             entries.push_back({i, tag.name, tag.address, IDS_CONVERT_REASON_DESELECTED});
             MakeInternal(tag);
@@ -229,8 +230,8 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
     // The set and the project stay as they are through the checks: each PLC's export and
     // attributes path are bound once for them all.
     services.Services().BindQuietAddressChecks();
-    for (size_t i = 0; i < ProjectTags().size(); ++i) {
-        Tag& tag = *ProjectTags()[i];
+    for (size_t i = 0; i < tags.size(); ++i) {
+        Tag& tag = *tags[i];
         if (tag.kind != TAG_KIND_PLC1 && tag.kind != TAG_KIND_PLC2)
             continue;
         const int plcIndex = static_cast<int>(tag.kind);
@@ -271,7 +272,7 @@ bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
     const bool keepBackup = !entries.empty() && ReadWholeFile(tagFile, old) &&
                             WriteFileAtomic(backup, old);
     // A tag file that holds what this save writes already (no tag changed) is left in place.
-    Tell(window, TagFile().SaveProjectTagDatabase(changes.TagsModified(), true));
+    Tell(window, TagFile(tags).SaveProjectTagDatabase(changes.TagsModified(), true));
     // The working files changed; the project itself is written by the next save. Tags that
     // all kept what they had leave nothing to save, and closing asks nothing.
     if (changed || !entries.empty())

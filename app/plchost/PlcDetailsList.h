@@ -3,6 +3,7 @@
 #include "ModelResult.h"
 #include "PlcPluginApi.h"
 #include "PluginLibrary.h"
+#include "Tag.h"
 
 #include <cstdint>
 #include <functional>
@@ -103,14 +104,15 @@ public:
     bool CheckPlcChanges(const std::string& name1, const std::string& name2,
                          IPlcChangeWindow& window);
     bool CheckPlcChange(const std::string& previousName, int plcIndex, IPlcChangeWindow& window);
-    // After the change: checks every PLC tag of ProjectTags() again with this set's plug-in
-    // of its PLC, makes the refused ones (and those of a PLC no longer selected) internal,
-    // saves the project's tag file and shows the log, and marks the tags changed in `changes`
-    // when a tag changed; what it has to tell goes to `window` in its order. False only when
-    // an option-card PLC's settings cannot be opened.
+    // After the change: checks every PLC tag of `tags` (the project's) again with this set's
+    // plug-in of its PLC, makes the refused ones (and those of a PLC no longer selected)
+    // internal, saves the project's tag file and shows the log, and marks the tags changed in
+    // `changes` when a tag changed; what it has to tell goes to `window` in its order. False
+    // only when an option-card PLC's settings cannot be opened.
     bool ConvertTagAddresses(const std::string& projectPath, const std::string& previousPlc1Name,
                              const std::string& previousPlc2Name, bool showLog,
-                             CProjectChanges& changes, IPlcChangeWindow& window);
+                             CTagPtrList& tags, CProjectChanges& changes,
+                             IPlcChangeWindow& window);
 
     // Attributes file and working copy of a PLC ("" for an invalid index); an empty project
     // path means the open project.

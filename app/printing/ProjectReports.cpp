@@ -172,8 +172,8 @@ void PrintLayout::CollectMessageRows(const Message& message, int kind, int* y) {
 // ---- Tag report ----
 
 void PrintLayout::BuildTagRows(bool byAddress) {
-    TagDatabase tags;
-    CopyTagList(ProjectTags(), tags.WorkingCopy());
+    TagDatabase tags(m_project.Tags());
+    CopyTagList(m_project.Tags(), tags.WorkingCopy());
     ShowModelMessages(tags.SortTags(byAddress ? kSortKeyAddress : kSortKeyName, true, true));
     uint32_t plc1 = 0, plc2 = 0, internal = 0, expression = 0, highest = 0;
     tags.CountTags(true, &plc1, &plc2, &internal, &expression, &highest);

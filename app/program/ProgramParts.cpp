@@ -26,8 +26,8 @@ void InstallProgramParts()
     InstallMessageEditors(link);
     InstallExpressionEditor();
     InstallTagDatabaseCommands(project, link);
-    InstallPlcCommands(project.Changes());
+    InstallPlcCommands(project);
     InstallMessageExchangeCommands(project);
-    InstallTagExchangeCommands();
+    InstallTagExchangeCommands(project);
     InstallPrintCommands(project);
 }

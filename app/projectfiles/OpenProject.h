@@ -28,8 +28,9 @@ public:
     std::vector<CMarqueeComGroup>& MarqueeGroups() { return m_marqueeGroups; }
     CProjectAttributes& Attributes() { return m_attributes; }
     CProjectChanges& Changes() { return m_changes; }
-    // The tags (the project owns them). The application object installs its project's tags
-    // as the ones ProjectTags() gives to the code without a project at hand.
+    // The tags (the project owns them), handed to whoever works on them. The application
+    // object also installs its project's tags as the list ProjectTags() gives, the way back to
+    // them of the message classes' tag links.
     CTagPtrList& Tags() { return m_tags; }
 
     std::string GetGroupName(int groupNumber) const;

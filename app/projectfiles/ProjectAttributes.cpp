@@ -307,12 +307,12 @@ std::vector<CProjectAttributes::TagSlot> CProjectAttributes::TagSlots()
     };
 }
 
-ModelResult CProjectAttributes::AddTagUses()
+ModelResult CProjectAttributes::AddTagUses(CTagPtrList& tags)
 {
     ModelResult report;
     for (const TagSlot& slot : TagSlots()) {
         uint32_t index = *slot.field;
-        report.Add(TagDatabase().AddTagUseForObject(&index, slot.addressType, false, false));
+        report.Add(TagDatabase(tags).AddTagUseForObject(&index, slot.addressType, false, false));
         *slot.field = static_cast<uint16_t>(index);
     }
     return report;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelResult.h"
+#include "Tag.h"
 
 #include <cstdint>
 #include <string>
@@ -40,9 +41,9 @@ public:
     // Reads the file `path` as ReadFile does; a success when it could be read and its record,
     // if there is one, is whole (an empty file passes).
     ModelResult CheckFile(const std::string& path);
-    // Adds one use of every tag the record names, in the record's tag order; the result tells
-    // of tags that had to be made.
-    ModelResult AddTagUses();
+    // Adds one use of every tag of `tags` (the project's) that the record names, in the
+    // record's tag order; the result tells of tags that had to be made.
+    ModelResult AddTagUses(CTagPtrList& tags);
     // One tag slot of the record: its name, its field and the address type of its tag.
     struct TagSlot {
         const char* name;

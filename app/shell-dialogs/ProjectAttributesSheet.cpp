@@ -687,7 +687,8 @@ bool StatusMessagesAttributesPage::OnOK() {
 // ---- The sheet ----
 
 CProjectAttributesSheet::CProjectAttributesSheet(COpenProject& project, QWidget* parent)
-    : QDialog(parent), m_project(project) {
+    : QDialog(parent), m_project(project),
+      m_tagUtilities{TagDatabase(project.Tags()), TagDatabase(project.Tags())} {
     setObjectName("projectAttributesSheet");
     setWindowTitle("Project Attributes");
     m_tagUtilities[1].LoadWorkingCopy();

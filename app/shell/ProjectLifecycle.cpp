@@ -192,7 +192,9 @@ std::string LumicadeApp::WriteProjectFiles() {
     };
     // Files that hold what the save writes already are left as they are (no write, no flush).
     note(ReportModelResult(
-             TagFile().SaveProjectTagDatabase(m_project.Changes().TagsModified(), true)).Ok(),
+             TagFile(m_project.Tags())
+                 .SaveProjectTagDatabase(m_project.Changes().TagsModified(), true))
+             .Ok(),
          GetProjectFilePath(g_strProjectPath, PFK_MTD));
     note(SaveMessageLists(), GetProjectFilePath(g_strProjectPath, PFK_MAD));
     note(SaveAttributes(false), g_strProjectPath);
@@ -388,7 +390,7 @@ void LumicadeApp::TransferToMarquee() {
 
 bool LumicadeApp::LoadOrCreateProject() {
     WaitCursor wait;
-    TagDatabase tags;
+    TagDatabase tags(m_project.Tags());
     if (FileExists(g_strProjectPath)) {
         std::string bytes;
         if (!ReadWholeFile(g_strProjectPath, bytes)) {
@@ -408,10 +410,10 @@ bool LumicadeApp::LoadOrCreateProject() {
         ShowModelMessages(linqetReport);
         if (!optionCardOk)
             ErrorMessageBox(IDS_LINQET_INIT_FAILED, MB_ICONINFORMATION);
-        LoadProjectTagDatabaseWithProgress(m_pMainWindow);
+        LoadProjectTagDatabaseWithProgress(m_project.Tags(), m_pMainWindow);
         LoadMessageLists();
         ClearTagUsage(m_project.Tags());
-        ShowModelMessages(m_project.Attributes().AddTagUses());
+        ShowModelMessages(m_project.Attributes().AddTagUses(m_project.Tags()));
         ShowModelMessages(m_project.RelinkMessageTags());
         tags.CountExpressionTagUses(false);
         return true;
@@ -561,7 +563,7 @@ bool LumicadeApp::CarryOverPlcs(const StartDialogResult& c) {
     }
     ShowModelMessages(list->InitializeAttributes(g_strProjectPath));
     SetAppPlcSet(list.get());
-    const bool tagsOk = LoadProjectTagDatabaseWithProgress(m_pMainWindow);
+    const bool tagsOk = LoadProjectTagDatabaseWithProgress(m_project.Tags(), m_pMainWindow);
     SetAppPlcSet(m_pPlcDetailsList.get());
     restore();
     list.reset();
@@ -646,9 +648,9 @@ bool LumicadeApp::OpenLockedChoice(const StartDialogResult& choice) {
         }
         std::string report;
         if (set.IsThinkNDoPlc(1) && !c.m_strMapFile1.empty())
-            ShowModelMessages(TagFile().ImportMapFile(c.m_strMapFile1, 1, &report));
+            ShowModelMessages(TagFile(m_project.Tags()).ImportMapFile(c.m_strMapFile1, 1, &report));
         if (set.GetCount() == 2 && set.IsThinkNDoPlc(2) && !c.m_strMapFile2.empty())
-            ShowModelMessages(TagFile().ImportMapFile(c.m_strMapFile2, 2, &report));
+            ShowModelMessages(TagFile(m_project.Tags()).ImportMapFile(c.m_strMapFile2, 2, &report));
         if (m_project.MarqueeGroups().empty()) {
             CMarqueeComGroup master;
             master.id = 1;

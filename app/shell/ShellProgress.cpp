@@ -44,7 +44,7 @@ void WindowMessageProgress::End() {
     m_dialog.reset();
 }
 
-bool LoadProjectTagDatabaseWithProgress(QWidget* window) {
+bool LoadProjectTagDatabaseWithProgress(CTagPtrList& tags, QWidget* window) {
     std::unique_ptr<ProgressDialog> dialog;
     if (window) {
         dialog = std::make_unique<ProgressDialog>(window,
@@ -64,7 +64,7 @@ bool LoadProjectTagDatabaseWithProgress(QWidget* window) {
         dialog->SetPos(percent);
     });
     ModelResult report;
-    const bool ok = TagFile().LoadProjectTagDatabase(report);
+    const bool ok = TagFile(tags).LoadProjectTagDatabase(report);
     ShowModelMessages(report);
     SetTagDatabaseLoadProgress(nullptr);
     return ok;

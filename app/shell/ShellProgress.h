@@ -29,5 +29,6 @@ private:
     int m_every = 1;
 };
 
-// The tag database load of the open project with its progress in the progress window.
-bool LoadProjectTagDatabaseWithProgress(QWidget* window);
+// The tag database load of the open project into `tags` (its tags) with its progress in the
+// progress window.
+bool LoadProjectTagDatabaseWithProgress(CTagPtrList& tags, QWidget* window);

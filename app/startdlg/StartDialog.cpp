@@ -856,7 +856,7 @@ bool StartDialog::LoadProjectIntoDialog(bool isNew) {
                 g_strProjectPath = path;
                 ShowModelMessages(theApp.SelectedPlcs().InitializeAttributes(path));
                 ModelResult tagReport;
-                const bool tagsLoaded = TagFile().LoadProjectTagDatabase(tagReport);
+                const bool tagsLoaded = TagFile(m_project.Tags()).LoadProjectTagDatabase(tagReport);
                 ShowModelMessages(tagReport);
                 if (tagsLoaded && theApp.LoadMessageLists()) {
                     ShowModelMessages(CProjectOptions().Load(path));

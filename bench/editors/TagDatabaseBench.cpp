@@ -34,8 +34,8 @@ struct Setup {
         FillBenchTagDatabase();
         const std::string path = PrivateTempFolder() + "bench_tagdb.mtd";
         ModelResult report;
-        loaded = loaded && TagFile().SaveTagDatabase(path).Ok() &&
-                 TagFile().LoadTagDatabase(path, false, nullptr, report);
+        loaded = loaded && TagFile(ProjectTags()).SaveTagDatabase(path).Ok() &&
+                 TagFile(ProjectTags()).LoadTagDatabase(path, false, nullptr, report);
     }
     CPlcDetailsList* plcs = nullptr;
     CPlcTagServices* services = nullptr;

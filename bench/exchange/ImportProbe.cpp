@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         util.ImportMessages(true, shown ? &window : nullptr, 0, [] { return true; });
         std::printf("messages taken: %d\n", theApp.CopiedList(0).GetCount());
     } else {
-        RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL);
+        RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL, ProjectTags());
     }
     return 0;
 }

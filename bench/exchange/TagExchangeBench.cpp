@@ -69,9 +69,9 @@ struct Setup {
 
     static std::string ExportCsv() {
         std::string file = TagCsvHeaderLine();
-        const TagIndexMap byIndex = TagDatabaseByIndex();
+        const TagIndexMap byIndex = TagDatabaseByIndex(ProjectTags());
         for (const auto& tag : ProjectTags())
-            AppendTagCsvLine(*tag, &byIndex, &file);
+            AppendTagCsvLine(*tag, byIndex, &file);
         return file;
     }
 
@@ -85,10 +85,10 @@ struct Setup {
         for (int c = 0; c < kTagExchangeColumns; ++c)
             cells.PutString(0, c, g_TagExchangeHeaders[c]);
         long r = 0;
-        const TagIndexMap byIndex = TagDatabaseByIndex();
+        const TagIndexMap byIndex = TagDatabaseByIndex(ProjectTags());
         for (const auto& tag : ProjectTags()) {
             ++r;
-            const auto texts = TagExchangeCells(*tag, false, &byIndex);
+            const auto texts = TagExchangeCells(*tag, false, byIndex);
             for (int c = 0; c < kTagExchangeColumns; ++c)
                 if (!texts[size_t(c)].empty())
                     cells.PutString(r, c, texts[size_t(c)]);
@@ -114,7 +114,7 @@ size_t ImportCsv(const std::string& path) {
     DeleteAllTags(ProjectTags());
     std::string text;
     ReadWholeFile(path, text);
-    TagImportJob job;
+    TagImportJob job(ProjectTags());
     TAG_CSV_IMPORT options;
     options.kind = "Tag";
     (void)job.ImportCsv(text, options, nullptr);
@@ -128,7 +128,7 @@ size_t ImportXlsx(const std::string& path) {
     app.CreateDispatch();
     Workbook book = app.WorkbooksOpen(path);
     const SheetArray cells = book.GetWorksheet(1).GetUsedRange().GetValue();
-    TagImportJob job;
+    TagImportJob job(ProjectTags());
     TAG_SHEET_IMPORT options;
     options.kind = "Tag";
     for (int f = 0; f < kTagExchangeColumns; ++f)
@@ -159,7 +159,7 @@ void BM_ExportCsvJob(benchmark::State& state) {
     CScopedExchangeFileHook hook(
         [&s](const EXCHANGE_FILE_REQUEST&) { return QString::fromStdString(s.csvPath); });
     for (auto _ : state)
-        RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_CSV);
+        RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_CSV, ProjectTags());
     state.SetBytesProcessed(int64_t(state.iterations() * s.csv.size()));
 }
 

@@ -29,8 +29,8 @@ inline bool BuildBenchProject() {
     }
     ClearTagUsage(ProjectTags());
     // Every tag these messages name is there: the uses tell nothing.
-    (void)theApp.Project().Attributes().AddTagUses();
+    (void)theApp.Project().Attributes().AddTagUses(theApp.Project().Tags());
     (void)theApp.Project().RelinkMessageTags();
-    TagDatabase().CountExpressionTagUses(false);
+    TagDatabase(ProjectTags()).CountExpressionTagUses(false);
     return true;
 }

@@ -57,7 +57,7 @@ struct Setup {
         theApp.SetSettingsFile(root + "settings.conf");
         InstallPlcTagServices();
         // The PLC carry-over of an opening as in the program; its log is counted, not shown.
-        InstallPlcCommands(theApp.Project().Changes());
+        InstallPlcCommands(theApp.Project());
         SetTagLogViewer([this](const std::string&) { ++logs; });
         lcm = root + "big.lcm";
         StartDialogResult choice;
@@ -227,7 +227,8 @@ void BM_MessageSheetOpen(benchmark::State& state) {
     view.OnInitialUpdate(theApp.Project());
     const uint16_t last = theApp.Project().Messages().NumberAt(theApp.Project().Messages().GetCount() - 1);
     for (auto _ : state) {
-        auto* sheet = new MessageSheet(0, "Add/Edit Message", view.Messages(), 0);
+        auto* sheet = new MessageSheet(0, "Add/Edit Message", view.Messages(),
+                                       theApp.Project().Tags(), 0);
         sheet->ShowMessage(last);
         sheet->show();
         benchmark::DoNotOptimize(sheet->grab());
@@ -249,7 +250,8 @@ void BM_MessageSheetClose(benchmark::State& state) {
     const uint16_t last = theApp.Project().Messages().NumberAt(theApp.Project().Messages().GetCount() - 1);
     for (auto _ : state) {
         state.PauseTiming();
-        auto* sheet = new MessageSheet(0, "Add/Edit Message", view.Messages(), 0);
+        auto* sheet = new MessageSheet(0, "Add/Edit Message", view.Messages(),
+                                       theApp.Project().Tags(), 0);
         sheet->ShowMessage(last);
         sheet->show();
         benchmark::DoNotOptimize(sheet->grab());
@@ -267,7 +269,7 @@ void BM_TagComboShow(benchmark::State& state) {
         state.SkipWithError("the project could not be opened");
         return;
     }
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     tags.LoadWorkingCopy();
     QComboBox box;
     PrepareTagNameCombo(&box);
@@ -292,7 +294,7 @@ void BM_TagDatabaseOpen(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        TagDatabase global;
+        TagDatabase global{ProjectTags()};
         CountProjectTagUses(theApp.Project(), global, false);
         auto dialog = std::make_unique<CTagDatabaseDialog>(theApp.Project());
         dialog->Tags().LoadWorkingCopy();
@@ -313,7 +315,7 @@ void BM_CountProjectTagUses(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        TagDatabase global;
+        TagDatabase global{ProjectTags()};
         CountProjectTagUses(theApp.Project(), global, false);
     }
 }

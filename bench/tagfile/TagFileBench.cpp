@@ -30,8 +30,8 @@ struct Setup {
         path = PrivateTempFolder() + "bench.mtd";
         rawPath = PrivateTempFolder() + "raw.mtd";
         Build();
-        TagDatabase tags;
-        saved = TagFile().SaveTagDatabase(path).Ok();
+        TagDatabase tags{ProjectTags()};
+        saved = TagFile(ProjectTags()).SaveTagDatabase(path).Ok();
         ReadWholeFile(path, bytes);
         // The PLC tags' addresses, as the load hands them to the plug-in.
         for (const auto& tag : ProjectTags())
@@ -63,18 +63,18 @@ void BM_SaveTagDatabase(benchmark::State& state) {
         return;
     }
     ModelResult report;
-    TagFile().LoadTagDatabase(s.path, false, nullptr, report);
+    TagFile(ProjectTags()).LoadTagDatabase(s.path, false, nullptr, report);
     for (auto _ : state)
-        benchmark::DoNotOptimize(TagFile().SaveTagDatabase(s.path));
+        benchmark::DoNotOptimize(TagFile(ProjectTags()).SaveTagDatabase(s.path));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
 }
 
 void BM_LoadTagDatabase(benchmark::State& state) {
     Setup& s = TheSetup();
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     for (auto _ : state) {
         ModelResult report;
-        benchmark::DoNotOptimize(TagFile().LoadTagDatabase(s.path, false, nullptr, report));
+        benchmark::DoNotOptimize(TagFile(ProjectTags()).LoadTagDatabase(s.path, false, nullptr, report));
     }
     state.counters["tags"] = static_cast<double>(ProjectTags().size());
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * s.bytes.size()));
@@ -126,9 +126,9 @@ void BM_RawReadAndRebuildAddresses(benchmark::State& state) {
 
 void BM_SortByAddress(benchmark::State& state) {
     Setup& s = TheSetup();
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     ModelResult report;
-    TagFile().LoadTagDatabase(s.path, false, nullptr, report);
+    TagFile(ProjectTags()).LoadTagDatabase(s.path, false, nullptr, report);
     std::mt19937 random(1);
     for (auto _ : state) {
         state.PauseTiming();
@@ -142,9 +142,9 @@ void BM_SortByAddress(benchmark::State& state) {
 // copies, and freeing such a copy as a dialog's close does: one of the two is timed.
 void CopyAndFreeTagList(benchmark::State& state, bool timeTheCopy) {
     Setup& s = TheSetup();
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     ModelResult report;
-    TagFile().LoadTagDatabase(s.path, false, nullptr, report);
+    TagFile(ProjectTags()).LoadTagDatabase(s.path, false, nullptr, report);
     CTagPtrList copy;
     for (auto _ : state) {
         if (!timeTheCopy)

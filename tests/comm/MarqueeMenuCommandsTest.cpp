@@ -40,7 +40,7 @@ protected:
     {
         CommFixture::SetUp();
         m_savedInfo = g_MarqueeInfo;
-        InstallMarqueeToolCommands(linkSettings);
+        InstallMarqueeToolCommands(theApp.Project(), linkSettings);
         sim.WithState([](MarqueeState& s) { s.info = marqueesim::DefaultInfo(); });
     }
     void TearDown() override { g_MarqueeInfo = m_savedInfo; }

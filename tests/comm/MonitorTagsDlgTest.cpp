@@ -120,7 +120,7 @@ TEST_F(MonitorTagsTest, PollsUntilStoppedWhileAReadIsOut)
     });
     SlowReads();
 
-    CMonitorTagsDlg dlg(linkSettings);
+    CMonitorTagsDlg dlg(linkSettings, ProjectTags());
     dlg.show();
     EXPECT_EQ(Names(dlg.m_monitored), (QStringList{"LEVEL", "BANNER"}));
     EXPECT_EQ(Names(dlg.m_source), (QStringList{"SPEED"}));
@@ -167,7 +167,7 @@ TEST_F(MonitorTagsTest, AFailedReadStopsMonitoringAndKeepsTheValues)
     AddTag(1, "LEVEL", UNSIGNED_INT_16);
     Monitor({1});
     sim.WithState([](MarqueeState& s) { s.tagValues[1] = {7, 0}; });
-    CMonitorTagsDlg dlg(linkSettings);
+    CMonitorTagsDlg dlg(linkSettings, ProjectTags());
     dlg.show();
     dlg.ToggleMonitoring();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Cell(dlg.m_monitored, 0, 1) == "7"; }, 5000));
@@ -187,7 +187,7 @@ TEST_F(MonitorTagsTest, AFailedReadStopsMonitoringAndKeepsTheValues)
 TEST_F(MonitorTagsTest, NoTagsSendsNothingUntilStopped)
 {
     AddTag(1, "LEVEL", UNSIGNED_INT_16);
-    CMonitorTagsDlg dlg(linkSettings);
+    CMonitorTagsDlg dlg(linkSettings, ProjectTags());
     dlg.show();
     dlg.ToggleMonitoring();
     EXPECT_TRUE(dlg.IsMonitoring());
@@ -202,7 +202,7 @@ TEST_F(MonitorTagsTest, MovingTagsKeepsTheirOrderAndTheLimit)
     for (uint32_t i = 1; i <= 7; ++i)
         AddTag(i, std::string(1, char('A' + i - 1)), UNSIGNED_INT_16);
     Monitor({7});
-    CMonitorTagsDlg dlg(linkSettings);
+    CMonitorTagsDlg dlg(linkSettings, ProjectTags());
     dlg.show();
     ASSERT_EQ(Names(dlg.m_source), (QStringList{"A", "B", "C", "D", "E", "F"}));
 
@@ -230,7 +230,7 @@ TEST_F(MonitorTagsTest, AtMostOneHundredTags)
 {
     for (uint32_t i = 1; i <= 101; ++i)
         AddTag(i, "T" + std::to_string(i), DISCRETE);
-    CMonitorTagsDlg dlg(linkSettings);
+    CMonitorTagsDlg dlg(linkSettings, ProjectTags());
     dlg.show();
     dlg.m_source->selectAll();
     Click(&dlg, "IDC_ADD");
@@ -254,7 +254,7 @@ TEST_F(MonitorTagsTest, ReopeningShowsTheKeptSetAndDropsDeletedTags)
     sim.WithState([](MarqueeState& s) { s.tagValues[1] = {42, 0}; });
     std::string readTime;
     {
-        CMonitorTagsDlg dlg(linkSettings);
+        CMonitorTagsDlg dlg(linkSettings, ProjectTags());
         dlg.show();
         dlg.m_source->selectAll();
         Click(&dlg, "IDC_ADD");
@@ -272,7 +272,7 @@ TEST_F(MonitorTagsTest, ReopeningShowsTheKeptSetAndDropsDeletedTags)
     EXPECT_EQ(g_MonitorTagData.m_strReadTime, readTime);
     ProjectTags().erase(ProjectTags().begin() + 1);  // GONE
 
-    CMonitorTagsDlg again(linkSettings);
+    CMonitorTagsDlg again(linkSettings, ProjectTags());
     again.show();
     EXPECT_EQ(Names(again.m_monitored), (QStringList{"LEVEL", "NEVER"}));
     EXPECT_EQ(Cell(again.m_monitored, 0, 1), "2A");
@@ -284,7 +284,7 @@ TEST_F(MonitorTagsTest, ReopeningShowsTheKeptSetAndDropsDeletedTags)
 TEST_F(MonitorTagsTest, EscapeLeavesTheKeptSetAlone)
 {
     AddTag(1, "LEVEL", UNSIGNED_INT_16);
-    CMonitorTagsDlg dlg(linkSettings);
+    CMonitorTagsDlg dlg(linkSettings, ProjectTags());
     dlg.show();
     dlg.m_source->selectAll();
     Click(&dlg, "IDC_ADD");
@@ -303,7 +303,7 @@ TEST_F(MonitorTagsTest, DoubleClickWritesAValueWhileMonitoring)
         s.tagValues[1] = {1, 0};
         s.tagValues[2] = {'A', 0};
     });
-    CMonitorTagsDlg dlg(linkSettings);
+    CMonitorTagsDlg dlg(linkSettings, ProjectTags());
     dlg.show();
     dlg.ToggleMonitoring();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Cell(dlg.m_monitored, 0, 1) == "1"; }, 5000));
@@ -391,7 +391,7 @@ TEST_F(MonitorTagsTest, HeaderClicksSortAndKeepTheSelectedTag)
     AddTag(2, "ALPHA", UNSIGNED_INT_16);
     AddTag(3, "GAMMA", UNSIGNED_INT_16);
     Monitor({3, 1});
-    CMonitorTagsDlg dlg(linkSettings);
+    CMonitorTagsDlg dlg(linkSettings, ProjectTags());
     dlg.show();
     ASSERT_EQ(Names(dlg.m_source), (QStringList{"ALPHA"}));
     dlg.m_source->selectAll();

@@ -9,6 +9,7 @@
 #include "MarqueeInfo.h"
 #include "ModelMessages.h"
 #include "OpenProject.h"
+#include "TagDatabase.h"
 
 #include "CommInterface.h"
 #include "PlcDetailsList.h"
@@ -30,9 +31,19 @@ public:
         ++loads;
         return ok;
     }
-    // Installs this project as the one the marquee communication works on.
+    // Installs this project as the one the marquee communication works on, and its tags as
+    // the list ProjectTags() gives, as the application object installs its project's: the
+    // test fills and reads them through either.
     void Install() {
         SetCommProject(this, [this] { return LoadMessageLists(); });
+        if (!m_previousTags) {
+            m_previousTags = &ProjectTags();
+            InstallProjectTags(&Tags());
+        }
+    }
+    ~TestCommProject() {
+        if (m_previousTags)
+            InstallProjectTags(m_previousTags);
     }
 
     MessageList& messages = Messages();
@@ -41,6 +52,9 @@ public:
     CProjectAttributes& attributes = Attributes();
     CProjectChanges& changes = Changes();
     int loads = 0;
+
+private:
+    CTagPtrList* m_previousTags = nullptr; // the list installed before Install
 };
 
 // A project with real plug-ins (Dogwood 20/8, Willow 44/1) and a simulated marquee that the
@@ -141,9 +155,9 @@ protected:
         calc->destinationIndex = 2;
         calc->expressionText = "LEVEL+5";
         RefreshAllExpressionTags(ProjectTags());
-        ASSERT_TRUE(ReportModelResult(TagFile().SaveProjectTagDatabase(true)));
+        ASSERT_TRUE(ReportModelResult(TagFile(ProjectTags()).SaveProjectTagDatabase(true)));
         ModelResult loadReport;
-        ASSERT_TRUE(TagFile().LoadProjectTagDatabase(loadReport));
+        ASSERT_TRUE(TagFile(ProjectTags()).LoadProjectTagDatabase(loadReport));
         ShowModelMessages(loadReport);
     }
 

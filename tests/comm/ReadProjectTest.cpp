@@ -118,7 +118,7 @@ TEST_F(ReadProjectTest, AProjectWrittenComesBackIntoANewProject) {
     }
     // The uses of the project's objects are counted: the trigger of three messages and the
     // destination of CALC.
-    const Tag* pump = TagDatabase().FindTagByIndex(2, false);
+    const Tag* pump = TagDatabase(ProjectTags()).FindTagByIndex(2, false);
     ASSERT_NE(pump, nullptr);
     EXPECT_EQ(pump->useCount, 4u);
 

@@ -49,7 +49,7 @@ TEST_F(ShowMarqueeTools, MonitorTags)
         s.tagValues[2] = {'H', 'E', 'L', 'L', 'O', 0};
     });
     {
-        CMonitorTagsDlg dlg(linkSettings);
+        CMonitorTagsDlg dlg(linkSettings, ProjectTags());
         dlg.show();
         dlg.ToggleMonitoring();
         Look(dlg);

@@ -86,7 +86,7 @@ protected:
         AddPlc(TAG_KIND_PLC1, 2, "PUMP", UNSIGNED_INT_16, "40001");
         if (twoPlcs)
             AddPlc(TAG_KIND_PLC2, 3, "SPEED", SIGNED_INT_32, "12");
-        ASSERT_TRUE(ReportModelResult(TagFile().SaveProjectTagDatabase(true)));
+        ASSERT_TRUE(ReportModelResult(TagFile(ProjectTags()).SaveProjectTagDatabase(true)));
         ASSERT_TRUE(LoadProjectTagsShown());
 
         CProjectAttributes attributes;

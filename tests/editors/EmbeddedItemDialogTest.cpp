@@ -38,7 +38,7 @@ protected:
     uint32_t Uses(uint32_t index) { return m_dialog.Tags().FindTagByIndex(index, true)->useCount; }
 
     ScriptedPrompter m_prompter;
-    EmbeddedItemDialog m_dialog;
+    EmbeddedItemDialog m_dialog{ProjectTags()};
 };
 
 TEST(EmbedDialogRecords, NewItemRecordOfEachKind) {
@@ -126,7 +126,7 @@ TEST_F(EmbedDialogTest, APrinterItemKeepsItsString) {
     EXPECT_EQ(m_dialog.result(), QDialog::Accepted);
     EXPECT_EQ(Ints(m_dialog.Record()), Ints(printer));
 
-    EmbeddedItemDialog tooLong;
+    EmbeddedItemDialog tooLong(ProjectTags());
     std::string record = B({0x1B, 44, 11}) + std::string(41, 's') + B({0});
     tooLong.SetRecord(record);
     tooLong.InitDialog();

@@ -101,7 +101,7 @@ protected:
         ProjectTags().push_back(std::move(tag));
     }
     static uint32_t Uses(uint32_t index) {
-        TagDatabase tags;
+        TagDatabase tags{ProjectTags()};
         const Tag* tag = tags.FindTagByIndex(index, false);
         return tag ? tag->useCount : 0xFFFFFFFFu;
     }

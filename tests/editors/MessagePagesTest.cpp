@@ -37,7 +37,7 @@ protected:
     template <typename T> T* C(QWidget* page, const char* name) { return Child<T>(page, name); }
 
     ScriptedPrompter m_prompter;
-    TagDatabase m_tags;
+    TagDatabase m_tags{ProjectTags()};
     Message m_message;
     std::vector<CMarqueeComGroup> m_marquees;
     MessagePageContext m_context;

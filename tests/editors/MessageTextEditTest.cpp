@@ -49,7 +49,7 @@ protected:
     }
 
     ScriptedPrompter m_prompter;
-    TagDatabase m_tags;
+    TagDatabase m_tags{ProjectTags()};
     QComboBox m_size, m_colour, m_blink;
     QLabel m_sizeDisplay, m_blinkDisplay, m_colourDisplay;
     MessageTextEdit m_edit;

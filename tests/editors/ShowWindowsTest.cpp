@@ -31,7 +31,7 @@ TEST_F(ShowWindows, TagEntry) {
     if (!Showing())
         GTEST_SKIP();
     ASSERT_TRUE(Select(20, 8));
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     Tag tag;
     tag.name = "TANK LEVEL";
     tag.dataType = UNSIGNED_INT_16;
@@ -47,7 +47,7 @@ TEST_F(ShowWindows, AddNewTag) {
     if (!Showing())
         GTEST_SKIP();
     ASSERT_TRUE(Select(20, 8));
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     CAddNewTagDlg dialog;
     dialog.SetTarget(&tags);
     ShowFor(&dialog);
@@ -102,7 +102,7 @@ struct ShownMessage {
         context.tags = &tags;
         context.marquees = &marquees;
     }
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     Message message;
     std::vector<CMarqueeComGroup> marquees;
     MessagePageContext context;
@@ -133,7 +133,7 @@ TEST_F(ShowWindows, EmbedData) {
     if (!Showing())
         GTEST_SKIP();
     ShownMessage shown;
-    EmbeddedItemDialog dialog;
+    EmbeddedItemDialog dialog(ProjectTags());
     CopyTagList(shown.tags.WorkingCopy(), dialog.Tags().WorkingCopy());
     dialog.SetRecord(std::string("\x1B\x08\x06\x01\x00\x00\x05\x01\x01", 9));
     dialog.InitDialog();

@@ -50,7 +50,7 @@ protected:
 
     uint32_t Uses(uint32_t index) { return m_tags.FindTagByIndex(index, true)->useCount; }
 
-    TagDatabase m_tags;
+    TagDatabase m_tags{ProjectTags()};
     ScriptedEntryDialog m_dialog;
     // The window goes after the control that watches its combos, as in a dialog.
     std::unique_ptr<QWidget> m_window;
@@ -310,7 +310,7 @@ TEST_F(TagControlTest, FillShowsTheTagsAsTheyAreNow) {
 // Two windows with tag databases of their own each list their own tags, however their fills
 // alternate; and a combo filled from entries of its own afterwards holds just those.
 TEST_F(TagControlTest, EachWindowListsItsOwnTags) {
-    TagDatabase other;
+    TagDatabase other{ProjectTags()};
     AddTagTo(other.WorkingCopy(), 7, "FLOW", UNSIGNED_INT_16);
     QWidget window;
     auto* combo = new QComboBox(&window);
@@ -340,7 +340,7 @@ TEST_F(TagControlTest, EachWindowListsItsOwnTags) {
 }
 
 TEST(TagControlInit, CountZeroLeavesItInert) {
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     CTagControl control;
     EXPECT_FALSE(control.Init(nullptr, 0, &tags, nullptr));
     control.FillAll();

@@ -98,7 +98,7 @@ protected:
         Tag* tag = Add(TAG_KIND_EXPRESSION, index, name, SIGNED_INT_32);
         std::string error;
         EXPECT_EQ(ParseExpressionText(tag->tokens, text, error), 0) << error;
-        TagDatabase global;
+        TagDatabase global{ProjectTags()};
         for (auto& token : tag->tokens)
             if (Tag* ref = global.FindTagByName(token.name, false))
                 token.value = static_cast<int>(ref->index);
@@ -225,7 +225,7 @@ TEST_F(TagDatabaseTest, OpeningCountsPowerUpMessagesAsUsers) {
     powerUp.number = 3;
     powerUp.triggerTag = 1;
     theApp.Project().MessagesOfKind(1).Add(powerUp);
-    TagDatabase global;
+    TagDatabase global{ProjectTags()};
     CountProjectTagUses(theApp.Project(), global, false);
     EXPECT_EQ(ProjectTags().front()->useCount, 1u);
 }
@@ -249,7 +249,7 @@ TEST_F(TagDatabaseTest, MessagesReadFromFilesCountAsInMemory) {
         theApp.Project().MessagesOfKind(n % 5 == 0 ? 1 : 0).Add(message);
     }
     auto counts = [] {
-        TagDatabase global;
+        TagDatabase global{ProjectTags()};
         CountProjectTagUses(theApp.Project(), global, false);
         std::vector<uint32_t> uses;
         for (const auto& tag : ProjectTags())
@@ -329,7 +329,7 @@ TEST_F(TagDatabaseTest, UsesCountedFromRecordsAreThoseOfTheMessagesMadeOfThem) {
          {0, 0, 0, 0, 0, 0}},
     };
     auto counts = [] {
-        TagDatabase global;
+        TagDatabase global{ProjectTags()};
         CountProjectTagUses(theApp.Project(), global, false);
         std::vector<uint32_t> uses;
         for (const auto& tag : ProjectTags())

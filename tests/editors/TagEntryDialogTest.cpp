@@ -36,7 +36,7 @@ protected:
         r.kindChoice = kindChoice;
         return r;
     }
-    TagDatabase m_tags;
+    TagDatabase m_tags{ProjectTags()};
 };
 
 struct ApplyCase {
@@ -340,7 +340,7 @@ protected:
         dialog.accept();
         return dialog.result() == QDialog::Accepted;
     }
-    TagDatabase m_tags;
+    TagDatabase m_tags{ProjectTags()};
 };
 
 TEST_F(AddNewTagTest, RefusalsKeepTheDialogOpen) {

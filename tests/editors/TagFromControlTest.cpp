@@ -82,7 +82,7 @@ protected:
     }
     Tag* TestTag(uint32_t i) { return tags.FindTagByIndex(i, true); }
 
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     FakeEntryDialog dialog;
     uint32_t index = 1;
 };

@@ -237,7 +237,7 @@ TEST_F(ImportTagRowTest, EveryBranch) {
         m_plcs.selected = c.selected;
         if (c.setup)
             c.setup();
-        TagImportJob job;
+        TagImportJob job(ProjectTags());
         EXPECT_EQ(job.ImportTagRow(c.row, c.sameNameAndType), c.entry);
         if (c.check)
             c.check(job);
@@ -252,7 +252,7 @@ TEST_F(ImportTagRowTest, CharacterCountsOfStringTags) {
     } cases[] = {{"", 2}, {"abc", 2}, {"3", 4}, {"41", 40}, {"-5", 2}, {" 12 ", 12}, {"7x", 8}};
     for (const auto& c : cases) {
         ResetTagServiceGlobals();
-        TagImportJob job;
+        TagImportJob job(ProjectTags());
         EXPECT_EQ(job.ImportTagRow({"S", "ASCII_STRING", "", c.cell, "", "", "INTERNAL"}, false),
                   "");
         ASSERT_NE(Find("S"), nullptr);
@@ -261,7 +261,7 @@ TEST_F(ImportTagRowTest, CharacterCountsOfStringTags) {
 }
 
 TEST_F(ImportTagRowTest, HeldBackTagsKeepIndexesFreeAndTheirNames) {
-    TagImportJob job;
+    TagImportJob job(ProjectTags());
     EXPECT_EQ(job.ImportTagRow({"E1", "UNSIGNED_INT_16", "1+1", "", "", "", "EXPRESSION"}, false),
               "");
     EXPECT_EQ(job.ImportTagRow({"A", "UNSIGNED_INT_16", "", "", "", "", "INTERNAL"}, false), "");
@@ -281,7 +281,7 @@ namespace {
 // A held-back expression named by a later one keeps being named after both get their final
 // indexes, even when a plain row between them moved those indexes.
 TEST_F(ImportTagRowTest, HeldBackReferencesFollowTheFinalIndexes) {
-    TagImportJob job;
+    TagImportJob job(ProjectTags());
     for (const Row& row : {Row{"E1", "UNSIGNED_INT_16", "1+1", "", "", "", "EXPRESSION"},
                            Row{"A", "UNSIGNED_INT_16", "", "", "", "", "INTERNAL"},
                            Row{"E2", "UNSIGNED_INT_16", "[[E1]]+[[A]]", "", "", "", "EXPRESSION"}})
@@ -307,7 +307,7 @@ namespace {
 // later row) can, since every name is checked before any syntax.
 TEST_F(ImportTagRowTest, TheChecksAfterTheLastRowLogStepByStep) {
     Add(TAG_KIND_INTERNAL, 1, "A", UNSIGNED_INT_16);
-    TagImportJob job;
+    TagImportJob job(ProjectTags());
     const std::vector<std::pair<std::string, std::string>> rows = {
         {"TOOBIG", "[[A]]+99999999999"},  // fails to parse
         {"SYNBAD", "([[A]]+1))"},         // fails the syntax check
@@ -371,7 +371,7 @@ TEST_F(ImportTagRowTest, TheAppendRefreshesOldExpressionsAndCountsUsesOfRowTags)
         old->noDestination = 0;
         old->destinationIndex = 1;
         old->destinationName = "STALE";
-        TagImportJob job;
+        TagImportJob job(ProjectTags());
         EXPECT_EQ(job.ImportTagRow({"B", "UNSIGNED_INT_16", "", "", "", "", "INTERNAL"}, false),
                   "");
         EXPECT_EQ(job.ImportTagRow({"E", "UNSIGNED_INT_16", "[[OLD]]+[[B]]", "", "", "",

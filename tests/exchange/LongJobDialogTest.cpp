@@ -92,6 +92,7 @@ TEST_F(LongJobTest, TagImageLoadReadsInitialValuesFromFirmwareAfterC) {
         DeleteAllTags(ProjectTags());
         CByteFile file(image);
         LongJobDialog dlg(PROGRESS_JOB_LOAD_TAG_DATABASE, linkSettings);
+        dlg.m_pTags = &ProjectTags();
         LoadImage(dlg, file);
         const size_t before = sim.ReceivedCount();
         dlg.exec();
@@ -102,10 +103,10 @@ TEST_F(LongJobTest, TagImageLoadReadsInitialValuesFromFirmwareAfterC) {
                   "Building Tag Database for " + n + " / " + n + " tags.");
         EXPECT_EQ(dlg.m_DetailLine->text().toStdString(),
                   c.read ? "Reading tag initial values..." : "Building expression tag details...");
-        const Tag* level = TagDatabase().FindTagByIndex(1, false);
+        const Tag* level = TagDatabase(ProjectTags()).FindTagByIndex(1, false);
         ASSERT_NE(level, nullptr);
         EXPECT_EQ(level->hasInitialValue, c.read ? 1 : 0) << c.letter;
-        const Tag* calc = TagDatabase().FindTagByIndex(5, false);
+        const Tag* calc = TagDatabase(ProjectTags()).FindTagByIndex(5, false);
         ASSERT_NE(calc, nullptr);
         EXPECT_EQ(calc->destinationName, "PUMP");
     }
@@ -118,6 +119,7 @@ TEST_F(LongJobTest, ACutTagImageIsReported) {
     g_MarqueeInfo.byExecRevLetter = 'D';
     CByteFile file(image);
     LongJobDialog dlg(PROGRESS_JOB_LOAD_TAG_DATABASE, linkSettings);
+    dlg.m_pTags = &ProjectTags();
     LoadImage(dlg, file);
     const size_t before = sim.ReceivedCount();
     dlg.exec();
@@ -125,9 +127,9 @@ TEST_F(LongJobTest, ACutTagImageIsReported) {
               std::vector<std::string>{"Error T10:  Unable to open tag database file (*.ptd)."});
     // The last record (the expression tag) is cut: the others stay, and get their values.
     EXPECT_EQ(ProjectTags().size(), m_written.size() - 1);
-    EXPECT_EQ(TagDatabase().FindTagByIndex(5, false), nullptr);
+    EXPECT_EQ(TagDatabase(ProjectTags()).FindTagByIndex(5, false), nullptr);
     EXPECT_EQ(sim.ReceivedCount() - before, 1u);
-    const Tag* level = TagDatabase().FindTagByIndex(1, false);
+    const Tag* level = TagDatabase(ProjectTags()).FindTagByIndex(1, false);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->hasInitialValue, 1);
 }
@@ -135,6 +137,7 @@ TEST_F(LongJobTest, ACutTagImageIsReported) {
 TEST_F(LongJobTest, AnEmptyFileAndAJobWithoutWorker) {
     CByteFile empty;
     LongJobDialog dlg(PROGRESS_JOB_LOAD_TAG_DATABASE, linkSettings);
+    dlg.m_pTags = &ProjectTags();
     dlg.m_pTagFile = &empty;
     dlg.exec();
     EXPECT_EQ(dlg.m_TitleLine->text().toStdString(), "Building Tag Database for 0 / 0 tags.");
@@ -149,7 +152,7 @@ TEST_F(LongJobTest, AnEmptyFileAndAJobWithoutWorker) {
 
 TEST_F(LongJobTest, HeldBackExpressionsTakeTheNextIndexes) {
     Add(TAG_KIND_INTERNAL, 7, "LEVEL", UNSIGNED_INT_16);
-    TagImportJob job;
+    TagImportJob job(ProjectTags());
     for (const char* name : {"SUM", "TWICE"}) {
         auto tag = std::make_unique<Tag>();
         tag->kind = TAG_KIND_EXPRESSION;

@@ -51,6 +51,7 @@ TEST(ShowWindows, TagExportProgress) {
         return IDOK;
     });
     LongJobDialog dialog(PROGRESS_JOB_EXPORT_TAGS_CSV);
+    dialog.m_pTags = &ProjectTags();
     dialog.exec();
     SetPrompter(previous);
     ResetTagServiceGlobals();

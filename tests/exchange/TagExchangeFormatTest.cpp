@@ -51,19 +51,19 @@ TEST_F(TagExchangeTest, GoldenCsvLines) {
         {orphan, "\"ORPHAN\",UNSIGNED_INT_16,[[TANK_LEVEL]]+1, ,,,EXPRESSION,\r\n"},
     };
     for (const auto& c : cases) {
-        const std::string line = TagCsvLine(*c.tag);
+        const std::string line = TagCsvLine(*c.tag, TagDatabaseByIndex(ProjectTags()));
         EXPECT_EQ(line, c.line) << c.tag->name;
         // Every line reads back to its cells (the empty last cell is not returned).
         Fields fields;
         ParseCsvFields(line.substr(0, line.size() - 2), fields);
-        auto cells = TagExchangeCells(*c.tag, true);
+        auto cells = TagExchangeCells(*c.tag, true, TagDatabaseByIndex(ProjectTags()));
         Fields expected(cells.begin(), cells.end());
         while (!expected.empty() && expected.back().empty())
             expected.pop_back();
         EXPECT_EQ(fields, expected) << c.tag->name;
     }
     // The workbook form leaves the character count of a non-string tag empty.
-    EXPECT_EQ(TagExchangeCells(*level, false)[3], "");
+    EXPECT_EQ(TagExchangeCells(*level, false, TagDatabaseByIndex(ProjectTags()))[3], "");
 }
 
 // A full-size database (30,000 tags of the kinds above, in turn) exported as the export job
@@ -104,10 +104,10 @@ TEST_F(TagExchangeTest, AFullSizeCsvExportKeepsItsBytes) {
         }
         }
     }
-    const TagIndexMap byIndex = TagDatabaseByIndex();
+    const TagIndexMap byIndex = TagDatabaseByIndex(ProjectTags());
     std::string file = TagCsvHeaderLine();
     for (const auto& tag : ProjectTags())
-        file += TagCsvLine(*tag, &byIndex);
+        file += TagCsvLine(*tag, byIndex);
     EXPECT_EQ(QCryptographicHash::hash(QByteArray::fromStdString(file), QCryptographicHash::Sha256)
                   .toHex()
                   .toStdString(),
@@ -252,7 +252,7 @@ TEST_F(TagExchangeTest, KindsAndInitialValues) {
         EXPECT_EQ(tag.hasInitialValue != 0, v.has) << v.value << "/" << v.retentive;
         EXPECT_EQ(tag.retentive != 0, v.isRetentive) << v.value << "/" << v.retentive;
         if (v.has)
-            EXPECT_EQ(TagExchangeCells(tag, true)[4], v.shown) << v.value;
+            EXPECT_EQ(TagExchangeCells(tag, true, TagDatabaseByIndex(ProjectTags()))[4], v.shown) << v.value;
     }
     EXPECT_EQ(TagDataTypeFromName("signed 16 bit"), SIGNED_INT_16);
     EXPECT_EQ(TagDataTypeFromName("SIGNED_INT_16"), SIGNED_INT_16);

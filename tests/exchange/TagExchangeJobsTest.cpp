@@ -6,6 +6,7 @@
 #include "ExchangeFileDialog.h"
 #include "ExpressionText.h"
 #include "LumicadeApp.h"
+#include "OpenProject.h"
 #include "TagExchange.h"
 #include "TagExchangeCommands.h"
 #include "TagExchangeFixture.h"
@@ -105,7 +106,7 @@ protected:
         std::string error;
         ASSERT_EQ(ParseExpressionText(e->tokens, text, error), 0) << error;
         e->ResolveExpressionNames(ProjectTags(), ProjectTags());
-        e->RefreshExpression();
+        e->RefreshExpression(ProjectTags());
         e->ioType = TAG_IO_READ_ONLY;
         if (destination) {
             e->destinationIndex = destination;
@@ -124,7 +125,7 @@ protected:
             line += "|" + (t->dataType == ASCII_STRING ? t->initialText
                                                         : std::to_string(t->initialValue[0]));
             if (t->kind == TAG_KIND_EXPRESSION) {
-                TagDatabase tags;
+                TagDatabase tags{ProjectTags()};
                 const Tag* d = tags.FindTagByIndex(t->destinationIndex, false);
                 line += "|->" + std::string(d ? d->name : "") + "|" + std::to_string(t->ioType);
             }
@@ -140,7 +141,7 @@ protected:
         CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
             return QString::fromStdString(Path(file));
         });
-        RunTagExchangeJob(exportJob);
+        RunTagExchangeJob(exportJob, ProjectTags());
         ASSERT_EQ(m_prompter.Texts().size(), 1u);
         EXPECT_EQ(m_prompter.Texts().back().find("Successfully exported 5  Tag(s) to"), 0u)
             << m_prompter.Texts().back();
@@ -148,7 +149,7 @@ protected:
         DeleteAllTags(ProjectTags());
         ModalDriver driver({{"CSrcDesPlcMappingDlg", Accept}, {"CTagsImportFromExcelDlg", Accept},
                             {"CTagLogDialog", Accept}});
-        RunTagExchangeJob(importJob);
+        RunTagExchangeJob(importJob, ProjectTags());
         EXPECT_EQ(driver.lastLog, "");
         ASSERT_EQ(m_prompter.Texts().size(), 1u);
         EXPECT_EQ(m_prompter.Texts()[0],
@@ -192,7 +193,7 @@ TEST_F(TagExchangeJobsTest, ImportsAWorkbookOfASecondWriterWithMappedColumns) {
                              offered = map->m_columnNames;
                              Accept(d);
                          }}});
-    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL);
+    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL, ProjectTags());
     EXPECT_EQ(offered, (std::vector<std::string>{"TAG NAME", "TAG DATATYPE", "ADDRESS/EXP",
                                                  "# OF CHARACTERS", "INITIAL VALUE",
                                                  "RETENTIVE FLAG", "PLC /INT/EXP", "WRITE TAG"}));
@@ -227,7 +228,7 @@ TEST_F(TagExchangeJobsTest, ExpressionChecksAfterTheLastRow) {
                              Accept(d);
                          }},
                         {"CTagLogDialog", Accept}});
-    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV);
+    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
     const std::string E08 = "  -- Error E08: Unable to evaluate expression.\n";
     const std::string recursive =
         "Expression is recursive; Please make sure that write tag does not appear in expression "
@@ -279,7 +280,7 @@ TEST_F(TagExchangeJobsTest, RowsThatCannotBeTagsAreRefused) {
     });
     ModalDriver driver({{"CSrcDesPlcMappingDlg", Accept}, {"CTagLogDialog", Accept}});
     const size_t before = ProjectTags().size();
-    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV);
+    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
     const std::string rule =
         "  -- Unable to add to TagData Base.\nReason: Tag name cannot contain \"[[\", \"]]\", "
         "\",\" or control characters.\n\n\n";
@@ -308,14 +309,14 @@ TEST_F(TagExchangeJobsTest, AFieldWithLineBreaksReadsBackWhole) {
     CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
         return QString::fromStdString(Path("lines.csv"));
     });
-    RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_CSV);
+    RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_CSV, ProjectTags());
     std::string file;
     ASSERT_TRUE(ReadWholeFile(Path("lines.csv"), file));
     file += "\"OPEN,DISCRETE\r\n";
     ASSERT_TRUE(WriteFileAtomic(Path("lines.csv"), file));
     DeleteAllTags(ProjectTags());
     ModalDriver driver({{"CSrcDesPlcMappingDlg", Accept}, {"CTagLogDialog", Accept}});
-    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV);
+    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
     EXPECT_EQ(driver.lastLog, "\nImported 1 of 2 Tag(s).\n\n1  Line 5 is not imported: a field "
                               "opens a double quote that is never closed.\n\n\n");
     ASSERT_NE(Find("LINES"), nullptr);
@@ -334,7 +335,7 @@ TEST_F(TagExchangeJobsTest, AnOpenQuoteRefusesItsLineAlone) {
         return QString::fromStdString(Path("open.csv"));
     });
     ModalDriver driver({{"CSrcDesPlcMappingDlg", Accept}, {"CTagLogDialog", Accept}});
-    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV);
+    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
     EXPECT_EQ(driver.lastLog, "\nImported 3 of 4 Tag(s).\n\n1  Line 2 is not imported: a field "
                               "opens a double quote that is never closed.\n\n\n");
     EXPECT_NE(Find("Q_B"), nullptr);
@@ -356,7 +357,7 @@ TEST_F(TagExchangeJobsTest, Utf8FilesAreReadIntoTheCodePage) {
             return QString::fromStdString(Path("utf8.csv"));
         });
         ModalDriver driver({{"CSrcDesPlcMappingDlg", Accept}, {"CTagLogDialog", Accept}});
-        RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV);
+        RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
         EXPECT_EQ(driver.lastLog, "\nImported 1 of 2 Tag(s).\n\nThe file was read as UTF-8.\n\n"
                                   "1  Line 3 is not imported: the character U+6F22 has no "
                                   "Windows-1252 form.\n\n\n");
@@ -369,8 +370,8 @@ TEST_F(TagExchangeJobsTest, Utf8FilesAreReadIntoTheCodePage) {
 
 TEST_F(TagExchangeJobsTest, RefusalsAndTheCommaDelimitedOffer) {
     // Nothing to export.
-    RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_CSV);
-    RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_EXCEL);
+    RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_CSV, ProjectTags());
+    RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_EXCEL, ProjectTags());
     EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{
                                       "Tag list is empty.\nUnable to export.",
                                       "Tag list is empty.\nUnable to export."}));
@@ -385,7 +386,7 @@ TEST_F(TagExchangeJobsTest, RefusalsAndTheCommaDelimitedOffer) {
     // Cancelled file dialogs end the jobs silently.
     for (int job : {PROGRESS_JOB_EXPORT_TAGS_CSV, PROGRESS_JOB_EXPORT_TAGS_EXCEL,
                     PROGRESS_JOB_IMPORT_TAGS_CSV, PROGRESS_JOB_IMPORT_TAGS_EXCEL})
-        RunTagExchangeJob(job);
+        RunTagExchangeJob(job, ProjectTags());
     EXPECT_EQ(m_prompter.Count(), 0u);
     ASSERT_EQ(asked.size(), 4u);
     EXPECT_EQ(asked[0].title, "Save Tags in CSV Format");
@@ -419,7 +420,7 @@ TEST_F(TagExchangeJobsTest, RefusalsAndTheCommaDelimitedOffer) {
         for (const Case& c : cases) {
             SCOPED_TRACE(c.path);
             answer = QString::fromStdString(c.path);
-            RunTagExchangeJob(c.job);
+            RunTagExchangeJob(c.job, ProjectTags());
             EXPECT_EQ(m_prompter.Texts(),
                       std::vector<std::string>{"Unable to use the file " + c.path + ": " +
                                                std::strerror(c.error) + "."});
@@ -441,7 +442,7 @@ TEST_F(TagExchangeJobsTest, RefusalsAndTheCommaDelimitedOffer) {
         ASSERT_TRUE(WriteFileAtomic(Path(name), bytes));
         answer = QString::fromStdString(Path(name));
         const size_t tags = ProjectTags().size();
-        RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL);
+        RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL, ProjectTags());
         EXPECT_EQ(m_prompter.Texts(),
                   (std::vector<std::string>{"Unable to use the file " + Path(name) +
                                             ": it is not a workbook, or its zip directory is damaged."}));
@@ -451,13 +452,13 @@ TEST_F(TagExchangeJobsTest, RefusalsAndTheCommaDelimitedOffer) {
     EXPECT_EQ(Find("B"), nullptr);
     // Other extensions are refused; a cancelled options dialog imports nothing.
     answer = QString::fromStdString(Path("tags.txt"));
-    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL);
+    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL, ProjectTags());
     ASSERT_TRUE(WriteFileAtomic(Path("x.csv"), std::string("\"C\",DISCRETE\r\n")));
     answer = QString::fromStdString(Path("x.csv"));
     ModalDriver cancel({{"CSrcDesPlcMappingDlg", Reject}});
-    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV);
+    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
     answer = QString::fromStdString(Path("missing.csv"));
-    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV);
+    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
     EXPECT_EQ(m_prompter.Texts(),
               (std::vector<std::string>{"Error T20: Unable to Open Excel File.",
                                         "Error M22: Unable to import data.",
@@ -491,14 +492,15 @@ TEST_F(TagExchangeJobsTest, MappingDialogRefusesOneColumnTwice) {
 namespace {
 
 TEST_F(TagExchangeJobsTest, MapImportRunsInTheLongJobWindowAndShowsItsLog) {
-    InstallTagExchangeCommands();
+    COpenProject project;
+    InstallTagExchangeCommands(project);
     const std::string map = "RTID MAP V1.0\r\nfirst,line,1,is,data\r\ntank1,A1,1,x,y\r\n"
                             "bad,Z1,1,x,y\r\nshort,A2\r\n";
     ASSERT_TRUE(WriteFileAtomic(Path("plant.map"), map));
     ModalDriver driver({{"LongJobDialog", [](QDialog*) {}},
                         {"CTagLogDialog", Accept}});
     std::string report;
-    ASSERT_TRUE(TagFile().ImportMapFile(Path("plant.map"), 1, &report));
+    ASSERT_TRUE(TagFile(ProjectTags()).ImportMapFile(Path("plant.map"), 1, &report));
     SetMapImportWindows(nullptr, nullptr);
     EXPECT_EQ(driver.seen, (std::vector<std::string>{"LongJobDialog",
                                                      "CTagLogDialog"}));
@@ -541,8 +543,8 @@ TEST_F(TagExchangeJobsTest, FileDialogsOpenInTheProjectsFolder) {
             folders.push_back(request.folder.toStdString());
             return QString(); // Cancel
         });
-        RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_CSV);
-        RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV);
+        RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_CSV, ProjectTags());
+        RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
         EXPECT_EQ(folders, (std::vector<std::string>{c.folder, c.folder}));
     }
     g_strProjectPath = savedPath;
@@ -587,7 +589,7 @@ protected:
                                  log = static_cast<CTagLogDialog*>(d)->m_strLog;
                                  Accept(d);
                              }}});
-        RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL);
+        RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL, ProjectTags());
         return log;
     }
 };

@@ -53,7 +53,7 @@ TEST_F(TagJobsWithoutWindowTest, CsvImportReportsEachRowAndStopsWhereTheCallback
         std::vector<LONG_JOB_STATUS> steps;
         TAG_CSV_IMPORT options;
         options.kind = "Tag";
-        TagImportJob job;
+        TagImportJob job(ProjectTags());
         const TAG_IMPORT_RESULT result =
             job.ImportCsv(kCsv, options, [&](const LONG_JOB_STATUS& step) {
                 steps.push_back(step);
@@ -100,7 +100,7 @@ TEST_F(TagJobsWithoutWindowTest, SheetImportReportsPercentagesAndStops) {
     for (const bool stop : {false, true}) {
         ResetTagServiceGlobals();
         std::vector<LONG_JOB_STATUS> steps;
-        TagImportJob job;
+        TagImportJob job(ProjectTags());
         const TAG_IMPORT_RESULT result =
             job.ImportSheet(cells, options, [&](const LONG_JOB_STATUS& step) {
                 steps.push_back(step);
@@ -134,7 +134,7 @@ TEST_F(TagJobsWithoutWindowTest, CsvExportWritesOnlyWhenItRanToItsEnd) {
     ASSERT_TRUE(WriteFileAtomic(path, "old"));
 
     std::vector<LONG_JOB_STATUS> steps;
-    TagExportJob job("Tag", 4);
+    TagExportJob job(ProjectTags(), "Tag", 4);
     TAG_EXPORT_RESULT result = job.ExportCsv(path, [&](const LONG_JOB_STATUS& step) {
         steps.push_back(step);
         return steps.size() < 2;
@@ -163,6 +163,34 @@ TEST_F(TagJobsWithoutWindowTest, CsvExportWritesOnlyWhenItRanToItsEnd) {
     result = job.ExportCsv(dir.path().toStdString() + "/missing/tags.csv", nullptr);
     EXPECT_FALSE(result.written);
     EXPECT_EQ(result.error, ENOENT);
+}
+
+// The jobs work on the tags they are handed, whatever list ProjectTags() gives: an import
+// (with its held-back expression tag) fills the list handed in, and an export of that list
+// names its tags and the expression's tags by their names.
+TEST_F(TagJobsWithoutWindowTest, JobsWorkOnTheTagsTheyAreHanded) {
+    Add(TAG_KIND_INTERNAL, 1, "INSTALLED");
+    CTagPtrList own;
+    TAG_CSV_IMPORT options;
+    options.kind = "Tag";
+    const TAG_IMPORT_RESULT imported = TagImportJob(own).ImportCsv(kCsv, options, nullptr);
+    EXPECT_EQ(imported.log, "");
+    std::vector<std::string> names;
+    for (const auto& tag : own)
+        names.push_back(tag->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"A1", "A2", "A3", "A4", "SUM"}));
+    EXPECT_EQ(own.back()->expressionText, "A1+A2");
+    EXPECT_EQ(own.front()->useCount, 1u);
+    EXPECT_EQ(Names(), std::vector<std::string>{"INSTALLED"});
+
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/own.csv";
+    ASSERT_TRUE(TagExportJob(own, "Tag", uint32_t(own.size())).ExportCsv(path, nullptr).written);
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(path, text));
+    EXPECT_NE(text.find("\"SUM\",UNSIGNED_INT_16,[[A1]]+[[A2]]"), std::string::npos) << text;
+    EXPECT_EQ(text.find("INSTALLED"), std::string::npos);
+    DeleteAllTags(own);
 }
 
 } // namespace

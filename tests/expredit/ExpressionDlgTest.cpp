@@ -59,7 +59,7 @@ protected:
     }
     void Type(const char* text) { TypeText(editor, QString::fromUtf8(text)); }
 
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     CExpressionDlg dlg;
     CExpressionRichEditCtrl* editor = nullptr;
     QListWidget* tagList = nullptr;

@@ -129,7 +129,7 @@ TEST(EditorText, ShownTokensReadBackTheSame)
 {
     ScriptedPrompter prompter;
     ResetTagServiceGlobals();
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     auto tank = std::make_unique<Tag>();
     tank->index = 5;
     tank->name = "TANK";

@@ -100,9 +100,9 @@ void TagSeeds()
     expr->ResolveExpressionNames(ProjectTags(), ProjectTags());
     TokensToExpressionText(expr->tokens, expr->expressionText);
     ProjectTags().push_back(std::move(expr));
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     const std::string path = fuzz::Folder() + "/seed.mtd";
-    if (!TagFile().SaveTagDatabase(path))
+    if (!TagFile(ProjectTags()).SaveTagDatabase(path))
         std::fprintf(stderr, "tag file not written\n");
     const std::string bytes = fuzz::ReadFile(path);
     Seed("tag_file", "four-tags.mtd", bytes);

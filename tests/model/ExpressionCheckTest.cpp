@@ -81,6 +81,7 @@ using CheckLength = TagTest;
 TEST_F(CheckLength, CountsPostfixWordsAndTheOwnerName) {
     // k tags joined by "+" give 3k postfix words with TOK_END; "-" adds 1, "(...)" 2.
     CExpressionChecker checker;
+    checker.ownerTags = &ProjectTags();
     checker.ownerTagIndex = 12; // not in the database: 5 bytes besides the words
     EXPECT_EQ(checker.CheckExpression(Parse(Chain(32, "-"))), 0);      // 97 words, 199
     EXPECT_EQ(checker.CheckExpression(Parse(Chain(32, "(", ")"))), 5); // 98 words, 201

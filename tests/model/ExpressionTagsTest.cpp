@@ -76,7 +76,7 @@ TEST_F(ExpressionTags, RefreshTakesNamesAndTypesFromTheDatabase) {
 
     // A kept text is not rebuilt.
     tag->expressionText = "as typed";
-    tag->RefreshExpression();
+    tag->RefreshExpression(ProjectTags());
     EXPECT_EQ(tag->expressionText, "as typed");
 }
 
@@ -135,7 +135,7 @@ TEST_F(ExpressionTags, UsesAreCountedPerToken) {
     tokens[2].value = 3;
     tokens[4].value = 4;
     tokens[6].value = 8; // missing
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     AdjustTagUseCounts(tags, true, false, tokens);
     EXPECT_EQ(ProjectTags()[0]->useCount, 2u);
     EXPECT_EQ(ProjectTags()[1]->useCount, 1u);
@@ -199,7 +199,7 @@ protected:
             .Ok();
     }
 
-    TagDatabase m_tags;
+    TagDatabase m_tags{ProjectTags()};
     ExpressionDialogInput m_in;
     ExpressionDialogOutput m_out;
     EXPR_DIALOG_FOCUS m_focus = EXPR_FOCUS_NONE;

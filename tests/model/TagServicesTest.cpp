@@ -13,7 +13,7 @@ using TagServicesTest = TagTest;
 TEST_F(TagServicesTest, WorkingCopyIsPrivateUntilCommitted)
 {
     Add(ProjectTags(), 1, "Level");
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     tags.LoadWorkingCopy();
     tags.FindTagByIndex(1, true)->name = "Changed";
     EXPECT_EQ(ProjectTags()[0]->name, "Level");
@@ -25,7 +25,7 @@ TEST_F(TagServicesTest, Lookups)
 {
     Add(ProjectTags(), 3, "Level", TAG_KIND_INTERNAL, SIGNED_INT_16, TAG_IO_READ_ONLY);
     Add(ProjectTags(), 7, " Pump ");
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     EXPECT_EQ(tags.FindTagByIndex(3, false)->name, "Level");
     EXPECT_EQ(tags.FindTagByIndex(4, false), nullptr);
     EXPECT_EQ(tags.FindTagByName("LEVEL", false)->index, 3u);
@@ -85,7 +85,7 @@ TEST_F(TagServicesTest, MessageTagNamesWithAndWithoutTheImportTable)
 
 TEST_F(TagServicesTest, CountsAndHighestIndex)
 {
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     EXPECT_EQ(HighestShown(tags), 0u);
     Add(ProjectTags(), 4, "A", TAG_KIND_PLC1);
     Add(ProjectTags(), 12, "B", TAG_KIND_PLC2);
@@ -111,7 +111,7 @@ TEST_F(TagServicesTest, CountsAndHighestIndex)
 
 TEST_F(TagServicesTest, InitialValueBytesLimitIs65530)
 {
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     // 2 + 1000 entries of 7 bytes (UNSIGNED_INT_32 + 3) = 7002.
     for (uint32_t i = 1; i <= 1000; ++i) {
         Tag* t = Add(ProjectTags(), i, "T" + std::to_string(i), TAG_KIND_INTERNAL, UNSIGNED_INT_32);
@@ -126,7 +126,7 @@ TEST_F(TagServicesTest, InitialValueBytesLimitIs65530)
 
 TEST_F(TagServicesTest, UseCounting)
 {
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     Tag* level = Add(ProjectTags(), 3, "Level");
     uint32_t index = 3;
     ShowModelMessages(tags.AddTagUse(&index, 72, false));
@@ -161,7 +161,7 @@ TEST_F(TagServicesTest, UseCounting)
 
 TEST_F(TagServicesTest, UsesOfMissingTagsCreateInternalTags)
 {
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     Add(ProjectTags(), 41, "Top");
 
     uint32_t missing = 7;
@@ -192,7 +192,7 @@ TEST_F(TagServicesTest, UsesOfMissingTagsCreateInternalTags)
 
 TEST_F(TagServicesTest, ExpressionUseCountsItsDestination)
 {
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     Tag* target = Add(ProjectTags(), 2, "Target");
     Tag* expr = Add(ProjectTags(), 5, "Expr", TAG_KIND_EXPRESSION);
     expr->destinationIndex = 2;
@@ -277,7 +277,7 @@ TEST_F(TagServicesTest, UsesCountedAtOnceAreThoseCountedOneByOne)
         {
             SCOPED_TRACE("at once, on a working copy");
             fill(ProjectTags());
-            TagDatabase tags;
+            TagDatabase tags{ProjectTags()};
             tags.LoadWorkingCopy();
             TagUseCounter counter(tags.WorkingCopy(), true);
             for (const Use& use : c.uses)
@@ -289,7 +289,7 @@ TEST_F(TagServicesTest, UsesCountedAtOnceAreThoseCountedOneByOne)
         {
             SCOPED_TRACE("one by one, on the project's tags");
             fill(ProjectTags());
-            TagDatabase tags;
+            TagDatabase tags{ProjectTags()};
             ClearTagUsage(ProjectTags());
             for (const Use& use : c.uses) {
                 uint32_t index = use.first;
@@ -306,7 +306,7 @@ TEST_F(TagServicesTest, UsesCountedAtOnceAreThoseCountedOneByOne)
 
 TEST_F(TagServicesTest, DefaultTagNamesSkipTakenNamesWithoutRegardToCase)
 {
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     Add(ProjectTags(), 41, "created tag 42");
     Add(ProjectTags(), 40, "Created Tag 42-A");
     EXPECT_EQ(CreateDefaultTagShown(tags, 0, 72), 42u);
@@ -315,7 +315,7 @@ TEST_F(TagServicesTest, DefaultTagNamesSkipTakenNamesWithoutRegardToCase)
 
 TEST_F(TagServicesTest, DefaultTagNamesRunThroughTwoLetterSuffixes)
 {
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     Add(ProjectTags(), 100, "x");
     Add(ProjectTags(), 1, "UNKNOWN TAG 7");
     for (char c = 'A'; c <= 'Z'; ++c)
@@ -336,7 +336,7 @@ TEST_F(TagServicesTest, DefaultTagNamesRunThroughTwoLetterSuffixes)
 
 TEST_F(TagServicesTest, DefaultTagAtTheIndexLimit)
 {
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     Add(ProjectTags(), 30000, "Last");
     EXPECT_EQ(CreateDefaultTagShown(tags, 5, 1), 0u);
     EXPECT_EQ(ProjectTags().size(), 1u);
@@ -348,7 +348,7 @@ TEST_F(TagServicesTest, UseTagFromComboMovesTheUse)
 {
     Add(ProjectTags(), 1, "Old")->useCount = 1;
     Add(ProjectTags(), 2, "Level");
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     tags.LoadWorkingCopy();
     EXPECT_EQ(tags.UseTagFromCombo(std::string(" level "), 72, 1), 2u);
     EXPECT_EQ(tags.FindTagByIndex(1, true)->useCount, 0u);
@@ -367,7 +367,7 @@ TEST_F(TagServicesTest, TagDescriptions)
     Add(ProjectTags(), 2, "Flag", TAG_KIND_INTERNAL, DISCRETE, TAG_IO_WRITE_ONLY);
     Tag* expr = Add(ProjectTags(), 3, "Expr", TAG_KIND_EXPRESSION, SIGNED_INT_32);
     expr->expressionText = "A && B & C";
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     EXPECT_EQ(tags.GetTagDescription(1, false),
               "Address = N7:0  ; DataType = UNSIGNED_INT_16; IOType = ROnly");
     EXPECT_EQ(tags.GetTagDescription(2, false),
@@ -385,7 +385,7 @@ TEST_F(TagServicesTest, TagComboListsTagsThatSuitTheSlot)
     Add(ProjectTags(), 3, "LEVEL", TAG_KIND_INTERNAL, UNSIGNED_INT_16);
     Add(ProjectTags(), 4, "Text", TAG_KIND_INTERNAL, ASCII_STRING);
     Add(ProjectTags(), 5, "Out", TAG_KIND_INTERNAL, UNSIGNED_INT_16, TAG_IO_WRITE_ONLY);
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     tags.LoadWorkingCopy();
     ComboFill c = tags.FillTagCombo(3, 72, false);
     ASSERT_EQ(c.entries.size(), 3u);
@@ -545,7 +545,7 @@ TEST_F(TagServicesTest, WorkingCopyMadeAtTheFirstChange)
         if (&c != &cases[0])
             EXPECT_NE(changed, before) << "the case changes nothing that a read shows";
 
-        TagDatabase tags;
+        TagDatabase tags{ProjectTags()};
         tags.LoadWorkingCopy();
         EXPECT_EQ(ReadView(tags), before);
         c.change(tags);
@@ -583,14 +583,14 @@ TEST_F(TagServicesTest, WorkingCopyOfAnotherWindow)
                 for (uint32_t i = 1; i <= kCopyTestTags; ++i)
                     Add(ProjectTags(), i, "T" + std::to_string(i));
                 const std::string project = CopiedView(ProjectTags());
-                TagDatabase window;
+                TagDatabase window{ProjectTags()};
                 window.LoadWorkingCopy();
                 if (windowChanged)
                     window.FindTagByIndex(1, true)->name = "WINDOW";
                 const std::string windowView = ReadView(window);
                 std::string dialogView;
                 {
-                    TagDatabase dialog;
+                    TagDatabase dialog{ProjectTags()};
                     dialog.CopyWorkingCopyOf(window);
                     EXPECT_EQ(ReadView(dialog), windowView);
                     if (dialogChanged)

@@ -268,7 +268,7 @@ TEST_F(TagTest, RefreshTakesTheDestinationsCurrentName)
     expr.kind = TAG_KIND_EXPRESSION;
     expr.destinationIndex = 5;
     expr.destinationName = "Old";
-    expr.RefreshExpression();
+    expr.RefreshExpression(ProjectTags());
     EXPECT_EQ(expr.destinationName, "Renamed");
 }
 

@@ -113,7 +113,7 @@ TEST_F(SelectPlcTest, CancelLeavesTheProjectAsItWas)
     ASSERT_TRUE(m_ok);
     const std::string before = Read(Atr());
     ScriptedPrompter prompts;
-    RunSelectPlcCommand(theApp.Project().Changes(), [&](CSelectPLC& dialog) {
+    RunSelectPlcCommand(theApp.Project(), [&](CSelectPLC& dialog) {
         EXPECT_EQ(dialog.m_strPreviousPlc1, kSettings);
         dialog.EditPlcComSetup(1);  // the user's settings edited...
         EXPECT_EQ(Read(dialog.WorkingAttrFile(1)), std::string("\x01\x01\xED", 3));
@@ -133,7 +133,7 @@ TEST_F(SelectPlcTest, BackToTheProjectsPlugInKeepsItsSettings)
     ASSERT_TRUE(m_ok);
     const std::string before = Read(Atr());
     ScriptedPrompter prompts;
-    RunSelectPlcCommand(theApp.Project().Changes(), [&](CSelectPLC& dialog) {
+    RunSelectPlcCommand(theApp.Project(), [&](CSelectPLC& dialog) {
         Pick(dialog.Picker(1), "Fixture Logix", kLogix);
         Pick(dialog.Picker(1), "Fixture Serial", kSettings);
         dialog.accept();
@@ -157,7 +157,7 @@ TEST_F(SelectPlcTest, AcceptedChangeConvertsTheTags)
     ProjectTags().push_back(std::move(tag));
     ScriptedPrompter prompts;
     prompts.Answers({IDNO, IDYES});
-    RunSelectPlcCommand(theApp.Project().Changes(), [&](CSelectPLC& dialog) {
+    RunSelectPlcCommand(theApp.Project(), [&](CSelectPLC& dialog) {
         Pick(dialog.Picker(1), "Baldor", kWillow);
         dialog.accept();  // No to P01: the dialog stays
         EXPECT_NE(dialog.result(), QDialog::Accepted);
@@ -196,7 +196,7 @@ TEST_F(SelectPlcTest, HelpWindowShowsPlc1TextAndClosesWhenTheFamilyGoes)
 
     // Changed to the register-map family, the window shows its text.
     prompts.Answer(IDYES);
-    RunSelectPlcCommand(theApp.Project().Changes(), [&](CSelectPLC& dialog) {
+    RunSelectPlcCommand(theApp.Project(), [&](CSelectPLC& dialog) {
         Pick(dialog.Picker(1), "Fixture Logix", kLogix);
         dialog.accept();
         return dialog.result();
@@ -207,7 +207,7 @@ TEST_F(SelectPlcTest, HelpWindowShowsPlc1TextAndClosesWhenTheFamilyGoes)
               "PLC 1: Line A\nPLC 2: Line B\n");
     // Away from that family, OK closes it and the menu's check mark goes.
     prompts.Answer(IDYES);
-    RunSelectPlcCommand(theApp.Project().Changes(), [&](CSelectPLC& dialog) {
+    RunSelectPlcCommand(theApp.Project(), [&](CSelectPLC& dialog) {
         Pick(dialog.Picker(1), "Fixture Serial", kSettings);
         dialog.accept();
         return dialog.result();

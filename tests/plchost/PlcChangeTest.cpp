@@ -163,7 +163,7 @@ TEST_F(PlcChangeTest, ConversionTable)
         ASSERT_TRUE(keepPlc2 ? Select(44, 1, 20, 8) : Select(44, 1, 0, 0));
         ScriptedPrompter prompts;
 
-        EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, kWillow, true, m_changes, m_window));
+        EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, kWillow, true, ProjectTags(), m_changes, m_window));
 
         EXPECT_EQ(prompts.Texts(), std::vector<std::string>{}) << "the check is quiet";
         for (const Row& r : rows) {
@@ -201,7 +201,7 @@ TEST_F(PlcChangeTest, ConversionTable)
         for (const auto& tag : ProjectTags())
             saved.emplace_back(tag->name, tag->kind);
         ModelResult report;
-        const bool loaded = ::TagFile().LoadTagDatabase(TagFile(), false, nullptr, report);
+        const bool loaded = ::TagFile(ProjectTags()).LoadTagDatabase(TagFile(), false, nullptr, report);
         ShowModelMessages(report);
         ASSERT_TRUE(loaded);
         EXPECT_EQ(prompts.Count(), 0u);
@@ -220,11 +220,11 @@ TEST_F(PlcChangeTest, NothingToShowOrSave)
     ASSERT_TRUE(Select(44, 1, 0, 0));
     ScriptedPrompter prompts;
     // No tags: nothing written.
-    EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes, m_window));
+    EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, ProjectTags(), m_changes, m_window));
     EXPECT_FALSE(fs::exists(TagFile()));
     // Every tag converts: the file is written, no log window.
     AddTag("Fine", 1, "12", SIGNED_INT_32, 1);
-    EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes, m_window));
+    EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, ProjectTags(), m_changes, m_window));
     EXPECT_TRUE(fs::exists(TagFile()));
     EXPECT_TRUE(m_logs.empty());
     EXPECT_EQ(prompts.Count(), 0u);
@@ -232,7 +232,7 @@ TEST_F(PlcChangeTest, NothingToShowOrSave)
     // and the project has nothing new to save.
     EXPECT_TRUE(m_changes.TagsModified());
     m_changes.SetTagsModified(false);
-    EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes, m_window));
+    EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, ProjectTags(), m_changes, m_window));
     EXPECT_FALSE(m_changes.TagsModified());
 }
 
@@ -244,7 +244,7 @@ TEST_F(PlcChangeTest, ConversionRewritesTheTagFileOnlyWhenItsBytesChange)
     ASSERT_TRUE(Select(44, 1, 0, 0));
     Tag& tag = AddTag("Fine", 1, "12", SIGNED_INT_32, 1);
     ScriptedPrompter prompts;
-    ASSERT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes, m_window));
+    ASSERT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, ProjectTags(), m_changes, m_window));
     auto fileNow = [&](std::string& bytes) {
         struct stat st {};
         EXPECT_EQ(::stat(TagFile().c_str(), &st), 0);
@@ -254,13 +254,13 @@ TEST_F(PlcChangeTest, ConversionRewritesTheTagFileOnlyWhenItsBytesChange)
     std::string first;
     const ino_t firstFile = fileNow(first);
 
-    ASSERT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes, m_window));
+    ASSERT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, ProjectTags(), m_changes, m_window));
     std::string again;
     EXPECT_EQ(fileNow(again), firstFile);
     EXPECT_EQ(again, first);
 
     tag.address = "13";
-    ASSERT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes, m_window));
+    ASSERT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, ProjectTags(), m_changes, m_window));
     std::string changed;
     EXPECT_NE(fileNow(changed), firstFile);
     EXPECT_EQ(changed.size(), first.size());
@@ -303,7 +303,7 @@ TEST_F(PlcChangeTest, ConversionChecksAgainstTheFileNowAtThePath)
         ASSERT_TRUE(WriteFileAtomic(atr, DogwoodAttributes(step.ids)));
         m_logs.clear();
         ScriptedPrompter prompts;
-        EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, m_changes, m_window));
+        EXPECT_TRUE(m_plcs.ConvertTagAddresses(m_project, kDogwood, "", true, ProjectTags(), m_changes, m_window));
         EXPECT_EQ(prompts.Count(), 0u);
         const bool firstKept = step.ids.front() == 1;
         EXPECT_EQ(Find("First")->kind, firstKept ? TAG_KIND_PLC1 : TAG_KIND_INTERNAL);

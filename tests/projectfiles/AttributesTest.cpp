@@ -307,9 +307,9 @@ TEST(ProjectAttributes, TagUsesCountEveryNamedTagOnce)
     a.m_wDecrementClockTag = 0x0777;  // names no tag
     a.m_wClearAlarmHistoryTag = 29000;
     ScriptedPrompter prompter;
-    ShowModelMessages(a.AddTagUses());
+    ShowModelMessages(a.AddTagUses(ProjectTags()));
 
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     EXPECT_EQ(tags.FindTagByIndex(11, false)->useCount, 1u);  // year
     EXPECT_EQ(tags.FindTagByIndex(12, false)->useCount, 1u);  // month
     EXPECT_EQ(tags.FindTagByIndex(0x0102, false)->useCount, 1u);  // low battery

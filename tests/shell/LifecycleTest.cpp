@@ -43,7 +43,7 @@ namespace {
 uint32_t CreateDefaultTagShown(uint32_t index, uint32_t addressType)
 {
     ModelResult report;
-    const uint32_t created = TagDatabase().CreateDefaultTag(index, addressType, false, report);
+    const uint32_t created = TagDatabase(ProjectTags()).CreateDefaultTag(index, addressType, false, report);
     ShowModelMessages(report);
     return created;
 }
@@ -73,7 +73,7 @@ TEST_F(ShellTest, CreateSaveCloseAndReopenGiveBackTheSameBytes) {
     theApp.Project().PowerUpMessages().Add(p);
     // The uses of the tags are counted as the editors count them.
     ClearTagUsage(ProjectTags());
-    ShowModelMessages(theApp.Project().Attributes().AddTagUses());
+    ShowModelMessages(theApp.Project().Attributes().AddTagUses(theApp.Project().Tags()));
     ShowModelMessages(theApp.Project().RelinkMessageTags());
     theApp.Project().Changes().SetMessagesModified();
     const std::string work = g_strProjectPath;

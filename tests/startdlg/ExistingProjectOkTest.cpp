@@ -47,6 +47,7 @@ protected:
             [](const std::string& project, const std::string& plc1, const std::string& plc2) {
                 PlcChangePrompts prompts;
                 return theApp.SelectedPlcs().ConvertTagAddresses(project, plc1, plc2, true,
+                                                                 theApp.Project().Tags(),
                                                                  theApp.Project().Changes(), prompts);
             });
         SetTagLogViewer([this](const std::string& log) { m_logs.push_back(log); });

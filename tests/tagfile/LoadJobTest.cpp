@@ -41,7 +41,7 @@ TEST_F(LoadJobTest, KindsComeFromThePositionAndTheProgressCounts) {
     std::vector<std::string> titles;
     std::vector<size_t> positions;
     std::string lastDetail;
-    ASSERT_TRUE(BuildTagDatabase(job, [&](const LONG_JOB_STATUS& s) {
+    ASSERT_TRUE(BuildTagDatabase(ProjectTags(), job, [&](const LONG_JOB_STATUS& s) {
         if (titles.empty() || titles.back() != s.title) {
             titles.push_back(s.title);
             positions.push_back(s.position);
@@ -75,7 +75,7 @@ TEST_F(LoadJobTest, ProgressTextsFollowThePercentage) {
     job.internalTags = 250;
     std::vector<std::pair<size_t, std::string>> titles;
     std::string status;
-    ASSERT_TRUE(BuildTagDatabase(job, [&](const LONG_JOB_STATUS& s) {
+    ASSERT_TRUE(BuildTagDatabase(ProjectTags(), job, [&](const LONG_JOB_STATUS& s) {
         if (titles.empty() || titles.back().second != s.title)
             titles.emplace_back(s.position, s.title);
         status = s.status;
@@ -99,7 +99,7 @@ TEST_F(LoadJobTest, AnEmptyFileBuildsAnEmptyDatabase) {
     TAG_LOAD_JOB job;
     job.file = &file;
     std::string title;
-    ASSERT_TRUE(BuildTagDatabase(job, [&](const LONG_JOB_STATUS& s) { title = s.title; }, m_report));
+    ASSERT_TRUE(BuildTagDatabase(ProjectTags(), job, [&](const LONG_JOB_STATUS& s) { title = s.title; }, m_report));
     EXPECT_TRUE(ProjectTags().empty());
     EXPECT_EQ(title, "Building Tag Database for 0 / 0 tags.");
 }
@@ -122,7 +122,7 @@ TEST_F(LoadJobTest, ExpressionsNameTheFirstTagOfEachIndex) {
     job.file = &file;
     job.internalTags = 3;
     job.expressionTags = 1;
-    ASSERT_TRUE(BuildTagDatabase(job, nullptr, m_report));
+    ASSERT_TRUE(BuildTagDatabase(ProjectTags(), job, nullptr, m_report));
     ASSERT_EQ(Names(), (std::vector<std::string>{"FIRST", "SECOND", "OTHER", "E"}));
     const Tag& e = *ProjectTags()[3];
     EXPECT_EQ(e.destinationIndex, 1u);

@@ -68,7 +68,7 @@ TEST_F(MapImportTest, ChecksTheHeader) {
         m_prompter.Clear();
         const std::string path = MapFile(c.text);
         std::string report = "old";
-        EXPECT_EQ(ReportModelResult(TagFile().ImportMapFile(path, 1, &report)).Ok(), c.ok);
+        EXPECT_EQ(ReportModelResult(TagFile(ProjectTags()).ImportMapFile(path, 1, &report)).Ok(), c.ok);
         EXPECT_EQ(report, "");
         EXPECT_EQ(ProjectTags().size(), c.ok ? 1u : 0u);
         std::vector<std::string> expected;
@@ -82,8 +82,8 @@ TEST_F(MapImportTest, ChecksTheHeader) {
     }
     m_prompter.Clear();
     std::string report;
-    EXPECT_FALSE(ReportModelResult(TagFile().ImportMapFile(m_root + "missing.map", 1, &report)));
-    EXPECT_FALSE(ReportModelResult(TagFile().ImportMapFile("", 1, &report)));
+    EXPECT_FALSE(ReportModelResult(TagFile(ProjectTags()).ImportMapFile(m_root + "missing.map", 1, &report)));
+    EXPECT_FALSE(ReportModelResult(TagFile(ProjectTags()).ImportMapFile("", 1, &report)));
     EXPECT_EQ(m_prompter.Texts(),
               std::vector<std::string>{"Error T10:  Unable to open tag database file (*.ptd)."});
 }
@@ -101,7 +101,7 @@ TEST_F(MapImportTest, AddsTheTagsAndReportsWhatItLeftOut) {
         "Pump,X5,4,i,j",
     }));
     std::string report;
-    ASSERT_TRUE(ReportModelResult(TagFile().ImportMapFile(path, 1, &report)));
+    ASSERT_TRUE(ReportModelResult(TagFile(ProjectTags()).ImportMapFile(path, 1, &report)));
     const std::string expected =
         "Reading From MapFile...\r\n\r\n"
         "1 ) Tag with TagName FLOW and Address DT,5,E,F  -- Error E05: Unable to convert "
@@ -145,7 +145,7 @@ TEST_F(MapImportTest, NewTagsFollowTheHighestIndexWithoutAReport) {
     const std::string path = MapFile(Join({"RTID MAP V6.2", "x", "IN1,X1,1,a,b,c,d,e,f",
                                            "NUM,X2,7,a,b,c,d,e,f", "REAL,X3,19,a,b,c,d,e,f"}));
     std::string report = "old";
-    ASSERT_TRUE(ReportModelResult(TagFile().ImportMapFile(path, 1, &report)));
+    ASSERT_TRUE(ReportModelResult(TagFile(ProjectTags()).ImportMapFile(path, 1, &report)));
     EXPECT_EQ(report, "");
     ASSERT_EQ(ProjectTags().size(), 4u);
     EXPECT_EQ(ProjectTags()[1]->index, 42u);
@@ -158,7 +158,7 @@ TEST_F(MapImportTest, StopsAddingAtTheIndexLimit) {
     Add(TAG_KIND_INTERNAL, 30000, "LAST");
     const std::string path = MapFile(Join({"RTID MAP V1.0", "x", "new,X1,1,a,b"}));
     std::string report;
-    ASSERT_TRUE(ReportModelResult(TagFile().ImportMapFile(path, 1, &report)));
+    ASSERT_TRUE(ReportModelResult(TagFile(ProjectTags()).ImportMapFile(path, 1, &report)));
     EXPECT_NE(report.find("1 ) NEW  and Address X1,1,A,B  -- Unable to add to TagData Base.\r\n"
                           "Reason: Maximum Limit reached.\r\n\r\n"),
               std::string::npos)
@@ -174,7 +174,7 @@ TEST_F(RealMapImportTest, DogwoodRefusesMapAddressesQuietly) {
     const std::string text = Join({"RTID MAP V1.0", "x", "tank,40001,1,a,b"});
     WriteBytes(path, Bytes(text.begin(), text.end()));
     std::string report;
-    ASSERT_TRUE(ReportModelResult(TagFile().ImportMapFile(path, 1, &report)));
+    ASSERT_TRUE(ReportModelResult(TagFile(ProjectTags()).ImportMapFile(path, 1, &report)));
     EXPECT_NE(report.find("1 ) Tag with TagName TANK and Address 40001,1,A,B  -- Error E05: "
                           "Unable to convert Address.\r\nReason: Error E04: Address is not valid "
                           "or Unable to load Dll.\r\n.Made as Internal Tag.\r\n\r\n"),

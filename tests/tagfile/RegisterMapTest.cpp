@@ -91,7 +91,7 @@ protected:
                 tag->charCount = 10;
         }
         Add(TAG_KIND_INTERNAL, index++, "LOCAL");
-        EXPECT_TRUE(ReportModelResult(TagFile().SaveProjectTagDatabase(true)));
+        EXPECT_TRUE(ReportModelResult(TagFile(ProjectTags()).SaveProjectTagDatabase(true)));
         EXPECT_EQ(m_prompter.Count(), 0u);
         const Bytes atr = ReadBytes(Path(PFK_ATR));
         const Bytes mtd = ReadBytes(Path(PFK_MTD));
@@ -108,7 +108,7 @@ protected:
             else
                 EXPECT_EQ((*found)->address, t.rebuilt);
         }
-        EXPECT_TRUE(ReportModelResult(TagFile().SaveProjectTagDatabase(true)));
+        EXPECT_TRUE(ReportModelResult(TagFile(ProjectTags()).SaveProjectTagDatabase(true)));
         EXPECT_EQ(ReadBytes(Path(PFK_ATR)), atr);
         EXPECT_EQ(ReadBytes(Path(PFK_MTD)), mtd);
         EXPECT_EQ(m_prompter.Count(), 0u);
@@ -158,7 +158,7 @@ TEST_F(RegisterMapTest, AnAlderAddressThatNoLongerChecksStopsTheSave) {
     Tag* gone = AddPlc(TAG_KIND_PLC1, 2, "GONE", UNSIGNED_INT_16, "40002");
     gone->address = "9>40002"; // its PLC left the list since the check
     const Bytes before = ReadBytes(Path(PFK_ATR));
-    EXPECT_FALSE(ReportModelResult(TagFile().SaveProjectTagDatabase(true)));
+    EXPECT_FALSE(ReportModelResult(TagFile(ProjectTags()).SaveProjectTagDatabase(true)));
     // The sort by address checks it once, forming the maps once more.
     EXPECT_EQ(m_prompter.Texts(), (std::vector<std::string>{"Error T02_9: Invalid PLC ID",
                                                             "Error T02_9: Invalid PLC ID",

@@ -182,7 +182,7 @@ TEST_F(TagAddressTest, MissingExportsAreReportedNotCalled) {
     EXPECT_EQ(m_prompter.Count(), 0u);
     // Without a register map the save goes on.
     Add(TAG_KIND_PLC1, 1, "P")->addressBytes = {1, 2};
-    EXPECT_TRUE(ReportModelResult(TagFile().SaveProjectTagDatabase(true)));
+    EXPECT_TRUE(ReportModelResult(TagFile(ProjectTags()).SaveProjectTagDatabase(true)));
 }
 
 class FakeAddressTest : public RealPlcTest {
@@ -295,7 +295,7 @@ TEST_F(FakeAddressTest, AnOptionCardWithoutItsLibraryIsReportedNotShown) {
     Add(TAG_KIND_PLC1, 1, "B")->addressBytes = {'B', '1'};
     Add(TAG_KIND_PLC1, 2, "A")->addressBytes = {'A', '1'};
     const std::string path = m_root + "card.mtd";
-    const ModelResult saved = TagFile().SaveTagDatabase(path);
+    const ModelResult saved = TagFile(ProjectTags()).SaveTagDatabase(path);
     EXPECT_TRUE(saved.Ok()) << "the sort's notice does not fail the save";
     EXPECT_TRUE(same(saved.Messages(), 1, m17));
     EXPECT_TRUE(std::filesystem::exists(path));

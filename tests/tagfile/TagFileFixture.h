@@ -27,13 +27,13 @@
 inline bool LoadTagsShown(const std::string& path, bool marqueeImage = false,
                           const uint8_t* imagePlcCodes = nullptr) {
     ModelResult report;
-    const bool loaded = TagFile().LoadTagDatabase(path, marqueeImage, imagePlcCodes, report);
+    const bool loaded = TagFile(ProjectTags()).LoadTagDatabase(path, marqueeImage, imagePlcCodes, report);
     ShowModelMessages(report);
     return loaded;
 }
 inline bool LoadProjectTagsShown() {
     ModelResult report;
-    const bool loaded = TagFile().LoadProjectTagDatabase(report);
+    const bool loaded = TagFile(ProjectTags()).LoadProjectTagDatabase(report);
     ShowModelMessages(report);
     return loaded;
 }

@@ -64,8 +64,8 @@ TEST_F(TagFileTest, WritesTheHeadAndRecordsInKindOrder) {
     a->initialValue = {0x34, 0x12, 0, 0};
     g_TagFileVersion = 0;
 
-    TagDatabase tags;
-    ASSERT_TRUE(ReportModelResult(TagFile().SaveTagDatabase(Path(PFK_MTD))));
+    TagDatabase tags{ProjectTags()};
+    ASSERT_TRUE(ReportModelResult(TagFile(ProjectTags()).SaveTagDatabase(Path(PFK_MTD))));
     const Bytes expected = Concat({
         {20, 8, 2, 0, 0, 5, 0, 2, 0, 1, 0, 5, 0, 0, 0, 0, 0},
         {2, 0, 1, 0, 0, 0, 3, 3, 0, 0, 5, 2},
@@ -127,8 +127,8 @@ TEST_F(TagFileTest, SaveLoadSaveKeepsEveryByte) {
         AddExpression(index++, "SUM", "[[PUMP]] + 5 * [[FLOW]]");
         AddExpression(index++, "SET", "IF [[I5]] > 2 THEN 100000 ELSE -1 ENDIF", pump);
 
-        TagDatabase tags;
-        ASSERT_TRUE(ReportModelResult(TagFile().SaveTagDatabase(Path(PFK_MTD))));
+        TagDatabase tags{ProjectTags()};
+        ASSERT_TRUE(ReportModelResult(TagFile(ProjectTags()).SaveTagDatabase(Path(PFK_MTD))));
         const Bytes first = ReadBytes(Path(PFK_MTD));
         const Bytes stringValue = Concat({Text("MSG"), {1, 0, 'A', 'B', 0, 0, 0, 0}});
         EXPECT_NE(std::search(first.begin(), first.end(), stringValue.begin(), stringValue.end()),
@@ -151,7 +151,7 @@ TEST_F(TagFileTest, SaveLoadSaveKeepsEveryByte) {
             EXPECT_EQ(Find("LIMIT")->kind, TAG_KIND_PLC2);
 
         const std::string again = m_root + "again.mtd";
-        ASSERT_TRUE(ReportModelResult(TagFile().SaveTagDatabase(again)));
+        ASSERT_TRUE(ReportModelResult(TagFile(ProjectTags()).SaveTagDatabase(again)));
         EXPECT_EQ(ReadBytes(again), first);
         EXPECT_EQ(m_prompter.Count(), 0u) << m_prompter.Texts().front();
     }
@@ -162,7 +162,7 @@ TEST_F(TagFileTest, DiscreteValueSizeComesFromThePlc) {
     Add(TAG_KIND_INTERNAL, 1, "I", DISCRETE);
     Tag* plc2 = Add(TAG_KIND_PLC2, 2, "P", DISCRETE);
     plc2->addressBytes = {3, 7};
-    ASSERT_TRUE(ReportModelResult(TagFile().SaveTagDatabase(Path(PFK_MTD))));
+    ASSERT_TRUE(ReportModelResult(TagFile(ProjectTags()).SaveTagDatabase(Path(PFK_MTD))));
     const Bytes file = ReadBytes(Path(PFK_MTD));
     ASSERT_GE(file.size(), 44u);
     EXPECT_EQ(file[17 + 11], 1); // internal DISCRETE
@@ -322,7 +322,7 @@ TEST_F(TagFileTest, EveryCutShortFileKeepsTheTagsBeforeTheCut) {
             Add(TAG_KIND_INTERNAL, 9, "KEPT");
             WriteBytes(path, Bytes(whole.begin(), whole.begin() + length));
             m_prompter.Clear();
-            TagDatabase tags;
+            TagDatabase tags{ProjectTags()};
             const bool loaded = LoadTagsShown(path, c.image, c.codes);
             if (length < c.headSize) {
                 EXPECT_FALSE(loaded);
@@ -423,7 +423,7 @@ TEST_F(TagFileTest, FailedSavesKeepTheOldFile) {
     WriteBytes(Path(PFK_MTD), old);
     RefusingRegisterMap refusing(m_plcs);
     SetTagAddressService(&refusing);
-    EXPECT_FALSE(ReportModelResult(TagFile().SaveProjectTagDatabase(true)));
+    EXPECT_FALSE(ReportModelResult(TagFile(ProjectTags()).SaveProjectTagDatabase(true)));
     EXPECT_EQ(refusing.seen, 1u);
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Error in forming Alder Attributes"});
     EXPECT_EQ(ReadBytes(Path(PFK_MTD)), old);
@@ -432,7 +432,7 @@ TEST_F(TagFileTest, FailedSavesKeepTheOldFile) {
     m_prompter.Clear();
     Tag* broken = Add(TAG_KIND_EXPRESSION, 2, "BROKEN");
     broken->tokens.emplace_back(99);
-    EXPECT_FALSE(ReportModelResult(TagFile().SaveProjectTagDatabase(true)));
+    EXPECT_FALSE(ReportModelResult(TagFile(ProjectTags()).SaveProjectTagDatabase(true)));
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Error E03: Unknown token found"});
     EXPECT_EQ(ReadBytes(Path(PFK_MTD)), old);
 
@@ -441,7 +441,7 @@ TEST_F(TagFileTest, FailedSavesKeepTheOldFile) {
     DeleteAllTags(ProjectTags());
     AddPlc(TAG_KIND_PLC1, 1, "PUMP", UNSIGNED_INT_16, "40001");
     ASSERT_EQ(::chmod(Path(PFK_MTD).c_str(), 0444), 0);
-    EXPECT_FALSE(ReportModelResult(TagFile().SaveProjectTagDatabase(true)));
+    EXPECT_FALSE(ReportModelResult(TagFile(ProjectTags()).SaveProjectTagDatabase(true)));
     EXPECT_EQ(m_prompter.Texts(),
               (std::vector<std::string>{
                   "Unable to use the file " + Path(PFK_MTD) + ": Permission denied.",
@@ -451,7 +451,7 @@ TEST_F(TagFileTest, FailedSavesKeepTheOldFile) {
 
     m_prompter.Clear();
     const std::string nowhere = m_root + "no/such/folder/Proj.mtd";
-    EXPECT_FALSE(ReportModelResult(TagFile().SaveTagDatabase(nowhere)));
+    EXPECT_FALSE(ReportModelResult(TagFile(ProjectTags()).SaveTagDatabase(nowhere)));
     EXPECT_EQ(m_prompter.Texts(),
               (std::vector<std::string>{
                   "Unable to use the file " + nowhere + ": No such file or directory.",

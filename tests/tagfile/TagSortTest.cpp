@@ -61,7 +61,7 @@ TEST_F(TagSortTest, EachKeyBothWays) {
             return std::find(inserted.begin(), inserted.end(), a->name) <
                    std::find(inserted.begin(), inserted.end(), b->name);
         });
-        TagDatabase tags;
+        TagDatabase tags{ProjectTags()};
         ShowModelMessages(tags.SortTags(c.key, false, c.ascending));
         EXPECT_EQ(Names(), c.order);
     }
@@ -70,7 +70,7 @@ TEST_F(TagSortTest, EachKeyBothWays) {
 TEST_F(TagSortTest, WithoutThePlugInOnlyTheKindsAreGrouped) {
     AddTags();
     LoadPlcSet(m_plcs, 0, 0, 0, 0);
-    TagDatabase tags;
+    TagDatabase tags{ProjectTags()};
     ShowModelMessages(tags.SortTags("TagAddress", false, true));
     EXPECT_EQ(Names(),
               (Names_t{"ZONE", "alpha", "Mid", "R5", "COIL", "R21", "R2", "W", "SUM", "AVG"}));

@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ResetTagServiceGlobals();
     const std::string path = fuzz::WriteFile("in.map", fuzz::Bytes(data, size));
     std::string log;
-    TagFile file;
+    TagFile file(ProjectTags());
     const ModelResult read = file.ReadMapFile(path, &log, size > 0 && (data[0] & 1) ? 2 : 1);
     fuzz::Check(read || !read.Messages().empty() || path.empty(),
                 "map file: a refusal without its message");

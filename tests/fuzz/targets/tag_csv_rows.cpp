@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(fuzz::Bytes(data + 1, size - 1));
     ResetTagServiceGlobals();
     {
-        TagImportJob job;
+        TagImportJob job(ProjectTags());
         size_t start = 0;
         while (start < text.size()) {
             size_t end = text.find('\n', start);

@@ -16,16 +16,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::Finding("tag file: the PLCs cannot be selected");
     ResetTagServiceGlobals();
     fuzz::InputReport report;
-    if (!TagFile().LoadTagDatabase(fuzz::WriteFile("in.mtd", fuzz::Bytes(data, size)), false, nullptr,
+    if (!TagFile(ProjectTags()).LoadTagDatabase(fuzz::WriteFile("in.mtd", fuzz::Bytes(data, size)), false, nullptr,
                                    report))
         return 0;
     const std::string firstPath = fuzz::Folder() + "/first.mtd";
-    fuzz::Check(TagFile().SaveTagDatabase(firstPath).Ok(), "tag file: what was read cannot be saved");
+    fuzz::Check(TagFile(ProjectTags()).SaveTagDatabase(firstPath).Ok(), "tag file: what was read cannot be saved");
     ResetTagServiceGlobals();
-    fuzz::Check(TagFile().LoadTagDatabase(firstPath, false, nullptr, report),
+    fuzz::Check(TagFile(ProjectTags()).LoadTagDatabase(firstPath, false, nullptr, report),
                 "tag file: a saved file does not read back");
     const std::string secondPath = fuzz::Folder() + "/second.mtd";
-    fuzz::Check(TagFile().SaveTagDatabase(secondPath).Ok(), "tag file: what was read back cannot be saved");
+    fuzz::Check(TagFile(ProjectTags()).SaveTagDatabase(secondPath).Ok(), "tag file: what was read back cannot be saved");
     fuzz::Check(fuzz::ReadFile(firstPath) == fuzz::ReadFile(secondPath),
                 "tag file: saving what was read back gives other bytes");
     ResetTagServiceGlobals();

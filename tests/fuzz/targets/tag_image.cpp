@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The read's check of the reply walks the same records with the image's own sizes.
     (void)IsWholeMarqueeTagImage(std::vector<uint8_t>(data + 2, data + size));
     fuzz::InputReport report;
-    TagFile().LoadTagDatabase(fuzz::WriteFile("in.$ap", fuzz::Bytes(data + 2, size - 2)), true, codes,
+    TagFile(ProjectTags()).LoadTagDatabase(fuzz::WriteFile("in.$ap", fuzz::Bytes(data + 2, size - 2)), true, codes,
                               report);
     host.Forget();
     ResetTagServiceGlobals();
