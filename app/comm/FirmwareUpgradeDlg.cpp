@@ -41,8 +41,9 @@ namespace {
 constexpr int kFinishSteps = 50;
 const char kAbort[] = "Abort";
 
-FirmwareFileChooser& Chooser() {
-    static FirmwareFileChooser chooser;
+// What a test set to answer in place of the file dialog (SetFirmwareFileChooser).
+std::function<std::string(QWidget* parent)>& Chooser() {
+    static std::function<std::string(QWidget* parent)> chooser;
     return chooser;
 }
 

@@ -38,7 +38,8 @@ std::map<const MessageListView*, ListWindows>& Windows() {
 // A child of a list control made before any of its windows. A list that is destroyed deletes
 // its children in the order they were made, after its own destructor has run: the guard goes
 // first, and with it the handlers that would otherwise tell the half-destroyed list that its
-// windows are closing. The guard's end forgets the list's windows and the sheet's open flag.
+// windows are closing. The guard's end forgets the list's windows and, when the sheet was
+// open, clears the commands it enabled.
 class ListGuard : public QObject {
 public:
     explicit ListGuard(MessageListView& list) : QObject(&list), m_list(&list) {}
@@ -46,8 +47,10 @@ public:
         auto it = Windows().find(m_list);
         if (it == Windows().end())
             return;
-        if (it->second.sheet)
-            g_bMessageSheetOpen = false;
+        if (it->second.sheet) {
+            theApp.SetTextCommandsEnabled(false);
+            theApp.SetColorSizeCommandsEnabled(false);
+        }
         Windows().erase(it);
     }
 
@@ -85,12 +88,9 @@ void ShowEditSheet(MessageListView& list, bool create, uint16_t number) {
             else
                 UpdatePreview(list, message);
         });
-        g_bMessageSheetOpen = true;
-        // Final destruction: the list forgets the sheet and the open flags go.
-        QObject::connect(sheet, &QObject::destroyed, guard, [&list] {
-            g_bMessageSheetOpen = false;
-            list.OnEditSheetClosed();
-        });
+        // Final destruction: the list forgets the sheet and the commands it enabled go.
+        QObject::connect(sheet, &QObject::destroyed, guard,
+                         [&list] { list.OnEditSheetClosed(); });
     }
     windows.sheet->ShowMessage(number);
     windows.sheet->raise();

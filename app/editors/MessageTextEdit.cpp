@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "ModelMessages.h"
 #include "EmbeddedItemDialog.h"
+#include "LumicadeApp.h"
 #include "TagDatabase.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -22,8 +23,6 @@
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextDocument>
-
-bool g_bMessageSheetOpen = false;
 
 namespace {
 
@@ -805,6 +804,9 @@ void MessageTextEdit::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void MessageTextEdit::contextMenuEvent(QContextMenuEvent* event) {
+    // The open message sheet enables the colour and size items and the text commands (blink);
+    // the keys format the selection whatever the menu shows.
+    const bool colourSize = theApp.ColorSizeCommandsEnabled();
     QMenu menu(this);
     QMenu* colours = menu.addMenu("Color");
     const struct {
@@ -813,19 +815,20 @@ void MessageTextEdit::contextMenuEvent(QContextMenuEvent* event) {
     } colourItems[] = {{"Red", 1}, {"Green", 3}, {"Yellow", 2}};
     for (const auto& item : colourItems) {
         QAction* action = colours->addAction(item.name);
-        action->setEnabled(g_bMessageSheetOpen);
+        action->setEnabled(colourSize);
         const int code = item.code;
         connect(action, &QAction::triggered, this, [this, code] { OnColorCommand(code); });
     }
     QMenu* sizes = menu.addMenu("Font Size");
     for (const SizeEntry& s : kSizes) {
         QAction* action = sizes->addAction(s.menuText);
-        action->setEnabled(g_bMessageSheetOpen);
+        action->setEnabled(colourSize);
         const int code = s.code;
         connect(action, &QAction::triggered, this, [this, code] { OnSizeCommand(code); });
     }
-    connect(menu.addAction("Blink"), &QAction::triggered, this,
-            &MessageTextEdit::OnBlinkCommand);
+    QAction* blink = menu.addAction("Blink");
+    blink->setEnabled(theApp.TextCommandsEnabled());
+    connect(blink, &QAction::triggered, this, &MessageTextEdit::OnBlinkCommand);
     connect(menu.addAction("Embed Tags..."), &QAction::triggered, this,
             &MessageTextEdit::InsertEmbeddedItem);
     menu.exec(event->globalPos());

@@ -17,10 +17,6 @@ class TagDatabase;
 class QComboBox;
 class QLabel;
 
-// Set while a message list has its Add/Edit sheet open: the text editor's context menu
-// offers its colour and size items only then.
-extern bool g_bMessageSheetOpen;
-
 // Draws an embedded item of the message text editor: one object character whose format
 // carries the item's record and token text, painted as the token in the character's size,
 // colour and blink.

@@ -36,10 +36,10 @@ QString AskExchangeFileName(QWidget* parent, const EXCHANGE_FILE_REQUEST& asked)
 
 #ifdef LUMICADE_TEST_SEAMS
 void SetExchangeFileHook(ExchangeFileHook hook) { Hook() = std::move(hook); }
-#endif
 
 CScopedExchangeFileHook::CScopedExchangeFileHook(ExchangeFileHook hook) : m_previous(Hook()) {
     Hook() = std::move(hook);
 }
 
 CScopedExchangeFileHook::~CScopedExchangeFileHook() { Hook() = std::move(m_previous); }
+#endif

@@ -20,13 +20,14 @@ struct EXCHANGE_FILE_REQUEST {
 // dialog opens in the request's folder, filled in with the project's folder when empty.
 QString AskExchangeFileName(QWidget* parent, const EXCHANGE_FILE_REQUEST& request);
 
-#ifdef LUMICADE_TEST_SEAMS
-// Test seam: while set, answers every request instead of the dialog.
+// While set (only a test sets it), answers every request instead of the dialog.
 using ExchangeFileHook = std::function<QString(const EXCHANGE_FILE_REQUEST&)>;
-void SetExchangeFileHook(ExchangeFileHook hook);
-#endif
 
-// Sets the hook for its lifetime and puts the previous one back.
+#ifdef LUMICADE_TEST_SEAMS
+// Test seam: sets the hook.
+void SetExchangeFileHook(ExchangeFileHook hook);
+
+// Test seam: sets the hook for its lifetime and puts the previous one back.
 class CScopedExchangeFileHook {
 public:
     explicit CScopedExchangeFileHook(ExchangeFileHook hook);
@@ -37,3 +38,4 @@ public:
 private:
     ExchangeFileHook m_previous;
 };
+#endif

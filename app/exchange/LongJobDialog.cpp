@@ -404,77 +404,31 @@ void LongJobDialog::ImportTagsFromExcel() {
     m_StatusLine->setText(Text(S(IDS_TAGX_FILE_SELECTED)));
     m_StatusLine->setText(Text(S(IDS_TAGX_INIT_APPLICATION)));
 
-    // Without a spreadsheet engine the user may take the comma-delimited road instead, in this
-    // same dialog.
-    const auto offerCsv = [this] {
-        if (ErrorMessageBox(IDS_TAGX_NO_EXCEL, MB_YESNO | MB_ICONQUESTION) == IDYES) {
-            m_nJob = PROGRESS_JOB_IMPORT_TAGS_CSV;
-            ImportTagsFromCsv();
-        }
-    };
-    WorkbookFiles app;
-    if (!app.CreateDispatch()) {
-        offerCsv();
-        return;
-    }
-    // A cell longer than any column takes is refused for its row without being copied; the
-    // read shows how far it has come and may be cancelled.
-    OfferCancel();
-    app.SetLongestText(kLongestImportedCellText);
-    app.SetReadProgress([this](unsigned long long bytes) {
-        m_DetailLine->setText(
-            Text(LoadFormattedString(IDS_SHEET_READING, static_cast<unsigned long>(bytes >> 20))));
-        KeepWindowLive();
-        return !m_bCancelPressed;
-    });
-    const auto cancelled = [this](unsigned long rows) {
-        ErrorMessageBox(IDS_TAGX_IMPORT_CANCELLED, MB_ICONINFORMATION, rows);
-    };
+    const auto showStep = [this](const LONG_JOB_STATUS& step) { return ShowJobStep(step); };
     try {
         CWaitCursor wait;
-        m_StatusLine->setText(Text(S(IDS_TAGX_INIT_WORKBOOK)));
-        Workbook book = app.WorkbooksOpen(path);
-        if (app.OpenCancelled()) {
-            cancelled(0);
+        // The read shows how far it has come and may be cancelled.
+        OfferCancel();
+        TagImportJob job(*m_pTags);
+        TAG_WORKBOOK book = job.OpenWorkbook(path, showStep);
+        if (book.noEngine) {
+            // Without a spreadsheet engine the user may take the comma-delimited road instead,
+            // in this same dialog.
+            book.report.SetAside();
+            if (ErrorMessageBox(IDS_TAGX_NO_EXCEL, MB_YESNO | MB_ICONQUESTION) == IDYES) {
+                m_nJob = PROGRESS_JOB_IMPORT_TAGS_CSV;
+                ImportTagsFromCsv();
+            }
             return;
         }
-        if (!book.IsOpen()) {
-            // The file is no workbook that can be read: nothing is imported, and its bytes
-            // are not taken for comma-delimited rows.
-            app.Quit();
-            ReportFileError(PathToText(path), app.GetOpenError());
+        ShowModelMessages(book.report);
+        if (!book.report)
             return;
-        }
-        const auto unload = [&] {
+        const auto unloaded = [&] {
             m_StatusLine->setText(Text(S(IDS_TAGX_UNLOADING)));
-            book.Close(1);
-            app.Quit();
             m_TitleLine->setText(Text(S(IDS_TAGX_UNLOADED)));
         };
-        m_StatusLine->setText(Text(S(IDS_TAGX_INIT_WORKSHEET)));
-        Worksheet sheet = book.GetWorksheet(1);
-        m_StatusLine->setText(Text(S(IDS_TAGX_INIT_RANGES)));
-        const SheetRange used = sheet.GetUsedRange();
-        if (used.GetCount() < 1) {
-            ErrorMessageBox(IDS_TAGX_NO_DETAILS, MB_ICONINFORMATION);
-            unload();
-            return;
-        }
-        // The area read always starts at A1 and ends at the last used row and column; a
-        // single used cell A1 is read as A1:B1.
-        SheetRange area = used;
-        if (used.GetCount() == 1) {
-            area = used.GetRow() == 1 && used.GetColumn() == 1
-                       ? sheet.GetRange("A1", "A1").Resize(1, 2)
-                       : sheet.GetRange("A1", "A1").Resize(used.GetRow(), used.GetColumn());
-        } else if (used.GetRow() != 1 || used.GetColumn() != 1) {
-            area = sheet.GetRange("A1", "A1")
-                       .Resize(used.GetRow() + used.GetRows() - 1,
-                               used.GetColumn() + used.GetColumns() - 1);
-        }
-        const SheetArray cells = area.GetValue();
-        const long rowCount = cells.GetUpperBound(1);
-        const long columnCount = cells.GetUpperBound(2);
+        const long rowCount = book.cells.GetUpperBound(1);
         m_StatusLine->setText(Text(S(IDS_TAGX_INIT_DONE)));
         m_DetailLine->setText(Text(LoadFormattedString(IDS_TAGX_START_READING_EXCEL, kind) +
                                    "0/" + std::to_string(rowCount)));
@@ -482,30 +436,25 @@ void LongJobDialog::ImportTagsFromExcel() {
         m_Progress->SetStep(1);
 
         CTagsImportFromExcelDlg mapping(this);
-        for (long c = 1; c <= columnCount; ++c)
-            mapping.m_columnNames.push_back(SheetArrayCellText(cells, 1, c, true));
-        for (long c = columnCount + 1; c <= kTagExchangeColumns; ++c)
-            mapping.m_columnNames.push_back(SheetCellName(1, c));
+        mapping.m_columnNames = book.columnNames;
         if (mapping.exec() != QDialog::Accepted) {
             ErrorMessageBox(IDS_TAGX_UNABLE_TO_IMPORT, MB_ICONINFORMATION);
-            unload();
+            unloaded();
             return;
         }
 
         m_Progress->SetShowText(true);
         TAG_SHEET_IMPORT sheetRows;
         sheetRows.kind = kind;
-        sheetRows.sheetLine = SheetReadLine(sheet.GetName(), PathToText(path));
+        sheetRows.sheetLine = SheetReadLine(book.sheetName, PathToText(path));
         sheetRows.headerRow = mapping.m_bHeaderRow;
         sheetRows.sameNameAndType = mapping.m_bSameNameAndType;
         sheetRows.columns = mapping.m_nColumn;
-        TagImportJob job(*m_pTags);
-        const TAG_IMPORT_RESULT result = job.ImportSheet(
-            cells, sheetRows, [this](const LONG_JOB_STATUS& step) { return ShowJobStep(step); });
+        const TAG_IMPORT_RESULT result = job.ImportSheet(book.cells, sheetRows, showStep);
         ShowModelMessages(result.report);
         const std::string& log = result.log;
         if (result.aborted)
-            cancelled(result.rows);
+            ErrorMessageBox(IDS_TAGX_IMPORT_CANCELLED, MB_ICONINFORMATION, result.rows);
         if (log.empty() && !result.aborted) {
             ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION, int(result.rows), kind,
                             PathToText(path));
@@ -513,9 +462,7 @@ void LongJobDialog::ImportTagsFromExcel() {
             CTagLogDialog viewer(log, this);
             viewer.exec();
         }
-        unload();
-    } catch (const SheetCancelled&) {
-        cancelled(0);
+        unloaded();
     } catch (const std::exception& error) {
         ShowSheetException(&error);
     } catch (...) {

@@ -112,23 +112,11 @@ std::string QuoteCsvField(const std::string& text) {
     return out;
 }
 
-std::string QuoteCsvFieldIfNeeded(const std::string& text) {
-    std::string out;
-    AppendCsvFieldQuotedIfNeeded(text, out);
-    return out;
-}
-
 std::string TagCsvHeaderLine() {
     std::string line;
     for (int i = 0; i < kTagExchangeColumns; ++i)
         line += std::string(i ? "," : "") + g_TagExchangeHeaders[i];
     return line + "\r\n";
-}
-
-std::string TagCsvLine(const Tag& tag, const TagIndexMap& byIndex) {
-    std::string line;
-    AppendTagCsvLine(tag, byIndex, &line);
-    return line;
 }
 
 void AppendTagCsvLine(const Tag& tag, const TagIndexMap& byIndex, std::string* out) {

@@ -42,16 +42,12 @@ std::array<std::string, kTagExchangeColumns> TagExchangeCells(const Tag& tag, bo
 // An empty text stays empty; any other is enclosed in double quotes with each double quote
 // doubled.
 std::string QuoteCsvField(const std::string& text);
-// Quotes a field only when a reader would split it: it holds a comma, a double quote or a
-// line break.
-std::string QuoteCsvFieldIfNeeded(const std::string& text);
 
-// The header line and one tag's line of the comma-delimited form, each ended with CR LF. The
-// name is always quoted; every other field is quoted when it needs it, so an address or an
-// expression with a comma reads back whole.
+// The header line of the comma-delimited form, ended with CR LF; and one tag's line appended
+// to `out`, ended the same way. The name is always quoted; every other field is quoted only
+// when a reader would split it (it holds a comma, a double quote or a line break), so an
+// address or an expression with a comma reads back whole.
 std::string TagCsvHeaderLine();
-std::string TagCsvLine(const Tag& tag, const TagIndexMap& byIndex);
-// The same line appended to `out`.
 void AppendTagCsvLine(const Tag& tag, const TagIndexMap& byIndex, std::string* out);
 
 // Appends the fields of one line to `fields` and returns the array's size. Commas outside

@@ -2,6 +2,7 @@
 // row check, what one row of a tag exchange file becomes.
 #include "TagImportJob.h"
 
+#include "Codepage.h"
 #include "CsvText.h"
 #include "EditorsStrings.h"
 #include "ImportedCells.h"
@@ -11,6 +12,7 @@
 #include "FormatString.h"
 #include "ModelStrings.h"
 #include "PlchostStrings.h"
+#include "ShellStrings.h"
 #include "TagAddressCheck.h"
 #include "TagDatabase.h"
 #include "TagExchange.h"
@@ -377,6 +379,82 @@ std::string TagImportJob::FinishTagImport(uint32_t* entry) {
 void TagImportJob::AppendHeldBackExpressions() {
     CTagIndexTable byIndex;
     HeldBackExpressionCheck(m_tags, m_lstHeldBack, *this).Append(byIndex);
+}
+
+TAG_WORKBOOK TagImportJob::OpenWorkbook(const std::string& path,
+                                        const ExchangeJobProgress& progress) {
+    TAG_WORKBOOK opened;
+    const auto goOn = [&progress](LONG_JOB_STATUS step) { return !progress || progress(step); };
+    const auto step = [&goOn](unsigned status) {
+        LONG_JOB_STATUS shown;
+        shown.status = S(status);
+        return goOn(shown);
+    };
+    const auto cancelled = [&opened] {
+        opened.report = MakeModelMessage(IDS_TAGX_IMPORT_CANCELLED, MB_ICONINFORMATION, 0UL);
+        return std::move(opened);
+    };
+    WorkbookFiles files;
+    if (!files.CreateDispatch()) {
+        opened.noEngine = true;
+        opened.report = ModelResult::Failure();
+        return opened;
+    }
+    // A cell longer than any column takes is refused for its row without being copied; the
+    // read tells how far it has come and may be cancelled.
+    files.SetLongestText(kLongestImportedCellText);
+    files.SetReadProgress([&goOn](unsigned long long bytes) {
+        LONG_JOB_STATUS shown;
+        shown.detail = LoadFormattedString(IDS_SHEET_READING, static_cast<unsigned long>(bytes >> 20));
+        return goOn(shown);
+    });
+    try {
+        if (!step(IDS_TAGX_INIT_WORKBOOK))
+            return cancelled();
+        Workbook book = files.WorkbooksOpen(path);
+        if (files.OpenCancelled())
+            return cancelled();
+        if (!book.IsOpen()) {
+            // The file is no workbook that can be read: nothing is imported, and its bytes are
+            // not taken for comma-delimited rows.
+            opened.report = MakeModelMessage(IDS_FILE_ACCESS_ERROR, MB_OK | MB_ICONERROR,
+                                             PathToText(path), files.GetOpenError());
+            return opened;
+        }
+        if (!step(IDS_TAGX_INIT_WORKSHEET))
+            return cancelled();
+        const Worksheet sheet = book.GetWorksheet(1);
+        if (!step(IDS_TAGX_INIT_RANGES))
+            return cancelled();
+        const SheetRange used = sheet.GetUsedRange();
+        if (used.GetCount() < 1) {
+            opened.report = MakeModelMessage(IDS_TAGX_NO_DETAILS, MB_ICONINFORMATION);
+            return opened;
+        }
+        // The area read always starts at A1 and ends at the last used row and column; a single
+        // used cell A1 is read as A1:B1.
+        SheetRange area = used;
+        if (used.GetCount() == 1) {
+            area = used.GetRow() == 1 && used.GetColumn() == 1
+                       ? sheet.GetRange("A1", "A1").Resize(1, 2)
+                       : sheet.GetRange("A1", "A1").Resize(used.GetRow(), used.GetColumn());
+        } else if (used.GetRow() != 1 || used.GetColumn() != 1) {
+            area = sheet.GetRange("A1", "A1")
+                       .Resize(used.GetRow() + used.GetRows() - 1,
+                               used.GetColumn() + used.GetColumns() - 1);
+        }
+        opened.cells = area.GetValue();
+        opened.sheetName = sheet.GetName();
+        book.Close(1);
+    } catch (const SheetCancelled&) {
+        return cancelled();
+    }
+    const long columnCount = opened.cells.GetUpperBound(2);
+    for (long c = 1; c <= columnCount; ++c)
+        opened.columnNames.push_back(SheetArrayCellText(opened.cells, 1, c, true));
+    for (long c = columnCount + 1; c <= kTagExchangeColumns; ++c)
+        opened.columnNames.push_back(SheetCellName(1, c));
+    return opened;
 }
 
 TAG_IMPORT_RESULT TagImportJob::ImportCsv(const std::string& text, const TAG_CSV_IMPORT& options,

@@ -5,14 +5,13 @@
 #include "ModelResult.h"
 #include "TagExchange.h"
 #include "Tag.h"
+#include "Workbook.h"
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
-
-class SheetArray;
 
 // How the rows of a comma-delimited file are read.
 struct TAG_CSV_IMPORT {
@@ -29,6 +28,19 @@ struct TAG_SHEET_IMPORT {
     bool headerRow = true;
     bool sameNameAndType = false;
     std::array<int, kTagExchangeColumns> columns{};
+};
+
+// The first sheet of a workbook opened for a tag import: its cells from A1 to the last used
+// row and column (a single used cell A1 is read as A1:B1), the sheet's name, and the names the
+// columns are offered by (row 1's texts, then cell names up to the table's last column).
+struct TAG_WORKBOOK {
+    bool noEngine = false; // the spreadsheet layer could not start: nothing was read
+    SheetArray cells;
+    std::string sheetName;
+    std::vector<std::string> columnNames;
+    // A failure when nothing is to be imported, with what to tell: the file and why it is no
+    // workbook, a read the user cancelled, a sheet without rows.
+    ModelResult report;
 };
 
 // What an import did: the rows read, the log (empty when every row went in as it stood) and
@@ -51,6 +63,10 @@ class TagImportJob : private ITagRowTables {
 public:
     explicit TagImportJob(CTagPtrList& tags) : m_tags(tags) {}
 
+    // Opens the workbook file `path` (.xlsx or .xls) and reads its first sheet. The callback is
+    // told each step and how many megabytes are read; when it returns false the read stops as
+    // cancelled. A failure the spreadsheet layer throws (SheetError) goes to the caller.
+    TAG_WORKBOOK OpenWorkbook(const std::string& path, const ExchangeJobProgress& progress);
     // The rows of a comma-delimited file's text (a UTF-8 file is read into the project's code
     // page); after each row the callback gets the row count and the position in the text.
     TAG_IMPORT_RESULT ImportCsv(const std::string& text, const TAG_CSV_IMPORT& options,

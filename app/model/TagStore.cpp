@@ -278,7 +278,9 @@ TagStoreKeep::~TagStoreKeep()
     Blocks().EndKeep();
 }
 
+#ifdef LUMICADE_TEST_SEAMS
 size_t TagStoreBytesHeld()
 {
     return Blocks().BytesHeld();
 }
+#endif

@@ -4,8 +4,11 @@
 
 // Tags made with new live in a store of their own (Tag::operator new): blocks of one tag each,
 // cut from chunks of two megabytes, so that a database of thousands of tags is made and freed
-// without a heap block per tag. The bytes of the chunks the store holds now.
+// without a heap block per tag.
+#ifdef LUMICADE_TEST_SEAMS
+// Test seam: the bytes of the chunks the store holds now.
 size_t TagStoreBytesHeld();
+#endif
 
 // Holds the store for this thread while it makes or frees a whole list of tags, so that the
 // tags do not each lock it; other threads wait for the store meanwhile. Only for work that

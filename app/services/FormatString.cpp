@@ -7,12 +7,15 @@
 
 namespace {
 
+// What a test set to receive the mismatches (SetFormatMismatchHandler); none in the program.
+using MismatchHandler = std::function<void(const std::string&)>;
+
 std::mutex g_handlerLock;
-FormatMismatchHandler g_handler;
+MismatchHandler g_handler;
 
 void ReportMismatch(const std::string& what)
 {
-    FormatMismatchHandler handler;
+    MismatchHandler handler;
     {
         std::lock_guard<std::mutex> lock(g_handlerLock);
         handler = g_handler;

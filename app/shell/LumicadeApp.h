@@ -239,15 +239,22 @@ public:
         m_CurrentMsg = message;
     }
     // Whether Message Preview is shown; which of the line text's commands the open message
-    // sheet enables.
+    // sheet enables: the text commands (blink) and the colour and size commands of the
+    // message text editor's menu are greyed while their flag is off.
     bool PreviewShown() const {
         return m_bPreviewShown != 0;
     }
     void SetPreviewShown(bool shown) {
         m_bPreviewShown = shown;
     }
+    bool TextCommandsEnabled() const {
+        return m_bTextCommandsEnabled != 0;
+    }
     void SetTextCommandsEnabled(bool enabled) {
         m_bTextCommandsEnabled = enabled;
+    }
+    bool ColorSizeCommandsEnabled() const {
+        return m_bColorSizeCommandsEnabled != 0;
     }
     void SetColorSizeCommandsEnabled(bool enabled) {
         m_bColorSizeCommandsEnabled = enabled;

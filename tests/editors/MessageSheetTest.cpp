@@ -237,16 +237,22 @@ TEST_F(MessageSheetTest, OpensAsLargeAsItsPagesAsk) {
     EXPECT_GE(sheet->height(), wanted.height());
 }
 
+// The sheet, opened as the list opens it, enables the text editor's text, colour and size
+// commands while it is open.
 TEST_F(MessageSheetTest, SheetOpenFlagFollowsTheSheet) {
     MessageListView* ctrl = List(0);
-    QPointer<MessageSheet> sheet = Open(ctrl, 1);
-    EXPECT_TRUE(g_bMessageSheetOpen);
+    ctrl->ShowEditSheet(true);
+    QPointer<MessageSheet> sheet = EditSheetOf(*ctrl);
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_TRUE(theApp.TextCommandsEnabled());
+    EXPECT_TRUE(theApp.ColorSizeCommandsEnabled());
     EXPECT_TRUE(MsgListHooks().editSheetOpen(*ctrl));
     sheet->close();
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(sheet.isNull());
-    EXPECT_FALSE(g_bMessageSheetOpen);
+    EXPECT_FALSE(theApp.TextCommandsEnabled());
+    EXPECT_FALSE(theApp.ColorSizeCommandsEnabled());
     EXPECT_FALSE(MsgListHooks().editSheetOpen(*ctrl));
 }
 

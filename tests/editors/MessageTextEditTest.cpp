@@ -4,15 +4,20 @@
 #include "MessageLine.h"
 #include "LineExchangeText.h"
 #include "LineTextEncoder.h"
+#include "LumicadeApp.h"
 #include "MessageTextEdit.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTextBlock>
+
+#include <map>
 
 namespace {
 
@@ -149,6 +154,56 @@ TEST_F(MessageTextEditTest, AltKeysFormatTheSelectionOnly) {
     EXPECT_EQ(Ints(Encoded()),
               Ints(B({'A', 0x1B, 3,    0x0B, 0x1B, '1', 0x1B, 5,    0x0B, 0x1B, 'C', '2', 'B', 0x1B,
                       3,   0x0B, 0x1B, '0',  0x1B, 5,   0x0B, 0x1B, 'C',  '1',  'C', 0xFF})));
+}
+
+// The context menu greys what the open message sheet has not enabled: the colour and size
+// items follow one of the application's flags, Blink the other; Embed Tags is always offered.
+TEST_F(MessageTextEditTest, ContextMenuFollowsTheCommandFlags) {
+    struct Case {
+        const char* name;
+        bool text;
+        bool colourSize;
+    };
+    const Case cases[] = {{"sheet closed", false, false},
+                          {"text commands only", true, false},
+                          {"colour and size only", false, true},
+                          {"sheet open", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        theApp.SetTextCommandsEnabled(c.text);
+        theApp.SetColorSizeCommandsEnabled(c.colourSize);
+        std::map<QString, bool> enabled; // "Color/Red", "Blink", ...
+        QTimer::singleShot(0, &m_edit, [&] {
+            auto* menu = m_edit.findChild<QMenu*>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions()) {
+                if (QMenu* sub = action->menu()) {
+                    for (QAction* item : sub->actions())
+                        enabled[action->text() + "/" + item->text()] = item->isEnabled();
+                } else {
+                    enabled[action->text()] = action->isEnabled();
+                }
+            }
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                m_edit.mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(m_edit.viewport(), &event);
+        ASSERT_EQ(enabled.count("Color/Red"), 1u);
+        for (const char* item : {"Color/Red", "Color/Green", "Color/Yellow"})
+            EXPECT_EQ(enabled[item], c.colourSize) << item;
+        int sizes = 0;
+        for (const auto& [item, on] : enabled)
+            if (item.startsWith("Font Size/")) {
+                ++sizes;
+                EXPECT_EQ(on, c.colourSize) << item.toStdString();
+            }
+        EXPECT_GT(sizes, 0);
+        EXPECT_EQ(enabled["Blink"], c.text);
+        EXPECT_TRUE(enabled["Embed Tags..."]);
+    }
+    theApp.SetTextCommandsEnabled(false);
+    theApp.SetColorSizeCommandsEnabled(false);
 }
 
 TEST_F(MessageTextEditTest, AChosenFormatWaitsForTheNextCharacter) {

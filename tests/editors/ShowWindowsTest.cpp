@@ -111,7 +111,8 @@ struct ShownMessage {
 TEST_F(ShowWindows, MessageTextPage) {
     if (!Showing())
         GTEST_SKIP();
-    g_bMessageSheetOpen = true;
+    theApp.SetTextCommandsEnabled(true);
+    theApp.SetColorSizeCommandsEnabled(true);
     ShownMessage shown;
     QTabWidget sheet;
     sheet.setWindowTitle("Add/Edit Message");

@@ -25,6 +25,10 @@ TEST_F(TagExchangeTest, GoldenCsvLines) {
     CValueTypeUtilities(FLOATING_PT_32).TextToImage("1.5", speed->initialValue.data());
     speed->hasInitialValue = 1;
     Tag* quoted = Add(TAG_KIND_INTERNAL, 4, "SAY \"HI\"", DISCRETE);
+    Tag* inches = Add(TAG_KIND_INTERNAL, 7, "INCHES", ASCII_STRING);
+    inches->charCount = 4;
+    inches->initialText = "12\"";
+    inches->hasInitialValue = 1;
     Tag* sum = Add(TAG_KIND_EXPRESSION, 5, "SUM", UNSIGNED_INT_16);
     std::string error;
     ASSERT_EQ(ParseExpressionText(sum->tokens, "([[TANK_LEVEL]] + 2) * 3", error), 0) << error;
@@ -47,11 +51,14 @@ TEST_F(TagExchangeTest, GoldenCsvLines) {
         // An address with a comma is quoted, so it reads back whole.
         {speed, "\"SPEED\",FLOATING_PT_32,\"B1,2\", ,1.500000,NO,PLC2,\r\n"},
         {quoted, "\"SAY \"\"HI\"\"\",DISCRETE,, ,,,INTERNAL,\r\n"},
+        // A quote alone is reason enough to quote a field.
+        {inches, "\"INCHES\",ASCII_STRING,,4,\"12\"\"\",NO,INTERNAL,\r\n"},
         {sum, "\"SUM\",UNSIGNED_INT_16,([[TANK_LEVEL]]+2)*3, ,,,EXPRESSION,[[BANNER]]\r\n"},
         {orphan, "\"ORPHAN\",UNSIGNED_INT_16,[[TANK_LEVEL]]+1, ,,,EXPRESSION,\r\n"},
     };
     for (const auto& c : cases) {
-        const std::string line = TagCsvLine(*c.tag, TagDatabaseByIndex(ProjectTags()));
+        std::string line;
+        AppendTagCsvLine(*c.tag, TagDatabaseByIndex(ProjectTags()), &line);
         EXPECT_EQ(line, c.line) << c.tag->name;
         // Every line reads back to its cells (the empty last cell is not returned).
         Fields fields;
@@ -107,7 +114,7 @@ TEST_F(TagExchangeTest, AFullSizeCsvExportKeepsItsBytes) {
     const TagIndexMap byIndex = TagDatabaseByIndex(ProjectTags());
     std::string file = TagCsvHeaderLine();
     for (const auto& tag : ProjectTags())
-        file += TagCsvLine(*tag, byIndex);
+        AppendTagCsvLine(*tag, byIndex, &file);
     EXPECT_EQ(QCryptographicHash::hash(QByteArray::fromStdString(file), QCryptographicHash::Sha256)
                   .toHex()
                   .toStdString(),
@@ -156,9 +163,6 @@ TEST_F(TagExchangeTest, QuotedFieldsReadBackWhole) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(QuoteCsvField(c.text), c.quoted) << c.text;
-        EXPECT_EQ(QuoteCsvFieldIfNeeded(c.text),
-                  std::string(c.text) == "plain" ? "plain" : c.quoted)
-            << c.text;
         Fields fields;
         SplitCsvLine(std::string(c.quoted) + ",next", fields);
         EXPECT_EQ(fields, (Fields{c.text, "next"})) << c.text;

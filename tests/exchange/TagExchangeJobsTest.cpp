@@ -429,23 +429,32 @@ TEST_F(TagExchangeJobsTest, RefusalsAndTheCommaDelimitedOffer) {
         EXPECT_EQ(ReadBytes(oldXlsx), Bytes({'o', 'l', 'd'}));
         EXPECT_EQ(ReadBytes(oldCsv), Bytes({'o', 'l', 'd'}));
     }
-    // A file that is no workbook, or a damaged one, ends the import with the file and the
-    // reason: nothing is imported, and its bytes are not read as comma-delimited rows.
+    // A file that is no workbook, a damaged one, or one that is not there ends the import with
+    // one message, the file and the reason: nothing is imported, and its bytes are not read as
+    // comma-delimited rows.
     std::string truncated;
     ASSERT_TRUE(ReadWholeFile(std::string(EXCHANGE_TEST_DIR) +
                                   "../fuzz/corpus/spreadsheet/xlsx-truncated-tags",
                               truncated));
-    const std::vector<std::pair<std::string, std::string>> noWorkbooks = {
-        {"text.xlsx", "\"B\",DISCRETE,, ,,,INTERNAL,\r\n"}, {"truncated.xlsx", truncated.substr(1)}};
-    for (const auto& [name, bytes] : noWorkbooks) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(WriteFileAtomic(Path(name), bytes));
-        answer = QString::fromStdString(Path(name));
+    const std::string damaged = ": it is not a workbook, or its zip directory is damaged.";
+    const struct {
+        std::string name;
+        std::string bytes; // none: the file is not there
+        std::string reason;
+    } noWorkbooks[] = {
+        {"text.xlsx", "\"B\",DISCRETE,, ,,,INTERNAL,\r\n", damaged},
+        {"truncated.xlsx", truncated.substr(1), damaged},
+        {"gone.xlsx", "", std::string(": ") + std::strerror(ENOENT) + "."},
+    };
+    for (const auto& c : noWorkbooks) {
+        SCOPED_TRACE(c.name);
+        if (!c.bytes.empty())
+            ASSERT_TRUE(WriteFileAtomic(Path(c.name), c.bytes));
+        answer = QString::fromStdString(Path(c.name));
         const size_t tags = ProjectTags().size();
         RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL, ProjectTags());
         EXPECT_EQ(m_prompter.Texts(),
-                  (std::vector<std::string>{"Unable to use the file " + Path(name) +
-                                            ": it is not a workbook, or its zip directory is damaged."}));
+                  (std::vector<std::string>{"Unable to use the file " + Path(c.name) + c.reason}));
         EXPECT_EQ(ProjectTags().size(), tags);
         m_prompter.Clear();
     }

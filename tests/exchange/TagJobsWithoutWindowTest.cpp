@@ -2,14 +2,18 @@
 // progress callback, and that a callback returning false stops it where it says.
 #include "Workbook.h"
 #include "FileUtil.h"
+#include "ModelMessages.h"
 #include "TagExchangeFixture.h"
 #include "TagExportJob.h"
 #include "TagImportJob.h"
 
 #include <QTemporaryDir>
 
-#include <cerrno>
+#include <xlsxwriter.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -121,6 +125,86 @@ TEST_F(TagJobsWithoutWindowTest, SheetImportReportsPercentagesAndStops) {
         EXPECT_EQ(steps[0].detail, "Reading Tag(s) from Excel1/3");
         EXPECT_EQ(steps[0].position, 50u);
         EXPECT_TRUE(steps[0].percentText);
+    }
+}
+
+// Opening a workbook: the area read starts at A1 and ends at the last used row and column,
+// the columns are offered by row 1's texts (the cell's name for an empty one) and then by
+// cell names; a file that is no workbook,
+// a read the callback stops and a file that is not there each end with one message to tell.
+TEST_F(TagJobsWithoutWindowTest, OpeningAWorkbookSizesItsAreaOrTellsWhyNot) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/";
+    using Cells = std::function<void(lxw_worksheet*)>;
+    const auto write = [&](const std::string& name, const Cells& cells) {
+        lxw_workbook* book = workbook_new((folder + name).c_str());
+        lxw_worksheet* sheet = workbook_add_worksheet(book, "Plant");
+        cells(sheet);
+        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    };
+    write("offset.xlsx", [](lxw_worksheet* sheet) {
+        worksheet_write_string(sheet, 2, 1, "NAME", nullptr);  // B3
+        worksheet_write_string(sheet, 3, 2, "PUMP", nullptr);  // C4
+    });
+    write("one.xlsx", [](lxw_worksheet* sheet) { worksheet_write_string(sheet, 0, 0, "X", nullptr); });
+    write("header.xlsx", [](lxw_worksheet* sheet) {
+        worksheet_write_string(sheet, 0, 0, "TAG NAME", nullptr);
+        worksheet_write_string(sheet, 0, 1, "KIND", nullptr);
+        worksheet_write_string(sheet, 1, 0, "T1", nullptr);
+    });
+    ASSERT_TRUE(WriteFileAtomic(folder + "text.xlsx", std::string("\"B\",DISCRETE\r\n")));
+
+    const struct {
+        const char* file;
+        long rows, columns;
+        std::vector<std::string> columnNames;
+    } opened[] = {
+        {"offset.xlsx", 4, 3, {"A1", "B1", "C1", "D1", "E1", "F1", "G1", "H1"}},
+        {"one.xlsx", 1, 2, {"X", "B1", "C1", "D1", "E1", "F1", "G1", "H1"}},
+        {"header.xlsx", 2, 2, {"TAG NAME", "KIND", "C1", "D1", "E1", "F1", "G1", "H1"}},
+    };
+    for (const auto& c : opened) {
+        SCOPED_TRACE(c.file);
+        std::vector<LONG_JOB_STATUS> steps;
+        TagImportJob job;
+        TAG_WORKBOOK book = job.OpenWorkbook(folder + c.file, [&](const LONG_JOB_STATUS& step) {
+            steps.push_back(step);
+            return true;
+        });
+        EXPECT_TRUE(book.report.Ok());
+        EXPECT_TRUE(book.report.Messages().empty());
+        EXPECT_FALSE(book.noEngine);
+        EXPECT_EQ(book.cells.GetUpperBound(1), c.rows);
+        EXPECT_EQ(book.cells.GetUpperBound(2), c.columns);
+        EXPECT_EQ(book.columnNames, c.columnNames);
+        EXPECT_EQ(book.sheetName, "Plant");
+        ASSERT_FALSE(steps.empty());
+        EXPECT_EQ(steps[0].status, "Initializing Excel Workbook...");
+    }
+
+    const struct {
+        const char* file;
+        bool stop; // the callback stops the read at its first step
+        std::string told;
+    } refused[] = {
+        {"missing.xlsx", false,
+         "Unable to use the file " + folder + "missing.xlsx: " + std::strerror(ENOENT) + "."},
+        {"text.xlsx", false,
+         "Unable to use the file " + folder +
+             "text.xlsx: it is not a workbook, or its zip directory is damaged."},
+        {"header.xlsx", true,
+         "The import was cancelled after 0 row(s); the rows read before were imported."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.file);
+        TagImportJob job;
+        TAG_WORKBOOK book = job.OpenWorkbook(folder + c.file,
+                                             [&](const LONG_JOB_STATUS&) { return !c.stop; });
+        EXPECT_FALSE(book.report.Ok());
+        EXPECT_EQ(book.cells.GetRows(), 0);
+        m_prompter.Clear();
+        ShowModelMessages(book.report);
+        EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{c.told});
     }
 }
 
