@@ -5,7 +5,7 @@
 // The single-file project library: packs the files of one project into one file and unpacks
 // them again. The project's files are named from the project path by replacing its
 // extension; the format of the single file is described in docs/single-file-project.md.
-class CLedger {
+class Ledger {
 public:
     // Remembers the kind of the calling program (4 for the editor); it is recorded in every
     // single file written afterwards.

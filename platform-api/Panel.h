@@ -5,10 +5,10 @@
 
 // The marquee models' knowledge that the editor asks of the Panel library: which PLC families
 // a marquee type works with, option boards, revision order and panel dimensions.
-class CPanel {
+class Panel {
 public:
-    explicit CPanel(int mode);
-    ~CPanel();
+    explicit Panel(int mode);
+    ~Panel();
 
     // True when a marquee of `marqueeType` can work with the PLC family (mfg, model) as PLC
     // `plcIndex` (1 or 2).
@@ -51,10 +51,10 @@ struct PANELDETAILSMARQUEE {
 void InitPanelDetails(PANELDETAILSMARQUEE& details);
 
 // Dimensions of the marquee panels the library knows.
-class CPanelMarquee {
+class PanelMarquee {
 public:
-    CPanelMarquee();
-    ~CPanelMarquee();
+    PanelMarquee();
+    ~PanelMarquee();
 
     // Fills `out` for the panel `panelName` of the marquee model `model`; false (record
     // unchanged) when the library does not know that panel.

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class CTextProgressCtrl;
+class TextProgressCtrl;
 class QWidget;
 
 // Result and status codes of the link. 0 is success; the marquee's own status codes
@@ -56,12 +56,12 @@ class LinkWorker;
 // One link to a marquee: serial port, TCP connection (Ethernet, LocalHost, WiFi, device
 // server) or modem. Commands run one at a time on the link's worker thread; the caller
 // starts one with StartExchange and polls GetExchangeStatus.
-class CSerialComm {
+class SerialComm {
 public:
-    CSerialComm();
-    virtual ~CSerialComm();
-    CSerialComm(const CSerialComm&) = delete;
-    CSerialComm& operator=(const CSerialComm&) = delete;
+    SerialComm();
+    virtual ~SerialComm();
+    SerialComm(const SerialComm&) = delete;
+    SerialComm& operator=(const SerialComm&) = delete;
 
     // The computer's serial ports, filled by every construction when empty.
     static std::vector<std::string> m_arrCOMPortNames;
@@ -123,7 +123,7 @@ public:
 
     // Sends a driver or firmware file (Motorola S-records) to the marquee, moving the bar.
     // A PLC driver is path + extension and goes to the PLC set with SetPlcNum.
-    int UploadDriverExecToPanel(const std::string& path, CTextProgressCtrl* bar,
+    int UploadDriverExecToPanel(const std::string& path, TextProgressCtrl* bar,
                                 bool isPlcDriver, const std::string& extension, int reserved);
 
     // Modem.

@@ -3,9 +3,9 @@
 #include <QProgressBar>
 
 // A progress bar that draws its own window text (such as "45%") when asked to.
-class CTextProgressCtrl : public QProgressBar {
+class TextProgressCtrl : public QProgressBar {
 public:
-    explicit CTextProgressCtrl(QWidget* parent = nullptr);
+    explicit TextProgressCtrl(QWidget* parent = nullptr);
 
     void SetRange(int lower, int upper) { setRange(lower, upper); }
     void SetPos(int pos);

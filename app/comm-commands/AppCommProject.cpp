@@ -3,6 +3,6 @@
 #include "CommProject.h"
 #include "LumicadeApp.h"
 
-void InstallAppCommProject(COpenProject& project) {
+void InstallAppCommProject(OpenProject& project) {
     SetCommProject(&project, [] { return theApp.LoadMessageLists(); });
 }

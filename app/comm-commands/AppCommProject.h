@@ -1,7 +1,7 @@
 #pragma once
 
-class COpenProject;
+class OpenProject;
 
 // Gives the marquee communication the open project and the application object's way to read
 // the project's message lists again (with the program's progress window).
-void InstallAppCommProject(COpenProject& project);
+void InstallAppCommProject(OpenProject& project);

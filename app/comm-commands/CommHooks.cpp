@@ -19,23 +19,23 @@
 
 namespace {
 
-void RunWriteProgramDialog(CLinkSettings& link)
+void RunWriteProgramDialog(LinkSettings& link)
 {
-    CUploadProgressDlg dlg(link, theApp.MainWindow(), theApp.ProjectMode());
+    UploadProgressDlg dlg(link, theApp.MainWindow(), theApp.ProjectMode());
     dlg.m_strProjectTitle = std::filesystem::path(theApp.UserProjectFile()).stem().string();
     dlg.exec();
 }
 
-void RunComConfiguration(CLinkSettings& link)
+void RunComConfiguration(LinkSettings& link)
 {
     if (IsNewModelDevice()) {
         SelectLinkDialog dlg(link, theApp.MainWindow(), theApp.ProjectMode());
         dlg.exec();
         return;
     }
-    CConfigDlg dlg(link, theApp.MainWindow());
+    ConfigDlg dlg(link, theApp.MainWindow());
     dlg.m_nWorkingMode = theApp.ProjectMode();
-    CPlcDetailsList& plcs = theApp.SelectedPlcs();
+    PlcDetailsList& plcs = theApp.SelectedPlcs();
     for (int plc = 1; plc <= 2 && dlg.m_strConfigFile.empty(); ++plc)
         if (plcs.IsOptionCardPlc(plc))
             plcs.GetAttrFilePath(dlg.m_strConfigFile, plc, std::string());
@@ -46,7 +46,7 @@ void RunComConfiguration(CLinkSettings& link)
 
 } // namespace
 
-void InstallMarqueeCommunication(COpenProject& project, CLinkSettings& link)
+void InstallMarqueeCommunication(OpenProject& project, LinkSettings& link)
 {
     InstallAppCommProject(project);
     theApp.SetTransferDialog([&link] { RunWriteProgramDialog(link); });

@@ -15,7 +15,7 @@
 
 #include <QApplication>
 
-bool OpenMarqueeLinkGate(CLinkSettings& link) {
+bool OpenMarqueeLinkGate(LinkSettings& link) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = false;
     if (link.mode == COMM_MODE_ETHERNET_CARD) {
@@ -24,7 +24,7 @@ bool OpenMarqueeLinkGate(CLinkSettings& link) {
             ok = true;
         } else {
             std::string configFile;
-            CPlcDetailsList& plcs = theApp.SelectedPlcs();
+            PlcDetailsList& plcs = theApp.SelectedPlcs();
             for (int plc = 1; plc <= 2 && configFile.empty(); ++plc)
                 if (plcs.IsOptionCardPlc(plc))
                     plcs.GetAttrFilePath(configFile, plc, std::string());
@@ -39,7 +39,7 @@ bool OpenMarqueeLinkGate(CLinkSettings& link) {
         }
     } else {
         link.ethernetCardLink = 0;
-        CCommInterface comm(link);
+        CommInterface comm(link);
         ok = comm.OpenLink();
     }
     QApplication::restoreOverrideCursor();

@@ -10,17 +10,17 @@
 namespace {
 
 void RunMarqueeDatabase() {
-    CMarqueeComGroupDlg dlg(theApp.MainWindow());
+    MarqueeComGroupDlg dlg(theApp.MainWindow());
     dlg.m_nWorkingMode = theApp.ProjectMode();
     dlg.exec();
 }
 
-void RunUpdatePlcDriver(CLinkSettings& link) {
-    CUploadPlcDriverDlg dlg(link, kHelpUpdatePlcDriver, theApp.MainWindow());
+void RunUpdatePlcDriver(LinkSettings& link) {
+    UploadPlcDriverDlg dlg(link, kHelpUpdatePlcDriver, theApp.MainWindow());
     dlg.exec();
 }
 
-void RunUpgradeFirmware(CLinkSettings& link) {
+void RunUpgradeFirmware(LinkSettings& link) {
     FirmwareUpgradeDialog check(link, theApp.MainWindow(), theApp.ProjectMode());
     if (check.exec() != QDialog::Accepted || !check.m_bCheckPassed || check.m_strPath.empty())
         return;
@@ -32,7 +32,7 @@ void RunUpgradeFirmware(CLinkSettings& link) {
 
 } // namespace
 
-void InstallMarqueeSetupCommands(CLinkSettings& link) {
+void InstallMarqueeSetupCommands(LinkSettings& link) {
     theApp.SetCommandHandler(ID_MARQUEE_DATABASE, &RunMarqueeDatabase);
     theApp.SetCommandHandler(ID_UPDATE_PLC_DRIVER, [&link] { RunUpdatePlcDriver(link); });
     theApp.SetCommandHandler(ID_UPGRADE_FIRMWARE, [&link] { RunUpgradeFirmware(link); });

@@ -19,16 +19,16 @@
 namespace {
 
 // Runs one marquee operation in the progress box; true when it succeeded.
-bool RunOperation(CLinkSettings& link, int op)
+bool RunOperation(LinkSettings& link, int op)
 {
-    CCommProgDlg dlg(link, op, theApp.MainWindow());
+    CommProgDlg dlg(link, op, theApp.MainWindow());
     dlg.exec();
     return dlg.m_bSuccess != 0;
 }
 
-void SetGroupAndUnit(CLinkSettings& link)
+void SetGroupAndUnit(LinkSettings& link)
 {
-    CDlgSetGroupUnitNumber dlg(theApp.MainWindow());
+    DlgSetGroupUnitNumber dlg(theApp.MainWindow());
     if (dlg.exec() != QDialog::Accepted)
         return;
     const uint16_t previous = link.groupAndUnit;
@@ -38,7 +38,7 @@ void SetGroupAndUnit(CLinkSettings& link)
         address.op = COMM_OP_SET_GROUP_UNIT;
         address.group = uint16_t(dlg.m_nGroup);
         address.unit = uint16_t(dlg.m_nUnit);
-        CCommProgDlg set(link, address, theApp.MainWindow());
+        CommProgDlg set(link, address, theApp.MainWindow());
         set.exec();
         ok = set.m_bSuccess != 0;
     }
@@ -53,7 +53,7 @@ void SetGroupAndUnit(CLinkSettings& link)
     link.groupAndUnit = previous;
 }
 
-void ShowInformation(CLinkSettings& link)
+void ShowInformation(LinkSettings& link)
 {
     if (RunOperation(link, COMM_OP_GET_INFO)) {
         MarqueeInfoDialog dlg(0, theApp.MainWindow());
@@ -64,14 +64,14 @@ void ShowInformation(CLinkSettings& link)
                                   std::string(RunningProductVariant().productName));
 }
 
-void Reboot(CLinkSettings& link)
+void Reboot(LinkSettings& link)
 {
     const bool ok = RunOperation(link, COMM_OP_REBOOT);
     LumicadeApp::ErrorMessageBox(ok ? IDS_WARMBOOT_DONE : IDS_WARMBOOT_FAILED,
                                   MB_ICONINFORMATION);
 }
 
-void ClearProgram(CLinkSettings& link)
+void ClearProgram(LinkSettings& link)
 {
     if (LumicadeApp::ErrorMessageBox(IDS_CLEAR_PROGRAM_ASK, MB_YESNO) == IDNO)
         return;
@@ -79,7 +79,7 @@ void ClearProgram(CLinkSettings& link)
 }
 
 // RAM to FLASH and FLASH to RAM: asked first, then the operation and its outcome.
-void CopyProgram(CLinkSettings& link, unsigned ask, int op, unsigned done, unsigned failed)
+void CopyProgram(LinkSettings& link, unsigned ask, int op, unsigned done, unsigned failed)
 {
     if (LumicadeApp::ErrorMessageBox(ask, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return;
@@ -87,15 +87,15 @@ void CopyProgram(CLinkSettings& link, unsigned ask, int op, unsigned done, unsig
     LumicadeApp::ErrorMessageBox(ok ? done : failed, MB_ICONINFORMATION);
 }
 
-void TimeAndDate(CLinkSettings& link)
+void TimeAndDate(LinkSettings& link)
 {
     // The dialog borrows the link object of the box that read the clock, which lives on
     // until the dialog has closed.
-    CCommProgDlg read(link, COMM_OP_GET_TIME_DATE, theApp.MainWindow());
+    CommProgDlg read(link, COMM_OP_GET_TIME_DATE, theApp.MainWindow());
     read.exec();
     if (!read.m_bSuccess)
         return;
-    CTimeDateDlg dlg(theApp.MainWindow());
+    TimeDateDlg dlg(theApp.MainWindow());
     dlg.m_pComm = &read.m_comm;
     dlg.m_TimeDate = read.m_TimeDate;
     dlg.exec();
@@ -110,11 +110,11 @@ void RunDialog(Args&&... args)
 
 } // namespace
 
-void InstallMarqueeToolCommands(COpenProject& project, CLinkSettings& link)
+void InstallMarqueeToolCommands(OpenProject& project, LinkSettings& link)
 {
     theApp.SetCommandHandler(ID_SET_GROUP_UNIT, [&link] { SetGroupAndUnit(link); });
     theApp.SetCommandHandler(ID_ETHERNET_SETUP,
-                             [&link] { RunDialog<CEthernetSetupDialog>(link, uint8_t(0)); });
+                             [&link] { RunDialog<EthernetSetupDialog>(link, uint8_t(0)); });
     theApp.SetCommandHandler(ID_MARQUEE_INFORMATION, [&link] { ShowInformation(link); });
     theApp.SetCommandHandler(ID_MARQUEE_REBOOT, [&link] { Reboot(link); });
     theApp.SetCommandHandler(ID_MARQUEE_CLEAR_PROGRAM, [&link] { ClearProgram(link); });
@@ -129,6 +129,6 @@ void InstallMarqueeToolCommands(COpenProject& project, CLinkSettings& link)
     theApp.SetCommandHandler(ID_TIME_DATE, [&link] { TimeAndDate(link); });
     theApp.SetCommandHandler(ID_DIAGNOSTICS, [&link] { RunDialog<MemoryTestDialog>(link); });
     theApp.SetCommandHandler(ID_MONITOR_TAGS, [&project, &link] {
-        RunDialog<CMonitorTagsDlg>(link, project.Tags());
+        RunDialog<MonitorTagsDlg>(link, project.Tags());
     });
 }

@@ -27,7 +27,7 @@ uint8_t Lo(unsigned v) {
 
 } // namespace
 
-bool CCommInterface::Exchange(uint8_t code, bool bulk, const uint8_t* tx, uint32_t txLen,
+bool CommInterface::Exchange(uint8_t code, bool bulk, const uint8_t* tx, uint32_t txLen,
                               std::vector<uint8_t>* reply, uint32_t rxMax, uint32_t minReply) {
     if (!reply)
         return SendMsgCode(code, bulk, tx, txLen, nullptr, 0, nullptr);
@@ -47,7 +47,7 @@ bool CCommInterface::Exchange(uint8_t code, bool bulk, const uint8_t* tx, uint32
     return true;
 }
 
-void CCommInterface::SetBar(int pos, bool percentText) {
+void CommInterface::SetBar(int pos, bool percentText) {
     if (!m_pProgress)
         return;
     m_pProgress->SetPos(pos);
@@ -55,37 +55,37 @@ void CCommInterface::SetBar(int pos, bool percentText) {
         m_pProgress->SetWindowText(QString::fromStdString(FormatString("%d%%", pos)));
 }
 
-bool CCommInterface::WarmStart() {
+bool CommInterface::WarmStart() {
     return Exchange(MSG_WARM_START, false, nullptr, 0, nullptr, 0);
 }
 
-bool CCommInterface::ExecuteBoot() {
+bool CommInterface::ExecuteBoot() {
     return Exchange(MSG_EXECUTE_BOOT, false, nullptr, 0, nullptr, 0);
 }
 
-bool CCommInterface::FinishFirmwareUpgrade() {
+bool CommInterface::FinishFirmwareUpgrade() {
     return Exchange(MSG_FINISH_FIRMWARE, false, nullptr, 0, nullptr, 0);
 }
 
-bool CCommInterface::RamToFlash() {
+bool CommInterface::RamToFlash() {
     return Exchange(MSG_RAM_TO_FLASH, false, nullptr, 0, nullptr, 0);
 }
 
-bool CCommInterface::FlashToRam() {
+bool CommInterface::FlashToRam() {
     return Exchange(MSG_FLASH_TO_RAM, false, nullptr, 0, nullptr, 0);
 }
 
-bool CCommInterface::StartUpload() {
+bool CommInterface::StartUpload() {
     const uint8_t zero = 0;
     return Exchange(MSG_START_UPLOAD, false, &zero, 1, nullptr, 0);
 }
 
-bool CCommInterface::ClearMemory() {
+bool CommInterface::ClearMemory() {
     const uint8_t ones[6] = {1, 1, 1, 1, 1, 1};
     return Exchange(MSG_CLEAR_MEMORY, false, ones, sizeof ones, nullptr, 0);
 }
 
-bool CCommInterface::ReadMarqueeInfo() {
+bool CommInterface::ReadMarqueeInfo() {
     std::vector<uint8_t> reply;
     if (!Exchange(MSG_READ_MARQUEE_INFO, false, nullptr, 0, &reply, kSmallReply,
                   sizeof(MARQUEE_INFO)))
@@ -96,7 +96,7 @@ bool CCommInterface::ReadMarqueeInfo() {
     return true;
 }
 
-bool CCommInterface::ReadTimeDate(MARQUEE_TIME_DATE* out) {
+bool CommInterface::ReadTimeDate(MARQUEE_TIME_DATE* out) {
     std::vector<uint8_t> reply;
     if (!Exchange(MSG_READ_TIME_DATE, false, nullptr, 0, &reply, kSmallReply,
                   sizeof(MARQUEE_TIME_DATE)))
@@ -106,7 +106,7 @@ bool CCommInterface::ReadTimeDate(MARQUEE_TIME_DATE* out) {
     return true;
 }
 
-bool CCommInterface::WriteTimeDate(const MARQUEE_TIME_DATE* timeDate) {
+bool CommInterface::WriteTimeDate(const MARQUEE_TIME_DATE* timeDate) {
     if (!timeDate)
         return false;
     std::vector<uint8_t> reply;
@@ -114,7 +114,7 @@ bool CCommInterface::WriteTimeDate(const MARQUEE_TIME_DATE* timeDate) {
                     sizeof(MARQUEE_TIME_DATE), &reply, kSmallReply);
 }
 
-bool CCommInterface::TestMemory(uint8_t selector, uint8_t* status, uint32_t* value, uint8_t* b5,
+bool CommInterface::TestMemory(uint8_t selector, uint8_t* status, uint32_t* value, uint8_t* b5,
                                 uint8_t* b6) {
     std::vector<uint8_t> reply;
     if (!Exchange(MSG_MEMORY_TEST, false, &selector, 1, &reply, kSmallReply, 7))
@@ -131,7 +131,7 @@ bool CCommInterface::TestMemory(uint8_t selector, uint8_t* status, uint32_t* val
     return true;
 }
 
-bool CCommInterface::ReadPlcStatus(uint32_t* status) {
+bool CommInterface::ReadPlcStatus(uint32_t* status) {
     std::vector<uint8_t> reply;
     if (!Exchange(MSG_READ_PLC_STATUS, false, nullptr, 0, &reply, kSmallReply, 2))
         return false;
@@ -140,19 +140,19 @@ bool CCommInterface::ReadPlcStatus(uint32_t* status) {
     return true;
 }
 
-bool CCommInterface::SendControlByte(uint8_t b) {
+bool CommInterface::SendControlByte(uint8_t b) {
     if (!IsDeviceType208())
         return true;
     return Exchange(MSG_SEND_CONTROL_BYTE, false, &b, 1, nullptr, 0);
 }
 
-bool CCommInterface::SetGroupAndUnit(int group, int unit) {
+bool CommInterface::SetGroupAndUnit(int group, int unit) {
     const unsigned word = unsigned(group) << 12 | (unsigned(unit) & 0xFFF);
     const uint8_t payload[2] = {Hi(word), Lo(word)};
     return Exchange(MSG_SET_GROUP_UNIT, false, payload, 2, nullptr, 0);
 }
 
-bool CCommInterface::DeleteMessage(bool powerUp, int number) {
+bool CommInterface::DeleteMessage(bool powerUp, int number) {
     const unsigned n = (unsigned(number) + (powerUp ? kPowerUpOffset : 0u)) & 0xFFFF;
     const uint8_t payload[2] = {Hi(n), Lo(n)};
     if (Exchange(MSG_DELETE_MESSAGE, false, payload, 2, nullptr, 0))
@@ -161,7 +161,7 @@ bool CCommInterface::DeleteMessage(bool powerUp, int number) {
     return false;
 }
 
-bool CCommInterface::WriteTagValue(int length, const uint8_t* payload) {
+bool CommInterface::WriteTagValue(int length, const uint8_t* payload) {
     if (length < 0 || (length > 0 && !payload))
         return false;
     const std::vector<uint8_t> copy(payload, payload + length);
@@ -170,7 +170,7 @@ bool CCommInterface::WriteTagValue(int length, const uint8_t* payload) {
                     kSmallReply);
 }
 
-bool CCommInterface::SendMonitorRequest(int length, const uint8_t* payload) {
+bool CommInterface::SendMonitorRequest(int length, const uint8_t* payload) {
     if (length < 0 || (length > 0 && !payload))
         return false;
     const std::vector<uint8_t> copy(payload, payload + length);
@@ -179,7 +179,7 @@ bool CCommInterface::SendMonitorRequest(int length, const uint8_t* payload) {
                     kSmallReply);
 }
 
-bool CCommInterface::ReadMonitorValues(uint32_t length, uint8_t* buffer, uint32_t bufferSize,
+bool CommInterface::ReadMonitorValues(uint32_t length, uint8_t* buffer, uint32_t bufferSize,
                                        uint32_t* rxLen) {
     if (!buffer || length > bufferSize)
         return false;
@@ -194,7 +194,7 @@ bool CCommInterface::ReadMonitorValues(uint32_t length, uint8_t* buffer, uint32_
     return true;
 }
 
-bool CCommInterface::WriteEthernetSettings(uint8_t subCode, const std::string& bytes) {
+bool CommInterface::WriteEthernetSettings(uint8_t subCode, const std::string& bytes) {
     std::vector<uint8_t> payload;
     payload.push_back(subCode);
     payload.insert(payload.end(), bytes.begin(), bytes.end());
@@ -202,7 +202,7 @@ bool CCommInterface::WriteEthernetSettings(uint8_t subCode, const std::string& b
                     nullptr, 0);
 }
 
-bool CCommInterface::ReadEthernetSettings(std::string& out) {
+bool CommInterface::ReadEthernetSettings(std::string& out) {
     out.clear();
     std::vector<uint8_t> reply;
     if (!Exchange(MSG_READ_ETHERNET_SETTINGS, false, nullptr, 0, &reply, kSmallReply))
@@ -211,7 +211,7 @@ bool CCommInterface::ReadEthernetSettings(std::string& out) {
     return true;
 }
 
-bool CCommInterface::ReadMemoryAndRevision(std::string& userMemory, std::string& freeMemory,
+bool CommInterface::ReadMemoryAndRevision(std::string& userMemory, std::string& freeMemory,
                                            std::string& revision) {
     if (!ReadMarqueeInfo())
         return false;

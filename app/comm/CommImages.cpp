@@ -42,7 +42,7 @@ uint32_t Le32(const uint8_t* p) {
 // Stores the type-1 checksum of all bytes but the last two into the last two.
 void SealWithChecksum(std::vector<uint8_t>& image) {
     uint16_t sum = 0;
-    CSerialComm::CalculateChecksum(1, image.data(), uint32_t(image.size() - 2), &sum);
+    SerialComm::CalculateChecksum(1, image.data(), uint32_t(image.size() - 2), &sum);
     SetLe16(image.data() + image.size() - 2, sum);
 }
 
@@ -51,7 +51,7 @@ bool IsSealed(const std::vector<uint8_t>& image, size_t n) {
     if (n < 2 || n > image.size())
         return false;
     uint16_t sum = 0;
-    CSerialComm::CalculateChecksum(1, image.data(), uint32_t(n - 2), &sum);
+    SerialComm::CalculateChecksum(1, image.data(), uint32_t(n - 2), &sum);
     return Le16(image.data() + n - 2) == sum;
 }
 
@@ -66,7 +66,7 @@ bool IsSealedProjectAttributesImage(const std::vector<uint8_t>& reply) {
     if (reply.size() < 2)
         return false;
     const size_t n = Le16(reply.data());
-    CProjectAttributes record;
+    ProjectAttributes record;
     return n <= reply.size() &&
            record.Read(std::string(reinterpret_cast<const char*>(reply.data()), n)) &&
            IsSealed(reply, n);
@@ -160,7 +160,7 @@ void AppendTagRecord(std::vector<uint8_t>& area, const Tag& tag, unsigned addres
 
 } // namespace
 
-int BuildTagDatabaseFrames(CTagPtrList& tags, unsigned plc1AddressSize, unsigned plc2AddressSize,
+int BuildTagDatabaseFrames(TagPtrList& tags, unsigned plc1AddressSize, unsigned plc2AddressSize,
                            std::vector<TAG_DATABASE_FRAME>& frames, std::string* badTag) {
     frames.clear();
     auto fail = [badTag](int result, const Tag& tag) {
@@ -269,7 +269,7 @@ int BuildTagDatabaseFrames(CTagPtrList& tags, unsigned plc1AddressSize, unsigned
     return TAG_FRAMES_OK;
 }
 
-std::vector<uint8_t> BuildTagInitialValueImage(const CTagPtrList& tags) {
+std::vector<uint8_t> BuildTagInitialValueImage(const TagPtrList& tags) {
     std::vector<uint8_t> image(2, 0);
     for (const auto& t : tags) {
         // The length field has 16 bits and the marquee reads at most the limit: a record
@@ -282,7 +282,7 @@ std::vector<uint8_t> BuildTagInitialValueImage(const CTagPtrList& tags) {
     return image;
 }
 
-bool ApplyTagInitialValueImage(const std::vector<uint8_t>& image, CTagPtrList& tags) {
+bool ApplyTagInitialValueImage(const std::vector<uint8_t>& image, TagPtrList& tags) {
     if (image.size() < 3)
         return true;
     const size_t length = Le16(image.data());
@@ -318,15 +318,15 @@ bool ApplyTagInitialValueImage(const std::vector<uint8_t>& image, CTagPtrList& t
     return true;
 }
 
-size_t MarqueeEntryNameLimit(const CMarqueeComGroup& entry) {
-    CMarqueeComGroup nameless = entry;
+size_t MarqueeEntryNameLimit(const MarqueeComGroup& entry) {
+    MarqueeComGroup nameless = entry;
     nameless.name.clear();
     const size_t fixed = nameless.BuildRecord().size();
     return fixed < kGroupRecordLimit ? kGroupRecordLimit - fixed : 0;
 }
 
 size_t MarqueeGroupMemberLimit() {
-    CMarqueeComGroup group;
+    MarqueeComGroup group;
     group.name = "x";
     group.members = {1};
     while (group.members.size() <= 255 && MarqueeEntryNameLimit(group) >= group.name.size())
@@ -334,7 +334,7 @@ size_t MarqueeGroupMemberLimit() {
     return group.members.size() - 1;
 }
 
-bool BuildMarqueeGroupFrames(const std::vector<CMarqueeComGroup>& table,
+bool BuildMarqueeGroupFrames(const std::vector<MarqueeComGroup>& table,
                              std::vector<std::vector<uint8_t>>& frames, std::string* badGroup) {
     frames.clear();
     std::vector<uint8_t> frame;
@@ -374,7 +374,7 @@ bool BuildMarqueeGroupFrames(const std::vector<CMarqueeComGroup>& table,
     return true;
 }
 
-bool ParseMarqueeGroupFrame(const std::vector<uint8_t>& frame, std::vector<CMarqueeComGroup>& table,
+bool ParseMarqueeGroupFrame(const std::vector<uint8_t>& frame, std::vector<MarqueeComGroup>& table,
                             unsigned* total, unsigned* count) {
     if (frame.size() < kGroupFrameHeader)
         return false;
@@ -383,7 +383,7 @@ bool ParseMarqueeGroupFrame(const std::vector<uint8_t>& frame, std::vector<CMarq
     std::string_view rest(reinterpret_cast<const char*>(frame.data()) + kGroupFrameHeader,
                           frame.size() - kGroupFrameHeader);
     for (unsigned i = 0; i < *count; ++i) {
-        CMarqueeComGroup group;
+        MarqueeComGroup group;
         const size_t used = group.ParseRecord(rest);
         if (used == 0)
             return false;

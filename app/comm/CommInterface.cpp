@@ -58,7 +58,7 @@ constexpr auto kEventSlice = std::chrono::milliseconds(10);
 // Lets the window events that are waiting run (once a slice: a long run of short exchanges
 // does not pay for a round of events each), then sleeps until the exchange ends or `until` or
 // one slice has passed, whichever comes first.
-void DispatchEvents(const CSerialComm& link, std::chrono::steady_clock::time_point until)
+void DispatchEvents(const SerialComm& link, std::chrono::steady_clock::time_point until)
 {
     using std::chrono::milliseconds;
     static thread_local std::chrono::steady_clock::time_point lastRound{};
@@ -72,19 +72,19 @@ void DispatchEvents(const CSerialComm& link, std::chrono::steady_clock::time_poi
 
 } // namespace
 
-CCommInterface::CCommInterface(CLinkSettings& settings, CTextProgressCtrl* progress)
+CommInterface::CommInterface(LinkSettings& settings, TextProgressCtrl* progress)
     : m_settings(settings)
 {
     Init();
     m_pProgress = progress;
 }
 
-CCommInterface::~CCommInterface()
+CommInterface::~CommInterface()
 {
     CloseLink();
 }
 
-void CCommInterface::Init()
+void CommInterface::Init()
 {
     m_bQuiet = 0;
     m_nExpectedBytes = 0;
@@ -94,7 +94,7 @@ void CCommInterface::Init()
     m_pStatusWnd = nullptr;
 }
 
-bool CCommInterface::OpenLink()
+bool CommInterface::OpenLink()
 {
     if (m_bLinkOpen)
         return true;
@@ -116,7 +116,7 @@ bool CCommInterface::OpenLink()
             ShowStatus(m_pStatusWnd, IDS_MODEM_INITIALIZING);
             m_link.SetCommPortName(m_settings.comPort);
             // The link layer dials with the modem settings as they stand now.
-            CSerialComm::SetModemOptions(m_settings.modem);
+            SerialComm::SetModemOptions(m_settings.modem);
             const int rc = DialModem();
             ok = rc == 0;
             ShowStatus(m_pStatusWnd, ok ? IDS_MODEM_CONNECTED : IDS_MODEM_NOT_CONNECTED);
@@ -151,7 +151,7 @@ bool CCommInterface::OpenLink()
     return true;
 }
 
-bool CCommInterface::SendMsgCode(uint8_t code, bool bulk, const uint8_t* tx, uint32_t txLen,
+bool CommInterface::SendMsgCode(uint8_t code, bool bulk, const uint8_t* tx, uint32_t txLen,
                                  uint8_t* rx, uint32_t rxMax, uint32_t* rxLen)
 {
     if (!OpenLink())
@@ -176,7 +176,7 @@ bool CCommInterface::SendMsgCode(uint8_t code, bool bulk, const uint8_t* tx, uin
     return m_settings.groupAndUnit == 0;
 }
 
-bool CCommInterface::WaitForLink()
+bool CommInterface::WaitForLink()
 {
     const bool drawBar = m_pProgress && !m_bQuiet;
     if (drawBar) {
@@ -216,7 +216,7 @@ bool CCommInterface::WaitForLink()
     return ok;
 }
 
-int CCommInterface::DialModem()
+int CommInterface::DialModem()
 {
     // The dial takes up to a minute: it runs on a thread of its own while the window's events
     // go on. Nothing else touches the link object until it has ended (Abort only notes the
@@ -233,7 +233,7 @@ int CCommInterface::DialModem()
     return result.load();
 }
 
-void CCommInterface::ShowLinkError(uint32_t code)
+void CommInterface::ShowLinkError(uint32_t code)
 {
     if (code == 0)
         return;
@@ -259,28 +259,28 @@ void CCommInterface::ShowLinkError(uint32_t code)
         ErrorMessageBox(IDS_LINK_UNKNOWN_ERROR, MB_OK);
 }
 
-void CCommInterface::ShowHeldError()
+void CommInterface::ShowHeldError()
 {
     const uint32_t code = m_nHeldError;
     m_nHeldError = 0;
     ShowLinkError(code);
 }
 
-void CCommInterface::CloseLink()
+void CommInterface::CloseLink()
 {
     m_link.CloseComPort();
     m_link.EthernetClose();
     m_bLinkOpen = 0;
 }
 
-void CCommInterface::Abort()
+void CommInterface::Abort()
 {
     m_bAbortRequested = 1;
     if (!m_bDialing)
         m_link.AbortCommunication();
 }
 
-bool CCommInterface::IsBootRevisionOkForLink() const
+bool CommInterface::IsBootRevisionOkForLink() const
 {
     if (m_settings.mode != COMM_MODE_ETHERNET_CARD)
         return true;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-class CLinkSettings;
-class CTextProgressCtrl;
+class LinkSettings;
+class TextProgressCtrl;
 class QWidget;
 class IMAGE_INFO;
 struct MARQUEE_TIME_DATE;
@@ -18,13 +18,13 @@ struct MARQUEE_TIME_DATE;
 // closes the port or the connection. It works with the link settings its maker hands it,
 // read when the link opens; a serial link addresses its frames to the settings' group and
 // unit as they stand at each exchange.
-class CCommInterface {
+class CommInterface {
 public:
     // `progress`: the bar the transfers move (none: no bar).
-    explicit CCommInterface(CLinkSettings& settings, CTextProgressCtrl* progress = nullptr);
-    virtual ~CCommInterface();
-    CCommInterface(const CCommInterface&) = delete;
-    CCommInterface& operator=(const CCommInterface&) = delete;
+    explicit CommInterface(LinkSettings& settings, TextProgressCtrl* progress = nullptr);
+    virtual ~CommInterface();
+    CommInterface(const CommInterface&) = delete;
+    CommInterface& operator=(const CommInterface&) = delete;
 
     void Init();
     // Opens the link once per object; false after showing why it cannot be opened.
@@ -111,9 +111,9 @@ public:
     static std::string ReadFailureText(unsigned step);
 
     int m_nReserved = 1;
-    CLinkSettings& m_settings;
-    CSerialComm m_link;
-    CTextProgressCtrl* m_pProgress = nullptr;
+    LinkSettings& m_settings;
+    SerialComm m_link;
+    TextProgressCtrl* m_pProgress = nullptr;
     uint8_t m_bLinkOpen = 0;
     uint32_t m_nExpectedBytes = 0;
     QWidget* m_pStatusWnd = nullptr;

@@ -5,7 +5,7 @@
 
 const uint32_t kWifiAccessPointIp = 192u | 168u << 8 | 10u << 16 | 1u << 24;  // 192.168.10.1
 
-bool GetCommModeAddress(const CLinkSettings& link, uint32_t& ip, unsigned& port)
+bool GetCommModeAddress(const LinkSettings& link, uint32_t& ip, unsigned& port)
 {
     port = kDefaultMarqueePort;
     switch (link.mode) {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class CLinkSettings;
+class LinkSettings;
 
 // The port of every TCP link unless one is configured.
 inline constexpr unsigned kDefaultMarqueePort = 10001;
@@ -13,4 +13,4 @@ extern const uint32_t kWifiAccessPointIp;
 // The IPv4 address (first octet in the lowest byte) and TCP port of the link the settings
 // choose: Ethernet and the device server give the configured ones, LocalHost 127.0.0.1, WiFi
 // the access point; the port is 10001 except where configured. False for the other modes.
-bool GetCommModeAddress(const CLinkSettings& link, uint32_t& ip, unsigned& port);
+bool GetCommModeAddress(const LinkSettings& link, uint32_t& ip, unsigned& port);

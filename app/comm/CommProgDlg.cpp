@@ -16,9 +16,9 @@ namespace {
 constexpr int kTickMs = 100;
 }
 
-CCommProgDlg::CCommProgDlg(CLinkSettings& link, MarqueeOperation operation, QWidget* parent)
+CommProgDlg::CommProgDlg(LinkSettings& link, MarqueeOperation operation, QWidget* parent)
     : QDialog(parent), m_comm(link), m_operation(std::move(operation)) {
-    setObjectName("CCommProgDlg");
+    setObjectName("CommProgDlg");
     // No caption text and no close button: the box closes itself. (An empty title would
     // show the program's name.)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -27,7 +27,7 @@ CCommProgDlg::CCommProgDlg(CLinkSettings& link, MarqueeOperation operation, QWid
     m_status->setObjectName("m_status");
     m_status->setAlignment(Qt::AlignCenter);
     m_status->setMinimumWidth(320);
-    m_progress = new CTextProgressCtrl(this);
+    m_progress = new TextProgressCtrl(this);
     m_progress->setObjectName("m_progress");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_status);
@@ -35,9 +35,9 @@ CCommProgDlg::CCommProgDlg(CLinkSettings& link, MarqueeOperation operation, QWid
     setFixedSize(sizeHint());
 }
 
-CCommProgDlg::~CCommProgDlg() = default;
+CommProgDlg::~CommProgDlg() = default;
 
-void CCommProgDlg::showEvent(QShowEvent* event) {
+void CommProgDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!m_initialized) {
         m_initialized = true;
@@ -45,7 +45,7 @@ void CCommProgDlg::showEvent(QShowEvent* event) {
     }
 }
 
-void CCommProgDlg::OnInitDialog() {
+void CommProgDlg::OnInitDialog() {
     m_bSuccess = 0;
     m_bDone = 0;
     m_comm.m_pProgress = m_progress;
@@ -55,14 +55,14 @@ void CCommProgDlg::OnInitDialog() {
     m_nTimerId = m_timer.timerId();
 }
 
-void CCommProgDlg::timerEvent(QTimerEvent* event) {
+void CommProgDlg::timerEvent(QTimerEvent* event) {
     if (event->timerId() == m_timer.timerId())
         OnTimer();
     else
         QDialog::timerEvent(event);
 }
 
-void CCommProgDlg::OnTimer() {
+void CommProgDlg::OnTimer() {
     if (!isVisible() || !m_progress)
         return;
     if (m_bDone) {
@@ -76,11 +76,11 @@ void CCommProgDlg::OnTimer() {
         RunOperation();
 }
 
-void CCommProgDlg::SetStatus(const std::string& text) {
+void CommProgDlg::SetStatus(const std::string& text) {
     SetWindowText(m_status, text);
 }
 
-void CCommProgDlg::RunOperation() {
+void CommProgDlg::RunOperation() {
     // Cleared first: the link's wait dispatches events, and a nested tick must not start the
     // operation a second time.
     m_bRunPending = 0;
@@ -94,14 +94,14 @@ void CCommProgDlg::RunOperation() {
     m_bDone = 1;
 }
 
-void CCommProgDlg::closeEvent(QCloseEvent* event) {
+void CommProgDlg::closeEvent(QCloseEvent* event) {
     if (!m_bDone)
         event->ignore();
     else
         QDialog::closeEvent(event);
 }
 
-void CCommProgDlg::reject() {
+void CommProgDlg::reject() {
     // Escape and the close request wait for the operation.
     if (m_bDone)
         QDialog::reject();

@@ -11,19 +11,19 @@
 #include <string>
 
 class QLabel;
-class CTextProgressCtrl;
+class TextProgressCtrl;
 
 // A small modal box without buttons that runs the marquee operation it is given from the
 // first tick of its 100 ms timer, showing a status line and a moving bar; it closes itself
 // when the operation has ended. The caller runs exec() and reads m_bSuccess (and m_TimeDate
 // after a clock read). The operation goes over the link settings the caller hands it.
-class CCommProgDlg : public QDialog {
+class CommProgDlg : public QDialog {
 public:
-    CCommProgDlg(CLinkSettings& link, MarqueeOperation operation, QWidget* parent = nullptr);
-    ~CCommProgDlg() override;
+    CommProgDlg(LinkSettings& link, MarqueeOperation operation, QWidget* parent = nullptr);
+    ~CommProgDlg() override;
 
     // The link the operation runs on (it shows its progress in this box).
-    CCommInterface m_comm;
+    CommInterface m_comm;
     uint8_t m_bSuccess = 0;
     uint8_t m_bRunPending = 0;
     uint8_t m_bDone = 0;
@@ -34,7 +34,7 @@ public:
     // MarqueeOperation::stopReason); the caller tells it in place of its own failure message.
     ModelResult m_stopReason;
     QLabel* m_status = nullptr;
-    CTextProgressCtrl* m_progress = nullptr;
+    TextProgressCtrl* m_progress = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -1,16 +1,16 @@
 #include "CommProject.h"
 
 namespace {
-COpenProject* g_commProject = nullptr;
+OpenProject* g_commProject = nullptr;
 CommProjectReload g_reload;
 } // namespace
 
-void SetCommProject(COpenProject* project, CommProjectReload reload) {
+void SetCommProject(OpenProject* project, CommProjectReload reload) {
     g_commProject = project;
     g_reload = std::move(reload);
 }
 
-COpenProject* GetCommProject() {
+OpenProject* GetCommProject() {
     return g_commProject;
 }
 

@@ -30,7 +30,7 @@
 #include <cctype>
 #include <utility>
 
-CCommSelectionDlg* g_pCommSelectionPanel = nullptr;
+CommSelectionDlg* g_pCommSelectionPanel = nullptr;
 
 namespace {
 
@@ -52,17 +52,17 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix)
 }
 
 // The link library's port list, read again.
-void ReloadPortList(const CLinkSettings& link)
+void ReloadPortList(const LinkSettings& link)
 {
-    CSerialComm::m_arrCOMPortNames = ListComPortNames(link.comPort);
+    SerialComm::m_arrCOMPortNames = ListComPortNames(link.comPort);
 }
 
 } // namespace
 
-CCommSelectionDlg::CCommSelectionDlg(CLinkSettings& link, QWidget* parent, int workingMode)
+CommSelectionDlg::CommSelectionDlg(LinkSettings& link, QWidget* parent, int workingMode)
     : QWidget(parent), m_linkSettings(link), m_nWorkingMode(workingMode)
 {
-    setObjectName("CCommSelectionDlg");
+    setObjectName("CommSelectionDlg");
     g_pCommSelectionPanel = this;
 
     m_frame = new QGroupBox("PC to Marquee Connection", this);
@@ -139,36 +139,36 @@ CCommSelectionDlg::CCommSelectionDlg(CLinkSettings& link, QWidget* parent, int w
             SelectOnly(r);
             OnLinkRadio();
         });
-    connect(m_linkButton, &QPushButton::clicked, this, &CCommSelectionDlg::OnLinkButton);
-    connect(m_configuration, &QPushButton::clicked, this, &CCommSelectionDlg::OnConfiguration);
-    connect(m_comPort, &QComboBox::activated, this, &CCommSelectionDlg::OnSelchangeComPort);
+    connect(m_linkButton, &QPushButton::clicked, this, &CommSelectionDlg::OnLinkButton);
+    connect(m_configuration, &QPushButton::clicked, this, &CommSelectionDlg::OnConfiguration);
+    connect(m_comPort, &QComboBox::activated, this, &CommSelectionDlg::OnSelchangeComPort);
     connect(m_comPort->lineEdit(), &QLineEdit::editingFinished, this,
-            &CCommSelectionDlg::OnSelchangeComPort);
+            &CommSelectionDlg::OnSelchangeComPort);
 
     FillComPorts();
     ShowLinkTypeControls();
     m_portWatch.start(kPortWatchMs, this);
 }
 
-CCommSelectionDlg::~CCommSelectionDlg()
+CommSelectionDlg::~CommSelectionDlg()
 {
     if (g_pCommSelectionPanel == this)
         g_pCommSelectionPanel = nullptr;
 }
 
-std::vector<QRadioButton*> CCommSelectionDlg::Radios() const
+std::vector<QRadioButton*> CommSelectionDlg::Radios() const
 {
     return {m_radioSerial, m_radioEthernet, m_radioWifi, m_radioModem, m_radioLocalHost,
             m_radioOptionCard};
 }
 
-void CCommSelectionDlg::SelectOnly(QRadioButton* radio)
+void CommSelectionDlg::SelectOnly(QRadioButton* radio)
 {
     for (QRadioButton* r : Radios())
         r->setChecked(r == radio);
 }
 
-void CCommSelectionDlg::ShowLinkTypeControls()
+void CommSelectionDlg::ShowLinkTypeControls()
 {
     const bool newer = IsNewModelDevice();
     m_configuration->setVisible(!newer);
@@ -200,7 +200,7 @@ void CCommSelectionDlg::ShowLinkTypeControls()
     UpdateCommModeFromRadios();
 }
 
-void CCommSelectionDlg::UpdateCommModeFromRadios()
+void CommSelectionDlg::UpdateCommModeFromRadios()
 {
     const char* caption = nullptr;
     if (m_radioEthernet->isChecked()) {
@@ -232,11 +232,11 @@ void CCommSelectionDlg::UpdateCommModeFromRadios()
     m_linkButton->setText(ToQString(text));
 }
 
-void CCommSelectionDlg::FillComPorts()
+void CommSelectionDlg::FillComPorts()
 {
     ReloadPortList(m_linkSettings);
     m_lastPorts = ListComPortNames(m_linkSettings.comPort);
-    const std::vector<std::string>& names = CSerialComm::m_arrCOMPortNames;
+    const std::vector<std::string>& names = SerialComm::m_arrCOMPortNames;
     m_comPort->clear();
     for (const std::string& n : names)
         m_comPort->addItem(PathToQString(n));
@@ -266,7 +266,7 @@ void CCommSelectionDlg::FillComPorts()
     m_comPort->setEnabled(m_nWorkingMode != PROJECT_MODE_ONLINE);
 }
 
-void CCommSelectionDlg::OnSelchangeComPort()
+void CommSelectionDlg::OnSelchangeComPort()
 {
     const std::string text = PathFromQString(m_comPort->currentText().trimmed());
     if (text.empty() || text == kNoPorts)
@@ -274,9 +274,9 @@ void CCommSelectionDlg::OnSelchangeComPort()
     m_linkSettings.comPort = text;
 }
 
-bool CCommSelectionDlg::HangUpModemIfConnected()
+bool CommSelectionDlg::HangUpModemIfConnected()
 {
-    CSerialComm probe;
+    SerialComm probe;
     if (!probe.IsModemInitialized())
         return true;
     if (ErrorMessageBox(IDS_MODEM_HANG_UP_ASK, MB_YESNO | MB_ICONQUESTION) != IDYES)
@@ -285,7 +285,7 @@ bool CCommSelectionDlg::HangUpModemIfConnected()
     return true;
 }
 
-void CCommSelectionDlg::OnLinkRadio()
+void CommSelectionDlg::OnLinkRadio()
 {
     if (!m_radioModem->isChecked() && !HangUpModemIfConnected())
         SelectOnly(m_radioModem);
@@ -303,7 +303,7 @@ void CCommSelectionDlg::OnLinkRadio()
     Prompt(text, MB_OK | (m_bWiFiConnected ? MB_ICONINFORMATION : MB_ICONERROR));
 }
 
-void CCommSelectionDlg::OnLinkButton()
+void CommSelectionDlg::OnLinkButton()
 {
     switch (m_linkSettings.mode) {
     case COMM_MODE_WIFI:
@@ -311,7 +311,7 @@ void CCommSelectionDlg::OnLinkButton()
         break;
     case COMM_MODE_ETHERNET:
     case COMM_MODE_LANTRONIX: {
-        CIPPortDlg dlg(m_linkSettings, this);
+        IPPortDlg dlg(m_linkSettings, this);
         dlg.exec();
         UpdateCommModeFromRadios();
         break;
@@ -327,15 +327,15 @@ void CCommSelectionDlg::OnLinkButton()
     }
 }
 
-void CCommSelectionDlg::OnConfiguration()
+void CommSelectionDlg::OnConfiguration()
 {
-    CConfigDlg dlg(m_linkSettings, this);
+    ConfigDlg dlg(m_linkSettings, this);
     dlg.m_nWorkingMode = m_nWorkingMode;
     dlg.m_strConfigFile = TagAddressCheck().GetTempConfigFilePath();
     dlg.exec();
 }
 
-bool CCommSelectionDlg::event(QEvent* event)
+bool CommSelectionDlg::event(QEvent* event)
 {
     // Qt decides by the window whether tips show while it is inactive.
     if (event->type() == QEvent::Show)
@@ -349,7 +349,7 @@ bool CCommSelectionDlg::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void CCommSelectionDlg::timerEvent(QTimerEvent* event)
+void CommSelectionDlg::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() != m_portWatch.timerId()) {
         QWidget::timerEvent(event);
@@ -359,10 +359,10 @@ void CCommSelectionDlg::timerEvent(QTimerEvent* event)
         RefreshComPortList(m_linkSettings);
 }
 
-void RefreshComPortList(CLinkSettings& link)
+void RefreshComPortList(LinkSettings& link)
 {
     ReloadPortList(link);
-    const std::vector<std::string>& names = CSerialComm::m_arrCOMPortNames;
+    const std::vector<std::string>& names = SerialComm::m_arrCOMPortNames;
     if (names.size() == 1) {
         link.comPort = names.front();
     } else if (names.size() > 1) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class CLinkSettings;
+class LinkSettings;
 class QComboBox;
 class QGroupBox;
 class QPushButton;
@@ -16,12 +16,12 @@ class QRadioButton;
 // The "PC to Marquee Connection" panel that dialogs embed wherever the user says how this
 // computer reaches the marquee. Every choice is written at once into the link settings the
 // embedding dialog hands it (mode and port), which the next link object over them reads.
-class CCommSelectionDlg : public QWidget {
+class CommSelectionDlg : public QWidget {
 public:
     // `workingMode` is the host's working mode (PROJECT_MODE): ON-LINE, the port box of two or
     // more ports is greyed, since the link of the ON-LINE work is in use.
-    CCommSelectionDlg(CLinkSettings& link, QWidget* parent, int workingMode);
-    ~CCommSelectionDlg() override;
+    CommSelectionDlg(LinkSettings& link, QWidget* parent, int workingMode);
+    ~CommSelectionDlg() override;
 
     // Shows the controls of the current device type and selects the current link.
     void ShowLinkTypeControls();
@@ -35,7 +35,7 @@ public:
     void OnSelchangeComPort();
 
     // The link settings the panel edits.
-    CLinkSettings& m_linkSettings;
+    LinkSettings& m_linkSettings;
     uint8_t m_bWiFiConnected = 0;
     int m_nWorkingMode = 0;
     QGroupBox* m_frame = nullptr;
@@ -64,8 +64,8 @@ private:
 };
 
 // The panel created last, while it lives.
-extern CCommSelectionDlg* g_pCommSelectionPanel;
+extern CommSelectionDlg* g_pCommSelectionPanel;
 
 // Reads the computer's serial ports again, keeps the port of `link` where it can and refills
 // the live panel. The panel runs it on its own settings whenever the set of ports changes.
-void RefreshComPortList(CLinkSettings& link);
+void RefreshComPortList(LinkSettings& link);

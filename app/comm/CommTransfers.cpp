@@ -55,7 +55,7 @@ std::string StatusText(unsigned what, int i, int n) {
 
 // ---- File images ----
 
-bool CCommInterface::WriteProjectAttributes() {
+bool CommInterface::WriteProjectAttributes() {
     std::string bytes;
     std::vector<uint8_t> image;
     if (g_strProjectPath.empty() || !ReadWholeFile(g_strProjectPath, bytes) ||
@@ -71,8 +71,8 @@ bool CCommInterface::WriteProjectAttributes() {
     return false;
 }
 
-bool CCommInterface::WritePlcAttributes(int plcNum) {
-    CPlcDetailsList* plcs = GetAppPlcSet();
+bool CommInterface::WritePlcAttributes(int plcNum) {
+    PlcDetailsList* plcs = GetAppPlcSet();
     if (!plcs)
         return false;
     std::string path, bytes;
@@ -86,7 +86,7 @@ bool CCommInterface::WritePlcAttributes(int plcNum) {
                     0);
 }
 
-bool CCommInterface::ReadPlcAttributes(const std::string& base, int plcNum) {
+bool CommInterface::ReadPlcAttributes(const std::string& base, int plcNum) {
     const unsigned failure =
         plcNum == 2 ? IDS_COMM_PLC2_ATTRIBUTES_READ_FAILED : IDS_COMM_PLC1_ATTRIBUTES_READ_FAILED;
     m_link.SetPlcNum(plcNum);
@@ -103,7 +103,7 @@ bool CCommInterface::ReadPlcAttributes(const std::string& base, int plcNum) {
     return true;
 }
 
-bool CCommInterface::ReadSystemAttributes(const std::string& path, bool exact) {
+bool CommInterface::ReadSystemAttributes(const std::string& path, bool exact) {
     std::vector<uint8_t> reply;
     if (!Exchange(MSG_READ_SYSTEM_ATTRIBUTES, true, nullptr, 0, &reply, kFileImageReply)) {
         if (!exact)
@@ -120,7 +120,7 @@ bool CCommInterface::ReadSystemAttributes(const std::string& path, bool exact) {
     return true;
 }
 
-bool CCommInterface::ReadTagDatabase(const std::string& base) {
+bool CommInterface::ReadTagDatabase(const std::string& base) {
     std::vector<uint8_t> reply;
     if (!Exchange(MSG_READ_TAG_DATABASE, true, nullptr, 0, &reply, kBigReply) ||
         !IsWholeMarqueeTagImage(reply) || !WriteBytes(base + ".$ap", reply)) {
@@ -132,8 +132,8 @@ bool CCommInterface::ReadTagDatabase(const std::string& base) {
 
 // ---- Messages ----
 
-bool CCommInterface::WriteMessage(bool powerUp, int number) {
-    COpenProject* project = GetCommProject();
+bool CommInterface::WriteMessage(bool powerUp, int number) {
+    OpenProject* project = GetCommProject();
     if (!project)
         return false;
     MessageList& list = project->MessagesOfKind(powerUp ? 1 : 0);
@@ -153,8 +153,8 @@ bool CCommInterface::WriteMessage(bool powerUp, int number) {
     return false;
 }
 
-bool CCommInterface::WriteMessagesOf(bool powerUp) {
-    COpenProject* project = GetCommProject();
+bool CommInterface::WriteMessagesOf(bool powerUp) {
+    OpenProject* project = GetCommProject();
     if (!project)
         return false;
     MessageList& list = project->MessagesOfKind(powerUp ? 1 : 0);
@@ -194,15 +194,15 @@ bool CCommInterface::WriteMessagesOf(bool powerUp) {
     return true;
 }
 
-bool CCommInterface::WriteAllMessages() {
+bool CommInterface::WriteAllMessages() {
     return WriteMessagesOf(false);
 }
 
-bool CCommInterface::WriteAllPowerUpMessages() {
+bool CommInterface::WriteAllPowerUpMessages() {
     return WriteMessagesOf(true);
 }
 
-bool CCommInterface::ReadMessageList(uint16_t first, uint16_t last, std::vector<IMAGE_INFO>& list,
+bool CommInterface::ReadMessageList(uint16_t first, uint16_t last, std::vector<IMAGE_INFO>& list,
                                      bool* noList) {
     if (noList)
         *noList = false;
@@ -251,13 +251,13 @@ bool CCommInterface::ReadMessageList(uint16_t first, uint16_t last, std::vector<
     return true;
 }
 
-bool CCommInterface::ReadMessageNumbers(int kind, std::vector<IMAGE_INFO>& list, bool* noList) {
+bool CommInterface::ReadMessageNumbers(int kind, std::vector<IMAGE_INFO>& list, bool* noList) {
     if (kind == 3)
         return ReadMessageList(kPowerUpOffset + 1, kPowerUpOffset + 500, list, noList);
     return ReadMessageList(1, kPowerUpOffset, list, noList);
 }
 
-bool CCommInterface::ReadMessages(const std::string& base, int kind, QWidget* status) {
+bool CommInterface::ReadMessages(const std::string& base, int kind, QWidget* status) {
     if (kind < 0 || kind > 3)
         return false;
     const std::string path = base + (kind == 3 ? ".$md" : ".$lr");
@@ -311,7 +311,7 @@ bool CCommInterface::ReadMessages(const std::string& base, int kind, QWidget* st
 
 // ---- Tag database ----
 
-bool CCommInterface::WriteTagDatabaseFrame(const TAG_DATABASE_FRAME& frame, uint32_t totalTags) {
+bool CommInterface::WriteTagDatabaseFrame(const TAG_DATABASE_FRAME& frame, uint32_t totalTags) {
     m_link.SetFrameFlags(frame.flags);
     if (!Exchange(MSG_WRITE_TAG_DATABASE, true, frame.bytes.data(), uint32_t(frame.bytes.size()),
                   nullptr, 0))
@@ -321,11 +321,11 @@ bool CCommInterface::WriteTagDatabaseFrame(const TAG_DATABASE_FRAME& frame, uint
     return true;
 }
 
-bool CCommInterface::WriteTagDatabase() {
-    COpenProject* project = GetCommProject();
+bool CommInterface::WriteTagDatabase() {
+    OpenProject* project = GetCommProject();
     if (!project)
         return false;
-    CTagPtrList& tags = project->Tags();
+    TagPtrList& tags = project->Tags();
     if (tags.empty())
         return true;
     // Every frame is built before the first is sent: a tag that cannot be sent stops the
@@ -367,8 +367,8 @@ bool CCommInterface::WriteTagDatabase() {
     return WriteTagInitialValues();
 }
 
-bool CCommInterface::WriteTagInitialValues() {
-    COpenProject* project = GetCommProject();
+bool CommInterface::WriteTagInitialValues() {
+    OpenProject* project = GetCommProject();
     if (!project)
         return false;
     const std::vector<uint8_t> image = BuildTagInitialValueImage(project->Tags());
@@ -379,8 +379,8 @@ bool CCommInterface::WriteTagInitialValues() {
                     nullptr, 0);
 }
 
-bool CCommInterface::ReadTagInitialValues() {
-    COpenProject* project = GetCommProject();
+bool CommInterface::ReadTagInitialValues() {
+    OpenProject* project = GetCommProject();
     if (!project)
         return false;
     std::vector<uint8_t> reply;
@@ -391,8 +391,8 @@ bool CCommInterface::ReadTagInitialValues() {
 
 // ---- Marquee groups ----
 
-bool CCommInterface::WriteMarqueeGroups() {
-    COpenProject* project = GetCommProject();
+bool CommInterface::WriteMarqueeGroups() {
+    OpenProject* project = GetCommProject();
     if (!project)
         return false;
     std::vector<std::vector<uint8_t>> frames;
@@ -408,11 +408,11 @@ bool CCommInterface::WriteMarqueeGroups() {
     return true;
 }
 
-bool CCommInterface::ReadMarqueeGroups() {
-    COpenProject* project = GetCommProject();
+bool CommInterface::ReadMarqueeGroups() {
+    OpenProject* project = GetCommProject();
     if (!project)
         return false;
-    std::vector<CMarqueeComGroup>& table = project->MarqueeGroups();
+    std::vector<MarqueeComGroup>& table = project->MarqueeGroups();
     table.clear();
     unsigned received = 0;
     for (unsigned sequence = 1; sequence <= 255; ++sequence) {
@@ -441,7 +441,7 @@ bool CCommInterface::ReadMarqueeGroups() {
 
 // ---- Firmware and driver files ----
 
-bool CCommInterface::SendFirmwareFile(const std::string& path) {
+bool CommInterface::SendFirmwareFile(const std::string& path) {
     std::string bytes;
     if (!ReadWholeFile(path, bytes))
         return false;
@@ -467,7 +467,7 @@ bool CCommInterface::SendFirmwareFile(const std::string& path) {
     return true;
 }
 
-bool CCommInterface::UploadPlcDriver(int plcNum) {
+bool CommInterface::UploadPlcDriver(int plcNum) {
     std::string path;
     g_PluginRegistry.GetMarqueeDriverFile(path, plcNum);
     if (path.empty())
@@ -499,7 +499,7 @@ bool CCommInterface::UploadPlcDriver(int plcNum) {
     return true;
 }
 
-bool CCommInterface::UploadFirmwareFile(const std::string& path) {
+bool CommInterface::UploadFirmwareFile(const std::string& path) {
     if (m_pProgress)
         m_pProgress->SetShowText(true);
     const int rc = m_link.UploadDriverExecToPanel(path, m_pProgress, false, "", 0);

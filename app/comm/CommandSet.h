@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class CMarqueeComGroup;
+class MarqueeComGroup;
 
 // The command codes of the marquee. Numbers inside command payloads are big-endian; the
 // length fields and checksums of file images, tag frames and the initial-value image are
@@ -130,30 +130,30 @@ enum TAG_FRAMES_RESULT : int {
 // The frames of the tag database write, in order: internal tags, PLC 1 tags, PLC 2 tags,
 // expression tags (each group in list order). `plc2AddressSize` is 0 with one PLC. Compiles
 // every expression tag. On failure `badTag` names the tag at fault.
-int BuildTagDatabaseFrames(CTagPtrList& tags, unsigned plc1AddressSize, unsigned plc2AddressSize,
+int BuildTagDatabaseFrames(TagPtrList& tags, unsigned plc1AddressSize, unsigned plc2AddressSize,
                            std::vector<TAG_DATABASE_FRAME>& frames, std::string* badTag = nullptr);
 
 // The tag initial-value image: its length (2 bytes) and the record of every tag with an
 // initial value, while the image stays within kInitialValueImageLimit bytes.
-std::vector<uint8_t> BuildTagInitialValueImage(const CTagPtrList& tags);
+std::vector<uint8_t> BuildTagInitialValueImage(const TagPtrList& tags);
 // Stores the values of an initial-value image into the tags of `tags` (by index); the walk
 // ends at an index that no tag has or a record cut short. False when the length field does
 // not match the image.
-bool ApplyTagInitialValueImage(const std::vector<uint8_t>& image, CTagPtrList& tags);
+bool ApplyTagInitialValueImage(const std::vector<uint8_t>& image, TagPtrList& tags);
 
 // The longest name `entry` may have for its record to fit into one marquee group frame; 0
 // when not even a name of one character fits (a group of too many marquees).
-size_t MarqueeEntryNameLimit(const CMarqueeComGroup& entry);
+size_t MarqueeEntryNameLimit(const MarqueeComGroup& entry);
 // The most marquees one group's record carries in a frame (with a name of one character).
 size_t MarqueeGroupMemberLimit();
 // The frames of the marquee group write, each kGroupFrameSize bytes. False, with `badGroup`
 // naming it, when a group's record is too long for any frame.
-bool BuildMarqueeGroupFrames(const std::vector<CMarqueeComGroup>& table,
+bool BuildMarqueeGroupFrames(const std::vector<MarqueeComGroup>& table,
                              std::vector<std::vector<uint8_t>>& frames,
                              std::string* badGroup = nullptr);
 // Appends the records of one group frame read back to `table`; false for a frame shorter
 // than its records. *total receives the announced number of groups, *count the records.
-bool ParseMarqueeGroupFrame(const std::vector<uint8_t>& frame, std::vector<CMarqueeComGroup>& table,
+bool ParseMarqueeGroupFrame(const std::vector<uint8_t>& frame, std::vector<MarqueeComGroup>& table,
                             unsigned* total, unsigned* count);
 
 // The firmware frames of a file's bytes, each kFirmwareFrameSize bytes.

@@ -39,9 +39,9 @@ const char* const kOk = "OK";
 
 } // namespace
 
-CDownloadProgressDlg::CDownloadProgressDlg(CLinkSettings& link, QWidget* parent)
+DownloadProgressDlg::DownloadProgressDlg(LinkSettings& link, QWidget* parent)
     : QDialog(parent), m_linkSettings(link) {
-    setObjectName("CDownloadProgressDlg");
+    setObjectName("DownloadProgressDlg");
     setWindowTitle("Read Project from Marquee");
 
     m_name = new QLineEdit(this);
@@ -56,7 +56,7 @@ CDownloadProgressDlg::CDownloadProgressDlg(CLinkSettings& link, QWidget* parent)
     m_connecting = new QLabel("Connecting Using", this);
     m_connecting->setObjectName("m_connecting");
     m_connecting->setAlignment(Qt::AlignCenter);
-    m_progress = new CTextProgressCtrl(this);
+    m_progress = new TextProgressCtrl(this);
     m_progress->setObjectName("m_progress");
     m_start = new QPushButton("Start", this);
     m_start->setObjectName("IDC_START");
@@ -83,20 +83,20 @@ CDownloadProgressDlg::CDownloadProgressDlg(CLinkSettings& link, QWidget* parent)
     layout->addLayout(buttons);
     setMinimumWidth(480);
 
-    connect(m_start, &QPushButton::clicked, this, &CDownloadProgressDlg::OnStart);
-    connect(m_abort, &QPushButton::clicked, this, &CDownloadProgressDlg::OnAbortOrOk);
-    connect(m_browse, &QPushButton::clicked, this, &CDownloadProgressDlg::OnBrowse);
+    connect(m_start, &QPushButton::clicked, this, &DownloadProgressDlg::OnStart);
+    connect(m_abort, &QPushButton::clicked, this, &DownloadProgressDlg::OnAbortOrOk);
+    connect(m_browse, &QPushButton::clicked, this, &DownloadProgressDlg::OnBrowse);
     connect(m_projectList, &QComboBox::textActivated, m_name, &QLineEdit::setText);
 }
 
-CDownloadProgressDlg::~CDownloadProgressDlg() = default;
+DownloadProgressDlg::~DownloadProgressDlg() = default;
 
-bool CDownloadProgressDlg::RunAndSucceeded() {
+bool DownloadProgressDlg::RunAndSucceeded() {
     exec();
     return !g_bReadAborted && !m_bFailed;
 }
 
-void CDownloadProgressDlg::showEvent(QShowEvent* event) {
+void DownloadProgressDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!m_initialized) {
         m_initialized = true;
@@ -104,7 +104,7 @@ void CDownloadProgressDlg::showEvent(QShowEvent* event) {
     }
 }
 
-void CDownloadProgressDlg::OnInitDialog() {
+void DownloadProgressDlg::OnInitDialog() {
     m_bFailed = 0;
     m_strFolder = g_strProjectFolder;
     FillProjectList(m_strFolder);
@@ -112,7 +112,7 @@ void CDownloadProgressDlg::OnInitDialog() {
                           ToQString(GetCommModeName(m_linkSettings)));
 }
 
-void CDownloadProgressDlg::FillProjectList(const std::string& folder) {
+void DownloadProgressDlg::FillProjectList(const std::string& folder) {
     m_projectList->clear();
     for (const std::string& name : ListReadBackProjects(folder))
         m_projectList->addItem(PathToQString(name));
@@ -120,7 +120,7 @@ void CDownloadProgressDlg::FillProjectList(const std::string& folder) {
     m_projectList->setCurrentIndex(-1);
 }
 
-void CDownloadProgressDlg::OnBrowse() {
+void DownloadProgressDlg::OnBrowse() {
     QDir::setCurrent(PathToQString(m_strFolder));
     const std::string product = RunningProductVariant().productName;
     const QString filter = FileDialogFilter(
@@ -135,10 +135,10 @@ void CDownloadProgressDlg::OnBrowse() {
     m_name->setText(file.fileName());
 }
 
-void CDownloadProgressDlg::OnStart() {
+void DownloadProgressDlg::OnStart() {
     m_message->hide();
     m_start->setEnabled(false);
-    CCommInterface comm(m_linkSettings, m_progress);
+    CommInterface comm(m_linkSettings, m_progress);
     m_reading = &comm;
     const bool ok = comm.ReadProject(m_strBasePath, m_connecting);
     m_reading = nullptr;
@@ -148,13 +148,13 @@ void CDownloadProgressDlg::OnStart() {
         m_abort->setText(kOk);
         m_message->setText(Text(IDS_READ_SUCCEEDED));
     } else {
-        m_message->setText(ToQString(CCommInterface::ReadFailureText(comm.m_nReadStep)));
+        m_message->setText(ToQString(CommInterface::ReadFailureText(comm.m_nReadStep)));
     }
     m_message->show();
     g_bReadAborted = 0;
 }
 
-void CDownloadProgressDlg::OnAbortOrOk() {
+void DownloadProgressDlg::OnAbortOrOk() {
     if (m_abort->text() == kAbort || g_bReadAborted) {
         m_bFailed = 1;
         g_bReadAborted = 1;
@@ -168,7 +168,7 @@ void CDownloadProgressDlg::OnAbortOrOk() {
         accept();
 }
 
-bool CDownloadProgressDlg::SaveReadProject() {
+bool DownloadProgressDlg::SaveReadProject() {
     std::string name = Trim8(PathFromQString(m_name->text()));
     if (name.empty()) {
         ErrorMessageBox(IDS_READ_SPECIFY_NAME, MB_ICONINFORMATION);
@@ -186,14 +186,14 @@ bool CDownloadProgressDlg::SaveReadProject() {
     return MoveReadFilesIntoProject(m_linkSettings, m_strBasePath, m_strTargetPath);
 }
 
-void CDownloadProgressDlg::closeEvent(QCloseEvent* event) {
+void DownloadProgressDlg::closeEvent(QCloseEvent* event) {
     g_bReadAborted = 1;
     if (m_reading)
         m_reading->Abort();
     QDialog::closeEvent(event);
 }
 
-void CDownloadProgressDlg::reject() {
+void DownloadProgressDlg::reject() {
     // Escape is the close request.
     g_bReadAborted = 1;
     if (m_reading)

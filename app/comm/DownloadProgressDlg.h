@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-class CCommInterface;
-class CLinkSettings;
-class CTextProgressCtrl;
+class CommInterface;
+class LinkSettings;
+class TextProgressCtrl;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -21,10 +21,10 @@ extern int g_bReadAborted;
 // files named after m_strBasePath (set by the opener) and, on OK, moves them into a project
 // of the name the user gives, which becomes the open project. The read goes over the link
 // settings the opener hands it.
-class CDownloadProgressDlg : public QDialog {
+class DownloadProgressDlg : public QDialog {
 public:
-    explicit CDownloadProgressDlg(CLinkSettings& link, QWidget* parent = nullptr);
-    ~CDownloadProgressDlg() override;
+    explicit DownloadProgressDlg(LinkSettings& link, QWidget* parent = nullptr);
+    ~DownloadProgressDlg() override;
 
     // Runs the dialog; true when a project was read and saved.
     bool RunAndSucceeded();
@@ -35,7 +35,7 @@ public:
     bool SaveReadProject();
     void FillProjectList(const std::string& folder);
 
-    CLinkSettings& m_linkSettings;
+    LinkSettings& m_linkSettings;
     std::string m_strFolder;
     std::string m_strName;
     std::string m_strTargetPath;
@@ -45,7 +45,7 @@ public:
     QLineEdit* m_name = nullptr;
     QPushButton* m_start = nullptr;
     QLabel* m_connecting = nullptr;
-    CTextProgressCtrl* m_progress = nullptr;
+    TextProgressCtrl* m_progress = nullptr;
     QPushButton* m_abort = nullptr;
     std::string m_strBasePath;
     uint8_t m_bFailed = 0;
@@ -58,6 +58,6 @@ protected:
 private:
     void OnInitDialog();
 
-    CCommInterface* m_reading = nullptr; // the link object of a read under way
+    CommInterface* m_reading = nullptr; // the link object of a read under way
     bool m_initialized = false;
 };

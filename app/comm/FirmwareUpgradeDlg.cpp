@@ -112,7 +112,7 @@ std::string ChooseFirmwareFile(QWidget* parent) {
 
 // ---- FirmwareUpgradeDialog ----
 
-FirmwareUpgradeDialog::FirmwareUpgradeDialog(CLinkSettings& link, QWidget* parent,
+FirmwareUpgradeDialog::FirmwareUpgradeDialog(LinkSettings& link, QWidget* parent,
                                              int workingMode)
     : QDialog(parent), m_linkSettings(link), m_nWorkingMode(workingMode) {
     setObjectName("FirmwareUpgradeDialog");
@@ -123,7 +123,7 @@ FirmwareUpgradeDialog::FirmwareUpgradeDialog(CLinkSettings& link, QWidget* paren
     m_folder = ReadOnlyEdit(this, "m_folder");
     m_btnBrowse = Button(this, "Browse...", "m_btnBrowse");
     m_pathEdit = ReadOnlyEdit(this, "m_pathEdit");
-    m_pPanel = new CCommSelectionDlg(m_linkSettings, this, m_nWorkingMode);
+    m_pPanel = new CommSelectionDlg(m_linkSettings, this, m_nWorkingMode);
 
     auto* fileBox = new QGroupBox("Select firmware file ", this);
     auto* fileLayout = new QVBoxLayout(fileBox);
@@ -215,7 +215,7 @@ void FirmwareUpgradeDialog::OnOK() {
     bool passed = false;
     {
         WaitCursor wait;
-        CCommInterface comm(m_linkSettings);
+        CommInterface comm(m_linkSettings);
         EnableButtons(false);
         if (comm.ReadMarqueeInfo()) {
             if (g_MarqueeInfo.byDeviceType != g_byDeviceType) {
@@ -238,7 +238,7 @@ void FirmwareUpgradeDialog::OnOK() {
 
 // ---- FirmwareUpgradeProgress ----
 
-FirmwareUpgradeProgress::FirmwareUpgradeProgress(CLinkSettings& link, QWidget* parent)
+FirmwareUpgradeProgress::FirmwareUpgradeProgress(LinkSettings& link, QWidget* parent)
     : QDialog(parent), m_comm(link) {
     setObjectName("FirmwareUpgradeProgress");
     setWindowTitle("Upgrading Firmware");
@@ -254,7 +254,7 @@ FirmwareUpgradeProgress::FirmwareUpgradeProgress(CLinkSettings& link, QWidget* p
     m_btnContinue->setDefault(true);
     m_btnCancel = Button(this, "Cancel", "m_btnCancel");
     auto* help = Button(this, "Help", "57670");
-    m_progress = new CTextProgressCtrl(this);
+    m_progress = new TextProgressCtrl(this);
     m_progress->setObjectName("m_progress");
     m_status = new QLabel(ToQString(LoadFormattedString(IDS_FW_PRESS_CONTINUE)), this);
     m_status->setObjectName("m_status");

@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 
-class CCommSelectionDlg;
-class CTextProgressCtrl;
+class CommSelectionDlg;
+class TextProgressCtrl;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -30,7 +30,7 @@ class FirmwareUpgradeDialog : public QDialog {
 public:
     // `workingMode` is the program's working mode (PROJECT_MODE), which the link panel and the
     // option card's configuration follow.
-    explicit FirmwareUpgradeDialog(CLinkSettings& link, QWidget* parent = nullptr,
+    explicit FirmwareUpgradeDialog(LinkSettings& link, QWidget* parent = nullptr,
                                    int workingMode = 0);
     ~FirmwareUpgradeDialog() override;
 
@@ -38,11 +38,11 @@ public:
     void OnOK();
     void OnBrowse();
 
-    CLinkSettings& m_linkSettings;
+    LinkSettings& m_linkSettings;
     uint8_t m_bCheckPassed = 0;
     std::string m_strPath;
     std::string m_strFileName;
-    CCommSelectionDlg* m_pPanel = nullptr;
+    CommSelectionDlg* m_pPanel = nullptr;
     QLineEdit* m_folder = nullptr;
     QLabel* m_naming = nullptr;
     QLabel* m_folderNote = nullptr;
@@ -69,7 +69,7 @@ private:
 // succeeded. The file goes over the link settings its opener hands it.
 class FirmwareUpgradeProgress : public QDialog {
 public:
-    explicit FirmwareUpgradeProgress(CLinkSettings& link, QWidget* parent = nullptr);
+    explicit FirmwareUpgradeProgress(LinkSettings& link, QWidget* parent = nullptr);
     ~FirmwareUpgradeProgress() override;
 
     // The revision text of a firmware file; shown in the file revision edit as well.
@@ -79,7 +79,7 @@ public:
     void OnCancel();
     void OnSelectFile();
 
-    CCommInterface m_comm;
+    CommInterface m_comm;
     std::string m_strPath;
     std::string m_strFileName;
     QLabel* m_heading = nullptr;
@@ -89,7 +89,7 @@ public:
     QLineEdit* m_pathEdit = nullptr;
     QPushButton* m_btnContinue = nullptr;
     QPushButton* m_btnCancel = nullptr;
-    CTextProgressCtrl* m_progress = nullptr;
+    TextProgressCtrl* m_progress = nullptr;
     QLabel* m_status = nullptr;
     // Length of one of the fifty steps of the finishing wait of device type 208.
     int m_nFinishStepMs = 1000;

@@ -56,18 +56,18 @@ QValidator* Digits(QObject* parent)
 // The option card's library for a PLC of its family; none is part of this system.
 void* OptionCardPlcModule()
 {
-    const CPlcDetailsList* plcs = GetAppPlcSet();
+    const PlcDetailsList* plcs = GetAppPlcSet();
     return plcs && plcs->HasOptionCardPlc() ? g_hOptionCardLibrary : nullptr;
 }
 
 } // namespace
 
-// ---- CConfigDlg ----
+// ---- ConfigDlg ----
 
-CConfigDlg::CConfigDlg(CLinkSettings& settings, QWidget* parent)
+ConfigDlg::ConfigDlg(LinkSettings& settings, QWidget* parent)
     : QDialog(parent), m_linkSettings(settings)
 {
-    setObjectName("CConfigDlg");
+    setObjectName("ConfigDlg");
     setWindowTitle("Configure");
     m_group = new QComboBox(this);
     m_group->setObjectName("IDC_GROUP");
@@ -97,11 +97,11 @@ CConfigDlg::CConfigDlg(CLinkSettings& settings, QWidget* parent)
     layout->addWidget(link);
     layout->addWidget(OkCancelHelp(this, kHelpLinkConfiguration));
 
-    connect(m_port, &QComboBox::activated, this, &CConfigDlg::OnSelchangePort);
-    connect(m_linkButton, &QPushButton::clicked, this, &CConfigDlg::OnLinkButton);
+    connect(m_port, &QComboBox::activated, this, &ConfigDlg::OnSelchangePort);
+    connect(m_linkButton, &QPushButton::clicked, this, &ConfigDlg::OnLinkButton);
 }
 
-void CConfigDlg::showEvent(QShowEvent* event)
+void ConfigDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!m_initialized) {
@@ -110,7 +110,7 @@ void CConfigDlg::showEvent(QShowEvent* event)
     }
 }
 
-void CConfigDlg::OnInitDialog()
+void ConfigDlg::OnInitDialog()
 {
     FillComPortCombo(m_port, false, m_linkSettings.comPort);
     if (IsDeviceType14() && m_linkSettings.mode == COMM_MODE_ETHERNET)
@@ -125,12 +125,12 @@ void CConfigDlg::OnInitDialog()
         m_group->addItem(QString::number(g));
     m_group->setCurrentIndex(m_nGroup - 1);
     m_unit->setText(QString::number(m_nUnit));
-    const CPlcDetailsList* plcs = GetAppPlcSet();
+    const PlcDetailsList* plcs = GetAppPlcSet();
     if (m_nWorkingMode == PROJECT_MODE_ONLINE && plcs && plcs->HasOptionCardPlc())
         m_port->setEnabled(false);
 }
 
-void CConfigDlg::SelectCurrentLink()
+void ConfigDlg::SelectCurrentLink()
 {
     int index = m_port->findData(m_linkSettings.mode);
     if (m_linkSettings.mode == COMM_MODE_SERIAL) {
@@ -141,7 +141,7 @@ void CConfigDlg::SelectCurrentLink()
     m_port->setCurrentIndex(index);
 }
 
-void CConfigDlg::UpdateLinkButton()
+void ConfigDlg::UpdateLinkButton()
 {
     const char* caption = nullptr;
     switch (m_linkSettings.mode) {
@@ -162,18 +162,18 @@ void CConfigDlg::UpdateLinkButton()
         m_linkButton->setText(caption);
 }
 
-void CConfigDlg::LoadGroupUnit()
+void ConfigDlg::LoadGroupUnit()
 {
     m_nUnit = m_linkSettings.Unit();
     m_nGroup = m_linkSettings.Group();
 }
 
-void CConfigDlg::StoreGroupUnit()
+void ConfigDlg::StoreGroupUnit()
 {
     m_linkSettings.SetGroupAndUnit(m_nGroup, m_nUnit);
 }
 
-void CConfigDlg::OnSelchangePort()
+void ConfigDlg::OnSelchangePort()
 {
     const int d = m_port->currentData().toInt();
     if (d == COMM_MODE_ETHERNET_CARD && !OptionCardPlcModule()) {
@@ -182,7 +182,7 @@ void CConfigDlg::OnSelchangePort()
         return;
     }
     if (d != COMM_MODE_MODEM && m_linkSettings.mode == COMM_MODE_MODEM) {
-        CSerialComm probe;
+        SerialComm probe;
         if (probe.IsModemInitialized()) {
             if (ErrorMessageBox(IDS_CONFIG_MODEM_HANG_UP_ASK, MB_YESNO | MB_ICONQUESTION) != IDYES) {
                 SelectCurrentLink();
@@ -197,7 +197,7 @@ void CConfigDlg::OnSelchangePort()
     UpdateLinkButton();
 }
 
-void CConfigDlg::OnLinkButton()
+void ConfigDlg::OnLinkButton()
 {
     switch (m_linkSettings.mode) {
     case COMM_MODE_ETHERNET_CARD: {
@@ -208,7 +208,7 @@ void CConfigDlg::OnLinkButton()
         break;
     }
     case COMM_MODE_MODEM: {
-        CSerialComm link;
+        SerialComm link;
         if (link.IsModemInitialized()) {
             if (ErrorMessageBox(IDS_MODEM_HANG_UP_ASK, MB_YESNO | MB_ICONQUESTION) != IDYES)
                 return;
@@ -218,7 +218,7 @@ void CConfigDlg::OnLinkButton()
         break;
     }
     case COMM_MODE_LANTRONIX: {
-        CIPPortDlg dlg(m_linkSettings, this);
+        IPPortDlg dlg(m_linkSettings, this);
         dlg.exec();
         break;
     }
@@ -227,7 +227,7 @@ void CConfigDlg::OnLinkButton()
     }
 }
 
-void CConfigDlg::accept()
+void ConfigDlg::accept()
 {
     const long unit = LeadingNumber(m_unit->text());
     if (unit < 1 || unit > 4095) {
@@ -240,7 +240,7 @@ void CConfigDlg::accept()
     QDialog::accept();
 }
 
-void CConfigDlg::reject()
+void ConfigDlg::reject()
 {
     if (m_initialized) {
         m_linkSettings.mode = m_nCommModeAtOpen;
@@ -251,26 +251,26 @@ void CConfigDlg::reject()
 
 // ---- The modem setup ----
 
-bool EditModemSettings(CLinkSettings& link, QWidget* parent)
+bool EditModemSettings(LinkSettings& link, QWidget* parent)
 {
     // The link layer's dialog edits the options the link layer keeps: they are the settings'
     // while it runs, and the settings take what it leaves.
-    CSerialComm::SetModemOptions(link.modem);
-    CSerialComm modem;
+    SerialComm::SetModemOptions(link.modem);
+    SerialComm modem;
     if (!modem.ShowModemSetUpDlg(parent))
         return false;
-    CSerialComm::GetModemOptions(link.modem);
+    SerialComm::GetModemOptions(link.modem);
     return true;
 }
 
 // ---- SelectLinkDialog ----
 
-SelectLinkDialog::SelectLinkDialog(CLinkSettings& link, QWidget* parent, int workingMode)
+SelectLinkDialog::SelectLinkDialog(LinkSettings& link, QWidget* parent, int workingMode)
     : QDialog(parent), m_linkSettings(link), m_nCommModeAtOpen(link.mode)
 {
     setObjectName("SelectLinkDialog");
     setWindowTitle("Select  COM Port/ Ethernet");
-    m_pPanel = new CCommSelectionDlg(m_linkSettings, this, workingMode);
+    m_pPanel = new CommSelectionDlg(m_linkSettings, this, workingMode);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pPanel);
     layout->addWidget(OkCancelHelp(this, kHelpSelectLink));
@@ -298,7 +298,7 @@ void SelectLinkDialog::accept()
     m_linkSettings.ethernetCardLink = 0;
     bool opened = false;
     {
-        CCommInterface link(m_linkSettings);
+        CommInterface link(m_linkSettings);
         opened = link.OpenLink();
     }
     QApplication::restoreOverrideCursor();
@@ -312,12 +312,12 @@ void SelectLinkDialog::reject()
     QDialog::reject();
 }
 
-// ---- CIPPortDlg ----
+// ---- IPPortDlg ----
 
-CIPPortDlg::CIPPortDlg(CLinkSettings& link, QWidget* parent)
+IPPortDlg::IPPortDlg(LinkSettings& link, QWidget* parent)
     : QDialog(parent), m_linkSettings(link)
 {
-    setObjectName("CIPPortDlg");
+    setObjectName("IPPortDlg");
     setWindowTitle("Specify IP/Port");
     m_ip = IpAddressEdit(this, "IDC_IPADDRESS");
     m_ip->setText(IpAddressText(m_linkSettings.marqueeIp));
@@ -332,7 +332,7 @@ CIPPortDlg::CIPPortDlg(CLinkSettings& link, QWidget* parent)
     layout->addWidget(OkCancelHelp(this, kHelpLinkConfiguration));
 }
 
-void CIPPortDlg::accept()
+void IPPortDlg::accept()
 {
     bool number = false;
     const unsigned long port = m_port->text().trimmed().toULong(&number);
@@ -358,7 +358,7 @@ void CIPPortDlg::accept()
     for (int i = 0; i < 4; ++i)
         changed = changed || ip[i] != m_linkSettings.marqueeIp[i];
     if (changed)
-        CSerialComm::m_bResetLantronixServer = true;
+        SerialComm::m_bResetLantronixServer = true;
     for (int i = 0; i < 4; ++i)
         m_linkSettings.marqueeIp[i] = ip[i];
     m_linkSettings.marqueePort = unsigned(port);

@@ -5,22 +5,22 @@
 #include <cstdint>
 #include <string>
 
-class CCommSelectionDlg;
-class CLinkSettings;
+class CommSelectionDlg;
+class LinkSettings;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
 
 // Runs the link layer's modem setup on the modem settings of `link`; true (with them changed)
 // when the user accepted it.
-bool EditModemSettings(CLinkSettings& link, QWidget* parent);
+bool EditModemSettings(LinkSettings& link, QWidget* parent);
 
 // "Configure": the link of the older marquee models, the marquee's group and unit number and
 // the port (a serial port, or the option card, a modem or a device server), edited in the link
 // settings its opener hands it.
-class CConfigDlg : public QDialog {
+class ConfigDlg : public QDialog {
 public:
-    explicit CConfigDlg(CLinkSettings& link, QWidget* parent = nullptr);
+    explicit ConfigDlg(LinkSettings& link, QWidget* parent = nullptr);
 
     void SelectCurrentLink();
     void UpdateLinkButton();
@@ -31,7 +31,7 @@ public:
     void accept() override;
     void reject() override;
 
-    CLinkSettings& m_linkSettings;
+    LinkSettings& m_linkSettings;
     int m_nWorkingMode = 0;
     int m_nCommModeAtOpen = 0;
     std::string m_strComPortAtOpen;
@@ -57,7 +57,7 @@ private:
 class SelectLinkDialog : public QDialog {
 public:
     // `workingMode` is the program's working mode (PROJECT_MODE), which the link panel follows.
-    explicit SelectLinkDialog(CLinkSettings& link, QWidget* parent = nullptr,
+    explicit SelectLinkDialog(LinkSettings& link, QWidget* parent = nullptr,
                               int workingMode = 0);
     ~SelectLinkDialog() override;
 
@@ -65,9 +65,9 @@ public:
     void accept() override;
     void reject() override;
 
-    CLinkSettings& m_linkSettings;
+    LinkSettings& m_linkSettings;
     int m_nCommModeAtOpen = 0;
-    CCommSelectionDlg* m_pPanel = nullptr;
+    CommSelectionDlg* m_pPanel = nullptr;
 
 protected:
     void keyPressEvent(class QKeyEvent* event) override;
@@ -75,13 +75,13 @@ protected:
 
 // "Specify IP/Port": the IPv4 address and TCP port of the Ethernet and device-server links, in
 // the link settings its opener hands it.
-class CIPPortDlg : public QDialog {
+class IPPortDlg : public QDialog {
 public:
-    explicit CIPPortDlg(CLinkSettings& link, QWidget* parent = nullptr);
+    explicit IPPortDlg(LinkSettings& link, QWidget* parent = nullptr);
 
     void accept() override;
 
-    CLinkSettings& m_linkSettings;
+    LinkSettings& m_linkSettings;
     QLineEdit* m_ip = nullptr;
     QLineEdit* m_port = nullptr;
 };

@@ -30,8 +30,8 @@
 
 namespace {
 
-std::vector<CMarqueeComGroup>* ProjectTable() {
-    COpenProject* project = GetCommProject();
+std::vector<MarqueeComGroup>* ProjectTable() {
+    OpenProject* project = GetCommProject();
     return project ? &project->MarqueeGroups() : nullptr;
 }
 
@@ -41,7 +41,7 @@ int RowId(const QTableWidget* list, int row) {
 }
 
 // Writes name, address text and id into a row (a new last row when row is out of range).
-int SetEntryRow(QTableWidget* list, int row, const CMarqueeComGroup& entry,
+int SetEntryRow(QTableWidget* list, int row, const MarqueeComGroup& entry,
                 const std::string& addressText) {
     row = SetListRow(list, row, {ToQString(entry.name), ToQString(addressText)});
     list->item(row, 0)->setData(Qt::UserRole, entry.id);
@@ -64,10 +64,10 @@ QTableWidget* MemberList(QWidget* parent, const char* name) {
 
 } // namespace
 
-// ---- CAddEditIPDlg ----
+// ---- AddEditIPDlg ----
 
-CAddEditIPDlg::CAddEditIPDlg(QWidget* parent) : QDialog(parent), m_pTable(ProjectTable()) {
-    setObjectName("CAddEditIPDlg");
+AddEditIPDlg::AddEditIPDlg(QWidget* parent) : QDialog(parent), m_pTable(ProjectTable()) {
+    setObjectName("AddEditIPDlg");
     setWindowTitle("Add Marquee Address");
 
     m_name = new QLineEdit(this);
@@ -111,7 +111,7 @@ CAddEditIPDlg::CAddEditIPDlg(QWidget* parent) : QDialog(parent), m_pTable(Projec
     m_name->setMinimumWidth(220);
 }
 
-void CAddEditIPDlg::showEvent(QShowEvent* event) {
+void AddEditIPDlg::showEvent(QShowEvent* event) {
     if (!m_initialized) {
         m_initialized = true;
         OnInitDialog();
@@ -119,7 +119,7 @@ void CAddEditIPDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void CAddEditIPDlg::OnInitDialog() {
+void AddEditIPDlg::OnInitDialog() {
     // Only name, group and unit are edited here; the layout closes the hidden section's gap.
     m_modeFrame->hide();
     m_ipSection->hide();
@@ -137,8 +137,8 @@ void CAddEditIPDlg::OnInitDialog() {
     m_unit->setEnabled(m_entry.address.ipFlag == 0);
 }
 
-void CAddEditIPDlg::OnOK() {
-    CMarqueeComGroup candidate = m_entry;
+void AddEditIPDlg::OnOK() {
+    MarqueeComGroup candidate = m_entry;
     candidate.name = FromQString(m_name->text());
     if (candidate.address.ipFlag) {
         ParseIpAddress(m_ip->text(), candidate.address.ipAddress);
@@ -146,8 +146,8 @@ void CAddEditIPDlg::OnOK() {
         candidate.address.group = std::max(0, m_group->currentIndex());
         candidate.address.unit = LeadingNumber(m_unit->text());
     }
-    std::vector<CMarqueeComGroup> none;
-    CMarqueeTableRules rules(m_pTable ? *m_pTable : none);
+    std::vector<MarqueeComGroup> none;
+    MarqueeTableRules rules(m_pTable ? *m_pTable : none);
     switch (rules.CheckMarquee(candidate)) {
     case ENTRY_NAME_EMPTY:
         ErrorMessageBox(IDS_MDB_NAME_EMPTY, MB_ICONWARNING);
@@ -181,11 +181,11 @@ void CAddEditIPDlg::OnOK() {
     QDialog::accept();
 }
 
-// ---- CAddEditIPGroupDlg ----
+// ---- AddEditIPGroupDlg ----
 
-CAddEditIPGroupDlg::CAddEditIPGroupDlg(QWidget* parent)
+AddEditIPGroupDlg::AddEditIPGroupDlg(QWidget* parent)
     : QDialog(parent), m_pTable(ProjectTable()) {
-    setObjectName("CAddEditIPGroupDlg");
+    setObjectName("AddEditIPGroupDlg");
     setWindowTitle("Add Marquee Group");
 
     m_name = new QLineEdit(this);
@@ -219,14 +219,14 @@ CAddEditIPGroupDlg::CAddEditIPGroupDlg(QWidget* parent)
     layout->addLayout(lists, 1);
     AddOkCancelHelp(this, layout, {});
 
-    connect(m_btnAdd, &QPushButton::clicked, this, &CAddEditIPGroupDlg::OnAddToGroup);
-    connect(m_btnRemove, &QPushButton::clicked, this, &CAddEditIPGroupDlg::OnRemoveFromGroup);
-    connect(m_source, &QTableWidget::cellDoubleClicked, this, &CAddEditIPGroupDlg::OnAddToGroup);
+    connect(m_btnAdd, &QPushButton::clicked, this, &AddEditIPGroupDlg::OnAddToGroup);
+    connect(m_btnRemove, &QPushButton::clicked, this, &AddEditIPGroupDlg::OnRemoveFromGroup);
+    connect(m_source, &QTableWidget::cellDoubleClicked, this, &AddEditIPGroupDlg::OnAddToGroup);
     connect(m_members, &QTableWidget::cellDoubleClicked, this,
-            &CAddEditIPGroupDlg::OnRemoveFromGroup);
+            &AddEditIPGroupDlg::OnRemoveFromGroup);
 }
 
-void CAddEditIPGroupDlg::showEvent(QShowEvent* event) {
+void AddEditIPGroupDlg::showEvent(QShowEvent* event) {
     if (!m_initialized) {
         m_initialized = true;
         OnInitDialog();
@@ -234,7 +234,7 @@ void CAddEditIPGroupDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void CAddEditIPGroupDlg::OnInitDialog() {
+void AddEditIPGroupDlg::OnInitDialog() {
     if (m_entry.id != 0) {
         setWindowTitle("Edit Marquee Group");
         m_name->setText(ToQString(m_entry.name));
@@ -243,7 +243,7 @@ void CAddEditIPGroupDlg::OnInitDialog() {
         return;
     const std::vector<std::string> addresses = GetAddressTexts(*m_pTable);
     for (size_t k = 0; k < m_pTable->size(); ++k) {
-        const CMarqueeComGroup& e = (*m_pTable)[k];
+        const MarqueeComGroup& e = (*m_pTable)[k];
         if (m_entry.id != 0 && e.id == m_entry.id)
             continue;
         const bool member = std::find(m_entry.members.begin(), m_entry.members.end(), e.id) !=
@@ -252,7 +252,7 @@ void CAddEditIPGroupDlg::OnInitDialog() {
     }
 }
 
-void CAddEditIPGroupDlg::MoveSelected(QTableWidget* from, QTableWidget* to) {
+void AddEditIPGroupDlg::MoveSelected(QTableWidget* from, QTableWidget* to) {
     const std::vector<int> rows = SelectedRows(from);
     for (int row : rows) {
         const int at = to->rowCount();
@@ -264,23 +264,23 @@ void CAddEditIPGroupDlg::MoveSelected(QTableWidget* from, QTableWidget* to) {
         from->removeRow(*it);
 }
 
-void CAddEditIPGroupDlg::OnAddToGroup() {
+void AddEditIPGroupDlg::OnAddToGroup() {
     MoveSelected(m_source, m_members);
 }
 
-void CAddEditIPGroupDlg::OnRemoveFromGroup() {
+void AddEditIPGroupDlg::OnRemoveFromGroup() {
     MoveSelected(m_members, m_source);
 }
 
-void CAddEditIPGroupDlg::OnOK() {
-    CMarqueeComGroup candidate = m_entry;
+void AddEditIPGroupDlg::OnOK() {
+    MarqueeComGroup candidate = m_entry;
     candidate.name = FromQString(m_name->text());
     std::vector<int> rowIds;
     for (int row = 0; row < m_members->rowCount(); ++row)
         rowIds.push_back(RowId(m_members, row));
     candidate.members = rowIds;
-    std::vector<CMarqueeComGroup> none;
-    CMarqueeTableRules rules(m_pTable ? *m_pTable : none);
+    std::vector<MarqueeComGroup> none;
+    MarqueeTableRules rules(m_pTable ? *m_pTable : none);
     switch (rules.CheckGroup(candidate)) {
     case ENTRY_NAME_EMPTY:
         ErrorMessageBox(IDS_MDB_GROUP_NAME_EMPTY, MB_ICONWARNING);
@@ -317,13 +317,13 @@ void CAddEditIPGroupDlg::OnOK() {
     QDialog::accept();
 }
 
-// ---- CMarqueeComGroupDlg ----
+// ---- MarqueeComGroupDlg ----
 
-CMarqueeComGroupDlg::CMarqueeComGroupDlg(QWidget* parent)
+MarqueeComGroupDlg::MarqueeComGroupDlg(QWidget* parent)
     : QDialog(parent), m_pTable(ProjectTable()) {
-    setObjectName("CMarqueeComGroupDlg");
+    setObjectName("MarqueeComGroupDlg");
     setWindowTitle("Marquee Database");
-    if (COpenProject* project = GetCommProject()) {
+    if (OpenProject* project = GetCommProject()) {
         m_pMessages = &project->Messages();
         m_pPowerUpMessages = &project->PowerUpMessages();
     }
@@ -352,16 +352,16 @@ CMarqueeComGroupDlg::CMarqueeComGroupDlg(QWidget* parent)
     layout->addLayout(top, 1);
     AddOkCancelHelp(this, layout, {});
 
-    connect(m_btnAdd, &QPushButton::clicked, this, &CMarqueeComGroupDlg::OnAdd);
-    connect(m_btnEdit, &QPushButton::clicked, this, &CMarqueeComGroupDlg::OnEdit);
-    connect(m_btnDelete, &QPushButton::clicked, this, &CMarqueeComGroupDlg::OnDelete);
-    connect(m_btnGroup, &QPushButton::clicked, this, &CMarqueeComGroupDlg::OnCreateGroup);
+    connect(m_btnAdd, &QPushButton::clicked, this, &MarqueeComGroupDlg::OnAdd);
+    connect(m_btnEdit, &QPushButton::clicked, this, &MarqueeComGroupDlg::OnEdit);
+    connect(m_btnDelete, &QPushButton::clicked, this, &MarqueeComGroupDlg::OnDelete);
+    connect(m_btnGroup, &QPushButton::clicked, this, &MarqueeComGroupDlg::OnCreateGroup);
     connect(m_list, &QTableWidget::customContextMenuRequested, this,
-            &CMarqueeComGroupDlg::OnContextMenu);
-    connect(m_list, &QTableWidget::itemSelectionChanged, this, &CMarqueeComGroupDlg::UpdateButtons);
+            &MarqueeComGroupDlg::OnContextMenu);
+    connect(m_list, &QTableWidget::itemSelectionChanged, this, &MarqueeComGroupDlg::UpdateButtons);
 }
 
-void CMarqueeComGroupDlg::showEvent(QShowEvent* event) {
+void MarqueeComGroupDlg::showEvent(QShowEvent* event) {
     if (!m_initialized) {
         m_initialized = true;
         OnInitDialog();
@@ -369,7 +369,7 @@ void CMarqueeComGroupDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void CMarqueeComGroupDlg::OnInitDialog() {
+void MarqueeComGroupDlg::OnInitDialog() {
     m_list->setRowCount(0);
     if (m_pTable) {
         const std::vector<std::string> addresses = GetAddressTexts(*m_pTable);
@@ -380,11 +380,11 @@ void CMarqueeComGroupDlg::OnInitDialog() {
     UpdateButtons();
 }
 
-bool CMarqueeComGroupDlg::IsReadOnly() const {
+bool MarqueeComGroupDlg::IsReadOnly() const {
     return m_nWorkingMode == PROJECT_MODE_ONLINE || !m_pTable;
 }
 
-void CMarqueeComGroupDlg::UpdateButtons() {
+void MarqueeComGroupDlg::UpdateButtons() {
     const size_t n = SelectedRows(m_list).size();
     const bool editable = !IsReadOnly();
     m_btnAdd->setEnabled(editable);
@@ -393,20 +393,20 @@ void CMarqueeComGroupDlg::UpdateButtons() {
     m_btnGroup->setEnabled(editable);
 }
 
-void CMarqueeComGroupDlg::WriteRow(int row) {
-    const CMarqueeComGroup& entry = (*m_pTable)[static_cast<size_t>(row)];
+void MarqueeComGroupDlg::WriteRow(int row) {
+    const MarqueeComGroup& entry = (*m_pTable)[static_cast<size_t>(row)];
     SetEntryRow(m_list, row, entry, entry.GetAddressText(*m_pTable));
 }
 
-void CMarqueeComGroupDlg::RefreshAddresses() {
+void MarqueeComGroupDlg::RefreshAddresses() {
     const std::vector<std::string> addresses = GetAddressTexts(*m_pTable);
     for (int row = 0; row < m_list->rowCount() && row < static_cast<int>(addresses.size()); ++row)
         m_list->item(row, 1)->setText(ToQString(addresses[static_cast<size_t>(row)]));
 }
 
-bool CMarqueeComGroupDlg::RunEditor(CMarqueeComGroup& entry, bool group) {
+bool MarqueeComGroupDlg::RunEditor(MarqueeComGroup& entry, bool group) {
     if (group) {
-        CAddEditIPGroupDlg dlg(this);
+        AddEditIPGroupDlg dlg(this);
         dlg.m_pTable = m_pTable;
         dlg.m_entry = entry;
         if (dlg.exec() != QDialog::Accepted)
@@ -414,7 +414,7 @@ bool CMarqueeComGroupDlg::RunEditor(CMarqueeComGroup& entry, bool group) {
         entry = dlg.m_entry;
         return true;
     }
-    CAddEditIPDlg dlg(this);
+    AddEditIPDlg dlg(this);
     dlg.m_pTable = m_pTable;
     dlg.m_entry = entry;
     if (dlg.exec() != QDialog::Accepted)
@@ -423,46 +423,46 @@ bool CMarqueeComGroupDlg::RunEditor(CMarqueeComGroup& entry, bool group) {
     return true;
 }
 
-void CMarqueeComGroupDlg::AddEntry(CMarqueeComGroup entry, bool group) {
+void MarqueeComGroupDlg::AddEntry(MarqueeComGroup entry, bool group) {
     if (!RunEditor(entry, group))
         return;
-    const int index = CMarqueeTableRules(*m_pTable).Add(entry);
+    const int index = MarqueeTableRules(*m_pTable).Add(entry);
     WriteRow(index);
     UpdateButtons();
 }
 
-void CMarqueeComGroupDlg::OnAdd() {
+void MarqueeComGroupDlg::OnAdd() {
     if (IsReadOnly())
         return;
-    AddEntry(CMarqueeComGroup(), false);
+    AddEntry(MarqueeComGroup(), false);
 }
 
-void CMarqueeComGroupDlg::OnCreateGroup() {
+void MarqueeComGroupDlg::OnCreateGroup() {
     if (IsReadOnly())
         return;
-    CMarqueeComGroup group;
+    MarqueeComGroup group;
     for (int row : SelectedRows(m_list))
         group.members.push_back(RowId(m_list, row));
     AddEntry(group, true);
 }
 
-void CMarqueeComGroupDlg::OnEdit() {
+void MarqueeComGroupDlg::OnEdit() {
     if (IsReadOnly())
         return;
     const std::vector<int> rows = SelectedRows(m_list);
     if (rows.empty() || rows.front() >= static_cast<int>(m_pTable->size()))
         return;
     const int row = rows.front();
-    CMarqueeComGroup entry = (*m_pTable)[static_cast<size_t>(row)];
+    MarqueeComGroup entry = (*m_pTable)[static_cast<size_t>(row)];
     if (!RunEditor(entry, entry.IsGroup()))
         return;
-    CMarqueeTableRules(*m_pTable).Replace(row, entry);
+    MarqueeTableRules(*m_pTable).Replace(row, entry);
     WriteRow(row);
     RefreshAddresses();
     UpdateButtons();
 }
 
-void CMarqueeComGroupDlg::OnDelete() {
+void MarqueeComGroupDlg::OnDelete() {
     if (IsReadOnly())
         return;
     std::vector<int> rows = SelectedRows(m_list);
@@ -479,13 +479,13 @@ void CMarqueeComGroupDlg::OnDelete() {
     if (answer != IDYES)
         return;
 
-    CMarqueeTableRules rules(*m_pTable);
+    MarqueeTableRules rules(*m_pTable);
     while (!(rows = SelectedRows(m_list)).empty()) {
         const int row = rows.front();
         const int index = rules.IndexOf(RowId(m_list, row));
         if (index < 0)
             break;
-        const CMarqueeComGroup entry = (*m_pTable)[static_cast<size_t>(index)];
+        const MarqueeComGroup entry = (*m_pTable)[static_cast<size_t>(index)];
         const MARQUEE_DELETE_CHECK check =
             rules.CheckDelete(entry.id, m_pMessages, m_pPowerUpMessages);
         if (check.reason == MARQUEE_DELETE_CHECK::DELETE_LAST_MARQUEE) {
@@ -514,7 +514,7 @@ void CMarqueeComGroupDlg::OnDelete() {
     UpdateButtons();
 }
 
-void CMarqueeComGroupDlg::OnContextMenu(const QPoint& pos) {
+void MarqueeComGroupDlg::OnContextMenu(const QPoint& pos) {
     const size_t n = SelectedRows(m_list).size();
     const bool editable = !IsReadOnly();
     QMenu menu(this);
@@ -538,7 +538,7 @@ void CMarqueeComGroupDlg::OnContextMenu(const QPoint& pos) {
         OnCreateGroup();
 }
 
-void CMarqueeComGroupDlg::OnDoubleClick() {
+void MarqueeComGroupDlg::OnDoubleClick() {
     const size_t n = SelectedRows(m_list).size();
     if (n == 0)
         OnAdd();
@@ -546,7 +546,7 @@ void CMarqueeComGroupDlg::OnDoubleClick() {
         OnEdit();
 }
 
-bool CMarqueeComGroupDlg::eventFilter(QObject* watched, QEvent* event) {
+bool MarqueeComGroupDlg::eventFilter(QObject* watched, QEvent* event) {
     // A double click acts on the row under the pointer, or (below the rows) on no row.
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         const QModelIndex at =

@@ -17,17 +17,17 @@ class QTableWidgetItem;
 
 // "Add Marquee Address" / "Edit Marquee Address": the name, group and unit of one marquee. An
 // entry addressed by IP keeps its address; its group and unit are not edited.
-class CAddEditIPDlg : public QDialog {
+class AddEditIPDlg : public QDialog {
 public:
-    explicit CAddEditIPDlg(QWidget* parent = nullptr);
+    explicit AddEditIPDlg(QWidget* parent = nullptr);
 
     void OnInitDialog();
     void OnOK();
 
     // The entry being edited (id 0 for a new one); the caller takes it back after OK.
-    CMarqueeComGroup m_entry;
+    MarqueeComGroup m_entry;
     // The table whose other entries' names are taken (the open project's by default).
-    std::vector<CMarqueeComGroup>* m_pTable = nullptr;
+    std::vector<MarqueeComGroup>* m_pTable = nullptr;
 
     QLineEdit* m_name = nullptr;
     QComboBox* m_group = nullptr;
@@ -48,9 +48,9 @@ private:
 
 // "Add Marquee Group" / "Edit Marquee Group": a name and the entries the group holds, moved
 // between the other entries of the table and the group's members.
-class CAddEditIPGroupDlg : public QDialog {
+class AddEditIPGroupDlg : public QDialog {
 public:
-    explicit CAddEditIPGroupDlg(QWidget* parent = nullptr);
+    explicit AddEditIPGroupDlg(QWidget* parent = nullptr);
 
     void OnInitDialog();
     void OnOK();
@@ -58,8 +58,8 @@ public:
     void OnAddToGroup();
     void OnRemoveFromGroup();
 
-    CMarqueeComGroup m_entry;
-    std::vector<CMarqueeComGroup>* m_pTable = nullptr;
+    MarqueeComGroup m_entry;
+    std::vector<MarqueeComGroup>* m_pTable = nullptr;
 
     QLineEdit* m_name = nullptr;
     QTableWidget* m_source = nullptr;
@@ -79,9 +79,9 @@ private:
 
 // "Marquee Database": the entries of the project's marquee table, added, edited and deleted in
 // place as the user goes; OK and Cancel only close it. Nothing can be changed in ON-LINE work.
-class CMarqueeComGroupDlg : public QDialog {
+class MarqueeComGroupDlg : public QDialog {
 public:
-    explicit CMarqueeComGroupDlg(QWidget* parent = nullptr);
+    explicit MarqueeComGroupDlg(QWidget* parent = nullptr);
 
     void OnInitDialog();
     void OnAdd();
@@ -93,7 +93,7 @@ public:
     // The project's working mode, set by the opener.
     int m_nWorkingMode = 0;
     // The table and the message lists (the open project's by default).
-    std::vector<CMarqueeComGroup>* m_pTable = nullptr;
+    std::vector<MarqueeComGroup>* m_pTable = nullptr;
     MessageList* m_pMessages = nullptr;
     MessageList* m_pPowerUpMessages = nullptr;
 
@@ -111,9 +111,9 @@ private:
     bool IsReadOnly() const;
     // Runs the group editor or the marquee editor on `entry`; true with the edited entry
     // after OK.
-    bool RunEditor(CMarqueeComGroup& entry, bool group);
+    bool RunEditor(MarqueeComGroup& entry, bool group);
     // Runs an editor on a new entry and appends it after OK with the next id.
-    void AddEntry(CMarqueeComGroup entry, bool group);
+    void AddEntry(MarqueeComGroup entry, bool group);
     void WriteRow(int row);
     // Groups show their members' addresses: every row's address follows a change.
     void RefreshAddresses();

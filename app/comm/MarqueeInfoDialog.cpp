@@ -39,7 +39,7 @@ std::string Char(uint8_t c) {
 void PlcTexts(uint8_t maker, uint8_t model, std::string& manufacturer, std::string& modelText) {
     HMODULE module = nullptr;
     PLC_DETAILS details{};
-    if (!ReportModelResult(CPlcDetailsList::LoadPlcByCodes(maker, model, &module, &details)))
+    if (!ReportModelResult(PlcDetailsList::LoadPlcByCodes(maker, model, &module, &details)))
         return;
     FreePluginLibrary(module);
     manufacturer = details.manufacturer;

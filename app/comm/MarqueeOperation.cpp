@@ -16,9 +16,9 @@ namespace {
 // tag database that cannot be saved stops it before anything is sent: the marquee would get
 // tags the project's file does not hold, and the tags stay marked as changed so that saving or
 // closing the project asks for them again.
-bool SendMessage(MarqueeOperation& operation, CCommInterface& comm,
+bool SendMessage(MarqueeOperation& operation, CommInterface& comm,
                  const std::function<void(const std::string&)>& status) {
-    COpenProject* project = GetCommProject();
+    OpenProject* project = GetCommProject();
     if (project && project->Changes().TagsModified()) {
         status(LoadFormattedString(IDS_OP_SAVING_TAG_DATABASE));
         ModelResult saved = TagFile(project->Tags()).SaveProjectTagDatabase(true);
@@ -39,7 +39,7 @@ bool SendMessage(MarqueeOperation& operation, CCommInterface& comm,
 
 } // namespace
 
-MARQUEE_OP_RESULT MarqueeOperation::Run(CCommInterface& comm,
+MARQUEE_OP_RESULT MarqueeOperation::Run(CommInterface& comm,
                                         const std::function<void(const std::string&)>& status) {
     bool ok = false;
     switch (op) {

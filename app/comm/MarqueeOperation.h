@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-class CCommInterface;
+class CommInterface;
 
 // The short marquee operations.
 enum COMM_OP : int {
@@ -32,7 +32,7 @@ enum MARQUEE_OP_RESULT : int {
 };
 
 // One short marquee operation: which one and its inputs, and what a clock read gives back.
-// The progress box (CCommProgDlg) runs it and shows its status; it runs as well without a
+// The progress box (CommProgDlg) runs it and shows its status; it runs as well without a
 // window.
 struct MarqueeOperation {
     MarqueeOperation() = default;
@@ -52,6 +52,6 @@ struct MarqueeOperation {
     ModelResult stopReason;
 
     // Runs the operation over `comm`, telling `status` the text of each step as it starts.
-    MARQUEE_OP_RESULT Run(CCommInterface& comm,
+    MARQUEE_OP_RESULT Run(CommInterface& comm,
                           const std::function<void(const std::string&)>& status);
 };

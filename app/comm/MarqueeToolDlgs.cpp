@@ -79,11 +79,11 @@ unsigned MemoryTestMessageId(bool commandOk, uint8_t status)
     return status == 1 ? IDS_MEMTEST_RAM_FAILED : IDS_MEMTEST_FLASH_FAILED;
 }
 
-// ---- CDlgSetGroupUnitNumber ----
+// ---- DlgSetGroupUnitNumber ----
 
-CDlgSetGroupUnitNumber::CDlgSetGroupUnitNumber(QWidget* parent) : QDialog(parent)
+DlgSetGroupUnitNumber::DlgSetGroupUnitNumber(QWidget* parent) : QDialog(parent)
 {
-    setObjectName("CDlgSetGroupUnitNumber");
+    setObjectName("DlgSetGroupUnitNumber");
     setWindowTitle("Set Group and Unit Number");
     QStringList groups;
     for (int g = 0; g <= 15; ++g)
@@ -105,7 +105,7 @@ CDlgSetGroupUnitNumber::CDlgSetGroupUnitNumber(QWidget* parent) : QDialog(parent
     buttons.ok->setText("Set");
 }
 
-void CDlgSetGroupUnitNumber::accept()
+void DlgSetGroupUnitNumber::accept()
 {
     int unit = m_nUnit;
     if (!ReadIntInRange(m_unitEdit, 1, 4095, unit))
@@ -115,13 +115,13 @@ void CDlgSetGroupUnitNumber::accept()
     QDialog::accept();
 }
 
-// ---- CEthernetSetupDialog ----
+// ---- EthernetSetupDialog ----
 
-CEthernetSetupDialog::CEthernetSetupDialog(CLinkSettings& link, uint8_t displayOnly,
+EthernetSetupDialog::EthernetSetupDialog(LinkSettings& link, uint8_t displayOnly,
                                            QWidget* parent)
     : QDialog(parent), m_linkSettings(link), m_bDisplayOnly(displayOnly)
 {
-    setObjectName("CEthernetSetupDialog");
+    setObjectName("EthernetSetupDialog");
     setWindowTitle("Ethernet Setup");
     m_dhcp = new QCheckBox(
         "Obtain IP address Automatically\n(If your network supports this (DHCP))", this);
@@ -164,13 +164,13 @@ CEthernetSetupDialog::CEthernetSetupDialog(CLinkSettings& link, uint8_t displayO
     buttons->addWidget(help);
     layout->addLayout(buttons);
 
-    connect(m_configure, &QCheckBox::clicked, this, &CEthernetSetupDialog::OnConfigure);
-    connect(m_set, &QPushButton::clicked, this, &CEthernetSetupDialog::OnSetParameters);
+    connect(m_configure, &QCheckBox::clicked, this, &EthernetSetupDialog::OnConfigure);
+    connect(m_set, &QPushButton::clicked, this, &EthernetSetupDialog::OnSetParameters);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     // This dialog's Help button does nothing.
 }
 
-void CEthernetSetupDialog::showEvent(QShowEvent* event)
+void EthernetSetupDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!m_initialized) {
@@ -179,13 +179,13 @@ void CEthernetSetupDialog::showEvent(QShowEvent* event)
     }
 }
 
-void CEthernetSetupDialog::OnInitDialog()
+void EthernetSetupDialog::OnInitDialog()
 {
     ProgressDialog progress(this, ToQString(LoadFormattedString(IDS_ETHERNET_READING)));
     bool ok = false;
     uint8_t ip[4] = {}, mask[4] = {}, gateway[4] = {};
     {
-        CCommInterface comm(m_linkSettings);
+        CommInterface comm(m_linkSettings);
         std::string reply;
         // A reply too short to hold the three addresses counts as a failed read.
         ok = comm.ReadEthernetSettings(reply) && ParseEthernetSettings(reply, ip, mask, gateway);
@@ -198,7 +198,7 @@ void CEthernetSetupDialog::OnInitDialog()
     OnConfigure();
 }
 
-void CEthernetSetupDialog::OnConfigure()
+void EthernetSetupDialog::OnConfigure()
 {
     const bool on = m_configure->isChecked();
     for (QWidget* w : std::initializer_list<QWidget*>{m_ipLabel, m_maskLabel, m_gatewayLabel, m_ip,
@@ -206,7 +206,7 @@ void CEthernetSetupDialog::OnConfigure()
         w->setEnabled(on);
 }
 
-void CEthernetSetupDialog::OnSetParameters()
+void EthernetSetupDialog::OnSetParameters()
 {
     // An address that is not four numbers 0-255 is refused here: sent, it would leave the
     // marquee on an address nobody can reach it on.
@@ -220,7 +220,7 @@ void CEthernetSetupDialog::OnSetParameters()
         return;
     bool ok = false;
     {
-        CCommInterface comm(m_linkSettings);
+        CommInterface comm(m_linkSettings);
         ok = comm.WriteEthernetSettings(1, bytes);
     }
     if (ok)
@@ -231,7 +231,7 @@ void CEthernetSetupDialog::OnSetParameters()
 
 // ---- MemoryTestDialog ----
 
-MemoryTestDialog::MemoryTestDialog(CLinkSettings& link, QWidget* parent)
+MemoryTestDialog::MemoryTestDialog(LinkSettings& link, QWidget* parent)
     : QDialog(parent), m_linkSettings(link)
 {
     setObjectName("MemoryTestDialog");
@@ -240,7 +240,7 @@ MemoryTestDialog::MemoryTestDialog(CLinkSettings& link, QWidget* parent)
     m_testFlash->setObjectName("m_testFlash");
     m_testRam = new QCheckBox("Test RAM", this);
     m_testRam->setObjectName("m_testRam");
-    m_progress = new CTextProgressCtrl(this);
+    m_progress = new TextProgressCtrl(this);
     m_progress->setObjectName("m_progress");
     m_progress->setMinimumWidth(320);
     m_testingText =
@@ -311,7 +311,7 @@ void MemoryTestDialog::OnOK()
     uint8_t status = 0;
     bool ok = false;
     {
-        CCommInterface comm(m_linkSettings, m_progress);
+        CommInterface comm(m_linkSettings, m_progress);
         ok = comm.TestMemory(selector, &status, nullptr, nullptr, nullptr);
     }
     QApplication::restoreOverrideCursor();

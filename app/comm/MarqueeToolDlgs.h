@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-class CLinkSettings;
-class CTextProgressCtrl;
+class LinkSettings;
+class TextProgressCtrl;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -28,9 +28,9 @@ unsigned MemoryTestMessageId(bool commandOk, uint8_t status);
 
 // "Set Group and Unit Number": the new group (0-15) and unit (1-4095) of the connected
 // marquee; the caller sends them.
-class CDlgSetGroupUnitNumber : public QDialog {
+class DlgSetGroupUnitNumber : public QDialog {
 public:
-    explicit CDlgSetGroupUnitNumber(QWidget* parent = nullptr);
+    explicit DlgSetGroupUnitNumber(QWidget* parent = nullptr);
 
     QLineEdit* m_unitEdit = nullptr;
     QComboBox* m_groupList = nullptr;
@@ -44,12 +44,12 @@ protected:
 // "Ethernet Setup": reads the marquee's address, mask and gateway when it opens and writes
 // new ones on request (never with the display-only flag), over the link settings its opener
 // hands it.
-class CEthernetSetupDialog : public QDialog {
+class EthernetSetupDialog : public QDialog {
 public:
-    explicit CEthernetSetupDialog(CLinkSettings& link, uint8_t displayOnly = 0,
+    explicit EthernetSetupDialog(LinkSettings& link, uint8_t displayOnly = 0,
                                   QWidget* parent = nullptr);
 
-    CLinkSettings& m_linkSettings;
+    LinkSettings& m_linkSettings;
     uint8_t m_bDisplayOnly = 0;
     QCheckBox* m_dhcp = nullptr;
     QCheckBox* m_configure = nullptr;
@@ -77,10 +77,10 @@ private:
 // its opener hands it.
 class MemoryTestDialog : public QDialog {
 public:
-    explicit MemoryTestDialog(CLinkSettings& link, QWidget* parent = nullptr);
+    explicit MemoryTestDialog(LinkSettings& link, QWidget* parent = nullptr);
 
-    CLinkSettings& m_linkSettings;
-    CTextProgressCtrl* m_progress = nullptr;
+    LinkSettings& m_linkSettings;
+    TextProgressCtrl* m_progress = nullptr;
     QCheckBox* m_testFlash = nullptr;
     QCheckBox* m_testRam = nullptr;
     QLabel* m_testingText = nullptr;

@@ -37,7 +37,7 @@ namespace {
 const char* const kStartCaption = "&Start Monitoring";
 const char* const kEndCaption = "&End Monitoring";
 
-const Tag* FindTag(const CTagPtrList& tags, uint32_t index)
+const Tag* FindTag(const TagPtrList& tags, uint32_t index)
 {
     for (const auto& t : tags)
         if (t->index == index)
@@ -45,7 +45,7 @@ const Tag* FindTag(const CTagPtrList& tags, uint32_t index)
     return nullptr;
 }
 
-int RowOfTag(const CTagPtrList& tags, uint32_t index)
+int RowOfTag(const TagPtrList& tags, uint32_t index)
 {
     for (size_t i = 0; i < tags.size(); ++i)
         if (tags[i]->index == index)
@@ -53,13 +53,13 @@ int RowOfTag(const CTagPtrList& tags, uint32_t index)
     return -1;
 }
 
-void SortTagList(CTagPtrList& tags, const char* key, bool ascending)
+void SortTagList(TagPtrList& tags, const char* key, bool ascending)
 {
     ShowModelMessages(TagDatabase(tags).SortTags(key, false, ascending));
 }
 
 // The tag indexes of the selected rows of a list.
-std::vector<uint32_t> SelectedTags(const QTableWidget* list, const CTagPtrList& tags)
+std::vector<uint32_t> SelectedTags(const QTableWidget* list, const TagPtrList& tags)
 {
     std::vector<uint32_t> ids;
     for (int row : SelectedRows(list))
@@ -68,7 +68,7 @@ std::vector<uint32_t> SelectedTags(const QTableWidget* list, const CTagPtrList& 
     return ids;
 }
 
-void SelectTags(QTableWidget* list, const CTagPtrList& tags, const std::vector<uint32_t>& ids)
+void SelectTags(QTableWidget* list, const TagPtrList& tags, const std::vector<uint32_t>& ids)
 {
     list->clearSelection();
     for (uint32_t id : ids) {
@@ -82,7 +82,7 @@ void SelectTags(QTableWidget* list, const CTagPtrList& tags, const std::vector<u
 
 } // namespace
 
-void MonitorThreadProc(CMonitorTagsDlg* dlg)
+void MonitorThreadProc(MonitorTagsDlg* dlg)
 {
     while (dlg->m_bMonitoring.load()) {
         if (!dlg->PollOnce()) {
@@ -95,10 +95,10 @@ void MonitorThreadProc(CMonitorTagsDlg* dlg)
     }
 }
 
-CMonitorTagsDlg::CMonitorTagsDlg(CLinkSettings& link, CTagPtrList& projectTags, QWidget* parent)
+MonitorTagsDlg::MonitorTagsDlg(LinkSettings& link, TagPtrList& projectTags, QWidget* parent)
     : QDialog(parent), m_comm(link), m_projectTags(projectTags)
 {
-    setObjectName("CMonitorTagsDlg");
+    setObjectName("MonitorTagsDlg");
     setWindowTitle("Monitor Tags");
 
     m_source = ReportList(this, "m_source", {{"Tag Name", 125}, {"Address", 125}});
@@ -165,24 +165,24 @@ CMonitorTagsDlg::CMonitorTagsDlg(CLinkSettings& link, CTagPtrList& projectTags, 
 
     connect(add, &QPushButton::clicked, this, [this] { MoveSelected(true); });
     connect(remove, &QPushButton::clicked, this, [this] { MoveSelected(false); });
-    connect(m_start, &QPushButton::clicked, this, &CMonitorTagsDlg::ToggleMonitoring);
-    connect(close, &QPushButton::clicked, this, &CMonitorTagsDlg::OnOK);
+    connect(m_start, &QPushButton::clicked, this, &MonitorTagsDlg::ToggleMonitoring);
+    connect(close, &QPushButton::clicked, this, &MonitorTagsDlg::OnOK);
     connect(help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, kHelpMonitorTags); });
     connect(m_source, &QTableWidget::cellDoubleClicked, this, [this] { MoveSelected(true); });
     connect(m_monitored, &QTableWidget::cellDoubleClicked, this,
-            &CMonitorTagsDlg::WriteSelectedValue);
+            &MonitorTagsDlg::WriteSelectedValue);
     connect(m_source->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            &CMonitorTagsDlg::SortSourceList);
+            &MonitorTagsDlg::SortSourceList);
     connect(m_monitored->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            &CMonitorTagsDlg::SortMonitoredList);
-    connect(m_format, &QComboBox::currentIndexChanged, this, &CMonitorTagsDlg::OnSelchangeFormat);
-    connect(this, &CMonitorTagsDlg::ValuesRead, this, &CMonitorTagsDlg::OnValuesRead,
+            &MonitorTagsDlg::SortMonitoredList);
+    connect(m_format, &QComboBox::currentIndexChanged, this, &MonitorTagsDlg::OnSelchangeFormat);
+    connect(this, &MonitorTagsDlg::ValuesRead, this, &MonitorTagsDlg::OnValuesRead,
             Qt::QueuedConnection);
-    connect(this, &CMonitorTagsDlg::PollFailed, this, &CMonitorTagsDlg::OnPollFailed,
+    connect(this, &MonitorTagsDlg::PollFailed, this, &MonitorTagsDlg::OnPollFailed,
             Qt::QueuedConnection);
 }
 
-CMonitorTagsDlg::~CMonitorTagsDlg()
+MonitorTagsDlg::~MonitorTagsDlg()
 {
     // The worker never outlives the dialog whose link and flags it uses.
     m_bMonitoring = 0;
@@ -194,7 +194,7 @@ CMonitorTagsDlg::~CMonitorTagsDlg()
         m_worker.join();
 }
 
-void CMonitorTagsDlg::showEvent(QShowEvent* event)
+void MonitorTagsDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!m_initialized) {
@@ -203,11 +203,11 @@ void CMonitorTagsDlg::showEvent(QShowEvent* event)
     }
 }
 
-void CMonitorTagsDlg::OnInitDialog()
+void MonitorTagsDlg::OnInitDialog()
 {
     m_data.CopyFrom(g_MonitorTagData);
     uint32_t format = m_data.m_nUnsignedFormat;
-    CValueTypeUtilities unsignedValues(UNSIGNED_INT_32, &format);
+    ValueTypeUtilities unsignedValues(UNSIGNED_INT_32, &format);
     FillComboTexts(m_format, unsignedValues.FillFormatCombo(false));
 
     m_sourceTags.clear();
@@ -231,14 +231,14 @@ void CMonitorTagsDlg::OnInitDialog()
     ShowReadTime();
 }
 
-void CMonitorTagsDlg::FillSourceRows()
+void MonitorTagsDlg::FillSourceRows()
 {
     m_source->setRowCount(0);
     for (const auto& t : m_sourceTags)
         SetListRow(m_source, -1, {ToQString(t->name), ToQString(t->address)});
 }
 
-void CMonitorTagsDlg::FillMonitoredRows()
+void MonitorTagsDlg::FillMonitoredRows()
 {
     m_monitored->setRowCount(0);
     for (size_t i = 0; i < m_monitoredTags.size(); ++i) {
@@ -247,7 +247,7 @@ void CMonitorTagsDlg::FillMonitoredRows()
     }
 }
 
-void CMonitorTagsDlg::SetMonitoredRow(int row)
+void MonitorTagsDlg::SetMonitoredRow(int row)
 {
     const Tag& tag = *m_monitoredTags[size_t(row)];
     QString text;
@@ -255,7 +255,7 @@ void CMonitorTagsDlg::SetMonitoredRow(int row)
         std::find(m_unread.begin(), m_unread.end(), tag.index) != m_unread.end();
     if (unread)
         text = tag.dataType == ASCII_STRING ? QString() : QStringLiteral("??");
-    else if (const CTagWithValue* node = m_data.Find(tag.index)) {
+    else if (const TagWithValue* node = m_data.Find(tag.index)) {
         ModelResult report;
         text = ToQString(MonitorValueText(tag, *node, m_data.m_nUnsignedFormat, &report));
         ShowModelMessages(report);
@@ -263,7 +263,7 @@ void CMonitorTagsDlg::SetMonitoredRow(int row)
     SetValueCell(row, text);
 }
 
-void CMonitorTagsDlg::SetValueCell(int row, const QString& text)
+void MonitorTagsDlg::SetValueCell(int row, const QString& text)
 {
     QTableWidgetItem* item = m_monitored->item(row, 1);
     if (!item) {
@@ -273,7 +273,7 @@ void CMonitorTagsDlg::SetValueCell(int row, const QString& text)
     item->setText(text);
 }
 
-void CMonitorTagsDlg::UpdateTotals()
+void MonitorTagsDlg::UpdateTotals()
 {
     auto total = [](QLabel* label, size_t count) {
         label->setText(ToQString(FormatString("%s %s : %d", "Total", "Tags", int(count))));
@@ -282,14 +282,14 @@ void CMonitorTagsDlg::UpdateTotals()
     total(m_monitoredTotal, m_monitoredTags.size());
 }
 
-void CMonitorTagsDlg::ShowReadTime()
+void MonitorTagsDlg::ShowReadTime()
 {
     m_readTime->setText(ToQString("Read Time" + std::string(" : ") + m_data.m_strReadTime));
 }
 
 // ---- Monitoring ----
 
-void CMonitorTagsDlg::ToggleMonitoring()
+void MonitorTagsDlg::ToggleMonitoring()
 {
     if (IsMonitoring())
         StopMonitoring();
@@ -297,7 +297,7 @@ void CMonitorTagsDlg::ToggleMonitoring()
         StartMonitoring();
 }
 
-bool CMonitorTagsDlg::StopIfRunning()
+bool MonitorTagsDlg::StopIfRunning()
 {
     if (!IsMonitoring())
         return false;
@@ -305,7 +305,7 @@ bool CMonitorTagsDlg::StopIfRunning()
     return true;
 }
 
-bool CMonitorTagsDlg::StartMonitoring()
+bool MonitorTagsDlg::StartMonitoring()
 {
     if (IsMonitoring())
         return true;
@@ -331,7 +331,7 @@ bool CMonitorTagsDlg::StartMonitoring()
     return true;
 }
 
-void CMonitorTagsDlg::StopMonitoring()
+void MonitorTagsDlg::StopMonitoring()
 {
     m_bMonitoring = 0;
     {
@@ -353,7 +353,7 @@ void CMonitorTagsDlg::StopMonitoring()
     m_start->setText(kStartCaption);
 }
 
-void CMonitorTagsDlg::SendEmptyMonitorRequest()
+void MonitorTagsDlg::SendEmptyMonitorRequest()
 {
     // The exchange lets window events run: no control may start the worker on this link
     // while the window thread uses it.
@@ -365,13 +365,13 @@ void CMonitorTagsDlg::SendEmptyMonitorRequest()
     m_bListChanged = 1;
 }
 
-void CMonitorTagsDlg::WaitForStop()
+void MonitorTagsDlg::WaitForStop()
 {
     std::unique_lock<std::mutex> lock(m_stopLock);
     m_stopSignal.wait(lock, [this] { return m_bMonitoring.load() == 0; });
 }
 
-bool CMonitorTagsDlg::PollOnce()
+bool MonitorTagsDlg::PollOnce()
 {
     if (!m_bMonitoring)
         return false;
@@ -406,7 +406,7 @@ bool CMonitorTagsDlg::PollOnce()
     return true;
 }
 
-void CMonitorTagsDlg::ProcessReply(const uint8_t* reply, uint32_t length)
+void MonitorTagsDlg::ProcessReply(const uint8_t* reply, uint32_t length)
 {
     const QDateTime now = QDateTime::currentDateTime();
     m_pollData.m_strReadTime =
@@ -418,7 +418,7 @@ void CMonitorTagsDlg::ProcessReply(const uint8_t* reply, uint32_t length)
     QStringList strings;
     QStringList texts;
     for (uint32_t id : ApplyMonitorReply(reply, length, m_pollTags, m_pollData)) {
-        const CTagWithValue* node = m_pollData.Find(id);
+        const TagWithValue* node = m_pollData.Find(id);
         const Tag* tag = FindTag(m_pollTags, id);
         if (!node || !tag)
             continue;
@@ -433,7 +433,7 @@ void CMonitorTagsDlg::ProcessReply(const uint8_t* reply, uint32_t length)
     emit ValuesRead(ToQString(m_pollData.m_strReadTime), ids, images, strings, texts);
 }
 
-void CMonitorTagsDlg::OnValuesRead(const QString& readTime, const QList<quint32>& tagIds,
+void MonitorTagsDlg::OnValuesRead(const QString& readTime, const QList<quint32>& tagIds,
                                    const QByteArray& images, const QStringList& strings,
                                    const QStringList& texts)
 {
@@ -441,7 +441,7 @@ void CMonitorTagsDlg::OnValuesRead(const QString& readTime, const QList<quint32>
     ShowReadTime();
     for (qsizetype i = 0; i < tagIds.size(); ++i) {
         const uint32_t id = tagIds[i];
-        CTagWithValue* node = m_data.Find(id);
+        TagWithValue* node = m_data.Find(id);
         if (!node)
             continue;
         std::memcpy(node->m_Value, images.constData() + 4 * i, 4);
@@ -453,7 +453,7 @@ void CMonitorTagsDlg::OnValuesRead(const QString& readTime, const QList<quint32>
     }
 }
 
-void CMonitorTagsDlg::OnPollFailed()
+void MonitorTagsDlg::OnPollFailed()
 {
     // Values already shown stay; the button offers to start again.
     if (IsMonitoring())
@@ -462,12 +462,12 @@ void CMonitorTagsDlg::OnPollFailed()
 
 // ---- The two lists ----
 
-void CMonitorTagsDlg::MoveSelected(bool toMonitored)
+void MonitorTagsDlg::MoveSelected(bool toMonitored)
 {
     QTableWidget* from = toMonitored ? m_source : m_monitored;
     QTableWidget* to = toMonitored ? m_monitored : m_source;
-    CTagPtrList& fromTags = toMonitored ? m_sourceTags : m_monitoredTags;
-    CTagPtrList& toTags = toMonitored ? m_monitoredTags : m_sourceTags;
+    TagPtrList& fromTags = toMonitored ? m_sourceTags : m_monitoredTags;
+    TagPtrList& toTags = toMonitored ? m_monitoredTags : m_sourceTags;
     const std::vector<int> rows = SelectedRows(from);
     if (toMonitored && rows.size() + m_monitoredTags.size() > size_t(kMaxMonitoredTags)) {
         ErrorMessageBox(IDS_MONITOR_MAX_TAGS, MB_ICONINFORMATION, kMaxMonitoredTags);
@@ -489,14 +489,14 @@ void CMonitorTagsDlg::MoveSelected(bool toMonitored)
     for (auto& tag : moving) {
         const uint32_t id = tag->index;
         if (toMonitored) {
-            CTagWithValue node;
+            TagWithValue node;
             node.m_nTagId = id;
             m_data.m_values.push_back(node);
             m_unread.push_back(id);
         } else {
             m_data.m_values.erase(
                 std::remove_if(m_data.m_values.begin(), m_data.m_values.end(),
-                               [id](const CTagWithValue& v) { return v.m_nTagId == id; }),
+                               [id](const TagWithValue& v) { return v.m_nTagId == id; }),
                 m_data.m_values.end());
             m_unread.erase(std::remove(m_unread.begin(), m_unread.end(), id), m_unread.end());
         }
@@ -514,14 +514,14 @@ void CMonitorTagsDlg::MoveSelected(bool toMonitored)
         StartMonitoring();
 }
 
-void CMonitorTagsDlg::WriteSelectedValue()
+void MonitorTagsDlg::WriteSelectedValue()
 {
     const std::vector<int> rows = SelectedRows(m_monitored);
     if (rows.empty() || size_t(rows.front()) >= m_monitoredTags.size())
         return;
     const bool ran = StopIfRunning();
     const int row = rows.front();
-    CWriteTagValueDlg dlg(this);
+    WriteTagValueDlg dlg(this);
     dlg.m_pTag = m_monitoredTags[size_t(row)].get();
     const QTableWidgetItem* value = m_monitored->item(row, 1);
     dlg.m_strOldValue = value ? value->text() : QString();
@@ -532,11 +532,11 @@ void CMonitorTagsDlg::WriteSelectedValue()
         StartMonitoring();
 }
 
-void CMonitorTagsDlg::OnSelchangeFormat()
+void MonitorTagsDlg::OnSelchangeFormat()
 {
     const bool ran = StopIfRunning();
     uint32_t format = m_data.m_nUnsignedFormat;
-    CValueTypeUtilities unsignedValues(UNSIGNED_INT_32, &format);
+    ValueTypeUtilities unsignedValues(UNSIGNED_INT_32, &format);
     m_data.m_nUnsignedFormat =
         unsignedValues.SelectFormatFromCombo(FromQString(m_format->currentText()), true);
     for (size_t i = 0; i < m_monitoredTags.size(); ++i)
@@ -545,7 +545,7 @@ void CMonitorTagsDlg::OnSelchangeFormat()
         StartMonitoring();
 }
 
-void CMonitorTagsDlg::SortSourceList(int column)
+void MonitorTagsDlg::SortSourceList(int column)
 {
     if (m_sourceTags.size() < 2)
         return;
@@ -558,7 +558,7 @@ void CMonitorTagsDlg::SortSourceList(int column)
         SelectTags(m_source, m_sourceTags, {selected.front()});
 }
 
-void CMonitorTagsDlg::SortMonitoredList(int column)
+void MonitorTagsDlg::SortMonitoredList(int column)
 {
     const bool ran = StopIfRunning();
     if (column == 0 && m_monitoredTags.size() > 1) {
@@ -575,7 +575,7 @@ void CMonitorTagsDlg::SortMonitoredList(int column)
 
 // ---- Closing ----
 
-void CMonitorTagsDlg::SaveToApplication()
+void MonitorTagsDlg::SaveToApplication()
 {
     m_start->setEnabled(false);
     // Stopping tells the marquee to watch nothing; when not running, that is said here.
@@ -585,8 +585,8 @@ void CMonitorTagsDlg::SaveToApplication()
     g_MonitorTagData.m_strReadTime = m_data.m_strReadTime;
     g_MonitorTagData.m_nUnsignedFormat = m_data.m_nUnsignedFormat;
     for (const auto& tag : m_monitoredTags) {
-        CTagWithValue node;
-        if (const CTagWithValue* kept = m_data.Find(tag->index))
+        TagWithValue node;
+        if (const TagWithValue* kept = m_data.Find(tag->index))
             node = *kept;
         node.m_nTagId = tag->index;
         g_MonitorTagData.m_values.push_back(node);
@@ -594,26 +594,26 @@ void CMonitorTagsDlg::SaveToApplication()
     m_start->setEnabled(true);
 }
 
-void CMonitorTagsDlg::OnOK()
+void MonitorTagsDlg::OnOK()
 {
     SaveToApplication();
     accept();
 }
 
-void CMonitorTagsDlg::reject()
+void MonitorTagsDlg::reject()
 {
     // Escape leaves without keeping the changes, but never with the worker running.
     StopIfRunning();
     QDialog::reject();
 }
 
-void CMonitorTagsDlg::closeEvent(QCloseEvent* event)
+void MonitorTagsDlg::closeEvent(QCloseEvent* event)
 {
     SaveToApplication();
     QDialog::closeEvent(event);
 }
 
-void CMonitorTagsDlg::keyPressEvent(QKeyEvent* event)
+void MonitorTagsDlg::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1) {
         ShowContextHelp(this, kHelpMonitorTags);
@@ -622,7 +622,7 @@ void CMonitorTagsDlg::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool CMonitorTagsDlg::eventFilter(QObject* watched, QEvent* event)
+bool MonitorTagsDlg::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete &&

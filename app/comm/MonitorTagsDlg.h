@@ -26,14 +26,14 @@ class QTableWidget;
 // every result to the window only through queued signals; every change of the monitored set,
 // the format or the order, and every use of the link from the window thread, first stops the
 // worker and joins it.
-class CMonitorTagsDlg : public QDialog {
+class MonitorTagsDlg : public QDialog {
     Q_OBJECT
 
 public:
     // The tags are read over the link settings the opener hands it; the user picks them from
     // `projectTags`, the project's.
-    CMonitorTagsDlg(CLinkSettings& link, CTagPtrList& projectTags, QWidget* parent = nullptr);
-    ~CMonitorTagsDlg() override;
+    MonitorTagsDlg(LinkSettings& link, TagPtrList& projectTags, QWidget* parent = nullptr);
+    ~MonitorTagsDlg() override;
 
     // Starts or stops monitoring (the start button).
     void ToggleMonitoring();
@@ -53,11 +53,11 @@ public:
     void SortSourceList(int column);
     void SortMonitoredList(int column);
 
-    CCommInterface m_comm;
-    CTagPtrList& m_projectTags;
-    CTagPtrList m_sourceTags;
-    CTagPtrList m_monitoredTags;
-    CMonitorTagData m_data;
+    CommInterface m_comm;
+    TagPtrList& m_projectTags;
+    TagPtrList m_sourceTags;
+    TagPtrList m_monitoredTags;
+    MonitorTagData m_data;
     uint8_t m_bSourceByNameAscending = 1;
     uint8_t m_bSourceByAddressAscending = 1;
     uint8_t m_bMonitoredByNameAscending = 1;
@@ -89,7 +89,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend void MonitorThreadProc(CMonitorTagsDlg* dlg);
+    friend void MonitorThreadProc(MonitorTagsDlg* dlg);
     void ProcessReply(const uint8_t* reply, uint32_t length);
     void OnInitDialog();
     void OnOK();
@@ -112,8 +112,8 @@ private:
     void WaitForStop();
 
     // What the worker polls with: copies taken when monitoring starts, its own while it runs.
-    CTagPtrList m_pollTags;
-    CMonitorTagData m_pollData;
+    TagPtrList m_pollTags;
+    MonitorTagData m_pollData;
     // Tags added in this opening whose value has not been read yet ("??").
     std::vector<uint32_t> m_unread;
 
@@ -124,4 +124,4 @@ private:
 };
 
 // The worker thread: polls back to back while the dialog is monitoring.
-void MonitorThreadProc(CMonitorTagsDlg* dlg);
+void MonitorThreadProc(MonitorTagsDlg* dlg);

@@ -11,14 +11,14 @@
 #include "TagDatabase.h"
 #include "TagFile.h"
 
-bool SendMessagesOnline(CLinkSettings& link, QWidget* parent, bool powerUp,
+bool SendMessagesOnline(LinkSettings& link, QWidget* parent, bool powerUp,
                         const std::vector<uint16_t>& numbers) {
     for (uint16_t number : numbers) {
         MarqueeOperation send;
         send.op = COMM_OP_SEND_MESSAGE;
         send.powerUp = powerUp;
         send.messageNumber = number;
-        CCommProgDlg dlg(link, send, parent);
+        CommProgDlg dlg(link, send, parent);
         dlg.exec();
         if (!dlg.m_bSuccess) {
             // A reason of the operation's own (the tag save's) is the one told.
@@ -34,25 +34,25 @@ bool SendMessagesOnline(CLinkSettings& link, QWidget* parent, bool powerUp,
     return true;
 }
 
-bool DeleteMessageOnline(CLinkSettings& link, QWidget* parent, bool powerUp, uint16_t number) {
+bool DeleteMessageOnline(LinkSettings& link, QWidget* parent, bool powerUp, uint16_t number) {
     MarqueeOperation erase;
     erase.op = COMM_OP_DELETE_MESSAGE;
     erase.powerUp = powerUp;
     erase.messageNumber = number;
     erase.itemName = powerUp ? "Power-Up Message" : "Message";
-    CCommProgDlg dlg(link, erase, parent);
+    CommProgDlg dlg(link, erase, parent);
     dlg.exec();
     return dlg.m_bSuccess != 0;
 }
 
-bool WriteTagDatabaseOnline(CLinkSettings& link, QWidget* parent) {
-    COpenProject* project = GetCommProject();
+bool WriteTagDatabaseOnline(LinkSettings& link, QWidget* parent) {
+    OpenProject* project = GetCommProject();
     if (!project)
         return false;
     if (!ReportModelResult(
             TagFile(project->Tags()).SaveProjectTagDatabase(project->Changes().TagsModified())))
         return false;
-    CCommProgDlg dlg(link, COMM_OP_WRITE_TAG_DATABASE, parent);
+    CommProgDlg dlg(link, COMM_OP_WRITE_TAG_DATABASE, parent);
     dlg.exec();
     return dlg.m_bSuccess != 0;
 }

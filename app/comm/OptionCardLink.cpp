@@ -14,7 +14,7 @@ bool ConfigureOptionCardLink(int workingMode) {
     // Said once: the card's configuration opens right after.
     ErrorMessageBox(IDS_ETHERNET_NOT_CONFIGURED, MB_ICONINFORMATION);
     std::string file;
-    const CPlcDetailsList* plcs = GetAppPlcSet();
+    const PlcDetailsList* plcs = GetAppPlcSet();
     for (int plc = 1; plc <= 2 && plcs && file.empty(); ++plc) {
         if (!plcs->IsOptionCardPlc(plc))
             continue;

@@ -27,7 +27,7 @@ bool ProgramWrite::CheckPorts()
     if (read) {
         // A record that cannot be taken counts as the default assignment.
         std::string bytes;
-        CProjectAttributes marquee;
+        ProjectAttributes marquee;
         if (ReadWholeFile(temp, bytes) && marquee.Read(bytes))
             marqueePort = marquee.m_byComputerPort;
     }
@@ -35,7 +35,7 @@ bool ProgramWrite::CheckPorts()
     std::filesystem::remove(temp, ec);
     if (!read)
         return false;
-    COpenProject* project = GetCommProject();
+    OpenProject* project = GetCommProject();
     if (!project)
         return false;
     return marqueePort == project->Attributes().m_byComputerPort || m_window.AcceptPortMismatch();
@@ -55,7 +55,7 @@ bool ProgramWrite::Run()
             m_window.ShowMessage(MakeModelMessage(failText, MB_ICONINFORMATION));
         return false;
     };
-    const CPlcDetailsList* plcs = GetAppPlcSet();
+    const PlcDetailsList* plcs = GetAppPlcSet();
     const bool twoPlcs = plcs && plcs->GetPlc(2) != nullptr;
 
     if (!CheckPorts() || aborted())

@@ -4,7 +4,7 @@
 
 #include <string>
 
-class CCommInterface;
+class CommInterface;
 
 // What the program write asks of the window it runs in.
 class IProgramWriteWindow {
@@ -32,10 +32,10 @@ public:
 // "Write Program To Marquee" as a job: over an open-able link it checks the ports and the
 // marquee, clears it and writes the PLC drivers and attributes, the tag database, the project
 // attributes, the messages, the power-up messages and the marquee groups, then runs the
-// finishing steps. An abort (CCommInterface::Abort) stops it at its next step.
+// finishing steps. An abort (CommInterface::Abort) stops it at its next step.
 class ProgramWrite {
 public:
-    ProgramWrite(CCommInterface& comm, IProgramWriteWindow& window)
+    ProgramWrite(CommInterface& comm, IProgramWriteWindow& window)
         : m_comm(comm), m_window(window)
     {
     }
@@ -47,7 +47,7 @@ public:
 private:
     bool CheckPorts();
 
-    CCommInterface& m_comm;
+    CommInterface& m_comm;
     IProgramWriteWindow& m_window;
     bool m_flashPresent = false;
 };

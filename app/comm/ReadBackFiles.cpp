@@ -148,21 +148,21 @@ bool MarqueeKeepsInitialValues() {
     return g_MarqueeInfo.byExecRevLetter > 'C';
 }
 
-bool ReadTagInitialValuesAfterImage(CLinkSettings& link, CTextProgressCtrl* bar) {
+bool ReadTagInitialValuesAfterImage(LinkSettings& link, TextProgressCtrl* bar) {
     if (!MarqueeKeepsInitialValues())
         return false;
-    CCommInterface comm(link, bar);
+    CommInterface comm(link, bar);
     comm.ReadTagInitialValues();
     return true;
 }
 
 namespace {
 
-bool MoveReadFiles(CLinkSettings& link, const std::string& base, const std::string& target);
+bool MoveReadFiles(LinkSettings& link, const std::string& base, const std::string& target);
 
 } // namespace
 
-bool MoveReadFilesIntoProject(CLinkSettings& link, const std::string& base,
+bool MoveReadFilesIntoProject(LinkSettings& link, const std::string& base,
                               const std::string& target) {
     if (!GetCommProject())
         return false;
@@ -184,8 +184,8 @@ bool MoveReadFilesIntoProject(CLinkSettings& link, const std::string& base,
 
 namespace {
 
-bool MoveReadFiles(CLinkSettings& link, const std::string& base, const std::string& target) {
-    COpenProject* project = GetCommProject();
+bool MoveReadFiles(LinkSettings& link, const std::string& base, const std::string& target) {
+    OpenProject* project = GetCommProject();
     const MARQUEE_INFO info = g_MarqueeInfo;
     const bool hasPlc2 = info.byPlc2Maker != 0 && info.byPlc2Model != 0;
 
@@ -212,7 +212,7 @@ bool MoveReadFiles(CLinkSettings& link, const std::string& base, const std::stri
             ErrorMessageBox(IDS_READ_CARD_CONFIG_FAILED, MB_ICONINFORMATION);
     }
 
-    CProjectAttributes& attributes = project->Attributes();
+    ProjectAttributes& attributes = project->Attributes();
     if (!ReportModelResult(attributes.ReadFile(target)))
         return false;
 
@@ -276,7 +276,7 @@ bool MoveReadFiles(CLinkSettings& link, const std::string& base, const std::stri
     if (!ReportModelResult(
             TagFile(project->Tags()).SaveTagDatabase(GetProjectFilePath(target, PFK_MTD))))
         return false;
-    CProjectOptions options;
+    ProjectOptions options;
     ShowModelMessages(options.Load(target));
     ShowModelMessages(options.Save(target, false));
     return true;

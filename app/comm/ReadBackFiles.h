@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-class CLinkSettings;
-class CTextProgressCtrl;
+class LinkSettings;
+class TextProgressCtrl;
 
 // The files of a project read back from a marquee (named after a base path: ".$tr", ".$ts",
 // ".$ap", ".$mq", ".$lr", ".$md", and the base with ".grp") and their move into a project.
@@ -25,7 +25,7 @@ std::vector<std::string> ListReadBackProjects(const std::string& folder);
 // marquee groups), then saves its tag database and options. Stops at the first failure with
 // its message; the project's files on disk are then as they were before (an old project
 // byte for byte, a new one not at all). The tags' initial values are read over `link`.
-bool MoveReadFilesIntoProject(CLinkSettings& link, const std::string& base,
+bool MoveReadFilesIntoProject(LinkSettings& link, const std::string& base,
                               const std::string& target);
 
 // Whether the marquee last read keeps tag initial values: its firmware revision letter is
@@ -35,4 +35,4 @@ bool MarqueeKeepsInitialValues();
 // The initial values of the tags just built from a marquee's tag image: read from the
 // marquee over `link` when it keeps them. The result of the read is not
 // looked at (the values of the image stay when it fails). True when a read was made.
-bool ReadTagInitialValuesAfterImage(CLinkSettings& link, CTextProgressCtrl* bar);
+bool ReadTagInitialValuesAfterImage(LinkSettings& link, TextProgressCtrl* bar);

@@ -12,7 +12,7 @@
 #include "OpenProject.h"
 #include "WindowText.h"
 
-std::string CCommInterface::ReadFailureText(unsigned step) {
+std::string CommInterface::ReadFailureText(unsigned step) {
     if (step == 0)
         return LoadFormattedString(IDS_READ_FAILED);
     // The step's status text without its trailing dots: "Reading Messages".
@@ -22,7 +22,7 @@ std::string CCommInterface::ReadFailureText(unsigned step) {
     return LoadFormattedString(IDS_READ_FAILED_AT, text);
 }
 
-bool CCommInterface::ReadProject(const std::string& base, QWidget* status) {
+bool CommInterface::ReadProject(const std::string& base, QWidget* status) {
     const auto Status = [this](QWidget* window, unsigned stringId) {
         m_nReadStep = stringId;
         SetWindowText(window, LoadFormattedString(stringId));
@@ -62,7 +62,7 @@ bool CCommInterface::ReadProject(const std::string& base, QWidget* status) {
     g_byDeviceType = info.byDeviceType;
     if (IsNewModelDevice()) {
         Status(status, IDS_READ_MARQUEE_GROUPS);
-        COpenProject* project = GetCommProject();
+        OpenProject* project = GetCommProject();
         const bool read = ReadMarqueeGroups();
         if (project)
             ShowModelMessages(SaveMarqueeGroups(project->MarqueeGroups(), base));

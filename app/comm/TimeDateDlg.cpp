@@ -69,9 +69,9 @@ MARQUEE_TIME_DATE BuildTimeDateRecord(const QTime& time, const QDate& date, bool
     return r;
 }
 
-CTimeDateDlg::CTimeDateDlg(QWidget* parent) : QDialog(parent)
+TimeDateDlg::TimeDateDlg(QWidget* parent) : QDialog(parent)
 {
-    setObjectName("CTimeDateDlg");
+    setObjectName("TimeDateDlg");
     setWindowTitle("Time and Date");
     m_readTime = new QLineEdit(this);
     m_readTime->setObjectName("IDC_READ_TIME");
@@ -129,10 +129,10 @@ CTimeDateDlg::CTimeDateDlg(QWidget* parent) : QDialog(parent)
 
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, &CTimeDateDlg::OnTimer);
-    connect(m_timePicker, &QTimeEdit::timeChanged, this, &CTimeDateDlg::OnTimeChanged);
-    connect(m_24Hour, &QCheckBox::clicked, this, &CTimeDateDlg::On24HourMode);
-    connect(m_send, &QPushButton::clicked, this, &CTimeDateDlg::OnSendToMarquee);
+    connect(m_timer, &QTimer::timeout, this, &TimeDateDlg::OnTimer);
+    connect(m_timePicker, &QTimeEdit::timeChanged, this, &TimeDateDlg::OnTimeChanged);
+    connect(m_24Hour, &QCheckBox::clicked, this, &TimeDateDlg::On24HourMode);
+    connect(m_send, &QPushButton::clicked, this, &TimeDateDlg::OnSendToMarquee);
     connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
     auto showHelp = [this] { ShowContextHelp(this, kHelpTimeDate); };
     connect(help, &QPushButton::clicked, this, showHelp);
@@ -140,7 +140,7 @@ CTimeDateDlg::CTimeDateDlg(QWidget* parent) : QDialog(parent)
             showHelp);
 }
 
-void CTimeDateDlg::showEvent(QShowEvent* event)
+void TimeDateDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!m_initialized) {
@@ -149,7 +149,7 @@ void CTimeDateDlg::showEvent(QShowEvent* event)
     }
 }
 
-void CTimeDateDlg::OnInitDialog()
+void TimeDateDlg::OnInitDialog()
 {
     m_bTimeEdited = 0;
     m_bSending = 0;
@@ -160,7 +160,7 @@ void CTimeDateDlg::OnInitDialog()
     OnTimer();
 }
 
-void CTimeDateDlg::OnTimer()
+void TimeDateDlg::OnTimer()
 {
     if (m_bTimeEdited)
         return;
@@ -169,18 +169,18 @@ void CTimeDateDlg::OnTimer()
     m_timePicker->setTime(QTime::currentTime());
 }
 
-void CTimeDateDlg::OnTimeChanged()
+void TimeDateDlg::OnTimeChanged()
 {
     m_bTimeEdited = 1;
 }
 
-void CTimeDateDlg::On24HourMode()
+void TimeDateDlg::On24HourMode()
 {
     const QSignalBlocker block(m_timePicker);
     m_timePicker->setDisplayFormat(m_24Hour->isChecked() ? "HH:mm:ss" : "hh:mm:ss AP");
 }
 
-void CTimeDateDlg::OnSendToMarquee()
+void TimeDateDlg::OnSendToMarquee()
 {
     m_ok->setEnabled(false);
     m_sendingText->show();
@@ -197,7 +197,7 @@ void CTimeDateDlg::OnSendToMarquee()
     m_bSending = 0;
 }
 
-void CTimeDateDlg::closeEvent(QCloseEvent* event)
+void TimeDateDlg::closeEvent(QCloseEvent* event)
 {
     if (m_bSending) {
         event->ignore();
@@ -206,7 +206,7 @@ void CTimeDateDlg::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-void CTimeDateDlg::reject()
+void TimeDateDlg::reject()
 {
     if (m_bSending)
         return;

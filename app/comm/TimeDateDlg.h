@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-class CCommInterface;
+class CommInterface;
 class QCheckBox;
 class QDate;
 class QDateEdit;
@@ -29,11 +29,11 @@ MARQUEE_TIME_DATE BuildTimeDateRecord(const QTime& time, const QDate& date, bool
 
 // "Time and Date": shows the marquee's clock as read and sends the PC's (or an edited) time
 // and date over the link object of the progress box that read the clock.
-class CTimeDateDlg : public QDialog {
+class TimeDateDlg : public QDialog {
 public:
-    explicit CTimeDateDlg(QWidget* parent = nullptr);
+    explicit TimeDateDlg(QWidget* parent = nullptr);
 
-    CCommInterface* m_pComm = nullptr;  // set by the caller; not owned
+    CommInterface* m_pComm = nullptr;  // set by the caller; not owned
     uint8_t m_bTimeEdited = 0;
     uint8_t m_bSending = 0;
     MARQUEE_TIME_DATE m_TimeDate{255, 255, 255, 255, 255, 255, 255};  // set by the caller

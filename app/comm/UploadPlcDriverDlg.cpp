@@ -26,22 +26,22 @@ const char kAbort[] = "Abort";
 
 // The marquee-side driver name of a selected PLC; "" when there is no such PLC.
 std::string DriverName(int plc) {
-    const CPlcDetailsList* plcs = GetAppPlcSet();
-    const CPlcDetails* details = plcs ? plcs->GetPlc(plc) : nullptr;
+    const PlcDetailsList* plcs = GetAppPlcSet();
+    const PlcDetails* details = plcs ? plcs->GetPlc(plc) : nullptr;
     return details ? std::string(details->GetDetails().driverName) : std::string();
 }
 
 int PlcCount() {
-    const CPlcDetailsList* plcs = GetAppPlcSet();
+    const PlcDetailsList* plcs = GetAppPlcSet();
     return plcs ? plcs->GetCount() : 0;
 }
 
 } // namespace
 
-CUploadPlcDriverDlg::CUploadPlcDriverDlg(CLinkSettings& link, unsigned templateId,
+UploadPlcDriverDlg::UploadPlcDriverDlg(LinkSettings& link, unsigned templateId,
                                          QWidget* parent)
     : QDialog(parent), m_nTemplateId(templateId), m_comm(link) {
-    setObjectName("CUploadPlcDriverDlg");
+    setObjectName("UploadPlcDriverDlg");
     setWindowTitle("Update Driver");
 
     m_chkPlc1 = new QCheckBox("PLC 1 Driver :", this);
@@ -51,7 +51,7 @@ CUploadPlcDriverDlg::CUploadPlcDriverDlg(CLinkSettings& link, unsigned templateI
     m_driverName = new QLineEdit(this);
     m_driverName->setObjectName("m_driverName");
     m_driverName->setReadOnly(true);
-    m_progress = new CTextProgressCtrl(this);
+    m_progress = new TextProgressCtrl(this);
     m_progress->setObjectName("m_progress");
     m_status = new QLabel(ToQString(LoadFormattedString(IDS_DRV_CAUTION)), this);
     m_status->setObjectName("m_status");
@@ -85,18 +85,18 @@ CUploadPlcDriverDlg::CUploadPlcDriverDlg(CLinkSettings& link, unsigned templateI
     layout->addLayout(buttons);
     setMinimumWidth(440);
 
-    connect(m_btnOk, &QPushButton::clicked, this, &CUploadPlcDriverDlg::OnOK);
-    connect(m_btnCancel, &QPushButton::clicked, this, &CUploadPlcDriverDlg::OnCancel);
+    connect(m_btnOk, &QPushButton::clicked, this, &UploadPlcDriverDlg::OnOK);
+    connect(m_btnCancel, &QPushButton::clicked, this, &UploadPlcDriverDlg::OnCancel);
     const auto showHelp = [this] { ShowContextHelp(this, m_nTemplateId); };
     connect(help, &QPushButton::clicked, this, showHelp);
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this, showHelp);
 }
 
-CUploadPlcDriverDlg::~CUploadPlcDriverDlg() {
+UploadPlcDriverDlg::~UploadPlcDriverDlg() {
     m_comm.CloseLink();
 }
 
-void CUploadPlcDriverDlg::showEvent(QShowEvent* event) {
+void UploadPlcDriverDlg::showEvent(QShowEvent* event) {
     if (!m_initialized) {
         m_initialized = true;
         OnInitDialog();
@@ -104,7 +104,7 @@ void CUploadPlcDriverDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void CUploadPlcDriverDlg::OnInitDialog() {
+void UploadPlcDriverDlg::OnInitDialog() {
     m_chkPlc1->setChecked(true);
     if (PlcCount() < 2) {
         m_chkPlc2->setChecked(false);
@@ -116,7 +116,7 @@ void CUploadPlcDriverDlg::OnInitDialog() {
     m_progress->hide();
 }
 
-void CUploadPlcDriverDlg::OnOK() {
+void UploadPlcDriverDlg::OnOK() {
     if (m_bBusy)
         return;
     if (!m_chkPlc1->isChecked() && !m_chkPlc2->isChecked()) {
@@ -134,7 +134,7 @@ void CUploadPlcDriverDlg::OnOK() {
         QDialog::done(QDialog::Accepted);
 }
 
-bool CUploadPlcDriverDlg::SendDrivers() {
+bool UploadPlcDriverDlg::SendDrivers() {
     SetWindowText(m_status, LoadFormattedString(IDS_UPLOAD_GETTING_INFO));
     m_btnCancel->setText(kAbort);
     m_comm.m_pProgress = m_progress;
@@ -160,7 +160,7 @@ bool CUploadPlcDriverDlg::SendDrivers() {
     return m_comm.UploadPlcDriver(2);
 }
 
-void CUploadPlcDriverDlg::OnCancel() {
+void UploadPlcDriverDlg::OnCancel() {
     m_comm.Abort();
     if (m_bBusy) {
         // The transfer under way ends with a failure; the dialog closes once it has unwound.

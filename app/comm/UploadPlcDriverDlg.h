@@ -4,7 +4,7 @@
 
 #include <QDialog>
 
-class CTextProgressCtrl;
+class TextProgressCtrl;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -13,10 +13,10 @@ class QPushButton;
 // "Update Driver": sends the marquee-side driver file of PLC 1, PLC 2 or both to the marquee
 // without touching the rest of its program, over the link settings its opener hands it. A
 // failure leaves the dialog open for another try.
-class CUploadPlcDriverDlg : public QDialog {
+class UploadPlcDriverDlg : public QDialog {
 public:
-    CUploadPlcDriverDlg(CLinkSettings& link, unsigned templateId, QWidget* parent = nullptr);
-    ~CUploadPlcDriverDlg() override;
+    UploadPlcDriverDlg(LinkSettings& link, unsigned templateId, QWidget* parent = nullptr);
+    ~UploadPlcDriverDlg() override;
 
     void OnInitDialog();
     void OnOK();
@@ -24,12 +24,12 @@ public:
 
     unsigned m_nTemplateId;
     int m_bBusy = 0;
-    CCommInterface m_comm;
+    CommInterface m_comm;
     QCheckBox* m_chkPlc2 = nullptr;
     QCheckBox* m_chkPlc1 = nullptr;
     QLineEdit* m_driverName = nullptr;
     QPushButton* m_btnCancel = nullptr;
-    CTextProgressCtrl* m_progress = nullptr;
+    TextProgressCtrl* m_progress = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_btnOk = nullptr;
 

@@ -63,7 +63,7 @@ void FitFieldToText(QLineEdit* e)
 }
 
 // The settings a link object reads when it opens.
-std::string LinkKey(const CLinkSettings& link)
+std::string LinkKey(const LinkSettings& link)
 {
     return FormatString("%d|%s|%d.%d.%d.%d:%d|%d", link.mode, link.comPort, int(link.marqueeIp[0]),
                         int(link.marqueeIp[1]), int(link.marqueeIp[2]), int(link.marqueeIp[3]),
@@ -72,10 +72,10 @@ std::string LinkKey(const CLinkSettings& link)
 
 } // namespace
 
-CUploadProgressDlg::CUploadProgressDlg(CLinkSettings& link, QWidget* parent, int workingMode)
+UploadProgressDlg::UploadProgressDlg(LinkSettings& link, QWidget* parent, int workingMode)
     : QDialog(parent), m_linkSettings(link), m_comm(link), m_nWorkingMode(workingMode)
 {
-    setObjectName("CUploadProgressDlg");
+    setObjectName("UploadProgressDlg");
     setWindowTitle("Write Program To Marquee");
 
     m_projectTitle = ReadOnlyField(this, "IDC_PROJECT_TITLE");
@@ -97,7 +97,7 @@ CUploadProgressDlg::CUploadProgressDlg(CLinkSettings& link, QWidget* parent, int
     m_btnCancel->setDefault(true);
     auto* help = new QPushButton("Help", this);
     help->setObjectName("IDHELP");
-    m_progress = new CTextProgressCtrl(this);
+    m_progress = new TextProgressCtrl(this);
     m_progress->setObjectName("m_progress");
     m_status = new QLabel(ToQString(LoadFormattedString(IDS_UPLOAD_PRESS_START)), this);
     m_status->setObjectName("m_status");
@@ -107,7 +107,7 @@ CUploadProgressDlg::CUploadProgressDlg(CLinkSettings& link, QWidget* parent, int
     auto* caution = new QLabel(ToQString(LoadFormattedString(IDS_UPLOAD_CAUTION)), this);
     caution->setObjectName("IDC_CAUTION");
     caution->setWordWrap(true);
-    m_pPanel = new CCommSelectionDlg(m_linkSettings, this, m_nWorkingMode);
+    m_pPanel = new CommSelectionDlg(m_linkSettings, this, m_nWorkingMode);
 
     auto* project = new QGroupBox("Project", this);
     auto* projectForm = new QFormLayout(project);
@@ -143,18 +143,18 @@ CUploadProgressDlg::CUploadProgressDlg(CLinkSettings& link, QWidget* parent, int
     layout->addLayout(buttons);
     setMinimumWidth(560);
 
-    connect(m_btnStart, &QPushButton::clicked, this, &CUploadProgressDlg::OnStart);
-    connect(m_btnCancel, &QPushButton::clicked, this, &CUploadProgressDlg::OnAbortOrOk);
+    connect(m_btnStart, &QPushButton::clicked, this, &UploadProgressDlg::OnStart);
+    connect(m_btnCancel, &QPushButton::clicked, this, &UploadProgressDlg::OnAbortOrOk);
     connect(help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, kHelpWriteProgress); });
 }
 
-CUploadProgressDlg::~CUploadProgressDlg()
+UploadProgressDlg::~UploadProgressDlg()
 {
     // The panel goes with the dialog's children; the link object closes its link here.
     m_comm.CloseLink();
 }
 
-void CUploadProgressDlg::showEvent(QShowEvent* event)
+void UploadProgressDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!m_initialized) {
@@ -163,12 +163,12 @@ void CUploadProgressDlg::showEvent(QShowEvent* event)
     }
 }
 
-void CUploadProgressDlg::OnInitDialog()
+void UploadProgressDlg::OnInitDialog()
 {
     if (m_strProjectTitle.empty())
         m_strProjectTitle = std::filesystem::path(g_strProjectPath).stem().string();
     m_projectTitle->setText(ToQString(m_strProjectTitle));
-    if (const CPlcDetailsList* plcs = GetAppPlcSet()) {
+    if (const PlcDetailsList* plcs = GetAppPlcSet()) {
         std::string name;
         plcs->GetPlcName(name, 1);
         m_plc1->setText(ToQString(name));
@@ -184,7 +184,7 @@ void CUploadProgressDlg::OnInitDialog()
     resize(size().expandedTo(minimumSizeHint()));
 }
 
-void CUploadProgressDlg::OnStart()
+void UploadProgressDlg::OnStart()
 {
     if (m_bRunning)
         return;
@@ -230,23 +230,23 @@ void CUploadProgressDlg::OnStart()
         done(QDialog::Rejected);
 }
 
-void CUploadProgressDlg::ShowStatus(unsigned stringId)
+void UploadProgressDlg::ShowStatus(unsigned stringId)
 {
     SetWindowText(m_status, LoadFormattedString(stringId));
 }
 
-void CUploadProgressDlg::EnableAbort(bool enabled)
+void UploadProgressDlg::EnableAbort(bool enabled)
 {
     m_btnCancel->setEnabled(enabled);
 }
 
-bool CUploadProgressDlg::AcceptPortMismatch()
+bool UploadProgressDlg::AcceptPortMismatch()
 {
-    CMsgBox box(CMsgBox::MODE_PORTS_MISMATCH, this);
+    MsgBox box(MsgBox::MODE_PORTS_MISMATCH, this);
     return box.DoModal() == IDOK;
 }
 
-void CUploadProgressDlg::ShowMarqueeMemory(const std::string& total, const std::string& free,
+void UploadProgressDlg::ShowMarqueeMemory(const std::string& total, const std::string& free,
                                            const std::string& revision)
 {
     m_totalMemory->setText(ToQString(total));
@@ -254,18 +254,18 @@ void CUploadProgressDlg::ShowMarqueeMemory(const std::string& total, const std::
     m_firmware->setText(ToQString(revision));
 }
 
-void CUploadProgressDlg::ShowPlcConnected()
+void UploadProgressDlg::ShowPlcConnected()
 {
     m_plcLink->setText("Connected");
     m_plcLinkPicture->setPixmap(style()->standardIcon(QStyle::SP_DialogYesButton).pixmap(20, 20));
 }
 
-int CUploadProgressDlg::ShowMessage(const ModelMessage& message)
+int UploadProgressDlg::ShowMessage(const ModelMessage& message)
 {
     return ShowModelMessage(message);
 }
 
-bool CUploadProgressDlg::WaitForFinish()
+bool UploadProgressDlg::WaitForFinish()
 {
     m_progress->SetPos(0);
     m_progress->SetRange(0, kFinishSteps);
@@ -284,7 +284,7 @@ bool CUploadProgressDlg::WaitForFinish()
     return true;
 }
 
-void CUploadProgressDlg::OnAbortOrOk()
+void UploadProgressDlg::OnAbortOrOk()
 {
     if (m_bRunning) {
         // The sequence notices the request at its current exchange and unwinds; the dialog
@@ -300,12 +300,12 @@ void CUploadProgressDlg::OnAbortOrOk()
     done(m_bSucceeded ? QDialog::Accepted : QDialog::Rejected);
 }
 
-void CUploadProgressDlg::accept()
+void UploadProgressDlg::accept()
 {
     OnAbortOrOk();
 }
 
-void CUploadProgressDlg::reject()
+void UploadProgressDlg::reject()
 {
     // Escape and the window's close button act as the button, and not while it is disabled.
     if (m_bRunning && !m_btnCancel->isEnabled())
@@ -313,13 +313,13 @@ void CUploadProgressDlg::reject()
     OnAbortOrOk();
 }
 
-void CUploadProgressDlg::closeEvent(QCloseEvent* event)
+void UploadProgressDlg::closeEvent(QCloseEvent* event)
 {
     event->ignore();
     reject();
 }
 
-bool CUploadProgressDlg::PrepareOptionCardLink()
+bool UploadProgressDlg::PrepareOptionCardLink()
 {
     return !m_linkSettings.ethernetCardLink || ConfigureOptionCardLink(m_nWorkingMode);
 }

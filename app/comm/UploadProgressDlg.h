@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string>
 
-class CCommSelectionDlg;
-class CTextProgressCtrl;
+class CommSelectionDlg;
+class TextProgressCtrl;
 class QEventLoop;
 class QLabel;
 class QLineEdit;
@@ -19,22 +19,22 @@ class QPushButton;
 // panel and on Start runs the program write (ProgramWrite) over its link object, showing its
 // progress and offering Abort. The panel chooses, and the write goes over, the link settings
 // its opener hands it.
-class CUploadProgressDlg : public QDialog, private IProgramWriteWindow {
+class UploadProgressDlg : public QDialog, private IProgramWriteWindow {
 public:
     // `workingMode` is the program's working mode (PROJECT_MODE), which the link panel and the
     // option card's configuration follow.
-    explicit CUploadProgressDlg(CLinkSettings& link, QWidget* parent = nullptr,
+    explicit UploadProgressDlg(LinkSettings& link, QWidget* parent = nullptr,
                                 int workingMode = 0);
-    ~CUploadProgressDlg() override;
+    ~UploadProgressDlg() override;
 
     void OnStart();
     // The Cancel/Abort/OK button (also Enter and Escape).
     void OnAbortOrOk();
     bool PrepareOptionCardLink();
 
-    CLinkSettings& m_linkSettings;
-    CCommInterface m_comm;
-    CCommSelectionDlg* m_pPanel = nullptr;
+    LinkSettings& m_linkSettings;
+    CommInterface m_comm;
+    CommSelectionDlg* m_pPanel = nullptr;
     QLineEdit* m_projectTitle = nullptr;
     QLineEdit* m_plc1 = nullptr;
     QLineEdit* m_plc2 = nullptr;  // stays hidden
@@ -45,7 +45,7 @@ public:
     QLabel* m_plcLinkPicture = nullptr;
     QPushButton* m_btnStart = nullptr;
     QPushButton* m_btnCancel = nullptr;
-    CTextProgressCtrl* m_progress = nullptr;
+    TextProgressCtrl* m_progress = nullptr;
     QLabel* m_status = nullptr;
     // The title shown; the opener may set it (default: the project file's name).
     std::string m_strProjectTitle;

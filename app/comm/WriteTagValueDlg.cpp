@@ -39,9 +39,9 @@ void FillComboTexts(QComboBox* box, const ComboFill& fill)
     box->setEnabled(fill.enabled);
 }
 
-CWriteTagValueDlg::CWriteTagValueDlg(QWidget* parent) : QDialog(parent)
+WriteTagValueDlg::WriteTagValueDlg(QWidget* parent) : QDialog(parent)
 {
-    setObjectName("CWriteTagValueDlg");
+    setObjectName("WriteTagValueDlg");
     setWindowTitle("Write Tag Value ");
     auto named = [](QLabel* label, const char* name) {
         label->setObjectName(name);
@@ -82,12 +82,12 @@ CWriteTagValueDlg::CWriteTagValueDlg(QWidget* parent) : QDialog(parent)
     buttons.help->setText("&Help");
     // The Send button writes the value; it closes the dialog itself.
     disconnect(m_send, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_send, &QPushButton::clicked, this, &CWriteTagValueDlg::OnOK);
+    connect(m_send, &QPushButton::clicked, this, &WriteTagValueDlg::OnOK);
     connect(m_format, &QComboBox::currentIndexChanged, this,
-            &CWriteTagValueDlg::OnSelchangeFormat);
+            &WriteTagValueDlg::OnSelchangeFormat);
 }
 
-void CWriteTagValueDlg::showEvent(QShowEvent* event)
+void WriteTagValueDlg::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!m_initialized) {
@@ -96,7 +96,7 @@ void CWriteTagValueDlg::showEvent(QShowEvent* event)
     }
 }
 
-void CWriteTagValueDlg::OnInitDialog()
+void WriteTagValueDlg::OnInitDialog()
 {
     if (!m_pTag)
         return;
@@ -110,22 +110,22 @@ void CWriteTagValueDlg::OnInitDialog()
         fill.selected = 0;
         FillComboTexts(m_format, fill);
     } else {
-        CValueTypeUtilities values(m_pTag->dataType, &m_nFormat);
+        ValueTypeUtilities values(m_pTag->dataType, &m_nFormat);
         FillComboTexts(m_format, values.FillFormatCombo(false));
         m_nFormat = values.SelectFormatFromCombo(FromQString(m_format->currentText()), true);
     }
     m_newValue->setFocus();
 }
 
-void CWriteTagValueDlg::OnSelchangeFormat()
+void WriteTagValueDlg::OnSelchangeFormat()
 {
     if (!m_pTag || m_pTag->dataType == ASCII_STRING)
         return;
-    CValueTypeUtilities values(m_pTag->dataType, &m_nFormat);
+    ValueTypeUtilities values(m_pTag->dataType, &m_nFormat);
     m_nFormat = values.SelectFormatFromCombo(FromQString(m_format->currentText()), true);
 }
 
-void CWriteTagValueDlg::OnOK()
+void WriteTagValueDlg::OnOK()
 {
     if (!m_pTag)
         return;

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-class CCommInterface;
+class CommInterface;
 class Tag;
 class QComboBox;
 class QLabel;
@@ -18,15 +18,15 @@ void FillComboTexts(QComboBox* box, const ComboFill& fill);
 
 // "Write Tag Value ": sends one typed value to one tag of the running marquee over a link
 // object lent by the opener (the Monitor Tags dialog).
-class CWriteTagValueDlg : public QDialog {
+class WriteTagValueDlg : public QDialog {
 public:
-    explicit CWriteTagValueDlg(QWidget* parent = nullptr);
+    explicit WriteTagValueDlg(QWidget* parent = nullptr);
 
     // Set by the opener before exec(); not owned.
     const Tag* m_pTag = nullptr;
     QString m_strOldValue;
     uint32_t m_nFormat = 0;
-    CCommInterface* m_pComm = nullptr;
+    CommInterface* m_pComm = nullptr;
 
     QLabel* m_address = nullptr;
     QLineEdit* m_newValue = nullptr;

@@ -38,8 +38,8 @@ std::string PlcName(int plcIndex) {
 }
 } // namespace
 
-CAddNewTagDlg::CAddNewTagDlg(QWidget* parent) : QDialog(parent) {
-    setObjectName("CAddNewTagDlg");
+AddNewTagDlg::AddNewTagDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName("AddNewTagDlg");
     setWindowTitle("Add New Tag");
 
     m_name = new QLineEdit(this);
@@ -58,11 +58,11 @@ CAddNewTagDlg::CAddNewTagDlg(QWidget* parent) : QDialog(parent) {
     m_kinds->addButton(m_plc, 0);
     m_kinds->addButton(m_plc2, 1);
     m_kinds->addButton(m_internal, 2);
-    connect(m_kinds, &QButtonGroup::idClicked, this, &CAddNewTagDlg::UpdateKind);
+    connect(m_kinds, &QButtonGroup::idClicked, this, &AddNewTagDlg::UpdateKind);
 
     m_dataType = new QComboBox(this);
     m_dataType->setObjectName("m_DataType");
-    connect(m_dataType, &QComboBox::activated, this, &CAddNewTagDlg::OnDataTypeChanged);
+    connect(m_dataType, &QComboBox::activated, this, &AddNewTagDlg::OnDataTypeChanged);
     m_charLabel = new QLabel("Number of Characters:", this);
     m_chars = new QSpinBox(this);
     m_chars->setObjectName("m_NumOfChars");
@@ -73,7 +73,7 @@ CAddNewTagDlg::CAddNewTagDlg(QWidget* parent) : QDialog(parent) {
 
     m_hasInitial = new QCheckBox("Initial Value/Retentive Flag", this);
     m_hasInitial->setObjectName("m_HasInitialValue");
-    connect(m_hasInitial, &QCheckBox::toggled, this, &CAddNewTagDlg::OnInitialToggled);
+    connect(m_hasInitial, &QCheckBox::toggled, this, &AddNewTagDlg::OnInitialToggled);
     m_initialLabel = new QLabel("Initial Value:", this);
     m_initial = new QLineEdit(this);
     m_initial->setObjectName("m_InitialValue");
@@ -118,7 +118,7 @@ CAddNewTagDlg::CAddNewTagDlg(QWidget* parent) : QDialog(parent) {
     OnDataTypeChanged();
 }
 
-void CAddNewTagDlg::UpdateKind() {
+void AddNewTagDlg::UpdateKind() {
     const int choice = m_kinds->checkedId();
     bool addressEnabled = choice != 2;
     if (addressEnabled) {
@@ -129,13 +129,13 @@ void CAddNewTagDlg::UpdateKind() {
     m_address->setEnabled(addressEnabled);
 }
 
-void CAddNewTagDlg::OnDataTypeChanged() {
+void AddNewTagDlg::OnDataTypeChanged() {
     const bool isString = ComboData(m_dataType) == ASCII_STRING;
     m_chars->setEnabled(isString);
     m_charLabel->setEnabled(isString);
 }
 
-void CAddNewTagDlg::OnInitialToggled(bool checked) {
+void AddNewTagDlg::OnInitialToggled(bool checked) {
     m_initial->setEnabled(checked);
     m_initialLabel->setEnabled(checked);
     m_retentive->setEnabled(checked);
@@ -145,7 +145,7 @@ void CAddNewTagDlg::OnInitialToggled(bool checked) {
     }
 }
 
-void CAddNewTagDlg::accept() {
+void AddNewTagDlg::accept() {
     if (!m_target)
         return;
     const std::string name = ToUpper8(Trim8(FromQString(m_name->text())));

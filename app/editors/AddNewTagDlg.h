@@ -15,10 +15,10 @@ class QSpinBox;
 
 // "Add New Tag": creates one complete tag and appends it to the target's working copy (used
 // while an expression is being written). The tag gets no use.
-class CAddNewTagDlg : public QDialog {
+class AddNewTagDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CAddNewTagDlg(QWidget* parent = nullptr);
+    explicit AddNewTagDlg(QWidget* parent = nullptr);
 
     // The list the new tag joins; set before exec().
     void SetTarget(TagDatabase* target) { m_target = target; }

@@ -75,17 +75,17 @@ QToolButton* Arrow(QWidget* parent, Qt::ArrowType arrow) {
 }
 
 // The value rules of a data type in *format, saying so when the type has no value classes.
-CValueTypeUtilities ValueRules(uint32_t type, uint32_t* format)
+ValueTypeUtilities ValueRules(uint32_t type, uint32_t* format)
 {
     ModelResult report;
-    CValueTypeUtilities values(type, format, &report);
+    ValueTypeUtilities values(type, format, &report);
     ShowModelMessages(report);
     return values;
 }
 
 } // namespace
 
-EmbeddedItemDialog::EmbeddedItemDialog(CTagPtrList& projectTags, CProjectChanges* changes,
+EmbeddedItemDialog::EmbeddedItemDialog(TagPtrList& projectTags, ProjectChanges* changes,
                                        QWidget* parent)
     : QDialog(parent), m_changes(changes), m_tags(projectTags) {
     setObjectName("EmbeddedItemDialog");
@@ -102,7 +102,7 @@ EmbeddedItemDialog::EmbeddedItemDialog(CTagPtrList& projectTags, CProjectChanges
     m_formatCombo->setObjectName("m_DisplayFormat");
     connect(m_formatCombo, &QComboBox::activated, this, [this] {
         uint32_t format = m_format;
-        CValueTypeUtilities values = ValueRules(NumericDataType(), &format);
+        ValueTypeUtilities values = ValueRules(NumericDataType(), &format);
         m_format = values.SelectFormatFromCombo(ComboText(m_formatCombo), true);
         RefreshNumericLimits();
     });
@@ -219,11 +219,11 @@ EmbeddedItemDialog::EmbeddedItemDialog(CTagPtrList& projectTags, CProjectChanges
     layout->addLayout(columns);
     layout->addLayout(buttons);
 
-    connect(&m_tagControl, &CTagControl::TagChanged, this, [this] {
+    connect(&m_tagControl, &TagControl::TagChanged, this, [this] {
         if (m_kind == EMBED_NUMERIC)
             RefreshNumericLimits();
     });
-    connect(&m_tagControl, &CTagControl::TagEdited, this, [this] {
+    connect(&m_tagControl, &TagControl::TagEdited, this, [this] {
         m_tagControl.FillAll();
         if (m_kind == EMBED_NUMERIC)
             RefreshNumericLimits();
@@ -235,7 +235,7 @@ std::string EmbeddedItemDialog::NewItemRecord(int kind) {
     item.kind = static_cast<uint8_t>(kind);
     if (kind == EMBED_NUMERIC) {
         const uint32_t type = GetDefaultDataType(ADDR_TYPE_EMBEDDED_NUMERIC);
-        const CValueTypeUtilities values(type);
+        const ValueTypeUtilities values(type);
         item.displayFormat = static_cast<uint8_t>(values.GetNaturalFormat());
         item.digits = static_cast<uint8_t>(values.GetMarqueeFormatCode());
         item.fill = FILL_LEADING_SPACES;
@@ -368,7 +368,7 @@ uint32_t EmbeddedItemDialog::NumericDataType() {
 void EmbeddedItemDialog::RefreshNumericLimits() {
     const uint32_t type = NumericDataType();
     uint32_t format = m_format;
-    const CValueTypeUtilities values = ValueRules(type, &format);
+    const ValueTypeUtilities values = ValueRules(type, &format);
     m_format = format;
     const int largest = values.GetMarqueeFormatCode();
     if (m_auto->isChecked()) {
@@ -450,7 +450,7 @@ bool EmbeddedItemDialog::BuildRecord(int kind) {
         break;
     case EMBED_NUMERIC: {
         uint32_t format = m_format;
-        CValueTypeUtilities values = ValueRules(NumericDataType(), &format);
+        ValueTypeUtilities values = ValueRules(NumericDataType(), &format);
         item.displayFormat = static_cast<uint8_t>(
             values.SelectFormatFromCombo(ComboText(m_formatCombo), m_formatCombo->isEnabled()));
         item.fill = static_cast<uint8_t>(m_justifyCombo->currentIndex());

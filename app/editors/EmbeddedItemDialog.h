@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-class CProjectChanges;
+class ProjectChanges;
 
 class QCheckBox;
 class QComboBox;
@@ -25,7 +25,7 @@ class EmbeddedItemDialog : public QDialog {
 public:
     // `projectTags`: the project's tags, of which the tag working copy is made; `changes`: the
     // project changes that defining a tag marks (null: none).
-    explicit EmbeddedItemDialog(CTagPtrList& projectTags, CProjectChanges* changes = nullptr,
+    explicit EmbeddedItemDialog(TagPtrList& projectTags, ProjectChanges* changes = nullptr,
                                 QWidget* parent = nullptr);
 
     // Before the dialog runs: the record of the item to edit (none: a new item).
@@ -49,7 +49,7 @@ public:
     void reject() override;
 
 private:
-    CProjectChanges* m_changes = nullptr;
+    ProjectChanges* m_changes = nullptr;
     void ShowKind();
     void OnKindChosen();
     void OnDelete();
@@ -61,7 +61,7 @@ private:
     uint32_t AddressTypeOfKind(int kind) const;
     bool TagSuitsKind();
 
-    CTagControl m_tagControl;
+    TagControl m_tagControl;
     bool m_initialised = false;
     uint32_t m_format = 0;
     int m_justify = 1;

@@ -201,13 +201,13 @@ MessageAttributesPage::MessageAttributesPage(int listKind, QWidget* parent)
     connect(m_unit, &QLineEdit::textEdited, this, &MessageAttributesPage::Modified);
     connect(m_number, &QLineEdit::editingFinished, this,
             &MessageAttributesPage::OnNumberEditingFinished);
-    connect(&m_tagControl, &CTagControl::TagChanged, this, [this] {
+    connect(&m_tagControl, &TagControl::TagChanged, this, [this] {
         if (m_message)
             m_message->triggerTag = m_triggerIndex;
         UpdateTriggerFields(false);
         Modified();
     });
-    connect(&m_tagControl, &CTagControl::TagEdited, this, [this] {
+    connect(&m_tagControl, &TagControl::TagEdited, this, [this] {
         m_tagControl.FillAll();
         if (m_message)
             m_message->triggerTag = m_triggerIndex;
@@ -224,7 +224,7 @@ void MessageAttributesPage::InitDialog(const MessagePageContext& context) {
     m_tagControl.SetOwnerGuard(&m_loaded);
     m_marquee->clear();
     if (context.marquees)
-        for (const CMarqueeComGroup& entry : *context.marquees)
+        for (const MarqueeComGroup& entry : *context.marquees)
             m_marquee->addItem(ToQString(entry.name), QVariant::fromValue<uint>(entry.id));
     m_marquee->setCurrentIndex(m_marquee->count() > 0 ? 0 : -1);
     const bool newModel = IsNewModelDevice();
@@ -331,7 +331,7 @@ void MessageAttributesPage::UpdateTriggerFields(bool fromMessage) {
         w->show();
         w->setEnabled(true);
     }
-    const CValueTypeUtilities values(type);
+    const ValueTypeUtilities values(type);
     std::string low, high;
     if (fromMessage) {
         low = values.ImageToText(m_message->lowValue);
@@ -367,7 +367,7 @@ bool MessageAttributesPage::ValidateLimits(bool store) {
     const uint32_t type = TriggerDataType();
     if (type == DISCRETE)
         return true;
-    const CValueTypeUtilities values(type);
+    const ValueTypeUtilities values(type);
     const std::string low = FromQString(m_low->text().trimmed());
     const std::string high = FromQString(m_high->text().trimmed());
     if (!values.IsValidValueText(low)) {
@@ -463,7 +463,7 @@ bool MessageAttributesPage::StoreToMessage() {
     m_message->triggerTag = m_triggerIndex;
     const uint32_t type = TriggerDataType();
     if (type != DISCRETE && UsesRange(ChosenCondition())) {
-        const CValueTypeUtilities values(type);
+        const ValueTypeUtilities values(type);
         const std::string low = FromQString(m_low->text().trimmed());
         const std::string high = FromQString(m_high->text().trimmed());
         if (values.IsValidValueText(low) && values.IsValidValueText(high) &&

@@ -33,7 +33,7 @@ public:
     // The limits check; with `store` the order is checked and the texts go into the message.
     bool ValidateLimits(bool store);
 
-    CTagControl& TagControl() { return m_tagControl; }
+    ::TagControl& TagControl() { return m_tagControl; }
     bool m_modified = false;
 
 signals:
@@ -50,7 +50,7 @@ private:
     void Modified() { m_modified = true; }
 
     int m_listKind;
-    CTagControl m_tagControl;
+    ::TagControl m_tagControl;
     bool m_loaded = false;
     bool m_inLimitsCheck = false;
     Message* m_message = nullptr;

@@ -170,7 +170,7 @@ void UpdatePreview(MessageListView& list, const Message& message) {
         preview->ShowMessage(message);
 }
 
-void InstallMessageEditors(CLinkSettings& link) {
+void InstallMessageEditors(LinkSettings& link) {
     InstallOnlineMessageSender(link);
     MsgListEditorHooks& hooks = MsgListHooks();
     hooks.showEditSheet = ShowEditSheet;

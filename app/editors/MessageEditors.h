@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-class CLinkSettings;
+class LinkSettings;
 class Message;
 class MessageListView;
 class MessageFindSheet;
@@ -15,7 +15,7 @@ class QWidget;
 
 // Installs the message list hooks; the windows write ON-LINE changes to the marquee over
 // `link`, which must outlive them.
-void InstallMessageEditors(CLinkSettings& link);
+void InstallMessageEditors(LinkSettings& link);
 
 // The open windows of a list control (null when none).
 MessageSheet* EditSheetOf(const MessageListView& list);

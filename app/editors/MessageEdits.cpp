@@ -23,7 +23,7 @@ OnlineMessageSender& Sender() {
 
 } // namespace
 
-void InstallOnlineMessageSender(CLinkSettings& link) {
+void InstallOnlineMessageSender(LinkSettings& link) {
     InstalledSender() = [&link](QWidget* parent, bool powerUp,
                                 const std::vector<uint16_t>& numbers) {
         return SendMessagesOnline(link, parent, powerUp, numbers);
@@ -52,7 +52,7 @@ bool SendMessagesToMarquee(QWidget* parent, bool powerUp, const std::vector<uint
     return Sender() && Sender()(parent, powerUp, numbers);
 }
 
-void RecountProjectTagUses(COpenProject& project) {
+void RecountProjectTagUses(OpenProject& project) {
     ClearTagUsage(project.Tags());
     ShowModelMessages(project.Attributes().AddTagUses(project.Tags()));
     ShowModelMessages(project.RelinkMessageTags());

@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-class CLinkSettings;
-class COpenProject;
+class LinkSettings;
+class OpenProject;
 class MessageList;
 class QWidget;
 
@@ -24,7 +24,7 @@ int MessageNumberLimit(int listKind);
 // installed with (none installed: nothing is sent, and the write fails).
 using OnlineMessageSender =
     std::function<bool(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers)>;
-void InstallOnlineMessageSender(CLinkSettings& link);
+void InstallOnlineMessageSender(LinkSettings& link);
 #ifdef LUMICADE_TEST_SEAMS
 // Test seam: replaces the sender of these writes (null: the installed one again).
 void SetOnlineMessageSender(OnlineMessageSender sender);
@@ -32,4 +32,4 @@ void SetOnlineMessageSender(OnlineMessageSender sender);
 bool SendMessagesToMarquee(QWidget* parent, bool powerUp, const std::vector<uint16_t>& numbers);
 
 // Rebuilds every tag use count of the project, as a project load does.
-void RecountProjectTagUses(COpenProject& project);
+void RecountProjectTagUses(OpenProject& project);

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-class CProjectChanges;
+class ProjectChanges;
 
 class TagDatabase;
 class QLineEdit;
@@ -20,8 +20,8 @@ struct MessagePageContext {
     Message* message = nullptr;
     TagDatabase* tags = nullptr;
     // The project changes that defining a tag marks.
-    CProjectChanges* changes = nullptr;
-    const std::vector<CMarqueeComGroup>* marquees = nullptr;
+    ProjectChanges* changes = nullptr;
+    const std::vector<MarqueeComGroup>* marquees = nullptr;
     uint8_t normalRefreshSeconds = 5;
     uint8_t priorityRefreshSeconds = 5;
     // Null: a page counts as active while it is visible.

@@ -30,9 +30,9 @@ namespace {
 }
 
 // The overlap preview's rows as a table model (the lists may hold many thousand messages).
-class CPasteOverlapModel : public QAbstractTableModel {
+class PasteOverlapModel : public QAbstractTableModel {
 public:
-    explicit CPasteOverlapModel(QObject* parent) : QAbstractTableModel(parent) {}
+    explicit PasteOverlapModel(QObject* parent) : QAbstractTableModel(parent) {}
     void SetRows(const std::vector<PASTE_PREVIEW_ROW>* rows) {
         beginResetModel();
         m_rows = rows;
@@ -68,7 +68,7 @@ private:
     const std::vector<PASTE_PREVIEW_ROW>* m_rows = nullptr;
 };
 
-MessagePasteDialog::MessagePasteDialog(COpenProject& project, int listKind, QWidget* parent)
+MessagePasteDialog::MessagePasteDialog(OpenProject& project, int listKind, QWidget* parent)
     : QDialog(parent), m_project(project), m_nListKind(listKind) {
     setObjectName("MessagePasteDialog");
     setWindowTitle("Message Paste");
@@ -108,7 +108,7 @@ MessagePasteDialog::MessagePasteDialog(COpenProject& project, int listKind, QWid
     layout->addWidget(new QLabel("Overlap Preview", this));
     m_preview = new QTableView(this);
     m_preview->setObjectName("IDC_OVERLAP_PREVIEW");
-    m_model = new CPasteOverlapModel(this);
+    m_model = new PasteOverlapModel(this);
     m_preview->setModel(m_model);
     m_preview->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);

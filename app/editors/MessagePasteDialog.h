@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-class COpenProject;
+class OpenProject;
 
 class QLineEdit;
 class QRadioButton;
 class QTableView;
-class CPasteOverlapModel;
+class PasteOverlapModel;
 
 // One row of the overlap preview: an existing number, a target number (each empty when the
 // row has none) and the text shown.
@@ -38,7 +38,7 @@ public:
     };
 
     // Pastes into the list of `listKind` of `project`.
-    MessagePasteDialog(COpenProject& project, int listKind, QWidget* parent = nullptr);
+    MessagePasteDialog(OpenProject& project, int listKind, QWidget* parent = nullptr);
     ~MessagePasteDialog() override;
 
     // True when the start number is usable (not empty).
@@ -57,7 +57,7 @@ public:
 #endif
 
 private:
-    COpenProject& m_project;
+    OpenProject& m_project;
     int m_nListKind;
     std::vector<ClipMsgs> m_clips;
     std::vector<MsgWithNo> m_existing;
@@ -72,5 +72,5 @@ private:
     QRadioButton* m_overwrite = nullptr;
     QRadioButton* m_keep = nullptr;
     QTableView* m_preview = nullptr;
-    CPasteOverlapModel* m_model = nullptr;
+    PasteOverlapModel* m_model = nullptr;
 };

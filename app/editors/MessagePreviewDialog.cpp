@@ -30,9 +30,9 @@ int MessagePreviewDialog::s_nHeight = 4;
 namespace {
 
 // One simulated marquee panel: the dialog paints its line into it.
-class CPreviewPanel : public QWidget {
+class PreviewPanel : public QWidget {
 public:
-    CPreviewPanel(MessagePreviewDialog* dialog, int index, QWidget* parent)
+    PreviewPanel(MessagePreviewDialog* dialog, int index, QWidget* parent)
         : QWidget(parent), m_dialog(dialog), m_index(index) {
         setFixedSize(MessagePreviewDialog::kPanelWidth, MessagePreviewDialog::kPanelHeight);
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -92,7 +92,7 @@ MessagePreviewDialog::MessagePreviewDialog(int listKind, MessageListView* owner,
         layout->addWidget(m_labels[i]);
         auto* grid = new QGridLayout;
         grid->setSpacing(0);
-        m_panels[i] = new CPreviewPanel(this, i, this);
+        m_panels[i] = new PreviewPanel(this, i, this);
         m_panels[i]->setObjectName(i == 0 ? "IDC_PANEL_ACTIVE" : "IDC_PANEL_INACTIVE");
         m_hbar[i] = new QScrollBar(Qt::Horizontal, this);
         m_vbar[i] = new QScrollBar(Qt::Vertical, this);
@@ -223,7 +223,7 @@ void MessagePreviewDialog::RestartTimer(int slot, int interval) {
 void MessagePreviewDialog::OnTimer(int id) {
     if (!m_bReady)
         return;
-    const CProjectAttributes& attributes = m_pOwner->Project().Attributes();
+    const ProjectAttributes& attributes = m_pOwner->Project().Attributes();
     RestartTimer(2, (attributes.m_byBlinkOnTime + 5) * 10);
     RestartTimer(3, (attributes.m_byBlinkOffTime + 5) * 10);
     bool blinkChanged = false;

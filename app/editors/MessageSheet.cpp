@@ -34,7 +34,7 @@ namespace {
 }
 
 MessageSheet::MessageSheet(int listKind, const QString& caption, MessageListView* owner,
-                           CTagPtrList& projectTags, int firstPage)
+                           TagPtrList& projectTags, int firstPage)
     : QDialog(owner), m_tags(projectTags), m_listKind(listKind), m_owner(owner) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption);

@@ -23,7 +23,7 @@ public:
     // listKind 0 messages, 1 power-up messages; the sheet is a window of `owner`. Its tag
     // working copy is made of `projectTags`, the project's tags.
     MessageSheet(int listKind, const QString& caption, MessageListView* owner,
-                 CTagPtrList& projectTags, int firstPage = 0);
+                 TagPtrList& projectTags, int firstPage = 0);
     ~MessageSheet() override;
 
     // Shows the message `number` of the list (a number not in the list: a new message).

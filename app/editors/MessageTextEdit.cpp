@@ -99,14 +99,14 @@ QFont ItemFont(QTextDocument* doc, const QTextCharFormat& format) {
 
 } // namespace
 
-QSizeF CEmbeddedItemObject::intrinsicSize(QTextDocument* doc, int, const QTextFormat& format) {
+QSizeF EmbeddedItemObject::intrinsicSize(QTextDocument* doc, int, const QTextFormat& format) {
     const QTextCharFormat chars = format.toCharFormat();
     const QFontMetricsF metrics(ItemFont(doc, chars));
     return QSizeF(metrics.horizontalAdvance(format.property(kTokenProperty).toString()),
                   metrics.ascent());
 }
 
-void CEmbeddedItemObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int,
+void EmbeddedItemObject::drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int,
                                      const QTextFormat& format) {
     const QTextCharFormat chars = format.toCharFormat();
     const QFont font = ItemFont(doc, chars);
@@ -132,7 +132,7 @@ MessageTextEdit::MessageTextEdit(QWidget* parent) : QTextEdit(parent) {
     colours.setColor(QPalette::Base, Qt::black);
     colours.setColor(QPalette::Text, Qt::white);
     setPalette(colours);
-    m_itemObject = new CEmbeddedItemObject(this);
+    m_itemObject = new EmbeddedItemObject(this);
     document()->documentLayout()->registerHandler(kItemObjectType, m_itemObject);
     connect(this, &QTextEdit::cursorPositionChanged, this, &MessageTextEdit::ReportCursor);
     connect(this, &QTextEdit::selectionChanged, this, &MessageTextEdit::ReportCursor);

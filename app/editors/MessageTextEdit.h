@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class CProjectChanges;
+class ProjectChanges;
 
 class TagDatabase;
 class QComboBox;
@@ -20,7 +20,7 @@ class QLabel;
 // Draws an embedded item of the message text editor: one object character whose format
 // carries the item's record and token text, painted as the token in the character's size,
 // colour and blink.
-class CEmbeddedItemObject : public QObject, public QTextObjectInterface {
+class EmbeddedItemObject : public QObject, public QTextObjectInterface {
     Q_OBJECT
     Q_INTERFACES(QTextObjectInterface)
 public:
@@ -45,7 +45,7 @@ public:
     void Init(QWidget* owner, TagDatabase* tags, QComboBox* sizeCombo,
               QComboBox* colourCombo, QComboBox* blinkCombo);
     // The project changes that defining a tag in the embedded-data dialog marks.
-    void SetProjectChanges(CProjectChanges* changes) { m_changes = changes; }
+    void SetProjectChanges(ProjectChanges* changes) { m_changes = changes; }
     void SetDisplays(QLabel* size, QLabel* blink, QLabel* colour);
 
     // Empties the control: no text, no items, the default format 2-inch red steady.
@@ -138,7 +138,7 @@ private:
     bool m_formatPending = false;
     QWidget* m_owner = nullptr;
     TagDatabase* m_tags = nullptr;
-    CProjectChanges* m_changes = nullptr;
+    ProjectChanges* m_changes = nullptr;
     bool m_handCursor = false;
-    CEmbeddedItemObject* m_itemObject = nullptr;
+    EmbeddedItemObject* m_itemObject = nullptr;
 };

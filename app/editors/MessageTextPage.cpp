@@ -289,7 +289,7 @@ void MessageTextPage::InitDialog(const MessagePageContext& context) {
         m_unit->setVisible(!newModel);
         m_marquee->clear();
         if (context.marquees)
-            for (const CMarqueeComGroup& entry : *context.marquees)
+            for (const MarqueeComGroup& entry : *context.marquees)
                 m_marquee->addItem(ToQString(entry.name), QVariant::fromValue<uint>(entry.id));
         m_marquee->setCurrentIndex(m_marquee->count() > 0 ? 0 : -1);
     }

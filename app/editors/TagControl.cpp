@@ -54,12 +54,12 @@ bool Accepted(int result) {
 
 } // namespace
 
-CTagControl::CTagControl(QObject* parent) : QObject(parent) {}
+TagControl::TagControl(QObject* parent) : QObject(parent) {}
 
-CTagControl::~CTagControl() = default;
+TagControl::~TagControl() = default;
 
-bool CTagControl::Init(QWidget* owner, int count, TagDatabase* tags,
-                       CProjectChanges* changes) {
+bool TagControl::Init(QWidget* owner, int count, TagDatabase* tags,
+                       ProjectChanges* changes) {
     if (count < 1)
         return false;
     m_entries.assign(static_cast<size_t>(count), Entry{});
@@ -72,7 +72,7 @@ bool CTagControl::Init(QWidget* owner, int count, TagDatabase* tags,
     return true;
 }
 
-void CTagControl::SetEntry(int i, uint32_t* index, uint32_t addressType, QComboBox* combo,
+void TagControl::SetEntry(int i, uint32_t* index, uint32_t addressType, QComboBox* combo,
                            const std::string& label) {
     if (i < 0 || i >= m_count)
         return;
@@ -94,12 +94,12 @@ void CTagControl::SetEntry(int i, uint32_t* index, uint32_t addressType, QComboB
     connect(combo, &QComboBox::activated, this, [this, i] { OnSelChange(i); });
 }
 
-void CTagControl::SetAddressType(int i, uint32_t addressType) {
+void TagControl::SetAddressType(int i, uint32_t addressType) {
     if (i >= 0 && i < m_count)
         m_entries[static_cast<size_t>(i)].addressType = addressType;
 }
 
-int CTagControl::ComboOf(QObject* object) const {
+int TagControl::ComboOf(QObject* object) const {
     for (int i = 0; i < m_count; ++i) {
         const Entry& entry = m_entries[static_cast<size_t>(i)];
         if (entry.watchedCombo &&
@@ -109,7 +109,7 @@ int CTagControl::ComboOf(QObject* object) const {
     return -1;
 }
 
-void CTagControl::FillAll() {
+void TagControl::FillAll() {
     if (m_count < 1 || !m_tags)
         return;
     for (int i = 0; i < m_count; ++i) {
@@ -121,13 +121,13 @@ void CTagControl::FillAll() {
     }
 }
 
-void CTagControl::UpdateToolTip(int i) {
+void TagControl::UpdateToolTip(int i) {
     const Entry& entry = m_entries[static_cast<size_t>(i)];
     if (entry.combo && entry.index && m_tags)
         entry.combo->setToolTip(ToQString(m_tags->GetTagDescription(*entry.index, true)));
 }
 
-int CTagControl::ResolveCombo(int i, bool edit) {
+int TagControl::ResolveCombo(int i, bool edit) {
     if (i < 0 || i >= m_count || !m_tags)
         return TAG_CONTROL_UNCHANGED;
     // A message box or the Tag Entry dialog moves the focus while a resolution runs; the
@@ -138,13 +138,13 @@ int CTagControl::ResolveCombo(int i, bool edit) {
     if (!entry.combo || !entry.index)
         return TAG_CONTROL_UNCHANGED;
     g_resolving = true;
-    CQtTagCombo combo(entry.combo);
+    QtTagCombo combo(entry.combo);
     int result;
     if (m_entryDialog) {
         result = GetOrCreateTagFromControl(*m_tags, combo, entry.index, entry.addressType,
                                            *m_entryDialog, edit, false);
     } else {
-        CTagEntryDialog dialog(m_changes, m_owner);
+        TagEntryDialog dialog(m_changes, m_owner);
         dialog.SetOpener(entry.combo);
         result = GetOrCreateTagFromControl(*m_tags, combo, entry.index, entry.addressType,
                                            dialog, edit, false);
@@ -153,13 +153,13 @@ int CTagControl::ResolveCombo(int i, bool edit) {
     return result;
 }
 
-template <typename Step> void CTagControl::GuardedStep(Step step) {
+template <typename Step> void TagControl::GuardedStep(Step step) {
     FlagRestorer guard(m_ownerGuard, false);
     FlagRestorer validation(&m_validation, false);
     step();
 }
 
-void CTagControl::OnKillFocus(int i) {
+void TagControl::OnKillFocus(int i) {
     if (!Handling() || !m_validation)
         return;
     int result = TAG_CONTROL_UNCHANGED;
@@ -175,7 +175,7 @@ void CTagControl::OnKillFocus(int i) {
     }
 }
 
-void CTagControl::OnSelChange(int i) {
+void TagControl::OnSelChange(int i) {
     if (!Handling() || !m_validation)
         return;
     GuardedStep([&] {
@@ -187,7 +187,7 @@ void CTagControl::OnSelChange(int i) {
     emit TagChanged(i);
 }
 
-void CTagControl::OnEditUpdate(int i) {
+void TagControl::OnEditUpdate(int i) {
     if (Handling() && m_validation)
         m_pending = i;
     if (!m_autoComplete)
@@ -225,7 +225,7 @@ void CTagControl::OnEditUpdate(int i) {
         edit->setSelection(selectionStart, selectionEnd - selectionStart);
 }
 
-int CTagControl::ValidatePending() {
+int TagControl::ValidatePending() {
     if (m_count < 1 || m_pending < 0)
         return 1;
     WaitCursor wait;
@@ -247,7 +247,7 @@ int CTagControl::ValidatePending() {
     return 2;
 }
 
-bool CTagControl::CheckIOType(int i) {
+bool TagControl::CheckIOType(int i) {
     const Entry& entry = m_entries[static_cast<size_t>(i)];
     if (!entry.index || *entry.index == 0)
         return true;
@@ -258,14 +258,14 @@ bool CTagControl::CheckIOType(int i) {
     return false;
 }
 
-bool CTagControl::ValidateAll() {
+bool TagControl::ValidateAll() {
     for (int i = 0; i < m_count; ++i)
         if (!CheckIOType(i))
             return false;
     return true;
 }
 
-void CTagControl::ActivateCombo(QComboBox* combo) {
+void TagControl::ActivateCombo(QComboBox* combo) {
     // Bring the page that holds the combo to the front, then give the combo the focus.
     QWidget* child = combo;
     for (QWidget* parent = combo->parentWidget(); parent; parent = parent->parentWidget()) {
@@ -280,7 +280,7 @@ void CTagControl::ActivateCombo(QComboBox* combo) {
     combo->setFocus(Qt::OtherFocusReason);
 }
 
-bool CTagControl::CheckDefined(int i, bool showMessage) {
+bool TagControl::CheckDefined(int i, bool showMessage) {
     const Entry& entry = m_entries[static_cast<size_t>(i)];
     if (entry.index && *entry.index != 0)
         return true;
@@ -291,14 +291,14 @@ bool CTagControl::CheckDefined(int i, bool showMessage) {
     return false;
 }
 
-bool CTagControl::CheckAllDefined() {
+bool TagControl::CheckAllDefined() {
     for (int i = 0; i < m_count; ++i)
         if (!CheckDefined(i, true))
             return false;
     return true;
 }
 
-bool CTagControl::eventFilter(QObject* watched, QEvent* event) {
+bool TagControl::eventFilter(QObject* watched, QEvent* event) {
     const int i = m_count >= 1 ? ComboOf(watched) : -1;
     if (i < 0)
         return QObject::eventFilter(watched, event);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-class CProjectChanges;
+class ProjectChanges;
 
 class QComboBox;
 class QWidget;
@@ -20,15 +20,15 @@ class QWidget;
 // loses the focus (taking an existing tag or defining a new one in the Tag Entry dialog),
 // defines or edits a tag on a right click, and checks on request that every combo holds a
 // suitable tag. It works on the owner's tag working copy and tag-index variables only.
-class CTagControl : public QObject {
+class TagControl : public QObject {
     Q_OBJECT
 public:
-    explicit CTagControl(QObject* parent = nullptr);
-    ~CTagControl() override;
+    explicit TagControl(QObject* parent = nullptr);
+    ~TagControl() override;
 
     // Prepares `count` combos; false (and the object stays inert) for a count below 1.
     // `changes`: the project changes its Tag Entry dialog marks (null: none).
-    bool Init(QWidget* owner, int count, TagDatabase* tags, CProjectChanges* changes);
+    bool Init(QWidget* owner, int count, TagDatabase* tags, ProjectChanges* changes);
     // Entry i: the owner's tag-index variable, the object's address type, the combo and the
     // label that messages name the object by.
     void SetEntry(int i, uint32_t* index, uint32_t addressType, QComboBox* combo,
@@ -104,7 +104,7 @@ private:
     bool m_autoComplete = true;
     QWidget* m_owner = nullptr;
     TagDatabase* m_tags = nullptr;
-    CProjectChanges* m_changes = nullptr;
+    ProjectChanges* m_changes = nullptr;
     bool* m_ownerGuard = nullptr;
     ITagEntryDialog* m_entryDialog = nullptr;
 };

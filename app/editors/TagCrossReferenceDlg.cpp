@@ -34,7 +34,7 @@ std::string PlcName(int plcIndex) {
 
 } // namespace
 
-bool CollectMessageTagReferences(COpenProject& project, std::vector<TagUseRow>& rows) {
+bool CollectMessageTagReferences(OpenProject& project, std::vector<TagUseRow>& rows) {
     for (int kind = 0; kind < 2; ++kind) {
         MessageList& list = project.MessagesOfKind(kind);
         for (int i = 0; i < list.GetCount(); ++i)
@@ -43,9 +43,9 @@ bool CollectMessageTagReferences(COpenProject& project, std::vector<TagUseRow>& 
     return true;
 }
 
-CTagCrossReferenceDlg::CTagCrossReferenceDlg(COpenProject& project, QWidget* parent)
+TagCrossReferenceDlg::TagCrossReferenceDlg(OpenProject& project, QWidget* parent)
     : QDialog(parent), m_project(project) {
-    setObjectName("CTagCrossReferenceDlg");
+    setObjectName("TagCrossReferenceDlg");
     setWindowTitle("Tag Cross Reference");
     setSizeGripEnabled(true);
 
@@ -99,7 +99,7 @@ CTagCrossReferenceDlg::CTagCrossReferenceDlg(COpenProject& project, QWidget* par
     close->setAutoDefault(false);
     QPushButton* help = buttons->addButton("Help", QDialogButtonBox::HelpRole);
     help->setAutoDefault(false);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CTagCrossReferenceDlg::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TagCrossReferenceDlg::accept);
     connect(help, &QPushButton::clicked, this,
             [this] { ShowContextHelp(this, kHelpTagCrossReference); });
     auto* layout = new QVBoxLayout(this);
@@ -119,11 +119,11 @@ CTagCrossReferenceDlg::CTagCrossReferenceDlg(COpenProject& project, QWidget* par
     m_tagName->addItems(names);
     m_tagName->setCurrentIndex(names.isEmpty() ? -1 : 0);
     CollectMessageTagReferences(m_project, m_rows);
-    connect(m_tagName, &QComboBox::currentIndexChanged, this, &CTagCrossReferenceDlg::Refresh);
+    connect(m_tagName, &QComboBox::currentIndexChanged, this, &TagCrossReferenceDlg::Refresh);
     Refresh();
 }
 
-void CTagCrossReferenceDlg::Refresh() {
+void TagCrossReferenceDlg::Refresh() {
     m_address->setText("N/A");
     m_dataType->setText("N/A");
     m_ioType->setText("N/A");
@@ -151,12 +151,12 @@ void CTagCrossReferenceDlg::Refresh() {
     for (const TagUseRow& reference : m_rows)
         if (reference.tagIndex == tag.index)
             addRow(reference.text);
-    for (const CProjectAttributes::TagSlot& slot : m_project.Attributes().TagSlots())
+    for (const ProjectAttributes::TagSlot& slot : m_project.Attributes().TagSlots())
         if (*slot.field == tag.index)
             addRow(slot.name);
 }
 
-void CTagCrossReferenceDlg::keyPressEvent(QKeyEvent* event) {
+void TagCrossReferenceDlg::keyPressEvent(QKeyEvent* event) {
     // Enter shows the typed name; it does not close the dialog.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         Refresh();
@@ -165,18 +165,18 @@ void CTagCrossReferenceDlg::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void CTagCrossReferenceDlg::StoreColumnWidths() {
+void TagCrossReferenceDlg::StoreColumnWidths() {
     for (int c = 0; c < 2; ++c)
         g_DatabaseDlgOptions.m_wColumnWidths[kFirstWidthSlot + c] =
             static_cast<uint16_t>(m_list->columnWidth(c));
 }
 
-void CTagCrossReferenceDlg::accept() {
+void TagCrossReferenceDlg::accept() {
     StoreColumnWidths();
     QDialog::accept();
 }
 
-void CTagCrossReferenceDlg::reject() {
+void TagCrossReferenceDlg::reject() {
     StoreColumnWidths();
     QDialog::reject();
 }

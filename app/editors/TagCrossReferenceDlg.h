@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class COpenProject;
+class OpenProject;
 
 class QComboBox;
 class QLabel;
@@ -15,11 +15,11 @@ class QTableWidget;
 // "Tag Cross Reference": for one tag chosen by name, its address, data type and IO type and
 // every place of the project that refers to it (messages, power-up messages and the tag
 // slots of the project attributes). It changes nothing but the saved column widths.
-class CTagCrossReferenceDlg : public QDialog {
+class TagCrossReferenceDlg : public QDialog {
     Q_OBJECT
 public:
     // Lists the tag uses of `project`.
-    explicit CTagCrossReferenceDlg(COpenProject& project, QWidget* parent = nullptr);
+    explicit TagCrossReferenceDlg(OpenProject& project, QWidget* parent = nullptr);
 
     // Shows the tag named by the combo.
     void Refresh();
@@ -30,7 +30,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    COpenProject& m_project;
+    OpenProject& m_project;
     void StoreColumnWidths();
 
     std::vector<TagUseRow> m_rows; // collected once when the dialog opens
@@ -44,4 +44,4 @@ private:
 };
 
 // Every tag reference of the messages and then of the power-up messages, in list order.
-bool CollectMessageTagReferences(COpenProject& project, std::vector<TagUseRow>& rows);
+bool CollectMessageTagReferences(OpenProject& project, std::vector<TagUseRow>& rows);

@@ -8,10 +8,10 @@
 #include "TagDatabaseDialog.h"
 #include "TagDefaultDialogs.h"
 
-bool RunTagDatabaseCommand(COpenProject& project, CLinkSettings& link, QWidget* parent) {
+bool RunTagDatabaseCommand(OpenProject& project, LinkSettings& link, QWidget* parent) {
     TagDatabase tags(project.Tags());
     CountProjectTagUses(project, tags, false);
-    CTagDatabaseDialog dialog(project, parent);
+    TagDatabaseDialog dialog(project, parent);
     // The dialog reads the project's tags until its first change copies them.
     dialog.Tags().LoadWorkingCopy();
     if (dialog.exec() != QDialog::Accepted)
@@ -24,17 +24,17 @@ bool RunTagDatabaseCommand(COpenProject& project, CLinkSettings& link, QWidget* 
     return true;
 }
 
-void RunTagCrossReferenceCommand(COpenProject& project, QWidget* parent) {
-    CTagCrossReferenceDlg dialog(project, parent);
+void RunTagCrossReferenceCommand(OpenProject& project, QWidget* parent) {
+    TagCrossReferenceDlg dialog(project, parent);
     dialog.exec();
 }
 
-void InstallTagDatabaseCommands(COpenProject& project, CLinkSettings& link) {
+void InstallTagDatabaseCommands(OpenProject& project, LinkSettings& link) {
     theApp.SetCommandHandler(ID_TAG_DATABASE, [&project, &link] {
         RunTagDatabaseCommand(project, link, theApp.MainWindow());
     });
     theApp.SetCommandHandler(ID_DEFAULT_TAG_DATATYPE, [] {
-        CTagDefaultDatatypeDlg dialog(theApp.MainWindow());
+        TagDefaultDatatypeDlg dialog(theApp.MainWindow());
         dialog.exec();
     });
     theApp.SetCommandHandler(ID_TAG_CROSS_REFERENCE, [&project] {

@@ -19,6 +19,7 @@
 #include "TagLogDialog.h"
 #include "TagSort.h"
 #include "Text8.h"
+#include "WaitCursor.h"
 #include "WindowPlacement.h"
 
 #include <QCheckBox>
@@ -44,16 +45,6 @@
 #include <unordered_set>
 
 namespace {
-
-
-// The wait cursor for the length of a long step.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 std::string PlcName(int plcIndex) {
     ITagAddressService* service = GetTagAddressService();
@@ -85,22 +76,22 @@ uint32_t FreeIndex(const std::set<uint32_t>& used) {
 
 } // namespace
 
-void CountProjectTagUses(COpenProject& project, TagDatabase& tags, bool useCopy) {
+void CountProjectTagUses(OpenProject& project, TagDatabase& tags, bool useCopy) {
     TagUseCounter uses(tags.GetList(useCopy), true);
-    for (const CProjectAttributes::TagSlot& slot : project.Attributes().TagSlots())
+    for (const ProjectAttributes::TagSlot& slot : project.Attributes().TagSlots())
         uses.AddObjectUse(*slot.field, slot.addressType);
     CountMessageUses(uses, project.MessagesOfKind(0));
     CountMessageUses(uses, project.MessagesOfKind(1));
     uses.AddUnusedExpressionUses();
 }
 
-CTagDatabaseDialog::CTagDatabaseDialog(COpenProject& project, QWidget* parent)
+TagDatabaseDialog::TagDatabaseDialog(OpenProject& project, QWidget* parent)
     : QDialog(parent), m_project(project), m_tags(project.Tags()) {
-    setObjectName("CTagDatabaseDialog");
+    setObjectName("TagDatabaseDialog");
     setWindowTitle("Tag Database");
     setSizeGripEnabled(true);
 
-    m_model = new CTagDatabaseModel(m_tags, this);
+    m_model = new TagDatabaseModel(m_tags, this);
     m_list = new QTableView(this);
     m_list->setObjectName("m_TagList");
     m_list->setModel(m_model);
@@ -117,17 +108,17 @@ CTagDatabaseDialog::CTagDatabaseDialog(COpenProject& project, QWidget* parent)
     m_list->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_list->horizontalHeader()->setStretchLastSection(true);
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            &CTagDatabaseDialog::OnHeaderClicked);
-    connect(m_list, &QTableView::doubleClicked, this, &CTagDatabaseDialog::OnAddEdit);
+            &TagDatabaseDialog::OnHeaderClicked);
+    connect(m_list, &QTableView::doubleClicked, this, &TagDatabaseDialog::OnAddEdit);
     connect(m_list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &CTagDatabaseDialog::OnSelectionChanged);
+            &TagDatabaseDialog::OnSelectionChanged);
     auto* deleteKey = new QShortcut(QKeySequence(Qt::Key_Delete), m_list);
     deleteKey->setContext(Qt::WidgetShortcut);
-    connect(deleteKey, &QShortcut::activated, this, &CTagDatabaseDialog::DeleteSelectedTags);
+    connect(deleteKey, &QShortcut::activated, this, &TagDatabaseDialog::DeleteSelectedTags);
     // Handled before the key reaches any control of the dialog.
     auto* reindex = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up), this);
     reindex->setContext(Qt::WindowShortcut);
-    connect(reindex, &QShortcut::activated, this, &CTagDatabaseDialog::RepairIndexes);
+    connect(reindex, &QShortcut::activated, this, &TagDatabaseDialog::RepairIndexes);
 
     auto label = [this](const char* text, const char* name = nullptr) {
         auto* l = new QLabel(text, this);
@@ -151,12 +142,12 @@ CTagDatabaseDialog::CTagDatabaseDialog(COpenProject& project, QWidget* parent)
     m_highlightIntExp->setObjectName("m_HighlightIntExp");
     m_highlightUnused = new QCheckBox("Highlight Unused Tags", this);
     m_highlightUnused->setObjectName("m_HighlightUnused");
-    connect(m_highlightIntExp, &QCheckBox::clicked, this, &CTagDatabaseDialog::OnHighlightChanged);
-    connect(m_highlightUnused, &QCheckBox::clicked, this, &CTagDatabaseDialog::OnHighlightChanged);
+    connect(m_highlightIntExp, &QCheckBox::clicked, this, &TagDatabaseDialog::OnHighlightChanged);
+    connect(m_highlightUnused, &QCheckBox::clicked, this, &TagDatabaseDialog::OnHighlightChanged);
 
     m_search = new QCheckBox("Search and Replace in Tag Name", this);
     m_search->setObjectName("m_SearchReplace");
-    connect(m_search, &QCheckBox::toggled, this, &CTagDatabaseDialog::OnSearchToggled);
+    connect(m_search, &QCheckBox::toggled, this, &TagDatabaseDialog::OnSearchToggled);
     m_find = new QLineEdit(this);
     m_find->setObjectName("m_Find");
     m_replaceWith = new QLineEdit(this);
@@ -169,9 +160,9 @@ CTagDatabaseDialog::CTagDatabaseDialog(COpenProject& project, QWidget* parent)
     m_replaceAll->setObjectName("m_ReplaceAll");
     for (QPushButton* b : {m_findNext, m_replace, m_replaceAll})
         b->setAutoDefault(false);
-    connect(m_findNext, &QPushButton::clicked, this, &CTagDatabaseDialog::FindNext);
-    connect(m_replace, &QPushButton::clicked, this, &CTagDatabaseDialog::OnReplace);
-    connect(m_replaceAll, &QPushButton::clicked, this, &CTagDatabaseDialog::OnReplaceAll);
+    connect(m_findNext, &QPushButton::clicked, this, &TagDatabaseDialog::FindNext);
+    connect(m_replace, &QPushButton::clicked, this, &TagDatabaseDialog::OnReplace);
+    connect(m_replaceAll, &QPushButton::clicked, this, &TagDatabaseDialog::OnReplaceAll);
 
     auto* addEdit = new QPushButton("Add/Edit", this);
     addEdit->setObjectName("m_AddEdit");
@@ -181,9 +172,9 @@ CTagDatabaseDialog::CTagDatabaseDialog(COpenProject& project, QWidget* parent)
     deleteUnused->setObjectName("m_DeleteUnused");
     for (QPushButton* b : {addEdit, m_deleteSelected, deleteUnused})
         b->setAutoDefault(false);
-    connect(addEdit, &QPushButton::clicked, this, &CTagDatabaseDialog::OnAddEdit);
-    connect(m_deleteSelected, &QPushButton::clicked, this, &CTagDatabaseDialog::DeleteSelectedTags);
-    connect(deleteUnused, &QPushButton::clicked, this, &CTagDatabaseDialog::DeleteUnusedTags);
+    connect(addEdit, &QPushButton::clicked, this, &TagDatabaseDialog::OnAddEdit);
+    connect(m_deleteSelected, &QPushButton::clicked, this, &TagDatabaseDialog::DeleteSelectedTags);
+    connect(deleteUnused, &QPushButton::clicked, this, &TagDatabaseDialog::DeleteUnusedTags);
     // Deleting unused tags needs a tag to look at.
     const auto enableDeleteUnused = [this, deleteUnused] {
         deleteUnused->setEnabled(m_model->rowCount() > 0);
@@ -245,7 +236,7 @@ CTagDatabaseDialog::CTagDatabaseDialog(COpenProject& project, QWidget* parent)
     resize(900, 600);
 }
 
-CTagDatabaseDialog::~CTagDatabaseDialog() {
+TagDatabaseDialog::~TagDatabaseDialog() {
     if (m_pDetails)
         delete m_pDetails.data();
     // The model reads m_tags, which goes before QDialog's destructor hides the list and the
@@ -254,7 +245,7 @@ CTagDatabaseDialog::~CTagDatabaseDialog() {
     delete m_model;
 }
 
-void CTagDatabaseDialog::OnInitDialog() {
+void TagDatabaseDialog::OnInitDialog() {
     if (m_bInitialised)
         return;
     m_bInitialised = true;
@@ -264,7 +255,7 @@ void CTagDatabaseDialog::OnInitDialog() {
     // its longest code name: a cut title or type name reads as another one.
     QHeaderView* header = m_list->horizontalHeader();
     const QFontMetrics metrics(m_list->font());
-    for (int c = 0; c < CTagDatabaseModel::kColumnCount; ++c) {
+    for (int c = 0; c < TagDatabaseModel::kColumnCount; ++c) {
         int least = header->fontMetrics().horizontalAdvance(
                         m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) +
                     24;
@@ -296,14 +287,14 @@ void CTagDatabaseDialog::OnInitDialog() {
     OnSearchToggled(false);
 }
 
-int CTagDatabaseDialog::exec() {
+int TagDatabaseDialog::exec() {
     OnInitDialog();
     return QDialog::exec();
 }
 
 // ---- Rows and counts ----
 
-void CTagDatabaseDialog::CountTag(const Tag& tag, int delta) {
+void TagDatabaseDialog::CountTag(const Tag& tag, int delta) {
     auto add = [delta](uint32_t& count) {
         count = delta < 0 && count == 0 ? 0 : count + static_cast<uint32_t>(delta);
     };
@@ -325,7 +316,7 @@ void CTagDatabaseDialog::CountTag(const Tag& tag, int delta) {
     }
 }
 
-void CTagDatabaseDialog::UpdateCounts() {
+void TagDatabaseDialog::UpdateCounts() {
     uint32_t plc1 = 0, plc2 = 0, internal = 0, expression = 0, highest = 0;
     m_tags.CountTags(true, &plc1, &plc2, &internal, &expression, &highest);
     m_nPlc1 = plc1;
@@ -340,7 +331,7 @@ void CTagDatabaseDialog::UpdateCounts() {
     m_totalCount->setText(QString::number(m_nPlc + m_nExpression + m_nInternal));
 }
 
-void CTagDatabaseDialog::InsertTagRow(Tag* tag, int row) {
+void TagDatabaseDialog::InsertTagRow(Tag* tag, int row) {
     if (row >= 0) {
         m_model->RowChanged(row);
         return;
@@ -354,12 +345,12 @@ void CTagDatabaseDialog::InsertTagRow(Tag* tag, int row) {
     m_totalCount->setText(QString::number(m_nPlc + m_nExpression + m_nInternal));
 }
 
-void CTagDatabaseDialog::InsertTagRow(const Tag& tag) {
+void TagDatabaseDialog::InsertTagRow(const Tag& tag) {
     if (!WorkingCopy().empty() && WorkingCopy().back().get() == &tag)
         InsertTagRow(WorkingCopy().back().get(), -1);
 }
 
-void CTagDatabaseDialog::RefreshRenamedReferences(const std::string& oldName,
+void TagDatabaseDialog::RefreshRenamedReferences(const std::string& oldName,
                                                   const std::string& newName) {
     int count = 0;
     std::vector<int> rows(WorkingCopy().size());
@@ -368,7 +359,7 @@ void CTagDatabaseDialog::RefreshRenamedReferences(const std::string& oldName,
         m_model->RowChanged(rows[static_cast<size_t>(i)]);
 }
 
-std::vector<int> CTagDatabaseDialog::SelectedRows() const {
+std::vector<int> TagDatabaseDialog::SelectedRows() const {
     std::vector<int> rows;
     for (const QModelIndex& index : m_list->selectionModel()->selectedRows())
         rows.push_back(index.row());
@@ -376,7 +367,7 @@ std::vector<int> CTagDatabaseDialog::SelectedRows() const {
     return rows;
 }
 
-void CTagDatabaseDialog::SelectRow(int row) {
+void TagDatabaseDialog::SelectRow(int row) {
     if (row < 0 || row >= m_model->rowCount())
         return;
     const QModelIndex index = m_model->index(row, 0);
@@ -385,12 +376,12 @@ void CTagDatabaseDialog::SelectRow(int row) {
     m_list->scrollTo(index);
 }
 
-void CTagDatabaseDialog::OnSelectionChanged() {
+void TagDatabaseDialog::OnSelectionChanged() {
     m_deleteSelected->setEnabled(!SelectedRows().empty());
     RefreshDetails();
 }
 
-void CTagDatabaseDialog::RefreshDetails() {
+void TagDatabaseDialog::RefreshDetails() {
     if (!m_pDetails)
         return;
     const std::vector<int> rows = SelectedRows();
@@ -399,9 +390,9 @@ void CTagDatabaseDialog::RefreshDetails() {
     m_pDetails->LoadTag();
 }
 
-void CTagDatabaseDialog::OnAddEdit() {
+void TagDatabaseDialog::OnAddEdit() {
     if (!m_pDetails) {
-        m_pDetails = new CTagDetailsEntryDlg(this);
+        m_pDetails = new TagDetailsEntryDlg(this);
         // Beside the dialog, not over its list, as far as the screen allows, and never over
         // the Add/Edit button.
         m_pDetails->adjustSize();
@@ -413,35 +404,35 @@ void CTagDatabaseDialog::OnAddEdit() {
     RefreshDetails();
 }
 
-CTagDetailsEntryDlg* CTagDatabaseDialog::Details() const {
+TagDetailsEntryDlg* TagDatabaseDialog::Details() const {
     return m_pDetails.data();
 }
 
-void CTagDatabaseDialog::OnDetailsClosed() {
+void TagDatabaseDialog::OnDetailsClosed() {
     m_pDetails = nullptr;
 }
 
-void CTagDatabaseDialog::OnHighlightChanged() {
+void TagDatabaseDialog::OnHighlightChanged() {
     m_bHighlightIntExp = m_highlightIntExp->isChecked();
     m_bHighlightUnused = m_highlightUnused->isChecked();
     m_bModified = true;
     m_model->SetHighlights(m_bHighlightIntExp, m_bHighlightUnused);
 }
 
-void CTagDatabaseDialog::OnSearchToggled(bool on) {
+void TagDatabaseDialog::OnSearchToggled(bool on) {
     for (QWidget* w : std::initializer_list<QWidget*>{m_find, m_replaceWith, m_findNext, m_replace,
                                                       m_replaceAll})
         w->setEnabled(on);
 }
 
-void CTagDatabaseDialog::contextMenuEvent(QContextMenuEvent* event) {
+void TagDatabaseDialog::contextMenuEvent(QContextMenuEvent* event) {
     if (m_pDetails || !m_list->geometry().contains(event->pos()))
         return;
     QMenu menu(this);
-    menu.addAction("Add/Edit", this, &CTagDatabaseDialog::OnAddEdit);
-    QAction* del = menu.addAction("Delete", this, &CTagDatabaseDialog::DeleteSelectedTags);
+    menu.addAction("Add/Edit", this, &TagDatabaseDialog::OnAddEdit);
+    QAction* del = menu.addAction("Delete", this, &TagDatabaseDialog::DeleteSelectedTags);
     del->setEnabled(!SelectedRows().empty());
-    QAction* dup = menu.addAction("Duplicate Tags...", this, &CTagDatabaseDialog::DuplicateTag);
+    QAction* dup = menu.addAction("Duplicate Tags...", this, &TagDatabaseDialog::DuplicateTag);
     dup->setEnabled(SelectedRows().size() == 1);
     menu.addSeparator();
     menu.addAction("Sort on Address", this, [this] { SortList(kSortKeyAddress); });
@@ -452,7 +443,7 @@ void CTagDatabaseDialog::contextMenuEvent(QContextMenuEvent* event) {
 
 // ---- Sorting ----
 
-void CTagDatabaseDialog::OnHeaderClicked(int column) {
+void TagDatabaseDialog::OnHeaderClicked(int column) {
     if (column == 1)
         SortList(kSortKeyName);
     else if (column == 2)
@@ -461,7 +452,7 @@ void CTagDatabaseDialog::OnHeaderClicked(int column) {
         SortList(kSortKeyAddress);
 }
 
-void CTagDatabaseDialog::SortList(const std::string& key) {
+void TagDatabaseDialog::SortList(const std::string& key) {
     if (WorkingCopy().size() < 2)
         return;
     int slot = 0, column = 1;
@@ -497,7 +488,7 @@ void CTagDatabaseDialog::SortList(const std::string& key) {
 
 // ---- Deleting ----
 
-void CTagDatabaseDialog::ReleaseDeletedTag(Tag& tag) {
+void TagDatabaseDialog::ReleaseDeletedTag(Tag& tag) {
     if (tag.kind == TAG_KIND_EXPRESSION) {
         AdjustTagUseCounts(m_tags, false, true, tag.tokens);
         m_tags.ReleaseTagUse(tag.destinationIndex, true);
@@ -505,7 +496,7 @@ void CTagDatabaseDialog::ReleaseDeletedTag(Tag& tag) {
     CountTag(tag, -1);
 }
 
-void CTagDatabaseDialog::RemoveTags(const std::vector<Tag*>& doomed) {
+void TagDatabaseDialog::RemoveTags(const std::vector<Tag*>& doomed) {
     if (doomed.empty())
         return;
     const std::unordered_set<const Tag*> gone(doomed.begin(), doomed.end());
@@ -520,7 +511,7 @@ void CTagDatabaseDialog::RemoveTags(const std::vector<Tag*>& doomed) {
     RefreshDetails();
 }
 
-void CTagDatabaseDialog::DeleteSelectedTags() {
+void TagDatabaseDialog::DeleteSelectedTags() {
     const std::vector<int> rows = SelectedRows();
     if (rows.empty())
         return;
@@ -559,7 +550,7 @@ void CTagDatabaseDialog::DeleteSelectedTags() {
     RemoveTags(doomed);
 }
 
-void CTagDatabaseDialog::DeleteUnusedTags() {
+void TagDatabaseDialog::DeleteUnusedTags() {
     if (WorkingCopy().empty()) {
         LumicadeApp::ErrorMessageBox(IDS_TAGDB_LIST_EMPTY, MB_ICONINFORMATION);
         return;
@@ -591,20 +582,20 @@ void CTagDatabaseDialog::DeleteUnusedTags() {
 
 // ---- Duplicate, find, replace, index repair ----
 
-bool CTagDatabaseDialog::AskDuplicateCount(uint32_t* copies) {
-    CDlgDuplicateTags dialog(this);
+bool TagDatabaseDialog::AskDuplicateCount(uint32_t* copies) {
+    DlgDuplicateTags dialog(this);
     if (dialog.exec() != QDialog::Accepted)
         return false;
     *copies = dialog.m_nCopies;
     return true;
 }
 
-void CTagDatabaseDialog::ShowLog(const std::string& log) {
-    CTagLogDialog dialog(log, this);
+void TagDatabaseDialog::ShowLog(const std::string& log) {
+    TagLogDialog dialog(log, this);
     dialog.exec();
 }
 
-void CTagDatabaseDialog::DuplicateTag() {
+void TagDatabaseDialog::DuplicateTag() {
     const std::vector<int> rows = SelectedRows();
     if (rows.size() != 1)
         return;
@@ -645,7 +636,7 @@ void CTagDatabaseDialog::DuplicateTag() {
                                       static_cast<int>(kMaxTagNameLength));
 }
 
-void CTagDatabaseDialog::FindNext() {
+void TagDatabaseDialog::FindNext() {
     const std::string text = ToUpper8(Trim8(FromQString(m_find->text())));
     if (text.empty())
         return;
@@ -668,7 +659,7 @@ void CTagDatabaseDialog::FindNext() {
     }
 }
 
-std::string CTagDatabaseDialog::ReplaceInSelected(int* entry) {
+std::string TagDatabaseDialog::ReplaceInSelected(int* entry) {
     const std::string find = ToUpper8(Trim8(FromQString(m_find->text())));
     const std::string with = ToUpper8(Trim8(FromQString(m_replaceWith->text())));
     if (find.empty() || with.empty() || EqualsNoCase8(find, with))
@@ -713,14 +704,14 @@ std::string CTagDatabaseDialog::ReplaceInSelected(int* entry) {
     return {};
 }
 
-void CTagDatabaseDialog::OnReplace() {
+void TagDatabaseDialog::OnReplace() {
     int entry = 0;
     const std::string log = ReplaceInSelected(&entry);
     if (!log.empty())
         ShowLog(log);
 }
 
-void CTagDatabaseDialog::OnReplaceAll() {
+void TagDatabaseDialog::OnReplaceAll() {
     int entry = 0;
     std::string log;
     m_list->clearSelection();
@@ -732,7 +723,7 @@ void CTagDatabaseDialog::OnReplaceAll() {
         ShowLog(log);
 }
 
-void CTagDatabaseDialog::RepairIndexes() {
+void TagDatabaseDialog::RepairIndexes() {
     bool changed = false;
     {
         WaitCursor wait;
@@ -758,11 +749,11 @@ void CTagDatabaseDialog::RepairIndexes() {
 
 // ---- OK and Cancel ----
 
-void CTagDatabaseDialog::accept() {
+void TagDatabaseDialog::accept() {
     if (WorkingCopy().size() > kMaxTagIndex)
         return;
     QHeaderView* header = m_list->horizontalHeader();
-    for (int c = 0; c < CTagDatabaseModel::kColumnCount; ++c)
+    for (int c = 0; c < TagDatabaseModel::kColumnCount; ++c)
         g_DatabaseDlgOptions.m_wColumnWidths[c] = static_cast<uint16_t>(header->sectionSize(c));
     g_DatabaseDlgOptions.m_byOption1 = m_bHighlightIntExp ? 1 : 0;
     g_DatabaseDlgOptions.m_byOption2 = m_bHighlightUnused ? 1 : 0;
@@ -772,7 +763,7 @@ void CTagDatabaseDialog::accept() {
     QDialog::accept();
 }
 
-void CTagDatabaseDialog::reject() {
+void TagDatabaseDialog::reject() {
     if (m_bModified && LumicadeApp::ErrorMessageBox(IDS_TAGDB_LOSE_CHANGES,
                                                      MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;

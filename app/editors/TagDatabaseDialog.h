@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-class COpenProject;
+class OpenProject;
 
-class CTagDatabaseModel;
+class TagDatabaseModel;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -23,15 +23,15 @@ class QTableView;
 // own tag utilities, which the caller loads before exec() and commits after OK; the list
 // shows the working copy's tags in their order, row for row. Until the first change the
 // copy is not made and the dialog reads the project's tags.
-class CTagDatabaseDialog : public QDialog, public ITagDetailsOwner {
+class TagDatabaseDialog : public QDialog, public ITagDetailsOwner {
     Q_OBJECT
 public:
     // Edits the tags of `project`.
-    explicit CTagDatabaseDialog(COpenProject& project, QWidget* parent = nullptr);
-    ~CTagDatabaseDialog() override;
+    explicit TagDatabaseDialog(OpenProject& project, QWidget* parent = nullptr);
+    ~TagDatabaseDialog() override;
 
     TagDatabase& Tags() override { return m_tags; }
-    CTagPtrList& WorkingCopy() override { return m_tags.WorkingCopy(); }
+    TagPtrList& WorkingCopy() override { return m_tags.WorkingCopy(); }
     bool IsModified() const { return m_bModified; }
     void SetModified() override { m_bModified = true; }
 
@@ -68,7 +68,7 @@ public:
     void OnReplace();
     void OnReplaceAll();
     void RepairIndexes();
-    CTagDetailsEntryDlg* Details() const;
+    TagDetailsEntryDlg* Details() const;
 
     void accept() override;
     void reject() override;
@@ -81,9 +81,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
-    COpenProject& m_project;
+    OpenProject& m_project;
     // The working copy to read (the project's tags while the copy is not made).
-    const CTagPtrList& TagsToRead() const { return m_tags.ListToRead(true); }
+    const TagPtrList& TagsToRead() const { return m_tags.ListToRead(true); }
     void OnHeaderClicked(int column);
     void OnSelectionChanged();
     void OnHighlightChanged();
@@ -98,14 +98,14 @@ private:
     bool m_bNextAscending[3] = {true, true, true}; // name, address, data type
     uint32_t m_nInternal = 0, m_nExpression = 0, m_nPlc = 0, m_nPlc1 = 0, m_nPlc2 = 0;
     int m_nFindPosition = -1;
-    QPointer<CTagDetailsEntryDlg> m_pDetails;
+    QPointer<TagDetailsEntryDlg> m_pDetails;
     TagDatabase m_tags;
     bool m_bHighlightUnused = false;
     bool m_bHighlightIntExp = true;
     bool m_bModified = false;
     bool m_bInitialised = false;
 
-    CTagDatabaseModel* m_model = nullptr;
+    TagDatabaseModel* m_model = nullptr;
     QTableView* m_list = nullptr;
     QPushButton* m_replaceAll = nullptr;
     QPushButton* m_replace = nullptr;
@@ -129,4 +129,4 @@ private:
 // Counts every tag use of the project into `tags`' working copy (useCopy) or its project's tags:
 // the tag slots of the project attributes, the messages and power-up messages (trigger and
 // embedded tags) and the expression tags. An index that no tag of the list has is skipped.
-void CountProjectTagUses(COpenProject& project, TagDatabase& tags, bool useCopy);
+void CountProjectTagUses(OpenProject& project, TagDatabase& tags, bool useCopy);

@@ -16,25 +16,25 @@
 
 namespace {
 
-const unsigned kColumnTitles[CTagDatabaseModel::kColumnCount] = {
+const unsigned kColumnTitles[TagDatabaseModel::kColumnCount] = {
     IDS_TAGDB_COL_NUMBER,     IDS_TAGDB_COL_NAME,    IDS_TAGDB_COL_DATA_TYPE,
     IDS_TAGDB_COL_ADDRESS,    IDS_TAGDB_COL_CHARACTERS, IDS_TAGDB_COL_INITIAL,
     IDS_TAGDB_COL_RETENTIVE, IDS_TAGDB_COL_KIND};
 
 } // namespace
 
-CTagDatabaseModel::CTagDatabaseModel(const TagDatabase& tags, QObject* parent)
+TagDatabaseModel::TagDatabaseModel(const TagDatabase& tags, QObject* parent)
     : QAbstractTableModel(parent), m_tags(tags) {}
 
-int CTagDatabaseModel::rowCount(const QModelIndex& parent) const {
+int TagDatabaseModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(Tags().size());
 }
 
-int CTagDatabaseModel::columnCount(const QModelIndex& parent) const {
+int TagDatabaseModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : kColumnCount;
 }
 
-std::string CTagDatabaseModel::CellText(int row, int column) const {
+std::string TagDatabaseModel::CellText(int row, int column) const {
     if (row < 0 || row >= static_cast<int>(Tags().size()))
         return {};
     const Tag& tag = *Tags()[static_cast<size_t>(row)];
@@ -56,7 +56,7 @@ std::string CTagDatabaseModel::CellText(int row, int column) const {
             return {};
         return tag.dataType == ASCII_STRING
                    ? tag.initialText
-                   : CValueTypeUtilities(tag.dataType).ImageToText(tag.initialValue.data());
+                   : ValueTypeUtilities(tag.dataType).ImageToText(tag.initialValue.data());
     case 6:
         return tag.hasInitialValue ? YesNoText(tag.retentive != 0) : std::string();
     case 7:
@@ -66,7 +66,7 @@ std::string CTagDatabaseModel::CellText(int row, int column) const {
     }
 }
 
-QVariant CTagDatabaseModel::data(const QModelIndex& index, int role) const {
+QVariant TagDatabaseModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= static_cast<int>(Tags().size()))
         return {};
     const Tag& tag = *Tags()[static_cast<size_t>(index.row())];
@@ -96,7 +96,7 @@ QVariant CTagDatabaseModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-QVariant CTagDatabaseModel::headerData(int section, Qt::Orientation orientation, int role) const {
+QVariant TagDatabaseModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= kColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
@@ -107,35 +107,35 @@ QVariant CTagDatabaseModel::headerData(int section, Qt::Orientation orientation,
     return {};
 }
 
-void CTagDatabaseModel::SetHighlights(bool internalAndExpression, bool unused) {
+void TagDatabaseModel::SetHighlights(bool internalAndExpression, bool unused) {
     m_highlightIntExp = internalAndExpression;
     m_highlightUnused = unused;
     AllRowsChanged();
 }
 
-void CTagDatabaseModel::SetSortArrow(int column, bool ascending) {
+void TagDatabaseModel::SetSortArrow(int column, bool ascending) {
     m_sortColumn = column;
     m_sortAscending = ascending;
     emit headerDataChanged(Qt::Horizontal, 1, 3);
 }
 
-void CTagDatabaseModel::Reload() {
+void TagDatabaseModel::Reload() {
     beginResetModel();
     endResetModel();
 }
 
-void CTagDatabaseModel::RowAppended() {
+void TagDatabaseModel::RowAppended() {
     const int row = static_cast<int>(Tags().size()) - 1;
     beginInsertRows({}, row, row);
     endInsertRows();
 }
 
-void CTagDatabaseModel::RowChanged(int row) {
+void TagDatabaseModel::RowChanged(int row) {
     if (row >= 0 && row < rowCount())
         emit dataChanged(index(row, 0), index(row, kColumnCount - 1));
 }
 
-void CTagDatabaseModel::AllRowsChanged() {
+void TagDatabaseModel::AllRowsChanged() {
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1));
 }

@@ -8,12 +8,12 @@
 // demand, so that a list of 30,000 tags shows at once. The tags are read where the database
 // has them (the project's tags until the working copy is made at the first change). The
 // dialog tells the model whenever it changes the working copy.
-class CTagDatabaseModel : public QAbstractTableModel {
+class TagDatabaseModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int kColumnCount = 8;
 
-    explicit CTagDatabaseModel(const TagDatabase& tags, QObject* parent = nullptr);
+    explicit TagDatabaseModel(const TagDatabase& tags, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -36,7 +36,7 @@ public:
     void AllRowsChanged();
 
 private:
-    const CTagPtrList& Tags() const { return m_tags.ListToRead(true); }
+    const TagPtrList& Tags() const { return m_tags.ListToRead(true); }
 
     const TagDatabase& m_tags;
     bool m_highlightIntExp = true;

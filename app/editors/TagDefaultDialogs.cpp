@@ -17,8 +17,8 @@ namespace {
 constexpr uint32_t kMaxCopies = 1000;
 } // namespace
 
-CTagDefaultDatatypeDlg::CTagDefaultDatatypeDlg(QWidget* parent) : QDialog(parent) {
-    setObjectName("CTagDefaultDatatypeDlg");
+TagDefaultDatatypeDlg::TagDefaultDatatypeDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName("TagDefaultDatatypeDlg");
     setWindowTitle("Default Tag Datatype");
     m_dataType = new QComboBox(this);
     m_dataType->setObjectName("m_DataType");
@@ -33,14 +33,14 @@ CTagDefaultDatatypeDlg::CTagDefaultDatatypeDlg(QWidget* parent) : QDialog(parent
     AddTagDialogButtons(this, layout, kHelpDefaultDatatype);
 }
 
-void CTagDefaultDatatypeDlg::accept() {
+void TagDefaultDatatypeDlg::accept() {
     if (m_dataType->currentIndex() >= 0)
         TakeDefaultTagDataType(ComboData(m_dataType));
     QDialog::accept();
 }
 
-CDlgDuplicateTags::CDlgDuplicateTags(QWidget* parent) : QDialog(parent) {
-    setObjectName("CDlgDuplicateTags");
+DlgDuplicateTags::DlgDuplicateTags(QWidget* parent) : QDialog(parent) {
+    setObjectName("DlgDuplicateTags");
     setWindowTitle("Duplicate Tags");
     m_count = new QLineEdit("0", this);
     m_count->setObjectName("m_nCopies");
@@ -54,7 +54,7 @@ CDlgDuplicateTags::CDlgDuplicateTags(QWidget* parent) : QDialog(parent) {
     AddTagDialogButtons(this, layout, kHelpDuplicateTags)->setText("Duplicate");
 }
 
-void CDlgDuplicateTags::accept() {
+void DlgDuplicateTags::accept() {
     int value = 0;
     if (!ReadIntInRange(m_count, 0, static_cast<int>(kMaxCopies), value))
         return;

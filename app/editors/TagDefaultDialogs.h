@@ -8,10 +8,10 @@ class QComboBox;
 class QLineEdit;
 
 // "Default Tag Datatype": chooses the data type that new tags receive first.
-class CTagDefaultDatatypeDlg : public QDialog {
+class TagDefaultDatatypeDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CTagDefaultDatatypeDlg(QWidget* parent = nullptr);
+    explicit TagDefaultDatatypeDlg(QWidget* parent = nullptr);
     void accept() override;
 
 private:
@@ -19,10 +19,10 @@ private:
 };
 
 // "Duplicate Tags": how many copies of the selected tag to make (0 to 1000).
-class CDlgDuplicateTags : public QDialog {
+class DlgDuplicateTags : public QDialog {
     Q_OBJECT
 public:
-    explicit CDlgDuplicateTags(QWidget* parent = nullptr);
+    explicit DlgDuplicateTags(QWidget* parent = nullptr);
     void accept() override;
 
     uint32_t m_nCopies = 0;

@@ -91,9 +91,9 @@ int KindChoiceOf(uint32_t kind) {
 
 } // namespace
 
-CTagDetailsEntryDlg::CTagDetailsEntryDlg(ITagDetailsOwner* owner)
+TagDetailsEntryDlg::TagDetailsEntryDlg(ITagDetailsOwner* owner)
     : QDialog(owner ? owner->OwnerWindow() : nullptr), m_pParent(owner) {
-    setObjectName("CTagDetailsEntryDlg");
+    setObjectName("TagDetailsEntryDlg");
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
 
@@ -110,11 +110,11 @@ CTagDetailsEntryDlg::CTagDetailsEntryDlg(ITagDetailsOwner* owner)
     m_internal = kinds.internal;
     m_expression = kinds.expression;
     m_kinds = kinds.group;
-    connect(m_kinds, &QButtonGroup::idClicked, this, &CTagDetailsEntryDlg::OnKindClicked);
+    connect(m_kinds, &QButtonGroup::idClicked, this, &TagDetailsEntryDlg::OnKindClicked);
 
     m_dataType = new QComboBox(this);
     m_dataType->setObjectName("m_DataType");
-    connect(m_dataType, &QComboBox::activated, this, &CTagDetailsEntryDlg::OnDataTypeChanged);
+    connect(m_dataType, &QComboBox::activated, this, &TagDetailsEntryDlg::OnDataTypeChanged);
     m_chars = new QSpinBox(this);
     m_chars->setObjectName("m_NumOfChars");
     m_chars->setRange(2, static_cast<int>(kMaxTagCharCount));
@@ -132,7 +132,7 @@ CTagDetailsEntryDlg::CTagDetailsEntryDlg(ITagDetailsOwner* owner)
     m_defineExpression->setObjectName("m_DefineExpression");
     m_defineExpression->setAutoDefault(false);
     connect(m_defineExpression, &QPushButton::clicked, this,
-            &CTagDetailsEntryDlg::OnDefineExpression);
+            &TagDetailsEntryDlg::OnDefineExpression);
 
     const InitialValueControls initial = MakeInitialValueControls(this);
     m_hasInitial = initial.hasInitial;
@@ -144,11 +144,11 @@ CTagDetailsEntryDlg::CTagDetailsEntryDlg(ITagDetailsOwner* owner)
     m_apply = new QPushButton("&Apply Changes", this);
     m_apply->setObjectName("m_ApplyChanges");
     m_apply->setDefault(true);
-    connect(m_apply, &QPushButton::clicked, this, &CTagDetailsEntryDlg::OnApplyChanges);
+    connect(m_apply, &QPushButton::clicked, this, &TagDetailsEntryDlg::OnApplyChanges);
     auto* close = new QPushButton("Close", this);
     close->setObjectName("IDCANCEL");
     close->setAutoDefault(false);
-    connect(close, &QPushButton::clicked, this, &CTagDetailsEntryDlg::reject);
+    connect(close, &QPushButton::clicked, this, &TagDetailsEntryDlg::reject);
     auto* help = new QPushButton("Help", this);
     help->setAutoDefault(false);
     connect(help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, kHelpTagDetails); });
@@ -196,24 +196,24 @@ CTagDetailsEntryDlg::CTagDetailsEntryDlg(ITagDetailsOwner* owner)
     LoadTag();
 }
 
-CTagDetailsEntryDlg::~CTagDetailsEntryDlg() {
+TagDetailsEntryDlg::~TagDetailsEntryDlg() {
     if (m_pParent)
         m_pParent->OnDetailsClosed();
 }
 
-uint32_t CTagDetailsEntryDlg::SelectedDataType() const {
+uint32_t TagDetailsEntryDlg::SelectedDataType() const {
     return ComboData(m_dataType, m_copy.dataType);
 }
 
-std::string CTagDetailsEntryDlg::EnteredAddress() const {
+std::string TagDetailsEntryDlg::EnteredAddress() const {
     return Trim8(FromQString(m_address->text()));
 }
 
-uint32_t CTagDetailsEntryDlg::EditedUseCount() const {
+uint32_t TagDetailsEntryDlg::EditedUseCount() const {
     return m_pEdited ? m_pEdited->useCount : 0;
 }
 
-void CTagDetailsEntryDlg::LoadTag() {
+void TagDetailsEntryDlg::LoadTag() {
     TagDatabase& tags = m_pParent->Tags();
     m_copy.Reset();
     m_pEdited = m_nRow >= 0 && !m_strName.empty() ? tags.FindTagByName(m_strName, true) : nullptr;
@@ -232,7 +232,7 @@ void CTagDetailsEntryDlg::LoadTag() {
             m_initial->setText(ToQString(
                 tag.dataType == ASCII_STRING
                     ? tag.initialText
-                    : CValueTypeUtilities(tag.dataType).ImageToText(tag.initialValue.data())));
+                    : ValueTypeUtilities(tag.dataType).ImageToText(tag.initialValue.data())));
         m_copy = tag;
         if (!tag.hasInitialValue)
             m_copy.ClearInitialValue();
@@ -281,7 +281,7 @@ void CTagDetailsEntryDlg::LoadTag() {
     UpdateControls(false);
 }
 
-void CTagDetailsEntryDlg::UpdateControls(bool switchEditor) {
+void TagDetailsEntryDlg::UpdateControls(bool switchEditor) {
     (void)switchEditor; // the plug-in's address editor follows the kind here once attached
     const bool expression = m_nKind == 3;
     const bool internal = m_nKind == 2;
@@ -301,7 +301,7 @@ void CTagDetailsEntryDlg::UpdateControls(bool switchEditor) {
     m_chars->setEnabled(SelectedDataType() == ASCII_STRING);
 }
 
-void CTagDetailsEntryDlg::OnKindClicked(int id) {
+void TagDetailsEntryDlg::OnKindClicked(int id) {
     m_nKind = id;
     const bool named = !m_name->text().trimmed().isEmpty();
     if (id == 3) {
@@ -322,17 +322,17 @@ void CTagDetailsEntryDlg::OnKindClicked(int id) {
         m_name->setFocus();
 }
 
-void CTagDetailsEntryDlg::OnDataTypeChanged() {
+void TagDetailsEntryDlg::OnDataTypeChanged() {
     UpdateControls(false);
 }
 
-void CTagDetailsEntryDlg::OnDefineExpression() {
+void TagDetailsEntryDlg::OnDefineExpression() {
     TagDatabase& tags = m_pParent->Tags();
     Tag edited(m_copy);
     bool accepted = false;
     {
         ParentDisabled disabled(m_pParent);
-        CExpressionDlg dialog(this);
+        ExpressionDlg dialog(this);
         dialog.tagDatabaseDialog = m_pParent;
         CopyTokenList(m_copy.tokens, dialog.tokens);
         dialog.noDestination = m_copy.noDestination;
@@ -343,7 +343,7 @@ void CTagDetailsEntryDlg::OnDefineExpression() {
         // A tag nothing uses yet (a new one included) may do without a destination.
         dialog.destinationOptional = !m_pEdited || m_pEdited->useCount == 0 ? 1 : 0;
         dialog.addNewTagDialog = [this, &dialog](TagDatabase& target) {
-            CAddNewTagDlg add(this);
+            AddNewTagDlg add(this);
             add.SetTarget(&target);
             add.adjustSize();
             PlaceBeside(&add, &dialog, dialog.findChild<QPushButton*>("2042"));
@@ -384,13 +384,13 @@ void CTagDetailsEntryDlg::OnDefineExpression() {
     m_address->setReadOnly(true);
 }
 
-void CTagDetailsEntryDlg::Tell(unsigned id, unsigned type) {
+void TagDetailsEntryDlg::Tell(unsigned id, unsigned type) {
     // Each message is shown with the Tag Database dialog disabled.
     ParentDisabled disabled(m_pParent);
     LumicadeApp::ErrorMessageBox(id, type);
 }
 
-bool CTagDetailsEntryDlg::ReadName(CheckedEntry* entry) {
+bool TagDetailsEntryDlg::ReadName(CheckedEntry* entry) {
     const std::string name = ToUpper8(Trim8(FromQString(m_name->text())));
     unsigned refusal = 0;
     unsigned type = MB_ICONINFORMATION;
@@ -415,7 +415,7 @@ bool CTagDetailsEntryDlg::ReadName(CheckedEntry* entry) {
     return true;
 }
 
-bool CTagDetailsEntryDlg::ReadAddress(CheckedEntry* entry) {
+bool TagDetailsEntryDlg::ReadAddress(CheckedEntry* entry) {
     entry->dataType = SelectedDataType();
     entry->expression = m_nKind == 3;
     const bool internal = m_nKind == 2;
@@ -450,7 +450,7 @@ bool CTagDetailsEntryDlg::ReadAddress(CheckedEntry* entry) {
     return true;
 }
 
-bool CTagDetailsEntryDlg::ReadCharCount(CheckedEntry* entry) {
+bool TagDetailsEntryDlg::ReadCharCount(CheckedEntry* entry) {
     entry->charCount = static_cast<uint32_t>(m_chars->value());
     if (entry->dataType == ASCII_STRING && !IsValidCharCount(entry->charCount)) {
         Tell(IDS_TAG_CHAR_COUNT, MB_ICONINFORMATION);
@@ -461,7 +461,7 @@ bool CTagDetailsEntryDlg::ReadCharCount(CheckedEntry* entry) {
     return true;
 }
 
-bool CTagDetailsEntryDlg::ReadInitialValue(CheckedEntry* entry) {
+bool TagDetailsEntryDlg::ReadInitialValue(CheckedEntry* entry) {
     entry->hasInitial = m_hasInitial->isChecked() && !entry->expression;
     entry->initialText = FromQString(m_initial->text());
     if (!entry->hasInitial)
@@ -479,7 +479,7 @@ bool CTagDetailsEntryDlg::ReadInitialValue(CheckedEntry* entry) {
     return fits;
 }
 
-Tag* CTagDetailsEntryDlg::TagToApply(uint32_t dataType, std::unique_ptr<Tag>* fresh) {
+Tag* TagDetailsEntryDlg::TagToApply(uint32_t dataType, std::unique_ptr<Tag>* fresh) {
     if (m_pEdited)
         return m_pEdited;
     ModelResult report;
@@ -495,7 +495,7 @@ Tag* CTagDetailsEntryDlg::TagToApply(uint32_t dataType, std::unique_ptr<Tag>* fr
     return fresh->get();
 }
 
-void CTagDetailsEntryDlg::ApplyEntry(const CheckedEntry& entry, Tag& target) {
+void TagDetailsEntryDlg::ApplyEntry(const CheckedEntry& entry, Tag& target) {
     TagDatabase& tags = m_pParent->Tags();
     target.name = entry.name;
     target.dataType = static_cast<uint8_t>(entry.dataType);
@@ -534,7 +534,7 @@ void CTagDetailsEntryDlg::ApplyEntry(const CheckedEntry& entry, Tag& target) {
     TakeInitialValue(target, entry.hasInitial, entry.initialText, m_retentive->isChecked());
 }
 
-void CTagDetailsEntryDlg::ShowAppliedTag(Tag* target, std::unique_ptr<Tag> fresh,
+void TagDetailsEntryDlg::ShowAppliedTag(Tag* target, std::unique_ptr<Tag> fresh,
                                          const std::string& oldName) {
     m_pParent->SetModified();
     if (fresh) {
@@ -559,7 +559,7 @@ void CTagDetailsEntryDlg::ShowAppliedTag(Tag* target, std::unique_ptr<Tag> fresh
     m_copy = *target;
 }
 
-void CTagDetailsEntryDlg::OnApplyChanges() {
+void TagDetailsEntryDlg::OnApplyChanges() {
     // Each check that fails has told the user and put the focus on the control to mend.
     CheckedEntry entry;
     if (!ReadName(&entry) || !ReadAddress(&entry) || !ReadCharCount(&entry) ||
@@ -576,7 +576,7 @@ void CTagDetailsEntryDlg::OnApplyChanges() {
     ShowAppliedTag(target, std::move(fresh), oldName);
 }
 
-bool CTagDetailsEntryDlg::TryClose() {
+bool TagDetailsEntryDlg::TryClose() {
     bool differs = false;
     if (m_pEdited) {
         differs = !(m_copy == *m_pEdited);
@@ -598,11 +598,11 @@ bool CTagDetailsEntryDlg::TryClose() {
     return true;
 }
 
-void CTagDetailsEntryDlg::reject() {
+void TagDetailsEntryDlg::reject() {
     close();
 }
 
-void CTagDetailsEntryDlg::closeEvent(QCloseEvent* event) {
+void TagDetailsEntryDlg::closeEvent(QCloseEvent* event) {
     if (TryClose())
         event->accept();
     else

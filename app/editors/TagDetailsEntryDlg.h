@@ -28,7 +28,7 @@ public:
     using ITagRowSink::InsertTagRow;
     virtual QWidget* OwnerWindow() = 0;
     virtual TagDatabase& Tags() = 0;
-    virtual CTagPtrList& WorkingCopy() = 0;
+    virtual TagPtrList& WorkingCopy() = 0;
     virtual void SetModified() = 0;
     // Rewrites the row of `tag` at `row`, or with -1 appends the working copy's last tag.
     virtual void InsertTagRow(Tag* tag, int row) = 0;
@@ -41,11 +41,11 @@ public:
 
 // The modeless window beside the Tag Database dialog in which a tag of its working copy is
 // added or edited; every accepted change goes straight into the working copy and the list.
-class CTagDetailsEntryDlg : public QDialog {
+class TagDetailsEntryDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CTagDetailsEntryDlg(ITagDetailsOwner* owner);
-    ~CTagDetailsEntryDlg() override;
+    explicit TagDetailsEntryDlg(ITagDetailsOwner* owner);
+    ~TagDetailsEntryDlg() override;
 
     // The tag to show next: the name of the selected row ("" and -1 for a new tag).
     void SetTagToShow(const std::string& name, int row) {

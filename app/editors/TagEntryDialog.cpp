@@ -70,7 +70,7 @@ void SetExpressionEditor(ExpressionEditorFn editor) {
 void InstallExpressionEditor() {
     SetExpressionEditor(EditTagExpression);
     SetDefaultAddNewTagDialog([](TagDatabase& tags) {
-        CAddNewTagDlg dialog;
+        AddNewTagDlg dialog;
         dialog.SetTarget(&tags);
         return dialog.exec() == QDialog::Accepted;
     });
@@ -94,7 +94,7 @@ bool CheckInitialValue(TagDatabase& tags, const std::string& text, uint32_t data
     const std::string value = Trim8(text);
     const bool valid = dataType == ASCII_STRING
                            ? value.size() <= charCount
-                           : CValueTypeUtilities(dataType).IsValidValueText(value);
+                           : ValueTypeUtilities(dataType).IsValidValueText(value);
     if (!valid) {
         ErrorMessageBox(IDS_TAG_INITIAL_INVALID, MB_ICONINFORMATION);
         return false;
@@ -110,14 +110,14 @@ void TakeInitialValue(Tag& tag, bool has, const std::string& text, bool retentiv
     if (tag.dataType == ASCII_STRING)
         tag.initialText = value;
     else
-        CValueTypeUtilities(tag.dataType).TextToImage(value, tag.initialValue.data());
+        ValueTypeUtilities(tag.dataType).TextToImage(value, tag.initialValue.data());
     tag.retentive = retentive ? 1 : 0;
     tag.hasInitialValue = 1;
 }
 
-CTagEntryDialog::CTagEntryDialog(CProjectChanges* changes, QWidget* parent)
+TagEntryDialog::TagEntryDialog(ProjectChanges* changes, QWidget* parent)
     : QDialog(parent), m_changes(changes) {
-    setObjectName("CTagEntryDialog");
+    setObjectName("TagEntryDialog");
     setWindowTitle("Tag Entry");
 
     m_title = new QLabel(this);
@@ -135,11 +135,11 @@ CTagEntryDialog::CTagEntryDialog(CProjectChanges* changes, QWidget* parent)
     m_internal = kinds.internal;
     m_expression = kinds.expression;
     m_kinds = kinds.group;
-    connect(m_kinds, &QButtonGroup::idClicked, this, &CTagEntryDialog::OnKindChosen);
+    connect(m_kinds, &QButtonGroup::idClicked, this, &TagEntryDialog::OnKindChosen);
 
     m_dataType = new QComboBox(this);
     m_dataType->setObjectName("m_DataType");
-    connect(m_dataType, &QComboBox::activated, this, &CTagEntryDialog::OnDataTypeChanged);
+    connect(m_dataType, &QComboBox::activated, this, &TagEntryDialog::OnDataTypeChanged);
     m_ioType = new QLabel(this);
     m_ioType->setObjectName("m_IOType");
     m_charLabel = new QLabel("Number of Characters:", this);
@@ -161,14 +161,14 @@ CTagEntryDialog::CTagEntryDialog(CProjectChanges* changes, QWidget* parent)
     m_addressHost.m_pPlaceholder = m_addressPlace;
     m_defineExpression = new QPushButton("Define Expression...", this);
     m_defineExpression->setObjectName("m_DefineExpression");
-    connect(m_defineExpression, &QPushButton::clicked, this, &CTagEntryDialog::OnDefineExpression);
+    connect(m_defineExpression, &QPushButton::clicked, this, &TagEntryDialog::OnDefineExpression);
 
     const InitialValueControls initial = MakeInitialValueControls(this);
     m_hasInitial = initial.hasInitial;
     m_initialLabel = initial.label;
     m_initial = initial.value;
     m_retentive = initial.retentive;
-    connect(m_hasInitial, &QCheckBox::toggled, this, &CTagEntryDialog::UpdateControls);
+    connect(m_hasInitial, &QCheckBox::toggled, this, &TagEntryDialog::UpdateControls);
 
     auto* nameRow = new QFormLayout;
     nameRow->addRow("Enter Tag Details for the Tag", m_name);
@@ -199,13 +199,13 @@ CTagEntryDialog::CTagEntryDialog(CProjectChanges* changes, QWidget* parent)
     layout->addWidget(initialBox);
     // Help shows the address help of PLC 1's plug-in (the topic its PlcDetails reports); the
     // dialog's own page when there is no PLC.
-    const CPlcDetailsList* plcs = GetAppPlcSet();
-    const CPlcDetails* plc1 = plcs ? plcs->GetPlc(1) : nullptr;
+    const PlcDetailsList* plcs = GetAppPlcSet();
+    const PlcDetails* plc1 = plcs ? plcs->GetPlc(1) : nullptr;
     const unsigned plcTopic = plc1 ? plc1->GetDetails().helpContextId : 0;
     AddTagDialogButtons(this, layout, plcTopic ? plcTopic : kHelpTagEntry);
 }
 
-void CTagEntryDialog::Prepare(TagDatabase& owner, const Tag& tag,
+void TagEntryDialog::Prepare(TagDatabase& owner, const Tag& tag,
                               const TAG_ENTRY_REQUEST& request) {
     m_owner = &owner;
     m_request = request;
@@ -224,7 +224,7 @@ void CTagEntryDialog::Prepare(TagDatabase& owner, const Tag& tag,
             m_initial->setText(ToQString(
                 tag.dataType == ASCII_STRING
                     ? tag.initialText
-                    : CValueTypeUtilities(tag.dataType).ImageToText(tag.initialValue.data())));
+                    : ValueTypeUtilities(tag.dataType).ImageToText(tag.initialValue.data())));
     } else {
         m_title->setText("ADD NEW TAG DETAILS");
         ApplyComboFill(m_dataType, FillDataTypeCombo(kNewTagDataType, request.addressType));
@@ -266,7 +266,7 @@ void CTagEntryDialog::Prepare(TagDatabase& owner, const Tag& tag,
     }
 }
 
-void CTagEntryDialog::AttachAddressEditor() {
+void TagEntryDialog::AttachAddressEditor() {
     const bool plc = m_kindChoice == 0 || m_kindChoice == 1;
     const int ioRule = m_request.editMode && m_tag.useCount >= 2 ? 1 : 0;
     const uint32_t ioType =
@@ -280,11 +280,11 @@ void CTagEntryDialog::AttachAddressEditor() {
                              ioRule);
 }
 
-std::string CTagEntryDialog::AddressText() const {
+std::string TagEntryDialog::AddressText() const {
     return m_addressHost.HasEditor() ? m_addressHost.GetAddress() : FromQString(m_address->text());
 }
 
-bool CTagEntryDialog::Run(TagDatabase& owner, Tag& tag,
+bool TagEntryDialog::Run(TagDatabase& owner, Tag& tag,
                           const TAG_ENTRY_REQUEST& request) {
     Prepare(owner, tag, request);
     adjustSize();
@@ -297,18 +297,18 @@ bool CTagEntryDialog::Run(TagDatabase& owner, Tag& tag,
     return accepted;
 }
 
-uint32_t CTagEntryDialog::SelectedDataType() const {
+uint32_t TagEntryDialog::SelectedDataType() const {
     return ComboData(m_dataType, m_tag.dataType);
 }
 
-void CTagEntryDialog::ShowExpressionText() {
+void TagEntryDialog::ShowExpressionText() {
     std::string text = m_tag.expressionText;
     if (text.empty())
         TokensToExpressionText(m_tag.tokens, text);
     m_address->setText(ToQString(text));
 }
 
-void CTagEntryDialog::UpdateControls() {
+void TagEntryDialog::UpdateControls() {
     const bool expression = m_kindChoice == 3;
     const bool internal = m_kindChoice == 2;
     m_addressLabel->setText(expression ? "Expression String" : "Address String");
@@ -332,7 +332,7 @@ void CTagEntryDialog::UpdateControls() {
     m_charLabel->setEnabled(isString);
 }
 
-void CTagEntryDialog::OnKindChosen() {
+void TagEntryDialog::OnKindChosen() {
     m_kindChoice = m_kinds->checkedId();
     AttachAddressEditor();
     if (m_kindChoice == 3)
@@ -342,12 +342,12 @@ void CTagEntryDialog::OnKindChosen() {
     UpdateControls();
 }
 
-void CTagEntryDialog::OnDataTypeChanged() {
+void TagEntryDialog::OnDataTypeChanged() {
     m_addressHost.SetDataType(static_cast<int>(SelectedDataType()));
     UpdateControls();
 }
 
-void CTagEntryDialog::OnDefineExpression() {
+void TagEntryDialog::OnDefineExpression() {
     ExpressionEditorFn& editor = ExpressionEditor();
     if (!editor || !m_owner)
         return;
@@ -376,7 +376,7 @@ void CTagEntryDialog::OnDefineExpression() {
     m_address->setReadOnly(true);
 }
 
-int CTagEntryDialog::ApplyAddress(TagDatabase& owner, Tag& tag,
+int TagEntryDialog::ApplyAddress(TagDatabase& owner, Tag& tag,
                                   const TAG_ENTRY_REQUEST& request, const std::string& address,
                                   uint32_t dataType, uint32_t charCount, bool showMessages) {
     m_owner = &owner;
@@ -389,7 +389,7 @@ int CTagEntryDialog::ApplyAddress(TagDatabase& owner, Tag& tag,
     return result;
 }
 
-int CTagEntryDialog::ApplyAddressToMembers(const std::string& addressText, uint32_t dataType,
+int TagEntryDialog::ApplyAddressToMembers(const std::string& addressText, uint32_t dataType,
                                            uint32_t charCount, bool showMessages) {
     int plcIndex = 1;
     switch (m_kindChoice) {
@@ -464,7 +464,7 @@ int CTagEntryDialog::ApplyAddressToMembers(const std::string& addressText, uint3
     return result;
 }
 
-void CTagEntryDialog::accept() {
+void TagEntryDialog::accept() {
     const uint32_t dataType = SelectedDataType();
     const uint32_t charCount = static_cast<uint32_t>(m_chars->value());
     const bool expression = m_kindChoice == 3;

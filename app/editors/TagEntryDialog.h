@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class CProjectChanges;
+class ProjectChanges;
 
 class QButtonGroup;
 class QCheckBox;
@@ -33,12 +33,12 @@ void InstallExpressionEditor();
 
 // "Tag Entry": defines a tag whose name was typed into a tag combo, or edits an existing one
 // from a right click. Without being shown, ApplyAddress checks a typed name as an address.
-class CTagEntryDialog : public QDialog, public ITagEntryDialog {
+class TagEntryDialog : public QDialog, public ITagEntryDialog {
     Q_OBJECT
 public:
     // `changes`: the project changes to mark when a tag is defined; null for tags that are
     // not a project's.
-    explicit CTagEntryDialog(CProjectChanges* changes = nullptr, QWidget* parent = nullptr);
+    explicit TagEntryDialog(ProjectChanges* changes = nullptr, QWidget* parent = nullptr);
 
     bool Run(TagDatabase& owner, Tag& tag, const TAG_ENTRY_REQUEST& request) override;
     int ApplyAddress(TagDatabase& owner, Tag& tag, const TAG_ENTRY_REQUEST& request,
@@ -58,7 +58,7 @@ public:
 
 #ifdef LUMICADE_TEST_SEAMS
     // Test seam: the address editor of the tag's PLC, when its plug-in offers one.
-    const CPlcAddressUIHost& AddressHost() const { return m_addressHost; }
+    const PlcAddressUIHost& AddressHost() const { return m_addressHost; }
 #endif
 
 private:
@@ -76,7 +76,7 @@ private:
     void ShowExpressionText();
 
     TagDatabase* m_owner = nullptr;
-    CProjectChanges* m_changes = nullptr;
+    ProjectChanges* m_changes = nullptr;
     TAG_ENTRY_REQUEST m_request;
     Tag m_tag;
     int m_kindChoice = -1; // 0 PLC 1, 1 PLC 2, 2 internal, 3 expression
@@ -101,7 +101,7 @@ private:
     QLineEdit* m_initial = nullptr;
     QCheckBox* m_retentive = nullptr;
     QWidget* m_addressPlace = nullptr;
-    CPlcAddressUIHost m_addressHost;
+    PlcAddressUIHost m_addressHost;
     const QWidget* m_opener = nullptr;
 };
 

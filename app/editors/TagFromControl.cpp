@@ -13,16 +13,16 @@
 
 #include <QComboBox>
 
-std::string CQtTagCombo::GetComboText() const {
+std::string QtTagCombo::GetComboText() const {
     return ComboText(m_box);
 }
 
-void CQtTagCombo::SetFocus() {
+void QtTagCombo::SetFocus() {
     if (m_box)
         m_box->setFocus(Qt::OtherFocusReason);
 }
 
-void CQtTagCombo::Fill(const ComboFill& fill) {
+void QtTagCombo::Fill(const ComboFill& fill) {
     ApplyComboFill(m_box, fill);
 }
 

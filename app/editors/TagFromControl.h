@@ -20,9 +20,9 @@ public:
 };
 
 // A Qt combo box as a tag-name combo.
-class CQtTagCombo : public ITagCombo {
+class QtTagCombo : public ITagCombo {
 public:
-    explicit CQtTagCombo(QComboBox* box) : m_box(box) {}
+    explicit QtTagCombo(QComboBox* box) : m_box(box) {}
     std::string GetComboText() const override;
     void SetFocus() override;
     void Fill(const ComboFill& fill) override;

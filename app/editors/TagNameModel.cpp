@@ -71,7 +71,7 @@ NameCache& Cache() {
     return cache;
 }
 
-bool SameTags(const std::vector<TagKey>& seen, const CTagPtrList& tags) {
+bool SameTags(const std::vector<TagKey>& seen, const TagPtrList& tags) {
     if (seen.size() != tags.size())
         return false;
     // The tags lie scattered over the heap: each is asked for some tags ahead of the compare.
@@ -90,7 +90,7 @@ bool SameTags(const std::vector<TagKey>& seen, const CTagPtrList& tags) {
 
 std::shared_ptr<const TagNames> NamesFor(const TagDatabase& tags, uint32_t addressType) {
     NameCache& cache = Cache();
-    const CTagPtrList& list = tags.ListToRead(true);
+    const TagPtrList& list = tags.ListToRead(true);
     if (!SameTags(cache.tags, list)) {
         cache.byAddressType.clear();
         cache.tags.clear();

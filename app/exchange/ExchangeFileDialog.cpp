@@ -37,9 +37,9 @@ QString AskExchangeFileName(QWidget* parent, const EXCHANGE_FILE_REQUEST& asked)
 #ifdef LUMICADE_TEST_SEAMS
 void SetExchangeFileHook(ExchangeFileHook hook) { Hook() = std::move(hook); }
 
-CScopedExchangeFileHook::CScopedExchangeFileHook(ExchangeFileHook hook) : m_previous(Hook()) {
+ScopedExchangeFileHook::ScopedExchangeFileHook(ExchangeFileHook hook) : m_previous(Hook()) {
     Hook() = std::move(hook);
 }
 
-CScopedExchangeFileHook::~CScopedExchangeFileHook() { Hook() = std::move(m_previous); }
+ScopedExchangeFileHook::~ScopedExchangeFileHook() { Hook() = std::move(m_previous); }
 #endif

@@ -28,12 +28,12 @@ using ExchangeFileHook = std::function<QString(const EXCHANGE_FILE_REQUEST&)>;
 void SetExchangeFileHook(ExchangeFileHook hook);
 
 // Test seam: sets the hook for its lifetime and puts the previous one back.
-class CScopedExchangeFileHook {
+class ScopedExchangeFileHook {
 public:
-    explicit CScopedExchangeFileHook(ExchangeFileHook hook);
-    ~CScopedExchangeFileHook();
-    CScopedExchangeFileHook(const CScopedExchangeFileHook&) = delete;
-    CScopedExchangeFileHook& operator=(const CScopedExchangeFileHook&) = delete;
+    explicit ScopedExchangeFileHook(ExchangeFileHook hook);
+    ~ScopedExchangeFileHook();
+    ScopedExchangeFileHook(const ScopedExchangeFileHook&) = delete;
+    ScopedExchangeFileHook& operator=(const ScopedExchangeFileHook&) = delete;
 
 private:
     ExchangeFileHook m_previous;

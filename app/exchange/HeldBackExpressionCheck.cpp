@@ -39,7 +39,7 @@ std::string ReasonLine(const std::string& reason) {
 // Drops, in list order, the held-back tags for which `check` returns false; a dropped tag is
 // gone before the next one is checked.
 template <typename Check>
-void DropFailing(CTagPtrList& list, Check check) {
+void DropFailing(TagPtrList& list, Check check) {
     for (size_t i = 0; i < list.size();) {
         if (list[i] && check(*list[i]))
             ++i;
@@ -50,13 +50,13 @@ void DropFailing(CTagPtrList& list, Check check) {
 
 // Whether the tokens reach tag `index`, directly or through the expression tags they name;
 // every expression tag is followed, each once, so loops of any length end.
-bool ReachesTag(uint32_t index, const CTokenList& tokens, const CTagIndexTable& byIndex) {
+bool ReachesTag(uint32_t index, const TokenList& tokens, const TagIndexTable& byIndex) {
     return IsTagReferenced(index, tokens, [&byIndex](uint32_t named) { return byIndex.Find(named); });
 }
 
 } // namespace
 
-std::string HeldBackExpressionCheck::Parse(uint32_t* entry, CTagNameTable& parsed) {
+std::string HeldBackExpressionCheck::Parse(uint32_t* entry, TagNameTable& parsed) {
     std::string log;
     DropFailing(m_heldBack, [&](Tag& tag) {
         std::string error;
@@ -75,7 +75,7 @@ std::string HeldBackExpressionCheck::Parse(uint32_t* entry, CTagNameTable& parse
 }
 
 std::string HeldBackExpressionCheck::CheckNamesAndSyntax(uint32_t* entry,
-                                                         CTagNameTable& heldBackByName) {
+                                                         TagNameTable& heldBackByName) {
     // Names without regard to case, the tag database before the held-back list, as the tag
     // model's name resolution looks them up: the database's from the table the rows were
     // checked against, the held-back tags' from the parse step.
@@ -136,9 +136,9 @@ std::string HeldBackExpressionCheck::CheckNamesAndSyntax(uint32_t* entry,
     // entries of the syntax check follow all those of the names; such a tag is kept aside
     // until the walk ends.
     std::string log;
-    CTagPtrList kept;
+    TagPtrList kept;
     kept.reserve(m_heldBack.size());
-    CTagPtrList refused;
+    TagPtrList refused;
     std::vector<std::pair<const Tag*, unsigned>> syntaxEntries;
     for (auto& held : m_heldBack) {
         if (!held)
@@ -164,7 +164,7 @@ std::string HeldBackExpressionCheck::CheckNamesAndSyntax(uint32_t* entry,
     return log;
 }
 
-std::string HeldBackExpressionCheck::RemoveRecursive(uint32_t* entry, CTagIndexTable& byIndex) {
+std::string HeldBackExpressionCheck::RemoveRecursive(uint32_t* entry, TagIndexTable& byIndex) {
     // Every tag on a loop is found against the database as it stands before any removal, so
     // the removal of one tag of a loop does not hide the others.
     std::vector<uint32_t> recursive;
@@ -189,11 +189,11 @@ std::string HeldBackExpressionCheck::RemoveRecursive(uint32_t* entry, CTagIndexT
         return t && removed.count(t->index) && byIndex.Find(t->index) == t.get();
     });
     std::erase_if(m_appended, [&removed](uint32_t index) { return removed.count(index); });
-    byIndex = CTagIndexTable(m_tags);
+    byIndex = TagIndexTable(m_tags);
     return log;
 }
 
-void HeldBackExpressionCheck::CountUses(const CTagIndexTable& byIndex) {
+void HeldBackExpressionCheck::CountUses(const TagIndexTable& byIndex) {
     for (uint32_t index : m_appended) {
         Tag* tag = byIndex.Find(index);
         if (!tag || tag->kind != TAG_KIND_EXPRESSION || tag->useCount != 0)
@@ -203,17 +203,17 @@ void HeldBackExpressionCheck::CountUses(const CTagIndexTable& byIndex) {
 }
 
 std::string HeldBackExpressionCheck::Run(uint32_t* entry) {
-    CTagNameTable heldBackByName;
+    TagNameTable heldBackByName;
     std::string log = Parse(entry, heldBackByName);
     log += CheckNamesAndSyntax(entry, heldBackByName);
-    CTagIndexTable byIndex;
+    TagIndexTable byIndex;
     Append(byIndex);
     log += RemoveRecursive(entry, byIndex);
     CountUses(byIndex);
     return log;
 }
 
-void HeldBackExpressionCheck::Append(CTagIndexTable& byIndex) {
+void HeldBackExpressionCheck::Append(TagIndexTable& byIndex) {
     TagDatabase tags(m_tags);
     // Final indexes first: the held-back tags were named by their provisional indexes (the
     // database's highest index plus the held-back count at their row), which later rows can
@@ -264,7 +264,7 @@ void HeldBackExpressionCheck::Append(CTagIndexTable& byIndex) {
         RefreshExpressionTags(m_tags.data(), rowTagsFrom, byIndex);
         RefreshExpressionTags(m_tags.data() + appendedFrom, m_tags.size() - appendedFrom, byIndex);
     } else {
-        byIndex = CTagIndexTable(m_tags);
+        byIndex = TagIndexTable(m_tags);
         RefreshAllExpressionTags(m_tags, byIndex);
     }
     m_heldBack.clear();

@@ -76,7 +76,7 @@ LongJobDialog::LongJobDialog(int job, QWidget* parent)
     m_TitleLine = Line(frame, "m_TitleLine", IDS_LONG_JOB_TITLE);
     m_StatusLine = Line(frame, "m_StatusLine", IDS_LONG_JOB_READING);
     m_DetailLine = Line(frame, "m_DetailLine", IDS_LONG_JOB_READING);
-    m_Progress = new CTextProgressCtrl(frame);
+    m_Progress = new TextProgressCtrl(frame);
     m_Progress->setObjectName("m_Progress");
     m_Cancel = new QPushButton(QStringLiteral("Cancel"), frame);
     m_Cancel->setObjectName("IDCANCEL");
@@ -94,7 +94,7 @@ LongJobDialog::LongJobDialog(int job, QWidget* parent)
     setFixedWidth(420);
 }
 
-LongJobDialog::LongJobDialog(int job, CLinkSettings& link, QWidget* parent)
+LongJobDialog::LongJobDialog(int job, LinkSettings& link, QWidget* parent)
     : LongJobDialog(job, parent) {
     m_pLinkSettings = &link;
 }
@@ -261,7 +261,7 @@ void LongJobDialog::ReadOnlineProject() {
         m_bDone = 1;
         return;
     }
-    CCommInterface comm(*m_pLinkSettings, m_Progress);
+    CommInterface comm(*m_pLinkSettings, m_Progress);
     m_reading = &comm;
     m_bResult = comm.ReadProject(m_strBasePath, m_StatusLine) ? 1 : 0;
     m_nReadStep = comm.m_nReadStep;
@@ -347,7 +347,7 @@ void LongJobDialog::ImportTagsFromCsv() {
     m_Progress->SetRange(1, std::max(1, length));
     m_Progress->SetPos(0);
 
-    CSrcDesPlcMappingDlg options(CSrcDesPlcMappingDlg::kImportTagsCsvJob, this);
+    SrcDesPlcMappingDlg options(SrcDesPlcMappingDlg::kImportTagsCsvJob, this);
     if (options.exec() != QDialog::Accepted) {
         ErrorMessageBox(IDS_TAGX_UNABLE_TO_IMPORT, MB_ICONINFORMATION);
         return;
@@ -356,7 +356,7 @@ void LongJobDialog::ImportTagsFromCsv() {
     csv.kind = kind;
     csv.firstRowIsHeader = options.m_byFirstRowIsHeader != 0;
     csv.sameNameAndType = options.m_bySameNameAndTypeOnly != 0;
-    CWaitCursor wait;
+    WaitCursor wait;
     OfferCancel();
     TagImportJob job(*m_pTags);
     const TAG_IMPORT_RESULT result =
@@ -372,7 +372,7 @@ void LongJobDialog::ImportTagsFromCsv() {
         return;
     }
     const int refused = int(result.entries);
-    CTagLogDialog viewer(
+    TagLogDialog viewer(
         LoadFormattedString(IDS_TAGX_IMPORT_SUMMARY, rows - refused, rows, kind) + log,
         this);
     viewer.exec();
@@ -406,7 +406,7 @@ void LongJobDialog::ImportTagsFromExcel() {
 
     const auto showStep = [this](const LONG_JOB_STATUS& step) { return ShowJobStep(step); };
     try {
-        CWaitCursor wait;
+        WaitCursor wait;
         // The read shows how far it has come and may be cancelled.
         OfferCancel();
         TagImportJob job(*m_pTags);
@@ -435,7 +435,7 @@ void LongJobDialog::ImportTagsFromExcel() {
         m_Progress->SetRange(0, 100);
         m_Progress->SetStep(1);
 
-        CTagsImportFromExcelDlg mapping(this);
+        TagsImportFromExcelDlg mapping(this);
         mapping.m_columnNames = book.columnNames;
         if (mapping.exec() != QDialog::Accepted) {
             ErrorMessageBox(IDS_TAGX_UNABLE_TO_IMPORT, MB_ICONINFORMATION);
@@ -459,7 +459,7 @@ void LongJobDialog::ImportTagsFromExcel() {
             ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION, int(result.rows), kind,
                             PathToText(path));
         } else if (!log.empty()) {
-            CTagLogDialog viewer(log, this);
+            TagLogDialog viewer(log, this);
             viewer.exec();
         }
         unloaded();
@@ -484,7 +484,7 @@ void LongJobDialog::ExportTagsToCsv() {
     m_TitleLine->setText(Text(Joined({exporting, " ", kind, LoadFormattedString(IDS_TAGX_TO_CSV_FILE)})));
     m_StatusLine->setText(Text(LoadFormattedString(IDS_TAGX_OPENING_DIALOG)));
     m_DetailLine->setText(QString());
-    CWaitCursor wait;
+    WaitCursor wait;
 
     EXCHANGE_FILE_REQUEST request;
     request.save = true;
@@ -523,7 +523,7 @@ void LongJobDialog::ExportTagsToExcel() {
         ErrorMessageBox(IDS_TAGX_LIST_EMPTY, MB_ICONINFORMATION, kind);
         return;
     }
-    CWaitCursor wait;
+    WaitCursor wait;
     const std::string exporting = LoadFormattedString(IDS_TAGX_EXPORTING);
     m_TitleLine->setText(
         Text(Joined({exporting, " ", kind, LoadFormattedString(IDS_TAGX_TO_EXCEL_FILE)})));

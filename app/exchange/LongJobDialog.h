@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-class CByteFile;
-class CLinkSettings;
-class CTextProgressCtrl;
+class ByteFile;
+class LinkSettings;
+class TextProgressCtrl;
 class QLabel;
 struct LONG_JOB_STATUS;
 
@@ -39,7 +39,7 @@ public:
     LongJobDialog(int job, QWidget* parent = nullptr);
     // A job that reads from the marquee (job 0, and job 1 on a marquee's tag image, which
     // reads the tags' initial values) goes over the link settings `link`.
-    LongJobDialog(int job, CLinkSettings& link, QWidget* parent = nullptr);
+    LongJobDialog(int job, LinkSettings& link, QWidget* parent = nullptr);
     ~LongJobDialog() override;
 
     // Workers.
@@ -53,7 +53,7 @@ public:
 
     int m_nJob;
     // Tag jobs (the load, the imports and the exports): the tags they work on, the project's.
-    CTagPtrList* m_pTags = nullptr;
+    TagPtrList* m_pTags = nullptr;
     // Tag jobs: the item kind's name ("Tag"); the export's count of tags.
     std::string m_strItemKind;
     uint32_t m_nItemCount = 0;
@@ -71,7 +71,7 @@ public:
     uint32_t m_nPlc1Tags = 0;
     uint32_t m_nPlc2Tags = 0;
     uint32_t m_nExpressionTags = 0;
-    CByteFile* m_pTagFile = nullptr;
+    ByteFile* m_pTagFile = nullptr;
     int m_nTagFileVersion = 2;
     // Job 2: the map file's text and the start of its first tag line, the PLC, the commas of
     // a line, the log and the list that receives the tags.
@@ -80,12 +80,12 @@ public:
     std::string* m_pLog = nullptr;
     const std::string* m_pMapFile = nullptr;
     size_t m_nMapPosition = 0;
-    CTagPtrList* m_pTargetList = nullptr;
+    TagPtrList* m_pTargetList = nullptr;
 
     QLabel* m_DetailLine = nullptr;
     QLabel* m_StatusLine = nullptr;
     QLabel* m_TitleLine = nullptr;
-    CTextProgressCtrl* m_Progress = nullptr;
+    TextProgressCtrl* m_Progress = nullptr;
     // The Cancel button of the tag imports (hidden for the other jobs); whether it was pressed.
     class QPushButton* m_Cancel = nullptr;
     bool m_bCancelPressed = false;
@@ -113,6 +113,6 @@ private:
     QBasicTimer m_timer;
     QElapsedTimer m_stepShown; // since a job's step was last shown
     bool m_initialized = false;
-    CLinkSettings* m_pLinkSettings = nullptr;  // the marquee jobs' link (none: they read nothing)
-    class CCommInterface* m_reading = nullptr; // job 0's link while it reads
+    LinkSettings* m_pLinkSettings = nullptr;  // the marquee jobs' link (none: they read nothing)
+    class CommInterface* m_reading = nullptr; // job 0's link while it reads
 };

@@ -38,7 +38,7 @@ std::string ProductName() {
 
 } // namespace
 
-MessageExchange::MessageExchange(COpenProject& project)
+MessageExchange::MessageExchange(OpenProject& project)
     : m_project(project), m_bNewModel(IsNewModelDevice()) {}
 
 MessageExchange::~MessageExchange() = default;
@@ -220,7 +220,7 @@ void MessageExchange::ImportRead(const std::string& path, bool excel) {
 
 void MessageExchange::ShowImportResult(QWidget* parent, const std::function<bool()>& place) {
     if (m_nErrors > 0 || m_nNotices > 0) {
-        CTagLogDialog log(LogText(), parent);
+        TagLogDialog log(LogText(), parent);
         log.exec();
     }
     // What landed: rows of one number make one message, the later row replacing the earlier.

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-class COpenProject;
+class OpenProject;
 class ProgressDialog;
 class SheetArray;
 class QWidget;
@@ -53,7 +53,7 @@ std::string GetArrayCellText(const SheetArray& values, long row, long column);
 class MessageExchange {
 public:
     // Exports from and imports for `project` (its group names and message lists).
-    explicit MessageExchange(COpenProject& project);
+    explicit MessageExchange(OpenProject& project);
     virtual ~MessageExchange();
     MessageExchange(const MessageExchange&) = delete;
     MessageExchange& operator=(const MessageExchange&) = delete;
@@ -106,7 +106,7 @@ public:
 #endif
 
 private:
-    COpenProject& m_project;
+    OpenProject& m_project;
     // The path chosen in the file dialog (UTF-8, as the file system has it), "" on Cancel.
     std::string ChooseFile(QWidget* parent, bool save, unsigned titleId, unsigned filterId,
                            const char* suffix) const;

@@ -4,7 +4,7 @@
 #include "MessageExchange.h"
 #include "LumicadeApp.h"
 
-void InstallMessageExchangeCommands(COpenProject& project) {
+void InstallMessageExchangeCommands(OpenProject& project) {
     struct Export {
         unsigned id;
         bool excel;

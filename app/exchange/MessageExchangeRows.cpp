@@ -105,7 +105,7 @@ std::vector<std::string> MakePowerUpHeader(bool newModel) {
 
 // The natural text of a trigger value image.
 std::string ValueText(int dataType, const uint8_t image[4]) {
-    return CValueTypeUtilities(static_cast<uint32_t>(dataType)).ImageToText(image);
+    return ValueTypeUtilities(static_cast<uint32_t>(dataType)).ImageToText(image);
 }
 
 } // namespace

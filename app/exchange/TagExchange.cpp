@@ -18,8 +18,8 @@ const char* const g_TagExchangeHeaders[kTagExchangeColumns] = {
     "TAG NAME",      "TAG DATATYPE",   "ADDRESS/EXP",  "# OF CHARACTERS",
     "INITIAL VALUE", "RETENTIVE FLAG", "PLC /INT/EXP", "WRITE TAG"};
 
-TagIndexMap TagDatabaseByIndex(const CTagPtrList& tags) {
-    return CTagIndexTable(tags);
+TagIndexMap TagDatabaseByIndex(const TagPtrList& tags) {
+    return TagIndexTable(tags);
 }
 
 namespace {
@@ -51,7 +51,7 @@ void ForEachTagExchangeCell(const Tag& tag, bool csvForm, const TagIndexMap& byI
             put(4, std::string_view(tag.initialText));
         } else {
             const std::string value =
-                CValueTypeUtilities(tag.dataType).ImageToText(tag.initialValue.data());
+                ValueTypeUtilities(tag.dataType).ImageToText(tag.initialValue.data());
             put(4, std::string_view(value));
         }
         put(5, std::string_view(tag.retentive ? "YES" : "NO"));
@@ -207,7 +207,7 @@ void SetTagInitialValueFromText(Tag& tag, const std::string& value,
             tag.hasInitialValue = 1;
         }
     } else {
-        const CValueTypeUtilities values(tag.dataType);
+        const ValueTypeUtilities values(tag.dataType);
         if (values.IsValidValueText(valueText)) {
             values.TextToImage(valueText, tag.initialValue.data());
             tag.hasInitialValue = 1;

@@ -30,8 +30,8 @@ extern const char* const g_TagExchangeHeaders[kTagExchangeColumns];
 
 // The tags of a list (the project's tags) by index, in which an export looks up the
 // destination tags its expression tags name.
-using TagIndexMap = CTagIndexTable;
-TagIndexMap TagDatabaseByIndex(const CTagPtrList& tags);
+using TagIndexMap = TagIndexTable;
+TagIndexMap TagDatabaseByIndex(const TagPtrList& tags);
 
 // The eight cell texts of a tag. `csvForm`: a non-string tag's character count is a single
 // blank (the workbook form leaves that cell empty). The destination tag is looked up in

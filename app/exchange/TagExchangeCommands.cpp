@@ -9,13 +9,13 @@
 
 #include <utility>
 
-void RunTagExchangeJob(int job, CTagPtrList& tags) {
+void RunTagExchangeJob(int job, TagPtrList& tags) {
     LongJobDialog dialog(job);
     dialog.m_pTags = &tags;
     dialog.exec();
 }
 
-void InstallTagExchangeCommands(COpenProject& project) {
+void InstallTagExchangeCommands(OpenProject& project) {
     const std::pair<unsigned, int> commands[] = {
         {ID_EXPORT_TAGS_EXCEL, PROGRESS_JOB_EXPORT_TAGS_EXCEL},
         {ID_EXPORT_TAGS_CSV, PROGRESS_JOB_EXPORT_TAGS_CSV},
@@ -37,7 +37,7 @@ void InstallTagExchangeCommands(COpenProject& project) {
             dialog.exec();
         },
         [](const std::string& log) {
-            CTagLogDialog viewer(log, theApp.MainWindow());
+            TagLogDialog viewer(log, theApp.MainWindow());
             viewer.exec();
         });
 }

@@ -23,7 +23,7 @@ class TagExportJob {
 public:
     // `kind`: the item kind's name in the texts ("Tag"); `count`: the number of tags the
     // export names in its texts.
-    TagExportJob(const CTagPtrList& tags, std::string kind, uint32_t count)
+    TagExportJob(const TagPtrList& tags, std::string kind, uint32_t count)
         : m_tags(tags), m_kind(std::move(kind)), m_count(count) {}
 
     // Builds the whole file first and writes it in one step, so a failed write or an abort
@@ -39,7 +39,7 @@ private:
     // Reports the detail line "<detail>number/count" and the bar at number * 100 / count.
     bool Step(const ExchangeJobProgress& progress, const std::string& detail, uint32_t number);
 
-    const CTagPtrList& m_tags;
+    const TagPtrList& m_tags;
     std::string m_kind;
     uint32_t m_count;
 };

@@ -91,24 +91,24 @@ int AddressSize(int plc) {
 struct TAG_ROW_CACHE {
     size_t size = size_t(-1);
     const void* first = nullptr;
-    CTagNameTable byName;
-    CTagIndexTable byIndex;
+    TagNameTable byName;
+    TagIndexTable byIndex;
     uint32_t highest = 0;
     size_t rowTagsFrom = 0;
-    CTagNameTable heldBackNames;
+    TagNameTable heldBackNames;
 };
 
 namespace {
 
-TAG_ROW_CACHE& Fresh(std::shared_ptr<TAG_ROW_CACHE>& cache, CTagPtrList& tags,
-                     const CTagPtrList& heldBack, ModelResult& report) {
+TAG_ROW_CACHE& Fresh(std::shared_ptr<TAG_ROW_CACHE>& cache, TagPtrList& tags,
+                     const TagPtrList& heldBack, ModelResult& report) {
     if (!cache)
         cache = std::make_shared<TAG_ROW_CACHE>();
     const void* first = tags.empty() ? nullptr : tags.front().get();
     if (cache->size != tags.size() || cache->first != first) {
-        cache->byName = CTagNameTable();
+        cache->byName = TagNameTable();
         cache->byName.Reserve(tags.size());
-        cache->byIndex = CTagIndexTable();
+        cache->byIndex = TagIndexTable();
         cache->byIndex.Reserve(tags.size());
         for (auto& tag : tags)
             if (tag) {
@@ -121,7 +121,7 @@ TAG_ROW_CACHE& Fresh(std::shared_ptr<TAG_ROW_CACHE>& cache, CTagPtrList& tags,
         cache->first = first;
     }
     if (heldBack.empty() && cache->heldBackNames.Size() != 0)
-        cache->heldBackNames = CTagNameTable();
+        cache->heldBackNames = TagNameTable();
     return *cache;
 }
 
@@ -131,7 +131,7 @@ Tag* TagImportJob::DatabaseTagByUpperName(const std::string& name) {
     return Fresh(m_rowCache, m_tags, m_lstHeldBack, m_report).byName.Find(name);
 }
 
-bool TagImportJob::TakeRowTagsByIndex(CTagIndexTable& byIndex, size_t* rowTagsFrom) {
+bool TagImportJob::TakeRowTagsByIndex(TagIndexTable& byIndex, size_t* rowTagsFrom) {
     if (!m_rowCache)
         return false;
     TAG_ROW_CACHE& cache = *m_rowCache;
@@ -168,7 +168,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
     std::string address = Trim8(field(TAGX_COLUMN_ADDRESS));
 
     // One hash of the name serves both tables and the add of a new tag.
-    const size_t nameHash = CTagNameTable::Hash(name);
+    const size_t nameHash = TagNameTable::Hash(name);
     Tag* const found = cache.byName.Find(name, nameHash);
     if (found && !sameNameAndType)
         return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_TAGX_UNABLE_TO_ADD,
@@ -377,7 +377,7 @@ std::string TagImportJob::FinishTagImport(uint32_t* entry) {
 }
 
 void TagImportJob::AppendHeldBackExpressions() {
-    CTagIndexTable byIndex;
+    TagIndexTable byIndex;
     HeldBackExpressionCheck(m_tags, m_lstHeldBack, *this).Append(byIndex);
 }
 

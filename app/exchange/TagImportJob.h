@@ -61,7 +61,7 @@ struct TAG_IMPORT_RESULT {
 // still runs those checks, so the database holds what a file ending there would have given.
 class TagImportJob : private ITagRowTables {
 public:
-    explicit TagImportJob(CTagPtrList& tags) : m_tags(tags) {}
+    explicit TagImportJob(TagPtrList& tags) : m_tags(tags) {}
 
     // Opens the workbook file `path` (.xlsx or .xls) and reads its first sheet. The callback is
     // told each step and how many megabytes are read; when it returns false the read stops as
@@ -90,13 +90,13 @@ public:
     void AppendHeldBackExpressions();
 
     // The expression tags held back so far.
-    CTagPtrList m_lstHeldBack;
+    TagPtrList m_lstHeldBack;
 
 private:
     Tag* DatabaseTagByUpperName(const std::string& name) override;
-    bool TakeRowTagsByIndex(CTagIndexTable& byIndex, size_t* rowTagsFrom) override;
+    bool TakeRowTagsByIndex(TagIndexTable& byIndex, size_t* rowTagsFrom) override;
 
-    CTagPtrList& m_tags; // the tags imported into
+    TagPtrList& m_tags; // the tags imported into
     // What the row check keeps of them between the rows of one import.
     std::shared_ptr<struct TAG_ROW_CACHE> m_rowCache;
     // What the rows had to tell so far; an import hands it on in its result.

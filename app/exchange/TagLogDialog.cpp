@@ -13,9 +13,9 @@
 
 #include <cerrno>
 
-CTagLogDialog::CTagLogDialog(const std::string& log, QWidget* parent)
+TagLogDialog::TagLogDialog(const std::string& log, QWidget* parent)
     : QDialog(parent), m_strLog(log) {
-    setObjectName("CTagLogDialog");
+    setObjectName("TagLogDialog");
     setWindowTitle("Errors Log View");
 
     m_edit = new QPlainTextEdit(this);
@@ -32,7 +32,7 @@ CTagLogDialog::CTagLogDialog(const std::string& log, QWidget* parent)
     auto* save = new QPushButton("&Save", this);
     save->setObjectName("IDC_SAVE");
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(save, &QPushButton::clicked, this, &CTagLogDialog::OnSave);
+    connect(save, &QPushButton::clicked, this, &TagLogDialog::OnSave);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -45,7 +45,7 @@ CTagLogDialog::CTagLogDialog(const std::string& log, QWidget* parent)
     resize(620, 360);
 }
 
-QString CTagLogDialog::AskFileName() {
+QString TagLogDialog::AskFileName() {
     QFileDialog dialog(this, "Specify Log File Name.", PathToQString(theApp.UserProjectFolder()));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("txt");
@@ -56,7 +56,7 @@ QString CTagLogDialog::AskFileName() {
     return dialog.selectedFiles().first();
 }
 
-void CTagLogDialog::OnSave() {
+void TagLogDialog::OnSave() {
     const QString path = AskFileName();
     if (path.isEmpty())
         return;
@@ -66,7 +66,7 @@ void CTagLogDialog::OnSave() {
         ReportFileError(file, errno);
 }
 
-bool CTagLogDialog::SaveTo(const std::string& path) const {
+bool TagLogDialog::SaveTo(const std::string& path) const {
     return WriteFileAtomic(path, LogTextWithCrLf(m_strLog));
 }
 

@@ -9,10 +9,10 @@ class QPlainTextEdit;
 
 // "Errors Log View": shows the report of a long operation, read-only, and saves it as a
 // text file.
-class CTagLogDialog : public QDialog {
+class TagLogDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit CTagLogDialog(const std::string& log, QWidget* parent = nullptr);
+    explicit TagLogDialog(const std::string& log, QWidget* parent = nullptr);
 
     // Writes the log to `path` with every line ending as CR LF, replacing the file whole;
     // false when it cannot be written (the old file then stays as it was).

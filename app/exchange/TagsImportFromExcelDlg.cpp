@@ -27,7 +27,7 @@ struct FieldRow {
     const char* label;
     const char* name;
 };
-constexpr FieldRow kRows[CTagsImportFromExcelDlg::kFields] = {
+constexpr FieldRow kRows[TagsImportFromExcelDlg::kFields] = {
     {"Tag Name", "m_cbTagName"},
     {"Data Type", "m_cbDataType"},
     {"Address/Expression", "m_cbAddress"},
@@ -40,8 +40,8 @@ constexpr FieldRow kRows[CTagsImportFromExcelDlg::kFields] = {
 
 } // namespace
 
-CTagsImportFromExcelDlg::CTagsImportFromExcelDlg(QWidget* parent) : QDialog(parent) {
-    setObjectName("CTagsImportFromExcelDlg");
+TagsImportFromExcelDlg::TagsImportFromExcelDlg(QWidget* parent) : QDialog(parent) {
+    setObjectName("TagsImportFromExcelDlg");
     setWindowTitle(Text(IDS_TAGX_MAP_CAPTION));
 
     auto* heading = new QLabel(Text(IDS_TAGX_MAP_HEADING), this);
@@ -105,21 +105,21 @@ CTagsImportFromExcelDlg::CTagsImportFromExcelDlg(QWidget* parent) : QDialog(pare
     layout->addWidget(m_sameName);
     layout->addLayout(buttons);
 
-    connect(reset, &QPushButton::clicked, this, &CTagsImportFromExcelDlg::OnReset);
-    connect(help, &QPushButton::clicked, this, &CTagsImportFromExcelDlg::OnHelp);
-    connect(import, &QPushButton::clicked, this, &CTagsImportFromExcelDlg::accept);
-    connect(cancel, &QPushButton::clicked, this, &CTagsImportFromExcelDlg::reject);
-    connect(m_headerRow, &QCheckBox::clicked, this, &CTagsImportFromExcelDlg::OnHeaderRowClicked);
-    connect(m_sameName, &QCheckBox::clicked, this, &CTagsImportFromExcelDlg::OnSameNameClicked);
+    connect(reset, &QPushButton::clicked, this, &TagsImportFromExcelDlg::OnReset);
+    connect(help, &QPushButton::clicked, this, &TagsImportFromExcelDlg::OnHelp);
+    connect(import, &QPushButton::clicked, this, &TagsImportFromExcelDlg::accept);
+    connect(cancel, &QPushButton::clicked, this, &TagsImportFromExcelDlg::reject);
+    connect(m_headerRow, &QCheckBox::clicked, this, &TagsImportFromExcelDlg::OnHeaderRowClicked);
+    connect(m_sameName, &QCheckBox::clicked, this, &TagsImportFromExcelDlg::OnSameNameClicked);
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, &CTagsImportFromExcelDlg::OnHelp);
+    connect(f1, &QShortcut::activated, this, &TagsImportFromExcelDlg::OnHelp);
 
     databaseHeading->setText(ToQString(LoadFormattedString(
         IDS_TAGX_MAP_DATABASE, RunningProductVariant().productName)));
     fieldsHeading->setText(Text(IDS_TAGX_MAP_FIELDS));
 }
 
-void CTagsImportFromExcelDlg::showEvent(QShowEvent* event) {
+void TagsImportFromExcelDlg::showEvent(QShowEvent* event) {
     if (!m_initialized) {
         m_initialized = true;
         OnInitDialog();
@@ -127,7 +127,7 @@ void CTagsImportFromExcelDlg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void CTagsImportFromExcelDlg::OnInitDialog() {
+void TagsImportFromExcelDlg::OnInitDialog() {
     QStringList names;
     for (const std::string& name : m_columnNames)
         names << ToQString(name);
@@ -136,7 +136,7 @@ void CTagsImportFromExcelDlg::OnInitDialog() {
     OnReset();
 }
 
-void CTagsImportFromExcelDlg::OnReset() {
+void TagsImportFromExcelDlg::OnReset() {
     for (int i = 0; i < kFields; ++i)
         m_fields[size_t(i)]->setCurrentIndex(i < m_fields[size_t(i)]->count() ? i : -1);
     m_bHeaderRow = true;
@@ -145,13 +145,13 @@ void CTagsImportFromExcelDlg::OnReset() {
     m_sameName->setChecked(false);
 }
 
-void CTagsImportFromExcelDlg::OnHeaderRowClicked() { m_bHeaderRow = !m_bHeaderRow; }
+void TagsImportFromExcelDlg::OnHeaderRowClicked() { m_bHeaderRow = !m_bHeaderRow; }
 
-void CTagsImportFromExcelDlg::OnSameNameClicked() { m_bSameNameAndType = !m_bSameNameAndType; }
+void TagsImportFromExcelDlg::OnSameNameClicked() { m_bSameNameAndType = !m_bSameNameAndType; }
 
-void CTagsImportFromExcelDlg::OnHelp() { ShowContextHelp(this, kHelpTagImportSheet); }
+void TagsImportFromExcelDlg::OnHelp() { ShowContextHelp(this, kHelpTagImportSheet); }
 
-void CTagsImportFromExcelDlg::accept() {
+void TagsImportFromExcelDlg::accept() {
     std::array<int, kFields> columns{};
     for (int i = 0; i < kFields; ++i) {
         QComboBox* combo = m_fields[size_t(i)];

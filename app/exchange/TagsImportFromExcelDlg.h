@@ -11,12 +11,12 @@ class QComboBox;
 
 // "Tag Database Import from Excel": which column of the sheet gives each of the eight fields
 // of a tag row, and the two import options.
-class CTagsImportFromExcelDlg : public QDialog {
+class TagsImportFromExcelDlg : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kFields = 8;
 
-    explicit CTagsImportFromExcelDlg(QWidget* parent = nullptr);
+    explicit TagsImportFromExcelDlg(QWidget* parent = nullptr);
 
     // Filled by the caller before exec(): the names of the sheet's columns, in order.
     std::vector<std::string> m_columnNames;

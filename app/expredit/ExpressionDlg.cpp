@@ -55,7 +55,7 @@ constexpr int kListedOperators = kExpressionOperatorCount - 1;
 
 } // namespace
 
-CExpressionDlg::CExpressionDlg(QWidget* parent) : QDialog(parent)
+ExpressionDlg::ExpressionDlg(QWidget* parent) : QDialog(parent)
 {
     setObjectName("381");
     setWindowTitle(Text(IDS_EXPRDLG_CAPTION));
@@ -77,7 +77,7 @@ CExpressionDlg::CExpressionDlg(QWidget* parent) : QDialog(parent)
     expressionCaption->setAlignment(Qt::AlignCenter);
     auto* newLineHint = new QLabel(Text(IDS_EXPRDLG_NEW_LINE_HINT));
     newLineHint->setAlignment(Qt::AlignCenter);
-    m_editor = new CExpressionRichEditCtrl;
+    m_editor = new ExpressionRichEditCtrl;
     m_editor->setObjectName("1976");
 
     // The destination controls are filled, selected and read, but never shown.
@@ -127,32 +127,32 @@ CExpressionDlg::CExpressionDlg(QWidget* parent) : QDialog(parent)
     main->addLayout(buttons);
 
     connect(m_operatorList, &QListWidget::itemDoubleClicked, this,
-            &CExpressionDlg::OnOperatorDoubleClick);
-    connect(m_tagList, &QListWidget::itemDoubleClicked, this, &CExpressionDlg::OnTagDoubleClick);
-    connect(addNewTag, &QPushButton::clicked, this, &CExpressionDlg::OnAddNewTag);
-    connect(ok, &QPushButton::clicked, this, &CExpressionDlg::OnOK);
-    connect(cancel, &QPushButton::clicked, this, &CExpressionDlg::reject);
-    connect(help, &QPushButton::clicked, this, &CExpressionDlg::OnHelp);
+            &ExpressionDlg::OnOperatorDoubleClick);
+    connect(m_tagList, &QListWidget::itemDoubleClicked, this, &ExpressionDlg::OnTagDoubleClick);
+    connect(addNewTag, &QPushButton::clicked, this, &ExpressionDlg::OnAddNewTag);
+    connect(ok, &QPushButton::clicked, this, &ExpressionDlg::OnOK);
+    connect(cancel, &QPushButton::clicked, this, &ExpressionDlg::reject);
+    connect(help, &QPushButton::clicked, this, &ExpressionDlg::OnHelp);
     connect(new QShortcut(QKeySequence::HelpContents, this), &QShortcut::activated, this,
-            &CExpressionDlg::OnHelp);
+            &ExpressionDlg::OnHelp);
 }
 
-CExpressionDlg::~CExpressionDlg() = default;
+ExpressionDlg::~ExpressionDlg() = default;
 
-int CExpressionDlg::exec()
+int ExpressionDlg::exec()
 {
     OnInitDialog();
     return QDialog::exec();
 }
 
-void CExpressionDlg::showEvent(QShowEvent* event)
+void ExpressionDlg::showEvent(QShowEvent* event)
 {
     if (!m_initialised)
         OnInitDialog();
     QDialog::showEvent(event);
 }
 
-void CExpressionDlg::OnInitDialog()
+void ExpressionDlg::OnInitDialog()
 {
     if (m_initialised)
         return;
@@ -187,7 +187,7 @@ void CExpressionDlg::OnInitDialog()
     m_editor->setFocus();
 }
 
-void CExpressionDlg::SelectDestination(uint32_t index)
+void ExpressionDlg::SelectDestination(uint32_t index)
 {
     m_destinationCombo->setCurrentIndex(-1);
     if (index == 0 || !tagServices)
@@ -196,7 +196,7 @@ void CExpressionDlg::SelectDestination(uint32_t index)
         m_destinationCombo->setCurrentIndex(m_destinationCombo->findText(ToQString(tag->name)));
 }
 
-void CExpressionDlg::OnOperatorDoubleClick(QListWidgetItem*)
+void ExpressionDlg::OnOperatorDoubleClick(QListWidgetItem*)
 {
     const int row = m_operatorList->currentRow();
     if (row < 0)
@@ -217,7 +217,7 @@ void CExpressionDlg::OnOperatorDoubleClick(QListWidgetItem*)
     m_editor->setFocus();
 }
 
-void CExpressionDlg::OnTagDoubleClick(QListWidgetItem*)
+void ExpressionDlg::OnTagDoubleClick(QListWidgetItem*)
 {
     const QListWidgetItem* item = m_tagList->currentItem();
     if (!item || item->text().isEmpty())
@@ -227,7 +227,7 @@ void CExpressionDlg::OnTagDoubleClick(QListWidgetItem*)
     m_editor->setFocus();
 }
 
-void CExpressionDlg::OnAddNewTag()
+void ExpressionDlg::OnAddNewTag()
 {
     if (!tagServices)
         return;
@@ -253,14 +253,14 @@ void CExpressionDlg::OnAddNewTag()
         tagDatabaseDialog->InsertTagRow(tag);
 }
 
-void CExpressionDlg::OnHelp() { ShowContextHelp(this, kHelpExpression); }
+void ExpressionDlg::OnHelp() { ShowContextHelp(this, kHelpExpression); }
 
-bool CExpressionDlg::IsTagReferenced(uint32_t tagIndex, const CTokenList& list)
+bool ExpressionDlg::IsTagReferenced(uint32_t tagIndex, const TokenList& list)
 {
     return tagServices && ::IsTagReferenced(tagIndex, list, tagServices->ListToRead(true));
 }
 
-void CExpressionDlg::OnOK()
+void ExpressionDlg::OnOK()
 {
     if (!tagServices)
         return;
@@ -297,7 +297,7 @@ void CExpressionDlg::OnOK()
 
 bool EditTagExpression(QWidget* parent, TagDatabase& tags, Tag& tag)
 {
-    CExpressionDlg dialog(parent);
+    ExpressionDlg dialog(parent);
     dialog.tagServices = &tags;
     CopyTokenList(tag.tokens, dialog.tokens);
     dialog.noDestination = tag.noDestination;

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-class CExpressionRichEditCtrl;
+class ExpressionRichEditCtrl;
 class TagDatabase;
 class Tag;
 class QComboBox;
@@ -27,19 +27,19 @@ public:
 // The Define Display Expression dialog: the expression of an expression tag is built from
 // the operator list, the tag list and typed constants; OK checks it and hands back the
 // tokens, the text and the destination tag.
-class CExpressionDlg : public QDialog {
+class ExpressionDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CExpressionDlg(QWidget* parent = nullptr);
-    ~CExpressionDlg() override;
+    explicit ExpressionDlg(QWidget* parent = nullptr);
+    ~ExpressionDlg() override;
 
     // Whether `tagIndex` is referred to by the tokens or, through expression tags of the
     // working copy, by theirs.
-    bool IsTagReferenced(uint32_t tagIndex, const CTokenList& list);
+    bool IsTagReferenced(uint32_t tagIndex, const TokenList& list);
 
     // Set by the caller before the run.
     ITagRowSink* tagDatabaseDialog = nullptr;       // not owned; may be none
-    CTokenList tokens;                              // rebuilt on OK
+    TokenList tokens;                              // rebuilt on OK
     uint8_t noDestination = 1;
     std::string expressionText;                     // on OK: the editor's text
     uint32_t destinationIndex = 0;
@@ -67,7 +67,7 @@ private:
 
     QListWidget* m_tagList;
     QListWidget* m_operatorList;
-    CExpressionRichEditCtrl* m_editor;
+    ExpressionRichEditCtrl* m_editor;
     QGroupBox* m_destinationBox;
     QComboBox* m_destinationCombo;
     bool m_initialised = false;

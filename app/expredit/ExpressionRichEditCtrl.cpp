@@ -42,7 +42,7 @@ void SetClass(QTextCharFormat& format, COLOUR_CLASS colour, const QPalette& pale
 
 } // namespace
 
-CExpressionRichEditCtrl::CExpressionRichEditCtrl(QWidget* parent) : QTextEdit(parent)
+ExpressionRichEditCtrl::ExpressionRichEditCtrl(QWidget* parent) : QTextEdit(parent)
 {
     setAcceptRichText(false);
     setContextMenuPolicy(Qt::NoContextMenu);
@@ -50,7 +50,7 @@ CExpressionRichEditCtrl::CExpressionRichEditCtrl(QWidget* parent) : QTextEdit(pa
     setTabChangesFocus(true);
 }
 
-void CExpressionRichEditCtrl::SetUp(QWidget* owner)
+void ExpressionRichEditCtrl::SetUp(QWidget* owner)
 {
     setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     clear();
@@ -66,7 +66,7 @@ void CExpressionRichEditCtrl::SetUp(QWidget* owner)
     ownerTagIndex = 0;
 }
 
-bool CExpressionRichEditCtrl::ParseEditorText(CTokenList& tokens)
+bool ExpressionRichEditCtrl::ParseEditorText(TokenList& tokens)
 {
     auto lookup = [this](const std::string& name, uint32_t* index, int* dataType) {
         Tag found;
@@ -82,9 +82,9 @@ bool CExpressionRichEditCtrl::ParseEditorText(CTokenList& tokens)
     return ReportModelResult(::ParseEditorText(tokens, text, colours, lookup)).Ok();
 }
 
-int CExpressionRichEditCtrl::CheckExpression(const CTokenList& tokens)
+int ExpressionRichEditCtrl::CheckExpression(const TokenList& tokens)
 {
-    CExpressionChecker checker;
+    ExpressionChecker checker;
     checker.ownerTagIndex = ownerTagIndex;
     checker.ownerTags = tagServices ? &tagServices->ListToRead(false) : nullptr;
     const int result = checker.CheckExpression(tokens);
@@ -92,7 +92,7 @@ int CExpressionRichEditCtrl::CheckExpression(const CTokenList& tokens)
     return result;
 }
 
-void CExpressionRichEditCtrl::ShowTokens(const CTokenList& tokens)
+void ExpressionRichEditCtrl::ShowTokens(const TokenList& tokens)
 {
     std::string text;
     std::vector<ExpressionPiece> pieces;
@@ -116,7 +116,7 @@ void CExpressionRichEditCtrl::ShowTokens(const CTokenList& tokens)
     SetInsertColour(COLOUR_PLAIN);
 }
 
-void CExpressionRichEditCtrl::InsertColoured(const std::string& text, COLOUR_CLASS colour)
+void ExpressionRichEditCtrl::InsertColoured(const std::string& text, COLOUR_CLASS colour)
 {
     QTextCursor cursor = textCursor();
     QTextCharFormat format = cursor.charFormat();
@@ -125,21 +125,21 @@ void CExpressionRichEditCtrl::InsertColoured(const std::string& text, COLOUR_CLA
     setTextCursor(cursor);
 }
 
-void CExpressionRichEditCtrl::SetInsertColour(COLOUR_CLASS colour)
+void ExpressionRichEditCtrl::SetInsertColour(COLOUR_CLASS colour)
 {
     QTextCharFormat format = currentCharFormat();
     SetClass(format, colour, palette());
     setCurrentCharFormat(format);
 }
 
-std::string CExpressionRichEditCtrl::EditorText() const
+std::string ExpressionRichEditCtrl::EditorText() const
 {
     std::string text;
     ReadText(&text, nullptr);
     return text;
 }
 
-std::vector<COLOUR_CLASS> CExpressionRichEditCtrl::EditorColours() const
+std::vector<COLOUR_CLASS> ExpressionRichEditCtrl::EditorColours() const
 {
     std::string text;
     std::vector<COLOUR_CLASS> colours;
@@ -147,7 +147,7 @@ std::vector<COLOUR_CLASS> CExpressionRichEditCtrl::EditorColours() const
     return colours;
 }
 
-void CExpressionRichEditCtrl::ReadText(std::string* text, std::vector<COLOUR_CLASS>* colours) const
+void ExpressionRichEditCtrl::ReadText(std::string* text, std::vector<COLOUR_CLASS>* colours) const
 {
     text->clear();
     if (colours)
@@ -168,7 +168,7 @@ void CExpressionRichEditCtrl::ReadText(std::string* text, std::vector<COLOUR_CLA
     }
 }
 
-bool CExpressionRichEditCtrl::IsTagCharAt(int position) const
+bool ExpressionRichEditCtrl::IsTagCharAt(int position) const
 {
     if (position < 0)
         return false;
@@ -183,7 +183,7 @@ bool CExpressionRichEditCtrl::IsTagCharAt(int position) const
     return false;  // the line break at the block's end
 }
 
-void CExpressionRichEditCtrl::WidenOverTags(Widen how)
+void ExpressionRichEditCtrl::WidenOverTags(Widen how)
 {
     QTextCursor cursor = textCursor();
     int start = cursor.selectionStart();
@@ -216,7 +216,7 @@ void CExpressionRichEditCtrl::WidenOverTags(Widen how)
     setTextCursor(cursor);
 }
 
-void CExpressionRichEditCtrl::keyPressEvent(QKeyEvent* event)
+void ExpressionRichEditCtrl::keyPressEvent(QKeyEvent* event)
 {
     const int key = event->key();
     // No paste and no undo: V and Z are swallowed, whatever the modifiers, and so are the
@@ -263,7 +263,7 @@ void CExpressionRichEditCtrl::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
-void CExpressionRichEditCtrl::insertFromMimeData(const QMimeData*)
+void ExpressionRichEditCtrl::insertFromMimeData(const QMimeData*)
 {
     // Nothing is pasted or dropped: text gets in only through the filter and the lists.
 }

@@ -16,10 +16,10 @@ class TagDatabase;
 // blue ones, each run marked with its colour class, which is what the editor tokenizer reads.
 // Its key filter keeps tags whole (a deletion or an overtyping takes the whole name) and lets
 // only the characters of constants and operators be typed, always plain.
-class CExpressionRichEditCtrl : public QTextEdit {
+class ExpressionRichEditCtrl : public QTextEdit {
     Q_OBJECT
 public:
-    explicit CExpressionRichEditCtrl(QWidget* parent = nullptr);
+    explicit ExpressionRichEditCtrl(QWidget* parent = nullptr);
 
     // The set-up of the dialog that owns the control: fixed-pitch font, empty text, tab stops
     // every 0.2 inch, a plain default format, no undo; `ownerTagIndex` back to 0.
@@ -27,12 +27,12 @@ public:
 
     // Reads the text and its colours into tokens, looking tag names up in `tagServices`'
     // working copy. Shows its message and returns false on failure.
-    bool ParseEditorText(CTokenList& tokens);
+    bool ParseEditorText(TokenList& tokens);
     // The syntax check (EXPR_CHECK_RESULT) with this control's state.
-    int CheckExpression(const CTokenList& tokens);
+    int CheckExpression(const TokenList& tokens);
 
     // Shows the tokens' editor form, coloured.
-    void ShowTokens(const CTokenList& tokens);
+    void ShowTokens(const TokenList& tokens);
     // Inserts `text` at the caret in the colour class `colour`.
     void InsertColoured(const std::string& text, COLOUR_CLASS colour);
     // The colour class the next typed character takes (also applied to a selection).

@@ -13,7 +13,7 @@
 // of up to kInlineBytes bytes (every usual one) lie in the object itself, so that a database
 // of thousands of PLC tags makes and frees no block per tag for them; a longer one goes to
 // the heap.
-class CAddressBytes {
+class AddressBytes {
 public:
     using value_type = uint8_t;
     using size_type = size_t;
@@ -22,20 +22,20 @@ public:
 
     static constexpr size_t kInlineBytes = 16;
 
-    CAddressBytes() = default;
-    CAddressBytes(std::initializer_list<uint8_t> bytes) { assign(bytes.begin(), bytes.end()); }
-    explicit CAddressBytes(const std::vector<uint8_t>& bytes) { assign(bytes.begin(), bytes.end()); }
-    CAddressBytes(const CAddressBytes& other) { assign(other.begin(), other.end()); }
-    CAddressBytes(CAddressBytes&& other) noexcept { TakeFrom(other); }
-    ~CAddressBytes() { FreeHeap(); }
+    AddressBytes() = default;
+    AddressBytes(std::initializer_list<uint8_t> bytes) { assign(bytes.begin(), bytes.end()); }
+    explicit AddressBytes(const std::vector<uint8_t>& bytes) { assign(bytes.begin(), bytes.end()); }
+    AddressBytes(const AddressBytes& other) { assign(other.begin(), other.end()); }
+    AddressBytes(AddressBytes&& other) noexcept { TakeFrom(other); }
+    ~AddressBytes() { FreeHeap(); }
 
-    CAddressBytes& operator=(const CAddressBytes& other)
+    AddressBytes& operator=(const AddressBytes& other)
     {
         if (this != &other)
             assign(other.begin(), other.end());
         return *this;
     }
-    CAddressBytes& operator=(CAddressBytes&& other) noexcept
+    AddressBytes& operator=(AddressBytes&& other) noexcept
     {
         if (this != &other) {
             FreeHeap();
@@ -43,12 +43,12 @@ public:
         }
         return *this;
     }
-    CAddressBytes& operator=(const std::vector<uint8_t>& bytes)
+    AddressBytes& operator=(const std::vector<uint8_t>& bytes)
     {
         assign(bytes.begin(), bytes.end());
         return *this;
     }
-    CAddressBytes& operator=(std::initializer_list<uint8_t> bytes)
+    AddressBytes& operator=(std::initializer_list<uint8_t> bytes)
     {
         assign(bytes.begin(), bytes.end());
         return *this;
@@ -100,11 +100,11 @@ public:
         m_size = static_cast<uint32_t>(count);
     }
 
-    friend bool operator==(const CAddressBytes& a, const CAddressBytes& b)
+    friend bool operator==(const AddressBytes& a, const AddressBytes& b)
     {
         return std::equal(a.begin(), a.end(), b.begin(), b.end());
     }
-    friend bool operator==(const CAddressBytes& a, const std::vector<uint8_t>& b)
+    friend bool operator==(const AddressBytes& a, const std::vector<uint8_t>& b)
     {
         return std::equal(a.begin(), a.end(), b.begin(), b.end());
     }
@@ -128,7 +128,7 @@ private:
         m_capacity = kInlineBytes;
     }
     // Takes the bytes of `other`, which is left empty (this holds no heap block).
-    void TakeFrom(CAddressBytes& other)
+    void TakeFrom(AddressBytes& other)
     {
         m_size = other.m_size;
         m_capacity = other.m_capacity;

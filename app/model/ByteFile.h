@@ -8,10 +8,10 @@
 // A file image in memory with a read/write position: the byte formats of the model read and
 // write through it, and the caller moves whole images to and from disk (ReadWholeFile,
 // WriteFileAtomic). Reads report how many bytes were there, never reading past the end.
-class CByteFile {
+class ByteFile {
 public:
-    CByteFile() = default;
-    explicit CByteFile(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
+    ByteFile() = default;
+    explicit ByteFile(std::vector<uint8_t> bytes) : m_bytes(std::move(bytes)) {}
 
     // Writes at the position (overwriting, then growing the image); the position moves on.
     void Write(const void* data, size_t count);

@@ -5,18 +5,18 @@
 #include <algorithm>
 #include <cstring>
 
-int CLsbMsb::SetValue(int v)
+int LsbMsb::SetValue(int v)
 {
     lsb = static_cast<uint8_t>(v & 0xFF);
     msb = static_cast<uint8_t>((v >> 8) & 0xFF);
     return v;
 }
 
-unsigned CLsbMsb::GetValue() const { return msb * 256u + lsb; }
+unsigned LsbMsb::GetValue() const { return msb * 256u + lsb; }
 
-unsigned CLsbMsb::GetValueSwapped() const { return lsb * 256u + msb; }
+unsigned LsbMsb::GetValueSwapped() const { return lsb * 256u + msb; }
 
-int CLsbMsb::WriteToFile(CByteFile* file) const
+int LsbMsb::WriteToFile(ByteFile* file) const
 {
     if (!file)
         return 0;
@@ -25,18 +25,18 @@ int CLsbMsb::WriteToFile(CByteFile* file) const
     return 2;
 }
 
-void CLsbMsbFourBytes::SetValue(uint32_t v)
+void LsbMsbFourBytes::SetValue(uint32_t v)
 {
     for (int i = 0; i < 4; ++i)
         bytes[i] = static_cast<uint8_t>((v >> (8 * i)) & 0xFF);
 }
 
-uint32_t CLsbMsbFourBytes::GetValue() const
+uint32_t LsbMsbFourBytes::GetValue() const
 {
     return bytes[0] | (bytes[1] << 8) | (bytes[2] << 16) | (static_cast<uint32_t>(bytes[3]) << 24);
 }
 
-void CByteFile::Write(const void* data, size_t count)
+void ByteFile::Write(const void* data, size_t count)
 {
     if (count == 0)
         return;

@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-class CByteFile;
+class ByteFile;
 
 // A 16-bit value held as its two bytes, low byte first.
-class CLsbMsb {
+class LsbMsb {
 public:
-    CLsbMsb() = default;
-    virtual ~CLsbMsb() = default;
+    LsbMsb() = default;
+    virtual ~LsbMsb() = default;
 
     // Keeps the low two bytes of v; returns v.
     int SetValue(int v);
@@ -17,17 +17,17 @@ public:
     // The bytes read big-endian (msb + 256 * lsb), for the marquee's expression words.
     unsigned GetValueSwapped() const;
     // Writes lsb then msb; 2, or 0 without a file.
-    int WriteToFile(CByteFile* file) const;
+    int WriteToFile(ByteFile* file) const;
 
     uint8_t lsb = 0;
     uint8_t msb = 0;
 };
 
 // A 32-bit value held as its four bytes, low byte first.
-class CLsbMsbFourBytes {
+class LsbMsbFourBytes {
 public:
-    CLsbMsbFourBytes() = default;
-    virtual ~CLsbMsbFourBytes() = default;
+    LsbMsbFourBytes() = default;
+    virtual ~LsbMsbFourBytes() = default;
 
     void SetValue(uint32_t v);
     uint32_t GetValue() const;

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-ModelResult CountOperatorsAndOperands(const CTokenList& tokens, unsigned* operators,
+ModelResult CountOperatorsAndOperands(const TokenList& tokens, unsigned* operators,
                                       unsigned* operands) {
     for (const ExpressionToken& token : tokens) {
         const int code = token.code;
@@ -37,7 +37,7 @@ unsigned CheckResultMessageId(int result) {
 
 namespace {
 
-bool CheckParentheses(const CTokenList& tokens) {
+bool CheckParentheses(const TokenList& tokens) {
     int open = 0;
     int close = 0;
     for (const ExpressionToken& token : tokens) {
@@ -52,7 +52,7 @@ bool CheckParentheses(const CTokenList& tokens) {
 // Every IF has its THEN, ELSE and ENDIF in this order, nested clauses close inside the part
 // that opened them, and no parenthesis spans two parts of a clause (each part is converted
 // on its own).
-bool CheckIfClauses(const CTokenList& tokens) {
+bool CheckIfClauses(const TokenList& tokens) {
     struct Open {
         int expected; // the keyword that continues the clause
         int depth;    // parenthesis depth at the IF
@@ -104,7 +104,7 @@ bool EndsOperand(int code) {
     return IsOperand(code) || code == TOK_RPAREN || code == TOK_ENDIF;
 }
 
-bool CheckTokenOrder(const CTokenList& tokens, uint8_t& previousWasOperator) {
+bool CheckTokenOrder(const TokenList& tokens, uint8_t& previousWasOperator) {
     previousWasOperator = 0;
     const size_t n = tokens.size();
     for (size_t i = 0; i < n; ++i) {
@@ -161,7 +161,7 @@ bool CheckTokenOrder(const CTokenList& tokens, uint8_t& previousWasOperator) {
 
 } // namespace
 
-int CheckExpressionTokens(const CTokenList& tokens, int ownerNameLength,
+int CheckExpressionTokens(const TokenList& tokens, int ownerNameLength,
                           uint8_t* previousWasOperator) {
     if (tokens.empty())
         return EXPR_CHECK_EMPTY;
@@ -182,7 +182,7 @@ int CheckExpressionTokens(const CTokenList& tokens, int ownerNameLength,
     return bytes > kMaxExpressionRecordBytes ? EXPR_CHECK_TOO_LONG : EXPR_CHECK_OK;
 }
 
-int CExpressionChecker::CheckExpression(const CTokenList& tokens) {
+int ExpressionChecker::CheckExpression(const TokenList& tokens) {
     const Tag* owner = nullptr;
     if (ownerTags)
         for (const auto& tag : *ownerTags)

@@ -14,7 +14,7 @@ inline constexpr unsigned kMaxExpressionRecordBytes = 200;
 
 // Adds the tokens with codes 1-25 to *operators and those with codes 26-40 to *operands
 // (without clearing them). A code outside 0-40 fails with "Error E03".
-ModelResult CountOperatorsAndOperands(const CTokenList& tokens, unsigned* operators,
+ModelResult CountOperatorsAndOperands(const TokenList& tokens, unsigned* operators,
                                       unsigned* operands);
 
 // Results of the syntax check.
@@ -32,18 +32,18 @@ unsigned CheckResultMessageId(int result);
 
 // The syntax check of the expression editor (the editor control and the tag import each
 // hold one).
-class CExpressionChecker {
+class ExpressionChecker {
 public:
     // Emptiness, parentheses, IF clauses, token order and the marquee record length, in this
     // order; the first failure is returned. The owner tag's name (looked up by
     // `ownerTagIndex` in `ownerTags`) counts towards the length.
-    int CheckExpression(const CTokenList& tokens);
+    int CheckExpression(const TokenList& tokens);
 
     uint8_t previousWasOperator = 0;
     uint32_t ownerTagIndex = 0;
-    const CTagPtrList* ownerTags = nullptr; // the project's tags (none: no owner tag)
+    const TagPtrList* ownerTags = nullptr; // the project's tags (none: no owner tag)
 };
 
 // The check with the owner tag's name length given: -1 when there is no owner tag.
-int CheckExpressionTokens(const CTokenList& tokens, int ownerNameLength,
+int CheckExpressionTokens(const TokenList& tokens, int ownerNameLength,
                           uint8_t* previousWasOperator = nullptr);

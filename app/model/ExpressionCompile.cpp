@@ -30,7 +30,7 @@ bool EndsPart(int code) {
 
 enum class EncodeError { None, UnknownToken, TooLong };
 
-EncodeError EncodeQuietly(const CTokenList& tokens, ExpressionWords& words) {
+EncodeError EncodeQuietly(const TokenList& tokens, ExpressionWords& words) {
     for (const ExpressionToken& token : tokens) {
         const int code = token.code;
         if (code <= TOK_END || code > kHighestTokenCode)
@@ -259,7 +259,7 @@ void FillToken(ExpressionToken& token, const uint16_t* operands) {
 
 } // namespace
 
-ModelResult EncodeTokens(const CTokenList& tokens, ExpressionWords& words) {
+ModelResult EncodeTokens(const TokenList& tokens, ExpressionWords& words) {
     switch (EncodeQuietly(tokens, words)) {
     case EncodeError::None:
         return {};
@@ -317,7 +317,7 @@ ModelResult SwapToMarqueeOrder(const ExpressionWords& postfix, std::vector<uint8
     return MakeModelMessage(IDS_EXPR_UNKNOWN_TOKEN, MB_ICONINFORMATION);
 }
 
-ModelResult ReadMarqueeExpressionWords(CByteFile& file, ExpressionWords& out) {
+ModelResult ReadMarqueeExpressionWords(ByteFile& file, ExpressionWords& out) {
     auto readWord = [&file](uint16_t* word) {
         uint8_t b[2];
         if (file.Read(b, 2) != 2)
@@ -347,7 +347,7 @@ ModelResult ReadMarqueeExpressionWords(CByteFile& file, ExpressionWords& out) {
     }
 }
 
-ModelResult WordsToTokens(CTokenList& tokens, const ExpressionWords& words) {
+ModelResult WordsToTokens(TokenList& tokens, const ExpressionWords& words) {
     DeleteTokenList(tokens);
     size_t pos = 0;
     while (pos < words.size()) {
@@ -363,7 +363,7 @@ ModelResult WordsToTokens(CTokenList& tokens, const ExpressionWords& words) {
     return {};
 }
 
-bool ReadExpressionTokens(CByteFile& file, CTokenList& tokens, uint32_t* destination) {
+bool ReadExpressionTokens(ByteFile& file, TokenList& tokens, uint32_t* destination) {
     DeleteTokenList(tokens);
     if (destination)
         *destination = 0;
@@ -421,7 +421,7 @@ bool ReadExpressionTokens(CByteFile& file, CTokenList& tokens, uint32_t* destina
     return whole;
 }
 
-uint32_t StripDestinationPrefix(CTokenList& tokens) {
+uint32_t StripDestinationPrefix(TokenList& tokens) {
     if (tokens.size() < 2 || tokens[0].code != TOK_TAG || tokens[1].code != TOK_ASSIGN)
         return 0;
     const uint32_t index = uint32_t(tokens[0].value);
@@ -429,9 +429,9 @@ uint32_t StripDestinationPrefix(CTokenList& tokens) {
     return index;
 }
 
-void DiffTagReferences(const CTokenList& oldTokens, const CTokenList& newTokens,
+void DiffTagReferences(const TokenList& oldTokens, const TokenList& newTokens,
                        std::vector<uint32_t>& added, std::vector<uint32_t>& removed) {
-    auto holds = [](const CTokenList& list, int index) {
+    auto holds = [](const TokenList& list, int index) {
         return std::any_of(list.begin(), list.end(), [index](const ExpressionToken& t) {
             return t.code == TOK_TAG && t.value == index;
         });
@@ -444,9 +444,9 @@ void DiffTagReferences(const CTokenList& oldTokens, const CTokenList& newTokens,
             removed.push_back(uint32_t(t.value));
 }
 
-ModelResult CompileTokens(const CTokenList& tokens, bool hasDestination,
+ModelResult CompileTokens(const TokenList& tokens, bool hasDestination,
                           uint32_t destinationIndex, std::vector<uint8_t>& code) {
-    CTokenList copy;
+    TokenList copy;
     if (hasDestination) {
         ExpressionToken destination(TOK_TAG);
         destination.value = int(destinationIndex);
@@ -464,7 +464,7 @@ ModelResult CompileTokens(const CTokenList& tokens, bool hasDestination,
     return SwapToMarqueeOrder(postfix, code);
 }
 
-bool CountPostfixWords(const CTokenList& tokens, size_t* count) {
+bool CountPostfixWords(const TokenList& tokens, size_t* count) {
     // Both forms get their whole room once and keep it from call to call, as the checks
     // after an import count the words of thousands of expressions: no expression grows
     // past the word limit.

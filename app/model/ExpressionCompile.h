@@ -3,7 +3,7 @@
 #include "ModelResult.h"
 #include "ExpressionToken.h"
 
-class CByteFile;
+class ByteFile;
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +22,7 @@ using ExpressionWords = std::vector<uint16_t>;
 // Appends the infix words of every token (no TOK_END; one word of the bound stays free for
 // it). A code 0 or above 40 fails with "Error E03", more than kExpressionWordLimit words with
 // "Expression is too long".
-ModelResult EncodeTokens(const CTokenList& tokens, ExpressionWords& words);
+ModelResult EncodeTokens(const TokenList& tokens, ExpressionWords& words);
 
 // Results of InfixToPostfix and PostfixToInfix.
 enum WORD_FORM_RESULT : int {
@@ -45,26 +45,26 @@ ModelResult SwapToMarqueeOrder(const ExpressionWords& postfix, std::vector<uint8
 // TOK_END included. Fails with "Error E03" on a code above 40, with "Expression is too long"
 // beyond the word bound; a short read fails without a message (the caller reports the
 // damaged file).
-ModelResult ReadMarqueeExpressionWords(CByteFile& file, ExpressionWords& out);
+ModelResult ReadMarqueeExpressionWords(ByteFile& file, ExpressionWords& out);
 
 // Tokens from infix words, up to TOK_END or the end of `words` (names are filled later by
 // the name refresh). Fails with "Error E03" on a code above 40 or a token cut off.
-ModelResult WordsToTokens(CTokenList& tokens, const ExpressionWords& words);
+ModelResult WordsToTokens(TokenList& tokens, const ExpressionWords& words);
 
 // Tokens from the infix words of a tag database record (each word low byte first), up to
 // TOK_END. False without a message on a code above 40, a short read or more than
 // kExpressionWordLimit words; the tokens read so far stay. With `destination`, a whole
 // expression's leading destination prefix (TOK_TAG, TOK_ASSIGN) is left out of the tokens and
 // its tag index goes there, as StripDestinationPrefix does; else (and without a prefix) 0.
-bool ReadExpressionTokens(CByteFile& file, CTokenList& tokens, uint32_t* destination = nullptr);
+bool ReadExpressionTokens(ByteFile& file, TokenList& tokens, uint32_t* destination = nullptr);
 
 // Removes a leading destination prefix (TOK_TAG, TOK_ASSIGN) and returns its tag index;
 // 0 and the list unchanged when there is none.
-uint32_t StripDestinationPrefix(CTokenList& tokens);
+uint32_t StripDestinationPrefix(TokenList& tokens);
 
 // The tag indexes referenced by the new list and not the old one (added), and the other way
 // round (removed), one entry per token in list order.
-void DiffTagReferences(const CTokenList& oldTokens, const CTokenList& newTokens,
+void DiffTagReferences(const TokenList& oldTokens, const TokenList& newTokens,
                        std::vector<uint32_t>& added, std::vector<uint32_t>& removed);
 
 // The compiled form of an expression in marquee bytes: the destination prefix (TOK_TAG
@@ -72,9 +72,9 @@ void DiffTagReferences(const CTokenList& oldTokens, const CTokenList& newTokens,
 // marquee order. A failure (`code` unchanged) when the tokens cannot be encoded (with the
 // message of EncodeTokens) or converted (a code above 40 after conversion: "Error E03"; broken
 // structure: no message).
-ModelResult CompileTokens(const CTokenList& tokens, bool hasDestination,
+ModelResult CompileTokens(const TokenList& tokens, bool hasDestination,
                           uint32_t destinationIndex, std::vector<uint8_t>& code);
 
 // The number of postfix words of the tokens (TOK_END included, no destination prefix),
 // without messages; false when they cannot be encoded or converted within the bounds.
-bool CountPostfixWords(const CTokenList& tokens, size_t* count);
+bool CountPostfixWords(const TokenList& tokens, size_t* count);

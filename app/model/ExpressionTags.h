@@ -22,14 +22,14 @@ bool RenameTagInExpression(Tag& tag, const std::string& oldName, const std::stri
 
 // Takes one use (address type 1) of the tag of every TOK_TAG token, in order; a missing tag
 // is created as an internal tag and the token takes its index (the result tells the user).
-ModelResult AddUsesForReferencedTags(CTokenList& tokens, TagDatabase& tags, bool useCopy);
+ModelResult AddUsesForReferencedTags(TokenList& tokens, TagDatabase& tags, bool useCopy);
 
 // True when the tokens, or the tokens of an expression tag of `tags` they name (and so on),
 // refer to the tag `tagIndex`. Each expression tag is visited once, so loops end.
-bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens, const CTagPtrList& tags);
+bool IsTagReferenced(uint32_t tagIndex, const TokenList& tokens, const TagPtrList& tags);
 // The same walk with the tags found through `find` (a tag by its index, nullptr when none), for
 // callers that hold an index of their own.
-bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens,
+bool IsTagReferenced(uint32_t tagIndex, const TokenList& tokens,
                      const std::function<const Tag*(uint32_t)>& find);
 
 // Where the expression dialog puts the focus after a refusal.
@@ -51,7 +51,7 @@ struct ExpressionDialogInput {
 
 // What OK hands back to the dialog's caller.
 struct ExpressionDialogOutput {
-    CTokenList tokens;
+    TokenList tokens;
     std::string expressionText;
     uint32_t destinationIndex = 0;
     std::string destinationName;

@@ -36,7 +36,7 @@ enum class Failure { None, IllegalToken, ValueTooBig, Keyword, TagReference, Tag
 // form) or none (the export form).
 class Scanner {
 public:
-    Scanner(CTokenList& tokens, const std::string& text, const COLOUR_CLASS* colours)
+    Scanner(TokenList& tokens, const std::string& text, const COLOUR_CLASS* colours)
         : m_tokens(tokens), m_text(text), m_colours(colours) {}
 
     Failure Run() {
@@ -319,7 +319,7 @@ private:
             if (points > 1 || digits.size() == points ||
                 std::any_of(digits.begin(), digits.end(), IsHexLetter))
                 return Failure::IllegalToken;
-            if (!CValueTypeUtilities(FLOATING_PT_32).IsValidValueText(digits))
+            if (!ValueTypeUtilities(FLOATING_PT_32).IsValidValueText(digits))
                 return Failure::ValueTooBig;
             token.code = TOK_FLOAT;
             token.constType = kFloat32;
@@ -373,7 +373,7 @@ public:
     TagNameLookup m_lookup;
 
 private:
-    CTokenList& m_tokens;
+    TokenList& m_tokens;
     const std::string& m_text;
     const COLOUR_CLASS* m_colours;
     size_t m_pos = 0;
@@ -437,7 +437,7 @@ std::string TokenText(const ExpressionToken& token, bool editor) {
 
 } // namespace
 
-int ParseExpressionText(CTokenList& tokens, const std::string& text, std::string& error) {
+int ParseExpressionText(TokenList& tokens, const std::string& text, std::string& error) {
     DeleteTokenList(tokens);
     if (IsBlankText(text))
         return PARSE_TEXT_EMPTY;
@@ -457,7 +457,7 @@ int ParseExpressionText(CTokenList& tokens, const std::string& text, std::string
     }
 }
 
-ModelResult ParseEditorText(CTokenList& tokens, const std::string& text,
+ModelResult ParseEditorText(TokenList& tokens, const std::string& text,
                             const std::vector<COLOUR_CLASS>& colours, const TagNameLookup& lookup) {
     DeleteTokenList(tokens);
     if (IsBlankText(text))
@@ -486,7 +486,7 @@ ModelResult ParseEditorText(CTokenList& tokens, const std::string& text,
     }
 }
 
-void TokensToExpressionText(const CTokenList& tokens, std::string& out,
+void TokensToExpressionText(const TokenList& tokens, std::string& out,
                             std::vector<ExpressionPiece>* pieces) {
     out.clear();
     if (pieces)
@@ -507,13 +507,13 @@ void TokensToExpressionText(const CTokenList& tokens, std::string& out,
     }
 }
 
-std::string TokensToExportText(const CTokenList& tokens) {
+std::string TokensToExportText(const TokenList& tokens) {
     std::string out;
     AppendTokensExportText(tokens, out);
     return out;
 }
 
-void AppendTokensExportText(const CTokenList& tokens, std::string& out) {
+void AppendTokensExportText(const TokenList& tokens, std::string& out) {
     int previous = TOK_END;
     for (const ExpressionToken& token : tokens) {
         // A keyword right behind a constant would otherwise be read as more digits ("1ELSE"

@@ -28,13 +28,13 @@ enum PARSE_TEXT_RESULT : int {
 
 // The plain-text tokenizer of the export form (tags as "[[name]]", left unresolved with
 // index 0). On failure `error` holds what the caller reports; shows no message.
-int ParseExpressionText(CTokenList& tokens, const std::string& text, std::string& error);
+int ParseExpressionText(TokenList& tokens, const std::string& text, std::string& error);
 
 // The editor tokenizer: `colours` gives each character's colour class (same length as
 // `text`). Red runs are tag names looked up through `lookup`, blue runs keywords. A failure
 // says what stopped it: "Illegal token", "value too big" or "tag not found" with the text in
 // question (tokens made so far stay in the list; blank text fails without a message).
-ModelResult ParseEditorText(CTokenList& tokens, const std::string& text,
+ModelResult ParseEditorText(TokenList& tokens, const std::string& text,
                             const std::vector<COLOUR_CLASS>& colours, const TagNameLookup& lookup);
 
 // One coloured piece of the editor form, for the control that shows it.
@@ -45,11 +45,11 @@ struct ExpressionPiece {
 
 // The editor form (tag names bare, CR LF behind THEN and ELSE) into `out` (emptied first);
 // with `pieces`, also the coloured pieces in order.
-void TokensToExpressionText(const CTokenList& tokens, std::string& out,
+void TokensToExpressionText(const TokenList& tokens, std::string& out,
                             std::vector<ExpressionPiece>* pieces = nullptr);
 
 // The export form: tag names in "[[" "]]", no line breaks. Reads back with
 // ParseExpressionText to the same tokens (as long as no tag name holds "]").
-std::string TokensToExportText(const CTokenList& tokens);
+std::string TokensToExportText(const TokenList& tokens);
 // The same appended to `out`.
-void AppendTokensExportText(const CTokenList& tokens, std::string& out);
+void AppendTokensExportText(const TokenList& tokens, std::string& out);

@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-void DeleteTokenList(CTokenList& tokens) {
+void DeleteTokenList(TokenList& tokens) {
     tokens.clear();
 }
 
-void CopyTokenList(const CTokenList& source, CTokenList& destination) {
+void CopyTokenList(const TokenList& source, TokenList& destination) {
     if (&source == &destination)
         return;
     destination = source;
 }
 
-bool HasAccumulator(const CTokenList& tokens) {
+bool HasAccumulator(const TokenList& tokens) {
     return std::any_of(tokens.begin(), tokens.end(),
                        [](const ExpressionToken& t) { return t.code == TOK_ACCUM; });
 }

@@ -86,14 +86,14 @@ struct ExpressionToken {
 };
 
 // An expression's tokens in expression order; the list owns its tokens.
-using CTokenList = std::vector<ExpressionToken>;
+using TokenList = std::vector<ExpressionToken>;
 
 // Empties the list.
-void DeleteTokenList(CTokenList& tokens);
+void DeleteTokenList(TokenList& tokens);
 // The destination becomes a copy of every source token, in order.
-void CopyTokenList(const CTokenList& source, CTokenList& destination);
+void CopyTokenList(const TokenList& source, TokenList& destination);
 // True when any token is the accumulator "?".
-bool HasAccumulator(const CTokenList& tokens);
+bool HasAccumulator(const TokenList& tokens);
 
 // The 32-bit value of a constant token's image.
 uint32_t ConstantValue(const ExpressionToken& token);

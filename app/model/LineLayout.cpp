@@ -175,7 +175,7 @@ void LedDotImage::Reset(int w, int h)
 void GetDefaultPanelDetails(PANELDETAILSMARQUEE* panel)
 {
     InitPanelDetails(*panel);
-    CPanelMarquee().GetPanelDetails("GRD2700", "Generic GRD (Tricolor) Slave", *panel);
+    PanelMarquee().GetPanelDetails("GRD2700", "Generic GRD (Tricolor) Slave", *panel);
     panel->rows = 4;
     panel->columns = 20;
 }

@@ -22,14 +22,14 @@ uint8_t At(std::string_view s, size_t i) { return static_cast<uint8_t>(s[i]); }
 
 } // namespace
 
-std::string CMarqueeComInfo::GetAddressText() const
+std::string MarqueeComInfo::GetAddressText() const
 {
     if (ipFlag)
         return FormatString("%d.%d.%d.%d", ipAddress[0], ipAddress[1], ipAddress[2], ipAddress[3]);
     return FormatString("%d-%d", group, unit);
 }
 
-std::string CMarqueeComInfo::BuildRecord() const
+std::string MarqueeComInfo::BuildRecord() const
 {
     std::string r;
     Put(&r, ipFlag);
@@ -41,7 +41,7 @@ std::string CMarqueeComInfo::BuildRecord() const
     return r;
 }
 
-size_t CMarqueeComInfo::ParseRecord(std::string_view in)
+size_t MarqueeComInfo::ParseRecord(std::string_view in)
 {
     if (in.size() < 7)
         return 0;
@@ -54,12 +54,12 @@ size_t CMarqueeComInfo::ParseRecord(std::string_view in)
     return 7;
 }
 
-bool CMarqueeComGroup::HasMember(int memberId) const
+bool MarqueeComGroup::HasMember(int memberId) const
 {
     return IsGroup() && std::find(members.begin(), members.end(), memberId) != members.end();
 }
 
-std::string CMarqueeComGroup::BuildRecord() const
+std::string MarqueeComGroup::BuildRecord() const
 {
     std::string r;
     Put(&r, static_cast<unsigned>(id) >> 8);
@@ -80,7 +80,7 @@ std::string CMarqueeComGroup::BuildRecord() const
     return r;
 }
 
-size_t CMarqueeComGroup::ParseRecord(std::string_view in)
+size_t MarqueeComGroup::ParseRecord(std::string_view in)
 {
     if (in.size() < 2)
         return 0;
@@ -90,7 +90,7 @@ size_t CMarqueeComGroup::ParseRecord(std::string_view in)
     size_t p = end + 1;
     const bool isGroup = At(in, p++) != 0;
     std::vector<int> read;
-    CMarqueeComInfo addr = address;
+    MarqueeComInfo addr = address;
     if (isGroup) {
         if (p >= in.size())
             return 0;
@@ -117,7 +117,7 @@ namespace {
 // The index of the first entry of each id, as FindMarqueeGroup finds it.
 using FirstEntries = std::unordered_map<int, size_t>;
 
-FirstEntries IndexFirstEntries(const std::vector<CMarqueeComGroup>& table)
+FirstEntries IndexFirstEntries(const std::vector<MarqueeComGroup>& table)
 {
     FirstEntries first;
     first.reserve(table.size());
@@ -127,10 +127,10 @@ FirstEntries IndexFirstEntries(const std::vector<CMarqueeComGroup>& table)
 }
 
 // The "Address" text of a group (see GetAddressText), with the table's index at hand.
-std::string GroupAddressText(const CMarqueeComGroup& group,
-                             const std::vector<CMarqueeComGroup>& table, const FirstEntries& first)
+std::string GroupAddressText(const MarqueeComGroup& group,
+                             const std::vector<MarqueeComGroup>& table, const FirstEntries& first)
 {
-    constexpr size_t kMaxAddressText = CMarqueeComGroup::kMaxAddressText;
+    constexpr size_t kMaxAddressText = MarqueeComGroup::kMaxAddressText;
     // The member lists are walked with a stack of their own instead of by recursion, and
     // each group is expanded once: a group met again (a loop, or a second path to it) gives
     // nothing. A group's text starts where its frame starts, so "; " goes between the texts
@@ -152,7 +152,7 @@ std::string GroupAddressText(const CMarqueeComGroup& group,
         const auto found = first.find((*frame.members)[frame.next++]);
         if (found == first.end())
             continue;  // not in the table
-        const CMarqueeComGroup& member = table[found->second];
+        const MarqueeComGroup& member = table[found->second];
         if (member.IsGroup() && !expanded.insert(member.id).second)
             continue;
         if (text.size() > frame.start)
@@ -169,14 +169,14 @@ std::string GroupAddressText(const CMarqueeComGroup& group,
 
 } // namespace
 
-std::string CMarqueeComGroup::GetAddressText(const std::vector<CMarqueeComGroup>& table) const
+std::string MarqueeComGroup::GetAddressText(const std::vector<MarqueeComGroup>& table) const
 {
     if (!IsGroup())
         return address.GetAddressText();
     return GroupAddressText(*this, table, IndexFirstEntries(table));
 }
 
-std::vector<std::string> GetAddressTexts(const std::vector<CMarqueeComGroup>& table)
+std::vector<std::string> GetAddressTexts(const std::vector<MarqueeComGroup>& table)
 {
     const size_t n = table.size();
     const FirstEntries first = IndexFirstEntries(table);
@@ -229,19 +229,19 @@ std::vector<std::string> GetAddressTexts(const std::vector<CMarqueeComGroup>& ta
                 const auto found = first.find(member);
                 if (found == first.end())
                     continue; // not in the table
-                const CMarqueeComGroup& entry = table[found->second];
+                const MarqueeComGroup& entry = table[found->second];
                 if (!text.empty())
                     text += "; ";
                 text += entry.IsGroup() ? texts[found->second] : entry.address.GetAddressText();
-                if (text.size() >= CMarqueeComGroup::kMaxAddressText)
+                if (text.size() >= MarqueeComGroup::kMaxAddressText)
                     break;
             }
-            if (text.size() > CMarqueeComGroup::kMaxAddressText)
-                text.resize(CMarqueeComGroup::kMaxAddressText);
+            if (text.size() > MarqueeComGroup::kMaxAddressText)
+                text.resize(MarqueeComGroup::kMaxAddressText);
         }
     }
     for (size_t k = 0; k < n; ++k) {
-        const CMarqueeComGroup& entry = table[k];
+        const MarqueeComGroup& entry = table[k];
         if (!entry.IsGroup())
             texts[k] = entry.address.GetAddressText();
         else if (!trees || first.at(entry.id) != k)
@@ -250,7 +250,7 @@ std::vector<std::string> GetAddressTexts(const std::vector<CMarqueeComGroup>& ta
     return texts;
 }
 
-bool FindMarqueeGroup(const std::vector<CMarqueeComGroup>& table, int id, CMarqueeComGroup* out)
+bool FindMarqueeGroup(const std::vector<MarqueeComGroup>& table, int id, MarqueeComGroup* out)
 {
     for (const auto& e : table) {
         if (e.id == id) {
@@ -262,13 +262,13 @@ bool FindMarqueeGroup(const std::vector<CMarqueeComGroup>& table, int id, CMarqu
     return false;
 }
 
-std::string GetGroupName(const std::vector<CMarqueeComGroup>& table, int id)
+std::string GetGroupName(const std::vector<MarqueeComGroup>& table, int id)
 {
-    CMarqueeComGroup e;
+    MarqueeComGroup e;
     return FindMarqueeGroup(table, id, &e) ? e.name : std::string();
 }
 
-int GetGroupNumber(const std::vector<CMarqueeComGroup>& table, const std::string& name)
+int GetGroupNumber(const std::vector<MarqueeComGroup>& table, const std::string& name)
 {
     for (const auto& e : table)
         if (EqualsNoCase8(e.name, name))
@@ -276,7 +276,7 @@ int GetGroupNumber(const std::vector<CMarqueeComGroup>& table, const std::string
     return 0;
 }
 
-std::string BuildMarqueeGroupFile(const std::vector<CMarqueeComGroup>& table)
+std::string BuildMarqueeGroupFile(const std::vector<MarqueeComGroup>& table)
 {
     const size_t count = std::min(table.size(), kMaxEntries);
     std::string bytes;
@@ -287,7 +287,7 @@ std::string BuildMarqueeGroupFile(const std::vector<CMarqueeComGroup>& table)
     return bytes;
 }
 
-bool ParseMarqueeGroupFile(std::string_view bytes, std::vector<CMarqueeComGroup>* table)
+bool ParseMarqueeGroupFile(std::string_view bytes, std::vector<MarqueeComGroup>* table)
 {
     table->clear();
     if (bytes.size() < 2)
@@ -295,7 +295,7 @@ bool ParseMarqueeGroupFile(std::string_view bytes, std::vector<CMarqueeComGroup>
     const size_t count = At(bytes, 0) | (At(bytes, 1) << 8);
     size_t p = 2;
     for (size_t k = 0; k < count; ++k) {
-        CMarqueeComGroup entry;
+        MarqueeComGroup entry;
         const size_t used = entry.ParseRecord(bytes.substr(p));
         if (used == 0)
             return false;
@@ -305,7 +305,7 @@ bool ParseMarqueeGroupFile(std::string_view bytes, std::vector<CMarqueeComGroup>
     return true;
 }
 
-ModelResult SaveMarqueeGroups(const std::vector<CMarqueeComGroup>& table,
+ModelResult SaveMarqueeGroups(const std::vector<MarqueeComGroup>& table,
                               const std::string& projectPath)
 {
     const std::string path = GetProjectFilePath(projectPath, PFK_GRP);
@@ -316,7 +316,7 @@ ModelResult SaveMarqueeGroups(const std::vector<CMarqueeComGroup>& table,
     return {};
 }
 
-ModelResult LoadMarqueeGroups(std::vector<CMarqueeComGroup>& table, const std::string& projectPath)
+ModelResult LoadMarqueeGroups(std::vector<MarqueeComGroup>& table, const std::string& projectPath)
 {
     const std::string path = GetProjectFilePath(projectPath, PFK_GRP);
     std::string bytes;
@@ -324,7 +324,7 @@ ModelResult LoadMarqueeGroups(std::vector<CMarqueeComGroup>& table, const std::s
         return ModelResult::Failure();
     if (bytes.empty())
         return {};
-    std::vector<CMarqueeComGroup> read;
+    std::vector<MarqueeComGroup> read;
     const bool whole = ParseMarqueeGroupFile(bytes, &read);
     table = std::move(read);
     if (!whole)

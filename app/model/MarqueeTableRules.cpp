@@ -22,7 +22,7 @@ int FirstMessageOn(MessageList* list, int id) {
 
 } // namespace
 
-int CMarqueeTableRules::NextId() const {
+int MarqueeTableRules::NextId() const {
     // The highest id, not the last entry's: a table read from a file or a marquee need not
     // hold its ids in ascending order, and a repeated id would merge two entries.
     int highest = 0;
@@ -31,27 +31,27 @@ int CMarqueeTableRules::NextId() const {
     return highest + 1;
 }
 
-int CMarqueeTableRules::Add(CMarqueeComGroup entry) {
+int MarqueeTableRules::Add(MarqueeComGroup entry) {
     entry.id = NextId();
     m_table.push_back(std::move(entry));
     return static_cast<int>(m_table.size()) - 1;
 }
 
-bool CMarqueeTableRules::Replace(int index, const CMarqueeComGroup& entry) {
+bool MarqueeTableRules::Replace(int index, const MarqueeComGroup& entry) {
     if (index < 0 || index >= static_cast<int>(m_table.size()))
         return false;
     m_table[static_cast<size_t>(index)] = entry;
     return true;
 }
 
-int CMarqueeTableRules::IndexOf(int id) const {
+int MarqueeTableRules::IndexOf(int id) const {
     for (size_t i = 0; i < m_table.size(); ++i)
         if (m_table[i].id == id)
             return static_cast<int>(i);
     return -1;
 }
 
-bool CMarqueeTableRules::Remove(int id) {
+bool MarqueeTableRules::Remove(int id) {
     const int index = IndexOf(id);
     if (index < 0)
         return false;
@@ -59,13 +59,13 @@ bool CMarqueeTableRules::Remove(int id) {
     return true;
 }
 
-bool CMarqueeTableRules::IsNameInUse(const std::string& name, int exceptId) const {
-    return std::any_of(m_table.begin(), m_table.end(), [&](const CMarqueeComGroup& e) {
+bool MarqueeTableRules::IsNameInUse(const std::string& name, int exceptId) const {
+    return std::any_of(m_table.begin(), m_table.end(), [&](const MarqueeComGroup& e) {
         return e.id != exceptId && EqualsNoCase8(e.name, name);
     });
 }
 
-MARQUEE_ENTRY_CHECK CMarqueeTableRules::CheckMarquee(const CMarqueeComGroup& entry) const {
+MARQUEE_ENTRY_CHECK MarqueeTableRules::CheckMarquee(const MarqueeComGroup& entry) const {
     if (entry.name.empty())
         return ENTRY_NAME_EMPTY;
     if (entry.address.ipFlag) {
@@ -80,7 +80,7 @@ MARQUEE_ENTRY_CHECK CMarqueeTableRules::CheckMarquee(const CMarqueeComGroup& ent
     return ENTRY_OK;
 }
 
-MARQUEE_ENTRY_CHECK CMarqueeTableRules::CheckGroup(const CMarqueeComGroup& entry) const {
+MARQUEE_ENTRY_CHECK MarqueeTableRules::CheckGroup(const MarqueeComGroup& entry) const {
     if (entry.name.empty())
         return ENTRY_NAME_EMPTY;
     if (entry.members.empty())
@@ -90,7 +90,7 @@ MARQUEE_ENTRY_CHECK CMarqueeTableRules::CheckGroup(const CMarqueeComGroup& entry
     return ENTRY_OK;
 }
 
-std::vector<int> CMarqueeTableRules::ResolveMembers(const std::vector<int>& rowIds) const {
+std::vector<int> MarqueeTableRules::ResolveMembers(const std::vector<int>& rowIds) const {
     std::vector<int> members;
     std::unordered_set<int> seen;
     const auto take = [&](int id) {
@@ -101,7 +101,7 @@ std::vector<int> CMarqueeTableRules::ResolveMembers(const std::vector<int>& rowI
         const int index = IndexOf(id);
         if (index < 0)
             continue;
-        const CMarqueeComGroup& row = m_table[static_cast<size_t>(index)];
+        const MarqueeComGroup& row = m_table[static_cast<size_t>(index)];
         if (row.IsGroup()) {
             for (int member : row.members)
                 take(member);
@@ -112,17 +112,17 @@ std::vector<int> CMarqueeTableRules::ResolveMembers(const std::vector<int>& rowI
     return members;
 }
 
-MARQUEE_DELETE_CHECK CMarqueeTableRules::CheckDelete(int id, MessageList* messages,
+MARQUEE_DELETE_CHECK MarqueeTableRules::CheckDelete(int id, MessageList* messages,
                                                      MessageList* powerUp) const {
     MARQUEE_DELETE_CHECK check;
     const int index = IndexOf(id);
     if (index < 0)
         return check;
-    const CMarqueeComGroup& entry = m_table[static_cast<size_t>(index)];
+    const MarqueeComGroup& entry = m_table[static_cast<size_t>(index)];
     // The table always keeps one single marquee: the messages need somewhere to show.
     const bool otherMarquee =
         std::any_of(m_table.begin(), m_table.end(),
-                    [&](const CMarqueeComGroup& e) { return e.id != id && !e.IsGroup(); });
+                    [&](const MarqueeComGroup& e) { return e.id != id && !e.IsGroup(); });
     if (m_table.size() < 2 || (!entry.IsGroup() && !otherMarquee)) {
         check.reason = MARQUEE_DELETE_CHECK::DELETE_LAST_MARQUEE;
         return check;

@@ -33,18 +33,18 @@ enum MARQUEE_ENTRY_CHECK : int {
 // The rules of editing the marquee database in place: ids of new entries, names, the members
 // of a group and what may be deleted. The dialogs of the marquee database ask it and show its
 // answers; the table stays the caller's.
-class CMarqueeTableRules {
+class MarqueeTableRules {
 public:
     static constexpr int kMaxUnit = 4095;
 
-    explicit CMarqueeTableRules(std::vector<CMarqueeComGroup>& table) : m_table(table) {}
+    explicit MarqueeTableRules(std::vector<MarqueeComGroup>& table) : m_table(table) {}
 
     // The id a new entry gets: the highest id of the table plus 1, 1 for an empty table.
     int NextId() const;
     // Gives `entry` the next id and appends it; returns its index.
-    int Add(CMarqueeComGroup entry);
+    int Add(MarqueeComGroup entry);
     // Replaces the entry at `index` (its id kept as the entry's own); false out of range.
-    bool Replace(int index, const CMarqueeComGroup& entry);
+    bool Replace(int index, const MarqueeComGroup& entry);
     // The index of the entry with that id, -1 when none.
     int IndexOf(int id) const;
     // Removes the entry with that id; false when none has it.
@@ -53,9 +53,9 @@ public:
     // Whether an entry other than `exceptId` has the name, without regard to case.
     bool IsNameInUse(const std::string& name, int exceptId) const;
     // The checks of a single marquee's OK: name, address or unit, then the name's use.
-    MARQUEE_ENTRY_CHECK CheckMarquee(const CMarqueeComGroup& entry) const;
+    MARQUEE_ENTRY_CHECK CheckMarquee(const MarqueeComGroup& entry) const;
     // The checks of a group's OK: name, members, then the name's use.
-    MARQUEE_ENTRY_CHECK CheckGroup(const CMarqueeComGroup& entry) const;
+    MARQUEE_ENTRY_CHECK CheckGroup(const MarqueeComGroup& entry) const;
 
     // The member ids of a group made of these rows: a row that is a group contributes its
     // members, an id missing from the table nothing; each id once, first occurrence kept.
@@ -67,5 +67,5 @@ public:
     MARQUEE_DELETE_CHECK CheckDelete(int id, MessageList* messages, MessageList* powerUp) const;
 
 private:
-    std::vector<CMarqueeComGroup>& m_table;
+    std::vector<MarqueeComGroup>& m_table;
 };

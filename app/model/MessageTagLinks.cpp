@@ -156,7 +156,7 @@ void ReleaseMessageTagUse(uint32_t index)
 
 bool MessageValueTextToImage(int dataType, const std::string& text, uint8_t image[4])
 {
-    const CValueTypeUtilities v(static_cast<uint32_t>(dataType));
+    const ValueTypeUtilities v(static_cast<uint32_t>(dataType));
     v.TextToImage(text, image);
     return v.IsValidValueText(text);
 }
@@ -164,7 +164,7 @@ bool MessageValueTextToImage(int dataType, const std::string& text, uint8_t imag
 std::string MessageNumericPicture(int dataType, uint8_t displayFormat, uint8_t digits,
                                   uint8_t fractionalDigits, uint8_t fill)
 {
-    const CValueTypeUtilities v(static_cast<uint32_t>(dataType));
+    const ValueTypeUtilities v(static_cast<uint32_t>(dataType));
     uint8_t one[4] = {0, 0, 0, 0};
     v.TextToImage("1", one);
     std::string out;
@@ -175,13 +175,13 @@ std::string MessageNumericPicture(int dataType, uint8_t displayFormat, uint8_t d
 std::string MessageDisplayFormatName(int dataType, uint8_t displayFormat, ModelResult* report)
 {
     uint32_t format = displayFormat;
-    const CValueTypeUtilities v(static_cast<uint32_t>(dataType), &format, report);
+    const ValueTypeUtilities v(static_cast<uint32_t>(dataType), &format, report);
     return v.GetFormatName();
 }
 
 uint8_t MessageDisplayFormatCode(int dataType, const std::string& name)
 {
-    CValueTypeUtilities v(static_cast<uint32_t>(dataType));
+    ValueTypeUtilities v(static_cast<uint32_t>(dataType));
     return static_cast<uint8_t>(v.SelectFormatFromCombo(name, true));
 }
 

@@ -6,31 +6,31 @@
 #include <algorithm>
 #include <cstring>
 
-CMonitorTagData g_MonitorTagData;
+MonitorTagData g_MonitorTagData;
 
-void CMonitorTagData::CopyFrom(const CMonitorTagData& other)
+void MonitorTagData::CopyFrom(const MonitorTagData& other)
 {
     m_strReadTime = other.m_strReadTime;
     m_nUnsignedFormat = other.m_nUnsignedFormat;
     m_values = other.m_values;
 }
 
-CTagWithValue* CMonitorTagData::Find(uint32_t tagId)
+TagWithValue* MonitorTagData::Find(uint32_t tagId)
 {
-    for (CTagWithValue& v : m_values)
+    for (TagWithValue& v : m_values)
         if (v.m_nTagId == tagId)
             return &v;
     return nullptr;
 }
 
-const CTagWithValue* CMonitorTagData::Find(uint32_t tagId) const
+const TagWithValue* MonitorTagData::Find(uint32_t tagId) const
 {
-    return const_cast<CMonitorTagData*>(this)->Find(tagId);
+    return const_cast<MonitorTagData*>(this)->Find(tagId);
 }
 
 namespace {
 
-const Tag* FindMonitored(const CTagPtrList& monitored, uint32_t index)
+const Tag* FindMonitored(const TagPtrList& monitored, uint32_t index)
 {
     for (const auto& t : monitored)
         if (t->index == index)
@@ -48,7 +48,7 @@ uint32_t ReplyValueSize(const Tag& tag)
 
 } // namespace
 
-std::vector<uint8_t> BuildMonitorRequest(const CTagPtrList& monitored)
+std::vector<uint8_t> BuildMonitorRequest(const TagPtrList& monitored)
 {
     std::vector<uint8_t> payload;
     if (monitored.empty())
@@ -61,7 +61,7 @@ std::vector<uint8_t> BuildMonitorRequest(const CTagPtrList& monitored)
     return payload;
 }
 
-bool BuildMonitorReadRequests(const CTagPtrList& monitored,
+bool BuildMonitorReadRequests(const TagPtrList& monitored,
                               std::vector<MONITOR_READ_REQUEST>& requests)
 {
     requests.clear();
@@ -93,7 +93,7 @@ bool BuildMonitorReadRequests(const CTagPtrList& monitored,
 }
 
 std::vector<uint32_t> ApplyMonitorReply(const uint8_t* reply, uint32_t length,
-                                        const CTagPtrList& monitored, CMonitorTagData& data)
+                                        const TagPtrList& monitored, MonitorTagData& data)
 {
     std::vector<uint32_t> stored;
     if (!reply || length < 2)
@@ -122,7 +122,7 @@ std::vector<uint32_t> ApplyMonitorReply(const uint8_t* reply, uint32_t length,
         }
         if (!tag)
             continue;
-        if (CTagWithValue* node = data.Find(index)) {
+        if (TagWithValue* node = data.Find(index)) {
             std::memcpy(node->m_Value, image, sizeof image);
             node->m_strValue = text;
             stored.push_back(index);
@@ -131,13 +131,13 @@ std::vector<uint32_t> ApplyMonitorReply(const uint8_t* reply, uint32_t length,
     return stored;
 }
 
-std::string MonitorValueText(const Tag& tag, const CTagWithValue& node,
+std::string MonitorValueText(const Tag& tag, const TagWithValue& node,
                              uint32_t unsignedFormat, ModelResult* report)
 {
     if (tag.dataType == ASCII_STRING)
         return node.m_strValue;
     uint32_t format = unsignedFormat;
-    const CValueTypeUtilities values(tag.dataType, &format, report);
+    const ValueTypeUtilities values(tag.dataType, &format, report);
     std::string text = values.ImageToText(node.m_Value);
     return text.empty() ? "??" : text;
 }
@@ -156,7 +156,7 @@ int BuildWriteTagValuePayload(const Tag& tag, const std::string& text, uint32_t 
     if (tag.dataType == NOTHING)
         return WRITE_VALUE_OK;
     uint32_t chosen = format;
-    const CValueTypeUtilities values(tag.dataType, &chosen);
+    const ValueTypeUtilities values(tag.dataType, &chosen);
     if (!values.IsValidValueText(text))
         return WRITE_VALUE_OUT_OF_RANGE;
     uint8_t image[4] = {0, 0, 0, 0};

@@ -4,7 +4,7 @@
 // power-up messages), its attributes and its tags. The application object holds the one set
 // of the open project: it asks before closing a project with a change and clears the set on
 // open, save and close. The parts that change the project say so through the setters.
-class CProjectChanges {
+class ProjectChanges {
 public:
     bool MessagesModified() const { return m_messages; }
     bool AttributesModified() const { return m_attributes; }

@@ -196,7 +196,7 @@ uint16_t Tag::BuildInitialValueImage(std::vector<uint8_t>& image) const
     return static_cast<uint16_t>(image.size() - start);
 }
 
-void DeleteAllTags(CTagPtrList& list)
+void DeleteAllTags(TagPtrList& list)
 {
     // A whole database is freed tag by tag, in order, the tag store held once for them all;
     // each tag's memory is asked for a few tags ahead, so that freeing does not wait on it.
@@ -216,7 +216,7 @@ namespace {
 constexpr uint32_t kIndexTableLimit = 65536;
 }
 
-CTagIndexTable::CTagIndexTable(const CTagPtrList& list)
+TagIndexTable::TagIndexTable(const TagPtrList& list)
 {
     Reserve(list.size());
     for (const auto& tag : list)
@@ -224,14 +224,14 @@ CTagIndexTable::CTagIndexTable(const CTagPtrList& list)
             Add(tag.get());
 }
 
-void CTagIndexTable::Reserve(size_t count)
+void TagIndexTable::Reserve(size_t count)
 {
     // Only room: the slots are cleared as Add reaches them, so that a table filled while a
     // whole database is read finds each slot still in the cache, not cleared long before.
     m_table.reserve(std::min<size_t>(count + 1, kIndexTableLimit));
 }
 
-void CTagIndexTable::Add(Tag* tag)
+void TagIndexTable::Add(Tag* tag)
 {
     const uint32_t index = tag->index;
     if (index >= kIndexTableLimit) {
@@ -250,7 +250,7 @@ void CTagIndexTable::Add(Tag* tag)
         m_table[index] = tag;
 }
 
-void CTagNameTable::Reserve(size_t count)
+void TagNameTable::Reserve(size_t count)
 {
     m_entries.reserve(count);
     size_t slots = 16;
@@ -263,7 +263,7 @@ void CTagNameTable::Reserve(size_t count)
         Place(i);
 }
 
-void CTagNameTable::Place(uint32_t entry)
+void TagNameTable::Place(uint32_t entry)
 {
     const size_t mask = m_slots.size() - 1;
     const size_t hash = m_entries[entry].hash;
@@ -273,7 +273,7 @@ void CTagNameTable::Place(uint32_t entry)
     m_slots[at] = (uint64_t(hash >> 32) << 32) | (uint64_t(entry) + 1);
 }
 
-const CTagNameTable::Entry* CTagNameTable::FindEntry(std::string_view name, size_t hash) const
+const TagNameTable::Entry* TagNameTable::FindEntry(std::string_view name, size_t hash) const
 {
     if (m_slots.empty())
         return nullptr;
@@ -289,7 +289,7 @@ const CTagNameTable::Entry* CTagNameTable::FindEntry(std::string_view name, size
     return nullptr;
 }
 
-bool CTagNameTable::Add(std::string name, size_t hash, Tag* tag)
+bool TagNameTable::Add(std::string name, size_t hash, Tag* tag)
 {
     if (FindEntry(name, hash))
         return false;
@@ -300,20 +300,20 @@ bool CTagNameTable::Add(std::string name, size_t hash, Tag* tag)
     return true;
 }
 
-void CTagNameTable::Forget(std::string_view name, const Tag* tag)
+void TagNameTable::Forget(std::string_view name, const Tag* tag)
 {
     Entry* entry = const_cast<Entry*>(FindEntry(name, Hash(name)));
     if (entry && entry->tag == tag)
         entry->tag = nullptr;
 }
 
-Tag* CTagIndexTable::FindBeyond(uint32_t index) const
+Tag* TagIndexTable::FindBeyond(uint32_t index) const
 {
     const auto found = m_beyond.find(index);
     return found == m_beyond.end() ? nullptr : found->second;
 }
 
-void ClearTagUsage(CTagPtrList& list)
+void ClearTagUsage(TagPtrList& list)
 {
     for (auto& tag : list) {
         tag->useCount = 0;
@@ -321,7 +321,7 @@ void ClearTagUsage(CTagPtrList& list)
     }
 }
 
-void CopyTagList(const CTagPtrList& source, CTagPtrList& destination)
+void CopyTagList(const TagPtrList& source, TagPtrList& destination)
 {
     if (&source == &destination)
         return;
@@ -332,9 +332,9 @@ void CopyTagList(const CTagPtrList& source, CTagPtrList& destination)
         destination.push_back(std::make_unique<Tag>(*tag));
 }
 
-int FindTagIndexInLists(const std::string& name, const CTagPtrList& listA, const CTagPtrList& listB)
+int FindTagIndexInLists(const std::string& name, const TagPtrList& listA, const TagPtrList& listB)
 {
-    for (const CTagPtrList* list : {&listB, &listA})
+    for (const TagPtrList* list : {&listB, &listA})
         for (const auto& tag : *list)
             if (EqualsNoCase8(tag->name, name))
                 return static_cast<int>(tag->index);

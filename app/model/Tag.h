@@ -16,29 +16,29 @@
 #include <utility>
 #include <vector>
 
-class CByteFile;
+class ByteFile;
 class Tag;
 
 // A list of tags that owns them (the tag database, a working copy, an import list).
-using CTagPtrList = std::vector<std::unique_ptr<Tag>>;
+using TagPtrList = std::vector<std::unique_ptr<Tag>>;
 
 
 // The compiled form of an expression tag, kept apart from the tag: only the tags whose
 // expression is compiled need its room, so every other tag stays small and quick to make.
 // Reads of a form never written give 0, as a fresh form holds zeros.
-class CCompiledCode {
+class CompiledCode {
 public:
-    CCompiledCode() = default;
-    CCompiledCode(const CCompiledCode& other)
+    CompiledCode() = default;
+    CompiledCode(const CompiledCode& other)
         : m_words(other.m_words ? std::make_unique<Words>(*other.m_words) : nullptr) {}
-    CCompiledCode& operator=(const CCompiledCode& other)
+    CompiledCode& operator=(const CompiledCode& other)
     {
         if (this != &other)
             m_words = other.m_words ? std::make_unique<Words>(*other.m_words) : nullptr;
         return *this;
     }
-    CCompiledCode(CCompiledCode&&) noexcept = default;
-    CCompiledCode& operator=(CCompiledCode&&) noexcept = default;
+    CompiledCode(CompiledCode&&) noexcept = default;
+    CompiledCode& operator=(CompiledCode&&) noexcept = default;
 
     static constexpr size_t size() { return kCompiledCodeWords; }
     uint16_t& operator[](size_t i)
@@ -93,14 +93,14 @@ public:
 
     // One record of the tag database file, in the current layout (version 2). Fails with the
     // encoding's message, with nothing written, when the expression cannot be encoded.
-    ModelResult WriteRecord(CByteFile& file) const;
+    ModelResult WriteRecord(ByteFile& file) const;
     // Reads one record of a file of format `version` (0, 1 or 2) or of a read-back image
     // into this tag, which takes `kind`. False when the record is cut short or damaged.
     // A PLC tag's address text is rebuilt through `boundRebuild` when the caller has bound
     // the rebuild of the tag's PLC there (ITagAddressService::BindAddressRebuild), else
     // through TagAddressCheck::RebuildAddressText. What the rebuild or an image's expression
     // has to tell the user goes to `report`.
-    bool ReadRecord(CByteFile& file, uint32_t kind, bool marqueeImage, int version,
+    bool ReadRecord(ByteFile& file, uint32_t kind, bool marqueeImage, int version,
                     ModelResult& report, ITagAddressService* boundRebuild = nullptr);
 
     // Expression members, completed by the expression module.
@@ -108,8 +108,8 @@ public:
     ModelResult CompileExpression();
     // The expression text and destination name rebuilt from the tokens, the tags they name
     // looked up by index in `tags` (the tag's own list).
-    void RefreshExpression(const CTagPtrList& tags);
-    std::string ResolveExpressionNames(const CTagPtrList& listA, const CTagPtrList& listB);
+    void RefreshExpression(const TagPtrList& tags);
+    std::string ResolveExpressionNames(const TagPtrList& listA, const TagPtrList& listB);
 
     // What the sorts and a saved record read of most tags lies together at the front, so
     // that a pass over a whole database touches few cache lines of each tag.
@@ -125,15 +125,15 @@ public:
     std::array<uint8_t, 4> initialValue = {0, 0, 0, 0};
     uint32_t charCount = 0;
     int32_t addressLength = -1;
-    CAddressBytes addressBytes;  // addressLength bytes when addressLength > 0
+    AddressBytes addressBytes;  // addressLength bytes when addressLength > 0
     std::string address;
     std::string initialText;
     std::string destinationName;
     uint8_t noDestination = 1;
     uint32_t destinationIndex = 0;
     std::string expressionText;
-    CTokenList tokens;
-    CCompiledCode compiledCode;
+    TokenList tokens;
+    CompiledCode compiledCode;
     uint16_t compiledLength = 0;
 
 private:
@@ -151,25 +151,25 @@ inline void PrefetchTag(const Tag* tag)
 }
 
 // Operations on lists of tags.
-void DeleteAllTags(CTagPtrList& list);
-void ClearTagUsage(CTagPtrList& list);
-void CopyTagList(const CTagPtrList& source, CTagPtrList& destination);
+void DeleteAllTags(TagPtrList& list);
+void ClearTagUsage(TagPtrList& list);
+void CopyTagList(const TagPtrList& source, TagPtrList& destination);
 // Index of the tag of that name (without regard to case), list B first; -1 when absent.
-int FindTagIndexInLists(const std::string& name, const CTagPtrList& listA, const CTagPtrList& listB);
+int FindTagIndexInLists(const std::string& name, const TagPtrList& listA, const TagPtrList& listB);
 // Renames the tag references of every expression tag; counts and records changed rows.
-void RenameTagInExpressions(int* rows, int* count, CTagPtrList& list, const std::string& oldName,
+void RenameTagInExpressions(int* rows, int* count, TagPtrList& list, const std::string& oldName,
                             const std::string& newName);
 // Every expression tag of `list` refreshed, the tags they name looked up in `list` itself.
-void RefreshAllExpressionTags(CTagPtrList& list);
+void RefreshAllExpressionTags(TagPtrList& list);
 
 // The tags of a list by index, the first tag of each index as a search of the list finds it:
 // for the jobs that look thousands of tags up at once. Indexes are 16-bit in every file, so a
 // table holds them; a larger one, should a list hold it, goes into a map beside the table.
 // Built from the list as it stands; a change to the list afterwards is not seen.
-class CTagIndexTable {
+class TagIndexTable {
 public:
-    CTagIndexTable() = default;
-    explicit CTagIndexTable(const CTagPtrList& list);
+    TagIndexTable() = default;
+    explicit TagIndexTable(const TagPtrList& list);
     // Room for indexes up to about `count` at once, for a table filled by Add.
     void Reserve(size_t count);
     // A later tag of an index already added is not taken.
@@ -191,16 +191,16 @@ private:
 
 // RefreshAllExpressionTags with the tags named looked up in a table by index made by the
 // caller.
-void RefreshAllExpressionTags(CTagPtrList& list, const CTagIndexTable& byIndex);
+void RefreshAllExpressionTags(TagPtrList& list, const TagIndexTable& byIndex);
 // The same for `count` tags from `tags` on.
 void RefreshExpressionTags(const std::unique_ptr<Tag>* tags, size_t count,
-                           const CTagIndexTable& byIndex);
+                           const TagIndexTable& byIndex);
 
 // Tags by name for the jobs that look up thousands of names at once; the caller gives every
 // name in one form (upper case for a lookup without regard to case). The first tag of a name
 // stays. The names sit in one array in the order they came and an open-addressing table of
 // their hashes leads to them, so a name that is not there is mostly told by the table alone.
-class CTagNameTable {
+class TagNameTable {
 public:
     // Room for `count` names without growing.
     void Reserve(size_t count);

@@ -115,7 +115,7 @@ std::string TagAddressCheck::RebuildAddressText(int plcIndex,
     return text;
 }
 
-ModelResult TagAddressCheck::FormRegisterMaps(CTagPtrList& tags, size_t first, size_t last) {
+ModelResult TagAddressCheck::FormRegisterMaps(TagPtrList& tags, size_t first, size_t last) {
     last = std::min(last, tags.size());
     first = std::min(first, last);
     ITagAddressService* plcs = GetTagAddressService();

@@ -48,7 +48,7 @@ public:
     // The same into the address bytes of a tag (a template, so that a null pointer still
     // means the form above).
     template <typename Bytes>
-        requires std::is_same_v<Bytes, CAddressBytes>
+        requires std::is_same_v<Bytes, AddressBytes>
     int ValidateAddress(std::string& address, uint32_t dataType, Bytes* addressBytes,
                         uint32_t* ioType, uint32_t addressType, int ioCheck, int plcIndex,
                         bool showMessages, ModelResult& report)
@@ -68,7 +68,7 @@ public:
     // The register-map step of a save: the plug-ins of PLC 1 and 2 that keep a register map
     // form it from the tags of `tags` (those at positions `first` to `last`, when the
     // caller knows that no PLC tag lies outside them). Fails with its message when one fails.
-    ModelResult FormRegisterMaps(CTagPtrList& tags, size_t first = 0, size_t last = SIZE_MAX);
+    ModelResult FormRegisterMaps(TagPtrList& tags, size_t first = 0, size_t last = SIZE_MAX);
 
     // The Ethernet option card. Its library is not part of this system, so every operation
     // that needs it reports "Error M17" (in its result or `report`) and fails.

@@ -13,13 +13,13 @@ bool g_bTagNameAsAddress = false;
 namespace {
 // Both are set before any code of the program runs (constinit), so the application object
 // may install its list while the program's static objects are being made.
-constinit CTagPtrList g_modelTags;
-constinit CTagPtrList* g_projectTags = &g_modelTags;
+constinit TagPtrList g_modelTags;
+constinit TagPtrList* g_projectTags = &g_modelTags;
 } // namespace
 
-CTagPtrList& ProjectTags() { return *g_projectTags; }
+TagPtrList& ProjectTags() { return *g_projectTags; }
 
-void InstallProjectTags(CTagPtrList* tags) { g_projectTags = tags ? tags : &g_modelTags; }
+void InstallProjectTags(TagPtrList* tags) { g_projectTags = tags ? tags : &g_modelTags; }
 
 #ifdef LUMICADE_TEST_SEAMS
 void ResetTagServiceGlobals()
@@ -69,7 +69,7 @@ namespace {
 
 // The first tag of `index` in `list`. `indexed`: `list` is a project's tags, looked up
 // through a table of positions by index.
-const Tag* FindInList(const CTagPtrList& list, uint32_t index, bool indexed)
+const Tag* FindInList(const TagPtrList& list, uint32_t index, bool indexed)
 {
     constexpr uint32_t kTableLimit = 65536;  // tag indices are 1 to 30000
     if (indexed && list.size() > 64 && index < kTableLimit) {
@@ -101,7 +101,7 @@ const Tag* FindInList(const CTagPtrList& list, uint32_t index, bool indexed)
     return nullptr;
 }
 
-const Tag* FindNameInList(const CTagPtrList& list, const std::string& name)
+const Tag* FindNameInList(const TagPtrList& list, const std::string& name)
 {
     for (const auto& tag : list)
         if (EqualsNoCase8(tag->name, name))
@@ -113,7 +113,7 @@ const Tag* FindNameInList(const CTagPtrList& list, const std::string& name)
 
 const Tag* TagDatabase::TagToRead(uint32_t index, bool useCopy) const
 {
-    const CTagPtrList& list = ListToRead(useCopy);
+    const TagPtrList& list = ListToRead(useCopy);
     return FindInList(list, index, &list == &m_projectTags);
 }
 
@@ -125,7 +125,7 @@ const Tag* TagDatabase::TagToReadByName(const std::string& name, bool useCopy) c
 Tag* TagDatabase::FindTagByIndex(uint32_t index, bool useCopy)
 {
     // The list is this database's to change, so is the tag found in it.
-    const CTagPtrList& list = GetList(useCopy);
+    const TagPtrList& list = GetList(useCopy);
     return const_cast<Tag*>(FindInList(list, index, &list == &m_projectTags));
 }
 
@@ -317,7 +317,7 @@ void TagDatabase::CountExpressionTagUses(bool useCopy)
     TagUseCounter(GetList(useCopy), false).AddUnusedExpressionUses();
 }
 
-TagUseCounter::TagUseCounter(CTagPtrList& list, bool fromNoUses)
+TagUseCounter::TagUseCounter(TagPtrList& list, bool fromNoUses)
 {
     m_byIndex.Reserve(list.size());
     for (const auto& tag : list) {
@@ -369,7 +369,7 @@ uint32_t TagDatabase::CreateDefaultTag(uint32_t index, uint32_t addressType, boo
         base = FormatString("CREATED TAG %d", index);
     }
 
-    CTagPtrList& list = GetList(useCopy);
+    TagPtrList& list = GetList(useCopy);
     std::unordered_set<std::string> taken;
     for (const auto& tag : list)
         taken.insert(ToUpper8(tag->name));

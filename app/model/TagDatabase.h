@@ -15,9 +15,9 @@ class TagDatabase;
 // helpers and what the plug-ins call back through their C interface, which passes no context.
 // The application object installs its open project's list; until then (a test of the data
 // model alone) the list is one of the data model's own.
-CTagPtrList& ProjectTags();
+TagPtrList& ProjectTags();
 // Makes `tags` the list ProjectTags() gives; nullptr gives the data model's own list again.
-void InstallProjectTags(CTagPtrList* tags);
+void InstallProjectTags(TagPtrList* tags);
 // Project option: a name typed into a tag control is first tried as a PLC address.
 extern bool g_bTagNameAsAddress;
 
@@ -33,7 +33,7 @@ void TakeTagEntryFields(Tag& tag, const Tag& edited);
 
 // Adds (or takes away) one use of every tag that the tokens of an expression refer to.
 void AdjustTagUseCounts(TagDatabase& tags, bool increment, bool useCopy,
-                        const CTokenList& tokens);
+                        const TokenList& tokens);
 
 // One use of every tag that the expression of `tag` names and of its destination, each found
 // through `find` (a Tag* by index, null when no tag has it).
@@ -55,7 +55,7 @@ void AddExpressionUses(const Tag& tag, const Find& find)
 class TagUseCounter {
 public:
     // With `fromNoUses` every tag's use count and usage category are cleared first.
-    TagUseCounter(CTagPtrList& list, bool fromNoUses);
+    TagUseCounter(TagPtrList& list, bool fromNoUses);
 
     // A use by an object (its tag index and address type).
     void AddObjectUse(uint32_t index, uint32_t addressType);
@@ -66,7 +66,7 @@ public:
 private:
     Tag* Find(uint32_t index) const { return m_byIndex.Find(index); }
 
-    CTagIndexTable m_byIndex;
+    TagIndexTable m_byIndex;
     std::vector<Tag*> m_expressions;  // the expression tags, in list order
 };
 
@@ -83,21 +83,21 @@ private:
 class TagDatabase {
 public:
     // Works on `projectTags`: the project's tags, or a list of a caller's own.
-    explicit TagDatabase(CTagPtrList& projectTags) : m_projectTags(projectTags) {}
+    explicit TagDatabase(TagPtrList& projectTags) : m_projectTags(projectTags) {}
     TagDatabase(const TagDatabase&) = delete;
     TagDatabase& operator=(const TagDatabase&) = delete;
     virtual ~TagDatabase() = default;
 
     // The list to change: the working copy (made now if it is not yet) or the project's tags.
-    CTagPtrList& GetList(bool useCopy) { return useCopy ? WorkingCopy() : m_projectTags; }
-    CTagPtrList& WorkingCopy()
+    TagPtrList& GetList(bool useCopy) { return useCopy ? WorkingCopy() : m_projectTags; }
+    TagPtrList& WorkingCopy()
     {
         if (m_copyDeferred)
             MakeWorkingCopy();
         return m_workingCopy;
     }
     // The list to read: what GetList gives, without making the copy.
-    const CTagPtrList& ListToRead(bool useCopy) const
+    const TagPtrList& ListToRead(bool useCopy) const
     {
         return useCopy && !m_copyDeferred ? m_workingCopy : m_projectTags;
     }
@@ -172,8 +172,8 @@ public:
 private:
     void MakeWorkingCopy();
 
-    CTagPtrList& m_projectTags;
-    CTagPtrList m_workingCopy;
+    TagPtrList& m_projectTags;
+    TagPtrList m_workingCopy;
     // LoadWorkingCopy was called and nothing has asked to change the copy since: it is not
     // made, and reads of it read m_projectTags.
     bool m_copyDeferred = false;

@@ -13,7 +13,7 @@
 
 namespace {
 
-const Tag* FindInList(const CTagPtrList& list, uint32_t index) {
+const Tag* FindInList(const TagPtrList& list, uint32_t index) {
     for (const auto& tag : list)
         if (tag->index == index)
             return tag.get();
@@ -23,7 +23,7 @@ const Tag* FindInList(const CTagPtrList& list, uint32_t index) {
 // Every TOK_TAG takes the current name and data type of the tag of its index; `find` maps an
 // index to its tag or null.
 template <typename Find>
-void RefreshTokenNamesWith(CTokenList& tokens, const Find& find) {
+void RefreshTokenNamesWith(TokenList& tokens, const Find& find) {
     for (ExpressionToken& token : tokens) {
         if (token.code != TOK_TAG || token.value == 0)
             continue;
@@ -63,7 +63,7 @@ ModelResult Tag::CompileExpression() {
     return {};
 }
 
-void Tag::RefreshExpression(const CTagPtrList& tags) {
+void Tag::RefreshExpression(const TagPtrList& tags) {
     if (kind != TAG_KIND_EXPRESSION)
         return;
     RefreshExpressionWith(*this, [&tags](uint32_t index) -> const Tag* {
@@ -74,7 +74,7 @@ void Tag::RefreshExpression(const CTagPtrList& tags) {
     });
 }
 
-std::string Tag::ResolveExpressionNames(const CTagPtrList& listA, const CTagPtrList& listB) {
+std::string Tag::ResolveExpressionNames(const TagPtrList& listA, const TagPtrList& listB) {
     if (kind != TAG_KIND_EXPRESSION)
         return {};
     for (ExpressionToken& token : tokens) {
@@ -96,7 +96,7 @@ std::string Tag::ResolveExpressionNames(const CTagPtrList& listA, const CTagPtrL
     return {};
 }
 
-void RenameTagInExpressions(int* rows, int* count, CTagPtrList& list, const std::string& oldName,
+void RenameTagInExpressions(int* rows, int* count, TagPtrList& list, const std::string& oldName,
                             const std::string& newName) {
     for (size_t row = 0; row < list.size(); ++row) {
         Tag& tag = *list[row];
@@ -109,7 +109,7 @@ void RenameTagInExpressions(int* rows, int* count, CTagPtrList& list, const std:
 }
 
 void RefreshExpressionTags(const std::unique_ptr<Tag>* tags, size_t count,
-                           const CTagIndexTable& byIndex) {
+                           const TagIndexTable& byIndex) {
     const auto find = [&byIndex](uint32_t index) -> const Tag* { return byIndex.Find(index); };
     // The tags lie scattered over the heap: each tag is asked for some tags ahead, its tokens
     // once it is there, and the tags they name once the tokens are there.
@@ -118,7 +118,7 @@ void RefreshExpressionTags(const std::unique_ptr<Tag>* tags, size_t count,
         if (i + kTagAhead < count)
             PrefetchTag(tags[i + kTagAhead].get());
         if (i + kTokensAhead < count) {
-            const CTokenList& tokens = tags[i + kTokensAhead]->tokens;
+            const TokenList& tokens = tags[i + kTokensAhead]->tokens;
             const char* bytes = reinterpret_cast<const char*>(tokens.data());
             for (size_t offset = 0; offset < tokens.size() * sizeof(ExpressionToken); offset += 64)
                 __builtin_prefetch(bytes + offset);
@@ -133,17 +133,17 @@ void RefreshExpressionTags(const std::unique_ptr<Tag>* tags, size_t count,
     }
 }
 
-void RefreshAllExpressionTags(CTagPtrList& list) {
+void RefreshAllExpressionTags(TagPtrList& list) {
     // One table of the list for all the tags: a whole database loads in linear time.
-    RefreshAllExpressionTags(list, CTagIndexTable(list));
+    RefreshAllExpressionTags(list, TagIndexTable(list));
 }
 
-void RefreshAllExpressionTags(CTagPtrList& list, const CTagIndexTable& byIndex) {
+void RefreshAllExpressionTags(TagPtrList& list, const TagIndexTable& byIndex) {
     RefreshExpressionTags(list.data(), list.size(), byIndex);
 }
 
 void AdjustTagUseCounts(TagDatabase& tags, bool increment, bool useCopy,
-                        const CTokenList& tokens) {
+                        const TokenList& tokens) {
     for (const ExpressionToken& token : tokens) {
         if (token.code != TOK_TAG || token.value == 0)
             continue;
@@ -170,7 +170,7 @@ bool RenameTagInExpression(Tag& tag, const std::string& oldName, const std::stri
     return changed;
 }
 
-ModelResult AddUsesForReferencedTags(CTokenList& tokens, TagDatabase& tags, bool useCopy) {
+ModelResult AddUsesForReferencedTags(TokenList& tokens, TagDatabase& tags, bool useCopy) {
     constexpr uint32_t kExpressionAddressType = 1;
     ModelResult report;
     for (ExpressionToken& token : tokens) {
@@ -183,17 +183,17 @@ ModelResult AddUsesForReferencedTags(CTokenList& tokens, TagDatabase& tags, bool
     return report;
 }
 
-bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens, const CTagPtrList& tags) {
+bool IsTagReferenced(uint32_t tagIndex, const TokenList& tokens, const TagPtrList& tags) {
     return IsTagReferenced(tagIndex, tokens,
                            [&tags](uint32_t index) { return FindInList(tags, index); });
 }
 
-bool IsTagReferenced(uint32_t tagIndex, const CTokenList& tokens,
+bool IsTagReferenced(uint32_t tagIndex, const TokenList& tokens,
                      const std::function<const Tag*(uint32_t)>& find) {
     std::set<uint32_t> visited;
-    std::vector<const CTokenList*> pending{&tokens};
+    std::vector<const TokenList*> pending{&tokens};
     while (!pending.empty()) {
-        const CTokenList* list = pending.back();
+        const TokenList* list = pending.back();
         pending.pop_back();
         for (const ExpressionToken& token : *list) {
             if (token.code != TOK_TAG)
@@ -220,7 +220,7 @@ ModelResult AcceptExpressionDialog(TagDatabase& tags, const std::string& destina
     *focus = EXPR_FOCUS_NONE;
     if (Trim8(in.editorText).empty())
         return refuse(EXPR_FOCUS_EDITOR, MakeModelMessage(IDS_EXPR_EMPTY, MB_ICONINFORMATION));
-    CExpressionChecker checker;
+    ExpressionChecker checker;
     checker.ownerTagIndex = in.ownerTagIndex;
     checker.ownerTags = &tags.ListToRead(false);
 
@@ -278,7 +278,7 @@ ModelResult AcceptExpressionDialog(TagDatabase& tags, const std::string& destina
     }
 
     // Neither the destination nor the tag being defined may feed the expression.
-    const CTagPtrList& workingCopy = tags.ListToRead(true);
+    const TagPtrList& workingCopy = tags.ListToRead(true);
     const bool recursive =
         (!in.noDestination && out.destinationIndex != 0 &&
          IsTagReferenced(out.destinationIndex, out.tokens, workingCopy)) ||

@@ -42,13 +42,13 @@
 
 namespace {
 
-void Put16(CByteFile& file, uint32_t v) {
+void Put16(ByteFile& file, uint32_t v) {
     const uint8_t b[2] = {uint8_t(v & 0xFF), uint8_t((v >> 8) & 0xFF)};
     file.Write(b, 2);
 }
 
 // The readers below take the bytes straight at the file's position.
-bool Get8(CByteFile& file, uint8_t* v) {
+bool Get8(ByteFile& file, uint8_t* v) {
     if (file.Remaining() < 1)
         return false;
     *v = file.Cursor()[0];
@@ -56,7 +56,7 @@ bool Get8(CByteFile& file, uint8_t* v) {
     return true;
 }
 
-bool Get16(CByteFile& file, uint32_t* v) {
+bool Get16(ByteFile& file, uint32_t* v) {
     if (file.Remaining() < 2)
         return false;
     const uint8_t* b = file.Cursor();
@@ -65,7 +65,7 @@ bool Get16(CByteFile& file, uint32_t* v) {
     return true;
 }
 
-bool Get32(CByteFile& file, uint32_t* v) {
+bool Get32(ByteFile& file, uint32_t* v) {
     if (file.Remaining() < 4)
         return false;
     const uint8_t* b = file.Cursor();
@@ -74,7 +74,7 @@ bool Get32(CByteFile& file, uint32_t* v) {
     return true;
 }
 
-bool Skip(CByteFile& file, size_t count) {
+bool Skip(ByteFile& file, size_t count) {
     if (file.Remaining() < count)
         return false;
     file.Skip(count);
@@ -83,7 +83,7 @@ bool Skip(CByteFile& file, size_t count) {
 
 // A text ended by a zero byte; false when the file ends first (the text then holds what
 // there was).
-bool GetText(CByteFile& file, std::string* text) {
+bool GetText(ByteFile& file, std::string* text) {
     const size_t left = file.Remaining();
     if (left == 0) {
         text->clear();
@@ -125,7 +125,7 @@ struct PlcRecordSizes {
 };
 
 // The record of `tag` (see Tag::WriteRecord).
-ModelResult WriteTagRecord(const Tag& tag, CByteFile& file, const PlcRecordSizes& sizes) {
+ModelResult WriteTagRecord(const Tag& tag, ByteFile& file, const PlcRecordSizes& sizes) {
     const bool plcTag = IsPlcKind(tag.kind);
     // Encode the expression first, so a refusal leaves nothing written. The destination
     // prefix and the tokens go one after the other into the same words, as the one list of
@@ -134,7 +134,7 @@ ModelResult WriteTagRecord(const Tag& tag, CByteFile& file, const PlcRecordSizes
     words.clear();
     if (tag.kind == TAG_KIND_EXPRESSION) {
         if (tag.noDestination == 0) {
-            thread_local CTokenList prefix = {ExpressionToken(TOK_TAG), ExpressionToken(TOK_ASSIGN)};
+            thread_local TokenList prefix = {ExpressionToken(TOK_TAG), ExpressionToken(TOK_ASSIGN)};
             prefix[0].value = static_cast<int>(tag.destinationIndex);
             if (ModelResult encoded = EncodeTokens(prefix, words); !encoded)
                 return encoded;
@@ -152,7 +152,7 @@ ModelResult WriteTagRecord(const Tag& tag, CByteFile& file, const PlcRecordSizes
     const size_t nameLength = std::strlen(tag.name.c_str());
     const size_t valueLength = !tag.hasInitialValue              ? 0
                                : tag.dataType == ASCII_STRING ? size_t(tag.charCount)
-                                   : CValueTypeUtilities(tag.dataType).GetStoredBytes();
+                                   : ValueTypeUtilities(tag.dataType).GetStoredBytes();
     const uint8_t valueSizeByte = tag.dataType != DISCRETE
                                       ? static_cast<uint8_t>(tag.GetValueSize() & 0xFF)
                                   : plcTag ? sizes.discreteValueSize[tag.kind]
@@ -211,11 +211,11 @@ ModelResult WriteTagRecord(const Tag& tag, CByteFile& file, const PlcRecordSizes
 
 } // namespace
 
-ModelResult Tag::WriteRecord(CByteFile& file) const {
+ModelResult Tag::WriteRecord(ByteFile& file) const {
     return WriteTagRecord(*this, file, PlcRecordSizes());
 }
 
-bool Tag::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, int version,
+bool Tag::ReadRecord(ByteFile& file, uint32_t tagKind, bool marqueeImage, int version,
                           ModelResult& report, ITagAddressService* boundRebuild) {
     kind = tagKind;
     uint32_t v = 0;
@@ -310,7 +310,7 @@ bool Tag::ReadRecord(CByteFile& file, uint32_t tagKind, bool marqueeImage, int v
                         return false;
                     initialText = text.c_str();
                 } else {
-                    const CValueTypeUtilities values(dataType);
+                    const ValueTypeUtilities values(dataType);
                     if (values.ReadValue(&file, initialValue.data()) != values.GetStoredBytes())
                         return false;
                 }
@@ -371,9 +371,9 @@ ModelResult TagFile::SaveTagDatabase(const std::string& path, bool keepSameFile)
     std::vector<uint8_t> room = std::move(keptImage);
     room.clear();
     room.reserve(64 + 40 * m_tags.size());
-    CByteFile file(std::move(room));
+    ByteFile file(std::move(room));
     struct KeepImage {
-        CByteFile& file;
+        ByteFile& file;
         ~KeepImage() { keptImage = file.TakeBytes(); }
     } keepImage{file};
     auto writeHead = [&]() {
@@ -487,7 +487,7 @@ bool TagFile::LoadTagDatabase(const std::string& path, bool marqueeImage,
         report.Add(MakeModelMessage(IDS_TAG_FILE_OPEN_FAILED, MB_ICONERROR));
         return false;
     }
-    CByteFile file(std::move(bytes));
+    ByteFile file(std::move(bytes));
 
     TAG_LOAD_JOB job;
     job.file = &file;
@@ -542,7 +542,7 @@ bool TagFile::LoadTagDatabase(const std::string& path, bool marqueeImage,
 }
 
 bool IsWholeMarqueeTagImage(const std::vector<uint8_t>& image) {
-    CByteFile file(image);
+    ByteFile file(image);
     uint32_t highest = 0, internal = 0, plc1 = 0, plc2 = 0, expression = 0;
     uint8_t plc1Size = 0, plc2Size = 0;
     if (!Get16(file, &highest) || !Get16(file, &internal) || !Get16(file, &plc1) ||

@@ -12,7 +12,7 @@
 // project's tags are the list it is handed.
 class TagFile {
 public:
-    explicit TagFile(CTagPtrList& tags) : m_tags(tags) {}
+    explicit TagFile(TagPtrList& tags) : m_tags(tags) {}
     TagFile(const TagFile&) = delete;
     TagFile& operator=(const TagFile&) = delete;
 
@@ -49,8 +49,8 @@ public:
     void AddMapTagsToDatabase(std::string* log);
 
 private:
-    CTagPtrList& m_tags;
-    CTagPtrList m_mapTags;
+    TagPtrList& m_tags;
+    TagPtrList m_mapTags;
 };
 
 // True when `image` is a whole tag database image as a marquee returns it: the 12-byte head

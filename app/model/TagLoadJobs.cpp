@@ -11,11 +11,11 @@
 #include <algorithm>
 #include <memory>
 
-bool BuildTagDatabase(CTagPtrList& target, const TAG_LOAD_JOB& job, const LongJobProgress& progress,
+bool BuildTagDatabase(TagPtrList& target, const TAG_LOAD_JOB& job, const LongJobProgress& progress,
                       ModelResult& report) {
     if (!job.file)
         return false;
-    CByteFile& file = *job.file;
+    ByteFile& file = *job.file;
     const uint32_t left0[4] = {job.internalTags, job.plc1Tags, job.plc2Tags, job.expressionTags};
     const uint32_t kinds[4] = {TAG_KIND_INTERNAL, TAG_KIND_PLC1, TAG_KIND_PLC2,
                                TAG_KIND_EXPRESSION};
@@ -46,7 +46,7 @@ bool BuildTagDatabase(CTagPtrList& target, const TAG_LOAD_JOB& job, const LongJo
     int boundGroup = -1;
     ITagAddressService* boundRebuild = nullptr;
 
-    CTagPtrList tags;
+    TagPtrList tags;
     // The counts come from the file: never trust them for more room than the file can hold.
     const size_t room = std::min<size_t>(total, file.Remaining() / 6 + 1);
     tags.reserve(room);
@@ -55,7 +55,7 @@ bool BuildTagDatabase(CTagPtrList& target, const TAG_LOAD_JOB& job, const LongJo
     // record fills are freed at the end.
     constexpr size_t kMadeAhead = 1024;
     // The tags by index, taken while each tag is at hand, for the expression tags' refresh.
-    CTagIndexTable byIndex;
+    TagIndexTable byIndex;
     byIndex.Reserve(room);
     uint32_t read = 0;
     bool whole = true;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-class CByteFile;
+class ByteFile;
 
 // The two long jobs of the tag model, as plain functions: the long-job dialog runs them and
 // shows what they report through the progress callback.
@@ -25,7 +25,7 @@ using LongJobProgress = std::function<void(const LONG_JOB_STATUS&)>;
 
 // Job 1: the records of a tag database file or read-back image.
 struct TAG_LOAD_JOB {
-    CByteFile* file = nullptr; // positioned at the first record
+    ByteFile* file = nullptr; // positioned at the first record
     bool marqueeImage = false;
     int version = 2; // file format version (ignored for an image)
     uint32_t internalTags = 0;
@@ -40,7 +40,7 @@ struct TAG_LOAD_JOB {
 // record that is cut short or damaged. True when every promised record was read. What the records
 // have to tell the user (address rebuilds, an image's expressions) goes to `report`, in record
 // order.
-bool BuildTagDatabase(CTagPtrList& tags, const TAG_LOAD_JOB& job, const LongJobProgress& progress,
+bool BuildTagDatabase(TagPtrList& tags, const TAG_LOAD_JOB& job, const LongJobProgress& progress,
                       ModelResult& report);
 // The progress that the tag database file load reports to (none by default); the shell
 // shows it in its progress window.
@@ -53,7 +53,7 @@ struct MAP_IMPORT_JOB {
     int separators = 4;                // commas per tag line
     int plcIndex = 1;
     std::string* log = nullptr;    // receives the entries of refused lines
-    CTagPtrList* target = nullptr; // receives the tags
+    TagPtrList* target = nullptr; // receives the tags
     // Receives what the address checks tell the user (the option card's failure); the
     // window that runs the job shows it.
     ModelResult* report = nullptr;

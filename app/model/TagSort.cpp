@@ -156,7 +156,7 @@ ModelResult SortTagArray(const std::string& key, bool ascending, std::vector<Tag
 
 ModelResult TagDatabase::SortTags(const std::string& key, bool useCopy, bool ascending) {
     ModelResult report;
-    CTagPtrList& list = GetList(useCopy);
+    TagPtrList& list = GetList(useCopy);
     if (list.empty())
         return report;
     // The order and the groups are kept from sort to sort (every save sorts the whole

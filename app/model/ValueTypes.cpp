@@ -185,14 +185,14 @@ uint32_t BcdToBinary(uint32_t bcd)
     return result;
 }
 
-CValueTypeUtilities::CValueTypeUtilities(uint32_t type)
+ValueTypeUtilities::ValueTypeUtilities(uint32_t type)
     : byteSize(RuleOf(type).byteSize), dataType(type), valueClass(RuleOf(type).naturalClass),
       displayFormat(RuleOf(type).naturalFormat)
 {
 }
 
-CValueTypeUtilities::CValueTypeUtilities(uint32_t type, uint32_t* format, ModelResult* report)
-    : CValueTypeUtilities(type)
+ValueTypeUtilities::ValueTypeUtilities(uint32_t type, uint32_t* format, ModelResult* report)
+    : ValueTypeUtilities(type)
 {
     const uint32_t wanted = ClassOfFormat(*format);
     if (IsValueClassAllowed(wanted, report))
@@ -203,10 +203,10 @@ CValueTypeUtilities::CValueTypeUtilities(uint32_t type, uint32_t* format, ModelR
         *format = displayFormat;
 }
 
-uint32_t CValueTypeUtilities::MaxValue() const { return RuleOf(dataType).maxValue; }
-uint32_t CValueTypeUtilities::MinValue() const { return RuleOf(dataType).minValue; }
+uint32_t ValueTypeUtilities::MaxValue() const { return RuleOf(dataType).maxValue; }
+uint32_t ValueTypeUtilities::MinValue() const { return RuleOf(dataType).minValue; }
 
-int CValueTypeUtilities::ParseValue(const std::string& text, uint32_t* value) const
+int ValueTypeUtilities::ParseValue(const std::string& text, uint32_t* value) const
 {
     if (text.size() > 29 || text.empty() || text == "-")
         return PARSE_EMPTY_OR_TOO_LONG;
@@ -311,13 +311,13 @@ int CValueTypeUtilities::ParseValue(const std::string& text, uint32_t* value) co
     }
 }
 
-bool CValueTypeUtilities::IsValidValueText(const std::string& text) const
+bool ValueTypeUtilities::IsValidValueText(const std::string& text) const
 {
     uint32_t v = 0;
     return ParseValue(text, &v) == PARSE_OK;
 }
 
-std::string CValueTypeUtilities::FormatValue(uint32_t value) const
+std::string ValueTypeUtilities::FormatValue(uint32_t value) const
 {
     switch (valueClass) {
     case VALUE_CLASS_SIGNED:
@@ -334,10 +334,10 @@ std::string CValueTypeUtilities::FormatValue(uint32_t value) const
     }
 }
 
-std::string CValueTypeUtilities::GetMaxValueText() const { return FormatValue(MaxValue()); }
-std::string CValueTypeUtilities::GetMinValueText() const { return FormatValue(MinValue()); }
+std::string ValueTypeUtilities::GetMaxValueText() const { return FormatValue(MaxValue()); }
+std::string ValueTypeUtilities::GetMinValueText() const { return FormatValue(MinValue()); }
 
-int CValueTypeUtilities::CompareValues(uint32_t a, uint32_t b) const
+int ValueTypeUtilities::CompareValues(uint32_t a, uint32_t b) const
 {
     auto order = [](auto x, auto y) { return x < y ? -1 : (x > y ? 1 : 0); };
     switch (dataType) {
@@ -356,7 +356,7 @@ int CValueTypeUtilities::CompareValues(uint32_t a, uint32_t b) const
     }
 }
 
-int CValueTypeUtilities::CompareValueTexts(const std::string& a, const std::string& b) const
+int ValueTypeUtilities::CompareValueTexts(const std::string& a, const std::string& b) const
 {
     uint32_t va = 0, vb = 0;
     ParseValue(a, &va);
@@ -364,7 +364,7 @@ int CValueTypeUtilities::CompareValueTexts(const std::string& a, const std::stri
     return CompareValues(va, vb);
 }
 
-void CValueTypeUtilities::ValueToImage(uint32_t value, uint8_t image[4]) const
+void ValueTypeUtilities::ValueToImage(uint32_t value, uint8_t image[4]) const
 {
     if (dataType >= BCD_INT_8 && dataType <= BCD_INT_32)
         value = BinaryToBcd(value);
@@ -373,7 +373,7 @@ void CValueTypeUtilities::ValueToImage(uint32_t value, uint8_t image[4]) const
         image[i] = i < n ? static_cast<uint8_t>((value >> (8 * i)) & 0xFF) : 0;
 }
 
-std::string CValueTypeUtilities::ImageToText(const uint8_t image[4]) const
+std::string ValueTypeUtilities::ImageToText(const uint8_t image[4]) const
 {
     uint32_t value = 0;
     const uint32_t n = byteSize > 4 ? 4 : byteSize;
@@ -384,14 +384,14 @@ std::string CValueTypeUtilities::ImageToText(const uint8_t image[4]) const
     return FormatValue(value);
 }
 
-void CValueTypeUtilities::TextToImage(const std::string& text, uint8_t image[4]) const
+void ValueTypeUtilities::TextToImage(const std::string& text, uint8_t image[4]) const
 {
     uint32_t value = 0;
     ParseValue(text, &value);
     ValueToImage(value, image);
 }
 
-void CValueTypeUtilities::ImageToValue(uint32_t* value, const uint8_t image[4]) const
+void ValueTypeUtilities::ImageToValue(uint32_t* value, const uint8_t image[4]) const
 {
     uint32_t v = 0;
     ParseValue(ImageToText(image), &v);
@@ -405,9 +405,9 @@ static size_t StoredBytes(uint32_t dataType)
     return size != 0 ? size : 4;
 }
 
-size_t CValueTypeUtilities::GetStoredBytes() const { return StoredBytes(dataType); }
+size_t ValueTypeUtilities::GetStoredBytes() const { return StoredBytes(dataType); }
 
-size_t CValueTypeUtilities::ReadValue(CByteFile* file, uint8_t image[4]) const
+size_t ValueTypeUtilities::ReadValue(ByteFile* file, uint8_t image[4]) const
 {
     std::memset(image, 0, 4);
     if (!file)
@@ -415,13 +415,13 @@ size_t CValueTypeUtilities::ReadValue(CByteFile* file, uint8_t image[4]) const
     return file->Read(image, StoredBytes(dataType));
 }
 
-void CValueTypeUtilities::WriteValue(CByteFile* file, const uint8_t image[4]) const
+void ValueTypeUtilities::WriteValue(ByteFile* file, const uint8_t image[4]) const
 {
     if (file)
         file->Write(image, StoredBytes(dataType));
 }
 
-std::string CValueTypeUtilities::GetFormatName() const
+std::string ValueTypeUtilities::GetFormatName() const
 {
     switch (displayFormat) {
     case VALUE_FORMAT_UNSIGNED:
@@ -438,19 +438,19 @@ std::string CValueTypeUtilities::GetFormatName() const
     }
 }
 
-uint32_t CValueTypeUtilities::GetNaturalFormat() const
+uint32_t ValueTypeUtilities::GetNaturalFormat() const
 {
     if (dataType >= SIGNED_INT_8 && dataType <= SIGNED_INT_32)
         return VALUE_FORMAT_SIGNED;
     return dataType == FLOATING_PT_32 ? VALUE_FORMAT_FLOAT : VALUE_FORMAT_UNSIGNED;
 }
 
-bool CValueTypeUtilities::IsDisplayFormatAllowed(uint32_t format) const
+bool ValueTypeUtilities::IsDisplayFormatAllowed(uint32_t format) const
 {
     return format < 8 && (RuleOf(dataType).formatsAllowed & Bit(format)) != 0;
 }
 
-bool CValueTypeUtilities::IsValueClassAllowed(uint32_t cls, ModelResult* report) const
+bool ValueTypeUtilities::IsValueClassAllowed(uint32_t cls, ModelResult* report) const
 {
     if (dataType > FLOATING_PT_32) {
         if (report)
@@ -460,7 +460,7 @@ bool CValueTypeUtilities::IsValueClassAllowed(uint32_t cls, ModelResult* report)
     return cls < 8 && (RuleOf(dataType).classesAllowed & Bit(cls)) != 0;
 }
 
-ComboFill CValueTypeUtilities::FillFormatCombo(bool noOctal, bool comboEnabled) const
+ComboFill ValueTypeUtilities::FillFormatCombo(bool noOctal, bool comboEnabled) const
 {
     ComboFill fill;
     auto single = [&fill](const char* text) {
@@ -495,7 +495,7 @@ ComboFill CValueTypeUtilities::FillFormatCombo(bool noOctal, bool comboEnabled) 
     return fill;
 }
 
-uint32_t CValueTypeUtilities::SelectFormatFromCombo(const std::string& text, bool comboEnabled)
+uint32_t ValueTypeUtilities::SelectFormatFromCombo(const std::string& text, bool comboEnabled)
 {
     if (!comboEnabled) {
         displayFormat = VALUE_FORMAT_SIGNED;
@@ -520,7 +520,7 @@ uint32_t CValueTypeUtilities::SelectFormatFromCombo(const std::string& text, boo
     return displayFormat;
 }
 
-int CValueTypeUtilities::GetMarqueeFormatCode() const
+int ValueTypeUtilities::GetMarqueeFormatCode() const
 {
     // Columns: hex, octal, unsigned, any other class.
     static const int kCodes[11][4] = {
@@ -537,7 +537,7 @@ int CValueTypeUtilities::GetMarqueeFormatCode() const
     return kCodes[dataType][column];
 }
 
-uint32_t CValueTypeUtilities::CheckNumericType(uint32_t value, ModelResult* report) const
+uint32_t ValueTypeUtilities::CheckNumericType(uint32_t value, ModelResult* report) const
 {
     if (dataType <= BCD_INT_32)
         return value;
@@ -546,7 +546,7 @@ uint32_t CValueTypeUtilities::CheckNumericType(uint32_t value, ModelResult* repo
     return 0;
 }
 
-int CValueTypeUtilities::FormatImageForDisplay(std::string& out, const uint8_t image[4], int mode,
+int ValueTypeUtilities::FormatImageForDisplay(std::string& out, const uint8_t image[4], int mode,
                                                int width, int decimals, int justify) const
 {
     if (dataType != FLOATING_PT_32) {
@@ -591,7 +591,7 @@ int CValueTypeUtilities::FormatImageForDisplay(std::string& out, const uint8_t i
     return 1;
 }
 
-int CValueTypeUtilities::FormatIntegerForDisplay(std::string& out, uint32_t value, int mode,
+int ValueTypeUtilities::FormatIntegerForDisplay(std::string& out, uint32_t value, int mode,
                                                  int width, int decimals, int justify)
 {
     int base = 10;

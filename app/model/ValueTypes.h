@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-class CByteFile;
+class ByteFile;
 
 // How a value text is read.
 enum VALUE_CLASS : uint32_t {
@@ -41,13 +41,13 @@ uint32_t BcdToBinary(uint32_t bcd);
 
 // Converts the values of one data type between text, the held 32-bit value and the 4-byte
 // little-endian value image, in one display format.
-class CValueTypeUtilities {
+class ValueTypeUtilities {
 public:
-    explicit CValueTypeUtilities(uint32_t dataType);
+    explicit ValueTypeUtilities(uint32_t dataType);
     // Takes *format when the type allows it, else the natural format, written back. A type
     // without value classes (above FLOATING_PT_32) adds "Error T08" to *report (when given).
-    CValueTypeUtilities(uint32_t dataType, uint32_t* format, ModelResult* report = nullptr);
-    virtual ~CValueTypeUtilities() = default;
+    ValueTypeUtilities(uint32_t dataType, uint32_t* format, ModelResult* report = nullptr);
+    virtual ~ValueTypeUtilities() = default;
 
     // The bytes a value of the type takes in the marquee (1, 2 or 4).
     uint32_t GetByteSize() const { return byteSize; }
@@ -73,8 +73,8 @@ public:
     // Bytes of the type's value in a file (1, 2 or 4).
     size_t GetStoredBytes() const;
     // The stored bytes of the type (1, 2 or 4) from/to a file; the rest of the image is 0.
-    size_t ReadValue(CByteFile* file, uint8_t image[4]) const;
-    void WriteValue(CByteFile* file, const uint8_t image[4]) const;
+    size_t ReadValue(ByteFile* file, uint8_t image[4]) const;
+    void WriteValue(ByteFile* file, const uint8_t image[4]) const;
 
     std::string GetFormatName() const;
     uint32_t GetNaturalFormat() const;

@@ -23,9 +23,9 @@ bool Exists(const std::string& path)
 
 } // namespace
 
-void RunSelectPlcCommand(COpenProject& openProject, const SelectPlcRunner& run)
+void RunSelectPlcCommand(OpenProject& openProject, const SelectPlcRunner& run)
 {
-    CPlcDetailsList& plcs = theApp.SelectedPlcs();
+    PlcDetailsList& plcs = theApp.SelectedPlcs();
     const std::string project = g_strProjectPath;
     std::string name1, name2;
     plcs.GetPlcName(name1, 1);
@@ -36,7 +36,7 @@ void RunSelectPlcCommand(COpenProject& openProject, const SelectPlcRunner& run)
     if (plcs.GetCount() >= 2)
         ShowModelMessages(plcs.PrepareAttrFiles(project, 2));
 
-    CSelectPLC dialog(project, theApp.ProjectMode(), theApp.MainWindow());
+    SelectPLC dialog(project, theApp.ProjectMode(), theApp.MainWindow());
     if (!dialog.LoadCurrentPlcs(name1, name2)) {
         DeleteTempAttrFiles(project);
         return;
@@ -50,7 +50,7 @@ void RunSelectPlcCommand(COpenProject& openProject, const SelectPlcRunner& run)
     }
 
     // The working copies, edited in the dialog, become the attributes files.
-    CPlcDetailsList& chosen = dialog.PlcSet();
+    PlcDetailsList& chosen = dialog.PlcSet();
     for (int plcIndex = 1; plcIndex <= (chosen.GetCount() >= 2 ? 2 : 1); ++plcIndex) {
         std::string attr;
         chosen.GetAttrFilePath(attr, plcIndex, project);
@@ -61,7 +61,7 @@ void RunSelectPlcCommand(COpenProject& openProject, const SelectPlcRunner& run)
     plcs.TakePlcs(chosen);
     ShowModelMessages(plcs.InitializeAttributes(project));
     // The help text is read from the plug-in now selected.
-    if (CPLCHelpDlg* help = PlcHelpWindow())
+    if (PLCHelpDlg* help = PlcHelpWindow())
         help->ShowPlcText();
     if (dialog.m_bPlcChanged) {
         PlcChangePrompts prompts;
@@ -73,7 +73,7 @@ void RunSelectPlcCommand(COpenProject& openProject, const SelectPlcRunner& run)
     theApp.RefreshViews(false);
 }
 
-void InstallPlcCommands(COpenProject& project)
+void InstallPlcCommands(OpenProject& project)
 {
     theApp.SetCommandHandler(ID_SELECT_PLC, [&project] { RunSelectPlcCommand(project); });
     theApp.SetCommandHandler(ID_SHOW_PLC_HELP,
@@ -85,7 +85,7 @@ void InstallPlcCommands(COpenProject& project)
                                                              project.Changes(), prompts);
         });
     SetTagLogViewer([](const std::string& log) {
-        CTagLogDialog dialog(log, theApp.MainWindow());
+        TagLogDialog dialog(log, theApp.MainWindow());
         dialog.exec();
     });
 }

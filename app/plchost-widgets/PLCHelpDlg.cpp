@@ -15,9 +15,9 @@
 
 namespace {
 
-QPointer<CPLCHelpDlg>& HelpWindow()
+QPointer<PLCHelpDlg>& HelpWindow()
 {
-    static QPointer<CPLCHelpDlg> window;
+    static QPointer<PLCHelpDlg> window;
     return window;
 }
 
@@ -35,9 +35,9 @@ std::string AttrString(PFN_GetAttrString get)
 
 } // namespace
 
-CPLCHelpDlg::CPLCHelpDlg(QWidget* parent) : QDialog(parent)
+PLCHelpDlg::PLCHelpDlg(QWidget* parent) : QDialog(parent)
 {
-    setObjectName("CPLCHelpDlg");
+    setObjectName("PLCHelpDlg");
     setWindowTitle("PLC Help");
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
@@ -62,27 +62,27 @@ CPLCHelpDlg::CPLCHelpDlg(QWidget* parent) : QDialog(parent)
     ShowPlcText();
 }
 
-CPLCHelpDlg::~CPLCHelpDlg() { g_bPlcHelpShown = 0; }
+PLCHelpDlg::~PLCHelpDlg() { g_bPlcHelpShown = 0; }
 
-void CPLCHelpDlg::ShowPlcText()
+void PLCHelpDlg::ShowPlcText()
 {
-    const CPlcDetailsList* plcs = GetAppPlcSet();
+    const PlcDetailsList* plcs = GetAppPlcSet();
     if (!plcs || plcs->GetCount() == 0)
         return;
     m_text->clear();
-    const CPlcDetails* plc = plcs->GetPlc(1);
+    const PlcDetails* plc = plcs->GetPlc(1);
     auto get = plc ? BindExport<PFN_GetAttrString>(plc->GetModule(), "GetAttrString") : nullptr;
     if (get)
         m_text->setPlainText(ToQString(AttrString(get)));
 }
 
-CPLCHelpDlg* PlcHelpWindow() { return HelpWindow().data(); }
+PLCHelpDlg* PlcHelpWindow() { return HelpWindow().data(); }
 
-CPLCHelpDlg* ShowPlcHelpWindow(QWidget* parent)
+PLCHelpDlg* ShowPlcHelpWindow(QWidget* parent)
 {
     if (!HelpWindow()) {
         // A tool window of the main window: it stays beside it and goes with it.
-        HelpWindow() = new CPLCHelpDlg(parent);
+        HelpWindow() = new PLCHelpDlg(parent);
         HelpWindow()->setWindowFlag(Qt::Tool, parent != nullptr);
     }
     HelpWindow()->show();

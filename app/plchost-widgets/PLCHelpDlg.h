@@ -8,11 +8,11 @@ class QPushButton;
 // "PLC Help": the modeless window beside the editor that shows the summary text of PLC 1's
 // plug-in in a fixed-pitch font. It deletes itself when closed; g_bPlcHelpShown is set while
 // it exists.
-class CPLCHelpDlg : public QDialog {
+class PLCHelpDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CPLCHelpDlg(QWidget* parent = nullptr);
-    ~CPLCHelpDlg() override;
+    explicit PLCHelpDlg(QWidget* parent = nullptr);
+    ~PLCHelpDlg() override;
 
     // Refills the text from PLC 1's plug-in (empty without its export; unchanged when no
     // PLC is selected).
@@ -24,9 +24,9 @@ private:
 };
 
 // The one PLC Help window of the program.
-CPLCHelpDlg* PlcHelpWindow();
+PLCHelpDlg* PlcHelpWindow();
 // Creates and shows it (when not shown yet) over `parent`.
-CPLCHelpDlg* ShowPlcHelpWindow(QWidget* parent);
+PLCHelpDlg* ShowPlcHelpWindow(QWidget* parent);
 // Destroys it when shown and clears g_bPlcHelpShown.
 void ClosePlcHelpWindow();
 // Edit > Show PLC Help: shows the window, or closes it when it is shown.

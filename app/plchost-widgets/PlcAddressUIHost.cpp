@@ -32,9 +32,9 @@ void PlaceAt(QWidget* placeholder, QWidget* editor)
 
 } // namespace
 
-CPlcAddressUIHost::~CPlcAddressUIHost() { Detach(); }
+PlcAddressUIHost::~PlcAddressUIHost() { Detach(); }
 
-uint8_t CPlcAddressUIHost::AllowedAreaFlags(int addressKind, int ioType, int mode)
+uint8_t PlcAddressUIHost::AllowedAreaFlags(int addressKind, int ioType, int mode)
 {
     switch (mode) {
     case 0: {
@@ -58,7 +58,7 @@ uint8_t CPlcAddressUIHost::AllowedAreaFlags(int addressKind, int ioType, int mod
     }
 }
 
-void CPlcAddressUIHost::SetAddress(int plcIndex, const std::vector<uint8_t>& addressBytes,
+void PlcAddressUIHost::SetAddress(int plcIndex, const std::vector<uint8_t>& addressBytes,
                                    int dataType, int addressKind, int ioType, int mode)
 {
     m_address = addressBytes;
@@ -67,7 +67,7 @@ void CPlcAddressUIHost::SetAddress(int plcIndex, const std::vector<uint8_t>& add
     SwitchPlc(plcIndex);
 }
 
-void CPlcAddressUIHost::SwitchPlc(int plcIndex)
+void PlcAddressUIHost::SwitchPlc(int plcIndex)
 {
     const bool hadEditor = m_pParent && m_pfnExit;
     if (hadEditor)
@@ -83,7 +83,7 @@ void CPlcAddressUIHost::SwitchPlc(int plcIndex)
         m_pfnSet(m_address.empty() ? nullptr : m_address.data(), m_dataType, m_flags);
 }
 
-void CPlcAddressUIHost::Detach()
+void PlcAddressUIHost::Detach()
 {
     if (m_pfnExit)
         m_pfnExit();
@@ -96,7 +96,7 @@ void CPlcAddressUIHost::Detach()
     m_pfnSetFocus = nullptr;
 }
 
-bool CPlcAddressUIHost::Attach(int plcIndex)
+bool PlcAddressUIHost::Attach(int plcIndex)
 {
     if (!m_pParent || !m_pPlaceholder)
         return false;
@@ -104,8 +104,8 @@ bool CPlcAddressUIHost::Attach(int plcIndex)
     Detach();
     if (plcIndex != 1 && plcIndex != 2)
         return false;
-    const CPlcDetailsList* plcs = GetAppPlcSet();
-    const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
+    const PlcDetailsList* plcs = GetAppPlcSet();
+    const PlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
     if (!plc || !plc->GetModule())
         return false;
     HMODULE module = plc->GetModule();
@@ -131,7 +131,7 @@ bool CPlcAddressUIHost::Attach(int plcIndex)
     return true;
 }
 
-std::string CPlcAddressUIHost::GetAddress() const
+std::string PlcAddressUIHost::GetAddress() const
 {
     if (!m_pfnGet)
         return {};
@@ -144,19 +144,19 @@ std::string CPlcAddressUIHost::GetAddress() const
     return length > 0 ? std::string(buffer.data()) : std::string();
 }
 
-void CPlcAddressUIHost::Enable(bool enable) const
+void PlcAddressUIHost::Enable(bool enable) const
 {
     if (m_pfnEnable)
         m_pfnEnable(enable ? 1 : 0);
 }
 
-void CPlcAddressUIHost::SetDataType(int dataType) const
+void PlcAddressUIHost::SetDataType(int dataType) const
 {
     if (m_pfnDataType)
         m_pfnDataType(dataType);
 }
 
-void CPlcAddressUIHost::SetFocus() const
+void PlcAddressUIHost::SetFocus() const
 {
     if (m_pfnSetFocus)
         m_pfnSetFocus();

@@ -20,12 +20,12 @@ enum : uint8_t {
 // dialog's own address edit. The editor belongs to the plug-in: the host destroys it through
 // the plug-in's exit function (before the dialog goes and before the plug-in may be
 // unloaded) and keeps only a guarded pointer to it.
-class CPlcAddressUIHost {
+class PlcAddressUIHost {
 public:
-    CPlcAddressUIHost() = default;
-    ~CPlcAddressUIHost();
-    CPlcAddressUIHost(const CPlcAddressUIHost&) = delete;
-    CPlcAddressUIHost& operator=(const CPlcAddressUIHost&) = delete;
+    PlcAddressUIHost() = default;
+    ~PlcAddressUIHost();
+    PlcAddressUIHost(const PlcAddressUIHost&) = delete;
+    PlcAddressUIHost& operator=(const PlcAddressUIHost&) = delete;
 
     // The flags for a tag used by objects of `addressKind` (mode 0), for a tag of IO type
     // `ioType` (mode 1), or every area (mode 2); 0 for any other mode.

@@ -128,7 +128,7 @@ int SelectPlcByName(PluginRegistry& registry, QComboBox* manufacturers, QComboBo
     return index;
 }
 
-bool LaunchPlcConfigurationWithWaitCursor(CPlcDetailsList& plcs,
+bool LaunchPlcConfigurationWithWaitCursor(PlcDetailsList& plcs,
                                           const std::string& attrFilePath, int plcIndex)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);

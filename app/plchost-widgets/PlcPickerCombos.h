@@ -3,7 +3,7 @@
 #include <string>
 
 class PluginRegistry;
-class CPlcDetailsList;
+class PlcDetailsList;
 class QComboBox;
 
 // The PLC pickers' combo boxes, filled from the registry's picker data. A null combo or a
@@ -15,5 +15,5 @@ int SelectPlcByName(PluginRegistry& registry, QComboBox* manufacturers, QComboBo
                     const std::string& plcName, int plcIndex);
 
 // Opens a plug-in's settings dialog with the wait cursor shown for the whole call.
-bool LaunchPlcConfigurationWithWaitCursor(CPlcDetailsList& plcs,
+bool LaunchPlcConfigurationWithWaitCursor(PlcDetailsList& plcs,
                                           const std::string& attrFilePath, int plcIndex);

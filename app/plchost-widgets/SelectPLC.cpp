@@ -127,13 +127,13 @@ std::string BrowseMapFile(QWidget* parent)
     return PathFromQString(dialog.selectedFiles().front());
 }
 
-// ---- CSelectPLC ---------------------------------------------------------------------------
+// ---- SelectPLC ---------------------------------------------------------------------------
 
-CSelectPLC::CSelectPLC(const std::string& projectPath, int projectMode, QWidget* parent)
+SelectPLC::SelectPLC(const std::string& projectPath, int projectMode, QWidget* parent)
     : QDialog(parent), m_strProjectPath(projectPath), m_nProjectMode(projectMode),
-      m_pPlcSet(std::make_unique<CPlcDetailsList>())
+      m_pPlcSet(std::make_unique<PlcDetailsList>())
 {
-    setObjectName("CSelectPLC");
+    setObjectName("SelectPLC");
     setWindowTitle("Select PLC Driver");
 
     m_plc1Group = new QGroupBox("PLC Manufacturer and Model", this);
@@ -147,9 +147,9 @@ CSelectPLC::CSelectPLC(const std::string& projectPath, int projectMode, QWidget*
     m_plc2Group->hide();
     for (PlcPicker* picker : {m_pPlc1, m_pPlc2}) {
         picker->SetProjectMode(projectMode);
-        connect(picker, &PlcPicker::PlcChanged, this, &CSelectPLC::OnPlcChanged);
+        connect(picker, &PlcPicker::PlcChanged, this, &SelectPLC::OnPlcChanged);
         connect(picker, &PlcPicker::ComSetupRequested, this,
-                &CSelectPLC::EditPlcComSetup);
+                &SelectPLC::EditPlcComSetup);
     }
 
     m_mapFile1 = new QLineEdit(this);
@@ -158,7 +158,7 @@ CSelectPLC::CSelectPLC(const std::string& projectPath, int projectMode, QWidget*
     m_mapFile1->setEnabled(false);
     m_browse1 = new QPushButton("Browse...", this);
     m_browse1->setObjectName("1896");
-    connect(m_browse1, &QPushButton::clicked, this, &CSelectPLC::OnBrowseMap1);
+    connect(m_browse1, &QPushButton::clicked, this, &SelectPLC::OnBrowseMap1);
     auto* mapRow = new QHBoxLayout;
     mapRow->addWidget(new QLabel("Think-N-Do\n Map File", this));
     mapRow->addWidget(m_mapFile1, 1);
@@ -172,9 +172,9 @@ CSelectPLC::CSelectPLC(const std::string& projectPath, int projectMode, QWidget*
     setMinimumWidth(460);
 }
 
-CSelectPLC::~CSelectPLC() = default;
+SelectPLC::~SelectPLC() = default;
 
-bool CSelectPLC::LoadCurrentPlcs(const std::string& plc1Name, const std::string& plc2Name)
+bool SelectPLC::LoadCurrentPlcs(const std::string& plc1Name, const std::string& plc2Name)
 {
     if (plc1Name.empty())
         return true;
@@ -184,21 +184,21 @@ bool CSelectPLC::LoadCurrentPlcs(const std::string& plc1Name, const std::string&
             continue;
         HMODULE module = nullptr;
         PLC_DETAILS details{};
-        if (!CPlcDetailsList::LoadPlcByName(names[i], &module, &details))
+        if (!PlcDetailsList::LoadPlcByName(names[i], &module, &details))
             return false;
-        m_pPlcSet->AddPlc(new CPlcDetails(i + 1, details, module));
+        m_pPlcSet->AddPlc(new PlcDetails(i + 1, details, module));
     }
     return true;
 }
 
-std::string CSelectPLC::WorkingAttrFile(int plcIndex) const
+std::string SelectPLC::WorkingAttrFile(int plcIndex) const
 {
     std::string path;
     m_pPlcSet->GetTempAttrFilePath(path, plcIndex, m_strProjectPath);
     return path;
 }
 
-void CSelectPLC::SetPlc1MapControls(bool thinkNDo)
+void SelectPLC::SetPlc1MapControls(bool thinkNDo)
 {
     m_browse1->setEnabled(thinkNDo && m_nProjectMode != PROJECT_MODE_ONLINE);
     if (!thinkNDo) {
@@ -207,7 +207,7 @@ void CSelectPLC::SetPlc1MapControls(bool thinkNDo)
     }
 }
 
-bool CSelectPLC::OnInitDialog()
+bool SelectPLC::OnInitDialog()
 {
     if (!m_pPlc1->FillCombos())
         return false;
@@ -241,7 +241,7 @@ bool CSelectPLC::OnInitDialog()
     return true;
 }
 
-void CSelectPLC::OnPlcChanged(int plcIndex)
+void SelectPLC::OnPlcChanged(int plcIndex)
 {
     PlcPicker* picker = Picker(plcIndex);
     std::string& current = plcIndex == 1 ? m_strCurrentPlc1 : m_strCurrentPlc2;
@@ -252,12 +252,12 @@ void CSelectPLC::OnPlcChanged(int plcIndex)
         return;
     HMODULE module = nullptr;
     PLC_DETAILS details{};
-    if (!ReportModelResult(CPlcDetailsList::LoadPlcByName(picked, &module, &details))) {
+    if (!ReportModelResult(PlcDetailsList::LoadPlcByName(picked, &module, &details))) {
         picker->SelectPlcByName(current);  // the previous choice stays
         return;
     }
     m_pPlcSet->RemovePlc(plcIndex);
-    auto* node = new CPlcDetails(plcIndex, details, module);
+    auto* node = new PlcDetails(plcIndex, details, module);
     m_pPlcSet->AddPlc(node);
     if (plcIndex == 1)
         SetPlc1MapControls(node->IsThinkNDoPlc());
@@ -275,7 +275,7 @@ void CSelectPLC::OnPlcChanged(int plcIndex)
     }
 }
 
-void CSelectPLC::EditPlcComSetup(int plcIndex)
+void SelectPLC::EditPlcComSetup(int plcIndex)
 {
     const std::string work = WorkingAttrFile(plcIndex);
     if (m_pPlcSet->IsOptionCardPlc(plcIndex)) {
@@ -287,7 +287,7 @@ void CSelectPLC::EditPlcComSetup(int plcIndex)
     LaunchPlcConfigurationWithWaitCursor(*m_pPlcSet, work, plcIndex);
 }
 
-void CSelectPLC::OnBrowseMap1()
+void SelectPLC::OnBrowseMap1()
 {
     const std::string path = BrowseMapFile(this);
     if (path.empty())
@@ -296,7 +296,7 @@ void CSelectPLC::OnBrowseMap1()
     m_mapFile1->setText(PathToQString(path));
 }
 
-void CSelectPLC::accept()
+void SelectPLC::accept()
 {
     if (m_pPlcSet->IsPlcSelectionChanged(m_strPreviousPlc1, m_strPreviousPlc2)) {
         PlcChangePrompts prompts;

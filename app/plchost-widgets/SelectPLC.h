@@ -56,11 +56,11 @@ std::string BrowseMapFile(QWidget* parent = nullptr);
 // "Select PLC Driver": the user picks other plug-ins for the project's PLCs and edits their
 // settings. Everything it changes is done on its own set of plug-ins and on the working
 // copies of the attributes files; whoever runs it takes both over on OK.
-class CSelectPLC : public QDialog {
+class SelectPLC : public QDialog {
     Q_OBJECT
 public:
-    CSelectPLC(const std::string& projectPath, int projectMode, QWidget* parent = nullptr);
-    ~CSelectPLC() override;
+    SelectPLC(const std::string& projectPath, int projectMode, QWidget* parent = nullptr);
+    ~SelectPLC() override;
 
     // Loads the named plug-ins into the dialog's set before it runs; false (message shown)
     // when one cannot be loaded.
@@ -71,7 +71,7 @@ public:
     // OK: a change of plug-in must be accepted by the user (P01/P02) first.
     void accept() override;
 
-    CPlcDetailsList& PlcSet() { return *m_pPlcSet; }
+    PlcDetailsList& PlcSet() { return *m_pPlcSet; }
     // The working copy that stands for PLC plcIndex's attributes file while the dialog runs.
     std::string WorkingAttrFile(int plcIndex) const;
     PlcPicker* Picker(int plcIndex) const { return plcIndex == 1 ? m_pPlc1 : m_pPlc2; }
@@ -87,7 +87,7 @@ private:
 
     std::string m_strProjectPath;
     int m_nProjectMode;
-    std::unique_ptr<CPlcDetailsList> m_pPlcSet;
+    std::unique_ptr<PlcDetailsList> m_pPlcSet;
     PlcPicker* m_pPlc1 = nullptr;
     PlcPicker* m_pPlc2 = nullptr;
     QGroupBox* m_plc1Group = nullptr;  // 2194

@@ -35,10 +35,10 @@ QGroupBox* DestinationGroup(QWidget* parent, const char* title, const char* name
 
 } // namespace
 
-CSrcDesPlcMappingDlg::CSrcDesPlcMappingDlg(int job, QWidget* parent)
+SrcDesPlcMappingDlg::SrcDesPlcMappingDlg(int job, QWidget* parent)
     : QDialog(parent), m_nJob(job)
 {
-    setObjectName("CSrcDesPlcMappingDlg");
+    setObjectName("SrcDesPlcMappingDlg");
     setWindowTitle("Define Source and Destination PLCs Mappings");
 
     m_sameNameAndType = new QCheckBox(
@@ -73,7 +73,7 @@ CSrcDesPlcMappingDlg::CSrcDesPlcMappingDlg(int job, QWidget* parent)
     }
 }
 
-void CSrcDesPlcMappingDlg::accept()
+void SrcDesPlcMappingDlg::accept()
 {
     if (m_nJob == kImportTagsCsvJob) {
         m_bySameNameAndTypeOnly = m_sameNameAndType->isChecked() ? 1 : 0;

@@ -12,13 +12,13 @@ class QRadioButton;
 // "Define Source and Destination PLCs Mappings": asked before a comma-delimited tag import
 // reads its file. For that job it asks the two import options only; the PLC assignment
 // controls stay hidden.
-class CSrcDesPlcMappingDlg : public QDialog {
+class SrcDesPlcMappingDlg : public QDialog {
     Q_OBJECT
 public:
     // The job number of the comma-delimited tag import (the long-job dialog's job 10).
     static constexpr int kImportTagsCsvJob = 10;
 
-    explicit CSrcDesPlcMappingDlg(int job, QWidget* parent = nullptr);
+    explicit SrcDesPlcMappingDlg(int job, QWidget* parent = nullptr);
 
     void accept() override;
 

@@ -1,3 +1,3 @@
 #include "PanelGlobal.h"
 
-CPanel g_Panel(1);
+Panel g_Panel(1);

@@ -3,4 +3,4 @@
 #include "Panel.h"
 
 // The program's one Panel object (constructed with 1 before the application starts).
-extern CPanel g_Panel;
+extern Panel g_Panel;

@@ -56,7 +56,7 @@ private:
 // The tag model reaches the plug-ins of one given set while it lives.
 class ScopedTagServices {
 public:
-    explicit ScopedTagServices(CPlcDetailsList* plcs)
+    explicit ScopedTagServices(PlcDetailsList* plcs)
         : m_services(plcs), m_oldInfo(GetTagPlcInfo()), m_oldService(GetTagAddressService())
     {
         SetTagPlcInfo(&m_services);
@@ -69,10 +69,10 @@ public:
     }
     ScopedTagServices(const ScopedTagServices&) = delete;
     ScopedTagServices& operator=(const ScopedTagServices&) = delete;
-    CPlcTagServices& Services() { return m_services; }
+    PlcTagServices& Services() { return m_services; }
 
 private:
-    CPlcTagServices m_services;
+    PlcTagServices m_services;
     ITagPlcInfo* m_oldInfo;
     ITagAddressService* m_oldService;
 };
@@ -92,7 +92,7 @@ void MakeInternal(Tag& tag)
     tag.kind = TAG_KIND_INTERNAL;
 }
 
-std::string ConversionHeader(const CPlcDetailsList& plcs, const std::string& previous1,
+std::string ConversionHeader(const PlcDetailsList& plcs, const std::string& previous1,
                              const std::string& previous2)
 {
     std::string current;
@@ -135,7 +135,7 @@ void ShowLog(const std::string& text)
 
 void SetTagLogViewer(TagLogViewer viewer) { LogViewer() = std::move(viewer); }
 
-bool CPlcDetailsList::CheckPlcChanges(const std::string& name1, const std::string& name2,
+bool PlcDetailsList::CheckPlcChanges(const std::string& name1, const std::string& name2,
                                       IPlcChangeWindow& window)
 {
     std::string current;
@@ -150,7 +150,7 @@ bool CPlcDetailsList::CheckPlcChanges(const std::string& name1, const std::strin
     return true;
 }
 
-bool CPlcDetailsList::CheckPlcChange(const std::string& previousName, int plcIndex,
+bool PlcDetailsList::CheckPlcChange(const std::string& previousName, int plcIndex,
                                      IPlcChangeWindow& window)
 {
     if (!IsValidPlcIndex(plcIndex))
@@ -164,7 +164,7 @@ bool CPlcDetailsList::CheckPlcChange(const std::string& previousName, int plcInd
         return false;
     FreePluginLibrary(module);
 
-    const CPlcDetails* node = GetPlc(plcIndex);
+    const PlcDetails* node = GetPlc(plcIndex);
     if (!node)
         return false;
     bool compatible = false;
@@ -186,10 +186,10 @@ bool CPlcDetailsList::CheckPlcChange(const std::string& previousName, int plcInd
     return answer == IDYES;
 }
 
-bool CPlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
+bool PlcDetailsList::ConvertTagAddresses(const std::string& projectPath,
                                           const std::string& previousPlc1Name,
                                           const std::string& previousPlc2Name, bool showLog,
-                                          CTagPtrList& tags, CProjectChanges& changes,
+                                          TagPtrList& tags, ProjectChanges& changes,
                                           IPlcChangeWindow& window)
 {
     if (tags.empty())

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CPlcDetailsList* g_pAppPlcSet = nullptr;
+PlcDetailsList* g_pAppPlcSet = nullptr;
 
 bool FileExists(const std::string& path)
 {
@@ -102,17 +102,17 @@ bool IsCorbitTcpPlcFamily(uint8_t mfg, uint8_t model)
 // Every PLC of the Think-n-Do maker, whatever its model.
 bool IsThinkNDoPlcFamily(uint8_t mfg, uint8_t) { return mfg == 34; }
 
-CPlcDetailsList* GetAppPlcSet() { return g_pAppPlcSet; }
-void SetAppPlcSet(CPlcDetailsList* plcs) { g_pAppPlcSet = plcs; }
+PlcDetailsList* GetAppPlcSet() { return g_pAppPlcSet; }
+void SetAppPlcSet(PlcDetailsList* plcs) { g_pAppPlcSet = plcs; }
 
-// ---- CPlcDetails --------------------------------------------------------------------------
+// ---- PlcDetails --------------------------------------------------------------------------
 
-CPlcDetails::CPlcDetails(int plcIndex, const PLC_DETAILS& details, HMODULE module)
+PlcDetails::PlcDetails(int plcIndex, const PLC_DETAILS& details, HMODULE module)
     : m_plcIndex(plcIndex), m_details(details), m_module(module)
 {
 }
 
-CPlcDetails::~CPlcDetails()
+PlcDetails::~PlcDetails()
 {
     FreePluginLibrary(m_module);
     m_module = nullptr;
@@ -120,40 +120,40 @@ CPlcDetails::~CPlcDetails()
     m_plcIndex = 0;
 }
 
-std::string CPlcDetails::GetPlcName() const
+std::string PlcDetails::GetPlcName() const
 {
     return DetailsText(m_details.plcName, sizeof m_details.plcName);
 }
 
-bool CPlcDetails::IsOptionCardPlcFamily() const
+bool PlcDetails::IsOptionCardPlcFamily() const
 {
     return ::IsOptionCardPlcFamily(GetMfgCode(), GetModelCode());
 }
-bool CPlcDetails::IsControlLogixPlcFamily() const
+bool PlcDetails::IsControlLogixPlcFamily() const
 {
     return ::IsControlLogixPlcFamily(GetMfgCode(), GetModelCode());
 }
-bool CPlcDetails::IsEthernetPlcFamily() const
+bool PlcDetails::IsEthernetPlcFamily() const
 {
     return ::IsEthernetPlcFamily(GetMfgCode(), GetModelCode());
 }
-bool CPlcDetails::IsThinkNDoPlc() const
+bool PlcDetails::IsThinkNDoPlc() const
 {
     return IsThinkNDoPlcFamily(GetMfgCode(), GetModelCode());
 }
 
-// ---- CPlcDetailsList ----------------------------------------------------------------------
+// ---- PlcDetailsList ----------------------------------------------------------------------
 
-CPlcDetailsList::~CPlcDetailsList() { RemoveAllPlcs(); }
+PlcDetailsList::~PlcDetailsList() { RemoveAllPlcs(); }
 
-bool CPlcDetailsList::IsValidPlcIndex(int plcIndex) const
+bool PlcDetailsList::IsValidPlcIndex(int plcIndex) const
 {
     if (m_nodes.empty())
         return false;
     return plcIndex == 1 || ((plcIndex >= 2 && plcIndex <= 4) && m_nodes.size() >= 2);
 }
 
-CPlcDetails* CPlcDetailsList::GetPlc(int plcIndex) const
+PlcDetails* PlcDetailsList::GetPlc(int plcIndex) const
 {
     if (!IsValidPlcIndex(plcIndex))
         return nullptr;
@@ -165,24 +165,24 @@ CPlcDetails* CPlcDetailsList::GetPlc(int plcIndex) const
     return nullptr;
 }
 
-CPlcDetails* CPlcDetailsList::NodeByPosition(int plcIndex) const
+PlcDetails* PlcDetailsList::NodeByPosition(int plcIndex) const
 {
     if (m_nodes.empty())
         return nullptr;
     return plcIndex == 1 ? m_nodes.front().get() : m_nodes.back().get();
 }
 
-void CPlcDetailsList::AddPlc(CPlcDetails* node)
+void PlcDetailsList::AddPlc(PlcDetails* node)
 {
     if (!node)
         return;
     if (node->GetPlcIndex() == 1)
-        m_nodes.insert(m_nodes.begin(), std::unique_ptr<CPlcDetails>(node));
+        m_nodes.insert(m_nodes.begin(), std::unique_ptr<PlcDetails>(node));
     else
         m_nodes.emplace_back(node);
 }
 
-bool CPlcDetailsList::RemovePlc(int plcIndex)
+bool PlcDetailsList::RemovePlc(int plcIndex)
 {
     auto it = std::find_if(m_nodes.begin(), m_nodes.end(),
                            [&](const auto& node) { return node->GetPlcIndex() == plcIndex; });
@@ -192,32 +192,32 @@ bool CPlcDetailsList::RemovePlc(int plcIndex)
     return true;
 }
 
-void CPlcDetailsList::RemoveAllPlcs()
+void PlcDetailsList::RemoveAllPlcs()
 {
     // The tail first, so that PLC 1's plug-in is freed last.
     while (!m_nodes.empty())
         m_nodes.pop_back();
 }
 
-ModelResult CPlcDetailsList::LoadPlugin(uint8_t mfg, uint8_t model, const std::string& plcName,
+ModelResult PlcDetailsList::LoadPlugin(uint8_t mfg, uint8_t model, const std::string& plcName,
                                         bool byCodes, HMODULE* module, PLC_DETAILS* details)
 {
     return g_PluginRegistry.LoadPlugin(mfg, model, plcName, byCodes, module, details);
 }
 
-ModelResult CPlcDetailsList::LoadPlcByName(const std::string& plcName, HMODULE* module,
+ModelResult PlcDetailsList::LoadPlcByName(const std::string& plcName, HMODULE* module,
                                            PLC_DETAILS* details)
 {
     return LoadPlugin(0, 0, plcName, false, module, details);
 }
 
-ModelResult CPlcDetailsList::LoadPlcByCodes(uint8_t mfg, uint8_t model, HMODULE* module,
+ModelResult PlcDetailsList::LoadPlcByCodes(uint8_t mfg, uint8_t model, HMODULE* module,
                                             PLC_DETAILS* details)
 {
     return LoadPlugin(mfg, model, std::string(), true, module, details);
 }
 
-ModelResult CPlcDetailsList::LoadPlcs(uint8_t mfg1, uint8_t model1, uint8_t mfg2,
+ModelResult PlcDetailsList::LoadPlcs(uint8_t mfg1, uint8_t model1, uint8_t mfg2,
                                       uint8_t model2)
 {
     RemoveAllPlcs();
@@ -229,18 +229,18 @@ ModelResult CPlcDetailsList::LoadPlcs(uint8_t mfg1, uint8_t model1, uint8_t mfg2
     ModelResult report = LoadPlcByCodes(mfg1, model1, &module, &details);
     if (!report)
         return report;
-    AddPlc(new CPlcDetails(1, details, module));
+    AddPlc(new PlcDetails(1, details, module));
     if (model2 != 0) {
         module = nullptr;
         ClearPlcDetails(details);
         if (!AddStep(report, LoadPlcByCodes(mfg2, model2, &module, &details)))
             return report;
-        AddPlc(new CPlcDetails(2, details, module));
+        AddPlc(new PlcDetails(2, details, module));
     }
     return report;
 }
 
-ModelResult CPlcDetailsList::LoadFromProject(const std::string& projectPath)
+ModelResult PlcDetailsList::LoadFromProject(const std::string& projectPath)
 {
     RemoveAllPlcs();
     // Head of the tag database file: PLC 1 codes, format version, then (version above 0)
@@ -273,53 +273,53 @@ ModelResult CPlcDetailsList::LoadFromProject(const std::string& projectPath)
     return LoadPlcs(head[0], head[1], mfg2, model2);
 }
 
-unsigned CPlcDetailsList::GetAddressSize(int plcIndex) const
+unsigned PlcDetailsList::GetAddressSize(int plcIndex) const
 {
-    const CPlcDetails* plc = GetPlc(plcIndex);
+    const PlcDetails* plc = GetPlc(plcIndex);
     return plc ? plc->GetDetails().addressSize : 0;
 }
 
-void CPlcDetailsList::GetPlcName(std::string& out, int plcIndex) const
+void PlcDetailsList::GetPlcName(std::string& out, int plcIndex) const
 {
-    const CPlcDetails* plc = GetPlc(plcIndex);
+    const PlcDetails* plc = GetPlc(plcIndex);
     out = plc ? plc->GetPlcName() : std::string();
 }
 
-bool CPlcDetailsList::IsThinkNDoPlc(int plcIndex) const
+bool PlcDetailsList::IsThinkNDoPlc(int plcIndex) const
 {
-    const CPlcDetails* plc = GetPlc(plcIndex);
+    const PlcDetails* plc = GetPlc(plcIndex);
     return plc && plc->IsThinkNDoPlc();
 }
 
-bool CPlcDetailsList::IsOptionCardPlc(int plcIndex) const
+bool PlcDetailsList::IsOptionCardPlc(int plcIndex) const
 {
-    const CPlcDetails* plc = GetPlc(plcIndex);
+    const PlcDetails* plc = GetPlc(plcIndex);
     return plc && plc->IsOptionCardPlcFamily();
 }
 
-bool CPlcDetailsList::IsControlLogixPlc(int plcIndex) const
+bool PlcDetailsList::IsControlLogixPlc(int plcIndex) const
 {
-    const CPlcDetails* plc = GetPlc(plcIndex);
+    const PlcDetails* plc = GetPlc(plcIndex);
     return plc && plc->IsControlLogixPlcFamily();
 }
 
-bool CPlcDetailsList::IsEthernetPlc(int plcIndex) const
+bool PlcDetailsList::IsEthernetPlc(int plcIndex) const
 {
-    const CPlcDetails* plc = GetPlc(plcIndex);
+    const PlcDetails* plc = GetPlc(plcIndex);
     return plc && plc->IsEthernetPlcFamily();
 }
 
-bool CPlcDetailsList::HasThinkNDoPlc() const
+bool PlcDetailsList::HasThinkNDoPlc() const
 {
     return IsThinkNDoPlc(1) || (m_nodes.size() == 2 && IsThinkNDoPlc(2));
 }
 
-bool CPlcDetailsList::HasOptionCardPlc() const
+bool PlcDetailsList::HasOptionCardPlc() const
 {
     return IsOptionCardPlc(1) || (m_nodes.size() == 2 && IsOptionCardPlc(2));
 }
 
-HMODULE CPlcDetailsList::GetControlLogixModule() const
+HMODULE PlcDetailsList::GetControlLogixModule() const
 {
     for (const auto& node : m_nodes)
         if (node->IsControlLogixPlcFamily())
@@ -327,7 +327,7 @@ HMODULE CPlcDetailsList::GetControlLogixModule() const
     return nullptr;
 }
 
-bool CPlcDetailsList::IsPlcSelectionChanged(const std::string& name1,
+bool PlcDetailsList::IsPlcSelectionChanged(const std::string& name1,
                                             const std::string& name2) const
 {
     std::string current;
@@ -341,7 +341,7 @@ bool CPlcDetailsList::IsPlcSelectionChanged(const std::string& name1,
     return false;
 }
 
-void CPlcDetailsList::TakePlcs(CPlcDetailsList& from)
+void PlcDetailsList::TakePlcs(PlcDetailsList& from)
 {
     RemoveAllPlcs();
     m_nodes = std::move(from.m_nodes);
@@ -353,7 +353,7 @@ bool IsSamePlcName(const std::string& a, const std::string& b)
     return EqualsNoCase8(a, b);
 }
 
-void CPlcDetailsList::GetAttrFilePath(std::string& out, int plcIndex,
+void PlcDetailsList::GetAttrFilePath(std::string& out, int plcIndex,
                                       const std::string& projectPath) const
 {
     out.clear();
@@ -362,7 +362,7 @@ void CPlcDetailsList::GetAttrFilePath(std::string& out, int plcIndex,
     out = GetProjectFilePath(ProjectOrOpen(projectPath), plcIndex == 1 ? PFK_ATR : PFK_ATS);
 }
 
-void CPlcDetailsList::GetTempAttrFilePath(std::string& out, int plcIndex,
+void PlcDetailsList::GetTempAttrFilePath(std::string& out, int plcIndex,
                                           const std::string& projectPath) const
 {
     out.clear();
@@ -372,7 +372,7 @@ void CPlcDetailsList::GetTempAttrFilePath(std::string& out, int plcIndex,
                              plcIndex == 1 ? PFK_ATR_WORK : PFK_ATS_WORK);
 }
 
-ModelResult CPlcDetailsList::PrepareAttrFiles(const std::string& projectPath, int plcIndex)
+ModelResult PlcDetailsList::PrepareAttrFiles(const std::string& projectPath, int plcIndex)
 {
     if (!IsValidPlcIndex(plcIndex))
         return ModelResult::Failure();
@@ -381,7 +381,7 @@ ModelResult CPlcDetailsList::PrepareAttrFiles(const std::string& projectPath, in
     std::string work;
     GetAttrFilePath(attr, plcIndex, projectPath);
     GetTempAttrFilePath(work, plcIndex, projectPath);
-    const CPlcDetails* node = NodeByPosition(plcIndex);
+    const PlcDetails* node = NodeByPosition(plcIndex);
     bool writeDefaults = !FileExists(attr);
     if (!writeDefaults && plcIndex != 1) {
         // An empty PLC 2 file gets the plug-in's defaults too.
@@ -399,7 +399,7 @@ ModelResult CPlcDetailsList::PrepareAttrFiles(const std::string& projectPath, in
     return copied;
 }
 
-ModelResult CPlcDetailsList::PrepareAllAttrFiles(const std::string& projectPath)
+ModelResult PlcDetailsList::PrepareAllAttrFiles(const std::string& projectPath)
 {
     if (m_nodes.empty())
         return ModelResult::Failure();
@@ -409,7 +409,7 @@ ModelResult CPlcDetailsList::PrepareAllAttrFiles(const std::string& projectPath)
     return PrepareAttrFiles(projectPath, 2);
 }
 
-void CPlcDetailsList::SwapAttrFilesWithTemp(const std::string& projectPath)
+void PlcDetailsList::SwapAttrFilesWithTemp(const std::string& projectPath)
 {
     if (m_nodes.empty())
         return;
@@ -423,9 +423,9 @@ void CPlcDetailsList::SwapAttrFilesWithTemp(const std::string& projectPath)
     }
 }
 
-ModelResult CPlcDetailsList::EnsureAttrFileMatches(int plcIndex, const std::string& projectPath)
+ModelResult PlcDetailsList::EnsureAttrFileMatches(int plcIndex, const std::string& projectPath)
 {
-    const CPlcDetails* plc = GetPlc(plcIndex);
+    const PlcDetails* plc = GetPlc(plcIndex);
     if (!plc || !plc->GetModule())
         return ModelResult::Failure();
     RecoverAttrFileSwap(projectPath);
@@ -438,10 +438,10 @@ ModelResult CPlcDetailsList::EnsureAttrFileMatches(int plcIndex, const std::stri
     return CallCreateAtrFileWithDefaultAttributes(attr, plc->GetModule());
 }
 
-ModelResult CPlcDetailsList::InitializeAttributes(const std::string& projectPath)
+ModelResult PlcDetailsList::InitializeAttributes(const std::string& projectPath)
 {
     for (int plcIndex = 1; plcIndex <= (m_nodes.size() > 1 ? 2 : 1); ++plcIndex) {
-        const CPlcDetails* node = NodeByPosition(plcIndex);
+        const PlcDetails* node = NodeByPosition(plcIndex);
         if (!node)
             return {};
         auto initialize = BindExport<PFN_InitializeGlobalAttributeValues>(
@@ -455,12 +455,12 @@ ModelResult CPlcDetailsList::InitializeAttributes(const std::string& projectPath
     return {};
 }
 
-ModelResult CPlcDetailsList::LaunchPlcConfiguration(const std::string& attrFilePath,
+ModelResult PlcDetailsList::LaunchPlcConfiguration(const std::string& attrFilePath,
                                                     int plcIndex)
 {
     if (!IsValidPlcIndex(plcIndex))
         return ModelResult::Failure();
-    const CPlcDetails* node = NodeByPosition(plcIndex);
+    const PlcDetails* node = NodeByPosition(plcIndex);
     if (!node || !node->GetModule())
         return ModelResult::Failure();
     // The option-card form of the settings dialog needs the option card library, which is

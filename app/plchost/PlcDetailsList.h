@@ -31,13 +31,13 @@ public:
 
 // One selected PLC: its index, the plug-in's description and the loaded plug-in, which the
 // node owns and frees.
-class CProjectChanges;
-class CPlcDetails {
+class ProjectChanges;
+class PlcDetails {
 public:
-    CPlcDetails(int plcIndex, const PLC_DETAILS& details, HMODULE module);
-    ~CPlcDetails();
-    CPlcDetails(const CPlcDetails&) = delete;
-    CPlcDetails& operator=(const CPlcDetails&) = delete;
+    PlcDetails(int plcIndex, const PLC_DETAILS& details, HMODULE module);
+    ~PlcDetails();
+    PlcDetails(const PlcDetails&) = delete;
+    PlcDetails& operator=(const PlcDetails&) = delete;
 
     PLC_DETAILS GetDetails() const { return m_details; }
     std::string GetPlcName() const;
@@ -59,18 +59,18 @@ private:
 
 // The selected PLCs of a project: PLC 1 at the head, PLC 2 at the tail. Every use of a
 // plug-in goes through it.
-class CPlcDetailsList {
+class PlcDetailsList {
 public:
-    CPlcDetailsList() = default;
-    ~CPlcDetailsList();
-    CPlcDetailsList(const CPlcDetailsList&) = delete;
-    CPlcDetailsList& operator=(const CPlcDetailsList&) = delete;
+    PlcDetailsList() = default;
+    ~PlcDetailsList();
+    PlcDetailsList(const PlcDetailsList&) = delete;
+    PlcDetailsList& operator=(const PlcDetailsList&) = delete;
 
     int GetCount() const { return static_cast<int>(m_nodes.size()); }
     bool IsValidPlcIndex(int plcIndex) const;
-    CPlcDetails* GetPlc(int plcIndex) const;
+    PlcDetails* GetPlc(int plcIndex) const;
     // Takes ownership: PLC 1 goes to the head, any other to the tail.
-    void AddPlc(CPlcDetails* node);
+    void AddPlc(PlcDetails* node);
     bool RemovePlc(int plcIndex);
     void RemoveAllPlcs();
 
@@ -95,7 +95,7 @@ public:
     bool IsPlcSelectionChanged(const std::string& name1, const std::string& name2) const;
     // Makes this set's nodes those of `from` (which is left empty), freeing the plug-ins this
     // set held before.
-    void TakePlcs(CPlcDetailsList& from);
+    void TakePlcs(PlcDetailsList& from);
 
     // ---- PLC change (PlcChange.cpp) ----
     // Before a change is accepted: asks through `window`, for each PLC whose plug-in differs
@@ -111,7 +111,7 @@ public:
     // only when an option-card PLC's settings cannot be opened.
     bool ConvertTagAddresses(const std::string& projectPath, const std::string& previousPlc1Name,
                              const std::string& previousPlc2Name, bool showLog,
-                             CTagPtrList& tags, CProjectChanges& changes,
+                             TagPtrList& tags, ProjectChanges& changes,
                              IPlcChangeWindow& window);
 
     // Attributes file and working copy of a PLC ("" for an invalid index); an empty project
@@ -129,14 +129,14 @@ public:
 
 private:
     // PLC n by position: the head for 1, the tail for any other index.
-    CPlcDetails* NodeByPosition(int plcIndex) const;
+    PlcDetails* NodeByPosition(int plcIndex) const;
 
-    std::vector<std::unique_ptr<CPlcDetails>> m_nodes;
+    std::vector<std::unique_ptr<PlcDetails>> m_nodes;
 };
 
 // The selected-PLC set of the open project (owned by the application object).
-CPlcDetailsList* GetAppPlcSet();
-void SetAppPlcSet(CPlcDetailsList* plcs);
+PlcDetailsList* GetAppPlcSet();
+void SetAppPlcSet(PlcDetailsList* plcs);
 
 // The one rule by which two plug-in names name the same PLC: equal without regard to case.
 bool IsSamePlcName(const std::string& a, const std::string& b);

@@ -18,66 +18,66 @@ const uint8_t* Padded(const uint8_t* bytes, size_t length, size_t size, std::vec
     return pad.data();
 }
 
-CPlcTagServices g_appServices;
+PlcTagServices g_appServices;
 
 } // namespace
 
-CPlcDetailsList* CPlcTagServices::Plcs() const {
+PlcDetailsList* PlcTagServices::Plcs() const {
     return m_plcs ? m_plcs : GetAppPlcSet();
 }
 
-int CPlcTagServices::GetAddressSize(int plcIndex) const {
-    const CPlcDetailsList* plcs = Plcs();
-    const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
+int PlcTagServices::GetAddressSize(int plcIndex) const {
+    const PlcDetailsList* plcs = Plcs();
+    const PlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
     return plc ? static_cast<int>(plc->GetDetails().addressSize) : -1;
 }
 
-bool CPlcTagServices::IsPlcSelected(int plcIndex) const {
-    const CPlcDetailsList* plcs = Plcs();
+bool PlcTagServices::IsPlcSelected(int plcIndex) const {
+    const PlcDetailsList* plcs = Plcs();
     return plcs && plcs->GetPlc(plcIndex) != nullptr;
 }
 
-bool CPlcTagServices::IsThinkNDoPlc(int plcIndex) const {
-    const CPlcDetailsList* plcs = Plcs();
+bool PlcTagServices::IsThinkNDoPlc(int plcIndex) const {
+    const PlcDetailsList* plcs = Plcs();
     return plcs && plcs->IsThinkNDoPlc(plcIndex);
 }
 
-bool CPlcTagServices::HasPlcModule(int plcIndex) const {
-    const CPlcDetailsList* plcs = Plcs();
-    const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
+bool PlcTagServices::HasPlcModule(int plcIndex) const {
+    const PlcDetailsList* plcs = Plcs();
+    const PlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
     return plc && plc->GetModule();
 }
 
-std::string CPlcTagServices::GetPlcName(int plcIndex) const {
+std::string PlcTagServices::GetPlcName(int plcIndex) const {
     std::string name;
-    if (const CPlcDetailsList* plcs = Plcs())
+    if (const PlcDetailsList* plcs = Plcs())
         plcs->GetPlcName(name, plcIndex);
     return name;
 }
 
-void CPlcTagServices::GetPlcCodes(int plcIndex, uint8_t* maker, uint8_t* model) const {
-    const CPlcDetailsList* plcs = Plcs();
-    const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
+void PlcTagServices::GetPlcCodes(int plcIndex, uint8_t* maker, uint8_t* model) const {
+    const PlcDetailsList* plcs = Plcs();
+    const PlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
     if (maker)
         *maker = plc ? plc->GetMfgCode() : 0;
     if (model)
         *model = plc ? plc->GetModelCode() : 0;
 }
 
-uint32_t CPlcTagServices::GetDiscreteValueSize(int plcIndex) const {
-    const CPlcDetailsList* plcs = Plcs();
-    const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
+uint32_t PlcTagServices::GetDiscreteValueSize(int plcIndex) const {
+    const PlcDetailsList* plcs = Plcs();
+    const PlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
     return plc ? plc->GetDetails().discreteValueSize : 1;
 }
 
-bool CPlcTagServices::IsOptionCardPlc(int plcIndex) const {
-    const CPlcDetailsList* plcs = Plcs();
+bool PlcTagServices::IsOptionCardPlc(int plcIndex) const {
+    const PlcDetailsList* plcs = Plcs();
     return plcs && plcs->IsOptionCardPlc(plcIndex);
 }
 
-std::string CPlcTagServices::GetAttrFilePath(int plcIndex) const {
+std::string PlcTagServices::GetAttrFilePath(int plcIndex) const {
     std::string path;
-    if (const CPlcDetailsList* plcs = Plcs())
+    if (const PlcDetailsList* plcs = Plcs())
         plcs->GetAttrFilePath(path, plcIndex, std::string());
     return path;
 }
@@ -119,7 +119,7 @@ int CallValidate(PFN_ValidatePlc validate, const std::string& atr, size_t addres
 
 // The attributes file a plug-in's checks read their PLC list from: the register-map and
 // Ethernet families have one; "" for the others.
-std::string CheckedAttrPath(const CPlcTagServices& services, const CPlcDetails& plc,
+std::string CheckedAttrPath(const PlcTagServices& services, const PlcDetails& plc,
                             int plcIndex) {
     if (plc.IsControlLogixPlcFamily() || plc.IsEthernetPlcFamily())
         return services.GetAttrFilePath(plcIndex);
@@ -128,15 +128,15 @@ std::string CheckedAttrPath(const CPlcTagServices& services, const CPlcDetails& 
 
 } // namespace
 
-int CPlcTagServices::ValidateAddressPass(int plcIndex, bool showMessages, const std::string& text,
+int PlcTagServices::ValidateAddressPass(int plcIndex, bool showMessages, const std::string& text,
                                          uint32_t dataType, int pass, PLC_ADDRESS_CHECK* out) {
     if (!showMessages && (plcIndex == 1 || plcIndex == 2) && m_quietCheck[plcIndex].validate) {
         const BoundCheck& bound = m_quietCheck[plcIndex];
         return CallValidate(reinterpret_cast<PFN_ValidatePlc>(bound.validate), bound.atrPath,
                             bound.addressSize, text, dataType, pass, out);
     }
-    const CPlcDetailsList* plcs = Plcs();
-    const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
+    const PlcDetailsList* plcs = Plcs();
+    const PlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
     if (!plc || !plc->GetModule())
         return PLUGIN_CALL_NO_PLC;
     auto validate = BindExport<PFN_ValidatePlc>(
@@ -147,13 +147,13 @@ int CPlcTagServices::ValidateAddressPass(int plcIndex, bool showMessages, const 
                         plc->GetDetails().addressSize, text, dataType, pass, out);
 }
 
-void CPlcTagServices::BindQuietAddressChecks() {
+void PlcTagServices::BindQuietAddressChecks() {
     ClearQuietAddressChecks();
-    const CPlcDetailsList* plcs = Plcs();
+    const PlcDetailsList* plcs = Plcs();
     if (!plcs)
         return;
     for (int plcIndex = 1; plcIndex <= 2; ++plcIndex) {
-        const CPlcDetails* plc = plcs->GetPlc(plcIndex);
+        const PlcDetails* plc = plcs->GetPlc(plcIndex);
         if (!plc || !plc->GetModule())
             continue;
         BoundCheck& bound = m_quietCheck[plcIndex];
@@ -165,7 +165,7 @@ void CPlcTagServices::BindQuietAddressChecks() {
     }
 }
 
-void CPlcTagServices::ClearQuietAddressChecks() {
+void PlcTagServices::ClearQuietAddressChecks() {
     for (BoundCheck& bound : m_quietCheck)
         bound = {};
 }
@@ -214,12 +214,12 @@ int CallRebuild(PFN_ReBuildAddress rebuild, size_t size, const uint8_t* bytes, s
 
 } // namespace
 
-int CPlcTagServices::RebuildAddress(int plcIndex, const uint8_t* bytes, size_t length,
+int PlcTagServices::RebuildAddress(int plcIndex, const uint8_t* bytes, size_t length,
                                     bool discrete, std::string* text) {
     if (text)
         text->clear();
-    const CPlcDetailsList* plcs = Plcs();
-    const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
+    const PlcDetailsList* plcs = Plcs();
+    const PlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
     if (!plc || !plc->GetModule())
         return PLUGIN_CALL_NO_PLC;
     auto rebuild = BindExport<PFN_ReBuildAddress>(plc->GetModule(), "ReBuildAddress");
@@ -228,10 +228,10 @@ int CPlcTagServices::RebuildAddress(int plcIndex, const uint8_t* bytes, size_t l
     return CallRebuild(rebuild, plc->GetDetails().addressSize, bytes, length, discrete, text);
 }
 
-bool CPlcTagServices::BindAddressRebuild(int plcIndex) {
+bool PlcTagServices::BindAddressRebuild(int plcIndex) {
     ClearAddressRebuild();
-    const CPlcDetailsList* plcs = Plcs();
-    const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
+    const PlcDetailsList* plcs = Plcs();
+    const PlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
     if (!plc || !plc->GetModule() || plcs->IsOptionCardPlc(plcIndex))
         return false;
     m_rebuild = GetPluginSymbol(plc->GetModule(), "ReBuildAddress");
@@ -242,13 +242,13 @@ bool CPlcTagServices::BindAddressRebuild(int plcIndex) {
     return true;
 }
 
-void CPlcTagServices::ClearAddressRebuild() {
+void PlcTagServices::ClearAddressRebuild() {
     m_rebuild = nullptr;
     m_rebuildPlc = 0;
     m_rebuildAddressSize = 0;
 }
 
-int CPlcTagServices::RebuildBoundAddress(int plcIndex, const uint8_t* bytes, size_t length,
+int PlcTagServices::RebuildBoundAddress(int plcIndex, const uint8_t* bytes, size_t length,
                                          bool discrete, std::string* text) {
     if (!m_rebuild || plcIndex != m_rebuildPlc)
         return RebuildAddress(plcIndex, bytes, length, discrete, text);
@@ -258,16 +258,16 @@ int CPlcTagServices::RebuildBoundAddress(int plcIndex, const uint8_t* bytes, siz
                        bytes, length, discrete, text);
 }
 
-void CPlcTagServices::ClearAddressOrder() {
+void PlcTagServices::ClearAddressOrder() {
     m_compareBytes = nullptr;
     m_compareText = nullptr;
     m_orderAddressSize = 0;
 }
 
-bool CPlcTagServices::BindAddressOrder(int plcIndex) {
+bool PlcTagServices::BindAddressOrder(int plcIndex) {
     ClearAddressOrder();
-    const CPlcDetailsList* plcs = Plcs();
-    const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
+    const PlcDetailsList* plcs = Plcs();
+    const PlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
     if (!plc || !plc->GetModule())
         return false;
     // The option card's form needs the card's library, which is not part of this system.
@@ -285,7 +285,7 @@ bool CPlcTagServices::BindAddressOrder(int plcIndex) {
     return true;
 }
 
-int CPlcTagServices::CompareAddresses(const PLC_ADDRESS_KEY& a, const PLC_ADDRESS_KEY& b,
+int PlcTagServices::CompareAddresses(const PLC_ADDRESS_KEY& a, const PLC_ADDRESS_KEY& b,
                                       int plcIndexB) {
     if (m_compareText) {
         const std::string& atr = m_orderAttrPath[plcIndexB == 2 ? 2 : 1];
@@ -302,9 +302,9 @@ int CPlcTagServices::CompareAddresses(const PLC_ADDRESS_KEY& a, const PLC_ADDRES
     return 0;
 }
 
-int CPlcTagServices::FormRegisterMap(int plcIndex, const std::vector<PLC_REGISTER_ENTRY>& tags) {
-    const CPlcDetailsList* plcs = Plcs();
-    const CPlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
+int PlcTagServices::FormRegisterMap(int plcIndex, const std::vector<PLC_REGISTER_ENTRY>& tags) {
+    const PlcDetailsList* plcs = Plcs();
+    const PlcDetails* plc = plcs ? plcs->GetPlc(plcIndex) : nullptr;
     if (!plc || !plc->GetModule())
         return REGISTER_MAP_SKIPPED;
     const std::string atr = GetAttrFilePath(plcIndex);
@@ -334,12 +334,12 @@ int CPlcTagServices::FormRegisterMap(int plcIndex, const std::vector<PLC_REGISTE
     return created.Messages().empty() ? REGISTER_MAP_FAILED : REGISTER_MAP_NO_EXPORT;
 }
 
-void CPlcTagServices::ResetRebuildIndexes() {
-    const CPlcDetailsList* plcs = Plcs();
+void PlcTagServices::ResetRebuildIndexes() {
+    const PlcDetailsList* plcs = Plcs();
     if (!plcs)
         return;
     for (int plcIndex = 1; plcIndex <= 2; ++plcIndex) {
-        const CPlcDetails* plc = plcs->GetPlc(plcIndex);
+        const PlcDetails* plc = plcs->GetPlc(plcIndex);
         if (!plc || !plc->IsControlLogixPlcFamily())
             continue;
         // The plug-in's own PLC's attributes: PLC 2's addresses are rebuilt from ".ats".
@@ -350,13 +350,13 @@ void CPlcTagServices::ResetRebuildIndexes() {
     }
 }
 
-bool CPlcTagServices::LoadOptionCardLibrary() {
+bool PlcTagServices::LoadOptionCardLibrary() {
     // The Ethernet option card's library is not part of this system.
     return false;
 }
 
-ModelResult CPlcTagServices::LoadImagePlcs(const uint8_t codes[4], const std::string& imagePath) {
-    CPlcDetailsList* plcs = Plcs();
+ModelResult PlcTagServices::LoadImagePlcs(const uint8_t codes[4], const std::string& imagePath) {
+    PlcDetailsList* plcs = Plcs();
     if (!plcs)
         return ModelResult::Failure();
     ModelResult report = plcs->LoadPlcs(codes[0], codes[1], codes[2], codes[3]);

@@ -2,14 +2,14 @@
 
 #include "TagPlcServices.h"
 
-class CPlcDetailsList;
+class PlcDetailsList;
 
 // The tag model's view of the selected PLCs and their plug-ins, over one selected-PLC set
 // (the application's, looked up at each call, when none is given). Exports are bound by
 // name at the moment of use; a missing export is reported, never called.
-class CPlcTagServices : public ITagPlcInfo, public ITagAddressService {
+class PlcTagServices : public ITagPlcInfo, public ITagAddressService {
 public:
-    explicit CPlcTagServices(CPlcDetailsList* plcs = nullptr) : m_plcs(plcs) {}
+    explicit PlcTagServices(PlcDetailsList* plcs = nullptr) : m_plcs(plcs) {}
 
     // ITagPlcInfo
     int GetAddressSize(int plcIndex) const override;
@@ -48,9 +48,9 @@ public:
     void ClearQuietAddressChecks();
 
 private:
-    CPlcDetailsList* Plcs() const;
+    PlcDetailsList* Plcs() const;
 
-    CPlcDetailsList* m_plcs;
+    PlcDetailsList* m_plcs;
     // The bound address order: one of the two forms of CompareMapStrings (or neither).
     void* m_compareBytes = nullptr;
     void* m_compareText = nullptr;

@@ -375,13 +375,13 @@ void PluginRegistry::GetMarqueeDriverFile(std::string& out, int plcIndex)
 }
 
 void PluginRegistry::GetMarqueeDriverFile(std::string& out, int plcIndex,
-                                           const CPlcDetailsList* plcs)
+                                           const PlcDetailsList* plcs)
 {
     Scan();
     out.clear();
     if ((plcIndex != 1 && plcIndex != 2) || !plcs)
         return;
-    const CPlcDetails* plc = plcs->GetPlc(plcIndex);
+    const PlcDetails* plc = plcs->GetPlc(plcIndex);
     if (!plc)
         return;
     const PLC_DLL_LIST* entry = FindByCodes(plc->GetMfgCode(), plc->GetModelCode());

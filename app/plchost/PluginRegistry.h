@@ -11,7 +11,7 @@
 #include <vector>
 
 struct PLC_DETAILS;
-class CPlcDetailsList;
+class PlcDetailsList;
 
 // Marquee hardware families that have their own marquee-side PLC driver files.
 enum MARQUEE_DRIVER_FAMILY : int {
@@ -91,7 +91,7 @@ public:
     // The newest marquee-side driver file of selected PLC plcIndex for the marquee family in
     // use; "" when there is none. The second form takes the selected-PLC set explicitly.
     void GetMarqueeDriverFile(std::string& out, int plcIndex);
-    void GetMarqueeDriverFile(std::string& out, int plcIndex, const CPlcDetailsList* plcs);
+    void GetMarqueeDriverFile(std::string& out, int plcIndex, const PlcDetailsList* plcs);
 
     // Family of marquee-side driver files of the current marquee type.
     static int GetMarqueeFamilyIndex(int unused = 0);

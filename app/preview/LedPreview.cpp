@@ -55,13 +55,13 @@ void DrawPreview(MessageLine& line, QPainter& dc, const QRect& target, int rowOf
                  QRect(sourceX, sourceY, target.width(), target.height()));
 }
 
-CLedPreviewWidget::CLedPreviewWidget(QWidget* parent) : QWidget(parent)
+LedPreviewWidget::LedPreviewWidget(QWidget* parent) : QWidget(parent)
 {
     GetDefaultPanelDetails(&m_panel);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CLedPreviewWidget::SetLine(const MessageLine& line, const PANELDETAILSMARQUEE* panel)
+void LedPreviewWidget::SetLine(const MessageLine& line, const PANELDETAILSMARQUEE* panel)
 {
     m_line.Reset();  // a fresh layout state: first scroll step, blink shown
     m_line = line;
@@ -73,26 +73,26 @@ void CLedPreviewWidget::SetLine(const MessageLine& line, const PANELDETAILSMARQU
     update();
 }
 
-void CLedPreviewWidget::StepScroll()
+void LedPreviewWidget::StepScroll()
 {
     m_line.stepFlag = 1;
     m_line.AdvanceScroll(&m_panel);
     update();
 }
 
-void CLedPreviewWidget::ToggleBlink()
+void LedPreviewWidget::ToggleBlink()
 {
     m_line.blinkShown = m_line.blinkShown ? 0 : 1;
     update();
 }
 
-QSize CLedPreviewWidget::sizeHint() const
+QSize LedPreviewWidget::sizeHint() const
 {
     return QSize(m_panel.columns * kDotsPerColumn * kPixelsPerDot,
                  m_panel.rows * kDotsPerRow * kPixelsPerDot);
 }
 
-void CLedPreviewWidget::paintEvent(QPaintEvent*)
+void LedPreviewWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     DrawPreview(m_line, painter, rect(), 0, 0, &m_panel);

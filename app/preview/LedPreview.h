@@ -23,10 +23,10 @@ void DrawPreview(MessageLine& line, QPainter& dc, const QRect& target, int rowOf
 
 // A widget that shows one message line on a panel as the marquee would; its owner steps the
 // scroll and the blink phase.
-class CLedPreviewWidget : public QWidget {
+class LedPreviewWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit CLedPreviewWidget(QWidget* parent = nullptr);
+    explicit LedPreviewWidget(QWidget* parent = nullptr);
 
     // Shows `line` (a copy) on `panel`, or on the default panel when it is null; the scroll
     // starts from its first step.

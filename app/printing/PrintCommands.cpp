@@ -15,7 +15,7 @@
 
 #include <memory>
 
-void RunPrintCommand(COpenProject& project) {
+void RunPrintCommand(OpenProject& project) {
     PrintProjectDialog options(project, nullptr);
     if (options.exec() != QDialog::Accepted)
         return;
@@ -60,6 +60,6 @@ void RunPrintCommand(COpenProject& project) {
                         PathToText(PathFromQString(printer.FailureReason())));
 }
 
-void InstallPrintCommands(COpenProject& project) {
+void InstallPrintCommands(OpenProject& project) {
     theApp.SetCommandHandler(ID_FILE_PRINT, [&project] { RunPrintCommand(project); });
 }

@@ -34,7 +34,7 @@ QString ProductName() {
 
 } // namespace
 
-PrintLayout::PrintLayout(COpenProject& project, PrintSurfaceChooser chooser)
+PrintLayout::PrintLayout(OpenProject& project, PrintSurfaceChooser chooser)
     : m_project(project), m_chooser(chooser ? std::move(chooser) : CurrentPrintSurfaceChooser()) {
     m_headerFont = ReportFont(kHeaderHeight, 400, false, false);
     m_labelFont = ReportFont(kLabelHeight, 400, true, false);

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-class COpenProject;
+class OpenProject;
 
 struct PRINT_PROJECT_OPTIONS;
 class Message;
@@ -25,7 +25,7 @@ class PrintLayout {
 public:
     // Prints from `project`; `chooser` gives the printer; empty: the one of the File > Print
     // command.
-    explicit PrintLayout(COpenProject& project, PrintSurfaceChooser chooser = {});
+    explicit PrintLayout(OpenProject& project, PrintSurfaceChooser chooser = {});
     virtual ~PrintLayout();
     PrintLayout(const PrintLayout&) = delete;
     PrintLayout& operator=(const PrintLayout&) = delete;
@@ -149,9 +149,9 @@ private:
     void PrintTagSummary();
     void PrintTagPage();
 
-    COpenProject& m_project;
+    OpenProject& m_project;
     PrintSurfaceChooser m_chooser;
-    std::unique_ptr<CPrintSurface> m_surface;
+    std::unique_ptr<PrintSurface> m_surface;
     QPainter m_painter;
     bool m_outputFailed = false;
     bool m_outputFinished = false;

@@ -19,12 +19,12 @@ namespace {
 constexpr int kMaxRangeChars = 5;
 
 // The edit text as a decimal integer (0 when it is not a number).
-int EditNumber(const CUpDownEdit* edit) {
+int EditNumber(const UpDownEdit* edit) {
     return LeadingNumber(edit->Edit()->text());
 }
 } // namespace
 
-PrintProjectDialog::PrintProjectDialog(COpenProject& project, QWidget* parent)
+PrintProjectDialog::PrintProjectDialog(OpenProject& project, QWidget* parent)
     : QDialog(parent) {
     setObjectName("PrintProjectDialog");
     setWindowTitle("Print Project");
@@ -88,9 +88,9 @@ PrintProjectDialog::ListGroup PrintProjectDialog::AddListGroup(QVBoxLayout* layo
     g.all->setChecked(true);
     // The spin ranges need low <= high; with an empty list the edits show 1 and are refused.
     const int high = count > 0 ? count : 1;
-    g.from = new CUpDownEdit(parent, name("m_edt%1From"), name("m_spn%1From"), 1, high,
+    g.from = new UpDownEdit(parent, name("m_edt%1From"), name("m_spn%1From"), 1, high,
                              kMaxRangeChars, false);
-    g.to = new CUpDownEdit(parent, name("m_edt%1To"), name("m_spn%1To"), 1, high, kMaxRangeChars,
+    g.to = new UpDownEdit(parent, name("m_edt%1To"), name("m_spn%1To"), 1, high, kMaxRangeChars,
                            false);
     g.from->SetPos(1);
     g.to->SetPos(count);

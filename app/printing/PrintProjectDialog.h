@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-class COpenProject;
+class OpenProject;
 
-class CUpDownEdit;
+class UpDownEdit;
 class QCheckBox;
 class QRadioButton;
 class QVBoxLayout;
@@ -34,7 +34,7 @@ class PrintProjectDialog : public QDialog, public PRINT_PROJECT_OPTIONS {
     Q_OBJECT
 public:
     // Offers the message ranges of `project`.
-    explicit PrintProjectDialog(COpenProject& project, QWidget* parent = nullptr);
+    explicit PrintProjectDialog(OpenProject& project, QWidget* parent = nullptr);
     void accept() override;
 
 private:
@@ -43,8 +43,8 @@ private:
         QCheckBox* print = nullptr;
         QRadioButton* all = nullptr;
         QRadioButton* range = nullptr;
-        CUpDownEdit* from = nullptr;
-        CUpDownEdit* to = nullptr;
+        UpDownEdit* from = nullptr;
+        UpDownEdit* to = nullptr;
     };
     ListGroup AddListGroup(QVBoxLayout* layout, const QString& printText, const char* prefix,
                            int count);

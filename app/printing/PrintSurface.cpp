@@ -13,37 +13,37 @@
 #include <cstring>
 #include <unistd.h>
 
-CPrinterSurface::CPrinterSurface(std::unique_ptr<QPrinter> printer)
+PrinterSurface::PrinterSurface(std::unique_ptr<QPrinter> printer)
     : m_printer(std::move(printer)) {}
 
-CPrinterSurface::~CPrinterSurface() = default;
+PrinterSurface::~PrinterSurface() = default;
 
-QPaintDevice* CPrinterSurface::Device() {
+QPaintDevice* PrinterSurface::Device() {
     return m_printer.get();
 }
 
-void CPrinterSurface::SetDocumentName(const QString& name) {
+void PrinterSurface::SetDocumentName(const QString& name) {
     m_printer->setDocName(name);
 }
 
-bool CPrinterSurface::NewPage() {
+bool PrinterSurface::NewPage() {
     return m_printer->newPage();
 }
 
-bool CPrinterSurface::SharesOneOutput() const {
+bool PrinterSurface::SharesOneOutput() const {
     return !m_printer->outputFileName().isEmpty();
 }
 
-void CPrinterSurface::Abort() {
+void PrinterSurface::Abort() {
     m_printer->abort();
 }
 
-void CPrinterSurface::DiscardOutput() {
+void PrinterSurface::DiscardOutput() {
     if (!m_printer->outputFileName().isEmpty())
         QFile::remove(m_printer->outputFileName());
 }
 
-CPdfFileSurface::CPdfFileSurface(const QPrinter& layout)
+PdfFileSurface::PdfFileSurface(const QPrinter& layout)
     : m_target(layout.outputFileName()),
       // A link named as the output keeps being a link: the new file replaces what it names.
       m_file(std::make_unique<QSaveFile>(PathToQString(SaveTarget(PathFromQString(m_target))))),
@@ -53,21 +53,21 @@ CPdfFileSurface::CPdfFileSurface(const QPrinter& layout)
     m_writer->setCreator(layout.creator());
 }
 
-CPdfFileSurface::~CPdfFileSurface() = default;
+PdfFileSurface::~PdfFileSurface() = default;
 
-QPaintDevice* CPdfFileSurface::Device() {
+QPaintDevice* PdfFileSurface::Device() {
     return m_writer.get();
 }
 
-void CPdfFileSurface::SetDocumentName(const QString& name) {
+void PdfFileSurface::SetDocumentName(const QString& name) {
     m_writer->setTitle(name);
 }
 
-bool CPdfFileSurface::NewPage() {
+bool PdfFileSurface::NewPage() {
     return m_writer->newPage();
 }
 
-void CPdfFileSurface::DiscardOutput() {
+void PdfFileSurface::DiscardOutput() {
     // The new file goes; the target keeps what it held.
     if (m_file->isOpen()) {
         m_file->cancelWriting();
@@ -75,7 +75,7 @@ void CPdfFileSurface::DiscardOutput() {
     }
 }
 
-bool CPdfFileSurface::StartOutput() {
+bool PdfFileSurface::StartOutput() {
     if (m_file->isOpen())
         return true;
     if (m_file->open(QIODevice::WriteOnly))
@@ -90,7 +90,7 @@ bool CPdfFileSurface::StartOutput() {
     return false;
 }
 
-bool CPdfFileSurface::FinishOutput() {
+bool PdfFileSurface::FinishOutput() {
     if (!m_file->isOpen())
         return m_reason.isEmpty();
     if (m_file->commit())
@@ -99,7 +99,7 @@ bool CPdfFileSurface::FinishOutput() {
     return false;
 }
 
-std::unique_ptr<CPrintSurface> AskForPrinter(QWidget* parent) {
+std::unique_ptr<PrintSurface> AskForPrinter(QWidget* parent) {
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     printer->setFromTo(1, 1);
     QPrintDialog dialog(printer.get(), parent);
@@ -111,16 +111,16 @@ std::unique_ptr<CPrintSurface> AskForPrinter(QWidget* parent) {
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
     if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
-        return std::make_unique<CPdfFileSurface>(*printer);
-    return std::make_unique<CPrinterSurface>(std::move(printer));
+        return std::make_unique<PdfFileSurface>(*printer);
+    return std::make_unique<PrinterSurface>(std::move(printer));
 }
 
 #ifdef LUMICADE_TEST_SEAMS
-std::unique_ptr<CPrintSurface> PdfFileSurface(const QString& path) {
+std::unique_ptr<PrintSurface> PdfPrinterWithoutAsking(const QString& path) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    return std::make_unique<CPdfFileSurface>(printer);
+    return std::make_unique<PdfFileSurface>(printer);
 }
 #endif
 

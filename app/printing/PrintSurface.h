@@ -13,9 +13,9 @@ class QWidget;
 
 // Where the reports are drawn: a printer chosen by the user, a PDF file, or (in tests) a
 // paint device that records what is drawn.
-class CPrintSurface {
+class PrintSurface {
 public:
-    virtual ~CPrintSurface() = default;
+    virtual ~PrintSurface() = default;
     virtual QPaintDevice* Device() = 0;
     // Names the print job that the next painter starts.
     virtual void SetDocumentName(const QString& name) { (void)name; }
@@ -39,10 +39,10 @@ public:
 };
 
 // A printer (or the print system's PDF file) as a print surface.
-class CPrinterSurface : public CPrintSurface {
+class PrinterSurface : public PrintSurface {
 public:
-    explicit CPrinterSurface(std::unique_ptr<QPrinter> printer);
-    ~CPrinterSurface() override;
+    explicit PrinterSurface(std::unique_ptr<QPrinter> printer);
+    ~PrinterSurface() override;
     QPaintDevice* Device() override;
     void SetDocumentName(const QString& name) override;
     bool NewPage() override;
@@ -59,10 +59,10 @@ private:
 // replaces the target only when the whole document was written (an old file stays as it was
 // on a full disk, in a folder that takes no file, or when the printing is stopped). The
 // page layout and resolution are those of the printer it is made from.
-class CPdfFileSurface : public CPrintSurface {
+class PdfFileSurface : public PrintSurface {
 public:
-    explicit CPdfFileSurface(const QPrinter& layout);
-    ~CPdfFileSurface() override;
+    explicit PdfFileSurface(const QPrinter& layout);
+    ~PdfFileSurface() override;
     QPaintDevice* Device() override;
     void SetDocumentName(const QString& name) override;
     bool NewPage() override;
@@ -81,16 +81,16 @@ private:
 };
 
 // Shows the print dialog (no page numbers, collation offered, a PDF file as the choice of a
-// user without a printer; that file is written as CPdfFileSurface does); null when the user
+// user without a printer; that file is written as PdfFileSurface does); null when the user
 // cancels.
-std::unique_ptr<CPrintSurface> AskForPrinter(QWidget* parent);
+std::unique_ptr<PrintSurface> AskForPrinter(QWidget* parent);
 #ifdef LUMICADE_TEST_SEAMS
 // Test seam: a printer that writes the PDF file `path` without asking.
-std::unique_ptr<CPrintSurface> PdfFileSurface(const QString& path);
+std::unique_ptr<PrintSurface> PdfPrinterWithoutAsking(const QString& path);
 #endif
 
 // How the report engine gets its surface; null means nothing is printed.
-using PrintSurfaceChooser = std::function<std::unique_ptr<CPrintSurface>()>;
+using PrintSurfaceChooser = std::function<std::unique_ptr<PrintSurface>()>;
 #ifdef LUMICADE_TEST_SEAMS
 // Test seam: the chooser of the File > Print command (the print dialog by default).
 void SetPrintSurfaceChooser(PrintSurfaceChooser chooser);

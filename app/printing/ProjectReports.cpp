@@ -149,7 +149,7 @@ void PrintLayout::CollectMessageRows(const Message& message, int kind, int* y) {
             // for every message.
             const bool known = message.condition <= COND_LESS_THAN;
             AddRow(x, y, "Trigger Condition", known ? Q(message.GetConditionText()) : QString());
-            const CValueTypeUtilities values(static_cast<uint32_t>(dataType));
+            const ValueTypeUtilities values(static_cast<uint32_t>(dataType));
             if (message.condition == COND_IN_RANGE || message.condition == COND_OUT_OF_RANGE) {
                 AddRow(x, y, "Minimum Value", Q(values.ImageToText(message.lowValue)));
                 AddRow(x, y, "Maximum Value", Q(values.ImageToText(message.highValue)));
@@ -194,7 +194,7 @@ void PrintLayout::BuildTagRows(bool byAddress) {
             row.initialValue =
                 tag->dataType == ASCII_STRING
                     ? Q(tag->initialText)
-                    : Q(CValueTypeUtilities(tag->dataType).ImageToText(tag->initialValue.data()));
+                    : Q(ValueTypeUtilities(tag->dataType).ImageToText(tag->initialValue.data()));
         }
         row.retentive = tag->retentive ? "Retentive Flag" : "Not Retentive";
         if (tag->kind == TAG_KIND_EXPRESSION) {

@@ -16,8 +16,8 @@ void InstallProgramParts()
 {
     // The open project and the link settings are the application object's: every part is
     // handed those it works on here.
-    COpenProject& project = theApp.Project();
-    CLinkSettings& link = theApp.LinkSettings();
+    OpenProject& project = theApp.Project();
+    LinkSettings& link = theApp.LinkSettings();
     theApp.SetStartDialogRunner([&project, &link](StartDialogResult& result) {
         ShowStartDialog(project, result, link);
     });

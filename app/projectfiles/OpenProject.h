@@ -14,24 +14,24 @@
 // the one open project and hands it (or the part they need) to the subsystems it installs. It
 // lives with the project's files because its attributes record does; the rest is the data
 // model's.
-class COpenProject {
+class OpenProject {
 public:
-    COpenProject() = default;
-    COpenProject(const COpenProject&) = delete;
-    COpenProject& operator=(const COpenProject&) = delete;
+    OpenProject() = default;
+    OpenProject(const OpenProject&) = delete;
+    OpenProject& operator=(const OpenProject&) = delete;
 
     MessageList& Messages() { return m_messages; }
     MessageList& PowerUpMessages() { return m_powerUpMessages; }
     // The power-up messages for kind 1, else the messages.
     MessageList& MessagesOfKind(int kind) { return kind == 1 ? m_powerUpMessages : m_messages; }
     // The marquee database, in table order.
-    std::vector<CMarqueeComGroup>& MarqueeGroups() { return m_marqueeGroups; }
-    CProjectAttributes& Attributes() { return m_attributes; }
-    CProjectChanges& Changes() { return m_changes; }
+    std::vector<MarqueeComGroup>& MarqueeGroups() { return m_marqueeGroups; }
+    ProjectAttributes& Attributes() { return m_attributes; }
+    ProjectChanges& Changes() { return m_changes; }
     // The tags (the project owns them), handed to whoever works on them. The application
     // object also installs its project's tags as the list ProjectTags() gives, the way back to
     // them of the message classes' tag links.
-    CTagPtrList& Tags() { return m_tags; }
+    TagPtrList& Tags() { return m_tags; }
 
     std::string GetGroupName(int groupNumber) const;
     int GetGroupNumber(const std::string& name) const;
@@ -42,8 +42,8 @@ public:
 private:
     MessageList m_messages;
     MessageList m_powerUpMessages;
-    std::vector<CMarqueeComGroup> m_marqueeGroups;
-    CProjectAttributes m_attributes;
-    CProjectChanges m_changes;
-    CTagPtrList m_tags;
+    std::vector<MarqueeComGroup> m_marqueeGroups;
+    ProjectAttributes m_attributes;
+    ProjectChanges m_changes;
+    TagPtrList m_tags;
 };

@@ -50,11 +50,11 @@ RecordState CheckRecord(const std::string& bytes)
 
 } // namespace
 
-CProjectAttributes::CProjectAttributes() { SetDefaults(); }
+ProjectAttributes::ProjectAttributes() { SetDefaults(); }
 
-CProjectAttributes::~CProjectAttributes() = default;
+ProjectAttributes::~ProjectAttributes() = default;
 
-void CProjectAttributes::SetDefaults()
+void ProjectAttributes::SetDefaults()
 {
     const bool newModel = IsNewModelDevice();
     m_byVersion = newModel ? 2 : 1;
@@ -94,7 +94,7 @@ void CProjectAttributes::SetDefaults()
     m_wStatusMarqueeId = 0;
 }
 
-void CProjectAttributes::ApplyNewModelFixedValues()
+void ProjectAttributes::ApplyNewModelFixedValues()
 {
     if (!IsNewModelDevice())
         return;
@@ -118,9 +118,9 @@ void CProjectAttributes::ApplyNewModelFixedValues()
     m_wStatusUnit = 0;
 }
 
-bool CProjectAttributes::IsOldFormat() const { return m_byFormatRevision < 2; }
+bool ProjectAttributes::IsOldFormat() const { return m_byFormatRevision < 2; }
 
-bool CProjectAttributes::Write(std::string& fileBytes)
+bool ProjectAttributes::Write(std::string& fileBytes)
 {
     ApplyNewModelFixedValues();
     const bool newModel = IsNewModelDevice();
@@ -186,7 +186,7 @@ bool CProjectAttributes::Write(std::string& fileBytes)
     return true;
 }
 
-ModelResult CProjectAttributes::WriteFile(const std::string& path)
+ModelResult ProjectAttributes::WriteFile(const std::string& path)
 {
     std::string bytes;
     if (!ReadWholeFile(path, bytes))
@@ -197,7 +197,7 @@ ModelResult CProjectAttributes::WriteFile(const std::string& path)
     return {};
 }
 
-bool CProjectAttributes::Read(const std::string& b)
+bool ProjectAttributes::Read(const std::string& b)
 {
     if (CheckRecord(b) != RecordState::Whole)
         return false;
@@ -267,7 +267,7 @@ ModelResult ReadRecordFile(const std::string& path, std::string& bytes)
 
 } // namespace
 
-ModelResult CProjectAttributes::ReadFile(const std::string& path)
+ModelResult ProjectAttributes::ReadFile(const std::string& path)
 {
     std::string bytes;
     ModelResult result = ReadRecordFile(path, bytes);
@@ -276,7 +276,7 @@ ModelResult CProjectAttributes::ReadFile(const std::string& path)
     return result;
 }
 
-ModelResult CProjectAttributes::CheckFile(const std::string& path)
+ModelResult ProjectAttributes::CheckFile(const std::string& path)
 {
     std::string bytes;
     ModelResult result = ReadRecordFile(path, bytes);
@@ -285,7 +285,7 @@ ModelResult CProjectAttributes::CheckFile(const std::string& path)
     return result;
 }
 
-std::vector<CProjectAttributes::TagSlot> CProjectAttributes::TagSlots()
+std::vector<ProjectAttributes::TagSlot> ProjectAttributes::TagSlots()
 {
     const bool external = m_byClockSource != 0;
     return {
@@ -307,7 +307,7 @@ std::vector<CProjectAttributes::TagSlot> CProjectAttributes::TagSlots()
     };
 }
 
-ModelResult CProjectAttributes::AddTagUses(CTagPtrList& tags)
+ModelResult ProjectAttributes::AddTagUses(TagPtrList& tags)
 {
     ModelResult report;
     for (const TagSlot& slot : TagSlots()) {

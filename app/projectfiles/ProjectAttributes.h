@@ -10,15 +10,15 @@
 // The project-wide settings of one project. Its byte image, the project attributes record
 // (64 bytes, 66 on the newer models), is the whole content of the project's attributes file
 // and what the marquee receives as the project attributes.
-class CProjectAttributes {
+class ProjectAttributes {
 public:
     static constexpr size_t kRecordSize = 64;
     static constexpr size_t kRecordSizeV2 = 66;
 
-    CProjectAttributes();
-    CProjectAttributes(const CProjectAttributes&) = default;
-    CProjectAttributes& operator=(const CProjectAttributes&) = default;
-    virtual ~CProjectAttributes();
+    ProjectAttributes();
+    ProjectAttributes(const ProjectAttributes&) = default;
+    ProjectAttributes& operator=(const ProjectAttributes&) = default;
+    virtual ~ProjectAttributes();
 
     void SetDefaults();
     // The fixed values of the newer models (device types 208 to 210); nothing otherwise.
@@ -43,7 +43,7 @@ public:
     ModelResult CheckFile(const std::string& path);
     // Adds one use of every tag of `tags` (the project's) that the record names, in the
     // record's tag order; the result tells of tags that had to be made.
-    ModelResult AddTagUses(CTagPtrList& tags);
+    ModelResult AddTagUses(TagPtrList& tags);
     // One tag slot of the record: its name, its field and the address type of its tag.
     struct TagSlot {
         const char* name;

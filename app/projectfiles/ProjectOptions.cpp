@@ -12,7 +12,7 @@
 
 namespace {
 
-const uint16_t kDefaultWidths[CDatabaseDlgOptions::kColumnCount] = {
+const uint16_t kDefaultWidths[DatabaseDlgOptions::kColumnCount] = {
     42, 170, 115, 55, 40, 60, 40, 90, 42, 35,  60,  60,  35,  60,  35,  50, 200, 35, 35,
     35, 31,  150, 98, 75, 75, 46, 33, 33, 50,  200, 31,  125, 125, 150, 50, 300, 60, 60,
     80, 80,  80,  80, 80, 80, 80, 80, 50, 100, 25,  100, 100, 100, 30,  30, 100,
@@ -39,54 +39,54 @@ uint32_t GetU16(const std::string& b, size_t at)
 
 } // namespace
 
-CDatabaseDlgOptions g_DatabaseDlgOptions;
+DatabaseDlgOptions g_DatabaseDlgOptions;
 
-CDatabaseDlgOptions::CDatabaseDlgOptions()
+DatabaseDlgOptions::DatabaseDlgOptions()
 {
     SetDefaults();
 }
 
-CDatabaseDlgOptions::~CDatabaseDlgOptions() = default;
+DatabaseDlgOptions::~DatabaseDlgOptions() = default;
 
-void CDatabaseDlgOptions::SetDefaults()
+void DatabaseDlgOptions::SetDefaults()
 {
     m_byOption1 = 1;
     m_byOption2 = 0;
     std::memcpy(m_wColumnWidths, kDefaultWidths, sizeof m_wColumnWidths);
 }
 
-bool CDatabaseDlgOptions::operator==(const CDatabaseDlgOptions& other) const
+bool DatabaseDlgOptions::operator==(const DatabaseDlgOptions& other) const
 {
     return m_byOption1 == other.m_byOption1 && m_byOption2 == other.m_byOption2 &&
            std::memcmp(m_wColumnWidths, other.m_wColumnWidths, sizeof m_wColumnWidths) == 0;
 }
 
-CProjectOptions::CProjectOptions() = default;
+ProjectOptions::ProjectOptions() = default;
 
-CProjectOptions::~CProjectOptions() = default;
+ProjectOptions::~ProjectOptions() = default;
 
-void CProjectOptions::CollectFromGlobals()
+void ProjectOptions::CollectFromGlobals()
 {
     m_dwDefaultTagDataType = GetDefaultTagDataTypeOption();
     m_DatabaseDlgOptions = g_DatabaseDlgOptions;
     m_bTagNameAsAddress = GetTagNameAsAddressOption();
 }
 
-void CProjectOptions::SetDefaults()
+void ProjectOptions::SetDefaults()
 {
     m_dwDefaultTagDataType = 5;
     m_DatabaseDlgOptions.SetDefaults();
     m_bTagNameAsAddress = 0;
 }
 
-void CProjectOptions::ApplyToGlobals() const
+void ProjectOptions::ApplyToGlobals() const
 {
     SetDefaultTagDataTypeOption(m_dwDefaultTagDataType);
     g_DatabaseDlgOptions = m_DatabaseDlgOptions;
     SetTagNameAsAddressOption(m_bTagNameAsAddress);
 }
 
-ModelResult CProjectOptions::Save(const std::string& projectPath, bool defaults)
+ModelResult ProjectOptions::Save(const std::string& projectPath, bool defaults)
 {
     const std::string path = GetProjectFilePath(projectPath, PFK_MPO);
     if (defaults)
@@ -102,7 +102,7 @@ ModelResult CProjectOptions::Save(const std::string& projectPath, bool defaults)
     PutU16(image, kOffDefaultType + 2, m_dwDefaultTagDataType >> 16);
     image[kOffOption1] = static_cast<char>(m_DatabaseDlgOptions.m_byOption1);
     image[kOffOption2] = static_cast<char>(m_DatabaseDlgOptions.m_byOption2);
-    for (int i = 0; i < CDatabaseDlgOptions::kColumnCount; ++i)
+    for (int i = 0; i < DatabaseDlgOptions::kColumnCount; ++i)
         PutU16(image, kOffWidths + 2 * static_cast<size_t>(i),
                m_DatabaseDlgOptions.m_wColumnWidths[i]);
     image[kOffNameAsAddress] = static_cast<char>(m_bTagNameAsAddress);
@@ -114,12 +114,12 @@ ModelResult CProjectOptions::Save(const std::string& projectPath, bool defaults)
     return {};
 }
 
-ModelResult CProjectOptions::Load(const std::string& projectPath)
+ModelResult ProjectOptions::Load(const std::string& projectPath)
 {
     const std::string path = GetProjectFilePath(projectPath, PFK_MPO);
     ModelResult report;
     if (::access(path.c_str(), F_OK) != 0)
-        report.AddNotices(CProjectOptions().Save(projectPath, true));
+        report.AddNotices(ProjectOptions().Save(projectPath, true));
 
     std::string image;
     if (!ReadWholeFile(path, image)) {
@@ -137,7 +137,7 @@ ModelResult CProjectOptions::Load(const std::string& projectPath)
         GetU16(image, kOffDefaultType) | (GetU16(image, kOffDefaultType + 2) << 16);
     m_DatabaseDlgOptions.m_byOption1 = static_cast<uint8_t>(image[kOffOption1]);
     m_DatabaseDlgOptions.m_byOption2 = static_cast<uint8_t>(image[kOffOption2]);
-    for (int i = 0; i < CDatabaseDlgOptions::kColumnCount; ++i)
+    for (int i = 0; i < DatabaseDlgOptions::kColumnCount; ++i)
         m_DatabaseDlgOptions.m_wColumnWidths[i] =
             static_cast<uint16_t>(GetU16(image, kOffWidths + 2 * static_cast<size_t>(i)));
     m_bTagNameAsAddress = static_cast<uint8_t>(image[kOffNameAsAddress]);

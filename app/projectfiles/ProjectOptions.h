@@ -6,24 +6,24 @@
 #include <string>
 
 // The options of the tag database dialogs: two check-box options and 55 list-column widths.
-class CDatabaseDlgOptions {
+class DatabaseDlgOptions {
 public:
     static constexpr int kColumnCount = 55;
 
-    CDatabaseDlgOptions();
-    CDatabaseDlgOptions(const CDatabaseDlgOptions&) = default;
-    CDatabaseDlgOptions& operator=(const CDatabaseDlgOptions&) = default;
-    virtual ~CDatabaseDlgOptions();
+    DatabaseDlgOptions();
+    DatabaseDlgOptions(const DatabaseDlgOptions&) = default;
+    DatabaseDlgOptions& operator=(const DatabaseDlgOptions&) = default;
+    virtual ~DatabaseDlgOptions();
 
     void SetDefaults();
-    bool operator==(const CDatabaseDlgOptions& other) const;
+    bool operator==(const DatabaseDlgOptions& other) const;
 
     uint8_t m_byOption1 = 1;
     uint8_t m_byOption2 = 0;
     uint16_t m_wColumnWidths[kColumnCount] = {};
 };
 
-extern CDatabaseDlgOptions g_DatabaseDlgOptions;
+extern DatabaseDlgOptions g_DatabaseDlgOptions;
 
 // The default data type of new tags and the Tag Name As Address flag, as the options file
 // carries them between the file and the tag services' globals.
@@ -35,12 +35,12 @@ void SetTagNameAsAddressOption(uint8_t flag);
 // Carries the project options between their globals and the project's ".mpo" file (140
 // bytes: "QXTOPT" header with the device type at 15, default tag data type, dialog options,
 // column widths, Tag Name As Address flag).
-class CProjectOptions {
+class ProjectOptions {
 public:
     static constexpr size_t kFileSize = 140;
 
-    CProjectOptions();
-    virtual ~CProjectOptions();
+    ProjectOptions();
+    virtual ~ProjectOptions();
 
     void CollectFromGlobals();
     void SetDefaults();
@@ -56,6 +56,6 @@ public:
     ModelResult Load(const std::string& projectPath);
 
     uint32_t m_dwDefaultTagDataType = 5;
-    CDatabaseDlgOptions m_DatabaseDlgOptions;
+    DatabaseDlgOptions m_DatabaseDlgOptions;
     uint8_t m_bTagNameAsAddress = 0;
 };

@@ -127,7 +127,7 @@ std::vector<uint8_t> CopyEmbeddedRecord(const uint8_t* record)
     return std::vector<uint8_t>(record, record + record[1] + 1);
 }
 
-std::string GetCommModeName(const CLinkSettings& link)
+std::string GetCommModeName(const LinkSettings& link)
 {
     switch (link.mode) {
     case COMM_MODE_ETHERNET:

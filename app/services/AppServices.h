@@ -52,10 +52,10 @@ std::string GetHelpFilePath(const std::string& modulePath);
 // A copy of an embedded-data record: (byte 1) + 1 bytes; empty for a null record.
 std::vector<uint8_t> CopyEmbeddedRecord(const uint8_t* record);
 
-class CLinkSettings;
+class LinkSettings;
 
 // Display name of the link these settings choose.
-std::string GetCommModeName(const CLinkSettings& link);
+std::string GetCommModeName(const LinkSettings& link);
 
 // One entry of the link combo boxes: a name and its COMM_MODE.
 struct ComPortEntry {

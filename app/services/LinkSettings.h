@@ -13,7 +13,7 @@
 // every part that talks to the marquee is handed it when it is installed. A link object reads
 // it each time it opens (a modem link hands the link layer the modem settings as it dials)
 // and addresses its frames to groupAndUnit itself, so nothing holds a copy.
-class CLinkSettings {
+class LinkSettings {
 public:
     int mode = COMM_MODE_SERIAL;      // current COMM_MODE
     std::string comPort = "COM1";     // selected serial port name

@@ -148,7 +148,7 @@ std::string FileListCsv(const QStringList& headings, const std::vector<QStringLi
 
 // ---- About ----
 
-CAboutPage::CAboutPage(QWidget* parent) : QWidget(parent) {
+AboutPage::AboutPage(QWidget* parent) : QWidget(parent) {
     setObjectName("188");
     const PRODUCT_VARIANT& variant = RunningProductVariant();
     auto* row = new QHBoxLayout(this);
@@ -193,7 +193,7 @@ CAboutPage::CAboutPage(QWidget* parent) : QWidget(parent) {
 
 // ---- File Revisions ----
 
-CAboutFileRevisionsPage::CAboutFileRevisionsPage(QWidget* parent) : QWidget(parent) {
+AboutFileRevisionsPage::AboutFileRevisionsPage(QWidget* parent) : QWidget(parent) {
     setObjectName("190");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -213,10 +213,10 @@ CAboutFileRevisionsPage::CAboutFileRevisionsPage(QWidget* parent) : QWidget(pare
     m_list->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(m_list);
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this,
-            &CAboutFileRevisionsPage::SortByColumn);
+            &AboutFileRevisionsPage::SortByColumn);
 }
 
-void CAboutFileRevisionsPage::Fill(const std::vector<FileRevisionRow>& rows) {
+void AboutFileRevisionsPage::Fill(const std::vector<FileRevisionRow>& rows) {
     m_list->setRowCount(0);
     for (const FileRevisionRow& r : rows) {
         const int row = m_list->rowCount();
@@ -232,7 +232,7 @@ void CAboutFileRevisionsPage::Fill(const std::vector<FileRevisionRow>& rows) {
     }
 }
 
-void CAboutFileRevisionsPage::SortByColumn(int column) {
+void AboutFileRevisionsPage::SortByColumn(int column) {
     if (m_list->rowCount() < 2 || column < 0 || column >= 5)
         return;
     m_bAscending = !m_bAscending;
@@ -256,7 +256,7 @@ void CAboutFileRevisionsPage::SortByColumn(int column) {
     header->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
-bool CAboutFileRevisionsPage::ExportCsv(const std::string& path) const {
+bool AboutFileRevisionsPage::ExportCsv(const std::string& path) const {
     QStringList headings;
     for (int c = 0; c < m_list->columnCount(); ++c)
         headings << m_list->horizontalHeaderItem(c)->text();
@@ -272,7 +272,7 @@ bool CAboutFileRevisionsPage::ExportCsv(const std::string& path) const {
 
 // ---- License ----
 
-CAboutLicensePage::CAboutLicensePage(QWidget* parent) : QWidget(parent) {
+AboutLicensePage::AboutLicensePage(QWidget* parent) : QWidget(parent) {
     setObjectName("189");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -283,7 +283,7 @@ CAboutLicensePage::CAboutLicensePage(QWidget* parent) : QWidget(parent) {
     layout->addWidget(m_text);
 }
 
-void CAboutLicensePage::LoadLicense(const std::string& path) {
+void AboutLicensePage::LoadLicense(const std::string& path) {
     std::string rtf;
     if (!ReadWholeFile(path, rtf))
         return;
@@ -294,20 +294,20 @@ void CAboutLicensePage::LoadLicense(const std::string& path) {
 // ---- The sheet ----
 
 #ifdef LUMICADE_TEST_SEAMS
-void CAboutSheet::SetExportFileChooser(FileChooser chooser) {
+void AboutSheet::SetExportFileChooser(FileChooser chooser) {
     ExportChooser() = std::move(chooser);
 }
 #endif
 
-CAboutSheet::CAboutSheet(QWidget* parent) : QDialog(parent) {
+AboutSheet::AboutSheet(QWidget* parent) : QDialog(parent) {
     setObjectName("aboutSheet");
     setWindowTitle("About " + ToQString(RunningProductVariant().productName));
     auto* layout = new QVBoxLayout(this);
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName("tabs");
-    m_about = new CAboutPage(m_tabs);
-    m_files = new CAboutFileRevisionsPage(m_tabs);
-    m_license = new CAboutLicensePage(m_tabs);
+    m_about = new AboutPage(m_tabs);
+    m_files = new AboutFileRevisionsPage(m_tabs);
+    m_license = new AboutLicensePage(m_tabs);
     m_tabs->addTab(m_about, "About");
     m_tabs->addTab(m_files, "File Revisions");
     m_tabs->addTab(m_license, "License");
@@ -327,7 +327,7 @@ CAboutSheet::CAboutSheet(QWidget* parent) : QDialog(parent) {
     buttons->addWidget(close);
     layout->addLayout(buttons);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_export, &QPushButton::clicked, this, &CAboutSheet::OnExport);
+    connect(m_export, &QPushButton::clicked, this, &AboutSheet::OnExport);
     connect(m_tabs, &QTabWidget::currentChanged, this,
             [this](int) { m_export->setVisible(m_tabs->currentWidget() == m_files); });
 
@@ -337,7 +337,7 @@ CAboutSheet::CAboutSheet(QWidget* parent) : QDialog(parent) {
     MakeResizable(this);
 }
 
-void CAboutSheet::OnExport() {
+void AboutSheet::OnExport() {
     if (m_tabs->currentWidget() != m_files)
         return;
     const QString path = ExportChooser()(this);

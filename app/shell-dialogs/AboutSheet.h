@@ -38,12 +38,12 @@ int CompareFileListTexts(int column, const QString& a, const QString& b);
 std::string FileListCsv(const QStringList& headings, const std::vector<QStringList>& rows);
 
 // The report list of the program's files, sortable by any column.
-class CPlcFileListCtrl;
+class PlcFileListCtrl;
 
 // About: the program's identity.
-class CAboutPage : public QWidget {
+class AboutPage : public QWidget {
 public:
-    explicit CAboutPage(QWidget* parent = nullptr);
+    explicit AboutPage(QWidget* parent = nullptr);
     HyperLinkLabel* Link() const { return m_link; }
 
 private:
@@ -51,9 +51,9 @@ private:
 };
 
 // File Revisions: the program's files with their versions.
-class CAboutFileRevisionsPage : public QWidget {
+class AboutFileRevisionsPage : public QWidget {
 public:
-    explicit CAboutFileRevisionsPage(QWidget* parent = nullptr);
+    explicit AboutFileRevisionsPage(QWidget* parent = nullptr);
     QTableWidget* List() const { return m_list; }
     // Fills the list with these rows (numbered from 1).
     void Fill(const std::vector<FileRevisionRow>& rows);
@@ -74,9 +74,9 @@ private:
 };
 
 // License: the licence agreement read from "license.rtf" beside the program.
-class CAboutLicensePage : public QWidget {
+class AboutLicensePage : public QWidget {
 public:
-    explicit CAboutLicensePage(QWidget* parent = nullptr);
+    explicit AboutLicensePage(QWidget* parent = nullptr);
     QTextEdit* Text() const { return m_text; }
     // Reads the licence file into the page; an unreadable file leaves the page empty.
     void LoadLicense(const std::string& path);
@@ -87,9 +87,9 @@ private:
 
 // The modal, resizable "About" sheet: About, File Revisions and License pages; the export
 // button is shown while the File Revisions page is active.
-class CAboutSheet : public QDialog {
+class AboutSheet : public QDialog {
 public:
-    explicit CAboutSheet(QWidget* parent = nullptr);
+    explicit AboutSheet(QWidget* parent = nullptr);
 
 #ifdef LUMICADE_TEST_SEAMS
     // Test seam: the save-file dialog of the export; returns the chosen path or "".
@@ -99,9 +99,9 @@ public:
     void OnExport();
 
 private:
-    CAboutPage* m_about = nullptr;
-    CAboutFileRevisionsPage* m_files = nullptr;
-    CAboutLicensePage* m_license = nullptr;
+    AboutPage* m_about = nullptr;
+    AboutFileRevisionsPage* m_files = nullptr;
+    AboutLicensePage* m_license = nullptr;
     QTabWidget* m_tabs = nullptr;
     QPushButton* m_export = nullptr;
 };

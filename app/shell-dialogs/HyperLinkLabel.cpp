@@ -124,7 +124,7 @@ void HyperLinkLabel::FitToText() {
     setMinimumSize(width, height);
 }
 
-void CCollapsibleSection::Attach(QWidget* owner, const char* frameName) {
+void CollapsibleSection::Attach(QWidget* owner, const char* frameName) {
     if (!owner)
         return;
     m_section.clear();
@@ -153,7 +153,7 @@ void CCollapsibleSection::Attach(QWidget* owner, const char* frameName) {
         m_nHeight += smallest;
 }
 
-void CCollapsibleSection::Show(bool expand) {
+void CollapsibleSection::Show(bool expand) {
     if (!m_pOwner || expand == m_bExpanded)
         return;
     m_bExpanded = expand;

@@ -57,7 +57,7 @@ private:
 // Hides a framed group of a dialog's controls and closes the gap: the controls below move up
 // and the dialog shrinks; showing the group again restores both. Works on dialogs whose
 // controls are placed by position.
-class CCollapsibleSection {
+class CollapsibleSection {
 public:
     // `frame` is the owner's child named `frameName`; nothing happens for a null owner.
     void Attach(QWidget* owner, const char* frameName);

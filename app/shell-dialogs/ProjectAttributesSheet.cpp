@@ -45,21 +45,21 @@ constexpr uint32_t kClockTypes[2][7] = {{39, 40, 41, 42, 43, 44, 45}, {46, 47, 4
 
 // ---- Page base ----
 
-CProjectAttributesPageBase::CProjectAttributesPageBase(CProjectAttributesSheet* sheet,
+ProjectAttributesPageBase::ProjectAttributesPageBase(ProjectAttributesSheet* sheet,
                                                        const char* name, unsigned helpId,
                                                        const char* helpSection)
     : m_sheet(sheet), m_nHelpId(helpId), m_helpSection(helpSection) {
     setObjectName(name);
 }
 
-void CProjectAttributesPageBase::EnsureInitialized() {
+void ProjectAttributesPageBase::EnsureInitialized() {
     if (m_bShown)
         return;
     m_bShown = true;
     OnInitDialog();
 }
 
-CProjectAttributes& CProjectAttributesPageBase::Working() {
+ProjectAttributes& ProjectAttributesPageBase::Working() {
     return m_sheet->WorkingCopy();
 }
 
@@ -86,12 +86,12 @@ constexpr GeneralRow kGeneralRows[] = {
 };
 } // namespace
 
-GeneralAttributesPage::GeneralAttributesPage(CProjectAttributesSheet* sheet)
-    : CProjectAttributesPageBase(sheet, "122", kHelpGeneralAttributes) {
+GeneralAttributesPage::GeneralAttributesPage(ProjectAttributesSheet* sheet)
+    : ProjectAttributesPageBase(sheet, "122", kHelpGeneralAttributes) {
     auto* grid = new QGridLayout(this);
     int row = 0;
     for (const GeneralRow& r : kGeneralRows) {
-        auto* edit = new CUpDownEdit(this, r.edit, r.upDown, r.low, r.high, r.chars, true);
+        auto* edit = new UpDownEdit(this, r.edit, r.upDown, r.low, r.high, r.chars, true);
         edit->SetGuard(&m_bInitialized);
         auto* label = new QLabel(QString::fromLatin1(r.label), this);
         label->setWordWrap(true);
@@ -112,7 +112,7 @@ GeneralAttributesPage::GeneralAttributesPage(CProjectAttributesSheet* sheet)
 }
 
 void GeneralAttributesPage::OnInitDialog() {
-    const CProjectAttributes& a = Working();
+    const ProjectAttributes& a = Working();
     const int values[] = {a.m_byPriorityDisplayTime, a.m_byPriorityListSize,
                           a.m_byNormalDisplayTime,   a.m_byNormalListSize,
                           a.m_byBlinkOnTime,         a.m_byBlinkOffTime,
@@ -125,7 +125,7 @@ void GeneralAttributesPage::OnInitDialog() {
 bool GeneralAttributesPage::OnOK() {
     if (!m_bInitialized)
         return true;
-    CProjectAttributes& a = Working();
+    ProjectAttributes& a = Working();
     a.m_byPriorityDisplayTime = static_cast<uint8_t>(m_edits[0]->Pos());
     a.m_byPriorityListSize = static_cast<uint8_t>(m_edits[1]->Pos());
     a.m_byNormalDisplayTime = static_cast<uint8_t>(m_edits[2]->Pos());
@@ -139,8 +139,8 @@ bool GeneralAttributesPage::OnOK() {
 
 // ---- Printer ----
 
-PrinterAttributesPage::PrinterAttributesPage(CProjectAttributesSheet* sheet)
-    : CProjectAttributesPageBase(sheet, "123", kHelpPrinterAttributes.topic,
+PrinterAttributesPage::PrinterAttributesPage(ProjectAttributesSheet* sheet)
+    : ProjectAttributesPageBase(sheet, "123", kHelpPrinterAttributes.topic,
                                  kHelpPrinterAttributes.section) {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QGridLayout;
@@ -194,7 +194,7 @@ PrinterAttributesPage::PrinterAttributesPage(CProjectAttributesSheet* sheet)
 }
 
 void PrinterAttributesPage::OnInitDialog() {
-    const CProjectAttributes& a = Working();
+    const ProjectAttributes& a = Working();
     m_baud->setCurrentIndex(a.m_byPrinterBaud < 6 ? a.m_byPrinterBaud : -1);
     CheckGroupIndex(m_parity, a.m_byPrinterParity);
     CheckGroupIndex(m_dataBits, a.m_byPrinterDataBits);
@@ -208,7 +208,7 @@ void PrinterAttributesPage::OnInitDialog() {
 bool PrinterAttributesPage::OnOK() {
     if (!m_bInitialized)
         return true;
-    CProjectAttributes& a = Working();
+    ProjectAttributes& a = Working();
     // A setting without a chosen entry keeps its value.
     if (m_baud->currentIndex() >= 0)
         a.m_byPrinterBaud = static_cast<uint8_t>(m_baud->currentIndex());
@@ -226,16 +226,16 @@ bool PrinterAttributesPage::OnOK() {
 
 // ---- Tag pages ----
 
-CAttributeTagPage::CAttributeTagPage(CProjectAttributesSheet* sheet, const char* name,
+AttributeTagPage::AttributeTagPage(ProjectAttributesSheet* sheet, const char* name,
                                      unsigned helpId, const char* helpSection)
-    : CProjectAttributesPageBase(sheet, name, helpId, helpSection) {
-    connect(&m_tagControl, &CTagControl::TagEdited, this, [this] {
+    : ProjectAttributesPageBase(sheet, name, helpId, helpSection) {
+    connect(&m_tagControl, &TagControl::TagEdited, this, [this] {
         if (m_bInitialized)
             m_tagControl.FillAll();
     });
 }
 
-QComboBox* CAttributeTagPage::AddTagRow(QGridLayout* grid, int row, const QString& item,
+QComboBox* AttributeTagPage::AddTagRow(QGridLayout* grid, int row, const QString& item,
                                         const char* name, QLabel** label) {
     auto* text = new QLabel(item, this);
     auto* combo = new QComboBox(this);
@@ -250,7 +250,7 @@ QComboBox* CAttributeTagPage::AddTagRow(QGridLayout* grid, int row, const QStrin
     return combo;
 }
 
-void CAttributeTagPage::InitTagControl(const std::vector<QComboBox*>& combos, uint32_t* indexes,
+void AttributeTagPage::InitTagControl(const std::vector<QComboBox*>& combos, uint32_t* indexes,
                                        const uint32_t* addressTypes, const unsigned* labelIds) {
     m_tagControl.Init(this, static_cast<int>(combos.size()), &m_sheet->Tags(),
                       &m_sheet->Project().Changes());
@@ -263,12 +263,12 @@ void CAttributeTagPage::InitTagControl(const std::vector<QComboBox*>& combos, ui
     m_tagControl.FillAll();
 }
 
-void CAttributeTagPage::OnSetActive() {
+void AttributeTagPage::OnSetActive() {
     if (m_bInitialized)
         m_tagControl.FillAll();
 }
 
-bool CAttributeTagPage::OnKillActive() {
+bool AttributeTagPage::OnKillActive() {
     if (!m_bInitialized)
         return true;
     return m_tagControl.ValidatePending() != 0;
@@ -276,8 +276,8 @@ bool CAttributeTagPage::OnKillActive() {
 
 // ---- Clock ----
 
-ClockAttributesPage::ClockAttributesPage(CProjectAttributesSheet* sheet)
-    : CAttributeTagPage(sheet, "125", kHelpClockAttributes) {
+ClockAttributesPage::ClockAttributesPage(ProjectAttributesSheet* sheet)
+    : AttributeTagPage(sheet, "125", kHelpClockAttributes) {
     auto* layout = new QVBoxLayout(this);
     auto addBox = [&](const char* title, std::initializer_list<std::pair<const char*, const char*>>
                                              rows) {
@@ -368,7 +368,7 @@ void ClockAttributesPage::ApplyAddressTypes(int source) {
 }
 
 void ClockAttributesPage::OnInitDialog() {
-    CProjectAttributes& a = Working();
+    ProjectAttributes& a = Working();
     if (IsNewModelDevice()) {
         for (QWidget* w : m_sourceControls)
             w->setEnabled(false);
@@ -407,7 +407,7 @@ void ClockAttributesPage::OnClockSource(int source) {
 bool ClockAttributesPage::OnOK() {
     if (!m_bInitialized)
         return true;
-    CProjectAttributes& a = Working();
+    ProjectAttributes& a = Working();
     uint16_t* fields[] = {&a.m_wYearTag, &a.m_wMonthTag,  &a.m_wDayTag,
                           &a.m_wHourTag, &a.m_wMinuteTag, &a.m_wSecondsTag};
     for (int i = 0; i < 6; ++i)
@@ -418,8 +418,8 @@ bool ClockAttributesPage::OnOK() {
 
 // ---- Marquee to PLC ----
 
-MarqueeToPlcAttributesPage::MarqueeToPlcAttributesPage(CProjectAttributesSheet* sheet)
-    : CAttributeTagPage(sheet, "126", kHelpMarqueeToPlcAttributes) {
+MarqueeToPlcAttributesPage::MarqueeToPlcAttributesPage(ProjectAttributesSheet* sheet)
+    : AttributeTagPage(sheet, "126", kHelpMarqueeToPlcAttributes) {
     auto* layout = new QVBoxLayout(this);
     auto* top = new QGridLayout;
     top->addWidget(Static(this, "Item"), 0, 0);
@@ -458,7 +458,7 @@ MarqueeToPlcAttributesPage::MarqueeToPlcAttributesPage(CProjectAttributesSheet* 
 }
 
 void MarqueeToPlcAttributesPage::OnInitDialog() {
-    const CProjectAttributes& a = Working();
+    const ProjectAttributes& a = Working();
     if (IsNewModelDevice()) {
         m_combos[1]->hide();
         m_lowBatteryLabel->hide();
@@ -478,7 +478,7 @@ void MarqueeToPlcAttributesPage::OnInitDialog() {
 bool MarqueeToPlcAttributesPage::OnOK() {
     if (!m_bInitialized)
         return true;
-    CProjectAttributes& a = Working();
+    ProjectAttributes& a = Working();
     uint16_t* fields[] = {&a.m_wWatchDogTag,      &a.m_wLowBatteryTag,    &a.m_wPlc1ErrorCodeTag,
                           &a.m_wPlc1ErrorFlagsTag, &a.m_wPlc2ErrorCodeTag, &a.m_wPlc2ErrorFlagsTag};
     for (int i = 0; i < 6; ++i)
@@ -489,8 +489,8 @@ bool MarqueeToPlcAttributesPage::OnOK() {
 
 // ---- PLC to Marquee ----
 
-PlcToMarqueeAttributesPage::PlcToMarqueeAttributesPage(CProjectAttributesSheet* sheet)
-    : CAttributeTagPage(sheet, "127", kHelpPlcToMarqueeAttributes.topic,
+PlcToMarqueeAttributesPage::PlcToMarqueeAttributesPage(ProjectAttributesSheet* sheet)
+    : AttributeTagPage(sheet, "127", kHelpPlcToMarqueeAttributes.topic,
                         kHelpPlcToMarqueeAttributes.section) {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
@@ -508,7 +508,7 @@ PlcToMarqueeAttributesPage::PlcToMarqueeAttributesPage(CProjectAttributesSheet* 
 }
 
 void PlcToMarqueeAttributesPage::OnInitDialog() {
-    const CProjectAttributes& a = Working();
+    const ProjectAttributes& a = Working();
     m_index[0] = a.m_wIncrementClockTag;
     m_index[1] = a.m_wDecrementClockTag;
     m_index[2] = a.m_wClearAlarmHistoryTag;
@@ -522,7 +522,7 @@ void PlcToMarqueeAttributesPage::OnInitDialog() {
 bool PlcToMarqueeAttributesPage::OnOK() {
     if (!m_bInitialized)
         return true;
-    CProjectAttributes& a = Working();
+    ProjectAttributes& a = Working();
     a.m_wIncrementClockTag = static_cast<uint16_t>(m_index[0]);
     a.m_wDecrementClockTag = static_cast<uint16_t>(m_index[1]);
     a.m_wClearAlarmHistoryTag = static_cast<uint16_t>(m_index[2]);
@@ -547,8 +547,8 @@ unsigned PortAssignmentError(uint8_t computer, uint8_t plc1, uint8_t slave, uint
     return 0;
 }
 
-PortsAttributesPage::PortsAttributesPage(CProjectAttributesSheet* sheet)
-    : CProjectAttributesPageBase(sheet, "131", kHelpPortsAttributes.topic,
+PortsAttributesPage::PortsAttributesPage(ProjectAttributesSheet* sheet)
+    : ProjectAttributesPageBase(sheet, "131", kHelpPortsAttributes.topic,
                                  kHelpPortsAttributes.section) {
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
@@ -573,7 +573,7 @@ PortsAttributesPage::PortsAttributesPage(CProjectAttributesSheet* sheet)
 }
 
 void PortsAttributesPage::OnInitDialog() {
-    const CProjectAttributes& a = Working();
+    const ProjectAttributes& a = Working();
     const uint8_t ports[] = {a.m_byComputerPort, a.m_byPlc1Port, a.m_byPlc2Port,
                              a.m_byPrinterPort, a.m_bySlavePort};
     for (int i = 0; i < 5; ++i)
@@ -582,7 +582,7 @@ void PortsAttributesPage::OnInitDialog() {
 
 bool PortsAttributesPage::OnApply() {
     uint8_t chosen[5];
-    const CProjectAttributes& a = Working();
+    const ProjectAttributes& a = Working();
     const uint8_t stored[] = {a.m_byComputerPort, a.m_byPlc1Port, a.m_byPlc2Port,
                               a.m_byPrinterPort, a.m_bySlavePort};
     for (int i = 0; i < 5; ++i)
@@ -593,7 +593,7 @@ bool PortsAttributesPage::OnApply() {
         LumicadeApp::ErrorMessageBox(error, MB_ICONINFORMATION);
         return false;
     }
-    CProjectAttributes& w = Working();
+    ProjectAttributes& w = Working();
     w.m_byComputerPort = chosen[0];
     w.m_byPlc1Port = chosen[1];
     w.m_byPlc2Port = chosen[2];
@@ -604,8 +604,8 @@ bool PortsAttributesPage::OnApply() {
 
 // ---- Status Messages ----
 
-StatusMessagesAttributesPage::StatusMessagesAttributesPage(CProjectAttributesSheet* sheet)
-    : CProjectAttributesPageBase(sheet, "147", kHelpStatusMessagesAttributes) {
+StatusMessagesAttributesPage::StatusMessagesAttributesPage(ProjectAttributesSheet* sheet)
+    : ProjectAttributesPageBase(sheet, "147", kHelpStatusMessagesAttributes) {
     auto* layout = new QVBoxLayout(this);
     m_box = new QGroupBox(this);
     m_box->setObjectName("1090");
@@ -616,8 +616,8 @@ StatusMessagesAttributesPage::StatusMessagesAttributesPage(CProjectAttributesShe
     m_groupUnit = new QWidget(m_box);
     auto* grid = new QGridLayout(m_groupUnit);
     grid->setContentsMargins(0, 0, 0, 0);
-    m_group = new CUpDownEdit(m_groupUnit, "1009", "1010", 0, 15, 2, false);
-    m_unit = new CUpDownEdit(m_groupUnit, "1075", "1076", 0, 4095, 4, false);
+    m_group = new UpDownEdit(m_groupUnit, "1009", "1010", 0, 15, 2, false);
+    m_unit = new UpDownEdit(m_groupUnit, "1075", "1076", 0, 4095, 4, false);
     AddLabelledRow(grid, 0, "Group Number", m_group);
     AddLabelledRow(grid, 1, "Unit Number", m_unit);
     grid->setColumnStretch(1, 1);
@@ -652,12 +652,12 @@ void StatusMessagesAttributesPage::UpdateSticks() {
 }
 
 void StatusMessagesAttributesPage::OnInitDialog() {
-    const CProjectAttributes& a = Working();
+    const ProjectAttributes& a = Working();
     const bool newModel = IsNewModelDevice();
     m_box->setTitle(newModel ? "Status Messages will be displayed on this Marquee or Marquee Group"
                              : "Error Messages will be displayed on this Group and Unit Number");
     m_marquee->clear();
-    for (const CMarqueeComGroup& entry : m_sheet->Project().MarqueeGroups())
+    for (const MarqueeComGroup& entry : m_sheet->Project().MarqueeGroups())
         m_marquee->addItem(ToQString(entry.name), QVariant::fromValue<uint>(entry.id));
     SelectComboData(m_marquee, a.m_wStatusMarqueeId);
     m_marquee->setVisible(newModel);
@@ -675,7 +675,7 @@ void StatusMessagesAttributesPage::OnInitDialog() {
 bool StatusMessagesAttributesPage::OnOK() {
     if (!m_bInitialized)
         return true;
-    CProjectAttributes& a = Working();
+    ProjectAttributes& a = Working();
     a.m_byStatusGroup = static_cast<uint8_t>(m_group->Pos());
     a.m_wStatusUnit = static_cast<uint16_t>(m_unit->Pos());
     a.m_byTopStick = static_cast<uint8_t>(m_topStick->currentIndex() + 1);
@@ -686,7 +686,7 @@ bool StatusMessagesAttributesPage::OnOK() {
 
 // ---- The sheet ----
 
-CProjectAttributesSheet::CProjectAttributesSheet(COpenProject& project, QWidget* parent)
+ProjectAttributesSheet::ProjectAttributesSheet(OpenProject& project, QWidget* parent)
     : QDialog(parent), m_project(project),
       m_tagUtilities{TagDatabase(project.Tags()), TagDatabase(project.Tags())} {
     setObjectName("projectAttributesSheet");
@@ -723,9 +723,9 @@ CProjectAttributesSheet::CProjectAttributesSheet(COpenProject& project, QWidget*
     QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
     help->setObjectName("57670");
     help->setFocusPolicy(Qt::TabFocus);
-    connect(ok, &QPushButton::clicked, this, &CProjectAttributesSheet::accept);
-    connect(m_cancel, &QPushButton::clicked, this, &CProjectAttributesSheet::reject);
-    connect(help, &QPushButton::clicked, this, &CProjectAttributesSheet::ShowPageHelp);
+    connect(ok, &QPushButton::clicked, this, &ProjectAttributesSheet::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &ProjectAttributesSheet::reject);
+    connect(help, &QPushButton::clicked, this, &ProjectAttributesSheet::ShowPageHelp);
     connect(m_tabs, &QTabWidget::currentChanged, this, [this, help](int index) {
         OnCurrentChanged(index);
         help->setEnabled(index >= 0 && m_pages[index]->HelpId() != 0);
@@ -740,17 +740,17 @@ CProjectAttributesSheet::CProjectAttributesSheet(COpenProject& project, QWidget*
     help->setEnabled(m_pages[0]->HelpId() != 0);
 }
 
-CProjectAttributesSheet::~CProjectAttributesSheet() {
+ProjectAttributesSheet::~ProjectAttributesSheet() {
     // The pages' tag controls must not act while their combos go away.
     EnableTagValidation(false);
 }
 
-void CProjectAttributesSheet::AddPage(CProjectAttributesPageBase* page, const char* caption) {
+void ProjectAttributesSheet::AddPage(ProjectAttributesPageBase* page, const char* caption) {
     m_pages.push_back(page);
     m_tabs->addTab(page, QString::fromLatin1(caption));
 }
 
-void CProjectAttributesSheet::OnCurrentChanged(int index) {
+void ProjectAttributesSheet::OnCurrentChanged(int index) {
     if (m_bSwitching || index < 0) {
         m_nCurrent = index;
         return;
@@ -766,12 +766,12 @@ void CProjectAttributesSheet::OnCurrentChanged(int index) {
     m_pages[index]->OnSetActive();
 }
 
-void CProjectAttributesSheet::EnableTagValidation(bool enable) {
-    for (CProjectAttributesPageBase* page : m_pages)
+void ProjectAttributesSheet::EnableTagValidation(bool enable) {
+    for (ProjectAttributesPageBase* page : m_pages)
         page->EnableTagValidation(enable);
 }
 
-void CProjectAttributesSheet::accept() {
+void ProjectAttributesSheet::accept() {
     if (m_nCurrent >= 0 && !m_pages[m_nCurrent]->OnKillActive())
         return;
     for (size_t i = 0; i < m_pages.size(); ++i) {
@@ -788,20 +788,20 @@ void CProjectAttributesSheet::accept() {
     QDialog::accept();
 }
 
-void CProjectAttributesSheet::reject() {
+void ProjectAttributesSheet::reject() {
     EnableTagValidation(false);
     QDialog::reject();
 }
 
-void CProjectAttributesSheet::changeEvent(QEvent* event) {
+void ProjectAttributesSheet::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange)
         EnableTagValidation(isActiveWindow());
     QDialog::changeEvent(event);
 }
 
-void CProjectAttributesSheet::keyPressEvent(QKeyEvent* event) {
+void ProjectAttributesSheet::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
-        if (auto* page = dynamic_cast<CProjectAttributesPageBase*>(m_tabs->currentWidget());
+        if (auto* page = dynamic_cast<ProjectAttributesPageBase*>(m_tabs->currentWidget());
             page && page->HelpId()) {
             ShowPageHelp();
             return;
@@ -810,13 +810,13 @@ void CProjectAttributesSheet::keyPressEvent(QKeyEvent* event) {
     QDialog::keyPressEvent(event);
 }
 
-void CProjectAttributesSheet::ShowPageHelp() {
-    if (auto* page = dynamic_cast<CProjectAttributesPageBase*>(m_tabs->currentWidget());
+void ProjectAttributesSheet::ShowPageHelp() {
+    if (auto* page = dynamic_cast<ProjectAttributesPageBase*>(m_tabs->currentWidget());
         page && page->HelpId())
         ShowContextHelp(this, page->HelpId(), page->HelpSectionName());
 }
 
-int CProjectAttributesSheet::EditAttributes() {
+int ProjectAttributesSheet::EditAttributes() {
     const int result = exec();
     if (result == QDialog::Accepted) {
         m_project.Changes().SetAttributesModified();
@@ -826,10 +826,10 @@ int CProjectAttributesSheet::EditAttributes() {
     return result;
 }
 
-void RunProjectAttributesCommand(COpenProject& project, CLinkSettings& link, QWidget* parent) {
+void RunProjectAttributesCommand(OpenProject& project, LinkSettings& link, QWidget* parent) {
     int result;
     {
-        CProjectAttributesSheet sheet(project, parent);
+        ProjectAttributesSheet sheet(project, parent);
         result = sheet.EditAttributes();
     }
     if (result != QDialog::Accepted || theApp.ProjectMode() != PROJECT_MODE_ONLINE)
@@ -839,6 +839,6 @@ void RunProjectAttributesCommand(COpenProject& project, CLinkSettings& link, QWi
     QApplication::restoreOverrideCursor();
     if (!saved)
         return;
-    CCommProgDlg dlg(link, COMM_OP_WRITE_PROJECT_ATTRIBUTES, parent);
+    CommProgDlg dlg(link, COMM_OP_WRITE_PROJECT_ATTRIBUTES, parent);
     dlg.exec();
 }

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <vector>
 
-class CLinkSettings;
-class COpenProject;
-class CProjectAttributesSheet;
-class CUpDownEdit;
+class LinkSettings;
+class OpenProject;
+class ProjectAttributesSheet;
+class UpDownEdit;
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -25,10 +25,10 @@ class QTabWidget;
 
 // One page of the attribute sheet. Its controls read the sheet's working copy the first time
 // the page is shown; a page never shown neither reads nor stores anything.
-class CProjectAttributesPageBase : public QWidget {
+class ProjectAttributesPageBase : public QWidget {
 public:
     // A page without a help topic of its own names its section of the sheet's help page.
-    CProjectAttributesPageBase(CProjectAttributesSheet* sheet, const char* name, unsigned helpId,
+    ProjectAttributesPageBase(ProjectAttributesSheet* sheet, const char* name, unsigned helpId,
                                const char* helpSection = nullptr);
 
     // Runs OnInitDialog the first time the page is shown.
@@ -46,9 +46,9 @@ public:
 
 protected:
     virtual void OnInitDialog() = 0;
-    CProjectAttributes& Working();
+    ProjectAttributes& Working();
 
-    CProjectAttributesSheet* m_sheet;
+    ProjectAttributesSheet* m_sheet;
     bool m_bInitialized = false;
 
 private:
@@ -58,22 +58,22 @@ private:
 };
 
 // General: message display times, list sizes, blink times and intervals.
-class GeneralAttributesPage : public CProjectAttributesPageBase {
+class GeneralAttributesPage : public ProjectAttributesPageBase {
 public:
-    explicit GeneralAttributesPage(CProjectAttributesSheet* sheet);
+    explicit GeneralAttributesPage(ProjectAttributesSheet* sheet);
     bool OnOK() override;
 
 protected:
     void OnInitDialog() override;
 
 private:
-    std::vector<CUpDownEdit*> m_edits;
+    std::vector<UpDownEdit*> m_edits;
 };
 
 // Printer: the serial settings of the printer port (older models).
-class PrinterAttributesPage : public CProjectAttributesPageBase {
+class PrinterAttributesPage : public ProjectAttributesPageBase {
 public:
-    explicit PrinterAttributesPage(CProjectAttributesSheet* sheet);
+    explicit PrinterAttributesPage(ProjectAttributesSheet* sheet);
     bool OnOK() override;
 
 protected:
@@ -90,14 +90,14 @@ private:
 };
 
 // A page of tag-name combos that share the sheet's tag working copy.
-class CAttributeTagPage : public CProjectAttributesPageBase {
+class AttributeTagPage : public ProjectAttributesPageBase {
 public:
-    CAttributeTagPage(CProjectAttributesSheet* sheet, const char* name, unsigned helpId,
+    AttributeTagPage(ProjectAttributesSheet* sheet, const char* name, unsigned helpId,
                       const char* helpSection = nullptr);
     void OnSetActive() override;
     bool OnKillActive() override;
     void EnableTagValidation(bool enable) override { m_tagControl.EnableValidation(enable); }
-    CTagControl& TagControl() { return m_tagControl; }
+    ::TagControl& TagControl() { return m_tagControl; }
 
 protected:
     // A tag-name combo named `name`, with its item text, on a row of the grid.
@@ -108,13 +108,13 @@ protected:
     void InitTagControl(const std::vector<QComboBox*>& combos, uint32_t* indexes,
                         const uint32_t* addressTypes, const unsigned* labelIds);
 
-    CTagControl m_tagControl;
+    ::TagControl m_tagControl;
 };
 
 // Clock: the date and time tags and the clock source.
-class ClockAttributesPage : public CAttributeTagPage {
+class ClockAttributesPage : public AttributeTagPage {
 public:
-    explicit ClockAttributesPage(CProjectAttributesSheet* sheet);
+    explicit ClockAttributesPage(ProjectAttributesSheet* sheet);
     bool OnOK() override;
 
 protected:
@@ -132,9 +132,9 @@ private:
 };
 
 // Marquee to PLC: the communication toggle, low battery and PLC error tags.
-class MarqueeToPlcAttributesPage : public CAttributeTagPage {
+class MarqueeToPlcAttributesPage : public AttributeTagPage {
 public:
-    explicit MarqueeToPlcAttributesPage(CProjectAttributesSheet* sheet);
+    explicit MarqueeToPlcAttributesPage(ProjectAttributesSheet* sheet);
     bool OnOK() override;
 
 protected:
@@ -147,9 +147,9 @@ private:
 };
 
 // PLC to Marquee: the clock adjustment and alarm history tags (older models).
-class PlcToMarqueeAttributesPage : public CAttributeTagPage {
+class PlcToMarqueeAttributesPage : public AttributeTagPage {
 public:
-    explicit PlcToMarqueeAttributesPage(CProjectAttributesSheet* sheet);
+    explicit PlcToMarqueeAttributesPage(ProjectAttributesSheet* sheet);
     bool OnOK() override;
 
 protected:
@@ -161,9 +161,9 @@ private:
 };
 
 // Ports: which serial port serves what (older models).
-class PortsAttributesPage : public CProjectAttributesPageBase {
+class PortsAttributesPage : public ProjectAttributesPageBase {
 public:
-    explicit PortsAttributesPage(CProjectAttributesSheet* sheet);
+    explicit PortsAttributesPage(ProjectAttributesSheet* sheet);
     bool OnOK() override { return OnApply(); }
     bool OnApply();
 
@@ -175,9 +175,9 @@ private:
 };
 
 // Status Messages: where status messages are shown and how.
-class StatusMessagesAttributesPage : public CProjectAttributesPageBase {
+class StatusMessagesAttributesPage : public ProjectAttributesPageBase {
 public:
-    explicit StatusMessagesAttributesPage(CProjectAttributesSheet* sheet);
+    explicit StatusMessagesAttributesPage(ProjectAttributesSheet* sheet);
     bool OnOK() override;
 
 protected:
@@ -189,8 +189,8 @@ private:
     QGroupBox* m_box = nullptr;
     QComboBox* m_marquee = nullptr;
     QWidget* m_groupUnit = nullptr;
-    CUpDownEdit* m_group = nullptr;
-    CUpDownEdit* m_unit = nullptr;
+    UpDownEdit* m_group = nullptr;
+    UpDownEdit* m_unit = nullptr;
     QCheckBox* m_frameInfo = nullptr;
     QComboBox* m_topStick = nullptr;
     QComboBox* m_bottomStick = nullptr;
@@ -202,19 +202,19 @@ unsigned PortAssignmentError(uint8_t computer, uint8_t plc1, uint8_t slave, uint
 
 // The modal "Project Attributes" sheet: edits working copies of the project attributes and of
 // the tag database; only OK makes them the project's.
-class CProjectAttributesSheet : public QDialog {
+class ProjectAttributesSheet : public QDialog {
 public:
     // Edits the attributes of `project`.
-    explicit CProjectAttributesSheet(COpenProject& project, QWidget* parent = nullptr);
-    ~CProjectAttributesSheet() override;
+    explicit ProjectAttributesSheet(OpenProject& project, QWidget* parent = nullptr);
+    ~ProjectAttributesSheet() override;
 
     // Runs the sheet; on OK marks the attributes modified and commits both working copies.
     int EditAttributes();
     void EnableTagValidation(bool enable);
 
     TagDatabase& Tags() { return m_tagUtilities[1]; }
-    CProjectAttributes& WorkingCopy() { return m_attributes[0]; }
-    COpenProject& Project() { return m_project; }
+    ProjectAttributes& WorkingCopy() { return m_attributes[0]; }
+    OpenProject& Project() { return m_project; }
 
     void accept() override;
     void reject() override;
@@ -227,12 +227,12 @@ private:
     void OnCurrentChanged(int index);
     // The help of the page shown: its topic, or its section of the sheet's help page.
     void ShowPageHelp();
-    void AddPage(CProjectAttributesPageBase* page, const char* caption);
+    void AddPage(ProjectAttributesPageBase* page, const char* caption);
 
-    COpenProject& m_project;
+    OpenProject& m_project;
     TagDatabase m_tagUtilities[2];
-    CProjectAttributes m_attributes[2];
-    std::vector<CProjectAttributesPageBase*> m_pages;
+    ProjectAttributes m_attributes[2];
+    std::vector<ProjectAttributesPageBase*> m_pages;
     QTabWidget* m_tabs = nullptr;
     QPushButton* m_cancel = nullptr;
     int m_nCurrent = -1;
@@ -241,4 +241,4 @@ private:
 
 // The Project Attributes command: runs the sheet and, after OK in ON-LINE mode, writes the
 // attributes file and sends the record to the marquee over `link`.
-void RunProjectAttributesCommand(COpenProject& project, CLinkSettings& link, QWidget* parent);
+void RunProjectAttributesCommand(OpenProject& project, LinkSettings& link, QWidget* parent);

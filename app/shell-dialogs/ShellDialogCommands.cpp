@@ -5,12 +5,12 @@
 #include "LumicadeApp.h"
 #include "ProjectAttributesSheet.h"
 
-void InstallShellDialogCommands(COpenProject& project, CLinkSettings& link) {
+void InstallShellDialogCommands(OpenProject& project, LinkSettings& link) {
     theApp.SetCommandHandler(ID_PROJECT_ATTRIBUTES, [&project, &link] {
         RunProjectAttributesCommand(project, link, theApp.MainWindow());
     });
     theApp.SetCommandHandler(ID_APP_ABOUT, [] {
-        CAboutSheet sheet(theApp.MainWindow());
+        AboutSheet sheet(theApp.MainWindow());
         sheet.exec();
     });
 }

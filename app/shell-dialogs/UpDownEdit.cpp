@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-CUpDownEdit::CUpDownEdit(QWidget* parent, const char* editName, const char* upDownName, int low,
+UpDownEdit::UpDownEdit(QWidget* parent, const char* editName, const char* upDownName, int low,
                          int high, int maxChars, bool rangeCheck)
     : QWidget(parent), m_low(low), m_high(high), m_pos(low), m_rangeCheck(rangeCheck) {
     auto* row = new QHBoxLayout(this);
@@ -42,20 +42,20 @@ CUpDownEdit::CUpDownEdit(QWidget* parent, const char* editName, const char* upDo
     }
     row->addWidget(m_upDown);
     row->addStretch(1);
-    connect(m_edit, &QLineEdit::textEdited, this, &CUpDownEdit::OnTextEdited);
+    connect(m_edit, &QLineEdit::textEdited, this, &UpDownEdit::OnTextEdited);
     SetPos(low);
 }
 
-void CUpDownEdit::SetPos(int pos) {
+void UpDownEdit::SetPos(int pos) {
     m_pos = std::clamp(pos, m_low, m_high);
     m_edit->setText(QString::number(m_pos));
 }
 
-void CUpDownEdit::Step(int delta) {
+void UpDownEdit::Step(int delta) {
     SetPos(m_pos + delta);
 }
 
-void CUpDownEdit::OnTextEdited(const QString& text) {
+void UpDownEdit::OnTextEdited(const QString& text) {
     if (m_guard && !*m_guard)
         return;
     QString digits = text;

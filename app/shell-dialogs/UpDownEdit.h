@@ -9,9 +9,9 @@ class QToolButton;
 // typed text in range becomes the position. With the range check on, every typed text out of
 // range (commas ignored, an empty text counting as 0) shows "Value must be between %d and
 // %d" and selects the text; the position keeps its last valid value.
-class CUpDownEdit : public QWidget {
+class UpDownEdit : public QWidget {
 public:
-    CUpDownEdit(QWidget* parent, const char* editName, const char* upDownName, int low, int high,
+    UpDownEdit(QWidget* parent, const char* editName, const char* upDownName, int low, int high,
                 int maxChars, bool rangeCheck);
 
     // Sets the position (brought into the range) and the edit's text.

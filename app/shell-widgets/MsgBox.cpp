@@ -11,8 +11,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-CMsgBox::CMsgBox(uint8_t mode, QWidget* parent) : QDialog(parent), m_byMode(mode) {
-    setObjectName("CMsgBox");
+MsgBox::MsgBox(uint8_t mode, QWidget* parent) : QDialog(parent), m_byMode(mode) {
+    setObjectName("MsgBox");
     m_strTitle = LoadFormattedString(IDS_PORTS_MISMATCH_TITLE);
     m_strMessage = LoadFormattedString(IDS_PORTS_MISMATCH);
     setWindowTitle(ToQString(m_strTitle));
@@ -48,7 +48,7 @@ CMsgBox::CMsgBox(uint8_t mode, QWidget* parent) : QDialog(parent), m_byMode(mode
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-int CMsgBox::DoModal() {
+int MsgBox::DoModal() {
     m_nResult = exec() == QDialog::Accepted ? IDOK : IDCANCEL;
     return m_nResult;
 }

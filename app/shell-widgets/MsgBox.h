@@ -12,11 +12,11 @@ class QPushButton;
 // download may go on although the marquee's communication port assignment differs from the
 // project's: exec() gives QDialog::Accepted for "Continue" and Rejected for "Abort" or when
 // the box is closed.
-class CMsgBox : public QDialog {
+class MsgBox : public QDialog {
 public:
     enum : uint8_t { MODE_PORTS_MISMATCH = 0 };
 
-    explicit CMsgBox(uint8_t mode, QWidget* parent = nullptr);
+    explicit MsgBox(uint8_t mode, QWidget* parent = nullptr);
 
     // IDOK for "Continue", IDCANCEL otherwise.
     int DoModal();

@@ -65,7 +65,7 @@ bool LumicadeApp::InitInstance(const std::vector<std::string>& args) {
     InstallPlcTagServices();
 
     // The main frame shows the splash window while it is created.
-    CMainFrame* frame = CreateMainFrame();
+    MainFrame* frame = CreateMainFrame();
     if (!frame)
         return false;
     if (m_bFirstRun || m_WindowPlacement.normalRight <= m_WindowPlacement.normalLeft) {
@@ -81,7 +81,7 @@ bool LumicadeApp::InitInstance(const std::vector<std::string>& args) {
         else
             frame->show();
     }
-    CLedger::SetProgramLoader(4);
+    Ledger::SetProgramLoader(4);
     return true;
 }
 

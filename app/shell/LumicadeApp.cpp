@@ -19,19 +19,19 @@ LumicadeApp theApp;
 
 LumicadeApp::LumicadeApp() : m_pProductVariant(&RunningProductVariant()) {
     // The link library serves this program as its kind 3.
-    CSerialComm::m_enumAppType = 3;
-    m_pPlcDetailsList = std::make_unique<CPlcDetailsList>();
+    SerialComm::m_enumAppType = 3;
+    m_pPlcDetailsList = std::make_unique<PlcDetailsList>();
     SetAppPlcSet(m_pPlcDetailsList.get());
     InstallProjectTags(&m_project.Tags());
     g_TagFileVersion = 2;
     m_singleFile.pack = [](const std::string& project, const std::string& single) {
-        return CLedger::CreateSingleFormatFile(project, single);
+        return Ledger::CreateSingleFormatFile(project, single);
     };
     m_singleFile.unpack = [](const std::string& single, const std::string& project) {
-        return CLedger::CreateProjectFilesFromSingleFileFormat(single, project);
+        return Ledger::CreateProjectFilesFromSingleFileFormat(single, project);
     };
     m_singleFile.removeWorkingFiles = [](const std::string& project) {
-        CLedger::RemoveSingleFileFornmatTempFiles(project);
+        Ledger::RemoveSingleFileFornmatTempFiles(project);
     };
     // The project starts cleared: the lists and the current message are new. (The program's
     // global strings may not be constructed yet, so they are not touched here.)

@@ -22,8 +22,8 @@
 #include <vector>
 
 class MainView;
-class CMainFrame;
-class CPlcDetailsList;
+class MainFrame;
+class PlcDetailsList;
 class QLineEdit;
 class QSettings;
 class QWidget;
@@ -171,19 +171,19 @@ public:
     bool IsProjectReadOnly() const { return m_bProjectReadOnly; }
 
     // ---- The open project ----
-    COpenProject& Project() { return m_project; }
+    OpenProject& Project() { return m_project; }
     // The messages copied to be pasted (power-up messages for kind 1).
     MessageList& CopiedList(int kind) {
         return kind == 1 ? m_CopiedPowerUpMsgList : m_CopiedMsgList;
     }
-    CPlcDetailsList& SelectedPlcs() { return *m_pPlcDetailsList; }
+    PlcDetailsList& SelectedPlcs() { return *m_pPlcDetailsList; }
     int ProjectMode() const { return m_nProjectMode; }
 
     // ---- Main window ----
     // The main window registers itself and the refill of its message lists.
     void SetMainWindow(QWidget* window, std::function<void(bool resort)> refreshLists);
     QWidget* MainWindow() const { return m_pMainWindow; }
-    CMainFrame* MainFrame() const;
+    MainFrame* Frame() const;
     MainView* GetActiveView() const;
     // Menu commands whose dialogs belong to other parts of the program register here; a
     // command without a handler is greyed.
@@ -206,7 +206,7 @@ public:
     // ---- The user's settings and the program's state ----
     // The program's link settings: read and written with the program's settings here, handed
     // to the marquee communication when it is installed.
-    CLinkSettings& LinkSettings() {
+    ::LinkSettings& LinkSettings() {
         return m_linkSettings;
     }
     // The working mode (PROJECT_MODE) the start dialog chose.
@@ -285,8 +285,8 @@ public:
     }
 
 private:
-    CLinkSettings m_linkSettings;
-    std::unique_ptr<CPlcDetailsList> m_pPlcDetailsList;
+    ::LinkSettings m_linkSettings;
+    std::unique_ptr<PlcDetailsList> m_pPlcDetailsList;
     int m_nProjectMode = PROJECT_MODE_OFFLINE;
     WINDOWPLACEMENT m_WindowPlacement;
     std::array<int, kMessageColumns> m_nMsgColWidth = {};
@@ -304,7 +304,7 @@ private:
     std::string m_strSingleFilePath; // the user's packed ".lcm" file, shown in the title
     std::string m_strProjectFolderChoice;
 
-    COpenProject m_project;
+    OpenProject m_project;
     bool ConvertSeparateFiles(StartDialogResult& choice);
     // Locks the user's project file of the choice; when another copy of the program has it,
     // asks whether to open it read-only. False: it is not to be opened.

@@ -194,7 +194,7 @@ QString MenuText(const char* text) {
 
 } // namespace
 
-CMainFrame::CMainFrame() {
+MainFrame::MainFrame() {
     setObjectName("mainFrame");
     setMinimumSize(300, 300);
     UseInstalledIconTheme();
@@ -226,19 +226,19 @@ CMainFrame::CMainFrame() {
     // The update rules run while the program is idle, as well as before a menu opens.
     auto* idle = new QTimer(this);
     idle->setInterval(250);
-    connect(idle, &QTimer::timeout, this, &CMainFrame::UpdateCommandUI);
+    connect(idle, &QTimer::timeout, this, &MainFrame::UpdateCommandUI);
     // The lock keys change in any window; the panes follow them at the same pace.
-    connect(idle, &QTimer::timeout, this, &CMainFrame::UpdateLockIndicators);
+    connect(idle, &QTimer::timeout, this, &MainFrame::UpdateLockIndicators);
     idle->start();
 }
 
-CMainFrame::~CMainFrame() {
+MainFrame::~MainFrame() {
     SetMainMenuEnabler({});
     if (theApp.MainWindow() == this)
         theApp.SetMainWindow(nullptr, nullptr);
 }
 
-QAction* CMainFrame::MakeAction(unsigned id, const QString& text) {
+QAction* MainFrame::MakeAction(unsigned id, const QString& text) {
     auto* action = new QAction(text, this);
     action->setObjectName(QString::number(id));
     action->setIcon(CommandIcon(id, style()));
@@ -253,7 +253,7 @@ QAction* CMainFrame::MakeAction(unsigned id, const QString& text) {
     return action;
 }
 
-void CMainFrame::BuildMenu() {
+void MainFrame::BuildMenu() {
     unsigned position = 0;
     std::function<void(QMenu*, const std::vector<MenuItem>&)> fill =
         [&](QMenu* menu, const std::vector<MenuItem>& items) {
@@ -263,7 +263,7 @@ void CMainFrame::BuildMenu() {
                 } else if (item.id == 0) {
                     QMenu* sub = menu->addMenu(MenuText(item.text));
                     sub->setObjectName(QString(item.text).remove('&'));
-                    connect(sub, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+                    connect(sub, &QMenu::aboutToShow, this, &MainFrame::UpdateCommandUI);
                     GiveMenuItemsTheirHelp(sub);
                     fill(sub, item.items);
                 } else {
@@ -275,7 +275,7 @@ void CMainFrame::BuildMenu() {
     for (const MenuItem& top : MainMenu()) {
         QMenu* menu = menuBar()->addMenu(MenuText(top.text));
         menu->setObjectName(QString(top.text).remove('&'));
-        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+        connect(menu, &QMenu::aboutToShow, this, &MainFrame::UpdateCommandUI);
         GiveMenuItemsTheirHelp(menu);
         fill(menu, top.items);
         ++position;
@@ -286,7 +286,7 @@ void CMainFrame::BuildMenu() {
     m_actions[ID_HELP_TOPICS]->setShortcut(QKeySequence::HelpContents);
 }
 
-void CMainFrame::BuildToolBar() {
+void MainFrame::BuildToolBar() {
     m_toolBar = new QToolBar("Toolbar", this);
     m_toolBar->setObjectName("59392");
     m_toolBar->setIconSize(QSize(18, 18));
@@ -301,7 +301,7 @@ void CMainFrame::BuildToolBar() {
     addToolBar(Qt::TopToolBarArea, m_toolBar);
 }
 
-void CMainFrame::RemoveNewModelItems() {
+void MainFrame::RemoveNewModelItems() {
     // The newer models have no Time/Date, Diagnostics or FLASH commands in the menu; the tool
     // bar loses Time/Date and keeps Diagnostics (greyed by its rule).
     m_toolBar->removeAction(m_actions.at(ID_TIME_DATE));
@@ -319,7 +319,7 @@ void CMainFrame::RemoveNewModelItems() {
     }
 }
 
-void CMainFrame::BuildStatusBar() {
+void MainFrame::BuildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName("59393");
     const char* names[3] = {"CAP", "NUM", "SCRL"};
@@ -334,7 +334,7 @@ void CMainFrame::BuildStatusBar() {
     UpdateLockIndicators();
 }
 
-void CMainFrame::UpdateLockIndicators() {
+void MainFrame::UpdateLockIndicators() {
     // A lit pane is a lock that is on. Where the platform does not tell the keys' state, the
     // panes stay greyed.
     const std::optional<LockKeyState> state = ReadLockKeys();
@@ -342,7 +342,7 @@ void CMainFrame::UpdateLockIndicators() {
         m_lockPanes[i]->setEnabled(state && (*state)[i]);
 }
 
-bool CMainFrame::IsCommandRouted(unsigned id) const {
+bool MainFrame::IsCommandRouted(unsigned id) const {
     if (id == ID_FILE_TRANSFER)
         return theApp.HasTransferDialog();
     if (id == ID_IMPORT_MESSAGES_EXCEL || id == ID_IMPORT_MESSAGES_CSV ||
@@ -351,7 +351,7 @@ bool CMainFrame::IsCommandRouted(unsigned id) const {
     return id == ID_VIEW_TOOLBAR || id == ID_VIEW_STATUS_BAR || theApp.HasCommandHandler(id);
 }
 
-void CMainFrame::UpdateCommandUI() {
+void MainFrame::UpdateCommandUI() {
     const CommandContext context = CurrentCommandContext();
     for (const auto& [id, action] : m_actions) {
         const CommandState state = CommandUpdate(id, context);
@@ -377,7 +377,7 @@ void CMainFrame::UpdateCommandUI() {
     m_actions.at(ID_VIEW_STATUS_BAR)->setChecked(statusBar()->isVisible());
 }
 
-void CMainFrame::OnCommand(unsigned id) {
+void MainFrame::OnCommand(unsigned id) {
     if (!IsCommandRouted(id))
         return;
     if (IsGatedCommand(id) && !theApp.CheckMarqueeCommand())
@@ -403,7 +403,7 @@ void CMainFrame::OnCommand(unsigned id) {
     UpdateCommandUI();
 }
 
-void CMainFrame::RegisterShellCommands() {
+void MainFrame::RegisterShellCommands() {
     theApp.SetCommandHandler(ID_FILE_OPEN_PROJECT, [] { theApp.RunStartDialog(); });
     theApp.SetCommandHandler(ID_FILE_CLOSE_PROJECT, [] { theApp.CloseProject(); });
     theApp.SetCommandHandler(ID_FILE_SAVE_PROJECT, [] { theApp.SaveProject(); });
@@ -420,7 +420,7 @@ void CMainFrame::RegisterShellCommands() {
     });
 }
 
-void CMainFrame::closeEvent(QCloseEvent* event) {
+void MainFrame::closeEvent(QCloseEvent* event) {
     {
         auto settings = theApp.OpenSettings();
         settings->beginGroup(SettingsKeys::kToolBarState);
@@ -433,7 +433,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-bool CMainFrame::event(QEvent* event) {
+bool MainFrame::event(QEvent* event) {
     if (event->type() == QEvent::WhatsThis) {
         ShowContextHelp(this, kHelpGeneral);
         return true;
@@ -441,20 +441,20 @@ bool CMainFrame::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-CMainFrame* CreateMainFrame() {
-    auto* frame = new CMainFrame;
+MainFrame* CreateMainFrame() {
+    auto* frame = new MainFrame;
     theApp.SetMainWindow(frame, [frame](bool resort) { frame->View()->Refresh(resort); });
     frame->View()->OnInitialUpdate(theApp.Project());
     SplashWindow::ShowAtStartup(frame);
     return frame;
 }
 
-CMainFrame* LumicadeApp::MainFrame() const {
-    return qobject_cast<CMainFrame*>(m_pMainWindow);
+MainFrame* LumicadeApp::Frame() const {
+    return qobject_cast<MainFrame*>(m_pMainWindow);
 }
 
 MainView* LumicadeApp::GetActiveView() const {
-    CMainFrame* frame = MainFrame();
+    MainFrame* frame = Frame();
     return frame ? frame->View() : nullptr;
 }
 

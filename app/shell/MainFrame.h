@@ -14,11 +14,11 @@ class QToolBar;
 // The main window of the editor: menu, tool bar, status bar and the message view. Its
 // commands go to the application object; their update rules run before a menu opens and
 // while the program is idle.
-class CMainFrame : public QMainWindow {
+class MainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    CMainFrame();
-    ~CMainFrame() override;
+    MainFrame();
+    ~MainFrame() override;
 
     MainView* View() const { return m_view; }
     // Runs a command as the menu does: the marquee-command gate first, where it applies.
@@ -52,4 +52,4 @@ private:
 
 // Creates the main frame, registers it with the application object and shows the splash
 // window (whose end opens the start dialog).
-CMainFrame* CreateMainFrame();
+MainFrame* CreateMainFrame();

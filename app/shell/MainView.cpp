@@ -93,7 +93,7 @@ void MainView::keyPressEvent(QKeyEvent* event) {
                               : CommandHelpTopic((*button)->objectName().toUInt()));
 }
 
-void MainView::OnInitialUpdate(COpenProject& project) {
+void MainView::OnInitialUpdate(OpenProject& project) {
     m_messages->Init(project, 0);
     m_powerUp->Init(project, 1);
     connect(m_messages, &MessageListView::SelectionCountChanged, this,

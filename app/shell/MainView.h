@@ -4,7 +4,7 @@
 
 #include <vector>
 
-class COpenProject;
+class OpenProject;
 class MessageListView;
 class QGroupBox;
 class QLabel;
@@ -17,7 +17,7 @@ class MainView : public QWidget {
 public:
     explicit MainView(QWidget* parent = nullptr);
 
-    void OnInitialUpdate(COpenProject& project);
+    void OnInitialUpdate(OpenProject& project);
     // Refills both lists from the application's message lists.
     void Refresh(bool resort);
     // The delete button follows the selection of the messages list.

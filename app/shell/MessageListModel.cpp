@@ -62,7 +62,7 @@ std::string MissingTagMarker(uint32_t tagIndex) {
     return FormatString("<missing tag %d>", int(tagIndex));
 }
 
-std::vector<std::string> MessageRowTexts(const COpenProject& project, const Message& m, int kind,
+std::vector<std::string> MessageRowTexts(const OpenProject& project, const Message& m, int kind,
                                          bool newModel, bool* tagMissing, ModelResult* report) {
     std::vector<std::string> t(MessageColumnCount(kind));
     if (tagMissing)
@@ -101,7 +101,7 @@ std::vector<std::string> MessageRowTexts(const COpenProject& project, const Mess
         t[6] = m.GetDiscreteValueText();
     } else {
         t[6] = m.GetConditionText(report);
-        CValueTypeUtilities values(static_cast<uint32_t>(tag.dataType));
+        ValueTypeUtilities values(static_cast<uint32_t>(tag.dataType));
         t[7] = values.ImageToText(m.lowValue);
         if (m.condition == COND_IN_RANGE || m.condition == COND_OUT_OF_RANGE)
             t[8] = values.ImageToText(m.highValue);
@@ -139,7 +139,7 @@ uint16_t NextMessageNumber(MessageList& list, int kind) {
     return 0;
 }
 
-MessageListModel::MessageListModel(COpenProject& project, int kind, QObject* parent)
+MessageListModel::MessageListModel(OpenProject& project, int kind, QObject* parent)
     : QAbstractTableModel(parent), m_project(project), m_list(project.MessagesOfKind(kind)),
       m_kind(kind) {}
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 class Message;
-class COpenProject;
+class OpenProject;
 class MessageList;
 
 // The columns of the messages list (kind 0) and of the power-up list (kind 1).
@@ -21,7 +21,7 @@ int DefaultMessageColumnWidth(int kind, int column);
 // the tag database the tag column shows a marker and *tagMissing is set; the row keeps number,
 // texts and type. A condition that is none of the conditions leaves its column empty and adds
 // its message to *report.
-std::vector<std::string> MessageRowTexts(const COpenProject& project, const Message& message,
+std::vector<std::string> MessageRowTexts(const OpenProject& project, const Message& message,
                                          int kind, bool newModel, bool* tagMissing = nullptr,
                                          ModelResult* report = nullptr);
 // The marker of a missing trigger tag.
@@ -41,7 +41,7 @@ class MessageListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     // Lists the messages of `kind` of `project`.
-    MessageListModel(COpenProject& project, int kind, QObject* parent = nullptr);
+    MessageListModel(OpenProject& project, int kind, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -63,7 +63,7 @@ signals:
 private:
     const std::vector<std::string>& Row(int row) const;
 
-    COpenProject& m_project;
+    OpenProject& m_project;
     MessageList& m_list;
     int m_kind;
     mutable int m_cachedRow = -1;

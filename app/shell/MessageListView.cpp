@@ -55,7 +55,7 @@ MessageList& MessageListView::List() const {
     return m_project->MessagesOfKind(m_kind);
 }
 
-void MessageListView::Init(COpenProject& project, int kind) {
+void MessageListView::Init(OpenProject& project, int kind) {
     m_kind = kind;
     m_project = &project;
     m_model = new MessageListModel(project, kind, this);

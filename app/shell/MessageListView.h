@@ -11,7 +11,7 @@ class Message;
 class MessageList;
 class MessageListModel;
 class MessageListView;
-class COpenProject;
+class OpenProject;
 
 // What the message list asks of the message editors and of the link; each is set by the part
 // of the program that provides it. A missing one leaves its command greyed.
@@ -42,8 +42,8 @@ public:
     ~MessageListView() override;
 
     // Lists the messages of `kind` (0: messages, 1: power-up messages) of `project`.
-    void Init(COpenProject& project, int kind);
-    COpenProject& Project() const { return *m_project; }
+    void Init(OpenProject& project, int kind);
+    OpenProject& Project() const { return *m_project; }
     int Kind() const { return m_kind; }
     MessageList& List() const;
     MessageListModel* Model() const { return m_model; }
@@ -107,7 +107,7 @@ private:
 
     MessageListModel* m_model = nullptr;
     int m_kind = 0;
-    COpenProject* m_project = nullptr;
+    OpenProject* m_project = nullptr;
     int m_sortColumn = 0;
     bool m_applyingWidths = false;
     // The width of what each column holds, as last measured.

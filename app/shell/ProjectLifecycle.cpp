@@ -198,7 +198,7 @@ std::string LumicadeApp::WriteProjectFiles() {
          GetProjectFilePath(g_strProjectPath, PFK_MTD));
     note(SaveMessageLists(), GetProjectFilePath(g_strProjectPath, PFK_MAD));
     note(SaveAttributes(false), g_strProjectPath);
-    note(ReportModelResult(CProjectOptions().Save(g_strProjectPath, false)).Ok(),
+    note(ReportModelResult(ProjectOptions().Save(g_strProjectPath, false)).Ok(),
          GetProjectFilePath(g_strProjectPath, PFK_MPO));
     return failed;
 }
@@ -315,7 +315,7 @@ void LumicadeApp::CopyProjectAs(bool protectedCopy, bool fromClose) {
         if (ErrorMessageBox(IDS_WRITE_BEFORE_COPY_ASK, MB_YESNO | MB_ICONINFORMATION) == IDYES)
             SaveProject();
         else
-            ShowModelMessages(CProjectOptions().Save(g_strProjectPath, false));
+            ShowModelMessages(ProjectOptions().Save(g_strProjectPath, false));
     } else if (m_bProjectReadOnly) {
         SaveWorkingCopy(); // the copy takes the changes; the project itself is not saved over
     } else {
@@ -423,7 +423,7 @@ bool LumicadeApp::LoadOrCreateProject() {
         return false;
     }
     m_project.Attributes().SetDefaults();
-    if (const CPlcDetails* plc1 = SelectedPlcs().GetPlc(1);
+    if (const PlcDetails* plc1 = SelectedPlcs().GetPlc(1);
         plc1 && g_Panel.IsOptionCardDriverPLC(plc1->GetMfgCode(), plc1->GetModelCode())) {
         m_project.Attributes().m_byPlc1Port = 0; // not used
         m_project.Attributes().m_byPlc2Port = 2; // PLC port
@@ -502,7 +502,7 @@ bool LumicadeApp::ConvertSeparateFiles(StartDialogResult& c) {
 }
 
 bool LumicadeApp::CarryOverPlcs(const StartDialogResult& c) {
-    CPlcDetailsList& set = SelectedPlcs();
+    PlcDetailsList& set = SelectedPlcs();
     // The set holds the PLCs now selected; the project's own are those it was loaded with.
     const bool changed = set.IsPlcSelectionChanged(c.m_strPlc1Name, c.m_strPlc2Name);
     const std::string savedPath = g_strProjectPath;
@@ -549,13 +549,13 @@ bool LumicadeApp::CarryOverPlcs(const StartDialogResult& c) {
         HMODULE module = nullptr;
         PLC_DETAILS details{};
         if (!name.empty() &&
-            ReportModelResult(CPlcDetailsList::LoadPlcByName(name, &module, &details))) {
+            ReportModelResult(PlcDetailsList::LoadPlcByName(name, &module, &details))) {
             codes[2 * i] = details.mfgCode;
             codes[2 * i + 1] = details.modelCode;
         }
         FreePluginLibrary(module);
     }
-    auto list = std::make_unique<CPlcDetailsList>();
+    auto list = std::make_unique<PlcDetailsList>();
     if (!ReportModelResult(list->LoadPlcs(codes[0], codes[1], codes[2], codes[3]))) {
         restore();
         g_strProjectPath = savedPath;
@@ -597,7 +597,7 @@ bool LumicadeApp::OpenStartChoice(const StartDialogResult& choice) {
 bool LumicadeApp::OpenLockedChoice(const StartDialogResult& choice) {
     TagStoreKeep keepTagChunks; // the carry-over's tags are freed and the project's loaded again
     StartDialogResult c = choice;
-    CPlcDetailsList& set = SelectedPlcs();
+    PlcDetailsList& set = SelectedPlcs();
     if (c.m_nProjectState != PROJECT_CHOICE_NEW) {
         // An existing project whose file is gone is not opened (nor made anew in its place).
         if (!FileExists(c.m_strChosenPath)) {
@@ -652,7 +652,7 @@ bool LumicadeApp::OpenLockedChoice(const StartDialogResult& choice) {
         if (set.GetCount() == 2 && set.IsThinkNDoPlc(2) && !c.m_strMapFile2.empty())
             ShowModelMessages(TagFile(m_project.Tags()).ImportMapFile(c.m_strMapFile2, 2, &report));
         if (m_project.MarqueeGroups().empty()) {
-            CMarqueeComGroup master;
+            MarqueeComGroup master;
             master.id = 1;
             master.name = "Master";
             m_project.MarqueeGroups().push_back(master);

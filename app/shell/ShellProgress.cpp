@@ -44,7 +44,7 @@ void WindowMessageProgress::End() {
     m_dialog.reset();
 }
 
-bool LoadProjectTagDatabaseWithProgress(CTagPtrList& tags, QWidget* window) {
+bool LoadProjectTagDatabaseWithProgress(TagPtrList& tags, QWidget* window) {
     std::unique_ptr<ProgressDialog> dialog;
     if (window) {
         dialog = std::make_unique<ProgressDialog>(window,

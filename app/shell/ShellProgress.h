@@ -31,4 +31,4 @@ private:
 
 // The tag database load of the open project into `tags` (its tags) with its progress in the
 // progress window.
-bool LoadProjectTagDatabaseWithProgress(CTagPtrList& tags, QWidget* window);
+bool LoadProjectTagDatabaseWithProgress(TagPtrList& tags, QWidget* window);

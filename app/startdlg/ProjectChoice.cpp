@@ -17,7 +17,7 @@ void MakeWorkingNames(const std::string& path, const std::string& timeStamp, std
 }
 
 bool AcceptChosenProject(const std::string& chosenPath, bool ensureFiles) {
-    CPlcDetailsList& plcs = theApp.SelectedPlcs();
+    PlcDetailsList& plcs = theApp.SelectedPlcs();
     plcs.SwapAttrFilesWithTemp(chosenPath);
     if (!ensureFiles)
         return true;

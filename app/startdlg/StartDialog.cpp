@@ -87,7 +87,7 @@ struct WaitCursor {
 // ---------------------------------------------------------------------------------------------
 // The PLC 1 picker.
 
-CStartPlcPicker::CStartPlcPicker(QWidget* parent) : QWidget(parent) {
+StartPlcPicker::StartPlcPicker(QWidget* parent) : QWidget(parent) {
     // The manufacturer above the model, the setup button beside the model: in one row the
     // dialog would be wider than a 1024 px wide screen.
     auto* rows = new QGridLayout(this);
@@ -125,7 +125,7 @@ CStartPlcPicker::CStartPlcPicker(QWidget* parent) : QWidget(parent) {
     });
 }
 
-bool CStartPlcPicker::FillCombos() {
+bool StartPlcPicker::FillCombos() {
     m_manufacturers->clear();
     m_models->clear();
     ::FillManufacturerCombo(g_PluginRegistry, m_manufacturers, 1);
@@ -136,11 +136,11 @@ bool CStartPlcPicker::FillCombos() {
     return true;
 }
 
-bool CStartPlcPicker::SelectPlcByName(const std::string& plcName) {
+bool StartPlcPicker::SelectPlcByName(const std::string& plcName) {
     return ::SelectPlcByName(g_PluginRegistry, m_manufacturers, m_models, plcName, 1) >= 0;
 }
 
-std::string CStartPlcPicker::GetSelectedPlcName() const {
+std::string StartPlcPicker::GetSelectedPlcName() const {
     const QVariant data = m_models->currentData();
     if (!data.isValid() || data.toInt() < 0)
         return {};
@@ -149,13 +149,13 @@ std::string CStartPlcPicker::GetSelectedPlcName() const {
     return name;
 }
 
-void CStartPlcPicker::EnableControls(bool enable) {
+void StartPlcPicker::EnableControls(bool enable) {
     m_manufacturers->setEnabled(enable);
     m_models->setEnabled(enable);
     m_comSetup->setEnabled(enable);
 }
 
-void CStartPlcPicker::ResetCombos() {
+void StartPlcPicker::ResetCombos() {
     m_manufacturers->clear();
     m_models->clear();
 }
@@ -170,7 +170,7 @@ std::function<void()>& StartDialog::QuitHook() {
     return quit;
 }
 
-StartDialog::StartDialog(COpenProject& project, CLinkSettings& link, QWidget* parent)
+StartDialog::StartDialog(OpenProject& project, LinkSettings& link, QWidget* parent)
     : QDialog(parent), m_linkSettings(link), m_project(project) {
     setObjectName("103");
     char stamp[16] = {};
@@ -291,7 +291,7 @@ void StartDialog::BuildControls() {
     m_plc1Group = new QGroupBox(Res(IDS_START_PLC_GROUP), m_projectGroup);
     m_plc1Group->setObjectName("2194");
     auto* plcBox = new QVBoxLayout(m_plc1Group);
-    m_pPlc1Picker = new CStartPlcPicker(m_plc1Group);
+    m_pPlc1Picker = new StartPlcPicker(m_plc1Group);
     m_pPlc1Picker->setObjectName("m_pPlc1Picker");
     plcBox->addWidget(m_pPlc1Picker);
     grid->addWidget(m_plc1Group, 4, 0, 1, 3);
@@ -400,7 +400,7 @@ void StartDialog::OnInitDialog() {
     m_onLine->setEnabled(true);
 
     // The link to the marquee is chosen here as well: the ON-LINE read uses it.
-    m_pCommPanel = new CCommSelectionDlg(m_linkSettings, m_commPlace, m_nMode);
+    m_pCommPanel = new CommSelectionDlg(m_linkSettings, m_commPlace, m_nMode);
     m_commPlace->layout()->addWidget(m_pCommPanel);
 
     std::string remembered;
@@ -628,7 +628,7 @@ void StartDialog::OnOkButton() {
     if (m_nMode == PROJECT_MODE_NONE || m_bClosing)
         return;
     WaitCursor wait;
-    CPlcDetailsList& plcs = theApp.SelectedPlcs();
+    PlcDetailsList& plcs = theApp.SelectedPlcs();
     if (m_nMode == PROJECT_MODE_OFFLINE) {
         if (!ApplyProjectName())
             return;
@@ -723,7 +723,7 @@ void StartDialog::EnsureProjectFolder() {
 }
 
 bool StartDialog::IsProtectedProject(const std::string& path) {
-    CProjectAttributes& attributes = m_project.Attributes();
+    ProjectAttributes& attributes = m_project.Attributes();
     if (!ReportModelResult(attributes.ReadFile(path)))
         return false;
     return attributes.m_bProtected != 0;
@@ -859,7 +859,7 @@ bool StartDialog::LoadProjectIntoDialog(bool isNew) {
                 const bool tagsLoaded = TagFile(m_project.Tags()).LoadProjectTagDatabase(tagReport);
                 ShowModelMessages(tagReport);
                 if (tagsLoaded && theApp.LoadMessageLists()) {
-                    ShowModelMessages(CProjectOptions().Load(path));
+                    ShowModelMessages(ProjectOptions().Load(path));
                     if (!g_bProjectOpen)
                         theApp.SetSingleFilePath(m_strPath);
                     theApp.RunTransferDialog();
@@ -867,7 +867,7 @@ bool StartDialog::LoadProjectIntoDialog(bool isNew) {
             }
             return false;
         }
-        ShowModelMessages(CProjectOptions().Load(path));
+        ShowModelMessages(ProjectOptions().Load(path));
     }
     if (!FillPlcPickers(isNew)) {
         EnableProjectControls(false, false);
@@ -953,7 +953,7 @@ void StartDialog::OnBrowseProject() {
 bool StartDialog::FillPlcPickers(bool isNew) {
     if (!m_pPlc1Picker->FillCombos())
         return false;
-    CPlcDetailsList& plcs = theApp.SelectedPlcs();
+    PlcDetailsList& plcs = theApp.SelectedPlcs();
     plcs.RemoveAllPlcs();
     if (isNew) {
         HMODULE module = nullptr;
@@ -961,14 +961,14 @@ bool StartDialog::FillPlcPickers(bool isNew) {
         // The default PLC's plug-in may not be installed: the first PLC of the picker is then
         // taken without a word, since the user has chosen nothing yet that could be missing.
         if (!g_PluginRegistry.FindByCodes(kNewProjectPlcMaker, kNewProjectPlcModel) ||
-            !ReportModelResult(CPlcDetailsList::LoadPlcByCodes(
+            !ReportModelResult(PlcDetailsList::LoadPlcByCodes(
                 kNewProjectPlcMaker, kNewProjectPlcModel, &module, &details))) {
             m_pPlc1Picker->SelectPlcByName("");
-            if (!ReportModelResult(CPlcDetailsList::LoadPlcByName(
+            if (!ReportModelResult(PlcDetailsList::LoadPlcByName(
                     m_pPlc1Picker->GetSelectedPlcName(), &module, &details)))
                 return false;
         }
-        plcs.AddPlc(new CPlcDetails(1, details, module));
+        plcs.AddPlc(new PlcDetails(1, details, module));
         std::string name;
         plcs.GetPlcName(name, 1);
         if (!m_pPlc1Picker->SelectPlcByName(name)) {
@@ -1015,10 +1015,10 @@ void StartDialog::OnPlc1DriverChanged() {
         return;
     HMODULE module = nullptr;
     PLC_DETAILS details{};
-    if (!ReportModelResult(CPlcDetailsList::LoadPlcByName(name, &module, &details)))
+    if (!ReportModelResult(PlcDetailsList::LoadPlcByName(name, &module, &details)))
         return;
-    CPlcDetailsList& plcs = theApp.SelectedPlcs();
-    auto* node = new CPlcDetails(1, details, module);
+    PlcDetailsList& plcs = theApp.SelectedPlcs();
+    auto* node = new PlcDetails(1, details, module);
     plcs.RemovePlc(1);
     plcs.AddPlc(node);
     ShowModelMessages(plcs.PrepareAttrFiles(GetWorkPath(), 1));
@@ -1041,7 +1041,7 @@ void StartDialog::EditPlcComSetup(int plcIndex) {
         return;
     const std::string base = theApp.SingleFileMode() ? m_strWorkPath : m_strChosenPath;
     const std::string file = GetProjectFilePath(base, plcIndex == 1 ? PFK_ATR_WORK : PFK_ATS_WORK);
-    CPlcDetailsList& plcs = theApp.SelectedPlcs();
+    PlcDetailsList& plcs = theApp.SelectedPlcs();
     if (plcs.IsOptionCardPlc(plcIndex)) {
         ModelResult report;
         TagAddressCheck().LaunchOptionCardObject(m_nMode, file, report);
@@ -1175,7 +1175,7 @@ bool StartDialog::ReadOnlineProject(const std::string& base) {
     if (!ok) {
         // The step's own message (if it has one) came first; this says that the read, and so
         // the ON-LINE start, ended there.
-        Prompt(CCommInterface::ReadFailureText(step), MB_ICONERROR);
+        Prompt(CommInterface::ReadFailureText(step), MB_ICONERROR);
         return false;
     }
     m_strChosenPath = m_strPath = GetOnlineBasePath() + ".grq";
@@ -1221,7 +1221,7 @@ void StartDialog::Run(StartDialogResult& result) {
     FillResult(result);
 }
 
-void ShowStartDialog(COpenProject& project, StartDialogResult& result, CLinkSettings& link) {
+void ShowStartDialog(OpenProject& project, StartDialogResult& result, LinkSettings& link) {
     StartDialog dialog(project, link, theApp.MainWindow());
     dialog.Run(result);
 }

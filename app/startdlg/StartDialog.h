@@ -8,9 +8,9 @@
 #include <functional>
 #include <string>
 
-class COpenProject;
+class OpenProject;
 
-class CCommSelectionDlg;
+class CommSelectionDlg;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -19,9 +19,9 @@ class QPushButton;
 
 // The PLC 1 picker of the start dialog: manufacturer and model combos filled from the plug-in
 // registry, and the button that opens the plug-in's communication settings.
-class CStartPlcPicker : public QWidget {
+class StartPlcPicker : public QWidget {
 public:
-    explicit CStartPlcPicker(QWidget* parent);
+    explicit StartPlcPicker(QWidget* parent);
     // Fills the manufacturer combo; false (after "Error M14") when no plug-in exists.
     bool FillCombos();
     // Selects the PLC of that Plc_Name (an empty name: the first model of the first maker).
@@ -45,7 +45,7 @@ public:
 class StartDialog : public QDialog {
 public:
     // Chooses, creates or reads back into `project`, over the link settings `link`.
-    StartDialog(COpenProject& project, CLinkSettings& link, QWidget* parent = nullptr);
+    StartDialog(OpenProject& project, LinkSettings& link, QWidget* parent = nullptr);
     ~StartDialog() override;
 
     // Runs the dialog and copies the result fields into `result`.
@@ -114,7 +114,7 @@ public:
     static std::function<void()>& QuitHook();
 
     // ---- State ----
-    CLinkSettings& m_linkSettings;
+    LinkSettings& m_linkSettings;
     std::string m_strWorkName, m_strWorkPath, m_strWorkFolder, m_strTimeStamp;
     uint8_t m_byDeviceTypeAtStart = 0;
     uint8_t m_bHadPlc2 = 0;
@@ -137,7 +137,7 @@ public:
     QLabel* m_nameLabel = nullptr;        // 1895
     QComboBox* m_projectCombo = nullptr;  // 1589
     QGroupBox* m_plc1Group = nullptr;     // 2194
-    CStartPlcPicker* m_pPlc1Picker = nullptr;
+    StartPlcPicker* m_pPlc1Picker = nullptr;
     QLabel* m_mapFileLabel = nullptr;     // 1517
     QLineEdit* m_mapFile = nullptr;       // 1000
     QPushButton* m_mapBrowse = nullptr;   // 1013
@@ -146,7 +146,7 @@ public:
     QPushButton* m_clear = nullptr;       // 1065
     QPushButton* m_exit = nullptr;        // 1064
     QWidget* m_commPlace = nullptr;       // 1071: the place of the link selection panel
-    CCommSelectionDlg* m_pCommPanel = nullptr;
+    CommSelectionDlg* m_pCommPanel = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -154,7 +154,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    COpenProject& m_project;
+    OpenProject& m_project;
     void OnInitDialog();
     void BuildControls();
     void SetHeaderTexts(QLabel* company, QLabel* web, QLabel* phone, QLabel* fax,
@@ -168,4 +168,4 @@ private:
 
 // The start-dialog runner of the program: StartDialog on the application's main window, on
 // `project` and over the program's link settings `link`.
-void ShowStartDialog(COpenProject& project, StartDialogResult& result, CLinkSettings& link);
+void ShowStartDialog(OpenProject& project, StartDialogResult& result, LinkSettings& link);

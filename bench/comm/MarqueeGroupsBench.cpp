@@ -12,8 +12,8 @@
 
 namespace {
 
-std::vector<CMarqueeComGroup> Chain(int groups) {
-    std::vector<CMarqueeComGroup> table(static_cast<size_t>(groups) + 1);
+std::vector<MarqueeComGroup> Chain(int groups) {
+    std::vector<MarqueeComGroup> table(static_cast<size_t>(groups) + 1);
     for (int id = 1; id <= groups; ++id) {
         table[size_t(id - 1)].id = id;
         table[size_t(id - 1)].name = "Group " + std::to_string(id);
@@ -25,9 +25,9 @@ std::vector<CMarqueeComGroup> Chain(int groups) {
 }
 
 void BM_OpenDialogToFirstPaint(benchmark::State& state) {
-    std::vector<CMarqueeComGroup> table = Chain(int(state.range(0)));
+    std::vector<MarqueeComGroup> table = Chain(int(state.range(0)));
     for (auto _ : state) {
-        auto dialog = std::make_unique<CMarqueeComGroupDlg>();
+        auto dialog = std::make_unique<MarqueeComGroupDlg>();
         dialog->m_pTable = &table;
         dialog->show();
         benchmark::DoNotOptimize(dialog->m_list->viewport()->grab());
@@ -39,14 +39,14 @@ void BM_OpenDialogToFirstPaint(benchmark::State& state) {
 
 // What the dialog did before it took the texts of the whole table at once.
 void BM_AddressTextEntryByEntry(benchmark::State& state) {
-    const std::vector<CMarqueeComGroup> table = Chain(int(state.range(0)));
+    const std::vector<MarqueeComGroup> table = Chain(int(state.range(0)));
     for (auto _ : state)
-        for (const CMarqueeComGroup& entry : table)
+        for (const MarqueeComGroup& entry : table)
             benchmark::DoNotOptimize(entry.GetAddressText(table));
 }
 
 void BM_AddressTextsOfTheTable(benchmark::State& state) {
-    const std::vector<CMarqueeComGroup> table = Chain(int(state.range(0)));
+    const std::vector<MarqueeComGroup> table = Chain(int(state.range(0)));
     for (auto _ : state)
         benchmark::DoNotOptimize(GetAddressTexts(table));
 }

@@ -80,7 +80,7 @@ struct Setup {
     }
 
     bool WriteOnce() {
-        CUploadProgressDlg dlg(theApp.LinkSettings());
+        UploadProgressDlg dlg(theApp.LinkSettings());
         dlg.OnStart();
         return dlg.m_bSucceeded != 0;
     }

@@ -27,7 +27,7 @@ struct Setup {
         g_strPlcDllFolder = LUMICADE_PLUGIN_DIR;
         plcs = NewPlcSet();
         loaded = LoadPlcSet(plcs, 20, 8, 0, 0);
-        services = new CPlcTagServices(plcs);
+        services = new PlcTagServices(plcs);
         SetTagPlcInfo(services);
         SetTagAddressService(services);
         // Saved and loaded once, so that the PLC tags carry the plug-in's address texts.
@@ -37,8 +37,8 @@ struct Setup {
         loaded = loaded && TagFile(ProjectTags()).SaveTagDatabase(path).Ok() &&
                  TagFile(ProjectTags()).LoadTagDatabase(path, false, nullptr, report);
     }
-    CPlcDetailsList* plcs = nullptr;
-    CPlcTagServices* services = nullptr;
+    PlcDetailsList* plcs = nullptr;
+    PlcTagServices* services = nullptr;
     bool loaded = false;
 };
 
@@ -54,7 +54,7 @@ void OpenToFirstPaint(benchmark::State& state, bool sortByAddress) {
         return;
     }
     for (auto _ : state) {
-        auto dialog = std::make_unique<CTagDatabaseDialog>(theApp.Project());
+        auto dialog = std::make_unique<TagDatabaseDialog>(theApp.Project());
         dialog->Tags().LoadWorkingCopy();
         dialog->OnInitDialog();
         dialog->show();

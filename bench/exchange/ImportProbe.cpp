@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
             dialog->objectName() == "LongJobDialog")
             return;
         dialog->setProperty("answered", true);
-        if (auto* log = qobject_cast<CTagLogDialog*>(dialog)) {
+        if (auto* log = qobject_cast<TagLogDialog*>(dialog)) {
             const std::string& text = log->m_strLog;
             size_t lines = 0;
             for (char c : text)

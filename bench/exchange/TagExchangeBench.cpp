@@ -37,7 +37,7 @@ struct Setup {
                  CallCreateAtrFileWithDefaultAttributes(
                      GetProjectFilePath(g_strProjectPath, PFK_ATR), plcs->GetPlc(1)->GetModule())
                      .Ok();
-        services = new CPlcTagServices(plcs);
+        services = new PlcTagServices(plcs);
         SetTagPlcInfo(services);
         SetTagAddressService(services);
         SetPrompter([](const PromptRequest& r) { return DefaultButtonFor(r.type); });
@@ -97,8 +97,8 @@ struct Setup {
         return book.SaveAs(xlsxPath);
     }
 
-    CPlcDetailsList* plcs = nullptr;
-    CPlcTagServices* services = nullptr;
+    PlcDetailsList* plcs = nullptr;
+    PlcTagServices* services = nullptr;
     bool loaded = false;
     std::string csvPath, xlsxPath, rawPath;
     std::string csv, xlsx;
@@ -156,7 +156,7 @@ void BM_ExportCsv(benchmark::State& state) {
 void BM_ExportCsvJob(benchmark::State& state) {
     Setup& s = TheSetup();
     s.Build();
-    CScopedExchangeFileHook hook(
+    ScopedExchangeFileHook hook(
         [&s](const EXCHANGE_FILE_REQUEST&) { return QString::fromStdString(s.csvPath); });
     for (auto _ : state)
         RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_CSV, ProjectTags());

@@ -29,9 +29,9 @@ namespace {
 constexpr size_t kReply = 512000;
 
 // Link settings of an Ethernet link to a peer on this computer.
-CLinkSettings LoopbackLink(unsigned port)
+LinkSettings LoopbackLink(unsigned port)
 {
-    CLinkSettings link;
+    LinkSettings link;
     link.mode = COMM_MODE_ETHERNET;
     link.marqueeIp[0] = 127;
     link.marqueeIp[3] = 1;
@@ -47,8 +47,8 @@ void BM_SendMsgCodeBulkReply(benchmark::State& state)
     sim.WithState([](marqueesim::MarqueeState& s) {
         s.images["system attributes"].assign(kReply, 0x5A);
     });
-    CLinkSettings linkSettings = LoopbackLink(sim.TcpPort());
-    CCommInterface comm(linkSettings);
+    LinkSettings linkSettings = LoopbackLink(sim.TcpPort());
+    CommInterface comm(linkSettings);
     comm.m_bQuiet = 1;
     std::vector<uint8_t> rx(kReply);
     // Warm, as the socket pair is: the connection is made and every buffer has its room.
@@ -261,8 +261,8 @@ void LinkToMinimalPeer(benchmark::State& state, uint8_t code, uint32_t replyByte
                        const std::vector<uint8_t>& tx = {})
 {
     MinimalPeer peer;
-    CLinkSettings linkSettings = LoopbackLink(peer.Port());
-    CCommInterface comm(linkSettings);
+    LinkSettings linkSettings = LoopbackLink(peer.Port());
+    CommInterface comm(linkSettings);
     comm.m_bQuiet = 1;
     std::vector<uint8_t> rx(std::max<uint32_t>(replyBytes, 1));
     auto exchange = [&] {
@@ -350,8 +350,8 @@ void BM_SendMsgCodeBulkRequest(benchmark::State& state)
     const std::vector<uint8_t> image = BulkImage();
     marqueesim::MarqueeSimulator sim;
     sim.Listen(0);
-    CLinkSettings linkSettings = LoopbackLink(sim.TcpPort());
-    CCommInterface comm(linkSettings);
+    LinkSettings linkSettings = LoopbackLink(sim.TcpPort());
+    CommInterface comm(linkSettings);
     comm.m_bQuiet = 1;
     uint8_t rx[1];
     auto exchange = [&] {

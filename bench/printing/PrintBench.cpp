@@ -78,7 +78,7 @@ Setup& TheSetup() {
 // Prints the chosen reports to the PDF file; returns the pages.
 int Print(const PRINT_PROJECT_OPTIONS& options) {
     const Setup& s = TheSetup();
-    PrintLayout engine(theApp.Project(), [&s] { return PdfFileSurface(QString::fromStdString(s.pdf)); });
+    PrintLayout engine(theApp.Project(), [&s] { return PdfPrinterWithoutAsking(QString::fromStdString(s.pdf)); });
     if (!engine.BeginDocument())
         return 0;
     engine.PrintProject(options);

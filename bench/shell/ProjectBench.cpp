@@ -173,7 +173,7 @@ void BM_SaveProjectFromMainWindow(benchmark::State& state) {
         return;
     }
     SplashWindow::Enable(false); // no splash, so no start dialog after it
-    std::unique_ptr<CMainFrame> frame(CreateMainFrame());
+    std::unique_ptr<MainFrame> frame(CreateMainFrame());
     frame->resize(1280, 760);
     frame->show();
     theApp.RefreshViews(false);
@@ -296,7 +296,7 @@ void BM_TagDatabaseOpen(benchmark::State& state) {
     for (auto _ : state) {
         TagDatabase global{ProjectTags()};
         CountProjectTagUses(theApp.Project(), global, false);
-        auto dialog = std::make_unique<CTagDatabaseDialog>(theApp.Project());
+        auto dialog = std::make_unique<TagDatabaseDialog>(theApp.Project());
         dialog->Tags().LoadWorkingCopy();
         dialog->OnInitDialog();
         dialog->show();

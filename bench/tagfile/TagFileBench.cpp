@@ -24,7 +24,7 @@ struct Setup {
         g_strPlcDllFolder = LUMICADE_PLUGIN_DIR;
         plcs = NewPlcSet();
         loaded = LoadPlcSet(plcs, 20, 8, 0, 0);
-        services = new CPlcTagServices(plcs);
+        services = new PlcTagServices(plcs);
         SetTagPlcInfo(services);
         SetTagAddressService(services);
         path = PrivateTempFolder() + "bench.mtd";
@@ -41,8 +41,8 @@ struct Setup {
 
     void Build() { FillBenchTagDatabase(); }
 
-    CPlcDetailsList* plcs = nullptr;
-    CPlcTagServices* services = nullptr;
+    PlcDetailsList* plcs = nullptr;
+    PlcTagServices* services = nullptr;
     bool loaded = false;
     bool saved = false;
     std::string path;
@@ -99,7 +99,7 @@ void BM_RawRead(benchmark::State& state) {
 // ReBuildAddress per PLC tag through a function pointer bound once.
 void BM_RawReadAndRebuildAddresses(benchmark::State& state) {
     Setup& s = TheSetup();
-    const CPlcDetails* plc = s.plcs ? s.plcs->GetPlc(1) : nullptr;
+    const PlcDetails* plc = s.plcs ? s.plcs->GetPlc(1) : nullptr;
     auto rebuild = plc ? BindExport<PFN_ReBuildAddress>(plc->GetModule(), "ReBuildAddress")
                        : nullptr;
     if (!s.loaded || !rebuild) {
@@ -145,7 +145,7 @@ void CopyAndFreeTagList(benchmark::State& state, bool timeTheCopy) {
     TagDatabase tags{ProjectTags()};
     ModelResult report;
     TagFile(ProjectTags()).LoadTagDatabase(s.path, false, nullptr, report);
-    CTagPtrList copy;
+    TagPtrList copy;
     for (auto _ : state) {
         if (!timeTheCopy)
             state.PauseTiming();

@@ -9,7 +9,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-CBalvetCorbitDlg::CBalvetCorbitDlg(QWidget* parent) : QDialog(parent) {
+CCorbitSerialDlg::CCorbitSerialDlg(QWidget* parent) : QDialog(parent) {
     setObjectName("4000");
     setWindowTitle("Orvenko Corbit");
     auto* layout = new QVBoxLayout(this);
@@ -29,7 +29,7 @@ CBalvetCorbitDlg::CBalvetCorbitDlg(QWidget* parent) : QDialog(parent) {
     AddOkCancelHelp(this, layout, {});
 }
 
-void CBalvetCorbitDlg::OnInitDialog() {
+void CCorbitSerialDlg::OnInitDialog() {
     setWindowTitle(QString::fromLatin1(g_PlcIdentity.manufacturer) + " " +
                    QString::fromLatin1(g_PlcIdentity.model) + " " +
                    QString::fromLatin1(g_PlcIdentity.nameSuffix));
@@ -39,7 +39,7 @@ void CBalvetCorbitDlg::OnInitDialog() {
     m_transmit->setCurrentIndex(index < m_transmit->count() ? index : -1);
 }
 
-void CBalvetCorbitDlg::accept() {
+void CCorbitSerialDlg::accept() {
     const int index = m_transmit->currentIndex();
     if (index >= 0)
         m_nWiring = CToolbox::ConvertUnsignedChartoRS232Enum(static_cast<unsigned char>(index));

@@ -9,9 +9,9 @@
 class QComboBox;
 class QLabel;
 
-class CBalvetCorbitDlg : public QDialog {
+class CCorbitSerialDlg : public QDialog {
 public:
-    explicit CBalvetCorbitDlg(QWidget* parent);
+    explicit CCorbitSerialDlg(QWidget* parent);
 
     // Fills the controls from m_nWiring.
     void OnInitDialog();

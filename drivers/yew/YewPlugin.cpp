@@ -131,7 +131,7 @@ PLC_BOOL CreateAtrFileWithDefaultAttributes(const char* atrPath) {
 PLC_BOOL LaunchObject(const char* atrPath) {
     CDllResourceScope scope;
     const std::string path = atrPath ? atrPath : "";
-    CBalvetCorbitDlg dialog(nullptr);
+    CCorbitSerialDlg dialog(nullptr);
     bool result = true;
     if (AtrFileExists(path.c_str()) && AtrFileMatches(path.c_str()))
         ReadYewWiring(path);

@@ -20,7 +20,7 @@ QLineEdit* AddField(QFormLayout* form, const char* label, const std::string& val
 
 } // namespace
 
-bool CSerialComm::ShowModemSetUpDlg(QWidget* parent)
+bool SerialComm::ShowModemSetUpDlg(QWidget* parent)
 {
     MODEM_OPTIONS o;
     GetModemOptions(o);

@@ -13,9 +13,9 @@
 using courier::LinkTarget;
 using courier::LinkWorker;
 
-std::vector<std::string> CSerialComm::m_arrCOMPortNames;
-int CSerialComm::m_enumAppType = 0;
-bool CSerialComm::m_bResetLantronixServer = false;
+std::vector<std::string> SerialComm::m_arrCOMPortNames;
+int SerialComm::m_enumAppType = 0;
+bool SerialComm::m_bResetLantronixServer = false;
 
 namespace {
 
@@ -67,7 +67,7 @@ int LinkCodeOfMarqueeStatus(uint8_t status)
     }
 }
 
-CSerialComm::CSerialComm()
+SerialComm::SerialComm()
 {
     if (m_arrCOMPortNames.empty()) {
         for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
@@ -75,7 +75,7 @@ CSerialComm::CSerialComm()
     }
 }
 
-CSerialComm::~CSerialComm()
+SerialComm::~SerialComm()
 {
     if (m_worker && m_mode != Mode::Modem) {
         m_worker->Abort();
@@ -83,43 +83,43 @@ CSerialComm::~CSerialComm()
     }
 }
 
-void CSerialComm::SetCommModeToCOM()
+void SerialComm::SetCommModeToCOM()
 {
     m_mode = Mode::Com;
 }
 
-void CSerialComm::SetCommPortName(const std::string& name)
+void SerialComm::SetCommPortName(const std::string& name)
 {
     if (name != m_strPort && m_mode != Mode::Modem)
         m_worker.reset();
     m_strPort = name;
 }
 
-void CSerialComm::SetGroupAndUnit(uint16_t groupAndUnit)
+void SerialComm::SetGroupAndUnit(uint16_t groupAndUnit)
 {
     m_wOwnGroupAndUnit = groupAndUnit;
     m_pGroupAndUnit = &m_wOwnGroupAndUnit;
     m_bAddressed = true;
 }
 
-void CSerialComm::AddressTo(const uint16_t& groupAndUnit)
+void SerialComm::AddressTo(const uint16_t& groupAndUnit)
 {
     m_pGroupAndUnit = &groupAndUnit;
     m_bAddressed = true;
 }
 
-void CSerialComm::SetCommModeToEthernetCE()
+void SerialComm::SetCommModeToEthernetCE()
 {
     m_mode = Mode::Tcp;
     m_bLantronix = false;
 }
 
-void CSerialComm::SetCommModeToLantronix()
+void SerialComm::SetCommModeToLantronix()
 {
     m_bLantronix = true;
 }
 
-void CSerialComm::SetIPAndPort(const std::string& ip, unsigned port)
+void SerialComm::SetIPAndPort(const std::string& ip, unsigned port)
 {
     if (ip != m_strIp || port != m_nTcpPort)
         m_worker.reset();
@@ -127,37 +127,37 @@ void CSerialComm::SetIPAndPort(const std::string& ip, unsigned port)
     m_nTcpPort = port;
 }
 
-void CSerialComm::SetCommModeToModem()
+void SerialComm::SetCommModeToModem()
 {
     m_mode = Mode::Modem;
 }
 
-bool CSerialComm::IsModemInitialized()
+bool SerialComm::IsModemInitialized()
 {
     return Modem().connected;
 }
 
-void CSerialComm::SetCommModeToEthernet(void*)
+void SerialComm::SetCommModeToEthernet(void*)
 {
     m_mode = Mode::OptionCard;
 }
 
-void CSerialComm::SetPlcNum(int plcNum)
+void SerialComm::SetPlcNum(int plcNum)
 {
     m_byPlcNum = uint8_t(plcNum);
 }
 
-void CSerialComm::SetScreenID(uint16_t screenId)
+void SerialComm::SetScreenID(uint16_t screenId)
 {
     m_wScreenId = screenId;
 }
 
-void CSerialComm::SetFrameFlags(uint8_t flags)
+void SerialComm::SetFrameFlags(uint8_t flags)
 {
     m_byFrameFlags = flags;
 }
 
-courier::LinkWorker* CSerialComm::Worker()
+courier::LinkWorker* SerialComm::Worker()
 {
     switch (m_mode) {
     case Mode::Modem:
@@ -178,7 +178,7 @@ courier::LinkWorker* CSerialComm::Worker()
     return m_worker.get();
 }
 
-int CSerialComm::InitializeCommMode()
+int SerialComm::InitializeCommMode()
 {
     if (m_mode == Mode::Com) {
         if (m_strPort.empty())
@@ -219,7 +219,7 @@ int CSerialComm::InitializeCommMode()
     return LINK_OK;
 }
 
-int CSerialComm::StartExchange(uint8_t code, bool, const uint8_t* tx, uint32_t txLen,
+int SerialComm::StartExchange(uint8_t code, bool, const uint8_t* tx, uint32_t txLen,
                                           uint8_t* rx, uint32_t rxMax, uint32_t* rxLen)
 {
     if ((txLen > 0 && !tx) || (rxMax > 0 && !rx) || txLen > linkframe::kMaxMessage)
@@ -260,7 +260,7 @@ int CSerialComm::StartExchange(uint8_t code, bool, const uint8_t* tx, uint32_t t
     return worker->Start(ex);
 }
 
-int CSerialComm::GetExchangeStatus() const
+int SerialComm::GetExchangeStatus() const
 {
     if (!m_worker)
         return LINK_OK;
@@ -276,17 +276,17 @@ int CSerialComm::GetExchangeStatus() const
     return status;
 }
 
-bool CSerialComm::WaitForCommunication(int milliseconds) const
+bool SerialComm::WaitForCommunication(int milliseconds) const
 {
     return !m_worker || m_worker->WaitFor(milliseconds);
 }
 
-uint32_t CSerialComm::GetAmountOfDataSent() const
+uint32_t SerialComm::GetAmountOfDataSent() const
 {
     return m_worker ? m_worker->Sent() : 0;
 }
 
-void CSerialComm::TerminateThread()
+void SerialComm::TerminateThread()
 {
     if (!m_worker)
         return;
@@ -295,13 +295,13 @@ void CSerialComm::TerminateThread()
         m_nErrorCode = m_bOverdue ? LINK_TIME_OUT : m_worker->Status();
 }
 
-void CSerialComm::AbortCommunication()
+void SerialComm::AbortCommunication()
 {
     if (m_worker)
         m_worker->Abort();
 }
 
-bool CSerialComm::CalculateChecksum(int type, const uint8_t* data, uint32_t length,
+bool SerialComm::CalculateChecksum(int type, const uint8_t* data, uint32_t length,
                                     uint16_t* sum)
 {
     if (type != 1 || !sum || (length > 0 && !data))
@@ -310,7 +310,7 @@ bool CSerialComm::CalculateChecksum(int type, const uint8_t* data, uint32_t leng
     return true;
 }
 
-int CSerialComm::RunSync(uint8_t code, const uint8_t* tx, uint32_t txLen,
+int SerialComm::RunSync(uint8_t code, const uint8_t* tx, uint32_t txLen,
                          std::vector<uint8_t>* reply)
 {
     uint8_t rx[64];
@@ -330,7 +330,7 @@ int CSerialComm::RunSync(uint8_t code, const uint8_t* tx, uint32_t txLen,
     return rc;
 }
 
-int CSerialComm::UploadDriverExecToPanel(const std::string& path, CTextProgressCtrl* bar,
+int SerialComm::UploadDriverExecToPanel(const std::string& path, TextProgressCtrl* bar,
                                          bool isPlcDriver, const std::string& extension, int)
 {
     courier::SRecordImage image;
@@ -380,17 +380,17 @@ int CSerialComm::UploadDriverExecToPanel(const std::string& path, CTextProgressC
     return RunSync(LINK_CMD_LOAD_END, end.data(), uint32_t(end.size()), nullptr);
 }
 
-void CSerialComm::GetModemOptions(MODEM_OPTIONS& options)
+void SerialComm::GetModemOptions(MODEM_OPTIONS& options)
 {
     options = Modem().options;
 }
 
-void CSerialComm::SetModemOptions(const MODEM_OPTIONS& options)
+void SerialComm::SetModemOptions(const MODEM_OPTIONS& options)
 {
     Modem().options = options;
 }
 
-void CSerialComm::HangUpModem()
+void SerialComm::HangUpModem()
 {
     ModemState& modem = Modem();
     if (modem.worker && modem.connected) {
@@ -404,7 +404,7 @@ void CSerialComm::HangUpModem()
     modem.worker.reset();
 }
 
-void CSerialComm::CloseComPort()
+void SerialComm::CloseComPort()
 {
     if (m_mode == Mode::Modem) {
         m_worker.reset();  // the modem connection stays up
@@ -416,7 +416,7 @@ void CSerialComm::CloseComPort()
     }
 }
 
-void CSerialComm::EthernetClose()
+void SerialComm::EthernetClose()
 {
     if (m_worker && m_worker->Target().kind == LinkTarget::Tcp && m_mode != Mode::Modem) {
         m_worker->Abort();
@@ -424,7 +424,7 @@ void CSerialComm::EthernetClose()
     }
 }
 
-std::string CSerialComm::GetLastSystemErrorText() const
+std::string SerialComm::GetLastSystemErrorText() const
 {
     return m_worker ? m_worker->LastSystemError() : std::string();
 }

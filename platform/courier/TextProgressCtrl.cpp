@@ -2,17 +2,17 @@
 
 #include <algorithm>
 
-CTextProgressCtrl::CTextProgressCtrl(QWidget* parent) : QProgressBar(parent)
+TextProgressCtrl::TextProgressCtrl(QWidget* parent) : QProgressBar(parent)
 {
     setTextVisible(false);
 }
 
-void CTextProgressCtrl::SetPos(int pos)
+void TextProgressCtrl::SetPos(int pos)
 {
     setValue(std::clamp(pos, minimum(), maximum()));
 }
 
-void CTextProgressCtrl::StepIt()
+void TextProgressCtrl::StepIt()
 {
     int next = value() + m_nStep;
     if (next > maximum())
@@ -20,12 +20,12 @@ void CTextProgressCtrl::StepIt()
     setValue(next);
 }
 
-void CTextProgressCtrl::SetShowText(bool show)
+void TextProgressCtrl::SetShowText(bool show)
 {
     setTextVisible(show);
 }
 
-void CTextProgressCtrl::SetWindowText(const QString& text)
+void TextProgressCtrl::SetWindowText(const QString& text)
 {
     m_text = text;
     setFormat(text);

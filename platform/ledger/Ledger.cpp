@@ -162,9 +162,9 @@ bool ParsePack(const std::string& pack, std::vector<Entry>& entries)
 
 } // namespace
 
-void CLedger::SetProgramLoader(int kind) { g_programKind = kind; }
+void Ledger::SetProgramLoader(int kind) { g_programKind = kind; }
 
-bool CLedger::CreateSingleFormatFile(std::string projectPath, std::string singleFilePath)
+bool Ledger::CreateSingleFormatFile(std::string projectPath, std::string singleFilePath)
 {
     if (projectPath.empty() || singleFilePath.empty() || PathsClash(singleFilePath, projectPath))
         return false;
@@ -212,7 +212,7 @@ bool CLedger::CreateSingleFormatFile(std::string projectPath, std::string single
     return true;
 }
 
-bool CLedger::CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
+bool Ledger::CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
                                                      std::string projectPath)
 {
     if (projectPath.empty() || singleFilePath.empty() || PathsClash(singleFilePath, projectPath))
@@ -260,7 +260,7 @@ bool CLedger::CreateProjectFilesFromSingleFileFormat(std::string singleFilePath,
     return true;
 }
 
-void CLedger::RemoveSingleFileFornmatTempFiles(std::string projectPath)
+void Ledger::RemoveSingleFileFornmatTempFiles(std::string projectPath)
 {
     if (projectPath.empty())
         return;

@@ -48,11 +48,11 @@ const char* OptionBoardName(uint8_t id)
 
 } // namespace
 
-CPanel::CPanel(int mode) : m_nMode(mode) {}
+Panel::Panel(int mode) : m_nMode(mode) {}
 
-CPanel::~CPanel() = default;
+Panel::~Panel() = default;
 
-bool CPanel::CheckforDllSupport(uint8_t mfg, uint8_t model, uint8_t marqueeType,
+bool Panel::CheckforDllSupport(uint8_t mfg, uint8_t model, uint8_t marqueeType,
                                 int plcIndex) const
 {
     if (plcIndex != 1 && plcIndex != 2)
@@ -61,7 +61,7 @@ bool CPanel::CheckforDllSupport(uint8_t mfg, uint8_t model, uint8_t marqueeType,
     return row && (row->marquees & MarqueeGroup(marqueeType)) != 0;
 }
 
-int CPanel::CompareRevisions(uint8_t revisionA, uint8_t subA, uint8_t revisionB,
+int Panel::CompareRevisions(uint8_t revisionA, uint8_t subA, uint8_t revisionB,
                              uint8_t subB) const
 {
     int a = RevisionRank(revisionA);
@@ -73,12 +73,12 @@ int CPanel::CompareRevisions(uint8_t revisionA, uint8_t subA, uint8_t revisionB,
     return 0;
 }
 
-bool CPanel::IsOptionCardDriverPLC(uint8_t mfg, uint8_t model) const
+bool Panel::IsOptionCardDriverPLC(uint8_t mfg, uint8_t model) const
 {
     return PlcFamilyHas(mfg, model, kOptionCardFamily);
 }
 
-void CPanel::GetOptionBoardName(uint8_t id, uint8_t /*hardwareRevision*/,
+void Panel::GetOptionBoardName(uint8_t id, uint8_t /*hardwareRevision*/,
                                 std::string& name) const
 {
     if (id == 0)
@@ -89,7 +89,7 @@ void CPanel::GetOptionBoardName(uint8_t id, uint8_t /*hardwareRevision*/,
         name = "Unknown";
 }
 
-bool CPanel::IsValidOptionBoardID(uint8_t id) const
+bool Panel::IsValidOptionBoardID(uint8_t id) const
 {
     return OptionBoardName(id) != nullptr;
 }
@@ -116,11 +116,11 @@ const PanelRow kPanels[] = {
 
 } // namespace
 
-CPanelMarquee::CPanelMarquee() = default;
+PanelMarquee::PanelMarquee() = default;
 
-CPanelMarquee::~CPanelMarquee() = default;
+PanelMarquee::~PanelMarquee() = default;
 
-bool CPanelMarquee::GetPanelDetails(const std::string& model, const std::string& panelName,
+bool PanelMarquee::GetPanelDetails(const std::string& model, const std::string& panelName,
                                     PANELDETAILSMARQUEE& out) const
 {
     for (const auto& row : kPanels) {

@@ -19,7 +19,7 @@ using marqueesim::MarqueeState;
 class CommProgDlgTest : public ProjectCommTest {
 protected:
     // Runs the dialog for one operation and gives its success byte.
-    uint8_t Run(CCommProgDlg& dlg) {
+    uint8_t Run(CommProgDlg& dlg) {
         dlg.exec();
         return dlg.m_bSuccess;
     }
@@ -32,7 +32,7 @@ TEST_F(CommProgDlgTest, EachOperationSendsItsCommands) {
     Message message;
     message.number = 12;
     project.messages.Add(message);
-    CProjectAttributes attributes;
+    ProjectAttributes attributes;
     std::string bytes;
     attributes.Write(bytes);
     WriteBytes(g_strProjectPath, Bytes(bytes.begin(), bytes.end()));
@@ -105,7 +105,7 @@ TEST_F(CommProgDlgTest, EachOperationSendsItsCommands) {
         op.itemName = "Message 12";
         op.group = 1;
         op.unit = 1;
-        CCommProgDlg dlg(linkSettings, op);
+        CommProgDlg dlg(linkSettings, op);
         EXPECT_EQ(Run(dlg), 1) << c.what;
         std::vector<int> codes = Codes();
         codes.erase(codes.begin(), codes.begin() + long(before));
@@ -126,7 +126,7 @@ TEST_F(CommProgDlgTest, GroupAndUnitStaysNewWhenTheMarqueeDoesNotAnswer) {
     op.op = COMM_OP_SET_GROUP_UNIT;
     op.group = 3;
     op.unit = 0x456;
-    CCommProgDlg dlg(linkSettings, op);
+    CommProgDlg dlg(linkSettings, op);
     Run(dlg);
     // Sent to every unit, so that the marquee whose address changes hears it.
     EXPECT_EQ(sim.Received().back().header.groupAndUnit, 0);
@@ -143,7 +143,7 @@ TEST_F(CommProgDlgTest, AFailedTagWriteKeepsTheTagsMarkedAndSendsNoMessage) {
     MarqueeOperation op;
     op.op = COMM_OP_SEND_MESSAGE;
     op.messageNumber = 3;
-    CCommProgDlg dlg(linkSettings, op);
+    CommProgDlg dlg(linkSettings, op);
     EXPECT_EQ(Run(dlg), 0);
     EXPECT_TRUE(project.changes.TagsModified());
     EXPECT_EQ(Codes(), (std::vector<int>{97}));
@@ -157,7 +157,7 @@ TEST_F(CommProgDlgTest, TheCloseRequestWaitsForTheOperation) {
         return uint8_t(0);
     });
     sim.InjectFault(1, {marqueesim::SimFault::Silent, 0, 0, 4});
-    CCommProgDlg dlg(linkSettings, COMM_OP_REBOOT);
+    CommProgDlg dlg(linkSettings, COMM_OP_REBOOT);
     dlg.m_comm.m_link.SetReplyTimeout(600);
     dlg.m_comm.m_link.SetRetries(0);
     bool stillOpen = false;
@@ -172,7 +172,7 @@ TEST_F(CommProgDlgTest, TheCloseRequestWaitsForTheOperation) {
 }
 
 TEST_F(CommProgDlgTest, AnUnknownOperationIsRefused) {
-    CCommProgDlg dlg(linkSettings, 7);
+    CommProgDlg dlg(linkSettings, 7);
     EXPECT_EQ(Run(dlg), 0);
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Invalid argument type."});
     EXPECT_EQ(sim.ReceivedCount(), 0u);
@@ -202,7 +202,7 @@ TEST_F(MarqueeInfoTest, ShowsTheInformationOfTheSimulatedMarquee) {
         // What the marquee holds: its default attributes (66 bytes) and one message.
         s.messages[1] = std::vector<uint8_t>(1234, 0);
     });
-    CCommProgDlg op(linkSettings, COMM_OP_GET_INFO);
+    CommProgDlg op(linkSettings, COMM_OP_GET_INFO);
     op.exec();
     ASSERT_EQ(op.m_bSuccess, 1);
 

@@ -17,7 +17,7 @@
 class SimulatedLink {
 public:
     SimulatedLink() : SimulatedLink(m_own) {}
-    explicit SimulatedLink(CLinkSettings& settings)
+    explicit SimulatedLink(LinkSettings& settings)
         : linkSettings(settings),
           m_saved{settings.mode, settings.groupAndUnit, settings.comPort, settings.marqueePort,
                   settings.ethernetCardLink} {}
@@ -59,18 +59,18 @@ public:
     }
 
     // Short reply time-outs so that a lost reply is noticed quickly.
-    static void Fast(CCommInterface& comm, int retries = 0)
+    static void Fast(CommInterface& comm, int retries = 0)
     {
         comm.m_link.SetReplyTimeout(1000);  // short, yet safe on a loaded machine
         comm.m_link.SetRetries(retries);
     }
 
 private:
-    CLinkSettings m_own; // first: the settings of a link without settings handed in
+    LinkSettings m_own; // first: the settings of a link without settings handed in
 
 public:
     // The link settings the test hands to the link objects and windows it makes.
-    CLinkSettings& linkSettings;
+    LinkSettings& linkSettings;
     marqueesim::MarqueeSimulator sim;
 
 private:

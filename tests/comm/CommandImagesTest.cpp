@@ -14,7 +14,7 @@ std::string Str(const Bytes& b) {
     return std::string(b.begin(), b.end());
 }
 
-Tag& AddTag(CTagPtrList& list, uint32_t kind, uint32_t index, const std::string& name,
+Tag& AddTag(TagPtrList& list, uint32_t kind, uint32_t index, const std::string& name,
                  uint8_t dataType) {
     auto tag = std::make_unique<Tag>();
     tag->kind = kind;
@@ -92,7 +92,7 @@ TEST(PlcAttributesImage, FilesAbove65535BytesTakeTheSixByteLength) {
 }
 
 TEST(TagDatabaseFrames, OneFrameCarriesTheHeaderAndFlagsThree) {
-    CTagPtrList tags;
+    TagPtrList tags;
     AddTag(tags, TAG_KIND_INTERNAL, 1, "A", DISCRETE);
     AddTag(tags, TAG_KIND_PLC1, 2, "B", UNSIGNED_INT_16).addressBytes = {1, 2, 3, 4};
     std::vector<TAG_DATABASE_FRAME> frames;
@@ -114,7 +114,7 @@ TEST(TagDatabaseFrames, OneFrameCarriesTheHeaderAndFlagsThree) {
 }
 
 TEST(TagDatabaseFrames, InternalTagsAreFittedWithThePlcOneAddressSize) {
-    CTagPtrList tags;
+    TagPtrList tags;
     for (uint32_t i = 1; i <= 5; ++i)
         AddTag(tags, TAG_KIND_INTERNAL, i, std::string(40, char('A' + i)), DISCRETE);
     std::vector<TAG_DATABASE_FRAME> frames;
@@ -134,7 +134,7 @@ TEST(TagDatabaseFrames, InternalTagsAreFittedWithThePlcOneAddressSize) {
 }
 
 TEST(TagDatabaseFrames, PlcOneTagsGoBeforePlcTwoTags) {
-    CTagPtrList tags;
+    TagPtrList tags;
     AddTag(tags, TAG_KIND_PLC2, 1, "TWO", UNSIGNED_INT_16).addressBytes = {7, 7};
     AddTag(tags, TAG_KIND_PLC1, 2, "ONE", UNSIGNED_INT_16).addressBytes = {1, 1, 1};
     std::vector<TAG_DATABASE_FRAME> frames;
@@ -161,7 +161,7 @@ TEST(TagDatabaseFrames, RefusalsNameTheTagAndBuildNothing) {
          TAG_FRAMES_BAD_DATA_TYPE},
     };
     for (const Case& c : cases) {
-        CTagPtrList tags;
+        TagPtrList tags;
         AddTag(tags, TAG_KIND_INTERNAL, 1, "FIRST", DISCRETE);
         Tag& bad = AddTag(tags, c.kind, 2, "LONGNAME", c.dataType);
         bad.charCount = c.charCount;
@@ -173,7 +173,7 @@ TEST(TagDatabaseFrames, RefusalsNameTheTagAndBuildNothing) {
 }
 
 TEST(TagInitialValues, StringsAreCutToTheirCountAndTheImageStaysWithinItsLimit) {
-    CTagPtrList tags;
+    TagPtrList tags;
     Tag& text = AddTag(tags, TAG_KIND_INTERNAL, 3, "T", ASCII_STRING);
     text.charCount = 5;
     text.hasInitialValue = 1;
@@ -186,7 +186,7 @@ TEST(TagInitialValues, StringsAreCutToTheirCountAndTheImageStaysWithinItsLimit) 
     EXPECT_EQ(BuildTagInitialValueImage(tags),
               (Bytes{15, 0, 3, 0, 1, 'H', 'E', 'L', 'L', 'O', 2, 1, 0, 0x34, 0x12}));
 
-    CTagPtrList many;
+    TagPtrList many;
     for (uint32_t i = 1; i <= 1600; ++i) {
         Tag& t = AddTag(many, TAG_KIND_INTERNAL, i, "S" + std::to_string(i), ASCII_STRING);
         t.charCount = 40;
@@ -199,7 +199,7 @@ TEST(TagInitialValues, StringsAreCutToTheirCountAndTheImageStaysWithinItsLimit) 
 }
 
 TEST(TagInitialValues, AnImageReadBackSetsTheValues) {
-    CTagPtrList tags;
+    TagPtrList tags;
     Tag& text = AddTag(tags, TAG_KIND_INTERNAL, 3, "T", ASCII_STRING);
     text.charCount = 5;
     Tag& number = AddTag(tags, TAG_KIND_INTERNAL, 0x102, "N", UNSIGNED_INT_16);
@@ -216,7 +216,7 @@ TEST(TagInitialValues, AnImageReadBackSetsTheValues) {
 }
 
 TEST(MarqueeGroupFrames, ARecordThatDoesNotFitStartsTheNextFrame) {
-    std::vector<CMarqueeComGroup> table(2);
+    std::vector<MarqueeComGroup> table(2);
     table[0].id = 1;
     table[0].name = std::string(175, 'A');
     table[1].id = 2;
@@ -232,7 +232,7 @@ TEST(MarqueeGroupFrames, ARecordThatDoesNotFitStartsTheNextFrame) {
     EXPECT_EQ(std::string(frames[1].begin() + 5, frames[1].begin() + 5 + long(second.size())),
               second);
 
-    std::vector<CMarqueeComGroup> back;
+    std::vector<MarqueeComGroup> back;
     unsigned total = 0, count = 0;
     for (const auto& f : frames)
         ASSERT_TRUE(ParseMarqueeGroupFrame(f, back, &total, &count));
@@ -258,7 +258,7 @@ TEST(MarqueeGroupFrames, RecordsFillAFrameUpTo199Bytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.firstName) + "+" + std::to_string(c.secondName));
-        std::vector<CMarqueeComGroup> table(c.secondName ? 2 : 1);
+        std::vector<MarqueeComGroup> table(c.secondName ? 2 : 1);
         table[0].id = 1;
         table[0].name = std::string(c.firstName, 'A');
         if (c.secondName) {
@@ -273,7 +273,7 @@ TEST(MarqueeGroupFrames, RecordsFillAFrameUpTo199Bytes) {
         EXPECT_EQ(bad, c.frames ? "" : table[0].name);
         if (c.frames == 0)
             continue;
-        std::vector<CMarqueeComGroup> back;
+        std::vector<MarqueeComGroup> back;
         unsigned total = 0, count = 0;
         for (const auto& f : frames) {
             EXPECT_EQ(f.size(), kGroupFrameSize);
@@ -286,7 +286,7 @@ TEST(MarqueeGroupFrames, RecordsFillAFrameUpTo199Bytes) {
 }
 
 TEST(MarqueeGroupFrames, AGroupTooLongForAFrameIsRefused) {
-    std::vector<CMarqueeComGroup> table(1);
+    std::vector<MarqueeComGroup> table(1);
     table[0].id = 7;
     table[0].name = "BIG";
     for (int i = 1; i <= 100; ++i)

@@ -27,54 +27,54 @@ TEST_F(CommFixture, SmallPayloadsReachTheMarqueeAsGiven) {
     const uint8_t savedType = g_byDeviceType;
     struct Case {
         const char* what;
-        std::function<bool(CCommInterface&)> run;
+        std::function<bool(CommInterface&)> run;
         uint8_t code;
         Bytes payload;
     } cases[] = {
-        {"start upload", [](CCommInterface& c) { return c.StartUpload(); }, 8, {0}},
-        {"clear memory", [](CCommInterface& c) { return c.ClearMemory(); }, 11, {1, 1, 1, 1, 1, 1}},
+        {"start upload", [](CommInterface& c) { return c.StartUpload(); }, 8, {0}},
+        {"clear memory", [](CommInterface& c) { return c.ClearMemory(); }, 11, {1, 1, 1, 1, 1, 1}},
         {"group 2 unit 0x123",
-         [](CCommInterface& c) { return c.SetGroupAndUnit(2, 0x123); },
+         [](CommInterface& c) { return c.SetGroupAndUnit(2, 0x123); },
          99,
          {0x21, 0x23}},
         {"delete power-up 1",
-         [](CCommInterface& c) { return c.DeleteMessage(true, 1); },
+         [](CommInterface& c) { return c.DeleteMessage(true, 1); },
          50,
          {0xFD, 0xE9}},
         {"delete message 300",
-         [](CCommInterface& c) { return c.DeleteMessage(false, 300); },
+         [](CommInterface& c) { return c.DeleteMessage(false, 300); },
          50,
          {0x01, 0x2C}},
         {"memory test",
-         [](CCommInterface& c) { return c.TestMemory(3, nullptr, nullptr, nullptr, nullptr); },
+         [](CommInterface& c) { return c.TestMemory(3, nullptr, nullptr, nullptr, nullptr); },
          39,
          {3}},
         {"ethernet setting",
-         [](CCommInterface& c) { return c.WriteEthernetSettings(5, "AB"); },
+         [](CommInterface& c) { return c.WriteEthernetSettings(5, "AB"); },
          118,
          {5, 'A', 'B'}},
         {"tag value",
-         [](CCommInterface& c) {
+         [](CommInterface& c) {
              const uint8_t p[3] = {1, 2, 3};
              return c.WriteTagValue(3, p);
          },
          55,
          {1, 2, 3}},
         {"control byte on a 208",
-         [](CCommInterface& c) {
+         [](CommInterface& c) {
              g_byDeviceType = 208;
              return c.SendControlByte(2);
          },
          105,
          {2}},
-        {"warm start", [](CCommInterface& c) { return c.WarmStart(); }, 4, {}},
-        {"RAM to flash", [](CCommInterface& c) { return c.RamToFlash(); }, 60, {}},
-        {"flash to RAM", [](CCommInterface& c) { return c.FlashToRam(); }, 61, {}},
-        {"execute boot", [](CCommInterface& c) { return c.ExecuteBoot(); }, 62, {}},
-        {"finish firmware", [](CCommInterface& c) { return c.FinishFirmwareUpgrade(); }, 63, {}},
+        {"warm start", [](CommInterface& c) { return c.WarmStart(); }, 4, {}},
+        {"RAM to flash", [](CommInterface& c) { return c.RamToFlash(); }, 60, {}},
+        {"flash to RAM", [](CommInterface& c) { return c.FlashToRam(); }, 61, {}},
+        {"execute boot", [](CommInterface& c) { return c.ExecuteBoot(); }, 62, {}},
+        {"finish firmware", [](CommInterface& c) { return c.FinishFirmwareUpgrade(); }, 63, {}},
     };
     for (const Case& c : cases) {
-        CCommInterface comm(linkSettings);
+        CommInterface comm(linkSettings);
         ASSERT_TRUE(c.run(comm)) << c.what;
         const SimRequest last = sim.Received().back();
         EXPECT_EQ(last.header.code, c.code) << c.what;
@@ -82,7 +82,7 @@ TEST_F(CommFixture, SmallPayloadsReachTheMarqueeAsGiven) {
     }
     g_byDeviceType = 209;
     const size_t before = sim.ReceivedCount();
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     EXPECT_TRUE(comm.SendControlByte(2));
     EXPECT_EQ(sim.ReceivedCount(), before) << "a 209 gets no control byte";
     EXPECT_EQ(prompter.Count(), 0u);
@@ -99,7 +99,7 @@ TEST_F(CommFixture, RepliesAreSplitAsTheCommandsDefine) {
         s.info[marqueesim::INFO_EXEC_REV_LETTER] = 'E';
         s.info[marqueesim::INFO_EXEC_REV_NUMBER] = 7;
     });
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     uint8_t status = 0, b5 = 0, b6 = 0;
     uint32_t value = 0;
     ASSERT_TRUE(comm.TestMemory(1, &status, &value, &b5, &b6));
@@ -132,15 +132,15 @@ TEST_F(CommFixture, ShortAndOversizeRepliesFailTheCommand) {
         const char* what;
         uint8_t code;
         size_t replySize;
-        std::function<bool(CCommInterface&)> run;
+        std::function<bool(CommInterface&)> run;
     } cases[] = {
-        {"information of 43 bytes", 18, 43, [](CCommInterface& c) { return c.ReadMarqueeInfo(); }},
-        {"clock of 6 bytes", 12, 6, [](CCommInterface& c) { return c.ReadTimeDate(nullptr); }},
+        {"information of 43 bytes", 18, 43, [](CommInterface& c) { return c.ReadMarqueeInfo(); }},
+        {"clock of 6 bytes", 12, 6, [](CommInterface& c) { return c.ReadTimeDate(nullptr); }},
         {"memory test of 6 bytes", 39, 6,
-         [](CCommInterface& c) { return c.TestMemory(1, nullptr, nullptr, nullptr, nullptr); }},
-        {"PLC status of 1 byte", 84, 1, [](CCommInterface& c) { return c.ReadPlcStatus(nullptr); }},
+         [](CommInterface& c) { return c.TestMemory(1, nullptr, nullptr, nullptr, nullptr); }},
+        {"PLC status of 1 byte", 84, 1, [](CommInterface& c) { return c.ReadPlcStatus(nullptr); }},
         {"group frame of 241 bytes", 101, 241,
-         [](CCommInterface& c) { return c.ReadMarqueeGroups(); }},
+         [](CommInterface& c) { return c.ReadMarqueeGroups(); }},
     };
     TestCommProject project;
     project.Install();
@@ -153,7 +153,7 @@ TEST_F(CommFixture, ShortAndOversizeRepliesFailTheCommand) {
             });
         prompter.Clear();
         g_MarqueeInfo.byDeviceType = 99;
-        CCommInterface comm(linkSettings);
+        CommInterface comm(linkSettings);
         EXPECT_FALSE(c.run(comm)) << c.what;
         EXPECT_EQ(prompter.Texts(), std::vector<std::string>{badLength}) << c.what;
         EXPECT_EQ(g_MarqueeInfo.byDeviceType, 99) << c.what << ": nothing is taken from it";
@@ -168,7 +168,7 @@ TEST_F(CommFixture, MessageListAsksFromTheStartAndListsTheNumbers) {
         s.messages[700] = {4, 0, 0, 0xFC};
         s.messages[65001] = {4, 0, 0, 0xFC};
     });
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     std::vector<IMAGE_INFO> list;
     ASSERT_TRUE(comm.ReadMessageNumbers(0, list));
     const SimRequest request = sim.Received().back();
@@ -192,8 +192,8 @@ TEST_F(CommFixture, FirmwareFramesAreStoredWhole) {
     for (size_t i = 0; i < file.size(); ++i)
         file[i] = char(i * 3);
     ASSERT_TRUE(WriteFileAtomic(path, file));
-    CTextProgressCtrl bar;
-    CCommInterface comm(linkSettings, &bar);
+    TextProgressCtrl bar;
+    CommInterface comm(linkSettings, &bar);
     ASSERT_TRUE(comm.SendFirmwareFile(path));
     EXPECT_EQ(CodesOf(sim.Received()), (std::vector<int>{104, 104, 104}));
     const Bytes stored = sim.State().images["firmware file"];
@@ -217,7 +217,7 @@ protected:
         SetAppPlcSet(m_oldPlcs);
         ProjectCommTest::TearDown();
     }
-    CPlcDetailsList* m_oldPlcs = nullptr;
+    PlcDetailsList* m_oldPlcs = nullptr;
 };
 
 TEST_F(CommandRoundTrip, PlcAttributesFileComesBackAsItWasWritten) {
@@ -230,7 +230,7 @@ TEST_F(CommandRoundTrip, PlcAttributesFileComesBackAsItWasWritten) {
     WriteBytes(Path(PFK_ATR), file);
     g_MarqueeInfo.byPlc1Maker = 20;
     g_MarqueeInfo.byPlc1Model = 8;
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     ASSERT_TRUE(comm.WritePlcAttributes(1));
     EXPECT_EQ(sim.Received().back().header.plcNum, 1);
     const std::string base = m_root + "BACK";
@@ -245,11 +245,11 @@ TEST_F(CommandRoundTrip, PlcAttributesFileComesBackAsItWasWritten) {
 }
 
 TEST_F(CommandRoundTrip, ProjectAttributesGoOutSealed) {
-    CProjectAttributes attributes;
+    ProjectAttributes attributes;
     std::string bytes;
     attributes.Write(bytes);
     WriteBytes(g_strProjectPath, Bytes(bytes.begin(), bytes.end()));
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     ASSERT_TRUE(comm.WriteProjectAttributes());
     const std::string path = m_root + "SYS";
     ASSERT_TRUE(comm.ReadSystemAttributes(path, false));
@@ -273,7 +273,7 @@ TEST_F(CommandRoundTrip, InitialValuesComeBackIntoTheTags) {
     text->hasInitialValue = 1;
     text->initialText = "ABCDEFG";
     Add(TAG_KIND_INTERNAL, 3, "PLAIN", UNSIGNED_INT_16);
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     ASSERT_TRUE(comm.WriteTagInitialValues());
     for (auto& t : ProjectTags())
         t->ClearInitialValue();
@@ -287,14 +287,14 @@ TEST_F(CommandRoundTrip, InitialValuesComeBackIntoTheTags) {
 
 TEST_F(CommandRoundTrip, MarqueeGroupsOverSeveralFrames) {
     for (int i = 1; i <= 12; ++i) {
-        CMarqueeComGroup g;
+        MarqueeComGroup g;
         g.id = i;
         g.name = "MARQUEE NUMBER " + std::to_string(i) + std::string(20, 'X');
         g.address.group = i % 16;
         g.address.unit = 100 + i;
         project.groups.push_back(g);
     }
-    CMarqueeComGroup all;
+    MarqueeComGroup all;
     all.id = 13;
     all.name = "ALL";
     for (int i = 1; i <= 12; ++i)
@@ -304,7 +304,7 @@ TEST_F(CommandRoundTrip, MarqueeGroupsOverSeveralFrames) {
     for (const auto& g : project.groups)
         records.push_back(g.BuildRecord());
 
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     ASSERT_TRUE(comm.WriteMarqueeGroups());
     ASSERT_GE(sim.State().groupFrames.size(), 3u);
     project.groups.clear();
@@ -317,13 +317,13 @@ TEST_F(CommandRoundTrip, MarqueeGroupsOverSeveralFrames) {
 }
 
 TEST_F(CommandRoundTrip, AGroupTooLongForAFrameSendsNothing) {
-    CMarqueeComGroup big;
+    MarqueeComGroup big;
     big.id = 1;
     big.name = "EVERY MARQUEE";
     for (int i = 2; i <= 120; ++i)
         big.members.push_back(i);
     project.groups.push_back(big);
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     EXPECT_FALSE(comm.WriteMarqueeGroups());
     EXPECT_EQ(sim.ReceivedCount(), 0u);
     EXPECT_EQ(m_prompter.Texts(),
@@ -343,10 +343,10 @@ TEST_F(CommandRoundTrip, TagDatabaseReadBackLoadsTheSameTags) {
             FLOATING_PT_32)
             ->ioType = uint8_t(i % 3);
     AddCalcAndStore();
-    CTagPtrList before;
+    TagPtrList before;
     CopyTagList(ProjectTags(), before);
 
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     ASSERT_TRUE(comm.WriteTagDatabase());
     const auto codes = Codes();
     ASSERT_GE(codes.size(), 3u) << "several frames";
@@ -383,7 +383,7 @@ TEST_F(CommandRoundTrip, ATagTooLongForAFrameSendsNothing) {
         SetConstantValue(constant, uint32_t(i));
         calc->tokens.push_back(constant);
     }
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     EXPECT_FALSE(comm.WriteTagDatabase());
     EXPECT_EQ(sim.ReceivedCount(), 0u);
     EXPECT_EQ(m_prompter.Texts(),

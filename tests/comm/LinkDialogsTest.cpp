@@ -36,16 +36,16 @@ namespace {
 
 // The link settings of the test, which it hands to the dialogs it makes; the device type is
 // restored.
-class LinkSettings : public ::testing::Test {
+class LinkDialogs : public ::testing::Test {
 protected:
-    LinkSettings() : m_type(g_byDeviceType) {}
-    ~LinkSettings() override
+    LinkDialogs() : m_type(g_byDeviceType) {}
+    ~LinkDialogs() override
     {
         g_byDeviceType = m_type;
-        CSerialComm::m_bResetLantronixServer = false;
+        SerialComm::m_bResetLantronixServer = false;
     }
 
-    CLinkSettings linkSettings;
+    LinkSettings linkSettings;
     ScriptedPrompter prompter;
 
 private:
@@ -66,7 +66,7 @@ void RunModal(Dlg& dlg, const std::function<void()>& what)
 
 } // namespace
 
-TEST_F(LinkSettings, PanelSelectsTheStoredLinkOfTheNewerModels) {
+TEST_F(LinkDialogs, PanelSelectsTheStoredLinkOfTheNewerModels) {
     g_byDeviceType = 209;
     struct Case {
         int stored;
@@ -88,7 +88,7 @@ TEST_F(LinkSettings, PanelSelectsTheStoredLinkOfTheNewerModels) {
     };
     for (const Case& c : cases) {
         linkSettings.mode = c.stored;
-        CCommSelectionDlg panel(linkSettings, nullptr, PROJECT_MODE_OFFLINE);
+        CommSelectionDlg panel(linkSettings, nullptr, PROJECT_MODE_OFFLINE);
         EXPECT_EQ(linkSettings.mode, c.mode) << c.stored;
         EXPECT_TRUE(Child<QRadioButton>(&panel, c.radio)->isChecked()) << c.stored;
         EXPECT_EQ(panel.m_linkButton->text().toStdString(), c.caption) << c.stored;
@@ -102,16 +102,16 @@ TEST_F(LinkSettings, PanelSelectsTheStoredLinkOfTheNewerModels) {
     // The older models choose their link in "Configure": the stored mode is left alone.
     g_byDeviceType = 14;
     linkSettings.mode = COMM_MODE_LANTRONIX;
-    CCommSelectionDlg panel(linkSettings, nullptr, PROJECT_MODE_OFFLINE);
+    CommSelectionDlg panel(linkSettings, nullptr, PROJECT_MODE_OFFLINE);
     EXPECT_EQ(linkSettings.mode, COMM_MODE_LANTRONIX);
     EXPECT_TRUE(panel.m_configuration->isVisibleTo(&panel));
     EXPECT_FALSE(panel.m_radioSerial->isVisibleTo(&panel));
 }
 
-TEST_F(LinkSettings, PanelRadiosAndTypedPortsSetTheLinkAtOnce) {
+TEST_F(LinkDialogs, PanelRadiosAndTypedPortsSetTheLinkAtOnce) {
     g_byDeviceType = 209;
     linkSettings.mode = COMM_MODE_SERIAL;
-    CCommSelectionDlg panel(linkSettings, nullptr, PROJECT_MODE_OFFLINE);
+    CommSelectionDlg panel(linkSettings, nullptr, PROJECT_MODE_OFFLINE);
     panel.show();
     panel.m_radioEthernet->click();
     EXPECT_EQ(linkSettings.mode, COMM_MODE_ETHERNET);
@@ -138,7 +138,7 @@ TEST_F(LinkSettings, PanelRadiosAndTypedPortsSetTheLinkAtOnce) {
 
 // With two or more ports the port box is greyed only while the program works ON-LINE (its link
 // is in use then): every host hands the panel the program's working mode.
-TEST_F(LinkSettings, PortBoxOfTwoPortsIsGreyedOnlyOnLine) {
+TEST_F(LinkDialogs, PortBoxOfTwoPortsIsGreyedOnlyOnLine) {
     g_byDeviceType = 209;
     linkSettings.mode = COMM_MODE_SERIAL;
     linkSettings.comPort = "/dev/ttyUSB3";
@@ -154,11 +154,11 @@ TEST_F(LinkSettings, PortBoxOfTwoPortsIsGreyedOnlyOnLine) {
     const Host hosts[] = {
         {"the panel alone",
          [this](int mode) {
-             return std::make_unique<CCommSelectionDlg>(linkSettings, nullptr, mode);
+             return std::make_unique<CommSelectionDlg>(linkSettings, nullptr, mode);
          }},
         {"Write Program To Marquee",
          [this](int mode) {
-             return std::make_unique<CUploadProgressDlg>(linkSettings, nullptr, mode);
+             return std::make_unique<UploadProgressDlg>(linkSettings, nullptr, mode);
          }},
         {"Select COM Port/ Ethernet",
          [this](int mode) {
@@ -180,10 +180,10 @@ TEST_F(LinkSettings, PortBoxOfTwoPortsIsGreyedOnlyOnLine) {
         }
 }
 
-TEST_F(LinkSettings, EachLinkRadioTellsWhatItIsFor) {
+TEST_F(LinkDialogs, EachLinkRadioTellsWhatItIsFor) {
     g_byDeviceType = 209;
     QWidget host;
-    auto* panel = new CCommSelectionDlg(linkSettings, &host, PROJECT_MODE_ONLINE);
+    auto* panel = new CommSelectionDlg(linkSettings, &host, PROJECT_MODE_ONLINE);
     host.show();
     const std::pair<const char*, const char*> cases[] = {
         {"IDC_RADIO_SERIAL", "Select this to communicate with marquee using serial port "
@@ -332,7 +332,7 @@ TEST(WifiCheck, ReadsNmclisNetworkList) {
     EXPECT_TRUE(ParseNmcliWifiList("").empty());
 }
 
-TEST_F(LinkSettings, WifiRadioShowsTheCheckAndKeepsTheLink) {
+TEST_F(LinkDialogs, WifiRadioShowsTheCheckAndKeepsTheLink) {
     g_byDeviceType = 209;
     linkSettings.mode = COMM_MODE_SERIAL;
     auto stub = std::make_unique<HttpStub>(
@@ -340,7 +340,7 @@ TEST_F(LinkSettings, WifiRadioShowsTheCheckAndKeepsTheLink) {
     StubProvider provider(stub->Port());
     IWifiProvider* previous = SetWifiProvider(&provider);
     {
-        CCommSelectionDlg panel(linkSettings, nullptr, PROJECT_MODE_OFFLINE);
+        CommSelectionDlg panel(linkSettings, nullptr, PROJECT_MODE_OFFLINE);
         panel.show();
         panel.m_radioWifi->click();
         EXPECT_EQ(linkSettings.mode, COMM_MODE_WIFI);
@@ -358,7 +358,7 @@ TEST_F(LinkSettings, WifiRadioShowsTheCheckAndKeepsTheLink) {
     SetWifiProvider(previous);
 }
 
-TEST_F(LinkSettings, ConfigureStoresGroupAndUnit) {
+TEST_F(LinkDialogs, ConfigureStoresGroupAndUnit) {
     g_byDeviceType = 15;
     linkSettings.mode = COMM_MODE_SERIAL;
     struct Case {
@@ -374,7 +374,7 @@ TEST_F(LinkSettings, ConfigureStoresGroupAndUnit) {
     for (const Case& c : cases) {
         linkSettings.groupAndUnit = 0x2005;
         prompter.Clear();
-        CConfigDlg dlg(linkSettings);
+        ConfigDlg dlg(linkSettings);
         int result = -1;
         RunModal(dlg, [&] {
             EXPECT_EQ(dlg.m_unit->text(), "5");
@@ -394,10 +394,10 @@ TEST_F(LinkSettings, ConfigureStoresGroupAndUnit) {
 }
 
 // The port list lines up with the group list and the unit field above it, in their own frame.
-TEST_F(LinkSettings, ConfigureLinesItsFieldsUp) {
+TEST_F(LinkDialogs, ConfigureLinesItsFieldsUp) {
     g_byDeviceType = 14;
     linkSettings.mode = COMM_MODE_LANTRONIX;
-    CConfigDlg dlg(linkSettings);
+    ConfigDlg dlg(linkSettings);
     RunModal(dlg, [&] {
         const auto left = [&dlg](const QWidget* w) { return w->mapTo(&dlg, QPoint(0, 0)).x(); };
         EXPECT_EQ(left(dlg.m_port), left(dlg.m_unit));
@@ -406,12 +406,12 @@ TEST_F(LinkSettings, ConfigureLinesItsFieldsUp) {
     });
 }
 
-TEST_F(LinkSettings, ConfigureOnType14LeavesBuiltInEthernetForSerial) {
+TEST_F(LinkDialogs, ConfigureOnType14LeavesBuiltInEthernetForSerial) {
     g_byDeviceType = 14;
     for (bool ok : {true, false}) {
         linkSettings.mode = COMM_MODE_ETHERNET;
         linkSettings.groupAndUnit = 0x1001;
-        CConfigDlg dlg(linkSettings);
+        ConfigDlg dlg(linkSettings);
         RunModal(dlg, [&] {
             EXPECT_EQ(dlg.m_port->currentData().toInt(), COMM_MODE_SERIAL);
             // The option card is not part of this system: it is refused.
@@ -434,7 +434,7 @@ TEST_F(LinkSettings, ConfigureOnType14LeavesBuiltInEthernetForSerial) {
     }
 }
 
-TEST_F(LinkSettings, SpecifyIpPortChecksAndMarksTheDeviceServerForReset) {
+TEST_F(LinkDialogs, SpecifyIpPortChecksAndMarksTheDeviceServerForReset) {
     const char* kBadAddress =
         "IP Address: please enter four numbers from 0 to 255, separated by dots.";
     struct Case {
@@ -460,9 +460,9 @@ TEST_F(LinkSettings, SpecifyIpPortChecksAndMarksTheDeviceServerForReset) {
         linkSettings.marqueeIp[0] = 192, linkSettings.marqueeIp[1] = 168,
         linkSettings.marqueeIp[2] = 1, linkSettings.marqueeIp[3] = 20;
         linkSettings.marqueePort = 10001;
-        CSerialComm::m_bResetLantronixServer = false;
+        SerialComm::m_bResetLantronixServer = false;
         prompter.Clear();
-        CIPPortDlg dlg(linkSettings);
+        IPPortDlg dlg(linkSettings);
         bool closed = false;
         RunModal(dlg, [&] {
             EXPECT_EQ(dlg.m_ip->text(), "192.168.1.20");
@@ -473,7 +473,7 @@ TEST_F(LinkSettings, SpecifyIpPortChecksAndMarksTheDeviceServerForReset) {
             closed = !dlg.isVisible();
         });
         EXPECT_EQ(closed, c.accepted);
-        EXPECT_EQ(CSerialComm::m_bResetLantronixServer, c.reset);
+        EXPECT_EQ(SerialComm::m_bResetLantronixServer, c.reset);
         uint8_t typed[4] = {};
         if (c.accepted) {
             ASSERT_TRUE(ParseIpAddress(c.ip, typed));
@@ -491,7 +491,7 @@ TEST_F(LinkSettings, SpecifyIpPortChecksAndMarksTheDeviceServerForReset) {
     }
 }
 
-TEST_F(LinkSettings, SelectComPortTriesTheLinkBeforeItCloses) {
+TEST_F(LinkDialogs, SelectComPortTriesTheLinkBeforeItCloses) {
     g_byDeviceType = 209;
     linkSettings.mode = COMM_MODE_ETHERNET;
     linkSettings.comPort = "/dev/lumicade-no-such-port";
@@ -526,13 +526,13 @@ TEST_F(LinkSettings, SelectComPortTriesTheLinkBeforeItCloses) {
 
 // The modem setup shows the modem settings of the set it is handed, not the ones the link layer
 // dialled with last, and writes what the user accepts back into that set; Cancel leaves it.
-TEST_F(LinkSettings, ModemSetupEditsTheModemSettingsItIsHanded) {
+TEST_F(LinkDialogs, ModemSetupEditsTheModemSettingsItIsHanded) {
     MODEM_OPTIONS dialledBefore;
     dialledBefore.deviceId = "/dev/ttyS9";
     dialledBefore.phoneNumber = "999";
     for (bool accept : {false, true}) {
         SCOPED_TRACE(accept ? "OK" : "Cancel");
-        CSerialComm::SetModemOptions(dialledBefore);
+        SerialComm::SetModemOptions(dialledBefore);
         linkSettings.modem = MODEM_OPTIONS();
         linkSettings.modem.deviceId = "/dev/ttyACM0";
         linkSettings.modem.areaCode = "030";

@@ -50,8 +50,8 @@ const char* const kUnknown =
 TEST(LinkErrors, EveryCodeShowsItsText)
 {
     ScriptedPrompter prompter;
-    CLinkSettings linkSettings;
-    CCommInterface comm(linkSettings);
+    LinkSettings linkSettings;
+    CommInterface comm(linkSettings);
     for (const ErrorCase& e : kErrors) {
         prompter.Clear();
         comm.ShowLinkError(e.code);
@@ -75,7 +75,7 @@ TEST_F(CommFixture, UnlistedCodeWithASystemErrorShowsTheSystemText)
     const uint16_t port = sim.TcpPort();
     sim.Stop();
     linkSettings.marqueePort = port; // refused: the system says why
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     EXPECT_FALSE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
     prompter.Clear();
     comm.ShowLinkError(24);
@@ -106,7 +106,7 @@ TEST_F(CommFixture, BroadcastRule)
     for (const Case& c : cases) {
         linkSettings.groupAndUnit = c.gu;
         prompter.Clear();
-        CCommInterface comm(linkSettings);
+        CommInterface comm(linkSettings);
         bool r = false;
         if (c.outcome == StartError) {
             r = comm.SendMsgCode(7, true, nullptr, 5, nullptr, 0, nullptr);  // no payload given

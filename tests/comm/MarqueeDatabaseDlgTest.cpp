@@ -21,16 +21,16 @@
 
 namespace {
 
-CMarqueeComGroup Marquee(int id, const std::string& name, int unit = 1) {
-    CMarqueeComGroup e;
+MarqueeComGroup Marquee(int id, const std::string& name, int unit = 1) {
+    MarqueeComGroup e;
     e.id = id;
     e.name = name;
     e.address.unit = unit;
     return e;
 }
 
-CMarqueeComGroup Group(int id, const std::string& name, std::vector<int> members) {
-    CMarqueeComGroup e;
+MarqueeComGroup Group(int id, const std::string& name, std::vector<int> members) {
+    MarqueeComGroup e;
     e.id = id;
     e.name = name;
     e.members = std::move(members);
@@ -64,7 +64,7 @@ std::vector<std::string> Column(QTableWidget* list, int column) {
     return texts;
 }
 
-std::vector<int> Ids(const std::vector<CMarqueeComGroup>& table) {
+std::vector<int> Ids(const std::vector<MarqueeComGroup>& table) {
     std::vector<int> ids;
     for (const auto& e : table)
         ids.push_back(e.id);
@@ -74,8 +74,8 @@ std::vector<int> Ids(const std::vector<CMarqueeComGroup>& table) {
 class MarqueeDatabaseDlgTest : public ::testing::Test {
 protected:
     // The dialog over the test's table and messages, shown.
-    std::unique_ptr<CMarqueeComGroupDlg> Open(int mode = PROJECT_MODE_OFFLINE) {
-        auto dlg = std::make_unique<CMarqueeComGroupDlg>();
+    std::unique_ptr<MarqueeComGroupDlg> Open(int mode = PROJECT_MODE_OFFLINE) {
+        auto dlg = std::make_unique<MarqueeComGroupDlg>();
         dlg->m_pTable = &table;
         dlg->m_pMessages = &messages;
         dlg->m_pPowerUpMessages = &powerUp;
@@ -84,7 +84,7 @@ protected:
         return dlg;
     }
 
-    std::vector<CMarqueeComGroup> table;
+    std::vector<MarqueeComGroup> table;
     MessageList messages;
     MessageList powerUp;
     ScriptedPrompter prompter;
@@ -97,7 +97,7 @@ TEST_F(MarqueeDatabaseDlgTest, AddAndGroupThroughTheEditors) {
     auto dlg = Open();
     EXPECT_EQ(Column(dlg->m_list, 1), (std::vector<std::string>{"1-1", "1-1"}));
 
-    OnNextModal<CAddEditIPDlg>([](CAddEditIPDlg& editor) {
+    OnNextModal<AddEditIPDlg>([](AddEditIPDlg& editor) {
         EXPECT_EQ(editor.windowTitle(), "Add Marquee Address");
         EXPECT_FALSE(editor.m_ipSection->isVisible());
         editor.m_name->setText("Hall");
@@ -111,7 +111,7 @@ TEST_F(MarqueeDatabaseDlgTest, AddAndGroupThroughTheEditors) {
     EXPECT_EQ(Column(dlg->m_list, 1), (std::vector<std::string>{"1-1", "1-1", "3-7"}));
 
     SelectRows(dlg->m_list, {0, 2});
-    OnNextModal<CAddEditIPGroupDlg>([](CAddEditIPGroupDlg& editor) {
+    OnNextModal<AddEditIPGroupDlg>([](AddEditIPGroupDlg& editor) {
         EXPECT_EQ(Column(editor.m_members, 0), (std::vector<std::string>{"Master", "Hall"}));
         EXPECT_EQ(Column(editor.m_source, 0), std::vector<std::string>{"Door"});
         editor.m_name->setText("Front");
@@ -125,7 +125,7 @@ TEST_F(MarqueeDatabaseDlgTest, AddAndGroupThroughTheEditors) {
 
     // Editing a member rewrites the group's address as well.
     SelectRows(dlg->m_list, {2});
-    OnNextModal<CAddEditIPDlg>([](CAddEditIPDlg& editor) {
+    OnNextModal<AddEditIPDlg>([](AddEditIPDlg& editor) {
         EXPECT_EQ(editor.windowTitle(), "Edit Marquee Address");
         EXPECT_EQ(editor.m_name->text(), "Hall");
         editor.m_unit->setText("9");
@@ -173,7 +173,7 @@ TEST_F(MarqueeDatabaseDlgTest, MarqueeEditorChecks) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         prompter.Clear();
-        CAddEditIPDlg editor;
+        AddEditIPDlg editor;
         editor.m_pTable = &table;
         editor.show();
         editor.m_name->setText(QString::fromStdString(c.name));
@@ -187,7 +187,7 @@ TEST_F(MarqueeDatabaseDlgTest, MarqueeEditorChecks) {
     }
 
     // An entry addressed by IP keeps its address; group and unit are not edited.
-    CAddEditIPDlg editor;
+    AddEditIPDlg editor;
     editor.m_pTable = &table;
     editor.m_entry = Marquee(1, "Master");
     editor.m_entry.address.ipFlag = 1;
@@ -220,7 +220,7 @@ TEST_F(MarqueeDatabaseDlgTest, EditorsRefuseWhatNoFrameCarries) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         prompter.Clear();
-        CAddEditIPGroupDlg editor;
+        AddEditIPGroupDlg editor;
         editor.m_pTable = &table;
         editor.show();
         std::vector<int> rows(static_cast<size_t>(c.members));
@@ -233,7 +233,7 @@ TEST_F(MarqueeDatabaseDlgTest, EditorsRefuseWhatNoFrameCarries) {
         EXPECT_EQ(prompter.Texts(), c.prompt.empty() ? std::vector<std::string>{}
                                                      : std::vector<std::string>{c.prompt});
         // The group write agrees: what the editor took goes into a frame.
-        CMarqueeComGroup group = Group(500, std::string(c.nameLength, 'g'), {});
+        MarqueeComGroup group = Group(500, std::string(c.nameLength, 'g'), {});
         for (int id = 1; id <= c.members; ++id)
             group.members.push_back(id);
         std::vector<std::vector<uint8_t>> frames;
@@ -244,7 +244,7 @@ TEST_F(MarqueeDatabaseDlgTest, EditorsRefuseWhatNoFrameCarries) {
 TEST_F(MarqueeDatabaseDlgTest, GroupEditorStoresTheMembersOfGroupsItHolds) {
     // A, B = {C, D}, C, D: a group of A and B holds A, C and D.
     table = {Marquee(1, "A"), Group(2, "B", {3, 4}), Marquee(3, "C"), Marquee(4, "D")};
-    CAddEditIPGroupDlg editor;
+    AddEditIPGroupDlg editor;
     editor.m_pTable = &table;
     editor.show();
     EXPECT_EQ(editor.windowTitle(), "Add Marquee Group");
@@ -264,7 +264,7 @@ TEST_F(MarqueeDatabaseDlgTest, GroupEditorStoresTheMembersOfGroupsItHolds) {
     EXPECT_EQ(editor.m_entry.members, (std::vector<int>{1, 3, 4}));
 
     // Editing a group leaves the group itself out of both lists.
-    CAddEditIPGroupDlg edit;
+    AddEditIPGroupDlg edit;
     edit.m_pTable = &table;
     edit.m_entry = table[1];
     edit.show();
@@ -287,7 +287,7 @@ TEST_F(MarqueeDatabaseDlgTest, DeleteRefusals) {
     powerUp.Add(p);
     const struct {
         const char* what;
-        std::vector<CMarqueeComGroup> table;
+        std::vector<MarqueeComGroup> table;
         std::vector<int> rows;
         std::vector<int> answers;
         std::vector<std::string> prompts;
@@ -378,15 +378,15 @@ TEST_F(MarqueeDatabaseDlgTest, DoubleClickEditsTheRowOrAddsBelowTheRows) {
     table = {Marquee(1, "A"), Marquee(2, "B")};
     auto dlg = Open();
     std::vector<std::string> opened;
-    const auto cancel = [&](CAddEditIPDlg& editor) {
+    const auto cancel = [&](AddEditIPDlg& editor) {
         opened.push_back(editor.windowTitle().toStdString() + ":" +
                          editor.m_name->text().toStdString());
         Click(&editor, "2");
     };
-    OnNextModal<CAddEditIPDlg>(cancel);
+    OnNextModal<AddEditIPDlg>(cancel);
     const QRect row1 = dlg->m_list->visualRect(dlg->m_list->model()->index(1, 0));
     QTest::mouseDClick(dlg->m_list->viewport(), Qt::LeftButton, {}, row1.center());
-    OnNextModal<CAddEditIPDlg>(cancel);
+    OnNextModal<AddEditIPDlg>(cancel);
     QTest::mouseDClick(dlg->m_list->viewport(), Qt::LeftButton, {},
                        QPoint(5, dlg->m_list->viewport()->height() - 5));
     EXPECT_EQ(opened, (std::vector<std::string>{"Edit Marquee Address:B", "Add Marquee Address:"}));
@@ -406,7 +406,7 @@ TEST_F(MarqueeDatabaseDlgTest, AChainOfThousandsOfGroupsOpens) {
     EXPECT_EQ(std::count(addresses.begin(), addresses.end(), "1-7"), groups + 1);
     EXPECT_EQ(dlg->m_list->item(groups - 1, 0)->text(), "G8000");
 
-    CAddEditIPGroupDlg editor;
+    AddEditIPGroupDlg editor;
     editor.m_pTable = &table;
     editor.m_entry = table[0];
     editor.show();

@@ -151,8 +151,8 @@ TEST_F(MarqueeMenuCommandsTest, TimeDateReadsTheClockAndSendsANewOne)
 {
     sim.WithState([](MarqueeState& s) { s.clock = {1, 14, 5, 9, 7, 3, 24}; });
     QString shownTime;
-    ModalDriver driver({{"CTimeDateDlg", [&](QWidget* w) {
-                             auto* dlg = static_cast<CTimeDateDlg*>(w);
+    ModalDriver driver({{"TimeDateDlg", [&](QWidget* w) {
+                             auto* dlg = static_cast<TimeDateDlg*>(w);
                              shownTime = Child<QLineEdit>(w, "IDC_READ_TIME")->text();
                              dlg->m_24Hour->setChecked(true);
                              Click(w, "IDC_SEND_TO_MARQUEE");
@@ -170,7 +170,7 @@ TEST_F(MarqueeMenuCommandsTest, TimeDateReadsTheClockAndSendsANewOne)
     sim.InjectFault(1, refuse);
     driver.seen.clear();
     theApp.RunCommand(ID_TIME_DATE);
-    EXPECT_FALSE(driver.seen.contains("CTimeDateDlg"));
+    EXPECT_FALSE(driver.seen.contains("TimeDateDlg"));
 }
 
 // The date picker offers only the years the marquee's year byte carries: 1999 would be sent
@@ -184,8 +184,8 @@ TEST_F(MarqueeMenuCommandsTest, TimeDatePickerKeepsToTheYearsOfItsByte) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.picked.toString(Qt::ISODate).toStdString());
         sim.WithState([](MarqueeState& s) { s.clock = {1, 14, 5, 9, 7, 3, 24}; });
-        ModalDriver driver({{"CTimeDateDlg", [&](QWidget* w) {
-                                 auto* dlg = static_cast<CTimeDateDlg*>(w);
+        ModalDriver driver({{"TimeDateDlg", [&](QWidget* w) {
+                                 auto* dlg = static_cast<TimeDateDlg*>(w);
                                  EXPECT_EQ(dlg->m_datePicker->minimumDate(), QDate(2000, 1, 1));
                                  EXPECT_EQ(dlg->m_datePicker->maximumDate(), QDate(2254, 12, 31));
                                  dlg->m_datePicker->setDate(c.picked);
@@ -207,7 +207,7 @@ TEST_F(MarqueeMenuCommandsTest, SetGroupAndUnit)
         };
     };
     {
-        ModalDriver driver({{"CDlgSetGroupUnitNumber", setTo("4095")}});
+        ModalDriver driver({{"DlgSetGroupUnitNumber", setTo("4095")}});
         theApp.RunCommand(ID_SET_GROUP_UNIT);
     }
     EXPECT_EQ(sim.State().groupAndUnit, 0xFFFF);
@@ -223,7 +223,7 @@ TEST_F(MarqueeMenuCommandsTest, SetGroupAndUnit)
     refuse.code = 18;
     sim.InjectFault(1, refuse);
     {
-        ModalDriver driver({{"CDlgSetGroupUnitNumber", [](QWidget* w) {
+        ModalDriver driver({{"DlgSetGroupUnitNumber", [](QWidget* w) {
                                  Child<QComboBox>(w, "m_groupList")->setCurrentIndex(2);
                                  Click(w, "IDOK");
                              }}});
@@ -245,7 +245,7 @@ TEST(SetGroupUnitDialog, UnitRange)
     } cases[] = {{"4095", true}, {"1", true}, {"4096", false}, {"0", false}, {"", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unit);
-        CDlgSetGroupUnitNumber dlg;
+        DlgSetGroupUnitNumber dlg;
         dlg.show();
         EXPECT_EQ(dlg.m_groupList->currentText(), "1");
         EXPECT_EQ(dlg.m_unitEdit->text(), "1");
@@ -269,7 +269,7 @@ TEST_F(MarqueeMenuCommandsTest, EthernetSetupReadsAndWritesTheAddresses)
     });
     QStringList shown;
     bool setEnabled = false;
-    ModalDriver driver({{"CEthernetSetupDialog", [&](QWidget* w) {
+    ModalDriver driver({{"EthernetSetupDialog", [&](QWidget* w) {
                              for (const char* name : {"m_ip", "m_mask", "m_gateway"})
                                  shown << Child<QLineEdit>(w, name)->text();
                              setEnabled = Child<QPushButton>(w, "m_set")->isEnabled();
@@ -288,7 +288,7 @@ TEST_F(MarqueeMenuCommandsTest, EthernetSetupReadsAndWritesTheAddresses)
     EXPECT_EQ(prompter.Texts(),
               (std::vector<std::string>{"Ethernet Parameters Successfully Sent!"}));
     // Opened again, the dialog reads what was written.
-    CEthernetSetupDialog again(linkSettings, 0);
+    EthernetSetupDialog again(linkSettings, 0);
     again.show();
     EXPECT_EQ(again.m_ip->text(), "10.1.2.3");
     EXPECT_EQ(again.m_gateway->text(), "10.1.0.1");
@@ -320,7 +320,7 @@ TEST_F(MarqueeMenuCommandsTest, EthernetSetupSendsOnlyWholeAddresses) {
     });
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.ip) + " " + c.mask + " " + c.gateway);
-        CEthernetSetupDialog dlg(linkSettings, 0);
+        EthernetSetupDialog dlg(linkSettings, 0);
         dlg.show();
         ASSERT_TRUE(dlg.m_set->isEnabled());
         const size_t writesBefore = sim.State().ethernetWrites.size();
@@ -374,7 +374,7 @@ TEST_F(MarqueeMenuCommandsTest, EthernetSetupWithAShortOrFailedRead)
             refuse.code = 119;
             sim.InjectFault(1, refuse);
         }
-        CEthernetSetupDialog dlg(linkSettings, 0);
+        EthernetSetupDialog dlg(linkSettings, 0);
         dlg.show();
         EXPECT_FALSE(dlg.m_configure->isChecked());
         EXPECT_TRUE(dlg.m_ip->text().isEmpty());
@@ -384,7 +384,7 @@ TEST_F(MarqueeMenuCommandsTest, EthernetSetupWithAShortOrFailedRead)
         EXPECT_TRUE(dlg.m_set->isEnabled());
     }
     // Display only: nothing is ever sent.
-    CEthernetSetupDialog display(linkSettings, 1);
+    EthernetSetupDialog display(linkSettings, 1);
     display.show();
     QTest::mouseClick(display.m_configure, Qt::LeftButton);
     display.m_ip->setText("10.0.0.1");
@@ -450,9 +450,9 @@ TEST_F(MarqueeMenuCommandsTest, DiagnosticsTestsTheChosenMemories)
 
 TEST_F(MarqueeMenuCommandsTest, MonitorTagsOpensItsDialog)
 {
-    ModalDriver driver({{"CMonitorTagsDlg", [](QWidget* w) { Click(w, "IDOK"); }}});
+    ModalDriver driver({{"MonitorTagsDlg", [](QWidget* w) { Click(w, "IDOK"); }}});
     theApp.RunCommand(ID_MONITOR_TAGS);
-    EXPECT_TRUE(driver.seen.contains("CMonitorTagsDlg"));
+    EXPECT_TRUE(driver.seen.contains("MonitorTagsDlg"));
     EXPECT_TRUE(g_MonitorTagData.m_values.empty());
 }
 

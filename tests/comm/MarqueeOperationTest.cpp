@@ -15,7 +15,7 @@ namespace {
 class MarqueeOperationTest : public ProjectCommTest {
 protected:
     MARQUEE_OP_RESULT Run(MarqueeOperation& operation) {
-        CCommInterface comm(linkSettings);
+        CommInterface comm(linkSettings);
         return operation.Run(comm, [this](const std::string& text) { statuses.push_back(text); });
     }
     std::vector<std::string> statuses;

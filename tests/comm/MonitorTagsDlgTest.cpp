@@ -37,12 +37,12 @@ protected:
     {
         CommFixture::SetUp();
         DeleteAllTags(ProjectTags());
-        g_MonitorTagData = CMonitorTagData();
+        g_MonitorTagData = MonitorTagData();
     }
     void TearDown() override
     {
         DeleteAllTags(ProjectTags());
-        g_MonitorTagData = CMonitorTagData();
+        g_MonitorTagData = MonitorTagData();
     }
 
     static void AddTag(uint32_t index, const std::string& name, uint8_t type, uint32_t chars = 0)
@@ -58,7 +58,7 @@ protected:
     static void Monitor(std::initializer_list<uint32_t> ids)
     {
         for (uint32_t id : ids)
-            g_MonitorTagData.m_values.push_back(CTagWithValue{id, {0, 0, 0, 0}, ""});
+            g_MonitorTagData.m_values.push_back(TagWithValue{id, {0, 0, 0, 0}, ""});
     }
 
     // Every read of monitored values takes kReadLatency; `readsOut` counts reads under way.
@@ -120,7 +120,7 @@ TEST_F(MonitorTagsTest, PollsUntilStoppedWhileAReadIsOut)
     });
     SlowReads();
 
-    CMonitorTagsDlg dlg(linkSettings, ProjectTags());
+    MonitorTagsDlg dlg(linkSettings, ProjectTags());
     dlg.show();
     EXPECT_EQ(Names(dlg.m_monitored), (QStringList{"LEVEL", "BANNER"}));
     EXPECT_EQ(Names(dlg.m_source), (QStringList{"SPEED"}));
@@ -167,7 +167,7 @@ TEST_F(MonitorTagsTest, AFailedReadStopsMonitoringAndKeepsTheValues)
     AddTag(1, "LEVEL", UNSIGNED_INT_16);
     Monitor({1});
     sim.WithState([](MarqueeState& s) { s.tagValues[1] = {7, 0}; });
-    CMonitorTagsDlg dlg(linkSettings, ProjectTags());
+    MonitorTagsDlg dlg(linkSettings, ProjectTags());
     dlg.show();
     dlg.ToggleMonitoring();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Cell(dlg.m_monitored, 0, 1) == "7"; }, 5000));
@@ -187,7 +187,7 @@ TEST_F(MonitorTagsTest, AFailedReadStopsMonitoringAndKeepsTheValues)
 TEST_F(MonitorTagsTest, NoTagsSendsNothingUntilStopped)
 {
     AddTag(1, "LEVEL", UNSIGNED_INT_16);
-    CMonitorTagsDlg dlg(linkSettings, ProjectTags());
+    MonitorTagsDlg dlg(linkSettings, ProjectTags());
     dlg.show();
     dlg.ToggleMonitoring();
     EXPECT_TRUE(dlg.IsMonitoring());
@@ -202,7 +202,7 @@ TEST_F(MonitorTagsTest, MovingTagsKeepsTheirOrderAndTheLimit)
     for (uint32_t i = 1; i <= 7; ++i)
         AddTag(i, std::string(1, char('A' + i - 1)), UNSIGNED_INT_16);
     Monitor({7});
-    CMonitorTagsDlg dlg(linkSettings, ProjectTags());
+    MonitorTagsDlg dlg(linkSettings, ProjectTags());
     dlg.show();
     ASSERT_EQ(Names(dlg.m_source), (QStringList{"A", "B", "C", "D", "E", "F"}));
 
@@ -230,7 +230,7 @@ TEST_F(MonitorTagsTest, AtMostOneHundredTags)
 {
     for (uint32_t i = 1; i <= 101; ++i)
         AddTag(i, "T" + std::to_string(i), DISCRETE);
-    CMonitorTagsDlg dlg(linkSettings, ProjectTags());
+    MonitorTagsDlg dlg(linkSettings, ProjectTags());
     dlg.show();
     dlg.m_source->selectAll();
     Click(&dlg, "IDC_ADD");
@@ -254,7 +254,7 @@ TEST_F(MonitorTagsTest, ReopeningShowsTheKeptSetAndDropsDeletedTags)
     sim.WithState([](MarqueeState& s) { s.tagValues[1] = {42, 0}; });
     std::string readTime;
     {
-        CMonitorTagsDlg dlg(linkSettings, ProjectTags());
+        MonitorTagsDlg dlg(linkSettings, ProjectTags());
         dlg.show();
         dlg.m_source->selectAll();
         Click(&dlg, "IDC_ADD");
@@ -272,7 +272,7 @@ TEST_F(MonitorTagsTest, ReopeningShowsTheKeptSetAndDropsDeletedTags)
     EXPECT_EQ(g_MonitorTagData.m_strReadTime, readTime);
     ProjectTags().erase(ProjectTags().begin() + 1);  // GONE
 
-    CMonitorTagsDlg again(linkSettings, ProjectTags());
+    MonitorTagsDlg again(linkSettings, ProjectTags());
     again.show();
     EXPECT_EQ(Names(again.m_monitored), (QStringList{"LEVEL", "NEVER"}));
     EXPECT_EQ(Cell(again.m_monitored, 0, 1), "2A");
@@ -284,7 +284,7 @@ TEST_F(MonitorTagsTest, ReopeningShowsTheKeptSetAndDropsDeletedTags)
 TEST_F(MonitorTagsTest, EscapeLeavesTheKeptSetAlone)
 {
     AddTag(1, "LEVEL", UNSIGNED_INT_16);
-    CMonitorTagsDlg dlg(linkSettings, ProjectTags());
+    MonitorTagsDlg dlg(linkSettings, ProjectTags());
     dlg.show();
     dlg.m_source->selectAll();
     Click(&dlg, "IDC_ADD");
@@ -303,7 +303,7 @@ TEST_F(MonitorTagsTest, DoubleClickWritesAValueWhileMonitoring)
         s.tagValues[1] = {1, 0};
         s.tagValues[2] = {'A', 0};
     });
-    CMonitorTagsDlg dlg(linkSettings, ProjectTags());
+    MonitorTagsDlg dlg(linkSettings, ProjectTags());
     dlg.show();
     dlg.ToggleMonitoring();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Cell(dlg.m_monitored, 0, 1) == "1"; }, 5000));
@@ -324,7 +324,7 @@ TEST_F(MonitorTagsTest, DoubleClickWritesAValueWhileMonitoring)
         prompter.Clear();
         const size_t writes = sim.State().tagValueWrites.size();
         bool seen = false;
-        ModalDriver driver({{"CWriteTagValueDlg", [&](QWidget* w) {
+        ModalDriver driver({{"WriteTagValueDlg", [&](QWidget* w) {
                                  seen = true;
                                  EXPECT_FALSE(dlg.IsMonitoring())
                                      << "the worker is stopped while the value is written";
@@ -358,7 +358,7 @@ TEST(WriteTagValueDlg, ShowsTheTagAndItsFormats)
     tag.name = "FLOW";
     tag.address = "N7:9";
     tag.dataType = UNSIGNED_INT_16;
-    CWriteTagValueDlg dlg;
+    WriteTagValueDlg dlg;
     dlg.m_pTag = &tag;
     dlg.m_strOldValue = "12";
     dlg.show();
@@ -371,7 +371,7 @@ TEST(WriteTagValueDlg, ShowsTheTagAndItsFormats)
     EXPECT_EQ(dlg.m_nFormat, uint32_t(VALUE_FORMAT_HEX));
 
     tag.dataType = ASCII_STRING;
-    CWriteTagValueDlg text;
+    WriteTagValueDlg text;
     text.m_pTag = &tag;
     text.show();
     EXPECT_EQ(text.m_format->count(), 1);
@@ -379,7 +379,7 @@ TEST(WriteTagValueDlg, ShowsTheTagAndItsFormats)
     EXPECT_EQ(text.m_newValue->maxLength(), 40);
 
     // Without a tag nothing is shown and nothing is sent.
-    CWriteTagValueDlg none;
+    WriteTagValueDlg none;
     none.show();
     none.OnOK();
     EXPECT_TRUE(none.isVisible());
@@ -391,7 +391,7 @@ TEST_F(MonitorTagsTest, HeaderClicksSortAndKeepTheSelectedTag)
     AddTag(2, "ALPHA", UNSIGNED_INT_16);
     AddTag(3, "GAMMA", UNSIGNED_INT_16);
     Monitor({3, 1});
-    CMonitorTagsDlg dlg(linkSettings, ProjectTags());
+    MonitorTagsDlg dlg(linkSettings, ProjectTags());
     dlg.show();
     ASSERT_EQ(Names(dlg.m_source), (QStringList{"ALPHA"}));
     dlg.m_source->selectAll();
@@ -415,7 +415,7 @@ TEST_F(MonitorTagsTest, HeaderClicksSortAndKeepTheSelectedTag)
 TEST_F(MonitorTagsTest, AReplyLongerThanItsBufferIsRefusedNotWritten)
 {
     sim.WithState([](MarqueeState& s) { s.monitorValues = std::vector<uint8_t>(40, 0xAB); });
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     // A request for one 2-byte tag expects 5 bytes; a guard follows the buffer.
     std::vector<uint8_t> room{1, 0, 1, 0, 0, 0x5A, 0x5A};
     uint32_t received = 0;

@@ -25,9 +25,9 @@ std::unique_ptr<Tag> TestTag(uint32_t index, uint8_t type, uint32_t chars = 0,
     return t;
 }
 
-CTagPtrList Tags(size_t count, uint8_t type, uint32_t chars = 0)
+TagPtrList Tags(size_t count, uint8_t type, uint32_t chars = 0)
 {
-    CTagPtrList tags;
+    TagPtrList tags;
     for (size_t i = 1; i <= count; ++i)
         tags.push_back(TestTag(uint32_t(i), type, chars));
     return tags;
@@ -37,11 +37,11 @@ CTagPtrList Tags(size_t count, uint8_t type, uint32_t chars = 0)
 
 TEST(MonitorRequest, CountThenIndexesLowByteFirst)
 {
-    CTagPtrList tags;
+    TagPtrList tags;
     tags.push_back(TestTag(300, UNSIGNED_INT_16));
     tags.push_back(TestTag(2, DISCRETE));
     EXPECT_EQ(BuildMonitorRequest(tags), (Bytes{2, 0x2C, 0x01, 2, 0}));
-    EXPECT_TRUE(BuildMonitorRequest(CTagPtrList()).empty()) << "no tags: nothing to send";
+    EXPECT_TRUE(BuildMonitorRequest(TagPtrList()).empty()) << "no tags: nothing to send";
 }
 
 TEST(MonitorReadRequests, SplitSoThatEachReplyFits)
@@ -82,7 +82,7 @@ TEST(MonitorReadRequests, SplitSoThatEachReplyFits)
 
 TEST(MonitorReadRequests, IndexesHighByteFirstInListOrder)
 {
-    CTagPtrList tags;
+    TagPtrList tags;
     tags.push_back(TestTag(300, UNSIGNED_INT_16));
     tags.push_back(TestTag(7, ASCII_STRING, 10));
     std::vector<MONITOR_READ_REQUEST> requests;
@@ -94,7 +94,7 @@ TEST(MonitorReadRequests, IndexesHighByteFirstInListOrder)
 
 TEST(MonitorReadRequests, ATagThatFitsNoRequestFailsTheCycle)
 {
-    CTagPtrList tags;
+    TagPtrList tags;
     tags.push_back(TestTag(1, ASCII_STRING, 240));
     std::vector<MONITOR_READ_REQUEST> requests;
     EXPECT_FALSE(BuildMonitorReadRequests(tags, requests));
@@ -136,13 +136,13 @@ TEST(MonitorReply, ValuesAreStoredAndEveryLengthIsChecked)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CTagPtrList tags;
+        TagPtrList tags;
         tags.push_back(TestTag(5, UNSIGNED_INT_16));
         tags.push_back(TestTag(6, ASCII_STRING, 8));
         tags.push_back(TestTag(7, SIGNED_INT_32));
-        CMonitorTagData data;
+        MonitorTagData data;
         for (uint32_t id : {5u, 6u, 7u})
-            data.m_values.push_back(CTagWithValue{id, {0, 0, 0, 0}, ""});
+            data.m_values.push_back(TagWithValue{id, {0, 0, 0, 0}, ""});
         // The reply in a buffer of exactly its own size, so that a read past it shows.
         auto buffer = std::make_unique<uint8_t[]>(c.reply.size() + 1);
         std::copy(c.reply.begin(), c.reply.end(), buffer.get());
@@ -156,14 +156,14 @@ TEST(MonitorReply, ValuesAreStoredAndEveryLengthIsChecked)
 TEST(MonitorReply, EveryCutOfAReplyIsReadSafely)
 {
     const Bytes whole{3, 0, 5, 0x1A, 0x00, 0, 6, 'H', 'I', 0, 0, 7, 1, 2, 3, 4};
-    CTagPtrList tags;
+    TagPtrList tags;
     tags.push_back(TestTag(5, UNSIGNED_INT_16));
     tags.push_back(TestTag(6, ASCII_STRING, 8));
     tags.push_back(TestTag(7, SIGNED_INT_32));
     for (size_t cut = 0; cut <= whole.size(); ++cut) {
-        CMonitorTagData data;
+        MonitorTagData data;
         for (uint32_t id : {5u, 6u, 7u})
-            data.m_values.push_back(CTagWithValue{id, {0, 0, 0, 0}, ""});
+            data.m_values.push_back(TagWithValue{id, {0, 0, 0, 0}, ""});
         const Bytes part(whole.begin(), whole.begin() + long(cut));
         const size_t stored = ApplyMonitorReply(part.data(), uint32_t(part.size()), tags, data).size();
         EXPECT_EQ(stored, size_t(cut >= 16) + size_t(cut >= 10) + size_t(cut >= 5)) << cut;
@@ -194,12 +194,12 @@ TEST(MonitorValueText, ByDataTypeAndUnsignedFormat)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto tag = TestTag(1, c.type, 10);
-        CTagWithValue node{1, {c.image[0], c.image[1], c.image[2], c.image[3]}, c.text};
+        TagWithValue node{1, {c.image[0], c.image[1], c.image[2], c.image[3]}, c.text};
         EXPECT_EQ(MonitorValueText(*tag, node, c.format), c.shown);
     }
     // The unsigned format changes what an unsigned value shows.
     const auto tag = TestTag(1, UNSIGNED_INT_16);
-    CTagWithValue node{1, {0x1A, 0, 0, 0}, ""};
+    TagWithValue node{1, {0x1A, 0, 0, 0}, ""};
     EXPECT_NE(MonitorValueText(*tag, node, VALUE_FORMAT_HEX), "26");
 }
 

@@ -9,7 +9,7 @@
 
 TEST(CommModeAddress, EachModeGivesItsAddress)
 {
-    CLinkSettings linkSettings;
+    LinkSettings linkSettings;
     const uint8_t ip[4] = {10, 1, 2, 3};
     std::copy(ip, ip + 4, linkSettings.marqueeIp);
     linkSettings.marqueePort = 2101;
@@ -45,14 +45,14 @@ TEST_F(CommFixture, SerialPortOpensOncePerObjectAndAFailedOpenIsTriedAgain)
     UseSerial();
     const std::string pty = linkSettings.comPort;
     {
-        CCommInterface first(linkSettings);
+        CommInterface first(linkSettings);
         ASSERT_TRUE(first.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
         // The open port is kept: a changed setting does not reopen it for this object.
         linkSettings.comPort = "/dev/lumicade-no-such-port-b";
         EXPECT_TRUE(first.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
     }  // closes the port: a serial port has one user at a time
 
-    CCommInterface second(linkSettings);
+    CommInterface second(linkSettings);
     EXPECT_FALSE(second.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
     EXPECT_EQ(prompter.Texts(),
               std::vector<std::string>{"Error C01: Unable to open communication port."});
@@ -67,7 +67,7 @@ TEST_F(CommFixture, SerialFramesCarryTheGroupAndUnit)
     UseSerial();
     // Another unit: the simulated one (0x1001) does not answer.
     linkSettings.groupAndUnit = 0x2005;
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     Fast(comm);
     EXPECT_FALSE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
     sim.WithState([](marqueesim::MarqueeState& s) { s.groupAndUnit = 0x2005; });
@@ -80,7 +80,7 @@ TEST_F(CommFixture, SerialFramesCarryTheGroupAndUnit)
 // frame of a link that is already open.
 TEST_F(CommFixture, AnOpenSerialLinkFollowsTheSettingsGroupAndUnit) {
     UseSerial();
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     Fast(comm);
     ASSERT_TRUE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
     EXPECT_EQ(sim.Received().back().header.groupAndUnit, 0x1001);
@@ -95,7 +95,7 @@ TEST_F(CommFixture, EthernetAndDeviceServerUseTheConfiguredAddress)
 {
     for (int mode : {COMM_MODE_ETHERNET, COMM_MODE_LANTRONIX}) {
         linkSettings.mode = mode;
-        CCommInterface comm(linkSettings);
+        CommInterface comm(linkSettings);
         ASSERT_TRUE(comm.OpenLink());
         EXPECT_EQ(comm.m_bLinkOpen, 1);
         EXPECT_TRUE(comm.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr)) << mode;
@@ -111,7 +111,7 @@ TEST_F(CommFixture, LocalHostReachesTheSimulatorOnItsDefaultPort)
     ASSERT_TRUE(turn.Take([&local] { return local.Listen(kLocalHostPort); }, &why)) << why;
     linkSettings.mode = COMM_MODE_LOCALHOST;
     linkSettings.marqueePort = 1; // not used by LocalHost
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     EXPECT_TRUE(comm.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
     EXPECT_EQ(local.State().warmStarts, 1u);
 }
@@ -120,7 +120,7 @@ TEST_F(CommFixture, OptionCardLinkIsNotAvailable)
 {
     linkSettings.mode = COMM_MODE_ETHERNET_CARD;
     linkSettings.ethernetCardLink = 1;
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     EXPECT_FALSE(comm.SendMsgCode(18, false, nullptr, 0, nullptr, 0, nullptr));
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error C45: Linqet dll not initialized.");
@@ -134,7 +134,7 @@ TEST_F(CommFixture, ModemDialsOnceAndAFailedDialIsNotRepeated)
     modem.SetModemOnPty(true);
     ASSERT_TRUE(modem.OpenPty());
     linkSettings.mode = COMM_MODE_MODEM;
-    CSerialComm settings;
+    SerialComm settings;
     MODEM_OPTIONS o;
     o.deviceId = "/dev/lumicade-no-such-modem";
     o.phoneNumber = "5550100";
@@ -142,7 +142,7 @@ TEST_F(CommFixture, ModemDialsOnceAndAFailedDialIsNotRepeated)
 
     QLabel status;
     {
-        CCommInterface comm(linkSettings);
+        CommInterface comm(linkSettings);
         comm.m_pStatusWnd = &status;
         EXPECT_FALSE(comm.OpenLink());
         EXPECT_EQ(status.text().toStdString(), "Modem connection could not be established.");
@@ -156,7 +156,7 @@ TEST_F(CommFixture, ModemDialsOnceAndAFailedDialIsNotRepeated)
     o.deviceId = modem.PtyPath();
     linkSettings.modem = o;
     {
-        CCommInterface comm(linkSettings);
+        CommInterface comm(linkSettings);
         comm.m_pStatusWnd = &status;
         ASSERT_TRUE(comm.OpenLink());
         EXPECT_EQ(status.text().toStdString(), "Modem connection established.");
@@ -164,7 +164,7 @@ TEST_F(CommFixture, ModemDialsOnceAndAFailedDialIsNotRepeated)
     }
     {
         // The connection outlives the object that dialled it.
-        CCommInterface comm(linkSettings);
+        CommInterface comm(linkSettings);
         status.clear();
         comm.m_pStatusWnd = &status;
         EXPECT_TRUE(comm.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
@@ -178,7 +178,7 @@ TEST_F(CommFixture, ModemDialsOnceAndAFailedDialIsNotRepeated)
 
 TEST(CommBootRevision, OnlyTheOptionCardNeedsBootRevisionD)
 {
-    CLinkSettings linkSettings;
+    LinkSettings linkSettings;
     struct Case {
         int mode;
         uint8_t letter;
@@ -189,7 +189,7 @@ TEST(CommBootRevision, OnlyTheOptionCardNeedsBootRevisionD)
         {COMM_MODE_ETHERNET_CARD, 'c', false}, {COMM_MODE_ETHERNET_CARD, '9', false},
         {COMM_MODE_ETHERNET_CARD, 0, false},
     };
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     for (const Case& c : cases) {
         linkSettings.mode = c.mode;
         g_MarqueeInfo.byBootRevLetter = c.letter;

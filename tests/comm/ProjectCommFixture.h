@@ -19,7 +19,7 @@
 
 // The open project of a test, as the marquee communication reads and refills it; its message
 // lists are read again as the program reads them, without a window.
-class TestCommProject : public COpenProject {
+class TestCommProject : public OpenProject {
 public:
     bool LoadMessageLists() {
         messages.RemoveAll();
@@ -48,13 +48,13 @@ public:
 
     MessageList& messages = Messages();
     MessageList& powerUpMessages = PowerUpMessages();
-    std::vector<CMarqueeComGroup>& groups = MarqueeGroups();
-    CProjectAttributes& attributes = Attributes();
-    CProjectChanges& changes = Changes();
+    std::vector<MarqueeComGroup>& groups = MarqueeGroups();
+    ProjectAttributes& attributes = Attributes();
+    ProjectChanges& changes = Changes();
     int loads = 0;
 
 private:
-    CTagPtrList* m_previousTags = nullptr; // the list installed before Install
+    TagPtrList* m_previousTags = nullptr; // the list installed before Install
 };
 
 // A project with real plug-ins (Dogwood 20/8, Willow 44/1) and a simulated marquee that the
@@ -104,7 +104,7 @@ protected:
         AddPlc(TAG_KIND_PLC2, 4, "SPEED", SIGNED_INT_32, "12");
         AddCalcAndStore();
 
-        CProjectAttributes attributes;
+        ProjectAttributes attributes;
         attributes.m_byPriorityDisplayTime = 7;
         attributes.m_wLowBatteryTag = 1;
         std::string bytes;
@@ -126,13 +126,13 @@ protected:
         powerUp.activeLine.text = "STARTING";
         project.powerUpMessages.Add(powerUp);
 
-        CMarqueeComGroup one;
+        MarqueeComGroup one;
         one.id = 1;
         one.name = "HALL";
         one.address.ipFlag = 1;
         one.address.ipAddress[0] = 10;
         one.address.ipAddress[3] = 7;
-        CMarqueeComGroup all;
+        MarqueeComGroup all;
         all.id = 2;
         all.name = "ALL";
         all.members = {1};
@@ -172,9 +172,9 @@ protected:
             s.info[marqueesim::INFO_PLC2_MAKER] = 44;
             s.info[marqueesim::INFO_PLC2_MODEL] = 1;
         });
-        CPlcDetailsList* saved = GetAppPlcSet();
+        PlcDetailsList* saved = GetAppPlcSet();
         SetAppPlcSet(m_plcs);
-        CCommInterface comm(linkSettings);
+        CommInterface comm(linkSettings);
         ASSERT_TRUE(comm.WritePlcAttributes(1));
         ASSERT_TRUE(comm.WritePlcAttributes(2));
         ASSERT_TRUE(comm.WriteTagDatabase());

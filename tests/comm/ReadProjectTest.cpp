@@ -35,7 +35,7 @@ std::vector<std::string> Records(MessageList& list) {
     return records;
 }
 
-std::vector<std::string> Records(const std::vector<CMarqueeComGroup>& groups) {
+std::vector<std::string> Records(const std::vector<MarqueeComGroup>& groups) {
     std::vector<std::string> records;
     for (const auto& g : groups)
         records.push_back(g.BuildRecord());
@@ -64,7 +64,7 @@ protected:
         m_attributes = ReadBytes(g_strProjectPath);
         WriteSampleProject(revisionLetter);
         sim.WithState([](MarqueeState& s) { s.images.erase("tag initial values"); });
-        CCommInterface comm(linkSettings);
+        CommInterface comm(linkSettings);
         ASSERT_TRUE(comm.WriteTagInitialValues());
         // The project in memory is forgotten: the read must bring everything back.
         DeleteAllTags(ProjectTags());
@@ -77,14 +77,14 @@ protected:
 
     std::string m_base;
     std::string m_target;
-    CTagPtrList m_tags;
+    TagPtrList m_tags;
     std::vector<std::string> m_messages, m_powerUp, m_groups;
     Bytes m_attributes;
 };
 
 TEST_F(ReadProjectTest, AProjectWrittenComesBackIntoANewProject) {
     WriteSample();
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     QLabel status;
     ASSERT_TRUE(comm.ReadProject(m_base, &status));
     for (const char* ext : {".$tr", ".$ts", ".$ap", ".$mq", ".$lr", ".$md"})
@@ -163,7 +163,7 @@ TEST_F(ReadProjectTest, RefusedMarqueesWriteNoFile) {
         });
         m_prompter.Clear();
         const size_t before = sim.ReceivedCount();
-        CCommInterface comm(linkSettings);
+        CommInterface comm(linkSettings);
         EXPECT_FALSE(comm.ReadProject(m_base, nullptr)) << c.what;
         EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{c.text}) << c.what;
         EXPECT_EQ(sim.ReceivedCount() - before, 1u) << c.what << ": information only";
@@ -174,7 +174,7 @@ TEST_F(ReadProjectTest, RefusedMarqueesWriteNoFile) {
 TEST_F(ReadProjectTest, APlcTwoWithoutMakerIsNotRead) {
     WriteSample();
     sim.WithState([](MarqueeState& s) { s.info[marqueesim::INFO_PLC2_MAKER] = 0; });
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     ASSERT_TRUE(comm.ReadProject(m_base, nullptr));
     for (const auto& r : sim.Received())
         if (r.header.code == 92) {
@@ -219,7 +219,7 @@ TEST_F(ReadProjectTest, TheMessageListIsReadWholeOrTheReadFails) {
             fs::remove(m_base + ext);
         sim.InjectFault(c.nthList, c.fault);
         m_prompter.Clear();
-        CCommInterface comm(linkSettings);
+        CommInterface comm(linkSettings);
         Fast(comm);
         QLabel status;
         const bool goesOn = c.texts.empty();
@@ -253,7 +253,7 @@ TEST_F(ReadProjectTest, TheMessageListIsReadWholeOrTheReadFails) {
 TEST_F(ReadProjectTest, DialogAFailedListLeavesTheProjectOfThatName) {
     WriteSample();
     {
-        CCommInterface comm(linkSettings);
+        CommInterface comm(linkSettings);
         ASSERT_TRUE(comm.ReadProject(m_base, nullptr));
     }
     ASSERT_TRUE(MoveReadFilesIntoProject(linkSettings, m_base, m_target));
@@ -264,7 +264,7 @@ TEST_F(ReadProjectTest, DialogAFailedListLeavesTheProjectOfThatName) {
     g_strProjectFolder = m_root + "projects/";
     sim.InjectFault(1, marqueesim::SimFault::Reply(53, {}));
     m_prompter.Clear();
-    CDownloadProgressDlg dlg(linkSettings);
+    DownloadProgressDlg dlg(linkSettings);
     dlg.m_strBasePath = m_base;
     std::string message, button;
     QTimer::singleShot(0, &dlg, [&] {
@@ -290,7 +290,7 @@ TEST_F(ReadProjectTest, DialogAFailedListLeavesTheProjectOfThatName) {
 TEST_F(ReadProjectTest, AFailedGroupReadFailsTheRead) {
     WriteSample();
     sim.InjectFault(1, {marqueesim::SimFault::Refuse, 16, 0, 101});
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     EXPECT_FALSE(comm.ReadProject(m_base, nullptr));
     EXPECT_TRUE(fs::exists(m_base + ".$md"));
 }
@@ -354,7 +354,7 @@ TEST_F(ReadProjectTest, UnreadableRepliesFailTheRead) {
             fs::remove(m_base + ext);
         sim.InjectFault(1, marqueesim::SimFault::Reply(c.code, c.reply));
         m_prompter.Clear();
-        CCommInterface comm(linkSettings);
+        CommInterface comm(linkSettings);
         QLabel status;
         EXPECT_FALSE(comm.ReadProject(m_base, &status));
         EXPECT_EQ(m_prompter.Texts(),
@@ -381,7 +381,7 @@ std::map<std::string, Bytes> FolderBytes(const std::string& folder) {
 TEST_F(ReadProjectTest, AFailedMoveLeavesTheOldProjectAsItWas) {
     WriteSample();
     {
-        CCommInterface comm(linkSettings);
+        CommInterface comm(linkSettings);
         ASSERT_TRUE(comm.ReadProject(m_base, nullptr));
     }
     ASSERT_TRUE(MoveReadFilesIntoProject(linkSettings, m_base, m_target));
@@ -393,7 +393,7 @@ TEST_F(ReadProjectTest, AFailedMoveLeavesTheOldProjectAsItWas) {
         Bytes& attributes = s.images.at("system attributes");
         attributes[33] = 9;
         uint16_t sum = 0;
-        CSerialComm::CalculateChecksum(1, attributes.data(), uint32_t(attributes.size() - 2),
+        SerialComm::CalculateChecksum(1, attributes.data(), uint32_t(attributes.size() - 2),
                                        &sum);
         attributes[attributes.size() - 2] = uint8_t(sum & 0xFF);
         attributes[attributes.size() - 1] = uint8_t(sum >> 8);
@@ -418,7 +418,7 @@ TEST_F(ReadProjectTest, AFailedMoveLeavesTheOldProjectAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         {
-            CCommInterface comm(linkSettings);
+            CommInterface comm(linkSettings);
             ASSERT_TRUE(comm.ReadProject(m_base, nullptr));
         }
         c.damage();
@@ -478,7 +478,7 @@ TEST(ReadBackNames, AMoveReplacesTheOldFile) {
 TEST_F(ReadProjectTest, DialogReadsAndSavesUnderTheGivenName) {
     WriteSample();
     g_strProjectFolder = m_root + "projects/";
-    CDownloadProgressDlg dlg(linkSettings);
+    DownloadProgressDlg dlg(linkSettings);
     dlg.m_strBasePath = m_base;
     std::vector<std::string> seen;
     QTimer::singleShot(0, &dlg, [&] {
@@ -504,14 +504,14 @@ TEST_F(ReadProjectTest, DialogReadsAndSavesUnderTheGivenName) {
 
 TEST_F(ReadProjectTest, DialogAbortBeforeStartAndAFailedRead) {
     {
-        CDownloadProgressDlg dlg(linkSettings);
+        DownloadProgressDlg dlg(linkSettings);
         dlg.m_strBasePath = m_base;
         QTimer::singleShot(0, &dlg, [&] { Click(&dlg, "IDC_ABORT"); });
         EXPECT_FALSE(dlg.RunAndSucceeded());
         EXPECT_EQ(sim.ReceivedCount(), 0u);
     }
     sim.WithState([](MarqueeState& s) { s.info[marqueesim::INFO_DEVICE_TYPE] = 15; });
-    CDownloadProgressDlg dlg(linkSettings);
+    DownloadProgressDlg dlg(linkSettings);
     dlg.m_strBasePath = m_base;
     std::string message;
     bool startEnabled = true;
@@ -540,7 +540,7 @@ TEST_F(ReadProjectTest, OnlineAStoredMessageReachesTheMarqueeAtOnce) {
     other.number = 78;
     project.messages.Add(other);
     ASSERT_TRUE(SendMessagesOnline(linkSettings, nullptr, false, {77}));
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     EXPECT_FALSE(comm.WriteMessage(false, 5)) << "no message 5 in the list";
     const auto stored = sim.State().messages;
     ASSERT_EQ(stored.count(77), 1u);
@@ -598,7 +598,7 @@ TEST_F(ReadProjectTest, DialogAbortDuringAReadEndsTheReadAtOnce) {
     WriteSample();
     // The marquee goes silent after the information: the read would wait for its time-outs.
     sim.InjectFault(2, {marqueesim::SimFault::Silent, 0, 0, -1});
-    CDownloadProgressDlg dlg(linkSettings);
+    DownloadProgressDlg dlg(linkSettings);
     dlg.m_strBasePath = m_base;
     QTimer::singleShot(0, &dlg, [&] { Click(&dlg, "IDC_START"); });
     QTimer::singleShot(300, &dlg, [&] { Click(&dlg, "IDC_ABORT"); });
@@ -615,7 +615,7 @@ TEST_F(ReadProjectTest, ShowDialogAfterAFailedRead) {
         GTEST_SKIP();
     WriteSample();
     sim.InjectFault(1, marqueesim::SimFault::Reply(53, {}));
-    CDownloadProgressDlg dlg(linkSettings);
+    DownloadProgressDlg dlg(linkSettings);
     dlg.m_strBasePath = m_base;
     QTimer::singleShot(0, &dlg, [&] { Click(&dlg, "IDC_START"); });
     QTimer::singleShot(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000, &dlg,

@@ -10,7 +10,7 @@ TEST_F(CommFixture, RefusalWithTheLinksOwnNumbersFailsTheCommandPromptly)
         "Error C03:  Unknown communication error. Please check the cable and connection.";
     for (uint8_t status : {uint8_t(LINK_RUNNING), uint8_t(LINK_ABORTED)}) {
         prompter.Clear();
-        CCommInterface comm(linkSettings);
+        CommInterface comm(linkSettings);
         Fast(comm);
         sim.InjectFault(1, {marqueesim::SimFault::Refuse, status, 0, -1});
         uint8_t rx[64];

@@ -69,7 +69,7 @@ protected:
 private:
     uint8_t m_savedType = 0;
     int m_savedMode = 0;
-    std::vector<CMarqueeComGroup> m_savedGroups;
+    std::vector<MarqueeComGroup> m_savedGroups;
 };
 
 } // namespace
@@ -120,7 +120,7 @@ TEST_F(SetupCommandsTest, UpgradeFirmwareChecksTheMarqueeThenUpgradesWithTheChos
 }
 
 TEST_F(SetupCommandsTest, MarqueeDatabaseEditsTheProjectTableOutsideOnlineWork) {
-    CMarqueeComGroup master;
+    MarqueeComGroup master;
     master.id = 1;
     master.name = "Master";
     theApp.Project().MarqueeGroups() = {master};
@@ -129,7 +129,7 @@ TEST_F(SetupCommandsTest, MarqueeDatabaseEditsTheProjectTableOutsideOnlineWork) 
         bool addEnabled = false;
         int rows = -1;
         ModalScript script({[&](QWidget* w) {
-            auto* dlg = dynamic_cast<CMarqueeComGroupDlg*>(w);
+            auto* dlg = dynamic_cast<MarqueeComGroupDlg*>(w);
             if (!dlg)
                 return false;
             rows = dlg->m_list->rowCount();

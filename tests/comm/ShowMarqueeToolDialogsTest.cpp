@@ -42,20 +42,20 @@ TEST_F(ShowMarqueeTools, MonitorTags)
         t->address = "N7:" + std::to_string(i + 1);
         ProjectTags().push_back(std::move(t));
     }
-    g_MonitorTagData.m_values = {CTagWithValue{1, {0, 0, 0, 0}, ""},
-                                 CTagWithValue{2, {0, 0, 0, 0}, ""}};
+    g_MonitorTagData.m_values = {TagWithValue{1, {0, 0, 0, 0}, ""},
+                                 TagWithValue{2, {0, 0, 0, 0}, ""}};
     sim.WithState([](marqueesim::MarqueeState& s) {
         s.tagValues[1] = {0x39, 0x30};
         s.tagValues[2] = {'H', 'E', 'L', 'L', 'O', 0};
     });
     {
-        CMonitorTagsDlg dlg(linkSettings, ProjectTags());
+        MonitorTagsDlg dlg(linkSettings, ProjectTags());
         dlg.show();
         dlg.ToggleMonitoring();
         Look(dlg);
     }
     DeleteAllTags(ProjectTags());
-    g_MonitorTagData = CMonitorTagData();
+    g_MonitorTagData = MonitorTagData();
 }
 
 TEST_F(ShowMarqueeTools, WriteTagValue)
@@ -65,7 +65,7 @@ TEST_F(ShowMarqueeTools, WriteTagValue)
     tag.name = "FLOW";
     tag.address = "N7:9";
     tag.dataType = UNSIGNED_INT_16;
-    CWriteTagValueDlg dlg;
+    WriteTagValueDlg dlg;
     dlg.m_pTag = &tag;
     dlg.m_strOldValue = "12";
     Look(dlg);
@@ -73,16 +73,16 @@ TEST_F(ShowMarqueeTools, WriteTagValue)
 
 TEST_F(ShowMarqueeTools, TimeAndDate)
 {
-    CTimeDateDlg dlg;
+    TimeDateDlg dlg;
     dlg.m_TimeDate = {1, 14, 5, 9, 7, 3, 24};
     Look(dlg);
 }
 
 TEST_F(ShowMarqueeTools, SmallDialogs)
 {
-    CDlgSetGroupUnitNumber group;
+    DlgSetGroupUnitNumber group;
     Look(group);
-    CEthernetSetupDialog ethernet(linkSettings, 0);
+    EthernetSetupDialog ethernet(linkSettings, 0);
     Look(ethernet);
     const MARQUEE_INFO saved = g_MarqueeInfo;
     g_MarqueeInfo.userMemoryFlash[2] = 1;
@@ -95,7 +95,7 @@ TEST_F(ShowMarqueeTools, SmallDialogs)
 TEST_F(ShowMarqueeTools, OperationProgress)
 {
     sim.InjectFault(1, {marqueesim::SimFault::Silent, 0, 0, 4});
-    CCommProgDlg dlg(linkSettings, COMM_OP_REBOOT);
+    CommProgDlg dlg(linkSettings, COMM_OP_REBOOT);
     dlg.m_comm.m_link.SetReplyTimeout(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000);
     dlg.m_comm.m_link.SetRetries(0);
     dlg.exec();

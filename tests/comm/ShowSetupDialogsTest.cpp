@@ -25,8 +25,8 @@ void ShowFor(QWidget* window) {
     QTest::qWait(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000);
 }
 
-std::vector<CMarqueeComGroup> SampleTable() {
-    std::vector<CMarqueeComGroup> table(4);
+std::vector<MarqueeComGroup> SampleTable() {
+    std::vector<MarqueeComGroup> table(4);
     const char* names[] = {"Master", "Loading Dock", "Office", "Floor"};
     for (int i = 0; i < 4; ++i) {
         table[size_t(i)].id = i + 1;
@@ -46,8 +46,8 @@ std::vector<CMarqueeComGroup> SampleTable() {
 TEST(ShowSetupDialogs, MarqueeDatabase) {
     if (!Showing())
         GTEST_SKIP();
-    std::vector<CMarqueeComGroup> table = SampleTable();
-    CMarqueeComGroupDlg dlg;
+    std::vector<MarqueeComGroup> table = SampleTable();
+    MarqueeComGroupDlg dlg;
     dlg.m_pTable = &table;
     dlg.show();
     dlg.m_list->selectRow(1);
@@ -58,7 +58,7 @@ TEST(ShowSetupDialogs, MarqueeDatabase) {
 TEST(ShowSetupDialogs, MarqueeDatabaseOfThousandsOfGroups) {
     if (!Showing())
         GTEST_SKIP();
-    std::vector<CMarqueeComGroup> table(8001);
+    std::vector<MarqueeComGroup> table(8001);
     for (int id = 1; id <= 8001; ++id) {
         table[size_t(id - 1)].id = id;
         table[size_t(id - 1)].name = "Group " + std::to_string(id);
@@ -66,7 +66,7 @@ TEST(ShowSetupDialogs, MarqueeDatabaseOfThousandsOfGroups) {
             table[size_t(id - 1)].members = {id + 1};
     }
     table.back().name = "Marquee";
-    CMarqueeComGroupDlg dlg;
+    MarqueeComGroupDlg dlg;
     dlg.m_pTable = &table;
     dlg.show();
     dlg.m_list->selectRow(7999);
@@ -76,8 +76,8 @@ TEST(ShowSetupDialogs, MarqueeDatabaseOfThousandsOfGroups) {
 TEST(ShowSetupDialogs, MarqueeEditor) {
     if (!Showing())
         GTEST_SKIP();
-    std::vector<CMarqueeComGroup> table = SampleTable();
-    CAddEditIPDlg dlg;
+    std::vector<MarqueeComGroup> table = SampleTable();
+    AddEditIPDlg dlg;
     dlg.m_pTable = &table;
     dlg.m_entry = table[1];
     ShowFor(&dlg);
@@ -86,8 +86,8 @@ TEST(ShowSetupDialogs, MarqueeEditor) {
 TEST(ShowSetupDialogs, GroupEditor) {
     if (!Showing())
         GTEST_SKIP();
-    std::vector<CMarqueeComGroup> table = SampleTable();
-    CAddEditIPGroupDlg dlg;
+    std::vector<MarqueeComGroup> table = SampleTable();
+    AddEditIPGroupDlg dlg;
     dlg.m_pTable = &table;
     dlg.m_entry = table[3];
     ShowFor(&dlg);
@@ -96,8 +96,8 @@ TEST(ShowSetupDialogs, GroupEditor) {
 TEST(ShowSetupDialogs, SpecifyIpPort) {
     if (!Showing())
         GTEST_SKIP();
-    CLinkSettings linkSettings;
-    CIPPortDlg dlg(linkSettings);
+    LinkSettings linkSettings;
+    IPPortDlg dlg(linkSettings);
     ShowFor(&dlg);
 }
 
@@ -105,7 +105,7 @@ TEST(ShowSetupDialogs, SpecifyIpPort) {
 TEST(ShowSetupDialogs, ComConfiguration) {
     if (!Showing())
         GTEST_SKIP();
-    CLinkSettings linkSettings;
+    LinkSettings linkSettings;
     linkSettings.mode = COMM_MODE_SERIAL;
     linkSettings.comPort = "/dev/ttyUSB0";
     SelectLinkDialog dlg(linkSettings);
@@ -118,9 +118,9 @@ TEST(ShowSetupDialogs, ComConfigurationOfOlderModels) {
     if (!Showing())
         GTEST_SKIP();
     g_byDeviceType = 14;
-    CLinkSettings linkSettings;
+    LinkSettings linkSettings;
     linkSettings.mode = COMM_MODE_LANTRONIX;
-    CConfigDlg dlg(linkSettings);
+    ConfigDlg dlg(linkSettings);
     ShowFor(&dlg);
 }
 
@@ -128,7 +128,7 @@ TEST(ShowSetupDialogs, UpgradeFirmware) {
     if (!Showing())
         GTEST_SKIP();
     g_strFirmwareFolder = "/home/user/Lumicade/Firmware/";
-    CLinkSettings linkSettings;
+    LinkSettings linkSettings;
     FirmwareUpgradeDialog dlg(linkSettings);
     dlg.show();
     dlg.m_pathEdit->setText("/home/user/Firmware/Lumi_D.2.hex");
@@ -140,7 +140,7 @@ TEST(ShowSetupDialogs, UpgradingFirmware) {
         GTEST_SKIP();
     g_MarqueeInfo.byExecRevLetter = 'C';
     g_MarqueeInfo.byExecRevNumber = 7;
-    CLinkSettings linkSettings;
+    LinkSettings linkSettings;
     FirmwareUpgradeProgress dlg(linkSettings);
     dlg.m_strPath = "/home/user/Firmware/Lumi_D.2.hex";
     ShowFor(&dlg);
@@ -152,10 +152,10 @@ TEST_F(ShowDriverDialog, UpdateDriver) {
     if (!Showing())
         GTEST_SKIP();
     ASSERT_TRUE(Select(20, 8, 44, 1));
-    CPlcDetailsList* saved = GetAppPlcSet();
+    PlcDetailsList* saved = GetAppPlcSet();
     SetAppPlcSet(m_plcs);
     {
-        CUploadPlcDriverDlg dlg(linkSettings, 112);
+        UploadPlcDriverDlg dlg(linkSettings, 112);
         ShowFor(&dlg);
     }
     SetAppPlcSet(saved);

@@ -67,8 +67,8 @@ class TimeDateDlgTest : public CommFixture {};
 
 TEST_F(TimeDateDlgTest, FollowsThePcClockUntilEditedAndSends)
 {
-    CCommInterface comm(linkSettings);
-    CTimeDateDlg dlg;
+    CommInterface comm(linkSettings);
+    TimeDateDlg dlg;
     dlg.m_pComm = &comm;
     dlg.m_TimeDate = {1, 14, 5, 9, 7, 3, 24};
     dlg.show();

@@ -45,8 +45,8 @@ std::vector<uint8_t> SealedImage(std::vector<uint8_t> v)
 
 TEST_P(CommTransport, SmallExchangeEndsWithTheBarFull)
 {
-    CTextProgressCtrl bar;
-    CCommInterface comm(linkSettings, &bar);
+    TextProgressCtrl bar;
+    CommInterface comm(linkSettings, &bar);
     std::vector<uint8_t> rx(65535);
     uint32_t rxLen = 0;
     ASSERT_TRUE(comm.SendMsgCode(18, false, nullptr, 0, rx.data(), 65535, &rxLen));
@@ -60,10 +60,10 @@ TEST_P(CommTransport, SmallExchangeEndsWithTheBarFull)
 TEST_P(CommTransport, BulkTransferShowsThePercentageSentAndComesBackIntact)
 {
     const auto image = SealedImage(Pattern(512000));
-    CTextProgressCtrl bar;
+    TextProgressCtrl bar;
     std::vector<int> positions;
     QObject::connect(&bar, &QProgressBar::valueChanged, [&](int v) { positions.push_back(v); });
-    CCommInterface comm(linkSettings, &bar);
+    CommInterface comm(linkSettings, &bar);
     comm.m_nExpectedBytes = uint32_t(image.size());
     ASSERT_TRUE(comm.SendMsgCode(91, true, image.data(), uint32_t(image.size()), nullptr, 0, nullptr));
     EXPECT_EQ(comm.m_nExpectedBytes, 0u);
@@ -83,10 +83,10 @@ TEST_P(CommTransport, BulkTransferShowsThePercentageSentAndComesBackIntact)
 
 TEST_P(CommTransport, QuietWaitLeavesTheCallersBarAlone)
 {
-    CTextProgressCtrl bar;
+    TextProgressCtrl bar;
     bar.SetRange(0, 100);
     bar.SetPos(37);
-    CCommInterface comm(linkSettings, &bar);
+    CommInterface comm(linkSettings, &bar);
     comm.m_bQuiet = 1;
     ASSERT_TRUE(comm.SendMsgCode(4, false, nullptr, 0, nullptr, 0, nullptr));
     EXPECT_EQ(bar.value(), 37);
@@ -95,7 +95,7 @@ TEST_P(CommTransport, QuietWaitLeavesTheCallersBarAlone)
 TEST_P(CommTransport, AbortFromInsideTheWaitEndsTheExchange)
 {
     sim.InjectFault(1, {marqueesim::SimFault::Silent, 0, 0, -1});
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     comm.m_link.SetReplyTimeout(30000);
     // A window event that arrives during the wait: the Abort button.
     QTimer poll;
@@ -112,7 +112,7 @@ TEST_P(CommTransport, AbortFromInsideTheWaitEndsTheExchange)
 
 TEST_P(CommTransport, TimeOutAndRefusalShowTheirTexts)
 {
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     Fast(comm);
     sim.InjectFault(1, {marqueesim::SimFault::Silent, 0, 0, -1});
     sim.InjectFault(2, {marqueesim::SimFault::Refuse, 6, 0, -1});

@@ -51,10 +51,10 @@ protected:
         return data;
     }
 
-    std::string Status(CUploadPlcDriverDlg& dlg) { return dlg.m_status->text().toStdString(); }
+    std::string Status(UploadPlcDriverDlg& dlg) { return dlg.m_status->text().toStdString(); }
 
     std::string m_savedDriverFolder;
-    CPlcDetailsList* m_savedPlcs = nullptr;
+    PlcDetailsList* m_savedPlcs = nullptr;
 };
 
 TEST_F(UpdatePlcDriverTest, TheTickedDriversReachTheMarquee) {
@@ -74,7 +74,7 @@ TEST_F(UpdatePlcDriverTest, TheTickedDriversReachTheMarquee) {
         sim.WithState([](MarqueeState& s) { s.images.clear(); });
         m_prompter.Clear();
         const std::vector<Bytes> data = Prepare(c.twoPlcs);
-        CUploadPlcDriverDlg dlg(linkSettings, 112);
+        UploadPlcDriverDlg dlg(linkSettings, 112);
         dlg.show();
         EXPECT_TRUE(dlg.m_chkPlc1->isChecked());
         EXPECT_EQ(dlg.m_chkPlc2->isEnabled(), c.twoPlcs);
@@ -101,7 +101,7 @@ TEST_F(UpdatePlcDriverTest, InitialControlsNameTheDrivers) {
     Prepare(true);
     std::string driver1 = m_plcs->GetPlc(1)->GetDetails().driverName;
     std::string driver2 = m_plcs->GetPlc(2)->GetDetails().driverName;
-    CUploadPlcDriverDlg dlg(linkSettings, 112);
+    UploadPlcDriverDlg dlg(linkSettings, 112);
     dlg.show();
     EXPECT_EQ(dlg.windowTitle(), "Update Driver");
     EXPECT_EQ(dlg.m_driverName->text().toStdString(), driver1);
@@ -113,7 +113,7 @@ TEST_F(UpdatePlcDriverTest, InitialControlsNameTheDrivers) {
 
 TEST_F(UpdatePlcDriverTest, NothingIsSentWithoutATickOrToAnotherModel) {
     Prepare(true);
-    CUploadPlcDriverDlg dlg(linkSettings, 112);
+    UploadPlcDriverDlg dlg(linkSettings, 112);
     dlg.show();
     dlg.m_chkPlc1->setChecked(false);
     Click(&dlg, "1");
@@ -152,7 +152,7 @@ TEST_F(UpdatePlcDriverTest, CancelDuringATransferAbortsAndCloses) {
     Prepare(false);
     // The first load block is never answered; Cancel is pressed while the dialog waits.
     sim.InjectFault(1, {marqueesim::SimFault::Silent, 0, 0, LINK_CMD_LOAD_BLOCK});
-    CUploadPlcDriverDlg dlg(linkSettings, 112);
+    UploadPlcDriverDlg dlg(linkSettings, 112);
     std::vector<std::string> seen;
     QTimer::singleShot(0, &dlg, [&] {
         QTimer::singleShot(300, &dlg, [&] {

@@ -89,7 +89,7 @@ protected:
         ASSERT_TRUE(ReportModelResult(TagFile(ProjectTags()).SaveProjectTagDatabase(true)));
         ASSERT_TRUE(LoadProjectTagsShown());
 
-        CProjectAttributes attributes;
+        ProjectAttributes attributes;
         attributes.m_byPriorityDisplayTime = 7;
         std::string bytes;
         attributes.Write(bytes);
@@ -109,13 +109,13 @@ protected:
         powerUp.type = MSG_TYPE_POWER_UP;
         powerUp.activeLine.text = "STARTING";
         project.powerUpMessages.Add(powerUp);
-        CMarqueeComGroup one;
+        MarqueeComGroup one;
         one.id = 1;
         one.name = "HALL";
         one.address.ipFlag = 1;
         one.address.ipAddress[0] = 10;
         one.address.ipAddress[3] = 7;
-        CMarqueeComGroup all;
+        MarqueeComGroup all;
         all.id = 2;
         all.name = "ALL";
         all.members = {1};
@@ -128,7 +128,7 @@ protected:
             g_PluginRegistry.GetMarqueeDriverFile(driver, plc, m_plcs);
             ASSERT_FALSE(driver.empty());
             // Each driver names the PLC family it serves, as a marquee reads it.
-            const CPlcDetails* details = m_plcs->GetPlc(plc);
+            const PlcDetails* details = m_plcs->GetPlc(plc);
             ASSERT_TRUE(marqueesim::WriteDriverFile(driver, 256, uint8_t(plc * 17),
                                                     details->GetMfgCode(),
                                                     details->GetModelCode()));
@@ -140,9 +140,9 @@ protected:
     }
 
     // Opens the dialog, presses Start, notes what it shows, then presses its button.
-    RunResult Run(const std::function<void(CUploadProgressDlg&)>& during = {}) {
+    RunResult Run(const std::function<void(UploadProgressDlg&)>& during = {}) {
         RunResult r;
-        CUploadProgressDlg dlg(linkSettings);
+        UploadProgressDlg dlg(linkSettings);
         dlg.m_nFinishStepMs = 1;
         QTimer::singleShot(0, &dlg, [&] {
             if (during)
@@ -167,7 +167,7 @@ protected:
     void AnswerNextPrompt(const char* button) {
         auto* poll = new QTimer;
         QObject::connect(poll, &QTimer::timeout, [poll, button] {
-            if (auto* box = dynamic_cast<CMsgBox*>(QApplication::activeModalWidget())) {
+            if (auto* box = dynamic_cast<MsgBox*>(QApplication::activeModalWidget())) {
                 poll->stop();
                 poll->deleteLater();
                 Click(box, button);
@@ -220,7 +220,7 @@ protected:
 
 private:
     std::string m_savedDriverFolder;
-    CPlcDetailsList* m_savedPlcs = nullptr;
+    PlcDetailsList* m_savedPlcs = nullptr;
 };
 
 namespace {
@@ -278,7 +278,7 @@ TEST_P(WriteProgramVariants, TheWholeProjectReachesTheMarqueeInItsSequence) {
     ExpectStoredProject(c.twoPlcs);
 
     // Marquee > Clear Program leaves no program and so no PLC to report.
-    CCommProgDlg clear(linkSettings, COMM_OP_CLEAR_MEMORY);
+    CommProgDlg clear(linkSettings, COMM_OP_CLEAR_MEMORY);
     clear.exec();
     EXPECT_EQ(clear.m_bSuccess, 1);
     const MarqueeState s = sim.State();
@@ -298,7 +298,7 @@ namespace {
 // Abort when the messages step starts.
 class RecordingWindow : public IProgramWriteWindow {
 public:
-    explicit RecordingWindow(CCommInterface& comm) : m_comm(comm) {}
+    explicit RecordingWindow(CommInterface& comm) : m_comm(comm) {}
 
     void ShowStatus(unsigned stringId) override {
         statuses.push_back(LoadFormattedString(stringId));
@@ -330,14 +330,14 @@ public:
     std::vector<unsigned> messages;
 
 private:
-    CCommInterface& m_comm;
+    CommInterface& m_comm;
 };
 
 } // namespace
 
 TEST_F(WriteProgramTest, TheWriteRunsWithoutItsDialogAndStopsAtAnAbort) {
     Prepare(false, 209);
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     RecordingWindow window(comm);
     EXPECT_FALSE(ProgramWrite(comm, window).Run());
     EXPECT_EQ(window.statuses,
@@ -368,7 +368,7 @@ TEST_F(WriteProgramTest, TheWriteAsksItsWindowAboutFlash) {
     for (int answer : {IDNO, IDYES}) {
         sim.WithState([](MarqueeState& s) { s.SetInfo32(marqueesim::INFO_USER_FLASH, 0x8000); });
         m_prompter.Clear();
-        CCommInterface comm(linkSettings);
+        CommInterface comm(linkSettings);
         RecordingWindow window(comm);
         window.abortAtMessages = false;
         window.answer = answer;
@@ -386,7 +386,7 @@ TEST_F(WriteProgramTest, ShowAfterAWholeWrite) {
     if (!seconds)
         GTEST_SKIP();
     Prepare(true, 209);
-    CUploadProgressDlg dlg(linkSettings);
+    UploadProgressDlg dlg(linkSettings);
     QTimer::singleShot(0, &dlg, [&] {
         Click(&dlg, "m_btnStart");
         QTest::qWait(std::atoi(seconds) * 1000);
@@ -486,7 +486,7 @@ TEST_F(WriteProgramTest, AbortEndsTheExchangeAndClosesOnceTheSequenceHasUnwound)
     Prepare(false, 209);
     // The clearing command is never answered; Abort is pressed while the dialog waits for it.
     sim.InjectFault(4, {marqueesim::SimFault::Silent, 0, 0, -1});
-    CUploadProgressDlg dlg(linkSettings);
+    UploadProgressDlg dlg(linkSettings);
     std::vector<std::string> seen;
     QTimer::singleShot(0, &dlg, [&] {
         QTimer::singleShot(300, &dlg, [&] {
@@ -506,7 +506,7 @@ TEST_F(WriteProgramTest, AbortEndsTheExchangeAndClosesOnceTheSequenceHasUnwound)
 }
 
 TEST_F(CommFixture, AnAbortBetweenExchangesStopsTheNextOne) {
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     Fast(comm);
     uint8_t rx[64];
     uint32_t rxLen = 0;
@@ -540,7 +540,7 @@ TEST(PortsMismatchPrompt, ContinueGoesOnAndEverythingElseAborts) {
         int result;
     };
     for (const Case c : {Case{"IDOK", IDOK}, Case{"IDCANCEL", IDCANCEL}, Case{nullptr, IDCANCEL}}) {
-        CMsgBox box(CMsgBox::MODE_PORTS_MISMATCH);
+        MsgBox box(MsgBox::MODE_PORTS_MISMATCH);
         QTimer::singleShot(0, &box, [&] {
             if (c.button)
                 Click(&box, c.button);
@@ -565,7 +565,7 @@ TEST_F(CommFixture, AModemDialLeavesTheWindowLive) {
     o.deviceId = sim.PtyPath();
     o.phoneNumber = "5550100";
     linkSettings.modem = o;
-    CCommInterface comm(linkSettings);
+    CommInterface comm(linkSettings);
     // The window's timer goes on ticking while the dial waits: ticks seen with the dial still
     // running are steps of the window's own event loop that the dial let through.
     int ticksWhileDialing = 0;

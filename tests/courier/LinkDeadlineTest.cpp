@@ -25,7 +25,7 @@ namespace {
 
 // Polls the exchange under way as the program's wait loops do, with no deadline of its own:
 // an exchange that never ends keeps it here until the test's own limit.
-int PollToEnd(CSerialComm& link, std::chrono::seconds testLimit = std::chrono::seconds(30))
+int PollToEnd(SerialComm& link, std::chrono::seconds testLimit = std::chrono::seconds(30))
 {
     const auto limit = Clock::now() + testLimit;
     while (link.GetExchangeStatus() == LINK_RUNNING && Clock::now() < limit)
@@ -107,7 +107,7 @@ TEST(LinkStatus, RefusalsThatReadAsTheLinksOwnCodesComeBackAsARefusal)
     };
     MarqueeSimulator sim;
     ASSERT_TRUE(sim.Listen(0));
-    CSerialComm link;
+    SerialComm link;
     link.SetCommModeToEthernetCE();
     link.SetIPAndPort("127.0.0.1", sim.TcpPort());
     link.SetReplyTimeout(300);
@@ -129,7 +129,7 @@ TEST(LinkStatus, RefusalsThatReadAsTheLinksOwnCodesComeBackAsARefusal)
 TEST(LinkDeadline, PeerTricklingGarbageEndsWithATimeOut)
 {
     TricklingPeer peer(std::chrono::milliseconds(100));
-    CSerialComm link;
+    SerialComm link;
     link.SetCommModeToEthernetCE();
     link.SetIPAndPort("127.0.0.1", peer.Port());
     link.SetReplyTimeout(200);
@@ -167,7 +167,7 @@ TEST(LinkThread, SerialLinkWorksWithoutQtWarnings)
     }
     const QtMessageHandler previous = qInstallMessageHandler(Record);
     {
-        CSerialComm link;
+        SerialComm link;
         link.SetCommModeToCOM();
         link.SetCommPortName(sim.PtyPath());
         link.SetGroupAndUnit(0x1001);

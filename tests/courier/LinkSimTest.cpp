@@ -25,7 +25,7 @@ enum class Via { Tcp, Pty };
 void PrintTo(Via via, std::ostream* os) { *os << (via == Via::Tcp ? "Tcp" : "Pty"); }
 
 // Waits for the exchange under way to end (deadline 20 s) and takes its result.
-int Finish(CSerialComm& link)
+int Finish(SerialComm& link)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (link.GetExchangeStatus() == LINK_RUNNING &&
@@ -71,7 +71,7 @@ protected:
     }
 
     MarqueeSimulator sim;
-    CSerialComm link;
+    SerialComm link;
 };
 
 std::vector<uint8_t> Pattern(size_t n)
@@ -286,7 +286,7 @@ TEST_P(LinkSim, DriverFileIsLoadedWhole)
     const std::string base = "/tmp/lumicade-link-driver-" + std::to_string(getpid()) + "-" +
                              std::to_string(int(GetParam()));
     std::ofstream(base + ".plc") << text;
-    CTextProgressCtrl bar;
+    TextProgressCtrl bar;
     link.SetPlcNum(1);
     EXPECT_EQ(link.UploadDriverExecToPanel(base, &bar, true, ".plc", 0), LINK_OK);
     EXPECT_EQ(sim.State().images["driver 1"], expect);
@@ -309,7 +309,7 @@ TEST(LinkAddressing, SerialLineAnswersOnlyItsOwnAddressAndBroadcastsGetNoReply)
 {
     MarqueeSimulator sim;
     ASSERT_TRUE(sim.OpenPty());
-    CSerialComm link;
+    SerialComm link;
     link.SetCommModeToCOM();
     link.SetCommPortName(sim.PtyPath());
     link.SetReplyTimeout(200);
@@ -333,7 +333,7 @@ TEST(LinkAddressing, SerialLineAnswersOnlyItsOwnAddressAndBroadcastsGetNoReply)
 
 TEST(LinkOpen, MissingPortAndRefusedConnection)
 {
-    CSerialComm serial;
+    SerialComm serial;
     serial.SetCommModeToCOM();
     serial.SetCommPortName("/dev/lumicade-no-such-port-a");
     EXPECT_EQ(serial.InitializeCommMode(), LINK_PORT_OPEN_FAILED);
@@ -342,7 +342,7 @@ TEST(LinkOpen, MissingPortAndRefusedConnection)
     ASSERT_TRUE(sim.Listen(0));
     const uint16_t port = sim.TcpPort();
     sim.Stop();  // nobody listens there now
-    CSerialComm tcp;
+    SerialComm tcp;
     tcp.SetCommModeToEthernetCE();
     tcp.SetIPAndPort("127.0.0.1", port);
     uint8_t rx[64];
@@ -378,7 +378,7 @@ TEST(LinkOpen, PeerThatClosesIsABrokenLinkAndNotATimeOut)
             ::close(c);
         }
     });
-    CSerialComm link;
+    SerialComm link;
     link.SetCommModeToEthernetCE();
     link.SetIPAndPort("127.0.0.1", ntohs(addr.sin_port));
     link.SetReplyTimeout(60000);  // far beyond the deadline of Finish: no waiting it out
@@ -395,7 +395,7 @@ TEST(LinkOpen, PeerThatClosesIsABrokenLinkAndNotATimeOut)
 
 TEST(LinkStart, BadArgumentsAndTheOptionCardDoNotStart)
 {
-    CSerialComm link;
+    SerialComm link;
     link.SetCommModeToEthernetCE();
     link.SetIPAndPort("127.0.0.1", 1);
     uint32_t rxLen = 0;
@@ -412,9 +412,9 @@ TEST(LinkChecksum, TypeOneOnlyAndItIsTheByteSum)
 {
     const uint8_t bytes[] = {0x80, 0x80, 0x80};
     uint16_t sum = 0;
-    EXPECT_TRUE(CSerialComm::CalculateChecksum(1, bytes, 3, &sum));
+    EXPECT_TRUE(SerialComm::CalculateChecksum(1, bytes, 3, &sum));
     EXPECT_EQ(sum, 0x180);
-    EXPECT_FALSE(CSerialComm::CalculateChecksum(2, bytes, 3, &sum));
+    EXPECT_FALSE(SerialComm::CalculateChecksum(2, bytes, 3, &sum));
 }
 
 TEST(LinkModem, DialsOverThePortAndHangsUp)
@@ -422,7 +422,7 @@ TEST(LinkModem, DialsOverThePortAndHangsUp)
     MarqueeSimulator sim;
     sim.SetModemOnPty(true);
     ASSERT_TRUE(sim.OpenPty());
-    CSerialComm link;
+    SerialComm link;
     MODEM_OPTIONS o;
     o.deviceId = sim.PtyPath();
     o.initCommand = "ATZ";
@@ -431,7 +431,7 @@ TEST(LinkModem, DialsOverThePortAndHangsUp)
     link.SetCommModeToModem();
     EXPECT_FALSE(link.IsModemInitialized());
     ASSERT_EQ(link.InitializeCommMode(), LINK_OK);
-    EXPECT_TRUE(CSerialComm().IsModemInitialized());  // the connection is the program's
+    EXPECT_TRUE(SerialComm().IsModemInitialized());  // the connection is the program's
     uint8_t rx[64];
     uint32_t rxLen = 0;
     ASSERT_EQ(link.StartExchange(18, false, nullptr, 0, rx, sizeof rx, &rxLen), LINK_OK);

@@ -37,7 +37,7 @@ public:
 };
 
 // Appends a tag to a list.
-inline Tag* AddTagTo(CTagPtrList& list, uint32_t index, const std::string& name,
+inline Tag* AddTagTo(TagPtrList& list, uint32_t index, const std::string& name,
                           uint8_t dataType, uint32_t kind = TAG_KIND_INTERNAL,
                           uint8_t ioType = TAG_IO_READ_WRITE) {
     auto tag = std::make_unique<Tag>();

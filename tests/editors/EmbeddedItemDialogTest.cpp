@@ -15,7 +15,7 @@ class EmbedDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetTagServiceGlobals();
-        CTagPtrList& tags = m_dialog.Tags().WorkingCopy();
+        TagPtrList& tags = m_dialog.Tags().WorkingCopy();
         AddTagTo(tags, 1, "RUN", DISCRETE)->useCount = 1;
         AddTagTo(tags, 2, "LEVEL", UNSIGNED_INT_16);
         AddTagTo(tags, 3, "TOTAL", UNSIGNED_INT_32);

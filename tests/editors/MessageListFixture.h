@@ -33,7 +33,7 @@ protected:
         ResetTagServiceGlobals();
         // The editors keep the link settings they are handed for as long as they are
         // installed.
-        static CLinkSettings link;
+        static LinkSettings link;
         InstallMessageEditors(link);
         // Fresh lists, sorted by number.
         for (int kind : {0, 1}) {

@@ -39,7 +39,7 @@ protected:
     ScriptedPrompter m_prompter;
     TagDatabase m_tags{ProjectTags()};
     Message m_message;
-    std::vector<CMarqueeComGroup> m_marquees;
+    std::vector<MarqueeComGroup> m_marquees;
     MessagePageContext m_context;
     uint8_t m_oldDevice = 0;
 };
@@ -265,7 +265,7 @@ TEST_F(AttributesPageTest, NumericLimitChecks) {
                                                         : std::vector<std::string>{c.message});
         if (c.message.empty()) {
             EXPECT_EQ(m_message.condition, static_cast<uint32_t>(c.condition));
-            EXPECT_EQ(CValueTypeUtilities(SIGNED_INT_16).ImageToText(m_message.lowValue), c.low);
+            EXPECT_EQ(ValueTypeUtilities(SIGNED_INT_16).ImageToText(m_message.lowValue), c.low);
         }
     }
 

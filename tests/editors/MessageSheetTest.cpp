@@ -323,7 +323,7 @@ TEST_F(MessageSheetTest, TagChangesReachTheProjectOnlyWhenStored) {
             bool defined = false;
             QTimer answer;
             QObject::connect(&answer, &QTimer::timeout, [&] {
-                auto* d = qobject_cast<CTagEntryDialog*>(QApplication::activeModalWidget());
+                auto* d = qobject_cast<TagEntryDialog*>(QApplication::activeModalWidget());
                 if (defined || !d || !d->isVisible())
                     return;
                 defined = true;
@@ -408,10 +408,10 @@ TEST_F(MessageSheetTest, PreviewOfAMessageWithoutTagOpensNoPreview) {
 // the marquee database (a new one) shows the first entry and stores it; one that names an
 // entry shows that entry.
 TEST_F(MessageSheetTest, MarqueeListShowsTheEntryTheMessageWillStore) {
-    const std::vector<CMarqueeComGroup> saved = theApp.Project().MarqueeGroups();
+    const std::vector<MarqueeComGroup> saved = theApp.Project().MarqueeGroups();
     theApp.Project().MarqueeGroups().clear();
     for (auto [id, name] : {std::pair<uint32_t, const char*>{1, "Master"}, {2, "Dock"}}) {
-        CMarqueeComGroup entry;
+        MarqueeComGroup entry;
         entry.id = id;
         entry.name = name;
         theApp.Project().MarqueeGroups().push_back(entry);

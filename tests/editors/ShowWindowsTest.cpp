@@ -38,7 +38,7 @@ TEST_F(ShowWindows, TagEntry) {
     tag.address = "40001";
     TAG_ENTRY_REQUEST request;
     request.addressType = 72;
-    CTagEntryDialog dialog;
+    TagEntryDialog dialog;
     dialog.Prepare(tags, tag, request);
     ShowFor(&dialog);
 }
@@ -48,7 +48,7 @@ TEST_F(ShowWindows, AddNewTag) {
         GTEST_SKIP();
     ASSERT_TRUE(Select(20, 8));
     TagDatabase tags{ProjectTags()};
-    CAddNewTagDlg dialog;
+    AddNewTagDlg dialog;
     dialog.SetTarget(&tags);
     ShowFor(&dialog);
 }
@@ -56,14 +56,14 @@ TEST_F(ShowWindows, AddNewTag) {
 TEST_F(ShowWindows, DefaultDatatype) {
     if (!Showing())
         GTEST_SKIP();
-    CTagDefaultDatatypeDlg dialog;
+    TagDefaultDatatypeDlg dialog;
     ShowFor(&dialog);
 }
 
 TEST_F(ShowWindows, DuplicateTags) {
     if (!Showing())
         GTEST_SKIP();
-    CDlgDuplicateTags dialog;
+    DlgDuplicateTags dialog;
     ShowFor(&dialog);
 }
 
@@ -104,7 +104,7 @@ struct ShownMessage {
     }
     TagDatabase tags{ProjectTags()};
     Message message;
-    std::vector<CMarqueeComGroup> marquees;
+    std::vector<MarqueeComGroup> marquees;
     MessagePageContext context;
 };
 
@@ -179,7 +179,7 @@ TEST_F(ShowTagDatabase, Dialog) {
     if (!Showing())
         GTEST_SKIP();
     FillTags();
-    CTagDatabaseDialog dialog(theApp.Project());
+    TagDatabaseDialog dialog(theApp.Project());
     dialog.Tags().LoadWorkingCopy();
     dialog.OnInitDialog();
     dialog.List()->selectRow(2);
@@ -192,6 +192,6 @@ TEST_F(ShowTagDatabase, CrossReference) {
     if (!Showing())
         GTEST_SKIP();
     FillTags();
-    CTagCrossReferenceDlg dialog(theApp.Project());
+    TagCrossReferenceDlg dialog(theApp.Project());
     ShowFor(&dialog);
 }

@@ -54,7 +54,7 @@ protected:
     ScriptedEntryDialog m_dialog;
     // The window goes after the control that watches its combos, as in a dialog.
     std::unique_ptr<QWidget> m_window;
-    CTagControl m_control;
+    TagControl m_control;
     QComboBox* m_trigger = nullptr;
     QComboBox* m_value = nullptr;
     QLineEdit* m_other = nullptr;
@@ -210,7 +210,7 @@ TEST_F(TagControlTest, LeavingAComboResolvesItOnce) {
     m_triggerIndex = 3;
     m_tags.FindTagByIndex(3, true)->useCount = 1;
     m_trigger->lineEdit()->clear();
-    QSignalSpy changed(&m_control, &CTagControl::TagChanged);
+    QSignalSpy changed(&m_control, &TagControl::TagChanged);
     m_other->setFocus();
     EXPECT_EQ(m_triggerIndex, 0u);
     EXPECT_EQ(Uses(3), 0u);
@@ -225,7 +225,7 @@ TEST_F(TagControlTest, AComboDestroyedFirstIsNotResolved) {
     m_dialog.answer = [](Tag&, const TAG_ENTRY_REQUEST&) { return false; };
     m_trigger->setFocus();
     QTest::keyClicks(m_trigger, "NOSUCH");
-    QSignalSpy changed(&m_control, &CTagControl::TagChanged);
+    QSignalSpy changed(&m_control, &TagControl::TagChanged);
     m_window.reset();
     EXPECT_EQ(m_dialog.runs, 0);
     EXPECT_EQ(changed.count(), 0);
@@ -275,22 +275,22 @@ std::vector<std::pair<std::string, uint32_t>> Listed(const QComboBox* box) {
 TEST_F(TagControlTest, FillShowsTheTagsAsTheyAreNow) {
     struct Case {
         const char* what;
-        std::function<void(CTagPtrList&)> change;
+        std::function<void(TagPtrList&)> change;
         std::vector<std::pair<std::string, uint32_t>> trigger;
     };
     const Case cases[] = {
-        {"as set up", [](CTagPtrList&) {},
+        {"as set up", [](TagPtrList&) {},
          {{"PUMP1", 1}, {"PUMP", 2}, {"ALARM", 3}}},
-        {"a tag added", [](CTagPtrList& tags) { AddTagTo(tags, 5, "LEVEL", UNSIGNED_INT_16); },
+        {"a tag added", [](TagPtrList& tags) { AddTagTo(tags, 5, "LEVEL", UNSIGNED_INT_16); },
          {{"PUMP1", 1}, {"PUMP", 2}, {"ALARM", 3}, {"LEVEL", 5}}},
-        {"a tag renamed", [](CTagPtrList& tags) { tags[0]->name = "FEED"; },
+        {"a tag renamed", [](TagPtrList& tags) { tags[0]->name = "FEED"; },
          {{"FEED", 1}, {"PUMP", 2}, {"ALARM", 3}, {"LEVEL", 5}}},
-        {"a tag made write-only", [](CTagPtrList& tags) { tags[1]->ioType = TAG_IO_WRITE_ONLY; },
+        {"a tag made write-only", [](TagPtrList& tags) { tags[1]->ioType = TAG_IO_WRITE_ONLY; },
          {{"FEED", 1}, {"ALARM", 3}, {"LEVEL", 5}}},
-        {"a tag removed", [](CTagPtrList& tags) { tags.erase(tags.begin() + 2); },
+        {"a tag removed", [](TagPtrList& tags) { tags.erase(tags.begin() + 2); },
          {{"FEED", 1}, {"LEVEL", 5}}},
         {"a write-only tag made read/write",
-         [](CTagPtrList& tags) { tags[2]->ioType = TAG_IO_READ_WRITE; },
+         [](TagPtrList& tags) { tags[2]->ioType = TAG_IO_READ_WRITE; },
          {{"FEED", 1}, {"OUTONLY", 4}, {"LEVEL", 5}}},
     };
     m_triggerIndex = 5;
@@ -314,7 +314,7 @@ TEST_F(TagControlTest, EachWindowListsItsOwnTags) {
     AddTagTo(other.WorkingCopy(), 7, "FLOW", UNSIGNED_INT_16);
     QWidget window;
     auto* combo = new QComboBox(&window);
-    CTagControl control;
+    TagControl control;
     uint32_t index = 7;
     ASSERT_TRUE(control.Init(&window, 1, &other, nullptr));
     control.SetEntry(0, &index, kTriggerAddressType, combo, "Message Tag");
@@ -341,7 +341,7 @@ TEST_F(TagControlTest, EachWindowListsItsOwnTags) {
 
 TEST(TagControlInit, CountZeroLeavesItInert) {
     TagDatabase tags{ProjectTags()};
-    CTagControl control;
+    TagControl control;
     EXPECT_FALSE(control.Init(nullptr, 0, &tags, nullptr));
     control.FillAll();
     EXPECT_EQ(control.ValidatePending(), 1);

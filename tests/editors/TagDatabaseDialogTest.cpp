@@ -37,9 +37,9 @@ namespace {
 using NameList = std::vector<std::string>;
 
 // The dialog with its two questions of its own answered by the test.
-class ScriptedTagDatabaseDialog : public CTagDatabaseDialog {
+class ScriptedTagDatabaseDialog : public TagDatabaseDialog {
 public:
-    ScriptedTagDatabaseDialog() : CTagDatabaseDialog(theApp.Project()) {}
+    ScriptedTagDatabaseDialog() : TagDatabaseDialog(theApp.Project()) {}
     uint32_t copies = 0;
     std::vector<std::string> logs;
 
@@ -74,7 +74,7 @@ protected:
 
     NameList Rows() const {
         NameList names;
-        auto* model = static_cast<CTagDatabaseModel*>(m_dialog->List()->model());
+        auto* model = static_cast<TagDatabaseModel*>(m_dialog->List()->model());
         for (int row = 0; row < model->rowCount(); ++row)
             names.push_back(model->CellText(row, 1));
         return names;
@@ -429,7 +429,7 @@ TEST_F(TagDatabaseTest, ListLetsGoOfTheTagsBeforeTheyGo) {
         bool eventFilter(QObject* watched, QEvent* event) override {
             if (event->type() == QEvent::Hide) {
                 hidden = true;
-                modelAtHide = dynamic_cast<CTagDatabaseModel*>(
+                modelAtHide = dynamic_cast<TagDatabaseModel*>(
                                   static_cast<QTableView*>(watched)->model()) != nullptr;
             }
             return false;
@@ -583,7 +583,7 @@ TEST_F(TagDatabaseTest, SortReversesOnTheSameKeyAndKeepsTheSelection) {
     AddPlc(TAG_KIND_PLC1, 4, "R2", UNSIGNED_INT_16, "40002");
     Add(TAG_KIND_INTERNAL, 5, "ALPHA");
     Open();
-    auto* model = static_cast<CTagDatabaseModel*>(m_dialog->List()->model());
+    auto* model = static_cast<TagDatabaseModel*>(m_dialog->List()->model());
     SelectRows({3});
     QHeaderView* header = m_dialog->List()->horizontalHeader();
     emit header->sectionClicked(3);
@@ -603,7 +603,7 @@ TEST_F(TagDatabaseTest, SortReversesOnTheSameKeyAndKeepsTheSelection) {
     Add(TAG_KIND_INTERNAL, 1, "ONLY");
     Open();
     m_dialog->SortList("TagName");
-    EXPECT_TRUE(static_cast<CTagDatabaseModel*>(m_dialog->List()->model())
+    EXPECT_TRUE(static_cast<TagDatabaseModel*>(m_dialog->List()->model())
                     ->headerData(1, Qt::Horizontal, Qt::DecorationRole)
                     .isNull());
 }
@@ -661,7 +661,7 @@ TEST_F(TagDatabaseTest, CancelAsksAfterAHighlightSwitchAndOkKeepsTheOptions) {
 
 class TagDetailsTest : public TagDatabaseTest {
 protected:
-    CTagDetailsEntryDlg* Details(int row) {
+    TagDetailsEntryDlg* Details(int row) {
         if (row >= 0)
             SelectRows({row});
         else
@@ -669,7 +669,7 @@ protected:
         m_dialog->OnAddEdit();
         return m_dialog->Details();
     }
-    void Fill(CTagDetailsEntryDlg* details, const char* name, int kind, uint32_t dataType,
+    void Fill(TagDetailsEntryDlg* details, const char* name, int kind, uint32_t dataType,
               const char* address, int chars = 2) {
         Child<QLineEdit>(details, "m_TagName")->setText(name);
         const char* radios[] = {"m_PlcTag", "m_Plc2Tag", "m_InternalTag", "m_Expression"};
@@ -720,7 +720,7 @@ TEST_F(TagDetailsTest, ApplyChecksInOrder) {
         ASSERT_TRUE(Select(20, 8));
         Add(TAG_KIND_INTERNAL, 1, "EXISTING");
         Open();
-        CTagDetailsEntryDlg* details = Details(-1);
+        TagDetailsEntryDlg* details = Details(-1);
         ASSERT_NE(details, nullptr);
         details->show();
         QApplication::setActiveWindow(details);
@@ -762,7 +762,7 @@ TEST_F(TagDetailsTest, ApplyChecksInOrder) {
 // expression needs no write tag, and it is stored read-only.
 TEST_F(TagDetailsTest, ANewExpressionNeedsNoWriteTag) {
     Open();
-    CTagDetailsEntryDlg* details = Details(-1);
+    TagDetailsEntryDlg* details = Details(-1);
     ASSERT_NE(details, nullptr);
     details->show();
     Child<QLineEdit>(details, "m_TagName")->setText("E");
@@ -807,7 +807,7 @@ TEST_F(TagDetailsTest, OpensBesideTheDialogInsideTheScreen) {
     m_dialog->resize(width, m_dialog->height());
     m_dialog->move(room.right() + 1 - m_dialog->frameGeometry().width(), room.top());
     QApplication::processEvents();
-    CTagDetailsEntryDlg* details = Details(-1);
+    TagDetailsEntryDlg* details = Details(-1);
     ASSERT_NE(details, nullptr);
     const QRect placed = details->frameGeometry();
     EXPECT_TRUE(room.contains(placed)) << placed.x() << "," << placed.y();
@@ -819,7 +819,7 @@ TEST_F(TagDetailsTest, EditingRenamesReferencesAndCloseAsksOnlyForUnappliedWork)
     Add(TAG_KIND_INTERNAL, 1, "PUMP1")->useCount = 1;
     AddExpression(2, "FLOW", "[[PUMP1]] * 3");
     Open();
-    CTagDetailsEntryDlg* details = Details(0);
+    TagDetailsEntryDlg* details = Details(0);
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(details->windowTitle(), "Edit Tag Details");
     EXPECT_FALSE(Child<QComboBox>(details, "m_DataType")->isEnabled()); // in use
@@ -866,7 +866,7 @@ TEST_F(TagDatabaseTest, CrossReferenceRows) {
     theApp.Project().MessagesOfKind(0).Add(seven);
     theApp.Project().Attributes().m_wYearTag = 2;
 
-    CTagCrossReferenceDlg dialog(theApp.Project());
+    TagCrossReferenceDlg dialog(theApp.Project());
     auto* combo = Child<QComboBox>(&dialog, "m_TagName");
     auto* list = Child<QTableWidget>(&dialog, "m_References");
     combo->setCurrentIndex(combo->findText("LEVEL"));
@@ -898,7 +898,7 @@ namespace {
 
 TEST_F(TagDatabaseTest, CommandRecountsRunsTheDialogAndCommitsOnOk) {
     // The commands keep the link settings they are handed for as long as they are installed.
-    static CLinkSettings link;
+    static LinkSettings link;
     InstallTagDatabaseCommands(theApp.Project(), link);
     EXPECT_TRUE(theApp.HasCommandHandler(ID_TAG_DATABASE));
     EXPECT_TRUE(theApp.HasCommandHandler(ID_TAG_CROSS_REFERENCE));
@@ -913,7 +913,7 @@ TEST_F(TagDatabaseTest, CommandRecountsRunsTheDialogAndCommitsOnOk) {
     // the unused tags, OK.
     bool sawCounts = false;
     QTimer::singleShot(0, [&sawCounts] {
-        auto* dialog = qobject_cast<CTagDatabaseDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<TagDatabaseDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         sawCounts = dialog->Tags().FindTagByName("USED", true)->useCount == 1 &&
                     dialog->Tags().FindTagByName("SPARE", true)->useCount == 0;
@@ -929,7 +929,7 @@ TEST_F(TagDatabaseTest, CommandRecountsRunsTheDialogAndCommitsOnOk) {
 
     // Cancel leaves the tag database as it was.
     QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<CTagDatabaseDialog*>(QApplication::activeModalWidget());
+        auto* dialog = qobject_cast<TagDatabaseDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         dialog->WorkingCopy().front()->name = "CHANGED";
         dialog->reject();

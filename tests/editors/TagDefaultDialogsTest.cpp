@@ -16,7 +16,7 @@ protected:
 
 TEST_F(TagDefaultsTest, DefaultDataTypeKeepsTheNumericDefaultForDiscrete) {
     g_DefaultTagDataType = SIGNED_INT_32;
-    CTagDefaultDatatypeDlg dialog;
+    TagDefaultDatatypeDlg dialog;
     auto* combo = Child<QComboBox>(&dialog, "m_DataType");
     EXPECT_EQ(combo->currentText(), "SIGNED_INT_32");
     EXPECT_EQ(combo->findText("SIGNED_INT_8"), -1);
@@ -28,7 +28,7 @@ TEST_F(TagDefaultsTest, DefaultDataTypeKeepsTheNumericDefaultForDiscrete) {
     EXPECT_EQ(g_DefaultTagDataType, DISCRETE);
     EXPECT_EQ(g_DefaultNumericTagDataType, UNSIGNED_INT_16);
 
-    CTagDefaultDatatypeDlg second;
+    TagDefaultDatatypeDlg second;
     auto* again = Child<QComboBox>(&second, "m_DataType");
     again->setCurrentIndex(again->findText("FLOATING_PT_32"));
     second.accept();
@@ -47,7 +47,7 @@ TEST_F(TagDefaultsTest, DuplicateCountRange) {
     for (const CountCase& c : cases) {
         SCOPED_TRACE(c.text);
         m_prompter.Clear();
-        CDlgDuplicateTags dialog;
+        DlgDuplicateTags dialog;
         Child<QLineEdit>(&dialog, "m_nCopies")->setText(c.text);
         dialog.accept();
         EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted);

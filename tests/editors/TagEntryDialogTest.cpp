@@ -173,7 +173,7 @@ TEST_F(TagEntryTest, ApplyAddressResultsThroughDogwoodAndWillow) {
         tag.ioType = 9;
         if (c.withTokens)
             tag.tokens.resize(1);
-        CTagEntryDialog dialog;
+        TagEntryDialog dialog;
         const int result = dialog.ApplyAddress(m_tags, tag, Request(c.kindChoice, c.addressType),
                                                c.address, c.dataType, 2, true);
         EXPECT_EQ(result, c.result);
@@ -216,7 +216,7 @@ TEST_F(TagEntryTest, OkRefusalsInTheirOrder) {
     for (const OkCase& c : cases) {
         SCOPED_TRACE(c.what);
         m_prompter.Clear();
-        CTagEntryDialog dialog;
+        TagEntryDialog dialog;
         dialog.Prepare(m_tags, NewTag("T", c.dataType), Request(c.kindChoice, 86));
         auto* type = Child<QComboBox>(&dialog, "m_DataType");
         type->setCurrentIndex(
@@ -239,7 +239,7 @@ TEST_F(TagEntryTest, OkRefusesAnInitialValueWithoutRoom) {
         Tag* tag = AddTagTo(m_tags.WorkingCopy(), i, "T" + std::to_string(i), UNSIGNED_INT_16);
         tag->hasInitialValue = 1;
     }
-    CTagEntryDialog dialog;
+    TagEntryDialog dialog;
     dialog.Prepare(m_tags, NewTag("NEW"), Request(2, 86));
     Child<QCheckBox>(&dialog, "m_HasInitialValue")->setChecked(true);
     Child<QLineEdit>(&dialog, "m_InitialValue")->setText("5");
@@ -253,7 +253,7 @@ TEST_F(TagEntryTest, OkRefusesAnInitialValueWithoutRoom) {
     Tag edited = *m_tags.WorkingCopy().front();
     TAG_ENTRY_REQUEST edit = Request(2, 86);
     edit.editMode = true;
-    CTagEntryDialog editDialog;
+    TagEntryDialog editDialog;
     editDialog.Prepare(m_tags, edited, edit);
     Child<QLineEdit>(&editDialog, "m_InitialValue")->setText("7");
     editDialog.accept();
@@ -263,7 +263,7 @@ TEST_F(TagEntryTest, OkRefusesAnInitialValueWithoutRoom) {
 
 TEST_F(TagEntryTest, OkDefinesTheTagAndTakesItsDataTypeAsDefault) {
     ASSERT_TRUE(Select(20, 8));
-    CTagEntryDialog dialog;
+    TagEntryDialog dialog;
     dialog.Prepare(m_tags, NewTag("LEVEL"), Request(0));
     EXPECT_EQ(Child<QLineEdit>(&dialog, "m_TagName")->text(), "LEVEL");
     EXPECT_FALSE(Child<QRadioButton>(&dialog, "m_Plc2Tag")->isVisibleTo(&dialog));
@@ -287,7 +287,7 @@ TEST_F(TagEntryTest, OkDefinesTheTagAndTakesItsDataTypeAsDefault) {
     EXPECT_EQ(g_DefaultNumericTagDataType, SIGNED_INT_32);
 
     // The PLC 1 choice with an empty address defines an internal tag.
-    CTagEntryDialog second;
+    TagEntryDialog second;
     second.Prepare(m_tags, NewTag("FLAG"), Request(0));
     second.accept();
     ASSERT_EQ(second.result(), QDialog::Accepted);
@@ -302,7 +302,7 @@ TEST_F(TagEntryTest, ControlsFollowTheModeAndUses) {
     shared.index = 4;
     TAG_ENTRY_REQUEST edit = Request(2);
     edit.editMode = true;
-    CTagEntryDialog editDialog;
+    TagEntryDialog editDialog;
     editDialog.Prepare(m_tags, shared, edit);
     EXPECT_FALSE(Child<QComboBox>(&editDialog, "m_DataType")->isEnabled());
     EXPECT_FALSE(Child<QRadioButton>(&editDialog, "m_Expression")->isEnabled());
@@ -313,7 +313,7 @@ TEST_F(TagEntryTest, ControlsFollowTheModeAndUses) {
     internal.internalOnly = true;
     Tag fresh = NewTag("INNER");
     fresh.address = "40001";
-    CTagEntryDialog internalDialog;
+    TagEntryDialog internalDialog;
     internalDialog.Prepare(m_tags, fresh, internal);
     for (const char* name : {"m_PlcTag", "m_InternalTag", "m_Expression"})
         EXPECT_FALSE(Child<QRadioButton>(&internalDialog, name)->isEnabled()) << name;
@@ -324,7 +324,7 @@ TEST_F(TagEntryTest, ControlsFollowTheModeAndUses) {
 class AddNewTagTest : public RealPlcTest {
 protected:
     // Fills the dialog and presses Add; true when it closed.
-    bool Add(CAddNewTagDlg& dialog, const char* name, const char* type, const char* address,
+    bool Add(AddNewTagDlg& dialog, const char* name, const char* type, const char* address,
              bool internal = false, int chars = 2, const char* initial = nullptr) {
         Child<QLineEdit>(&dialog, "m_TagName")->setText(name);
         auto* combo = Child<QComboBox>(&dialog, "m_DataType");
@@ -371,7 +371,7 @@ TEST_F(AddNewTagTest, RefusalsKeepTheDialogOpen) {
     for (const RefuseCase& c : cases) {
         SCOPED_TRACE(c.what);
         m_prompter.Clear();
-        CAddNewTagDlg dialog;
+        AddNewTagDlg dialog;
         dialog.SetTarget(&m_tags);
         EXPECT_FALSE(Add(dialog, c.name, c.type, c.address, false, c.chars, c.initial));
         EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{c.message});
@@ -386,7 +386,7 @@ TEST_F(AddNewTagTest, TellsAnAddressOfTheWrongDataType) {
     FakePlcServices formOnly;
     formOnly.accept = [](const std::string&, int pass) { return pass == 0; };
     SetTagAddressService(&formOnly);
-    CAddNewTagDlg dialog;
+    AddNewTagDlg dialog;
     dialog.SetTarget(&m_tags);
     const bool closed = Add(dialog, "FLOW", "UNSIGNED_INT_16", "40001");
     SetTagAddressService(&m_services);
@@ -400,7 +400,7 @@ TEST_F(AddNewTagTest, TellsAnAddressOfTheWrongDataType) {
 TEST_F(AddNewTagTest, AppendsACompleteTagWithoutAUse) {
     ASSERT_TRUE(Select(20, 8));
     AddTagTo(m_tags.WorkingCopy(), 7, "OLD", UNSIGNED_INT_16);
-    CAddNewTagDlg plc;
+    AddNewTagDlg plc;
     plc.SetTarget(&m_tags);
     ASSERT_TRUE(Add(plc, " flow ", "UNSIGNED_INT_32", "40003", false, 2, "12"));
     const Tag& added = *m_tags.WorkingCopy().back();
@@ -416,13 +416,13 @@ TEST_F(AddNewTagTest, AppendsACompleteTagWithoutAUse) {
 
     // A PLC tag with an empty address is an internal tag; the Internal choice disables the
     // address edit.
-    CAddNewTagDlg empty;
+    AddNewTagDlg empty;
     empty.SetTarget(&m_tags);
     ASSERT_TRUE(Add(empty, "SPARE", "DISCRETE", ""));
     EXPECT_EQ(m_tags.WorkingCopy().back()->kind, TAG_KIND_INTERNAL);
     EXPECT_EQ(g_DefaultNumericTagDataType, UNSIGNED_INT_32) << "DISCRETE keeps the numeric default";
 
-    CAddNewTagDlg internal;
+    AddNewTagDlg internal;
     internal.SetTarget(&m_tags);
     Child<QRadioButton>(&internal, "m_InternalTag")->click();
     EXPECT_FALSE(Child<QLineEdit>(&internal, "m_Address")->isEnabled());
@@ -454,7 +454,7 @@ TEST_F(TagEntryTest, ExpressionDefinedThroughTheEditorMovesUses) {
     old.value = 5;
     old.name = "A";
     tag.tokens = {old};
-    CTagEntryDialog dialog;
+    TagEntryDialog dialog;
     dialog.Prepare(m_tags, tag, Request(3));
     EXPECT_TRUE(Child<QPushButton>(&dialog, "m_DefineExpression")->isVisibleTo(&dialog));
     Click(&dialog, "m_DefineExpression");
@@ -480,7 +480,7 @@ TEST_F(TagEntryTest, PlugInAddressEditorTakesTheEditsPlace) {
                   ec);
     g_PluginRegistry.ResetForTests();
     ASSERT_TRUE(Select(31, 8));
-    CPlcDetailsList* app = GetAppPlcSet();
+    PlcDetailsList* app = GetAppPlcSet();
     SetAppPlcSet(m_plcs);
     {
         Tag tag = NewTag("Level", SIGNED_INT_16);
@@ -489,7 +489,7 @@ TEST_F(TagEntryTest, PlugInAddressEditorTakesTheEditsPlace) {
         tag.SetAddressBytes(10, Bytes{5, 4, 0, 0, 100, 0, 0, 0, 0, 255}.data());
         TAG_ENTRY_REQUEST request = Request(0);
         request.editMode = true;
-        CTagEntryDialog dialog;
+        TagEntryDialog dialog;
         dialog.Prepare(m_tags, tag, request);
         ASSERT_TRUE(dialog.AddressHost().HasEditor());
         QPointer<QWidget> editor = dialog.AddressHost().Editor();

@@ -71,7 +71,7 @@ TEST_F(ThemeContrast, TagDatabaseRowsRead) {
         {"an expression tag in use", TAG_KIND_EXPRESSION, 1},
         {"an unused expression tag", TAG_KIND_EXPRESSION, 0},
     };
-    CTagPtrList tags;
+    TagPtrList tags;
     for (const Row& r : rows) {
         auto tag = std::make_unique<Tag>();
         tag->name = r.what;
@@ -81,7 +81,7 @@ TEST_F(ThemeContrast, TagDatabaseRowsRead) {
     }
     TagDatabase database(tags);
     database.LoadWorkingCopy();
-    CTagDatabaseModel model(database);
+    TagDatabaseModel model(database);
     model.SetHighlights(true, true);
     for (const Theme& theme : Themes()) {
         QApplication::setPalette(theme.palette);
@@ -104,7 +104,7 @@ TEST_F(ThemeContrast, ExpressionEditorReadsAndKeepsItsColourClasses) {
     for (const Theme& theme : Themes()) {
         SCOPED_TRACE(theme.name);
         QApplication::setPalette(theme.palette);
-        CExpressionRichEditCtrl editor;
+        ExpressionRichEditCtrl editor;
         editor.SetUp(nullptr);
         editor.InsertColoured("IF", COLOUR_KEYWORD);
         editor.InsertColoured("(", COLOUR_PLAIN);

@@ -20,7 +20,7 @@ protected:
     Bytes SampleTagImage() {
         BuildSampleProject();
         WriteSampleProject();
-        CCommInterface comm(linkSettings);
+        CommInterface comm(linkSettings);
         EXPECT_TRUE(comm.WriteTagInitialValues());
         const std::string base = m_root + "IMG";
         EXPECT_TRUE(comm.ReadTagDatabase(base));
@@ -31,7 +31,7 @@ protected:
     static uint32_t Le16(const Bytes& b, size_t at) { return uint32_t(b[at] | b[at + 1] << 8); }
 
     // Job 1 on an image: the counts from its head, the file after it.
-    void LoadImage(LongJobDialog& dlg, CByteFile& file) {
+    void LoadImage(LongJobDialog& dlg, ByteFile& file) {
         const Bytes& b = file.Bytes();
         dlg.m_bMarqueeImage = 1;
         dlg.m_nInternalTags = Le16(b, 2);
@@ -43,7 +43,7 @@ protected:
         dlg.m_pTagFile = &file;
     }
 
-    CTagPtrList m_written;
+    TagPtrList m_written;
 };
 
 TEST_F(LongJobTest, OnlineReadWritesTheFilesAndSetsTheResult) {
@@ -90,7 +90,7 @@ TEST_F(LongJobTest, TagImageLoadReadsInitialValuesFromFirmwareAfterC) {
     for (const Case& c : cases) {
         g_MarqueeInfo.byExecRevLetter = c.letter;
         DeleteAllTags(ProjectTags());
-        CByteFile file(image);
+        ByteFile file(image);
         LongJobDialog dlg(PROGRESS_JOB_LOAD_TAG_DATABASE, linkSettings);
         dlg.m_pTags = &ProjectTags();
         LoadImage(dlg, file);
@@ -117,7 +117,7 @@ TEST_F(LongJobTest, ACutTagImageIsReported) {
     Bytes image = SampleTagImage();
     image.resize(image.size() - 4);
     g_MarqueeInfo.byExecRevLetter = 'D';
-    CByteFile file(image);
+    ByteFile file(image);
     LongJobDialog dlg(PROGRESS_JOB_LOAD_TAG_DATABASE, linkSettings);
     dlg.m_pTags = &ProjectTags();
     LoadImage(dlg, file);
@@ -135,7 +135,7 @@ TEST_F(LongJobTest, ACutTagImageIsReported) {
 }
 
 TEST_F(LongJobTest, AnEmptyFileAndAJobWithoutWorker) {
-    CByteFile empty;
+    ByteFile empty;
     LongJobDialog dlg(PROGRESS_JOB_LOAD_TAG_DATABASE, linkSettings);
     dlg.m_pTags = &ProjectTags();
     dlg.m_pTagFile = &empty;

@@ -23,7 +23,7 @@ int ShowSeconds() {
 TEST(ShowWindows, TagsImportFromExcelDlg) {
     if (!ShowSeconds())
         GTEST_SKIP();
-    CTagsImportFromExcelDlg dialog;
+    TagsImportFromExcelDlg dialog;
     dialog.m_columnNames = {"TAG NAME",      "TAG DATATYPE",   "ADDRESS/EXP",  "# OF CHARACTERS",
                             "INITIAL VALUE", "RETENTIVE FLAG", "PLC /INT/EXP", "WRITE TAG"};
     dialog.show();
@@ -43,7 +43,7 @@ TEST(ShowWindows, TagExportProgress) {
         ProjectTags().push_back(std::move(tag));
     }
     QTemporaryDir dir;
-    CScopedExchangeFileHook hook([&dir](const EXCHANGE_FILE_REQUEST&) {
+    ScopedExchangeFileHook hook([&dir](const EXCHANGE_FILE_REQUEST&) {
         return dir.path() + "/tags.csv";
     });
     const Prompter previous = SetPrompter([](const PromptRequest&) {

@@ -368,7 +368,7 @@ TEST_F(SpreadsheetTest, HandingToTheUserAsksWhereAndWrites) {
     WriteRows(app, {{"A", "B", "C"}});
     std::vector<EXCHANGE_FILE_REQUEST> asked;
     QString answer;
-    CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST& r) {
+    ScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST& r) {
         asked.push_back(r);
         return answer;
     });

@@ -22,7 +22,7 @@ TEST_F(TagExchangeTest, GoldenCsvLines) {
     banner->hasInitialValue = 1;
     banner->retentive = 1;
     Tag* speed = Add(TAG_KIND_PLC2, 3, "SPEED", FLOATING_PT_32, "B1,2");
-    CValueTypeUtilities(FLOATING_PT_32).TextToImage("1.5", speed->initialValue.data());
+    ValueTypeUtilities(FLOATING_PT_32).TextToImage("1.5", speed->initialValue.data());
     speed->hasInitialValue = 1;
     Tag* quoted = Add(TAG_KIND_INTERNAL, 4, "SAY \"HI\"", DISCRETE);
     Tag* inches = Add(TAG_KIND_INTERNAL, 7, "INCHES", ASCII_STRING);
@@ -93,7 +93,7 @@ TEST_F(TagExchangeTest, AFullSizeCsvExportKeepsItsBytes) {
         }
         case 2: {
             Tag* speed = Add(TAG_KIND_PLC2, i, "SPEED_" + n, FLOATING_PT_32, "B1," + n);
-            CValueTypeUtilities(FLOATING_PT_32).TextToImage(n + ".25", speed->initialValue.data());
+            ValueTypeUtilities(FLOATING_PT_32).TextToImage(n + ".25", speed->initialValue.data());
             speed->hasInitialValue = 1;
             break;
         }

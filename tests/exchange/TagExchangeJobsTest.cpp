@@ -138,7 +138,7 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(Path(file)).parent_path());
         BuildTags();
         const auto before = Summary();
-        CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
+        ScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
             return QString::fromStdString(Path(file));
         });
         RunTagExchangeJob(exportJob, ProjectTags());
@@ -147,8 +147,8 @@ protected:
             << m_prompter.Texts().back();
         m_prompter.Clear();
         DeleteAllTags(ProjectTags());
-        ModalDriver driver({{"CSrcDesPlcMappingDlg", Accept}, {"CTagsImportFromExcelDlg", Accept},
-                            {"CTagLogDialog", Accept}});
+        ModalDriver driver({{"SrcDesPlcMappingDlg", Accept}, {"TagsImportFromExcelDlg", Accept},
+                            {"TagLogDialog", Accept}});
         RunTagExchangeJob(importJob, ProjectTags());
         EXPECT_EQ(driver.lastLog, "");
         ASSERT_EQ(m_prompter.Texts().size(), 1u);
@@ -182,14 +182,14 @@ TEST_F(TagExchangeJobsTest, WorkbookRoundTrip) {
 
 TEST_F(TagExchangeJobsTest, ImportsAWorkbookOfASecondWriterWithMappedColumns) {
     SheetTool("tags", Path("other.xlsx"));
-    CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST& request) {
+    ScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST& request) {
         EXPECT_FALSE(request.save);
         EXPECT_EQ(request.defaultSuffix, "xls");
         return QString::fromStdString(Path("other.xlsx"));
     });
     std::vector<std::string> offered;
-    ModalDriver driver({{"CTagsImportFromExcelDlg", [&](QDialog* d) {
-                             auto* map = static_cast<CTagsImportFromExcelDlg*>(d);
+    ModalDriver driver({{"TagsImportFromExcelDlg", [&](QDialog* d) {
+                             auto* map = static_cast<TagsImportFromExcelDlg*>(d);
                              offered = map->m_columnNames;
                              Accept(d);
                          }}});
@@ -219,15 +219,15 @@ TEST_F(TagExchangeJobsTest, ExpressionChecksAfterTheLastRow) {
         "\"TANK1\",SIGNED_INT_16,A5\r\n" // a hand-made line: the missing fields are empty
         "\"SELF\",UNSIGNED_INT_16,[[SELF]]+1, ,,,EXPRESSION,\r\n";
     ASSERT_TRUE(WriteFileAtomic(Path("expr.csv"), csv));
-    CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
+    ScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
         return QString::fromStdString(Path("expr.csv"));
     });
-    ModalDriver driver({{"CSrcDesPlcMappingDlg",
+    ModalDriver driver({{"SrcDesPlcMappingDlg",
                          [](QDialog* d) {
                              d->findChild<QCheckBox*>("1161")->setChecked(false);
                              Accept(d);
                          }},
-                        {"CTagLogDialog", Accept}});
+                        {"TagLogDialog", Accept}});
     RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
     const std::string E08 = "  -- Error E08: Unable to evaluate expression.\n";
     const std::string recursive =
@@ -275,10 +275,10 @@ TEST_F(TagExchangeJobsTest, RowsThatCannotBeTagsAreRefused) {
                             "\"I\",DISCRETE,, ,,,INTERNAL,\"x\r\n"
                             "\"OK2\",DISCRETE,, ,,,INTERNAL,\r\n";
     ASSERT_TRUE(WriteFileAtomic(Path("rows.csv"), csv));
-    CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
+    ScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
         return QString::fromStdString(Path("rows.csv"));
     });
-    ModalDriver driver({{"CSrcDesPlcMappingDlg", Accept}, {"CTagLogDialog", Accept}});
+    ModalDriver driver({{"SrcDesPlcMappingDlg", Accept}, {"TagLogDialog", Accept}});
     const size_t before = ProjectTags().size();
     RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
     const std::string rule =
@@ -306,7 +306,7 @@ TEST_F(TagExchangeJobsTest, AFieldWithLineBreaksReadsBackWhole) {
     lines->charCount = 12;
     lines->initialText = "A\r\nB,\"C\"\nD";
     lines->hasInitialValue = 1;
-    CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
+    ScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
         return QString::fromStdString(Path("lines.csv"));
     });
     RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_CSV, ProjectTags());
@@ -315,7 +315,7 @@ TEST_F(TagExchangeJobsTest, AFieldWithLineBreaksReadsBackWhole) {
     file += "\"OPEN,DISCRETE\r\n";
     ASSERT_TRUE(WriteFileAtomic(Path("lines.csv"), file));
     DeleteAllTags(ProjectTags());
-    ModalDriver driver({{"CSrcDesPlcMappingDlg", Accept}, {"CTagLogDialog", Accept}});
+    ModalDriver driver({{"SrcDesPlcMappingDlg", Accept}, {"TagLogDialog", Accept}});
     RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
     EXPECT_EQ(driver.lastLog, "\nImported 1 of 2 Tag(s).\n\n1  Line 5 is not imported: a field "
                               "opens a double quote that is never closed.\n\n\n");
@@ -331,10 +331,10 @@ TEST_F(TagExchangeJobsTest, AnOpenQuoteRefusesItsLineAlone) {
                                                       "Q_B,DISCRETE,, ,,,INTERNAL,\r\n"
                                                       "Q_C,ASCII_STRING,,10,size 12\",,INTERNAL,\r\n"
                                                       "Q_D,DISCRETE,, ,,,INTERNAL,\r\n"));
-    CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
+    ScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
         return QString::fromStdString(Path("open.csv"));
     });
-    ModalDriver driver({{"CSrcDesPlcMappingDlg", Accept}, {"CTagLogDialog", Accept}});
+    ModalDriver driver({{"SrcDesPlcMappingDlg", Accept}, {"TagLogDialog", Accept}});
     RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
     EXPECT_EQ(driver.lastLog, "\nImported 3 of 4 Tag(s).\n\n1  Line 2 is not imported: a field "
                               "opens a double quote that is never closed.\n\n\n");
@@ -353,10 +353,10 @@ TEST_F(TagExchangeJobsTest, Utf8FilesAreReadIntoTheCodePage) {
         SCOPED_TRACE(mark.empty() ? "no mark" : "mark");
         ResetTagServiceGlobals();
         ASSERT_TRUE(WriteFileAtomic(Path("utf8.csv"), mark + TagCsvHeaderLine() + rows));
-        CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
+        ScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
             return QString::fromStdString(Path("utf8.csv"));
         });
-        ModalDriver driver({{"CSrcDesPlcMappingDlg", Accept}, {"CTagLogDialog", Accept}});
+        ModalDriver driver({{"SrcDesPlcMappingDlg", Accept}, {"TagLogDialog", Accept}});
         RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
         EXPECT_EQ(driver.lastLog, "\nImported 1 of 2 Tag(s).\n\nThe file was read as UTF-8.\n\n"
                                   "1  Line 3 is not imported: the character U+6F22 has no "
@@ -379,7 +379,7 @@ TEST_F(TagExchangeJobsTest, RefusalsAndTheCommaDelimitedOffer) {
     Add(TAG_KIND_INTERNAL, 1, "A");
     QString answer;
     std::vector<EXCHANGE_FILE_REQUEST> asked;
-    CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST& r) {
+    ScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST& r) {
         asked.push_back(r);
         return answer;
     });
@@ -464,7 +464,7 @@ TEST_F(TagExchangeJobsTest, RefusalsAndTheCommaDelimitedOffer) {
     RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL, ProjectTags());
     ASSERT_TRUE(WriteFileAtomic(Path("x.csv"), std::string("\"C\",DISCRETE\r\n")));
     answer = QString::fromStdString(Path("x.csv"));
-    ModalDriver cancel({{"CSrcDesPlcMappingDlg", Reject}});
+    ModalDriver cancel({{"SrcDesPlcMappingDlg", Reject}});
     RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
     answer = QString::fromStdString(Path("missing.csv"));
     RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
@@ -476,7 +476,7 @@ TEST_F(TagExchangeJobsTest, RefusalsAndTheCommaDelimitedOffer) {
 }
 
 TEST_F(TagExchangeJobsTest, MappingDialogRefusesOneColumnTwice) {
-    CTagsImportFromExcelDlg dialog;
+    TagsImportFromExcelDlg dialog;
     dialog.m_columnNames = {"A1", "B1", "C1", "D1", "E1", "F1", "G1", "H1", "I1"};
     dialog.show();
     auto* kind = Child<QComboBox>(&dialog, "m_cbTagKind");
@@ -501,18 +501,18 @@ TEST_F(TagExchangeJobsTest, MappingDialogRefusesOneColumnTwice) {
 namespace {
 
 TEST_F(TagExchangeJobsTest, MapImportRunsInTheLongJobWindowAndShowsItsLog) {
-    COpenProject project;
+    OpenProject project;
     InstallTagExchangeCommands(project);
     const std::string map = "RTID MAP V1.0\r\nfirst,line,1,is,data\r\ntank1,A1,1,x,y\r\n"
                             "bad,Z1,1,x,y\r\nshort,A2\r\n";
     ASSERT_TRUE(WriteFileAtomic(Path("plant.map"), map));
     ModalDriver driver({{"LongJobDialog", [](QDialog*) {}},
-                        {"CTagLogDialog", Accept}});
+                        {"TagLogDialog", Accept}});
     std::string report;
     ASSERT_TRUE(TagFile(ProjectTags()).ImportMapFile(Path("plant.map"), 1, &report));
     SetMapImportWindows(nullptr, nullptr);
     EXPECT_EQ(driver.seen, (std::vector<std::string>{"LongJobDialog",
-                                                     "CTagLogDialog"}));
+                                                     "TagLogDialog"}));
     // The viewer shows the report with its CR LF as line breaks.
     QString shown = QString::fromStdString(report);
     shown.replace("\r\n", "\n");
@@ -548,7 +548,7 @@ TEST_F(TagExchangeJobsTest, FileDialogsOpenInTheProjectsFolder) {
         g_strProjectPath = c.projectPath;
         theApp.SetSingleFilePath(c.packedFile);
         std::vector<std::string> folders;
-        CScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST& request) {
+        ScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST& request) {
             folders.push_back(request.folder.toStdString());
             return QString(); // Cancel
         });
@@ -590,12 +590,12 @@ protected:
     }
     // The import of `path`: the log it showed ("" for none).
     std::string Import(const std::string& path) {
-        CScopedExchangeFileHook hook(
+        ScopedExchangeFileHook hook(
             [&](const EXCHANGE_FILE_REQUEST&) { return QString::fromStdString(path); });
         std::string log;
-        ModalDriver driver({{"CTagsImportFromExcelDlg", Accept},
-                            {"CTagLogDialog", [&](QDialog* d) {
-                                 log = static_cast<CTagLogDialog*>(d)->m_strLog;
+        ModalDriver driver({{"TagsImportFromExcelDlg", Accept},
+                            {"TagLogDialog", [&](QDialog* d) {
+                                 log = static_cast<TagLogDialog*>(d)->m_strLog;
                                  Accept(d);
                              }}});
         RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL, ProjectTags());
@@ -682,7 +682,7 @@ TEST_F(TagSheetCells, EachCellGivesItsValueOrAnEntryThatNamesIt) {
         const Tag& tag = *ProjectTags().front();
         EXPECT_EQ(tag.dataType == ASCII_STRING
                       ? tag.initialText
-                      : CValueTypeUtilities(tag.dataType).ImageToText(tag.initialValue.data()),
+                      : ValueTypeUtilities(tag.dataType).ImageToText(tag.initialValue.data()),
                   c.value);
     }
 }

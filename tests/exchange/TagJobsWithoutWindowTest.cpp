@@ -166,7 +166,8 @@ TEST_F(TagJobsWithoutWindowTest, OpeningAWorkbookSizesItsAreaOrTellsWhyNot) {
     for (const auto& c : opened) {
         SCOPED_TRACE(c.file);
         std::vector<LONG_JOB_STATUS> steps;
-        TagImportJob job;
+        TagPtrList tags;
+        TagImportJob job(tags);
         TAG_WORKBOOK book = job.OpenWorkbook(folder + c.file, [&](const LONG_JOB_STATUS& step) {
             steps.push_back(step);
             return true;
@@ -197,7 +198,8 @@ TEST_F(TagJobsWithoutWindowTest, OpeningAWorkbookSizesItsAreaOrTellsWhyNot) {
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.file);
-        TagImportJob job;
+        TagPtrList tags;
+        TagImportJob job(tags);
         TAG_WORKBOOK book = job.OpenWorkbook(folder + c.file,
                                              [&](const LONG_JOB_STATUS&) { return !c.stop; });
         EXPECT_FALSE(book.report.Ok());
@@ -254,7 +256,7 @@ TEST_F(TagJobsWithoutWindowTest, CsvExportWritesOnlyWhenItRanToItsEnd) {
 // names its tags and the expression's tags by their names.
 TEST_F(TagJobsWithoutWindowTest, JobsWorkOnTheTagsTheyAreHanded) {
     Add(TAG_KIND_INTERNAL, 1, "INSTALLED");
-    CTagPtrList own;
+    TagPtrList own;
     TAG_CSV_IMPORT options;
     options.kind = "Tag";
     const TAG_IMPORT_RESULT imported = TagImportJob(own).ImportCsv(kCsv, options, nullptr);

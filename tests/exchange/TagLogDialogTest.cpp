@@ -19,9 +19,9 @@
 namespace {
 
 // The log viewer with the file dialog answered by the test.
-class ScriptedLogDialog : public CTagLogDialog {
+class ScriptedLogDialog : public TagLogDialog {
 public:
-    using CTagLogDialog::CTagLogDialog;
+    using TagLogDialog::TagLogDialog;
     QString answer;
     int asked = 0;
 
@@ -37,7 +37,7 @@ Bytes AsBytes(const std::string& s) {
 }
 
 TEST(TagLogDialog, ShowsTheLogReadOnly) {
-    CTagLogDialog dialog("1  first\r\n2  second\r\n");
+    TagLogDialog dialog("1  first\r\n2  second\r\n");
     auto* edit = Child<QPlainTextEdit>(&dialog, "m_strLog");
     EXPECT_TRUE(edit->isReadOnly());
     EXPECT_EQ(edit->toPlainText(), "1  first\n2  second\n");
@@ -48,7 +48,7 @@ TEST(TagLogDialog, LongLinesWrapAtTheWindowsEdge) {
     std::string line = "Tag 'TANK LEVEL 1' Address '40001': Ethernet Drivers";
     while (line.size() < 400)
         line += " Ethernet Drivers Ethernet Drivers";
-    CTagLogDialog dialog(line + "\r\nnext\r\n");
+    TagLogDialog dialog(line + "\r\nnext\r\n");
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     auto* edit = Child<QPlainTextEdit>(&dialog, "m_strLog");
@@ -137,7 +137,7 @@ TEST(ShowWindows, TagLogDialog) {
     for (int i = 1; i <= 30; ++i)
         log += std::to_string(i) + "  Row " + std::to_string(i + 1) +
                ": Address 4000x is not valid for the PLC; the tag was imported as internal.\r\n";
-    CTagLogDialog dialog(log);
+    TagLogDialog dialog(log);
     dialog.show();
     QTest::qWait(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000);
 }

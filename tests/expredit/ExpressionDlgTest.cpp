@@ -38,7 +38,7 @@ protected:
     void Open()
     {
         dlg.show();
-        editor = Child<CExpressionRichEditCtrl>(&dlg, "1976");
+        editor = Child<ExpressionRichEditCtrl>(&dlg, "1976");
         tagList = Child<QListWidget>(&dlg, "1971");
         operators = Child<QListWidget>(&dlg, "1970");
         combo = Child<QComboBox>(&dlg, "2022");
@@ -60,8 +60,8 @@ protected:
     void Type(const char* text) { TypeText(editor, QString::fromUtf8(text)); }
 
     TagDatabase tags{ProjectTags()};
-    CExpressionDlg dlg;
-    CExpressionRichEditCtrl* editor = nullptr;
+    ExpressionDlg dlg;
+    ExpressionRichEditCtrl* editor = nullptr;
     QListWidget* tagList = nullptr;
     QListWidget* operators = nullptr;
     QComboBox* combo = nullptr;
@@ -270,9 +270,9 @@ TEST_F(ExpressionDialog, TagEditorsEditTheTagThroughTheDialog)
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         std::string shown;
         QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<CExpressionDlg*>(QApplication::activeModalWidget());
+            auto* dialog = qobject_cast<ExpressionDlg*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);
-            auto* edit = Child<CExpressionRichEditCtrl>(dialog, "1976");
+            auto* edit = Child<ExpressionRichEditCtrl>(dialog, "1976");
             shown = edit->EditorText();
             QTest::keyClick(edit, Qt::Key_End);
             QTest::keyClicks(edit, "*2");

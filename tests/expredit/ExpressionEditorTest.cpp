@@ -54,7 +54,7 @@ protected:
         return out;
     }
 
-    CExpressionRichEditCtrl editor;
+    ExpressionRichEditCtrl editor;
 };
 
 struct KeyCase {
@@ -137,11 +137,11 @@ TEST(EditorText, ShownTokensReadBackTheSame)
     tank->dataType = UNSIGNED_INT_16;
     tags.WorkingCopy().push_back(std::move(tank));
 
-    CTokenList tokens;
+    TokenList tokens;
     std::string error;
     ASSERT_EQ(ParseExpressionText(tokens, "IF([[TANK]]>3)THEN(1)ELSE($1F)ENDIF", error),
               PARSE_TEXT_DONE);
-    CExpressionRichEditCtrl editor;
+    ExpressionRichEditCtrl editor;
     editor.SetUp(nullptr);
     editor.tagServices = &tags;
     editor.ShowTokens(tokens);
@@ -151,7 +151,7 @@ TEST(EditorText, ShownTokensReadBackTheSame)
     EXPECT_EQ(editor.EditorText(), expected);
     EXPECT_NE(expected.find("THEN\r\n"), std::string::npos);
 
-    CTokenList back;
+    TokenList back;
     ASSERT_TRUE(editor.ParseEditorText(back));
     ASSERT_EQ(back.size(), tokens.size());
     for (size_t i = 0; i < back.size(); ++i) {

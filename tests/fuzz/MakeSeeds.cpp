@@ -120,7 +120,7 @@ void TagSeeds()
 
 void GroupSeeds()
 {
-    std::vector<CMarqueeComGroup> table(3);
+    std::vector<MarqueeComGroup> table(3);
     table[0].id = 1;
     table[0].name = "Line 1";
     table[0].address.group = 2;
@@ -148,7 +148,7 @@ void TextSeeds()
 
 void ProjectSeeds()
 {
-    CProjectAttributes attributes;
+    ProjectAttributes attributes;
     std::string record;
     attributes.Write(record);
     Seed("attributes", "defaults.grq", record);
@@ -156,14 +156,14 @@ void ProjectSeeds()
     const std::string folder = fuzz::Folder() + "/project";
     fs::create_directories(folder);
     const std::string project = folder + "/p.grq";
-    CProjectOptions options;
+    ProjectOptions options;
     fuzz::Check(options.Save(project, true).Ok(), "seeds: the options file cannot be written");
     Seed("options", "defaults.mpo", fuzz::ReadFile(folder + "/p.mpo"));
 
     std::ofstream(project, std::ios::binary) << record;
     std::ofstream(folder + "/p.mad", std::ios::binary) << "";
     const std::string single = fuzz::Folder() + "/p.lcm";
-    if (!CLedger::CreateSingleFormatFile(project, single))
+    if (!Ledger::CreateSingleFormatFile(project, single))
         std::fprintf(stderr, "single file not written\n");
     Seed("single_file_project", "attributes-options.lcm", fuzz::ReadFile(single));
 }
@@ -270,7 +270,7 @@ void ReplySeeds()
     BuildPlcAttributesImage(atr, image);
     Seed("marquee_replies", "plc-attributes", std::string(1, '\0') + std::string(image.begin(), image.end()));
 
-    std::vector<CMarqueeComGroup> table(2);
+    std::vector<MarqueeComGroup> table(2);
     table[0].id = 1;
     table[0].name = "Line 1";
     table[0].address.group = 2;
@@ -282,7 +282,7 @@ void ReplySeeds()
     BuildMarqueeGroupFrames(table, frames);
     Seed("marquee_replies", "group-frame", std::string(1, '\1') + std::string(frames[0].begin(), frames[0].end()));
 
-    CTagPtrList tags;
+    TagPtrList tags;
     const uint8_t types[] = {UNSIGNED_INT_16, ASCII_STRING, FLOATING_PT_32};
     for (uint32_t i = 0; i < 3; ++i) {
         auto tag = std::make_unique<Tag>();
@@ -354,7 +354,7 @@ void ExchangeSeeds()
     message.number = 7;
     message.triggerTag = 0;
     message.activeLine.SetText(Colour('2') + "Tank, high");
-    COpenProject project;
+    OpenProject project;
     MessageExchange util(project);
     util.SetNewModel(false);
     util.BuildRow(message);

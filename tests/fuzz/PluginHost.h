@@ -98,8 +98,8 @@ private:
             create((Folder() + "/" + name).c_str());
     }
 
-    CPlcDetailsList m_plcs;
-    CPlcTagServices m_services;
+    PlcDetailsList m_plcs;
+    PlcTagServices m_services;
     void* m_modules[kFuzzPlcCount] = {};
     uint8_t m_mfg[kFuzzPlcCount] = {};
     uint8_t m_model[kFuzzPlcCount] = {};

@@ -61,7 +61,7 @@ TEST(CheckExpression, ReturnsTheFirstFailure) {
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CExpressionChecker checker;
+        ExpressionChecker checker;
         EXPECT_EQ(checker.CheckExpression(Parse(c.text)), c.result);
     }
 }
@@ -69,18 +69,18 @@ TEST(CheckExpression, ReturnsTheFirstFailure) {
 TEST(CheckExpression, RefusesAnInfixOperatorWithoutLeftOperand) {
     // A "-" behind THEN is a negation for the tokenizer; a list that holds a subtraction
     // there has no left operand for it.
-    CTokenList tokens = Parse("IF [[a]] THEN -5 ELSE 2 ENDIF");
+    TokenList tokens = Parse("IF [[a]] THEN -5 ELSE 2 ENDIF");
     ASSERT_EQ(tokens[3].code, TOK_NEG);
     tokens[3].code = TOK_SUB;
-    EXPECT_EQ(CExpressionChecker().CheckExpression(tokens), 4);
-    EXPECT_EQ(CExpressionChecker().CheckExpression({ExpressionToken(TOK_END)}), 4);
+    EXPECT_EQ(ExpressionChecker().CheckExpression(tokens), 4);
+    EXPECT_EQ(ExpressionChecker().CheckExpression({ExpressionToken(TOK_END)}), 4);
 }
 
 using CheckLength = TagTest;
 
 TEST_F(CheckLength, CountsPostfixWordsAndTheOwnerName) {
     // k tags joined by "+" give 3k postfix words with TOK_END; "-" adds 1, "(...)" 2.
-    CExpressionChecker checker;
+    ExpressionChecker checker;
     checker.ownerTags = &ProjectTags();
     checker.ownerTagIndex = 12; // not in the database: 5 bytes besides the words
     EXPECT_EQ(checker.CheckExpression(Parse(Chain(32, "-"))), 0);      // 97 words, 199
@@ -96,9 +96,9 @@ TEST_F(CheckLength, CountsPostfixWordsAndTheOwnerName) {
 TEST_F(CheckLength, ExpressionsBeyondTheWordBoundAreTooLong) {
     // Without the 40/40 count first (as the tag import runs it), a long list must end in
     // "too long", not in a buffer overrun.
-    EXPECT_EQ(CExpressionChecker().CheckExpression(Parse(Chain(200))), 5);
+    EXPECT_EQ(ExpressionChecker().CheckExpression(Parse(Chain(200))), 5);
     std::string deep(60, '(');
-    EXPECT_EQ(CExpressionChecker().CheckExpression(Parse(deep + "1" + std::string(60, ')'))), 5);
+    EXPECT_EQ(ExpressionChecker().CheckExpression(Parse(deep + "1" + std::string(60, ')'))), 5);
 }
 
 TEST(CountOperatorsAndOperands, CountsByClass) {
@@ -134,7 +134,7 @@ TEST(CountOperatorsAndOperands, StopsAtAnUnknownCode) {
     ScriptedPrompter prompter;
     unsigned operators = 0;
     unsigned operands = 0;
-    CTokenList tokens = Parse("[[a]]+");
+    TokenList tokens = Parse("[[a]]+");
     tokens.emplace_back(41);
     tokens.emplace_back(TOK_ACCUM);
     EXPECT_FALSE(ReportModelResult(CountOperatorsAndOperands(tokens, &operators, &operands)));

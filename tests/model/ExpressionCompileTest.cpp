@@ -11,15 +11,15 @@ using namespace exprtest;
 namespace {
 
 // Tokens of an export text with tag tN given index N + 1 (other names: 7).
-CTokenList Resolved(const std::string& text) {
-    CTokenList tokens = Parse(text);
+TokenList Resolved(const std::string& text) {
+    TokenList tokens = Parse(text);
     for (ExpressionToken& t : tokens)
         if (t.code == TOK_TAG)
             t.value = t.name.size() == 2 && t.name[0] == 't' ? t.name[1] - '0' + 1 : 7;
     return tokens;
 }
 
-ExpressionWords Infix(const CTokenList& tokens) {
+ExpressionWords Infix(const TokenList& tokens) {
     ExpressionWords words;
     EXPECT_TRUE(ReportModelResult(EncodeTokens(tokens, words)));
     words.push_back(TOK_END);
@@ -29,15 +29,15 @@ ExpressionWords Infix(const CTokenList& tokens) {
 // The readers over a file image; *left gets the bytes not read.
 bool ReadMarquee(const std::vector<uint8_t>& bytes, ExpressionWords& words,
                  size_t* left = nullptr) {
-    CByteFile in(bytes);
+    ByteFile in(bytes);
     const bool ok = ReportModelResult(ReadMarqueeExpressionWords(in, words)).Ok();
     if (left)
         *left = in.Remaining();
     return ok;
 }
 
-bool ReadFileTokens(const std::vector<uint8_t>& bytes, CTokenList& tokens) {
-    CByteFile in(bytes);
+bool ReadFileTokens(const std::vector<uint8_t>& bytes, TokenList& tokens) {
+    ByteFile in(bytes);
     return ReadExpressionTokens(in, tokens);
 }
 
@@ -46,7 +46,7 @@ const ExpressionWords kIfPostfix = {37, 12, 15, 18, 1,  26, 7, 27, 5, 16,
                                     2,  38, 27, 1,  39, 27, 2, 40, 0};
 
 TEST(ExpressionWords, IfExampleEncodesAndConverts) {
-    const CTokenList tokens = Resolved("IF([[T]]>5)THEN 1 ELSE 2 ENDIF");
+    const TokenList tokens = Resolved("IF([[T]]>5)THEN 1 ELSE 2 ENDIF");
     const ExpressionWords infix = Infix(tokens);
     EXPECT_EQ(infix, kIfInfix);
 
@@ -63,7 +63,7 @@ TEST(ExpressionWords, IfExampleEncodesAndConverts) {
 }
 
 TEST(ExpressionWords, CompilesWithDestinationInMarqueeOrder) {
-    const CTokenList tokens = Resolved("IF([[T]]>5)THEN 1 ELSE 2 ENDIF");
+    const TokenList tokens = Resolved("IF([[T]]>5)THEN 1 ELSE 2 ENDIF");
     std::vector<uint8_t> code;
     ASSERT_TRUE(ReportModelResult(CompileTokens(tokens, true, 9, code)));
     ASSERT_EQ(code.size(), 44u);
@@ -101,7 +101,7 @@ TEST(ExpressionWords, PostfixFollowsPrecedence) {
 }
 
 TEST(ExpressionWords, WideConstantsSwapHalvesForTheMarquee) {
-    const CTokenList big = Parse("100000");
+    const TokenList big = Parse("100000");
     EXPECT_EQ(Infix(big), (ExpressionWords{31, 0x86A0, 0x0001, 0}));
     std::vector<uint8_t> code;
     ASSERT_TRUE(ReportModelResult(CompileTokens(big, false, 0, code)));
@@ -119,7 +119,7 @@ TEST(ExpressionWords, WideConstantsSwapHalvesForTheMarquee) {
 TEST(ExpressionWords, ReadsBackFromTheFileAndTheMarquee) {
     // File: 100000 as 1F 00 A0 86 01 00, then the end word.
     const std::vector<uint8_t> file = {0x1F, 0x00, 0xA0, 0x86, 0x01, 0x00, 0x00, 0x00};
-    CTokenList tokens;
+    TokenList tokens;
     ASSERT_TRUE(ReadFileTokens(file, tokens));
     ASSERT_EQ(tokens.size(), 1u);
     EXPECT_EQ(tokens[0].code, TOK_DEC32);
@@ -161,7 +161,7 @@ TEST(ExpressionWords, ConstantTextsAreFormattedFromTheValue) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        CTokenList tokens;
+        TokenList tokens;
         ASSERT_TRUE(ReportModelResult(WordsToTokens(tokens, c.words)));
         ASSERT_EQ(tokens.size(), 1u);
         EXPECT_EQ(tokens[0].constType, c.constType);
@@ -171,7 +171,7 @@ TEST(ExpressionWords, ConstantTextsAreFormattedFromTheValue) {
 
 TEST(ExpressionWords, UnknownCodesAreRefused) {
     ScriptedPrompter prompter;
-    CTokenList tokens{ExpressionToken(TOK_DEC16), ExpressionToken(41)};
+    TokenList tokens{ExpressionToken(TOK_DEC16), ExpressionToken(41)};
     ExpressionWords words;
     EXPECT_FALSE(ReportModelResult(EncodeTokens(tokens, words)));
     tokens = {ExpressionToken(TOK_END)};
@@ -257,7 +257,7 @@ TEST(ExpressionWords, DamagedWordsStayWithinTheBounds) {
     std::vector<uint8_t> longFile;
     for (int i = 0; i < 400; ++i)
         longFile.insert(longFile.end(), {36, 0});
-    CTokenList tokens;
+    TokenList tokens;
     EXPECT_FALSE(ReadFileTokens(longFile, tokens));
     EXPECT_LT(tokens.size(), kExpressionWordLimit);
     EXPECT_FALSE(ReadFileTokens({26, 0, 5}, tokens));
@@ -265,7 +265,7 @@ TEST(ExpressionWords, DamagedWordsStayWithinTheBounds) {
 
 TEST(ExpressionWords, EncodingStopsAtTheWordBound) {
     ScriptedPrompter prompter;
-    CTokenList tokens(100, ExpressionToken(TOK_DEC32)); // 300 words
+    TokenList tokens(100, ExpressionToken(TOK_DEC32)); // 300 words
     ExpressionWords words;
     EXPECT_FALSE(ReportModelResult(EncodeTokens(tokens, words)));
     EXPECT_EQ(prompter.Texts(), (std::vector<std::string>{"Expression is too long"}));
@@ -275,15 +275,15 @@ TEST(ExpressionWords, EncodingStopsAtTheWordBound) {
 }
 
 TEST(ExpressionWords, DestinationPrefix) {
-    CTokenList withPrefix = Resolved("[[t4]]+1");
+    TokenList withPrefix = Resolved("[[t4]]+1");
     withPrefix[1].code = TOK_ASSIGN;
     EXPECT_EQ(StripDestinationPrefix(withPrefix), 5u);
     EXPECT_EQ(Codes(withPrefix), (std::vector<int>{27}));
 
-    CTokenList plain = Resolved("[[t4]]+1");
+    TokenList plain = Resolved("[[t4]]+1");
     EXPECT_EQ(StripDestinationPrefix(plain), 0u);
     EXPECT_EQ(plain.size(), 3u);
-    CTokenList single = Resolved("[[t4]]");
+    TokenList single = Resolved("[[t4]]");
     EXPECT_EQ(StripDestinationPrefix(single), 0u);
     EXPECT_EQ(single.size(), 1u);
 }
@@ -295,7 +295,7 @@ namespace {
 // reached, the prefix taken off a whole expression, and where the reader stops.
 struct FileTokensRead {
     bool whole = false;
-    CTokenList tokens;
+    TokenList tokens;
     uint32_t destination = 0;
     size_t position = 0;
 };
@@ -343,7 +343,7 @@ FileTokensRead ReadWordByWord(const std::vector<uint8_t>& bytes, bool takePrefix
     return read;
 }
 
-void ExpectSameTokens(const CTokenList& got, const CTokenList& expected) {
+void ExpectSameTokens(const TokenList& got, const TokenList& expected) {
     ASSERT_EQ(got.size(), expected.size());
     for (size_t i = 0; i < got.size(); ++i) {
         SCOPED_TRACE("token " + std::to_string(i));
@@ -410,8 +410,8 @@ TEST(ExpressionWords, FileTokensAreThoseOfTheWordsReadOneByOne) {
         for (bool takePrefix : {false, true}) {
             SCOPED_TRACE(takePrefix ? "destination taken" : "prefix kept");
             const FileTokensRead expected = ReadWordByWord(bytes, takePrefix);
-            CByteFile in(bytes);
-            CTokenList tokens = Resolved("[[t1]]");  // replaced, not added to
+            ByteFile in(bytes);
+            TokenList tokens = Resolved("[[t1]]");  // replaced, not added to
             uint32_t destination = 99;
             const bool whole = ReadExpressionTokens(in, tokens, takePrefix ? &destination : nullptr);
             EXPECT_EQ(whole, expected.whole);
@@ -437,10 +437,10 @@ TEST(ExpressionWords, GeneratedExpressionsRoundTrip) {
     for (int i = 0; i < 300; ++i) {
         const std::string text = generator.Next();
         SCOPED_TRACE(text);
-        const CTokenList tokens = Resolved(text);
+        const TokenList tokens = Resolved(text);
         const ExpressionWords infix = Infix(tokens);
 
-        CTokenList back;
+        TokenList back;
         ASSERT_TRUE(ReportModelResult(WordsToTokens(back, infix)));
         ASSERT_EQ(back.size(), tokens.size());
         for (size_t k = 0; k < tokens.size(); ++k) {

@@ -17,7 +17,7 @@ class ExpressionTags : public TagTest {
 protected:
     // An expression tag whose tokens are the export text, tags resolved by name among the
     // tags already in the list.
-    static Tag* AddExpression(CTagPtrList& list, uint32_t index, const std::string& name,
+    static Tag* AddExpression(TagPtrList& list, uint32_t index, const std::string& name,
                                    const std::string& text) {
         Tag* tag = Add(list, index, name, TAG_KIND_EXPRESSION);
         tag->tokens = Parse(text);
@@ -61,7 +61,7 @@ TEST_F(ExpressionTags, RefreshTakesNamesAndTypesFromTheDatabase) {
     Add(ProjectTags(), 3, "Level", TAG_KIND_INTERNAL, SIGNED_INT_32);
     Add(ProjectTags(), 4, "Out");
     Tag* tag = Add(ProjectTags(), 5, "E", TAG_KIND_EXPRESSION);
-    CTokenList tokens = Parse("[[old]]+[[gone]]*2");
+    TokenList tokens = Parse("[[old]]+[[gone]]*2");
     tokens[0].value = 3;
     tokens[2].value = 99; // no such tag: left alone
     tag->tokens = tokens;
@@ -81,8 +81,8 @@ TEST_F(ExpressionTags, RefreshTakesNamesAndTypesFromTheDatabase) {
 }
 
 TEST_F(ExpressionTags, ResolveNamesPrefersListB) {
-    CTagPtrList listA;
-    CTagPtrList listB;
+    TagPtrList listA;
+    TagPtrList listB;
     Add(listA, 1, "Level");
     Add(listA, 2, "Out");
     Add(listB, 11, "LEVEL");
@@ -108,7 +108,7 @@ TEST_F(ExpressionTags, ResolveNamesPrefersListB) {
 }
 
 TEST_F(ExpressionTags, RenameRebuildsTheTextOfChangedTags) {
-    CTagPtrList list;
+    TagPtrList list;
     Add(list, 1, "Level");
     AddExpression(list, 2, "E1", "[[Level]]+[[level]]");
     AddExpression(list, 3, "E2", "5");
@@ -130,7 +130,7 @@ TEST_F(ExpressionTags, RenameRebuildsTheTextOfChangedTags) {
 TEST_F(ExpressionTags, UsesAreCountedPerToken) {
     Add(ProjectTags(), 3, "A");
     Add(ProjectTags(), 4, "B");
-    CTokenList tokens = Parse("[[A]]+[[A]]*[[B]]+[[C]]");
+    TokenList tokens = Parse("[[A]]+[[A]]*[[B]]+[[C]]");
     tokens[0].value = 3;
     tokens[2].value = 3;
     tokens[4].value = 4;
@@ -153,7 +153,7 @@ TEST_F(ExpressionTags, UsesAreCountedPerToken) {
 }
 
 TEST_F(ExpressionTags, RecursionWalkEndsOnLoops) {
-    CTagPtrList list;
+    TagPtrList list;
     Add(list, 1, "X");
     AddExpression(list, 2, "A", "[[X]]+1");
     AddExpression(list, 3, "B", "[[A]]*2");

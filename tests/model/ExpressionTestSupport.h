@@ -11,7 +11,7 @@
 // Helpers shared by the expression tests.
 namespace exprtest {
 
-inline std::vector<int> Codes(const CTokenList& tokens) {
+inline std::vector<int> Codes(const TokenList& tokens) {
     std::vector<int> codes;
     for (const ExpressionToken& t : tokens)
         codes.push_back(t.code);
@@ -46,8 +46,8 @@ inline EditorInput FromPieces(const std::vector<ExpressionPiece>& pieces) {
 }
 
 // Tokens of an export text that must parse.
-inline CTokenList Parse(const std::string& text) {
-    CTokenList tokens;
+inline TokenList Parse(const std::string& text) {
+    TokenList tokens;
     std::string error;
     ParseExpressionText(tokens, text, error);
     return tokens;

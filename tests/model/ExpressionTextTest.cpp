@@ -59,7 +59,7 @@ TEST(ParseExpressionText, TokenizesTheExportForm) {
     };
     for (const PlainCase& c : cases) {
         SCOPED_TRACE(c.name);
-        CTokenList tokens{ExpressionToken(TOK_ADD)}; // emptied first
+        TokenList tokens{ExpressionToken(TOK_ADD)}; // emptied first
         std::string error;
         EXPECT_EQ(ParseExpressionText(tokens, c.text, error), c.result);
         if (c.result == 0) {
@@ -73,7 +73,7 @@ TEST(ParseExpressionText, TokenizesTheExportForm) {
 }
 
 TEST(ParseExpressionText, TagReferencesStayUnresolvedByName) {
-    CTokenList tokens = Parse("[[ Tank 1 ]]]+1");
+    TokenList tokens = Parse("[[ Tank 1 ]]]+1");
     ASSERT_EQ(Codes(tokens), (std::vector<int>{26, 10, 27}));
     EXPECT_EQ(tokens[0].name, " Tank 1 "); // not trimmed
     EXPECT_EQ(tokens[0].value, 0);
@@ -111,7 +111,7 @@ TEST(ParseExpressionText, ClassifiesConstants) {
     };
     for (const ConstantCase& c : cases) {
         SCOPED_TRACE(c.text);
-        CTokenList tokens;
+        TokenList tokens;
         std::string error;
         ASSERT_EQ(ParseExpressionText(tokens, c.text, error), 0) << error;
         ASSERT_EQ(tokens.size(), 1u);
@@ -129,7 +129,7 @@ TEST(ParseExpressionText, RefusesConstantsOutOfRange) {
     };
     for (const auto& t : texts) {
         SCOPED_TRACE(t[0]);
-        CTokenList tokens;
+        TokenList tokens;
         std::string error;
         EXPECT_EQ(ParseExpressionText(tokens, t[0], error), 2);
         EXPECT_EQ(error, std::string("Error E02: Illegal Token: Token \" ") + t[1] +
@@ -147,14 +147,14 @@ TEST(ParseExpressionText, RefusesMalformedFloatingConstants) {
     };
     for (const auto& t : illegal) {
         SCOPED_TRACE(t[0]);
-        CTokenList tokens;
+        TokenList tokens;
         std::string error;
         EXPECT_EQ(ParseExpressionText(tokens, t[0], error), 2);
         EXPECT_EQ(error, t[1]);
         EXPECT_TRUE(tokens.empty());
     }
     // Beyond the range of a floating tag value.
-    CTokenList tokens;
+    TokenList tokens;
     std::string error;
     EXPECT_EQ(ParseExpressionText(tokens, "20000000000.0", error), 2);
     EXPECT_EQ(error, "Error E02: Illegal Token: Token \" 20000000000.0 \" value exceeds max "
@@ -169,7 +169,7 @@ TEST(ParseExpressionText, RefusesMalformedFloatingConstants) {
 }
 
 TEST(ParseExpressionText, KeepsTheTokensMadeBeforeAFailure) {
-    CTokenList tokens;
+    TokenList tokens;
     std::string error;
     EXPECT_EQ(ParseExpressionText(tokens, "[[a]]+1E5", error), 2);
     EXPECT_EQ(Codes(tokens), (std::vector<int>{26, 10}));
@@ -229,7 +229,7 @@ TEST(ParseEditorText, ReadsTagsAndKeywordsByColour) {
         SCOPED_TRACE(c.name);
         ScriptedPrompter prompter;
         EditorInput in = Editor(c.segments);
-        CTokenList tokens;
+        TokenList tokens;
         EXPECT_TRUE(ReportModelResult(ParseEditorText(tokens, in.text, in.colours, LookupTag)));
         EXPECT_EQ(prompter.Count(), 0u);
         EXPECT_EQ(Codes(tokens), c.codes);
@@ -238,7 +238,7 @@ TEST(ParseEditorText, ReadsTagsAndKeywordsByColour) {
 
 TEST(ParseEditorText, ResolvesTagsThroughTheLookup) {
     EditorInput in = Editor({{" Tank 1 ", R}, {"+", P}, {"B", R}});
-    CTokenList tokens;
+    TokenList tokens;
     ASSERT_TRUE(ReportModelResult(ParseEditorText(tokens, in.text, in.colours, LookupTag)));
     ASSERT_EQ(tokens.size(), 3u);
     EXPECT_EQ(tokens[0].value, 7);
@@ -272,7 +272,7 @@ TEST(ParseEditorText, ShowsItsMessages) {
         SCOPED_TRACE(c.name);
         ScriptedPrompter prompter;
         EditorInput in = Editor(c.segments);
-        CTokenList tokens;
+        TokenList tokens;
         EXPECT_FALSE(ReportModelResult(ParseEditorText(tokens, in.text, in.colours, LookupTag)));
         ASSERT_EQ(prompter.Count(), 1u);
         EXPECT_EQ(prompter.Last().text, c.message);
@@ -283,7 +283,7 @@ TEST(ParseEditorText, ShowsItsMessages) {
 TEST(ParseEditorText, BlankTextFailsSilently) {
     ScriptedPrompter prompter;
     EditorInput in = Editor({{" \r\n", P}});
-    CTokenList tokens{ExpressionToken(TOK_ADD)};
+    TokenList tokens{ExpressionToken(TOK_ADD)};
     EXPECT_FALSE(ReportModelResult(ParseEditorText(tokens, in.text, in.colours, LookupTag)));
     EXPECT_TRUE(tokens.empty());
     EXPECT_EQ(prompter.Count(), 0u);
@@ -299,7 +299,7 @@ TEST(TokensToExpressionText, WritesTheEditorForm) {
                              {"ELSE\r\n", B},
                              {"2", P},
                              {"ENDIF", B}});
-    CTokenList tokens;
+    TokenList tokens;
     ASSERT_TRUE(
         ParseEditorText(tokens, in.text, in.colours, [](const std::string&, uint32_t* i, int* t) {
             *i = 9;
@@ -318,7 +318,7 @@ TEST(TokensToExpressionText, WritesTheEditorForm) {
 
     // The coloured pieces read back to the same tokens.
     EditorInput back = FromPieces(pieces);
-    CTokenList again;
+    TokenList again;
     ASSERT_TRUE(ParseEditorText(again, back.text, back.colours,
                                 [](const std::string&, uint32_t* i, int* t) {
                                     *i = 9;
@@ -329,7 +329,7 @@ TEST(TokensToExpressionText, WritesTheEditorForm) {
 }
 
 TEST(TokensToExpressionText, WritesNothingForCodesWithoutText) {
-    CTokenList tokens{ExpressionToken(TOK_END), ExpressionToken(TOK_ASSIGN), ExpressionToken(41),
+    TokenList tokens{ExpressionToken(TOK_END), ExpressionToken(TOK_ASSIGN), ExpressionToken(41),
                       ExpressionToken(TOK_NE),  ExpressionToken(TOK_BITOR),  ExpressionToken(TOK_OR)};
     std::string text;
     TokensToExpressionText(tokens, text);
@@ -345,8 +345,8 @@ TEST(TokensToExportText, ReadsBackToTheSameTokens) {
     };
     for (const char* text : fixed) {
         SCOPED_TRACE(text);
-        CTokenList tokens = Parse(text);
-        CTokenList back;
+        TokenList tokens = Parse(text);
+        TokenList back;
         std::string error;
         ASSERT_EQ(ParseExpressionText(back, TokensToExportText(tokens), error), 0) << error;
         EXPECT_EQ(Codes(back), Codes(tokens));
@@ -356,10 +356,10 @@ TEST(TokensToExportText, ReadsBackToTheSameTokens) {
     for (int i = 0; i < 300; ++i) {
         const std::string text = generator.Next();
         SCOPED_TRACE(text);
-        CTokenList tokens = Parse(text);
+        TokenList tokens = Parse(text);
         ASSERT_FALSE(tokens.empty());
         const std::string exported = TokensToExportText(tokens);
-        CTokenList back;
+        TokenList back;
         std::string error;
         ASSERT_EQ(ParseExpressionText(back, exported, error), 0) << exported << ": " << error;
         ASSERT_EQ(back.size(), tokens.size()) << exported;
@@ -373,8 +373,8 @@ TEST(TokensToExportText, ReadsBackToTheSameTokens) {
 }
 
 TEST(TokenList, CopyAndAccumulator) {
-    CTokenList source = Parse("[[a]]+?");
-    CTokenList destination = Parse("1");
+    TokenList source = Parse("[[a]]+?");
+    TokenList destination = Parse("1");
     CopyTokenList(source, destination);
     EXPECT_EQ(Codes(destination), Codes(source));
     EXPECT_TRUE(HasAccumulator(destination));

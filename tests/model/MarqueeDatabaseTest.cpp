@@ -14,9 +14,9 @@ using msgtest::ToInts;
 
 namespace {
 
-CMarqueeComGroup Marquee(int id, const std::string& name, int group, int unit)
+MarqueeComGroup Marquee(int id, const std::string& name, int group, int unit)
 {
-    CMarqueeComGroup e;
+    MarqueeComGroup e;
     e.id = id;
     e.name = name;
     e.address.group = group;
@@ -24,9 +24,9 @@ CMarqueeComGroup Marquee(int id, const std::string& name, int group, int unit)
     return e;
 }
 
-CMarqueeComGroup Ethernet(int id, const std::string& name, std::initializer_list<int> ip)
+MarqueeComGroup Ethernet(int id, const std::string& name, std::initializer_list<int> ip)
 {
-    CMarqueeComGroup e = Marquee(id, name, 1, 1);
+    MarqueeComGroup e = Marquee(id, name, 1, 1);
     e.address.ipFlag = 1;
     int k = 0;
     for (int b : ip)
@@ -34,9 +34,9 @@ CMarqueeComGroup Ethernet(int id, const std::string& name, std::initializer_list
     return e;
 }
 
-CMarqueeComGroup Group(int id, const std::string& name, std::vector<int> members)
+MarqueeComGroup Group(int id, const std::string& name, std::vector<int> members)
 {
-    CMarqueeComGroup e;
+    MarqueeComGroup e;
     e.id = id;
     e.name = name;
     e.members = std::move(members);
@@ -45,19 +45,19 @@ CMarqueeComGroup Group(int id, const std::string& name, std::vector<int> members
 
 TEST(MarqueeDatabase, RecordsAreByteExact)
 {
-    CMarqueeComGroup single = Ethernet(0x0102, "Ab", {10, 0, 0, 5});
+    MarqueeComGroup single = Ethernet(0x0102, "Ab", {10, 0, 0, 5});
     single.address.group = 3;
     single.address.unit = 0x456;
     EXPECT_EQ(ToInts(single.BuildRecord()),
               ToInts(Bytes({0x01, 0x02, 'A', 'b', 0, 0, 1, 0x34, 0x56, 10, 0, 0, 5})));
-    const CMarqueeComGroup group = Group(7, "G", {1, 0x0203});
+    const MarqueeComGroup group = Group(7, "G", {1, 0x0203});
     EXPECT_EQ(ToInts(group.BuildRecord()), ToInts(Bytes({0, 7, 'G', 0, 1, 2, 0, 1, 2, 3})));
     EXPECT_EQ(ToInts(Group(9, "", {}).BuildRecord()).size(), 11u);
 }
 
 TEST(MarqueeDatabase, SaveAndLoadKeepEveryField)
 {
-    std::vector<CMarqueeComGroup> table = {
+    std::vector<MarqueeComGroup> table = {
         Marquee(1, "Master", 1, 1),
         Ethernet(2, "Hall", {192, 168, 1, 20}),
         Marquee(3, "", 16, 4096),  // 4 and 12 bits are kept
@@ -68,7 +68,7 @@ TEST(MarqueeDatabase, SaveAndLoadKeepEveryField)
     table[1].address.unit = 33;
     const std::string project = PrivateTempFolder() + "grp.lcm";
     ASSERT_TRUE(ReportModelResult(SaveMarqueeGroups(table, project)));
-    std::vector<CMarqueeComGroup> read = {Marquee(99, "old", 1, 1)};
+    std::vector<MarqueeComGroup> read = {Marquee(99, "old", 1, 1)};
     ASSERT_TRUE(ReportModelResult(LoadMarqueeGroups(read, project)));
     ASSERT_EQ(read.size(), 5u);
     EXPECT_EQ(read[1].address.ipFlag, 1);
@@ -86,7 +86,7 @@ TEST(MarqueeDatabase, SaveAndLoadKeepEveryField)
 
 TEST(MarqueeDatabase, AddressTexts)
 {
-    const std::vector<CMarqueeComGroup> table = {
+    const std::vector<MarqueeComGroup> table = {
         Marquee(1, "A", 1, 1), Ethernet(2, "B", {10, 0, 0, 5}), Group(3, "G", {1, 2, 8}),
         Group(4, "Outer", {3, 1}), Group(5, "Gone", {77})};
     EXPECT_EQ(table[0].GetAddressText(table), "1-1");
@@ -98,7 +98,7 @@ TEST(MarqueeDatabase, AddressTexts)
 
 TEST(MarqueeDatabase, GroupsThatContainThemselvesEnd)
 {
-    const std::vector<CMarqueeComGroup> table = {
+    const std::vector<MarqueeComGroup> table = {
         Marquee(1, "A", 2, 3), Group(2, "Self", {2, 1}), Group(3, "X", {4, 1}), Group(4, "Y", {3})};
     EXPECT_EQ(table[1].GetAddressText(table), "2-3");
     EXPECT_EQ(table[2].GetAddressText(table), "2-3");
@@ -107,7 +107,7 @@ TEST(MarqueeDatabase, GroupsThatContainThemselvesEnd)
 
 TEST(MarqueeDatabase, EmptyMemberGroupKeepsItsPlaceInTheText)
 {
-    const std::vector<CMarqueeComGroup> table = {
+    const std::vector<MarqueeComGroup> table = {
         Marquee(1, "A", 1, 1), Group(2, "Empty", {77}), Marquee(3, "B", 2, 2),
         Group(4, "G", {1, 2, 3}), Group(5, "Twice", {6, 6, 3}), Group(6, "Inner", {1})};
     EXPECT_EQ(table[3].GetAddressText(table), "1-1; ; 2-2");
@@ -120,7 +120,7 @@ TEST(MarqueeDatabase, EmptyMemberGroupKeepsItsPlaceInTheText)
 // texts cut at their most.
 TEST(MarqueeDatabase, AddressTextsOfAWholeTableAreEachEntrysOwn)
 {
-    std::vector<CMarqueeComGroup> wide;
+    std::vector<MarqueeComGroup> wide;
     for (int id = 1; id <= 255; ++id)
         wide.push_back(Marquee(id, "", 15, 4000 + id));
     std::vector<int> all(255);
@@ -128,7 +128,7 @@ TEST(MarqueeDatabase, AddressTextsOfAWholeTableAreEachEntrysOwn)
     for (int id = 256; id <= 300; ++id)
         wide.push_back(Group(id, "", all));
     wide.push_back(Group(301, "", {256, 257, 258, 259, 260, 261}));
-    const std::vector<std::vector<CMarqueeComGroup>> tables = {
+    const std::vector<std::vector<MarqueeComGroup>> tables = {
         {Marquee(1, "A", 1, 1), Ethernet(2, "B", {10, 0, 0, 5}), Group(3, "G", {1, 2, 8}),
          Group(4, "Outer", {3, 1}), Group(5, "Gone", {77}), Group(6, "Empty", {})},
         {Marquee(1, "A", 2, 3), Group(2, "Self", {2, 1}), Group(3, "X", {4, 1}), Group(4, "Y", {3})},
@@ -144,13 +144,13 @@ TEST(MarqueeDatabase, AddressTextsOfAWholeTableAreEachEntrysOwn)
         for (size_t k = 0; k < texts.size(); ++k)
             EXPECT_EQ(texts[k], tables[t][k].GetAddressText(tables[t])) << "table " << t << " entry " << k;
     }
-    EXPECT_EQ(GetAddressTexts(wide).back().size(), CMarqueeComGroup::kMaxAddressText);
+    EXPECT_EQ(GetAddressTexts(wide).back().size(), MarqueeComGroup::kMaxAddressText);
 }
 
 // A chain as long as the file allows: one group holding the next.
 TEST(MarqueeDatabase, LongChainOfGroupsEnds)
 {
-    std::vector<CMarqueeComGroup> table;
+    std::vector<MarqueeComGroup> table;
     const int depth = 65000;
     for (int id = 1; id < depth; ++id)
         table.push_back(Group(id, "", {id + 1}));
@@ -164,7 +164,7 @@ TEST(MarqueeDatabase, LongChainOfGroupsEnds)
 // marquee appears once.
 TEST(MarqueeDatabase, GroupsNamingEachOtherAreExpandedOnce)
 {
-    std::vector<CMarqueeComGroup> table;
+    std::vector<MarqueeComGroup> table;
     const int groups = 200;
     for (int g = 1; g <= groups; ++g) {
         std::vector<int> members;
@@ -186,7 +186,7 @@ TEST(MarqueeDatabase, GroupsNamingEachOtherAreExpandedOnce)
 
 TEST(MarqueeDatabase, AddressTextStopsAtItsLimit)
 {
-    std::vector<CMarqueeComGroup> table;
+    std::vector<MarqueeComGroup> table;
     std::vector<int> all;
     for (int k = 1; k <= 255; ++k) {
         table.push_back(Ethernet(k, "", {192, 168, 100, k}));
@@ -200,18 +200,18 @@ TEST(MarqueeDatabase, AddressTextStopsAtItsLimit)
     }
     table.push_back(Group(1010, "", all));
     const std::string text = table[255].GetAddressText(table);
-    EXPECT_EQ(text.size(), CMarqueeComGroup::kMaxAddressText);
+    EXPECT_EQ(text.size(), MarqueeComGroup::kMaxAddressText);
     EXPECT_EQ(text.compare(0, 32, "192.168.100.1; 192.168.100.2; 19"), 0);
 }
 
 TEST(MarqueeDatabase, NamesAndNumbers)
 {
-    const std::vector<CMarqueeComGroup> table = {Marquee(1, "Master", 1, 1), Marquee(2, "master", 1, 2)};
+    const std::vector<MarqueeComGroup> table = {Marquee(1, "Master", 1, 1), Marquee(2, "master", 1, 2)};
     EXPECT_EQ(GetGroupName(table, 2), "master");
     EXPECT_EQ(GetGroupName(table, 5), "");
     EXPECT_EQ(GetGroupNumber(table, "MASTER"), 1);
     EXPECT_EQ(GetGroupNumber(table, "none"), 0);
-    CMarqueeComGroup out = Marquee(42, "keep", 1, 1);
+    MarqueeComGroup out = Marquee(42, "keep", 1, 1);
     EXPECT_FALSE(FindMarqueeGroup(table, 9, &out));
     EXPECT_EQ(out.id, 42);
     EXPECT_TRUE(table[0].HasMember(1) == false);
@@ -219,7 +219,7 @@ TEST(MarqueeDatabase, NamesAndNumbers)
 
 TEST(MarqueeDatabase, KindTwoReadsAsAGroup)
 {
-    std::vector<CMarqueeComGroup> table;
+    std::vector<MarqueeComGroup> table;
     ASSERT_TRUE(ParseMarqueeGroupFile(Bytes({1, 0, 0, 4, 'K', 0, 2, 1, 0, 1}), &table));
     ASSERT_EQ(table.size(), 1u);
     EXPECT_TRUE(table[0].IsGroup());
@@ -228,24 +228,24 @@ TEST(MarqueeDatabase, KindTwoReadsAsAGroup)
 
 TEST(MarqueeDatabase, DamagedFilesKeepTheEntriesBeforeTheDamage)
 {
-    const std::vector<CMarqueeComGroup> table = {Marquee(1, "A", 1, 1), Group(2, "G", {1})};
+    const std::vector<MarqueeComGroup> table = {Marquee(1, "A", 1, 1), Group(2, "G", {1})};
     const std::string good = BuildMarqueeGroupFile(table);
     // Every cut of the file, and a count larger than the records present.
     for (size_t n = 1; n < good.size(); ++n) {
-        std::vector<CMarqueeComGroup> read;
+        std::vector<MarqueeComGroup> read;
         EXPECT_FALSE(ParseMarqueeGroupFile(std::string_view(good).substr(0, n), &read)) << n;
         EXPECT_LE(read.size(), 1u) << n;
     }
     std::string more = good;
     more[0] = 3;
-    std::vector<CMarqueeComGroup> read;
+    std::vector<MarqueeComGroup> read;
     EXPECT_FALSE(ParseMarqueeGroupFile(more, &read));
     EXPECT_EQ(read.size(), 2u);
 
     ScriptedPrompter prompter;
     const std::string project = PrivateTempFolder() + "badgrp.lcm";
     ASSERT_TRUE(WriteFileAtomic(PrivateTempFolder() + "badgrp.grp", more));
-    std::vector<CMarqueeComGroup> loaded;
+    std::vector<MarqueeComGroup> loaded;
     EXPECT_FALSE(ReportModelResult(LoadMarqueeGroups(loaded, project)));
     EXPECT_EQ(loaded.size(), 2u);
     ASSERT_EQ(prompter.Count(), 1u);
@@ -255,7 +255,7 @@ TEST(MarqueeDatabase, DamagedFilesKeepTheEntriesBeforeTheDamage)
 TEST(MarqueeDatabase, MissingAndEmptyFilesKeepTheTable)
 {
     ScriptedPrompter prompter;
-    std::vector<CMarqueeComGroup> table = {Marquee(1, "Master", 1, 1)};
+    std::vector<MarqueeComGroup> table = {Marquee(1, "Master", 1, 1)};
     EXPECT_FALSE(ReportModelResult(LoadMarqueeGroups(table, PrivateTempFolder() + "nogrp.lcm")));
     ASSERT_TRUE(WriteFileAtomic(PrivateTempFolder() + "emptygrp.grp", std::string()));
     EXPECT_TRUE(ReportModelResult(LoadMarqueeGroups(table, PrivateTempFolder() + "emptygrp.lcm")));
@@ -268,8 +268,8 @@ TEST(MarqueeDatabase, OversizedGroupStaysReadable)
     std::vector<int> members(300);
     for (int k = 0; k < 300; ++k)
         members[k] = k + 1;
-    const std::vector<CMarqueeComGroup> table = {Group(1, "Big", members), Marquee(2, "After", 4, 5)};
-    std::vector<CMarqueeComGroup> read;
+    const std::vector<MarqueeComGroup> table = {Group(1, "Big", members), Marquee(2, "After", 4, 5)};
+    std::vector<MarqueeComGroup> read;
     ASSERT_TRUE(ParseMarqueeGroupFile(BuildMarqueeGroupFile(table), &read));
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[0].members.size(), 255u);

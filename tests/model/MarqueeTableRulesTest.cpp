@@ -7,16 +7,16 @@
 
 namespace {
 
-CMarqueeComGroup Marquee(int id, const std::string& name, int unit = 1) {
-    CMarqueeComGroup e;
+MarqueeComGroup Marquee(int id, const std::string& name, int unit = 1) {
+    MarqueeComGroup e;
     e.id = id;
     e.name = name;
     e.address.unit = unit;
     return e;
 }
 
-CMarqueeComGroup Group(int id, const std::string& name, std::vector<int> members) {
-    CMarqueeComGroup e;
+MarqueeComGroup Group(int id, const std::string& name, std::vector<int> members) {
+    MarqueeComGroup e;
     e.id = id;
     e.name = name;
     e.members = std::move(members);
@@ -35,7 +35,7 @@ MessageList MessagesOn(std::initializer_list<std::pair<int, int>> numberAndEntry
     return list;
 }
 
-std::vector<int> Ids(const std::vector<CMarqueeComGroup>& table) {
+std::vector<int> Ids(const std::vector<MarqueeComGroup>& table) {
     std::vector<int> ids;
     for (const auto& e : table)
         ids.push_back(e.id);
@@ -55,10 +55,10 @@ TEST(MarqueeTableRules, NewIdIsTheHighestPlusOneWhateverTheOrder) {
         {"gaps", {1, 7, 4}, 8},
     };
     for (const auto& c : cases) {
-        std::vector<CMarqueeComGroup> table;
+        std::vector<MarqueeComGroup> table;
         for (int id : c.ids)
             table.push_back(Marquee(id, "M" + std::to_string(id)));
-        CMarqueeTableRules rules(table);
+        MarqueeTableRules rules(table);
         EXPECT_EQ(rules.NextId(), c.expected) << c.what;
         EXPECT_EQ(rules.Add(Marquee(0, "NEW")), static_cast<int>(c.ids.size())) << c.what;
         EXPECT_EQ(table.back().id, c.expected) << c.what;
@@ -66,8 +66,8 @@ TEST(MarqueeTableRules, NewIdIsTheHighestPlusOneWhateverTheOrder) {
 }
 
 TEST(MarqueeTableRules, DeletingTheLastEntryFreesItsIdForTheNextOne) {
-    std::vector<CMarqueeComGroup> table{Marquee(1, "A"), Marquee(2, "B")};
-    CMarqueeTableRules rules(table);
+    std::vector<MarqueeComGroup> table{Marquee(1, "A"), Marquee(2, "B")};
+    MarqueeTableRules rules(table);
     ASSERT_TRUE(rules.Remove(2));
     EXPECT_EQ(rules.Add(Marquee(0, "C")), 1);
     EXPECT_EQ(Ids(table), (std::vector<int>{1, 2}));
@@ -75,18 +75,18 @@ TEST(MarqueeTableRules, DeletingTheLastEntryFreesItsIdForTheNextOne) {
 }
 
 TEST(MarqueeTableRules, EntryChecksInTheirOrder) {
-    std::vector<CMarqueeComGroup> table{Marquee(1, "Hall"), Group(2, "Floor", {1})};
-    CMarqueeTableRules rules(table);
-    CMarqueeComGroup ip = Marquee(0, "Gate");
+    std::vector<MarqueeComGroup> table{Marquee(1, "Hall"), Group(2, "Floor", {1})};
+    MarqueeTableRules rules(table);
+    MarqueeComGroup ip = Marquee(0, "Gate");
     ip.address.ipFlag = 1;
-    CMarqueeComGroup ipSet = ip;
+    MarqueeComGroup ipSet = ip;
     ipSet.address.ipAddress[3] = 9;
     ipSet.address.unit = 99999; // the unit of an IP entry is not checked
-    CMarqueeComGroup emptyIpInUse = ip;
+    MarqueeComGroup emptyIpInUse = ip;
     emptyIpInUse.name = "HALL";
     const struct {
         const char* what;
-        CMarqueeComGroup entry;
+        MarqueeComGroup entry;
         MARQUEE_ENTRY_CHECK expected;
     } cases[] = {
         {"new name", Marquee(0, "Door"), ENTRY_OK},
@@ -112,9 +112,9 @@ TEST(MarqueeTableRules, EntryChecksInTheirOrder) {
 
 TEST(MarqueeTableRules, GroupMembersExpandGroupsAndDropRepeats) {
     // A, B = group of C and D, C, D, E.
-    std::vector<CMarqueeComGroup> table{Marquee(1, "A"), Group(2, "B", {3, 4}), Marquee(3, "C"),
+    std::vector<MarqueeComGroup> table{Marquee(1, "A"), Group(2, "B", {3, 4}), Marquee(3, "C"),
                                         Marquee(4, "D"), Marquee(5, "E")};
-    CMarqueeTableRules rules(table);
+    MarqueeTableRules rules(table);
     const struct {
         const char* what;
         std::vector<int> rows;
@@ -133,11 +133,11 @@ TEST(MarqueeTableRules, GroupMembersExpandGroupsAndDropRepeats) {
 TEST(MarqueeTableRules, DeleteChecks) {
     using R = MARQUEE_DELETE_CHECK;
     // A (used by message 12), B (used by power-up 3), C (in group G), D (free), G = {C}.
-    std::vector<CMarqueeComGroup> table{Marquee(1, "A"), Marquee(2, "B"), Marquee(3, "C"),
+    std::vector<MarqueeComGroup> table{Marquee(1, "A"), Marquee(2, "B"), Marquee(3, "C"),
                                         Marquee(4, "D"), Group(5, "G", {3})};
     MessageList messages = MessagesOn({{4, 0}, {12, 1}, {13, 1}}, false);
     MessageList powerUp = MessagesOn({{3, 2}, {5, 5}}, true);
-    CMarqueeTableRules rules(table);
+    MarqueeTableRules rules(table);
     const struct {
         const char* what;
         int id;
@@ -164,19 +164,19 @@ TEST(MarqueeTableRules, DeleteChecks) {
 TEST(MarqueeTableRules, TheLastMarqueeIsNeverDeleted) {
     using R = MARQUEE_DELETE_CHECK;
     // Deleting every row one by one, as a multi-row delete does, stops at the last marquee.
-    std::vector<CMarqueeComGroup> table{Marquee(1, "A"), Marquee(2, "B")};
-    CMarqueeTableRules rules(table);
+    std::vector<MarqueeComGroup> table{Marquee(1, "A"), Marquee(2, "B")};
+    MarqueeTableRules rules(table);
     EXPECT_EQ(rules.CheckDelete(1, nullptr, nullptr).reason, R::DELETE_ALLOWED);
     ASSERT_TRUE(rules.Remove(1));
     EXPECT_EQ(rules.CheckDelete(2, nullptr, nullptr).reason, R::DELETE_LAST_MARQUEE);
 
     // A group alone cannot carry the table: its last single marquee stays.
-    std::vector<CMarqueeComGroup> withGroup{Marquee(1, "A"), Group(2, "G", {9})};
-    CMarqueeTableRules groupRules(withGroup);
+    std::vector<MarqueeComGroup> withGroup{Marquee(1, "A"), Group(2, "G", {9})};
+    MarqueeTableRules groupRules(withGroup);
     EXPECT_EQ(groupRules.CheckDelete(1, nullptr, nullptr).reason, R::DELETE_LAST_MARQUEE);
     EXPECT_EQ(groupRules.CheckDelete(2, nullptr, nullptr).reason, R::DELETE_ALLOWED);
 
-    std::vector<CMarqueeComGroup> one{Group(7, "G", {1})};
-    EXPECT_EQ(CMarqueeTableRules(one).CheckDelete(7, nullptr, nullptr).reason,
+    std::vector<MarqueeComGroup> one{Group(7, "G", {1})};
+    EXPECT_EQ(MarqueeTableRules(one).CheckDelete(7, nullptr, nullptr).reason,
               R::DELETE_LAST_MARQUEE);
 }

@@ -76,7 +76,7 @@ TEST(ModelResult, ProjectFileSavesOntoAReadOnlyFileGiveTheFileErrorThenTheirOwn)
          {IDS_MSG_FILE_ERROR, MB_ICONERROR, kMessageFileError}},
         {".mmd", [&] { return list.Save(project, true, msgtest::Context(false, 5)); },
          {IDS_MSG_FILE_ERROR, MB_ICONERROR, kMessageFileError}},
-        {".grp", [&] { return SaveMarqueeGroups({CMarqueeComGroup()}, project); },
+        {".grp", [&] { return SaveMarqueeGroups({MarqueeComGroup()}, project); },
          {IDS_GRP_FILE_ERROR, MB_ICONERROR, kGroupFileError}},
     };
     ScriptedPrompter prompter;
@@ -111,13 +111,13 @@ TEST(ModelResult, ProjectFileLoadsSayWhatTheyFoundMissingOrDamaged)
     MessageList messages;
     EXPECT_EQ(Messages(messages.Load(project, false)),
               (std::vector<Said>{{IDS_MSG_FILE_ERROR, MB_ICONERROR, kMessageFileError}}));
-    std::vector<CMarqueeComGroup> table;
+    std::vector<MarqueeComGroup> table;
     const ModelResult noGroups = LoadMarqueeGroups(table, project);
     EXPECT_FALSE(noGroups);
     EXPECT_TRUE(noGroups.Messages().empty());
 
     // A cut group file keeps what was read before the cut and says so once.
-    CMarqueeComGroup a, b;
+    MarqueeComGroup a, b;
     a.id = 1;
     b.id = 2;
     const std::string grp = BuildMarqueeGroupFile({a, b});
@@ -133,13 +133,13 @@ TEST(ModelResult, ExpressionStepsNameWhatStoppedThem)
     const Said unknown{IDS_EXPR_UNKNOWN_TOKEN, MB_ICONINFORMATION, "Error E03: Unknown token found"};
     const Said tooLong{IDS_EXPR_TOO_LONG, MB_ICONINFORMATION, "Expression is too long"};
     auto editor = [](const std::string& text) {
-        CTokenList tokens;
+        TokenList tokens;
         const std::vector<COLOUR_CLASS> plain(text.size(), COLOUR_PLAIN);
         return ParseEditorText(tokens, text, plain,
                                [](const std::string&, uint32_t*, int*) { return false; });
     };
     ExpressionWords words;
-    CTokenList tokens;
+    TokenList tokens;
     std::vector<uint8_t> bytes;
     unsigned operators = 0, operands = 0;
     struct Case {
@@ -151,12 +151,12 @@ TEST(ModelResult, ExpressionStepsNameWhatStoppedThem)
          [&] { return EncodeTokens({ExpressionToken(TOK_DEC16), ExpressionToken(41)}, words); },
          {unknown}},
         {"encode_too_long",
-         [&] { return EncodeTokens(CTokenList(100, ExpressionToken(TOK_DEC32)), words); },
+         [&] { return EncodeTokens(TokenList(100, ExpressionToken(TOK_DEC32)), words); },
          {tooLong}},
         {"words_to_tokens", [&] { return WordsToTokens(tokens, {27, 1, 41, 0}); }, {unknown}},
         {"marquee_order", [&] { return SwapToMarqueeOrder({26, 1, 41, 0}, bytes); }, {unknown}},
         {"compile_too_long",
-         [&] { return CompileTokens(CTokenList(99, ExpressionToken(TOK_DEC32)), true, 1, bytes); },
+         [&] { return CompileTokens(TokenList(99, ExpressionToken(TOK_DEC32)), true, 1, bytes); },
          {tooLong}},
         {"count_unknown_code",
          [&] {
@@ -182,7 +182,7 @@ TEST(ModelResult, ExpressionStepsNameWhatStoppedThem)
     }
     // A short marquee image fails without a message: the caller reports the damaged file.
     const std::vector<uint8_t> cut = {0, 31, 0, 1};
-    CByteFile file(cut);
+    ByteFile file(cut);
     words.clear();
     const ModelResult shortRead = ReadMarqueeExpressionWords(file, words);
     EXPECT_FALSE(shortRead);

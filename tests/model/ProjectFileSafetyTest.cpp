@@ -46,7 +46,7 @@ const SaveCase kSaves[] = {
      "Error M02:  Unable to open Message database  file."},
     {"marquee groups", ".grp",
      [](const std::string& p) {
-         CMarqueeComGroup g;
+         MarqueeComGroup g;
          g.id = 1;
          g.name = "Master";
          return ReportModelResult(SaveMarqueeGroups({g}, p)).Ok();
@@ -101,9 +101,9 @@ TEST(ProjectFileSafety, ReadersRefuseAFifoAtOnce)
     EXPECT_EQ(prompter.Texts(),
               (std::vector<std::string>{"Error M02:  Unable to open Message database  file.",
                                         "Error M02:  Unable to open Message database  file."}));
-    CMarqueeComGroup g;
+    MarqueeComGroup g;
     g.id = 4;
-    std::vector<CMarqueeComGroup> table = {g};
+    std::vector<MarqueeComGroup> table = {g};
     EXPECT_FALSE(ReportModelResult(LoadMarqueeGroups(table, project)));
     EXPECT_EQ(table.size(), 1u);
 }
@@ -148,17 +148,17 @@ TEST(ProjectFileSafety, DamagedFilesReplaceTheTargetWhole)
         EXPECT_FALSE(target.Find(3));
     }
 
-    CMarqueeComGroup a, b;
+    MarqueeComGroup a, b;
     a.id = 1;
     a.name = "A";
     b.id = 2;
     b.name = "B";
     const std::string grp = BuildMarqueeGroupFile({a, b});
     ASSERT_TRUE(WriteFileAtomic(folder + "Plant.grp", grp.substr(0, grp.size() - 3)));
-    CMarqueeComGroup old;
+    MarqueeComGroup old;
     old.id = 9;
     old.name = "OLD";
-    std::vector<CMarqueeComGroup> table = {old, old};
+    std::vector<MarqueeComGroup> table = {old, old};
     prompter.Clear();
     EXPECT_FALSE(ReportModelResult(LoadMarqueeGroups(table, project)));
     ASSERT_EQ(table.size(), 1u);

@@ -34,7 +34,7 @@ protected:
     void SetUp() override { ResetTagServiceGlobals(); SetTagPlcInfo(nullptr); }
     void TearDown() override { ResetTagServiceGlobals(); SetTagPlcInfo(nullptr); }
 
-    static Tag* Add(CTagPtrList& list, uint32_t index, const std::string& name,
+    static Tag* Add(TagPtrList& list, uint32_t index, const std::string& name,
                          uint32_t kind = TAG_KIND_INTERNAL, uint8_t dataType = UNSIGNED_INT_16,
                          uint8_t ioType = TAG_IO_READ_WRITE)
     {

@@ -237,7 +237,7 @@ TEST_F(TagServicesTest, UsesCountedAtOnceAreThoseCountedOneByOne)
           {"Idle", 0, 0}, {"Target", 1, 0}}},
         {"nothing used", {}, {{"Level", 1, 0}, {"Far", 1, 0}, {"Sum", 1, 0}, {"Target", 1, 0}}},
     };
-    const auto fill = [](CTagPtrList& list) {
+    const auto fill = [](TagPtrList& list) {
         Add(list, 3, "Level");
         Add(list, 4, "First");
         Add(list, 4, "Second");
@@ -262,7 +262,7 @@ TEST_F(TagServicesTest, UsesCountedAtOnceAreThoseCountedOneByOne)
             tag->usageCategory = 9;
         }
     };
-    const auto check = [](const CTagPtrList& list, const std::vector<Expected>& expected) {
+    const auto check = [](const TagPtrList& list, const std::vector<Expected>& expected) {
         for (const auto& tag : list) {
             Expected want{tag->name.c_str(), 0, 0};
             for (const Expected& e : expected)
@@ -449,9 +449,9 @@ std::string ReadView(const TagDatabase& tags)
 }
 
 // The view of `list` through a database whose working copy is a copy of it made at once.
-std::string CopiedView(const CTagPtrList& list)
+std::string CopiedView(const TagPtrList& list)
 {
-    CTagPtrList none;
+    TagPtrList none;
     TagDatabase copied(none);
     CopyTagList(list, copied.WorkingCopy());
     return ReadView(copied);
@@ -536,7 +536,7 @@ TEST_F(TagServicesTest, WorkingCopyMadeAtTheFirstChange)
             objects.push_back(tag.get());
 
         // The same change on a copy made at once, of a project of its own.
-        CTagPtrList otherProject;
+        TagPtrList otherProject;
         CopyTagList(ProjectTags(), otherProject);
         TagDatabase reference(otherProject);
         CopyTagList(otherProject, reference.WorkingCopy());

@@ -42,7 +42,7 @@ TEST_F(TagStoreTest, ThreadsMakeAndFreeTagsWhileListsAreCopied)
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([t, &damaged] {
             for (uint32_t round = 0; round < kRounds; ++round) {
-                CTagPtrList mine;
+                TagPtrList mine;
                 for (uint32_t n = 0; n < kTagsPerRound; ++n) {
                     mine.push_back(std::make_unique<Tag>());
                     Stamp(*mine.back(), (uint32_t(t + 1) << 24) | (round << 8) | n);
@@ -56,13 +56,13 @@ TEST_F(TagStoreTest, ThreadsMakeAndFreeTagsWhileListsAreCopied)
             }
         });
     }
-    CTagPtrList source;
+    TagPtrList source;
     for (uint32_t n = 0; n < 2000; ++n) {
         source.push_back(std::make_unique<Tag>());
         Stamp(*source.back(), n);
     }
     for (int round = 0; round < 20; ++round) {
-        CTagPtrList copy;
+        TagPtrList copy;
         CopyTagList(source, copy);
         for (uint32_t n = 0; n < copy.size(); ++n)
             if (!HasStamp(*copy[n], n))
@@ -84,7 +84,7 @@ TEST_F(TagStoreTest, DerivedTagIsMadeWholeAndFreedThroughATagPointer)
         std::array<uint64_t, 32> extra{};
     };
     std::unique_ptr<Tag> larger = std::make_unique<Larger>();
-    CTagPtrList after;
+    TagPtrList after;
     for (uint32_t n = 0; n < 8; ++n) {
         after.push_back(std::make_unique<Tag>());
         Stamp(*after.back(), n);
@@ -105,7 +105,7 @@ TEST_F(TagStoreTest, MemoryIsUsedAgainAndGivenBack)
     size_t heldFull = 0;
     size_t heldFreed = 0;
     for (int round = 0; round < 3; ++round) {
-        CTagPtrList list;
+        TagPtrList list;
         for (uint32_t n = 0; n < kTags; ++n) {
             list.push_back(std::make_unique<Tag>());
             list.back()->index = n;
@@ -124,9 +124,9 @@ TEST_F(TagStoreTest, MemoryIsUsedAgainAndGivenBack)
     }
 }
 
-CTagPtrList MakeStamped(uint32_t count)
+TagPtrList MakeStamped(uint32_t count)
 {
-    CTagPtrList list;
+    TagPtrList list;
     for (uint32_t n = 0; n < count; ++n) {
         list.push_back(std::make_unique<Tag>());
         Stamp(*list.back(), n);
@@ -135,7 +135,7 @@ CTagPtrList MakeStamped(uint32_t count)
 }
 
 // The chunks that hold the tags of `list`: two megabytes each, on a boundary of their size.
-std::set<uintptr_t> ChunksOf(const CTagPtrList& list)
+std::set<uintptr_t> ChunksOf(const TagPtrList& list)
 {
     std::set<uintptr_t> chunks;
     for (const auto& tag : list)
@@ -151,13 +151,13 @@ TEST_F(TagStoreTest, KeptChunksAreUsedAgainAndGivenBackWhenTheLastKeepEnds)
     constexpr uint32_t kTags = 20000;  // several chunks' worth
     size_t heldFreed = 0;
     {
-        CTagPtrList list = MakeStamped(kTags);
+        TagPtrList list = MakeStamped(kTags);
         DeleteAllTags(list);
         heldFreed = TagStoreBytesHeld();
     }
 
     std::optional<TagStoreKeep> outer(std::in_place);
-    CTagPtrList first = MakeStamped(kTags);
+    TagPtrList first = MakeStamped(kTags);
     const size_t full = TagStoreBytesHeld();
     const std::set<uintptr_t> chunks = ChunksOf(first);
     ASSERT_GT(chunks.size(), 2u);
@@ -166,7 +166,7 @@ TEST_F(TagStoreTest, KeptChunksAreUsedAgainAndGivenBackWhenTheLastKeepEnds)
     EXPECT_EQ(TagStoreBytesHeld(), full);
     {
         TagStoreKeep inner;
-        CTagPtrList second = MakeStamped(kTags);
+        TagPtrList second = MakeStamped(kTags);
         EXPECT_EQ(TagStoreBytesHeld(), full);
         const std::set<uintptr_t> again = ChunksOf(second);
         EXPECT_TRUE(std::includes(chunks.begin(), chunks.end(), again.begin(), again.end()));
@@ -178,9 +178,9 @@ TEST_F(TagStoreTest, KeptChunksAreUsedAgainAndGivenBackWhenTheLastKeepEnds)
 
     // A keep that ends with tags alive gives back only the chunks they do not need.
     std::optional<TagStoreKeep> keep(std::in_place);
-    CTagPtrList big = MakeStamped(kTags);
+    TagPtrList big = MakeStamped(kTags);
     DeleteAllTags(big);
-    CTagPtrList small = MakeStamped(100);
+    TagPtrList small = MakeStamped(100);
     keep.reset();
     EXPECT_LT(TagStoreBytesHeld(), full);
     for (uint32_t n = 0; n < small.size(); ++n)
@@ -192,7 +192,7 @@ TEST_F(TagStoreTest, KeptChunksAreUsedAgainAndGivenBackWhenTheLastKeepEnds)
 // A copy of a list holds every field of every tag, the texts and tokens its own.
 TEST_F(TagStoreTest, CopiedListKeepsEveryField)
 {
-    CTagPtrList source;
+    TagPtrList source;
     Tag* internal = Add(source, 3, "A_NAME_LONGER_THAN_THE_INLINE_ROOM", TAG_KIND_INTERNAL,
                         ASCII_STRING, TAG_IO_READ_ONLY);
     internal->charCount = 24;
@@ -220,7 +220,7 @@ TEST_F(TagStoreTest, CopiedListKeepsEveryField)
     expression->destinationIndex = 9;
     expression->destinationName = "PUMP";
 
-    CTagPtrList copy;
+    TagPtrList copy;
     CopyTagList(source, copy);
     ASSERT_EQ(copy.size(), source.size());
     for (size_t i = 0; i < source.size(); ++i) {

@@ -171,7 +171,7 @@ TEST_F(TagTest, ClearAndAddressBuffer)
 
 TEST_F(TagTest, ListOperations)
 {
-    CTagPtrList a, b;
+    TagPtrList a, b;
     Add(a, 1, "Level");
     Add(a, 2, "Pump")->useCount = 3;
     a[1]->usageCategory = 2;
@@ -197,28 +197,28 @@ TEST_F(TagTest, ListOperations)
 // indexes beyond the 16-bit range, and nothing for an index no tag has.
 TEST_F(TagTest, IndexTableFindsTheFirstTagOfEachIndex)
 {
-    CTagPtrList list;
+    TagPtrList list;
     Add(list, 7, "First");
     Add(list, 7, "Second");
     Add(list, 70000, "Far");
     Add(list, 70000, "Farther");
     list.push_back(nullptr);
     Add(list, 2, "Low");
-    const CTagIndexTable table(list);
+    const TagIndexTable table(list);
     EXPECT_EQ(table.Find(7), list[0].get());
     EXPECT_EQ(table.Find(70000), list[2].get());
     EXPECT_EQ(table.Find(2), list[5].get());
     for (uint32_t absent : {0u, 1u, 8u, 65535u, 65536u, 70001u})
         EXPECT_EQ(table.Find(absent), nullptr) << absent;
-    EXPECT_EQ(CTagIndexTable().Find(7), nullptr);
+    EXPECT_EQ(TagIndexTable().Find(7), nullptr);
 }
 
 // The name table keeps the first tag of a name, tells an absent name, grows past many names
 // without losing one, and a forgotten name finds nothing but still counts as present.
 TEST_F(TagTest, NameTableKeepsTheFirstTagOfEachName)
 {
-    CTagPtrList list;
-    CTagNameTable table;
+    TagPtrList list;
+    TagNameTable table;
     EXPECT_EQ(table.Find("A"), nullptr);
     EXPECT_FALSE(table.Contains("A"));
     for (uint32_t i = 1; i <= 5000; ++i)
@@ -243,7 +243,7 @@ TEST_F(TagTest, NameTableKeepsTheFirstTagOfEachName)
 
 TEST_F(TagTest, ResolveDestinationName)
 {
-    CTagPtrList db, imported;
+    TagPtrList db, imported;
     Add(db, 5, "Target");
     Tag expr;
     expr.kind = TAG_KIND_EXPRESSION;
@@ -276,25 +276,25 @@ TEST_F(TagTest, RefreshTakesTheDestinationsCurrentName)
 // out through a copy, a move, a growth and a return to a short address.
 TEST(AddressBytesTest, KeepsTheBytesOnEitherSideOfTheInlineRoom)
 {
-    const size_t inlineBytes = CAddressBytes::kInlineBytes;
+    const size_t inlineBytes = AddressBytes::kInlineBytes;
     for (size_t size : {size_t(0), size_t(1), size_t(5), inlineBytes, inlineBytes + 1, size_t(40)}) {
         std::vector<uint8_t> bytes(size);
         for (size_t i = 0; i < size; ++i)
             bytes[i] = uint8_t(0xA0 + i);
-        CAddressBytes held;
+        AddressBytes held;
         held.assign(bytes.data(), bytes.data() + bytes.size());
         EXPECT_EQ(held, bytes) << size;
 
-        const CAddressBytes copy = held;
+        const AddressBytes copy = held;
         if (size > 0) {
             held[0] = 0; // the copy keeps its own bytes
             EXPECT_EQ(copy[0], 0xA0) << size;
         }
         EXPECT_EQ(copy, bytes) << size;
 
-        CAddressBytes moved = CAddressBytes(copy);
+        AddressBytes moved = AddressBytes(copy);
         EXPECT_EQ(moved, bytes) << size;
-        CAddressBytes target = {9, 9};
+        AddressBytes target = {9, 9};
         target = std::move(moved);
         EXPECT_EQ(target, bytes) << size;
         EXPECT_TRUE(moved.empty()) << size;

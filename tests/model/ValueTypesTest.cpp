@@ -94,7 +94,7 @@ TEST_P(ParseValueTest, ResultAndValue)
 {
     const ParseCase& c = GetParam();
     uint32_t format = c.format;
-    CValueTypeUtilities v(c.type, &format);
+    ValueTypeUtilities v(c.type, &format);
     ASSERT_EQ(format, c.format) << "format not allowed for the type";
     uint32_t value = 0xDEADBEEF;
     EXPECT_EQ(v.ParseValue(c.text, &value), c.result);
@@ -138,7 +138,7 @@ TEST_P(ValueImageTest, TextToImageAndBack)
 {
     const ImageCase& c = GetParam();
     uint32_t format = c.format;
-    CValueTypeUtilities v(c.type, &format);
+    ValueTypeUtilities v(c.type, &format);
     uint8_t image[4] = {9, 9, 9, 9};
     v.TextToImage(c.text, image);
     EXPECT_EQ(0, std::memcmp(image, c.image, 4));
@@ -156,19 +156,19 @@ INSTANTIATE_TEST_SUITE_P(Table, ValueImageTest, ::testing::ValuesIn(kImageCases)
 TEST(ValueTypes, SameImageReadsAsEachType)
 {
     const uint8_t image[4] = {0xFF, 0xFF, 0, 0};
-    EXPECT_EQ(CValueTypeUtilities(SIGNED_INT_16).ImageToText(image), "-1");
-    EXPECT_EQ(CValueTypeUtilities(UNSIGNED_INT_16).ImageToText(image), "65535");
+    EXPECT_EQ(ValueTypeUtilities(SIGNED_INT_16).ImageToText(image), "-1");
+    EXPECT_EQ(ValueTypeUtilities(UNSIGNED_INT_16).ImageToText(image), "65535");
     // Only the type's own bytes count.
     const uint8_t wide[4] = {0x05, 0x77, 0x77, 0x77};
-    EXPECT_EQ(CValueTypeUtilities(UNSIGNED_INT_8).ImageToText(wide), "5");
+    EXPECT_EQ(ValueTypeUtilities(UNSIGNED_INT_8).ImageToText(wide), "5");
 }
 
 TEST(ValueTypes, TextThatDoesNotParseGivesZeroImage)
 {
     uint8_t image[4] = {1, 2, 3, 4};
-    CValueTypeUtilities(UNSIGNED_INT_16).TextToImage("x", image);
+    ValueTypeUtilities(UNSIGNED_INT_16).TextToImage("x", image);
     EXPECT_EQ(0, std::memcmp(image, "\0\0\0\0", 4));
-    EXPECT_EQ(CValueTypeUtilities(UNSIGNED_INT_16).CompareValueTexts("x", "0"), 0);
+    EXPECT_EQ(ValueTypeUtilities(UNSIGNED_INT_16).CompareValueTexts("x", "0"), 0);
 }
 
 TEST(ValueTypes, LimitsAndFormatNames)
@@ -192,7 +192,7 @@ TEST(ValueTypes, LimitsAndFormatNames)
     };
     for (const Row& r : rows) {
         uint32_t format = r.format;
-        CValueTypeUtilities v(r.type, &format);
+        ValueTypeUtilities v(r.type, &format);
         EXPECT_EQ(v.GetMaxValueText(), r.max) << r.type;
         EXPECT_EQ(v.GetMinValueText(), r.min) << r.type;
         EXPECT_EQ(v.GetFormatName(), r.name) << r.type;
@@ -202,7 +202,7 @@ TEST(ValueTypes, LimitsAndFormatNames)
 TEST(ValueTypes, FormatNotAllowedFallsBackToNaturalAndIsWrittenBack)
 {
     uint32_t format = 3;  // hex asked of a signed type
-    CValueTypeUtilities v(SIGNED_INT_16, &format);
+    ValueTypeUtilities v(SIGNED_INT_16, &format);
     EXPECT_EQ(format, 1u);
     EXPECT_EQ(v.valueClass, 0u);
     EXPECT_EQ(v.FormatValue(0xFFFF), "-1");
@@ -213,7 +213,7 @@ TEST(ValueTypes, TypeWithoutValueClassesShowsT08)
     ScriptedPrompter prompter;
     uint32_t format = 0;
     ModelResult report;
-    CValueTypeUtilities v(ASCII_STRING, &format, &report);
+    ValueTypeUtilities v(ASCII_STRING, &format, &report);
     ShowModelMessages(report);
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error T08:  Unable to get the datatype.");
@@ -224,10 +224,10 @@ TEST(ValueTypes, CheckNumericType)
 {
     ScriptedPrompter prompter;
     ModelResult report;
-    EXPECT_EQ(CValueTypeUtilities(BCD_INT_32).CheckNumericType(77, &report), 77u);
+    EXPECT_EQ(ValueTypeUtilities(BCD_INT_32).CheckNumericType(77, &report), 77u);
     ShowModelMessages(report);
     EXPECT_EQ(prompter.Count(), 0u);
-    EXPECT_EQ(CValueTypeUtilities(FLOATING_PT_32).CheckNumericType(77, &report), 0u);
+    EXPECT_EQ(ValueTypeUtilities(FLOATING_PT_32).CheckNumericType(77, &report), 0u);
     ShowModelMessages(report);
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error T13:  Unexpected DataType!");
@@ -235,15 +235,15 @@ TEST(ValueTypes, CheckNumericType)
 
 TEST(ValueTypes, CompareValuesUsesTheTypesOrder)
 {
-    EXPECT_EQ(CValueTypeUtilities(SIGNED_INT_8).CompareValues(0xFF, 1), -1);   // -1 < 1
-    EXPECT_EQ(CValueTypeUtilities(UNSIGNED_INT_8).CompareValues(0xFF, 1), 1);
-    EXPECT_EQ(CValueTypeUtilities(SIGNED_INT_32).CompareValues(0x80000000u, 0), -1);
-    EXPECT_EQ(CValueTypeUtilities(UNSIGNED_INT_32).CompareValues(0x80000000u, 0), 1);
-    EXPECT_EQ(CValueTypeUtilities(FLOATING_PT_32).CompareValues(0xBF800000u, 0x3F800000u), -1);
-    EXPECT_EQ(CValueTypeUtilities(BCD_INT_16).CompareValues(7, 7), 0);
-    EXPECT_EQ(CValueTypeUtilities(ASCII_STRING).CompareValues(0, 0), 1);
+    EXPECT_EQ(ValueTypeUtilities(SIGNED_INT_8).CompareValues(0xFF, 1), -1);   // -1 < 1
+    EXPECT_EQ(ValueTypeUtilities(UNSIGNED_INT_8).CompareValues(0xFF, 1), 1);
+    EXPECT_EQ(ValueTypeUtilities(SIGNED_INT_32).CompareValues(0x80000000u, 0), -1);
+    EXPECT_EQ(ValueTypeUtilities(UNSIGNED_INT_32).CompareValues(0x80000000u, 0), 1);
+    EXPECT_EQ(ValueTypeUtilities(FLOATING_PT_32).CompareValues(0xBF800000u, 0x3F800000u), -1);
+    EXPECT_EQ(ValueTypeUtilities(BCD_INT_16).CompareValues(7, 7), 0);
+    EXPECT_EQ(ValueTypeUtilities(ASCII_STRING).CompareValues(0, 0), 1);
     uint32_t format = 4;
-    EXPECT_EQ(CValueTypeUtilities(FLOATING_PT_32, &format).CompareValueTexts("-2.5", "1"), -1);
+    EXPECT_EQ(ValueTypeUtilities(FLOATING_PT_32, &format).CompareValueTexts("-2.5", "1"), -1);
 }
 
 TEST(ValueTypes, MarqueeFormatCodes)
@@ -263,21 +263,21 @@ TEST(ValueTypes, MarqueeFormatCodes)
     };
     for (const Row& r : rows) {
         uint32_t format = r.format;
-        EXPECT_EQ(CValueTypeUtilities(r.type, &format).GetMarqueeFormatCode(), r.code)
+        EXPECT_EQ(ValueTypeUtilities(r.type, &format).GetMarqueeFormatCode(), r.code)
             << "type " << r.type << " format " << r.format;
     }
     // The unsigned types read in the signed class fall into the last column.
-    CValueTypeUtilities u8(UNSIGNED_INT_8);
+    ValueTypeUtilities u8(UNSIGNED_INT_8);
     u8.valueClass = VALUE_CLASS_SIGNED;
     EXPECT_EQ(u8.GetMarqueeFormatCode(), 5);
-    CValueTypeUtilities nothing(NOTHING);
+    ValueTypeUtilities nothing(NOTHING);
     EXPECT_EQ(nothing.GetMarqueeFormatCode(), 5);
 }
 
 TEST(ValueTypes, FormatCombo)
 {
     uint32_t hex = 3;
-    CValueTypeUtilities u16(UNSIGNED_INT_16, &hex);
+    ValueTypeUtilities u16(UNSIGNED_INT_16, &hex);
     ComboFill fill = u16.FillFormatCombo(false);
     ASSERT_EQ(fill.entries.size(), 3u);
     EXPECT_EQ(fill.entries[1].text, "Octal");
@@ -286,11 +286,11 @@ TEST(ValueTypes, FormatCombo)
     ASSERT_EQ(fill.entries.size(), 2u);
     EXPECT_EQ(fill.entries[fill.selected].text, "Hex");
 
-    ComboFill bcd = CValueTypeUtilities(BCD_INT_16).FillFormatCombo(false);
+    ComboFill bcd = ValueTypeUtilities(BCD_INT_16).FillFormatCombo(false);
     ASSERT_EQ(bcd.entries.size(), 1u);
     EXPECT_EQ(bcd.entries[0].text, "BCD");
     EXPECT_EQ(bcd.selected, 0);
-    EXPECT_FALSE(CValueTypeUtilities(ASCII_STRING).FillFormatCombo(false).enabled);
+    EXPECT_FALSE(ValueTypeUtilities(ASCII_STRING).FillFormatCombo(false).enabled);
 
     EXPECT_EQ(u16.SelectFormatFromCombo("  Octal ", true), 2u);
     EXPECT_EQ(u16.valueClass, uint32_t(VALUE_CLASS_OCTAL));
@@ -323,13 +323,13 @@ TEST(ValueDisplay, FormatIntegerForDisplay)
     };
     for (const auto& c : cases) {
         std::string out;
-        const int n = CValueTypeUtilities::FormatIntegerForDisplay(out, c.value, c.mode, c.width,
+        const int n = ValueTypeUtilities::FormatIntegerForDisplay(out, c.value, c.mode, c.width,
                                                                    c.decimals, c.justify);
         EXPECT_EQ(out, c.text) << c.value << " mode " << c.mode;
         EXPECT_EQ(n, static_cast<int>(out.size()));
     }
     std::string out;
-    EXPECT_EQ(CValueTypeUtilities::FormatIntegerForDisplay(out, 7, 9, 0, 0, 0), 0);
+    EXPECT_EQ(ValueTypeUtilities::FormatIntegerForDisplay(out, 7, 9, 0, 0, 0), 0);
     EXPECT_EQ(out, "0");
 }
 
@@ -352,12 +352,12 @@ TEST(ValueDisplay, FloatImageForDisplay)
         {0.0f, 4, 2, 0, "0.00"},
         {3.25f, 0, 2, 0, "3.25"},
     };
-    CValueTypeUtilities v(FLOATING_PT_32);
+    ValueTypeUtilities v(FLOATING_PT_32);
     for (const Row& r : rows) {
         uint8_t image[4];
         uint32_t bits;
         std::memcpy(&bits, &r.value, 4);
-        CLsbMsbFourBytes four;
+        LsbMsbFourBytes four;
         four.SetValue(bits);
         std::memcpy(image, four.bytes, 4);
         std::string out;
@@ -369,7 +369,7 @@ TEST(ValueDisplay, FloatImageForDisplay)
 TEST(ValueDisplay, IntegerImageForDisplay)
 {
     uint32_t format = 1;
-    CValueTypeUtilities s16(SIGNED_INT_16, &format);
+    ValueTypeUtilities s16(SIGNED_INT_16, &format);
     const uint8_t image[4] = {0xFE, 0xFF, 0, 0};
     std::string out;
     EXPECT_EQ(s16.FormatImageForDisplay(out, image, 1, 4, 0, 0), 5);
@@ -378,16 +378,16 @@ TEST(ValueDisplay, IntegerImageForDisplay)
 
 TEST(ByteOrder, LsbMsb)
 {
-    CLsbMsb w;
+    LsbMsb w;
     EXPECT_EQ(w.SetValue(0x1234), 0x1234);
     EXPECT_EQ(w.GetValue(), 0x1234u);
     EXPECT_EQ(w.GetValueSwapped(), 0x3412u);
-    CByteFile file;
+    ByteFile file;
     EXPECT_EQ(w.WriteToFile(&file), 2);
     EXPECT_EQ(file.Bytes(), (std::vector<uint8_t>{0x34, 0x12}));
     EXPECT_EQ(w.WriteToFile(nullptr), 0);
 
-    CLsbMsbFourBytes d;
+    LsbMsbFourBytes d;
     d.SetValue(0x12345678u);
     EXPECT_EQ(d.bytes[0], 0x78);
     EXPECT_EQ(d.bytes[3], 0x12);
@@ -396,23 +396,23 @@ TEST(ByteOrder, LsbMsb)
 
 TEST(ByteOrder, ReadAndWriteValueUseTheTypesBytes)
 {
-    CByteFile file;
+    ByteFile file;
     const uint8_t image[4] = {1, 2, 3, 4};
-    CValueTypeUtilities(UNSIGNED_INT_8).WriteValue(&file, image);
-    CValueTypeUtilities(BCD_INT_16).WriteValue(&file, image);
-    CValueTypeUtilities(FLOATING_PT_32).WriteValue(&file, image);
-    CValueTypeUtilities(ASCII_STRING).WriteValue(&file, image);
+    ValueTypeUtilities(UNSIGNED_INT_8).WriteValue(&file, image);
+    ValueTypeUtilities(BCD_INT_16).WriteValue(&file, image);
+    ValueTypeUtilities(FLOATING_PT_32).WriteValue(&file, image);
+    ValueTypeUtilities(ASCII_STRING).WriteValue(&file, image);
     EXPECT_EQ(file.GetLength(), 1u + 2u + 4u + 4u);
 
     file.Seek(0);
     uint8_t back[4];
-    EXPECT_EQ(CValueTypeUtilities(UNSIGNED_INT_8).ReadValue(&file, back), 1u);
+    EXPECT_EQ(ValueTypeUtilities(UNSIGNED_INT_8).ReadValue(&file, back), 1u);
     EXPECT_EQ(0, std::memcmp(back, "\x01\0\0\0", 4));
-    EXPECT_EQ(CValueTypeUtilities(BCD_INT_16).ReadValue(&file, back), 2u);
+    EXPECT_EQ(ValueTypeUtilities(BCD_INT_16).ReadValue(&file, back), 2u);
     EXPECT_EQ(0, std::memcmp(back, "\x01\x02\0\0", 4));
     file.Seek(file.GetLength() - 2);
     // A short file gives what is there and zeros, never bytes from beyond its end.
-    EXPECT_EQ(CValueTypeUtilities(UNSIGNED_INT_32).ReadValue(&file, back), 2u);
+    EXPECT_EQ(ValueTypeUtilities(UNSIGNED_INT_32).ReadValue(&file, back), 2u);
     EXPECT_EQ(0, std::memcmp(back, "\x03\x04\0\0", 4));
 }
 
@@ -439,5 +439,5 @@ TEST(ValueTypes, ByteSizeOfEachType)
                  {BCD_INT_32, 4},     {FLOATING_PT_32, 4}, {ASCII_STRING, 2},
                  {NOTHING, 2},        {77, 2}};
     for (const auto& c : cases)
-        EXPECT_EQ(CValueTypeUtilities(c.type).GetByteSize(), c.bytes) << c.type;
+        EXPECT_EQ(ValueTypeUtilities(c.type).GetByteSize(), c.bytes) << c.type;
 }

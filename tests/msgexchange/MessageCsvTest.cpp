@@ -146,7 +146,7 @@ TEST_F(MessageCsv, RefusedRowsAreListedAndTheOthersTaken) {
 
     std::string log;
     QTimer::singleShot(0, [&log] {
-        if (auto* d = qobject_cast<CTagLogDialog*>(QApplication::activeModalWidget())) {
+        if (auto* d = qobject_cast<TagLogDialog*>(QApplication::activeModalWidget())) {
             log = d->m_strLog;
             d->accept();
         }
@@ -217,7 +217,7 @@ TEST_F(MessageCsv, ImportCommandOfTheMainWindowEndsInThePasteDialog) {
     theApp.Project().Messages().RemoveAll();
     m_prompter.Clear();
 
-    auto* frame = new CMainFrame;
+    auto* frame = new MainFrame;
     theApp.SetMainWindow(frame, [frame](bool resort) { frame->View()->Refresh(resort); });
     frame->View()->OnInitialUpdate(theApp.Project());
     InstallMessageExchangeCommands(theApp.Project());

@@ -33,7 +33,7 @@ protected:
         AddTag(kPump, "PUMP", DISCRETE);
         m_savedDevice = g_byDeviceType;
         g_byDeviceType = 14;
-        CMarqueeComGroup lobby;
+        MarqueeComGroup lobby;
         lobby.id = 5;
         lobby.name = "Lobby";
         theApp.Project().MarqueeGroups() = {lobby};
@@ -142,14 +142,14 @@ protected:
     // When the log viewer shows next, its text goes to *log and it is closed.
     static void TakeNextLog(std::string* log) {
         QTimer::singleShot(0, [log] {
-            if (auto* d = qobject_cast<CTagLogDialog*>(QApplication::activeModalWidget())) {
+            if (auto* d = qobject_cast<TagLogDialog*>(QApplication::activeModalWidget())) {
                 *log = d->m_strLog;
                 d->accept();
             }
         });
     }
     static void SetValue(uint8_t image[4], int dataType, const std::string& text) {
-        CValueTypeUtilities(static_cast<uint32_t>(dataType)).TextToImage(text, image);
+        ValueTypeUtilities(static_cast<uint32_t>(dataType)).TextToImage(text, image);
     }
     static std::string ReadText(const std::string& path) {
         std::string s;

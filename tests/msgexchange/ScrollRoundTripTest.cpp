@@ -32,7 +32,7 @@ class ScrollRoundTrip : public MessageExchangeTest {
 protected:
     void SetUp() override {
         MessageExchangeTest::SetUp();
-        m_frame = new CMainFrame;
+        m_frame = new MainFrame;
         theApp.SetMainWindow(m_frame, [this](bool resort) { m_frame->View()->Refresh(resort); });
         m_frame->View()->OnInitialUpdate(theApp.Project());
         InstallMessageExchangeCommands(theApp.Project());
@@ -105,7 +105,7 @@ protected:
         return tool.readAllStandardOutput().toStdString();
     }
 
-    CMainFrame* m_frame = nullptr;
+    MainFrame* m_frame = nullptr;
 };
 
 TEST_F(ScrollRoundTrip, EverySettingComesBackAsItWent) {

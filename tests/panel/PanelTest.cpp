@@ -25,7 +25,7 @@ const Family kPlugins[] = {
 
 TEST(PanelSupport, EveryPluginFamilyRunsOnTheNewerModels)
 {
-    CPanel panel(1);
+    Panel panel(1);
     for (const auto& f : kPlugins)
         for (uint8_t type : {208, 209, 210})
             EXPECT_TRUE(panel.CheckforDllSupport(f.mfg, f.model, type, 1))
@@ -34,7 +34,7 @@ TEST(PanelSupport, EveryPluginFamilyRunsOnTheNewerModels)
 
 TEST(PanelSupport, OlderModelsTakeSerialFamiliesOnly)
 {
-    CPanel panel(1);
+    Panel panel(1);
     for (const auto& f : kPlugins)
         for (uint8_t type : {14, 15})
             EXPECT_EQ(panel.CheckforDllSupport(f.mfg, f.model, type, 1), !f.ethernet)
@@ -43,7 +43,7 @@ TEST(PanelSupport, OlderModelsTakeSerialFamiliesOnly)
 
 TEST(PanelSupport, UnknownFamilyTypeOrIndexIsRefused)
 {
-    CPanel panel(1);
+    Panel panel(1);
     EXPECT_FALSE(panel.CheckforDllSupport(99, 1, 209, 1));
     EXPECT_FALSE(panel.CheckforDllSupport(44, 1, 77, 1));
     EXPECT_FALSE(panel.CheckforDllSupport(44, 1, 209, 0));
@@ -51,7 +51,7 @@ TEST(PanelSupport, UnknownFamilyTypeOrIndexIsRefused)
 
 TEST(PanelSupport, OptionCardFamilies)
 {
-    CPanel panel(1);
+    Panel panel(1);
     EXPECT_TRUE(panel.IsOptionCardDriverPLC(33, 1));
     EXPECT_TRUE(panel.IsOptionCardDriverPLC(34, 2));
     EXPECT_FALSE(panel.IsOptionCardDriverPLC(20, 8));
@@ -61,7 +61,7 @@ TEST(PanelSupport, OptionCardFamilies)
 
 TEST(PanelRevisions, Order)
 {
-    CPanel panel(1);
+    Panel panel(1);
     struct Case {
         uint8_t a, subA, b, subB;
         int sign;
@@ -78,7 +78,7 @@ TEST(PanelRevisions, Order)
 
 TEST(PanelOptionBoards, NamesAndValidity)
 {
-    CPanel panel(1);
+    Panel panel(1);
     std::string name;
     panel.GetOptionBoardName(0, '0', name);
     EXPECT_EQ(name, "None");
@@ -93,7 +93,7 @@ TEST(PanelOptionBoards, NamesAndValidity)
 
 TEST(PanelMarquee, KnownAndUnknownPanels)
 {
-    CPanelMarquee marquee;
+    PanelMarquee marquee;
     PANELDETAILSMARQUEE details;
     InitPanelDetails(details);
     EXPECT_EQ(details.rows, 8);

@@ -78,9 +78,9 @@ private:
 };
 
 // The log window with its file question reachable.
-struct LogWindow : CTagLogDialog {
-    using CTagLogDialog::AskFileName;
-    using CTagLogDialog::CTagLogDialog;
+struct LogWindow : TagLogDialog {
+    using TagLogDialog::AskFileName;
+    using TagLogDialog::TagLogDialog;
 };
 
 class NonLatinPathsTest : public ShellTest {
@@ -116,7 +116,7 @@ std::vector<Road> Roads() {
     return {
         {"start dialog: the project list and the location box", false, kProject, true, true,
          [](const std::string& folder) {
-             CLinkSettings link;
+             LinkSettings link;
              StartDialog dlg(theApp.Project(), link);
              Seen seen;
              seen.folder = PathFromQString(dlg.m_location->text());
@@ -136,7 +136,7 @@ std::vector<Road> Roads() {
         {"export and import file dialogs open in the project's folder", true, "", true, false,
          [](const std::string&) {
              Seen seen;
-             CScopedExchangeFileHook hook([&seen](const EXCHANGE_FILE_REQUEST& r) {
+             ScopedExchangeFileHook hook([&seen](const EXCHANGE_FILE_REQUEST& r) {
                  seen.folder = PathFromQString(r.folder) + "/";
                  return QString();
              });
@@ -172,7 +172,7 @@ std::vector<Road> Roads() {
              std::ofstream(folder + "exec 漢字.hex") << ":00000001FF\n";
              const std::string saved = g_strFirmwareFolder;
              g_strFirmwareFolder = folder;
-             CLinkSettings link;
+             LinkSettings link;
              FirmwareUpgradeDialog dlg(link);
              dlg.OnInitDialog();
              FileDialogAnswer answer("exec 漢字.hex");
@@ -182,8 +182,8 @@ std::vector<Road> Roads() {
          }},
         {"read from marquee: Browse saves into the folder chosen", false, "Lu 漢字.grq", true, false,
          [](const std::string& folder) {
-             CLinkSettings link;
-             CDownloadProgressDlg dlg(link);
+             LinkSettings link;
+             DownloadProgressDlg dlg(link);
              dlg.m_strFolder = folder;
              FileDialogAnswer answer("Lu 漢字.grq");
              dlg.OnBrowse();

@@ -31,7 +31,7 @@ TEST(AddressHostFlags, ByMode)
         {-1, 72, TAG_IO_READ_WRITE, 0},
     };
     for (const Row& r : rows)
-        EXPECT_EQ(CPlcAddressUIHost::AllowedAreaFlags(r.addressKind, r.ioType, r.mode), r.flags)
+        EXPECT_EQ(PlcAddressUIHost::AllowedAreaFlags(r.addressKind, r.ioType, r.mode), r.flags)
             << "mode " << r.mode << " io " << r.ioType;
     // Mode 0 follows the object's rules: each allowed IO type adds its area.
     for (uint32_t kind : {9u, 24u, 39u, 72u, 74u}) {
@@ -42,7 +42,7 @@ TEST(AddressHostFlags, ByMode)
             expected += 1;
         if (IsIOTypeAllowed(TAG_IO_WRITE_ONLY, kind))
             expected += 2;
-        EXPECT_EQ(CPlcAddressUIHost::AllowedAreaFlags(static_cast<int>(kind), 0, 0), expected)
+        EXPECT_EQ(PlcAddressUIHost::AllowedAreaFlags(static_cast<int>(kind), 0, 0), expected)
             << "kind " << kind;
     }
 }
@@ -80,12 +80,12 @@ protected:
     PluginFolder m_folder;
     bool m_ok = false;
     uint8_t m_oldDevice = 0;
-    CPlcDetailsList m_plcs;
-    CPlcDetailsList* m_oldApp = nullptr;
+    PlcDetailsList m_plcs;
+    PlcDetailsList* m_oldApp = nullptr;
     QWidget m_dialog;
     QLineEdit* m_own = nullptr;
     QWidget* m_place = nullptr;
-    CPlcAddressUIHost m_host;
+    PlcAddressUIHost m_host;
 };
 
 TEST_F(AddressHostTest, AttachSetGetAndDetachWithTheRealEditors)
@@ -152,7 +152,7 @@ TEST_F(AddressHostTest, APlugInWithoutEditorKeepsTheOwnEdit)
     EXPECT_EQ(m_host.Flags(), 7);
     // Without a parent or a placeholder nothing is attached.
     ASSERT_TRUE(m_plcs.LoadPlcs(31, 8, 0, 0));
-    CPlcAddressUIHost bare;
+    PlcAddressUIHost bare;
     EXPECT_FALSE(bare.Attach(1));
     EXPECT_FALSE(m_host.Attach(2)) << "no PLC 2";
 }

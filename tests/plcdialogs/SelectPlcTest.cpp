@@ -113,7 +113,7 @@ TEST_F(SelectPlcTest, CancelLeavesTheProjectAsItWas)
     ASSERT_TRUE(m_ok);
     const std::string before = Read(Atr());
     ScriptedPrompter prompts;
-    RunSelectPlcCommand(theApp.Project(), [&](CSelectPLC& dialog) {
+    RunSelectPlcCommand(theApp.Project(), [&](SelectPLC& dialog) {
         EXPECT_EQ(dialog.m_strPreviousPlc1, kSettings);
         dialog.EditPlcComSetup(1);  // the user's settings edited...
         EXPECT_EQ(Read(dialog.WorkingAttrFile(1)), std::string("\x01\x01\xED", 3));
@@ -133,7 +133,7 @@ TEST_F(SelectPlcTest, BackToTheProjectsPlugInKeepsItsSettings)
     ASSERT_TRUE(m_ok);
     const std::string before = Read(Atr());
     ScriptedPrompter prompts;
-    RunSelectPlcCommand(theApp.Project(), [&](CSelectPLC& dialog) {
+    RunSelectPlcCommand(theApp.Project(), [&](SelectPLC& dialog) {
         Pick(dialog.Picker(1), "Fixture Logix", kLogix);
         Pick(dialog.Picker(1), "Fixture Serial", kSettings);
         dialog.accept();
@@ -157,7 +157,7 @@ TEST_F(SelectPlcTest, AcceptedChangeConvertsTheTags)
     ProjectTags().push_back(std::move(tag));
     ScriptedPrompter prompts;
     prompts.Answers({IDNO, IDYES});
-    RunSelectPlcCommand(theApp.Project(), [&](CSelectPLC& dialog) {
+    RunSelectPlcCommand(theApp.Project(), [&](SelectPLC& dialog) {
         Pick(dialog.Picker(1), "Baldor", kWillow);
         dialog.accept();  // No to P01: the dialog stays
         EXPECT_NE(dialog.result(), QDialog::Accepted);
@@ -185,7 +185,7 @@ TEST_F(SelectPlcTest, HelpWindowShowsPlc1TextAndClosesWhenTheFamilyGoes)
     ASSERT_TRUE(m_ok);
     ScriptedPrompter prompts;
     // A plug-in without the export: an empty text.
-    CPLCHelpDlg* help = ShowPlcHelpWindow(nullptr);
+    PLCHelpDlg* help = ShowPlcHelpWindow(nullptr);
     EXPECT_EQ(g_bPlcHelpShown, 1);
     EXPECT_TRUE(help->findChild<QPlainTextEdit*>("1066")->toPlainText().isEmpty());
     help->findChild<QPushButton*>("1065")->click();
@@ -196,7 +196,7 @@ TEST_F(SelectPlcTest, HelpWindowShowsPlc1TextAndClosesWhenTheFamilyGoes)
 
     // Changed to the register-map family, the window shows its text.
     prompts.Answer(IDYES);
-    RunSelectPlcCommand(theApp.Project(), [&](CSelectPLC& dialog) {
+    RunSelectPlcCommand(theApp.Project(), [&](SelectPLC& dialog) {
         Pick(dialog.Picker(1), "Fixture Logix", kLogix);
         dialog.accept();
         return dialog.result();
@@ -207,7 +207,7 @@ TEST_F(SelectPlcTest, HelpWindowShowsPlc1TextAndClosesWhenTheFamilyGoes)
               "PLC 1: Line A\nPLC 2: Line B\n");
     // Away from that family, OK closes it and the menu's check mark goes.
     prompts.Answer(IDYES);
-    RunSelectPlcCommand(theApp.Project(), [&](CSelectPLC& dialog) {
+    RunSelectPlcCommand(theApp.Project(), [&](SelectPLC& dialog) {
         Pick(dialog.Picker(1), "Fixture Serial", kSettings);
         dialog.accept();
         return dialog.result();
@@ -219,7 +219,7 @@ TEST_F(SelectPlcTest, HelpWindowShowsPlc1TextAndClosesWhenTheFamilyGoes)
 TEST_F(SelectPlcTest, OnlineModeLeavesOnlyTheLabels)
 {
     ASSERT_TRUE(m_ok);
-    CSelectPLC dialog(g_strProjectPath, PROJECT_MODE_ONLINE);
+    SelectPLC dialog(g_strProjectPath, PROJECT_MODE_ONLINE);
     ASSERT_TRUE(dialog.LoadCurrentPlcs(kSettings, ""));
     ASSERT_TRUE(dialog.OnInitDialog());
     PlcPicker* picker = dialog.Picker(1);
@@ -234,7 +234,7 @@ TEST_F(SelectPlcTest, OnlineModeLeavesOnlyTheLabels)
 TEST(SrcDesPlcMappingDlg, OptionsOnOkAndCloseBox)
 {
     {
-        CSrcDesPlcMappingDlg dialog(10);
+        SrcDesPlcMappingDlg dialog(10);
         EXPECT_EQ(dialog.windowTitle(), "Tag Database Import from CSV");
         EXPECT_TRUE(dialog.findChild<QGroupBox*>("1924")->isHidden());
         EXPECT_TRUE(dialog.findChild<QGroupBox*>("1925")->isHidden());
@@ -245,7 +245,7 @@ TEST(SrcDesPlcMappingDlg, OptionsOnOkAndCloseBox)
         EXPECT_EQ(dialog.m_bySameNameAndTypeOnly, 0);
     }
     {
-        CSrcDesPlcMappingDlg dialog(10);
+        SrcDesPlcMappingDlg dialog(10);
         dialog.findChild<QCheckBox*>("1161")->setChecked(false);
         dialog.findChild<QCheckBox*>("1883")->setChecked(true);
         dialog.reject();  // the close box
@@ -253,7 +253,7 @@ TEST(SrcDesPlcMappingDlg, OptionsOnOkAndCloseBox)
         EXPECT_EQ(dialog.m_byFirstRowIsHeader, 1);
         EXPECT_EQ(dialog.m_bySameNameAndTypeOnly, 0);
     }
-    CSrcDesPlcMappingDlg dialog(10);
+    SrcDesPlcMappingDlg dialog(10);
     dialog.findChild<QCheckBox*>("1161")->setChecked(false);
     dialog.findChild<QCheckBox*>("1883")->setChecked(true);
     dialog.accept();

@@ -33,7 +33,7 @@ protected:
 
     PluginFolder m_folder;
     bool m_ok = false;
-    CPlcDetailsList m_plcs;
+    PlcDetailsList m_plcs;
 };
 
 struct RebuildCase {
@@ -57,7 +57,7 @@ TEST_F(AddressRebuildTest, EachCallStartsFromAClearRecordAndAnEmptyText)
         {{1, 0x55, 0x66}, false, PLUGIN_CALL_DONE, "5566 bit 0 io 0 validated 0"},
         {{2, 0, 0}, true, PLUGIN_CALL_DONE, ""},
     };
-    CPlcTagServices services(&m_plcs);
+    PlcTagServices services(&m_plcs);
     for (const bool bound : {false, true}) {
         if (bound)
             ASSERT_TRUE(services.BindAddressRebuild(1));

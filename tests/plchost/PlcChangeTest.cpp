@@ -101,10 +101,10 @@ protected:
     bool m_ok = false;
     uint8_t m_oldDevice = 0;
     std::string m_project;
-    CPlcDetailsList m_plcs;
-    CProjectChanges m_changes;
+    PlcDetailsList m_plcs;
+    ProjectChanges m_changes;
     PlcChangePrompts m_window;
-    CPlcDetailsList* m_oldApp = nullptr;
+    PlcDetailsList* m_oldApp = nullptr;
     std::vector<std::string> m_logs;
     std::string m_backupDuringLog;
 };

@@ -48,7 +48,7 @@ protected:
     PluginFolder m_folder;
     bool m_ok = false;
     std::string m_project;
-    CPlcDetailsList m_plcs;
+    PlcDetailsList m_plcs;
 };
 
 TEST_F(SelectedPlcTest, OnePlcAnswersOnlyForIndexOne)
@@ -104,11 +104,11 @@ TEST_F(SelectedPlcTest, AddAndRemoveKeepPlcOneAtTheHead)
     ASSERT_TRUE(m_ok);
     HMODULE module = nullptr;
     PLC_DETAILS details{};
-    ASSERT_TRUE(ReportModelResult(CPlcDetailsList::LoadPlcByCodes(20, 12, &module, &details)));
-    m_plcs.AddPlc(new CPlcDetails(2, details, module));
-    ASSERT_TRUE(ReportModelResult(CPlcDetailsList::LoadPlcByName("Ethernet Drivers Modbus TCP/IP - Rev E", &module,
+    ASSERT_TRUE(ReportModelResult(PlcDetailsList::LoadPlcByCodes(20, 12, &module, &details)));
+    m_plcs.AddPlc(new PlcDetails(2, details, module));
+    ASSERT_TRUE(ReportModelResult(PlcDetailsList::LoadPlcByName("Ethernet Drivers Modbus TCP/IP - Rev E", &module,
                                                &details)));
-    m_plcs.AddPlc(new CPlcDetails(1, details, module));
+    m_plcs.AddPlc(new PlcDetails(1, details, module));
     EXPECT_EQ(m_plcs.GetPlc(1)->GetModelCode(), 8);
     EXPECT_EQ(m_plcs.GetPlc(2)->GetModelCode(), 12);
     EXPECT_TRUE(m_plcs.RemovePlc(2));

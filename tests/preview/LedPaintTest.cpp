@@ -402,7 +402,7 @@ TEST(LedWidget, TimersStepTheScrollAndTheBlinkPhase)
     MessageLine source = Line("AB");
     source.enableScrolling = 1;
     source.scrollStep = 9;  // not copied: the widget starts from the first step
-    CLedPreviewWidget widget;
+    LedPreviewWidget widget;
     widget.SetLine(source);
     EXPECT_EQ(widget.Line().scrollStep, 1);
     EXPECT_EQ(widget.sizeHint(), QSize(20 * 24, 4 * 32));

@@ -152,7 +152,7 @@ TEST_F(PrintOptionsTest, FilePrintCommandPrintsTheChosenReports) {
     ASSERT_TRUE(theApp.HasCommandHandler(ID_FILE_PRINT));
     const std::string path = PrivateTempFolder() + "command.pdf";
     std::remove(path.c_str());
-    SetPrintSurfaceChooser([&path] { return PdfFileSurface(QString::fromStdString(path)); });
+    SetPrintSurfaceChooser([&path] { return PdfPrinterWithoutAsking(QString::fromStdString(path)); });
     QTimer::singleShot(0, [] {
         if (auto* d = qobject_cast<PrintProjectDialog*>(QApplication::activeModalWidget()))
             d->accept();
@@ -162,7 +162,7 @@ TEST_F(PrintOptionsTest, FilePrintCommandPrintsTheChosenReports) {
     EXPECT_EQ(m_prompter.Count(), 0u);
 
     // An output file that cannot be written is reported with its name and the reason.
-    SetPrintSurfaceChooser([] { return PdfFileSurface("/nonexistent-folder/x.pdf"); });
+    SetPrintSurfaceChooser([] { return PdfPrinterWithoutAsking("/nonexistent-folder/x.pdf"); });
     QTimer::singleShot(0, [] {
         if (auto* d = qobject_cast<PrintProjectDialog*>(QApplication::activeModalWidget()))
             d->accept();
@@ -176,7 +176,7 @@ TEST_F(PrintOptionsTest, FilePrintCommandPrintsTheChosenReports) {
     int asked = 0;
     SetPrintSurfaceChooser([&asked] {
         ++asked;
-        return std::unique_ptr<CPrintSurface>();
+        return std::unique_ptr<PrintSurface>();
     });
     QTimer::singleShot(0, [] {
         if (auto* d = qobject_cast<PrintProjectDialog*>(QApplication::activeModalWidget()))
@@ -195,7 +195,7 @@ TEST_F(PrintOptionsTest, NothingCheckedAsksForNoPrinter) {
     int asked = 0;
     SetPrintSurfaceChooser([&asked] {
         ++asked;
-        return std::unique_ptr<CPrintSurface>();
+        return std::unique_ptr<PrintSurface>();
     });
     QTimer::singleShot(0, [] {
         auto* d = qobject_cast<PrintProjectDialog*>(QApplication::activeModalWidget());
@@ -228,7 +228,7 @@ TEST_F(PrintOptionsTest, NoProgressWindowWhileThePrinterIsChosen) {
     int whileChoosing = -1;
     SetPrintSurfaceChooser([&] {
         whileChoosing = progressWindows();
-        return PdfFileSurface(QString::fromStdString(path));
+        return PdfPrinterWithoutAsking(QString::fromStdString(path));
     });
     QTimer::singleShot(0, [] {
         if (auto* d = qobject_cast<PrintProjectDialog*>(QApplication::activeModalWidget()))
@@ -264,7 +264,7 @@ TEST(ShowWindows, PrintProgress) {
         theApp.Project().Messages().Add(m);
     }
     const std::string path = PrivateTempFolder() + "show.pdf";
-    SetPrintSurfaceChooser([&path] { return PdfFileSurface(QString::fromStdString(path)); });
+    SetPrintSurfaceChooser([&path] { return PdfPrinterWithoutAsking(QString::fromStdString(path)); });
     QTimer::singleShot(0, [] {
         if (auto* d = qobject_cast<PrintProjectDialog*>(QApplication::activeModalWidget()))
             d->accept();

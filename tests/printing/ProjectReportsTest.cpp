@@ -101,7 +101,7 @@ TEST_F(PrintTest, MessageRowsFollowTheTriggerAndTheModel) {
     Message ranged = TestMessage(1, {"TANK", "LEVEL", "HIGH"});
     ranged.triggerTag = 1;
     ranged.condition = COND_IN_RANGE;
-    const CValueTypeUtilities u16(UNSIGNED_INT_16);
+    const ValueTypeUtilities u16(UNSIGNED_INT_16);
     u16.ValueToImage(100, ranged.lowValue);
     u16.ValueToImage(250, ranged.highValue);
     ranged.slaveGroup = 5;
@@ -161,7 +161,7 @@ TEST_F(PrintTest, MessageRowsFollowTheTriggerAndTheModel) {
     // Power-up messages: the address rows and the active text only; the newer models name
     // the marquee or group instead of group and unit.
     g_byDeviceType = 208;
-    CMarqueeComGroup group;
+    MarqueeComGroup group;
     group.id = 0;
     group.name = "";
     theApp.Project().MarqueeGroups().push_back(group);
@@ -247,7 +247,7 @@ TEST_F(PrintTest, TagReportByAddressGroupsKindsAndShowsDetails) {
     Tag* initial = AddTag(3, "INT_A", TAG_KIND_INTERNAL);
     initial->hasInitialValue = 1;
     initial->retentive = 1;
-    CValueTypeUtilities(UNSIGNED_INT_16).ValueToImage(12, initial->initialValue.data());
+    ValueTypeUtilities(UNSIGNED_INT_16).ValueToImage(12, initial->initialValue.data());
     AddTag(4, "INT_Z", TAG_KIND_INTERNAL);
     AddTag(5, "P2_A", TAG_KIND_PLC2)->address = "N7:0";
 
@@ -356,7 +356,7 @@ TEST_F(PrintTest, NothingChosenOrCancelledPrintsNothing) {
     engine->PrintProject(nothing);
     EXPECT_EQ(m_device->Documents(), 0);
 
-    PrintLayout cancelled(theApp.Project(), [] { return std::unique_ptr<CPrintSurface>(); });
+    PrintLayout cancelled(theApp.Project(), [] { return std::unique_ptr<PrintSurface>(); });
     EXPECT_FALSE(cancelled.BeginDocument());
 }
 
@@ -372,7 +372,7 @@ TEST_F(PrintTest, PdfHoldsEveryReport) {
     options.m_nPowerUpTo = 1;
     int pages = 0;
     {
-        PrintLayout engine(theApp.Project(), [&path] { return PdfFileSurface(QString::fromStdString(path)); });
+        PrintLayout engine(theApp.Project(), [&path] { return PdfPrinterWithoutAsking(QString::fromStdString(path)); });
         ASSERT_TRUE(engine.BeginDocument());
         engine.PrintProject(options);
         EXPECT_FALSE(engine.OutputFailed());
@@ -452,7 +452,7 @@ TEST_F(PrintTest, WrappedMessagesStayAboveTheFooterInThePdf) {
         a4.setOutputFormat(QPrinter::PdfFormat);
         a4.setOutputFileName(QString::fromStdString(path));
         a4.setPageSize(QPageSize(QPageSize::A4));
-        PrintLayout engine(theApp.Project(), [&a4] { return std::make_unique<CPdfFileSurface>(a4); });
+        PrintLayout engine(theApp.Project(), [&a4] { return std::make_unique<PdfFileSurface>(a4); });
         ASSERT_TRUE(engine.BeginDocument());
         engine.PrintMessages(true, 0, 0);
         engine.EndDocument();
@@ -528,7 +528,7 @@ TEST_F(PrintTest, AFailedPdfKeepsTheOldFile) {
         bool finished = true;
         std::string file, reason;
         {
-            PrintLayout engine(theApp.Project(), [&path] { return PdfFileSurface(QString::fromStdString(path)); });
+            PrintLayout engine(theApp.Project(), [&path] { return PdfPrinterWithoutAsking(QString::fromStdString(path)); });
             ASSERT_TRUE(engine.BeginDocument());
             engine.PrintProject(options);
             finished = engine.FinishOutput();
@@ -560,7 +560,7 @@ TEST_F(PrintTest, AFinishedPdfReplacesTheOldFile) {
     ASSERT_TRUE(WriteFileAtomic(path, std::string("old")));
     PRINT_PROJECT_OPTIONS options;
     options.m_bAllMessages = 1;
-    PrintLayout engine(theApp.Project(), [&path] { return PdfFileSurface(QString::fromStdString(path)); });
+    PrintLayout engine(theApp.Project(), [&path] { return PdfPrinterWithoutAsking(QString::fromStdString(path)); });
     ASSERT_TRUE(engine.BeginDocument());
     engine.PrintProject(options);
     EXPECT_TRUE(engine.FinishOutput());
@@ -572,7 +572,7 @@ TEST_F(PrintTest, AFinishedPdfReplacesTheOldFile) {
 
 TEST_F(PrintTest, AnUnwritablePdfIsReported) {
     theApp.Project().Messages().Add(TestMessage(1));
-    PrintLayout engine(theApp.Project(), [] { return PdfFileSurface("/nonexistent-folder/report.pdf"); });
+    PrintLayout engine(theApp.Project(), [] { return PdfPrinterWithoutAsking("/nonexistent-folder/report.pdf"); });
     ASSERT_TRUE(engine.BeginDocument());
     PRINT_PROJECT_OPTIONS options;
     options.m_bAllMessages = 1;
@@ -592,7 +592,7 @@ TEST_F(PrintTest, ShowSampleReports) {
     AddTag(2, "PUMP_RUNNING", TAG_KIND_PLC1, DISCRETE)->address = "00017";
     Tag* counter = AddTag(3, "SHIFT_COUNT", TAG_KIND_INTERNAL);
     counter->hasInitialValue = 1;
-    CValueTypeUtilities(UNSIGNED_INT_16).ValueToImage(250, counter->initialValue.data());
+    ValueTypeUtilities(UNSIGNED_INT_16).ValueToImage(250, counter->initialValue.data());
     Tag* sum = AddTag(4, "TOTAL_FLOW", TAG_KIND_EXPRESSION, SIGNED_INT_32);
     sum->expressionText = "TANK_LEVEL * 3 + SHIFT_COUNT - (TANK_LEVEL / 2) + TANK_LEVEL * "
                           "TANK_LEVEL + SHIFT_COUNT * 7 - 12345 + TANK_LEVEL";
@@ -617,7 +617,7 @@ TEST_F(PrintTest, ShowSampleReports) {
     theApp.Project().PowerUpMessages().Add(TestMessage(1, {"GOOD MORNING"}, 1));
     PRINT_PROJECT_OPTIONS options;
     options.m_bAllMessages = options.m_bAllPowerUp = 1;
-    PrintLayout engine(theApp.Project(), [path] { return PdfFileSurface(path); });
+    PrintLayout engine(theApp.Project(), [path] { return PdfPrinterWithoutAsking(path); });
     ASSERT_TRUE(engine.BeginDocument());
     engine.PrintProject(options);
 }
@@ -645,7 +645,7 @@ TEST_F(PrintTest, StoppingAtAPageAbandonsTheOutput) {
     EXPECT_EQ(m_device->Documents(), 1) << "no further report starts";
 
     const std::string path = PrivateTempFolder() + "stopped.pdf";
-    PrintLayout pdf(theApp.Project(), [&path] { return PdfFileSurface(QString::fromStdString(path)); });
+    PrintLayout pdf(theApp.Project(), [&path] { return PdfPrinterWithoutAsking(QString::fromStdString(path)); });
     pdf.SetPageObserver([](int page) { return page < 2; });
     ASSERT_TRUE(pdf.BeginDocument());
     pdf.PrintProject(options);

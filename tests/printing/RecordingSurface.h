@@ -138,7 +138,7 @@ inline void RecordingEngine::drawLines(const QLineF* lines, int count) {
 }
 
 // The surface over a recording device that the test keeps.
-class RecordingSurface : public CPrintSurface {
+class RecordingSurface : public PrintSurface {
 public:
     explicit RecordingSurface(RecordingDevice* device) : m_device(device) {}
     QPaintDevice* Device() override { return m_device; }

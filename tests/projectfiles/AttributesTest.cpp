@@ -23,9 +23,9 @@ private:
 };
 
 // Attributes that differ from the defaults in every field.
-CProjectAttributes Custom()
+ProjectAttributes Custom()
 {
-    CProjectAttributes a;
+    ProjectAttributes a;
     a.m_bProtected = 1;
     a.m_wLowBatteryTag = 0x0102;
     a.m_wPlc1ErrorFlagsTag = 0x0203;
@@ -98,7 +98,7 @@ std::string Image(const std::vector<unsigned>& bytes)
 TEST(ProjectAttributes, OlderModelGoldenRecord)
 {
     DeviceTypeScope device(14);
-    CProjectAttributes a = Custom();
+    ProjectAttributes a = Custom();
     std::string file;
     ASSERT_TRUE(a.Write(file));
     const std::string expected = Image({
@@ -114,7 +114,7 @@ TEST(ProjectAttributes, OlderModelGoldenRecord)
 TEST(ProjectAttributes, NewerModelGoldenRecordForcesFixedValues)
 {
     DeviceTypeScope device(208);
-    CProjectAttributes a = Custom();
+    ProjectAttributes a = Custom();
     std::string file;
     ASSERT_TRUE(a.Write(file));
     const std::string expected = Image({
@@ -131,7 +131,7 @@ TEST(ProjectAttributes, DefaultsFollowTheDeviceType)
 {
     for (uint8_t type : {14, 15, 208, 209, 210}) {
         DeviceTypeScope device(type);
-        CProjectAttributes a;
+        ProjectAttributes a;
         const bool newer = type >= 208;
         EXPECT_EQ(a.m_byVersion, newer ? 2 : 1) << int(type);
         EXPECT_EQ(a.m_byClockSource, newer ? 1 : 0) << int(type);
@@ -147,10 +147,10 @@ TEST(ProjectAttributes, DefaultsFollowTheDeviceType)
 TEST(ProjectAttributes, RoundTripKeepsEveryField)
 {
     DeviceTypeScope device(14);
-    CProjectAttributes a = Custom();
+    ProjectAttributes a = Custom();
     std::string file;
     a.Write(file);
-    CProjectAttributes b;
+    ProjectAttributes b;
     ASSERT_TRUE(b.Read(file));
     std::string again;
     b.Write(again);
@@ -165,11 +165,11 @@ TEST(ProjectAttributes, VersionOneFileOnNewerModel)
     std::string file;
     {
         DeviceTypeScope device(14);
-        CProjectAttributes old = Custom();
+        ProjectAttributes old = Custom();
         old.Write(file);
     }
     DeviceTypeScope device(209);
-    CProjectAttributes a;
+    ProjectAttributes a;
     a.m_wStatusMarqueeId = 77;
     ASSERT_TRUE(a.Read(file));
     EXPECT_EQ(a.m_wStatusMarqueeId, 77) << "kept: the file has no such field";
@@ -186,11 +186,11 @@ TEST(ProjectAttributes, FlagBytesAndOldFormat)
 {
     DeviceTypeScope device(14);
     std::string file;
-    CProjectAttributes().Write(file);
+    ProjectAttributes().Write(file);
     file[3] = 5;
     file[54] = 2;
     file[46] = 1;
-    CProjectAttributes a;
+    ProjectAttributes a;
     ASSERT_TRUE(a.Read(file));
     EXPECT_EQ(a.m_bProtected, 1);
     EXPECT_EQ(a.m_bIncludeFrameInfo, 0);
@@ -208,14 +208,14 @@ TEST(ProjectAttributes, LongerFileReadsByStoredLength)
     std::string file;
     {
         DeviceTypeScope device(208);
-        CProjectAttributes a = Custom();
+        ProjectAttributes a = Custom();
         a.Write(file);
     }
     DeviceTypeScope device(14);
-    CProjectAttributes a = Custom();
+    ProjectAttributes a = Custom();
     a.Write(file);  // a former 66-byte record rewritten as 64 bytes
     ASSERT_EQ(file.size(), 66u) << "bytes beyond the record stay";
-    CProjectAttributes b;
+    ProjectAttributes b;
     ASSERT_TRUE(b.Read(file));
     EXPECT_EQ(b.m_wYearTag, 11);
     EXPECT_EQ(b.m_byVersion, 1);
@@ -244,7 +244,7 @@ TEST(ProjectAttributes, ShortOrEmptyRecordsLeaveFieldsAlone)
         {"version 2 without the marquee id", stored62},
     };
     for (const DamagedCase& c : cases) {
-        CProjectAttributes a;
+        ProjectAttributes a;
         a.m_wYearTag = 4242;
         EXPECT_FALSE(a.Read(c.bytes)) << c.what;
         EXPECT_EQ(a.m_wYearTag, 4242) << c.what;
@@ -257,14 +257,14 @@ TEST(ProjectAttributes, FileOperations)
     const std::string dir = FreshFolder("attributes");
     ScriptedPrompter prompter;
 
-    CProjectAttributes a = Custom();
+    ProjectAttributes a = Custom();
     EXPECT_FALSE(ReportModelResult(a.WriteFile(dir + "Missing.grq"))) << "never creates the file";
     EXPECT_FALSE(Exists(dir + "Missing.grq"));
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_NE(prompter.Last().text.find(dir + "Missing.grq"), std::string::npos);
 
     WriteBytes(dir + "Plant.grq", "");
-    CProjectAttributes fresh;
+    ProjectAttributes fresh;
     EXPECT_TRUE(ReportModelResult(fresh.CheckFile(dir + "Plant.grq"))) << "an empty new project file passes";
     EXPECT_FALSE(ReportModelResult(fresh.ReadFile(dir + "Plant.grq")));
     ASSERT_TRUE(ReportModelResult(a.WriteFile(dir + "Plant.grq")));
@@ -292,7 +292,7 @@ TEST(ProjectAttributes, TagUsesCountEveryNamedTagOnce)
         tag->kind = TAG_KIND_INTERNAL;
         ProjectTags().push_back(std::move(tag));
     }
-    CProjectAttributes a = Custom();
+    ProjectAttributes a = Custom();
     a.m_wDayTag = 0;
     a.m_wHourTag = 0;
     a.m_wMinuteTag = 0;

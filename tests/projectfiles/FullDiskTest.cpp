@@ -77,7 +77,7 @@ TEST(LedgerFullDisk, FailedUnpackLeavesTheOldProjectByteIdentical)
     WriteBytes(source + "Plant.grq", std::string(2000, 'A'));
     WriteBytes(source + "Plant.mtd", std::string(60000, 'T'));
     WriteBytes(source + "Plant.mad", std::string(400 * 1024, 'M'));
-    ASSERT_TRUE(CLedger::CreateSingleFormatFile(source + "Plant.grq", source + "Plant.lcm"));
+    ASSERT_TRUE(Ledger::CreateSingleFormatFile(source + "Plant.grq", source + "Plant.lcm"));
 
     SmallDisk disk(work);
     ASSERT_TRUE(disk.Ready()) << "neither a tmpfs nor a file-size limit could be had";
@@ -89,7 +89,7 @@ TEST(LedgerFullDisk, FailedUnpackLeavesTheOldProjectByteIdentical)
         WriteBytes(work + f.first, f.second);
 
     ScriptedPrompter prompter;
-    EXPECT_FALSE(CLedger::CreateProjectFilesFromSingleFileFormat(source + "Plant.lcm",
+    EXPECT_FALSE(Ledger::CreateProjectFilesFromSingleFileFormat(source + "Plant.lcm",
                                                                  work + "W.lcm"));
     disk.Release();
     ASSERT_EQ(prompter.Count(), 1u);
@@ -109,7 +109,7 @@ TEST(LedgerReadOnly, PackingOntoAReadOnlyProjectKeepsIt)
     WriteBytes(packs + "Plant.lcm", "the user's only copy");
     ASSERT_EQ(::chmod((packs + "Plant.lcm").c_str(), 0444), 0);
     ScriptedPrompter prompter;
-    EXPECT_FALSE(CLedger::CreateSingleFormatFile(source + "Plant.grq", packs + "Plant.lcm"));
+    EXPECT_FALSE(Ledger::CreateSingleFormatFile(source + "Plant.grq", packs + "Plant.lcm"));
     EXPECT_EQ(ReadBytes(packs + "Plant.lcm"), "the user's only copy");
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_NE(prompter.Last().text.find(packs + "Plant.lcm"), std::string::npos);

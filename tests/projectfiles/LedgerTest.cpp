@@ -49,9 +49,9 @@ TEST_F(LedgerTest, EverySubsetOfFilesRoundTripsByteForByte)
     for (unsigned subset = 0; subset < (1u << std::size(kOptional)); ++subset) {
         SetUp();
         MakeProject(subset);
-        ASSERT_TRUE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"))
+        ASSERT_TRUE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"))
             << subset;
-        ASSERT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(m_packs + "Plant.lcm",
+        ASSERT_TRUE(Ledger::CreateProjectFilesFromSingleFileFormat(m_packs + "Plant.lcm",
                                                                     m_work + "Plant093015.lcm"))
             << subset;
         EXPECT_EQ(ReadBytes(m_work + "Plant093015.lcm"), ReadBytes(m_source + "Plant.grq"));
@@ -70,12 +70,12 @@ TEST_F(LedgerTest, EverySubsetOfFilesRoundTripsByteForByte)
 TEST_F(LedgerTest, RepackingReplacesTheSingleFile)
 {
     MakeProject(0x7F);
-    ASSERT_TRUE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+    ASSERT_TRUE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
     std::filesystem::remove(m_source + "Plant.ats");
     WriteBytes(m_source + "Plant.mad", "changed messages");
-    ASSERT_TRUE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+    ASSERT_TRUE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
     EXPECT_EQ(FilesIn(m_packs), std::vector<std::string>{"Plant.lcm"}) << "no temporary left";
-    ASSERT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(m_packs + "Plant.lcm",
+    ASSERT_TRUE(Ledger::CreateProjectFilesFromSingleFileFormat(m_packs + "Plant.lcm",
                                                                 m_work + "W.lcm"));
     EXPECT_EQ(ReadBytes(m_work + "W.mad"), "changed messages");
     EXPECT_FALSE(Exists(m_work + "W.ats"));
@@ -84,7 +84,7 @@ TEST_F(LedgerTest, RepackingReplacesTheSingleFile)
 TEST_F(LedgerTest, DamagedPackWritesNothing)
 {
     MakeProject(0x7F);
-    ASSERT_TRUE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+    ASSERT_TRUE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
     const std::string good = ReadBytes(m_packs + "Plant.lcm");
     const size_t lastByte = good.size() - 1;
 
@@ -114,7 +114,7 @@ TEST_F(LedgerTest, DamagedPackWritesNothing)
     for (const Damage& c : cases) {
         WriteBytes(m_packs + "Bad.lcm", c.bytes);
         ScriptedPrompter prompter;
-        EXPECT_FALSE(CLedger::CreateProjectFilesFromSingleFileFormat(m_packs + "Bad.lcm",
+        EXPECT_FALSE(Ledger::CreateProjectFilesFromSingleFileFormat(m_packs + "Bad.lcm",
                                                                      m_work + "W.lcm"))
             << c.what;
         EXPECT_TRUE(FilesIn(m_work).empty()) << c.what;
@@ -127,21 +127,21 @@ TEST_F(LedgerTest, DamagedPackWritesNothing)
 TEST_F(LedgerTest, EmptyOrClashingPathsAreRefused)
 {
     MakeProject(0x7F);
-    ASSERT_TRUE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+    ASSERT_TRUE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
     const std::string pack = ReadBytes(m_packs + "Plant.lcm");
     const std::string grq = ReadBytes(m_source + "Plant.grq");
     ScriptedPrompter prompter;
 
-    EXPECT_FALSE(CLedger::CreateSingleFormatFile("", m_packs + "X.lcm"));
-    EXPECT_FALSE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", ""));
-    EXPECT_FALSE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_source + "Plant.grq"));
-    EXPECT_FALSE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_source + "Plant.mtd"))
+    EXPECT_FALSE(Ledger::CreateSingleFormatFile("", m_packs + "X.lcm"));
+    EXPECT_FALSE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", ""));
+    EXPECT_FALSE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_source + "Plant.grq"));
+    EXPECT_FALSE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_source + "Plant.mtd"))
         << "the pack would overwrite a file it reads";
-    EXPECT_FALSE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq",
+    EXPECT_FALSE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq",
                                                  m_source + "../ledger-source/Plant.grq"));
-    EXPECT_FALSE(CLedger::CreateProjectFilesFromSingleFileFormat("", m_work + "W.lcm"));
-    EXPECT_FALSE(CLedger::CreateProjectFilesFromSingleFileFormat(m_packs + "Plant.lcm", ""));
-    EXPECT_FALSE(CLedger::CreateProjectFilesFromSingleFileFormat(m_packs + "Plant.lcm",
+    EXPECT_FALSE(Ledger::CreateProjectFilesFromSingleFileFormat("", m_work + "W.lcm"));
+    EXPECT_FALSE(Ledger::CreateProjectFilesFromSingleFileFormat(m_packs + "Plant.lcm", ""));
+    EXPECT_FALSE(Ledger::CreateProjectFilesFromSingleFileFormat(m_packs + "Plant.lcm",
                                                                  m_packs + "Plant.lcm"));
     EXPECT_EQ(ReadBytes(m_packs + "Plant.lcm"), pack);
     EXPECT_EQ(ReadBytes(m_source + "Plant.grq"), grq);
@@ -152,18 +152,18 @@ TEST_F(LedgerTest, EmptyOrClashingPathsAreRefused)
 TEST_F(LedgerTest, PackingFailuresAreReportedAndKeepTheOldPack)
 {
     MakeProject(0x01);
-    ASSERT_TRUE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+    ASSERT_TRUE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
     const std::string pack = ReadBytes(m_packs + "Plant.lcm");
 
     ScriptedPrompter prompter;
     std::filesystem::remove(m_source + "Plant.grq");
-    EXPECT_FALSE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"))
+    EXPECT_FALSE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"))
         << "no attributes file";
     MakeProject(0x01);
     std::filesystem::create_directory(m_source + "Plant.mad");  // exists, cannot be read
-    EXPECT_FALSE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+    EXPECT_FALSE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
     EXPECT_FALSE(
-        CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "no/such/Plant.lcm"));
+        Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "no/such/Plant.lcm"));
     EXPECT_EQ(prompter.Count(), 3u);
     EXPECT_EQ(ReadBytes(m_packs + "Plant.lcm"), pack);
 }
@@ -175,13 +175,13 @@ TEST_F(LedgerTest, RemoveDeletesTheProjectFilesOnly)
     WriteBytes(m_source + "Plant.$ts", "working copy");
     WriteBytes(m_source + "Plant.txt", "not ours");
     WriteBytes(m_source + "Other.mtd", "another project");
-    CLedger::RemoveSingleFileFornmatTempFiles(m_source + "Plant.grq");
+    Ledger::RemoveSingleFileFornmatTempFiles(m_source + "Plant.grq");
     EXPECT_EQ(FilesIn(m_source), (std::vector<std::string>{"Other.mtd", "Plant.txt"}));
 
     // A single file named by the project path is the user's project, not a working file.
     MakeProject(0x01);
-    ASSERT_TRUE(CLedger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
+    ASSERT_TRUE(Ledger::CreateSingleFormatFile(m_source + "Plant.grq", m_packs + "Plant.lcm"));
     WriteBytes(m_packs + "Plant.mtd", "stray");
-    CLedger::RemoveSingleFileFornmatTempFiles(m_packs + "Plant.lcm");
+    Ledger::RemoveSingleFileFornmatTempFiles(m_packs + "Plant.lcm");
     EXPECT_EQ(FilesIn(m_packs), std::vector<std::string>{"Plant.lcm"});
 }

@@ -39,7 +39,7 @@ protected:
         SetTagNameAsAddressOption(1);
         g_DatabaseDlgOptions.m_byOption1 = 0;
         g_DatabaseDlgOptions.m_byOption2 = 1;
-        for (int i = 0; i < CDatabaseDlgOptions::kColumnCount; ++i)
+        for (int i = 0; i < DatabaseDlgOptions::kColumnCount; ++i)
             g_DatabaseDlgOptions.m_wColumnWidths[i] = static_cast<uint16_t>(1000 + 3 * i);
     }
     std::string MpoPath() const { return m_folder + "Plant.mpo"; }
@@ -61,7 +61,7 @@ TEST_F(OptionsTest, MissingFileIsCreatedWithDefaults)
     SetCustomGlobals();
     g_byDeviceType = 15;
     ScriptedPrompter prompter;
-    CProjectOptions options;
+    ProjectOptions options;
     ASSERT_TRUE(ReportModelResult(options.Load(m_project)));
     EXPECT_EQ(prompter.Count(), 0u);
 
@@ -79,7 +79,7 @@ TEST_F(OptionsTest, MissingFileIsCreatedWithDefaults)
 
     EXPECT_EQ(GetDefaultTagDataTypeOption(), 5u);
     EXPECT_EQ(GetTagNameAsAddressOption(), 0);
-    EXPECT_TRUE(g_DatabaseDlgOptions == CDatabaseDlgOptions());
+    EXPECT_TRUE(g_DatabaseDlgOptions == DatabaseDlgOptions());
     EXPECT_EQ(g_byDeviceType, RunningProductVariant().deviceType)
         << "the program keeps its own device type";
 }
@@ -87,22 +87,22 @@ TEST_F(OptionsTest, MissingFileIsCreatedWithDefaults)
 TEST_F(OptionsTest, SaveFromGlobalsThenLoadRoundTrips)
 {
     SetCustomGlobals();
-    const CDatabaseDlgOptions expected = g_DatabaseDlgOptions;
-    ASSERT_TRUE(ReportModelResult(CProjectOptions().Save(m_project, false)));
+    const DatabaseDlgOptions expected = g_DatabaseDlgOptions;
+    ASSERT_TRUE(ReportModelResult(ProjectOptions().Save(m_project, false)));
     const std::string first = ReadBytes(MpoPath());
     EXPECT_EQ(U16At(first, 26 + 2 * 34), 1000 + 3 * 34) << "a changed width lands in its slot";
     EXPECT_EQ(first.substr(16, 4), std::string("\x09\0\x01\0", 4));
 
     Reset();
-    ASSERT_TRUE(ReportModelResult(CProjectOptions().Load(m_project)));
+    ASSERT_TRUE(ReportModelResult(ProjectOptions().Load(m_project)));
     EXPECT_EQ(GetDefaultTagDataTypeOption(), 0x00010009u);
     EXPECT_EQ(GetTagNameAsAddressOption(), 1);
     EXPECT_TRUE(g_DatabaseDlgOptions == expected);
 
-    ASSERT_TRUE(ReportModelResult(CProjectOptions().Save(m_project, false)));
+    ASSERT_TRUE(ReportModelResult(ProjectOptions().Save(m_project, false)));
     EXPECT_EQ(ReadBytes(MpoPath()), first) << "write, read, write gives the same bytes";
 
-    ASSERT_TRUE(ReportModelResult(CProjectOptions().Save(m_project, true)));
+    ASSERT_TRUE(ReportModelResult(ProjectOptions().Save(m_project, true)));
     EXPECT_EQ(ReadBytes(MpoPath())[136], 0) << "defaults, not the globals";
     EXPECT_EQ(GetTagNameAsAddressOption(), 1) << "saving defaults leaves the globals";
 }
@@ -116,7 +116,7 @@ TEST_F(OptionsTest, ForeignDeviceByteLoadsAllTheSame)
     b[136] = 1;
     b += "trailing bytes are ignored";
     WriteBytes(MpoPath(), b);
-    ASSERT_TRUE(ReportModelResult(CProjectOptions().Load(m_project)));
+    ASSERT_TRUE(ReportModelResult(ProjectOptions().Load(m_project)));
     EXPECT_EQ(GetDefaultTagDataTypeOption(), 7u);
     EXPECT_EQ(GetTagNameAsAddressOption(), 1);
     EXPECT_EQ(g_byDeviceType, RunningProductVariant().deviceType);
@@ -131,7 +131,7 @@ TEST_F(OptionsTest, FileWithoutTheMagicIsRefusedAndGlobalsStay)
         b[136] = 1;
         WriteBytes(MpoPath(), b);
         ScriptedPrompter prompter;
-        EXPECT_FALSE(ReportModelResult(CProjectOptions().Load(m_project))) << magic;
+        EXPECT_FALSE(ReportModelResult(ProjectOptions().Load(m_project))) << magic;
         EXPECT_EQ(prompter.Texts(), std::vector<std::string>{
                                         "Error M04:  Unable to open project options file (*.ppo)."})
             << magic;
@@ -146,7 +146,7 @@ TEST_F(OptionsTest, ShortOrUnreadableFileIsRefusedAndGlobalsStay)
     std::string shortFile(139, '\x01');
     WriteBytes(MpoPath(), shortFile);
     ScriptedPrompter prompter;
-    EXPECT_FALSE(ReportModelResult(CProjectOptions().Load(m_project)));
+    EXPECT_FALSE(ReportModelResult(ProjectOptions().Load(m_project)));
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error M04:  Unable to open project options file (*.ppo).");
     EXPECT_EQ(GetDefaultTagDataTypeOption(), 5u);
@@ -155,7 +155,7 @@ TEST_F(OptionsTest, ShortOrUnreadableFileIsRefusedAndGlobalsStay)
     std::filesystem::remove(MpoPath());
     std::filesystem::create_directory(MpoPath()); // exists but cannot be read as a file
     prompter.Clear();
-    EXPECT_FALSE(ReportModelResult(CProjectOptions().Load(m_project)));
+    EXPECT_FALSE(ReportModelResult(ProjectOptions().Load(m_project)));
     ASSERT_EQ(prompter.Count(), 2u);
     EXPECT_NE(prompter.Texts()[0].find(MpoPath()), std::string::npos) << "the system's reason";
     EXPECT_EQ(prompter.Texts()[1], "Error M04:  Unable to open project options file (*.ppo).");
@@ -165,7 +165,7 @@ TEST_F(OptionsTest, UnwritableFileShowsTheReasonThenM09)
 {
     ScriptedPrompter prompter;
     const std::string path = m_folder + "no/such/Plant.mpo";
-    EXPECT_FALSE(ReportModelResult(CProjectOptions().Save(m_folder + "no/such/Plant.lcm", true)));
+    EXPECT_FALSE(ReportModelResult(ProjectOptions().Save(m_folder + "no/such/Plant.lcm", true)));
     ASSERT_EQ(prompter.Count(), 2u);
     EXPECT_EQ(prompter.Texts()[0],
               "Unable to use the file " + path + ": No such file or directory.");

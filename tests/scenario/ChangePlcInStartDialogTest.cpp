@@ -53,7 +53,7 @@ std::string FileText(const std::string& path) {
 bool AttrFileOf(const char* file, const std::string& path) {
     HMODULE module = nullptr;
     PLC_DETAILS details{};
-    if (!ReportModelResult(CPlcDetailsList::LoadPlcByName(PluginName(file), &module, &details)))
+    if (!ReportModelResult(PlcDetailsList::LoadPlcByName(PluginName(file), &module, &details)))
         return false;
     auto matches =
         BindExport<PFN_IsAtrFileMatchingWithPLCDll>(module, "IsAtrFileMatchingWithPLCDll");
@@ -64,7 +64,7 @@ bool AttrFileOf(const char* file, const std::string& path) {
 
 // The PLC 1 that the project's tag file names.
 std::string TagFilePlc(const std::string& project) {
-    CPlcDetailsList names;
+    PlcDetailsList names;
     std::string name;
     if (ReportModelResult(names.LoadFromProject(project)))
         names.GetPlcName(name, 1);
@@ -140,7 +140,7 @@ TEST_P(ChangePlcInStartDialog, DogwoodToWillow) {
     if (yes) {
         // The conversion's log: the two Dogwood addresses Willow refuses, in the tag list's
         // order.
-        script.When<CTagLogDialog>("tag conversion log", [&](CTagLogDialog* d) {
+        script.When<TagLogDialog>("tag conversion log", [&](TagLogDialog* d) {
             log = Child<QPlainTextEdit>(d, "m_strLog")->toPlainText().toStdString();
             log.erase(std::remove(log.begin(), log.end(), '\r'), log.end());
             Click(d, "1");
@@ -148,7 +148,7 @@ TEST_P(ChangePlcInStartDialog, DogwoodToWillow) {
     }
 
     // The program starts as main() starts it; a click ends the splash window.
-    CMainFrame* frame = StartLikeMain();
+    MainFrame* frame = StartLikeMain();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([] { return g_bProjectOpen != 0; }, 20000))
         << "waiting for: " << script.Next() << "; messages: "
@@ -200,7 +200,7 @@ TEST_P(ChangePlcInStartDialog, DogwoodToWillow) {
     ASSERT_TRUE(theApp.LastSaveSucceeded());
     const std::string unpacked = root + "check/Plant.grq";
     fs::create_directories(root + "check");
-    ASSERT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(projects + "Plant.lcm", unpacked));
+    ASSERT_TRUE(Ledger::CreateProjectFilesFromSingleFileFormat(projects + "Plant.lcm", unpacked));
     EXPECT_TRUE(AttrFileOf(yes ? "Willow" : "Dogwood", GetProjectFilePath(unpacked, PFK_ATR)));
     EXPECT_EQ(TagFilePlc(unpacked), yes ? willow : dogwood);
 

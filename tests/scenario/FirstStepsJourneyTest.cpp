@@ -85,12 +85,12 @@ TEST(FirstStepsJourney, ANewExpressionTagThroughTheTagDatabase) {
 
     // Add/Edit with no row, Expression, name E, Define Expression..., 1+2, OK; Apply, Close.
     bool expressionAccepted = false;
-    RunTagDatabase(p, script, [&](CTagDatabaseDialog* d) {
-        CTagDetailsEntryDlg* details = NewTagWindow(d);
+    RunTagDatabase(p, script, [&](TagDatabaseDialog* d) {
+        TagDetailsEntryDlg* details = NewTagWindow(d);
         ASSERT_NE(details, nullptr);
         ChooseRadio(Child<QRadioButton>(details, "m_Expression"));
         Child<QLineEdit>(details, "m_TagName")->setText("E");
-        script.When<CExpressionDlg>("Define Display Expression", [&](CExpressionDlg* e) {
+        script.When<ExpressionDlg>("Define Display Expression", [&](ExpressionDlg* e) {
             QWidget* editor = Child<QWidget>(e, "1976");
             editor->setFocus();
             QTest::keyClicks(editor, "1+2");

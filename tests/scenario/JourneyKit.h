@@ -115,8 +115,8 @@ inline void TypeTagName(QComboBox* combo, const char* name) {
 // initial value.
 inline void DefineTag(ModalScript& script, const ScriptedPrompter& prompter, const char* name, const char* type, const char* address,
                const char* initial) {
-    script.When<CTagEntryDialog>(std::string("Tag Entry for ") + name,
-                                 [=, &prompter](CTagEntryDialog* d) {
+    script.When<TagEntryDialog>(std::string("Tag Entry for ") + name,
+                                 [=, &prompter](TagEntryDialog* d) {
         d->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(d));
         EXPECT_EQ(Child<QLineEdit>(d, "m_TagName")->text(), name);
@@ -243,11 +243,11 @@ inline bool InstallMarqueeDriverFile(int plcIndex, const std::string& root) {
 // The program starts as main() starts it, and a click ends its splash window: the start
 // dialog comes next, answered by the script set up before. The main window, or none when
 // the start-up failed.
-inline CMainFrame* StartLikeMain() {
+inline MainFrame* StartLikeMain() {
     InstallProgramParts();
     if (!theApp.InitInstance({}))
         return nullptr;
-    auto* frame = dynamic_cast<CMainFrame*>(theApp.MainWindow());
+    auto* frame = dynamic_cast<MainFrame*>(theApp.MainWindow());
     if (QWidget* splash = TopLevel("splash"))
         QTest::mouseClick(splash, Qt::LeftButton);
     return frame;
@@ -257,7 +257,7 @@ inline CMainFrame* StartLikeMain() {
 // from it; returns the loop's exit code. A loop still running after `limitMs` is ended
 // with 1, so a hanging journey fails instead of blocking the run; that guard dies with the
 // call, so it never ends the loop of a journey that runs after this one.
-inline int RunProgramLoop(CMainFrame* frame, unsigned command, int limitMs = 20000) {
+inline int RunProgramLoop(MainFrame* frame, unsigned command, int limitMs = 20000) {
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
@@ -268,11 +268,11 @@ inline int RunProgramLoop(CMainFrame* frame, unsigned command, int limitMs = 200
 
 // File > Transfer to Marquee: Start, the end of the write, Close. The status line's last
 // text; *linkButton (when given) takes the link button's text as the window showed it.
-inline std::string TransferToMarquee(CMainFrame* frame, ModalScript& script,
+inline std::string TransferToMarquee(MainFrame* frame, ModalScript& script,
                                      std::string* linkButton = nullptr) {
     std::string status;
-    script.When<CUploadProgressDlg>("Write Program To Marquee",
-                                    [&status, linkButton](CUploadProgressDlg* d) {
+    script.When<UploadProgressDlg>("Write Program To Marquee",
+                                    [&status, linkButton](UploadProgressDlg* d) {
         if (linkButton)
             *linkButton =
                 Child<QPushButton>(d->m_pPanel, "IDC_LINK_BUTTON")->text().toStdString();

@@ -43,7 +43,7 @@ TEST(OnlineJourney, AProgramReadFromTheMarqueeIsEditedOnLine) {
     ASSERT_TRUE(theApp.LastSaveSucceeded());
     InstallDriver(1);
     ASSERT_EQ(TransferToMarquee(p, script), "Operation complete - project written to the Marquee.");
-    const CPlcDetails* dogwood = theApp.SelectedPlcs().GetPlc(1);
+    const PlcDetails* dogwood = theApp.SelectedPlcs().GetPlc(1);
     {
         const marqueesim::MarqueeState s = p.sim.State();
         EXPECT_EQ(s.info[marqueesim::INFO_PLC1_MAKER], dogwood->GetMfgCode());
@@ -101,8 +101,8 @@ TEST(OnlineJourney, AProgramReadFromTheMarqueeIsEditedOnLine) {
     EXPECT_EQ(p.sim.State().messages.count(1), 1u);
 
     // Setup > Tag Database: Add/Edit, an internal tag SPEED, Apply, Close, OK.
-    RunTagDatabase(p, script, [](CTagDatabaseDialog* d) {
-        CTagDetailsEntryDlg* details = NewTagWindow(d);
+    RunTagDatabase(p, script, [](TagDatabaseDialog* d) {
+        TagDetailsEntryDlg* details = NewTagWindow(d);
         ASSERT_NE(details, nullptr);
         Child<QLineEdit>(details, "m_TagName")->setText("SPEED");
         ChooseRadio(Child<QRadioButton>(details, "m_InternalTag"));

@@ -97,7 +97,7 @@ TEST(WholeProgram, StartDialogReadsTheMarqueeOverTheLinkChosenInItsPanel) {
     });
 
     ScanPlugins(root + "drivers/");
-    CMainFrame* frame = StartLikeMain();
+    MainFrame* frame = StartLikeMain();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([] { return g_bProjectOpen != 0; }, 20000))
         << "waiting for: " << script.Next();
@@ -138,11 +138,11 @@ TEST(WholeProgram, StartDialogReadsTheMarqueeOverTheLinkChosenInItsPanel) {
     std::string caption;
     bool online = false;
     script.When<StartDialog>("start dialog again", [&](StartDialog* d) {
-        CCommSelectionDlg* panel = d->m_pCommPanel;
+        CommSelectionDlg* panel = d->m_pCommPanel;
         ASSERT_NE(panel, nullptr);
         QTest::mouseClick(panel->m_radioSerial, Qt::LeftButton);
         QTest::mouseClick(panel->m_radioEthernet, Qt::LeftButton);
-        script.When<CIPPortDlg>("Specify IP/Port", [&](CIPPortDlg* ip) {
+        script.When<IPPortDlg>("Specify IP/Port", [&](IPPortDlg* ip) {
             ip->m_ip->setText("127.0.0.1");
             ip->m_port->setText(QString::number(marquee.TcpPort()));
             Click(ip, "IDOK");
@@ -169,7 +169,7 @@ TEST(WholeProgram, StartDialogReadsTheMarqueeOverTheLinkChosenInItsPanel) {
     EXPECT_GT(marquee.ReceivedCount(), before);
 
     // The program read is the one written: its attributes carry the mark.
-    CProjectAttributes read;
+    ProjectAttributes read;
     ASSERT_TRUE(ReportModelResult(read.ReadFile(StartDialog::GetOnlineBasePath() + ".grq")));
     EXPECT_EQ(read.m_byPriorityDisplayTime, 37);
 

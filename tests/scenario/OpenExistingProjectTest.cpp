@@ -91,7 +91,7 @@ void OpenFromStartDialog(ModalScript& script, const char* name) {
 
 // The message sheet on message 1 of the main list: `typed` at the end of its text; Add stores
 // it, Cancel closes the sheet.
-void TypeAtTheEndOfMessageOne(CMainFrame* frame, const char* typed) {
+void TypeAtTheEndOfMessageOne(MainFrame* frame, const char* typed) {
     auto* list = Child<QAbstractItemView>(frame, "1000");
     ASSERT_NE(list, nullptr);
     const QModelIndex first = list->model()->index(0, 0);
@@ -117,7 +117,7 @@ void TypeAtTheEndOfMessageOne(CMainFrame* frame, const char* typed) {
 std::string PackedFirstLine(const std::string& lcm, const std::string& folder) {
     fs::create_directories(folder);
     const std::string project = folder + "p.lcm";
-    EXPECT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(lcm, project));
+    EXPECT_TRUE(Ledger::CreateProjectFilesFromSingleFileFormat(lcm, project));
     MessageList list;
     EXPECT_TRUE(list.Load(project, false).Messages().empty());
     return list.GetCount() > 0 ? list.GetAt(0).activeLine.GetText() : std::string();
@@ -158,7 +158,7 @@ TEST_P(OpenExistingProject, EditedMessageIsThereAfterSaveCloseAndReopen) {
     if (separate) {
         fs::create_directories(root + "seed/");
         SeedProject(root + "seed/Plant.lcm", tags, 1, GreenLine("LEVEL"));
-        ASSERT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(root + "seed/Plant.lcm",
+        ASSERT_TRUE(Ledger::CreateProjectFilesFromSingleFileFormat(root + "seed/Plant.lcm",
                                                                     projects + "old.grq"));
         for (const auto& e : fs::directory_iterator(projects))
             originals[e.path().filename().string()] = FileText(e.path().string());
@@ -175,7 +175,7 @@ TEST_P(OpenExistingProject, EditedMessageIsThereAfterSaveCloseAndReopen) {
     OpenFromStartDialog(script, chosen);
 
     // The program starts as main() starts it; a click ends the splash window.
-    CMainFrame* frame = StartLikeMain();
+    MainFrame* frame = StartLikeMain();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([] { return g_bProjectOpen != 0; }, 20000))
         << "waiting for: " << script.Next() << "; messages: "
@@ -247,7 +247,7 @@ TEST(OpenExistingProjectSorted, ListSavedInTextOrderOpensInNumberOrder) {
     ScriptedPrompter prompter;
     ModalScript script;
     OpenFromStartDialog(script, "Plant.lcm");
-    CMainFrame* frame = StartLikeMain();
+    MainFrame* frame = StartLikeMain();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([] { return g_bProjectOpen != 0; }, 20000))
         << "waiting for: " << script.Next() << "; messages: "
@@ -324,7 +324,7 @@ TEST(ProjectOpenElsewhere, OpensReadOnlyAndKeepsTheEditOnlyInACopy) {
     prompter.Answer(IDYES); // open it read-only
     ModalScript script;
     OpenFromStartDialog(script, "Plant.lcm");
-    CMainFrame* frame = StartLikeMain();
+    MainFrame* frame = StartLikeMain();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([] { return g_bProjectOpen != 0; }, 20000))
         << "waiting for: " << script.Next() << "; messages: "

@@ -45,7 +45,7 @@ struct Program {
     std::string root; // the journey's folder
     LocalHostPortTurn turn; // outlives the simulator
     marqueesim::MarqueeSimulator sim;
-    CMainFrame* frame = nullptr;
+    MainFrame* frame = nullptr;
 };
 
 // Everything up to the splash window's click, which opens the start dialog: answer it with
@@ -108,7 +108,7 @@ inline void InstallDriver(int plc) {
     std::string driver;
     g_PluginRegistry.GetMarqueeDriverFile(driver, plc);
     ASSERT_FALSE(driver.empty());
-    const CPlcDetails* details = theApp.SelectedPlcs().GetPlc(plc);
+    const PlcDetails* details = theApp.SelectedPlcs().GetPlc(plc);
     ASSERT_NE(details, nullptr);
     ASSERT_TRUE(marqueesim::WriteDriverFile(driver, 128, 0, details->GetMfgCode(),
                                             details->GetModelCode()));
@@ -197,8 +197,8 @@ inline void DeleteAllText(MessageTextEdit* editor) {
 // Runs the Tag Database dialog from its menu command; `inDialog` acts in it (the script's
 // step), then OK.
 inline void RunTagDatabase(Program& p, ModalScript& script,
-                           std::function<void(CTagDatabaseDialog*)> inDialog) {
-    script.When<CTagDatabaseDialog>("Tag Database", [inDialog](CTagDatabaseDialog* d) {
+                           std::function<void(TagDatabaseDialog*)> inDialog) {
+    script.When<TagDatabaseDialog>("Tag Database", [inDialog](TagDatabaseDialog* d) {
         inDialog(d);
         Click(d, "1");
     });
@@ -210,10 +210,10 @@ inline void RunTagDatabase(Program& p, ModalScript& script,
 }
 
 // The Tag Database dialog's window for a new tag: Add/Edit with no row chosen.
-inline CTagDetailsEntryDlg* NewTagWindow(CTagDatabaseDialog* d) {
+inline TagDetailsEntryDlg* NewTagWindow(TagDatabaseDialog* d) {
     d->List()->clearSelection();
     Click(d, "m_AddEdit");
-    CTagDetailsEntryDlg* details = d->Details();
+    TagDetailsEntryDlg* details = d->Details();
     if (!details) {
         ADD_FAILURE() << "no tag details window";
         return nullptr;

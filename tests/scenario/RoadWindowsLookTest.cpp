@@ -164,9 +164,9 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
     CloseSheet(sheet);
 
     // The Tag Database, Add New Tag Details, the expression editor and Add New Tag.
-    RunTagDatabase(p, script, [](CTagDatabaseDialog* d) {
+    RunTagDatabase(p, script, [](TagDatabaseDialog* d) {
         Shot("tagdb");
-        CTagDetailsEntryDlg* details = NewTagWindow(d);
+        TagDetailsEntryDlg* details = NewTagWindow(d);
         ASSERT_NE(details, nullptr);
         Shot("tag-details");
         ExpectClearOf(details, d, Child<QPushButton>(d, "m_AddEdit"), "Add New Tag Details");
@@ -191,7 +191,7 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
     });
 
     // Select PLC, the plug-in's settings dialog and its Add PLC Details.
-    script.When<CSelectPLC>("Select PLC", [](CSelectPLC* select) {
+    script.When<SelectPLC>("Select PLC", [](SelectPLC* select) {
         Shot("select-plc");
         auto* setup = Child<QPushButton>(select->Picker(1), "1012");
         WhenShown(ModalAbove(select), [select, setup](QWidget* settings) {
@@ -219,7 +219,7 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
     EXPECT_TRUE(script.Done()) << script.Next();
 
     // File > Transfer to Marquee: the write dialog.
-    script.When<CUploadProgressDlg>("Write Program To Marquee", [](CUploadProgressDlg* d) {
+    script.When<UploadProgressDlg>("Write Program To Marquee", [](UploadProgressDlg* d) {
         Shot("write");
         Click(d, "m_btnCancel");
     });

@@ -26,10 +26,10 @@ namespace {
 
 // The start dialog's link panel: Ethernet, then 127.0.0.1 and `port` in Specify IP/Port.
 void ChooseLink(ModalScript& script, StartDialog* d, unsigned port) {
-    CCommSelectionDlg* panel = d->m_pCommPanel;
+    CommSelectionDlg* panel = d->m_pCommPanel;
     ASSERT_NE(panel, nullptr);
     QTest::mouseClick(panel->m_radioEthernet, Qt::LeftButton);
-    script.When<CIPPortDlg>("Specify IP/Port", [port](CIPPortDlg* ip) {
+    script.When<IPPortDlg>("Specify IP/Port", [port](IPPortDlg* ip) {
         ip->m_ip->setText("127.0.0.1");
         ip->m_port->setText(QString::number(port));
         Click(ip, "IDOK");
@@ -97,7 +97,7 @@ TEST(TryWithoutMarquee, TheReadmeStepsFromAnEmptyDriverFolder) {
     ASSERT_TRUE(theApp.LastSaveSucceeded());
     ASSERT_EQ(TransferToMarquee(p, script), "Operation complete - project written to the Marquee.")
         << ::testing::PrintToString(prompter.Texts());
-    const CPlcDetails* plc = theApp.SelectedPlcs().GetPlc(1);
+    const PlcDetails* plc = theApp.SelectedPlcs().GetPlc(1);
     ASSERT_NE(plc, nullptr);
     const uint8_t maker = plc->GetMfgCode(), model = plc->GetModelCode();
 

@@ -110,7 +110,7 @@ TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
 
     // The program starts as main() starts it; a click ends the splash window.
     ScanPlugins(root + "drivers/");
-    CMainFrame* frame = StartLikeMain();
+    MainFrame* frame = StartLikeMain();
     ASSERT_NE(frame, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([] { return g_bProjectOpen != 0; }, 20000))
         << "waiting for: " << script.Next();

@@ -40,17 +40,17 @@ std::vector<FileRevisionRow> SampleRows(int count) {
 }
 
 // The sheet's pages and controls, found by their objectNames.
-CAboutPage* AboutPageOf(CAboutSheet& sheet) {
-    return static_cast<CAboutPage*>(Child<QWidget>(&sheet, "188"));
+AboutPage* AboutPageOf(AboutSheet& sheet) {
+    return static_cast<AboutPage*>(Child<QWidget>(&sheet, "188"));
 }
-CAboutFileRevisionsPage* FilesPageOf(CAboutSheet& sheet) {
-    return static_cast<CAboutFileRevisionsPage*>(Child<QWidget>(&sheet, "190"));
+AboutFileRevisionsPage* FilesPageOf(AboutSheet& sheet) {
+    return static_cast<AboutFileRevisionsPage*>(Child<QWidget>(&sheet, "190"));
 }
-CAboutLicensePage* LicensePageOf(CAboutSheet& sheet) {
-    return static_cast<CAboutLicensePage*>(Child<QWidget>(&sheet, "189"));
+AboutLicensePage* LicensePageOf(AboutSheet& sheet) {
+    return static_cast<AboutLicensePage*>(Child<QWidget>(&sheet, "189"));
 }
-QTabWidget* TabsOf(CAboutSheet& sheet) { return Child<QTabWidget>(&sheet, "tabs"); }
-QPushButton* ExportButtonOf(CAboutSheet& sheet) { return Child<QPushButton>(&sheet, "2586"); }
+QTabWidget* TabsOf(AboutSheet& sheet) { return Child<QTabWidget>(&sheet, "tabs"); }
+QPushButton* ExportButtonOf(AboutSheet& sheet) { return Child<QPushButton>(&sheet, "2586"); }
 
 QStringList Column(QTableWidget* list, int column) {
     QStringList texts;
@@ -92,7 +92,7 @@ TEST(FileListTexts, CsvBytesQuoteCommas) {
 }
 
 TEST(AboutSheet, SortFlipsAndRenumbers) {
-    CAboutFileRevisionsPage page;
+    AboutFileRevisionsPage page;
     page.Fill(SampleRows(11));
     QTableWidget* list = page.List();
     ASSERT_EQ(list->rowCount(), 11);
@@ -116,7 +116,7 @@ TEST(AboutSheet, SortFlipsAndRenumbers) {
 }
 
 TEST(AboutSheet, SortNeedsTwoRows) {
-    CAboutFileRevisionsPage page;
+    AboutFileRevisionsPage page;
     page.Fill(SampleRows(1));
     page.SortByColumn(1);
     EXPECT_TRUE(page.Ascending());
@@ -127,8 +127,8 @@ TEST(AboutSheet, ExportWritesTheListAndSaysWhere) {
     const std::string folder = TempFolder("export");
     const QString path = QString::fromStdString(folder + "list.csv");
     WriteText(path.toStdString(), "old content that is longer than nothing\n");
-    CAboutSheet::SetExportFileChooser([path](QWidget*) { return path; });
-    CAboutSheet sheet;
+    AboutSheet::SetExportFileChooser([path](QWidget*) { return path; });
+    AboutSheet sheet;
     FilesPageOf(sheet)->Fill({{"Others", "lumicade", "1.0.0", "Jan 02 2024 10:00:00"},
                               {"Firmware", "a,b.hex", "B.4", "Jan 03 2024 10:00:00"}});
     EXPECT_TRUE(ExportButtonOf(sheet)->isHidden());
@@ -147,7 +147,7 @@ TEST(AboutSheet, ExportWritesTheListAndSaysWhere) {
     EXPECT_TRUE(ExportButtonOf(sheet)->isHidden());
 
     // Cancelled file dialog: nothing written, nothing said.
-    CAboutSheet::SetExportFileChooser([](QWidget*) { return QString(); });
+    AboutSheet::SetExportFileChooser([](QWidget*) { return QString(); });
     TabsOf(sheet)->setCurrentWidget(FilesPageOf(sheet));
     prompter.Clear();
     sheet.OnExport();
@@ -177,7 +177,7 @@ TEST(AboutSheet, FileListShowsExistingFilesOnce) {
 
 TEST(AboutSheet, LicencePage) {
     const std::string folder = TempFolder("licence");
-    CAboutLicensePage page;
+    AboutLicensePage page;
     ScriptedPrompter prompter;
     page.LoadLicense(folder + "license.rtf");
     EXPECT_TRUE(page.Text()->document()->isEmpty());
@@ -217,7 +217,7 @@ TEST(AboutSheet, RtfReaderSurvivesDamagedText) {
 }
 
 TEST(AboutSheet, ShowsTheProgramsFacts) {
-    CAboutSheet sheet;
+    AboutSheet sheet;
     EXPECT_EQ(sheet.windowTitle(), "About Lumicade");
     EXPECT_EQ(Child<QLabel>(&sheet, "1105")->text(), "Version " + QString::fromStdString(
                                                                      GetProductVersion()));
@@ -335,7 +335,7 @@ struct PlacedDialog {
 TEST(CollapsibleSection, CollapseAndExpand) {
     PlacedDialog d;
     d.owner.show();
-    CCollapsibleSection section;
+    CollapsibleSection section;
     section.Attach(&d.owner, "frame");
     EXPECT_EQ(section.SectionHeight(), 100 + 20);
     ASSERT_EQ(section.SectionControls().size(), 2u);
@@ -362,7 +362,7 @@ TEST(CollapsibleSection, CollapseAndExpand) {
 }
 
 TEST(CollapsibleSection, WithoutOwnerNothingHappens) {
-    CCollapsibleSection section;
+    CollapsibleSection section;
     section.Attach(nullptr, "frame");
     section.Show(false);
     EXPECT_TRUE(section.IsExpanded());

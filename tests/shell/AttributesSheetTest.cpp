@@ -66,23 +66,23 @@ protected:
         ProjectTags().push_back(std::move(tag));
     }
     // The sheet's tab control, found by its objectName.
-    static QTabWidget* Tabs(const CProjectAttributesSheet& sheet) {
+    static QTabWidget* Tabs(const ProjectAttributesSheet& sheet) {
         auto* tabs = sheet.findChild<QTabWidget*>("tabs");
         EXPECT_NE(tabs, nullptr);
         return tabs;
     }
-    static QStringList Captions(const CProjectAttributesSheet& sheet) {
+    static QStringList Captions(const ProjectAttributesSheet& sheet) {
         QStringList captions;
         for (int i = 0; i < Tabs(sheet)->count(); ++i)
             captions << Tabs(sheet)->tabText(i);
         return captions;
     }
-    static int PageIndex(const CProjectAttributesSheet& sheet, const QString& caption) {
+    static int PageIndex(const ProjectAttributesSheet& sheet, const QString& caption) {
         return Captions(sheet).indexOf(caption);
     }
 
     uint8_t m_savedType = 0;
-    CProjectAttributes m_savedAttributes;
+    ProjectAttributes m_savedAttributes;
 };
 
 TEST_F(AttributesSheetTest, PageSetPerDeviceType) {
@@ -95,7 +95,7 @@ TEST_F(AttributesSheetTest, PageSetPerDeviceType) {
     } cases[] = {{14, older}, {15, older}, {208, newer}, {209, newer}, {210, newer}};
     for (const auto& c : cases) {
         g_byDeviceType = c.type;
-        CProjectAttributesSheet sheet(theApp.Project());
+        ProjectAttributesSheet sheet(theApp.Project());
         EXPECT_EQ(Captions(sheet), c.pages) << int(c.type);
         EXPECT_EQ(sheet.windowTitle(), "Project Attributes");
     }
@@ -105,7 +105,7 @@ TEST_F(AttributesSheetTest, PageSetPerDeviceType) {
 // sheet's page at the page's section, in sight.
 TEST_F(AttributesSheetTest, HelpOpensEachPagesOwnHelp) {
     g_byDeviceType = 14;
-    CProjectAttributesSheet sheet(theApp.Project());
+    ProjectAttributesSheet sheet(theApp.Project());
     sheet.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
     QPushButton* help = sheet.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Help);
@@ -136,7 +136,7 @@ TEST_F(AttributesSheetTest, HelpOpensEachPagesOwnHelp) {
 TEST_F(AttributesSheetTest, NewerModelsFixClockSourceAndHideLowBattery) {
     g_byDeviceType = 209;
     theApp.Project().Attributes().m_byClockSource = 0;
-    CProjectAttributesSheet sheet(theApp.Project());
+    ProjectAttributesSheet sheet(theApp.Project());
     Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Clock"));
     auto* internal = Child<QRadioButton>(&sheet, "1160");
     auto* external = Child<QRadioButton>(&sheet, "1004");
@@ -165,7 +165,7 @@ TEST_F(AttributesSheetTest, GeneralPageRangeChecks) {
         {"1293", "255", {}},
     };
     for (const auto& c : cases) {
-        CProjectAttributesSheet sheet(theApp.Project());
+        ProjectAttributesSheet sheet(theApp.Project());
         auto* edit = Child<QLineEdit>(&sheet, c.edit);
         ScriptedPrompter prompter;
         edit->clear();
@@ -182,7 +182,7 @@ TEST_F(AttributesSheetTest, GeneralPageRangeChecks) {
 
 TEST_F(AttributesSheetTest, GeneralPageStoresLastValidValues) {
     g_byDeviceType = 14;
-    CProjectAttributesSheet sheet(theApp.Project());
+    ProjectAttributesSheet sheet(theApp.Project());
     ScriptedPrompter prompter;
     auto* time = Child<QLineEdit>(&sheet, "1281");
     time->selectAll();
@@ -218,7 +218,7 @@ TEST_F(AttributesSheetTest, PortRules) {
 
 TEST_F(AttributesSheetTest, PortsPageRefusesOkAndAllowsPlc2OnThePlcPort) {
     g_byDeviceType = 14;
-    CProjectAttributesSheet sheet(theApp.Project());
+    ProjectAttributesSheet sheet(theApp.Project());
     Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Ports"));
     Child<QComboBox>(&sheet, "1945")->setCurrentIndex(1);
     Child<QComboBox>(&sheet, "1032")->setCurrentIndex(1);
@@ -244,7 +244,7 @@ TEST_F(AttributesSheetTest, PortsPageRefusesOkAndAllowsPlc2OnThePlcPort) {
 TEST_F(AttributesSheetTest, StatusPageUnitAndMarqueeEntry) {
     g_byDeviceType = 14;
     {
-        CProjectAttributesSheet sheet(theApp.Project());
+        ProjectAttributesSheet sheet(theApp.Project());
         Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Status Messages"));
         EXPECT_EQ(Child<QWidget>(&sheet, "1090")->property("title").toString(),
                   "Error Messages will be displayed on this Group and Unit Number");
@@ -258,7 +258,7 @@ TEST_F(AttributesSheetTest, StatusPageUnitAndMarqueeEntry) {
         EXPECT_EQ(sheet.WorkingCopy().m_wStatusUnit, 300);
         EXPECT_EQ(sheet.WorkingCopy().m_byStatusGroup, 3);
         std::string bytes;
-        CProjectAttributes record = sheet.WorkingCopy();
+        ProjectAttributes record = sheet.WorkingCopy();
         record.Write(bytes);
         EXPECT_EQ(uint8_t(bytes[52]), 0x31);
         EXPECT_EQ(uint8_t(bytes[53]), 0x2C);
@@ -272,13 +272,13 @@ TEST_F(AttributesSheetTest, StatusPageUnitAndMarqueeEntry) {
     for (const auto& c : cases) {
         theApp.Project().MarqueeGroups().clear();
         for (int id : c.ids) {
-            CMarqueeComGroup entry;
+            MarqueeComGroup entry;
             entry.id = id;
             entry.name = "M" + std::to_string(id);
             theApp.Project().MarqueeGroups().push_back(entry);
         }
         theApp.Project().Attributes().m_wStatusMarqueeId = c.stored;
-        CProjectAttributesSheet sheet(theApp.Project());
+        ProjectAttributesSheet sheet(theApp.Project());
         Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Status Messages"));
         EXPECT_FALSE(Child<QComboBox>(&sheet, "1077")->isHidden());
         EXPECT_FALSE(Child<QLineEdit>(&sheet, "1075")->isVisibleTo(&sheet));
@@ -292,7 +292,7 @@ TEST_F(AttributesSheetTest, FrameInformationEnablesSticks) {
     theApp.Project().Attributes().m_bIncludeFrameInfo = 1;
     theApp.Project().Attributes().m_byTopStick = 12; // no such entry: shows "1"
     theApp.Project().Attributes().m_byBottomStick = 6;
-    CProjectAttributesSheet sheet(theApp.Project());
+    ProjectAttributesSheet sheet(theApp.Project());
     Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Status Messages"));
     auto* top = Child<QComboBox>(&sheet, "1011");
     EXPECT_EQ(top->currentText(), "1");
@@ -310,7 +310,7 @@ TEST_F(AttributesSheetTest, UntouchedPagesKeepTheirFields) {
     theApp.Project().Attributes().m_byClockSource = 1;
     theApp.Project().Attributes().m_wYearTag = 1;
     theApp.Project().Attributes().m_byPrinterParity = 2;
-    CProjectAttributesSheet sheet(theApp.Project());
+    ProjectAttributesSheet sheet(theApp.Project());
     Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Clock"));
     EXPECT_TRUE(Child<QRadioButton>(&sheet, "1004")->isChecked());
     EXPECT_EQ(Child<QComboBox>(&sheet, "1323")->currentText(), "YEARWORD");
@@ -326,10 +326,10 @@ TEST_F(AttributesSheetTest, CancelLeavesTagsUsesAndAttributes) {
     g_byDeviceType = 14;
     const size_t tagsBefore = ProjectTags().size();
     const uint32_t usesBefore = ProjectTags().front()->useCount;
-    const CProjectAttributes before = theApp.Project().Attributes();
+    const ProjectAttributes before = theApp.Project().Attributes();
     AcceptingEntryDialog dialog;
     {
-        CProjectAttributesSheet sheet(theApp.Project());
+        ProjectAttributesSheet sheet(theApp.Project());
         Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Clock"));
         auto* page = dynamic_cast<ClockAttributesPage*>(Tabs(sheet)->currentWidget());
         ASSERT_NE(page, nullptr);
@@ -356,9 +356,9 @@ TEST_F(AttributesSheetTest, CancelLeavesTagsUsesAndAttributes) {
 TEST_F(AttributesSheetTest, OkCommitsTagsAndAttributes) {
     g_byDeviceType = 14;
     AcceptingEntryDialog dialog;
-    CProjectAttributesSheet sheet(theApp.Project());
+    ProjectAttributesSheet sheet(theApp.Project());
     Tabs(sheet)->setCurrentIndex(PageIndex(sheet, "Marquee to PLC"));
-    auto* page = dynamic_cast<CAttributeTagPage*>(Tabs(sheet)->currentWidget());
+    auto* page = dynamic_cast<AttributeTagPage*>(Tabs(sheet)->currentWidget());
     ASSERT_NE(page, nullptr);
     page->TagControl().SetEntryDialog(&dialog);
     auto* toggle = Child<QComboBox>(&sheet, "1458");

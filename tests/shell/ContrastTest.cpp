@@ -134,7 +134,7 @@ protected:
 // Each of the program's own tool bar icons, at the tool bar's size and at the 1.25 scale, shows
 // its outline on the tool bar of a light and of a dark palette: its ink follows the palette.
 TEST_F(ContrastTest, OwnToolBarIconsShowTheirOutlineOnLightAndDarkToolBars) {
-    std::unique_ptr<CMainFrame> frame(CreateMainFrame());
+    std::unique_ptr<MainFrame> frame(CreateMainFrame());
     theApp.SetStartDialogRunner(nullptr);
     const unsigned own[] = {ID_DEFAULT_TAG_DATATYPE,  ID_SET_GROUP_UNIT,     ID_TAG_DATABASE,
                             ID_MONITOR_TAGS,          ID_DIAGNOSTICS,        ID_EXPORT_TAGS_EXCEL,

@@ -31,7 +31,7 @@ std::string FileText(const std::string& path) {
 std::string Unpacked(const std::string& single, const std::string& folder, const char* ext) {
     fs::create_directories(folder);
     const std::string project = folder + "p.lcm";
-    EXPECT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(single, project));
+    EXPECT_TRUE(Ledger::CreateProjectFilesFromSingleFileFormat(single, project));
     return FileText(ext ? GetProjectFilePath(project, PFK_MAD) : project);
 }
 
@@ -162,7 +162,7 @@ TEST_F(ShellTest, CopyAsAndCopyProtected) {
     prompts.Answer(IDYES);
     next = m_root + "prot.lcm";
     theApp.CopyProjectAs(true, false);
-    CProjectAttributes copy, work;
+    ProjectAttributes copy, work;
     ASSERT_TRUE(copy.Read(Unpacked(next, m_root + "u2/", nullptr)));
     ASSERT_TRUE(ReportModelResult(work.ReadFile(g_strProjectPath)));
     EXPECT_EQ(copy.m_bProtected, 1);
@@ -175,7 +175,7 @@ TEST_F(ShellTest, CopyAsAndCopyProtected) {
     next = lcm;
     theApp.CopyProjectAs(true, false);
     EXPECT_EQ(prompts.Last().text, LoadFormattedString(IDS_PROTECTED_COPY_OWN_FILE, lcm));
-    CProjectAttributes ownAttributes;
+    ProjectAttributes ownAttributes;
     ASSERT_TRUE(ownAttributes.Read(Unpacked(lcm, m_root + "u3/", nullptr)));
     EXPECT_EQ(ownAttributes.m_bProtected, 0);
     (void)own;
@@ -274,7 +274,7 @@ TEST_F(ShellTest, DamagedMessageFileOpensWhatItKeepsAndChangesNothing) {
     Message p = TestMessage(1);
     p.type = MSG_TYPE_POWER_UP;
     theApp.Project().PowerUpMessages().Add(p);
-    theApp.Project().MarqueeGroups().push_back(CMarqueeComGroup());
+    theApp.Project().MarqueeGroups().push_back(MarqueeComGroup());
     theApp.Project().MarqueeGroups().back().id = 2;
     theApp.Project().MarqueeGroups().back().name = "Line 2";
     ASSERT_TRUE(theApp.SaveProject());
@@ -282,7 +282,7 @@ TEST_F(ShellTest, DamagedMessageFileOpensWhatItKeepsAndChangesNothing) {
     std::string bytes = FileText(mad);
     ASSERT_TRUE(WriteFileAtomic(mad, bytes.substr(0, bytes.size() - 5)));
     const std::string damaged = m_root + "damaged.lcm";
-    ASSERT_TRUE(CLedger::CreateSingleFormatFile(g_strProjectPath, damaged));
+    ASSERT_TRUE(Ledger::CreateSingleFormatFile(g_strProjectPath, damaged));
     ScriptedPrompter prompts;
     prompts.Answer(IDNO);
     theApp.CloseProject();
@@ -358,13 +358,13 @@ TEST_F(ShellTest, SavingShowsProgressOverTheMainWindowAndGivesItBack) {
 TEST_F(ShellTest, EveryKindOfChangeAloneAsksBeforeTheProjectGoes) {
     struct Flag {
         const char* name;
-        void (CProjectChanges::*set)(bool);
-        bool (CProjectChanges::*get)() const;
+        void (ProjectChanges::*set)(bool);
+        bool (ProjectChanges::*get)() const;
     } const flags[] = {
-        {"messages", &CProjectChanges::SetMessagesModified, &CProjectChanges::MessagesModified},
-        {"tags", &CProjectChanges::SetTagsModified, &CProjectChanges::TagsModified},
-        {"attributes", &CProjectChanges::SetAttributesModified,
-         &CProjectChanges::AttributesModified},
+        {"messages", &ProjectChanges::SetMessagesModified, &ProjectChanges::MessagesModified},
+        {"tags", &ProjectChanges::SetTagsModified, &ProjectChanges::TagsModified},
+        {"attributes", &ProjectChanges::SetAttributesModified,
+         &ProjectChanges::AttributesModified},
     };
     struct Road {
         const char* name;
@@ -424,14 +424,14 @@ TEST_F(ShellTest, RefusedTagFileIsKeptUntilTheUserChangesTheTags) {
     refused[2] = 3; // the file version
     ASSERT_TRUE(WriteFileAtomic(mtd, refused));
     const std::string lcm = m_root + "refused.lcm";
-    ASSERT_TRUE(CLedger::CreateSingleFormatFile(g_strProjectPath, lcm));
+    ASSERT_TRUE(Ledger::CreateSingleFormatFile(g_strProjectPath, lcm));
     ScriptedPrompter prompts;
     prompts.Answer(IDNO);
     theApp.CloseProject();
     auto packedTags = [&](const char* folder) {
         const std::string project = m_root + folder + "/p.lcm";
         fs::create_directories(m_root + folder);
-        EXPECT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(lcm, project));
+        EXPECT_TRUE(Ledger::CreateProjectFilesFromSingleFileFormat(lcm, project));
         return FileText(GetProjectFilePath(project, PFK_MTD));
     };
 
@@ -472,7 +472,7 @@ namespace {
 std::vector<int> PackedMessageNumbers(const std::string& lcm, const std::string& folder) {
     fs::create_directories(folder);
     const std::string project = folder + "p.lcm";
-    EXPECT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(lcm, project));
+    EXPECT_TRUE(Ledger::CreateProjectFilesFromSingleFileFormat(lcm, project));
     MessageList list;
     EXPECT_TRUE(list.Load(project, false).Messages().empty());
     std::vector<int> numbers;

@@ -214,7 +214,7 @@ TEST(MessageRows, PowerUpColumnsOfOlderAndNewerModels) {
     m.activeLine.enableScrolling = 1;
     m.activeLine.scrollLeft = 1;
     m.activeLine.blinks = 1;
-    theApp.Project().MarqueeGroups() = {CMarqueeComGroup()};
+    theApp.Project().MarqueeGroups() = {MarqueeComGroup()};
     theApp.Project().MarqueeGroups()[0].id = 1;
     theApp.Project().MarqueeGroups()[0].name = "Master";
     const auto older = MessageRowTexts(theApp.Project(), m, 1, false);
@@ -237,7 +237,7 @@ TEST(MessageRows, PowerUpColumnsOfOlderAndNewerModels) {
 TEST(MessageRows, ADamagedConditionIsToldOnceAfterThePaint) {
     ResetTagServiceGlobals();
     AddTag(2, "LEVEL", UNSIGNED_INT_16);
-    COpenProject project;
+    OpenProject project;
     MessageList& list = project.MessagesOfKind(0);
     for (uint16_t number : {1, 2}) {
         Message m;
@@ -319,20 +319,20 @@ protected:
         theApp.SetStartDialogRunner(nullptr);
         ShellTest::TearDown();
     }
-    CMainFrame* MakeFrame() {
+    MainFrame* MakeFrame() {
         InstallMarqueeCommunication(theApp.Project(), theApp.LinkSettings());
         m_frame = CreateMainFrame();
         theApp.SetStartDialogRunner(nullptr);
         m_frame->UpdateCommandUI();
         return m_frame;
     }
-    CMainFrame* m_frame = nullptr;
+    MainFrame* m_frame = nullptr;
     uint8_t m_oldDevice = 209;
 };
 
 TEST_F(MainWindowTest, NewerModelMenuAndToolBar) {
     g_byDeviceType = 209;
-    CMainFrame* frame = MakeFrame();
+    MainFrame* frame = MakeFrame();
     const auto menu = MenuIds(frame->menuBar());
     for (unsigned id : {ID_TIME_DATE, ID_DIAGNOSTICS, ID_RAM_TO_FLASH, ID_FLASH_TO_RAM})
         EXPECT_FALSE(Contains(menu, id)) << id;
@@ -351,7 +351,7 @@ TEST_F(MainWindowTest, NewerModelMenuAndToolBar) {
 }
 
 TEST_F(MainWindowTest, HelpTopicsShowsTheStartPageAndF1OnAMenuItemItsCommandsPage) {
-    CMainFrame* frame = MakeFrame();
+    MainFrame* frame = MakeFrame();
     CommandAction(frame, ID_HELP_TOPICS)->trigger();
     EXPECT_EQ(TakeShownHelpPage(), "Lumicade Help");
     auto* file = frame->menuBar()->findChild<QMenu*>("File");
@@ -366,7 +366,7 @@ TEST_F(MainWindowTest, HelpTopicsShowsTheStartPageAndF1OnAMenuItemItsCommandsPag
 // F1 in the main view opens the page of the button that has the focus, or of the lists; F1 on a
 // highlighted item of a list's right-click menu, the page of that command.
 TEST_F(MainWindowTest, F1OnTheListsTheirButtonsAndTheirMenuOpensTheirPages) {
-    CMainFrame* frame = MakeFrame();
+    MainFrame* frame = MakeFrame();
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
     theApp.Project().Messages().Add(TestMessage(5));
     theApp.RefreshViews(false);
@@ -415,7 +415,7 @@ TEST_F(MainWindowTest, F1OnTheListsTheirButtonsAndTheirMenuOpensTheirPages) {
 
 TEST_F(MainWindowTest, OlderModelMenuAndToolBar) {
     g_byDeviceType = 14;
-    CMainFrame* frame = MakeFrame();
+    MainFrame* frame = MakeFrame();
     const auto menu = MenuIds(frame->menuBar());
     for (unsigned id : {ID_TIME_DATE, ID_DIAGNOSTICS, ID_RAM_TO_FLASH, ID_FLASH_TO_RAM})
         EXPECT_TRUE(Contains(menu, id)) << id;
@@ -427,7 +427,7 @@ TEST_F(MainWindowTest, OlderModelMenuAndToolBar) {
 }
 
 TEST_F(MainWindowTest, ListsShowTheProjectAndDeleteAsksFirst) {
-    CMainFrame* frame = MakeFrame();
+    MainFrame* frame = MakeFrame();
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
     for (uint16_t n : {5, 2, 9})
         theApp.Project().Messages().Add(TestMessage(n));
@@ -491,7 +491,7 @@ TEST_F(MainWindowTest, ListsShowTheProjectAndDeleteAsksFirst) {
 
 // The commands no desktop theme has a picture for show the program's own SVG icons.
 TEST_F(MainWindowTest, ToolBarCommandsWithoutThemeIconShowTheProgramsOwn) {
-    CMainFrame* frame = MakeFrame();
+    MainFrame* frame = MakeFrame();
     const std::pair<unsigned, const char*> own[] = {
         {ID_DEFAULT_TAG_DATATYPE, "tag-default-type"},
         {ID_SET_GROUP_UNIT, "group-unit"},
@@ -521,7 +521,7 @@ TEST_F(MainWindowTest, ToolBarCommandsWithoutThemeIconShowTheProgramsOwn) {
 // Delete Message is greyed while no message is selected: before a project opens and after
 // the list it had a selection in is emptied (a closed project).
 TEST_F(MainWindowTest, DeleteMessageFollowsTheSelection) {
-    CMainFrame* frame = MakeFrame();
+    MainFrame* frame = MakeFrame();
     auto* deleteMessage = frame->View()->findChild<QPushButton*>("1002");
     EXPECT_FALSE(deleteMessage->isEnabled());
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
@@ -534,7 +534,7 @@ TEST_F(MainWindowTest, DeleteMessageFollowsTheSelection) {
 }
 
 TEST_F(MainWindowTest, MissingTriggerTagsAreToldOncePerFilling) {
-    CMainFrame* frame = MakeFrame();
+    MainFrame* frame = MakeFrame();
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
     AddTag(1, "RUNNING", DISCRETE);
     for (uint16_t n : {1, 2, 3}) {
@@ -576,7 +576,7 @@ TEST_F(MainWindowTest, MissingTriggerTagsAreToldOncePerFilling) {
 }
 
 TEST_F(MainWindowTest, ColumnClickSortsThroughTheList) {
-    CMainFrame* frame = MakeFrame();
+    MainFrame* frame = MakeFrame();
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
     const char* texts[] = {"charlie", "alpha", "bravo"};
     for (uint16_t n = 1; n <= 3; ++n) {
@@ -631,7 +631,7 @@ TEST_F(MainWindowTest, SplashClosesAndTheStartDialogOpens) {
     picture.fill(Qt::black);
     SplashWindow::SetPictureForTests(&picture);
     int started = 0;
-    m_frame = new CMainFrame;
+    m_frame = new MainFrame;
     theApp.SetMainWindow(m_frame, nullptr);
     theApp.SetStartDialogRunner([&](StartDialogResult& r) {
         ++started;
@@ -657,7 +657,7 @@ TEST_F(MainWindowTest, SplashClosesAndTheStartDialogOpens) {
 // LUMICADE_SHOW_SECONDS set the window stays up that long (to look at it); with
 // LUMICADE_KEEP_PROJECT_AS the project is also packed into that file.
 TEST_F(MainWindowTest, SeveralHundredMessagesAreReadable) {
-    CMainFrame* frame = MakeFrame();
+    MainFrame* frame = MakeFrame();
     ASSERT_TRUE(Open(m_root + "plant.lcm"));
     const char* names[] = {"MOTOR_RUNNING", "TANK_LEVEL", "LINE_SPEED", "OVEN_TEMP", "DOOR_OPEN"};
     const uint8_t types[] = {DISCRETE, UNSIGNED_INT_16, SIGNED_INT_32, SIGNED_INT_16, DISCRETE};
@@ -718,7 +718,7 @@ TEST_F(MainWindowTest, SeveralHundredMessagesAreReadable) {
 // column fits the list, the last one too. An import of a longer text widens its column again
 // and leaves its first message selected and in sight, not the list's last row.
 TEST_F(MainWindowTest, ColumnsFitWhatTheyHoldAndAnImportShowsItsFirstMessage) {
-    CMainFrame* frame = MakeFrame();
+    MainFrame* frame = MakeFrame();
     ASSERT_TRUE(Open(m_root + "plant.lcm"));
     AddTag(100, "HYD_OIL_TEMP", DISCRETE);
     const std::string longest = "HYDRAULIC OIL TEMPERATURE HIGH - CHECK THE COOLER";
@@ -787,7 +787,7 @@ TEST_F(MainWindowTest, ColumnsFitWhatTheyHoldAndAnImportShowsItsFirstMessage) {
 }
 
 TEST_F(MainWindowTest, GatedCommandsRunOnlyWhenTheLinkOpens) {
-    CMainFrame* frame = MakeFrame();
+    MainFrame* frame = MakeFrame();
     int reboots = 0;
     theApp.SetCommandHandler(ID_MARQUEE_REBOOT, [&] { ++reboots; });
     const int oldMode = theApp.LinkSettings().mode;
@@ -815,7 +815,7 @@ TEST_F(MainWindowTest, GatedCommandsRunOnlyWhenTheLinkOpens) {
 // While the message sheet is open it greys the whole main menu: none of the File, Marquee or
 // Setup commands can run behind it, from the menu or from the tool bar.
 TEST_F(MainWindowTest, TheGreyedMainMenuGreysItsCommandsUntilItIsEnabledAgain) {
-    CMainFrame* frame = MakeFrame();
+    MainFrame* frame = MakeFrame();
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
     frame->UpdateCommandUI();
     const unsigned ids[] = {ID_FILE_OPEN_PROJECT, ID_FILE_CLOSE_PROJECT, ID_FILE_TRANSFER,
@@ -838,7 +838,7 @@ TEST_F(MainWindowTest, TheGreyedMainMenuGreysItsCommandsUntilItIsEnabledAgain) {
 }
 
 TEST_F(MainWindowTest, CancelAtCloseKeepsTheWindowAndSavesTheToolBarState) {
-    CMainFrame* frame = MakeFrame();
+    MainFrame* frame = MakeFrame();
     frame->show();
     ASSERT_TRUE(Open(m_root + "demo.lcm"));
     theApp.Project().Changes().SetMessagesModified();

@@ -219,7 +219,7 @@ TEST(DeviceTypes, PredicatesAndProductNames) {
 }
 
 TEST(CommMode, NamesAndComboEntries) {
-    CLinkSettings link;
+    LinkSettings link;
     link.mode = COMM_MODE_ETHERNET_CARD;
     EXPECT_EQ(GetCommModeName(link), "Ethernet");
     link.mode = COMM_MODE_WIFI;

@@ -26,12 +26,12 @@ TEST(ShowSheets, ProjectAttributes) {
         GTEST_SKIP();
     const uint8_t saved = g_byDeviceType;
     g_byDeviceType = static_cast<uint8_t>(EnvInt("LUMICADE_DEVICE", 14));
-    CMarqueeComGroup entry;
+    MarqueeComGroup entry;
     entry.id = 3;
     entry.name = "Lobby sign";
     theApp.Project().MarqueeGroups() = {entry};
     {
-        CProjectAttributesSheet sheet(theApp.Project());
+        ProjectAttributesSheet sheet(theApp.Project());
         Child<QTabWidget>(&sheet, "tabs")->setCurrentIndex(EnvInt("LUMICADE_PAGE", 0));
         sheet.show();
         QTest::qWait(EnvInt("LUMICADE_SHOW", 1) * 1000);
@@ -46,7 +46,7 @@ TEST(ShowSheets, About) {
     g_strProgramFolder = std::string(LUMICADE_BIN_DIR) + "/";
     g_strFirmwareFolder = g_strProgramFolder + "Firmware/";
     g_strPlcDllFolder = std::string(LUMICADE_PLUGIN_DIR) + "/";
-    CAboutSheet sheet;
+    AboutSheet sheet;
     Child<QTabWidget>(&sheet, "tabs")->setCurrentIndex(EnvInt("LUMICADE_PAGE", 0));
     sheet.show();
     QTest::qWait(EnvInt("LUMICADE_SHOW", 1) * 1000);

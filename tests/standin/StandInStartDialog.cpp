@@ -21,7 +21,7 @@ bool PrepareStartChoice(const std::string& pathIn, const std::string& plcName,
     if (info.suffix().compare("lcm", Qt::CaseInsensitive) != 0)
         path += ".lcm";
     const bool exists = QFileInfo::exists(QString::fromStdString(path));
-    CPlcDetailsList& plcs = theApp.SelectedPlcs();
+    PlcDetailsList& plcs = theApp.SelectedPlcs();
 
     r = StartDialogResult();
     r.m_strPath = path;
@@ -49,14 +49,14 @@ bool PrepareStartChoice(const std::string& pathIn, const std::string& plcName,
             return false;
         if (!ReportModelResult(plcs.PrepareAllAttrFiles(r.m_strChosenPath)))
             return false;
-        ShowModelMessages(CProjectOptions().Save(r.m_strChosenPath, true));
+        ShowModelMessages(ProjectOptions().Save(r.m_strChosenPath, true));
     } else {
         if (!ReportModelResult(plcs.LoadFromProject(r.m_strChosenPath))) {
             theApp.SingleFile().removeWorkingFiles(r.m_strWorkPath);
             return false;
         }
         ShowModelMessages(plcs.PrepareAllAttrFiles(r.m_strChosenPath));
-        ShowModelMessages(CProjectOptions().Load(r.m_strChosenPath));
+        ShowModelMessages(ProjectOptions().Load(r.m_strChosenPath));
     }
     // OK, as the start dialog's.
     if (!AcceptChosenProject(r.m_strChosenPath, r.m_nProjectState == PROJECT_CHOICE_NEW))

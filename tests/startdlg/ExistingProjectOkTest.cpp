@@ -87,7 +87,7 @@ protected:
     // The start dialog accepts the project `name` and the opening OK asks for runs, telling
     // the user nothing.
     static void OpenByName(const char* name) {
-        CLinkSettings link;
+        LinkSettings link;
         StartDialog dlg(theApp.Project(), link);
         ASSERT_TRUE(NameAndOk(dlg, name));
         StartDialogResult r;
@@ -108,7 +108,7 @@ protected:
     static bool AttrFileOf(const char* file, const std::string& path) {
         HMODULE module = nullptr;
         PLC_DETAILS details{};
-        if (!ReportModelResult(CPlcDetailsList::LoadPlcByName(PlcName(file), &module, &details)))
+        if (!ReportModelResult(PlcDetailsList::LoadPlcByName(PlcName(file), &module, &details)))
             return false;
         auto matches = BindExport<PFN_IsAtrFileMatchingWithPLCDll>(module,
                                                                    "IsAtrFileMatchingWithPLCDll");
@@ -119,7 +119,7 @@ protected:
 
     std::function<void()> m_savedQuit;
     std::vector<std::string> m_logs;
-    CLinkSettings linkSettings; // the link settings the dialogs are handed
+    LinkSettings linkSettings; // the link settings the dialogs are handed
 };
 
 // A project kept as separate files: the files of a packed project unpacked beside "old.grq"
@@ -131,7 +131,7 @@ protected:
         MakeProject(m_root + "seed.lcm", {{"Run", TAG_KIND_INTERNAL, DISCRETE, {}}});
         fs::create_directories(m_root + "sep");
         m_grq = m_root + "sep/old.grq";
-        ASSERT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(m_root + "seed.lcm", m_grq));
+        ASSERT_TRUE(Ledger::CreateProjectFilesFromSingleFileFormat(m_root + "seed.lcm", m_grq));
         for (const auto& e : fs::directory_iterator(m_root + "sep"))
             m_before[e.path().string()] = FileText(e.path().string());
         g_strProjectFolder = m_root + "sep/";
@@ -200,7 +200,7 @@ TEST_F(SeparateFilesTest, PackThatLosesAFileIsCaughtBeforeAnythingIsRemoved) {
         const std::string mad = GetProjectFilePath(project, PFK_MAD);
         const std::string hidden = mad + ".hidden";
         fs::rename(mad, hidden);
-        const bool ok = CLedger::CreateSingleFormatFile(project, single);
+        const bool ok = Ledger::CreateSingleFormatFile(project, single);
         fs::rename(hidden, mad);
         return ok;
     };
@@ -277,7 +277,7 @@ TEST_F(ExistingProjectOkTest, AnotherPlc1AsksAtOkAndTheOpeningConvertsTheTags) {
         << m_logs[0];
     // The project's attributes file is Willow's; the tag file names Willow.
     EXPECT_TRUE(AttrFileOf("Willow", GetProjectFilePath(g_strProjectPath, PFK_ATR)));
-    CPlcDetailsList names;
+    PlcDetailsList names;
     ASSERT_TRUE(ReportModelResult(names.LoadFromProject(g_strProjectPath)));
     names.GetPlcName(plc1, 1);
     EXPECT_EQ(plc1, willow);

@@ -54,7 +54,7 @@ protected:
     void PutSampleOnTheMarquee(bool protectedProject) {
         BuildSampleProject();
         if (protectedProject) {
-            CProjectAttributes attributes;
+            ProjectAttributes attributes;
             ASSERT_TRUE(ReportModelResult(attributes.ReadFile(g_strProjectPath)));
             attributes.m_bProtected = 1;
             ASSERT_TRUE(ReportModelResult(attributes.WriteFile(g_strProjectPath)));

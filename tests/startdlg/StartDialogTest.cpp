@@ -75,7 +75,7 @@ protected:
 
     int m_quits = 0;
     std::function<void()> m_savedQuit;
-    CLinkSettings linkSettings; // the link settings the dialogs are handed
+    LinkSettings linkSettings; // the link settings the dialogs are handed
 };
 
 } // namespace
@@ -437,12 +437,12 @@ TEST_F(StartDialogTest, ProtectedProjectIsNeverAccepted) {
     // Protect it: the attributes record inside the packed file says so.
     const std::string unpacked = m_root + "x/Locked.lcm";
     fs::create_directories(m_root + "x");
-    ASSERT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(m_root + "Locked.lcm", unpacked));
-    CProjectAttributes attributes;
+    ASSERT_TRUE(Ledger::CreateProjectFilesFromSingleFileFormat(m_root + "Locked.lcm", unpacked));
+    ProjectAttributes attributes;
     ASSERT_TRUE(ReportModelResult(attributes.ReadFile(unpacked)));
     attributes.m_bProtected = 1;
     ASSERT_TRUE(ReportModelResult(attributes.WriteFile(unpacked)));
-    ASSERT_TRUE(CLedger::CreateSingleFormatFile(unpacked, m_root + "Locked.lcm"));
+    ASSERT_TRUE(Ledger::CreateSingleFormatFile(unpacked, m_root + "Locked.lcm"));
 
     int transfers = 0;
     theApp.SetTransferDialog([&] { ++transfers; });
@@ -496,7 +496,7 @@ TEST_F(StartDialogTest, AnotherPlcInThePickerGetsItsWorkingCopyInTheWorkingFolde
     EXPECT_TRUE(fs::exists(GetProjectFilePath(dlg.m_strWorkPath, PFK_ATR_WORK)));
     EXPECT_FALSE(fs::exists(GetProjectFilePath(m_root + "Demo.lcm", PFK_ATR_WORK)));
     // The same PLC again loads nothing.
-    CPlcDetails* before = theApp.SelectedPlcs().GetPlc(1);
+    PlcDetails* before = theApp.SelectedPlcs().GetPlc(1);
     dlg.OnPlc1DriverChanged();
     EXPECT_EQ(theApp.SelectedPlcs().GetPlc(1), before);
 
@@ -577,7 +577,7 @@ TEST_F(StartDialogTest, MapFileHeaders) {
 
 TEST_F(StartDialogTest, PlainProjectsByNameAndByBrowsing) {
     MakeProject("seed.lcm");
-    ASSERT_TRUE(CLedger::CreateProjectFilesFromSingleFileFormat(m_root + "seed.lcm",
+    ASSERT_TRUE(Ledger::CreateProjectFilesFromSingleFileFormat(m_root + "seed.lcm",
                                                                 m_root + "old.grq"));
     ScriptedPrompter prompts;
     {

@@ -33,7 +33,7 @@ TEST_F(LoadJobTest, KindsComeFromThePositionAndTheProgressCounts) {
                    0, 0};
         bytes.insert(bytes.end(), r.begin(), r.end());
     }
-    CByteFile file(bytes);
+    ByteFile file(bytes);
     TAG_LOAD_JOB job;
     job.file = &file;
     job.internalTags = 2;
@@ -69,7 +69,7 @@ TEST_F(LoadJobTest, ProgressTextsFollowThePercentage) {
         Bytes r = Record(1, uint8_t(i), "I" + std::to_string(i));
         bytes.insert(bytes.end(), r.begin(), r.end());
     }
-    CByteFile file(bytes);
+    ByteFile file(bytes);
     TAG_LOAD_JOB job;
     job.file = &file;
     job.internalTags = 250;
@@ -95,7 +95,7 @@ TEST_F(LoadJobTest, ProgressTextsFollowThePercentage) {
 
 TEST_F(LoadJobTest, AnEmptyFileBuildsAnEmptyDatabase) {
     Add(TAG_KIND_INTERNAL, 1, "OLD");
-    CByteFile file;
+    ByteFile file;
     TAG_LOAD_JOB job;
     job.file = &file;
     std::string title;
@@ -117,7 +117,7 @@ TEST_F(LoadJobTest, ExpressionsNameTheFirstTagOfEachIndex) {
                               26, 0, 1, 0, 25, 0, 26, 0, 1, 0, 10, 0, 26, 0, 2, 0, 0, 0,
                               'E', 0, 0};
     bytes.insert(bytes.end(), expression.begin(), expression.end());
-    CByteFile file(bytes);
+    ByteFile file(bytes);
     TAG_LOAD_JOB job;
     job.file = &file;
     job.internalTags = 3;

@@ -3,14 +3,14 @@
 #include "ModelMessages.h"
 #include "PlcDetailsList.h"
 
-CPlcDetailsList* NewPlcSet() {
-    return new CPlcDetailsList;
+PlcDetailsList* NewPlcSet() {
+    return new PlcDetailsList;
 }
 
-void DeletePlcSet(CPlcDetailsList* plcs) {
+void DeletePlcSet(PlcDetailsList* plcs) {
     delete plcs;
 }
 
-bool LoadPlcSet(CPlcDetailsList* plcs, uint8_t mfg1, uint8_t model1, uint8_t mfg2, uint8_t model2) {
+bool LoadPlcSet(PlcDetailsList* plcs, uint8_t mfg1, uint8_t model1, uint8_t mfg2, uint8_t model2) {
     return ReportModelResult(plcs->LoadPlcs(mfg1, model1, mfg2, model2)).Ok();
 }

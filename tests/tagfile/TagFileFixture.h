@@ -164,8 +164,8 @@ protected:
     }
 
     ScriptedPrompter m_prompter;
-    CPlcDetailsList* m_plcs;
-    CPlcTagServices m_services;
+    PlcDetailsList* m_plcs;
+    PlcTagServices m_services;
     std::string m_root;
     std::string m_project;
     std::string m_oldDllFolder;

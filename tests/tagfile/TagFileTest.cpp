@@ -200,7 +200,7 @@ Bytes VersionZeroFile() {
 }
 
 Bytes ReadBackImage() {
-    CTokenList tokens(3);
+    TokenList tokens(3);
     tokens[0].code = TOK_TAG;
     tokens[0].value = 1;
     tokens[1].code = TOK_ADD;
@@ -405,9 +405,9 @@ TEST_F(TagFileTest, RefusesFilesItCannotRead) {
 // ---- Failed saves leave the old file whole ---------------------------------------------------
 
 // The PLC host over the test's PLCs, with a register map that refuses.
-class RefusingRegisterMap : public CPlcTagServices {
+class RefusingRegisterMap : public PlcTagServices {
 public:
-    using CPlcTagServices::CPlcTagServices;
+    using PlcTagServices::PlcTagServices;
     int FormRegisterMap(int, const std::vector<PLC_REGISTER_ENTRY>& tags) override {
         seen = tags.size();
         return REGISTER_MAP_FAILED;

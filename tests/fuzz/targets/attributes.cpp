@@ -5,12 +5,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Quiet();
-    CProjectAttributes attributes;
+    ProjectAttributes attributes;
     if (!attributes.Read(std::string(fuzz::Bytes(data, size))))
         return 0;
     std::string first;
     attributes.Write(first);
-    CProjectAttributes again;
+    ProjectAttributes again;
     fuzz::Check(again.Read(first), "attributes: a written record does not read back");
     std::string second;
     again.Write(second);

@@ -7,7 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Quiet();
-    CTokenList tokens;
+    TokenList tokens;
     std::string error;
     if (ParseExpressionText(tokens, std::string(fuzz::Bytes(data, size)), error) != PARSE_TEXT_DONE)
         return 0;
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (t.code == TOK_TAG && t.name.find(']') != std::string::npos)
             return 0;  // a name holding "]" has no export form that reads back
     const std::string first = TokensToExportText(tokens);
-    CTokenList again;
+    TokenList again;
     const int result = ParseExpressionText(again, first, error);
     if (tokens.empty()) {
         // Characters that start no token read as no tokens; their export text is empty.

@@ -6,13 +6,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::Quiet();
-    std::vector<CMarqueeComGroup> table;
+    std::vector<MarqueeComGroup> table;
     ParseMarqueeGroupFile(fuzz::Bytes(data, size), &table);
-    for (const CMarqueeComGroup& entry : table)
+    for (const MarqueeComGroup& entry : table)
         (void)entry.GetAddressText(table);
 
     const std::string first = BuildMarqueeGroupFile(table);
-    std::vector<CMarqueeComGroup> again;
+    std::vector<MarqueeComGroup> again;
     fuzz::Check(ParseMarqueeGroupFile(first, &again),
                 "marquee groups: a written file does not read back whole");
     fuzz::Check(BuildMarqueeGroupFile(again) == first,

@@ -33,15 +33,15 @@ void PlcAttributes(const std::vector<uint8_t>& reply) {
     fuzz::Check(again == file, "PLC attributes reply: the image reads back to another file");
 }
 
-std::string Records(const std::vector<CMarqueeComGroup>& table) {
+std::string Records(const std::vector<MarqueeComGroup>& table) {
     std::string all;
-    for (const CMarqueeComGroup& g : table)
+    for (const MarqueeComGroup& g : table)
         all += g.BuildRecord();
     return all;
 }
 
 void GroupFrame(const std::vector<uint8_t>& frame) {
-    std::vector<CMarqueeComGroup> table;
+    std::vector<MarqueeComGroup> table;
     unsigned total = 0;
     unsigned count = 0;
     if (!ParseMarqueeGroupFrame(frame, table, &total, &count))
@@ -49,14 +49,14 @@ void GroupFrame(const std::vector<uint8_t>& frame) {
     std::vector<std::vector<uint8_t>> frames;
     if (!BuildMarqueeGroupFrames(table, frames))
         return; // a group whose record no frame holds: the write refuses it by name
-    std::vector<CMarqueeComGroup> again;
+    std::vector<MarqueeComGroup> again;
     for (const std::vector<uint8_t>& f : frames)
         fuzz::Check(ParseMarqueeGroupFrame(f, again, &total, &count),
                     "group frame: a written frame does not read back");
     fuzz::Check(Records(again) == Records(table), "group frame: read back to other groups");
 }
 
-CTagPtrList Tags() {
+TagPtrList Tags() {
     struct Made {
         uint32_t index;
         uint8_t dataType;
@@ -64,7 +64,7 @@ CTagPtrList Tags() {
     };
     const Made made[] = {{1, UNSIGNED_INT_16, 0}, {2, DISCRETE, 0},        {3, ASCII_STRING, 8},
                          {4, FLOATING_PT_32, 0},  {5, UNSIGNED_INT_32, 0}, {300, SIGNED_INT_16, 0}};
-    CTagPtrList tags;
+    TagPtrList tags;
     for (const Made& m : made) {
         auto tag = std::make_unique<Tag>();
         tag->index = m.index;
@@ -77,11 +77,11 @@ CTagPtrList Tags() {
 }
 
 void InitialValues(const std::vector<uint8_t>& reply) {
-    CTagPtrList tags = Tags();
+    TagPtrList tags = Tags();
     if (!ApplyTagInitialValueImage(reply, tags))
         return;
     const std::vector<uint8_t> first = BuildTagInitialValueImage(tags);
-    CTagPtrList fresh = Tags();
+    TagPtrList fresh = Tags();
     fuzz::Check(ApplyTagInitialValueImage(first, fresh),
                 "initial values: a built image is refused");
     fuzz::Check(BuildTagInitialValueImage(fresh) == first,

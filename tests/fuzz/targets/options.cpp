@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Quiet();
     const std::string project = fuzz::Folder() + "/in.grq";
     fuzz::WriteFile("in.mpo", fuzz::Bytes(data, size));
-    CProjectOptions options;
+    ProjectOptions options;
     const ModelResult loaded = options.Load(project);
     loaded.SetAside();  // a damaged file is refused with its message: nothing to check further
     if (!loaded)

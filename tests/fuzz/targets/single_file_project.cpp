@@ -36,14 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string b = fuzz::Folder() + "/b";
     Empty(a);
     Empty(b);
-    if (!CLedger::CreateProjectFilesFromSingleFileFormat(single, a + "/p.grq"))
+    if (!Ledger::CreateProjectFilesFromSingleFileFormat(single, a + "/p.grq"))
         return 0;
     const std::string packed = fuzz::Folder() + "/packed.lcm";
     if (!std::filesystem::exists(a + "/p.grq"))
         return 0;  // packing needs the attributes file
-    fuzz::Check(CLedger::CreateSingleFormatFile(a + "/p.grq", packed),
+    fuzz::Check(Ledger::CreateSingleFormatFile(a + "/p.grq", packed),
                 "single file: unpacked files cannot be packed");
-    fuzz::Check(CLedger::CreateProjectFilesFromSingleFileFormat(packed, b + "/p.grq"),
+    fuzz::Check(Ledger::CreateProjectFilesFromSingleFileFormat(packed, b + "/p.grq"),
                 "single file: a packed file does not unpack");
     fuzz::Check(Files(a) == Files(b), "single file: packing and unpacking changes the files");
     return 0;

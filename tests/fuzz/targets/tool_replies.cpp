@@ -20,7 +20,7 @@
 
 namespace {
 
-CTagPtrList MonitoredTags()
+TagPtrList MonitoredTags()
 {
     struct Made {
         uint32_t index;
@@ -29,7 +29,7 @@ CTagPtrList MonitoredTags()
     const Made made[] = {{1, UNSIGNED_INT_16}, {2, DISCRETE},       {3, ASCII_STRING},
                          {4, FLOATING_PT_32},  {5, UNSIGNED_INT_32}, {6, BCD_INT_16},
                          {0x102, SIGNED_INT_8}, {7, NOTHING}};
-    CTagPtrList tags;
+    TagPtrList tags;
     for (const Made& m : made) {
         auto tag = std::make_unique<Tag>();
         tag->index = m.index;
@@ -43,10 +43,10 @@ CTagPtrList MonitoredTags()
 
 void MonitorReply(const std::vector<uint8_t>& reply, uint32_t format)
 {
-    static const CTagPtrList tags = MonitoredTags();
-    CMonitorTagData data;
+    static const TagPtrList tags = MonitoredTags();
+    MonitorTagData data;
     for (const auto& tag : tags) {
-        CTagWithValue node;
+        TagWithValue node;
         node.m_nTagId = tag->index;
         data.m_values.push_back(node);
     }
@@ -55,7 +55,7 @@ void MonitorReply(const std::vector<uint8_t>& reply, uint32_t format)
     for (uint32_t index : stored)
         fuzz::Check(data.Find(index) != nullptr, "monitor reply: a value for a tag not watched");
     for (const auto& tag : tags) {
-        const CTagWithValue* node = data.Find(tag->index);
+        const TagWithValue* node = data.Find(tag->index);
         fuzz::Check(node->m_strValue.find('\0') == std::string::npos,
                     "monitor reply: a string value holds its zero byte");
         fuzz::Check(!MonitorValueText(*tag, *node, format).empty() || tag->dataType == ASCII_STRING,
