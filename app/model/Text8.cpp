@@ -55,22 +55,6 @@ std::string Trim8(std::string_view text)
     return std::string(TrimView8(text));
 }
 
-int CompareNoCase8(std::string_view a, std::string_view b)
-{
-    const size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (a[i] == b[i])
-            continue; // equal characters have equal lower cases
-        const auto ca = static_cast<unsigned char>(ToLower8(a[i]));
-        const auto cb = static_cast<unsigned char>(ToLower8(b[i]));
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-    }
-    if (a.size() == b.size())
-        return 0;
-    return a.size() < b.size() ? -1 : 1;
-}
-
 bool EqualsNoCase8(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())

@@ -30,8 +30,7 @@ inline std::string_view TrimView8(std::string_view text)
     return text.substr(begin, end - begin);
 }
 
-// Comparison without regard to case: <0, 0 or >0 by the lower-cased character codes.
-int CompareNoCase8(std::string_view a, std::string_view b);
+// Equality without regard to case, by the lower-cased character codes.
 bool EqualsNoCase8(std::string_view a, std::string_view b);
 
 // The line of `text` that starts at *position, without its line end (LF or CR LF); moves

@@ -40,8 +40,3 @@ void ProjectLock::Release()
 {
     m_lock.reset(); // QLockFile's destructor removes the file
 }
-
-bool ProjectLock::IsHeld() const
-{
-    return m_lock && m_lock->isLocked();
-}

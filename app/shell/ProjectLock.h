@@ -31,7 +31,6 @@ public:
     // holder when another has it.
     Outcome Take(const std::string& projectFile, Holder* holder);
     void Release();
-    bool IsHeld() const;
 
     // The lock file of a project file.
     static std::string LockPath(const std::string& projectFile) { return projectFile + ".lock"; }

@@ -30,7 +30,6 @@ TEST(Text8Test, EqualsNoCaseTakesBothCasesOfALetterAsOne)
     for (const auto& c : cases) {
         EXPECT_EQ(EqualsNoCase8(c.a, c.b), c.equal) << c.a << " / " << c.b;
         EXPECT_EQ(EqualsNoCase8(c.b, c.a), c.equal) << c.b << " / " << c.a;
-        EXPECT_EQ(CompareNoCase8(c.a, c.b) == 0, c.equal) << c.a << " / " << c.b;
     }
 }
 

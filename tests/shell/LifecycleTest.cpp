@@ -527,7 +527,8 @@ TEST_F(ProjectLockTest, OneHolderAtATimeAndAGoneHolderIsTakenOver) {
     other.Vanish();
     EXPECT_TRUE(fs::exists(lockFile)) << "the gone process left its lock";
     EXPECT_EQ(first.Take(lcm, &holder), ProjectLock::LOCK_TAKEN);
-    EXPECT_TRUE(first.IsHeld());
+    EXPECT_EQ(second.Take(lcm, &holder), ProjectLock::LOCK_HELD_ELSEWHERE);
+    EXPECT_EQ(holder.pid, static_cast<long long>(getpid()));
 
     // A folder that takes no new file has no lock to give: the project opens without one.
     const std::string locked = m_root + "ro/";
