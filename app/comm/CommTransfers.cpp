@@ -141,7 +141,7 @@ bool CommInterface::WriteMessage(bool powerUp, int number) {
     if (list.GetCount() == 0 || !list.Find(uint16_t(number)))
         return false;
     const Message message = list.GetByNumber(uint16_t(number));
-    const std::string record = message.BuildRecord(true);
+    const std::string record = message.BuildRecord(true, project->Tags());
     m_link.SetScreenID(
         uint16_t(powerUp ? (unsigned(number) + kPowerUpOffset) % 65536u : unsigned(number)));
     if (Exchange(MSG_WRITE_MESSAGE, true, reinterpret_cast<const uint8_t*>(record.data()),
@@ -167,7 +167,7 @@ bool CommInterface::WriteMessagesOf(bool powerUp) {
         m_pProgress->SetPos(0);
         m_pProgress->SetShowText(true);
     }
-    const MessageRecordContext context = CurrentMessageRecordContext();
+    const MessageRecordContext context = CurrentMessageRecordContext(project->Tags());
     for (int i = 1; i <= n; ++i) {
         SetWindowText(
             m_pStatusWnd,

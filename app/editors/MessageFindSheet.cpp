@@ -161,6 +161,7 @@ MessageFindSheet::MessageFindSheet(int listKind, const QString& caption,
 
 void MessageFindSheet::FindNext() {
     MessageList& list = m_pOwner->Project().MessagesOfKind(m_nListKind);
+    const TagPtrList& tags = m_pOwner->Project().Tags();
     const int count = list.GetCount();
     if (count == 0 || Trim8(m_strFindText).empty())
         return;
@@ -180,7 +181,7 @@ void MessageFindSheet::FindNext() {
                 return;
             m_nSearchPosition = count - 1;
         }
-        const std::string text = Trim8(list.GetAt(m_nSearchPosition).activeLine.GetDisplayText());
+        const std::string text = Trim8(list.GetAt(m_nSearchPosition).activeLine.GetDisplayText(tags));
         if (text.empty())
             return; // the step ends on a message without text
         if (MessageTextMatches(text, m_strFindText, m_nMatchMode, m_bMatchCase != 0)) {

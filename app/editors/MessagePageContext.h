@@ -28,6 +28,10 @@ struct MessagePageContext {
     std::function<bool(const QWidget* page)> isActivePage;
 };
 
+// The tags an editor reads: the working copy of `tags` (the project's tags until something
+// changed them), or no tags when it has none.
+const TagPtrList& TagsToRead(const TagDatabase* tags);
+
 // Shows a text that a model setter left behind (the line and message setting errors) and
 // puts the focus into the edit it came from.
 void ShowSettingError(const std::string& text, QWidget* focus);

@@ -74,19 +74,20 @@ MessagePasteDialog::MessagePasteDialog(OpenProject& project, int listKind, QWidg
     setWindowTitle("Message Paste");
 
     // The copied messages in ascending number order (the copied list itself is sorted).
+    const TagPtrList& tags = m_project.Tags();
     MessageList& copied = theApp.CopiedList(listKind);
-    copied.Sort(SORT_NUMBER);
+    copied.Sort(tags, SORT_NUMBER);
     if (copied.GetSortKey() != SORT_NUMBER || !copied.IsAscending())
-        copied.Sort(SORT_NUMBER);
+        copied.Sort(tags, SORT_NUMBER);
     for (int i = 0; i < copied.GetCount(); ++i) {
         const Message m = copied.GetAt(i);
-        m_clips.push_back({m.number, m.activeLine.GetDisplayText(), m.number});
+        m_clips.push_back({m.number, m.activeLine.GetDisplayText(tags), m.number});
     }
     MessageList& list = m_project.MessagesOfKind(listKind);
     m_existing.reserve(static_cast<size_t>(list.GetCount()));
     for (int i = 0; i < list.GetCount(); ++i) {
         const Message m = list.GetAt(i);
-        m_existing.push_back({m.number, m.activeLine.GetDisplayText()});
+        m_existing.push_back({m.number, m.activeLine.GetDisplayText(tags)});
     }
 
     auto* layout = new QVBoxLayout(this);
@@ -204,6 +205,7 @@ void MessagePasteDialog::accept() {
     BuildOverlapPreview();
 
     MessageList& list = m_project.MessagesOfKind(m_nListKind);
+    TagPtrList& tags = m_project.Tags();
     MessageList working = theApp.CopiedList(m_nListKind);
     std::vector<Message> pasteSet;
     const bool keepExisting = m_bOverlap && m_keep->isChecked();
@@ -226,14 +228,14 @@ void MessagePasteDialog::accept() {
             const Message existing = list.GetByNumber(m.number);
             if (m_bConfirm &&
                 ErrorMessageBox(IDS_PASTE_REPLACE_QUESTION, MB_YESNO | MB_ICONQUESTION,
-                                int(m.number), existing.activeLine.GetDisplayText(),
-                                m.activeLine.GetDisplayText()) != IDYES)
+                                int(m.number), existing.activeLine.GetDisplayText(tags),
+                                m.activeLine.GetDisplayText(tags)) != IDYES)
                 continue;
-            existing.ReleaseTagUses();
+            existing.ReleaseTagUses(tags);
             list.Replace(m);
-            ShowModelMessages(m.AddTagUses());
+            ShowModelMessages(m.AddTagUses(tags));
         } else if (list.Add(m)) {
-            ShowModelMessages(m.AddTagUses());
+            ShowModelMessages(m.AddTagUses(tags));
         } else {
             continue; // the list is full
         }

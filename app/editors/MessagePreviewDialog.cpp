@@ -243,7 +243,7 @@ void MessagePreviewDialog::OnTimer(int id) {
         RestartTimer(i, (line.scrollRate + 5) * 10);
         if (id == TIMER_STEP_0 + i) {
             line.stepFlag = 1;
-            line.AdvanceScroll(&m_panel);
+            line.AdvanceScroll(m_pOwner->Project().Tags(), &m_panel);
             m_panels[i]->update();
         } else if (blinkChanged) {
             line.blinkShown = m_blinkPhaseOn ? 1 : 0;
@@ -259,7 +259,8 @@ void MessagePreviewDialog::PaintPanel(int i, QPainter& painter, const QRect& tar
     }
     m_panel.paintFlag = 1;
     MessageLine& line = i == 0 ? m_message.activeLine : m_message.inactiveLine;
-    DrawPreview(line, painter, target, m_vbar[i]->value(), m_hbar[i]->value(), &m_panel);
+    DrawPreview(line, m_pOwner->Project().Tags(), painter, target, m_vbar[i]->value(),
+                m_hbar[i]->value(), &m_panel);
 }
 
 void MessagePreviewDialog::ClosePreview() {

@@ -7,6 +7,7 @@
 #include "ModelMessages.h"
 #include "EmbeddedItemDialog.h"
 #include "LumicadeApp.h"
+#include "MessagePageContext.h"
 #include "TagDatabase.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -226,7 +227,7 @@ void MessageTextEdit::InsertItem(QTextCursor& cursor, const std::string& record,
     format.setObjectType(kItemObjectType);
     format.setProperty(kRecordProperty, QByteArray(record.data(), static_cast<int>(record.size())));
     ModelResult report;
-    format.setProperty(kTokenProperty, ToQString(EmbeddedItemToToken(record, m_tags, &report)));
+    format.setProperty(kTokenProperty, ToQString(EmbeddedItemToToken(record, TagsToRead(m_tags), &report)));
     ShowModelMessages(report);
     cursor.insertText(QString(kItemChar), format);
 }

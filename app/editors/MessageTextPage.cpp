@@ -343,7 +343,7 @@ void MessageTextPage::LoadFromMessage() {
         m_unit->setText(ToQString(m_message->GetUnitNumberText()));
         SelectComboDataOrFirst(m_marquee, m_message->marqueeGroupId);
     }
-    m_editor->RenderLine(m_line->RenderToPage(m_context.tags));
+    m_editor->RenderLine(m_line->RenderToPage(TagsToRead(m_context.tags)));
     if (m_line->enableScrolling)
         m_line->blinks = 0;
     SetChecked(m_clearDisplay, m_line->clearDisplay);

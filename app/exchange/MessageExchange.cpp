@@ -193,7 +193,7 @@ bool MessageExchange::ImportMessages(bool excel, QWidget* parent, int kind,
     m_bNewModel = IsNewModelDevice();
     m_bRead = false;
     // The rows name their tags: the names are looked up in one table for the whole import.
-    const MessageTagNameTable tagNames;
+    const MessageTagNameTable tagNames(m_project.Tags());
     if (excel)
         ImportFromExcel(parent);
     else

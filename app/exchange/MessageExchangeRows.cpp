@@ -261,9 +261,10 @@ private:
     size_t m_count = 0;
 };
 
-void PutLineColumns(RowCells& row, const MessageLine& line, std::vector<std::string>* items) {
+void PutLineColumns(RowCells& row, const MessageLine& line, const TagPtrList& tags,
+                    std::vector<std::string>* items) {
     ModelResult report;
-    line.GetCodeString(items, &row.Next(), &report);
+    line.GetCodeString(tags, items, &row.Next(), &report);
     ShowModelMessages(report);
     row.Put(YesNoText(line.includesFrameInfo));
     row.PutNumber(line.frameUpperRow);
@@ -295,7 +296,7 @@ void MessageExchange::BuildMessageRow(const Message& m) {
     row.Put(m.GetNumberText());
     row.Put(m_bNewModel ? "1" : "0");
     MessageTagFacts tag;
-    if (m.triggerTag != 0 && LookupMessageTag(m.triggerTag, &tag)) {
+    if (m.triggerTag != 0 && LookupMessageTag(m_project.Tags(), m.triggerTag, &tag)) {
         row.Put(tag.name);
         if (tag.dataType == kDataTypeDiscrete) {
             row.Put(m.GetDiscreteValueText());
@@ -326,8 +327,8 @@ void MessageExchange::BuildMessageRow(const Message& m) {
     }
     row.Put(YesNoText(m.matchFrameLine));
     row.Put(YesNoText(m.allowInactive));
-    PutLineColumns(row, m.activeLine, &m_activeItems);
-    PutLineColumns(row, m.inactiveLine, &m_inactiveItems);
+    PutLineColumns(row, m.activeLine, m_project.Tags(), &m_activeItems);
+    PutLineColumns(row, m.inactiveLine, m_project.Tags(), &m_inactiveItems);
     row.PutAll(m_activeItems);
     if (!m_inactiveItems.empty()) {
         // The inactive items stand under their own headers.
@@ -351,7 +352,7 @@ void MessageExchange::BuildPowerUpRow(const Message& m) {
         row.Put(m.GetSlaveGroupText());
         row.Put(m.GetUnitNumberPaddedText());
     }
-    PutLineColumns(row, m.activeLine, &m_activeItems);
+    PutLineColumns(row, m.activeLine, m_project.Tags(), &m_activeItems);
     row.PutAll(m_activeItems);
     row.Finish();
 }
@@ -454,7 +455,8 @@ bool MessageExchange::TakeItemGroups(size_t firstCell, int count,
         const std::string& name = groups[k][0];
         if (IsTimeOrDateToken(name) || name.size() < 2)
             continue;
-        if (!LookupMessageTagByName(std::string_view(name).substr(1, name.size() - 2), nullptr)) {
+        if (!LookupMessageTagByName(m_project.Tags(), std::string_view(name).substr(1, name.size() - 2),
+                                    nullptr)) {
             m_strRowError = LoadFormattedString(IDS_MSGX_BAD_TAG, std::string(number)) +
                             LoadFormattedString(IDS_MSGX_NO_SUCH_EMBEDDED_TAG, name);
             return false;
@@ -465,7 +467,8 @@ bool MessageExchange::TakeItemGroups(size_t firstCell, int count,
 
 void MessageExchange::ReadLine(MessageLine* line, size_t firstCell,
                                 std::vector<std::string> groups[4]) {
-    line->SetFromRow(std::span<const std::string_view>(m_row).subspan(firstCell - 1, kLineColumns),
+    line->SetFromRow(m_project.Tags(),
+                     std::span<const std::string_view>(m_row).subspan(firstCell - 1, kLineColumns),
                      groups);
 }
 
@@ -482,7 +485,7 @@ bool MessageExchange::ImportMessageRow() {
     const std::string_view numberText = Cell(1);
     if (!ReadNumber(&m, 0))
         return false;
-    if (!m.SetTriggerFromText(Cell(3), Cell(4), Cell(5), Cell(6))) {
+    if (!m.SetTriggerFromText(m_project.Tags(), Cell(3), Cell(4), Cell(5), Cell(6))) {
         m_strRowError =
             LoadFormattedString(IDS_MSGX_BAD_TAG, std::string(numberText)) + LoadResString(IDS_MSGX_NO_SUCH_TAG);
         return false;

@@ -128,7 +128,7 @@ bool MessageExchange::ImportSheetRow(long r, const std::vector<SheetValue>& row)
     bool floatTrigger = false;
     MessageTagFacts tag;
     if (m_nKind != 1 && row.size() >= 3 && row[2].type == SHEET_STRING)
-        floatTrigger = LookupMessageTagByName(row[2].text, &tag) && tag.dataType == FLOATING_PT_32;
+        floatTrigger = LookupMessageTagByName(m_project.Tags(), row[2].text, &tag) && tag.dataType == FLOATING_PT_32;
     std::string reason;
     for (size_t c = 0; c < row.size(); ++c) {
         const bool fraction = c == 0 || (floatTrigger && (c == 4 || c == 5));

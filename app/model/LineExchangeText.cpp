@@ -35,8 +35,8 @@ std::string_view Column(std::span<const std::string_view> row, size_t oneBased)
 // Writes the caret codes of a line text.
 class CodeWriter : public LineTextVisitor {
 public:
-    CodeWriter(std::vector<std::string>* columns, ModelResult* report)
-        : m_columns(columns), m_report(report)
+    CodeWriter(const TagPtrList& tags, std::vector<std::string>* columns, ModelResult* report)
+        : m_tags(tags), m_columns(columns), m_report(report)
     {
     }
     void OnColour(uint8_t d) override { code += "^C"; code.push_back(static_cast<char>(d)); }
@@ -52,7 +52,7 @@ public:
     }
     void OnItem(std::string_view item, int) override
     {
-        if (!EmbeddedItemToColumns(item, &m_item, m_report))
+        if (!EmbeddedItemToColumns(m_tags, item, &m_item, m_report))
             throw std::invalid_argument("embedded item without exchange columns");
         code += '^';
         code += m_item[0];
@@ -63,6 +63,7 @@ public:
     std::string code;
 
 private:
+    const TagPtrList& m_tags;
     std::vector<std::string>* m_columns;
     ModelResult* m_report;
     std::vector<std::string> m_item; // the columns of the item being written
@@ -145,7 +146,7 @@ uint8_t ParseCharacterName(std::string_view name)
     return ((low >= 1 && low <= 47) || low >= 127) ? low : 0;
 }
 
-std::string EmbeddedItemToToken(std::string_view item, TagDatabase* tags,
+std::string EmbeddedItemToToken(std::string_view item, const TagPtrList& tags,
                                 ModelResult* report)
 {
     if (item.empty())
@@ -169,7 +170,7 @@ std::string EmbeddedItemToToken(std::string_view item, TagDatabase* tags,
             return "<>";
         if (it.digits == 0)
             return "<AutoSize>";
-        const int type = MessageTagDataType(it.tagIndex, ADDR_TYPE_EMBEDDED_NUMERIC, tags);
+        const int type = MessageTagDataType(tags, it.tagIndex, ADDR_TYPE_EMBEDDED_NUMERIC);
         std::string pic = MessageNumericPicture(type, it.displayFormat, it.digits,
                                                 it.fractionalDigits, it.fill);
         for (char& c : pic) {
@@ -185,7 +186,7 @@ std::string EmbeddedItemToToken(std::string_view item, TagDatabase* tags,
     }
 }
 
-std::string LineTextToReadable(std::string_view text, TagDatabase* tags,
+std::string LineTextToReadable(std::string_view text, const TagPtrList& tags,
                                std::vector<std::string>* items)
 {
     if (items)
@@ -209,8 +210,8 @@ std::string LineTextToReadable(std::string_view text, TagDatabase* tags,
     return out;
 }
 
-bool EmbeddedItemToColumns(std::string_view item, std::vector<std::string>* columns,
-                           ModelResult* report)
+bool EmbeddedItemToColumns(const TagPtrList& tags, std::string_view item,
+                           std::vector<std::string>* columns, ModelResult* report)
 {
     if (!columns)
         return false;
@@ -219,7 +220,7 @@ bool EmbeddedItemToColumns(std::string_view item, std::vector<std::string>* colu
     if (item.empty() || static_cast<uint8_t>(item[0]) != kEsc || !ParseEmbeddedItem(item, &it))
         return false;
     MessageTagFacts tag;
-    if (EmbeddedKindHasTag(it.kind) && !LookupMessageTag(it.tagIndex, &tag))
+    if (EmbeddedKindHasTag(it.kind) && !LookupMessageTag(tags, it.tagIndex, &tag))
         return false;
     std::vector<std::string>& c = *columns;
     c.resize(7);
@@ -249,7 +250,7 @@ bool EmbeddedItemToColumns(std::string_view item, std::vector<std::string>* colu
     return true;
 }
 
-std::string ColumnsToEmbeddedItem(const std::vector<std::string>& columns)
+std::string ColumnsToEmbeddedItem(const TagPtrList& tags, const std::vector<std::string>& columns)
 {
     static const std::string none;
     auto col = [&](size_t i) -> const std::string& { return i < columns.size() ? columns[i] : none; };
@@ -257,7 +258,8 @@ std::string ColumnsToEmbeddedItem(const std::vector<std::string>& columns)
     if (nameColumn.size() < 2)
         return {};
     MessageTagFacts tag;
-    if (!LookupMessageTagByName(std::string_view(nameColumn).substr(1, nameColumn.size() - 2), &tag))
+    if (!LookupMessageTagByName(tags, std::string_view(nameColumn).substr(1, nameColumn.size() - 2),
+                                &tag))
         return {};
     EmbeddedItem it;
     it.tagIndex = static_cast<uint16_t>(tag.index);
@@ -285,14 +287,14 @@ std::string ColumnsToEmbeddedItem(const std::vector<std::string>& columns)
     return BuildEmbeddedItem(it);
 }
 
-void MessageLine::GetCodeString(std::vector<std::string>* itemColumns, std::string* code,
-                               ModelResult* report) const
+void MessageLine::GetCodeString(const TagPtrList& tags, std::vector<std::string>* itemColumns,
+                               std::string* code, ModelResult* report) const
 {
     if (itemColumns)
         itemColumns->clear();
     if (code)
         code->clear();
-    CodeWriter w(itemColumns, report);
+    CodeWriter w(tags, itemColumns, report);
     WalkLineText(text, w);
     ReplaceBytes(&w.code, ",", "~");
     if (code)
@@ -364,7 +366,8 @@ void PutBackCharacterCodes(std::string& t, bool lineEnds)
 
 } // namespace
 
-void MessageLine::SetFromCodeString(std::string_view codeText, std::vector<std::string> groups[4])
+void MessageLine::SetFromCodeString(const TagPtrList& tags, std::string_view codeText,
+                                    std::vector<std::string> groups[4])
 {
     static const std::vector<CaretCode> caretCodes = MakeCaretCodes();
     static const std::string lineEnd = Bytes({kLineEnd});
@@ -438,20 +441,22 @@ void MessageLine::SetFromCodeString(std::string_view codeText, std::vector<std::
         // The item is built (its tag looked up) only for a text that names it.
         const std::string token = "^" + groups[k][0];
         if (t.find(token) != std::string::npos)
-            ReplaceBytes(&t, token, ColumnsToEmbeddedItem(groups[k]));
+            ReplaceBytes(&t, token, ColumnsToEmbeddedItem(tags, groups[k]));
     }
     PutBackCharacterCodes(t, false);
 }
 
-void MessageLine::SetFromRow(std::span<const std::string> row, std::vector<std::string> groups[4])
+void MessageLine::SetFromRow(const TagPtrList& tags, std::span<const std::string> row,
+                             std::vector<std::string> groups[4])
 {
     const std::vector<std::string_view> views(row.begin(), row.end());
-    SetFromRow(std::span<const std::string_view>(views), groups);
+    SetFromRow(tags, std::span<const std::string_view>(views), groups);
 }
 
-void MessageLine::SetFromRow(std::span<const std::string_view> row, std::vector<std::string> groups[4])
+void MessageLine::SetFromRow(const TagPtrList& tags, std::span<const std::string_view> row,
+                             std::vector<std::string> groups[4])
 {
-    SetFromCodeString(Column(row, 1), groups);
+    SetFromCodeString(tags, Column(row, 1), groups);
     SetIncludesFrameInfoFromText(Column(row, 2));
     if (includesFrameInfo) {
         SetFrameUpperRowFromText(Column(row, 3));

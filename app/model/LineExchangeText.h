@@ -1,37 +1,36 @@
 #pragma once
 
 #include "ModelResult.h"
+#include "TagList.h"
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
-class TagDatabase;
-
 // Text forms of embedded items and the byte helpers of the exchange text.
 
 // The display token of an item ("<DISCRETE>", a numeric picture "<##_#>", "<TIME>" ...);
-// numeric items take their tag's data type from the working copy of `tags` when given, else
-// from the global database. Empty for an empty item; an item that does not start with ESC
+// numeric items take their tag's data type from `tags`. Empty for an empty item; an item that does not start with ESC
 // gives "" and adds "Error M34" to *report (when given). Items cut from a line's text by its
 // ESC bytes always start with one, so their callers pass no report.
-std::string EmbeddedItemToToken(std::string_view item, TagDatabase* tags = nullptr,
+std::string EmbeddedItemToToken(std::string_view item, const TagPtrList& tags,
                                 ModelResult* report = nullptr);
 
 // The seven exchange columns of an item; false (no columns) for an item that is not one, or
-// whose tag is not in the global database. A numeric item whose tag's type has no value
+// whose tag is not in `tags`. A numeric item whose tag's type has no value
 // classes adds "Error T08" to *report (when given).
-bool EmbeddedItemToColumns(std::string_view item, std::vector<std::string>* columns,
-                           ModelResult* report = nullptr);
+bool EmbeddedItemToColumns(const TagPtrList& tags, std::string_view item,
+                           std::vector<std::string>* columns, ModelResult* report = nullptr);
 
-// Builds an item from its seven columns; empty when it cannot be built.
-std::string ColumnsToEmbeddedItem(const std::vector<std::string>& columns);
+// Builds an item from its seven columns, its tag found by name in `tags`; empty when it
+// cannot be built.
+std::string ColumnsToEmbeddedItem(const TagPtrList& tags, const std::vector<std::string>& columns);
 
 // The readable form of a printer or slave string: every embedded item becomes its token (as
 // EmbeddedItemToToken gives it, with `tags` as there). `items` (when given) receives copies of
 // the first four items. A cut item at the end ends the text.
-std::string LineTextToReadable(std::string_view text, TagDatabase* tags = nullptr,
+std::string LineTextToReadable(std::string_view text, const TagPtrList& tags,
                                std::vector<std::string>* items = nullptr);
 
 // The byte of a special character typed by name ("<ESC>", "CR", "0x1F" ...); 0 when refused.

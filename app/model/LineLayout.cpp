@@ -25,8 +25,9 @@ int LineColumns(const LINE1_PROP& chars)
 // The walk of the line text that builds the layout; tracks the byte index of each piece.
 class LayoutBuilder : public LineTextVisitor {
 public:
-    LayoutBuilder(std::vector<MessageLine::LINE_PROP>& lines, std::vector<LINE1_PROP>& lineChars)
-        : m_lines(lines), m_lineChars(lineChars)
+    LayoutBuilder(std::vector<MessageLine::LINE_PROP>& lines, std::vector<LINE1_PROP>& lineChars,
+                  const TagPtrList& tags)
+        : m_lines(lines), m_lineChars(lineChars), m_tags(tags)
     {
     }
 
@@ -89,7 +90,7 @@ public:
     void OnItem(std::string_view item, int) override
     {
         // The item shows as its token but takes no part in the count or the width.
-        for (char c : EmbeddedItemToToken(item))
+        for (char c : EmbeddedItemToToken(item, m_tags))
             Append(static_cast<uint8_t>(c));
         m_afterLineEnd = false;
         m_pos += static_cast<int>(item.size());
@@ -104,6 +105,7 @@ private:
 
     std::vector<MessageLine::LINE_PROP>& m_lines;
     std::vector<LINE1_PROP>& m_lineChars;
+    const TagPtrList& m_tags;
     LINE1_PROP m_current;
     int m_largest = 1;
     int m_size = CHAR_SIZE_2IN;
@@ -180,11 +182,11 @@ void GetDefaultPanelDetails(PANELDETAILSMARQUEE* panel)
     panel->columns = 20;
 }
 
-void MessageLine::BuildLayout()
+void MessageLine::BuildLayout(const TagPtrList& tags)
 {
     lines.clear();
     lineChars.clear();
-    LayoutBuilder builder(lines, lineChars);
+    LayoutBuilder builder(lines, lineChars, tags);
     WalkLineText(text, builder, true);
     builder.Finish();
 }
@@ -197,7 +199,8 @@ int MessageLine::GetLargestSize(const LINE1_PROP& chars)
     return largest;
 }
 
-MessageLine::FrameGeometry MessageLine::LayOutFrame(const PANELDETAILSMARQUEE* panel)
+MessageLine::FrameGeometry MessageLine::LayOutFrame(const TagPtrList& tags,
+                                                   const PANELDETAILSMARQUEE* panel)
 {
     PANELDETAILSMARQUEE defaultPanel;
     if (!panel) {
@@ -210,7 +213,7 @@ MessageLine::FrameGeometry MessageLine::LayOutFrame(const PANELDETAILSMARQUEE* p
     g.scrollsLeft = enableScrolling && scrollLeft;
     g.scrollsUp = enableScrolling && !scrollLeft;
 
-    BuildLayout();
+    BuildLayout(tags);
     paintChars = lineChars;
     if (centerMessage) {
         int target = 0;
@@ -239,9 +242,9 @@ MessageLine::FrameGeometry MessageLine::LayOutFrame(const PANELDETAILSMARQUEE* p
     return g;
 }
 
-int MessageLine::GetScrollStepCount(const PANELDETAILSMARQUEE* panel)
+int MessageLine::GetScrollStepCount(const TagPtrList& tags, const PANELDETAILSMARQUEE* panel)
 {
-    const FrameGeometry g = LayOutFrame(panel);
+    const FrameGeometry g = LayOutFrame(tags, panel);
     if (g.scrollsLeft)
         return g.panelColumns + g.contentColumns;
     if (g.scrollsUp)
@@ -249,10 +252,10 @@ int MessageLine::GetScrollStepCount(const PANELDETAILSMARQUEE* panel)
     return 0;
 }
 
-void MessageLine::AdvanceScroll(const PANELDETAILSMARQUEE* panel)
+void MessageLine::AdvanceScroll(const TagPtrList& tags, const PANELDETAILSMARQUEE* panel)
 {
     if (enableScrolling) {
-        const int steps = GetScrollStepCount(panel);
+        const int steps = GetScrollStepCount(tags, panel);
         if (scrollStep < steps) {
             if (stepFlag)
                 ++scrollStep;
@@ -263,9 +266,10 @@ void MessageLine::AdvanceScroll(const PANELDETAILSMARQUEE* panel)
     stepFlag = 0;
 }
 
-void MessageLine::PaintPreview(const PANELDETAILSMARQUEE* panel, LedDotImage* frame)
+void MessageLine::PaintPreview(const TagPtrList& tags, const PANELDETAILSMARQUEE* panel,
+                               LedDotImage* frame)
 {
-    const FrameGeometry g = LayOutFrame(panel);
+    const FrameGeometry g = LayOutFrame(tags, panel);
 
     // The content: every display line, top to bottom, characters bottom-aligned.
     LedDotImage content;

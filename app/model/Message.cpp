@@ -144,10 +144,13 @@ void SetFlagFromYesNo(std::string_view t, uint8_t* field, uint8_t otherwise)
 
 } // namespace
 
-MessageRecordContext CurrentMessageRecordContext()
+MessageRecordContext CurrentMessageRecordContext(const TagPtrList& tags)
 {
     MessageRecordContext c;
     c.newModel = IsNewModelDevice();
+    c.triggerDataType = [&tags](uint32_t index) {
+        return MessageTagDataType(tags, index, ADDR_TYPE_MESSAGE_TRIGGER);
+    };
     return c;
 }
 
@@ -254,24 +257,24 @@ std::string Message::GetDiscreteValueText() const
     return LoadResString(discreteValue ? IDS_DISCRETE_ON : IDS_DISCRETE_OFF);
 }
 
-std::string Message::GetTriggerTagName() const
+std::string Message::GetTriggerTagName(const TagPtrList& tags) const
 {
     MessageTagFacts tag;
-    return LookupMessageTag(triggerTag, &tag) ? tag.name : std::string();
+    return LookupMessageTag(tags, triggerTag, &tag) ? tag.name : std::string();
 }
 
-std::string Message::GetTriggerTagTypeName() const
+std::string Message::GetTriggerTagTypeName(const TagPtrList& tags) const
 {
     MessageTagFacts tag;
-    if (!LookupMessageTag(triggerTag, &tag) || tag.dataType < 0 || tag.dataType >= kTagDataTypeCount)
+    if (!LookupMessageTag(tags, triggerTag, &tag) || tag.dataType < 0 || tag.dataType >= kTagDataTypeCount)
         return {};
     return g_TagDataTypeNames[2 * tag.dataType];
 }
 
-int Message::GetTriggerTagDataType() const
+int Message::GetTriggerTagDataType(const TagPtrList& tags) const
 {
     MessageTagFacts tag;
-    return LookupMessageTag(triggerTag, &tag) ? tag.dataType : 0;
+    return LookupMessageTag(tags, triggerTag, &tag) ? tag.dataType : 0;
 }
 
 bool Message::SetNumber(uint16_t value, int context)
@@ -336,11 +339,11 @@ bool Message::SetUnitNumberText(std::string_view t)
     return true;
 }
 
-bool Message::SetTriggerFromText(std::string_view tagName, std::string_view conditionText,
+bool Message::SetTriggerFromText(const TagPtrList& tags, std::string_view tagName, std::string_view conditionText,
                                 std::string_view low, std::string_view high)
 {
     MessageTagFacts tag;
-    if (!LookupMessageTagByName(tagName, &tag)) // the names are found without regard to case
+    if (!LookupMessageTagByName(tags, tagName, &tag)) // the names are found without regard to case
         return false;
     triggerTag = tag.index;
     if (tag.dataType == 0) {
@@ -367,27 +370,27 @@ bool Message::SetTriggerFromText(std::string_view tagName, std::string_view cond
     return true;
 }
 
-ModelResult Message::AddTagUsesChecked()
+ModelResult Message::AddTagUsesChecked(TagPtrList& tags)
 {
-    ModelResult report = AddMessageTagUseChecked(triggerTag, ADDR_TYPE_MESSAGE_TRIGGER);
-    report.Add(activeLine.AddTagUsesChecked());
-    report.Add(inactiveLine.AddTagUsesChecked());
+    ModelResult report = AddMessageTagUseChecked(tags, triggerTag, ADDR_TYPE_MESSAGE_TRIGGER);
+    report.Add(activeLine.AddTagUsesChecked(tags));
+    report.Add(inactiveLine.AddTagUsesChecked(tags));
     return report;
 }
 
-ModelResult Message::AddTagUses()
+ModelResult Message::AddTagUses(TagPtrList& tags)
 {
-    ModelResult report = AddMessageTagUse(triggerTag, ADDR_TYPE_MESSAGE_TRIGGER);
-    report.Add(activeLine.AddTagUses());
-    report.Add(inactiveLine.AddTagUses());
+    ModelResult report = AddMessageTagUse(tags, triggerTag, ADDR_TYPE_MESSAGE_TRIGGER);
+    report.Add(activeLine.AddTagUses(tags));
+    report.Add(inactiveLine.AddTagUses(tags));
     return report;
 }
 
-void Message::ReleaseTagUses() const
+void Message::ReleaseTagUses(TagPtrList& tags) const
 {
-    ReleaseMessageTagUse(triggerTag);
-    activeLine.ReleaseTagUses();
-    inactiveLine.ReleaseTagUses();
+    ReleaseMessageTagUse(tags, triggerTag);
+    activeLine.ReleaseTagUses(tags);
+    inactiveLine.ReleaseTagUses(tags);
 }
 
 MessageTagReferences Message::TagReferences() const
@@ -417,9 +420,9 @@ void Message::AddCrossReferenceRows(std::vector<TagUseRow>* rows, int kind) cons
 
 // ---- message record ----
 
-std::string Message::BuildRecord(bool wireForm) const
+std::string Message::BuildRecord(bool wireForm, const TagPtrList& tags) const
 {
-    return BuildRecord(wireForm, CurrentMessageRecordContext());
+    return BuildRecord(wireForm, CurrentMessageRecordContext(tags));
 }
 
 std::string Message::BuildRecord(bool wireForm, const MessageRecordContext& context) const
@@ -437,7 +440,7 @@ void AppendFullRecord(const Message& m, std::string* r, bool wireForm,
     const size_t start = r->size();
     const int t = context.triggerDataType
                       ? context.triggerDataType(m.triggerTag)
-                      : MessageTagDataType(m.triggerTag, ADDR_TYPE_MESSAGE_TRIGGER);
+                      : DefaultMessageTagDataType(ADDR_TYPE_MESSAGE_TRIGGER);
     const size_t width = ValueWidth(t);
     // The fixed fields are put together here and go into the record in one piece; the
     // length's three bytes are filled in by FinishRecord.

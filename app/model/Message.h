@@ -39,11 +39,12 @@ inline constexpr uint16_t kPowerUpOffset = 65000;
 struct MessageRecordContext {
     bool newModel = false;
     // The data type of the trigger tag, or the default for a message trigger when no tag has
-    // the index. Empty: asked of the global tag database.
+    // the index. Empty: the default for every index (no tags).
     std::function<int(uint32_t tagIndex)> triggerDataType;
 };
-// The context of the program's current device type and tag database.
-MessageRecordContext CurrentMessageRecordContext();
+// The context of the program's current device type and of the tags `tags` (which must
+// outlive it).
+MessageRecordContext CurrentMessageRecordContext(const TagPtrList& tags);
 
 // The tag references of a message: its trigger tag and the embedded tags of its two lines.
 struct MessageTagReferences {
@@ -76,9 +77,11 @@ public:
     // (when given).
     std::string GetConditionText(ModelResult* report = nullptr) const;
     std::string GetDiscreteValueText() const;
-    std::string GetTriggerTagName() const;
-    std::string GetTriggerTagTypeName() const;
-    int GetTriggerTagDataType() const;
+    // The trigger tag's name, data type name and data type as `tags` hold it (empty or 0
+    // when they have no tag of the index).
+    std::string GetTriggerTagName(const TagPtrList& tags) const;
+    std::string GetTriggerTagTypeName(const TagPtrList& tags) const;
+    int GetTriggerTagDataType(const TagPtrList& tags) const;
 
     // Setters from text (message import). A refused value leaves its message in
     // g_MessageSettingError. `context` is the list kind: 0 messages (1-65000), 1 power-up
@@ -91,20 +94,22 @@ public:
     void SetMatchFrameLineFromText(std::string_view t);
     void SetAllowInactiveFromText(std::string_view t);
     bool SetUnitNumberText(std::string_view t);
-    bool SetTriggerFromText(std::string_view tagName, std::string_view condition,
-                            std::string_view low, std::string_view high);
+    // The trigger from a tag name found in `tags`; false when they have no tag of the name.
+    bool SetTriggerFromText(const TagPtrList& tags, std::string_view tagName,
+                            std::string_view condition, std::string_view low,
+                            std::string_view high);
 
-    // Tag uses of the trigger tag and the embedded tags (global database).
-    ModelResult AddTagUsesChecked();
-    ModelResult AddTagUses();
-    void ReleaseTagUses() const;
+    // Tag uses of the trigger tag and the embedded tags in `tags`.
+    ModelResult AddTagUsesChecked(TagPtrList& tags);
+    ModelResult AddTagUses(TagPtrList& tags);
+    void ReleaseTagUses(TagPtrList& tags) const;
     // The trigger tag and the embedded tags of both lines.
     MessageTagReferences TagReferences() const;
     // Cross-reference rows: kind 0 messages, 1 power-up messages.
     void AddCrossReferenceRows(std::vector<TagUseRow>* rows, int kind) const;
 
     // Message record: the file form (wireForm false) or the form sent to the marquee.
-    std::string BuildRecord(bool wireForm) const;
+    std::string BuildRecord(bool wireForm, const TagPtrList& tags) const;
     std::string BuildRecord(bool wireForm, const MessageRecordContext& context) const;
     std::string BuildFullRecord(bool wireForm, const MessageRecordContext& context) const;
     std::string BuildPowerUpRecord(bool wireForm, const MessageRecordContext& context) const;

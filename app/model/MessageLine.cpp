@@ -67,7 +67,7 @@ void SetYesNo(std::string_view t, uint8_t* field)
 // Display state of the walk: the display text, the printable lines, the editor pieces.
 class DisplayBuilder : public LineTextVisitor {
 public:
-    explicit DisplayBuilder(TagDatabase* tags) : m_tags(tags) {}
+    explicit DisplayBuilder(const TagPtrList& tags) : m_tags(tags) {}
 
     void OnColour(uint8_t d) override { m_colour = ColourFromDigit(d); }
     void OnBlink(uint8_t v) override { m_blink = (v == 1); }
@@ -123,7 +123,7 @@ private:
         p.push_back(LineRenderPiece{s, m_size, m_colour, m_blink, isItem});
     }
 
-    TagDatabase* m_tags;
+    const TagPtrList& m_tags;
     int m_size = CHAR_SIZE_2IN;
     uint32_t m_colour = LED_RED;
     bool m_blink = false;
@@ -605,32 +605,32 @@ int MessageLine::GetEmbeddedTags(uint32_t indices[4], uint32_t addressTypes[4]) 
     return tags.count;
 }
 
-ModelResult MessageLine::AddTagUsesChecked() const
+ModelResult MessageLine::AddTagUsesChecked(TagPtrList& tags) const
 {
     ModelResult report;
     uint32_t idx[4], types[4];
     const int n = GetEmbeddedTags(idx, types);
     for (int k = 0; k < n; ++k)
-        report.Add(AddMessageTagUseChecked(idx[k], static_cast<int>(types[k])));
+        report.Add(AddMessageTagUseChecked(tags, idx[k], static_cast<int>(types[k])));
     return report;
 }
 
-ModelResult MessageLine::AddTagUses() const
+ModelResult MessageLine::AddTagUses(TagPtrList& tags) const
 {
     ModelResult report;
     uint32_t idx[4], types[4];
     const int n = GetEmbeddedTags(idx, types);
     for (int k = 0; k < n; ++k)
-        report.Add(AddMessageTagUse(idx[k], static_cast<int>(types[k])));
+        report.Add(AddMessageTagUse(tags, idx[k], static_cast<int>(types[k])));
     return report;
 }
 
-void MessageLine::ReleaseTagUses() const
+void MessageLine::ReleaseTagUses(TagPtrList& tags) const
 {
     uint32_t idx[4];
     const int n = GetEmbeddedTags(idx);
     for (int k = 0; k < n; ++k)
-        ReleaseMessageTagUse(idx[k]);
+        ReleaseMessageTagUse(tags, idx[k]);
 }
 
 void MessageLine::AddCrossReferenceRows(std::vector<TagUseRow>* rows, int kind,
@@ -652,7 +652,7 @@ void MessageLine::AddCrossReferenceRows(std::vector<TagUseRow>* rows, int kind,
     }
 }
 
-std::string MessageLine::GetDisplayText(TagDatabase* tags) const
+std::string MessageLine::GetDisplayText(const TagPtrList& tags) const
 {
     DisplayBuilder b(tags);
     WalkLineText(text, b);
@@ -660,7 +660,7 @@ std::string MessageLine::GetDisplayText(TagDatabase* tags) const
 }
 
 void MessageLine::GetDisplayLines(std::vector<std::string>* lines,
-                                 TagDatabase* tags) const
+                                 const TagPtrList& tags) const
 {
     if (!lines)
         return;
@@ -670,7 +670,7 @@ void MessageLine::GetDisplayLines(std::vector<std::string>* lines,
     lines->insert(lines->end(), b.lines.begin(), b.lines.end());
 }
 
-LineRenderData MessageLine::RenderToPage(TagDatabase* tags) const
+LineRenderData MessageLine::RenderToPage(const TagPtrList& tags) const
 {
     DisplayBuilder b(tags);
     WalkLineText(text, b);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelResult.h"
+#include "TagList.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-class TagDatabase;
 struct PANELDETAILSMARQUEE;
 
 // One row of the tag cross-reference: a tag index and the text naming its use.
@@ -157,16 +157,16 @@ public:
     // Embedded tags (DISCRETE, numeric, STRING items): indices and their address types, at
     // most 4; returns how many.
     int GetEmbeddedTags(uint32_t indices[4], uint32_t addressTypes[4] = nullptr) const;
-    ModelResult AddTagUsesChecked() const;
-    ModelResult AddTagUses() const;
-    void ReleaseTagUses() const;
+    // Tag uses of the embedded tags in `tags`.
+    ModelResult AddTagUsesChecked(TagPtrList& tags) const;
+    ModelResult AddTagUses(TagPtrList& tags) const;
+    void ReleaseTagUses(TagPtrList& tags) const;
     void AddCrossReferenceRows(std::vector<TagUseRow>* rows, int kind, uint16_t number) const;
 
-    // Display forms.
-    std::string GetDisplayText(TagDatabase* tags = nullptr) const;
-    void GetDisplayLines(std::vector<std::string>* lines,
-                         TagDatabase* tags = nullptr) const;
-    LineRenderData RenderToPage(TagDatabase* tags = nullptr) const;
+    // Display forms; a numeric item's picture follows its tag's data type in `tags`.
+    std::string GetDisplayText(const TagPtrList& tags) const;
+    void GetDisplayLines(std::vector<std::string>* lines, const TagPtrList& tags) const;
+    LineRenderData RenderToPage(const TagPtrList& tags) const;
 
     // Record form (message record line block).
     std::string EncodeLine(bool wireForm, int* total = nullptr) const;
@@ -195,12 +195,17 @@ public:
     // Exchange text (caret codes) and exchange columns; see LineExchangeText.cpp.
     // Throws std::invalid_argument for an item without exchange columns; the messages of the
     // items' columns (see EmbeddedItemToColumns) go to *report (when given).
-    void GetCodeString(std::vector<std::string>* itemColumns, std::string* code,
-                       ModelResult* report = nullptr) const;
-    void SetFromCodeString(std::string_view code, std::vector<std::string> itemGroups[4]);
+    // The items' tags are those of `tags`, found by index on the way out and by name on the
+    // way in.
+    void GetCodeString(const TagPtrList& tags, std::vector<std::string>* itemColumns,
+                       std::string* code, ModelResult* report = nullptr) const;
+    void SetFromCodeString(const TagPtrList& tags, std::string_view code,
+                           std::vector<std::string> itemGroups[4]);
     // Throws std::invalid_argument for a row that lacks a column it needs.
-    void SetFromRow(std::span<const std::string> row, std::vector<std::string> itemGroups[4]);
-    void SetFromRow(std::span<const std::string_view> row, std::vector<std::string> itemGroups[4]);
+    void SetFromRow(const TagPtrList& tags, std::span<const std::string> row,
+                    std::vector<std::string> itemGroups[4]);
+    void SetFromRow(const TagPtrList& tags, std::span<const std::string_view> row,
+                    std::vector<std::string> itemGroups[4]);
 
     // Settings (defaults in Reset).
     uint8_t lowFlags[4];
@@ -238,20 +243,21 @@ public:
         uint32_t startColour = LED_RED;
     };
 
-    // Rebuilds `lines` and `lineChars` from the text (item tokens from ProjectTags()).
-    void BuildLayout();
+    // Rebuilds `lines` and `lineChars` from the text (item tokens from `tags`).
+    void BuildLayout(const TagPtrList& tags);
     // The largest size code among the characters, 8-inch narrow counted as 4, at least 1.
     static int GetLargestSize(const LINE1_PROP& chars);
     // Lays the line out and paints one frame of the panel (the default panel when none is
     // given) as LED dots at the present scroll step and blink phase. Painting never moves the
     // scroll: that is AdvanceScroll's, on the preview's scroll timer.
-    void PaintPreview(const PANELDETAILSMARQUEE* panel, LedDotImage* frame);
+    void PaintPreview(const TagPtrList& tags, const PANELDETAILSMARQUEE* panel,
+                      LedDotImage* frame);
     // How many scroll steps one pass of the line takes on the panel (0 when it does not
     // scroll).
-    int GetScrollStepCount(const PANELDETAILSMARQUEE* panel);
+    int GetScrollStepCount(const TagPtrList& tags, const PANELDETAILSMARQUEE* panel);
     // One tick of the scroll timer: with `stepFlag` set the scroll moves one step, restarting
     // once it has passed when the line repeats; the flag is then cleared.
-    void AdvanceScroll(const PANELDETAILSMARQUEE* panel);
+    void AdvanceScroll(const TagPtrList& tags, const PANELDETAILSMARQUEE* panel);
 
     // Layout state: never stored or copied, cleared by Reset.
     uint8_t stepFlag;
@@ -278,5 +284,5 @@ private:
         bool scrollsLeft = false;
         bool scrollsUp = false;
     };
-    FrameGeometry LayOutFrame(const PANELDETAILSMARQUEE* panel);
+    FrameGeometry LayOutFrame(const TagPtrList& tags, const PANELDETAILSMARQUEE* panel);
 };

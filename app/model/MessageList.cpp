@@ -13,14 +13,14 @@
 namespace {
 
 // The text a message is compared by under a sort key (key 0 compares numbers).
-std::string SortText(const Message& m, int key, ModelResult* report)
+std::string SortText(const TagPtrList& tags, const Message& m, int key, ModelResult* report)
 {
     switch (key) {
-    case SORT_TRIGGER_TAG: return m.GetTriggerTagName();
-    case SORT_ACTIVE_TEXT: return m.activeLine.GetDisplayText();
-    case SORT_INACTIVE_TEXT: return m.inactiveLine.GetDisplayText();
+    case SORT_TRIGGER_TAG: return m.GetTriggerTagName(tags);
+    case SORT_ACTIVE_TEXT: return m.activeLine.GetDisplayText(tags);
+    case SORT_INACTIVE_TEXT: return m.inactiveLine.GetDisplayText(tags);
     case SORT_TYPE: return FormatString("%d", m.type);
-    case SORT_TRIGGER_TYPE: return m.GetTriggerTagTypeName();
+    case SORT_TRIGGER_TYPE: return m.GetTriggerTagTypeName(tags);
     case SORT_CONDITION: return m.GetConditionText(report);
     case SORT_SLAVE_GROUP: return m.GetSlaveGroupText();
     case SORT_SCROLLING: return YesNoText(m.activeLine.enableScrolling);
@@ -258,7 +258,7 @@ void MessageList::RemoveAll()
     m_ordered = true;
 }
 
-void MessageList::Sort(int key, ModelResult* report)
+void MessageList::Sort(const TagPtrList& tags, int key, ModelResult* report)
 {
     if (m_messages.size() < 2)
         return;
@@ -273,7 +273,7 @@ void MessageList::Sort(int key, ModelResult* report)
     for (size_t i = 0; i < m_messages.size(); ++i) {
         entries[i] = Keyed{
             key == SORT_NUMBER ? std::string()
-                               : SortText(View(m_messages[i], scratch), key, report),
+                               : SortText(tags, View(m_messages[i], scratch), key, report),
             i};
     }
     const bool up = ascending;
@@ -294,7 +294,7 @@ void MessageList::Sort(int key, ModelResult* report)
     RecheckOrder();
 }
 
-void MessageList::Resort(ModelResult* report)
+void MessageList::Resort(const TagPtrList& tags, ModelResult* report)
 {
     if (m_messages.size() < 2)
         return;
@@ -304,18 +304,18 @@ void MessageList::Resort(ModelResult* report)
         return;
     // The same key twice turns the order round and back: the direction is kept.
     const int key = sortKey;
-    Sort(key, report);
-    Sort(key, report);
+    Sort(tags, key, report);
+    Sort(tags, key, report);
 }
 
-ModelResult MessageList::AddAllTagUses()
+ModelResult MessageList::AddAllTagUses(TagPtrList& tags)
 {
     ModelResult report;
     Message scratch;
     MessageTagReferences references;
     for (Entry& e : m_messages) {
         if (e.message) {
-            report.Add(e.message->AddTagUsesChecked());
+            report.Add(e.message->AddTagUsesChecked(tags));
             continue;
         }
         // A record's uses are taken from its tag references, in the order a message adds
@@ -326,11 +326,12 @@ ModelResult MessageList::AddAllTagUses()
             references = scratch.TagReferences();
         }
         uint32_t trigger = references.triggerTag;
-        report.Add(AddMessageTagUseChecked(trigger, ADDR_TYPE_MESSAGE_TRIGGER));
+        report.Add(AddMessageTagUseChecked(tags, trigger, ADDR_TYPE_MESSAGE_TRIGGER));
         for (const EmbeddedTagList& line : references.lines)
             for (int k = 0; k < line.count; ++k) {
                 uint32_t index = line.indices[k];
-                report.Add(AddMessageTagUseChecked(index, static_cast<int>(line.addressTypes[k])));
+                report.Add(
+                    AddMessageTagUseChecked(tags, index, static_cast<int>(line.addressTypes[k])));
             }
         // A trigger tag that is not there is made, and the message takes the new tag's index
         // (the lines' items are never changed): the message is then no longer its record.
@@ -460,9 +461,9 @@ bool MessageList::ReadRecords(std::string_view bytes, bool keepRecords,
 }
 
 ModelResult MessageList::Save(const std::string& projectPath, bool powerUp,
-                             MessageWriteProgress* progress) const
+                             const TagPtrList& tags, MessageWriteProgress* progress) const
 {
-    return Save(projectPath, powerUp, CurrentMessageRecordContext(), progress);
+    return Save(projectPath, powerUp, CurrentMessageRecordContext(tags), progress);
 }
 
 ModelResult MessageList::Save(const std::string& projectPath, bool powerUp,

@@ -77,14 +77,16 @@ public:
     bool RemoveByNumber(uint16_t number);
     bool RemoveAt(int index);
     void RemoveAll();
-    // Sorts by the key (the same key again turns the order round). A message whose condition
+    // Sorts by the key (the same key again turns the order round); the trigger tag's name and
+    // type and the items' pictures are those of `tags`. A message whose condition
     // code is beyond the last condition sorts by "" under the condition key and adds
     // "Invalid argument type." to *report (when given), once per such message in list order.
-    void Sort(int key, ModelResult* report = nullptr);
+    void Sort(const TagPtrList& tags, int key, ModelResult* report = nullptr);
     // Sorts again by the list's key, keeping its direction, as after a load (the file's order).
-    void Resort(ModelResult* report = nullptr);
-    // A use of every tag the messages refer to; the result tells of tags that had to be made.
-    ModelResult AddAllTagUses();
+    void Resort(const TagPtrList& tags, ModelResult* report = nullptr);
+    // A use of every tag the messages refer to in `tags`; the result tells of tags that had to
+    // be made.
+    ModelResult AddAllTagUses(TagPtrList& tags);
 
     int GetCachedIndex() const { return m_cachedIndex; }
     int GetSortKey() const { return sortKey; }
@@ -97,8 +99,8 @@ public:
     // bytes end in a damaged or cut record: the messages read before it are kept.
     bool ReadAll(std::string_view bytes, MessageWriteProgress* progress = nullptr);
     // The project's ".mmd" (power-up) or ".mad" file; a failed write gives the file error
-    // and "Error M01_3".
-    ModelResult Save(const std::string& projectPath, bool powerUp,
+    // and "Error M01_3". The trigger tags' data types are those of `tags`.
+    ModelResult Save(const std::string& projectPath, bool powerUp, const TagPtrList& tags,
                      MessageWriteProgress* progress = nullptr) const;
     ModelResult Save(const std::string& projectPath, bool powerUp,
                      const MessageRecordContext& context,

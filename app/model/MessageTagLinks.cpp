@@ -1,6 +1,7 @@
 #include "MessageTagLinks.h"
 
 #include "TagDatabase.h"
+#include "TagRules.h"
 #include "TagTypes.h"
 #include "Text8.h"
 #include "ValueTypes.h"
@@ -25,20 +26,20 @@ void Copy(const Tag& tag, MessageTagFacts* out)
 
 } // namespace
 
-bool LookupMessageTag(uint32_t index, MessageTagFacts* out, TagDatabase* tags)
+bool LookupMessageTag(const TagPtrList& tags, uint32_t index, MessageTagFacts* out)
 {
-    TagDatabase global(ProjectTags());
-    TagDatabase& u = tags ? *tags : global;
-    const Tag* tag = u.TagToRead(index, tags != nullptr);
+    const Tag* tag = FindTagByIndexIn(tags, index);
     if (!tag)
         return false;
     Copy(*tag, out);
     return true;
 }
 
-// The names of the global database by their trimmed lower-case form (two names are the same
-// for this table exactly when EqualsNoCase8 says so), each to the position of its first tag.
+// The names of a list by their trimmed lower-case form (two names are the same for this
+// table exactly when EqualsNoCase8 says so), each to the position of its first tag.
 struct MessageTagNameTable::Table {
+    explicit Table(const TagPtrList& list) : tags(list) {}
+    const TagPtrList& tags;
     size_t size = size_t(-1);
     const Tag* first = nullptr;
     std::unordered_map<std::string, size_t> positions;
@@ -58,14 +59,14 @@ struct MessageTagNameTable::Table {
 
     void Refresh()
     {
-        const Tag* front = ProjectTags().empty() ? nullptr : ProjectTags().front().get();
-        if (size == ProjectTags().size() && first == front)
+        const Tag* front = tags.empty() ? nullptr : tags.front().get();
+        if (size == tags.size() && first == front)
             return;
         positions.clear();
-        positions.reserve(ProjectTags().size());
-        for (size_t p = 0; p < ProjectTags().size(); ++p)
-            positions.try_emplace(Key(ProjectTags()[p]->name), p);
-        size = ProjectTags().size();
+        positions.reserve(tags.size());
+        for (size_t p = 0; p < tags.size(); ++p)
+            positions.try_emplace(Key(tags[p]->name), p);
+        size = tags.size();
         first = front;
         recent.fill({std::string(), npos});
     }
@@ -97,7 +98,8 @@ MessageTagNameTable::Table* g_nameTable = nullptr;  // the innermost table alive
 
 } // namespace
 
-MessageTagNameTable::MessageTagNameTable() : m_table(std::make_unique<Table>()), m_outer(g_nameTable)
+MessageTagNameTable::MessageTagNameTable(const TagPtrList& tags)
+    : m_table(std::make_unique<Table>(tags)), m_outer(g_nameTable)
 {
     m_table->Refresh();
     g_nameTable = m_table.get();
@@ -105,22 +107,23 @@ MessageTagNameTable::MessageTagNameTable() : m_table(std::make_unique<Table>()),
 
 MessageTagNameTable::~MessageTagNameTable() { g_nameTable = m_outer; }
 
-bool LookupMessageTagByName(std::string_view name, MessageTagFacts* out)
+bool LookupMessageTagByName(const TagPtrList& tags, std::string_view name, MessageTagFacts* out)
 {
     const std::string_view wanted = TrimView8(name);
-    if (MessageTagNameTable::Table* table = g_nameTable) {
+    MessageTagNameTable::Table* table = g_nameTable;
+    if (table && &table->tags == &tags) {
         table->Refresh();
         const size_t position = table->Find(wanted);
         if (position == MessageTagNameTable::Table::npos)
             return false;
-        const Tag& tag = *ProjectTags()[position];
+        const Tag& tag = *tags[position];
         if (EqualsNoCase8(TrimView8(tag.name), wanted)) {
             Copy(tag, out);
             return true;
         }
-        // The tag was renamed under the table: the database is read as it stands.
+        // The tag was renamed under the table: the list is read as it stands.
     }
-    for (const auto& tag : ProjectTags()) {
+    for (const auto& tag : tags) {
         if (EqualsNoCase8(TrimView8(tag->name), wanted)) {
             Copy(*tag, out);
             return true;
@@ -129,29 +132,33 @@ bool LookupMessageTagByName(std::string_view name, MessageTagFacts* out)
     return false;
 }
 
-int MessageTagDataType(uint32_t index, int addressType, TagDatabase* tags)
+int MessageTagDataType(const TagPtrList& tags, uint32_t index, int addressType)
 {
-    TagDatabase global(ProjectTags());
-    TagDatabase& u = tags ? *tags : global;
-    return static_cast<int>(u.GetTagDataType(index, static_cast<uint32_t>(addressType), tags != nullptr));
+    const Tag* tag = FindTagByIndexIn(tags, index);
+    return tag ? tag->dataType : DefaultMessageTagDataType(addressType);
 }
 
-ModelResult AddMessageTagUseChecked(uint32_t& index, int addressType)
+int DefaultMessageTagDataType(int addressType)
 {
-    TagDatabase global(ProjectTags());
-    return global.AddTagUseForObject(&index, static_cast<uint32_t>(addressType), true, false);
+    return static_cast<int>(GetDefaultDataType(static_cast<uint32_t>(addressType)));
 }
 
-ModelResult AddMessageTagUse(uint32_t& index, int addressType)
+ModelResult AddMessageTagUseChecked(TagPtrList& tags, uint32_t& index, int addressType)
 {
-    TagDatabase global(ProjectTags());
-    return global.AddTagUse(&index, static_cast<uint32_t>(addressType), false);
+    TagDatabase database(tags);
+    return database.AddTagUseForObject(&index, static_cast<uint32_t>(addressType), true, false);
 }
 
-void ReleaseMessageTagUse(uint32_t index)
+ModelResult AddMessageTagUse(TagPtrList& tags, uint32_t& index, int addressType)
 {
-    TagDatabase global(ProjectTags());
-    global.ReleaseTagUse(index, false);
+    TagDatabase database(tags);
+    return database.AddTagUse(&index, static_cast<uint32_t>(addressType), false);
+}
+
+void ReleaseMessageTagUse(TagPtrList& tags, uint32_t index)
+{
+    TagDatabase database(tags);
+    database.ReleaseTagUse(index, false);
 }
 
 bool MessageValueTextToImage(int dataType, const std::string& text, uint8_t image[4])
@@ -185,11 +192,11 @@ uint8_t MessageDisplayFormatCode(int dataType, const std::string& name)
     return static_cast<uint8_t>(v.SelectFormatFromCombo(name, true));
 }
 
-std::function<int(uint32_t)> IndexedTriggerDataTypes()
+std::function<int(uint32_t)> IndexedTriggerDataTypes(const TagPtrList& tags)
 {
-    // One pass over the tag database; a lookup is then an array access.
+    // One pass over the tags; a lookup is then an array access.
     auto types = std::make_shared<std::vector<int>>();
-    for (const auto& tag : ProjectTags()) {
+    for (const auto& tag : tags) {
         if (tag->index >= types->size())
             types->resize(tag->index + 1, -1);
         if ((*types)[tag->index] < 0)
@@ -198,6 +205,6 @@ std::function<int(uint32_t)> IndexedTriggerDataTypes()
     return [types](uint32_t index) {
         if (index < types->size() && (*types)[index] >= 0)
             return (*types)[index];
-        return MessageTagDataType(index, ADDR_TYPE_MESSAGE_TRIGGER);
+        return DefaultMessageTagDataType(ADDR_TYPE_MESSAGE_TRIGGER);
     };
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelResult.h"
+#include "TagList.h"
 
 #include <cstdint>
 #include <functional>
@@ -8,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-class TagDatabase;
 
 // What the message classes ask of the tag database and of the value types, in one place:
 // the messages refer to tags by index only and never look into a tag themselves.
@@ -28,18 +28,20 @@ struct MessageTagFacts {
     int dataType = 0;  // TAG_DATA_TYPE
 };
 
-// A tag by index, in the working copy of `tags` when given, else in the global database.
-bool LookupMessageTag(uint32_t index, MessageTagFacts* out,
-                      TagDatabase* tags = nullptr);
-// A tag by name (trimmed, without regard to case) in the global database.
-bool LookupMessageTagByName(std::string_view name, MessageTagFacts* out);
+// The message classes are handed the tags they refer to: the open project's list, or a
+// dialog's working copy of it (TagDatabase::ListToRead).
 
-// While one lives, LookupMessageTagByName finds names through a table of the global database
-// made once, for reading many rows (an import) while the tags do not change: a database that
+// A tag by index in `tags`.
+bool LookupMessageTag(const TagPtrList& tags, uint32_t index, MessageTagFacts* out);
+// A tag by name (trimmed, without regard to case) in `tags`.
+bool LookupMessageTagByName(const TagPtrList& tags, std::string_view name, MessageTagFacts* out);
+
+// While one lives, LookupMessageTagByName finds names in its list through a table of the list
+// made once, for reading many rows (an import) while the tags do not change: a list that
 // changed in size or first tag is taken again, and every hit is checked against its tag.
 class MessageTagNameTable {
 public:
-    MessageTagNameTable();
+    explicit MessageTagNameTable(const TagPtrList& tags);
     ~MessageTagNameTable();
     MessageTagNameTable(const MessageTagNameTable&) = delete;
     MessageTagNameTable& operator=(const MessageTagNameTable&) = delete;
@@ -50,21 +52,23 @@ private:
     std::unique_ptr<Table> m_table;
     Table* m_outer;  // the table in use when this one was made
 };
-// The data type of the tag with that index, or the default data type of the address type
-// when no tag has the index.
-int MessageTagDataType(uint32_t index, int addressType,
-                       TagDatabase* tags = nullptr);
+// The data type of the tag with that index in `tags`, or the default data type of the address
+// type when no tag has the index.
+int MessageTagDataType(const TagPtrList& tags, uint32_t index, int addressType);
 
-// The data type of a trigger tag by index, as MessageTagDataType gives it, from a table of the
-// global database taken once (for writing many messages while the tags do not change).
-std::function<int(uint32_t)> IndexedTriggerDataTypes();
+// The data type a tag of the address type gets when no tag has its index.
+int DefaultMessageTagDataType(int addressType);
 
-// Tag uses in the global database. A tag created for an absent index may get another index,
-// which is written back into `index`; callers that must keep theirs pass a copy. The result
-// tells the user about a tag that was created (or could not be).
-ModelResult AddMessageTagUseChecked(uint32_t& index, int addressType);  // creates absent tags
-ModelResult AddMessageTagUse(uint32_t& index, int addressType);
-void ReleaseMessageTagUse(uint32_t index);
+// The data type of a trigger tag by index, as MessageTagDataType gives it, from a table of
+// `tags` taken once (for writing many messages while the tags do not change).
+std::function<int(uint32_t)> IndexedTriggerDataTypes(const TagPtrList& tags);
+
+// Tag uses in `tags`. A tag created for an absent index may get another index, which is
+// written back into `index`; callers that must keep theirs pass a copy. The result tells the
+// user about a tag that was created (or could not be).
+ModelResult AddMessageTagUseChecked(TagPtrList& tags, uint32_t& index, int addressType);  // creates absent tags
+ModelResult AddMessageTagUse(TagPtrList& tags, uint32_t& index, int addressType);
+void ReleaseMessageTagUse(TagPtrList& tags, uint32_t index);
 
 // Value text -> 4-byte little-endian value image for the data type; false when refused.
 bool MessageValueTextToImage(int dataType, const std::string& text, uint8_t image[4]);

@@ -3,6 +3,7 @@
 #include "AddressBytes.h"
 #include "ModelResult.h"
 #include "ExpressionToken.h"
+#include "TagList.h"
 #include "TagPlcServices.h"
 #include "TagTypes.h"
 
@@ -17,10 +18,6 @@
 #include <vector>
 
 class ByteFile;
-class Tag;
-
-// A list of tags that owns them (the tag database, a working copy, an import list).
-using TagPtrList = std::vector<std::unique_ptr<Tag>>;
 
 
 // The compiled form of an expression tag, kept apart from the tag: only the tags whose

@@ -10,6 +10,7 @@
 
 bool g_bTagNameAsAddress = false;
 
+#ifdef LUMICADE_TEST_SEAMS
 namespace {
 // Both are set before any code of the program runs (constinit), so the application object
 // may install its list while the program's static objects are being made.
@@ -21,7 +22,6 @@ TagPtrList& ProjectTags() { return *g_projectTags; }
 
 void InstallProjectTags(TagPtrList* tags) { g_projectTags = tags ? tags : &g_modelTags; }
 
-#ifdef LUMICADE_TEST_SEAMS
 void ResetTagServiceGlobals()
 {
     DeleteAllTags(ProjectTags());
@@ -110,6 +110,11 @@ const Tag* FindNameInList(const TagPtrList& list, const std::string& name)
 }
 
 } // namespace
+
+const Tag* FindTagByIndexIn(const TagPtrList& list, uint32_t index)
+{
+    return FindInList(list, index, true);
+}
 
 const Tag* TagDatabase::TagToRead(uint32_t index, bool useCopy) const
 {

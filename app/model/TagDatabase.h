@@ -10,18 +10,20 @@
 
 class TagDatabase;
 
-// The open project's tags (it owns them; emptied and refilled when a project loads): the one
-// way to them for the tag classes and for code that has no project at hand, the model's own
-// helpers and what the plug-ins call back through their C interface, which passes no context.
-// The application object installs its open project's list; until then (a test of the data
-// model alone) the list is one of the data model's own.
-TagPtrList& ProjectTags();
-// Makes `tags` the list ProjectTags() gives; nullptr gives the data model's own list again.
-void InstallProjectTags(TagPtrList* tags);
+// The first tag of `index` in `list`, or null; a long list is looked up through a table of
+// positions by index, made again when the list changed under it.
+const Tag* FindTagByIndexIn(const TagPtrList& list, uint32_t index);
 // Project option: a name typed into a tag control is first tried as a PLC address.
 extern bool g_bTagNameAsAddress;
 
 #ifdef LUMICADE_TEST_SEAMS
+// Test seam: the tags a test works on. The application object installs its open project's
+// list here; until then (a test of the data model alone) the list is one of the data model's
+// own. The program hands its tags to whatever works on them and never reads this.
+TagPtrList& ProjectTags();
+// Test seam: makes `tags` the list ProjectTags() gives; nullptr gives the data model's own
+// list again.
+void InstallProjectTags(TagPtrList* tags);
 // Test seam: empties the tag database and puts the tag options and default data types back
 // to their start values, so that each test starts as a new run of the data model does.
 void ResetTagServiceGlobals();

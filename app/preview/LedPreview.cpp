@@ -6,6 +6,8 @@
 
 namespace {
 
+const TagPtrList kNoTags;  // what a widget shows items with before it is given a line
+
 // One dot: a filled circle 4 pixels across in its 4 x 4 cell.
 constexpr bool kDotMask[kPixelsPerDot][kPixelsPerDot] = {
     {false, true, true, false},
@@ -43,11 +45,11 @@ QImage PaintLedDots(const LedDotImage& dots)
     return image;
 }
 
-void DrawPreview(MessageLine& line, QPainter& dc, const QRect& target, int rowOffset,
-                 int columnOffset, const PANELDETAILSMARQUEE* panel)
+void DrawPreview(MessageLine& line, const TagPtrList& tags, QPainter& dc, const QRect& target,
+                 int rowOffset, int columnOffset, const PANELDETAILSMARQUEE* panel)
 {
     LedDotImage dots;
-    line.PaintPreview(panel, &dots);
+    line.PaintPreview(tags, panel, &dots);
     dc.fillRect(target, Qt::black);
     const int sourceX = std::max(columnOffset - 1, 0) * kDotsPerColumn * kPixelsPerDot;
     const int sourceY = std::max(rowOffset - 1, 0) * kDotsPerRow * kPixelsPerDot;
@@ -55,16 +57,18 @@ void DrawPreview(MessageLine& line, QPainter& dc, const QRect& target, int rowOf
                  QRect(sourceX, sourceY, target.width(), target.height()));
 }
 
-LedPreviewWidget::LedPreviewWidget(QWidget* parent) : QWidget(parent)
+LedPreviewWidget::LedPreviewWidget(QWidget* parent) : QWidget(parent), m_tags(&kNoTags)
 {
     GetDefaultPanelDetails(&m_panel);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void LedPreviewWidget::SetLine(const MessageLine& line, const PANELDETAILSMARQUEE* panel)
+void LedPreviewWidget::SetLine(const MessageLine& line, const TagPtrList& tags,
+                               const PANELDETAILSMARQUEE* panel)
 {
     m_line.Reset();  // a fresh layout state: first scroll step, blink shown
     m_line = line;
+    m_tags = &tags;
     if (panel)
         m_panel = *panel;
     else
@@ -76,7 +80,7 @@ void LedPreviewWidget::SetLine(const MessageLine& line, const PANELDETAILSMARQUE
 void LedPreviewWidget::StepScroll()
 {
     m_line.stepFlag = 1;
-    m_line.AdvanceScroll(&m_panel);
+    m_line.AdvanceScroll(*m_tags, &m_panel);
     update();
 }
 
@@ -95,5 +99,5 @@ QSize LedPreviewWidget::sizeHint() const
 void LedPreviewWidget::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    DrawPreview(m_line, painter, rect(), 0, 0, &m_panel);
+    DrawPreview(m_line, *m_tags, painter, rect(), 0, 0, &m_panel);
 }

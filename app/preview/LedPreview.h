@@ -15,11 +15,11 @@ inline constexpr int kPixelsPerDot = 4;
 // black.
 QImage PaintLedDots(const LedDotImage& dots);
 
-// Paints one frame of `line` into `target` of `dc`: the target is filled black and the panel
-// is copied into it from panel column `columnOffset` and row `rowOffset` (counted from 1; 0
-// means the first). `panel` null paints on the default panel.
-void DrawPreview(MessageLine& line, QPainter& dc, const QRect& target, int rowOffset,
-                 int columnOffset, const PANELDETAILSMARQUEE* panel);
+// Paints one frame of `line` (its items' tags in `tags`) into `target` of `dc`: the target is
+// filled black and the panel is copied into it from panel column `columnOffset` and row
+// `rowOffset` (counted from 1; 0 means the first). `panel` null paints on the default panel.
+void DrawPreview(MessageLine& line, const TagPtrList& tags, QPainter& dc, const QRect& target,
+                 int rowOffset, int columnOffset, const PANELDETAILSMARQUEE* panel);
 
 // A widget that shows one message line on a panel as the marquee would; its owner steps the
 // scroll and the blink phase.
@@ -28,9 +28,11 @@ class LedPreviewWidget : public QWidget {
 public:
     explicit LedPreviewWidget(QWidget* parent = nullptr);
 
-    // Shows `line` (a copy) on `panel`, or on the default panel when it is null; the scroll
-    // starts from its first step.
-    void SetLine(const MessageLine& line, const PANELDETAILSMARQUEE* panel = nullptr);
+    // Shows `line` (a copy; its items' tags in `tags`, which must outlive the widget or the
+    // next SetLine) on `panel`, or on the default panel when it is null; the scroll starts
+    // from its first step.
+    void SetLine(const MessageLine& line, const TagPtrList& tags,
+                 const PANELDETAILSMARQUEE* panel = nullptr);
     const MessageLine& Line() const { return m_line; }
     const PANELDETAILSMARQUEE& Panel() const { return m_panel; }
 
@@ -45,5 +47,6 @@ protected:
 
 private:
     MessageLine m_line;
+    const TagPtrList* m_tags;
     PANELDETAILSMARQUEE m_panel;
 };

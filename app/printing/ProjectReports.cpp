@@ -21,9 +21,9 @@ QString Q(const std::string& text) {
 }
 
 // The display lines of a message line: plain text, embedded items as their tokens.
-std::vector<std::string> DisplayLines(const MessageLine& line) {
+std::vector<std::string> DisplayLines(const MessageLine& line, const TagPtrList& tags) {
     std::vector<std::string> lines;
-    line.GetDisplayLines(&lines);
+    line.GetDisplayLines(&lines, tags);
     return lines;
 }
 
@@ -140,8 +140,8 @@ void PrintLayout::CollectMessageRows(const Message& message, int kind, int* y) {
         AddRow(x, y, "Unit Number", Q(message.GetUnitNumberPaddedText()));
     }
     if (kind == 0) {
-        AddRow(x, y, "Message Tagname", Q(message.GetTriggerTagName()));
-        const int dataType = message.GetTriggerTagDataType();
+        AddRow(x, y, "Message Tagname", Q(message.GetTriggerTagName(m_project.Tags())));
+        const int dataType = message.GetTriggerTagDataType(m_project.Tags());
         if (dataType == DISCRETE) {
             AddRow(x, y, "Trigger Condition", Q(message.GetDiscreteValueText()));
         } else {
@@ -159,11 +159,11 @@ void PrintLayout::CollectMessageRows(const Message& message, int kind, int* y) {
         }
         AddRow(x, y, "Print", message.print ? "TRUE" : "FALSE");
     }
-    const std::vector<std::string> active = DisplayLines(message.activeLine);
+    const std::vector<std::string> active = DisplayLines(message.activeLine, m_project.Tags());
     for (size_t i = 0; i < active.size(); ++i)
         AddRow(x, y, i == 0 ? "Active Message Text" : "", Q(active[i]));
     if (kind == 0) {
-        const std::vector<std::string> inactive = DisplayLines(message.inactiveLine);
+        const std::vector<std::string> inactive = DisplayLines(message.inactiveLine, m_project.Tags());
         for (size_t i = 0; i < inactive.size(); ++i)
             AddRow(x, y, i == 0 ? "Inactive Message Text" : "", Q(inactive[i]));
     }

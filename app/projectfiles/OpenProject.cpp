@@ -9,5 +9,5 @@ int OpenProject::GetGroupNumber(const std::string& name) const {
 }
 
 ModelResult OpenProject::RelinkMessageTags() {
-    return m_messages.AddAllTagUses();
+    return m_messages.AddAllTagUses(m_tags);
 }

@@ -28,10 +28,9 @@ public:
     std::vector<MarqueeComGroup>& MarqueeGroups() { return m_marqueeGroups; }
     ProjectAttributes& Attributes() { return m_attributes; }
     ProjectChanges& Changes() { return m_changes; }
-    // The tags (the project owns them), handed to whoever works on them. The application
-    // object also installs its project's tags as the list ProjectTags() gives, the way back to
-    // them of the message classes' tag links.
+    // The tags (the project owns them), handed to whoever works on them.
     TagPtrList& Tags() { return m_tags; }
+    const TagPtrList& Tags() const { return m_tags; }
 
     std::string GetGroupName(int groupNumber) const;
     int GetGroupNumber(const std::string& name) const;

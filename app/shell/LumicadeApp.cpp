@@ -22,7 +22,9 @@ LumicadeApp::LumicadeApp() : m_pProductVariant(&RunningProductVariant()) {
     SerialComm::m_enumAppType = 3;
     m_pPlcDetailsList = std::make_unique<PlcDetailsList>();
     SetAppPlcSet(m_pPlcDetailsList.get());
-    InstallProjectTags(&m_project.Tags());
+#ifdef LUMICADE_TEST_SEAMS
+    InstallProjectTags(&m_project.Tags());  // the tests reach the project's tags there
+#endif
     g_TagFileVersion = 2;
     m_singleFile.pack = [](const std::string& project, const std::string& single) {
         return Ledger::CreateSingleFormatFile(project, single);
@@ -40,8 +42,10 @@ LumicadeApp::LumicadeApp() : m_pProductVariant(&RunningProductVariant()) {
 LumicadeApp::~LumicadeApp() {
     if (GetAppPlcSet() == m_pPlcDetailsList.get())
         SetAppPlcSet(nullptr);
+#ifdef LUMICADE_TEST_SEAMS
     if (&ProjectTags() == &m_project.Tags())
         InstallProjectTags(nullptr);
+#endif
 }
 
 void LumicadeApp::ClearProject() {

@@ -113,7 +113,7 @@ void MainView::Refresh(bool resort) {
         list->ClearRows();
         if (resort) {
             ModelResult report;
-            list->List().Resort(&report);
+            list->List().Resort(list->Project().Tags(), &report);
             ShowModelMessages(report);
         }
         list->FillRows();

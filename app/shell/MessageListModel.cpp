@@ -69,7 +69,7 @@ std::vector<std::string> MessageRowTexts(const OpenProject& project, const Messa
         *tagMissing = false;
     t[0] = m.GetNumberText();
     if (kind == 1) {
-        t[1] = m.activeLine.GetDisplayText();
+        t[1] = m.activeLine.GetDisplayText(project.Tags());
         if (newModel) {
             t[2] = project.GetGroupName(static_cast<int>(m.marqueeGroupId));
         } else {
@@ -84,11 +84,11 @@ std::vector<std::string> MessageRowTexts(const OpenProject& project, const Messa
         t[7] = YesNoText(line.blinks);
         return t;
     }
-    t[2] = m.activeLine.GetDisplayText();
-    t[3] = m.inactiveLine.GetDisplayText();
+    t[2] = m.activeLine.GetDisplayText(project.Tags());
+    t[3] = m.inactiveLine.GetDisplayText(project.Tags());
     t[4] = m.GetTypeName();
     MessageTagFacts tag;
-    if (!LookupMessageTag(m.triggerTag, &tag)) {
+    if (!LookupMessageTag(project.Tags(), m.triggerTag, &tag)) {
         t[1] = MissingTagMarker(m.triggerTag);
         if (tagMissing)
             *tagMissing = true;

@@ -30,10 +30,10 @@ namespace {
 // How many rows beyond those in sight a column's width is measured on.
 constexpr int kMeasuredRows = 500;
 
-// A trigger tag of the messages list that is not in the tag database.
-bool TriggerTagMissing(uint32_t triggerTag) {
+// A trigger tag of the messages list that is not in the project's tags.
+bool TriggerTagMissing(const TagPtrList& tags, uint32_t triggerTag) {
     MessageTagFacts tag;
-    return !LookupMessageTag(triggerTag, &tag);
+    return !LookupMessageTag(tags, triggerTag, &tag);
 }
 
 } // namespace
@@ -252,7 +252,9 @@ void MessageListView::FillRows() {
         SelectRow(m_model->rowCount() - 1);
     emit RowsChanged();
     // Such rows show a marker for the tag; the user hears of them once per filling.
-    if (m_kind == 0 && List().AnyTriggerTag(TriggerTagMissing))
+    const TagPtrList& tags = Project().Tags();
+    if (m_kind == 0 &&
+        List().AnyTriggerTag([&tags](uint32_t index) { return TriggerTagMissing(tags, index); }))
         ErrorMessageBox(IDS_TAG_DETAILS_MISSING, MB_OK);
 }
 
@@ -278,7 +280,7 @@ void MessageListView::SetMessageRow(const Message& message, int row) {
     }
     if (row >= 0 && row < m_model->rowCount())
         SelectRow(row);
-    if (m_kind == 0 && TriggerTagMissing(message.triggerTag))
+    if (m_kind == 0 && TriggerTagMissing(Project().Tags(), message.triggerTag))
         ErrorMessageBox(IDS_TAG_DETAILS_MISSING, MB_OK);
 }
 
@@ -413,7 +415,7 @@ void MessageListView::SortBy(int key) {
         return;
     }
     ModelResult report;
-    List().Sort(key, &report);
+    List().Sort(Project().Tags(), key, &report);
     ShowModelMessages(report);
     FillRows();
 }
@@ -444,7 +446,7 @@ void MessageListView::DeleteSelected() {
                 break;
             }
         }
-        message.ReleaseTagUses();
+        message.ReleaseTagUses(Project().Tags());
         List().RemoveAt(row);
         ++removed;
     }

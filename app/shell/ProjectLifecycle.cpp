@@ -147,8 +147,8 @@ bool LumicadeApp::SaveAttributesAs(const std::string& path) {
 
 bool LumicadeApp::SaveMessageLists() {
     WindowMessageProgress progress(m_pMainWindow);
-    MessageRecordContext context = CurrentMessageRecordContext();
-    context.triggerDataType = IndexedTriggerDataTypes();
+    MessageRecordContext context = CurrentMessageRecordContext(m_project.Tags());
+    context.triggerDataType = IndexedTriggerDataTypes(m_project.Tags());
     // Without a window there is nothing to show, and the step texts are not made.
     MessageWriteProgress* shown = m_pMainWindow ? &progress : nullptr;
     const ModelResult powerUp =

@@ -1,6 +1,7 @@
 // Writing and reading a full message file (65,000 messages, two items each) against the raw
 // write and read of the same bytes.
 #include "MessageList.h"
+#include "TagDatabase.h"
 #include "FileUtil.h"
 
 #include <benchmark/benchmark.h>
@@ -111,7 +112,7 @@ void BM_LoadMessageFileSavedDescending(benchmark::State& state)
 {
     const std::string project = Folder() + "descending.lcm";
     MessageList descending = FullList();
-    descending.Sort(0);  // by number, the same key again: the highest first
+    descending.Sort(ProjectTags(), 0);  // by number, the same key again: the highest first
     if (!descending.Save(project, false, Context()))
         state.SkipWithError("the message file cannot be written");
     for (auto _ : state) {

@@ -2,6 +2,7 @@
 // colours, scrolling left on the largest panel (8 rows of 80 columns). Each frame is one
 // scroll step and one paint; items_per_second is frames per second on one core.
 #include "LedPreview.h"
+#include "TagDatabase.h"
 
 #include <QImage>
 #include <QPainter>
@@ -50,7 +51,7 @@ void BM_LayoutOnly(benchmark::State& state)
 {
     MessageLine line = FullLine(true);
     for (auto _ : state) {
-        line.BuildLayout();
+        line.BuildLayout(ProjectTags());
         benchmark::DoNotOptimize(line.lineChars.data());
     }
     state.SetItemsProcessed(state.iterations());
@@ -64,8 +65,8 @@ void BM_PaintDots(benchmark::State& state)
     LedDotImage frame;
     for (auto _ : state) {
         line.stepFlag = 1;
-        line.AdvanceScroll(&panel);
-        line.PaintPreview(&panel, &frame);
+        line.AdvanceScroll(ProjectTags(), &panel);
+        line.PaintPreview(ProjectTags(), &panel, &frame);
         benchmark::DoNotOptimize(frame.dots.data());
     }
     state.SetItemsProcessed(state.iterations());
@@ -82,9 +83,9 @@ void BM_ScrollingFrame(benchmark::State& state)
                   panel.rows * kDotsPerRow * kPixelsPerDot, QImage::Format_RGB32);
     for (auto _ : state) {
         line.stepFlag = 1;
-        line.AdvanceScroll(&panel);
+        line.AdvanceScroll(ProjectTags(), &panel);
         QPainter painter(&window);
-        DrawPreview(line, painter, window.rect(), 0, 0, &panel);
+        DrawPreview(line, ProjectTags(), painter, window.rect(), 0, 0, &panel);
     }
     state.SetItemsProcessed(state.iterations());
     state.SetLabel(state.range(0) ? "scrolling left, frames" : "still, frames");

@@ -1,5 +1,6 @@
 // Reading a project back from the simulated marquee and moving it into a project.
 #include "CommStrings.h"
+#include "TagDatabase.h"
 #include "DownloadProgressDlg.h"
 #include "OnlineWrites.h"
 #include "ProjectCommFixture.h"
@@ -31,7 +32,7 @@ namespace {
 std::vector<std::string> Records(MessageList& list) {
     std::vector<std::string> records;
     for (int i = 0; i < list.GetCount(); ++i)
-        records.push_back(list.GetAt(i).BuildRecord(false));
+        records.push_back(list.GetAt(i).BuildRecord(false, ProjectTags()));
     return records;
 }
 
@@ -544,7 +545,7 @@ TEST_F(ReadProjectTest, OnlineAStoredMessageReachesTheMarqueeAtOnce) {
     EXPECT_FALSE(comm.WriteMessage(false, 5)) << "no message 5 in the list";
     const auto stored = sim.State().messages;
     ASSERT_EQ(stored.count(77), 1u);
-    const std::string record = project.messages.GetByNumber(77).BuildRecord(true);
+    const std::string record = project.messages.GetByNumber(77).BuildRecord(true, ProjectTags());
     EXPECT_EQ(stored.at(77), Bytes(record.begin(), record.end()));
 
     // The first message that cannot be written is named, and the rest are not sent.

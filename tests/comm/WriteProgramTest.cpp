@@ -1,6 +1,7 @@
 // Writing a whole project into the simulated marquee through the Write Program To Marquee
 // dialog: the command sequence, what the marquee stores, refusals, aborts and the prompts.
 #include "ModelMessages.h"
+#include "TagDatabase.h"
 #include "CommStrings.h"
 #include "FormattedStrings.h"
 #include "CommProgDlg.h"
@@ -181,11 +182,11 @@ protected:
         const MarqueeState s = sim.State();
         std::map<uint16_t, std::vector<uint8_t>> expected;
         for (int i = 0; i < project.messages.GetCount(); ++i) {
-            const std::string r = project.messages.GetAt(i).BuildRecord(true);
+            const std::string r = project.messages.GetAt(i).BuildRecord(true, ProjectTags());
             expected[project.messages.GetAt(i).number] = Bytes(r.begin(), r.end());
         }
         for (int i = 0; i < project.powerUpMessages.GetCount(); ++i) {
-            const std::string r = project.powerUpMessages.GetAt(i).BuildRecord(true);
+            const std::string r = project.powerUpMessages.GetAt(i).BuildRecord(true, ProjectTags());
             expected[uint16_t(65000 + project.powerUpMessages.GetAt(i).number)] =
                 Bytes(r.begin(), r.end());
         }

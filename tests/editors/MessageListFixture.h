@@ -44,7 +44,7 @@ protected:
                     // An assignment keeps the direction; a sort by number turns it round.
                     list->Add(Msg(1));
                     list->Add(Msg(2));
-                    list->Sort(SORT_NUMBER);
+                    list->Sort(theApp.Project().Tags(), SORT_NUMBER);
                     list->RemoveAll();
                 }
             }

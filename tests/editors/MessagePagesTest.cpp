@@ -1,4 +1,5 @@
 #include "EditorsFixture.h"
+#include "TagDatabase.h"
 #include "MessageEditorSupport.h"
 
 #include "AppGlobals.h"
@@ -126,7 +127,7 @@ TEST_F(MessagePagesTest, TextLengthLimitIs200Bytes) {
         page.Editor()->RenderLine([count] {
             MessageLine line;
             line.SetText(std::string(static_cast<size_t>(count), 'x') + B({0xFF}));
-            return line.RenderToPage();
+            return line.RenderToPage(ProjectTags());
         }());
         const bool stored = page.StoreToMessage();
         EXPECT_EQ(stored, count == 199);

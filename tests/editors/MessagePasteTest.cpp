@@ -1,4 +1,5 @@
 #include "MessageListFixture.h"
+#include "TagDatabase.h"
 
 #include "MessagePasteDialog.h"
 
@@ -16,7 +17,7 @@ protected:
             theApp.Project().MessagesOfKind(kind).Add(
                 Msg(uint16_t(n), "OLD" + std::to_string(100 - n)));
         if (sortByText)
-            theApp.Project().MessagesOfKind(kind).Sort(SORT_ACTIVE_TEXT);
+            theApp.Project().MessagesOfKind(kind).Sort(ProjectTags(), SORT_ACTIVE_TEXT);
         // The copied list in an order of its own: the dialog sorts it.
         for (auto it = copied.rbegin(); it != copied.rend(); ++it)
             theApp.CopiedList(kind).Add(Msg(uint16_t(*it), "NEW" + std::to_string(*it)));
@@ -75,7 +76,7 @@ TEST_F(MessagePasteTest, PastePlacesTheCopiesByTheirSpacing) {
             if (theApp.Project()
                     .Messages()
                     .GetByNumber(uint16_t(n))
-                    .activeLine.GetDisplayText()
+                    .activeLine.GetDisplayText(ProjectTags())
                     .rfind("NEW", 0) == 0)
                 pasted.push_back(n);
         std::sort(pasted.begin(), pasted.end());

@@ -1,4 +1,5 @@
 #include "MessageListFixture.h"
+#include "TagDatabase.h"
 
 #include "MessageTextEdit.h"
 #include "MessageTextPage.h"
@@ -81,7 +82,7 @@ TEST_F(MessageSheetTest, LoadChoosesTheNumberAndTheMode) {
             list.Add(Msg(static_cast<uint16_t>(n), "T" + std::to_string(10 - n % 10),
                          c.kind == 1 ? 3 : 0));
         if (c.sortByText)
-            list.Sort(SORT_ACTIVE_TEXT);
+            list.Sort(ProjectTags(), SORT_ACTIVE_TEXT);
         MessageListView* ctrl = List(c.kind);
         MessageSheet* sheet = Open(ctrl, static_cast<uint16_t>(c.requested));
         ASSERT_NE(sheet, nullptr);
@@ -109,7 +110,7 @@ TEST_F(MessageSheetTest, AddMovesToTheNextNumber) {
         QTest::mouseClick(sheet->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
         EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{});
         EXPECT_EQ(Numbers(0), nextExists ? (std::vector<int>{1, 7, 8}) : (std::vector<int>{1, 7}));
-        EXPECT_EQ(theApp.Project().Messages().GetByNumber(7).activeLine.GetDisplayText(), "SEVEN");
+        EXPECT_EQ(theApp.Project().Messages().GetByNumber(7).activeLine.GetDisplayText(ProjectTags()), "SEVEN");
         EXPECT_EQ(Title(sheet), nextExists ? "Edit Message Details #8" : "Add New Message #8");
         EXPECT_EQ(CancelText(sheet), "Close");
         EXPECT_TRUE(theApp.Project().Changes().MessagesModified());
@@ -130,7 +131,7 @@ TEST_F(MessageSheetTest, ApplyRewritesTheEditedMessageInPlace) {
     EXPECT_FALSE(sheet->IsUnchanged());
     QTest::mouseClick(sheet->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
     EXPECT_EQ(Numbers(0), (std::vector<int>{3, 5}));
-    EXPECT_NE(theApp.Project().Messages().GetByNumber(3).activeLine.GetDisplayText().find('X'),
+    EXPECT_NE(theApp.Project().Messages().GetByNumber(3).activeLine.GetDisplayText(ProjectTags()).find('X'),
               std::string::npos);
     EXPECT_EQ(Title(sheet), "Edit Message Details #3");
     EXPECT_TRUE(m_sent.empty()); // OFF-LINE: nothing goes to the marquee
@@ -148,7 +149,7 @@ TEST_F(MessageSheetTest, RefusedStoreKeepsTheChangesAndStoresNothing) {
     sheet->findChild<QTabWidget*>("m_Tabs")->setCurrentIndex(0);
     QTest::mouseClick(sheet->findChild<QPushButton*>("IDOK"), Qt::LeftButton);
     EXPECT_EQ(m_prompter.Count(), 1u);
-    EXPECT_EQ(theApp.Project().Messages().GetByNumber(3).activeLine.GetDisplayText(), "OLD");
+    EXPECT_EQ(theApp.Project().Messages().GetByNumber(3).activeLine.GetDisplayText(ProjectTags()), "OLD");
     EXPECT_FALSE(sheet->IsUnchanged());
     EXPECT_EQ(CancelText(sheet), "Cancel");
     EXPECT_FALSE(theApp.Project().Changes().MessagesModified());
@@ -220,7 +221,7 @@ TEST_F(MessageSheetTest, LeavingAsksOnlyAfterAChange) {
         EXPECT_EQ(m_prompter.Count(), c.change ? 1u : 0u);
         EXPECT_EQ(sheet.isNull() || !sheet->isVisible(), c.closed);
         EXPECT_EQ(EditSheetOf(*ctrl) == nullptr || !sheet->isVisible(), c.closed);
-        EXPECT_EQ(theApp.Project().Messages().GetByNumber(1).activeLine.GetDisplayText() != "A",
+        EXPECT_EQ(theApp.Project().Messages().GetByNumber(1).activeLine.GetDisplayText(ProjectTags()) != "A",
                   c.stored);
         m_lists.clear();
     }

@@ -36,7 +36,7 @@ protected:
     void Render(const std::string& bytes) {
         MessageLine line;
         line.SetText(bytes);
-        m_edit.RenderLine(line.RenderToPage(&m_tags));
+        m_edit.RenderLine(line.RenderToPage(m_tags.ListToRead(true)));
     }
     std::string Encoded() const { return m_edit.EncodeMessageText(); }
     void Caret(int position, int anchor = -1) {

@@ -260,7 +260,7 @@ TEST_F(TagDatabaseTest, MessagesReadFromFilesCountAsInMemory) {
     EXPECT_EQ(inMemory, (std::vector<uint32_t>{13, 14, 13, 20, 20, 10}));
     const std::string project = PrivateTempFolder() + "counted.grq";
     for (int kind : {0, 1}) {
-        ASSERT_TRUE(theApp.Project().MessagesOfKind(kind).Save(project, kind == 1));
+        ASSERT_TRUE(theApp.Project().MessagesOfKind(kind).Save(project, kind == 1, theApp.Project().Tags()));
         ASSERT_TRUE(theApp.Project().MessagesOfKind(kind).Load(project, kind == 1));
     }
     EXPECT_EQ(counts(), inMemory);
@@ -344,7 +344,7 @@ TEST_F(TagDatabaseTest, UsesCountedFromRecordsAreThoseOfTheMessagesMadeOfThem) {
         MessageList& list = theApp.Project().MessagesOfKind(c.kind);
         for (const Message& m : c.messages)
             ASSERT_TRUE(list.Add(m));
-        ASSERT_TRUE(list.Save(project, c.kind == 1));
+        ASSERT_TRUE(list.Save(project, c.kind == 1, ProjectTags()));
         ASSERT_TRUE(list.Load(project, c.kind == 1));
         ASSERT_EQ(list.GetCount(), static_cast<int>(c.messages.size()));
         EXPECT_EQ(counts(), c.uses) << "from the records";

@@ -1,4 +1,5 @@
 #include "MessageLine.h"
+#include "TagDatabase.h"
 #include "LineExchangeText.h"
 #include "MessageTestSupport.h"
 #include "ModelMessages.h"
@@ -53,13 +54,13 @@ TEST_F(LineExchange, CaretCodesBothWays)
         line.SetText(c.text);
         std::vector<std::string> cols;
         std::string code;
-        line.GetCodeString(&cols, &code);
+        line.GetCodeString(ProjectTags(), &cols, &code);
         EXPECT_EQ(code, c.code) << c.name;
         std::vector<std::string> groups[4];
         for (size_t k = 0; k < cols.size() / 7 && k < 4; ++k)
             groups[k].assign(cols.begin() + 7 * k, cols.begin() + 7 * (k + 1));
         MessageLine back;
-        back.SetFromCodeString(code, groups);
+        back.SetFromCodeString(ProjectTags(), code, groups);
         EXPECT_EQ(ToInts(back.GetText()), ToInts(c.back)) << c.name;
     }
 }
@@ -84,7 +85,7 @@ TEST_F(LineExchange, CaretCodesAmongOtherCarets)
     for (const auto& c : cases) {
         MessageLine line;
         std::vector<std::string> groups[4];
-        line.SetFromCodeString(c.code, groups);
+        line.SetFromCodeString(ProjectTags(), c.code, groups);
         EXPECT_EQ(ToInts(line.GetText()), ToInts(c.text)) << c.code;
     }
 }
@@ -94,7 +95,7 @@ TEST_F(LineExchange, TimeItemIsReadFromTheCodeAndItsGroupConsumed)
     std::vector<std::string> groups[4];
     groups[0] = {"<HH:MM_24>", "", "", "", "", "", ""};
     MessageLine line;
-    line.SetFromCodeString("^<HH:MM_24>", groups);
+    line.SetFromCodeString(ProjectTags(), "^<HH:MM_24>", groups);
     EXPECT_EQ(ToInts(line.GetText()), ToInts(Bytes({0x1B, 3, 8, 1})));
     EXPECT_EQ(groups[0][0], "");
 }
@@ -109,7 +110,7 @@ TEST_F(LineExchange, TaggedItemsExportAndImport)
     line.SetText("x" + discrete + numeric + text + autosize);
     std::vector<std::string> cols;
     std::string code;
-    line.GetCodeString(&cols, &code);
+    line.GetCodeString(ProjectTags(), &cols, &code);
     EXPECT_EQ(code, "x^<Pump>^<Level>^<Label>^<Level>");
     const std::vector<std::string> expected = {
         "<Pump>", "On", "Of", "", "", "", "",
@@ -122,11 +123,11 @@ TEST_F(LineExchange, TaggedItemsExportAndImport)
     for (int k = 0; k < 3; ++k)
         groups[k].assign(cols.begin() + 7 * k, cols.begin() + 7 * (k + 1));
     MessageLine back;
-    back.SetFromCodeString("x^<Pump>^<Level>^<Label>", groups);
+    back.SetFromCodeString(ProjectTags(), "x^<Pump>^<Level>^<Label>", groups);
     EXPECT_EQ(ToInts(back.GetText()), ToInts("x" + discrete + numeric + text));
 
     // AUTOSIZE reads back as digits 0 and fractional digits 0.
-    EXPECT_EQ(ToInts(ColumnsToEmbeddedItem({"<Level>", "", "", "", "AUTOSIZE", "7", ""})),
+    EXPECT_EQ(ToInts(ColumnsToEmbeddedItem(ProjectTags(), {"<Level>", "", "", "", "AUTOSIZE", "7", ""})),
               ToInts(autosize));
 }
 
@@ -135,11 +136,11 @@ TEST_F(LineExchange, DiscreteItemOfANumericTag)
     // The ON and OFF columns are empty once the tag is no longer DISCRETE; importing builds
     // the item from the tag's current type.
     std::vector<std::string> cols;
-    ASSERT_TRUE(EmbeddedItemToColumns(Bytes({0x1B, 10, 5, 4, 0, 'O', 'n', 0, 'O', 'f', 0}), &cols));
+    ASSERT_TRUE(EmbeddedItemToColumns(ProjectTags(), Bytes({0x1B, 10, 5, 4, 0, 'O', 'n', 0, 'O', 'f', 0}), &cols));
     EXPECT_EQ(cols[0], "<Level>");
     EXPECT_EQ(cols[1], "");
     EXPECT_EQ(cols[2], "");
-    const std::string item = ColumnsToEmbeddedItem(cols);
+    const std::string item = ColumnsToEmbeddedItem(ProjectTags(), cols);
     ASSERT_GE(item.size(), 3u);
     EXPECT_EQ(item[2], 6);
 }
@@ -150,7 +151,7 @@ TEST_F(LineExchange, ItemOfAMissingTagHasNoColumns)
     line.SetText(Bytes({0x1B, 4, 7, 99, 0}));
     std::vector<std::string> cols;
     std::string code;
-    EXPECT_THROW(line.GetCodeString(&cols, &code), std::invalid_argument);
+    EXPECT_THROW(line.GetCodeString(ProjectTags(), &cols, &code), std::invalid_argument);
 }
 
 // Replacements that hold a zero byte (blink off, time and date format 0, items) convert
@@ -176,7 +177,7 @@ TEST_F(LineExchange, ZeroByteReplacementsConvertEveryOccurrence)
         MessageLine line;
         std::vector<std::string> groups[4];
         groups[0] = {"<Label>", "", "", "", "", "", ""};
-        line.SetFromCodeString(code, groups);
+        line.SetFromCodeString(ProjectTags(), code, groups);
         EXPECT_EQ(ToInts(line.GetText()), ToInts(expect)) << c.name;
     }
 }
@@ -198,14 +199,14 @@ TEST_F(LineExchange, RawEscInTheCodeIsDroppedAndTheRestKept)
     for (const CodeCase& c : cases) {
         SCOPED_TRACE(c.name);
         MessageLine line;
-        line.SetFromCodeString(c.text, nullptr);
+        line.SetFromCodeString(ProjectTags(), c.text, nullptr);
         EXPECT_EQ(ToInts(line.GetText()), ToInts(c.back));
         // What was read is written and reads back the same.
         std::vector<std::string> cols;
         std::string code;
-        line.GetCodeString(&cols, &code);
+        line.GetCodeString(ProjectTags(), &cols, &code);
         MessageLine again;
-        again.SetFromCodeString(code, nullptr);
+        again.SetFromCodeString(ProjectTags(), code, nullptr);
         EXPECT_EQ(ToInts(again.GetText()), ToInts(c.back));
     }
 }
@@ -232,7 +233,7 @@ TEST_F(LineExchange, LineEndsNarrowBlanksAndCommasComeBackInTurn)
             std::vector<std::string> groups[4];
             groups[0] = {"<Label>", "", "", "", "", "", ""};
             MessageLine line;
-            line.SetFromCodeString(std::string(c.code) + (withItem ? "^<Label>" : ""),
+            line.SetFromCodeString(ProjectTags(), std::string(c.code) + (withItem ? "^<Label>" : ""),
                                    withItem ? groups : nullptr);
             EXPECT_EQ(ToInts(line.GetText()),
                       ToInts(c.back + (withItem ? Bytes({0x1B, 4, 7, 6, 0}) : "")));
@@ -246,7 +247,7 @@ TEST_F(LineExchange, SetFromRowReadsTheLineColumns)
     const std::vector<std::string> row = {"Hi", "YES", "2", "5", "NO", "yes", "NO", "YES",
                                           "YES", "2", "3", "NO", "1", "12", "YES"};
     MessageLine line;
-    line.SetFromRow(row, groups);
+    line.SetFromRow(ProjectTags(), row, groups);
     EXPECT_EQ(line.GetText(), "Hi");
     EXPECT_EQ(line.includesFrameInfo, 1);
     EXPECT_EQ(line.frameUpperRow, 2);
@@ -262,23 +263,23 @@ TEST_F(LineExchange, SetFromRowReadsTheLineColumns)
 
     const std::vector<std::string> shortRow(row.begin(), row.begin() + 9);
     MessageLine other;
-    EXPECT_THROW(other.SetFromRow(shortRow, groups), std::invalid_argument);
+    EXPECT_THROW(other.SetFromRow(ProjectTags(), shortRow, groups), std::invalid_argument);
 }
 
 TEST_F(LineExchange, TokensOfItems)
 {
     ScriptedPrompter prompter;
-    EXPECT_EQ(EmbeddedItemToToken(Bytes({0x1B, 8, 6, 4, 0, 0, 0, 0, 0})), "<AutoSize>");
-    EXPECT_EQ(EmbeddedItemToToken(Bytes({0x1B, 2, 10})), "<PRINT>");
-    EXPECT_EQ(EmbeddedItemToToken(Bytes({0x1B, 2, 42})), "<>");
-    EXPECT_EQ(EmbeddedItemToToken(""), "");
+    EXPECT_EQ(EmbeddedItemToToken(Bytes({0x1B, 8, 6, 4, 0, 0, 0, 0, 0}), ProjectTags()), "<AutoSize>");
+    EXPECT_EQ(EmbeddedItemToToken(Bytes({0x1B, 2, 10}), ProjectTags()), "<PRINT>");
+    EXPECT_EQ(EmbeddedItemToToken(Bytes({0x1B, 2, 42}), ProjectTags()), "<>");
+    EXPECT_EQ(EmbeddedItemToToken("", ProjectTags()), "");
     EXPECT_EQ(prompter.Count(), 0u);
     ModelResult report;
-    EXPECT_EQ(EmbeddedItemToToken("x", nullptr, &report), "");
+    EXPECT_EQ(EmbeddedItemToToken("x", ProjectTags(), &report), "");
     ShowModelMessages(report);
     ASSERT_EQ(prompter.Count(), 1u);
     EXPECT_EQ(prompter.Last().text, "Error M34: Incorrect Embedded Data Format.");
-    const std::string token = EmbeddedItemToToken(Bytes({0x1B, 8, 6, 4, 0, 0, 3, 0, 0}));
+    const std::string token = EmbeddedItemToToken(Bytes({0x1B, 8, 6, 4, 0, 0, 3, 0, 0}), ProjectTags());
     EXPECT_EQ(token.front(), '<');
     EXPECT_EQ(token.find_first_not_of("<#_>"), std::string::npos) << token;
 }
@@ -290,15 +291,15 @@ TEST_F(LineExchange, ReadableFormOfAPrinterString)
     const std::string print = Bytes({0x1B, 2, 10});
     const std::string text = "A" + print + "B" + print + print + print + print + "C";
     std::vector<std::string> items{"stale"};
-    EXPECT_EQ(LineTextToReadable(text, nullptr, &items),
+    EXPECT_EQ(LineTextToReadable(text, ProjectTags(), &items),
               "A<PRINT>B<PRINT><PRINT><PRINT><PRINT>C");
     ASSERT_EQ(items.size(), 4u);
     for (const auto& item : items)
         EXPECT_EQ(item, print);
 
-    EXPECT_EQ(LineTextToReadable("AB" + Bytes({0x1B, 8, 6}), nullptr, &items), "AB");
+    EXPECT_EQ(LineTextToReadable("AB" + Bytes({0x1B, 8, 6}), ProjectTags(), &items), "AB");
     EXPECT_TRUE(items.empty());
-    EXPECT_EQ(LineTextToReadable(""), "");
+    EXPECT_EQ(LineTextToReadable("", ProjectTags()), "");
 }
 
 TEST(LineExchangeHelpers, ParseCharacterName)

@@ -1,4 +1,5 @@
 #include "LineTextEncoder.h"
+#include "TagDatabase.h"
 #include "MessageLine.h"
 #include "MessageTestSupport.h"
 
@@ -82,7 +83,7 @@ TEST(LineTextEncoder, ReaderTakesTheEncodingBack) {
         Ch('C', CHAR_SIZE_8IN, LED_YELLOW),      Item(Bytes({0x1B, 3, 9, 1}), LED_YELLOW), End()};
     MessageLine line;
     line.SetText(EncodeLineText(pieces));
-    const LineRenderData render = line.RenderToPage();
+    const LineRenderData render = line.RenderToPage(ProjectTags());
     ASSERT_EQ(render.pieces.size(), 5u);
     EXPECT_EQ(render.pieces[0].text, "A");
     EXPECT_TRUE(render.pieces[0].blink);

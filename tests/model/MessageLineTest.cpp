@@ -1,4 +1,5 @@
 #include "Message.h"
+#include "TagDatabase.h"
 #include "MessageLine.h"
 #include "LineExchangeText.h"
 #include "MessageTestSupport.h"
@@ -37,9 +38,9 @@ TEST(MessageLine, DisplayTextAndLines)
     for (const DisplayCase& c : cases) {
         MessageLine line;
         line.SetText(c.text);
-        EXPECT_EQ(line.GetDisplayText(), c.display) << c.name;
+        EXPECT_EQ(line.GetDisplayText(ProjectTags()), c.display) << c.name;
         std::vector<std::string> lines;
-        line.GetDisplayLines(&lines);
+        line.GetDisplayLines(&lines, ProjectTags());
         EXPECT_EQ(lines, c.lines) << c.name;
     }
 }
@@ -52,7 +53,7 @@ TEST(MessageLine, ScannersNeedTheSequenceMarker)
     line.SetText(Bytes({0x1B, 4, 7, 0x1B, '2', 'k'}));
     EXPECT_FALSE(line.IsSizeAt(0));
     EXPECT_FALSE(line.IsColourAt(0));
-    EXPECT_EQ(line.GetDisplayText(), "<STRING>k");
+    EXPECT_EQ(line.GetDisplayText(ProjectTags()), "<STRING>k");
     uint32_t idx[4];
     ASSERT_EQ(line.GetEmbeddedTags(idx), 1);
     EXPECT_EQ(idx[0], 0x321Bu);
@@ -71,14 +72,14 @@ TEST(MessageLine, RenderKeepsFormatsAndFirstFourItems)
     MessageLine line;
     const std::string item = Bytes({0x1B, 3, 9, 0});
     line.SetText(Bytes({'a', 0x1B, 4, 0x0B, 0x1B, '4', 'b', 0xFF}) + item + item + item + item + item);
-    const LineRenderData r = line.RenderToPage();
+    const LineRenderData r = line.RenderToPage(ProjectTags());
     EXPECT_EQ(r.items.size(), 4u);
     ASSERT_GE(r.pieces.size(), 3u);
     EXPECT_EQ(r.pieces[0].text, "a");
     EXPECT_EQ(r.pieces[0].size, CHAR_SIZE_2IN);
     EXPECT_EQ(r.pieces[1].text, "b\r\n");
     EXPECT_EQ(r.pieces[1].size, CHAR_SIZE_8IN_NARROW);
-    EXPECT_EQ(line.GetDisplayText().substr(3), "<DATE><DATE><DATE><DATE><DATE>");
+    EXPECT_EQ(line.GetDisplayText(ProjectTags()).substr(3), "<DATE><DATE><DATE><DATE><DATE>");
 }
 
 TEST(MessageLine, EmbeddedTagsStopAtFour)

@@ -1,4 +1,5 @@
 #include "AppGlobals.h"
+#include "TagDatabase.h"
 #include "MessageList.h"
 #include "FileUtil.h"
 #include "MessageTestSupport.h"
@@ -46,7 +47,7 @@ TEST(MessageList, OrderedInsertionBothDirections)
     EXPECT_FALSE(list.Add(Numbered(7)));
     EXPECT_EQ(list.GetHighestNumber(), 9);
 
-    list.Sort(SORT_NUMBER);  // same key again: descending
+    list.Sort(ProjectTags(), SORT_NUMBER);  // same key again: descending
     EXPECT_FALSE(list.IsAscending());
     EXPECT_EQ(Numbers(list), (std::vector<int>{9, 7, 5, 1}));
     ASSERT_TRUE(list.Add(Numbered(6)));
@@ -63,10 +64,10 @@ TEST(MessageList, OtherSortKeysAppendAndToggle)
         m.activeLine.SetText(texts[n - 1]);
         list.Add(m);
     }
-    list.Sort(SORT_ACTIVE_TEXT);
+    list.Sort(ProjectTags(), SORT_ACTIVE_TEXT);
     EXPECT_TRUE(list.IsAscending());
     EXPECT_EQ(Numbers(list), (std::vector<int>{3, 1, 2}));
-    list.Sort(SORT_ACTIVE_TEXT);
+    list.Sort(ProjectTags(), SORT_ACTIVE_TEXT);
     EXPECT_EQ(Numbers(list), (std::vector<int>{2, 1, 3}));
     list.Add(Numbered(0));
     EXPECT_EQ(Numbers(list), (std::vector<int>{2, 1, 3, 0}));
@@ -91,7 +92,7 @@ TEST(MessageList, ResortKeepsKeyAndDirection)
     }
     std::string byNumber, byText;
     ASSERT_TRUE(source.WriteAll(&byNumber, Context(false, 0)));
-    source.Sort(SORT_ACTIVE_TEXT);
+    source.Sort(ProjectTags(), SORT_ACTIVE_TEXT);
     ASSERT_TRUE(source.WriteAll(&byText, Context(false, 0)));
     const struct {
         const char* name;
@@ -114,14 +115,14 @@ TEST(MessageList, ResortKeepsKeyAndDirection)
             ASSERT_TRUE(l->Add(Numbered(1)));
             ASSERT_TRUE(l->Add(Numbered(2)));
             for (int k = 0; k < c.sorts; ++k)
-                l->Sort(c.key);
+                l->Sort(ProjectTags(), c.key);
             l->RemoveAll();
             ASSERT_TRUE(l->ReadAll(c.file));
         }
         const bool ascending = list.IsAscending();
-        twice.Sort(c.key);
-        twice.Sort(c.key);
-        list.Resort();
+        twice.Sort(ProjectTags(), c.key);
+        twice.Sort(ProjectTags(), c.key);
+        list.Resort(ProjectTags());
         EXPECT_EQ(list.GetSortKey(), c.key);
         EXPECT_EQ(list.IsAscending(), ascending);
         EXPECT_EQ(Numbers(list), c.expected);
@@ -182,7 +183,7 @@ TEST(MessageList, RecordsReadInAnyOrderTakeTheirPlace)
                     ASSERT_TRUE(list->Add(Numbered(1)));
                     ASSERT_TRUE(list->Add(Numbered(2)));
                     for (int k = 0; k < l.sorts; ++k)
-                        list->Sort(l.key);
+                        list->Sort(ProjectTags(), l.key);
                     list->RemoveAll();
                 }
                 EXPECT_EQ(read.ReadAll(bytes), !damaged);
@@ -268,19 +269,19 @@ TEST(MessageList, TriggerFromText)
     AddTag(3, "Pump", DISCRETE);
     AddTag(4, "Level", UNSIGNED_INT_16);
     Message m;
-    EXPECT_FALSE(m.SetTriggerFromText("nothing", "EQUAL", "1", "2"));
+    EXPECT_FALSE(m.SetTriggerFromText(ProjectTags(), "nothing", "EQUAL", "1", "2"));
     EXPECT_EQ(m.triggerTag, 0u);
-    EXPECT_TRUE(m.SetTriggerFromText("pump", "off", "", ""));
+    EXPECT_TRUE(m.SetTriggerFromText(ProjectTags(), "pump", "off", "", ""));
     EXPECT_EQ(m.triggerTag, 3u);
     EXPECT_EQ(m.discreteValue, 0);
-    EXPECT_TRUE(m.SetTriggerFromText("LEVEL", "greater than", "258", "0"));
+    EXPECT_TRUE(m.SetTriggerFromText(ProjectTags(), "LEVEL", "greater than", "258", "0"));
     EXPECT_EQ(m.condition, static_cast<uint32_t>(COND_GREATER_THAN));
     EXPECT_EQ(m.lowValue[0], 2);
     EXPECT_EQ(m.lowValue[1], 1);
-    EXPECT_TRUE(m.SetTriggerFromText("Level", "sideways", "", ""));
+    EXPECT_TRUE(m.SetTriggerFromText(ProjectTags(), "Level", "sideways", "", ""));
     EXPECT_EQ(m.condition, static_cast<uint32_t>(COND_OUT_OF_RANGE));
-    EXPECT_EQ(m.GetTriggerTagName(), "Level");
-    EXPECT_EQ(m.GetTriggerTagTypeName(), "UNSIGNED_INT_16");
+    EXPECT_EQ(m.GetTriggerTagName(ProjectTags()), "Level");
+    EXPECT_EQ(m.GetTriggerTagTypeName(ProjectTags()), "UNSIGNED_INT_16");
     ResetTagServiceGlobals();
 }
 
@@ -550,14 +551,14 @@ TEST(MessageFiles, LoadedListActsAsTheMessagesItRead)
             EXPECT_TRUE(l.Add(added));
             EXPECT_FALSE(l.Add(Numbered(28)));
         },
-        [](MessageList& l) { l.Sort(SORT_ACTIVE_TEXT); },
+        [](MessageList& l) { l.Sort(ProjectTags(), SORT_ACTIVE_TEXT); },
         [](MessageList& l) {
-            l.Sort(SORT_INACTIVE_TEXT);
-            l.Sort(SORT_INACTIVE_TEXT);
+            l.Sort(ProjectTags(), SORT_INACTIVE_TEXT);
+            l.Sort(ProjectTags(), SORT_INACTIVE_TEXT);
         },
         [](MessageList& l) {
-            l.Sort(SORT_NUMBER);
-            l.Sort(SORT_NUMBER);
+            l.Sort(ProjectTags(), SORT_NUMBER);
+            l.Sort(ProjectTags(), SORT_NUMBER);
         },
         [](MessageList& l) { EXPECT_TRUE(l.Add(Numbered(2))); },
     };
@@ -597,12 +598,12 @@ TEST(MessageFiles, LinkingTheTagsOfALoadedListKeepsTheMadeTriggerTags)
     ASSERT_TRUE(ReportModelResult(list.Save(project, false, Context(false, 0))));
     MessageList loaded;
     ASSERT_TRUE(ReportModelResult(loaded.Load(project, false)));
-    ShowModelMessages(loaded.AddAllTagUses());
+    ShowModelMessages(loaded.AddAllTagUses(ProjectTags()));
     const size_t tags = ProjectTags().size();
     EXPECT_EQ(tags, 3u);
     for (int i = 0; i < loaded.GetCount(); ++i)
         EXPECT_NE(loaded.GetAt(i).triggerTag, 0u) << i;
-    ShowModelMessages(loaded.AddAllTagUses());
+    ShowModelMessages(loaded.AddAllTagUses(ProjectTags()));
     EXPECT_EQ(ProjectTags().size(), tags);
     ResetTagServiceGlobals();
 }
@@ -633,7 +634,7 @@ TEST(MessageFiles, LinkingRecordsGivesWhatLinkingTheMessagesGives)
                 made.Add(records.GetAt(i));
             MessageList& list = fromRecords ? records : made;
             ScriptedPrompter prompter;
-            ShowModelMessages(list.AddAllTagUses());
+            ShowModelMessages(list.AddAllTagUses(ProjectTags()));
             Linked linked;
             for (const auto& tag : ProjectTags())
                 linked.tags.emplace_back(tag->index, tag->name, tag->kind, tag->useCount);
@@ -842,9 +843,9 @@ TEST(MessageFiles, CurrentContextFollowsTheDeviceType)
     Message m;
     m.marqueeGroupId = 0x0304;
     g_byDeviceType = DEVICE_TYPE_GLOWRAIL;
-    const std::string old = m.BuildRecord(false);
+    const std::string old = m.BuildRecord(false, ProjectTags());
     g_byDeviceType = DEVICE_TYPE_LUMICADE;
-    const std::string fresh = m.BuildRecord(false);
+    const std::string fresh = m.BuildRecord(false, ProjectTags());
     g_byDeviceType = saved;
     EXPECT_EQ(old[5], 0);
     EXPECT_EQ(fresh[5], 1);

@@ -36,15 +36,16 @@ inline MessageRecordContext Context(bool newModel, int triggerType)
     return c;
 }
 
-// Puts a tag into the global tag database.
-inline void AddTag(uint32_t index, const std::string& name, uint8_t dataType)
+// Puts a tag into `tags` (the tests' tag list when none is named).
+inline void AddTag(uint32_t index, const std::string& name, uint8_t dataType,
+                   TagPtrList& tags = ProjectTags())
 {
     auto tag = std::make_unique<Tag>();
     tag->index = index;
     tag->name = name;
     tag->dataType = dataType;
     tag->kind = TAG_KIND_INTERNAL;
-    ProjectTags().push_back(std::move(tag));
+    tags.push_back(std::move(tag));
 }
 
 } // namespace msgtest

@@ -1,4 +1,5 @@
 #include "MessageTagLinks.h"
+#include "TagDatabase.h"
 #include "TagFixtures.h"
 #include "TagRules.h"
 #include "TagSort.h"
@@ -61,16 +62,16 @@ TEST_F(TagServicesTest, MessageTagNamesWithAndWithoutTheImportTable)
     };
     auto lookup = [](const std::string& name) {
         MessageTagFacts facts;
-        return LookupMessageTagByName(name, &facts) ? facts.index : 0u;
+        return LookupMessageTagByName(ProjectTags(), name, &facts) ? facts.index : 0u;
     };
     for (const auto& [name, index] : cases)
         EXPECT_EQ(lookup(name), index) << name;
     {
-        const MessageTagNameTable table;
+        const MessageTagNameTable table(ProjectTags());
         for (const auto& [name, index] : cases)
             EXPECT_EQ(lookup(name), index) << name << " through the table";
         MessageTagFacts facts;
-        ASSERT_TRUE(LookupMessageTagByName("level", &facts));
+        ASSERT_TRUE(LookupMessageTagByName(ProjectTags(), "level", &facts));
         EXPECT_EQ(facts.name, "Level");
         EXPECT_EQ(facts.dataType, SIGNED_INT_16);
 

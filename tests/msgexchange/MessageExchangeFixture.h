@@ -4,6 +4,7 @@
 // message export and import tests share.
 
 #include "MessageListFixture.h"
+#include "TagDatabase.h"
 
 #include "AppGlobals.h"
 #include "MessagePasteDialog.h"
@@ -113,7 +114,7 @@ protected:
         }
     }
     static std::vector<std::string> Records(int kind, bool newModel) {
-        MessageRecordContext context = CurrentMessageRecordContext();
+        MessageRecordContext context = CurrentMessageRecordContext(ProjectTags());
         context.newModel = newModel;
         std::vector<std::string> records;
         MessageList& list = theApp.Project().MessagesOfKind(kind);

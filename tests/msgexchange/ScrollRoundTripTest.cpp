@@ -2,6 +2,7 @@
 // import into an empty project, export again gives the same file, and the messages store the
 // same bytes as before.
 #include "MessageExchangeFixture.h"
+#include "TagDatabase.h"
 
 #include "CommandIds.h"
 #include "MainView.h"
@@ -71,7 +72,7 @@ protected:
     static Message Stored(Message m, uint16_t number) {
         m.number = number;
         Message back;
-        back.ReadRecord(m.BuildRecord(false));
+        back.ReadRecord(m.BuildRecord(false, ProjectTags()));
         return back;
     }
     void RunExport(bool excel, int kind, const std::string& path) {

@@ -1,5 +1,6 @@
 // Painting a laid-out line as LED dots: the character cells, centring, blink and scrolling.
 #include "LedPreview.h"
+#include "TagDatabase.h"
 #include "LineTextBuilders.h"
 
 #include <QPainter>
@@ -75,7 +76,7 @@ TEST(LedPaint, OneCharacterCellIsTheGoldenDots)
     MessageLine line = Line("A");
     const PANELDETAILSMARQUEE panel = Panel(1, 1);
     LedDotImage frame;
-    line.PaintPreview(&panel, &frame);
+    line.PaintPreview(ProjectTags(), &panel, &frame);
     ASSERT_EQ(frame.width, 6);
     ASSERT_EQ(frame.height, 8);
     EXPECT_EQ(Art(frame, 0, 0, 6, 8), kGoldenA);
@@ -86,7 +87,7 @@ TEST(LedPaint, DotsAsImageAreRoundDotsOnBlack)
     MessageLine line = Line("A");
     const PANELDETAILSMARQUEE panel = Panel(1, 1);
     LedDotImage frame;
-    line.PaintPreview(&panel, &frame);
+    line.PaintPreview(ProjectTags(), &panel, &frame);
     const QImage image = PaintLedDots(frame);
     ASSERT_EQ(image.size(), QSize(24, 32));
     // Every pixel: lit exactly where its dot is lit and the 4 x 4 circle covers it.
@@ -103,7 +104,7 @@ TEST(LedPaint, ColoursOfTheThreeLeds)
     MessageLine line = Line("|" + Colour('2') + "|" + Colour('3') + "|");
     const PANELDETAILSMARQUEE panel = Panel(1, 3);
     LedDotImage frame;
-    line.PaintPreview(&panel, &frame);
+    line.PaintPreview(ProjectTags(), &panel, &frame);
     EXPECT_EQ(frame.At(2, 4), LED_RED);
     EXPECT_EQ(frame.At(8, 4), LED_GREEN);
     EXPECT_EQ(frame.At(14, 4), LED_YELLOW);
@@ -114,7 +115,7 @@ TEST(LedPaint, DefaultPanelIsUsedWithoutOne)
 {
     MessageLine line = Line("A");
     LedDotImage frame;
-    line.PaintPreview(nullptr, &frame);
+    line.PaintPreview(ProjectTags(), nullptr, &frame);
     EXPECT_EQ(frame.width, 20 * 6);
     EXPECT_EQ(frame.height, 4 * 8);
 }
@@ -126,7 +127,7 @@ TEST(LedPaint, SizesAreBottomAligned)
     MessageLine line = Line(Size('3') + "A" + Size('4') + "A" + Size('0') + "A");
     const PANELDETAILSMARQUEE panel = Panel(4, 8);
     LedDotImage frame;
-    line.PaintPreview(&panel, &frame);
+    line.PaintPreview(ProjectTags(), &panel, &frame);
     const auto eight = LitBox(frame, 0, 24);
     const auto narrow = LitBox(frame, 24, 36);
     const auto small = LitBox(frame, 36, 42);
@@ -140,7 +141,7 @@ TEST(LedPaint, DisplayLinesStackByTheirLargestSize)
     MessageLine line = Line(Size('1') + "A" + kEnd + Size('0') + "B" + kEnd);
     const PANELDETAILSMARQUEE panel = Panel(4, 2);
     LedDotImage frame;
-    line.PaintPreview(&panel, &frame);
+    line.PaintPreview(ProjectTags(), &panel, &frame);
     // The 4-inch A fills rows 1-2, the B sits on row 3, the empty last line on row 4.
     EXPECT_EQ(LitBox(frame, 0, 12, 0, 16), (std::array<int, 4>{0, 2, 9, 15}));
     EXPECT_EQ(LitBox(frame, 0, 12, 16, 24), (std::array<int, 4>{0, 17, 4, 23}));
@@ -167,7 +168,7 @@ TEST_P(Centring, BlanksInsertedBeforeEachLine)
     line.centerMessage = 1;
     line.enableScrolling = c.scrollLeft;
     LedDotImage frame;
-    line.PaintPreview(nullptr, &frame);
+    line.PaintPreview(ProjectTags(), nullptr, &frame);
     ASSERT_EQ(line.paintChars.size(), 2u);
     EXPECT_EQ(line.paintChars[0].size(), size_t(3 + c.expectedPad));
     for (int i = 0; i < c.expectedPad; ++i) {
@@ -192,7 +193,7 @@ TEST(LedPaint, CentredLineIsPaintedInTheMiddle)
     MessageLine line = Line("ABC");
     line.centerMessage = 1;
     LedDotImage frame;
-    line.PaintPreview(nullptr, &frame);
+    line.PaintPreview(ProjectTags(), nullptr, &frame);
     const auto box = LitBox(frame, 0, frame.width);
     EXPECT_EQ(box[0], 8 * 6);
     EXPECT_EQ(box[2], 10 * 6 + 4);
@@ -219,7 +220,7 @@ TEST_P(BlinkPhase, BlinkingCharactersAreBlankInTheOffPhase)
     line.blinkShown = c.shown;
     const PANELDETAILSMARQUEE panel = Panel(1, 1);
     LedDotImage frame;
-    line.PaintPreview(&panel, &frame);
+    line.PaintPreview(ProjectTags(), &panel, &frame);
     EXPECT_EQ(AnyLit(frame), c.lit);
 }
 
@@ -241,8 +242,8 @@ TEST(LedPaint, PaintingLeavesTheScrollAndBlinkStateAlone)
     line.blinkShown = 0;
     LedDotImage first;
     LedDotImage second;
-    line.PaintPreview(nullptr, &first);
-    line.PaintPreview(nullptr, &second);
+    line.PaintPreview(ProjectTags(), nullptr, &first);
+    line.PaintPreview(ProjectTags(), nullptr, &second);
     EXPECT_EQ(line.scrollStep, 5);
     EXPECT_EQ(line.stepFlag, 1);
     EXPECT_EQ(line.blinkShown, 0);
@@ -275,22 +276,22 @@ TEST_P(ScrollSteps, OnePassAndWhatFollows)
     line.scrollRepeats = c.repeats;
     line.scrollBottomLine = uint16_t(c.bottom);
     line.scrollTopLine = uint16_t(c.top);
-    EXPECT_EQ(line.GetScrollStepCount(nullptr), c.steps);
+    EXPECT_EQ(line.GetScrollStepCount(ProjectTags(), nullptr), c.steps);
 
     // Without the flag a tick does not move; with it each tick moves one step.
-    line.AdvanceScroll(nullptr);
+    line.AdvanceScroll(ProjectTags(), nullptr);
     EXPECT_EQ(line.scrollStep, 1);
     for (int i = 1; i < c.steps; ++i) {
         line.stepFlag = 1;
-        line.AdvanceScroll(nullptr);
+        line.AdvanceScroll(ProjectTags(), nullptr);
         EXPECT_EQ(line.stepFlag, 0);
     }
     EXPECT_EQ(line.scrollStep, c.steps);
     // At the end: a repeating line starts again, 0 without the flag and 1 with it.
-    line.AdvanceScroll(nullptr);
+    line.AdvanceScroll(ProjectTags(), nullptr);
     EXPECT_EQ(line.scrollStep, c.repeats ? 0 : c.steps);
     line.stepFlag = 1;
-    line.AdvanceScroll(nullptr);
+    line.AdvanceScroll(ProjectTags(), nullptr);
     EXPECT_EQ(line.scrollStep, c.repeats ? 1 : c.steps);
 }
 
@@ -310,9 +311,9 @@ TEST(LedScroll, StillLineNeverMoves)
     MessageLine line = Line("AB");
     line.stepFlag = 1;
     line.scrollRepeats = 1;
-    line.AdvanceScroll(nullptr);
+    line.AdvanceScroll(ProjectTags(), nullptr);
     EXPECT_EQ(line.scrollStep, 1);
-    EXPECT_EQ(line.GetScrollStepCount(nullptr), 0);
+    EXPECT_EQ(line.GetScrollStepCount(ProjectTags(), nullptr), 0);
 }
 
 // Scrolling left the text enters at the right edge, one column per step.
@@ -323,15 +324,15 @@ TEST(LedScroll, LeftEntersAtTheRightEdge)
     const PANELDETAILSMARQUEE panel = Panel(1, 4);
     LedDotImage frame;
     line.scrollStep = 1;
-    line.PaintPreview(&panel, &frame);
+    line.PaintPreview(ProjectTags(), &panel, &frame);
     EXPECT_EQ(LitBox(frame, 0, frame.width)[0], 3 * 6 + 2);
     EXPECT_EQ(frame.At(3 * 6 + 2, 4), LED_RED);
     line.scrollStep = 2;
-    line.PaintPreview(&panel, &frame);
+    line.PaintPreview(ProjectTags(), &panel, &frame);
     EXPECT_EQ(frame.At(2 * 6 + 2, 4), LED_RED);
     EXPECT_EQ(frame.At(3 * 6 + 2, 4), LED_GREEN);
     line.scrollStep = 6;  // both columns have left the panel at the left edge
-    line.PaintPreview(&panel, &frame);
+    line.PaintPreview(ProjectTags(), &panel, &frame);
     EXPECT_FALSE(AnyLit(frame));
 }
 
@@ -344,7 +345,7 @@ TEST(LedScroll, LeftRunsOnTheScrollLine)
     line.scrollLine = 3;
     line.scrollStep = 1;
     LedDotImage frame;
-    line.PaintPreview(nullptr, &frame);
+    line.PaintPreview(ProjectTags(), nullptr, &frame);
     const auto box = LitBox(frame, 0, frame.width);
     EXPECT_EQ(box[1], 2 * 8 + 1);
     EXPECT_EQ(box[3], 2 * 8 + 7);
@@ -363,14 +364,14 @@ TEST(LedScroll, UpStaysInsideTheScrollLines)
     LedDotImage frame;
     // The height of the panel picture is the bottom line's.
     line.scrollStep = 1;
-    line.PaintPreview(&panel, &frame);
+    line.PaintPreview(ProjectTags(), &panel, &frame);
     ASSERT_EQ(frame.height, 3 * 8);
     // Step 1: the top content row (A) is on the bottom line.
     EXPECT_EQ(Art(frame, 0, 16, 6, 8), kGoldenA);
     EXPECT_EQ(LitBox(frame, 0, 6, 0, 16)[2], -1);
     // Step 3: B on line 2, C on line 3, and A has gone instead of showing on line 1.
     line.scrollStep = 3;
-    line.PaintPreview(&panel, &frame);
+    line.PaintPreview(ProjectTags(), &panel, &frame);
     EXPECT_EQ(LitBox(frame, 0, 6)[1], 8 + 1);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 6; ++x)
@@ -385,7 +386,7 @@ TEST(LedDraw, TargetIsBlackAndTakesThePanelFromTheOffsets)
     target.fill(Qt::white);
     {
         QPainter p(&target);
-        DrawPreview(line, p, QRect(10, 5, 40, 30), 1, 2, &panel);
+        DrawPreview(line, ProjectTags(), p, QRect(10, 5, 40, 30), 1, 2, &panel);
     }
     EXPECT_EQ(target.pixel(5, 5), qRgb(255, 255, 255));   // outside the target
     EXPECT_EQ(target.pixel(45, 30), qRgb(0, 0, 0));       // inside, beyond the panel
@@ -403,7 +404,7 @@ TEST(LedWidget, TimersStepTheScrollAndTheBlinkPhase)
     source.enableScrolling = 1;
     source.scrollStep = 9;  // not copied: the widget starts from the first step
     LedPreviewWidget widget;
-    widget.SetLine(source);
+    widget.SetLine(source, ProjectTags());
     EXPECT_EQ(widget.Line().scrollStep, 1);
     EXPECT_EQ(widget.sizeHint(), QSize(20 * 24, 4 * 32));
     widget.StepScroll();

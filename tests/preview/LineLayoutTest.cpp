@@ -1,6 +1,7 @@
 // Laying a line's text out into display lines and characters.
 #include "LineTextBuilders.h"
 #include "Panel.h"
+#include "TagDatabase.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ TEST_P(LayoutTable, LinesAndCharacters)
 {
     const LayoutCase& c = GetParam();
     MessageLine line = Line(c.text);
-    line.BuildLayout();
+    line.BuildLayout(ProjectTags());
     ASSERT_EQ(line.lines.size(), c.lines.size());
     for (size_t i = 0; i < c.lines.size(); ++i) {
         SCOPED_TRACE(i);
@@ -96,7 +97,7 @@ TEST(LineLayout, CharacterCarriesSizeColourAndBlink)
 {
     MessageLine line = Line("a" + Colour('2') + Size('4') + "b" + Blink(true) + Colour('3') + "c" +
                            Blink(false) + "d");
-    line.BuildLayout();
+    line.BuildLayout(ProjectTags());
     ASSERT_EQ(line.lineChars.size(), 1u);
     const LINE1_PROP& chars = line.lineChars[0];
     ASSERT_EQ(chars.size(), 4u);
@@ -115,7 +116,7 @@ TEST(LineLayout, CharacterCarriesSizeColourAndBlink)
 TEST(LineLayout, HighByteIsItsCharacterBlinkingFromThereOn)
 {
     MessageLine line = Line("x\xc1y" + Blink(false) + "z");
-    line.BuildLayout();
+    line.BuildLayout(ProjectTags());
     const LINE1_PROP& chars = line.lineChars.at(0);
     ASSERT_EQ(Chars(chars), "xAyz");
     EXPECT_EQ(chars[0].blink, 0);
@@ -134,7 +135,7 @@ TEST(LineLayout, LargestSizeCountsNarrowAsFourAndIsAtLeastOne)
 TEST(LineLayout, ResetClearsAndAssignmentLeavesTheLayoutState)
 {
     MessageLine a = Line("AB" + kEnd);
-    a.BuildLayout();
+    a.BuildLayout(ProjectTags());
     a.scrollStep = 7;
     a.blinkShown = 0;
     a.stepFlag = 1;

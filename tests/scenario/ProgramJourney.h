@@ -8,6 +8,7 @@
 #pragma once
 
 #include "JourneyKit.h"
+#include "TagDatabase.h"
 
 #include "AppGlobals.h"
 #include "CommandIds.h"
@@ -248,7 +249,7 @@ inline std::vector<uint8_t> MarqueeTagImage() {
 
 // A message's record as the marquee holds it.
 inline std::vector<uint8_t> RecordOf(const Message& message) {
-    const std::string record = message.BuildRecord(true);
+    const std::string record = message.BuildRecord(true, ProjectTags());
     return std::vector<uint8_t>(record.begin(), record.end());
 }
 

@@ -5,6 +5,7 @@
 // Save Project saves it, File > Transfer to Marquee writes it into a simulated marquee, and
 // File > Exit ends the program. The marquee then holds exactly that project.
 #include "AppGlobals.h"
+#include "TagDatabase.h"
 #include "CommSelectionDlg.h"
 #include "CommandAction.h"
 #include "CommandIds.h"
@@ -230,7 +231,7 @@ TEST_P(WholeProgram, NewProjectWithAMessageIsWrittenToTheMarquee) {
     // the initial values and the project attributes.
     const marqueesim::MarqueeState s = sim.State();
     ASSERT_EQ(s.messages.size(), 1u);
-    const std::string record = theApp.Project().Messages().GetAt(0).BuildRecord(true);
+    const std::string record = theApp.Project().Messages().GetAt(0).BuildRecord(true, ProjectTags());
     EXPECT_EQ(s.messages.at(1), std::vector<uint8_t>(record.begin(), record.end()));
     std::vector<TAG_DATABASE_FRAME> frames;
     const int plc1Size = GetTagPlcInfo()->GetAddressSize(1);

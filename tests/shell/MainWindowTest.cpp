@@ -235,9 +235,8 @@ TEST(MessageRows, PowerUpColumnsOfOlderAndNewerModels) {
 // message box (a box inside a paint paints again); the model tells it once after the paint,
 // and again only after a reset.
 TEST(MessageRows, ADamagedConditionIsToldOnceAfterThePaint) {
-    ResetTagServiceGlobals();
-    AddTag(2, "LEVEL", UNSIGNED_INT_16);
     OpenProject project;
+    AddTag(2, "LEVEL", UNSIGNED_INT_16, project.Tags());
     MessageList& list = project.MessagesOfKind(0);
     for (uint16_t number : {1, 2}) {
         Message m;
@@ -263,7 +262,6 @@ TEST(MessageRows, ADamagedConditionIsToldOnceAfterThePaint) {
     model.data(model.index(0, 6), Qt::DisplayRole);
     QCoreApplication::processEvents();
     EXPECT_EQ(told.size(), 2u);
-    ResetTagServiceGlobals();
 }
 
 TEST(MessageRows, ColumnToSortKey) {

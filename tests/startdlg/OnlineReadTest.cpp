@@ -2,6 +2,7 @@
 // is read into the temporary project "ONLINE" and the project fields are locked.
 
 #include "StartDialog.h"
+#include "TagDatabase.h"
 #include "ModelMessages.h"
 
 #include "ProjectCommFixture.h"
@@ -22,7 +23,7 @@ namespace {
 std::vector<std::string> Records(MessageList& list) {
     std::vector<std::string> records;
     for (int i = 0; i < list.GetCount(); ++i)
-        records.push_back(list.GetAt(i).BuildRecord(false));
+        records.push_back(list.GetAt(i).BuildRecord(false, ProjectTags()));
     return records;
 }
 
