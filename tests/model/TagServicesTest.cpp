@@ -1,3 +1,4 @@
+#include "Message.h"
 #include "MessageTagLinks.h"
 #include "TagDatabase.h"
 #include "TagFixtures.h"
@@ -82,6 +83,41 @@ TEST_F(TagServicesTest, MessageTagNamesWithAndWithoutTheImportTable)
         EXPECT_EQ(lookup("gauge"), 3u) << "the table is made again for the grown database";
     }
     EXPECT_EQ(lookup("valve"), 12u);
+}
+
+// The message classes read the tags they are handed: two lists that give the same index and
+// name to different tags each answer for themselves, also while a name table of the other
+// list lives, and a use is counted in the list it was asked of.
+TEST_F(TagServicesTest, MessageTagLinksReadTheListTheyAreHanded)
+{
+    TagPtrList first, second;
+    Add(first, 5, "Level", TAG_KIND_INTERNAL, SIGNED_INT_16);
+    Add(second, 5, "Pump", TAG_KIND_INTERNAL, DISCRETE);
+    Add(second, 6, "Level", TAG_KIND_INTERNAL, FLOATING_PT_32);
+    MessageTagFacts facts;
+    ASSERT_TRUE(LookupMessageTag(first, 5, &facts));
+    EXPECT_EQ(facts.name, "Level");
+    ASSERT_TRUE(LookupMessageTag(second, 5, &facts));
+    EXPECT_EQ(facts.name, "Pump");
+    EXPECT_FALSE(LookupMessageTag(first, 6, &facts));
+    EXPECT_EQ(MessageTagDataType(second, 6, ADDR_TYPE_MESSAGE_TRIGGER), FLOATING_PT_32);
+    {
+        const MessageTagNameTable table(first);
+        ASSERT_TRUE(LookupMessageTagByName(second, "level", &facts));
+        EXPECT_EQ(facts.index, 6u) << "the other list's table does not answer";
+        ASSERT_TRUE(LookupMessageTagByName(first, "level", &facts));
+        EXPECT_EQ(facts.index, 5u);
+    }
+    Message m;
+    m.triggerTag = 5;
+    EXPECT_EQ(m.GetTriggerTagName(first), "Level");
+    EXPECT_EQ(m.GetTriggerTagName(second), "Pump");
+    EXPECT_TRUE(m.AddTagUses(second).Messages().empty());
+    EXPECT_EQ(second[0]->useCount, 1u);
+    EXPECT_EQ(first[0]->useCount, 0u);
+    EXPECT_TRUE(ProjectTags().empty()) << "nothing reaches the tests' own list";
+    DeleteAllTags(first);
+    DeleteAllTags(second);
 }
 
 TEST_F(TagServicesTest, CountsAndHighestIndex)
