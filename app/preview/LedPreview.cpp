@@ -1,5 +1,7 @@
 #include "LedPreview.h"
 
+#include "Tag.h"
+
 #include <QPainter>
 
 #include <algorithm>
