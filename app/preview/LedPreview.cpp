@@ -1,14 +1,10 @@
 #include "LedPreview.h"
 
-#include "Tag.h"
-
 #include <QPainter>
 
 #include <algorithm>
 
 namespace {
-
-const TagPtrList kNoTags;  // what a widget shows items with before it is given a line
 
 // One dot: a filled circle 4 pixels across in its 4 x 4 cell.
 constexpr bool kDotMask[kPixelsPerDot][kPixelsPerDot] = {
@@ -57,49 +53,4 @@ void DrawPreview(MessageLine& line, const TagPtrList& tags, QPainter& dc, const 
     const int sourceY = std::max(rowOffset - 1, 0) * kDotsPerRow * kPixelsPerDot;
     dc.drawImage(target.topLeft(), PaintLedDots(dots),
                  QRect(sourceX, sourceY, target.width(), target.height()));
-}
-
-LedPreviewWidget::LedPreviewWidget(QWidget* parent) : QWidget(parent), m_tags(&kNoTags)
-{
-    GetDefaultPanelDetails(&m_panel);
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void LedPreviewWidget::SetLine(const MessageLine& line, const TagPtrList& tags,
-                               const PANELDETAILSMARQUEE* panel)
-{
-    m_line.Reset();  // a fresh layout state: first scroll step, blink shown
-    m_line = line;
-    m_tags = &tags;
-    if (panel)
-        m_panel = *panel;
-    else
-        GetDefaultPanelDetails(&m_panel);
-    updateGeometry();
-    update();
-}
-
-void LedPreviewWidget::StepScroll()
-{
-    m_line.stepFlag = 1;
-    m_line.AdvanceScroll(*m_tags, &m_panel);
-    update();
-}
-
-void LedPreviewWidget::ToggleBlink()
-{
-    m_line.blinkShown = m_line.blinkShown ? 0 : 1;
-    update();
-}
-
-QSize LedPreviewWidget::sizeHint() const
-{
-    return QSize(m_panel.columns * kDotsPerColumn * kPixelsPerDot,
-                 m_panel.rows * kDotsPerRow * kPixelsPerDot);
-}
-
-void LedPreviewWidget::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    DrawPreview(m_line, *m_tags, painter, rect(), 0, 0, &m_panel);
 }

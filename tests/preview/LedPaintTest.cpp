@@ -398,22 +398,4 @@ TEST(LedDraw, TargetIsBlackAndTakesThePanelFromTheOffsets)
             ASSERT_NE(target.pixel(x, y), qRgb(255, 0, 0)) << x << "," << y;
 }
 
-TEST(LedWidget, TimersStepTheScrollAndTheBlinkPhase)
-{
-    MessageLine source = Line("AB");
-    source.enableScrolling = 1;
-    source.scrollStep = 9;  // not copied: the widget starts from the first step
-    LedPreviewWidget widget;
-    widget.SetLine(source, ProjectTags());
-    EXPECT_EQ(widget.Line().scrollStep, 1);
-    EXPECT_EQ(widget.sizeHint(), QSize(20 * 24, 4 * 32));
-    widget.StepScroll();
-    widget.StepScroll();
-    EXPECT_EQ(widget.Line().scrollStep, 3);
-    widget.ToggleBlink();
-    EXPECT_EQ(widget.Line().blinkShown, 0);
-    widget.ToggleBlink();
-    EXPECT_EQ(widget.Line().blinkShown, 1);
-}
-
 } // namespace
