@@ -37,5 +37,7 @@ struct PlcFamily {
 const PlcFamily* FindPlcFamily(uint8_t mfg, uint8_t model);
 // True when the family (mfg, model) has a row with every trait of `traits`.
 bool PlcFamilyHas(uint8_t mfg, uint8_t model, unsigned traits);
-// The whole table, `count` rows.
+#ifdef LUMICADE_TEST_SEAMS
+// Test seam: the whole table, `count` rows (the program looks families up one at a time).
 const PlcFamily* PlcFamilies(int& count);
+#endif

@@ -155,11 +155,6 @@ MessageFindSheet* FindSheetOf(const MessageListView& list) {
     return w ? w->find.data() : nullptr;
 }
 
-QWidget* PreviewOf(const MessageListView& list) {
-    const ListWindows* w = WindowsOf(list);
-    return w ? w->preview.data() : nullptr;
-}
-
 void OpenPreview(MessageListView& list, const Message& message) {
     if (MessagePreviewDialog* preview = PreviewWindow(list, true))
         preview->ShowMessage(message);

@@ -7,7 +7,6 @@ class Message;
 class MessageListView;
 class MessageFindSheet;
 class MessageSheet;
-class QWidget;
 
 // The modeless windows of the main window's message lists (the Add/Edit sheet, the Find
 // window and the preview, at most one of each per list) and the paste dialog, reached through
@@ -20,7 +19,6 @@ void InstallMessageEditors(LinkSettings& link);
 // The open windows of a list control (null when none).
 MessageSheet* EditSheetOf(const MessageListView& list);
 MessageFindSheet* FindSheetOf(const MessageListView& list);
-QWidget* PreviewOf(const MessageListView& list);
 
 // Opens the list's preview when none is open (the preview toggle on) and shows `message`.
 void OpenPreview(MessageListView& list, const Message& message);

@@ -404,10 +404,6 @@ void TagDatabaseDialog::OnAddEdit() {
     RefreshDetails();
 }
 
-TagDetailsEntryDlg* TagDatabaseDialog::Details() const {
-    return m_pDetails.data();
-}
-
 void TagDatabaseDialog::OnDetailsClosed() {
     m_pDetails = nullptr;
 }

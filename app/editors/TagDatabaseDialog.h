@@ -68,7 +68,6 @@ public:
     void OnReplace();
     void OnReplaceAll();
     void RepairIndexes();
-    TagDetailsEntryDlg* Details() const;
 
     void accept() override;
     void reject() override;

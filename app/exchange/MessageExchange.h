@@ -23,21 +23,13 @@ const std::vector<std::string>& PowerUpSheetHeader(bool newModel);
 // Columns of a table: kind 0 messages (100, 99 on the newer models), 1 power-up (49, 48).
 int ExchangeSheetColumns(int kind, bool newModel);
 
-// One comma-delimited line (without its line end) from cells. A cell that holds a comma or a
-// line break, or starts with a double quote, is quoted with its quotes doubled, so that it
-// reads back as one cell; every other cell is written as it stands.
-std::string JoinCsvCells(const std::vector<std::string>& cells);
 // The cells of one comma-delimited line: split at every comma outside a quoted cell. A cell is
-// unquoted only when it is exactly in the quoted form that JoinCsvCells writes; any other cell
-// is taken as it stands, quotes and all. At most `maxCells`
-// cells are made; *more (when given) tells whether the line held further cells.
-std::vector<std::string> SplitCsvLine(std::string_view line, size_t maxCells, bool* more = nullptr);
-// The same into `cells`, whose strings are reused from line to line.
-void SplitCsvLineInto(std::string_view line, size_t maxCells, std::vector<std::string>* cells,
-                      bool* more = nullptr);
-// The same as views: of `line` for the cells that stand as they are, of strings of `quoted`
-// (reused from line to line) for the cells read from the quoted form. The views hold until
-// the next call with the same `quoted`.
+// unquoted only when it is exactly in the quoted form that the export writes (WriteCsvRow);
+// any other cell is taken as it stands, quotes and all. At most `maxCells` cells are made;
+// *more (when given) tells whether the line held further cells. The cells are views: of
+// `line` for the cells that stand as they are, of strings of `quoted` (reused from line to
+// line) for the cells read from the quoted form. The views hold until the next call with the
+// same `quoted`.
 void SplitCsvLineViews(std::string_view line, size_t maxCells,
                        std::vector<std::string_view>* cells, std::vector<std::string>* quoted,
                        bool* more = nullptr);
@@ -81,7 +73,9 @@ public:
     void BuildRow(const Message& message);
     void BuildMessageRow(const Message& message);
     void BuildPowerUpRow(const Message& message);
-    // Appends the cell array as one comma-delimited line ended by CR LF.
+    // Appends the cell array as one comma-delimited line ended by CR LF. A cell that holds a
+    // comma or a line break, or starts with a double quote, is quoted with its quotes doubled,
+    // so that it reads back as one cell; every other cell is written as it stands.
     void WriteCsvRow(std::string* out) const;
     // Takes the cell array as one row of `kind`: true when the row went into the copied list,
     // false with the reason in RowError().

@@ -150,26 +150,6 @@ void AppendCsvCells(const std::vector<std::string>& cells, std::string& line) {
 
 } // namespace
 
-std::string JoinCsvCells(const std::vector<std::string>& cells) {
-    std::string line;
-    AppendCsvCells(cells, line);
-    return line;
-}
-
-std::vector<std::string> SplitCsvLine(std::string_view line, size_t maxCells, bool* more) {
-    std::vector<std::string> cells;
-    SplitCsvLineInto(line, maxCells, &cells, more);
-    return cells;
-}
-
-void SplitCsvLineInto(std::string_view line, size_t maxCells, std::vector<std::string>* cells,
-                      bool* more) {
-    std::vector<std::string_view> views;
-    std::vector<std::string> quoted;
-    SplitCsvLineViews(line, maxCells, &views, &quoted, more);
-    cells->assign(views.begin(), views.end());
-}
-
 void SplitCsvLineViews(std::string_view line, size_t maxCells,
                        std::vector<std::string_view>* cells, std::vector<std::string>* quoted,
                        bool* more) {

@@ -75,8 +75,10 @@ bool PlcFamilyHas(uint8_t mfg, uint8_t model, unsigned traits)
     return row && (row->traits & traits) == traits;
 }
 
+#ifdef LUMICADE_TEST_SEAMS
 const PlcFamily* PlcFamilies(int& count)
 {
     count = static_cast<int>(std::size(kPlcFamilies));
     return kPlcFamilies;
 }
+#endif

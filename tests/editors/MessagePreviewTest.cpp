@@ -23,7 +23,7 @@ protected:
         MessageListView* list = List(kind);
         theApp.SetPreviewShown(true);
         OpenPreview(*list, Msg(1, "A"));
-        return static_cast<MessagePreviewDialog*>(PreviewOf(*list));
+        return list->findChild<MessagePreviewDialog*>("MessagePreviewDialog");
     }
     static void Choose(MessagePreviewDialog* p, const char* name, int value) {
         auto* box = Child<QComboBox>(p, name);

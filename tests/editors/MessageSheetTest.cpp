@@ -383,7 +383,7 @@ TEST_F(MessageSheetTest, PreviewStoresANewMessageAndShowsIt) {
     EXPECT_EQ(Numbers(0), (std::vector<int>{1, 2}));
     EXPECT_EQ(Title(sheet), "Edit Message Details #2");
     EXPECT_EQ(theApp.PreviewShown(), 1);
-    QWidget* preview = PreviewOf(*ctrl);
+    auto* preview = ctrl->findChild<QDialog*>("MessagePreviewDialog");
     ASSERT_NE(preview, nullptr);
     EXPECT_EQ(preview->windowTitle(), "Message Preview on Slave [Message # 2]");
 }
@@ -398,7 +398,7 @@ TEST_F(MessageSheetTest, PreviewOfAMessageWithoutTagOpensNoPreview) {
     m_prompter.Clear();
     QTest::mouseClick(sheet->findChild<QPushButton*>("IDC_PREVIEW"), Qt::LeftButton);
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Define a valid tag for  MESSAGE TAG"});
-    EXPECT_EQ(PreviewOf(*ctrl), nullptr);
+    EXPECT_EQ(ctrl->findChild<QDialog*>("MessagePreviewDialog"), nullptr);
     EXPECT_EQ(theApp.PreviewShown(), 0);
     EXPECT_TRUE(Numbers(0).empty());
 }

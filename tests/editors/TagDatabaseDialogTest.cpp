@@ -667,7 +667,7 @@ protected:
         else
             m_dialog->List()->clearSelection();
         m_dialog->OnAddEdit();
-        return m_dialog->Details();
+        return m_dialog->findChild<TagDetailsEntryDlg*>("TagDetailsEntryDlg");
     }
     void Fill(TagDetailsEntryDlg* details, const char* name, int kind, uint32_t dataType,
               const char* address, int chars = 2) {

@@ -74,7 +74,7 @@ TEST_F(MessageCsv, ExportWritesTheHeaderAndOneLinePerMessage) {
     // An empty list gives the header alone and a count of 0.
     const std::string path = Path("empty.csv");
     Export(0, path);
-    EXPECT_EQ(ReadText(path), JoinCsvCells(MessageSheetHeader(false)) + "\r\n");
+    EXPECT_EQ(ReadText(path), ExportedCsvLine(MessageSheetHeader(false)));
     EXPECT_EQ(m_prompter.Texts(),
               (std::vector<std::string>{"Successfully exported 0 Message(s) to " + path + "."}));
     ASSERT_EQ(m_requests.size(), 1u);
@@ -88,7 +88,7 @@ TEST_F(MessageCsv, ExportWritesTheHeaderAndOneLinePerMessage) {
     const std::string pu = Path("pu.csv");
     Export(1, pu);
     const std::string text = ReadText(pu);
-    EXPECT_EQ(text.substr(0, text.find("\r\n")), JoinCsvCells(PowerUpSheetHeader(false)));
+    EXPECT_EQ(text.substr(0, text.find("\r\n") + 2), ExportedCsvLine(PowerUpSheetHeader(false)));
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
     EXPECT_EQ(m_requests.back().title.toStdString(), "Save Power-up Message(s) in CSV Format");
     EXPECT_EQ(m_prompter.Last().text, "Successfully exported 3 Power-up Message(s) to " + pu + ".");
@@ -128,7 +128,7 @@ TEST_F(MessageCsv, RefusedRowsAreListedAndTheOthersTaken) {
     util.SetNewModel(false);
     Message m;
     m.triggerTag = kRun;
-    std::string text = JoinCsvCells(header) + "\r\n";
+    std::string text = ExportedCsvLine(header);
     for (uint16_t n : {5, 6}) {
         m.number = n;
         util.BuildRow(m);
@@ -167,7 +167,7 @@ TEST_F(MessageCsv, RefusedRowsAreListedAndTheOthersTaken) {
 TEST_F(MessageCsv, TheCountSaysWhatLanded) {
     MessageExchange util(theApp.Project());
     util.SetNewModel(false);
-    std::string text = JoinCsvCells(MessageSheetHeader(false)) + "\r\n";
+    std::string text = ExportedCsvLine(MessageSheetHeader(false));
     Message m;
     m.triggerTag = kRun;
     for (uint16_t n : {5, 6, 5, 7, 6}) {

@@ -124,7 +124,7 @@ TEST_F(MessageExchangeBytes, ANumberWithAFractionIsRefused) {
 TEST_F(MessageExchangeBytes, Utf8FilesAreReadIntoTheCodePage) {
     MessageExchange util(theApp.Project());
     util.SetNewModel(false);
-    std::string text8 = JoinCsvCells(MessageSheetHeader(false)) + "\r\n";
+    std::string text8 = ExportedCsvLine(MessageSheetHeader(false));
     Message m;
     m.triggerTag = kRun;
     const std::vector<std::string> lines = {"Caf\xE9 \x80 5", "\x93\xE9t\xE9", "plain"};
@@ -135,7 +135,8 @@ TEST_F(MessageExchangeBytes, Utf8FilesAreReadIntoTheCodePage) {
         util.WriteCsvRow(&text8);
     }
     const QByteArray utf8 = ToQString(text8).toUtf8();
-    std::string refused = JoinCsvCells(util.Cells());
+    std::string refused;
+    util.WriteCsvRow(&refused);
     refused.replace(refused.find("plain"), 5, "\xE6\xBC\xA2"); // U+6F22, no Windows-1252 form
     refused.replace(0, 1, "9");
     const struct {
@@ -145,7 +146,7 @@ TEST_F(MessageExchangeBytes, Utf8FilesAreReadIntoTheCodePage) {
     } files[] = {
         {"utf8.csv", utf8.toStdString(), ""},
         {"bom.csv", "\xEF\xBB\xBF" + utf8.toStdString(), ""},
-        {"refused.csv", utf8.toStdString() + refused + "\r\n",
+        {"refused.csv", utf8.toStdString() + refused,
          "The file was read as UTF-8.\r\n"
          "Error # 1: Row 5 (message 9): the character U+6F22 has no Windows-1252 form. \r\n"},
         {"cp1252.csv", text8, ""},
@@ -169,7 +170,7 @@ TEST_F(MessageExchangeBytes, Utf8FilesAreReadIntoTheCodePage) {
 TEST_F(MessageExchangeBytes, AnOpenQuoteLeavesTheRowsAfterItWhole) {
     MessageExchange util(theApp.Project());
     util.SetNewModel(false);
-    const std::string header = JoinCsvCells(MessageSheetHeader(false)) + "\r\n";
+    const std::string header = ExportedCsvLine(MessageSheetHeader(false));
     // A message's row with its Active Text cell as it stands in the file.
     const auto row = [&](int number, const std::string& textCell, bool cutShort) {
         Message m;
@@ -234,7 +235,7 @@ TEST_F(MessageExchangeBytes, HowTheBytesOfAFileAreRead) {
 
     MessageExchange util(theApp.Project());
     util.SetNewModel(false);
-    std::string marked = "\xEF\xBB\xBF" + JoinCsvCells(MessageSheetHeader(false)) + "\r\n";
+    std::string marked = "\xEF\xBB\xBF" + ExportedCsvLine(MessageSheetHeader(false));
     for (const auto& [number, text] : {std::pair<int, const char*>{1, "caf\xE9"}, {2, "ok"}}) {
         Message m;
         m.number = static_cast<uint16_t>(number);

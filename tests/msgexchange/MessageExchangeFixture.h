@@ -18,6 +18,26 @@
 #include <QTimer>
 
 #include <deque>
+#include <string_view>
+
+// The line, ended by CR LF, that the export writes for a row of these cells.
+inline std::string ExportedCsvLine(const std::vector<std::string>& cells) {
+    MessageExchange writer(theApp.Project());
+    writer.Cells() = cells;
+    std::string line;
+    writer.WriteCsvRow(&line);
+    return line;
+}
+
+// The cells that the import reads from one line (without its line end), at most `maxCells`;
+// *more tells whether the line held further cells.
+inline std::vector<std::string> ImportedCsvCells(std::string_view line, size_t maxCells,
+                                                 bool* more = nullptr) {
+    std::vector<std::string_view> views;
+    std::vector<std::string> quoted;
+    SplitCsvLineViews(line, maxCells, &views, &quoted, more);
+    return {views.begin(), views.end()};
+}
 
 class MessageExchangeTest : public MessageListTest {
 protected:

@@ -211,7 +211,9 @@ TEST_F(MessageRows, CsvLinesOfRows) {
     }
 }
 
-TEST(CsvCells, JoinAndSplit) {
+// The export's lines read back into the cells they were written from, and the import reads
+// lines written by hand as they stand.
+TEST(CsvCells, WrittenAndReadBack) {
     struct Case {
         const char* what;
         std::vector<std::string> cells;
@@ -224,8 +226,8 @@ TEST(CsvCells, JoinAndSplit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(JoinCsvCells(c.cells), c.line);
-        EXPECT_EQ(SplitCsvLine(c.line, 102), c.cells);
+        EXPECT_EQ(ExportedCsvLine(c.cells), c.line + "\r\n");
+        EXPECT_EQ(ImportedCsvCells(c.line, 102), c.cells);
     }
     // Lines written by hand: a cell is unquoted only in the exact quoted form; any other cell
     // stands as it is, its quotes kept.
@@ -241,19 +243,10 @@ TEST(CsvCells, JoinAndSplit) {
         {"say \"hi\",\"end\" ", {"say \"hi\"", "\"end\" "}},
     };
     for (const auto& c : handMade)
-        EXPECT_EQ(SplitCsvLine(c.line, 102), c.cells) << c.line;
-    // The cells of one vector, reused from line to line, are those of each line alone.
-    std::vector<std::string> reused;
-    for (const char* line : {"\"a,b\",long cell text that needs room,x,y", "\"open,b", "", "\"q\"",
-                             "1,2,3,4,5,6"}) {
-        bool more = true;
-        SplitCsvLineInto(line, 4, &reused, &more);
-        bool moreAlone = true;
-        EXPECT_EQ(reused, SplitCsvLine(line, 4, &moreAlone)) << line;
-        EXPECT_EQ(more, moreAlone) << line;
-    }
-    // The same as views, the quoted cells' texts kept from line to line in one vector: a line
-    // of many quoted cells after one of few still sees each of its own.
+        EXPECT_EQ(ImportedCsvCells(c.line, 102), c.cells) << c.line;
+    // The quoted cells' texts kept from line to line in one vector, as the import keeps them:
+    // each line reads as it does alone, and a line of many quoted cells after one of few
+    // still sees each of its own.
     std::vector<std::string_view> views;
     std::vector<std::string> quoted;
     for (const char* line :
@@ -262,9 +255,20 @@ TEST(CsvCells, JoinAndSplit) {
           "", "\"\"\"\""}) {
         bool more = true;
         SplitCsvLineViews(line, 102, &views, &quoted, &more);
-        EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), SplitCsvLine(line, 102))
+        EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), ImportedCsvCells(line, 102))
             << line;
         EXPECT_FALSE(more) << line;
+    }
+    // ... and so does a line cut at a limit of cells, telling alike whether more followed.
+    for (const char* line : {"\"a,b\",long cell text that needs room,x,y", "\"open,b", "", "\"q\"",
+                             "1,2,3,4,5,6"}) {
+        bool more = true;
+        SplitCsvLineViews(line, 4, &views, &quoted, &more);
+        bool moreAlone = true;
+        EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()),
+                  ImportedCsvCells(line, 4, &moreAlone))
+            << line;
+        EXPECT_EQ(more, moreAlone) << line;
     }
     SplitCsvLineViews("\"a,b\",x", 102, &views, &quoted);
     SplitCsvLineViews("\"1,\",\"2,\",\"3,\",\"4,\",\"5,\",\"6,\",\"7,\",\"8,\",\"9,\",\"10,\",\"11,\",\"12,\"", 102,
@@ -274,9 +278,9 @@ TEST(CsvCells, JoinAndSplit) {
         twelve.push_back(std::to_string(n) + ",");
     EXPECT_EQ(std::vector<std::string>(views.begin(), views.end()), twelve);
     bool more = false;
-    EXPECT_EQ(SplitCsvLine("1,2,3", 2, &more), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(ImportedCsvCells("1,2,3", 2, &more), (std::vector<std::string>{"1", "2"}));
     EXPECT_TRUE(more);
-    SplitCsvLine("1,2", 2, &more);
+    ImportedCsvCells("1,2", 2, &more);
     EXPECT_FALSE(more);
 }
 

@@ -214,7 +214,7 @@ inline void RunTagDatabase(Program& p, ModalScript& script,
 inline TagDetailsEntryDlg* NewTagWindow(TagDatabaseDialog* d) {
     d->List()->clearSelection();
     Click(d, "m_AddEdit");
-    TagDetailsEntryDlg* details = d->Details();
+    auto* details = d->findChild<TagDetailsEntryDlg*>("TagDetailsEntryDlg");
     if (!details) {
         ADD_FAILURE() << "no tag details window";
         return nullptr;

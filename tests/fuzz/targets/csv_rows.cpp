@@ -1,7 +1,7 @@
 // Comma-delimited exchange rows of messages (byte 0: bit 0 the power-up table, bit 1 the
 // column variant of the newer marquee models; the rest is the file's text). Each line is cut
-// into its cells, which join into a line that cuts into the same cells, and is taken as a row
-// of the table as the import takes it.
+// into its cells as the import cuts it; the export writes them as a line that cuts into the
+// same cells, and they are taken as a row of the table as the import takes it.
 #include "FuzzSupport.h"
 #include "MessageExchange.h"
 #include "LumicadeApp.h"
@@ -27,11 +27,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             line.remove_suffix(1);
         start = end + 1;
         bool more = false;
-        const std::vector<std::string> cells = SplitCsvLine(line, columns, &more);
+        std::vector<std::string_view> cells;
+        std::vector<std::string> quoted;
+        SplitCsvLineViews(line, columns, &cells, &quoted, &more);
+        util.Cells().assign(cells.begin(), cells.end());
+        std::string written;
+        util.WriteCsvRow(&written);
+        written.resize(written.size() - 2); // the CR LF
         bool moreAgain = false;
-        fuzz::Check(SplitCsvLine(JoinCsvCells(cells), columns, &moreAgain) == cells && !moreAgain,
-                    "CSV row: the joined cells cut into other cells");
-        util.Cells() = cells;
+        std::vector<std::string_view> again;
+        std::vector<std::string> quotedAgain;
+        SplitCsvLineViews(written, columns, &again, &quotedAgain, &moreAgain);
+        fuzz::Check(again == cells && !moreAgain,
+                    "CSV row: the written cells cut into other cells");
         (void)util.ImportRow(kind);
     }
     theApp.CopiedList(0).RemoveAll();
