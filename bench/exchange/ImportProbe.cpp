@@ -7,6 +7,7 @@
 #include "LumicadeApp.h"
 #include "MessageBox.h"
 #include "MessageExchange.h"
+#include "TagDatabase.h"
 #include "TagExchangeCommands.h"
 #include "TagLogDialog.h"
 
