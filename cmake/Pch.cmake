@@ -14,8 +14,13 @@
 # only to the Qt libraries (the data model stays free of Qt).
 #
 # GCC only: a precompiled header is reused only where its compile flags match, and GCC falls
-# back to the plain header where they do not (-Winvalid-pch tells). LUMICADE_PCH=OFF builds
-# without them.
+# back to the plain header where they do not (-Winvalid-pch tells).
+#
+# Off unless asked for (-DLUMICADE_PCH=ON). In a Debug build the six sets come to about
+# 1.1 GB, and every source file maps its set in: that costs as much system time as the parsing
+# it saves. A clean Debug build of the whole tree (927 steps, compile cache off, 3 jobs on a
+# loaded 8-core machine) took 111 CPU-minutes and 62 minutes with them, 77 CPU-minutes and
+# 46 minutes without.
 
 set(LUMICADE_PCH_STD <algorithm> <array> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
     <filesystem> <functional> <map> <memory> <optional> <set> <string> <string_view>
@@ -34,12 +39,7 @@ set(LUMICADE_PCH_MODEL
     ${CMAKE_SOURCE_DIR}/app/model/TagDatabase.h
     ${CMAKE_SOURCE_DIR}/app/model/MessageList.h)
 
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    set(pch_default ON)
-else()
-    set(pch_default OFF)
-endif()
-option(LUMICADE_PCH "Precompile the common headers (GCC)" ${pch_default})
+option(LUMICADE_PCH "Precompile the common headers (GCC)" OFF)
 
 # The headers of precompiled-header set <kind> in <out>.
 function(lumicade_pch_headers kind out)
