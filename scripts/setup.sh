@@ -11,7 +11,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev qt6-5
           zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core ccache unzip
           libxlsxwriter-dev libfreexl-dev libexpat1-dev libzip-dev python3-openpyxl poppler-utils
           adwaita-icon-theme qt6-svg-dev libx11-dev qt6-tools-dev qt6-documentation-tools
-          libqt6help6 libqt6sql6-sqlite)
+          libqt6help6 libqt6sql6-sqlite python3-xlwt)
 
 missing=()
 for p in "${packages[@]}"; do

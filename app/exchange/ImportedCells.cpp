@@ -3,6 +3,9 @@
 #include "ExchangeStrings.h"
 #include "FormatString.h"
 #include "FormattedStrings.h"
+#include "TagTypes.h"
+#include "Text8.h"
+#include "ValueTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +13,25 @@
 bool HasFraction(const SheetValue& cell) {
     return cell.type == SHEET_NUMBER && std::isfinite(cell.number) &&
            cell.number != std::trunc(cell.number);
+}
+
+bool TakeValueCell(int dataType, std::string_view text, long row, long column,
+                   std::string* reason) {
+    const std::string trimmed = Trim8(text);
+    if (trimmed.empty() || dataType < 0 || dataType > int(FLOATING_PT_32))
+        return true;
+    const ValueTypeUtilities values(static_cast<uint32_t>(dataType));
+    uint32_t value = 0;
+    if (values.ParseValue(trimmed, &value) == PARSE_OK)
+        return true;
+    // The bounds as a number cell would give them ("-10000000000", not the float's "%f").
+    const auto bound = [](const std::string& bound) { return SheetNumberText(std::stod(bound)); };
+    *reason = LoadFormattedString(dataType == int(FLOATING_PT_32) ? IDS_SHEET_CELL_NUMBER_RANGE
+                                                             : IDS_SHEET_CELL_WHOLE_RANGE,
+                                  SheetCellName(row, column), trimmed,
+                                  bound(values.GetMinValueText()),
+                                  bound(values.GetMaxValueText()));
+    return false;
 }
 
 bool TakeSheetCell(const SheetValue& cell, long row, long column, bool fraction,

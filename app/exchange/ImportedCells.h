@@ -24,6 +24,15 @@ inline constexpr long kLongestImportedCellText = 4096;
 bool TakeSheetCell(const SheetValue& cell, long row, long column, bool fraction,
                    std::string* text, std::string* reason);
 
+// Whether a value column (a message trigger's low or high value, a tag's initial value) of a
+// tag of `dataType` takes `text`, the one rule of the comma-delimited and the workbook roads: an
+// empty text, or one the type's values read (a whole number in the type's range; on a
+// floating-point tag a number from -1e10 to 1e10). Any other text is not taken: false, with
+// *reason naming the cell (row and column from 1), the text and what the column takes. A
+// type without number values (a string, an unknown type: -1) takes any text.
+bool TakeValueCell(int dataType, std::string_view text, long row, long column,
+                   std::string* reason);
+
 // Whether a number cell holds a fraction.
 bool HasFraction(const SheetValue& cell);
 

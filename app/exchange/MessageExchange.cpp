@@ -270,6 +270,7 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
         }
         reader.Next(&row);
         ++read;
+        m_rowNumber = long(read + 1);
         if (row.problem == CsvRowReader::Problem::NotUtf8) {
             m_strRowError = LoadFormattedString(IDS_MSGX_NOT_UTF8, row.line);
             AppendRowError(++m_nErrors);

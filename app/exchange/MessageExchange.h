@@ -129,6 +129,9 @@ private:
     bool TakeItemGroups(size_t firstCell, int count, std::vector<std::string> groups[4],
                         std::string_view number);
     bool RefuseShortRow(size_t needed);
+    // The low and high value cells against the trigger tag's data type (TakeValueCell); false
+    // with the row's refusal when one is not taken.
+    bool TakeTriggerValues(std::string_view number);
     // The type cell; false with the reason when the type does not belong in the list.
     bool ReadType(Message* message, size_t column, bool powerUpList);
     // The number cell; false with the reason when it is not a whole number in the kind's range.
@@ -140,6 +143,9 @@ private:
     std::string_view Cell(size_t oneBased) const;
 
     std::string m_strRowError;
+    // The row being imported as a spreadsheet numbers it (the header is row 1): refusals name
+    // its cells.
+    long m_rowNumber = 0;
     int m_nKind = 0;
     std::unique_ptr<ProgressDialog> m_progress;
     std::vector<std::string> m_cells;

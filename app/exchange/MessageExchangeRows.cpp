@@ -357,6 +357,22 @@ bool MessageExchange::RefuseShortRow(size_t needed) {
     return false;
 }
 
+bool MessageExchange::TakeTriggerValues(std::string_view number) {
+    MessageTagFacts tag;
+    // A discrete trigger reads its condition cell alone.
+    if (!LookupMessageTagByName(m_project.Tags(), Cell(3), &tag) || tag.dataType == kDataTypeDiscrete)
+        return true;
+    std::string reason;
+    for (const size_t column : {size_t(5), size_t(6)}) {
+        if (!TakeValueCell(tag.dataType, Cell(column), m_rowNumber, long(column), &reason)) {
+            m_strRowError =
+                LoadFormattedString(IDS_MSGX_ROW_REFUSED, m_rowNumber, std::string(number), reason);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool MessageExchange::ReadType(Message* m, size_t column, bool powerUpList) {
     if (!m->SetTypeFromText(Cell(column))) {
         m_strRowError = LoadResString(IDS_MSGX_BAD_TYPE);
@@ -464,6 +480,8 @@ bool MessageExchange::ImportMessageRow() {
         return false;
     const std::string_view numberText = Cell(1);
     if (!ReadNumber(&m, 0))
+        return false;
+    if (!TakeTriggerValues(numberText))
         return false;
     if (!m.SetTriggerFromText(m_project.Tags(), Cell(3), Cell(4), Cell(5), Cell(6))) {
         m_strRowError =

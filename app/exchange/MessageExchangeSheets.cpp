@@ -122,16 +122,13 @@ void MessageExchange::ExportToExcel(QWidget* parent) {
 bool MessageExchange::ImportSheetRow(long r, const std::vector<SheetValue>& row) {
     m_strRowError.clear();
     m_cells.resize(row.size());
-    // The low and high values take a fraction when the trigger tag is a floating-point tag;
-    // the message number's own check refuses a fraction; any other column takes whole
-    // numbers only.
-    bool floatTrigger = false;
-    MessageTagFacts tag;
-    if (m_nKind != 1 && row.size() >= 3 && row[2].type == SHEET_STRING)
-        floatTrigger = LookupMessageTagByName(m_project.Tags(), row[2].text, &tag) && tag.dataType == FLOATING_PT_32;
+    m_rowNumber = r;
+    // The message number's own check and the low and high values' (by the trigger tag's
+    // data type, as on the comma-delimited road) refuse a fraction where they take none; any
+    // other column takes whole numbers only.
     std::string reason;
     for (size_t c = 0; c < row.size(); ++c) {
-        const bool fraction = c == 0 || (floatTrigger && (c == 4 || c == 5));
+        const bool fraction = c == 0 || (m_nKind != 1 && (c == 4 || c == 5));
         if (!TakeSheetCell(row[c], r, long(c) + 1, fraction, &m_cells[c], &reason)) {
             m_strRowError = LoadFormattedString(IDS_MSGX_ROW_REFUSED, r,
                                                 c > 0 ? m_cells[0] : std::string(), reason);

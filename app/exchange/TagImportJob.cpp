@@ -76,6 +76,16 @@ bool PlcSelected(int plc) {
     return info && (plc == 1 || plc == 2) && info->IsPlcSelected(plc);
 }
 
+// The row's initial value against its data type (TakeValueCell), the rule of both roads: ""
+// when it is taken, else the row's refusal naming the cell (`column` from 1).
+std::string InitialValueRefusal(const std::vector<std::string>& fields, long row, long column) {
+    const int type = TagDataTypeFromName(TrimView8(fields[TAGX_COLUMN_DATA_TYPE]));
+    std::string reason;
+    if (TakeValueCell(type, fields[TAGX_COLUMN_INITIAL_VALUE], row, column, &reason))
+        return {};
+    return LoadFormattedString(IDS_TAGX_ROW_REFUSED, row, reason) + kCrLf + kCrLf;
+}
+
 int AddressSize(int plc) {
     ITagPlcInfo* info = GetTagPlcInfo();
     const int size = info ? info->GetAddressSize(plc) : -1;
@@ -493,9 +503,15 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(const std::string& text, const TAG_CSV
             // A field whose quote never closes would take the rest of the line, commas and
             // all, for its text: the line is refused. A line of fewer fields than the table
             // has leaves the missing ones empty.
-            rowEntry = unclosed ? LoadFormattedString(IDS_TAGX_UNCLOSED_QUOTE, row.line) +
-                                      kCrLf + kCrLf
-                                : ImportTagRow(fields, options.sameNameAndType);
+            if (fields.size() < size_t(kTagExchangeColumns))
+                fields.resize(size_t(kTagExchangeColumns));
+            if (unclosed)
+                rowEntry = LoadFormattedString(IDS_TAGX_UNCLOSED_QUOTE, row.line) + kCrLf + kCrLf;
+            else
+                rowEntry = InitialValueRefusal(fields, long(row.line),
+                                               long(TAGX_COLUMN_INITIAL_VALUE) + 1);
+            if (!unclosed && rowEntry.empty())
+                rowEntry = ImportTagRow(fields, options.sameNameAndType);
         }
         if (!rowEntry.empty())
             log.Add(FormatString("%u  ", entry++) + rowEntry + kCrLf);
@@ -538,22 +554,23 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheet(const SheetArray& cells,
     step.percentText = true;
     std::string reason;
     for (long r = firstRow; r <= rowCount; ++r) {
-        // The initial value takes a fraction on a floating-point tag, and any text on a string
-        // tag; every other number must be whole.
-        int type = -1;
-        if (const long c = column(TAGX_COLUMN_DATA_TYPE); c > 0 && cells.At(r, c).type == SHEET_STRING)
-            type = TagDataTypeFromName(TrimView8(cells.At(r, c).text));
+        // The initial value is read by its data type, as on the comma-delimited road; every
+        // other number must be whole.
         bool taken = true;
         for (size_t f = 0; taken && f < size_t(kTagExchangeColumns); ++f) {
             fields[f].clear();
             if (const long c = column(f); c > 0) {
-                const bool fraction = f == TAGX_COLUMN_INITIAL_VALUE &&
-                                      (type == FLOATING_PT_32 || type == ASCII_STRING);
+                const bool fraction = f == TAGX_COLUMN_INITIAL_VALUE;
                 taken = TakeSheetCell(cells.At(r, c), r, c, fraction, &fields[f], &reason);
                 fields[f] = Trim8(fields[f]);
             }
         }
-        if (taken) {
+        std::string refusal;
+        if (taken)
+            refusal = InitialValueRefusal(fields, r, column(TAGX_COLUMN_INITIAL_VALUE));
+        if (!refusal.empty()) {
+            log.Add(FormatString("%u  ", entry++) + refusal);
+        } else if (taken) {
             const std::string rowEntry = ImportTagRow(fields, options.sameNameAndType);
             if (!rowEntry.empty())
                 log.Add(FormatString("%u  ", entry++) + rowEntry);

@@ -172,8 +172,19 @@ SheetValue SheetTextValue(std::string_view utf8, long longest) {
 }
 
 std::string SheetNumberText(double number) {
+    // A whole number is written with its digits alone and any other number between 1e-7 and
+    // 1e21 in fixed notation, so that every reader of the import takes it (the readers of
+    // whole numbers take no exponent); the shortest form that reads back as the same number.
+    // A number outside those bounds keeps its exponent: no column takes it.
+    if (number == 0)
+        return "0"; // -0 as well
     char digits[64];
-    const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+    const double size = std::fabs(number);
+    const bool fixed = size < 1e21 && (size >= 1e-7 || number == std::trunc(number));
+    const auto end = fixed ? std::to_chars(digits, digits + sizeof digits, number,
+                                           std::chars_format::fixed)
+                                 .ptr
+                           : std::to_chars(digits, digits + sizeof digits, number).ptr;
     return std::string(digits, size_t(end - digits));
 }
 

@@ -40,7 +40,8 @@ struct SheetValue {
 // The longest text a cell of a workbook can hold, in characters.
 inline constexpr long kMaxSheetCellText = 32767;
 
-// The shortest text that reads back as the same number ("12.75", "13", "1e+20").
+// The shortest text that reads back as the same number, in fixed notation from 1e-7 to 1e21
+// ("12.75", "100000", "0.0001"), with an exponent beyond ("1e+300", "1e-08").
 std::string SheetNumberText(double number);
 
 // Told how many bytes of a workbook's parts have been read so far while a workbook is read;

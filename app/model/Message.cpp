@@ -365,8 +365,8 @@ bool Message::SetTriggerFromText(const TagPtrList& tags, std::string_view tagNam
             break;
         }
     }
-    MessageValueTextToImage(tag.dataType, ToUpper8(low), lowValue);
-    MessageValueTextToImage(tag.dataType, ToUpper8(high), highValue);
+    MessageValueTextToImage(tag.dataType, ToUpper8(TrimView8(low)), lowValue);
+    MessageValueTextToImage(tag.dataType, ToUpper8(TrimView8(high)), highValue);
     return true;
 }
 

@@ -9,6 +9,8 @@
                                    formula TEXT, which the copy stores without its result
   odd_sheets.py index SRC DST CELL  copies SRC with the shared-string cell CELL naming the
                                    string 99999, which the workbook does not hold
+  odd_sheets.py xls SRC DST        copies worksheet 1 of the .xlsx SRC (python3-openpyxl) into
+                                   the .xls DST (python3-xlwt): numbers as numbers, texts as texts
 """
 import re
 import sys
@@ -60,6 +62,19 @@ def index(src, dst, cell):
             out.writestr(name, data, zipfile.ZIP_DEFLATED)
 
 
+def xls(src, dst):
+    import openpyxl
+    import xlwt
+
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("Sheet1")
+    for row in openpyxl.load_workbook(src).worksheets[0].iter_rows():
+        for cell in row:
+            if cell.value is not None:
+                sheet.write(cell.row - 1, cell.column - 1, cell.value)
+    book.save(dst)
+
+
 mode, path = sys.argv[1], sys.argv[2]
 if mode == "deep":
     package(path, ROW + "<a>" * 100 + "</a>" * 100)
@@ -73,3 +88,5 @@ elif mode == "formula":
     formula(path, sys.argv[3], sys.argv[4], sys.argv[5])
 elif mode == "index":
     index(path, sys.argv[3], sys.argv[4])
+elif mode == "xls":
+    xls(path, sys.argv[3])
