@@ -363,18 +363,18 @@ void LongJobDialog::ImportTagsFromCsv() {
         job.ImportCsv(text, csv, [this](const LONG_JOB_STATUS& step) { return ShowJobStep(step); });
     ShowModelMessages(result.report);
     if (result.aborted)
-        ErrorMessageBox(IDS_TAGX_IMPORT_CANCELLED, MB_ICONINFORMATION, result.rows);
+        ErrorMessageBox(IDS_TAGX_IMPORT_CANCELLED_KEPT, MB_ICONINFORMATION, result.rows, result.kept,
+                        kind);
     const std::string& log = result.log;
     const int rows = int(result.rows);
+    const int kept = int(result.kept);
     if (log.empty()) {
         if (!result.aborted)
-            ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION, rows, kind, PathToText(path));
+            ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION, kept, kind, PathToText(path));
         return;
     }
-    const int refused = int(result.entries);
-    TagLogDialog viewer(
-        LoadFormattedString(IDS_TAGX_IMPORT_SUMMARY, rows - refused, rows, kind) + log,
-        this);
+    TagLogDialog viewer(LoadFormattedString(IDS_TAGX_IMPORT_SUMMARY, kept, rows, kind) + log,
+                        this);
     viewer.exec();
 }
 
@@ -454,9 +454,10 @@ void LongJobDialog::ImportTagsFromExcel() {
         ShowModelMessages(result.report);
         const std::string& log = result.log;
         if (result.aborted)
-            ErrorMessageBox(IDS_TAGX_IMPORT_CANCELLED, MB_ICONINFORMATION, result.rows);
+            ErrorMessageBox(IDS_TAGX_IMPORT_CANCELLED_KEPT, MB_ICONINFORMATION, result.rows,
+                            result.kept, kind);
         if (log.empty() && !result.aborted) {
-            ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION, int(result.rows), kind,
+            ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION, int(result.kept), kind,
                             PathToText(path));
         } else if (!log.empty()) {
             TagLogDialog viewer(log, this);

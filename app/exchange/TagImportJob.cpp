@@ -205,6 +205,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
             existing.address.clear();
             SetTagInitialValueFromText(existing, field(TAGX_COLUMN_INITIAL_VALUE),
                                        field(TAGX_COLUMN_RETENTIVE));
+            ++m_updated;
             return {};
         }
         if (kind == TAG_KIND_EXPRESSION) {
@@ -253,6 +254,7 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         existing.SetAddressBytes(uint32_t(bytes.size()), bytes.data());
         SetTagInitialValueFromText(existing, field(TAGX_COLUMN_INITIAL_VALUE),
                                    field(TAGX_COLUMN_RETENTIVE));
+        ++m_updated;
         return {};
     }
 
@@ -332,8 +334,9 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
         int sizePlc = int(kind);
         if (sizePlc == 2 && !PlcSelected(2))
             sizePlc = 1;
-        if (!PlcSelected(sizePlc))
-            return entry; // no PLC is selected: nothing is kept
+        if (!PlcSelected(sizePlc)) // no PLC is selected: nothing is kept, and the log says so
+            return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_TAGX_UNABLE_TO_ADD,
+                         S(IDS_TAGX_NO_PLC_FOR_ADDRESS));
         // The check hands back the bytes of an accepted address, which the tag takes over.
         std::vector<uint8_t> bytes;
         int plc = PlcSelected(int(kind)) ? int(kind) : 1;
@@ -480,6 +483,8 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(const std::string& text, const TAG_CSV
         reader.Next(&row);
 
     m_lstHeldBack.clear();
+    m_updated = 0;
+    const size_t tagsBefore = m_tags.size();
     uint32_t entry = 1;
     unsigned long& rows = result.rows;
     std::vector<std::string> fields;
@@ -525,6 +530,7 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(const std::string& text, const TAG_CSV
         }
     }
     log.Add(FinishTagImport(&entry));
+    result.kept = m_tags.size() - tagsBefore + m_updated;
     result.log = log.Text();
     result.entries = entry - 1;
     // A log that shows tells how the file was read when it was read as UTF-8.
@@ -541,6 +547,8 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheet(const SheetArray& cells,
     const long rowCount = cells.GetUpperBound(1);
     const long columnCount = cells.GetUpperBound(2);
     m_lstHeldBack.clear();
+    m_updated = 0;
+    const size_t tagsBefore = m_tags.size();
     uint32_t entry = 1;
     ImportLog log;
     const long firstRow = options.headerRow ? 2 : 1;
@@ -590,6 +598,7 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheet(const SheetArray& cells,
         }
     }
     log.Add(FinishTagImport(&entry));
+    result.kept = m_tags.size() - tagsBefore + m_updated;
     // A log that says anything names the sheet first.
     if (!log.Empty())
         result.log = (options.sheetLine.empty() ? "" : options.sheetLine + kCrLf + kCrLf) + log.Text();

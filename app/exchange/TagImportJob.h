@@ -47,6 +47,8 @@ struct TAG_WORKBOOK {
 // its number of entries.
 struct TAG_IMPORT_RESULT {
     unsigned long rows = 0;
+    unsigned long kept = 0; // the tags the rows added or updated: what the user is told
+
     std::string log;
     uint32_t entries = 0;
     bool aborted = false; // stopped by the progress callback before the last row
@@ -101,4 +103,6 @@ private:
     std::shared_ptr<struct TAG_ROW_CACHE> m_rowCache;
     // What the rows had to tell so far; an import hands it on in its result.
     ModelResult m_report;
+    // The rows that updated an existing tag so far.
+    unsigned long m_updated = 0;
 };

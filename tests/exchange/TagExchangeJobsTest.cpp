@@ -261,6 +261,51 @@ TEST_F(TagExchangeJobsTest, ExpressionChecksAfterTheLastRow) {
     EXPECT_EQ(Find("A")->useCount, 1u);
 }
 
+// The count the user reads is the count of tags kept: a PLC row that no selected PLC takes is
+// not kept, and its log entry says why; a row that updates a tag of the same name and type is
+// kept.
+TEST_F(TagExchangeJobsTest, TheCountToldIsTheCountKept) {
+    const std::string csv = "TagName,DataType,Address,Chars,Initial,Retentive,Kind,WriteTag\r\n"
+                            "\"P1\",UNSIGNED_INT_16,A1, ,,,PLC,\r\n"
+                            "\"P2\",UNSIGNED_INT_16,B2, ,,,PLC2,\r\n"
+                            "\"OLD\",UNSIGNED_INT_16,, ,5,,INTERNAL,\r\n"
+                            "\"IN\",UNSIGNED_INT_16,, ,,,INTERNAL,\r\n";
+    ASSERT_TRUE(WriteFileAtomic(Path("plc.csv"), csv));
+    const std::string dropped = "  -- Unable to add to TagData Base.\nReason: No selected PLC "
+                                "takes this address.\n\n\n";
+    const struct {
+        int selected;
+        std::string told; // the success line, or the log's summary and entries
+        size_t tags;
+    } cases[] = {
+        {2, "Successfully imported 4 Tag(s) from " + Path("plc.csv") + ".", 4},
+        {0,
+         "\nImported 2 of 4 Tag(s).\n\n1  Tag with TagName P1 and Address A1" + dropped +
+             "2  Tag with TagName P2 and Address B2" + dropped,
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected);
+        DeleteAllTags(ProjectTags());
+        Add(TAG_KIND_INTERNAL, 1, "OLD");
+        m_plcs.selected = c.selected;
+        m_prompter.Clear();
+        ScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
+            return QString::fromStdString(Path("plc.csv"));
+        });
+        ModalDriver driver({{"SrcDesPlcMappingDlg",
+                             [](QDialog* d) {
+                                 d->findChild<QCheckBox*>("1883")->setChecked(true);
+                                 Accept(d);
+                             }},
+                            {"TagLogDialog", Accept}});
+        RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
+        EXPECT_EQ(c.selected == 0 ? driver.lastLog : m_prompter.Texts().at(0), c.told);
+        EXPECT_EQ(ProjectTags().size(), c.tags);
+        EXPECT_TRUE(Find("OLD")->hasInitialValue);
+    }
+}
+
 // Rows that cannot make a tag are refused with a log entry, never made into internal tags
 // with what is left of the line: a name that breaks the tag-name rule (a comma, "[[", a
 // control byte), a field whose quote never closes, or a quote inside a field that opens one
