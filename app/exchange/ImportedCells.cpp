@@ -34,6 +34,13 @@ bool TakeValueCell(int dataType, std::string_view text, long row, long column,
     return false;
 }
 
+bool HasNulByte(std::string_view text, long row, long column, std::string* reason) {
+    if (text.find('\0') == std::string_view::npos)
+        return false;
+    *reason = LoadFormattedString(IDS_SHEET_CELL_NUL, SheetCellName(row, column));
+    return true;
+}
+
 bool TakeSheetCell(const SheetValue& cell, long row, long column, bool fraction,
                    std::string* text, std::string* reason) {
     // The cell's name is made only for a refusal: most cells are taken.
@@ -47,6 +54,8 @@ bool TakeSheetCell(const SheetValue& cell, long row, long column, bool fraction,
     text->clear();
     switch (cell.type) {
     case SHEET_STRING:
+        if (HasNulByte(cell.text, row, column, reason))
+            return false;
         *text = cell.text;
         return true;
     case SHEET_NUMBER:

@@ -33,6 +33,11 @@ bool TakeSheetCell(const SheetValue& cell, long row, long column, bool fraction,
 bool TakeValueCell(int dataType, std::string_view text, long row, long column,
                    std::string* reason);
 
+// Whether a cell's text holds a NUL byte, which no column takes (a reader would stop at it, or
+// read the text as another): true, with *reason naming the byte and the cell (row and column
+// from 1).
+bool HasNulByte(std::string_view text, long row, long column, std::string* reason);
+
 // Whether a number cell holds a fraction.
 bool HasFraction(const SheetValue& cell);
 

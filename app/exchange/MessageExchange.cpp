@@ -212,6 +212,19 @@ std::string MessageExchange::LogText() const {
     return (m_sheetLine.empty() ? std::string() : m_sheetLine + "\r\n") + m_log.Text();
 }
 
+bool MessageExchange::RefuseNulCell() {
+    std::string reason;
+    for (size_t c = 0; c < m_row.size(); ++c) {
+        if (HasNulByte(m_row[c], m_rowNumber, long(c) + 1, &reason)) {
+            std::string number(m_row[0]);
+            std::erase(number, '\0');
+            m_strRowError = LoadFormattedString(IDS_MSGX_ROW_REFUSED, m_rowNumber, number, reason);
+            return true;
+        }
+    }
+    return false;
+}
+
 void MessageExchange::ImportRead(const std::string& path, bool excel) {
     m_bRead = true;
     m_bReadExcel = excel;
@@ -295,7 +308,7 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
                 LoadFormattedString(IDS_MSGX_TOO_MANY_CELLS, static_cast<int>(kMaxCsvCells));
             ok = false;
         } else {
-            ok = ImportRowViews(m_nKind);
+            ok = !RefuseNulCell() && ImportRowViews(m_nKind);
         }
         if (!ok)
             AppendRowError(++m_nErrors);

@@ -129,6 +129,8 @@ private:
     bool TakeItemGroups(size_t firstCell, int count, std::vector<std::string> groups[4],
                         std::string_view number);
     bool RefuseShortRow(size_t needed);
+    // A cell of the row that holds a NUL byte refuses the row: true, with the reason.
+    bool RefuseNulCell();
     // The low and high value cells against the trigger tag's data type (TakeValueCell); false
     // with the row's refusal when one is not taken.
     bool TakeTriggerValues(std::string_view number);

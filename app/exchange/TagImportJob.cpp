@@ -86,6 +86,17 @@ std::string InitialValueRefusal(const std::vector<std::string>& fields, long row
     return LoadFormattedString(IDS_TAGX_ROW_REFUSED, row, reason) + kCrLf + kCrLf;
 }
 
+// The cells of a comma-delimited row (`row` the file's line, as a spreadsheet numbers it):
+// "" when they are taken, else the row's refusal for the first field that holds a NUL byte or
+// an initial value that the data type does not take.
+std::string CsvFieldsRefusal(const std::vector<std::string>& fields, long row) {
+    std::string reason;
+    for (size_t f = 0; f < fields.size(); ++f)
+        if (HasNulByte(fields[f], row, long(f) + 1, &reason))
+            return LoadFormattedString(IDS_TAGX_ROW_REFUSED, row, reason) + kCrLf + kCrLf;
+    return InitialValueRefusal(fields, row, long(TAGX_COLUMN_INITIAL_VALUE) + 1);
+}
+
 int AddressSize(int plc) {
     ITagPlcInfo* info = GetTagPlcInfo();
     const int size = info ? info->GetAddressSize(plc) : -1;
@@ -513,8 +524,7 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(const std::string& text, const TAG_CSV
             if (unclosed)
                 rowEntry = LoadFormattedString(IDS_TAGX_UNCLOSED_QUOTE, row.line) + kCrLf + kCrLf;
             else
-                rowEntry = InitialValueRefusal(fields, long(row.line),
-                                               long(TAGX_COLUMN_INITIAL_VALUE) + 1);
+                rowEntry = CsvFieldsRefusal(fields, long(row.line));
             if (!unclosed && rowEntry.empty())
                 rowEntry = ImportTagRow(fields, options.sameNameAndType);
         }

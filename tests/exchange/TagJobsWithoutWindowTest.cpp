@@ -279,4 +279,24 @@ TEST_F(TagJobsWithoutWindowTest, JobsWorkOnTheTagsTheyAreHanded) {
     DeleteAllTags(own);
 }
 
+// A field that holds a NUL byte refuses its row with an entry naming the byte and the cell; the
+// rows around it are taken.
+TEST_F(TagJobsWithoutWindowTest, AFieldWithANulByteRefusesItsRow) {
+    using namespace std::string_literals;
+    const std::string csv = "TagName,DataType,Address,Chars,Initial,Retentive,Kind,WriteTag\r\n"
+                            "A1,UNSIGNED_INT_16,,,5,YES\0\0,INTERNAL,\r\n"s
+                            "A2,UNSIGNED_INT_16,,,\0\0" "1,NO,INTERNAL,\r\n"s
+                            "A\0" "3,UNSIGNED_INT_16,,,,,INTERNAL,\r\n"s
+                            "A4,UNSIGNED_INT_16,,,7,NO,INTERNAL,\r\n";
+    TAG_CSV_IMPORT options;
+    options.kind = "Tag";
+    const TAG_IMPORT_RESULT result = TagImportJob(ProjectTags()).ImportCsv(csv, options, {});
+    const std::string nul = " holds the byte 0x00 (NUL), which no column takes.\r\n\r\n\r\n";
+    EXPECT_EQ(result.log, "1  Row 2 is not imported: the cell F2" + nul +
+                              "2  Row 3 is not imported: the cell E3" + nul +
+                              "3  Row 4 is not imported: the cell A4" + nul);
+    EXPECT_EQ(Names(), std::vector<std::string>{"A4"});
+    EXPECT_EQ(result.kept, 1u);
+}
+
 } // namespace

@@ -265,4 +265,54 @@ TEST_F(MessageCsv, ImportCommandOfTheMainWindowEndsInThePasteDialog) {
     delete frame;
 }
 
+// A cell that holds a NUL byte refuses its row with a line naming the byte and the cell, wherever
+// the byte stands in it; the rows around it land.
+TEST_F(MessageCsv, ACellWithANulByteRefusesItsRow) {
+    using namespace std::string_literals;
+    const struct {
+        size_t column; // from 0
+        std::string text;
+    } cases[] = {
+        {7, "YES\0\0"s},  // Log: "YES" would have been read as NO
+        {12, "YE\0\0S"s}, // Allow Inactive
+        {4, "\0\0" "1"s}, // Low Value: would have been read as 0
+        {13, "a\0b"s},     // AM Text
+        {0, "2\0"s},       // the message number itself
+    };
+    Message m;
+    m.triggerTag = kLevel;
+    m.condition = COND_GREATER_THAN;
+    SetValue(m.lowValue, UNSIGNED_INT_16, "600");
+    m.activeLine.text = "Pump";
+    MessageExchange util(theApp.Project());
+    util.SetNewModel(false);
+    std::string csv = ExportedCsvLine(MessageSheetHeader(false));
+    std::string log;
+    for (size_t k = 0; k <= std::size(cases); ++k) {
+        m.number = uint16_t(k + 1);
+        util.BuildRow(m);
+        std::vector<std::string> cells = util.Cells();
+        if (k < std::size(cases)) {
+            const auto& c = cases[k];
+            cells[c.column] = c.text;
+            const std::string row = std::to_string(k + 2);
+            const std::string cell = std::string(1, char('A' + c.column)) + row;
+            // The message as the number cell names it, without its NUL bytes.
+            const std::string number = c.column == 0 ? "2" : std::to_string(k + 1);
+            log += "Error # " + std::to_string(k + 1) + ": Row " + row + " (message " + number +
+                   "): the cell " + cell +
+                   " holds the byte 0x00 (NUL), which no column takes. \r\n";
+        }
+        csv += ExportedCsvLine(cells);
+    }
+    const std::string path = Path("nul.csv");
+    ASSERT_TRUE(WriteFileAtomic(path, csv));
+    std::string shown;
+    TakeNextLog(&shown);
+    Import(0, path);
+    EXPECT_EQ(shown, log);
+    ASSERT_EQ(theApp.CopiedList(0).GetCount(), 1);
+    EXPECT_EQ(theApp.CopiedList(0).GetAt(0).number, std::size(cases) + 1);
+}
+
 } // namespace
