@@ -456,13 +456,15 @@ void LongJobDialog::ImportTagsFromExcel() {
         if (result.aborted)
             ErrorMessageBox(IDS_TAGX_IMPORT_CANCELLED_KEPT, MB_ICONINFORMATION, result.rows,
                             result.kept, kind);
-        if (log.empty() && !result.aborted) {
-            ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION, int(result.kept), kind,
-                            PathToText(path));
-        } else if (!log.empty()) {
+        if (!log.empty()) {
             TagLogDialog viewer(log, this);
             viewer.exec();
         }
+        // A log of notices alone (no entry refused a row) is followed by the success line, as
+        // the message import does.
+        if (result.entries == 0 && !result.aborted)
+            ErrorMessageBox(IDS_TAGX_IMPORTED, MB_ICONINFORMATION, int(result.kept), kind,
+                            PathToText(path));
         unloaded();
     } catch (const std::exception& error) {
         ShowSheetException(&error);

@@ -722,6 +722,10 @@ TEST_F(TagSheetCells, EachCellGivesItsValueOrAnEntryThatNamesIt) {
         EXPECT_EQ(log, c.log.empty() ? "" : "Read the worksheet \"Sheet1\" of " + path + ".\r\n\r\n" + c.log);
         const bool taken = c.log.empty() || c.log.rfind("Notice", 0) == 0;
         ASSERT_EQ(ProjectTags().size(), taken ? 1u : 0u);
+        // The success line follows a log of notices alone as it follows no log.
+        EXPECT_EQ(m_prompter.Texts(),
+                  taken ? std::vector<std::string>{"Successfully imported 1 Tag(s) from " + path + "."}
+                        : std::vector<std::string>{});
         if (!taken)
             continue;
         const Tag& tag = *ProjectTags().front();
