@@ -100,18 +100,35 @@ std::string SheetReadLine(const std::string& sheetName, const std::string& path)
     return LoadFormattedString(IDS_SHEET_READ, sheetName, path);
 }
 
-void ImportLog::Add(std::string_view entry) {
-    const size_t lines = size_t(std::count(entry.begin(), entry.end(), '\n'));
-    if (m_lines < kMaxLines) {
-        m_text += entry;
-        m_lines += lines;
-    } else {
-        m_dropped += lines;
+void ImportLog::Kind::Add(std::string_view entry) {
+    const size_t count = size_t(std::count(entry.begin(), entry.end(), '\n'));
+    if (lines >= kMaxLines) {
+        dropped += count;
+        return;
     }
+    text += entry;
+    lines += count;
+    ends.emplace_back(text.size(), lines);
 }
 
+void ImportLog::Add(std::string_view entry) { m_errors.Add(entry); }
+
+void ImportLog::AddNotice(std::string_view notice) { m_notices.Add(notice); }
+
 std::string ImportLog::Text() const {
-    if (m_dropped == 0)
-        return m_text;
-    return m_text + LoadFormattedString(IDS_SHEET_LOG_MORE, m_dropped) + "\r\n";
+    // The notices that fit in the room the errors leave, whole entries only.
+    const size_t room = kMaxLines > m_errors.lines ? kMaxLines - m_errors.lines : 0;
+    size_t noticeBytes = 0, noticeLines = 0;
+    for (const auto& [end, lines] : m_notices.ends) {
+        if (lines > room)
+            break;
+        noticeBytes = end;
+        noticeLines = lines;
+    }
+    std::string text = m_errors.text;
+    text.append(m_notices.text, 0, noticeBytes);
+    const unsigned long notShown = m_notices.dropped + (m_notices.lines - noticeLines);
+    if (m_errors.dropped == 0 && notShown == 0)
+        return text;
+    return text + LoadFormattedString(IDS_SHEET_LOG_MORE, m_errors.dropped, notShown) + "\r\n";
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // What the message and tag imports share when they take the rows of a workbook: the text of a
@@ -49,18 +50,33 @@ std::string HighCharacterNotice(const std::vector<std::string>& texts);
 // The first line of an import's log: the worksheet read and the file.
 std::string SheetReadLine(const std::string& sheetName, const std::string& path);
 
-// A log of an import that keeps its first kMaxLines lines and counts the lines after them.
+// A log of an import: the entries of rows that were refused or changed (errors) and notices,
+// kMaxLines lines at most. Every error's lines come first, so that notices never push an error
+// out; notices fill the room the errors leave, in their order. The lines past the bound are
+// counted, errors and notices apart, and a last line says how many of each were not shown.
 class ImportLog {
 public:
     static constexpr size_t kMaxLines = 5000;
-    // Appends an entry (its lines ended by line ends).
+    // Appends an error entry (its lines ended by line ends).
     void Add(std::string_view entry);
-    bool Empty() const { return m_text.empty() && m_dropped == 0; }
+    // Appends a notice (its lines ended by line ends).
+    void AddNotice(std::string_view notice);
+    bool Empty() const { return m_errors.text.empty() && m_notices.text.empty() && !Dropped(); }
     // The lines kept, and a last line that says how many more there were.
     std::string Text() const;
 
 private:
-    std::string m_text;
-    size_t m_lines = 0;
-    unsigned long m_dropped = 0;
+    // The entries of one kind kept, where each ends (bytes, and lines so far), and the lines
+    // of those past the bound.
+    struct Kind {
+        std::string text;
+        size_t lines = 0;
+        std::vector<std::pair<size_t, size_t>> ends;
+        unsigned long dropped = 0;
+        void Add(std::string_view entry);
+    };
+    bool Dropped() const { return m_errors.dropped != 0 || m_notices.dropped != 0; }
+
+    Kind m_errors;
+    Kind m_notices;
 };

@@ -139,7 +139,7 @@ bool MessageExchange::ImportSheetRow(long r, const std::vector<SheetValue>& row)
         return false;
     const std::string notice = HighCharacterNotice(m_cells);
     if (!notice.empty()) {
-        m_log.Add(LoadFormattedString(IDS_MSGX_ROW_NOTICE, r, m_cells[0], notice) + "\r\n");
+        m_log.AddNotice(LoadFormattedString(IDS_MSGX_ROW_NOTICE, r, m_cells[0], notice) + "\r\n");
         ++m_nNotices;
     }
     return true;

@@ -594,7 +594,7 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheet(const SheetArray& cells,
                 log.Add(FormatString("%u  ", entry++) + rowEntry);
             const std::string notice = HighCharacterNotice(fields);
             if (!notice.empty())
-                log.Add(LoadFormattedString(IDS_TAGX_ROW_NOTICE, r, notice) + kCrLf + kCrLf);
+                log.AddNotice(LoadFormattedString(IDS_TAGX_ROW_NOTICE, r, notice) + kCrLf + kCrLf);
         } else {
             log.Add(FormatString("%u  ", entry++) +
                     LoadFormattedString(IDS_TAGX_ROW_REFUSED, r, reason) + kCrLf + kCrLf);

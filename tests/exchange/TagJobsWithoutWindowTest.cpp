@@ -2,6 +2,7 @@
 // progress callback, and that a callback returning false stops it where it says.
 #include "Workbook.h"
 #include "FileUtil.h"
+#include "ImportedCells.h"
 #include "ModelMessages.h"
 #include "TagExchangeFixture.h"
 #include "TagExportJob.h"
@@ -11,6 +12,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -297,6 +299,60 @@ TEST_F(TagJobsWithoutWindowTest, AFieldWithANulByteRefusesItsRow) {
                               "3  Row 4 is not imported: the cell A4" + nul);
     EXPECT_EQ(Names(), std::vector<std::string>{"A4"});
     EXPECT_EQ(result.kept, 1u);
+}
+
+// The log keeps 5,000 lines: every refused row's entry comes before the notices, which fill the
+// room left, and a last line counts the lines of each kind not shown. Rows of notices first,
+// then refused rows (each entry two lines).
+TEST_F(TagJobsWithoutWindowTest, TheCappedLogKeepsEveryRefusedRowAheadOfNotices) {
+    const struct {
+        long notices;
+        long refused;
+        long refusedShown; // the first refused rows whose entries show
+        long noticesShown;
+        std::string last; // the log's last line
+    } cases[] = {
+        {3000, 1250, 1250, 1250,
+         "... and 0 more lines of errors and 3500 more lines of notices, not shown.\r\n"},
+        {0, 2600, 2500, 0,
+         "... and 200 more lines of errors and 0 more lines of notices, not shown.\r\n"},
+        {100, 100, 100, 100, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notices);
+        ResetTagServiceGlobals();
+        const long rows = 1 + c.notices + c.refused;
+        SheetArray cells(rows, 5, 1);
+        for (long r = 2; r <= rows; ++r) {
+            const bool notice = r <= 1 + c.notices;
+            cells.PutString(r, 1, "T" + std::to_string(r));
+            cells.PutString(r, 2, notice ? "ASCII_STRING" : "UNSIGNED_INT_16");
+            cells.PutString(r, 4, "20");
+            cells.PutString(r, 5, notice ? "Caf\xE9" : "many");
+        }
+        TAG_SHEET_IMPORT options;
+        options.kind = "Tag";
+        options.columns = {1, 2, 0, 4, 5, 0, 0, 0};
+        const std::string log = TagImportJob(ProjectTags()).ImportSheet(cells, options, {}).log;
+        const auto holds = [&log](const std::string& line) {
+            return log.find(line) != std::string::npos;
+        };
+        const long firstRefused = 2 + c.notices;
+        const auto refusedLine = [&](long k) { // of the k-th refused row, from 0
+            return std::to_string(k + 1) + "  Row " + std::to_string(firstRefused + k) +
+                   " is not imported";
+        };
+        const auto noticeLine = [](long r) { return "Notice: row " + std::to_string(r) + ":"; };
+        EXPECT_TRUE(holds(refusedLine(c.refusedShown - 1)));
+        EXPECT_FALSE(holds(refusedLine(c.refusedShown)));
+        if (c.noticesShown > 0)
+            EXPECT_TRUE(holds(noticeLine(1 + c.noticesShown)));
+        EXPECT_FALSE(holds(noticeLine(2 + c.noticesShown)));
+        // Every refused row shown comes before the first notice.
+        EXPECT_LT(log.find(refusedLine(c.refusedShown - 1)), log.find("Notice:"));
+        EXPECT_LE(std::count(log.begin(), log.end(), '\n'), long(ImportLog::kMaxLines) + 1);
+        EXPECT_EQ(log.substr(log.rfind('\n', log.size() - 3) + 1), c.last.empty() ? "\r\n" : c.last);
+    }
 }
 
 } // namespace
