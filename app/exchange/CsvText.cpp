@@ -40,6 +40,10 @@ size_t ReadQuotedCsvText(std::string_view line, size_t open, std::string* text, 
     return j;
 }
 
+bool StartsAsUtf16(std::string_view bytes) {
+    return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
 bool HasHighBytes(std::string_view line) {
     return std::any_of(line.begin(), line.end(),
                        [](char c) { return static_cast<unsigned char>(c) >= 0x80; });

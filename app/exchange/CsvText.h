@@ -13,6 +13,10 @@ void AppendQuotedCsvText(std::string_view text, std::string& out);
 // past that quote, or the line's end when the line ended first.
 size_t ReadQuotedCsvText(std::string_view line, size_t open, std::string* text, bool* closed);
 
+// Whether a file's first bytes are the UTF-16 byte-order mark (FF FE or FE FF): text the
+// comma-delimited readers do not take.
+bool StartsAsUtf16(std::string_view bytes);
+
 // Whether a line holds any byte above 0x7F (one that UTF-8 and Windows-1252 read apart).
 bool HasHighBytes(std::string_view line);
 // One line of a UTF-8 file as project text (Windows-1252). False when a character has no

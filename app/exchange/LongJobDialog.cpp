@@ -4,6 +4,7 @@
 #include "Codepage.h"
 #include "CommInterface.h"
 #include "Workbook.h"
+#include "CsvText.h"
 #include "ExchangeFileDialog.h"
 #include "ExchangeStrings.h"
 #include "FileErrors.h"
@@ -341,6 +342,10 @@ void LongJobDialog::ImportTagsFromCsv() {
     std::string text;
     if (!ReadWholeFile(path, text)) {
         ErrorMessageBox(IDS_TAGX_UNABLE_TO_OPEN, MB_ICONINFORMATION, PathToText(path));
+        return;
+    }
+    if (StartsAsUtf16(text)) {
+        ErrorMessageBox(IDS_CSV_UTF16, MB_ICONERROR, PathToText(path));
         return;
     }
     const int length = int(std::min<size_t>(text.size(), INT_MAX));

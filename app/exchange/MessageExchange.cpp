@@ -258,6 +258,10 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
         LumicadeApp::ErrorMessageBox(IDS_MSGX_UNABLE_TO_OPEN, MB_OK, PathToText(path));
         return true;
     }
+    if (StartsAsUtf16(bytes)) {
+        LumicadeApp::ErrorMessageBox(IDS_CSV_UTF16, MB_OK | MB_ICONERROR, PathToText(path));
+        return true;
+    }
     if (m_progress) {
         m_progress->SetRange(1, static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)));
         m_progress->SetPos(0);

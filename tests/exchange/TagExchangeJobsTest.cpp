@@ -306,6 +306,34 @@ TEST_F(TagExchangeJobsTest, TheCountToldIsTheCountKept) {
     }
 }
 
+// A file of UTF-16 text (its byte-order mark, either byte order) is refused before any row is
+// read, with a message that names UTF-16 and what the import takes.
+TEST_F(TagExchangeJobsTest, UnicodeOfTwoBytesIsRefusedByName) {
+    const std::string text = "TagName,DataType,Address,Chars,Initial,Retentive,Kind,WriteTag\r\n"
+                             "\"IN\",UNSIGNED_INT_16,, ,,,INTERNAL,\r\n";
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian);
+        std::string wide = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char c : text)
+            wide += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        ASSERT_TRUE(WriteFileAtomic(Path("wide.csv"), wide));
+        DeleteAllTags(ProjectTags());
+        m_prompter.Clear();
+        ScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
+            return QString::fromStdString(Path("wide.csv"));
+        });
+        ModalDriver driver({{"SrcDesPlcMappingDlg", Accept}, {"TagLogDialog", Accept}});
+        RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
+        EXPECT_EQ(m_prompter.Texts(),
+                  std::vector<std::string>{
+                      Path("wide.csv") + " is UTF-16 text, which the import does not read: "
+                                         "nothing was imported. Save it as comma-delimited text "
+                                         "in UTF-8 or Windows-1252 and import it again."});
+        EXPECT_TRUE(driver.seen.empty());
+        EXPECT_TRUE(ProjectTags().empty());
+    }
+}
+
 // Rows that cannot make a tag are refused with a log entry, never made into internal tags
 // with what is left of the line: a name that breaks the tag-name rule (a comma, "[[", a
 // control byte), a field whose quote never closes, or a quote inside a field that opens one

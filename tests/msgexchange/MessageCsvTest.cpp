@@ -315,4 +315,29 @@ TEST_F(MessageCsv, ACellWithANulByteRefusesItsRow) {
     EXPECT_EQ(theApp.CopiedList(0).GetAt(0).number, std::size(cases) + 1);
 }
 
+// A file of UTF-16 text (its byte-order mark, either byte order) is refused whole with a message
+// that names UTF-16 and what the import takes; nothing is imported.
+TEST_F(MessageCsv, UnicodeOfTwoBytesIsRefusedByName) {
+    FillMessages();
+    const std::string path = Path("wide.csv");
+    Export(0, path);
+    const std::string text = ReadText(path);
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian);
+        std::string wide = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (const char c : text)
+            wide += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        ASSERT_TRUE(WriteFileAtomic(path, wide));
+        m_prompter.Clear();
+        theApp.CopiedList(0).RemoveAll();
+        Import(0, path);
+        EXPECT_EQ(m_prompter.Texts(),
+                  std::vector<std::string>{
+                      path + " is UTF-16 text, which the import does not read: nothing was "
+                             "imported. Save it as comma-delimited text in UTF-8 or "
+                             "Windows-1252 and import it again."});
+        EXPECT_EQ(theApp.CopiedList(0).GetCount(), 0);
+    }
+}
+
 } // namespace
