@@ -10,6 +10,7 @@
 #include "TagExchange.h"
 #include "TagExchangeCommands.h"
 #include "TagExchangeFixture.h"
+#include "TagImportJob.h"
 #include "TagLoadJobs.h"
 #include "ScratchFileSystem.h"
 #include "TagsImportFromExcelDlg.h"
@@ -332,6 +333,39 @@ TEST_F(TagExchangeJobsTest, UnicodeOfTwoBytesIsRefusedByName) {
         EXPECT_TRUE(driver.seen.empty());
         EXPECT_TRUE(ProjectTags().empty());
     }
+}
+
+// The workbook export writes the tag list it is handed, not the project's: its tags, and the
+// names of the tags its expression and destination refer to in that list.
+TEST_F(TagExchangeJobsTest, TheWorkbookExportWritesTheListItIsHanded) {
+    Add(TAG_KIND_INTERNAL, 1, "INSTALLED");
+    Add(TAG_KIND_INTERNAL, 2, "OTHER");
+    TagPtrList own;
+    TAG_CSV_IMPORT csv;
+    csv.kind = "Tag";
+    ASSERT_EQ(TagImportJob(own)
+                  .ImportCsv("Name,Type,Address,Chars,Initial,Retentive,Kind,WriteTag\r\n"
+                             "\"A1\",UNSIGNED_INT_16,, ,3,,INTERNAL,\r\n"
+                             "\"A2\",UNSIGNED_INT_16,, ,,,INTERNAL,\r\n"
+                             "\"SUM\",UNSIGNED_INT_16,[[A1]]+[[A2]], ,,,EXPRESSION,[[A2]]\r\n",
+                             csv, nullptr)
+                  .log,
+              "");
+    ScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
+        return QString::fromStdString(Path("own.xlsx"));
+    });
+    RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_EXCEL, own);
+    ASSERT_EQ(m_prompter.Texts().size(), 1u);
+    EXPECT_EQ(m_prompter.Texts()[0].find("Successfully exported 3  Tag(s)"), 0u);
+    EXPECT_EQ(SheetTool("dump", Path("own.xlsx")),
+              "A1\tstr\tTAG NAME\nB1\tstr\tTAG DATATYPE\nC1\tstr\tADDRESS/EXP\n"
+              "D1\tstr\t# OF CHARACTERS\nE1\tstr\tINITIAL VALUE\nF1\tstr\tRETENTIVE FLAG\n"
+              "G1\tstr\tPLC /INT/EXP\nH1\tstr\tWRITE TAG\n"
+              "A2\tstr\tA1\nB2\tstr\tUNSIGNED_INT_16\nE2\tstr\t3\nF2\tstr\tNO\nG2\tstr\tINTERNAL\n"
+              "A3\tstr\tA2\nB3\tstr\tUNSIGNED_INT_16\nG3\tstr\tINTERNAL\n"
+              "A4\tstr\tSUM\nB4\tstr\tUNSIGNED_INT_16\nC4\tstr\t[[A1]]+[[A2]]\n"
+              "G4\tstr\tEXPRESSION\nH4\tstr\t[[A2]]\n");
+    DeleteAllTags(own);
 }
 
 // Rows that cannot make a tag are refused with a log entry, never made into internal tags
