@@ -1,6 +1,7 @@
 #include "Workbook.h"
 
 #include "WorkbookCells.h"
+#include "XlsFormulas.h"
 
 #include "Codepage.h"
 #include "CsvText.h"
@@ -289,11 +290,20 @@ void CheckOpen(const std::shared_ptr<WorkbookCells>& book) {
 // The stream: the status byte (0 cells follow, 1 no worksheet, 2 worksheet not readable),
 // then the worksheet's name (u32 length and UTF-8 bytes), its rows and columns (u32, u16) and
 // per cell its row and column (u32, u16), a type byte (0 number, 1 text, 2 date or time, 3 a
-// text longer than the longest taken) and the number (8 bytes), the text (u32 length and
-// bytes: the date as ISO text for a date) or the text's characters (u32). The child is told
-// the longest text; the parent reads no more of the stream than kMaxXlsStreamBytes.
+// text longer than the longest taken, 4 a boolean, 5 a formula without a result that can be
+// read) and the number (8 bytes; a boolean's 0 or 1), the text (u32 length and bytes: the date
+// as ISO text for a date), the text's characters (u32) or nothing. The cells of formulas,
+// whose stored results libfreexl does not give, follow the others (XlsFormulas.h). The child
+// is told the longest text; the parent reads no more of the stream than kMaxXlsStreamBytes.
 enum : uint8_t { XLS_CELLS = 0, XLS_NO_SHEET = 1, XLS_BAD_SHEET = 2 };
-enum : uint8_t { XLS_NUMBER = 0, XLS_TEXT = 1, XLS_DATE = 2, XLS_TOO_LONG = 3 };
+enum : uint8_t {
+    XLS_NUMBER = 0,
+    XLS_TEXT = 1,
+    XLS_DATE = 2,
+    XLS_TOO_LONG = 3,
+    XLS_BOOL = 4,
+    XLS_NO_VALUE = 5,
+};
 // Far above what a sheet of 65,000 messages takes in the stream.
 constexpr size_t kMaxXlsStreamBytes = size_t(256) << 20;
 
@@ -340,6 +350,23 @@ void WriteText(int fd, const char* text) {
         const uint16_t columnCount = columns;
         WriteAll(fd, &rowCount, sizeof rowCount);
         WriteAll(fd, &columnCount, sizeof columnCount);
+        const auto writeCell = [&](uint32_t row, uint16_t column, uint8_t type, double number,
+                                   const char* text) {
+            uint32_t characters = 0;
+            for (const char* p = text; *p; ++p)
+                characters += (uint8_t(*p) & 0xC0) != 0x80;
+            if (type == XLS_TEXT && long(characters) > longest)
+                type = XLS_TOO_LONG;
+            WriteAll(fd, &row, sizeof row);
+            WriteAll(fd, &column, sizeof column);
+            WriteAll(fd, &type, 1);
+            if (type == XLS_NUMBER || type == XLS_BOOL)
+                WriteAll(fd, &number, sizeof number);
+            else if (type == XLS_TOO_LONG)
+                WriteAll(fd, &characters, sizeof characters);
+            else if (type != XLS_NO_VALUE)
+                WriteText(fd, text);
+        };
         for (unsigned int r = 0; r < rows; ++r) {
             for (unsigned short c = 0; c < columns; ++c) {
                 FreeXL_CellValue cell;
@@ -370,23 +397,19 @@ void WriteText(int fd, const char* text) {
                 default:
                     continue;
                 }
-                uint32_t characters = 0;
-                for (const char* p = text; *p; ++p)
-                    characters += (uint8_t(*p) & 0xC0) != 0x80;
-                if (type == XLS_TEXT && long(characters) > longest)
-                    type = XLS_TOO_LONG;
-                const uint32_t row = r;
-                const uint16_t column = c;
-                WriteAll(fd, &row, sizeof row);
-                WriteAll(fd, &column, sizeof column);
-                WriteAll(fd, &type, 1);
-                if (type == XLS_NUMBER)
-                    WriteAll(fd, &number, sizeof number);
-                else if (type == XLS_TOO_LONG)
-                    WriteAll(fd, &characters, sizeof characters);
-                else
-                    WriteText(fd, text);
+                writeCell(r, c, type, number, text);
             }
+        }
+        std::vector<XlsFormulaCell> formulas;
+        ReadXlsFormulaResults(path, &formulas);
+        for (const XlsFormulaCell& f : formulas) {
+            if (f.row >= rows || f.column >= columns)
+                continue;
+            const uint8_t type = f.kind == XlsFormulaCell::NUMBER ? XLS_NUMBER
+                                 : f.kind == XlsFormulaCell::TEXT ? XLS_TEXT
+                                 : f.kind == XlsFormulaCell::BOOL ? XLS_BOOL
+                                                                  : XLS_NO_VALUE;
+            writeCell(f.row, f.column, type, f.number, f.text.c_str());
         }
     }
     freexl_close(handle);
@@ -483,10 +506,12 @@ std::shared_ptr<WorkbookCells> ReadXls(const std::string& path, long longest,
             break;
         SheetValue value;
         std::string_view text;
-        if (type == XLS_NUMBER) {
-            value.type = SHEET_NUMBER;
+        if (type == XLS_NUMBER || type == XLS_BOOL) {
+            value.type = type == XLS_BOOL ? SHEET_BOOL : SHEET_NUMBER;
             if (!take(&value.number, sizeof value.number))
                 break;
+        } else if (type == XLS_NO_VALUE) {
+            value.type = SHEET_NO_VALUE;
         } else if (type == XLS_TOO_LONG) {
             uint32_t characters = 0;
             if (!take(&characters, sizeof characters))

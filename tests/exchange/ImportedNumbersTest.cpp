@@ -220,4 +220,31 @@ TEST_F(ImportedNumbersTest, AValueTheTypeDoesNotTakeRefusesItsRowOnEveryRoad) {
     EXPECT_EQ(Find("FINE")->retentive, 1);
 }
 
+// The formula cells of an .xls workbook give the results the file stores with them: a workbook
+// saved by a spreadsheet program (COUNT's initial value is =40+2), and one whose second
+// formula stores an error, which refuses its row as a formula without a result does.
+TEST_F(ImportedNumbersTest, FormulaCellsOfAnXlsWorkbookGiveTheirStoredResults) {
+    std::string log = ImportWorkbook(kHere + "data/calc-formulas-tags.xls");
+    EXPECT_EQ(log.find("E8"), std::string::npos) << log;
+    const Tag* count = Find("COUNT");
+    ASSERT_NE(count, nullptr);
+    ASSERT_TRUE(count->hasInitialValue);
+    EXPECT_EQ(count->initialValue, (std::array<uint8_t, 4>{42, 0, 0, 0}));
+    EXPECT_EQ(count->retentive, 0);
+
+    ResetTagServiceGlobals();
+    QProcess tool;
+    tool.start("/usr/bin/python3", {QString::fromStdString(kHere + "odd_sheets.py"), "xlsresults",
+                                    QString::fromStdString(Path("results.xls"))});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    log = ImportWorkbook(Path("results.xls"));
+    EXPECT_EQ(log, "1  Row 3 is not imported: the cell E3 holds a formula whose result the file "
+                   "does not carry; open the file in a spreadsheet program, save it and import "
+                   "it again.\r\n\r\n");
+    ASSERT_EQ(ProjectTags().size(), 1u);
+    EXPECT_EQ(Find("ANSWER")->initialValue, (std::array<uint8_t, 4>{42, 0, 0, 0}));
+    EXPECT_EQ(Find("ANSWER")->retentive, 1);
+}
+
 } // namespace

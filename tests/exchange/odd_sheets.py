@@ -9,6 +9,9 @@
                                    formula TEXT, which the copy stores without its result
   odd_sheets.py index SRC DST CELL  copies SRC with the shared-string cell CELL naming the
                                    string 99999, which the workbook does not hold
+  odd_sheets.py xlsresults DST     an .xls tag sheet (python3-xlwt) whose INITIAL VALUE cells of
+                                   rows 2 and 3 are formulas with stored results: 42, and the
+                                   error #DIV/0!
   odd_sheets.py xls SRC DST        copies worksheet 1 of the .xlsx SRC (python3-openpyxl) into
                                    the .xls DST (python3-xlwt): numbers as numbers, texts as texts
 """
@@ -75,6 +78,36 @@ def xls(src, dst):
     book.save(dst)
 
 
+def xls_results(dst):
+    import io
+    import struct
+
+    import xlwt
+
+    book = xlwt.Workbook()
+    sheet = book.add_sheet("Tags")
+    for c, text in enumerate(["TAG NAME", "TAG DATATYPE", "ADDRESS/EXP", "# OF CHARACTERS",
+                              "INITIAL VALUE", "RETENTIVE FLAG", "PLC /INT/EXP", "WRITE TAG"]):
+        sheet.write(0, c, text)
+    for r, name in ((1, "ANSWER"), (2, "BROKEN")):
+        sheet.write(r, 0, name)
+        sheet.write(r, 1, "SIGNED_INT_16")
+        sheet.write(r, 4, xlwt.Formula("6*7" if r == 1 else "1/0"))
+        sheet.write(r, 5, "YES")
+        sheet.write(r, 6, "INTERNAL")
+    out = io.BytesIO()
+    book.save(out)
+    data = out.getvalue()
+    # xlwt stores every formula's result as an empty text: put the results a spreadsheet
+    # program would store in their place, in the order of the cells.
+    empty = struct.pack("<Q", 0xFFFF000000000003)
+    for result in (struct.pack("<d", 42.0), bytes([2, 0, 7, 0, 0, 0, 0xFF, 0xFF])):
+        at = data.index(empty)
+        data = data[:at] + result + data[at + 8:]
+    with open(dst, "wb") as f:
+        f.write(data)
+
+
 mode, path = sys.argv[1], sys.argv[2]
 if mode == "deep":
     package(path, ROW + "<a>" * 100 + "</a>" * 100)
@@ -90,3 +123,5 @@ elif mode == "index":
     index(path, sys.argv[3], sys.argv[4])
 elif mode == "xls":
     xls(path, sys.argv[3])
+elif mode == "xlsresults":
+    xls_results(path)

@@ -173,4 +173,21 @@ TEST_F(MessageSheetCells, TheLogNamesTheSheetRead) {
     EXPECT_EQ(theApp.CopiedList(0).GetCount(), 0);
 }
 
+// The formula cells of an .xls workbook saved by a spreadsheet program give the results it
+// stored with them: message 4's text (="Total "&(2+3)) and message 5's low value (=10*10).
+TEST_F(MessageSheetCells, FormulaCellsOfAnXlsWorkbookGiveTheirStoredResults) {
+    g_byDeviceType = 208; // the workbook has the newer models' columns
+    const std::string log = Import(kHere + "data/calc-formulas-messages.xls");
+    EXPECT_EQ(log.find("N5"), std::string::npos) << log;
+    EXPECT_EQ(log.find("E6"), std::string::npos) << log;
+    ASSERT_TRUE(theApp.CopiedList(0).Contains(4));
+    ASSERT_TRUE(theApp.CopiedList(0).Contains(5));
+    EXPECT_EQ(theApp.CopiedList(0).GetByNumber(4).activeLine.text, "Total 5");
+    const Message five = theApp.CopiedList(0).GetByNumber(5);
+    uint8_t hundred[4] = {};
+    SetValue(hundred, UNSIGNED_INT_16, "100");
+    EXPECT_EQ(std::vector<uint8_t>(five.lowValue, five.lowValue + 4),
+              std::vector<uint8_t>(hundred, hundred + 4));
+}
+
 } // namespace
