@@ -365,8 +365,10 @@ bool Message::SetTriggerFromText(const TagPtrList& tags, std::string_view tagNam
             break;
         }
     }
-    MessageValueTextToImage(tag.dataType, ToUpper8(TrimView8(low)), lowValue);
-    MessageValueTextToImage(tag.dataType, ToUpper8(TrimView8(high)), highValue);
+    // Read as the value check of the import reads them (a floating-point value's exponent is a
+    // small "e").
+    MessageValueTextToImage(tag.dataType, Trim8(low), lowValue);
+    MessageValueTextToImage(tag.dataType, Trim8(high), highValue);
     return true;
 }
 

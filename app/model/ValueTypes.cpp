@@ -217,12 +217,12 @@ int ValueTypeUtilities::ParseValue(const std::string& text, uint32_t* value) con
     switch (valueClass) {
     case VALUE_CLASS_SIGNED: {
         if (displayFormat == VALUE_FORMAT_FLOAT) {
-            // After leading white space only digits, "e" (or "E"), "+", "-" and "." may follow.
+            // After leading white space only digits, "e", "+", "-" and "." may follow.
             std::string_view body = SkipSpace(text);
             int points = 0, exps = 0, pluses = 0, minuses = 0;
             for (char c : body) {
                 if (c == '.') ++points;
-                else if (c == 'e' || c == 'E') ++exps; // either case: the import upper-cases
+                else if (c == 'e') ++exps;
                 else if (c == '+') ++pluses;
                 else if (c == '-') ++minuses;
                 else if (c < '0' || c > '9') return PARSE_BAD_TEXT;

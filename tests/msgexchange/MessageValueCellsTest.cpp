@@ -195,6 +195,7 @@ TEST_F(MessageValueCells, AValueTheTriggerTypeDoesNotTakeRefusesItsRowOnEveryRoa
     }
     rows.push_back(Row("99", "LEVEL", Number(600)));
     rows.push_back(Row("100", "FLOW", Number(-1e10)));
+    rows.push_back(Row("101", "FLOW", {" 2.5e3 "})); // a text with an exponent and blanks
     for (const char* name : {"values.csv", "values.xlsx"}) {
         SCOPED_TRACE(name);
         const std::string path = Path(name);
@@ -205,12 +206,14 @@ TEST_F(MessageValueCells, AValueTheTriggerTypeDoesNotTakeRefusesItsRowOnEveryRoa
         const std::string sheetLine =
             path.ends_with(".csv") ? "" : "Read the worksheet \"Sheet1\" of " + path + ".\r\n";
         EXPECT_EQ(Import(path), sheetLine + refusals);
-        ASSERT_EQ(theApp.CopiedList(0).GetCount(), 2);
+        ASSERT_EQ(theApp.CopiedList(0).GetCount(), 3);
         Message m = theApp.CopiedList(0).GetByNumber(99);
         EXPECT_EQ(std::vector<uint8_t>(m.lowValue, m.lowValue + 4), Image(UNSIGNED_INT_16, "600"));
         m = theApp.CopiedList(0).GetByNumber(100);
         EXPECT_EQ(std::vector<uint8_t>(m.lowValue, m.lowValue + 4),
                   Image(FLOATING_PT_32, "-10000000000"));
+        m = theApp.CopiedList(0).GetByNumber(101);
+        EXPECT_EQ(std::vector<uint8_t>(m.lowValue, m.lowValue + 4), Image(FLOATING_PT_32, "2500"));
     }
 }
 
