@@ -7,7 +7,9 @@
 #include "WorkbookCells.h"
 
 #include <expat.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <charconv>
@@ -108,6 +110,53 @@ struct XlsxError : std::runtime_error {
 
 [[noreturn]] void Refuse(const std::string& reason) { throw XlsxError(reason); }
 
+// Little-endian fields of the zip records.
+uint32_t Le16(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+uint32_t Le32(const unsigned char* p) { return Le16(p) | Le16(p + 2) << 16; }
+uint64_t Le64(const unsigned char* p) { return uint64_t(Le32(p)) | uint64_t(Le32(p + 4)) << 32; }
+
+// Whether the zip directory at the end of the file (`size` bytes, open as `fd`) accounts for the
+// file's bytes: its end record (22 bytes and a comment) ends the file, and the directory it
+// names (through the ZIP64 end record where the archive has one) ends where that record starts,
+// and the first entry starts the file.
+// A file that holds a second archive after the first, or bytes before an archive whose
+// directory does not count them, fails: zip readers differ in which archive they read there.
+bool DirectoryAccountsForTheFile(int fd, uint64_t size) {
+    // The end record with the longest comment, and the ZIP64 locator and end record before it.
+    constexpr uint64_t kTail = 22 + 0xFFFF;
+    const uint64_t from = size > kTail ? size - kTail : 0;
+    std::vector<unsigned char> tail(size_t(size - from));
+    if (::pread(fd, tail.data(), tail.size(), off_t(from)) != ssize_t(tail.size()))
+        return false;
+    // The last end record whose comment reaches exactly to the end of the file.
+    for (size_t at = tail.size() >= 22 ? tail.size() - 22 + 1 : 0; at-- > 0;) {
+        const unsigned char* end = tail.data() + at;
+        if (Le32(end) != 0x06054b50 || at + 22 + Le16(end + 20) != tail.size())
+            continue;
+        uint64_t recordAt = from + at;
+        uint64_t directorySize = Le32(end + 12);
+        uint64_t directoryAt = Le32(end + 16);
+        if (from + at >= 20 && at >= 20 && Le32(end - 20) == 0x07064b50) {
+            // A ZIP64 archive: the locator names the ZIP64 end record (56 bytes at least),
+            // which gives the directory's size and place.
+            const uint64_t zip64At = Le64(end - 20 + 8);
+            unsigned char record[56];
+            if (zip64At + sizeof record > recordAt - 20 ||
+                ::pread(fd, record, sizeof record, off_t(zip64At)) != ssize_t(sizeof record) ||
+                Le32(record) != 0x06064b50 || zip64At + 12 + Le64(record + 4) != recordAt - 20)
+                return false;
+            recordAt = zip64At;
+            directorySize = Le64(record + 40);
+            directoryAt = Le64(record + 48);
+        }
+        // The first entry's local header starts the file.
+        unsigned char first[4];
+        return directoryAt <= recordAt && directoryAt + directorySize == recordAt &&
+               (directoryAt == 0 || (::pread(fd, first, 4, 0) == 4 && Le32(first) == 0x04034b50));
+    }
+    return false;
+}
+
 // The zip archive of a workbook, read through libzip. Opening checks the whole directory
 // before any part is read: every entry name once (part names compare case-insensitively, in
 // ASCII, so "xl/Workbook.xml" and "xl/workbook.xml" are one name), and entries that do not
@@ -136,6 +185,7 @@ public:
         const zip_int64_t count = zip_get_num_entries(m_archive, 0);
         if (count <= 0)
             NoArchive(); // libzip takes an empty file for an empty archive
+        CheckEnd(path, uint64_t(file.st_size));
         // In a sound archive each entry takes its own bytes: a local header (30 bytes and the
         // name) with the data, and a directory header (46 bytes and the name); the end record
         // takes 22. Entries that claim more than the file holds share bytes.
@@ -176,6 +226,19 @@ public:
     }
 
 private:
+    // Refuses an archive (one that libzip opened) whose zip directory does not account for the
+    // file's bytes.
+    static void CheckEnd(const std::string& path, uint64_t size) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            Refuse("the file cannot be read");
+        const bool accounted = DirectoryAccountsForTheFile(fd, size);
+        ::close(fd);
+        if (!accounted)
+            Refuse("its zip directory does not account for all of its bytes (it holds a second "
+                   "archive, or bytes before or after its archive)");
+    }
+
     static std::string FoldCase(std::string name) {
         for (char& c : name)
             if (c >= 'A' && c <= 'Z')

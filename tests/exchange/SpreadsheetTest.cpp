@@ -194,6 +194,42 @@ TEST_F(SpreadsheetTest, HostileWorkbooksAreRefusedWithTheirReason) {
     }
 }
 
+// A file whose zip directory does not account for all of its bytes is refused by both roads,
+// with the reason: zip readers differ in which archive of such a file they read (the first
+// one, or the last one with its offsets moved).
+TEST_F(SpreadsheetTest, AWorkbookWithBytesItsDirectoryDoesNotCountIsRefused) {
+    WorkbookFiles app;
+    ASSERT_TRUE(WriteRows(app, {{"TAG NAME", "A", "B"}, {"T_1", "1", "2"}}).SaveAs(Path("a.xlsx")));
+    ASSERT_TRUE(WriteRows(app, {{"Message Number", "C", "D"}, {"7", "3", "4"}}).SaveAs(Path("b.xlsx")));
+    std::string a, b;
+    ASSERT_TRUE(ReadWholeFile(Path("a.xlsx"), a));
+    ASSERT_TRUE(ReadWholeFile(Path("b.xlsx"), b));
+    const std::string refused = "its zip directory does not account for all of its bytes (it "
+                                "holds a second archive, or bytes before or after its archive)";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string reason; // "" for a workbook that opens
+    } cases[] = {
+        {"one archive", a, ""},
+        {"two archives", a + b, refused},
+        {"bytes after the archive", a + std::string(100, 'x'), refused},
+        // libzip finds no directory at the offsets the end record gives.
+        {"bytes before the archive", std::string(100, 'x') + a,
+         "it is not a workbook, or its zip directory is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteFileAtomic(Path("joined.xlsx"), c.bytes));
+        EXPECT_EQ(app.WorkbooksOpen(Path("joined.xlsx")).IsOpen(), c.reason.empty());
+        EXPECT_EQ(app.GetOpenError(), c.reason);
+        long rows = 0;
+        EXPECT_EQ(app.ReadRowsInOnePass(Path("joined.xlsx"), 2, 3, [](long, const std::string&) {},
+                                        [&](long, const std::vector<SheetValue>&) { ++rows; }),
+                  c.reason.empty());
+    }
+}
+
 // Part names are found whatever their case, as the format compares them: a package whose
 // entries are named in upper case reads as the same workbook.
 TEST_F(SpreadsheetTest, PartNamesAreFoundWhateverTheirCase) {
