@@ -71,17 +71,27 @@ namespace {
 // A quoted cell's text goes on over line ends for at most this many bytes.
 constexpr size_t kMaxCellBytes = 1 << 16;
 
-// The end of the line that starts at `from` (before its LF or CR LF); *next is where the next
-// line starts. The lines are those NextTextLine reads.
+// The end of the line that starts at `from` (before its line end: LF, CR LF, or a CR alone, as
+// files with the line ends of older systems have them); *next is where the next line starts.
 size_t LineEnd(std::string_view text, size_t from, size_t* next) {
-    size_t end = text.find('\n', from);
-    if (end == std::string_view::npos) {
-        end = text.size();
+    size_t end = from;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+        ++end;
+    if (end == text.size())
         *next = end;
-    } else {
+    else if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+        *next = end + 2;
+    else
         *next = end + 1;
-    }
-    return end > from && text[end - 1] == '\r' ? end - 1 : end;
+    return end;
+}
+
+// How many line ends (LF, CR LF, a CR alone) the bytes hold.
+unsigned long CountLineEnds(std::string_view text) {
+    unsigned long ends = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        ends += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+    return ends;
 }
 
 // Counts the cells of the row that starts at `start` and ends at *end, as SplitCsvLineViews
@@ -193,8 +203,7 @@ CsvRowReader::CsvRowReader(std::string_view bytes) : m_bytes(bytes) {
 }
 
 bool CsvRowReader::Next(Row* row) {
-    m_linesBefore += static_cast<unsigned long>(
-        std::count(m_bytes.begin() + long(m_counted), m_bytes.begin() + long(m_position), '\n'));
+    m_linesBefore += CountLineEnds(m_bytes.substr(m_counted, m_position - m_counted));
     m_counted = m_position;
     row->line = m_linesBefore + 1;
     row->problem = Problem::None;

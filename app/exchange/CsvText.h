@@ -30,7 +30,9 @@ size_t CountCsvCells(std::string_view line);
 //   of another script). A file whose UTF-8 reading holds only characters up to U+00FF is
 //   Windows-1252 text as well ("Ã©" is the bytes of "é" in UTF-8): read as UTF-8, our own
 //   export of such a text would come back as other bytes.
-// A row is one line of the file, or more where a cell in the quoted form holds line breaks, as
+// A line ends at an LF, a CR LF or a CR alone (the line ends of older systems), as spreadsheet
+// programs read them. A row is one line of the file, or more where a cell in the quoted form
+// holds line breaks, as
 // an export writes a text that holds them: the lines then make one row together of more cells
 // than any of them holds on its own, and of no more than a row holds. A quote that a user
 // left open leaves its row one line, and the rows after it are read as they are.

@@ -364,6 +364,12 @@ void LongJobDialog::ImportTagsFromCsv() {
     ShowModelMessages(result.report);
     if (result.aborted)
         ErrorMessageBox(IDS_TAGX_IMPORT_CANCELLED, MB_ICONINFORMATION, result.rows);
+    if (result.rows == 0 && !result.aborted) {
+        // No "imported 0": the user is told why nothing was taken.
+        ErrorMessageBox(text.empty() ? IDS_CSV_EMPTY : IDS_CSV_NO_ROWS, MB_ICONINFORMATION,
+                        PathToText(path));
+        return;
+    }
     const std::string& log = result.log;
     const int rows = int(result.rows);
     if (log.empty()) {

@@ -299,6 +299,12 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
         if (!ok)
             AppendRowError(++m_nErrors);
     }
+    if (read == 0) {
+        // No "imported 0": the user is told why nothing was taken.
+        LumicadeApp::ErrorMessageBox(bytes.empty() ? IDS_CSV_EMPTY : IDS_CSV_NO_ROWS, MB_OK,
+                                      PathToText(path));
+        return true;
+    }
     ImportRead(path, false);
     theApp.RefreshViews(true);
     return true;
