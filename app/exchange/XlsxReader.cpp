@@ -392,6 +392,28 @@ public:
                 m_length = 1;
                 continue;
             }
+            if (m_state == TAG || m_state == QUOTED) {
+                // The run up to the character that changes the state, in a tight loop: a tag
+                // ends at '>' and may open a quoted value; a quoted value ends at its quote.
+                const size_t from = i;
+                if (m_state == QUOTED) {
+                    while (i < bytes.size() && bytes[i] != m_quote)
+                        ++i;
+                } else {
+                    while (i < bytes.size() && bytes[i] != '>' && bytes[i] != '"' && bytes[i] != '\'')
+                        ++i;
+                }
+                const bool hit = i < bytes.size();
+                i += hit;
+                m_length += i - from;
+                if (m_length > kMaxTokenBytes)
+                    return false;
+                if (hit && m_state == QUOTED)
+                    m_state = TAG;
+                else if (hit)
+                    Tag(bytes[i - 1]);
+                continue;
+            }
             const char c = bytes[i++];
             if (++m_length > kMaxTokenBytes)
                 return false;
@@ -854,6 +876,23 @@ struct SheetHandler : XmlSink {
     bool hasFormula = false;
     // Only where the cells stand is wanted: texts are not looked at.
     bool positionsOnly = false;
+    // The values of the columns up to this one are wanted (0: of all); of the cells beyond,
+    // only where they stand.
+    long wantedColumns = 0;
+    // The rows and columns from A1 that the cells read so far reach. A sheet whose dimension
+    // element, or whose cells, reach beyond kMaxSheetCells ends the parse there: it is refused
+    // (ParseSheet) as soon as that is known, not after the rest of its cells.
+    long reachRows = 0;
+    long reachColumns = 0;
+    bool tooManyCells = false;
+    void Reach(long rows, long columns) {
+        reachRows = std::max(reachRows, rows);
+        reachColumns = std::max(reachColumns, columns);
+        if ((long long)reachRows * reachColumns > kMaxSheetCells) {
+            tooManyCells = true;
+            stop = true;
+        }
+    }
 
     // Called at the start of each element instead of the cell reading (the head of a sheet).
     std::function<void(std::string_view name)> onStart;
@@ -865,21 +904,41 @@ struct SheetHandler : XmlSink {
         }
         if (inInline) {
             inline_.Start(name);
+        } else if (name == "dimension") {
+            const std::string_view ref = Attr("ref");
+            const size_t colon = ref.find(':');
+            long r = 0, c = 0;
+            if (ParseSheetCellName(colon == std::string_view::npos ? ref : ref.substr(colon + 1), &r,
+                                   &c) &&
+                (long long)r * c > kMaxSheetCells)
+                Reach(r, c);
         } else if (name == "row") {
             const long r = ToLong(Attr("r"));
             row = r > 0 ? r : row + 1;
             column = 0;
         } else if (name == "c") {
+            // The cell's attributes in one look (a sheet holds millions of cells).
+            const char* place = nullptr;
+            std::string_view t, s;
+            for (const char** a = atts; a && a[0]; a += 2) {
+                const std::string_view attribute = LocalName(a[0]);
+                if (attribute == "r")
+                    place = a[1];
+                else if (attribute == "t")
+                    t = a[1];
+                else if (attribute == "s")
+                    s = a[1];
+            }
             long r = 0, c = 0;
-            if (HasAttr("r") && ParseSheetCellName(std::string(Attr("r")), &r, &c)) {
+            if (place && ParseSheetCellName(place, &r, &c)) {
                 row = r;
                 column = c;
             } else {
                 ++column;
             }
             inCell = true;
-            type = Attr("t");
-            style = ToLong(Attr("s"), 0);
+            type = t;
+            style = s.empty() ? 0 : ToLong(s, 0);
             value.Clear();
             inline_.Clear();
             hasValue = false;
@@ -916,6 +975,9 @@ struct SheetHandler : XmlSink {
     void Finish() {
         if (row < 1 || column < 1 || row > kMaxSheetRows || column > kMaxSheetColumns)
             return;
+        Reach(row, column);
+        if (tooManyCells)
+            return;
         SheetValue cell;
         const std::string_view v = value.text;
         if (hasFormula && (!hasValue || source->formulasToRecalculate ||
@@ -923,7 +985,8 @@ struct SheetHandler : XmlSink {
             // A formula whose result is not stored, or whose stored result its writer did
             // not calculate (the file asks for every formula to be calculated on opening).
             cell.type = SHEET_NO_VALUE;
-        } else if (positionsOnly && (type == "s" || type == "inlineStr" || type == "str")) {
+        } else if ((positionsOnly || (wantedColumns > 0 && column > wantedColumns)) &&
+                   (type == "s" || type == "inlineStr" || type == "str")) {
             cell.type = SHEET_STRING;
         } else if (type == "s") {
             const long index = ToLong(v);
@@ -973,6 +1036,8 @@ void ParseSheet(const XlsxSheetSource& source, SheetHandler& sheet) {
     PartReading reading{&source.progress};
     if (!ParsePart(zip, source.part, sheet, &reading))
         Refuse("the workbook has no worksheet part " + source.part);
+    if (sheet.tooManyCells)
+        CheckSheetCellCount(sheet.reachRows, sheet.reachColumns); // throws
 }
 
 // The most text the cells of a worksheet read whole may hold: far above the texts of 65,000
@@ -1030,8 +1095,13 @@ void ReadXlsxRows(const XlsxSheetSource& source, long first, long last, long col
     };
     SheetHandler sheet;
     PrepareSheet(source, &sheet);
+    sheet.wantedColumns = std::max(1L, columns);
     sheet.take = [&](ReadCell&& cell) {
-        if (cell.row < row || cell.row > last)
+        if (cell.row > last) {
+            sheet.stop = true; // the rows wanted are read (the cells come in order)
+            return;
+        }
+        if (cell.row < row)
             return;
         handUpTo(cell.row);
         if (cell.column <= columns)
@@ -1078,6 +1148,7 @@ bool ReadXlsxRowsInOnePass(const XlsxSheetSource& source, long first, long botto
     bool asNamed = true; // in order, and no row beyond `bottom`
     SheetHandler sheet;
     PrepareSheet(source, &sheet);
+    sheet.wantedColumns = std::max(1L, columns);
     sheet.take = [&](ReadCell&& cell) {
         if (cell.row < lastRow || (cell.row == lastRow && cell.column <= lastColumn) ||
             cell.row > bottom) {

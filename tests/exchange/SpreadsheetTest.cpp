@@ -519,6 +519,49 @@ TEST(SpreadsheetBounds, PartsBeyondWhatAWorkbookHoldsAreRefused) {
     EXPECT_TRUE(app.WorkbooksOpen(path).IsOpen()) << app.GetOpenError();
 }
 
+// A sheet beyond the cell bound is refused as soon as that is known: when its dimension element
+// declares it, or at the first cell that reaches it (the broken XML after that cell is never
+// parsed), by both roads; the one pass's refusal is not read again by the open that follows.
+TEST(SpreadsheetBounds, ASheetBeyondTheCellBoundIsRefusedWhereThatIsKnown) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/cells.xlsx";
+    const std::string refused = "the first worksheet holds more than 8000000 cells";
+    const std::string a1 = R"(<row r="1"><c r="A1"><v>1</v></c></row>)";
+    const struct {
+        const char* what;
+        const char* dimension;
+        std::string rows;
+        std::string reason; // "" for a sheet that opens
+    } cases[] = {
+        {"declared", "A1:XFD1048576", a1, refused},
+        {"declared at the bound", "A1:H1000000", a1, ""},
+        {"reached", "", a1 + R"(<row r="489"><c r="XFD489"><v>2</v></c></row><row r="490"><c r=)",
+         refused},
+        {"within, then broken XML", "", a1 + R"(<row r="2"><c r=)",
+         "the part xl/worksheets/sheet1.xml is no well-formed XML (line 1: not well-formed (invalid "
+         "token))"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess tool;
+        tool.start("/usr/bin/python3", {QString::fromStdString(kToolDir + "odd_sheets.py"), "cells",
+                                        QString::fromStdString(path), c.dimension,
+                                        QString::fromStdString(c.rows)});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        WorkbookFiles app;
+        ASSERT_TRUE(app.CreateDispatch());
+        EXPECT_EQ(app.WorkbooksOpen(path).IsOpen(), c.reason.empty());
+        EXPECT_EQ(app.GetOpenError(), c.reason);
+        if (c.reason.empty())
+            continue;
+        EXPECT_FALSE(app.ReadRowsInOnePass(path, 2, 100, [](long, const std::string&) {},
+                                           [](long, const std::vector<SheetValue>&) {}));
+        EXPECT_FALSE(app.WorkbooksOpen(path).IsOpen());
+        EXPECT_EQ(app.GetOpenError(), c.reason);
+    }
+}
+
 // Date cells as ISO text, in both date systems of the format, with and without a time.
 TEST(SpreadsheetBounds, DatesAsText) {
     const struct {

@@ -2,6 +2,7 @@
 // file and a workbook, a workbook of a second writer, the expression checks after the last
 // row, the refusals and the offer of the comma-delimited form.
 #include "Codepage.h"
+#include "CsvText.h"
 #include "LongJobDialog.h"
 #include "ExchangeFileDialog.h"
 #include "ExpressionText.h"
@@ -33,6 +34,7 @@
 #include <map>
 
 #include <xlsxwriter.h>
+#include <unistd.h>
 
 namespace {
 
@@ -395,6 +397,27 @@ TEST_F(TagExchangeJobsTest, EveryKindOfLineEndEndsARow) {
             EXPECT_EQ(Find("E_C")->initialValue[0], 5);
         }
     }
+}
+
+// A file larger than the comma-delimited file of any project is refused at once, its size
+// named, without a byte of it read (the file here is sparse: reading it would take seconds).
+TEST_F(TagExchangeJobsTest, AFileLargerThanAnyProjectsIsRefusedUnread) {
+    const std::string path = Path("huge.csv");
+    ASSERT_TRUE(WriteFileAtomic(path, TagCsvHeaderLine()));
+    ASSERT_EQ(::truncate(path.c_str(), off_t(kMaxCsvFileBytes + 1)), 0);
+    ScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
+        return QString::fromStdString(path);
+    });
+    ModalDriver driver({{"SrcDesPlcMappingDlg", Accept}, {"TagLogDialog", Accept}});
+    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
+    EXPECT_EQ(driver.seen, std::vector<std::string>{});
+    EXPECT_EQ(m_prompter.Texts(),
+              std::vector<std::string>{"Nothing was imported: " + path + " holds " +
+                                       std::to_string(kMaxCsvFileBytes + 1) +
+                                       " bytes, more than the comma-delimited file of any "
+                                       "project (at most " + std::to_string(kMaxCsvFileBytes) +
+                                       " bytes)."});
+    EXPECT_TRUE(ProjectTags().empty());
 }
 
 // A UTF-8 file (with or without the byte-order mark) reads into the project's code page; a

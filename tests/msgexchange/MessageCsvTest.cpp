@@ -1,6 +1,7 @@
 #include "MessageExchangeFixture.h"
 
 #include "CommandAction.h"
+#include "CsvText.h"
 #include "CommandIds.h"
 #include "MainView.h"
 #include "MainFrame.h"
@@ -11,6 +12,8 @@
 #include <QTimer>
 
 #include <filesystem>
+
+#include <unistd.h>
 
 namespace {
 
@@ -120,6 +123,22 @@ TEST_F(MessageCsv, EveryKindOfLineEndEndsARow) {
             EXPECT_EQ(theApp.CopiedList(0).GetCount(), 0);
         }
     }
+}
+
+// A file larger than the comma-delimited file of any project is refused at once, its size
+// named, without a byte of it read (the file here is sparse: reading it would take seconds).
+TEST_F(MessageCsv, AFileLargerThanAnyProjectsIsRefusedUnread) {
+    const std::string path = Path("huge.csv");
+    ASSERT_TRUE(WriteFileAtomic(path, "Message Number\r\n"));
+    ASSERT_EQ(::truncate(path.c_str(), off_t(kMaxCsvFileBytes + 1)), 0);
+    Import(0, path);
+    EXPECT_EQ(m_prompter.Texts(),
+              std::vector<std::string>{"Nothing was imported: " + path + " holds " +
+                                       std::to_string(kMaxCsvFileBytes + 1) +
+                                       " bytes, more than the comma-delimited file of any "
+                                       "project (at most " + std::to_string(kMaxCsvFileBytes) +
+                                       " bytes)."});
+    EXPECT_EQ(theApp.CopiedList(0).GetCount(), 0);
 }
 
 TEST_F(MessageCsv, ExportWritesTheHeaderAndOneLinePerMessage) {
