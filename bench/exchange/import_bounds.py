@@ -3,8 +3,8 @@
 
   import_bounds.py make FOLDER          writes the inputs (some 1 GB of disk, most of it sparse)
   import_bounds.py run FOLDER PROBE     runs each case through PROBE (build/bench/import_probe)
-                                        under /usr/bin/time -v: its wall time, its most resident
-                                        memory and the first thing the user is told; a run is
+                                        under /usr/bin/time -v: its wall and CPU time, its most
+                                        resident memory and the first thing the user is told; a run is
                                         ended after 120 seconds (its figures then up to there)
   import_bounds.py run FOLDER PROBE EXTRA.xlsx ...   the same, with further workbooks (run
                                         through both imports)
@@ -173,6 +173,7 @@ def run_one(probe, road, path):
                            path], capture_output=True, text=True, errors="replace")
     wall = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): (\S+)", done.stderr)
     rss = re.search(r"Maximum resident set size \(kbytes\): (\d+)", done.stderr)
+    cpu = sum(float(m) for m in re.findall(r"(?:User|System) time \(seconds\): (\S+)", done.stderr))
     seconds = 0.0
     if wall:
         for part in wall.group(1).split(":"):
@@ -180,18 +181,18 @@ def run_one(probe, road, path):
     told = next((line for line in done.stdout.splitlines() if line.strip()), "")
     if done.returncode == 137 or "Command terminated by signal 9" in done.stderr:
         told = "ended after %d s; told so far: %s" % (LIMIT, told or "nothing")
-    return seconds, int(rss.group(1)) // 1024 if rss else -1, told[:110]
+    return seconds, cpu, int(rss.group(1)) // 1024 if rss else -1, told[:110]
 
 
 def run(folder, probe, extra):
     cases = [(os.path.join(folder, name), roads) for name, roads, _ in CASES]
     cases += [(path, ["tags", "messages"]) for path in extra]
-    print("%-34s %-9s %8s %8s  %s" % ("case", "import", "seconds", "max MB", "told"))
+    print("%-34s %-9s %8s %8s %8s  %s" % ("case", "import", "seconds", "CPU s", "max MB", "told"))
     for path, roads in cases:
         for road in roads:
-            seconds, mb, told = run_one(probe, road, path)
-            print("%-34s %-9s %8.2f %8d  %s" % (os.path.basename(path), road, seconds, mb, told),
-                  flush=True)
+            seconds, cpu, mb, told = run_one(probe, road, path)
+            print("%-34s %-9s %8.2f %8.2f %8d  %s" % (os.path.basename(path), road, seconds, cpu, mb,
+                                                     told), flush=True)
 
 
 if __name__ == "__main__":
