@@ -1,12 +1,17 @@
 #include "CsvText.h"
 
 #include "Codepage.h"
+#include "FileUtil.h"
 
 #include <QByteArrayView>
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 void AppendQuotedCsvText(std::string_view text, std::string& out) {
     out.push_back('"');
@@ -75,17 +80,27 @@ namespace {
 // A quoted cell's text goes on over line ends for at most this many bytes.
 constexpr size_t kMaxCellBytes = 1 << 16;
 
-// The end of the line that starts at `from` (before its LF or CR LF); *next is where the next
-// line starts. The lines are those NextTextLine reads.
+// The end of the line that starts at `from` (before its line end: LF, CR LF, or a CR alone, as
+// files with the line ends of older systems have them); *next is where the next line starts.
 size_t LineEnd(std::string_view text, size_t from, size_t* next) {
-    size_t end = text.find('\n', from);
-    if (end == std::string_view::npos) {
-        end = text.size();
+    size_t end = from;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+        ++end;
+    if (end == text.size())
         *next = end;
-    } else {
+    else if (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
+        *next = end + 2;
+    else
         *next = end + 1;
-    }
-    return end > from && text[end - 1] == '\r' ? end - 1 : end;
+    return end;
+}
+
+// How many line ends (LF, CR LF, a CR alone) the bytes hold.
+unsigned long CountLineEnds(std::string_view text) {
+    unsigned long ends = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        ends += text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'));
+    return ends;
 }
 
 // Counts the cells of the row that starts at `start` and ends at *end, as SplitCsvLineViews
@@ -183,31 +198,204 @@ size_t CountCsvCells(std::string_view line) {
     return ScanCsvCells(line, 0, &end, &next, false);
 }
 
+CsvFile::~CsvFile() {
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+CsvFile::Opened CsvFile::Open(const std::string& path) {
+    m_fd = OpenRegularFile(path);
+    if (m_fd < 0)
+        return Opened::Unreadable;
+    struct stat st {};
+    if (::fstat(m_fd, &st) != 0) {
+        const int error = errno;
+        ::close(m_fd);
+        m_fd = -1;
+        errno = error;
+        return Opened::Unreadable;
+    }
+    m_size = uint64_t(st.st_size);
+    return m_size > kMaxCsvFileBytes ? Opened::TooLarge : Opened::Ok;
+}
+
+namespace {
+
+// Reads up to `size` bytes at `offset`; the bytes read, or -1 on an error.
+ssize_t ReadAt(int fd, char* into, size_t size, uint64_t offset) {
+    for (;;) {
+        const ssize_t n = ::pread(fd, into, size, off_t(offset));
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+} // namespace
+
+std::string CsvFile::Head(size_t count) const {
+    std::string head(count, '\0');
+    const ssize_t n = m_fd >= 0 ? ReadAt(m_fd, head.data(), count, 0) : -1;
+    head.resize(size_t(std::max<ssize_t>(n, 0)));
+    return head;
+}
+
+namespace {
+
+// How much of `bytes` ends with a whole UTF-8 sequence: a sequence that the end of the piece
+// cuts is left for the next piece.
+size_t WholeUtf8(std::string_view bytes) {
+    size_t i = bytes.size();
+    for (int back = 0; back < 4 && i > 0; ++back) {
+        const auto c = static_cast<unsigned char>(bytes[--i]);
+        if ((c & 0xC0) != 0x80) {
+            const size_t length = c < 0xC0 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            return bytes.size() - i >= length ? bytes.size() : i;
+        }
+    }
+    return bytes.size();
+}
+
+// In UTF-8 a character beyond U+00FF starts with a byte from 0xC4 on (0xC2 and 0xC3 start
+// those from U+0080 to U+00FF).
+bool SpellsBeyondLatin1(std::string_view bytes) {
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0xC4; });
+}
+
+bool IsUtf8(std::string_view bytes) {
+    return QByteArrayView(bytes.data(), qsizetype(bytes.size())).isValidUtf8();
+}
+
+} // namespace
+
 CsvRowReader::CsvRowReader(std::string_view bytes) : m_bytes(bytes) {
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         m_position = m_counted = 3;
         m_utf8 = m_marked = true;
         return;
     }
-    // In UTF-8 a character beyond U+00FF starts with a byte from 0xC4 on (0xC2 and 0xC3 start
-    // those from U+0080 to U+00FF).
-    m_utf8 = std::any_of(bytes.begin(), bytes.end(),
-                         [](char c) { return static_cast<unsigned char>(c) >= 0xC4; }) &&
-             QByteArrayView(bytes.data(), qsizetype(bytes.size())).isValidUtf8();
+    m_utf8 = SpellsBeyondLatin1(bytes) && IsUtf8(bytes);
+}
+
+CsvRowReader::CsvRowReader(const CsvFile& file) : m_fd(file.Descriptor()) {
+    m_atFileEnd = m_fd < 0;
+    char mark[3];
+    if (m_fd >= 0 && ReadAt(m_fd, mark, 3, 0) == 3 && std::string_view(mark, 3) == "\xEF\xBB\xBF") {
+        m_start = 3;
+        m_utf8 = m_marked = true;
+    } else if (m_fd >= 0) {
+        // The pass for the encoding, in pieces: it ends at the first byte that is no UTF-8.
+        std::string piece(kMaxCsvLineBytes, '\0');
+        std::string cut; // a sequence that the end of a piece cut
+        bool beyond = false;
+        bool valid = true;
+        for (uint64_t offset = 0; valid;) {
+            const ssize_t n = ReadAt(m_fd, piece.data() + cut.size(), piece.size() - cut.size(), offset);
+            if (n < 0) {
+                m_failed = m_atFileEnd = true;
+                return;
+            }
+            if (n == 0) {
+                valid = cut.empty();
+                break;
+            }
+            offset += uint64_t(n);
+            std::copy(cut.begin(), cut.end(), piece.begin());
+            const std::string_view bytes(piece.data(), cut.size() + size_t(n));
+            const size_t whole = WholeUtf8(bytes);
+            beyond = beyond || SpellsBeyondLatin1(bytes);
+            valid = IsUtf8(bytes.substr(0, whole));
+            cut.assign(bytes.substr(whole));
+        }
+        m_utf8 = beyond && valid;
+    }
+    Fill();
+}
+
+void CsvRowReader::Fill() {
+    if (m_atFileEnd || m_bytes.size() - m_position >= kMaxCsvLineBytes)
+        return;
+    // The bytes before the position are let go, their line ends counted first.
+    m_linesBefore += CountLineEnds(m_bytes.substr(m_counted, m_position - m_counted));
+    m_window.erase(0, m_position);
+    m_start += m_position;
+    m_position = m_counted = 0;
+    size_t have = m_window.size();
+    m_window.resize(2 * kMaxCsvLineBytes);
+    while (have < m_window.size()) {
+        const ssize_t n = ReadAt(m_fd, m_window.data() + have, m_window.size() - have, m_start + have);
+        if (n <= 0) {
+            m_failed = n < 0;
+            m_atFileEnd = true;
+            break;
+        }
+        have += size_t(n);
+    }
+    m_window.resize(have);
+    m_bytes = m_window;
+}
+
+size_t CsvRowReader::RowsEnd() const {
+    if (m_atFileEnd)
+        return m_bytes.size();
+    // The last line end of the window; a CR that ends it is left out (an LF may follow it).
+    for (size_t i = m_bytes.size() - 1; i-- > m_position;)
+        if (m_bytes[i] == '\n' || m_bytes[i] == '\r')
+            return i + 1 + (m_bytes[i] == '\r' && m_bytes[i + 1] == '\n');
+    return 0;
+}
+
+void CsvRowReader::SkipLongLine() {
+    for (;;) {
+        size_t next = 0;
+        const size_t end = LineEnd(m_bytes, m_position, &next);
+        // A CR that ends the window may be the first half of a CR LF.
+        const bool cut = !m_atFileEnd && end + 1 == m_bytes.size() && m_bytes[end] == '\r';
+        if (end < m_bytes.size() && !cut) {
+            ++m_linesBefore;
+            m_position = m_counted = next;
+            return;
+        }
+        if (m_atFileEnd) {
+            m_position = m_counted = m_bytes.size();
+            return;
+        }
+        // The line goes on past the window: what is held of it is let go.
+        const size_t keep = cut ? 1 : 0;
+        m_start += m_window.size() - keep;
+        m_window.erase(0, m_window.size() - keep);
+        m_position = m_counted = 0;
+        m_bytes = m_window;
+        Fill();
+    }
+}
+
+bool CsvRowReader::AtEnd() {
+    Fill();
+    return m_position >= m_bytes.size();
 }
 
 bool CsvRowReader::Next(Row* row) {
-    m_linesBefore += static_cast<unsigned long>(
-        std::count(m_bytes.begin() + long(m_counted), m_bytes.begin() + long(m_position), '\n'));
+    m_linesBefore += CountLineEnds(m_bytes.substr(m_counted, m_position - m_counted));
     m_counted = m_position;
+    Fill();
     row->line = m_linesBefore + 1;
     row->problem = Problem::None;
     row->missing.clear();
-    if (!NextCsvRow(m_bytes, &m_position, &row->text, m_mostCells))
+    row->text = {};
+    if (m_position >= m_bytes.size())
         return false;
+    const std::string_view rows = m_bytes.substr(0, RowsEnd());
+    size_t next = 0;
+    if (rows.size() <= m_position || LineEnd(rows, m_position, &next) - m_position > kMaxCsvLineBytes) {
+        row->problem = Problem::TooLong;
+        SkipLongLine();
+        return true;
+    }
+    NextCsvRow(rows, &m_position, &row->text, m_mostCells);
     if (!m_utf8 || !HasHighBytes(row->text))
         return true;
-    if (m_marked && !QByteArrayView(row->text.data(), qsizetype(row->text.size())).isValidUtf8())
+    if (m_marked && !IsUtf8(row->text))
         row->problem = Problem::NotUtf8;
     else if (!CsvLineFromUtf8(row->text, &m_converted, &row->missing))
         row->problem = Problem::NoCodepageForm;

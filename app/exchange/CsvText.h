@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,38 @@ bool CsvLineFromUtf8(std::string_view line, std::string* text8, std::string* mis
 // quoted form holds its commas, any other cell goes up to the next comma.
 size_t CountCsvCells(std::string_view line);
 
+// The most bytes a comma-delimited file that an import reads may hold: far above the export of
+// the largest project (65,000 messages, each a row of a few kilobytes at most, or 30,000 tags),
+// so a larger file holds more than any project and is refused before it is read.
+inline constexpr uint64_t kMaxCsvFileBytes = uint64_t(1) << 30;
+// The longest line of a comma-delimited file that an import reads: far above the longest row
+// (102 cells of 4,096 characters, each of up to three bytes in UTF-8). A longer line is refused
+// without being held.
+inline constexpr size_t kMaxCsvLineBytes = size_t(4) << 20;
+
+// A comma-delimited file opened to be read as a stream (CsvRowReader), after the check of its
+// size against kMaxCsvFileBytes.
+class CsvFile {
+public:
+    CsvFile() = default;
+    ~CsvFile();
+    CsvFile(const CsvFile&) = delete;
+    CsvFile& operator=(const CsvFile&) = delete;
+
+    enum class Opened { Ok, Unreadable, TooLarge };
+    // Opens the regular file `path`; Unreadable with errno kept when it cannot be opened,
+    // TooLarge (nothing read) when it holds more than kMaxCsvFileBytes.
+    Opened Open(const std::string& path);
+    int Descriptor() const { return m_fd; }
+    uint64_t Size() const { return m_size; }
+    // The file's first `count` bytes, or fewer where it holds fewer (what tells its encoding).
+    std::string Head(size_t count) const;
+
+private:
+    int m_fd = -1;
+    uint64_t m_size = 0;
+};
+
 // The rows of a comma-delimited file, one at a time, as project text (Windows-1252). It is
 // the one place that decides how the file's bytes are read:
 // - a file that starts with the UTF-8 byte-order mark is UTF-8;
@@ -34,27 +67,37 @@ size_t CountCsvCells(std::string_view line);
 //   of another script). A file whose UTF-8 reading holds only characters up to U+00FF is
 //   Windows-1252 text as well ("Ã©" is the bytes of "é" in UTF-8): read as UTF-8, our own
 //   export of such a text would come back as other bytes.
-// A row is one line of the file, or more where a cell in the quoted form holds line breaks, as
-// an export writes a text that holds them: the lines then make one row together of more cells
-// than any of them holds on its own, and of no more than a row holds. A quote that a user
-// left open leaves its row one line, and the rows after it are read as they are.
+// A line ends at an LF, a CR LF or a CR alone (the line ends of older systems), as spreadsheet
+// programs read them. A row is one line of the file, or more where a cell in the quoted form
+// holds line breaks, as an export writes a text that holds them: the lines then make one row
+// together of more cells than any of them holds on its own, and of no more than a row holds. A
+// quote that a user left open leaves its row one line, and the rows after it are read as they
+// are.
+// A file is read in pieces (a pass for its encoding, then one for its rows), never held whole:
+// what is held is a window of some kMaxCsvLineBytes from the row being read.
 class CsvRowReader {
 public:
     explicit CsvRowReader(std::string_view bytes);
+    // The rows of an open file, read as a stream.
+    explicit CsvRowReader(const CsvFile& file);
 
     // Whether the file is read as UTF-8 (the import's log says so).
     bool ReadAsUtf8() const { return m_utf8; }
     // The most cells a row of the file holds (the header's count); until it is set, every row
     // is one line.
     void SetMostCells(size_t cells) { m_mostCells = cells; }
-    bool AtEnd() const { return m_position >= m_bytes.size(); }
+    // Whether no row follows (a file is read on to know).
+    bool AtEnd();
     // Where the next row starts, in bytes of the file.
-    size_t Position() const { return m_position; }
+    uint64_t Position() const { return m_start + m_position; }
+    // Whether reading the file failed (its rows end there).
+    bool ReadFailed() const { return m_failed; }
 
     enum class Problem {
         None,
         NotUtf8,        // a line of a file marked UTF-8 is not UTF-8
         NoCodepageForm, // a character has no Windows-1252 form (`missing` names it)
+        TooLong,        // the line holds more than kMaxCsvLineBytes (`text` is empty)
     };
     struct Row {
         std::string_view text; // the row without its line end, valid until the next call
@@ -67,12 +110,28 @@ public:
     bool Next(Row* row);
 
 private:
-    std::string_view m_bytes;
-    size_t m_position = 0;
+    void DecideEncoding(std::string_view bytes, bool whole);
+    // Reads on until the window holds kMaxCsvLineBytes beyond the next row's start, or the file
+    // ends; the bytes before that start are let go.
+    void Fill();
+    // The end of what rows may be read from in the window: its last line end (the whole window
+    // at the end of the file); 0 when a line longer than the window starts at the position.
+    size_t RowsEnd() const;
+    // Skips the rest of a line longer than the window: counts its line, and moves to the next.
+    void SkipLongLine();
+
+    std::string_view m_bytes; // the file's bytes, or the window of them (m_window)
+    uint64_t m_start = 0;     // where m_bytes starts in the file
+    size_t m_position = 0;    // in m_bytes
     bool m_utf8 = false;
     bool m_marked = false;
     size_t m_mostCells = 0;
     unsigned long m_linesBefore = 0; // line ends before m_counted
     size_t m_counted = 0;
     std::string m_converted;
+    // Reading a file as a stream.
+    int m_fd = -1;
+    bool m_atFileEnd = true;
+    bool m_failed = false;
+    std::string m_window;
 };

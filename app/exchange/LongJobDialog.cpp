@@ -2,9 +2,9 @@
 
 #include "AppServices.h"
 #include "Codepage.h"
+#include "CsvText.h"
 #include "CommInterface.h"
 #include "Workbook.h"
-#include "CsvText.h"
 #include "ExchangeFileDialog.h"
 #include "ExchangeStrings.h"
 #include "FileErrors.h"
@@ -339,16 +339,23 @@ void LongJobDialog::ImportTagsFromCsv() {
     m_StatusLine->setText(Text(S(IDS_TAGX_FILE_SELECTED)));
     m_StatusLine->setText(Text(S(IDS_TAGX_IMPORTING) + " " + kind + S(IDS_TAGX_FROM) +
                                PathToText(PathFromQString(QFileInfo(chosen).fileName()))));
-    std::string text;
-    if (!ReadWholeFile(path, text)) {
+    // The file is read as a stream; one larger than any project's is refused unread.
+    CsvFile file;
+    const CsvFile::Opened opened = file.Open(path);
+    if (opened == CsvFile::Opened::Unreadable) {
         ErrorMessageBox(IDS_TAGX_UNABLE_TO_OPEN, MB_ICONINFORMATION, PathToText(path));
         return;
     }
-    if (StartsAsUtf16(text)) {
+    if (opened == CsvFile::Opened::TooLarge) {
+        ErrorMessageBox(IDS_CSV_TOO_LARGE, MB_ICONINFORMATION, PathToText(path),
+                        std::to_string(file.Size()), std::to_string(kMaxCsvFileBytes));
+        return;
+    }
+    if (StartsAsUtf16(file.Head(2))) {
         ErrorMessageBox(IDS_CSV_UTF16, MB_ICONERROR, PathToText(path));
         return;
     }
-    const int length = int(std::min<size_t>(text.size(), INT_MAX));
+    const int length = int(std::min<uint64_t>(file.Size(), INT_MAX));
     m_Progress->SetRange(1, std::max(1, length));
     m_Progress->SetPos(0);
 
@@ -364,12 +371,21 @@ void LongJobDialog::ImportTagsFromCsv() {
     WaitCursor wait;
     OfferCancel();
     TagImportJob job(*m_pTags);
+    CsvRowReader reader(file);
     const TAG_IMPORT_RESULT result =
-        job.ImportCsv(text, csv, [this](const LONG_JOB_STATUS& step) { return ShowJobStep(step); });
+        job.ImportCsv(reader, csv, [this](const LONG_JOB_STATUS& step) { return ShowJobStep(step); });
     ShowModelMessages(result.report);
     if (result.aborted)
         ErrorMessageBox(IDS_TAGX_IMPORT_CANCELLED_KEPT, MB_ICONINFORMATION, result.rows, result.kept,
                         kind);
+    if (reader.ReadFailed())
+        ErrorMessageBox(IDS_CSV_READ_FAILED, MB_ICONINFORMATION, PathToText(path));
+    if (result.rows == 0 && !result.aborted) {
+        // No "imported 0": the user is told why nothing was taken.
+        ErrorMessageBox(file.Size() == 0 ? IDS_CSV_EMPTY : IDS_CSV_NO_ROWS, MB_ICONINFORMATION,
+                        PathToText(path));
+        return;
+    }
     const std::string& log = result.log;
     const int rows = int(result.rows);
     const int kept = int(result.kept);
@@ -433,7 +449,7 @@ void LongJobDialog::ImportTagsFromExcel() {
             m_StatusLine->setText(Text(S(IDS_TAGX_UNLOADING)));
             m_TitleLine->setText(Text(S(IDS_TAGX_UNLOADED)));
         };
-        const long rowCount = book.cells.GetUpperBound(1);
+        const long rowCount = book.rows;
         m_StatusLine->setText(Text(S(IDS_TAGX_INIT_DONE)));
         m_DetailLine->setText(Text(LoadFormattedString(IDS_TAGX_START_READING_EXCEL, kind) +
                                    "0/" + std::to_string(rowCount)));
@@ -455,7 +471,7 @@ void LongJobDialog::ImportTagsFromExcel() {
         sheetRows.headerRow = mapping.m_bHeaderRow;
         sheetRows.sameNameAndType = mapping.m_bSameNameAndType;
         sheetRows.columns = mapping.m_nColumn;
-        const TAG_IMPORT_RESULT result = job.ImportSheet(book.cells, sheetRows, showStep);
+        const TAG_IMPORT_RESULT result = job.ImportSheet(book, sheetRows, showStep);
         ShowModelMessages(result.report);
         const std::string& log = result.log;
         if (result.aborted)

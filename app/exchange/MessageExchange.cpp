@@ -253,25 +253,33 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
         return false;
     Text2(LoadResString(IDS_MSGX_FILE_SELECTED));
     Text2(LoadFormattedString(IDS_MSGX_IMPORTING_FROM, m_strItemName, PathToText(path)));
-    std::string bytes;
-    if (!ReadWholeFile(path, bytes)) {
+    // The file is read as a stream; one larger than any project's is refused unread.
+    CsvFile file;
+    const CsvFile::Opened opened = file.Open(path);
+    if (opened == CsvFile::Opened::Unreadable) {
         LumicadeApp::ErrorMessageBox(IDS_MSGX_UNABLE_TO_OPEN, MB_OK, PathToText(path));
         return true;
     }
-    if (StartsAsUtf16(bytes)) {
+    if (opened == CsvFile::Opened::TooLarge) {
+        LumicadeApp::ErrorMessageBox(IDS_CSV_TOO_LARGE, MB_OK, PathToText(path),
+                                      std::to_string(file.Size()), std::to_string(kMaxCsvFileBytes));
+        return true;
+    }
+    if (StartsAsUtf16(file.Head(2))) {
         LumicadeApp::ErrorMessageBox(IDS_CSV_UTF16, MB_OK | MB_ICONERROR, PathToText(path));
         return true;
     }
     if (m_progress) {
-        m_progress->SetRange(1, static_cast<int>(std::min<size_t>(bytes.size(), INT32_MAX)));
+        m_progress->SetRange(1, static_cast<int>(std::min<uint64_t>(file.Size(), INT32_MAX)));
         m_progress->SetPos(0);
+        m_progress->OfferCancel();
     }
     m_log = ImportLog();
     m_nErrors = 0;
     m_nNotices = 0;
     m_sheetLine.clear();
     // The rows in the project's code page; a row holds no more cells than the header.
-    CsvRowReader reader(bytes);
+    CsvRowReader reader(file);
     CsvRowReader::Row row;
     reader.Next(&row); // the header
     reader.SetMostCells(CountCsvCells(row.text));
@@ -283,11 +291,23 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
     while (!reader.AtEnd()) {
         if (ProgressDue(0, 1)) {
             Text2(LoadFormattedString(IDS_MSGX_READING_CSV, m_strItemName, read));
-            m_progress->SetPos(static_cast<int>(std::min<size_t>(reader.Position(), INT32_MAX)));
+            m_progress->SetPos(static_cast<int>(std::min<uint64_t>(reader.Position(), INT32_MAX)));
+        }
+        if (m_progress && m_progress->CancelPressed()) {
+            // As on the workbook road: a cancelled import takes nothing.
+            theApp.CopiedList(m_nKind == 1 ? 1 : 0).RemoveAll();
+            LumicadeApp::ErrorMessageBox(IDS_MSGX_IMPORT_CANCELLED, MB_OK);
+            return true;
         }
         reader.Next(&row);
         ++read;
         m_rowNumber = long(read + 1);
+        if (row.problem == CsvRowReader::Problem::TooLong) {
+            m_strRowError = LoadFormattedString(IDS_CSV_LINE_TOO_LONG, row.line,
+                                                static_cast<unsigned long>(kMaxCsvLineBytes));
+            AppendRowError(++m_nErrors);
+            continue;
+        }
         if (row.problem == CsvRowReader::Problem::NotUtf8) {
             m_strRowError = LoadFormattedString(IDS_MSGX_NOT_UTF8, row.line);
             AppendRowError(++m_nErrors);
@@ -316,6 +336,14 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
         }
         if (!ok)
             AppendRowError(++m_nErrors);
+    }
+    if (reader.ReadFailed())
+        LumicadeApp::ErrorMessageBox(IDS_CSV_READ_FAILED, MB_OK, PathToText(path));
+    if (read == 0) {
+        // No "imported 0": the user is told why nothing was taken.
+        LumicadeApp::ErrorMessageBox(file.Size() == 0 ? IDS_CSV_EMPTY : IDS_CSV_NO_ROWS, MB_OK,
+                                      PathToText(path));
+        return true;
     }
     ImportRead(path, false);
     theApp.RefreshViews(true);

@@ -425,12 +425,15 @@ TAG_WORKBOOK TagImportJob::OpenWorkbook(const std::string& path,
         return opened;
     }
     // A cell longer than any column takes is refused for its row without being copied; the
-    // read tells how far it has come and may be cancelled.
+    // read tells how far it has come and may be cancelled, now and while the rows are read.
     files.SetLongestText(kLongestImportedCellText);
-    files.SetReadProgress([&goOn](unsigned long long bytes) {
+    opened.reading = std::make_shared<ExchangeJobProgress>(progress);
+    files.SetReadProgress([reading = opened.reading](unsigned long long bytes) {
+        if (!*reading)
+            return true;
         LONG_JOB_STATUS shown;
         shown.detail = LoadFormattedString(IDS_SHEET_READING, static_cast<unsigned long>(bytes >> 20));
-        return goOn(shown);
+        return (*reading)(shown);
     });
     try {
         if (!step(IDS_TAGX_INIT_WORKBOOK))
@@ -457,37 +460,41 @@ TAG_WORKBOOK TagImportJob::OpenWorkbook(const std::string& path,
         }
         // The area read always starts at A1 and ends at the last used row and column; a single
         // used cell A1 is read as A1:B1.
-        SheetRange area = used;
-        if (used.GetCount() == 1) {
-            area = used.GetRow() == 1 && used.GetColumn() == 1
-                       ? sheet.GetRange("A1", "A1").Resize(1, 2)
-                       : sheet.GetRange("A1", "A1").Resize(used.GetRow(), used.GetColumn());
-        } else if (used.GetRow() != 1 || used.GetColumn() != 1) {
-            area = sheet.GetRange("A1", "A1")
-                       .Resize(used.GetRow() + used.GetRows() - 1,
-                               used.GetColumn() + used.GetColumns() - 1);
-        }
-        opened.cells = area.GetValue();
+        opened.rows = used.GetRow() + used.GetRows() - 1;
+        opened.columns = used.GetColumn() + used.GetColumns() - 1;
+        if (opened.rows == 1 && opened.columns == 1)
+            opened.columns = 2;
+        // Row 1 names the columns.
+        SheetArray header(1, opened.columns, 1);
+        sheet.ReadRows(1, 1, opened.columns, [&header](long, const std::vector<SheetValue>& cells) {
+            for (size_t c = 0; c < cells.size(); ++c)
+                header.At(1, long(c) + 1) = cells[c];
+        });
+        for (long c = 1; c <= opened.columns; ++c)
+            opened.columnNames.push_back(SheetArrayCellText(header, 1, c, true));
         opened.sheetName = sheet.GetName();
-        book.Close(1);
+        opened.workbook = std::move(book);
     } catch (const SheetCancelled&) {
         return cancelled();
     }
-    const long columnCount = opened.cells.GetUpperBound(2);
-    for (long c = 1; c <= columnCount; ++c)
-        opened.columnNames.push_back(SheetArrayCellText(opened.cells, 1, c, true));
-    for (long c = columnCount + 1; c <= kTagExchangeColumns; ++c)
+    for (long c = opened.columns + 1; c <= kTagExchangeColumns; ++c)
         opened.columnNames.push_back(SheetCellName(1, c));
+    *opened.reading = nullptr;
     return opened;
 }
 
 TAG_IMPORT_RESULT TagImportJob::ImportCsv(const std::string& text, const TAG_CSV_IMPORT& options,
                                           const ExchangeJobProgress& progress) {
+    CsvRowReader reader(text);
+    return ImportCsv(reader, options, progress);
+}
+
+TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IMPORT& options,
+                                          const ExchangeJobProgress& progress) {
     TAG_IMPORT_RESULT result;
     const std::string& kind = options.kind;
     // The rows in the project's code page; entries name the line of the file where a row
     // starts, from 1.
-    CsvRowReader reader(text);
     reader.SetMostCells(kTagExchangeColumns);
     CsvRowReader::Row row;
     if (options.firstRowIsHeader)
@@ -506,7 +513,11 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(const std::string& text, const TAG_CSV
         step.status = LoadFormattedString(IDS_TAGX_READING_ROW, S(IDS_TAGX_READING), kind, rows);
         reader.Next(&row);
         std::string rowEntry;
-        if (row.problem == CsvRowReader::Problem::NotUtf8) {
+        if (row.problem == CsvRowReader::Problem::TooLong) {
+            rowEntry = LoadFormattedString(IDS_CSV_LINE_TOO_LONG, row.line,
+                                           static_cast<unsigned long>(kMaxCsvLineBytes)) +
+                       kCrLf + kCrLf;
+        } else if (row.problem == CsvRowReader::Problem::NotUtf8) {
             rowEntry = LoadFormattedString(IDS_TAGX_NOT_UTF8, row.line) + kCrLf + kCrLf;
         } else if (row.problem == CsvRowReader::Problem::NoCodepageForm) {
             rowEntry = LoadFormattedString(IDS_TAGX_NO_CODEPAGE_FORM, row.line, row.missing) +
@@ -550,12 +561,55 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(const std::string& text, const TAG_CSV
     return result;
 }
 
+TAG_IMPORT_RESULT TagImportJob::ImportSheet(const TAG_WORKBOOK& book,
+                                            const TAG_SHEET_IMPORT& options,
+                                            const ExchangeJobProgress& progress) {
+    // The row loop's answer stops the read of the file's parts too: a cancelled import reads
+    // no further than the piece it is in.
+    bool goOn = true;
+    if (book.reading)
+        *book.reading = [&goOn](const LONG_JOB_STATUS&) { return goOn; };
+    struct Unhook {
+        const std::shared_ptr<ExchangeJobProgress>& reading;
+        ~Unhook() {
+            if (reading)
+                *reading = nullptr;
+        }
+    } unhook{book.reading};
+    const Worksheet sheet = book.workbook.GetWorksheet(1);
+    const auto read = [&](long first, long last, long columns, const SheetRowTake& take) {
+        try {
+            sheet.ReadRows(first, last, columns, [&](long r, const std::vector<SheetValue>& cells) {
+                goOn = goOn && take(r, cells);
+            });
+        } catch (const SheetCancelled&) {
+            // The rows taken before stand, as after a stop of the row loop.
+        }
+    };
+    return ImportSheetRows(book.rows, book.columns, read, options, progress);
+}
+
 TAG_IMPORT_RESULT TagImportJob::ImportSheet(const SheetArray& cells,
                                             const TAG_SHEET_IMPORT& options,
                                             const ExchangeJobProgress& progress) {
+    const auto read = [&cells](long first, long last, long columns, const SheetRowTake& take) {
+        std::vector<SheetValue> row(size_t(std::max(0L, columns)));
+        for (long r = first; r <= last; ++r) {
+            for (long c = 1; c <= columns; ++c)
+                row[size_t(c - 1)] = cells.At(r, c);
+            if (!take(r, row))
+                return;
+        }
+    };
+    return ImportSheetRows(cells.GetUpperBound(1), cells.GetUpperBound(2), read, options,
+                           progress);
+}
+
+TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
+                                                const SheetRowRead& read,
+                                                const TAG_SHEET_IMPORT& options,
+                                                const ExchangeJobProgress& progress) {
     TAG_IMPORT_RESULT result;
-    const long rowCount = cells.GetUpperBound(1);
-    const long columnCount = cells.GetUpperBound(2);
     m_lstHeldBack.clear();
     m_updated = 0;
     const size_t tagsBefore = m_tags.size();
@@ -568,10 +622,14 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheet(const SheetArray& cells,
         const int c = options.columns[field];
         return c < 1 || c > columnCount ? 0L : long(c);
     };
+    // Only the columns up to the last one mapped are read.
+    long lastColumn = 0;
+    for (size_t f = 0; f < size_t(kTagExchangeColumns); ++f)
+        lastColumn = std::max(lastColumn, column(f));
     LONG_JOB_STATUS step;
     step.percentText = true;
     std::string reason;
-    for (long r = firstRow; r <= rowCount; ++r) {
+    const auto takeRow = [&](long r, const std::vector<SheetValue>& cells) {
         // The initial value is read by its data type, as on the comma-delimited road; every
         // other number must be whole.
         bool taken = true;
@@ -579,7 +637,7 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheet(const SheetArray& cells,
             fields[f].clear();
             if (const long c = column(f); c > 0) {
                 const bool fraction = f == TAGX_COLUMN_INITIAL_VALUE;
-                taken = TakeSheetCell(cells.At(r, c), r, c, fraction, &fields[f], &reason);
+                taken = TakeSheetCell(cells[size_t(c - 1)], r, c, fraction, &fields[f], &reason);
                 fields[f] = Trim8(fields[f]);
             }
         }
@@ -604,9 +662,12 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheet(const SheetArray& cells,
         step.position = size_t(r * 100 / rowCount);
         if (progress && !progress(step) && r < rowCount) {
             result.aborted = true;
-            break;
+            return false;
         }
-    }
+        return true;
+    };
+    if (firstRow <= rowCount)
+        read(firstRow, rowCount, lastColumn, takeRow);
     log.Add(FinishTagImport(&entry));
     result.kept = m_tags.size() - tagsBefore + m_updated;
     // A log that says anything names the sheet first.

@@ -9,9 +9,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+class CsvRowReader;
 
 // How the rows of a comma-delimited file are read.
 struct TAG_CSV_IMPORT {
@@ -30,17 +33,24 @@ struct TAG_SHEET_IMPORT {
     std::array<int, kTagExchangeColumns> columns{};
 };
 
-// The first sheet of a workbook opened for a tag import: its cells from A1 to the last used
+// The first sheet of a workbook opened for a tag import: the area read from A1 to the last used
 // row and column (a single used cell A1 is read as A1:B1), the sheet's name, and the names the
-// columns are offered by (row 1's texts, then cell names up to the table's last column).
+// columns are offered by (row 1's texts, then cell names up to the table's last column). The
+// workbook stays open for the rows, which are read from the file one at a time when the
+// import runs (an .xlsx sheet whose cells come in order), so that no more is held than a row.
 struct TAG_WORKBOOK {
     bool noEngine = false; // the spreadsheet layer could not start: nothing was read
-    SheetArray cells;
+    Workbook workbook;
+    long rows = 0;
+    long columns = 0;
     std::string sheetName;
     std::vector<std::string> columnNames;
     // A failure when nothing is to be imported, with what to tell: the file and why it is no
     // workbook, a read the user cancelled, a sheet without rows.
     ModelResult report;
+    // Whom the read of the file's parts tells how it goes (and asks whether to go on): the
+    // job's callback while the workbook opens, the row loop while the rows are read.
+    std::shared_ptr<ExchangeJobProgress> reading;
 };
 
 // What an import did: the rows read, the log (empty when every row went in as it stood) and
@@ -69,15 +79,23 @@ public:
     // told each step and how many megabytes are read; when it returns false the read stops as
     // cancelled. A failure the spreadsheet layer throws (SheetError) goes to the caller.
     TAG_WORKBOOK OpenWorkbook(const std::string& path, const ExchangeJobProgress& progress);
-    // The rows of a comma-delimited file's text (a UTF-8 file is read into the project's code
-    // page); after each row the callback gets the row count and the position in the text.
+    // The rows of a comma-delimited file, read as a stream (a UTF-8 file is read into the
+    // project's code page); after each row the callback gets the row count and the position in
+    // the file.
+    TAG_IMPORT_RESULT ImportCsv(CsvRowReader& reader, const TAG_CSV_IMPORT& options,
+                                const ExchangeJobProgress& progress);
+    // The same for a file's text.
     TAG_IMPORT_RESULT ImportCsv(const std::string& text, const TAG_CSV_IMPORT& options,
                                 const ExchangeJobProgress& progress);
-    // The rows of a range's value (indexes from 1; row 1 the header when options say so);
-    // after each row the callback gets "row/rows" and the percentage. A row with a cell that
-    // cannot be taken (TakeSheetCell) is refused with a log entry naming the row and the cell;
-    // a row taken with a character that the marquee shows otherwise adds a notice. The log
-    // keeps its first lines (ImportLog).
+    // The rows of an opened workbook's area (row 1 the header when options say so), read from
+    // the file a row at a time, only up to the last column mapped; after each row the callback
+    // gets "row/rows" and the percentage. A row with a cell that cannot be taken
+    // (TakeSheetCell) is refused with a log entry naming the row and the cell; a row taken with
+    // a character that the marquee shows otherwise adds a notice. The log keeps its first lines
+    // (ImportLog).
+    TAG_IMPORT_RESULT ImportSheet(const TAG_WORKBOOK& book, const TAG_SHEET_IMPORT& options,
+                                  const ExchangeJobProgress& progress);
+    // The same for the rows of a range's value (indexes from 1).
     TAG_IMPORT_RESULT ImportSheet(const SheetArray& cells, const TAG_SHEET_IMPORT& options,
                                   const ExchangeJobProgress& progress);
 
@@ -95,6 +113,14 @@ public:
     TagPtrList m_lstHeldBack;
 
 private:
+    // Hands rows `first` to `last` (columns 1 to `columns`) to `take` until it returns false.
+    using SheetRowTake = std::function<bool(long row, const std::vector<SheetValue>& cells)>;
+    using SheetRowRead =
+        std::function<void(long first, long last, long columns, const SheetRowTake& take)>;
+    TAG_IMPORT_RESULT ImportSheetRows(long rowCount, long columnCount, const SheetRowRead& read,
+                                      const TAG_SHEET_IMPORT& options,
+                                      const ExchangeJobProgress& progress);
+
     Tag* DatabaseTagByUpperName(const std::string& name) override;
     bool TakeRowTagsByIndex(TagIndexTable& byIndex, size_t* rowTagsFrom) override;
 

@@ -29,6 +29,7 @@
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 void CheckSheetCellCount(long rows, long columns) {
@@ -769,6 +770,12 @@ Workbook WorkbookFiles::WorkbooksOpen(const std::string& path) {
     ::close(fd);
     std::shared_ptr<WorkbookCells> book;
     m_openCancelled = false;
+    if (!m_refusedPath.empty() && m_refusedPath == path && FileStamp(path) == m_refusedStamp) {
+        // The one pass refused this very file a moment ago: it is not read again.
+        m_openError = m_refusal;
+        m_refusedPath.clear();
+        return {};
+    }
     try {
         if (LowerExtension(path) == "xls")
             book = ReadXls(path, std::clamp(m_longestText, 0L, kMaxSheetCellText), &m_openError);
@@ -778,15 +785,8 @@ Workbook WorkbookFiles::WorkbooksOpen(const std::string& path) {
         m_openCancelled = true;
         m_openError = cancelled.what();
         book.reset();
-    } catch (const SheetError&) {
-        m_openError = "the first worksheet holds more than " + std::to_string(kMaxSheetCells) +
-                      " cells";
-        book.reset();
-    } catch (const std::bad_alloc&) {
-        m_openError = std::strerror(ENOMEM);
-        book.reset();
     } catch (const std::exception& error) {
-        m_openError = error.what();
+        m_openError = RefusalOf(error);
         book.reset();
     }
     if (!book && m_openError.empty())
@@ -800,6 +800,7 @@ bool WorkbookFiles::ReadRowsInOnePass(
     const std::function<void(long row, const std::vector<SheetValue>& cells)>& take) {
     if (!m_started || LowerExtension(path) != "xlsx")
         return false;
+    m_refusedPath.clear();
     const int fd = OpenRegularFile(path);
     if (fd < 0)
         return false;
@@ -814,9 +815,32 @@ bool WorkbookFiles::ReadRowsInOnePass(
         return ReadXlsxRowsInOnePass(*source, first, bottom, columns, take);
     } catch (const SheetCancelled&) {
         throw;
+    } catch (const std::exception& error) {
+        // A file refused is refused at once by the WorkbooksOpen that follows, not read again.
+        m_refusedPath = path;
+        m_refusedStamp = FileStamp(path);
+        m_refusal = RefusalOf(error);
+        return false;
     } catch (...) {
         return false;
     }
+}
+
+std::string WorkbookFiles::FileStamp(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return {};
+    return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+           std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec);
+}
+
+std::string WorkbookFiles::RefusalOf(const std::exception& error) {
+    if (dynamic_cast<const SheetError*>(&error))
+        return "the first worksheet holds more than " + std::to_string(kMaxSheetCells) + " cells";
+    if (dynamic_cast<const std::bad_alloc*>(&error))
+        return std::strerror(ENOMEM);
+    return error.what();
 }
 
 SHEET_HANDOVER WorkbookFiles::HandToUser(QWidget* parent, const std::string& suggestedName) {
@@ -855,7 +879,7 @@ std::string SheetCellName(long row, long column) {
     return letters + std::to_string(row);
 }
 
-bool ParseSheetCellName(const std::string& name, long* row, long* column) {
+bool ParseSheetCellName(std::string_view name, long* row, long* column) {
     size_t i = 0;
     long c = 0;
     while (i < name.size() && std::isalpha((unsigned char)name[i])) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QWidget;
@@ -215,8 +216,9 @@ public:
     // whose cells come in order: `begin` gets the last row and the sheet's name before the
     // first row goes to `take`, and `take` gets the rows that ReadRows would give. False for
     // any other file, and for one that cannot be read: whatever went to `take` is then to be
-    // dropped, and the file read through WorkbooksOpen. Throws SheetCancelled when the
-    // progress callback stops the read.
+    // dropped, and the file read through WorkbooksOpen (which refuses a file refused here at
+    // once, with the same reason). Throws SheetCancelled when the progress callback stops the
+    // read.
     bool ReadRowsInOnePass(const std::string& path, long first, long columns,
                            const std::function<void(long lastRow, const std::string& sheet)>& begin,
                            const std::function<void(long row, const std::vector<SheetValue>& cells)>& take);
@@ -231,9 +233,17 @@ public:
     void Quit();
 
 private:
+    // The reason a workbook cannot be opened, from what its read threw.
+    static std::string RefusalOf(const std::exception& error);
+    // What tells one state of a file from another: its file, size and last change.
+    static std::string FileStamp(const std::string& path);
+
     bool m_started = false;
     Workbook m_lastAdded;
     std::string m_openError;
+    std::string m_refusedPath; // the file ReadRowsInOnePass refused, its stamp, and why
+    std::string m_refusedStamp;
+    std::string m_refusal;
     bool m_openCancelled = false;
     long m_longestText = kMaxSheetCellText;
     SheetReadProgress m_progress;
@@ -244,4 +254,4 @@ private:
 // The cell name of a row and column from 1: "A1", "AB3".
 std::string SheetCellName(long row, long column);
 // Parses a cell name ("A1", "ab3"); false when it is none.
-bool ParseSheetCellName(const std::string& name, long* row, long* column);
+bool ParseSheetCellName(std::string_view name, long* row, long* column);

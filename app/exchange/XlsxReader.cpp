@@ -7,7 +7,9 @@
 #include "WorkbookCells.h"
 
 #include <expat.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <charconv>
@@ -108,6 +110,53 @@ struct XlsxError : std::runtime_error {
 
 [[noreturn]] void Refuse(const std::string& reason) { throw XlsxError(reason); }
 
+// Little-endian fields of the zip records.
+uint32_t Le16(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+uint32_t Le32(const unsigned char* p) { return Le16(p) | Le16(p + 2) << 16; }
+uint64_t Le64(const unsigned char* p) { return uint64_t(Le32(p)) | uint64_t(Le32(p + 4)) << 32; }
+
+// Whether the zip directory at the end of the file (`size` bytes, open as `fd`) accounts for the
+// file's bytes: its end record (22 bytes and a comment) ends the file, and the directory it
+// names (through the ZIP64 end record where the archive has one) ends where that record starts,
+// and the first entry starts the file.
+// A file that holds a second archive after the first, or bytes before an archive whose
+// directory does not count them, fails: zip readers differ in which archive they read there.
+bool DirectoryAccountsForTheFile(int fd, uint64_t size) {
+    // The end record with the longest comment, and the ZIP64 locator and end record before it.
+    constexpr uint64_t kTail = 22 + 0xFFFF;
+    const uint64_t from = size > kTail ? size - kTail : 0;
+    std::vector<unsigned char> tail(size_t(size - from));
+    if (::pread(fd, tail.data(), tail.size(), off_t(from)) != ssize_t(tail.size()))
+        return false;
+    // The last end record whose comment reaches exactly to the end of the file.
+    for (size_t at = tail.size() >= 22 ? tail.size() - 22 + 1 : 0; at-- > 0;) {
+        const unsigned char* end = tail.data() + at;
+        if (Le32(end) != 0x06054b50 || at + 22 + Le16(end + 20) != tail.size())
+            continue;
+        uint64_t recordAt = from + at;
+        uint64_t directorySize = Le32(end + 12);
+        uint64_t directoryAt = Le32(end + 16);
+        if (from + at >= 20 && at >= 20 && Le32(end - 20) == 0x07064b50) {
+            // A ZIP64 archive: the locator names the ZIP64 end record (56 bytes at least),
+            // which gives the directory's size and place.
+            const uint64_t zip64At = Le64(end - 20 + 8);
+            unsigned char record[56];
+            if (zip64At + sizeof record > recordAt - 20 ||
+                ::pread(fd, record, sizeof record, off_t(zip64At)) != ssize_t(sizeof record) ||
+                Le32(record) != 0x06064b50 || zip64At + 12 + Le64(record + 4) != recordAt - 20)
+                return false;
+            recordAt = zip64At;
+            directorySize = Le64(record + 40);
+            directoryAt = Le64(record + 48);
+        }
+        // The first entry's local header starts the file.
+        unsigned char first[4];
+        return directoryAt <= recordAt && directoryAt + directorySize == recordAt &&
+               (directoryAt == 0 || (::pread(fd, first, 4, 0) == 4 && Le32(first) == 0x04034b50));
+    }
+    return false;
+}
+
 // The zip archive of a workbook, read through libzip. Opening checks the whole directory
 // before any part is read: every entry name once (part names compare case-insensitively, in
 // ASCII, so "xl/Workbook.xml" and "xl/workbook.xml" are one name), and entries that do not
@@ -136,6 +185,7 @@ public:
         const zip_int64_t count = zip_get_num_entries(m_archive, 0);
         if (count <= 0)
             NoArchive(); // libzip takes an empty file for an empty archive
+        CheckEnd(path, uint64_t(file.st_size));
         // In a sound archive each entry takes its own bytes: a local header (30 bytes and the
         // name) with the data, and a directory header (46 bytes and the name); the end record
         // takes 22. Entries that claim more than the file holds share bytes.
@@ -176,6 +226,19 @@ public:
     }
 
 private:
+    // Refuses an archive (one that libzip opened) whose zip directory does not account for the
+    // file's bytes.
+    static void CheckEnd(const std::string& path, uint64_t size) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            Refuse("the file cannot be read");
+        const bool accounted = DirectoryAccountsForTheFile(fd, size);
+        ::close(fd);
+        if (!accounted)
+            Refuse("its zip directory does not account for all of its bytes (it holds a second "
+                   "archive, or bytes before or after its archive)");
+    }
+
     static std::string FoldCase(std::string name) {
         for (char& c : name)
             if (c >= 'A' && c <= 'Z')
@@ -327,6 +390,28 @@ public:
                 i = size_t(static_cast<const char*>(open) - bytes.data()) + 1;
                 m_state = OPEN;
                 m_length = 1;
+                continue;
+            }
+            if (m_state == TAG || m_state == QUOTED) {
+                // The run up to the character that changes the state, in a tight loop: a tag
+                // ends at '>' and may open a quoted value; a quoted value ends at its quote.
+                const size_t from = i;
+                if (m_state == QUOTED) {
+                    while (i < bytes.size() && bytes[i] != m_quote)
+                        ++i;
+                } else {
+                    while (i < bytes.size() && bytes[i] != '>' && bytes[i] != '"' && bytes[i] != '\'')
+                        ++i;
+                }
+                const bool hit = i < bytes.size();
+                i += hit;
+                m_length += i - from;
+                if (m_length > kMaxTokenBytes)
+                    return false;
+                if (hit && m_state == QUOTED)
+                    m_state = TAG;
+                else if (hit)
+                    Tag(bytes[i - 1]);
                 continue;
             }
             const char c = bytes[i++];
@@ -791,6 +876,23 @@ struct SheetHandler : XmlSink {
     bool hasFormula = false;
     // Only where the cells stand is wanted: texts are not looked at.
     bool positionsOnly = false;
+    // The values of the columns up to this one are wanted (0: of all); of the cells beyond,
+    // only where they stand.
+    long wantedColumns = 0;
+    // The rows and columns from A1 that the cells read so far reach. A sheet whose dimension
+    // element, or whose cells, reach beyond kMaxSheetCells ends the parse there: it is refused
+    // (ParseSheet) as soon as that is known, not after the rest of its cells.
+    long reachRows = 0;
+    long reachColumns = 0;
+    bool tooManyCells = false;
+    void Reach(long rows, long columns) {
+        reachRows = std::max(reachRows, rows);
+        reachColumns = std::max(reachColumns, columns);
+        if ((long long)reachRows * reachColumns > kMaxSheetCells) {
+            tooManyCells = true;
+            stop = true;
+        }
+    }
 
     // Called at the start of each element instead of the cell reading (the head of a sheet).
     std::function<void(std::string_view name)> onStart;
@@ -802,21 +904,41 @@ struct SheetHandler : XmlSink {
         }
         if (inInline) {
             inline_.Start(name);
+        } else if (name == "dimension") {
+            const std::string_view ref = Attr("ref");
+            const size_t colon = ref.find(':');
+            long r = 0, c = 0;
+            if (ParseSheetCellName(colon == std::string_view::npos ? ref : ref.substr(colon + 1), &r,
+                                   &c) &&
+                (long long)r * c > kMaxSheetCells)
+                Reach(r, c);
         } else if (name == "row") {
             const long r = ToLong(Attr("r"));
             row = r > 0 ? r : row + 1;
             column = 0;
         } else if (name == "c") {
+            // The cell's attributes in one look (a sheet holds millions of cells).
+            const char* place = nullptr;
+            std::string_view t, s;
+            for (const char** a = atts; a && a[0]; a += 2) {
+                const std::string_view attribute = LocalName(a[0]);
+                if (attribute == "r")
+                    place = a[1];
+                else if (attribute == "t")
+                    t = a[1];
+                else if (attribute == "s")
+                    s = a[1];
+            }
             long r = 0, c = 0;
-            if (HasAttr("r") && ParseSheetCellName(std::string(Attr("r")), &r, &c)) {
+            if (place && ParseSheetCellName(place, &r, &c)) {
                 row = r;
                 column = c;
             } else {
                 ++column;
             }
             inCell = true;
-            type = Attr("t");
-            style = ToLong(Attr("s"), 0);
+            type = t;
+            style = s.empty() ? 0 : ToLong(s, 0);
             value.Clear();
             inline_.Clear();
             hasValue = false;
@@ -853,6 +975,9 @@ struct SheetHandler : XmlSink {
     void Finish() {
         if (row < 1 || column < 1 || row > kMaxSheetRows || column > kMaxSheetColumns)
             return;
+        Reach(row, column);
+        if (tooManyCells)
+            return;
         SheetValue cell;
         const std::string_view v = value.text;
         if (hasFormula && (!hasValue || source->formulasToRecalculate ||
@@ -860,7 +985,8 @@ struct SheetHandler : XmlSink {
             // A formula whose result is not stored, or whose stored result its writer did
             // not calculate (the file asks for every formula to be calculated on opening).
             cell.type = SHEET_NO_VALUE;
-        } else if (positionsOnly && (type == "s" || type == "inlineStr" || type == "str")) {
+        } else if ((positionsOnly || (wantedColumns > 0 && column > wantedColumns)) &&
+                   (type == "s" || type == "inlineStr" || type == "str")) {
             cell.type = SHEET_STRING;
         } else if (type == "s") {
             const long index = ToLong(v);
@@ -910,6 +1036,8 @@ void ParseSheet(const XlsxSheetSource& source, SheetHandler& sheet) {
     PartReading reading{&source.progress};
     if (!ParsePart(zip, source.part, sheet, &reading))
         Refuse("the workbook has no worksheet part " + source.part);
+    if (sheet.tooManyCells)
+        CheckSheetCellCount(sheet.reachRows, sheet.reachColumns); // throws
 }
 
 // The most text the cells of a worksheet read whole may hold: far above the texts of 65,000
@@ -967,8 +1095,13 @@ void ReadXlsxRows(const XlsxSheetSource& source, long first, long last, long col
     };
     SheetHandler sheet;
     PrepareSheet(source, &sheet);
+    sheet.wantedColumns = std::max(1L, columns);
     sheet.take = [&](ReadCell&& cell) {
-        if (cell.row < row || cell.row > last)
+        if (cell.row > last) {
+            sheet.stop = true; // the rows wanted are read (the cells come in order)
+            return;
+        }
+        if (cell.row < row)
             return;
         handUpTo(cell.row);
         if (cell.column <= columns)
@@ -1015,6 +1148,7 @@ bool ReadXlsxRowsInOnePass(const XlsxSheetSource& source, long first, long botto
     bool asNamed = true; // in order, and no row beyond `bottom`
     SheetHandler sheet;
     PrepareSheet(source, &sheet);
+    sheet.wantedColumns = std::max(1L, columns);
     sheet.take = [&](ReadCell&& cell) {
         if (cell.row < lastRow || (cell.row == lastRow && cell.column <= lastColumn) ||
             cell.row > bottom) {

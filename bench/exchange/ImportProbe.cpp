@@ -1,7 +1,8 @@
-// Imports one workbook through Import Messages or Import Tags as the menu runs them, every
-// dialog answered, and prints what the user is told: the boxes and the log viewer's size and
-// first lines. Run it under /usr/bin/time -v to read the time and memory one file costs:
-//     import_probe messages|tags FILE.xlsx
+// Imports one workbook or comma-delimited file (by its extension, .csv) through Import Messages
+// or Import Tags as the menu runs them, every dialog answered, and prints what the user is
+// told: the boxes and the log viewer's size and first lines. Run it under /usr/bin/time -v to
+// read the time and memory one file costs (import_bounds.py runs the large cases):
+//     import_probe messages|tags FILE.xlsx|FILE.csv
 #include "ExchangeFileDialog.h"
 #include "LongJobDialog.h"
 #include "LumicadeApp.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[2]);
+    const bool workbook = !path.endsWith(".csv", Qt::CaseInsensitive);
     SetExchangeFileHook([path](const EXCHANGE_FILE_REQUEST&) { return path; });
     SetPrompter([](const PromptRequest& r) {
         std::printf("box: %s\n", r.text.c_str());
@@ -65,10 +67,12 @@ int main(int argc, char** argv) {
     answer.start(5);
     if (std::string(argv[1]) == "messages") {
         MessageExchange util(theApp.Project());
-        util.ImportMessages(true, shown ? &window : nullptr, 0, [] { return true; });
+        util.ImportMessages(workbook, shown ? &window : nullptr, 0, [] { return true; });
         std::printf("messages taken: %d\n", theApp.CopiedList(0).GetCount());
     } else {
-        RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_EXCEL, ProjectTags());
+        RunTagExchangeJob(workbook ? PROGRESS_JOB_IMPORT_TAGS_EXCEL : PROGRESS_JOB_IMPORT_TAGS_CSV,
+                          ProjectTags());
+        std::printf("tags taken: %zu\n", ProjectTags().size());
     }
     return 0;
 }

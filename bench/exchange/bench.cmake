@@ -11,7 +11,10 @@ set_target_properties(bench_exchange PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE
 if(TARGET Willow)
     add_dependencies(bench_exchange Willow)
 endif()
-# One workbook through Import Messages or Import Tags, for /usr/bin/time -v.
+# One workbook or comma-delimited file through Import Messages or Import Tags, for
+# /usr/bin/time -v; import_bounds.py makes the large inputs and runs each through it:
+#     python3 bench/exchange/import_bounds.py make /tmp/inputs
+#     python3 bench/exchange/import_bounds.py run /tmp/inputs build-release/bench/import_probe
 add_executable(import_probe ${CMAKE_CURRENT_SOURCE_DIR}/exchange/ImportProbe.cpp)
 target_link_libraries(import_probe PRIVATE lumicade_exchange)
 set_target_properties(import_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

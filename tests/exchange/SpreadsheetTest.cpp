@@ -194,6 +194,42 @@ TEST_F(SpreadsheetTest, HostileWorkbooksAreRefusedWithTheirReason) {
     }
 }
 
+// A file whose zip directory does not account for all of its bytes is refused by both roads,
+// with the reason: zip readers differ in which archive of such a file they read (the first
+// one, or the last one with its offsets moved).
+TEST_F(SpreadsheetTest, AWorkbookWithBytesItsDirectoryDoesNotCountIsRefused) {
+    WorkbookFiles app;
+    ASSERT_TRUE(WriteRows(app, {{"TAG NAME", "A", "B"}, {"T_1", "1", "2"}}).SaveAs(Path("a.xlsx")));
+    ASSERT_TRUE(WriteRows(app, {{"Message Number", "C", "D"}, {"7", "3", "4"}}).SaveAs(Path("b.xlsx")));
+    std::string a, b;
+    ASSERT_TRUE(ReadWholeFile(Path("a.xlsx"), a));
+    ASSERT_TRUE(ReadWholeFile(Path("b.xlsx"), b));
+    const std::string refused = "its zip directory does not account for all of its bytes (it "
+                                "holds a second archive, or bytes before or after its archive)";
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string reason; // "" for a workbook that opens
+    } cases[] = {
+        {"one archive", a, ""},
+        {"two archives", a + b, refused},
+        {"bytes after the archive", a + std::string(100, 'x'), refused},
+        // libzip finds no directory at the offsets the end record gives.
+        {"bytes before the archive", std::string(100, 'x') + a,
+         "it is not a workbook, or its zip directory is damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteFileAtomic(Path("joined.xlsx"), c.bytes));
+        EXPECT_EQ(app.WorkbooksOpen(Path("joined.xlsx")).IsOpen(), c.reason.empty());
+        EXPECT_EQ(app.GetOpenError(), c.reason);
+        long rows = 0;
+        EXPECT_EQ(app.ReadRowsInOnePass(Path("joined.xlsx"), 2, 3, [](long, const std::string&) {},
+                                        [&](long, const std::vector<SheetValue>&) { ++rows; }),
+                  c.reason.empty());
+    }
+}
+
 // Part names are found whatever their case, as the format compares them: a package whose
 // entries are named in upper case reads as the same workbook.
 TEST_F(SpreadsheetTest, PartNamesAreFoundWhateverTheirCase) {
@@ -481,6 +517,49 @@ TEST(SpreadsheetBounds, PartsBeyondWhatAWorkbookHoldsAreRefused) {
                                     QString::fromStdString(path), "6500100"});
     ASSERT_TRUE(tool.waitForFinished(120000));
     EXPECT_TRUE(app.WorkbooksOpen(path).IsOpen()) << app.GetOpenError();
+}
+
+// A sheet beyond the cell bound is refused as soon as that is known: when its dimension element
+// declares it, or at the first cell that reaches it (the broken XML after that cell is never
+// parsed), by both roads; the one pass's refusal is not read again by the open that follows.
+TEST(SpreadsheetBounds, ASheetBeyondTheCellBoundIsRefusedWhereThatIsKnown) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/cells.xlsx";
+    const std::string refused = "the first worksheet holds more than 8000000 cells";
+    const std::string a1 = R"(<row r="1"><c r="A1"><v>1</v></c></row>)";
+    const struct {
+        const char* what;
+        const char* dimension;
+        std::string rows;
+        std::string reason; // "" for a sheet that opens
+    } cases[] = {
+        {"declared", "A1:XFD1048576", a1, refused},
+        {"declared at the bound", "A1:H1000000", a1, ""},
+        {"reached", "", a1 + R"(<row r="489"><c r="XFD489"><v>2</v></c></row><row r="490"><c r=)",
+         refused},
+        {"within, then broken XML", "", a1 + R"(<row r="2"><c r=)",
+         "the part xl/worksheets/sheet1.xml is no well-formed XML (line 1: not well-formed (invalid "
+         "token))"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess tool;
+        tool.start("/usr/bin/python3", {QString::fromStdString(kToolDir + "odd_sheets.py"), "cells",
+                                        QString::fromStdString(path), c.dimension,
+                                        QString::fromStdString(c.rows)});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        WorkbookFiles app;
+        ASSERT_TRUE(app.CreateDispatch());
+        EXPECT_EQ(app.WorkbooksOpen(path).IsOpen(), c.reason.empty());
+        EXPECT_EQ(app.GetOpenError(), c.reason);
+        if (c.reason.empty())
+            continue;
+        EXPECT_FALSE(app.ReadRowsInOnePass(path, 2, 100, [](long, const std::string&) {},
+                                           [](long, const std::vector<SheetValue>&) {}));
+        EXPECT_FALSE(app.WorkbooksOpen(path).IsOpen());
+        EXPECT_EQ(app.GetOpenError(), c.reason);
+    }
 }
 
 // Date cells as ISO text, in both date systems of the format, with and without a time.

@@ -2,6 +2,7 @@
 // file and a workbook, a workbook of a second writer, the expression checks after the last
 // row, the refusals and the offer of the comma-delimited form.
 #include "Codepage.h"
+#include "CsvText.h"
 #include "LongJobDialog.h"
 #include "ExchangeFileDialog.h"
 #include "ExpressionText.h"
@@ -34,6 +35,7 @@
 #include <map>
 
 #include <xlsxwriter.h>
+#include <unistd.h>
 
 namespace {
 
@@ -449,6 +451,80 @@ TEST_F(TagExchangeJobsTest, AnOpenQuoteRefusesItsLineAlone) {
     ASSERT_NE(Find("Q_C"), nullptr);
     EXPECT_EQ(Find("Q_C")->initialText, "size 12\"");
     EXPECT_NE(Find("Q_D"), nullptr);
+}
+
+// A row ends at a CR LF, an LF or a CR alone (the line ends of older systems), as spreadsheet
+// programs read them; a line end inside a quoted field stays in its text. A file without a row
+// below its header, or without any byte, says why nothing was imported instead of a count of
+// none.
+TEST_F(TagExchangeJobsTest, EveryKindOfLineEndEndsARow) {
+    std::string header = TagCsvHeaderLine();
+    header.resize(header.size() - 2);
+    const std::string path = Path("ends.csv");
+    const struct {
+        const char* name;
+        std::string file;
+        std::vector<std::string> told;
+        const char* banner; // the text of BANNER, when it is imported
+    } cases[] = {
+        {"CR LF",
+         header + "\r\nE_A,DISCRETE,, ,,,INTERNAL,\r\nBANNER,ASCII_STRING,,12,\"ONE\r\nTWO\",NO,"
+                  "INTERNAL,\r\nE_C,UNSIGNED_INT_16,, ,5,NO,INTERNAL,\r\n",
+         {"Successfully imported 3 Tag(s) from " + path + "."}, "ONE\r\nTWO"},
+        {"LF",
+         header + "\nE_A,DISCRETE,, ,,,INTERNAL,\nBANNER,ASCII_STRING,,12,\"ONE\nTWO\",NO,"
+                  "INTERNAL,\nE_C,UNSIGNED_INT_16,, ,5,NO,INTERNAL,",
+         {"Successfully imported 3 Tag(s) from " + path + "."}, "ONE\nTWO"},
+        {"CR alone",
+         header + "\rE_A,DISCRETE,, ,,,INTERNAL,\rBANNER,ASCII_STRING,,12,\"ONE\rTWO\",NO,"
+                  "INTERNAL,\rE_C,UNSIGNED_INT_16,, ,5,NO,INTERNAL,\r",
+         {"Successfully imported 3 Tag(s) from " + path + "."}, "ONE\rTWO"},
+        {"header alone, CR",
+         header + "\r",
+         {"Nothing was imported: " + path + " holds no rows below its header line."}, nullptr},
+        {"empty", "", {"Nothing was imported: " + path + " is empty."}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteAllTags(ProjectTags());
+        m_prompter.Clear();
+        ASSERT_TRUE(WriteFileAtomic(path, c.file));
+        ScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
+            return QString::fromStdString(path);
+        });
+        ModalDriver driver({{"SrcDesPlcMappingDlg", Accept}, {"TagLogDialog", Accept}});
+        RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
+        EXPECT_EQ(driver.lastLog, "");
+        EXPECT_EQ(m_prompter.Texts(), c.told);
+        EXPECT_EQ(ProjectTags().size(), c.banner ? 3u : 0u);
+        if (c.banner) {
+            ASSERT_NE(Find("BANNER"), nullptr);
+            EXPECT_EQ(Find("BANNER")->initialText, c.banner);
+            ASSERT_NE(Find("E_C"), nullptr);
+            EXPECT_EQ(Find("E_C")->initialValue[0], 5);
+        }
+    }
+}
+
+// A file larger than the comma-delimited file of any project is refused at once, its size
+// named, without a byte of it read (the file here is sparse: reading it would take seconds).
+TEST_F(TagExchangeJobsTest, AFileLargerThanAnyProjectsIsRefusedUnread) {
+    const std::string path = Path("huge.csv");
+    ASSERT_TRUE(WriteFileAtomic(path, TagCsvHeaderLine()));
+    ASSERT_EQ(::truncate(path.c_str(), off_t(kMaxCsvFileBytes + 1)), 0);
+    ScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
+        return QString::fromStdString(path);
+    });
+    ModalDriver driver({{"SrcDesPlcMappingDlg", Accept}, {"TagLogDialog", Accept}});
+    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
+    EXPECT_EQ(driver.seen, std::vector<std::string>{});
+    EXPECT_EQ(m_prompter.Texts(),
+              std::vector<std::string>{"Nothing was imported: " + path + " holds " +
+                                       std::to_string(kMaxCsvFileBytes + 1) +
+                                       " bytes, more than the comma-delimited file of any "
+                                       "project (at most " + std::to_string(kMaxCsvFileBytes) +
+                                       " bytes)."});
+    EXPECT_TRUE(ProjectTags().empty());
 }
 
 // A UTF-8 file (with or without the byte-order mark) reads into the project's code page; a

@@ -177,8 +177,8 @@ TEST_F(TagJobsWithoutWindowTest, OpeningAWorkbookSizesItsAreaOrTellsWhyNot) {
         EXPECT_TRUE(book.report.Ok());
         EXPECT_TRUE(book.report.Messages().empty());
         EXPECT_FALSE(book.noEngine);
-        EXPECT_EQ(book.cells.GetUpperBound(1), c.rows);
-        EXPECT_EQ(book.cells.GetUpperBound(2), c.columns);
+        EXPECT_EQ(book.rows, c.rows);
+        EXPECT_EQ(book.columns, c.columns);
         EXPECT_EQ(book.columnNames, c.columnNames);
         EXPECT_EQ(book.sheetName, "Plant");
         ASSERT_FALSE(steps.empty());
@@ -205,7 +205,7 @@ TEST_F(TagJobsWithoutWindowTest, OpeningAWorkbookSizesItsAreaOrTellsWhyNot) {
         TAG_WORKBOOK book = job.OpenWorkbook(folder + c.file,
                                              [&](const LONG_JOB_STATUS&) { return !c.stop; });
         EXPECT_FALSE(book.report.Ok());
-        EXPECT_EQ(book.cells.GetRows(), 0);
+        EXPECT_EQ(book.rows, 0);
         m_prompter.Clear();
         ShowModelMessages(book.report);
         EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{c.told});

@@ -5,6 +5,8 @@
   odd_sheets.py attribute PATH     a row element with an attribute of 200,000 bytes
   odd_sheets.py comment PATH       a comment of 200,000 bytes among the rows
   odd_sheets.py strings PATH N     shared strings of N empty items
+  odd_sheets.py cells PATH REF ROWS  a worksheet whose dimension element names REF ("" for none)
+                                   and whose sheet data is the XML text ROWS, as it stands
   odd_sheets.py formula SRC DST CELL TEXT  copies SRC (python3-openpyxl) with CELL holding the
                                    formula TEXT, which the copy stores without its result
   odd_sheets.py index SRC DST CELL  copies SRC with the shared-string cell CELL naming the
@@ -24,7 +26,7 @@ REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
 PKG = "http://schemas.openxmlformats.org/package/2006/relationships"
 
 
-def package(path, rows, strings=None):
+def package(path, rows, strings=None, head=""):
     parts = {
         "_rels/.rels": '<Relationships xmlns="%s"><Relationship Id="rId1" '
         'Type="%s/officeDocument" Target="xl/workbook.xml"/></Relationships>' % (PKG, REL),
@@ -34,8 +36,8 @@ def package(path, rows, strings=None):
         'Type="%s/worksheet" Target="worksheets/sheet1.xml"/>%s</Relationships>'
         % (PKG, REL, '<Relationship Id="rId2" Type="%s/sharedStrings" '
            'Target="sharedStrings.xml"/>' % REL if strings is not None else ""),
-        "xl/worksheets/sheet1.xml": '<worksheet xmlns="%s"><sheetData>%s</sheetData></worksheet>'
-        % (MAIN, rows),
+        "xl/worksheets/sheet1.xml": '<worksheet xmlns="%s">%s<sheetData>%s</sheetData></worksheet>'
+        % (MAIN, head, rows),
     }
     if strings is not None:
         parts["xl/sharedStrings.xml"] = '<sst xmlns="%s">%s</sst>' % (MAIN, strings)
@@ -117,6 +119,8 @@ elif mode == "comment":
     package(path, ROW + "<!--%s-->" % ("A" * 200000))
 elif mode == "strings":
     package(path, '<row r="1"><c r="A1" t="s"><v>0</v></c></row>', "<si/>" * int(sys.argv[3]))
+elif mode == "cells":
+    package(path, sys.argv[4], head='<dimension ref="%s"/>' % sys.argv[3] if sys.argv[3] else "")
 elif mode == "formula":
     formula(path, sys.argv[3], sys.argv[4], sys.argv[5])
 elif mode == "index":

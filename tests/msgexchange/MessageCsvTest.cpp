@@ -1,6 +1,7 @@
 #include "MessageExchangeFixture.h"
 
 #include "CommandAction.h"
+#include "CsvText.h"
 #include "CommandIds.h"
 #include "MainView.h"
 #include "MainFrame.h"
@@ -11,6 +12,8 @@
 #include <QTimer>
 
 #include <filesystem>
+
+#include <unistd.h>
 
 namespace {
 
@@ -68,6 +71,74 @@ TEST_F(MessageCsv, ExportImportPasteGivesTheOriginalMessages) {
             theApp.Project().MessagesOfKind(kind) = original;
         }
     }
+}
+
+// A row ends at a CR LF, an LF or a CR alone (the line ends of older systems), as spreadsheet
+// programs read them. A file without a row below its header, or without any byte, says why
+// nothing was imported instead of a count of none.
+TEST_F(MessageCsv, EveryKindOfLineEndEndsARow) {
+    FillMessages();
+    const std::vector<std::string> before = Records(0, false);
+    const std::string path = Path("ends.csv");
+    Export(0, path);
+    const std::string exported = ReadText(path);
+    const std::string header = exported.substr(0, exported.find("\r\n"));
+    const auto withEnds = [&](const std::string& end) {
+        std::string text = exported;
+        for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += end.size())
+            text.replace(at, 2, end);
+        return text;
+    };
+    const std::string imported3 = "Successfully imported 3 Message(s) from file : " + path + ".";
+    const struct {
+        const char* name;
+        std::string file;
+        std::string told;
+    } cases[] = {
+        {"CR LF", exported, imported3},
+        {"LF", withEnds("\n"), imported3},
+        {"CR alone", withEnds("\r"), imported3},
+        {"CR alone, none after the last row", withEnds("\r").substr(0, withEnds("\r").size() - 1),
+         imported3},
+        {"header alone, CR", header + "\r",
+         "Nothing was imported: " + path + " holds no rows below its header line."},
+        {"empty", "", "Nothing was imported: " + path + " is empty."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_prompter.Clear();
+        theApp.CopiedList(0).RemoveAll();
+        ASSERT_TRUE(WriteFileAtomic(path, c.file));
+        bool placed = false;
+        Import(0, path, [&] {
+            theApp.Project().MessagesOfKind(0).RemoveAll();
+            placed = Paste(0);
+            return placed;
+        });
+        EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{c.told});
+        if (c.told == imported3) {
+            EXPECT_TRUE(placed);
+            EXPECT_EQ(Records(0, false), before);
+        } else {
+            EXPECT_EQ(theApp.CopiedList(0).GetCount(), 0);
+        }
+    }
+}
+
+// A file larger than the comma-delimited file of any project is refused at once, its size
+// named, without a byte of it read (the file here is sparse: reading it would take seconds).
+TEST_F(MessageCsv, AFileLargerThanAnyProjectsIsRefusedUnread) {
+    const std::string path = Path("huge.csv");
+    ASSERT_TRUE(WriteFileAtomic(path, "Message Number\r\n"));
+    ASSERT_EQ(::truncate(path.c_str(), off_t(kMaxCsvFileBytes + 1)), 0);
+    Import(0, path);
+    EXPECT_EQ(m_prompter.Texts(),
+              std::vector<std::string>{"Nothing was imported: " + path + " holds " +
+                                       std::to_string(kMaxCsvFileBytes + 1) +
+                                       " bytes, more than the comma-delimited file of any "
+                                       "project (at most " + std::to_string(kMaxCsvFileBytes) +
+                                       " bytes)."});
+    EXPECT_EQ(theApp.CopiedList(0).GetCount(), 0);
 }
 
 TEST_F(MessageCsv, ExportWritesTheHeaderAndOneLinePerMessage) {

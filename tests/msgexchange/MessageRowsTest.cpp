@@ -2,6 +2,9 @@
 
 #include "CsvText.h"
 #include "LineExchangeText.h"
+#include "FileUtil.h"
+
+#include <QTemporaryDir>
 
 #include <algorithm>
 
@@ -329,6 +332,83 @@ TEST(CsvRows, AQuotedCellGoesOnOverLineEndsOnlyWhereItsLinesMakeOneRow) {
             rows.push_back({row.line, std::string(row.text)});
         EXPECT_TRUE(reader.AtEnd());
         EXPECT_EQ(rows, c.rows);
+    }
+}
+
+// A file read as a stream gives the rows its bytes give, where its rows cross the pieces it is
+// read in as well: the line ends of every kind (a CR LF cut between two pieces among them), a
+// quoted cell over lines, the encoding decided over the whole file. A line longer than any row
+// is refused (its text not held) and the next row keeps its line number.
+TEST(CsvRows, AFileReadAsAStreamGivesTheRowsItsBytesGive) {
+    struct Row {
+        unsigned long line;
+        std::string text;
+        CsvRowReader::Problem problem;
+        bool operator==(const Row&) const = default;
+    };
+    // Rows of about 60 bytes up to `bytes`, with line ends of each kind in turn.
+    const auto many = [](size_t bytes, const std::string& tail) {
+        std::string file = "h1,h2,h3\r\n";
+        const char* ends[] = {"\r\n", "\n", "\r"};
+        for (int n = 0; file.size() < bytes; ++n)
+            file += std::to_string(n) + ",\"cell " + std::to_string(n) + " of many rows, quoted\"," +
+                    std::to_string(n * 7) + ends[n % 3];
+        return file + tail;
+    };
+    const std::string euro = "\xE2\x82\xAC";
+    const struct {
+        const char* what;
+        std::string file;
+        bool utf8;
+    } cases[] = {
+        {"lone CRs, a CR in a quoted cell", "h1,h2,h3\r1,\"a\rb\",3\r4,5,6\r", false},
+        {"rows over several pieces, every kind of line end", many(3 * kMaxCsvLineBytes, ""), false},
+        {"a character beyond U+00FF only in the last piece",
+         many(3 * kMaxCsvLineBytes, "9," + euro + ",9\r\n"), true},
+        {"the same, and a byte that is no UTF-8 after it",
+         many(3 * kMaxCsvLineBytes, "9," + euro + ",\xFF\r\n"), false},
+        {"the byte-order mark", "\xEF\xBB\xBFh1,h2\r\n" + euro + ",\xC3\xA9\r\n", true},
+        {"a line longer than any row, between two rows",
+         "h1,h2,h3\r\n1,2,3\r\n" + std::string(kMaxCsvLineBytes + 1, 'x') + "\r\n4,5,6\r\n", false},
+        {"a line longer than the window, at the end",
+         "h1,h2,h3\n1,2,3\n" + std::string(3 * kMaxCsvLineBytes, 'x'), false},
+    };
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/rows.csv";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteFileAtomic(path, c.file));
+        const auto rowsOf = [](CsvRowReader& reader, uint64_t* end) {
+            reader.SetMostCells(3);
+            std::vector<Row> rows;
+            CsvRowReader::Row row;
+            while (!reader.AtEnd() && reader.Next(&row))
+                rows.push_back({row.line, std::string(row.text), row.problem});
+            *end = reader.Position();
+            return rows;
+        };
+        CsvRowReader fromBytes(c.file);
+        CsvFile file;
+        ASSERT_EQ(file.Open(path), CsvFile::Opened::Ok);
+        CsvRowReader fromFile(file);
+        EXPECT_EQ(fromBytes.ReadAsUtf8(), c.utf8);
+        EXPECT_EQ(fromFile.ReadAsUtf8(), c.utf8);
+        uint64_t bytesEnd = 0, fileEnd = 0;
+        const std::vector<Row> expected = rowsOf(fromBytes, &bytesEnd);
+        EXPECT_EQ(rowsOf(fromFile, &fileEnd), expected);
+        EXPECT_EQ(fileEnd, c.file.size());
+        EXPECT_EQ(bytesEnd, c.file.size());
+        EXPECT_FALSE(fromFile.ReadFailed());
+        if (std::string_view(c.what).starts_with("a line longer than any row")) {
+            ASSERT_EQ(expected.size(), 4u);
+            EXPECT_EQ(expected[2], (Row{3, "", CsvRowReader::Problem::TooLong}));
+            EXPECT_EQ(expected[3], (Row{4, "4,5,6", CsvRowReader::Problem::None}));
+        }
+        if (std::string_view(c.what).starts_with("lone CRs")) {
+            EXPECT_EQ(expected, (std::vector<Row>{{1, "h1,h2,h3", CsvRowReader::Problem::None},
+                                                  {2, "1,\"a\rb\",3", CsvRowReader::Problem::None},
+                                                  {4, "4,5,6", CsvRowReader::Problem::None}}));
+        }
     }
 }
 

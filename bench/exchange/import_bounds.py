@@ -1,0 +1,204 @@
+#!/usr/bin/python3
+"""The large inputs of the imports, and their time and memory through import_probe.
+
+  import_bounds.py make FOLDER          writes the inputs (some 1 GB of disk, most of it sparse)
+  import_bounds.py run FOLDER PROBE     runs each case through PROBE (build/bench/import_probe)
+                                        under /usr/bin/time -v: its wall and CPU time, its most
+                                        resident memory and the first thing the user is told; a run is
+                                        ended after 120 seconds (its figures then up to there)
+  import_bounds.py run FOLDER PROBE EXTRA.xlsx ...   the same, with further workbooks (run
+                                        through both imports)
+
+Each input stands for a file a user may hand an import: a sheet as large as a workbook of
+messages or tags gets, sheets beyond the cell bound (declared, or only reached), a sheet of a
+million rows in one column, shared strings of a hundred million empty items, a comma-delimited
+file of the largest project and one of 2 GiB.
+"""
+import os
+import re
+import subprocess
+import sys
+import zipfile
+
+MAIN = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+PKG = "http://schemas.openxmlformats.org/package/2006/relationships"
+TAG_HEADER = ["TAG NAME", "TAG DATATYPE", "ADDRESS/EXP", "# OF CHARACTERS", "INITIAL VALUE",
+              "RETENTIVE FLAG", "PLC /INT/EXP", "WRITE TAG"]
+
+
+def column_name(c):
+    name = ""
+    while c:
+        c, r = divmod(c - 1, 26)
+        name = chr(ord("A") + r) + name
+    return name
+
+
+def workbook(path, rows, dimension=None, strings=None):
+    """Writes an .xlsx file whose sheet's rows come from the iterator `rows` (XML text of
+    whole <row> elements, in pieces), with a dimension element when given and shared strings
+    from the iterator `strings` (XML text of <si> items)."""
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED, compresslevel=1) as out:
+        out.writestr("[Content_Types].xml",
+                     '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+                     '<Default Extension="rels" ContentType="application/vnd.openxmlformats-'
+                     'package.relationships+xml"/><Default Extension="xml" ContentType="'
+                     'application/xml"/></Types>')
+        out.writestr("_rels/.rels",
+                     '<Relationships xmlns="%s"><Relationship Id="rId1" Type="%s/officeDocument" '
+                     'Target="xl/workbook.xml"/></Relationships>' % (PKG, REL))
+        out.writestr("xl/workbook.xml",
+                     '<workbook xmlns="%s" xmlns:r="%s"><sheets><sheet name="Sheet1" sheetId="1" '
+                     'r:id="rId1"/></sheets></workbook>' % (MAIN, REL))
+        out.writestr("xl/_rels/workbook.xml.rels",
+                     '<Relationships xmlns="%s"><Relationship Id="rId1" Type="%s/worksheet" '
+                     'Target="worksheets/sheet1.xml"/>%s</Relationships>'
+                     % (PKG, REL, '<Relationship Id="rId2" Type="%s/sharedStrings" '
+                        'Target="sharedStrings.xml"/>' % REL if strings is not None else ""))
+        with out.open("xl/worksheets/sheet1.xml", "w", force_zip64=True) as sheet:
+            sheet.write(('<worksheet xmlns="%s">%s<sheetData>'
+                         % (MAIN, '<dimension ref="%s"/>' % dimension if dimension else ""))
+                        .encode())
+            for piece in rows:
+                sheet.write(piece.encode())
+            sheet.write(b"</sheetData></worksheet>")
+        if strings is not None:
+            with out.open("xl/sharedStrings.xml", "w", force_zip64=True) as sst:
+                sst.write(('<sst xmlns="%s">' % MAIN).encode())
+                for piece in strings:
+                    sst.write(piece.encode())
+                sst.write(b"</sst>")
+
+
+def text_cell(ref, text):
+    return '<c r="%s" t="inlineStr"><is><t>%s</t></is></c>' % (ref, text)
+
+
+def tag_rows(rows, columns):
+    """A tag sheet: the header, then internal tags, each row filled with numbers to
+    `columns` columns."""
+    letters = [column_name(c) for c in range(1, columns + 1)]
+    head = "".join(text_cell("%s1" % letters[c], TAG_HEADER[c] if c < 8 else "X%d" % c)
+                   for c in range(columns))
+    yield '<row r="1">%s</row>' % head
+    for r in range(2, rows + 1):
+        cells = [text_cell("A%d" % r, "T_%d" % r), text_cell("B%d" % r, "UNSIGNED_INT_16"),
+                 text_cell("D%d" % r, " "), '<c r="E%d"><v>%d</v></c>' % (r, r % 1000),
+                 text_cell("F%d" % r, "NO"), text_cell("G%d" % r, "INTERNAL")]
+        cells += ['<c r="%s%d"><v>%d</v></c>' % (letters[c], r, c) for c in range(8, columns)]
+        yield '<row r="%d">%s</row>' % (r, "".join(cells))
+
+
+def number_rows(rows, columns):
+    letters = [column_name(c) for c in range(1, columns + 1)]
+    for r in range(1, rows + 1):
+        yield '<row r="%d">%s</row>' % (
+            r, "".join('<c r="%s%d"><v>%d</v></c>' % (letters[c], r, c) for c in range(columns)))
+
+
+def sparse_rows(rows):
+    for start in range(1, rows + 1, 10000):
+        yield "".join('<row r="%d"><c r="A%d"><v>%d</v></c></row>' % (r, r, r)
+                      for r in range(start, min(rows, start + 9999) + 1))
+
+
+def empty_items(count):
+    piece = "<si/>" * 100000
+    for _ in range(count // 100000):
+        yield piece
+
+
+def tag_csv(path, rows):
+    with open(path, "w", newline="") as out:
+        out.write(",".join(TAG_HEADER) + "\r\n")
+        for r in range(1, rows + 1):
+            out.write('"T_%d",UNSIGNED_INT_16,, ,%d,NO,INTERNAL,\r\n' % (r, r % 1000))
+
+
+def message_csv(path, rows):
+    """Rows of the message table's shape (every one naming a trigger tag the probe's empty
+    project does not hold, so each is refused and the log's cap is reached)."""
+    header = ["Message Number", "Revision Number", "Monitored Tagname", "Display Condition",
+              "Low Value", "High value", "Message Type", "Log", "Print", "Send Message to Slave",
+              "Slave Group", "Slave Unit", "Match frame", "Allow Inactive"]
+    with open(path, "w", newline="") as out:
+        out.write(",".join(header + ["C%d" % c for c in range(15, 60)]) + "\r\n")
+        for r in range(1, rows + 1):
+            out.write('%d,0,RUN,On,,,EVENT MESSAGE,NO,NO,YES,00,0000,YES,NO,"LINE %d TEXT"%s\r\n'
+                      % (r, r, "," * 44))
+
+
+def big_csv(path, size):
+    with open(path, "w", newline="") as out:
+        out.write(",".join(TAG_HEADER) + "\r\n")
+        for r in range(1, 1001):
+            out.write('"T_%d",UNSIGNED_INT_16,, ,%d,NO,INTERNAL,\r\n' % (r, r))
+        out.truncate(size)
+
+
+# The longest a run is let go on, in seconds.
+LIMIT = 120
+
+# (file, roads, how it is made)
+CASES = [
+    ("tags-65535x99.xlsx", ["tags", "messages"], lambda p: workbook(p, tag_rows(65535, 99))),
+    ("cols-16384x400.xlsx", ["tags", "messages"], lambda p: workbook(p, number_rows(400, 16384))),
+    ("cells-8190x1000-declared.xlsx", ["tags", "messages"],
+     lambda p: workbook(p, number_rows(8190, 1000), dimension="A1:ALL8190")),
+    ("cells-8190x1000.xlsx", ["tags", "messages"], lambda p: workbook(p, number_rows(8190, 1000))),
+    ("rows-1m-sparse-col-a.xlsx", ["tags", "messages"],
+     lambda p: workbook(p, sparse_rows(1048576))),
+    ("sst-100m-empty-items.xlsx", ["tags", "messages"],
+     lambda p: workbook(p, iter(['<row r="1"><c r="A1" t="s"><v>0</v></c></row>']),
+                        strings=empty_items(100000000))),
+    ("tags-30000.csv", ["tags"], lambda p: tag_csv(p, 30000)),
+    ("messages-65000.csv", ["messages"], lambda p: message_csv(p, 65000)),
+    ("big-2gib.csv", ["tags", "messages"], lambda p: big_csv(p, 2 << 30)),
+]
+
+
+def make(folder):
+    os.makedirs(folder, exist_ok=True)
+    for name, _, build in CASES:
+        path = os.path.join(folder, name)
+        if not os.path.exists(path):
+            print("making", name, flush=True)
+            build(path + ".part")
+            os.replace(path + ".part", path)
+
+
+def run_one(probe, road, path):
+    done = subprocess.run(["/usr/bin/time", "-v", "timeout", "-s", "KILL", str(LIMIT), probe, road,
+                           path], capture_output=True, text=True, errors="replace")
+    wall = re.search(r"Elapsed \(wall clock\) time \(h:mm:ss or m:ss\): (\S+)", done.stderr)
+    rss = re.search(r"Maximum resident set size \(kbytes\): (\d+)", done.stderr)
+    cpu = sum(float(m) for m in re.findall(r"(?:User|System) time \(seconds\): (\S+)", done.stderr))
+    seconds = 0.0
+    if wall:
+        for part in wall.group(1).split(":"):
+            seconds = seconds * 60 + float(part)
+    told = next((line for line in done.stdout.splitlines() if line.strip()), "")
+    if done.returncode == 137 or "Command terminated by signal 9" in done.stderr:
+        told = "ended after %d s; told so far: %s" % (LIMIT, told or "nothing")
+    return seconds, cpu, int(rss.group(1)) // 1024 if rss else -1, told[:110]
+
+
+def run(folder, probe, extra):
+    cases = [(os.path.join(folder, name), roads) for name, roads, _ in CASES]
+    cases += [(path, ["tags", "messages"]) for path in extra]
+    print("%-34s %-9s %8s %8s %8s  %s" % ("case", "import", "seconds", "CPU s", "max MB", "told"))
+    for path, roads in cases:
+        for road in roads:
+            seconds, cpu, mb, told = run_one(probe, road, path)
+            print("%-34s %-9s %8.2f %8.2f %8d  %s" % (os.path.basename(path), road, seconds, cpu, mb,
+                                                     told), flush=True)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) >= 3 and sys.argv[1] == "make":
+        make(sys.argv[2])
+    elif len(sys.argv) >= 4 and sys.argv[1] == "run":
+        run(sys.argv[2], sys.argv[3], sys.argv[4:])
+    else:
+        sys.exit(__doc__)
