@@ -91,7 +91,7 @@ protected:
         TAG_SHEET_IMPORT options;
         options.kind = "Tag";
         options.columns = {1, 2, 3, 4, 5, 6, 7, 8};
-        return job.ImportSheet(opened.cells, options, {}).log;
+        return job.ImportSheet(opened, options, {}).log;
     }
     // The workbook of the rows in each form the import reads: its logs, one per form.
     std::vector<std::string> ImportEachForm(const std::vector<std::vector<Cell>>& rows) {
