@@ -127,7 +127,9 @@ public:
     bool CopyProjectTo(const std::string& destination, bool protectedCopy);
     void TransferToMarquee();
     bool LoadMessageLists();
-    bool SaveMessageLists();
+    // Writes the power-up messages, the messages and the marquee groups, up to the first
+    // file that fails: that file, or "" when each was written.
+    std::string SaveMessageLists();
     bool SaveAttributes(bool protectedCopy);
     bool SaveAttributesAs(const std::string& path);
     void ReleaseProject();

@@ -145,7 +145,7 @@ bool LumicadeApp::SaveAttributesAs(const std::string& path) {
     return ok;
 }
 
-bool LumicadeApp::SaveMessageLists() {
+std::string LumicadeApp::SaveMessageLists() {
     WindowMessageProgress progress(m_pMainWindow);
     MessageRecordContext context = CurrentMessageRecordContext(m_project.Tags());
     context.triggerDataType = IndexedTriggerDataTypes(m_project.Tags());
@@ -154,11 +154,17 @@ bool LumicadeApp::SaveMessageLists() {
     const ModelResult powerUp =
         m_project.PowerUpMessages().Save(g_strProjectPath, true, context, shown);
     ShowModelMessages(powerUp);
+    if (!powerUp)
+        return GetProjectFilePath(g_strProjectPath, PFK_MMD);
     const ModelResult messages = m_project.Messages().Save(g_strProjectPath, false, context, shown);
     ShowModelMessages(messages);
+    if (!messages)
+        return GetProjectFilePath(g_strProjectPath, PFK_MAD);
     const ModelResult groups = SaveMarqueeGroups(m_project.MarqueeGroups(), g_strProjectPath);
     ShowModelMessages(groups);
-    return powerUp && messages && groups;
+    if (!groups)
+        return GetProjectFilePath(g_strProjectPath, PFK_GRP);
+    return {};
 }
 
 bool LumicadeApp::LoadMessageLists() {
@@ -185,28 +191,25 @@ bool LumicadeApp::PackProject(const std::string& singleFile) {
 }
 
 std::string LumicadeApp::WriteProjectFiles() {
-    std::string failed;
-    auto note = [&failed](bool ok, const std::string& file) {
-        if (!ok && failed.empty())
-            failed = file;
-    };
     // Files that hold what the save writes already are left as they are (no write, no flush).
-    note(ReportModelResult(
-             TagFile(m_project.Tags())
-                 .SaveProjectTagDatabase(m_project.Changes().TagsModified(), true))
-             .Ok(),
-         GetProjectFilePath(g_strProjectPath, PFK_MTD));
-    note(SaveMessageLists(), GetProjectFilePath(g_strProjectPath, PFK_MAD));
-    note(SaveAttributes(false), g_strProjectPath);
-    note(ReportModelResult(ProjectOptions().Save(g_strProjectPath, false)).Ok(),
-         GetProjectFilePath(g_strProjectPath, PFK_MPO));
-    return failed;
+    // The first file that fails ends the save: each writer has said why.
+    if (!ReportModelResult(TagFile(m_project.Tags())
+                               .SaveProjectTagDatabase(m_project.Changes().TagsModified(), true))
+             .Ok())
+        return GetProjectFilePath(g_strProjectPath, PFK_MTD);
+    if (std::string failed = SaveMessageLists(); !failed.empty())
+        return failed;
+    if (!SaveAttributes(false))
+        return g_strProjectPath;
+    if (!ReportModelResult(ProjectOptions().Save(g_strProjectPath, false)).Ok())
+        return GetProjectFilePath(g_strProjectPath, PFK_MPO);
+    return {};
 }
 
 bool LumicadeApp::SaveWorkingCopy() {
     const std::string failed = WriteProjectFiles();
     if (!failed.empty())
-        ErrorMessageBox(IDS_SAVE_INCOMPLETE, MB_ICONERROR, failed);
+        ErrorMessageBox(IDS_SAVE_INCOMPLETE, MB_ICONERROR, PathToText(failed));
     return failed.empty();
 }
 
@@ -218,13 +221,16 @@ bool LumicadeApp::SaveProject() {
         m_lastSaveOk = false;
         return false;
     }
+    // The project file is packed only from a whole set of working files: after a failed
+    // write it would hold new parts beside old ones, so it stays as it was.
     std::string failed = WriteProjectFiles();
-    if (m_bSingleFileMode && !PackProject(m_strSingleFilePath) && failed.empty())
+    if (failed.empty() && m_bSingleFileMode && !PackProject(m_strSingleFilePath))
         failed = m_strSingleFilePath;
     m_lastSaveOk = failed.empty();
     if (!m_lastSaveOk) {
         // The changes stay marked, so that closing asks again.
-        ErrorMessageBox(IDS_SAVE_INCOMPLETE, MB_ICONERROR, failed);
+        ErrorMessageBox(IDS_SAVE_FAILED_PROJECT_KEPT, MB_ICONERROR,
+                        PathToText(UserProjectFile()), PathToText(failed));
         return false;
     }
     m_project.Changes().Clear();
