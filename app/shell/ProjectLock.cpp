@@ -2,7 +2,52 @@
 
 #include "Codepage.h"
 
+#include <QCoreApplication>
 #include <QLockFile>
+#include <QSysInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Whether the holder a lock names is gone for good: a process of this host that no longer
+// runs, or this very process (an id reused after a restart: what this process holds, it
+// holds locked, and the removal finds it so).
+bool HolderGone(qint64 pid, const QString& host)
+{
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return false; // another host's processes cannot be seen from here
+    if (pid == QCoreApplication::applicationPid())
+        return true;
+    return pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+}
+
+// Removes a lock nobody holds: a file that no process has locked (a holder keeps its lock file
+// locked as long as it holds it), or an empty folder in its place. False with errno
+// EWOULDBLOCK when a holder has it, or with the reason it cannot be removed.
+bool RemoveUnheldLock(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return errno == ENOENT;
+    if (S_ISDIR(st.st_mode))
+        return ::rmdir(path.c_str()) == 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const bool removed = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.c_str()) == 0;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return removed;
+}
+
+} // namespace
 
 ProjectLock::ProjectLock() = default;
 
@@ -11,27 +56,37 @@ ProjectLock::~ProjectLock() = default;
 ProjectLock::Outcome ProjectLock::Take(const std::string& projectFile, Holder* holder)
 {
     Release();
-    auto lock = std::make_unique<QLockFile>(PathToQString(LockPath(projectFile)));
+    const std::string path = LockPath(projectFile);
+    auto lock = std::make_unique<QLockFile>(PathToQString(path));
     // A project stays open for hours: only a holder that is gone frees the lock.
     lock->setStaleLockTime(0);
-    // The holder may let go between the try and the look at the file: try once more then.
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    qint64 pid = 0;
+    QString host;
+    // A stale lock is removed and the lock tried again; a holder may also let go between the
+    // try and the look at the file.
+    for (int attempt = 0; attempt < 3; ++attempt) {
         if (lock->tryLock(0)) {
             m_lock = std::move(lock);
             return LOCK_TAKEN;
         }
         if (lock->error() != QLockFile::LockFailedError)
             return LOCK_UNUSABLE;
-        qint64 pid = 0;
-        QString host;
         QString program;
-        if (lock->getLockInfo(&pid, &host, &program)) {
-            if (holder) {
-                holder->pid = pid;
-                holder->host = FromQString(host);
-            }
-            return LOCK_HELD_ELSEWHERE;
+        const bool named = lock->getLockInfo(&pid, &host, &program);
+        // A lock that names no holder (empty, damaged, a folder) was left half made.
+        if (named && !HolderGone(pid, host))
+            break;
+        if (!RemoveUnheldLock(path)) {
+            if (errno != EWOULDBLOCK)
+                return LOCK_UNUSABLE; // the folder takes no change: no lock can be made there
+            if (!named)
+                continue; // a holder that is writing its lock: look again
+            break;
         }
+    }
+    if (holder) {
+        holder->pid = pid;
+        holder->host = FromQString(host);
     }
     return LOCK_HELD_ELSEWHERE;
 }
