@@ -338,6 +338,8 @@ private:
     bool m_lastSaveOk = true;
     ProjectLock m_projectLock;
     bool m_bProjectReadOnly = false;
+    // The string a refused save of a read-only project shows (set with it): why it is so.
+    int m_readOnlySaveMessage = 0;
 };
 
 extern LumicadeApp theApp;

@@ -215,9 +215,9 @@ bool LumicadeApp::SaveWorkingCopy() {
 
 bool LumicadeApp::SaveProject() {
     if (m_bProjectReadOnly) {
-        // The other copy of the program saves this project; the changes stay marked.
-        ErrorMessageBox(IDS_PROJECT_READ_ONLY_SAVE, MB_ICONINFORMATION,
-                        PathToText(UserProjectFile()));
+        // The other copy of the program saves this project, or its folder takes no change;
+        // the changes stay marked.
+        ErrorMessageBox(m_readOnlySaveMessage, MB_ICONINFORMATION, PathToText(UserProjectFile()));
         m_lastSaveOk = false;
         return false;
     }
@@ -293,7 +293,13 @@ bool LumicadeApp::LockChosenProject(const StartDialogResult& c) {
         return true;
     case ProjectLock::LOCK_UNUSABLE:
         // No lock can be made beside it (a read-only folder): nothing can be saved there
-        // either, and each save says why.
+        // either, so an existing project opens read-only, saying why. A new one is made
+        // there or refused by what makes it.
+        if (c.m_nProjectState == PROJECT_CHOICE_NEW || !FileExists(file))
+            return true;
+        ErrorMessageBox(IDS_PROJECT_FOLDER_READ_ONLY, MB_ICONINFORMATION, PathToText(file));
+        m_bProjectReadOnly = true;
+        m_readOnlySaveMessage = IDS_PROJECT_FOLDER_READ_ONLY_SAVE;
         return true;
     case ProjectLock::LOCK_HELD_ELSEWHERE:
         break;
@@ -310,6 +316,7 @@ bool LumicadeApp::LockChosenProject(const StartDialogResult& c) {
                         int(holder.pid), holder.host) != IDYES)
         return false;
     m_bProjectReadOnly = true;
+    m_readOnlySaveMessage = IDS_PROJECT_READ_ONLY_SAVE;
     return true;
 }
 
@@ -352,7 +359,7 @@ void LumicadeApp::CopyProjectAs(bool protectedCopy, bool fromClose) {
 
 bool LumicadeApp::CopyProjectTo(const std::string& destination, bool protectedCopy) {
     if (m_bProjectReadOnly && SameProjectPath(destination, UserProjectFile())) {
-        ErrorMessageBox(IDS_PROJECT_READ_ONLY_SAVE, MB_ICONINFORMATION, PathToText(destination));
+        ErrorMessageBox(m_readOnlySaveMessage, MB_ICONINFORMATION, PathToText(destination));
         return false;
     }
     if (ContainsNoCase(destination, ".lcm")) {

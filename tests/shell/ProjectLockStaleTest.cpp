@@ -2,11 +2,17 @@
 
 #include "Codepage.h"
 #include "ProjectLock.h"
+#include "ShellStrings.h"
+#include "StringTable.h"
 
 #include <QCoreApplication>
 #include <QLockFile>
 #include <QSysInfo>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +21,12 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string FileText(const std::string& path) {
+    std::string s;
+    ReadWholeFile(path, s);
+    return s;
+}
 
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -30,6 +42,52 @@ long long EndedProcess() {
     ::waitpid(child, nullptr, 0);
     return child;
 }
+
+// A folder that takes no new file for the lifetime of the object, whoever the test runs as:
+// without write permission, or, for a user whom permissions do not stop, marked immutable.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::string& folder) : m_folder(folder) {
+        ::chmod(folder.c_str(), 0555);
+        if (::access(folder.c_str(), W_OK) == 0)
+            SetImmutable(true);
+    }
+    ~ReadOnlyFolder() {
+        if (m_immutable)
+            SetImmutable(false);
+        ::chmod(m_folder.c_str(), 0755);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    // Whether a file can be made in the folder after all.
+    bool Writable() const {
+        const std::string probe = m_folder + "probe";
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0)
+            return false;
+        ::close(fd);
+        ::unlink(probe.c_str());
+        return true;
+    }
+
+private:
+    void SetImmutable(bool on) {
+        const int fd = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return;
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0)
+                m_immutable = on;
+        }
+        ::close(fd);
+    }
+
+    std::string m_folder;
+    bool m_immutable = false;
+};
 
 class StaleLockTest : public ShellTest {
 protected:
@@ -107,4 +165,45 @@ TEST_F(StaleLockTest, ALockNamingNoLiveHolderIsTakenOver) {
     EXPECT_EQ(second.Take(lcm, &holder), ProjectLock::LOCK_HELD_ELSEWHERE);
     EXPECT_EQ(holder.pid, getpid());
     EXPECT_TRUE(fs::exists(lockFile)) << "the holder keeps its lock";
+}
+
+// A project in a folder that takes no file (so no lock either) opens read-only and says why;
+// saving it says so again and leaves the file alone; Copy Project As saves the changes
+// elsewhere.
+TEST_F(StaleLockTest, AProjectInAFolderThatCannotBeWrittenOpensReadOnly) {
+    fs::create_directories(m_root + "ro/");
+    const std::string lcm = MakeProject(m_root + "ro/Trial.lcm");
+    const std::string packed = FileText(lcm);
+    ReadOnlyFolder readOnly(m_root + "ro/");
+    ASSERT_FALSE(readOnly.Writable()) << "no way to make a folder read-only here";
+
+    ScriptedPrompter prompts;
+    ASSERT_TRUE(Open(lcm));
+    // Why comes first; what the open itself tells of the project follows it.
+    ASSERT_FALSE(prompts.Texts().empty());
+    EXPECT_EQ(prompts.Texts().front(), LoadFormattedString(IDS_PROJECT_FOLDER_READ_ONLY, lcm));
+    EXPECT_TRUE(theApp.IsProjectReadOnly());
+    EXPECT_NE(theApp.WindowTitle().find("(Read-Only)"), std::string::npos);
+
+    theApp.Project().Messages().Add(TestMessage(2));
+    theApp.Project().Changes().SetMessagesModified();
+    prompts.Clear();
+    EXPECT_FALSE(theApp.SaveProject());
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{
+                                   LoadFormattedString(IDS_PROJECT_FOLDER_READ_ONLY_SAVE, lcm)});
+    EXPECT_EQ(FileText(lcm), packed);
+    EXPECT_TRUE(theApp.Project().Changes().MessagesModified());
+
+    const std::string elsewhere = m_root + "Elsewhere.lcm";
+    theApp.SetSaveFileChooser([&](const std::string&) { return elsewhere; });
+    prompts.Clear();
+    theApp.CopyProjectAs(false, false);
+    EXPECT_TRUE(prompts.Texts().empty()) << prompts.Texts().front();
+    EXPECT_EQ(FileText(lcm), packed);
+    prompts.Answer(IDNO);
+    EXPECT_TRUE(theApp.CloseProject());
+
+    ASSERT_TRUE(Open(elsewhere));
+    EXPECT_FALSE(theApp.IsProjectReadOnly());
+    EXPECT_EQ(theApp.Project().Messages().GetCount(), 2);
 }
