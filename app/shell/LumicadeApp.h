@@ -336,6 +336,8 @@ private:
         m_convertTagAddresses;
     std::map<unsigned, std::function<void()>> m_commandHandlers;
     bool m_lastSaveOk = true;
+    // Whether the last save wrote every working file (its project file aside).
+    bool m_workingFilesSaved = true;
     ProjectLock m_projectLock;
     bool m_bProjectReadOnly = false;
     // The string a refused save of a read-only project shows (set with it): why it is so.

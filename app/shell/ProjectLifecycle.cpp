@@ -224,6 +224,7 @@ bool LumicadeApp::SaveProject() {
     // The project file is packed only from a whole set of working files: after a failed
     // write it would hold new parts beside old ones, so it stays as it was.
     std::string failed = WriteProjectFiles();
+    m_workingFilesSaved = failed.empty();
     if (failed.empty() && m_bSingleFileMode && !PackProject(m_strSingleFilePath))
         failed = m_strSingleFilePath;
     m_lastSaveOk = failed.empty();
@@ -324,16 +325,23 @@ void LumicadeApp::CopyProjectAs(bool protectedCopy, bool fromClose) {
     if (protectedCopy &&
         ErrorMessageBox(IDS_PROTECTED_COPY_ASK, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    // The copy packs the working files: after a failed write they would hold new parts beside
+    // old ones, and no copy is made (the save has said which file failed). A project file that
+    // could not be written leaves them whole: the copy is the way to keep the changes then.
+    bool whole = true;
     if (m_nProjectMode == PROJECT_MODE_ONLINE && !fromClose) {
         if (ErrorMessageBox(IDS_WRITE_BEFORE_COPY_ASK, MB_YESNO | MB_ICONINFORMATION) == IDYES)
-            SaveProject();
+            whole = SaveProject() || m_workingFilesSaved;
         else
             ShowModelMessages(ProjectOptions().Save(g_strProjectPath, false));
     } else if (m_bProjectReadOnly) {
-        SaveWorkingCopy(); // the copy takes the changes; the project itself is not saved over
+        // The copy takes the changes; the project itself is not saved over.
+        whole = SaveWorkingCopy();
     } else {
-        SaveProject();
+        whole = SaveProject() || m_workingFilesSaved;
     }
+    if (!whole)
+        return;
     QDir::setCurrent(PathToQString(g_strProjectFolder));
     const std::string title =
         LoadResString(protectedCopy ? IDS_COPY_PROTECTED_TITLE : IDS_COPY_PROJECT_TITLE);

@@ -78,7 +78,7 @@ TEST_F(ShellTest, EachFailedCallOfASaveLeavesTheProjectFileAsItWas) {
         }
         SCOPED_TRACE("call " + std::to_string(round) + " about " + calls[size_t(round) - 1]);
         const std::string failed = calls[size_t(round) - 1];
-        failedFiles.insert(fs::path(failed).extension().string());
+        failedFiles.insert(failed);
         EXPECT_FALSE(saved);
         EXPECT_EQ(FileText(lcm), before) << "the project file was changed";
         EXPECT_EQ(FolderNames(m_root), projectNames);
@@ -92,7 +92,51 @@ TEST_F(ShellTest, EachFailedCallOfASaveLeavesTheProjectFileAsItWas) {
         EXPECT_NE(FileText(lcm), before);
     }
     // Each file of the save failed in some round, the project file's own writes among them.
-    const std::string project = fs::path(g_strProjectPath).extension().string();
-    EXPECT_EQ(failedFiles, (std::set<std::string>{".mtd", ".mmd", ".mad", ".grp", project,
-                                                  ".mpo", ".lcm"}));
+    std::set<std::string> written = {g_strProjectPath, lcm};
+    for (int kind : {PFK_MTD, PFK_MMD, PFK_MAD, PFK_GRP, PFK_MPO})
+        written.insert(GetProjectFilePath(g_strProjectPath, kind));
+    EXPECT_EQ(failedFiles, written);
+}
+
+// Copy Project As saves first and then packs the working files into the copy. Each call of
+// the two fails in turn: a failed working file makes no copy (it would mix old parts and new);
+// a failed write of the project file itself still makes the copy (the way to keep the
+// changes then); a failed write of the copy leaves none behind. Whatever copy is made holds
+// what the project holds once saved.
+TEST_F(ShellTest, ACopyIsMadeOnlyFromWholeWorkingFiles) {
+    const std::string lcm = m_root + "Kept.lcm";
+    const std::string copy = m_root + "Copy.lcm";
+    ASSERT_TRUE(Open(lcm));
+    theApp.SetSaveFileChooser([&](const std::string&) { return copy; });
+    const std::string work = fs::path(g_strProjectPath).parent_path().string();
+
+    for (int round = 1;; ++round) {
+        ChangeEverything(round);
+        fs::remove(copy);
+        const std::string before = FileText(lcm);
+        ScriptedPrompter prompts;
+        FailFileCallForTests(round, EIO);
+        theApp.CopyProjectAs(false, false);
+        const std::vector<std::string> calls = FileCallsForTests();
+        FailFileCallForTests(0, 0);
+        if (calls.size() < size_t(round)) {
+            EXPECT_TRUE(fs::exists(copy));
+            break;
+        }
+        const std::string failed = calls[size_t(round) - 1];
+        SCOPED_TRACE("call " + std::to_string(round) + " about " + failed);
+        if (failed == copy) {
+            EXPECT_FALSE(fs::exists(copy)) << "a copy half written";
+        } else if (failed == lcm) {
+            EXPECT_EQ(FileText(lcm), before);
+            EXPECT_TRUE(fs::exists(copy)) << "no copy of whole working files";
+        } else {
+            EXPECT_EQ(fs::path(failed).parent_path().string(), work);
+            EXPECT_EQ(FileText(lcm), before);
+            EXPECT_FALSE(fs::exists(copy)) << "a copy of half-written working files";
+        }
+        ASSERT_TRUE(theApp.SaveProject());
+        if (fs::exists(copy))
+            EXPECT_EQ(FileText(copy), FileText(lcm));
+    }
 }
