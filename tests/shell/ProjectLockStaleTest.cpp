@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -127,10 +128,15 @@ TEST_F(StaleLockTest, ALockNamingNoLiveHolderIsTakenOver) {
         {"this process's own id (reused after a restart)",
          [&] { WriteText(lockFile, std::to_string(getpid()) + "\n" + app + "\n" + Host() + "\n"); }},
     };
-    for (const auto& row : stale) {
-        SCOPED_TRACE(row.name);
+    // What a copy that ended left is older than a moment.
+    const auto leave = [&](const auto& row) {
         fs::remove_all(lockFile); // what a row before may have left
         row.leave();
+        fs::last_write_time(lockFile, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+    };
+    for (const auto& row : stale) {
+        SCOPED_TRACE(row.name);
+        leave(row);
         ProjectLock lock;
         ProjectLock::Holder holder;
         EXPECT_EQ(lock.Take(lcm, &holder), ProjectLock::LOCK_TAKEN);
@@ -141,7 +147,7 @@ TEST_F(StaleLockTest, ALockNamingNoLiveHolderIsTakenOver) {
         lock.Release();
         EXPECT_FALSE(fs::exists(lockFile));
 
-        row.leave();
+        leave(row);
         ScriptedPrompter prompts;
         ASSERT_TRUE(Open(lcm));
         for (const std::string& told : prompts.Texts())
@@ -153,10 +159,14 @@ TEST_F(StaleLockTest, ALockNamingNoLiveHolderIsTakenOver) {
         EXPECT_FALSE(fs::exists(lockFile));
     }
 
-    // A live process elsewhere is not judged from here; this process holds what it holds.
-    WriteText(lockFile, std::to_string(getpid()) + "\n" + app + "\nsome-other-host\n");
+    // A lock that names no holder yet, made a moment ago, is being written by its holder;
+    // a live process elsewhere is not judged from here; this process holds what it holds.
+    WriteText(lockFile, "");
     ProjectLock lock, second;
     ProjectLock::Holder holder;
+    EXPECT_EQ(lock.Take(lcm, &holder), ProjectLock::LOCK_HELD_ELSEWHERE);
+    EXPECT_TRUE(fs::exists(lockFile));
+    WriteText(lockFile, std::to_string(getpid()) + "\n" + app + "\nsome-other-host\n");
     EXPECT_EQ(lock.Take(lcm, &holder), ProjectLock::LOCK_HELD_ELSEWHERE);
     EXPECT_EQ(holder.pid, getpid());
     EXPECT_EQ(holder.host, "some-other-host");
