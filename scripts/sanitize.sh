@@ -7,7 +7,7 @@
 # runs the whole suite through ctest (the fuzz corpora and the journeys included). Any sanitizer
 # report fails its test.
 # SANITIZE_BUILD_JOBS sets the build's jobs (default 3), SANITIZE_TEST_JOBS the test jobs
-# (default 4).
+# (default 4). CC=clang CXX=clang++ makes a fresh build-asan/ with clang.
 set -euo pipefail
 
 areas=("$@")
@@ -18,12 +18,19 @@ jobs="${SANITIZE_BUILD_JOBS:-3}"
 test_jobs="${SANITIZE_TEST_JOBS:-4}"
 
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+link="-fsanitize=address,undefined"
+# clang puts its sanitizer runtime into programs only, and the plug-ins link with
+# --no-undefined: with clang every part links the runtime's shared library instead.
+if "${CXX:-c++}" --version 2>/dev/null | grep -q clang; then
+    runtime="$(dirname "$("${CXX:-c++}" -print-file-name=libclang_rt.asan-x86_64.so)")"
+    link="$link -shared-libsan -Wl,-rpath,$runtime"
+fi
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}" CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=1
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_C_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_EXE_LINKER_FLAGS="$link" \
+    -DCMAKE_SHARED_LINKER_FLAGS="$link" \
+    -DCMAKE_MODULE_LINKER_FLAGS="$link" \
     -DLUMICADE_FUZZ=OFF -DLUMICADE_BENCH=OFF >/dev/null
 if [ "${areas[0]}" = all ]; then
     cmake --build "$build" -j "$jobs"

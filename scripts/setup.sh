@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and then starts the editor ("run") or runs every
-# test ("test"). Safe to run again: installed packages and the build are reused.
+# test ("test"); "clang" builds the program and the fuzz targets with clang in build-clang/
+# (the compiler of scripts/fuzz.sh, held to by CI). Safe to run again: installed packages and
+# the build are reused. LUMICADE_JOBS sets the build's and the tests' jobs (default: nproc).
 set -euo pipefail
 
 mode="${1:-run}"
@@ -9,9 +11,9 @@ build="${LUMICADE_BUILD_DIR:-$root/build}"
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev qt6-5compat-dev
           zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core ccache unzip
-          libxlsxwriter-dev libfreexl-dev libgsf-1-dev libexpat1-dev libzip-dev python3-openpyxl poppler-utils
-          adwaita-icon-theme qt6-svg-dev libx11-dev qt6-tools-dev qt6-documentation-tools
-          libqt6help6 libqt6sql6-sqlite python3-xlwt)
+          libxlsxwriter-dev libfreexl-dev libgsf-1-dev libexpat1-dev libzip-dev python3-openpyxl
+          poppler-utils adwaita-icon-theme qt6-svg-dev libx11-dev qt6-tools-dev
+          qt6-documentation-tools libqt6help6 libqt6sql6-sqlite python3-xlwt clang)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,7 +31,15 @@ export CCACHE_BASEDIR="$root"
 # Worktrees and fresh clones share the cache: the compile folder is not part of the key.
 export CCACHE_NOHASHDIR=1
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
-jobs="$(nproc)"
+jobs="${LUMICADE_JOBS:-$(nproc)}"
+
+if [ "$mode" = clang ]; then
+    clang_build="$root/build-clang"
+    cmake -S "$root" -B "$clang_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLUMICADE_BENCH=OFF >/dev/null
+    cmake --build "$clang_build" -j "$jobs" --target lumicade fuzz_targets
+    exit
+fi
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$build" -j "$jobs"
@@ -59,7 +69,7 @@ case "$mode" in
     build)
         ;;
     *)
-        echo "usage: $0 [run|test|build]" >&2
+        echo "usage: $0 [run|test|build|clang]" >&2
         exit 2
         ;;
 esac

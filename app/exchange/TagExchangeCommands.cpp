@@ -22,9 +22,11 @@ void InstallTagExchangeCommands(OpenProject& project) {
         {ID_IMPORT_TAGS_EXCEL, PROGRESS_JOB_IMPORT_TAGS_EXCEL},
         {ID_IMPORT_TAGS_CSV, PROGRESS_JOB_IMPORT_TAGS_CSV},
     };
-    for (const auto& [command, job] : commands)
-        theApp.SetCommandHandler(command,
+    for (const auto& entry : commands) {
+        const int job = entry.second;
+        theApp.SetCommandHandler(entry.first,
                                  [&project, job] { RunTagExchangeJob(job, project.Tags()); });
+    }
     SetMapImportWindows(
         [](const MAP_IMPORT_JOB& job) {
             LongJobDialog dialog(PROGRESS_JOB_IMPORT_MAP_FILE);

@@ -127,7 +127,9 @@ public:
     bool CopyProjectTo(const std::string& destination, bool protectedCopy);
     void TransferToMarquee();
     bool LoadMessageLists();
-    bool SaveMessageLists();
+    // Writes the power-up messages, the messages and the marquee groups, up to the first
+    // file that fails: that file, or "" when each was written.
+    std::string SaveMessageLists();
     bool SaveAttributes(bool protectedCopy);
     bool SaveAttributesAs(const std::string& path);
     void ReleaseProject();
@@ -334,8 +336,12 @@ private:
         m_convertTagAddresses;
     std::map<unsigned, std::function<void()>> m_commandHandlers;
     bool m_lastSaveOk = true;
+    // Whether the last save wrote every working file (its project file aside).
+    bool m_workingFilesSaved = true;
     ProjectLock m_projectLock;
     bool m_bProjectReadOnly = false;
+    // The string a refused save of a read-only project shows (set with it): why it is so.
+    int m_readOnlySaveMessage = 0;
 };
 
 extern LumicadeApp theApp;

@@ -145,7 +145,7 @@ bool LumicadeApp::SaveAttributesAs(const std::string& path) {
     return ok;
 }
 
-bool LumicadeApp::SaveMessageLists() {
+std::string LumicadeApp::SaveMessageLists() {
     WindowMessageProgress progress(m_pMainWindow);
     MessageRecordContext context = CurrentMessageRecordContext(m_project.Tags());
     context.triggerDataType = IndexedTriggerDataTypes(m_project.Tags());
@@ -154,11 +154,17 @@ bool LumicadeApp::SaveMessageLists() {
     const ModelResult powerUp =
         m_project.PowerUpMessages().Save(g_strProjectPath, true, context, shown);
     ShowModelMessages(powerUp);
+    if (!powerUp)
+        return GetProjectFilePath(g_strProjectPath, PFK_MMD);
     const ModelResult messages = m_project.Messages().Save(g_strProjectPath, false, context, shown);
     ShowModelMessages(messages);
+    if (!messages)
+        return GetProjectFilePath(g_strProjectPath, PFK_MAD);
     const ModelResult groups = SaveMarqueeGroups(m_project.MarqueeGroups(), g_strProjectPath);
     ShowModelMessages(groups);
-    return powerUp && messages && groups;
+    if (!groups)
+        return GetProjectFilePath(g_strProjectPath, PFK_GRP);
+    return {};
 }
 
 bool LumicadeApp::LoadMessageLists() {
@@ -185,46 +191,47 @@ bool LumicadeApp::PackProject(const std::string& singleFile) {
 }
 
 std::string LumicadeApp::WriteProjectFiles() {
-    std::string failed;
-    auto note = [&failed](bool ok, const std::string& file) {
-        if (!ok && failed.empty())
-            failed = file;
-    };
     // Files that hold what the save writes already are left as they are (no write, no flush).
-    note(ReportModelResult(
-             TagFile(m_project.Tags())
-                 .SaveProjectTagDatabase(m_project.Changes().TagsModified(), true))
-             .Ok(),
-         GetProjectFilePath(g_strProjectPath, PFK_MTD));
-    note(SaveMessageLists(), GetProjectFilePath(g_strProjectPath, PFK_MAD));
-    note(SaveAttributes(false), g_strProjectPath);
-    note(ReportModelResult(ProjectOptions().Save(g_strProjectPath, false)).Ok(),
-         GetProjectFilePath(g_strProjectPath, PFK_MPO));
-    return failed;
+    // The first file that fails ends the save: each writer has said why.
+    if (!ReportModelResult(TagFile(m_project.Tags())
+                               .SaveProjectTagDatabase(m_project.Changes().TagsModified(), true))
+             .Ok())
+        return GetProjectFilePath(g_strProjectPath, PFK_MTD);
+    if (std::string failed = SaveMessageLists(); !failed.empty())
+        return failed;
+    if (!SaveAttributes(false))
+        return g_strProjectPath;
+    if (!ReportModelResult(ProjectOptions().Save(g_strProjectPath, false)).Ok())
+        return GetProjectFilePath(g_strProjectPath, PFK_MPO);
+    return {};
 }
 
 bool LumicadeApp::SaveWorkingCopy() {
     const std::string failed = WriteProjectFiles();
     if (!failed.empty())
-        ErrorMessageBox(IDS_SAVE_INCOMPLETE, MB_ICONERROR, failed);
+        ErrorMessageBox(IDS_SAVE_INCOMPLETE, MB_ICONERROR, PathToText(failed));
     return failed.empty();
 }
 
 bool LumicadeApp::SaveProject() {
     if (m_bProjectReadOnly) {
-        // The other copy of the program saves this project; the changes stay marked.
-        ErrorMessageBox(IDS_PROJECT_READ_ONLY_SAVE, MB_ICONINFORMATION,
-                        PathToText(UserProjectFile()));
+        // The other copy of the program saves this project, or its folder takes no change;
+        // the changes stay marked.
+        ErrorMessageBox(m_readOnlySaveMessage, MB_ICONINFORMATION, PathToText(UserProjectFile()));
         m_lastSaveOk = false;
         return false;
     }
+    // The project file is packed only from a whole set of working files: after a failed
+    // write it would hold new parts beside old ones, so it stays as it was.
     std::string failed = WriteProjectFiles();
-    if (m_bSingleFileMode && !PackProject(m_strSingleFilePath) && failed.empty())
+    m_workingFilesSaved = failed.empty();
+    if (failed.empty() && m_bSingleFileMode && !PackProject(m_strSingleFilePath))
         failed = m_strSingleFilePath;
     m_lastSaveOk = failed.empty();
     if (!m_lastSaveOk) {
         // The changes stay marked, so that closing asks again.
-        ErrorMessageBox(IDS_SAVE_INCOMPLETE, MB_ICONERROR, failed);
+        ErrorMessageBox(IDS_SAVE_FAILED_PROJECT_KEPT, MB_ICONERROR,
+                        PathToText(UserProjectFile()), PathToText(failed));
         return false;
     }
     m_project.Changes().Clear();
@@ -287,7 +294,13 @@ bool LumicadeApp::LockChosenProject(const StartDialogResult& c) {
         return true;
     case ProjectLock::LOCK_UNUSABLE:
         // No lock can be made beside it (a read-only folder): nothing can be saved there
-        // either, and each save says why.
+        // either, so an existing project opens read-only, saying why. A new one is made
+        // there or refused by what makes it.
+        if (c.m_nProjectState == PROJECT_CHOICE_NEW || !FileExists(file))
+            return true;
+        ErrorMessageBox(IDS_PROJECT_FOLDER_READ_ONLY, MB_ICONINFORMATION, PathToText(file));
+        m_bProjectReadOnly = true;
+        m_readOnlySaveMessage = IDS_PROJECT_FOLDER_READ_ONLY_SAVE;
         return true;
     case ProjectLock::LOCK_HELD_ELSEWHERE:
         break;
@@ -304,6 +317,7 @@ bool LumicadeApp::LockChosenProject(const StartDialogResult& c) {
                         int(holder.pid), holder.host) != IDYES)
         return false;
     m_bProjectReadOnly = true;
+    m_readOnlySaveMessage = IDS_PROJECT_READ_ONLY_SAVE;
     return true;
 }
 
@@ -311,16 +325,23 @@ void LumicadeApp::CopyProjectAs(bool protectedCopy, bool fromClose) {
     if (protectedCopy &&
         ErrorMessageBox(IDS_PROTECTED_COPY_ASK, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
+    // The copy packs the working files: after a failed write they would hold new parts beside
+    // old ones, and no copy is made (the save has said which file failed). A project file that
+    // could not be written leaves them whole: the copy is the way to keep the changes then.
+    bool whole = true;
     if (m_nProjectMode == PROJECT_MODE_ONLINE && !fromClose) {
         if (ErrorMessageBox(IDS_WRITE_BEFORE_COPY_ASK, MB_YESNO | MB_ICONINFORMATION) == IDYES)
-            SaveProject();
+            whole = SaveProject() || m_workingFilesSaved;
         else
             ShowModelMessages(ProjectOptions().Save(g_strProjectPath, false));
     } else if (m_bProjectReadOnly) {
-        SaveWorkingCopy(); // the copy takes the changes; the project itself is not saved over
+        // The copy takes the changes; the project itself is not saved over.
+        whole = SaveWorkingCopy();
     } else {
-        SaveProject();
+        whole = SaveProject() || m_workingFilesSaved;
     }
+    if (!whole)
+        return;
     QDir::setCurrent(PathToQString(g_strProjectFolder));
     const std::string title =
         LoadResString(protectedCopy ? IDS_COPY_PROTECTED_TITLE : IDS_COPY_PROJECT_TITLE);
@@ -346,7 +367,7 @@ void LumicadeApp::CopyProjectAs(bool protectedCopy, bool fromClose) {
 
 bool LumicadeApp::CopyProjectTo(const std::string& destination, bool protectedCopy) {
     if (m_bProjectReadOnly && SameProjectPath(destination, UserProjectFile())) {
-        ErrorMessageBox(IDS_PROJECT_READ_ONLY_SAVE, MB_ICONINFORMATION, PathToText(destination));
+        ErrorMessageBox(m_readOnlySaveMessage, MB_ICONINFORMATION, PathToText(destination));
         return false;
     }
     if (ContainsNoCase(destination, ".lcm")) {

@@ -7,8 +7,10 @@ class QLockFile;
 
 // The lock beside a user's project file ("<file>.lock") that tells other copies of the program
 // that the project is open here. It is kept as QLockFile keeps it: the process id, the
-// program's file name and the host, one a line. A lock whose process is gone (on this host) is
-// taken over; a lock is never given up because of its age.
+// program's file name and the host, one a line. A stale lock is taken over: one whose process
+// is gone (on this host), one naming this very process that this process does not hold (an id
+// reused after a restart), and one that names no holder (empty, damaged, or a folder in its
+// place). A lock is never given up because of its age.
 class ProjectLock {
 public:
     enum Outcome {

@@ -1,4 +1,5 @@
 #include "FileUtil.h"
+#include "FileFaultsForTests.h"
 #include "MemoryHints.h"
 #include "TempBaseForTests.h"
 
@@ -15,9 +16,31 @@ namespace {
 std::mutex g_baseLock;
 std::string g_testBase;
 
-bool WriteAll(int fd, const char* data, size_t size)
+#ifdef LUMICADE_TEST_SEAMS
+std::mutex g_faultLock;
+int g_failAt = 0;
+int g_failError = 0;
+std::vector<std::string> g_fileCalls;
+
+// Counts one call of a writer about `path`: true (errno set) when a test makes it fail.
+bool InjectedFault(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(g_faultLock);
+    g_fileCalls.push_back(path);
+    if (g_failAt == 0 || static_cast<int>(g_fileCalls.size()) != g_failAt)
+        return false;
+    errno = g_failError;
+    return true;
+}
+#else
+constexpr bool InjectedFault(const std::string&) { return false; }
+#endif
+
+bool WriteAll(int fd, const char* data, size_t size, const std::string& path)
 {
     while (size > 0) {
+        if (InjectedFault(path))
+            return false;
         ssize_t n = ::write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR)
@@ -64,7 +87,8 @@ std::string SaveTarget(const std::string& path)
 
 bool PutInPlace(const std::string& temp, const std::string& path)
 {
-    return ::rename(temp.c_str(), SaveTarget(path).c_str()) == 0;
+    const std::string target = SaveTarget(path);
+    return !InjectedFault(target) && ::rename(temp.c_str(), target.c_str()) == 0;
 }
 
 std::string WriteFileBeside(const std::string& asked, std::string_view bytes)
@@ -85,16 +109,20 @@ std::string WriteFileBeside(const std::string& asked, std::string_view bytes)
         return {};
     }
     std::string temp = path + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
+    int fd = InjectedFault(path) ? -1 : ::mkstemp(temp.data());
     if (fd < 0)
         return {};
     const mode_t mode = exists ? (old.st_mode & 07777) : (0666 & ~CurrentUmask());
-    bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, bytes.data(), bytes.size()) &&
+    bool ok = !InjectedFault(path) && ::fchmod(fd, mode) == 0 &&
+              WriteAll(fd, bytes.data(), bytes.size(), path) && !InjectedFault(path) &&
               ::fsync(fd) == 0;
     int saved = errno;
-    if (::close(fd) != 0 && ok) {
+    // The descriptor is closed whatever happened; a failed close fails the write.
+    const bool closeFault = InjectedFault(path);
+    const int faultError = errno;
+    if ((::close(fd) != 0 || closeFault) && ok) {
         ok = false;
-        saved = errno;
+        saved = closeFault ? faultError : errno;
     }
     if (!ok) {
         ::unlink(temp.c_str());
@@ -230,6 +258,20 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes)
 }
 
 #ifdef LUMICADE_TEST_SEAMS
+void FailFileCallForTests(int failAt, int error)
+{
+    std::lock_guard<std::mutex> lock(g_faultLock);
+    g_failAt = failAt;
+    g_failError = error;
+    g_fileCalls.clear();
+}
+
+std::vector<std::string> FileCallsForTests()
+{
+    std::lock_guard<std::mutex> lock(g_faultLock);
+    return g_fileCalls;
+}
+
 void SetTempBaseForTests(const std::string& base)
 {
     std::lock_guard<std::mutex> lock(g_baseLock);

@@ -7,6 +7,9 @@ add_library(lumicade_fuzzsupport STATIC ${LUMICADE_FUZZ_DIR}/FuzzSupport.cpp)
 target_include_directories(lumicade_fuzzsupport PUBLIC ${LUMICADE_FUZZ_DIR})
 target_link_libraries(lumicade_fuzzsupport PUBLIC toolbox)
 
+# Every fuzz target (scripts/setup.sh clang builds them).
+add_custom_target(fuzz_targets)
+
 # lumicade_fuzz_target(<name> LIBS ...): fuzz_<name> from targets/<name>.cpp.
 function(lumicade_fuzz_target name)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
@@ -22,6 +25,7 @@ function(lumicade_fuzz_target name)
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 120)
     endif()
     target_link_libraries(fuzz_${name} PRIVATE lumicade_fuzzsupport ${ARG_LIBS})
+    add_dependencies(fuzz_targets fuzz_${name})
     set_target_properties(fuzz_${name} PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
 endfunction()
