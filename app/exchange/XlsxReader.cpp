@@ -866,7 +866,18 @@ struct SheetHandler : XmlSink {
 
     long row = 0;
     long column = 0;
-    std::string type;
+    // The cell's type attribute, looked at once per cell (a sheet holds millions): the types
+    // read apart, T_OTHER for a number ("n", none, or any type not known).
+    enum CellType { T_OTHER, T_SHARED, T_INLINE, T_STR, T_BOOL, T_DATE, T_ERROR } type = T_OTHER;
+    static CellType TypeOf(std::string_view t) {
+        return t == "s"           ? T_SHARED
+               : t == "inlineStr" ? T_INLINE
+               : t == "str"       ? T_STR
+               : t == "b"         ? T_BOOL
+               : t == "d"         ? T_DATE
+               : t == "e"         ? T_ERROR
+                                  : T_OTHER;
+    }
     long style = 0;
     CellText value;         // the text of <v>
     StringItemText inline_; // the text of <is>
@@ -944,7 +955,7 @@ struct SheetHandler : XmlSink {
                 ++column;
             }
             inCell = true;
-            type = t;
+            type = TypeOf(t);
             style = s.empty() ? 0 : ToLong(s, 0);
             value.Clear();
             inline_.Clear();
@@ -989,14 +1000,14 @@ struct SheetHandler : XmlSink {
         sharedIndex = -1;
         const std::string_view v = value.text;
         if (hasFormula && (!hasValue || source->formulasToRecalculate ||
-                           (v.empty() && type != "str"))) {
+                           (v.empty() && type != T_STR))) {
             // A formula whose result is not stored, or whose stored result its writer did
             // not calculate (the file asks for every formula to be calculated on opening).
             cell.type = SHEET_NO_VALUE;
         } else if ((positionsOnly || (wantedColumns > 0 && column > wantedColumns)) &&
-                   (type == "s" || type == "inlineStr" || type == "str")) {
+                   (type == T_SHARED || type == T_INLINE || type == T_STR)) {
             cell.type = SHEET_STRING;
-        } else if (type == "s") {
+        } else if (type == T_SHARED) {
             const long index = ToLong(v);
             if (index >= 0 && size_t(index) < source->strings.Count() && sharedAsIndex) {
                 cell.type = SHEET_STRING;
@@ -1007,14 +1018,14 @@ struct SheetHandler : XmlSink {
                 cell.type = SHEET_BAD_STRING;
                 cell.number = double(index);
             }
-        } else if (type == "inlineStr") {
+        } else if (type == T_INLINE) {
             cell = CellTextValue(inline_.text, source->longestText);
-        } else if (type == "str") {
+        } else if (type == T_STR) {
             cell = CellTextValue(value, source->longestText);
-        } else if (type == "b") {
+        } else if (type == T_BOOL) {
             cell.type = SHEET_BOOL;
             cell.number = v == "1" ? 1 : 0;
-        } else if (type == "d") {
+        } else if (type == T_DATE) {
             // An ISO date and time as text: the date, and the time to the second when it has
             // one ("2024-03-15T08:30:00" -> "2024-03-15 08:30:00").
             cell.type = SHEET_DATE;
@@ -1024,7 +1035,7 @@ struct SheetHandler : XmlSink {
             if (text.size() == 19 && text.compare(10, 9, " 00:00:00") == 0)
                 text.resize(10);
             cell.text = SheetTextFromUtf8(text);
-        } else if (type == "e") {
+        } else if (type == T_ERROR) {
             cell.type = SHEET_OTHER;
         } else if (ToDouble(v, &cell.number)) {
             const bool date = style >= 0 && size_t(style) < source->xfIsDate.size() &&
