@@ -179,6 +179,8 @@ bool MessageExchange::ImportFromExcel(QWidget* parent) {
     // A cell longer than any column takes is refused for its row without being copied; the
     // read shows how far it has come and may be cancelled.
     excel.SetLongestText(kLongestImportedCellText);
+    // The table's columns are kept as the workbook opens: its rows need no second parse.
+    excel.SetHeldColumns(columns);
     excel.SetReadProgress([this](unsigned long long bytes) { return ShowReadProgress(bytes); });
     if (m_progress)
         m_progress->OfferCancel();

@@ -427,6 +427,8 @@ TAG_WORKBOOK TagImportJob::OpenWorkbook(const std::string& path,
     // A cell longer than any column takes is refused for its row without being copied; the
     // read tells how far it has come and may be cancelled, now and while the rows are read.
     files.SetLongestText(kLongestImportedCellText);
+    // The table's columns are kept as the workbook opens: its rows need no second parse.
+    files.SetHeldColumns(kTagExchangeColumns);
     opened.reading = std::make_shared<ExchangeJobProgress>(progress);
     files.SetReadProgress([reading = opened.reading](unsigned long long bytes) {
         if (!*reading)

@@ -780,7 +780,7 @@ Workbook WorkbookFiles::WorkbooksOpen(const std::string& path) {
         if (LowerExtension(path) == "xls")
             book = ReadXls(path, std::clamp(m_longestText, 0L, kMaxSheetCellText), &m_openError);
         else
-            book = ReadXlsxWorkbook(path, XlsxReadOptions{m_longestText, m_progress});
+            book = ReadXlsxWorkbook(path, XlsxReadOptions{m_longestText, m_progress, m_heldColumns});
     } catch (const SheetCancelled& cancelled) {
         m_openCancelled = true;
         m_openError = cancelled.what();

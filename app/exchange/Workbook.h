@@ -209,6 +209,10 @@ public:
     // read goes and may stop it (then, and whenever the workbook's cells are read later,
     // SheetCancelled is thrown).
     void SetLongestText(long characters) { m_longestText = characters; }
+    // The columns (from A) whose cells an .xlsx sheet in order keeps from the pass that opens
+    // it, so that ReadRows of up to that many columns hands them without a second parse of the
+    // file (0, as at first: none; the cells are kept only while they are few enough).
+    void SetHeldColumns(long columns) { m_heldColumns = columns; }
     void SetReadProgress(SheetReadProgress progress) { m_progress = std::move(progress); }
     // Reads rows `first` on (columns 1 to `columns`) of worksheet 1 of an .xlsx file in one
     // pass over the sheet, where opening the workbook reads the sheet twice (once for its
@@ -246,6 +250,7 @@ private:
     std::string m_refusal;
     bool m_openCancelled = false;
     long m_longestText = kMaxSheetCellText;
+    long m_heldColumns = 0;
     SheetReadProgress m_progress;
     std::string m_savePath; // the file HandToUser could not write, and the system's error
     int m_saveError = 0;

@@ -49,6 +49,9 @@ struct SheetSharedStrings {
 struct lxw_workbook;
 struct lxw_worksheet;
 
+// The cells of an ordered .xlsx worksheet as the pass that opens it read them (XlsxReader.cpp).
+class HeldSheetCells;
+
 // What reading the cells of an .xlsx worksheet from its file again needs.
 struct XlsxSheetSource {
     std::string path;                 // the workbook file
@@ -62,6 +65,9 @@ struct XlsxSheetSource {
     SheetReadProgress progress;       // told the bytes read; may stop the read
     bool ordered = true; // every cell comes after the one before, row by row
     long top = 0, left = 0, bottom = 0, right = 0; // the used bounds (bottom 0: none)
+    // The cells as the opening pass read them, when they were few enough to be held: the rows
+    // are then handed from them, not parsed from the file again.
+    std::shared_ptr<const HeldSheetCells> held;
 };
 
 // Reads all the cells of the worksheet of `source` into `book`.
@@ -177,10 +183,12 @@ private:
 };
 
 
-// How an .xlsx file is read: the longest cell text taken, and the progress callback.
+// How an .xlsx file is read: the longest cell text taken, the progress callback, and the
+// columns (from A) whose cells ReadXlsxWorkbook holds for the rows of a sheet in order.
 struct XlsxReadOptions {
     long longestText = kMaxSheetCellText;
     SheetReadProgress progress;
+    long heldColumns = 0;
 };
 // Worksheet 1 of an .xlsx file; throws on a file that is not one.
 std::shared_ptr<WorkbookCells> ReadXlsxWorkbook(const std::string& path,

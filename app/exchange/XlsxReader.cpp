@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <stdexcept>
 #include <unordered_map>
@@ -865,7 +866,18 @@ struct SheetHandler : XmlSink {
 
     long row = 0;
     long column = 0;
-    std::string type;
+    // The cell's type attribute, looked at once per cell (a sheet holds millions): the types
+    // read apart, T_OTHER for a number ("n", none, or any type not known).
+    enum CellType { T_OTHER, T_SHARED, T_INLINE, T_STR, T_BOOL, T_DATE, T_ERROR } type = T_OTHER;
+    static CellType TypeOf(std::string_view t) {
+        return t == "s"           ? T_SHARED
+               : t == "inlineStr" ? T_INLINE
+               : t == "str"       ? T_STR
+               : t == "b"         ? T_BOOL
+               : t == "d"         ? T_DATE
+               : t == "e"         ? T_ERROR
+                                  : T_OTHER;
+    }
     long style = 0;
     CellText value;         // the text of <v>
     StringItemText inline_; // the text of <is>
@@ -876,6 +888,12 @@ struct SheetHandler : XmlSink {
     bool hasFormula = false;
     // Only where the cells stand is wanted: texts are not looked at.
     bool positionsOnly = false;
+    // A cell of a shared string is handed as SHEET_STRING without its text, the string's
+    // index in `sharedIndex` (-1 for any other cell).
+    bool sharedAsIndex = false;
+    long sharedIndex = -1;
+    // The bytes of the part read before the piece being parsed (set by ParseSheet).
+    const PartReading* reading = nullptr;
     // The values of the columns up to this one are wanted (0: of all); of the cells beyond,
     // only where they stand.
     long wantedColumns = 0;
@@ -937,7 +955,7 @@ struct SheetHandler : XmlSink {
                 ++column;
             }
             inCell = true;
-            type = t;
+            type = TypeOf(t);
             style = s.empty() ? 0 : ToLong(s, 0);
             value.Clear();
             inline_.Clear();
@@ -979,31 +997,35 @@ struct SheetHandler : XmlSink {
         if (tooManyCells)
             return;
         SheetValue cell;
+        sharedIndex = -1;
         const std::string_view v = value.text;
         if (hasFormula && (!hasValue || source->formulasToRecalculate ||
-                           (v.empty() && type != "str"))) {
+                           (v.empty() && type != T_STR))) {
             // A formula whose result is not stored, or whose stored result its writer did
             // not calculate (the file asks for every formula to be calculated on opening).
             cell.type = SHEET_NO_VALUE;
         } else if ((positionsOnly || (wantedColumns > 0 && column > wantedColumns)) &&
-                   (type == "s" || type == "inlineStr" || type == "str")) {
+                   (type == T_SHARED || type == T_INLINE || type == T_STR)) {
             cell.type = SHEET_STRING;
-        } else if (type == "s") {
+        } else if (type == T_SHARED) {
             const long index = ToLong(v);
-            if (index >= 0 && size_t(index) < source->strings.Count()) {
+            if (index >= 0 && size_t(index) < source->strings.Count() && sharedAsIndex) {
+                cell.type = SHEET_STRING;
+                sharedIndex = index;
+            } else if (index >= 0 && size_t(index) < source->strings.Count()) {
                 cell = source->strings.Value(size_t(index), source->longestText);
             } else {
                 cell.type = SHEET_BAD_STRING;
                 cell.number = double(index);
             }
-        } else if (type == "inlineStr") {
+        } else if (type == T_INLINE) {
             cell = CellTextValue(inline_.text, source->longestText);
-        } else if (type == "str") {
+        } else if (type == T_STR) {
             cell = CellTextValue(value, source->longestText);
-        } else if (type == "b") {
+        } else if (type == T_BOOL) {
             cell.type = SHEET_BOOL;
             cell.number = v == "1" ? 1 : 0;
-        } else if (type == "d") {
+        } else if (type == T_DATE) {
             // An ISO date and time as text: the date, and the time to the second when it has
             // one ("2024-03-15T08:30:00" -> "2024-03-15 08:30:00").
             cell.type = SHEET_DATE;
@@ -1013,7 +1035,7 @@ struct SheetHandler : XmlSink {
             if (text.size() == 19 && text.compare(10, 9, " 00:00:00") == 0)
                 text.resize(10);
             cell.text = SheetTextFromUtf8(text);
-        } else if (type == "e") {
+        } else if (type == T_ERROR) {
             cell.type = SHEET_OTHER;
         } else if (ToDouble(v, &cell.number)) {
             const bool date = style >= 0 && size_t(style) < source->xfIsDate.size() &&
@@ -1028,16 +1050,18 @@ struct SheetHandler : XmlSink {
     }
 };
 
-// Parses the worksheet part of `source` in pieces with `sheet`; throws when the part is
-// missing, damaged or no well-formed XML.
-void ParseSheet(const XlsxSheetSource& source, SheetHandler& sheet) {
+// Parses the worksheet part of `source` in pieces with `sheet`; the bytes of the part read.
+// Throws when the part is missing, damaged or no well-formed XML.
+unsigned long long ParseSheet(const XlsxSheetSource& source, SheetHandler& sheet) {
     ZipDirectory zip;
     zip.Open(source.path);
     PartReading reading{&source.progress};
+    sheet.reading = &reading;
     if (!ParsePart(zip, source.part, sheet, &reading))
         Refuse("the workbook has no worksheet part " + source.part);
     if (sheet.tooManyCells)
         CheckSheetCellCount(sheet.reachRows, sheet.reachColumns); // throws
+    return reading.bytes;
 }
 
 // The most text the cells of a worksheet read whole may hold: far above the texts of 65,000
@@ -1049,6 +1073,118 @@ void PrepareSheet(const XlsxSheetSource& source, SheetHandler* sheet) {
 }
 
 } // namespace
+
+// The cells of an ordered worksheet as the pass that opens it reads them, held compactly so
+// that its rows can be handed without parsing the sheet again: each cell's column, value type
+// and number in blocks (no block is ever moved), the texts of the cells that have one apart,
+// a shared string by its index; for each row, its first cell and the bytes of the sheet read
+// before it (for the progress callback, told as the parse of the file would tell it).
+class HeldSheetCells {
+public:
+    // The most bytes held: the cells of a sheet at the cell bound, numbers all, fit; a sheet
+    // whose cells take more has its rows parsed from the file again.
+    static constexpr uint64_t kMostBytes = uint64_t(100) << 20;
+
+    // Holds the cells of columns 1 to `columns`.
+    explicit HeldSheetCells(long columns) : m_columns(columns) {}
+    long Columns() const { return m_columns; }
+
+    // Holds a cell (`shared`: the index of its shared string, or -1); false, with nothing
+    // held, once the cells would take more than kMostBytes.
+    bool Add(long row, long column, const SheetValue& value, long shared,
+             unsigned long long bytesBefore) {
+        const bool newRow = m_rows.empty() || m_rows.back().row != uint32_t(row);
+        const bool text = shared < 0 && !value.text.empty();
+        m_bytes += (newRow ? sizeof(Row) : 0) + (m_cells % kBlock == 0 ? sizeof(Block) : 0) +
+                   (text ? sizeof(std::string) + value.text.size() + 1 : 0);
+        if (m_bytes > kMostBytes)
+            return false;
+        if (newRow)
+            m_rows.push_back(Row{uint32_t(row), uint32_t(m_cells), bytesBefore});
+        if (m_cells % kBlock == 0)
+            m_blocks.push_back(std::unique_ptr<Block>(new Block)); // filled as cells come
+        Block& block = *m_blocks.back();
+        const size_t at = m_cells % kBlock;
+        block.column[at] = uint16_t(column);
+        block.kind[at] = uint8_t(value.type) | (text ? kText : 0) | (shared >= 0 ? kShared : 0);
+        block.number[at] = shared >= 0 ? double(shared) : value.number;
+        if (text)
+            m_texts.push_back(value.text);
+        ++m_cells;
+        return true;
+    }
+
+    // The bytes of the sheet, once the opening pass has read them all.
+    void SetSheetBytes(unsigned long long bytes) { m_sheetBytes = bytes; }
+
+    // Hands each cell in order to `take(row, column, value)`, `value` a callable that makes
+    // the cell's SheetValue, until `take` answers false. The progress callback of `source` is
+    // told the bytes of the sheet as the parse would tell them: after the cells of each piece,
+    // and for the piece where `take` stops; a false answer throws SheetCancelled.
+    template <class Take>
+    void Replay(const XlsxSheetSource& source, Take& take) const {
+        unsigned long long told = 0;
+        const auto tell = [&](unsigned long long bytes) {
+            told = bytes;
+            if (source.progress && !source.progress(bytes))
+                throw SheetCancelled();
+        };
+        size_t text = 0;
+        for (size_t r = 0; r < m_rows.size(); ++r) {
+            const Row& row = m_rows[r];
+            if (row.bytesBefore > told)
+                tell(row.bytesBefore);
+            const size_t end = r + 1 < m_rows.size() ? m_rows[r + 1].firstCell : m_cells;
+            for (size_t i = row.firstCell; i < end; ++i) {
+                const Block& block = *m_blocks[i / kBlock];
+                const size_t at = i % kBlock;
+                const uint8_t kind = block.kind[at];
+                const size_t textAt = text;
+                text += (kind & kText) ? 1 : 0;
+                const auto value = [&] {
+                    if (kind & kShared)
+                        return source.strings.Value(size_t(block.number[at]), source.longestText);
+                    SheetValue cell;
+                    cell.type = SHEET_VALUE_TYPE(kind & kTypeMask);
+                    cell.number = block.number[at];
+                    if (kind & kText)
+                        cell.text = m_texts[textAt];
+                    return cell;
+                };
+                if (!take(long(row.row), long(block.column[at]), value)) {
+                    // The parse would read to the end of the piece that holds this cell.
+                    size_t next = r + 1;
+                    while (next < m_rows.size() && m_rows[next].bytesBefore <= told)
+                        ++next;
+                    tell(next < m_rows.size() ? m_rows[next].bytesBefore : m_sheetBytes);
+                    return;
+                }
+            }
+        }
+        tell(m_sheetBytes);
+    }
+
+private:
+    static constexpr size_t kBlock = 65536;
+    static constexpr uint8_t kTypeMask = 0x0F, kText = 0x10, kShared = 0x20;
+    struct Block {
+        double number[kBlock];
+        uint16_t column[kBlock];
+        uint8_t kind[kBlock]; // the value type, and whether a text or a shared string is held
+    };
+    struct Row {
+        uint32_t row;
+        uint32_t firstCell;
+        unsigned long long bytesBefore;
+    };
+    std::vector<std::unique_ptr<Block>> m_blocks;
+    std::vector<Row> m_rows;
+    std::deque<std::string> m_texts;
+    long m_columns;
+    size_t m_cells = 0;
+    uint64_t m_bytes = 0;
+    unsigned long long m_sheetBytes = 0;
+};
 
 SheetValue SheetSharedStrings::Value(size_t index, long longest) const {
     const auto tooLongAt = std::lower_bound(
@@ -1093,21 +1229,29 @@ void ReadXlsxRows(const XlsxSheetSource& source, long first, long last, long col
                 cell = SheetValue();
         }
     };
-    SheetHandler sheet;
-    PrepareSheet(source, &sheet);
-    sheet.wantedColumns = std::max(1L, columns);
-    sheet.take = [&](ReadCell&& cell) {
-        if (cell.row > last) {
-            sheet.stop = true; // the rows wanted are read (the cells come in order)
-            return;
-        }
-        if (cell.row < row)
-            return;
-        handUpTo(cell.row);
-        if (cell.column <= columns)
-            cells[size_t(cell.column - 1)] = std::move(cell.value);
+    // Takes a cell read; false once the rows wanted are read (the cells come in order).
+    const auto gather = [&](long r, long c, const auto& value) {
+        if (r > last)
+            return false;
+        if (r < row)
+            return true;
+        handUpTo(r);
+        if (c <= columns)
+            cells[size_t(c - 1)] = value();
+        return true;
     };
-    ParseSheet(source, sheet);
+    if (source.held && columns <= source.held->Columns()) {
+        source.held->Replay(source, gather);
+    } else {
+        SheetHandler sheet;
+        PrepareSheet(source, &sheet);
+        sheet.wantedColumns = std::max(1L, columns);
+        sheet.take = [&](ReadCell&& cell) {
+            if (!gather(cell.row, cell.column, [&cell] { return std::move(cell.value); }))
+                sheet.stop = true;
+        };
+        ParseSheet(source, sheet);
+    }
     handUpTo(last + 1);
 }
 
@@ -1229,11 +1373,20 @@ std::shared_ptr<WorkbookCells> ReadXlsxWorkbook(const std::string& path,
         return data; // a workbook without sheets reads as one empty sheet
     data->m_name = source->name;
 
-    // The worksheet is read once through for its bounds and whether its cells come in order;
-    // the cells themselves stay in the file until they are asked for.
+    // The worksheet is read once through for its bounds and whether its cells come in order.
+    // The cells of a sheet in order are held as they are read while they are few enough, so
+    // that its rows need no second parse; the cells of any other stay in the file until they
+    // are asked for.
     SheetHandler sheet;
     PrepareSheet(*source, &sheet);
-    sheet.positionsOnly = true;
+    std::shared_ptr<HeldSheetCells> held;
+    if (options.heldColumns > 0) {
+        held = std::make_shared<HeldSheetCells>(std::min(options.heldColumns, kMaxSheetColumns));
+        sheet.sharedAsIndex = true;
+        sheet.wantedColumns = held->Columns();
+    } else {
+        sheet.positionsOnly = true;
+    }
     long top = LONG_MAX, left = LONG_MAX, bottom = 0, right = 0, lastRow = 0, lastColumn = 0;
     bool ordered = true;
     sheet.take = [&](ReadCell&& cell) {
@@ -1244,16 +1397,26 @@ std::shared_ptr<WorkbookCells> ReadXlsxWorkbook(const std::string& path,
         ordered = ordered && (cell.row > lastRow || (cell.row == lastRow && cell.column > lastColumn));
         lastRow = cell.row;
         lastColumn = cell.column;
+        if (held && (!ordered || (cell.column <= held->Columns() &&
+                                  !held->Add(cell.row, cell.column, cell.value, sheet.sharedIndex,
+                                             sheet.reading->bytes)))) {
+            held.reset(); // from here on only where the cells stand is wanted
+            sheet.positionsOnly = true;
+            sheet.sharedAsIndex = false;
+        }
     };
-    ParseSheet(*source, sheet);
+    const unsigned long long sheetBytes = ParseSheet(*source, sheet);
     CheckSheetCellCount(bottom, right);
     if (bottom == 0)
         return data;
+    if (held)
+        held->SetSheetBytes(sheetBytes);
     source->top = top;
     source->left = left;
     source->bottom = bottom;
     source->right = right;
     source->ordered = ordered;
+    source->held = std::move(held);
     data->KeepInFile(std::move(source));
     return data;
 }

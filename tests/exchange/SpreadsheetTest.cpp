@@ -7,6 +7,7 @@
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -397,6 +398,127 @@ TEST_F(SpreadsheetTest, EmptySheetUsesTheCellA1) {
     EXPECT_EQ(used.GetCount(), 1);
     EXPECT_EQ(used.GetRow(), 1);
     EXPECT_EQ(used.GetColumn(), 1);
+}
+
+// The rows of a sheet in order are handed from the cells its opening pass held: the same
+// values, the same rows (gaps, cells beyond the columns asked, rows beyond the sheet) and the
+// same progress told (a cancel stops after the same rows) as a parse of the file gives; and the
+// file is not read again.
+TEST_F(SpreadsheetTest, RowsHandedAfterOpeningAreTheRowsOfTheFile) {
+    std::string rows =
+        R"(<row r="1"><c r="A1" t="inlineStr"><is><t>NAME</t></is></c><c r="B1" t="s"><v>0</v></c>)"
+        R"(<c r="C1"><v>12.5</v></c><c r="D1" t="b"><v>1</v></c><c r="E1" t="e"><v>#N/A</v></c>)"
+        R"(<c r="F1"><f>1+1</f><v>2</v></c><c r="G1"><f>A1</f></c><c r="H1" t="str"><v>x_x000D_y</v></c>)"
+        R"(<c r="I1" t="d"><v>2024-03-15T08:30:00</v></c></row>)"
+        R"(<row r="3"><c><v>7</v></c><c t="inlineStr"><is><t>a text too long</t></is></c>)"
+        R"(<c t="s"><v>99</v></c><c t="inlineStr"><is><t>&#x3A9;</t></is></c></row>)"
+        R"(<row r="4"><c r="A4" t="s"><v>1</v></c><c r="Z4"><v>26</v></c></row>)"
+        R"(<row r="5"><c r="A5"><v>abc</v></c><c r="C5" t="s"><v>0</v></c></row>)";
+    // Rows enough for the sheet to come in several pieces.
+    for (int r = 6; r <= 6005; ++r)
+        rows += "<row r=\"" + std::to_string(r) + "\"><c r=\"A" + std::to_string(r) + "\"><v>" +
+                std::to_string(r) + "</v></c><c r=\"B" + std::to_string(r) +
+                "\" t=\"inlineStr\"><is><t>row " + std::to_string(r) +
+                " with a text of some length</t></is></c></row>";
+    const std::string strings = "<si><t>TANK</t></si><si><t>a shared text too long</t></si>";
+    {
+        QFile file(QString::fromStdString(Path("rows.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(rows.data(), qint64(rows.size()));
+    }
+    QProcess tool;
+    tool.start("/usr/bin/python3",
+               {QString::fromStdString(kToolDir + "sheet_tool.py"), "package",
+                QString::fromStdString(Path("rows.xlsx")),
+                QString::fromStdString("@" + Path("rows.txt")), QString::fromStdString(strings)});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+
+    // What a read hands and the progress it tells, in text; the progress refuses its
+    // `cancelAt`-th call (0: none).
+    struct Record {
+        std::string rows;
+        std::vector<unsigned long long> told;
+        size_t cancelAt = 0;
+        bool cancelled = false;
+        bool Tell(unsigned long long bytes) {
+            if (told.empty() || told.back() != bytes) // the parse may tell its end twice
+                told.push_back(bytes);
+            return cancelAt == 0 || told.size() < cancelAt;
+        }
+        void Take(long r, const std::vector<SheetValue>& cells) {
+            rows += std::to_string(r) + ":";
+            for (const SheetValue& cell : cells)
+                rows += " " + std::to_string(cell.type) + "/" + SheetNumberText(cell.number) + "/" +
+                        cell.text;
+            rows += "\n";
+        }
+    };
+    const long kLongest = 12;
+    WorkbookFiles app;
+    ASSERT_TRUE(app.CreateDispatch());
+    app.SetLongestText(kLongest);
+    app.SetHeldColumns(26);
+    Record* recording = nullptr;
+    app.SetReadProgress([&recording](unsigned long long bytes) {
+        return !recording || recording->Tell(bytes);
+    });
+    Workbook book = app.WorkbooksOpen(Path("rows.xlsx"));
+    ASSERT_TRUE(book.IsOpen()) << app.GetOpenError();
+    const Worksheet sheet = book.GetWorksheet(1);
+    const std::unique_ptr<XlsxSheetSource> file =
+        ReadXlsxSheetSource(Path("rows.xlsx"), XlsxReadOptions{kLongest, nullptr});
+    ASSERT_TRUE(file);
+
+    const struct {
+        long first, last, columns;
+        size_t cancelAt;
+    } cases[] = {{1, 6005, 26, 0}, {2, 5, 3, 0}, {1, 1, 30, 0}, {4, 4, 1, 0},
+                 {3000, 3100, 2, 0}, {6000, 6010, 2, 0}, {1, 6005, 2, 1}, {1, 6005, 2, 2},
+                 {2, 4, 27, 0}}; // more columns than are held: read from the file
+    std::vector<std::string> held;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + "-" + std::to_string(c.last) + " x" +
+                     std::to_string(c.columns) + " cancel at " + std::to_string(c.cancelAt));
+        Record fromFile, fromHeld;
+        fromFile.cancelAt = fromHeld.cancelAt = c.cancelAt;
+        file->progress = [&fromFile](unsigned long long bytes) { return fromFile.Tell(bytes); };
+        try {
+            ReadXlsxRows(*file, c.first, c.last, c.columns,
+                         [&fromFile](long r, const std::vector<SheetValue>& cells) { fromFile.Take(r, cells); });
+        } catch (const SheetCancelled&) {
+            fromFile.cancelled = true;
+        }
+        recording = &fromHeld;
+        try {
+            sheet.ReadRows(c.first, c.last, c.columns,
+                           [&fromHeld](long r, const std::vector<SheetValue>& cells) { fromHeld.Take(r, cells); });
+        } catch (const SheetCancelled&) {
+            fromHeld.cancelled = true;
+        }
+        recording = nullptr;
+        EXPECT_EQ(fromHeld.rows, fromFile.rows);
+        EXPECT_EQ(fromHeld.told, fromFile.told);
+        EXPECT_EQ(fromHeld.cancelled, c.cancelAt > 0);
+        EXPECT_EQ(fromFile.cancelled, c.cancelAt > 0);
+        if (c.cancelAt > 0) // told up to the refusal, no further
+            EXPECT_EQ(fromFile.told.size(), c.cancelAt);
+        else if (c.last == 6005) // the whole sheet: several pieces, each told
+            EXPECT_GT(fromFile.told.size(), 2u);
+        held.push_back(fromHeld.rows);
+    }
+    // The values themselves, as the file gives them.
+    EXPECT_EQ(held[1], "2: 0/0/ 0/0/ 0/0/\n"
+                       "3: 1/7/ 6/15/ 9/99/\n"
+                       "4: 6/22/ 0/0/ 0/0/\n"
+                       "5: 0/0/ 0/0/ 2/0/TANK\n");
+    EXPECT_EQ(held[2].substr(0, held[2].find(" 0/0/")),
+              "1: 2/0/NAME 2/0/TANK 1/12.5/ 3/1/ 5/0/ 1/2/ 8/0/ 2/0/x\ry 4/0/2024-03-15 08:30:00");
+    // Once open, the rows need no second read of the file.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(Path("rows.xlsx"))));
+    Record again;
+    sheet.ReadRows(1, 6005, 26, [&again](long r, const std::vector<SheetValue>& cells) { again.Take(r, cells); });
+    EXPECT_EQ(again.rows, held[0]);
 }
 
 TEST_F(SpreadsheetTest, HandingToTheUserAsksWhereAndWrites) {

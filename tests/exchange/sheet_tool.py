@@ -18,7 +18,8 @@
                             and offset in the ZIP64 extra field, the directory found
                             through the ZIP64 end records
   sheet_tool.py package PATH ROWS [STRINGS]  writes a workbook by hand: ROWS is the XML
-                            inside <sheetData>, STRINGS the <si> items of the shared strings
+                            inside <sheetData> ("@FILE": the text of FILE), STRINGS the <si>
+                            items of the shared strings
 """
 import datetime
 import hashlib
@@ -126,7 +127,8 @@ def package(path):
         % (rel, '<Relationship Id="rId2" Type="%s/sharedStrings" Target="sharedStrings.xml"/>'
            % rel if strings is not None else ""),
         "xl/worksheets/sheet1.xml": '<worksheet xmlns="%s"><sheetData>%s</sheetData></worksheet>'
-        % (main, sys.argv[3]),
+        % (main, open(sys.argv[3][1:], encoding="utf-8").read() if sys.argv[3].startswith("@")
+           else sys.argv[3]),
     }
     if strings is not None:
         parts["xl/sharedStrings.xml"] = '<sst xmlns="%s">%s</sst>' % (main, strings)
