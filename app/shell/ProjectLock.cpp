@@ -4,6 +4,9 @@
 
 #include <QLockFile>
 
+#include <cerrno>
+#include <csignal>
+
 ProjectLock::ProjectLock() = default;
 
 ProjectLock::~ProjectLock() = default;
@@ -14,11 +17,20 @@ ProjectLock::Outcome ProjectLock::Take(const std::string& projectFile, Holder* h
     auto lock = std::make_unique<QLockFile>(PathToQString(LockPath(projectFile)));
     // A project stays open for hours: only a holder that is gone frees the lock.
     lock->setStaleLockTime(0);
+    // The process named by a lock already there: where the lock is taken although the file
+    // was there, that process ended without letting go, unless it let go just now.
+    qint64 leftBy = 0;
+    {
+        QString host, program;
+        if (!lock->getLockInfo(&leftBy, &host, &program))
+            leftBy = 0;
+    }
     // The holder may let go between the try and the look at the file: try once more then.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (lock->tryLock(0)) {
             m_lock = std::move(lock);
-            return LOCK_TAKEN;
+            const bool gone = leftBy > 0 && ::kill(pid_t(leftBy), 0) != 0 && errno == ESRCH;
+            return gone ? LOCK_TAKEN_OVER : LOCK_TAKEN;
         }
         if (lock->error() != QLockFile::LockFailedError)
             return LOCK_UNUSABLE;
