@@ -114,7 +114,8 @@ public:
     void TerminateThread();
     int GetCommErrorCode() const { return m_nErrorCode; }
     void SetCommErrorCode(int code) { m_nErrorCode = code; }
-    // Ends the exchange under way (status LINK_ABORTED).
+    // Ends the exchange under way (status LINK_ABORTED); a file being sent
+    // (UploadDriverExecToPanel) stops there, even where the exchange under way had just ended.
     void AbortCommunication();
 
     // Checksum of a file image: type 1 is the byte sum modulo 65536; other types are refused.
@@ -168,4 +169,6 @@ private:
     // The time limit of the exchange under way, and whether it has run past it.
     std::chrono::steady_clock::time_point m_deadline{};
     mutable bool m_bOverdue = false;
+    // An abort asked for while a file is sent: the exchanges still to come are not started.
+    bool m_bLoadAborted = false;
 };

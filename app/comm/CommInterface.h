@@ -101,6 +101,9 @@ public:
     bool SendFirmwareFile(const std::string& path);
     bool UploadPlcDriver(int plcNum);
     bool UploadFirmwareFile(const std::string& path);
+    // The end of a file sent with the link's loader (`rc` its result): failures are shown, as
+    // the abort where the user aborted.
+    bool LoadSucceeded(int rc);
     bool ReadMemoryAndRevision(std::string& userMemory, std::string& freeMemory,
                                std::string& revision);
     // Reads a whole project back into files named after `base` (ReadProject.cpp). Each step
@@ -119,6 +122,9 @@ public:
     QWidget* m_pStatusWnd = nullptr;
     uint8_t m_bQuiet = 0;
     uint8_t m_bAbortRequested = 0;
+    // What the last PLC driver that could not be read leaves to tell: the file looked for and
+    // the folder drivers go in ("" when none).
+    std::string m_strFileNote;
     uint8_t m_bDialing = 0;
     uint8_t m_bHoldErrors = 0;
     uint32_t m_nHeldError = 0;

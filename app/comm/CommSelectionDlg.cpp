@@ -5,6 +5,7 @@
 #include "Codepage.h"
 #include "CommModeAddress.h"
 #include "CommStrings.h"
+#include "ElidedComboBox.h"
 #include "FormatString.h"
 #include "LinkConfigDlgs.h"
 #include "LinkSettings.h"
@@ -98,12 +99,11 @@ CommSelectionDlg::CommSelectionDlg(LinkSettings& link, QWidget* parent, int work
     for (const auto& [radio, tip] : tips)
         radio->setToolTip(QString::fromLatin1(tip));
 
-    m_comPort = new QComboBox(m_frame);
+    // A device path the enumeration does not list (a pseudo-terminal) may be typed. Long port
+    // names (/dev/serial/by-id/...) never widen the panel and the dialog around it.
+    m_comPort = new ElidedComboBox(m_frame, 12, true);
     m_comPort->setObjectName("IDC_COM_PORT");
-    // A device path the enumeration does not list (a pseudo-terminal) may be typed.
-    m_comPort->setEditable(true);
     m_comPort->setInsertPolicy(QComboBox::NoInsert);
-    m_comPort->setMinimumContentsLength(12);
     m_linkButton = new QPushButton(m_frame);
     m_linkButton->setObjectName("IDC_LINK_BUTTON");
     m_configuration = new QPushButton("Configuration...", m_frame);

@@ -2,6 +2,8 @@
 // firmware and driver files.
 #include "CommInterface.h"
 
+#include "Codepage.h"
+
 #include "AppGlobals.h"
 #include "AppServices.h"
 #include "MessageList.h"
@@ -476,6 +478,7 @@ bool CommInterface::UploadPlcDriver(int plcNum) {
         ShowLinkError(LINK_ABORTED);
         return false;
     }
+    m_strFileNote.clear();
     m_link.SetPlcNum(plcNum);
     if (m_pProgress)
         m_pProgress->SetShowText(true);
@@ -492,20 +495,32 @@ bool CommInterface::UploadPlcDriver(int plcNum) {
     const int rc = m_link.UploadDriverExecToPanel(stem, m_pProgress, true, extension, 0);
     if (m_pProgress)
         m_pProgress->SetShowText(false);
-    if (rc != 0) {
-        ShowLinkError(uint32_t(rc));
-        return false;
+    if (rc == LINK_BAD_HEX_FILE) {
+        // Missing or unreadable: the user is shown which file it was and where drivers go.
+        m_strFileNote = LoadFormattedString(IDS_DRIVER_FILE_NOT_READ, PathToText(path),
+                                            PathToText(file.parent_path().string()));
+        if (m_pStatusWnd)
+            SetWindowText(m_pStatusWnd, m_strFileNote);
     }
-    return true;
+    return LoadSucceeded(rc);
 }
 
 bool CommInterface::UploadFirmwareFile(const std::string& path) {
-    if (m_pProgress)
-        m_pProgress->SetShowText(true);
-    const int rc = m_link.UploadDriverExecToPanel(path, m_pProgress, false, "", 0);
-    if (rc != 0) {
-        ShowLinkError(uint32_t(rc));
+    // An Abort pressed as the exchange before ended (the boot command) is not lost.
+    if (m_bAbortRequested) {
+        ShowLinkError(LINK_ABORTED);
         return false;
     }
-    return true;
+    if (m_pProgress)
+        m_pProgress->SetShowText(true);
+    return LoadSucceeded(m_link.UploadDriverExecToPanel(path, m_pProgress, false, "", 0));
+}
+
+bool CommInterface::LoadSucceeded(int rc) {
+    if (rc == 0)
+        return true;
+    // Once the user has aborted, what the sending ended with is the abort, whatever the
+    // exchange under way gave.
+    ShowLinkError(m_bAbortRequested ? uint32_t(LINK_ABORTED) : uint32_t(rc));
+    return false;
 }

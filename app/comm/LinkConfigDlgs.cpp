@@ -6,6 +6,7 @@
 #include "CommInterface.h"
 #include "CommSelectionDlg.h"
 #include "CommStrings.h"
+#include "ElidedComboBox.h"
 #include "DialogKit.h"
 #include "HelpTopics.h"
 #include "LinkSettings.h"
@@ -75,7 +76,8 @@ ConfigDlg::ConfigDlg(LinkSettings& settings, QWidget* parent)
     m_unit->setObjectName("IDC_UNIT");
     m_unit->setValidator(Digits(m_unit));
     m_unit->setMaxLength(4);
-    m_port = new QComboBox(this);
+    // Long port names (/dev/serial/by-id/...) never widen the dialog.
+    m_port = new ElidedComboBox(this, 12);
     m_port->setObjectName("IDC_PORT");
     m_linkButton = new QPushButton(this);
     m_linkButton->setObjectName("IDC_LINK_BUTTON");

@@ -151,13 +151,19 @@ bool UploadPlcDriverDlg::SendDrivers() {
     if (m_chkPlc1->isChecked()) {
         SetWindowText(m_status, LoadFormattedString(IDS_DRV_WRITING, DriverName(1)));
         if (!m_comm.UploadPlcDriver(1))
-            return false;
+            return ShowFileNote();
     }
     if (PlcCount() < 2 || !m_chkPlc2->isChecked())
         return true;
     m_progress->SetPos(0);
     SetWindowText(m_status, LoadFormattedString(IDS_DRV_WRITING, DriverName(2)));
-    return m_comm.UploadPlcDriver(2);
+    return m_comm.UploadPlcDriver(2) || ShowFileNote();
+}
+
+bool UploadPlcDriverDlg::ShowFileNote() {
+    if (!m_comm.m_strFileNote.empty())
+        SetWindowText(m_status, m_comm.m_strFileNote);
+    return false;
 }
 
 void UploadPlcDriverDlg::OnCancel() {

@@ -41,6 +41,8 @@ protected:
 private:
     // The steps of OK after the busy flag is set; true when the dialog may close with OK.
     bool SendDrivers();
+    // Puts what a driver that could not be read leaves to tell in the status line; false.
+    bool ShowFileNote();
 
     bool m_initialized = false;
     bool m_bAbortPressed = false;

@@ -221,6 +221,9 @@ void UploadProgressDlg::OnStart()
         // Nothing runs any more: the button closes the dialog, and no full bar suggests that
         // the write went through. Start runs the whole write again.
         ShowStatus(IDS_UPLOAD_FAILED);
+        if (!m_comm.m_strFileNote.empty())
+            SetWindowText(m_status, LoadFormattedString(IDS_UPLOAD_FAILED) + "\n" +
+                                        m_comm.m_strFileNote);
         m_btnStart->setEnabled(true);
         m_btnCancel->setText(kCancel);
         m_progress->hide();

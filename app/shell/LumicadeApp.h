@@ -125,6 +125,8 @@ public:
     bool CloseProject();
     void CopyProjectAs(bool protectedCopy, bool fromClose);
     bool CopyProjectTo(const std::string& destination, bool protectedCopy);
+    // Why a copy of the project may not go to `destination` (a string id), 0 where it may.
+    unsigned CopyRefusal(const std::string& destination, bool protectedCopy) const;
     void TransferToMarquee();
     bool LoadMessageLists();
     // Writes the power-up messages, the messages and the marquee groups, up to the first

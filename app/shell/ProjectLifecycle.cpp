@@ -292,6 +292,11 @@ bool LumicadeApp::LockChosenProject(const StartDialogResult& c) {
     switch (m_projectLock.Take(file, &holder)) {
     case ProjectLock::LOCK_TAKEN:
         return true;
+    case ProjectLock::LOCK_TAKEN_OVER:
+        // What that copy had not saved is not in the file: the user is told once.
+        ErrorMessageBox(IDS_PROJECT_LEFT_OPEN, MB_ICONINFORMATION,
+                        PathToText(c.m_strPath.empty() ? file : c.m_strPath));
+        return true;
     case ProjectLock::LOCK_UNUSABLE:
         // No lock can be made beside it (a read-only folder): nothing can be saved there
         // either, so an existing project opens read-only, saying why. A new one is made
@@ -356,26 +361,40 @@ void LumicadeApp::CopyProjectAs(bool protectedCopy, bool fromClose) {
                 "*.lcm"));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix("lcm");
+        // Whether a file is replaced is asked below, once the copy is known to be allowed there.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
         if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
             path = PathFromQString(dialog.selectedFiles().front());
     }
     path = PathFromQString(PathToQString(path).trimmed());
-    if (!path.empty() && !SameProjectPath(path, g_strProjectPath))
+    // A copy that is refused there (over the project open read-only, a protected copy over the
+    // project's own file) is refused before anything is asked.
+    if (!path.empty() && !SameProjectPath(path, g_strProjectPath) &&
+        (CopyRefusal(path, protectedCopy) != 0 || !FileExists(path) ||
+         ErrorMessageBox(IDS_REPLACE_FILE_ASK, MB_YESNO | MB_ICONWARNING, PathToText(path)) ==
+             IDYES))
         CopyProjectTo(path, protectedCopy);
     QDir::setCurrent(PathToQString(g_strProjectFolder));
 }
 
+unsigned LumicadeApp::CopyRefusal(const std::string& destination, bool protectedCopy) const {
+    if (m_bProjectReadOnly && SameProjectPath(destination, UserProjectFile()))
+        return unsigned(m_readOnlySaveMessage);
+    // The user's own project would become one that can never be edited again.
+    if (ContainsNoCase(destination, ".lcm") && protectedCopy &&
+        SameProjectPath(destination, m_strSingleFilePath))
+        return IDS_PROTECTED_COPY_OWN_FILE;
+    return 0;
+}
+
 bool LumicadeApp::CopyProjectTo(const std::string& destination, bool protectedCopy) {
-    if (m_bProjectReadOnly && SameProjectPath(destination, UserProjectFile())) {
-        ErrorMessageBox(m_readOnlySaveMessage, MB_ICONINFORMATION, PathToText(destination));
+    if (const unsigned refusal = CopyRefusal(destination, protectedCopy)) {
+        ErrorMessageBox(refusal,
+                        refusal == IDS_PROTECTED_COPY_OWN_FILE ? MB_ICONERROR : MB_ICONINFORMATION,
+                        PathToText(destination));
         return false;
     }
     if (ContainsNoCase(destination, ".lcm")) {
-        if (protectedCopy && SameProjectPath(destination, m_strSingleFilePath)) {
-            // The user's own project would become one that can never be edited again.
-            ErrorMessageBox(IDS_PROTECTED_COPY_OWN_FILE, MB_ICONERROR, PathToText(destination));
-            return false;
-        }
         const std::string saved = m_strSingleFilePath;
         bool ok = true;
         if (protectedCopy)

@@ -81,6 +81,15 @@ ProjectLock::Outcome ProjectLock::Take(const std::string& projectFile, Holder* h
     auto lock = std::make_unique<QLockFile>(PathToQString(path));
     // A project stays open for hours: only a holder that is gone frees the lock.
     lock->setStaleLockTime(0);
+    // The process named by a lock already there: where the lock is taken although the file
+    // was there, that process ended without letting go, unless it let go just now.
+    qint64 leftBy = 0;
+    QString leftOn;
+    {
+        QString program;
+        if (!lock->getLockInfo(&leftBy, &leftOn, &program))
+            leftBy = 0;
+    }
     qint64 pid = 0;
     QString host;
     // A stale lock is removed and the lock tried again; a holder may also let go between the
@@ -89,7 +98,8 @@ ProjectLock::Outcome ProjectLock::Take(const std::string& projectFile, Holder* h
         // After the first look, a holder that is making its lock gets a moment to write it.
         if (lock->tryLock(attempt == 0 ? 0 : 100)) {
             m_lock = std::move(lock);
-            return LOCK_TAKEN;
+            const bool gone = leftBy > 0 && HolderGone(leftBy, leftOn);
+            return gone ? LOCK_TAKEN_OVER : LOCK_TAKEN;
         }
         if (lock->error() != QLockFile::LockFailedError)
             return LOCK_UNUSABLE;

@@ -15,6 +15,7 @@ class ProjectLock {
 public:
     enum Outcome {
         LOCK_TAKEN,
+        LOCK_TAKEN_OVER,     // taken from a copy of the program that ended without letting go
         LOCK_HELD_ELSEWHERE, // another copy of the program (another process) has it open
         LOCK_UNUSABLE,       // no lock can be made beside the file (a read-only folder)
     };

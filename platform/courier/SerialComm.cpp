@@ -297,6 +297,7 @@ void SerialComm::TerminateThread()
 
 void SerialComm::AbortCommunication()
 {
+    m_bLoadAborted = true;
     if (m_worker)
         m_worker->Abort();
 }
@@ -313,6 +314,10 @@ bool SerialComm::CalculateChecksum(int type, const uint8_t* data, uint32_t lengt
 int SerialComm::RunSync(uint8_t code, const uint8_t* tx, uint32_t txLen,
                          std::vector<uint8_t>* reply)
 {
+    // A new exchange forgets the link's abort: one asked for between two exchanges of the
+    // file (as the one before ended) ends the sending here.
+    if (m_bLoadAborted)
+        return LINK_ABORTED;
     uint8_t rx[64];
     uint32_t rxLen = 0;
     int rc = StartExchange(code, true, tx, txLen, rx, sizeof rx, &rxLen);
@@ -333,6 +338,7 @@ int SerialComm::RunSync(uint8_t code, const uint8_t* tx, uint32_t txLen,
 int SerialComm::UploadDriverExecToPanel(const std::string& path, TextProgressCtrl* bar,
                                          bool isPlcDriver, const std::string& extension, int)
 {
+    m_bLoadAborted = false;
     courier::SRecordImage image;
     std::string error;
     if (!courier::ReadSRecordFile(path + extension, image, error))

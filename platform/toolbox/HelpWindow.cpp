@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -111,6 +112,8 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& folder)
     : QWidget(nullptr, Qt::Window), m_engine(engine), m_folder(folder) {
     setObjectName("helpWindow");
     setWindowTitle("Lumicade Help");
+    // The help never keeps the program running once its last window has closed.
+    setAttribute(Qt::WA_QuitOnClose, false);
     engine->setParent(this);
 
     m_browser = new HelpBrowser(engine, this);
@@ -266,20 +269,17 @@ QUrl HelpWindow::TopicPage(const QString& helpFile, unsigned long topicId) const
 }
 
 void HelpWindow::ShowPage(const QUrl& page, QWidget* window) {
-    // Above a modal dialog the help window is modal too, or the dialog would keep it from
-    // being used; otherwise it stays beside the program's windows.
+    // A modal dialog blocks every window but its own: above one, the help is a window of that
+    // dialog, so that both stay usable while the help is read.
     QWidget* modal = QApplication::activeModalWidget();
-    const Qt::WindowModality wanted =
-        modal && modal != this ? Qt::ApplicationModal : Qt::NonModal;
-    if (windowModality() != wanted) {
-        hide();
-        setWindowModality(wanted);
-    }
+    QWidget* owner = modal && modal != this ? modal : nullptr;
+    if (parentWidget() != owner)
+        BelongTo(owner);
     Open(page);
     if (!isVisible()) {
         // Beside the window asked about, clear of its buttons (made smaller if it must), so
         // that the window's OK, Cancel and Help stay in sight beside its help.
-        const QWidget* about = window ? window->window() : nullptr;
+        const QWidget* about = window ? window->window() : owner;
         resize(kSize);
         if (about && about->isVisible())
             PlaceBesideClearOfButtons(this, about);
@@ -292,6 +292,24 @@ void HelpWindow::ShowPage(const QUrl& page, QWidget* window) {
     show();
     raise();
     activateWindow();
+}
+
+void HelpWindow::BelongTo(QWidget* owner) {
+    if (QWidget* before = parentWidget())
+        before->removeEventFilter(this);
+    hide();
+    setParent(owner, windowFlags() | Qt::Window);
+    setWindowModality(Qt::NonModal);
+    if (owner)
+        owner->installEventFilter(this);
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The help closes with the dialog it belongs to, and leaves it before the dialog goes (a
+    // dialog hides before it is destroyed), so that the one help window lives on.
+    if (watched == parentWidget() && event->type() == QEvent::Hide && !event->spontaneous())
+        BelongTo(nullptr);
+    return QWidget::eventFilter(watched, event);
 }
 
 void HelpWindow::Open(const QUrl& page) {

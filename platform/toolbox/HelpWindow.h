@@ -31,8 +31,13 @@ public:
 
     // The page of a topic, or an empty address when the help file has none.
     QUrl TopicPage(const QString& helpFile, unsigned long topicId) const;
-    // Shows the window at a page, above `window` (its modal state is respected).
+    // Shows the window at a page, beside `window`. Above a modal dialog the help becomes a
+    // window of that dialog, so that the dialog's modality blocks neither of them; it closes
+    // with that dialog.
     void ShowPage(const QUrl& page, QWidget* window);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     HelpWindow(QHelpEngine* engine, const QString& folder);
@@ -42,6 +47,9 @@ private:
     // still reads the collection when the program ends.
     void WaitForModels() const;
     void Open(const QUrl& page);
+    // Makes the window a window of `owner` (none: a window of its own), hidden until shown
+    // again.
+    void BelongTo(QWidget* owner);
     void ShowSearchResults();
     void IndexForSearch();
     // Makes the search engine and its widgets on the Search page.

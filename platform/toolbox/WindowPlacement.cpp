@@ -20,6 +20,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -68,8 +69,16 @@ QRect RoomOf(const QWidget* widget, const QPoint& at) {
     return screen ? screen->availableGeometry() : QRect();
 }
 
-// Keeps a placed window inside its screen when it grows (a window whose controls change with a
-// choice): the frame is moved back in once the window manager has its new size.
+bool StandsWhereItWasPut(const QWidget* window);
+
+// Keeps a placed window inside its screen when its size changes, and places it again by the
+// rule that placed it (`placeAgain`):
+// - once it is on the screen, where its frame is not the one it was placed with (a window
+//   placed before it showed takes the frame of the window it is beside as its own: a theme
+//   whose frames differ would leave it elsewhere than meant);
+// - when it shows larger than it was placed, or the program makes it larger while it stands
+//   where it was put (a window whose controls change with a choice).
+// A size the user gives it (the window manager's resize) only keeps it inside the screen.
 class InsideScreenKeeper : public QObject {
 public:
     static constexpr const char* kName = "InsideScreenKeeper";
@@ -78,19 +87,70 @@ public:
         setObjectName(kName);
     }
 
+    // The rule that placed the window, the size of the frame it was placed with and how far
+    // inside that frame its contents were taken to lie.
+    void Placed(std::function<void()> placeAgain, const QSize& frame, const QPoint& inset) {
+        m_placeAgain = std::move(placeAgain);
+        m_placedSize = m_window->size();
+        m_placedFrame = frame;
+        m_placedInset = inset;
+        m_checkFrame = !(m_window->isVisible() && m_window->testAttribute(Qt::WA_Mapped));
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_window && event->type() == QEvent::Resize && m_window->isVisible()) {
-            QPointer<QWidget> window = m_window;
-            QTimer::singleShot(0, this, [window] {
-                if (window && window->isVisible())
-                    KeepInsideScreen(window);
-            });
-        }
+        const QEvent::Type type = event->type();
+        if (watched != m_window || !m_window->isVisible() ||
+            (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize))
+            return false;
+        const bool byProgram = !event->spontaneous();
+        QPointer<QWidget> window = m_window;
+        QTimer::singleShot(0, this, [this, window, type, byProgram] {
+            if (window && window->isVisible())
+                Reconsider(type, byProgram);
+        });
         return false;
     }
 
 private:
+    void Reconsider(QEvent::Type type, bool byProgram) {
+        if (m_checkFrame && m_window->testAttribute(Qt::WA_Mapped)) {
+            m_checkFrame = false;
+            const QRect frame = m_window->frameGeometry();
+            if (m_placeAgain && (frame.size() != m_placedFrame ||
+                                 m_window->geometry().topLeft() - frame.topLeft() != m_placedInset)) {
+                PlaceAgain();
+                return;
+            }
+        }
+        if (type == QEvent::Move)
+            return;
+        if (type == QEvent::Show) {
+            if (m_placeAgain && Grown(m_window->size()))
+                PlaceAgain();
+            return;
+        }
+        if (byProgram && m_placeAgain && Grown(m_window->size()) && StandsWhereItWasPut(m_window))
+            PlaceAgain();
+        else
+            KeepInsideScreen(m_window);
+    }
+
+    // The placing records the rule anew (Placed): it runs from a copy.
+    void PlaceAgain() {
+        const std::function<void()> again = m_placeAgain;
+        again();
+    }
+
+    bool Grown(const QSize& now) const {
+        return now.width() > m_placedSize.width() || now.height() > m_placedSize.height();
+    }
+
     QWidget* m_window;
+    std::function<void()> m_placeAgain;
+    QSize m_placedSize;
+    QSize m_placedFrame;       // the size of the frame it was placed with
+    QPoint m_placedInset;      // where its contents were taken to lie inside that frame
+    bool m_checkFrame = false; // placed before it was on the screen: its real frame is to see
 };
 
 // The rectangles of `room` that touch none of the parts of `keep` (each widened by `gap`) and
@@ -125,10 +185,15 @@ std::vector<QRect> RoomBetween(const QRect& room, const QRegion& keep, int gap) 
     return parts;
 }
 
-void KeepInsideScreenWhenResized(QWidget* window) {
-    if (window->findChild<QObject*>(InsideScreenKeeper::kName, Qt::FindDirectChildrenOnly))
-        return;
-    window->installEventFilter(new InsideScreenKeeper(window));
+void KeepInsideScreenWhenResized(QWidget* window, std::function<void()> placeAgain,
+                                 const QSize& frame, const QPoint& inset) {
+    auto* keeper =
+        window->findChild<InsideScreenKeeper*>(InsideScreenKeeper::kName, Qt::FindDirectChildrenOnly);
+    if (!keeper) {
+        keeper = new InsideScreenKeeper(window);
+        window->installEventFilter(keeper);
+    }
+    keeper->Placed(std::move(placeAgain), frame, inset);
 }
 
 } // namespace
@@ -454,8 +519,10 @@ void MoveOpenerClear(const QRect& placed, const QRegion& opener, QWidget* owner,
 // PlaceBeside with the region of the window's opener, in screen coordinates.
 // `fewer`: what is left of the opener to keep clear of where there is no room clear of all of
 // it.
+// `placeAgain` places the window again by the caller's rule when the program makes it larger.
 void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& opener,
-                        const QWidget* spare, const QRegion& fewer = {}) {
+                        const QWidget* spare, const QRegion& fewer,
+                        std::function<void()> placeAgain) {
     if (!window)
         return;
     window->setProperty(kPlacedProperty, true);
@@ -501,27 +568,34 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
         placed = BesideGeometry(aboutFrame, size, least, room, 8,
                                 {fewer, inSight.spare, inSight.controls});
     MoveOpenerClear(placed, opener, about->window(), room, 8);
+    QPoint inset;
     if (window->isVisible() && window->testAttribute(Qt::WA_Mapped)) {
         if (placed.size() != size)
             window->resize(placed.size() - frame);
         window->move(placed.topLeft());
+        inset = window->geometry().topLeft() - window->frameGeometry().topLeft();
     } else {
         // Until the window manager has framed it, a window's place is that of its contents
         // (a move then puts the contents, not the frame, there): they go as far inside the
         // frame as those of `about`.
         const QWidget* top = about->window();
-        const QPoint inset = top->geometry().topLeft() - top->frameGeometry().topLeft();
+        inset = top->geometry().topLeft() - top->frameGeometry().topLeft();
         window->setGeometry(QRect(placed.topLeft() + inset, placed.size() - frame));
     }
     NotePlace(window, placed.topLeft());
-    KeepInsideScreenWhenResized(window);
+    KeepInsideScreenWhenResized(window, std::move(placeAgain), placed.size(), inset);
 }
 
 } // namespace
 
 void PlaceBeside(QWidget* window, const QWidget* about, const QWidget* opener,
                  const QWidget* spare) {
-    PlaceBesideClearOf(window, about, OnScreen(opener), spare);
+    QPointer<QWidget> self = window;
+    QPointer<const QWidget> besideOf = about, openedFrom = opener, spared = spare;
+    PlaceBesideClearOf(window, about, OnScreen(opener), spare, {}, [=] {
+        if (self && besideOf)
+            PlaceBeside(self, besideOf, openedFrom, spared);
+    });
 }
 
 void PlaceBesideClearOfButtons(QWidget* window, const QWidget* about) {
@@ -542,7 +616,12 @@ void PlaceBesideClearOfButtons(QWidget* window, const QWidget* about) {
         if (b.bottom() >= lowest->top() && b.top() <= lowest->bottom())
             closing += b;
     }
-    PlaceBesideClearOf(window, about, all, nullptr, closing);
+    QPointer<QWidget> self = window;
+    QPointer<const QWidget> besideOf = about;
+    PlaceBesideClearOf(window, about, all, nullptr, closing, [=] {
+        if (self && besideOf)
+            PlaceBesideClearOfButtons(self, besideOf);
+    });
 }
 
 void PlaceBesideActiveWindow(QWidget* window) {

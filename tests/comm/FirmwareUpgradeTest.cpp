@@ -2,16 +2,20 @@
 // and driver files, the check of the first dialog, and both upgrade roads (firmware frames on
 // device type 208, boot loader, load and finish on the others).
 #include "CommFixture.h"
+#include "CommInterface.h"
 #include "CommandSet.h"
 #include "FirmwareUpgradeDlg.h"
 #include "MarqueeInfo.h"
 #include "SRecord.h"
 #include "TestSupport.h"
+#include "TextProgressCtrl.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <filesystem>
@@ -332,16 +336,24 @@ TEST_F(FirmwareTest, AbortDuringTheTransferClosesTheDialog) {
     UseDeviceType(209);
     const std::string path = m_folder + "Lumi_F.1.hex";
     WriteFirmwareFile(path, FirmwareData('F', 1));
-    // The first load block is never answered; Abort is pressed while the dialog waits.
+    // The first load block is never answered; Abort is pressed once the marquee has it, while
+    // the dialog waits for its answer.
     sim.InjectFault(1, {marqueesim::SimFault::Silent, 0, 0, LINK_CMD_LOAD_BLOCK});
     FirmwareUpgradeProgress dlg(linkSettings);
     dlg.m_strPath = path;
     std::vector<std::string> seen;
+    QTimer watch;
+    watch.setInterval(1);
+    QObject::connect(&watch, &QTimer::timeout, &dlg, [&] {
+        const std::vector<int> codes = Codes();
+        if (std::find(codes.begin(), codes.end(), LINK_CMD_LOAD_BLOCK) == codes.end())
+            return;
+        watch.stop();
+        seen.push_back(dlg.m_btnCancel->text().toStdString());
+        Click(&dlg, "m_btnCancel");
+    });
     QTimer::singleShot(0, &dlg, [&] {
-        QTimer::singleShot(300, &dlg, [&] {
-            seen.push_back(dlg.m_btnCancel->text().toStdString());
-            Click(&dlg, "m_btnCancel");
-        });
+        watch.start();
         Click(&dlg, "m_btnContinue");
     });
     EXPECT_EQ(dlg.exec(), QDialog::Rejected);
@@ -349,4 +361,48 @@ TEST_F(FirmwareTest, AbortDuringTheTransferClosesTheDialog) {
     EXPECT_FALSE(dlg.m_bSucceeded);
     EXPECT_EQ(sim.State().firmwareFinishes, 0u);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"User aborted communication."});
+}
+
+// An Abort asked for at any moment of the sending, also where the exchange under way has just
+// ended (before the first block goes, between two blocks), stops it there and says so: never
+// a failure of the marquee or of the packet, and no further block goes out.
+TEST_F(FirmwareTest, AbortAtAnyMomentOfTheSendingIsTheUsersAbort) {
+    UseDeviceType(209);
+    const std::string path = m_folder + "Lumi_G.2.hex";
+    WriteFirmwareFile(path, FirmwareData('G', 2, 10000)); // three blocks
+    const struct {
+        const char* moment;
+        int blocksBeforeAbort; // -1: before the sending starts
+        size_t blocksSent;
+    } cases[] = {
+        {"before the sending", -1, 0},
+        {"as the first block's answer came", 1, 1},
+        {"as the second block's answer came", 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moment);
+        prompter.Clear();
+        const size_t before = sim.ReceivedCount();
+        CommInterface comm(linkSettings);
+        ASSERT_TRUE(comm.ReadMarqueeInfo()); // the link is open, as after the boot command
+        TextProgressCtrl bar;
+        comm.m_pProgress = &bar;
+        int blocks = 0;
+        // The bar moves once a block has been answered: the exchange has ended there.
+        QObject::connect(&bar, &QProgressBar::valueChanged, [&](int value) {
+            if (value > 0 && ++blocks == c.blocksBeforeAbort)
+                comm.Abort();
+        });
+        if (c.blocksBeforeAbort < 0)
+            comm.Abort();
+        EXPECT_FALSE(comm.UploadFirmwareFile(path));
+        EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"User aborted communication."});
+        size_t sent = 0;
+        for (size_t i = before; i < sim.Received().size(); ++i) {
+            EXPECT_NE(sim.Received()[i].header.code, LINK_CMD_LOAD_END);
+            sent += sim.Received()[i].header.code == LINK_CMD_LOAD_BLOCK;
+        }
+        EXPECT_EQ(sent, c.blocksSent);
+        EXPECT_EQ(sim.State().images.count("firmware"), 0u);
+    }
 }

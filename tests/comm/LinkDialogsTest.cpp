@@ -2,6 +2,7 @@
 #include "AppGlobals.h"
 #include "CommSelectionDlg.h"
 #include "DialogKit.h"
+#include "ElidedComboBox.h"
 #include "FirmwareUpgradeDlg.h"
 #include "LinkConfigDlgs.h"
 #include "LinkSettings.h"
@@ -12,6 +13,7 @@
 #include "UploadProgressDlg.h"
 #include "WifiCheck.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -178,6 +180,74 @@ TEST_F(LinkDialogs, PortBoxOfTwoPortsIsGreyedOnlyOnLine) {
             EXPECT_EQ(box->currentText().toStdString(), "/dev/ttyUSB3");
             EXPECT_EQ(box->isEnabled(), mode != PROJECT_MODE_ONLINE);
         }
+}
+
+// Two USB serial adapters listed by their stable names never widen a dialog that lists the
+// ports: the port box keeps its width, shows a long name shortened in the middle, and the
+// whole name in its open list and its tooltip.
+TEST_F(LinkDialogs, LongPortNamesKeepEveryDialogsWidth) {
+    const std::vector<std::string> shortNames{"/dev/ttyS0", "/dev/ttyUSB0"};
+    const std::vector<std::string> longNames{
+        "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
+        "/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller_D-if00-port0"};
+    struct SystemPorts {
+        ~SystemPorts() { SetSerialPortEnumerationForTests({}); }
+    } systemPortsAfterwards;
+    struct Host {
+        const char* name;
+        uint8_t deviceType;
+        const char* box;
+        std::function<std::unique_ptr<QWidget>()> open;
+    };
+    const Host hosts[] = {
+        {"Write Program To Marquee", 209, "IDC_COM_PORT",
+         [this] { return std::make_unique<UploadProgressDlg>(linkSettings, nullptr, 0); }},
+        {"Select COM Port/ Ethernet", 209, "IDC_COM_PORT",
+         [this] { return std::make_unique<SelectLinkDialog>(linkSettings, nullptr, 0); }},
+        {"Upgrade Firmware", 209, "IDC_COM_PORT",
+         [this] { return std::make_unique<FirmwareUpgradeDialog>(linkSettings, nullptr, 0); }},
+        {"Configure", 15, "IDC_PORT",
+         [this] { return std::make_unique<ConfigDlg>(linkSettings, nullptr); }},
+    };
+    for (const Host& host : hosts) {
+        SCOPED_TRACE(host.name);
+        g_byDeviceType = host.deviceType;
+        linkSettings.mode = COMM_MODE_SERIAL;
+        int width[2] = {0, 0};
+        for (int withLong : {0, 1}) {
+            const std::vector<std::string> names = withLong ? longNames : shortNames;
+            SetSerialPortEnumerationForTests([names] { return names; });
+            linkSettings.comPort = names.front();
+            std::unique_ptr<QWidget> window = host.open();
+            window->show();
+            QApplication::processEvents();
+            width[withLong] = window->sizeHint().width();
+            if (!withLong)
+                continue;
+            auto* box = Child<QComboBox>(window.get(), host.box);
+            ASSERT_EQ(box->currentText().toStdString(), longNames.front());
+            auto* elided = dynamic_cast<ElidedComboBox*>(box);
+            ASSERT_NE(elided, nullptr) << "a box that keeps its width";
+            const QString shown = elided->ShownText();
+            EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+            EXPECT_TRUE(shown.startsWith("/dev/")) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith("port0")) << shown.toStdString();
+            EXPECT_EQ(box->toolTip().toStdString(), longNames.front());
+            for (const std::string& name : longNames) {
+                const int at = box->findText(QString::fromStdString(name));
+                ASSERT_GE(at, 0) << name;
+                EXPECT_EQ(box->itemData(at, Qt::ToolTipRole).toString().toStdString(), name);
+            }
+            box->showPopup();
+            const QFontMetrics metrics = box->view()->fontMetrics();
+            EXPECT_GE(box->view()->width(),
+                      metrics.horizontalAdvance(QString::fromStdString(longNames.back())))
+                << "the open list shows the names whole";
+            box->hidePopup();
+            window->hide();
+        }
+        EXPECT_EQ(width[1], width[0]) << "the long names widened the dialog";
+    }
 }
 
 TEST_F(LinkDialogs, EachLinkRadioTellsWhatItIsFor) {

@@ -396,6 +396,37 @@ TEST_F(WriteProgramTest, ShowAfterAWholeWrite) {
     EXPECT_EQ(dlg.exec(), QDialog::Accepted);
 }
 
+// A PLC driver file that is not there or cannot be read stops the write with the link's and the
+// step's messages; the status line names the file looked for and the folder drivers go in.
+TEST_F(WriteProgramTest, AMissingDriverFileIsNamedWithItsFolder) {
+    const struct {
+        const char* what;
+        const char* content; // nullptr: no file
+    } cases[] = {
+        {"no driver file", nullptr},
+        {"a driver file that is not one", "not a driver\n"},
+    };
+    Prepare(false, 209);
+    std::string driver;
+    g_PluginRegistry.GetMarqueeDriverFile(driver, 1, m_plcs);
+    ASSERT_FALSE(driver.empty());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(driver);
+        if (c.content)
+            std::ofstream(driver) << c.content;
+        m_prompter.Clear();
+        const RunResult r = Run();
+        EXPECT_EQ(r.status,
+                  std::string(kFailed) + "\n" +
+                      LoadFormattedString(IDS_DRIVER_FILE_NOT_READ, driver,
+                                          fs::path(driver).parent_path().string()));
+        EXPECT_EQ(m_prompter.Texts(),
+                  (std::vector<std::string>{"Error C51: Error reading driver or hex file.",
+                                            "Error C05: Unable to update PLC driver."}));
+    }
+}
+
 TEST_F(WriteProgramTest, ARefusalAtAnyCommandStopsTheWrite) {
     Prepare(true, 209);
     Run();

@@ -81,7 +81,7 @@ TEST_F(CypressDialogTest, AddingPlcsAndOkWritesTheFile)
             ScriptedPrompter help;
             Click(dialog, "57670");
             EXPECT_EQ(help.Count(), 0u);
-            EXPECT_EQ(TakeShownHelpPage(), "Cypress: GE SRTP attributes");
+            EXPECT_EQ(TakeShownHelpPage(), "Ethernet Drivers GE SRTP settings");
         }
 
         AddPlc(dialog, "10.0.0.5");

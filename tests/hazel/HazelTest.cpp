@@ -138,7 +138,7 @@ TEST_F(HazelTest, AddingAPairWritesItsRecord)
             ScriptedPrompter help;
             Click(dialog, "57670");
             EXPECT_EQ(help.Count(), 0u);
-            EXPECT_EQ(TakeShownHelpPage(), "Hazel: GE SRTP redundant attributes");
+            EXPECT_EQ(TakeShownHelpPage(), "Ethernet Drivers GE SRTP RED settings");
         }
         Click(dialog, "1009");
         QDialog* details = Details(dialog);

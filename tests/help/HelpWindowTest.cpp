@@ -5,8 +5,13 @@
 #include "HelpService.h"
 #include "HelpTopics.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QHelpSearchEngine>
 #include <QHelpSearchQueryWidget>
 #include <QPushButton>
@@ -17,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -146,6 +152,119 @@ TEST(HelpWindowTest, OpensClearOfTheButtonsOfTheWindowItIsAbout)
         EXPECT_GE(help->width(), 480);
         EXPECT_GE(help->height(), 400);
         EXPECT_EQ(TakeShownHelpPage(), "Start dialog (Step 1: Project Information)");
+    }
+}
+
+namespace {
+
+// A dialog as those whose help is read while they are worked in: a name to type, an option to
+// tick and a button.
+struct WorkingDialog {
+    explicit WorkingDialog(QWidget* parent) : dialog(parent) {
+        auto* layout = new QVBoxLayout(&dialog);
+        name = new QLineEdit(&dialog);
+        option = new QCheckBox("Highlight", &dialog);
+        clear = new QPushButton("Clear", &dialog);
+        layout->addWidget(name);
+        layout->addWidget(option);
+        layout->addWidget(clear);
+        QObject::connect(clear, &QPushButton::clicked, [this] { ++clears; });
+        dialog.resize(360, 200);
+    }
+    QDialog dialog;
+    QLineEdit* name;
+    QCheckBox* option;
+    QPushButton* clear;
+    int clears = 0;
+};
+
+// A click at the middle of `widget`, sent to its window as the window system sends it: a
+// window that a modal one blocks drops it.
+void ClickThroughWindow(QWidget* widget, QPoint at = {-1, -1}) {
+    if (at.x() < 0)
+        at = widget->rect().center();
+    QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(widget->window(), at));
+}
+
+// What a user can do in the dialog: tick its option, press its button and type its name.
+void ExpectUsable(WorkingDialog& w) {
+    const bool ticked = w.option->isChecked();
+    ClickThroughWindow(w.option, QPoint(6, w.option->height() / 2)); // on its box
+    EXPECT_NE(w.option->isChecked(), ticked) << "the option takes a click";
+    const int clears = w.clears;
+    ClickThroughWindow(w.clear);
+    EXPECT_EQ(w.clears, clears + 1) << "the button takes a click";
+    w.name->setFocus();
+    w.name->clear();
+    QTest::keyClick(w.dialog.windowHandle(), Qt::Key_A);
+    EXPECT_EQ(w.name->text(), "a") << "the name takes typing";
+}
+
+QWidget* ShownHelp() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "helpWindow" && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+// The help window's tabs take a click (the window is not blocked).
+void ExpectHelpUsable(QWidget* help) {
+    auto* tabs = help->findChild<QTabWidget*>("helpTabs");
+    ASSERT_NE(tabs, nullptr);
+    const int other = tabs->currentIndex() == 1 ? 0 : 1;
+    ClickThroughWindow(tabs->tabBar(), tabs->tabBar()->tabRect(other).center());
+    EXPECT_EQ(tabs->currentIndex(), other) << "the help takes a click";
+}
+
+} // namespace
+
+// A modal dialog and its help are used side by side: the dialog still takes clicks and typing
+// while its help is open, the help takes clicks too, the help follows F1 into a dialog opened
+// above the first, and it closes with the dialog it was opened from, to open again later.
+TEST(HelpWindowTest, ModalDialogStaysUsableWhileItsHelpIsOpen)
+{
+    for (const bool nested : {false, true}) {
+        SCOPED_TRACE(nested ? "a dialog opened from a dialog" : "a dialog");
+        WorkingDialog outer(nullptr);
+        bool checked = false;
+        QTimer::singleShot(0, &outer.dialog, [&] {
+            ShowHelpTopic(&outer.dialog, kHelpStartDialog);
+            QWidget* help = ShownHelp();
+            if (!help) {
+                ADD_FAILURE() << "no help shown";
+                outer.dialog.reject();
+                return;
+            }
+            ExpectUsable(outer);
+            ExpectHelpUsable(help);
+            if (nested) {
+                WorkingDialog inner(&outer.dialog);
+                QTimer::singleShot(0, &inner.dialog, [&] {
+                    ShowHelpTopic(&inner.dialog, kHelpTagDatabase);
+                    if (QWidget* again = ShownHelp()) {
+                        ExpectUsable(inner);
+                        ExpectHelpUsable(again);
+                    } else {
+                        ADD_FAILURE() << "no help shown above the second dialog";
+                    }
+                    inner.dialog.accept();
+                });
+                inner.dialog.exec();
+                EXPECT_EQ(ShownHelp(), nullptr) << "closed with the dialog above";
+                ShowHelpTopic(&outer.dialog, kHelpStartDialog);
+                EXPECT_NE(ShownHelp(), nullptr);
+                ExpectUsable(outer);
+            }
+            checked = true;
+            outer.dialog.accept();
+        });
+        outer.dialog.exec();
+        EXPECT_TRUE(checked);
+        EXPECT_EQ(ShownHelp(), nullptr) << "closed with its dialog";
+        // The one help window lives on for the next request.
+        ASSERT_NE(OpenHelp(kHelpGeneral), nullptr);
+        EXPECT_EQ(TakeShownHelpPage(), "Lumicade Help");
     }
 }
 

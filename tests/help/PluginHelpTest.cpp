@@ -32,12 +32,12 @@ QPushButton* ButtonCalled(QDialog* dialog, const QString& text)
 TEST(PluginHelpTest, HelpButtonOpensThePluginsPage)
 {
     const PluginHelpCase cases[] = {
-        {"Alder", "Alder: Ethernet Attributes"},                       // register map
-        {"Aspen", "Aspen: Heron Productivity Ethernet attributes"},    // Productivity, compiled help
-        {"Dogwood", "Dogwood: Modbus TCP/IP attributes"},              // Modbus TCP, compiled help
-        {"Holly", "Holly: PLC Attributes (Corbit TCP/IP)"},            // Corbit
-        {"Oak", "Oak: SLC500/MicroLogix DH-485/AIC attributes"},       // PLC-5/SLC records
-        {"Willow", "Willow: Baldor HostComms2 Attributes"},            // a serial plug-in alone
+        {"Alder", "Ethernet Drivers Universal Ethernet settings"},          // register map
+        {"Aspen", "Ethernet Drivers Heron Productivity Ethernet settings"}, // compiled help
+        {"Dogwood", "Ethernet Drivers Modbus TCP/IP settings"},             // compiled help
+        {"Holly", "Ethernet Drivers Corbit TCP/IP settings"},               // Corbit
+        {"Oak", "Allen-Bradley SLC 500/MicroLogix DH-485/AIC settings"},    // PLC-5/SLC records
+        {"Willow", "Baldor Host_Comms2 settings"},                          // a serial plug-in alone
     };
     for (const PluginHelpCase& c : cases) {
         SCOPED_TRACE(c.plugin);

@@ -1,5 +1,5 @@
 # The help file against the program's windows, commands and plug-ins.
-lumicade_test(help LIBS lumicade_shell plugin_api Qt6::Help ${CMAKE_DL_LIBS})
+lumicade_test(help LIBS lumicade_shell lumicade_comm plugin_api Qt6::Help ${CMAKE_DL_LIBS})
 # The plug-ins' own test files build the PLC lists their pages' address examples name.
 target_include_directories(test_help PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/plugin_support
     ${CMAKE_CURRENT_SOURCE_DIR}/alder ${CMAKE_CURRENT_SOURCE_DIR}/aspen

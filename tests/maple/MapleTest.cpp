@@ -212,7 +212,7 @@ TEST_F(MapleTest, FreshFileShowsDefaultsAndDefiningARackWritesIt)
             ScriptedPrompter help;
             Click(dialog, "57670");
             EXPECT_EQ(help.Count(), 0u);
-            EXPECT_EQ(TakeShownHelpPage(), "Maple: Allen-Bradley Remote I/O attributes");
+            EXPECT_EQ(TakeShownHelpPage(), "Allen-Bradley Remote I/O settings");
         }
 
         // "Define" and "Delete" before any row was clicked do nothing.

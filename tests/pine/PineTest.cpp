@@ -203,7 +203,7 @@ TEST_F(PineTest, LaunchWritesTheDefaultFileFirst)
             ScriptedPrompter help;
             Click(dialog, "57670");
             EXPECT_EQ(help.Count(), 0u);
-            EXPECT_EQ(TakeShownHelpPage(), "Pine: Siemens S7_200 attributes");
+            EXPECT_EQ(TakeShownHelpPage(), "Siemens S7_200 settings");
         }
         Click(dialog, "2");
     });

@@ -197,7 +197,7 @@ TEST_F(QuinceTest, LaunchWritesTheDefaultFileAndShowsIt)
             ScriptedPrompter help;
             Click(dialog, "1024");
             EXPECT_EQ(help.Count(), 0u);
-            EXPECT_EQ(TakeShownHelpPage(), "Quince: Yaskawa Memobus attributes");
+            EXPECT_EQ(TakeShownHelpPage(), "Yaskawa Memobus Native Addressing settings");
         }
         Click(dialog, "2");
     });

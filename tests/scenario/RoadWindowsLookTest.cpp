@@ -1,7 +1,8 @@
 // The windows of the main roads in a real window session, for a person to look at: the start
-// dialog, the main window with a project, the message sheet with its preview, the Tag Database
-// with Add New Tag Details, the expression editor and Add New Tag, Select PLC with a plug-in's
-// settings dialog and its Add PLC Details, and Write Program To Marquee. With
+// dialog (with two long serial port names), the main window with a project, the
+// message sheet with its preview, the Tag Database and its help, Add New Tag Details before and
+// after Expression is chosen, the expression editor and Add New Tag, Select PLC with a plug-in's
+// settings dialog, its help and its Add PLC Details, and Write Program To Marquee. With
 // LUMICADE_ROAD_SHOTS=PREFIX (and a display) each is saved as PREFIX-NAME.png, and each window
 // is checked to leave its opener and its owner's buttons in sight; skipped otherwise.
 #include "ProgramJourney.h"
@@ -9,9 +10,12 @@
 #include "ScriptedPrompter.h"
 #include "SeedTags.h"
 #include "SelectPLC.h"
+#include "ShellServices.h"
 #include "WindowPlacement.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
@@ -19,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -114,6 +119,37 @@ std::function<QWidget*()> ModalAbove(const QWidget* below) {
     };
 }
 
+// The help window F1 opens over `window`: it shows beside the window, not modal, clear of the
+// window's row of closing buttons. Saved as PREFIX-name.png, then closed.
+void HelpBeside(QWidget* window, const char* name) {
+    SCOPED_TRACE(name);
+    window->raise();
+    window->activateWindow();
+    static_cast<void>(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_F1);
+    QWidget* help = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&help] {
+            help = TopLevel("helpWindow");
+            return help && help->isVisible();
+        },
+        5000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    Shot(name);
+    EXPECT_EQ(help->windowModality(), Qt::NonModal);
+    const QRect frame = help->frameGeometry();
+    int lowest = 0;
+    for (const QPushButton* b : window->findChildren<QPushButton*>())
+        if (b->isVisible() && b->window() == window)
+            lowest = std::max(lowest, OnScreen(b).bottom());
+    for (const QPushButton* b : window->findChildren<QPushButton*>()) {
+        if (b->isVisible() && b->window() == window && OnScreen(b).bottom() >= lowest - 4) {
+            EXPECT_FALSE(frame.intersects(OnScreen(b))) << "over " << b->text().toStdString();
+        }
+    }
+    help->close();
+}
+
 const char* const kTexts[] = {
     "PUMP 1 RUNNING",
     "TANK LEVEL HIGH - STOP FILLING",
@@ -130,7 +166,18 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
     Program p;
     ScriptedPrompter prompter;
     ModalScript script;
-    script.When<StartDialog>("start dialog, as it opens", [](StartDialog*) { Shot("start"); });
+    // Two USB serial adapters listed by their stable names.
+    SetSerialPortEnumerationForTests([] {
+        return std::vector<std::string>{
+            "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
+            "/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller_D-if00-port0"};
+    });
+    script.When<StartDialog>("start dialog, as it opens", [](const StartDialog* start) {
+        Shot("start");
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(
+            start->frameGeometry()))
+            << "the start dialog fits the screen";
+    });
     NewOfflineProject(script, "Roads", "Dogwood");
     StartProgram(p, "ShowRoadWindows");
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
@@ -166,11 +213,25 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
     // The Tag Database, Add New Tag Details, the expression editor and Add New Tag.
     RunTagDatabase(p, script, [](TagDatabaseDialog* d) {
         Shot("tagdb");
+        HelpBeside(d, "tagdb-help");
         TagDetailsEntryDlg* details = NewTagWindow(d);
         ASSERT_NE(details, nullptr);
         Shot("tag-details");
-        ExpectClearOf(details, d, Child<QPushButton>(d, "m_AddEdit"), "Add New Tag Details");
+        // With a style of larger controls (Adwaita) at scale 1.25 the Tag Database fills the
+        // screen and no place of the details misses all of its buttons: its opener stays clear.
+        ExpectClearOf(details, d, Child<QPushButton>(d, "m_AddEdit"), "Add New Tag Details",
+                      Spares::ButtonsOnALargeScreen);
         ChooseRadio(Child<QRadioButton>(details, "m_Expression"));
+        // Grown with the choice, it is placed again (checked below).
+        static_cast<void>(QTest::qWaitFor(
+            [details, d] {
+                return !details->frameGeometry().intersects(
+                    OnScreen(Child<QPushButton>(d, "m_AddEdit")));
+            },
+            2000));
+        Shot("tag-details-expression");
+        ExpectClearOf(details, d, Child<QPushButton>(d, "m_AddEdit"),
+                      "Add New Tag Details with Expression", Spares::ButtonsOnALargeScreen);
         Child<QLineEdit>(details, "m_TagName")->setText("E");
         auto* define = Child<QPushButton>(details, "m_DefineExpression");
         WhenShown(ModalAbove(nullptr), [details, define](QWidget* expression) {
@@ -197,6 +258,7 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
         WhenShown(ModalAbove(select), [select, setup](QWidget* settings) {
             Shot("plugin");
             ExpectClearOf(settings, select, setup, "the plug-in's settings dialog");
+            HelpBeside(settings, "plugin-help");
             auto* addEdit = Child<QPushButton>(settings, "1009");
             addEdit->setFocus();
             QTest::mouseClick(addEdit, Qt::LeftButton);
@@ -228,4 +290,5 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
     EXPECT_TRUE(script.Done()) << script.Next();
 
     ExitProgram(p, prompter);
+    SetSerialPortEnumerationForTests({});
 }

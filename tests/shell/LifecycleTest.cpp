@@ -15,7 +15,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -526,7 +528,7 @@ TEST_F(ProjectLockTest, OneHolderAtATimeAndAGoneHolderIsTakenOver) {
     EXPECT_EQ(holder.pid, other.Pid());
     other.Vanish();
     EXPECT_TRUE(fs::exists(lockFile)) << "the gone process left its lock";
-    EXPECT_EQ(first.Take(lcm, &holder), ProjectLock::LOCK_TAKEN);
+    EXPECT_EQ(first.Take(lcm, &holder), ProjectLock::LOCK_TAKEN_OVER);
     EXPECT_EQ(second.Take(lcm, &holder), ProjectLock::LOCK_HELD_ELSEWHERE);
     EXPECT_EQ(holder.pid, static_cast<long long>(getpid()));
 
@@ -537,6 +539,103 @@ TEST_F(ProjectLockTest, OneHolderAtATimeAndAGoneHolderIsTakenOver) {
     if (::access(locked.c_str(), W_OK) != 0) // root writes anyway
         EXPECT_EQ(second.Take(locked + "x.lcm", &holder), ProjectLock::LOCK_UNUSABLE);
     ::chmod(locked.c_str(), 0755);
+}
+
+// Opening a project tells once that a copy of the program ended without closing it (its
+// unsaved changes are not in the file); a project without a lock, or whose holder let go, opens
+// without a word about it.
+TEST_F(ProjectLockTest, AProjectLeftOpenByACopyThatEndedIsToldOnce) {
+    const std::string lcm = MakeProject("Trial.lcm");
+    const std::string told = LoadFormattedString(IDS_PROJECT_LEFT_OPEN, lcm);
+    enum class Before { NoLock, HolderLetGo, HolderEnded };
+    const struct {
+        const char* what;
+        Before before;
+        bool tells;
+    } cases[] = {
+        {"no lock", Before::NoLock, false},
+        {"the other copy closed it", Before::HolderLetGo, false},
+        {"the other copy ended without closing it", Before::HolderEnded, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<LockHolderProcess> other;
+        if (c.before != Before::NoLock) {
+            other = std::make_unique<LockHolderProcess>(ProjectLock::LockPath(lcm));
+            ASSERT_TRUE(other->Holds());
+            if (c.before == Before::HolderLetGo)
+                other.reset();
+            else
+                other->Vanish();
+        }
+        ScriptedPrompter prompts;
+        ASSERT_TRUE(Open(lcm));
+        const std::vector<std::string> texts = prompts.Texts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), told), c.tells ? 1 : 0);
+        EXPECT_FALSE(theApp.IsProjectReadOnly());
+        ASSERT_TRUE(theApp.CloseProject());
+        // Closed and opened again: nothing more to tell.
+        prompts.Clear();
+        ASSERT_TRUE(Open(lcm));
+        const std::vector<std::string> again = prompts.Texts();
+        EXPECT_EQ(std::count(again.begin(), again.end(), told), 0);
+        ASSERT_TRUE(theApp.CloseProject());
+    }
+}
+
+// Copy Project As onto a file that is there asks whether to replace it, and only where the copy
+// may go there: over the project open read-only it is refused without that question.
+TEST_F(ProjectLockTest, CopyAsRefusesTheReadOnlyProjectBeforeAskingToReplaceIt) {
+    const std::string lcm = MakeProject("Trial.lcm");
+    const std::string other = MakeProject("Other.lcm");
+    const std::string packed = FileText(lcm);
+    LockHolderProcess holder(ProjectLock::LockPath(lcm));
+    ASSERT_TRUE(holder.Holds());
+    {
+        ScriptedPrompter opening;
+        opening.Answer(IDYES);
+        ASSERT_TRUE(Open(lcm));
+    }
+    ASSERT_TRUE(theApp.IsProjectReadOnly());
+    theApp.Project().Messages().Add(TestMessage(2));
+    theApp.Project().Changes().SetMessagesModified();
+    std::string next;
+    theApp.SetSaveFileChooser([&](const std::string&) { return next; });
+    const struct {
+        const char* what;
+        std::string destination;
+        int answer;
+        std::vector<std::string> told;
+        bool copied;
+    } cases[] = {
+        {"the project open read-only", lcm, IDYES,
+         {LoadFormattedString(IDS_PROJECT_READ_ONLY_SAVE, lcm)}, false},
+        {"another project, not replaced", other, IDNO,
+         {LoadFormattedString(IDS_REPLACE_FILE_ASK, other)}, false},
+        {"another project, replaced", other, IDYES,
+         {LoadFormattedString(IDS_REPLACE_FILE_ASK, other)}, true},
+        {"a new file", m_root + "New.lcm", IDYES, {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = FileText(c.destination);
+        ScriptedPrompter prompts;
+        prompts.Answer(c.answer);
+        next = c.destination;
+        theApp.CopyProjectAs(false, false);
+        EXPECT_EQ(prompts.Texts(), c.told);
+        if (c.copied) {
+            EXPECT_EQ(PackedMessageNumbers(c.destination,
+                                           m_root + "u" + std::to_string(&c - cases) + "/"),
+                      (std::vector<int>{1, 2}));
+        } else {
+            EXPECT_EQ(FileText(c.destination), before);
+        }
+    }
+    EXPECT_EQ(FileText(lcm), packed);
+    ScriptedPrompter closing;
+    closing.Answer(IDNO);
+    EXPECT_TRUE(theApp.CloseProject());
 }
 
 // A project open in another copy of the program is told on opening: No leaves it closed, Yes

@@ -116,17 +116,23 @@ TEST_F(StaleLockTest, ALockNamingNoLiveHolderIsTakenOver) {
     const struct {
         const char* name;
         std::function<void()> leave;
+        // A lock that names a process that has ended is told as left open by a copy that
+        // ended without closing it; one that names nobody is taken without a word.
+        ProjectLock::Outcome taken;
     } stale[] = {
-        {"empty (ended between making and writing it)", [&] { WriteText(lockFile, ""); }},
-        {"damaged", [&] { WriteText(lockFile, "\x01\x02zz\n\n"); }},
-        {"no process id", [&] { WriteText(lockFile, "x\n" + app + "\n" + Host() + "\n"); }},
-        {"a folder", [&] { fs::create_directory(lockFile); }},
+        {"empty (ended between making and writing it)", [&] { WriteText(lockFile, ""); }, ProjectLock::LOCK_TAKEN},
+        {"damaged", [&] { WriteText(lockFile, "\x01\x02zz\n\n"); }, ProjectLock::LOCK_TAKEN},
+        {"no process id", [&] { WriteText(lockFile, "x\n" + app + "\n" + Host() + "\n"); },
+         ProjectLock::LOCK_TAKEN},
+        {"a folder", [&] { fs::create_directory(lockFile); }, ProjectLock::LOCK_TAKEN},
         {"a process that has ended",
          [&] {
              WriteText(lockFile, std::to_string(EndedProcess()) + "\n" + app + "\n" + Host() + "\n");
-         }},
+         },
+         ProjectLock::LOCK_TAKEN_OVER},
         {"this process's own id (reused after a restart)",
-         [&] { WriteText(lockFile, std::to_string(getpid()) + "\n" + app + "\n" + Host() + "\n"); }},
+         [&] { WriteText(lockFile, std::to_string(getpid()) + "\n" + app + "\n" + Host() + "\n"); },
+         ProjectLock::LOCK_TAKEN_OVER},
     };
     // What a copy that ended left is older than a moment.
     const auto leave = [&](const auto& row) {
@@ -139,7 +145,7 @@ TEST_F(StaleLockTest, ALockNamingNoLiveHolderIsTakenOver) {
         leave(row);
         ProjectLock lock;
         ProjectLock::Holder holder;
-        EXPECT_EQ(lock.Take(lcm, &holder), ProjectLock::LOCK_TAKEN);
+        EXPECT_EQ(lock.Take(lcm, &holder), row.taken);
         qint64 pid = 0;
         QString host, program;
         EXPECT_TRUE(QLockFile(PathToQString(lockFile)).getLockInfo(&pid, &host, &program));

@@ -145,6 +145,34 @@ TEST_F(StartDialogTest, PortBoxOfTwoPortsCanBeChosen) {
     g_byDeviceType = type;
 }
 
+// Two USB serial adapters listed by their stable names leave the dialog as wide as it is with
+// short port names: its buttons stay on a screen 1280 px wide.
+TEST_F(StartDialogTest, LongPortNamesDoNotWidenTheDialog) {
+    const uint8_t type = g_byDeviceType;
+    g_byDeviceType = 209;
+    linkSettings.mode = COMM_MODE_SERIAL;
+    const std::vector<std::string> lists[] = {
+        {"/dev/ttyS0", "/dev/ttyUSB0"},
+        {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
+         "/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller_D-if00-port0"}};
+    int widths[2] = {0, 0};
+    for (int i : {0, 1}) {
+        const std::vector<std::string> names = lists[i];
+        SetSerialPortEnumerationForTests([names] { return names; });
+        linkSettings.comPort = names.back();
+        StartDialog dlg(theApp.Project(), linkSettings);
+        dlg.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+        widths[i] = dlg.width();
+        EXPECT_EQ(dlg.m_pCommPanel->m_comPort->currentText().toStdString(), names.back());
+        dlg.hide();
+    }
+    SetSerialPortEnumerationForTests({});
+    g_byDeviceType = type;
+    EXPECT_EQ(widths[1], widths[0]);
+    EXPECT_LE(widths[1], 1016);
+}
+
 TEST_F(StartDialogTest, RememberedProjectIsAcceptedAtOnceAndOkOpensIt) {
     MakeProject("Demo.lcm");
     {

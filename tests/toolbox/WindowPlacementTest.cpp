@@ -14,11 +14,19 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 QRect OnScreenRect(const QWidget* widget) {
     return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
 }
+
+// A window where the program put it, or moved by the user since.
+struct MovedCase {
+    const char* what;
+    bool movedByTheUser;
+};
 
 struct PlacementCase {
     const char* what;
@@ -306,15 +314,11 @@ TEST(WindowPlacement, AnOpenerWhereTheProgramPutItMakesWayForItsWindow) {
     // Opener and window are each wider than the room the centred opener leaves on either side.
     const QSize openerSize(area.width() * 37 / 100, area.height() / 3);
     const QSize windowSize(area.width() * 38 / 100, area.height() / 2);
-    struct MakeWayCase {
-        const char* what;
-        bool movedByTheUser;
-    };
-    const MakeWayCase cases[] = {
+    const MovedCase cases[] = {
         {"where the program put it: moves aside", false},
         {"moved by the user: stays", true},
     };
-    for (const MakeWayCase& c : cases) {
+    for (const MovedCase& c : cases) {
         SCOPED_TRACE(c.what);
         QDialog opener;
         FixBody(opener, openerSize);
@@ -428,4 +432,69 @@ TEST(WindowPlacement, AFixedPlaceIsMovedInsideTheScreen) {
     EXPECT_EQ(InsideRoom(QPoint(1100, 700), QSize(400, 300), room), QPoint(880, 500));
     EXPECT_EQ(InsideRoom(QPoint(-50, 0), QSize(400, 300), room), QPoint(0, 30));
     EXPECT_EQ(InsideRoom(QPoint(100, 100), QSize(400, 300), room), QPoint(100, 100));
+}
+
+// A window whose controls change with a choice grows after it was placed: where the program put
+// it, it is placed again by the same rule, so that it still leaves its owner's buttons in sight;
+// one the user has moved stays where the user put it.
+TEST(WindowPlacement, AWindowThatGrowsIsPlacedAgain) {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const MovedCase cases[] = {
+        {"where the program put it: placed again", false},
+        {"moved by the user: stays", true},
+    };
+    for (const MovedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        // An owner as wide as the screen over its upper half, its buttons along its bottom left.
+        QDialog owner;
+        owner.setGeometry(QRect(area.topLeft(), QSize(area.width(), area.height() / 2)));
+        std::vector<QPushButton*> buttons;
+        for (int i = 0; i < 3; ++i) {
+            buttons.push_back(new QPushButton("Button", &owner));
+            buttons.back()->setGeometry(10 + 90 * i, area.height() / 2 - 40, 80, 24);
+        }
+        owner.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+
+        // Below the owner at first; the part that shows with a choice makes it higher than the
+        // room below.
+        QDialog details(&owner);
+        auto* layout = new QVBoxLayout(&details);
+        auto* body = new QWidget(&details);
+        body->setFixedSize(area.width() / 3, area.height() / 4);
+        auto* more = new QWidget(&details);
+        more->setFixedSize(area.width() / 3, area.height() * 2 / 5);
+        more->hide();
+        layout->addWidget(body);
+        layout->addWidget(more);
+        PlaceBesideOwner(&details, &owner);
+        details.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&details));
+        QCoreApplication::processEvents();
+        for (const QPushButton* b : buttons)
+            ASSERT_FALSE(details.frameGeometry().intersects(OnScreenRect(b)));
+        if (c.movedByTheUser) {
+            details.move(details.pos() + QPoint(area.width() / 3, 0));
+            QCoreApplication::processEvents();
+        }
+        const QPoint before = details.frameGeometry().topLeft();
+
+        more->show();
+        QTRY_VERIFY(details.height() > area.height() / 4 + area.height() * 2 / 5);
+        // The window is placed from a timer once its new size is known.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        if (c.movedByTheUser) {
+            EXPECT_EQ(details.frameGeometry().left(), before.x()) << "kept where the user put it";
+        } else {
+            const auto coversAButton = [&] {
+                for (const QPushButton* b : buttons)
+                    if (details.frameGeometry().intersects(OnScreenRect(b)))
+                        return true;
+                return false;
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(!coversAButton(), 2000);
+        }
+        EXPECT_TRUE(area.contains(details.frameGeometry()));
+    }
 }
