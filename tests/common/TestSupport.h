@@ -23,6 +23,14 @@ inline Bytes ReadBytes(const std::string& path)
     return Bytes(s.begin(), s.end());
 }
 
+// The whole file as text, or "" when it cannot be read.
+inline std::string FileText(const std::string& path)
+{
+    std::string s;
+    ReadWholeFile(path, s);
+    return s;
+}
+
 // The child control of that objectName; a missing one fails the test.
 template <typename T>
 T* Child(QWidget* parent, const char* name)

@@ -2,6 +2,7 @@
 // it was, in every form of the file; a value the column does not take refuses its row with a
 // line that names the row, the cell, the value and what the column takes.
 #include "TagExchangeFixture.h"
+#include "SheetFixtures.h"
 #include "TagImportJob.h"
 #include "TagTypes.h"
 #include "ValueTypes.h"
@@ -9,8 +10,6 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <xlsxwriter.h>
 
 #include <cmath>
 #include <string>
@@ -44,12 +43,7 @@ std::vector<uint8_t> Image(uint8_t type, const std::string& text) {
 
 class ImportedNumbersTest : public TagExchangeTest {
 protected:
-    // One row of the tag table; a cell is a text or a number.
-    struct Cell {
-        std::string text;
-        double number = 0;
-        bool isNumber = false;
-    };
+    using Cell = SheetCell;
     static Cell Text(std::string text) { return {std::move(text), 0, false}; }
     static Cell Number(double number) { return {"", number, true}; }
 
@@ -58,30 +52,14 @@ protected:
     }
     // Writes the header and the rows as an .xlsx workbook (libxlsxwriter).
     void WriteXlsx(const std::string& path, const std::vector<std::vector<Cell>>& rows) {
-        lxw_workbook* book = workbook_new(path.c_str());
-        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-        for (int c = 0; c < kTagExchangeColumns; ++c)
-            worksheet_write_string(sheet, 0, lxw_col_t(c), g_TagExchangeHeaders[c], nullptr);
-        for (size_t r = 0; r < rows.size(); ++r)
-            for (size_t c = 0; c < rows[r].size(); ++c) {
-                const Cell& cell = rows[r][c];
-                if (cell.isNumber)
-                    worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), cell.number,
-                                           nullptr);
-                else if (!cell.text.empty())
-                    worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c),
-                                           cell.text.c_str(), nullptr);
-            }
-        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+        WriteSheetXlsx(path,
+                       std::vector<std::string>(g_TagExchangeHeaders,
+                                                g_TagExchangeHeaders + kTagExchangeColumns),
+                       rows);
     }
     // Copies an .xlsx workbook into an .xls one (python3-xlwt).
     static void CopyToXls(const std::string& xlsx, const std::string& xls) {
-        QProcess tool;
-        tool.start("/usr/bin/python3",
-                   {QString::fromStdString(kHere + "odd_sheets.py"), "xls",
-                    QString::fromStdString(xlsx), QString::fromStdString(xls)});
-        ASSERT_TRUE(tool.waitForFinished(60000));
-        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        CopyXlsxToXls(kHere + "odd_sheets.py", xlsx, xls);
     }
     // Imports the workbook into the project's tags, as Import Tags does: the log.
     std::string ImportWorkbook(const std::string& path) {

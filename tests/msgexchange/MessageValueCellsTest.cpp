@@ -2,12 +2,10 @@
 // trigger's low value take lands as it was, in every workbook form; a value that the trigger
 // tag's type does not take refuses its row, on the comma-delimited and the workbook road alike.
 #include "MessageExchangeFixture.h"
+#include "SheetFixtures.h"
 
 #include "FileUtil.h"
 
-#include <QProcess>
-
-#include <xlsxwriter.h>
 
 #include <map>
 #include <set>
@@ -32,12 +30,7 @@ protected:
             if (type != SIGNED_INT_16 && type != UNSIGNED_INT_16)
                 AddTag(index++, name, type);
     }
-    // One cell of a row: a text, or a number cell.
-    struct Cell {
-        std::string text;
-        double number = 0;
-        bool isNumber = false;
-    };
+    using Cell = SheetCell;
     // The cells of message `number`, triggered by `tag` above `low`, as the export writes them.
     static std::vector<Cell> Row(const std::string& number, const std::string& tag,
                                  const Cell& low) {
@@ -58,22 +51,7 @@ protected:
         return row;
     }
     void WriteXlsx(const std::string& path, const std::vector<std::vector<Cell>>& rows) {
-        lxw_workbook* book = workbook_new(path.c_str());
-        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
-        const std::vector<std::string>& header = MessageSheetHeader(false);
-        for (size_t c = 0; c < header.size(); ++c)
-            worksheet_write_string(sheet, 0, lxw_col_t(c), header[c].c_str(), nullptr);
-        for (size_t r = 0; r < rows.size(); ++r)
-            for (size_t c = 0; c < rows[r].size(); ++c) {
-                const Cell& cell = rows[r][c];
-                if (cell.isNumber)
-                    worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), cell.number,
-                                           nullptr);
-                else if (!cell.text.empty())
-                    worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c),
-                                           cell.text.c_str(), nullptr);
-            }
-        ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+        WriteSheetXlsx(path, MessageSheetHeader(false), rows);
     }
     void WriteCsv(const std::string& path, const std::vector<std::vector<Cell>>& rows) {
         std::string text = ExportedCsvLine(MessageSheetHeader(false));
@@ -86,12 +64,7 @@ protected:
         ASSERT_TRUE(WriteFileAtomic(path, text));
     }
     static void CopyToXls(const std::string& xlsx, const std::string& xls) {
-        QProcess tool;
-        tool.start("/usr/bin/python3",
-                   {QString::fromStdString(kHere + "../exchange/odd_sheets.py"), "xls",
-                    QString::fromStdString(xlsx), QString::fromStdString(xls)});
-        ASSERT_TRUE(tool.waitForFinished(60000));
-        ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+        CopyXlsxToXls(kHere + "../exchange/odd_sheets.py", xlsx, xls);
     }
     // Imports the file into the copied list: the log ("" when none shows).
     std::string Import(const std::string& path) {

@@ -5,6 +5,7 @@
 // Project. No: the dialog stays open; the user picks Dogwood again and the project opens as
 // it was.
 #include "AppGlobals.h"
+#include "TestSupport.h"
 #include "ModelMessages.h"
 #include "AppServices.h"
 #include "CommandAction.h"
@@ -42,12 +43,6 @@ namespace fs = std::filesystem;
 using namespace journey;
 
 namespace {
-
-std::string FileText(const std::string& path) {
-    std::string bytes;
-    ReadWholeFile(path, bytes);
-    return bytes;
-}
 
 // Whether the plug-in `file` takes the attributes file `path` as its own.
 bool AttrFileOf(const char* file, const std::string& path) {

@@ -6,6 +6,7 @@
 // while its list was sorted by a text column opens again with its messages in number order.
 // A project that another copy of the program has open opens read-only and is never saved over.
 #include "AppGlobals.h"
+#include "TestSupport.h"
 #include "CommandAction.h"
 #include "CommandIds.h"
 #include "FileUtil.h"
@@ -67,12 +68,6 @@ std::string GreenLine(const std::string& text) {
     for (char c : text)
         pieces.push_back({LineTextPiece::Char, uint8_t(c), {}, CHAR_SIZE_2IN, LED_GREEN, false});
     return EncodeLineText(pieces);
-}
-
-std::string FileText(const std::string& path) {
-    std::string bytes;
-    ReadWholeFile(path, bytes);
-    return bytes;
 }
 
 // The start dialog: the user picks `name` from the project list and presses OK.

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "TestSupport.h"
 
 #include "AppServices.h"
 #include "Ledger.h"
@@ -22,12 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string FileText(const std::string& path) {
-    std::string s;
-    ReadWholeFile(path, s);
-    return s;
-}
 
 // The files of a packed project, unpacked into a folder of their own.
 std::string Unpacked(const std::string& single, const std::string& folder, const char* ext) {

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "TestSupport.h"
 
 #include "Codepage.h"
 #include "ProjectLock.h"
@@ -22,12 +23,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string FileText(const std::string& path) {
-    std::string s;
-    ReadWholeFile(path, s);
-    return s;
-}
 
 void WriteText(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;

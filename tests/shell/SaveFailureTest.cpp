@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "TestSupport.h"
 
 #include "AppServices.h"
 #include "FileFaultsForTests.h"
@@ -11,12 +12,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string FileText(const std::string& path) {
-    std::string s;
-    ReadWholeFile(path, s);
-    return s;
-}
 
 // The names in a folder (the temporaries of a save among them).
 std::set<std::string> FolderNames(const std::string& folder) {

@@ -3,6 +3,7 @@
 // whether the tags may move, then converts them.
 
 #include "StartDialog.h"
+#include "TestSupport.h"
 #include "ModelMessages.h"
 #include "PlcChangePrompts.h"
 
@@ -28,12 +29,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string FileText(const std::string& path) {
-    std::string bytes;
-    ReadWholeFile(path, bytes);
-    return bytes;
-}
 
 class ExistingProjectOkTest : public ShellTest {
 protected:
