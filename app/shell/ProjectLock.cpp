@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
 
@@ -33,8 +32,11 @@ bool HolderGone(qint64 pid, const QString& host)
 // its lock has it empty for a moment.
 bool MadeLately(const std::string& path)
 {
-    const QDateTime made = QFileInfo(PathToQString(path)).lastModified();
-    return made.isValid() && qAbs(made.msecsTo(QDateTime::currentDateTime())) < 2000;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0)
+        return false;
+    const qint64 madeMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+    return qAbs(QDateTime::currentMSecsSinceEpoch() - madeMs) < 2000;
 }
 
 // Removes a lock nobody holds: a file that no process has locked (a holder keeps its lock file

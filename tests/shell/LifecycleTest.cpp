@@ -482,19 +482,7 @@ std::string Host() { return QSysInfo::machineHostName().toStdString(); }
 
 // Two copies of the program on one project: the lock beside the project file, the question on
 // opening a project another copy has open, and what a read-only project refuses.
-class ProjectLockTest : public ShellTest {
-protected:
-    // A packed project with message 1, saved and closed.
-    std::string MakeProject(const std::string& name) {
-        const std::string lcm = m_root + name;
-        EXPECT_TRUE(Open(lcm));
-        theApp.Project().Messages().Add(TestMessage(1));
-        EXPECT_TRUE(theApp.SaveProject());
-        ScriptedPrompter quiet;
-        EXPECT_TRUE(theApp.CloseProject());
-        return lcm;
-    }
-};
+using ProjectLockTest = ShellTest;
 
 } // namespace
 
@@ -540,7 +528,7 @@ TEST_F(ProjectLockTest, OneHolderAtATimeAndAGoneHolderIsTakenOver) {
 // unsaved changes are not in the file); a project without a lock, or whose holder let go, opens
 // without a word about it.
 TEST_F(ProjectLockTest, AProjectLeftOpenByACopyThatEndedIsToldOnce) {
-    const std::string lcm = MakeProject("Trial.lcm");
+    const std::string lcm = MakeProject(m_root + "Trial.lcm");
     const std::string told = LoadFormattedString(IDS_PROJECT_LEFT_OPEN, lcm);
     enum class Before { NoLock, HolderLetGo, HolderEnded };
     const struct {
@@ -581,8 +569,8 @@ TEST_F(ProjectLockTest, AProjectLeftOpenByACopyThatEndedIsToldOnce) {
 // Copy Project As onto a file that is there asks whether to replace it, and only where the copy
 // may go there: over the project open read-only it is refused without that question.
 TEST_F(ProjectLockTest, CopyAsRefusesTheReadOnlyProjectBeforeAskingToReplaceIt) {
-    const std::string lcm = MakeProject("Trial.lcm");
-    const std::string other = MakeProject("Other.lcm");
+    const std::string lcm = MakeProject(m_root + "Trial.lcm");
+    const std::string other = MakeProject(m_root + "Other.lcm");
     const std::string packed = FileText(lcm);
     LockHolderProcess holder(ProjectLock::LockPath(lcm));
     ASSERT_TRUE(holder.Holds());
@@ -638,7 +626,7 @@ TEST_F(ProjectLockTest, CopyAsRefusesTheReadOnlyProjectBeforeAskingToReplaceIt) 
 // says so and keeps the changes marked, Copy Project As keeps them in another project (never
 // over the project itself), and closing with changes offers that copy.
 TEST_F(ProjectLockTest, AProjectOpenElsewhereOpensReadOnlyOrNotAtAll) {
-    const std::string lcm = MakeProject("Trial.lcm");
+    const std::string lcm = MakeProject(m_root + "Trial.lcm");
     const std::string packed = FileText(lcm);
     LockHolderProcess other(ProjectLock::LockPath(lcm));
     ASSERT_TRUE(other.Holds());

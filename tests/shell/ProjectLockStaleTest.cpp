@@ -85,18 +85,7 @@ private:
     bool m_immutable = false;
 };
 
-class StaleLockTest : public ShellTest {
-protected:
-    // A packed project with message 1, saved and closed.
-    std::string MakeProject(const std::string& lcm) {
-        EXPECT_TRUE(Open(lcm));
-        theApp.Project().Messages().Add(TestMessage(1));
-        EXPECT_TRUE(theApp.SaveProject());
-        ScriptedPrompter quiet;
-        EXPECT_TRUE(theApp.CloseProject());
-        return lcm;
-    }
-};
+using StaleLockTest = ShellTest;
 
 } // namespace
 

@@ -77,6 +77,16 @@ protected:
         return m;
     }
 
+    // A packed project at `path` with message 1, saved and closed.
+    std::string MakeProject(const std::string& path) {
+        EXPECT_TRUE(Open(path));
+        theApp.Project().Messages().Add(TestMessage(1));
+        EXPECT_TRUE(theApp.SaveProject());
+        ScriptedPrompter quiet;
+        EXPECT_TRUE(theApp.CloseProject());
+        return path;
+    }
+
     std::string m_root;
     std::string m_oldTemp;
     SingleFileCalls m_savedCalls;
