@@ -1,4 +1,5 @@
 #include "XlsFormulas.h"
+#include "LittleEndian.h"
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -27,17 +28,14 @@ enum : uint16_t {
     kBof = 0x0809,
 };
 
-uint16_t U16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p) { return uint32_t(U16(p)) | uint32_t(U16(p + 2)) << 16; }
-
 // Reads one record at the stream's position: false at the end of the stream or a short
 // record.
 bool NextRecord(GsfInput* stream, uint16_t* type, std::vector<uint8_t>* data) {
     uint8_t header[4];
     if (!gsf_input_read(stream, sizeof header, header))
         return false;
-    *type = U16(header);
-    data->resize(U16(header + 2));
+    *type = LittleEndian16(header);
+    data->resize(LittleEndian16(header + 2));
     return data->empty() || gsf_input_read(stream, data->size(), data->data()) != nullptr;
 }
 
@@ -65,7 +63,7 @@ void AppendUtf8(char32_t c, std::string* out) {
 bool StringRecordText(const std::vector<uint8_t>& data, std::string* text) {
     if (data.size() < 3)
         return false;
-    const size_t count = U16(data.data());
+    const size_t count = LittleEndian16(data.data());
     const bool wide = data[2] & 1;
     const uint8_t* p = data.data() + 3;
     if (data.size() - 3 < count * (wide ? 2 : 1))
@@ -76,9 +74,9 @@ bool StringRecordText(const std::vector<uint8_t>& data, std::string* text) {
             AppendUtf8(p[i], text);
             continue;
         }
-        char32_t c = U16(p + 2 * i);
+        char32_t c = LittleEndian16(p + 2 * i);
         if (c >= 0xD800 && c < 0xDC00 && i + 1 < count) {
-            const char32_t low = U16(p + 2 * (i + 1));
+            const char32_t low = LittleEndian16(p + 2 * (i + 1));
             if (low >= 0xDC00 && low < 0xE000) {
                 c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
                 ++i;
@@ -110,10 +108,10 @@ void ReadSheetFormulas(GsfInput* stream, gsf_off_t offset, std::vector<XlsFormul
         if (type != kFormula || data.size() < 14)
             continue;
         XlsFormulaCell cell;
-        cell.row = U16(data.data());
-        cell.column = U16(data.data() + 2);
+        cell.row = LittleEndian16(data.data());
+        cell.column = LittleEndian16(data.data() + 2);
         const uint8_t* result = data.data() + 6;
-        if (U16(result + 6) != 0xFFFF) {
+        if (LittleEndian16(result + 6) != 0xFFFF) {
             cell.kind = XlsFormulaCell::NUMBER;
             std::memcpy(&cell.number, result, sizeof cell.number);
         } else if (result[0] == 1) {
@@ -124,7 +122,7 @@ void ReadSheetFormulas(GsfInput* stream, gsf_off_t offset, std::vector<XlsFormul
         } else {
             cell.kind = XlsFormulaCell::NO_VALUE; // an error, or a text until its record
         }
-        const bool textToCome = U16(result + 6) == 0xFFFF && result[0] == 0;
+        const bool textToCome = LittleEndian16(result + 6) == 0xFFFF && result[0] == 0;
         cells->push_back(std::move(cell));
         waiting = textToCome ? cells->size() - 1 : size_t(-1);
     }
@@ -159,7 +157,7 @@ bool ReadXlsFormulaResults(const std::string& path, std::vector<XlsFormulaCell>*
     gsf_off_t first = -1;
     while (first < 0 && NextRecord(stream, &type, &data) && type != kEof)
         if (type == kBoundSheet && data.size() >= 4)
-            first = gsf_off_t(U32(data.data()));
+            first = gsf_off_t(LittleEndian32(data.data()));
     if (first >= 0)
         ReadSheetFormulas(stream, first, cells);
     g_object_unref(stream);

@@ -4,6 +4,7 @@
 // different writers give them. Every part is found in the archive and inflated by libzip and
 // parsed (expat) in pieces as it is read, within bounds of ours: no part is ever held whole as
 // text, none may inflate beyond kMaxPartBytes, and a damaged part ends the read with the reason.
+#include "LittleEndian.h"
 #include "WorkbookCells.h"
 
 #include <expat.h>
@@ -12,11 +13,11 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <deque>
 #include <map>
 #include <stdexcept>
@@ -25,7 +26,9 @@
 namespace {
 
 // Number format ids a spreadsheet reserves for dates and times.
-bool IsDateFormatId(long id) { return (id >= 14 && id <= 22) || (id >= 45 && id <= 47); }
+bool IsDateFormatId(long id) {
+    return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
+}
 
 // A format code that shows a date or time: y, m, d, h or s outside quotes and brackets.
 bool IsDateFormatCode(std::string_view code) {
@@ -98,7 +101,6 @@ std::string RelsOf(const std::string& part) {
     return folder + "_rels/" + part.substr(folder.size()) + ".rels";
 }
 
-
 // What one part may inflate to: far above the largest sheet the program writes (65,000 rows
 // of 100 cells take some hundred megabytes), far below what a declared size of a damaged or
 // hostile file may claim.
@@ -109,12 +111,9 @@ struct XlsxError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void Refuse(const std::string& reason) { throw XlsxError(reason); }
-
-// Little-endian fields of the zip records.
-uint32_t Le16(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-uint32_t Le32(const unsigned char* p) { return Le16(p) | Le16(p + 2) << 16; }
-uint64_t Le64(const unsigned char* p) { return uint64_t(Le32(p)) | uint64_t(Le32(p + 4)) << 32; }
+[[noreturn]] void Refuse(const std::string& reason) {
+    throw XlsxError(reason);
+}
 
 // Whether the zip directory at the end of the file (`size` bytes, open as `fd`) accounts for the
 // file's bytes: its end record (22 bytes and a comment) ends the file, and the directory it
@@ -132,28 +131,30 @@ bool DirectoryAccountsForTheFile(int fd, uint64_t size) {
     // The last end record whose comment reaches exactly to the end of the file.
     for (size_t at = tail.size() >= 22 ? tail.size() - 22 + 1 : 0; at-- > 0;) {
         const unsigned char* end = tail.data() + at;
-        if (Le32(end) != 0x06054b50 || at + 22 + Le16(end + 20) != tail.size())
+        if (LittleEndian32(end) != 0x06054b50 || at + 22 + LittleEndian16(end + 20) != tail.size())
             continue;
         uint64_t recordAt = from + at;
-        uint64_t directorySize = Le32(end + 12);
-        uint64_t directoryAt = Le32(end + 16);
-        if (from + at >= 20 && at >= 20 && Le32(end - 20) == 0x07064b50) {
+        uint64_t directorySize = LittleEndian32(end + 12);
+        uint64_t directoryAt = LittleEndian32(end + 16);
+        if (from + at >= 20 && at >= 20 && LittleEndian32(end - 20) == 0x07064b50) {
             // A ZIP64 archive: the locator names the ZIP64 end record (56 bytes at least),
             // which gives the directory's size and place.
-            const uint64_t zip64At = Le64(end - 20 + 8);
+            const uint64_t zip64At = LittleEndian64(end - 20 + 8);
             unsigned char record[56];
             if (zip64At + sizeof record > recordAt - 20 ||
                 ::pread(fd, record, sizeof record, off_t(zip64At)) != ssize_t(sizeof record) ||
-                Le32(record) != 0x06064b50 || zip64At + 12 + Le64(record + 4) != recordAt - 20)
+                LittleEndian32(record) != 0x06064b50 ||
+                zip64At + 12 + LittleEndian64(record + 4) != recordAt - 20)
                 return false;
             recordAt = zip64At;
-            directorySize = Le64(record + 40);
-            directoryAt = Le64(record + 48);
+            directorySize = LittleEndian64(record + 40);
+            directoryAt = LittleEndian64(record + 48);
         }
         // The first entry's local header starts the file.
         unsigned char first[4];
         return directoryAt <= recordAt && directoryAt + directorySize == recordAt &&
-               (directoryAt == 0 || (::pread(fd, first, 4, 0) == 4 && Le32(first) == 0x04034b50));
+               (directoryAt == 0 ||
+                (::pread(fd, first, 4, 0) == 4 && LittleEndian32(first) == 0x04034b50));
     }
     return false;
 }
@@ -221,7 +222,9 @@ public:
     }
     zip_t* Archive() const { return m_archive; }
 
-    [[noreturn]] static void NoArchive() { Refuse("it is not a workbook, or its zip directory is damaged"); }
+    [[noreturn]] static void NoArchive() {
+        Refuse("it is not a workbook, or its zip directory is damaged");
+    }
     [[noreturn]] static void Damaged(const std::string& part) {
         Refuse("the part " + part + " is damaged");
     }
@@ -320,8 +323,8 @@ public:
 
 private:
     [[noreturn]] void TooLarge() const {
-        Refuse("the part " + m_name + " is larger than " +
-               std::to_string(kMaxPartBytes >> 20) + " MB");
+        Refuse("the part " + m_name + " is larger than " + std::to_string(kMaxPartBytes >> 20) +
+               " MB");
     }
 
     zip_file_t* m_file = nullptr;
@@ -401,7 +404,8 @@ public:
                     while (i < bytes.size() && bytes[i] != m_quote)
                         ++i;
                 } else {
-                    while (i < bytes.size() && bytes[i] != '>' && bytes[i] != '"' && bytes[i] != '\'')
+                    while (i < bytes.size() && bytes[i] != '>' && bytes[i] != '"' &&
+                           bytes[i] != '\'')
                         ++i;
                 }
                 const bool hit = i < bytes.size();
@@ -486,10 +490,11 @@ struct PartReading {
 };
 
 // Parses one part of the archive with `sink`, in pieces as it is inflated; false when the
-// archive holds no such part. `most`, when not 0, is the most bytes the part may hold. Throws when the part is damaged, too large or no well-formed
-// XML. A part that declares a document type is refused: no part of a workbook has one, and
-// its entities could make a few bytes expand without bound. So is a part nested deeper than
-// a workbook's parts are, or that holds a token longer than any workbook holds.
+// archive holds no such part. `most`, when not 0, is the most bytes the part may hold. Throws when
+// the part is damaged, too large or no well-formed XML. A part that declares a document type is
+// refused: no part of a workbook has one, and its entities could make a few bytes expand without
+// bound. So is a part nested deeper than a workbook's parts are, or that holds a token longer than
+// any workbook holds.
 bool ParsePart(ZipDirectory& zip, const std::string& part, XmlSink& sink,
                PartReading* reading = nullptr, uint64_t most = 0) {
     ZipEntryReader entry;
@@ -805,7 +810,8 @@ struct SharedStringsHandler : XmlSink {
         if (name == "si") {
             const std::string text =
                 item.text.Whole() ? DecodeSheetTextEscapes(item.text.text) : std::string();
-            const uint64_t characters = item.text.Whole() ? Utf8Characters(text) : item.text.characters;
+            const uint64_t characters =
+                item.text.Whole() ? Utf8Characters(text) : item.text.characters;
             if (characters > uint64_t(kMaxSheetCellText))
                 strings.tooLong.emplace_back(strings.Count(), characters);
             else
@@ -926,8 +932,8 @@ struct SheetHandler : XmlSink {
             const std::string_view ref = Attr("ref");
             const size_t colon = ref.find(':');
             long r = 0, c = 0;
-            if (ParseSheetCellName(colon == std::string_view::npos ? ref : ref.substr(colon + 1), &r,
-                                   &c) &&
+            if (ParseSheetCellName(colon == std::string_view::npos ? ref : ref.substr(colon + 1),
+                                   &r, &c) &&
                 (long long)r * c > kMaxSheetCells)
                 Reach(r, c);
         } else if (name == "row") {
@@ -999,8 +1005,8 @@ struct SheetHandler : XmlSink {
         SheetValue cell;
         sharedIndex = -1;
         const std::string_view v = value.text;
-        if (hasFormula && (!hasValue || source->formulasToRecalculate ||
-                           (v.empty() && type != T_STR))) {
+        if (hasFormula &&
+            (!hasValue || source->formulasToRecalculate || (v.empty() && type != T_STR))) {
             // A formula whose result is not stored, or whose stored result its writer did
             // not calculate (the file asks for every formula to be calculated on opening).
             cell.type = SHEET_NO_VALUE;
@@ -1121,8 +1127,7 @@ public:
     // the cell's SheetValue, until `take` answers false. The progress callback of `source` is
     // told the bytes of the sheet as the parse would tell them: after the cells of each piece,
     // and for the piece where `take` stops; a false answer throws SheetCancelled.
-    template <class Take>
-    void Replay(const XlsxSheetSource& source, Take& take) const {
+    template <class Take> void Replay(const XlsxSheetSource& source, Take& take) const {
         unsigned long long told = 0;
         const auto tell = [&](unsigned long long bytes) {
             told = bytes;
@@ -1197,8 +1202,8 @@ SheetValue SheetSharedStrings::Value(size_t index, long longest) const {
         return value;
     }
     const uint64_t start = index == 0 ? 0 : ends[index - 1];
-    return SheetTextValue(std::string_view(bytes).substr(size_t(start), size_t(ends[index] - start)),
-                          longest);
+    return SheetTextValue(
+        std::string_view(bytes).substr(size_t(start), size_t(ends[index] - start)), longest);
 }
 
 void LoadXlsxCells(const XlsxSheetSource& source, WorkbookCells& book) {
@@ -1211,7 +1216,8 @@ void LoadXlsxCells(const XlsxSheetSource& source, WorkbookCells& book) {
     sheet.take = [&](ReadCell&& cell) {
         held += cell.value.text.size();
         if (held > kMaxHeldTextBytes)
-            Refuse("the first worksheet holds more than " + std::to_string(kMaxHeldTextBytes >> 20) +
+            Refuse("the first worksheet holds more than " +
+                   std::to_string(kMaxHeldTextBytes >> 20) +
                    " MB of text, more than any workbook of messages or tags does");
         book.CellForWrite(cell.row, cell.column) = std::move(cell.value);
     };
@@ -1221,7 +1227,7 @@ void LoadXlsxCells(const XlsxSheetSource& source, WorkbookCells& book) {
 void ReadXlsxRows(const XlsxSheetSource& source, long first, long last, long columns,
                   const SheetRowSink& take) {
     std::vector<SheetValue> cells(size_t(std::max(0L, columns)));
-    long row = first; // the row being gathered
+    long row = first;               // the row being gathered
     auto handUpTo = [&](long end) { // hands rows before `end` (up to `last`) over
         for (; row < end && row <= last; ++row) {
             take(row, cells);
@@ -1279,7 +1285,7 @@ long XlsxDimensionBottom(const XlsxSheetSource& source) {
 bool ReadXlsxRowsInOnePass(const XlsxSheetSource& source, long first, long bottom, long columns,
                            const SheetRowSink& take) {
     std::vector<SheetValue> cells(size_t(std::max(0L, columns)));
-    long row = first; // the row being gathered
+    long row = first;               // the row being gathered
     auto handUpTo = [&](long end) { // hands rows before `end` (up to `bottom`) over
         for (; row < end && row <= bottom; ++row) {
             take(row, cells);
@@ -1394,7 +1400,8 @@ std::shared_ptr<WorkbookCells> ReadXlsxWorkbook(const std::string& path,
         left = std::min(left, cell.column);
         bottom = std::max(bottom, cell.row);
         right = std::max(right, cell.column);
-        ordered = ordered && (cell.row > lastRow || (cell.row == lastRow && cell.column > lastColumn));
+        ordered =
+            ordered && (cell.row > lastRow || (cell.row == lastRow && cell.column > lastColumn));
         lastRow = cell.row;
         lastColumn = cell.column;
         if (held && (!ordered || (cell.column <= held->Columns() &&
