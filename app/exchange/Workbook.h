@@ -29,6 +29,8 @@ enum SHEET_VALUE_TYPE : int {
     SHEET_NO_CODEPAGE = 7, // a text with a character that has no 8-bit form (text: "U+03A9")
     SHEET_NO_VALUE = 8,    // a formula whose result the file does not carry
     SHEET_BAD_STRING = 9,  // a shared string that the workbook does not hold (number: index)
+    SHEET_ERROR = 10,      // an error value ("#DIV/0!", "#N/A"...: text, as a spreadsheet shows
+                           // it), typed or the stored result of a formula
 };
 
 // One cell value of a range.

@@ -1042,7 +1042,8 @@ struct SheetHandler : XmlSink {
                 text.resize(10);
             cell.text = SheetTextFromUtf8(text);
         } else if (type == T_ERROR) {
-            cell.type = SHEET_OTHER;
+            cell.type = SHEET_ERROR;
+            cell.text = SheetTextFromUtf8(v.substr(0, 16));
         } else if (ToDouble(v, &cell.number)) {
             const bool date = style >= 0 && size_t(style) < source->xfIsDate.size() &&
                               source->xfIsDate[size_t(style)];
