@@ -5,6 +5,7 @@
 #include "TagTypes.h"
 #include "Text8.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -185,6 +186,80 @@ uint32_t BcdToBinary(uint32_t bcd)
     return result;
 }
 
+bool ReadSpelledNumber(std::string_view text, SpelledNumber* number, bool upperExponent)
+{
+    SpelledNumber n;
+    size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        n.negative = text[i++] == '-';
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    std::string all; // every digit of the mantissa
+    long long before = 0; // digits before the point
+    while (i < text.size() && isDigit(text[i])) {
+        all.push_back(text[i++]);
+        ++before;
+    }
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i]))
+            all.push_back(text[i++]);
+    }
+    if (all.empty())
+        return false;
+    long long exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || (upperExponent && text[i] == 'E'))) {
+        ++i;
+        bool negative = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            negative = text[i++] == '-';
+        if (i == text.size() || !isDigit(text[i]))
+            return false;
+        // Exponents beyond any range a column has are held at a bound that keeps them so.
+        for (; i < text.size() && isDigit(text[i]); ++i)
+            exponent = std::min(exponent * 10 + (text[i] - '0'), 1000000000LL);
+        if (negative)
+            exponent = -exponent;
+    }
+    if (i != text.size())
+        return false;
+    const size_t first = all.find_first_not_of('0');
+    if (first != std::string::npos) {
+        const size_t last = all.find_last_not_of('0');
+        n.digits = all.substr(first, last - first + 1);
+        n.pointAt = before - static_cast<long long>(first) + exponent;
+    } else {
+        n.negative = false; // "-0" is 0
+    }
+    *number = std::move(n);
+    return true;
+}
+
+int SpelledNumber::Compare(long long other) const
+{
+    SpelledNumber o;
+    ReadSpelledNumber(std::to_string(other), &o);
+    const auto sign = [](const SpelledNumber& x) { return x.IsZero() ? 0 : x.negative ? -1 : 1; };
+    if (sign(*this) != sign(o))
+        return sign(*this) < sign(o) ? -1 : 1;
+    if (sign(*this) == 0)
+        return 0;
+    // Same sign: compare the magnitudes, then turn for negative numbers.
+    int magnitude = 0;
+    if (pointAt != o.pointAt)
+        magnitude = pointAt < o.pointAt ? -1 : 1;
+    else
+        magnitude = digits < o.digits ? -1 : digits == o.digits ? 0 : 1;
+    return negative ? -magnitude : magnitude;
+}
+
+long long SpelledNumber::Whole() const
+{
+    long long value = 0;
+    for (long long k = 0; k < std::min(pointAt, 19LL); ++k)
+        value = value * 10 + (k < static_cast<long long>(digits.size()) ? digits[size_t(k)] - '0' : 0);
+    return negative ? -value : value;
+}
+
 ValueTypeUtilities::ValueTypeUtilities(uint32_t type)
     : byteSize(RuleOf(type).byteSize), dataType(type), valueClass(RuleOf(type).naturalClass),
       displayFormat(RuleOf(type).naturalFormat)
@@ -217,30 +292,25 @@ int ValueTypeUtilities::ParseValue(const std::string& text, uint32_t* value) con
     switch (valueClass) {
     case VALUE_CLASS_SIGNED: {
         if (displayFormat == VALUE_FORMAT_FLOAT) {
-            // After leading white space only digits, "e", "+", "-" and "." may follow.
+            // After leading white space the whole text must spell a number (a small "e" for
+            // the exponent), and the number as written must lie from -1e10 to 1e10: a float
+            // would round 10000000001 to 1e10.
             std::string_view body = SkipSpace(text);
-            int points = 0, exps = 0, pluses = 0, minuses = 0;
-            for (char c : body) {
-                if (c == '.') ++points;
-                else if (c == 'e') ++exps;
-                else if (c == '+') ++pluses;
-                else if (c == '-') ++minuses;
-                else if (c < '0' || c > '9') return PARSE_BAD_TEXT;
-            }
-            if (points > 1 || exps > 1 || pluses > 2 || minuses > 2)
+            SpelledNumber number;
+            if (!ReadSpelledNumber(body, &number, false))
                 return PARSE_BAD_TEXT;
-            std::string_view number = body;
-            if (!number.empty() && number[0] == '+')
-                number.remove_prefix(1);
+            if (number.Compare(-10000000000LL) < 0 || number.Compare(10000000000LL) > 0)
+                return PARSE_BAD_TEXT;
+            if (!body.empty() && body[0] == '+')
+                body.remove_prefix(1);
             double d = 0;
-            auto r = std::from_chars(number.data(), number.data() + number.size(), d,
+            auto r = std::from_chars(body.data(), body.data() + body.size(), d,
                                      std::chars_format::general);
-            if (r.ec != std::errc() || r.ptr == number.data())
+            if (r.ec != std::errc() && r.ec != std::errc::result_out_of_range)
                 return PARSE_BAD_TEXT;
-            const float f = static_cast<float>(d);
-            if (!(f >= -1e10f && f <= 1e10f))
-                return PARSE_BAD_TEXT;
-            *value = FloatBits(f);
+            if (r.ec == std::errc::result_out_of_range)
+                d = 0; // a number too small for a double is 0
+            *value = FloatBits(static_cast<float>(d));
             return PARSE_OK;
         }
         const size_t minus = text.find('-');

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class ByteFile;
 
@@ -34,6 +35,24 @@ enum : int {
     PARSE_OUT_OF_RANGE = 2,
     PARSE_OK = 3,
 };
+
+// A number as a text spells it: an optional sign, digits with an optional decimal part (or a
+// decimal part alone), an optional exponent ("e", or "E" where allowed, an optional sign,
+// digits). It is held as written, exactly: its significant digits and where its decimal point
+// stands, so that a range is checked on the number itself, before any narrowing.
+struct SpelledNumber {
+    bool negative = false;
+    std::string digits;     // significant digits, no leading or trailing zero ("" for zero)
+    long long pointAt = 0;  // the value is 0.<digits> times 10 to this power
+    bool IsZero() const { return digits.empty(); }
+    bool IsWhole() const { return IsZero() || static_cast<long long>(digits.size()) <= pointAt; }
+    // -1, 0 or 1 as the number is below, equal to or above `n`.
+    int Compare(long long n) const;
+    // The whole value; only for a whole number within the range of long long.
+    long long Whole() const;
+};
+// Reads all of `text` (no blank before or after) as a spelled number; false when it is none.
+bool ReadSpelledNumber(std::string_view text, SpelledNumber* number, bool upperExponent = true);
 
 // Binary <-> BCD of a plain number (1234 <-> 0x1234).
 uint32_t BinaryToBcd(uint32_t value);
