@@ -3,36 +3,9 @@
 #include "ExchangeStrings.h"
 #include "FormatString.h"
 #include "FormattedStrings.h"
-#include "TagTypes.h"
 #include "Text8.h"
-#include "ValueTypes.h"
 
 #include <algorithm>
-#include <cmath>
-
-bool HasFraction(const SheetValue& cell) {
-    return cell.type == SHEET_NUMBER && std::isfinite(cell.number) &&
-           cell.number != std::trunc(cell.number);
-}
-
-bool TakeValueCell(int dataType, std::string_view text, long row, long column,
-                   std::string* reason) {
-    const std::string trimmed = Trim8(text);
-    if (trimmed.empty() || dataType < 0 || dataType > int(FLOATING_PT_32))
-        return true;
-    const ValueTypeUtilities values(static_cast<uint32_t>(dataType));
-    uint32_t value = 0;
-    if (values.ParseValue(trimmed, &value) == PARSE_OK)
-        return true;
-    // The bounds as a number cell would give them ("-10000000000", not the float's "%f").
-    const auto bound = [](const std::string& bound) { return SheetNumberText(std::stod(bound)); };
-    *reason = LoadFormattedString(dataType == int(FLOATING_PT_32) ? IDS_SHEET_CELL_NUMBER_RANGE
-                                                             : IDS_SHEET_CELL_WHOLE_RANGE,
-                                  SheetCellName(row, column), trimmed,
-                                  bound(values.GetMinValueText()),
-                                  bound(values.GetMaxValueText()));
-    return false;
-}
 
 bool HasNulByte(std::string_view text, long row, long column, std::string* reason) {
     if (text.find('\0') == std::string_view::npos)
@@ -41,8 +14,8 @@ bool HasNulByte(std::string_view text, long row, long column, std::string* reaso
     return true;
 }
 
-bool TakeSheetCell(const SheetValue& cell, long row, long column, bool fraction,
-                   std::string* text, std::string* reason) {
+bool TakeSheetCell(const SheetValue& cell, long row, long column, std::string* text,
+                   std::string* reason) {
     // The cell's name is made only for a refusal: most cells are taken.
     const auto refuse = [&](unsigned id, const std::string& detail) {
         const std::string name = SheetCellName(row, column);
@@ -60,9 +33,12 @@ bool TakeSheetCell(const SheetValue& cell, long row, long column, bool fraction,
         return true;
     case SHEET_NUMBER:
         *text = SheetNumberText(cell.number);
-        if (!fraction && HasFraction(cell))
-            return refuse(IDS_SHEET_CELL_FRACTION, *text);
         return true;
+    case SHEET_BOOL:
+        *text = cell.number != 0 ? "TRUE" : "FALSE";
+        return true;
+    case SHEET_ERROR:
+        return refuse(IDS_SHEET_CELL_ERROR, cell.text);
     case SHEET_DATE:
         if (cell.text.empty())
             return refuse(IDS_SHEET_CELL_NO_DATE, {});

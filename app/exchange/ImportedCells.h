@@ -17,30 +17,19 @@
 // stay well below it. A longer cell is refused for its row, and its text is never copied.
 inline constexpr long kLongestImportedCellText = 4096;
 
-// The text an import takes from a cell (row and column from 1): a string as it stands, a
-// number as the shortest text that reads back as the same number, a date as ISO text, an empty
-// cell or any other value empty. A number with a fraction in a column that takes whole numbers
-// only (`fraction` false), and a cell whose value cannot be given, are not taken: false, with
-// *reason the row's refusal (the importer names the row).
-bool TakeSheetCell(const SheetValue& cell, long row, long column, bool fraction,
-                   std::string* text, std::string* reason);
-
-// Whether a value column (a message trigger's low or high value, a tag's initial value) of a
-// tag of `dataType` takes `text`, the one rule of the comma-delimited and the workbook roads: an
-// empty text, or one the type's values read (a whole number in the type's range; on a
-// floating-point tag a number from -1e10 to 1e10). Any other text is not taken: false, with
-// *reason naming the cell (row and column from 1), the text and what the column takes. A
-// type without number values (a string, an unknown type: -1) takes any text.
-bool TakeValueCell(int dataType, std::string_view text, long row, long column,
+// The text an import takes from a cell (row and column from 1): the text a spreadsheet shows
+// for it, which the column's reader (ImportColumns) then reads whole: a string as it stands,
+// a number as the shortest text that reads back as the same number, a boolean as "TRUE" or
+// "FALSE", a date as ISO text, an empty cell empty. A cell whose value cannot be given, an
+// error value among them, is not taken: false, with *reason the row's refusal (the importer
+// names the row).
+bool TakeSheetCell(const SheetValue& cell, long row, long column, std::string* text,
                    std::string* reason);
 
 // Whether a cell's text holds a NUL byte, which no column takes (a reader would stop at it, or
 // read the text as another): true, with *reason naming the byte and the cell (row and column
 // from 1).
 bool HasNulByte(std::string_view text, long row, long column, std::string* reason);
-
-// Whether a number cell holds a fraction.
-bool HasFraction(const SheetValue& cell);
 
 // The notice for the first character byte 0x80 to 0xFF in `texts` (the marquee shows such a
 // byte as the 7-bit character of its low bits, blinking from there on; 0x93 is the overlay

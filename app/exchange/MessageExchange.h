@@ -131,9 +131,9 @@ private:
     bool RefuseShortRow(size_t needed);
     // A cell of the row that holds a NUL byte refuses the row: true, with the reason.
     bool RefuseNulCell();
-    // The low and high value cells against the trigger tag's data type (TakeValueCell); false
-    // with the row's refusal when one is not taken.
-    bool TakeTriggerValues(std::string_view number);
+    // The row's cells through the column table (ImportColumns), each replaced by the text the
+    // row readers read; false with the row's refusal naming the first cell not taken.
+    bool TakeRowCells(int kind);
     // The type cell; false with the reason when the type does not belong in the list.
     bool ReadType(Message* message, size_t column, bool powerUpList);
     // The number cell; false with the reason when it is not a whole number in the kind's range.
@@ -155,6 +155,8 @@ private:
     // of the quoted cells of a comma-delimited line.
     std::vector<std::string_view> m_row;
     std::vector<std::string> m_quoted;
+    // The texts the column table took for cells it read otherwise than they stand.
+    std::vector<std::string> m_taken;
     // The item groups of the row's active and inactive lines (reused from row to row).
     std::vector<std::string> m_itemGroups[2][4];
     std::vector<std::string> m_activeItems, m_inactiveItems; // item columns of the row's lines

@@ -6,6 +6,7 @@
 #include "AppServices.h"
 #include "MessageList.h"
 #include "CsvText.h"
+#include "ImportColumns.h"
 #include "ExchangeStrings.h"
 #include "FormatString.h"
 #include "LumicadeApp.h"
@@ -24,83 +25,21 @@
 namespace {
 
 constexpr int kDataTypeDiscrete = 0;
-constexpr size_t kLineColumns = 15;
+constexpr size_t kLineColumns = kMessageLineColumns;
 constexpr size_t kItemColumns = 7;
 constexpr size_t kItemsPerLine = 4;
 
 // Fixed columns before the first line's columns.
 size_t FixedColumns(int kind, bool newModel) {
-    if (kind == 1)
-        return newModel ? 5 : 6;
-    return newModel ? 13 : 14;
+    return MessageLineFirstColumn(kind, newModel, 0) - 1;
 }
 
-const char* const kLineHeaders[kLineColumns] = {"Text",
-                                                "Includes Frame Info",
-                                                "Vantor Frame Upper Row",
-                                                "Vantor Frame Lower Row",
-                                                "Clear Display",
-                                                "Center Message",
-                                                "Blinks",
-                                                "Enable Scrolling",
-                                                "Scroll Upwards",
-                                                "Scroll Top Line",
-                                                "Scroll Bottom Line",
-                                                "Scroll Left",
-                                                "Scroll Line",
-                                                "Scroll Rate",
-                                                "Scroll Repeats"};
-
-const char* const kItemHeaders[kItemColumns] = {"Name",
-                                                "ON text",
-                                                "Off Text",
-                                                "Display Format",
-                                                "Number of Digits",
-                                                "Number of fractional digits",
-                                                "padding (NUM_FILL)"};
-
-void AddLineHeaders(std::vector<std::string>* h, const char* prefix) {
-    for (const char* name : kLineHeaders)
-        h->push_back(std::string(prefix) + name);
-}
-
-void AddItemHeaders(std::vector<std::string>* h, const char* prefix) {
-    for (size_t n = 1; n <= kItemsPerLine; ++n)
-        for (const char* name : kItemHeaders)
-            h->push_back(FormatString("%s Embedded Tag%d %s", prefix, static_cast<int>(n), name));
-}
-
-void AddSlaveHeaders(std::vector<std::string>* h, bool newModel) {
-    if (newModel) {
-        h->push_back("Marquee or Marquee Group Name");
-    } else {
-        h->push_back("Slave group number");
-        h->push_back("Send unit number");
-    }
-}
-
-std::vector<std::string> MakeMessageHeader(bool newModel) {
-    std::vector<std::string> h = {
-        "Message Number", "Revision Number",      "Monitored Tagname", "Display Condition",
-        "Low Value",      "High value",           "Message Type",      "Log",
-        "Print",          "Send Message to Slave"};
-    AddSlaveHeaders(&h, newModel);
-    h.push_back("Match frame/line settings for active/inactive message");
-    h.push_back("Allow Inactive Text");
-    AddLineHeaders(&h, "AM ");
-    AddLineHeaders(&h, "IAM ");
-    AddItemHeaders(&h, "Active");
-    AddItemHeaders(&h, "InActive");
-    return h;
-}
-
-std::vector<std::string> MakePowerUpHeader(bool newModel) {
-    std::vector<std::string> h = {"Message Number", "Revision Number", "Message Type",
-                                  "Send Message to Slave"};
-    AddSlaveHeaders(&h, newModel);
-    AddLineHeaders(&h, "AM ");
-    AddItemHeaders(&h, "Active");
-    return h;
+// The header texts of a table's columns.
+std::vector<std::string> HeaderOf(const std::vector<IMPORT_COLUMN>& columns) {
+    std::vector<std::string> header;
+    for (const IMPORT_COLUMN& column : columns)
+        header.push_back(column.header);
+    return header;
 }
 
 // The natural text of a trigger value image.
@@ -111,14 +50,14 @@ std::string ValueText(int dataType, const uint8_t image[4]) {
 } // namespace
 
 const std::vector<std::string>& MessageSheetHeader(bool newModel) {
-    static const std::vector<std::string> older = MakeMessageHeader(false);
-    static const std::vector<std::string> newer = MakeMessageHeader(true);
+    static const std::vector<std::string> older = HeaderOf(MessageImportColumns(0, false));
+    static const std::vector<std::string> newer = HeaderOf(MessageImportColumns(0, true));
     return newModel ? newer : older;
 }
 
 const std::vector<std::string>& PowerUpSheetHeader(bool newModel) {
-    static const std::vector<std::string> older = MakePowerUpHeader(false);
-    static const std::vector<std::string> newer = MakePowerUpHeader(true);
+    static const std::vector<std::string> older = HeaderOf(MessageImportColumns(1, false));
+    static const std::vector<std::string> newer = HeaderOf(MessageImportColumns(1, true));
     return newModel ? newer : older;
 }
 
@@ -357,22 +296,6 @@ bool MessageExchange::RefuseShortRow(size_t needed) {
     return false;
 }
 
-bool MessageExchange::TakeTriggerValues(std::string_view number) {
-    MessageTagFacts tag;
-    // A discrete trigger reads its condition cell alone.
-    if (!LookupMessageTagByName(m_project.Tags(), Cell(3), &tag) || tag.dataType == kDataTypeDiscrete)
-        return true;
-    std::string reason;
-    for (const size_t column : {size_t(5), size_t(6)}) {
-        if (!TakeValueCell(tag.dataType, Cell(column), m_rowNumber, long(column), &reason)) {
-            m_strRowError =
-                LoadFormattedString(IDS_MSGX_ROW_REFUSED, m_rowNumber, std::string(number), reason);
-            return false;
-        }
-    }
-    return true;
-}
-
 bool MessageExchange::ReadType(Message* m, size_t column, bool powerUpList) {
     if (!m->SetTypeFromText(Cell(column))) {
         m_strRowError = LoadResString(IDS_MSGX_BAD_TYPE);
@@ -415,7 +338,54 @@ bool MessageExchange::ImportRow(int kind) {
 
 bool MessageExchange::ImportRowViews(int kind) {
     m_strRowError.clear();
+    if (!TakeRowCells(kind))
+        return false;
     return kind == 1 ? ImportPowerUpRow() : ImportMessageRow();
+}
+
+bool MessageExchange::TakeRowCells(int kind) {
+    const std::vector<IMPORT_COLUMN>& table = MessageImportColumns(kind, m_bNewModel);
+    // The low and high values are those of the trigger tag's data type; a discrete trigger
+    // reads its condition alone, and a row whose tag is unknown is refused by the row check.
+    ROW_VALUES values;
+    values.dataType = ROW_VALUES::kValuesNotRead;
+    MessageTagFacts tag;
+    if (kind != 1 && LookupMessageTagByName(m_project.Tags(), TrimView8(Cell(3)), &tag) &&
+        tag.dataType != kDataTypeDiscrete) {
+        values.dataType = int(tag.dataType);
+        values.longestString = long(kLongestImportedCellText);
+    }
+    // The inactive line's cells are read only when the row allows inactive text.
+    size_t inactiveFrom = m_row.size() + 1, inactiveItemsFrom = m_row.size() + 1;
+    if (kind != 1) {
+        const size_t allowColumn = MessageLineFirstColumn(kind, m_bNewModel, 0) - 1;
+        if (!EqualsNoCase8(TrimView8(Cell(allowColumn)), "YES")) {
+            inactiveFrom = MessageLineFirstColumn(kind, m_bNewModel, 1);
+            inactiveItemsFrom = inactiveFrom + kLineColumns + kItemsPerLine * kItemColumns;
+        }
+    }
+    const std::string number(Cell(1));
+    m_taken.resize(std::max(m_taken.size(), m_row.size()));
+    std::string reason, notice;
+    for (size_t c = 1; c <= m_row.size() && c <= table.size(); ++c) {
+        if ((c >= inactiveFrom && c < inactiveFrom + kLineColumns) || c >= inactiveItemsFrom)
+            continue;
+        const bool value = table[c - 1].takes == COLUMN_TAKES::VALUE;
+        std::string& taken = m_taken[c - 1];
+        if (!TakeColumnCell(table[c - 1], m_row[c - 1], m_rowNumber, long(c),
+                            value ? values : ROW_VALUES(), &taken, &reason, &notice)) {
+            m_strRowError = LoadFormattedString(IDS_MSGX_ROW_REFUSED, m_rowNumber, number, reason);
+            return false;
+        }
+        if (taken != m_row[c - 1])
+            m_row[c - 1] = taken;
+        if (!notice.empty()) {
+            m_log.AddNotice(LoadFormattedString(IDS_MSGX_ROW_NOTICE, m_rowNumber, number, notice) +
+                            "\r\n");
+            ++m_nNotices;
+        }
+    }
+    return true;
 }
 
 void MessageExchange::KeepInCopiedList(std::unique_ptr<Message> message, int kind) {
@@ -480,8 +450,6 @@ bool MessageExchange::ImportMessageRow() {
         return false;
     const std::string_view numberText = Cell(1);
     if (!ReadNumber(&m, 0))
-        return false;
-    if (!TakeTriggerValues(numberText))
         return false;
     if (!m.SetTriggerFromText(m_project.Tags(), Cell(3), Cell(4), Cell(5), Cell(6))) {
         m_strRowError =

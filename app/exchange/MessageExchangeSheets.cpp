@@ -35,7 +35,7 @@ bool IsWorkbookPath(const std::string& path) {
 
 std::string GetArrayCellText(const SheetArray& values, long row, long column) {
     std::string text, reason;
-    TakeSheetCell(values.At(row, column), row, column, true, &text, &reason);
+    TakeSheetCell(values.At(row, column), row, column, &text, &reason);
     return text;
 }
 
@@ -123,13 +123,11 @@ bool MessageExchange::ImportSheetRow(long r, const std::vector<SheetValue>& row)
     m_strRowError.clear();
     m_cells.resize(row.size());
     m_rowNumber = r;
-    // The message number's own check and the low and high values' (by the trigger tag's
-    // data type, as on the comma-delimited road) refuse a fraction where they take none; any
-    // other column takes whole numbers only.
+    // Every cell becomes the text a spreadsheet shows for it; the column table reads each
+    // text whole (ImportRow).
     std::string reason;
     for (size_t c = 0; c < row.size(); ++c) {
-        const bool fraction = c == 0 || (m_nKind != 1 && (c == 4 || c == 5));
-        if (!TakeSheetCell(row[c], r, long(c) + 1, fraction, &m_cells[c], &reason)) {
+        if (!TakeSheetCell(row[c], r, long(c) + 1, &m_cells[c], &reason)) {
             m_strRowError = LoadFormattedString(IDS_MSGX_ROW_REFUSED, r,
                                                 c > 0 ? m_cells[0] : std::string(), reason);
             return false;

@@ -174,7 +174,7 @@ std::string SheetArrayCellText(const SheetArray& cells, long row, long column,
     if (row >= cells.GetLowerBound() && row <= cells.GetUpperBound(1) &&
         column >= cells.GetLowerBound() && column <= cells.GetUpperBound(2)) {
         std::string reason;
-        TakeSheetCell(cells.At(row, column), row, column, true, &text, &reason);
+        TakeSheetCell(cells.At(row, column), row, column, &text, &reason);
     }
     text = Trim8(text);
     if (text.empty() && nameIfEmpty)

@@ -5,6 +5,7 @@
 #include "Codepage.h"
 #include "CsvText.h"
 #include "EditorsStrings.h"
+#include "ImportColumns.h"
 #include "ImportedCells.h"
 #include "Workbook.h"
 #include "ExchangeStrings.h"
@@ -76,25 +77,18 @@ bool PlcSelected(int plc) {
     return info && (plc == 1 || plc == 2) && info->IsPlcSelected(plc);
 }
 
-// The row's initial value against its data type (TakeValueCell), the rule of both roads: ""
-// when it is taken, else the row's refusal naming the cell (`column` from 1).
-std::string InitialValueRefusal(const std::vector<std::string>& fields, long row, long column) {
-    const int type = TagDataTypeFromName(TrimView8(fields[TAGX_COLUMN_DATA_TYPE]));
-    std::string reason;
-    if (TakeValueCell(type, fields[TAGX_COLUMN_INITIAL_VALUE], row, column, &reason))
-        return {};
+// The row's refusal for a cell that is not taken (`reason` names it).
+std::string CellRefusal(long row, const std::string& reason) {
     return LoadFormattedString(IDS_TAGX_ROW_REFUSED, row, reason) + kCrLf + kCrLf;
 }
 
-// The cells of a comma-delimited row (`row` the file's line, as a spreadsheet numbers it):
-// "" when they are taken, else the row's refusal for the first field that holds a NUL byte or
-// an initial value that the data type does not take.
-std::string CsvFieldsRefusal(const std::vector<std::string>& fields, long row) {
-    std::string reason;
+// The first field of a comma-delimited row (from 1) that holds a NUL byte, with the reason
+// naming its cell; 0 when none does.
+long FirstNulField(const std::vector<std::string>& fields, long row, std::string* reason) {
     for (size_t f = 0; f < fields.size(); ++f)
-        if (HasNulByte(fields[f], row, long(f) + 1, &reason))
-            return LoadFormattedString(IDS_TAGX_ROW_REFUSED, row, reason) + kCrLf + kCrLf;
-    return InitialValueRefusal(fields, row, long(TAGX_COLUMN_INITIAL_VALUE) + 1);
+        if (HasNulByte(fields[f], row, long(f) + 1, reason))
+            return long(f) + 1;
+    return 0;
 }
 
 int AddressSize(int plc) {
@@ -164,6 +158,53 @@ bool TagImportJob::TakeRowTagsByIndex(TagIndexTable& byIndex, size_t* rowTagsFro
     // Without its table the cache is made anew at its next use.
     cache.size = size_t(-1);
     return true;
+}
+
+bool TagImportJob::TakeRowCells(std::vector<std::string>& fields, long row,
+                                const std::array<long, kTagExchangeColumns>& columns,
+                                bool sameNameAndType, std::string* refusal,
+                                std::vector<std::string>* notices) {
+    const std::vector<IMPORT_COLUMN>& table = TagImportColumns();
+    std::string taken, reason, notice;
+    const auto take = [&](size_t f, const ROW_VALUES& values) {
+        if (columns[f] < 1)
+            return true;
+        if (!TakeColumnCell(table[f], fields[f], row, columns[f], values, &taken, &reason,
+                            &notice)) {
+            *refusal = CellRefusal(row, reason);
+            return false;
+        }
+        fields[f].swap(taken);
+        if (!notice.empty())
+            notices->push_back(notice);
+        return true;
+    };
+    // The cells that say what the others take come first.
+    ROW_VALUES values;
+    values.dataType = ROW_VALUES::kValuesNotRead;
+    for (size_t f = 0; f < size_t(kTagExchangeColumns); ++f)
+        if (f != TAGX_COLUMN_CHAR_COUNT && f != TAGX_COLUMN_INITIAL_VALUE && !take(f, values))
+            return false;
+    // An expression tag takes neither a character count nor an initial value. A data type the
+    // table does not name makes a DISCRETE tag, whose values the cell must be.
+    const int type = TagDataTypeFromName(TrimView8(fields[TAGX_COLUMN_DATA_TYPE]));
+    if (TagKindFromText(fields[TAGX_COLUMN_KIND]) != TAG_KIND_EXPRESSION)
+        values.dataType = type < 0 ? int(DISCRETE) : type;
+    if (!take(TAGX_COLUMN_CHAR_COUNT, values))
+        return false;
+    if (values.dataType == int(ASCII_STRING)) {
+        // A string's initial value fits its tag's characters: those of the row, or those of the
+        // tag whose address the row updates.
+        const std::string count = Trim8(fields[TAGX_COLUMN_CHAR_COUNT]);
+        values.longestString = count.empty() ? 2 : std::stol(count);
+        if (sameNameAndType) {
+            const Tag* existing =
+                DatabaseTagByUpperName(ToUpper8(TrimView8(fields[TAGX_COLUMN_NAME])));
+            if (existing && existing->dataType == ASCII_STRING)
+                values.longestString = long(existing->charCount);
+        }
+    }
+    return take(TAGX_COLUMN_INITIAL_VALUE, values);
 }
 
 std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool sameNameAndType) {
@@ -508,9 +549,12 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
     uint32_t entry = 1;
     unsigned long& rows = result.rows;
     std::vector<std::string> fields;
+    std::vector<std::string> notices;
     std::string line;
     ImportLog log;
     LONG_JOB_STATUS step;
+    // Each field of a line is the column of its place.
+    static constexpr std::array<long, kTagExchangeColumns> kCsvColumns = {1, 2, 3, 4, 5, 6, 7, 8};
     while (!reader.AtEnd()) {
         step.status = LoadFormattedString(IDS_TAGX_READING_ROW, S(IDS_TAGX_READING), kind, rows);
         reader.Next(&row);
@@ -534,12 +578,19 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
             // has leaves the missing ones empty.
             if (fields.size() < size_t(kTagExchangeColumns))
                 fields.resize(size_t(kTagExchangeColumns));
-            if (unclosed)
+            std::string reason;
+            notices.clear();
+            if (unclosed) {
                 rowEntry = LoadFormattedString(IDS_TAGX_UNCLOSED_QUOTE, row.line) + kCrLf + kCrLf;
-            else
-                rowEntry = CsvFieldsRefusal(fields, long(row.line));
-            if (!unclosed && rowEntry.empty())
+            } else if (const long nul = FirstNulField(fields, long(row.line), &reason); nul) {
+                rowEntry = CellRefusal(long(row.line), reason);
+            } else if (TakeRowCells(fields, long(row.line), kCsvColumns, options.sameNameAndType,
+                                    &rowEntry, &notices)) {
                 rowEntry = ImportTagRow(fields, options.sameNameAndType);
+                for (const std::string& notice : notices)
+                    log.AddNotice(LoadFormattedString(IDS_TAGX_ROW_NOTICE, long(row.line), notice) +
+                                  kCrLf + kCrLf);
+            }
         }
         if (!rowEntry.empty())
             log.Add(FormatString("%u  ", entry++) + rowEntry + kCrLf);
@@ -631,33 +682,38 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
     LONG_JOB_STATUS step;
     step.percentText = true;
     std::string reason;
+    std::array<long, kTagExchangeColumns> columns{};
+    for (size_t f = 0; f < size_t(kTagExchangeColumns); ++f)
+        columns[f] = column(f);
+    std::vector<std::string> notices;
     const auto takeRow = [&](long r, const std::vector<SheetValue>& cells) {
-        // The initial value is read by its data type, as on the comma-delimited road; every
-        // other number must be whole.
+        // Every cell becomes the text a spreadsheet shows for it; the column table then reads
+        // each text whole.
         bool taken = true;
         for (size_t f = 0; taken && f < size_t(kTagExchangeColumns); ++f) {
             fields[f].clear();
-            if (const long c = column(f); c > 0) {
-                const bool fraction = f == TAGX_COLUMN_INITIAL_VALUE;
-                taken = TakeSheetCell(cells[size_t(c - 1)], r, c, fraction, &fields[f], &reason);
+            if (const long c = columns[f]; c > 0) {
+                taken = TakeSheetCell(cells[size_t(c - 1)], r, c, &fields[f], &reason);
                 fields[f] = Trim8(fields[f]);
             }
         }
         std::string refusal;
-        if (taken)
-            refusal = InitialValueRefusal(fields, r, column(TAGX_COLUMN_INITIAL_VALUE));
+        notices.clear();
+        if (!taken)
+            refusal = CellRefusal(r, reason);
+        else
+            TakeRowCells(fields, r, columns, options.sameNameAndType, &refusal, &notices);
         if (!refusal.empty()) {
             log.Add(FormatString("%u  ", entry++) + refusal);
-        } else if (taken) {
+        } else {
             const std::string rowEntry = ImportTagRow(fields, options.sameNameAndType);
             if (!rowEntry.empty())
                 log.Add(FormatString("%u  ", entry++) + rowEntry);
-            const std::string notice = HighCharacterNotice(fields);
-            if (!notice.empty())
+            const std::string high = HighCharacterNotice(fields);
+            if (!high.empty())
+                notices.push_back(high);
+            for (const std::string& notice : notices)
                 log.AddNotice(LoadFormattedString(IDS_TAGX_ROW_NOTICE, r, notice) + kCrLf + kCrLf);
-        } else {
-            log.Add(FormatString("%u  ", entry++) +
-                    LoadFormattedString(IDS_TAGX_ROW_REFUSED, r, reason) + kCrLf + kCrLf);
         }
         ++result.rows;
         step.detail = detail + std::to_string(r - 1) + "/" + std::to_string(rowCount - 1);

@@ -121,6 +121,14 @@ private:
                                       const TAG_SHEET_IMPORT& options,
                                       const ExchangeJobProgress& progress);
 
+    // The cells of a row through the column table (`columns[f]`: the file's column of field
+    // f, from 1; 0 for a field the file does not give), each replaced by the text the row
+    // check reads: false with *refusal, the row's log entry naming the first cell not taken.
+    // *notices gets what a cell was taken as when the import changed it on purpose.
+    bool TakeRowCells(std::vector<std::string>& fields, long row,
+                      const std::array<long, kTagExchangeColumns>& columns, bool sameNameAndType,
+                      std::string* refusal, std::vector<std::string>* notices);
+
     Tag* DatabaseTagByUpperName(const std::string& name) override;
     bool TakeRowTagsByIndex(TagIndexTable& byIndex, size_t* rowTagsFrom) override;
 

@@ -1,0 +1,308 @@
+#include "ImportColumns.h"
+
+#include "ExchangeStrings.h"
+#include "FormattedStrings.h"
+#include "ImportedCells.h"
+#include "Message.h"
+#include "ModelStrings.h"
+#include "TagExchange.h"
+#include "TagTypes.h"
+#include "Text8.h"
+#include "ValueTypes.h"
+#include "Workbook.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+IMPORT_COLUMN Text(std::string header, long long longest) {
+    return {std::move(header), COLUMN_TAKES::TEXT, 0, longest, {}};
+}
+IMPORT_COLUMN Whole(std::string header, long long least, long long most,
+                    std::vector<std::string> words = {}) {
+    return {std::move(header), COLUMN_TAKES::WHOLE_NUMBER, least, most, std::move(words)};
+}
+IMPORT_COLUMN Choice(std::string header, std::vector<std::string> choices) {
+    return {std::move(header), COLUMN_TAKES::CHOICE, 0, 0, std::move(choices)};
+}
+IMPORT_COLUMN YesNo(std::string header) { return Choice(std::move(header), {"YES", "NO"}); }
+IMPORT_COLUMN NotRead(std::string header) {
+    return {std::move(header), COLUMN_TAKES::NOT_READ, 0, 0, {}};
+}
+IMPORT_COLUMN Value(std::string header) {
+    return {std::move(header), COLUMN_TAKES::VALUE, 0, 0, {}};
+}
+
+// Any text a cell of the import holds (a longer one is refused before it is read).
+constexpr long long kAnyText = kLongestImportedCellText;
+
+void AddSlaveColumns(std::vector<IMPORT_COLUMN>* t, bool newModel) {
+    if (newModel) {
+        t->push_back(Text("Marquee or Marquee Group Name", kAnyText));
+    } else {
+        t->push_back(Whole("Slave group number", 0, 15));
+        t->push_back(Whole("Send unit number", 0, 4095));
+    }
+}
+
+void AddLineColumns(std::vector<IMPORT_COLUMN>* t, const std::string& prefix) {
+    t->push_back(Text(prefix + "Text", kAnyText));
+    t->push_back(YesNo(prefix + "Includes Frame Info"));
+    t->push_back(Whole(prefix + "Vantor Frame Upper Row", 1, 8));
+    t->push_back(Whole(prefix + "Vantor Frame Lower Row", 1, 8));
+    t->push_back(YesNo(prefix + "Clear Display"));
+    t->push_back(YesNo(prefix + "Center Message"));
+    t->push_back(YesNo(prefix + "Blinks"));
+    t->push_back(YesNo(prefix + "Enable Scrolling"));
+    t->push_back(YesNo(prefix + "Scroll Upwards"));
+    t->push_back(Whole(prefix + "Scroll Top Line", 1, 8));
+    t->push_back(Whole(prefix + "Scroll Bottom Line", 1, 8));
+    t->push_back(YesNo(prefix + "Scroll Left"));
+    t->push_back(Whole(prefix + "Scroll Line", 1, 8));
+    t->push_back(Whole(prefix + "Scroll Rate", 1, 99));
+    t->push_back(YesNo(prefix + "Scroll Repeats"));
+}
+
+void AddItemColumns(std::vector<IMPORT_COLUMN>* t, const char* prefix) {
+    for (int n = 1; n <= 4; ++n) {
+        const std::string head = std::string(prefix) + " Embedded Tag" + std::to_string(n) + " ";
+        t->push_back(Text(head + "Name", kAnyText));
+        t->push_back(Text(head + "ON text", kAnyText));
+        t->push_back(Text(head + "Off Text", kAnyText));
+        t->push_back(Text(head + "Display Format", kAnyText));
+        // A numeric item's digits: the most a value type shows is 11.
+        t->push_back(Whole(head + "Number of Digits", 1, 11, {"AUTOSIZE"}));
+        t->push_back(Whole(head + "Number of fractional digits", 0, 11));
+        t->push_back(Choice(head + "padding (NUM_FILL)",
+                            {"LEADING ZEROS", "LEADING SPACES", "TRAILING SPACES"}));
+    }
+}
+
+std::vector<IMPORT_COLUMN> MakeMessageColumns(int kind, bool newModel) {
+    std::vector<IMPORT_COLUMN> t;
+    if (kind == 1) {
+        t.push_back(Whole("Message Number", 1, kMaxPowerUpMessageNumber));
+        t.push_back(NotRead("Revision Number"));
+        t.push_back(Text("Message Type", kAnyText)); // the row check names the types it takes
+        t.push_back(NotRead("Send Message to Slave"));
+        AddSlaveColumns(&t, newModel);
+        AddLineColumns(&t, "AM ");
+        AddItemColumns(&t, "Active");
+        return t;
+    }
+    t.push_back(Whole("Message Number", 1, kMaxMessageNumber));
+    t.push_back(NotRead("Revision Number"));
+    t.push_back(Text("Monitored Tagname", kMaxTagNameLength));
+    std::vector<std::string> conditions;
+    for (const unsigned id : {IDS_DISCRETE_ON, IDS_DISCRETE_OFF, IDS_COND_IN_RANGE,
+                              IDS_COND_OUT_OF_RANGE, IDS_COND_EQUAL, IDS_COND_NOT_EQUAL,
+                              IDS_COND_GREATER_THAN, IDS_COND_LESS_THAN})
+        conditions.push_back(LoadResString(id));
+    t.push_back(Choice("Display Condition", std::move(conditions)));
+    t.push_back(Value("Low Value"));
+    t.push_back(Value("High value"));
+    t.push_back(Text("Message Type", kAnyText));
+    t.push_back(YesNo("Log"));
+    t.push_back(YesNo("Print"));
+    t.push_back(NotRead("Send Message to Slave"));
+    AddSlaveColumns(&t, newModel);
+    t.push_back(YesNo("Match frame/line settings for active/inactive message"));
+    t.push_back(YesNo("Allow Inactive Text"));
+    AddLineColumns(&t, "AM ");
+    AddLineColumns(&t, "IAM ");
+    AddItemColumns(&t, "Active");
+    AddItemColumns(&t, "InActive");
+    return t;
+}
+
+std::vector<IMPORT_COLUMN> MakeTagColumns() {
+    std::vector<IMPORT_COLUMN> t;
+    const auto header = [](size_t column) { return std::string(g_TagExchangeHeaders[column]); };
+    t.push_back(Text(header(TAGX_COLUMN_NAME), kMaxTagNameLength));
+    // An unknown data type makes an internal DISCRETE tag, which the row check tells.
+    t.push_back(Text(header(TAGX_COLUMN_DATA_TYPE), kAnyText));
+    t.push_back(Text(header(TAGX_COLUMN_ADDRESS), kAnyText));
+    t.push_back({header(TAGX_COLUMN_CHAR_COUNT), COLUMN_TAKES::CHARACTER_COUNT, 2,
+                 kMaxTagCharCount, {}});
+    t.push_back(Value(header(TAGX_COLUMN_INITIAL_VALUE)));
+    t.push_back(YesNo(header(TAGX_COLUMN_RETENTIVE)));
+    t.push_back(Choice(header(TAGX_COLUMN_KIND),
+                       {"PLC", "PLC2", "INTERNAL", "EXPRESSION", "1", "2"}));
+    t.push_back(Text(header(TAGX_COLUMN_WRITE_TAG), kAnyText));
+    return t;
+}
+
+std::string Decimal(long long n) { return std::to_string(n); }
+
+// The range of a value column of a numeric data type.
+void ValueRange(int dataType, long long* least, long long* most) {
+    const ValueTypeUtilities values(static_cast<uint32_t>(dataType));
+    if (dataType == int(FLOATING_PT_32)) {
+        *least = -10000000000LL;
+        *most = 10000000000LL;
+        return;
+    }
+    *least = std::stoll(values.GetMinValueText());
+    *most = std::stoll(values.GetMaxValueText());
+}
+
+bool IsNumericType(int dataType) { return dataType >= 0 && dataType <= int(FLOATING_PT_32); }
+
+std::string ChoiceList(const std::vector<std::string>& choices) {
+    std::string list;
+    for (size_t k = 0; k < choices.size(); ++k)
+        list += (k == 0 ? "" : k + 1 == choices.size() ? " or " : ", ") + choices[k];
+    return list;
+}
+
+} // namespace
+
+const std::vector<IMPORT_COLUMN>& TagImportColumns() {
+    static const std::vector<IMPORT_COLUMN> columns = MakeTagColumns();
+    return columns;
+}
+
+const std::vector<IMPORT_COLUMN>& MessageImportColumns(int kind, bool newModel) {
+    static const std::vector<IMPORT_COLUMN> tables[4] = {
+        MakeMessageColumns(0, false), MakeMessageColumns(0, true), MakeMessageColumns(1, false),
+        MakeMessageColumns(1, true)};
+    return tables[(kind == 1 ? 2 : 0) + (newModel ? 1 : 0)];
+}
+
+size_t MessageLineFirstColumn(int kind, bool newModel, int line) {
+    const size_t fixed = kind == 1 ? (newModel ? 5 : 6) : (newModel ? 13 : 14);
+    return fixed + 1 + size_t(line) * kMessageLineColumns;
+}
+
+std::string ColumnTakesText(const IMPORT_COLUMN& column, const ROW_VALUES& values) {
+    switch (column.takes) {
+    case COLUMN_TAKES::WHOLE_NUMBER:
+    case COLUMN_TAKES::CHARACTER_COUNT:
+        if (!column.choices.empty())
+            return LoadFormattedString(IDS_COLUMN_TAKES_WHOLE_OR, Decimal(column.least),
+                                       Decimal(column.most), ChoiceList(column.choices));
+        return LoadFormattedString(IDS_COLUMN_TAKES_WHOLE, Decimal(column.least),
+                                   Decimal(column.most));
+    case COLUMN_TAKES::VALUE:
+        if (values.dataType == int(ASCII_STRING))
+            return LoadFormattedString(IDS_COLUMN_TAKES_TEXT, values.longestString);
+        if (IsNumericType(values.dataType)) {
+            long long least = 0, most = 0;
+            ValueRange(values.dataType, &least, &most);
+            return LoadFormattedString(values.dataType == int(FLOATING_PT_32)
+                                           ? IDS_COLUMN_TAKES_NUMBER
+                                           : IDS_COLUMN_TAKES_WHOLE,
+                                       Decimal(least), Decimal(most));
+        }
+        return LoadFormattedString(IDS_COLUMN_TAKES_TEXT, long(kAnyText));
+    case COLUMN_TAKES::CHOICE:
+        return LoadFormattedString(IDS_COLUMN_TAKES_CHOICE, ChoiceList(column.choices));
+    case COLUMN_TAKES::TEXT:
+    case COLUMN_TAKES::NOT_READ:
+    default:
+        return LoadFormattedString(IDS_COLUMN_TAKES_TEXT, long(column.most));
+    }
+}
+
+bool TakeColumnCell(const IMPORT_COLUMN& column, std::string_view text, long row,
+                    long columnNumber, const ROW_VALUES& values, std::string* taken,
+                    std::string* reason, std::string* notice) {
+    const std::string_view trimmed = TrimView8(text);
+    taken->assign(text);
+    notice->clear();
+    const auto cell = [&] { return SheetCellName(row, columnNumber); };
+    const auto refuse = [&](unsigned id) {
+        *reason = LoadFormattedString(id, cell(), std::string(trimmed),
+                                      ColumnTakesText(column, values));
+        return false;
+    };
+    // A number column reads the whole text as one number: whole, within its range.
+    const auto takeNumber = [&](long long least, long long most, bool whole) {
+        SpelledNumber number;
+        if (!ReadSpelledNumber(trimmed, &number)) {
+            *reason = LoadFormattedString(
+                IDS_CELL_NOT_A_NUMBER, cell(), std::string(trimmed),
+                LoadResString(whole ? IDS_COLUMN_TAKES_WHOLE_KIND : IDS_COLUMN_TAKES_NUMBER_KIND));
+            return false;
+        }
+        if (number.Compare(least) < 0 || number.Compare(most) > 0)
+            return refuse(IDS_CELL_HOLDS_BUT_TAKES);
+        if (whole && !number.IsWhole())
+            return refuse(IDS_CELL_A_FRACTION);
+        if (whole) {
+            taken->assign(Decimal(number.Whole()));
+        } else {
+            // The value reader of the data types takes a small "e" for the exponent.
+            taken->assign(trimmed);
+            std::replace(taken->begin(), taken->end(), 'E', 'e');
+        }
+        return true;
+    };
+    switch (column.takes) {
+    case COLUMN_TAKES::NOT_READ:
+        return true;
+    case COLUMN_TAKES::TEXT:
+        if (static_cast<long long>(text.size()) > column.most) {
+            *reason = LoadFormattedString(IDS_CELL_TEXT_TOO_LONG, cell(),
+                                          static_cast<unsigned long>(text.size()), long(column.most));
+            return false;
+        }
+        return true;
+    case COLUMN_TAKES::CHOICE:
+        if (trimmed.empty())
+            return true;
+        for (const std::string& choice : column.choices)
+            if (EqualsNoCase8(trimmed, choice)) {
+                taken->assign(choice);
+                return true;
+            }
+        return refuse(IDS_CELL_HOLDS_BUT_TAKES);
+    case COLUMN_TAKES::WHOLE_NUMBER:
+        if (trimmed.empty())
+            return true;
+        for (const std::string& word : column.choices)
+            if (EqualsNoCase8(trimmed, word)) {
+                taken->assign(word);
+                return true;
+            }
+        return takeNumber(column.least, column.most, true);
+    case COLUMN_TAKES::CHARACTER_COUNT: {
+        // Read for string tags only; an empty cell gives the fewest characters.
+        if (values.dataType != int(ASCII_STRING) || trimmed.empty())
+            return true;
+        if (!takeNumber(LLONG_MIN / 2, LLONG_MAX / 2, true))
+            return false;
+        // The count a string tag holds: within the bounds, and even.
+        long long count = std::clamp(std::stoll(*taken), column.least, column.most);
+        count += count % 2;
+        if (Decimal(count) != *taken) {
+            *notice = LoadFormattedString(IDS_CELL_TAKEN_AS, cell(), std::string(trimmed),
+                                          Decimal(count),
+                                          LoadResString(IDS_CELL_CHARACTER_COUNT_RULE));
+            taken->assign(Decimal(count));
+        }
+        return true;
+    }
+    case COLUMN_TAKES::VALUE:
+        if (values.dataType == ROW_VALUES::kValuesNotRead || trimmed.empty())
+            return true;
+        if (values.dataType == int(ASCII_STRING)) {
+            if (long(trimmed.size()) > values.longestString) {
+                *reason = LoadFormattedString(IDS_CELL_TEXT_TOO_LONG, cell(),
+                                              static_cast<unsigned long>(trimmed.size()),
+                                              values.longestString);
+                return false;
+            }
+            return true;
+        }
+        if (!IsNumericType(values.dataType))
+            return true;
+        {
+            long long least = 0, most = 0;
+            ValueRange(values.dataType, &least, &most);
+            return takeNumber(least, most, values.dataType != int(FLOATING_PT_32));
+        }
+    }
+    return true;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The one table of the columns that the tag and message imports read: for each column its
+// header and what it takes, and the one reader that takes a cell's text for it. A row's cells
+// go through this reader before the row check sees them; a cell the column does not take
+// refuses the row, naming the cell, what it holds and what the column takes.
+
+// What a column takes.
+enum class COLUMN_TAKES {
+    NOT_READ,        // the import does not read the column
+    TEXT,            // a text of at most `most` characters
+    WHOLE_NUMBER,    // a whole number from `least` to `most` (or one of `choices`)
+    CHARACTER_COUNT, // a string tag's character count: a whole number, which the import brings
+                     // to an even count from `least` to `most`, telling so
+    VALUE,           // a value of the row's data type (ROW_VALUES)
+    CHOICE,          // one of `choices`, without regard to case
+};
+
+struct IMPORT_COLUMN {
+    std::string header;
+    COLUMN_TAKES takes = COLUMN_TAKES::TEXT;
+    long long least = 0;
+    long long most = 0;
+    std::vector<std::string> choices;
+};
+
+// What the value columns of a row take: the values of `dataType` (a data type; kValuesAnyText:
+// any text; kValuesNotRead: the column is not read for this row), and for a string data type
+// texts of at most `longestString` characters.
+struct ROW_VALUES {
+    static constexpr int kValuesAnyText = -1;
+    static constexpr int kValuesNotRead = -2;
+    int dataType = kValuesAnyText;
+    long longestString = 0;
+};
+
+// The tag exchange table's eight columns.
+const std::vector<IMPORT_COLUMN>& TagImportColumns();
+// The message table (kind 0) or the power-up table (kind 1), in the variant of the newer
+// marquee models or of the older ones.
+const std::vector<IMPORT_COLUMN>& MessageImportColumns(int kind, bool newModel);
+// The columns of a message or power-up table, from 1, where a line's columns begin (`line` 0
+// the active line, 1 the inactive one) and the number of columns a line has.
+size_t MessageLineFirstColumn(int kind, bool newModel, int line);
+inline constexpr size_t kMessageLineColumns = 15;
+
+// Takes the text of a cell (row and column from 1) for `column`: true with *taken the text the
+// row check reads (a number as its plain decimal digits, a choice as the table spells it) and,
+// when the import changed the value on purpose, *notice saying what was taken for what; false
+// with *reason naming the cell, what it holds and what the column takes.
+bool TakeColumnCell(const IMPORT_COLUMN& column, std::string_view text, long row, long columnNumber,
+                    const ROW_VALUES& values, std::string* taken, std::string* reason,
+                    std::string* notice);
+
+// What a column takes, as the refusals say it ("whole numbers from 0 to 15").
+std::string ColumnTakesText(const IMPORT_COLUMN& column, const ROW_VALUES& values);
