@@ -338,8 +338,6 @@ bool MessageExchange::ImportRow(int kind) {
 
 bool MessageExchange::ImportRowViews(int kind) {
     m_strRowError.clear();
-    if (!TakeRowCells(kind))
-        return false;
     return kind == 1 ? ImportPowerUpRow() : ImportMessageRow();
 }
 
@@ -448,6 +446,9 @@ bool MessageExchange::ImportMessageRow() {
     Message& m = *owned;
     if (!ReadType(&m, 7, false))
         return false;
+    // The type decides the list; every other cell is read through the column table.
+    if (!TakeRowCells(0))
+        return false;
     const std::string_view numberText = Cell(1);
     if (!ReadNumber(&m, 0))
         return false;
@@ -491,6 +492,8 @@ bool MessageExchange::ImportPowerUpRow() {
         return false;
     if (m_row.size() < fixed + kLineColumns)
         return RefuseShortRow(fixed + kLineColumns);
+    if (!TakeRowCells(1))
+        return false;
     const std::string_view numberText = Cell(1);
     if (!ReadNumber(&m, 1))
         return false;

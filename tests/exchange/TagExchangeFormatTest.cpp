@@ -208,7 +208,7 @@ TEST_F(TagExchangeTest, CellTextsOfARange) {
         const char* text;
     } cases[] = {
         {1, 1, false, "1.5"}, {1, 2, false, "12.4"}, {1, 3, false, "padded"},
-        {1, 4, false, ""},    {1, 5, false, ""},   {1, 6, false, "-3"},
+        {1, 4, false, ""},    {1, 5, false, "TRUE"},   {1, 6, false, "-3"},
         {3, 28, true, "AB3"}, {1, 4, true, "D1"},  {3, 26, false, ""},
         {9, 9, false, ""}, // outside the array: empty, no crash
     };

@@ -817,7 +817,7 @@ TEST_F(TagSheetCells, EachCellGivesItsValueOrAnEntryThatNamesIt) {
          number(4, 12.75), nullptr, "", "12.750000"},
         {"a fraction on a whole-number tag", {"LEVEL", "SIGNED_INT_16", "", "", "", "YES", "INTERNAL"},
          number(4, 12.75), nullptr,
-         refused + "the cell E2 holds 12.75, but the column takes whole numbers from -32768 to 32767.\r\n\r\n", ""},
+         refused + "the cell E2 holds 12.75, a fraction, but the column takes whole numbers from -32768 to 32767.\r\n\r\n", ""},
         {"no Windows-1252 form", {"\xCE\xA9MEGA", "SIGNED_INT_16", "", "", "", "", "INTERNAL"},
          nullptr, nullptr,
          refused + "the character U+03A9 in the cell A2 has no Windows-1252 form.\r\n\r\n", ""},

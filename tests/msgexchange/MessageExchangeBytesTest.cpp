@@ -113,8 +113,10 @@ TEST_F(MessageExchangeBytes, ANumberWithAFractionIsRefused) {
     ASSERT_TRUE(WriteFileAtomic(path, bytes.substr(1)));
     EXPECT_EQ(Import(true, 0, path),
               "Read the worksheet \"Messages\" of " + path + ".\r\n"
-              "Error # 1: Message number \"1.5\" is not a whole number from 1 to 65000. \r\n"
-              "Error # 2: Message number \"65000.4\" is not a whole number from 1 to 65000. \r\n");
+              "Error # 1: Row 2 (message 1.5): the cell A2 holds 1.5, a fraction, but the column "
+              "takes whole numbers from 1 to 65000. \r\n"
+              "Error # 2: Row 3 (message 65000.4): the cell A3 holds 65000.4, but the column "
+              "takes whole numbers from 1 to 65000. \r\n");
     EXPECT_EQ(theApp.CopiedList(0).GetCount(), 0);
 }
 

@@ -441,16 +441,26 @@ TEST_F(ImportRows, RowsAreTakenOrRefusedWithTheirReason) {
         {"as exported", 0, "", 0, ""},
         {"type in lower case", 7, " timed message ", 0, ""},
         {"number with blanks", 1, " 65000 ", 0, ""},
+        // The column table reads the cells; a row read from the cell array alone is row 0.
         {"number that is no number", 1, "abc", 0,
-         "Message number \"abc\" is not a whole number from 1 to 65000."},
+         "Row 0 (message abc): the cell A0 holds abc, which is not a number; the column takes "
+         "whole numbers."},
         {"number beyond 16 bits", 1, "65537", 0,
-         "Message number \"65537\" is not a whole number from 1 to 65000."},
+         "Row 0 (message 65537): the cell A0 holds 65537, but the column takes whole numbers "
+         "from 1 to 65000."},
         {"negative number", 1, "-1", 0,
-         "Message number \"-1\" is not a whole number from 1 to 65000."},
+         "Row 0 (message -1): the cell A0 holds -1, but the column takes whole numbers from 1 "
+         "to 65000."},
         {"number followed by letters", 1, "12abc", 0,
-         "Message number \"12abc\" is not a whole number from 1 to 65000."},
-        {"number 0", 1, "0", 0, "Message number \"0\" is not a whole number from 1 to 65000."},
-        {"unit above 4095", 12, "5000", 0, ""},
+         "Row 0 (message 12abc): the cell A0 holds 12abc, which is not a number; the column "
+         "takes whole numbers."},
+        {"number 0", 1, "0", 0,
+         "Row 0 (message 0): the cell A0 holds 0, but the column takes whole numbers from 1 to "
+         "65000."},
+        {"number as a spreadsheet writes it", 1, "7.00", 0, ""},
+        {"unit above 4095", 12, "5000", 0,
+         "Row 0 (message 7): the cell L0 holds 5000, but the column takes whole numbers from 0 "
+         "to 4095."},
         {"unknown type", 7, "ALARM", 0, "Not a valid Message Type"},
         {"power-up type", 7, "POWER-UP MESSAGE", 0,
          "This is a Power-Up Message Type.  You must use Import->PowerUpMessages."},
@@ -493,13 +503,13 @@ TEST_F(ImportRows, FieldsReadFromTheCells) {
     util.Cells() = BaseRow();
     util.Cells()[6] = "timed message";
     util.Cells()[10] = "07";
-    util.Cells()[11] = "5000";
+    util.Cells()[11] = "4095";
     ASSERT_TRUE(util.ImportRow(0)) << util.RowError();
     Message m = theApp.CopiedList(0).GetAt(0);
     EXPECT_EQ(m.number, 7);
     EXPECT_EQ(m.type, MSG_TYPE_TIMED);
     EXPECT_EQ(m.slaveGroup, 7);
-    EXPECT_EQ(m.slaveUnit, 0);
+    EXPECT_EQ(m.slaveUnit, 4095);
     EXPECT_EQ(m.condition, COND_IN_RANGE);
     EXPECT_EQ(m.activeLine.text, Bytes({'A', 0x1B, 4, 7, kLabel, 0}));
     EXPECT_EQ(m.inactiveLine.text, Bytes({'I', 0x1B, 3, 8, 1}));
@@ -544,7 +554,8 @@ TEST_F(ImportRows, PowerUpRows) {
         {"event type", 3, "EVENT MESSAGE", "Not a Power-Up Message Type"},
         {"unknown type", 3, "", "Not a valid Message Type"},
         {"number above the power-up range", 1, "501",
-         "Message number \"501\" is not a whole number from 1 to 500."},
+         "Row 0 (message 501): the cell A0 holds 501, but the column takes whole numbers from 1 "
+         "to 500."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -113,7 +113,7 @@ TEST_F(MessageSheetCells, EachCellGivesItsValueOrALineThatNamesIt) {
     } cases[] = {
         {"a fraction on a floating-point tag", kLow, number(12.75), nullptr, "", "Pump", true},
         {"a fraction on a whole-number tag", kLow, number(12.75), nullptr,
-         refused + "the cell E2 holds 12.75, but the column takes whole numbers from -32768 to 32767. \r\n", "",
+         refused + "the cell E2 holds 12.75, a fraction, but the column takes whole numbers from -32768 to 32767. \r\n", "",
          false, "TEMP"},
         {"no Windows-1252 form", kText, text("\xCE\xA9mega \xE6\xBC\xA2\xE5\xAD\x97"), nullptr,
          refused + "the character U+03A9 in the cell O2 has no Windows-1252 form. \r\n", "", false},
