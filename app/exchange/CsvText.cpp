@@ -1,6 +1,8 @@
 #include "CsvText.h"
 
 #include "Codepage.h"
+#include "ExchangeStrings.h"
+#include "FormattedStrings.h"
 #include "FileUtil.h"
 
 #include <QByteArrayView>
@@ -255,13 +257,6 @@ size_t WholeUtf8(std::string_view bytes) {
     return bytes.size();
 }
 
-// In UTF-8 a character beyond U+00FF starts with a byte from 0xC4 on (0xC2 and 0xC3 start
-// those from U+0080 to U+00FF).
-bool SpellsBeyondLatin1(std::string_view bytes) {
-    return std::any_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) >= 0xC4; });
-}
-
 bool IsUtf8(std::string_view bytes) {
     return QByteArrayView(bytes.data(), qsizetype(bytes.size())).isValidUtf8();
 }
@@ -274,7 +269,8 @@ CsvRowReader::CsvRowReader(std::string_view bytes) : m_bytes(bytes) {
         m_utf8 = m_marked = true;
         return;
     }
-    m_utf8 = SpellsBeyondLatin1(bytes) && IsUtf8(bytes);
+    m_highBytes = HasHighBytes(bytes);
+    m_utf8 = m_highBytes && IsUtf8(bytes);
 }
 
 CsvRowReader::CsvRowReader(const CsvFile& file) : m_fd(file.Descriptor()) {
@@ -287,7 +283,6 @@ CsvRowReader::CsvRowReader(const CsvFile& file) : m_fd(file.Descriptor()) {
         // The pass for the encoding, in pieces: it ends at the first byte that is no UTF-8.
         std::string piece(kMaxCsvLineBytes, '\0');
         std::string cut; // a sequence that the end of a piece cut
-        bool beyond = false;
         bool valid = true;
         for (uint64_t offset = 0; valid;) {
             const ssize_t n = ReadAt(m_fd, piece.data() + cut.size(), piece.size() - cut.size(), offset);
@@ -303,13 +298,19 @@ CsvRowReader::CsvRowReader(const CsvFile& file) : m_fd(file.Descriptor()) {
             std::copy(cut.begin(), cut.end(), piece.begin());
             const std::string_view bytes(piece.data(), cut.size() + size_t(n));
             const size_t whole = WholeUtf8(bytes);
-            beyond = beyond || SpellsBeyondLatin1(bytes);
+            m_highBytes = m_highBytes || HasHighBytes(bytes);
             valid = IsUtf8(bytes.substr(0, whole));
             cut.assign(bytes.substr(whole));
         }
-        m_utf8 = beyond && valid;
+        m_utf8 = m_highBytes && valid;
     }
     Fill();
+}
+
+std::string CsvRowReader::EncodingLine() const {
+    if (m_utf8)
+        return LoadResString(IDS_CSV_READ_AS_UTF8);
+    return m_highBytes ? LoadResString(IDS_CSV_READ_AS_CP1252) : std::string();
 }
 
 void CsvRowReader::Fill() {

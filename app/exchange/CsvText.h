@@ -62,11 +62,10 @@ private:
 // The rows of a comma-delimited file, one at a time, as project text (Windows-1252). It is
 // the one place that decides how the file's bytes are read:
 // - a file that starts with the UTF-8 byte-order mark is UTF-8;
-// - any other file is Windows-1252, the code page our exports write, unless its bytes are
-//   UTF-8 that spells a character beyond U+00FF (a euro sign, a curly quote, a dash, a letter
-//   of another script). A file whose UTF-8 reading holds only characters up to U+00FF is
-//   Windows-1252 text as well ("Ã©" is the bytes of "é" in UTF-8): read as UTF-8, our own
-//   export of such a text would come back as other bytes.
+// - a file whose bytes are valid UTF-8 and hold characters beyond ASCII is UTF-8 (spreadsheet
+//   programs write their comma-delimited files so, without the mark): Windows-1252 text with
+//   accents is almost never valid UTF-8 as well;
+// - any other file is Windows-1252, the code page our exports write.
 // A line ends at an LF, a CR LF or a CR alone (the line ends of older systems), as spreadsheet
 // programs read them. A row is one line of the file, or more where a cell in the quoted form
 // holds line breaks, as an export writes a text that holds them: the lines then make one row
@@ -81,8 +80,11 @@ public:
     // The rows of an open file, read as a stream.
     explicit CsvRowReader(const CsvFile& file);
 
-    // Whether the file is read as UTF-8 (the import's log says so).
+    // Whether the file is read as UTF-8.
     bool ReadAsUtf8() const { return m_utf8; }
+    // The line of an import's log that says how the file was read: "" for a file of ASCII
+    // bytes alone, which both encodings read alike.
+    std::string EncodingLine() const;
     // The most cells a row of the file holds (the header's count); until it is set, every row
     // is one line.
     void SetMostCells(size_t cells) { m_mostCells = cells; }
@@ -125,6 +127,7 @@ private:
     size_t m_position = 0;    // in m_bytes
     bool m_utf8 = false;
     bool m_marked = false;
+    bool m_highBytes = false; // the file holds bytes beyond ASCII
     size_t m_mostCells = 0;
     unsigned long m_linesBefore = 0; // line ends before m_counted
     size_t m_counted = 0;

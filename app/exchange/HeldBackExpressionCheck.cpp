@@ -112,24 +112,18 @@ std::string HeldBackExpressionCheck::CheckNamesAndSyntax(uint32_t* entry,
         }
         return {};
     };
-    // The syntax check's refusal: 0 when the tokens pass, -1 for a tag dropped without an
-    // entry (empty, or too long for the marquee), else the reason's text.
+    // The syntax check's refusal: 0 when the tokens pass, -1 for an empty expression (the
+    // parse step told of it), else the reason's text: an expression longer than the marquee
+    // takes is told as the other refusals are.
     const auto syntaxRefusal = [](const Tag& tag) -> int {
         unsigned operators = 0, operands = 0;
         ShowModelMessages(CountOperatorsAndOperands(tag.tokens, &operators, &operands));
         // The owner is not in the database yet: its name counts by its length.
-        switch (CheckExpressionTokens(tag.tokens, int(tag.name.size()))) {
-        case EXPR_CHECK_OK:
+        const int result = CheckExpressionTokens(tag.tokens, int(tag.name.size()));
+        if (result == EXPR_CHECK_OK)
             return 0;
-        case EXPR_CHECK_PARENTHESES:
-            return int(IDS_EXPR_UNBALANCED_PARENS);
-        case EXPR_CHECK_IF_CLAUSE:
-            return int(IDS_EXPR_UNBALANCED_IF);
-        case EXPR_CHECK_SYNTAX:
-            return int(IDS_EXPR_SYNTAX);
-        default:
-            return -1;
-        }
+        const unsigned id = CheckResultMessageId(result);
+        return id ? int(id) : -1;
     };
     // One walk does both checks of a tag. The names are checked for the whole list first, so
     // a tag that fails the syntax check still leads the later tags' references to it, and the

@@ -275,6 +275,7 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
         m_progress->OfferCancel();
     }
     m_log = ImportLog();
+    m_rowOfNumber.clear();
     m_nErrors = 0;
     m_nNotices = 0;
     m_sheetLine.clear();
@@ -283,9 +284,8 @@ bool MessageExchange::ImportFromCsv(QWidget* parent) {
     CsvRowReader::Row row;
     reader.Next(&row); // the header
     reader.SetMostCells(CountCsvCells(row.text));
-    // A log that shows tells how the file was read when it was read as UTF-8.
-    if (reader.ReadAsUtf8())
-        m_sheetLine = LoadResString(IDS_CSV_READ_AS_UTF8);
+    // A log that shows tells how a file with characters beyond ASCII was read.
+    m_sheetLine = reader.EncodingLine();
     std::string_view line;
     unsigned long read = 0;
     while (!reader.AtEnd()) {

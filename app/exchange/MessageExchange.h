@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class OpenProject;
@@ -142,6 +143,9 @@ private:
     // `column` on; returns the column after them.
     size_t ReadSlaveColumns(Message* message, size_t column);
     void KeepInCopiedList(std::unique_ptr<Message> message, int kind);
+    // A row taken with the number of an earlier row of the import replaces that row's
+    // message: the log tells which row it replaced.
+    void NoteRepeatedNumber(uint16_t number);
     std::string_view Cell(size_t oneBased) const;
 
     std::string m_strRowError;
@@ -166,6 +170,7 @@ private:
 
     bool m_bNewModel = false;
     ImportLog m_log; // one "Error # n: ..." entry per refused row of the import, and notices
+    std::unordered_map<uint16_t, long> m_rowOfNumber; // the row each number was taken from
     int m_nErrors = 0;
     int m_nNotices = 0;
     std::string m_sheetLine; // names the worksheet a workbook import read

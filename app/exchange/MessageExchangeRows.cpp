@@ -386,6 +386,20 @@ bool MessageExchange::TakeRowCells(int kind) {
     return true;
 }
 
+void MessageExchange::NoteRepeatedNumber(uint16_t number) {
+    // Rows read from the cell array alone (no row number) are not told apart.
+    if (m_rowNumber <= 0)
+        return;
+    const auto [where, first] = m_rowOfNumber.try_emplace(number, m_rowNumber);
+    if (first)
+        return;
+    m_log.AddNotice(LoadFormattedString(IDS_MSGX_ROW_NOTICE, m_rowNumber, std::string(Cell(1)),
+                                        LoadFormattedString(IDS_MSGX_SAME_NUMBER, where->second)) +
+                    "\r\n");
+    ++m_nNotices;
+    where->second = m_rowNumber;
+}
+
 void MessageExchange::KeepInCopiedList(std::unique_ptr<Message> message, int kind) {
     if (m_heldRows) {
         m_heldRows->push_back(std::move(message));
@@ -477,6 +491,7 @@ bool MessageExchange::ImportMessageRow() {
     ReadLine(&m.activeLine, fixed + 1, activeGroups);
     if (m.allowInactive)
         ReadLine(&m.inactiveLine, fixed + 1 + kLineColumns, inactiveGroups);
+    NoteRepeatedNumber(m.number);
     KeepInCopiedList(std::move(owned), 0);
     return true;
 }
@@ -502,6 +517,7 @@ bool MessageExchange::ImportPowerUpRow() {
     if (!TakeItemGroups(fixed + kLineColumns + 1, 4, groups, numberText))
         return false;
     ReadLine(&m.activeLine, fixed + 1, groups);
+    NoteRepeatedNumber(m.number);
     KeepInCopiedList(std::move(owned), 1);
     return true;
 }

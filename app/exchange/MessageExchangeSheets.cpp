@@ -191,6 +191,7 @@ bool MessageExchange::ImportFromExcel(QWidget* parent) {
     };
     const auto restart = [this] {
         m_log = ImportLog();
+        m_rowOfNumber.clear();
         m_nErrors = 0;
         m_nNotices = 0;
     };

@@ -580,15 +580,18 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
                 fields.resize(size_t(kTagExchangeColumns));
             std::string reason;
             notices.clear();
+            // The row as a spreadsheet numbers it: a row whose quoted cell holds line breaks
+            // takes more than one line of the file.
+            const long sheetRow = long(rows) + (options.firstRowIsHeader ? 2 : 1);
             if (unclosed) {
                 rowEntry = LoadFormattedString(IDS_TAGX_UNCLOSED_QUOTE, row.line) + kCrLf + kCrLf;
-            } else if (const long nul = FirstNulField(fields, long(row.line), &reason); nul) {
-                rowEntry = CellRefusal(long(row.line), reason);
-            } else if (TakeRowCells(fields, long(row.line), kCsvColumns, options.sameNameAndType,
+            } else if (const long nul = FirstNulField(fields, sheetRow, &reason); nul) {
+                rowEntry = CellRefusal(sheetRow, reason);
+            } else if (TakeRowCells(fields, sheetRow, kCsvColumns, options.sameNameAndType,
                                     &rowEntry, &notices)) {
                 rowEntry = ImportTagRow(fields, options.sameNameAndType);
                 for (const std::string& notice : notices)
-                    log.AddNotice(LoadFormattedString(IDS_TAGX_ROW_NOTICE, long(row.line), notice) +
+                    log.AddNotice(LoadFormattedString(IDS_TAGX_ROW_NOTICE, sheetRow, notice) +
                                   kCrLf + kCrLf);
             }
         }
@@ -607,9 +610,9 @@ TAG_IMPORT_RESULT TagImportJob::ImportCsv(CsvRowReader& reader, const TAG_CSV_IM
     result.kept = m_tags.size() - tagsBefore + m_updated;
     result.log = log.Text();
     result.entries = entry - 1;
-    // A log that shows tells how the file was read when it was read as UTF-8.
-    if (reader.ReadAsUtf8() && !result.log.empty())
-        result.log.insert(0, LoadResString(IDS_CSV_READ_AS_UTF8) + kCrLf + kCrLf);
+    // A log that shows tells how a file with characters beyond ASCII was read.
+    if (!reader.EncodingLine().empty() && !result.log.empty())
+        result.log.insert(0, reader.EncodingLine() + kCrLf + kCrLf);
     result.report.AddNotices(std::exchange(m_report, ModelResult()));
     return result;
 }

@@ -250,7 +250,16 @@ TEST_F(MessageCsv, TheCountSaysWhatLanded) {
             std::string(29, ',') + "\r\n";
     const std::string path = Path("repeats.csv");
     ASSERT_TRUE(WriteFileAtomic(path, text));
+    // Each row that takes the place of an earlier one says which.
+    std::string log;
+    TakeNextLog(&log);
     Import(0, path);
+    EXPECT_EQ(log, "Notice: row 4 (message 5): it takes the place of row 2, which has the same "
+                   "message number.\r\n"
+                   "Notice: row 6 (message 6): it takes the place of row 3, which has the same "
+                   "message number.\r\n"
+                   "Notice: row 7 (message 7): it takes the place of row 5, which has the same "
+                   "message number.\r\n");
     EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Successfully imported 3 Message(s) "
                                                            "from file : " + path + "."});
     EXPECT_EQ(theApp.CopiedList(0).GetCount(), 3);

@@ -211,29 +211,42 @@ TEST_F(MessageExchangeBytes, AnOpenQuoteLeavesTheRowsAfterItWhole) {
     }
 }
 
-// How a file's bytes are read: our own export (Windows-1252) of texts whose bytes happen to
-// be UTF-8 of characters up to U+00FF reads back as it was written, export after export; a
-// file marked UTF-8 refuses a line that is not UTF-8, naming it, and takes the others.
+// How a file's bytes are read: a file of valid UTF-8 that holds characters beyond ASCII is
+// UTF-8 (the comma-delimited form spreadsheet programs write, without a byte-order mark),
+// whatever its characters; one that is not UTF-8 is Windows-1252, the form of our exports; a
+// file marked UTF-8 refuses a line that is not UTF-8, naming it, and takes the others. A log
+// says which encoding was read.
 TEST_F(MessageExchangeBytes, HowTheBytesOfAFileAreRead) {
-    const std::vector<std::string> texts = {"\xC3\xA9", "20 \xC2\xB0" "C", "\xC3\x83\xC2\xA9"};
-    for (size_t i = 0; i < texts.size(); ++i) {
-        Message m;
-        m.number = static_cast<uint16_t>(i + 1);
-        m.triggerTag = kRun;
-        m.activeLine.text = texts[i];
-        theApp.Project().Messages().Add(m);
+    const std::string header = ExportedCsvLine(MessageSheetHeader(false));
+    const auto line = [](int number, const std::string& text) {
+        return std::to_string(number) + ",0,RUN,On,,,EVENT MESSAGE,NO,NO,YES,00,0000,YES,NO," +
+               text + std::string(29, ',') + "\r\n";
+    };
+    const struct {
+        const char* name;
+        std::string bytes; // the line texts of the file
+        std::string read;  // as the project holds them
+        std::string encoding;
+    } cases[] = {
+        {"UTF-8 of Latin-1 letters", "caf\xC3\xA9", "caf\xE9", "UTF-8"},
+        {"UTF-8 of a degree sign", "20 \xC2\xB0" "C", "20 \xB0" "C", "UTF-8"},
+        {"UTF-8 of a euro sign", "5 \xE2\x82\xAC", "5 \x80", "UTF-8"},
+        {"Windows-1252", "caf\xE9", "caf\xE9", "Windows-1252"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        theApp.Project().Messages().RemoveAll();
+        const std::string path = Path("encoding.csv");
+        // A second row without a tag of its own makes the log show.
+        ASSERT_TRUE(WriteFileAtomic(path, header + line(1, c.bytes) +
+                                              "2,0,NOPE,On,,,EVENT MESSAGE,NO,NO,YES,00,0000,"
+                                              "YES,NO,x" + std::string(29, ',') + "\r\n"));
+        theApp.CopiedList(0).RemoveAll();
+        const std::string log = Import(false, 0, path);
+        EXPECT_EQ(log.substr(0, log.find("\r\n")), "The file was read as " + c.encoding + ".");
+        ASSERT_EQ(theApp.Project().Messages().GetCount(), 1);
+        EXPECT_EQ(theApp.Project().Messages().GetByNumber(1).activeLine.text, c.read);
     }
-    const std::string first = Path("utf8-like.csv");
-    const std::string second = Path("utf8-like-again.csv");
-    Export(false, 0, first);
-    theApp.CopiedList(0).RemoveAll();
-    EXPECT_EQ(Import(false, 0, first), "");
-    ASSERT_EQ(theApp.Project().Messages().GetCount(), int(texts.size()));
-    for (size_t i = 0; i < texts.size(); ++i)
-        EXPECT_EQ(theApp.Project().Messages().GetByNumber(uint16_t(i + 1)).activeLine.text,
-                  texts[i]);
-    Export(false, 0, second);
-    EXPECT_TRUE(ReadText(second) == ReadText(first));
 
     MessageExchange util(theApp.Project());
     util.SetNewModel(false);
