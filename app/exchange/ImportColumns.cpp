@@ -128,7 +128,7 @@ std::vector<IMPORT_COLUMN> MakeTagColumns() {
     t.push_back(Value(header(TAGX_COLUMN_INITIAL_VALUE)));
     t.push_back(YesNo(header(TAGX_COLUMN_RETENTIVE)));
     t.push_back(Choice(header(TAGX_COLUMN_KIND),
-                       {"PLC", "PLC2", "INTERNAL", "EXPRESSION", "1", "2"}));
+                       {"INTERNAL", "PLC", "PLC2", "EXPRESSION", "1", "2"}));
     t.push_back(Text(header(TAGX_COLUMN_WRITE_TAG), kAnyText));
     return t;
 }

@@ -15,7 +15,10 @@
                                    rows 2 and 3 are formulas with stored results: 42, and the
                                    error #DIV/0!
   odd_sheets.py xls SRC DST        copies worksheet 1 of the .xlsx SRC (python3-openpyxl) into
-                                   the .xls DST (python3-xlwt): numbers as numbers, texts as texts
+                                   the .xls DST (python3-xlwt): numbers as numbers, texts as texts,
+                                   booleans, dates (as date-formatted numbers) and error values
+  odd_sheets.py errors PATH ROW:COLUMN:ERROR...  makes the cells named (rows and columns from 1)
+                                   of the .xlsx PATH the error values given ("#DIV/0!"), in place
 """
 import re
 import sys
@@ -73,11 +76,32 @@ def xls(src, dst):
 
     book = xlwt.Workbook(encoding="utf-8")
     sheet = book.add_sheet("Sheet1")
+    date = xlwt.easyxf(num_format_str="YYYY-MM-DD")
     for row in openpyxl.load_workbook(src).worksheets[0].iter_rows():
         for cell in row:
-            if cell.value is not None:
-                sheet.write(cell.row - 1, cell.column - 1, cell.value)
+            r, c = cell.row - 1, cell.column - 1
+            if cell.value is None:
+                continue
+            if cell.data_type == "e":
+                sheet.row(r).set_cell_error(c, cell.value)
+            elif isinstance(cell.value, bool):
+                sheet.row(r).set_cell_boolean(c, cell.value)
+            elif cell.is_date:
+                sheet.write(r, c, cell.value, date)
+            else:
+                sheet.write(r, c, cell.value)
     book.save(dst)
+
+
+def errors(path, cells):
+    import openpyxl
+
+    book = openpyxl.load_workbook(path)
+    sheet = book.worksheets[0]
+    for named in cells:
+        row, column, error = named.split(":", 2)
+        sheet.cell(int(row), int(column)).value = error  # an error code becomes an error value
+    book.save(path)
 
 
 def xls_results(dst):
@@ -127,5 +151,7 @@ elif mode == "index":
     index(path, sys.argv[3], sys.argv[4])
 elif mode == "xls":
     xls(path, sys.argv[3])
+elif mode == "errors":
+    errors(path, sys.argv[3:])
 elif mode == "xlsresults":
     xls_results(path)

@@ -1,0 +1,207 @@
+#pragma once
+
+// The cell forms that the column-table tests put into every column of an import, made from what
+// the column takes (ImportColumns): the bounds and one past them, a fraction, a number with text
+// around it, numbers as spreadsheets write them, a boolean, an error, a date, a NUL, a text one
+// longer than the column takes. Each form says whether its cell lands, and as what, or refuses
+// its row.
+
+#include "ImportColumns.h"
+#include "SheetFixtures.h"
+#include "TagTypes.h"
+#include "ValueTypes.h"
+#include "Workbook.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+struct ColumnForm {
+    std::string name;
+    SheetCell cell;       // the cell of the workbook roads
+    std::string csv;      // the field of the comma-delimited road
+    bool onCsv = true;    // the comma-delimited road writes the form (a typed cell may not)
+    bool onXls = true;    // the .xls copy holds the form as it is
+    bool lands = false;   // false: the row is refused with a line naming the cell
+    std::string value;    // what the column then holds, as the export writes it
+    bool notice = false;  // it lands changed on purpose, with a notice naming the cell
+};
+
+namespace column_forms {
+
+inline SheetCell Text(std::string text) { return {std::move(text), 0, false, SheetCell::PLAIN}; }
+inline SheetCell Number(double n) { return {"", n, true, SheetCell::PLAIN}; }
+
+inline std::string Decimal(long long n) { return std::to_string(n); }
+
+// A form written alike on every road as a text.
+inline ColumnForm AsText(std::string name, std::string text, bool lands, std::string value = {}) {
+    ColumnForm f{std::move(name), Text(text), text, true, true, lands, std::move(value), false};
+    return f;
+}
+
+// The forms every column meets, whatever it takes: a boolean, an error value, a date cell and a
+// NUL; `asText` says what a column of texts does with the first three (they land as the text a
+// spreadsheet shows).
+inline void AddTypedForms(std::vector<ColumnForm>* forms, bool asText) {
+    ColumnForm boolean{"a boolean", {"", 1, false, SheetCell::BOOLEAN}, "TRUE", true, true, false, ""};
+    boolean.onXls = false; // the .xls reader of today gives no booleans
+    boolean.lands = asText;
+    boolean.value = "TRUE";
+    forms->push_back(boolean);
+    ColumnForm error{"an error", {"#DIV/0!", 0, false, SheetCell::ERROR}, "", true, true, false, ""};
+    error.onCsv = false;
+    error.onXls = false;
+    forms->push_back(error);
+    ColumnForm date{"a date", {"2024-03-15", 0, false, SheetCell::DATE}, "2024-03-15", true, true, false, ""};
+    date.onXls = false;
+    date.lands = asText;
+    date.value = "2024-03-15";
+    forms->push_back(date);
+    ColumnForm nul = AsText("a NUL", std::string("A\0B", 3), false);
+    nul.cell.text = "A_x0000_B"; // the workbook's escape of a NUL
+    nul.onXls = false; // the .xls reader gives C strings: the text ends at the NUL
+    forms->push_back(nul);
+}
+
+// The forms of a column of numbers from `least` to `most` (whole: whole numbers only).
+inline std::vector<ColumnForm> NumberForms(long long least, long long most, bool whole) {
+    std::vector<ColumnForm> forms;
+    const auto number = [&](std::string name, double n, bool lands, std::string value) {
+        ColumnForm f{std::move(name), Number(n), SheetNumberText(n), true, true, lands,
+                     std::move(value), false};
+        forms.push_back(f);
+    };
+    number("least", double(least), true, Decimal(least));
+    number("most", double(most), true, Decimal(most));
+    number("one below", double(least) - 1, false, "");
+    number("one above", double(most) + 1, false, "");
+    forms.push_back(AsText("least as text", Decimal(least), true, Decimal(least)));
+    forms.push_back(AsText("one above as text", Decimal(most + 1), false));
+    // A fraction inside the range.
+    if (least < most) {
+        // One a float holds exactly.
+        const double fraction = least <= 0 && most >= 1 ? 0.5 : double(least) + 0.5;
+        ColumnForm f{"a fraction", Number(fraction), "", true, true, !whole, "", false};
+        f.csv = SheetNumberText(f.cell.number);
+        f.value = f.csv;
+        forms.push_back(f);
+    }
+    const long long middle = least + (most - least) / 2;
+    forms.push_back(AsText("as a spreadsheet shows two decimals", Decimal(middle) + ".00", true,
+                           Decimal(middle)));
+    if (most > least) {
+        const long long plus = least >= 0 ? least + 1 : 1;
+        forms.push_back(AsText("with a plus", "+" + Decimal(plus), true, Decimal(plus)));
+    }
+    if (least <= 10 && most >= 10)
+        forms.push_back(AsText("with an exponent", "1E1", true, "10"));
+    if (least <= 0 && most >= 0)
+        forms.push_back(AsText("minus zero", "-0", true, "0"));
+    forms.push_back(AsText("trailing text", Decimal(least) + "x", false));
+    forms.push_back(AsText("a leading text", "x" + Decimal(least), false));
+    forms.push_back(AsText("a range", "1-2", false));
+    forms.push_back(AsText("a date as text", "2024-03-15", false));
+    forms.push_back(AsText("two signs", "+-1", false));
+    forms.push_back(AsText("an exponent without digits", "1.5e", false));
+    AddTypedForms(&forms, false);
+    return forms;
+}
+
+// The forms of a column of texts of at most `longest` characters.
+inline std::vector<ColumnForm> TextForms(long longest) {
+    std::vector<ColumnForm> forms;
+    forms.push_back(AsText("a text", "Some text", true, "Some text"));
+    forms.push_back(AsText("the longest text", std::string(size_t(longest), 'L'), true,
+                           std::string(size_t(longest), 'L')));
+    forms.push_back(AsText("one character more", std::string(size_t(longest) + 1, 'M'), false));
+    ColumnForm n{"a number", Number(12.5), "12.5", true, true, true, "12.5", false};
+    forms.push_back(n);
+    AddTypedForms(&forms, true);
+    return forms;
+}
+
+// The forms of a column of choices: the first choice as the table spells it and in lower case
+// land as it, any other text refuses its row.
+inline std::vector<ColumnForm> ChoiceForms(const std::vector<std::string>& choices) {
+    std::vector<ColumnForm> forms;
+    forms.push_back(AsText("the first choice", choices[0], true, choices[0]));
+    std::string lower = choices[0];
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    forms.push_back(AsText("the first choice in lower case", lower, true, choices[0]));
+    forms.push_back(AsText("no choice", "MAYBE", false));
+    AddTypedForms(&forms, false);
+    return forms;
+}
+
+} // namespace column_forms
+
+// The forms of a column, with what its value cells take in the row (ROW_VALUES).
+inline std::vector<ColumnForm> FormsOfColumn(const IMPORT_COLUMN& column, const ROW_VALUES& values) {
+    using namespace column_forms;
+    switch (column.takes) {
+    case COLUMN_TAKES::WHOLE_NUMBER:
+        return NumberForms(column.least, column.most, true);
+    case COLUMN_TAKES::CHARACTER_COUNT: {
+        // Any whole number is taken, brought to an even count within the bounds with a notice.
+        std::vector<ColumnForm> forms = NumberForms(column.least, column.most, true);
+        for (ColumnForm& f : forms) {
+            SpelledNumber n;
+            if (!ReadSpelledNumber(f.lands ? f.value : f.csv, &n) || !n.IsWhole() ||
+                f.cell.kind != SheetCell::PLAIN || f.csv.find('\0') != std::string::npos)
+                continue;
+            const long long written = n.pointAt > 18 ? column.most * 10 : n.Whole();
+            long long count = std::clamp(written, column.least, column.most);
+            count += count % 2;
+            f.notice = count != written;
+            f.lands = true;
+            f.value = Decimal(count);
+        }
+        return forms;
+    }
+    case COLUMN_TAKES::VALUE: {
+        if (values.dataType == int(ASCII_STRING))
+            return TextForms(values.longestString);
+        if (values.dataType < 0 || values.dataType > int(FLOATING_PT_32))
+            return {};
+        const ValueTypeUtilities type(uint32_t(values.dataType));
+        const bool isFloat = values.dataType == int(FLOATING_PT_32);
+        const long long least = isFloat ? -10000000000LL : std::stoll(type.GetMinValueText());
+        const long long most = isFloat ? 10000000000LL : std::stoll(type.GetMaxValueText());
+        return NumberForms(least, most, !isFloat);
+    }
+    case COLUMN_TAKES::CHOICE:
+        return ChoiceForms(column.choices);
+    case COLUMN_TAKES::TEXT:
+        return TextForms(long(column.most));
+    case COLUMN_TAKES::NOT_READ:
+    default:
+        return {};
+    }
+}
+
+// Whether a landed cell holds what the form says: the same number for number columns, the
+// same text (choices without regard to case) for the others.
+inline bool LandedAsWritten(const IMPORT_COLUMN& column, const ROW_VALUES& values,
+                            const std::string& exported, const std::string& expected) {
+    const bool numbers = column.takes == COLUMN_TAKES::WHOLE_NUMBER ||
+                         column.takes == COLUMN_TAKES::CHARACTER_COUNT ||
+                         (column.takes == COLUMN_TAKES::VALUE && values.dataType >= 0 &&
+                          values.dataType <= int(FLOATING_PT_32));
+    if (numbers) {
+        SpelledNumber a, b;
+        return ReadSpelledNumber(exported, &a) && ReadSpelledNumber(expected, &b) &&
+               a.negative == b.negative && a.digits == b.digits && a.pointAt == b.pointAt;
+    }
+    if (column.takes == COLUMN_TAKES::CHOICE) {
+        if (exported.size() != expected.size())
+            return false;
+        for (size_t i = 0; i < exported.size(); ++i)
+            if (std::toupper(static_cast<unsigned char>(exported[i])) !=
+                std::toupper(static_cast<unsigned char>(expected[i])))
+                return false;
+        return true;
+    }
+    return exported == expected;
+}

@@ -1,0 +1,179 @@
+// The column table of the tag import, walked column by column: every form of cell (the bounds
+// and one past them, fractions, texts around numbers, numbers as spreadsheets write them,
+// booleans, errors, dates, NULs, texts one longer than allowed) in every column, on the
+// comma-delimited road and in .xlsx and .xls workbooks, either lands exactly as written or
+// refuses its row with a line that names the cell. A column added to the table is walked too.
+#include "TagExchangeFixture.h"
+#include "CsvText.h"
+#include "ImportColumnForms.h"
+#include "TagExchange.h"
+#include "TagImportJob.h"
+#include "Vocabulary.h"
+#include "Workbook.h"
+
+#include <QTemporaryDir>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string kHere = EXCHANGE_TEST_DIR;
+
+// One row of the walk: a form in one column of a tag row.
+struct WalkRow {
+    std::string what;            // column, data type and form, for the failure messages
+    size_t column = 0;           // the field (from 0)
+    ROW_VALUES values;
+    ColumnForm form;
+    std::vector<std::string> fields; // the row's texts, the form's cell among them
+};
+
+class ImportColumnsTest : public TagExchangeTest {
+protected:
+    std::string Path(const std::string& name) const {
+        return m_dir.filePath(QString::fromStdString(name)).toStdString();
+    }
+
+    // The rows that put every form into every column the import reads for a tag row. The name
+    // and the data type say which row and tag it is, and the write tag is read for expression
+    // rows alone: they are not walked.
+    static std::vector<WalkRow> Rows() {
+        std::vector<WalkRow> rows;
+        const std::vector<IMPORT_COLUMN>& table = TagImportColumns();
+        const auto add = [&](size_t column, uint32_t type, const std::string& initial) {
+            ROW_VALUES values;
+            values.dataType = int(type);
+            values.longestString = 10;
+            for (const ColumnForm& form : FormsOfColumn(table[column], values)) {
+                WalkRow row;
+                row.column = column;
+                row.values = values;
+                row.form = form;
+                row.what = table[column].header + " / " + g_TagDataTypeNames[2 * type] + " / " +
+                           form.name;
+                const std::string name = "C" + std::to_string(rows.size());
+                row.fields = std::vector<std::string>{name, g_TagDataTypeNames[2 * type], "",
+                              type == ASCII_STRING ? "10" : "", initial, "YES", "INTERNAL", ""};
+                row.fields.resize(kTagExchangeColumns);
+                row.fields[column] = form.csv;
+                rows.push_back(row);
+            }
+        };
+        for (size_t column = 0; column < table.size(); ++column) {
+            if (column == TAGX_COLUMN_NAME || column == TAGX_COLUMN_DATA_TYPE ||
+                column == TAGX_COLUMN_WRITE_TAG)
+                continue;
+            if (table[column].takes == COLUMN_TAKES::VALUE) {
+                for (uint32_t type = DISCRETE; type <= FLOATING_PT_32; ++type)
+                    add(column, type, "");
+                add(column, ASCII_STRING, "");
+            } else if (table[column].takes == COLUMN_TAKES::CHARACTER_COUNT) {
+                add(column, ASCII_STRING, "");
+            } else {
+                add(column, UNSIGNED_INT_16, "1");
+            }
+        }
+        return rows;
+    }
+
+    // Holds, for each row read on a road, that its cell landed as written or that its row was
+    // refused with a line naming the cell.
+    void Check(const std::vector<WalkRow>& rows, const std::string& log, const char* road,
+               bool (*onRoad)(const ColumnForm&)) {
+        const TagIndexMap byIndex = TagDatabaseByIndex(ProjectTags());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const WalkRow& row = rows[i];
+            if (!onRoad(row.form))
+                continue;
+            SCOPED_TRACE(std::string(road) + ": " + row.what);
+            const long sheetRow = long(i) + 2;
+            const std::string cell = SheetCellName(sheetRow, long(row.column) + 1);
+            const Tag* tag = Find(row.fields[0]);
+            const std::string refused = "Row " + std::to_string(sheetRow) + " is not imported: ";
+            const size_t at = log.find(refused);
+            const std::string line = at == std::string::npos
+                                         ? std::string()
+                                         : log.substr(at, log.find('\n', at) - at);
+            if (!row.form.lands) {
+                EXPECT_EQ(tag, nullptr);
+                EXPECT_NE(line.find("the cell " + cell + " "), std::string::npos) << line;
+                continue;
+            }
+            ASSERT_NE(tag, nullptr) << line;
+            const std::string landed = TagExchangeCells(*tag, false, byIndex)[row.column];
+            EXPECT_TRUE(LandedAsWritten(TagImportColumns()[row.column], row.values, landed,
+                                        row.form.value))
+                << "landed as \"" << landed << "\", written \"" << row.form.value << "\"";
+            const std::string notice =
+                "Notice: row " + std::to_string(sheetRow) + ": the cell " + cell + " holds ";
+            EXPECT_EQ(log.find(notice) != std::string::npos, row.form.notice) << log;
+        }
+    }
+
+    std::string ImportCsv(const std::string& text) {
+        ResetTagServiceGlobals();
+        TAG_CSV_IMPORT options;
+        options.kind = "Tag";
+        return TagImportJob(ProjectTags()).ImportCsv(text, options, {}).log;
+    }
+
+    std::string ImportWorkbook(const std::string& path) {
+        ResetTagServiceGlobals();
+        TagImportJob job(ProjectTags());
+        const TAG_WORKBOOK opened = job.OpenWorkbook(path, {});
+        EXPECT_TRUE(opened.report.Ok()) << path;
+        TAG_SHEET_IMPORT options;
+        options.kind = "Tag";
+        options.columns = {1, 2, 3, 4, 5, 6, 7, 8};
+        return job.ImportSheet(opened, options, {}).log;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(ImportColumnsTest, EveryFormInEveryColumnLandsAsWrittenOrRefusesItsRowByCell) {
+    const std::vector<WalkRow> rows = Rows();
+    // Every column the table reads for a tag row is walked, each with its refusals.
+    std::map<size_t, int> refusedIn;
+    for (const WalkRow& row : rows)
+        refusedIn[row.column] += row.form.lands ? 0 : 1;
+    EXPECT_EQ(refusedIn.size(), size_t(kTagExchangeColumns) - 3);
+    for (const auto& [column, refusals] : refusedIn)
+        EXPECT_GE(refusals, 3) << column;
+
+    // The comma-delimited road: each form as its text.
+    std::string csv = TagCsvHeaderLine();
+    for (const WalkRow& row : rows) {
+        for (size_t f = 0; f < row.fields.size(); ++f)
+            csv += (f ? "," : "") + row.fields[f];
+        csv += "\r\n";
+    }
+    std::string log = ImportCsv(csv);
+    Check(rows, log, "comma-delimited", [](const ColumnForm& f) { return f.onCsv; });
+
+    // The workbook roads: numbers, booleans, dates and errors as cells of their kind.
+    std::vector<std::vector<SheetCell>> cells;
+    for (const WalkRow& row : rows) {
+        std::vector<SheetCell> cellRow;
+        for (const std::string& field : row.fields)
+            cellRow.push_back(column_forms::Text(field));
+        cellRow[row.column] = row.form.cell;
+        cells.push_back(cellRow);
+    }
+    const std::string xlsx = Path("columns.xlsx");
+    const std::string xls = Path("columns.xls");
+    WriteSheetXlsx(xlsx,
+                   std::vector<std::string>(g_TagExchangeHeaders,
+                                            g_TagExchangeHeaders + kTagExchangeColumns),
+                   cells);
+    MakeSheetErrors(kHere + "odd_sheets.py", xlsx, cells);
+    CopyXlsxToXls(kHere + "odd_sheets.py", xlsx, xls);
+    log = ImportWorkbook(xlsx);
+    Check(rows, log, ".xlsx", [](const ColumnForm&) { return true; });
+    log = ImportWorkbook(xls);
+    Check(rows, log, ".xls", [](const ColumnForm& f) { return f.onXls; });
+}
+
+} // namespace
