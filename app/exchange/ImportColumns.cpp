@@ -55,7 +55,8 @@ void AddLineColumns(std::vector<IMPORT_COLUMN>* t, const std::string& prefix) {
     t->push_back(YesNo(prefix + "Center Message"));
     t->push_back(YesNo(prefix + "Blinks"));
     t->push_back(YesNo(prefix + "Enable Scrolling"));
-    t->push_back(YesNo(prefix + "Scroll Upwards"));
+    // Written for the reader's eye: the direction is read from Scroll Left alone.
+    t->push_back(NotRead(prefix + "Scroll Upwards"));
     t->push_back(Whole(prefix + "Scroll Top Line", 1, 8));
     t->push_back(Whole(prefix + "Scroll Bottom Line", 1, 8));
     t->push_back(YesNo(prefix + "Scroll Left"));

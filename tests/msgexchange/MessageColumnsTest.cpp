@@ -1,0 +1,200 @@
+// The column table of the message and power-up imports, walked column by column: every form of
+// cell (the bounds and one past them, fractions, texts around numbers, numbers as spreadsheets
+// write them, booleans, errors, dates, NULs, texts one longer than allowed) in every column the
+// import reads, on the comma-delimited road and in .xlsx and .xls workbooks, either lands
+// exactly as written or refuses its row with a line that names the cell. A column added to the
+// table is walked too.
+#include "MessageExchangeFixture.h"
+#include "FileUtil.h"
+#include "ImportColumnForms.h"
+#include "Vocabulary.h"
+
+#include <map>
+#include <set>
+
+namespace {
+
+const std::string kHere = MSGEXCHANGE_TEST_DIR;
+
+struct WalkRow {
+    std::string what;
+    size_t column = 0; // from 0
+    ROW_VALUES values;
+    ColumnForm form;
+    std::vector<std::string> cells;
+    uint16_t number = 0; // the message the row makes when it lands
+};
+
+class MessageColumns : public MessageExchangeTest {
+protected:
+    void SetUp() override {
+        MessageExchangeTest::SetUp();
+        // A trigger tag of each numeric data type.
+        for (uint32_t type = SIGNED_INT_8; type <= FLOATING_PT_32; ++type)
+            AddTag(100 + type, TriggerOf(type), uint8_t(type));
+    }
+    static std::string TriggerOf(uint32_t type) { return "T" + std::to_string(type); }
+
+    // The cells of a message of `kind` as the export writes them: triggered by RUN, with both
+    // lines read (frame rows included).
+    static std::vector<std::string> BaseRow(int kind) {
+        Message m;
+        m.number = 1;
+        m.type = kind == 1 ? MSG_TYPE_POWER_UP : MSG_TYPE_EVENT;
+        m.triggerTag = kind == 1 ? 0 : kRun;
+        m.log = 1;
+        m.print = 1;
+        m.slaveGroup = 2;
+        m.slaveUnit = 40;
+        m.allowInactive = 1;
+        m.activeLine.text = "Active";
+        m.activeLine.includesFrameInfo = 1;
+        m.inactiveLine.text = "Inactive";
+        m.inactiveLine.includesFrameInfo = 1;
+        MessageExchange util(theApp.Project());
+        util.SetNewModel(false);
+        util.BuildRow(m);
+        return util.Cells();
+    }
+
+    // The rows that put every form into every column the import reads of a message or power-up
+    // row of the older models. The number's own column aside, each row has a number of its own.
+    // The tag name and the type say which row it is, and an item's cells are read only with a
+    // tag named in its line's text: they are not walked.
+    static std::vector<WalkRow> Rows(int kind) {
+        const std::vector<IMPORT_COLUMN>& table = MessageImportColumns(kind, false);
+        const size_t itemsFrom = MessageLineFirstColumn(kind, false, kind == 1 ? 1 : 2) - 1;
+        std::vector<WalkRow> rows;
+        // The numbers the number column's own forms land as are left to them.
+        std::set<int> reserved;
+        for (const ColumnForm& form : FormsOfColumn(table[0], ROW_VALUES()))
+            if (form.lands)
+                reserved.insert(std::stoi(form.value));
+        int next = 10;
+        const auto add = [&](size_t column, int type) {
+            ROW_VALUES values;
+            values.dataType = type;
+            for (const ColumnForm& form : FormsOfColumn(table[column], values)) {
+                WalkRow row;
+                row.column = column;
+                row.values = values;
+                row.form = form;
+                row.what = table[column].header + " / " + std::to_string(type) + " / " + form.name;
+                row.cells = BaseRow(kind);
+                while (reserved.count(++next))
+                    ;
+                row.number = uint16_t(next);
+                row.cells[0] = std::to_string(row.number);
+                if (type >= 0) {
+                    row.cells[2] = TriggerOf(uint32_t(type));
+                    row.cells[3] = "In Range";
+                    row.cells[4] = row.cells[5] = "0";
+                }
+                row.cells[column] = form.csv;
+                if (column == 0 && form.lands)
+                    row.number = uint16_t(std::stoi(form.value));
+                rows.push_back(row);
+            }
+        };
+        for (size_t column = 0; column < itemsFrom; ++column) {
+            const std::string& header = table[column].header;
+            if (table[column].takes == COLUMN_TAKES::NOT_READ || header == "Message Type" ||
+                header == "Monitored Tagname")
+                continue;
+            if (table[column].takes == COLUMN_TAKES::VALUE) {
+                for (int type = SIGNED_INT_8; type <= int(FLOATING_PT_32); ++type)
+                    add(column, type);
+            } else {
+                add(column, ROW_VALUES::kValuesAnyText);
+            }
+        }
+        return rows;
+    }
+
+    std::string Import(int kind, const std::string& path) {
+        m_paths.push_back(path);
+        std::string log;
+        TakeNextLog(&log);
+        theApp.CopiedList(kind).RemoveAll();
+        MessageExchange util(theApp.Project());
+        const bool excel = path.substr(path.size() - 4) != ".csv";
+        util.ImportMessages(excel, nullptr, kind, [] { return true; });
+        return log;
+    }
+
+    void Check(int kind, const std::vector<WalkRow>& rows, const std::string& log,
+               const char* road, bool (*onRoad)(const ColumnForm&)) {
+        MessageList& copied = theApp.CopiedList(kind);
+        MessageExchange util(theApp.Project());
+        util.SetNewModel(false);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const WalkRow& row = rows[i];
+            if (!onRoad(row.form))
+                continue;
+            SCOPED_TRACE(std::string(road) + ": " + row.what);
+            const long sheetRow = long(i) + 2;
+            const std::string cell = SheetCellName(sheetRow, long(row.column) + 1);
+            const std::string refused = "Row " + std::to_string(sheetRow) + " (message ";
+            const size_t at = log.find(refused);
+            const std::string line =
+                at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+            if (!row.form.lands) {
+                if (row.column != 0)
+                    EXPECT_FALSE(copied.Contains(row.number));
+                EXPECT_NE(line.find("the cell " + cell + " "), std::string::npos) << line;
+                continue;
+            }
+            ASSERT_TRUE(copied.Contains(row.number)) << line;
+            util.BuildRow(copied.GetByNumber(row.number));
+            const std::string landed = util.Cells()[row.column];
+            EXPECT_TRUE(LandedAsWritten(MessageImportColumns(kind, false)[row.column], row.values,
+                                        landed, row.form.value))
+                << "landed as \"" << landed << "\", written \"" << row.form.value << "\"";
+            EXPECT_EQ(line.find("the cell " + cell + " "), std::string::npos) << line;
+        }
+    }
+
+    void Walk(int kind) {
+        const std::vector<WalkRow> rows = Rows(kind);
+        std::map<size_t, int> refusedIn;
+        for (const WalkRow& row : rows)
+            refusedIn[row.column] += row.form.lands ? 0 : 1;
+        for (const auto& [column, refusals] : refusedIn)
+            EXPECT_GE(refusals, 3) << column;
+        const std::vector<std::string>& header = kind == 1 ? PowerUpSheetHeader(false)
+                                                           : MessageSheetHeader(false);
+        std::string csv = ExportedCsvLine(header);
+        std::vector<std::vector<SheetCell>> cells;
+        for (const WalkRow& row : rows) {
+            csv += ExportedCsvLine(row.cells);
+            std::vector<SheetCell> cellRow;
+            for (const std::string& text : row.cells)
+                cellRow.push_back(column_forms::Text(text));
+            cellRow[row.column] = row.form.cell;
+            cells.push_back(cellRow);
+        }
+        const std::string csvPath = Path("columns.csv");
+        ASSERT_TRUE(WriteFileAtomic(csvPath, csv));
+        Check(kind, rows, Import(kind, csvPath), "comma-delimited",
+              [](const ColumnForm& f) { return f.onCsv; });
+        const std::string xlsx = Path("columns.xlsx");
+        const std::string xls = Path("columns.xls");
+        WriteSheetXlsx(xlsx, header, cells);
+        MakeSheetErrors(kHere + "../exchange/odd_sheets.py", xlsx, cells);
+        CopyXlsxToXls(kHere + "../exchange/odd_sheets.py", xlsx, xls);
+        Check(kind, rows, Import(kind, xlsx), ".xlsx", [](const ColumnForm&) { return true; });
+        Check(kind, rows, Import(kind, xls), ".xls", [](const ColumnForm& f) { return f.onXls; });
+    }
+};
+
+TEST_F(MessageColumns, EveryFormInEveryMessageColumnLandsAsWrittenOrRefusesItsRowByCell) {
+    g_byDeviceType = 14; // the older models' columns: the slave group and unit
+    Walk(0);
+}
+
+TEST_F(MessageColumns, EveryFormInEveryPowerUpColumnLandsAsWrittenOrRefusesItsRowByCell) {
+    g_byDeviceType = 14;
+    Walk(1);
+}
+
+} // namespace
