@@ -176,4 +176,41 @@ TEST_F(ImportColumnsTest, EveryFormInEveryColumnLandsAsWrittenOrRefusesItsRowByC
     Check(rows, log, ".xls", [](const ColumnForm& f) { return f.onXls; });
 }
 
+// Every row not kept and every cell not taken has its line: an expression longer than the
+// marquee takes, a string's initial value longer than its characters (a new tag and one whose
+// address the row updates). A row that updates a PLC tag counts among the tags kept.
+TEST_F(ImportColumnsTest, RowsNotKeptAreTold) {
+    Add(TAG_KIND_PLC1, 1, "PUMP", UNSIGNED_INT_16, "A1");
+    Add(TAG_KIND_INTERNAL, 2, "LABEL", ASCII_STRING)->charCount = 4;
+    std::string sum = "[[PUMP]]";
+    for (int k = 1; k < 41; ++k)
+        sum += " + [[PUMP]]";
+    const std::string csv = TagCsvHeaderLine() +
+                            "\"PUMP\",UNSIGNED_INT_16,A7, ,,,PLC,\r\n"
+                            "\"LONGSUM\",UNSIGNED_INT_16," + sum + ", ,,,EXPRESSION,\r\n"
+                            "\"S_LONG\",ASCII_STRING,,4,ABCDE,YES,INTERNAL,\r\n"
+                            "\"LABEL\",ASCII_STRING,,40,ABCDE,YES,INTERNAL,\r\n"
+                            "\"S_FITS\",ASCII_STRING,,4,ABCD,YES,INTERNAL,\r\n";
+    TAG_CSV_IMPORT options;
+    options.kind = "Tag";
+    options.sameNameAndType = true;
+    const TAG_IMPORT_RESULT result = TagImportJob(ProjectTags()).ImportCsv(csv, options, {});
+    const std::string longer = " holds a text of 5 characters, but the column takes texts of up "
+                               "to 4 characters.\r\n\r\n\r\n";
+    EXPECT_EQ(result.log,
+              "1  Row 4 is not imported: the cell E4" + longer +
+                  "2  Row 5 is not imported: the cell E5" + longer +
+                  "3  Tag with TagName LONGSUM and expression " + sum +
+                  "  -- Error E08: Unable to evaluate expression.\r\nReason: Expression is too "
+                  "long\r\n");
+    EXPECT_EQ(result.rows, 5u);
+    EXPECT_EQ(result.kept, 2u); // PUMP updated, S_FITS added
+    EXPECT_EQ(Find("PUMP")->address, "A7");
+    EXPECT_EQ(Find("LABEL")->initialText, "");
+    EXPECT_EQ(Find("S_LONG"), nullptr);
+    EXPECT_EQ(Find("LONGSUM"), nullptr);
+    ASSERT_NE(Find("S_FITS"), nullptr);
+    EXPECT_EQ(Find("S_FITS")->initialText, "ABCD");
+}
+
 } // namespace
