@@ -17,6 +17,7 @@
 #include "Text8.h"
 #include "ValueTypes.h"
 #include "Vocabulary.h"
+#include "Workbook.h"
 
 #include <algorithm>
 #include <charconv>
@@ -320,14 +321,22 @@ bool MessageExchange::ReadNumber(Message* m, int kind) {
 
 size_t MessageExchange::ReadSlaveColumns(Message* m, size_t column) {
     if (m_bNewModel) {
-        m->marqueeGroupId =
-            static_cast<uint32_t>(m_project.GetGroupNumber(std::string(Cell(column))));
+        const std::string name(TrimView8(Cell(column)));
+        m->marqueeGroupId = static_cast<uint32_t>(m_project.GetGroupNumber(name));
+        // A name that no group has leaves the message without one, which the log tells.
+        if (m->marqueeGroupId == 0 && !name.empty() && m_rowNumber > 0) {
+            m_log.AddNotice(LoadFormattedString(
+                                IDS_MSGX_ROW_NOTICE, m_rowNumber, std::string(Cell(1)),
+                                LoadFormattedString(IDS_MSGX_NO_SUCH_GROUP,
+                                                    SheetCellName(m_rowNumber, long(column)), name)) +
+                            "\r\n");
+            ++m_nNotices;
+        }
         return column + 1;
     }
-    // The group is taken as it is; a unit out of range leaves the unit 0.
+    // The column table took the group (0 to 15) and the unit (0 to 4095) as whole numbers.
     m->slaveGroup = static_cast<uint16_t>(StringToInt(Cell(column)));
-    if (!m->SetUnitNumberText(Cell(column + 1)))
-        m->slaveUnit = 0;
+    m->SetUnitNumberText(Cell(column + 1));
     return column + 2;
 }
 
@@ -348,10 +357,19 @@ bool MessageExchange::TakeRowCells(int kind) {
     ROW_VALUES values;
     values.dataType = ROW_VALUES::kValuesNotRead;
     MessageTagFacts tag;
-    if (kind != 1 && LookupMessageTagByName(m_project.Tags(), TrimView8(Cell(3)), &tag) &&
-        tag.dataType != kDataTypeDiscrete) {
-        values.dataType = int(tag.dataType);
-        values.longestString = long(kLongestImportedCellText);
+    // The condition column takes On or Off for a discrete trigger, any other trigger one of the
+    // six conditions.
+    constexpr size_t kConditionColumn = 4;
+    IMPORT_COLUMN condition = table[kConditionColumn - 1];
+    if (kind != 1 && LookupMessageTagByName(m_project.Tags(), TrimView8(Cell(3)), &tag)) {
+        const bool discrete = tag.dataType == kDataTypeDiscrete;
+        std::vector<std::string>& choices = condition.choices;
+        choices.erase(discrete ? choices.begin() + 2 : choices.begin(),
+                      discrete ? choices.end() : choices.begin() + 2);
+        if (!discrete) {
+            values.dataType = int(tag.dataType);
+            values.longestString = long(kLongestImportedCellText);
+        }
     }
     // The inactive line's cells are read only when the row allows inactive text.
     size_t inactiveFrom = m_row.size() + 1, inactiveItemsFrom = m_row.size() + 1;
@@ -370,7 +388,9 @@ bool MessageExchange::TakeRowCells(int kind) {
             continue;
         const bool value = table[c - 1].takes == COLUMN_TAKES::VALUE;
         std::string& taken = m_taken[c - 1];
-        if (!TakeColumnCell(table[c - 1], m_row[c - 1], m_rowNumber, long(c),
+        const IMPORT_COLUMN& column =
+            kind != 1 && c == kConditionColumn ? condition : table[c - 1];
+        if (!TakeColumnCell(column, m_row[c - 1], m_rowNumber, long(c),
                             value ? values : ROW_VALUES(), &taken, &reason, &notice)) {
             m_strRowError = LoadFormattedString(IDS_MSGX_ROW_REFUSED, m_rowNumber, number, reason);
             return false;

@@ -188,8 +188,23 @@ bool TagImportJob::TakeRowCells(std::vector<std::string>& fields, long row,
     // An expression tag takes neither a character count nor an initial value. A data type the
     // table does not name makes a DISCRETE tag, whose values the cell must be.
     const int type = TagDataTypeFromName(TrimView8(fields[TAGX_COLUMN_DATA_TYPE]));
-    if (TagKindFromText(fields[TAGX_COLUMN_KIND]) != TAG_KIND_EXPRESSION)
+    const bool expression = TagKindFromText(fields[TAGX_COLUMN_KIND]) == TAG_KIND_EXPRESSION;
+    if (!expression)
         values.dataType = type < 0 ? int(DISCRETE) : type;
+    // A cell the row's kind of tag does not take is left out, and the log says so.
+    const auto leftOut = [&](size_t f) {
+        const std::string_view text = TrimView8(fields[f]);
+        if (columns[f] > 0 && !text.empty())
+            notices->push_back(LoadFormattedString(IDS_CELL_NOT_TAKEN_BY_KIND,
+                                                   SheetCellName(row, columns[f]),
+                                                   std::string(text)));
+    };
+    if (expression)
+        for (const size_t f : {TAGX_COLUMN_CHAR_COUNT, TAGX_COLUMN_INITIAL_VALUE,
+                               TAGX_COLUMN_RETENTIVE})
+            leftOut(f);
+    else if (values.dataType != int(ASCII_STRING))
+        leftOut(TAGX_COLUMN_CHAR_COUNT);
     if (!take(TAGX_COLUMN_CHAR_COUNT, values))
         return false;
     if (values.dataType == int(ASCII_STRING)) {

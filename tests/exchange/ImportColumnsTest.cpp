@@ -190,7 +190,9 @@ TEST_F(ImportColumnsTest, RowsNotKeptAreTold) {
                             "\"LONGSUM\",UNSIGNED_INT_16," + sum + ", ,,,EXPRESSION,\r\n"
                             "\"S_LONG\",ASCII_STRING,,4,ABCDE,YES,INTERNAL,\r\n"
                             "\"LABEL\",ASCII_STRING,,40,ABCDE,YES,INTERNAL,\r\n"
-                            "\"S_FITS\",ASCII_STRING,,4,ABCD,YES,INTERNAL,\r\n";
+                            "\"S_FITS\",ASCII_STRING,,4,ABCD,YES,INTERNAL,\r\n"
+                            "\"TWICE\",UNSIGNED_INT_16,[[PUMP]] * 2, ,5,YES,EXPRESSION,\r\n"
+                            "\"COUNT\",UNSIGNED_INT_16,,12,,,INTERNAL,\r\n";
     TAG_CSV_IMPORT options;
     options.kind = "Tag";
     options.sameNameAndType = true;
@@ -202,9 +204,16 @@ TEST_F(ImportColumnsTest, RowsNotKeptAreTold) {
                   "2  Row 5 is not imported: the cell E5" + longer +
                   "3  Tag with TagName LONGSUM and expression " + sum +
                   "  -- Error E08: Unable to evaluate expression.\r\nReason: Expression is too "
-                  "long\r\n");
-    EXPECT_EQ(result.rows, 5u);
-    EXPECT_EQ(result.kept, 2u); // PUMP updated, S_FITS added
+                  "long\r\n"
+                  // Cells a tag of the row's kind does not take are left out, with a notice.
+                  "Notice: row 7: the cell E7 holds 5, which a tag of this kind does not take; "
+                  "it is left out.\r\n\r\n"
+                  "Notice: row 7: the cell F7 holds YES, which a tag of this kind does not take; "
+                  "it is left out.\r\n\r\n"
+                  "Notice: row 8: the cell D8 holds 12, which a tag of this kind does not take; "
+                  "it is left out.\r\n\r\n");
+    EXPECT_EQ(result.rows, 7u);
+    EXPECT_EQ(result.kept, 4u); // PUMP updated, S_FITS, TWICE and COUNT added
     EXPECT_EQ(Find("PUMP")->address, "A7");
     EXPECT_EQ(Find("LABEL")->initialText, "");
     EXPECT_EQ(Find("S_LONG"), nullptr);
