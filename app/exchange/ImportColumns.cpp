@@ -71,7 +71,9 @@ void AddItemColumns(std::vector<IMPORT_COLUMN>* t, const char* prefix) {
         t->push_back(Text(head + "Name", kAnyText));
         t->push_back(Text(head + "ON text", kAnyText));
         t->push_back(Text(head + "Off Text", kAnyText));
-        t->push_back(Text(head + "Display Format", kAnyText));
+        t->push_back(Choice(head + "Display Format",
+                            {"Unsigned Decimal", "Signed Decimal", "Octal", "Hex",
+                             "Floating Point", "BCD", "Discrete"}));
         // A numeric item's digits: the most a value type shows is 11.
         t->push_back(Whole(head + "Number of Digits", 1, 11, {"AUTOSIZE"}));
         t->push_back(Whole(head + "Number of fractional digits", 0, 11));

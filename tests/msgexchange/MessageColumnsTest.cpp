@@ -47,7 +47,9 @@ protected:
         m.slaveGroup = 2;
         m.slaveUnit = 40;
         m.allowInactive = 1;
-        m.activeLine.text = "Active";
+        // A numeric item of LEVEL: its display format, digits and padding are read.
+        m.activeLine.text = "Active" + std::string("\x1B\x08\x06", 3) + char(kLevel) +
+                            std::string("\x00\x04\x01\x00\x00", 5);
         m.activeLine.includesFrameInfo = 1;
         m.inactiveLine.text = "Inactive";
         m.inactiveLine.includesFrameInfo = 1;
@@ -59,8 +61,9 @@ protected:
 
     // The rows that put every form into every column the import reads of a message or power-up
     // row of the older models. The number's own column aside, each row has a number of its own.
-    // The tag name and the type say which row it is, and an item's cells are read only with a
-    // tag named in its line's text: they are not walked.
+    // The tag name and the type say which row it is. An item's cells are read only for an item
+    // of the line's text: those of the active line's numeric item are walked, but for its name
+    // (which says which tag it is) and its ON and Off texts (read for a discrete tag alone).
     static std::vector<WalkRow> Rows(int kind) {
         const std::vector<IMPORT_COLUMN>& table = MessageImportColumns(kind, false);
         const size_t itemsFrom = MessageLineFirstColumn(kind, false, kind == 1 ? 1 : 2) - 1;
@@ -96,7 +99,10 @@ protected:
                 rows.push_back(row);
             }
         };
-        for (size_t column = 0; column < itemsFrom; ++column) {
+        constexpr size_t kFirstItemSetting = 3; // the display format; digits, padding follow
+        for (size_t column = 0; column < itemsFrom + 7; ++column) {
+            if (column >= itemsFrom && column < itemsFrom + kFirstItemSetting)
+                continue;
             const std::string& header = table[column].header;
             if (table[column].takes == COLUMN_TAKES::NOT_READ || header == "Message Type" ||
                 header == "Monitored Tagname")
