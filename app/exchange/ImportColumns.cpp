@@ -12,6 +12,7 @@
 #include "Workbook.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 
 namespace {
@@ -222,6 +223,22 @@ bool TakeColumnCell(const IMPORT_COLUMN& column, std::string_view text, long row
     };
     // A number column reads the whole text as one number: whole, within its range.
     const auto takeNumber = [&](long long least, long long most, bool whole) {
+        // Most cells are plain decimal digits, read at once; any other spelling is read as
+        // written below.
+        if (!trimmed.empty() && trimmed.size() <= 18 && trimmed[0] != '+' &&
+            (trimmed.size() == 1 || trimmed[0] != '0') &&
+            !(trimmed[0] == '-' && (trimmed.size() == 1 || trimmed[1] == '0'))) {
+            long long plain = 0;
+            const auto [end, error] =
+                std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), plain);
+            if (error == std::errc() && end == trimmed.data() + trimmed.size()) {
+                if (plain < least || plain > most)
+                    return refuse(IDS_CELL_HOLDS_BUT_TAKES);
+                if (trimmed.size() != text.size())
+                    taken->assign(trimmed);
+                return true;
+            }
+        }
         SpelledNumber number;
         if (!ReadSpelledNumber(trimmed, &number)) {
             *reason = LoadFormattedString(

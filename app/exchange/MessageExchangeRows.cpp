@@ -20,6 +20,7 @@
 #include "Workbook.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <stdexcept>
 
@@ -360,12 +361,20 @@ bool MessageExchange::TakeRowCells(int kind) {
     // The condition column takes On or Off for a discrete trigger, any other trigger one of the
     // six conditions.
     constexpr size_t kConditionColumn = 4;
-    IMPORT_COLUMN condition = table[kConditionColumn - 1];
+    static const std::array<IMPORT_COLUMN, 2> kConditions = [] {
+        // The message table lists On and Off first, then the six conditions.
+        const IMPORT_COLUMN& all = MessageImportColumns(0, false)[kConditionColumn - 1];
+        std::array<IMPORT_COLUMN, 2> narrowed = {all, all};
+        std::vector<std::string>& discrete = narrowed[0].choices;
+        discrete.erase(discrete.begin() + 2, discrete.end());
+        std::vector<std::string>& others = narrowed[1].choices;
+        others.erase(others.begin(), others.begin() + 2);
+        return narrowed;
+    }();
+    const IMPORT_COLUMN* condition = &table[kConditionColumn - 1];
     if (kind != 1 && LookupMessageTagByName(m_project.Tags(), TrimView8(Cell(3)), &tag)) {
         const bool discrete = tag.dataType == kDataTypeDiscrete;
-        std::vector<std::string>& choices = condition.choices;
-        choices.erase(discrete ? choices.begin() + 2 : choices.begin(),
-                      discrete ? choices.end() : choices.begin() + 2);
+        condition = &kConditions[discrete ? 0 : 1];
         if (!discrete) {
             values.dataType = int(tag.dataType);
             values.longestString = long(kLongestImportedCellText);
@@ -389,7 +398,7 @@ bool MessageExchange::TakeRowCells(int kind) {
         const bool value = table[c - 1].takes == COLUMN_TAKES::VALUE;
         std::string& taken = m_taken[c - 1];
         const IMPORT_COLUMN& column =
-            kind != 1 && c == kConditionColumn ? condition : table[c - 1];
+            kind != 1 && c == kConditionColumn ? *condition : table[c - 1];
         if (!TakeColumnCell(column, m_row[c - 1], m_rowNumber, long(c),
                             value ? values : ROW_VALUES(), &taken, &reason, &notice)) {
             m_strRowError = LoadFormattedString(IDS_MSGX_ROW_REFUSED, m_rowNumber, number, reason);
