@@ -96,6 +96,11 @@ inline std::vector<ColumnForm> NumberForms(long long least, long long most, bool
     }
     if (least <= 10 && most >= 10)
         forms.push_back(AsText("with an exponent", "1E1", true, "10"));
+    if (least <= 2500 && most >= 2500)
+        forms.push_back(AsText("in scientific form", "2.5E3", true, "2500"));
+    forms.push_back(AsText("with a zero exponent", Decimal(most) + "e0", true, Decimal(most)));
+    if (least <= 0 && most >= 0)
+        forms.push_back(AsText("as a float's value text", "0.000000", true, "0"));
     if (least <= 0 && most >= 0)
         forms.push_back(AsText("minus zero", "-0", true, "0"));
     forms.push_back(AsText("trailing text", Decimal(least) + "x", false));
