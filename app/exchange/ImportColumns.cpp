@@ -12,6 +12,7 @@
 #include "Workbook.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <climits>
 
@@ -139,16 +140,19 @@ std::vector<IMPORT_COLUMN> MakeTagColumns() {
 
 std::string Decimal(long long n) { return std::to_string(n); }
 
-// The range of a value column of a numeric data type.
+// The range of a value column of a numeric data type (made once: every value cell asks).
 void ValueRange(int dataType, long long* least, long long* most) {
-    const ValueTypeUtilities values(static_cast<uint32_t>(dataType));
-    if (dataType == int(FLOATING_PT_32)) {
-        *least = -10000000000LL;
-        *most = 10000000000LL;
-        return;
-    }
-    *least = std::stoll(values.GetMinValueText());
-    *most = std::stoll(values.GetMaxValueText());
+    static const auto ranges = [] {
+        std::array<std::pair<long long, long long>, FLOATING_PT_32 + 1> r{};
+        for (uint32_t type = 0; type < FLOATING_PT_32; ++type) {
+            const ValueTypeUtilities values(type);
+            r[type] = {std::stoll(values.GetMinValueText()), std::stoll(values.GetMaxValueText())};
+        }
+        r[FLOATING_PT_32] = {-10000000000LL, 10000000000LL};
+        return r;
+    }();
+    *least = ranges[size_t(dataType)].first;
+    *most = ranges[size_t(dataType)].second;
 }
 
 bool IsNumericType(int dataType) { return dataType >= 0 && dataType <= int(FLOATING_PT_32); }
