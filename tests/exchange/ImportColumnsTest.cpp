@@ -222,4 +222,17 @@ TEST_F(ImportColumnsTest, RowsNotKeptAreTold) {
     EXPECT_EQ(Find("S_FITS")->initialText, "ABCD");
 }
 
+// The comma-delimited road names rows as a spreadsheet numbers them: a row whose quoted cell
+// holds a line break is one row, however many lines of the file it takes.
+TEST_F(ImportColumnsTest, RowsAfterACellWithALineBreakKeepTheirNumbers) {
+    const std::string csv = TagCsvHeaderLine() +
+                            "\"A_1\",ASCII_STRING,,10,\"AB\r\nCD\",NO,INTERNAL,\r\n"
+                            "\"A_2\",UNSIGNED_INT_16,, ,70000,NO,INTERNAL,\r\n";
+    const std::string log = ImportCsv(csv);
+    EXPECT_EQ(log, "1  Row 3 is not imported: the cell E3 holds 70000, but the column takes whole "
+                   "numbers from 0 to 65535.\r\n\r\n\r\n");
+    ASSERT_NE(Find("A_1"), nullptr);
+    EXPECT_EQ(Find("A_1")->initialText, "AB\r\nCD");
+}
+
 } // namespace
