@@ -219,6 +219,14 @@ bool TagImportJob::TakeRowCells(std::vector<std::string>& fields, long row,
                 values.longestString = long(existing->charCount);
         }
     }
+    // A retentive flag keeps an initial value: without one (a string's empty text is one) it
+    // is left out, and the log says so.
+    const std::string_view retentive = TrimView8(fields[TAGX_COLUMN_RETENTIVE]);
+    if (!expression && values.dataType != int(ASCII_STRING) && !retentive.empty() &&
+        columns[TAGX_COLUMN_RETENTIVE] > 0 && TrimView8(fields[TAGX_COLUMN_INITIAL_VALUE]).empty())
+        notices->push_back(LoadFormattedString(IDS_CELL_RETENTIVE_WITHOUT_VALUE,
+                                               SheetCellName(row, columns[TAGX_COLUMN_RETENTIVE]),
+                                               std::string(retentive)));
     return take(TAGX_COLUMN_INITIAL_VALUE, values);
 }
 

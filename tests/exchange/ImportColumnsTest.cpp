@@ -192,7 +192,8 @@ TEST_F(ImportColumnsTest, RowsNotKeptAreTold) {
                             "\"LABEL\",ASCII_STRING,,40,ABCDE,YES,INTERNAL,\r\n"
                             "\"S_FITS\",ASCII_STRING,,4,ABCD,YES,INTERNAL,\r\n"
                             "\"TWICE\",UNSIGNED_INT_16,[[PUMP]] * 2, ,5,YES,EXPRESSION,\r\n"
-                            "\"COUNT\",UNSIGNED_INT_16,,12,,,INTERNAL,\r\n";
+                            "\"COUNT\",UNSIGNED_INT_16,,12,,,INTERNAL,\r\n"
+                            "\"KEPT\",UNSIGNED_INT_16,, ,,YES,INTERNAL,\r\n";
     TAG_CSV_IMPORT options;
     options.kind = "Tag";
     options.sameNameAndType = true;
@@ -211,9 +212,11 @@ TEST_F(ImportColumnsTest, RowsNotKeptAreTold) {
                   "Notice: row 7: the cell F7 holds YES, which a tag of this kind does not take; "
                   "it is left out.\r\n\r\n"
                   "Notice: row 8: the cell D8 holds 12, which a tag of this kind does not take; "
-                  "it is left out.\r\n\r\n");
-    EXPECT_EQ(result.rows, 7u);
-    EXPECT_EQ(result.kept, 4u); // PUMP updated, S_FITS, TWICE and COUNT added
+                  "it is left out.\r\n\r\n"
+                  "Notice: row 9: the cell F9 holds YES, which is left out: the row gives no "
+                  "initial value to keep.\r\n\r\n");
+    EXPECT_EQ(result.rows, 8u);
+    EXPECT_EQ(result.kept, 5u); // PUMP updated, S_FITS, TWICE, COUNT and KEPT added
     EXPECT_EQ(Find("PUMP")->address, "A7");
     EXPECT_EQ(Find("LABEL")->initialText, "");
     EXPECT_EQ(Find("S_LONG"), nullptr);
