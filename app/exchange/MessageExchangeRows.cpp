@@ -406,6 +406,13 @@ bool MessageExchange::TakeRowCells(int kind) {
         }
         if (taken != m_row[c - 1])
             m_row[c - 1] = taken;
+        // A message is always sent to slaves: a row that says otherwise is told so.
+        if (column.takes == COLUMN_TAKES::NOT_READ && m_rowNumber > 0 &&
+            column.header == "Send Message to Slave" &&
+            !TrimView8(m_row[c - 1]).empty() && !EqualsNoCase8(TrimView8(m_row[c - 1]), "YES"))
+            notice = LoadFormattedString(IDS_MSGX_SEND_TO_SLAVE_NOT_READ,
+                                         SheetCellName(m_rowNumber, long(c)),
+                                         std::string(TrimView8(m_row[c - 1])));
         if (!notice.empty()) {
             m_log.AddNotice(LoadFormattedString(IDS_MSGX_ROW_NOTICE, m_rowNumber, number, notice) +
                             "\r\n");

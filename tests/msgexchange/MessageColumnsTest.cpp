@@ -205,10 +205,12 @@ TEST_F(MessageColumns, EveryFormInEveryPowerUpColumnLandsAsWrittenOrRefusesItsRo
 
 // The condition a trigger takes follows its tag: On or Off for a discrete tag, one of the six
 // conditions for any other; a marquee group name that no group has leaves the message without a
-// group, and the log says so.
+// group, and a row that would not send its message to slaves sends it all the same: the log
+// says so.
 TEST_F(MessageColumns, TheConditionFollowsTheTriggerAndAnUnknownGroupIsTold) {
     g_byDeviceType = 208;
-    const auto row = [](int number, const char* tag, const char* condition, const char* group) {
+    const auto row = [](int number, const char* tag, const char* condition, const char* group,
+                        const char* toSlaves = "YES") {
         Message m;
         m.number = uint16_t(number);
         m.triggerTag = kRun;
@@ -219,6 +221,7 @@ TEST_F(MessageColumns, TheConditionFollowsTheTriggerAndAnUnknownGroupIsTold) {
         cells[2] = tag;
         cells[3] = condition;
         cells[4] = "1";
+        cells[9] = toSlaves;
         cells[10] = group;
         return ExportedCsvLine(cells);
     };
@@ -227,16 +230,20 @@ TEST_F(MessageColumns, TheConditionFollowsTheTriggerAndAnUnknownGroupIsTold) {
                                           row(1, "RUN", "Off", "Lobby") +
                                           row(2, "RUN", "Equal", "") +
                                           row(3, "LEVEL", "On", "") +
-                                          row(4, "LEVEL", "greater than", "Attic")));
+                                          row(4, "LEVEL", "greater than", "Attic") +
+                                          row(5, "RUN", "On", "", "no")));
     EXPECT_EQ(Import(0, path),
               "Error # 1: Row 3 (message 2): the cell D3 holds Equal, but the column takes one "
               "of On or Off. \r\n"
               "Error # 2: Row 4 (message 3): the cell D4 holds On, but the column takes one of "
               "In Range, Out of Range, Equal, Not Equal, Greater Than or Less Than. \r\n"
               "Notice: row 5 (message 4): the cell K5 holds Attic, which names no marquee "
-              "group; the message is given none.\r\n");
+              "group; the message is given none.\r\n"
+              "Notice: row 6 (message 5): the cell J6 holds no, which the import does not read: "
+              "the message is sent to slaves.\r\n");
     MessageList& copied = theApp.CopiedList(0);
-    ASSERT_EQ(copied.GetCount(), 2);
+    ASSERT_EQ(copied.GetCount(), 3);
+    EXPECT_EQ(copied.GetByNumber(5).sendToSlave, 1u);
     EXPECT_EQ(copied.GetByNumber(1).discreteValue, 0u);
     EXPECT_EQ(copied.GetByNumber(1).marqueeGroupId, 5u);
     EXPECT_EQ(copied.GetByNumber(4).condition, uint32_t(COND_GREATER_THAN));
