@@ -37,7 +37,7 @@ protected:
 
     // The cells of a message of `kind` as the export writes them: triggered by RUN, with both
     // lines read (frame rows included).
-    static std::vector<std::string> BaseRow(int kind) {
+    static std::vector<std::string> BaseRow(int kind, bool newModel) {
         Message m;
         m.number = 1;
         m.type = kind == 1 ? MSG_TYPE_POWER_UP : MSG_TYPE_EVENT;
@@ -54,19 +54,19 @@ protected:
         m.inactiveLine.text = "Inactive";
         m.inactiveLine.includesFrameInfo = 1;
         MessageExchange util(theApp.Project());
-        util.SetNewModel(false);
+        util.SetNewModel(newModel);
         util.BuildRow(m);
         return util.Cells();
     }
 
     // The rows that put every form into every column the import reads of a message or power-up
-    // row of the older models. The number's own column aside, each row has a number of its own.
+    // row. The number's own column aside, each row has a number of its own.
     // The tag name and the type say which row it is. An item's cells are read only for an item
     // of the line's text: those of the active line's numeric item are walked, but for its name
     // (which says which tag it is) and its ON and Off texts (read for a discrete tag alone).
-    static std::vector<WalkRow> Rows(int kind) {
-        const std::vector<IMPORT_COLUMN>& table = MessageImportColumns(kind, false);
-        const size_t itemsFrom = MessageLineFirstColumn(kind, false, kind == 1 ? 1 : 2) - 1;
+    static std::vector<WalkRow> Rows(int kind, bool newModel) {
+        const std::vector<IMPORT_COLUMN>& table = MessageImportColumns(kind, newModel);
+        const size_t itemsFrom = MessageLineFirstColumn(kind, newModel, kind == 1 ? 1 : 2) - 1;
         std::vector<WalkRow> rows;
         // The numbers the number column's own forms land as are left to them.
         std::set<int> reserved;
@@ -83,7 +83,7 @@ protected:
                 row.values = values;
                 row.form = form;
                 row.what = table[column].header + " / " + std::to_string(type) + " / " + form.name;
-                row.cells = BaseRow(kind);
+                row.cells = BaseRow(kind, newModel);
                 while (reserved.count(++next))
                     ;
                 row.number = uint16_t(next);
@@ -104,8 +104,10 @@ protected:
             if (column >= itemsFrom && column < itemsFrom + kFirstItemSetting)
                 continue;
             const std::string& header = table[column].header;
+            // A marquee group name names a group of the project (an unknown one is told: its
+            // own test below).
             if (table[column].takes == COLUMN_TAKES::NOT_READ || header == "Message Type" ||
-                header == "Monitored Tagname")
+                header == "Monitored Tagname" || header == "Marquee or Marquee Group Name")
                 continue;
             if (table[column].takes == COLUMN_TAKES::VALUE) {
                 for (int type = SIGNED_INT_8; type <= int(FLOATING_PT_32); ++type)
@@ -128,11 +130,11 @@ protected:
         return log;
     }
 
-    void Check(int kind, const std::vector<WalkRow>& rows, const std::string& log,
+    void Check(int kind, bool newModel, const std::vector<WalkRow>& rows, const std::string& log,
                const char* road, bool (*onRoad)(const ColumnForm&)) {
         MessageList& copied = theApp.CopiedList(kind);
         MessageExchange util(theApp.Project());
-        util.SetNewModel(false);
+        util.SetNewModel(newModel);
         for (size_t i = 0; i < rows.size(); ++i) {
             const WalkRow& row = rows[i];
             if (!onRoad(row.form))
@@ -153,22 +155,23 @@ protected:
             ASSERT_TRUE(copied.Contains(row.number)) << line;
             util.BuildRow(copied.GetByNumber(row.number));
             const std::string landed = util.Cells()[row.column];
-            EXPECT_TRUE(LandedAsWritten(MessageImportColumns(kind, false)[row.column], row.values,
+            EXPECT_TRUE(LandedAsWritten(MessageImportColumns(kind, newModel)[row.column], row.values,
                                         landed, row.form.value))
                 << "landed as \"" << landed << "\", written \"" << row.form.value << "\"";
             EXPECT_EQ(line.find("the cell " + cell + " "), std::string::npos) << line;
         }
     }
 
-    void Walk(int kind) {
-        const std::vector<WalkRow> rows = Rows(kind);
+    void Walk(int kind, bool newModel) {
+        g_byDeviceType = newModel ? 208 : 14;
+        const std::vector<WalkRow> rows = Rows(kind, newModel);
         std::map<size_t, int> refusedIn;
         for (const WalkRow& row : rows)
             refusedIn[row.column] += row.form.lands ? 0 : 1;
         for (const auto& [column, refusals] : refusedIn)
             EXPECT_GE(refusals, 3) << column;
-        const std::vector<std::string>& header = kind == 1 ? PowerUpSheetHeader(false)
-                                                           : MessageSheetHeader(false);
+        const std::vector<std::string>& header = kind == 1 ? PowerUpSheetHeader(newModel)
+                                                           : MessageSheetHeader(newModel);
         std::string csv = ExportedCsvLine(header);
         std::vector<std::vector<SheetCell>> cells;
         for (const WalkRow& row : rows) {
@@ -181,26 +184,34 @@ protected:
         }
         const std::string csvPath = Path("columns.csv");
         ASSERT_TRUE(WriteFileAtomic(csvPath, csv));
-        Check(kind, rows, Import(kind, csvPath), "comma-delimited",
+        Check(kind, newModel, rows, Import(kind, csvPath), "comma-delimited",
               [](const ColumnForm& f) { return f.onCsv; });
         const std::string xlsx = Path("columns.xlsx");
         const std::string xls = Path("columns.xls");
         WriteSheetXlsx(xlsx, header, cells);
         MakeSheetErrors(kHere + "../exchange/odd_sheets.py", xlsx, cells);
         CopyXlsxToXls(kHere + "../exchange/odd_sheets.py", xlsx, xls);
-        Check(kind, rows, Import(kind, xlsx), ".xlsx", [](const ColumnForm&) { return true; });
-        Check(kind, rows, Import(kind, xls), ".xls", [](const ColumnForm& f) { return f.onXls; });
+        Check(kind, newModel, rows, Import(kind, xlsx), ".xlsx",
+              [](const ColumnForm&) { return true; });
+        Check(kind, newModel, rows, Import(kind, xls), ".xls",
+              [](const ColumnForm& f) { return f.onXls; });
     }
 };
 
+// Both variants of the columns: the older models' slave group and unit, the newer models'
+// marquee group name.
 TEST_F(MessageColumns, EveryFormInEveryMessageColumnLandsAsWrittenOrRefusesItsRowByCell) {
-    g_byDeviceType = 14; // the older models' columns: the slave group and unit
-    Walk(0);
+    for (const bool newModel : {false, true}) {
+        SCOPED_TRACE(newModel ? "newer models" : "older models");
+        Walk(0, newModel);
+    }
 }
 
 TEST_F(MessageColumns, EveryFormInEveryPowerUpColumnLandsAsWrittenOrRefusesItsRowByCell) {
-    g_byDeviceType = 14;
-    Walk(1);
+    for (const bool newModel : {false, true}) {
+        SCOPED_TRACE(newModel ? "newer models" : "older models");
+        Walk(1, newModel);
+    }
 }
 
 // The condition a trigger takes follows its tag: On or Off for a discrete tag, one of the six
