@@ -231,4 +231,16 @@ TEST_F(ImportedNumbersTest, FormulaCellsOfAnXlsWorkbookGiveTheirStoredResults) {
     EXPECT_EQ(Find("ANSWER")->retentive, 1);
 }
 
+// A formula of an .xls workbook whose result is a date gives the date, as the .xlsx and the
+// comma-delimited forms of the same sheet do: a whole-number column refuses it, naming the
+// cell, where it took the date's serial number before.
+TEST_F(ImportedNumbersTest, AnXlsFormulaWhoseResultIsADateGivesTheDate) {
+    const std::string log = ImportWorkbook(kHere + "data/calc-tag-formulas-date-bool-error.xls");
+    EXPECT_NE(log.find("Row 15 is not imported: the cell E15 holds 2024-03-15, but the column "
+                       "takes whole numbers from 0 to 4294967295."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Find("F_DATE"), nullptr);
+}
+
 } // namespace

@@ -139,8 +139,8 @@ TEST_F(SpreadsheetTest, FilesThatAreNoWorkbookAreNotOpened) {
     EXPECT_THROW(sheet.GetUsedRange(), SheetError);
 }
 
-// Damaged .xls files on which the system's .xls reader overruns its buffers: the read runs
-// in a child process, so the file is refused with a reason and the program goes on.
+// Damaged .xls files (found by fuzzing an earlier reader, which overran its buffers on them)
+// are refused with a reason, and the reader goes on reading sound files.
 TEST_F(SpreadsheetTest, XlsFilesThatBreakTheReaderAreRefused) {
     WorkbookFiles app;
     ASSERT_TRUE(app.CreateDispatch());
