@@ -243,4 +243,15 @@ TEST_F(ImportedNumbersTest, AnXlsFormulaWhoseResultIsADateGivesTheDate) {
     EXPECT_EQ(Find("F_DATE"), nullptr);
 }
 
+// A NUL inside a text of an .xls workbook stays in the cell's text, so that its row is refused
+// naming the cell, not imported with the text cut at the NUL.
+TEST_F(ImportedNumbersTest, ANulInAnXlsTextRefusesItsRow) {
+    const std::string log = ImportWorkbook(kHere + "data/tags-nul.xls");
+    for (const char* line : {"Row 2 is not imported: the cell F2 holds the byte 0x00 (NUL)",
+                             "Row 3 is not imported: the cell E3 holds the byte 0x00 (NUL)",
+                             "Row 4 is not imported: the cell A4 holds the byte 0x00 (NUL)"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(ProjectTags().size(), 1u);
+}
+
 } // namespace
