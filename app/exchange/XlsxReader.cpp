@@ -4,6 +4,8 @@
 // different writers give them. Every part is found in the archive and inflated by libzip and
 // parsed (expat) in pieces as it is read, within bounds of ours: no part is ever held whole as
 // text, none may inflate beyond kMaxPartBytes, and a damaged part ends the read with the reason.
+// The pass that opens a worksheet, the cells it holds and the rows read from it serve .xls
+// worksheets too: their cells come from the .xls record reader (XlsReader.h) instead.
 #include "LittleEndian.h"
 #include "WorkbookCells.h"
 #include "XlsReader.h"
@@ -149,7 +151,6 @@ bool EntriesTileTheFile(int fd, uint64_t directoryAt, uint64_t directorySize) {
         uint64_t at;   // its local header
         uint64_t size; // its data as stored
         bool descriptor;
-        bool zip64;
     };
     std::vector<Entry> entries;
     // Each directory header: 46 bytes (the flags at 8, the stored size at 20, the lengths of
@@ -165,14 +166,13 @@ bool EntriesTileTheFile(int fd, uint64_t directoryAt, uint64_t directorySize) {
         if (directory.size() - p - 46 < name + extra + comment)
             return false;
         Entry entry{LittleEndian32(h + 42), LittleEndian32(h + 20),
-                    (LittleEndian16(h + 8) & 8) != 0, false};
+                    (LittleEndian16(h + 8) & 8) != 0};
         const uint32_t fullSize = LittleEndian32(h + 24);
         for (const unsigned char* x = h + 46 + name; x + 4 <= h + 46 + name + extra;) {
             const size_t length = LittleEndian16(x + 2);
             if (x + 4 + length > h + 46 + name + extra)
                 return false;
             if (LittleEndian16(x) == 1) {
-                entry.zip64 = true;
                 const unsigned char* field = x + 4;
                 const auto take = [&](uint64_t* value) {
                     if (field + 8 > x + 4 + length)
@@ -195,7 +195,8 @@ bool EntriesTileTheFile(int fd, uint64_t directoryAt, uint64_t directorySize) {
     std::sort(entries.begin(), entries.end(),
               [](const Entry& a, const Entry& b) { return a.at < b.at; });
     uint64_t next = 0; // where the next entry must start
-    for (const Entry& entry : entries) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
         // A local header: 30 bytes (the lengths of the name and extra field at 26 and 28).
         unsigned char local[30];
         if (entry.at != next || entry.at > directoryAt ||
@@ -207,13 +208,15 @@ bool EntriesTileTheFile(int fd, uint64_t directoryAt, uint64_t directorySize) {
             return false;
         next += entry.size;
         if (entry.descriptor) {
-            // The checksum and both sizes (8 bytes each in ZIP64), after a signature that
-            // some writers leave out.
+            // The checksum and both sizes, after a signature that some writers leave out; a
+            // writer that streams its entries may give the sizes 8 bytes each even where the
+            // directory needs no ZIP64 field: either form ends where the next entry starts.
+            const uint64_t following = i + 1 < entries.size() ? entries[i + 1].at : directoryAt;
             unsigned char signature[4];
-            if (::pread(fd, signature, 4, off_t(next)) == 4 &&
-                LittleEndian32(signature) == 0x08074b50)
-                next += 4;
-            next += entry.zip64 ? 20 : 12;
+            const bool marked = ::pread(fd, signature, 4, off_t(next)) == 4 &&
+                                 LittleEndian32(signature) == 0x08074b50;
+            const uint64_t shortForm = next + (marked ? 4 : 0) + 12;
+            next = following == shortForm + 8 ? shortForm + 8 : shortForm;
         }
     }
     return next == directoryAt;

@@ -176,6 +176,15 @@ TEST_F(XlsReaderTest, ShippedWorkbooksGiveTheirCells) {
     }
 }
 
+// One sheet of a spreadsheet program saved as .xls and as .xlsx (whose zip entries carry data
+// descriptors) gives the same cells on both roads: numbers, texts, formula results of every
+// kind, dates.
+TEST_F(XlsReaderTest, TheSameSheetGivesTheSameCellsAsXlsAndAsXlsx) {
+    const std::string xls = Cells(kHere + "data/calc-tag-formulas-date-bool-error.xls");
+    EXPECT_EQ(xls, Cells(kHere + "data/calc-tag-formulas-date-bool-error.xlsx"));
+    EXPECT_NE(xls.find(kError + "#DIV/0!"), std::string::npos) << xls;
+}
+
 // The texts of a BIFF5 workbook, typed and a formula's result, are read in the workbook's
 // code page: the same byte is another character in each.
 TEST_F(XlsReaderTest, Biff5TextsAreReadInTheWorkbooksCodePage) {
