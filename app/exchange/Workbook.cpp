@@ -1,7 +1,6 @@
 #include "Workbook.h"
 
 #include "WorkbookCells.h"
-#include "XlsFormulas.h"
 
 #include "Codepage.h"
 #include "CsvText.h"
@@ -11,9 +10,7 @@
 #include "FileUtil.h"
 #include "Messages.h"
 
-#include <freexl.h>
 #include <cerrno>
-#include <sys/wait.h>
 #include <xlsxwriter.h>
 
 #include <QByteArray>
@@ -27,7 +24,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -284,256 +280,6 @@ void CheckOpen(const std::shared_ptr<WorkbookCells>& book) {
         throw SheetError(SheetError::STATUS, SHEET_E_NOWORKBOOK, "");
 }
 
-// The .xls reader is a system library that damaged files can make overrun its buffers (found
-// by fuzzing), so worksheet 1 is read in a child process that hands the cells back through a
-// pipe: a damaged file then ends the child, never the program.
-//
-// The stream: the status byte (0 cells follow, 1 no worksheet, 2 worksheet not readable),
-// then the worksheet's name (u32 length and UTF-8 bytes), its rows and columns (u32, u16) and
-// per cell its row and column (u32, u16), a type byte (0 number, 1 text, 2 date or time, 3 a
-// text longer than the longest taken, 4 a boolean, 5 a formula without a result that can be
-// read) and the number (8 bytes; a boolean's 0 or 1), the text (u32 length and bytes: the date
-// as ISO text for a date), the text's characters (u32) or nothing. The cells of formulas,
-// whose stored results libfreexl does not give, follow the others (XlsFormulas.h). The child
-// is told the longest text; the parent reads no more of the stream than kMaxXlsStreamBytes.
-enum : uint8_t { XLS_CELLS = 0, XLS_NO_SHEET = 1, XLS_BAD_SHEET = 2 };
-enum : uint8_t {
-    XLS_NUMBER = 0,
-    XLS_TEXT = 1,
-    XLS_DATE = 2,
-    XLS_TOO_LONG = 3,
-    XLS_BOOL = 4,
-    XLS_NO_VALUE = 5,
-};
-// Far above what a sheet of 65,000 messages takes in the stream.
-constexpr size_t kMaxXlsStreamBytes = size_t(256) << 20;
-
-void WriteAll(int fd, const void* data, size_t size) {
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::write(fd, p, size);
-        if (n <= 0) {
-            if (n < 0 && errno == EINTR)
-                continue;
-            _exit(3);
-        }
-        p += n;
-        size -= size_t(n);
-    }
-}
-
-void WriteText(int fd, const char* text) {
-    const uint32_t length = uint32_t(strlen(text));
-    WriteAll(fd, &length, sizeof length);
-    WriteAll(fd, text, length);
-}
-
-[[noreturn]] void ReadXlsInChild(const std::string& path, long longest, int fd) {
-    const void* handle = nullptr;
-    if (freexl_open(path.c_str(), &handle) != FREEXL_OK)
-        _exit(2);
-    unsigned int sheets = 0;
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    uint8_t status = XLS_CELLS;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
-        status = XLS_NO_SHEET;
-    else if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK ||
-             freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-        status = XLS_BAD_SHEET;
-    WriteAll(fd, &status, 1);
-    if (status == XLS_CELLS) {
-        const char* name = nullptr;
-        if (freexl_get_worksheet_name(handle, 0, &name) != FREEXL_OK || !name)
-            name = "";
-        WriteText(fd, name);
-        const uint32_t rowCount = rows;
-        const uint16_t columnCount = columns;
-        WriteAll(fd, &rowCount, sizeof rowCount);
-        WriteAll(fd, &columnCount, sizeof columnCount);
-        const auto writeCell = [&](uint32_t row, uint16_t column, uint8_t type, double number,
-                                   const char* text) {
-            uint32_t characters = 0;
-            for (const char* p = text; *p; ++p)
-                characters += (uint8_t(*p) & 0xC0) != 0x80;
-            if (type == XLS_TEXT && long(characters) > longest)
-                type = XLS_TOO_LONG;
-            WriteAll(fd, &row, sizeof row);
-            WriteAll(fd, &column, sizeof column);
-            WriteAll(fd, &type, 1);
-            if (type == XLS_NUMBER || type == XLS_BOOL)
-                WriteAll(fd, &number, sizeof number);
-            else if (type == XLS_TOO_LONG)
-                WriteAll(fd, &characters, sizeof characters);
-            else if (type != XLS_NO_VALUE)
-                WriteText(fd, text);
-        };
-        for (unsigned int r = 0; r < rows; ++r) {
-            for (unsigned short c = 0; c < columns; ++c) {
-                FreeXL_CellValue cell;
-                if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK)
-                    continue;
-                uint8_t type;
-                double number = 0;
-                const char* text = "";
-                switch (cell.type) {
-                case FREEXL_CELL_INT:
-                    type = XLS_NUMBER;
-                    number = cell.value.int_value;
-                    break;
-                case FREEXL_CELL_DOUBLE:
-                    type = XLS_NUMBER;
-                    number = cell.value.double_value;
-                    break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME:
-                    type = cell.type == FREEXL_CELL_TEXT || cell.type == FREEXL_CELL_SST_TEXT
-                               ? XLS_TEXT
-                               : XLS_DATE;
-                    text = cell.value.text_value ? cell.value.text_value : "";
-                    break;
-                default:
-                    continue;
-                }
-                writeCell(r, c, type, number, text);
-            }
-        }
-        std::vector<XlsFormulaCell> formulas;
-        ReadXlsFormulaResults(path, &formulas);
-        for (const XlsFormulaCell& f : formulas) {
-            if (f.row >= rows || f.column >= columns)
-                continue;
-            const uint8_t type = f.kind == XlsFormulaCell::NUMBER ? XLS_NUMBER
-                                 : f.kind == XlsFormulaCell::TEXT ? XLS_TEXT
-                                 : f.kind == XlsFormulaCell::BOOL ? XLS_BOOL
-                                                                  : XLS_NO_VALUE;
-            writeCell(f.row, f.column, type, f.number, f.text.c_str());
-        }
-    }
-    freexl_close(handle);
-    _exit(0);
-}
-
-// Reads worksheet 1 of an .xls file; nullptr (with the reason) when it cannot be read.
-std::shared_ptr<WorkbookCells> ReadXls(const std::string& path, long longest,
-                                       std::string* error) {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-        *error = "it is not a readable .xls workbook";
-        return nullptr;
-    }
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(fds[0]);
-        ReadXlsInChild(path, longest, fds[1]);
-    }
-    ::close(fds[1]);
-    std::string stream;
-    bool tooLarge = false;
-    if (child > 0) {
-        char buffer[65536];
-        for (;;) {
-            const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
-            if (n > 0 && stream.size() + size_t(n) > kMaxXlsStreamBytes) {
-                // The child is ended: what it would give is more than any sheet we take.
-                tooLarge = true;
-                ::kill(child, SIGKILL);
-                break;
-            }
-            if (n > 0)
-                stream.append(buffer, size_t(n));
-            else if (n == 0 || errno != EINTR)
-                break;
-        }
-    }
-    ::close(fds[0]);
-    int childStatus = 0;
-    const bool waited = child > 0 && ::waitpid(child, &childStatus, 0) == child;
-    if (tooLarge) {
-        *error = "the first worksheet holds more than " + std::to_string(kMaxXlsStreamBytes >> 20) +
-                 " MB, more than any workbook of messages or tags does";
-        return nullptr;
-    }
-    if (!waited || !WIFEXITED(childStatus) || WEXITSTATUS(childStatus) != 0 || stream.empty()) {
-        *error = "it is not a readable .xls workbook";
-        return nullptr;
-    }
-    if (stream[0] == char(XLS_NO_SHEET)) {
-        *error = "the workbook has no worksheet that can be read";
-        return nullptr;
-    }
-    if (stream[0] != char(XLS_CELLS)) {
-        *error = "the first worksheet cannot be read";
-        return nullptr;
-    }
-    size_t at = 1;
-    auto take = [&](void* out, size_t size) {
-        if (stream.size() - at < size)
-            return false;
-        memcpy(out, stream.data() + at, size);
-        at += size;
-        return true;
-    };
-    auto takeText = [&](std::string_view* text) {
-        uint32_t length = 0;
-        if (!take(&length, sizeof length) || stream.size() - at < length)
-            return false;
-        *text = std::string_view(stream).substr(at, length);
-        at += length;
-        return true;
-    };
-    auto book = std::make_shared<WorkbookCells>();
-    std::string_view name;
-    uint32_t rowCount = 0;
-    uint16_t columnCount = 0;
-    if (!takeText(&name) || !take(&rowCount, sizeof rowCount) ||
-        !take(&columnCount, sizeof columnCount)) {
-        *error = "the first worksheet cannot be read";
-        return nullptr;
-    }
-    book->m_name = SheetTextFromUtf8(name);
-    if (rowCount == 0 || columnCount == 0)
-        return book;
-    book->EnsureSize(long(rowCount), long(columnCount));
-    while (at < stream.size()) {
-        uint32_t row = 0;
-        uint16_t column = 0;
-        uint8_t type = 0;
-        if (!take(&row, sizeof row) || !take(&column, sizeof column) || !take(&type, 1) ||
-            row >= rowCount || column >= columnCount)
-            break;
-        SheetValue value;
-        std::string_view text;
-        if (type == XLS_NUMBER || type == XLS_BOOL) {
-            value.type = type == XLS_BOOL ? SHEET_BOOL : SHEET_NUMBER;
-            if (!take(&value.number, sizeof value.number))
-                break;
-        } else if (type == XLS_NO_VALUE) {
-            value.type = SHEET_NO_VALUE;
-        } else if (type == XLS_TOO_LONG) {
-            uint32_t characters = 0;
-            if (!take(&characters, sizeof characters))
-                break;
-            value.type = SHEET_TOO_LONG;
-            value.number = characters;
-        } else if (type == XLS_TEXT) {
-            if (!takeText(&text))
-                break;
-            value = SheetTextValue(text, longest);
-        } else {
-            if (!takeText(&text))
-                break;
-            value.type = SHEET_DATE;
-            value.text = SheetTextFromUtf8(text);
-        }
-        book->CellForWrite(long(row) + 1, long(column) + 1) = std::move(value);
-    }
-    return book;
-}
-
 // Writes worksheet 1 as an .xlsx file at `path`; false on failure.
 bool WriteXlsx(const WorkbookCells& book, const std::string& path) {
     lxw_workbook* workbook = NewXlsxWriter(path);
@@ -677,8 +423,8 @@ void Worksheet::ReadRows(
     long first, long last, long columns,
     const std::function<void(long row, const std::vector<SheetValue>& cells)>& take) const {
     CheckOpen(m_book);
-    if (const XlsxSheetSource* source = m_book->InFile(); source && source->ordered) {
-        ReadXlsxRows(*source, first, last, columns, take);
+    if (const SheetSource* source = m_book->InFile(); source && source->ordered) {
+        ReadSheetRows(*source, first, last, columns, take);
         return;
     }
     std::vector<SheetValue> cells(size_t(std::max(0L, columns)));
@@ -777,10 +523,9 @@ Workbook WorkbookFiles::WorkbooksOpen(const std::string& path) {
         return {};
     }
     try {
-        if (LowerExtension(path) == "xls")
-            book = ReadXls(path, std::clamp(m_longestText, 0L, kMaxSheetCellText), &m_openError);
-        else
-            book = ReadXlsxWorkbook(path, XlsxReadOptions{m_longestText, m_progress, m_heldColumns});
+        const SheetReadOptions options{m_longestText, m_progress, m_heldColumns};
+        book = LowerExtension(path) == "xls" ? ReadXlsWorkbook(path, options)
+                                             : ReadXlsxWorkbook(path, options);
     } catch (const SheetCancelled& cancelled) {
         m_openCancelled = true;
         m_openError = cancelled.what();
@@ -806,8 +551,8 @@ bool WorkbookFiles::ReadRowsInOnePass(
         return false;
     ::close(fd);
     try {
-        const std::unique_ptr<XlsxSheetSource> source =
-            ReadXlsxSheetSource(path, XlsxReadOptions{m_longestText, m_progress});
+        const std::unique_ptr<SheetSource> source =
+            ReadXlsxSheetSource(path, SheetReadOptions{m_longestText, m_progress});
         const long bottom = source ? XlsxDimensionBottom(*source) : 0;
         if (bottom < 1)
             return false;

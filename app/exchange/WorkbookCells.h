@@ -33,6 +33,15 @@ SheetValue SheetTextValue(std::string_view utf8, long longest);
 // time alone): days since the end of 1899 (the 1900 system, which counts a 29 February 1900)
 // or since 1904-01-01; "" for a number that is no date.
 std::string SheetDateText(double serial, bool date1904);
+// Whether a number format shows a date or time: one of the format ids a spreadsheet reserves
+// for dates and times, or a format code with y, m, d, h or s outside quotes and brackets.
+bool IsDateFormatId(long id);
+bool IsDateFormatCode(std::string_view code);
+// Appends the UTF-8 form of a code point.
+void AppendUtf8(uint32_t c, std::string& out);
+// The most cell formats, and number formats, a workbook is read with (as many as a
+// spreadsheet program allows).
+inline constexpr size_t kMaxCellFormats = 65536;
 
 // The shared strings of a workbook, kept compactly: their UTF-8 texts one after another (the
 // format's escapes decoded) and where each ends. A text longer than any cell holds is kept as
@@ -49,13 +58,17 @@ struct SheetSharedStrings {
 struct lxw_workbook;
 struct lxw_worksheet;
 
-// The cells of an ordered .xlsx worksheet as the pass that opens it read them (XlsxReader.cpp).
+// The cells of an ordered worksheet as the pass that opens it read them (XlsxReader.cpp).
 class HeldSheetCells;
+// What the cells of an .xls worksheet are read with (XlsReader.h).
+struct XlsBook;
 
-// What reading the cells of an .xlsx worksheet from its file again needs.
-struct XlsxSheetSource {
+// What reading the cells of a worksheet from its file again needs.
+struct SheetSource {
     std::string path;                 // the workbook file
-    std::string part;                 // the worksheet part in it
+    std::string part;                 // the worksheet part in it (.xlsx)
+    std::shared_ptr<const XlsBook> xls; // an .xls workbook: where its worksheet is, and how
+                                        // its texts are written (null for .xlsx)
     std::string name;                 // the worksheet's name (8-bit)
     SheetSharedStrings strings;
     std::vector<bool> xfIsDate;       // which cell formats show dates
@@ -70,12 +83,12 @@ struct XlsxSheetSource {
     std::shared_ptr<const HeldSheetCells> held;
 };
 
-// Reads all the cells of the worksheet of `source` into `book`.
-void LoadXlsxCells(const XlsxSheetSource& source, WorkbookCells& book);
+// Reads all the cells of the worksheet of `source` (either kind) into `book`.
+void LoadSheetCells(const SheetSource& source, WorkbookCells& book);
 // Hands rows `first` to `last` (columns 1 to `columns`) of an ordered worksheet to `take` as
 // its rows are parsed, a row the sheet does not hold as empty cells.
 using SheetRowSink = std::function<void(long row, const std::vector<SheetValue>& cells)>;
-void ReadXlsxRows(const XlsxSheetSource& source, long first, long last, long columns,
+void ReadSheetRows(const SheetSource& source, long first, long last, long columns,
                   const SheetRowSink& take);
 
 // The cells of worksheet 1 from A1, rows by columns, grown as values are put; or, for rows
@@ -110,15 +123,15 @@ public:
         m_columns = newColumns;
     }
     // The cells of an .xlsx worksheet stay in the file until they are first asked for.
-    void KeepInFile(std::unique_ptr<XlsxSheetSource> source) { m_source = std::move(source); }
-    const XlsxSheetSource* InFile() const { return m_source.get(); }
+    void KeepInFile(std::unique_ptr<SheetSource> source) { m_source = std::move(source); }
+    const SheetSource* InFile() const { return m_source.get(); }
     void LoadFromFile() const {
         if (!m_source)
             return;
         auto* self = const_cast<WorkbookCells*>(this);
-        std::unique_ptr<XlsxSheetSource> source = std::move(self->m_source);
+        std::unique_ptr<SheetSource> source = std::move(self->m_source);
         try {
-            LoadXlsxCells(*source, *self);
+            LoadSheetCells(*source, *self);
         } catch (...) {
             self->m_source = std::move(source); // still in the file; the error goes on
             throw;
@@ -175,7 +188,7 @@ private:
     long m_streamRow = 0;
     bool m_streamFailed = false;
     bool m_streamDone = false;
-    std::unique_ptr<XlsxSheetSource> m_source;
+    std::unique_ptr<SheetSource> m_source;
 
     long m_rows = 0;
     long m_columns = 0;
@@ -183,28 +196,35 @@ private:
 };
 
 
-// How an .xlsx file is read: the longest cell text taken, the progress callback, and the
-// columns (from A) whose cells ReadXlsxWorkbook holds for the rows of a sheet in order.
-struct XlsxReadOptions {
+// How a workbook is read: the longest cell text taken, the progress callback, and the columns
+// (from A) whose cells the pass that opens it holds for the rows of a sheet in order.
+struct SheetReadOptions {
     long longestText = kMaxSheetCellText;
     SheetReadProgress progress;
     long heldColumns = 0;
 };
 // Worksheet 1 of an .xlsx file; throws on a file that is not one.
 std::shared_ptr<WorkbookCells> ReadXlsxWorkbook(const std::string& path,
-                                                const XlsxReadOptions& options);
+                                                const SheetReadOptions& options);
+// Worksheet 1 of an .xls file (XlsReader.cpp); throws on a file that is not one.
+std::shared_ptr<WorkbookCells> ReadXlsWorkbook(const std::string& path,
+                                               const SheetReadOptions& options);
+// The workbook whose worksheet `source` names, read once through for the sheet's bounds and
+// order (and its cells of the first `heldColumns` columns held, while they are few enough).
+std::shared_ptr<WorkbookCells> OpenSheetCells(std::unique_ptr<SheetSource> source,
+                                              long heldColumns);
 // The parts of an .xlsx file that reading its worksheet needs, the worksheet's cells not read;
 // null for a workbook without sheets. Throws on a file that is not one.
-std::unique_ptr<XlsxSheetSource> ReadXlsxSheetSource(const std::string& path,
-                                                     const XlsxReadOptions& options);
+std::unique_ptr<SheetSource> ReadXlsxSheetSource(const std::string& path,
+                                                     const SheetReadOptions& options);
 // The last row that the worksheet's dimension element names (read from the head of the part
 // only); 0 when there is none.
-long XlsxDimensionBottom(const XlsxSheetSource& source);
+long XlsxDimensionBottom(const SheetSource& source);
 // One pass over a worksheet whose cells come in order and whose last row is `bottom`: rows
 // `first` to `bottom` (columns 1 to `columns`) go to `take` as they are parsed, as
-// ReadXlsxRows hands them once the workbook is open. False when the sheet turns out otherwise
+// ReadSheetRows hands them once the workbook is open. False when the sheet turns out otherwise
 // (a cell out of order, another last row): what went to `take` is then to be dropped. Throws
 // where opening the workbook would fail (no well-formed part, more cells than a workbook may
 // hold).
-bool ReadXlsxRowsInOnePass(const XlsxSheetSource& source, long first, long bottom, long columns,
+bool ReadXlsxRowsInOnePass(const SheetSource& source, long first, long bottom, long columns,
                            const SheetRowSink& take);

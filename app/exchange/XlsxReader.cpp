@@ -4,8 +4,11 @@
 // different writers give them. Every part is found in the archive and inflated by libzip and
 // parsed (expat) in pieces as it is read, within bounds of ours: no part is ever held whole as
 // text, none may inflate beyond kMaxPartBytes, and a damaged part ends the read with the reason.
+// The pass that opens a worksheet, the cells it holds and the rows read from it serve .xls
+// worksheets too: their cells come from the .xls record reader (XlsReader.h) instead.
 #include "LittleEndian.h"
 #include "WorkbookCells.h"
+#include "XlsReader.h"
 
 #include <expat.h>
 #include <fcntl.h>
@@ -23,14 +26,10 @@
 #include <stdexcept>
 #include <unordered_map>
 
-namespace {
-
-// Number format ids a spreadsheet reserves for dates and times.
 bool IsDateFormatId(long id) {
     return (id >= 14 && id <= 22) || (id >= 45 && id <= 47);
 }
 
-// A format code that shows a date or time: y, m, d, h or s outside quotes and brackets.
 bool IsDateFormatCode(std::string_view code) {
     bool quoted = false;
     bool bracket = false;
@@ -51,6 +50,26 @@ bool IsDateFormatCode(std::string_view code) {
     }
     return false;
 }
+
+void AppendUtf8(uint32_t c, std::string& out) {
+    if (c < 0x80) {
+        out.push_back(char(c));
+    } else if (c < 0x800) {
+        out.push_back(char(0xC0 | (c >> 6)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(char(0xE0 | (c >> 12)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (c >> 18)));
+        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    }
+}
+
+namespace {
 
 long ToLong(std::string_view text, long fallback = -1) {
     long value = 0;
@@ -115,12 +134,101 @@ struct XlsxError : std::runtime_error {
     throw XlsxError(reason);
 }
 
+// Whether the entries that the zip directory (`directorySize` bytes at `directoryAt` of the
+// file open as `fd`) names tile the bytes before it: the first starts the file, and each
+// (its local header, name, extra field, data, and data descriptor where its flags give one)
+// ends where the next starts, the last where the directory starts.
+bool EntriesTileTheFile(int fd, uint64_t directoryAt, uint64_t directorySize) {
+    // Far above the directory of any workbook (some hundred bytes an entry).
+    constexpr uint64_t kMaxDirectoryBytes = uint64_t(64) << 20;
+    if (directorySize > kMaxDirectoryBytes)
+        return false;
+    std::vector<unsigned char> directory(static_cast<size_t>(directorySize));
+    if (::pread(fd, directory.data(), directory.size(), off_t(directoryAt)) !=
+        ssize_t(directory.size()))
+        return false;
+    struct Entry {
+        uint64_t at;   // its local header
+        uint64_t size; // its data as stored
+        bool descriptor;
+    };
+    std::vector<Entry> entries;
+    // Each directory header: 46 bytes (the flags at 8, the stored size at 20, the lengths of
+    // the name, extra field and comment at 28, 30 and 32, the local header's offset at 42),
+    // then the name, the extra field and the comment. A ZIP64 extra field (id 1) holds, in
+    // order, the sizes and the offset that the header gives as FFFFFFFF.
+    for (size_t p = 0; p < directory.size();) {
+        const unsigned char* h = directory.data() + p;
+        if (directory.size() - p < 46 || LittleEndian32(h) != 0x02014b50)
+            return false;
+        const size_t name = LittleEndian16(h + 28), extra = LittleEndian16(h + 30),
+                     comment = LittleEndian16(h + 32);
+        if (directory.size() - p - 46 < name + extra + comment)
+            return false;
+        Entry entry{LittleEndian32(h + 42), LittleEndian32(h + 20),
+                    (LittleEndian16(h + 8) & 8) != 0};
+        const uint32_t fullSize = LittleEndian32(h + 24);
+        for (const unsigned char* x = h + 46 + name; x + 4 <= h + 46 + name + extra;) {
+            const size_t length = LittleEndian16(x + 2);
+            if (x + 4 + length > h + 46 + name + extra)
+                return false;
+            if (LittleEndian16(x) == 1) {
+                const unsigned char* field = x + 4;
+                const auto take = [&](uint64_t* value) {
+                    if (field + 8 > x + 4 + length)
+                        return false;
+                    *value = LittleEndian64(field);
+                    field += 8;
+                    return true;
+                };
+                uint64_t ignored = 0;
+                if ((fullSize == 0xFFFFFFFF && !take(&ignored)) ||
+                    (entry.size == 0xFFFFFFFF && !take(&entry.size)) ||
+                    (entry.at == 0xFFFFFFFF && !take(&entry.at)))
+                    return false;
+            }
+            x += 4 + length;
+        }
+        entries.push_back(entry);
+        p += 46 + name + extra + comment;
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry& a, const Entry& b) { return a.at < b.at; });
+    uint64_t next = 0; // where the next entry must start
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        // A local header: 30 bytes (the lengths of the name and extra field at 26 and 28).
+        unsigned char local[30];
+        if (entry.at != next || entry.at > directoryAt ||
+            ::pread(fd, local, sizeof local, off_t(entry.at)) != ssize_t(sizeof local) ||
+            LittleEndian32(local) != 0x04034b50)
+            return false;
+        next = entry.at + 30 + LittleEndian16(local + 26) + LittleEndian16(local + 28);
+        if (entry.size > directoryAt || next > directoryAt - entry.size)
+            return false;
+        next += entry.size;
+        if (entry.descriptor) {
+            // The checksum and both sizes, after a signature that some writers leave out; a
+            // writer that streams its entries may give the sizes 8 bytes each even where the
+            // directory needs no ZIP64 field: either form ends where the next entry starts.
+            const uint64_t following = i + 1 < entries.size() ? entries[i + 1].at : directoryAt;
+            unsigned char signature[4];
+            const bool marked = ::pread(fd, signature, 4, off_t(next)) == 4 &&
+                                 LittleEndian32(signature) == 0x08074b50;
+            const uint64_t shortForm = next + (marked ? 4 : 0) + 12;
+            next = following == shortForm + 8 ? shortForm + 8 : shortForm;
+        }
+    }
+    return next == directoryAt;
+}
+
 // Whether the zip directory at the end of the file (`size` bytes, open as `fd`) accounts for the
-// file's bytes: its end record (22 bytes and a comment) ends the file, and the directory it
-// names (through the ZIP64 end record where the archive has one) ends where that record starts,
-// and the first entry starts the file.
-// A file that holds a second archive after the first, or bytes before an archive whose
-// directory does not count them, fails: zip readers differ in which archive they read there.
+// file's bytes: its end record (22 bytes and a comment) ends the file, the directory it names
+// (through the ZIP64 end record where the archive has one) ends where that record starts, and
+// the entries it names tile the bytes before it from the file's start.
+// A file that holds a second archive after the first, bytes before an archive, or bytes
+// between its entries, fails: zip readers differ in which archive they read there, and bytes
+// that no entry accounts for are no part of a workbook.
 bool DirectoryAccountsForTheFile(int fd, uint64_t size) {
     // The end record with the longest comment, and the ZIP64 locator and end record before it.
     constexpr uint64_t kTail = 22 + 0xFFFF;
@@ -150,11 +258,8 @@ bool DirectoryAccountsForTheFile(int fd, uint64_t size) {
             directorySize = LittleEndian64(record + 40);
             directoryAt = LittleEndian64(record + 48);
         }
-        // The first entry's local header starts the file.
-        unsigned char first[4];
         return directoryAt <= recordAt && directoryAt + directorySize == recordAt &&
-               (directoryAt == 0 ||
-                (::pread(fd, first, 4, 0) == 4 && LittleEndian32(first) == 0x04034b50));
+               EntriesTileTheFile(fd, directoryAt, directorySize);
     }
     return false;
 }
@@ -187,7 +292,6 @@ public:
         const zip_int64_t count = zip_get_num_entries(m_archive, 0);
         if (count <= 0)
             NoArchive(); // libzip takes an empty file for an empty archive
-        CheckEnd(path, uint64_t(file.st_size));
         // In a sound archive each entry takes its own bytes: a local header (30 bytes and the
         // name) with the data, and a directory header (46 bytes and the name); the end record
         // takes 22. Entries that claim more than the file holds share bytes.
@@ -209,6 +313,7 @@ public:
                 Refuse("the parts of its zip archive overlap: they claim more bytes than the "
                        "file holds");
         }
+        CheckEnd(path, fileSize);
     }
 
     // The index of the entry of that name, found case-insensitively; false when the archive
@@ -240,7 +345,7 @@ private:
         ::close(fd);
         if (!accounted)
             Refuse("its zip directory does not account for all of its bytes (it holds a second "
-                   "archive, or bytes before or after its archive)");
+                   "archive, or bytes before, between or after its parts)");
     }
 
     static std::string FoldCase(std::string name) {
@@ -581,25 +686,6 @@ bool ParsePart(ZipDirectory& zip, const std::string& part, XmlSink& sink,
     return true;
 }
 
-// Appends the UTF-8 form of a code point.
-void AppendUtf8(uint32_t c, std::string& out) {
-    if (c < 0x80) {
-        out.push_back(char(c));
-    } else if (c < 0x800) {
-        out.push_back(char(0xC0 | (c >> 6)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(char(0xE0 | (c >> 12)));
-        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (c >> 18)));
-        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (c & 0x3F)));
-    }
-}
-
 // The UTF-16 unit of an escape "_xHHHH_" at `at`; false when there is none there.
 bool EscapeAt(std::string_view text, size_t at, uint32_t* unit) {
     if (at + 7 > text.size() || text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_')
@@ -726,7 +812,6 @@ SheetValue CellTextValue(const CellText& text, long longest) {
 // relationships per part, the cell formats a spreadsheet program allows.
 constexpr size_t kMaxSharedStrings = 65001 * 100;
 constexpr size_t kMaxRelationships = 10000;
-constexpr size_t kMaxCellFormats = 65536;
 
 // The most bytes of the parts that describe a workbook (its relationships, the workbook part,
 // the styles): far above what those parts hold for the entries above.
@@ -867,7 +952,7 @@ struct ReadCell {
 
 // The cells of a worksheet, each handed to `take` as it is read.
 struct SheetHandler : XmlSink {
-    const XlsxSheetSource* source = nullptr;
+    const SheetSource* source = nullptr;
     std::function<void(ReadCell&&)> take;
 
     long row = 0;
@@ -1059,7 +1144,35 @@ struct SheetHandler : XmlSink {
 
 // Parses the worksheet part of `source` in pieces with `sheet`; the bytes of the part read.
 // Throws when the part is missing, damaged or no well-formed XML.
-unsigned long long ParseSheet(const XlsxSheetSource& source, SheetHandler& sheet) {
+unsigned long long ParseSheet(const SheetSource& source, SheetHandler& sheet) {
+    if (source.xls) {
+        // The .xls record reader hands its cells to the same handler: the flags it reads them
+        // by are the handler's, as they stand after each cell.
+        PartReading reading{&source.progress};
+        sheet.reading = &reading;
+        XlsCellPass pass;
+        const auto follow = [&] {
+            pass.positionsOnly = sheet.positionsOnly;
+            pass.sharedAsIndex = sheet.sharedAsIndex;
+            pass.wantedColumns = sheet.wantedColumns;
+        };
+        follow();
+        pass.take = [&](long row, long column, SheetValue&& value, long shared,
+                        unsigned long long bytesBefore) {
+            reading.bytes = bytesBefore;
+            sheet.Reach(row, column);
+            if (sheet.tooManyCells)
+                return false;
+            sheet.sharedIndex = shared;
+            sheet.take(ReadCell{row, column, std::move(value)});
+            follow();
+            return !sheet.stop;
+        };
+        const unsigned long long bytes = ParseXlsSheet(source, pass);
+        if (sheet.tooManyCells)
+            CheckSheetCellCount(sheet.reachRows, sheet.reachColumns); // throws
+        return bytes;
+    }
     ZipDirectory zip;
     zip.Open(source.path);
     PartReading reading{&source.progress};
@@ -1075,7 +1188,7 @@ unsigned long long ParseSheet(const XlsxSheetSource& source, SheetHandler& sheet
 // messages or 30,000 tags.
 constexpr uint64_t kMaxHeldTextBytes = uint64_t(256) << 20;
 
-void PrepareSheet(const XlsxSheetSource& source, SheetHandler* sheet) {
+void PrepareSheet(const SheetSource& source, SheetHandler* sheet) {
     sheet->source = &source;
 }
 
@@ -1128,7 +1241,7 @@ public:
     // the cell's SheetValue, until `take` answers false. The progress callback of `source` is
     // told the bytes of the sheet as the parse would tell them: after the cells of each piece,
     // and for the piece where `take` stops; a false answer throws SheetCancelled.
-    template <class Take> void Replay(const XlsxSheetSource& source, Take& take) const {
+    template <class Take> void Replay(const SheetSource& source, Take& take) const {
         unsigned long long told = 0;
         const auto tell = [&](unsigned long long bytes) {
             told = bytes;
@@ -1207,7 +1320,7 @@ SheetValue SheetSharedStrings::Value(size_t index, long longest) const {
         std::string_view(bytes).substr(size_t(start), size_t(ends[index] - start)), longest);
 }
 
-void LoadXlsxCells(const XlsxSheetSource& source, WorkbookCells& book) {
+void LoadSheetCells(const SheetSource& source, WorkbookCells& book) {
     SheetHandler sheet;
     PrepareSheet(source, &sheet);
     book.EnsureSize(source.bottom, source.right);
@@ -1225,7 +1338,7 @@ void LoadXlsxCells(const XlsxSheetSource& source, WorkbookCells& book) {
     ParseSheet(source, sheet);
 }
 
-void ReadXlsxRows(const XlsxSheetSource& source, long first, long last, long columns,
+void ReadSheetRows(const SheetSource& source, long first, long last, long columns,
                   const SheetRowSink& take) {
     std::vector<SheetValue> cells(size_t(std::max(0L, columns)));
     long row = first;               // the row being gathered
@@ -1262,7 +1375,7 @@ void ReadXlsxRows(const XlsxSheetSource& source, long first, long last, long col
     handUpTo(last + 1);
 }
 
-long XlsxDimensionBottom(const XlsxSheetSource& source) {
+long XlsxDimensionBottom(const SheetSource& source) {
     // The dimension element stands before the cells: the parse ends at the first row.
     SheetHandler sheet;
     PrepareSheet(source, &sheet);
@@ -1283,7 +1396,7 @@ long XlsxDimensionBottom(const XlsxSheetSource& source) {
     return bottom;
 }
 
-bool ReadXlsxRowsInOnePass(const XlsxSheetSource& source, long first, long bottom, long columns,
+bool ReadXlsxRowsInOnePass(const SheetSource& source, long first, long bottom, long columns,
                            const SheetRowSink& take) {
     std::vector<SheetValue> cells(size_t(std::max(0L, columns)));
     long row = first;               // the row being gathered
@@ -1324,8 +1437,8 @@ bool ReadXlsxRowsInOnePass(const XlsxSheetSource& source, long first, long botto
     return true;
 }
 
-std::unique_ptr<XlsxSheetSource> ReadXlsxSheetSource(const std::string& path,
-                                                     const XlsxReadOptions& options) {
+std::unique_ptr<SheetSource> ReadXlsxSheetSource(const std::string& path,
+                                                     const SheetReadOptions& options) {
     ZipDirectory zip;
     zip.Open(path);
     PartReading reading{&options.progress};
@@ -1359,7 +1472,7 @@ std::unique_ptr<XlsxSheetSource> ReadXlsxSheetSource(const std::string& path,
         ParsePart(zip, ResolvePart(folder, rel->target), styles, &reading,
                   kMaxDescriptionPartBytes);
 
-    auto source = std::make_unique<XlsxSheetSource>();
+    auto source = std::make_unique<SheetSource>();
     source->path = path;
     source->part = ResolvePart(folder, sheetRel->target);
     source->name = book.firstSheetName;
@@ -1373,11 +1486,16 @@ std::unique_ptr<XlsxSheetSource> ReadXlsxSheetSource(const std::string& path,
 }
 
 std::shared_ptr<WorkbookCells> ReadXlsxWorkbook(const std::string& path,
-                                                const XlsxReadOptions& options) {
-    auto data = std::make_shared<WorkbookCells>();
-    std::unique_ptr<XlsxSheetSource> source = ReadXlsxSheetSource(path, options);
+                                                const SheetReadOptions& options) {
+    std::unique_ptr<SheetSource> source = ReadXlsxSheetSource(path, options);
     if (!source)
-        return data; // a workbook without sheets reads as one empty sheet
+        return std::make_shared<WorkbookCells>(); // a workbook without sheets: one empty sheet
+    return OpenSheetCells(std::move(source), options.heldColumns);
+}
+
+std::shared_ptr<WorkbookCells> OpenSheetCells(std::unique_ptr<SheetSource> source,
+                                              long heldColumns) {
+    auto data = std::make_shared<WorkbookCells>();
     data->m_name = source->name;
 
     // The worksheet is read once through for its bounds and whether its cells come in order.
@@ -1387,8 +1505,8 @@ std::shared_ptr<WorkbookCells> ReadXlsxWorkbook(const std::string& path,
     SheetHandler sheet;
     PrepareSheet(*source, &sheet);
     std::shared_ptr<HeldSheetCells> held;
-    if (options.heldColumns > 0) {
-        held = std::make_shared<HeldSheetCells>(std::min(options.heldColumns, kMaxSheetColumns));
+    if (heldColumns > 0) {
+        held = std::make_shared<HeldSheetCells>(std::min(heldColumns, kMaxSheetColumns));
         sheet.sharedAsIndex = true;
         sheet.wantedColumns = held->Columns();
     } else {

@@ -6,11 +6,11 @@
                                         under /usr/bin/time -v: its wall and CPU time, its most
                                         resident memory and the first thing the user is told; a run is
                                         ended after 120 seconds (its figures then up to there)
-  import_bounds.py run FOLDER PROBE EXTRA.xlsx ...   the same, with further workbooks (run
-                                        through both imports)
+  import_bounds.py run FOLDER PROBE EXTRA.xlsx ...   the same, with further workbooks (.xlsx
+                                        or .xls, run through both imports)
 
 Each input stands for a file a user may hand an import: a sheet as large as a workbook of
-messages or tags gets, sheets beyond the cell bound (declared, or only reached), a sheet of a
+messages or tags gets (as .xlsx and as .xls), sheets beyond the cell bound (declared, or only reached), a sheet of a
 million rows in one column, shared strings of a hundred million empty items, a comma-delimited
 file of the largest project and one of 2 GiB.
 """
@@ -90,6 +90,27 @@ def tag_rows(rows, columns):
         yield '<row r="%d">%s</row>' % (r, "".join(cells))
 
 
+def xls_tags(path, rows, columns):
+    """The sheet of tag_rows as an .xls workbook (python3-xlwt): texts as shared strings,
+    numbers as numbers."""
+    import xlwt
+
+    book = xlwt.Workbook(encoding="utf-8")
+    sheet = book.add_sheet("Sheet1")
+    for c in range(columns):
+        sheet.write(0, c, TAG_HEADER[c] if c < 8 else "X%d" % c)
+    for r in range(2, rows + 1):
+        row = sheet.row(r - 1)
+        for c, value in ((0, "T_%d" % r), (1, "UNSIGNED_INT_16"), (3, " "), (4, r % 1000),
+                         (5, "NO"), (6, "INTERNAL")):
+            row.write(c, value)
+        for c in range(8, columns):
+            row.write(c, c)
+        if r % 1000 == 0:
+            sheet.flush_row_data()
+    book.save(path)
+
+
 def number_rows(rows, columns):
     letters = [column_name(c) for c in range(1, columns + 1)]
     for r in range(1, rows + 1):
@@ -143,6 +164,7 @@ LIMIT = 120
 # (file, roads, how it is made)
 CASES = [
     ("tags-65535x99.xlsx", ["tags", "messages"], lambda p: workbook(p, tag_rows(65535, 99))),
+    ("tags-65535x99.xls", ["tags", "messages"], lambda p: xls_tags(p, 65535, 99)),
     ("cols-16384x400.xlsx", ["tags", "messages"], lambda p: workbook(p, number_rows(400, 16384))),
     ("cells-8190x1000-declared.xlsx", ["tags", "messages"],
      lambda p: workbook(p, number_rows(8190, 1000), dimension="A1:ALL8190")),

@@ -199,7 +199,7 @@ TEST_F(ImportedNumbersTest, AValueTheTypeDoesNotTakeRefusesItsRowOnEveryRoad) {
 
 // The formula cells of an .xls workbook give the results the file stores with them: a workbook
 // saved by a spreadsheet program (COUNT's initial value is =40+2), and one whose second
-// formula stores an error, which refuses its row as a formula without a result does.
+// formula stores an error, which is given as that error, not as a result the file lacks.
 TEST_F(ImportedNumbersTest, FormulaCellsOfAnXlsWorkbookGiveTheirStoredResults) {
     std::string log = ImportWorkbook(kHere + "data/calc-formulas-tags.xls");
     EXPECT_EQ(log.find("E8"), std::string::npos) << log;
@@ -215,13 +215,42 @@ TEST_F(ImportedNumbersTest, FormulaCellsOfAnXlsWorkbookGiveTheirStoredResults) {
                                     QString::fromStdString(Path("results.xls"))});
     ASSERT_TRUE(tool.waitForFinished(60000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    WorkbookFiles files;
+    files.CreateDispatch();
+    Workbook results = files.WorkbooksOpen(Path("results.xls"));
+    ASSERT_TRUE(results.IsOpen()) << files.GetOpenError();
+    const SheetArray cells = results.GetWorksheet(1).GetRange("E2", "E3").GetValue();
+    EXPECT_EQ(cells.At(1, 1).type, SHEET_NUMBER);
+    EXPECT_EQ(cells.At(1, 1).number, 42);
+    EXPECT_EQ(cells.At(2, 1).type, SHEET_ERROR);
+    EXPECT_EQ(cells.At(2, 1).text, "#DIV/0!");
     log = ImportWorkbook(Path("results.xls"));
-    EXPECT_EQ(log, "1  Row 3 is not imported: the cell E3 holds a formula whose result the file "
-                   "does not carry; open the file in a spreadsheet program, save it and import "
-                   "it again.\r\n\r\n");
-    ASSERT_EQ(ProjectTags().size(), 1u);
+    EXPECT_EQ(log.find("does not carry"), std::string::npos) << log;
     EXPECT_EQ(Find("ANSWER")->initialValue, (std::array<uint8_t, 4>{42, 0, 0, 0}));
     EXPECT_EQ(Find("ANSWER")->retentive, 1);
+}
+
+// A formula of an .xls workbook whose result is a date gives the date, as the .xlsx and the
+// comma-delimited forms of the same sheet do: a whole-number column refuses it, naming the
+// cell, where it took the date's serial number before.
+TEST_F(ImportedNumbersTest, AnXlsFormulaWhoseResultIsADateGivesTheDate) {
+    const std::string log = ImportWorkbook(kHere + "data/calc-tag-formulas-date-bool-error.xls");
+    EXPECT_NE(log.find("Row 15 is not imported: the cell E15 holds 2024-03-15, but the column "
+                       "takes whole numbers from 0 to 4294967295."),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(Find("F_DATE"), nullptr);
+}
+
+// A NUL inside a text of an .xls workbook stays in the cell's text, so that its row is refused
+// naming the cell, not imported with the text cut at the NUL.
+TEST_F(ImportedNumbersTest, ANulInAnXlsTextRefusesItsRow) {
+    const std::string log = ImportWorkbook(kHere + "data/tags-nul.xls");
+    for (const char* line : {"Row 2 is not imported: the cell F2 holds the byte 0x00 (NUL)",
+                             "Row 3 is not imported: the cell E3 holds the byte 0x00 (NUL)",
+                             "Row 4 is not imported: the cell A4 holds the byte 0x00 (NUL)"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(ProjectTags().size(), 1u);
 }
 
 } // namespace

@@ -139,8 +139,8 @@ TEST_F(SpreadsheetTest, FilesThatAreNoWorkbookAreNotOpened) {
     EXPECT_THROW(sheet.GetUsedRange(), SheetError);
 }
 
-// Damaged .xls files on which the system's .xls reader overruns its buffers: the read runs
-// in a child process, so the file is refused with a reason and the program goes on.
+// Damaged .xls files (found by fuzzing an earlier reader, which overran its buffers on them)
+// are refused with a reason, and the reader goes on reading sound files.
 TEST_F(SpreadsheetTest, XlsFilesThatBreakTheReaderAreRefused) {
     WorkbookFiles app;
     ASSERT_TRUE(app.CreateDispatch());
@@ -165,8 +165,10 @@ TEST_F(SpreadsheetTest, HostileWorkbooksAreRefusedWithTheirReason) {
         const char* corpus;
         const char* reason;
     } cases[] = {
+        // Ten directory entries for five parts: they do not tile the file.
         {"xlsx-workbook-overread",
-         "the part xl/workbook.xml is no well-formed XML (line 2: not well-formed (invalid token))"},
+         "its zip directory does not account for all of its bytes (it holds a second archive, "
+         "or bytes before, between or after its parts)"},
         {"xlsx-workbook-overread-min", "it is not a workbook, or its zip directory is damaged"},
         {"xlsx-declared-4GB-part", "it is not a workbook, or its zip directory is damaged"},
         {"xlsx-damaged-deflate",
@@ -195,9 +197,41 @@ TEST_F(SpreadsheetTest, HostileWorkbooksAreRefusedWithTheirReason) {
     }
 }
 
+// The offsets of a zip archive (of one disk, without a comment or ZIP64 records) moved by
+// `shift` from the entry at `from` on, with `bytes` put at `from`: the archive a tool makes
+// when it adjusts the offsets for bytes put before the archive or between its entries.
+std::string PutIntoZip(std::string zip, size_t from, const std::string& bytes) {
+    const auto get32 = [&zip](size_t at) {
+        return uint32_t(uint8_t(zip[at])) | uint32_t(uint8_t(zip[at + 1])) << 8 |
+               uint32_t(uint8_t(zip[at + 2])) << 16 | uint32_t(uint8_t(zip[at + 3])) << 24;
+    };
+    const auto get16 = [&zip](size_t at) {
+        return size_t(uint8_t(zip[at])) | size_t(uint8_t(zip[at + 1])) << 8;
+    };
+    const auto put32 = [&zip](size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            zip[at + size_t(i)] = char(value >> (8 * i));
+    };
+    const size_t end = zip.size() - 22; // the end record
+    const uint32_t directory = get32(end + 16);
+    for (size_t p = directory; p < end; p += 46 + get16(p + 28) + get16(p + 30) + get16(p + 32))
+        if (get32(p + 42) >= from)
+            put32(p + 42, get32(p + 42) + uint32_t(bytes.size()));
+    put32(end + 16, directory + uint32_t(bytes.size()));
+    return zip.insert(from, bytes);
+}
+
+// Where the second entry of a zip archive (as PutIntoZip takes it) starts.
+size_t SecondEntry(const std::string& zip) {
+    const size_t at = zip.find("PK\x03\x04", 4);
+    EXPECT_NE(at, std::string::npos);
+    return at;
+}
+
 // A file whose zip directory does not account for all of its bytes is refused by both roads,
 // with the reason: zip readers differ in which archive of such a file they read (the first
-// one, or the last one with its offsets moved).
+// one, or the last one with its offsets moved), and bytes no entry accounts for are no part of
+// a workbook, wherever they stand.
 TEST_F(SpreadsheetTest, AWorkbookWithBytesItsDirectoryDoesNotCountIsRefused) {
     WorkbookFiles app;
     ASSERT_TRUE(WriteRows(app, {{"TAG NAME", "A", "B"}, {"T_1", "1", "2"}}).SaveAs(Path("a.xlsx")));
@@ -206,7 +240,8 @@ TEST_F(SpreadsheetTest, AWorkbookWithBytesItsDirectoryDoesNotCountIsRefused) {
     ASSERT_TRUE(ReadWholeFile(Path("a.xlsx"), a));
     ASSERT_TRUE(ReadWholeFile(Path("b.xlsx"), b));
     const std::string refused = "its zip directory does not account for all of its bytes (it "
-                                "holds a second archive, or bytes before or after its archive)";
+                                "holds a second archive, or bytes before, between or after its "
+                                "parts)";
     const struct {
         const char* name;
         std::string bytes;
@@ -218,6 +253,14 @@ TEST_F(SpreadsheetTest, AWorkbookWithBytesItsDirectoryDoesNotCountIsRefused) {
         // libzip finds no directory at the offsets the end record gives.
         {"bytes before the archive", std::string(100, 'x') + a,
          "it is not a workbook, or its zip directory is damaged"},
+        // The same, with the directory's offsets counting them.
+        {"bytes before the first entry, counted", PutIntoZip(a, 0, std::string(100, 'x')),
+         refused},
+        {"bytes before the first entry that look like one, counted",
+         PutIntoZip(a, 0, "PK\x03\x04" + std::string(100, 'x')), refused},
+        {"a second archive counted from the file's start", PutIntoZip(b, 0, a), refused},
+        {"16 KiB between two entries", PutIntoZip(a, SecondEntry(a), std::string(16384, 'x')),
+         refused},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -466,8 +509,8 @@ TEST_F(SpreadsheetTest, RowsHandedAfterOpeningAreTheRowsOfTheFile) {
     Workbook book = app.WorkbooksOpen(Path("rows.xlsx"));
     ASSERT_TRUE(book.IsOpen()) << app.GetOpenError();
     const Worksheet sheet = book.GetWorksheet(1);
-    const std::unique_ptr<XlsxSheetSource> file =
-        ReadXlsxSheetSource(Path("rows.xlsx"), XlsxReadOptions{kLongest, nullptr});
+    const std::unique_ptr<SheetSource> file =
+        ReadXlsxSheetSource(Path("rows.xlsx"), SheetReadOptions{kLongest, nullptr});
     ASSERT_TRUE(file);
 
     const struct {
@@ -484,7 +527,7 @@ TEST_F(SpreadsheetTest, RowsHandedAfterOpeningAreTheRowsOfTheFile) {
         fromFile.cancelAt = fromHeld.cancelAt = c.cancelAt;
         file->progress = [&fromFile](unsigned long long bytes) { return fromFile.Tell(bytes); };
         try {
-            ReadXlsxRows(*file, c.first, c.last, c.columns,
+            ReadSheetRows(*file, c.first, c.last, c.columns,
                          [&fromFile](long r, const std::vector<SheetValue>& cells) { fromFile.Take(r, cells); });
         } catch (const SheetCancelled&) {
             fromFile.cancelled = true;

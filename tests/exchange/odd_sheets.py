@@ -14,6 +14,13 @@
   odd_sheets.py xlsresults DST     an .xls tag sheet (python3-xlwt) whose INITIAL VALUE cells of
                                    rows 2 and 3 are formulas with stored results: 42, and the
                                    error #DIV/0!
+  odd_sheets.py xlskinds DST [1904]  an .xls sheet (python3-xlwt) of every kind of cell, one a
+                                   row (column A names it, column B holds it): numbers, dates
+                                   of built-in and own formats, booleans, errors, texts (one
+                                   long enough to go on in a CONTINUE record, two holding half
+                                   a surrogate pair), and formulas
+                                   whose stored results are a number, a date, a boolean and an
+                                   error; with "1904", dates count from 1904
   odd_sheets.py xls SRC DST        copies worksheet 1 of the .xlsx SRC (python3-openpyxl) into
                                    the .xls DST (python3-xlwt): numbers as numbers, texts as texts,
                                    booleans, dates (as date-formatted numbers) and error values
@@ -134,6 +141,69 @@ def xls_results(dst):
         f.write(data)
 
 
+def xls_kinds(dst, date1904):
+    import datetime
+    import io
+    import struct
+
+    import xlwt
+
+    book = xlwt.Workbook(encoding="utf-8")
+    book.dates_1904 = date1904
+    sheet = book.add_sheet("Kinds")
+    iso = xlwt.easyxf(num_format_str="YYYY-MM-DD")
+    cells = [
+        ("NUMBER", 12.5, None),
+        ("WHOLE", 100000, None),
+        ("NEGATIVE", -7.25, None),
+        ("HUGE", 1e300, None),
+        ("DATE", datetime.date(2024, 3, 15), iso),
+        ("DATETIME", datetime.datetime(2024, 3, 15, 8, 30), xlwt.easyxf(num_format_str="YYYY-MM-DD hh:mm:ss")),
+        ("TIME", datetime.time(8, 30), xlwt.easyxf(num_format_str="hh:mm:ss")),
+        ("BUILTIN_DATE", 45366, xlwt.easyxf(num_format_str="M/D/YY")),
+        ("PERCENT", 0.5, xlwt.easyxf(num_format_str="0.00%")),
+        ("QUOTED_D", 3, xlwt.easyxf(num_format_str='0 "d"')),
+        ("TRUE", True, None),
+        ("FALSE", False, None),
+        ("DIV0", 0x07, "error"),
+        ("NA", 0x2A, "error"),
+        ("TEXT", "Caf\u00e9", None),
+        ("OMEGA", "\u03a9", None),
+        ("LONG", "\u00e9" * 9000, None),
+        ("AFTER", "after the long text", None),
+        ("LONE_LOW", "LONE:\u4e00", None),
+        ("LONE_HIGH", "HIGH:\u4e01", None),
+        ("F_NUMBER", xlwt.Formula("6*7"), None),
+        ("F_DATE", xlwt.Formula("45366"), iso),
+        ("F_BOOL", xlwt.Formula("1=1"), None),
+        ("F_ERROR", xlwt.Formula("1/0"), None),
+    ]
+    for r, (name, value, style) in enumerate(cells):
+        sheet.write(r, 0, name)
+        if style == "error":
+            sheet.row(r).set_cell_error(1, value)
+        elif style is not None:
+            sheet.write(r, 1, value, style)
+        else:
+            sheet.write(r, 1, value)
+    out = io.BytesIO()
+    book.save(out)
+    data = out.getvalue()
+    # xlwt stores every formula's result as an empty text: put the results a spreadsheet
+    # program would store in their place, in the order of the cells.
+    empty = struct.pack("<Q", 0xFFFF000000000003)
+    for result in (struct.pack("<d", 42.0), struct.pack("<d", 45366.0),
+                   bytes([1, 0, 1, 0, 0, 0, 0xFF, 0xFF]), bytes([2, 0, 0x07, 0, 0, 0, 0xFF, 0xFF])):
+        at = data.index(empty)
+        data = data[:at] + result + data[at + 8:]
+    # Half a surrogate pair in place of a character, which xlwt cannot write.
+    for text, half in (("LONE:\u4e00", b"\x00\xdc"), ("HIGH:\u4e01", b"\x00\xd8")):
+        good = text.encode("utf-16-le")
+        data = data.replace(good, good[:-2] + half)
+    with open(dst, "wb") as f:
+        f.write(data)
+
+
 mode, path = sys.argv[1], sys.argv[2]
 if mode == "deep":
     package(path, ROW + "<a>" * 100 + "</a>" * 100)
@@ -153,5 +223,7 @@ elif mode == "xls":
     xls(path, sys.argv[3])
 elif mode == "errors":
     errors(path, sys.argv[3:])
+elif mode == "xlskinds":
+    xls_kinds(path, sys.argv[3:] == ["1904"])
 elif mode == "xlsresults":
     xls_results(path)

@@ -5,33 +5,8 @@
 #include "FuzzSupport.h"
 #include "MessageExchange.h"
 
-#include <pthread.h>
-
-#include <csignal>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/common_interface_defs.h>
-#define FUZZ_SANITIZED 1
-#endif
-#endif
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-#ifdef FUZZ_SANITIZED
-    // An .xls file is read in a child process, where the system's .xls reader may overrun
-    // its buffers on a damaged file (the child's end is the program's refusal). The child
-    // inherits the fuzzer's report of a crash: it is taken back there, so that only a fault
-    // of this process counts as a finding.
-    static const bool childQuiet = [] {
-        pthread_atfork(nullptr, nullptr, [] {
-            __sanitizer_set_death_callback(nullptr);
-            std::signal(SIGABRT, SIG_DFL);
-        });
-        return true;
-    }();
-    (void)childQuiet;
-#endif
     fuzz::Quiet();
     if (size < 1)
         return 0;
