@@ -45,22 +45,21 @@ inline ColumnForm AsText(std::string name, std::string text, bool lands, std::st
 // spreadsheet shows).
 inline void AddTypedForms(std::vector<ColumnForm>* forms, bool asText) {
     ColumnForm boolean{"a boolean", {"", 1, false, SheetCell::BOOLEAN}, "TRUE", true, true, false, ""};
-    boolean.onXls = false; // the .xls reader of today gives no booleans
     boolean.lands = asText;
     boolean.value = "TRUE";
     forms->push_back(boolean);
     ColumnForm error{"an error", {"#DIV/0!", 0, false, SheetCell::ERROR}, "", true, true, false, ""};
     error.onCsv = false;
-    error.onXls = false;
     forms->push_back(error);
     ColumnForm date{"a date", {"2024-03-15", 0, false, SheetCell::DATE}, "2024-03-15", true, true, false, ""};
-    date.onXls = false;
     date.lands = asText;
     date.value = "2024-03-15";
     forms->push_back(date);
     ColumnForm nul = AsText("a NUL", std::string("A\0B", 3), false);
     nul.cell.text = "A_x0000_B"; // the workbook's escape of a NUL
-    nul.onXls = false; // the .xls reader gives C strings: the text ends at the NUL
+    // The copy into .xls is made from the .xlsx by a reader that keeps the escape as text: the
+    // .xls road's NUL is held by a test of its own.
+    nul.onXls = false;
     forms->push_back(nul);
 }
 

@@ -235,8 +235,8 @@ TEST_F(ImportedNumbersTest, FormulaCellsOfAnXlsWorkbookGiveTheirStoredResults) {
 // cell, where it took the date's serial number before.
 TEST_F(ImportedNumbersTest, AnXlsFormulaWhoseResultIsADateGivesTheDate) {
     const std::string log = ImportWorkbook(kHere + "data/calc-tag-formulas-date-bool-error.xls");
-    EXPECT_NE(log.find("Row 15 is not imported: the cell E15 holds 2024-03-15, but the column "
-                       "takes whole numbers from 0 to 4294967295."),
+    EXPECT_NE(log.find("Row 15 is not imported: the cell E15 holds 2024-03-15, which is not a "
+                       "number; the column takes whole numbers."),
               std::string::npos)
         << log;
     EXPECT_EQ(Find("F_DATE"), nullptr);
