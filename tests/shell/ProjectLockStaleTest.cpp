@@ -5,6 +5,7 @@
 #include "ProjectLock.h"
 #include "ShellStrings.h"
 #include "StringTable.h"
+#include "FormattedStrings.h"
 #include "LockHolderProcess.h"
 
 #include <QCoreApplication>
@@ -439,4 +440,64 @@ TEST_F(StaleLockTest, AProjectInAFolderThatCannotBeWrittenOpensReadOnly) {
     ASSERT_TRUE(Open(elsewhere));
     EXPECT_FALSE(theApp.IsProjectReadOnly());
     EXPECT_EQ(theApp.Project().Messages().GetCount(), 2);
+}
+
+// Copy Project As refuses a destination it may not replace before asking whether to replace
+// it: a project another copy of the program has open (naming that copy), one being opened
+// right now, a read-only file, and a file in a folder that takes no change. The destination
+// keeps its bytes in each case.
+TEST_F(StaleLockTest, CopyAsRefusesADestinationItMayNotReplaceBeforeAsking) {
+    const std::string lcm = MakeProject(m_root + "Trial.lcm");
+    const std::string held = MakeProject(m_root + "Held.lcm");
+    const std::string opening = MakeProject(m_root + "Opening.lcm");
+    const std::string readOnlyFile = MakeProject(m_root + "ReadOnly.lcm");
+    fs::create_directories(m_root + "ro/");
+    const std::string inReadOnlyFolder = MakeProject(m_root + "ro/Other.lcm");
+    ::chmod(readOnlyFile.c_str(), 0444);
+
+    LockHolderProcess otherCopy(ProjectLock::LockPath(held));
+    ASSERT_TRUE(otherCopy.Holds());
+    const std::string openingLock = ProjectLock::LockPath(opening);
+    WriteText(openingLock, "");
+    const int maker = ::open(openingLock.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(maker, LOCK_EX), 0);
+    fs::last_write_time(openingLock, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+
+    ASSERT_TRUE(Open(lcm));
+    theApp.Project().Messages().Add(TestMessage(2));
+    theApp.Project().Changes().SetMessagesModified();
+    std::string next;
+    theApp.SetSaveFileChooser([&](const std::string&) { return next; });
+    ReadOnlyFolder readOnly(m_root + "ro/");
+    ASSERT_FALSE(readOnly.Writable()) << "no way to make a folder read-only here";
+    const struct {
+        const char* what;
+        std::string destination;
+        std::string told;
+    } cases[] = {
+        {"open in another copy", held,
+         LoadFormattedString(IDS_COPY_DESTINATION_OPEN_ELSEWHERE, held, int(otherCopy.Pid()),
+                             Host())},
+        {"being opened by another copy", opening,
+         LoadFormattedString(IDS_COPY_DESTINATION_BEING_OPENED, opening)},
+        {"a read-only file", readOnlyFile,
+         LoadFormattedString(IDS_FILE_ACCESS_ERROR, readOnlyFile, FileErrorReason(EACCES))},
+        {"in a folder that takes no change", inReadOnlyFolder,
+         LoadFormattedString(IDS_FILE_ACCESS_ERROR, inReadOnlyFolder,
+                             FileErrorReason(::access((m_root + "ro/").c_str(), W_OK) == 0
+                                                 ? 0
+                                                 : errno))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = FileText(c.destination);
+        ScriptedPrompter prompts;
+        prompts.Answer(IDYES);
+        next = c.destination;
+        theApp.CopyProjectAs(false, false);
+        EXPECT_EQ(prompts.Texts(), std::vector<std::string>{c.told});
+        EXPECT_EQ(FileText(c.destination), before);
+    }
+    ::close(maker);
+    ::chmod(readOnlyFile.c_str(), 0644);
 }
