@@ -276,10 +276,12 @@ void HelpWindow::ShowPage(const QUrl& page, QWidget* window) {
     if (parentWidget() != owner)
         BelongTo(owner);
     Open(page);
-    if (!isVisible()) {
-        // Beside the window asked about, clear of its buttons (made smaller if it must), so
-        // that the window's OK, Cancel and Help stay in sight beside its help.
-        const QWidget* about = window ? window->window() : owner;
+    const QWidget* about = window ? window->window() : owner;
+    // Shown already for another window, it is placed again for this one.
+    if (!isVisible() || about != m_placedFor) {
+        m_placedFor = about;
+        // Beside the window asked about, clear of its fields and buttons (made smaller if it
+        // must), so that the window's OK, Cancel and Help stay in sight beside its help.
         resize(kSize);
         if (about && about->isVisible())
             PlaceBesideClearOfButtons(this, about);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QTextBrowser>
@@ -66,5 +67,6 @@ private:
     bool m_searchBuilt = false; // the search engine and its widgets are made
     int m_searchesRunning = 0;  // searches asked for whose end has not been told yet
     QSplitter* m_splitter = nullptr;
+    QPointer<const QWidget> m_placedFor; // the window it was last placed beside
     bool m_indexed = false; // the registered pages are indexed for the search
 };
