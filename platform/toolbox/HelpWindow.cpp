@@ -204,8 +204,9 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& folder)
             contents->setCurrentIndex(at);
     });
     // The least size at which the contents and a page stay usable side by side: placing it
-    // beside a window never makes it smaller.
-    setMinimumSize(480, 400);
+    // beside a window never makes it smaller. Low enough to fit above the fields of a dialog
+    // that fills most of a 1280x800 screen (the start dialog), rather than over them.
+    setMinimumSize(480, 280);
     resize(kSize);
 }
 
@@ -288,7 +289,7 @@ void HelpWindow::ShowPage(const QUrl& page, QWidget* window) {
         else
             KeepInsideScreen(this);
         // The page keeps two thirds of a window made narrow.
-        const int tabs = std::clamp(width() / 3, 160, 280);
+        const int tabs = std::clamp(width() / 3, 230, 280); // its three tabs in sight
         m_splitter->setSizes({tabs, width() - tabs});
     }
     show();

@@ -89,6 +89,7 @@ TEST(HelpWindowTest, OpensClearOfTheButtonsOfTheWindowItIsAbout)
         int x, y; // from the dialog's top-left corner, or, where negative, from its other corners
         bool inSight = true;
         QSize size = QSize(80, 24);
+        bool field = false; // an edit field rather than a button
     };
     const struct {
         const char* dialog;
@@ -119,15 +120,29 @@ TEST(HelpWindowTest, OpensClearOfTheButtonsOfTheWindowItIsAbout)
           {"Help", -280, -40},
           {"Clear", -190, -40},
           {"Exit", -100, -40}}},
+        // As the start dialog on a 1280x800 screen: no room beside it; the help is made smaller
+        // and goes above its fields rather than over them.
+        {"with fields, filling most of the screen",
+         QSize(area.width() * 7 / 10, area.height() * 72 / 100),
+         {{"Project Location", 200, -150, true, QSize(240, 24), true},
+          {"Project Name", 200, -110, true, QSize(240, 24), true},
+          {"Browse...", -100, -150},
+          {"OK", -370, -40},
+          {"Help", -280, -40},
+          {"Clear", -190, -40},
+          {"Exit", -100, -40}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialog);
         QDialog dialog;
         dialog.setGeometry(
             QRect(area.center() - QPoint(c.size.width() / 2, c.size.height() / 2), c.size));
-        std::vector<QPushButton*> buttons;
+        std::vector<QWidget*> buttons;
         for (const Button& b : c.buttons) {
-            buttons.push_back(new QPushButton(b.text, &dialog));
+            if (b.field)
+                buttons.push_back(new QLineEdit(b.text, &dialog));
+            else
+                buttons.push_back(new QPushButton(b.text, &dialog));
             buttons.back()->setGeometry(
                 QRect(QPoint(b.x < 0 ? c.size.width() + b.x : b.x,
                              b.y < 0 ? c.size.height() + b.y : b.y),
@@ -150,7 +165,7 @@ TEST(HelpWindowTest, OpensClearOfTheButtonsOfTheWindowItIsAbout)
                 EXPECT_FALSE(placed.intersects(button)) << "over " << c.buttons[i].text;
         }
         EXPECT_GE(help->width(), 480);
-        EXPECT_GE(help->height(), 400);
+        EXPECT_GE(help->height(), 280);
         EXPECT_EQ(TakeShownHelpPage(), "Start dialog (Step 1: Project Information)");
     }
 }

@@ -182,6 +182,7 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
             "/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller_D-if00-port0"};
     });
     script.When<StartDialog>("start dialog, as it opens", [](const StartDialog* start) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(const_cast<StartDialog*>(start)));
         Shot("start");
         EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(
             start->frameGeometry()))
