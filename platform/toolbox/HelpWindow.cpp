@@ -3,6 +3,7 @@
 #include "Codepage.h"
 #include "FileUtil.h"
 #include "HelpService.h"
+#include "ReadableStyle.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QDeadlineTimer>
 #include <QHelpContentModel>
 #include <QHelpIndexModel>
@@ -37,6 +40,9 @@
 namespace {
 
 HelpWindow* g_window = nullptr;
+
+// The contrast at which text reads on its background.
+constexpr double kReadableText = 4.5;
 
 // The folder of this process's help collection (the registered help files and the search
 // index), removed when the process ends. Each process has its own, so that programs and tests
@@ -61,11 +67,41 @@ HelpBrowser::HelpBrowser(QHelpEngine* engine, QWidget* parent)
     // Links are followed here only when they lead to a page of the help.
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    setUndoRedoEnabled(false);
+    connect(this, &QTextBrowser::sourceChanged, this, [this] { UseReadableLinks(); });
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
         const QUrl target = source().resolved(link);
         if (target.scheme() == QLatin1String("qthelp"))
             setSource(target);
     });
+}
+
+void HelpBrowser::UseReadableLinks() {
+    const QPalette p = palette();
+    const QColor page = p.color(QPalette::Base);
+    const QColor link = ReadableOn(p.color(QPalette::Link), page, p.color(QPalette::Text),
+                                   kReadableText);
+    // The page's links get the colour as it is shown (they carry the colour of the palette
+    // they were read in).
+    QTextCursor cursor(document());
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isAnchor() ||
+                fragment.charFormat().foreground().color() == link)
+                continue;
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            QTextCharFormat colour;
+            colour.setForeground(link);
+            cursor.mergeCharFormat(colour);
+        }
+}
+
+void HelpBrowser::changeEvent(QEvent* event) {
+    QTextBrowser::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        UseReadableLinks();
 }
 
 QVariant HelpBrowser::loadResource(int type, const QUrl& name) {

@@ -18,7 +18,15 @@ public:
     HelpBrowser(QHelpEngine* engine, QWidget* parent);
     QVariant loadResource(int type, const QUrl& name) override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Gives the page's links the palette's link colour where it reads at 4.5:1 on the page,
+    // else the first colour toward the text colour that does (a dark theme's pure blue does
+    // not).
+    void UseReadableLinks();
+
     QHelpEngine* m_engine;
 };
 

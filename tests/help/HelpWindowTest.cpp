@@ -4,6 +4,7 @@
 #include "HelpProbe.h"
 #include "HelpService.h"
 #include "HelpTopics.h"
+#include "ReadableStyle.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -305,4 +306,52 @@ TEST(ShowHelpWindow, SearchResults)
     QHelpSearchEngine* search = Search(help, "baud rate");
     QTRY_VERIFY_WITH_TIMEOUT(search->searchResultCount() > 0, 20000);
     ShowFor(help);
+}
+
+// Every text and link of a help page reads at 4.5:1 or more on the page, in a light and in a
+// dark palette whose link colour is the default pure blue (1.8:1 on a dark page).
+TEST(HelpWindowTest, TextAndLinksReadInLightAndDarkPalettes)
+{
+    const QPalette before = QApplication::palette();
+    const struct {
+        const char* what;
+        QColor page, text, link;
+    } palettes[] = {
+        {"light", Qt::white, Qt::black, QColor(0, 0, 255)},
+        {"dark", QColor(0x24, 0x24, 0x24), QColor(0xee, 0xee, 0xee), QColor(0, 0, 255)},
+    };
+    for (const auto& c : palettes) {
+        SCOPED_TRACE(c.what);
+        QPalette palette = before;
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(g, QPalette::Base, c.page);
+            palette.setColor(g, QPalette::Text, c.text);
+            palette.setColor(g, QPalette::Link, c.link);
+            palette.setColor(g, QPalette::LinkVisited, c.link);
+        }
+        QWidget* help = OpenHelp(kHelpStartDialog);
+        ASSERT_NE(help, nullptr);
+        // The theme changes while the help is open.
+        help->setPalette(palette);
+        auto* page = help->findChild<QTextBrowser*>("helpBrowser");
+        ASSERT_NE(page, nullptr);
+        const QColor background = page->palette().color(QPalette::Base);
+        int links = 0;
+        for (QTextBlock block = page->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                // Without a colour of its own, a link is drawn in the palette's link colour.
+                const QColor ink = format.foreground().style() != Qt::NoBrush
+                                       ? format.foreground().color()
+                                       : page->palette().color(format.isAnchor() ? QPalette::Link
+                                                                                 : QPalette::Text);
+                links += format.isAnchor() ? 1 : 0;
+                EXPECT_GE(ContrastRatio(ink, background), 4.5)
+                    << it.fragment().text().toStdString() << " in " << ink.name().toStdString()
+                    << " on " << background.name().toStdString();
+            }
+        EXPECT_GT(links, 0) << "a page with links";
+        help->setPalette(before);
+        help->close();
+    }
 }
