@@ -75,7 +75,7 @@ case "$mode" in
         fi
         shots="$build/look-shots"
         mkdir -p "$shots"
-        LUMICADE_ROAD_SHOTS="$shots/road" QT_QPA_PLATFORM=xcb \
+        LUMICADE_ROAD_SHOTS="$shots/road" LUMICADE_LOOK_PLATFORM=xcb \
             ctest --no-tests=error --output-on-failure -R "$look_checks" | tee -a "$log" || rc=$?
         # A skipped test did not check what it claims. Only the Show tests may skip: they show
         # windows for a person and skip unless LUMICADE_SHOW (or LUMICADE_SHOW_PDF) asks. The
