@@ -240,9 +240,9 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& folder)
             contents->setCurrentIndex(at);
     });
     // The least size at which the contents and a page stay usable side by side: placing it
-    // beside a window never makes it smaller. Low enough to fit above the fields of a dialog
-    // that fills most of a 1280x800 screen (the start dialog), rather than over them.
-    setMinimumSize(480, 280);
+    // beside a window never makes it smaller than this. Low enough to fit above the fields of
+    // a dialog that fills most of a 1280x800 screen (the start dialog), rather than over them.
+    setMinimumSize(480, 180);
     resize(kSize);
 }
 

@@ -166,7 +166,7 @@ TEST(HelpWindowTest, OpensClearOfTheButtonsOfTheWindowItIsAbout)
                 EXPECT_FALSE(placed.intersects(button)) << "over " << c.buttons[i].text;
         }
         EXPECT_GE(help->width(), 480);
-        EXPECT_GE(help->height(), 280);
+        EXPECT_GE(help->height(), 180);
         EXPECT_EQ(TakeShownHelpPage(), "Start dialog (Step 1: Project Information)");
     }
 }
