@@ -45,7 +45,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$build" -j "$jobs"
 
 # The checks of how windows are placed on a real screen (they skip offscreen).
-look_checks='^(ShowRoadWindows|LookCheck)'
+look_checks='^ShowRoadWindows[.]'
 
 case "$mode" in
     run)
@@ -82,7 +82,7 @@ case "$mode" in
         # look checks ran in the X session, where none may skip.
         skipped="$(grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" \
             | grep -vE ' - ([^ ]*[./])?Show[^ ]* \(Skipped\)$' || true)"
-        skipped="$skipped$(grep -E '^[[:space:]]*[0-9]+ - (ShowRoadWindows|LookCheck)[^ ]* \(Skipped\)$' \
+        skipped="$skipped$(grep -E '^[[:space:]]*[0-9]+ - ShowRoadWindows[.][^ ]* \(Skipped\)$' \
             "$log" || true)"
         if [ -n "$skipped" ]; then
             echo "Skipped tests that are not Show tests, or look checks that skipped in the X session:"
