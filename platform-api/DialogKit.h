@@ -22,6 +22,7 @@ class QComboBox;
 class QDialog;
 class QGridLayout;
 class QLabel;
+class QAbstractButton;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -44,6 +45,9 @@ TOOLBOX_API QLineEdit* NumberEdit(QWidget* parent, const char* name);
 TOOLBOX_API QLineEdit* IpAddressEdit(QWidget* parent, const char* name);
 // A push button that never becomes the default by focus alone.
 TOOLBOX_API QPushButton* DialogButton(QWidget* parent, const QString& text, const char* name);
+// F1 in `window` presses `help`, the Help button of a window that lays out its own buttons
+// (the kit's OK / Cancel / Help row has F1 already).
+TOOLBOX_API void PressHelpOnF1(QWidget* window, QAbstractButton* help);
 // Keeps a button wide enough for each of the texts it shows in turn, with room around them.
 TOOLBOX_API void FitButtonToTexts(QPushButton* button, std::initializer_list<QString> texts);
 // A radio button that stands for `index` in `group`.

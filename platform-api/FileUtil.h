@@ -45,6 +45,16 @@ TOOLBOX_API bool PutInPlace(const std::string& temp, const std::string& path);
 // symbolic links (a dangling link names the file it would create).
 TOOLBOX_API std::string SaveTarget(const std::string& path);
 
+// Why a save of `path` would be refused before anything is written (an errno value): the
+// file may not be written, or its folder takes no new file (a read-only file system among
+// others). 0 when nothing is known to stop it.
+TOOLBOX_API int SaveRefusal(const std::string& path);
+
+// Removes the temporaries that saves of `path` left beside it when they were cut short (a
+// process killed in the middle): files of this user named as the save names them. Only for
+// the holder of the file, while no save of it runs.
+TOOLBOX_API void RemoveLeftTemporaries(const std::string& path);
+
 // Reads a whole file; false (errno kept) when it cannot be opened or read, or is no regular
 // file.
 TOOLBOX_API bool ReadWholeFile(const std::string& path, std::string& bytes);

@@ -53,9 +53,11 @@ TOOLBOX_API QPoint InsideRoom(const QPoint& wanted, const QSize& size, const QRe
 // the user has moved stays. Call it before or after the window shows.
 TOOLBOX_API void PlaceBeside(QWidget* window, const QWidget* about,
                              const QWidget* opener = nullptr, const QWidget* spare = nullptr);
-// PlaceBeside for a window about the whole of `about`'s window (its help): clear of every push
-// and tool button of that window where the screen has room for that, a resizable window made
-// smaller if it must; else clear of that window's lowest row of buttons (its OK, Cancel, Help).
+// PlaceBeside for a window about the whole of `about`'s window (its help): clear of that
+// window's fields and buttons and of the buttons of the windows it was opened from, a resizable
+// window made smaller if it must; where the screen has no room for that, clear of the buttons
+// of both, then of that window's buttons, then of its lowest row of buttons (its OK, Cancel,
+// Help).
 TOOLBOX_API void PlaceBesideClearOfButtons(QWidget* window, const QWidget* about);
 // PlaceBeside for a window opened without an owner (a plug-in's settings dialog): beside the
 // active window of the program, clear of its control that has the focus (the button that

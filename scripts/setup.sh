@@ -13,7 +13,7 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-serialport-dev qt6-5
           zlib1g-dev libgtest-dev libgmock-dev libbenchmark-dev fonts-dejavu-core ccache unzip
           libxlsxwriter-dev libgsf-1-dev libexpat1-dev libzip-dev python3-openpyxl
           poppler-utils adwaita-icon-theme qt6-svg-dev libx11-dev qt6-tools-dev
-          qt6-documentation-tools libqt6help6 libqt6sql6-sqlite python3-xlwt clang)
+          qt6-documentation-tools libqt6help6 libqt6sql6-sqlite python3-xlwt clang xvfb openbox)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -44,6 +44,9 @@ fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$build" -j "$jobs"
 
+# The checks of how windows are placed on a real screen (they skip offscreen).
+look_checks='^ShowRoadWindows[.]'
+
 case "$mode" in
     run)
         exec "$build/bin/lumicade" "${@:2}"
@@ -51,16 +54,38 @@ case "$mode" in
     test)
         cd "$build"
         log="$(mktemp)"
-        trap 'rm -f "$log"' EXIT
+        xsession=""
+        trap 'rm -f "$log"; [ -z "$xsession" ] || kill $xsession 2>/dev/null || true' EXIT
         rc=0
         QT_QPA_PLATFORM=offscreen ctest --no-tests=error --output-on-failure -j "$jobs" \
-            | tee "$log" || rc=$?
+            -E "$look_checks" | tee "$log" || rc=$?
+        # The look checks place real windows: they run one at a time in an X session with a
+        # window manager (the user's display, or a screen of 1280x800 of their own), and
+        # none of them may skip there.
+        if [ -z "${DISPLAY:-}" ]; then
+            d=90
+            while [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ]; do d=$((d + 1)); done
+            Xvfb ":$d" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+            xsession="$!"
+            for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$d" ] && break; sleep 0.1; done
+            export DISPLAY=":$d"
+            openbox >/dev/null 2>&1 &
+            xsession="$xsession $!"
+            sleep 1
+        fi
+        shots="$build/look-shots"
+        mkdir -p "$shots"
+        LUMICADE_ROAD_SHOTS="$shots/road" LUMICADE_LOOK_PLATFORM=xcb \
+            ctest --no-tests=error --output-on-failure -R "$look_checks" | tee -a "$log" || rc=$?
         # A skipped test did not check what it claims. Only the Show tests may skip: they show
-        # windows for a person and skip unless LUMICADE_SHOW (or LUMICADE_SHOW_PDF) asks.
+        # windows for a person and skip unless LUMICADE_SHOW (or LUMICADE_SHOW_PDF) asks. The
+        # look checks ran in the X session, where none may skip.
         skipped="$(grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" \
             | grep -vE ' - ([^ ]*[./])?Show[^ ]* \(Skipped\)$' || true)"
+        skipped="$skipped$(grep -E '^[[:space:]]*[0-9]+ - ShowRoadWindows[.][^ ]* \(Skipped\)$' \
+            "$log" || true)"
         if [ -n "$skipped" ]; then
-            echo "Skipped tests that are not Show tests:"
+            echo "Skipped tests that are not Show tests, or look checks that skipped in the X session:"
             echo "$skipped"
             [ "$rc" -ne 0 ] || rc=1
         fi

@@ -496,9 +496,19 @@ bool CommInterface::UploadPlcDriver(int plcNum) {
     if (m_pProgress)
         m_pProgress->SetShowText(false);
     if (rc == LINK_BAD_HEX_FILE) {
-        // Missing or unreadable: the user is shown which file it was and where drivers go.
-        m_strFileNote = LoadFormattedString(IDS_DRIVER_FILE_NOT_READ, PathToText(path),
-                                            PathToText(file.parent_path().string()));
+        // Missing or unreadable: the user is shown which file it was and every folder the
+        // drivers of this marquee are looked for in.
+        const std::vector<std::string> folders = PluginRegistry::MarqueeDriverFolders();
+        if (folders.size() == 1) {
+            m_strFileNote = LoadFormattedString(IDS_DRIVER_FILE_NOT_READ, PathToText(path),
+                                                PathToText(folders.front()));
+        } else {
+            std::string named;
+            for (const std::string& folder : folders)
+                named += (named.empty() ? "" : ", ") + PathToText(folder);
+            m_strFileNote =
+                LoadFormattedString(IDS_DRIVER_FILE_NOT_READ_FOLDERS, PathToText(path), named);
+        }
         if (m_pStatusWnd)
             SetWindowText(m_pStatusWnd, m_strFileNote);
     }

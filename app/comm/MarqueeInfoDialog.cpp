@@ -1,6 +1,7 @@
 #include "MarqueeInfoDialog.h"
 
 #include "AppServices.h"
+#include "DialogKit.h"
 #include "Codepage.h"
 #include "CommStrings.h"
 #include "FormatString.h"
@@ -106,6 +107,7 @@ MarqueeInfoDialog::MarqueeInfoDialog(unsigned /*templateId*/, QWidget* parent) :
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::helpRequested, this,
             [this] { ShowContextHelp(this, kHelpMarqueeInfo); });
+    PressHelpOnF1(this, buttons->button(QDialogButtonBox::Help));
 
     auto* left = new QVBoxLayout;
     left->addWidget(revisions);

@@ -1,6 +1,7 @@
 #include "UploadProgressDlg.h"
 
 #include "ModelMessages.h"
+#include "DialogKit.h"
 
 #include "AppGlobals.h"
 #include "AppServices.h"
@@ -146,6 +147,7 @@ UploadProgressDlg::UploadProgressDlg(LinkSettings& link, QWidget* parent, int wo
     connect(m_btnStart, &QPushButton::clicked, this, &UploadProgressDlg::OnStart);
     connect(m_btnCancel, &QPushButton::clicked, this, &UploadProgressDlg::OnAbortOrOk);
     connect(help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, kHelpWriteProgress); });
+    PressHelpOnF1(this, help);
 }
 
 UploadProgressDlg::~UploadProgressDlg()

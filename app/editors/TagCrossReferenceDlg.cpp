@@ -1,6 +1,7 @@
 #include "TagCrossReferenceDlg.h"
 
 #include "Codepage.h"
+#include "DialogKit.h"
 #include "EditorsStrings.h"
 #include "HelpTopics.h"
 #include "LumicadeApp.h"
@@ -102,6 +103,7 @@ TagCrossReferenceDlg::TagCrossReferenceDlg(OpenProject& project, QWidget* parent
     connect(buttons, &QDialogButtonBox::accepted, this, &TagCrossReferenceDlg::accept);
     connect(help, &QPushButton::clicked, this,
             [this] { ShowContextHelp(this, kHelpTagCrossReference); });
+    PressHelpOnF1(this, help);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addWidget(m_list, 1);

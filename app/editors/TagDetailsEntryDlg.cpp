@@ -1,6 +1,7 @@
 #include "TagDetailsEntryDlg.h"
 
 #include "AddNewTagDlg.h"
+#include "DialogKit.h"
 #include "AppGlobals.h"
 #include "Codepage.h"
 #include "ComboAdapters.h"
@@ -152,6 +153,7 @@ TagDetailsEntryDlg::TagDetailsEntryDlg(ITagDetailsOwner* owner)
     auto* help = new QPushButton("Help", this);
     help->setAutoDefault(false);
     connect(help, &QPushButton::clicked, this, [this] { ShowContextHelp(this, kHelpTagDetails); });
+    PressHelpOnF1(this, help);
 
     QGroupBox* kindBox = MakeTagKindBox(this, kinds);
 

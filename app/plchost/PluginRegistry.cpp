@@ -395,6 +395,18 @@ int PluginRegistry::GetMarqueeFamilyIndex(int)
                                                           : MARQUEE_DRIVER_FAMILY_5206;
 }
 
+std::vector<std::string> PluginRegistry::MarqueeDriverFolders()
+{
+    std::vector<int> families{GetMarqueeFamilyIndex()};
+    // A driver without a file of the newer family uses its older family's file.
+    if (families.front() == MARQUEE_DRIVER_FAMILY_5328)
+        families.push_back(MARQUEE_DRIVER_FAMILY_5206);
+    std::vector<std::string> folders;
+    for (int family : families)
+        folders.push_back(g_strPlcDriverFolder + kDriverFamilies[family].folder);
+    return folders;
+}
+
 bool PluginRegistry::CompareDriverRevisions(uint8_t revisionA, uint8_t revisionB)
 {
     if (revisionA == 0 || revisionB == 0)

@@ -95,6 +95,9 @@ public:
 
     // Family of marquee-side driver files of the current marquee type.
     static int GetMarqueeFamilyIndex(int unused = 0);
+    // The folders the current marquee type's driver files are looked for in, the first one
+    // first (a newer marquee's own family, then the older one it falls back to).
+    static std::vector<std::string> MarqueeDriverFolders();
     // Newest driver file of a driver for one family and its revision (0 = none).
     static std::string FindMarqueeDriverFile(int family, const std::string& driverName,
                                              uint8_t* outRevision);

@@ -125,8 +125,10 @@ public:
     bool CloseProject();
     void CopyProjectAs(bool protectedCopy, bool fromClose);
     bool CopyProjectTo(const std::string& destination, bool protectedCopy);
-    // Why a copy of the project may not go to `destination` (a string id), 0 where it may.
-    unsigned CopyRefusal(const std::string& destination, bool protectedCopy) const;
+    // Whether a copy of the project may not go to `destination`: a read-only project's own
+    // file, the user's own file for a protected copy, a destination that cannot be written
+    // or that another copy of the program has open. True after telling the user why.
+    bool TellCopyRefused(const std::string& destination, bool protectedCopy) const;
     void TransferToMarquee();
     bool LoadMessageLists();
     // Writes the power-up messages, the messages and the marquee groups, up to the first

@@ -208,6 +208,7 @@ std::string LumicadeApp::WriteProjectFiles() {
 
 bool LumicadeApp::SaveWorkingCopy() {
     const std::string failed = WriteProjectFiles();
+    m_workingFilesSaved = failed.empty();
     if (!failed.empty())
         ErrorMessageBox(IDS_SAVE_INCOMPLETE, MB_ICONERROR, PathToText(failed));
     return failed.empty();
@@ -244,6 +245,7 @@ void LumicadeApp::ReleaseProject() {
     g_MonitorTagData.RemoveAll();
     ClearProject();
     ClosePlcHelpWindow();
+    m_workingFilesSaved = true; // the next project's files are its own
 }
 
 bool LumicadeApp::CloseProject() {
@@ -284,18 +286,41 @@ void LumicadeApp::ReleaseProjectLock() {
     m_bProjectReadOnly = false;
 }
 
+namespace {
+
+// What stands at a lock path that is no lock, as the user is told.
+std::string BlockerText(ProjectLock::Blocker blocker) {
+    switch (blocker) {
+    case ProjectLock::BLOCKED_BY_LINK:
+        return LoadResString(IDS_LOCK_BLOCKER_LINK);
+    case ProjectLock::BLOCKED_BY_FOLDER:
+        return LoadResString(IDS_LOCK_BLOCKER_FOLDER);
+    case ProjectLock::BLOCKED_BY_FIFO:
+        return LoadResString(IDS_LOCK_BLOCKER_FIFO);
+    case ProjectLock::BLOCKED_BY_SPECIAL_FILE:
+    case ProjectLock::NO_BLOCKER:
+        break;
+    }
+    return LoadResString(IDS_LOCK_BLOCKER_SPECIAL);
+}
+
+} // namespace
+
 bool LumicadeApp::LockChosenProject(const StartDialogResult& c) {
     const std::string file = m_strSingleFilePath.empty() ? c.m_strPath : m_strSingleFilePath;
     if (file.empty())
         return true;
+    const std::string shown = PathToText(c.m_strPath.empty() ? file : c.m_strPath);
     ProjectLock::Holder holder;
     switch (m_projectLock.Take(file, &holder)) {
     case ProjectLock::LOCK_TAKEN:
+        // Saves this copy's holder cut short leave their temporaries beside the file.
+        RemoveLeftTemporaries(file);
         return true;
     case ProjectLock::LOCK_TAKEN_OVER:
+        RemoveLeftTemporaries(file);
         // What that copy had not saved is not in the file: the user is told once.
-        ErrorMessageBox(IDS_PROJECT_LEFT_OPEN, MB_ICONINFORMATION,
-                        PathToText(c.m_strPath.empty() ? file : c.m_strPath));
+        ErrorMessageBox(IDS_PROJECT_LEFT_OPEN, MB_ICONINFORMATION, shown);
         return true;
     case ProjectLock::LOCK_UNUSABLE:
         // No lock can be made beside it (a read-only folder): nothing can be saved there
@@ -307,10 +332,26 @@ bool LumicadeApp::LockChosenProject(const StartDialogResult& c) {
         m_bProjectReadOnly = true;
         m_readOnlySaveMessage = IDS_PROJECT_FOLDER_READ_ONLY_SAVE;
         return true;
+    case ProjectLock::LOCK_BLOCKED: {
+        // Something that is no lock stands where the lock goes: the user is told what.
+        const std::string lockPath = PathToText(ProjectLock::LockPath(file));
+        if (c.m_nProjectState == PROJECT_CHOICE_NEW || !FileExists(file)) {
+            ErrorMessageBox(IDS_PROJECT_LOCK_BLOCKED_NEW, MB_ICONERROR, shown,
+                            BlockerText(holder.blocker), lockPath);
+            return false;
+        }
+        ErrorMessageBox(IDS_PROJECT_LOCK_BLOCKED, MB_ICONINFORMATION, shown,
+                        BlockerText(holder.blocker), lockPath);
+        m_bProjectReadOnly = true;
+        m_readOnlySaveMessage = IDS_PROJECT_LOCK_BLOCKED_SAVE;
+        return true;
+    }
+    case ProjectLock::LOCK_BEING_TAKEN:
+        ErrorMessageBox(IDS_PROJECT_BEING_OPENED, MB_ICONINFORMATION, shown);
+        return false;
     case ProjectLock::LOCK_HELD_ELSEWHERE:
         break;
     }
-    const std::string shown = PathToText(c.m_strPath.empty() ? file : c.m_strPath);
     // A project kept as separate files is packed on opening, which would write the packed
     // file the other copy has open.
     if (ContainsNoCase(c.m_strChosenName, ".grq")) {
@@ -335,10 +376,16 @@ void LumicadeApp::CopyProjectAs(bool protectedCopy, bool fromClose) {
     // could not be written leaves them whole: the copy is the way to keep the changes then.
     bool whole = true;
     if (m_nProjectMode == PROJECT_MODE_ONLINE && !fromClose) {
-        if (ErrorMessageBox(IDS_WRITE_BEFORE_COPY_ASK, MB_YESNO | MB_ICONINFORMATION) == IDYES)
+        if (ErrorMessageBox(IDS_WRITE_BEFORE_COPY_ASK, MB_YESNO | MB_ICONINFORMATION) == IDYES) {
             whole = SaveProject() || m_workingFilesSaved;
-        else
+        } else {
+            // Nothing is saved now: the working files are whole only if the last save wrote
+            // them all. Otherwise the user is told why no copy is made.
             ShowModelMessages(ProjectOptions().Save(g_strProjectPath, false));
+            whole = m_workingFilesSaved;
+            if (!whole)
+                ErrorMessageBox(IDS_COPY_AFTER_FAILED_SAVE, MB_ICONERROR);
+        }
     } else if (m_bProjectReadOnly) {
         // The copy takes the changes; the project itself is not saved over.
         whole = SaveWorkingCopy();
@@ -367,33 +414,55 @@ void LumicadeApp::CopyProjectAs(bool protectedCopy, bool fromClose) {
             path = PathFromQString(dialog.selectedFiles().front());
     }
     path = PathFromQString(PathToQString(path).trimmed());
-    // A copy that is refused there (over the project open read-only, a protected copy over the
-    // project's own file) is refused before anything is asked.
+    // A copy that is refused there (over the project open read-only or open in another copy,
+    // a protected copy over the project's own file, a file that cannot be written) is refused
+    // before anything is asked.
     if (!path.empty() && !SameProjectPath(path, g_strProjectPath) &&
-        (CopyRefusal(path, protectedCopy) != 0 || !FileExists(path) ||
+        !TellCopyRefused(path, protectedCopy) &&
+        (!FileExists(path) ||
          ErrorMessageBox(IDS_REPLACE_FILE_ASK, MB_YESNO | MB_ICONWARNING, PathToText(path)) ==
              IDYES))
         CopyProjectTo(path, protectedCopy);
     QDir::setCurrent(PathToQString(g_strProjectFolder));
 }
 
-unsigned LumicadeApp::CopyRefusal(const std::string& destination, bool protectedCopy) const {
-    if (m_bProjectReadOnly && SameProjectPath(destination, UserProjectFile()))
-        return unsigned(m_readOnlySaveMessage);
+bool LumicadeApp::TellCopyRefused(const std::string& destination, bool protectedCopy) const {
+    const std::string shown = PathToText(destination);
+    const bool ownFile = SameProjectPath(destination, UserProjectFile());
+    if (m_bProjectReadOnly && ownFile) {
+        ErrorMessageBox(unsigned(m_readOnlySaveMessage), MB_ICONINFORMATION, shown);
+        return true;
+    }
     // The user's own project would become one that can never be edited again.
     if (ContainsNoCase(destination, ".lcm") && protectedCopy &&
-        SameProjectPath(destination, m_strSingleFilePath))
-        return IDS_PROTECTED_COPY_OWN_FILE;
-    return 0;
+        SameProjectPath(destination, m_strSingleFilePath)) {
+        ErrorMessageBox(IDS_PROTECTED_COPY_OWN_FILE, MB_ICONERROR, shown);
+        return true;
+    }
+    if (const int error = SaveRefusal(destination)) {
+        ReportFileError(destination, error);
+        return true;
+    }
+    if (ownFile)
+        return false; // its lock is this copy's own
+    // The copy that has it open would save over the copy made here.
+    ProjectLock::Holder holder;
+    switch (ProjectLock::Look(destination, &holder)) {
+    case ProjectLock::LOCK_HELD_ELSEWHERE:
+        ErrorMessageBox(IDS_COPY_DESTINATION_OPEN_ELSEWHERE, MB_ICONINFORMATION, shown,
+                        int(holder.pid), holder.host);
+        return true;
+    case ProjectLock::LOCK_BEING_TAKEN:
+        ErrorMessageBox(IDS_COPY_DESTINATION_BEING_OPENED, MB_ICONINFORMATION, shown);
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool LumicadeApp::CopyProjectTo(const std::string& destination, bool protectedCopy) {
-    if (const unsigned refusal = CopyRefusal(destination, protectedCopy)) {
-        ErrorMessageBox(refusal,
-                        refusal == IDS_PROTECTED_COPY_OWN_FILE ? MB_ICONERROR : MB_ICONINFORMATION,
-                        PathToText(destination));
+    if (TellCopyRefused(destination, protectedCopy))
         return false;
-    }
     if (ContainsNoCase(destination, ".lcm")) {
         const std::string saved = m_strSingleFilePath;
         bool ok = true;

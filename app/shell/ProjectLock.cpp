@@ -1,130 +1,394 @@
 #include "ProjectLock.h"
 
 #include "Codepage.h"
+#include "FileUtil.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
-#include <QDateTime>
-#include <QLockFile>
+#include <QFileInfo>
+#include <QList>
 #include <QSysInfo>
 
 #include <cerrno>
 #include <csignal>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 
-// Whether the holder a lock names is gone for good: a process of this host that no longer
-// runs, or this very process (an id reused after a restart: what this process holds, it
-// holds locked, and the removal finds it so).
-bool HolderGone(qint64 pid, const QString& host)
+using Clock = std::chrono::steady_clock;
+
+// A lock file is a few short lines; more than this is no lock of ours, and is not read.
+constexpr size_t kMaxLockBytes = 4096;
+// How long a lock looked at may be locked by a copy that is removing it, or a look be repeated.
+constexpr std::chrono::milliseconds kPause{10};
+
+// The holder a lock file names, read from its bytes as QLockFile writes them: the process
+// id, the program's name, the host, the machine id and the boot id, one a line.
+struct Named {
+    bool named = false;
+    qint64 pid = 0;
+    QString host;
+    bool otherHost = false;
+    bool earlierBoot = false; // this machine, since restarted: the process is gone
+};
+
+Named ReadName(const QByteArray& bytes)
 {
-    if (!host.isEmpty() && host != QSysInfo::machineHostName())
-        return false; // another host's processes cannot be seen from here
-    if (pid == QCoreApplication::applicationPid())
-        return true;
-    return pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+    Named n;
+    const QList<QByteArray> lines = bytes.split('\n');
+    if (lines.size() < 4) // three lines, each ended
+        return n;
+    bool ok = false;
+    n.pid = lines[0].toLongLong(&ok);
+    n.named = ok && n.pid > 0;
+    n.host = QString::fromUtf8(lines[2]);
+    n.otherHost = !n.host.isEmpty() && n.host != QSysInfo::machineHostName();
+    if (lines.size() >= 6 && !lines[3].isEmpty() && !lines[4].isEmpty())
+        n.earlierBoot = lines[3] == QSysInfo::machineUniqueId() &&
+                        lines[4] != QSysInfo::bootUniqueId();
+    return n;
 }
 
-// Whether a lock file was made or changed within the last seconds: a holder that is making
-// its lock has it empty for a moment.
-bool MadeLately(const std::string& path)
+QByteArray LockText()
 {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0)
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+           QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + '\n' +
+           QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
+           QSysInfo::bootUniqueId() + '\n';
+}
+
+// Whether the open file `fd` is still the one at `path`.
+bool StillAt(int fd, const std::string& path)
+{
+    struct stat opened {}, there {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &there) == 0 &&
+           opened.st_dev == there.st_dev && opened.st_ino == there.st_ino;
+}
+
+#ifdef LUMICADE_TEST_SEAMS
+std::chrono::milliseconds g_lookPause{0};
+void PauseForTests()
+{
+    if (g_lookPause.count() > 0)
+        std::this_thread::sleep_for(g_lookPause);
+}
+#else
+void PauseForTests() {}
+#endif
+
+// Whether a process of this host with this id runs.
+bool Runs(qint64 pid)
+{
+    return pid > 0 && !(::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH);
+}
+
+// What stands at the lock path, as far as one look tells.
+struct Seen {
+    enum Kind { GONE, EMPTY_FOLDER, BLOCKER, LOCK_FILE, CHANGED } kind = GONE;
+    ProjectLock::Blocker blocker = ProjectLock::NO_BLOCKER;
+    bool locked = false; // a process holds its file lock
+    Named name;
+    std::chrono::milliseconds age{0}; // since it was last written (negative: a clock ahead)
+    int error = 0;                    // why it could not be looked at (kind GONE)
+    dev_t device = 0;                 // the file looked at
+    ino_t inode = 0;
+};
+
+ProjectLock::Blocker BlockerOf(mode_t mode)
+{
+    if (S_ISLNK(mode))
+        return ProjectLock::BLOCKED_BY_LINK;
+    if (S_ISDIR(mode))
+        return ProjectLock::BLOCKED_BY_FOLDER;
+    if (S_ISFIFO(mode))
+        return ProjectLock::BLOCKED_BY_FIFO;
+    return ProjectLock::BLOCKED_BY_SPECIAL_FILE;
+}
+
+// Whether a folder holds nothing (the entries "." and ".." aside).
+bool FolderEmpty(const std::string& path)
+{
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
         return false;
-    const qint64 madeMs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
-    return qAbs(QDateTime::currentMSecsSinceEpoch() - madeMs) < 2000;
+    bool empty = true;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            empty = false;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return empty;
 }
 
-// Removes a lock nobody holds: a file that no process has locked (a holder keeps its lock file
-// locked as long as it holds it), or an empty folder in its place. False with errno
-// EWOULDBLOCK when a holder has it, or with the reason it cannot be removed.
-bool RemoveUnheldLock(const std::string& path)
+// Looks at the lock path without following a link, without waiting on what is there and
+// reading at most kMaxLockBytes of it. `keep` (for the removal) receives the file, open and
+// locked in *fd when nobody else holds it.
+Seen Look(const std::string& path, int* keep = nullptr)
 {
+    Seen seen;
     struct stat st {};
-    // What is gone already needs no removal.
-    if (::lstat(path.c_str(), &st) != 0)
-        return errno == ENOENT;
-    if (S_ISDIR(st.st_mode))
-        return ::rmdir(path.c_str()) == 0 || errno == ENOENT;
+    if (::lstat(path.c_str(), &st) != 0) {
+        seen.error = errno;
+        return seen;
+    }
+    seen.device = st.st_dev;
+    seen.inode = st.st_ino;
+    if (S_ISDIR(st.st_mode) && FolderEmpty(path)) {
+        seen.kind = Seen::EMPTY_FOLDER;
+        return seen;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        seen.kind = Seen::BLOCKER;
+        seen.blocker = BlockerOf(st.st_mode);
+        return seen;
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT;
+    if (fd < 0) {
+        seen.error = errno;
+        seen.kind = errno == ENOENT ? Seen::GONE : Seen::CHANGED;
+        return seen;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+        ::close(fd);
+        seen.kind = Seen::CHANGED; // replaced between the two looks
+        return seen;
+    }
+    seen.kind = Seen::LOCK_FILE;
+    PauseForTests();
+    const bool lockTried = ::flock(fd, (keep ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+    const bool lockKnown = lockTried || errno == EWOULDBLOCK;
+    QByteArray bytes(int(kMaxLockBytes), '\0');
+    const ssize_t n = ::pread(fd, bytes.data(), kMaxLockBytes, 0);
+    bytes.resize(n > 0 ? int(n) : 0);
+    seen.name = ReadName(bytes);
+    // Where the file system keeps no file locks, the process the lock names tells.
+    seen.locked = lockKnown ? !lockTried
+                            : seen.name.named && (seen.name.otherHost ||
+                                                  (!seen.name.earlierBoot && Runs(seen.name.pid)));
+    const auto written = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::seconds(opened.st_mtim.tv_sec) +
+            std::chrono::nanoseconds(opened.st_mtim.tv_nsec)));
+    seen.age = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now() - written);
+    if (keep && !seen.locked)
+        *keep = fd;
+    else
+        ::close(fd);
+    return seen;
+}
+
+// Whether what a look saw may still change by itself within the making time: a lock that
+// names no holder yet and was made less than the making time ago, or one locked by a copy that is removing it (it names a process that
+// is gone, and a process that is gone holds no file lock).
+bool Settling(const Seen& seen)
+{
+    if (seen.kind == Seen::CHANGED)
+        return true;
+    if (seen.kind != Seen::LOCK_FILE)
+        return false;
+    if (!seen.name.named)
+        return seen.age < ProjectLock::kMakingTime;
+    return seen.locked && !seen.name.otherHost &&
+           (seen.name.earlierBoot || !Runs(seen.name.pid));
+}
+
+void Tell(ProjectLock::Holder* holder, const Seen& seen)
+{
+    if (!holder)
+        return;
+    holder->pid = seen.name.named ? seen.name.pid : 0;
+    holder->host = FromQString(seen.name.host);
+    holder->blocker = seen.blocker;
+}
+
+// What a look means for a copy that wants the lock.
+ProjectLock::Outcome Judge(const Seen& seen)
+{
+    switch (seen.kind) {
+    case Seen::GONE:
+    case Seen::CHANGED:
+    case Seen::EMPTY_FOLDER:
+        return ProjectLock::LOCK_TAKEN;
+    case Seen::BLOCKER:
+        return ProjectLock::LOCK_BLOCKED;
+    case Seen::LOCK_FILE:
+        break;
+    }
+    if (seen.locked)
+        return seen.name.named ? ProjectLock::LOCK_HELD_ELSEWHERE : ProjectLock::LOCK_BEING_TAKEN;
+    // Unlocked: nobody on this host holds it. Another host's holder may not show its lock.
+    if (seen.name.named && seen.name.otherHost)
+        return ProjectLock::LOCK_HELD_ELSEWHERE;
+    return ProjectLock::LOCK_TAKEN;
+}
+
+// Looks until what is seen no longer changes by itself, or the making time has passed.
+Seen LookSettled(const std::string& path)
+{
+    const Clock::time_point until = Clock::now() + ProjectLock::kMakingTime;
+    for (;;) {
+        Seen seen = Look(path);
+        if (!Settling(seen) || Clock::now() >= until)
+            return seen;
+        std::this_thread::sleep_for(kPause);
+    }
+}
+
+// Removes the stale lock `judged`, only that very file and only while nobody holds it:
+// another copy may have removed it and made its own meanwhile. False with errno EWOULDBLOCK
+// when what is there now is another file or held, or with the reason it cannot be removed.
+bool RemoveUnheld(const std::string& path, const Seen& judged)
+{
+    int fd = -1;
+    const Seen seen = Look(path, &fd);
     bool removed = false;
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        // Another copy may have removed it and made its own meanwhile: only the very file
-        // looked at goes.
-        struct stat opened {}, there {};
-        if (::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &there) == 0 &&
-            opened.st_dev == there.st_dev && opened.st_ino == there.st_ino)
-            removed = ::unlink(path.c_str()) == 0;
-        else
-            errno = EWOULDBLOCK;
+    errno = EWOULDBLOCK;
+    if (seen.kind == Seen::GONE) {
+        errno = seen.error;
+        removed = seen.error == ENOENT;
+    } else if (seen.device != judged.device || seen.inode != judged.inode) {
+        // Not the file judged: looked at again
+    } else if (seen.kind == Seen::EMPTY_FOLDER) {
+        removed = ::rmdir(path.c_str()) == 0 || errno == ENOENT;
+    } else if (fd >= 0 && StillAt(fd, path)) {
+        removed = ::unlink(path.c_str()) == 0;
+    } else {
+        errno = EWOULDBLOCK; // removed by another copy meanwhile, or held
     }
     const int error = errno;
-    ::close(fd);
+    if (fd >= 0)
+        ::close(fd);
     errno = error;
     return removed;
 }
 
+// Makes the lock file and holds it: the descriptor, -1 with errno EEXIST when something is
+// there, EAGAIN when it was removed before it was held, or the reason it cannot be made.
+int Make(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    // Others lock it only for a look: this waits a moment at most. Where the file system
+    // keeps no file locks, the lock is the file alone.
+    int locked = 0;
+    do
+        locked = ::flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    const bool lockKept = locked == 0 || errno == ENOLCK || errno == EOPNOTSUPP;
+    if (!lockKept || !StillAt(fd, path)) {
+        // Taken for stale while it was new, and removed: the look starts again.
+        ::close(fd);
+        errno = EAGAIN;
+        return -1;
+    }
+    const QByteArray text = LockText();
+    if (::pwrite(fd, text.constData(), size_t(text.size()), 0) != text.size()) {
+        const int error = errno == 0 ? ENOSPC : errno;
+        ::unlink(path.c_str());
+        ::close(fd);
+        errno = error;
+        return -1;
+    }
+    ::fdatasync(fd);
+    return fd;
+}
+
 } // namespace
+
+#ifdef LUMICADE_TEST_SEAMS
+void ProjectLock::SetLookPauseForTests(std::chrono::milliseconds pause)
+{
+    g_lookPause = pause;
+}
+#endif
 
 ProjectLock::ProjectLock() = default;
 
-ProjectLock::~ProjectLock() = default;
+ProjectLock::~ProjectLock()
+{
+    Release();
+}
+
+std::string ProjectLock::LockPath(const std::string& projectFile)
+{
+    const std::string target = SaveTarget(projectFile);
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    char resolved[PATH_MAX];
+    if (::realpath(folder.c_str(), resolved) == nullptr)
+        return target + ".lock";
+    std::string path = resolved;
+    if (path.back() != '/')
+        path += '/';
+    return path + name + ".lock";
+}
+
+ProjectLock::Outcome ProjectLock::Look(const std::string& projectFile, Holder* holder)
+{
+    const Seen seen = LookSettled(LockPath(projectFile));
+    Tell(holder, seen);
+    return Judge(seen);
+}
 
 ProjectLock::Outcome ProjectLock::Take(const std::string& projectFile, Holder* holder)
 {
     Release();
     const std::string path = LockPath(projectFile);
-    auto lock = std::make_unique<QLockFile>(PathToQString(path));
-    // A project stays open for hours: only a holder that is gone frees the lock.
-    lock->setStaleLockTime(0);
-    // The process named by a lock already there: where the lock is taken although the file
-    // was there, that process ended without letting go, unless it let go just now.
-    qint64 leftBy = 0;
-    QString leftOn;
-    {
-        QString program;
-        if (!lock->getLockInfo(&leftBy, &leftOn, &program))
-            leftBy = 0;
-    }
-    qint64 pid = 0;
-    QString host;
-    // A stale lock is removed and the lock tried again; a holder may also let go between the
-    // try and the look at the file.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        // After the first look, a holder that is making its lock gets a moment to write it.
-        if (lock->tryLock(attempt == 0 ? 0 : 100)) {
-            m_lock = std::move(lock);
-            const bool gone = leftBy > 0 && HolderGone(leftBy, leftOn);
-            return gone ? LOCK_TAKEN_OVER : LOCK_TAKEN;
+    bool tookOver = false;
+    // Each round either takes the lock, stops, or finds the lock path changed by another
+    // copy; copies that all want one stale lock settle within a few rounds.
+    for (int round = 0; round < 100; ++round) {
+        const int fd = Make(path);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_path = path;
+            return tookOver ? LOCK_TAKEN_OVER : LOCK_TAKEN;
         }
-        if (lock->error() != QLockFile::LockFailedError)
-            return LOCK_UNUSABLE;
-        QString program;
-        const bool named = lock->getLockInfo(&pid, &host, &program);
-        if (named && !HolderGone(pid, host))
-            break;
-        // A lock that names no holder (empty, damaged, a folder) is being made, or was left
-        // half made by a copy that ended: made more than a moment ago.
-        if (!named && MadeLately(path))
+        if (errno == EAGAIN)
             continue;
-        if (!RemoveUnheldLock(path) && errno != EWOULDBLOCK)
+        if (errno != EEXIST)
+            return LOCK_UNUSABLE; // the folder takes no new file
+        const Seen seen = LookSettled(path);
+        const Outcome outcome = Judge(seen);
+        if (outcome != LOCK_TAKEN) {
+            Tell(holder, seen);
+            return outcome;
+        }
+        if (seen.kind == Seen::GONE && seen.error != 0 && seen.error != ENOENT)
+            return LOCK_UNUSABLE;
+        if (seen.kind != Seen::LOCK_FILE && seen.kind != Seen::EMPTY_FOLDER)
+            continue;
+        if (RemoveUnheld(path, seen)) {
+            // A lock that named its holder was left by a copy that ended without letting go.
+            tookOver = tookOver || (seen.kind == Seen::LOCK_FILE && seen.name.named);
+        } else if (errno != EWOULDBLOCK) {
             return LOCK_UNUSABLE; // the folder takes no change: no lock can be made there
-        // Removed, or a holder has it: look again.
+        }
     }
-    if (holder) {
-        holder->pid = pid;
-        holder->host = FromQString(host);
-    }
-    return LOCK_HELD_ELSEWHERE;
+    Tell(holder, Seen{});
+    return LOCK_BEING_TAKEN;
 }
 
 void ProjectLock::Release()
 {
-    m_lock.reset(); // QLockFile's destructor removes the file
+    if (m_fd < 0)
+        return;
+    // Only the file this copy made goes: what stands there now may be another's.
+    if (StillAt(m_fd, m_path))
+        ::unlink(m_path.c_str());
+    ::close(m_fd);
+    m_fd = -1;
+    m_path.clear();
 }

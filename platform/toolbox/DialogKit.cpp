@@ -286,6 +286,14 @@ DIALOG_BUTTONS AddOkCancelHelp(QDialog* dialog, QBoxLayout* layout,
     return b;
 }
 
+void PressHelpOnF1(QWidget* window, QAbstractButton* help) {
+    auto* f1 = new QShortcut(QKeySequence::HelpContents, window);
+    QObject::connect(f1, &QShortcut::activated, help, [help] {
+        if (help->isVisible() && help->isEnabled())
+            help->click();
+    });
+}
+
 QTableWidget* ReportList(QWidget* parent, const char* name,
                          std::initializer_list<LIST_COLUMN> columns) {
     auto* list = new QTableWidget(0, static_cast<int>(columns.size()), parent);

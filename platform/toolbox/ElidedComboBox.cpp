@@ -14,6 +14,51 @@ namespace {
 // Room the open list takes beside an item's text: its margins and a scroll bar.
 constexpr int kListRoom = 24;
 
+// `text` as it fits in `width`: whole where it fits; else, where other items of the box are too
+// long as well, the part that tells it from them (what they do not all share at their start
+// and end: for /dev/serial/by-id names the adapter and its serial number), shortened in its
+// middle if it must; else shortened in the middle.
+QString Shortened(const QString& text, const QStringList& items, const QFontMetrics& metrics,
+                  int width) {
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const QString ellipsis(QChar(0x2026));
+    int prefix = int(text.size());
+    int suffix = int(text.size());
+    bool others = false;
+    for (const QString& item : items) {
+        if (item == text || metrics.horizontalAdvance(item) <= width)
+            continue;
+        others = true;
+        int p = 0;
+        while (p < prefix && p < item.size() && item[p] == text[p])
+            ++p;
+        prefix = p;
+        int e = 0;
+        while (e < suffix && e < item.size() && item[item.size() - 1 - e] == text[text.size() - 1 - e])
+            ++e;
+        suffix = e;
+    }
+    if (!others || prefix + suffix >= text.size())
+        return metrics.elidedText(text, Qt::ElideMiddle, width);
+    const QString lead = prefix > 0 ? ellipsis : QString();
+    const QString middle = text.mid(prefix, text.size() - prefix - suffix);
+    const QString end = text.right(suffix);
+    // The shared end whole where there is room for it (a port's "-if00-port0").
+    if (metrics.horizontalAdvance(lead + middle + end) <= width)
+        return lead + middle + end;
+    const QString trail = suffix > 0 ? ellipsis : QString();
+    const int room = width - metrics.horizontalAdvance(lead + trail);
+    return lead + metrics.elidedText(middle, Qt::ElideMiddle, room) + trail;
+}
+
+QStringList ItemTexts(const QComboBox* box) {
+    QStringList texts;
+    for (int i = 0; box && i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
 // The line edit of an editable box: while it does not have the focus, a text too long for it
 // shows shortened in the middle.
 class ElidedLineEdit : public QLineEdit {
@@ -34,7 +79,8 @@ public:
     QString ShownText() const {
         if (hasFocus())
             return text();
-        return fontMetrics().elidedText(text(), Qt::ElideMiddle, TextRect().width());
+        return Shortened(text(), ItemTexts(qobject_cast<const QComboBox*>(parentWidget())),
+                         fontMetrics(), TextRect().width());
     }
 
 protected:
@@ -96,7 +142,7 @@ QString ElidedComboBox::ShownText() const {
                                           QStyle::SC_ComboBoxEditField, this);
     if (!option.currentIcon.isNull())
         field.adjust(option.iconSize.width() + 4, 0, 0, 0);
-    return fontMetrics().elidedText(option.currentText, Qt::ElideMiddle, field.width());
+    return Shortened(option.currentText, ItemTexts(this), fontMetrics(), field.width());
 }
 
 void ElidedComboBox::paintEvent(QPaintEvent* event) {

@@ -3,9 +3,12 @@
 #include "MemoryHints.h"
 #include "TempBaseForTests.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -53,6 +56,19 @@ bool WriteAll(int fd, const char* data, size_t size, const std::string& path)
     return true;
 }
 
+// The temporary a save writes beside the file it replaces: the file's name and six
+// characters that mkstemp chooses.
+constexpr const char* kTemporaryPattern = ".XXXXXX";
+
+// Why an existing file may not be replaced by a save (an errno value), 0 when it may: a
+// file made read-only stays, although the rename would replace it whatever its mode.
+int FileRefusesWrite(const std::string& path, const struct stat& st)
+{
+    if (::access(path.c_str(), W_OK) != 0)
+        return errno; // a read-only file system among others
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? EACCES : 0;
+}
+
 mode_t CurrentUmask()
 {
     mode_t mask = ::umask(0);
@@ -85,6 +101,52 @@ std::string SaveTarget(const std::string& path)
     return target;
 }
 
+int SaveRefusal(const std::string& path)
+{
+    const std::string target = SaveTarget(path);
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode))
+            return EISDIR;
+        if (const int refused = FileRefusesWrite(target, st))
+            return refused;
+    }
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+void RemoveLeftTemporaries(const std::string& path)
+{
+    const std::string target = SaveTarget(path);
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "./" : target.substr(0, slash + 1);
+    const std::string name = target.substr(slash == std::string::npos ? 0 : slash + 1);
+    const size_t length = name.size() + std::string_view(kTemporaryPattern).size();
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> left;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view other = entry->d_name;
+        if (other.size() != length || other.substr(0, name.size()) != name ||
+            other[name.size()] != '.')
+            continue;
+        const std::string_view chosen = other.substr(name.size() + 1);
+        if (std::all_of(chosen.begin(), chosen.end(),
+                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            left.emplace_back(other);
+    }
+    ::closedir(dir);
+    for (const std::string& temp : left) {
+        const std::string file = folder + temp;
+        struct stat st {};
+        // Only a file this user made: never another's, nor what a link names.
+        if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            ::unlink(file.c_str());
+    }
+}
+
 bool PutInPlace(const std::string& temp, const std::string& path)
 {
     const std::string target = SaveTarget(path);
@@ -98,17 +160,16 @@ std::string WriteFileBeside(const std::string& asked, std::string_view bytes)
         return {};
     }
     const std::string path = SaveTarget(asked);
-    // Keep the mode of the file being replaced; a new file gets the usual default. A file
-    // made read-only stays: the rename would replace it whatever its mode.
+    // Keep the mode of the file being replaced; a new file gets the usual default.
     struct stat old {};
     const bool exists = ::stat(path.c_str(), &old) == 0;
-    if (exists && ::access(path.c_str(), W_OK) != 0)
-        return {}; // errno tells why (a read-only file system among others)
-    if (exists && (old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        errno = EACCES;
-        return {};
+    if (exists) {
+        if (const int refused = FileRefusesWrite(path, old)) {
+            errno = refused;
+            return {};
+        }
     }
-    std::string temp = path + ".XXXXXX";
+    std::string temp = path + kTemporaryPattern;
     int fd = InjectedFault(path) ? -1 : ::mkstemp(temp.data());
     if (fd < 0)
         return {};

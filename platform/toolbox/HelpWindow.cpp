@@ -3,6 +3,7 @@
 #include "Codepage.h"
 #include "FileUtil.h"
 #include "HelpService.h"
+#include "ReadableStyle.h"
 #include "WindowPlacement.h"
 
 #include <QApplication>
@@ -23,6 +24,8 @@
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QDeadlineTimer>
 #include <QHelpContentModel>
 #include <QHelpIndexModel>
@@ -37,6 +40,9 @@
 namespace {
 
 HelpWindow* g_window = nullptr;
+
+// The contrast at which text reads on its background.
+constexpr double kReadableText = 4.5;
 
 // The folder of this process's help collection (the registered help files and the search
 // index), removed when the process ends. Each process has its own, so that programs and tests
@@ -61,11 +67,41 @@ HelpBrowser::HelpBrowser(QHelpEngine* engine, QWidget* parent)
     // Links are followed here only when they lead to a page of the help.
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    setUndoRedoEnabled(false);
+    connect(this, &QTextBrowser::sourceChanged, this, [this] { UseReadableLinks(); });
     connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
         const QUrl target = source().resolved(link);
         if (target.scheme() == QLatin1String("qthelp"))
             setSource(target);
     });
+}
+
+void HelpBrowser::UseReadableLinks() {
+    const QPalette p = palette();
+    const QColor page = p.color(QPalette::Base);
+    const QColor link = ReadableOn(p.color(QPalette::Link), page, p.color(QPalette::Text),
+                                   kReadableText);
+    // The page's links get the colour as it is shown (they carry the colour of the palette
+    // they were read in).
+    QTextCursor cursor(document());
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (!fragment.charFormat().isAnchor() ||
+                fragment.charFormat().foreground().color() == link)
+                continue;
+            cursor.setPosition(fragment.position());
+            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
+            QTextCharFormat colour;
+            colour.setForeground(link);
+            cursor.mergeCharFormat(colour);
+        }
+}
+
+void HelpBrowser::changeEvent(QEvent* event) {
+    QTextBrowser::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        UseReadableLinks();
 }
 
 QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
@@ -204,8 +240,9 @@ HelpWindow::HelpWindow(QHelpEngine* engine, const QString& folder)
             contents->setCurrentIndex(at);
     });
     // The least size at which the contents and a page stay usable side by side: placing it
-    // beside a window never makes it smaller.
-    setMinimumSize(480, 400);
+    // beside a window never makes it smaller than this. Low enough to fit above the fields of
+    // a dialog that fills most of a 1280x800 screen (the start dialog), rather than over them.
+    setMinimumSize(480, 180);
     resize(kSize);
 }
 
@@ -276,17 +313,19 @@ void HelpWindow::ShowPage(const QUrl& page, QWidget* window) {
     if (parentWidget() != owner)
         BelongTo(owner);
     Open(page);
-    if (!isVisible()) {
-        // Beside the window asked about, clear of its buttons (made smaller if it must), so
-        // that the window's OK, Cancel and Help stay in sight beside its help.
-        const QWidget* about = window ? window->window() : owner;
+    const QWidget* about = window ? window->window() : owner;
+    // Shown already for another window, it is placed again for this one.
+    if (!isVisible() || about != m_placedFor) {
+        m_placedFor = about;
+        // Beside the window asked about, clear of its fields and buttons (made smaller if it
+        // must), so that the window's OK, Cancel and Help stay in sight beside its help.
         resize(kSize);
         if (about && about->isVisible())
             PlaceBesideClearOfButtons(this, about);
         else
             KeepInsideScreen(this);
         // The page keeps two thirds of a window made narrow.
-        const int tabs = std::clamp(width() / 3, 160, 280);
+        const int tabs = std::clamp(width() / 3, 230, 280); // its three tabs in sight
         m_splitter->setSizes({tabs, width() - tabs});
     }
     show();

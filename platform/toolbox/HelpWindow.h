@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QTextBrowser>
@@ -17,7 +18,15 @@ public:
     HelpBrowser(QHelpEngine* engine, QWidget* parent);
     QVariant loadResource(int type, const QUrl& name) override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Gives the page's links the palette's link colour where it reads at 4.5:1 on the page,
+    // else the first colour toward the text colour that does (a dark theme's pure blue does
+    // not).
+    void UseReadableLinks();
+
     QHelpEngine* m_engine;
 };
 
@@ -66,5 +75,6 @@ private:
     bool m_searchBuilt = false; // the search engine and its widgets are made
     int m_searchesRunning = 0;  // searches asked for whose end has not been told yet
     QSplitter* m_splitter = nullptr;
+    QPointer<const QWidget> m_placedFor; // the window it was last placed beside
     bool m_indexed = false; // the registered pages are indexed for the search
 };

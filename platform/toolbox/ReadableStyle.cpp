@@ -163,6 +163,16 @@ double ContrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+QColor ReadableOn(const QColor& colour, const QColor& background, const QColor& toward,
+                  double ratio) {
+    for (int step = 0; step <= 20; ++step) {
+        const QColor tried = Mix(colour, toward, step / 20.0);
+        if (ContrastRatio(tried, background) >= ratio)
+            return tried;
+    }
+    return toward;
+}
+
 QStyle* MakeReadableIndicatorStyle(const QString& baseName) {
     return new ReadableIndicatorStyle(QStyleFactory::create(baseName));
 }

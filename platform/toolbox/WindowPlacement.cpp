@@ -518,11 +518,14 @@ void MoveOpenerClear(const QRect& placed, const QRegion& opener, QWidget* owner,
 
 // PlaceBeside with the region of the window's opener, in screen coordinates.
 // `fewer`: what is left of the opener to keep clear of where there is no room clear of all of
-// it.
+// it, less at each step.
 // `placeAgain` places the window again by the caller's rule when the program makes it larger.
+// `othersMakeWay`: the window beside which it goes and the earlier windows of its chain may
+// move to make way for it (not for a help, which makes itself smaller instead: the windows
+// stay where the user works in them).
 void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& opener,
-                        const QWidget* spare, const QRegion& fewer,
-                        std::function<void()> placeAgain) {
+                        const QWidget* spare, const std::vector<QRegion>& fewer,
+                        std::function<void()> placeAgain, bool othersMakeWay = true) {
     if (!window)
         return;
     window->setProperty(kPlacedProperty, true);
@@ -561,13 +564,21 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
             earlier.empty() ? placed
                             : BesideGeometry(aboutFrame, size, least, room, 8,
                                              {opener, QRegion(), inSight.controls});
-        if (MakeWay(wanted, about->window(), earlier, room, 8))
+        if (othersMakeWay && MakeWay(wanted, about->window(), earlier, room, 8))
             placed = wanted;
     }
-    if (!fewer.isEmpty() && opener.intersects(placed))
+    // Where it would hide part of the opener, the window keeps clear of less of it, step by
+    // step, as long as it must.
+    QRegion kept = opener;
+    for (const QRegion& less : fewer) {
+        if (!kept.intersects(placed))
+            break;
         placed = BesideGeometry(aboutFrame, size, least, room, 8,
-                                {fewer, inSight.spare, inSight.controls});
-    MoveOpenerClear(placed, opener, about->window(), room, 8);
+                                {less, inSight.spare, inSight.controls});
+        kept = less;
+    }
+    if (othersMakeWay)
+        MoveOpenerClear(placed, opener, about->window(), room, 8);
     QPoint inset;
     if (window->isVisible() && window->testAttribute(Qt::WA_Mapped)) {
         if (placed.size() != size)
@@ -598,16 +609,49 @@ void PlaceBeside(QWidget* window, const QWidget* about, const QWidget* opener,
     });
 }
 
-void PlaceBesideClearOfButtons(QWidget* window, const QWidget* about) {
+namespace {
+
+// The push and tool buttons of a shown window, in screen coordinates.
+std::vector<QRect> ButtonsOf(const QWidget* window) {
     std::vector<QRect> buttons;
-    if (about)
-        for (const QAbstractButton* b : about->window()->findChildren<QAbstractButton*>())
+    if (window)
+        for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
             if ((qobject_cast<const QPushButton*>(b) || qobject_cast<const QToolButton*>(b)) &&
-                b->window() == about->window() && b->isVisible())
+                b->window() == window && b->isVisible())
                 buttons.push_back(OnScreen(b));
+    return buttons;
+}
+
+// The windows a window was opened from: its owner's, those that hold what it was placed
+// beside them to spare, and the modal dialogs shown below it (a plug-in's dialog has no owner:
+// the dialog it was opened from waits below it).
+std::vector<const QWidget*> OpenersOf(const QWidget* window) {
+    std::vector<const QWidget*> openers;
+    const auto add = [&](const QWidget* w) {
+        if (w && w != window && w->isVisible() &&
+            std::find(openers.begin(), openers.end(), w) == openers.end())
+            openers.push_back(w);
+    };
+    if (window->parentWidget())
+        add(window->parentWidget()->window());
+    if (const auto* spared =
+            window->findChild<const SparedParts*>(SparedParts::kName, Qt::FindDirectChildrenOnly))
+        for (const QPointer<const QWidget>& part : spared->parts)
+            if (part)
+                add(part->window());
+    for (const QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<const QDialog*>(top) && top->isModal())
+            add(top);
+    return openers;
+}
+
+} // namespace
+
+void PlaceBesideClearOfButtons(QWidget* window, const QWidget* about) {
+    const QWidget* top = about ? about->window() : nullptr;
+    const std::vector<QRect> buttons = ButtonsOf(top);
     // The window's row of closing buttons (OK, Cancel, Help, Next): the lowest button's row.
-    // Where there is no room clear of every button, the window stays clear of that row.
-    QRegion all, closing;
+    QRegion all, closing, openers;
     const auto lowest = std::max_element(
         buttons.begin(), buttons.end(),
         [](const QRect& a, const QRect& b) { return a.bottom() < b.bottom(); });
@@ -616,19 +660,38 @@ void PlaceBesideClearOfButtons(QWidget* window, const QWidget* about) {
         if (b.bottom() >= lowest->top() && b.top() <= lowest->bottom())
             closing += b;
     }
+    if (top)
+        for (const QWidget* opener : OpenersOf(top))
+            for (const QRect& b : ButtonsOf(opener))
+                openers += b;
+    // Clear of the window's fields and buttons and of its openers' buttons, made smaller if it
+    // must; where there is no room for that, clear of the buttons of both, then of the
+    // window's buttons, then of its closing row.
+    const QRegion fields = top ? ControlsOnScreen(top) : QRegion();
     QPointer<QWidget> self = window;
     QPointer<const QWidget> besideOf = about;
-    PlaceBesideClearOf(window, about, all, nullptr, closing, [=] {
-        if (self && besideOf)
-            PlaceBesideClearOfButtons(self, besideOf);
-    });
+    PlaceBesideClearOf(window, about, fields + all + openers, nullptr,
+                       {all + openers, all, closing},
+                       [=] {
+                           if (self && besideOf)
+                               PlaceBesideClearOfButtons(self, besideOf);
+                       },
+                       false);
 }
 
 void PlaceBesideActiveWindow(QWidget* window) {
     QWidget* active = QApplication::activeWindow();
+    // A window that has just closed (a help) may leave none active for a moment: the modal
+    // dialog the window was opened from stands for it.
+    if (!active || active == window || !qobject_cast<QDialog*>(active) ||
+        active->objectName() == QLatin1String("helpWindow"))
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != window)
+            active = modal;
     if (!window || !active || active == window)
         return;
-    QWidget* focus = QApplication::focusWidget();
+    // The control that has the focus in that window (the button that opened it), also while
+    // the window is not the active one.
+    QWidget* focus = active->focusWidget();
     if (!focus || focus->window() != active) {
         PlaceBeside(window, active);
         return;

@@ -15,6 +15,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDataStream>
+#include <QPainter>
+#include <QPicture>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -182,6 +185,24 @@ TEST_F(LinkDialogs, PortBoxOfTwoPortsIsGreyedOnlyOnLine) {
         }
 }
 
+namespace {
+
+// Whether painting `widget` draws `text` (as one piece of text), as its recorded painting
+// holds it.
+bool Paints(QWidget* widget, const QString& text) {
+    QPicture picture;
+    QPainter painter(&picture);
+    widget->render(&painter);
+    painter.end();
+    QByteArray serialized;
+    QDataStream stream(&serialized, QIODevice::WriteOnly);
+    stream << text;
+    const QByteArray recorded(picture.data(), int(picture.size()));
+    return recorded.contains(serialized.mid(4)); // the characters, without their count
+}
+
+} // namespace
+
 // Two USB serial adapters listed by their stable names never widen a dialog that lists the
 // ports: the port box keeps its width, shows a long name shortened in the middle, and the
 // whole name in its open list and its tooltip.
@@ -228,10 +249,21 @@ TEST_F(LinkDialogs, LongPortNamesKeepEveryDialogsWidth) {
             ASSERT_EQ(box->currentText().toStdString(), longNames.front());
             auto* elided = dynamic_cast<ElidedComboBox*>(box);
             ASSERT_NE(elided, nullptr) << "a box that keeps its width";
-            const QString shown = elided->ShownText();
-            EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
-            EXPECT_TRUE(shown.startsWith("/dev/")) << shown.toStdString();
-            EXPECT_TRUE(shown.endsWith("port0")) << shown.toStdString();
+            // Each long name shows shortened to what tells it from the other: the two show
+            // apart, and what is painted is that text, never the whole name.
+            QStringList shownNames;
+            for (const std::string& name : longNames) {
+                box->setCurrentIndex(box->findText(QString::fromStdString(name)));
+                box->clearFocus();
+                const QString shown = elided->ShownText();
+                shownNames << shown;
+                EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+                EXPECT_FALSE(shown.startsWith("/dev/serial")) << shown.toStdString();
+                EXPECT_TRUE(Paints(box, shown)) << shown.toStdString();
+                EXPECT_FALSE(Paints(box, QString::fromStdString(name)));
+            }
+            EXPECT_NE(shownNames[0], shownNames[1]);
+            box->setCurrentIndex(box->findText(QString::fromStdString(longNames.front())));
             EXPECT_EQ(box->toolTip().toStdString(), longNames.front());
             for (const std::string& name : longNames) {
                 const int at = box->findText(QString::fromStdString(name));

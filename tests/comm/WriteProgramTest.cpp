@@ -397,7 +397,9 @@ TEST_F(WriteProgramTest, ShowAfterAWholeWrite) {
 }
 
 // A PLC driver file that is not there or cannot be read stops the write with the link's and the
-// step's messages; the status line names the file looked for and the folder drivers go in.
+// step's messages; the status line names the file looked for and every folder the drivers of
+// the marquee are looked for in, the first one first (for type 209 its own family's folder,
+// then the older family's).
 TEST_F(WriteProgramTest, AMissingDriverFileIsNamedWithItsFolder) {
     const struct {
         const char* what;
@@ -419,8 +421,9 @@ TEST_F(WriteProgramTest, AMissingDriverFileIsNamedWithItsFolder) {
         const RunResult r = Run();
         EXPECT_EQ(r.status,
                   std::string(kFailed) + "\n" +
-                      LoadFormattedString(IDS_DRIVER_FILE_NOT_READ, driver,
-                                          fs::path(driver).parent_path().string()));
+                      LoadFormattedString(IDS_DRIVER_FILE_NOT_READ_FOLDERS, driver,
+                                          g_strPlcDriverFolder + "5328, " +
+                                              g_strPlcDriverFolder + "5206"));
         EXPECT_EQ(m_prompter.Texts(),
                   (std::vector<std::string>{"Error C51: Error reading driver or hex file.",
                                             "Error C05: Unable to update PLC driver."}));

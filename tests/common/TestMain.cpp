@@ -19,6 +19,10 @@ int main(int argc, char** argv)
     // Test discovery runs without the test's environment; a QApplication without a display
     // would abort.
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The look checks run on a real display (scripts/setup.sh test): ctest gives every test
+    // the offscreen platform, which this replaces.
+    if (const char* look = std::getenv("LUMICADE_LOOK_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", look, 1);
     auto app = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName("Lumicade");
 

@@ -760,6 +760,19 @@ TEST_F(TagDetailsTest, ApplyChecksInOrder) {
 
 // A new expression tag is defined through Define Expression...: nothing uses it yet, so its
 // expression needs no write tag, and it is stored read-only.
+// F1 in Add New Tag Details opens its page, as its Help button does.
+TEST_F(TagDetailsTest, F1OpensThePageOfTheDetails) {
+    Open();
+    TagDetailsEntryDlg* details = Details(-1);
+    ASSERT_NE(details, nullptr);
+    details->show();
+    QApplication::setActiveWindow(details);
+    QLineEdit* name = Child<QLineEdit>(details, "m_TagName");
+    name->setFocus();
+    QTest::keyClick(name, Qt::Key_F1);
+    EXPECT_EQ(TakeShownHelpPage(), "Tag details (Add New Tag Details, Edit Tag Details)");
+}
+
 TEST_F(TagDetailsTest, ANewExpressionNeedsNoWriteTag) {
     Open();
     TagDetailsEntryDlg* details = Details(-1);

@@ -4,6 +4,7 @@
 #include "HelpProbe.h"
 #include "HelpService.h"
 #include "HelpTopics.h"
+#include "ReadableStyle.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -89,6 +90,7 @@ TEST(HelpWindowTest, OpensClearOfTheButtonsOfTheWindowItIsAbout)
         int x, y; // from the dialog's top-left corner, or, where negative, from its other corners
         bool inSight = true;
         QSize size = QSize(80, 24);
+        bool field = false; // an edit field rather than a button
     };
     const struct {
         const char* dialog;
@@ -119,15 +121,29 @@ TEST(HelpWindowTest, OpensClearOfTheButtonsOfTheWindowItIsAbout)
           {"Help", -280, -40},
           {"Clear", -190, -40},
           {"Exit", -100, -40}}},
+        // As the start dialog on a 1280x800 screen: no room beside it; the help is made smaller
+        // and goes above its fields rather than over them.
+        {"with fields, filling most of the screen",
+         QSize(area.width() * 7 / 10, area.height() * 72 / 100),
+         {{"Project Location", 200, -150, true, QSize(240, 24), true},
+          {"Project Name", 200, -110, true, QSize(240, 24), true},
+          {"Browse...", -100, -150},
+          {"OK", -370, -40},
+          {"Help", -280, -40},
+          {"Clear", -190, -40},
+          {"Exit", -100, -40}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dialog);
         QDialog dialog;
         dialog.setGeometry(
             QRect(area.center() - QPoint(c.size.width() / 2, c.size.height() / 2), c.size));
-        std::vector<QPushButton*> buttons;
+        std::vector<QWidget*> buttons;
         for (const Button& b : c.buttons) {
-            buttons.push_back(new QPushButton(b.text, &dialog));
+            if (b.field)
+                buttons.push_back(new QLineEdit(b.text, &dialog));
+            else
+                buttons.push_back(new QPushButton(b.text, &dialog));
             buttons.back()->setGeometry(
                 QRect(QPoint(b.x < 0 ? c.size.width() + b.x : b.x,
                              b.y < 0 ? c.size.height() + b.y : b.y),
@@ -150,7 +166,7 @@ TEST(HelpWindowTest, OpensClearOfTheButtonsOfTheWindowItIsAbout)
                 EXPECT_FALSE(placed.intersects(button)) << "over " << c.buttons[i].text;
         }
         EXPECT_GE(help->width(), 480);
-        EXPECT_GE(help->height(), 400);
+        EXPECT_GE(help->height(), 180);
         EXPECT_EQ(TakeShownHelpPage(), "Start dialog (Step 1: Project Information)");
     }
 }
@@ -290,4 +306,52 @@ TEST(ShowHelpWindow, SearchResults)
     QHelpSearchEngine* search = Search(help, "baud rate");
     QTRY_VERIFY_WITH_TIMEOUT(search->searchResultCount() > 0, 20000);
     ShowFor(help);
+}
+
+// Every text and link of a help page reads at 4.5:1 or more on the page, in a light and in a
+// dark palette whose link colour is the default pure blue (1.8:1 on a dark page).
+TEST(HelpWindowTest, TextAndLinksReadInLightAndDarkPalettes)
+{
+    const QPalette before = QApplication::palette();
+    const struct {
+        const char* what;
+        QColor page, text, link;
+    } palettes[] = {
+        {"light", Qt::white, Qt::black, QColor(0, 0, 255)},
+        {"dark", QColor(0x24, 0x24, 0x24), QColor(0xee, 0xee, 0xee), QColor(0, 0, 255)},
+    };
+    for (const auto& c : palettes) {
+        SCOPED_TRACE(c.what);
+        QPalette palette = before;
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(g, QPalette::Base, c.page);
+            palette.setColor(g, QPalette::Text, c.text);
+            palette.setColor(g, QPalette::Link, c.link);
+            palette.setColor(g, QPalette::LinkVisited, c.link);
+        }
+        QWidget* help = OpenHelp(kHelpStartDialog);
+        ASSERT_NE(help, nullptr);
+        // The theme changes while the help is open.
+        help->setPalette(palette);
+        auto* page = help->findChild<QTextBrowser*>("helpBrowser");
+        ASSERT_NE(page, nullptr);
+        const QColor background = page->palette().color(QPalette::Base);
+        int links = 0;
+        for (QTextBlock block = page->document()->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                // Without a colour of its own, a link is drawn in the palette's link colour.
+                const QColor ink = format.foreground().style() != Qt::NoBrush
+                                       ? format.foreground().color()
+                                       : page->palette().color(format.isAnchor() ? QPalette::Link
+                                                                                 : QPalette::Text);
+                links += format.isAnchor() ? 1 : 0;
+                EXPECT_GE(ContrastRatio(ink, background), 4.5)
+                    << it.fragment().text().toStdString() << " in " << ink.name().toStdString()
+                    << " on " << background.name().toStdString();
+            }
+        EXPECT_GT(links, 0) << "a page with links";
+        help->setPalette(before);
+        help->close();
+    }
 }

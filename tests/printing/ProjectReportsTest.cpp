@@ -510,13 +510,29 @@ TEST_F(PrintTest, AFailedPdfKeepsTheOldFile) {
     PRINT_PROJECT_OPTIONS options;
     options.m_bAllMessages = 1;
     const std::string old = "%PDF-1.4 the report printed yesterday";
+    // The disk is full at half the report's real size, whatever the fonts of the machine make
+    // of it.
+    size_t reportSize = 0;
+    {
+        const std::string whole = PrivateTempFolder() + "print-whole.pdf";
+        PrintLayout engine(theApp.Project(),
+                           [&whole] { return PdfPrinterWithoutAsking(QString::fromStdString(whole)); });
+        ASSERT_TRUE(engine.BeginDocument());
+        engine.PrintProject(options);
+        ASSERT_TRUE(engine.FinishOutput());
+        reportSize = static_cast<size_t>(std::filesystem::file_size(whole));
+        std::filesystem::remove(whole);
+    }
+    constexpr size_t kPage = 4096;
+    const size_t fullDisk = std::max<size_t>(2 * kPage, reportSize / 2 / kPage * kPage);
+    ASSERT_GT(reportSize, fullDisk) << "a report smaller than the least disk";
     struct Case {
         const char* what;
         bool readOnly;
     } cases[] = {{"full disk", false}, {"read-only folder", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScratchFileSystem scratch(PrivateTempFolder() + "print-scratch", 48 * 1024);
+        ScratchFileSystem scratch(PrivateTempFolder() + "print-scratch", fullDisk);
         if (!scratch.Ready())
             GTEST_SKIP() << "no scratch folder";
         const std::string path = scratch.Path("report.pdf");

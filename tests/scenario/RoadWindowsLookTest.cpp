@@ -7,6 +7,7 @@
 // is checked to leave its opener and its owner's buttons in sight; skipped otherwise.
 #include "ProgramJourney.h"
 
+#include "HelpTopics.h"
 #include "ScriptedPrompter.h"
 #include "SeedTags.h"
 #include "SelectPLC.h"
@@ -119,35 +120,43 @@ std::function<QWidget*()> ModalAbove(const QWidget* below) {
     };
 }
 
-// The help window F1 opens over `window`: it shows beside the window, not modal, clear of the
-// window's row of closing buttons. Saved as PREFIX-name.png, then closed.
-void HelpBeside(QWidget* window, const char* name) {
-    SCOPED_TRACE(name);
-    window->raise();
-    window->activateWindow();
-    static_cast<void>(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_F1);
+// The help of `window`, open: it shows beside the window, not modal, clear of every button of
+// the window and of its opener's window `openerWindow`. Saved as PREFIX-name.png.
+QWidget* ExpectHelpBeside(QWidget* window, const char* name, const QWidget* openerWindow) {
     QWidget* help = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
+    EXPECT_TRUE(QTest::qWaitFor(
         [&help] {
             help = TopLevel("helpWindow");
             return help && help->isVisible();
         },
         5000));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(help));
+    if (!help)
+        return nullptr;
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(help));
     Shot(name);
     EXPECT_EQ(help->windowModality(), Qt::NonModal);
     const QRect frame = help->frameGeometry();
-    int lowest = 0;
-    for (const QPushButton* b : window->findChildren<QPushButton*>())
-        if (b->isVisible() && b->window() == window)
-            lowest = std::max(lowest, OnScreen(b).bottom());
-    for (const QPushButton* b : window->findChildren<QPushButton*>()) {
-        if (b->isVisible() && b->window() == window && OnScreen(b).bottom() >= lowest - 4) {
-            EXPECT_FALSE(frame.intersects(OnScreen(b))) << "over " << b->text().toStdString();
-        }
+    for (const QWidget* w : {static_cast<const QWidget*>(window), openerWindow}) {
+        if (!w)
+            continue;
+        for (const QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->window() == w && qobject_cast<const QPushButton*>(b))
+                EXPECT_FALSE(frame.intersects(OnScreen(b)))
+                    << "over " << b->text().toStdString() << " of "
+                    << w->windowTitle().toStdString();
     }
-    help->close();
+    return help;
+}
+
+// The help window F1 opens over `window` (ExpectHelpBeside), then closed.
+void HelpBeside(QWidget* window, const char* name, const QWidget* openerWindow = nullptr) {
+    SCOPED_TRACE(name);
+    window->raise();
+    window->activateWindow();
+    static_cast<void>(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_F1);
+    if (QWidget* help = ExpectHelpBeside(window, name, openerWindow))
+        help->close();
 }
 
 const char* const kTexts[] = {
@@ -173,10 +182,21 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
             "/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller_D-if00-port0"};
     });
     script.When<StartDialog>("start dialog, as it opens", [](const StartDialog* start) {
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(const_cast<StartDialog*>(start)));
         Shot("start");
         EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(
             start->frameGeometry()))
             << "the start dialog fits the screen";
+        // Its help goes beside it, made smaller rather than over its fields.
+        auto* dialog = const_cast<StartDialog*>(start);
+        HelpBeside(dialog, "start-help");
+        QTest::keyClick(dialog, Qt::Key_F1);
+        if (QWidget* help = ExpectHelpBeside(dialog, "start-help", nullptr)) {
+            const QRect frame = help->frameGeometry();
+            for (const QRect& control : ControlsOnScreen(dialog))
+                EXPECT_FALSE(frame.intersects(control)) << "over a field of the start dialog";
+            help->close();
+        }
     });
     NewOfflineProject(script, "Roads", "Dogwood");
     StartProgram(p, "ShowRoadWindows");
@@ -217,6 +237,16 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
         TagDetailsEntryDlg* details = NewTagWindow(d);
         ASSERT_NE(details, nullptr);
         Shot("tag-details");
+        // F1 there, and its Help button while the help is open for the Tag Database: the help
+        // is placed again for the details, clear of their buttons and of the Tag Database's.
+        HelpBeside(details, "tag-details-help", d);
+        ShowContextHelp(d, kHelpTagDatabase);
+        ASSERT_NE(ExpectHelpBeside(d, "tagdb-help-again", nullptr), nullptr);
+        for (QPushButton* b : details->findChildren<QPushButton*>())
+            if (b->text() == "Help")
+                QTest::mouseClick(b, Qt::LeftButton);
+        if (QWidget* help = ExpectHelpBeside(details, "tag-details-help-button", d))
+            help->close();
         // With a style of larger controls (Adwaita) at scale 1.25 the Tag Database fills the
         // screen and no place of the details misses all of its buttons: its opener stays clear.
         ExpectClearOf(details, d, Child<QPushButton>(d, "m_AddEdit"), "Add New Tag Details",
@@ -255,10 +285,21 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
     script.When<SelectPLC>("Select PLC", [](SelectPLC* select) {
         Shot("select-plc");
         auto* setup = Child<QPushButton>(select->Picker(1), "1012");
+        // The settings dialog opened several times: its help never covers its buttons nor
+        // those of Select PLC, however often it was opened.
+        for (int round = 1; round <= 3; ++round) {
+            WhenShown(ModalAbove(select), [select, round](QWidget* settings) {
+                const std::string name = "plugin-help-" + std::to_string(round);
+                HelpBeside(settings, name.c_str(), select);
+                static_cast<QDialog*>(settings)->reject();
+            });
+            setup->setFocus();
+            QTest::mouseClick(setup, Qt::LeftButton);
+        }
         WhenShown(ModalAbove(select), [select, setup](QWidget* settings) {
             Shot("plugin");
             ExpectClearOf(settings, select, setup, "the plug-in's settings dialog");
-            HelpBeside(settings, "plugin-help");
+            HelpBeside(settings, "plugin-help", select);
             auto* addEdit = Child<QPushButton>(settings, "1009");
             addEdit->setFocus();
             QTest::mouseClick(addEdit, Qt::LeftButton);

@@ -5,6 +5,8 @@
 #include "ProjectLock.h"
 #include "ShellStrings.h"
 #include "StringTable.h"
+#include "FormattedStrings.h"
+#include "LockHolderProcess.h"
 
 #include <QCoreApplication>
 #include <QLockFile>
@@ -12,12 +14,15 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
+#include <thread>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -149,13 +154,9 @@ TEST_F(StaleLockTest, ALockNamingNoLiveHolderIsTakenOver) {
         EXPECT_FALSE(fs::exists(lockFile));
     }
 
-    // A lock that names no holder yet, made a moment ago, is being written by its holder;
-    // a live process elsewhere is not judged from here; this process holds what it holds.
-    WriteText(lockFile, "");
+    // A live process elsewhere is not judged from here; this process holds what it holds.
     ProjectLock lock, second;
     ProjectLock::Holder holder;
-    EXPECT_EQ(lock.Take(lcm, &holder), ProjectLock::LOCK_HELD_ELSEWHERE);
-    EXPECT_TRUE(fs::exists(lockFile));
     WriteText(lockFile, std::to_string(getpid()) + "\n" + app + "\nsome-other-host\n");
     EXPECT_EQ(lock.Take(lcm, &holder), ProjectLock::LOCK_HELD_ELSEWHERE);
     EXPECT_EQ(holder.pid, getpid());
@@ -165,6 +166,239 @@ TEST_F(StaleLockTest, ALockNamingNoLiveHolderIsTakenOver) {
     EXPECT_EQ(second.Take(lcm, &holder), ProjectLock::LOCK_HELD_ELSEWHERE);
     EXPECT_EQ(holder.pid, getpid());
     EXPECT_TRUE(fs::exists(lockFile)) << "the holder keeps its lock";
+}
+
+// A lock that names no holder yet is waited for while it may still be in the making (its
+// age is set here, near the end of that time): one that nobody holds is then taken, one its
+// maker holds while writing it is told as being opened right now, and one whose maker
+// writes it meanwhile names that holder.
+TEST_F(StaleLockTest, ALockInTheMakingIsWaitedFor) {
+    const std::string lcm = MakeProject(m_root + "Trial.lcm");
+    const std::string lockFile = ProjectLock::LockPath(lcm);
+    const auto makeNearlyOld = [&] {
+        WriteText(lockFile, "");
+        fs::last_write_time(lockFile, fs::file_time_type::clock::now() -
+                                          ProjectLock::kMakingTime +
+                                          std::chrono::milliseconds(200));
+    };
+    ProjectLock lock;
+    ProjectLock::Holder holder;
+    makeNearlyOld();
+    EXPECT_EQ(lock.Take(lcm, &holder), ProjectLock::LOCK_TAKEN);
+    lock.Release();
+
+    makeNearlyOld();
+    const int maker = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(maker, LOCK_EX), 0);
+    EXPECT_EQ(lock.Take(lcm, &holder), ProjectLock::LOCK_BEING_TAKEN);
+    EXPECT_EQ(ProjectLock::Look(lcm, &holder), ProjectLock::LOCK_BEING_TAKEN);
+    EXPECT_EQ(holder.pid, 0);
+    ScriptedPrompter prompts;
+    EXPECT_FALSE(Open(lcm));
+    EXPECT_EQ(prompts.Texts(),
+              std::vector<std::string>{LoadFormattedString(IDS_PROJECT_BEING_OPENED, lcm)});
+    EXPECT_EQ(g_bProjectOpen, 0);
+
+    // The maker writes its name a moment later: that holder is named.
+    makeNearlyOld();
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        WriteText(lockFile, std::to_string(getpid()) + "\nlumicade\n" + Host() + "\n");
+    });
+    EXPECT_EQ(lock.Take(lcm, &holder), ProjectLock::LOCK_HELD_ELSEWHERE);
+    writer.join();
+    EXPECT_EQ(holder.pid, getpid());
+    ::close(maker);
+}
+
+// What stands at the lock path and is no lock is never opened in a way that waits (a FIFO),
+// never followed (a link, even to an endless file), and never removed: the project opens
+// read-only, saying what stands there, and a new project is not made there.
+TEST_F(StaleLockTest, WhatIsNoLockAtTheLockPathIsToldAndLeftAlone) {
+    const std::string lcm = MakeProject(m_root + "Trial.lcm");
+    const std::string lockFile = ProjectLock::LockPath(lcm);
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        ProjectLock::Blocker blocker;
+        unsigned told;
+    } rows[] = {
+        {"a link to an endless file", [&] { fs::create_symlink("/dev/zero", lockFile); },
+         ProjectLock::BLOCKED_BY_LINK, IDS_LOCK_BLOCKER_LINK},
+        {"a link to nowhere", [&] { fs::create_symlink(m_root + "nowhere", lockFile); },
+         ProjectLock::BLOCKED_BY_LINK, IDS_LOCK_BLOCKER_LINK},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lockFile.c_str(), 0644), 0); },
+         ProjectLock::BLOCKED_BY_FIFO, IDS_LOCK_BLOCKER_FIFO},
+        {"a folder with a file in it",
+         [&] {
+             fs::create_directory(lockFile);
+             WriteText(lockFile + "/kept", "x");
+         },
+         ProjectLock::BLOCKED_BY_FOLDER, IDS_LOCK_BLOCKER_FOLDER},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        fs::remove_all(lockFile);
+        row.make();
+        const auto kind = fs::symlink_status(lockFile).type();
+        ProjectLock lock;
+        ProjectLock::Holder holder;
+        EXPECT_EQ(lock.Take(lcm, &holder), ProjectLock::LOCK_BLOCKED);
+        EXPECT_EQ(holder.blocker, row.blocker);
+
+        ScriptedPrompter prompts;
+        ASSERT_TRUE(Open(lcm));
+        ASSERT_FALSE(prompts.Texts().empty());
+        EXPECT_EQ(prompts.Texts().front(),
+                  LoadFormattedString(IDS_PROJECT_LOCK_BLOCKED, lcm, LoadResString(row.told),
+                                      lockFile));
+        EXPECT_TRUE(theApp.IsProjectReadOnly());
+        theApp.Project().Messages().Add(TestMessage(2));
+        theApp.Project().Changes().SetMessagesModified();
+        prompts.Clear();
+        EXPECT_FALSE(theApp.SaveProject());
+        EXPECT_EQ(prompts.Texts(), std::vector<std::string>{LoadFormattedString(
+                                       IDS_PROJECT_LOCK_BLOCKED_SAVE, lcm)});
+        prompts.Answer(IDNO);
+        EXPECT_TRUE(theApp.CloseProject());
+        EXPECT_EQ(fs::symlink_status(lockFile).type(), kind) << "what stood there is kept";
+    }
+    // A new project is not made beside such a thing.
+    const std::string fresh = m_root + "Fresh.lcm";
+    fs::create_symlink("/dev/zero", ProjectLock::LockPath(fresh));
+    ScriptedPrompter prompts;
+    EXPECT_FALSE(Open(fresh));
+    EXPECT_EQ(prompts.Texts(), std::vector<std::string>{LoadFormattedString(
+                                   IDS_PROJECT_LOCK_BLOCKED_NEW, fresh,
+                                   LoadResString(IDS_LOCK_BLOCKER_LINK),
+                                   ProjectLock::LockPath(fresh))});
+    EXPECT_FALSE(fs::exists(fresh));
+}
+
+// The lock belongs to the file a save writes: a project opened through a link to its file, or
+// through a link to its folder, is held against the project opened by its own path.
+TEST_F(StaleLockTest, AProjectOpenedThroughALinkIsLockedAsTheFileItNames) {
+    const std::string lcm = MakeProject(m_root + "Trial.lcm");
+    fs::create_symlink(lcm, m_root + "Link.lcm");
+    fs::create_directory_symlink(m_root, m_root + "alias");
+    ProjectLock viaLink, viaFolder, direct;
+    ProjectLock::Holder holder;
+    ASSERT_EQ(viaLink.Take(m_root + "Link.lcm", &holder), ProjectLock::LOCK_TAKEN);
+    EXPECT_EQ(direct.Take(lcm, &holder), ProjectLock::LOCK_HELD_ELSEWHERE);
+    EXPECT_EQ(viaFolder.Take(m_root + "alias/Trial.lcm", &holder),
+              ProjectLock::LOCK_HELD_ELSEWHERE);
+    viaLink.Release();
+    ASSERT_EQ(viaFolder.Take(m_root + "alias/Link.lcm", &holder), ProjectLock::LOCK_TAKEN);
+    EXPECT_EQ(direct.Take(lcm, &holder), ProjectLock::LOCK_HELD_ELSEWHERE);
+    EXPECT_TRUE(fs::is_symlink(m_root + "Link.lcm"));
+    EXPECT_FALSE(fs::exists(m_root + "Link.lcm.lock"));
+}
+
+// The file lock, not the process id, tells who holds a lock: a lock left by a copy that
+// ended, naming an id that now belongs to another live copy of the program (holding another
+// project), is taken over.
+TEST_F(StaleLockTest, AnIdReusedByAnotherLiveCopyDoesNotHoldTheLock) {
+    const std::string lcm = MakeProject(m_root + "Trial.lcm");
+    LockHolderProcess otherCopy(ProjectLock::LockPath(m_root + "Other.lcm"));
+    ASSERT_TRUE(otherCopy.Holds());
+    WriteText(ProjectLock::LockPath(lcm),
+              std::to_string(otherCopy.Pid()) + "\nproject_lock_holder\n" + Host() + "\n");
+    ProjectLock lock;
+    ProjectLock::Holder holder;
+    EXPECT_EQ(lock.Take(lcm, &holder), ProjectLock::LOCK_TAKEN_OVER);
+    EXPECT_TRUE(otherCopy.Holds());
+}
+
+// A save cut short (its process killed) leaves its temporary beside the project file; the
+// holder that opens the project next removes what its saves left, and only that.
+TEST_F(StaleLockTest, TheHolderRemovesTemporariesThatSavesLeft) {
+    const std::string lcm = MakeProject(m_root + "Trial.lcm");
+    const std::vector<std::string> left = {"Trial.lcm.Ab12Zq", "Trial.lcm.000000"};
+    const std::vector<std::string> kept = {"Trial.lcm.bak", "Trial.lcm.Ab12Zq7", "Trial.lcmAb12Zq",
+                                           "Other.lcm.Ab12Zq", "Trial.lcm.ab-12z"};
+    for (const auto& name : left)
+        WriteText(m_root + name, "half");
+    for (const auto& name : kept)
+        WriteText(m_root + name, "mine");
+    {
+        // Held elsewhere, the temporaries may be that copy's save at work: none goes.
+        LockHolderProcess other(ProjectLock::LockPath(lcm));
+        ASSERT_TRUE(other.Holds());
+        ScriptedPrompter prompts;
+        prompts.Answer(IDYES);
+        ASSERT_TRUE(Open(lcm));
+        EXPECT_TRUE(theApp.IsProjectReadOnly());
+        EXPECT_TRUE(theApp.CloseProject());
+        for (const auto& name : left)
+            EXPECT_TRUE(fs::exists(m_root + name)) << name;
+    }
+    ScriptedPrompter prompts;
+    ASSERT_TRUE(Open(lcm));
+    EXPECT_FALSE(theApp.IsProjectReadOnly());
+    for (const auto& name : left)
+        EXPECT_FALSE(fs::exists(m_root + name)) << name;
+    for (const auto& name : kept)
+        EXPECT_EQ(FileText(m_root + name), "mine") << name;
+}
+
+// Copies of the program that all find one stale lock at the same moment: in every round
+// exactly one holds it afterwards (the one that removed the stale lock, or one that came
+// just after), and each other is told who holds it (or that it is being opened). Each round's holder ends without letting go, leaving the next round's stale lock.
+TEST_F(StaleLockTest, CopiesStartedTogetherOnAStaleLockLeaveOneHolder) {
+    const std::string lcm = m_root + "Trial.lcm";
+    WriteText(lcm, "");
+    const std::string lockFile = ProjectLock::LockPath(lcm);
+    WriteText(lockFile, std::to_string(EndedProcess()) + "\nlumicade\n" + Host() + "\n");
+    constexpr int kCopies = 8;
+    constexpr int kRounds = 30;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int start[2], results[2], end[2];
+        ASSERT_EQ(::pipe(start), 0);
+        ASSERT_EQ(::pipe(results), 0);
+        ASSERT_EQ(::pipe(end), 0);
+        std::vector<pid_t> copies;
+        for (int i = 0; i < kCopies; ++i) {
+            const pid_t child = ::fork();
+            if (child == 0) {
+                char byte = 0;
+                ::close(start[1]);
+                ::close(end[1]);
+                ::read(start[0], &byte, 1); // all start when the parent lets go
+                // A copy that found the stale lock is still at it when another has removed it.
+                ProjectLock::SetLookPauseForTests(std::chrono::milliseconds(2 + i % 3));
+                ProjectLock lock;
+                ProjectLock::Holder holder;
+                const char outcome = char('0' + lock.Take(lcm, &holder));
+                ::write(results[1], &outcome, 1);
+                ::read(end[0], &byte, 1); // holds until the round ends, then ends as is
+                ::_exit(0);
+            }
+            copies.push_back(child);
+        }
+        ::close(start[0]);
+        ::close(results[1]);
+        ::close(end[0]);
+        ::close(start[1]); // go
+        std::map<int, int> outcomes;
+        for (int i = 0; i < kCopies; ++i) {
+            char outcome = 0;
+            ASSERT_EQ(::read(results[0], &outcome, 1), 1);
+            ++outcomes[outcome - '0'];
+        }
+        ::close(end[1]);
+        ::close(results[0]);
+        for (pid_t child : copies)
+            ::waitpid(child, nullptr, 0);
+        std::string seen;
+        for (const auto& [outcome, count] : outcomes)
+            seen += " " + std::to_string(outcome) + ":" + std::to_string(count);
+        SCOPED_TRACE("outcomes" + seen);
+        EXPECT_EQ(outcomes[ProjectLock::LOCK_TAKEN_OVER] + outcomes[ProjectLock::LOCK_TAKEN], 1);
+        EXPECT_EQ(outcomes[ProjectLock::LOCK_HELD_ELSEWHERE] +
+                      outcomes[ProjectLock::LOCK_BEING_TAKEN],
+                  kCopies - 1);
+    }
 }
 
 // A project in a folder that takes no file (so no lock either) opens read-only and says why;
@@ -206,4 +440,64 @@ TEST_F(StaleLockTest, AProjectInAFolderThatCannotBeWrittenOpensReadOnly) {
     ASSERT_TRUE(Open(elsewhere));
     EXPECT_FALSE(theApp.IsProjectReadOnly());
     EXPECT_EQ(theApp.Project().Messages().GetCount(), 2);
+}
+
+// Copy Project As refuses a destination it may not replace before asking whether to replace
+// it: a project another copy of the program has open (naming that copy), one being opened
+// right now, a read-only file, and a file in a folder that takes no change. The destination
+// keeps its bytes in each case.
+TEST_F(StaleLockTest, CopyAsRefusesADestinationItMayNotReplaceBeforeAsking) {
+    const std::string lcm = MakeProject(m_root + "Trial.lcm");
+    const std::string held = MakeProject(m_root + "Held.lcm");
+    const std::string opening = MakeProject(m_root + "Opening.lcm");
+    const std::string readOnlyFile = MakeProject(m_root + "ReadOnly.lcm");
+    fs::create_directories(m_root + "ro/");
+    const std::string inReadOnlyFolder = MakeProject(m_root + "ro/Other.lcm");
+    ::chmod(readOnlyFile.c_str(), 0444);
+
+    LockHolderProcess otherCopy(ProjectLock::LockPath(held));
+    ASSERT_TRUE(otherCopy.Holds());
+    const std::string openingLock = ProjectLock::LockPath(opening);
+    WriteText(openingLock, "");
+    const int maker = ::open(openingLock.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(maker, LOCK_EX), 0);
+    fs::last_write_time(openingLock, fs::file_time_type::clock::now() - std::chrono::minutes(1));
+
+    ASSERT_TRUE(Open(lcm));
+    theApp.Project().Messages().Add(TestMessage(2));
+    theApp.Project().Changes().SetMessagesModified();
+    std::string next;
+    theApp.SetSaveFileChooser([&](const std::string&) { return next; });
+    ReadOnlyFolder readOnly(m_root + "ro/");
+    ASSERT_FALSE(readOnly.Writable()) << "no way to make a folder read-only here";
+    const struct {
+        const char* what;
+        std::string destination;
+        std::string told;
+    } cases[] = {
+        {"open in another copy", held,
+         LoadFormattedString(IDS_COPY_DESTINATION_OPEN_ELSEWHERE, held, int(otherCopy.Pid()),
+                             Host())},
+        {"being opened by another copy", opening,
+         LoadFormattedString(IDS_COPY_DESTINATION_BEING_OPENED, opening)},
+        {"a read-only file", readOnlyFile,
+         LoadFormattedString(IDS_FILE_ACCESS_ERROR, readOnlyFile, FileErrorReason(EACCES))},
+        {"in a folder that takes no change", inReadOnlyFolder,
+         LoadFormattedString(IDS_FILE_ACCESS_ERROR, inReadOnlyFolder,
+                             FileErrorReason(::access((m_root + "ro/").c_str(), W_OK) == 0
+                                                 ? 0
+                                                 : errno))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string before = FileText(c.destination);
+        ScriptedPrompter prompts;
+        prompts.Answer(IDYES);
+        next = c.destination;
+        theApp.CopyProjectAs(false, false);
+        EXPECT_EQ(prompts.Texts(), std::vector<std::string>{c.told});
+        EXPECT_EQ(FileText(c.destination), before);
+    }
+    ::close(maker);
+    ::chmod(readOnlyFile.c_str(), 0644);
 }

@@ -6,6 +6,7 @@
 #include "ShellStrings.h"
 #include "StringTable.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <set>
 
@@ -134,4 +135,56 @@ TEST_F(ShellTest, ACopyIsMadeOnlyFromWholeWorkingFiles) {
         if (fs::exists(copy))
             EXPECT_EQ(FileText(copy), FileText(lcm));
     }
+}
+
+// ON-LINE, Copy Project As first asks whether to write the project to the marquee; answered
+// No, nothing is saved, and the copy packs the working files as they are. After a save that
+// failed at a working file they hold new parts beside old ones: no copy is made, and the
+// user is told why. After a save that wrote them all, the copy holds them.
+TEST_F(ShellTest, OnlineCopyAnsweredNoIsNotMadeFromAFailedSave) {
+    const std::string lcm = m_root + "Kept.lcm";
+    const std::string copy = m_root + "Copy.lcm";
+    ASSERT_TRUE(Open(lcm));
+    theApp.SetSaveFileChooser([&](const std::string&) { return copy; });
+    theApp.SetProjectMode(PROJECT_MODE_ONLINE);
+    const std::string work = fs::path(g_strProjectPath).parent_path().string();
+    const std::string refused = LoadResString(IDS_COPY_AFTER_FAILED_SAVE);
+
+    int workingFileFaults = 0;
+    for (int round = 1;; ++round) {
+        ChangeEverything(round);
+        fs::remove(copy);
+        {
+            ScriptedPrompter quiet;
+            FailFileCallForTests(round, EIO);
+            theApp.SaveProject();
+        }
+        const std::vector<std::string> calls = FileCallsForTests();
+        FailFileCallForTests(0, 0);
+        if (calls.size() < size_t(round))
+            break;
+        const std::string failed = calls[size_t(round) - 1];
+        SCOPED_TRACE("call " + std::to_string(round) + " about " + failed);
+        ScriptedPrompter prompts;
+        prompts.Answer(IDNO);
+        theApp.CopyProjectAs(false, false);
+        if (fs::path(failed).parent_path().string() == work) {
+            ++workingFileFaults;
+            EXPECT_FALSE(fs::exists(copy)) << "a copy of half-written working files";
+            EXPECT_EQ(prompts.Texts().back(), refused);
+        } else {
+            EXPECT_TRUE(fs::exists(copy)) << "no copy of whole working files";
+        }
+        ASSERT_TRUE(theApp.SaveProject());
+        // Saved whole again: the copy answered No is made.
+        fs::remove(copy);
+        ScriptedPrompter again;
+        again.Answer(IDNO);
+        theApp.CopyProjectAs(false, false);
+        EXPECT_TRUE(fs::exists(copy));
+        const std::vector<std::string> told = again.Texts();
+        EXPECT_EQ(std::count(told.begin(), told.end(), refused), 0);
+    }
+    EXPECT_GT(workingFileFaults, 0);
+    theApp.SetProjectMode(PROJECT_MODE_OFFLINE);
 }
