@@ -21,6 +21,14 @@ inline constexpr long kMaxSheetColumns = 16384;
 inline constexpr long long kMaxSheetCells = 8'000'000;
 inline constexpr long SHEET_E_OUTOFMEMORY = 0x8007000EL;
 
+// How many bytes of a workbook part or stream the readers take at a time. The fuzz build takes
+// small pieces, so that each of its many short inputs costs little under the sanitizers.
+#ifdef LUMICADE_SMALL_READ_BUFFERS
+inline constexpr size_t kSheetPieceBytes = 4096;
+#else
+inline constexpr size_t kSheetPieceBytes = 256 * 1024;
+#endif
+
 // Throws the out-of-memory status error for more cells than kMaxSheetCells.
 void CheckSheetCellCount(long rows, long columns);
 // UTF-8 from a file to the project's 8-bit text.

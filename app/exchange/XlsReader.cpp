@@ -115,14 +115,6 @@ InputPtr OpenWorkbookStream(const std::string& path) {
     return InputPtr(stream);
 }
 
-// How many bytes of the stream are read at a time (the fuzz build takes small pieces, so that
-// its many short inputs cost little under the sanitizers).
-#ifdef LUMICADE_SMALL_READ_BUFFERS
-constexpr size_t kPieceBytes = 4096;
-#else
-constexpr size_t kPieceBytes = 256 * 1024;
-#endif
-
 // The records of a workbook stream, read in pieces: the data of a record stays where Data()
 // points until the next record is read or looked at.
 class RecordStream {
@@ -187,7 +179,7 @@ private:
 
     GsfInput* m_input;
     const SheetReadProgress& m_progress;
-    std::vector<uint8_t> m_buffer = std::vector<uint8_t>(kPieceBytes + 4 + 0xFFFF);
+    std::vector<uint8_t> m_buffer = std::vector<uint8_t>(kSheetPieceBytes + 4 + 0xFFFF);
     size_t m_at = 0;  // the next record's place in the buffer
     size_t m_end = 0; // the end of what the buffer holds
     unsigned long long m_read = 0;

@@ -359,14 +359,6 @@ private:
     std::unordered_map<std::string, zip_uint64_t> m_index; // case-folded name -> entry
 };
 
-// How many bytes of a part are read at a time. The fuzz build takes small pieces, so that
-// each of its many short inputs costs little under the sanitizers.
-#ifdef LUMICADE_SMALL_READ_BUFFERS
-constexpr size_t kPieceBytes = 4096;
-#else
-constexpr size_t kPieceBytes = 256 * 1024;
-#endif
-
 // One stored or deflated entry of a zip archive, read and inflated in pieces by libzip,
 // which checks the checksum at its end. What it gives is the entry's declared size, and never
 // more than kMaxPartBytes.
@@ -436,7 +428,7 @@ private:
     std::string m_name;
     uint64_t m_declared = 0;
     uint64_t m_made = 0;
-    std::vector<char> m_buffer = std::vector<char>(kPieceBytes);
+    std::vector<char> m_buffer = std::vector<char>(kSheetPieceBytes);
 };
 
 // What a part's parse hands on: elements by their local name (without a namespace prefix),
