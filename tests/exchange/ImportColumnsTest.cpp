@@ -76,7 +76,7 @@ protected:
             if (column == TAGX_COLUMN_NAME) {
                 add(column, UNSIGNED_INT_16, internal(UNSIGNED_INT_16, "1"),
                     IdentityForms(table[column], "NAMED",
-                                  std::string(kMaxTagNameLength, 'L')));
+                                  std::string(kMaxTagNameLength, 'L'), true));
             } else if (column == TAGX_COLUMN_DATA_TYPE) {
                 add(column, UNSIGNED_INT_16, internal(UNSIGNED_INT_16, "1"),
                     IdentityForms(table[column], "UNSIGNED_INT_16"));

@@ -33,6 +33,9 @@ protected:
         for (uint32_t type = SIGNED_INT_8; type <= FLOATING_PT_32; ++type)
             AddTag(100 + type, TriggerOf(type), uint8_t(type));
         AddTag(99, LongestName(), DISCRETE);
+        uint32_t index = 90;
+        for (const std::string& name : NamesShownAsText())
+            AddTag(index++, name, DISCRETE);
     }
     static std::string LongestName() { return std::string(kMaxTagNameLength, 'L'); }
     static std::string TriggerOf(uint32_t type) { return "T" + std::to_string(type); }
@@ -124,7 +127,7 @@ protected:
                 // Not read for an item of this kind.
             } else if (header == "Monitored Tagname") {
                 add(column, ROW_VALUES::kValuesAnyText,
-                    IdentityForms(table[column], base[column], LongestName()));
+                    IdentityForms(table[column], base[column], LongestName(), true));
             } else if (header == "Message Type" || header == "Marquee or Marquee Group Name") {
                 add(column, ROW_VALUES::kValuesAnyText, IdentityForms(table[column], base[column]));
             } else if (table[column].takes == COLUMN_TAKES::VALUE) {
