@@ -32,7 +32,6 @@
 namespace {
 
 constexpr size_t kMaxPrinterString = 40;
-constexpr int kMaxOnOffText = 40;
 
 // The kind names, by kind 5 to 11; the editor offers the first five.
 const char* const kKindNames[] = {"Discrete", "Numeric", "String", "Time",
@@ -157,8 +156,8 @@ EmbeddedItemDialog::EmbeddedItemDialog(TagPtrList& projectTags, ProjectChanges* 
     m_onText->setObjectName("m_OnText");
     m_offText = new QLineEdit(m_discreteBox);
     m_offText->setObjectName("m_OffText");
-    m_onText->setMaxLength(kMaxOnOffText);
-    m_offText->setMaxLength(kMaxOnOffText);
+    m_onText->setMaxLength(int(kMaxOnOffText));
+    m_offText->setMaxLength(int(kMaxOnOffText));
     auto* discrete = new QFormLayout(m_discreteBox);
     discrete->addRow("On Text", m_onText);
     discrete->addRow("Off Text", m_offText);

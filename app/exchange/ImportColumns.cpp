@@ -1,5 +1,6 @@
 #include "ImportColumns.h"
 
+#include "EmbeddedRecord.h"
 #include "ExchangeStrings.h"
 #include "FormattedStrings.h"
 #include "ImportedCells.h"
@@ -71,8 +72,9 @@ void AddItemColumns(std::vector<IMPORT_COLUMN>* t, const char* prefix) {
     for (int n = 1; n <= 4; ++n) {
         const std::string head = std::string(prefix) + " Embedded Tag" + std::to_string(n) + " ";
         t->push_back(Text(head + "Name", kAnyText));
-        t->push_back(Text(head + "ON text", kAnyText));
-        t->push_back(Text(head + "Off Text", kAnyText));
+        // The item holds both texts behind one count byte.
+        t->push_back(Text(head + "ON text", kMaxOnOffText));
+        t->push_back(Text(head + "Off Text", kMaxOnOffText));
         t->push_back(Choice(head + "Display Format",
                             {"Unsigned Decimal", "Signed Decimal", "Octal", "Hex",
                              "Floating Point", "BCD", "Discrete"}));

@@ -299,6 +299,16 @@ bool MessageExchange::RefuseShortRow(size_t needed) {
 }
 
 bool MessageExchange::ReadType(Message* m, size_t column, bool powerUpList) {
+    // The type is read before the row's other cells, but a cell its column cannot take is told
+    // by its cell as theirs are.
+    std::string taken, reason, notice;
+    if (!TakeColumnCell(MessageImportColumns(powerUpList ? 1 : 0, m_bNewModel)[column - 1],
+                        Cell(column), m_rowNumber, long(column), ROW_VALUES(), &taken, &reason,
+                        &notice)) {
+        m_strRowError =
+            LoadFormattedString(IDS_MSGX_ROW_REFUSED, m_rowNumber, std::string(Cell(1)), reason);
+        return false;
+    }
     if (!m->SetTypeFromText(Cell(column))) {
         m_strRowError = LoadResString(IDS_MSGX_BAD_TYPE);
         return false;

@@ -20,6 +20,10 @@ enum EMBED_KIND : uint8_t {
     EMBED_SLAVE = 11,    // [text, 0]
 };
 
+// The most characters of a DISCRETE item's ON text and of its OFF text: both fit the item's
+// one count byte together.
+inline constexpr size_t kMaxOnOffText = 40;
+
 // Fill (justification) codes of a numeric item.
 enum EMBED_FILL : uint8_t { FILL_LEADING_ZEROS = 0, FILL_LEADING_SPACES = 1, FILL_TRAILING_SPACES = 2 };
 

@@ -141,6 +141,37 @@ inline std::vector<ColumnForm> ChoiceForms(const std::vector<std::string>& choic
 
 } // namespace column_forms
 
+// The forms of a column that says which item the row is (a tag's name or data type, the write
+// tag, a message's trigger tag or type, an item's tag): what the row gives lands as it, and so
+// does `longest` when given (a name of the longest length the column takes); a text one longer
+// than the column takes, a NUL and an error refuse the row. With `shownAsText` (a column of
+// names) a boolean, a date and a number land as the texts a spreadsheet shows for them; else
+// they name another item, or none, and are the row check's to tell.
+inline std::vector<ColumnForm> IdentityForms(const IMPORT_COLUMN& column, const std::string& given,
+                                             const std::string& longest = {},
+                                             bool shownAsText = false) {
+    std::vector<ColumnForm> forms;
+    forms.push_back(column_forms::AsText("as the row gives it", given, true, given));
+    if (!longest.empty())
+        forms.push_back(column_forms::AsText("the longest", longest, true, longest));
+    forms.push_back(column_forms::AsText("one character more",
+                                         std::string(size_t(column.most) + 1, 'M'), false));
+    if (shownAsText)
+        forms.push_back({"a number", column_forms::Number(12.5), "12.5", true, true, true, "12.5",
+                         false});
+    std::vector<ColumnForm> typed;
+    column_forms::AddTypedForms(&typed, shownAsText);
+    for (const ColumnForm& form : typed)
+        if (shownAsText || form.name == "an error" || form.name == "a NUL")
+            forms.push_back(form);
+    return forms;
+}
+
+// The names a column of names walked with IdentityForms(..., shownAsText) lands as, besides
+// the row's own and the longest: a project that walks a column naming its tags holds tags of
+// these names.
+inline std::vector<std::string> NamesShownAsText() { return {"TRUE", "2024-03-15", "12.5"}; }
+
 // The forms of a column, with what its value cells take in the row (ROW_VALUES).
 inline std::vector<ColumnForm> FormsOfColumn(const IMPORT_COLUMN& column, const ROW_VALUES& values) {
     using namespace column_forms;

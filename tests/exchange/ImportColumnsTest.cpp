@@ -36,43 +36,63 @@ protected:
         return m_dir.filePath(QString::fromStdString(name)).toStdString();
     }
 
-    // The rows that put every form into every column the import reads for a tag row. The name
-    // and the data type say which row and tag it is, and the write tag is read for expression
-    // rows alone: they are not walked.
+    // The rows that put every form into every column the import reads for a tag row. The name,
+    // the data type and the write tag say which tag the row makes and of what: they are walked
+    // with the forms that keep them so (IdentityForms), the write tag on an expression row.
     static std::vector<WalkRow> Rows() {
         std::vector<WalkRow> rows;
         const std::vector<IMPORT_COLUMN>& table = TagImportColumns();
-        const auto add = [&](size_t column, uint32_t type, const std::string& initial) {
+        const auto add = [&](size_t column, uint32_t type, const std::vector<std::string>& base,
+                             const std::vector<ColumnForm>& forms) {
             ROW_VALUES values;
             values.dataType = int(type);
             values.longestString = 10;
-            for (const ColumnForm& form : FormsOfColumn(table[column], values)) {
+            for (const ColumnForm& form : forms) {
                 WalkRow row;
                 row.column = column;
                 row.values = values;
                 row.form = form;
                 row.what = table[column].header + " / " + g_TagDataTypeNames[2 * type] + " / " +
                            form.name;
-                const std::string name = "C" + std::to_string(rows.size());
-                row.fields = std::vector<std::string>{name, g_TagDataTypeNames[2 * type], "",
-                              type == ASCII_STRING ? "10" : "", initial, "YES", "INTERNAL", ""};
+                row.fields = base;
+                row.fields[0] = "C" + std::to_string(rows.size());
                 row.fields.resize(kTagExchangeColumns);
                 row.fields[column] = form.csv;
                 rows.push_back(row);
             }
         };
+        const auto internal = [](uint32_t type, const std::string& initial) {
+            return std::vector<std::string>{"", g_TagDataTypeNames[2 * type], "",
+                                            type == ASCII_STRING ? "10" : "", initial, "YES",
+                                            "INTERNAL", ""};
+        };
+        const auto forms = [&](size_t column, uint32_t type) {
+            ROW_VALUES values;
+            values.dataType = int(type);
+            values.longestString = 10;
+            return FormsOfColumn(table[column], values);
+        };
         for (size_t column = 0; column < table.size(); ++column) {
-            if (column == TAGX_COLUMN_NAME || column == TAGX_COLUMN_DATA_TYPE ||
-                column == TAGX_COLUMN_WRITE_TAG)
-                continue;
-            if (table[column].takes == COLUMN_TAKES::VALUE) {
+            if (column == TAGX_COLUMN_NAME) {
+                add(column, UNSIGNED_INT_16, internal(UNSIGNED_INT_16, "1"),
+                    IdentityForms(table[column], "NAMED",
+                                  std::string(kMaxTagNameLength, 'L'), true));
+            } else if (column == TAGX_COLUMN_DATA_TYPE) {
+                add(column, UNSIGNED_INT_16, internal(UNSIGNED_INT_16, "1"),
+                    IdentityForms(table[column], "UNSIGNED_INT_16"));
+            } else if (column == TAGX_COLUMN_WRITE_TAG) {
+                const std::vector<std::string> expression{
+                    "", "UNSIGNED_INT_16", "1 + 2", "", "", "", "EXPRESSION", ""};
+                add(column, UNSIGNED_INT_16, expression, IdentityForms(table[column], ""));
+            } else if (table[column].takes == COLUMN_TAKES::VALUE) {
                 for (uint32_t type = DISCRETE; type <= FLOATING_PT_32; ++type)
-                    add(column, type, "");
-                add(column, ASCII_STRING, "");
+                    add(column, type, internal(type, ""), forms(column, type));
+                add(column, ASCII_STRING, internal(ASCII_STRING, ""), forms(column, ASCII_STRING));
             } else if (table[column].takes == COLUMN_TAKES::CHARACTER_COUNT) {
-                add(column, ASCII_STRING, "");
+                add(column, ASCII_STRING, internal(ASCII_STRING, ""), forms(column, ASCII_STRING));
             } else {
-                add(column, UNSIGNED_INT_16, "1");
+                add(column, UNSIGNED_INT_16, internal(UNSIGNED_INT_16, "1"),
+                    forms(column, UNSIGNED_INT_16));
             }
         }
         return rows;
@@ -90,7 +110,11 @@ protected:
             SCOPED_TRACE(std::string(road) + ": " + row.what);
             const long sheetRow = long(i) + 2;
             const std::string cell = SheetCellName(sheetRow, long(row.column) + 1);
-            const Tag* tag = Find(row.fields[0]);
+            // The row's name is its own, but where the form stands in the name column.
+            const Tag* tag = Find(row.column == TAGX_COLUMN_NAME && row.form.lands
+                                      ? row.form.value
+                                      : row.column == TAGX_COLUMN_NAME ? std::string()
+                                                                       : row.fields[0]);
             const std::string refused = "Row " + std::to_string(sheetRow) + " is not imported: ";
             const size_t at = log.find(refused);
             const std::string line = at == std::string::npos
@@ -139,7 +163,7 @@ TEST_F(ImportColumnsTest, EveryFormInEveryColumnLandsAsWrittenOrRefusesItsRowByC
     std::map<size_t, int> refusedIn;
     for (const WalkRow& row : rows)
         refusedIn[row.column] += row.form.lands ? 0 : 1;
-    EXPECT_EQ(refusedIn.size(), size_t(kTagExchangeColumns) - 3);
+    EXPECT_EQ(refusedIn.size(), size_t(kTagExchangeColumns));
     for (const auto& [column, refusals] : refusedIn)
         EXPECT_GE(refusals, 3) << column;
 

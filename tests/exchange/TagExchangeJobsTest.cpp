@@ -5,6 +5,7 @@
 #include "CsvText.h"
 #include "LongJobDialog.h"
 #include "ExchangeFileDialog.h"
+#include "ExpressionCheck.h"
 #include "ExpressionText.h"
 #include "LumicadeApp.h"
 #include "OpenProject.h"
@@ -181,6 +182,58 @@ TEST_F(TagExchangeJobsTest, WorkbookRoundTrip) {
     EXPECT_NE(cells.find("C2\tstr\tA1,2\n"), std::string::npos);
     EXPECT_NE(cells.find("C6\tstr\t[[TWICE]]+1\n"), std::string::npos);
     EXPECT_NE(cells.find("H6\tstr\t[[PUMP]]\n"), std::string::npos);
+}
+
+// The longest row the export writes, every column at its longest: names of the longest length,
+// an expression of as many operands as the marquee takes with a destination, a string tag's
+// longest initial value with quotes and commas. The import reads the export back whole: the
+// tags are the same and their export the same bytes.
+TEST_F(TagExchangeJobsTest, TheLongestRowsTheExportWritesReadBackWhole) {
+    const std::string longName(kMaxTagNameLength - 1, 'N');
+    Tag* value = Add(TAG_KIND_INTERNAL, 1, longName + "V", UNSIGNED_INT_32);
+    ValueTypeUtilities(UNSIGNED_INT_32).TextToImage("4294967295", value->initialValue.data());
+    value->hasInitialValue = 1;
+    value->retentive = 1;
+    Add(TAG_KIND_INTERNAL, 2, longName + "D", UNSIGNED_INT_32);
+    Tag* text = Add(TAG_KIND_INTERNAL, 3, longName + "S", ASCII_STRING);
+    text->charCount = kMaxTagCharCount;
+    for (uint32_t k = 0; k < kMaxTagCharCount; ++k)
+        text->initialText += k % 2 ? ',' : '"';
+    text->hasInitialValue = 1;
+    text->retentive = 1;
+    // The most operands whose record the marquee takes.
+    std::string sum;
+    for (unsigned k = 0; k < kMaxExpressionOperands; ++k) {
+        const std::string more = sum + (k ? "+" : "") + "[[" + value->name + "]]";
+        TokenList tokens;
+        std::string error;
+        ASSERT_EQ(ParseExpressionText(tokens, more, error), 0) << error;
+        if (CheckExpressionTokens(tokens, int(kMaxTagNameLength)) != EXPR_CHECK_OK)
+            break;
+        sum = more;
+    }
+    ASSERT_FALSE(sum.empty());
+    AddExpression(4, (longName + "E").c_str(), sum.c_str(), 2);
+    const auto before = Summary();
+
+    const std::string path = Path("longest.csv");
+    ScopedExchangeFileHook hook([&](const EXCHANGE_FILE_REQUEST&) {
+        return QString::fromStdString(path);
+    });
+    RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_CSV, ProjectTags());
+    const Bytes exported = ReadBytes(path);
+    const std::string file(exported.begin(), exported.end());
+    EXPECT_NE(file.find(sum), std::string::npos);
+    DeleteAllTags(ProjectTags());
+    m_prompter.Clear();
+    ModalDriver driver({{"SrcDesPlcMappingDlg", Accept}, {"TagLogDialog", Accept}});
+    RunTagExchangeJob(PROGRESS_JOB_IMPORT_TAGS_CSV, ProjectTags());
+    EXPECT_EQ(driver.lastLog, "");
+    EXPECT_EQ(m_prompter.Texts(), std::vector<std::string>{"Successfully imported 4 Tag(s) from " +
+                                                           PathToText(path) + "."});
+    EXPECT_EQ(Summary(), before);
+    RunTagExchangeJob(PROGRESS_JOB_EXPORT_TAGS_CSV, ProjectTags());
+    EXPECT_TRUE(ReadBytes(path) == exported);
 }
 
 TEST_F(TagExchangeJobsTest, ImportsAWorkbookOfASecondWriterWithMappedColumns) {

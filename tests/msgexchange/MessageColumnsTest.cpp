@@ -32,7 +32,12 @@ protected:
         // A trigger tag of each numeric data type.
         for (uint32_t type = SIGNED_INT_8; type <= FLOATING_PT_32; ++type)
             AddTag(100 + type, TriggerOf(type), uint8_t(type));
+        AddTag(99, LongestName(), DISCRETE);
+        uint32_t index = 90;
+        for (const std::string& name : NamesShownAsText())
+            AddTag(index++, name, DISCRETE);
     }
+    static std::string LongestName() { return std::string(kMaxTagNameLength, 'L'); }
     static std::string TriggerOf(uint32_t type) { return "T" + std::to_string(type); }
 
     // The cells of a message of `kind` as the export writes them: triggered by RUN, with both
@@ -47,9 +52,12 @@ protected:
         m.slaveGroup = 2;
         m.slaveUnit = 40;
         m.allowInactive = 1;
-        // A numeric item of LEVEL: its display format, digits and padding are read.
+        // A numeric item of LEVEL: its display format, digits and padding are read; a discrete
+        // item of PUMP: its ON and Off texts are read.
         m.activeLine.text = "Active" + std::string("\x1B\x08\x06", 3) + char(kLevel) +
-                            std::string("\x00\x04\x01\x00\x00", 5);
+                            std::string("\x00\x04\x01\x00\x00", 5) +
+                            std::string("\x1B\x08\x05", 3) + char(kPump) +
+                            std::string("\x00R\x00S\x00", 5);
         m.activeLine.includesFrameInfo = 1;
         m.inactiveLine.text = "Inactive";
         m.inactiveLine.includesFrameInfo = 1;
@@ -60,13 +68,15 @@ protected:
     }
 
     // The rows that put every form into every column the import reads of a message or power-up
-    // row. The number's own column aside, each row has a number of its own.
-    // The tag name and the type say which row it is. An item's cells are read only for an item
-    // of the line's text: those of the active line's numeric item are walked, but for its name
-    // (which says which tag it is) and its ON and Off texts (read for a discrete tag alone).
+    // row. The number's own column aside, each row has a number of its own. The trigger tag,
+    // the type, the marquee group and the items' tags say which message and items the row
+    // makes: they are walked with the forms that keep them so (IdentityForms). An item's cells
+    // are read only for an item of the line's text: the settings of the active line's numeric
+    // item and the ON and Off texts of its discrete item are walked.
     static std::vector<WalkRow> Rows(int kind, bool newModel) {
         const std::vector<IMPORT_COLUMN>& table = MessageImportColumns(kind, newModel);
         const size_t itemsFrom = MessageLineFirstColumn(kind, newModel, kind == 1 ? 1 : 2) - 1;
+        const std::vector<std::string> base = BaseRow(kind, newModel);
         std::vector<WalkRow> rows;
         // The numbers the number column's own forms land as are left to them.
         std::set<int> reserved;
@@ -74,16 +84,16 @@ protected:
             if (form.lands)
                 reserved.insert(std::stoi(form.value));
         int next = 10;
-        const auto add = [&](size_t column, int type) {
+        const auto add = [&](size_t column, int type, const std::vector<ColumnForm>& forms) {
             ROW_VALUES values;
             values.dataType = type;
-            for (const ColumnForm& form : FormsOfColumn(table[column], values)) {
+            for (const ColumnForm& form : forms) {
                 WalkRow row;
                 row.column = column;
                 row.values = values;
                 row.form = form;
                 row.what = table[column].header + " / " + std::to_string(type) + " / " + form.name;
-                row.cells = BaseRow(kind, newModel);
+                row.cells = base;
                 while (reserved.count(++next))
                     ;
                 row.number = uint16_t(next);
@@ -99,21 +109,32 @@ protected:
                 rows.push_back(row);
             }
         };
-        constexpr size_t kFirstItemSetting = 3; // the display format; digits, padding follow
-        for (size_t column = 0; column < itemsFrom + 7; ++column) {
-            if (column >= itemsFrom && column < itemsFrom + kFirstItemSetting)
-                continue;
+        const auto forms = [&](size_t column, int type) {
+            ROW_VALUES values;
+            values.dataType = type;
+            return FormsOfColumn(table[column], values);
+        };
+        constexpr size_t kItemColumns = 7;
+        for (size_t column = 0; column < itemsFrom + 2 * kItemColumns; ++column) {
             const std::string& header = table[column].header;
-            // A marquee group name names a group of the project (an unknown one is told: its
-            // own test below).
-            if (table[column].takes == COLUMN_TAKES::NOT_READ || header == "Message Type" ||
-                header == "Monitored Tagname" || header == "Marquee or Marquee Group Name")
+            const size_t inItem = column >= itemsFrom ? (column - itemsFrom) % kItemColumns : 0;
+            const bool discreteItem = column >= itemsFrom + kItemColumns;
+            if (table[column].takes == COLUMN_TAKES::NOT_READ)
                 continue;
-            if (table[column].takes == COLUMN_TAKES::VALUE) {
+            if (column >= itemsFrom && inItem == 0) {
+                add(column, ROW_VALUES::kValuesAnyText, IdentityForms(table[column], base[column]));
+            } else if (column >= itemsFrom && (discreteItem ? inItem > 2 : inItem < 3)) {
+                // Not read for an item of this kind.
+            } else if (header == "Monitored Tagname") {
+                add(column, ROW_VALUES::kValuesAnyText,
+                    IdentityForms(table[column], base[column], LongestName(), true));
+            } else if (header == "Message Type" || header == "Marquee or Marquee Group Name") {
+                add(column, ROW_VALUES::kValuesAnyText, IdentityForms(table[column], base[column]));
+            } else if (table[column].takes == COLUMN_TAKES::VALUE) {
                 for (int type = SIGNED_INT_8; type <= int(FLOATING_PT_32); ++type)
-                    add(column, type);
+                    add(column, type, forms(column, type));
             } else {
-                add(column, ROW_VALUES::kValuesAnyText);
+                add(column, ROW_VALUES::kValuesAnyText, forms(column, ROW_VALUES::kValuesAnyText));
             }
         }
         return rows;

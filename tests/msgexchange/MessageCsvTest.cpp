@@ -2,6 +2,8 @@
 
 #include "CommandAction.h"
 #include "CsvText.h"
+#include "EmbeddedRecord.h"
+#include "ImportedCells.h"
 #include "CommandIds.h"
 #include "MainView.h"
 #include "MainFrame.h"
@@ -70,6 +72,97 @@ TEST_F(MessageCsv, ExportImportPasteGivesTheOriginalMessages) {
                           "Successfully imported 3 " + item + "(s) from file : " + path + "."}));
             theApp.Project().MessagesOfKind(kind) = original;
         }
+    }
+}
+
+// The longest row the export writes, every column at its longest: a float trigger's widest
+// values, names of the longest length, a line text as long as a cell of the import holds with
+// quotes that the comma-delimited form doubles, four items on each line with their texts at
+// their longest. It is far longer than a few kilobytes, and the import reads it back whole:
+// the message it gives writes the same record.
+TEST_F(MessageCsv, TheLongestRowTheExportWritesReadsBackWhole) {
+    const std::string longName(kMaxTagNameLength - 1, 'N');
+    AddTag(30000, longName + "T", FLOATING_PT_32);
+    for (int k = 0; k < 4; ++k) {
+        AddTag(29990 + k, longName + char('A' + k), DISCRETE);
+        AddTag(29980 + k, longName + char('E' + k), UNSIGNED_INT_32);
+    }
+    MarqueeComGroup group;
+    group.id = 9;
+    group.name = std::string(kMaxTagNameLength, 'G');
+    theApp.Project().MarqueeGroups().push_back(group);
+
+    const auto fillTo = [](MessageLine* line, const std::string& items) {
+        // Quotes and letters up to the most characters a cell of the import holds.
+        line->text = items;
+        std::string code;
+        line->GetCodeString(ProjectTags(), nullptr, &code);
+        for (size_t k = code.size(); k < size_t(kLongestImportedCellText); ++k)
+            line->text += k % 2 ? 'Q' : '"';
+        line->GetCodeString(ProjectTags(), nullptr, &code);
+        EXPECT_EQ(code.size(), size_t(kLongestImportedCellText));
+    };
+    std::string discrete, numeric;
+    for (int k = 0; k < 4; ++k) {
+        const std::string on = std::string(kMaxOnOffText - 1, '"') + char('0' + k);
+        const std::string off = std::string(kMaxOnOffText - 1, ',') + char('5' + k);
+        discrete += Bytes({0x1B, int(on.size() + off.size() + 6), 5, 29990 + k - 0x7500, 0x75}) +
+                    on + '\0' + off + '\0';
+        // Digits by their size, trailing spaces.
+        numeric += Bytes({0x1B, 8, 6, 29980 + k - 0x7500, 0x75, 0, 0, 0, 2});
+    }
+    for (const bool newModel : {false, true}) {
+        SCOPED_TRACE(newModel ? "newer models" : "older models");
+        g_byDeviceType = newModel ? 208 : 14;
+        Message m;
+        m.number = kMaxMessageNumber;
+        m.type = MSG_TYPE_PRIORITY;
+        m.triggerTag = 30000;
+        m.condition = COND_OUT_OF_RANGE;
+        SetValue(m.lowValue, FLOATING_PT_32, "-10000000000");
+        SetValue(m.highValue, FLOATING_PT_32, "-9999999000");
+        m.log = m.print = 1;
+        m.slaveGroup = newModel ? 0 : 15;
+        m.slaveUnit = newModel ? 0 : 4095;
+        m.marqueeGroupId = newModel ? 9 : 0;
+        m.matchFrameLine = 0;
+        m.allowInactive = 1;
+        for (MessageLine* line : {&m.activeLine, &m.inactiveLine}) {
+            line->frameUpperRow = line->frameLowerRow = 8;
+            line->enableScrolling = 1;
+            line->scrollTopLine = line->scrollBottomLine = line->scrollLine = 8;
+            line->scrollRate = 99;
+        }
+        fillTo(&m.activeLine, discrete);
+        fillTo(&m.inactiveLine, numeric);
+        theApp.Project().Messages().RemoveAll();
+        theApp.Project().Messages().Add(m);
+        MessageRecordContext context = CurrentMessageRecordContext(ProjectTags());
+        context.newModel = newModel;
+        const std::string record = theApp.Project().Messages().GetAt(0).BuildRecord(false, context);
+
+        const std::string path = Path("longest.csv");
+        Export(0, path);
+        const std::string text = ReadText(path);
+        const size_t rowAt = text.find("\r\n") + 2;
+        const size_t rowBytes = text.size() - rowAt - 2;
+        EXPECT_GT(rowBytes, 2 * size_t(kLongestImportedCellText));
+        theApp.CopiedList(0).RemoveAll();
+        m_prompter.Clear();
+        Import(0, path);
+        ASSERT_TRUE(theApp.CopiedList(0).Contains(kMaxMessageNumber)) << m_prompter.Texts()[0];
+        const Message back = theApp.CopiedList(0).GetByNumber(kMaxMessageNumber);
+        MessageExchange written(theApp.Project()), read(theApp.Project());
+        written.SetNewModel(newModel);
+        read.SetNewModel(newModel);
+        written.BuildRow(m);
+        read.BuildRow(back);
+        for (size_t c = 0; c < written.Cells().size(); ++c)
+            EXPECT_TRUE(read.Cells()[c] == written.Cells()[c]) << "column " << c + 1;
+        EXPECT_TRUE(back.BuildRecord(false, context) == record);
+        EXPECT_EQ(m_prompter.Texts(),
+                  std::vector<std::string>{"Successfully imported 1 Message(s) from file : " +
+                                           path + "."});
     }
 }
 
