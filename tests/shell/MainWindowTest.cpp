@@ -14,6 +14,7 @@
 #include "MenuCommands.h"
 #include "MessageList.h"
 #include "MessageListModel.h"
+#include "ReadableColours.h"
 #include "SettingsKeys.h"
 #include "ShellStrings.h"
 #include "SplashWindow.h"
@@ -564,6 +565,19 @@ TEST_F(MainWindowTest, MissingTriggerTagsAreToldOncePerFilling) {
     EXPECT_EQ(cell(1, 2), "LINE 2");
     EXPECT_EQ(cell(1, 4), "EVENT MESSAGE");
     EXPECT_EQ(cell(0, 1), "RUNNING");
+    // The marker is red that reads on the list in a light and in a dark theme.
+    const QPalette before = QApplication::palette();
+    for (const QColor& base : {QColor(Qt::white), QColor(0x3d, 0x3d, 0x3d)}) {
+        QPalette theme = before;
+        theme.setColor(QPalette::Base, base);
+        QApplication::setPalette(theme);
+        const QColor marker =
+            list->model()->index(1, 1).data(Qt::ForegroundRole).value<QColor>();
+        EXPECT_GE(ContrastRatio(marker, base), kReadableContrast) << base.name().toStdString();
+        EXPECT_GT(marker.red(), std::max(marker.green(), marker.blue()) + 64)
+            << base.name().toStdString();
+    }
+    QApplication::setPalette(before);
     // Each filling tells it once more, not once per row.
     prompts.Clear();
     list->FillRows();
