@@ -70,12 +70,20 @@ int MessageListHeader::WholeWidth(const QString& text, bool sorted, int lines) c
     option.initFrom(this);
     option.state |= QStyle::State_Horizontal;
     option.orientation = Qt::Horizontal;
-    option.sortIndicator = sorted ? QStyleOptionHeader::SortDown : QStyleOptionHeader::None;
     const QRect sample(0, 0, 400, HeightFor(2));
-    const int room = TextRoom(style(), option, sample, this);
+    const int plainRoom = TextRoom(style(), option, sample, this);
+    option.sortIndicator = sorted ? QStyleOptionHeader::SortDown : QStyleOptionHeader::None;
+    const int arrow = plainRoom - TextRoom(style(), option, sample, this);
+    // A style may pad the text more than its text room tells (the section size it asks for).
+    option.sortIndicator = QStyleOptionHeader::None;
+    option.text = text;
     const QFontMetrics font = fontMetrics();
+    const int padding =
+        std::max(sample.width() - plainRoom,
+                 style()->sizeFromContents(QStyle::CT_HeaderSection, &option, QSize(), this).width() -
+                     font.size(0, text).width());
     const int textWidth = lines >= 2 ? TwoLineWidth(font, text) : OneLineWidth(font, text);
-    return textWidth + sample.width() - room + kSpare;
+    return textWidth + padding + arrow + kSpare;
 }
 
 void MessageListHeader::initStyleOptionForIndex(QStyleOptionHeader* option,
