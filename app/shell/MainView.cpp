@@ -100,6 +100,7 @@ void MainView::OnInitialUpdate(OpenProject& project) {
             [this](int count) { EnableDeleteButton(count > 0); });
     connect(m_messages, &MessageListView::RowsChanged, this, &MainView::UpdateTotals);
     connect(m_powerUp, &MessageListView::RowsChanged, this, &MainView::Layout);
+    connect(m_powerUp, &MessageListView::HeaderHeightChanged, this, &MainView::Layout);
     const bool editor = static_cast<bool>(MsgListHooks().showEditSheet);
     m_addEdit->setEnabled(editor);
     m_properties->setEnabled(editor);

@@ -8,10 +8,13 @@
 #include "LineExchangeText.h"
 #include "MessageTagLinks.h"
 #include "PlcPluginApi.h"
+#include "ReadableColours.h"
 #include "ValueTypes.h"
 #include "Vocabulary.h"
 
 #include <QColor>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QTimer>
 
 #include <algorithm>
@@ -176,8 +179,10 @@ QVariant MessageListModel::data(const QModelIndex& index, int role) const {
         return ToQString(Row(index.row())[static_cast<size_t>(index.column())]);
     if (role == Qt::ForegroundRole && index.column() == 1) {
         Row(index.row());
+        // The marker of a missing trigger tag: red, as far toward the text colour as it must be
+        // to read on the list in a light and in a dark theme.
         if (m_cachedMissing)
-            return QColor(Qt::red); // the marker of a missing trigger tag
+            return ReadableOn(QColor(Qt::red), QGuiApplication::palette().color(QPalette::Base));
     }
     return {};
 }

@@ -8,6 +8,7 @@
 #include "MenuHelp.h"
 #include "ModelMessages.h"
 #include "MessageTagLinks.h"
+#include "MessageListHeader.h"
 #include "MessageListModel.h"
 #include "ShellStrings.h"
 #include "Vocabulary.h"
@@ -17,9 +18,11 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <algorithm>
 #include <functional>
@@ -59,6 +62,8 @@ void MessageListView::Init(OpenProject& project, int kind) {
     m_kind = kind;
     m_project = &project;
     m_model = new MessageListModel(project, kind, this);
+    m_header = new MessageListHeader(this);
+    setHorizontalHeader(m_header);
     setModel(m_model);
     connect(m_model, &MessageListModel::MessagesToTell, this,
             [](const ModelResult& report) { ShowModelMessages(report); });
@@ -133,12 +138,13 @@ void MessageListView::ApplyColumnWidths(bool measure) {
     if (measure || static_cast<int>(m_contentWidths.size()) != columns)
         m_contentWidths.assign(static_cast<size_t>(columns), 0);
     const int sorted = ColumnForSortKey(m_kind, List().GetSortKey(), m_sortColumn);
-    // Per column: the width its heading needs whole (with the sort arrow on the sorted
-    // column), the width of what it holds, the least a heading is cut to.
-    std::vector<int> heading(static_cast<size_t>(columns), 0), holds = heading, least = heading;
+    // Per column: the width its heading needs whole on one line and on two (with the sort
+    // arrow on the sorted column), the width of what it holds, the least a heading is cut to.
+    std::vector<int> oneLine(static_cast<size_t>(columns), 0), twoLines = oneLine, holds = oneLine,
+                                                                least = oneLine;
     long long room = viewport()->width();
     std::vector<int> fitted;
-    const QFontMetrics headingFont = horizontalHeader()->fontMetrics();
+    const QFontMetrics headingFont = m_header->fontMetrics();
     for (int c = 0; c < columns; ++c) {
         if (c == optional && !optionalShown) {
             setColumnHidden(c, true); // the user cannot drag a hidden column open
@@ -147,8 +153,9 @@ void MessageListView::ApplyColumnWidths(bool measure) {
         setColumnHidden(c, false);
         const size_t i = static_cast<size_t>(c);
         const QString text = m_model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-        heading[i] = headingFont.horizontalAdvance(text) + (c == sorted ? 36 : 16);
-        least[i] = std::min(heading[i], headingFont.horizontalAdvance(text.left(3)) +
+        oneLine[i] = m_header->WholeWidth(text, c == sorted, 1);
+        twoLines[i] = m_header->WholeWidth(text, c == sorted, 2);
+        least[i] = std::min(oneLine[i], headingFont.horizontalAdvance(text.left(3)) +
                                             headingFont.horizontalAdvance(QChar(0x2026)) + 16);
         if (widths[c] > 0) {
             // The user's width.
@@ -179,10 +186,12 @@ void MessageListView::ApplyColumnWidths(bool measure) {
         }
         fitted.push_back(c);
     }
-    // What the columns hold goes first: each column is as wide as its heading and what it
-    // holds. Where that is wider than the list, the headings wider than what their columns
-    // hold are cut (the widest first, to one cap) down to their least; where that is still
-    // too wide, what the columns hold is cut the same way.
+    // The headings go first: each column is as wide as its heading on one line and what it
+    // holds. Where that is wider than the list, the headings may take two lines (the header
+    // grows a line), and where what the columns hold is still too wide, it is cut, the widest
+    // first (to one cap), never below the heading: a cut cell ends in "…" and shows its whole
+    // text as its tool tip. Only where the headings on two lines are wider than the list are
+    // they cut, the widest first, down to their least.
     auto sum = [&fitted](const std::function<int(size_t)>& width) {
         long long total = 0;
         for (int c : fitted)
@@ -191,25 +200,55 @@ void MessageListView::ApplyColumnWidths(bool measure) {
     };
     int widest = 0;
     for (int c : fitted)
-        widest = std::max({widest, heading[static_cast<size_t>(c)], holds[static_cast<size_t>(c)]});
-    const auto headingsCut = [&](int cap) {
-        return [&, cap](size_t i) {
-            return std::max({holds[i], least[i], std::min(heading[i], cap)});
-        };
-    };
+        widest = std::max({widest, oneLine[static_cast<size_t>(c)], holds[static_cast<size_t>(c)]});
     const auto holdingsCut = [&](int cap) {
-        return [&, cap](size_t i) { return std::max(least[i], std::min(holds[i], cap)); };
+        return [&, cap](size_t i) { return std::max(twoLines[i], std::min(holds[i], cap)); };
     };
-    std::function<int(size_t)> width = headingsCut(widest);
+    const auto headingsCut = [&](int cap) {
+        return [&, cap](size_t i) { return std::max(least[i], std::min(twoLines[i], cap)); };
+    };
+    int lines = 1;
+    std::function<int(size_t)> width = [&](size_t i) { return std::max(oneLine[i], holds[i]); };
     if (sum(width) > room) {
-        const int cap = LargestCapWithin(room, widest, [&](int k) { return sum(headingsCut(k)); });
-        width = headingsCut(cap);
+        lines = 2;
+        width = holdingsCut(
+            LargestCapWithin(room, widest, [&](int k) { return sum(holdingsCut(k)); }));
         if (sum(width) > room)
-            width = holdingsCut(
-                LargestCapWithin(room, widest, [&](int k) { return sum(holdingsCut(k)); }));
+            width = headingsCut(
+                LargestCapWithin(room, widest, [&](int k) { return sum(headingsCut(k)); }));
+    }
+    std::vector<int> given(static_cast<size_t>(columns), 0);
+    for (int c : fitted)
+        given[static_cast<size_t>(c)] = width(static_cast<size_t>(c));
+    if (lines == 2) {
+        // The room left puts headings back on one line, those that need the least first.
+        long long left = room - sum([&](size_t i) { return given[i]; });
+        std::vector<int> wrapped;
+        for (int c : fitted)
+            if (given[static_cast<size_t>(c)] < oneLine[static_cast<size_t>(c)])
+                wrapped.push_back(c);
+        std::sort(wrapped.begin(), wrapped.end(), [&](int a, int b) {
+            const size_t i = static_cast<size_t>(a), j = static_cast<size_t>(b);
+            return oneLine[i] - given[i] < oneLine[j] - given[j];
+        });
+        for (int c : wrapped) {
+            int& w = given[static_cast<size_t>(c)];
+            if (oneLine[static_cast<size_t>(c)] - w > left)
+                break;
+            left -= oneLine[static_cast<size_t>(c)] - w;
+            w = oneLine[static_cast<size_t>(c)];
+        }
+        lines = std::any_of(fitted.begin(), fitted.end(),
+                            [&](int c) {
+                                return given[static_cast<size_t>(c)] < oneLine[static_cast<size_t>(c)];
+                            })
+                    ? 2
+                    : 1;
     }
     for (int c : fitted)
-        setColumnWidth(c, width(static_cast<size_t>(c)));
+        setColumnWidth(c, given[static_cast<size_t>(c)]);
+    if (m_header->SetLines(lines))
+        emit HeaderHeightChanged();
     m_leastColumnsWidth =
         static_cast<int>(viewport()->width() - room + sum([&](size_t i) { return least[i]; }));
     // The last column takes what room is left, so no empty band shows at the right.
@@ -232,6 +271,17 @@ int MessageListView::HeightForRows(int rows) const {
 }
 
 bool MessageListView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && m_model) {
+        // A cell too narrow for its text shows the whole text as its tool tip.
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const QRect cell = visualRect(index);
+        if (index.isValid() && sizeHintForIndex(index).width() > cell.width())
+            QToolTip::showText(help->globalPos(), index.data().toString(), viewport(), cell);
+        else
+            QToolTip::hideText();
+        return true;
+    }
     const bool handled = QTableView::viewportEvent(event);
     // The columns fit the width the rows are shown in: the list's own, less a vertical scroll
     // bar that comes or goes with the rows.

@@ -9,6 +9,7 @@
 
 class Message;
 class MessageList;
+class MessageListHeader;
 class MessageListModel;
 class MessageListView;
 class OpenProject;
@@ -85,6 +86,8 @@ public:
 signals:
     void SelectionCountChanged(int count);
     void RowsChanged();
+    // The headings took another number of lines: HeightForRows changed.
+    void HeaderHeightChanged();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -97,8 +100,8 @@ private:
     void UpdateSortIndicator();
     // Gives each column its width: the one the user dragged it to, else the width of its
     // heading and of what it holds (measured again with `measure`); where the list is too
-    // narrow for those, the headings are cut first, then what the columns hold, so that all
-    // columns fit the list's width.
+    // narrow for those, the headings take two lines, then what the columns hold is cut (the
+    // widest first), and only then the headings, so that all columns fit the list's width.
     void ApplyColumnWidths(bool measure = true);
     void StoreColumnWidth(int column, int width);
     bool EditSheetOpen();
@@ -106,6 +109,7 @@ private:
     void OnCurrentRowChanged();
 
     MessageListModel* m_model = nullptr;
+    MessageListHeader* m_header = nullptr;
     int m_kind = 0;
     OpenProject* m_project = nullptr;
     int m_sortColumn = 0;

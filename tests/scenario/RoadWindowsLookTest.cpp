@@ -36,11 +36,16 @@ const char* ShotPrefix() {
     return std::getenv("LUMICADE_ROAD_SHOTS");
 }
 
-// The whole screen as the user sees it, saved as PREFIX-name.png.
+// The whole screen as the user sees it, saved as PREFIX-name.png, or at another scale than 1
+// (QT_SCALE_FACTOR) as PREFIX-SCALE-name.png.
 void Shot(const char* name) {
     QTest::qWait(600);
-    QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
-    EXPECT_TRUE(screen.save(QStringLiteral("%1-%2.png").arg(ShotPrefix(), name))) << name;
+    QScreen* shown = QGuiApplication::primaryScreen();
+    QPixmap screen = shown->grabWindow(0);
+    const qreal scale = shown->devicePixelRatio();
+    const QString prefix = scale == 1.0 ? QString::fromLocal8Bit(ShotPrefix())
+                                        : QStringLiteral("%1-%2").arg(ShotPrefix()).arg(scale);
+    EXPECT_TRUE(screen.save(QStringLiteral("%1-%2.png").arg(prefix, name))) << name;
 }
 
 QRect OnScreen(const QWidget* widget) {
@@ -181,7 +186,9 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
             "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0",
             "/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller_D-if00-port0"};
     });
-    script.When<StartDialog>("start dialog, as it opens", [](const StartDialog* start) {
+    // The new project is chosen once the start dialog has been looked at: a step waiting for
+    // the same dialog would otherwise run while this one waits for its windows to show.
+    script.When<StartDialog>("start dialog, as it opens", [&script](const StartDialog* start) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(const_cast<StartDialog*>(start)));
         Shot("start");
         EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(
@@ -197,8 +204,8 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
                 EXPECT_FALSE(frame.intersects(control)) << "over a field of the start dialog";
             help->close();
         }
+        NewOfflineProject(script, "Roads", "Dogwood");
     });
-    NewOfflineProject(script, "Roads", "Dogwood");
     StartProgram(p, "ShowRoadWindows");
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
     WaitForProject(script);

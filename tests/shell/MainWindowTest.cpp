@@ -14,6 +14,7 @@
 #include "MenuCommands.h"
 #include "MessageList.h"
 #include "MessageListModel.h"
+#include "ReadableColours.h"
 #include "SettingsKeys.h"
 #include "ShellStrings.h"
 #include "SplashWindow.h"
@@ -27,11 +28,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 
+#include <climits>
 #include <cstdlib>
 #include <thread>
 
@@ -560,6 +565,19 @@ TEST_F(MainWindowTest, MissingTriggerTagsAreToldOncePerFilling) {
     EXPECT_EQ(cell(1, 2), "LINE 2");
     EXPECT_EQ(cell(1, 4), "EVENT MESSAGE");
     EXPECT_EQ(cell(0, 1), "RUNNING");
+    // The marker is red that reads on the list in a light and in a dark theme.
+    const QPalette before = QApplication::palette();
+    for (const QColor& base : {QColor(Qt::white), QColor(0x3d, 0x3d, 0x3d)}) {
+        QPalette theme = before;
+        theme.setColor(QPalette::Base, base);
+        QApplication::setPalette(theme);
+        const QColor marker =
+            list->model()->index(1, 1).data(Qt::ForegroundRole).value<QColor>();
+        EXPECT_GE(ContrastRatio(marker, base), kReadableContrast) << base.name().toStdString();
+        EXPECT_GT(marker.red(), std::max(marker.green(), marker.blue()) + 64)
+            << base.name().toStdString();
+    }
+    QApplication::setPalette(before);
     // Each filling tells it once more, not once per row.
     prompts.Clear();
     list->FillRows();
@@ -650,9 +668,81 @@ TEST_F(MainWindowTest, SplashClosesAndTheStartDialogOpens) {
     SplashWindow::SetPictureForTests(nullptr);
 }
 
-// A project of a few hundred messages in the main window: every column shows what it holds
-// whole and fits the list; the power-up list has room for every heading whole. With
-// LUMICADE_SHOW_SECONDS set the window stays up that long (to look at it); with
+namespace {
+
+// What a header paints, as its style is asked to paint it: each heading's text with the
+// rectangle and flags it is drawn with, and the sort arrows.
+class PaintedHeadings : public QProxyStyle {
+public:
+    struct Text {
+        QString text;
+        QRect rect;
+        int flags;
+    };
+
+    PaintedHeadings() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+
+    void drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette,
+                      bool enabled, const QString& text, QPalette::ColorRole role) const override {
+        texts.push_back({text, rect, flags});
+        QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, role);
+    }
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        if (element == PE_IndicatorHeaderArrow)
+            arrows.push_back(option->rect);
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    mutable std::vector<Text> texts;
+    mutable std::vector<QRect> arrows;
+};
+
+// Each shown heading of `header` is painted whole: its text not cut short, inside the room it
+// is drawn in (on as many lines as the header has room for), and clear of the sort arrow.
+void ExpectHeadingsWhole(QHeaderView* header) {
+    PaintedHeadings painted;
+    header->setStyle(&painted);
+    static_cast<void>(header->grab());
+    header->setStyle(nullptr);
+    for (int c = 0; c < header->count(); ++c) {
+        if (header->isSectionHidden(c))
+            continue;
+        const QString heading = header->model()->headerData(c, Qt::Horizontal).toString();
+        SCOPED_TRACE(heading.toStdString());
+        const int left = header->sectionViewportPosition(c);
+        const int right = left + header->sectionSize(c) - 1;
+        const auto text = std::find_if(painted.texts.begin(), painted.texts.end(), [&](auto& t) {
+            return t.rect.left() >= left && t.rect.left() <= right;
+        });
+        ASSERT_NE(text, painted.texts.end()) << "not painted";
+        EXPECT_EQ(text->text, heading) << "cut";
+        const QRect used = header->fontMetrics().boundingRect(text->rect, text->flags, text->text);
+        EXPECT_LE(used.width(), text->rect.width()) << "wider than its room";
+        EXPECT_LE(used.height(), text->rect.height()) << "more lines than the header has";
+        EXPECT_LE(used.right(), right) << "past its column";
+        for (const QRect& arrow : painted.arrows)
+            EXPECT_FALSE(used.intersects(arrow)) << "under the sort arrow";
+    }
+}
+
+// The tool tip the list shows over the cell of `row` and `column`, empty for none.
+QString CellToolTip(QTableView* list, int row, int column) {
+    QToolTip::hideText();
+    static_cast<void>(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    const QPoint at = list->visualRect(list->model()->index(row, column)).center();
+    QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+} // namespace
+
+// A project of a few hundred messages in the main window of a 1280x800 screen at scale 1 and
+// 1.25 (1024x640): every heading reads whole, on two lines where one gives it too little room,
+// and every column fits the list. At scale 1 every column also shows what it holds whole; at
+// 1.25 the widest cells are cut first, ending in "…", with their whole text as tool tip. With
+// LUMICADE_SHOW_SECONDS set the window stays up that long at each size (to look at it); with
 // LUMICADE_KEEP_PROJECT_AS the project is also packed into that file.
 TEST_F(MainWindowTest, SeveralHundredMessagesAreReadable) {
     MainFrame* frame = MakeFrame();
@@ -684,37 +774,71 @@ TEST_F(MainWindowTest, SeveralHundredMessagesAreReadable) {
         theApp.Project().PowerUpMessages().Add(m);
     }
     theApp.RefreshViews(false);
-    frame->resize(1280, 800);
-    frame->show();
-    EXPECT_EQ(frame->View()->Messages()->model()->rowCount(), 300);
-    EXPECT_EQ(frame->View()->PowerUpMessages()->model()->rowCount(), 12);
-    for (MessageListView* list : {frame->View()->Messages(), frame->View()->PowerUpMessages()}) {
-        QHeaderView* header = list->horizontalHeader();
-        EXPECT_LE(header->length(), list->viewport()->width()) << "the last column is clipped";
-        for (int c = 0; c < header->count(); ++c) {
-            if (header->isSectionHidden(c))
-                continue;
-            const QString heading = list->model()->headerData(c, Qt::Horizontal).toString();
-            EXPECT_GE(header->sectionSize(c), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c))
-                << "what " << heading.toStdString() << " holds is cut";
-            if (list == frame->View()->PowerUpMessages())
-                EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(heading))
-                    << heading.toStdString() << " is clipped";
+    MessageListView* messages = frame->View()->Messages();
+    MessageListView* powerUp = frame->View()->PowerUpMessages();
+    EXPECT_EQ(messages->model()->rowCount(), 300);
+    EXPECT_EQ(powerUp->model()->rowCount(), 12);
+
+    const struct {
+        const char* screen;
+        QSize window;
+        bool messagesWhole; // every cell of the messages list shows what it holds whole
+    } cases[] = {
+        {"1280x800 at scale 1", {1280, 800}, true},
+        {"1280x800 at scale 1.25", {1024, 640}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        frame->resize(c.window);
+        frame->show();
+        QApplication::processEvents();
+        for (MessageListView* list : {messages, powerUp}) {
+            SCOPED_TRACE(list == messages ? "messages" : "power-up messages");
+            QHeaderView* header = list->horizontalHeader();
+            EXPECT_LE(header->length(), list->viewport()->width()) << "the last column is clipped";
+            ExpectHeadingsWhole(header);
+            // What the columns hold: whole, or where the list is too narrow, the widest cut first:
+            // no cut column is narrower than what a whole one holds.
+            auto* view = static_cast<QAbstractItemView*>(list);
+            int narrowestCut = INT_MAX, widestWhole = 0;
+            for (int col = 0; col < header->count(); ++col) {
+                if (header->isSectionHidden(col))
+                    continue;
+                const int holds = view->sizeHintForColumn(col);
+                if (header->sectionSize(col) >= holds)
+                    widestWhole = std::max(widestWhole, holds);
+                else
+                    narrowestCut = std::min(narrowestCut, header->sectionSize(col));
+            }
+            if (c.messagesWhole || list == powerUp)
+                EXPECT_EQ(narrowestCut, INT_MAX) << "what a column holds is cut";
+            EXPECT_GE(narrowestCut, widestWhole) << "a narrower column is cut first";
         }
+        // Message 3's active text is the longest; message 5's the shortest. A cut cell's tool
+        // tip gives its whole text, a whole cell has none.
+        const QModelIndex longest = messages->model()->index(2, 2);
+        const QString whole = QStringLiteral("Oven temperature out of range #3");
+        ASSERT_EQ(longest.data().toString(), whole);
+        const bool cut = messages->columnWidth(2) < messages->sizeHintForIndex(longest).width();
+        EXPECT_EQ(cut, !c.messagesWhole) << "Active Text is the column cut";
+        EXPECT_EQ(CellToolTip(messages, 2, 2), cut ? whole : QString());
+        EXPECT_EQ(CellToolTip(messages, 4, 0), QString());
+        if (const char* seconds = std::getenv("LUMICADE_SHOW_SECONDS"))
+            QTest::qWait(1000 * std::atoi(seconds));
     }
+    QToolTip::hideText();
     if (const char* keep = std::getenv("LUMICADE_KEEP_PROJECT_AS")) {
         ASSERT_TRUE(theApp.SaveProject());
         theApp.CopyProjectTo(keep, false);
     }
-    if (const char* seconds = std::getenv("LUMICADE_SHOW_SECONDS"))
-        QTest::qWait(1000 * std::atoi(seconds));
 }
 
 // A plant's project in the main window at 1280 px: the list's columns get their width from what
 // they hold once the window has its size (the rows were filled before it had one): a long
 // Active Text is whole while the empty InActive Text column keeps to its heading, and every
-// column fits the list, the last one too. An import of a longer text widens its column again
-// and leaves its first message selected and in sight, not the list's last row.
+// column fits the list, the last one too. An import of a longer text widens its column again,
+// as far as the other columns and the headings, which stay whole, leave room, and leaves its
+// first message selected and in sight, not the list's last row.
 TEST_F(MainWindowTest, ColumnsFitWhatTheyHoldAndAnImportShowsItsFirstMessage) {
     MainFrame* frame = MakeFrame();
     ASSERT_TRUE(Open(m_root + "plant.lcm"));
@@ -736,14 +860,28 @@ TEST_F(MainWindowTest, ColumnsFitWhatTheyHoldAndAnImportShowsItsFirstMessage) {
     const auto textWidth = [list](const std::string& text) {
         return list->fontMetrics().horizontalAdvance(QString::fromStdString(text));
     };
+    // Active Text shows its longest text whole, or where the headings leave too little room
+    // for that, the room the other columns leave: they show what they hold whole.
     const auto expectColumnsFit = [&](const std::string& longestText) {
-        EXPECT_GE(header->sectionSize(2), textWidth(longestText)) << "Active Text is cut";
+        int others = 0;
+        for (int c = 0; c < header->count(); ++c)
+            if (c != 2 && !header->isSectionHidden(c)) {
+                EXPECT_GE(header->sectionSize(c),
+                          static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c))
+                    << c << " is cut";
+                others += header->sectionSize(c);
+            }
+        EXPECT_GE(header->sectionSize(2),
+                  std::min(textWidth(longestText), list->viewport()->width() - others - 1))
+            << "Active Text is cut";
         EXPECT_LT(header->sectionSize(3), header->sectionSize(2) / 2)
             << "the empty InActive Text column is as wide";
         EXPECT_LE(header->length(), list->viewport()->width()) << "the last column is clipped";
         EXPECT_FALSE(header->isSectionHidden(9));
+        ExpectHeadingsWhole(header);
     };
     expectColumnsFit(longest);
+    const int before = header->sectionSize(2);
 
     // The import places messages 120 to 129 through the paste; 125 is longer than any before.
     const std::string imported = "LUBRICATION PRESSURE LOW ON GEARBOX 2 - STOP THE LINE NOW";
@@ -777,6 +915,7 @@ TEST_F(MainWindowTest, ColumnsFitWhatTheyHoldAndAnImportShowsItsFirstMessage) {
     hooks.pasteMessages = savedPaste;
     QApplication::processEvents();
     expectColumnsFit(imported);
+    EXPECT_GT(header->sectionSize(2), before) << "Active Text kept its width";
     const QModelIndexList selected = list->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(list->NumberAt(selected.front().row()), 120);
