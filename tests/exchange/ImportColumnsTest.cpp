@@ -143,15 +143,9 @@ protected:
         return TagImportJob(ProjectTags()).ImportCsv(text, options, {}).log;
     }
 
-    std::string ImportWorkbook(const std::string& path) {
+    std::string ImportWorkbookAfresh(const std::string& path) {
         ResetTagServiceGlobals();
-        TagImportJob job(ProjectTags());
-        const TAG_WORKBOOK opened = job.OpenWorkbook(path, {});
-        EXPECT_TRUE(opened.report.Ok()) << path;
-        TAG_SHEET_IMPORT options;
-        options.kind = "Tag";
-        options.columns = {1, 2, 3, 4, 5, 6, 7, 8};
-        return job.ImportSheet(opened, options, {}).log;
+        return ImportWorkbook(path);
     }
 
     QTemporaryDir m_dir;
@@ -194,9 +188,9 @@ TEST_F(ImportColumnsTest, EveryFormInEveryColumnLandsAsWrittenOrRefusesItsRowByC
                    cells);
     MakeSheetErrors(kHere + "odd_sheets.py", xlsx, cells);
     CopyXlsxToXls(kHere + "odd_sheets.py", xlsx, xls);
-    log = ImportWorkbook(xlsx);
+    log = ImportWorkbookAfresh(xlsx);
     Check(rows, log, ".xlsx", [](const ColumnForm&) { return true; });
-    log = ImportWorkbook(xls);
+    log = ImportWorkbookAfresh(xls);
     Check(rows, log, ".xls", [](const ColumnForm& f) { return f.onXls; });
 }
 

@@ -61,16 +61,6 @@ protected:
     static void CopyToXls(const std::string& xlsx, const std::string& xls) {
         CopyXlsxToXls(kHere + "odd_sheets.py", xlsx, xls);
     }
-    // Imports the workbook into the project's tags, as Import Tags does: the log.
-    std::string ImportWorkbook(const std::string& path) {
-        TagImportJob job(ProjectTags());
-        const TAG_WORKBOOK opened = job.OpenWorkbook(path, {});
-        EXPECT_TRUE(opened.report.Ok()) << path;
-        TAG_SHEET_IMPORT options;
-        options.kind = "Tag";
-        options.columns = {1, 2, 3, 4, 5, 6, 7, 8};
-        return job.ImportSheet(opened, options, {}).log;
-    }
     // The workbook of the rows in each form the import reads: its logs, one per form.
     std::vector<std::string> ImportEachForm(const std::vector<std::vector<Cell>>& rows) {
         std::vector<std::string> logs;

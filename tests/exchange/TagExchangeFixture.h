@@ -5,6 +5,7 @@
 #include "FakePlcServices.h"
 #include "ScriptedPrompter.h"
 #include "TagDatabase.h"
+#include "TagImportJob.h"
 #include "Tag.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,18 @@ protected:
         ResetTagServiceGlobals();
         SetTagPlcInfo(nullptr);
         SetTagAddressService(nullptr);
+    }
+
+    // Imports every column of worksheet 1 of the workbook at `path` into the project's tags, as
+    // Import Tags does: the log.
+    static std::string ImportWorkbook(const std::string& path) {
+        TagImportJob job(ProjectTags());
+        const TAG_WORKBOOK opened = job.OpenWorkbook(path, {});
+        EXPECT_TRUE(opened.report.Ok()) << path;
+        TAG_SHEET_IMPORT options;
+        options.kind = "Tag";
+        options.columns = {1, 2, 3, 4, 5, 6, 7, 8};
+        return job.ImportSheet(opened, options, {}).log;
     }
 
     static Tag* Add(uint32_t kind, uint32_t index, const std::string& name,
