@@ -139,6 +139,12 @@ inline std::vector<ColumnForm> ChoiceForms(const std::vector<std::string>& choic
     return forms;
 }
 
+// The line of an import's log that starts with `start` ("Row 7 is not imported: "), or "".
+inline std::string LogLineStartingWith(const std::string& log, const std::string& start) {
+    const size_t at = log.find(start);
+    return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+}
+
 } // namespace column_forms
 
 // The forms of a column that says which item the row is (a tag's name or data type, the write

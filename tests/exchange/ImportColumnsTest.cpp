@@ -115,11 +115,8 @@ protected:
                                       ? row.form.value
                                       : row.column == TAGX_COLUMN_NAME ? std::string()
                                                                        : row.fields[0]);
-            const std::string refused = "Row " + std::to_string(sheetRow) + " is not imported: ";
-            const size_t at = log.find(refused);
-            const std::string line = at == std::string::npos
-                                         ? std::string()
-                                         : log.substr(at, log.find('\n', at) - at);
+            const std::string line = column_forms::LogLineStartingWith(
+                log, "Row " + std::to_string(sheetRow) + " is not imported: ");
             if (!row.form.lands) {
                 EXPECT_EQ(tag, nullptr);
                 EXPECT_NE(line.find("the cell " + cell + " "), std::string::npos) << line;

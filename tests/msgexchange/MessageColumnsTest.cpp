@@ -163,10 +163,8 @@ protected:
             SCOPED_TRACE(std::string(road) + ": " + row.what);
             const long sheetRow = long(i) + 2;
             const std::string cell = SheetCellName(sheetRow, long(row.column) + 1);
-            const std::string refused = "Row " + std::to_string(sheetRow) + " (message ";
-            const size_t at = log.find(refused);
-            const std::string line =
-                at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+            const std::string line = column_forms::LogLineStartingWith(
+                log, "Row " + std::to_string(sheetRow) + " (message ");
             if (!row.form.lands) {
                 if (row.column != 0)
                     EXPECT_FALSE(copied.Contains(row.number));
