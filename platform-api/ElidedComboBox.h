@@ -9,7 +9,7 @@
 // shortened there, keeping what tells it from the other long items (for two USB adapters'
 // /dev/serial/by-id names, the adapter and its serial number), else shortened in the middle;
 // whole in the open list and in the tooltip. An editable box (made editable here) shows the
-// whole text while it has the focus.
+// whole text while the user edits it.
 class TOOLBOX_API ElidedComboBox : public QComboBox {
 public:
     explicit ElidedComboBox(QWidget* parent = nullptr, int columns = 16, bool editable = false);

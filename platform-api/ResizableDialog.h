@@ -22,3 +22,13 @@ TOOLBOX_API void MakeFixedSize(QDialog* dialog);
 TOOLBOX_API void ShowBesideOwner(QDialog* window, QWidget* owner);
 // The same place for a PLC Details window that runs modally: call it before exec().
 TOOLBOX_API void PlaceBesideOwner(QDialog* window, QWidget* owner);
+
+// Makes a dialog that would be larger than the available area of its screen fit there with its
+// buttons on the screen: its lists give up height first (down to their least); where that is
+// not enough, the fields (everything above the dialog's last row, that of its buttons) go into a
+// scroll area and the buttons stay below it. A dialog that fits, or that has no row of buttons
+// at the end of a top-to-bottom layout, stays as it is. Call it before the dialog shows.
+TOOLBOX_API void FitToScreen(QDialog* dialog);
+// From now on every dialog of the process is fitted to its screen (FitToScreen) as it is first
+// made ready to show.
+TOOLBOX_API void FitDialogsToScreen();

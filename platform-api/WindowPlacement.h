@@ -36,6 +36,10 @@ TOOLBOX_API QRect BesideGeometry(const QRect& about, const QSize& size, const QS
 // buttons, check boxes, radio buttons, combo boxes, edit fields, spin boxes, tabs and sliders
 // that show, in screen coordinates.
 TOOLBOX_API QRegion ControlsOnScreen(const QWidget* window);
+// The fields of a window that its help leaves in sight where it can: its controls
+// (ControlsOnScreen), the labels that name them (a control's buddy, or a label with a control
+// just beside it or just below it) and its lists and text views, in screen coordinates.
+TOOLBOX_API QRegion FieldsOnScreen(const QWidget* window);
 // The top-left corner that keeps a frame of `size` at `wanted` inside `room` (the top-left
 // corner kept where the frame is larger than the room).
 TOOLBOX_API QPoint InsideRoom(const QPoint& wanted, const QSize& size, const QRect& room);
@@ -77,6 +81,9 @@ private:
     class Filter;
     Filter* m_filter;
 };
+// Whether a window stands where a placement (PlaceBeside..., KeepInsideScreen) last put it: a
+// window the user has moved since does not.
+TOOLBOX_API bool StandsWherePlaced(const QWidget* window);
 // Moves a window that has its own place so that its frame lies inside the available area of
 // its screen.
 TOOLBOX_API void KeepInsideScreen(QWidget* window);

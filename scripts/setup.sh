@@ -56,36 +56,39 @@ case "$mode" in
         log="$(mktemp)"
         xsession=""
         trap 'rm -f "$log"; [ -z "$xsession" ] || kill $xsession 2>/dev/null || true' EXIT
-        rc=0
-        QT_QPA_PLATFORM=offscreen ctest --no-tests=error --output-on-failure -j "$jobs" \
-            -E "$look_checks" | tee "$log" || rc=$?
-        # The look checks place real windows: they run one at a time in an X session with a
-        # window manager (the user's display, or a screen of 1280x800 of their own), and
-        # none of them may skip there.
-        if [ -z "${DISPLAY:-}" ]; then
-            d=90
+        # Starts an X session of its own, a screen of $1 (WIDTHxHEIGHT) with the openbox window
+        # manager, and points DISPLAY at it.
+        start_x_session() {
+            local d=90
             while [ -e "/tmp/.X11-unix/X$d" ] || [ -e "/tmp/.X$d-lock" ]; do d=$((d + 1)); done
-            Xvfb ":$d" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-            xsession="$!"
+            Xvfb ":$d" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
+            xsession="$xsession $!"
             for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$d" ] && break; sleep 0.1; done
             export DISPLAY=":$d"
             openbox >/dev/null 2>&1 &
             xsession="$xsession $!"
             sleep 1
-        fi
+        }
+        rc=0
+        QT_QPA_PLATFORM=offscreen ctest --no-tests=error --output-on-failure -j "$jobs" \
+            -E "$look_checks" | tee "$log" || rc=$?
+        # The look checks place real windows: they run one at a time in an X session with a
+        # window manager (the user's display, or a screen of 1280x800 of their own) at scale 1
+        # and 1.25, then at scale 1 on a small screen of 1024x768 of their own.
+        [ -n "${DISPLAY:-}" ] || start_x_session 1280x800
         shots="$build/look-shots"
         mkdir -p "$shots"
         LUMICADE_ROAD_SHOTS="$shots/road" LUMICADE_LOOK_PLATFORM=xcb \
             ctest --no-tests=error --output-on-failure -R "$look_checks" | tee -a "$log" || rc=$?
-        # A skipped test did not check what it claims. Only the Show tests may skip: they show
-        # windows for a person and skip unless LUMICADE_SHOW (or LUMICADE_SHOW_PDF) asks. The
-        # look checks ran in the X session, where none may skip.
-        skipped="$(grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" \
-            | grep -vE ' - ([^ ]*[./])?Show[^ ]* \(Skipped\)$' || true)"
-        skipped="$skipped$(grep -E '^[[:space:]]*[0-9]+ - ShowRoadWindows[.][^ ]* \(Skipped\)$' \
-            "$log" || true)"
+        start_x_session 1024x768
+        LUMICADE_ROAD_SHOTS="$shots/road-1024x768" LUMICADE_LOOK_PLATFORM=xcb \
+            ctest --no-tests=error --output-on-failure -R "$look_checks" -E 'Scale1[.]25' \
+            | tee -a "$log" || rc=$?
+        # A skipped test did not check what it claims: offscreen, where the look checks do not
+        # run, none may skip, and the look checks may not skip in their X sessions.
+        skipped="$(grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" || true)"
         if [ -n "$skipped" ]; then
-            echo "Skipped tests that are not Show tests, or look checks that skipped in the X session:"
+            echo "Skipped tests:"
             echo "$skipped"
             [ "$rc" -ne 0 ] || rc=1
         fi

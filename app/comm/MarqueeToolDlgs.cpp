@@ -167,7 +167,7 @@ EthernetSetupDialog::EthernetSetupDialog(LinkSettings& link, uint8_t displayOnly
     connect(m_configure, &QCheckBox::clicked, this, &EthernetSetupDialog::OnConfigure);
     connect(m_set, &QPushButton::clicked, this, &EthernetSetupDialog::OnSetParameters);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
-    // This dialog's Help button does nothing.
+    ConnectHelp(this, help, kHelpEthernetSetup);
 }
 
 void EthernetSetupDialog::showEvent(QShowEvent* event)

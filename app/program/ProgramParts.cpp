@@ -7,6 +7,7 @@
 #include "MessageExchangeCommands.h"
 #include "PlcCommands.h"
 #include "PrintCommands.h"
+#include "ResizableDialog.h"
 #include "ShellDialogCommands.h"
 #include "TagDatabaseCommands.h"
 #include "TagEntryDialog.h"
@@ -30,4 +31,6 @@ void InstallProgramParts()
     InstallMessageExchangeCommands(project);
     InstallTagExchangeCommands(project);
     InstallPrintCommands(project);
+    // Every window, the plug-ins' too, keeps its buttons on a small screen.
+    FitDialogsToScreen();
 }

@@ -25,6 +25,7 @@
     X(kHelpMonitorTags, 98338, "Monitor Tags and Write Tag Value")                                 \
     X(kHelpTimeDate, 98336, "Time/Date")                                                           \
     X(kHelpGroupUnit, 67596, "Set Group and Unit Number")                                          \
+    X(kHelpEthernetSetup, 98365, "Ethernet Setup: the Ethernet Setup command's topic")             \
     X(kHelpMemoryTest, 98337, "Diagnostics (memory test): the Diagnostics command's topic")        \
     X(kHelpFirmwareUpgrade, 65655, "Upgrade Firmware")                                             \
     X(kHelpUpdatePlcDriver, 112, "Update PLC Driver")                                              \

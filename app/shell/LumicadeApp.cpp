@@ -92,7 +92,12 @@ std::string LumicadeApp::UserProjectFile() const {
 
 std::string LumicadeApp::UserProjectFolder() const {
     const std::string file = UserProjectFile();
-    if (file.empty())
+    // A project read from the marquee (ON-LINE) has no file of the user until it is saved as
+    // one: its only file is the working copy in the program's temporary folder, never a place
+    // to offer the user. The project folder stands for it.
+    const bool onlyWorkingCopy =
+        m_nProjectMode == PROJECT_MODE_ONLINE && m_strSingleFilePath.empty();
+    if (file.empty() || onlyWorkingCopy)
         return g_strProjectFolder;
     return std::filesystem::path(file).parent_path().string();
 }

@@ -100,7 +100,7 @@ public:
     std::string WindowTitle() const;
     // The project file the user chose (the packed file, else the attributes file of the open
     // project; "" when none is open), and the folder it lies in (the default project folder
-    // when no project is open).
+    // when no project is open, or when an ON-LINE project has only its working copy).
     std::string UserProjectFile() const;
     std::string UserProjectFolder() const;
     bool CanExit();

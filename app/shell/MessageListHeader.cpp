@@ -89,17 +89,24 @@ int MessageListHeader::WholeWidth(const QString& text, bool sorted, int lines) c
 void MessageListHeader::initStyleOptionForIndex(QStyleOptionHeader* option,
                                                 int logicalIndex) const {
     QHeaderView::initStyleOptionForIndex(option, logicalIndex);
-    if (m_lines < 2)
-        return;
     const int room =
         TextRoom(style(), *option, QRect(0, 0, sectionSize(logicalIndex), height()), this);
     const QFontMetrics& font = option->fontMetrics;
-    if (OneLineWidth(font, option->text) <= room || TwoLineWidth(font, option->text) > room)
+    if (OneLineWidth(font, option->text) <= room)
         return;
-    // Wrapped whole at its spaces, not cut (the style hands the alignment on to the painter's
-    // text flags, which take the wrap too).
-    option->textAlignment =
-        Qt::Alignment::fromInt(option->textAlignment.toInt() | Qt::TextWordWrap);
-    if (auto* v2 = qstyleoption_cast<QStyleOptionHeaderV2*>(option))
-        v2->textElideMode = Qt::ElideNone;
+    auto* v2 = qstyleoption_cast<QStyleOptionHeaderV2*>(option);
+    if (m_lines >= 2 && TwoLineWidth(font, option->text) <= room) {
+        // Wrapped whole at its spaces, not cut (the style hands the alignment on to the
+        // painter's text flags, which take the wrap too).
+        option->textAlignment =
+            Qt::Alignment::fromInt(option->textAlignment.toInt() | Qt::TextWordWrap);
+        if (v2)
+            v2->textElideMode = Qt::ElideNone;
+        return;
+    }
+    // Too long for the lines it has: cut on one line, ending in "…" (cut here: not every
+    // style cuts a heading's text).
+    option->text = font.elidedText(option->text, Qt::ElideRight, room);
+    if (v2)
+        v2->textElideMode = Qt::ElideRight;
 }

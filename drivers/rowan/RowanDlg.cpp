@@ -96,9 +96,9 @@ CRowanDlg::CRowanDlg(QWidget* parent, const std::string& atrPath)
     AddLabelledRow(grid, 7, "Transmit :", m_transmit);
     layout->addLayout(grid);
     layout->addWidget(new QLabel("Delimiter = CR", this));
-    // The Help button has no topic of its own: it opens the plug-in's address help.
+    // The Help button opens the settings' own topic (the first one is the address help).
     AddOkCancelHelp(this, layout, [this] {
-        CToolbox().DisplayContextSensitiveHelp(this, g_PlcIdentity.helpContextId);
+        CToolbox().DisplayContextSensitiveHelp(this, g_PlcIdentity.helpContextId2);
     });
 }
 

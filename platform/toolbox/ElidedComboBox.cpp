@@ -59,8 +59,9 @@ QStringList ItemTexts(const QComboBox* box) {
     return texts;
 }
 
-// The line edit of an editable box: while it does not have the focus, a text too long for it
-// shows shortened in the middle.
+// The line edit of an editable box: a text too long for it shows shortened (Shortened) until the
+// user edits it (types or clicks into it), and again once the focus has left it. Only while it is
+// edited does it show its text itself, scrolled to the cursor.
 class ElidedLineEdit : public QLineEdit {
 public:
     explicit ElidedLineEdit(QWidget* parent) : QLineEdit(parent) {}
@@ -77,7 +78,7 @@ public:
     }
 
     QString ShownText() const {
-        if (hasFocus())
+        if (hasFocus() && m_editing)
             return text();
         return Shortened(text(), ItemTexts(qobject_cast<const QComboBox*>(parentWidget())),
                          fontMetrics(), TextRect().width());
@@ -98,6 +99,32 @@ protected:
                                        QPalette::Text));
         painter.drawText(TextRect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
     }
+    void keyPressEvent(QKeyEvent* event) override {
+        Editing();
+        QLineEdit::keyPressEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        Editing();
+        QLineEdit::mousePressEvent(event);
+    }
+    void inputMethodEvent(QInputMethodEvent* event) override {
+        Editing();
+        QLineEdit::inputMethodEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        m_editing = false;
+        QLineEdit::focusOutEvent(event);
+    }
+
+private:
+    void Editing() {
+        if (!m_editing) {
+            m_editing = true;
+            update();
+        }
+    }
+
+    bool m_editing = false;
 };
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "WindowPlacement.h"
 
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDialog>
@@ -9,6 +11,8 @@
 #include <QFontMetrics>
 #include <QLayout>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -33,7 +37,172 @@ private:
     QDialog* m_dialog;
 };
 
+constexpr const char* kFittedProperty = "lumicadeFittedToScreen";
+
+// The screen a dialog shows on: its owner's, else that of the active window, else the first.
+QScreen* ScreenOf(const QWidget* dialog)
+{
+    if (const QWidget* owner = dialog->parentWidget())
+        if (QScreen* screen = owner->window()->screen())
+            return screen;
+    if (const QWidget* active = QApplication::activeWindow())
+        if (QScreen* screen = active->screen())
+            return screen;
+    return QGuiApplication::primaryScreen();
+}
+
+// What the window manager's frame adds to a window, as it frames the program's windows on the
+// screen (before any is framed: a title bar and thin borders).
+QSize FrameAllowance(const QWidget* dialog)
+{
+    QSize most;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != dialog && w->isVisible() && w->testAttribute(Qt::WA_Mapped))
+            most = most.expandedTo(w->frameGeometry().size() - w->geometry().size());
+    return most.width() > 0 && most.height() > 0 ? most : QSize(8, 32);
+}
+
+bool HoldsButtons(QLayoutItem* item)
+{
+    if (QWidget* w = item->widget())
+        return qobject_cast<QAbstractButton*>(w) || !w->findChildren<QAbstractButton*>().isEmpty();
+    if (QLayout* layout = item->layout())
+        for (int i = 0; i < layout->count(); ++i)
+            if (HoldsButtons(layout->itemAt(i)))
+                return true;
+    return false;
+}
+
+QSize HintOf(QDialog* dialog)
+{
+    dialog->layout()->invalidate();
+    return dialog->sizeHint();
+}
+
+// The lists (and other scrolled views) of a dialog laid out at its size hint give up `excess`
+// pixels of height between them, none below its least height.
+void ShrinkLists(QDialog* dialog, int excess)
+{
+    for (QAbstractScrollArea* list : dialog->findChildren<QAbstractScrollArea*>()) {
+        if (excess <= 0)
+            return;
+        if (list->window() != dialog || !list->isVisibleTo(dialog))
+            continue;
+        const int hint = std::min(list->sizeHint().height(), list->maximumHeight());
+        const int least = std::max(list->minimumSizeHint().height(), list->minimumHeight());
+        const int give = std::min(excess, hint - least);
+        if (give <= 0)
+            continue;
+        list->setMaximumHeight(hint - give);
+        excess -= give;
+    }
+}
+
+// Moves every item of `top` above its last row (that of the buttons) into a scroll area, which
+// takes their place; false where the last row holds no button.
+bool ScrollFields(QDialog* dialog, QBoxLayout* top)
+{
+    int last = top->count() - 1;
+    while (last > 0 && top->itemAt(last)->spacerItem())
+        --last;
+    if (last <= 0 || !HoldsButtons(top->itemAt(last)))
+        return false;
+    auto* fields = new QWidget;
+    fields->setObjectName("fittedFields");
+    auto* inner = new QVBoxLayout(fields);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(top->spacing());
+    for (int i = 0; i < last; ++i) {
+        const int stretch = top->stretch(0);
+        QLayoutItem* item = top->takeAt(0);
+        if (QWidget* widget = item->widget()) {
+            const Qt::Alignment alignment = item->alignment();
+            delete item;
+            inner->addWidget(widget, stretch, alignment);
+        } else if (QLayout* layout = item->layout()) {
+            inner->addLayout(layout, stretch);
+        } else {
+            inner->addItem(item);
+        }
+    }
+    auto* scroll = new QScrollArea(dialog);
+    scroll->setObjectName("fittedFieldsScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(fields);
+    top->insertWidget(0, scroll, 1);
+    if (dialog->isVisible())
+        scroll->show();
+    return true;
+}
+
+// Fits each dialog to its screen as it shows for the first time.
+class ScreenFitter : public QObject {
+public:
+    using QObject::QObject;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* dialog = qobject_cast<QDialog*>(watched);
+            if (dialog && dialog->isWindow() && !dialog->property(kFittedProperty).isValid())
+                FitToScreen(dialog);
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void FitToScreen(QDialog* dialog)
+{
+    dialog->setProperty(kFittedProperty, true);
+    auto* top = qobject_cast<QBoxLayout*>(dialog->layout());
+    QScreen* screen = ScreenOf(dialog);
+    if (!top || !screen)
+        return;
+    const QSize room = screen->availableGeometry().size() - FrameAllowance(dialog);
+    const bool fixed = top->sizeConstraint() == QLayout::SetFixedSize;
+    QSize hint = HintOf(dialog);
+    if (hint.width() <= room.width() && hint.height() <= room.height())
+        return;
+    // A dialog of fixed size takes its size hint: its lists give up height first.
+    if (fixed && hint.height() > room.height()) {
+        ShrinkLists(dialog, hint.height() - room.height());
+        hint = HintOf(dialog);
+        if (hint.width() <= room.width() && hint.height() <= room.height()) {
+            dialog->adjustSize();
+            return;
+        }
+    }
+    if (!fixed) {
+        const QSize least = dialog->minimumSizeHint().expandedTo(dialog->minimumSize());
+        if (least.width() <= room.width() && least.height() <= room.height()) {
+            dialog->resize(hint.boundedTo(room));
+            return;
+        }
+    }
+    if (top->direction() != QBoxLayout::TopToBottom || !ScrollFields(dialog, top))
+        return;
+    // As large as its contents (with room for a scroll bar) where the screen has room.
+    const int bar = dialog->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, dialog);
+    const QSize size = (hint + QSize(bar, 0)).boundedTo(room);
+    top->setSizeConstraint(QLayout::SetDefaultConstraint);
+    dialog->setMinimumSize(0, 0);
+    if (fixed)
+        dialog->setFixedSize(size);
+    else
+        dialog->resize(size);
+}
+
+void FitDialogsToScreen()
+{
+    static ScreenFitter* fitter = nullptr;
+    if (fitter || !qApp)
+        return;
+    fitter = new ScreenFitter(qApp);
+    qApp->installEventFilter(fitter);
+}
 
 void MakeResizable(QDialog* dialog)
 {

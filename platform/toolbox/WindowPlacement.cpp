@@ -14,8 +14,10 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -335,6 +337,42 @@ QRegion ControlsOnScreen(const QWidget* window) {
     return controls;
 }
 
+QRegion FieldsOnScreen(const QWidget* window) {
+    QRegion fields = ControlsOnScreen(window);
+    if (!window)
+        return fields;
+    const auto onScreen = [](const QWidget* w) {
+        return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    };
+    // A label names the control it is the buddy of, or the one just beside it on its line or
+    // just below it (a caption above its field).
+    const QRegion controls = fields;
+    for (const QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->window() != window || !label->isVisible() || label->text().trimmed().isEmpty())
+            continue;
+        const QRect at = onScreen(label);
+        const int near = 2 * label->fontMetrics().height();
+        bool names = label->buddy() && label->buddy()->isVisible();
+        for (const QRect& c : controls) {
+            if (names)
+                break;
+            const bool sameLine = c.top() <= at.bottom() && c.bottom() >= at.top() &&
+                                  c.left() > at.left() && c.left() - at.right() <= near;
+            const bool below = c.left() <= at.right() && c.right() >= at.left() &&
+                               c.top() > at.top() && c.top() - at.bottom() <= near;
+            names = sameLine || below;
+        }
+        if (names)
+            fields += at;
+    }
+    // Lists and texts the window shows (not the scroll areas that only hold other fields).
+    for (const QAbstractScrollArea* view : window->findChildren<QAbstractScrollArea*>())
+        if (view->window() == window && view->isVisible() &&
+            !qobject_cast<const QScrollArea*>(view))
+            fields += onScreen(view);
+    return fields;
+}
+
 constexpr const char* kPlacedProperty = "lumicadePlaced";
 
 namespace {
@@ -357,6 +395,17 @@ QRect OnScreen(const QWidget* widget) {
 QRect TitleBar(const QWidget* window) {
     const QRect frame = window->frameGeometry();
     return QRect(frame.topLeft(), QSize(frame.width(), window->geometry().top() - frame.top()));
+}
+
+// The push and tool buttons of a shown window, in screen coordinates.
+std::vector<QRect> ButtonsOf(const QWidget* window) {
+    std::vector<QRect> buttons;
+    if (window)
+        for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
+            if ((qobject_cast<const QPushButton*>(b) || qobject_cast<const QToolButton*>(b)) &&
+                b->window() == window && b->isVisible())
+                buttons.push_back(OnScreen(b));
+    return buttons;
 }
 
 // What `window` beside `about` spares: `spare` and what about was placed to spare; recorded
@@ -516,15 +565,22 @@ void MoveOpenerClear(const QRect& placed, const QRegion& opener, QWidget* owner,
     NotePlace(owner, frame.topLeft() + *least);
 }
 
+// What is left of a window's opener to keep clear of where there is no room clear of all of it,
+// and what it then hides the least of.
+struct FewerStep {
+    QRegion keep;
+    QRegion spare;
+};
+
 // PlaceBeside with the region of the window's opener, in screen coordinates.
 // `fewer`: what is left of the opener to keep clear of where there is no room clear of all of
-// it, less at each step.
+// it, less at each step, each with what to hide the least of (else what it spares).
 // `placeAgain` places the window again by the caller's rule when the program makes it larger.
 // `othersMakeWay`: the window beside which it goes and the earlier windows of its chain may
 // move to make way for it (not for a help, which makes itself smaller instead: the windows
 // stay where the user works in them).
 void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& opener,
-                        const QWidget* spare, const std::vector<QRegion>& fewer,
+                        const QWidget* spare, const std::vector<FewerStep>& fewer,
                         std::function<void()> placeAgain, bool othersMakeWay = true) {
     if (!window)
         return;
@@ -537,7 +593,13 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
     const QSize frame = FrameAdds(window, about);
     const QSize size = ClientSize(window) + frame;
     std::vector<QWidget*> earlier;
-    const InSight inSight{opener, Spared(window, about, spare, earlier),
+    QRegion spared = Spared(window, about, spare, earlier);
+    // The buttons of the earlier windows of the chain (the OK and Cancel of the window the
+    // chain started from) stay in sight with what they spare.
+    for (const QWidget* w : earlier)
+        for (const QRect& b : ButtonsOf(w))
+            spared += b;
+    const InSight inSight{opener, spared,
                           ControlsOnScreen(about->window()) + TitleBar(about->window())};
     QRegion earlierFrames;
     for (const QWidget* w : earlier)
@@ -570,12 +632,13 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
     // Where it would hide part of the opener, the window keeps clear of less of it, step by
     // step, as long as it must.
     QRegion kept = opener;
-    for (const QRegion& less : fewer) {
+    for (const FewerStep& less : fewer) {
         if (!kept.intersects(placed))
             break;
-        placed = BesideGeometry(aboutFrame, size, least, room, 8,
-                                {less, inSight.spare, inSight.controls});
-        kept = less;
+        placed = BesideGeometry(
+            aboutFrame, size, least, room, 8,
+            {less.keep, less.spare.isEmpty() ? inSight.spare : less.spare, inSight.controls});
+        kept = less.keep;
     }
     if (othersMakeWay)
         MoveOpenerClear(placed, opener, about->window(), room, 8);
@@ -610,17 +673,6 @@ void PlaceBeside(QWidget* window, const QWidget* about, const QWidget* opener,
 }
 
 namespace {
-
-// The push and tool buttons of a shown window, in screen coordinates.
-std::vector<QRect> ButtonsOf(const QWidget* window) {
-    std::vector<QRect> buttons;
-    if (window)
-        for (const QAbstractButton* b : window->findChildren<QAbstractButton*>())
-            if ((qobject_cast<const QPushButton*>(b) || qobject_cast<const QToolButton*>(b)) &&
-                b->window() == window && b->isVisible())
-                buttons.push_back(OnScreen(b));
-    return buttons;
-}
 
 // The windows a window was opened from: its owner's, those that hold what it was placed
 // beside them to spare, and the modal dialogs shown below it (a plug-in's dialog has no owner:
@@ -664,19 +716,22 @@ void PlaceBesideClearOfButtons(QWidget* window, const QWidget* about) {
         for (const QWidget* opener : OpenersOf(top))
             for (const QRect& b : ButtonsOf(opener))
                 openers += b;
-    // Clear of the window's fields and buttons and of its openers' buttons, made smaller if it
-    // must; where there is no room for that, clear of the buttons of both, then of the
-    // window's buttons, then of its closing row.
-    const QRegion fields = top ? ControlsOnScreen(top) : QRegion();
+    // Clear of the window's fields (with their labels) and buttons and of its openers'
+    // buttons, made smaller if it must; where there is no room for that, clear of the window's
+    // own fields and buttons, over its openers (hiding the least of their buttons); then clear
+    // of the buttons of both, then of the window's buttons, then of its closing row, hiding the
+    // least of its fields.
+    const QRegion fields = top ? FieldsOnScreen(top) : QRegion();
     QPointer<QWidget> self = window;
     QPointer<const QWidget> besideOf = about;
-    PlaceBesideClearOf(window, about, fields + all + openers, nullptr,
-                       {all + openers, all, closing},
-                       [=] {
-                           if (self && besideOf)
-                               PlaceBesideClearOfButtons(self, besideOf);
-                       },
-                       false);
+    PlaceBesideClearOf(
+        window, about, fields + all + openers, nullptr,
+        {{fields + all, openers}, {all + openers, fields}, {all, fields}, {closing, fields}},
+        [=] {
+            if (self && besideOf)
+                PlaceBesideClearOfButtons(self, besideOf);
+        },
+        false);
 }
 
 void PlaceBesideActiveWindow(QWidget* window) {
@@ -799,6 +854,12 @@ DialogsBeside::DialogsBeside(QWidget* about, QWidget* opener)
 
 DialogsBeside::~DialogsBeside() {
     delete m_filter;
+}
+
+bool StandsWherePlaced(const QWidget* window) {
+    const QVariant at = window->property(kPlacedAtProperty);
+    return at.isValid() &&
+           (window->frameGeometry().topLeft() - at.toPoint()).manhattanLength() <= 2;
 }
 
 void KeepInsideScreen(QWidget* window) {

@@ -252,16 +252,32 @@ TEST_F(LinkDialogs, LongPortNamesKeepEveryDialogsWidth) {
             // Each long name shows shortened to what tells it from the other: the two show
             // apart, and what is painted is that text, never the whole name.
             QStringList shownNames;
-            for (const std::string& name : longNames) {
-                box->setCurrentIndex(box->findText(QString::fromStdString(name)));
-                box->clearFocus();
-                const QString shown = elided->ShownText();
-                shownNames << shown;
-                EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
-                EXPECT_FALSE(shown.startsWith("/dev/serial")) << shown.toStdString();
-                EXPECT_TRUE(Paints(box, shown)) << shown.toStdString();
-                EXPECT_FALSE(Paints(box, QString::fromStdString(name)));
+            // With the focus too, until the user edits the name.
+            for (const bool focus : {false, true})
+                for (const std::string& name : longNames) {
+                    SCOPED_TRACE(focus ? "with the focus" : "without the focus");
+                    box->setCurrentIndex(box->findText(QString::fromStdString(name)));
+                    if (focus) {
+                        QApplication::setActiveWindow(window.get());
+                        box->setFocus();
+                        ASSERT_TRUE(box->hasFocus());
+                    } else {
+                        box->clearFocus();
+                    }
+                    const QString shown = elided->ShownText();
+                    if (!focus)
+                        shownNames << shown;
+                    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+                    EXPECT_FALSE(shown.startsWith("/dev/serial")) << shown.toStdString();
+                    EXPECT_TRUE(Paints(box, shown)) << shown.toStdString();
+                    EXPECT_FALSE(Paints(box, QString::fromStdString(name)));
+                }
+            if (box->isEditable()) {
+                // Edited, the name shows itself, scrolled to the cursor.
+                QTest::keyClick(box->lineEdit(), Qt::Key_End);
+                EXPECT_EQ(elided->ShownText().toStdString(), longNames.back());
             }
+            box->clearFocus();
             EXPECT_NE(shownNames[0], shownNames[1]);
             box->setCurrentIndex(box->findText(QString::fromStdString(longNames.front())));
             EXPECT_EQ(box->toolTip().toStdString(), longNames.front());

@@ -3,6 +3,7 @@
 #include "CommFixture.h"
 #include "CommandIds.h"
 #include "DialogKit.h"
+#include "HelpProbe.h"
 #include "LumicadeApp.h"
 #include "LinkSettings.h"
 #include "MarqueeInfo.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
 
 using marqueesim::MarqueeState;
 
@@ -469,4 +472,37 @@ TEST(MarqueeToolBytes, EthernetSettingsAndMemorySelector)
     EXPECT_EQ(MemoryTestSelector(false, true), 2);
     EXPECT_EQ(MemoryTestSelector(true, true), 3);
     EXPECT_EQ(MemoryTestSelector(false, false), 0);
+}
+
+// The Help button and F1 of each marquee tool window open that window's page.
+TEST_F(MarqueeMenuCommandsTest, HelpAndF1OpenEachToolWindowsPage)
+{
+    struct HelpCase {
+        const char* page;
+        std::function<std::unique_ptr<QDialog>()> make;
+    };
+    const HelpCase cases[] = {
+        {"Ethernet Setup",
+         [this] { return std::make_unique<EthernetSetupDialog>(linkSettings, 0); }},
+        {"Set Group and Unit Number", [] { return std::make_unique<DlgSetGroupUnitNumber>(); }},
+        {"Diagnostics (Memory Test Selection)",
+         [this] { return std::make_unique<MemoryTestDialog>(linkSettings); }},
+        {"Time and Date", [] { return std::make_unique<TimeDateDlg>(); }},
+    };
+    for (const HelpCase& c : cases) {
+        SCOPED_TRACE(c.page);
+        std::unique_ptr<QDialog> dialog = c.make();
+        dialog->show();
+        QPushButton* help = nullptr;
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (QString(b->text()).remove('&') == "Help")
+                help = b;
+        ASSERT_NE(help, nullptr);
+        QTest::mouseClick(help, Qt::LeftButton);
+        EXPECT_EQ(TakeShownHelpPage(), c.page) << "Help";
+        QApplication::setActiveWindow(dialog.get());
+        QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog.get(), Qt::Key_F1);
+        EXPECT_EQ(TakeShownHelpPage(), c.page) << "F1";
+        dialog->reject();
+    }
 }

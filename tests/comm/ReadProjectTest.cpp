@@ -3,7 +3,7 @@
 #include "TagDatabase.h"
 #include "DownloadProgressDlg.h"
 #include "OnlineWrites.h"
-#include "ProjectCommFixture.h"
+#include "ReadProjectFixture.h"
 #include "ProjectFileName.h"
 #include "ReadBackFiles.h"
 #include "SerialComm.h"
@@ -26,62 +26,6 @@
 
 using marqueesim::MarqueeState;
 namespace fs = std::filesystem;
-
-namespace {
-
-std::vector<std::string> Records(MessageList& list) {
-    std::vector<std::string> records;
-    for (int i = 0; i < list.GetCount(); ++i)
-        records.push_back(list.GetAt(i).BuildRecord(false, ProjectTags()));
-    return records;
-}
-
-std::vector<std::string> Records(const std::vector<MarqueeComGroup>& groups) {
-    std::vector<std::string> records;
-    for (const auto& g : groups)
-        records.push_back(g.BuildRecord());
-    return records;
-}
-
-} // namespace
-
-class ReadProjectTest : public ProjectCommTest {
-protected:
-    void SetUp() override {
-        ProjectCommTest::SetUp();
-        m_base = m_root + "work/VSTREAD";
-        fs::create_directories(m_root + "work");
-        fs::create_directories(m_root + "projects");
-        m_target = m_root + "projects/Back.grq";
-    }
-
-    // The sample project written to the marquee, with what the read must give back.
-    void WriteSample(uint8_t revisionLetter = 'D') {
-        BuildSampleProject();
-        CopyTagList(ProjectTags(), m_tags);
-        m_messages = Records(project.messages);
-        m_powerUp = Records(project.powerUpMessages);
-        m_groups = Records(project.groups);
-        m_attributes = ReadBytes(g_strProjectPath);
-        WriteSampleProject(revisionLetter);
-        sim.WithState([](MarqueeState& s) { s.images.erase("tag initial values"); });
-        CommInterface comm(linkSettings);
-        ASSERT_TRUE(comm.WriteTagInitialValues());
-        // The project in memory is forgotten: the read must bring everything back.
-        DeleteAllTags(ProjectTags());
-        project.messages.RemoveAll();
-        project.powerUpMessages.RemoveAll();
-        project.groups.clear();
-        sim.WithState([](MarqueeState&) {});
-        m_prompter.Clear();
-    }
-
-    std::string m_base;
-    std::string m_target;
-    TagPtrList m_tags;
-    std::vector<std::string> m_messages, m_powerUp, m_groups;
-    Bytes m_attributes;
-};
 
 TEST_F(ReadProjectTest, AProjectWrittenComesBackIntoANewProject) {
     WriteSample();
@@ -607,19 +551,4 @@ TEST_F(ReadProjectTest, DialogAbortDuringAReadEndsTheReadAtOnce) {
     EXPECT_FALSE(dlg.RunAndSucceeded());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     EXPECT_EQ(m_prompter.Texts().front(), "User aborted communication.");
-}
-
-// The dialog after a read that failed at the messages' list, for a person to look at
-// (LUMICADE_SHOW=seconds with a display, e.g. through the screenshot tool); skipped otherwise.
-TEST_F(ReadProjectTest, ShowDialogAfterAFailedRead) {
-    if (!std::getenv("LUMICADE_SHOW"))
-        GTEST_SKIP();
-    WriteSample();
-    sim.InjectFault(1, marqueesim::SimFault::Reply(53, {}));
-    DownloadProgressDlg dlg(linkSettings);
-    dlg.m_strBasePath = m_base;
-    QTimer::singleShot(0, &dlg, [&] { Click(&dlg, "IDC_START"); });
-    QTimer::singleShot(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000, &dlg,
-                       [&] { Click(&dlg, "IDC_ABORT"); });
-    dlg.RunAndSucceeded();
 }

@@ -26,6 +26,18 @@ inline std::string TakeShownHelpPage()
     return {};
 }
 
+// The text of the page the help window shows, "" when it is not open; the window stays open.
+inline std::string ShownHelpText()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->objectName() != "helpWindow" || !window->isVisible())
+            continue;
+        auto* page = window->findChild<QTextBrowser*>("helpBrowser");
+        return page ? page->toPlainText().toStdString() : std::string();
+    }
+    return {};
+}
+
 // The heading of the section the help window was opened at, "" when it was opened at no section
 // or the section's heading is out of sight.
 inline std::string ShownHelpSection()

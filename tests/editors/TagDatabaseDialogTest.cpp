@@ -758,21 +758,35 @@ TEST_F(TagDetailsTest, ApplyChecksInOrder) {
     }
 }
 
-// A new expression tag is defined through Define Expression...: nothing uses it yet, so its
-// expression needs no write tag, and it is stored read-only.
-// F1 in Add New Tag Details opens its page, as its Help button does.
+// F1 in Add New Tag Details and in Edit Tag Details opens their page, as the Help button does,
+// and the page names the buttons each of them shows.
 TEST_F(TagDetailsTest, F1OpensThePageOfTheDetails) {
+    Add(TAG_KIND_INTERNAL, 1, "PUMP_RUN", DISCRETE);
     Open();
-    TagDetailsEntryDlg* details = Details(-1);
-    ASSERT_NE(details, nullptr);
-    details->show();
-    QApplication::setActiveWindow(details);
-    QLineEdit* name = Child<QLineEdit>(details, "m_TagName");
-    name->setFocus();
-    QTest::keyClick(name, Qt::Key_F1);
-    EXPECT_EQ(TakeShownHelpPage(), "Tag details (Add New Tag Details, Edit Tag Details)");
+    for (const int row : {-1, 0}) {
+        SCOPED_TRACE(row < 0 ? "adding" : "editing");
+        TagDetailsEntryDlg* details = Details(row);
+        ASSERT_NE(details, nullptr);
+        details->show();
+        QApplication::setActiveWindow(details);
+        QLineEdit* name = Child<QLineEdit>(details, "m_TagName");
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_F1);
+        const std::string page = ShownHelpText();
+        EXPECT_EQ(TakeShownHelpPage(), "Tag details (Add New Tag Details, Edit Tag Details)");
+        for (const QPushButton* b : details->findChildren<QPushButton*>()) {
+            const QString text = QString(b->text()).remove('&').remove("...");
+            if (b->isVisible() && text != "Help")
+                EXPECT_NE(page.find(text.toStdString()), std::string::npos)
+                    << details->windowTitle().toStdString() << ": the page does not name "
+                    << text.toStdString();
+        }
+        details->close();
+    }
 }
 
+// A new expression tag is defined through Define Expression...: nothing uses it yet, so its
+// expression needs no write tag, and it is stored read-only.
 TEST_F(TagDetailsTest, ANewExpressionNeedsNoWriteTag) {
     Open();
     TagDetailsEntryDlg* details = Details(-1);

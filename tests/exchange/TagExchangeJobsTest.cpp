@@ -767,20 +767,30 @@ TEST_F(TagExchangeJobsTest, MapImportRunsInTheLongJobWindowAndShowsItsLog) {
 // the program's working folder.
 TEST_F(TagExchangeJobsTest, FileDialogsOpenInTheProjectsFolder) {
     BuildTags();
-    const std::string savedPath = g_strProjectPath, savedPacked = theApp.SingleFilePath();
+    const std::string savedPath = g_strProjectPath, savedPacked = theApp.SingleFilePath(),
+                      savedFolder = g_strProjectFolder;
+    const int savedMode = theApp.ProjectMode();
+    g_strProjectFolder = "/home/user/projects/";
     struct FolderCase {
         const char* what;
+        int mode;
         std::string projectPath;
         std::string packedFile;
         std::string folder;
     };
     const FolderCase cases[] = {
-        {"packed project: its folder, not that of the working files", "/tmp/work/~demo1.lcm",
-         "/home/user/plant/demo.lcm", "/home/user/plant"},
-        {"separate project files", "/home/user/line2/demo.lcm", "", "/home/user/line2"},
+        {"packed project: its folder, not that of the working files", PROJECT_MODE_OFFLINE,
+         "/tmp/work/~demo1.lcm", "/home/user/plant/demo.lcm", "/home/user/plant"},
+        {"separate project files", PROJECT_MODE_OFFLINE, "/home/user/line2/demo.lcm", "",
+         "/home/user/line2"},
+        {"ON-LINE project, only its working copy: the project folder", PROJECT_MODE_ONLINE,
+         "/tmp/work/~online1.lcm", "", "/home/user/projects/"},
+        {"ON-LINE project saved as a file: that file's folder", PROJECT_MODE_ONLINE,
+         "/tmp/work/~online1.lcm", "/home/user/line3/read.lcm", "/home/user/line3"},
     };
     for (const FolderCase& c : cases) {
         SCOPED_TRACE(c.what);
+        theApp.SetProjectMode(c.mode);
         g_strProjectPath = c.projectPath;
         theApp.SetSingleFilePath(c.packedFile);
         std::vector<std::string> folders;
@@ -793,6 +803,8 @@ TEST_F(TagExchangeJobsTest, FileDialogsOpenInTheProjectsFolder) {
         EXPECT_EQ(folders, (std::vector<std::string>{c.folder, c.folder}));
     }
     g_strProjectPath = savedPath;
+    g_strProjectFolder = savedFolder;
+    theApp.SetProjectMode(savedMode);
     theApp.SetSingleFilePath(savedPacked);
 }
 

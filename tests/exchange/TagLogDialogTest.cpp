@@ -128,16 +128,3 @@ TEST(TagLogDialog, AFailedSaveSaysWhichFileAndWhy) {
 }
 
 } // namespace
-
-// Shows the window for a person to look at (LUMICADE_SHOW=<seconds> with a display).
-TEST(ShowWindows, TagLogDialog) {
-    if (!std::getenv("LUMICADE_SHOW"))
-        GTEST_SKIP();
-    std::string log = "Tag import from Excel\r\n\r\n";
-    for (int i = 1; i <= 30; ++i)
-        log += std::to_string(i) + "  Row " + std::to_string(i + 1) +
-               ": Address 4000x is not valid for the PLC; the tag was imported as internal.\r\n";
-    TagLogDialog dialog(log);
-    dialog.show();
-    QTest::qWait(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000);
-}

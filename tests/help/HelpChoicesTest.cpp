@@ -121,40 +121,32 @@ TEST(HelpChoicesTest, PluginPagesAreTitledByThePlcTheyServe) {
     EXPECT_GT(pages, 0);
 }
 
-// The plug-in pages name PLCs as Select PLC shows them, never by the plug-ins' own names (a
-// file name the user never picks from a list); only their index words and link targets hold
-// those.
+// The help names PLCs as Select PLC shows them, never by the plug-ins' own names (a file name
+// the user never picks from a list): no page and no index word holds one; only link targets do.
 TEST(HelpChoicesTest, PluginPagesNameThePlcsAsSelectPlcShowsThem) {
-    static const QRegularExpression pageName(R"(^plugin-([a-z]+)(-settings)?\.md$)");
     QStringList plugins;
-    QStringList paths;
-    QDirIterator it(LUMICADE_HELP_SOURCES "/pages/plugins", {"plugin-*.md"}, QDir::Files);
+    for (const QFileInfo& file :
+         QDir(LUMICADE_PLUGIN_DIR).entryInfoList({"*.so"}, QDir::Files, QDir::Name))
+        plugins << file.completeBaseName();
+    ASSERT_GE(plugins.size(), 20);
+    const QRegularExpression internal("\\b(" + plugins.join('|') + ")\\b",
+                                      QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression linkTarget(R"(\([^)]*\.html[^)]*\))");
+    int pages = 0;
+    QDirIterator it(LUMICADE_HELP_SOURCES "/pages", {"*.md"}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        const QRegularExpressionMatch name = pageName.match(QFileInfo(path).fileName());
-        if (!name.hasMatch())
-            continue;
-        paths << path;
-        QString plugin = name.captured(1);
-        plugin[0] = plugin[0].toUpper();
-        if (!plugins.contains(plugin))
-            plugins << plugin;
-    }
-    ASSERT_FALSE(plugins.isEmpty());
-    const QRegularExpression internal("\\b(" + plugins.join('|') + ")\\b");
-    static const QRegularExpression header("^(Title|Topics|Keywords):");
-    static const QRegularExpression linkTarget(R"(\([^)]*\.html[^)]*\))");
-    for (const QString& path : paths) {
         SCOPED_TRACE(path.toStdString());
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ++pages;
         for (QString line : QString::fromUtf8(file.readAll()).split('\n')) {
-            if (header.match(line).hasMatch())
-                continue;
             line.remove(linkTarget);
             const QRegularExpressionMatch found = internal.match(line);
             EXPECT_FALSE(found.hasMatch()) << found.captured(1).toStdString() << " in: "
                                            << line.toStdString();
         }
     }
+    EXPECT_GT(pages, 50);
 }

@@ -141,7 +141,7 @@ TEST(HelpTopicsTest, WindowsOpenedByACommandShareItsTopic)
         {kHelpPrintProject, ID_FILE_PRINT},          {kHelpMonitorTags, ID_MONITOR_TAGS},
         {kHelpTimeDate, ID_TIME_DATE},               {kHelpGroupUnit, ID_SET_GROUP_UNIT},
         {kHelpFirmwareUpgrade, ID_UPGRADE_FIRMWARE}, {kHelpGeneralAttributes, ID_PROJECT_ATTRIBUTES},
-        {kHelpMessagePreview, ID_LIST_PREVIEW},
+        {kHelpMessagePreview, ID_LIST_PREVIEW},      {kHelpEthernetSetup, ID_ETHERNET_SETUP},
     };
     for (const auto& [window, command] : shared)
         EXPECT_EQ(window, CommandHelpTopic(command)) << "command " << command;

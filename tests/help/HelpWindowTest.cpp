@@ -1,8 +1,9 @@
-// The help window: full-text search over the help's pages, and the windows shown for a person to
-// look at (LUMICADE_SHOW=seconds with a display, e.g. through the screenshot tool).
+// The help window: full-text search over the help's pages, its place beside the windows it
+// explains, and its text and links read in light and dark palettes.
 
 #include "HelpProbe.h"
 #include "HelpService.h"
+#include "HelpWindowDriver.h"
 #include "HelpTopics.h"
 #include "ReadableStyle.h"
 
@@ -25,38 +26,6 @@
 #include <cstdlib>
 #include <functional>
 #include <vector>
-
-namespace {
-
-QWidget* OpenHelp(unsigned long topic)
-{
-    ShowHelpTopic(nullptr, topic);
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == "helpWindow" && window->isVisible())
-            return window;
-    return nullptr;
-}
-
-// Types `words` into the Search page and presses its Search button.
-QHelpSearchEngine* Search(QWidget* help, const QString& words)
-{
-    help->findChild<QTabWidget*>("helpTabs")->setCurrentIndex(2);
-    auto* query = help->findChild<QHelpSearchQueryWidget*>("helpSearchQuery");
-    query->setSearchInput(words);
-    for (QPushButton* button : query->findChildren<QPushButton*>())
-        if (QString(button->text()).remove('&') == "Search")
-            button->click();
-    return help->findChild<QHelpSearchEngine*>();
-}
-
-void ShowFor(QWidget* window)
-{
-    window->raise();
-    QTest::qWait(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000);
-    window->close();
-}
-
-} // namespace
 
 TEST(HelpWindowTest, SearchFindsThePagesThatHoldTheWords)
 {
@@ -282,30 +251,6 @@ TEST(HelpWindowTest, ModalDialogStaysUsableWhileItsHelpIsOpen)
         ASSERT_NE(OpenHelp(kHelpGeneral), nullptr);
         EXPECT_EQ(TakeShownHelpPage(), "Lumicade Help");
     }
-}
-
-TEST(ShowHelpWindow, StartPage)
-{
-    if (!std::getenv("LUMICADE_SHOW"))
-        GTEST_SKIP();
-    ShowFor(OpenHelp(kHelpGeneral));
-}
-
-TEST(ShowHelpWindow, DialogPage)
-{
-    if (!std::getenv("LUMICADE_SHOW"))
-        GTEST_SKIP();
-    ShowFor(OpenHelp(kHelpTagDatabase));
-}
-
-TEST(ShowHelpWindow, SearchResults)
-{
-    if (!std::getenv("LUMICADE_SHOW"))
-        GTEST_SKIP();
-    QWidget* help = OpenHelp(kHelpGeneral);
-    QHelpSearchEngine* search = Search(help, "baud rate");
-    QTRY_VERIFY_WITH_TIMEOUT(search->searchResultCount() > 0, 20000);
-    ShowFor(help);
 }
 
 // Every text and link of a help page reads at 4.5:1 or more on the page, in a light and in a

@@ -1,23 +1,21 @@
-// The Help button of a plug-in's settings dialog opens the program's help window at that
-// plug-in's page: one plug-in of each family of shared plug-in code and of each help road (the
-// Toolbox's context help and the compiled help beside the program). The SRTP, S7-200, Memobus
-// and Remote I/O plug-ins check the same in their own tests.
+// The Help button of every plug-in's settings dialog opens the program's help window at that
+// plug-in's settings page, titled by the PLC as the PLC lists name it: the plug-ins are those of
+// the plug-in folder, whatever road their help takes (the Toolbox's context help or the compiled
+// help beside the program).
 
 #include "FileUtil.h"
 #include "HelpProbe.h"
 #include "PluginLoader.h"
 #include "ScriptedPrompter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct PluginHelpCase {
-    const char* plugin;
-    const char* page; // title of the page the Help button shows
-};
 
 QPushButton* ButtonCalled(QDialog* dialog, const QString& text)
 {
@@ -29,34 +27,41 @@ QPushButton* ButtonCalled(QDialog* dialog, const QString& text)
 
 } // namespace
 
-TEST(PluginHelpTest, HelpButtonOpensThePluginsPage)
+TEST(PluginHelpTest, HelpButtonOpensThePluginsSettingsPage)
 {
-    const PluginHelpCase cases[] = {
-        {"Alder", "Ethernet Drivers Universal Ethernet settings"},          // register map
-        {"Aspen", "Ethernet Drivers Heron Productivity Ethernet settings"}, // compiled help
-        {"Dogwood", "Ethernet Drivers Modbus TCP/IP settings"},             // compiled help
-        {"Holly", "Ethernet Drivers Corbit TCP/IP settings"},               // Corbit
-        {"Oak", "Allen-Bradley SLC 500/MicroLogix DH-485/AIC settings"},    // PLC-5/SLC records
-        {"Willow", "Baldor Host_Comms2 settings"},                          // a serial plug-in alone
-    };
-    for (const PluginHelpCase& c : cases) {
-        SCOPED_TRACE(c.plugin);
-        LoadedPlugin plugin(c.plugin);
+    const QFileInfoList files =
+        QDir(LUMICADE_PLUGIN_DIR).entryInfoList({"*.so"}, QDir::Files, QDir::Name);
+    ASSERT_GE(files.size(), 20);
+    // The PLC as the lists name it: without the revision the plug-in adds ("- Rev A").
+    static const QRegularExpression revision(R"(\s*-\s*Rev\s+\S+\s*$)");
+    int helped = 0;
+    for (const QFileInfo& file : files) {
+        const std::string name = file.completeBaseName().toStdString();
+        SCOPED_TRACE(name);
+        LoadedPlugin plugin(name);
         ASSERT_TRUE(plugin.Loaded()) << dlerror();
-        LoadDefaultSet(plugin);
         auto launch = plugin.Bind<FN_LaunchObject>("LaunchObject");
-        ASSERT_TRUE(launch);
-        const std::string path = PrivateTempFolder() + "help-" + c.plugin + ".atr";
+        if (!launch)
+            continue;
+        LoadDefaultSet(plugin);
+        const std::string page =
+            QString::fromLatin1(plugin.Name()).remove(revision).simplified().toStdString() +
+            " settings";
+        const std::string path = PrivateTempFolder() + "help-" + name + ".atr";
         std::remove(path.c_str());
         ScriptedPrompter prompts;
         DriveModal([&] { launch(path.c_str()); },
                    [&](QDialog* dialog) {
-                       QPushButton* help = ButtonCalled(dialog, "Help");
-                       ASSERT_NE(help, nullptr);
-                       help->click();
-                       EXPECT_EQ(TakeShownHelpPage(), c.page);
+                       // A dialog without a Help button (the Corbit serial one) has no page
+                       // to open.
+                       if (QPushButton* help = ButtonCalled(dialog, "Help")) {
+                           help->click();
+                           EXPECT_EQ(TakeShownHelpPage(), page);
+                           ++helped;
+                       }
                        dialog->reject();
                    });
         EXPECT_EQ(prompts.Count(), 0u) << (prompts.Count() ? prompts.Last().text : "");
     }
+    EXPECT_GE(helped, 19);
 }

@@ -243,33 +243,3 @@ TEST_F(PrintOptionsTest, NoProgressWindowWhileThePrinterIsChosen) {
 }
 
 } // namespace
-
-// Shows the dialog for a person to look at (LUMICADE_SHOW=<seconds> with a display).
-TEST(ShowWindows, PrintProjectDialog) {
-    if (!std::getenv("LUMICADE_SHOW"))
-        GTEST_SKIP();
-    PrintProjectDialog dialog(theApp.Project());
-    dialog.show();
-    QTest::qWait(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000);
-}
-
-// Shows the page counter of a long print for a person to look at (LUMICADE_SHOW=<seconds>).
-TEST(ShowWindows, PrintProgress) {
-    if (!std::getenv("LUMICADE_SHOW"))
-        GTEST_SKIP();
-    for (int n = 1; n <= 20000; ++n) {
-        Message m;
-        m.number = static_cast<uint16_t>(n);
-        m.activeLine.SetText("TANK LEVEL HIGH\xFF");
-        theApp.Project().Messages().Add(m);
-    }
-    const std::string path = PrivateTempFolder() + "show.pdf";
-    SetPrintSurfaceChooser([&path] { return PdfPrinterWithoutAsking(QString::fromStdString(path)); });
-    QTimer::singleShot(0, [] {
-        if (auto* d = qobject_cast<PrintProjectDialog*>(QApplication::activeModalWidget()))
-            d->accept();
-    });
-    RunPrintCommand(theApp.Project());
-    SetPrintSurfaceChooser({});
-    theApp.Project().Messages().RemoveAll();
-}

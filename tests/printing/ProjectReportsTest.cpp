@@ -598,46 +598,6 @@ TEST_F(PrintTest, AnUnwritablePdfIsReported) {
 
 } // namespace
 
-// Writes the reports of a sample project to a PDF for a person to look at
-// (LUMICADE_SHOW_PDF=<path>).
-TEST_F(PrintTest, ShowSampleReports) {
-    const char* path = std::getenv("LUMICADE_SHOW_PDF");
-    if (!path)
-        GTEST_SKIP();
-    AddTag(1, "TANK_LEVEL", TAG_KIND_PLC1)->address = "40001";
-    AddTag(2, "PUMP_RUNNING", TAG_KIND_PLC1, DISCRETE)->address = "00017";
-    Tag* counter = AddTag(3, "SHIFT_COUNT", TAG_KIND_INTERNAL);
-    counter->hasInitialValue = 1;
-    ValueTypeUtilities(UNSIGNED_INT_16).ValueToImage(250, counter->initialValue.data());
-    Tag* sum = AddTag(4, "TOTAL_FLOW", TAG_KIND_EXPRESSION, SIGNED_INT_32);
-    sum->expressionText = "TANK_LEVEL * 3 + SHIFT_COUNT - (TANK_LEVEL / 2) + TANK_LEVEL * "
-                          "TANK_LEVEL + SHIFT_COUNT * 7 - 12345 + TANK_LEVEL";
-    sum->destinationName = "SHIFT_COUNT";
-    for (int i = 0; i < 40; ++i)
-        AddTag(static_cast<uint32_t>(10 + i), "LINE_" + std::to_string(i), TAG_KIND_PLC2)->address =
-            "N7:" + std::to_string(i);
-    for (int n = 1; n <= 12; ++n) {
-        Message m = TestMessage(static_cast<uint16_t>(n * 5),
-                           {"TANK " + std::to_string(n) + " LEVEL HIGH", "CHECK PUMP",
-                            n == 2 ? std::string(120, 'W') : std::string("CALL SHIFT LEAD")});
-        m.triggerTag = n % 2 ? 1 : 2;
-        m.condition = COND_IN_RANGE;
-        m.inactiveLine.SetText("NORMAL\xFF");
-        theApp.Project().Messages().Add(m);
-    }
-    // A message longer than a page: it goes on over the next one.
-    std::vector<std::string> longLines;
-    for (int i = 0; i < 3; ++i)
-        longLines.push_back("LINE " + std::to_string(i + 1) + " " + std::string(1200, 'L'));
-    theApp.Project().Messages().Add(TestMessage(99, longLines));
-    theApp.Project().PowerUpMessages().Add(TestMessage(1, {"GOOD MORNING"}, 1));
-    PRINT_PROJECT_OPTIONS options;
-    options.m_bAllMessages = options.m_bAllPowerUp = 1;
-    PrintLayout engine(theApp.Project(), [path] { return PdfPrinterWithoutAsking(path); });
-    ASSERT_TRUE(engine.BeginDocument());
-    engine.PrintProject(options);
-}
-
 namespace {
 
 // Cancel while printing: nothing more is drawn and the half-written file is removed.

@@ -5,13 +5,16 @@
 // settings dialog, its help and its Add PLC Details, and Write Program To Marquee. With
 // LUMICADE_ROAD_SHOTS=PREFIX (and a display) each is saved as PREFIX-NAME.png, and each window
 // is checked to leave its opener and its owner's buttons in sight; skipped otherwise.
+#include "LookChecks.h"
 #include "ProgramJourney.h"
 
 #include "HelpTopics.h"
+#include "MarqueeInfoDialog.h"
 #include "ScriptedPrompter.h"
 #include "SeedTags.h"
 #include "SelectPLC.h"
 #include "ShellServices.h"
+#include "TagCrossReferenceDlg.h"
 #include "WindowPlacement.h"
 
 #include <QAbstractButton>
@@ -31,26 +34,6 @@
 using namespace journey;
 
 namespace {
-
-const char* ShotPrefix() {
-    return std::getenv("LUMICADE_ROAD_SHOTS");
-}
-
-// The whole screen as the user sees it, saved as PREFIX-name.png, or at another scale than 1
-// (QT_SCALE_FACTOR) as PREFIX-SCALE-name.png.
-void Shot(const char* name) {
-    QTest::qWait(600);
-    QScreen* shown = QGuiApplication::primaryScreen();
-    QPixmap screen = shown->grabWindow(0);
-    const qreal scale = shown->devicePixelRatio();
-    const QString prefix = scale == 1.0 ? QString::fromLocal8Bit(ShotPrefix())
-                                        : QStringLiteral("%1-%2").arg(ShotPrefix()).arg(scale);
-    EXPECT_TRUE(screen.save(QStringLiteral("%1-%2.png").arg(prefix, name))) << name;
-}
-
-QRect OnScreen(const QWidget* widget) {
-    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
-}
 
 // How much of its owner a window must leave in sight.
 enum class Spares {
@@ -125,45 +108,6 @@ std::function<QWidget*()> ModalAbove(const QWidget* below) {
     };
 }
 
-// The help of `window`, open: it shows beside the window, not modal, clear of every button of
-// the window and of its opener's window `openerWindow`. Saved as PREFIX-name.png.
-QWidget* ExpectHelpBeside(QWidget* window, const char* name, const QWidget* openerWindow) {
-    QWidget* help = nullptr;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&help] {
-            help = TopLevel("helpWindow");
-            return help && help->isVisible();
-        },
-        5000));
-    if (!help)
-        return nullptr;
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(help));
-    Shot(name);
-    EXPECT_EQ(help->windowModality(), Qt::NonModal);
-    const QRect frame = help->frameGeometry();
-    for (const QWidget* w : {static_cast<const QWidget*>(window), openerWindow}) {
-        if (!w)
-            continue;
-        for (const QAbstractButton* b : w->findChildren<QAbstractButton*>())
-            if (b->isVisible() && b->window() == w && qobject_cast<const QPushButton*>(b))
-                EXPECT_FALSE(frame.intersects(OnScreen(b)))
-                    << "over " << b->text().toStdString() << " of "
-                    << w->windowTitle().toStdString();
-    }
-    return help;
-}
-
-// The help window F1 opens over `window` (ExpectHelpBeside), then closed.
-void HelpBeside(QWidget* window, const char* name, const QWidget* openerWindow = nullptr) {
-    SCOPED_TRACE(name);
-    window->raise();
-    window->activateWindow();
-    static_cast<void>(QTest::qWaitForWindowActive(window));
-    QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_F1);
-    if (QWidget* help = ExpectHelpBeside(window, name, openerWindow))
-        help->close();
-}
-
 const char* const kTexts[] = {
     "PUMP 1 RUNNING",
     "TANK LEVEL HIGH - STOP FILLING",
@@ -175,7 +119,7 @@ const char* const kTexts[] = {
 } // namespace
 
 TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
-    if (!ShotPrefix() || QGuiApplication::platformName() == QLatin1String("offscreen"))
+    if (!LookChecksCanRun())
         GTEST_SKIP() << "set LUMICADE_ROAD_SHOTS and run it in a window session";
     Program p;
     ScriptedPrompter prompter;
@@ -195,15 +139,7 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
             start->frameGeometry()))
             << "the start dialog fits the screen";
         // Its help goes beside it, made smaller rather than over its fields.
-        auto* dialog = const_cast<StartDialog*>(start);
-        HelpBeside(dialog, "start-help");
-        QTest::keyClick(dialog, Qt::Key_F1);
-        if (QWidget* help = ExpectHelpBeside(dialog, "start-help", nullptr)) {
-            const QRect frame = help->frameGeometry();
-            for (const QRect& control : ControlsOnScreen(dialog))
-                EXPECT_FALSE(frame.intersects(control)) << "over a field of the start dialog";
-            help->close();
-        }
+        HelpBeside(const_cast<StartDialog*>(start), "start-help");
         NewOfflineProject(script, "Roads", "Dogwood");
     });
     StartProgram(p, "ShowRoadWindows");
@@ -315,8 +251,7 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(details));
             Shot("plc-details");
             ExpectClearOf(details, settings, addEdit, "Add PLC Details");
-            ExpectClearOf(details, select, nullptr, "Add PLC Details over Select PLC",
-                          Spares::ButtonsOnALargeScreen);
+            ExpectClearOf(details, select, nullptr, "Add PLC Details over Select PLC");
             details->close();
             static_cast<QDialog*>(settings)->reject();
         });
@@ -335,6 +270,25 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
     });
     p.frame->UpdateCommandUI();
     CommandAction(p.frame, ID_FILE_TRANSFER)->trigger();
+    EXPECT_TRUE(script.Done()) << script.Next();
+
+    // Tag > Cross Reference and Marquee > Information: their help leaves what they show, and
+    // the labels that name it, readable.
+    script.When<TagCrossReferenceDlg>("Tag Cross Reference", [](TagCrossReferenceDlg* d) {
+        Shot("cross-reference");
+        HelpBeside(d, "cross-reference-help", d->parentWidget());
+        d->reject();
+    });
+    p.frame->UpdateCommandUI();
+    CommandAction(p.frame, ID_TAG_CROSS_REFERENCE)->trigger();
+    EXPECT_TRUE(script.Done()) << script.Next();
+    script.When<MarqueeInfoDialog>("Marquee Information", [](MarqueeInfoDialog* d) {
+        Shot("marquee-info");
+        HelpBeside(d, "marquee-info-help", d->parentWidget());
+        d->reject();
+    });
+    p.frame->UpdateCommandUI();
+    CommandAction(p.frame, ID_MARQUEE_INFORMATION)->trigger();
     EXPECT_TRUE(script.Done()) << script.Next();
 
     ExitProgram(p, prompter);

@@ -8,12 +8,13 @@
 #include "CommHooks.h"
 #include "CommandAction.h"
 #include "CommandIds.h"
-#include "MessageListView.h"
-#include "MainView.h"
 #include "MainFrame.h"
+#include "MainView.h"
 #include "MenuCommands.h"
 #include "MessageList.h"
+#include "MessageListHeader.h"
 #include "MessageListModel.h"
+#include "MessageListView.h"
 #include "ReadableColours.h"
 #include "SettingsKeys.h"
 #include "ShellStrings.h"
@@ -30,6 +31,7 @@
 #include <QMenuBar>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
@@ -725,6 +727,55 @@ void ExpectHeadingsWhole(QHeaderView* header) {
             EXPECT_FALSE(used.intersects(arrow)) << "under the sort arrow";
     }
 }
+
+} // namespace
+
+// A heading gets a second line only where two lines hold it whole: in a column narrower than
+// that it stays on one line, cut with "…" (wrapped, it would run onto a third line or past its
+// column). Each column shows the same heading, in the room of one line, two lines, and less.
+TEST(MessageListHeaderTest, AHeadingTwoLinesCannotHoldIsCutOnOneLine) {
+    const QString heading = "Marquee or Marquee Group Name";
+    QStandardItemModel model(1, 3);
+    for (int c = 0; c < 3; ++c)
+        model.setHeaderData(c, Qt::Horizontal, heading);
+    MessageListHeader header;
+    header.setModel(&model);
+    header.SetLines(2);
+    const int widths[] = {header.WholeWidth(heading, false, 1),
+                          header.WholeWidth(heading, false, 2),
+                          header.WholeWidth(heading, false, 2) - 24};
+    int total = 0;
+    for (int c = 0; c < 3; ++c) {
+        header.resizeSection(c, widths[c]);
+        total += widths[c];
+    }
+    header.resize(total, header.sizeHint().height());
+    PaintedHeadings painted;
+    header.setStyle(&painted);
+    static_cast<void>(header.grab());
+    header.setStyle(nullptr);
+    const int line = std::max(header.fontMetrics().lineSpacing(), header.fontMetrics().height());
+    for (int c = 0; c < 3; ++c) {
+        SCOPED_TRACE(widths[c]);
+        const int left = header.sectionViewportPosition(c);
+        const auto text = std::find_if(painted.texts.begin(), painted.texts.end(), [&](auto& t) {
+            return t.rect.left() >= left && t.rect.left() < left + widths[c];
+        });
+        ASSERT_NE(text, painted.texts.end()) << "not painted";
+        const QRect used = header.fontMetrics().boundingRect(text->rect, text->flags, text->text);
+        EXPECT_LE(used.width(), text->rect.width()) << "wider than its room";
+        EXPECT_LE(used.right(), left + widths[c] - 1) << "past its column";
+        if (c < 2) {
+            EXPECT_EQ(text->text, heading) << "cut where it fits";
+            EXPECT_LE(used.height(), (c + 1) * line) << "more lines than it needs";
+        } else {
+            EXPECT_TRUE(text->text.endsWith(QChar(0x2026))) << text->text.toStdString();
+            EXPECT_LE(used.height(), line) << "wrapped although two lines do not hold it";
+        }
+    }
+}
+
+namespace {
 
 // The tool tip the list shows over the cell of `row` and `column`, empty for none.
 QString CellToolTip(QTableView* list, int row, int column) {

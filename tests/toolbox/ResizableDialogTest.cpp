@@ -1,7 +1,14 @@
-// A resizable dialog keeps its first size as its minimum and shows a size grip.
+// A resizable dialog keeps its first size as its minimum and shows a size grip; a fixed-size one
+// keeps its layout's size; one too tall for its screen fits it with its buttons in sight.
 #include "ResizableDialog.h"
 
 #include <QDialog>
+#include <QFontMetrics>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QLabel>
 #include <QScreen>
 #include <QSizeGrip>
@@ -98,4 +105,63 @@ TEST(ShowBesideOwner, BesideTheOwnerAndInsideTheScreen)
     layout->addWidget(new QLabel("details"));
     ShowBesideOwner(&window, &owner);
     EXPECT_TRUE(area.contains(window.frameGeometry()));
+}
+
+// A fixed-size dialog too tall for its screen fits it with its OK and Cancel on the screen:
+// a list gives up height where that is enough; else the fields scroll above the buttons. A
+// dialog that fits stays as it is.
+TEST(FitToScreen, ATallDialogKeepsItsButtonsOnTheScreen)
+{
+    const QSize screen = QApplication::primaryScreen()->availableGeometry().size();
+    const int line = QFontMetrics(QApplication::font()).height();
+    struct FitCase {
+        const char* what;
+        int beyond;    // how far the dialog's fields reach below the screen's bottom (< 0: above)
+        bool scrolled; // the fields end up in a scroll area
+    };
+    const FitCase cases[] = {
+        {"fits: unchanged", -200, false},
+        {"the list gives up height", 20, false},
+        {"the fields scroll", screen.height(), true},
+    };
+    for (const FitCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* list = new QListWidget;
+        list->setMinimumHeight(3 * line);
+        layout->addWidget(list);
+        auto* row = new QHBoxLayout;
+        auto* ok = new QPushButton("OK");
+        auto* cancel = new QPushButton("Cancel");
+        row->addStretch();
+        row->addWidget(ok);
+        row->addWidget(cancel);
+        layout->addLayout(row);
+        MakeFixedSize(&dialog);
+        // Rows of a label and an edit above the list, up to the height the case asks for.
+        for (int i = 0; dialog.sizeHint().height() < screen.height() + c.beyond; ++i) {
+            layout->insertWidget(0, new QLabel(QStringLiteral("Field %1").arg(i)));
+            layout->insertWidget(1, new QLineEdit);
+            layout->invalidate();
+        }
+        const QSize hint = dialog.sizeHint();
+        FitToScreen(&dialog);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        if (c.beyond < 0)
+            EXPECT_EQ(dialog.size(), hint);
+        EXPECT_LE(dialog.height(), screen.height());
+        const QRect inside(QPoint(0, 0), dialog.size());
+        for (const QPushButton* b : {ok, cancel}) {
+            EXPECT_TRUE(inside.contains(QRect(b->mapTo(&dialog, QPoint(0, 0)), b->size())))
+                << b->text().toStdString();
+            bool inScroll = false;
+            for (const QWidget* w = b->parentWidget(); w; w = w->parentWidget())
+                inScroll = inScroll || qobject_cast<const QScrollArea*>(w);
+            EXPECT_FALSE(inScroll) << "the buttons never scroll";
+        }
+        EXPECT_EQ(dialog.findChild<QScrollArea*>() != nullptr, c.scrolled);
+        EXPECT_GE(list->height(), list->minimumHeight());
+    }
 }

@@ -7,6 +7,7 @@
 // it shows the windows so that they can be looked at, and decides nothing.
 
 #include "PlcPluginApi.h"
+#include "ResizableDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     QApplication app(argc, argv);
+    // As in the program: the dialog fits the screen.
+    FitDialogsToScreen();
     const std::string path = std::string(LUMICADE_PLUGIN_DIR) + "/" + argv[1] + ".so";
     void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!module) {

@@ -1,5 +1,6 @@
 // Shows the marquee database, link address, firmware and driver dialogs for a person to look at
 // (LUMICADE_SHOW=seconds with a display, e.g. through the screenshot tool); skipped otherwise.
+#include "ShowFor.h"
 #include "FirmwareUpgradeDlg.h"
 #include "LinkConfigDlgs.h"
 #include "MarqueeComGroupDlg.h"
@@ -15,15 +16,6 @@
 #include <cstdlib>
 
 namespace {
-
-bool Showing() {
-    return std::getenv("LUMICADE_SHOW") != nullptr;
-}
-
-void ShowFor(QWidget* window) {
-    window->show();
-    QTest::qWait(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000);
-}
 
 std::vector<MarqueeComGroup> SampleTable() {
     std::vector<MarqueeComGroup> table(4);

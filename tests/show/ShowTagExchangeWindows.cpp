@@ -4,6 +4,7 @@
 #include "ExchangeFileDialog.h"
 #include "MessageBox.h"
 #include "TagDatabase.h"
+#include "TagLogDialog.h"
 #include "TagsImportFromExcelDlg.h"
 
 #include <QTemporaryDir>
@@ -20,7 +21,7 @@ int ShowSeconds() {
     return show ? std::atoi(show) : 0;
 }
 
-TEST(ShowWindows, TagsImportFromExcelDlg) {
+TEST(ShowTagExchange, TagsImportFromExcelDlg) {
     if (!ShowSeconds())
         GTEST_SKIP();
     TagsImportFromExcelDlg dialog;
@@ -31,7 +32,7 @@ TEST(ShowWindows, TagsImportFromExcelDlg) {
 }
 
 // The export's window as its last step leaves it, shown while the success box waits.
-TEST(ShowWindows, TagExportProgress) {
+TEST(ShowTagExchange, TagExportProgress) {
     if (!ShowSeconds())
         GTEST_SKIP();
     ResetTagServiceGlobals();
@@ -55,6 +56,18 @@ TEST(ShowWindows, TagExportProgress) {
     dialog.exec();
     SetPrompter(previous);
     ResetTagServiceGlobals();
+}
+
+TEST(ShowTagExchange, TagLogDialog) {
+    if (!ShowSeconds())
+        GTEST_SKIP();
+    std::string log = "Tag import from Excel\r\n\r\n";
+    for (int i = 1; i <= 30; ++i)
+        log += std::to_string(i) + "  Row " + std::to_string(i + 1) +
+               ": Address 4000x is not valid for the PLC; the tag was imported as internal.\r\n";
+    TagLogDialog dialog(log);
+    dialog.show();
+    QTest::qWait(ShowSeconds() * 1000);
 }
 
 } // namespace

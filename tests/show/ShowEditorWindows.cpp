@@ -1,5 +1,6 @@
 // Shows the editors' windows for a person to look at (LUMICADE_SHOW=1 with a display, e.g.
 // through the screenshot tool); skipped otherwise.
+#include "ShowFor.h"
 #include "EditorsFixture.h"
 #include "LumicadeApp.h"
 
@@ -15,15 +16,6 @@
 #include <cstdlib>
 
 namespace {
-
-bool Showing() {
-    return std::getenv("LUMICADE_SHOW") != nullptr;
-}
-
-void ShowFor(QWidget* window) {
-    window->show();
-    QTest::qWait(std::atoi(std::getenv("LUMICADE_SHOW")) * 1000);
-}
 
 class ShowWindows : public RealPlcTest {};
 

@@ -1,0 +1,97 @@
+// What the look checks share: where they save their screenshots, a widget's place on the
+// screen, and the help window as it must show beside the window it explains.
+#pragma once
+
+#include "JourneyKit.h"
+#include "WindowPlacement.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace journey {
+
+// The prefix of the screenshots' file names (LUMICADE_ROAD_SHOTS); without it, and offscreen,
+// the look checks skip.
+inline const char* ShotPrefix() {
+    return std::getenv("LUMICADE_ROAD_SHOTS");
+}
+
+inline bool LookChecksCanRun() {
+    return ShotPrefix() && QGuiApplication::platformName() != QLatin1String("offscreen");
+}
+
+// The whole screen as the user sees it, saved as PREFIX-name.png, or at another scale than 1
+// (QT_SCALE_FACTOR) as PREFIX-SCALE-name.png.
+inline void Shot(const QString& name) {
+    QTest::qWait(600);
+    QScreen* shown = QGuiApplication::primaryScreen();
+    QPixmap screen = shown->grabWindow(0);
+    const qreal scale = shown->devicePixelRatio();
+    const QString prefix = scale == 1.0 ? QString::fromLocal8Bit(ShotPrefix())
+                                        : QStringLiteral("%1-%2").arg(ShotPrefix()).arg(scale);
+    EXPECT_TRUE(screen.save(QStringLiteral("%1-%2.png").arg(prefix, name))) << name.toStdString();
+}
+
+inline QRect OnScreen(const QWidget* widget) {
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size());
+}
+
+// The help of `window`, open: it shows beside the window, not modal, clear of the window's
+// fields and the labels that name them, and of every button of the window and of its opener's
+// window `openerWindow`. Saved as PREFIX-name.png.
+inline QWidget* ExpectHelpBeside(QWidget* window, const QString& name,
+                                 const QWidget* openerWindow) {
+    QWidget* help = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&help] {
+            help = TopLevel("helpWindow");
+            return help && help->isVisible();
+        },
+        5000));
+    if (!help)
+        return nullptr;
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(help));
+    Shot(name);
+    EXPECT_EQ(help->windowModality(), Qt::NonModal);
+    const QRect frame = help->frameGeometry();
+    // The fields of the window it explains stay readable, with the labels that name them.
+    for (const QRect& field : FieldsOnScreen(window))
+        EXPECT_FALSE(frame.intersects(field))
+            << "over a field or label of " << window->windowTitle().toStdString() << " at ("
+            << field.x() << ", " << field.y() << ", " << field.width() << "x" << field.height()
+            << ")";
+    for (const QWidget* w : {static_cast<const QWidget*>(window), openerWindow}) {
+        if (!w)
+            continue;
+        for (const QAbstractButton* b : w->findChildren<QAbstractButton*>())
+            if (b->isVisible() && b->window() == w && qobject_cast<const QPushButton*>(b))
+                EXPECT_FALSE(frame.intersects(OnScreen(b)))
+                    << "over " << b->text().toStdString() << " of "
+                    << w->windowTitle().toStdString();
+    }
+    return help;
+}
+
+// The help window F1 opens over `window` (ExpectHelpBeside), then closed.
+inline void HelpBeside(QWidget* window, const QString& name,
+                       const QWidget* openerWindow = nullptr) {
+    SCOPED_TRACE(name.toStdString());
+    window->raise();
+    window->activateWindow();
+    static_cast<void>(QTest::qWaitForWindowActive(window));
+    QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_F1);
+    if (QWidget* help = ExpectHelpBeside(window, name, openerWindow))
+        help->close();
+}
+
+} // namespace journey
