@@ -37,8 +37,8 @@ TOOLBOX_API QRect BesideGeometry(const QRect& about, const QSize& size, const QS
 // that show, in screen coordinates.
 TOOLBOX_API QRegion ControlsOnScreen(const QWidget* window);
 // The fields of a window that its help leaves in sight where it can: its controls
-// (ControlsOnScreen), the labels that name them (a control's buddy, or a label with a control
-// just beside it or just below it) and its lists and text views, in screen coordinates.
+// (ControlsOnScreen) and the labels that name them (a control's buddy, or a label with a
+// control just beside it or just below it), in screen coordinates.
 TOOLBOX_API QRegion FieldsOnScreen(const QWidget* window);
 // The top-left corner that keeps a frame of `size` at `wanted` inside `room` (the top-left
 // corner kept where the frame is larger than the room).

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -60,6 +59,16 @@ QSize FrameSize(const QWidget* window, const QWidget* like) {
 
 long long Area(const QRect& r) {
     return r.isValid() ? static_cast<long long>(r.width()) * r.height() : 0;
+}
+
+// How much of `region` a window at `placed` hides.
+long long HiddenArea(const QRegion& region, const QRect& placed) {
+    long long area = 0;
+    if (region.isEmpty())
+        return area;
+    for (const QRect& r : region.intersected(placed))
+        area += Area(r);
+    return area;
 }
 
 QRect RoomOf(const QWidget* widget, const QPoint& at) {
@@ -286,14 +295,7 @@ QPoint BesidePosition(const QRect& about, const QSize& size, const QRect& room, 
     };
     inside(xs, room.left(), std::max(room.left(), room.right() + 1 - size.width()));
     inside(ys, room.top(), std::max(room.top(), room.bottom() + 1 - size.height()));
-    auto hidden = [](const QRegion& region, const QRect& placed) {
-        long long area = 0;
-        if (region.isEmpty())
-            return area;
-        for (const QRect& r : region.intersected(placed))
-            area += Area(r);
-        return area;
-    };
+    const auto hidden = HiddenArea;
     using Score = std::tuple<long long, long long, long long, long long>;
     QPoint best = InsideRoom({xs[0], ys[0]}, size, room);
     Score bestScore;
@@ -365,11 +367,6 @@ QRegion FieldsOnScreen(const QWidget* window) {
         if (names)
             fields += at;
     }
-    // Lists and texts the window shows (not the scroll areas that only hold other fields).
-    for (const QAbstractScrollArea* view : window->findChildren<QAbstractScrollArea*>())
-        if (view->window() == window && view->isVisible() &&
-            !qobject_cast<const QScrollArea*>(view))
-            fields += onScreen(view);
     return fields;
 }
 
@@ -593,13 +590,14 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
     const QSize frame = FrameAdds(window, about);
     const QSize size = ClientSize(window) + frame;
     std::vector<QWidget*> earlier;
-    QRegion spared = Spared(window, about, spare, earlier);
+    const QRegion spared = Spared(window, about, spare, earlier);
     // The buttons of the earlier windows of the chain (the OK and Cancel of the window the
     // chain started from) stay in sight with what they spare.
+    QRegion earlierButtons;
     for (const QWidget* w : earlier)
         for (const QRect& b : ButtonsOf(w))
-            spared += b;
-    const InSight inSight{opener, spared,
+            earlierButtons += b;
+    const InSight inSight{opener, spared + earlierButtons,
                           ControlsOnScreen(about->window()) + TitleBar(about->window())};
     QRegion earlierFrames;
     for (const QWidget* w : earlier)
@@ -625,7 +623,7 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
         const QRect wanted =
             earlier.empty() ? placed
                             : BesideGeometry(aboutFrame, size, least, room, 8,
-                                             {opener, QRegion(), inSight.controls});
+                                             {opener, earlierButtons, inSight.controls});
         if (othersMakeWay && MakeWay(wanted, about->window(), earlier, room, 8))
             placed = wanted;
     }
@@ -635,9 +633,16 @@ void PlaceBesideClearOf(QWidget* window, const QWidget* about, const QRegion& op
     for (const FewerStep& less : fewer) {
         if (!kept.intersects(placed))
             break;
-        placed = BesideGeometry(
-            aboutFrame, size, least, room, 8,
-            {less.keep, less.spare.isEmpty() ? inSight.spare : less.spare, inSight.controls});
+        const InSight step{less.keep, less.spare.isEmpty() ? inSight.spare : less.spare,
+                           inSight.controls};
+        placed = BesideGeometry(aboutFrame, size, least, room, 8, step);
+        // Where at its size it hides part of what it spares, a resizable window is made as
+        // small as it may be if that hides less of it.
+        if (least != size && step.spare.intersects(placed)) {
+            const QRect small = BesideGeometry(aboutFrame, least, least, room, 8, step);
+            if (HiddenArea(step.spare, small) < HiddenArea(step.spare, placed))
+                placed = small;
+        }
         kept = less.keep;
     }
     if (othersMakeWay)

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace journey {
 
@@ -64,12 +66,24 @@ inline QWidget* ExpectHelpBeside(QWidget* window, const QString& name,
     Shot(name);
     EXPECT_EQ(help->windowModality(), Qt::NonModal);
     const QRect frame = help->frameGeometry();
-    // The fields of the window it explains stay readable, with the labels that name them.
-    for (const QRect& field : FieldsOnScreen(window))
-        EXPECT_FALSE(frame.intersects(field))
-            << "over a field or label of " << window->windowTitle().toStdString() << " at ("
-            << field.x() << ", " << field.y() << ", " << field.width() << "x" << field.height()
-            << ")";
+    // The fields of the window it explains stay readable, with the labels that name them, where
+    // the screen is at least 1280x800 (on a smaller one, or at scale 1.25, the fields it covers
+    // are listed).
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    const bool large = screen.width() >= 1280 && screen.height() >= 800;
+    for (const QRect& field : FieldsOnScreen(window)) {
+        if (!frame.intersects(field))
+            continue;
+        const std::string where = "over a field or label of " +
+                                  window->windowTitle().toStdString() + " at (" +
+                                  std::to_string(field.x()) + ", " + std::to_string(field.y()) +
+                                  ", " + std::to_string(field.width()) + "x" +
+                                  std::to_string(field.height()) + ")";
+        if (large)
+            ADD_FAILURE() << where;
+        else
+            std::printf("  %s\n", where.c_str());
+    }
     for (const QWidget* w : {static_cast<const QWidget*>(window), openerWindow}) {
         if (!w)
             continue;

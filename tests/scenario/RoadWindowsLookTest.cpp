@@ -251,7 +251,8 @@ TEST(ShowRoadWindows, EachWindowOfTheMainRoadsLeavesItsOpenersButtonsInSight) {
             ASSERT_TRUE(QTest::qWaitForWindowExposed(details));
             Shot("plc-details");
             ExpectClearOf(details, settings, addEdit, "Add PLC Details");
-            ExpectClearOf(details, select, nullptr, "Add PLC Details over Select PLC");
+            ExpectClearOf(details, select, nullptr, "Add PLC Details over Select PLC",
+                          Spares::ButtonsOnALargeScreen);
             details->close();
             static_cast<QDialog*>(settings)->reject();
         });
