@@ -84,6 +84,11 @@ case "$mode" in
         LUMICADE_ROAD_SHOTS="$shots/road-1024x768" LUMICADE_LOOK_PLATFORM=xcb \
             ctest --no-tests=error --output-on-failure -R "$look_checks" -E 'Scale1[.]25' \
             | tee -a "$log" || rc=$?
+        # There the plug-ins' settings dialogs once more at scale 1.25 (819x614): the tallest
+        # of them does not fit unless it is fitted to the screen.
+        QT_SCALE_FACTOR=1.25 LUMICADE_ROAD_SHOTS="$shots/road-1024x768" LUMICADE_LOOK_PLATFORM=xcb \
+            ctest --no-tests=error --output-on-failure -R "${look_checks}EveryPlugins" \
+            | tee -a "$log" || rc=$?
         # A skipped test did not check what it claims: offscreen, where the look checks do not
         # run, none may skip, and the look checks may not skip in their X sessions.
         skipped="$(grep -E '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$log" || true)"
