@@ -1354,7 +1354,9 @@ void LoadSheetCells(const SheetSource& source, WorkbookCells& book) {
     PrepareSheet(source, &sheet);
     book.EnsureSize(source.bottom, source.right);
     // Each cell held, and its text (which one shared string given to many cells could make
-    // grow far beyond the file's size), is charged to the read's budget.
+    // grow far beyond the file's size), is charged to the read's budget; the charge is given
+    // back as the load ends (the source and its budget are let go once the cells are held,
+    // and a load that fails leaves none held).
     uint64_t held = 0;
     struct Give {
         ReadBudget& budget;
