@@ -1156,6 +1156,9 @@ unsigned long long ParseSheet(const SheetSource& source, SheetHandler& sheet) {
         pass.take = [&](long row, long column, SheetValue&& value, long shared,
                         unsigned long long bytesBefore) {
             reading.bytes = bytesBefore;
+            // A cell beyond the largest sheet is passed over, as the .xlsx parse does.
+            if (column > kMaxSheetColumns)
+                return true;
             sheet.Reach(row, column);
             if (sheet.tooManyCells)
                 return false;

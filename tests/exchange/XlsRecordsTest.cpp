@@ -223,9 +223,11 @@ size_t Allocated() {
 }
 
 // Two cells far apart and out of order are held as two cells: opening the workbook and
-// reading its rows allocates no grid sized by the farthest cell.
+// reading its rows allocates no grid sized by the farthest cell. A cell beyond the largest
+// sheet's columns is passed over, as in an .xlsx file.
 TEST_F(XlsRecordsTest, CellsFarApartAndOutOfOrderAreHeldAsTheCellsTheyAre) {
-    const std::string path = Write(Book("", {Number(121, 65000, 1) + Number(0, 0, 2)}));
+    const std::string path =
+        Write(Book("", {Number(65535, 99, 1) + Number(0, 0, 2) + Number(5, 20000, 3)}));
     for (const long held : {0L, 8L}) {
         SCOPED_TRACE(held);
         const size_t before = Allocated();
@@ -235,14 +237,16 @@ TEST_F(XlsRecordsTest, CellsFarApartAndOutOfOrderAreHeldAsTheCellsTheyAre) {
         Workbook book = app.WorkbooksOpen(path);
         ASSERT_TRUE(book.IsOpen()) << app.GetOpenError();
         const SheetRange used = book.GetWorksheet(1).GetUsedRange();
-        EXPECT_EQ(used.GetRows(), 122);
-        EXPECT_EQ(used.GetColumns(), 65001);
+        EXPECT_EQ(used.GetRows(), 65536);
+        EXPECT_EQ(used.GetColumns(), 100);
         std::map<long, std::string> rows;
-        book.GetWorksheet(1).ReadRows(1, 122, 8, [&](long r, const std::vector<SheetValue>& cells) {
-            if (cells[0].type != SHEET_EMPTY)
-                rows[r] = Shown(cells[0]);
-        });
-        EXPECT_EQ(rows, (std::map<long, std::string>{{1, "1/2/"}}));
+        book.GetWorksheet(1).ReadRows(1, 65536, 100,
+                                      [&](long r, const std::vector<SheetValue>& cells) {
+                                          for (size_t c = 0; c < cells.size(); ++c)
+                                              if (cells[c].type != SHEET_EMPTY)
+                                                  rows[r] += Shown(cells[c]);
+                                      });
+        EXPECT_EQ(rows, (std::map<long, std::string>{{1, "1/2/"}, {65536, "1/1/"}}));
         EXPECT_EQ(Shown(used.Resize(1, 1).GetValue().At(1, 1)), "1/2/");
         EXPECT_LT(Allocated() - std::min(before, Allocated()), size_t(16) << 20);
     }
