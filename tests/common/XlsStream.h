@@ -9,6 +9,7 @@
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-utils.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
