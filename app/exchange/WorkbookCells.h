@@ -58,6 +58,10 @@ inline constexpr size_t kMaxCellFormats = 65536;
 // its length alone. What they hold is charged to the read's budget as it grows, before it
 // grows, so that no file makes them hold more than the budget whatever count it declares.
 struct SheetSharedStrings {
+    // What each string is charged besides its text: its end, with the room the table of ends
+    // grows by. A table of a great many empty strings so reaches the budget as one of long
+    // texts does, before its reading takes more time than the budget's bytes are worth.
+    static constexpr uint64_t kEntryBytes = 12;
     std::string bytes;
     std::vector<uint32_t> ends; // the budget keeps `bytes` far below 4 GB
     std::vector<std::pair<size_t, uint64_t>> tooLong; // index and characters, by index

@@ -1341,7 +1341,7 @@ template <class Store> void Grow(Store& store, size_t more, ReadBudget& budget) 
 
 void SheetSharedStrings::Add(std::string_view text, ReadBudget& budget) {
     Grow(bytes, text.size(), budget);
-    Grow(ends, 1, budget);
+    budget.Charge(kEntryBytes, kSharedStringsPart);
     bytes.append(text);
     ends.push_back(uint32_t(bytes.size()));
 }

@@ -274,10 +274,10 @@ TEST_F(XlsRecordsTest, WhatAWorkbookMakesTheReadersHoldIsBoundedByTheBudget) {
         return records + Continue(piece);
     };
     const std::string a1 = LabelSst(0, 0, 0);
-    EXPECT_EQ(Cells(Book(table(300, 2000), {a1})), kText + std::string(2000, 'S') + "\n");
+    EXPECT_EQ(Cells(Book(table(250, 2000), {a1})), kText + std::string(2000, 'S') + "\n");
     EXPECT_EQ(Cells(Book(table(600, 2000), {a1})), strings);
-    EXPECT_EQ(Cells(Book(table(200000, 0), {a1})), kText + "\n");
-    EXPECT_EQ(Cells(Book(table(300000, 0), {a1})), strings);
+    EXPECT_EQ(Cells(Book(table(60000, 0), {a1})), kText + "\n");
+    EXPECT_EQ(Cells(Book(table(100000, 0), {a1})), strings);
 
     // 20,000 rows of four numbers: more than the budget holds as the workbook opens.
     std::string rows;
