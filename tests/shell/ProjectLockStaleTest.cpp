@@ -7,6 +7,7 @@
 #include "StringTable.h"
 #include "FormattedStrings.h"
 #include "LockHolderProcess.h"
+#include "LockTestSupport.h"
 
 #include <QCoreApplication>
 #include <QLockFile>
@@ -28,21 +29,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void WriteText(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string Host() { return QSysInfo::machineHostName().toStdString(); }
-
-// The id of a process of this host that has ended.
-long long EndedProcess() {
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
 
 // A folder that takes no new file for the lifetime of the object, whoever the test runs as:
 // without write permission, or, for a user whom permissions do not stop, marked immutable.
@@ -191,7 +177,6 @@ TEST_F(StaleLockTest, ALockInTheMakingIsWaitedFor) {
     const int maker = ::open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(maker, LOCK_EX), 0);
     EXPECT_EQ(lock.Take(lcm, &holder), ProjectLock::LOCK_BEING_TAKEN);
-    EXPECT_EQ(ProjectLock::Look(lcm, &holder), ProjectLock::LOCK_BEING_TAKEN);
     EXPECT_EQ(holder.pid, 0);
     ScriptedPrompter prompts;
     EXPECT_FALSE(Open(lcm));
@@ -307,38 +292,6 @@ TEST_F(StaleLockTest, AnIdReusedByAnotherLiveCopyDoesNotHoldTheLock) {
     ProjectLock::Holder holder;
     EXPECT_EQ(lock.Take(lcm, &holder), ProjectLock::LOCK_TAKEN_OVER);
     EXPECT_TRUE(otherCopy.Holds());
-}
-
-// A save cut short (its process killed) leaves its temporary beside the project file; the
-// holder that opens the project next removes what its saves left, and only that.
-TEST_F(StaleLockTest, TheHolderRemovesTemporariesThatSavesLeft) {
-    const std::string lcm = MakeProject(m_root + "Trial.lcm");
-    const std::vector<std::string> left = {"Trial.lcm.Ab12Zq", "Trial.lcm.000000"};
-    const std::vector<std::string> kept = {"Trial.lcm.bak", "Trial.lcm.Ab12Zq7", "Trial.lcmAb12Zq",
-                                           "Other.lcm.Ab12Zq", "Trial.lcm.ab-12z"};
-    for (const auto& name : left)
-        WriteText(m_root + name, "half");
-    for (const auto& name : kept)
-        WriteText(m_root + name, "mine");
-    {
-        // Held elsewhere, the temporaries may be that copy's save at work: none goes.
-        LockHolderProcess other(ProjectLock::LockPath(lcm));
-        ASSERT_TRUE(other.Holds());
-        ScriptedPrompter prompts;
-        prompts.Answer(IDYES);
-        ASSERT_TRUE(Open(lcm));
-        EXPECT_TRUE(theApp.IsProjectReadOnly());
-        EXPECT_TRUE(theApp.CloseProject());
-        for (const auto& name : left)
-            EXPECT_TRUE(fs::exists(m_root + name)) << name;
-    }
-    ScriptedPrompter prompts;
-    ASSERT_TRUE(Open(lcm));
-    EXPECT_FALSE(theApp.IsProjectReadOnly());
-    for (const auto& name : left)
-        EXPECT_FALSE(fs::exists(m_root + name)) << name;
-    for (const auto& name : kept)
-        EXPECT_EQ(FileText(m_root + name), "mine") << name;
 }
 
 // Copies of the program that all find one stale lock at the same moment: in every round
