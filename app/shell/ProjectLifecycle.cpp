@@ -361,7 +361,15 @@ bool LumicadeApp::LockChosenProject(const StartDialogResult& c) {
         return true;
     };
     ProjectLock::Holder holder;
-    switch (m_projectLock.Take(file, &holder)) {
+    const ProjectLock::Outcome outcome = m_projectLock.Take(file, &holder);
+    const std::string lockPath = PathToText(ProjectLock::LockPath(file));
+    const std::string reason = FileErrorReason(holder.error);
+    // Where no lock can be had, a new project is not made.
+    const auto refuseNew = [&](unsigned message) {
+        ErrorMessageBox(message, MB_ICONERROR, shown, lockPath, reason);
+        return false;
+    };
+    switch (outcome) {
     case ProjectLock::LOCK_TAKEN:
         // Saves this copy's holder cut short leave their temporaries beside the file.
         RemoveLeftTemporaries(file);
@@ -381,12 +389,10 @@ bool LumicadeApp::LockChosenProject(const StartDialogResult& c) {
             ErrorMessageBox(IDS_PROJECT_FOLDER_READ_ONLY, MB_ICONINFORMATION, PathToText(file));
             return openReadOnly(IDS_PROJECT_FOLDER_READ_ONLY_SAVE);
         }
-        ErrorMessageBox(IDS_PROJECT_LOCK_NOT_MADE, MB_ICONINFORMATION, PathToText(file),
-                        FileErrorReason(holder.error));
+        ErrorMessageBox(IDS_PROJECT_LOCK_NOT_MADE, MB_ICONINFORMATION, PathToText(file), reason);
         return openReadOnly(IDS_PROJECT_LOCK_BLOCKED_SAVE);
-    case ProjectLock::LOCK_BLOCKED: {
+    case ProjectLock::LOCK_BLOCKED:
         // Something that is no lock stands where the lock goes: the user is told what.
-        const std::string lockPath = PathToText(ProjectLock::LockPath(file));
         if (!existing) {
             ErrorMessageBox(IDS_PROJECT_LOCK_BLOCKED_NEW, MB_ICONERROR, shown,
                             BlockerText(holder.blocker), lockPath);
@@ -395,33 +401,21 @@ bool LumicadeApp::LockChosenProject(const StartDialogResult& c) {
         ErrorMessageBox(IDS_PROJECT_LOCK_BLOCKED, MB_ICONINFORMATION, shown,
                         BlockerText(holder.blocker), lockPath);
         return openReadOnly(IDS_PROJECT_LOCK_BLOCKED_SAVE);
-    }
-    case ProjectLock::LOCK_STALE_KEPT: {
+    case ProjectLock::LOCK_STALE_KEPT:
         // A lock nobody holds that this user may not remove (another user's, in a folder with
         // the sticky bit): no other copy can take it either, so the project opens read-only.
-        const std::string lockPath = PathToText(ProjectLock::LockPath(file));
-        if (!existing) {
-            ErrorMessageBox(IDS_PROJECT_STALE_LOCK_KEPT_NEW, MB_ICONERROR, shown, lockPath,
-                            FileErrorReason(holder.error));
-            return false;
-        }
-        ErrorMessageBox(IDS_PROJECT_STALE_LOCK_KEPT, MB_ICONINFORMATION, shown, lockPath,
-                        FileErrorReason(holder.error));
+        if (!existing)
+            return refuseNew(IDS_PROJECT_STALE_LOCK_KEPT_NEW);
+        ErrorMessageBox(IDS_PROJECT_STALE_LOCK_KEPT, MB_ICONINFORMATION, shown, lockPath, reason);
         return openReadOnly(IDS_PROJECT_LOCK_BLOCKED_SAVE);
-    }
-    case ProjectLock::LOCK_UNREADABLE: {
+    case ProjectLock::LOCK_UNREADABLE:
         // Whether another copy has it is unknown: read-only is offered, nothing more.
-        const std::string lockPath = PathToText(ProjectLock::LockPath(file));
-        if (!existing) {
-            ErrorMessageBox(IDS_PROJECT_LOCK_UNREADABLE_NEW, MB_ICONERROR, shown, lockPath,
-                            FileErrorReason(holder.error));
-            return false;
-        }
+        if (!existing)
+            return refuseNew(IDS_PROJECT_LOCK_UNREADABLE_NEW);
         if (ErrorMessageBox(IDS_PROJECT_LOCK_UNREADABLE, MB_YESNO | MB_ICONQUESTION, lockPath,
-                            shown, FileErrorReason(holder.error)) != IDYES)
+                            shown, reason) != IDYES)
             return false;
         return openReadOnly(IDS_PROJECT_LOCK_UNREADABLE_SAVE);
-    }
     case ProjectLock::LOCK_BEING_TAKEN:
         ErrorMessageBox(IDS_PROJECT_BEING_OPENED, MB_ICONINFORMATION, shown);
         return false;

@@ -3,10 +3,18 @@
 // What the tests of the project's lock share: lock files written by hand, an ended process,
 // and a scope in which file permissions apply to this thread even when it runs as root.
 
+#include "ProjectLock.h"
+
 #include <QSysInfo>
 
+#include <gtest/gtest.h>
+
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <linux/capability.h>
 #include <sys/syscall.h>
@@ -67,3 +75,56 @@ private:
 
 // A user id that is not this process's: the owner of files "of another user".
 constexpr uid_t kOtherUser = 65534;
+
+// Copies of the program started together: `copies` processes (forked from this one) wait for
+// one signal, then each takes a lock with `take` (given its number and a pause between looking
+// at the lock path and locking it), holds what it took until every copy has answered, and
+// ends: letting go, or (`vanish`) leaving the lock of a process that is gone. Expects exactly
+// one holder, each other copy told the project is held or being taken.
+inline void ExpectOneHolderOfCopiesStartedTogether(
+    int copies, const std::function<ProjectLock::Outcome(int copy, ProjectLock& lock)>& take,
+    bool vanish) {
+    int start[2], results[2], end[2];
+    ASSERT_EQ(::pipe(start), 0);
+    ASSERT_EQ(::pipe(results), 0);
+    ASSERT_EQ(::pipe(end), 0);
+    std::vector<pid_t> started;
+    for (int i = 0; i < copies; ++i) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            char byte = 0;
+            ::close(start[1]);
+            ::close(end[1]);
+            ::read(start[0], &byte, 1); // all start when the parent lets go
+            ProjectLock lock;
+            const char outcome = char('0' + take(i, lock));
+            ::write(results[1], &outcome, 1);
+            ::read(end[0], &byte, 1); // holds until every copy has answered
+            if (!vanish)
+                lock.Release();
+            ::_exit(0);
+        }
+        started.push_back(child);
+    }
+    ::close(start[0]);
+    ::close(results[1]);
+    ::close(end[0]);
+    ::close(start[1]); // go
+    std::map<int, int> outcomes;
+    for (int i = 0; i < copies; ++i) {
+        char outcome = 0;
+        EXPECT_EQ(::read(results[0], &outcome, 1), 1);
+        ++outcomes[outcome - '0'];
+    }
+    ::close(end[1]);
+    ::close(results[0]);
+    for (pid_t child : started)
+        ::waitpid(child, nullptr, 0);
+    std::string seen;
+    for (const auto& [outcome, count] : outcomes)
+        seen += " " + std::to_string(outcome) + ":" + std::to_string(count);
+    SCOPED_TRACE("outcomes" + seen);
+    EXPECT_EQ(outcomes[ProjectLock::LOCK_TAKEN_OVER] + outcomes[ProjectLock::LOCK_TAKEN], 1);
+    EXPECT_EQ(outcomes[ProjectLock::LOCK_HELD_ELSEWHERE] + outcomes[ProjectLock::LOCK_BEING_TAKEN],
+              copies - 1);
+}

@@ -112,58 +112,16 @@ TEST_F(ProjectLockIdentityTest, AFileHeldUnderOneNameIsHeldUnderEveryName) {
 TEST_F(ProjectLockIdentityTest, CopiesStartedTogetherUnderDifferentNamesLeaveOneHolder) {
     const std::string lcm = MakeProject(m_root + "Trial.lcm");
     const std::vector<std::string> names = NamesOf(m_root, lcm).All();
-    constexpr int kCopies = 8;
-    constexpr int kRounds = 30;
-    for (int round = 0; round < kRounds; ++round) {
+    for (int round = 0; round < 30; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        int start[2], results[2], end[2];
-        ASSERT_EQ(::pipe(start), 0);
-        ASSERT_EQ(::pipe(results), 0);
-        ASSERT_EQ(::pipe(end), 0);
-        std::vector<pid_t> copies;
-        for (int i = 0; i < kCopies; ++i) {
-            const pid_t child = ::fork();
-            if (child == 0) {
-                char byte = 0;
-                ::close(start[1]);
-                ::close(end[1]);
-                ::read(start[0], &byte, 1); // all start when the parent lets go
-                ProjectLock::SetLookPauseForTests(std::chrono::milliseconds(i % 3));
-                ProjectLock lock;
+        ExpectOneHolderOfCopiesStartedTogether(
+            8,
+            [&](int copy, ProjectLock& lock) {
+                ProjectLock::SetLookPauseForTests(std::chrono::milliseconds(copy % 3));
                 ProjectLock::Holder holder;
-                const char outcome =
-                    char('0' + lock.Take(names[size_t(i + round) % names.size()], &holder));
-                ::write(results[1], &outcome, 1);
-                ::read(end[0], &byte, 1); // holds until the round ends
-                if (round % 2 == 0)
-                    ::_exit(0); // ends as is
-                lock.Release();
-                ::_exit(0);
-            }
-            copies.push_back(child);
-        }
-        ::close(start[0]);
-        ::close(results[1]);
-        ::close(end[0]);
-        ::close(start[1]); // go
-        std::map<int, int> outcomes;
-        for (int i = 0; i < kCopies; ++i) {
-            char outcome = 0;
-            ASSERT_EQ(::read(results[0], &outcome, 1), 1);
-            ++outcomes[outcome - '0'];
-        }
-        ::close(end[1]);
-        ::close(results[0]);
-        for (pid_t child : copies)
-            ::waitpid(child, nullptr, 0);
-        std::string seen;
-        for (const auto& [outcome, count] : outcomes)
-            seen += " " + std::to_string(outcome) + ":" + std::to_string(count);
-        SCOPED_TRACE("outcomes" + seen);
-        EXPECT_EQ(outcomes[ProjectLock::LOCK_TAKEN_OVER] + outcomes[ProjectLock::LOCK_TAKEN], 1);
-        EXPECT_EQ(outcomes[ProjectLock::LOCK_HELD_ELSEWHERE] +
-                      outcomes[ProjectLock::LOCK_BEING_TAKEN],
-                  kCopies - 1);
+                return lock.Take(names[size_t(copy + round) % names.size()], &holder);
+            },
+            round % 2 == 0);
     }
 }
 
