@@ -375,7 +375,7 @@ std::string LockedFile(const std::string& projectFile)
     return path + name;
 }
 
-// The project file held by its identity: open, with an OFD lock on the whole of it.
+// The project file held by its identity: open, with an OFD lock on it.
 struct FileHold {
     int fd = -1;               // -1: no file there, or none that takes a file lock
     bool heldElsewhere = false; // another open file description (another copy) locks it
@@ -403,9 +403,14 @@ FileHold HoldFile(const std::string& file)
         ::close(fd);
         return hold;
     }
+    // One byte far beyond the end of any project: where a file server enforces byte-range
+    // locks (SMB), no read or write of the file's bytes, this program's own among them, meets
+    // it; between holders it decides all the same.
     struct flock lock {};
     lock.l_type = writable ? F_WRLCK : F_RDLCK;
-    lock.l_whence = SEEK_SET; // from the start, to the end whatever it grows to
+    lock.l_whence = SEEK_SET;
+    lock.l_start = off_t(1) << 62;
+    lock.l_len = 1;
     if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
         hold.fd = fd;
         return hold;
