@@ -478,7 +478,8 @@ ProjectLock::Outcome ProjectLock::Take(const std::string& projectFile, Holder* h
             m_file = file;
             m_fileFd = hold.fd;
             struct stat st {};
-            m_fileKnown = hold.fd >= 0 ? ::fstat(hold.fd, &st) == 0 : ::stat(file.c_str(), &st) == 0;
+            m_fileKnown =
+                hold.fd >= 0 ? ::fstat(hold.fd, &st) == 0 : ::stat(file.c_str(), &st) == 0;
             m_fileDevice = st.st_dev;
             m_fileInode = st.st_ino;
             return tookOver ? LOCK_TAKEN_OVER : LOCK_TAKEN;

@@ -30,9 +30,10 @@ inline std::string Host() { return QSysInfo::machineHostName().toStdString(); }
 
 // A lock file's text as QLockFile writes it: the process id, the program, the host, the
 // machine and boot ids.
-inline std::string LockText(long long pid, const std::string& host,
-                            const std::string& machineId = QSysInfo::machineUniqueId().toStdString(),
-                            const std::string& bootId = QSysInfo::bootUniqueId().toStdString()) {
+inline std::string LockText(
+    long long pid, const std::string& host,
+    const std::string& machineId = QSysInfo::machineUniqueId().toStdString(),
+    const std::string& bootId = QSysInfo::bootUniqueId().toStdString()) {
     return std::to_string(pid) + "\nlumicade\n" + host + "\n" + machineId + "\n" + bootId + "\n";
 }
 

@@ -31,7 +31,8 @@ struct Names {
 };
 
 Names NamesOf(const std::string& root, const std::string& file) {
-    Names n{file, root + "Hard.lcm", root + "Soft.lcm", root + "alias/" + fs::path(file).filename().string()};
+    Names n{file, root + "Hard.lcm", root + "Soft.lcm",
+            root + "alias/" + fs::path(file).filename().string()};
     fs::create_hard_link(file, n.hardLink);
     fs::create_symlink(file, n.symbolicLink);
     fs::create_directory_symlink(root, root + "alias");
@@ -75,12 +76,7 @@ TEST_F(ProjectLockIdentityTest, AFileHeldUnderOneNameIsHeldUnderEveryName) {
         ASSERT_TRUE(other.Holds()) << heldAs;
         for (const std::string& openedAs : all) {
             SCOPED_TRACE("held as " + heldAs + ", opened as " + openedAs);
-            const std::set<std::string> before = [&] {
-                std::set<std::string> n;
-                for (const auto& e : fs::directory_iterator(m_root))
-                    n.insert(e.path().filename().string());
-                return n;
-            }();
+            const std::set<std::string> before = FolderNames(m_root);
             ProjectLock lock;
             ProjectLock::Holder holder;
             EXPECT_EQ(lock.Take(openedAs, &holder), ProjectLock::LOCK_HELD_ELSEWHERE);
@@ -90,7 +86,8 @@ TEST_F(ProjectLockIdentityTest, AFileHeldUnderOneNameIsHeldUnderEveryName) {
             ASSERT_FALSE(prompts.Texts().empty());
             // Through the lock file of its own name the holder is named; through another
             // name of the file it is "another copy".
-            const bool sameLockFile = ProjectLock::LockPath(openedAs) == ProjectLock::LockPath(heldAs);
+            const bool sameLockFile =
+                ProjectLock::LockPath(openedAs) == ProjectLock::LockPath(heldAs);
             EXPECT_EQ(prompts.Texts().front(),
                       sameLockFile ? LoadFormattedString(IDS_PROJECT_OPEN_ELSEWHERE, openedAs,
                                                          int(other.Pid()), Host())
@@ -98,10 +95,7 @@ TEST_F(ProjectLockIdentityTest, AFileHeldUnderOneNameIsHeldUnderEveryName) {
                                                          openedAs));
             EXPECT_TRUE(theApp.IsProjectReadOnly());
             EXPECT_TRUE(theApp.CloseProject());
-            std::set<std::string> after;
-            for (const auto& e : fs::directory_iterator(m_root))
-                after.insert(e.path().filename().string());
-            EXPECT_EQ(after, before) << "a lock file was left beside another name";
+            EXPECT_EQ(FolderNames(m_root), before) << "a lock file was left beside another name";
         }
     }
 }
