@@ -355,6 +355,7 @@ bool LumicadeApp::LockChosenProject(const StartDialogResult& c) {
         return true;
     const std::string shown = PathToText(c.m_strPath.empty() ? file : c.m_strPath);
     const bool existing = c.m_nProjectState != PROJECT_CHOICE_NEW && FileExists(file);
+    const bool separate = ContainsNoCase(c.m_strChosenName, ".grq");
     const auto openReadOnly = [this](int saveMessage) {
         m_bProjectReadOnly = true;
         m_readOnlySaveMessage = saveMessage;
@@ -364,8 +365,9 @@ bool LumicadeApp::LockChosenProject(const StartDialogResult& c) {
     const ProjectLock::Outcome outcome = m_projectLock.Take(file, &holder);
     const std::string lockPath = PathToText(ProjectLock::LockPath(file));
     const std::string reason = FileErrorReason(holder.error);
-    // Where no lock can be had, a new project is not made.
-    const auto refuseNew = [&](unsigned message) {
+    // Where no lock can be had and read-only is no way out, the project is not opened (a new
+    // one not made), saying why.
+    const auto refuse = [&](unsigned message) {
         ErrorMessageBox(message, MB_ICONERROR, shown, lockPath, reason);
         return false;
     };
@@ -405,13 +407,17 @@ bool LumicadeApp::LockChosenProject(const StartDialogResult& c) {
         // A lock nobody holds that this user may not remove (another user's, in a folder with
         // the sticky bit): no other copy can take it either, so the project opens read-only.
         if (!existing)
-            return refuseNew(IDS_PROJECT_STALE_LOCK_KEPT_NEW);
+            return refuse(IDS_PROJECT_STALE_LOCK_KEPT_NEW);
         ErrorMessageBox(IDS_PROJECT_STALE_LOCK_KEPT, MB_ICONINFORMATION, shown, lockPath, reason);
         return openReadOnly(IDS_PROJECT_LOCK_BLOCKED_SAVE);
     case ProjectLock::LOCK_UNREADABLE:
-        // Whether another copy has it is unknown: read-only is offered, nothing more.
+        // Whether another copy has it is unknown: read-only is offered, nothing more. A
+        // project kept as separate files is edited in its own files, so it is not opened, as
+        // when another copy is known to have it.
         if (!existing)
-            return refuseNew(IDS_PROJECT_LOCK_UNREADABLE_NEW);
+            return refuse(IDS_PROJECT_LOCK_UNREADABLE_NEW);
+        if (separate)
+            return refuse(IDS_PROJECT_LOCK_UNREADABLE_SEPARATE);
         if (ErrorMessageBox(IDS_PROJECT_LOCK_UNREADABLE, MB_YESNO | MB_ICONQUESTION, lockPath,
                             shown, reason) != IDYES)
             return false;
@@ -427,7 +433,7 @@ bool LumicadeApp::LockChosenProject(const StartDialogResult& c) {
     const bool seen = holder.pid != 0;
     // A project kept as separate files is packed on opening, which would write the packed
     // file the other copy has open.
-    if (ContainsNoCase(c.m_strChosenName, ".grq")) {
+    if (separate) {
         if (seen)
             ErrorMessageBox(IDS_PROJECT_OPEN_ELSEWHERE_SEPARATE, MB_ICONINFORMATION, shown,
                             int(holder.pid), holder.host);

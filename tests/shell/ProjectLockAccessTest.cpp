@@ -158,6 +158,19 @@ TEST_F(ProjectLockAccessTest, ALockThatCannotBeReadIsToldAndReadOnlyOffered) {
                 EXPECT_TRUE(theApp.CloseProject());
             }
             {
+                // A project kept as separate files is edited in its own files: not opened.
+                StartDialogResult choice;
+                ASSERT_TRUE(PrepareStartChoice(lcm, PlcName("Dogwood"), choice));
+                choice.m_strChosenName = "Trial.grq";
+                ScriptedPrompter prompts;
+                prompts.Answer(IDYES);
+                EXPECT_FALSE(theApp.OpenStartChoice(choice));
+                EXPECT_EQ(prompts.Texts(),
+                          std::vector<std::string>{LoadFormattedString(
+                              IDS_PROJECT_LOCK_UNREADABLE_SEPARATE, lcm, lockFile, reason)});
+                EXPECT_EQ(g_bProjectOpen, 0);
+            }
+            {
                 // A new project under a name whose lock cannot be read is not made.
                 ScriptedPrompter prompts;
                 EXPECT_FALSE(Open(fresh));
