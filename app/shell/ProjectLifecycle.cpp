@@ -202,11 +202,12 @@ bool LumicadeApp::MayReplaceProjectFile(const std::string& file) {
     if (change == ProjectLock::UNCHANGED)
         return true;
     const std::string shown = PathToText(file);
+    // Cancel is the default: a key pressed in passing replaces nothing.
+    const unsigned type = MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON3;
     const int answer =
         change == ProjectLock::FILE_REPLACED
-            ? ErrorMessageBox(IDS_PROJECT_FILE_REPLACED_ASK, MB_YESNOCANCEL | MB_ICONWARNING,
-                              shown)
-            : ErrorMessageBox(IDS_PROJECT_LOCK_LOST_ASK, MB_YESNOCANCEL | MB_ICONWARNING,
+            ? ErrorMessageBox(IDS_PROJECT_FILE_REPLACED_ASK, type, shown)
+            : ErrorMessageBox(IDS_PROJECT_LOCK_LOST_ASK, type,
                               PathToText(ProjectLock::LockPath(file)), shown);
     if (answer == IDYES)
         return true;
