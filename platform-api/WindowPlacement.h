@@ -81,9 +81,6 @@ private:
     class Filter;
     Filter* m_filter;
 };
-// Whether a window stands where a placement (PlaceBeside..., KeepInsideScreen) last put it: a
-// window the user has moved since does not.
-TOOLBOX_API bool StandsWherePlaced(const QWidget* window);
 // Moves a window that has its own place so that its frame lies inside the available area of
 // its screen.
 TOOLBOX_API void KeepInsideScreen(QWidget* window);

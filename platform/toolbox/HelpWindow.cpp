@@ -9,8 +9,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
-#include <QMoveEvent>
-#include <QResizeEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -322,22 +320,10 @@ void HelpWindow::ShowPage(const QUrl& page, QWidget* window) {
         // Beside the window asked about, clear of its fields and buttons (made smaller if it
         // must), so that the window's OK, Cancel and Help stay in sight beside its help.
         resize(kSize);
-        if (about && about->isVisible()) {
+        if (about && about->isVisible())
             PlaceBesideClearOfButtons(this, about);
-            // Where no place spares the window's fields, the help opens where the user put it
-            // last, at the size they gave it, rather than over what they are reading about.
-            const QRect shown(mapToGlobal(QPoint(0, 0)), size());
-            if (!m_userPlace.isNull() && FieldsOnScreen(about).intersects(shown)) {
-                const QRect frame = m_userPlace;
-                const QSize adds = frameGeometry().size() - geometry().size();
-                resize(frame.size() - adds);
-                move(frame.topLeft());
-                KeepInsideScreen(this);
-            }
-        } else {
+        else
             KeepInsideScreen(this);
-        }
-        m_placedSize = size();
         // The page keeps two thirds of a window made narrow.
         const int tabs = std::clamp(width() / 3, 230, 280); // its three tabs in sight
         m_splitter->setSizes({tabs, width() - tabs});
@@ -345,22 +331,6 @@ void HelpWindow::ShowPage(const QUrl& page, QWidget* window) {
     show();
     raise();
     activateWindow();
-}
-
-void HelpWindow::moveEvent(QMoveEvent* event) {
-    QWidget::moveEvent(event);
-    // The window manager tells of the program's own moves too: only a move away from where the
-    // window was placed is the user's.
-    if (event->spontaneous() && isVisible() && testAttribute(Qt::WA_Mapped) &&
-        !StandsWherePlaced(this))
-        m_userPlace = frameGeometry();
-}
-
-void HelpWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (event->spontaneous() && isVisible() && testAttribute(Qt::WA_Mapped) &&
-        size() != m_placedSize)
-        m_userPlace = frameGeometry();
 }
 
 void HelpWindow::BelongTo(QWidget* owner) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPointer>
-#include <QRect>
 #include <QSize>
 #include <QString>
 #include <QTextBrowser>
@@ -48,10 +47,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Notes the place and size the user gives the window (the window manager's moves and
-    // resizes).
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     HelpWindow(QHelpEngine* engine, const QString& folder);
@@ -81,7 +76,5 @@ private:
     int m_searchesRunning = 0;  // searches asked for whose end has not been told yet
     QSplitter* m_splitter = nullptr;
     QPointer<const QWidget> m_placedFor; // the window it was last placed beside
-    QRect m_userPlace;      // the frame the user last gave the window; null until they move it
-    QSize m_placedSize;     // the size the window was last placed at
     bool m_indexed = false; // the registered pages are indexed for the search
 };

@@ -861,12 +861,6 @@ DialogsBeside::~DialogsBeside() {
     delete m_filter;
 }
 
-bool StandsWherePlaced(const QWidget* window) {
-    const QVariant at = window->property(kPlacedAtProperty);
-    return at.isValid() &&
-           (window->frameGeometry().topLeft() - at.toPoint()).manhattanLength() <= 2;
-}
-
 void KeepInsideScreen(QWidget* window) {
     if (!window)
         return;
