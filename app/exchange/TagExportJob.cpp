@@ -1,5 +1,6 @@
 #include "TagExportJob.h"
 
+#include "CsvText.h"
 #include "Workbook.h"
 #include "ExchangeStrings.h"
 #include "FileUtil.h"
@@ -26,7 +27,7 @@ TAG_EXPORT_RESULT TagExportJob::ExportCsv(const std::string& path,
             return result;
         }
     }
-    if (!WriteFileAtomic(path, file)) {
+    if (!WriteFileAtomic(path, CsvFileBytes(std::move(file)))) {
         result.error = errno;
         return result;
     }

@@ -38,7 +38,8 @@
 //   FORMULA (0x0006)  the stored result (8): an IEEE double, unless its last two bytes are
 //                     FF FF, where its first byte tells the kind: 0 a text held by the STRING
 //                     record (0x0207) that follows, 1 a boolean and 2 an error code (byte 2),
-//                     3 an empty text
+//                     3 an empty text (which writers that never calculate store for every
+//                     formula: in a workbook without RECALCID (0x01C1), no result)
 // and DIMENSIONS (0x0200) declares the sheet's size before its cells: BIFF8 the first row and
 // the row after the last (4 each), the first column and the column after the last (2 each);
 // BIFF5 the same with rows of 2 bytes.
@@ -59,6 +60,7 @@ enum : uint16_t {
     kContinue = 0x003C,
     kCodePage = 0x0042,
     kBoundSheet = 0x0085,
+    kRecalcId = 0x01C1,
     kMulRk = 0x00BD,
     kRString = 0x00D6,
     kXf = 0x00E0,
@@ -619,10 +621,14 @@ private:
                 Take(row, column, Bool(result[2] != 0));
             } else if (result[0] == 2) {
                 Take(row, column, Error(result[2]));
-            } else if (result[0] == 3) {
+            } else if (result[0] == 3 && m_book.calculated) {
                 SheetValue value;
                 value.type = SHEET_STRING;
                 Take(row, column, std::move(value));
+            } else if (result[0] == 3) {
+                // An empty text is what a writer that never calculates (no RECALCID in the
+                // globals) stores for every formula: no result was stored.
+                Take(row, column, NoValue());
             } else {
                 Take(row, column, NoValue());
             }
@@ -687,6 +693,9 @@ std::unique_ptr<SheetSource> ReadXlsSheetSource(const std::string& path,
             if (size < 2)
                 Damaged();
             source->date1904 = LittleEndian16(d) == 1;
+            break;
+        case kRecalcId:
+            book->calculated = true;
             break;
         case kFormat: {
             bytes.Reset(d, size);

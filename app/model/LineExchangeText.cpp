@@ -458,10 +458,12 @@ void MessageLine::SetFromRow(const TagPtrList& tags, std::span<const std::string
 {
     SetFromCodeString(tags, Column(row, 1), groups);
     SetIncludesFrameInfoFromText(Column(row, 2));
-    if (includesFrameInfo) {
-        SetFrameUpperRowFromText(Column(row, 3));
-        SetFrameLowerRowFromText(Column(row, 4));
-    }
+    // The frame rows are read whether or not the line includes frame info, as the scroll
+    // settings below: the export writes them all, and a line that kept them comes back with
+    // them. An empty cell keeps the line's own (the importer leaves out a cell it does not
+    // take where the line does not include frame info).
+    SetFrameUpperRowFromText(Column(row, 3));
+    SetFrameLowerRowFromText(Column(row, 4));
     SetClearDisplayFromText(Column(row, 5));
     SetCenterMessageFromText(Column(row, 6));
     SetBlinksFromText(Column(row, 7));

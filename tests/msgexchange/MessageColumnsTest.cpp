@@ -23,6 +23,9 @@ struct WalkRow {
     ColumnForm form;
     std::vector<std::string> cells;
     uint16_t number = 0; // the message the row makes when it lands
+    // The column is one the line reads only when another holds YES, and that one holds NO:
+    // the row lands whatever the cell holds, a cell the column does not take with a notice.
+    bool gateOff = false;
 };
 
 class MessageColumns : public MessageExchangeTest {
@@ -87,13 +90,22 @@ protected:
         const auto add = [&](size_t column, int type, const std::vector<ColumnForm>& forms) {
             ROW_VALUES values;
             values.dataType = type;
+            const size_t gate = table[column].readWhenYes;
             for (const ColumnForm& form : forms) {
+                for (const bool gateOff : {false, true}) {
+                if (gateOff && gate == 0)
+                    continue;
                 WalkRow row;
                 row.column = column;
                 row.values = values;
                 row.form = form;
-                row.what = table[column].header + " / " + std::to_string(type) + " / " + form.name;
+                row.gateOff = gateOff;
+                row.what = table[column].header + " / " + std::to_string(type) + " / " + form.name +
+                           (gateOff ? " / " + table[gate - 1].header + " NO" : "");
                 row.cells = base;
+                // The column is read where the line's rule reads it.
+                if (gate != 0)
+                    row.cells[gate - 1] = gateOff ? "NO" : "YES";
                 while (reserved.count(++next))
                     ;
                 row.number = uint16_t(next);
@@ -104,9 +116,16 @@ protected:
                     row.cells[4] = row.cells[5] = "0";
                 }
                 row.cells[column] = form.csv;
+                // An item's ON and Off texts share its bound: the other is left empty.
+                const std::string& header = table[column].header;
+                if (header.ends_with("ON text"))
+                    row.cells[column + 1].clear();
+                else if (header.ends_with("Off Text"))
+                    row.cells[column - 1].clear();
                 if (column == 0 && form.lands)
                     row.number = uint16_t(std::stoi(form.value));
                 rows.push_back(row);
+                }
             }
         };
         const auto forms = [&](size_t column, int type) {
@@ -165,6 +184,16 @@ protected:
             const std::string cell = SheetCellName(sheetRow, long(row.column) + 1);
             const std::string line = column_forms::LogLineStartingWith(
                 log, "Row " + std::to_string(sheetRow) + " (message ");
+            // An error value and a NUL are refused as cells, before any column reads them.
+            const bool refusedAsCell = row.form.name == "an error" || row.form.name == "a NUL";
+            if (row.gateOff && !row.form.lands && !refusedAsCell) {
+                // Not read: the row lands, and a notice names the cell left out.
+                EXPECT_TRUE(copied.Contains(row.number)) << line;
+                const std::string notice = column_forms::LogLineStartingWith(
+                    log, "Notice: row " + std::to_string(sheetRow) + " (message ");
+                EXPECT_NE(notice.find("the cell " + cell + " "), std::string::npos) << log;
+                continue;
+            }
             if (!row.form.lands) {
                 if (row.column != 0)
                     EXPECT_FALSE(copied.Contains(row.number));
