@@ -94,14 +94,14 @@ private:
 };
 
 // Characters for texts: printable ASCII but those given, with inner blanks, and
-// Windows-1252 letters beyond ASCII.
+// Windows-1252 letters beyond ASCII (up to 0xFE: 0xFF is a line text's line end).
 inline std::string Alphabet(const std::string& without = {}, bool high = true) {
     std::string alphabet;
     for (int c = 0x20; c < 0x7F; ++c)
         if (without.find(char(c)) == std::string::npos)
             alphabet.push_back(char(c));
     if (high)
-        for (int c = 0xC0; c <= 0xFF; ++c)
+        for (int c = 0xC0; c <= 0xFE; ++c)
             alphabet.push_back(char(c));
     return alphabet;
 }
