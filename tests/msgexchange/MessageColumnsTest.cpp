@@ -9,6 +9,7 @@
 #include "ImportColumnForms.h"
 #include "Vocabulary.h"
 
+#include <functional>
 #include <map>
 #include <set>
 
@@ -76,14 +77,16 @@ protected:
     // makes: they are walked with the forms that keep them so (IdentityForms). An item's cells
     // are read only for an item of the line's text: the settings of the active line's numeric
     // item and the ON and Off texts of its discrete item are walked.
-    static std::vector<WalkRow> Rows(int kind, bool newModel) {
+    using FormsOf = std::function<std::vector<ColumnForm>(const IMPORT_COLUMN&, const ROW_VALUES&)>;
+    static std::vector<WalkRow> Rows(int kind, bool newModel, const FormsOf& formsOf = FormsOfColumn) {
         const std::vector<IMPORT_COLUMN>& table = MessageImportColumns(kind, newModel);
         const size_t itemsFrom = MessageLineFirstColumn(kind, newModel, kind == 1 ? 1 : 2) - 1;
         const std::vector<std::string> base = BaseRow(kind, newModel);
         std::vector<WalkRow> rows;
         // The numbers the number column's own forms land as are left to them.
         std::set<int> reserved;
-        for (const ColumnForm& form : FormsOfColumn(table[0], ROW_VALUES()))
+        const std::vector<ColumnForm> numberForms = formsOf(table[0], ROW_VALUES());
+        for (const ColumnForm& form : numberForms)
             if (form.lands)
                 reserved.insert(std::stoi(form.value));
         int next = 10;
@@ -131,7 +134,7 @@ protected:
         const auto forms = [&](size_t column, int type) {
             ROW_VALUES values;
             values.dataType = type;
-            return FormsOfColumn(table[column], values);
+            return formsOf(table[column], values);
         };
         constexpr size_t kItemColumns = 7;
         for (size_t column = 0; column < itemsFrom + 2 * kItemColumns; ++column) {
@@ -153,7 +156,8 @@ protected:
                 for (int type = SIGNED_INT_8; type <= int(FLOATING_PT_32); ++type)
                     add(column, type, forms(column, type));
             } else {
-                add(column, ROW_VALUES::kValuesAnyText, forms(column, ROW_VALUES::kValuesAnyText));
+                add(column, ROW_VALUES::kValuesAnyText,
+                    column == 0 ? numberForms : forms(column, ROW_VALUES::kValuesAnyText));
             }
         }
         return rows;
@@ -218,6 +222,12 @@ protected:
             refusedIn[row.column] += row.form.lands ? 0 : 1;
         for (const auto& [column, refusals] : refusedIn)
             EXPECT_GE(refusals, 3) << column;
+        Walk(kind, newModel, rows);
+    }
+
+    // The rows on every road: the comma-delimited file, and .xlsx and .xls workbooks.
+    void Walk(int kind, bool newModel, const std::vector<WalkRow>& rows) {
+        g_byDeviceType = newModel ? 208 : 14;
         const std::vector<std::string>& header = kind == 1 ? PowerUpSheetHeader(newModel)
                                                            : MessageSheetHeader(newModel);
         std::string csv = ExportedCsvLine(header);
@@ -253,6 +263,32 @@ TEST_F(MessageColumns, EveryFormInEveryMessageColumnLandsAsWrittenOrRefusesItsRo
         SCOPED_TRACE(newModel ? "newer models" : "older models");
         Walk(0, newModel);
     }
+}
+
+// Cells drawn at random from what each column takes, in message and power-up rows of both
+// models: on every road each lands as the sheet shows it (a number column: as the number the
+// sheet computes with), or its row is refused naming it; a cell the row's rule does not read
+// lands with a notice.
+TEST_F(MessageColumns, GeneratedCellsLandAsTheSheetShowsThemOrRefuseTheirRowByCell) {
+    const uint64_t seed = generated::Seed(9304);
+    size_t cases = 0;
+    for (const int kind : {0, 1}) {
+        for (const bool newModel : {false, true}) {
+            SCOPED_TRACE("seed " + std::to_string(seed) + " (LUMICADE_TEST_SEED), kind " +
+                         std::to_string(kind) + (newModel ? ", newer models" : ", older models"));
+            generated::Values values(seed + uint64_t(kind * 2 + (newModel ? 1 : 0)));
+            const std::vector<WalkRow> rows = Rows(
+                kind, newModel, [&values, kind](const IMPORT_COLUMN& column, const ROW_VALUES& taken) {
+                    // Fewer for the power-up rows, whose numbers end at 500.
+                    return column_forms::GeneratedForms(column, taken, values, kind == 1 ? 2 : 4);
+                });
+            ASSERT_LT(rows.size(), size_t(kind == 1 ? kMaxPowerUpMessageNumber : kMaxMessageNumber));
+            Walk(kind, newModel, rows);
+            for (const WalkRow& row : rows)
+                cases += 1 + (row.form.onCsv ? 1 : 0) + (row.form.onXls ? 1 : 0);
+        }
+    }
+    std::printf("message cells: %zu generated cases\n", cases);
 }
 
 TEST_F(MessageColumns, EveryFormInEveryPowerUpColumnLandsAsWrittenOrRefusesItsRowByCell) {
