@@ -14,6 +14,8 @@
   odd_sheets.py xlsresults DST     an .xls tag sheet (python3-xlwt) whose INITIAL VALUE cells of
                                    rows 2 and 3 are formulas with stored results: 42, and the
                                    error #DIV/0!
+  odd_sheets.py xlsformulas DST    an .xls tag sheet (python3-xlwt, which stores no formula's
+                                   result) with formulas in E2, F3, D4 and E5
   odd_sheets.py xlskinds DST [1904]  an .xls sheet (python3-xlwt) of every kind of cell, one a
                                    row (column A names it, column B holds it): numbers, dates
                                    of built-in and own formats, booleans, errors, texts (one
@@ -141,6 +143,29 @@ def xls_results(dst):
         f.write(data)
 
 
+def xls_formulas(dst):
+    import xlwt
+
+    book = xlwt.Workbook()
+    sheet = book.add_sheet("Tags")
+    for c, text in enumerate(["TAG NAME", "TAG DATATYPE", "ADDRESS/EXP", "# OF CHARACTERS",
+                              "INITIAL VALUE", "RETENTIVE FLAG", "PLC /INT/EXP", "WRITE TAG"]):
+        sheet.write(0, c, text)
+    rows = [("F_SUM", "UNSIGNED_INT_16", None, xlwt.Formula("2+3"), "NO"),
+            ("F_YES", "UNSIGNED_INT_16", None, 5, xlwt.Formula('"YES"')),
+            ("F_CHARS", "ASCII_STRING", xlwt.Formula("10*2"), "AB", "NO"),
+            ("F_TEXT", "ASCII_STRING", 10, xlwt.Formula('"AB"&"CD"'), "NO")]
+    for r, (name, kind, chars, value, retentive) in enumerate(rows, 1):
+        sheet.write(r, 0, name)
+        sheet.write(r, 1, kind)
+        if chars is not None:
+            sheet.write(r, 3, chars)
+        sheet.write(r, 4, value)
+        sheet.write(r, 5, retentive)
+        sheet.write(r, 6, "INTERNAL")
+    book.save(dst)  # xlwt stores no formula's result
+
+
 def xls_kinds(dst, date1904):
     import datetime
     import io
@@ -227,3 +252,5 @@ elif mode == "xlskinds":
     xls_kinds(path, sys.argv[3:] == ["1904"])
 elif mode == "xlsresults":
     xls_results(path)
+elif mode == "xlsformulas":
+    xls_formulas(path)
