@@ -124,11 +124,22 @@ bool MessageExchange::ImportSheetRow(long r, const std::vector<SheetValue>& row)
     m_strRowError.clear();
     m_cells.resize(row.size());
     m_rowNumber = r;
-    // Every cell becomes the text a spreadsheet shows for it; the column table reads each
-    // text whole (ImportRow).
+    // Every cell becomes the text a spreadsheet shows for it (a number column's cell: the
+    // number it computes with); the column table reads each text whole (ImportRow). The trigger
+    // tag says whether the value columns read numbers.
+    const std::vector<IMPORT_COLUMN>& table = MessageImportColumns(m_nKind == 1 ? 1 : 0, m_bNewModel);
+    ROW_VALUES values;
     std::string reason;
+    constexpr size_t kTriggerColumn = 2; // from 0
+    MessageTagFacts trigger;
+    if (m_nKind != 1 && row.size() > kTriggerColumn &&
+        TakeSheetCell(row[kTriggerColumn], r, long(kTriggerColumn) + 1, &m_cells[kTriggerColumn],
+                      &reason, true) &&
+        LookupMessageTagByName(m_project.Tags(), TrimView8(m_cells[kTriggerColumn]), &trigger))
+        values.dataType = trigger.dataType;
     for (size_t c = 0; c < row.size(); ++c) {
-        if (!TakeSheetCell(row[c], r, long(c) + 1, &m_cells[c], &reason)) {
+        const bool asText = c >= table.size() || ColumnReadsText(table[c], values);
+        if (!TakeSheetCell(row[c], r, long(c) + 1, &m_cells[c], &reason, asText)) {
             m_strRowError = LoadFormattedString(IDS_MSGX_ROW_REFUSED, r,
                                                 c > 0 ? m_cells[0] : std::string(), reason);
             return false;

@@ -77,6 +77,19 @@ bool PlcSelected(int plc) {
     return info && (plc == 1 || plc == 2) && info->IsPlcSelected(plc);
 }
 
+// What the value columns of a tag row take: its data type's values (a data type the table does
+// not name makes a DISCRETE tag, whose values the cell must be); an expression tag takes
+// neither a character count nor an initial value.
+ROW_VALUES RowValues(const std::vector<std::string>& fields) {
+    ROW_VALUES values;
+    values.dataType = ROW_VALUES::kValuesNotRead;
+    if (TagKindFromText(Trim8(fields[TAGX_COLUMN_KIND])) == TAG_KIND_EXPRESSION)
+        return values;
+    const int type = TagDataTypeFromName(TrimView8(fields[TAGX_COLUMN_DATA_TYPE]));
+    values.dataType = type < 0 ? int(DISCRETE) : type;
+    return values;
+}
+
 // The row's refusal for a cell that is not taken (`reason` names it).
 std::string CellRefusal(long row, const std::string& reason) {
     return LoadFormattedString(IDS_TAGX_ROW_REFUSED, row, reason) + kCrLf + kCrLf;
@@ -192,12 +205,8 @@ bool TagImportJob::TakeRowCells(std::vector<std::string>& fields, long row,
     for (size_t f = 0; f < size_t(kTagExchangeColumns); ++f)
         if (f != TAGX_COLUMN_CHAR_COUNT && f != TAGX_COLUMN_INITIAL_VALUE && !take(f, values))
             return false;
-    // An expression tag takes neither a character count nor an initial value. A data type the
-    // table does not name makes a DISCRETE tag, whose values the cell must be.
-    const int type = TagDataTypeFromName(TrimView8(fields[TAGX_COLUMN_DATA_TYPE]));
-    const bool expression = TagKindFromText(fields[TAGX_COLUMN_KIND]) == TAG_KIND_EXPRESSION;
-    if (!expression)
-        values.dataType = type < 0 ? int(DISCRETE) : type;
+    values = RowValues(fields);
+    const bool expression = values.dataType == ROW_VALUES::kValuesNotRead;
     // A cell the row's kind of tag does not take is left out, and the log says so.
     const auto leftOut = [&](size_t f) {
         const std::string_view text = TrimView8(fields[f]);
@@ -760,16 +769,24 @@ TAG_IMPORT_RESULT TagImportJob::ImportSheetRows(long rowCount, long columnCount,
         columns[f] = column(f);
     std::vector<std::string> notices;
     const auto takeRow = [&](long r, const std::vector<SheetValue>& cells) {
-        // Every cell becomes the text a spreadsheet shows for it; the column table then reads
-        // each text whole.
+        // Every cell becomes the text a spreadsheet shows for it (a number column's cell: the
+        // number it computes with); the column table then reads each text whole. The data type
+        // and kind come first: they say which columns read numbers.
         bool taken = true;
-        for (size_t f = 0; taken && f < size_t(kTagExchangeColumns); ++f) {
+        const auto takeCell = [&](size_t f, bool asText) {
             fields[f].clear();
-            if (const long c = columns[f]; c > 0) {
-                taken = TakeSheetCell(cells[size_t(c - 1)], r, c, &fields[f], &reason);
+            if (const long c = columns[f]; taken && c > 0) {
+                taken = TakeSheetCell(cells[size_t(c - 1)], r, c, &fields[f], &reason, asText);
                 fields[f] = Trim8(fields[f]);
             }
-        }
+        };
+        takeCell(TAGX_COLUMN_NAME, true);
+        takeCell(TAGX_COLUMN_DATA_TYPE, true);
+        takeCell(TAGX_COLUMN_KIND, true);
+        const ROW_VALUES values = RowValues(fields);
+        for (size_t f = 0; f < size_t(kTagExchangeColumns); ++f)
+            if (f != TAGX_COLUMN_NAME && f != TAGX_COLUMN_DATA_TYPE && f != TAGX_COLUMN_KIND)
+                takeCell(f, ColumnReadsText(TagImportColumns()[f], values));
         std::string refusal;
         notices.clear();
         if (!taken)

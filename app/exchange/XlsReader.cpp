@@ -1,4 +1,6 @@
 #include "XlsReader.h"
+
+#include "SheetNumberFormat.h"
 #include "LittleEndian.h"
 
 #include <gsf/gsf-infile-msole.h>
@@ -457,6 +459,8 @@ private:
         value.number = number;
         const bool date = xf < m_source.xfIsDate.size() && m_source.xfIsDate[xf];
         value.type = date ? SHEET_DATE : SHEET_NUMBER;
+        if (xf < m_source.xfFormat.size())
+            value.format = uint16_t(m_source.xfFormat[xf] | (m_source.date1904 ? kFormat1904 : 0));
         if (date)
             value.text = SheetDateText(number, m_source.date1904);
         return value;
@@ -668,6 +672,7 @@ std::unique_ptr<SheetSource> ReadXlsSheetSource(const std::string& path,
     source->progress = options.progress;
 
     std::map<uint16_t, bool> formatIsDate; // number format id -> shows a date
+    std::map<uint16_t, uint16_t> formatIndex; // number format id -> its code's index
     std::vector<uint16_t> xfFormats;       // each cell format's number format id
     bool sheetFound = false;
     RecordBytes bytes;
@@ -703,6 +708,7 @@ std::unique_ptr<SheetSource> ReadXlsSheetSource(const std::string& path,
             std::string code;
             bytes.Text(book->biff8, !book->biff8, *text, &code);
             formatIsDate[id] = IsDateFormatCode(code);
+            formatIndex[id] = NumberFormatIndex(code);
             break;
         }
         case kXf:
@@ -754,10 +760,15 @@ std::unique_ptr<SheetSource> ReadXlsSheetSource(const std::string& path,
     if (!sheetFound)
         Refuse("the workbook has no worksheet that can be read");
     source->xfIsDate.reserve(xfFormats.size());
+    source->xfFormat.reserve(xfFormats.size());
     for (const uint16_t id : xfFormats) {
         const auto custom = formatIsDate.find(id);
         source->xfIsDate.push_back(custom != formatIsDate.end() ? custom->second
                                                                 : IsDateFormatId(id));
+        const auto code = formatIndex.find(id);
+        source->xfFormat.push_back(code != formatIndex.end()
+                                       ? code->second
+                                       : NumberFormatIndex(BuiltInNumberFormat(id)));
     }
     source->xls = std::move(book);
     return source;
