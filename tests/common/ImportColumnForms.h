@@ -13,9 +13,11 @@
 #include "ValueTypes.h"
 #include "Text8.h"
 #include "Workbook.h"
+#include "WorkbookCells.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -301,6 +303,85 @@ inline std::string SpellWhole(long long n, generated::Values& g) {
     }
 }
 
+// The digits of a whole number with a comma between each three.
+inline std::string Grouped(std::string digits) {
+    const size_t start = !digits.empty() && digits[0] == '-' ? 1 : 0;
+    for (size_t at = digits.size(); at > start + 3;) {
+        at -= 3;
+        digits.insert(at, ",");
+    }
+    return digits;
+}
+
+// A number cell in a number format drawn at random, and the text a spreadsheet shows for it,
+// spelled here on its own (printf and the date's ISO text): General, decimals, thousands,
+// percent, currency, leading zeros, dates and times.
+inline void FormattedNumber(generated::Values& g, SheetCell* cell, std::string* shown) {
+    char b[80];
+    // Sevenths have no tie at any place shown: their rounding is the same everywhere.
+    const double seventh = double(g.Between(-7000000, 7000000)) / 7;
+    *cell = Number(seventh);
+    switch (g.Between(0, 8)) {
+    case 0:
+        std::snprintf(b, sizeof b, "%.15g", seventh);
+        *shown = SheetNumberText(std::strtod(b, nullptr));
+        return;
+    case 1:
+        cell->format = "0.00";
+        std::snprintf(b, sizeof b, "%.2f", seventh);
+        *shown = b;
+        return;
+    case 2:
+        cell->format = "0";
+        std::snprintf(b, sizeof b, "%.0f", seventh);
+        *shown = b;
+        return;
+    case 3:
+        cell->format = "#,##0";
+        std::snprintf(b, sizeof b, "%.0f", seventh);
+        *shown = Grouped(b);
+        return;
+    case 4:
+        cell->number = seventh / 100000;
+        cell->format = "0%";
+        std::snprintf(b, sizeof b, "%.0f%%", seventh / 1000);
+        *shown = b;
+        return;
+    case 5: {
+        const long long n = g.Between(0, 99999);
+        *cell = Number(double(n));
+        cell->format = "00000";
+        std::snprintf(b, sizeof b, "%05lld", n);
+        *shown = b;
+        return;
+    }
+    case 6: {
+        cell->format = "$#,##0.00";
+        std::snprintf(b, sizeof b, "%.2f", std::fabs(seventh));
+        const std::string digits = b;
+        *shown = std::string(seventh < 0 ? "-" : "") + "$" +
+                 Grouped(digits.substr(0, digits.find('.'))) + digits.substr(digits.find('.'));
+        return;
+    }
+    case 7: {
+        const long long day = g.Between(61, 2958000);
+        *cell = Number(double(day));
+        cell->format = "mm/dd/yyyy";
+        const std::string iso = SheetDateText(double(day), false);
+        *shown = iso.substr(5, 2) + "/" + iso.substr(8, 2) + "/" + iso.substr(0, 4);
+        return;
+    }
+    default: {
+        const long long minutes = g.Between(0, 1439);
+        *cell = Number(double(minutes) / 1440);
+        cell->format = "hh:mm";
+        std::snprintf(b, sizeof b, "%02lld:%02lld", minutes / 60, minutes % 60);
+        *shown = b;
+        return;
+    }
+    }
+}
+
 // Forms drawn at random from what the column takes: numbers over the whole range and beyond it
 // (number cells, and texts in the spellings spreadsheets take), fractions, texts of every
 // length up to one past the column's bound, choices in any case and words that are none, and
@@ -324,13 +405,14 @@ inline std::vector<ColumnForm> GeneratedForms(const IMPORT_COLUMN& column, const
             const bool fits = long(text.size()) <= longest;
             add("a generated text of " + std::to_string(text.size()), Text(text), text, fits,
                 fits ? text : "");
-            if (g.Chance(30)) {
-                // A number cell: the text a spreadsheet shows for it.
-                const double n = double(g.Between(-99999, 99999)) / 8;
-                const std::string shown = SheetNumberText(n);
+            if (g.Chance(50)) {
+                // A number cell: the text a spreadsheet shows for it in its number format.
+                SheetCell cell;
+                std::string shown;
+                FormattedNumber(g, &cell, &shown);
                 const bool shownFits = long(shown.size()) <= longest;
-                add("a generated number in a text column", Number(n), shown, shownFits,
-                    shownFits ? shown : "");
+                add("a generated number shown as " + shown + " (" + cell.format + ")", cell, shown,
+                    shownFits, shownFits ? shown : "");
             }
         }
     };

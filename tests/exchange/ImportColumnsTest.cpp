@@ -153,8 +153,12 @@ protected:
     // The comma-delimited road: each form as its text.
     std::string csv = TagCsvHeaderLine();
     for (const WalkRow& row : rows) {
-        for (size_t f = 0; f < row.fields.size(); ++f)
-            csv += (f ? "," : "") + row.fields[f];
+        for (size_t f = 0; f < row.fields.size(); ++f) {
+            // A text with a comma in the quoted form, as a spreadsheet program writes it.
+            const std::string& field = row.fields[f];
+            csv += (f ? "," : "") + (field.find(',') != std::string::npos ? QuoteCsvField(field)
+                                                                           : field);
+        }
         csv += "\r\n";
     }
     std::string log = ImportCsv(csv);

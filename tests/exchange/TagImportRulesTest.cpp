@@ -151,3 +151,85 @@ TEST_F(TagImportRules, XlsFormulasWithoutResultsAreRefusedByCell) {
 }
 
 } // namespace
+
+namespace {
+
+// A text column takes the text a number cell's format shows, on .xlsx and .xls alike (a string
+// tag's initial value, one format a row); a format the import cannot show refuses its row,
+// naming the cell and the format. A number column takes the number itself.
+TEST_F(TagImportRules, ATextColumnTakesWhatTheFormatShows) {
+    const struct {
+        std::string format;
+        double number;
+        std::string shown; // "" : the row is refused naming the cell and the format
+    } cases[] = {
+        {"0", 2.5, "3"},
+        {"0%", 0.5, "50%"},
+        {"$#,##0.00", 5, "$5.00"},
+        {"#,##0", 1000, "1,000"},
+        {"00000", 5, "00005"},
+        {"mm/dd/yyyy", 45366, "03/15/2024"},
+        {"dd.mm.yyyy", 45366, "15.03.2024"},
+        {"hh:mm", 0.3541666666666667, "08:30"},
+        {"", 0.1 + 0.2, "0.3"},
+        {"0.00", 3.14159, "3.14"},
+        {"0.00", 2.675, "2.68"},
+        {"0.00E+00", 12345, "1.23E+04"},
+        {"0\" kg\"", 7, "7 kg"},
+        {"#,##0_);(#,##0)", -1234, "(1,234)"},
+        {"#,##0.00", -1234.5, "-1,234.50"},
+        {"0.0%", 0.1234, "12.3%"},
+        {"d-mmm-yy", 45366, "15-Mar-24"},
+        {"h:mm AM/PM", 0.75, "6:00 PM"},
+        {"[h]:mm:ss", 1.5, "36:00:00"},
+        {"# ?/?", 0.5, ""},
+        {"[>100]0;0", 5, ""},
+    };
+    std::vector<std::vector<SheetCell>> rows;
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        SheetCell value{"", cases[k].number, true, SheetCell::PLAIN, cases[k].format};
+        rows.push_back({{"S" + std::to_string(k), 0, false, SheetCell::PLAIN},
+                        {"ASCII_STRING", 0, false, SheetCell::PLAIN},
+                        {},
+                        {"20", 0, false, SheetCell::PLAIN},
+                        value});
+    }
+    // The number itself in a number column, whatever its format.
+    rows.push_back({{"N_SHOWN", 0, false, SheetCell::PLAIN},
+                    {"UNSIGNED_INT_16", 0, false, SheetCell::PLAIN},
+                    {},
+                    {},
+                    {"", 1234, true, SheetCell::PLAIN, "$#,##0.00"}});
+    const std::string xlsx = m_dir.filePath("formats.xlsx").toStdString();
+    const std::string xls = m_dir.filePath("formats.xls").toStdString();
+    WriteSheetXlsx(xlsx,
+                   std::vector<std::string>(g_TagExchangeHeaders,
+                                            g_TagExchangeHeaders + kTagExchangeColumns),
+                   rows);
+    CopyXlsxToXls(kHere + "odd_sheets.py", xlsx, xls);
+    for (const std::string& path : {xlsx, xls}) {
+        SCOPED_TRACE(path);
+        ProjectTags().clear();
+        const std::string log = ImportWorkbook(path);
+        for (size_t k = 0; k < std::size(cases); ++k) {
+            SCOPED_TRACE(cases[k].format);
+            const Tag* tag = Find("S" + std::to_string(k));
+            const std::string cell = "E" + std::to_string(k + 2);
+            if (cases[k].shown.empty()) {
+                EXPECT_EQ(tag, nullptr);
+                EXPECT_NE(log.find("the cell " + cell + " holds "), std::string::npos) << log;
+                EXPECT_NE(log.find("in the number format \"" + cases[k].format + "\""),
+                          std::string::npos)
+                    << log;
+                continue;
+            }
+            ASSERT_NE(tag, nullptr) << log;
+            EXPECT_EQ(tag->initialText, cases[k].shown);
+        }
+        const Tag* number = Find("N_SHOWN");
+        ASSERT_NE(number, nullptr) << log;
+        EXPECT_EQ(number->initialValue[0] | (number->initialValue[1] << 8), 1234);
+    }
+}
+
+} // namespace

@@ -86,6 +86,7 @@ def xls(src, dst):
     book = xlwt.Workbook(encoding="utf-8")
     sheet = book.add_sheet("Sheet1")
     date = xlwt.easyxf(num_format_str="YYYY-MM-DD")
+    formats = {}  # a number's format, one style each
     for row in openpyxl.load_workbook(src).worksheets[0].iter_rows():
         for cell in row:
             r, c = cell.row - 1, cell.column - 1
@@ -95,8 +96,28 @@ def xls(src, dst):
                 sheet.row(r).set_cell_error(c, cell.value)
             elif isinstance(cell.value, bool):
                 sheet.row(r).set_cell_boolean(c, cell.value)
-            elif cell.is_date:
+            elif cell.is_date and cell.number_format in ("yyyy-mm-dd", "YYYY-MM-DD"):
                 sheet.write(r, c, cell.value, date)
+            elif cell.is_date or (isinstance(cell.value, (int, float)) and
+                                  cell.number_format != "General"):
+                # The number as the workbook holds it, in its format.
+                if cell.number_format not in formats:
+                    style = xlwt.XFStyle()
+                    style.num_format_str = cell.number_format
+                    formats[cell.number_format] = style
+                value = cell.value
+                if cell.is_date:
+                    import datetime
+                    base = datetime.datetime(1899, 12, 30)
+                    if isinstance(value, datetime.timedelta):
+                        value = value.total_seconds() / 86400
+                    elif isinstance(value, datetime.time):
+                        value = (value.hour * 3600 + value.minute * 60 + value.second) / 86400
+                    else:
+                        if not isinstance(value, datetime.datetime):
+                            value = datetime.datetime(value.year, value.month, value.day)
+                        value = (value - base).total_seconds() / 86400
+                sheet.write(r, c, value, formats[cell.number_format])
             else:
                 sheet.write(r, c, cell.value)
     book.save(dst)

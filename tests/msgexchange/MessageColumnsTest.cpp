@@ -207,8 +207,13 @@ protected:
             ASSERT_TRUE(copied.Contains(row.number)) << line;
             util.BuildRow(copied.GetByNumber(row.number));
             const std::string landed = util.Cells()[row.column];
+            // A line's text writes its commas as '~' (the exchange text's rule).
+            std::string written = row.form.value;
+            const std::string& header = MessageImportColumns(kind, newModel)[row.column].header;
+            if (header == "AM Text" || header == "IAM Text")
+                std::replace(written.begin(), written.end(), ',', '~');
             EXPECT_TRUE(LandedAsWritten(MessageImportColumns(kind, newModel)[row.column], row.values,
-                                        landed, row.form.value))
+                                        landed, written))
                 << "landed as \"" << landed << "\", written \"" << row.form.value << "\"";
             EXPECT_EQ(line.find("the cell " + cell + " "), std::string::npos) << line;
         }
