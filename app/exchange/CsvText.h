@@ -75,16 +75,17 @@ struct CsvUtf8Tally {
     // Counts `bytes`; *read tells how far: short of a sequence the piece's end cuts, unless
     // `atEnd` (the file ends there).
     void Add(std::string_view bytes, bool atEnd, size_t* read);
-    // A file of more UTF-8 characters than stray bytes is UTF-8: Windows-1252 text with
-    // accents almost never spells a UTF-8 character, and a stray byte in a UTF-8 file is a
-    // slip of the program that wrote it.
-    bool ReadsAsUtf8() const { return valid > stray; }
+    // A file of at least as many UTF-8 characters as stray bytes is UTF-8: Windows-1252 text
+    // with accents almost never spells a UTF-8 character, and a stray byte in a UTF-8 file is
+    // a slip of the program that wrote it.
+    bool ReadsAsUtf8() const { return valid != 0 && valid >= stray; }
 };
 
 // The rows of a comma-delimited file, one at a time, as project text (Windows-1252). It is
 // the one place that decides how the file's bytes are read:
 // - a file that starts with the UTF-8 byte-order mark is UTF-8;
-// - a file that holds more UTF-8 characters beyond ASCII than bytes that are no UTF-8 is UTF-8
+// - a file that holds at least as many UTF-8 characters beyond ASCII as bytes that are no
+//   UTF-8 is UTF-8
 //   (spreadsheet programs write their comma-delimited files so, without the mark): a line
 //   with a byte that is no UTF-8 is then refused, naming the byte (CsvUtf8Tally);
 // - any other file is Windows-1252, the code page our exports write.

@@ -66,7 +66,7 @@ void AddLineColumns(std::vector<IMPORT_COLUMN>* t, const std::string& prefix) {
     t->push_back(YesNo(prefix + "Center Message"));
     t->push_back(YesNo(prefix + "Blinks"));
     t->push_back(YesNo(prefix + "Enable Scrolling"));
-    // The direction and the lines of the scroll are the line's only where it scrolls.
+    // The scroll settings are the line's only where it scrolls.
     const size_t scrolling = t->size();
     // Written for the reader's eye: the direction is read from Scroll Left alone.
     t->push_back(NotRead(prefix + "Scroll Upwards"));
@@ -74,8 +74,8 @@ void AddLineColumns(std::vector<IMPORT_COLUMN>* t, const std::string& prefix) {
     t->push_back(ReadWhenYes(Whole(prefix + "Scroll Bottom Line", 1, 8), scrolling));
     t->push_back(ReadWhenYes(YesNo(prefix + "Scroll Left"), scrolling));
     t->push_back(ReadWhenYes(Whole(prefix + "Scroll Line", 1, 8), scrolling));
-    t->push_back(Whole(prefix + "Scroll Rate", 1, 99));
-    t->push_back(YesNo(prefix + "Scroll Repeats"));
+    t->push_back(ReadWhenYes(Whole(prefix + "Scroll Rate", 1, 99), scrolling));
+    t->push_back(ReadWhenYes(YesNo(prefix + "Scroll Repeats"), scrolling));
 }
 
 void AddItemColumns(std::vector<IMPORT_COLUMN>* t, const char* prefix) {

@@ -96,7 +96,9 @@ protected:
             const size_t gate = table[column].readWhenYes;
             for (const ColumnForm& form : forms) {
                 for (const bool gateOff : {false, true}) {
-                if (gateOff && gate == 0)
+                // Not read, the forms the column refuses are left out with a notice: the others
+                // land as they do where the column is read.
+                if (gateOff && (gate == 0 || form.lands))
                     continue;
                 WalkRow row;
                 row.column = column;

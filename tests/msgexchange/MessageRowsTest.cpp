@@ -365,8 +365,11 @@ TEST(CsvRows, AFileReadAsAStreamGivesTheRowsItsBytesGive) {
         {"rows over several pieces, every kind of line end", many(3 * kMaxCsvLineBytes, ""), false},
         {"a character beyond U+00FF only in the last piece",
          many(3 * kMaxCsvLineBytes, "9," + euro + ",9\r\n"), true},
+        // A stray byte as many as the UTF-8 characters: UTF-8, the stray byte's line refused.
         {"the same, and a byte that is no UTF-8 after it",
-         many(3 * kMaxCsvLineBytes, "9," + euro + ",\xFF\r\n"), false},
+         many(3 * kMaxCsvLineBytes, "9," + euro + ",\xFF\r\n"), true},
+        {"the same, and two bytes that are no UTF-8 after it",
+         many(3 * kMaxCsvLineBytes, "9," + euro + ",\xFF\xFE\r\n"), false},
         {"the byte-order mark", "\xEF\xBB\xBFh1,h2\r\n" + euro + ",\xC3\xA9\r\n", true},
         {"a line longer than any row, between two rows",
          "h1,h2,h3\r\n1,2,3\r\n" + std::string(kMaxCsvLineBytes + 1, 'x') + "\r\n4,5,6\r\n", false},
