@@ -313,13 +313,7 @@ TEST_F(MessageColumns, TheConditionFollowsTheTriggerAndAnUnknownGroupIsTold) {
     g_byDeviceType = 208;
     const auto row = [](int number, const char* tag, const char* condition, const char* group,
                         const char* toSlaves = "YES") {
-        Message m;
-        m.number = uint16_t(number);
-        m.triggerTag = kRun;
-        MessageExchange util(theApp.Project());
-        util.SetNewModel(true);
-        util.BuildRow(m);
-        std::vector<std::string> cells = util.Cells();
+        std::vector<std::string> cells = RunRow(number);
         cells[2] = tag;
         cells[3] = condition;
         cells[4] = "1";

@@ -12,18 +12,6 @@ protected:
         MessageExchangeTest::SetUp();
         g_byDeviceType = 208; // the newer models' columns
     }
-    // The cells the export writes for message `number` triggered by RUN.
-    static std::vector<std::string> Row(int number) {
-        Message m;
-        m.number = uint16_t(number);
-        m.triggerTag = kRun;
-        MessageExchange util(theApp.Project());
-        util.SetNewModel(true);
-        util.BuildRow(m);
-        std::vector<std::string> cells = util.Cells();
-        cells.resize(MessageSheetHeader(true).size());
-        return cells;
-    }
     // Imports the rows under the table's header: the log.
     std::string Import(const std::vector<std::vector<std::string>>& rows,
                        std::vector<std::string> header = MessageSheetHeader(true)) {
@@ -49,7 +37,7 @@ protected:
 // A string tag triggers no message: its row is refused naming the tag's cell, where its low
 // value landed as 0 before.
 TEST_F(MessageImportRules, AStringTagTriggersNoMessage) {
-    std::vector<std::string> row = Row(1);
+    std::vector<std::string> row = RunRow(1);
     row[2] = "LABEL";
     row[3] = "Equal";
     row[4] = "HELLO";
@@ -64,7 +52,7 @@ TEST_F(MessageImportRules, AStringTagTriggersNoMessage) {
 TEST_F(MessageImportRules, AColumnUnderAnotherHeaderRefusesTheFile) {
     std::vector<std::string> header = MessageSheetHeader(true);
     std::swap(header[Column("Log")], header[Column("Print")]);
-    std::vector<std::string> row = Row(1);
+    std::vector<std::string> row = RunRow(1);
     row[Column("Log")] = "YES";
     EXPECT_EQ(Import({row}, header), "");
     EXPECT_EQ(theApp.CopiedList(0).GetCount(), 0);
@@ -87,7 +75,7 @@ TEST_F(MessageImportRules, AColumnUnderAnotherHeaderRefusesTheFile) {
 // An empty cell takes a value inside its column's range; an empty condition or Log cell that
 // gives the message a value of its own is told.
 TEST_F(MessageImportRules, EmptyCellsTakeValuesTheirColumnsTake) {
-    std::vector<std::string> row = Row(1);
+    std::vector<std::string> row = RunRow(1);
     row[Column("AM Vantor Frame Upper Row")] = "";
     row[Column("AM Vantor Frame Lower Row")] = "";
     row[Column("Display Condition")] = "";
@@ -111,7 +99,7 @@ TEST_F(MessageImportRules, OnAndOffTextsAreBoundTogether) {
     const size_t name = Column("Active Embedded Tag1 Name");
     std::vector<std::vector<std::string>> rows;
     for (const size_t on : {41u, 120u, 200u, 249u, 250u}) {
-        std::vector<std::string> row = Row(int(on));
+        std::vector<std::string> row = RunRow(int(on));
         row[text] = "Pump ^<PUMP>";
         row[name] = "<PUMP>";
         row[name + 1] = std::string(on <= 200 ? on : on - 40, 'R');
@@ -136,9 +124,9 @@ TEST_F(MessageImportRules, OnAndOffTextsAreBoundTogether) {
 TEST_F(MessageImportRules, AnItemNoGroupGivesIsRefused) {
     const size_t text = Column("AM Text");
     const size_t name = Column("Active Embedded Tag1 Name");
-    std::vector<std::string> none = Row(1);
+    std::vector<std::string> none = RunRow(1);
     none[text] = "Level ^<LEVEL>";
-    std::vector<std::string> otherCase = Row(2);
+    std::vector<std::string> otherCase = RunRow(2);
     otherCase[text] = "Level ^<LEVEL>";
     otherCase[name] = "<level>";
     otherCase[name + 3] = "Unsigned Decimal";
@@ -157,7 +145,7 @@ TEST_F(MessageImportRules, AnItemNoGroupGivesIsRefused) {
 
 // A type the import does not know names its row and cell.
 TEST_F(MessageImportRules, AnUnknownTypeNamesItsCell) {
-    std::vector<std::string> row = Row(1);
+    std::vector<std::string> row = RunRow(1);
     row[Column("Message Type")] = "ALARM";
     EXPECT_EQ(Import({row}), "Error # 1: Row 2 (message 1): the cell G2 holds ALARM: Not a valid "
                              "Message Type. \r\n");

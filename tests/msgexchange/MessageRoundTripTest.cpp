@@ -24,22 +24,6 @@ protected:
             AddTag(100 + type, "T" + std::to_string(type), uint8_t(type));
     }
 
-    void Export(bool excel, int kind, const std::string& path) {
-        m_paths.push_back(path);
-        MessageExchange util(theApp.Project());
-        util.ExportMessages(excel, nullptr, kind);
-    }
-    std::string Import(bool excel, int kind, const std::string& path) {
-        m_paths.push_back(path);
-        std::string log;
-        TakeNextLog(&log);
-        MessageExchange util(theApp.Project());
-        util.ImportMessages(excel, nullptr, kind, [&] {
-            theApp.Project().MessagesOfKind(kind).RemoveAll();
-            return Paste(kind);
-        });
-        return log;
-    }
 
     std::map<std::string, std::string> m_dumps;
     static std::string DumpLine(const MessageLine& l) {
@@ -201,7 +185,7 @@ TEST_F(MessageRoundTrip, GeneratedListsComeBackByteForByte) {
                     const std::string path = Path(excel ? "round.xlsx" : "round.csv");
                     Export(excel, kind, path);
                     theApp.CopiedList(kind).RemoveAll();
-                    const std::string log = Import(excel, kind, path);
+                    const std::string log = ImportAndPaste(excel, kind, path);
                     EXPECT_EQ(log.find("Error"), std::string::npos) << log;
                     EXPECT_EQ(log.find("is empty"), std::string::npos) << log;
                     EXPECT_EQ(log.find("left out"), std::string::npos) << log;
