@@ -4,8 +4,8 @@
 #include "FormatString.h"
 #include "FormattedStrings.h"
 #include "SheetNumberFormat.h"
-#include "WorkbookCells.h"
 #include "Text8.h"
+#include "WorkbookCells.h"
 
 #include <algorithm>
 
@@ -56,9 +56,9 @@ bool TakeSheetCell(const SheetValue& cell, long row, long column, std::string* t
         if (asText && cell.format != 0) {
             if (ShowSheetNumber(cell.number, cell.format, text))
                 return true;
-            *reason = LoadFormattedString(IDS_SHEET_CELL_FORMAT_UNKNOWN, SheetCellName(row, column),
-                                          cell.text,
-                                          SheetTextFromUtf8(NumberFormatCode(cell.format)));
+            *reason =
+                LoadFormattedString(IDS_SHEET_CELL_FORMAT_UNKNOWN, SheetCellName(row, column),
+                                    cell.text, SheetTextFromUtf8(NumberFormatCode(cell.format)));
             return false;
         }
         *text = cell.text;

@@ -4,7 +4,6 @@
 #include "MessageExchange.h"
 
 #include "AppServices.h"
-#include "MessageList.h"
 #include "Codepage.h"
 #include "CsvText.h"
 #include "ExchangeFileDialog.h"
@@ -12,10 +11,11 @@
 #include "FileErrors.h"
 #include "FileUtil.h"
 #include "ImportColumns.h"
-#include "ProgressDialog.h"
 #include "LumicadeApp.h"
+#include "MessageList.h"
 #include "MessageTagLinks.h"
 #include "Messages.h"
+#include "ProgressDialog.h"
 #include "TagLogDialog.h"
 #include "Text8.h"
 
@@ -243,7 +243,7 @@ void MessageExchange::ShowImportResult(QWidget* parent, const std::function<bool
         // No "imported 0": the user is told what was read and that it held no rows.
         if (m_bReadExcel)
             LumicadeApp::ErrorMessageBox(IDS_SHEET_NOTHING_IMPORTED, MB_OK, m_sheetName,
-                                          PathToText(m_strReadPath));
+                                         PathToText(m_strReadPath));
         else
             LumicadeApp::ErrorMessageBox(IDS_CSV_NO_ROWS, MB_OK, PathToText(m_strReadPath));
         return;

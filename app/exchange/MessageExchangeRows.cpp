@@ -4,14 +4,14 @@
 #include "MessageExchange.h"
 
 #include "AppServices.h"
-#include "MessageList.h"
 #include "CsvText.h"
 #include "EmbeddedRecord.h"
-#include "ImportColumns.h"
 #include "ExchangeStrings.h"
 #include "FormatString.h"
-#include "LumicadeApp.h"
+#include "ImportColumns.h"
 #include "LineExchangeText.h"
+#include "LumicadeApp.h"
+#include "MessageList.h"
 #include "MessageTagLinks.h"
 #include "Messages.h"
 #include "ModelMessages.h"
@@ -429,7 +429,8 @@ bool MessageExchange::TakeRowCells(int kind) {
         // A message's trigger is a tag of a number or a discrete value, never a string tag:
         // its low and high values have no text to compare with.
         if (tag.dataType > int(FLOATING_PT_32))
-            return refuse(LoadFormattedString(IDS_MSGX_STRING_TRIGGER, SheetCellName(m_rowNumber, 3),
+            return refuse(LoadFormattedString(IDS_MSGX_STRING_TRIGGER,
+                                              SheetCellName(m_rowNumber, 3),
                                               std::string(TrimView8(Cell(3)))));
         const bool discrete = tag.dataType == kDataTypeDiscrete;
         condition = &kConditions[discrete ? 0 : 1];
@@ -452,7 +453,8 @@ bool MessageExchange::TakeRowCells(int kind) {
     const auto addNotice = [&](const std::string& text) {
         if (m_rowNumber <= 0)
             return;
-        m_log.AddNotice(LoadFormattedString(IDS_MSGX_ROW_NOTICE, m_rowNumber, number, text) + "\r\n");
+        m_log.AddNotice(LoadFormattedString(IDS_MSGX_ROW_NOTICE, m_rowNumber, number, text) +
+                        "\r\n");
         ++m_nNotices;
     };
     for (size_t c = 1; c <= m_row.size() && c <= table.size(); ++c) {
@@ -469,10 +471,9 @@ bool MessageExchange::TakeRowCells(int kind) {
             const size_t gate = column.readWhenYes;
             if (gate == 0 || EqualsNoCase8(TrimView8(Cell(gate)), "YES"))
                 return refuse(reason);
-            addNotice(LoadFormattedString(IDS_CELL_NOT_READ_LEFT_OUT,
-                                          SheetCellName(m_rowNumber, long(c)),
-                                          std::string(TrimView8(m_row[c - 1])),
-                                          SheetCellName(m_rowNumber, long(gate))));
+            addNotice(LoadFormattedString(
+                IDS_CELL_NOT_READ_LEFT_OUT, SheetCellName(m_rowNumber, long(c)),
+                std::string(TrimView8(m_row[c - 1])), SheetCellName(m_rowNumber, long(gate))));
             m_row[c - 1] = std::string_view();
             continue;
         }
@@ -496,18 +497,18 @@ bool MessageExchange::TakeRowCells(int kind) {
             break;
         const size_t together = m_row[item].size() + m_row[item + 1].size();
         if (together > kMaxOnOffTextsTogether)
-            return refuse(LoadFormattedString(IDS_MSGX_ONOFF_TOO_LONG,
-                                              SheetCellName(m_rowNumber, long(item) + 1),
-                                              SheetCellName(m_rowNumber, long(item) + 2),
-                                              static_cast<unsigned long>(together),
-                                              static_cast<unsigned long>(kMaxOnOffTextsTogether)));
+            return refuse(LoadFormattedString(
+                IDS_MSGX_ONOFF_TOO_LONG, SheetCellName(m_rowNumber, long(item) + 1),
+                SheetCellName(m_rowNumber, long(item) + 2), static_cast<unsigned long>(together),
+                static_cast<unsigned long>(kMaxOnOffTextsTogether)));
     }
     // An empty condition or Log cell gives the message a value of its own: the log says which.
     if (kind != 1 && m_row.size() >= 8) {
         if (TrimView8(Cell(kConditionColumn)).empty() && !TrimView8(Cell(3)).empty())
             addNotice(LoadFormattedString(
                 IDS_CELL_EMPTY_TAKES_DEFAULT, SheetCellName(m_rowNumber, long(kConditionColumn)),
-                LoadResString(condition == &kConditions[0] ? IDS_DISCRETE_ON : IDS_COND_OUT_OF_RANGE)));
+                LoadResString(condition == &kConditions[0] ? IDS_DISCRETE_ON
+                                                           : IDS_COND_OUT_OF_RANGE)));
         if (TrimView8(Cell(8)).empty())
             addNotice(LoadFormattedString(IDS_CELL_EMPTY_TAKES_DEFAULT,
                                           SheetCellName(m_rowNumber, 8), std::string("YES")));
@@ -572,15 +573,16 @@ bool MessageExchange::TakeItemGroups(size_t firstCell, int count,
     return true;
 }
 
-bool MessageExchange::RefuseItemNotGiven(size_t textColumn, const std::vector<std::string> groups[4],
+bool MessageExchange::RefuseItemNotGiven(size_t textColumn,
+                                         const std::vector<std::string> groups[4],
                                          std::string_view number) {
     const std::string item = ItemNotGiven(Cell(textColumn), groups);
     if (item.empty())
         return true;
     m_strRowError = LoadFormattedString(
         IDS_MSGX_ROW_REFUSED, m_rowNumber, std::string(number),
-        LoadFormattedString(IDS_MSGX_ITEM_NOT_IN_GROUPS, SheetCellName(m_rowNumber, long(textColumn)),
-                            item));
+        LoadFormattedString(IDS_MSGX_ITEM_NOT_IN_GROUPS,
+                            SheetCellName(m_rowNumber, long(textColumn)), item));
     return false;
 }
 

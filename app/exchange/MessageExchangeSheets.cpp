@@ -3,20 +3,20 @@
 
 #include "MessageExchange.h"
 
-#include "ImportColumns.h"
-#include "ImportedCells.h"
-#include "MessageList.h"
-#include "MessageTagLinks.h"
-#include "TagTypes.h"
 #include "Codepage.h"
-#include "Workbook.h"
 #include "ExchangeStrings.h"
 #include "FileErrors.h"
 #include "FormatString.h"
-#include "ProgressDialog.h"
+#include "ImportColumns.h"
+#include "ImportedCells.h"
 #include "LumicadeApp.h"
+#include "MessageList.h"
+#include "MessageTagLinks.h"
 #include "Messages.h"
+#include "ProgressDialog.h"
+#include "TagTypes.h"
 #include "Text8.h"
+#include "Workbook.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -127,7 +127,8 @@ bool MessageExchange::ImportSheetRow(long r, const std::vector<SheetValue>& row)
     // Every cell becomes the text a spreadsheet shows for it (a number column's cell: the
     // number it computes with); the column table reads each text whole (ImportRow). The trigger
     // tag says whether the value columns read numbers.
-    const std::vector<IMPORT_COLUMN>& table = MessageImportColumns(m_nKind == 1 ? 1 : 0, m_bNewModel);
+    const std::vector<IMPORT_COLUMN>& table =
+        MessageImportColumns(m_nKind == 1 ? 1 : 0, m_bNewModel);
     ROW_VALUES values;
     std::string reason;
     constexpr size_t kTriggerColumn = 2; // from 0
@@ -209,7 +210,7 @@ bool MessageExchange::ImportFromExcel(QWidget* parent) {
         theApp.CopiedList(m_nKind == 1 ? 1 : 0).RemoveAll();
         m_bRead = false;
         LumicadeApp::ErrorMessageBox(IDS_MSGX_SHEET_HEADER_REFUSED, MB_OK, m_sheetName,
-                                      PathToText(path), m_headerRefusal);
+                                     PathToText(path), m_headerRefusal);
         return true;
     };
     const auto restart = [this] {
@@ -221,7 +222,8 @@ bool MessageExchange::ImportFromExcel(QWidget* parent) {
     };
     // Each row goes from the sheet's reader straight into the import; the header row first,
     // which must be the table's: the columns are read by their place under it.
-    const std::vector<IMPORT_COLUMN>& table = MessageImportColumns(m_nKind == 1 ? 1 : 0, m_bNewModel);
+    const std::vector<IMPORT_COLUMN>& table =
+        MessageImportColumns(m_nKind == 1 ? 1 : 0, m_bNewModel);
     auto takeRow = [&](long r, const std::vector<SheetValue>& row) {
         if (r == 1) {
             std::vector<std::string> header(row.size());

@@ -46,8 +46,8 @@ struct Section {
 };
 
 bool IsColour(std::string_view name) {
-    static const std::array<std::string_view, 8> colours = {
-        "BLACK", "BLUE", "CYAN", "GREEN", "MAGENTA", "RED", "WHITE", "YELLOW"};
+    static const std::array<std::string_view, 8> colours = {"BLACK",   "BLUE", "CYAN",  "GREEN",
+                                                            "MAGENTA", "RED",  "WHITE", "YELLOW"};
     const std::string upper = ToUpper8(name);
     for (const std::string_view c : colours)
         if (upper == c)
@@ -91,9 +91,10 @@ bool ReadSection(std::string_view code, Section* section) {
                 literal(inside.substr(1, inside.find('-') == std::string_view::npos
                                              ? std::string_view::npos
                                              : inside.find('-') - 1));
-            } else if (!inside.empty() && (std::tolower(static_cast<unsigned char>(inside[0])) == 'h' ||
-                                           std::tolower(static_cast<unsigned char>(inside[0])) == 'm' ||
-                                           std::tolower(static_cast<unsigned char>(inside[0])) == 's')) {
+            } else if (!inside.empty() &&
+                       (std::tolower(static_cast<unsigned char>(inside[0])) == 'h' ||
+                        std::tolower(static_cast<unsigned char>(inside[0])) == 'm' ||
+                        std::tolower(static_cast<unsigned char>(inside[0])) == 's')) {
                 pieces.push_back({PieceKind::Date, "[" + ToUpper8(inside) + "]", false});
                 section->date = true;
             } else if (!IsColour(inside)) {
@@ -101,9 +102,11 @@ bool ReadSection(std::string_view code, Section* section) {
             }
             i = end + 1;
         } else if (c == '0' || c == '#' || c == '?') {
-            pieces.push_back({c == '0' ? PieceKind::Zero : c == '#' ? PieceKind::Hash
-                                                                    : PieceKind::Question,
-                              {}, false});
+            pieces.push_back({c == '0'   ? PieceKind::Zero
+                              : c == '#' ? PieceKind::Hash
+                                         : PieceKind::Question,
+                              {},
+                              false});
             afterDigits = true;
             ++i;
         } else if (c == '.') {
@@ -123,8 +126,9 @@ bool ReadSection(std::string_view code, Section* section) {
             ++i;
         } else if (c == ',') {
             // Between placeholders: thousands; after the last of them: divide by a thousand.
-            const bool digitFollows = i + 1 < code.size() &&
-                                      (code[i + 1] == '0' || code[i + 1] == '#' || code[i + 1] == '?');
+            const bool digitFollows =
+                i + 1 < code.size() &&
+                (code[i + 1] == '0' || code[i + 1] == '#' || code[i + 1] == '?');
             if (afterDigits && digitFollows)
                 section->grouping = true;
             else if (afterDigits)
@@ -135,8 +139,8 @@ bool ReadSection(std::string_view code, Section* section) {
         } else if (c == '%') {
             pieces.push_back({PieceKind::Percent, {}, false});
             ++i;
-        } else if ((lower == 'e') && i + 1 < code.size() && (code[i + 1] == '+' || code[i + 1] == '-') &&
-                   !section->date) {
+        } else if ((lower == 'e') && i + 1 < code.size() &&
+                   (code[i + 1] == '+' || code[i + 1] == '-') && !section->date) {
             pieces.push_back({PieceKind::Exponent, {}, code[i + 1] == '+'});
             i += 2;
         } else if (c == '/') {
@@ -262,8 +266,8 @@ bool ShowNumber(double value, const Section& section, std::string* out) {
     size_t first = p.size(), last = 0, point = p.size(), exponent = p.size();
     for (size_t k = 0; k < p.size(); ++k) {
         const PieceKind kind = p[k].kind;
-        const bool digit = kind == PieceKind::Zero || kind == PieceKind::Hash ||
-                           kind == PieceKind::Question;
+        const bool digit =
+            kind == PieceKind::Zero || kind == PieceKind::Hash || kind == PieceKind::Question;
         if (kind == PieceKind::Point && point == p.size() && exponent == p.size())
             point = k;
         if (kind == PieceKind::Exponent && exponent == p.size())
@@ -276,8 +280,9 @@ bool ShowNumber(double value, const Section& section, std::string* out) {
     if (first == p.size()) {
         // No placeholder: the literals alone (a number is not shown).
         for (const Piece& piece : p)
-            *out += piece.kind == PieceKind::Literal ? piece.text
-                    : piece.kind == PieceKind::Percent ? "%" : "";
+            *out += piece.kind == PieceKind::Literal   ? piece.text
+                    : piece.kind == PieceKind::Percent ? "%"
+                                                       : "";
         return true;
     }
     const size_t mantissaEnd = std::min(exponent, p.size());
@@ -304,8 +309,9 @@ bool ShowNumber(double value, const Section& section, std::string* out) {
         if (exponentDigits.empty() || whole.empty())
             return false;
         // Engineering notation where the whole part has several placeholders and a '#'.
-        const long long step =
-            whole.size() > 1 && whole.front() == PieceKind::Hash ? static_cast<long long>(whole.size()) : 1;
+        const long long step = whole.size() > 1 && whole.front() == PieceKind::Hash
+                                   ? static_cast<long long>(whole.size())
+                                   : 1;
         if (value != 0) {
             power = (long long)std::floor(std::log10(value));
             power = power >= 0 ? power / step * step : -((-power + step - 1) / step * step);
@@ -384,8 +390,9 @@ bool ShowNumber(double value, const Section& section, std::string* out) {
     return true;
 }
 
-const char* const kMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                 "July",    "August",   "September", "October", "November", "December"};
+const char* const kMonths[12] = {"January",   "February", "March",    "April",
+                                 "May",       "June",     "July",     "August",
+                                 "September", "October",  "November", "December"};
 const char* const kDays[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
                               "Thursday", "Friday", "Saturday"};
 
@@ -515,38 +522,70 @@ std::string NumberFormatCode(uint16_t format) {
 
 std::string BuiltInNumberFormat(long id) {
     switch (id) {
-    case 1: return "0";
-    case 2: return "0.00";
-    case 3: return "#,##0";
-    case 4: return "#,##0.00";
-    case 5: return "\"$\"#,##0_);(\"$\"#,##0)";
-    case 6: return "\"$\"#,##0_);[Red](\"$\"#,##0)";
-    case 7: return "\"$\"#,##0.00_);(\"$\"#,##0.00)";
-    case 8: return "\"$\"#,##0.00_);[Red](\"$\"#,##0.00)";
-    case 9: return "0%";
-    case 10: return "0.00%";
-    case 11: return "0.00E+00";
-    case 12: return "# ?/?";
-    case 13: return "# ?\?/?\?";
-    case 14: return "m/d/yyyy";
-    case 15: return "d-mmm-yy";
-    case 16: return "d-mmm";
-    case 17: return "mmm-yy";
-    case 18: return "h:mm AM/PM";
-    case 19: return "h:mm:ss AM/PM";
-    case 20: return "h:mm";
-    case 21: return "h:mm:ss";
-    case 22: return "m/d/yyyy h:mm";
-    case 37: return "#,##0_);(#,##0)";
-    case 38: return "#,##0_);[Red](#,##0)";
-    case 39: return "#,##0.00_);(#,##0.00)";
-    case 40: return "#,##0.00_);[Red](#,##0.00)";
-    case 45: return "mm:ss";
-    case 46: return "[h]:mm:ss";
-    case 47: return "mm:ss.0";
-    case 48: return "##0.0E+0";
-    case 49: return "@";
-    default: return {};
+    case 1:
+        return "0";
+    case 2:
+        return "0.00";
+    case 3:
+        return "#,##0";
+    case 4:
+        return "#,##0.00";
+    case 5:
+        return "\"$\"#,##0_);(\"$\"#,##0)";
+    case 6:
+        return "\"$\"#,##0_);[Red](\"$\"#,##0)";
+    case 7:
+        return "\"$\"#,##0.00_);(\"$\"#,##0.00)";
+    case 8:
+        return "\"$\"#,##0.00_);[Red](\"$\"#,##0.00)";
+    case 9:
+        return "0%";
+    case 10:
+        return "0.00%";
+    case 11:
+        return "0.00E+00";
+    case 12:
+        return "# ?/?";
+    case 13:
+        return "# ?\?/?\?";
+    case 14:
+        return "m/d/yyyy";
+    case 15:
+        return "d-mmm-yy";
+    case 16:
+        return "d-mmm";
+    case 17:
+        return "mmm-yy";
+    case 18:
+        return "h:mm AM/PM";
+    case 19:
+        return "h:mm:ss AM/PM";
+    case 20:
+        return "h:mm";
+    case 21:
+        return "h:mm:ss";
+    case 22:
+        return "m/d/yyyy h:mm";
+    case 37:
+        return "#,##0_);(#,##0)";
+    case 38:
+        return "#,##0_);[Red](#,##0)";
+    case 39:
+        return "#,##0.00_);(#,##0.00)";
+    case 40:
+        return "#,##0.00_);[Red](#,##0.00)";
+    case 45:
+        return "mm:ss";
+    case 46:
+        return "[h]:mm:ss";
+    case 47:
+        return "mm:ss.0";
+    case 48:
+        return "##0.0E+0";
+    case 49:
+        return "@";
+    default:
+        return {};
     }
 }
 
@@ -582,8 +621,8 @@ bool ShowSheetNumber(double number, uint16_t format, std::string* shown) {
         if (general) {
             // "General" or "@" among literals.
             for (const Piece& piece : section.pieces)
-                text += piece.kind == PieceKind::General ? GeneralText(std::fabs(value))
-                                                         : piece.text;
+                text +=
+                    piece.kind == PieceKind::General ? GeneralText(std::fabs(value)) : piece.text;
         } else if (!ShowNumber(std::fabs(value), section, &text)) {
             return false;
         }

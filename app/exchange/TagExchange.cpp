@@ -194,8 +194,7 @@ uint32_t TagKindFromText(const std::string& text) {
     return TAG_KIND_PLC1;
 }
 
-bool SetTagInitialValueFromText(Tag& tag, const std::string& value,
-                                const std::string& retentive) {
+bool SetTagInitialValueFromText(Tag& tag, const std::string& value, const std::string& retentive) {
     tag.ClearInitialValue();
     const std::string_view retentiveText = TrimView8(retentive);
     if (TrimView8(value).empty() && retentiveText.empty())

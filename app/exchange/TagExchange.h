@@ -75,8 +75,7 @@ uint32_t TagKindFromText(const std::string& text);
 // first; a string is taken when it fits the character count, a value when its data type
 // accepts it; the retentive flag is set by "YES" (any case) when a value was taken. False when
 // a value was given that is not taken (the tag is then left without one).
-bool SetTagInitialValueFromText(Tag& tag, const std::string& value,
-                                const std::string& retentive);
+bool SetTagInitialValueFromText(Tag& tag, const std::string& value, const std::string& retentive);
 
 // The data type whose code or display name equals the text without regard to case (NOTHING
 // is never found); -1 when none.

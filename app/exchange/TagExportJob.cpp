@@ -1,11 +1,11 @@
 #include "TagExportJob.h"
 
 #include "CsvText.h"
-#include "Workbook.h"
 #include "ExchangeStrings.h"
 #include "FileUtil.h"
 #include "Messages.h"
 #include "TagExchange.h"
+#include "Workbook.h"
 
 #include <cerrno>
 

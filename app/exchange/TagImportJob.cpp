@@ -194,9 +194,10 @@ bool TagImportJob::TakeRowCells(std::vector<std::string>& fields, long row,
     };
     // A row without a name makes no tag: its refusal names the cell.
     if (columns[TAGX_COLUMN_NAME] > 0 && TrimView8(fields[TAGX_COLUMN_NAME]).empty()) {
-        *refusal = CellRefusal(row, LoadFormattedString(IDS_CELL_EMPTY_WHICH_IS,
-                                                        SheetCellName(row, columns[TAGX_COLUMN_NAME]),
-                                                        S(IDS_TAGX_NAME_EMPTY)));
+        *refusal =
+            CellRefusal(row, LoadFormattedString(IDS_CELL_EMPTY_WHICH_IS,
+                                                 SheetCellName(row, columns[TAGX_COLUMN_NAME]),
+                                                 S(IDS_TAGX_NAME_EMPTY)));
         return false;
     }
     // The cells that say what the others take come first.
@@ -479,9 +480,9 @@ std::string TagImportJob::ImportTagRow(const std::vector<std::string>& row, bool
     }
     if (!SetTagInitialValueFromText(*tag, field(TAGX_COLUMN_INITIAL_VALUE),
                                     field(TAGX_COLUMN_RETENTIVE)))
-        return Entry(name, IDS_TAGX_AND_ADDRESS, address, IDS_TAGX_UNABLE_TO_ADD,
-                     LoadFormattedString(IDS_TAGX_VALUE_NOT_READ,
-                                         Trim8(field(TAGX_COLUMN_INITIAL_VALUE))));
+        return Entry(
+            name, IDS_TAGX_AND_ADDRESS, address, IDS_TAGX_UNABLE_TO_ADD,
+            LoadFormattedString(IDS_TAGX_VALUE_NOT_READ, Trim8(field(TAGX_COLUMN_INITIAL_VALUE))));
     tag->index += uint32_t(m_lstHeldBack.size());
     cache.highest = std::max(cache.highest, tag->index);
     cache.byName.Add(std::move(name), nameHash, tag.get());

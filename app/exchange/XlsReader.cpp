@@ -1,7 +1,7 @@
 #include "XlsReader.h"
 
-#include "SheetNumberFormat.h"
 #include "LittleEndian.h"
+#include "SheetNumberFormat.h"
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -766,9 +766,8 @@ std::unique_ptr<SheetSource> ReadXlsSheetSource(const std::string& path,
         source->xfIsDate.push_back(custom != formatIsDate.end() ? custom->second
                                                                 : IsDateFormatId(id));
         const auto code = formatIndex.find(id);
-        source->xfFormat.push_back(code != formatIndex.end()
-                                       ? code->second
-                                       : NumberFormatIndex(BuiltInNumberFormat(id)));
+        source->xfFormat.push_back(
+            code != formatIndex.end() ? code->second : NumberFormatIndex(BuiltInNumberFormat(id)));
     }
     source->xls = std::move(book);
     return source;

@@ -7,8 +7,8 @@
 // The pass that opens a worksheet, the cells it holds and the rows read from it serve .xls
 // worksheets too: their cells come from the .xls record reader (XlsReader.h) instead.
 #include "LittleEndian.h"
-#include "WorkbookCells.h"
 #include "SheetNumberFormat.h"
+#include "WorkbookCells.h"
 #include "XlsReader.h"
 
 #include <expat.h>
@@ -932,8 +932,9 @@ struct StylesHandler : XmlSink {
             const auto known = customDate.find(id);
             xfIsDate.push_back(known != customDate.end() ? known->second : IsDateFormatId(id));
             const auto code = customFormat.find(id);
-            xfFormat.push_back(code != customFormat.end() ? code->second
-                                                          : NumberFormatIndex(BuiltInNumberFormat(id)));
+            xfFormat.push_back(code != customFormat.end()
+                                   ? code->second
+                                   : NumberFormatIndex(BuiltInNumberFormat(id)));
         }
     }
     void End(std::string_view name) override {

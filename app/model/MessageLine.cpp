@@ -547,8 +547,7 @@ void MessageLine::SetBlinksFromText(std::string_view t) { SetYesNo(t, &blinks); 
 namespace {
 
 // A frame row from its text: 1 to 8; an empty text, or a row outside them, keeps *row.
-void SetFrameRow(std::string_view t, uint16_t* row)
-{
+void SetFrameRow(std::string_view t, uint16_t* row) {
     if (TrimView8(t).empty())
         return;
     const int value = StringToInt(t);
@@ -558,8 +557,12 @@ void SetFrameRow(std::string_view t, uint16_t* row)
 
 } // namespace
 
-void MessageLine::SetFrameUpperRowFromText(std::string_view t) { SetFrameRow(t, &frameUpperRow); }
-void MessageLine::SetFrameLowerRowFromText(std::string_view t) { SetFrameRow(t, &frameLowerRow); }
+void MessageLine::SetFrameUpperRowFromText(std::string_view t) {
+    SetFrameRow(t, &frameUpperRow);
+}
+void MessageLine::SetFrameLowerRowFromText(std::string_view t) {
+    SetFrameRow(t, &frameLowerRow);
+}
 
 bool MessageLine::IsColourAt(size_t i, uint8_t* out) const { return ColourAt(text, i, out); }
 bool MessageLine::IsSizeAt(size_t i, uint8_t* out) const { return SizeAt(text, i, out); }

@@ -129,8 +129,7 @@ std::string FixedText(double v, int decimals)
 // The text of a float value: six decimals ("%f") where they read back as the same float, else
 // the shortest text that does ("1e-07", "3.1415927"), so that a value written as text and read
 // again is the value it was.
-std::string FloatValueText(float v)
-{
+std::string FloatValueText(float v) {
     std::string fixed = FixedText(v, 6);
     float back = 0;
     const auto r = std::from_chars(fixed.data(), fixed.data() + fixed.size(), back);

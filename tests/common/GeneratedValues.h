@@ -42,8 +42,10 @@ public:
     // to the smallest subnormal, values a six-decimal text does not keep, and the bounds.
     float Float() {
         switch (Between(0, 6)) {
-        case 0: return float(Between(-1000000, 1000000));
-        case 1: return float(Between(-99999, 99999)) / 100.0f;
+        case 0:
+            return float(Between(-1000000, 1000000));
+        case 1:
+            return float(Between(-99999, 99999)) / 100.0f;
         case 2: { // any bit pattern of a finite float within the range
             for (;;) {
                 const float f = std::bit_cast<float>(uint32_t(Between(0, 0xFFFFFFFFLL)));
@@ -51,11 +53,15 @@ public:
                     return f;
             }
         }
-        case 3: return std::bit_cast<float>(uint32_t(Between(1, 0x00FFFFFF))) *
-                       (Chance(50) ? 1.0f : -1.0f); // subnormal and the smallest normal
-        case 4: return float(Between(1, 9)) * std::pow(10.0f, float(Between(-9, -5)));
-        case 5: return Chance(50) ? 1e10f : -1e10f;
-        default: return float(std::uniform_real_distribution<double>(-1e4, 1e4)(m_rng));
+        case 3:
+            return std::bit_cast<float>(uint32_t(Between(1, 0x00FFFFFF))) *
+                   (Chance(50) ? 1.0f : -1.0f); // subnormal and the smallest normal
+        case 4:
+            return float(Between(1, 9)) * std::pow(10.0f, float(Between(-9, -5)));
+        case 5:
+            return Chance(50) ? 1e10f : -1e10f;
+        default:
+            return float(std::uniform_real_distribution<double>(-1e4, 1e4)(m_rng));
         }
     }
 
@@ -78,10 +84,12 @@ public:
     // A text of `least` to `most` characters drawn from `alphabet`, with no blank at its ends
     // (an imported cell is trimmed, as the editor trims it).
     std::string Text(size_t least, size_t most, const std::string& alphabet) {
-        const size_t length = size_t(Between(static_cast<long long>(least), static_cast<long long>(most)));
+        const size_t length =
+            size_t(Between(static_cast<long long>(least), static_cast<long long>(most)));
         std::string text;
         for (size_t k = 0; k < length; ++k)
-            text.push_back(alphabet[size_t(Between(0, static_cast<long long>(alphabet.size()) - 1))]);
+            text.push_back(
+                alphabet[size_t(Between(0, static_cast<long long>(alphabet.size()) - 1))]);
         while (!text.empty() && text.front() == ' ')
             text.front() = 'A';
         while (!text.empty() && text.back() == ' ')

@@ -10,15 +10,15 @@
 #include "ImportColumns.h"
 #include "SheetFixtures.h"
 #include "TagTypes.h"
-#include "ValueTypes.h"
 #include "Text8.h"
+#include "ValueTypes.h"
 #include "Workbook.h"
 #include "WorkbookCells.h"
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -119,8 +119,8 @@ inline std::vector<ColumnForm> NumberForms(long long least, long long most, bool
     // any (a float takes it as 0, what a spreadsheet computes with it).
     forms.push_back(AsText("a long exponent", "1e99999999999999999999", false));
     forms.push_back(AsText("a long negative exponent", "-1e99999999999999999999", false));
-    forms.push_back(AsText("a long exponent below one", "1e-99999999999999999999", !whole,
-                           whole ? "" : "0"));
+    forms.push_back(
+        AsText("a long exponent below one", "1e-99999999999999999999", !whole, whole ? "" : "0"));
     AddTypedForms(&forms, false);
     return forms;
 }
@@ -246,8 +246,7 @@ inline bool LandedAsWritten(const IMPORT_COLUMN& column, const ROW_VALUES& value
                          column.takes == COLUMN_TAKES::CHARACTER_COUNT ||
                          (column.takes == COLUMN_TAKES::VALUE && values.dataType >= 0 &&
                           values.dataType <= int(FLOATING_PT_32));
-    if (numbers && values.dataType == int(FLOATING_PT_32) &&
-        column.takes == COLUMN_TAKES::VALUE) {
+    if (numbers && values.dataType == int(FLOATING_PT_32) && column.takes == COLUMN_TAKES::VALUE) {
         // A float holds the number as written, narrowed to the nearest float.
         SpelledNumber a, b;
         if (!ReadSpelledNumber(exported, &a) || !ReadSpelledNumber(expected, &b))
@@ -278,8 +277,8 @@ namespace column_forms {
 // A float as "%f" writes it.
 inline std::string FixedFloatText(float f) {
     char buffer[80];
-    return std::string(buffer, std::to_chars(buffer, buffer + 80, double(f),
-                                             std::chars_format::fixed, 6).ptr);
+    return std::string(
+        buffer, std::to_chars(buffer, buffer + 80, double(f), std::chars_format::fixed, 6).ptr);
 }
 
 // A whole number's spellings as a spreadsheet user writes it (all of which a spreadsheet
@@ -289,17 +288,22 @@ inline std::string SpellWhole(long long n, generated::Values& g) {
     const std::string digits = std::to_string(n < 0 ? -n : n);
     const std::string sign = n < 0 ? "-" : "";
     switch (g.Between(0, 5)) {
-    case 0: return sign.empty() ? "+" + digits : sign + digits;
-    case 1: return sign + digits + "." + std::string(size_t(g.Between(1, 4)), '0');
+    case 0:
+        return sign.empty() ? "+" + digits : sign + digits;
+    case 1:
+        return sign + digits + "." + std::string(size_t(g.Between(1, 4)), '0');
     case 2: { // d.dddE+k, every digit kept
         std::string mantissa = digits.substr(0, 1);
         if (digits.size() > 1)
             mantissa += "." + digits.substr(1);
         return sign + mantissa + (g.Chance(50) ? "E+" : "e") + std::to_string(digits.size() - 1);
     }
-    case 3: return " " + sign + digits + " ";
-    case 4: return sign + digits + "." + std::string(size_t(g.Between(30, 40)), '0');
-    default: return sign + digits;
+    case 3:
+        return " " + sign + digits + " ";
+    case 4:
+        return sign + digits + "." + std::string(size_t(g.Between(30, 40)), '0');
+    default:
+        return sign + digits;
     }
 }
 
@@ -421,7 +425,8 @@ inline std::vector<ColumnForm> GeneratedForms(const IMPORT_COLUMN& column, const
         for (int k = 0; k < count; ++k) {
             long long n = g.Between(least, most);
             if (g.Chance(15))
-                n = g.Chance(50) ? least - g.Between(1, span / 10 + 1) : most + g.Between(1, span / 10 + 1);
+                n = g.Chance(50) ? least - g.Between(1, span / 10 + 1)
+                                 : most + g.Between(1, span / 10 + 1);
             else if (g.Chance(15))
                 n = g.Chance(50) ? least : most;
             const bool in = n >= least && n <= most;
@@ -447,13 +452,20 @@ inline std::vector<ColumnForm> GeneratedForms(const IMPORT_COLUMN& column, const
             char buffer[80];
             std::string text;
             switch (g.Between(0, 3)) {
-            case 0: text = std::string(buffer, std::to_chars(buffer, buffer + 80, f).ptr); break;
+            case 0:
+                text = std::string(buffer, std::to_chars(buffer, buffer + 80, f).ptr);
+                break;
             case 1: // thirty and more digits: a long spelling of a number is the number
                 text = std::string(buffer, std::to_chars(buffer, buffer + 80, double(f),
-                                                        std::chars_format::scientific, 35).ptr);
+                                                         std::chars_format::scientific, 35)
+                                               .ptr);
                 break;
-            case 2: text = FixedFloatText(f); break;
-            default: text = SheetNumberText(double(f)); break;
+            case 2:
+                text = FixedFloatText(f);
+                break;
+            default:
+                text = SheetNumberText(double(f));
+                break;
             }
             if (g.Chance(30) && text.find('e') != std::string::npos)
                 text[text.find('e')] = 'E';
@@ -511,9 +523,9 @@ inline std::vector<ColumnForm> GeneratedForms(const IMPORT_COLUMN& column, const
         return {};
     }
     // A boolean, a date and a number are texts a text column takes; no choice is one of them.
-    AddTypedForms(&forms, column.takes == COLUMN_TAKES::TEXT ||
-                              (column.takes == COLUMN_TAKES::VALUE &&
-                               values.dataType == int(ASCII_STRING)));
+    AddTypedForms(
+        &forms, column.takes == COLUMN_TAKES::TEXT ||
+                    (column.takes == COLUMN_TAKES::VALUE && values.dataType == int(ASCII_STRING)));
     return forms;
 }
 

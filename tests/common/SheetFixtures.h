@@ -59,10 +59,8 @@ inline void WriteSheetXlsx(const std::string& path, const std::vector<std::strin
                     }
                     format = made;
                 }
-                worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), cell.number,
-                                       format);
-            }
-            else if (!cell.text.empty())
+                worksheet_write_number(sheet, lxw_row_t(r + 1), lxw_col_t(c), cell.number, format);
+            } else if (!cell.text.empty())
                 worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), cell.text.c_str(),
                                        nullptr);
         }

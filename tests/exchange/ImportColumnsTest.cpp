@@ -150,41 +150,41 @@ protected:
 
     // Every row on every road: the comma-delimited file, and .xlsx and .xls workbooks.
     void Walk(const std::vector<WalkRow>& rows) {
-    // The comma-delimited road: each form as its text.
-    std::string csv = TagCsvHeaderLine();
-    for (const WalkRow& row : rows) {
-        for (size_t f = 0; f < row.fields.size(); ++f) {
-            // A text with a comma in the quoted form, as a spreadsheet program writes it.
-            const std::string& field = row.fields[f];
-            csv += (f ? "," : "") + (field.find(',') != std::string::npos ? QuoteCsvField(field)
-                                                                           : field);
+        // The comma-delimited road: each form as its text.
+        std::string csv = TagCsvHeaderLine();
+        for (const WalkRow& row : rows) {
+            for (size_t f = 0; f < row.fields.size(); ++f) {
+                // A text with a comma in the quoted form, as a spreadsheet program writes it.
+                const std::string& field = row.fields[f];
+                csv += (f ? "," : "") +
+                       (field.find(',') != std::string::npos ? QuoteCsvField(field) : field);
+            }
+            csv += "\r\n";
         }
-        csv += "\r\n";
-    }
-    std::string log = ImportCsv(csv);
-    Check(rows, log, "comma-delimited", [](const ColumnForm& f) { return f.onCsv; });
+        std::string log = ImportCsv(csv);
+        Check(rows, log, "comma-delimited", [](const ColumnForm& f) { return f.onCsv; });
 
-    // The workbook roads: numbers, booleans, dates and errors as cells of their kind.
-    std::vector<std::vector<SheetCell>> cells;
-    for (const WalkRow& row : rows) {
-        std::vector<SheetCell> cellRow;
-        for (const std::string& field : row.fields)
-            cellRow.push_back(column_forms::Text(field));
-        cellRow[row.column] = row.form.cell;
-        cells.push_back(cellRow);
-    }
-    const std::string xlsx = Path("columns.xlsx");
-    const std::string xls = Path("columns.xls");
-    WriteSheetXlsx(xlsx,
-                   std::vector<std::string>(g_TagExchangeHeaders,
-                                            g_TagExchangeHeaders + kTagExchangeColumns),
-                   cells);
-    MakeSheetErrors(kHere + "odd_sheets.py", xlsx, cells);
-    CopyXlsxToXls(kHere + "odd_sheets.py", xlsx, xls);
-    log = ImportWorkbookAfresh(xlsx);
-    Check(rows, log, ".xlsx", [](const ColumnForm&) { return true; });
-    log = ImportWorkbookAfresh(xls);
-    Check(rows, log, ".xls", [](const ColumnForm& f) { return f.onXls; });
+        // The workbook roads: numbers, booleans, dates and errors as cells of their kind.
+        std::vector<std::vector<SheetCell>> cells;
+        for (const WalkRow& row : rows) {
+            std::vector<SheetCell> cellRow;
+            for (const std::string& field : row.fields)
+                cellRow.push_back(column_forms::Text(field));
+            cellRow[row.column] = row.form.cell;
+            cells.push_back(cellRow);
+        }
+        const std::string xlsx = Path("columns.xlsx");
+        const std::string xls = Path("columns.xls");
+        WriteSheetXlsx(xlsx,
+                       std::vector<std::string>(g_TagExchangeHeaders,
+                                                g_TagExchangeHeaders + kTagExchangeColumns),
+                       cells);
+        MakeSheetErrors(kHere + "odd_sheets.py", xlsx, cells);
+        CopyXlsxToXls(kHere + "odd_sheets.py", xlsx, xls);
+        log = ImportWorkbookAfresh(xlsx);
+        Check(rows, log, ".xlsx", [](const ColumnForm&) { return true; });
+        log = ImportWorkbookAfresh(xls);
+        Check(rows, log, ".xls", [](const ColumnForm& f) { return f.onXls; });
     }
 
     QTemporaryDir m_dir;

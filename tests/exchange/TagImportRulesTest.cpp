@@ -1,9 +1,9 @@
 // Rows of the tag import that went around the column table's rule: each lands as the sheet
 // shows it or the log names its row and why.
-#include "TagExchangeFixture.h"
 #include "CsvText.h"
 #include "SheetFixtures.h"
 #include "TagExchange.h"
+#include "TagExchangeFixture.h"
 #include "TagImportJob.h"
 #include "Workbook.h"
 
@@ -39,8 +39,8 @@ TEST_F(TagImportRules, ALongSpellingOfAFloatIsTheFloat) {
             "PI_LONG,FLOATING_PT_32,,,3.14159265358979323846264338327950288,YES,INTERNAL,\r\n"
             "TENTH_LONG,FLOATING_PT_32,,,0.1000000000000000000000000000001,YES,INTERNAL,\r\n");
     EXPECT_EQ(result.log, "");
-    for (const auto& [name, value] : {std::pair{"PI_LONG", 3.14159265358979f},
-                                      std::pair{"TENTH_LONG", 0.1f}}) {
+    for (const auto& [name, value] :
+         {std::pair{"PI_LONG", 3.14159265358979f}, std::pair{"TENTH_LONG", 0.1f}}) {
         const Tag* tag = Find(name);
         ASSERT_NE(tag, nullptr) << name;
         EXPECT_EQ(tag->hasInitialValue, 1) << name;
@@ -90,8 +90,10 @@ TEST_F(TagImportRules, ARowForPlc2ThatLandsOnPlc1IsTold) {
 
 // A row without a name is refused naming its row and cell.
 TEST_F(TagImportRules, ARowWithoutANameNamesItsCell) {
-    const TAG_IMPORT_RESULT result = Csv(TagCsvHeaderLine() + ",UNSIGNED_INT_16,,,1,NO,INTERNAL,\r\n");
-    EXPECT_EQ(result.log, "1  Row 2 is not imported: the cell A2 is empty: Tag Name is Empty.\r\n\r\n\r\n");
+    const TAG_IMPORT_RESULT result =
+        Csv(TagCsvHeaderLine() + ",UNSIGNED_INT_16,,,1,NO,INTERNAL,\r\n");
+    EXPECT_EQ(result.log,
+              "1  Row 2 is not imported: the cell A2 is empty: Tag Name is Empty.\r\n\r\n\r\n");
     EXPECT_TRUE(ProjectTags().empty());
 }
 
@@ -100,10 +102,10 @@ TEST_F(TagImportRules, ARowWithoutANameNamesItsCell) {
 // Windows-1252 whose bytes spell a UTF-8 character as well is read as Windows-1252, and the log
 // says so and which line decided, even when it has nothing else to say.
 TEST_F(TagImportRules, AStrayByteRefusesItsRowAndKeepsTheFilesEncoding) {
-    TAG_IMPORT_RESULT result = Csv(TagCsvHeaderLine() +
-                                   "CAF1,ASCII_STRING,,10,caf\xC3\xA9,NO,INTERNAL,\r\n"
-                                   "CAF2,ASCII_STRING,,10,caf\xE9,NO,INTERNAL,\r\n"
-                                   "CAF3,ASCII_STRING,,10,d\xC3\xA9j\xC3\xA0,NO,INTERNAL,\r\n");
+    TAG_IMPORT_RESULT result =
+        Csv(TagCsvHeaderLine() + "CAF1,ASCII_STRING,,10,caf\xC3\xA9,NO,INTERNAL,\r\n"
+                                 "CAF2,ASCII_STRING,,10,caf\xE9,NO,INTERNAL,\r\n"
+                                 "CAF3,ASCII_STRING,,10,d\xC3\xA9j\xC3\xA0,NO,INTERNAL,\r\n");
     EXPECT_EQ(result.log, "The file was read as UTF-8.\r\n\r\n1  Line 3 is not imported: the file "
                           "is read as UTF-8, and the line holds the byte 0xE9, which is not "
                           "UTF-8.\r\n\r\n\r\n");
@@ -126,9 +128,9 @@ TEST_F(TagImportRules, AStrayByteRefusesItsRowAndKeepsTheFilesEncoding) {
 TEST_F(TagImportRules, TheExportOfTextsThatSpellUtf8ComesBack) {
     EXPECT_EQ(CsvFileBytes("A,B\r\n"), "A,B\r\n");
     EXPECT_EQ(CsvFileBytes("\xC3\xA9\r\n"), "\xEF\xBB\xBF\xC3\x83\xC2\xA9\r\n");
-    EXPECT_EQ(Csv(CsvFileBytes(TagCsvHeaderLine() + "S,ASCII_STRING,,10,\xC3\xA9,NO,INTERNAL,\r\n"))
-                  .log,
-              "");
+    EXPECT_EQ(
+        Csv(CsvFileBytes(TagCsvHeaderLine() + "S,ASCII_STRING,,10,\xC3\xA9,NO,INTERNAL,\r\n")).log,
+        "");
     EXPECT_EQ(Find("S")->initialText, "\xC3\xA9");
 }
 
@@ -146,7 +148,8 @@ TEST_F(TagImportRules, XlsFormulasWithoutResultsAreRefusedByCell) {
         EXPECT_NE(log.find(std::string("the cell ") + cell +
                            " holds a formula whose result the file does not carry"),
                   std::string::npos)
-            << cell << "\n" << log;
+            << cell << "\n"
+            << log;
     EXPECT_TRUE(ProjectTags().empty());
 }
 
@@ -202,10 +205,10 @@ TEST_F(TagImportRules, ATextColumnTakesWhatTheFormatShows) {
                     {"", 1234, true, SheetCell::PLAIN, "$#,##0.00"}});
     const std::string xlsx = m_dir.filePath("formats.xlsx").toStdString();
     const std::string xls = m_dir.filePath("formats.xls").toStdString();
-    WriteSheetXlsx(xlsx,
-                   std::vector<std::string>(g_TagExchangeHeaders,
-                                            g_TagExchangeHeaders + kTagExchangeColumns),
-                   rows);
+    WriteSheetXlsx(
+        xlsx,
+        std::vector<std::string>(g_TagExchangeHeaders, g_TagExchangeHeaders + kTagExchangeColumns),
+        rows);
     CopyXlsxToXls(kHere + "odd_sheets.py", xlsx, xls);
     for (const std::string& path : {xlsx, xls}) {
         SCOPED_TRACE(path);

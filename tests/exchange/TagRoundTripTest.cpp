@@ -2,11 +2,11 @@
 // type's whole range, texts of every length a column takes, PLC tags on both PLCs, expression
 // tags) are exported as a comma-delimited file and as a workbook, and each file imported into an
 // empty project gives back every tag, field by field.
-#include "TagExchangeFixture.h"
 #include "CsvText.h"
 #include "ExpressionText.h"
 #include "GeneratedValues.h"
 #include "TagExchange.h"
+#include "TagExchangeFixture.h"
 #include "TagExportJob.h"
 #include "TagImportJob.h"
 #include "Vocabulary.h"
@@ -39,10 +39,10 @@ protected:
             while (!names.insert(name).second);
             tag->name = name;
             tag->index = uint32_t(k + 1);
-            const std::vector<uint32_t> types = {DISCRETE,      SIGNED_INT_8,   UNSIGNED_INT_8,
-                                                 BCD_INT_8,     SIGNED_INT_16,  UNSIGNED_INT_16,
-                                                 BCD_INT_16,    SIGNED_INT_32,  UNSIGNED_INT_32,
-                                                 BCD_INT_32,    FLOATING_PT_32, ASCII_STRING};
+            const std::vector<uint32_t> types = {DISCRETE,   SIGNED_INT_8,   UNSIGNED_INT_8,
+                                                 BCD_INT_8,  SIGNED_INT_16,  UNSIGNED_INT_16,
+                                                 BCD_INT_16, SIGNED_INT_32,  UNSIGNED_INT_32,
+                                                 BCD_INT_32, FLOATING_PT_32, ASCII_STRING};
             tag->dataType = uint8_t(values.OneOf(types));
             const long long kind = values.Between(0, 9);
             if (kind < 2 && tag->dataType != ASCII_STRING && !numericNames.empty()) {
@@ -64,8 +64,8 @@ protected:
                 // A PLC tag: the fake PLCs take "A..." on PLC 1 and "B..." on PLC 2.
                 const bool second = kind == 4;
                 tag->kind = second ? TAG_KIND_PLC2 : TAG_KIND_PLC1;
-                tag->address = std::string(second ? "B" : "A") +
-                               values.Text(1, 8, "0123456789ABCDEF");
+                tag->address =
+                    std::string(second ? "B" : "A") + values.Text(1, 8, "0123456789ABCDEF");
                 const uint8_t bytes[2] = {uint8_t(second ? 2 : 1), uint8_t(tag->address[1])};
                 tag->SetAddressBytes(2, bytes);
             } else {
@@ -78,8 +78,7 @@ protected:
                     tag->initialText =
                         utf8Looking && values.Chance(30)
                             ? std::string("\xC3\xA9", 2)
-                            : values.Text(0, tag->charCount,
-                                          generated::Alphabet("", !utf8Looking));
+                            : values.Text(0, tag->charCount, generated::Alphabet("", !utf8Looking));
                 }
             } else {
                 numericNames.push_back(name);

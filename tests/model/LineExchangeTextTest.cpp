@@ -1,10 +1,10 @@
+#include "LineExchangeText.h"
 #include "EmbeddedRecord.h"
 #include "MessageLine.h"
-#include "TagDatabase.h"
-#include "LineExchangeText.h"
 #include "MessageTestSupport.h"
 #include "ModelMessages.h"
 #include "ScriptedPrompter.h"
+#include "TagDatabase.h"
 #include "Vocabulary.h"
 
 #include <gtest/gtest.h>
@@ -348,8 +348,7 @@ namespace {
 // Cases the generated round trips of the message export found: items whose bytes hold the
 // byte of '~' or '<' (an ON and Off text of 120 characters make the count 126, '~'), and two
 // items of one tag with settings of their own. Each line comes back byte for byte.
-TEST_F(LineExchange, ItemsComeBackWholeWhateverTheirBytes)
-{
+TEST_F(LineExchange, ItemsComeBackWholeWhateverTheirBytes) {
     const auto discrete = [](const std::string& on, const std::string& off) {
         EmbeddedItem item;
         item.kind = EMBED_DISCRETE;
@@ -367,9 +366,9 @@ TEST_F(LineExchange, ItemsComeBackWholeWhateverTheirBytes)
         return BuildEmbeddedItem(item);
     };
     const std::string texts[] = {
-        "a" + discrete(std::string(60, 'R'), std::string(60, 'S')) + "b",       // count '~'
-        "a" + discrete(std::string(50, 'R'), std::string(4, 'S')) + "b",        // count '<'
-        "x" + numeric(3, 0) + " y " + numeric(7, 2) + "z",                      // one tag twice
+        "a" + discrete(std::string(60, 'R'), std::string(60, 'S')) + "b", // count '~'
+        "a" + discrete(std::string(50, 'R'), std::string(4, 'S')) + "b",  // count '<'
+        "x" + numeric(3, 0) + " y " + numeric(7, 2) + "z",                // one tag twice
         discrete("ON", "OFF") + numeric(2, 1) + discrete("RUN", "STOP") + "~",
     };
     for (const std::string& text : texts) {

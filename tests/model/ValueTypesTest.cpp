@@ -478,9 +478,9 @@ TEST(ValueTypes, AFloatsTextReadsBackAsTheSameFloat) {
     const struct {
         float value;
         const char* text;
-    } fixed[] = {{2.5f, "2.500000"},     {1e10f, "10000000000.000000"}, {1e-7f, "1e-07"},
-                 {4e-7f, "4e-07"},       {6e-7f, "6e-07"},               {3.14159265f, "3.1415927"},
-                 {-0.0f, "-0.000000"},   {1e-45f, "1e-45"}};
+    } fixed[] = {
+        {2.5f, "2.500000"}, {1e10f, "10000000000.000000"}, {1e-7f, "1e-07"},     {4e-7f, "4e-07"},
+        {6e-7f, "6e-07"},   {3.14159265f, "3.1415927"},    {-0.0f, "-0.000000"}, {1e-45f, "1e-45"}};
     for (const auto& c : fixed) {
         EXPECT_EQ(floats.FormatValue(std::bit_cast<uint32_t>(c.value)), c.text);
     }

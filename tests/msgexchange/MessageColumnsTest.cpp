@@ -78,7 +78,8 @@ protected:
     // are read only for an item of the line's text: the settings of the active line's numeric
     // item and the ON and Off texts of its discrete item are walked.
     using FormsOf = std::function<std::vector<ColumnForm>(const IMPORT_COLUMN&, const ROW_VALUES&)>;
-    static std::vector<WalkRow> Rows(int kind, bool newModel, const FormsOf& formsOf = FormsOfColumn) {
+    static std::vector<WalkRow> Rows(int kind, bool newModel,
+                                     const FormsOf& formsOf = FormsOfColumn) {
         const std::vector<IMPORT_COLUMN>& table = MessageImportColumns(kind, newModel);
         const size_t itemsFrom = MessageLineFirstColumn(kind, newModel, kind == 1 ? 1 : 2) - 1;
         const std::vector<std::string> base = BaseRow(kind, newModel);
@@ -96,40 +97,40 @@ protected:
             const size_t gate = table[column].readWhenYes;
             for (const ColumnForm& form : forms) {
                 for (const bool gateOff : {false, true}) {
-                // Not read, the forms the column refuses are left out with a notice: the others
-                // land as they do where the column is read.
-                if (gateOff && (gate == 0 || form.lands))
-                    continue;
-                WalkRow row;
-                row.column = column;
-                row.values = values;
-                row.form = form;
-                row.gateOff = gateOff;
-                row.what = table[column].header + " / " + std::to_string(type) + " / " + form.name +
-                           (gateOff ? " / " + table[gate - 1].header + " NO" : "");
-                row.cells = base;
-                // The column is read where the line's rule reads it.
-                if (gate != 0)
-                    row.cells[gate - 1] = gateOff ? "NO" : "YES";
-                while (reserved.count(++next))
-                    ;
-                row.number = uint16_t(next);
-                row.cells[0] = std::to_string(row.number);
-                if (type >= 0) {
-                    row.cells[2] = TriggerOf(uint32_t(type));
-                    row.cells[3] = "In Range";
-                    row.cells[4] = row.cells[5] = "0";
-                }
-                row.cells[column] = form.csv;
-                // An item's ON and Off texts share its bound: the other is left empty.
-                const std::string& header = table[column].header;
-                if (header.ends_with("ON text"))
-                    row.cells[column + 1].clear();
-                else if (header.ends_with("Off Text"))
-                    row.cells[column - 1].clear();
-                if (column == 0 && form.lands)
-                    row.number = uint16_t(std::stoi(form.value));
-                rows.push_back(row);
+                    // Not read, the forms the column refuses are left out with a notice: the others
+                    // land as they do where the column is read.
+                    if (gateOff && (gate == 0 || form.lands))
+                        continue;
+                    WalkRow row;
+                    row.column = column;
+                    row.values = values;
+                    row.form = form;
+                    row.gateOff = gateOff;
+                    row.what = table[column].header + " / " + std::to_string(type) + " / " +
+                               form.name + (gateOff ? " / " + table[gate - 1].header + " NO" : "");
+                    row.cells = base;
+                    // The column is read where the line's rule reads it.
+                    if (gate != 0)
+                        row.cells[gate - 1] = gateOff ? "NO" : "YES";
+                    while (reserved.count(++next))
+                        ;
+                    row.number = uint16_t(next);
+                    row.cells[0] = std::to_string(row.number);
+                    if (type >= 0) {
+                        row.cells[2] = TriggerOf(uint32_t(type));
+                        row.cells[3] = "In Range";
+                        row.cells[4] = row.cells[5] = "0";
+                    }
+                    row.cells[column] = form.csv;
+                    // An item's ON and Off texts share its bound: the other is left empty.
+                    const std::string& header = table[column].header;
+                    if (header.ends_with("ON text"))
+                        row.cells[column + 1].clear();
+                    else if (header.ends_with("Off Text"))
+                        row.cells[column - 1].clear();
+                    if (column == 0 && form.lands)
+                        row.number = uint16_t(std::stoi(form.value));
+                    rows.push_back(row);
                 }
             }
         };
@@ -214,8 +215,8 @@ protected:
             const std::string& header = MessageImportColumns(kind, newModel)[row.column].header;
             if (header == "AM Text" || header == "IAM Text")
                 std::replace(written.begin(), written.end(), ',', '~');
-            EXPECT_TRUE(LandedAsWritten(MessageImportColumns(kind, newModel)[row.column], row.values,
-                                        landed, written))
+            EXPECT_TRUE(LandedAsWritten(MessageImportColumns(kind, newModel)[row.column],
+                                        row.values, landed, written))
                 << "landed as \"" << landed << "\", written \"" << row.form.value << "\"";
             EXPECT_EQ(line.find("the cell " + cell + " "), std::string::npos) << line;
         }
@@ -285,11 +286,13 @@ TEST_F(MessageColumns, GeneratedCellsLandAsTheSheetShowsThemOrRefuseTheirRowByCe
                          std::to_string(kind) + (newModel ? ", newer models" : ", older models"));
             generated::Values values(seed + uint64_t(kind * 2 + (newModel ? 1 : 0)));
             const std::vector<WalkRow> rows = Rows(
-                kind, newModel, [&values, kind](const IMPORT_COLUMN& column, const ROW_VALUES& taken) {
+                kind, newModel,
+                [&values, kind](const IMPORT_COLUMN& column, const ROW_VALUES& taken) {
                     // Fewer for the power-up rows, whose numbers end at 500.
                     return column_forms::GeneratedForms(column, taken, values, kind == 1 ? 2 : 4);
                 });
-            ASSERT_LT(rows.size(), size_t(kind == 1 ? kMaxPowerUpMessageNumber : kMaxMessageNumber));
+            ASSERT_LT(rows.size(),
+                      size_t(kind == 1 ? kMaxPowerUpMessageNumber : kMaxMessageNumber));
             Walk(kind, newModel, rows);
             for (const WalkRow& row : rows)
                 cases += 1 + (row.form.onCsv ? 1 : 0) + (row.form.onXls ? 1 : 0);

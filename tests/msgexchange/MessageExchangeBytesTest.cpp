@@ -93,12 +93,14 @@ TEST_F(MessageExchangeBytes, ANumberWithAFractionIsRefused) {
     ASSERT_TRUE(ReadWholeFile(kHere + "../fuzz/corpus/spreadsheet/xlsx-number-fraction", bytes));
     const std::string path = Path("fraction.xlsx");
     ASSERT_TRUE(WriteFileAtomic(path, bytes.substr(1)));
-    EXPECT_EQ(ImportAndPaste(true, 0, path),
-              "Read the worksheet \"Messages\" of " + path + ".\r\n"
-              "Error # 1: Row 2 (message 1.5): the cell A2 holds 1.5, a fraction, but the column "
-              "takes whole numbers from 1 to 65000. \r\n"
-              "Error # 2: Row 3 (message 65000.4): the cell A3 holds 65000.4, but the column "
-              "takes whole numbers from 1 to 65000. \r\n");
+    EXPECT_EQ(
+        ImportAndPaste(true, 0, path),
+        "Read the worksheet \"Messages\" of " + path +
+            ".\r\n"
+            "Error # 1: Row 2 (message 1.5): the cell A2 holds 1.5, a fraction, but the column "
+            "takes whole numbers from 1 to 65000. \r\n"
+            "Error # 2: Row 3 (message 65000.4): the cell A3 holds 65000.4, but the column "
+            "takes whole numbers from 1 to 65000. \r\n");
     EXPECT_EQ(theApp.CopiedList(0).GetCount(), 0);
 }
 
@@ -244,8 +246,9 @@ TEST_F(MessageExchangeBytes, HowTheBytesOfAFileAreRead) {
     const std::string path = Path("marked.csv");
     ASSERT_TRUE(WriteFileAtomic(path, marked));
     theApp.CopiedList(0).RemoveAll();
-    EXPECT_EQ(ImportAndPaste(false, 0, path), "The file was read as UTF-8.\r\n"
-                                      "Error # 1: Line 2 of a file marked UTF-8 is not UTF-8. \r\n");
+    EXPECT_EQ(ImportAndPaste(false, 0, path),
+              "The file was read as UTF-8.\r\n"
+              "Error # 1: Line 2 of a file marked UTF-8 is not UTF-8. \r\n");
     ASSERT_EQ(theApp.Project().Messages().GetCount(), 1);
     EXPECT_EQ(theApp.Project().Messages().GetByNumber(2).activeLine.text, "ok");
 }

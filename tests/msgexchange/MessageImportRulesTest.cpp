@@ -1,8 +1,8 @@
 // Rows of the message import that went around the column table's rule: each lands as the sheet
 // shows it or the log names its cell and why.
-#include "MessageExchangeFixture.h"
 #include "EmbeddedRecord.h"
 #include "FileUtil.h"
+#include "MessageExchangeFixture.h"
 
 namespace {
 

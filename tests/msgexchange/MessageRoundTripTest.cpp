@@ -4,9 +4,9 @@
 // item's bound) of both marquee models are exported as a comma-delimited file and as a
 // workbook, and each file imported and pasted into an empty list gives back every message's
 // record, byte for byte.
-#include "MessageExchangeFixture.h"
 #include "EmbeddedRecord.h"
 #include "GeneratedValues.h"
+#include "MessageExchangeFixture.h"
 #include "MessageTagLinks.h"
 
 #include <map>
@@ -24,7 +24,6 @@ protected:
             AddTag(100 + type, "T" + std::to_string(type), uint8_t(type));
     }
 
-
     std::map<std::string, std::string> m_dumps;
     static std::string DumpLine(const MessageLine& l) {
         std::ostringstream o;
@@ -41,11 +40,12 @@ protected:
         const auto hex = [](const std::string& t) {
             std::ostringstream x;
             for (unsigned char c : t)
-                x << (c >= 0x20 && c < 0x7F ? std::string(1, char(c)) : "\\" + std::to_string(int(c)));
+                x << (c >= 0x20 && c < 0x7F ? std::string(1, char(c))
+                                            : "\\" + std::to_string(int(c)));
             return x.str();
         };
-        return "\nnow:" + DumpLine(m.activeLine) + " |" + DumpLine(m.inactiveLine) + "\nwas:" +
-               DumpLine(o.activeLine) + " |" + DumpLine(o.inactiveLine) + "\nnow text " +
+        return "\nnow:" + DumpLine(m.activeLine) + " |" + DumpLine(m.inactiveLine) +
+               "\nwas:" + DumpLine(o.activeLine) + " |" + DumpLine(o.inactiveLine) + "\nnow text " +
                hex(m.activeLine.text) + "\nwas text " + hex(o.activeLine.text) + "\nnow in " +
                hex(m.inactiveLine.text) + "\nwas in " + hex(o.inactiveLine.text);
     }
@@ -115,14 +115,13 @@ protected:
     }
 
     // A list of `count` messages of `kind` (numbers drawn without repeats).
-    static void Generate(generated::Values& values, int kind, bool newModel, int count,
-                         bool high) {
+    static void Generate(generated::Values& values, int kind, bool newModel, int count, bool high) {
         MessageList& list = theApp.Project().MessagesOfKind(kind);
         list.RemoveAll();
         std::set<int> numbers;
         while (int(numbers.size()) < count)
-            numbers.insert(int(values.Between(1, kind == 1 ? kMaxPowerUpMessageNumber
-                                                           : kMaxMessageNumber)));
+            numbers.insert(
+                int(values.Between(1, kind == 1 ? kMaxPowerUpMessageNumber : kMaxMessageNumber)));
         for (const int number : numbers) {
             Message m;
             m.number = uint16_t(number);
@@ -192,7 +191,8 @@ TEST_F(MessageRoundTrip, GeneratedListsComeBackByteForByte) {
                     const std::vector<std::string> after = Records(kind, newModel);
                     ASSERT_EQ(after.size(), before.size());
                     for (size_t i = 0; i < before.size(); ++i)
-                        EXPECT_EQ(after[i], before[i]) << "message " << i << Dump(original, kind, i);
+                        EXPECT_EQ(after[i], before[i])
+                            << "message " << i << Dump(original, kind, i);
                     cases += before.size();
                 }
             }

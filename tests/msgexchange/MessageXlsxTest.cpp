@@ -148,8 +148,8 @@ TEST_F(MessageXlsx, ASheetOfTheHeaderCellAloneHasNoMessages) {
     Import(1, path);
     // Not "Successfully imported 0": the sheet read is named, and that it holds no rows.
     EXPECT_EQ(m_prompter.Texts(),
-              (std::vector<std::string>{"Nothing was imported: the worksheet \"Sheet\" of " +
-                                        path + " holds no rows below its header row."}));
+              (std::vector<std::string>{"Nothing was imported: the worksheet \"Sheet\" of " + path +
+                                        " holds no rows below its header row."}));
     EXPECT_EQ(theApp.CopiedList(1).GetCount(), 0);
 }
 
