@@ -119,6 +119,9 @@ inline std::vector<ColumnForm> NumberForms(long long least, long long most, bool
     // any (a float takes it as 0, what a spreadsheet computes with it).
     forms.push_back(AsText("a long exponent", "1e99999999999999999999", false));
     forms.push_back(AsText("a long negative exponent", "-1e99999999999999999999", false));
+    // Exponents that 64 bits would wrap to 1 and to 0: still beyond every range.
+    forms.push_back(AsText("an exponent of 2^64 + 1", "1e18446744073709551617", false));
+    forms.push_back(AsText("an exponent of 2^64", "5e18446744073709551616", false));
     forms.push_back(
         AsText("a long exponent below one", "1e-99999999999999999999", !whole, whole ? "" : "0"));
     AddTypedForms(&forms, false);

@@ -114,6 +114,8 @@ const ParseCase kParseCases[] = {
     {"float_long_exponent", FLOATING_PT_32, 4, "1e99999999999999999999", 1, 0},
     {"float_long_negative_exponent", FLOATING_PT_32, 4, "-1e99999999999999999999", 1, 0},
     {"float_long_exponent_below_one", FLOATING_PT_32, 4, "1e-99999999999999999999", 3, 0},
+    {"float_exponent_of_2_64_plus_1", FLOATING_PT_32, 4, "1e18446744073709551617", 1, 0},
+    {"float_exponent_of_2_64", FLOATING_PT_32, 4, "5e18446744073709551616", 1, 0},
 };
 
 class ParseValueTest : public ::testing::TestWithParam<ParseCase> {};
