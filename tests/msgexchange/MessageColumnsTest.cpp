@@ -99,7 +99,10 @@ protected:
                 for (const bool gateOff : {false, true}) {
                     // Not read, the forms the column refuses are left out with a notice: the others
                     // land as they do where the column is read.
-                    if (gateOff && (gate == 0 || form.lands))
+                    // (An error value and a NUL are refused as cells, read or not: once is
+                    // enough.)
+                    if (gateOff && (gate == 0 || form.lands || form.name == "an error" ||
+                                    form.name == "a NUL"))
                         continue;
                     WalkRow row;
                     row.column = column;
@@ -112,8 +115,13 @@ protected:
                     // The column is read where the line's rule reads it.
                     if (gate != 0)
                         row.cells[gate - 1] = gateOff ? "NO" : "YES";
-                    while (reserved.count(++next))
-                        ;
+                    // Numbers go round within the list's range: the walk imports the rows of
+                    // each round apart.
+                    const int last = kind == 1 ? kMaxPowerUpMessageNumber : kMaxMessageNumber;
+                    do {
+                        if (++next > last)
+                            next = 10;
+                    } while (reserved.count(next));
                     row.number = uint16_t(next);
                     row.cells[0] = std::to_string(row.number);
                     if (type >= 0) {
@@ -233,8 +241,24 @@ protected:
         Walk(kind, newModel, rows);
     }
 
-    // The rows on every road: the comma-delimited file, and .xlsx and .xls workbooks.
+    // The rows in imports of their own wherever their numbers go round, so that each row of
+    // one import makes a message of its own number.
     void Walk(int kind, bool newModel, const std::vector<WalkRow>& rows) {
+        std::vector<WalkRow> part;
+        std::set<uint16_t> numbers;
+        for (const WalkRow& row : rows) {
+            if (row.column != 0 && !numbers.insert(row.number).second) {
+                WalkPart(kind, newModel, part);
+                part.clear();
+                numbers = {row.number};
+            }
+            part.push_back(row);
+        }
+        WalkPart(kind, newModel, part);
+    }
+
+    // The rows on every road: the comma-delimited file, and .xlsx and .xls workbooks.
+    void WalkPart(int kind, bool newModel, const std::vector<WalkRow>& rows) {
         g_byDeviceType = newModel ? 208 : 14;
         const std::vector<std::string>& header = kind == 1 ? PowerUpSheetHeader(newModel)
                                                            : MessageSheetHeader(newModel);
@@ -287,12 +311,9 @@ TEST_F(MessageColumns, GeneratedCellsLandAsTheSheetShowsThemOrRefuseTheirRowByCe
             generated::Values values(seed + uint64_t(kind * 2 + (newModel ? 1 : 0)));
             const std::vector<WalkRow> rows = Rows(
                 kind, newModel,
-                [&values, kind](const IMPORT_COLUMN& column, const ROW_VALUES& taken) {
-                    // Fewer for the power-up rows, whose numbers end at 500.
-                    return column_forms::GeneratedForms(column, taken, values, kind == 1 ? 2 : 4);
+                [&values](const IMPORT_COLUMN& column, const ROW_VALUES& taken) {
+                    return column_forms::GeneratedForms(column, taken, values, 4);
                 });
-            ASSERT_LT(rows.size(),
-                      size_t(kind == 1 ? kMaxPowerUpMessageNumber : kMaxMessageNumber));
             Walk(kind, newModel, rows);
             for (const WalkRow& row : rows)
                 cases += 1 + (row.form.onCsv ? 1 : 0) + (row.form.onXls ? 1 : 0);
